@@ -1,0 +1,5 @@
+#include "installer/Installer.h"
+
+int main(int argc, char** argv) {
+    return zrl::InstallerMain(zrl::JoinCommandLine(argc, argv), zrl::DefaultInstallerEnv());
+}
