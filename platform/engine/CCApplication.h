@@ -1,0 +1,45 @@
+// The application object: one per process. run() asks the subclass to finish
+// launching, then runs frames at the director's animation interval until the
+// director ends or the window is closed.
+#pragma once
+
+#include <functional>
+
+namespace cocos2d {
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+
+    static Application* getInstance();
+
+    // Before the window exists: set GLView::setGLContextAttrs here.
+    virtual void initGLContextAttrs() {}
+    // False ends run() with exit code 1.
+    virtual bool applicationDidFinishLaunching() = 0;
+    // Window minimised / restored.
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+
+    // Frames: director frame, window events, the frame hook, then sleep for the
+    // rest of the animation interval. Returns the exit code (0 normally).
+    int run();
+
+    // Seconds per frame; forwarded to the director.
+    virtual void setAnimationInterval(double interval);
+
+    // Called once per frame after the window events (the window-drag step).
+    void setFrameHook(std::function<void()> hook) { _frameHook = std::move(hook); }
+    // Asked when the user closes the window; true lets it close. Without a hook
+    // the window closes.
+    void setCloseRequestHook(std::function<bool()> hook) { _closeRequestHook = std::move(hook); }
+
+private:
+    std::function<void()> _frameHook;
+    std::function<bool()> _closeRequestHook;
+
+    static Application* s_sharedApplication;
+};
+
+}  // namespace cocos2d

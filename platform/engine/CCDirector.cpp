@@ -1,0 +1,266 @@
+#include "engine/CCDirector.h"
+
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCGLView.h"
+#include "engine/CCLog.h"
+#include "engine/CCRenderer.h"
+#include "engine/CCScene.h"
+#include "engine/CCScheduler.h"
+#include "engine/CCTexture2D.h"
+#include "engine/CCTextureCache.h"
+#include "os/Clock.h"
+
+namespace cocos2d {
+
+Director* Director::s_instance = nullptr;
+
+Director* Director::getInstance() {
+    if (s_instance == nullptr) s_instance = new Director();
+    return s_instance;
+}
+
+void Director::destroyInstance() {
+    if (s_instance == nullptr) return;
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+bool Director::hasInstance() { return s_instance != nullptr; }
+
+Director::Director() {
+    _scheduler = new Scheduler();
+    _textureCache = new TextureCache();
+    _recordingRenderer = new RecordingRenderer();
+}
+
+Director::~Director() {
+    // Scenes first: their exit and clean-up still need the scheduler.
+    if (!_purged) purgeDirector();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    CC_SAFE_RELEASE_NULL(_textureCache);
+    delete _recordingRenderer;
+    _recordingRenderer = nullptr;
+    // Nodes released from here on must not reach a half-gone scheduler.
+    Scheduler* scheduler = _scheduler;
+    _scheduler = nullptr;
+    CC_SAFE_RELEASE(scheduler);
+}
+
+Renderer* Director::getRenderer() const {
+    if (_glRenderer != nullptr) return _glRenderer;
+    return _recordingRenderer;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Director::runWithScene(Scene* scene) {
+    if (scene == nullptr) return;
+    if (_purged && _runningScene == nullptr && _scenesStack.empty()) _purged = false;
+    if (_runningScene != nullptr || !_scenesStack.empty()) {
+        replaceScene(scene);
+        return;
+    }
+    pushScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (scene == nullptr) return;
+    if (_runningScene == nullptr && _scenesStack.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _nextScene) return;
+    _sendCleanupToScene = true;
+    scene->retain();
+    if (_scenesStack.empty()) {
+        _scenesStack.push_back(scene);
+    } else {
+        Scene* old = _scenesStack.back();
+        _scenesStack.back() = scene;
+        old->release();
+    }
+    if (scene == _runningScene) {
+        _nextScene = nullptr;  // a pending switch is called off
+        return;
+    }
+    _nextScene = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (scene == nullptr) return;
+    _sendCleanupToScene = false;
+    scene->retain();
+    _scenesStack.push_back(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene() {
+    if (_scenesStack.empty()) return;
+    Scene* top = _scenesStack.back();
+    _scenesStack.pop_back();
+    if (_scenesStack.empty()) {
+        _scenesStack.push_back(top);  // the last scene leaves through end()
+        end();
+        return;
+    }
+    top->release();
+    _sendCleanupToScene = true;
+    _nextScene = _scenesStack.back();
+}
+
+void Director::setNextScene() {
+    Scene* next = _nextScene;
+    next->retain();  // a callback below may replace it again
+    if (_runningScene != nullptr) {
+        // isNextScenePending() stays true while the old scene leaves.
+        Scene* old = _runningScene;
+        old->onExitTransitionDidStart();
+        old->onExit();
+        if (_sendCleanupToScene) old->cleanup();
+        _runningScene = nullptr;
+        old->release();
+    }
+    if (_nextScene == next) _nextScene = nullptr;
+    _runningScene = next;  // takes the reference taken above
+    next->onEnter();
+    if (_runningScene == next) next->onEnterTransitionDidFinish();
+}
+
+void Director::releaseScenes() {
+    std::vector<Scene*> stack;
+    stack.swap(_scenesStack);
+    for (Scene* s : stack) s->release();
+}
+
+void Director::end() { _purgeInNextLoop = true; }
+
+void Director::purgeDirector() {
+    _purgeInNextLoop = false;
+    // The last scene leaves with nothing pending: that tells it the program ends.
+    _nextScene = nullptr;
+    if (_runningScene != nullptr) {
+        Scene* old = _runningScene;
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+        _runningScene = nullptr;
+        old->release();
+    }
+    releaseScenes();
+    if (_scheduler != nullptr) _scheduler->unscheduleAll();
+    if (_textureCache != nullptr) _textureCache->removeAllTextures();
+    if (_glRenderer != nullptr) {
+        delete _glRenderer;
+        _glRenderer = nullptr;
+    }
+    if (_glView != nullptr) {
+        _glView->end();
+        _glView->release();
+        _glView = nullptr;
+    }
+    _purged = true;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Director::mainLoop() {
+    const int64_t now = SystemClock::nowNs();
+    float dt = 0.0f;
+    if (_hasLastTime) {
+        const int64_t elapsed = now - _lastTimeNs;
+        dt = elapsed > 0 ? static_cast<float>(static_cast<double>(elapsed) / 1e9) : 0.0f;
+    }
+    _hasLastTime = true;
+    _lastTimeNs = now;
+    mainLoop(dt);
+}
+
+void Director::mainLoop(float dt) {
+    if (_inFrame) return;  // a frame can't start inside a frame
+    if (_purgeInNextLoop) {
+        purgeDirector();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        return;
+    }
+    if (_purged) return;
+    _inFrame = true;
+    _deltaTime = dt < 0.0f ? 0.0f : dt;
+    _scheduler->update(_deltaTime);
+    if (_nextScene != nullptr) setNextScene();
+    drawScene();
+    ++_totalFrames;
+    _inFrame = false;
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void Director::drawScene() {
+    Renderer* renderer = getRenderer();
+    const bool gl = renderer == _glRenderer && _glView != nullptr;
+    if (gl) {
+        if (!_glView->isOpenGLReady()) return;
+        if (auto* impl = dynamic_cast<GLViewImpl*>(_glView)) impl->makeCurrent();
+        renderer->beginFrame(_glView->getDesignResolutionSize(), _glView->getFramebufferViewport());
+    } else {
+        const Size win = getWinSize();
+        renderer->beginFrame(win, Rect(0.0f, 0.0f, win.width, win.height));
+    }
+    renderer->clear(_clearColor);
+    if (_runningScene != nullptr) _runningScene->visit(renderer, AffineTransform::IDENTITY);
+    renderer->endFrame();
+    if (gl) _glView->swapBuffers();
+}
+
+void Director::setAnimationInterval(double interval) {
+    if (interval > 0.0) _animationInterval = interval;
+}
+
+// ---------------------------------------------------------------- view
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == _glView) return;
+    if (_glRenderer != nullptr) {
+        delete _glRenderer;
+        _glRenderer = nullptr;
+    }
+    CC_SAFE_RETAIN(view);
+    CC_SAFE_RELEASE(_glView);
+    _glView = view;
+    _purged = false;
+    if (_glView != nullptr && _glView->isOpenGLReady()) {
+        if (auto* impl = dynamic_cast<GLViewImpl*>(_glView)) impl->makeCurrent();
+        auto* renderer = new GLRenderer();
+        if (renderer->init()) {
+            _glRenderer = renderer;
+        } else {
+            log("Director: the GL renderer could not start; drawing is recorded only");
+            delete renderer;
+        }
+    }
+}
+
+Size Director::getWinSize() const { return _glView != nullptr ? _glView->getDesignResolutionSize() : Size(); }
+
+Size Director::getWinSizeInPixels() const {
+    if (_glView == nullptr) return Size();
+    return _glView->getFramebufferViewport().size;
+}
+
+Size Director::getVisibleSize() const { return _glView != nullptr ? _glView->getVisibleSize() : Size(); }
+
+Vec2 Director::getVisibleOrigin() const { return _glView != nullptr ? _glView->getVisibleOrigin() : Vec2(); }
+
+// ---------------------------------------------------------------- memory
+
+void Director::purgeCachedData() {
+    if (_textureCache != nullptr) _textureCache->removeUnusedTextures();
+}
+
+void Director::memoryTidy(bool full, bool textures) {
+    // The autorelease pool is not drained here: callers run inside a frame and
+    // may still hold objects autoreleased in it.
+    if (textures) purgeCachedData();
+    if (full) FileUtils::getInstance()->purgeCachedEntries();
+}
+
+}  // namespace cocos2d

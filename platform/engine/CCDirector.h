@@ -1,0 +1,136 @@
+// The Director runs one scene at a time and drives the frame:
+//   time step -> scheduler update -> switch to a pending scene -> draw -> drain
+//   the autorelease pool.
+// It works without a window: mainLoop(dt) steps it by hand, and without a GL
+// view it draws into a RecordingRenderer so tests can see what was drawn.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/CCGeometry.h"
+#include "engine/CCTypes.h"
+
+namespace cocos2d {
+
+class GLView;
+class Renderer;
+class RecordingRenderer;
+class Scene;
+class Scheduler;
+class TextureCache;
+
+class Director {
+public:
+    enum class Projection { _2D, _3D, DEFAULT = _2D };
+
+    static Director* getInstance();
+    // Ends everything at once: exits and releases the scenes, drops the view,
+    // the renderer, the texture cache and the scheduler.
+    static void destroyInstance();
+    // True while an instance exists (getInstance() would not create one).
+    static bool hasInstance();
+
+    Scheduler* getScheduler() const { return _scheduler; }
+    TextureCache* getTextureCache() const { return _textureCache; }
+    // The GL renderer while a ready GL view is set, else the recording renderer.
+    Renderer* getRenderer() const;
+    // The renderer used when there is no GL view.
+    RecordingRenderer* getRecordingRenderer() const { return _recordingRenderer; }
+
+    // ----- scenes -----
+    Scene* getRunningScene() const { return _runningScene; }
+    // First scene; it enters at the next frame.
+    void runWithScene(Scene* scene);
+    // The running scene is replaced (and cleaned up) at the next frame; with no
+    // running scene this is runWithScene.
+    void replaceScene(Scene* scene);
+    // The running scene stays on a stack (exited, not cleaned up).
+    void pushScene(Scene* scene);
+    // Back to the scene below; with none left, end().
+    void popScene();
+    // A scene was handed over and not yet switched in. True during the old
+    // scene's onExit of that switch, false during the last scene's onExit at end.
+    bool isNextScenePending() const { return _nextScene != nullptr; }
+    Scene* getNextScene() const { return _nextScene; }
+
+    // The next mainLoop call exits the running scene, drops the scenes and the
+    // view and ends the application loop.
+    void end();
+    // end() was called and not yet carried out.
+    bool isEndPending() const { return _purgeInNextLoop; }
+    // The director has shut down (end() was carried out); runWithScene or
+    // setOpenGLView starts it again.
+    bool isEnded() const { return _purged; }
+
+    // ----- the frame -----
+    // One frame with the time since the previous frame (SystemClock, so a
+    // ManualClock makes it deterministic; the first frame has dt 0).
+    void mainLoop();
+    // One frame with the given time step (tests).
+    void mainLoop(float dt);
+    float getDeltaTime() const { return _deltaTime; }
+    uint64_t getTotalFrames() const { return _totalFrames; }
+    // Seconds per frame the application loop aims at (1/60 by default).
+    void setAnimationInterval(double interval);
+    double getAnimationInterval() const { return _animationInterval; }
+
+    // ----- view -----
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return _glView; }
+    // The design size (the view's; zero without a view).
+    Size getWinSize() const;
+    Size getWinSizeInPixels() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+    const Color4F& getClearColor() const { return _clearColor; }
+    void setDisplayStats(bool show) { _displayStats = show; }
+    bool isDisplayStats() const { return _displayStats; }
+    // Only 2-D drawing exists; the value is kept for whoever asks.
+    void setProjection(Projection projection) { _projection = projection; }
+    Projection getProjection() const { return _projection; }
+
+    // ----- memory -----
+    // Drops the cached textures nothing uses.
+    void purgeCachedData();
+    // Memory tidy of the client: textures drops the cached textures nothing
+    // uses; full also forgets the file lookup caches.
+    void memoryTidy(bool full, bool textures);
+
+private:
+    Director();
+    ~Director();
+    void drawScene();
+    void setNextScene();
+    void purgeDirector();
+    void releaseScenes();
+
+    static Director* s_instance;
+
+    Scheduler* _scheduler = nullptr;
+    TextureCache* _textureCache = nullptr;
+    RecordingRenderer* _recordingRenderer = nullptr;
+    Renderer* _glRenderer = nullptr;
+    GLView* _glView = nullptr;
+
+    Scene* _runningScene = nullptr;
+    Scene* _nextScene = nullptr;
+    std::vector<Scene*> _scenesStack;  // retained
+    bool _sendCleanupToScene = false;
+
+    bool _purgeInNextLoop = false;
+    bool _purged = false;
+    bool _inFrame = false;
+
+    float _deltaTime = 0.0f;
+    bool _hasLastTime = false;
+    int64_t _lastTimeNs = 0;
+    uint64_t _totalFrames = 0;
+    double _animationInterval = 1.0 / 60.0;
+    Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    bool _displayStats = false;
+    Projection _projection = Projection::DEFAULT;
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,136 @@
+#pragma once
+// File access for the engine and the game: resource lookup through ordered
+// search paths, whole-file reads, atomic writes and folder operations.
+//
+// Resource names may use '\\' and any letter case (they come from data files
+// written on a case-insensitive system). fullPathForFilename normalises '\\'
+// to '/', then for each search path in order tries the exact name and, when
+// that fails, a case-insensitive match of every path component (ASCII letters
+// folded) against cached directory listings. When a folder holds several
+// names that match case-insensitively, the exact one wins, else the smallest
+// in byte order. A cached listing is reused while the folder's modification
+// time is unchanged (and older than a second when it was read); found names are
+// cached until purgeCachedEntries() or a write, removal or rename through FileUtils.
+//
+// All members are thread-safe (loader threads read files).
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/CCData.h"
+
+namespace cocos2d {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    static void destroyInstance();
+
+    virtual ~FileUtils();
+
+    // --- search paths -------------------------------------------------------
+    // Relative search paths are taken under the default resource root; every
+    // path ends with '/'. The default resource root is searched after the
+    // explicit search paths unless it is one of them.
+    virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
+    // The resolved search paths in lookup order (default resource root included).
+    virtual const std::vector<std::string>& getSearchPaths() const;
+    virtual const std::vector<std::string>& getOriginalSearchPaths() const;
+    // front = true puts the path before all earlier ones.
+    virtual void addSearchPath(const std::string& path, bool front = false);
+    virtual void setDefaultResourceRootPath(const std::string& path);
+    virtual const std::string& getDefaultResourceRootPath() const;
+
+    // --- lookup --------------------------------------------------------------
+    // Full path of an existing regular file, "" when not found. Absolute names
+    // are returned (case-corrected) when they exist.
+    virtual std::string fullPathForFilename(const std::string& filename) const;
+    virtual void purgeCachedEntries();
+    virtual bool isAbsolutePath(const std::string& path) const;
+    // Relative names are looked up through the search paths.
+    virtual bool isFileExist(const std::string& filename) const;
+    virtual bool isDirectoryExist(const std::string& dirPath) const;
+    // -1 when the file is missing.
+    virtual int64_t getFileSize(const std::string& filepath) const;
+    // ".png" for "a/b/C.PNG"; "" without an extension.
+    virtual std::string getFileExtension(const std::string& filePath) const;
+
+    // --- reading -------------------------------------------------------------
+    // Null Data when the file is missing, unreadable or empty.
+    virtual Data getDataFromFile(const std::string& filename) const;
+    // "" when the file is missing or unreadable.
+    virtual std::string getStringFromFile(const std::string& filename) const;
+
+    // --- writing (full paths) -------------------------------------------------
+    // Atomic: the bytes go to a temporary file in the same folder that is then
+    // renamed over the target; on any failure the temporary file is removed,
+    // an existing target keeps its old content and false is returned.
+    virtual bool writeStringToFile(const std::string& dataStr, const std::string& fullPath) const;
+    virtual bool writeDataToFile(const Data& data, const std::string& fullPath) const;
+    // Same, with the file mode of the result (e.g. 0600 for private files).
+    bool writeBytesToFile(const unsigned char* bytes, size_t size, const std::string& fullPath,
+                          unsigned int mode) const;
+
+    // True when the folder exists or was made (missing parents included).
+    virtual bool createDirectory(const std::string& dirPath) const;
+    virtual bool removeFile(const std::string& filepath) const;
+    // Removes the folder and everything in it.
+    virtual bool removeDirectory(const std::string& dirPath) const;
+    // Renames dirPath/oldname to dirPath/name (replacing an existing file).
+    virtual bool renameFile(const std::string& dirPath, const std::string& oldname, const std::string& name) const;
+    virtual bool renameFile(const std::string& oldfullpath, const std::string& newfullpath) const;
+
+    // Full paths of the entries of a folder (folders end with '/'), sorted.
+    virtual std::vector<std::string> listFiles(const std::string& dirPath) const;
+    // Appends the full paths of every entry below the folder (folders end with '/').
+    virtual void listFilesRecursively(const std::string& dirPath, std::vector<std::string>* files) const;
+
+    // --- writable folder ------------------------------------------------------
+    // Always ends with '/'. Defaults to the working folder. Setting it also
+    // makes "<writable path>Qel2.log" the default log file.
+    virtual std::string getWritablePath() const;
+    virtual void setWritablePath(const std::string& writablePath);
+
+    // Whether a failed lookup is logged ("fullPathForFilename: No file found at ...").
+    virtual void setPopupNotify(bool notify);
+    virtual bool isPopupNotify() const;
+
+protected:
+    FileUtils();
+
+private:
+    struct DirEntry {
+        std::string name;
+        bool isDir = false;
+        bool isFile = false;
+    };
+    struct Listing {
+        int64_t mtimeNs = 0;
+        uint64_t inode = 0;
+        bool stable = false;  // listed well after the folder's last change
+        std::unordered_map<std::string, std::vector<DirEntry>> byLowerName;  // sorted by name
+    };
+
+    std::string resolve(const std::string& filename, bool wantDirectory) const;
+    void rebuildSearchPathsLocked();
+    std::string findLocked(const std::string& normalized, bool wantDirectory) const;
+    std::string caseInsensitiveWalkLocked(const std::string& base, const std::string& relative,
+                                          bool wantDirectory) const;
+    const Listing* listingLocked(const std::string& dir) const;
+    void forgetCachedPaths() const;
+    bool writeAtomic(const unsigned char* bytes, size_t size, const std::string& fullPath, int mode) const;
+
+    mutable std::mutex _mutex;
+    std::vector<std::string> _originalSearchPaths;
+    std::vector<std::string> _searchPathArray;
+    std::string _defaultResRootPath;
+    std::string _writablePath;
+    bool _popupNotify = true;
+    mutable std::unordered_map<std::string, std::string> _fullPathCache;     // name -> full path (files)
+    mutable std::unordered_map<std::string, std::string> _fullDirPathCache;  // name -> full path (folders)
+    mutable std::unordered_map<std::string, Listing> _listingCache;          // folder (ends with '/') -> listing
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,282 @@
+// FileUtils: search order, case-insensitive lookup, reads, atomic writes and
+// folder operations, on real files in a temp folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/CCFileUtils.h"
+#include "engine/CCLog.h"
+#include "testing/TempDir.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::destroyInstance();
+        fu = FileUtils::getInstance();
+    }
+    void TearDown() override { FileUtils::destroyInstance(); }
+
+    // Names in a folder, temp files included.
+    static std::vector<std::string> namesIn(const std::string& dir) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static unsigned modeOf(const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    }
+
+    zrtest::TempDir tmp{"zr-fileutils"};
+    FileUtils* fu = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FileUtilsTest, SearchPathsFrontInsertionAndDefaultRootLast) {
+    const std::string root = tmp.mkdir("root") + "/";
+    tmp.write("root/x.txt", "root");
+    tmp.write("root/only-root.txt", "r");
+    tmp.write("a/x.txt", "a");
+    tmp.write("b/x.txt", "b");
+    tmp.write("root/sub/x.txt", "sub");
+
+    fu->setDefaultResourceRootPath(root);
+    EXPECT_EQ(fu->getSearchPaths(), std::vector<std::string>{root});
+    EXPECT_EQ(fu->getStringFromFile("x.txt"), "root");
+
+    fu->addSearchPath(tmp.file("a"));
+    EXPECT_EQ(fu->getStringFromFile("x.txt"), "a");
+    fu->addSearchPath(tmp.file("b"), true);
+    EXPECT_EQ(fu->getSearchPaths(),
+              (std::vector<std::string>{tmp.file("b") + "/", tmp.file("a") + "/", root}));
+    EXPECT_EQ(fu->fullPathForFilename("x.txt"), tmp.file("b/x.txt"));
+    EXPECT_EQ(fu->fullPathForFilename("only-root.txt"), root + "only-root.txt");
+
+    // A relative search path lives under the root; front insertion beats everything.
+    fu->addSearchPath("sub", true);
+    EXPECT_EQ(fu->getSearchPaths().front(), root + "sub/");
+    EXPECT_EQ(fu->getStringFromFile("x.txt"), "sub");
+
+    // setSearchPaths replaces the list; the root is not listed twice.
+    fu->setSearchPaths({tmp.file("a"), root});
+    EXPECT_EQ(fu->getSearchPaths(), (std::vector<std::string>{tmp.file("a") + "/", root}));
+    EXPECT_EQ(fu->getDefaultResourceRootPath(), root);
+}
+
+TEST_F(FileUtilsTest, CaseInsensitiveLookupWithBackslashes) {
+    tmp.write("root/Data/Maps/Town.MAP", "town");
+    tmp.write("root/Data/Maps/dup.png", "lower");
+    tmp.write("root/Data/Maps/DUP.png", "upper");
+    tmp.write("root/Data/thing", "file named like a folder");
+    tmp.write("root/Data/THING/inner.txt", "inner");
+    fu->setDefaultResourceRootPath(tmp.file("root"));
+
+    const std::string town = tmp.file("root/Data/Maps/Town.MAP");
+    const char* spellings[] = {"Data/Maps/Town.MAP", "data\\maps\\town.map", "DATA/MAPS/TOWN.MAP",
+                               "Data\\Maps/tOWN.map", "./data//maps/town.map"};
+    for (const char* name : spellings) EXPECT_EQ(fu->fullPathForFilename(name), town) << name;
+
+    // The exact name wins; otherwise the smallest real name.
+    EXPECT_EQ(fu->getStringFromFile("data/maps/dup.png"), "lower");
+    EXPECT_EQ(fu->getStringFromFile("data/maps/DUP.png"), "upper");
+    EXPECT_EQ(fu->getStringFromFile("data/maps/Dup.png"), "upper");  // "DUP.png" < "dup.png"
+
+    // Files and folders are told apart while matching.
+    EXPECT_EQ(fu->getStringFromFile("data/thing/INNER.TXT"), "inner");
+    EXPECT_EQ(fu->getStringFromFile("data\\Thing"), "file named like a folder");
+    EXPECT_TRUE(fu->isDirectoryExist("data\\MAPS"));
+    EXPECT_FALSE(fu->isDirectoryExist("data/maps/town.map"));
+    EXPECT_FALSE(fu->isFileExist("data/maps"));
+
+    // Absolute names are corrected too.
+    EXPECT_EQ(fu->fullPathForFilename(tmp.file("ROOT/data/maps/town.map")), town);
+
+    EXPECT_EQ(fu->fullPathForFilename("data/maps/missing.map"), "");
+    EXPECT_EQ(fu->fullPathForFilename(""), "");
+}
+
+TEST_F(FileUtilsTest, LookupSeesFolderChangesMadeBehindItsBack) {
+    tmp.mkdir("root/Pics");
+    fu->setDefaultResourceRootPath(tmp.file("root"));
+    EXPECT_EQ(fu->fullPathForFilename("pics/new.png"), "");
+    tmp.write("root/Pics/New.PNG", "x");  // not through FileUtils
+    EXPECT_EQ(fu->fullPathForFilename("pics/new.png"), tmp.file("root/Pics/New.PNG"));
+    std::filesystem::remove(tmp.file("root/Pics/New.PNG"));
+    EXPECT_EQ(fu->fullPathForFilename("pics/new.png"), "");
+    fu->purgeCachedEntries();
+    EXPECT_EQ(fu->fullPathForFilename("pics/new.png"), "");
+}
+
+TEST_F(FileUtilsTest, RecentlyChangedFolderIsListedAgain) {
+    // File-system clocks are coarse: a folder can change without its
+    // modification time moving. Simulate that by putting the time back.
+    const std::string pics = tmp.mkdir("root/Pics");
+    fu->setDefaultResourceRootPath(tmp.file("root"));
+    EXPECT_EQ(fu->fullPathForFilename("pics/a.png"), "");
+    struct stat before {};
+    ASSERT_EQ(::stat(pics.c_str(), &before), 0);
+    tmp.write("root/Pics/A.png", "x");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, pics.c_str(), times, 0), 0);
+    EXPECT_EQ(fu->fullPathForFilename("pics/a.png"), tmp.file("root/Pics/A.png"));
+}
+
+TEST_F(FileUtilsTest, MissingNameIsLoggedOnlyWithPopupNotify) {
+    fu->setDefaultResourceRootPath(tmp.path());
+    std::vector<std::string> lines;
+    setLogHook([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_TRUE(fu->isPopupNotify());
+    fu->fullPathForFilename("nope.png");
+    fu->setPopupNotify(false);
+    fu->fullPathForFilename("nope2.png");
+    EXPECT_FALSE(fu->isFileExist("nope3.png"));
+    setLogHook(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("nope.png"), std::string::npos);
+}
+
+TEST_F(FileUtilsTest, GetDataIsNullForMissingOrEmptyFiles) {
+    fu->setDefaultResourceRootPath(tmp.path());
+    tmp.write("empty.bin", "");
+    const std::string bytes("\0\1\2\0zz", 6);
+    tmp.write("bytes.bin", bytes);
+
+    EXPECT_TRUE(fu->getDataFromFile("missing.bin").isNull());
+    EXPECT_TRUE(fu->getDataFromFile("empty.bin").isNull());
+    EXPECT_TRUE(fu->isFileExist("empty.bin"));
+    EXPECT_EQ(fu->getStringFromFile("missing.bin"), "");
+
+    const Data d = fu->getDataFromFile("BYTES.BIN");
+    ASSERT_EQ(d.getSize(), 6);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.getBytes()), 6), bytes);
+    EXPECT_EQ(fu->getStringFromFile(tmp.file("bytes.bin")), bytes);
+    EXPECT_EQ(fu->getFileSize("bytes.bin"), 6);
+    EXPECT_EQ(fu->getFileSize("missing.bin"), -1);
+
+    // A NUL inside a name never cuts it short.
+    const std::string withNul("bytes.bin\0tail", 14);
+    EXPECT_FALSE(fu->isFileExist(withNul));
+    EXPECT_TRUE(fu->getDataFromFile(withNul).isNull());
+    EXPECT_FALSE(fu->writeStringToFile("x", tmp.file("bytes.bin") + std::string("\0", 1)));
+    EXPECT_FALSE(fu->removeFile(tmp.file("bytes.bin") + std::string("\0x", 2)));
+    EXPECT_EQ(tmp.read("bytes.bin"), bytes);
+}
+
+TEST_F(FileUtilsTest, AtomicWritesLeaveNoTempAndKeepMode) {
+    const std::string target = tmp.file("out/save.dat");
+    EXPECT_FALSE(fu->writeStringToFile("x", target));  // folder missing
+    ASSERT_TRUE(fu->createDirectory(tmp.file("out")));
+
+    ASSERT_TRUE(fu->writeStringToFile("first", target));
+    EXPECT_EQ(tmp.read("out/save.dat"), "first");
+    ::chmod(target.c_str(), 0640);
+
+    Data d;
+    const unsigned char bytes[] = {9, 0, 8};
+    d.copy(bytes, 3);
+    ASSERT_TRUE(fu->writeDataToFile(d, target));
+    EXPECT_EQ(tmp.read("out/save.dat"), std::string("\x09\x00\x08", 3));
+    EXPECT_EQ(modeOf(target), 0640u);
+    EXPECT_EQ(namesIn(tmp.file("out")), std::vector<std::string>{"save.dat"});
+
+    ASSERT_TRUE(fu->writeBytesToFile(bytes, 3, tmp.file("out/private"), 0600));
+    EXPECT_EQ(modeOf(tmp.file("out/private")), 0600u);
+
+    // An empty write makes an empty file.
+    ASSERT_TRUE(fu->writeStringToFile("", tmp.file("out/empty")));
+    EXPECT_EQ(tmp.read("out/empty"), "");
+}
+
+TEST_F(FileUtilsTest, FailedWriteKeepsOldContentAndRemovesTemp) {
+    const std::string target = tmp.write("keep/data.txt", "old content");
+
+    // The file-size limit makes the write itself fail half-way (works as root too).
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    struct rlimit oldLimit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    struct rlimit small = oldLimit;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = fu->writeStringToFile(std::string(4096, 'n'), target);
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(tmp.read("keep/data.txt"), "old content");
+    EXPECT_EQ(namesIn(tmp.file("keep")), std::vector<std::string>{"data.txt"});
+
+    // A path naming a folder: the rename fails, the temp file goes.
+    tmp.mkdir("keep/folder");
+    EXPECT_FALSE(fu->writeStringToFile("x", tmp.file("keep/folder")));
+    EXPECT_EQ(namesIn(tmp.file("keep")), (std::vector<std::string>{"data.txt", "folder"}));
+}
+
+TEST_F(FileUtilsTest, ReadOnlyFolderRefusesWrite) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    const std::string target = tmp.write("ro/data.txt", "old");
+    ::chmod(tmp.file("ro").c_str(), 0555);
+    EXPECT_FALSE(fu->writeStringToFile("new", target));
+    ::chmod(tmp.file("ro").c_str(), 0755);
+    EXPECT_EQ(tmp.read("ro/data.txt"), "old");
+    EXPECT_EQ(namesIn(tmp.file("ro")), std::vector<std::string>{"data.txt"});
+}
+
+TEST_F(FileUtilsTest, FolderOperationsAndListings) {
+    const std::string deep = tmp.file("a/b/c");
+    EXPECT_TRUE(fu->createDirectory(deep));
+    EXPECT_TRUE(fu->createDirectory(deep));  // already there
+    EXPECT_TRUE(fu->isDirectoryExist(deep));
+    tmp.write("a/b/c/f1.txt", "1");
+    tmp.write("a/top.txt", "t");
+    EXPECT_FALSE(fu->createDirectory(tmp.file("a/top.txt/x")));
+
+    EXPECT_EQ(fu->listFiles(tmp.file("a")), (std::vector<std::string>{tmp.file("a/b/"), tmp.file("a/top.txt")}));
+    std::vector<std::string> all{"already"};
+    fu->listFilesRecursively(tmp.file("a"), &all);
+    EXPECT_EQ(all, (std::vector<std::string>{"already", tmp.file("a/b/"), tmp.file("a/b/c/"), tmp.file("a/b/c/f1.txt"),
+                                             tmp.file("a/top.txt")}));
+
+    EXPECT_TRUE(fu->renameFile(tmp.file("a"), "top.txt", "renamed.txt"));
+    EXPECT_FALSE(tmp.exists("a/top.txt"));
+    EXPECT_EQ(tmp.read("a/renamed.txt"), "t");
+    EXPECT_FALSE(fu->renameFile(tmp.file("a"), "gone.txt", "x.txt"));
+
+    EXPECT_TRUE(fu->removeFile(tmp.file("a/renamed.txt")));
+    EXPECT_FALSE(fu->removeFile(tmp.file("a/renamed.txt")));
+    EXPECT_FALSE(fu->removeFile(tmp.file("a/b")));  // a folder
+    EXPECT_TRUE(fu->removeDirectory(tmp.file("a/b")));
+    EXPECT_FALSE(tmp.exists("a/b"));
+    EXPECT_FALSE(fu->removeDirectory(tmp.file("a/b")));
+}
+
+TEST_F(FileUtilsTest, ExtensionsAndWritablePath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a/b/C.PNG", ".png"}, {"x.tar.GZ", ".gz"}, {"noext", ""}, {"dir.d/file", ""},
+        {"dir.d\\file", ""},   {"/abs/.hidden", ".hidden"}, {"", ""},
+    };
+    for (const auto& [path, ext] : cases) EXPECT_EQ(fu->getFileExtension(path), ext) << path;
+
+    EXPECT_EQ(fu->getWritablePath().back(), '/');
+    fu->setWritablePath(tmp.path());
+    EXPECT_EQ(fu->getWritablePath(), tmp.path() + "/");
+    EXPECT_EQ(getLogFilePath(), tmp.path() + "/Qel2.log");
+    fu->setWritablePath(tmp.path() + "/");
+    EXPECT_EQ(fu->getWritablePath(), tmp.path() + "/");
+    setDefaultLogDirectory("");
+}

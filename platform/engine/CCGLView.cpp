@@ -1,0 +1,391 @@
+#include "engine/CCGLView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "engine/CCLog.h"
+#include "engine/CCTexture2D.h"
+
+namespace cocos2d {
+
+namespace {
+
+struct FakeDisplay {
+    bool active = false;
+    Rect bounds;
+    Rect usable;
+    float scale = 1.0f;
+    int captionHeight = 0;
+};
+
+FakeDisplay s_fakeDisplay;
+
+// Display queries need the video subsystem; keep it up only for the query
+// when no window holds it.
+class VideoSubsystem {
+public:
+    VideoSubsystem() : _ok(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~VideoSubsystem() {
+        if (_ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+    bool ok() const { return _ok; }
+
+private:
+    bool _ok;
+};
+
+// The video subsystem and the GL library stay loaded for the rest of the
+// process once a view was made: unloading the GL driver with every window
+// costs a reload per window and hides the driver's own allocations from leak
+// reports behind an unloaded module.
+bool ensureVideoForGL() {
+    static bool ready = false;
+    if (ready) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("GLViewImpl: SDL video: %s", SDL_GetError());
+        return false;
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        log("GLViewImpl: OpenGL library: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    ready = true;
+    return true;
+}
+
+Rect toRect(const SDL_Rect& r) {
+    return Rect(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h));
+}
+
+}  // namespace
+
+GLContextAttrs GLView::s_glContextAttrs;
+
+GLView::GLView() = default;
+GLView::~GLView() = default;
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { s_glContextAttrs = attrs; }
+GLContextAttrs GLView::getGLContextAttrs() { return s_glContextAttrs; }
+
+// ---------------------------------------------------------------- display metrics
+
+Rect GLView::getDisplayBounds() {
+    if (s_fakeDisplay.active) return s_fakeDisplay.bounds;
+    VideoSubsystem video;
+    SDL_Rect r{0, 0, 0, 0};
+    if (!video.ok() || SDL_GetDisplayBounds(0, &r) != 0) return Rect();
+    return toRect(r);
+}
+
+Rect GLView::getDisplayUsableBounds() {
+    if (s_fakeDisplay.active) return s_fakeDisplay.usable;
+    VideoSubsystem video;
+    SDL_Rect r{0, 0, 0, 0};
+    if (!video.ok()) return Rect();
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) return Rect();
+    return toRect(r);
+}
+
+// Desktop Linux has no per-process display virtualisation: logical pixels are
+// physical pixels.
+float GLView::getDisplayScale() { return s_fakeDisplay.active ? s_fakeDisplay.scale : 1.0f; }
+
+// SDL can't tell a frame's caption height before a window exists; the usable
+// bounds already leave out panels, so no caption is reserved.
+int GLView::getCaptionHeight() { return s_fakeDisplay.active ? s_fakeDisplay.captionHeight : 0; }
+
+void GLView::setFakeDisplaySize(int width, int height) {
+    const Rect r(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+    setFakeDisplayMetrics(r, r, 1.0f, 0);
+}
+
+void GLView::setFakeDisplayMetrics(const Rect& bounds, const Rect& usableBounds, float scale, int captionHeight) {
+    s_fakeDisplay.active = true;
+    s_fakeDisplay.bounds = bounds;
+    s_fakeDisplay.usable = usableBounds;
+    s_fakeDisplay.scale = scale > 0.0f ? scale : 1.0f;
+    s_fakeDisplay.captionHeight = std::max(0, captionHeight);
+}
+
+void GLView::clearFakeDisplay() { s_fakeDisplay = FakeDisplay(); }
+
+// ---------------------------------------------------------------- sizes
+
+void GLView::setFrameSize(float width, float height) {
+    _frameSize = Size(width, height);
+    if (_designResolutionSize.width <= 0 || _designResolutionSize.height <= 0) {
+        _designResolutionSize = _frameSize;
+        _resolutionPolicy = ResolutionPolicy::SHOW_ALL;
+        _requestedDesignSize = _designResolutionSize;
+    }
+    updateDesignResolution();
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0 || height <= 0 || policy == ResolutionPolicy::UNKNOWN) return;
+    _requestedDesignSize = Size(width, height);
+    _designResolutionSize = _requestedDesignSize;
+    _resolutionPolicy = policy;
+    updateDesignResolution();
+}
+
+void GLView::updateDesignResolution() {
+    if (_frameSize.width <= 0 || _frameSize.height <= 0 || _requestedDesignSize.width <= 0 ||
+        _requestedDesignSize.height <= 0) {
+        _viewPortRect = Rect(0.0f, 0.0f, _frameSize.width, _frameSize.height);
+        return;
+    }
+    Size design = _requestedDesignSize;
+    float sx = _frameSize.width / design.width;
+    float sy = _frameSize.height / design.height;
+    switch (_resolutionPolicy) {
+        case ResolutionPolicy::NO_BORDER:
+            sx = sy = std::max(sx, sy);
+            break;
+        case ResolutionPolicy::SHOW_ALL:
+            sx = sy = std::min(sx, sy);
+            break;
+        case ResolutionPolicy::FIXED_HEIGHT:
+            sx = sy;
+            design.width = std::ceil(_frameSize.width / sx);
+            break;
+        case ResolutionPolicy::FIXED_WIDTH:
+            sy = sx;
+            design.height = std::ceil(_frameSize.height / sy);
+            break;
+        case ResolutionPolicy::EXACT_FIT:
+        case ResolutionPolicy::UNKNOWN:
+            break;
+    }
+    _scaleX = sx;
+    _scaleY = sy;
+    _designResolutionSize = design;
+    const float vw = design.width * sx;
+    const float vh = design.height * sy;
+    _viewPortRect = Rect((_frameSize.width - vw) / 2.0f, (_frameSize.height - vh) / 2.0f, vw, vh);
+}
+
+Size GLView::getVisibleSize() const {
+    if (_resolutionPolicy == ResolutionPolicy::NO_BORDER && _scaleX > 0 && _scaleY > 0) {
+        return Size(_frameSize.width / _scaleX, _frameSize.height / _scaleY);
+    }
+    return _designResolutionSize;
+}
+
+Vec2 GLView::getVisibleOrigin() const {
+    if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {
+        const Size visible = getVisibleSize();
+        return Vec2((_designResolutionSize.width - visible.width) / 2.0f,
+                    (_designResolutionSize.height - visible.height) / 2.0f);
+    }
+    return Vec2();
+}
+
+Rect GLView::getFramebufferViewport() const {
+    return Rect(_viewPortRect.origin.x * _frameZoomFactor, _viewPortRect.origin.y * _frameZoomFactor,
+                _viewPortRect.size.width * _frameZoomFactor, _viewPortRect.size.height * _frameZoomFactor);
+}
+
+void GLView::setFrameZoomFactor(float zoom) {
+    if (zoom > 0.0f) _frameZoomFactor = zoom;
+}
+
+void GLView::dispatchEvent(const SDL_Event& event) {
+    if (_eventCallback) _eventCallback(event);
+}
+
+// ---------------------------------------------------------------- GLViewImpl
+
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
+                                       bool resizable, bool borderless) {
+    auto* view = new GLViewImpl();
+    if (!view->initWithRect(viewName, rect, frameZoomFactor, resizable, borderless)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+GLViewImpl* GLViewImpl::create(const std::string& viewName) {
+    return createWithRect(viewName, Rect(0.0f, 0.0f, 960.0f, 640.0f), 1.0f, false, false);
+}
+
+GLViewImpl::GLViewImpl() = default;
+
+GLViewImpl::~GLViewImpl() { end(); }
+
+bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable,
+                              bool borderless) {
+    if (rect.size.width <= 0 || rect.size.height <= 0) {
+        log("GLViewImpl: bad window size %gx%g", static_cast<double>(rect.size.width),
+            static_cast<double>(rect.size.height));
+        return false;
+    }
+    if (!ensureVideoForGL()) return false;
+    _viewName = viewName;
+    _frameZoomFactor = frameZoomFactor > 0.0f ? frameZoomFactor : 1.0f;
+
+    const GLContextAttrs& a = s_glContextAttrs;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (borderless) flags |= SDL_WINDOW_BORDERLESS;
+    const int w = static_cast<int>(std::lround(rect.size.width * _frameZoomFactor));
+    const int h = static_cast<int>(std::lround(rect.size.height * _frameZoomFactor));
+    _window = SDL_CreateWindow(viewName.c_str(), static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
+                               std::max(1, w), std::max(1, h), flags);
+    if (_window == nullptr) {
+        log("GLViewImpl: window: %s", SDL_GetError());
+        end();
+        return false;
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (_context == nullptr) {
+        log("GLViewImpl: OpenGL context: %s", SDL_GetError());
+        end();
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    SDL_GL_SetSwapInterval(0);  // the application loop paces the frames itself
+    Texture2D::contextCreated();
+    setFrameSize(rect.size.width, rect.size.height);
+    return true;
+}
+
+void GLViewImpl::end() {
+    if (_context != nullptr) {
+        Texture2D::contextLost();
+        SDL_GL_DeleteContext(_context);
+        _context = nullptr;
+    }
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+    _shouldClose = true;
+}
+
+void GLViewImpl::makeCurrent() {
+    if (_window != nullptr && _context != nullptr && SDL_GL_GetCurrentContext() != _context) {
+        SDL_GL_MakeCurrent(_window, _context);
+    }
+}
+
+void GLViewImpl::swapBuffers() {
+    if (_window != nullptr && _context != nullptr) SDL_GL_SwapWindow(_window);
+}
+
+void GLViewImpl::pollEvents() {
+    if (_window == nullptr) return;
+    const Uint32 id = SDL_GetWindowID(_window);
+    bool closeHandled = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        dispatchEvent(event);
+        bool closeRequest = false;
+        if (event.type == SDL_WINDOWEVENT && event.window.windowID == id) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closeRequest = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (!_minimized) {
+                        _minimized = true;
+                        if (_minimizeCallback) _minimizeCallback(true);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (_minimized) {
+                        _minimized = false;
+                        if (_minimizeCallback) _minimizeCallback(false);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if ((SDL_GetWindowFlags(_window) & SDL_WINDOW_RESIZABLE) != 0 && event.window.data1 > 0 &&
+                        event.window.data2 > 0) {
+                        GLView::setFrameSize(static_cast<float>(event.window.data1) / _frameZoomFactor,
+                                             static_cast<float>(event.window.data2) / _frameZoomFactor);
+                    }
+                    break;
+                default:
+                    break;
+            }
+        } else if (event.type == SDL_QUIT) {
+            // Closing the last window also posts SDL_QUIT: ask only once.
+            closeRequest = !closeHandled;
+        }
+        if (closeRequest && !closeHandled) {
+            closeHandled = true;
+            const bool allow = _closeRequestCallback ? _closeRequestCallback() : true;
+            if (allow) _shouldClose = true;
+        }
+        if (_window == nullptr) break;  // a callback ended the view
+    }
+}
+
+void GLViewImpl::setFrameSize(float width, float height) {
+    GLView::setFrameSize(width, height);
+    resizeWindow();
+}
+
+void GLViewImpl::setFrameZoomFactor(float zoom) {
+    GLView::setFrameZoomFactor(zoom);
+    resizeWindow();
+}
+
+void GLViewImpl::resizeWindow() {
+    if (_window == nullptr) return;
+    const int w = std::max(1, static_cast<int>(std::lround(_frameSize.width * _frameZoomFactor)));
+    const int h = std::max(1, static_cast<int>(std::lround(_frameSize.height * _frameZoomFactor)));
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(_window, &cw, &ch);
+    if (cw != w || ch != h) SDL_SetWindowSize(_window, w, h);
+}
+
+Rect GLViewImpl::getFramebufferViewport() const {
+    Rect vp = GLView::getFramebufferViewport();
+    if (_window == nullptr) return vp;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    SDL_GL_GetDrawableSize(_window, &dw, &dh);
+    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0 || (ww == dw && wh == dh)) return vp;
+    const float rx = static_cast<float>(dw) / static_cast<float>(ww);
+    const float ry = static_cast<float>(dh) / static_cast<float>(wh);
+    return Rect(vp.origin.x * rx, vp.origin.y * ry, vp.size.width * rx, vp.size.height * ry);
+}
+
+void GLViewImpl::setWindowTitle(const std::string& title) {
+    GLView::setWindowTitle(title);
+    if (_window != nullptr) SDL_SetWindowTitle(_window, title.c_str());
+}
+
+void GLViewImpl::setWindowPosition(int x, int y) {
+    GLView::setWindowPosition(x, y);
+    if (_window != nullptr) SDL_SetWindowPosition(_window, x, y);
+}
+
+Vec2 GLViewImpl::getWindowPosition() const {
+    if (_window == nullptr) return _windowPosition;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(_window, &x, &y);
+    return Vec2(static_cast<float>(x), static_cast<float>(y));
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,173 @@
+// The window with its OpenGL context (SDL2). Headless runs use
+// SDL_VIDEODRIVER=offscreen, where Mesa gives a real context through EGL.
+//
+// Sizes: the frame size is the window's client size in design-independent
+// "frame" pixels; the window itself is frame size x zoom factor. The design
+// resolution maps world units onto the frame by the resolution policy.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <SDL2/SDL.h>
+
+#include "engine/CCGeometry.h"
+#include "engine/CCRef.h"
+
+namespace cocos2d {
+
+enum class ResolutionPolicy {
+    EXACT_FIT,     // both axes stretched independently
+    NO_BORDER,     // uniform, fills the frame, may crop
+    SHOW_ALL,      // uniform, all visible, may letterbox
+    FIXED_HEIGHT,  // design height kept, design width follows the frame
+    FIXED_WIDTH,   // design width kept, design height follows the frame
+    UNKNOWN,
+};
+
+struct GLContextAttrs {
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    int alphaBits = 8;
+    int depthBits = 24;
+    int stencilBits = 8;
+    int multisamplingCount = 0;
+};
+
+class GLView : public Ref {
+public:
+    GLView();
+    ~GLView() override;
+
+    // Attributes used by the next window creation (set before creating the view).
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+
+    // ----- display metrics (fakeable for tests) -----
+    // Whole primary display, in logical pixels.
+    static Rect getDisplayBounds();
+    // The display without panels / task bar.
+    static Rect getDisplayUsableBounds();
+    // Physical / logical pixels of the display (1.0 when unknown).
+    static float getDisplayScale();
+    // Height of a window caption in logical pixels.
+    static int getCaptionHeight();
+    // Makes the functions above report a display of this size (usable = whole,
+    // scale 1, caption 0) instead of asking SDL.
+    static void setFakeDisplaySize(int width, int height);
+    static void setFakeDisplayMetrics(const Rect& bounds, const Rect& usableBounds, float scale, int captionHeight);
+    static void clearFakeDisplay();
+
+    // ----- state -----
+    virtual bool isOpenGLReady() = 0;
+    // Closes the window and releases the context (idempotent).
+    virtual void end() = 0;
+    virtual void swapBuffers() = 0;
+    // Handles pending window events: each goes to the event callback; close
+    // requests go to the close-request callback (closing when it allows).
+    virtual void pollEvents() = 0;
+    virtual bool windowShouldClose() { return _shouldClose; }
+    void setWindowShouldClose(bool close) { _shouldClose = close; }
+
+    // ----- sizes -----
+    virtual const Size& getFrameSize() const { return _frameSize; }
+    virtual void setFrameSize(float width, float height);
+    virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return _designResolutionSize; }
+    ResolutionPolicy getResolutionPolicy() const { return _resolutionPolicy; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    // Frame pixels covered by the design area (origin bottom left).
+    const Rect& getViewPortRect() const { return _viewPortRect; }
+    // The viewport in drawable (framebuffer) pixels: frame viewport x zoom x
+    // the drawable/window ratio.
+    virtual Rect getFramebufferViewport() const;
+    virtual void setFrameZoomFactor(float zoom);
+    float getFrameZoomFactor() const { return _frameZoomFactor; }
+
+    // ----- window -----
+    void setViewName(const std::string& name) { _viewName = name; }
+    const std::string& getViewName() const { return _viewName; }
+    virtual void setWindowTitle(const std::string& title) { _viewName = title; }
+    virtual void setWindowPosition(int x, int y) {
+        _windowPosition = Vec2(static_cast<float>(x), static_cast<float>(y));
+    }
+    virtual Vec2 getWindowPosition() const { return _windowPosition; }
+    // Native window; nullptr for views without one.
+    virtual SDL_Window* getWindow() const { return nullptr; }
+
+    // ----- callbacks -----
+    void setEventCallback(std::function<void(const SDL_Event&)> callback) { _eventCallback = std::move(callback); }
+    // Asked when the user closes the window; true allows closing. Without one
+    // the window closes.
+    void setCloseRequestCallback(std::function<bool()> callback) { _closeRequestCallback = std::move(callback); }
+    // Minimised (true) / restored (false).
+    void setMinimizeCallback(std::function<void(bool)> callback) { _minimizeCallback = std::move(callback); }
+
+protected:
+    void updateDesignResolution();
+    void dispatchEvent(const SDL_Event& event);
+
+    static GLContextAttrs s_glContextAttrs;
+
+    Size _frameSize;
+    Size _requestedDesignSize;
+    Size _designResolutionSize;
+    ResolutionPolicy _resolutionPolicy = ResolutionPolicy::UNKNOWN;
+    Rect _viewPortRect;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _frameZoomFactor = 1.0f;
+    std::string _viewName;
+    Vec2 _windowPosition;
+    bool _shouldClose = false;
+    std::function<void(const SDL_Event&)> _eventCallback;
+    std::function<bool()> _closeRequestCallback;
+    std::function<void(bool)> _minimizeCallback;
+};
+
+// The SDL2 window + OpenGL 2.1 context.
+class GLViewImpl : public GLView {
+public:
+    // Window of rect.size x zoom, at rect.origin. borderless: no system frame
+    // (used for the window that fills the desktop). nullptr when SDL, the window
+    // or the context can't be created (the reason is logged).
+    static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f,
+                                      bool resizable = false, bool borderless = false);
+    // 960 x 640 at zoom 1.
+    static GLViewImpl* create(const std::string& viewName);
+
+    GLViewImpl();
+    ~GLViewImpl() override;
+
+    bool isOpenGLReady() override { return _context != nullptr; }
+    void end() override;
+    void swapBuffers() override;
+    void pollEvents() override;
+
+    void setFrameSize(float width, float height) override;
+    void setFrameZoomFactor(float zoom) override;
+    Rect getFramebufferViewport() const override;
+    void setWindowTitle(const std::string& title) override;
+    void setWindowPosition(int x, int y) override;
+    Vec2 getWindowPosition() const override;
+    SDL_Window* getWindow() const override { return _window; }
+    SDL_GLContext getContext() const { return _context; }
+    // Makes this view's context current (after another view's was).
+    void makeCurrent();
+
+protected:
+    bool initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable,
+                      bool borderless);
+    void resizeWindow();
+
+private:
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+    bool _minimized = false;
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,26 @@
+#pragma once
+// One log sink for the whole program: every line goes to stderr and, once a
+// log file is known, is appended to that file. Thread-safe.
+#include <functional>
+#include <string>
+
+namespace cocos2d {
+
+// Formats one line (printf rules), appends '\n' and writes it to stderr and to
+// the log file. Long lines are never cut.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Explicit log file; an empty path returns to the default. Without an
+// explicit path the file is "<writable path>Qel2.log" once the writable path
+// has been set (FileUtils::setWritablePath); before that stderr only.
+void setLogFilePath(const std::string& path);
+std::string getLogFilePath();
+
+// Called by FileUtils::setWritablePath: the folder of the default log file.
+void setDefaultLogDirectory(const std::string& folder);
+
+// Every formatted line (without '\n') is also handed to the hook; nullptr clears it.
+// The hook runs under the log mutex: it must not call log() itself.
+void setLogHook(std::function<void(const std::string&)> hook);
+
+}  // namespace cocos2d

@@ -1,0 +1,379 @@
+#include "engine/CCNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/CCDirector.h"
+#include "engine/CCLog.h"
+#include "engine/CCRenderer.h"
+#include "engine/CCScheduler.h"
+
+namespace cocos2d {
+
+namespace {
+
+// Later additions (and re-ordered children) sort after earlier ones of the same z.
+uint64_t s_globalOrderOfArrival = 0;
+
+// Holds the children while a life-cycle call walks them, so a callback that
+// removes a sibling neither invalidates the walk nor frees it under our feet.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Node*>& children) : _nodes(children) {
+        for (Node* n : _nodes) n->retain();
+    }
+    ~ChildSnapshot() {
+        for (Node* n : _nodes) n->release();
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    const std::vector<Node*>& nodes() const { return _nodes; }
+
+private:
+    std::vector<Node*> _nodes;
+};
+
+}  // namespace
+
+Node* Node::create() {
+    Node* node = new Node();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+Node::Node() : _color(Color3B::WHITE) {}
+
+Node::~Node() {
+    if (Director::hasInstance()) {
+        if (Scheduler* s = Director::getInstance()->getScheduler()) s->unscheduleAllForTarget(this);
+    }
+    std::vector<Node*> children;
+    children.swap(_children);
+    for (Node* child : children) {
+        child->_parent = nullptr;
+        child->release();
+    }
+}
+
+bool Node::init() { return true; }
+
+Scheduler* Node::scheduler() const { return Director::getInstance()->getScheduler(); }
+
+// ---------------------------------------------------------------- children
+
+void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0); }
+
+void Node::addChild(Node* child, int localZOrder) {
+    childAdded(child, localZOrder, INVALID_TAG, std::string(), false, false);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    childAdded(child, localZOrder, tag, std::string(), true, false);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    childAdded(child, localZOrder, INVALID_TAG, name, false, true);
+}
+
+void Node::childAdded(Node* child, int localZOrder, int tag, const std::string& name, bool setTagToo,
+                      bool setNameToo) {
+    if (child == nullptr || child == this) return;
+    if (child->_parent != nullptr) {
+        log("Node::addChild: the child already has a parent");
+        return;
+    }
+    for (const Node* p = this; p != nullptr; p = p->_parent) {
+        if (p == child) {
+            log("Node::addChild: a node can't become its own descendant");
+            return;
+        }
+    }
+    child->retain();
+    _children.push_back(child);
+    _childrenDirty = true;
+    child->_localZOrder = localZOrder;
+    child->_orderOfArrival = ++s_globalOrderOfArrival;
+    child->_parent = this;
+    if (setTagToo) child->_tag = tag;
+    if (setNameToo) child->_name = name;
+    if (_running) {
+        child->onEnter();
+        if (child->_parent == this && _running) child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::detachChild(Node* child, size_t index, bool cleanup) {
+    // Exit callbacks may change the children; find the child again afterwards.
+    child->retain();
+    if (_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    auto it = std::find(_children.begin(), _children.end(), child);
+    if (it == _children.end() && index < _children.size() && _children[index] == child) it = _children.begin() + static_cast<ptrdiff_t>(index);
+    if (it != _children.end()) {
+        _children.erase(it);
+        child->_parent = nullptr;
+        child->release();  // the parent's reference
+    }
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (child == nullptr || child->_parent != this) return;
+    auto it = std::find(_children.begin(), _children.end(), child);
+    if (it == _children.end()) return;
+    detachChild(child, static_cast<size_t>(it - _children.begin()), cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
+}
+
+void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    std::vector<Node*> children;
+    children.swap(_children);
+    _childrenDirty = false;
+    for (Node* child : children) {
+        if (_running) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
+        child->_parent = nullptr;
+        child->release();
+    }
+}
+
+void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (_parent != nullptr) _parent->removeChild(this, cleanup);
+}
+
+void Node::sortAllChildren() const {
+    if (!_childrenDirty) return;
+    std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+        if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
+        return a->_orderOfArrival < b->_orderOfArrival;
+    });
+    _childrenDirty = false;
+}
+
+const std::vector<Node*>& Node::getChildren() const {
+    sortAllChildren();
+    return _children;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* child : getChildren()) {
+        if (child->_tag == tag) return child;
+    }
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (Node* child : getChildren()) {
+        if (child->_name == name) return child;
+    }
+    return nullptr;
+}
+
+void Node::setLocalZOrder(int z) {
+    _localZOrder = z;
+    _orderOfArrival = ++s_globalOrderOfArrival;
+    if (_parent != nullptr) _parent->_childrenDirty = true;
+}
+
+// ---------------------------------------------------------------- geometry
+
+void Node::setPosition(const Vec2& position) { _position = position; }
+void Node::setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+void Node::setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
+void Node::setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
+
+void Node::setContentSize(const Size& size) {
+    _contentSize = size;
+    _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    _anchorPoint = anchor;
+    _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) { _ignoreAnchorPointForPosition = ignore; }
+
+void Node::setScale(float scale) {
+    _scaleX = scale;
+    _scaleY = scale;
+}
+
+void Node::setScale(float scaleX, float scaleY) {
+    _scaleX = scaleX;
+    _scaleY = scaleY;
+}
+
+void Node::setScaleX(float scaleX) { _scaleX = scaleX; }
+void Node::setScaleY(float scaleY) { _scaleY = scaleY; }
+void Node::setRotation(float degrees) { _rotation = degrees; }
+
+AffineTransform Node::getNodeToParentTransform() const {
+    float x = _position.x;
+    float y = _position.y;
+    if (_ignoreAnchorPointForPosition) {
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
+    }
+    float cosr = 1.0f;
+    float sinr = 0.0f;
+    if (_rotation != 0.0f) {
+        const double radians = static_cast<double>(_rotation) * M_PI / 180.0;
+        cosr = static_cast<float>(std::cos(radians));
+        sinr = static_cast<float>(std::sin(radians));
+    }
+    // Clockwise rotation with y up, after the scale.
+    AffineTransform t;
+    t.a = cosr * _scaleX;
+    t.b = -sinr * _scaleX;
+    t.c = sinr * _scaleY;
+    t.d = cosr * _scaleY;
+    const float ax = _anchorPointInPoints.x;
+    const float ay = _anchorPointInPoints.y;
+    t.tx = x - (t.a * ax + t.c * ay);
+    t.ty = y - (t.b * ax + t.d * ay);
+    return t;
+}
+
+AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().invert(); }
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = _parent; p != nullptr; p = p->_parent) t = t.concat(p->getNodeToParentTransform());
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().apply(Rect(0.0f, 0.0f, _contentSize.width, _contentSize.height));
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void Node::onEnter() {
+    _running = true;
+    if (Scheduler* s = scheduler()) s->resumeTarget(this);
+    ChildSnapshot snapshot(getChildren());
+    for (Node* child : snapshot.nodes()) {
+        if (child->_parent == this && !child->_running) child->onEnter();
+    }
+}
+
+void Node::onEnterTransitionDidFinish() {
+    ChildSnapshot snapshot(getChildren());
+    for (Node* child : snapshot.nodes()) {
+        if (child->_parent == this) child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::onExitTransitionDidStart() {
+    ChildSnapshot snapshot(getChildren());
+    for (Node* child : snapshot.nodes()) {
+        if (child->_parent == this) child->onExitTransitionDidStart();
+    }
+}
+
+void Node::onExit() {
+    ChildSnapshot snapshot(getChildren());
+    for (Node* child : snapshot.nodes()) {
+        if (child->_parent == this && child->_running) child->onExit();
+    }
+    if (Scheduler* s = scheduler()) s->pauseTarget(this);
+    _running = false;
+}
+
+void Node::cleanup() {
+    unscheduleAllCallbacks();
+    ChildSnapshot snapshot(getChildren());
+    for (Node* child : snapshot.nodes()) {
+        if (child->_parent == this) child->cleanup();
+    }
+}
+
+// ---------------------------------------------------------------- scheduling
+
+void Node::update(float) {}
+
+void Node::scheduleUpdate() {
+    scheduler()->scheduleUpdate(this, 0, !_running);
+    _updateScheduled = true;
+}
+
+void Node::unscheduleUpdate() {
+    scheduler()->unscheduleUpdate(this);
+    _updateScheduled = false;
+}
+
+bool Node::isUpdateScheduled() const { return _updateScheduled; }
+
+void Node::schedule(const std::function<void(float)>& callback, const std::string& key) {
+    schedule(callback, 0.0f, CC_REPEAT_FOREVER, 0.0f, key);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, float interval, const std::string& key) {
+    schedule(callback, interval, CC_REPEAT_FOREVER, 0.0f, key);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
+                    const std::string& key) {
+    scheduler()->schedule(callback, this, interval, repeat, delay, !_running, key);
+}
+
+void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
+    scheduler()->schedule(callback, this, 0.0f, 0, delay, !_running, key);
+}
+
+void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
+
+void Node::unscheduleAllCallbacks() {
+    if (Director::hasInstance()) {
+        if (Scheduler* s = Director::getInstance()->getScheduler()) s->unscheduleAllForTarget(this);
+    }
+    _updateScheduled = false;
+}
+
+bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(key, this); }
+
+// ---------------------------------------------------------------- drawing
+
+void Node::draw(Renderer*, const AffineTransform&) {}
+
+void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    if (!_visible || renderer == nullptr) return;
+    const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
+    sortAllChildren();
+    size_t i = 0;
+    // Index-based: drawing must not change the tree, but a bad draw() must not crash either.
+    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world);
+    draw(renderer, world);
+    for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,173 @@
+// The scene tree: a node has a transform, children ordered by local z-order
+// (equal z-orders keep the order in which they were added or last re-ordered),
+// and the enter/exit life cycle that the Director drives.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+#include <sys/types.h>
+
+#include "engine/CCGeometry.h"
+#include "engine/CCRef.h"
+#include "engine/CCTypes.h"
+
+namespace cocos2d {
+
+class Renderer;
+class Scheduler;
+
+class Node : public Ref {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    static Node* create();
+
+    Node();
+    ~Node() override;
+    virtual bool init();
+
+    // ----- children -----
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    // cleanup: unschedule the child's (and its subtree's) callbacks.
+    virtual void removeChild(Node* child, bool cleanup = true);
+    virtual void removeChildByTag(int tag, bool cleanup = true);
+    virtual void removeChildByName(const std::string& name, bool cleanup = true);
+    virtual void removeAllChildren();
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void removeFromParent();
+    virtual void removeFromParentAndCleanup(bool cleanup);
+    // Sorted by local z-order, stable by insertion order.
+    const std::vector<Node*>& getChildren() const;
+    ssize_t getChildrenCount() const { return static_cast<ssize_t>(_children.size()); }
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    Node* getParent() const { return _parent; }
+    void sortAllChildren() const;
+
+    // ----- identity -----
+    void setTag(int tag) { _tag = tag; }
+    int getTag() const { return _tag; }
+    void setName(const std::string& name) { _name = name; }
+    const std::string& getName() const { return _name; }
+    void setUserData(void* data) { _userData = data; }
+    void* getUserData() const { return _userData; }
+
+    // ----- geometry -----
+    virtual void setPosition(const Vec2& position);
+    virtual void setPosition(float x, float y);
+    const Vec2& getPosition() const { return _position; }
+    float getPositionX() const { return _position.x; }
+    float getPositionY() const { return _position.y; }
+    void setPositionX(float x);
+    void setPositionY(float y);
+    virtual void setContentSize(const Size& size);
+    const Size& getContentSize() const { return _contentSize; }
+    // Normalised (0..1 of the content size); the point that sits at the position.
+    virtual void setAnchorPoint(const Vec2& anchor);
+    const Vec2& getAnchorPoint() const { return _anchorPoint; }
+    const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
+    // When set, the anchor only matters for rotation and scale: the node's
+    // origin sits at its position (as for scenes).
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+    virtual void setScale(float scale);
+    virtual void setScale(float scaleX, float scaleY);
+    virtual void setScaleX(float scaleX);
+    virtual void setScaleY(float scaleY);
+    float getScale() const { return _scaleX; }
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    // Degrees, clockwise.
+    virtual void setRotation(float degrees);
+    float getRotation() const { return _rotation; }
+    virtual void setVisible(bool visible) { _visible = visible; }
+    bool isVisible() const { return _visible; }
+    virtual void setLocalZOrder(int z);
+    int getLocalZOrder() const { return _localZOrder; }
+
+    // ----- colour (not cascaded to children) -----
+    virtual void setColor(const Color3B& color) { _color = color; }
+    const Color3B& getColor() const { return _color; }
+    virtual void setOpacity(uint8_t opacity) { _opacity = opacity; }
+    uint8_t getOpacity() const { return _opacity; }
+
+    // ----- transforms -----
+    // Node space -> parent space: translate(position) * rotate * scale * translate(-anchor).
+    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getParentToNodeTransform() const;
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const;
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // The content rectangle in parent space (axis-aligned bounds).
+    Rect getBoundingBox() const;
+
+    // ----- life cycle -----
+    bool isRunning() const { return _running; }
+    // Entering the running tree: children after the node itself.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    // Leaving the running tree: children before the node itself.
+    virtual void onExit();
+    // Unschedules everything of this node and its subtree.
+    virtual void cleanup();
+
+    // ----- scheduling (through the Director's scheduler; paused while not running) -----
+    virtual void update(float dt);
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    bool isUpdateScheduled() const;
+    // repeat: extra runs after the first (CC_REPEAT_FOREVER for ever).
+    void schedule(const std::function<void(float)>& callback, const std::string& key);
+    void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
+    void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
+                  const std::string& key);
+    void scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+
+    // ----- drawing -----
+    // Draws this node alone; the transform maps node space to world space.
+    virtual void draw(Renderer* renderer, const AffineTransform& transform);
+    // Draws the subtree: children with z < 0, the node, the other children.
+    virtual void visit(Renderer* renderer, const AffineTransform& parentTransform);
+
+protected:
+    Scheduler* scheduler() const;
+    void childAdded(Node* child, int localZOrder, int tag, const std::string& name, bool setTag, bool setName);
+    void detachChild(Node* child, size_t index, bool cleanup);
+
+    Node* _parent = nullptr;
+    mutable std::vector<Node*> _children;
+    mutable bool _childrenDirty = false;
+    int _tag = INVALID_TAG;
+    std::string _name;
+    void* _userData = nullptr;
+
+    Vec2 _position;
+    Size _contentSize;
+    Vec2 _anchorPoint;
+    Vec2 _anchorPointInPoints;
+    bool _ignoreAnchorPointForPosition = false;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _rotation = 0.0f;
+    bool _visible = true;
+    int _localZOrder = 0;
+    uint64_t _orderOfArrival = 0;
+
+    Color3B _color;
+    uint8_t _opacity = 255;
+
+    bool _running = false;
+    bool _updateScheduled = false;
+};
+
+}  // namespace cocos2d

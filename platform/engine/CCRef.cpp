@@ -1,0 +1,123 @@
+#include "engine/CCRef.h"
+
+#include <cassert>
+#include <cstdlib>
+
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCLog.h"
+
+namespace cocos2d {
+
+Ref::Ref() : _referenceCount(1) {}
+
+Ref::Ref(const Ref&) : _referenceCount(1) {}
+
+Ref::~Ref() = default;
+
+void Ref::retain() {
+    if (_referenceCount == 0) {
+        // Retaining an object that is being destroyed: a use-after-free in the making.
+        log("Ref::retain: reference count is 0");
+        std::abort();
+    }
+    ++_referenceCount;
+}
+
+void Ref::release() {
+    if (_referenceCount == 0) {
+        log("Ref::release: reference count is already 0");
+        std::abort();
+    }
+    --_referenceCount;
+    if (_referenceCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    PoolManager::getInstance()->getCurrentPool()->addObject(this);
+    return this;
+}
+
+// --- AutoreleasePool -----------------------------------------------------------
+
+AutoreleasePool::AutoreleasePool() : AutoreleasePool("") {}
+
+AutoreleasePool::AutoreleasePool(const std::string& name) : _name(name) {
+    _managedObjectArray.reserve(150);
+    PoolManager::getInstance()->push(this);
+}
+
+AutoreleasePool::~AutoreleasePool() {
+    clear();
+    PoolManager::getInstance()->pop(this);
+}
+
+void AutoreleasePool::addObject(Ref* object) {
+    if (object != nullptr) _managedObjectArray.push_back(object);
+}
+
+void AutoreleasePool::clear() {
+    _isClearing = true;
+    // Releasing may autorelease more objects into this pool; those wait for
+    // the next clear.
+    std::vector<Ref*> releasing;
+    releasing.swap(_managedObjectArray);
+    for (Ref* obj : releasing) obj->release();
+    _isClearing = false;
+}
+
+bool AutoreleasePool::contains(Ref* object) const {
+    for (Ref* obj : _managedObjectArray)
+        if (obj == object) return true;
+    return false;
+}
+
+// --- PoolManager ---------------------------------------------------------------
+
+namespace {
+PoolManager* s_poolManager = nullptr;
+}
+
+PoolManager* PoolManager::getInstance() {
+    if (s_poolManager == nullptr) {
+        s_poolManager = new PoolManager();
+        // The default pool registers itself through push().
+        new AutoreleasePool("cocos2d autorelease pool");
+    }
+    return s_poolManager;
+}
+
+void PoolManager::destroyInstance() {
+    delete s_poolManager;
+    s_poolManager = nullptr;
+}
+
+PoolManager::PoolManager() { _releasePoolStack.reserve(10); }
+
+PoolManager::~PoolManager() {
+    while (!_releasePoolStack.empty()) {
+        AutoreleasePool* pool = _releasePoolStack.back();
+        delete pool;  // clears and pops itself
+    }
+}
+
+AutoreleasePool* PoolManager::getCurrentPool() const { return _releasePoolStack.back(); }
+
+bool PoolManager::isObjectInPools(Ref* object) const {
+    for (const AutoreleasePool* pool : _releasePoolStack)
+        if (pool->contains(object)) return true;
+    return false;
+}
+
+void PoolManager::push(AutoreleasePool* pool) { _releasePoolStack.push_back(pool); }
+
+void PoolManager::pop(AutoreleasePool* pool) {
+    for (auto it = _releasePoolStack.end(); it != _releasePoolStack.begin();) {
+        --it;
+        if (*it == pool) {
+            _releasePoolStack.erase(it);
+            return;
+        }
+    }
+}
+
+}  // namespace cocos2d

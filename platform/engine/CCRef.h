@@ -1,0 +1,50 @@
+#pragma once
+// Reference-counted base of engine objects. Counting is not atomic: objects
+// are owned by the main thread.
+
+namespace cocos2d {
+
+class Ref {
+public:
+    // Adds one owner.
+    void retain();
+    // Drops one owner; the object deletes itself when the count reaches zero.
+    virtual void release();
+    // Hands one owner to the current autorelease pool (released when the pool
+    // is drained, once per frame by the Director). Returns this.
+    Ref* autorelease();
+    unsigned int getReferenceCount() const { return _referenceCount; }
+
+    virtual ~Ref();
+
+protected:
+    Ref();
+    // A copy is a new object with its own single owner.
+    Ref(const Ref&);
+    Ref& operator=(const Ref&) { return *this; }
+
+    unsigned int _referenceCount;
+};
+
+}  // namespace cocos2d
+
+#define CC_SAFE_RETAIN(p) \
+    do {                  \
+        if (p) (p)->retain(); \
+    } while (0)
+#define CC_SAFE_RELEASE(p) \
+    do {                   \
+        if (p) (p)->release(); \
+    } while (0)
+#define CC_SAFE_RELEASE_NULL(p) \
+    do {                        \
+        if (p) {                \
+            (p)->release();     \
+            (p) = nullptr;      \
+        }                       \
+    } while (0)
+#define CC_SAFE_DELETE(p) \
+    do {                  \
+        delete (p);       \
+        (p) = nullptr;    \
+    } while (0)

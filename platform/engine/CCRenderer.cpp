@@ -1,0 +1,378 @@
+#include "engine/CCRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/CCLog.h"
+#include "engine/CCTexture2D.h"
+
+namespace cocos2d {
+
+namespace {
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX());
+    const float y0 = std::max(a.getMinY(), b.getMinY());
+    const float x1 = std::min(a.getMaxX(), b.getMaxX());
+    const float y1 = std::min(a.getMaxY(), b.getMaxY());
+    if (x1 <= x0 || y1 <= y0) return Rect(x0, y0, 0.0f, 0.0f);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect normalised(const Rect& r) {
+    Rect out = r;
+    if (out.size.width < 0) {
+        out.origin.x += out.size.width;
+        out.size.width = -out.size.width;
+    }
+    if (out.size.height < 0) {
+        out.origin.y += out.size.height;
+        out.size.height = -out.size.height;
+    }
+    return out;
+}
+
+constexpr int kMaxReadDimension = 16384;
+
+}  // namespace
+
+// ---------------------------------------------------------------- Renderer
+
+Renderer::~Renderer() = default;
+
+void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
+    _designSize = designSize;
+    _viewport = viewport;
+    _scissorStack.clear();
+    _drawCalls = 0;
+}
+
+void Renderer::endFrame() { flush(); }
+
+void Renderer::drawQuad(Texture2D* texture, const Rect& src, const AffineTransform& transform, const Size& size,
+                        const Color4B& color) {
+    const Vec2 corners[4] = {
+        transform.apply(Vec2(0.0f, 0.0f)),
+        transform.apply(Vec2(size.width, 0.0f)),
+        transform.apply(Vec2(size.width, size.height)),
+        transform.apply(Vec2(0.0f, size.height)),
+    };
+    drawQuad(texture, src, corners, color);
+}
+
+void Renderer::drawSolidQuad(const Vec2 corners[4], const Color4B& color) { drawQuad(nullptr, Rect(), corners, color); }
+
+void Renderer::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
+    const float x0 = std::min(origin.x, destination.x);
+    const float x1 = std::max(origin.x, destination.x);
+    const float y0 = std::min(origin.y, destination.y);
+    const float y1 = std::max(origin.y, destination.y);
+    const Vec2 corners[4] = {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)};
+    drawQuad(nullptr, Rect(), corners, Color4B(color));
+}
+
+void Renderer::pushScissor(const Rect& worldRect) {
+    flush();
+    const Rect r = normalised(worldRect);
+    _scissorStack.push_back(_scissorStack.empty() ? r : intersect(_scissorStack.back(), r));
+    applyScissor();
+}
+
+void Renderer::popScissor() {
+    if (_scissorStack.empty()) return;
+    flush();
+    _scissorStack.pop_back();
+    applyScissor();
+}
+
+void Renderer::worldToPixels(const Rect& world, int& x, int& y, int& w, int& h) const {
+    const float sx = _designSize.width > 0 ? _viewport.size.width / _designSize.width : 1.0f;
+    const float sy = _designSize.height > 0 ? _viewport.size.height / _designSize.height : 1.0f;
+    const float x0 = _viewport.origin.x + world.getMinX() * sx;
+    const float y0 = _viewport.origin.y + world.getMinY() * sy;
+    const float x1 = _viewport.origin.x + world.getMaxX() * sx;
+    const float y1 = _viewport.origin.y + world.getMaxY() * sy;
+    // A tiny tolerance keeps exact edges from growing by a pixel through float noise.
+    x = static_cast<int>(std::floor(x0 + 1e-3f));
+    y = static_cast<int>(std::floor(y0 + 1e-3f));
+    w = std::max(0, static_cast<int>(std::ceil(x1 - 1e-3f)) - x);
+    h = std::max(0, static_cast<int>(std::ceil(y1 - 1e-3f)) - y);
+}
+
+// ---------------------------------------------------------------- GLRenderer
+
+namespace {
+
+const char* kVertexShader = R"(#version 120
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+const char* kFragmentShader = R"(#version 120
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+GLuint compileShader(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char buffer[1024] = {0};
+        glGetShaderInfoLog(shader, sizeof buffer - 1, nullptr, buffer);
+        log("GLRenderer: shader compile failed: %s", buffer);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer() { _vertices.reserve(static_cast<size_t>(MAX_QUADS) * 4); }
+
+GLRenderer::~GLRenderer() {
+    if (!Texture2D::isContextAvailable()) return;  // the context took everything with it
+    if (_program != 0) glDeleteProgram(_program);
+    if (_vbo != 0) glDeleteBuffers(1, &_vbo);
+    if (_ibo != 0) glDeleteBuffers(1, &_ibo);
+    if (_whiteTexture != 0) glDeleteTextures(1, &_whiteTexture);
+}
+
+bool GLRenderer::init() {
+    if (_ready) return true;
+    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (vs == 0 || fs == 0) {
+        if (vs != 0) glDeleteShader(vs);
+        if (fs != 0) glDeleteShader(fs);
+        return false;
+    }
+    _program = glCreateProgram();
+    glAttachShader(_program, vs);
+    glAttachShader(_program, fs);
+    glLinkProgram(_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char buffer[1024] = {0};
+        glGetProgramInfoLog(_program, sizeof buffer - 1, nullptr, buffer);
+        log("GLRenderer: program link failed: %s", buffer);
+        glDeleteProgram(_program);
+        _program = 0;
+        return false;
+    }
+    _locPosition = glGetAttribLocation(_program, "a_position");
+    _locTexCoord = glGetAttribLocation(_program, "a_texCoord");
+    _locColor = glGetAttribLocation(_program, "a_color");
+    _locProjection = glGetUniformLocation(_program, "u_projection");
+    _locTexture = glGetUniformLocation(_program, "u_texture");
+
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ibo);
+    std::vector<uint16_t> indices(static_cast<size_t>(MAX_QUADS) * 6);
+    for (int q = 0; q < MAX_QUADS; ++q) {
+        const auto base = static_cast<uint16_t>(q * 4);
+        uint16_t* i = &indices[static_cast<size_t>(q) * 6];
+        i[0] = base;
+        i[1] = static_cast<uint16_t>(base + 1);
+        i[2] = static_cast<uint16_t>(base + 2);
+        i[3] = base;
+        i[4] = static_cast<uint16_t>(base + 2);
+        i[5] = static_cast<uint16_t>(base + 3);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, _whiteTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    _ready = true;
+    return true;
+}
+
+void GLRenderer::beginFrame(const Size& designSize, const Rect& viewport) {
+    _vertices.clear();
+    _batchTexture = 0;
+    Renderer::beginFrame(designSize, viewport);
+    glViewport(static_cast<GLint>(viewport.origin.x), static_cast<GLint>(viewport.origin.y),
+               static_cast<GLsizei>(viewport.size.width), static_cast<GLsizei>(viewport.size.height));
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+void GLRenderer::clear(const Color4F& color) {
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    applyScissor();
+}
+
+void GLRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) {
+    if (!_ready) return;
+    GLuint name = _whiteTexture;
+    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+    if (texture != nullptr) {
+        name = texture->getName();
+        if (name == 0) return;
+        const float w = static_cast<float>(texture->getPixelsWide());
+        const float h = static_cast<float>(texture->getPixelsHigh());
+        u0 = src.getMinX() / w;
+        u1 = src.getMaxX() / w;
+        v0 = src.getMinY() / h;  // top edge of the source rectangle
+        v1 = src.getMaxY() / h;
+    }
+    if (name != _batchTexture || _vertices.size() >= static_cast<size_t>(MAX_QUADS) * 4) {
+        flush();
+        _batchTexture = name;
+    }
+    // bl, br, tr, tl: the bottom corners sample the bottom of the source.
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v1, v1, v0, v0};
+    for (int i = 0; i < 4; ++i) {
+        _vertices.push_back(Vertex{corners[i].x, corners[i].y, us[i], vs[i], color.r, color.g, color.b, color.a});
+    }
+}
+
+void GLRenderer::flush() {
+    if (!_ready || _vertices.empty()) return;
+    glUseProgram(_program);
+    const float sx = _designSize.width > 0 ? 2.0f / _designSize.width : 1.0f;
+    const float sy = _designSize.height > 0 ? 2.0f / _designSize.height : 1.0f;
+    glUniform4f(_locProjection, sx, sy, -1.0f, -1.0f);
+    glUniform1i(_locTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _batchTexture);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(static_cast<GLuint>(_locPosition));
+    glVertexAttribPointer(static_cast<GLuint>(_locPosition), 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(static_cast<GLuint>(_locTexCoord));
+    glVertexAttribPointer(static_cast<GLuint>(_locTexCoord), 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(static_cast<GLuint>(_locColor));
+    glVertexAttribPointer(static_cast<GLuint>(_locColor), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+
+    const auto quads = static_cast<GLsizei>(_vertices.size() / 4);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    ++_drawCalls;
+    _vertices.clear();
+}
+
+void GLRenderer::endFrame() { flush(); }
+
+std::vector<uint8_t> GLRenderer::readPixels(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxReadDimension || height > kMaxReadDimension) return {};
+    flush();
+    glFinish();
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void GLRenderer::applyScissor() {
+    if (_scissorStack.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    int x, y, w, h;
+    worldToPixels(_scissorStack.back(), x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+}
+
+// ---------------------------------------------------------------- RecordingRenderer
+
+Rect RecordingRenderer::Command::bounds() const {
+    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void RecordingRenderer::beginFrame(const Size& designSize, const Rect& viewport) {
+    Renderer::beginFrame(designSize, viewport);
+    if (!_keepAcrossFrames) _commands.clear();
+}
+
+void RecordingRenderer::clear(const Color4F& color) {
+    Command c;
+    c.type = CommandType::CLEAR;
+    c.clearColor = color;
+    _commands.push_back(c);
+}
+
+void RecordingRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) {
+    Command c;
+    c.type = CommandType::QUAD;
+    c.texture = texture;
+    if (texture != nullptr) c.texturePath = texture->getPath();
+    c.src = src;
+    for (int i = 0; i < 4; ++i) c.corners[i] = corners[i];
+    c.color = color;
+    c.scissorEnabled = !_scissorStack.empty();
+    if (c.scissorEnabled) c.scissor = _scissorStack.back();
+    _commands.push_back(c);
+    ++_drawCalls;
+}
+
+std::vector<uint8_t> RecordingRenderer::readPixels(int, int, int, int) { return {}; }
+
+std::vector<RecordingRenderer::Command> RecordingRenderer::getQuads() const {
+    std::vector<Command> out;
+    for (const Command& c : _commands) {
+        if (c.type == CommandType::QUAD) out.push_back(c);
+    }
+    return out;
+}
+
+void RecordingRenderer::applyScissor() {
+    Command c;
+    c.type = CommandType::SCISSOR;
+    c.scissorEnabled = !_scissorStack.empty();
+    if (c.scissorEnabled) c.scissor = _scissorStack.back();
+    _commands.push_back(c);
+}
+
+}  // namespace cocos2d

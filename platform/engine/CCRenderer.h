@@ -1,0 +1,159 @@
+// Drawing: a GL 2.1 renderer that batches textured quads, and a recording
+// renderer that keeps the draw commands for headless tests.
+//
+// Coordinates: world (design) units, origin at the bottom left, y up. A quad's
+// corners are given bottom-left, bottom-right, top-right, top-left. Texture
+// source rectangles are in texture pixels with the origin at the image's top
+// left (the first row of the pixel data).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CCGeometry.h"
+#include "engine/CCTypes.h"
+
+namespace cocos2d {
+
+class Texture2D;
+
+class Renderer {
+public:
+    virtual ~Renderer();
+
+    // Starts a frame: the world rectangle (0,0)-(designSize) is mapped onto the
+    // viewport (framebuffer pixels, origin bottom left). Resets the scissor stack.
+    virtual void beginFrame(const Size& designSize, const Rect& viewport);
+    virtual void clear(const Color4F& color) = 0;
+    // One textured quad; src in texture pixels (top-left origin). A null texture
+    // draws a solid quad.
+    virtual void drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) = 0;
+    // The quad of a node: (0,0)-(size) through the transform.
+    void drawQuad(Texture2D* texture, const Rect& src, const AffineTransform& transform, const Size& size,
+                  const Color4B& color);
+    // An untextured quad.
+    void drawSolidQuad(const Vec2 corners[4], const Color4B& color);
+    // An axis-aligned solid rectangle between two corners (world units).
+    void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
+
+    // Clipping in world units; nested rectangles intersect. pop restores the
+    // previous one. An unbalanced pop is ignored.
+    void pushScissor(const Rect& worldRect);
+    void popScissor();
+    bool isScissorEnabled() const { return !_scissorStack.empty(); }
+    // The current clip in world units (meaningful while isScissorEnabled()).
+    Rect getScissorRect() const { return _scissorStack.empty() ? Rect() : _scissorStack.back(); }
+
+    // Sends everything batched so far.
+    virtual void flush() = 0;
+    virtual void endFrame();
+    // RGBA8 bytes of the framebuffer rectangle (pixels, origin bottom left),
+    // rows from the bottom up, as glReadPixels gives them. Flushes first.
+    // Empty when there is nothing to read (recording renderer).
+    virtual std::vector<uint8_t> readPixels(int x, int y, int width, int height) = 0;
+
+    const Size& getDesignSize() const { return _designSize; }
+    const Rect& getViewport() const { return _viewport; }
+    // Draw calls issued since beginFrame (GL) / quads recorded (recording).
+    unsigned int getDrawCallCount() const { return _drawCalls; }
+
+protected:
+    virtual void applyScissor() = 0;
+    // World rectangle -> framebuffer pixels, rounded outwards.
+    void worldToPixels(const Rect& world, int& x, int& y, int& w, int& h) const;
+
+    Size _designSize;
+    Rect _viewport;
+    std::vector<Rect> _scissorStack;
+    unsigned int _drawCalls = 0;
+};
+
+// OpenGL 2.1 / GLSL 1.20. Needs a current context for its whole life (create it
+// after the GLView, destroy it before the context goes).
+class GLRenderer : public Renderer {
+public:
+    GLRenderer();
+    ~GLRenderer() override;
+
+    // False when the shaders could not be built (the reason is logged).
+    bool init();
+
+    void beginFrame(const Size& designSize, const Rect& viewport) override;
+    void clear(const Color4F& color) override;
+    using Renderer::drawQuad;
+    void drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) override;
+    void flush() override;
+    void endFrame() override;
+    std::vector<uint8_t> readPixels(int x, int y, int width, int height) override;
+
+    // Quads per batch before a forced flush.
+    static constexpr int MAX_QUADS = 2048;
+
+protected:
+    void applyScissor() override;
+
+private:
+    struct Vertex {
+        float x, y;
+        float u, v;
+        uint8_t r, g, b, a;
+    };
+
+    unsigned int _program = 0;
+    unsigned int _vbo = 0;
+    unsigned int _ibo = 0;
+    unsigned int _whiteTexture = 0;
+    int _locPosition = -1;
+    int _locTexCoord = -1;
+    int _locColor = -1;
+    int _locProjection = -1;
+    int _locTexture = -1;
+    unsigned int _batchTexture = 0;
+    std::vector<Vertex> _vertices;
+    bool _ready = false;
+};
+
+// Keeps every command instead of drawing; readPixels returns nothing.
+class RecordingRenderer : public Renderer {
+public:
+    enum class CommandType { CLEAR, QUAD, SCISSOR };
+
+    struct Command {
+        CommandType type = CommandType::QUAD;
+        Texture2D* texture = nullptr;  // not retained; compare, don't dereference later
+        std::string texturePath;       // the texture's path at record time
+        Rect src;                      // texture pixels
+        Vec2 corners[4];               // world units: bl, br, tr, tl
+        Color4B color;                 // QUAD colour
+        Color4F clearColor;            // CLEAR colour
+        bool scissorEnabled = false;   // QUAD / SCISSOR: clip in effect
+        Rect scissor;                  // world units
+        // Axis-aligned bounds of the corners, for easy checks.
+        Rect bounds() const;
+    };
+
+    void beginFrame(const Size& designSize, const Rect& viewport) override;
+    void clear(const Color4F& color) override;
+    using Renderer::drawQuad;
+    void drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) override;
+    void flush() override {}
+    std::vector<uint8_t> readPixels(int x, int y, int width, int height) override;
+
+    const std::vector<Command>& getCommands() const { return _commands; }
+    // Only the QUAD commands, in drawing order.
+    std::vector<Command> getQuads() const;
+    void clearCommands() { _commands.clear(); }
+    // beginFrame forgets the previous frame's commands unless told to keep them.
+    void setKeepAcrossFrames(bool keep) { _keepAcrossFrames = keep; }
+
+protected:
+    void applyScissor() override;
+
+private:
+    std::vector<Command> _commands;
+    bool _keepAcrossFrames = false;
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,244 @@
+#include "engine/CCScheduler.h"
+
+#include <algorithm>
+
+namespace cocos2d {
+
+struct Scheduler::Timer {
+    ccSchedulerFunc callback;
+    void* target = nullptr;
+    std::string key;
+    float interval = 0.f;
+    float delay = 0.f;
+    unsigned int repeat = 0;
+    bool runForever = false;
+    bool useDelay = false;
+    bool started = false;  // false until the first update() after scheduling
+    bool cancelled = false;
+    float elapsed = 0.f;
+    unsigned int timesExecuted = 0;
+};
+
+struct Scheduler::UpdateEntry {
+    ccSchedulerFunc callback;
+    void* target = nullptr;
+    int priority = 0;
+    bool started = false;
+    bool cancelled = false;
+};
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+void Scheduler::addTarget(void* target, bool paused) {
+    if (_targets.find(target) == _targets.end()) _targets[target] = paused;
+}
+
+void Scheduler::dropTargetIfUnused(void* target) {
+    for (const auto& t : _timers)
+        if (!t->cancelled && t->target == target) return;
+    for (const auto& u : _updates)
+        if (!u->cancelled && u->target == target) return;
+    _targets.erase(target);
+}
+
+void Scheduler::purgeCancelled() {
+    std::erase_if(_timers, [](const std::shared_ptr<Timer>& t) { return t->cancelled; });
+    std::erase_if(_updates, [](const std::shared_ptr<UpdateEntry>& u) { return u->cancelled; });
+    _needsPurge = false;
+}
+
+void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
+                         float delay, bool paused, const std::string& key) {
+    if (!callback || target == nullptr) return;
+    for (const auto& t : _timers) {
+        if (!t->cancelled && t->target == target && t->key == key) {
+            t->interval = interval;
+            return;
+        }
+    }
+    addTarget(target, paused);
+    auto timer = std::make_shared<Timer>();
+    timer->callback = callback;
+    timer->target = target;
+    timer->key = key;
+    timer->interval = interval;
+    timer->delay = delay;
+    timer->repeat = repeat;
+    timer->runForever = repeat == CC_REPEAT_FOREVER;
+    timer->useDelay = delay > 0.f;
+    timer->started = !_updating;
+    _timers.push_back(std::move(timer));
+}
+
+void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
+                         const std::string& key) {
+    schedule(callback, target, interval, CC_REPEAT_FOREVER, 0.f, paused, key);
+}
+
+void Scheduler::scheduleOnce(const ccSchedulerFunc& callback, void* target, float delay, const std::string& key) {
+    schedule(callback, target, 0.f, 0, delay, false, key);
+}
+
+void Scheduler::scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused) {
+    if (!callback || target == nullptr) return;
+    for (const auto& u : _updates) {
+        if (!u->cancelled && u->target == target) {
+            if (u->priority == priority) return;
+            // A new priority: re-queue at its new place.
+            u->cancelled = true;
+            _needsPurge = true;
+            break;
+        }
+    }
+    addTarget(target, paused);
+    auto entry = std::make_shared<UpdateEntry>();
+    entry->callback = callback;
+    entry->target = target;
+    entry->priority = priority;
+    entry->started = !_updating;
+    auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
+                                [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
+    _updates.insert(pos, std::move(entry));
+}
+
+void Scheduler::unscheduleUpdate(void* target) {
+    for (const auto& u : _updates) {
+        if (!u->cancelled && u->target == target) {
+            u->cancelled = true;
+            _needsPurge = true;
+        }
+    }
+    dropTargetIfUnused(target);
+    if (!_updating) purgeCancelled();
+}
+
+void Scheduler::unschedule(const std::string& key, void* target) {
+    bool found = false;
+    for (const auto& t : _timers) {
+        if (!t->cancelled && t->target == target && t->key == key) {
+            t->cancelled = true;
+            found = true;
+        }
+    }
+    if (!found) return;
+    _needsPurge = true;
+    dropTargetIfUnused(target);
+    if (!_updating) purgeCancelled();
+}
+
+void Scheduler::unscheduleAllForTarget(void* target) {
+    for (const auto& t : _timers)
+        if (t->target == target) t->cancelled = true;
+    for (const auto& u : _updates)
+        if (u->target == target) u->cancelled = true;
+    _targets.erase(target);
+    _needsPurge = true;
+    if (!_updating) purgeCancelled();
+}
+
+void Scheduler::unscheduleAll() {
+    for (const auto& t : _timers) t->cancelled = true;
+    for (const auto& u : _updates) u->cancelled = true;
+    _targets.clear();
+    _needsPurge = true;
+    if (!_updating) purgeCancelled();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    for (const auto& t : _timers)
+        if (!t->cancelled && t->target == target && t->key == key) return true;
+    return false;
+}
+
+void Scheduler::pauseTarget(void* target) {
+    auto it = _targets.find(target);
+    if (it != _targets.end()) it->second = true;
+}
+
+void Scheduler::resumeTarget(void* target) {
+    auto it = _targets.find(target);
+    if (it != _targets.end()) it->second = false;
+}
+
+bool Scheduler::isTargetPaused(void* target) const {
+    auto it = _targets.find(target);
+    return it != _targets.end() && it->second;
+}
+
+void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
+    if (!function) return;
+    std::lock_guard<std::mutex> lock(_performMutex);
+    _functionsToPerform.push_back(std::move(function));
+}
+
+void Scheduler::removeAllFunctionsToBePerformedInCocosThread() {
+    std::lock_guard<std::mutex> lock(_performMutex);
+    _functionsToPerform.clear();
+}
+
+void Scheduler::update(float dt) {
+    if (_updating) return;  // update() from inside a callback is ignored
+    _updating = true;
+    if (_timeScale != 1.f) dt *= _timeScale;
+
+    // Functions posted while these run (from here or other threads) wait for the next update.
+    std::vector<std::function<void()>> functions;
+    {
+        std::lock_guard<std::mutex> lock(_performMutex);
+        functions.swap(_functionsToPerform);
+    }
+    for (auto& fn : functions) fn();
+
+    auto paused = [this](void* target) {
+        auto it = _targets.find(target);
+        return it != _targets.end() && it->second;
+    };
+
+    // Entries added during this update are not visited; held by shared_ptr so
+    // unscheduling from a callback never frees a running entry.
+    const std::vector<std::shared_ptr<UpdateEntry>> updates = _updates;
+    for (const auto& u : updates) {
+        if (u->cancelled || !u->started || paused(u->target)) continue;
+        u->callback(dt);
+    }
+
+    const std::vector<std::shared_ptr<Timer>> timers = _timers;
+    for (const auto& t : timers) {
+        if (t->cancelled || !t->started || paused(t->target)) continue;
+        // Runs the callback once; false when the timer is done. The last run
+        // unschedules first, so the callback may schedule the same key anew.
+        auto fire = [this, &t](float arg) {
+            ++t->timesExecuted;
+            const bool last = !t->runForever && t->timesExecuted > t->repeat;
+            if (last) {
+                t->cancelled = true;
+                _needsPurge = true;
+            }
+            t->callback(arg);
+            if (last) dropTargetIfUnused(t->target);
+            return !t->cancelled;
+        };
+        t->elapsed += dt;
+        if (t->useDelay) {
+            if (t->elapsed < t->delay) continue;
+            t->elapsed -= t->delay;
+            t->useDelay = false;
+            if (!fire(t->delay)) continue;
+        }
+        const float interval = t->interval > 0.f ? t->interval : t->elapsed;
+        while (t->elapsed >= interval) {
+            t->elapsed -= interval;
+            if (!fire(interval)) break;
+            if (t->elapsed <= 0.f) break;
+        }
+    }
+
+    // Everything scheduled during this update starts counting from the next one.
+    for (const auto& u : _updates) u->started = true;
+    for (const auto& t : _timers) t->started = true;
+    _updating = false;
+    if (_needsPurge) purgeCancelled();
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,99 @@
+#pragma once
+// Timers and per-frame updates, driven by the Director once per frame.
+//
+// Timing rules:
+// - A timer scheduled now starts counting with the next update() (one
+//   scheduled during an update() is not run in that same update()).
+// - repeat N means N + 1 runs; CC_REPEAT_FOREVER runs until unscheduled.
+//   scheduleOnce = repeat 0.
+// - With a delay, the first run comes when the delay has passed, the next
+//   ones every interval after it. Interval 0 runs on every update().
+// - Several runs are made in one update() when dt covers them.
+// - The callback gets the interval (the delay for the first delayed run);
+//   for interval 0 it gets the time since its last run.
+// - update(dt) scales dt by the time scale, runs the functions handed over by
+//   performFunctionInCocosThread (posting order), then the update callbacks
+//   (priority ascending, then scheduling order), then the timers in
+//   scheduling order. Paused targets are skipped.
+// - schedule/unschedule/pause from inside a callback is safe; an unscheduled
+//   callback does not run again, not even later in the same update().
+// Every member except performFunctionInCocosThread belongs to the main thread.
+#include <climits>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/CCRef.h"
+
+namespace cocos2d {
+
+constexpr unsigned int CC_REPEAT_FOREVER = UINT_MAX - 1;
+
+using ccSchedulerFunc = std::function<void(float)>;
+
+class Scheduler : public Ref {
+public:
+    using ccSchedulerFunc = std::function<void(float)>;
+
+    Scheduler();
+    ~Scheduler() override;
+
+    float getTimeScale() const { return _timeScale; }
+    void setTimeScale(float timeScale) { _timeScale = timeScale; }
+
+    void update(float dt);
+
+    // Schedules callback for target under key. When (key, target) is already
+    // scheduled only its interval changes. paused applies when the target has
+    // nothing scheduled yet; otherwise the target keeps its state.
+    void schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
+                  bool paused, const std::string& key);
+    void schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused, const std::string& key);
+    // repeat 0, the given delay.
+    void scheduleOnce(const ccSchedulerFunc& callback, void* target, float delay, const std::string& key);
+
+    // One per-frame callback per target, run before the timers.
+    void scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused);
+    template <class T>
+    void scheduleUpdate(T* target, int priority, bool paused) {
+        scheduleUpdate([target](float dt) { target->update(dt); }, target, priority, paused);
+    }
+    void unscheduleUpdate(void* target);
+
+    void unschedule(const std::string& key, void* target);
+    void unscheduleAllForTarget(void* target);
+    void unscheduleAll();
+    bool isScheduled(const std::string& key, const void* target) const;
+
+    void pauseTarget(void* target);
+    void resumeTarget(void* target);
+    bool isTargetPaused(void* target) const;
+
+    // Any thread: queues the function to run on the main thread at the start
+    // of the next update(), in posting order.
+    void performFunctionInCocosThread(std::function<void()> function);
+    void removeAllFunctionsToBePerformedInCocosThread();
+
+private:
+    struct Timer;
+    struct UpdateEntry;
+
+    void addTarget(void* target, bool paused);
+    void dropTargetIfUnused(void* target);
+    void purgeCancelled();
+
+    float _timeScale = 1.f;
+    std::vector<std::shared_ptr<Timer>> _timers;         // scheduling order
+    std::vector<std::shared_ptr<UpdateEntry>> _updates;  // priority, then scheduling order
+    std::unordered_map<const void*, bool> _targets;      // target -> paused
+    bool _updating = false;
+    bool _needsPurge = false;
+
+    std::mutex _performMutex;
+    std::vector<std::function<void()>> _functionsToPerform;
+};
+
+}  // namespace cocos2d

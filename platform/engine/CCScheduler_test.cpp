@@ -1,0 +1,198 @@
+// Scheduler: order, repeat/delay rules, changes from inside callbacks, pause,
+// and hand-over of work from other threads.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+#include "engine/CCScheduler.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class SchedulerTest : public ::testing::Test {
+protected:
+    void SetUp() override { scheduler = new Scheduler(); }
+    void TearDown() override { scheduler->release(); }
+
+    // A callback that records its name (and the dt it got).
+    ccSchedulerFunc rec(const std::string& name) {
+        return [this, name](float dt) {
+            calls.push_back(name);
+            dts.push_back(dt);
+        };
+    }
+
+    Scheduler* scheduler = nullptr;
+    std::vector<std::string> calls;
+    std::vector<float> dts;
+    int a = 0, b = 0, c = 0;  // targets
+};
+
+}  // namespace
+
+TEST_F(SchedulerTest, RunsUpdatesByPriorityThenTimersInSchedulingOrder) {
+    scheduler->schedule(rec("b1"), &b, 0.f, false, "k1");
+    scheduler->schedule(rec("a1"), &a, 0.f, false, "k1");
+    scheduler->schedule(rec("b2"), &b, 0.f, false, "k2");
+    scheduler->scheduleUpdate(rec("upd+1"), &c, 1, false);
+    scheduler->scheduleUpdate(rec("upd-1"), &a, -1, false);
+    scheduler->scheduleUpdate(rec("upd0"), &b, 0, false);
+    scheduler->update(0.016f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"upd-1", "upd0", "upd+1", "b1", "a1", "b2"}));
+    for (float dt : dts) EXPECT_FLOAT_EQ(dt, 0.016f);  // interval 0 gets the frame time
+}
+
+TEST_F(SchedulerTest, RepeatDelayAndCatchUp) {
+    scheduler->schedule(rec("rep"), &a, 1.f, 2, 0.f, false, "rep");  // 3 runs
+    for (int i = 0; i < 5; ++i) scheduler->update(1.f);
+    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_FALSE(scheduler->isScheduled("rep", &a));
+
+    calls.clear();
+    dts.clear();
+    scheduler->schedule(rec("del"), &a, 1.f, 1, 2.f, false, "del");  // after 2 s, then 1 s later
+    scheduler->update(1.f);
+    EXPECT_TRUE(calls.empty());
+    scheduler->update(1.f);
+    EXPECT_EQ(dts, std::vector<float>{2.f});
+    scheduler->update(1.f);
+    EXPECT_EQ(dts, (std::vector<float>{2.f, 1.f}));
+    scheduler->update(1.f);
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_FALSE(scheduler->isScheduled("del", &a));
+
+    calls.clear();
+    scheduler->schedule(rec("fast"), &a, 0.5f, false, "fast");
+    scheduler->update(1.6f);  // 0.5, 1.0, 1.5
+    EXPECT_EQ(calls.size(), 3u);
+    scheduler->update(0.4f);  // 2.0
+    EXPECT_EQ(calls.size(), 4u);
+
+    calls.clear();
+    scheduler->scheduleOnce(rec("once"), &b, 0.f, "once");
+    scheduler->update(0.1f);
+    scheduler->update(0.1f);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "once"), 1);
+}
+
+TEST_F(SchedulerTest, ChangesFromInsideCallbacks) {
+    // x unschedules y (later in the list) and itself; z is added and waits a frame.
+    scheduler->schedule(
+        [&](float) {
+            calls.push_back("x");
+            scheduler->unschedule("y", &b);
+            scheduler->unschedule("x", &a);
+            scheduler->schedule(rec("z"), &c, 0.f, false, "z");
+        },
+        &a, 0.f, false, "x");
+    scheduler->schedule(rec("y"), &b, 0.f, false, "y");
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, std::vector<std::string>{"x"});
+    EXPECT_TRUE(scheduler->isScheduled("z", &c));
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"x", "z"}));
+
+    // unscheduleAll from a callback stops everything after it.
+    calls.clear();
+    scheduler->schedule(
+        [&](float) {
+            calls.push_back("all");
+            scheduler->unscheduleAll();
+        },
+        &a, 0.f, false, "all");
+    scheduler->update(0.1f);  // z runs first (scheduled earlier), then "all"
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"z", "all"}));
+    EXPECT_FALSE(scheduler->isScheduled("z", &c));
+}
+
+TEST_F(SchedulerTest, OnceTimerMayRescheduleItsOwnKey) {
+    int runs = 0;
+    std::function<void(float)> again = [&](float) {
+        if (++runs < 3) scheduler->scheduleOnce(again, &a, 0.f, "again");
+    };
+    scheduler->scheduleOnce(again, &a, 0.f, "again");
+    for (int i = 0; i < 5; ++i) scheduler->update(0.1f);
+    EXPECT_EQ(runs, 3);
+    EXPECT_FALSE(scheduler->isScheduled("again", &a));
+}
+
+TEST_F(SchedulerTest, PauseResumeAndRescheduleChangesIntervalOnly) {
+    scheduler->schedule(rec("p"), &a, 0.f, true, "p");  // starts paused
+    scheduler->update(0.1f);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(scheduler->isTargetPaused(&a));
+    scheduler->resumeTarget(&a);
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls.size(), 1u);
+    scheduler->pauseTarget(&a);
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls.size(), 1u);
+    scheduler->unscheduleAllForTarget(&a);
+    EXPECT_FALSE(scheduler->isTargetPaused(&a));
+
+    calls.clear();
+    scheduler->schedule(rec("first"), &b, 1.f, false, "k");
+    scheduler->schedule(rec("second"), &b, 2.f, false, "k");  // same key: interval 2, same callback
+    scheduler->update(1.f);
+    EXPECT_TRUE(calls.empty());
+    scheduler->update(1.f);
+    EXPECT_EQ(calls, std::vector<std::string>{"first"});
+
+    calls.clear();
+    scheduler->setTimeScale(2.f);
+    scheduler->update(0.5f);  // counts as 1 s
+    EXPECT_EQ(calls, std::vector<std::string>{});
+    scheduler->update(0.5f);
+    EXPECT_EQ(calls, std::vector<std::string>{"first"});
+}
+
+TEST_F(SchedulerTest, FunctionsFromOtherThreadsRunInPostingOrderOnUpdate) {
+    std::mutex postMutex;
+    int nextTicket = 0;
+    std::vector<int> ran;  // tickets in run order
+    std::vector<std::thread::id> ranOn;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 100; ++i) {
+                // The ticket is taken in the same critical section as the post.
+                std::lock_guard<std::mutex> lock(postMutex);
+                const int ticket = nextTicket++;
+                scheduler->performFunctionInCocosThread([&, ticket] {
+                    ran.push_back(ticket);
+                    ranOn.push_back(std::this_thread::get_id());
+                });
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_TRUE(ran.empty());  // nothing runs before update
+
+    // They run before the timers of the same update.
+    scheduler->schedule([&](float) { calls.push_back(std::to_string(ran.size())); }, &a, 0.f, false, "t");
+    scheduler->update(0.f);
+    ASSERT_EQ(ran.size(), 400u);
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(ran[i], i);
+    for (auto id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(calls, std::vector<std::string>{"400"});
+
+    // Posted while running: next update.
+    int later = 0;
+    scheduler->performFunctionInCocosThread([&] { scheduler->performFunctionInCocosThread([&] { ++later; }); });
+    scheduler->update(0.f);
+    EXPECT_EQ(later, 0);
+    scheduler->update(0.f);
+    EXPECT_EQ(later, 1);
+}
+
+TEST_F(SchedulerTest, TimerScheduledByAHandedOverFunctionWaitsForNextUpdate) {
+    scheduler->performFunctionInCocosThread([&] { scheduler->schedule(rec("late"), &a, 0.f, false, "late"); });
+    scheduler->update(0.1f);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(scheduler->isScheduled("late", &a));
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, std::vector<std::string>{"late"});
+}

@@ -1,0 +1,127 @@
+// Images decoded to RGBA8 and GL textures made from them.
+//
+// Image rows are stored top row first. A Texture2D keeps its pixels on the CPU
+// until the GL renderer first needs it (so textures can be created, cached and
+// inspected without any GL context, as headless tests do); at first use with a
+// current context it uploads and drops the CPU copy.
+//
+// Threads: Image and Texture2D::initWith* touch no GL state, so loader threads
+// may decode and build textures; getName()/drawing belong to the main thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+#include <sys/types.h>
+
+#include "engine/CCGeometry.h"
+#include "engine/CCRef.h"
+
+namespace cocos2d {
+
+class Image : public Ref {
+public:
+    enum class Format { UNKNOWN, PNG, JPG, RAW_DATA };
+
+    // Largest width or height accepted from any source; bigger images are refused
+    // before anything is allocated.
+    static constexpr int MAX_DIMENSION = 16384;
+
+    Image();
+    ~Image() override;
+
+    // Reads the file through FileUtils (search paths apply). False when missing,
+    // empty, of an unknown type or damaged.
+    bool initWithImageFile(const std::string& path);
+    // Decodes PNG (libpng) or JPG (stb_image), chosen by the leading bytes.
+    bool initWithImageData(const unsigned char* data, ssize_t dataLen);
+    // Takes a copy of RGBA8 pixels (width*height*4 bytes, top row first).
+    bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height);
+
+    const unsigned char* getData() const { return _data.empty() ? nullptr : _data.data(); }
+    ssize_t getDataLen() const { return static_cast<ssize_t>(_data.size()); }
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    Format getFileType() const { return _fileType; }
+    // True when the source had an alpha channel (the pixels are RGBA8 regardless).
+    bool hasAlpha() const { return _hasAlpha; }
+    // Colour of one pixel (x from the left, y from the top); 0 outside the image.
+    uint32_t getPixelRGBA(int x, int y) const;
+    // Writes the pixels as an 8-bit RGBA PNG (atomically: temp file + rename).
+    bool saveToFile(const std::string& path) const;
+
+    // Hands the decoded pixels over (the image is empty afterwards).
+    std::vector<unsigned char> takeData();
+
+    // Type by the leading bytes.
+    static Format detectFormat(const unsigned char* data, ssize_t dataLen);
+
+private:
+    bool decodePng(const unsigned char* data, ssize_t dataLen);
+    bool decodeJpg(const unsigned char* data, ssize_t dataLen);
+    void reset();
+
+    std::vector<unsigned char> _data;
+    int _width = 0;
+    int _height = 0;
+    Format _fileType = Format::UNKNOWN;
+    bool _hasAlpha = false;
+};
+
+class Texture2D : public Ref {
+public:
+    enum class PixelFormat { RGBA8888, RGB888, A8 };
+
+    Texture2D();
+    ~Texture2D() override;
+
+    // Pixels in the given format, top row first; dataLen must match exactly.
+    bool initWithData(const void* data, ssize_t dataLen, PixelFormat format, int pixelsWide, int pixelsHigh,
+                      const Size& contentSize);
+    bool initWithImage(Image* image);
+
+    int getPixelsWide() const { return _pixelsWide; }
+    int getPixelsHigh() const { return _pixelsHigh; }
+    const Size& getContentSize() const { return _contentSize; }
+    PixelFormat getPixelFormat() const { return _format; }
+    bool hasPremultipliedAlpha() const { return false; }
+
+    // Nearest (alias) or linear (anti-alias, the default) sampling.
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+    bool isAntiAlias() const { return _antiAlias; }
+
+    // GL texture name; uploads on first call when a GL context is current.
+    // 0 without a context or when the pixels were lost with an earlier context.
+    unsigned int getName();
+    bool isUploaded() const { return _name != 0 && _contextGeneration == s_contextGeneration; }
+
+    // Where the texture came from (the cache key), informational.
+    void setPath(const std::string& path) { _path = path; }
+    const std::string& getPath() const { return _path; }
+
+    // Called by GLView when a context becomes current / goes away: textures
+    // made with an older context forget their (now invalid) names.
+    static void contextCreated();
+    static void contextLost();
+    static bool isContextAvailable();
+
+private:
+    void upload();
+    void applyTexParameters();
+
+    std::vector<unsigned char> _pixels;  // RGBA8 until uploaded
+    int _pixelsWide = 0;
+    int _pixelsHigh = 0;
+    Size _contentSize;
+    PixelFormat _format = PixelFormat::RGBA8888;
+    bool _antiAlias = true;
+    unsigned int _name = 0;
+    uint64_t _contextGeneration = 0;
+    std::string _path;
+
+    static uint64_t s_contextGeneration;
+    static bool s_contextAvailable;
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,76 @@
+#pragma once
+// Persistent key-value store. Values live in memory; flush() writes them to a
+// JSON file (atomically, mode 0600). destroyInstance() flushes unsaved
+// changes. The file is read when the instance is created.
+//
+// File format: one JSON object, key -> value. Bools, integers and floating
+// values are JSON bools and numbers; UTF-8 texts are JSON strings; Data (and
+// texts that are not valid UTF-8) are objects {"type": "data"|"string",
+// "base64": "..."}. A getter converts a stored value of another type (a
+// number read as text, a text read as a number with atoi/atof rules, ...).
+// An unreadable or malformed file is logged and treated as empty.
+//
+// Keys are zero-terminated texts; a null key is ignored (getters give the default).
+// Main thread only.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/CCData.h"
+
+namespace cocos2d {
+
+class UserDefault {
+public:
+    static UserDefault* getInstance();
+    static void destroyInstance();
+
+    // The store's file; default "<writable path>UserDefault.json". Changing it
+    // while an instance exists flushes that instance and reloads from the new file.
+    static void setFilePath(const std::string& path);
+    static std::string getFilePath();
+    // Names kept for scripts: the same file path / whether that file exists.
+    static std::string getXMLFilePath() { return getFilePath(); }
+    static bool isXMLFileExist();
+
+    // Missing key: false, 0, 0.0, "" or null Data.
+    bool getBoolForKey(const char* key);
+    virtual bool getBoolForKey(const char* key, bool defaultValue);
+    int getIntegerForKey(const char* key);
+    virtual int getIntegerForKey(const char* key, int defaultValue);
+    float getFloatForKey(const char* key);
+    virtual float getFloatForKey(const char* key, float defaultValue);
+    double getDoubleForKey(const char* key);
+    virtual double getDoubleForKey(const char* key, double defaultValue);
+    std::string getStringForKey(const char* key);
+    virtual std::string getStringForKey(const char* key, const std::string& defaultValue);
+    Data getDataForKey(const char* key);
+    virtual Data getDataForKey(const char* key, const Data& defaultValue);
+
+    virtual void setBoolForKey(const char* key, bool value);
+    virtual void setIntegerForKey(const char* key, int value);
+    virtual void setFloatForKey(const char* key, float value);
+    virtual void setDoubleForKey(const char* key, double value);
+    virtual void setStringForKey(const char* key, const std::string& value);
+    virtual void setDataForKey(const char* key, const Data& value);
+
+    virtual void deleteValueForKey(const char* key);
+
+    // Writes the file when something changed since the last write; false on failure.
+    virtual bool flush();
+
+    virtual ~UserDefault();
+
+protected:
+    UserDefault();
+
+private:
+    void load();
+    const nlohmann::json* find(const char* key) const;
+
+    nlohmann::json* _values;  // object
+    std::string _path;
+    bool _dirty = false;
+};
+
+}  // namespace cocos2d

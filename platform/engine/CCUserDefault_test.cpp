@@ -1,0 +1,169 @@
+// UserDefault: typed round trips through the file, its 0600 mode, and what
+// happens with a damaged file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/CCFileUtils.h"
+#include "engine/CCLog.h"
+#include "engine/CCUserDefault.h"
+#include "testing/TempDir.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserDefault::destroyInstance();
+        UserDefault::setFilePath(path);
+    }
+    void TearDown() override {
+        UserDefault::destroyInstance();
+        UserDefault::setFilePath("");
+        setDefaultLogDirectory("");
+        FileUtils::destroyInstance();
+    }
+    static unsigned modeOf(const std::string& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    }
+
+    zrtest::TempDir tmp{"zr-userdefault"};
+    std::string path = tmp.file("UserDefault.json");
+};
+
+}  // namespace
+
+TEST_F(UserDefaultTest, RoundTripAcrossReloadWithPrivateMode) {
+    const std::string binary("\0\x01\xFFzz\0", 6);
+    const std::string gbk("\xD6\xD0\xCE\xC4", 4);  // not UTF-8: kept byte for byte
+    {
+        UserDefault* ud = UserDefault::getInstance();
+        ud->setBoolForKey("flag", true);
+        ud->setIntegerForKey("last_server", -123456);
+        ud->setFloatForKey("f", 0.1f);
+        ud->setDoubleForKey("d", 1.0 / 3.0);
+        ud->setStringForKey("last_server_name", "一区 \"quoted\"\n");
+        ud->setStringForKey("gbk", gbk);
+        Data data;
+        data.copy(reinterpret_cast<const unsigned char*>(binary.data()), 6);
+        ud->setDataForKey("blob", data);
+        ud->setDoubleForKey("inf", INFINITY);
+        ud->setStringForKey("gone", "x");
+        ud->deleteValueForKey("gone");
+        ASSERT_TRUE(ud->flush());
+    }
+    EXPECT_EQ(modeOf(path), 0600u);
+    UserDefault::destroyInstance();
+
+    UserDefault* ud = UserDefault::getInstance();
+    EXPECT_TRUE(ud->getBoolForKey("flag"));
+    EXPECT_EQ(ud->getIntegerForKey("last_server"), -123456);
+    EXPECT_EQ(ud->getFloatForKey("f"), 0.1f);
+    EXPECT_EQ(ud->getDoubleForKey("d"), 1.0 / 3.0);
+    EXPECT_EQ(ud->getStringForKey("last_server_name"), "一区 \"quoted\"\n");
+    EXPECT_EQ(ud->getStringForKey("gbk"), gbk);
+    const Data blob = ud->getDataForKey("blob");
+    ASSERT_EQ(blob.getSize(), 6);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(blob.getBytes()), 6), binary);
+    EXPECT_TRUE(std::isinf(ud->getDoubleForKey("inf")));
+    EXPECT_EQ(ud->getStringForKey("gone", "default"), "default");
+}
+
+TEST_F(UserDefaultTest, MissingKeysGiveDefaults) {
+    UserDefault* ud = UserDefault::getInstance();
+    EXPECT_FALSE(ud->getBoolForKey("none"));
+    EXPECT_TRUE(ud->getBoolForKey("none", true));
+    EXPECT_EQ(ud->getIntegerForKey("none"), 0);
+    EXPECT_EQ(ud->getIntegerForKey("none", 7), 7);
+    EXPECT_EQ(ud->getFloatForKey("none", 2.5f), 2.5f);
+    EXPECT_EQ(ud->getDoubleForKey("none"), 0.0);
+    EXPECT_EQ(ud->getStringForKey("none"), "");
+    EXPECT_TRUE(ud->getDataForKey("none").isNull());
+    EXPECT_EQ(ud->getIntegerForKey(nullptr, 5), 5);
+    ud->setIntegerForKey(nullptr, 1);  // ignored
+    EXPECT_FALSE(UserDefault::isXMLFileExist());
+    EXPECT_TRUE(ud->flush());
+    EXPECT_FALSE(std::filesystem::exists(path));  // nothing changed, nothing written
+}
+
+TEST_F(UserDefaultTest, ValuesConvertBetweenTypes) {
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setStringForKey("num", "42");
+    ud->setStringForKey("zero", "0");
+    ud->setIntegerForKey("int", 3);
+    ud->setBoolForKey("b", true);
+    ud->setDoubleForKey("big", 1e12);
+    EXPECT_EQ(ud->getIntegerForKey("num"), 42);
+    EXPECT_DOUBLE_EQ(ud->getDoubleForKey("num"), 42.0);
+    EXPECT_TRUE(ud->getBoolForKey("num"));
+    EXPECT_FALSE(ud->getBoolForKey("zero", true));
+    EXPECT_EQ(ud->getStringForKey("int"), "3");
+    EXPECT_TRUE(ud->getBoolForKey("int"));
+    EXPECT_EQ(ud->getIntegerForKey("b"), 1);
+    EXPECT_EQ(ud->getStringForKey("b"), "true");
+    EXPECT_EQ(ud->getIntegerForKey("big"), 2147483647);
+    EXPECT_TRUE(ud->getDataForKey("num").isNull());  // text is not Data
+}
+
+TEST_F(UserDefaultTest, DestroyInstanceSavesAndModeIsForcedPrivate) {
+    tmp.write("UserDefault.json", "{\"old\": 1}");
+    ::chmod(path.c_str(), 0644);
+    UserDefault* ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getIntegerForKey("old"), 1);
+    ud->setIntegerForKey("new", 2);
+    UserDefault::destroyInstance();  // no explicit flush
+    EXPECT_EQ(modeOf(path), 0600u);
+    ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getIntegerForKey("old"), 1);
+    EXPECT_EQ(ud->getIntegerForKey("new"), 2);
+    EXPECT_EQ(std::vector<std::string>{"UserDefault.json"},
+              [&] {
+                  std::vector<std::string> names;
+                  for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
+                      names.push_back(e.path().filename().string());
+                  return names;
+              }());
+}
+
+TEST_F(UserDefaultTest, DamagedFileStartsEmptyAndIsLogged) {
+    const std::pair<const char*, bool> damaged[] = {
+        {"{\"a\": 1", true},           // cut short
+        {"[1, 2]", true},               // not an object
+        {"\xFF\xFE garbage", true},
+        {"{\"a\": {\"type\": \"data\", \"base64\": \"@@@\"}}", false},  // readable store, bad value
+    };
+    for (const auto& [text, logged] : damaged) {
+        UserDefault::destroyInstance();
+        tmp.write("UserDefault.json", text);
+        std::vector<std::string> lines;
+        setLogHook([&](const std::string& l) { lines.push_back(l); });
+        UserDefault* ud = UserDefault::getInstance();
+        setLogHook(nullptr);
+        EXPECT_EQ(ud->getIntegerForKey("a", -1), -1) << text;
+        EXPECT_TRUE(ud->getDataForKey("a").isNull());
+        EXPECT_EQ(lines.size(), logged ? 1u : 0u) << text;
+    }
+}
+
+TEST_F(UserDefaultTest, DefaultFileIsInWritableFolderAndSetFilePathReloads) {
+    UserDefault::setFilePath("");
+    FileUtils::getInstance()->setWritablePath(tmp.path());
+    EXPECT_EQ(UserDefault::getFilePath(), tmp.path() + "/UserDefault.json");
+    UserDefault::getInstance()->setStringForKey("k", "v1");
+    ASSERT_TRUE(UserDefault::getInstance()->flush());
+    EXPECT_TRUE(UserDefault::isXMLFileExist());
+
+    // Switching files saves the old one and reads the new one.
+    const std::string other = tmp.file("other.json");
+    UserDefault::getInstance()->setStringForKey("k", "v2");
+    UserDefault::setFilePath(other);
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("k", "none"), "none");
+    UserDefault::setFilePath("");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("k"), "v2");
+}
