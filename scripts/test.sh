@@ -8,6 +8,8 @@ ROOT=$(pwd)
 bash scripts/install-deps.sh
 
 JOBS=$(nproc)
+# Let ccache hit across clones of the repo in other folders.
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 BUILD=${ZR_BUILD_DIR:-build/ci}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_SANITIZE=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"

@@ -1,0 +1,49 @@
+#pragma once
+// The block of the sixteen core services, members in registration order; they are
+// destroyed in the reverse order (network client first, base last).
+#include "ZRLogic.h"
+#include "core/ZRBase.h"
+#include "core/ZREvent.h"
+#include "core/ZRMisc.h"
+#include "gui/ZRBlock.h"
+#include "gui/ZRUI.h"
+#include "net/ZRClient.h"
+#include "net/ZRIO.h"
+#include "play/ZRProtocol.h"
+#include "res/ZRRes.h"
+#include "scene/ZRScene.h"
+#include "script/ZRScript.h"
+#include "settings/ZRSettings.h"
+#include "world/ZRActor.h"
+#include "world/ZREffect.h"
+#include "world/ZRMap.h"
+
+class ZREngine;
+
+class ZRCoreServices {
+public:
+    ZRCoreServices();
+    ~ZRCoreServices();
+    ZRCoreServices(const ZRCoreServices&) = delete;
+    ZRCoreServices& operator=(const ZRCoreServices&) = delete;
+
+    // Stores the member addresses in the engine and adopts them in order.
+    static void BindToEngine(ZREngine& engine, ZRCoreServices& block);
+
+    ZRBase m_base;
+    ZRMisc m_misc;
+    ZRBlock m_block;
+    ZRIO m_io;
+    ZRRes m_res;
+    ZREvent m_event;
+    ZREffect m_effect;
+    ZRActor m_actor;
+    ZRMap m_map;
+    ZRUI m_ui;
+    ZRScript m_script;
+    ZRLogic m_logic;
+    ZRScene m_scene;
+    ZRSettings m_settings;
+    ZRProtocol m_protocol;
+    ZRClient m_client;
+};

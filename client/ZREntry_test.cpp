@@ -1,0 +1,150 @@
+#include "ZREntry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "ZRCoreServices.h"
+#include "core/ZRCrashReport.h"
+#include "core/ZREngine.h"
+#include "core/ZRText.h"
+#include "play/ZRProtection.h"
+#include "testing/FixtureRoot.h"
+#include "testing/MessageBoxRecorder.h"
+
+namespace {
+
+struct EntryFixture : ::testing::Test {
+    std::vector<std::string> journal;
+    void SetUp() override {
+        SetEntryObserver([this](const char* w) { journal.push_back(w); });
+        ZRCrashReport::SetObserver([this](const char* w) { journal.push_back(std::string("crash-") + w); });
+    }
+    void TearDown() override {
+        SetEntryObserver(nullptr);
+        ZRCrashReport::SetObserver(nullptr);
+    }
+};
+
+TEST_F(EntryFixture, RefusedCommandLinesEndWithOneBoxAndNullGlobals) {
+    zrtest::FixtureRoot noSetup(false);
+    struct Case {
+        std::string commandLine, text, title;
+    };
+    const std::vector<Case> cases = {
+        {"", "参数数量不正确，请关闭游戏重新进入", "错误"},
+        {"127.0.0.1 7000 4 pkg:zr", "参数数量不正确，请关闭游戏重新进入", "错误"},
+        {"127.0.0.1 7000 4 pkg:zr \"" + noSetup.root() + "\"", noSetup.root(), "客户端资源路径无效，请检查启动参数"},
+    };
+    for (const Case& c : cases) {
+        journal.clear();
+        zrtest::MessageBoxRecorder boxes;
+        bool ran = false;
+        const int code = ZRProgramEntry(Utf8ToWide(c.commandLine), [&](AppDelegate&) {
+            ran = true;
+            return 3;
+        });
+        EXPECT_EQ(code, 0) << c.commandLine;
+        EXPECT_FALSE(ran);
+        ASSERT_EQ(boxes.count(), 1u) << c.commandLine;
+        EXPECT_EQ(boxes.last().text, c.text);
+        EXPECT_EQ(boxes.last().title, c.title);
+        EXPECT_EQ(g_pProtection, nullptr);
+        EXPECT_EQ(g_pCoreServices, nullptr);
+        EXPECT_EQ(g_pEngine, nullptr);
+        EXPECT_EQ(journal, (std::vector<std::string>{"crash-install", "protection", "core", "engine",
+                                                     "crash-uninstall"}));
+    }
+}
+
+TEST_F(EntryFixture, AcceptedStartRunsLoopAndTearsDownInOrder) {
+    zrtest::FixtureRoot root;
+    zrtest::MessageBoxRecorder boxes;
+    const std::string cmd = "127.0.0.1 7000 4 pkg:ABC+plat:pc \"" + root.root() + "\" {\"k\":1}";
+    std::vector<ZRService*> children;
+    ZRService* logicChild = nullptr;
+    const int code = ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate&) {
+        journal.push_back("run");
+        EXPECT_TRUE(ZRCrashReport::IsInstalled());
+        children = g_pEngine->getChildren();
+        if (!g_pEngine->getLogic()->getChildren().empty()) logicChild = g_pEngine->getLogic()->getChildren()[0];
+        const LaunchParameters& lp = g_pEngine->getSettings()->GetLaunchParameters();
+        EXPECT_EQ(lp.gatewayHost, "127.0.0.1");
+        EXPECT_EQ(lp.pkg, "abc");
+        EXPECT_EQ(lp.launchJson, "{\"k\":1}");
+        EXPECT_EQ(lp.resourceRootChecked, root.root());
+        return 9;
+    });
+    EXPECT_EQ(code, 9);
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(journal, (std::vector<std::string>{"crash-install", "run", "protection", "core", "engine",
+                                                 "crash-uninstall"}));
+    EXPECT_EQ(children.size(), 16u);
+    EXPECT_NE(logicChild, nullptr);
+    EXPECT_EQ(g_pEngine, nullptr);
+}
+
+TEST(CoreBlock, EngineAdoptsTheSixteenServicesInOrder) {
+    g_pProtection = new ZRProtection();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ZRCoreServices& b = *g_pCoreServices;
+    const std::vector<ZRService*> expected = {&b.m_base, &b.m_misc,   &b.m_block,    &b.m_io,       &b.m_res,
+                                              &b.m_event, &b.m_effect, &b.m_actor,   &b.m_map,      &b.m_ui,
+                                              &b.m_script, &b.m_logic, &b.m_scene,   &b.m_settings, &b.m_protocol,
+                                              &b.m_client};
+    EXPECT_EQ(g_pEngine->getChildren(), expected);
+    for (ZRService* s : expected) EXPECT_EQ(s->getParent(), g_pEngine);
+    EXPECT_EQ(g_pEngine->getBase(), &b.m_base);
+    EXPECT_EQ(g_pEngine->getClient(), &b.m_client);
+    EXPECT_EQ(g_pEngine->getSettings(), &b.m_settings);
+    // Gameplay services are reached through the logic hub, not directly.
+    ASSERT_EQ(b.m_logic.getChildren().size(), 1u);
+    EXPECT_EQ(b.m_logic.getChildren()[0], g_pProtection);
+    // The filter is the miscellany service's only child; UI and actor hold theirs.
+    ASSERT_EQ(b.m_misc.getChildren().size(), 1u);
+    EXPECT_EQ(b.m_misc.getChildren()[0], &b.m_misc.GetFilter());
+    EXPECT_EQ(b.m_ui.getChildren().size(), 2u);
+    EXPECT_EQ(b.m_actor.getChildren().size(), 1u);
+    EXPECT_TRUE(b.m_ui.GetFlag());
+    DestroyEngineObjects();
+    EXPECT_EQ(g_pProtection, nullptr);
+    EXPECT_EQ(g_pCoreServices, nullptr);
+    EXPECT_EQ(g_pEngine, nullptr);
+    DestroyEngineObjects();  // safe with null globals
+}
+
+TEST(CoreBlock, FilterNamesItsConfigurationOnlyWhileWalkIsAllowed) {
+    g_pProtection = new ZRProtection();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    std::vector<std::string> names;
+    g_pEngine->configFileQuery(1, names);
+    EXPECT_TRUE(names.empty());  // no current scene
+    g_pEngine->m_pCurrentScene = reinterpret_cast<ZRSceneObject*>(0x10);
+    g_pEngine->configFileQuery(1, names);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Config/Filter.xml"), names.end());
+    g_pEngine->m_pCurrentScene = nullptr;
+    DestroyEngineObjects();
+}
+
+}  // namespace
+
+#include "ZREngineStart.h"
+
+namespace {
+TEST(EngineStart, DesignSizeTable) {
+    struct Case {
+        int index;
+        float w, h;
+    };
+    for (const Case& c : std::vector<Case>{{0, 1280, 720}, {1, 800, 600}, {4, 1280, 720}, {13, 1920, 1080},
+                                           {17, 480, 1040}, {14, 768, 1024}}) {
+        cocos2d::Size s = DesignSizeForResolutionIndex(c.index);
+        EXPECT_FLOAT_EQ(s.width, c.w) << c.index;
+        EXPECT_FLOAT_EQ(s.height, c.h) << c.index;
+    }
+}
+}  // namespace

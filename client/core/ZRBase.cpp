@@ -1,0 +1,252 @@
+#include "core/ZRBase.h"
+
+#include <cstring>
+
+#include "core/ZRCipherTables.h"
+#include "core/ZREngine.h"
+#include "core/ZRLog.h"
+#include "engine/CCFileUtils.h"
+#include "os/OpenUrl.h"
+
+ZRWndProc g_pfnPrevWndProc = nullptr;
+bool (*g_pfnRechargeContext)(RechargeContext&) = nullptr;
+bool (*g_pfnOpenInsideUrl)(const std::string&) = nullptr;
+int (*ZRBase::s_pfnResolutionIndex)() = nullptr;
+
+namespace {
+class SdlWindowOps : public ZRWindowOps {
+public:
+    ZRPoint cursorPos() override {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        return ZRPoint{x, y};
+    }
+    bool leftButtonDown() override { return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; }
+    ZRRect windowRect(void* window) override {
+        ZRRect r;
+        if (!window) return r;
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(static_cast<SDL_Window*>(window), &x, &y);
+        SDL_GetWindowSize(static_cast<SDL_Window*>(window), &w, &h);
+        r.left = x;
+        r.top = y;
+        r.right = x + w;
+        r.bottom = y + h;
+        return r;
+    }
+    void moveWindow(void* window, int32_t x, int32_t y, int32_t w, int32_t h) override {
+        if (!window) return;
+        SDL_SetWindowPosition(static_cast<SDL_Window*>(window), x, y);
+        SDL_SetWindowSize(static_cast<SDL_Window*>(window), w, h);
+    }
+    void restoreWindow(void* window) override {
+        if (window) SDL_RestoreWindow(static_cast<SDL_Window*>(window));
+    }
+};
+
+SdlWindowOps g_sdlOps;
+ZRWindowOps* g_windowOps = nullptr;
+
+ZRBase* CurrentBase() { return g_pEngine ? g_pEngine->getBase() : nullptr; }
+
+intptr_t PassOn(void* window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    return g_pfnPrevWndProc ? g_pfnPrevWndProc(window, msg, wParam, lParam) : 0;
+}
+}  // namespace
+
+void ZRBase::SetWindowOps(ZRWindowOps* ops) { g_windowOps = ops; }
+ZRWindowOps& ZRBase::WindowOps() { return g_windowOps ? *g_windowOps : g_sdlOps; }
+
+ZRBase::ZRBase() : ZRService(nullptr) {
+    m_pFileCipherTable.reset(new uint32_t[256]);
+    std::memcpy(m_pFileCipherTable.get(), zr_cipher::kFileCipherData.data(), 256 * sizeof(uint32_t));
+    m_pValueCipherTable.reset(new uint32_t[256]);
+    std::memcpy(m_pValueCipherTable.get(), zr_cipher::kValueCipherData.data(), 256 * sizeof(uint32_t));
+}
+
+ZRBase::~ZRBase() {
+    m_pValueCipherTable.reset();
+    m_pFileCipherTable.reset();
+}
+
+intptr_t SysCommandFilterProc(void* window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    if (msg == ZR_WM_NCRBUTTONDOWN) return 1;
+    if (msg != ZR_WM_SYSCOMMAND) return PassOn(window, msg, wParam, lParam);
+    const uint32_t command = static_cast<uint32_t>(wParam) & 0xFFF0u;
+    switch (command) {
+        case ZR_SC_MOUSEMENU:
+        case ZR_SC_KEYMENU:
+            return 1;
+        case ZR_SC_SIZE:
+        case ZR_SC_MAXIMIZE:
+            if (g_pEngine && ZRBase::s_pfnResolutionIndex && ZRBase::s_pfnResolutionIndex() == 0) return 1;
+            return PassOn(window, msg, wParam, lParam);
+        case ZR_SC_MOVE:
+            if (ZRBase* base = CurrentBase()) base->BeginWindowMove();
+            return 1;
+        case ZR_SC_CLOSE:
+            if (lParam == 0) return 1;
+            return PassOn(window, msg, wParam, lParam);
+        default:
+            return PassOn(window, msg, wParam, lParam);
+    }
+}
+
+void ZRBase::InstallSysCommandFilter(void* window) { m_device.m_hWindow = window; }
+
+void ZRBase::BeginWindowMove() {
+    ZRWindowOps& ops = WindowOps();
+    m_device.m_ptCursorAtRequest = ops.cursorPos();
+    m_device.m_rcWindowAtRequest = ops.windowRect(m_device.m_hWindow);
+    m_device.m_bDragging = true;
+}
+
+bool ZRBase::FilterSdlEvent(const SDL_Event& event) {
+    void* window = m_device.m_hWindow;
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT)) {
+                // Keyboard close (lParam 0): refused, together with the window close
+                // and the quit request the system derives from it.
+                if (SysCommandFilterProc(window, ZR_WM_SYSCOMMAND, ZR_SC_CLOSE, 0) == 1) {
+                    m_bDropWindowClose = true;
+                    m_bDropQuit = true;
+                    return true;
+                }
+            }
+            m_bDropWindowClose = m_bDropQuit = false;
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            m_bDropWindowClose = m_bDropQuit = false;
+            return false;
+        case SDL_QUIT:
+            if (m_bDropQuit) {
+                m_bDropWindowClose = m_bDropQuit = false;
+                return true;
+            }
+            return SysCommandFilterProc(window, ZR_WM_SYSCOMMAND, ZR_SC_CLOSE, 1) == 1;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                if (m_bDropWindowClose) {
+                    m_bDropWindowClose = false;
+                    return true;
+                }
+                return SysCommandFilterProc(window, ZR_WM_SYSCOMMAND, ZR_SC_CLOSE, 1) == 1;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                if (SysCommandFilterProc(window, ZR_WM_SYSCOMMAND, ZR_SC_MAXIMIZE, 0) == 1) {
+                    WindowOps().restoreWindow(window);
+                    return true;
+                }
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void ZRBase::WindowDragStep() {
+    if (!m_device.m_bDragging) return;
+    ZRWindowOps& ops = WindowOps();
+    const ZRPoint cur = ops.cursorPos();
+    if (cur.x != m_device.m_ptLastApplied.x || cur.y != m_device.m_ptLastApplied.y) {
+        const ZRRect& r = m_device.m_rcWindowAtRequest;
+        const int32_t x = cur.x + (r.left - m_device.m_ptCursorAtRequest.x);
+        const int32_t y = cur.y + (r.top - m_device.m_ptCursorAtRequest.y);
+        ops.moveWindow(m_device.m_hWindow, x, y, r.right - r.left, r.bottom - r.top);
+        m_device.m_ptLastApplied = cur;
+    }
+    if (!ops.leftButtonDown()) m_device.m_bDragging = false;
+}
+
+bool SaveFileBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
+    if (!cocos2d::FileUtils::getInstance()->writeBytesToFile(bytes.data(), bytes.size(), path, 0644)) {
+        ZRLOG("BASE", "文件保存失败！(%s)", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string Base64Encode(const std::string& bytes) {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        uint32_t v = (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8) |
+                     static_cast<uint8_t>(bytes[i + 2]);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += kAlphabet[v & 63];
+    }
+    const size_t rest = bytes.size() - i;
+    if (rest == 1) {
+        uint32_t v = static_cast<uint8_t>(bytes[i]) << 16;
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += "==";
+    } else if (rest == 2) {
+        uint32_t v = (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+std::string PercentEncode(const std::string& value) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string BuildRechargeUrl(const RechargeContext& ctx) {
+    std::string url = ctx.pageAddress;
+    bool pending = false;
+    if (url.find('?') != std::string::npos) {
+        url += '&';
+        pending = true;
+    } else {
+        url += '?';
+    }
+    const std::string& account = !ctx.account1.empty() ? ctx.account1 : ctx.account2;
+    if (!account.empty()) {
+        url += "account=" + PercentEncode(account) + "&";
+        pending = true;
+    }
+    if (ctx.serverId > 0) {
+        url += "serverid=" + std::to_string(ctx.serverId) + "&";
+        pending = true;
+    }
+    if (!ctx.playerName.empty()) {
+        const std::string encoded = Base64Encode(ctx.playerName);
+        if (!encoded.empty()) {
+            url += "playername=" + PercentEncode(encoded) + "&";
+            pending = true;
+        }
+    }
+    if (pending) url.pop_back();
+    return url;
+}
+
+void OpenRechargePage() {
+    RechargeContext ctx;
+    if (!g_pfnRechargeContext || !g_pfnRechargeContext(ctx)) return;
+    if (ctx.pageAddress.empty()) return;
+    if (g_pfnOpenInsideUrl && g_pfnOpenInsideUrl(ctx.pageAddress)) return;
+    const std::string url = BuildRechargeUrl(ctx);
+    // Only http(s), started without a shell; anything else is refused and logged.
+    if (!OpenUrl(url)) ZRLOG("BASE", "充值页面地址无效");
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The root service: adopts the sixteen core services in their fixed order and
+// keeps the process-wide state every subsystem consults. The core services
+// themselves live in the core block (client/ZRCoreServices.h), which binds them
+// to the engine at construction through s_pfnBindCoreServices.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/ZRService.h"
+#include "engine/CCGeometry.h"
+
+class ZRBase;
+class ZRMisc;
+class ZRBlock;
+class ZRIO;
+class ZRRes;
+class ZREvent;
+class ZREffect;
+class ZRActor;
+class ZRMap;
+class ZRUI;
+class ZRScript;
+class ZRLogic;
+class ZRScene;
+class ZRSettings;
+class ZRProtocol;
+class ZRClient;
+class ZRSceneObject;
+class ZRScene_Game;
+class ZREngine;
+class ZRCoreServices;
+class ZRProtection;
+
+// The three process-wide objects, owned by the program entry.
+extern ZRProtection* g_pProtection;   // gameplay container, created first
+extern ZRCoreServices* g_pCoreServices; // core block, created second
+extern ZREngine* g_pEngine;           // engine object, created third
+
+// The record holding the single-instance lock (created by the loading scene).
+struct ZRSingleInstanceRecord {
+    virtual ~ZRSingleInstanceRecord() = default;
+    virtual void close() = 0;
+};
+
+class ZREngine : public ZRService {
+public:
+    // Filled by the core block: stores the sixteen member addresses into the engine
+    // and adopts them in registration order. Null in builds without the block.
+    static void (*s_pfnBindCoreServices)(ZREngine& engine, ZRCoreServices& block);
+    // Optional clean-up of the UI toolkit run by the destructor (tweens, packages).
+    static void (*s_pfnReleaseToolkit)();
+
+    ZREngine();
+    ~ZREngine() override;
+
+    ZRBase* getBase() const { return m_pBase; }
+    ZRMisc* getMisc() const { return m_pMisc; }
+    ZRBlock* getBlock() const { return m_pBlock; }
+    ZRIO* getIO() const { return m_pIO; }
+    ZRRes* getRes() const { return m_pRes; }
+    ZREvent* getEvent() const { return m_pEvent; }
+    ZREffect* getEffect() const { return m_pEffect; }
+    ZRActor* getActor() const { return m_pActor; }
+    ZRMap* getMap() const { return m_pMap; }
+    ZRUI* getUI() const { return m_pUI; }
+    ZRScript* getScript() const { return m_pScript; }
+    ZRLogic* getLogic() const { return m_pLogic; }
+    ZRScene* getScene() const { return m_pScene; }
+    ZRSettings* getSettings() const { return m_pSettings; }
+    ZRProtocol* getProtocol() const { return m_pProtocol; }
+    ZRClient* getClient() const { return m_pClient; }
+    ZRScene_Game* getGameScene() const { return m_pGameScene; }
+
+    cocos2d::Vec2 GetCursorPosition() const { return cocos2d::Vec2(m_fCursorX, m_fCursorY); }
+    // Reads the mouse position in window coordinates divided by the frame zoom factor.
+    void UpdateCursor();
+    // Window position -> scene coordinates; without a GL view the input unchanged.
+    cocos2d::Vec2 GetCursorPos(float x, float y) const;
+    float GetWindowWidth() const;
+    float GetWindowHeight() const;
+
+    // Set by the core block's binder.
+    ZRBase* m_pBase = nullptr;
+    ZRMisc* m_pMisc = nullptr;
+    ZRBlock* m_pBlock = nullptr;
+    ZRIO* m_pIO = nullptr;
+    ZRRes* m_pRes = nullptr;
+    ZREvent* m_pEvent = nullptr;
+    ZREffect* m_pEffect = nullptr;
+    ZRActor* m_pActor = nullptr;
+    ZRMap* m_pMap = nullptr;
+    ZRUI* m_pUI = nullptr;
+    ZRScript* m_pScript = nullptr;
+    ZRLogic* m_pLogic = nullptr;
+    ZRScene* m_pScene = nullptr;
+    ZRSettings* m_pSettings = nullptr;
+    ZRProtocol* m_pProtocol = nullptr;
+    ZRClient* m_pClient = nullptr;
+
+    // Single bytes written by one thread and read by another; atomics keep that
+    // hand-over well defined without changing the polling design.
+    bool m_bScriptFlag = false;
+    bool m_bPaused = false;
+    std::atomic<bool> m_bShuttingDown{false};
+    std::atomic<bool> m_bLoaderBusy[3] = {false, false, false};
+    float m_fCursorX = 0.0f;
+    float m_fCursorY = 0.0f;
+    std::atomic<ZRSceneObject*> m_pCurrentScene{nullptr};
+    ZRScene_Game* m_pGameScene = nullptr;
+    void* m_hMainWindow = nullptr;
+    std::unique_ptr<ZRSingleInstanceRecord> m_pSingleInstance;
+    int32_t m_nServerValue = 0;
+};

@@ -1,0 +1,85 @@
+#include "core/ZRJson.h"
+
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "core/ZRMessageBox.h"
+#include "engine/CCLog.h"
+
+namespace {
+// Parses [data, data+length) as one JSON value; fills err on a parse error.
+bool ParseRange(nlohmann::json& out, const char* data, size_t length, std::string& err) {
+    try {
+        nlohmann::json value = nlohmann::json::parse(data, data + length, nullptr, true, false);
+        out = std::move(value);
+        return true;
+    } catch (const nlohmann::json::exception& e) {
+        err = e.what();
+        return false;
+    }
+}
+}  // namespace
+
+bool ParseJsonLogged(nlohmann::json& out, const std::string& fileName, const char* data, size_t length) {
+    if (length == 0 || data == nullptr) {
+        if (!fileName.empty())
+            cocos2d::log("json文件读取失败：%s！", fileName.c_str());
+        else
+            cocos2d::log("json解析失败！");
+        return false;
+    }
+    std::string err;
+    if (ParseRange(out, data, length, err)) return true;
+    cocos2d::log("%s解析失败：%s", fileName.c_str(), err.c_str());
+    return false;
+}
+
+bool ParseJsonWithMessageBox(nlohmann::json& out, const std::string& fileName, const char* data, size_t length) {
+    if (length == 0 || data == nullptr) {
+        ZRMessageBox(fileName, "json文件读取失败");
+        return false;
+    }
+    std::string err;
+    if (ParseRange(out, data, length, err)) return true;
+    ZRMessageBox(err, fmt::format("{}解析失败", fileName));
+    return false;
+}
+
+bool ParseRestReply(const char* reply, nlohmann::json& outData, std::string* errorText) {
+    std::string text = reply ? std::string(reply) : std::string();
+    nlohmann::json doc;
+    if (!ParseJsonWithMessageBox(doc, std::string(), text.data(), text.size())) {
+        if (errorText) *errorText = "解析请求结果字符串失败";
+        return false;
+    }
+    bool codeOk = false;
+    if (doc.is_object()) {
+        auto it = doc.find("Code");
+        if (it != doc.end() && (it->is_number_integer() ? it->get<int64_t>() == 0
+                                                       : (it->is_number_float() && it->get<double>() == 0.0)))
+            codeOk = true;
+    }
+    if (!codeOk) {
+        if (errorText) {
+            std::string msg;
+            if (doc.is_object()) {
+                auto it = doc.find("Msg");
+                if (it != doc.end() && it->is_string()) msg = it->get<std::string>();
+            }
+            *errorText = "请求失败：" + msg;
+        }
+        return false;
+    }
+    auto it = doc.find("Data");
+    if (it == doc.end()) {
+        if (errorText) *errorText = "解析接口DATA数据失败";
+        return false;
+    }
+    outData = *it;
+    if (outData.is_null() || (outData.is_object() && outData.empty()) || (outData.is_array() && outData.empty())) {
+        if (errorText) *errorText = "解析接口DATA数据失败";
+        return false;
+    }
+    return true;
+}

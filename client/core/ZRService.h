@@ -1,0 +1,78 @@
+#pragma once
+// The service tree. A parent passes every life-cycle call on to its children:
+// forward calls in registration order, shutdown / purge / scene exit in reverse.
+// Children are never owned through the tree; containers own them as members.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/ZRObject.h"
+
+class ZRSceneObject;
+namespace fairygui { class GRoot; }
+
+class ZRService : public ZRObject {
+public:
+    explicit ZRService(ZRService* parent = nullptr);
+    ~ZRService() override;
+
+    // Forward, stops at the first false.
+    virtual bool appDidFinishLaunch();
+    // Forward.
+    virtual void appDidEnterBackground();
+    virtual void appWillEnterForeground();
+    // Backward, then the child list is emptied (a second call does nothing).
+    virtual void appWillTerminate();
+    // Forward.
+    virtual void appSceneChange(bool entering, ZRSceneObject* scene, fairygui::GRoot* root);
+    // Backward.
+    virtual void appClearResource(uint32_t timeMs, bool full);
+    // Forward; the game scene calls it from its enter handler.
+    virtual void OnSceneEnter(ZRSceneObject* scene);
+    // Backward, then state = 0.
+    virtual void OnSceneExit();
+    // Forward; each child is guarded by the engine's shutdown / current-scene check.
+    virtual void configFileQuery(int mode, std::vector<std::string>& names);
+    // Forward, guarded, stops at the first false.
+    virtual bool configFileLoad(int mode, std::vector<std::string>& names);
+
+    // The adopter writes itself into the child's parent and appends the child.
+    void adopt(ZRService* child);
+
+    ZRService* getParent() const { return parent; }
+    const std::vector<ZRService*>& getChildren() const { return children; }
+    int32_t getState() const { return state; }
+    void setState(int32_t s) { state = s; }
+
+protected:
+    int32_t state = 0;
+    ZRService* parent = nullptr;
+    std::vector<ZRService*> children;
+};
+
+// True while the configuration walk may go on: the engine exists, is not shutting
+// down and has a current scene. Read without locks from the loader thread.
+bool ZRServiceWalkAllowed();
+
+// ---- path helpers kept beside the service model ----
+
+// Providers filled at start-up by the services that own the values (the I/O hub
+// keeps the resource root, the settings the image-package file name).
+using ZRTextProvider = std::string (*)();
+void SetResourceRootProvider(ZRTextProvider provider);   // returns GB18030 text
+void SetImagePackageNameProvider(ZRTextProvider provider); // returns UTF-8 text
+
+// The I/O hub's resource root (local code page) as UTF-8.
+std::string GetResourceRootUtf8();
+// The UTF-8 resource root followed directly by the image-package file name.
+std::string GetImagePackagePath();
+// Whether the engine's file utilities find the name through the search paths.
+bool FileExists(const std::string& name);
+// Writable folder + name + suffix, no separators added.
+std::string GetWritableFilePath(const std::string& name, const std::string& suffix);
+
+// Frees a buffer obtained from malloc (used for decompression buffers).
+struct ZRFreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};

@@ -1,0 +1,7 @@
+#pragma once
+// The emoji tag parser held by the UI service.
+class ZREmoji {
+public:
+    ZREmoji() = default;
+    ~ZREmoji() = default;
+};

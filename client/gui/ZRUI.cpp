@@ -1,0 +1,4 @@
+#include "gui/ZRUI.h"
+
+ZRUI::ZRUI(ZRService* parent) : ZRService(parent), m_avatar(this), m_dialog(this) {}
+ZRUI::~ZRUI() = default;

@@ -1,0 +1,4 @@
+#include "play/ZRProtection.h"
+
+ZRProtection::ZRProtection() : ZRService(nullptr) {}
+ZRProtection::~ZRProtection() = default;

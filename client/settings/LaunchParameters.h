@@ -1,0 +1,57 @@
+#pragma once
+// What the launcher passed on the command line, and the values later start-up
+// steps add to it. Filled on the main thread before any scene exists.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/CCGeometry.h"
+
+struct LaunchIntent {
+    std::string ip;
+    int32_t port = -1;
+    std::string pkg;
+    int32_t local = -1;
+    std::string plat;
+    std::string appid;
+    int32_t gameid = -1;
+};
+
+// One entry of the launch configuration's server list (filled by the launch
+// configuration loader).
+struct ServerEntry {
+    std::string host;
+    int32_t port_v = 0;
+    int32_t port_r = 0;
+    std::string dir;
+};
+
+struct LaunchParameters {
+    std::string gatewayHost;
+    int32_t gatewayPort = 7000;
+    int32_t resolutionIndex = 4;
+    std::string pkg = "ZR";
+    std::string plat;
+    bool local = false;
+    std::string resourceRoot;
+    std::string resourceRootChecked;
+    cocos2d::Size designSize;
+    std::string launchJson;
+    LaunchIntent intent;
+    std::string appId;
+    std::string gameName = "砾岚客户端";
+    bool resolutionFixed = false;
+    std::string file_image_pkg = "data_original.res";
+    std::string __cd_ip;
+    int32_t __cd_port = 8888;
+    bool lockMapMode = true;
+    std::string urlUserRegister;
+    std::string urlUserPrivacy;
+    std::string urlChildrenPrivacy;
+    std::string urlTh3rdInformation;
+    std::string roomCode;
+    std::string ipcUrl;
+    std::vector<ServerEntry> servers;
+    std::map<std::string, std::vector<std::string>> hostAddresses;
+};

@@ -1,0 +1,4 @@
+#include "world/ZRActor.h"
+
+ZRActor::ZRActor(ZRService* parent) : ZRService(parent), m_actorConfig(this) {}
+ZRActor::~ZRActor() = default;

@@ -1,0 +1,4 @@
+#include "world/ZRAvatar.h"
+
+ZRAvatar::ZRAvatar(ZRService* parent) : ZRService(parent) {}
+ZRAvatar::~ZRAvatar() = default;
