@@ -1,0 +1,482 @@
+#include "messages/CBTArray.h"
+
+#include <algorithm>
+#include <cstring>
+
+const char* const kBTErrWrongCall = "错误调用";
+const char* const kBTErrStringTooBig = "GetString Error nStringSize to big!";
+const char* const kBTErrVarintOverrun = "Variable-length int over 10 bytes.";
+
+namespace {
+
+inline uint32_t ZigZag32(int32_t n) {
+    return (static_cast<uint32_t>(n) << 1) ^ static_cast<uint32_t>(n >> 31);
+}
+inline uint64_t ZigZag64(int64_t n) {
+    return (static_cast<uint64_t>(n) << 1) ^ static_cast<uint64_t>(n >> 63);
+}
+inline int32_t UnZigZag32(uint32_t u) {
+    return static_cast<int32_t>((u >> 1) ^ (0u - (u & 1u)));
+}
+inline int64_t UnZigZag64(uint64_t u) {
+    return static_cast<int64_t>((u >> 1) ^ (0ull - (u & 1ull)));
+}
+
+}  // namespace
+
+CBTArray::CBTArray() {
+    m_nReadPos = m_nHeaderLength;
+    m_vecData.reserve(kShrinkThreshold);
+}
+
+CBTArray::~CBTArray() {
+    m_bAttached = 0;
+    m_pAttached = nullptr;
+    m_nAttachedLength = 0;
+}
+
+int32_t CBTArray::GetLength() const {
+    return m_bAttached ? m_nAttachedLength : static_cast<int32_t>(m_vecData.size());
+}
+
+const uint8_t* CBTArray::GetData() const {
+    return m_bAttached ? m_pAttached : m_vecData.data();
+}
+
+int32_t CBTArray::Remaining() const {
+    const int32_t left = GetLength() - m_nReadPos;
+    return left > 0 ? left : 0;
+}
+
+void CBTArray::SetReadPos(int32_t pos) {
+    m_nReadPos = std::clamp(pos, 0, GetLength());
+}
+
+const uint8_t* CBTArray::TakeBytes(int32_t n) {
+    if (n < 0 || Remaining() < n) return nullptr;
+    const uint8_t* p = GetData() + m_nReadPos;
+    m_nReadPos += n;
+    return p;
+}
+
+void CBTArray::SeekToBody() {
+    m_nReadPos = std::min(m_nHeaderLength, GetLength());
+}
+
+void CBTArray::Reset(bool release) {
+    m_nReadPos = 0;
+    m_bAttached = 0;
+    m_pAttached = nullptr;
+    m_nAttachedLength = 0;
+    if (release && static_cast<int32_t>(m_vecData.size()) > m_nShrink) {
+        std::vector<uint8_t>().swap(m_vecData);
+        m_vecData.reserve(kShrinkThreshold);
+    } else {
+        m_vecData.clear();
+    }
+}
+
+void CBTArray::Assign(const void* bytes, int32_t length) {
+    if (length < 0 || bytes == nullptr) length = 0;
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    // The source may be our own storage (a message copied onto itself).
+    std::vector<uint8_t> copy(p, p + length);
+    m_bAttached = 0;
+    m_pAttached = nullptr;
+    m_nAttachedLength = 0;
+    m_vecData.swap(copy);
+    if (m_vecData.capacity() < static_cast<size_t>(kShrinkThreshold)) m_vecData.reserve(kShrinkThreshold);
+    m_nReadPos = 0;
+}
+
+void CBTArray::Attach(const void* bytes, int32_t length) {
+    std::vector<uint8_t>().swap(m_vecData);
+    if (length < 0 || bytes == nullptr) length = 0;
+    m_pAttached = static_cast<const uint8_t*>(bytes);
+    m_nAttachedLength = length;
+    m_bAttached = 1;
+    m_nReadPos = 0;
+}
+
+void CBTArray::CheckWritable() const {
+    if (m_bAttached) throw kBTErrWrongCall;
+}
+
+void CBTArray::AppendRaw(const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    m_vecData.insert(m_vecData.end(), b, b + n);
+}
+
+void CBTArray::PatchBytes(int32_t offset, const void* p, int32_t n) {
+    CheckWritable();
+    if (offset < 0 || n < 0 || static_cast<size_t>(offset) + static_cast<size_t>(n) > m_vecData.size()) return;
+    std::memcpy(m_vecData.data() + offset, p, static_cast<size_t>(n));
+}
+
+// ---- writers ---------------------------------------------------------------
+
+void CBTArray::WriteVarUInt32(uint32_t v) {
+    CheckWritable();
+    uint8_t buf[5];
+    size_t n = 0;
+    while (v >= 0x80) {
+        buf[n++] = static_cast<uint8_t>((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    buf[n++] = static_cast<uint8_t>(v);
+    AppendRaw(buf, n);
+}
+
+void CBTArray::WriteVarUInt64(uint64_t v) {
+    CheckWritable();
+    uint8_t buf[10];
+    size_t n = 0;
+    while (v >= 0x80) {
+        buf[n++] = static_cast<uint8_t>((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    buf[n++] = static_cast<uint8_t>(v);
+    AppendRaw(buf, n);
+}
+
+void CBTArray::WriteUInt8(uint8_t v) {
+    CheckWritable();
+    m_vecData.push_back(v);
+}
+
+void CBTArray::WriteInt16(int16_t v) {
+    CheckWritable();
+    if (IsVarint()) {
+        WriteVarUInt32(ZigZag32(static_cast<int32_t>(v)));
+        return;
+    }
+    const uint16_t u = static_cast<uint16_t>(v);
+    const uint8_t b[2] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)};
+    AppendRaw(b, 2);
+}
+
+void CBTArray::WriteUInt16(uint16_t v) {
+    CheckWritable();
+    if (IsVarint()) {
+        WriteVarUInt32(v);
+        return;
+    }
+    const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    AppendRaw(b, 2);
+}
+
+void CBTArray::WriteInt32(int32_t v) {
+    CheckWritable();
+    if (IsVarint()) {
+        WriteVarUInt32(ZigZag32(v));
+        return;
+    }
+    WriteUInt32(static_cast<uint32_t>(v));
+}
+
+void CBTArray::WriteUInt32(uint32_t v) {
+    CheckWritable();
+    if (IsVarint()) {
+        WriteVarUInt32(v);
+        return;
+    }
+    uint8_t b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+    AppendRaw(b, 4);
+}
+
+void CBTArray::WriteInt64(int64_t v) {
+    CheckWritable();
+    if (IsVarint()) {
+        WriteVarUInt64(ZigZag64(v));
+        return;
+    }
+    WriteUInt64(static_cast<uint64_t>(v));
+}
+
+void CBTArray::WriteUInt64(uint64_t v) {
+    CheckWritable();
+    if (IsVarint()) {
+        WriteVarUInt64(v);
+        return;
+    }
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+    AppendRaw(b, 8);
+}
+
+void CBTArray::WriteFloat(float v) {
+    CheckWritable();
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    uint8_t b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
+    AppendRaw(b, 4);
+}
+
+void CBTArray::WriteCount(uint16_t n) {
+    CheckWritable();
+    const uint8_t b[2] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
+    AppendRaw(b, 2);
+}
+
+void CBTArray::WriteBytes(const void* bytes, int32_t length) {
+    CheckWritable();
+    if (length <= 0 || bytes == nullptr) return;
+    AppendRaw(bytes, static_cast<size_t>(length));
+}
+
+void CBTArray::WriteString(const char* bytes, int32_t length) {
+    CheckWritable();
+    if (bytes == nullptr || length < 0) length = 0;
+    // A longer string could never be read back; refuse it before anything is
+    // appended so the stream stays in step with its lengths.
+    if (length > kMaxStringSize) throw kBTErrStringTooBig;
+    WriteInt32(length);
+    WriteBytes(bytes, length);
+}
+
+void CBTArray::WriteString(const std::string& s) {
+    if (s.size() > static_cast<size_t>(kMaxStringSize)) {
+        CheckWritable();
+        throw kBTErrStringTooBig;
+    }
+    WriteString(s.data(), static_cast<int32_t>(s.size()));
+}
+
+void CBTArray::WriteCString(const char* text) {
+    CheckWritable();
+    if (text == nullptr) {
+        WriteInt32(0);
+        return;
+    }
+    const size_t n = std::strlen(text);
+    if (n > static_cast<size_t>(kMaxStringSize)) throw kBTErrStringTooBig;
+    WriteString(text, static_cast<int32_t>(n));
+}
+
+// ---- readers ---------------------------------------------------------------
+
+uint64_t CBTArray::ReadVarUInt64() {
+    const uint8_t* d = GetData();
+    const int32_t len = GetLength();
+    uint64_t result = 0;
+    int shift = 0;
+    int32_t pos = m_nReadPos;
+    for (;;) {
+        if (pos >= len) throw kBTErrVarintOverrun;
+        const uint8_t b = d[pos++];
+        if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
+        shift += 7;
+        if ((b & 0x80) == 0) break;
+    }
+    m_nReadPos = pos;
+    return result;
+}
+
+uint8_t CBTArray::ReadUInt8() {
+    if (Remaining() < 1) return 0;
+    return GetData()[m_nReadPos++];
+}
+
+int16_t CBTArray::ReadInt16() {
+    if (IsVarint()) {
+        const uint32_t low = static_cast<uint32_t>(ReadVarUInt64());
+        return static_cast<int16_t>(UnZigZag32(low));
+    }
+    const uint8_t* p = TakeBytes(2);
+    if (!p) return 0;
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+uint16_t CBTArray::ReadUInt16() {
+    if (IsVarint()) return static_cast<uint16_t>(ReadVarUInt64());
+    const uint8_t* p = TakeBytes(2);
+    if (!p) return 0;
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+int32_t CBTArray::ReadInt32() {
+    if (IsVarint()) return UnZigZag32(static_cast<uint32_t>(ReadVarUInt64()));
+    return static_cast<int32_t>(ReadUInt32());
+}
+
+uint32_t CBTArray::ReadUInt32() {
+    if (IsVarint()) return static_cast<uint32_t>(ReadVarUInt64());
+    const uint8_t* p = TakeBytes(4);
+    if (!p) return 0;
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return v;
+}
+
+int64_t CBTArray::ReadInt64() {
+    if (IsVarint()) return UnZigZag64(ReadVarUInt64());
+    return static_cast<int64_t>(ReadUInt64());
+}
+
+uint64_t CBTArray::ReadUInt64() {
+    if (IsVarint()) return ReadVarUInt64();
+    const uint8_t* p = TakeBytes(8);
+    if (!p) return 0;
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+    return v;
+}
+
+float CBTArray::ReadFloat() {
+    const uint8_t* p = TakeBytes(4);
+    if (!p) return 0.0f;
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(p[i]) << (8 * i);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+uint16_t CBTArray::ReadCount() {
+    const uint8_t lo = ReadUInt8();
+    const uint8_t hi = ReadUInt8();
+    return static_cast<uint16_t>(lo | (hi << 8));
+}
+
+void CBTArray::ReadString(std::string& out) {
+    out.clear();
+    const int32_t n = ReadInt32();
+    if (n <= 0) return;
+    if (n > kMaxStringSize) {
+        m_nReadPos = GetLength();
+        throw kBTErrStringTooBig;
+    }
+    const uint8_t* p = TakeBytes(n);
+    if (p) out.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+}
+
+std::string CBTArray::ReadStringValue() {
+    std::string s;
+    ReadString(s);
+    return s;
+}
+
+void CBTArray::ReadCharArray(char* dst, int32_t capacity) {
+    std::string s;
+    ReadString(s);
+    if (dst == nullptr || capacity <= 0) return;
+    const size_t n = std::min(s.size(), static_cast<size_t>(capacity - 1));
+    if (n) std::memcpy(dst, s.data(), n);
+    dst[n] = '\0';
+}
+
+bool CBTArray::ReadRaw(void* dst, int32_t n) {
+    const uint8_t* p = TakeBytes(n);
+    if (!p) return false;
+    if (n > 0) std::memcpy(dst, p, static_cast<size_t>(n));
+    return true;
+}
+
+uint32_t CBTArray::BoundCount(uint32_t count, int32_t minElemBytes) const {
+    if (minElemBytes < 1) minElemBytes = 1;
+    const uint32_t most = static_cast<uint32_t>(Remaining() / minElemBytes);
+    return count < most ? count : most;
+}
+
+// ---- lists -----------------------------------------------------------------
+
+namespace {
+constexpr size_t kMaxListCount = 0xFFFF;
+}
+
+void CBTArray::WriteStringVector(const std::vector<std::string>& v) {
+    CheckWritable();
+    const size_t n = std::min(v.size(), kMaxListCount);
+    for (size_t i = 0; i < n; ++i)
+        if (v[i].size() > static_cast<size_t>(kMaxStringSize)) throw kBTErrStringTooBig;
+    WriteCount(static_cast<uint16_t>(n));
+    for (size_t i = 0; i < n; ++i) WriteString(v[i]);
+}
+
+void CBTArray::ReadStringVector(std::vector<std::string>& v) {
+    v.clear();
+    const uint32_t n = BoundCount(ReadCount(), MinIntBytes(4));
+    v.resize(n);
+    for (uint32_t i = 0; i < n; ++i) ReadString(v[i]);
+}
+
+void CBTArray::WriteUInt64Vector(const std::vector<uint64_t>& v) {
+    CheckWritable();
+    const size_t n = std::min(v.size(), kMaxListCount);
+    WriteCount(static_cast<uint16_t>(n));
+    for (size_t i = 0; i < n; ++i) WriteUInt64(v[i]);
+}
+
+void CBTArray::WriteInt64Vector(const std::vector<int64_t>& v) {
+    CheckWritable();
+    const size_t n = std::min(v.size(), kMaxListCount);
+    WriteCount(static_cast<uint16_t>(n));
+    for (size_t i = 0; i < n; ++i) WriteInt64(v[i]);
+}
+
+void CBTArray::WriteInt32Vector(const std::vector<int32_t>& v) {
+    CheckWritable();
+    const size_t n = std::min(v.size(), kMaxListCount);
+    WriteCount(static_cast<uint16_t>(n));
+    for (size_t i = 0; i < n; ++i) WriteInt32(v[i]);
+}
+
+void CBTArray::ReadUInt64Vector(std::vector<uint64_t>& v) {
+    v.clear();
+    const uint32_t n = BoundCount(ReadCount(), MinIntBytes(8));
+    v.resize(n);
+    for (uint32_t i = 0; i < n; ++i) v[i] = ReadUInt64();
+}
+
+void CBTArray::ReadInt64Vector(std::vector<int64_t>& v) {
+    v.clear();
+    const uint32_t n = BoundCount(ReadCount(), MinIntBytes(8));
+    v.resize(n);
+    for (uint32_t i = 0; i < n; ++i) v[i] = ReadInt64();
+}
+
+void CBTArray::ReadInt32Vector(std::vector<int32_t>& v) {
+    v.clear();
+    const uint32_t n = BoundCount(ReadCount(), MinIntBytes(4));
+    v.resize(n);
+    for (uint32_t i = 0; i < n; ++i) v[i] = ReadInt32();
+}
+
+void CBTArray::WriteInt64Array16(const std::array<int64_t, 16>& a) {
+    CheckWritable();
+    WriteCount(16);
+    for (int64_t x : a) WriteInt64(x);
+}
+
+void CBTArray::ReadInt64Array16(std::array<int64_t, 16>& a) {
+    const uint32_t n = BoundCount(ReadCount(), MinIntBytes(8));
+    for (uint32_t i = 0; i < n; ++i) {
+        const int64_t x = ReadInt64();
+        if (i < 16) a[i] = x;
+    }
+}
+
+void CBTArray::WriteInt32Array16(const std::array<int32_t, 16>& a) {
+    CheckWritable();
+    WriteCount(16);
+    for (int32_t x : a) WriteInt32(x);
+}
+
+void CBTArray::ReadInt32Array16(std::array<int32_t, 16>& a) {
+    const uint32_t n = BoundCount(ReadCount(), MinIntBytes(4));
+    for (uint32_t i = 0; i < n; ++i) {
+        const int32_t x = ReadInt32();
+        if (i < 16) a[i] = x;
+    }
+}
+
+void CBTArray::ReadStringArray(std::string* array, int32_t capacity) {
+    const uint32_t n = BoundCount(ReadCount(), MinIntBytes(4));
+    std::string s;
+    for (uint32_t i = 0; i < n; ++i) {
+        ReadString(s);
+        if (array && static_cast<int32_t>(i) < capacity) array[i] = s;
+    }
+}

@@ -1,0 +1,319 @@
+#include "messages/CBTArray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Bytes(const CBTArray& s) {
+    return std::vector<uint8_t>(s.GetData(), s.GetData() + s.GetLength());
+}
+
+std::string ThrownText(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const char* e) {
+        return e;
+    }
+    return "";
+}
+
+using B = std::vector<uint8_t>;
+
+struct WriteCase {
+    const char* name;
+    uint8_t mode;
+    std::function<void(CBTArray&)> write;
+    B expect;
+};
+
+TEST(CBTArray, GoldenBytesBothModes) {
+    const std::vector<WriteCase> cases = {
+        {"i32 -1 fixed", 0, [](CBTArray& s) { s.WriteInt32(-1); }, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"i32 -1 varint", 1, [](CBTArray& s) { s.WriteInt32(-1); }, {0x01}},
+        {"u32 300 varint", 1, [](CBTArray& s) { s.WriteUInt32(300); }, {0xAC, 0x02}},
+        {"u32 300 fixed", 0, [](CBTArray& s) { s.WriteUInt32(300); }, {0x2C, 0x01, 0, 0}},
+        {"i64 -2 varint", 1, [](CBTArray& s) { s.WriteInt64(-2); }, {0x03}},
+        {"i16 -1 varint", 1, [](CBTArray& s) { s.WriteInt16(-1); }, {0x01}},
+        {"i16 -1 fixed", 0, [](CBTArray& s) { s.WriteInt16(-1); }, {0xFF, 0xFF}},
+        {"u16 max varint", 1, [](CBTArray& s) { s.WriteUInt16(0xFFFF); }, {0xFF, 0xFF, 0x03}},
+        {"count 300 fixed", 0, [](CBTArray& s) { s.WriteCount(300); }, {0x2C, 0x01}},
+        {"count 300 varint", 1, [](CBTArray& s) { s.WriteCount(300); }, {0x2C, 0x01}},
+        {"u8 varint raw", 1, [](CBTArray& s) { s.WriteUInt8(200); }, {200}},
+        {"float raw varint", 1, [](CBTArray& s) { s.WriteFloat(1.0f); }, {0x00, 0x00, 0x80, 0x3F}},
+        {"u64 max varint", 1, [](CBTArray& s) { s.WriteUInt64(~0ull); },
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}},
+        {"i64 fixed", 0, [](CBTArray& s) { s.WriteInt64(0x0102030405060708LL); }, {8, 7, 6, 5, 4, 3, 2, 1}},
+        {"empty string fixed", 0, [](CBTArray& s) { s.WriteString(std::string()); }, {0, 0, 0, 0}},
+        {"string varint", 1, [](CBTArray& s) { s.WriteString(std::string("ab")); }, {0x04, 'a', 'b'}},
+        {"null cstring", 0, [](CBTArray& s) { s.WriteCString(nullptr); }, {0, 0, 0, 0}},
+        {"cstring", 0, [](CBTArray& s) { s.WriteCString("hi"); }, {2, 0, 0, 0, 'h', 'i'}},
+        {"bytes len 0", 0, [](CBTArray& s) { s.WriteBytes("x", 0); }, {}},
+        {"i32 array16 varint", 1,
+         [](CBTArray& s) {
+             std::array<int32_t, 16> a{};
+             a[0] = -1;
+             s.WriteInt32Array16(a);
+         },
+         {16, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        CBTArray s;
+        s.SetMode(c.mode);
+        c.write(s);
+        EXPECT_EQ(Bytes(s), c.expect) << c.name;
+    }
+}
+
+TEST(CBTArray, RoundTripEveryPrimitiveBothModes) {
+    for (uint8_t mode : {CBTArray::kModeFixed, CBTArray::kModeVarint}) {
+        CBTArray s;
+        s.SetMode(mode);
+        s.WriteUInt8(0xAB);
+        s.WriteInt16(-32768);
+        s.WriteUInt16(65535);
+        s.WriteInt32(INT32_MIN);
+        s.WriteUInt32(0xFFFFFFFFu);
+        s.WriteInt64(INT64_MIN);
+        s.WriteUInt64(0x8000000000000001ull);
+        s.WriteFloat(-2.5f);
+        s.WriteCount(7);
+        s.WriteString(std::string("a\0b", 3));
+        s.WriteStringVector({"x", "", "yz"});
+        s.WriteInt64Vector({-1, 5});
+        s.WriteUInt64Vector({1, ~0ull});
+        s.WriteInt32Vector({-7});
+        EXPECT_EQ(s.ReadUInt8(), 0xAB);
+        EXPECT_EQ(s.ReadInt16(), -32768);
+        EXPECT_EQ(s.ReadUInt16(), 65535);
+        EXPECT_EQ(s.ReadInt32(), INT32_MIN);
+        EXPECT_EQ(s.ReadUInt32(), 0xFFFFFFFFu);
+        EXPECT_EQ(s.ReadInt64(), INT64_MIN);
+        EXPECT_EQ(s.ReadUInt64(), 0x8000000000000001ull);
+        EXPECT_EQ(s.ReadFloat(), -2.5f);
+        EXPECT_EQ(s.ReadCount(), 7);
+        EXPECT_EQ(s.ReadStringValue(), std::string("a\0b", 3));
+        std::vector<std::string> sv;
+        s.ReadStringVector(sv);
+        EXPECT_EQ(sv, (std::vector<std::string>{"x", "", "yz"}));
+        std::vector<int64_t> iv;
+        s.ReadInt64Vector(iv);
+        EXPECT_EQ(iv, (std::vector<int64_t>{-1, 5}));
+        std::vector<uint64_t> uv;
+        s.ReadUInt64Vector(uv);
+        EXPECT_EQ(uv, (std::vector<uint64_t>{1, ~0ull}));
+        std::vector<int32_t> i32v;
+        s.ReadInt32Vector(i32v);
+        EXPECT_EQ(i32v, (std::vector<int32_t>{-7}));
+        EXPECT_EQ(s.Remaining(), 0) << int(mode);
+    }
+}
+
+TEST(CBTArray, ShortFixedReadYieldsZeroAndKeepsPosition) {
+    CBTArray s;
+    s.WriteUInt8(1);
+    s.WriteUInt8(2);
+    s.WriteUInt8(3);
+    EXPECT_EQ(s.ReadInt32(), 0);
+    EXPECT_EQ(s.ReadInt64(), 0);
+    EXPECT_EQ(s.ReadFloat(), 0.0f);
+    EXPECT_EQ(s.GetReadPos(), 0);
+    EXPECT_EQ(s.ReadUInt8(), 1);
+    EXPECT_EQ(s.ReadUInt16(), 0x0302);
+    EXPECT_EQ(s.ReadUInt8(), 0);
+}
+
+TEST(CBTArray, ReadCountWithOneByteLeftTakesItAsLowByte) {
+    CBTArray s;
+    s.WriteUInt8(0x05);
+    EXPECT_EQ(s.ReadCount(), 5);
+    EXPECT_EQ(s.ReadCount(), 0);
+}
+
+TEST(CBTArray, VarintFailures) {
+    const std::vector<std::pair<const char*, B>> cases = {
+        {"80 80 at end", {0x80, 0x80}},
+        {"no byte at all", {}},
+    };
+    for (const auto& [name, bytes] : cases) {
+        CBTArray s;
+        s.Assign(bytes.data(), static_cast<int32_t>(bytes.size()));
+        s.SetMode(CBTArray::kModeVarint);
+        EXPECT_EQ(ThrownText([&] { s.ReadUInt64(); }), "Variable-length int over 10 bytes.") << name;
+        EXPECT_EQ(ThrownText([&] { s.ReadInt16(); }), "Variable-length int over 10 bytes.") << name;
+    }
+    // A long run of continuation bytes inside the data ends at the data's end.
+    B many(5000, 0x80);
+    CBTArray s;
+    s.Attach(many.data(), static_cast<int32_t>(many.size()));
+    s.SetMode(CBTArray::kModeVarint);
+    EXPECT_EQ(ThrownText([&] { s.ReadUInt32(); }), "Variable-length int over 10 bytes.");
+    // Bits above 63 are dropped, not wrapped into low bits.
+    B eleven = {0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01};
+    CBTArray t;
+    t.Assign(eleven.data(), static_cast<int32_t>(eleven.size()));
+    t.SetMode(CBTArray::kModeVarint);
+    EXPECT_EQ(t.ReadUInt64(), 1u);
+    EXPECT_EQ(t.Remaining(), 0);
+}
+
+TEST(CBTArray, StringLimits) {
+    // Length 8,388,609: throws and moves to the end.
+    for (uint8_t mode : {CBTArray::kModeFixed, CBTArray::kModeVarint}) {
+        CBTArray s;
+        s.SetMode(mode);
+        s.WriteInt32(8388609);
+        s.WriteUInt8('x');
+        EXPECT_EQ(ThrownText([&] { s.ReadStringValue(); }), "GetString Error nStringSize to big!");
+        EXPECT_EQ(s.GetReadPos(), s.GetLength());
+    }
+    // Negative and zero lengths read as empty and consume the length only.
+    CBTArray s;
+    s.WriteInt32(-5);
+    s.WriteInt32(0);
+    s.WriteInt32(10);
+    s.WriteBytes("abc", 3);
+    EXPECT_EQ(s.ReadStringValue(), "");
+    EXPECT_EQ(s.GetReadPos(), 4);
+    EXPECT_EQ(s.ReadStringValue(), "");
+    EXPECT_EQ(s.GetReadPos(), 8);
+    // Missing bytes: empty string, position after the length.
+    EXPECT_EQ(s.ReadStringValue(), "");
+    EXPECT_EQ(s.GetReadPos(), 12);
+}
+
+TEST(CBTArray, ReadCharArrayCutsToCapacity) {
+    CBTArray s;
+    s.WriteString(std::string("abcdefghijklmnop"));
+    s.WriteString(std::string("xy"));
+    char buf[11];
+    std::memset(buf, 'Z', sizeof buf);
+    s.ReadCharArray(buf, 11);
+    EXPECT_STREQ(buf, "abcdefghij");
+    s.ReadCharArray(buf, 11);
+    EXPECT_STREQ(buf, "xy");
+    s.ReadCharArray(buf, 11);  // nothing left: empty text
+    EXPECT_STREQ(buf, "");
+}
+
+TEST(CBTArray, AttachIsReadOnlyUntilReset) {
+    const uint8_t bytes[] = {1, 0, 0, 0};
+    CBTArray s;
+    s.WriteUInt8(9);
+    s.Attach(bytes, 4);
+    EXPECT_EQ(s.GetLength(), 4);
+    const std::vector<std::function<void()>> writes = {
+        [&] { s.WriteUInt8(1); },          [&] { s.WriteInt32(1); },
+        [&] { s.WriteString(std::string("a")); }, [&] { s.WriteCount(1); },
+        [&] { s.WriteBytes("a", 1); },     [&] { s.WriteFloat(1); },
+        [&] { s.WriteStringVector({}); },  [&] { s.WriteInt64Array16({}); },
+        [&] { s.WriteCString("a"); },      [&] { s.WriteVarUInt64(1); },
+    };
+    for (size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(ThrownText(writes[i]), "错误调用") << i;
+    EXPECT_EQ(s.GetLength(), 4);
+    EXPECT_EQ(s.ReadInt32(), 1);
+    s.Reset(false);
+    s.WriteUInt8(7);
+    EXPECT_EQ(Bytes(s), B{7});
+}
+
+TEST(CBTArray, ResetReleaseShrinksOnlyLargeStorage) {
+    CBTArray small;
+    B hundred(100, 1);
+    small.WriteBytes(hundred.data(), 100);
+    const size_t cap = small.Capacity();
+    small.Reset(true);
+    EXPECT_EQ(small.GetLength(), 0);
+    EXPECT_EQ(small.Capacity(), cap);
+
+    CBTArray big;
+    B many(4000, 1);
+    big.WriteBytes(many.data(), 4000);
+    big.Reset(true);
+    EXPECT_EQ(big.GetLength(), 0);
+    EXPECT_EQ(big.Capacity(), 128u);
+
+    CBTArray keep;
+    keep.WriteBytes(many.data(), 4000);
+    keep.Reset(false);
+    EXPECT_GE(keep.Capacity(), 4000u);
+}
+
+TEST(CBTArray, FixedArraysKeepSixteenAndConsumeAll) {
+    CBTArray s;
+    s.WriteCount(20);
+    for (int i = 0; i < 20; ++i) s.WriteInt64(i);
+    s.WriteUInt8(0xEE);
+    std::array<int64_t, 16> a{};
+    s.ReadInt64Array16(a);
+    EXPECT_EQ(a[15], 15);
+    EXPECT_EQ(s.ReadUInt8(), 0xEE);
+
+    CBTArray t;
+    t.WriteCount(13);
+    for (int i = 0; i < 13; ++i) t.WriteString(std::to_string(i));
+    std::string arr[11];
+    t.ReadStringArray(arr, 11);
+    EXPECT_EQ(arr[10], "10");
+    EXPECT_EQ(t.Remaining(), 0);
+}
+
+TEST(CBTArray, HostileCountsAreBoundedByBytesLeft) {
+    CBTArray s;
+    s.WriteCount(0xFFFF);
+    s.WriteString(std::string("only"));
+    std::vector<std::string> v;
+    s.ReadStringVector(v);
+    EXPECT_LE(v.size(), 2u);
+    EXPECT_EQ(v[0], "only");
+
+    CBTArray t;
+    t.SetMode(CBTArray::kModeVarint);
+    t.WriteCount(0xFFFF);
+    t.WriteInt32(3);
+    std::vector<int32_t> iv;
+    t.ReadInt32Vector(iv);
+    ASSERT_EQ(iv.size(), 1u);
+    EXPECT_EQ(iv[0], 3);
+}
+
+TEST(CBTArray, TakeBytesAndSeek) {
+    CBTArray s;
+    s.WriteBytes("abcdef", 6);
+    EXPECT_EQ(s.TakeBytes(7), nullptr);
+    EXPECT_EQ(s.GetReadPos(), 0);
+    const uint8_t* p = s.TakeBytes(2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[1], 'b');
+    s.SeekToBody();
+    EXPECT_EQ(s.GetReadPos(), 0);
+    char raw[8] = {'q'};
+    EXPECT_FALSE(s.ReadRaw(raw, 8));
+    EXPECT_EQ(raw[0], 'q');
+    EXPECT_TRUE(s.ReadRaw(raw, 6));
+    EXPECT_EQ(raw[5], 'f');
+}
+
+TEST(CBTArray, WriterRefusesStringsThatCannotBeRead) {
+    CBTArray s;
+    std::string huge(CBTArray::kMaxStringSize + 1, 'a');
+    EXPECT_EQ(ThrownText([&] { s.WriteString(huge); }), "GetString Error nStringSize to big!");
+    EXPECT_EQ(ThrownText([&] { s.WriteStringVector({"a", huge}); }), "GetString Error nStringSize to big!");
+    EXPECT_EQ(s.GetLength(), 0);
+}
+
+TEST(VarintModeGuard, SetsFixedAfterThrow) {
+    CBTArray s;
+    try {
+        VarintModeGuard g(s);
+        EXPECT_TRUE(s.IsVarint());
+        s.ReadUInt32();
+    } catch (const char*) {
+    }
+    EXPECT_FALSE(s.IsVarint());
+}
+
+}  // namespace

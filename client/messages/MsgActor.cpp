@@ -1,0 +1,40 @@
+#include "messages/MsgActor.h"
+
+#include "messages/MessageRegistry.h"
+
+void RegisterActorMessages(MessageRegistry& r) {
+    // Requests.
+    for (int32_t id : {1601004, 1601005, 1601006, 1601008}) r.Add<CMSG_CLIENT_MOVE>(id, "CMSG_CLIENT_MOVE");
+    for (int32_t id : {1601025, 1601007}) r.Add<CMSG_CLIENT_BUTCH>(id, "CMSG_CLIENT_BUTCH");
+    for (int32_t id : {1601001, 1601002, 1601003, 1601009, 1601010, 1601011, 1601013, 1601014, 1601015, 1601016,
+                       1601017, 1601018, 1601019, 1601020, 1601021, 1601022, 1601023, 1601024})
+        r.Add<CMSG_CLIENT_ATTACK>(id, "CMSG_CLIENT_ATTACK");
+    r.Add<CMSG_CLIENT_SPELL>(1601012, "CMSG_CLIENT_SPELL");
+
+    // Server actions.
+    for (int32_t id : {1702004, 1702006, 1702008, 1702009, 1702010, 1702012, 1702026, 1702033, 1702027})
+        r.Add<CMSG_MS_MOVE>(id, "CMSG_MS_MOVE");
+    for (int32_t id : {1702005, 1702037, 1702057}) r.Add<CMSG_MS_RUSHEX>(id, "CMSG_MS_RUSHEX");
+    for (int32_t id : {1702053, 1702011}) r.Add<CMSG_MS_BUTCH>(id, "CMSG_MS_BUTCH");
+    r.Add<CMSG_MS_DIGDOWN>(1702020, "CMSG_MS_DIGDOWN");
+    r.Add<CMSG_MS_DIGUP>(1702019, "CMSG_MS_DIGUP");
+    for (int32_t id : {1702001, 1702002, 1702003, 1702007, 1702013, 1702014, 1702015, 1702017, 1702018, 1702023,
+                       1702024, 1702025, 1702035, 1702036, 1702038, 1702039, 1702040, 1702041, 1702042, 1702044,
+                       1702045, 1702046})
+        r.Add<CMSG_MS_ATTACK>(id, "CMSG_MS_ATTACK");
+    r.Add<CMSG_MS_SPELL>(1702016, "CMSG_MS_SPELL");
+    for (int32_t id : {1702021, 1702047, 1702048, 1702049}) r.Add<CMSG_MS_FLYAXE>(id, "CMSG_MS_FLYAXE");
+    for (int32_t id : {1702022, 1702050, 1702051, 1702052}) r.Add<CMSG_MS_LIGHTING>(id, "CMSG_MS_LIGHTING");
+    r.Add<CMSG_MS_MAGICFIRE>(1703073, "CMSG_MS_MAGICFIRE");
+    r.Add<CMSG_MS_ACT_MAGICFIREFAIL>(1703074, "CMSG_MS_ACT_MAGICFIREFAIL");
+    r.Add<CMSG_MS_STRUCK>(1702030, "CMSG_MS_STRUCK");
+    r.Add<CMSG_MS_STRUCK_EX>(1702031, "CMSG_MS_STRUCK_EX");
+    for (int32_t id : {1702032, 1702034}) r.Add<CMSG_MS_DEATH>(id, "CMSG_MS_DEATH");
+    r.Add<CMSG_MS_POSTIONMOVE>(1702043, "CMSG_MS_POSTIONMOVE");
+    r.Add<CMSG_MS_HIDE>(1702028, "CMSG_MS_HIDE");
+    // The group handler reads every base action as CMSG_MS_ACT; 1701034 carries
+    // the amplifier entry read again from the start of the body.
+    for (int32_t id = 1701001; id <= 1701033; ++id) r.Add<CMSG_MS_ACT>(id, "CMSG_MS_ACT");
+    r.Add<CMSG_MS_AMPLIFIER_ACTIVE>(1701034, "CMSG_MS_AMPLIFIER_ACTIVE");
+    r.Add<CMSG_MS_POSITION_TRACE>(1704002, "CMSG_MS_POSITION_TRACE");
+}

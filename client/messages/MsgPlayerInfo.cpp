@@ -1,0 +1,118 @@
+#include "messages/MsgPlayerInfo.h"
+
+#include <cstring>
+
+#include "messages/MessageRegistry.h"
+
+namespace {
+
+void PutLE(uint8_t* p, uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint64_t GetLE(const uint8_t* p, int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+    return v;
+}
+
+constexpr int32_t kTitleBytes = 6;
+constexpr int32_t kMemberBytes = 59;
+
+}  // namespace
+
+void CMSG_MS_MYTITLES::Write(CBTArray& s) const {
+    s.WriteUInt8(m_byValue);
+    const size_t n = std::min<size_t>(m_vecTitles.size(), 0x7FFF);
+    s.WriteInt16(static_cast<int16_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t raw[kTitleBytes];
+        PutLE(raw, static_cast<uint32_t>(m_vecTitles[i].m_nTitleId), 4);
+        PutLE(raw + 4, m_vecTitles[i].m_wValue, 2);
+        s.WriteBytes(raw, kTitleBytes);
+    }
+}
+
+void CMSG_MS_MYTITLES::Read(CBTArray& s) {
+    m_byValue = s.ReadUInt8();
+    const int16_t count = s.ReadInt16();
+    m_vecTitles.clear();
+    if (count <= 0) return;
+    // The list takes the count; entries beyond the data stay zero. The count is
+    // 16-bit, so this stays small.
+    m_vecTitles.resize(static_cast<size_t>(count));
+    for (auto& t : m_vecTitles) {
+        const uint8_t* p = s.TakeBytes(kTitleBytes);
+        if (!p) continue;
+        t.m_nTitleId = static_cast<int32_t>(GetLE(p, 4));
+        t.m_wValue = static_cast<uint16_t>(GetLE(p + 4, 2));
+    }
+}
+
+void CMSG_MS_GUILD_TITLE_MEMBER::Write(CBTArray& s) const {
+    s.WriteUInt8(m_byTitle);
+    s.WriteUInt16(m_wValue);
+    s.WriteInt32(static_cast<int32_t>(std::min<size_t>(m_vecMembers.size(), 0x7FFFFFFF)));
+    for (const auto& m : m_vecMembers) {
+        uint8_t raw[kMemberBytes];
+        std::memcpy(raw, m.m_abyName.data(), 48);
+        PutLE(raw + 48, static_cast<uint64_t>(m.m_nValue1), 8);
+        PutLE(raw + 56, static_cast<uint16_t>(m.m_nValue2), 2);
+        raw[58] = m.m_byValue3;
+        s.WriteBytes(raw, kMemberBytes);
+    }
+}
+
+void CMSG_MS_GUILD_TITLE_MEMBER::Read(CBTArray& s) {
+    m_byTitle = s.ReadUInt8();
+    m_wValue = s.ReadUInt16();
+    const int32_t count = s.ReadInt32();
+    m_vecMembers.clear();
+    if (count <= 0) return;
+    // A record cut short is appended as zeros; an i32 count from the wire must
+    // not size the list beyond the records the data can hold, plus that one.
+    const uint32_t most = static_cast<uint32_t>(s.Remaining() / kMemberBytes) + 1;
+    const uint32_t n = std::min(static_cast<uint32_t>(count), most);
+    m_vecMembers.resize(n);
+    for (auto& m : m_vecMembers) {
+        const uint8_t* p = s.TakeBytes(kMemberBytes);
+        if (!p) continue;
+        std::memcpy(m.m_abyName.data(), p, 48);
+        m.m_nValue1 = static_cast<int64_t>(GetLE(p + 48, 8));
+        m.m_nValue2 = static_cast<int16_t>(GetLE(p + 56, 2));
+        m.m_byValue3 = p[58];
+    }
+}
+
+void RegisterPlayerInfoMessages(MessageRegistry& r) {
+    r.Add<CMSG_MS_MYTITLES>(1703038, "CMSG_MS_MYTITLES");
+    r.Add<CMSG_CLIENT_CHANGETITLE>(1602135, "CMSG_CLIENT_CHANGETITLE");
+    r.Add<CMSG_MS_CHANGETITLE>(1703039, "CMSG_MS_CHANGETITLE");
+    r.Add<CMSG_CLIENT_GUILD_TITLE_MEMBER>(1602108, "CMSG_CLIENT_GUILD_TITLE_MEMBER");
+    r.Add<CMSG_MS_GUILD_TITLE_MEMBER>(1703153, "CMSG_MS_GUILD_TITLE_MEMBER");
+    r.Add<CMSG_C2MS_NORMAL_CHANGEATTACKMODE>(1602170, "CMSG_C2MS_NORMAL_CHANGEATTACKMODE");
+    for (int32_t id : {1703045, 1703046, 1703047}) r.Add<CMSG_MS_ATTACKMODE>(id, "CMSG_MS_ATTACKMODE");
+    r.Add<CMSG_CLIENT_GROUPMODE>(1602029, "CMSG_CLIENT_GROUPMODE");
+    r.Add<CMSG_MS_GROUPMODECHANGED>(1703084, "CMSG_MS_GROUPMODECHANGED");
+    r.Add<CMSG_CLIENT_HEROSETTARGET>(1602143, "CMSG_CLIENT_HEROSETTARGET");
+    r.Add<CMSG_CLIENT_SLAVESETTARGET>(1602147, "CMSG_CLIENT_SLAVESETTARGET");
+    r.Add<CMSG_CLIENT_HEROSIDESTEP>(1602149, "CMSG_CLIENT_HEROSIDESTEP");
+    r.Add<CMSG_MS_HEROSTATE>(1703195, "CMSG_MS_HEROSTATE");
+    r.Add<CMSG_MS_HEROLOYALTY>(1703243, "CMSG_MS_HEROLOYALTY");
+    for (int32_t id : {1703194, 1703193}) r.Add<CMSG_MS_HEROLOG>(id, "CMSG_MS_HEROLOG");
+    r.Add<CMSG_MS_MONSTER_SLAVE_REMOVE>(1709003, "CMSG_MS_MONSTER_SLAVE_REMOVE");
+    r.Add<CMSG_MS_MONSTER_DROPLIMIT>(1709001, "CMSG_MS_MONSTER_DROPLIMIT");
+    r.Add<CMSG_MS_MONSTER_DROPLIMIT_LIST>(1709002, "CMSG_MS_MONSTER_DROPLIMIT_LIST");
+    r.Add<CMSG_CLIENT_QUERYUSERSTATE>(1602009, "CMSG_CLIENT_QUERYUSERSTATE");
+    r.Add<CMSG_MS_USERSTATE>(1703140, "CMSG_MS_USERSTATE");
+    r.Add<CMSG_CLIENT_USER_STATE_INFO>(1602126, "CMSG_CLIENT_USER_STATE_INFO");
+    r.Add<CMSG_MS_USER_STATE_INFO>(1703233, "CMSG_MS_USER_STATE_INFO");
+    r.Add<CMSG_CLIENT_QUERYPLAYERSIMPLEINFO>(1602176, "CMSG_CLIENT_QUERYPLAYERSIMPLEINFO");
+    r.Add<CMSG_MS_PLAYERSIMPLEINFO>(1703272, "CMSG_MS_PLAYERSIMPLEINFO");
+    r.Add<CMSG_MS_PLAYER_INFO>(1703109, "CMSG_MS_PLAYER_INFO");
+    for (int32_t id : {1602136, 1602137, 1602138, 1602139}) r.Add<CMSG_CLIENT_MOVEITEM>(id, "CMSG_CLIENT_MOVEITEM");
+    r.Add<CMSG_CLIENT_SCRIPTDLG_RETURN>(1603003, "CMSG_CLIENT_SCRIPTDLG_RETURN");
+    r.Add<CMSG_MS_SCRIPTDLG_SETPOSITION>(1705006, "CMSG_MS_SCRIPTDLG_SETPOSITION");
+    r.Add<CMSG_MS_SCRIPTDLG_SETBTNTITLE>(1705017, "CMSG_MS_SCRIPTDLG_SETBTNTITLE");
+    r.Add<CMSG_MS_SCRIPTDLG_RETURNITEMBOXITEM>(1705033, "CMSG_MS_SCRIPTDLG_RETURNITEMBOXITEM");
+    r.Add<CMSG_MS_FOXSTATE>(1703016, "CMSG_MS_FOXSTATE");
+}
