@@ -1,0 +1,334 @@
+#include "net/ZRClient.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/CCDirector.h"
+#include "engine/CCLog.h"
+#include "engine/CCScheduler.h"
+#include "messages/CBaseMessage.h"
+#include "net/NetTestSupport.h"
+#include "net/ZRMsgDispatcher.h"
+
+using namespace zrnettest;
+using zrtest::LoopbackTcpPeer;
+using zrtest::TcpConnection;
+
+namespace {
+
+// Captures the engine log while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        cocos2d::setLogHook([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lines.push_back(line);
+        });
+    }
+    ~LogCapture() { cocos2d::setLogHook(nullptr); }
+    bool Contains(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto& l : m_lines)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    bool WaitFor(const std::string& text, int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 5) {
+            if (Contains(text))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return Contains(text);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// A receiver as the scenes are: a dispatcher that records its connection events.
+class Receiver : public ZRMsgDispatcher {
+public:
+    std::vector<std::string> events;  // "connected", "closed:<reason>"
+    std::vector<std::thread::id> eventThreads;
+    std::vector<int32_t> dispatched;
+    std::atomic<int> keepAlives{0};
+    std::atomic<bool> keepAliveOnMain{false};
+    std::thread::id mainThread = std::this_thread::get_id();
+
+    void OnConnected() override
+    {
+        ZRMsgDispatcher::OnConnected();
+        events.push_back("connected");
+        eventThreads.push_back(std::this_thread::get_id());
+    }
+    void OnDisconnected(uint8_t reason) override
+    {
+        events.push_back("closed:" + std::to_string(reason));
+        eventThreads.push_back(std::this_thread::get_id());
+    }
+    void OnMessageDispatched(CBaseMessage& m, int32_t, int32_t) override { dispatched.push_back(m.GetId()); }
+    void OnKeepAlive(CBaseMessage&) override
+    {
+        if (std::this_thread::get_id() == mainThread)
+            keepAliveOnMain = true;
+        ++keepAlives;
+    }
+};
+
+void RunMainThreadCalls()
+{
+    cocos2d::Director::getInstance()->getScheduler()->update(0.016f);
+}
+
+// Runs the main-thread queue until the predicate holds or the time runs out.
+template <class Pred>
+bool PumpUntil(Pred pred, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        RunMainThreadCalls();
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    RunMainThreadCalls();
+    return pred();
+}
+
+class ZRClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { RunMainThreadCalls(); }
+    void TearDown() override
+    {
+        client.Shutdown();
+        RunMainThreadCalls();
+    }
+    ZRClient client;
+};
+
+}  // namespace
+
+TEST_F(ZRClientTest, ConnectedEventReachesTheReceiverOnlyOnTheMainThread)
+{
+    LoopbackTcpPeer peer;
+    peer.setHandler([](TcpConnection& conn) { conn.waitClosed(3000); });
+    ASSERT_TRUE(peer.start());
+    LogCapture log;
+    Receiver receiver;
+    ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
+    ASSERT_TRUE(log.WaitFor("Classes/ZR/Client/ZRClient(", 2000));
+    ASSERT_TRUE(log.WaitFor("ZR>>NETWORK>> 连接服务器成功", 2000));
+    EXPECT_TRUE(receiver.events.empty());  // not before the main thread runs its queue
+    RunMainThreadCalls();
+    ASSERT_EQ(receiver.events, (std::vector<std::string>{"connected"}));
+    EXPECT_EQ(receiver.eventThreads[0], std::this_thread::get_id());
+}
+
+TEST_F(ZRClientTest, DeadAddressReportsReason1AfterTheConnectTimeOut)
+{
+    LoopbackTcpPeer peer;
+    ASSERT_TRUE(peer.startRefusing());
+    LogCapture log;
+    Receiver receiver;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 5000));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(2990));
+    EXPECT_LE(took, std::chrono::milliseconds(4000));
+    EXPECT_EQ(receiver.events, (std::vector<std::string>{"closed:1"}));
+    EXPECT_TRUE(log.Contains("ZR>>NETWORK>> 服务器连接断开(1)"));
+}
+
+TEST_F(ZRClientTest, ReconnectingDropsTheOldConnectionWithoutEvents)
+{
+    LoopbackTcpPeer first, second;
+    first.setHandler([](TcpConnection& conn) { conn.waitClosed(3000); });
+    second.setHandler([](TcpConnection& conn) { conn.waitClosed(3000); });
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(second.start());
+    Receiver a, b;
+    ASSERT_TRUE(client.Connect(&a, "127.0.0.1", first.port()));
+    ASSERT_TRUE(PumpUntil([&] { return !a.events.empty(); }, 2000));
+    ASSERT_TRUE(client.Connect(&b, "127.0.0.1", second.port()));
+    ASSERT_TRUE(PumpUntil([&] { return !b.events.empty(); }, 2000));
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(a.events, (std::vector<std::string>{"connected"}));
+    EXPECT_EQ(b.events, (std::vector<std::string>{"connected"}));
+    EXPECT_TRUE(first.waitDone(2000));  // the old link was closed
+}
+
+TEST_F(ZRClientTest, AHostThatIsNotAnAddressFailsAtOnceWithoutEvents)
+{
+    Receiver receiver;
+    EXPECT_FALSE(client.Connect(&receiver, "localhost", 80));
+    ASSERT_NE(client.m_pClientSocket, nullptr);
+    EXPECT_EQ(client.m_pClientSocket->GetAddress(), 0xFFFFFFFFu);
+    EXPECT_EQ(client.m_pClientSocket->GetState(), kSocketConnectFailed);
+    PumpUntil([] { return false; }, 20);
+    EXPECT_TRUE(receiver.events.empty());
+}
+
+TEST_F(ZRClientTest, SendDataSafeWithoutASocketLogsAndSendsNothing)
+{
+    LogCapture log;
+    CBaseMessage message(1601001);
+    client.SendDataSafe(&message);
+    EXPECT_TRUE(log.Contains("ZRClient::SendDataSafe: m_pClientSocket为空！"));
+}
+
+TEST_F(ZRClientTest, SendDataSafeQueuesHeaderAndBody)
+{
+    std::atomic<bool> ok{false};
+    LoopbackTcpPeer peer;
+    peer.setHandler([&](TcpConnection& conn) {
+        std::vector<Bytes> got;
+        ok = ReadClientMessages(conn, 1, got) && got[0] == Message(1601001, 42, {9, 0, 0, 0});
+        conn.waitClosed(3000);
+    });
+    ASSERT_TRUE(peer.start());
+    Receiver receiver;
+    ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 2000));
+    CBaseMessage message(1601001);
+    message.SetObjectId(42);
+    message.WriteInt32(9);
+    client.SendDataSafe(&message);
+    EXPECT_TRUE(PumpUntil([&] { return ok.load(); }, 2000));
+}
+
+TEST_F(ZRClientTest, BurstOf200IsDrainedAs129Then71)
+{
+    LoopbackTcpPeer peer;
+    peer.setHandler([](TcpConnection& conn) {
+        std::string frames;
+        for (int i = 0; i < 200; ++i)
+            frames += ServerFrame(Message(1703000 + i, uint64_t(i), Bytes(i % 90, 'z')), uint16_t(i));
+        conn.write(frames);
+        conn.waitClosed(3000);
+    });
+    ASSERT_TRUE(peer.start());
+    Receiver receiver;
+    ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
+    ASSERT_TRUE(PumpUntil([&] { return receiver.GetQueuedCount() == 200; }, 3000));
+    receiver.ProcessMessages(1);
+    EXPECT_EQ(receiver.dispatched.size(), 129u);
+    receiver.ProcessMessages(2);
+    ASSERT_EQ(receiver.dispatched.size(), 200u);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(receiver.dispatched[size_t(i)], 1703000 + i);
+}
+
+TEST_F(ZRClientTest, KeepAliveInsideABatchIsAnsweredOnTheReceiveThread)
+{
+    std::atomic<bool> go{false};
+    LoopbackTcpPeer peer;
+    peer.setHandler([&](TcpConnection& conn) {
+        for (int i = 0; i < 3000 && !go.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        conn.write(ServerFrame(Batch({Message(1702001), Message(600001, 3), Message(1702002)})));
+        conn.waitClosed(3000);
+    });
+    ASSERT_TRUE(peer.start());
+    Receiver receiver;
+    ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
+    // The connected event empties the queue, so the peer speaks after it.
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 2000));
+    go = true;
+    // Without any main-thread pass, the keep-alive is already handled.
+    for (int i = 0; i < 400 && receiver.keepAlives.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(receiver.keepAlives.load(), 1);
+    EXPECT_FALSE(receiver.keepAliveOnMain.load());
+    ASSERT_TRUE(PumpUntil([&] { return receiver.GetQueuedCount() == 2; }, 2000));
+    receiver.ProcessMessages(0);
+    EXPECT_EQ(receiver.dispatched, (std::vector<int32_t>{1702001, 1702002}));
+}
+
+TEST_F(ZRClientTest, HostileInputClosesTheLinkWithReason2)
+{
+    const Bytes full = Batch({Message(1702001, 1), Message(1702002, 2)});
+    const Bytes overrun(full.begin(), full.begin() + (full.size() - 3));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"length field 5", RawServerFrame(5, {0, 0, 0, 0})},
+        {"length field 0x7FFFFFFF", RawServerFrame(0x7FFFFFFF, {0, 0, 0, 0})},
+        {"batch entry past its batch", ServerFrame(overrun)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackTcpPeer peer;
+        peer.setHandler([&](TcpConnection& conn) {
+            conn.write(c.bytes);
+            conn.waitClosed(3000);
+        });
+        ASSERT_TRUE(peer.start());
+        Receiver receiver;
+        ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
+        ASSERT_TRUE(PumpUntil([&] { return receiver.events.size() >= 2; }, 2000));
+        EXPECT_EQ(receiver.events, (std::vector<std::string>{"connected", "closed:2"}));
+        EXPECT_TRUE(peer.waitDone(2000));
+        client.Shutdown();
+    }
+}
+
+TEST(ZRClient, TwoConnectionsClosingInOneFrameEachDeliverTheirReason)
+{
+    RunMainThreadCalls();  // the engine's main-thread queue exists before any event
+    LoopbackTcpPeer closing, resetting;
+    std::atomic<bool> go{false};
+    auto waitForGo = [&] {
+        for (int i = 0; i < 3000 && !go.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    closing.setHandler([&](TcpConnection& conn) {
+        waitForGo();
+        conn.close();
+    });
+    resetting.setHandler([&](TcpConnection& conn) {
+        waitForGo();
+        conn.reset();
+    });
+    ASSERT_TRUE(closing.start());
+    ASSERT_TRUE(resetting.start());
+    LogCapture log;
+    ZRClient c1, c2;
+    Receiver r1, r2;
+    ASSERT_TRUE(c1.Connect(&r1, "127.0.0.1", closing.port()));
+    ASSERT_TRUE(c2.Connect(&r2, "127.0.0.1", resetting.port()));
+    ASSERT_TRUE(PumpUntil([&] { return r1.events.size() == 1 && r2.events.size() == 1; }, 2000));
+    go = true;
+    ASSERT_TRUE(log.WaitFor("服务器连接断开(2)", 2000));
+    ASSERT_TRUE(log.WaitFor("服务器连接断开(0)", 2000));
+    RunMainThreadCalls();  // one frame
+    EXPECT_EQ(r1.events, (std::vector<std::string>{"connected", "closed:2"}));
+    EXPECT_EQ(r2.events, (std::vector<std::string>{"connected", "closed:0"}));
+    c1.Shutdown();
+    c2.Shutdown();
+}
+
+TEST_F(ZRClientTest, ShutdownDropsSocketAndReceiver)
+{
+    LoopbackTcpPeer peer;
+    peer.setHandler([](TcpConnection& conn) { conn.waitClosed(3000); });
+    ASSERT_TRUE(peer.start());
+    Receiver receiver;
+    ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 2000));
+    client.Shutdown();
+    EXPECT_EQ(client.m_pClientSocket, nullptr);
+    EXPECT_EQ(client.GetReceiver(), nullptr);
+    PumpUntil([] { return false; }, 30);
+    EXPECT_EQ(receiver.events, (std::vector<std::string>{"connected"}));  // no close event
+    EXPECT_TRUE(peer.waitDone(2000));
+}

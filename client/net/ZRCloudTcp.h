@@ -1,0 +1,106 @@
+#pragma once
+// A resource-server connection: its own ZRClient and dispatcher, the login state and
+// the queue of download jobs. This is the part the engine core and the settings use
+// (connect, queue a configuration file, the resource root texts, idle test); the
+// login exchange, the request batches and the workers come with the download side.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ZRService.h"
+#include "net/ZRMsgDispatcher.h"
+
+class ZRClient;
+
+class ZRCloudTcp : public ZRMsgDispatcher, public ZRService {
+public:
+    // Login states.
+    enum : int32_t {
+        kStateNeverConnected = 0,
+        kStateDisconnected = 1,
+        kStateConnecting = 2,  // connecting or connected, login not confirmed
+        kStateLoggedIn = 3,
+        kStateGivenUp = 4,
+        kStateFinished = 5,
+    };
+    // Download kinds.
+    enum : int32_t { kKindImage = 1, kKindMap = 2, kKindSound = 3, kKindConfig = 5 };
+
+    // A queued or sent job.
+    struct CloudJob {
+        int32_t id = 0;
+        int32_t kind = 0;
+        std::string name;
+        int32_t index = -1;
+        uint8_t flag = 0;
+    };
+    // A transfer: the job and what the server says of the file.
+    struct Request {
+        uint32_t id = 0;
+        int32_t kind = 0;
+        std::string name;
+        int32_t index = -1;
+        uint8_t flag = 0;
+        int16_t width = 0, height = 0, x = 0, y = 0;
+        uint32_t crc = 0;
+        std::vector<uint8_t> data;
+    };
+
+    // gateway 0: the resource connection; 1: the gateway connection.
+    ZRCloudTcp(ZRService* parent, int32_t gateway);
+    ~ZRCloudTcp() override;
+
+    void appWillTerminate() override;
+
+    // Stores host, port and password and starts a connect with this object as receiver.
+    bool Connect(const std::string& host, int32_t port, const std::string& password);
+    // Main thread: queues a configuration file (kind 5, index -1) under the job mutex.
+    void RequestFile(const std::string& name);
+    // Queues a job of any kind with the next id (the map and sound services use it).
+    int32_t QueueJob(int32_t kind, const std::string& name, int32_t index);
+    // True when nothing is queued, sent or being transferred.
+    bool IsIdle();
+    std::string GetHost() const { return m_strHost; }
+    std::vector<CloudJob> GetQueuedJobs();
+
+    void OnConnected() override;
+    void OnDisconnected(uint8_t reason) override;
+
+    int32_t GetState() const { return m_nState.load(); }
+    void SetState(int32_t s) { m_nState.store(s); }
+    int32_t GetGatewayFlag() const { return m_nGateway; }
+    const std::string& GetDisplayName() const { return m_strDisplayName; }
+    int32_t GetPort() const { return m_nPort; }
+    const std::string& GetPassword() const { return m_strPassword; }
+    ZRClient* GetClient() const { return m_pClient; }
+
+    // Written by the settings service at start-up.
+    std::string m_strResRoot;      // GB18030
+    std::string m_strResRootUtf8;  // UTF-8, prefix of every download path
+
+    // Called for each completed map download; set by the map service.
+    std::function<void(const Request&)> m_mapCallback;
+
+private:
+    // Shown once per instance in the full connection; here the failure is logged.
+    void ReportConnectFailure();
+
+    ZRClient* m_pClient = nullptr;
+    int32_t m_nGateway = 0;
+    std::atomic<int32_t> m_nState{kStateNeverConnected};
+    std::string m_strDisplayName;
+    bool m_bFailureNoticePending = true;
+    std::string m_strHost;
+    int32_t m_nPort = 0;
+    std::string m_strPassword;
+    int32_t m_nNextId = 0;
+    std::mutex m_jobMutex;
+    std::list<CloudJob> m_jobQueue;
+    std::unordered_map<uint32_t, CloudJob> m_sentJobs;
+    std::unordered_map<uint32_t, Request> m_transfers;
+};

@@ -1,0 +1,22 @@
+#include "net/ZRIO.h"
+
+ZRIO* ZRIO::s_pInstance = nullptr;
+
+ZRIO::ZRIO(ZRService* parent) : ZRService(parent), m_cloudRes(this, 0), m_cloudGate(this, 1)
+{
+    s_pInstance = this;
+    SetResourceRootProvider(&ZRIO::ResourceRootText);
+}
+
+ZRIO::~ZRIO()
+{
+    if (s_pInstance == this) {
+        s_pInstance = nullptr;
+        SetResourceRootProvider(nullptr);
+    }
+}
+
+std::string ZRIO::ResourceRootText()
+{
+    return s_pInstance != nullptr ? s_pInstance->m_strResRoot : std::string();
+}
