@@ -13,20 +13,25 @@
 
 namespace cocos2d {
 
-Director* Director::s_instance = nullptr;
+std::atomic<Director*> Director::s_instance{nullptr};
 
 Director* Director::getInstance() {
-    if (s_instance == nullptr) s_instance = new Director();
-    return s_instance;
+    Director* d = s_instance.load();
+    if (d == nullptr) {
+        d = new Director();
+        s_instance.store(d);
+    }
+    return d;
 }
 
 void Director::destroyInstance() {
-    if (s_instance == nullptr) return;
-    delete s_instance;
-    s_instance = nullptr;
+    Director* d = s_instance.load();
+    if (d == nullptr) return;
+    delete d;  // its destructor may still reach getInstance(), so clear afterwards
+    s_instance.store(nullptr);
 }
 
-bool Director::hasInstance() { return s_instance != nullptr; }
+bool Director::hasInstance() { return s_instance.load() != nullptr; }
 
 Director::Director() {
     _scheduler = new Scheduler();

@@ -5,6 +5,8 @@
 // view it draws into a RecordingRenderer so tests can see what was drawn.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <vector>
 
@@ -106,7 +108,8 @@ private:
     void purgeDirector();
     void releaseScenes();
 
-    static Director* s_instance;
+    // Read from pump threads (hasInstance) while the main thread creates it.
+    static std::atomic<Director*> s_instance;
 
     Scheduler* _scheduler = nullptr;
     TextureCache* _textureCache = nullptr;
