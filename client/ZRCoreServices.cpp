@@ -1,12 +1,24 @@
 #include "ZRCoreServices.h"
 
 #include "core/ZREngine.h"
+#include "settings/ValueSystem.h"
 
 namespace {
 int ResolutionIndexFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return 4;
     return g_pEngine->getSettings()->GetLaunchParameters().resolutionIndex;
 }
+// The resource root of the I/O hub and the local folders of both resource connections.
+void SetResourceFolders(const std::string& rootGbk, const std::string& rootUtf8) {
+    ZRIO* io = ZRIO::GetInstance();
+    if (!io) return;
+    io->m_strResRoot = rootGbk;
+    io->m_cloudRes.m_strResRoot = rootGbk;
+    io->m_cloudRes.m_strResRootUtf8 = rootUtf8;
+    io->m_cloudGate.m_strResRoot = io->m_cloudRes.m_strResRoot;
+    io->m_cloudGate.m_strResRootUtf8 = io->m_cloudRes.m_strResRootUtf8;
+}
+
 std::string ImagePackageNameFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
     return g_pEngine->getSettings()->GetLaunchParameters().file_image_pkg;
@@ -16,11 +28,22 @@ std::string ImagePackageNameFromSettings() {
 ZRCoreServices::ZRCoreServices() {
     ZREngine::s_pfnBindCoreServices = &ZRCoreServices::BindToEngine;
     ZRBase::s_pfnResolutionIndex = ResolutionIndexFromSettings;
+    ZRSettings::s_pfnSetResourceFolders = SetResourceFolders;
     SetImagePackageNameProvider(ImagePackageNameFromSettings);
+    // The option store (held by the I/O hub) reads the settings' records.
+    if (ValueSystem* vs = ValueSystem::GetInstance()) {
+        vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
+        vs->BindHangUpSettings(&m_settings.m_hangUp);
+    }
 }
 
 ZRCoreServices::~ZRCoreServices() {
+    if (ValueSystem* vs = ValueSystem::GetInstance()) {
+        vs->SetSetupJsonProvider(nullptr);
+        vs->BindHangUpSettings(nullptr);
+    }
     SetImagePackageNameProvider(nullptr);
+    ZRSettings::s_pfnSetResourceFolders = nullptr;
     ZRBase::s_pfnResolutionIndex = nullptr;
     ZREngine::s_pfnBindCoreServices = nullptr;
 }

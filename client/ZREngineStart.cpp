@@ -2,97 +2,261 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
+#include <new>
+
 #include "ZRCoreServices.h"
+#include "ZRSplashScene.h"
 #include "core/ZRBase.h"
-#include "core/ZREngine.h"
+#include "core/ZRFile.h"
+#include "core/ZRGlobals.h"
 #include "core/ZRLog.h"
 #include "core/ZRMessageBox.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
-#include "scene/ZRSceneObject.h"
+#include "messages/MsgPlayerInfo.h"
+#include "messages/MsgSession.h"
+#include "messages/MessageIdConstants.h"
+#include "net/ZRClient.h"
+#include "net/ZRIO.h"
+#include "settings/RememberedLogin.h"
+#include "settings/ZRSettings.h"
 
 namespace {
-const cocos2d::Size kDesignSizes[18] = {
-    {0, 0},       {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800},
-    {1280, 860},  {1366, 768},  {1400, 1050}, {1440, 900},  {1600, 900},  {1600, 1024},
-    {1680, 1050}, {1920, 1080}, {768, 1024},  {720, 1280},  {1280, 1024}, {480, 1040},
-};
-
 // Drops the window events the base service refuses (keyboard close, maximise
 // with a fixed resolution) before they reach the engine's queue.
 int SDLCALL SysCommandEventFilter(void*, SDL_Event* event) {
     if (g_pEngine && g_pEngine->getBase() && g_pEngine->getBase()->FilterSdlEvent(*event)) return 0;
     return 1;
 }
-}  // namespace
 
-cocos2d::Size DesignSizeForResolutionIndex(int index) {
-    if (index <= 0 || index > 17) return kDesignSizes[4];
-    return kDesignSizes[index];
+int32_t RoundUpEven(double v) {
+    const int32_t n = static_cast<int32_t>(std::ceil(v));
+    return (n % 2 == 0) ? n : n + 1;
 }
 
-bool EngineCreateMainWindow() {
-    auto* director = cocos2d::Director::getInstance();
-    ZRSettings* settings = g_pEngine->getSettings();
+bool SendOnGameSocket(int32_t id, const CMsgBody& body) {
+    if (!g_pEngine || !g_pEngine->getClient()) return false;
+    CTCPClientSocket* socket = g_pEngine->getClient()->m_pClientSocket;
+    if (!socket) return false;
+    const uint64_t objectId = 0;
+    return socket->SendMessage(id, &objectId, &body);
+}
+}  // namespace
+
+bool (*ZRClientEngine::s_pfnParseFilesIndex)(const uint8_t*, size_t, const uint32_t*) = nullptr;
+void (*ZRClientEngine::s_pfnInitScriptSys)() = nullptr;
+void (*ZRClientEngine::s_pfnTrimActorPools)(bool) = nullptr;
+ZREngine::ResourceStatistics (*ZRClientEngine::s_pfnResourceStatistics)() = nullptr;
+void (*ZRClientEngine::s_pfnClearRetainedImages)() = nullptr;
+void (*ZRClientEngine::s_pfnReleaseAllLuaWindows)() = nullptr;
+
+const char* const ZRClientEngine::kCloudGameFiles[16] = {
+    "Camp.xml",
+    "GroupItemList.xml",
+    "Guild.xml",
+    "Item.xlsx",
+    "MapQuest.xml",
+    "StartPoint.txt",
+    "Status.xml",
+    "Client/EffectImageList.txt",
+    "Client/DZItemDescList.txt",
+    "Client/AvatarOther.xml",
+    "Client/EquipOther.xml",
+    "Client/TitleOther.xml",
+    "Client/ClientSetup.ini",
+    "Client/FilterItemList.txt",
+    "Client/Setting.xml",
+    "Client/Setup.json",
+};
+
+cocos2d::Size DesignSizeForResolutionIndex(int index) {
+    const ZRDesignSize& s = DesignResolutionTable[(index <= 0 || index > 17) ? 4 : index];
+    return cocos2d::Size(static_cast<float>(s.width), static_cast<float>(s.height));
+}
+
+DesktopMetrics MeasureDesktop() {
+    DesktopMetrics m;
+    const cocos2d::Rect bounds = cocos2d::GLView::getDisplayBounds();
+    const cocos2d::Rect usable = cocos2d::GLView::getDisplayUsableBounds();
+    m.captionHeight = static_cast<float>(cocos2d::GLView::getCaptionHeight());
+    m.fullWidth = usable.size.width;
+    m.fullHeight = std::max(0.0f, usable.size.height - m.captionHeight);
+    m.screenWidth = bounds.size.width;
+    m.screenHeight = bounds.size.height;
+    m.physicalWidth = std::round(bounds.size.width * cocos2d::GLView::getDisplayScale());
+    return m;
+}
+
+MainWindowLayout ComputeMainWindowLayout(int resolutionIndex, const cocos2d::Size& designSize, bool resolutionFixed,
+                                         const DesktopMetrics& d) {
+    MainWindowLayout out;
+    out.designSize = designSize;
+    const float scale = d.fullWidth > 0 ? d.physicalWidth / d.fullWidth : 1.0f;
+    const float taskBar = std::max(0.0f, d.screenHeight - d.fullHeight);
+    out.maxHeight = RoundUpEven(std::ceil(d.fullHeight * scale) + std::ceil(d.captionHeight * scale) + 2);
+    out.maxWidth = RoundUpEven(d.physicalWidth);
+    if (resolutionIndex == 0) {
+        out.rect = cocos2d::Rect(0, 0, static_cast<float>(out.maxWidth), static_cast<float>(out.maxHeight));
+        out.zoom = 1.0f;
+        out.fillDesktop = true;
+        out.x = 0;
+        out.y = 0;
+        return out;
+    }
+    out.zoom = scale;
+    if (!resolutionFixed) {
+        if (out.designSize.width > out.maxWidth) {
+            out.designSize.width = static_cast<float>(out.maxWidth);
+            out.zoom = 1.0f;
+        }
+        if (out.designSize.height > out.maxHeight) {
+            out.designSize.height = static_cast<float>(out.maxHeight);
+            out.zoom = 1.0f;
+        }
+    } else {
+        out.zoom = 1.0f;
+    }
+    out.rect = cocos2d::Rect(0, 0, out.designSize.width, out.designSize.height);
+    out.x = static_cast<int32_t>((d.screenWidth - out.designSize.width * out.zoom) / 2);
+    out.y = static_cast<int32_t>(((d.screenHeight - taskBar) - out.designSize.height * out.zoom) / 2);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// start-up
+
+bool ZRClientEngine::appDidFinishLaunch() {
+    ZRSettings* settings = getSettings();
+    if (!settings) return false;
+    cocos2d::Director::getInstance()->setProjection(cocos2d::Director::Projection::_2D);
+    // A desktop start carries no launch intent.
+    ZRLOG("UriScheme", "intent: %s", "");
+    if (!settings->CheckDirectories()) return false;
+    if (!settings->LoadLaunchConfig()) return false;
     LaunchParameters& lp = settings->GetLaunchParameters();
+    lp.designSize = DesignSizeForResolutionIndex(lp.resolutionIndex);
+    if (!CreateMainWindow()) return false;
+    LoadRememberedLogin(settings->m_loginSelection);
+    return ZRService::appDidFinishLaunch();
+}
+
+bool ZRClientEngine::CreateMainWindow() {
+    auto* director = cocos2d::Director::getInstance();
+    LaunchParameters& lp = getSettings()->GetLaunchParameters();
     cocos2d::GLView* view = director->getOpenGLView();
     if (!view) {
-        const cocos2d::Size design = lp.designSize;
-        const bool fill = lp.resolutionIndex == 0;
-        cocos2d::Rect rect(0, 0, design.width, design.height);
-        if (fill) {
-            const cocos2d::Rect usable = cocos2d::GLView::getDisplayUsableBounds();
-            rect.size = usable.size;
-        }
-        view = cocos2d::GLViewImpl::createWithRect(lp.gameName, rect, 1.0f, false, fill);
-        if (!view) return false;
+        const MainWindowLayout layout =
+            ComputeMainWindowLayout(lp.resolutionIndex, lp.designSize, lp.resolutionFixed, MeasureDesktop());
+        lp.designSize = layout.designSize;
+        cocos2d::GLViewImpl* impl =
+            cocos2d::GLViewImpl::createWithRect(lp.gameName, layout.rect, layout.zoom, false, layout.fillDesktop);
+        if (!impl) return false;
+        impl->setWindowPosition(layout.x, layout.y);
+        view = impl;
         director->setOpenGLView(view);
     }
     director->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
     view->setDesignResolutionSize(lp.designSize.width, lp.designSize.height, cocos2d::ResolutionPolicy::FIXED_HEIGHT);
-    g_pEngine->getBase()->InstallSysCommandFilter(view->getWindow());
+    director->setProjection(cocos2d::Director::Projection::_2D);
+    getBase()->InstallSysCommandFilter(view->getWindow());
     SDL_SetEventFilter(SysCommandEventFilter, nullptr);
     return true;
 }
 
-bool EngineAppDidFinishLaunch() {
-    if (!g_pEngine || !g_pEngine->getSettings()) return false;
-    ZRLOG("UriScheme", "intent: %s", "");
-    LaunchParameters& lp = g_pEngine->getSettings()->GetLaunchParameters();
-    lp.designSize = DesignSizeForResolutionIndex(lp.resolutionIndex);
-    if (!EngineCreateMainWindow()) return false;
-    return g_pEngine->ZRService::appDidFinishLaunch();
-}
+bool ZRClientEngine::sceneStart() {
+    const std::vector<uint8_t> index = ZRFile::LoadZrc("files.zrc", true);
+    const bool indexed = !index.empty() && s_pfnParseFilesIndex &&
+                         s_pfnParseFilesIndex(index.data(), index.size(), getBase()->GetFileCipherTable());
+    if (!indexed) ZRLOG("加载配置", "files.zrc 加载失败");
+    if (s_pfnInitScriptSys) s_pfnInitScriptSys();
 
-bool EngineSceneStart() {
-    auto* scene = new (std::nothrow) ZRSceneObject(ZRSceneObject::kTypeIntro);
+    auto* scene = new (std::nothrow) ZRSplashScene();
+    if (scene && !scene->onInit("启动场景", "Setup/UI/")) {
+        scene->release();
+        scene = nullptr;
+    }
     if (!scene) {
         ZRMessageBox("游戏启动失败[-1]", "提示");
         return false;
     }
-    scene->SetSceneName("启动场景");
     scene->autorelease();
     ZRLOG("SCENE", "场景启动 [%s]", scene->GetSceneName().c_str());
     auto* director = cocos2d::Director::getInstance();
-    if (director->getOpenGLView()) g_pEngine->m_hMainWindow = director->getOpenGLView()->getWindow();
+    if (director->getOpenGLView()) m_hMainWindow = director->getOpenGLView()->getWindow();
     director->runWithScene(scene);
     return true;
 }
 
+void ZRClientEngine::loadCloudGame() {
+    ZRIO* io = getIO();
+    ZRSettings* settings = getSettings();
+    if (!io || !settings) return;
+    const LaunchParameters& lp = settings->GetLaunchParameters();
+    // The password is the "cloud_password" setting (built-in default); never logged.
+    io->m_cloudRes.Connect(lp.__cd_ip, lp.__cd_port, settings->m_setupJson.setup.cloud_password);
+    for (const char* name : kCloudGameFiles) io->m_cloudRes.RequestFile(name);
+}
+
+// ---------------------------------------------------------------------------
+// what the engine's steps ask of the subsystems
+
+bool ZRClientEngine::LoadEngineConfigFiles() {
+    ZRSettings* settings = getSettings();
+    if (!settings) return false;
+    if (!settings->LoadSetupJson()) return false;
+    return settings->LoadSetupOld();
+}
+
+void ZRClientEngine::TrimActorPools(bool full) {
+    if (s_pfnTrimActorPools) s_pfnTrimActorPools(full);
+}
+
+ZREngine::ResourceStatistics ZRClientEngine::GetResourceStatistics() {
+    return s_pfnResourceStatistics ? s_pfnResourceStatistics() : ResourceStatistics{};
+}
+
+void ZRClientEngine::ReleaseRetainedImages() {
+    if (s_pfnClearRetainedImages) s_pfnClearRetainedImages();
+}
+
+void ZRClientEngine::SendGroupModeOff() {
+    CMSG_CLIENT_GROUPMODE msg;
+    msg.m_byValue = 0;
+    SendOnGameSocket(MSG_C2MS_NORMAL_GROUPMODE, msg);
+}
+
+bool ZRClientEngine::SendSoftClose() {
+    CMSG_CLIENT_SOFTCLOSE msg;
+    msg.m_byQuitting = 1;
+    return SendOnGameSocket(MSG_C2MS_NORMAL_SOFTCLOSE, msg);
+}
+
+void ZRClientEngine::ReleaseAllLuaWindows() {
+    if (s_pfnReleaseAllLuaWindows) s_pfnReleaseAllLuaWindows();
+}
+
+void ZRClientEngine::SaveLoginValues() {
+    if (ZRSettings* settings = getSettings()) SaveRememberedLogin(settings->m_loginSelection);
+}
+
+// ---------------------------------------------------------------------------
+// application object entry points
+
+bool EngineAppDidFinishLaunch() { return g_pEngine && g_pEngine->appDidFinishLaunch(); }
+bool EngineCreateMainWindow() { return g_pEngine && g_pEngine->CreateMainWindow(); }
+bool EngineSceneStart() { return g_pEngine && g_pEngine->sceneStart(); }
 void EngineAppDidEnterBackground() {
-    if (!g_pEngine) return;
-    g_pEngine->m_bPaused = true;
-    g_pEngine->appDidEnterBackground();
+    if (g_pEngine) g_pEngine->appDidEnterBackground();
 }
-
 void EngineAppWillEnterForeground() {
-    if (!g_pEngine) return;
-    g_pEngine->appWillEnterForeground();
-    g_pEngine->m_bPaused = false;
+    if (g_pEngine) g_pEngine->appWillEnterForeground();
 }
-
-void EngineExitApp(bool) {
-    if (cocos2d::Director::hasInstance()) cocos2d::Director::getInstance()->end();
+void EngineExitApp(bool now) {
+    if (g_pEngine)
+        g_pEngine->exitApp(now);
+    else if (cocos2d::Director::hasInstance())
+        cocos2d::Director::getInstance()->end();
 }

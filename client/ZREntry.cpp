@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "ZRCoreServices.h"
+#include "ZREngineStart.h"
 #include "core/ZRCrashReport.h"
 #include "core/ZREngine.h"
 #include "core/ZRMessageBox.h"
@@ -44,7 +45,7 @@ int ZRProgramEntry(const std::u16string& commandLine, const std::function<int(Ap
     if (!g_pEngine) {
         g_pProtection = new (std::nothrow) ZRProtection();
         g_pCoreServices = new (std::nothrow) ZRCoreServices();
-        g_pEngine = new (std::nothrow) ZREngine();
+        g_pEngine = new (std::nothrow) ZRClientEngine();
         // Without all three objects the client cannot start; end as a refused start.
         if (!g_pProtection || !g_pCoreServices || !g_pEngine || !g_pEngine->getSettings() ||
             !g_pEngine->getSettings()->ParseCommandLine(commandLine)) {

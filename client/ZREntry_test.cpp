@@ -100,8 +100,9 @@ TEST(CoreBlock, EngineAdoptsTheSixteenServicesInOrder) {
     EXPECT_EQ(g_pEngine->getBase(), &b.m_base);
     EXPECT_EQ(g_pEngine->getClient(), &b.m_client);
     EXPECT_EQ(g_pEngine->getSettings(), &b.m_settings);
-    // Gameplay services are reached through the logic hub, not directly.
-    ASSERT_EQ(b.m_logic.getChildren().size(), 1u);
+    // Gameplay services are reached through the logic hub: the container first,
+    // then 40 of its services.
+    ASSERT_EQ(b.m_logic.getChildren().size(), 41u);
     EXPECT_EQ(b.m_logic.getChildren()[0], g_pProtection);
     // The filter is the miscellany service's only child; UI and actor hold theirs.
     ASSERT_EQ(b.m_misc.getChildren().size(), 1u);

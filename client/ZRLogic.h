@@ -1,17 +1,243 @@
 #pragma once
-// The logic hub (core member 12): adopts the gameplay container so every
-// life-cycle call reaches the gameplay services, and holds the table-loader
-// hand-over words shared with the role-selection scene's loader thread.
+// The logic hub (core member 12): the way the rest of the program reaches the
+// gameplay services of the container. It adopts the container and 40 of its
+// services so every life-cycle call reaches them in a fixed order, loads the game
+// tables before a role enters the game, re-applies single configuration files the
+// resource server pushes during play, runs the per-player start and makes random
+// role names.
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "core/ZRService.h"
 
+class ZRProtection;
+class ZRItem;
+class ZREquip;
+class ZRSkill;
+class ZRStatus;
+class ZRTitle;
+class ZRMall;
+class ZRTeam;
+class ZRGuild;
+class ZRCamp;
+class ZRAttack;
+class ZRAutoHunt;
+class ZRHero;
+class ZRBonus;
+class ZRRelation;
+class ZRMail;
+class ZRExchangeShop;
+class ZRPlayer;
+class ZRAdjustAbility;
+class ZRAuction;
+class ZRRedPoint;
+class ZRSettingsF12;
+class ZRMapInfo;
+class ZRBag;
+class ZRRank;
+class ZRTrade;
+class ZRShop;
+class ZRTask;
+class ZRStringTable;
+class ZRDeal;
+struct ZRChatRecord;
+class ZRFlag;
+class ZRUpgradeEquip;
+class ZRStorage;
+class ZRHeroBag;
+class ZRPetShop;
+class ZRBox;
+class ZRSkillBtnSetting;
+class ZRNewItem;
+class ZRStall;
+class ZRSocial;
+class ZRChatLua;
+class ZRZodiac;
+class ZRRefine;
+
+// The game-table steps. The constructor fills each with the owning service's
+// loader where the hub can reach it (the settings service through the engine at
+// call time); the loaders of the resources service and the actor configuration
+// are bound by the core block when it is put together. An unbound step counts as
+// failed and is logged.
+struct GameTableLoaders {
+    std::function<bool()> itemTable;       // 1  ZRItem::LoadItemTemplates
+    std::function<void()> itemSecond;      // 2  ZRItem::LoadItemTopDescList
+    std::function<bool()> suitTable;       // 3  ZRItem::LoadSuits
+    std::function<void()> status;          // 4  ZRStatus::LoadStatusConfig
+    std::function<void()> quests;          // 5  ZRTask::LoadQuest
+    std::function<void()> camps;           // 6  ZRCamp::LoadCamp
+    std::function<void()> guild;           // 7  ZRGuild::LoadGuild
+    std::function<bool()> packageNumbers;  // 8  ZRRes::LoadPackageNumberTable
+    std::function<bool()> actions;         // 9  actor configuration, "Config/Actions.xml"
+    std::function<bool()> avatar;          // 10 actor configuration, avatar tables
+    std::function<bool()> titles;          // 11 ZRTitle::LoadTitleConfig
+    std::function<bool()> equipment;       // 12 ZREquip::LoadEquipConfig
+    std::function<bool()> clientSetup;     // 13 ZRSettings::LoadClientSetupIni
+    std::function<bool()> protection;      // 14 ZRProtection::LoadProtectionSettings
+    std::function<bool()> setupJson;       // 15 ZRSettings::LoadSetupJson
+};
+
+// The per-player files read at game entry, after the options; the constructor
+// binds the per-player file readers.
+struct EnterGameSteps {
+    std::function<void()> resetCachesOnce;
+    std::function<void()> loadCustomKeys;  // <writable>/<player>.config1
+    std::function<void()> loadItemFilter;
+};
+
+// Values of the server configuration message, read by gameplay code.
+struct ServerConfigValues {
+    uint8_t byValue0 = 0;
+    uint8_t byValue1 = 0;
+    int32_t nValue2 = 50;
+    bool bValue3 = true;
+    int32_t nValue4 = 1;
+    int32_t nValue5 = 1;
+    bool bValue6 = false;
+    int32_t nValue7 = 0;
+    int32_t nValue8 = 0;
+    int32_t nValue9 = 0;
+    bool bValue10 = true;
+    bool bValue11 = true;
+    int32_t nValue12 = 0;
+    int32_t nValue13 = 5000;
+};
+
 class ZRLogic : public ZRService {
 public:
-    ZRLogic();
+    explicit ZRLogic(ZRService* parent = nullptr);
     ~ZRLogic() override;
 
+    // Empty on success, else the failure text ("终止加载！" when aborted).
+    std::string LoadGameTables();
+    // The same convention for the one file named by pendingFile.
+    std::string ReloadClientFile();
+    // Options, rare colours, hang-up record and per-player files of the role
+    // entering the game.
+    void LoadConfigEnterGame();
+    // 1 female, anything else male.
+    std::string MakeRandomName(int32_t sex);
+    // The name-part tables: 0 surnames, 1 and 2 male first and second parts,
+    // 3 and 4 female first and second parts.
+    struct NameParts {
+        const char* const* items;
+        size_t count;
+    };
+    static NameParts GetNameParts(int32_t table);
+
+    ZRProtection* getProtection() const { return m_pProtection; }
+    ZRItem* getItem() const { return m_pItem; }
+    ZREquip* getEquip() const { return m_pEquip; }
+    ZRSkill* getSkill() const { return m_pSkill; }
+    ZRStatus* getStatus() const { return m_pStatus; }
+    ZRTitle* getTitle() const { return m_pTitle; }
+    ZRMall* getMall() const { return m_pMall; }
+    ZRTeam* getTeam() const { return m_pTeam; }
+    ZRGuild* getGuild() const { return m_pGuild; }
+    ZRCamp* getCamp() const { return m_pCamp; }
+    ZRAttack* getAttack() const { return m_pAttack; }
+    ZRAutoHunt* getAutoHunt() const { return m_pAutoHunt; }
+    ZRHero* getHero() const { return m_pHero; }
+    ZRBonus* getBonus() const { return m_pBonus; }
+    ZRRelation* getRelation() const { return m_pRelation; }
+    ZRMail* getMail() const { return m_pMail; }
+    ZRExchangeShop* getExchangeShop() const { return m_pExchangeShop; }
+    ZRPlayer* getPlayer() const { return m_pPlayer; }
+    ZRAdjustAbility* getAdjustAbility() const { return m_pAdjustAbility; }
+    ZRAuction* getAuction() const { return m_pAuction; }
+    ZRRedPoint* getRedPoint() const { return m_pRedPoint; }
+    ZRSettingsF12* getSettings() const { return m_pSettingsF12; }
+    ZRMapInfo* getMapInfo() const { return m_pMapInfo; }
+    ZRBag* getBag() const { return m_pBag; }
+    ZRRank* getRank() const { return m_pRank; }
+    ZRTrade* getTrade() const { return m_pTrade; }
+    ZRShop* getShop() const { return m_pShop; }
+    ZRTask* getTask() const { return m_pTask; }
+    ZRStringTable* getStringTable() const { return m_pStringTable; }
+    ZRDeal* getDeal() const { return m_pDeal; }
+    ZRChatRecord* getChat() const { return m_pChat; }
+    ZRFlag* getFlag() const { return m_pFlag; }
+    ZRUpgradeEquip* getUpgradeEquip() const { return m_pUpgradeEquip; }
+    ZRStorage* getStorage() const { return m_pStorage; }
+    ZRHeroBag* getHeroBag() const { return m_pHeroBag; }
+    ZRPetShop* getPetShop() const { return m_pPetShop; }
+    ZRBox* getBox() const { return m_pBox; }
+    ZRSkillBtnSetting* getSkillBtnSetting() const { return m_pSkillBtnSetting; }
+    ZRNewItem* getNewItem() const { return m_pNewItem; }
+    ZRStall* getStall() const { return m_pStall; }
+    ZRSocial* getSocial() const { return m_pSocial; }
+    ZRChatLua* getChatLua() const { return m_pChatLua; }
+    ZRZodiac* getZodiac() const { return m_pZodiac; }
+    ZRRefine* getRefine() const { return m_pRefine; }
+
+    // ---- 44 pointers into the gameplay container ----
+    ZRProtection* m_pProtection = nullptr;
+    ZRItem* m_pItem = nullptr;
+    ZREquip* m_pEquip = nullptr;
+    ZRSkill* m_pSkill = nullptr;
+    ZRStatus* m_pStatus = nullptr;
+    ZRTitle* m_pTitle = nullptr;
+    ZRMall* m_pMall = nullptr;
+    ZRTeam* m_pTeam = nullptr;
+    ZRGuild* m_pGuild = nullptr;
+    ZRCamp* m_pCamp = nullptr;
+    ZRAttack* m_pAttack = nullptr;
+    ZRAutoHunt* m_pAutoHunt = nullptr;
+    ZRHero* m_pHero = nullptr;
+    ZRBonus* m_pBonus = nullptr;
+    ZRRelation* m_pRelation = nullptr;
+    ZRMail* m_pMail = nullptr;
+    ZRExchangeShop* m_pExchangeShop = nullptr;
+    ZRPlayer* m_pPlayer = nullptr;
+    ZRAdjustAbility* m_pAdjustAbility = nullptr;
+    ZRAuction* m_pAuction = nullptr;
+    ZRRedPoint* m_pRedPoint = nullptr;
+    ZRSettingsF12* m_pSettingsF12 = nullptr;
+    ZRMapInfo* m_pMapInfo = nullptr;
+    ZRBag* m_pBag = nullptr;
+    ZRRank* m_pRank = nullptr;
+    ZRTrade* m_pTrade = nullptr;
+    ZRShop* m_pShop = nullptr;
+    ZRTask* m_pTask = nullptr;
+    ZRStringTable* m_pStringTable = nullptr;
+    ZRDeal* m_pDeal = nullptr;
+    ZRChatRecord* m_pChat = nullptr;
+    ZRFlag* m_pFlag = nullptr;
+    ZRUpgradeEquip* m_pUpgradeEquip = nullptr;
+    ZRStorage* m_pStorage = nullptr;
+    ZRHeroBag* m_pHeroBag = nullptr;
+    ZRPetShop* m_pPetShop = nullptr;
+    ZRBox* m_pBox = nullptr;
+    ZRSkillBtnSetting* m_pSkillBtnSetting = nullptr;
+    ZRNewItem* m_pNewItem = nullptr;
+    ZRStall* m_pStall = nullptr;
+    ZRSocial* m_pSocial = nullptr;
+    ZRChatLua* m_pChatLua = nullptr;
+    ZRZodiac* m_pZodiac = nullptr;
+    ZRRefine* m_pRefine = nullptr;
+
+    ServerConfigValues m_serverConfig;
+
+    // Written by the main thread, read by the table loader at every step; atomic
+    // so the hand-over is well defined.
     std::atomic<bool> abortLoading{false};
-    std::atomic<int32_t> tableLoadState{0};  // 0 idle, 1 loading, 2 done
+    std::string pendingFile;
+    std::string m_strText;
+    std::atomic<int32_t> tableLoadState{0};  // 0 before the first load, 1 loading, 2 done
+    struct {
+        int32_t nValue0 = 0;
+        int32_t nValue1 = 0;
+        std::string strText;
+    } m_record;
+    std::string randomName;
+
+    GameTableLoaders m_tableLoaders;
+    EnterGameSteps m_enterGameSteps;
+
+private:
+    bool RunStep(const std::function<bool()>& step, const char* what);
+    void RunStep(const std::function<void()>& step, const char* what);
 };

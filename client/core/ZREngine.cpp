@@ -2,8 +2,16 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <thread>
+
+#include "core/ZRDirection.h"
+#include "core/ZRLog.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
+#include "engine/CCScheduler.h"
+#include "scene/ZRSceneObject.h"
 
 ZRProtection* g_pProtection = nullptr;
 ZRCoreServices* g_pCoreServices = nullptr;
@@ -48,3 +56,112 @@ cocos2d::Vec2 ZREngine::GetCursorPos(float x, float y) const {
 
 float ZREngine::GetWindowWidth() const { return cocos2d::Director::getInstance()->getWinSize().width; }
 float ZREngine::GetWindowHeight() const { return cocos2d::Director::getInstance()->getWinSize().height; }
+
+// ---------------------------------------------------------------------------
+// pause / resume
+
+void ZREngine::appDidEnterBackground() {
+    m_bPaused = true;
+    ZRService::appDidEnterBackground();
+}
+
+void ZREngine::appWillEnterForeground() {
+    ZRService::appWillEnterForeground();
+    m_bPaused = false;
+}
+
+// ---------------------------------------------------------------------------
+// scene changes
+
+void ZREngine::WaitForLoaders() const {
+    for (const auto& flag : m_bLoaderBusy) {
+        while (flag.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+}
+
+void ZREngine::appSceneChange(bool entering, ZRSceneObject* scene, fairygui::GRoot* root) {
+    ZRLOG("SCENE", "场景切换事务 [%s => %s]", scene ? scene->GetSceneName().c_str() : "",
+          entering ? "进入" : "离开");
+    ZRService::appSceneChange(entering, scene, root);
+    if (entering) {
+        m_pCurrentScene.store(scene);
+        m_pGameScene = (scene && scene->GetType() == ZRSceneObject::kTypeGame) ? scene : nullptr;
+        return;
+    }
+    // A loader still filling configuration records must finish before the scene goes.
+    WaitForLoaders();
+    m_pCurrentScene.store(nullptr);
+    m_pGameScene = nullptr;
+    if (cocos2d::Director::hasInstance() && cocos2d::Director::getInstance()->isNextScenePending()) return;
+    try {
+        appWillTerminate();
+    } catch (...) {
+        // The scene change completes whatever the shutdown threw.
+    }
+}
+
+void ZREngine::sceneChangeTo(ZRSceneObject* scene, const char* param) {
+    if (!scene) return;
+    auto* director = cocos2d::Director::getInstance();
+    auto* running = dynamic_cast<ZRSceneObject*>(director->getRunningScene());
+    ZRLOG("SCENE", "场景切换到 [%s => %s]", running ? running->GetSceneName().c_str() : "",
+          scene->GetSceneName().c_str());
+    scene->SetParam(param ? param : "");
+    director->replaceScene(scene);
+}
+
+// ---------------------------------------------------------------------------
+// purging
+
+void ZREngine::appClearResource(uint32_t timeMs, bool full) {
+    ZRService::appClearResource(timeMs, full);
+    const uint32_t age = GetElapsedMs() - timeMs;  // unsigned difference
+    if (age > kActorTrimAgeMs) return;
+    TrimActorPools(full);
+    if (age > kStatisticsAgeMs) return;
+    const ResourceStatistics st = GetResourceStatistics();
+    cocos2d::log("%s(%d): 统计<< 当前在用%u个图片包，共计%u张图片(其中%u张缓存)，缓存%u份精灵 >>", __FILE__, __LINE__,
+                 st.packages, st.images, st.cachedImages, st.spriteFrames);
+    if (cocos2d::Director::hasInstance()) cocos2d::Director::getInstance()->memoryTidy(full, true);
+}
+
+// ---------------------------------------------------------------------------
+// configuration loading (loading scene's worker thread)
+
+void ZREngine::configFileQuery(int mode, std::vector<std::string>& names) {
+    names.clear();
+    ZRService::configFileQuery(mode, names);
+}
+
+bool ZREngine::configFileLoad(int mode, std::vector<std::string>& names) {
+    if (!LoadEngineConfigFiles()) return false;
+    const bool result = ZRService::configFileLoad(mode, names);
+    if (ZRSceneObject* scene = m_pCurrentScene.load()) scene->onFileLoad(result ? "OK" : "Failed", -1.0f);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// quitting
+
+void ZREngine::exitApp(bool now) {
+    ZRSceneObject* scene = m_pCurrentScene.load();
+    if (!now && scene && scene->GetType() == ZRSceneObject::kTypeGame) {
+        OnGameSceneExiting(scene);
+        ReleaseRetainedImages();
+        SendGroupModeOff();
+        SendSoftClose();  // skipped without a connection; the delayed quit happens anyway
+        cocos2d::Director::getInstance()->getScheduler()->scheduleOnce(
+            [this](float) { exitApp(true); }, scene, kSoftQuitDelay, "GotoExitGame");
+        return;
+    }
+    ReleaseAllLuaWindows();
+    cocos2d::Director::getInstance()->end();
+}
+
+void ZREngine::appWillTerminate() {
+    m_bShuttingDown.store(true);
+    WaitForLoaders();
+    ZRService::appWillTerminate();
+    SaveLoginValues();
+    if (auto* pool = cocos2d::PoolManager::getInstance()->getCurrentPool()) pool->clear();
+}

@@ -70,7 +70,63 @@ public:
     ZRSettings* getSettings() const { return m_pSettings; }
     ZRProtocol* getProtocol() const { return m_pProtocol; }
     ZRClient* getClient() const { return m_pClient; }
-    ZRScene_Game* getGameScene() const { return m_pGameScene; }
+    // The current scene when it is the in-game scene (type 100), else null.
+    ZRSceneObject* getGameScene() const { return m_pGameScene; }
+    ZRSceneObject* getCurrentScene() const { return m_pCurrentScene.load(); }
+
+    // ---- start-up (the client's engine provides the window and first scene) ----
+    virtual bool CreateMainWindow() { return false; }
+    virtual bool sceneStart() { return false; }
+    // Paused flag, then / after the forward fan-out.
+    void appDidEnterBackground() override;
+    void appWillEnterForeground() override;
+
+    // ---- scene changes, purging, configuration loading, shutdown ----
+    // Logs, tells every service, then records the scene (entering) or waits for
+    // the loaders, forgets it and, when no next scene is pending, shuts down.
+    void appSceneChange(bool entering, ZRSceneObject* scene, fairygui::GRoot* root) override;
+    virtual void sceneChangeTo(ZRSceneObject* scene, const char* param);
+    // Services from the last to the first; then, by the time stamp's age, the
+    // actor pools (under 400 ms) and the statistics and memory tidy (under 800 ms).
+    void appClearResource(uint32_t timeMs, bool full) override;
+    void configFileQuery(int mode, std::vector<std::string>& names) override;
+    bool configFileLoad(int mode, std::vector<std::string>& names) override;
+    // now false inside the game: soft close to the server and quit 0.5 s later;
+    // otherwise the Lua windows go and the director ends.
+    virtual void exitApp(bool now);
+    void appWillTerminate() override;
+    // Connects the resource-server connection and queues the server-pushed files.
+    virtual void loadCloudGame() {}
+
+    // Polls the three loader-busy flags (3 ms steps) until all are clear.
+    void WaitForLoaders() const;
+
+    static constexpr float kSoftQuitDelay = 0.5f;
+    static constexpr uint32_t kActorTrimAgeMs = 400;
+    static constexpr uint32_t kStatisticsAgeMs = 800;
+
+    struct ResourceStatistics {
+        uint32_t packages = 0;
+        uint32_t images = 0;
+        uint32_t cachedImages = 0;
+        uint32_t spriteFrames = 0;
+    };
+
+protected:
+    // What the engine asks of the higher layers during the steps above; the
+    // client's engine fills them in (defaults: nothing to do).
+    virtual bool LoadEngineConfigFiles() { return true; }  // Setup.json, then SetupOld.json
+    virtual void TrimActorPools(bool full) { (void)full; }
+    virtual ResourceStatistics GetResourceStatistics() { return {}; }
+    virtual void OnGameSceneExiting(ZRSceneObject* scene) { (void)scene; }
+    virtual void ReleaseRetainedImages() {}
+    virtual void SendGroupModeOff() {}
+    // True when a connection carried the message.
+    virtual bool SendSoftClose() { return false; }
+    virtual void ReleaseAllLuaWindows() {}
+    virtual void SaveLoginValues() {}
+
+public:
 
     cocos2d::Vec2 GetCursorPosition() const { return cocos2d::Vec2(m_fCursorX, m_fCursorY); }
     // Reads the mouse position in window coordinates divided by the frame zoom factor.
@@ -107,7 +163,7 @@ public:
     float m_fCursorX = 0.0f;
     float m_fCursorY = 0.0f;
     std::atomic<ZRSceneObject*> m_pCurrentScene{nullptr};
-    ZRScene_Game* m_pGameScene = nullptr;
+    ZRSceneObject* m_pGameScene = nullptr;
     void* m_hMainWindow = nullptr;
     std::unique_ptr<ZRSingleInstanceRecord> m_pSingleInstance;
     int32_t m_nServerValue = 0;

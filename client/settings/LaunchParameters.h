@@ -22,9 +22,9 @@ struct LaunchIntent {
 // configuration loader).
 struct ServerEntry {
     std::string host;
-    int32_t port_v = 0;
-    int32_t port_r = 0;
     std::string dir;
+    int32_t port_v = 0;  // first port of the range; 0 or less: no port
+    int32_t port_r = 1;  // number of consecutive ports
 };
 
 struct LaunchParameters {
@@ -54,4 +54,7 @@ struct LaunchParameters {
     std::string ipcUrl;
     std::vector<ServerEntry> servers;
     std::map<std::string, std::vector<std::string>> hostAddresses;
+    // Key of the remembered login values ("valueCipherKey" of "Setup/Config.json");
+    // empty keeps the built-in key. Never logged.
+    std::string valueCipherKey;
 };

@@ -87,6 +87,7 @@ public:
     void BindFileNames(const std::string* playerFileName, const std::string* serverFileName);
     // The settings service's hang-up record.
     void BindHangUpSettings(HangUpSettings* record);
+    HangUpSettings* GetHangUpSettings() const;
     // Compact JSON text of the Setup.json record; "{}" when not bound.
     void SetSetupJsonProvider(std::function<std::string()> provider);
     // Calls a global script function with one text argument.

@@ -1,26 +1,210 @@
 #include "settings/ZRSettings.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include <curl/curl.h>
+
+#include "core/ZREngine.h"
+#include "core/ZRFile.h"
+#include "core/ZRJson.h"
+#include "core/ZRLog.h"
 #include "core/ZRMessageBox.h"
+#include "core/ZRColor.h"
+#include "core/ZRDirection.h"
+#include "core/ZRStoredValue.h"
 #include "core/ZRStringHelper.h"
+#include "core/ZRSystemInfo.h"
 #include "core/ZRText.h"
 #include "engine/CCFileUtils.h"
 #include "os/CommandLine.h"
 #include "os/ProcessInfo.h"
+#include "settings/HotkeyText.h"
+
+using nlohmann::json;
 
 namespace {
 bool NoLiveStreamLink(const std::string&) { return true; }
+
+// The system's font folder and the client's CJK font in it.
+constexpr const char* kSystemFontsDirectory = "/usr/share/fonts";
+constexpr const char* kClientFontFile = "truetype/wqy/wqy-microhei.ttc";
+
+// ---- JSON member getters of the launch and preload files ----
+const json* Member(const json& obj, const char* name) {
+    if (!obj.is_object()) return nullptr;
+    const auto it = obj.find(name);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+bool JsonGetString(const json& obj, const char* name, std::string& out) {
+    const json* m = Member(obj, name);
+    if (!m || !m->is_string()) return false;
+    out = m->get<std::string>();
+    return true;
+}
+
+// Any JSON number or boolean, fractions cut toward zero.
+bool JsonToInt64(const json& v, int64_t& out) {
+    if (v.is_boolean()) out = v.get<bool>() ? 1 : 0;
+    else if (v.is_number_unsigned()) out = static_cast<int64_t>(v.get<uint64_t>());
+    else if (v.is_number_integer()) out = v.get<int64_t>();
+    else if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || d >= 9223372036854775807.0 || d < -9223372036854775807.0) return false;
+        out = static_cast<int64_t>(d);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+bool JsonGetInt64(const json& obj, const char* name, int64_t& out) {
+    const json* m = Member(obj, name);
+    return m && JsonToInt64(*m, out);
+}
+
+bool JsonGetInt(const json& obj, const char* name, int32_t& out) {
+    int64_t v = 0;
+    if (!JsonGetInt64(obj, name, v)) return false;
+    out = Low32(v);
+    return true;
+}
+
+template <class Flag>
+bool JsonGetBool(const json& obj, const char* name, Flag& out) {
+    const json* m = Member(obj, name);
+    if (!m || !m->is_boolean()) return false;
+    out = m->get<bool>() ? 1 : 0;
+    return true;
+}
+
+// Number or boolean, low 8 bits.
+bool JsonGetUInt8(const json& obj, const char* name, uint8_t& out) {
+    int64_t v = 0;
+    if (!JsonGetInt64(obj, name, v)) return false;
+    out = static_cast<uint8_t>(static_cast<uint64_t>(v));
+    return true;
+}
+
+// Elements 0 and 1 of an array as two 32-bit numbers.
+bool JsonGetInt64Pair(const json& obj, const char* name, int32_t& a, int32_t& b) {
+    const json* m = Member(obj, name);
+    if (!m || !m->is_array() || m->size() < 2) return false;
+    int64_t x = 0, y = 0;
+    if (!JsonToInt64((*m)[0], x) || !JsonToInt64((*m)[1], y)) return false;
+    a = Low32(x);
+    b = Low32(y);
+    return true;
+}
+
+json CopyMember(const json& obj, const char* name) {
+    const json* m = Member(obj, name);
+    return m ? *m : json();
+}
+
+// ---- host pins ----
+std::mutex g_pinMutex;
+std::map<std::string, std::string> g_hostPins;
+
+bool VerifyServerWithCurl(const ZRSettings::UrlParts& parts);
 }  // namespace
 
 bool (*g_pfnConnectLiveStreamIpc)(const std::string&) = NoLiveStreamLink;
 
-void SplitCommandLine(const std::string& text, std::vector<std::string>& out) {
-    out = SplitCommandLine(text);
+void (*ZRSettings::s_pfnSetResourceFolders)(const std::string&, const std::string&) = nullptr;
+void (*ZRSettings::s_pfnConfigureToolkit)(const std::string&) = nullptr;
+bool (*ZRSettings::s_pfnResolveHostByHttpDns)(const UrlParts&, std::map<std::string, std::vector<std::string>>&) =
+    nullptr;
+bool (*ZRSettings::s_pfnVerifyServer)(const UrlParts&) = VerifyServerWithCurl;
+
+void PinHostAddress(const std::string& host, const std::string& address) {
+    std::lock_guard<std::mutex> lock(g_pinMutex);
+    g_hostPins[host] = address;
 }
 
-ZRSettings::ZRSettings() : ZRService(nullptr) {}
+void ClearHostPins() {
+    std::lock_guard<std::mutex> lock(g_pinMutex);
+    g_hostPins.clear();
+}
+
+std::optional<std::string> GetHostPin(const std::string& host) {
+    std::lock_guard<std::mutex> lock(g_pinMutex);
+    const auto it = g_hostPins.find(host);
+    if (it == g_hostPins.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<std::string> HostPinResolveEntries(const std::string& host, int port) {
+    std::vector<std::string> out;
+    const auto pin = GetHostPin(host);
+    if (!pin) return out;
+    // An IPv6 address goes in brackets in a resolve entry.
+    const std::string addr = pin->find(':') != std::string::npos ? "[" + *pin + "]" : *pin;
+    out.push_back(host + ":" + std::to_string(port) + ":" + addr);
+    return out;
+}
+
+void SplitCommandLine(const std::string& text, std::vector<std::string>& out) { out = SplitCommandLine(text); }
+
+// ---------------------------------------------------------------------------
+// URL parts
+
+ZRSettings::UrlParts ZRSettings::UrlParts::Parse(const std::string& url) {
+    UrlParts p;
+    p.whole = url;
+    size_t hostStart = 0;
+    const size_t sep = url.find("://");
+    if (sep != std::string::npos) {
+        p.scheme = url.substr(0, sep);
+        hostStart = sep + 3;
+    }
+    p.before = url.substr(0, hostStart);
+    size_t hostEnd = url.find_first_of(":/?#", hostStart);
+    if (hostEnd == std::string::npos) hostEnd = url.size();
+    p.host = url.substr(hostStart, hostEnd - hostStart);
+    size_t pathStart = hostEnd;
+    if (hostEnd < url.size() && url[hostEnd] == ':') {
+        size_t portEnd = url.find_first_of("/?#", hostEnd + 1);
+        if (portEnd == std::string::npos) portEnd = url.size();
+        p.port = url.substr(hostEnd + 1, portEnd - hostEnd - 1);
+        pathStart = portEnd;
+    }
+    p.path = url.substr(pathStart);
+    return p;
+}
+
+int ZRSettings::UrlParts::PortNumber() const {
+    if (!port.empty()) return StringToIntOr(port, 0);
+    return ToLowerCopy(scheme) == "https" ? 443 : 80;
+}
+
+// ---------------------------------------------------------------------------
+// service
+
+ZRSettings::ZRSettings(ZRService* parent) : ZRService(parent) {
+    m_strFontPath = std::string(kSystemFontsDirectory) + "/" + kClientFontFile;
+    m_strDefaultHotkeyFile = kDefaultHotkeysFile;
+}
+
 ZRSettings::~ZRSettings() = default;
+
+void ZRSettings::configFileQuery(int mode, std::vector<std::string>& names) {
+    names.push_back(m_strDefaultHotkeyFile);
+    ZRService::configFileQuery(mode, names);
+}
+
+bool ZRSettings::configFileLoad(int mode, std::vector<std::string>& names) {
+    if (!LoadDefaultHotkeys()) return false;
+    return ZRService::configFileLoad(mode, names);
+}
+
+bool ZRSettings::LoadDefaultHotkeys() { return ::LoadDefaultHotkeys(GetHotkeyTables(), m_strDefaultHotkeyFile); }
+
+// ---------------------------------------------------------------------------
+// command line
 
 bool ZRSettings::ParseCommandLine(const std::u16string& commandLine) {
     // The working folder is already UTF-8 on this platform (no code-page step).
@@ -107,4 +291,266 @@ void ZRSettings::ApplyLaunchIntent(const std::string& intentText) {
         else if (k == "appid") in.appid = v;
         else if (k == "gameid") in.gameid = std::atoi(v.c_str());
     }
+}
+
+// ---------------------------------------------------------------------------
+// folders
+
+bool ZRSettings::SetupWritableFolder() {
+    const std::string path = ReplaceAll(ProgramDirectory(), "\\", "/", false) + "/" + "Temp/";
+    if (MakeDirs(path)) {
+        // The program folder is already UTF-8 on this platform: no code-page step.
+        cocos2d::FileUtils::getInstance()->setWritablePath(path);
+        return true;
+    }
+    ZRMessageBox("您没有权限对缓存目录进行读写", "错误");
+    if (g_pEngine) g_pEngine->exitApp(false);
+    return false;
+}
+
+bool ZRSettings::CheckDirectories() {
+    if (!SetupWritableFolder()) return false;
+    LaunchParameters& lp = m_launchParams;
+    auto* fu = cocos2d::FileUtils::getInstance();
+    fu->setDefaultResourceRootPath(lp.resourceRoot);
+    const std::string rootGbk = Utf8ToGbk(lp.resourceRoot);
+    if (s_pfnSetResourceFolders) s_pfnSetResourceFolders(rootGbk, GbkToUtf8(rootGbk));
+
+    struct Folder {
+        const char* name;
+        const char* message;
+    };
+    static const Folder kFolders[] = {
+        {"Maps/", "您没有权限对地图目录进行读写"},
+        {"Sounds/", "您没有权限对声音目录进行读写"},
+        {"Data/", "您没有权限对热更新目录进行读写"},
+    };
+    for (const Folder& f : kFolders) {
+        if (!fu->createDirectory(GbkToUtf8(rootGbk + f.name))) {
+            ZRMessageBox(f.message, "错误");
+            if (g_pEngine) g_pEngine->exitApp(false);
+            return false;
+        }
+    }
+    const std::string dataPath = GbkToUtf8(rootGbk + "Data/");
+    fu->addSearchPath(lp.resourceRootChecked, true);
+    fu->addSearchPath(lp.resourceRoot + "Data/", true);
+    fu->addSearchPath(GbkToUtf8(rootGbk), true);
+    fu->addSearchPath(dataPath, true);
+    fu->addSearchPath(lp.resourceRoot + "Dev/", true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// launch configuration
+
+bool ZRSettings::LoadLaunchConfig() {
+    if (s_pfnConfigureToolkit) s_pfnConfigureToolkit(m_strFontPath);
+
+    const std::vector<uint8_t> bytes = ZRFile::LoadZrc("Setup/Config.json", true);
+    if (bytes.empty()) return false;
+    json doc;
+    if (!ParseJsonLogged(doc, "", reinterpret_cast<const char*>(bytes.data()), bytes.size())) return false;
+
+    LaunchParameters& lp = m_launchParams;
+    JsonGetString(doc, "appId", lp.appId);
+    JsonGetString(doc, "gameName", lp.gameName);
+    JsonGetBool(doc, "resolutionFixed", lp.resolutionFixed);
+    JsonGetString(doc, "file_image_pkg", lp.file_image_pkg);
+    JsonGetBool(doc, "lockMapMode", lp.lockMapMode);
+    JsonGetString(doc, "urlUserRegister", lp.urlUserRegister);
+    JsonGetString(doc, "urlUserPrivacy", lp.urlUserPrivacy);
+    JsonGetString(doc, "urlChildrenPrivacy", lp.urlChildrenPrivacy);
+    JsonGetString(doc, "urlTh3rdInformation", lp.urlTh3rdInformation);
+    if (JsonGetString(doc, "valueCipherKey", lp.valueCipherKey)) SetStoredValueKey(lp.valueCipherKey);
+
+    const json* servers = Member(doc, "Servers");
+    if (!servers) {
+        ZRMessageBox("服务器列表加载失败！", "错误");
+        return false;
+    }
+    const json list = *servers;
+    auto addEntry = [&lp](const json& element) {
+        ServerEntry e;
+        JsonGetString(element, "host", e.host);
+        JsonGetString(element, "dir", e.dir);
+        JsonGetInt(element, "port_v", e.port_v);
+        JsonGetInt(element, "port_r", e.port_r);
+        while (!e.host.empty() && e.host.back() == '/') e.host.pop_back();
+        while (!e.dir.empty() && e.dir.front() == '/') e.dir.erase(0, 1);
+        while (!e.dir.empty() && e.dir.back() == '/') e.dir.pop_back();
+        if (e.port_r <= 0) e.port_r = 1;
+        lp.servers.push_back(std::move(e));
+    };
+    if (list.is_structured()) {
+        for (const json& element : list) addEntry(element);  // array elements or object values
+    } else {
+        addEntry(list);
+    }
+    return true;
+}
+
+ServerEntry* ZRSettings::PickServer() {
+    for (ServerEntry& entry : m_launchParams.servers) {
+        std::string address = entry.host;
+        if (entry.port_v > 0) {
+            const int32_t extra = entry.port_r > 0 ? RandomInt(0, entry.port_r - 1) : 0;
+            address += ":" + std::to_string(static_cast<int64_t>(entry.port_v) + extra);
+        }
+        if (!CheckUrl(address)) continue;
+        if (address.size() > 7) {
+            const size_t colon = address.find(':', 7);
+            if (colon != std::string::npos) entry.host = address.substr(0, colon);
+        }
+        return &entry;
+    }
+    return nullptr;
+}
+
+bool ZRSettings::RewriteUrlHost(const UrlParts& parts, std::string& outUrl) {
+    const auto& table = m_launchParams.hostAddresses;
+    if (parts.whole.empty() || parts.host.empty() || table.empty()) return false;
+    const auto it = table.find(parts.host);
+    if (it == table.end() || it->second.empty()) return false;
+    const std::string& address = it->second[RandomUpTo(static_cast<uint32_t>(it->second.size() - 1))];
+    // The address is pinned for the host instead of being written into the URL,
+    // so certificate checks still see the host's name.
+    PinHostAddress(parts.host, address);
+    outUrl = parts.before + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + parts.path;
+    return true;
+}
+
+bool ZRSettings::CheckUrl(std::string& url) {
+    if (url.find("http") == std::string::npos) return true;
+    const UrlParts parts = UrlParts::Parse(url);
+    if (RewriteUrlHost(parts, url)) return true;
+    if (VerifyServer(parts)) return true;
+    if (s_pfnResolveHostByHttpDns && s_pfnResolveHostByHttpDns(parts, m_launchParams.hostAddresses))
+        return RewriteUrlHost(parts, url);
+    return false;
+}
+
+bool ZRSettings::VerifyServer(const UrlParts& parts) {
+    if (parts.scheme.empty() || parts.host.empty()) return false;
+    return s_pfnVerifyServer ? s_pfnVerifyServer(parts) : false;
+}
+
+namespace {
+size_t CollectBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    const size_t n = size * count;
+    // The verification text is short; a large reply is not a verification file.
+    if (body->size() + n > 4096) return 0;
+    body->append(data, n);
+    return n;
+}
+
+bool VerifyServerWithCurl(const ZRSettings::UrlParts& parts) {
+    static std::once_flag s_curlInit;
+    std::call_once(s_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CURL* curl = curl_easy_init();
+    if (!curl) return false;
+    const std::string url =
+        parts.scheme + "://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + "/verification.txt";
+    std::string body;
+    curl_slist* resolve = nullptr;
+    for (const std::string& entry : HostPinResolveEntries(parts.host, parts.PortNumber()))
+        resolve = curl_slist_append(resolve, entry.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    if (resolve) curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(resolve);
+    return rc == CURLE_OK && status == 200 && body == kServerVerificationText;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// configuration files
+
+bool ZRSettings::LoadSetupJson() {
+    const std::vector<uint8_t> bytes = ZRFile::LoadZrc("Config/Setup.json", true);
+    json doc;
+    if (!ParseJsonWithMessageBox(doc, "Config/Setup.json", reinterpret_cast<const char*>(bytes.data()),
+                                 bytes.size())) {
+        ZRLOG_BARE("Config/Setup.json 解析失败！");
+        return false;
+    }
+    m_setupJson.FromJson(doc);
+    if (m_setupJson.script.offset_version == 1014) {
+        g_ScriptDlgImageBase.img = {18, 0};
+        g_ScriptDlgImageBase.imgex = {3, 3};
+        g_ScriptDlgImageBase.playimg = {-11, -1};
+    }
+    return true;
+}
+
+bool ZRSettings::LoadSetupOld() {
+    const std::vector<uint8_t> bytes = ZRFile::LoadZrc("Config/SetupOld.json", true);
+    json doc;
+    if (!ParseJsonWithMessageBox(doc, "Config/SetupOld.json", reinterpret_cast<const char*>(bytes.data()),
+                                 bytes.size())) {
+        ZRLOG_BARE("Config/SetupOld.json 解析失败！");
+        return false;
+    }
+    SetupOldConfig& cfg = m_setupOld;
+
+    const json images = CopyMember(CopyMember(doc, "preload"), "image_pkg");
+    if (images.is_structured()) {
+        for (const json& element : images) {
+            ImagePackagePreload e;
+            JsonGetString(element, "name", e.name);
+            JsonGetBool(element, "init_px", e.init_px);
+            JsonGetBool(element, "must_not_clear", e.must_not_clear);
+            JsonGetInt64Pair(element, "range", e.first, e.last);
+            cfg.preload.push_back(std::move(e));
+        }
+    }
+
+    const json levels = CopyMember(CopyMember(doc, "item_tips"), "level_info");
+    if (levels.is_structured() && !levels.empty()) {
+        for (const json& element : levels) {
+            ItemLevelInfo e;
+            uint8_t index = 0;  // a missing colour takes palette entry 0
+            JsonGetString(element, "name", e.name);
+            JsonGetUInt8(element, "color", index);
+            JsonGetString(element, "dec", e.dec);
+            JsonGetString(element, "latin", e.latin);
+            e.color = ZRColor::PaletteToHex(index);
+            cfg.levelInfo.push_back(std::move(e));
+        }
+    }
+
+    const json guaji = CopyMember(doc, "guaji");
+    JsonGetInt(guaji, "slave_num", cfg.slave_num);
+    JsonGetInt(guaji, "slave_level_num", cfg.slave_level_num);
+    JsonGetBool(guaji, "check_fu", cfg.check_fu);
+    JsonGetBool(guaji, "check_du", cfg.check_du);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// window title
+
+void ZRSettings::GetWindowTitle(std::string& out, const std::string& suffix) {
+    const std::string& title = m_setupJson.login.title_name;
+    if (!title.empty()) {
+        ZRLOG("源代码版本号", "%s", GetExeFileVersion().c_str());
+        out = title;
+        return;
+    }
+    const std::string& game = m_launchParams.gameName;
+    const std::string server = ReplaceAll(m_loginSelection.serverName, game, "", false);
+    const std::string version = m_setupJson.login.show_tag_version ? GetExeFileVersion() : std::string();
+    out = game + " " + server + " " + version + " " + suffix;
 }

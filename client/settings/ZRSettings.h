@@ -1,11 +1,27 @@
 #pragma once
-// The settings service: the launch parameters and, later, the other settings
-// records of the client.
+// The settings service: owns the client's configuration records (SetupOld.json,
+// Setup.json, launch parameters, login selection, ClientSetup.ini, hang-up
+// settings), sets up the folders, reads the launch configuration, builds the
+// window title and checks service URLs.
+//
+// The records are filled on loader threads while the engine's loader-busy flag
+// is held and read on the main thread only after that flag is seen clear (the
+// atomic flag orders the writes before the reads).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ZRService.h"
+#include "settings/ClientSetupTable.h"
+#include "settings/HangUpSettings.h"
 #include "settings/LaunchParameters.h"
+#include "settings/RememberedLogin.h"
+#include "settings/SetupJsonConfig.h"
+#include "settings/SetupOldConfig.h"
 
 // The launcher's field scanner (blanks / tabs, double-quoted fields). Clears out.
 void SplitCommandLine(const std::string& text, std::vector<std::string>& out);
@@ -15,11 +31,53 @@ void SplitCommandLine(const std::string& text, std::vector<std::string>& out);
 // Replaceable so the link can be provided by its own module.
 extern bool (*g_pfnConnectLiveStreamIpc)(const std::string& commandLineUtf8);
 
+// The text the server verification file must hold.
+inline constexpr const char* kServerVerificationText = "zr-server-verification";
+
+// Host pins: a host the client has chosen an address for is reached at that
+// address while its name stays in the URL (so TLS still checks the name). The
+// HTTP side hands these to libcurl's CURLOPT_RESOLVE.
+void PinHostAddress(const std::string& host, const std::string& address);
+void ClearHostPins();
+// "host:port:address" entries for the host (empty when it has no pin).
+std::vector<std::string> HostPinResolveEntries(const std::string& host, int port);
+std::optional<std::string> GetHostPin(const std::string& host);
+
 class ZRSettings : public ZRService {
 public:
-    ZRSettings();
+    // A URL cut into its parts (scheme "http", host, port text, path from the
+    // first '/' after the host); before = everything before the host.
+    struct UrlParts {
+        std::string whole;
+        std::string scheme;
+        std::string before;
+        std::string host;
+        std::string port;
+        std::string path;
+        static UrlParts Parse(const std::string& url);
+        // Port number (the scheme's default when no port text).
+        int PortNumber() const;
+    };
+
+    // Hooks filled by the higher layers at start-up (null: nothing to do).
+    // The I/O hub's resource root and the local folders of both resource
+    // connections (GB18030, UTF-8).
+    static void (*s_pfnSetResourceFolders)(const std::string& rootGbk, const std::string& rootUtf8);
+    // UI toolkit set-up of the launch configuration: default font, item windows.
+    static void (*s_pfnConfigureToolkit)(const std::string& fontPath);
+    // The HTTP name service: fills the table for the URL's host; true when resolved.
+    static bool (*s_pfnResolveHostByHttpDns)(const UrlParts& parts,
+                                             std::map<std::string, std::vector<std::string>>& table);
+    // The server verification (default: a blocking libcurl GET with pins and TLS checks).
+    static bool (*s_pfnVerifyServer)(const UrlParts& parts);
+
+    explicit ZRSettings(ZRService* parent = nullptr);
     ~ZRSettings() override;
 
+    void configFileQuery(int mode, std::vector<std::string>& names) override;
+    bool configFileLoad(int mode, std::vector<std::string>& names) override;
+
+    // ---- command line ----
     // Parses the launcher's command line (without the program name). False means
     // the start must be abandoned; the player has been told in a message box.
     bool ParseCommandLine(const std::u16string& commandLine);
@@ -27,8 +85,41 @@ public:
     bool CheckResourceRoot();
     void ApplyLaunchIntent(const std::string& intent);
 
+    // ---- folders ----
+    bool SetupWritableFolder();
+    bool CheckDirectories();
+
+    // ---- launch configuration ----
+    bool LoadLaunchConfig();
+    // The chosen entry of the server list, or none.
+    ServerEntry* PickServer();
+    bool RewriteUrlHost(const UrlParts& parts, std::string& outUrl);
+    bool CheckUrl(std::string& url);
+    static bool VerifyServer(const UrlParts& parts);
+
+    // ---- configuration files ----
+    bool LoadSetupJson();
+    bool LoadSetupOld();
+    bool LoadDefaultHotkeys();
+
+    void GetWindowTitle(std::string& out, const std::string& suffix);
+
     LaunchParameters& GetLaunchParameters() { return m_launchParams; }
     const LaunchParameters& GetLaunchParameters() const { return m_launchParams; }
 
+    // Members, in construction order.
+    SetupOldConfig m_setupOld;
+    int32_t m_serverValues[5] = {-1, -1, -1, -1, -1};
+    uint8_t m_byServerByte1 = 255;
+    uint8_t m_byServerByte2 = 241;
+    uint8_t m_byUnused = 0;
+    int32_t m_nServerValue = -1;
+    uint8_t m_serverFlags[4] = {0, 0, 0, 0};
+    SetupJsonConfig m_setupJson;
     LaunchParameters m_launchParams;
+    std::string m_strFontPath;
+    LoginSelection m_loginSelection;
+    ClientSetupTable m_clientSetup;
+    HangUpSettings m_hangUp;
+    std::string m_strDefaultHotkeyFile;
 };

@@ -1,0 +1,5 @@
+#include "logic/ZRAdjustAbility.h"
+
+ZRAdjustAbility::ZRAdjustAbility() : ZRService(nullptr) {}
+
+ZRAdjustAbility::~ZRAdjustAbility() = default;

@@ -1,0 +1,5 @@
+#include "logic/ZRAuction.h"
+
+ZRAuction::ZRAuction() : ZRService(nullptr) {}
+
+ZRAuction::~ZRAuction() = default;

@@ -1,0 +1,11 @@
+#pragma once
+// The auction.
+#include <cstdint>
+
+#include "core/ZRService.h"
+
+class ZRAuction : public ZRService {
+public:
+    ZRAuction();
+    ~ZRAuction() override;
+};

@@ -1,0 +1,5 @@
+#include "logic/ZRBonus.h"
+
+ZRBonus::ZRBonus() : ZRService(nullptr) {}
+
+ZRBonus::~ZRBonus() = default;

@@ -1,0 +1,5 @@
+#include "logic/ZRBox.h"
+
+ZRBox::ZRBox() : ZRService(nullptr) {}
+
+ZRBox::~ZRBox() = default;

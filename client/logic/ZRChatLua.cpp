@@ -1,0 +1,5 @@
+#include "logic/ZRChatLua.h"
+
+ZRChatLua::ZRChatLua() : ZRService(nullptr) {}
+
+ZRChatLua::~ZRChatLua() = default;

@@ -1,0 +1,4 @@
+#include "logic/ZRChatRecord.h"
+
+ZRChatRecord::ZRChatRecord() = default;
+ZRChatRecord::~ZRChatRecord() = default;

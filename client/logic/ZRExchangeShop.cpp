@@ -1,0 +1,5 @@
+#include "logic/ZRExchangeShop.h"
+
+ZRExchangeShop::ZRExchangeShop() : ZRService(nullptr) {}
+
+ZRExchangeShop::~ZRExchangeShop() = default;

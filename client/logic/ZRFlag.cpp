@@ -1,0 +1,5 @@
+#include "logic/ZRFlag.h"
+
+ZRFlag::ZRFlag() : ZRService(nullptr) {}
+
+ZRFlag::~ZRFlag() = default;

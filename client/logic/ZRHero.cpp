@@ -1,0 +1,5 @@
+#include "logic/ZRHero.h"
+
+ZRHero::ZRHero() : ZRService(nullptr) {}
+
+ZRHero::~ZRHero() = default;

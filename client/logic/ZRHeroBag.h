@@ -1,0 +1,14 @@
+#pragma once
+// The hero's bag.
+#include <cstdint>
+
+#include "core/ZRService.h"
+#include "logic/ZRItemCompArr.h"
+
+class ZRHeroBag : public ZRService {
+public:
+    ZRHeroBag();
+    ~ZRHeroBag() override;
+
+    ZRItemCompArr m_slots;  // "英雄背包格子", 40 slots
+};

@@ -1,0 +1,30 @@
+#pragma once
+// A fixed array of item slots shown by one window; the name identifies the array
+// in range-error log lines.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "messages/CGameItem.h"
+
+class ZRItemCompArr {
+public:
+    ZRItemCompArr(int32_t slotCount, const std::string& name);
+    ~ZRItemCompArr();
+    ZRItemCompArr(const ZRItemCompArr&) = delete;
+    ZRItemCompArr& operator=(const ZRItemCompArr&) = delete;
+
+    // The slot, or null (with a log line naming the array) when out of range.
+    CGameItem* GetSlot(int32_t index);
+    // In-range read access without logging (index checked by the caller).
+    const CGameItem* PeekSlot(int32_t index) const { return &m_slots[static_cast<size_t>(index)]; }
+    // Every slot back to an empty item.
+    void ClearAll();
+
+    int32_t GetCount() const { return static_cast<int32_t>(m_slots.size()); }
+    const std::string& GetName() const { return m_strName; }
+
+private:
+    std::string m_strName;
+    std::vector<CGameItem> m_slots;
+};

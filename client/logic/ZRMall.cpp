@@ -1,0 +1,5 @@
+#include "logic/ZRMall.h"
+
+ZRMall::ZRMall() : ZRService(nullptr), m_strName("Mall") {}
+
+ZRMall::~ZRMall() = default;

@@ -1,0 +1,5 @@
+#include "logic/ZRPetShop.h"
+
+ZRPetShop::ZRPetShop() : ZRService(nullptr) {}
+
+ZRPetShop::~ZRPetShop() = default;

@@ -1,0 +1,5 @@
+#include "logic/ZRRank.h"
+
+ZRRank::ZRRank() : ZRService(nullptr) {}
+
+ZRRank::~ZRRank() = default;

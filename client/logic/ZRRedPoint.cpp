@@ -1,0 +1,5 @@
+#include "logic/ZRRedPoint.h"
+
+ZRRedPoint::ZRRedPoint() : ZRService(nullptr) {}
+
+ZRRedPoint::~ZRRedPoint() = default;

@@ -1,0 +1,5 @@
+#include "logic/ZRRefine.h"
+
+ZRRefine::ZRRefine() : ZRService(nullptr) {}
+
+ZRRefine::~ZRRefine() = default;

@@ -1,0 +1,5 @@
+#include "logic/ZRSkillBtnSetting.h"
+
+ZRSkillBtnSetting::ZRSkillBtnSetting() : ZRService(nullptr) {}
+
+ZRSkillBtnSetting::~ZRSkillBtnSetting() = default;

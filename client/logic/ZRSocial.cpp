@@ -1,0 +1,5 @@
+#include "logic/ZRSocial.h"
+
+ZRSocial::ZRSocial() : ZRService(nullptr) {}
+
+ZRSocial::~ZRSocial() = default;

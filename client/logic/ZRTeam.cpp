@@ -1,0 +1,5 @@
+#include "logic/ZRTeam.h"
+
+ZRTeam::ZRTeam() : ZRService(nullptr) {}
+
+ZRTeam::~ZRTeam() = default;

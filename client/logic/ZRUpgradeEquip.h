@@ -1,0 +1,15 @@
+#pragma once
+// Equipment upgrade window.
+#include <cstdint>
+
+#include "core/ZRService.h"
+#include "logic/ZRItemCompArr.h"
+
+class ZRUpgradeEquip : public ZRService {
+public:
+    ZRUpgradeEquip();
+    ~ZRUpgradeEquip() override;
+
+    ZRItemCompArr m_slots;  // "装备升级格子", 1 slot
+    CGameItem m_item;
+};

@@ -1,0 +1,5 @@
+#include "logic/ZRZodiac.h"
+
+ZRZodiac::ZRZodiac() : ZRService(nullptr) {}
+
+ZRZodiac::~ZRZodiac() = default;

@@ -1,0 +1,4 @@
+#include "play/ZRAutoHunt.h"
+
+ZRAutoHunt::ZRAutoHunt() = default;
+ZRAutoHunt::~ZRAutoHunt() = default;

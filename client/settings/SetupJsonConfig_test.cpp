@@ -1,0 +1,195 @@
+#include "settings/SetupJsonConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/ZRFile.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCLog.h"
+#include "settings/ZRSettings.h"
+#include "testing/FixtureRoot.h"
+#include "testing/MessageBoxRecorder.h"
+
+namespace {
+using nlohmann::json;
+
+struct LogCapture {
+    std::mutex m;
+    std::vector<std::string> lines;
+    LogCapture() {
+        cocos2d::setLogHook([this](const std::string& l) {
+            std::lock_guard<std::mutex> lock(m);
+            lines.push_back(l);
+        });
+    }
+    ~LogCapture() { cocos2d::setLogHook(nullptr); }
+    size_t count(const std::string& prefix) {
+        size_t n = 0;
+        for (const auto& l : lines) n += l.rfind(prefix, 0) == 0;
+        return n;
+    }
+    bool has(const std::string& line) {
+        for (const auto& l : lines)
+            if (l == line) return true;
+        return false;
+    }
+};
+
+// A resource root on the search path for the loaders of one test.
+struct RootOnSearchPath {
+    zrtest::FixtureRoot root;
+    std::vector<std::string> saved;
+    RootOnSearchPath() {
+        auto* fu = cocos2d::FileUtils::getInstance();
+        saved = fu->getOriginalSearchPaths();
+        fu->setSearchPaths({root.root()});
+    }
+    ~RootOnSearchPath() { cocos2d::FileUtils::getInstance()->setSearchPaths(saved); }
+};
+
+TEST(SetupJson, EmptyObjectLogsEveryGroupAndKeyAndKeepsDefaults) {
+    LogCapture log;
+    SetupJsonConfig cfg;
+    EXPECT_TRUE(cfg.FromJson(json::parse("{}")));
+    EXPECT_EQ(log.count("未加载到配置："), 25u + 252u);
+    EXPECT_TRUE(log.has("未加载到配置：item_info"));
+    EXPECT_TRUE(log.has("未加载到配置：level_enum"));
+    EXPECT_EQ(cfg.item_info.level_enum, -1);
+    EXPECT_EQ(cfg.bag.btn_0_text, "整理");
+    EXPECT_EQ(cfg.setup.cloud_password, kDefaultCloudPassword);
+}
+
+TEST(SetupJson, WrappedValuesAndWrappedGroup) {
+    SetupJsonConfig cfg;
+    cfg.FromJson(json::parse(R"({"item_info":{"value":{"level_enum":{"value":3,"note":"x"}}},
+                                  "bag":{"btn_0_text":{"comment":"only"}}})"));
+    EXPECT_EQ(cfg.item_info.level_enum, 3);
+    EXPECT_EQ(cfg.bag.btn_0_text, "整理");  // an object without "value" is no string
+}
+
+TEST(SetupJson, ConversionRules) {
+    struct Case {
+        std::string member;
+        int colorDigit;
+        int levelEnum;
+    };
+    const std::vector<Case> cases = {
+        {R"("color_digit":300,"level_enum":-2.9)", 44, -2},
+        {R"("color_digit":-1,"level_enum":true)", 255, 1},
+        {R"("color_digit":2.9,"level_enum":4294967297)", 2, 1},
+    };
+    for (const Case& c : cases) {
+        SetupJsonConfig cfg;
+        cfg.FromJson(json::parse("{\"item_info\":{" + c.member + "}}"));
+        EXPECT_EQ(cfg.item_info.color_digit, c.colorDigit) << c.member;
+        EXPECT_EQ(cfg.item_info.level_enum, c.levelEnum) << c.member;
+    }
+}
+
+TEST(SetupJson, TypeRefusalsKeepTheFieldAndLogOnce) {
+    LogCapture log;
+    SetupJsonConfig cfg;
+    cfg.FromJson(json::parse(R"({"item_info":{"show_itembox":1,"description":null,
+        "special_type_dec":["a","b","c","d","e","f","g"],"extend_attr":"x"},
+        "ui_main":{"dt_talk_yellow":"12"},"map":{"point_size":1e300}})"));
+    EXPECT_TRUE(cfg.item_info.show_itembox);
+    EXPECT_EQ(cfg.item_info.description, "");
+    EXPECT_EQ(cfg.item_info.special_type_dec[0], "不可修理");
+    EXPECT_EQ(cfg.item_info.special_type_dec[7], "传送后掉落");
+    EXPECT_EQ(cfg.ui_main.dt_talk_yellow, 12000u);
+    EXPECT_FLOAT_EQ(cfg.map.point_size, 4.0f);
+    for (const char* key : {"show_itembox", "description", "special_type_dec", "extend_attr", "dt_talk_yellow",
+                            "point_size"}) {
+        size_t n = 0;
+        for (const auto& l : log.lines) n += l.rfind(std::string("配置取值失败：") + key + " ", 0) == 0;
+        EXPECT_EQ(n, 1u) << key;
+    }
+}
+
+TEST(SetupJson, ArraysAndLists) {
+    SetupJsonConfig cfg;
+    cfg.item_info.extend_attr = {"old"};
+    cfg.FromJson(json::parse(R"({"item_info":{"special_type_dec":["1","2","3","4","5","6","7","8","9"],
+        "extend_attr":[]},"mail":{"enable_send_money":[true,true,true,true,true,true,true,true,true,true,true]},
+        "scene":{"game_rgb":[1,2,300]},"name_color":{"auto_change":[1,-1]},"bag":{"btn_1_offset":[5,-6,7]}})"));
+    EXPECT_EQ(cfg.item_info.special_type_dec[7], "8");
+    EXPECT_TRUE(cfg.item_info.extend_attr.empty());
+    EXPECT_TRUE(cfg.mail.enable_send_money[0]);
+    EXPECT_EQ(cfg.scene.game_rgb[2], 44);
+    EXPECT_EQ(cfg.name_color.auto_change, (SjU8List{1, 255}));
+    EXPECT_EQ(cfg.bag.btn_1_offset, (SjI32x2{5, -6}));
+}
+
+TEST(SetupJson, GroupOfWrongKindReportsEachKey) {
+    LogCapture log;
+    SetupJsonConfig cfg;
+    cfg.FromJson(json::parse(R"({"task":5})"));
+    EXPECT_TRUE(log.has("未加载到配置：disable_out"));
+    EXPECT_TRUE(log.has("未加载到配置：show_btn"));
+    EXPECT_FALSE(log.has("未加载到配置：task"));
+}
+
+TEST(SetupJson, ToJsonOfDefaults) {
+    SetupJsonConfig cfg;
+    json doc;
+    cfg.ToJson(doc);
+    ASSERT_EQ(doc.size(), 25u);
+    EXPECT_EQ(doc["scene"]["desc_hlzs"], json(std::vector<std::string>(20)));
+    EXPECT_EQ(doc["task"]["disable_out"], json({"3", "d401"}));
+    EXPECT_EQ(doc["map"]["point_size"], json(4.0));
+    EXPECT_EQ(doc["bag"]["btn_0_text"], json("整理"));
+    EXPECT_EQ(doc["scene"]["desc_kill"], json("身在江湖已斩杀[{}]人\n"));
+    EXPECT_EQ(doc["ui_main"]["menubar_btns"].size(), 9u);
+    EXPECT_TRUE(doc["item_info"]["level_enum"].is_number_integer());
+    const std::string text = cfg.ToJsonText();
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_NE(text.find("\"btn_0_text\":\"整理\""), std::string::npos);
+    EXPECT_LT(text.find("\"actor\""), text.find("\"bag\""));  // names in byte order
+    // The text read back gives the same record.
+    SetupJsonConfig back;
+    back.bag.btn_0_text = "changed";
+    back.FromJson(json::parse(text));
+    json again;
+    back.ToJson(again);
+    EXPECT_EQ(again, doc);
+}
+
+TEST(SetupJson, LoadFromFileOverlaysBomAndOffsetSwitch) {
+    RootOnSearchPath fixture;
+    zrtest::MessageBoxRecorder boxes;
+    ZRSettings settings;
+    g_ScriptDlgImageBase = ScriptDlgImageBase{};
+    fixture.root.add("Config/Setup.json", "\xEF\xBB\xBF{\"bag\":{\"btn_0_text\":\"A\"},\"script\":{\"offset_version\":1014}}");
+    ASSERT_TRUE(settings.LoadSetupJson());
+    EXPECT_EQ(settings.m_setupJson.bag.btn_0_text, "A");
+    EXPECT_EQ(g_ScriptDlgImageBase.img, (SjI32x2{18, 0}));
+    EXPECT_EQ(g_ScriptDlgImageBase.imgex, (SjI32x2{3, 3}));
+    EXPECT_EQ(g_ScriptDlgImageBase.playimg, (SjI32x2{-11, -1}));
+    fixture.root.add("Config/Setup.json", "{\"script\":{\"offset_version\":0}}");
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    ASSERT_TRUE(settings.LoadSetupJson());
+    EXPECT_EQ(settings.m_setupJson.bag.btn_0_text, "A");  // kept from the first file
+    EXPECT_EQ(g_ScriptDlgImageBase.img, (SjI32x2{18, 0}));  // never switched back
+    EXPECT_EQ(boxes.count(), 0u);
+    g_ScriptDlgImageBase = ScriptDlgImageBase{};
+}
+
+TEST(SetupJson, UnreadableFileLeavesRecordAndFails) {
+    RootOnSearchPath fixture;
+    LogCapture log;
+    zrtest::MessageBoxRecorder boxes;
+    ZRSettings settings;
+    settings.m_setupJson.bag.btn_0_text = "kept";
+    EXPECT_FALSE(settings.LoadSetupJson());
+    EXPECT_TRUE(log.has("Config/Setup.json 解析失败！"));
+    EXPECT_EQ(boxes.count(), 1u);
+    fixture.root.add("Config/Setup.json", "{\"bag\":");
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    EXPECT_FALSE(settings.LoadSetupJson());
+    EXPECT_EQ(boxes.count(), 2u);
+    EXPECT_EQ(settings.m_setupJson.bag.btn_0_text, "kept");
+}
+}  // namespace

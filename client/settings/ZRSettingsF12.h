@@ -1,0 +1,187 @@
+#pragma once
+// The F12 assist-settings window service, a member of the gameplay container.
+// The window itself is script-side UI; this service answers its questions
+// (which options and tabs the server allows, lists as JSON text), writes the
+// player's choices into the option store, edits the F12 hot keys, switches
+// automatic practice and keeps the skills the automatic attack may cast itself.
+// It reaches the game (skills, actors, sound, main screen, script modules, the
+// item filter on the ground) through F12Host, installed by the game layer.
+// Main thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ZRService.h"
+#include "engine/CCTypes.h"
+#include "settings/PlayerFiles.h"
+
+struct HangUpSettings;
+class ZRSettings;
+namespace fairygui {
+class GObject;
+class GComponent;
+class GList;
+}  // namespace fairygui
+
+// One of the player's skills, as far as this service needs it.
+struct F12SkillInfo {
+    int32_t id = 0;
+    std::string storedName;       // as stored in the skill record (GB18030)
+    int32_t level = 0;
+    uint16_t practiceMark = 0;    // non-zero: offered for automatic practice
+    const void* record = nullptr; // the skill service's record
+};
+
+// One actor of the game scene's actor list.
+struct F12ActorInfo {
+    std::string name;
+    int32_t kind = 0;        // 0 player character
+    int32_t cellX = 0;
+    int32_t cellY = 0;
+    bool isPlayer = false;   // the player's own actor
+    bool huntable = false;   // the auto-hunt controller accepts it as a monster
+};
+
+// A ground item (opaque handle) with its name.
+struct F12GroundItem {
+    const void* item = nullptr;
+    std::string name;
+};
+
+enum class ProtectionList { Health, Mana, Special, Item };
+
+class F12Host {
+public:
+    virtual ~F12Host() = default;
+    virtual bool HasMainScreen() { return false; }
+    virtual bool HasPlayer() { return false; }
+    virtual bool HasGameScene() { return false; }
+    virtual int32_t GetPlayerJob() { return -1; }
+    virtual uint32_t GetPlayerStateFlags() { return 0; }
+    virtual bool GetPlayerCell(int32_t& x, int32_t& y) { (void)x, (void)y; return false; }
+    virtual std::vector<F12ActorInfo> GetSceneActors() { return {}; }
+    // Skills
+    virtual std::vector<F12SkillInfo> GetPlayerSkills() { return {}; }
+    virtual bool FindSkill(int32_t id, F12SkillInfo& out) { (void)id, (void)out; return false; }
+    virtual bool FindSkillByName(const std::string& name, F12SkillInfo& out) { (void)name, (void)out; return false; }
+    virtual std::string GetSkillName(const std::string& utf8Name, int32_t level) { (void)level; return utf8Name; }
+    // The server armed the skill for the next attack.
+    virtual bool IsSkillArmed(int32_t skillId) { (void)skillId; return false; }
+    virtual bool HasSelectedTarget() { return false; }
+    // Sound
+    virtual bool HasBackgroundMusic() { return false; }
+    virtual void SetBackgroundMusicVolume(float volume) { (void)volume; }
+    // Main screen and scripts
+    virtual void AddChatMessage(const std::string& text, const std::string& second, const cocos2d::Color4B& fore,
+                                const cocos2d::Color4B& back, int32_t a, int32_t b) {
+        (void)text, (void)second, (void)fore, (void)back, (void)a, (void)b;
+    }
+    virtual void SetCurrentFuncHotkeySlot(int32_t index) { (void)index; }
+    // False when no script UI module of that name exists.
+    virtual bool TriggerUiModule(const std::string& module, const std::string& function, const std::string& arg) {
+        (void)module, (void)function, (void)arg;
+        return false;
+    }
+    virtual void SetListItemRenderer(fairygui::GList* list, std::function<void(int32_t, fairygui::GObject*)> renderer) {
+        (void)list, (void)renderer;
+    }
+    virtual void CallLuaFunctionWithObject(const std::string& function, fairygui::GObject* object,
+                                           const std::string& text) {
+        (void)function, (void)object, (void)text;
+    }
+    virtual void CallLuaFunctionNoArgs(const std::string& function) { (void)function; }
+    virtual void ArmPopupAutoCloser(fairygui::GComponent* owner, fairygui::GComponent* popup,
+                                    fairygui::GComponent* trigger, std::function<void()> callback) {
+        (void)owner, (void)popup, (void)trigger, (void)callback;
+    }
+    // Automatic protection lists (item names in list order).
+    virtual std::vector<std::string> GetProtectionList(ProtectionList which) { (void)which; return {}; }
+    // Item filter on the ground
+    virtual void ApplyItemFilter() {}
+    virtual std::vector<F12GroundItem> GetGroundItems() { return {}; }
+    virtual void ApplyItemFilterToDropItem(const void* item) { (void)item; }
+};
+
+void SetF12Host(F12Host* host);
+F12Host* GetF12Host();
+
+// One skill the automatic attack may cast by itself.
+struct AutoSkillEntry {
+    std::function<bool()> condition;
+    F12SkillInfo skill;
+    std::string optionName;
+};
+
+class ZRSettingsF12 : public ZRService {
+public:
+    ZRSettingsF12();
+    ~ZRSettingsF12() override;
+
+    void OnSceneEnter(ZRSceneObject* scene) override;
+
+    // The settings service whose hang-up record is bound on entering the game.
+    // Null: the engine's.
+    static void SetSettingsSource(ZRSettings* settings);
+
+    // ---- options, hot keys and skills ----
+    int32_t GetConfigShowSettingsSetup(const std::string& name) const;
+    void SetSound(double volume);
+    bool SetAutoPractice(bool on, int32_t skill = -1, bool notify = true);
+    int32_t GetAutoPracticeKey();
+    int32_t GetAutoPracticeInterval();
+    const std::string& GetAutoPracticeMagics();
+    void EnableHotkeySwitch(bool on);
+    std::string GetCutShortKeysData() const;
+    void SetCurrentFuncHotkey(int32_t index);
+    void CloseChangeHotkeyMode();
+    void ClearHotkey(int32_t index);
+    void AutoUseSkillInit();
+    const AutoSkillEntry* AutoUseSkill(double ignored = 0.0);
+    void ClearAutoSkills() { autoSkills.clear(); }
+    void SetAutoClosePopWnd(fairygui::GComponent* owner, fairygui::GComponent* popup, fairygui::GComponent* trigger,
+                            const std::string& function);
+    void LoadSceneConfig();
+    void SetBaseBtnSelected(const std::string& name, bool value) { (void)name, (void)value; }
+    void SetBaseBtnStatus(const std::string& name, bool value) { (void)name, (void)value; }
+
+    // ---- item filter, protection and target lists ----
+    int32_t UpdateFilterItem();
+    void SetItemsRenderer(fairygui::GList* list, const std::string& function);
+    void SetItemRareColor(int32_t itemId, double paletteIndex);
+    void SetItemRareTips(int32_t itemId, bool on);
+    void SetItemAutoPick(int32_t itemId, bool on);
+    void SetItemShowName(int32_t itemId, bool on);
+    void SetFilterItemByDropItem();
+    const std::string& GetProtectionItems(const std::string& optionName);
+    const std::string& GetNearPlayer(int32_t range);
+    const std::string& GetNearMonster(int32_t range);
+    bool AddNotAttackMonster(const std::string& name);
+    bool DelNotAttackMonster(const std::string& name);
+    void SetAuxiliaryCbxs(int32_t index, int32_t value);
+    void SetAuxiliarySwts(int32_t index, bool on);
+    void SetAuxiliarySkill(int32_t slot, const std::string& skillName);
+
+    // The row object of a filtered entry (what the row renderer sends).
+    static nlohmann::json FilterRowJson(const ItemFilterEntry& entry);
+
+    // Members, in declared order.
+    HangUpSettings* auxiliary = nullptr;
+    std::string m_strProtectionItems;
+    std::string m_strAutoPracticeMagics;
+    std::string m_strNearMonster;
+    std::string m_strNearPlayer;
+    std::vector<ItemFilterEntry*> filteredItems;
+    struct PopupAutoCloser {
+        fairygui::GComponent* owner = nullptr;
+        fairygui::GComponent* popup = nullptr;
+        fairygui::GComponent* trigger = nullptr;
+        std::function<void()> callback;
+        bool armed = false;
+    } popupAutoCloser;
+    std::vector<AutoSkillEntry> autoSkills;
+
+private:
+    void SetEntryFlag(int32_t itemId, const std::function<void(ItemFilterEntry&)>& change);
+    void SaveAuxiliary();
+};

@@ -1,0 +1,4 @@
+#include "world/ZRMapInfo.h"
+
+ZRMapInfo::ZRMapInfo() : ZRService(nullptr) {}
+ZRMapInfo::~ZRMapInfo() = default;
