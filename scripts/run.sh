@@ -34,7 +34,8 @@ cat >"$DEMO_ROOT/Setup/Config.json" <<'JSON'
   "appId": "demo",
   "gameName": "砾岚客户端",
   "resolutionFixed": false,
-  "lockMapMode": true
+  "lockMapMode": true,
+  "Servers": [ { "host": "127.0.0.1", "dir": "", "port_v": 0, "port_r": 1 } ]
 }
 JSON
 
