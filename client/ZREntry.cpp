@@ -9,6 +9,8 @@
 #include "core/ZREngine.h"
 #include "core/ZRMessageBox.h"
 #include "play/ZRProtection.h"
+#include "settings/LiveStreamLink.h"
+#include "settings/ZRSettings.h"
 
 namespace {
 std::function<void(const char*)> g_observer;
@@ -40,6 +42,8 @@ void DestroyEngineObjects() {
 int ZRProgramEntry(const std::u16string& commandLine, const std::function<int(AppDelegate&)>& runApp) {
     ZRMarkMainThread();
     ZRCrashReport crashReport;
+    // The command-line parse sets the live-stream link up through this pointer.
+    g_pfnConnectLiveStreamIpc = ConnectLiveStreamIpc;
     int exitCode = 0;
     bool run = true;
     if (!g_pEngine) {

@@ -11,6 +11,8 @@
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "play/ZRProtection.h"
+#include "settings/LiveStreamLink.h"
+#include "settings/ValueSystem.h"
 #include "testing/FixtureRoot.h"
 #include "testing/MessageBoxRecorder.h"
 
@@ -68,6 +70,8 @@ TEST_F(EntryFixture, AcceptedStartRunsLoopAndTearsDownInOrder) {
     const int code = ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate&) {
         journal.push_back("run");
         EXPECT_TRUE(ZRCrashReport::IsInstalled());
+        // The command line was parsed with the live-stream link in place.
+        EXPECT_EQ(g_pfnConnectLiveStreamIpc, &ConnectLiveStreamIpc);
         children = g_pEngine->getChildren();
         if (!g_pEngine->getLogic()->getChildren().empty()) logicChild = g_pEngine->getLogic()->getChildren()[0];
         const LaunchParameters& lp = g_pEngine->getSettings()->GetLaunchParameters();
@@ -110,7 +114,12 @@ TEST(CoreBlock, EngineAdoptsTheSixteenServicesInOrder) {
     EXPECT_EQ(b.m_ui.getChildren().size(), 2u);
     EXPECT_EQ(b.m_actor.getChildren().size(), 1u);
     EXPECT_TRUE(b.m_ui.GetFlag());
+    // The I/O hub's option store is the process's store, bound to the settings' hang-up record.
+    ASSERT_EQ(ValueSystem::GetInstance(), &b.m_io.m_valueSystem);
+    EXPECT_EQ(b.m_io.m_valueSystem.GetHangUpSettings(), &b.m_settings.m_hangUp);
+    EXPECT_EQ(b.m_io.getChildren().front(), &b.m_io.m_sqlite);
     DestroyEngineObjects();
+    EXPECT_EQ(ValueSystem::GetInstance(), nullptr);
     EXPECT_EQ(g_pProtection, nullptr);
     EXPECT_EQ(g_pCoreServices, nullptr);
     EXPECT_EQ(g_pEngine, nullptr);

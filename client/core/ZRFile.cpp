@@ -13,17 +13,30 @@ namespace {
 constexpr int kPasses = 3;
 constexpr uint8_t kStartIndex0 = 0x1F;
 constexpr uint8_t kTailByte0 = 0x5A;
+}  // namespace
 
-uint32_t ReadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+const uint32_t* GetFileCipherTable() {
+    if (g_pEngine && g_pEngine->getBase()) return g_pEngine->getBase()->GetFileCipherTable();
+    return zr_cipher::kFileCipherData.data();
 }
-void WriteLe32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
+
+std::string ReplaceExtension(const std::string& path, const std::string& extension) {
+    // Only the last component's extension counts: "Res.new/Item" -> "Res.new/Item.zrc".
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + "." + extension;
+    return path.substr(0, dot + 1) + extension;
 }
+
+PopupNotifyGuard::PopupNotifyGuard() {
+    auto* fu = cocos2d::FileUtils::getInstance();
+    m_bPrevious = fu->isPopupNotify();
+    fu->setPopupNotify(false);
+}
+
+PopupNotifyGuard::~PopupNotifyGuard() { cocos2d::FileUtils::getInstance()->setPopupNotify(m_bPrevious); }
+
+namespace ZRFile {
 
 void EncipherPass(const uint32_t* table, uint8_t* bytes, size_t count, uint8_t start, uint8_t tail) {
     const size_t blocks = count / 20;
@@ -54,30 +67,6 @@ void DecipherPass(const uint32_t* table, uint8_t* bytes, size_t count, uint8_t s
     uint8_t* t = bytes + blocks * 20;
     for (size_t i = 0; i < count % 20; ++i) t[i] ^= static_cast<uint8_t>(tail + i);
 }
-}  // namespace
-
-const uint32_t* GetFileCipherTable() {
-    if (g_pEngine && g_pEngine->getBase()) return g_pEngine->getBase()->GetFileCipherTable();
-    return zr_cipher::kFileCipherData.data();
-}
-
-std::string ReplaceExtension(const std::string& path, const std::string& extension) {
-    // Only the last component's extension counts: "Res.new/Item" -> "Res.new/Item.zrc".
-    const size_t slash = path.find_last_of("/\\");
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + "." + extension;
-    return path.substr(0, dot + 1) + extension;
-}
-
-PopupNotifyGuard::PopupNotifyGuard() {
-    auto* fu = cocos2d::FileUtils::getInstance();
-    m_bPrevious = fu->isPopupNotify();
-    fu->setPopupNotify(false);
-}
-
-PopupNotifyGuard::~PopupNotifyGuard() { cocos2d::FileUtils::getInstance()->setPopupNotify(m_bPrevious); }
-
-namespace ZRFile {
 
 void Encipher(const uint32_t* table, uint8_t* bytes, size_t count) {
     if (!table || !bytes) return;

@@ -9,14 +9,6 @@ const ZRDesignSize DesignResolutionTable[18] = {
 const char* const ActorActionNames[11] = {"stand", "walk",     "attack", "skill",     "skill1",  "skill2",
                                           "beattack", "death", "appear", "disapper", "skeleton"};
 
-const char* const ItemWorkbookHeaders[27] = {
-    "编号",       "原始名",       "显示名",         "描述",         "物品类别",   "StdMode原始类别",
-    "Shape原始外观", "Anicount原始动画", "Source原始来源", "是否存日志", "金币价格",   "重量",
-    "图标ID",     "图标特效ID",   "落地图形ID",     "落地特效ID",   "落地光柱ID", "装备外观ID",
-    "装备特效ID", "时装外观ID",   "时装内观ID",     "放入快捷栏",   "顶部描述",   "武器声音",
-    "属性类型",   "属性值1",      "属性值2",
-};
-
 const char* const MeridianChannelNames[4] = {"冲脉", "阴跷", "阴维", "任脉"};
 
 const char* const MeridianAcupointNames[20] = {

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "core/XLCellReadWrap.h"
 #include "core/ZRTiming.h"
 
 struct ZRDesignSize {
@@ -17,7 +18,8 @@ struct ZRDesignSize {
 extern const ZRDesignSize DesignResolutionTable[18];
 
 extern const char* const ActorActionNames[11];
-extern const char* const ItemWorkbookHeaders[27];
+// The item workbook headers are the workbook reader's own list.
+inline const std::array<std::string_view, 27>& ItemWorkbookHeaders = kItemWorkbookHeaders;
 
 extern const char* const MeridianChannelNames[4];
 extern const char* const MeridianAcupointNames[20];

@@ -23,7 +23,7 @@ public:
     // SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_SHAREDCACHE
     static constexpr int kOpenFlags = 0x28006;
 
-    ZRSQLite() = default;
+    explicit ZRSQLite(ZRService* parent = nullptr) : ZRService(parent) {}
     ~ZRSQLite() override;
 
     bool appDidFinishLaunch() override;

@@ -9,6 +9,7 @@
 #include "core/ZRBase.h"
 #include "core/ZRCipherTables.h"
 #include "core/ZREngine.h"
+#include "core/ZRFile.h"
 #include "core/ZRGlobals.h"
 #include "core/ZRText.h"
 
@@ -21,47 +22,6 @@ constexpr int kValuePasses = 61;
 // block (which only meet the tail step) depend on the key as well.
 uint8_t StartIndex(const uint32_t* t, int pass) { return static_cast<uint8_t>(0x43 + pass * 29 + (t[pass] >> 8)); }
 uint8_t TailByte(const uint32_t* t, int pass) { return static_cast<uint8_t>(0xA7 + pass * 13 + t[255 - pass]); }
-
-uint32_t ReadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-void WriteLe32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-void EncipherPass(const uint32_t* t, uint8_t* bytes, size_t count, uint8_t start, uint8_t tail) {
-    const size_t blocks = count / 20;
-    for (size_t b = 0; b < blocks; ++b) {
-        uint8_t* p = bytes + b * 20;
-        const uint32_t w0 = ReadLe32(p) ^ t[(start + b) & 0xFF];
-        WriteLe32(p, w0);
-        WriteLe32(p + 4, ReadLe32(p + 4) ^ t[(w0 >> 24) & 0xFF]);
-        WriteLe32(p + 8, ReadLe32(p + 8) ^ t[(w0 >> 8) & 0xFF]);
-        WriteLe32(p + 12, ReadLe32(p + 12) ^ t[w0 & 0xFF]);
-        WriteLe32(p + 16, ReadLe32(p + 16) ^ t[(w0 >> 16) & 0xFF]);
-    }
-    uint8_t* r = bytes + blocks * 20;
-    for (size_t i = 0; i < count % 20; ++i) r[i] ^= static_cast<uint8_t>(tail + i);
-}
-
-void DecipherPass(const uint32_t* t, uint8_t* bytes, size_t count, uint8_t start, uint8_t tail) {
-    const size_t blocks = count / 20;
-    for (size_t b = 0; b < blocks; ++b) {
-        uint8_t* p = bytes + b * 20;
-        const uint32_t w0 = ReadLe32(p);
-        WriteLe32(p + 4, ReadLe32(p + 4) ^ t[(w0 >> 24) & 0xFF]);
-        WriteLe32(p + 8, ReadLe32(p + 8) ^ t[(w0 >> 8) & 0xFF]);
-        WriteLe32(p + 12, ReadLe32(p + 12) ^ t[w0 & 0xFF]);
-        WriteLe32(p + 16, ReadLe32(p + 16) ^ t[(w0 >> 16) & 0xFF]);
-        WriteLe32(p, w0 ^ t[(start + b) & 0xFF]);
-    }
-    uint8_t* r = bytes + blocks * 20;
-    for (size_t i = 0; i < count % 20; ++i) r[i] ^= static_cast<uint8_t>(tail + i);
-}
 
 std::mutex g_keyMutex;
 bool g_bCustomKey = false;
@@ -80,13 +40,14 @@ const std::vector<int16_t>& ReverseAlphabet() {
 
 void EncipherValueBytes(const uint32_t* table, uint8_t* bytes, size_t count) {
     if (!table || !bytes) return;
-    for (int pass = 0; pass < kValuePasses; ++pass) EncipherPass(table, bytes, count, StartIndex(table, pass), TailByte(table, pass));
+    for (int pass = 0; pass < kValuePasses; ++pass)
+        ZRFile::EncipherPass(table, bytes, count, StartIndex(table, pass), TailByte(table, pass));
 }
 
 void DecipherValueBytes(const uint32_t* table, uint8_t* bytes, size_t count) {
     if (!table || !bytes) return;
     for (int pass = kValuePasses - 1; pass >= 0; --pass)
-        DecipherPass(table, bytes, count, StartIndex(table, pass), TailByte(table, pass));
+        ZRFile::DecipherPass(table, bytes, count, StartIndex(table, pass), TailByte(table, pass));
 }
 
 void SetStoredValueKey(const std::string& keyText) {
@@ -98,11 +59,11 @@ void SetStoredValueKey(const std::string& keyText) {
     // 32 SHA-256 blocks of (counter, key) give the 1024 bytes of the table.
     for (uint32_t block = 0; block < 32; ++block) {
         std::string input(4, '\0');
-        WriteLe32(reinterpret_cast<uint8_t*>(input.data()), block);
+        ZRFile::WriteLe32(reinterpret_cast<uint8_t*>(input.data()), block);
         input += keyText;
         uint8_t digest[SHA256_DIGEST_LENGTH];
         SHA256(reinterpret_cast<const uint8_t*>(input.data()), input.size(), digest);
-        for (int w = 0; w < 8; ++w) g_customTable[block * 8 + w] = ReadLe32(digest + w * 4);
+        for (int w = 0; w < 8; ++w) g_customTable[block * 8 + w] = ZRFile::ReadLe32(digest + w * 4);
     }
     g_bCustomKey = true;
 }

@@ -63,9 +63,10 @@ TEST(PerfReport, BannersAndEntryLines) {
 }
 
 TEST(GlobalTables, VocabularyAndGenerator) {
-    EXPECT_STREQ(ItemWorkbookHeaders[5], "StdMode原始类别");
-    EXPECT_STREQ(ItemWorkbookHeaders[8], "Source原始来源");
-    EXPECT_STREQ(ItemWorkbookHeaders[26], "属性值2");
+    EXPECT_EQ(&ItemWorkbookHeaders, &kItemWorkbookHeaders);  // one list, the workbook reader's
+    EXPECT_EQ(ItemWorkbookHeaders[5], "StdMode原始类别");
+    EXPECT_EQ(ItemWorkbookHeaders[8], "Source原始来源");
+    EXPECT_EQ(ItemWorkbookHeaders[26], "属性值2");
     EXPECT_STREQ(ActorActionNames[9], "disapper");
     EXPECT_STREQ(ColorNameTexts[7], "紫");
     EXPECT_EQ(DesignResolutionTable[13].width, 1920);

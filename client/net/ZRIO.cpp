@@ -2,8 +2,9 @@
 
 ZRIO* ZRIO::s_pInstance = nullptr;
 
-ZRIO::ZRIO(ZRService* parent) : ZRService(parent), m_cloudRes(this, 0), m_cloudGate(this, 1)
+ZRIO::ZRIO(ZRService* parent) : ZRService(parent), m_sqlite(this), m_cloudRes(this, 0), m_cloudGate(this, 1)
 {
+    m_valueSystem.BindFileNames(&m_strPlayerFileName, &m_strServerFileName);
     s_pInstance = this;
     SetResourceRootProvider(&ZRIO::ResourceRootText);
 }

@@ -130,7 +130,7 @@ TEST(ValueSystem, SaveTextSortsNamesAndWritesUtf8Unescaped) {
 
 TEST(ValueSystem, TextThatIsNotUtf8StillSaves) {
     ValueSystem vs;
-    vs.SetString("CXX-便签", std::string("a\xFF\xFEb"), 1);
+    vs.SetString("CXX-便签", std::string("a\xFF\xFE" "b"), 1);
     std::string text;
     ASSERT_NO_THROW(text = vs.BuildFileText(1));
     EXPECT_NE(text.find("\"CXX-便签\": \"a\xEF\xBF\xBD"), std::string::npos);  // U+FFFD in its place

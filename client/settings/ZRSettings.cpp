@@ -11,6 +11,7 @@
 #include "core/ZRLog.h"
 #include "core/ZRMessageBox.h"
 #include "core/ZRColor.h"
+#include "core/ZRCrashReport.h"
 #include "core/ZRDirection.h"
 #include "core/ZRStoredValue.h"
 #include "core/ZRStringHelper.h"
@@ -301,6 +302,8 @@ bool ZRSettings::SetupWritableFolder() {
     if (MakeDirs(path)) {
         // The program folder is already UTF-8 on this platform: no code-page step.
         cocos2d::FileUtils::getInstance()->setWritablePath(path);
+        // The crash reporter was installed before the folder was known.
+        ZRCrashReport::UpdateReportFolder();
         return true;
     }
     ZRMessageBox("您没有权限对缓存目录进行读写", "错误");

@@ -22,6 +22,7 @@
 #include "settings/RememberedLogin.h"
 #include "settings/SetupJsonConfig.h"
 #include "settings/SetupOldConfig.h"
+#include "settings/ZRServer.h"
 
 // The launcher's field scanner (blanks / tabs, double-quoted fields). Clears out.
 void SplitCommandLine(const std::string& text, std::vector<std::string>& out);
@@ -121,5 +122,6 @@ public:
     LoginSelection m_loginSelection;
     ClientSetupTable m_clientSetup;
     HangUpSettings m_hangUp;
+    ZRServer m_server{*this};
     std::string m_strDefaultHotkeyFile;
 };

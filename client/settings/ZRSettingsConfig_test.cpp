@@ -1,6 +1,8 @@
 // The settings service's start-up and configuration loaders.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <mutex>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "core/ZRColor.h"
+#include "core/ZRCrashReport.h"
 #include "core/ZRStoredValue.h"
 #include "core/ZRStringHelper.h"
 #include "core/ZRSystemInfo.h"
@@ -299,6 +302,44 @@ TEST(Directories, FoldersAndSearchPathOrder) {
     EXPECT_TRUE(std::filesystem::is_directory(writable));
     ZRSettings::s_pfnSetResourceFolders = previous;
     fu->setSearchPaths(saved);
+}
+
+std::set<std::string> CrashReportsIn(const std::string& folder) {
+    std::set<std::string> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("crash_", 0) == 0 && name.size() > 10 && name.substr(name.size() - 4) == ".txt")
+            found.insert(e.path().string());
+    }
+    return found;
+}
+
+// The reporter is installed before the settings choose the writable folder; a
+// crash after that must land in the chosen folder, not the one of install time.
+TEST(DirectoriesDeathTest, CrashReportsFollowTheChosenWritableFolder) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child must see this test's folders
+    zrtest::TempDir early("zr-crash-early");
+    auto* fu = cocos2d::FileUtils::getInstance();
+    const std::string previous = fu->getWritablePath();
+    fu->setWritablePath(early.path());
+    const std::string chosen = ProgramDirectory() + "/Temp/";
+    const std::set<std::string> before = CrashReportsIn(chosen);
+    EXPECT_EXIT(
+        {
+            ZRCrashReport report;
+            ZRSettings s;
+            if (!s.SetupWritableFolder()) ::_exit(3);
+            ::abort();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    fu->setWritablePath(previous);
+    EXPECT_TRUE(CrashReportsIn(early.path()).empty());
+    std::set<std::string> added;
+    for (const std::string& f : CrashReportsIn(chosen))
+        if (!before.count(f)) added.insert(f);
+    EXPECT_EQ(added.size(), 1u);
+    for (const std::string& f : added) std::filesystem::remove(f);
 }
 
 TEST(Directories, UnusableMapsFolderStopsTheStart) {
