@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,32 +30,16 @@
 #include "play/ZRProtection.h"
 #include "settings/ZRSettings.h"
 #include "testing/FixtureRoot.h"
+#include "testing/LogCapture.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/OffscreenGL.h"
 #include "testing/TempDir.h"
 
 namespace {
 
-const char* const kConfig = R"({"appId":"zr-test","gameName":"测试","Servers":[{"host":"127.0.0.1","port_v":0}]})";
+using zrtest::LogCapture;
 
-struct LogCapture {
-    std::mutex m;
-    std::vector<std::string> lines;
-    LogCapture() {
-        cocos2d::setLogHook([this](const std::string& l) {
-            std::lock_guard<std::mutex> lock(m);
-            lines.push_back(l);
-        });
-    }
-    ~LogCapture() { cocos2d::setLogHook(nullptr); }
-    // Index of the first line containing text, or -1.
-    int find(const std::string& text) {
-        std::lock_guard<std::mutex> lock(m);
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
-        return -1;
-    }
-};
+const char* const kConfig = R"({"appId":"zr-test","gameName":"测试","Servers":[{"host":"127.0.0.1","port_v":0}]})";
 
 // A service that notes the calls it gets.
 struct Probe : ZRService {

@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "engine/CCLog.h"
+#include "testing/LogCapture.h"
 #include "testing/MessageBoxRecorder.h"
 
 namespace {
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        cocos2d::setLogHook([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { cocos2d::setLogHook(nullptr); }
-};
+using zrtest::LogCapture;
 
 TEST(Json, LoggedParse) {
     nlohmann::json out = 5;
@@ -24,15 +19,15 @@ TEST(Json, LoggedParse) {
         LogCapture log;
         EXPECT_FALSE(ParseJsonLogged(out, "Setup/Config.json", "", 0));
         EXPECT_FALSE(ParseJsonLogged(out, "", "x", 0));
-        ASSERT_EQ(log.lines.size(), 2u);
-        EXPECT_EQ(log.lines[0], "json文件读取失败：Setup/Config.json！");
-        EXPECT_EQ(log.lines[1], "json解析失败！");
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log.lines()[0], "json文件读取失败：Setup/Config.json！");
+        EXPECT_EQ(log.lines()[1], "json解析失败！");
     }
     for (const std::string bad : {"{\"a\":1} {\"b\":2}", "{\"a\":1 /* c */}", "{\"a\":"}) {
         LogCapture log;
         EXPECT_FALSE(ParseJsonLogged(out, "f.json", bad.data(), bad.size())) << bad;
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0].rfind("f.json解析失败：", 0), 0u) << log.lines[0];
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log.lines()[0].rfind("f.json解析失败：", 0), 0u) << log.lines()[0];
     }
     EXPECT_EQ(out, 5);  // kept on failure
     const std::string good = "{\"a\":[1,2]}xyz";

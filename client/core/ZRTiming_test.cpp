@@ -2,26 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/ZRGlobals.h"
 #include "engine/CCLog.h"
+#include "testing/LogCapture.h"
 #include "testing/ManualClock.h"
 
 namespace {
-struct LogCapture {
-    std::mutex m;
-    std::vector<std::string> lines;
-    LogCapture() {
-        cocos2d::setLogHook([this](const std::string& l) {
-            std::lock_guard<std::mutex> lock(m);
-            lines.push_back(l);
-        });
-    }
-    ~LogCapture() { cocos2d::setLogHook(nullptr); }
-};
+using zrtest::LogCapture;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -34,10 +24,10 @@ TEST(StepTimer, FirstMarkStartsSecondLogsTheInterval) {
     StepTimer("A");
     clock.advanceMs(12);
     StepTimer("点击游戏公告");
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_TRUE(EndsWith(log.lines[0], "ZR>>单步性能>> 单步耗时计算开始(A)")) << log.lines[0];
-    EXPECT_TRUE(EndsWith(log.lines[1], "ZR>>单步性能>> 从(A)到(点击游戏公告)，共耗时(毫秒:12 / 微秒:12000)"))
-        << log.lines[1];
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_TRUE(EndsWith(log.lines()[0], "ZR>>单步性能>> 单步耗时计算开始(A)")) << log.lines()[0];
+    EXPECT_TRUE(EndsWith(log.lines()[1], "ZR>>单步性能>> 从(A)到(点击游戏公告)，共耗时(毫秒:12 / 微秒:12000)"))
+        << log.lines()[1];
     ResetStepTimer();
 }
 
@@ -46,20 +36,20 @@ TEST(PerfReport, BannersAndEntryLines) {
     {
         PerfReport report;
         report.Write();
-        ASSERT_EQ(log.lines.size(), 2u);
-        EXPECT_EQ(log.lines[0], "----------------性能统计分析报告------开始----------------");
-        EXPECT_EQ(log.lines[1], "----------------性能统计分析报告------结束----------------");
-        log.lines.clear();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log.lines()[0], "----------------性能统计分析报告------开始----------------");
+        EXPECT_EQ(log.lines()[1], "----------------性能统计分析报告------结束----------------");
+        log.clear();
         report.Entries()["b"] = PerfEntry{"b", 3, 30, 5, 20};
         report.Entries()["a"] = PerfEntry{"a", 1, 7, 7, 7};
         report.Write();
-        ASSERT_EQ(log.lines.size(), 4u);
-        EXPECT_EQ(log.lines[1], ">> a                                          => 执行       1次，总耗时(微秒:7)");
-        EXPECT_EQ(log.lines[2],
+        ASSERT_EQ(log.size(), 4u);
+        EXPECT_EQ(log.lines()[1], ">> a                                          => 执行       1次，总耗时(微秒:7)");
+        EXPECT_EQ(log.lines()[2],
                   ">> b                                          => 执行       3次，总耗时(微秒:30)，平均(微秒:10)，最小(微秒:5)，最大(微秒:20)");
-        log.lines.clear();
+        log.clear();
     }
-    EXPECT_EQ(log.lines.size(), 4u);  // the destructor writes the report
+    EXPECT_EQ(log.size(), 4u);  // the destructor writes the report
 }
 
 TEST(GlobalTables, VocabularyAndGenerator) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
@@ -11,46 +10,14 @@
 #include "messages/CBaseMessage.h"
 #include "net/NetTestSupport.h"
 #include "net/ZRMsgDispatcher.h"
+#include "testing/LogCapture.h"
 
 using namespace zrnettest;
+using zrtest::LogCapture;
 using zrtest::LoopbackTcpPeer;
 using zrtest::TcpConnection;
 
 namespace {
-
-// Captures the engine log while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        cocos2d::setLogHook([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_lines.push_back(line);
-        });
-    }
-    ~LogCapture() { cocos2d::setLogHook(nullptr); }
-    bool Contains(const std::string& text)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto& l : m_lines)
-            if (l.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    bool WaitFor(const std::string& text, int timeoutMs)
-    {
-        for (int waited = 0; waited < timeoutMs; waited += 5) {
-            if (Contains(text))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return Contains(text);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
 
 // A receiver as the scenes are: a dispatcher that records its connection events.
 class Receiver : public ZRMsgDispatcher {
@@ -123,10 +90,10 @@ TEST_F(ZRClientTest, ConnectedEventReachesTheReceiverOnlyOnTheMainThread)
     LogCapture log;
     Receiver receiver;
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(log.WaitFor("Classes/ZR/Client/ZRClient(", 2000));
-    ASSERT_TRUE(log.WaitFor("ZR>>NETWORK>> 连接服务器成功", 2000));
+    ASSERT_TRUE(log.waitFor("Classes/ZR/Client/ZRClient(", std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(log.waitFor("ZR>>NETWORK>> 连接服务器成功", std::chrono::milliseconds(2000)));
     EXPECT_TRUE(receiver.events.empty());  // not before the main thread runs its queue
-    RunMainThreadCalls();
+    RunMainThreadCalls();  // the event is posted before its log line, so one run delivers it
     ASSERT_EQ(receiver.events, (std::vector<std::string>{"connected"}));
     EXPECT_EQ(receiver.eventThreads[0], std::this_thread::get_id());
 }
@@ -144,7 +111,7 @@ TEST_F(ZRClientTest, DeadAddressReportsReason1AfterTheConnectTimeOut)
     EXPECT_GE(took, std::chrono::milliseconds(2990));
     EXPECT_LE(took, std::chrono::milliseconds(4000));
     EXPECT_EQ(receiver.events, (std::vector<std::string>{"closed:1"}));
-    EXPECT_TRUE(log.Contains("ZR>>NETWORK>> 服务器连接断开(1)"));
+    EXPECT_TRUE(log.contains("ZR>>NETWORK>> 服务器连接断开(1)"));
 }
 
 TEST_F(ZRClientTest, ReconnectingDropsTheOldConnectionWithoutEvents)
@@ -181,7 +148,7 @@ TEST_F(ZRClientTest, SendDataSafeWithoutASocketLogsAndSendsNothing)
     LogCapture log;
     CBaseMessage message(1601001);
     client.SendDataSafe(&message);
-    EXPECT_TRUE(log.Contains("ZRClient::SendDataSafe: m_pClientSocket为空！"));
+    EXPECT_TRUE(log.contains("ZRClient::SendDataSafe: m_pClientSocket为空！"));
 }
 
 TEST_F(ZRClientTest, SendDataSafeQueuesHeaderAndBody)
@@ -308,8 +275,8 @@ TEST(ZRClient, TwoConnectionsClosingInOneFrameEachDeliverTheirReason)
     ASSERT_TRUE(c2.Connect(&r2, "127.0.0.1", resetting.port()));
     ASSERT_TRUE(PumpUntil([&] { return r1.events.size() == 1 && r2.events.size() == 1; }, 2000));
     go = true;
-    ASSERT_TRUE(log.WaitFor("服务器连接断开(2)", 2000));
-    ASSERT_TRUE(log.WaitFor("服务器连接断开(0)", 2000));
+    ASSERT_TRUE(log.waitFor("服务器连接断开(2)", std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(log.waitFor("服务器连接断开(0)", std::chrono::milliseconds(2000)));
     RunMainThreadCalls();  // one frame
     EXPECT_EQ(r1.events, (std::vector<std::string>{"connected", "closed:2"}));
     EXPECT_EQ(r2.events, (std::vector<std::string>{"connected", "closed:0"}));

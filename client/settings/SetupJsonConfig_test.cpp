@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,32 +10,13 @@
 #include "engine/CCLog.h"
 #include "settings/ZRSettings.h"
 #include "testing/FixtureRoot.h"
+#include "testing/LogCapture.h"
 #include "testing/MessageBoxRecorder.h"
 
 namespace {
 using nlohmann::json;
 
-struct LogCapture {
-    std::mutex m;
-    std::vector<std::string> lines;
-    LogCapture() {
-        cocos2d::setLogHook([this](const std::string& l) {
-            std::lock_guard<std::mutex> lock(m);
-            lines.push_back(l);
-        });
-    }
-    ~LogCapture() { cocos2d::setLogHook(nullptr); }
-    size_t count(const std::string& prefix) {
-        size_t n = 0;
-        for (const auto& l : lines) n += l.rfind(prefix, 0) == 0;
-        return n;
-    }
-    bool has(const std::string& line) {
-        for (const auto& l : lines)
-            if (l == line) return true;
-        return false;
-    }
-};
+using zrtest::LogCapture;
 
 // A resource root on the search path for the loaders of one test.
 struct RootOnSearchPath {
@@ -54,9 +34,9 @@ TEST(SetupJson, EmptyObjectLogsEveryGroupAndKeyAndKeepsDefaults) {
     LogCapture log;
     SetupJsonConfig cfg;
     EXPECT_TRUE(cfg.FromJson(json::parse("{}")));
-    EXPECT_EQ(log.count("未加载到配置："), 25u + 252u);
-    EXPECT_TRUE(log.has("未加载到配置：item_info"));
-    EXPECT_TRUE(log.has("未加载到配置：level_enum"));
+    EXPECT_EQ(log.countPrefix("未加载到配置："), 25u + 252u);
+    EXPECT_TRUE(log.hasLine("未加载到配置：item_info"));
+    EXPECT_TRUE(log.hasLine("未加载到配置：level_enum"));
     EXPECT_EQ(cfg.item_info.level_enum, -1);
     EXPECT_EQ(cfg.bag.btn_0_text, "整理");
     EXPECT_EQ(cfg.setup.cloud_password, kDefaultCloudPassword);
@@ -103,9 +83,7 @@ TEST(SetupJson, TypeRefusalsKeepTheFieldAndLogOnce) {
     EXPECT_FLOAT_EQ(cfg.map.point_size, 4.0f);
     for (const char* key : {"show_itembox", "description", "special_type_dec", "extend_attr", "dt_talk_yellow",
                             "point_size"}) {
-        size_t n = 0;
-        for (const auto& l : log.lines) n += l.rfind(std::string("配置取值失败：") + key + " ", 0) == 0;
-        EXPECT_EQ(n, 1u) << key;
+        EXPECT_EQ(log.countPrefix(std::string("配置取值失败：") + key + " "), 1u) << key;
     }
 }
 
@@ -127,9 +105,9 @@ TEST(SetupJson, GroupOfWrongKindReportsEachKey) {
     LogCapture log;
     SetupJsonConfig cfg;
     cfg.FromJson(json::parse(R"({"task":5})"));
-    EXPECT_TRUE(log.has("未加载到配置：disable_out"));
-    EXPECT_TRUE(log.has("未加载到配置：show_btn"));
-    EXPECT_FALSE(log.has("未加载到配置：task"));
+    EXPECT_TRUE(log.hasLine("未加载到配置：disable_out"));
+    EXPECT_TRUE(log.hasLine("未加载到配置：show_btn"));
+    EXPECT_FALSE(log.hasLine("未加载到配置：task"));
 }
 
 TEST(SetupJson, ToJsonOfDefaults) {
@@ -184,7 +162,7 @@ TEST(SetupJson, UnreadableFileLeavesRecordAndFails) {
     ZRSettings settings;
     settings.m_setupJson.bag.btn_0_text = "kept";
     EXPECT_FALSE(settings.LoadSetupJson());
-    EXPECT_TRUE(log.has("Config/Setup.json 解析失败！"));
+    EXPECT_TRUE(log.hasLine("Config/Setup.json 解析失败！"));
     EXPECT_EQ(boxes.count(), 1u);
     fixture.root.add("Config/Setup.json", "{\"bag\":");
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,29 +20,14 @@
 #include "settings/RememberedLogin.h"
 #include "settings/ZRSettings.h"
 #include "testing/FixtureRoot.h"
+#include "testing/LogCapture.h"
 #include "testing/LoopbackHttpPeer.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/TempDir.h"
 
 namespace {
 
-struct LogCapture {
-    std::mutex m;
-    std::vector<std::string> lines;
-    LogCapture() {
-        cocos2d::setLogHook([this](const std::string& l) {
-            std::lock_guard<std::mutex> lock(m);
-            lines.push_back(l);
-        });
-    }
-    ~LogCapture() { cocos2d::setLogHook(nullptr); }
-    bool contains(const std::string& text) {
-        std::lock_guard<std::mutex> lock(m);
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
+using zrtest::LogCapture;
 
 struct RootOnSearchPath {
     zrtest::FixtureRoot root;
@@ -444,9 +428,7 @@ TEST(WindowTitle, BuiltFromGameServerVersionAndSuffix) {
     s.GetWindowTitle(out, "ignored");
     EXPECT_EQ(out, "Own Title");
     s.GetWindowTitle(out, "");
-    size_t n = 0;
-    for (const auto& l : log.lines) n += l.find("ZR>>源代码版本号>> " + GetExeFileVersion()) != std::string::npos;
-    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(log.count("ZR>>源代码版本号>> " + GetExeFileVersion()), 2u);
 }
 
 // ---------------------------------------------------------------------------

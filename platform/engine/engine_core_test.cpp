@@ -19,6 +19,7 @@
 #include "engine/CCRef.h"
 #include "engine/CCStringUtils.h"
 #include "engine/CCTypes.h"
+#include "testing/LogCapture.h"
 #include "testing/TempDir.h"
 
 using namespace cocos2d;
@@ -38,16 +39,6 @@ public:
 private:
     int* _deaths;
     Ref* _autoreleaseOnDeath;
-};
-
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        setLogHook([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogHook(nullptr); }
-    std::vector<std::string> lines;
 };
 
 std::string readAll(const std::string& path) {
@@ -324,13 +315,14 @@ TEST(Log, HookFileAndLongLines) {
     const std::string file = dir.file("explicit.log");
     setLogFilePath(file);
     {
-        LogCapture capture;
+        zrtest::LogCapture capture;
         log("%s(%d): ZR>>TEST>> %s", "src/a", 7, "hello");
         const std::string longText(3000, 'q');
         log("%s", longText.c_str());
-        ASSERT_EQ(capture.lines.size(), 2u);
-        EXPECT_EQ(capture.lines[0], "src/a(7): ZR>>TEST>> hello");
-        EXPECT_EQ(capture.lines[1], longText);
+        const auto lines = capture.lines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "src/a(7): ZR>>TEST>> hello");
+        EXPECT_EQ(lines[1], longText);
         EXPECT_EQ(readAll(file), "src/a(7): ZR>>TEST>> hello\n" + longText + "\n");
     }
     setLogFilePath("");
@@ -373,7 +365,7 @@ TEST(Log, LinesFromThreadsStayWhole) {
 }
 
 TEST(MessageBox, RecorderCapturesAndLineIsLogged) {
-    LogCapture capture;
+    zrtest::LogCapture capture;
     std::vector<std::pair<std::string, std::string>> boxes;
     const MessageBoxRecorder previous = getMessageBoxRecorder();
     setMessageBoxRecorder([&](const std::string& msg, const std::string& title) { boxes.emplace_back(msg, title); });
@@ -384,8 +376,9 @@ TEST(MessageBox, RecorderCapturesAndLineIsLogged) {
     EXPECT_EQ(boxes[0].first, "创建目录失败");
     EXPECT_EQ(boxes[0].second, "错误");
     EXPECT_EQ(boxes[1].first, "");
-    ASSERT_GE(capture.lines.size(), 2u);
-    EXPECT_EQ(capture.lines[0], "MessageBox: 错误: 创建目录失败");
+    const auto lines = capture.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "MessageBox: 错误: 创建目录失败");
 }
 
 TEST(MessageBox, WithoutDisplayOnlyLogs) {
@@ -395,13 +388,14 @@ TEST(MessageBox, WithoutDisplayOnlyLogs) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const MessageBoxRecorder previous = getMessageBoxRecorder();
     setMessageBoxRecorder(nullptr);
-    LogCapture capture;
+    zrtest::LogCapture capture;
     MessageBox("text", "title");
     setMessageBoxRecorder(previous);
     if (old != nullptr)
         setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_VIDEODRIVER");
-    ASSERT_EQ(capture.lines.size(), 1u);
-    EXPECT_EQ(capture.lines[0], "MessageBox: title: text");
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "MessageBox: title: text");
 }
