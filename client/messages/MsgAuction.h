@@ -348,23 +348,23 @@ public:
     static auto Fields() { return Plain<F<&T::m_nValue>, F<&T::m_vecOrders>>{}; }
 };
 
-// 1703115 MSG_MS2C_NORMAL_ITEM_TRADE_BUY_RECORD
-class CMSG_MS_ITEM_TRADE_BUY_RECORD : public TMsg<CMSG_MS_ITEM_TRADE_BUY_RECORD, CMSG_MS_BASE> {
+// The buy and sell records carry the same body.
+template <class Self>
+class ItemTradeRecordBody : public TMsg<Self, CMSG_MS_BASE> {
 public:
     std::vector<TradeOrder> m_vecOrders;
     uint16_t m_wValue = 0;
-    using T = CMSG_MS_ITEM_TRADE_BUY_RECORD;
-    static auto Fields() { return Plain<F<&T::m_vecOrders>, F<&T::m_wValue>>{}; }
+    static auto Fields() {
+        using T = ItemTradeRecordBody;
+        return zrfields::Plain<zrfields::F<&T::m_vecOrders>, zrfields::F<&T::m_wValue>>{};
+    }
 };
 
+// 1703115 MSG_MS2C_NORMAL_ITEM_TRADE_BUY_RECORD
+class CMSG_MS_ITEM_TRADE_BUY_RECORD : public ItemTradeRecordBody<CMSG_MS_ITEM_TRADE_BUY_RECORD> {};
+
 // 1703116 MSG_MS2C_NORMAL_ITEM_TRADE_SELL_RECORD
-class CMSG_MS_ITEM_TRADE_SELL_RECORD : public TMsg<CMSG_MS_ITEM_TRADE_SELL_RECORD, CMSG_MS_BASE> {
-public:
-    std::vector<TradeOrder> m_vecOrders;
-    uint16_t m_wValue = 0;
-    using T = CMSG_MS_ITEM_TRADE_SELL_RECORD;
-    static auto Fields() { return Plain<F<&T::m_vecOrders>, F<&T::m_wValue>>{}; }
-};
+class CMSG_MS_ITEM_TRADE_SELL_RECORD : public ItemTradeRecordBody<CMSG_MS_ITEM_TRADE_SELL_RECORD> {};
 
 // 1703117 MSG_MS2C_NORMAL_ITEM_TRADE_SETUP
 class CMSG_MS_ITEM_TRADE_SETUP : public TMsg<CMSG_MS_ITEM_TRADE_SETUP, CMSG_MS_BASE> {

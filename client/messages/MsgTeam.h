@@ -240,8 +240,9 @@ public:
     }
 };
 
-// 1703303 MSG_MS2C_NORMAL_CASTLE_WARSTART (varint body)
-class CMSG_MS_CASTLE_WARSTART : public TMsg<CMSG_MS_CASTLE_WARSTART, CMSG_MS_BASE> {
+// The castle war start and war information carry the same body (varint).
+template <class Self>
+class CastleWarBody : public TMsg<Self, CMSG_MS_BASE> {
 public:
     std::string m_strCastle;
     std::vector<std::string> m_vecNames;
@@ -252,35 +253,20 @@ public:
     std::string m_strText1;
     std::string m_strText2;
     std::string m_strText3;
-    using T = CMSG_MS_CASTLE_WARSTART;
     static auto Fields() {
-        return Varint<
-            F<&T::m_strCastle>, F<&T::m_vecNames>, F<&T::m_nValue1>, F<&T::m_nValue2>,
-            F<&T::m_nValue3>, F<&T::m_nValue4>, F<&T::m_strText1>, F<&T::m_strText2>,
-            F<&T::m_strText3>>{};
+        using T = CastleWarBody;
+        return zrfields::Varint<
+            zrfields::F<&T::m_strCastle>, zrfields::F<&T::m_vecNames>, zrfields::F<&T::m_nValue1>,
+            zrfields::F<&T::m_nValue2>, zrfields::F<&T::m_nValue3>, zrfields::F<&T::m_nValue4>,
+            zrfields::F<&T::m_strText1>, zrfields::F<&T::m_strText2>, zrfields::F<&T::m_strText3>>{};
     }
 };
 
-// 1703304 MSG_MS2C_NORMAL_CASTLE_WARINFO (varint body)
-class CMSG_MS_CASTLE_WARINFO : public TMsg<CMSG_MS_CASTLE_WARINFO, CMSG_MS_BASE> {
-public:
-    std::string m_strCastle;
-    std::vector<std::string> m_vecNames;
-    int32_t m_nValue1 = 0;
-    int32_t m_nValue2 = 0;
-    int32_t m_nValue3 = 0;
-    int32_t m_nValue4 = 0;
-    std::string m_strText1;
-    std::string m_strText2;
-    std::string m_strText3;
-    using T = CMSG_MS_CASTLE_WARINFO;
-    static auto Fields() {
-        return Varint<
-            F<&T::m_strCastle>, F<&T::m_vecNames>, F<&T::m_nValue1>, F<&T::m_nValue2>,
-            F<&T::m_nValue3>, F<&T::m_nValue4>, F<&T::m_strText1>, F<&T::m_strText2>,
-            F<&T::m_strText3>>{};
-    }
-};
+// 1703303 MSG_MS2C_NORMAL_CASTLE_WARSTART
+class CMSG_MS_CASTLE_WARSTART : public CastleWarBody<CMSG_MS_CASTLE_WARSTART> {};
+
+// 1703304 MSG_MS2C_NORMAL_CASTLE_WARINFO
+class CMSG_MS_CASTLE_WARINFO : public CastleWarBody<CMSG_MS_CASTLE_WARINFO> {};
 
 // 1703305 MSG_MS2C_NORMAL_CASTLE_CHANGE
 class CMSG_MS_CASTLE_CHANGE : public TMsg<CMSG_MS_CASTLE_CHANGE, CMSG_MS_BASE> {
