@@ -12,3 +12,9 @@ void ZRGuild::LoadGuild() {
     const bool ok = !ZRFile::LoadZrc("Config/Guild.xml", true).empty();
     m_bGuildLoaded = ok;
 }
+
+void ZRGuild::_clear_war() {
+    m_bInWar = 0;
+    m_strWarDefender.clear();
+    m_vecWarNames.clear();
+}
