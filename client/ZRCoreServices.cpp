@@ -1,5 +1,7 @@
 #include "ZRCoreServices.h"
 
+#include <memory>
+
 #include "core/ZREngine.h"
 #include "settings/ValueSystem.h"
 
@@ -19,6 +21,9 @@ void SetResourceFolders(const std::string& rootGbk, const std::string& rootUtf8)
     io->m_cloudGate.m_strResRootUtf8 = io->m_cloudRes.m_strResRootUtf8;
 }
 
+// The recharge page reads the settings' web links and login record.
+std::unique_ptr<SettingsRechargeSource> g_rechargeSource;
+
 std::string ImagePackageNameFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
     return g_pEngine->getSettings()->GetLaunchParameters().file_image_pkg;
@@ -30,6 +35,8 @@ ZRCoreServices::ZRCoreServices() {
     ZRBase::s_pfnResolutionIndex = ResolutionIndexFromSettings;
     ZRSettings::s_pfnSetResourceFolders = SetResourceFolders;
     SetImagePackageNameProvider(ImagePackageNameFromSettings);
+    g_rechargeSource = std::make_unique<SettingsRechargeSource>(m_settings);
+    SetRechargeSource(g_rechargeSource.get());
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -43,6 +50,8 @@ ZRCoreServices::~ZRCoreServices() {
         vs->BindHangUpSettings(nullptr);
     }
     SetImagePackageNameProvider(nullptr);
+    SetRechargeSource(nullptr);
+    g_rechargeSource.reset();
     ZRSettings::s_pfnSetResourceFolders = nullptr;
     ZRBase::s_pfnResolutionIndex = nullptr;
     ZREngine::s_pfnBindCoreServices = nullptr;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "settings/ApiUrlList.h"
 #include "settings/ClientSetupTable.h"
 #include "settings/HangUpSettings.h"
 #include "settings/LaunchParameters.h"
@@ -124,4 +125,5 @@ public:
     HangUpSettings m_hangUp;
     ZRServer m_server{*this};
     std::string m_strDefaultHotkeyFile;
+    ApiUrlList m_apiUrls;
 };
