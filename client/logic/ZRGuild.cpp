@@ -1,15 +1,13 @@
 #include "logic/ZRGuild.h"
 
-#include "core/ZRFile.h"
+#include "core/ZRTablePresence.h"
 
 ZRGuild::ZRGuild() : ZRService(nullptr) {}
 
 ZRGuild::~ZRGuild() = default;
 
 void ZRGuild::LoadGuild() {
-    // Counts as loaded when the file yields bytes; the table's full reader
-    // comes with the service's own rules.
-    const bool ok = !ZRFile::LoadZrc("Config/Guild.xml", true).empty();
+    const bool ok = CheckTablePresenceOnly("Config/Guild.xml");
     m_bGuildLoaded = ok;
 }
 
