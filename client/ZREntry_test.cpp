@@ -146,7 +146,8 @@ TEST(CoreBlock, RechargePageReadsTheSettingsOfTheBlock) {
         return true;
     });
     OpenRechargePage();
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://pay.example/r?from=client&account=acc&serverid=12&playername=YWJj"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          "https://pay.example/r?from=client&account=acc&serverid=12&playername=YWJj"}));
     DestroyEngineObjects();
     EXPECT_EQ(GetRechargeSource(), nullptr);
     OpenRechargePage();  // no block: nothing opens

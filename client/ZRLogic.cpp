@@ -257,7 +257,8 @@ std::string ZRLogic::LoadGameTables() {
     if (abortLoading) return kAborted;
     RunStep(t.guild, "guild");
     if (abortLoading) return kAborted;
-    if (!RunProvided(&GameTableProvider::LoadPackageNumberTable, "package numbers")) result += "包序号表加载失败！\n";
+    if (!RunProvided(&GameTableProvider::LoadPackageNumberTable, "package numbers"))
+        result += "包序号表加载失败！\n";
     if (abortLoading) return kAborted;
     if (!RunProvided(&GameTableProvider::LoadActionTable, "actions")) result = "Actions表加载失败！";
     if (abortLoading) return kAborted;
@@ -281,7 +282,8 @@ std::string ZRLogic::ReloadClientFile() {
     const std::string& f = pendingFile;
     if (abortLoading) return kAborted;
     if (f == "Client/EffectImageList.txt") {
-        if (!RunProvided(&GameTableProvider::LoadPackageNumberTable, "package numbers")) result += "包序号表加载失败！\n";
+        if (!RunProvided(&GameTableProvider::LoadPackageNumberTable, "package numbers"))
+            result += "包序号表加载失败！\n";
         return result;
     }
     if (abortLoading) return kAborted;
