@@ -19,6 +19,16 @@ void RDSha1(const uint8_t* data, size_t count, uint8_t out[20]) {
     EVP_MD_CTX_free(ctx);
 }
 
+void RDDesBlock(const uint8_t key[8], const uint8_t in[8], uint8_t out[8], bool encrypt) {
+    DES_cblock k, i, o;
+    DES_key_schedule schedule;
+    std::memcpy(k, key, 8);
+    std::memcpy(i, in, 8);
+    DES_set_key_unchecked(&k, &schedule);
+    DES_ecb_encrypt(&i, &o, &schedule, encrypt ? DES_ENCRYPT : DES_DECRYPT);
+    std::memcpy(out, o, 8);
+}
+
 RDPakKey::RDPakKey() {
     std::memset(m_schedule, 0, sizeof(m_schedule));
     std::memset(m_start, 0, sizeof(m_start));

@@ -48,5 +48,8 @@ private:
     uint8_t m_start[20];
 };
 
+// One DES block under a raw 8-byte key (parity bits ignored).
+void RDDesBlock(const uint8_t key[8], const uint8_t in[8], uint8_t out[8], bool encrypt);
+
 // SHA-1 digest (20 bytes).
 void RDSha1(const uint8_t* data, size_t count, uint8_t out[20]);
