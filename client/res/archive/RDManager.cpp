@@ -140,12 +140,15 @@ bool RDLoadPasswordFile(const std::u16string& path, std::u16string& outError) {
     for (const auto& line : lines) {
         if (RDSplit(line, "|", pieces) < 2) continue;
         // The file is GBK text; its paths become UTF-16 before any test.
-        std::u16string archive = GbkToWide(pieces[0]);
+        const std::u16string named = GbkToWide(pieces[0]);
+        // Separators are normalised before the existence test: a backslash is no
+        // separator on this platform.
+        std::u16string archive = named;
+        RDNormalizePath(archive, false);
         if (archive.empty() || !RDPathExists(archive)) {
-            outError = RDFormatWide1(u"密码文件中资源包《{}》无法访问", archive.empty() ? Utf8ToWide(GbkToUtf8(pieces[0])) : archive);
+            outError = RDFormatWide1(u"密码文件中资源包《{}》无法访问", named.empty() ? Utf8ToWide(pieces[0]) : named);
             continue;
         }
-        RDNormalizePath(archive, false);
         RDToLower(archive);
         if (root.empty() || archive.size() < root.size() || archive.compare(0, root.size(), root) != 0) continue;
         std::u16string key = archive.substr(root.size());
