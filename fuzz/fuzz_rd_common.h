@@ -20,17 +20,20 @@ inline const std::filesystem::path& Scratch() {
     static const std::filesystem::path dir = [] {
         std::random_device rd;
         auto p = std::filesystem::temp_directory_path() / ("rd-fuzz-" + std::to_string(rd()));
-        std::filesystem::create_directories(p);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Scratch(), ec);
-        });
         return p;
     }();
     return dir;
 }
 
+// The folder exists only while one input runs (the fuzzer may end without exit handlers).
+inline void Cleanup() {
+    std::error_code ec;
+    std::filesystem::remove_all(Scratch(), ec);
+}
+
 inline void WriteFile(const std::filesystem::path& p, const uint8_t* data, size_t size) {
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }

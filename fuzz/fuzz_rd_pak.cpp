@@ -51,5 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RDPak reader(kind);
     reader.Open(rdfuzz::Path("f.pak"), kPassword);
     rdfuzz::ReadAll(reader);
+    reader.Close(0);
+    rdfuzz::Cleanup();
     return 0;
 }

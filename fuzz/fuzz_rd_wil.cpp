@@ -8,5 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RDWil reader;
     reader.Open(rdfuzz::Path("f.wil"), "");
     rdfuzz::ReadAll(reader);
+    reader.Close(0);
+    rdfuzz::Cleanup();
     return 0;
 }

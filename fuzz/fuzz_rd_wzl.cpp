@@ -8,5 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RDWzl reader;
     reader.Open(rdfuzz::Path("f.wzl"), "");
     rdfuzz::ReadAll(reader);
+    reader.Close(0);
+    rdfuzz::Cleanup();
     return 0;
 }
