@@ -164,6 +164,23 @@ TEST_F(RDManagerTest, PasswordFileLines) {
     EXPECT_EQ(StateOf(u"data/a.pak"), RD_STATE_OPEN);
 }
 
+TEST_F(RDManagerTest, NonAsciiNamesThroughGbkPasswordFile) {
+    // The root and the package carry Chinese names; the password file names them in GBK.
+    Pak("根/data/图像.pak", Utf8ToGbk("密码"));  // passwords are the raw bytes of the file
+    std::vector<std::u16string> noExtra;
+    const std::u16string root = Utf8ToWide(dir.file("根"));
+    dir.write("pak.txt", Utf8ToGbk(dir.file("根/data/图像.pak") + "|") + Utf8ToGbk("密码") + "\n");
+    ASSERT_TRUE(RDInit(root, noExtra, keys, Utf8ToWide(dir.file("pak.txt")), error));
+    EXPECT_TRUE(error.empty()) << WideToUtf8(error);
+    ASSERT_EQ(keys, std::vector<std::u16string>{u"data/图像.pak"});
+    EXPECT_EQ(StateOf(u"data/图像.pak"), RD_STATE_OPEN);
+    // An explicit password is converted to GBK before use.
+    Pak("根/data/gbk.pak", Utf8ToGbk("密码"));
+    RDFile* f = RDOpenFile(root + u"/data/gbk.pak", true, u"密码", u"");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->m_nState, RD_STATE_OPEN);
+}
+
 TEST_F(RDManagerTest, DefaultPasswordIsASetting) {
     Pak("data/p.pak", "house-default");
     ASSERT_TRUE(Init());
