@@ -51,7 +51,7 @@ public:
     ZRRD_FILE(const ZRRD_FILE&) = delete;
     ZRRD_FILE& operator=(const ZRRD_FILE&) = delete;
 
-    bool IsOpen() const { return m_nState == RD_STATE_OPEN; }
+    virtual bool IsOpen() const { return m_nState == RD_STATE_OPEN; }
     virtual int32_t GetImageCount() const = 0;
 
     const uint8_t m_nKind;
