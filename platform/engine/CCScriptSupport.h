@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/CCGeometry.h"
+#include "engine/CCRef.h"
 
 namespace cocos2d {
 
@@ -89,7 +90,7 @@ struct Acceleration {
 
 // One finger (or the mouse) on the view; locations in view coordinates
 // (y grows downward).
-class Touch {
+class Touch : public Ref {
 public:
     Touch() = default;
     void setTouchInfo(int id, float x, float y) {
