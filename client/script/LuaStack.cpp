@@ -17,7 +17,7 @@
 #include "script/LuaLoader.h"
 #include "script/LuaModuleSlots.h"
 #include "script/LuaXXTea.h"
-#include "lualib.h"
+#include "lua.hpp"
 
 namespace cocos2d {
 
