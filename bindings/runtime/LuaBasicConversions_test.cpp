@@ -228,10 +228,12 @@ TEST_F(LuaConvTest, ValueReaders) {
     EXPECT_EQ(v, Value(3.0));
 
     ValueVector vec;
-    // A hole inside the length: skipped (the JIT's own length of the literal
-    // {1, nil, 3} is 1, so the hole is made after construction).
-    EXPECT_TRUE(LuaArgToValueVector(L, eval("(function() local t = {1, 2, 3} t[2] = nil return t end)()"), &vec));
-    EXPECT_EQ(vec, (ValueVector{Value(1.0), Value(3.0)}));
+    // A hole inside the length is skipped. (The JIT's own length of {1, nil, 3}
+    // is 1; this table keeps the length 4 with a hole at 2.)
+    const int holed = eval("(function() local t = {1, 2, 3, 4} t[2] = nil return t end)()");
+    ASSERT_EQ(lua_objlen(L, holed), 4u);
+    EXPECT_TRUE(LuaArgToValueVector(L, holed, &vec));
+    EXPECT_EQ(vec, (ValueVector{Value(1.0), Value(3.0), Value(4.0)}));
     vec.clear();
     EXPECT_TRUE(LuaArgToValueVector(L, eval("{'a', print}"), &vec));
     EXPECT_EQ(vec, (ValueVector{Value("a")}));
