@@ -21,17 +21,6 @@ bool endsWithSuffix(const std::string& s) {
     return s.size() >= kSuffixLength && s.compare(s.size() - kSuffixLength, kSuffixLength, kSuffix) == 0;
 }
 
-// Keeps the file utilities' popup switch off for a scope.
-class PopupOff {
-public:
-    PopupOff() : _utils(FileUtils::getInstance()), _saved(_utils->isPopupNotify()) { _utils->setPopupNotify(false); }
-    ~PopupOff() { _utils->setPopupNotify(_saved); }
-
-private:
-    FileUtils* _utils;
-    bool _saved;
-};
-
 }  // namespace
 
 void SetScriptDataHook(ScriptDataHook hook) { s_scriptDataHook = hook; }
@@ -74,7 +63,7 @@ extern "C" int cocos2dx_lua_loader(lua_State* L) {
         chunkName = entry + kSuffix;
         if (s_scriptDataHook != nullptr && s_scriptDataHook(chunkName.c_str(), &chunk, false)) break;
 
-        PopupOff popupOff;
+        PopupNotifyGuard popupOff;
         if (utils->isFileExist(chunkName)) {
             chunk = utils->getDataFromFile(chunkName);
             break;
