@@ -73,6 +73,16 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
                        _entries.end());
 }
 
+void ActionManager::pauseTarget(Node* target) {
+    for (Entry& e : _entries)
+        if (e.target == target) e.paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    for (Entry& e : _entries)
+        if (e.target == target) e.paused = false;
+}
+
 ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     return std::count_if(_entries.begin(), _entries.end(),
                          [target](const Entry& e) { return e.target == target && e.action != nullptr; });

@@ -83,6 +83,9 @@ public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
+    // Actions of a node that is not running wait.
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
     ssize_t getNumberOfRunningActionsInTarget(const Node* target) const;
     void update(float dt);
 

@@ -290,6 +290,7 @@ Rect Node::getBoundingBox() const {
 void Node::onEnter() {
     _running = true;
     if (Scheduler* s = scheduler()) s->resumeTarget(this);
+    if (ActionManager* a = Director::getInstance()->getActionManager()) a->resumeTarget(this);
     {
         std::vector<Component*> components(_components);
         for (Component* c : components) c->onEnter();
@@ -324,6 +325,7 @@ void Node::onExit() {
         for (Component* c : components) c->onExit();
     }
     if (Scheduler* s = scheduler()) s->pauseTarget(this);
+    if (ActionManager* a = Director::getInstance()->getActionManager()) a->pauseTarget(this);
     _running = false;
 }
 
