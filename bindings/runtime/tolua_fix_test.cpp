@@ -220,6 +220,10 @@ TEST_F(ToluafixTest, FunctionRefidsCountUpAndAreNeverReused) {
     lua_settop(L, 0);
     luaL_dostring(L, "return print");
     EXPECT_EQ(toluafix_ref_lua_function(L, -1), second + 1);
+    const LuaFunctionRef ref(L, -1);
+    EXPECT_EQ(ref.refid, second + 2);
+    lua_pushnumber(L, 1);
+    EXPECT_EQ(LuaFunctionRef(L, -1).refid, 0);
 }
 
 TEST_F(ToluafixTest, CheckFunctionFillsTheErrorRecord) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "engine/CCArray.h"
 #include "engine/CCNode.h"
@@ -242,8 +243,17 @@ TEST_F(LuaStackTest, PrintJoinsWithTabsAndForwardsToTheConsole) {
 
     run("zr = GetZR()");
     lua_getglobal(L, "zr");
-    EXPECT_TRUE(lua_isnil(L, -1));  // no engine object in this process
+    EXPECT_TRUE(lua_isnil(L, -1));  // no engine object yet
     lua_settop(L, 0);
+    auto* zr = new ZREngine();
+    g_pEngine = zr;
+    run("zr = GetZR() zr_type = tolua.type(zr)");
+    EXPECT_EQ(text("zr_type"), "ZREngine");
+    lua_getglobal(L, "zr");
+    EXPECT_EQ(tolua_tousertype(L, -1, nullptr), zr);
+    lua_settop(L, 0);
+    g_pEngine = nullptr;
+    zr->release();
 }
 
 TEST_F(LuaStackTest, HandlersDuplicateAndRelease) {
