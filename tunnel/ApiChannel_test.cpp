@@ -260,7 +260,7 @@ TEST(ApiChannel, SplitRepliesByCommand)
     s.serviceDirectory = directory(1);
     s.nodeDirectory = tunnel_fake::nodeDirectoryReply({});
     s.splitAt = 10;
-    s.splitPauseMs = 200;
+    s.splitPauseMs = 2000;  // long enough that the head is always seen split
     FakeApiServer api(s);
     ASSERT_TRUE(api.start(testAddress(1), 0));
     TunnelContext ctx;

@@ -367,6 +367,14 @@ NodeEvents FakeNode::events() const
 
 void FakeNode::serve(FakeConnection& conn)
 {
+    struct Ended {
+        FakeNode& node;
+        ~Ended()
+        {
+            std::lock_guard<std::mutex> lock(node.m_mutex);
+            ++node.m_events.ended;
+        }
+    } ended{*this};
     conn.pause(m_script.greetingDelayMs);
     std::vector<uint8_t> greeting = nodeGreeting(0, m_script.helloKey, m_script.breakGreetingCheck);
     greeting.insert(greeting.end(), m_script.greetingExtraBytes, 0x41);

@@ -166,6 +166,7 @@ struct NodeEvents {
     uint64_t resumeSessionId = 0;
     uint32_t resumeReceived = 0;
     int closedAfterAdmit = 0;            // admitted connections the client closed without a session
+    int ended = 0;                       // connections finished (closed by either side)
 };
 
 class FakeNode : public FakeServer {
