@@ -7,11 +7,14 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "tunnel/TunnelConstants.h"
 #include "tunnel/TunnelPackets.h"
@@ -65,6 +68,109 @@ struct ControlRing {
     std::atomic<uint32_t> lock{0};
 };
 
+// A manual-reset event: stays set until reset. Waits use the library clock.
+class TunnelEvent {
+public:
+    void set();
+    void reset();
+    // True when set within ms (library clock).
+    bool wait(uint32_t ms);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_set = false;
+};
+
+// A socket used by more than one thread: shut down by whoever ends its use,
+// closed once, when the last holder lets go (so no thread ever touches a
+// descriptor number that was already reused).
+struct SharedSocket {
+    explicit SharedSocket(int f) : fd(f) {}
+    ~SharedSocket();
+    SharedSocket(const SharedSocket&) = delete;
+    SharedSocket& operator=(const SharedSocket&) = delete;
+    void shutdown() const;
+    const int fd;
+};
+
+struct SendSlot {
+    std::atomic<uint16_t> inUse{0};
+    uint32_t sequence = 0;
+    uint32_t length = 0;
+    uint8_t* copy = nullptr;
+};
+
+// The tunnel session; cleared as a whole when a session opens or is reset.
+struct TunnelState {
+    std::shared_ptr<SharedSocket> socket;  // guarded by socketMutex
+    std::mutex socketMutex;
+    uint64_t sessionId = 0;
+    std::atomic<uint64_t> lastRoundTrip{0};
+    uint32_t receivedCount = 0;
+    uint64_t lastPing = 0;
+    bool pinged = false;
+    std::atomic<uint64_t> lastSend{0};
+    uint64_t lastReceive = 0;
+    std::atomic<uint32_t> nextSendSequence{0};
+    uint32_t lastAcked = 0;
+    std::array<SendSlot, 128> slots;
+};
+
+struct RelayWindowEntry {
+    std::atomic<uint16_t> inUse{0};
+    uint32_t sequence = 0;
+    uint32_t length = 0;
+};
+
+struct RelayRingEntry {
+    std::atomic<uint16_t> inUse{0};
+    uint32_t length = 0;
+    uint8_t* copy = nullptr;
+};
+
+struct RelaySlot {
+    TunnelEvent windowEvent;
+    TunnelEvent dataEvent;
+    std::shared_ptr<SharedSocket> local;
+    std::atomic<uint32_t> remoteId{0};
+    std::atomic<uint32_t> downstreamRunning{0};
+    std::atomic<uint32_t> closeCode{0};
+    uint32_t sendCount = 0;
+    std::atomic<uint32_t> writeCount{0};
+    std::atomic<uint32_t> readCount{0};
+    uint64_t lastUpstream = 0;
+    std::array<RelayWindowEntry, 128> window;
+    std::array<RelayRingEntry, 256> ring;
+};
+
+constexpr int kRelaySlots = 100;
+
+struct RelayTable {
+    std::array<RelaySlot, kRelaySlots> slots;
+    std::array<uint16_t, kRelaySlots> generation{};
+    std::array<uint8_t, kRelaySlots> inUse{};
+    std::atomic<uint32_t> lock{0};
+};
+
+constexpr int kListenerEntries = 1000;
+constexpr int kListenerGroup = 64;
+
+struct ListenerEntry {
+    std::atomic<uint32_t> acceptThread{0};
+    uint16_t netPort = 0;
+    uint32_t netAddress = 0;
+    std::atomic<int> socket{-1};
+};
+
+struct TrafficCounters {
+    std::atomic<int32_t> upstreamMessages{0};
+    std::atomic<int32_t> downstreamMessages{0};
+    std::atomic<int32_t> minuteBytes{0};
+    std::atomic<uint64_t> totalBytes{0};
+    std::atomic<int32_t> activeConnections{0};
+};
+
 struct TunnelContext {
     TunnelContext() = default;
     ~TunnelContext();
@@ -97,6 +203,34 @@ struct TunnelContext {
     uint32_t sessionTicket = 0;
     std::array<uint32_t, kNodeAddressSlots> nodeAddresses{};
     std::atomic<int32_t> tunnelError{0};
+
+    // Tunnel stream.
+    TunnelState tunnel;
+    std::deque<std::vector<uint8_t>> outgoing;
+    std::atomic<uint32_t> outgoingLock{0};
+    std::unique_ptr<TunnelEvent> tunnelEvent;  // created by the first startWorkers
+    std::atomic<TunnelEvent*> tunnelEventReady{nullptr};
+    std::atomic<uint32_t> sendThreadState{1};
+    std::atomic<uint32_t> managerRunning{0};
+    std::atomic<uint32_t> sendRunning{0};
+    std::atomic<uint32_t> statsRunning{0};
+    std::atomic<uint64_t> startTime{0};
+    std::atomic<uint32_t> workersInitialised{0};
+
+    // Relayed connections and listeners.
+    RelayTable relays;
+    std::array<ListenerEntry, kListenerEntries> listeners;
+    TrafficCounters traffic;
+
+    // Statistics.
+    bool statsHaveLast = false;
+    int statsLastHour = 0;
+    int statsLastMinute = 0;
+    uint64_t lastHeartbeat = 0;
+    bool heartbeatSent = false;
+
+    // Serialises quvsdkStart.
+    std::atomic<uint32_t> startLock{0};
 
     // Test-only stop: every loop of the library ends once this is set, and
     // stopForTest() waits (bounded) until all threads started on this context ended.
