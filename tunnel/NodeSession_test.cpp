@@ -315,6 +315,7 @@ TEST(NodeSession, OpenThenResume)
     NodeScript node;
     node.sessionId = 0x0102030405060708ull;
     node.nodeReceived = 17;
+    node.stream = false;
     SessionSetup s(node);
     StopAtEnd stop{s.ctx};
     SessionLink link;
@@ -342,6 +343,7 @@ TEST(NodeSession, RefusedResumeSetsTunnelError500)
 {
     NodeScript node;
     node.sessionStatus = 410;
+    node.resumeStatus = 410;
     SessionSetup s(node);
     StopAtEnd stop{s.ctx};
     SessionLink link;

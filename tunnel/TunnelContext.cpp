@@ -32,7 +32,7 @@ bool TunnelEvent::wait(uint32_t ms)
 
 SharedSocket::~SharedSocket()
 {
-    if (fd >= 0) {
+    if (fd >= 0 && owns) {
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
     }

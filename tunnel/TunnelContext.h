@@ -86,12 +86,14 @@ private:
 // closed once, when the last holder lets go (so no thread ever touches a
 // descriptor number that was already reused).
 struct SharedSocket {
-    explicit SharedSocket(int f) : fd(f) {}
+    explicit SharedSocket(int f, bool owned = true) : fd(f), owns(owned) {}
     ~SharedSocket();
     SharedSocket(const SharedSocket&) = delete;
     SharedSocket& operator=(const SharedSocket&) = delete;
     void shutdown() const;
     const int fd;
+    const bool owns;
+    std::mutex sendMutex;  // one frame at a time on a shared stream
 };
 
 struct SendSlot {

@@ -1,6 +1,9 @@
 #include "tunnel/TunnelStream.h"
 
 #include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <new>
@@ -38,7 +41,49 @@ bool slotHolds(const SendSlot& slot, uint32_t sequence)
     return slot.inUse.load(std::memory_order_acquire) != 0 && slot.sequence == sequence;
 }
 
-bool sendAck(TunnelContext& ctx, int fd, bool withClock)
+constexpr uint64_t kFinishFrameMs = 5000;
+
+// Writes the rest of a frame that went out in part: the stream must never carry
+// half a frame followed by another one.
+bool finishFrame(TunnelContext& ctx, int fd, const uint8_t* data, size_t n, size_t sent)
+{
+    const uint64_t t0 = msClock();
+    while (sent < n) {
+        if (ctx.stopping.load() || msClock() - t0 > kFinishFrameMs)
+            return false;
+        const ssize_t r = ::send(fd, data + sent, n - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (r > 0) {
+            sent += static_cast<size_t>(r);
+            continue;
+        }
+        if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        struct pollfd p {fd, POLLOUT, 0};
+        ::poll(&p, 1, 5);
+    }
+    return true;
+}
+
+enum class SendOutcome { Sent, Busy, Broken };
+
+// One attempt to put a whole frame on the tunnel socket. Frames of the send
+// thread and acknowledgements of the manager share the socket, so each frame
+// goes out under the socket's send lock. Busy = nothing written (buffer full
+// or another frame in progress).
+SendOutcome trySendFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* data, size_t n)
+{
+    std::unique_lock<std::mutex> lock(sock.sendMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return SendOutcome::Busy;
+    const ssize_t r = ::send(sock.fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (r < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? SendOutcome::Busy : SendOutcome::Broken;
+    return finishFrame(ctx, sock.fd, data, n, static_cast<size_t>(r)) ? SendOutcome::Sent : SendOutcome::Broken;
+}
+
+// Acknowledgements are cumulative: one that finds the socket busy is skipped
+// (the next one carries the same count). False only for a broken connection.
+bool sendAck(TunnelContext& ctx, SharedSocket& sock, bool withClock)
 {
     uint8_t frame[15];
     const size_t n = withClock ? 15 : 7;
@@ -47,7 +92,7 @@ bool sendAck(TunnelContext& ctx, int fd, bool withClock)
     putU32(frame + 3, ctx.tunnel.receivedCount - 1);
     if (withClock)
         putU64(frame + 7, msClock());
-    return sendWhole(fd, frame, n);
+    return trySendFrame(ctx, sock, frame, n) != SendOutcome::Broken;
 }
 
 void setEvent(TunnelContext& ctx)
@@ -56,13 +101,30 @@ void setEvent(TunnelContext& ctx)
         ev->set();
 }
 
-bool sendFrame(int fd, const uint8_t* message, size_t length)
+std::vector<uint8_t> dataFrameOf(const uint8_t* message, size_t length)
 {
     std::vector<uint8_t> frame(length + 3);
     putU16(frame.data(), static_cast<uint16_t>(length + 3));
     frame[2] = kFrameData;
     std::memcpy(frame.data() + 3, message, length);
-    return sendWhole(fd, frame.data(), frame.size());
+    return frame;
+}
+
+// A data frame waits for room in the socket buffer (bounded); false when the
+// connection broke or stayed full.
+bool sendDataFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* message, size_t length)
+{
+    const std::vector<uint8_t> frame = dataFrameOf(message, length);
+    const uint64_t t0 = msClock();
+    for (;;) {
+        const SendOutcome r = trySendFrame(ctx, sock, frame.data(), frame.size());
+        if (r != SendOutcome::Busy)
+            return r == SendOutcome::Sent;
+        if (ctx.stopping.load() || msClock() - t0 > kFinishFrameMs)
+            return false;
+        struct pollfd p {sock.fd, POLLOUT, 0};
+        ::poll(&p, 1, 5);
+    }
 }
 
 void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
@@ -85,7 +147,7 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
             slot.inUse.store(1, std::memory_order_release);
             ctx.tunnel.nextSendSequence.store(seq + 1, std::memory_order_release);
             ctx.tunnel.lastSend.store(msClock(), std::memory_order_release);
-            if (!sendFrame(sock->fd, message.data(), message.size())) {
+            if (!sendDataFrame(ctx, *sock, message.data(), message.size())) {
                 // A short send leaves a broken stream: end the connection, the
                 // frame stays in the ring for the resume.
                 sock->shutdown();
@@ -178,8 +240,9 @@ bool handleFrame(TunnelContext& ctx, const uint8_t* frame, size_t length)
         if (t.receivedCount % kAckEvery == 0) {
             t.lastSend.store(msClock(), std::memory_order_release);
             auto sock = tunnelSocket(ctx);
-            if (!sock || !sendAck(ctx, sock->fd, false))
-                return false;
+            // A broken connection is resumed, not treated as a bad frame.
+            if (sock && !sendAck(ctx, *sock, false))
+                sock->shutdown();
         }
         relayDispatch(ctx, frame + 3, length - 3);
         return true;
@@ -220,13 +283,13 @@ void receiveLoop(TunnelContext& ctx)
             t.pinged = true;
             t.lastPing = now;
             t.lastSend.store(now, std::memory_order_release);
-            if (!sendAck(ctx, fd, true))
+            if (!sendAck(ctx, *sock, true))
                 return;
         }
         now = msClock();
         if (now - t.lastSend.load(std::memory_order_acquire) > kIdleAckMs) {
             t.lastSend.store(now, std::memory_order_release);
-            if (!sendAck(ctx, fd, false))
+            if (!sendAck(ctx, *sock, false))
                 return;
         }
         if (msClock() - t.lastReceive > kSilenceMs)
@@ -258,6 +321,7 @@ void receiveLoop(TunnelContext& ctx)
 
 bool resendFrom(TunnelContext& ctx, int fd, uint32_t r)
 {
+    SharedSocket unowned(fd, false);
     TunnelState& t = ctx.tunnel;
     if (r == t.nextSendSequence.load(std::memory_order_acquire))
         return true;
@@ -268,7 +332,7 @@ bool resendFrom(TunnelContext& ctx, int fd, uint32_t r)
         const SendSlot& slot = t.slots[s % kSendRing];
         if (!slotHolds(slot, s))
             break;
-        if (!sendFrame(fd, slot.copy, slot.length))
+        if (!sendDataFrame(ctx, unowned, slot.copy, slot.length))
             return false;
     }
     return true;

@@ -196,6 +196,22 @@ bool FakeConnection::write(const std::vector<uint8_t>& bytes)
     return true;
 }
 
+bool FakeConnection::readAvailable(std::vector<uint8_t>& out, int sliceMs)
+{
+    struct pollfd p {m_fd, POLLIN, 0};
+    const int rc = ::poll(&p, 1, sliceMs);
+    if (rc <= 0)
+        return !m_stop.load() && msClock() <= m_deadline;
+    uint8_t buf[65536];
+    const ssize_t got = ::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (got == 0)
+        return false;
+    if (got < 0)
+        return errno == EINTR || errno == EAGAIN;
+    out.insert(out.end(), buf, buf + got);
+    return true;
+}
+
 bool FakeConnection::waitClosed(uint64_t timeoutMs)
 {
     const uint64_t t0 = msClock();
@@ -333,6 +349,8 @@ void FakeApiServer::serve(FakeConnection& conn)
             std::lock_guard<std::mutex> lock(m_mutex);
             m_packets.push_back(rec);
         }
+        if (m_script.onPacket)
+            m_script.onPacket(rec.command, rec.bytes);
         const std::vector<uint8_t>* reply = &m_script.heartbeatReply;
         if (rec.command == kCmdServiceDirectory)
             reply = &m_script.serviceDirectory;
@@ -432,8 +450,11 @@ void FakeNode::serve(FakeConnection& conn)
             m_events.resumeReceived = getU32(msg.data() + 16);
         }
         reply.assign(kSessionResumeReplySize, 0);
-        putU32(reply.data() + 8, m_script.sessionStatus);
-        putU32(reply.data() + 20, m_script.nodeReceived);
+        putU32(reply.data() + 8, m_script.resumeStatus);
+        {
+            std::lock_guard<std::mutex> lock(m_sessionMutex);
+            putU32(reply.data() + 20, m_script.stream ? m_received : m_script.nodeReceived);
+        }
     } else {
         return;
     }
@@ -443,7 +464,179 @@ void FakeNode::serve(FakeConnection& conn)
     sealCheckValue(reply.data(), reply.size(), 4);
     if (!conn.write(reply))
         return;
-    conn.waitClosed(600000);
+    const bool opened = getU32(reply.data() + 8) == 200 && type == 1;
+    const bool resumed = getU32(reply.data() + 8) == 200 && type == 2;
+    if (!m_script.stream || !(opened || resumed)) {
+        conn.waitClosed(600000);
+        return;
+    }
+    if (opened) {
+        std::lock_guard<std::mutex> lock(m_sessionMutex);
+        m_received = 0;
+        m_nextSeq = 0;
+        m_sentFrames.clear();
+        m_conns.clear();
+        m_dropped = false;
+    }
+    serveStream(conn, opened ? 0 : getU32(msg.data() + 16));
+}
+
+namespace {
+
+std::vector<uint8_t> frameOf(uint8_t type, const std::vector<uint8_t>& body)
+{
+    std::vector<uint8_t> f(body.size() + 3);
+    putU16(f.data(), static_cast<uint16_t>(f.size()));
+    f[2] = type;
+    std::copy(body.begin(), body.end(), f.begin() + 3);
+    return f;
+}
+
+std::vector<uint8_t> shortRelay(uint8_t type, uint32_t receiver, uint32_t value)
+{
+    std::vector<uint8_t> m(9, 0);
+    m[0] = type;
+    putU32(m.data() + 1, receiver);
+    putU32(m.data() + 5, value);
+    return m;
+}
+
+}  // namespace
+
+// The node's side of the tunnel stream: acknowledges every 32 data frames and
+// every 100 ms, echoes pings, and relays connections to an echo service.
+void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
+{
+    std::unique_lock<std::mutex> session(m_sessionMutex);
+    std::vector<uint8_t> out;
+    auto sendData = [&](const std::vector<uint8_t>& message) {
+        const uint32_t seq = m_nextSeq++;
+        std::vector<uint8_t> f = frameOf(3, message);
+        m_sentFrames[seq] = f;
+        out.insert(out.end(), f.begin(), f.end());
+    };
+    auto ack = [&](bool withClock, uint64_t clock) {
+        std::vector<uint8_t> body(withClock ? 12 : 4, 0);
+        putU32(body.data(), m_received - 1);
+        if (withClock)
+            putU64(body.data() + 4, clock);
+        const std::vector<uint8_t> f = frameOf(0, body);
+        out.insert(out.end(), f.begin(), f.end());
+    };
+    // What the client missed of ours goes again.
+    for (const auto& [seq, frame] : m_sentFrames) {
+        if (static_cast<int32_t>(seq - clientReceived) >= 0)
+            out.insert(out.end(), frame.begin(), frame.end());
+    }
+    std::vector<uint8_t> in;
+    uint64_t lastAck = msClock();
+    for (;;) {
+        if (!out.empty()) {
+            if (!conn.write(out))
+                return;
+            out.clear();
+        }
+        session.unlock();
+        const bool alive = conn.readAvailable(in, 2);
+        session.lock();
+        if (!alive)
+            return;
+        size_t at = 0;
+        while (in.size() - at >= 3) {
+            const size_t len = getU16(in.data() + at);
+            if (len < 3 || len > 4160)
+                return;
+            if (in.size() - at < len)
+                break;
+            const uint8_t type = in[at + 2];
+            const uint8_t* body = in.data() + at + 3;
+            const size_t bodyLen = len - 3;
+            at += len;
+            if (type == 0 && (len == 7 || len == 15)) {
+                const uint32_t s = getU32(body);
+                for (auto it = m_sentFrames.begin(); it != m_sentFrames.end();) {
+                    if (static_cast<int32_t>(s - it->first) >= 0)
+                        it = m_sentFrames.erase(it);
+                    else
+                        ++it;
+                }
+                if (len == 15) {
+                    ack(true, getU64(body + 4));
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    ++m_events.pingsEchoed;
+                }
+                continue;
+            }
+            if (type != 3 || bodyLen < 1)
+                return;
+            ++m_received;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_events.dataFrames = m_received;
+            }
+            if (m_received % 32 == 0)
+                ack(false, 0);
+            const uint8_t kind = body[0];
+            if (kind == 1 && bodyLen == 131) {
+                const uint32_t remote = m_nextRemote++;
+                RelayConn rc;
+                rc.clientHandle = getU32(body + 1);
+                m_conns[remote] = rc;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    uint16_t port;
+                    std::memcpy(&port, body + 57, 2);
+                    m_events.connects.emplace_back(getNet32(body + 53), port);
+                }
+                std::vector<uint8_t> reply(21, 0);
+                reply[0] = 1;
+                putU32(reply.data() + 1, rc.clientHandle);
+                putU32(reply.data() + 5, 200);
+                putU32(reply.data() + 9, remote);
+                sendData(reply);
+            } else if (bodyLen >= 5) {
+                auto it = m_conns.find(getU32(body + 1));
+                if (it != m_conns.end()) {
+                    RelayConn& rc = it->second;
+                    if (kind == 3 && bodyLen > 5) {
+                        std::vector<uint8_t> echo(body, body + bodyLen);
+                        putU32(echo.data() + 1, rc.clientHandle);
+                        rc.pending.push_back(std::move(echo));
+                        ++rc.delivered;
+                        {
+                            std::lock_guard<std::mutex> lock(m_mutex);
+                            m_events.echoedBytes += bodyLen - 5;
+                        }
+                        if (rc.delivered % 32 == 0)
+                            sendData(shortRelay(0, rc.clientHandle, rc.delivered - 1));
+                    } else if (kind == 0 && bodyLen == 9) {
+                        rc.clientAcked = getU32(body + 5);
+                    } else if (kind == 4 && bodyLen == 9) {
+                        m_conns.erase(it);
+                    }
+                }
+            }
+            if (m_script.dropAfterDataFrames != 0 && !m_dropped && m_received >= m_script.dropAfterDataFrames) {
+                m_dropped = true;
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_events.drops;
+                return;
+            }
+        }
+        in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
+        // Echo within the client's window of 128 unacknowledged messages.
+        for (auto& [remote, rc] : m_conns) {
+            while (!rc.pending.empty() && rc.sentCount - (rc.clientAcked + 1) < 128) {
+                sendData(rc.pending.front());
+                rc.pending.pop_front();
+                ++rc.sentCount;
+            }
+        }
+        if (msClock() - lastAck >= 100) {
+            lastAck = msClock();
+            ack(false, 0);
+        }
+    }
 }
 
 }  // namespace tunnel_fake

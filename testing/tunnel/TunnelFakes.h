@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,6 +58,8 @@ public:
     // Exactly n bytes within timeoutMs (library clock); false on close/time-out.
     bool readExact(size_t n, std::vector<uint8_t>& out, uint64_t timeoutMs = 6000);
     bool write(const std::vector<uint8_t>& bytes);
+    // Whatever arrives within sliceMs (appended); false when the peer closed.
+    bool readAvailable(std::vector<uint8_t>& out, int sliceMs);
     // Waits until the client closes (true) or the time runs out (false).
     bool waitClosed(uint64_t timeoutMs);
     void pause(uint32_t ms);
@@ -116,6 +120,7 @@ struct ApiScript {
     uint32_t splitPauseMs = 0;
     uint32_t replyDelayMs = 0;
     int closeAfterPackets = 0;           // 0 = keep the connection
+    std::function<void(uint32_t command, const std::vector<uint8_t>& packet)> onPacket;  // every packet, unscrambled
 };
 
 struct ApiPacket {
@@ -155,6 +160,9 @@ struct NodeScript {
     uint64_t sessionId = 0xABCDEF0012345678ull;
     uint32_t nodeReceived = 3;
     uint16_t replyLengthField = 0;       // 0 = the right one; else written (and sent) as given
+    uint32_t resumeStatus = 200;
+    bool stream = true;                  // serve the tunnel stream after the session reply
+    uint32_t dropAfterDataFrames = 0;    // once per session: close the tunnel after this many data frames
 };
 
 struct NodeEvents {
@@ -167,6 +175,11 @@ struct NodeEvents {
     uint32_t resumeReceived = 0;
     int closedAfterAdmit = 0;            // admitted connections the client closed without a session
     int ended = 0;                       // connections finished (closed by either side)
+    uint32_t dataFrames = 0;             // client data frames received in the session
+    int pingsEchoed = 0;
+    int drops = 0;
+    std::vector<std::pair<uint32_t, uint16_t>> connects;  // listen address and port (network order)
+    uint64_t echoedBytes = 0;
 };
 
 class FakeNode : public FakeServer {
@@ -179,9 +192,25 @@ protected:
     void serve(FakeConnection& conn) override;
 
 private:
+    struct RelayConn {
+        uint32_t clientHandle = 0;
+        uint32_t delivered = 0;
+        uint32_t sentCount = 0;
+        uint32_t clientAcked = 0xFFFFFFFFu;
+        std::deque<std::vector<uint8_t>> pending;
+    };
+    void serveStream(FakeConnection& conn, uint32_t clientReceived);
     NodeScript m_script;
     mutable std::mutex m_mutex;
     NodeEvents m_events;
+    // The one session's state, kept across connections for resumes.
+    std::mutex m_sessionMutex;
+    uint32_t m_received = 0;
+    uint32_t m_nextSeq = 0;
+    std::map<uint32_t, std::vector<uint8_t>> m_sentFrames;  // by sequence, until acknowledged
+    std::map<uint32_t, RelayConn> m_conns;
+    uint32_t m_nextRemote = 1;
+    bool m_dropped = false;
 };
 
 }  // namespace tunnel_fake
