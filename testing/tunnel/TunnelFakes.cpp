@@ -337,12 +337,20 @@ void FakeApiServer::serve(FakeConnection& conn)
     uint64_t sendKey = key;
     int served = 0;
     std::vector<uint8_t> packet;
-    while (conn.readExact(kControlPacketSize, packet, 600000)) {
+    std::vector<uint8_t> rest;
+    // Packets announce their length in their first (scrambled) word.
+    while (conn.readExact(4, packet, 600000)) {
+        std::vector<uint8_t> head = packet;
+        unscramblePacket(head.data(), head.size(), receiveKey);
+        const uint32_t length = getU32(head.data());
+        if (length < 8 || length > kControlPacketMaxQueued || !conn.readExact(length - 4, rest, 10000))
+            return;
+        packet.insert(packet.end(), rest.begin(), rest.end());
         ApiPacket rec;
         rec.connection = conn.index();
         rec.key = receiveKey;
         unscramblePacket(packet.data(), packet.size(), receiveKey++);
-        rec.wellFormed = getU32(packet.data()) == kControlPacketSize;
+        rec.wellFormed = getU32(packet.data()) == kControlPacketSize || getU32(packet.data()) == 164;
         rec.command = getU32(packet.data() + 4);
         rec.bytes = packet;
         {

@@ -1,8 +1,10 @@
 // tunnel-tool config --app1 N --app2 N --api A [--api B ...] [--param X] [--no-prefix]
 //     prints a configuration string naming the API servers A, B, ... (one group each)
-// tunnel-tool fake --api A --node N --endpoint H:P [--endpoint ...] [--seconds S]
+// tunnel-tool fake --api A --node N --endpoint H:P [--endpoint ...] [--echo] [--seconds S]
 //                  [--api-port P] [--node-port P]
-//     runs an API server on A and a relay node on N for S seconds (default 20)
+//     runs an API server on A and a relay node on N for S seconds (default 20);
+//     the node relays every connection to an echo service (--echo states it),
+//     and the server prints a line per heartbeat and per statistics report
 // tunnel-tool probe CONFIG [--api-port P] [--node-port P]
 //     reads CONFIG, fetches the service directory, chooses a node and opens a session
 #include <arpa/inet.h>
@@ -31,7 +33,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: tunnel-tool config --app1 N --app2 N --api ADDR [--api ADDR ...] [--param X] [--no-prefix]\n"
-                 "       tunnel-tool fake --api ADDR --node ADDR --endpoint HOST:PORT [...] [--seconds S]\n"
+                 "       tunnel-tool fake --api ADDR --node ADDR --endpoint HOST:PORT [...] [--echo] [--seconds S]\n"
                  "                        [--api-port P] [--node-port P]\n"
                  "       tunnel-tool probe CONFIG [--api-port P] [--node-port P]\n");
     return 2;
@@ -112,6 +114,8 @@ int runFake(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--echo")
+            continue;
         bool ok = value != nullptr;
         if (ok && arg == "--api") {
             ok = (api = tunnel_fake::parseAddress(value)) != 0;
@@ -158,6 +162,14 @@ int runFake(int argc, char** argv)
     entry.ticket = getU32(random + 8) | 1;
     entry.addresses[0] = node;
     apiScript.nodeDirectory = tunnel_fake::nodeDirectoryReply({entry});
+    apiScript.onPacket = [](uint32_t command, const std::vector<uint8_t>& p) {
+        if (command == kCmdHeartbeat) {
+            std::printf("heartbeat\n");
+        } else if (command == 90008 && p.size() >= 128) {
+            std::printf("stats up %u down %u\n", getU32(p.data() + 120), getU32(p.data() + 124));
+        }
+        std::fflush(stdout);
+    };
     apiScript.heartbeatReply.assign(kReplyMinLength, 0);
     putU32(apiScript.heartbeatReply.data(), kReplyMinLength);
     tunnel_fake::NodeScript nodeScript;
