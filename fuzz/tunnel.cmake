@@ -6,3 +6,6 @@ zr_add_fuzzer(NAME fuzz_tunnel_config
 zr_add_fuzzer(NAME fuzz_tunnel_control
   SOURCES ${CMAKE_SOURCE_DIR}/fuzz/fuzz_tunnel_control.cpp
   LIBS zr_tunnel)
+zr_add_fuzzer(NAME fuzz_tunnel_stream
+  SOURCES ${CMAKE_SOURCE_DIR}/fuzz/fuzz_tunnel_stream.cpp
+  LIBS zr_tunnel)

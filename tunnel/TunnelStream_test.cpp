@@ -69,7 +69,8 @@ std::vector<uint8_t> dataFrame(size_t bodyLength)
     std::vector<uint8_t> f(bodyLength + 3, 0x44);
     putU16(f.data(), static_cast<uint16_t>(f.size()));
     f[2] = kFrameData;
-    f[3] = 9;  // a relay message type nobody handles
+    if (bodyLength > 0)
+        f[3] = 9;  // a relay message type nobody handles
     return f;
 }
 
