@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "testing/tunnel/TunnelFakes.h"
 #include "tunnel/TunnelCore.h"
@@ -60,6 +61,35 @@ TEST(Listeners, AcceptThreadsPerGroupOf64)
             threads += e.acceptThread.load() != 0;
         EXPECT_EQ(threads, endpoints == 64 ? 1 : 2);
         EXPECT_EQ(ctx.liveThreads.load(), threads);
+    }
+}
+
+// Ten connections waiting before the accept thread starts are all taken (and,
+// with a relay limit of 0, closed at once).
+TEST(Listeners, PendingConnectionsAreAllAccepted)
+{
+    TunnelContext ctx;
+    StopAtEnd stop{ctx};
+    aimAt(ctx, {}, 1);
+    const uint16_t port = htons(static_cast<uint16_t>(21000 + ::getpid() % 20000));
+    ASSERT_EQ(openListener(ctx, testAddress(8), port), 1);
+    std::vector<int> clients;
+    for (int i = 0; i < 10; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = testAddress(8);
+        sa.sin_port = port;
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+        clients.push_back(fd);
+    }
+    ASSERT_EQ(startAcceptThreads(ctx), 1);
+    for (int fd : clients) {
+        char b;
+        struct timeval tv {5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        EXPECT_EQ(::recv(fd, &b, 1, 0), 0);
+        ::close(fd);
     }
 }
 
