@@ -12,7 +12,7 @@
 
 #include "testing/tunnel/TunnelFakes.h"
 #include "tunnel/TunnelCore.h"
-#include "tunnel/TunnelTestSupport.h"
+#include "testing/tunnel/TunnelTestSupport.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tunnel/ApiChannel.h"
 #include "tunnel/TunnelCore.h"
 #include "tunnel/TunnelPackets.h"
-#include "tunnel/TunnelTestSupport.h"
+#include "testing/tunnel/TunnelTestSupport.h"
 
 namespace {
 

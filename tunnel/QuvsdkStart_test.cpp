@@ -18,7 +18,7 @@
 #include "tunnel/Relay.h"
 #include "tunnel/TunnelCore.h"
 #include "tunnel/TunnelStream.h"
-#include "tunnel/TunnelTestSupport.h"
+#include "testing/tunnel/TunnelTestSupport.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tunnel/Stats.h"
 #include "tunnel/TunnelCore.h"
 #include "tunnel/TunnelStream.h"
-#include "tunnel/TunnelTestSupport.h"
+#include "testing/tunnel/TunnelTestSupport.h"
 
 namespace {
 

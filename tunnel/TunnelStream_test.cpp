@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tunnel/TunnelCore.h"
-#include "tunnel/TunnelTestSupport.h"
+#include "testing/tunnel/TunnelTestSupport.h"
 
 namespace {
 
