@@ -98,8 +98,8 @@ void CMSG_MS_ROLE_TRADE_RECORD::Write(CBTArray& s) const {
 
 void CMSG_MS_ROLE_TRADE_RECORD::Read(CBTArray& s) {
     m_vecRecords.clear();
-    // At most 65535 records of 64 bytes; those past the data stay zero.
-    m_vecRecords.resize(s.ReadCount());
+    // Only the whole records the data holds.
+    m_vecRecords.resize(s.BoundCount(s.ReadCount(), kRecordSize));
     for (auto& r : m_vecRecords) s.ReadRaw(r.bytes.data(), kRecordSize);
 }
 

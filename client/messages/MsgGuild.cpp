@@ -14,14 +14,14 @@ uint64_t GetLE(const uint8_t* p, int bytes) {
 }
 int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(static_cast<uint32_t>(GetLE(p, 4))); }
 
-// i16 count, then fixed records; a record that does not fit stays as it was and the
-// position does not move. The count is at most 32767, so the list stays bounded.
+// i16 count, then fixed records; the count is cut to the whole records the data
+// still holds, so a short message cannot make the list large.
 template <class Rec>
 void ReadRawRecords(CBTArray& s, std::vector<Rec>& list) {
     const int16_t count = s.ReadInt16();
     list.clear();
     if (count <= 0) return;
-    list.resize(static_cast<size_t>(count));
+    list.resize(s.BoundCount(static_cast<uint32_t>(count), Rec::kSize));
     uint8_t block[Rec::kSize];
     for (Rec& r : list)
         if (s.ReadRaw(block, Rec::kSize)) r.Decode(block);

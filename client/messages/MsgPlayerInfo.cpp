@@ -37,9 +37,8 @@ void CMSG_MS_MYTITLES::Read(CBTArray& s) {
     const int16_t count = s.ReadInt16();
     m_vecTitles.clear();
     if (count <= 0) return;
-    // The list takes the count; entries beyond the data stay zero. The count is
-    // 16-bit, so this stays small.
-    m_vecTitles.resize(static_cast<size_t>(count));
+    // Only the whole entries the data holds.
+    m_vecTitles.resize(s.BoundCount(static_cast<uint32_t>(count), kTitleBytes));
     for (auto& t : m_vecTitles) {
         const uint8_t* p = s.TakeBytes(kTitleBytes);
         if (!p) continue;
