@@ -233,22 +233,7 @@ void CBTArray::WriteCString(const char* text) {
 
 // ---- readers ---------------------------------------------------------------
 
-uint64_t CBTArray::ReadVarUInt64Long() {
-    const uint8_t* d = GetData();
-    const int32_t len = GetLength();
-    uint64_t result = 0;
-    int shift = 0;
-    int32_t pos = m_nReadPos;
-    for (;;) {
-        if (pos >= len) throw kBTErrVarintOverrun;
-        const uint8_t b = d[pos++];
-        if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
-        shift += 7;
-        if ((b & 0x80) == 0) break;
-    }
-    m_nReadPos = pos;
-    return result;
-}
+void CBTArray::ThrowVarintOverrun() { throw kBTErrVarintOverrun; }
 
 float CBTArray::ReadFloat() {
     const uint8_t* p = TakeBytes(4);

@@ -102,16 +102,21 @@ public:
         return static_cast<uint16_t>(lo | (hi << 8));
     }
     uint64_t ReadVarUInt64() {
-        // One-byte values are the common case; longer ones take the loop.
-        const int32_t pos = m_nReadPos;
-        if (pos < GetLength()) {
-            const uint8_t b = GetData()[pos];
-            if (b < 0x80) {
-                m_nReadPos = pos + 1;
-                return b;
-            }
+        // Over local copies of the data, length and position: one store at the end.
+        const uint8_t* d = GetData();
+        const int32_t len = GetLength();
+        int32_t pos = m_nReadPos;
+        uint64_t result = 0;
+        int shift = 0;
+        for (;;) {
+            if (pos >= len) ThrowVarintOverrun();
+            const uint8_t b = d[pos++];
+            if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
+            shift += 7;
+            if ((b & 0x80) == 0) break;
         }
-        return ReadVarUInt64Long();
+        m_nReadPos = pos;
+        return result;
     }
     void ReadString(std::string& out);
     std::string ReadStringValue();
@@ -164,7 +169,7 @@ private:
         for (size_t i = 0; i < sizeof(U); ++i) v = static_cast<U>(v | (static_cast<U>(p[i]) << (8 * i)));
         return v;
     }
-    uint64_t ReadVarUInt64Long();
+    [[noreturn]] static void ThrowVarintOverrun();
 
     // Field order follows the stream's documented layout.
     uint8_t m_nMode = kModeFixed;
