@@ -103,28 +103,27 @@ void BM_MoveRead(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveRead);
 
-// Baseline: copying the same bytes the move message occupies.
-void BM_MoveMemcpyBaseline(benchmark::State& state) {
-    CBaseMessage src(1702010);
-    SampleMove().Write(src);
-    std::vector<uint8_t> dst(static_cast<size_t>(src.GetLength()));
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.GetData(), dst.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_MoveMemcpyBaseline);
-
-void BM_MixedMemcpyBaseline(benchmark::State& state) {
-    CBTArray src;
-    WriteMixed(src);
+// Baseline: copying the same bytes the stream holds.
+void CopyLoop(benchmark::State& state, const CBTArray& src) {
     std::vector<uint8_t> dst(static_cast<size_t>(src.GetLength()));
     for (auto _ : state) {
         std::memcpy(dst.data(), src.GetData(), dst.size());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * src.GetLength());
+}
+
+void BM_MoveMemcpyBaseline(benchmark::State& state) {
+    CBaseMessage src(1702010);
+    SampleMove().Write(src);
+    CopyLoop(state, src);
+}
+BENCHMARK(BM_MoveMemcpyBaseline);
+
+void BM_MixedMemcpyBaseline(benchmark::State& state) {
+    CBTArray src;
+    WriteMixed(src);
+    CopyLoop(state, src);
 }
 BENCHMARK(BM_MixedMemcpyBaseline);
 
@@ -205,15 +204,7 @@ void BM_Move1KiBReadRegistry(benchmark::State& state) {
 }
 BENCHMARK(BM_Move1KiBReadRegistry);
 
-void BM_Move1KiBMemcpy(benchmark::State& state) {
-    const CBaseMessage& src = HeavyMoveMessage();
-    std::vector<uint8_t> dst(static_cast<size_t>(src.GetLength()));
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.GetData(), dst.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * src.GetLength());
-}
+void BM_Move1KiBMemcpy(benchmark::State& state) { CopyLoop(state, HeavyMoveMessage()); }
 BENCHMARK(BM_Move1KiBMemcpy);
 
 }  // namespace
