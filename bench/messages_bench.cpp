@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "messages/CBTArray.h"
+#include "messages/MessageRegistry.h"
 #include "messages/MsgActor.h"
 
 namespace {
@@ -102,22 +103,8 @@ void BM_MoveRead(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveRead);
 
-// Baseline: copying the same bytes the move message occupies.
-void BM_MoveMemcpyBaseline(benchmark::State& state) {
-    CBaseMessage src(1702010);
-    SampleMove().Write(src);
-    std::vector<uint8_t> dst(static_cast<size_t>(src.GetLength()));
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.GetData(), dst.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_MoveMemcpyBaseline);
-
-void BM_MixedMemcpyBaseline(benchmark::State& state) {
-    CBTArray src;
-    WriteMixed(src);
+// Baseline: copying the same bytes the stream holds.
+void CopyLoop(benchmark::State& state, const CBTArray& src) {
     std::vector<uint8_t> dst(static_cast<size_t>(src.GetLength()));
     for (auto _ : state) {
         std::memcpy(dst.data(), src.GetData(), dst.size());
@@ -125,6 +112,99 @@ void BM_MixedMemcpyBaseline(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * src.GetLength());
 }
+
+void BM_MoveMemcpyBaseline(benchmark::State& state) {
+    CBaseMessage src(1702010);
+    SampleMove().Write(src);
+    CopyLoop(state, src);
+}
+BENCHMARK(BM_MoveMemcpyBaseline);
+
+void BM_MixedMemcpyBaseline(benchmark::State& state) {
+    CBTArray src;
+    WriteMixed(src);
+    CopyLoop(state, src);
+}
 BENCHMARK(BM_MixedMemcpyBaseline);
+
+// A field-heavy move: every feature field present, lists and entries filled,
+// sized so that the body is 999 bytes (about 1 KiB on the wire).
+CMSG_MS_MOVE HeavyMove() {
+    CMSG_MS_MOVE m;
+    m.m_byDir = 5;
+    m.m_nX = 1312;
+    m.m_nY = -287;
+    m.m_nValue1 = 700000;
+    m.m_nValue2 = -300;
+    m.m_nValue3 = 12000;
+    ActorFeature& f = m.m_feature;
+    f.m_nValue0 = 1101; f.m_nValue1 = -2; f.m_nValue2 = 40; f.m_nValue3 = 65536; f.m_nValue4 = 7;
+    f.m_nValue5 = 123456; f.m_nValue6 = -99999; f.m_wValue7 = 300; f.m_nValue8 = 1 << 20;
+    f.m_nValue9 = -1200; f.m_byValue10 = 200; f.m_wValue11 = 4000; f.m_wValue12 = 60000;
+    f.m_byValue13 = 1; f.m_byValue14 = 2; f.m_byValue15 = 130; f.m_byValue16 = 4; f.m_byValue17 = 255;
+    f.m_byValue18 = 6; f.m_wValue19 = 1000; f.m_wValue20 = 20000; f.m_byValue21 = 21; f.m_byValue22 = 22;
+    f.m_dwValue23 = 0xDEADBEEF; f.m_byValue24 = 24; f.m_nValue25 = -25000000; f.m_nValue26 = 123456789012LL;
+    f.m_nValue27 = 27; f.m_nValue28 = -28; f.m_nValue29 = -(1LL << 40);
+    for (int i = 0; i < 40; ++i) f.m_vecValues.push_back(static_cast<uint16_t>(i * 1000 + 7));
+    for (int i = 0; i < 30; ++i) f.m_vecPairs.emplace_back(i * 70001, -i * 3);
+    for (int i = 0; i < 12; ++i) {
+        ActorFeatureEntry e;
+        e.m_nId = 5000 + i;
+        e.m_strText = "effect-" + std::to_string(i);
+        e.m_nField1 = i; e.m_nField2 = i * 300; e.m_nField3 = -i; e.m_nField4 = i << 16; e.m_nField5 = 5;
+        e.m_nField6 = 600000; e.m_nField7 = -7; e.m_nField8 = 8 * i; e.m_nField9 = 99;
+        f.m_vecEntries.push_back(e);
+    }
+    std::strcpy(f.m_szText, "a-player-name");
+    f.m_nTail = 0x1122334455LL;
+    // Pad with short list values until the body is exactly 999 bytes.
+    for (;;) {
+        CBaseMessage probe(1702010);
+        m.Write(probe);
+        const int32_t body = probe.GetLength() - probe.GetHeaderLength();
+        if (body >= 999) break;
+        f.m_vecValues.push_back(1);
+    }
+    return m;
+}
+
+CBaseMessage& HeavyMoveMessage() {
+    static CBaseMessage* msg = [] {
+        auto* m = new CBaseMessage(1702010);
+        HeavyMove().Write(*m);
+        return m;
+    }();
+    return *msg;
+}
+
+void BM_Move1KiBReadReused(benchmark::State& state) {
+    const CBaseMessage& src = HeavyMoveMessage();
+    CBaseMessage msg;
+    CMSG_MS_MOVE m;
+    for (auto _ : state) {
+        msg.Attach(src.GetData(), src.GetLength());
+        m.Read(msg);
+        benchmark::DoNotOptimize(m.m_feature.m_nTail);
+    }
+    state.counters["body_bytes"] = src.GetLength() - src.GetHeaderLength();
+    state.SetBytesProcessed(state.iterations() * src.GetLength());
+}
+BENCHMARK(BM_Move1KiBReadReused);
+
+void BM_Move1KiBReadRegistry(benchmark::State& state) {
+    const CBaseMessage& src = HeavyMoveMessage();
+    (void)MessageRegistry::Instance();
+    CBaseMessage msg;
+    for (auto _ : state) {
+        msg.Attach(src.GetData(), src.GetLength());
+        auto body = ReadMessageBody(msg);
+        benchmark::DoNotOptimize(body.get());
+    }
+    state.SetBytesProcessed(state.iterations() * src.GetLength());
+}
+BENCHMARK(BM_Move1KiBReadRegistry);
+
+void BM_Move1KiBMemcpy(benchmark::State& state) { CopyLoop(state, HeavyMoveMessage()); }
+BENCHMARK(BM_Move1KiBMemcpy);
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <pugixml.hpp>
 #include <unzip.h>
 
+#include "os/TextCodec.h"
+#include "os/ZipMemoryReader.h"
+
 // ---- values ----
 
 XLCellValue XLCellValue::Bool(bool v) {
@@ -102,57 +105,9 @@ bool XLParseCellReference(const char* ref, uint32_t& row, uint16_t& column) {
 
 namespace {
 
-struct MemoryStream {
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
-};
-
-voidpf ZCALLBACK MemOpen(voidpf opaque, const void*, int) {
-    auto* s = static_cast<MemoryStream*>(opaque);
-    s->pos = 0;
-    return s;
-}
-uLong ZCALLBACK MemRead(voidpf, voidpf stream, void* buf, uLong size) {
-    auto* s = static_cast<MemoryStream*>(stream);
-    size_t left = s->size - s->pos;
-    size_t n = size < left ? static_cast<size_t>(size) : left;
-    if (n != 0) std::memcpy(buf, s->data + s->pos, n);
-    s->pos += n;
-    return static_cast<uLong>(n);
-}
-uLong ZCALLBACK MemWrite(voidpf, voidpf, const void*, uLong) { return 0; }
-ZPOS64_T ZCALLBACK MemTell(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->pos; }
-long ZCALLBACK MemSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* s = static_cast<MemoryStream*>(stream);
-    uint64_t base;
-    switch (origin) {
-        case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-        case ZLIB_FILEFUNC_SEEK_CUR: base = s->pos; break;
-        case ZLIB_FILEFUNC_SEEK_END: base = s->size; break;
-        default: return -1;
-    }
-    if (offset > s->size || base + offset > s->size) return -1;
-    s->pos = static_cast<size_t>(base + offset);
-    return 0;
-}
-int ZCALLBACK MemClose(voidpf, voidpf) { return 0; }
-int ZCALLBACK MemError(voidpf, voidpf) { return 0; }
-
 class ZipReader {
 public:
-    ZipReader(const uint8_t* bytes, size_t size) : m_stream{bytes, size, 0} {
-        zlib_filefunc64_def f{};
-        f.zopen64_file = MemOpen;
-        f.zread_file = MemRead;
-        f.zwrite_file = MemWrite;
-        f.ztell64_file = MemTell;
-        f.zseek64_file = MemSeek;
-        f.zclose_file = MemClose;
-        f.zerror_file = MemError;
-        f.opaque = &m_stream;
-        m_zip = unzOpen2_64("memory", &f);
-    }
+    ZipReader(const uint8_t* bytes, size_t size) : m_stream{bytes, size, 0} { m_zip = OpenZipInMemory(m_stream); }
     ~ZipReader() {
         if (m_zip != nullptr) unzClose(m_zip);
     }
@@ -187,7 +142,7 @@ public:
     }
 
 private:
-    MemoryStream m_stream;
+    ZipMemorySource m_stream;
     unzFile m_zip = nullptr;
 };
 
@@ -220,19 +175,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // Workbook strings write characters XML cannot carry (control characters) as
 // "_xHHHH_"; "_x005F_" stands for a literal underscore.
 std::string DecodeEscapes(const char* text) {
@@ -251,7 +193,7 @@ std::string DecodeEscapes(const char* text) {
             if (hex && p[6] == '_') {
                 uint32_t cp = static_cast<uint32_t>((d[0] << 12) | (d[1] << 8) | (d[2] << 4) | d[3]);
                 if (cp != 0 && !(cp >= 0xD800 && cp <= 0xDFFF)) {
-                    AppendUtf8(out, cp);
+                    textcodec::AppendUtf8(out, cp);
                     p += 7;
                     continue;
                 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/ZRBase.h"
+#include "os/ByteOrder.h"
 #include "core/ZRCipherTables.h"
 #include "core/ZRCompress.h"
 #include "core/ZREngine.h"
@@ -42,12 +43,12 @@ void EncipherPass(const uint32_t* table, uint8_t* bytes, size_t count, uint8_t s
     const size_t blocks = count / 20;
     for (size_t b = 0; b < blocks; ++b) {
         uint8_t* p = bytes + b * 20;
-        uint32_t w0 = ReadLe32(p) ^ table[(start + b) & 0xFF];
-        WriteLe32(p, w0);
-        WriteLe32(p + 4, ReadLe32(p + 4) ^ table[(w0 >> 24) & 0xFF]);
-        WriteLe32(p + 8, ReadLe32(p + 8) ^ table[(w0 >> 8) & 0xFF]);
-        WriteLe32(p + 12, ReadLe32(p + 12) ^ table[w0 & 0xFF]);
-        WriteLe32(p + 16, ReadLe32(p + 16) ^ table[(w0 >> 16) & 0xFF]);
+        uint32_t w0 = byteorder::LoadLe32(p) ^ table[(start + b) & 0xFF];
+        byteorder::StoreLe32(p, w0);
+        byteorder::StoreLe32(p + 4, byteorder::LoadLe32(p + 4) ^ table[(w0 >> 24) & 0xFF]);
+        byteorder::StoreLe32(p + 8, byteorder::LoadLe32(p + 8) ^ table[(w0 >> 8) & 0xFF]);
+        byteorder::StoreLe32(p + 12, byteorder::LoadLe32(p + 12) ^ table[w0 & 0xFF]);
+        byteorder::StoreLe32(p + 16, byteorder::LoadLe32(p + 16) ^ table[(w0 >> 16) & 0xFF]);
     }
     uint8_t* t = bytes + blocks * 20;
     for (size_t i = 0; i < count % 20; ++i) t[i] ^= static_cast<uint8_t>(tail + i);
@@ -57,12 +58,12 @@ void DecipherPass(const uint32_t* table, uint8_t* bytes, size_t count, uint8_t s
     const size_t blocks = count / 20;
     for (size_t b = 0; b < blocks; ++b) {
         uint8_t* p = bytes + b * 20;
-        uint32_t w0 = ReadLe32(p);
-        WriteLe32(p + 4, ReadLe32(p + 4) ^ table[(w0 >> 24) & 0xFF]);
-        WriteLe32(p + 8, ReadLe32(p + 8) ^ table[(w0 >> 8) & 0xFF]);
-        WriteLe32(p + 12, ReadLe32(p + 12) ^ table[w0 & 0xFF]);
-        WriteLe32(p + 16, ReadLe32(p + 16) ^ table[(w0 >> 16) & 0xFF]);
-        WriteLe32(p, w0 ^ table[(start + b) & 0xFF]);
+        uint32_t w0 = byteorder::LoadLe32(p);
+        byteorder::StoreLe32(p + 4, byteorder::LoadLe32(p + 4) ^ table[(w0 >> 24) & 0xFF]);
+        byteorder::StoreLe32(p + 8, byteorder::LoadLe32(p + 8) ^ table[(w0 >> 8) & 0xFF]);
+        byteorder::StoreLe32(p + 12, byteorder::LoadLe32(p + 12) ^ table[w0 & 0xFF]);
+        byteorder::StoreLe32(p + 16, byteorder::LoadLe32(p + 16) ^ table[(w0 >> 16) & 0xFF]);
+        byteorder::StoreLe32(p, w0 ^ table[(start + b) & 0xFF]);
     }
     uint8_t* t = bytes + blocks * 20;
     for (size_t i = 0; i < count % 20; ++i) t[i] ^= static_cast<uint8_t>(tail + i);

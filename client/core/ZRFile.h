@@ -24,18 +24,6 @@ bool UnpackZrc(std::vector<uint8_t>& packedInPlace, std::vector<uint8_t>& out);
 void Encipher(const uint32_t* table, uint8_t* bytes, size_t count);
 void Decipher(const uint32_t* table, uint8_t* bytes, size_t count);
 
-// The cipher's word access: little-endian 32-bit words at any byte address.
-inline uint32_t ReadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-inline void WriteLe32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 // One pass of the block cipher both encodings use (the stored values run it with
 // their own table and pass constants): 20-byte blocks of five little-endian words,
 // the first mixed with table[start + block], the other four with entries chosen by

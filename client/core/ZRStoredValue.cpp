@@ -12,6 +12,7 @@
 #include "core/ZRFile.h"
 #include "core/ZRGlobals.h"
 #include "core/ZRText.h"
+#include "os/ByteOrder.h"
 
 namespace {
 const char kMarker[] = "\xE9\xBE\x8D";  // "龍"
@@ -59,11 +60,11 @@ void SetStoredValueKey(const std::string& keyText) {
     // 32 SHA-256 blocks of (counter, key) give the 1024 bytes of the table.
     for (uint32_t block = 0; block < 32; ++block) {
         std::string input(4, '\0');
-        ZRFile::WriteLe32(reinterpret_cast<uint8_t*>(input.data()), block);
+        byteorder::StoreLe32(reinterpret_cast<uint8_t*>(input.data()), block);
         input += keyText;
         uint8_t digest[SHA256_DIGEST_LENGTH];
         SHA256(reinterpret_cast<const uint8_t*>(input.data()), input.size(), digest);
-        for (int w = 0; w < 8; ++w) g_customTable[block * 8 + w] = ZRFile::ReadLe32(digest + w * 4);
+        for (int w = 0; w < 8; ++w) g_customTable[block * 8 + w] = byteorder::LoadLe32(digest + w * 4);
     }
     g_bCustomKey = true;
 }

@@ -1,33 +1,11 @@
 #include "core/ZRText.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "engine/CCStringUtils.h"
-
-int IconvConvert(const char* fromName, const char* toName, const char* in, size_t inLen, char* out,
-                 size_t outSize) {
-    iconv_t cd = iconv_open(toName, fromName);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
-    std::memset(out, 0, outSize);
-    char* inPtr = const_cast<char*>(in);
-    size_t inLeft = inLen;
-    char* outPtr = out;
-    size_t outLeft = outSize;
-    size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    int result = 0;
-    if (rc == static_cast<size_t>(-1)) result = -1;
-    // Flush any shift state; an incomplete trailing sequence also counts as failure.
-    if (result == 0 && iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) result = -1;
-    if (inLeft != 0) result = -1;
-    iconv_close(cd);
-    return result;
-}
 
 namespace {
 
@@ -90,7 +68,7 @@ std::string WideToUtf8ViaIconv(std::u16string text) {
 std::u16string Utf8ToWide(std::string text) {
     std::u16string out;
     if (text.empty()) return out;
-    if (!cocos2d::StringUtils::UTF8ToUTF16(text, out)) return std::u16string();
+    if (!textcodec::Utf8ToUtf16(text, out)) return std::u16string();
     return out;
 }
 
@@ -99,7 +77,7 @@ std::string WideToUtf8(std::u16string text) {
     if (zero != std::u16string::npos) text.resize(zero);
     std::string out;
     if (text.empty()) return out;
-    if (!cocos2d::StringUtils::UTF16ToUTF8(text, out)) return std::string();
+    if (!textcodec::Utf16ToUtf8(text, out)) return std::string();
     return out;
 }
 

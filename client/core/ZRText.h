@@ -8,10 +8,11 @@
 
 #include <fmt/printf.h>
 
+#include "os/TextCodec.h"
+
 // 0 on success, -1 when the converter cannot be opened, the input is invalid or
 // the output buffer is too small. The output buffer is cleared first.
-int IconvConvert(const char* fromName, const char* toName, const char* in, size_t inLen, char* out,
-                 size_t outSize);
+using textcodec::IconvConvert;
 
 std::string GbkToUtf8(std::string text);          // failure: the input unchanged
 std::string Utf8ToGbk(std::string text);          // failure: the input unchanged

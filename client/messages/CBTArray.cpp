@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "os/ByteOrder.h"
+
 const char* const kBTErrWrongCall = "错误调用";
 const char* const kBTErrStringTooBig = "GetString Error nStringSize to big!";
 const char* const kBTErrVarintOverrun = "Variable-length int over 10 bytes.";
@@ -14,12 +16,6 @@ inline uint32_t ZigZag32(int32_t n) {
 }
 inline uint64_t ZigZag64(int64_t n) {
     return (static_cast<uint64_t>(n) << 1) ^ static_cast<uint64_t>(n >> 63);
-}
-inline int32_t UnZigZag32(uint32_t u) {
-    return static_cast<int32_t>((u >> 1) ^ (0u - (u & 1u)));
-}
-inline int64_t UnZigZag64(uint64_t u) {
-    return static_cast<int64_t>((u >> 1) ^ (0ull - (u & 1ull)));
 }
 
 }  // namespace
@@ -35,28 +31,8 @@ CBTArray::~CBTArray() {
     m_nAttachedLength = 0;
 }
 
-int32_t CBTArray::GetLength() const {
-    return m_bAttached ? m_nAttachedLength : static_cast<int32_t>(m_vecData.size());
-}
-
-const uint8_t* CBTArray::GetData() const {
-    return m_bAttached ? m_pAttached : m_vecData.data();
-}
-
-int32_t CBTArray::Remaining() const {
-    const int32_t left = GetLength() - m_nReadPos;
-    return left > 0 ? left : 0;
-}
-
 void CBTArray::SetReadPos(int32_t pos) {
     m_nReadPos = std::clamp(pos, 0, GetLength());
-}
-
-const uint8_t* CBTArray::TakeBytes(int32_t n) {
-    if (n < 0 || Remaining() < n) return nullptr;
-    const uint8_t* p = GetData() + m_nReadPos;
-    m_nReadPos += n;
-    return p;
 }
 
 void CBTArray::SeekToBody() {
@@ -181,7 +157,7 @@ void CBTArray::WriteUInt32(uint32_t v) {
         return;
     }
     uint8_t b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+    byteorder::StoreLe32(b, v);
     AppendRaw(b, 4);
 }
 
@@ -201,7 +177,7 @@ void CBTArray::WriteUInt64(uint64_t v) {
         return;
     }
     uint8_t b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+    byteorder::StoreLe64(b, v);
     AppendRaw(b, 8);
 }
 
@@ -210,7 +186,7 @@ void CBTArray::WriteFloat(float v) {
     uint32_t u;
     std::memcpy(&u, &v, 4);
     uint8_t b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
+    byteorder::StoreLe32(b, u);
     AppendRaw(b, 4);
 }
 
@@ -257,87 +233,15 @@ void CBTArray::WriteCString(const char* text) {
 
 // ---- readers ---------------------------------------------------------------
 
-uint64_t CBTArray::ReadVarUInt64() {
-    const uint8_t* d = GetData();
-    const int32_t len = GetLength();
-    uint64_t result = 0;
-    int shift = 0;
-    int32_t pos = m_nReadPos;
-    for (;;) {
-        if (pos >= len) throw kBTErrVarintOverrun;
-        const uint8_t b = d[pos++];
-        if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
-        shift += 7;
-        if ((b & 0x80) == 0) break;
-    }
-    m_nReadPos = pos;
-    return result;
-}
-
-uint8_t CBTArray::ReadUInt8() {
-    if (Remaining() < 1) return 0;
-    return GetData()[m_nReadPos++];
-}
-
-int16_t CBTArray::ReadInt16() {
-    if (IsVarint()) {
-        const uint32_t low = static_cast<uint32_t>(ReadVarUInt64());
-        return static_cast<int16_t>(UnZigZag32(low));
-    }
-    const uint8_t* p = TakeBytes(2);
-    if (!p) return 0;
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
-uint16_t CBTArray::ReadUInt16() {
-    if (IsVarint()) return static_cast<uint16_t>(ReadVarUInt64());
-    const uint8_t* p = TakeBytes(2);
-    if (!p) return 0;
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-int32_t CBTArray::ReadInt32() {
-    if (IsVarint()) return UnZigZag32(static_cast<uint32_t>(ReadVarUInt64()));
-    return static_cast<int32_t>(ReadUInt32());
-}
-
-uint32_t CBTArray::ReadUInt32() {
-    if (IsVarint()) return static_cast<uint32_t>(ReadVarUInt64());
-    const uint8_t* p = TakeBytes(4);
-    if (!p) return 0;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return v;
-}
-
-int64_t CBTArray::ReadInt64() {
-    if (IsVarint()) return UnZigZag64(ReadVarUInt64());
-    return static_cast<int64_t>(ReadUInt64());
-}
-
-uint64_t CBTArray::ReadUInt64() {
-    if (IsVarint()) return ReadVarUInt64();
-    const uint8_t* p = TakeBytes(8);
-    if (!p) return 0;
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    return v;
-}
+void CBTArray::ThrowVarintOverrun() { throw kBTErrVarintOverrun; }
 
 float CBTArray::ReadFloat() {
     const uint8_t* p = TakeBytes(4);
     if (!p) return 0.0f;
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(p[i]) << (8 * i);
+    const uint32_t u = byteorder::LoadLe32(p);
     float f;
     std::memcpy(&f, &u, 4);
     return f;
-}
-
-uint16_t CBTArray::ReadCount() {
-    const uint8_t lo = ReadUInt8();
-    const uint8_t hi = ReadUInt8();
-    return static_cast<uint16_t>(lo | (hi << 8));
 }
 
 void CBTArray::ReadString(std::string& out) {

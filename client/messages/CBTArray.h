@@ -43,14 +43,23 @@ public:
     void SetMode(uint8_t mode) { m_nMode = mode ? kModeVarint : kModeFixed; }
     bool IsVarint() const { return m_nMode == kModeVarint; }
     bool IsAttached() const { return m_bAttached != 0; }
-    int32_t GetLength() const;
-    const uint8_t* GetData() const;
+    int32_t GetLength() const { return m_bAttached ? m_nAttachedLength : static_cast<int32_t>(m_vecData.size()); }
+    const uint8_t* GetData() const { return m_bAttached ? m_pAttached : m_vecData.data(); }
     int32_t GetReadPos() const { return m_nReadPos; }
     void SetReadPos(int32_t pos);
     int32_t GetHeaderLength() const { return m_nHeaderLength; }
-    int32_t Remaining() const;
+    int32_t Remaining() const {
+        const int32_t left = GetLength() - m_nReadPos;
+        return left > 0 ? left : 0;
+    }
     size_t Capacity() const { return m_vecData.capacity(); }
-    const uint8_t* TakeBytes(int32_t n);
+    // The next n bytes, or null (position unmoved) when fewer remain.
+    const uint8_t* TakeBytes(int32_t n) {
+        if (n < 0 || Remaining() < n) return nullptr;
+        const uint8_t* p = GetData() + m_nReadPos;
+        m_nReadPos += n;
+        return p;
+    }
     void SeekToBody();
 
     // Writers (throw "错误调用" when attached).
@@ -70,17 +79,45 @@ public:
     void WriteVarUInt32(uint32_t v);
     void WriteVarUInt64(uint64_t v);
 
-    // Readers.
-    uint8_t ReadUInt8();
-    int16_t ReadInt16();
-    uint16_t ReadUInt16();
-    int32_t ReadInt32();
-    uint32_t ReadUInt32();
-    int64_t ReadInt64();
-    uint64_t ReadUInt64();
+    // Readers. The integer readers are inline (they carry every message field);
+    // each checks the bytes left: a fixed-width value that does not fit reads as
+    // 0 without moving, a varint running past the data throws.
+    uint8_t ReadUInt8() { return m_nReadPos < GetLength() ? GetData()[m_nReadPos++] : 0; }
+    int16_t ReadInt16() {
+        if (IsVarint()) return static_cast<int16_t>(UnZigZag32(static_cast<uint32_t>(ReadVarUInt64())));
+        return static_cast<int16_t>(ReadFixed<uint16_t>());
+    }
+    uint16_t ReadUInt16() { return IsVarint() ? static_cast<uint16_t>(ReadVarUInt64()) : ReadFixed<uint16_t>(); }
+    int32_t ReadInt32() {
+        if (IsVarint()) return UnZigZag32(static_cast<uint32_t>(ReadVarUInt64()));
+        return static_cast<int32_t>(ReadFixed<uint32_t>());
+    }
+    uint32_t ReadUInt32() { return IsVarint() ? static_cast<uint32_t>(ReadVarUInt64()) : ReadFixed<uint32_t>(); }
+    int64_t ReadInt64() { return IsVarint() ? UnZigZag64(ReadVarUInt64()) : static_cast<int64_t>(ReadFixed<uint64_t>()); }
+    uint64_t ReadUInt64() { return IsVarint() ? ReadVarUInt64() : ReadFixed<uint64_t>(); }
     float ReadFloat();
-    uint16_t ReadCount();
-    uint64_t ReadVarUInt64();
+    uint16_t ReadCount() {  // byte by byte: a lone last byte is the low half
+        const uint8_t lo = ReadUInt8();
+        const uint8_t hi = ReadUInt8();
+        return static_cast<uint16_t>(lo | (hi << 8));
+    }
+    uint64_t ReadVarUInt64() {
+        // Over local copies of the data, length and position: one store at the end.
+        const uint8_t* d = GetData();
+        const int32_t len = GetLength();
+        int32_t pos = m_nReadPos;
+        uint64_t result = 0;
+        int shift = 0;
+        for (;;) {
+            if (pos >= len) ThrowVarintOverrun();
+            const uint8_t b = d[pos++];
+            if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
+            shift += 7;
+            if ((b & 0x80) == 0) break;
+        }
+        m_nReadPos = pos;
+        return result;
+    }
     void ReadString(std::string& out);
     std::string ReadStringValue();
     void ReadCharArray(char* dst, int32_t capacity);
@@ -112,6 +149,9 @@ public:
     // Smallest number of bytes an integer of the given width takes in this mode.
     int32_t MinIntBytes(int32_t fixedWidth) const { return IsVarint() ? 1 : fixedWidth; }
 
+    static int32_t UnZigZag32(uint32_t u) { return static_cast<int32_t>((u >> 1) ^ (0u - (u & 1u))); }
+    static int64_t UnZigZag64(uint64_t u) { return static_cast<int64_t>((u >> 1) ^ (0ull - (u & 1ull))); }
+
 protected:
     void CheckWritable() const;
     void AppendRaw(const void* p, size_t n);
@@ -120,6 +160,17 @@ protected:
     void PatchBytes(int32_t offset, const void* p, int32_t n);
 
 private:
+    // Little-endian, sizeof(U) bytes; 0 without moving when fewer remain.
+    template <class U>
+    U ReadFixed() {
+        const uint8_t* p = TakeBytes(static_cast<int32_t>(sizeof(U)));
+        if (!p) return 0;
+        U v = 0;
+        for (size_t i = 0; i < sizeof(U); ++i) v = static_cast<U>(v | (static_cast<U>(p[i]) << (8 * i)));
+        return v;
+    }
+    [[noreturn]] static void ThrowVarintOverrun();
+
     // Field order follows the stream's documented layout.
     uint8_t m_nMode = kModeFixed;
     int32_t m_nShrink = kShrinkThreshold;

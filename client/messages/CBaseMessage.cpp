@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "os/ByteOrder.h"
+
 CBaseMessage::CBaseMessage() : CBaseMessage(kNoId) {}
 
 CBaseMessage::CBaseMessage(int32_t id) : m_nMsgId(id) {
@@ -25,8 +27,7 @@ void CBaseMessage::SetId(int32_t id) {
     m_nMsgId = id;
     if (GetLength() >= kHeaderLength) {
         uint8_t b[4];
-        const uint32_t u = static_cast<uint32_t>(id);
-        for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
+        byteorder::StoreLe32(b, static_cast<uint32_t>(id));
         PatchBytes(0, b, 4);
     }
 }
@@ -36,7 +37,7 @@ void CBaseMessage::SetObjectId(uint64_t id) {
     m_nObjectId = id;
     if (GetLength() >= kHeaderLength) {
         uint8_t b[8];
-        for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(id >> (8 * i));
+        byteorder::StoreLe64(b, id);
         PatchBytes(4, b, 8);
     }
 }

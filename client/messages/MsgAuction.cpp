@@ -56,15 +56,6 @@ void ReadAuctionList(CBTArray& s, std::vector<AuctionItem>& items, bool ownOrder
     }
 }
 
-void PutLE(uint8_t* p, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t GetLE(const uint8_t* p, int bytes) {
-    uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    return v;
-}
-
 }  // namespace
 
 void CMSG_MS_AUCTION_OWN_ITEMS::Write(CBTArray& s) const { WriteAuctionList(s, m_vecItems, true); }
@@ -98,8 +89,8 @@ void CMSG_MS_ROLE_TRADE_RECORD::Write(CBTArray& s) const {
 
 void CMSG_MS_ROLE_TRADE_RECORD::Read(CBTArray& s) {
     m_vecRecords.clear();
-    // At most 65535 records of 64 bytes; those past the data stay zero.
-    m_vecRecords.resize(s.ReadCount());
+    // Only the whole records the data holds.
+    m_vecRecords.resize(s.BoundCount(s.ReadCount(), kRecordSize));
     for (auto& r : m_vecRecords) s.ReadRaw(r.bytes.data(), kRecordSize);
 }
 
@@ -134,22 +125,6 @@ void CMSG_CLIENT_OPENSTALL::Read(CBTArray& s) {
         g.m_byMoneyType = s.ReadUInt8();
         g.m_wIndex = s.ReadUInt16();
     }
-}
-
-void StallState::Encode(uint8_t* out) const {
-    out[0] = m_byOpen;
-    out[1] = m_byReserved;
-    PutLE(out + 2, m_wValue, 2);
-    std::memcpy(out + 4, m_szName.data(), m_szName.size());
-    PutLE(out + 32, static_cast<uint32_t>(m_nValue), 4);
-}
-
-void StallState::Decode(const uint8_t* in) {
-    m_byOpen = in[0];
-    m_byReserved = in[1];
-    m_wValue = static_cast<uint16_t>(GetLE(in + 2, 2));
-    std::memcpy(m_szName.data(), in + 4, m_szName.size());
-    m_nValue = static_cast<int32_t>(static_cast<uint32_t>(GetLE(in + 32, 4)));
 }
 
 void CMSG_MS_OPENSTALL::Write(CBTArray& s) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "messages/MessageFields.h"
+#include "messages/RawRecord.h"
 #include "messages/Records.h"
 
 // One auction entry. Two wire orders exist; they differ only in where the starting
@@ -50,8 +51,10 @@ struct StallState {
     int32_t m_nValue = 0;
 
     std::string Name() const { return std::string(m_szName.data(), strnlen(m_szName.data(), m_szName.size())); }
-    void Encode(uint8_t* out) const;
-    void Decode(const uint8_t* in);
+    void Encode(uint8_t* out) const { rawrec::Encode(*this, out); }
+    void Decode(const uint8_t* in) { rawrec::Decode(*this, in); }
+    using T = StallState;
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::m_byOpen>, rawrec::At<&T::m_byReserved>, rawrec::At<&T::m_wValue>, rawrec::At<&T::m_szName>, rawrec::At<&T::m_nValue>>{}; }
     bool operator==(const StallState&) const = default;
 };
 

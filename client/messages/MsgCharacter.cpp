@@ -18,24 +18,9 @@ void CMSG_MS_MONEYCHANGED::Read(CBTArray& s) {
         if ((m_wTypeMask >> i) & 1) m_anAmounts[i] = s.ReadInt64();
 }
 
-void BonusTable::Write(CBTArray& s) const {
-    uint8_t raw[72];
-    for (int i = 0; i < 9; ++i) {
-        const uint64_t u = static_cast<uint64_t>(m_anValues[i]);
-        for (int b = 0; b < 8; ++b) raw[i * 8 + b] = static_cast<uint8_t>(u >> (8 * b));
-    }
-    s.WriteBytes(raw, 72);
-}
-
-void BonusTable::Read(CBTArray& s) {
-    const uint8_t* p = s.TakeBytes(72);
-    if (!p) return;
-    for (int i = 0; i < 9; ++i) {
-        uint64_t u = 0;
-        for (int b = 0; b < 8; ++b) u |= static_cast<uint64_t>(p[i * 8 + b]) << (8 * b);
-        m_anValues[i] = static_cast<int64_t>(u);
-    }
-}
+// 72 raw bytes; read only when all of them remain.
+void BonusTable::Write(CBTArray& s) const { rawrec::Write(s, *this); }
+void BonusTable::Read(CBTArray& s) { rawrec::Read(s, *this); }
 
 void RegisterCharacterMessages(MessageRegistry& r) {
     for (int32_t id : {1703012, 1703196}) r.Add<CMSG_MS_ABILITY>(id, "CMSG_MS_ABILITY");

@@ -184,6 +184,8 @@ struct BonusTable {
     void Write(CBTArray& s) const;
     void Read(CBTArray& s);
     bool operator==(const BonusTable&) const = default;
+    using T = BonusTable;
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::m_anValues>>{}; }
 };
 
 class CMSG_MS_ADJUST_BONUS : public TMsg<CMSG_MS_ADJUST_BONUS, CMSG_MS_BASE> {

@@ -3,17 +3,6 @@
 #include "messages/MessageIdConstants.h"
 #include "messages/MessageRegistry.h"
 
-namespace {
-void PutU64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t GetU64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    return v;
-}
-}  // namespace
-
 void ItemRefBlock::Set(uint64_t itemId, const std::string& templateName) {
     m_nItemId = itemId;
     m_szName.fill(0);
@@ -22,16 +11,6 @@ void ItemRefBlock::Set(uint64_t itemId, const std::string& templateName) {
 
 std::string ItemRefBlock::Name() const {
     return std::string(m_szName.data(), strnlen(m_szName.data(), m_szName.size()));
-}
-
-void ItemRefBlock::Encode(uint8_t* out) const {
-    PutU64(out, m_nItemId);
-    std::memcpy(out + 8, m_szName.data(), m_szName.size());
-}
-
-void ItemRefBlock::Decode(const uint8_t* in) {
-    m_nItemId = GetU64(in);
-    std::memcpy(m_szName.data(), in + 8, m_szName.size());
 }
 
 void CMSG_CLIENT_REFINEITEM::Write(CBTArray& s) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "messages/MessageFields.h"
+#include "messages/RawRecord.h"
 
 // An item named by refining and box opening: 41 bytes, copied raw in both modes.
 // The template name keeps at most 33 bytes; a name of 33 bytes or more has no NUL.
@@ -20,8 +21,10 @@ struct ItemRefBlock {
 
     void Set(uint64_t itemId, const std::string& templateName);
     std::string Name() const;  // up to the first NUL, at most 33 bytes
-    void Encode(uint8_t* out) const;
-    void Decode(const uint8_t* in);
+    void Encode(uint8_t* out) const { rawrec::Encode(*this, out); }
+    void Decode(const uint8_t* in) { rawrec::Decode(*this, in); }
+    using T = ItemRefBlock;
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::m_nItemId>, rawrec::At<&T::m_szName>>{}; }
     bool operator==(const ItemRefBlock&) const = default;
 };
 

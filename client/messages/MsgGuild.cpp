@@ -4,38 +4,23 @@
 #include "messages/MessageRegistry.h"
 
 namespace {
-void PutLE(uint8_t* p, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t GetLE(const uint8_t* p, int bytes) {
-    uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    return v;
-}
-int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(static_cast<uint32_t>(GetLE(p, 4))); }
 
-// i16 count, then fixed records; a record that does not fit stays as it was and the
-// position does not move. The count is at most 32767, so the list stays bounded.
+// i16 count, then fixed records; the count is cut to the whole records the data
+// still holds, so a short message cannot make the list large.
 template <class Rec>
 void ReadRawRecords(CBTArray& s, std::vector<Rec>& list) {
     const int16_t count = s.ReadInt16();
     list.clear();
     if (count <= 0) return;
-    list.resize(static_cast<size_t>(count));
-    uint8_t block[Rec::kSize];
-    for (Rec& r : list)
-        if (s.ReadRaw(block, Rec::kSize)) r.Decode(block);
+    list.resize(s.BoundCount(static_cast<uint32_t>(count), Rec::kSize));
+    for (Rec& r : list) rawrec::Read(s, r);
 }
 
 template <class Rec>
 void WriteRawRecords(CBTArray& s, const std::vector<Rec>& list) {
     const int16_t count = static_cast<int16_t>(std::min<size_t>(list.size(), 0x7FFF));
     s.WriteInt16(count);
-    uint8_t block[Rec::kSize];
-    for (int16_t i = 0; i < count; ++i) {
-        list[i].Encode(block);
-        s.WriteBytes(block, Rec::kSize);
-    }
+    for (int16_t i = 0; i < count; ++i) rawrec::Write(s, list[i]);
 }
 }  // namespace
 
@@ -60,24 +45,6 @@ void CMSG_CLIENT_GUILDMEMBERRANK::Read(CBTArray& s) {
     m_nTitle = s.ReadInt32();
 }
 
-void GuildApplicant::Encode(uint8_t* out) const {
-    PutLE(out, guid, 8);
-    std::memcpy(out + 8, szPlayerName.data(), szPlayerName.size());
-    PutLE(out + 48, static_cast<uint32_t>(nPlayerLevel), 4);
-    PutLE(out + 52, static_cast<uint32_t>(ePlayerGender), 4);
-    PutLE(out + 56, static_cast<uint32_t>(ePlayerJob), 4);
-    PutLE(out + 60, static_cast<uint32_t>(nApplyTime), 4);
-}
-
-void GuildApplicant::Decode(const uint8_t* in) {
-    guid = GetLE(in, 8);
-    std::memcpy(szPlayerName.data(), in + 8, szPlayerName.size());
-    nPlayerLevel = GetI32(in + 48);
-    ePlayerGender = GetI32(in + 52);
-    ePlayerJob = GetI32(in + 56);
-    nApplyTime = GetI32(in + 60);
-}
-
 void CMSG_MS_GUILDAPPLY::Write(CBTArray& s) const {
     s.WriteUInt8(m_byFlag1);
     s.WriteInt32(m_nValue);
@@ -90,32 +57,6 @@ void CMSG_MS_GUILDAPPLY::Read(CBTArray& s) {
     m_nValue = s.ReadInt32();
     m_byFlag2 = s.ReadUInt8();
     ReadRawRecords(s, m_vecApplicants);
-}
-
-void GuildMemberRecord::Encode(uint8_t* out) const {
-    PutLE(out, static_cast<uint32_t>(nRankID), 4);
-    PutLE(out + 4, guid, 8);
-    std::memcpy(out + 12, szPlayerName.data(), szPlayerName.size());
-    PutLE(out + 112, static_cast<uint16_t>(nCamp), 2);
-    PutLE(out + 114, static_cast<uint32_t>(nLevel), 4);
-    PutLE(out + 118, static_cast<uint32_t>(eGender), 4);
-    PutLE(out + 122, static_cast<uint32_t>(eJob), 4);
-    out[126] = bOnline;
-    PutLE(out + 127, static_cast<uint32_t>(nLastOnlineTime), 4);
-    std::memcpy(out + 131, reserved.data(), reserved.size());
-}
-
-void GuildMemberRecord::Decode(const uint8_t* in) {
-    nRankID = GetI32(in);
-    guid = GetLE(in + 4, 8);
-    std::memcpy(szPlayerName.data(), in + 12, szPlayerName.size());
-    nCamp = static_cast<int16_t>(static_cast<uint16_t>(GetLE(in + 112, 2)));
-    nLevel = GetI32(in + 114);
-    eGender = GetI32(in + 118);
-    eJob = GetI32(in + 122);
-    bOnline = in[126];
-    nLastOnlineTime = GetI32(in + 127);
-    std::memcpy(reserved.data(), in + 131, reserved.size());
 }
 
 void CMSG_MS_GUILDMEMBER::Write(CBTArray& s) const {

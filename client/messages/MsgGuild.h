@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "messages/MessageFields.h"
+#include "messages/RawRecord.h"
 #include "messages/Records.h"
 
 // 1602079 MSG_C2MS_NORMAL_GETGUILDLIST
@@ -306,8 +307,10 @@ struct GuildApplicant {
     int32_t nApplyTime = 0;
 
     std::string PlayerName() const { return std::string(szPlayerName.data(), strnlen(szPlayerName.data(), szPlayerName.size())); }
-    void Encode(uint8_t* out) const;
-    void Decode(const uint8_t* in);
+    void Encode(uint8_t* out) const { rawrec::Encode(*this, out); }
+    void Decode(const uint8_t* in) { rawrec::Decode(*this, in); }
+    using T = GuildApplicant;
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::guid>, rawrec::At<&T::szPlayerName>, rawrec::At<&T::nPlayerLevel>, rawrec::At<&T::ePlayerGender>, rawrec::At<&T::ePlayerJob>, rawrec::At<&T::nApplyTime>>{}; }
     bool operator==(const GuildApplicant&) const = default;
 };
 
@@ -338,8 +341,10 @@ struct GuildMemberRecord {
     std::array<uint8_t, 8> reserved{};
 
     std::string PlayerName() const { return std::string(szPlayerName.data(), strnlen(szPlayerName.data(), szPlayerName.size())); }
-    void Encode(uint8_t* out) const;
-    void Decode(const uint8_t* in);
+    void Encode(uint8_t* out) const { rawrec::Encode(*this, out); }
+    void Decode(const uint8_t* in) { rawrec::Decode(*this, in); }
+    using T = GuildMemberRecord;
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::nRankID>, rawrec::At<&T::guid>, rawrec::At<&T::szPlayerName>, rawrec::At<&T::nCamp>, rawrec::At<&T::nLevel>, rawrec::At<&T::eGender>, rawrec::At<&T::eJob>, rawrec::At<&T::bOnline>, rawrec::At<&T::nLastOnlineTime>, rawrec::At<&T::reserved>>{}; }
     bool operator==(const GuildMemberRecord&) const = default;
 };
 

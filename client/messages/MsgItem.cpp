@@ -60,9 +60,8 @@ void CMSG_MS_SPECOFFERITEM::Read(CBTArray& s) {
     const int16_t count = s.ReadInt16();
     m_vecOffers.clear();
     if (count <= 0) return;
-    // The list takes the announced size (at most 32767 blocks); blocks past the end
-    // of the data stay zero.
-    m_vecOffers.resize(static_cast<size_t>(count));
+    // Only the whole blocks the data holds: a hostile count allocates nothing more.
+    m_vecOffers.resize(s.BoundCount(static_cast<uint32_t>(count), kOfferSize));
     for (auto& offer : m_vecOffers) s.ReadRaw(offer.bytes.data(), kOfferSize);
 }
 

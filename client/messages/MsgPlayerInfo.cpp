@@ -5,31 +5,14 @@
 #include "messages/MessageRegistry.h"
 
 namespace {
-
-void PutLE(uint8_t* p, uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t GetLE(const uint8_t* p, int n) {
-    uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    return v;
-}
-
-constexpr int32_t kTitleBytes = 6;
-constexpr int32_t kMemberBytes = 59;
-
+constexpr int32_t kMemberBytes = rawrec::SizeOf<GuildTitleMemberRecord>();
 }  // namespace
 
 void CMSG_MS_MYTITLES::Write(CBTArray& s) const {
     s.WriteUInt8(m_byValue);
     const size_t n = std::min<size_t>(m_vecTitles.size(), 0x7FFF);
     s.WriteInt16(static_cast<int16_t>(n));
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t raw[kTitleBytes];
-        PutLE(raw, static_cast<uint32_t>(m_vecTitles[i].m_nTitleId), 4);
-        PutLE(raw + 4, m_vecTitles[i].m_wValue, 2);
-        s.WriteBytes(raw, kTitleBytes);
-    }
+    for (size_t i = 0; i < n; ++i) rawrec::Write(s, m_vecTitles[i]);
 }
 
 void CMSG_MS_MYTITLES::Read(CBTArray& s) {
@@ -37,29 +20,16 @@ void CMSG_MS_MYTITLES::Read(CBTArray& s) {
     const int16_t count = s.ReadInt16();
     m_vecTitles.clear();
     if (count <= 0) return;
-    // The list takes the count; entries beyond the data stay zero. The count is
-    // 16-bit, so this stays small.
-    m_vecTitles.resize(static_cast<size_t>(count));
-    for (auto& t : m_vecTitles) {
-        const uint8_t* p = s.TakeBytes(kTitleBytes);
-        if (!p) continue;
-        t.m_nTitleId = static_cast<int32_t>(GetLE(p, 4));
-        t.m_wValue = static_cast<uint16_t>(GetLE(p + 4, 2));
-    }
+    // Only the whole entries the data holds.
+    m_vecTitles.resize(s.BoundCount(static_cast<uint32_t>(count), rawrec::SizeOf<TitleEntry>()));
+    for (auto& t : m_vecTitles) rawrec::Read(s, t);
 }
 
 void CMSG_MS_GUILD_TITLE_MEMBER::Write(CBTArray& s) const {
     s.WriteUInt8(m_byTitle);
     s.WriteUInt16(m_wValue);
     s.WriteInt32(static_cast<int32_t>(std::min<size_t>(m_vecMembers.size(), 0x7FFFFFFF)));
-    for (const auto& m : m_vecMembers) {
-        uint8_t raw[kMemberBytes];
-        std::memcpy(raw, m.m_abyName.data(), 48);
-        PutLE(raw + 48, static_cast<uint64_t>(m.m_nValue1), 8);
-        PutLE(raw + 56, static_cast<uint16_t>(m.m_nValue2), 2);
-        raw[58] = m.m_byValue3;
-        s.WriteBytes(raw, kMemberBytes);
-    }
+    for (const auto& m : m_vecMembers) rawrec::Write(s, m);
 }
 
 void CMSG_MS_GUILD_TITLE_MEMBER::Read(CBTArray& s) {
@@ -73,14 +43,7 @@ void CMSG_MS_GUILD_TITLE_MEMBER::Read(CBTArray& s) {
     const uint32_t most = static_cast<uint32_t>(s.Remaining() / kMemberBytes) + 1;
     const uint32_t n = std::min(static_cast<uint32_t>(count), most);
     m_vecMembers.resize(n);
-    for (auto& m : m_vecMembers) {
-        const uint8_t* p = s.TakeBytes(kMemberBytes);
-        if (!p) continue;
-        std::memcpy(m.m_abyName.data(), p, 48);
-        m.m_nValue1 = static_cast<int64_t>(GetLE(p + 48, 8));
-        m.m_nValue2 = static_cast<int16_t>(GetLE(p + 56, 2));
-        m.m_byValue3 = p[58];
-    }
+    for (auto& m : m_vecMembers) rawrec::Read(s, m);
 }
 
 void RegisterPlayerInfoMessages(MessageRegistry& r) {

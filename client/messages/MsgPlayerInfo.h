@@ -3,6 +3,7 @@
 // state, moving items between containers, script-command replies and three
 // script-dialog messages.
 #include "messages/MessageFields.h"
+#include "messages/RawRecord.h"
 #include "messages/MsgAppearance.h"
 #include "messages/Records.h"
 
@@ -25,6 +26,8 @@ struct TitleEntry {
     int32_t m_nTitleId = 0;
     uint16_t m_wValue = 0;
     bool operator==(const TitleEntry&) const = default;
+    using T = TitleEntry;
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::m_nTitleId>, rawrec::At<&T::m_wValue>>{}; }
 };
 
 class CMSG_MS_MYTITLES : public CMSG_MS_BASE {
@@ -79,6 +82,11 @@ struct GuildTitleMemberRecord {
     int16_t m_nValue2 = 0;
     uint8_t m_byValue3 = 0;
     bool operator==(const GuildTitleMemberRecord&) const = default;
+    using T = GuildTitleMemberRecord;
+    static auto RawFields() {
+        return rawrec::Layout<rawrec::At<&T::m_abyName>, rawrec::At<&T::m_nValue1>, rawrec::At<&T::m_nValue2>,
+                              rawrec::At<&T::m_byValue3>>{};
+    }
 };
 
 class CMSG_MS_GUILD_TITLE_MEMBER : public CMSG_MS_BASE {

@@ -217,13 +217,12 @@ TEST(PlayerInfoMessages, GoldenBodies) {
     EXPECT_EQ(Bytes(mode), B{0x00});
 }
 
-TEST(PlayerInfoMessages, TitlesKeepTheCountWhenTheDataEnds) {
+TEST(PlayerInfoMessages, TitlesStopWhenTheDataEnds) {
     B b = {9, 2, 0, 0x10, 0, 0, 0, 0x20, 0};
     auto t = ReadBack<CMSG_MS_MYTITLES>(b);
-    ASSERT_EQ(t.m_vecTitles.size(), 2u);
+    ASSERT_EQ(t.m_vecTitles.size(), 1u);
     EXPECT_EQ(t.m_vecTitles[0].m_nTitleId, 0x10);
     EXPECT_EQ(t.m_vecTitles[0].m_wValue, 0x20);
-    EXPECT_EQ(t.m_vecTitles[1], TitleEntry{});
 }
 
 TEST(PlayerInfoMessages, GuildTitleMembersBoundAHostileCount) {

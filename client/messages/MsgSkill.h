@@ -126,6 +126,8 @@ struct RawI32Pair {
     void Write(CBTArray& s) const;
     void Read(CBTArray& s);
     bool operator==(const RawI32Pair&) const = default;
+    using T = RawI32Pair;
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::m_nValue1>, rawrec::At<&T::m_nValue2>>{}; }
 };
 
 class CMSG_MS_SERIESSKILLREADY : public TMsg<CMSG_MS_SERIESSKILLREADY, CMSG_MS_BASE> {

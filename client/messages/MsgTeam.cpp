@@ -4,14 +4,6 @@
 #include "messages/MessageRegistry.h"
 
 namespace {
-void PutLE(uint8_t* p, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t GetLE(const uint8_t* p, int bytes) {
-    uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    return v;
-}
 std::string TextOf(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 }  // namespace
 
@@ -46,31 +38,7 @@ std::string LevelRankEntry::PlayerName(bool heroBoard) const {
 }
 std::string LevelRankEntry::MasterName() const { return TextOf(m_szName.data() + 40, 40); }
 
-void LevelRankEntry::Encode(uint8_t* out) const {
-    std::memcpy(out, m_szName.data(), m_szName.size());
-    PutLE(out + 80, nLevel, 2);
-    PutLE(out + 82, nIndex, 2);
-}
-
-void LevelRankEntry::Decode(const uint8_t* in) {
-    std::memcpy(m_szName.data(), in, m_szName.size());
-    nLevel = static_cast<uint16_t>(GetLE(in + 80, 2));
-    nIndex = static_cast<uint16_t>(GetLE(in + 82, 2));
-}
-
 std::string ApprenticeRankEntry::PlayerName() const { return TextOf(szPlayerName.data(), szPlayerName.size()); }
-
-void ApprenticeRankEntry::Encode(uint8_t* out) const {
-    std::memcpy(out, szPlayerName.data(), szPlayerName.size());
-    PutLE(out + 40, nIndex, 2);
-    PutLE(out + 42, nApprentice, 2);
-}
-
-void ApprenticeRankEntry::Decode(const uint8_t* in) {
-    std::memcpy(szPlayerName.data(), in, szPlayerName.size());
-    nIndex = static_cast<uint16_t>(GetLE(in + 40, 2));
-    nApprentice = static_cast<uint16_t>(GetLE(in + 42, 2));
-}
 
 void CMSG_MS_TEAM_NEW_APPLY::Write(CBTArray& s) const {
     const size_t n = std::min<size_t>(m_mapApplicants.size(), 0x7FFFFFFF);

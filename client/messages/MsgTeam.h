@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "messages/MessageFields.h"
+#include "messages/RawRecord.h"
 #include "messages/Records.h"
 
 // One entry of CMSG_MS_RELATIONSHIP; the name is written up to its first NUL.
@@ -55,8 +56,10 @@ struct LevelRankEntry {
 
     std::string PlayerName(bool heroBoard) const;
     std::string MasterName() const;
-    void Encode(uint8_t* out) const;
-    void Decode(const uint8_t* in);
+    void Encode(uint8_t* out) const { rawrec::Encode(*this, out); }
+    void Decode(const uint8_t* in) { rawrec::Decode(*this, in); }
+    using T = LevelRankEntry;
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::m_szName>, rawrec::At<&T::nLevel>, rawrec::At<&T::nIndex>>{}; }
     bool operator==(const LevelRankEntry&) const = default;
 };
 
@@ -68,8 +71,10 @@ struct ApprenticeRankEntry {
     uint16_t nApprentice = 0;
 
     std::string PlayerName() const;
-    void Encode(uint8_t* out) const;
-    void Decode(const uint8_t* in);
+    void Encode(uint8_t* out) const { rawrec::Encode(*this, out); }
+    void Decode(const uint8_t* in) { rawrec::Decode(*this, in); }
+    using T = ApprenticeRankEntry;
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::szPlayerName>, rawrec::At<&T::nIndex>, rawrec::At<&T::nApprentice>>{}; }
     bool operator==(const ApprenticeRankEntry&) const = default;
 };
 

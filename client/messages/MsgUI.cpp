@@ -3,33 +3,6 @@
 #include "messages/MessageIdConstants.h"
 #include "messages/MessageRegistry.h"
 
-namespace {
-void PutLE(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t GetLE(const uint8_t* p) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return v;
-}
-}  // namespace
-
-void QuestEntry::Encode(uint8_t* out) const {
-    PutLE(out, static_cast<uint32_t>(m_nQuest));
-    PutLE(out + 4, static_cast<uint32_t>(m_nState));
-    out[8] = m_byValue;
-    PutLE(out + 9, m_dwValue);
-    for (int i = 0; i < 10; ++i) PutLE(out + 13 + 4 * i, static_cast<uint32_t>(m_anCounters[i]));
-}
-
-void QuestEntry::Decode(const uint8_t* in) {
-    m_nQuest = static_cast<int32_t>(GetLE(in));
-    m_nState = static_cast<int32_t>(GetLE(in + 4));
-    m_byValue = in[8];
-    m_dwValue = GetLE(in + 9);
-    for (int i = 0; i < 10; ++i) m_anCounters[i] = static_cast<int32_t>(GetLE(in + 13 + 4 * i));
-}
-
 void CMSG_MS_UPDATEQUEST::Write(CBTArray& s) const {
     s.WriteUInt8(m_byValue);
     uint8_t block[QuestEntry::kSize];

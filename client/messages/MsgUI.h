@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "messages/MessageFields.h"
+#include "messages/RawRecord.h"
 #include "messages/Records.h"
 
 // One effect of CMSG_MS_UI_MAPEFFECT (14 fields, every one in the stream's mode).
@@ -44,8 +45,10 @@ struct QuestEntry {
     uint32_t m_dwValue = 0;
     std::array<int32_t, 10> m_anCounters{};
 
-    void Encode(uint8_t* out) const;
-    void Decode(const uint8_t* in);
+    void Encode(uint8_t* out) const { rawrec::Encode(*this, out); }
+    void Decode(const uint8_t* in) { rawrec::Decode(*this, in); }
+    using T = QuestEntry;
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::m_nQuest>, rawrec::At<&T::m_nState>, rawrec::At<&T::m_byValue>, rawrec::At<&T::m_dwValue>, rawrec::At<&T::m_anCounters>>{}; }
     bool operator==(const QuestEntry&) const = default;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "messages/MessageFields.h"
+#include "messages/RawRecord.h"
 
 // One entry of an actor's feature list: i32, string, then nine i32 kept as
 // fields 1 to 9 and sent in the order 1, 2, 3, 9, 5, 7, 8, 4, 6.
@@ -174,6 +175,16 @@ struct MagicConfig : TRecord<MagicConfig> {
                      F<&T::m_wValue13>, F<&T::m_vecPairs, Count::I32>, F<&T::m_szDesc>, F<&T::m_wValue14>,
                      F<&T::m_awValues>, F<&T::m_adwValues>, F<&T::m_dwTail>>{};
     }
+    // The packed image: where the list is kept in memory it carries 12 unusable bytes.
+    static auto RawFields() {
+        using namespace rawrec;
+        return Layout<At<&T::m_wMagicId>, Text<&T::m_szName>, At<&T::m_nValue1>, At<&T::m_byValue2>,
+                      At<&T::m_byValue3>, At<&T::m_dwValue4>, At<&T::m_dwValue5>, At<&T::m_wValue6>,
+                      At<&T::m_nValue7>, At<&T::m_dwValue8>, At<&T::m_wValue9>, At<&T::m_wValue10>,
+                      At<&T::m_anArray1>, At<&T::m_anArray2>, At<&T::m_anArray3>, At<&T::m_anArray4>,
+                      At<&T::m_nValue11>, At<&T::m_nValue12>, At<&T::m_wValue13>, Gap<12>, Text<&T::m_szDesc>,
+                      At<&T::m_wValue14>, At<&T::m_awValues>, At<&T::m_adwValues>, At<&T::m_dwTail>>{};
+    }
 };
 
 // One skill of the player.
@@ -188,6 +199,11 @@ struct MagicInfo : TRecord<MagicInfo> {
     static auto Fields() {
         return Plain<F<&T::m_byValue1>, F<&T::m_byLevel>, F<&T::m_nValue3>, F<&T::m_nValue4>, F<&T::m_byValue5>,
                      F<&T::m_byValue6>, F<&T::m_byValue7>, F<&T::m_config>>{};
+    }
+    static auto RawFields() {
+        using namespace rawrec;
+        return Layout<At<&T::m_byValue1>, At<&T::m_byLevel>, At<&T::m_nValue3>, At<&T::m_nValue4>,
+                      At<&T::m_byValue5>, At<&T::m_byValue6>, At<&T::m_byValue7>, At<&T::m_config>>{};
     }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "messages/MsgEquip.h"
 #include "messages/MsgGuild.h"
 #include "messages/MsgItem.h"
+#include "messages/MsgPlayerInfo.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgTeam.h"
 #include "messages/MsgTrade.h"
@@ -257,17 +259,15 @@ TEST(Messages2Golden, UpdateItemFollowsTheStreamWhileDelItemIsVarint) {
     EXPECT_LT(varBody.size(), fixedBody.size());
 }
 
-TEST(Messages2Golden, SpecialOffersKeepWhatFitsAndZeroTheRest) {
+TEST(Messages2Golden, SpecialOffersKeepTheWholeOffersPresent) {
     Bytes body = {0x05, 0x03, 0x00};  // flag, three offers
     for (int i = 0; i < 186; ++i) body.push_back(static_cast<uint8_t>(i));
     for (int i = 0; i < 20; ++i) body.push_back(0xEE);  // the second offer ends early
     Received r(body);
     CMSG_MS_SPECOFFERITEM offers;
     offers.Read(r.msg);
-    ASSERT_EQ(offers.m_vecOffers.size(), 3u);
+    ASSERT_EQ(offers.m_vecOffers.size(), 1u);
     EXPECT_EQ(offers.m_vecOffers[0].bytes[185], 185);
-    EXPECT_EQ(offers.m_vecOffers[1].bytes, RawBlock<186>{}.bytes);
-    EXPECT_EQ(offers.m_vecOffers[2].bytes, RawBlock<186>{}.bytes);
     EXPECT_EQ(r.Left(), 20);
 }
 
@@ -591,16 +591,44 @@ TEST(Messages2Golden, OpenStallStateBlock) {
     EXPECT_EQ(s2.m_strItemName, "q");
 }
 
-TEST(Messages2Golden, RoleTradeRecordsPastTheDataStayZero) {
+TEST(Messages2Golden, RoleTradeRecordsStopAtTheLastWholeRecord) {
     Bytes body = {0x03, 0x00};
     body.resize(2 + 64 + 10, 0x11);
     Received r(body);
     CMSG_MS_ROLE_TRADE_RECORD rec;
     rec.Read(r.msg);
-    ASSERT_EQ(rec.m_vecRecords.size(), 3u);
+    ASSERT_EQ(rec.m_vecRecords.size(), 1u);
     EXPECT_EQ(rec.m_vecRecords[0].bytes[63], 0x11);
-    EXPECT_EQ(rec.m_vecRecords[1].bytes, RawBlock<64>{}.bytes);
-    EXPECT_EQ(rec.m_vecRecords[2].bytes, RawBlock<64>{}.bytes);
+}
+
+// A short message announcing the largest count: each list holds only what the
+// bytes left can carry, so nothing near the announced size is allocated.
+TEST(Messages2Golden, RawRecordListsAreBoundedByTheBytesLeft) {
+    struct Case {
+        const char* name;
+        Bytes head;  // the fields before the list, then the announced count
+        std::function<size_t(CBaseMessage&)> read;  // bytes the list holds after reading
+    };
+    const auto held = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    const std::vector<Case> cases = {
+        {"SPECOFFERITEM", Bytes{0x01, 0xFF, 0x7F},
+         [&](CBaseMessage& m) { CMSG_MS_SPECOFFERITEM x; x.Read(m); return held(x.m_vecOffers); }},
+        {"ROLE_TRADE_RECORD", Bytes{0xFF, 0xFF},
+         [&](CBaseMessage& m) { CMSG_MS_ROLE_TRADE_RECORD x; x.Read(m); return held(x.m_vecRecords); }},
+        {"MYTITLES", Bytes{0x01, 0xFF, 0x7F},
+         [&](CBaseMessage& m) { CMSG_MS_MYTITLES x; x.Read(m); return held(x.m_vecTitles); }},
+        {"GUILDAPPLY", Bytes{0x01, 0, 0, 0, 0, 0x01, 0xFF, 0x7F},
+         [&](CBaseMessage& m) { CMSG_MS_GUILDAPPLY x; x.Read(m); return held(x.m_vecApplicants); }},
+        {"GUILDMEMBER", Bytes{0x01, 0, 0, 0, 0, 0xFF, 0x7F},
+         [&](CBaseMessage& m) { CMSG_MS_GUILDMEMBER x; x.Read(m); return held(x.m_vecMembers); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes body = c.head;
+        body.resize(15, 0x22);
+        Received r(body);
+        EXPECT_LE(c.read(r.msg), 4096u);  // the announced counts would take 256 KiB to 6 MiB
+    }
 }
 
 TEST(Messages2Golden, MarketSetupSendsSettingBWidened) {
@@ -773,8 +801,8 @@ TEST(Messages2Golden, GuildMemberListCounts) {
     EXPECT_EQ(back.m_vecMembers[0].PlayerName(), "kim");
 }
 
-TEST(Messages2Golden, GuildMemberListPaddedWithEmptyRecordsIsBounded) {
-    // 32767 records announced, one present: the rest stay empty, nothing more is read.
+TEST(Messages2Golden, GuildMemberListCutToTheRecordsPresent) {
+    // 32767 records announced, one present: the list holds that one, nothing more is read.
     Bytes body = {0x00};
     AppendLE(body, 0, 4);
     AppendLE(body, 0x7FFF, 2);
@@ -782,9 +810,8 @@ TEST(Messages2Golden, GuildMemberListPaddedWithEmptyRecordsIsBounded) {
     Received r(body);
     CMSG_MS_GUILDMEMBER m;
     m.Read(r.msg);
-    ASSERT_EQ(m.m_vecMembers.size(), 0x7FFFu);
+    ASSERT_EQ(m.m_vecMembers.size(), 1u);
     EXPECT_EQ(m.m_vecMembers[0].nRankID, 0x01010101);
-    EXPECT_EQ(m.m_vecMembers[1], GuildMemberRecord{});
     EXPECT_EQ(r.Left(), 0);
 }
 

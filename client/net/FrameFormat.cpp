@@ -6,22 +6,9 @@
 #include <cstring>
 
 #include "net/PacketScrambler.h"
+#include "os/ByteOrder.h"
 
 namespace zrnet {
-
-namespace {
-
-inline uint32_t LoadLE32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline uint16_t LoadLE16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-}  // namespace
 
 bool EncodeFrame(const uint8_t* bytes, uint32_t length, uint32_t selector, uint16_t& frameCounter,
                  std::vector<uint8_t>& compressionScratch, std::vector<uint8_t>& frame, uint32_t maxLength)
@@ -70,7 +57,7 @@ FrameParse ParseFrame(uint8_t* buffer, uint32_t fill, std::vector<uint8_t>& deco
 {
     if (fill < kFrameHeaderSize)
         return FrameParse::NeedMore;
-    const uint32_t L = LoadLE32(buffer + 2);
+    const uint32_t L = byteorder::LoadLe32(buffer + 2);
     // No sender makes a frame without its size class or longer than its largest frame;
     // such a length can only be garbage, and frames are never resynchronised.
     if (L < kMinFrameLength || L > kMaxFrameLength)
@@ -78,7 +65,7 @@ FrameParse ParseFrame(uint8_t* buffer, uint32_t fill, std::vector<uint8_t>& deco
     if (fill < L)
         return FrameParse::NeedMore;
 
-    const uint16_t w = LoadLE16(buffer);
+    const uint16_t w = byteorder::LoadLe16(buffer);
     const uint32_t slot = (uint32_t(w) + (uint32_t(w) >> 14)) & 3;
     PacketScrambler::Unscramble(buffer + kFrameHeaderSize, L - kFrameHeaderSize, slot);
 

@@ -3,15 +3,13 @@
 #include <thread>
 
 #include "core/ZRDirection.h"
+#include "os/ByteOrder.h"
 
 namespace {
 
 const bool* g_pGamePauseFlag = nullptr;
 
-inline int32_t LoadLE32(const uint8_t* p)
-{
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
+inline int32_t LoadI32(const uint8_t* p) { return static_cast<int32_t>(byteorder::LoadLe32(p)); }
 
 }  // namespace
 
@@ -48,7 +46,7 @@ bool ZRMsgDispatcher::OnReceive(const uint8_t* bytes, uint32_t length)
     if (length > uint32_t(INT32_MAX))
         return false;
     const uint32_t arrival = GetElapsedMs();
-    if (LoadLE32(bytes) != kBatchId)
+    if (LoadI32(bytes) != kBatchId)
         return Enqueue(bytes, int32_t(length), arrival);
 
     // Batch: id, entry count and an ignored word in place of the object id, then
@@ -78,7 +76,7 @@ bool ZRMsgDispatcher::Enqueue(const uint8_t* bytes, int32_t length, uint32_t arr
 {
     if (length < 0 || (length > 0 && bytes == nullptr))
         length = 0;
-    if (length >= 4 && LoadLE32(bytes) == kKeepAliveId) {
+    if (length >= 4 && LoadI32(bytes) == kKeepAliveId) {
         CBaseMessage message;
         message.Assign(bytes, length);
         try {
@@ -147,7 +145,7 @@ bool ZRMsgDispatcher::PopMessage(CBaseMessage& message, uint32_t& arrivalTime)
         }
         if (entry.size() < 8)
             continue;  // fewer than 4 message bytes
-        arrivalTime = uint32_t(LoadLE32(entry.data()));
+        arrivalTime = uint32_t(LoadI32(entry.data()));
         message.Assign(entry.data() + 4, int32_t(entry.size() - 4));
         return true;
     }

@@ -8,37 +8,15 @@
 #include <functional>
 #include <random>
 
+#include "os/ByteOrder.h"
+#include "os/WriteAll.h"
+
 namespace zrl {
 
 namespace {
 
 constexpr uint64_t kMaxDirectoryBytes =
     static_cast<uint64_t>(kMaxResourceEntries) * (2 + kMaxResourceTypeName + 4 + 8 + 8);
-
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-uint64_t Le64(const uint8_t* p) {
-    return static_cast<uint64_t>(Le32(p)) | (static_cast<uint64_t>(Le32(p + 4)) << 32);
-}
-void Put16(std::vector<uint8_t>& v, uint16_t x) {
-    v.push_back(static_cast<uint8_t>(x));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) {
-        v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-    }
-}
-void Put64(std::vector<uint8_t>& v, uint64_t x) {
-    for (int i = 0; i < 8; ++i) {
-        v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-    }
-}
 
 std::string Upper(const std::string& s) {
     std::string r = s;
@@ -65,10 +43,10 @@ bool ParseWith(uint64_t fileSize, const ReadAt& readAt, ResourceDirectory& out) 
     if (std::memcmp(footer.data(), kResourceMagic, sizeof kResourceMagic) != 0) {
         return true;  // a plain program
     }
-    const uint32_t version = Le32(footer.data() + 8);
-    const uint32_t count = Le32(footer.data() + 12);
-    const uint64_t dirOffset = Le64(footer.data() + 16);
-    const uint64_t programSize = Le64(footer.data() + 24);
+    const uint32_t version = byteorder::LoadLe32(footer.data() + 8);
+    const uint32_t count = byteorder::LoadLe32(footer.data() + 12);
+    const uint64_t dirOffset = byteorder::LoadLe64(footer.data() + 16);
+    const uint64_t programSize = byteorder::LoadLe64(footer.data() + 24);
     const uint64_t dirEnd = fileSize - kResourceFooterSize;
     if (version != kResourceVersion || count > kMaxResourceEntries || dirOffset > dirEnd ||
         programSize > dirOffset || dirEnd - dirOffset > kMaxDirectoryBytes) {
@@ -85,7 +63,7 @@ bool ParseWith(uint64_t fileSize, const ReadAt& readAt, ResourceDirectory& out) 
         if (dir.size() - pos < 2) {
             return false;
         }
-        const uint16_t nameLen = Le16(dir.data() + pos);
+        const uint16_t nameLen = byteorder::LoadLe16(dir.data() + pos);
         pos += 2;
         if (nameLen == 0 || nameLen > kMaxResourceTypeName || dir.size() - pos < nameLen + 20u) {
             return false;
@@ -93,9 +71,9 @@ bool ParseWith(uint64_t fileSize, const ReadAt& readAt, ResourceDirectory& out) 
         AppendedResource e;
         e.type.assign(reinterpret_cast<const char*>(dir.data() + pos), nameLen);
         pos += nameLen;
-        e.id = Le32(dir.data() + pos);
-        e.offset = Le64(dir.data() + pos + 4);
-        e.length = Le64(dir.data() + pos + 12);
+        e.id = byteorder::LoadLe32(dir.data() + pos);
+        e.offset = byteorder::LoadLe64(dir.data() + pos + 4);
+        e.length = byteorder::LoadLe64(dir.data() + pos + 12);
         pos += 20;
         // Every block lies between the program and the directory.
         if (e.offset < programSize || e.offset > dirOffset || e.length > dirOffset - e.offset) {
@@ -120,18 +98,6 @@ bool ReadFdAt(int fd, uint64_t offset, size_t n, std::vector<uint8_t>& out) {
             return false;
         }
         done += static_cast<size_t>(r);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, p, n);
-        if (w <= 0) {
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
     }
     return true;
 }
@@ -259,18 +225,18 @@ bool WriteProgramWithResources(const std::string& programPath, const std::vector
     for (const ResourceInput& r : resources) {
         ok = ok && WriteAll(out, r.bytes.data(), r.bytes.size());
         const std::string type = Upper(r.type);
-        Put16(dir, static_cast<uint16_t>(type.size()));
+        byteorder::AppendLe(dir, static_cast<uint16_t>(type.size()), 2);
         dir.insert(dir.end(), type.begin(), type.end());
-        Put32(dir, r.id);
-        Put64(dir, offset);
-        Put64(dir, r.bytes.size());
+        byteorder::AppendLe(dir, r.id, 4);
+        byteorder::AppendLe(dir, offset, 8);
+        byteorder::AppendLe(dir, r.bytes.size(), 8);
         offset += r.bytes.size();
     }
     std::vector<uint8_t> footer(kResourceMagic, kResourceMagic + sizeof kResourceMagic);
-    Put32(footer, kResourceVersion);
-    Put32(footer, static_cast<uint32_t>(resources.size()));
-    Put64(footer, offset);
-    Put64(footer, existing.programSize);
+    byteorder::AppendLe(footer, kResourceVersion, 4);
+    byteorder::AppendLe(footer, static_cast<uint32_t>(resources.size()), 4);
+    byteorder::AppendLe(footer, offset, 8);
+    byteorder::AppendLe(footer, existing.programSize, 8);
     ok = ok && WriteAll(out, dir.data(), dir.size()) && WriteAll(out, footer.data(), footer.size());
     ok = ok && fchmod(out, 0755) == 0;
     ok = (close(out) == 0) && ok;

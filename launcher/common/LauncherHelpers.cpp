@@ -1,7 +1,6 @@
 #include "common/LauncherHelpers.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,152 +12,15 @@
 
 #include <zlib.h>
 
+#include "os/TextCodec.h"
+
 extern char** environ;
 
 namespace zrl {
 
-namespace {
+std::u16string Utf8ToUtf16(const std::string& text) { return textcodec::Utf8ToUtf16Lenient(text); }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one UTF-8 sequence at s[i]; returns false for an invalid one and
-// sets len to the number of bytes to skip.
-bool DecodeUtf8(const std::string& s, size_t i, char32_t& cp, size_t& len) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        cp = b0;
-        len = 1;
-        return true;
-    }
-    size_t need = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        need = 1;
-        cp = b0 & 0x1F;
-        min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        need = 2;
-        cp = b0 & 0x0F;
-        min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        need = 3;
-        cp = b0 & 0x07;
-        min = 0x10000;
-    } else {
-        len = 1;
-        return false;
-    }
-    for (size_t k = 1; k <= need; ++k) {
-        if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-            len = k;
-            return false;
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    len = need + 1;
-    return cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-// GBK to UTF-16 through iconv; strict stops at the first invalid sequence.
-bool GbkConvert(const std::string& in, std::u16string& out, bool strict) {
-    out.clear();
-    iconv_t cd = iconv_open("UTF-16LE", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return false;
-    }
-    std::string buf(in.size() * 4 + 16, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    bool ok = true;
-    while (srcLeft > 0) {
-        char* dst = buf.data();
-        size_t dstLeft = buf.size();
-        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        const size_t produced = buf.size() - dstLeft;
-        for (size_t k = 0; k + 1 < produced; k += 2) {
-            out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buf[k]) |
-                                                (static_cast<unsigned char>(buf[k + 1]) << 8)));
-        }
-        if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) {
-                continue;
-            }
-            ok = false;
-            if (strict) {
-                break;
-            }
-            out.push_back(static_cast<char16_t>(kReplacement));
-            if (errno == EINVAL) {
-                break;  // incomplete sequence at the end
-            }
-            ++src;
-            --srcLeft;
-        }
-    }
-    iconv_close(cd);
-    if (strict && !ok) {
-        out.clear();
-    }
-    return ok;
-}
-
-}  // namespace
-
-std::u16string Utf8ToUtf16(const std::string& text) {
-    std::u16string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        char32_t cp = 0;
-        size_t len = 1;
-        if (!DecodeUtf8(text, i, cp, len)) {
-            cp = kReplacement;
-        }
-        i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
-std::string Utf16ToUtf8(const std::u16string& text) {
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = kReplacement;
-        }
-        AppendUtf8(out, cp);
-    }
-    return out;
-}
+std::string Utf16ToUtf8(const std::u16string& text) { return textcodec::Utf16ToUtf8Lenient(text); }
 
 std::string Utf8ToAcp(const std::string& text) {
     return Utf16ToUtf8(Utf8ToUtf16(text));
@@ -171,7 +33,7 @@ std::string AcpToUtf8(const std::string& text) {
 std::u16string GbkToUtf16(const std::string& text) {
     std::u16string out;
     if (!text.empty()) {
-        GbkConvert(text, out, false);
+        textcodec::GbkToUtf16(text, out, false);
     }
     return out;
 }
@@ -179,25 +41,14 @@ std::u16string GbkToUtf16(const std::string& text) {
 bool GbkToUtf8Strict(const std::string& gbk, std::string& out) {
     out.clear();
     std::u16string wide;
-    if (!GbkConvert(gbk, wide, true)) {
+    if (!textcodec::GbkToUtf16(gbk, wide, true)) {
         return false;
     }
     out = Utf16ToUtf8(wide);
     return true;
 }
 
-bool IsValidUtf8(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        char32_t cp = 0;
-        size_t len = 1;
-        if (!DecodeUtf8(text, i, cp, len)) {
-            return false;
-        }
-        i += len;
-    }
-    return true;
-}
+bool IsValidUtf8(const std::string& text) { return textcodec::IsValidUtf8(text); }
 
 namespace {
 std::string Normalize(const std::string& path, bool ensureTrailing, char from, char to) {

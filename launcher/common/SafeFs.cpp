@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "common/LauncherHelpers.h"
+#include "os/WriteAll.h"
 
 namespace zrl {
 
@@ -27,21 +28,6 @@ std::vector<std::string> SplitComponents(const std::string& rel) {
         start = slash + 1;
     }
     return parts;
-}
-
-bool WriteAllFd(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, p, n);
-        if (w < 0 && errno == EINTR) {
-            continue;
-        }
-        if (w <= 0) {
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
 }
 
 }  // namespace
@@ -220,7 +206,7 @@ bool SafeWriteFile(int rootFd, const std::string& rel, mode_t mode, const Conten
     if (fd < 0) {
         return false;
     }
-    bool ok = produce([fd](const uint8_t* data, size_t size) { return WriteAllFd(fd, data, size); });
+    bool ok = produce([fd](const uint8_t* data, size_t size) { return WriteAll(fd, data, size); });
     // Permission bits only: never set-user-id, set-group-id or sticky.
     ok = ok && fchmod(fd, mode & 0777) == 0;
     ok = (close(fd) == 0) && ok;

@@ -15,6 +15,7 @@
 #include "common/SafeFs.h"
 #include "installer/InstallerConfig.h"
 #include "installer/PayloadArchive.h"
+#include "os/WriteAll.h"
 
 namespace zrl {
 
@@ -126,21 +127,6 @@ int CreateTemporaryArchive(int ownFd, const std::string& ownFolder, std::mt19937
     }
     path = ownFolder + name;
     return openat(ownFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-}
-
-bool WriteAllFd(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) {
-            continue;
-        }
-        if (w <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(w);
-    }
-    return true;
 }
 
 std::string ReadConsoleLine() {
@@ -331,7 +317,7 @@ int InstallerMain(const std::u16string& commandLine, const InstallerEnv& env) {
             env.showError(kErrorTitle, FormatText("释放主程序失败：{}", FormatText("文件{}无法创建", AcpToUtf8(tempPath))));
             return 0;
         }
-        WriteAllFd(tempFd, payload);
+        WriteAll(tempFd, payload.data(), payload.size());
         close(tempFd);
         std::string reason;
         const bool extracted = ExtractZipToFolder(tempPath, installFolder, reason);

@@ -8,6 +8,7 @@
 
 #include "common/LauncherHelpers.h"
 #include "common/SafeFs.h"
+#include "os/ZipMemoryReader.h"
 
 namespace zrl {
 
@@ -17,56 +18,6 @@ constexpr size_t kNameBuffer = 512;
 constexpr size_t kChunk = 64 * 1024;
 constexpr uint16_t kUtf8Flag = 1u << 11;
 constexpr unsigned kHostUnix = 3;
-
-voidpf ZCALLBACK MemOpen(voidpf, const void* filename, int) {
-    return const_cast<void*>(filename);
-}
-
-uLong ZCALLBACK MemRead(voidpf opaque, voidpf, void* buf, uLong size) {
-    auto* s = static_cast<MemoryZipStream*>(opaque);
-    // A request is served whole or not at all.
-    if (s->position > s->size || size > s->size - s->position) {
-        return 0;
-    }
-    if (size > 0) {
-        std::memcpy(buf, s->data + s->position, size);
-    }
-    s->position += size;
-    return size;
-}
-
-uLong ZCALLBACK MemWrite(voidpf, voidpf, const void*, uLong) {
-    return 0;
-}
-
-ZPOS64_T ZCALLBACK MemTell(voidpf opaque, voidpf) {
-    return static_cast<MemoryZipStream*>(opaque)->position;
-}
-
-long ZCALLBACK MemSeek(voidpf opaque, voidpf, ZPOS64_T offset, int origin) {
-    auto* s = static_cast<MemoryZipStream*>(opaque);
-    switch (origin) {
-        case ZLIB_FILEFUNC_SEEK_SET:
-            s->position = offset;
-            return 0;
-        case ZLIB_FILEFUNC_SEEK_CUR:
-            s->position += offset;
-            return 0;
-        case ZLIB_FILEFUNC_SEEK_END:
-            s->position = s->size + offset;
-            return 0;
-        default:
-            return -1;
-    }
-}
-
-int ZCALLBACK MemClose(voidpf, voidpf) {
-    return 0;
-}
-
-int ZCALLBACK MemError(voidpf, voidpf) {
-    return 0;
-}
 
 struct EntryInfo {
     bool ok = false;
@@ -153,17 +104,8 @@ bool LoadZipFromMemory(const std::vector<uint8_t>& payload, ZipEntryMap& map) {
         return false;
     }
     map.clear();
-    MemoryZipStream stream{payload.data(), payload.size(), 0};
-    zlib_filefunc64_def funcs{};
-    funcs.zopen64_file = MemOpen;
-    funcs.zread_file = MemRead;
-    funcs.zwrite_file = MemWrite;
-    funcs.ztell64_file = MemTell;
-    funcs.zseek64_file = MemSeek;
-    funcs.zclose_file = MemClose;
-    funcs.zerror_file = MemError;
-    funcs.opaque = &stream;
-    unzFile zf = unzOpen2_64("MemoryZip", &funcs);
+    ZipMemorySource stream{payload.data(), payload.size(), 0};
+    unzFile zf = OpenZipInMemory(stream);
     if (zf == nullptr) {
         return false;
     }

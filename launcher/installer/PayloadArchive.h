@@ -28,13 +28,6 @@ struct ZipEntryData {
 };
 using ZipEntryMap = std::unordered_map<std::string, ZipEntryData>;
 
-// The read position over a payload held in memory by the caller.
-struct MemoryZipStream {
-    const uint8_t* data = nullptr;
-    uint64_t size = 0;
-    uint64_t position = 0;
-};
-
 // The entry name as a path: GBK (or UTF-8 with the flag) to UTF-8, refused
 // (false) when it cannot be converted or would leave its folder. Folder
 // entries keep their trailing '/'.

@@ -1,0 +1,239 @@
+#include "FuzzSeeds.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <minizip/zip.h>
+
+#include "messages/CBaseMessage.h"
+#include "messages/MsgActor.h"
+#include "net/FrameFormat.h"
+#include "net/ZRMsgDispatcher.h"
+#include "os/ByteOrder.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+bool WriteFile(const fs::path& path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+Bytes MessageBytes(const CBaseMessage& m) { return Bytes(m.GetData(), m.GetData() + m.GetLength()); }
+
+// A move of an actor with looks and lists: a body the registry reads field by field.
+Bytes MoveMessage(int16_t x) {
+    CMSG_MS_MOVE move;
+    move.m_byDir = 3;
+    move.m_nX = x;
+    move.m_nY = 77;
+    move.m_feature.m_nValue0 = 1101;
+    move.m_feature.m_vecValues = {1, 2, 300};
+    move.m_feature.m_vecPairs = {{5, -6}};
+    ActorFeatureEntry e;
+    e.m_nId = 9;
+    e.m_strText = "fx";
+    move.m_feature.m_vecEntries.push_back(e);
+    CBaseMessage m(1702010);
+    move.Write(m);
+    return MessageBytes(m);
+}
+
+Bytes KeepAlive() {
+    CBaseMessage m(ZRMsgDispatcher::kKeepAliveId);
+    m.WriteUInt32(123456);
+    return MessageBytes(m);
+}
+
+// A batch: id, entry count, an ignored word, then (i32 length, message) entries.
+Bytes Batch(const std::vector<Bytes>& entries) {
+    Bytes b;
+    byteorder::AppendLe(b, static_cast<uint32_t>(ZRMsgDispatcher::kBatchId), 4);
+    byteorder::AppendLe(b, entries.size(), 4);
+    byteorder::AppendLe(b, 0, 4);
+    for (const Bytes& e : entries) {
+        byteorder::AppendLe(b, e.size(), 4);
+        b.insert(b.end(), e.begin(), e.end());
+    }
+    return b;
+}
+
+// A long message that the encoder compresses.
+Bytes LongMessage() {
+    CBaseMessage m(1703012);
+    for (int i = 0; i < 3000; ++i) m.WriteUInt8(static_cast<uint8_t>(i % 7));
+    return MessageBytes(m);
+}
+
+bool FrameSeeds(const fs::path& dir) {
+    const std::vector<std::vector<Bytes>> streams = {
+        {MoveMessage(10)},
+        {KeepAlive()},
+        {MoveMessage(1), KeepAlive(), MoveMessage(2)},
+        {Batch({MoveMessage(3), KeepAlive(), MoveMessage(4)})},
+        {LongMessage()},
+        {LongMessage(), MoveMessage(5)},
+    };
+    // The target's first byte is the size of each read, minus one.
+    const uint8_t pieces[] = {255, 0, 5, 63};
+    int n = 0;
+    for (size_t s = 0; s < streams.size(); ++s) {
+        Bytes stream;
+        uint16_t counter = static_cast<uint16_t>(s * 1000);
+        std::vector<uint8_t> scratch, frame;
+        for (size_t i = 0; i < streams[s].size(); ++i) {
+            const Bytes& msg = streams[s][i];
+            if (!zrnet::EncodeFrame(msg.data(), static_cast<uint32_t>(msg.size()), (s + i) & 3, counter, scratch,
+                                    frame))
+                return false;
+            stream.insert(stream.end(), frame.begin(), frame.end());
+        }
+        for (uint8_t piece : pieces) {
+            Bytes seed{piece};
+            seed.insert(seed.end(), stream.begin(), stream.end());
+            if (!WriteFile(dir / ("frame-" + std::to_string(n++)), seed.data(), seed.size())) return false;
+        }
+    }
+    return true;
+}
+
+struct ZipEntry {
+    std::string name;
+    std::string data;
+    bool deflate = true;
+    bool utf8Flag = false;
+    int unixMode = -1;  // with the type bits; -1: written as on Windows
+};
+
+// One archive with minizip's writer, straight into the seed file.
+bool WriteZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
+    zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (zf == nullptr) return false;
+    bool ok = true;
+    for (const ZipEntry& e : entries) {
+        zip_fileinfo info{};
+        uLong madeBy = 20;
+        if (e.unixMode >= 0) {
+            madeBy = (3u << 8) | 20u;
+            info.external_fa = static_cast<uLong>(e.unixMode) << 16;
+        }
+        const uLong flags = e.utf8Flag ? (1u << 11) : 0;
+        ok = ok && zipOpenNewFileInZip4_64(zf, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                           e.deflate ? Z_DEFLATED : 0, e.deflate ? Z_DEFAULT_COMPRESSION : 0, 0,
+                                           -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, flags,
+                                           0) == ZIP_OK;
+        if (ok && !e.data.empty())
+            ok = zipWriteInFileInZip(zf, e.data.data(), static_cast<unsigned>(e.data.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZip(zf) == ZIP_OK;
+    }
+    return zipClose(zf, nullptr) == ZIP_OK && ok;
+}
+
+bool ZipSeeds(const fs::path& dir) {
+    const std::string text(2000, 'a');
+    const std::vector<std::vector<ZipEntry>> archives = {
+        {{"readme.txt", "hello"}},
+        {{"bin/", "", false}, {"bin/tool", "#!/bin/sh\n", true, false, 0100755}, {"data.bin", text, false}},
+        {{"\xD6\xD0\xCE\xC4.txt", "gbk name"}, {"\xE4\xB8\xAD.txt", "utf-8 name", true, true}},
+        {{"a/b/c.txt", text}, {"a/d.txt", "", false}, {"e.txt", "x", true, false, 0100600}},
+    };
+    for (size_t i = 0; i < archives.size(); ++i)
+        if (!WriteZip(dir / ("zip-" + std::to_string(i) + ".zip"), archives[i])) return false;
+    return true;
+}
+
+const char* const kWorkbook =
+    R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+    R"(<sheet name="Items" sheetId="1" r:id="rId1"/><sheet name="More" sheetId="2" r:id="rId2"/></sheets></workbook>)";
+const char* const kRels =
+    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Target="worksheets/sheet1.xml"/>)"
+    R"(<Relationship Id="rId2" Target="/xl/worksheets/sheet2.xml"/></Relationships>)";
+const char* const kContentTypes =
+    R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="xml" ContentType="application/xml"/></Types>)";
+const char* const kShared =
+    R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>Name</t></si>)"
+    R"(<si><t>Count</t></si><si><r><t>ri</t></r><r><t>ch</t></r></si><si><t>a_x000D_b_x005F_x0041_</t></si></sst>)";
+
+std::string Sheet(const std::string& rows) {
+    return R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+           "<sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+bool WorkbookSeeds(const fs::path& dir) {
+    const std::string header = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)";
+    const std::string cells =
+        R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2"><v>70000</v></c><c r="C2" t="b"><v>1</v></c>)"
+        R"(<c r="D2"><v>-2.5E1</v></c><c r="E2" t="str"><f>A1</f><v>AB</v></c><c r="F2" t="e"><v>#N/A</v></c></row>)"
+        R"(<row r="3"><c t="inlineStr"><is><t xml:space="preserve"> in </t></is></c><c t="s"><v>3</v></c>)"
+        R"(<c r="AA3"><v>7</v></c></row>)";
+    const std::vector<std::pair<std::string, std::string>> base = {
+        {"[Content_Types].xml", kContentTypes},
+        {"xl/workbook.xml", kWorkbook},
+        {"xl/_rels/workbook.xml.rels", kRels},
+        {"xl/sharedStrings.xml", kShared},
+    };
+    const std::vector<std::pair<std::string, std::string>> sheets = {
+        {Sheet(header + cells), Sheet(header)},
+        {Sheet(header), Sheet(cells)},
+        {Sheet(""), Sheet(header + cells + cells)},
+    };
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        std::vector<ZipEntry> parts;
+        for (const auto& [name, body] : base) parts.push_back({name, body, i != 1});
+        parts.push_back({"xl/worksheets/sheet1.xml", sheets[i].first});
+        parts.push_back({"xl/worksheets/sheet2.xml", sheets[i].second});
+        if (!WriteZip(dir / ("book-" + std::to_string(i) + ".xlsx"), parts)) return false;
+    }
+    return true;
+}
+
+// The record signatures of the zip format (little-endian), as libFuzzer dictionary lines.
+std::string ZipDictionary(bool workbook) {
+    std::string d =
+        "local_header=\"PK\\x03\\x04\"\n"
+        "central_header=\"PK\\x01\\x02\"\n"
+        "end_of_central=\"PK\\x05\\x06\"\n"
+        "zip64_end=\"PK\\x06\\x06\"\n"
+        "zip64_locator=\"PK\\x06\\x07\"\n"
+        "data_descriptor=\"PK\\x07\\x08\"\n"
+        "method_deflate=\"\\x08\\x00\"\n"
+        "utf8_flag=\"\\x00\\x08\"\n";
+    if (workbook)
+        d += "workbook=\"xl/workbook.xml\"\n"
+             "rels=\"xl/_rels/workbook.xml.rels\"\n"
+             "shared=\"xl/sharedStrings.xml\"\n"
+             "sheet=\"xl/worksheets/sheet1.xml\"\n";
+    return d;
+}
+
+}  // namespace
+
+bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
+    const fs::path root = folder;
+    std::error_code ec;
+    for (const char* target : {"fuzz_frame", "fuzz_zip", "fuzz_workbook"}) {
+        fs::create_directories(root / target, ec);
+        if (ec) {
+            error = "cannot create " + (root / target).string();
+            return false;
+        }
+    }
+    const std::string zipDict = ZipDictionary(false), bookDict = ZipDictionary(true);
+    if (!FrameSeeds(root / "fuzz_frame") || !ZipSeeds(root / "fuzz_zip") || !WorkbookSeeds(root / "fuzz_workbook") ||
+        !WriteFile(root / "fuzz_zip.dict", zipDict.data(), zipDict.size()) ||
+        !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size())) {
+        error = "writing the seeds into " + folder + " failed";
+        return false;
+    }
+    return true;
+}

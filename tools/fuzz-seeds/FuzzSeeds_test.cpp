@@ -1,0 +1,82 @@
+#include "FuzzSeeds.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/XLWorkbook.h"
+#include "installer/PayloadArchive.h"
+#include "net/FrameFormat.h"
+#include "testing/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
+    return files;
+}
+
+// Every seed passes its reader's header and checks: frames decode into messages,
+// archives into entries, workbooks into sheets with cells.
+TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
+    zrtest::TempDir dir{"seeds"};
+    std::string error;
+    ASSERT_TRUE(WriteFuzzSeeds(dir.path(), error)) << error;
+    const fs::path root = dir.path();
+
+    const auto frames = FilesIn(root / "fuzz_frame");
+    ASSERT_GE(frames.size(), 8u);
+    for (const fs::path& f : frames) {
+        SCOPED_TRACE(f.string());
+        std::vector<uint8_t> bytes = ReadAll(f);
+        ASSERT_GT(bytes.size(), 1u);
+        std::vector<uint8_t> buffer(bytes.begin() + 1, bytes.end()), decompression;  // after the piece-size byte
+        uint32_t fill = static_cast<uint32_t>(buffer.size());
+        int messages = 0;
+        const auto status = zrnet::DecodeFrames(buffer.data(), fill, decompression, [&](const uint8_t*, uint32_t n) {
+            messages += n >= 12;
+            return true;
+        });
+        EXPECT_EQ(status, zrnet::FrameDecodeStatus::Ok);
+        EXPECT_EQ(fill, 0u);  // nothing left over: whole frames only
+        EXPECT_GE(messages, 1);
+    }
+
+    const auto zips = FilesIn(root / "fuzz_zip");
+    ASSERT_GE(zips.size(), 3u);
+    for (const fs::path& z : zips) {
+        SCOPED_TRACE(z.string());
+        zrl::ZipEntryMap map;
+        ASSERT_TRUE(zrl::LoadZipFromMemory(ReadAll(z), map));
+        EXPECT_FALSE(map.empty());
+    }
+
+    const auto books = FilesIn(root / "fuzz_workbook");
+    ASSERT_GE(books.size(), 2u);
+    for (const fs::path& b : books) {
+        SCOPED_TRACE(b.string());
+        const std::vector<uint8_t> bytes = ReadAll(b);
+        XLWorkbook book;
+        ASSERT_TRUE(book.OpenMemory(bytes.data(), bytes.size())) << book.error();
+        ASSERT_EQ(book.sheets().size(), 2u);
+        EXPECT_EQ(book.sheets()[0].name(), "Items");
+    }
+
+    for (const char* dict : {"fuzz_zip.dict", "fuzz_workbook.dict"}) {
+        const std::vector<uint8_t> text = ReadAll(root / dict);
+        EXPECT_NE(std::string(text.begin(), text.end()).find("\"PK\\x03\\x04\""), std::string::npos) << dict;
+    }
+}
+
+}  // namespace
