@@ -8,6 +8,8 @@
 
 namespace cocos2d {
 
+std::atomic<int> Ref::__globalUICount{0};
+
 Ref::Ref() : _referenceCount(1) {}
 
 Ref::Ref(const Ref&) : _referenceCount(1) {}
