@@ -1,6 +1,7 @@
 #include "ZRCoreServices.h"
 
 #include "core/ZREngine.h"
+#include "fairygui/UIConfig.h"
 #include "settings/ValueSystem.h"
 
 namespace {
@@ -19,6 +20,15 @@ void SetResourceFolders(const std::string& rootGbk, const std::string& rootUtf8)
     io->m_cloudGate.m_strResRootUtf8 = io->m_cloudRes.m_strResRootUtf8;
 }
 
+// The toolkit's part of the launch configuration: the windows the item and
+// tooltip code opens, and the client's font as the toolkit's default font.
+void ConfigureToolkit(const std::string& fontPath) {
+    fairygui::UIConfig::tooltipsWin = "ui://主页面公共组件-电脑端/通用框1";
+    fairygui::UIConfig::ItemInfoWin = "ui://游戏主界面-电脑端/道具提示";
+    fairygui::UIConfig::OtherInfoWin = "ui://主页面公共组件-电脑端/通用框2";
+    fairygui::UIConfig::addFontAlias(fontPath);
+}
+
 std::string ImagePackageNameFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
     return g_pEngine->getSettings()->GetLaunchParameters().file_image_pkg;
@@ -29,6 +39,7 @@ ZRCoreServices::ZRCoreServices() {
     ZREngine::s_pfnBindCoreServices = &ZRCoreServices::BindToEngine;
     ZRBase::s_pfnResolutionIndex = ResolutionIndexFromSettings;
     ZRSettings::s_pfnSetResourceFolders = SetResourceFolders;
+    ZRSettings::s_pfnConfigureToolkit = ConfigureToolkit;
     SetImagePackageNameProvider(ImagePackageNameFromSettings);
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
@@ -43,6 +54,7 @@ ZRCoreServices::~ZRCoreServices() {
         vs->BindHangUpSettings(nullptr);
     }
     SetImagePackageNameProvider(nullptr);
+    ZRSettings::s_pfnConfigureToolkit = nullptr;
     ZRSettings::s_pfnSetResourceFolders = nullptr;
     ZRBase::s_pfnResolutionIndex = nullptr;
     ZREngine::s_pfnBindCoreServices = nullptr;
