@@ -320,6 +320,11 @@ GearBase* GObject::getGearAt(int index) const {
     return _gears[static_cast<size_t>(index)];
 }
 
+bool GObject::checkGearController(int index, GController* controller) const {
+    GearBase* gear = getGearAt(index);
+    return gear != nullptr && gear->getController() == controller;
+}
+
 void GObject::setGear(int index, GearBase* gear) {
     if (index < 0 || index >= GEAR_SLOTS) {
         delete gear;

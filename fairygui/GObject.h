@@ -22,6 +22,7 @@ class SpriteFrame;
 namespace fairygui {
 
 class GComponent;
+class GController;
 class GearBase;
 class InputProcessor;
 
@@ -145,6 +146,8 @@ public:
 
     // ----- gears -----
     GearBase* getGearAt(int index) const;
+    // True when the slot holds a gear driven by that controller.
+    bool checkGearController(int index, GController* controller) const;
     // Takes ownership of a gear for a slot (replacing and freeing an old one).
     void setGear(int index, GearBase* gear);
     bool isUnderConstruct() const { return _underConstruct; }

@@ -250,6 +250,8 @@ TEST(GObject, GearRuleOverTenSlots) {
     obj->setGear(2, new RecordingGear(&without, false));
     obj->setGear(10, new RecordingGear(&without, true));  // no such slot: freed, ignored
     EXPECT_EQ(obj->getGearAt(10), nullptr);
+    EXPECT_TRUE(obj->checkGearController(1, obj->getGearAt(1)->getController()));
+    EXPECT_FALSE(obj->checkGearController(3, nullptr));
     obj->setPosition(1, 1);
     EXPECT_EQ(withController, 1);
     obj->setSize(3, 3);
