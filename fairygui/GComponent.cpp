@@ -6,6 +6,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
 #include "engine/CCScheduler.h"
+#include "fairygui/GController.h"
 #include "fairygui/IHitTest.h"
 
 namespace fairygui {
@@ -77,6 +78,12 @@ GComponent::~GComponent() {
     children.swap(_children);
     for (GObject* child : children) child->release();
     _sortingChildCount = 0;
+    std::vector<GController*> controllers;
+    controllers.swap(_controllers);
+    for (GController* c : controllers) {
+        if (c->getParent() == this) c->setParent(nullptr);
+        c->release();
+    }
     if (_maskOwner != nullptr) {
         _maskOwner->release();
         _maskOwner = nullptr;
@@ -719,11 +726,72 @@ GObject* GComponent::hitTest(const Vec2& worldPoint, const cocos2d::Camera* came
     return nullptr;
 }
 
+// ---------------------------------------------------------------- controllers
+
+GController* GComponent::getController(const std::string& controllerName) const {
+    GCOMPONENT_CHECK(nullptr);
+    for (GController* c : _controllers) {
+        if (c->name == controllerName) return c;
+    }
+    return nullptr;
+}
+
+void GComponent::addController(GController* controller) {
+    GCOMPONENT_CHECK();
+    if (controller == nullptr) return;
+    controller->retain();
+    _controllers.push_back(controller);
+}
+
+GController* GComponent::getControllerAt(int index) const {
+    GCOMPONENT_CHECK(nullptr);
+    if (index < 0 || index >= static_cast<int>(_controllers.size())) return nullptr;
+    return _controllers[static_cast<size_t>(index)];
+}
+
+void GComponent::removeController(GController* controller) {
+    GCOMPONENT_CHECK();
+    auto it = std::find(_controllers.begin(), _controllers.end(), controller);
+    if (it == _controllers.end()) return;
+    controller->setParent(nullptr);
+    applyController(controller);
+    it = std::find(_controllers.begin(), _controllers.end(), controller);
+    if (it != _controllers.end()) _controllers.erase(it);
+    controller->release();
+}
+
+void GComponent::applyController(GController* controller) {
+    GCOMPONENT_CHECK();
+    if (controller == nullptr) return;
+    _applyingController = controller;
+    // By index: a child's reaction may change the list.
+    for (size_t i = 0; i < _children.size(); ++i) _children[i]->onControllerUpdated(controller);
+    _applyingController = nullptr;
+    controller->runActions();
+}
+
+void GComponent::applyAllControllers() {
+    GCOMPONENT_CHECK();
+    const std::vector<GController*> controllers = _controllers;
+    for (GController* c : controllers) applyController(c);
+}
+
+void GComponent::onControllerUpdated(GController* controller) {
+    GCOMPONENT_CHECK();
+    GObject::onControllerUpdated(controller);
+}
+
 // ---------------------------------------------------------------- overrides
 
 void GComponent::onGrayedUpdated() {
     GCOMPONENT_CHECK();
     _finalGrayed = (_parent != nullptr && _parent->_finalGrayed) || _grayed;
+    // A "grayed" controller shows the state itself; the children stay as they are.
+    if (GController* c = getController("grayed")) {
+        const int page = _grayed ? 1 : 0;
+        if (c->getSelectedIndex() != page) c->setSelectedIndex(page);
+        return;
+    }
     for (GObject* child : _children) child->onGrayedUpdated();
 }
 

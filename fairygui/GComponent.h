@@ -16,6 +16,7 @@
 namespace fairygui {
 
 class GComponent;
+class GController;
 class IHitTest;
 
 // Registry of live components (address -> true; only membership matters).
@@ -54,6 +55,20 @@ public:
     bool isAncestorOf(const GObject* obj) const;
     virtual bool isChildInView(GObject* child);
     virtual int getFirstChildInView();
+
+    // ----- controllers -----
+    GController* getController(const std::string& name) const;
+    // Appended and referenced; its parent is not set here.
+    void addController(GController* controller);
+    // Null for an index that names no controller.
+    GController* getControllerAt(int index) const;
+    // Ignored for a controller that is not this component's.
+    void removeController(GController* controller);
+    const std::vector<GController*>& getControllers() const { return _controllers; }
+    void applyController(GController* controller);
+    void applyAllControllers();
+    GController* getApplyingController() const { return _applyingController; }
+    void onControllerUpdated(GController* controller) override;
 
     // ----- look -----
     bool isOpaque() const { return _opaque; }
@@ -131,6 +146,8 @@ private:
 
     bool _opaque = false;
     int _sortingChildCount = 0;
+    std::vector<GController*> _controllers;
+    GController* _applyingController = nullptr;
 };
 
 }  // namespace fairygui

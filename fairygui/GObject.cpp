@@ -336,6 +336,14 @@ void GObject::setGear(int index, GearBase* gear) {
     slot = gear;
 }
 
+void GObject::onControllerUpdated(GController* controller) {
+    _handlingController = true;
+    for (GearBase* gear : _gears) {
+        if (gear != nullptr && gear->getController() == controller) gear->apply();
+    }
+    _handlingController = false;
+}
+
 void GObject::updateGear(int index) {
     if (_underConstruct || _gearLocked) return;
     GearBase* gear = getGearAt(index);

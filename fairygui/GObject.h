@@ -168,6 +168,9 @@ public:
     virtual void constructFromResource();
     // worldPoint: engine (y up) coordinates.
     virtual GObject* hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera);
+    // Every gear driven by the controller applies its value for the selected page.
+    virtual void onControllerUpdated(GController* controller);
+    bool isHandlingController() const { return _handlingController; }
 
     // ----- process-wide -----
     static uint64_t getNextUid();

@@ -38,6 +38,8 @@ public:
         return _with ? reinterpret_cast<GController*>(const_cast<RecordingGear*>(this)) : nullptr;
     }
     void updateState() override { ++*_updates; }
+    void apply() override { ++applied; }
+    int applied = 0;
 
 private:
     int* _updates;

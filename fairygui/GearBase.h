@@ -13,6 +13,8 @@ public:
     virtual GController* getController() const = 0;
     // Records the owner's current value for the selected page.
     virtual void updateState() = 0;
+    // Gives the owner the value stored for the controller's selected page.
+    virtual void apply() = 0;
 };
 
 }  // namespace fairygui
