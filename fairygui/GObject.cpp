@@ -144,7 +144,10 @@ void GObject::setSize(float wv, float hv, bool ignorePivot) {
         setPosition(_position.x - _pivot.x * dWidth, _position.y - _pivot.y * dHeight);
     }
     updateGear(2);
-    if (_parent != nullptr) _parent->setBoundsChangedFlag();
+    if (_parent != nullptr) {
+        _relations.followOwnSize(dWidth, dHeight, _pivotAsAnchor || !ignorePivot);
+        _parent->setBoundsChangedFlag();
+    }
     dispatchEvent(UIEventType::SizeChange);
 }
 
@@ -219,6 +222,12 @@ void GObject::setSortingOrder(int value) {
         _parent->childSortingOrderChanged(this, old, value);
     }
 }
+
+void GObject::addRelation(GObject* target, RelationKind type, bool usePercent) {
+    _relations.add(target, type, usePercent);
+}
+
+void GObject::removeRelation(GObject* target, RelationKind type) { _relations.remove(target, type); }
 
 // ---------------------------------------------------------------- display node
 

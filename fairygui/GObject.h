@@ -11,6 +11,7 @@
 #include "engine/CCGeometry.h"
 #include "engine/CCNode.h"
 #include "engine/CCValue.h"
+#include "fairygui/Relations.h"
 #include "fairygui/UIEventDispatcher.h"
 #include "fairygui/WeakPtr.h"
 
@@ -126,6 +127,11 @@ public:
 
     bool isDraggable() const { return _draggable; }
 
+    // ----- relations -----
+    Relations* relations() { return &_relations; }
+    void addRelation(GObject* target, RelationKind type, bool usePercent = false);
+    void removeRelation(GObject* target, RelationKind type);
+
     // ----- tree -----
     GComponent* getParent() const { return _parent; }
     // The parent; without one, the owner of the nearest display ancestor that
@@ -231,6 +237,7 @@ private:
     bool _dragTesting = false;
     uint64_t _uid = 0;
     uint32_t _weakPtrRef = 0;
+    Relations _relations{this};
 
     static uint64_t s_nextUid;
     static GObject* s_draggingObject;
