@@ -7,6 +7,7 @@
 #include "engine/CCLog.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/GController.h"
+#include "fairygui/GGroup.h"
 #include "fairygui/IHitTest.h"
 
 namespace fairygui {
@@ -176,11 +177,26 @@ void GComponent::removeChildAt(int index) {
     GObject* child = _children[static_cast<size_t>(index)];
     child->_parent = nullptr;
     if (child->_sortingOrder != 0) --_sortingChildCount;
+    if (child->_group != nullptr) {
+        child->_group->setBoundsChangedFlag(false);
+        child->_group = nullptr;
+        child->onVisibleUpdated();
+    }
     if (childInContainer(child)) {
         _container->removeChild(child->_displayObject, false);
         if (_childrenRenderOrder == ChildrenRenderOrder::ARCH) scheduleRebuildDisplayList();
     }
     _children.erase(_children.begin() + index);
+    // Members of a removed group would otherwise keep a pointer to it.
+    if (dynamic_cast<GGroup*>(child) != nullptr) {
+        for (GObject* other : _children) {
+            if (other->_group == child) {
+                other->_group = nullptr;
+                other->onVisibleUpdated();
+                childStateChanged(other);
+            }
+        }
+    }
     setBoundsChangedFlag();
     child->release();
 }
@@ -228,6 +244,14 @@ GObject* GComponent::getChildByPath(const std::string& path) const {
         start = dot + 1;
     }
     return obj;
+}
+
+GObject* GComponent::getChildInGroup(const GGroup* group, const std::string& childName) const {
+    GCOMPONENT_CHECK(nullptr);
+    for (GObject* child : _children) {
+        if (child->_group == group && child->name == childName) return child;
+    }
+    return nullptr;
 }
 
 GObject* GComponent::getChildById(const std::string& childId) const {
@@ -371,7 +395,13 @@ bool GComponent::childInContainer(const GObject* child) const {
 void GComponent::childStateChanged(GObject* child) {
     GCOMPONENT_CHECK();
     if (_buildingDisplayList) return;
-    if (child == nullptr || child->_displayObject == nullptr || child == _maskOwner) return;
+    if (child == nullptr) return;
+    if (dynamic_cast<GGroup*>(child) != nullptr) {
+        for (size_t i = 0; i < _children.size(); ++i) {
+            if (_children[i]->_group == child) childStateChanged(_children[i]);
+        }
+    }
+    if (child->_displayObject == nullptr || child == _maskOwner) return;
     cocos2d::Node* node = child->_displayObject;
     const int count = static_cast<int>(_children.size());
     if (child->internalVisible()) {

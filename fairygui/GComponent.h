@@ -17,6 +17,7 @@ namespace fairygui {
 
 class GComponent;
 class GController;
+class GGroup;
 class IHitTest;
 
 // Registry of live components (address -> true; only membership matters).
@@ -45,6 +46,7 @@ public:
     GObject* getChild(const std::string& name) const;
     GObject* getChildByPath(const std::string& path) const;
     GObject* getChildById(const std::string& id) const;
+    GObject* getChildInGroup(const GGroup* group, const std::string& name) const;
     const std::vector<GObject*>& getChildren() const { return _children; }
     int getChildIndex(const GObject* child) const;
     void setChildIndex(GObject* child, int index);

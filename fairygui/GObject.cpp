@@ -5,6 +5,7 @@
 #include "engine/CCLog.h"
 #include "fairygui/FUIContainer.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GGroup.h"
 #include "fairygui/GearBase.h"
 
 namespace fairygui {
@@ -89,12 +90,16 @@ void GObject::handleInit() {
 
 void GObject::setPosition(float xv, float yv) {
     if (_position.x == xv && _position.y == yv) return;
+    const float dx = xv - _position.x;
+    const float dy = yv - _position.y;
     _position.x = xv;
     _position.y = yv;
     onPositionUpdated();
+    if (auto* group = dynamic_cast<GGroup*>(this)) group->moveChildren(dx, dy);
     updateGear(1);
     if (_parent != nullptr && !_parent->isListContainer()) {
         _parent->setBoundsChangedFlag();
+        if (_group != nullptr) _group->setBoundsChangedFlag(true);
         dispatchEvent(UIEventType::PositionChange);
     }
 }
@@ -143,10 +148,12 @@ void GObject::setSize(float wv, float hv, bool ignorePivot) {
     } else {
         setPosition(_position.x - _pivot.x * dWidth, _position.y - _pivot.y * dHeight);
     }
+    if (auto* group = dynamic_cast<GGroup*>(this)) group->resizeChildren(dWidth, dHeight);
     updateGear(2);
     if (_parent != nullptr) {
         _relations.followOwnSize(dWidth, dHeight, _pivotAsAnchor || !ignorePivot);
         _parent->setBoundsChangedFlag();
+        if (_group != nullptr) _group->setBoundsChangedFlag(false);
     }
     dispatchEvent(UIEventType::SizeChange);
 }
@@ -204,6 +211,20 @@ void GObject::setVisible(bool value) {
     _visible = value;
     onVisibleUpdated();
     if (_parent != nullptr) _parent->setBoundsChangedFlag();
+    if (_group != nullptr && _group->isExcludeInvisibles()) _group->setBoundsChangedFlag(false);
+}
+
+bool GObject::internalVisible() const { return _internalVisible && (_group == nullptr || _group->internalVisible()); }
+
+bool GObject::effectiveShown() const { return _visible && (_group == nullptr || _group->effectiveShown()); }
+
+void GObject::setGroup(GGroup* group) {
+    if (_group == group) return;
+    if (_group != nullptr) _group->setBoundsChangedFlag(false);
+    _group = group;
+    if (_group != nullptr) _group->setBoundsChangedFlag(false);
+    onVisibleUpdated();
+    if (_parent != nullptr) _parent->childStateChanged(this);
 }
 
 void GObject::setPixelSnapping(bool value) {

@@ -24,6 +24,7 @@ namespace fairygui {
 
 class GComponent;
 class GController;
+class GGroup;
 class GearBase;
 class InputProcessor;
 
@@ -140,12 +141,17 @@ public:
     cocos2d::Node* displayObject() const { return _displayObject; }
     bool onStage() const;
     void removeFromParent();
-    // Visible as far as the display gears say (groups join with their own
-    // step of construction).
-    bool internalVisible() const { return _internalVisible; }
-    bool internalVisible2() const { return _visible; }
-    bool effectiveVisible() const { return _internalVisible; }
-    bool effectiveShown() const { return _visible; }
+    // Visible as far as the display gears say, here and in every enclosing group.
+    bool internalVisible() const;
+    bool effectiveVisible() const { return internalVisible(); }
+    // Shown by its own flag, here and in every enclosing group.
+    bool effectiveShown() const;
+
+    // ----- group -----
+    GGroup* getGroup() const { return _group; }
+    void setGroup(GGroup* group);
+    // Share of the group's main-axis size (group layouts).
+    float sizePercentInGroup = 0;
 
     // Resource URL of the package item: empty for objects built by code.
     std::string getResourceURL() const;
@@ -222,10 +228,12 @@ protected:
 
 private:
     friend class GComponent;
+    friend class GGroup;
     friend class WeakPtr;
 
     bool _internalVisible = true;
     bool _handlingController = false;
+    GGroup* _group = nullptr;
     bool _draggable = false;
     int _sortingOrder = 0;
     std::string _tooltips;

@@ -4,6 +4,7 @@
 
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GGroup.h"
 #include "fairygui/GObject.h"
 
 namespace fairygui {
@@ -152,11 +153,16 @@ void RelationItem::followOwnSize(float dw, float dh, bool applyPivot) {
     }
 }
 
+bool RelationItem::ownerGroupUpdating() const {
+    GGroup* group = _owner->getGroup();
+    return group != nullptr && group->isUpdating();
+}
+
 void RelationItem::onTargetMoved(EventContext*) {
     GObject* target = _target.ptr();
     if (target == nullptr) return;
     Relations* relations = _owner->relations();
-    if (relations->handling != nullptr) {
+    if (relations->handling != nullptr || ownerGroupUpdating()) {
         _targetX = target->getX();
         _targetY = target->getY();
         return;
@@ -174,7 +180,7 @@ void RelationItem::onTargetResized(EventContext*) {
     GObject* target = _target.ptr();
     if (target == nullptr) return;
     Relations* relations = _owner->relations();
-    if (relations->handling != nullptr) {
+    if (relations->handling != nullptr || ownerGroupUpdating()) {
         _targetWidth = target->getWidth();
         _targetHeight = target->getHeight();
         return;

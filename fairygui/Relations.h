@@ -67,6 +67,7 @@ public:
     void followOwnSize(float dw, float dh, bool applyPivot);
 
 private:
+    bool ownerGroupUpdating() const;
     void onTargetMoved(EventContext* context);
     void onTargetResized(EventContext* context);
     void applyMove(const RelationRule& rule, GObject* target, float dx, float dy);
