@@ -6,6 +6,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
 #include "engine/CCScheduler.h"
+#include "fairygui/ByteBuffer.h"
 #include "fairygui/GController.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/IHitTest.h"
@@ -809,6 +810,29 @@ void GComponent::applyAllControllers() {
 void GComponent::onControllerUpdated(GController* controller) {
     GCOMPONENT_CHECK();
     GObject::onControllerUpdated(controller);
+}
+
+// ---------------------------------------------------------------- package data
+
+void GComponent::loadLateSetup(ByteBuffer* buffer, int entryStart) {
+    GCOMPONENT_CHECK();
+    GObject::loadLateSetup(buffer, entryStart);
+    if (!buffer->seek(entryStart, 4)) return;
+    buffer->readInt16();  // the scroll pane's page controller: read with scroll panes
+    int count = buffer->readInt16();
+    for (int i = 0; i < count && !buffer->failed(); ++i) {
+        const std::string controllerName = buffer->readStrRef();
+        const std::string pageId = buffer->readStrRef();
+        if (GController* c = getController(controllerName)) c->setSelectedPageId(pageId);
+    }
+    if (buffer->version < 2) return;
+    count = buffer->readInt16();
+    for (int i = 0; i < count && !buffer->failed(); ++i) {
+        const std::string target = buffer->readStrRef();
+        const int propId = buffer->readInt16();
+        const std::string value = buffer->readStrRef();
+        if (GObject* obj = getChildByPath(target)) obj->setProp(static_cast<ObjectPropertyId>(propId), cocos2d::Value(value));
+    }
 }
 
 // ---------------------------------------------------------------- overrides

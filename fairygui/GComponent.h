@@ -109,6 +109,9 @@ public:
     virtual bool isListContainer() const { return false; }
 
     GObject* hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera) override;
+    // The object's late setup, then the controller pages and child properties
+    // that the parent's data sets on this component.
+    void loadLateSetup(ByteBuffer* buffer, int entryStart) override;
 
 protected:
     void handleInit() override;

@@ -5,6 +5,7 @@
 
 #include "engine/CCDirector.h"
 #include "engine/CCScheduler.h"
+#include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
 
 namespace fairygui {
@@ -258,6 +259,25 @@ void GGroup::resizeChildren(float dw, float dh) {
         if (mainSize(child) != 0) cur += mainSize(child) + gap;
     }
     _updating &= ~kResizing;
+}
+
+void GGroup::loadSetup(ByteBuffer* buffer, int entryStart) {
+    GObject::loadSetup(buffer, entryStart);
+    if (!buffer->seek(entryStart, 5)) return;
+    const int layout = buffer->readUint8();
+    _layout = layout <= 2 ? static_cast<GroupLayoutType>(layout) : GroupLayoutType::NONE;
+    _lineGap = buffer->readInt32();
+    _columnGap = buffer->readInt32();
+    if (buffer->version >= 2) {
+        _excludeInvisibles = buffer->readFlag();
+        _autoSizeDisabled = buffer->readFlag();
+        _mainGridIndex = buffer->readInt16();
+    }
+}
+
+void GGroup::loadLateSetup(ByteBuffer* buffer, int entryStart) {
+    GObject::loadLateSetup(buffer, entryStart);
+    if (!_visible) onVisibleUpdated();
 }
 
 void GGroup::onAlphaUpdated() {

@@ -41,6 +41,9 @@ public:
     // The deferred bounds update; also callable at once.
     void ensureBoundsCorrect();
 
+    void loadSetup(ByteBuffer* buffer, int entryStart) override;
+    void loadLateSetup(ByteBuffer* buffer, int entryStart) override;
+
 protected:
     void onAlphaUpdated() override;
     void onVisibleUpdated() override;

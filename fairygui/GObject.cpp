@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/CCLog.h"
+#include "fairygui/ByteBuffer.h"
 #include "fairygui/FUIContainer.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGroup.h"
@@ -407,6 +408,77 @@ void GObject::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
 }
 
 void GObject::constructFromResource() {}
+
+// ---------------------------------------------------------------- package data
+
+void GObject::loadSetup(ByteBuffer* buffer, int entryStart) {
+    buffer->seek(entryStart, 0);
+    buffer->skip(5);
+    id = buffer->readStrRef();
+    name = buffer->readStrRef();
+    const float fx = static_cast<float>(buffer->readInt32());
+    const float fy = static_cast<float>(buffer->readInt32());
+    setPosition(fx, fy);
+    if (buffer->readFlag()) {
+        initSize.width = static_cast<float>(buffer->readInt32());
+        initSize.height = static_cast<float>(buffer->readInt32());
+        setSize(initSize.width, initSize.height, true);
+    }
+    if (buffer->readFlag()) {
+        minSize.width = static_cast<float>(buffer->readInt32());
+        maxSize.width = static_cast<float>(buffer->readInt32());
+        minSize.height = static_cast<float>(buffer->readInt32());
+        maxSize.height = static_cast<float>(buffer->readInt32());
+    }
+    if (buffer->readFlag()) {
+        const float sx = buffer->readFloat32();
+        const float sy = buffer->readFloat32();
+        setScale(sx, sy);
+    }
+    if (buffer->readFlag()) {
+        setSkewX(buffer->readFloat32());
+        setSkewY(buffer->readFloat32());
+    }
+    if (buffer->readFlag()) {
+        const float px = buffer->readFloat32();
+        const float py = buffer->readFloat32();
+        setPivot(px, py, buffer->readFlag());
+    }
+    const float alpha = buffer->readFloat32();
+    if (alpha != 1) setAlpha(alpha);
+    const float rotation = buffer->readFloat32();
+    if (rotation != 0) setRotation(rotation);
+    if (!buffer->readFlag()) setVisible(false);
+    if (!buffer->readFlag()) setTouchable(false);
+    if (buffer->readFlag()) setGrayed(true);
+    buffer->skip(2);  // blend mode, filter
+    const std::string& data = buffer->readStrRef();
+    if (!data.empty()) _customData = cocos2d::Value(data);
+    const std::string& functionName = buffer->readStrRef();
+    if (!functionName.empty()) _functionName = functionName;
+    const std::string& customLua = buffer->readStrRef();
+    if (!customLua.empty()) _customLua = customLua;
+}
+
+void GObject::loadLateSetup(ByteBuffer* buffer, int entryStart) {
+    buffer->seek(entryStart, 1);
+    const std::string& tips = buffer->readStrRef();
+    if (!tips.empty()) setTooltips(tips);
+    const int groupIndex = buffer->readInt16();
+    if (groupIndex >= 0) {
+        GGroup* group = nullptr;
+        if (IsLiveComponent(_parent)) group = dynamic_cast<GGroup*>(_parent->getChildAt(groupIndex));
+        _group = group;
+    }
+    if (!buffer->seek(entryStart, 2)) return;
+    const int count = buffer->readInt16();
+    for (int i = 0; i < count && !buffer->failed(); ++i) {
+        const int length = buffer->readUint16();
+        const int next = buffer->getReadPos() + length;
+        // Gear data waits for the gears; its length passes it over.
+        buffer->setReadPos(next);
+    }
+}
 
 // ---------------------------------------------------------------- process-wide
 

@@ -22,6 +22,7 @@ class SpriteFrame;
 
 namespace fairygui {
 
+class ByteBuffer;
 class GComponent;
 class GController;
 class GGroup;
@@ -184,6 +185,16 @@ public:
     virtual void onControllerUpdated(GController* controller);
     bool isHandlingController() const { return _handlingController; }
 
+    // ----- package data -----
+    // The object's first block of its entry in the parent's component data.
+    virtual void loadSetup(ByteBuffer* buffer, int entryStart);
+    // Tooltips, group and gears (after every sibling exists).
+    virtual void loadLateSetup(ByteBuffer* buffer, int entryStart);
+    // Script strings of the package data: the block's function name and custom Lua.
+    const std::string& getFunctionName() const { return _functionName; }
+    const std::string& getCustomLua() const { return _customLua; }
+    void setTooltips(const std::string& value) { _tooltips = value; }
+
     // ----- process-wide -----
     static uint64_t getNextUid();
     // Objects registered because a WeakPtr names them.
@@ -245,6 +256,8 @@ private:
     bool _dragTesting = false;
     uint64_t _uid = 0;
     uint32_t _weakPtrRef = 0;
+    std::string _functionName;
+    std::string _customLua;
     Relations _relations{this};
 
     static uint64_t s_nextUid;
