@@ -10,6 +10,7 @@
 #include "fairygui/GController.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/IHitTest.h"
+#include "fairygui/PixelHitTest.h"
 
 namespace fairygui {
 
@@ -562,6 +563,10 @@ void GComponent::onSizeUpdated() {
     if (node->isClippingEnabled()) {
         node->setClippingRegion(Rect(_margin.left, _margin.top, _size.width - _margin.left - _margin.right,
                                      _size.height - _margin.top - _margin.bottom));
+    }
+    if (auto* pixels = dynamic_cast<PixelHitTest*>(_hitArea)) {
+        if (sourceSize.width != 0) pixels->scaleX = _size.width / sourceSize.width;
+        if (sourceSize.height != 0) pixels->scaleY = _size.height / sourceSize.height;
     }
 }
 
