@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/ZREngine.h"
+#include "fairygui/UIConfig.h"
 #include "settings/ValueSystem.h"
 
 namespace {
@@ -23,6 +24,14 @@ void SetResourceFolders(const std::string& rootGbk, const std::string& rootUtf8)
 
 // The recharge page reads the settings' web links and login record.
 std::unique_ptr<SettingsRechargeSource> g_rechargeSource;
+// The toolkit's part of the launch configuration: the windows the item and
+// tooltip code opens, and the client's font as the toolkit's default font.
+void ConfigureToolkit(const std::string& fontPath) {
+    fairygui::UIConfig::tooltipsWin = "ui://主页面公共组件-电脑端/通用框1";
+    fairygui::UIConfig::ItemInfoWin = "ui://游戏主界面-电脑端/道具提示";
+    fairygui::UIConfig::OtherInfoWin = "ui://主页面公共组件-电脑端/通用框2";
+    fairygui::UIConfig::addFontAlias(fontPath);
+}
 
 std::string ImagePackageNameFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
@@ -34,6 +43,7 @@ ZRCoreServices::ZRCoreServices() {
     ZREngine::s_pfnBindCoreServices = &ZRCoreServices::BindToEngine;
     ZRBase::s_pfnResolutionIndex = ResolutionIndexFromSettings;
     ZRSettings::s_pfnSetResourceFolders = SetResourceFolders;
+    ZRSettings::s_pfnConfigureToolkit = ConfigureToolkit;
     SetImagePackageNameProvider(ImagePackageNameFromSettings);
     g_rechargeSource = std::make_unique<SettingsRechargeSource>(m_settings);
     SetRechargeSource(g_rechargeSource.get());
@@ -52,6 +62,7 @@ ZRCoreServices::~ZRCoreServices() {
     SetImagePackageNameProvider(nullptr);
     SetRechargeSource(nullptr);
     g_rechargeSource.reset();
+    ZRSettings::s_pfnConfigureToolkit = nullptr;
     ZRSettings::s_pfnSetResourceFolders = nullptr;
     ZRBase::s_pfnResolutionIndex = nullptr;
     ZREngine::s_pfnBindCoreServices = nullptr;

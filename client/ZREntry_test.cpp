@@ -12,6 +12,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "os/OpenUrl.h"
+#include "fairygui/UIConfig.h"
 #include "play/ZRProtection.h"
 #include "settings/LiveStreamLink.h"
 #include "settings/ValueSystem.h"
@@ -153,6 +154,27 @@ TEST(CoreBlock, RechargePageReadsTheSettingsOfTheBlock) {
     OpenRechargePage();  // no block: nothing opens
     EXPECT_EQ(opened.size(), 1u);
     SetOpenUrlHook(nullptr);
+}
+
+TEST(CoreBlock, LaunchConfigurationFillsTheToolkit) {
+    EXPECT_EQ(ZRSettings::s_pfnConfigureToolkit, nullptr);
+    g_pProtection = new ZRProtection();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ASSERT_NE(ZRSettings::s_pfnConfigureToolkit, nullptr);
+    const std::string oldBase = fairygui::UIConfig::baseFont;
+    fairygui::UIConfig::baseFont = "ClientFont";
+    ZRSettings::s_pfnConfigureToolkit("/no/such/font.ttf");
+    EXPECT_EQ(fairygui::UIConfig::tooltipsWin, "ui://主页面公共组件-电脑端/通用框1");
+    EXPECT_EQ(fairygui::UIConfig::ItemInfoWin, "ui://游戏主界面-电脑端/道具提示");
+    EXPECT_EQ(fairygui::UIConfig::OtherInfoWin, "ui://主页面公共组件-电脑端/通用框2");
+    const fairygui::UIConfig::FontNameItem* font = fairygui::UIConfig::resolveFontAlias("");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->name, "/no/such/font.ttf");
+    EXPECT_FALSE(font->ttf);
+    fairygui::UIConfig::baseFont = oldBase;
+    DestroyEngineObjects();
+    EXPECT_EQ(ZRSettings::s_pfnConfigureToolkit, nullptr);
 }
 
 TEST(CoreBlock, FilterNamesItsConfigurationOnlyWhileWalkIsAllowed) {

@@ -110,6 +110,7 @@ void Node::childAdded(Node* child, int localZOrder, int tag, const std::string& 
     child->_parent = this;
     if (setTagToo) child->_tag = tag;
     if (setNameToo) child->_name = name;
+    child->updateCascadeOpacity();
     if (_running) {
         child->onEnter();
         if (child->_parent == this && _running) child->onEnterTransitionDidFinish();
@@ -129,6 +130,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     if (it != _children.end()) {
         _children.erase(it);
         child->_parent = nullptr;
+        child->updateCascadeOpacity();
         child->release();  // the parent's reference
     }
     child->release();
@@ -162,6 +164,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         }
         if (cleanup) child->cleanup();
         child->_parent = nullptr;
+        child->updateCascadeOpacity();
         child->release();
     }
 }
@@ -238,7 +241,47 @@ void Node::setScale(float scaleX, float scaleY) {
 
 void Node::setScaleX(float scaleX) { _scaleX = scaleX; }
 void Node::setScaleY(float scaleY) { _scaleY = scaleY; }
-void Node::setRotation(float degrees) { _rotation = degrees; }
+void Node::setRotation(float degrees) {
+    _rotationX = degrees;
+    _rotationY = degrees;
+}
+
+void Node::setRotationSkewX(float degrees) { _rotationX = degrees; }
+void Node::setRotationSkewY(float degrees) { _rotationY = degrees; }
+
+void Node::setCameraMask(unsigned short mask, bool applyChildren) {
+    _cameraMask = mask;
+    if (!applyChildren) return;
+    for (Node* child : _children) child->setCameraMask(mask, true);
+}
+
+void Node::setOpacity(uint8_t opacity) {
+    _opacity = opacity;
+    updateCascadeOpacity();
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (_cascadeOpacityEnabled == enabled) return;
+    _cascadeOpacityEnabled = enabled;
+    if (enabled) {
+        updateCascadeOpacity();
+    } else {
+        // Children show their own opacity again.
+        for (Node* child : _children) child->updateDisplayedOpacity(255);
+    }
+}
+
+void Node::updateCascadeOpacity() {
+    const uint8_t parentOpacity =
+        (_parent != nullptr && _parent->_cascadeOpacityEnabled) ? _parent->_displayedOpacity : 255;
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    _displayedOpacity = static_cast<uint8_t>(static_cast<unsigned>(_opacity) * parentOpacity / 255u);
+    if (!_cascadeOpacityEnabled) return;
+    for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
+}
 
 AffineTransform Node::getNodeToParentTransform() const {
     float x = _position.x;
@@ -247,19 +290,27 @@ AffineTransform Node::getNodeToParentTransform() const {
         x += _anchorPointInPoints.x;
         y += _anchorPointInPoints.y;
     }
-    float cosr = 1.0f;
-    float sinr = 0.0f;
-    if (_rotation != 0.0f) {
-        const double radians = static_cast<double>(_rotation) * M_PI / 180.0;
-        cosr = static_cast<float>(std::cos(radians));
-        sinr = static_cast<float>(std::sin(radians));
+    // The x axis turns by the Y skew rotation, the y axis by the X one;
+    // clockwise with y up, after the scale.
+    float cosx = 1.0f, sinx = 0.0f, cosy = 1.0f, siny = 0.0f;
+    if (_rotationX != 0.0f) {
+        const double radians = static_cast<double>(_rotationX) * M_PI / 180.0;
+        cosx = static_cast<float>(std::cos(radians));
+        sinx = static_cast<float>(std::sin(radians));
     }
-    // Clockwise rotation with y up, after the scale.
+    if (_rotationY == _rotationX) {
+        cosy = cosx;
+        siny = sinx;
+    } else if (_rotationY != 0.0f) {
+        const double radians = static_cast<double>(_rotationY) * M_PI / 180.0;
+        cosy = static_cast<float>(std::cos(radians));
+        siny = static_cast<float>(std::sin(radians));
+    }
     AffineTransform t;
-    t.a = cosr * _scaleX;
-    t.b = -sinr * _scaleX;
-    t.c = sinr * _scaleY;
-    t.d = cosr * _scaleY;
+    t.a = cosy * _scaleX;
+    t.b = -siny * _scaleX;
+    t.c = sinx * _scaleY;
+    t.d = cosx * _scaleY;
     const float ax = _anchorPointInPoints.x;
     const float ay = _anchorPointInPoints.y;
     t.tx = x - (t.a * ax + t.c * ay);
@@ -299,6 +350,11 @@ void Node::onEnter() {
     for (Node* child : snapshot.nodes()) {
         if (child->_parent == this && !child->_running) child->onEnter();
     }
+    if (_onEnterCallback) {
+        // The callback may clear itself; keep it alive while it runs.
+        std::function<void()> callback = _onEnterCallback;
+        callback();
+    }
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -316,6 +372,10 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
+    if (_onExitCallback) {
+        std::function<void()> callback = _onExitCallback;
+        callback();
+    }
     ChildSnapshot snapshot(getChildren());
     for (Node* child : snapshot.nodes()) {
         if (child->_parent == this && child->_running) child->onExit();

@@ -84,19 +84,39 @@ public:
     float getScale() const { return _scaleX; }
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
-    // Degrees, clockwise.
+    // Degrees, clockwise; sets both skew rotations.
     virtual void setRotation(float degrees);
-    float getRotation() const { return _rotation; }
+    float getRotation() const { return _rotationX; }
+    // Skewing rotations: X turns the node's y axis, Y turns its x axis
+    // (equal values are a plain rotation).
+    virtual void setRotationSkewX(float degrees);
+    virtual void setRotationSkewY(float degrees);
+    float getRotationSkewX() const { return _rotationX; }
+    float getRotationSkewY() const { return _rotationY; }
     virtual void setVisible(bool visible) { _visible = visible; }
     bool isVisible() const { return _visible; }
     virtual void setLocalZOrder(int z);
     int getLocalZOrder() const { return _localZOrder; }
+    // Kept for the nodes that order their own drawing by it; the renderer
+    // draws in visiting order.
+    virtual void setGlobalZOrder(float z) { _globalZOrder = z; }
+    float getGlobalZOrder() const { return _globalZOrder; }
+    // Which cameras see the node; only one camera exists, the value is kept.
+    virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
+    unsigned short getCameraMask() const { return _cameraMask; }
 
-    // ----- colour (not cascaded to children) -----
+    // ----- colour -----
     virtual void setColor(const Color3B& color) { _color = color; }
     const Color3B& getColor() const { return _color; }
-    virtual void setOpacity(uint8_t opacity) { _opacity = opacity; }
+    // Own opacity; what is drawn is the displayed opacity, which is the own
+    // opacity times the parent's displayed opacity when the parent cascades.
+    virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return _opacity; }
+    uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
+    virtual void setCascadeOpacityEnabled(bool enabled);
+    bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
+    // parentOpacity: the displayed opacity handed down by the parent (255 for none).
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
 
     // ----- transforms -----
     // Node space -> parent space: translate(position) * rotate * scale * translate(-anchor).
@@ -119,6 +139,10 @@ public:
     virtual void onExit();
     // Unschedules everything of this node and its subtree.
     virtual void cleanup();
+    // Called at the end of onEnter (after the children entered) and at the
+    // start of onExit (before they leave); empty clears.
+    void setOnEnterCallback(std::function<void()> callback) { _onEnterCallback = std::move(callback); }
+    void setOnExitCallback(std::function<void()> callback) { _onExitCallback = std::move(callback); }
 
     // ----- scheduling (through the Director's scheduler; paused while not running) -----
     virtual void update(float dt);
@@ -156,6 +180,8 @@ protected:
     Scheduler* scheduler() const;
     void childAdded(Node* child, int localZOrder, int tag, const std::string& name, bool setTag, bool setName);
     void detachChild(Node* child, size_t index, bool cleanup);
+    // Re-derives the displayed opacity from the parent (after adding/removing).
+    void updateCascadeOpacity();
 
     Node* _parent = nullptr;
     std::vector<Component*> _components;
@@ -172,13 +198,21 @@ protected:
     bool _ignoreAnchorPointForPosition = false;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
-    float _rotation = 0.0f;
+    float _rotationX = 0.0f;
+    float _rotationY = 0.0f;
     bool _visible = true;
     int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
+    unsigned short _cameraMask = 1;
     uint64_t _orderOfArrival = 0;
 
     Color3B _color;
     uint8_t _opacity = 255;
+    uint8_t _displayedOpacity = 255;
+    bool _cascadeOpacityEnabled = false;
+
+    std::function<void()> _onEnterCallback;
+    std::function<void()> _onExitCallback;
 
     bool _running = false;
     bool _updateScheduled = false;

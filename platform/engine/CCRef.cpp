@@ -13,6 +13,8 @@ namespace {
 unsigned int s_objectCount = 0;
 }
 
+std::atomic<int> Ref::__globalUICount{0};
+
 Ref::Ref() : _ID(++s_objectCount), _luaID(0), _referenceCount(1) {}
 
 Ref::Ref(const Ref&) : _ID(++s_objectCount), _luaID(0), _referenceCount(1) {}

@@ -2,6 +2,9 @@
 // Reference-counted base of engine objects. Counting is not atomic: objects
 // are owned by the main thread.
 
+#include <atomic>
+#include <string>
+
 namespace cocos2d {
 
 class Ref {
@@ -14,6 +17,16 @@ public:
     // is drained, once per frame by the Director). Returns this.
     Ref* autorelease();
     unsigned int getReferenceCount() const { return _referenceCount; }
+
+    // The class name creators give an object ("GObject", "FUIContainer", ...),
+    // so logs and scripts can tell objects apart; empty by default.
+    void setTypeName(const std::string& name) { _typeName = name; }
+    const std::string& getTypeName() const { return _typeName; }
+
+    // Live UI objects of the toolkit: every UI object moves it by one on
+    // construction and destruction. Objects live on the main thread, but the
+    // count may be read from anywhere.
+    static std::atomic<int> __globalUICount;
 
     virtual ~Ref();
 
@@ -32,6 +45,7 @@ protected:
     Ref& operator=(const Ref&) { return *this; }
 
     unsigned int _referenceCount;
+    std::string _typeName;
 };
 
 }  // namespace cocos2d

@@ -48,6 +48,7 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
     _designSize = designSize;
     _viewport = viewport;
     _scissorStack.clear();
+    _stencil = StencilState();
     _drawCalls = 0;
 }
 
@@ -87,6 +88,35 @@ void Renderer::popScissor() {
     flush();
     _scissorStack.pop_back();
     applyScissor();
+}
+
+void Renderer::setScissorTestEnabled(bool enabled) {
+    if (enabled == !_scissorStack.empty()) return;
+    flush();
+    if (enabled) {
+        _scissorStack.push_back(Rect(0.0f, 0.0f, _designSize.width, _designSize.height));
+    } else {
+        _scissorStack.clear();
+    }
+    applyScissor();
+}
+
+void Renderer::setScissorInPoints(const Rect& worldRect) {
+    flush();
+    const Rect r = normalised(worldRect);
+    if (_scissorStack.empty()) {
+        _scissorStack.push_back(r);
+    } else {
+        _scissorStack.back() = r;
+    }
+    applyScissor();
+}
+
+void Renderer::setStencilState(const StencilState& state) {
+    if (state == _stencil) return;
+    flush();
+    _stencil = state;
+    applyStencil();
 }
 
 void Renderer::worldToPixels(const Rect& world, int& x, int& y, int& w, int& h) const {
@@ -225,6 +255,7 @@ void GLRenderer::beginFrame(const Size& designSize, const Rect& viewport) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    applyStencil();
 }
 
 void GLRenderer::clear(const Color4F& color) {
@@ -232,8 +263,11 @@ void GLRenderer::clear(const Color4F& color) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, color.a);
     glClearStencil(0);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     applyScissor();
+    applyStencil();
 }
 
 void GLRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) {
@@ -318,6 +352,56 @@ void GLRenderer::applyScissor() {
     glScissor(x, y, w, h);
 }
 
+namespace {
+
+GLenum glFunc(StencilState::Func f) {
+    switch (f) {
+        case StencilState::Func::NEVER: return GL_NEVER;
+        case StencilState::Func::LESS: return GL_LESS;
+        case StencilState::Func::LEQUAL: return GL_LEQUAL;
+        case StencilState::Func::GREATER: return GL_GREATER;
+        case StencilState::Func::GEQUAL: return GL_GEQUAL;
+        case StencilState::Func::EQUAL: return GL_EQUAL;
+        case StencilState::Func::NOTEQUAL: return GL_NOTEQUAL;
+        case StencilState::Func::ALWAYS: break;
+    }
+    return GL_ALWAYS;
+}
+
+GLenum glOp(StencilState::Op op) {
+    switch (op) {
+        case StencilState::Op::ZERO: return GL_ZERO;
+        case StencilState::Op::REPLACE: return GL_REPLACE;
+        case StencilState::Op::INCR: return GL_INCR;
+        case StencilState::Op::DECR: return GL_DECR;
+        case StencilState::Op::INVERT: return GL_INVERT;
+        case StencilState::Op::KEEP: break;
+    }
+    return GL_KEEP;
+}
+
+}  // namespace
+
+void GLRenderer::applyStencil() {
+    const StencilState& st = _stencil;
+    if (st.enabled) {
+        glEnable(GL_STENCIL_TEST);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    glStencilFunc(glFunc(st.func), st.ref, st.valueMask);
+    glStencilMask(st.writeMask);
+    glStencilOp(glOp(st.fail), glOp(st.depthFail), glOp(st.pass));
+    const GLboolean c = st.colorWrite ? GL_TRUE : GL_FALSE;
+    glColorMask(c, c, c, c);
+}
+
+int GLRenderer::getStencilBits() const {
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    return bits;
+}
+
 // ---------------------------------------------------------------- RecordingRenderer
 
 Rect RecordingRenderer::Command::bounds() const {
@@ -353,6 +437,7 @@ void RecordingRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2
     c.color = color;
     c.scissorEnabled = !_scissorStack.empty();
     if (c.scissorEnabled) c.scissor = _scissorStack.back();
+    c.stencil = _stencil;
     _commands.push_back(c);
     ++_drawCalls;
 }
@@ -372,6 +457,17 @@ void RecordingRenderer::applyScissor() {
     c.type = CommandType::SCISSOR;
     c.scissorEnabled = !_scissorStack.empty();
     if (c.scissorEnabled) c.scissor = _scissorStack.back();
+    _commands.push_back(c);
+}
+
+}  // namespace cocos2d
+
+namespace cocos2d {
+
+void RecordingRenderer::applyStencil() {
+    Command c;
+    c.type = CommandType::STENCIL;
+    c.stencil = _stencil;
     _commands.push_back(c);
 }
 

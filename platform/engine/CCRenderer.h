@@ -19,6 +19,30 @@ namespace cocos2d {
 
 class Texture2D;
 
+// The stencil test as the renderer applies it to the quads that follow.
+struct StencilState {
+    enum class Func { NEVER, LESS, LEQUAL, GREATER, GEQUAL, EQUAL, NOTEQUAL, ALWAYS };
+    enum class Op { KEEP, ZERO, REPLACE, INCR, DECR, INVERT };
+
+    bool enabled = false;
+    Func func = Func::ALWAYS;
+    int ref = 0;
+    unsigned int valueMask = 0xFFu;
+    unsigned int writeMask = 0xFFu;
+    Op fail = Op::KEEP;
+    Op depthFail = Op::KEEP;
+    Op pass = Op::KEEP;
+    // False while only the stencil is written (colour writes off).
+    bool colorWrite = true;
+
+    bool operator==(const StencilState& o) const {
+        return enabled == o.enabled && func == o.func && ref == o.ref && valueMask == o.valueMask &&
+               writeMask == o.writeMask && fail == o.fail && depthFail == o.depthFail && pass == o.pass &&
+               colorWrite == o.colorWrite;
+    }
+    bool operator!=(const StencilState& o) const { return !(*this == o); }
+};
+
 class Renderer {
 public:
     virtual ~Renderer();
@@ -45,6 +69,19 @@ public:
     bool isScissorEnabled() const { return !_scissorStack.empty(); }
     // The current clip in world units (meaningful while isScissorEnabled()).
     Rect getScissorRect() const { return _scissorStack.empty() ? Rect() : _scissorStack.back(); }
+    // Direct control for nodes that save and restore the clip themselves.
+    // Switching the test on without a rectangle clips to the design area;
+    // switching it off forgets every rectangle.
+    void setScissorTestEnabled(bool enabled);
+    // Replaces the current clip (world units, "points") and switches the test on.
+    void setScissorInPoints(const Rect& worldRect);
+
+    // Stencil: the state applies to every quad drawn after it (pending quads
+    // are flushed first). beginFrame resets it to off.
+    void setStencilState(const StencilState& state);
+    const StencilState& getStencilState() const { return _stencil; }
+    // Stencil bits of the drawing surface.
+    virtual int getStencilBits() const { return 8; }
 
     // Sends everything batched so far.
     virtual void flush() = 0;
@@ -61,12 +98,14 @@ public:
 
 protected:
     virtual void applyScissor() = 0;
+    virtual void applyStencil() = 0;
     // World rectangle -> framebuffer pixels, rounded outwards.
     void worldToPixels(const Rect& world, int& x, int& y, int& w, int& h) const;
 
     Size _designSize;
     Rect _viewport;
     std::vector<Rect> _scissorStack;
+    StencilState _stencil;
     unsigned int _drawCalls = 0;
 };
 
@@ -88,11 +127,14 @@ public:
     void endFrame() override;
     std::vector<uint8_t> readPixels(int x, int y, int width, int height) override;
 
+    int getStencilBits() const override;
+
     // Quads per batch before a forced flush.
     static constexpr int MAX_QUADS = 2048;
 
 protected:
     void applyScissor() override;
+    void applyStencil() override;
 
 private:
     struct Vertex {
@@ -118,7 +160,7 @@ private:
 // Keeps every command instead of drawing; readPixels returns nothing.
 class RecordingRenderer : public Renderer {
 public:
-    enum class CommandType { CLEAR, QUAD, SCISSOR };
+    enum class CommandType { CLEAR, QUAD, SCISSOR, STENCIL };
 
     struct Command {
         CommandType type = CommandType::QUAD;
@@ -130,6 +172,7 @@ public:
         Color4F clearColor;            // CLEAR colour
         bool scissorEnabled = false;   // QUAD / SCISSOR: clip in effect
         Rect scissor;                  // world units
+        StencilState stencil;          // QUAD / STENCIL: stencil test in effect
         // Axis-aligned bounds of the corners, for easy checks.
         Rect bounds() const;
     };
@@ -150,6 +193,7 @@ public:
 
 protected:
     void applyScissor() override;
+    void applyStencil() override;
 
 private:
     std::vector<Command> _commands;

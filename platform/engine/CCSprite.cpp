@@ -102,7 +102,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
     if (_texture == nullptr || _contentSize.width <= 0 || _contentSize.height <= 0) return;
-    renderer->drawQuad(_texture, _rect, transform, _contentSize, Color4B(_color, _opacity));
+    renderer->drawQuad(_texture, _rect, transform, _contentSize, Color4B(_color, _displayedOpacity));
 }
 
 }  // namespace cocos2d

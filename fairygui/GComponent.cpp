@@ -1,0 +1,867 @@
+#include "fairygui/GComponent.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "engine/CCDirector.h"
+#include "engine/CCLog.h"
+#include "engine/CCScheduler.h"
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/GController.h"
+#include "fairygui/GGroup.h"
+#include "fairygui/IHitTest.h"
+#include "fairygui/PixelHitTest.h"
+
+namespace fairygui {
+
+using cocos2d::Rect;
+using cocos2d::Vec2;
+
+namespace {
+
+const char kNullLine[] = "GUI-GComponet: 空指针！";
+const char kWildLine[] = "GUI-GComponet: 野指针！";
+const char kNotFoundLine[] = "GUI-GComponet: 移除时未找到记录！";
+
+const char kBoundsKey[] = "fairygui.deferredUpdateBounds";
+const char kDisplayListKey[] = "fairygui.deferredRebuildDisplayList";
+
+}  // namespace
+
+// ---------------------------------------------------------------- registry
+
+std::unordered_map<const GComponent*, bool>& LiveComponentSet() {
+    static std::unordered_map<const GComponent*, bool> set;
+    return set;
+}
+
+bool IsLiveComponent(const GComponent* component) {
+    if (component == nullptr) {
+        cocos2d::log("%s", kNullLine);
+        return false;
+    }
+    if (!FindLiveComponent(component)) {
+        cocos2d::log("%s", kWildLine);
+        return false;
+    }
+    return true;
+}
+
+bool FindLiveComponent(const GComponent* component) {
+    auto& set = LiveComponentSet();
+    return set.find(component) != set.end();
+}
+
+void RegisterLiveComponent(const GComponent* component) { LiveComponentSet()[component] = true; }
+
+// Every checked operation starts here; nothing of the object is read first.
+#define GCOMPONENT_CHECK(result)      \
+    if (!IsLiveComponent(this)) {     \
+        return result;                \
+    }
+
+// ---------------------------------------------------------------- life cycle
+
+GComponent* GComponent::create() {
+    auto* obj = new GComponent();
+    obj->setTypeName("GComponent");
+    if (obj->init()) {
+        obj->autorelease();
+        return obj;
+    }
+    delete obj;
+    return nullptr;
+}
+
+GComponent::GComponent() { RegisterLiveComponent(this); }
+
+GComponent::~GComponent() {
+    for (GObject* child : _children) child->_parent = nullptr;
+    std::vector<GObject*> children;
+    children.swap(_children);
+    for (GObject* child : children) child->release();
+    _sortingChildCount = 0;
+    std::vector<GController*> controllers;
+    controllers.swap(_controllers);
+    for (GController* c : controllers) {
+        if (c->getParent() == this) c->setParent(nullptr);
+        c->release();
+    }
+    if (_maskOwner != nullptr) {
+        _maskOwner->release();
+        _maskOwner = nullptr;
+    }
+    if (_container != nullptr) {
+        _container->release();
+        _container = nullptr;
+    }
+    delete _hitArea;
+    _hitArea = nullptr;
+    if (cocos2d::Director::hasInstance()) {
+        if (cocos2d::Scheduler* s = cocos2d::Director::getInstance()->getScheduler()) {
+            s->unschedule(kBoundsKey, this);
+            s->unschedule(kDisplayListKey, this);
+        }
+    }
+    auto& set = LiveComponentSet();
+    auto it = set.find(this);
+    if (it == set.end()) {
+        cocos2d::log("%s", kNotFoundLine);
+    } else {
+        set.erase(it);
+    }
+}
+
+void GComponent::handleInit() {
+    FUIContainer* node = FUIContainer::create();
+    node->retain();
+    node->gOwner = this;
+    node->setTypeName(getTypeName());
+    _displayObject = node;
+
+    _container = FUIInnerContainer::create();
+    _container->retain();
+    _container->setTypeName(getTypeName());
+    _container->setCascadeOpacityEnabled(true);
+    _displayObject->addChild(_container);
+}
+
+// ---------------------------------------------------------------- children
+
+GObject* GComponent::addChild(GObject* child) {
+    GCOMPONENT_CHECK(nullptr);
+    return addChildAt(child, static_cast<int>(_children.size()));
+}
+
+GObject* GComponent::addChildAt(GObject* child, int index) {
+    GCOMPONENT_CHECK(nullptr);
+    if (child == nullptr) return nullptr;
+    // A component never becomes its own descendant (the nodes could not follow).
+    for (const GObject* p = this; p != nullptr; p = p->_parent) {
+        if (p == child) return nullptr;
+    }
+    const int count = static_cast<int>(_children.size());
+    index = std::clamp(index, 0, count);
+    if (child->_parent == this) {
+        setChildIndex(child, index);
+        return child;
+    }
+    child->retain();  // becomes the list's reference
+    child->removeFromParent();
+    child->_parent = this;
+
+    if (child->_sortingOrder != 0) {
+        ++_sortingChildCount;
+        index = sortingInsertIndex(child);
+    } else if (_sortingChildCount > 0 && index > count - _sortingChildCount) {
+        index = count - _sortingChildCount;
+    }
+    if (index >= static_cast<int>(_children.size())) {
+        _children.push_back(child);
+    } else {
+        _children.insert(_children.begin() + index, child);
+    }
+    childStateChanged(child);
+    setBoundsChangedFlag();
+    return child;
+}
+
+void GComponent::removeChild(GObject* child) {
+    GCOMPONENT_CHECK();
+    if (child == nullptr) return;
+    const int index = getChildIndex(child);
+    if (index != -1) removeChildAt(index);
+}
+
+void GComponent::removeChildAt(int index) {
+    GCOMPONENT_CHECK();
+    if (index < 0 || index >= static_cast<int>(_children.size())) return;
+    GObject* child = _children[static_cast<size_t>(index)];
+    child->_parent = nullptr;
+    if (child->_sortingOrder != 0) --_sortingChildCount;
+    if (child->_group != nullptr) {
+        child->_group->setBoundsChangedFlag(false);
+        child->_group = nullptr;
+        child->onVisibleUpdated();
+    }
+    if (childInContainer(child)) {
+        _container->removeChild(child->_displayObject, false);
+        if (_childrenRenderOrder == ChildrenRenderOrder::ARCH) scheduleRebuildDisplayList();
+    }
+    _children.erase(_children.begin() + index);
+    // Members of a removed group would otherwise keep a pointer to it.
+    if (dynamic_cast<GGroup*>(child) != nullptr) {
+        for (GObject* other : _children) {
+            if (other->_group == child) {
+                other->_group = nullptr;
+                other->onVisibleUpdated();
+                childStateChanged(other);
+            }
+        }
+    }
+    setBoundsChangedFlag();
+    child->release();
+}
+
+void GComponent::forgetChild(GObject* child) {
+    auto it = std::find(_children.begin(), _children.end(), child);
+    if (it == _children.end()) return;
+    if (child->_sortingOrder != 0) --_sortingChildCount;
+    if (childInContainer(child)) _container->removeChild(child->_displayObject, false);
+    _children.erase(it);
+    if (_maskOwner == child) _maskOwner = nullptr;
+}
+
+GObject* GComponent::getChildAt(int index) const {
+    GCOMPONENT_CHECK(nullptr);
+    if (index < 0 || index >= static_cast<int>(_children.size())) return nullptr;
+    return _children[static_cast<size_t>(index)];
+}
+
+GObject* GComponent::getChild(const std::string& childName) const {
+    GCOMPONENT_CHECK(nullptr);
+    for (GObject* child : _children) {
+        if (child->name == childName) return child;
+    }
+    return nullptr;
+}
+
+GObject* GComponent::getChildByPath(const std::string& path) const {
+    GCOMPONENT_CHECK(nullptr);
+    const GComponent* gcom = this;
+    GObject* obj = nullptr;
+    size_t start = 0;
+    bool first = true;
+    while (true) {
+        const size_t dot = path.find('.', start);
+        const std::string segment = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!first) {
+            gcom = dynamic_cast<GComponent*>(obj);
+            if (gcom == nullptr) return nullptr;
+        }
+        obj = gcom->getChild(segment);
+        if (obj == nullptr) return nullptr;
+        first = false;
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return obj;
+}
+
+GObject* GComponent::getChildInGroup(const GGroup* group, const std::string& childName) const {
+    GCOMPONENT_CHECK(nullptr);
+    for (GObject* child : _children) {
+        if (child->_group == group && child->name == childName) return child;
+    }
+    return nullptr;
+}
+
+GObject* GComponent::getChildById(const std::string& childId) const {
+    GCOMPONENT_CHECK(nullptr);
+    for (GObject* child : _children) {
+        if (child->id == childId) return child;
+    }
+    return nullptr;
+}
+
+int GComponent::getChildIndex(const GObject* child) const {
+    GCOMPONENT_CHECK(-1);
+    auto it = std::find(_children.begin(), _children.end(), child);
+    return it == _children.end() ? -1 : static_cast<int>(it - _children.begin());
+}
+
+void GComponent::setChildIndex(GObject* child, int index) {
+    GCOMPONENT_CHECK();
+    const int oldIndex = getChildIndex(child);
+    if (oldIndex == -1) return;  // not ours
+    if (child->_sortingOrder != 0) return;
+    const int count = static_cast<int>(_children.size());
+    if (_sortingChildCount > 0 && index > count - _sortingChildCount - 1) index = count - _sortingChildCount - 1;
+    if (index < 0) index = 0;
+    moveChildTo(child, oldIndex, index);
+}
+
+int GComponent::setChildIndexBefore(GObject* child, int index) {
+    GCOMPONENT_CHECK(-1);
+    const int oldIndex = getChildIndex(child);
+    if (oldIndex == -1) return -1;  // not ours
+    if (child->_sortingOrder != 0) return oldIndex;
+    const int count = static_cast<int>(_children.size());
+    if (_sortingChildCount > 0 && index > count - _sortingChildCount - 1) index = count - _sortingChildCount - 1;
+    if (index < 0) index = 0;
+    if (oldIndex < index) return moveChildTo(child, oldIndex, index - 1);
+    return moveChildTo(child, oldIndex, index);
+}
+
+int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
+    int count = static_cast<int>(_children.size());
+    if (index > count) index = count;
+    if (oldIndex == index) return oldIndex;
+
+    child->retain();
+    _children.erase(_children.begin() + oldIndex);
+    if (index >= static_cast<int>(_children.size())) {
+        _children.push_back(child);
+    } else {
+        _children.insert(_children.begin() + index, child);
+    }
+    child->release();
+
+    if (!childInContainer(child)) return index;
+    count = static_cast<int>(_children.size());
+    const int lo = std::min(oldIndex, index);
+    const int hi = std::min(std::max(oldIndex, index), count - 1);
+    if (_childrenRenderOrder == ChildrenRenderOrder::ASCENT) {
+        for (int i = lo; i <= hi; ++i) {
+            GObject* c = _children[static_cast<size_t>(i)];
+            if (childInContainer(c)) c->_displayObject->setLocalZOrder(i);
+        }
+    } else if (_childrenRenderOrder == ChildrenRenderOrder::DESCENT) {
+        for (int i = lo; i <= hi; ++i) {
+            GObject* c = _children[static_cast<size_t>(i)];
+            if (childInContainer(c)) c->_displayObject->setLocalZOrder(count - 1 - i);
+        }
+    } else {
+        scheduleRebuildDisplayList();
+    }
+    setBoundsChangedFlag();
+    return index;
+}
+
+void GComponent::swapChildren(GObject* child1, GObject* child2) {
+    GCOMPONENT_CHECK();
+    const int index1 = getChildIndex(child1);
+    const int index2 = getChildIndex(child2);
+    if (index1 == -1 || index2 == -1) return;
+    swapChildrenAt(index1, index2);
+}
+
+void GComponent::swapChildrenAt(int index1, int index2) {
+    GCOMPONENT_CHECK();
+    const int count = static_cast<int>(_children.size());
+    if (index1 < 0 || index1 >= count || index2 < 0 || index2 >= count) return;
+    GObject* child1 = _children[static_cast<size_t>(index1)];
+    GObject* child2 = _children[static_cast<size_t>(index2)];
+    setChildIndex(child1, index2);
+    setChildIndex(child2, index1);
+}
+
+int GComponent::numChildren() const {
+    GCOMPONENT_CHECK(0);
+    return static_cast<int>(_children.size());
+}
+
+bool GComponent::isAncestorOf(const GObject* obj) const {
+    GCOMPONENT_CHECK(false);
+    if (obj == nullptr) return false;
+    for (const GComponent* p = obj->_parent; p != nullptr; p = p->_parent) {
+        if (p == this) return true;
+    }
+    return false;
+}
+
+int GComponent::sortingInsertIndex(GObject* target) {
+    const int count = static_cast<int>(_children.size());
+    for (int i = 0; i < count; ++i) {
+        GObject* child = _children[static_cast<size_t>(i)];
+        if (child == target) continue;
+        if (target->_sortingOrder < child->_sortingOrder) return i;
+    }
+    return count;
+}
+
+void GComponent::childSortingOrderChanged(GObject* child, int oldValue, int newValue) {
+    GCOMPONENT_CHECK();
+    if (newValue == 0) {
+        --_sortingChildCount;
+        setChildIndex(child, static_cast<int>(_children.size()));
+        return;
+    }
+    if (oldValue == 0) ++_sortingChildCount;
+    const int oldIndex = getChildIndex(child);
+    if (oldIndex == -1) return;
+    const int index = sortingInsertIndex(child);
+    if (oldIndex < index) {
+        moveChildTo(child, oldIndex, index - 1);
+    } else {
+        moveChildTo(child, oldIndex, index);
+    }
+}
+
+bool GComponent::childInContainer(const GObject* child) const {
+    return child->_displayObject != nullptr && child->_displayObject->getParent() == _container;
+}
+
+// ---------------------------------------------------------------- display list
+
+void GComponent::childStateChanged(GObject* child) {
+    GCOMPONENT_CHECK();
+    if (_buildingDisplayList) return;
+    if (child == nullptr) return;
+    if (dynamic_cast<GGroup*>(child) != nullptr) {
+        for (size_t i = 0; i < _children.size(); ++i) {
+            if (_children[i]->_group == child) childStateChanged(_children[i]);
+        }
+    }
+    if (child->_displayObject == nullptr || child == _maskOwner) return;
+    cocos2d::Node* node = child->_displayObject;
+    const int count = static_cast<int>(_children.size());
+    if (child->internalVisible()) {
+        if (node->getParent() != nullptr) return;
+        const int index = getChildIndex(child);
+        if (index == -1) return;
+        if (_childrenRenderOrder == ChildrenRenderOrder::ASCENT) {
+            node->setGlobalZOrder(static_cast<float>(static_cast<int>(_container->getGlobalZOrder())));
+            _container->addChild(node, index);
+            for (int i = index + 1; i < count; ++i) {
+                GObject* c = _children[static_cast<size_t>(i)];
+                if (childInContainer(c)) c->_displayObject->setLocalZOrder(i);
+            }
+        } else if (_childrenRenderOrder == ChildrenRenderOrder::DESCENT) {
+            _container->addChild(node, count - 1 - index);
+            for (int i = 0; i < index; ++i) {
+                GObject* c = _children[static_cast<size_t>(i)];
+                if (childInContainer(c)) c->_displayObject->setLocalZOrder(count - 1 - i);
+            }
+        } else {
+            scheduleRebuildDisplayList();
+        }
+    } else if (node->getParent() == _container) {
+        _container->removeChild(node, false);
+        if (_childrenRenderOrder == ChildrenRenderOrder::ARCH) scheduleRebuildDisplayList();
+    }
+}
+
+void GComponent::rebuildDisplayList() {
+    const int count = static_cast<int>(_children.size());
+    if (count == 0) return;
+    auto place = [this](GObject* child, int z) {
+        if (child->_displayObject == nullptr || child == _maskOwner || !child->internalVisible()) return;
+        if (childInContainer(child)) {
+            child->_displayObject->setLocalZOrder(z);
+        } else if (child->_displayObject->getParent() == nullptr) {
+            _container->addChild(child->_displayObject, z);
+        }
+    };
+    switch (_childrenRenderOrder) {
+        case ChildrenRenderOrder::ASCENT:
+            for (int i = 0; i < count; ++i) place(_children[static_cast<size_t>(i)], i);
+            break;
+        case ChildrenRenderOrder::DESCENT:
+            for (int i = 0; i < count; ++i) place(_children[static_cast<size_t>(i)], count - 1 - i);
+            break;
+        case ChildrenRenderOrder::ARCH: {
+            const int apex = std::min(_apexIndex, count);
+            for (int i = 0; i < apex; ++i) place(_children[static_cast<size_t>(i)], i);
+            for (int i = count - 1; i >= apex; --i) place(_children[static_cast<size_t>(i)], apex + (count - 1 - i));
+            break;
+        }
+    }
+}
+
+void GComponent::scheduleDeferred(const char* key, void (GComponent::*step)()) {
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    if (scheduler == nullptr || scheduler->isScheduled(key, this)) return;
+    const std::string k(key);
+    scheduler->schedule(
+        [this, step, k](float) {
+            // Runs once: off the scheduler first, then the work.
+            cocos2d::Director::getInstance()->getScheduler()->unschedule(k, this);
+            (this->*step)();
+        },
+        this, 0.0f, false, k);
+}
+
+void GComponent::scheduleRebuildDisplayList() { scheduleDeferred(kDisplayListKey, &GComponent::deferredRebuildDisplayList); }
+
+void GComponent::deferredRebuildDisplayList() {
+    GCOMPONENT_CHECK();
+    rebuildDisplayList();
+}
+
+void GComponent::setChildrenRenderOrder(ChildrenRenderOrder value) {
+    GCOMPONENT_CHECK();
+    if (_childrenRenderOrder == value) return;
+    _childrenRenderOrder = value;
+    scheduleRebuildDisplayList();
+}
+
+void GComponent::setApexIndex(int value) {
+    GCOMPONENT_CHECK();
+    if (_apexIndex == value) return;
+    _apexIndex = value;
+    if (_childrenRenderOrder == ChildrenRenderOrder::ARCH) scheduleRebuildDisplayList();
+}
+
+// ---------------------------------------------------------------- bounds
+
+void GComponent::setBoundsChangedFlag() {
+    GCOMPONENT_CHECK();
+    if (!_trackBounds) return;
+    _boundsChanged = true;
+    scheduleDeferred(kBoundsKey, &GComponent::deferredUpdateBounds);
+}
+
+void GComponent::deferredUpdateBounds() {
+    GCOMPONENT_CHECK();
+    if (_boundsChanged) recomputeBounds();
+}
+
+void GComponent::ensureBoundsCorrect() {
+    GCOMPONENT_CHECK();
+    if (_boundsChanged) recomputeBounds();
+}
+
+void GComponent::recomputeBounds() {
+    GCOMPONENT_CHECK();
+    if (_children.empty()) {
+        applyBounds(0, 0, 0, 0);
+        return;
+    }
+    float ax = FLT_MAX, ay = FLT_MAX;
+    float ar = -FLT_MAX, ab = -FLT_MAX;
+    for (GObject* child : _children) {
+        ax = std::min(ax, child->getX());
+        ay = std::min(ay, child->getY());
+        ar = std::max(ar, child->getX() + child->getWidth());
+        ab = std::max(ab, child->getY() + child->getHeight());
+    }
+    applyBounds(ax, ay, ar - ax, ab - ay);
+}
+
+void GComponent::applyBounds(float, float, float, float) { _boundsChanged = false; }
+
+// ---------------------------------------------------------------- geometry, clipping, view
+
+void GComponent::setOpaque(bool value) {
+    GCOMPONENT_CHECK();
+    _opaque = value;
+}
+
+void GComponent::setMargin(const Margin& value) {
+    GCOMPONENT_CHECK();
+    _margin = value;
+}
+
+void GComponent::setupOverflow(OverflowType overflow) {
+    GCOMPONENT_CHECK();
+    FUIContainer* node = getContainerNode();
+    if (overflow == OverflowType::HIDDEN) {
+        node->setClippingEnabled(true);
+        node->setClippingRegion(Rect(_margin.left, _margin.top, _size.width - _margin.left - _margin.right,
+                                     _size.height - _margin.top - _margin.bottom));
+    }
+    _container->setPosition2(_margin.left, _margin.top);
+}
+
+void GComponent::onSizeUpdated() {
+    GCOMPONENT_CHECK();
+    GObject::onSizeUpdated();
+    _container->setPosition2(_margin.left, _margin.top);
+    if (_maskOwner != nullptr) _maskOwner->onPositionUpdated();
+    FUIContainer* node = getContainerNode();
+    if (node->isClippingEnabled()) {
+        node->setClippingRegion(Rect(_margin.left, _margin.top, _size.width - _margin.left - _margin.right,
+                                     _size.height - _margin.top - _margin.bottom));
+    }
+    if (auto* pixels = dynamic_cast<PixelHitTest*>(_hitArea)) {
+        if (sourceSize.width != 0) pixels->scaleX = _size.width / sourceSize.width;
+        if (sourceSize.height != 0) pixels->scaleY = _size.height / sourceSize.height;
+    }
+}
+
+cocos2d::Node* GComponent::getMask() const {
+    GCOMPONENT_CHECK(nullptr);
+    return getContainerNode()->getStencil();
+}
+
+void GComponent::setMask(cocos2d::Node* value, bool inverted) {
+    GCOMPONENT_CHECK();
+    if (_maskOwner != nullptr) {
+        GObject* old = _maskOwner;
+        _maskOwner = nullptr;
+        old->_alignToBL = false;
+        childStateChanged(old);
+        old->onPositionUpdated();
+        old->release();
+    }
+    if (value != nullptr) {
+        for (GObject* child : _children) {
+            if (child->_displayObject == value) {
+                _maskOwner = child;
+                if (value->getParent() != nullptr) value->getParent()->removeChild(value, false);
+                child->_alignToBL = true;
+                child->onPositionUpdated();
+                child->retain();
+                break;
+            }
+        }
+    }
+    FUIContainer* node = getContainerNode();
+    node->setStencil(value);
+    if (value != nullptr) {
+        node->setAlphaThreshold(0.05f);
+        node->setInverted(inverted);
+    }
+}
+
+void GComponent::setHitArea(IHitTest* value) {
+    GCOMPONENT_CHECK();
+    if (_hitArea == value) return;
+    delete _hitArea;
+    _hitArea = value;
+}
+
+float GComponent::getViewWidth() const {
+    GCOMPONENT_CHECK(0);
+    return _size.width - _margin.left - _margin.right;
+}
+
+float GComponent::getViewHeight() const {
+    GCOMPONENT_CHECK(0);
+    return _size.height - _margin.top - _margin.bottom;
+}
+
+void GComponent::setViewWidth(float value) {
+    GCOMPONENT_CHECK();
+    setSize(value + _margin.left + _margin.right, _size.height);
+}
+
+void GComponent::setViewHeight(float value) {
+    GCOMPONENT_CHECK();
+    setSize(_size.width, value + _margin.top + _margin.bottom);
+}
+
+bool GComponent::isChildInView(GObject* child) {
+    GCOMPONENT_CHECK(false);
+    if (child == nullptr) return false;
+    if (getContainerNode()->isClippingEnabled()) {
+        return child->getX() + child->getWidth() >= 0 && child->getX() <= getWidth() &&
+               child->getY() + child->getHeight() >= 0 && child->getY() <= getHeight();
+    }
+    return true;
+}
+
+int GComponent::getFirstChildInView() {
+    GCOMPONENT_CHECK(-1);
+    for (size_t i = 0; i < _children.size(); ++i) {
+        if (isChildInView(_children[i])) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Vec2 GComponent::getSnappingPosition(const Vec2& pt) {
+    GCOMPONENT_CHECK(Vec2());
+    const int count = static_cast<int>(_children.size());
+    if (count == 0) return pt;
+    ensureBoundsCorrect();
+
+    Vec2 ret = pt;
+    GObject* obj = nullptr;
+    int i = 0;
+    if (ret.y != 0) {
+        for (; i < count; ++i) {
+            obj = _children[static_cast<size_t>(i)];
+            if (ret.y < obj->getY()) {
+                if (i == 0) {
+                    ret.y = 0;
+                } else {
+                    GObject* prev = _children[static_cast<size_t>(i - 1)];
+                    ret.y = ret.y < prev->getY() + prev->getHeight() / 2 ? prev->getY() : obj->getY();
+                }
+                break;
+            }
+        }
+        if (i == count) ret.y = obj->getY();
+    }
+    if (ret.x != 0) {
+        if (i > 0) --i;
+        for (; i < count; ++i) {
+            obj = _children[static_cast<size_t>(i)];
+            if (ret.x < obj->getX()) {
+                if (i == 0) {
+                    ret.x = 0;
+                } else {
+                    GObject* prev = _children[static_cast<size_t>(i - 1)];
+                    ret.x = ret.x < prev->getX() + prev->getWidth() / 2 ? prev->getX() : obj->getX();
+                }
+                break;
+            }
+        }
+        if (i == count) ret.x = obj->getX();
+    }
+    return ret;
+}
+
+// ---------------------------------------------------------------- hit test
+
+GObject* GComponent::hitTest(const Vec2& worldPoint, const cocos2d::Camera* camera) {
+    GCOMPONENT_CHECK(nullptr);
+    if (_touchDisabled || !_touchable || !_displayObject->isVisible() || _displayObject->getParent() == nullptr) {
+        return nullptr;
+    }
+    FUIContainer* node = getContainerNode();
+    if (_maskOwner != nullptr) {
+        // The mask's node sits outside the tree (it is the stencil), so its
+        // rectangle is tested directly rather than through its own hitTest.
+        bool maskHit = false;
+        if (cocos2d::Node* maskNode = _maskOwner->_displayObject) {
+            // The stencil is drawn in the container's space.
+            const Vec2 p = maskNode->getParentToNodeTransform().apply(_displayObject->convertToNodeSpace(worldPoint));
+            maskHit = Rect(0, 0, _maskOwner->getWidth(), _maskOwner->getHeight()).containsPoint(p);
+        }
+        if (maskHit == node->isInverted()) return nullptr;
+    }
+
+    const Vec2 localPoint = _displayObject->convertToNodeSpace(worldPoint);
+    const Rect ownRect(0, 0, _size.width, _size.height);
+    bool noted = false;
+    bool inside = false;
+    if (_hitArea != nullptr) {
+        inside = ownRect.containsPoint(localPoint);
+        noted = true;
+        if (!_hitArea->hitTest(this, localPoint)) return nullptr;
+    } else if (node->isClippingEnabled()) {
+        inside = ownRect.containsPoint(localPoint);
+        noted = true;
+        if (!node->getClippingRegion().containsPoint(localPoint)) return nullptr;
+    }
+
+    const int count = static_cast<int>(_children.size());
+    auto test = [&](int i) -> GObject* {
+        GObject* child = _children[static_cast<size_t>(i)];
+        if (child->_displayObject == nullptr || child == _maskOwner) return nullptr;
+        return child->hitTest(worldPoint, camera);
+    };
+    switch (_childrenRenderOrder) {
+        case ChildrenRenderOrder::ASCENT:
+            for (int i = count - 1; i >= 0; --i) {
+                if (GObject* t = test(i)) return t;
+            }
+            break;
+        case ChildrenRenderOrder::DESCENT:
+            for (int i = 0; i < count; ++i) {
+                if (GObject* t = test(i)) return t;
+            }
+            break;
+        case ChildrenRenderOrder::ARCH: {
+            const int apex = std::min(_apexIndex, count);
+            for (int i = apex; i < count; ++i) {
+                if (GObject* t = test(i)) return t;
+            }
+            for (int i = apex - 1; i >= 0; --i) {
+                if (GObject* t = test(i)) return t;
+            }
+            break;
+        }
+    }
+    if (_opaque) {
+        if (!noted) inside = ownRect.containsPoint(localPoint);
+        if (inside) return this;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- controllers
+
+GController* GComponent::getController(const std::string& controllerName) const {
+    GCOMPONENT_CHECK(nullptr);
+    for (GController* c : _controllers) {
+        if (c->name == controllerName) return c;
+    }
+    return nullptr;
+}
+
+void GComponent::addController(GController* controller) {
+    GCOMPONENT_CHECK();
+    if (controller == nullptr) return;
+    controller->retain();
+    _controllers.push_back(controller);
+}
+
+GController* GComponent::getControllerAt(int index) const {
+    GCOMPONENT_CHECK(nullptr);
+    if (index < 0 || index >= static_cast<int>(_controllers.size())) return nullptr;
+    return _controllers[static_cast<size_t>(index)];
+}
+
+void GComponent::removeController(GController* controller) {
+    GCOMPONENT_CHECK();
+    auto it = std::find(_controllers.begin(), _controllers.end(), controller);
+    if (it == _controllers.end()) return;
+    controller->setParent(nullptr);
+    applyController(controller);
+    it = std::find(_controllers.begin(), _controllers.end(), controller);
+    if (it != _controllers.end()) _controllers.erase(it);
+    controller->release();
+}
+
+void GComponent::applyController(GController* controller) {
+    GCOMPONENT_CHECK();
+    if (controller == nullptr) return;
+    _applyingController = controller;
+    // By index: a child's reaction may change the list.
+    for (size_t i = 0; i < _children.size(); ++i) _children[i]->onControllerUpdated(controller);
+    _applyingController = nullptr;
+    controller->runActions();
+}
+
+void GComponent::applyAllControllers() {
+    GCOMPONENT_CHECK();
+    const std::vector<GController*> controllers = _controllers;
+    for (GController* c : controllers) applyController(c);
+}
+
+void GComponent::onControllerUpdated(GController* controller) {
+    GCOMPONENT_CHECK();
+    GObject::onControllerUpdated(controller);
+}
+
+// ---------------------------------------------------------------- package data
+
+void GComponent::loadLateSetup(ByteBuffer* buffer, int entryStart) {
+    GCOMPONENT_CHECK();
+    GObject::loadLateSetup(buffer, entryStart);
+    if (!buffer->seek(entryStart, 4)) return;
+    buffer->readInt16();  // the scroll pane's page controller: read with scroll panes
+    int count = buffer->readInt16();
+    for (int i = 0; i < count && !buffer->failed(); ++i) {
+        const std::string controllerName = buffer->readStrRef();
+        const std::string pageId = buffer->readStrRef();
+        if (GController* c = getController(controllerName)) c->setSelectedPageId(pageId);
+    }
+    if (buffer->version < 2) return;
+    count = buffer->readInt16();
+    for (int i = 0; i < count && !buffer->failed(); ++i) {
+        const std::string target = buffer->readStrRef();
+        const int propId = buffer->readInt16();
+        const std::string value = buffer->readStrRef();
+        if (GObject* obj = getChildByPath(target)) obj->setProp(static_cast<ObjectPropertyId>(propId), cocos2d::Value(value));
+    }
+}
+
+// ---------------------------------------------------------------- overrides
+
+void GComponent::onGrayedUpdated() {
+    GCOMPONENT_CHECK();
+    _finalGrayed = (_parent != nullptr && _parent->_finalGrayed) || _grayed;
+    // A "grayed" controller shows the state itself; the children stay as they are.
+    if (GController* c = getController("grayed")) {
+        const int page = _grayed ? 1 : 0;
+        if (c->getSelectedIndex() != page) c->setSelectedIndex(page);
+        return;
+    }
+    for (GObject* child : _children) child->onGrayedUpdated();
+}
+
+void GComponent::onEnter() {
+    GCOMPONENT_CHECK();
+    GObject::onEnter();
+}
+
+void GComponent::onExit() {
+    GCOMPONENT_CHECK();
+    GObject::onExit();
+}
+
+}  // namespace fairygui

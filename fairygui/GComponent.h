@@ -1,0 +1,158 @@
+// The container of the toolkit: ordered children with sorting orders, a
+// display list kept in step with their visibility, deferred bounds, clipping,
+// a mask and a hit area. Components sit in a process-wide registry of live
+// components; a call on a null or destroyed component writes a log line and
+// gives a neutral result.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "fairygui/FUIContainer.h"
+#include "fairygui/GObject.h"
+#include "fairygui/Margin.h"
+
+namespace fairygui {
+
+class GComponent;
+class GController;
+class GGroup;
+class IHitTest;
+
+// Registry of live components (address -> true; only membership matters).
+std::unordered_map<const GComponent*, bool>& LiveComponentSet();
+// Membership with the log lines: "GUI-GComponet: 空指针！" for null,
+// "GUI-GComponet: 野指针！" for an unregistered pointer. The pointer is only
+// looked up, never used.
+bool IsLiveComponent(const GComponent* component);
+// Membership without a log line.
+bool FindLiveComponent(const GComponent* component);
+void RegisterLiveComponent(const GComponent* component);
+
+class GComponent : public GObject {
+public:
+    static GComponent* create();
+
+    GComponent();
+    ~GComponent() override;
+
+    // ----- children -----
+    GObject* addChild(GObject* child);
+    virtual GObject* addChildAt(GObject* child, int index);
+    void removeChild(GObject* child);
+    virtual void removeChildAt(int index);
+    GObject* getChildAt(int index) const;
+    GObject* getChild(const std::string& name) const;
+    GObject* getChildByPath(const std::string& path) const;
+    GObject* getChildById(const std::string& id) const;
+    GObject* getChildInGroup(const GGroup* group, const std::string& name) const;
+    const std::vector<GObject*>& getChildren() const { return _children; }
+    int getChildIndex(const GObject* child) const;
+    void setChildIndex(GObject* child, int index);
+    int setChildIndexBefore(GObject* child, int index);
+    void swapChildren(GObject* child1, GObject* child2);
+    void swapChildrenAt(int index1, int index2);
+    int numChildren() const;
+    bool isAncestorOf(const GObject* obj) const;
+    virtual bool isChildInView(GObject* child);
+    virtual int getFirstChildInView();
+
+    // ----- controllers -----
+    GController* getController(const std::string& name) const;
+    // Appended and referenced; its parent is not set here.
+    void addController(GController* controller);
+    // Null for an index that names no controller.
+    GController* getControllerAt(int index) const;
+    // Ignored for a controller that is not this component's.
+    void removeController(GController* controller);
+    const std::vector<GController*>& getControllers() const { return _controllers; }
+    void applyController(GController* controller);
+    void applyAllControllers();
+    GController* getApplyingController() const { return _applyingController; }
+    void onControllerUpdated(GController* controller) override;
+
+    // ----- look -----
+    bool isOpaque() const { return _opaque; }
+    void setOpaque(bool value);
+    const Margin& getMargin() const { return _margin; }
+    void setMargin(const Margin& value);
+    ChildrenRenderOrder getChildrenRenderOrder() const { return _childrenRenderOrder; }
+    void setChildrenRenderOrder(ChildrenRenderOrder value);
+    int getApexIndex() const { return _apexIndex; }
+    void setApexIndex(int value);
+    cocos2d::Node* getMask() const;
+    void setMask(cocos2d::Node* value, bool inverted = false);
+    GObject* getMaskOwner() const { return _maskOwner; }
+    IHitTest* getHitArea() const { return _hitArea; }
+    // Takes ownership.
+    void setHitArea(IHitTest* value);
+    FUIInnerContainer* getInnerContainer() const { return _container; }
+    FUIContainer* getContainerNode() const { return static_cast<FUIContainer*>(_displayObject); }
+
+    float getViewWidth() const;
+    void setViewWidth(float value);
+    float getViewHeight() const;
+    void setViewHeight(float value);
+
+    // ----- bounds and display list -----
+    void setBoundsChangedFlag();
+    void ensureBoundsCorrect();
+    bool isBoundsChanged() const { return _boundsChanged; }
+    bool isTrackBounds() const { return _trackBounds; }
+    void childStateChanged(GObject* child);
+    void childSortingOrderChanged(GObject* child, int oldValue, int newValue);
+    void setupOverflow(OverflowType overflow);
+    virtual cocos2d::Vec2 getSnappingPosition(const cocos2d::Vec2& pt);
+
+    // True for lists: their children's moves raise no PositionChange.
+    virtual bool isListContainer() const { return false; }
+
+    GObject* hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera) override;
+    // The object's late setup, then the controller pages and child properties
+    // that the parent's data sets on this component.
+    void loadLateSetup(ByteBuffer* buffer, int entryStart) override;
+
+protected:
+    void handleInit() override;
+    void onSizeUpdated() override;
+    void onGrayedUpdated() override;
+    void onEnter() override;
+    void onExit() override;
+    virtual void recomputeBounds();
+    // Stores the bounds' effect (the scroll pane's content size) and clears the flag.
+    virtual void applyBounds(float ax, float ay, float aw, float ah);
+    void setTrackBounds(bool value) { _trackBounds = value; }
+
+    bool _buildingDisplayList = false;
+    std::vector<GObject*> _children;
+    FUIInnerContainer* _container = nullptr;
+    Margin _margin;
+    ChildrenRenderOrder _childrenRenderOrder = ChildrenRenderOrder::ASCENT;
+    int _apexIndex = 0;
+    bool _boundsChanged = false;
+    bool _trackBounds = false;
+    GObject* _maskOwner = nullptr;
+    IHitTest* _hitArea = nullptr;
+
+private:
+    friend class GObject;
+
+    int sortingInsertIndex(GObject* target);
+    int moveChildTo(GObject* child, int oldIndex, int index);
+    void rebuildDisplayList();
+    void scheduleDeferred(const char* key, void (GComponent::*step)());
+    void deferredUpdateBounds();
+    void deferredRebuildDisplayList();
+    void scheduleRebuildDisplayList();
+    // Called by a child destroyed while still naming this parent.
+    void forgetChild(GObject* child);
+    bool childInContainer(const GObject* child) const;
+
+    bool _opaque = false;
+    int _sortingChildCount = 0;
+    std::vector<GController*> _controllers;
+    GController* _applyingController = nullptr;
+};
+
+}  // namespace fairygui

@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/CCDirector.h"
+#include "engine/CCLayerColor.h"
+#include "engine/CCScheduler.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/IHitTest.h"
+#include "testing/LogCapture.h"
+#include "testing/ManualClock.h"
+
+using namespace fairygui;
+
+namespace {
+
+const char kNull[] = "GUI-GComponet: 空指针！";
+const char kWild[] = "GUI-GComponet: 野指针！";
+const char kNotFound[] = "GUI-GComponet: 移除时未找到记录！";
+
+GObject* newObject(const std::string& name = "") {
+    auto* obj = new GObject();
+    obj->init();
+    obj->name = name;
+    return obj;
+}
+
+GComponent* newComponent(const std::string& name = "") {
+    auto* obj = new GComponent();
+    obj->init();
+    obj->name = name;
+    return obj;
+}
+
+// Tracks its bounds (as a scrolling component does) and counts computations.
+class TrackingComponent : public GComponent {
+public:
+    TrackingComponent() { setTrackBounds(true); }
+    int computations = 0;
+    cocos2d::Rect lastBounds{-1, -1, -1, -1};
+
+protected:
+    void recomputeBounds() override {
+        ++computations;
+        GComponent::recomputeBounds();
+    }
+    void applyBounds(float ax, float ay, float aw, float ah) override {
+        lastBounds = cocos2d::Rect(ax, ay, aw, ah);
+        GComponent::applyBounds(ax, ay, aw, ah);
+    }
+};
+
+class RectHitArea : public IHitTest {
+public:
+    explicit RectHitArea(cocos2d::Rect r) : _r(r) {}
+    bool hitTest(GComponent*, const cocos2d::Vec2& localPoint) override { return _r.containsPoint(localPoint); }
+
+private:
+    cocos2d::Rect _r;
+};
+
+std::vector<std::string> names(GComponent* c) {
+    std::vector<std::string> out;
+    for (GObject* child : c->getChildren()) out.push_back(child->name);
+    return out;
+}
+
+int zOf(GObject* obj) { return obj->displayObject()->getLocalZOrder(); }
+
+}  // namespace
+
+TEST(GComponent, LiveCheckLinesAndNeutralResults) {
+    zrtest::LogCapture log;
+    EXPECT_FALSE(IsLiveComponent(nullptr));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{kNull});
+
+    GComponent* c = newComponent();
+    GObject* child = newObject("a");
+    c->addChild(child);
+    log.clear();
+    // Taken out of the registry as a destroyed component would be.
+    LiveComponentSet().erase(c);
+    EXPECT_EQ(c->getChild("a"), nullptr);
+    EXPECT_EQ(c->numChildren(), 0);
+    EXPECT_EQ(c->getChildIndex(child), -1);
+    EXPECT_EQ(c->setChildIndexBefore(child, 0), -1);
+    EXPECT_EQ(c->getSnappingPosition(cocos2d::Vec2(5, 5)), cocos2d::Vec2(0, 0));
+    EXPECT_FALSE(c->isAncestorOf(child));
+    EXPECT_EQ(c->hitTest(cocos2d::Vec2(), nullptr), nullptr);
+    EXPECT_EQ(log.count(kWild), 7u);  // one line per call
+    EXPECT_EQ(log.size(), 7u);
+
+    log.clear();
+    child->release();
+    c->release();  // not registered: its own line, destruction goes on
+    EXPECT_EQ(log.count(kNotFound), 1u);
+}
+
+TEST(GComponent, SortingOrders) {
+    GComponent* c = newComponent();
+    GObject* a = newObject("a");
+    GObject* b = newObject("b");
+    GObject* d = newObject("d");
+    GObject* e = newObject("e");
+    c->addChild(a);
+    b->setSortingOrder(5);
+    d->setSortingOrder(5);
+    c->addChild(b);
+    c->addChild(d);
+    c->addChildAt(e, 3);  // lands before the sorted children
+    EXPECT_EQ(names(c), (std::vector<std::string>{"a", "e", "b", "d"}));
+
+    c->setChildIndex(b, 0);  // a sorted child is not moved
+    EXPECT_EQ(names(c), (std::vector<std::string>{"a", "e", "b", "d"}));
+    c->setChildIndex(a, 10);  // limited to before the sorted ones
+    EXPECT_EQ(names(c), (std::vector<std::string>{"e", "a", "b", "d"}));
+
+    a->setSortingOrder(9);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"e", "b", "d", "a"}));
+    b->setSortingOrder(0);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"e", "b", "d", "a"}));
+    d->setSortingOrder(0);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"e", "b", "d", "a"}));
+    a->setSortingOrder(0);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"e", "b", "d", "a"}));
+    c->setChildIndex(a, 0);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"a", "e", "b", "d"}));
+
+    for (GObject* o : {a, b, d, e}) o->release();
+    c->release();
+}
+
+TEST(GComponent, IndexesOutOfRangeAreIgnored) {
+    GComponent* c = newComponent();
+    GObject* a = newObject("a");
+    GObject* b = newObject("b");
+    GObject* stranger = newObject("s");
+    c->addChildAt(a, -4);
+    c->addChildAt(b, 99);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"a", "b"}));
+    c->swapChildrenAt(0, 7);
+    c->setChildIndex(stranger, 0);
+    c->removeChildAt(5);
+    c->removeChild(stranger);
+    EXPECT_EQ(c->getChildAt(2), nullptr);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"a", "b"}));
+    c->swapChildren(a, b);
+    EXPECT_EQ(names(c), (std::vector<std::string>{"b", "a"}));
+    // Adding a component to itself or to its own child is refused.
+    GComponent* inner = newComponent("inner");
+    c->addChild(inner);
+    EXPECT_EQ(inner->addChild(c), nullptr);
+    EXPECT_EQ(c->addChild(c), nullptr);
+    EXPECT_TRUE(c->isAncestorOf(inner));
+    EXPECT_FALSE(inner->isAncestorOf(c));
+    EXPECT_FALSE(c->isAncestorOf(nullptr));
+    for (GObject* o : {a, b, stranger}) o->release();
+    inner->release();
+    c->release();
+}
+
+TEST(GComponent, ZOrdersOfTheThreeRenderOrders) {
+    zrtest::ManualClock clock;
+    GComponent* c = newComponent();
+    std::vector<GObject*> kids;
+    for (int i = 0; i < 4; ++i) {
+        kids.push_back(newObject(std::to_string(i)));
+        c->addChild(kids.back());
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(zOf(kids[static_cast<size_t>(i)]), i);
+
+    c->setChildIndex(kids[3], 0);  // ascent: z follows the index
+    EXPECT_EQ(zOf(kids[3]), 0);
+    EXPECT_EQ(zOf(kids[0]), 1);
+    EXPECT_EQ(zOf(kids[2]), 3);
+
+    c->setChildrenRenderOrder(ChildrenRenderOrder::DESCENT);
+    clock.stepDirector();  // the rebuild is deferred to the next tick
+    // children now 3,0,1,2: z = count - 1 - index
+    EXPECT_EQ(zOf(kids[3]), 3);
+    EXPECT_EQ(zOf(kids[2]), 0);
+
+    c->setChildrenRenderOrder(ChildrenRenderOrder::ARCH);
+    c->setApexIndex(2);
+    clock.stepDirector();
+    // indexes 0,1 ascend; 3 down to 2 get apex + (count - 1 - i)
+    EXPECT_EQ(zOf(kids[3]), 0);
+    EXPECT_EQ(zOf(kids[0]), 1);
+    EXPECT_EQ(zOf(kids[1]), 3);  // index 2
+    EXPECT_EQ(zOf(kids[2]), 2);  // index 3
+
+    for (GObject* o : kids) o->release();
+    c->release();
+}
+
+TEST(GComponent, NewlyShownChildTakesTheContainerGlobalZ) {
+    GComponent* c = newComponent();
+    c->getInnerContainer()->setGlobalZOrder(7.9f);
+    GObject* a = newObject("a");
+    c->addChild(a);
+    EXPECT_FLOAT_EQ(a->displayObject()->getGlobalZOrder(), 7.0f);
+    EXPECT_EQ(a->displayObject()->getParent(), c->getInnerContainer());
+    a->release();
+    c->release();
+}
+
+TEST(GComponent, BoundsOncePerTick) {
+    zrtest::ManualClock clock;
+    auto* c = new TrackingComponent();
+    c->init();
+    std::vector<GObject*> kids;
+    for (int i = 0; i < 3; ++i) {
+        kids.push_back(newObject());
+        kids.back()->setSize(10, 10);
+        c->addChild(kids.back());
+    }
+    clock.stepDirector();
+    c->computations = 0;
+    for (int i = 0; i < 10; ++i) kids[static_cast<size_t>(i % 3)]->setPosition(static_cast<float>(i), -5.0f * i);
+    EXPECT_EQ(c->computations, 0);
+    clock.stepDirector();
+    EXPECT_EQ(c->computations, 1);
+    // Negative origins are kept.
+    EXPECT_EQ(c->lastBounds, cocos2d::Rect(7, -45, 12, 20));
+    clock.stepDirector();
+    EXPECT_EQ(c->computations, 1);
+
+    kids[0]->setPosition(100, 100);
+    c->ensureBoundsCorrect();  // at once
+    EXPECT_EQ(c->computations, 2);
+    clock.stepDirector();
+    EXPECT_EQ(c->computations, 2);  // the pending tick finds nothing to do
+
+    for (GObject* o : kids) c->removeChild(o);
+    c->ensureBoundsCorrect();
+    EXPECT_EQ(c->lastBounds, cocos2d::Rect(0, 0, 0, 0));
+    for (GObject* o : kids) o->release();
+
+    // Destroyed with a computation pending: the deferred call goes with it.
+    GObject* late = newObject();
+    c->addChild(late);
+    c->release();
+    clock.stepDirector();
+    late->release();
+
+    // A component that does not track bounds never computes them.
+    GComponent* plain = newComponent();
+    GObject* o = newObject();
+    plain->addChild(o);
+    o->setPosition(3, 3);
+    EXPECT_FALSE(plain->isBoundsChanged());
+    o->release();
+    plain->release();
+}
+
+TEST(GComponent, GetChildByPath) {
+    GComponent* root = newComponent();
+    GComponent* panel = newComponent("panel");
+    GObject* leaf = newObject("leaf");
+    GObject* unnamed = newObject("");
+    GObject* plain = newObject("plain");
+    root->addChild(panel);
+    panel->addChild(leaf);
+    root->addChild(plain);
+    root->addChild(unnamed);
+    struct Case {
+        const char* path;
+        GObject* expected;
+    };
+    const Case cases[] = {
+        {"panel.leaf", leaf}, {"panel", panel},   {"plain.x", nullptr}, {"", unnamed},
+        {"panel.", nullptr},  {".leaf", nullptr}, {"nope", nullptr},    {"panel.leaf.x", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(root->getChildByPath(c.path), c.expected);
+    }
+    EXPECT_EQ(root->getChildById(leaf->id), nullptr);
+    EXPECT_EQ(panel->getChildById(leaf->id), leaf);
+    for (GObject* o : {static_cast<GObject*>(panel), leaf, unnamed, plain}) o->release();
+    root->release();
+}
+
+TEST(GComponent, HitTestOrder) {
+    GComponent* stage = newComponent();  // gives `c` a parent node
+    GComponent* c = newComponent();
+    stage->addChild(c);
+    c->setSize(100, 100);
+    GObject* a = newObject("a");
+    GObject* b = newObject("b");
+    for (GObject* o : {a, b}) {
+        o->setSize(50, 50);
+        c->addChild(o);
+    }
+    b->setPosition(25, 25);
+    auto world = [&](float x, float y) { return c->displayObject()->convertToWorldSpace(cocos2d::Vec2(x, 100 - y)); };
+    EXPECT_EQ(c->hitTest(world(30, 30), nullptr), b);  // ascent: last child first
+    c->setChildrenRenderOrder(ChildrenRenderOrder::DESCENT);
+    EXPECT_EQ(c->hitTest(world(30, 30), nullptr), a);
+    c->setChildrenRenderOrder(ChildrenRenderOrder::ARCH);
+    c->setApexIndex(1);
+    EXPECT_EQ(c->hitTest(world(30, 30), nullptr), b);  // from the apex up first
+    c->setApexIndex(0);
+    EXPECT_EQ(c->hitTest(world(30, 30), nullptr), a);
+    EXPECT_EQ(c->hitTest(world(90, 90), nullptr), nullptr);
+    c->setOpaque(true);
+    EXPECT_EQ(c->hitTest(world(90, 90), nullptr), c);
+
+    // Clipping: outside the clip nothing answers.
+    c->setChildrenRenderOrder(ChildrenRenderOrder::ASCENT);
+    c->setupOverflow(OverflowType::HIDDEN);
+    EXPECT_EQ(c->getContainerNode()->getClippingRegion(), cocos2d::Rect(0, 0, 100, 100));
+    b->setPosition(80, 80);  // reaches past the clip
+    EXPECT_EQ(c->hitTest(world(90, 90), nullptr), b);
+    EXPECT_EQ(c->hitTest(world(120, 90), nullptr), nullptr);
+
+    // A hit area decides first.
+    c->setHitArea(new RectHitArea(cocos2d::Rect(0, 50, 50, 50)));  // the top-left quarter (y up)
+    EXPECT_EQ(c->hitTest(world(10, 10), nullptr), a);
+    EXPECT_EQ(c->hitTest(world(90, 90), nullptr), nullptr);
+    c->setHitArea(nullptr);
+
+    // Mask: normal answers only inside the mask owner, inverted only outside.
+    GObject* mask = newObject("mask");
+    mask->setSize(20, 20);
+    c->addChild(mask);
+    c->setMask(mask->displayObject(), false);
+    EXPECT_EQ(c->getMask(), mask->displayObject());
+    EXPECT_EQ(c->getMaskOwner(), mask);
+    EXPECT_EQ(mask->displayObject()->getParent(), nullptr);
+    EXPECT_FLOAT_EQ(c->getContainerNode()->getAlphaThreshold(), 0.05f);
+    EXPECT_EQ(c->hitTest(world(10, 10), nullptr), a);  // mask owner itself is skipped
+    EXPECT_EQ(c->hitTest(world(40, 40), nullptr), nullptr);
+    c->setMask(mask->displayObject(), true);
+    EXPECT_TRUE(c->getContainerNode()->isInverted());
+    EXPECT_EQ(c->hitTest(world(10, 10), nullptr), nullptr);
+    EXPECT_EQ(c->hitTest(world(40, 40), nullptr), a);
+    c->setMask(nullptr);
+    EXPECT_EQ(c->getMaskOwner(), nullptr);
+    EXPECT_EQ(mask->displayObject()->getParent(), c->getInnerContainer());  // back in the display list
+
+    for (GObject* o : {a, b, mask}) o->release();
+    c->release();
+    stage->release();
+}
+
+TEST(GComponent, OverflowViewAndSnapping) {
+    GComponent* c = newComponent();
+    Margin m;
+    m.left = 5;
+    m.top = 10;
+    m.right = 15;
+    m.bottom = 20;
+    c->setMargin(m);
+    c->setSize(200, 100);
+    c->setupOverflow(OverflowType::HIDDEN);
+    EXPECT_TRUE(c->getContainerNode()->isClippingEnabled());
+    EXPECT_EQ(c->getContainerNode()->getClippingRegion(), cocos2d::Rect(5, 10, 180, 70));
+    EXPECT_EQ(c->getInnerContainer()->getPosition2(), cocos2d::Vec2(5, 10));
+    EXPECT_FLOAT_EQ(c->getViewWidth(), 180);
+    EXPECT_FLOAT_EQ(c->getViewHeight(), 70);
+    c->setViewWidth(100);
+    EXPECT_FLOAT_EQ(c->getWidth(), 120);
+    c->setSize(300, 100);  // the clip follows the size
+    EXPECT_EQ(c->getContainerNode()->getClippingRegion(), cocos2d::Rect(5, 10, 280, 70));
+
+    GObject* in = newObject("in");
+    GObject* out = newObject("out");
+    in->setSize(10, 10);
+    out->setSize(10, 10);
+    out->setPosition(-20, 0);
+    c->addChild(out);
+    c->addChild(in);
+    EXPECT_FALSE(c->isChildInView(out));
+    EXPECT_TRUE(c->isChildInView(in));
+    EXPECT_EQ(c->getFirstChildInView(), 1);
+    in->release();
+    out->release();
+    c->release();
+
+    GComponent* list = newComponent();
+    EXPECT_EQ(list->getSnappingPosition(cocos2d::Vec2(3, 4)), cocos2d::Vec2(3, 4));
+    for (int i = 0; i < 3; ++i) {
+        GObject* row = newObject();
+        row->setSize(40, 20);
+        row->setPosition(static_cast<float>(i * 40), static_cast<float>(i * 20));
+        list->addChild(row);
+        row->release();
+    }
+    struct Case {
+        cocos2d::Vec2 in, expected;
+    };
+    const Case cases[] = {
+        {cocos2d::Vec2(0, 5), cocos2d::Vec2(0, 0)},     // before the middle of row 0
+        {cocos2d::Vec2(0, 15), cocos2d::Vec2(0, 20)},   // past it
+        {cocos2d::Vec2(0, 55), cocos2d::Vec2(0, 40)},   // beyond the last
+        {cocos2d::Vec2(50, 25), cocos2d::Vec2(40, 20)}, // x pass starts one back
+        {cocos2d::Vec2(70, 0), cocos2d::Vec2(80, 0)},
+    };
+    for (const Case& c2 : cases) EXPECT_EQ(list->getSnappingPosition(c2.in), c2.expected);
+    list->release();
+}
+
+TEST(GComponent, EnterExitAndHiddenChildren) {
+    cocos2d::Node* stage = cocos2d::Node::create();
+    stage->retain();
+    stage->onEnter();
+    GComponent* c = newComponent();
+    std::vector<int> events;
+    c->addEventListener(UIEventType::Enter, [&](EventContext*) { events.push_back(0); });
+    c->addEventListener(UIEventType::Exit, [&](EventContext*) { events.push_back(1); });
+    stage->addChild(c->displayObject());
+    stage->removeChild(c->displayObject());
+    EXPECT_EQ(events, (std::vector<int>{0, 1}));
+    stage->onExit();
+    stage->release();
+    c->release();
+}

@@ -1,0 +1,157 @@
+#include "fairygui/GGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <vector>
+
+#include "fairygui/GComponent.h"
+#include "testing/ManualClock.h"
+
+using namespace fairygui;
+
+namespace {
+
+struct Scene {
+    GComponent* parent = nullptr;
+    GGroup* group = nullptr;
+    std::vector<GObject*> members;
+
+    explicit Scene(const std::vector<std::pair<float, float>>& sizes, GroupLayoutType layout = GroupLayoutType::HORIZONTAL,
+                   int gap = 0) {
+        parent = new GComponent();
+        parent->init();
+        parent->setSize(500, 500);
+        group = new GGroup();
+        group->init();
+        parent->addChild(group);
+        for (const auto& [w, h] : sizes) {
+            auto* m = new GObject();
+            m->init();
+            m->setSize(w, h);
+            parent->addChild(m);
+            m->setGroup(group);
+            members.push_back(m);
+        }
+        group->setPosition(20, 30);
+        group->setLayout(layout);
+        group->setColumnGap(gap);
+        group->setLineGap(gap);
+        group->ensureBoundsCorrect();
+    }
+    ~Scene() {
+        for (GObject* m : members) m->release();
+        group->release();
+        parent->release();
+    }
+};
+
+}  // namespace
+
+TEST(GGroup, HorizontalRowSkipsZeroWidths) {
+    Scene s({{50, 10}, {0, 10}, {30, 10}}, GroupLayoutType::HORIZONTAL, 10);
+    EXPECT_FLOAT_EQ(s.members[0]->getX(), 20);
+    EXPECT_FLOAT_EQ(s.members[1]->getX(), 80);
+    EXPECT_FLOAT_EQ(s.members[2]->getX(), 80);
+    EXPECT_FLOAT_EQ(s.group->getWidth(), 90);
+    EXPECT_FLOAT_EQ(s.group->getHeight(), 10);
+    EXPECT_TRUE(s.group->getTypeName().empty() || s.group->getTypeName() == "GGroup");
+    // Moving the group moves the members; hiding it hides their nodes.
+    s.group->setPosition(25, 40);
+    EXPECT_FLOAT_EQ(s.members[0]->getX(), 25);
+    EXPECT_FLOAT_EQ(s.members[2]->getY(), 40);
+    s.group->setVisible(false);
+    EXPECT_FALSE(s.members[0]->displayObject()->isVisible());
+    s.group->setVisible(true);
+    EXPECT_TRUE(s.members[0]->displayObject()->isVisible());
+    EXPECT_EQ(s.parent->getChildInGroup(s.group, ""), s.members[0]);
+}
+
+TEST(GGroup, MainGridChild) {
+    {
+        Scene s({{40, 10}, {40, 10}, {20, 10}}, GroupLayoutType::HORIZONTAL, 0);
+        s.group->setMainGridIndex(1);
+        s.group->setMainGridMinSize(10);
+        s.group->ensureBoundsCorrect();
+        s.group->setSize(200, 10);  // enough room: the main child takes the rest
+        EXPECT_FLOAT_EQ(s.members[0]->getWidth(), 40);
+        EXPECT_FLOAT_EQ(s.members[1]->getWidth(), 140);
+        EXPECT_FLOAT_EQ(s.members[2]->getWidth(), 20);
+        EXPECT_FLOAT_EQ(s.members[2]->getX(), 20 + 180);
+    }
+    {
+        Scene s({{40, 10}, {40, 10}, {20, 10}}, GroupLayoutType::HORIZONTAL, 0);
+        s.group->setMainGridIndex(1);
+        s.group->ensureBoundsCorrect();
+        s.group->setSize(35, 10);  // below the total (70): everyone shrinks by share
+        EXPECT_FLOAT_EQ(s.members[0]->getWidth(), 20);
+        EXPECT_FLOAT_EQ(s.members[1]->getWidth(), 5);
+        EXPECT_FLOAT_EQ(s.members[2]->getWidth(), 10);
+    }
+}
+
+TEST(GGroup, WithoutLayoutNothingFollows) {
+    Scene s({{40, 10}, {40, 10}}, GroupLayoutType::NONE);
+    s.members[1]->setX(100);
+    s.group->setSize(300, 300);
+    EXPECT_FLOAT_EQ(s.members[0]->getWidth(), 40);
+    EXPECT_FLOAT_EQ(s.members[1]->getX(), 100);
+    EXPECT_TRUE(s.group->isBoundsChanged());  // only the mark remains
+}
+
+TEST(GGroup, ExcludeInvisiblesAndEmptyGroups) {
+    Scene s({{40, 10}, {30, 10}, {20, 10}}, GroupLayoutType::HORIZONTAL, 0);
+    s.group->setExcludeInvisibles(true);
+    s.members[1]->setVisible(false);
+    s.group->ensureBoundsCorrect();
+    EXPECT_FLOAT_EQ(s.members[2]->getX(), 60);  // the hidden one is skipped
+    EXPECT_FLOAT_EQ(s.group->getWidth(), 60);
+    s.group->setSize(60, 30);  // hidden members still take the height change
+    EXPECT_FLOAT_EQ(s.members[1]->getHeight(), 30);
+    EXPECT_FLOAT_EQ(s.members[0]->getHeight(), 30);
+
+    for (GObject* m : s.members) m->setVisible(false);
+    s.group->ensureBoundsCorrect();
+    EXPECT_FLOAT_EQ(s.group->getWidth(), 0);
+    EXPECT_FLOAT_EQ(s.group->getHeight(), 0);
+    EXPECT_FLOAT_EQ(s.group->getX(), 20);  // the position stays
+}
+
+TEST(GGroup, NegativeMembersAndDeferredBounds) {
+    zrtest::ManualClock clock;
+    Scene s({{10, 10}, {10, 10}}, GroupLayoutType::VERTICAL, 5);
+    s.group->setPosition(-50, -60);
+    clock.stepDirector();
+    EXPECT_FLOAT_EQ(s.members[0]->getY(), -60);
+    EXPECT_FLOAT_EQ(s.members[1]->getY(), -45);
+    EXPECT_FLOAT_EQ(s.group->getHeight(), 25);
+
+    // Bounds computed on the next tick, once, however many members change.
+    for (int i = 0; i < 10; ++i) s.members[0]->setSize(10, 10.0f + i);
+    EXPECT_TRUE(s.group->isBoundsChanged());
+    clock.stepDirector();
+    EXPECT_FALSE(s.group->isBoundsChanged());
+    EXPECT_FLOAT_EQ(s.members[1]->getY(), -60 + 19 + 5);
+
+    // All members left of and above the origin: right/bottom edges floor at the smallest normal float.
+    GGroup* g = new GGroup();
+    g->init();
+    s.parent->addChild(g);
+    g->setPosition(-100, -100);
+    GObject* m = new GObject();
+    m->init();
+    m->setSize(10, 10);
+    m->setPosition(-100, -100);
+    s.parent->addChild(m);
+    m->setGroup(g);
+    g->setLayout(GroupLayoutType::HORIZONTAL);
+    g->ensureBoundsCorrect();
+    EXPECT_FLOAT_EQ(g->getX(), -100);
+    EXPECT_FLOAT_EQ(g->getWidth(), 100);  // from -100 to about 0, not to -90
+    EXPECT_FLOAT_EQ(g->getHeight(), 100);
+    // Removing the group leaves its member without group, not with a stale pointer.
+    s.parent->removeChild(g);
+    EXPECT_EQ(m->getGroup(), nullptr);
+    g->release();
+    m->release();
+}

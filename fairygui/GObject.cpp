@@ -1,0 +1,562 @@
+#include "fairygui/GObject.h"
+
+#include <exception>
+
+#include "engine/CCLog.h"
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/FUIContainer.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/GGroup.h"
+#include "fairygui/GearBase.h"
+
+namespace fairygui {
+
+namespace {
+
+// uid -> object, for the objects that some WeakPtr names.
+std::unordered_map<uint64_t, GObject*>& UIObjectRegistry() {
+    static std::unordered_map<uint64_t, GObject*> registry;
+    return registry;
+}
+
+const std::string kEmptyString;
+
+}  // namespace
+
+uint64_t GObject::s_nextUid = 1;
+GObject* GObject::s_draggingObject = nullptr;
+
+GObject* GObject::create() {
+    GObject* obj = new GObject();
+    obj->setTypeName("GObject");
+    if (obj->init()) {
+        obj->autorelease();
+        return obj;
+    }
+    delete obj;
+    return nullptr;
+}
+
+GObject::GObject() {
+    _uid = s_nextUid++;
+    id = std::to_string(_uid);
+    ++cocos2d::Ref::__globalUICount;
+}
+
+GObject::~GObject() {
+    --cocos2d::Ref::__globalUICount;
+    // A parent holds a reference, so an object being destroyed normally has
+    // none; one that still names a parent only forgets it.
+    if (_parent != nullptr && FindLiveComponent(_parent)) _parent->forgetChild(this);
+    _parent = nullptr;
+    if (_displayObject != nullptr) {
+        // The node may outlive us (someone else may hold it): unbind first.
+        _displayObject->setOnEnterCallback(nullptr);
+        _displayObject->setOnExitCallback(nullptr);
+        if (auto* container = dynamic_cast<FUIContainer*>(_displayObject)) {
+            if (container->gOwner == this) container->gOwner = nullptr;
+        }
+        _displayObject->removeFromParent();
+        _displayObject->release();
+        _displayObject = nullptr;
+    }
+    for (GearBase*& gear : _gears) {
+        delete gear;
+        gear = nullptr;
+    }
+    delete _dragBounds;
+    _dragBounds = nullptr;
+    if (_weakPtrRef > 0) UIObjectRegistry().erase(_uid);
+    if (s_draggingObject == this) s_draggingObject = nullptr;
+}
+
+bool GObject::init() {
+    handleInit();
+    if (_displayObject != nullptr) {
+        _displayObject->setAnchorPoint(cocos2d::Vec2(0.0f, 1.0f));
+        _displayObject->setCascadeOpacityEnabled(true);
+        _displayObject->setOnEnterCallback([this]() { onEnter(); });
+        _displayObject->setOnExitCallback([this]() { onExit(); });
+    }
+    return true;
+}
+
+void GObject::handleInit() {
+    _displayObject = cocos2d::Node::create();
+    _displayObject->retain();
+    _displayObject->setTypeName(getTypeName());
+}
+
+// ---------------------------------------------------------------- geometry
+
+void GObject::setPosition(float xv, float yv) {
+    if (_position.x == xv && _position.y == yv) return;
+    const float dx = xv - _position.x;
+    const float dy = yv - _position.y;
+    _position.x = xv;
+    _position.y = yv;
+    onPositionUpdated();
+    if (auto* group = dynamic_cast<GGroup*>(this)) group->moveChildren(dx, dy);
+    updateGear(1);
+    if (_parent != nullptr && !_parent->isListContainer()) {
+        _parent->setBoundsChangedFlag();
+        if (_group != nullptr) _group->setBoundsChangedFlag(true);
+        dispatchEvent(UIEventType::PositionChange);
+    }
+}
+
+float GObject::getXMin() const { return _pivotAsAnchor ? _position.x - _size.width * _pivot.x : _position.x; }
+
+void GObject::setXMin(float value) {
+    if (_pivotAsAnchor) {
+        setPosition(value + _size.width * _pivot.x, _position.y);
+    } else {
+        setPosition(value, _position.y);
+    }
+}
+
+float GObject::getYMin() const { return _pivotAsAnchor ? _position.y - _size.height * _pivot.y : _position.y; }
+
+void GObject::setYMin(float value) {
+    if (_pivotAsAnchor) {
+        setPosition(_position.x, value + _size.height * _pivot.y);
+    } else {
+        setPosition(_position.x, value);
+    }
+}
+
+void GObject::setSize(float wv, float hv, bool ignorePivot) {
+    if (_rawSize.width == wv && _rawSize.height == hv) return;
+    _rawSize.width = wv;
+    _rawSize.height = hv;
+    if (wv < minSize.width) {
+        wv = minSize.width;
+    } else if (maxSize.width > 0 && wv > maxSize.width) {
+        wv = maxSize.width;
+    }
+    if (hv < minSize.height) {
+        hv = minSize.height;
+    } else if (maxSize.height > 0 && hv > maxSize.height) {
+        hv = maxSize.height;
+    }
+    const float dWidth = wv - _size.width;
+    const float dHeight = hv - _size.height;
+    _size.width = wv;
+    _size.height = hv;
+    onSizeUpdated();
+    if ((_pivot.x == 0 && _pivot.y == 0) || _pivotAsAnchor || ignorePivot) {
+        onPositionUpdated();
+    } else {
+        setPosition(_position.x - _pivot.x * dWidth, _position.y - _pivot.y * dHeight);
+    }
+    if (auto* group = dynamic_cast<GGroup*>(this)) group->resizeChildren(dWidth, dHeight);
+    updateGear(2);
+    if (_parent != nullptr) {
+        _relations.followOwnSize(dWidth, dHeight, _pivotAsAnchor || !ignorePivot);
+        _parent->setBoundsChangedFlag();
+        if (_group != nullptr) _group->setBoundsChangedFlag(false);
+    }
+    dispatchEvent(UIEventType::SizeChange);
+}
+
+void GObject::setPivot(float xv, float yv, bool asAnchor) {
+    if (_pivot.x == xv && _pivot.y == yv && _pivotAsAnchor == asAnchor) return;
+    _pivot.x = xv;
+    _pivot.y = yv;
+    _pivotAsAnchor = asAnchor;
+    if (_displayObject != nullptr) _displayObject->setAnchorPoint(cocos2d::Vec2(_pivot.x, 1.0f - _pivot.y));
+    onPositionUpdated();
+}
+
+void GObject::setScale(float xv, float yv) {
+    if (_scale.x == xv && _scale.y == yv) return;
+    _scale.x = xv;
+    _scale.y = yv;
+    onScaleUpdated();
+    updateGear(2);
+}
+
+float GObject::getSkewX() const { return _displayObject != nullptr ? _displayObject->getRotationSkewX() : 0.0f; }
+void GObject::setSkewX(float value) {
+    if (_displayObject != nullptr) _displayObject->setRotationSkewX(value);
+}
+float GObject::getSkewY() const { return _displayObject != nullptr ? _displayObject->getRotationSkewY() : 0.0f; }
+void GObject::setSkewY(float value) {
+    if (_displayObject != nullptr) _displayObject->setRotationSkewY(value);
+}
+
+void GObject::setRotation(float value) {
+    if (_rotation == value) return;
+    _rotation = value;
+    if (_displayObject != nullptr) _displayObject->setRotation(_rotation);
+    updateGear(3);
+}
+
+void GObject::setAlpha(float value) {
+    if (_alpha == value) return;
+    _alpha = value;
+    onAlphaUpdated();
+    updateGear(3);
+}
+
+void GObject::setGrayed(bool value) {
+    // The own flag may differ while the effective one (through the parent) does not.
+    if (_grayed == value && _finalGrayed == value) return;
+    _grayed = value;
+    onGrayedUpdated();
+    updateGear(3);
+}
+
+void GObject::setVisible(bool value) {
+    if (_visible == value) return;
+    _visible = value;
+    onVisibleUpdated();
+    if (_parent != nullptr) _parent->setBoundsChangedFlag();
+    if (_group != nullptr && _group->isExcludeInvisibles()) _group->setBoundsChangedFlag(false);
+}
+
+bool GObject::internalVisible() const { return _internalVisible && (_group == nullptr || _group->internalVisible()); }
+
+bool GObject::effectiveShown() const { return _visible && (_group == nullptr || _group->effectiveShown()); }
+
+void GObject::setGroup(GGroup* group) {
+    if (_group == group) return;
+    if (_group != nullptr) _group->setBoundsChangedFlag(false);
+    _group = group;
+    if (_group != nullptr) _group->setBoundsChangedFlag(false);
+    onVisibleUpdated();
+    if (_parent != nullptr) _parent->childStateChanged(this);
+}
+
+void GObject::setPixelSnapping(bool value) {
+    if (_pixelSnapping == value) return;
+    _pixelSnapping = value;
+    onPositionUpdated();
+}
+
+void GObject::setSortingOrder(int value) {
+    if (value < 0) value = 0;
+    if (_sortingOrder == value) return;
+    const int old = _sortingOrder;
+    _sortingOrder = value;
+    if (_parent != nullptr) {
+        if (!IsLiveComponent(_parent)) return;
+        _parent->childSortingOrderChanged(this, old, value);
+    }
+}
+
+void GObject::addRelation(GObject* target, RelationKind type, bool usePercent) {
+    _relations.add(target, type, usePercent);
+}
+
+void GObject::removeRelation(GObject* target, RelationKind type) { _relations.remove(target, type); }
+
+// ---------------------------------------------------------------- display node
+
+void GObject::onPositionUpdated() {
+    if (_displayObject == nullptr) return;
+    cocos2d::Vec2 pt(_position.x, -_position.y);
+    if (!_pivotAsAnchor) {
+        pt.x += _size.width * _pivot.x;
+        pt.y -= _size.height * _pivot.y;
+    }
+    if (_alignToBL) {
+        if (cocos2d::Node* parentNode = _displayObject->getParent()) {
+            pt.y += parentNode->getContentSize().height;
+        } else if (_parent != nullptr && _parent->displayObject() != nullptr) {
+            pt.y += _parent->displayObject()->getContentSize().height;
+        }
+    }
+    if (_pixelSnapping) {
+        pt.x = static_cast<float>(static_cast<int>(pt.x));
+        pt.y = static_cast<float>(static_cast<int>(pt.y));
+    }
+    _displayObject->setPosition(pt);
+}
+
+void GObject::onSizeUpdated() {
+    if (_displayObject == nullptr) return;
+    if (_sizeImplType == 0 || sourceSize.width == 0 || sourceSize.height == 0) {
+        _displayObject->setContentSize(_size);
+    } else {
+        _displayObject->setScale(_scale.x * _size.width / sourceSize.width,
+                                 _scale.y * _size.height / sourceSize.height);
+    }
+}
+
+void GObject::onScaleUpdated() {
+    if (_displayObject == nullptr) return;
+    if (_sizeImplType == 0 || sourceSize.width == 0 || sourceSize.height == 0) {
+        _displayObject->setScale(_scale.x, _scale.y);
+    } else {
+        _displayObject->setScale(_scale.x * _size.width / sourceSize.width,
+                                 _scale.y * _size.height / sourceSize.height);
+    }
+}
+
+void GObject::onGrayedUpdated() { _finalGrayed = _grayed || (_parent != nullptr && _parent->_finalGrayed); }
+
+void GObject::onAlphaUpdated() {
+    if (_displayObject != nullptr) _displayObject->setOpacity(static_cast<uint8_t>(_alpha * 255.0f));
+}
+
+void GObject::onVisibleUpdated() {
+    if (_displayObject != nullptr) _displayObject->setVisible(effectiveShown());
+}
+
+void GObject::onEnter() { dispatchEvent(UIEventType::Enter); }
+
+void GObject::onExit() { dispatchEvent(UIEventType::Exit); }
+
+// ---------------------------------------------------------------- tree
+
+GObject* GObject::findParent() const {
+    if (_parent != nullptr) return _parent;
+    cocos2d::Node* node = _displayObject != nullptr ? _displayObject->getParent() : nullptr;
+    for (; node != nullptr; node = node->getParent()) {
+        if (auto* container = dynamic_cast<FUIContainer*>(node)) {
+            if (container->gOwner != nullptr) return container->gOwner;
+        }
+    }
+    return nullptr;
+}
+
+bool GObject::onStage() const { return _displayObject != nullptr && _displayObject->isRunning(); }
+
+void GObject::removeFromParent() {
+    if (_parent == nullptr) return;
+    try {
+        _parent->removeChild(this);
+    } catch (const std::exception&) {
+        // Never escapes: callers remove objects from destructors and callbacks.
+    }
+}
+
+std::string GObject::getResourceURL() const { return std::string(); }
+
+GObject* GObject::hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* /*camera*/) {
+    if (_touchDisabled || !_touchable || _displayObject == nullptr || !_displayObject->isVisible() ||
+        _displayObject->getParent() == nullptr) {
+        return nullptr;
+    }
+    const cocos2d::Vec2 pt = _displayObject->convertToNodeSpace(worldPoint);
+    if (cocos2d::Rect(0.0f, 0.0f, _size.width, _size.height).containsPoint(pt)) return this;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- gears
+
+GearBase* GObject::getGearAt(int index) const {
+    if (index < 0 || index >= GEAR_SLOTS) return nullptr;
+    return _gears[static_cast<size_t>(index)];
+}
+
+bool GObject::checkGearController(int index, GController* controller) const {
+    GearBase* gear = getGearAt(index);
+    return gear != nullptr && gear->getController() == controller;
+}
+
+void GObject::setGear(int index, GearBase* gear) {
+    if (index < 0 || index >= GEAR_SLOTS) {
+        delete gear;
+        return;
+    }
+    GearBase*& slot = _gears[static_cast<size_t>(index)];
+    if (slot == gear) return;
+    delete slot;
+    slot = gear;
+}
+
+void GObject::onControllerUpdated(GController* controller) {
+    _handlingController = true;
+    for (GearBase* gear : _gears) {
+        if (gear != nullptr && gear->getController() == controller) gear->apply();
+    }
+    _handlingController = false;
+}
+
+void GObject::updateGear(int index) {
+    if (_underConstruct || _gearLocked) return;
+    GearBase* gear = getGearAt(index);
+    if (gear != nullptr && gear->getController() != nullptr) gear->updateState();
+}
+
+// ---------------------------------------------------------------- overridables
+
+const std::string& GObject::getText() const { return kEmptyString; }
+void GObject::setText(const std::string&) {}
+void GObject::setTextColor(int, int, int, int) {}
+const std::string& GObject::getIcon() const { return kEmptyString; }
+void GObject::setIcon(const std::string&) {}
+cocos2d::SpriteFrame* GObject::getSpriteFrameIcon() const { return nullptr; }
+void GObject::setSpriteFrameIcon(cocos2d::SpriteFrame*) {}
+
+cocos2d::Value GObject::getProp(ObjectPropertyId propId) {
+    switch (propId) {
+        case ObjectPropertyId::TEXT: return cocos2d::Value(getText());
+        case ObjectPropertyId::ICON: return cocos2d::Value(getIcon());
+        default: return cocos2d::Value::Null;
+    }
+}
+
+void GObject::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
+    switch (propId) {
+        case ObjectPropertyId::TEXT: setText(value.asString()); break;
+        case ObjectPropertyId::ICON: setIcon(value.asString()); break;
+        default: break;
+    }
+}
+
+void GObject::constructFromResource() {}
+
+// ---------------------------------------------------------------- package data
+
+void GObject::loadSetup(ByteBuffer* buffer, int entryStart) {
+    buffer->seek(entryStart, 0);
+    buffer->skip(5);
+    id = buffer->readStrRef();
+    name = buffer->readStrRef();
+    const float fx = static_cast<float>(buffer->readInt32());
+    const float fy = static_cast<float>(buffer->readInt32());
+    setPosition(fx, fy);
+    if (buffer->readFlag()) {
+        initSize.width = static_cast<float>(buffer->readInt32());
+        initSize.height = static_cast<float>(buffer->readInt32());
+        setSize(initSize.width, initSize.height, true);
+    }
+    if (buffer->readFlag()) {
+        minSize.width = static_cast<float>(buffer->readInt32());
+        maxSize.width = static_cast<float>(buffer->readInt32());
+        minSize.height = static_cast<float>(buffer->readInt32());
+        maxSize.height = static_cast<float>(buffer->readInt32());
+    }
+    if (buffer->readFlag()) {
+        const float sx = buffer->readFloat32();
+        const float sy = buffer->readFloat32();
+        setScale(sx, sy);
+    }
+    if (buffer->readFlag()) {
+        setSkewX(buffer->readFloat32());
+        setSkewY(buffer->readFloat32());
+    }
+    if (buffer->readFlag()) {
+        const float px = buffer->readFloat32();
+        const float py = buffer->readFloat32();
+        setPivot(px, py, buffer->readFlag());
+    }
+    const float alpha = buffer->readFloat32();
+    if (alpha != 1) setAlpha(alpha);
+    const float rotation = buffer->readFloat32();
+    if (rotation != 0) setRotation(rotation);
+    if (!buffer->readFlag()) setVisible(false);
+    if (!buffer->readFlag()) setTouchable(false);
+    if (buffer->readFlag()) setGrayed(true);
+    buffer->skip(2);  // blend mode, filter
+    const std::string& data = buffer->readStrRef();
+    if (!data.empty()) _customData = cocos2d::Value(data);
+    const std::string& functionName = buffer->readStrRef();
+    if (!functionName.empty()) _functionName = functionName;
+    const std::string& customLua = buffer->readStrRef();
+    if (!customLua.empty()) _customLua = customLua;
+}
+
+void GObject::loadLateSetup(ByteBuffer* buffer, int entryStart) {
+    buffer->seek(entryStart, 1);
+    const std::string& tips = buffer->readStrRef();
+    if (!tips.empty()) setTooltips(tips);
+    const int groupIndex = buffer->readInt16();
+    if (groupIndex >= 0) {
+        GGroup* group = nullptr;
+        if (IsLiveComponent(_parent)) group = dynamic_cast<GGroup*>(_parent->getChildAt(groupIndex));
+        _group = group;
+    }
+    if (!buffer->seek(entryStart, 2)) return;
+    const int count = buffer->readInt16();
+    for (int i = 0; i < count && !buffer->failed(); ++i) {
+        const int length = buffer->readUint16();
+        const int next = buffer->getReadPos() + length;
+        // Gear data waits for the gears; its length passes it over.
+        buffer->setReadPos(next);
+    }
+}
+
+// ---------------------------------------------------------------- process-wide
+
+uint64_t GObject::getNextUid() { return s_nextUid; }
+
+size_t GObject::getRegistrySize() { return UIObjectRegistry().size(); }
+
+// ---------------------------------------------------------------- WeakPtr
+
+WeakPtr::WeakPtr(GObject* obj) { take(obj); }
+
+WeakPtr::WeakPtr(const WeakPtr& other) { take(other.ptr()); }
+
+WeakPtr::WeakPtr(WeakPtr&& other) noexcept : _id(other._id) { other._id = 0; }
+
+WeakPtr::~WeakPtr() { release(); }
+
+WeakPtr& WeakPtr::operator=(GObject* obj) {
+    release();
+    take(obj);
+    return *this;
+}
+
+WeakPtr& WeakPtr::operator=(const WeakPtr& other) {
+    if (this == &other) return *this;
+    GObject* obj = other.ptr();
+    release();
+    take(obj);
+    return *this;
+}
+
+WeakPtr& WeakPtr::operator=(WeakPtr&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    _id = other._id;
+    other._id = 0;
+    return *this;
+}
+
+void WeakPtr::take(GObject* obj) {
+    if (obj == nullptr) {
+        _id = 0;
+        return;
+    }
+    if (obj->_weakPtrRef == 0) UIObjectRegistry()[obj->_uid] = obj;
+    ++obj->_weakPtrRef;
+    _id = obj->_uid;
+}
+
+GObject* WeakPtr::ptr() const {
+    if (_id == 0) return nullptr;
+    auto& registry = UIObjectRegistry();
+    if (registry.empty()) return nullptr;
+    auto it = registry.find(_id);
+    return it != registry.end() ? it->second : nullptr;
+}
+
+bool WeakPtr::onStage() const {
+    GObject* obj = ptr();
+    return obj != nullptr && obj->onStage();
+}
+
+bool WeakPtr::operator==(const GObject* obj) const {
+    GObject* mine = ptr();
+    if (mine != nullptr) return mine == obj;
+    return obj == nullptr;
+}
+
+void WeakPtr::release() {
+    if (_id == 0) return;
+    auto& registry = UIObjectRegistry();
+    auto it = registry.find(_id);
+    if (it != registry.end()) {
+        GObject* obj = it->second;
+        if (obj->_weakPtrRef > 0) --obj->_weakPtrRef;
+        if (obj->_weakPtrRef == 0) registry.erase(it);
+    }
+    _id = 0;
+}
+
+}  // namespace fairygui

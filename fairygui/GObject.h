@@ -1,0 +1,267 @@
+// The base of every UI element: one engine display node, geometry in the
+// toolkit's top-down coordinates, visibility, sorting order and the place in
+// the parent component. Every object has a 64-bit uid that WeakPtr resolves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/CCGeometry.h"
+#include "engine/CCNode.h"
+#include "engine/CCValue.h"
+#include "fairygui/Relations.h"
+#include "fairygui/UIEventDispatcher.h"
+#include "fairygui/WeakPtr.h"
+
+namespace cocos2d {
+class Camera;
+class SpriteFrame;
+}  // namespace cocos2d
+
+namespace fairygui {
+
+class ByteBuffer;
+class GComponent;
+class GController;
+class GGroup;
+class GearBase;
+class InputProcessor;
+
+// Property ids of getProp / setProp.
+enum class ObjectPropertyId : int32_t {
+    TEXT = 0,
+    ICON = 1,
+    COLOR = 2,
+    OUTLINE_COLOR = 3,
+    PLAYING = 4,
+    FRAME = 5,
+    DELTA_TIME = 6,
+    TIME_SCALE = 7,
+    FONT_SIZE = 8,
+    SELECTED = 9,
+};
+
+class GObject : public UIEventDispatcher {
+public:
+    static constexpr int GEAR_SLOTS = 10;
+
+    static GObject* create();
+
+    GObject();
+    ~GObject() override;
+
+    // Creates the display node (handleInit) and binds it; true.
+    bool init();
+
+    // ----- identity -----
+    const std::string& getId() const { return id; }
+    uint64_t getUid() const { return _uid; }
+    std::string id;
+    std::string name;
+    cocos2d::Size sourceSize;
+    cocos2d::Size initSize;
+    cocos2d::Size minSize;
+    cocos2d::Size maxSize;
+
+    // ----- geometry (top-down: y grows downwards) -----
+    float getX() const { return _position.x; }
+    void setX(float value) { setPosition(value, _position.y); }
+    float getY() const { return _position.y; }
+    void setY(float value) { setPosition(_position.x, value); }
+    const cocos2d::Vec2& getPosition() const { return _position; }
+    void setPosition(float xv, float yv);
+    float getXMin() const;
+    void setXMin(float value);
+    float getYMin() const;
+    void setYMin(float value);
+
+    float getWidth() const { return _size.width; }
+    void setWidth(float value) { setSize(value, _rawSize.height); }
+    float getHeight() const { return _size.height; }
+    void setHeight(float value) { setSize(_rawSize.width, value); }
+    const cocos2d::Size& getSize() const { return _size; }
+    const cocos2d::Size& getRawSize() const { return _rawSize; }
+    void setSize(float wv, float hv, bool ignorePivot = false);
+
+    const cocos2d::Vec2& getPivot() const { return _pivot; }
+    void setPivot(float xv, float yv, bool asAnchor = false);
+    bool isPivotAsAnchor() const { return _pivotAsAnchor; }
+
+    float getScaleX() const { return _scale.x; }
+    void setScaleX(float value) { setScale(value, _scale.y); }
+    float getScaleY() const { return _scale.y; }
+    void setScaleY(float value) { setScale(_scale.x, value); }
+    const cocos2d::Vec2& getScale() const { return _scale; }
+    void setScale(float xv, float yv);
+
+    float getSkewX() const;
+    void setSkewX(float value);
+    float getSkewY() const;
+    void setSkewY(float value);
+
+    float getRotation() const { return _rotation; }
+    void setRotation(float value);
+
+    float getAlpha() const { return _alpha; }
+    void setAlpha(float value);
+
+    bool isGrayed() const { return _grayed; }
+    bool isEffectiveGrayed() const { return _finalGrayed; }
+    void setGrayed(bool value);
+
+    bool isVisible() const { return _visible; }
+    void setVisible(bool value);
+
+    bool isTouchable() const { return _touchable; }
+    void setTouchable(bool value) { _touchable = value; }
+
+    bool isPixelSnapping() const { return _pixelSnapping; }
+    void setPixelSnapping(bool value);
+
+    int getSortingOrder() const { return _sortingOrder; }
+    void setSortingOrder(int value);
+
+    const std::string& getTooltips() const { return _tooltips; }
+    const cocos2d::Value& getCustomData() const { return _customData; }
+    void setCustomData(const cocos2d::Value& value) { _customData = value; }
+
+    bool isDraggable() const { return _draggable; }
+
+    // ----- relations -----
+    Relations* relations() { return &_relations; }
+    void addRelation(GObject* target, RelationKind type, bool usePercent = false);
+    void removeRelation(GObject* target, RelationKind type);
+
+    // ----- tree -----
+    GComponent* getParent() const { return _parent; }
+    // The parent; without one, the owner of the nearest display ancestor that
+    // is a component's container; else null.
+    GObject* findParent() const;
+    cocos2d::Node* displayObject() const { return _displayObject; }
+    bool onStage() const;
+    void removeFromParent();
+    // Visible as far as the display gears say, here and in every enclosing group.
+    bool internalVisible() const;
+    bool effectiveVisible() const { return internalVisible(); }
+    // Shown by its own flag, here and in every enclosing group.
+    bool effectiveShown() const;
+
+    // ----- group -----
+    GGroup* getGroup() const { return _group; }
+    void setGroup(GGroup* group);
+    // Share of the group's main-axis size (group layouts).
+    float sizePercentInGroup = 0;
+
+    // Resource URL of the package item: empty for objects built by code.
+    std::string getResourceURL() const;
+
+    // ----- gears -----
+    GearBase* getGearAt(int index) const;
+    // True when the slot holds a gear driven by that controller.
+    bool checkGearController(int index, GController* controller) const;
+    // Takes ownership of a gear for a slot (replacing and freeing an old one).
+    void setGear(int index, GearBase* gear);
+    bool isUnderConstruct() const { return _underConstruct; }
+    void setUnderConstruct(bool value) { _underConstruct = value; }
+    bool isGearLocked() const { return _gearLocked; }
+    void setGearLocked(bool value) { _gearLocked = value; }
+
+    // ----- overridable behaviour -----
+    virtual const std::string& getText() const;
+    virtual void setText(const std::string& text);
+    virtual void setTextColor(int a, int r, int g, int b);
+    virtual const std::string& getIcon() const;
+    virtual void setIcon(const std::string& text);
+    virtual cocos2d::SpriteFrame* getSpriteFrameIcon() const;
+    virtual void setSpriteFrameIcon(cocos2d::SpriteFrame* frame);
+    virtual cocos2d::Value getProp(ObjectPropertyId propId);
+    virtual void setProp(ObjectPropertyId propId, const cocos2d::Value& value);
+    virtual void constructFromResource();
+    // worldPoint: engine (y up) coordinates.
+    virtual GObject* hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera);
+    // Every gear driven by the controller applies its value for the selected page.
+    virtual void onControllerUpdated(GController* controller);
+    bool isHandlingController() const { return _handlingController; }
+
+    // ----- package data -----
+    // The object's first block of its entry in the parent's component data.
+    virtual void loadSetup(ByteBuffer* buffer, int entryStart);
+    // Tooltips, group and gears (after every sibling exists).
+    virtual void loadLateSetup(ByteBuffer* buffer, int entryStart);
+    // Script strings of the package data: the block's function name and custom Lua.
+    const std::string& getFunctionName() const { return _functionName; }
+    const std::string& getCustomLua() const { return _customLua; }
+    void setTooltips(const std::string& value) { _tooltips = value; }
+
+    // ----- process-wide -----
+    static uint64_t getNextUid();
+    // Objects registered because a WeakPtr names them.
+    static size_t getRegistrySize();
+    static GObject* getDraggingObject() { return s_draggingObject; }
+
+protected:
+    virtual void handleInit();
+    virtual void onSizeUpdated();
+    virtual void onScaleUpdated();
+    virtual void onGrayedUpdated();
+    virtual void onPositionUpdated();
+    virtual void onAlphaUpdated();
+    virtual void onVisibleUpdated();
+    virtual void onEnter();
+    virtual void onExit();
+
+    // Gear rule: the gear in the slot stores the new value when the object is
+    // neither being built nor driven by a gear and the gear has a controller.
+    void updateGear(int index);
+
+    bool _underConstruct = false;
+    bool _gearLocked = false;
+    bool _alignToBL = false;
+    GComponent* _parent = nullptr;
+    cocos2d::Node* _displayObject = nullptr;
+    int _sizeImplType = 0;
+    bool _touchDisabled = false;
+
+    cocos2d::Vec2 _position;
+    cocos2d::Size _size;
+    cocos2d::Size _rawSize;
+    cocos2d::Vec2 _pivot;
+    cocos2d::Vec2 _scale{1.0f, 1.0f};
+    bool _pivotAsAnchor = false;
+    float _alpha = 1.0f;
+    float _rotation = 0.0f;
+    bool _visible = true;
+    bool _touchable = true;
+    bool _grayed = false;
+    bool _finalGrayed = false;
+
+private:
+    friend class GComponent;
+    friend class GGroup;
+    friend class WeakPtr;
+
+    bool _internalVisible = true;
+    bool _handlingController = false;
+    GGroup* _group = nullptr;
+    bool _draggable = false;
+    int _sortingOrder = 0;
+    std::string _tooltips;
+    bool _pixelSnapping = false;
+    std::array<GearBase*, GEAR_SLOTS> _gears{};
+    cocos2d::Value _customData;
+    cocos2d::Vec2 _dragTouchStartPos;
+    cocos2d::Rect* _dragBounds = nullptr;
+    bool _dragTesting = false;
+    uint64_t _uid = 0;
+    uint32_t _weakPtrRef = 0;
+    std::string _functionName;
+    std::string _customLua;
+    Relations _relations{this};
+
+    static uint64_t s_nextUid;
+    static GObject* s_draggingObject;
+};
+
+}  // namespace fairygui

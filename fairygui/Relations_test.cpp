@@ -1,0 +1,167 @@
+#include "fairygui/Relations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/GComponent.h"
+
+using namespace fairygui;
+
+namespace {
+
+GObject* newObject(float x, float y, float w, float h) {
+    auto* obj = new GObject();
+    obj->init();
+    obj->setPosition(x, y);
+    obj->setSize(w, h);
+    return obj;
+}
+
+GComponent* newComponent(float w, float h) {
+    auto* c = new GComponent();
+    c->init();
+    c->setSize(w, h);
+    return c;
+}
+
+std::vector<RelationKind> types(RelationItem* item) {
+    std::vector<RelationKind> out;
+    for (const RelationRule& r : item->getRules()) out.push_back(r.type);
+    return out;
+}
+
+}  // namespace
+
+TEST(Relations, AddingRulesAndSnapping) {
+    GComponent* parent = newComponent(200, 100);
+    GObject* obj = newObject(0, 0, 10, 10);
+    parent->addChild(obj);
+    obj->addRelation(parent, RelationKind::Width);
+    obj->addRelation(parent, RelationKind::Size);  // Width is there: only Height is added
+    ASSERT_EQ(obj->relations()->getItems().size(), 1u);
+    EXPECT_EQ(types(obj->relations()->getItems()[0]), (std::vector<RelationKind>{RelationKind::Width, RelationKind::Height}));
+    EXPECT_EQ(obj->relations()->getItems()[0]->getRules()[1].axis, 1);
+    EXPECT_FALSE(obj->isPixelSnapping());
+    obj->addRelation(parent, RelationKind::LeftToCenter);
+    EXPECT_TRUE(obj->isPixelSnapping());
+    obj->removeRelation(parent, RelationKind::Size);
+    obj->removeRelation(parent, RelationKind::LeftToCenter);
+    EXPECT_TRUE(obj->relations()->getItems().empty());  // no rules left: item gone
+    EXPECT_FALSE(parent->hasEventListener(UIEventType::SizeChange));
+    obj->release();
+    parent->release();
+}
+
+TEST(Relations, FollowingTheParent) {
+    struct Case {
+        const char* name;
+        RelationKind type;
+        bool percent;
+        float parentW;  // the parent grows from 200 to this
+        float expectX, expectW;
+    };
+    const Case cases[] = {
+        {"right to right keeps the right margin", RelationKind::RightToRight, false, 300, 150, 40},
+        {"left to left stays", RelationKind::LeftToLeft, false, 300, 50, 40},
+        {"centre follows half", RelationKind::CenterToCenter, false, 300, 100, 40},
+        {"width by difference", RelationKind::Width, false, 300, 50, 140},
+        {"width in percent", RelationKind::Width, true, 400, 50, 400 + 2 * (40 - 200)},
+        {"right edge stretches", RelationKind::RightExtToRight, false, 300, 50, 140},
+        {"left to left in percent", RelationKind::LeftToLeft, true, 400, 100, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GComponent* parent = newComponent(200, 100);
+        GObject* obj = newObject(50, 10, 40, 20);
+        parent->addChild(obj);
+        obj->addRelation(parent, c.type, c.percent);
+        parent->setSize(c.parentW, 100);
+        EXPECT_FLOAT_EQ(obj->getX(), c.expectX);
+        EXPECT_FLOAT_EQ(obj->getWidth(), c.expectW);
+        parent->setPosition(30, 30);  // no PositionChange listener on the parent
+        EXPECT_FLOAT_EQ(obj->getX(), c.expectX);
+        obj->release();
+        parent->release();
+    }
+}
+
+TEST(Relations, OwnResizeKeepsTheAnchoredEdge) {
+    GComponent* parent = newComponent(200, 100);
+    GObject* obj = newObject(100, 10, 40, 20);
+    parent->addChild(obj);
+    obj->addRelation(parent, RelationKind::RightToRight);
+    obj->setSize(60, 20);  // grows by 20: moves left by 20
+    EXPECT_FLOAT_EQ(obj->getX(), 80);
+    obj->addRelation(parent, RelationKind::BottomToBottom);
+    obj->setSize(60, 30);
+    EXPECT_FLOAT_EQ(obj->getY(), 0);
+    obj->release();
+    parent->release();
+}
+
+TEST(Relations, SiblingMovesAndTheHandlingGuard) {
+    GComponent* parent = newComponent(300, 300);
+    GObject* a = newObject(0, 0, 10, 10);
+    GObject* b = newObject(0, 100, 10, 10);
+    GObject* owner = newObject(50, 50, 10, 10);
+    for (GObject* o : {a, b, owner}) parent->addChild(o);
+    owner->addRelation(a, RelationKind::LeftToLeft);
+    owner->addRelation(b, RelationKind::TopToTop);
+    // While a moves the owner, the owner's move drags b along.
+    owner->addEventListener(UIEventType::PositionChange, [&](EventContext*) { b->setY(b->getY() + 7); });
+    a->setX(5);
+    EXPECT_FLOAT_EQ(owner->getX(), 55);
+    EXPECT_FLOAT_EQ(owner->getY(), 50);  // b's move only refreshed its record
+    EXPECT_FLOAT_EQ(b->getY(), 107);
+    owner->removeEventListeners();
+    b->setY(117);
+    EXPECT_FLOAT_EQ(owner->getY(), 60);  // from the refreshed record: +10
+
+    // Stretching edges of a sibling.
+    owner->addRelation(a, RelationKind::LeftExtToRight);
+    const float right = owner->getX() + owner->getWidth();
+    a->setX(15);  // +10: the left edge follows, the right edge stays
+    EXPECT_FLOAT_EQ(owner->getX() + owner->getWidth(), right + 10);  // LeftToLeft moved it too
+
+    // A destroyed target leaves the item inert.
+    parent->removeChild(b);
+    b->release();
+    owner->setSize(20, 20);
+    SUCCEED();
+    for (GObject* o : {a, owner}) o->release();
+    parent->release();
+}
+
+TEST(Relations, SetupFromData) {
+    GComponent* parent = newComponent(200, 100);
+    GObject* sibling = newObject(0, 0, 10, 10);
+    GObject* obj = newObject(100, 10, 40, 20);
+    parent->addChild(sibling);
+    parent->addChild(obj);
+    // two items: the parent (-1) with RightToRight; child 0 with TopToBottom in percent;
+    // then an item naming child 9 (none) with a rule of an unknown type.
+    const uint8_t bytes[] = {3, 0xFF, 0xFF, 1, 6, 0, 0x00, 0x00, 1, 9, 1, 0x00, 0x09, 1, 99, 0};
+    char* copy = new char[sizeof bytes];
+    std::memcpy(copy, bytes, sizeof bytes);
+    ByteBuffer buffer(copy, sizeof bytes, true);
+    obj->relations()->setup(&buffer, false);
+    EXPECT_FALSE(buffer.failed());
+    const auto& items = obj->relations()->getItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->getTarget(), parent);
+    EXPECT_EQ(items[1]->getTarget(), sibling);
+    EXPECT_TRUE(items[1]->getRules()[0].percent);
+    EXPECT_EQ(items[2]->getTarget(), nullptr);
+    EXPECT_TRUE(items[2]->isEmpty());
+    EXPECT_TRUE(obj->isPixelSnapping());  // a percent rule
+    parent->setPosition(5, 5);
+    EXPECT_FLOAT_EQ(obj->getX(), 100);  // never the parent's position
+    parent->setSize(250, 100);
+    EXPECT_FLOAT_EQ(obj->getX(), 150);  // but its size
+    obj->release();
+    sibling->release();
+    parent->release();
+}

@@ -1,0 +1,90 @@
+// Listeners of UI objects and controllers: an ordered list of callbacks, each
+// bound to one event type and optionally tagged so it can be found again.
+// Listeners may add and remove listeners (even all of them) while a dispatch
+// runs: removals then only mark the entry, which is erased once no dispatch of
+// this dispatcher is running any more.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/CCRef.h"
+#include "engine/CCValue.h"
+#include "fairygui/EventContext.h"
+#include "fairygui/UIEventType.h"
+
+namespace fairygui {
+
+using EventCallback = std::function<void(EventContext*)>;
+
+// Marks a listener; toolkit code uses the address of the installer. 0 = none.
+class EventTag {
+public:
+    static const EventTag None;
+
+    EventTag() = default;
+    explicit EventTag(const void* ptr) : _value(reinterpret_cast<uintptr_t>(ptr)) {}
+    explicit EventTag(uintptr_t value) : _value(value) {}
+
+    bool isNone() const { return _value == 0; }
+    uintptr_t getValue() const { return _value; }
+    bool operator==(const EventTag& o) const { return _value == o._value; }
+    bool operator!=(const EventTag& o) const { return _value != o._value; }
+
+private:
+    uintptr_t _value = 0;
+};
+
+using ListenerTag = EventTag;
+
+class UIEventDispatcher : public cocos2d::Ref {
+public:
+    UIEventDispatcher();
+    ~UIEventDispatcher() override;
+
+    void addEventListener(int eventType, const EventCallback& callback) {
+        addEventListener(eventType, callback, EventTag::None);
+    }
+    void addEventListener(int eventType, const EventCallback& callback, const EventTag& tag);
+    void removeEventListener(int eventType) { removeEventListener(eventType, EventTag::None); }
+    void removeEventListener(int eventType, const EventTag& tag);
+    void removeEventListeners();
+    bool hasEventListener(int eventType) const { return hasEventListener(eventType, EventTag::None); }
+    bool hasEventListener(int eventType, const EventTag& tag) const;
+
+    // Calls this dispatcher's listeners; true when one prevented the default.
+    bool dispatchEvent(int eventType, void* data = nullptr, const cocos2d::Value& dataValue = cocos2d::Value::Null);
+    // Dispatches here and then at each ancestor until a listener stops it. The
+    // data pointer is never carried (the context's data stays null).
+    bool bubbleEvent(int eventType, void* data = nullptr, const cocos2d::Value& dataValue = cocos2d::Value::Null);
+
+    // Entries in the list, removed-but-not-yet-erased ones included.
+    size_t getListenerEntryCount() const { return _callbacks.size(); }
+    bool isDispatching() const { return _dispatching > 0; }
+
+protected:
+    void runListeners(int eventType, EventContext* context);
+    void runBubble(int eventType, EventContext* context);
+
+private:
+    struct ListenerEntry {
+        EventCallback callback;
+        int eventType = 0;
+        EventTag tag;
+        // Removed during a dispatch: kept (with its callback alive, it may be
+        // the one running) until the dispatch ends.
+        bool removed = false;
+        bool empty() const { return removed || !callback; }
+    };
+
+    static void fillContext(EventContext& context, UIEventDispatcher* sender, int eventType);
+
+    std::vector<std::unique_ptr<ListenerEntry>> _callbacks;
+    int _dispatching = 0;
+    bool _pendingErase = false;
+    std::vector<EventCallback> _retired;  // replaced while running
+};
+
+}  // namespace fairygui

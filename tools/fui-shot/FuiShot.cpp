@@ -1,0 +1,248 @@
+#include "FuiShot.h"
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "engine/CCDirector.h"
+#include "engine/CCGLView.h"
+#include "engine/CCLayerColor.h"
+#include "engine/CCRenderer.h"
+#include "engine/CCTexture2D.h"
+#include "fairygui/GComponent.h"
+
+namespace fuishot {
+
+using cocos2d::Color4B;
+using cocos2d::Rect;
+
+namespace {
+
+constexpr int kFrame = 256;
+
+// A UI object drawn as one solid rectangle of its size.
+class ColorBox : public fairygui::GObject {
+public:
+    static ColorBox* create(const std::string& boxName, const Color4B& colour, float x, float y, float w, float h) {
+        auto* box = new ColorBox(colour);
+        box->setTypeName("ColorBox");
+        box->init();
+        box->autorelease();
+        box->name = boxName;
+        box->setPosition(x, y);
+        box->setSize(w, h);
+        return box;
+    }
+
+protected:
+    explicit ColorBox(const Color4B& colour) : _colour(colour) {}
+    void handleInit() override {
+        _displayObject = cocos2d::LayerColor::create(_colour);
+        _displayObject->retain();
+        _displayObject->setTypeName(getTypeName());
+    }
+
+private:
+    Color4B _colour;
+};
+
+fairygui::GComponent* makeComponent(const std::string& comName, float x, float y, float w, float h) {
+    fairygui::GComponent* com = fairygui::GComponent::create();
+    com->name = comName;
+    com->setPosition(x, y);
+    com->setSize(w, h);
+    return com;
+}
+
+// Three clipped containers: A clips a large red box, B (inside A, reaching
+// past it) clips a green one to the intersection, and C masks a yellow box
+// with a stencil; a blue box with a sorting order stays on top inside A.
+fairygui::GComponent* buildClippingDemo() {
+    fairygui::GComponent* root = makeComponent("root", 0, 0, kFrame, kFrame);
+
+    fairygui::GComponent* a = makeComponent("panelA", 16, 16, 128, 96);
+    a->setupOverflow(fairygui::OverflowType::HIDDEN);
+    root->addChild(a);
+    a->addChild(ColorBox::create("redA", Color4B(255, 0, 0, 255), -20, -20, 300, 300));
+    fairygui::GObject* blue = ColorBox::create("blueA", Color4B(0, 0, 255, 255), 10, 60, 30, 20);
+    blue->setSortingOrder(1);
+    a->addChild(blue);
+    fairygui::GComponent* b = makeComponent("panelB", 64, 48, 128, 96);
+    b->setupOverflow(fairygui::OverflowType::HIDDEN);
+    a->addChild(b);
+    b->addChild(ColorBox::create("greenB", Color4B(0, 255, 0, 255), 0, 0, 500, 500));
+
+    fairygui::GComponent* c = makeComponent("panelC", 150, 150, 90, 90);
+    root->addChild(c);
+    c->addChild(ColorBox::create("yellowC", Color4B(255, 255, 0, 255), 0, 0, 90, 90));
+    fairygui::GObject* mask = ColorBox::create("maskC", Color4B(255, 255, 255, 255), 20, 20, 50, 50);
+    c->addChild(mask);
+    c->setMask(mask->displayObject(), false);
+    return root;
+}
+
+std::string rectText(const Rect& r) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "(%g, %g, %g, %g)", static_cast<double>(r.origin.x),
+                  static_cast<double>(r.origin.y), static_cast<double>(r.size.width),
+                  static_cast<double>(r.size.height));
+    return buf;
+}
+
+// Prints each component's clip and children; collects the regions drawing may reach.
+void describe(fairygui::GComponent* com, const Rect* enclosing, std::ostream& out, std::vector<Rect>& regions) {
+    fairygui::FUIContainer* node = com->getContainerNode();
+    Rect own;
+    bool clipped = false;
+    out << "container " << com->name;
+    if (cocos2d::Node* stencil = node->getStencil()) {
+        const cocos2d::AffineTransform world =
+            stencil->getNodeToParentTransform().concat(node->getNodeToWorldTransform());
+        own = world.apply(Rect(0, 0, stencil->getContentSize().width, stencil->getContentSize().height));
+        clipped = true;
+        out << " stencil " << rectText(own) << (node->isInverted() ? " inverted" : "");
+    } else if (node->isClippingEnabled()) {
+        own = node->getClippingRect();
+        clipped = true;
+        out << " scissor " << rectText(own);
+    } else {
+        out << " clip none";
+    }
+    Rect effective = own;
+    if (clipped && enclosing != nullptr) {
+        effective = fairygui::FUIContainer::intersectClip(own, *enclosing);
+        out << " effective " << rectText(effective);
+    }
+    out << "\n";
+    const Rect* inner = clipped ? &effective : enclosing;
+    if (clipped) regions.push_back(effective);
+
+    for (fairygui::GObject* child : com->getChildren()) {
+        out << "  child " << child->name;
+        if (child == com->getMaskOwner()) {
+            out << " mask\n";
+            continue;
+        }
+        out << " z " << child->displayObject()->getLocalZOrder();
+        if (child->getSortingOrder() != 0) out << " sorting " << child->getSortingOrder();
+        out << "\n";
+    }
+    for (fairygui::GObject* child : com->getChildren()) {
+        if (auto* sub = dynamic_cast<fairygui::GComponent*>(child)) describe(sub, inner, out, regions);
+    }
+}
+
+// The view drawn into: the Director's own when it has a GL one, else an
+// offscreen window made here and dropped afterwards.
+class View {
+public:
+    View() {
+        cocos2d::Director* director = cocos2d::Director::getInstance();
+        _view = dynamic_cast<cocos2d::GLViewImpl*>(director->getOpenGLView());
+        if (_view == nullptr) {
+            _view = cocos2d::GLViewImpl::createWithRect("fui-shot", Rect(0, 0, kFrame, kFrame), 1.0f);
+            if (_view == nullptr) return;
+            _view->retain();
+            _view->setDesignResolutionSize(kFrame, kFrame, cocos2d::ResolutionPolicy::EXACT_FIT);
+            director->setOpenGLView(_view);
+            _owned = true;
+        }
+    }
+    ~View() {
+        if (!_owned) return;
+        cocos2d::Director* director = cocos2d::Director::getInstance();
+        if (director->getOpenGLView() == _view) director->setOpenGLView(nullptr);
+        _view->end();
+        _view->release();
+    }
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    cocos2d::Renderer* renderer() const {
+        if (_view == nullptr || !_view->isOpenGLReady()) return nullptr;
+        cocos2d::Director* director = cocos2d::Director::getInstance();
+        cocos2d::Renderer* r = director->getRenderer();
+        if (r == static_cast<cocos2d::Renderer*>(director->getRecordingRenderer())) return nullptr;
+        return r;
+    }
+    cocos2d::GLViewImpl* get() const { return _view; }
+
+private:
+    cocos2d::GLViewImpl* _view = nullptr;
+    bool _owned = false;
+};
+
+}  // namespace
+
+bool IsDemo(const std::string& name) { return name == "clipping"; }
+
+int RunDemo(const std::string& name, const std::string& pngPath, std::ostream& out, std::ostream& err) {
+    if (!IsDemo(name)) {
+        err << "fui-shot: unknown demo '" << name << "'\n";
+        return kUsage;
+    }
+    View view;
+    cocos2d::Renderer* renderer = view.renderer();
+    if (renderer == nullptr) {
+        err << "fui-shot: no GL context for drawing\n";
+        return kNoRender;
+    }
+
+    // The stage puts the toolkit's top-left origin at the top of the frame.
+    cocos2d::Node* stage = cocos2d::Node::create();
+    stage->retain();
+    stage->setPosition(0, kFrame);
+    fairygui::GComponent* root = buildClippingDemo();
+    root->retain();
+    stage->addChild(root->displayObject());
+
+    view.get()->makeCurrent();
+    renderer->beginFrame(view.get()->getDesignResolutionSize(), view.get()->getFramebufferViewport());
+    renderer->clear(cocos2d::Color4F(0, 0, 0, 1));
+    stage->visit(renderer, cocos2d::AffineTransform::IDENTITY);
+    std::vector<uint8_t> pixels = renderer->readPixels(0, 0, kFrame, kFrame);
+    renderer->endFrame();
+
+    std::vector<Rect> regions;
+    describe(root, nullptr, out, regions);
+    root->release();
+    stage->release();
+    if (pixels.size() != static_cast<size_t>(kFrame) * kFrame * 4) {
+        err << "fui-shot: could not read the frame\n";
+        return kNoRender;
+    }
+
+    size_t outside = 0;
+    for (int y = 0; y < kFrame; ++y) {
+        for (int x = 0; x < kFrame; ++x) {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * kFrame + static_cast<size_t>(x)) * 4];
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;  // the clear colour
+            bool inside = false;
+            for (const Rect& r : regions) {
+                if (x >= r.getMinX() && x < r.getMaxX() && y >= r.getMinY() && y < r.getMaxY()) {
+                    inside = true;
+                    break;
+                }
+            }
+            if (!inside) ++outside;
+        }
+    }
+    out << "pixels outside the clips: " << outside << "\n";
+
+    // Rows come bottom-up from the framebuffer; PNG rows go top-down.
+    std::vector<uint8_t> topDown(pixels.size());
+    const size_t row = static_cast<size_t>(kFrame) * 4;
+    for (size_t y = 0; y < static_cast<size_t>(kFrame); ++y) {
+        std::copy_n(&pixels[(static_cast<size_t>(kFrame) - 1 - y) * row], row, &topDown[y * row]);
+    }
+    cocos2d::Image image;
+    if (!image.initWithRawData(topDown.data(), static_cast<ssize_t>(topDown.size()), kFrame, kFrame) ||
+        !image.saveToFile(pngPath)) {
+        err << "fui-shot: could not write " << pngPath << "\n";
+        return kNoRender;
+    }
+    out << "wrote " << pngPath << " (" << kFrame << " x " << kFrame << ")\n";
+    return outside == 0 ? kOk : kCheckFailed;
+}
+
+}  // namespace fuishot

@@ -1,0 +1,23 @@
+// Demo trees of the toolkit drawn offscreen into a PNG.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace fuishot {
+
+// Exit codes of the command line.
+constexpr int kOk = 0;
+constexpr int kCheckFailed = 1;  // drawn, but pixels escaped the clips
+constexpr int kUsage = 2;
+constexpr int kNoRender = 3;  // no GL context or the PNG could not be written
+
+// Names of the built-in demos ("clipping").
+bool IsDemo(const std::string& name);
+
+// Builds the demo, draws it on a 256 x 256 frame, writes the PNG, prints every
+// container's clip (screen points, origin bottom left) with its children's z
+// orders, and the number of drawn pixels outside every clip (0 when sound).
+int RunDemo(const std::string& name, const std::string& pngPath, std::ostream& out, std::ostream& err);
+
+}  // namespace fuishot
