@@ -20,7 +20,7 @@ struct VerifyHook {
 };
 
 std::set<std::string> g_goodHosts;
-bool GoodHostsOnly(const ZRSettings::UrlParts& parts) { return g_goodHosts.count(parts.host) > 0; }
+bool GoodHostsOnly(const ApiUrl& parts) { return g_goodHosts.count(parts.host) > 0; }
 
 TEST(ZRServer, SettingsHoldOneThatStartsEmpty) {
     ZRSettings s;
@@ -33,7 +33,7 @@ TEST(ZRServer, SettingsHoldOneThatStartsEmpty) {
 TEST(ZRServer, AddressOfTheVerifiedEntry) {
     VerifyHook hook;
     zrtest::LoopbackHttpPeer peer;
-    peer.get("/verification.txt", kServerVerificationText);
+    peer.get("/verification.txt", GetHttpServiceSecrets().verificationToken);
     ASSERT_TRUE(peer.start());
     ZRSettings s;
     LaunchParameters& lp = s.GetLaunchParameters();
