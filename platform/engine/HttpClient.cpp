@@ -212,16 +212,17 @@ HttpResponse::~HttpResponse() { CC_SAFE_RELEASE(_request); }
 // the client
 
 struct HttpClient::Job {
-    // Owns one reference of the request; it is given back on the main thread
-    // (the job is destroyed there: by the delivery or by destroyInstance).
-    HttpRequest* request = nullptr;
+    // A copy of the request: engine objects are counted without atomics, so
+    // none crosses threads; the response gets a new request on the main thread.
+    HttpRequest::Type type = HttpRequest::Type::GET;
+    std::string tag;
+    ccHttpRequestCallback callback;
     std::string url;
     std::string method;
     std::vector<char> body;
     std::vector<std::string> headers;
     HttpTransferOptions options;
     HttpTransferResult result;
-    ~Job() { CC_SAFE_RELEASE(request); }
 };
 
 HttpClient* HttpClient::getInstance() {
@@ -259,8 +260,9 @@ HttpClient::~HttpClient() {
 void HttpClient::send(HttpRequest* request) {
     if (request == nullptr) return;
     auto job = std::make_shared<Job>();
-    request->retain();
-    job->request = request;
+    job->type = request->getRequestType();
+    job->tag = request->getTag();
+    job->callback = request->getCallback();
     job->url = request->getUrl();
     switch (request->getRequestType()) {
         case HttpRequest::Type::POST: job->method = "POST"; break;
@@ -310,12 +312,20 @@ void HttpClient::workerLoop() {
                 std::lock_guard<std::mutex> lock(g_instanceMutex);
                 client = g_instance;
             }
-            auto* response = new HttpResponse(job->request);
+            auto* request = new HttpRequest();
+            request->setRequestType(job->type);
+            request->setUrl(job->url);
+            request->setTag(job->tag);
+            request->setHeaders(job->headers);
+            if (!job->body.empty()) request->setRequestData(job->body.data(), job->body.size());
+            request->setResponseCallback(job->callback);
+            auto* response = new HttpResponse(request);
+            request->release();
             response->setResponseCode(job->result.status);
             response->setSucceed(job->result.ok && job->result.status >= 200 && job->result.status < 300);
             response->setErrorBuffer(job->result.error);
             response->setResponseData(std::vector<char>(job->result.body.begin(), job->result.body.end()));
-            const ccHttpRequestCallback callback = job->request->getCallback();
+            const ccHttpRequestCallback callback = job->callback;
             if (callback) callback(client, response);
             response->release();
         });

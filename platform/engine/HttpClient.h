@@ -112,8 +112,8 @@ public:
     void setTimeoutForRead(int seconds) { _timeoutForRead = seconds; }
     int getTimeoutForRead() const { return _timeoutForRead; }
 
-    // Any thread. Keeps a reference to the request until its callback ran on
-    // the main thread (or the client was destroyed).
+    // Any thread. The request is copied (the caller keeps its own reference);
+    // the response carries an equal request, made on the main thread.
     void send(HttpRequest* request);
 
     // Largest body kept for any request (bytes); a longer answer fails.
