@@ -91,7 +91,8 @@ void LuaSerializer::WriteTableAt(lua_State* L, int index, CBTArray& stream, int 
         if (!WriteSimple(L, -1, stream)) {
             if (lua_type(L, -1) == LUA_TTABLE) {
                 stream.WriteUInt8(kTagTable);
-                if (depth >= kMaxDepth) {
+                if (depth + 1 >= kMaxDepth) {
+                    // The nested table would be the deepest a reader takes: sent empty.
                     ZRLOG("NETWORK", "LuaSerializer: table nesting deeper than %d cut", kMaxDepth);
                     stream.WriteUInt8(kTagEnd);
                 } else {

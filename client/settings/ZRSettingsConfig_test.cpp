@@ -41,10 +41,12 @@ struct RootOnSearchPath {
     ~RootOnSearchPath() { cocos2d::FileUtils::getInstance()->setSearchPaths(saved); }
 };
 
-// Keeps the verification and name-service hooks of one test.
+// Keeps the verification and name-service hooks of one test; the name service
+// is off unless the test sets it.
 struct UrlHooks {
     decltype(ZRSettings::s_pfnVerifyServer) verify = ZRSettings::s_pfnVerifyServer;
     decltype(ZRSettings::s_pfnResolveHostByHttpDns) dns = ZRSettings::s_pfnResolveHostByHttpDns;
+    UrlHooks() { ZRSettings::s_pfnResolveHostByHttpDns = nullptr; }
     ~UrlHooks() {
         ZRSettings::s_pfnVerifyServer = verify;
         ZRSettings::s_pfnResolveHostByHttpDns = dns;
