@@ -96,11 +96,13 @@ std::string DirectHttpGet(const char* url, int32_t* status) {
     }
 }
 
-bool ApiUrl::CheckVerification() const {
+bool ApiUrl::CheckVerification(int32_t* statusOut) const {
+    if (statusOut != nullptr) *statusOut = -1;
     if (url.empty() || host.empty()) return false;
     const std::string target = scheme + host + (port.empty() ? "" : ":" + port) + "/verification.txt";
     int32_t status = -1;
     const std::string body = DirectHttpGet(target.c_str(), &status);
+    if (statusOut != nullptr) *statusOut = status;
     return status == 200 && body == GetHttpServiceSecrets().verificationToken;
 }
 

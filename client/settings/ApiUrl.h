@@ -21,8 +21,9 @@ struct ApiUrl {
     int PortNumber() const;
 
     // GET <scheme><host>[:port]/verification.txt: true for status 200 and a body
-    // exactly equal to the verification token.
-    bool CheckVerification() const;
+    // exactly equal to the verification token. status (when given) gets the
+    // HTTP status, -1 when none was read.
+    bool CheckVerification(int32_t* status = nullptr) const;
     // Asks the name-lookup service for the host's addresses; true when it gave
     // some (stored in table[host]).
     bool ResolveByHttpDns(std::map<std::string, std::vector<std::string>>& table) const;
