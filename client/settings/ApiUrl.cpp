@@ -40,6 +40,28 @@ void SetHttpServiceSecrets(const HttpServiceSecrets& secrets) {
     g_secrets = secrets;
 }
 
+void ReadHttpServiceSecrets(const nlohmann::json& config) {
+    if (!config.is_object()) return;
+    HttpServiceSecrets secrets = GetHttpServiceSecrets();
+    auto text = [&config](const char* key, std::string& out) {
+        const auto it = config.find(key);
+        if (it != config.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+            out = it->get<std::string>();
+    };
+    text("httpSignSalt", secrets.signingSalt);
+    text("httpVerifyToken", secrets.verificationToken);
+    text("httpDnsAccount", secrets.lookupAccount);
+    text("httpDnsKey", secrets.lookupSigningKey);
+    const auto hosts = config.find("httpDnsHosts");
+    if (hosts != config.end() && hosts->is_array()) {
+        std::vector<std::string> list;
+        for (const auto& h : *hosts)
+            if (h.is_string() && !h.get_ref<const std::string&>().empty()) list.push_back(h.get<std::string>());
+        if (!list.empty()) secrets.lookupAddresses = std::move(list);
+    }
+    SetHttpServiceSecrets(secrets);
+}
+
 void ApiUrl::Parse(const std::string& text) {
     url = text;
     std::string rest = text;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 struct ApiUrl {
     std::string url;     // the whole text as given
     std::string scheme;  // "https://", "http://" or empty
@@ -41,6 +43,10 @@ struct HttpServiceSecrets {
 };
 HttpServiceSecrets GetHttpServiceSecrets();
 void SetHttpServiceSecrets(const HttpServiceSecrets& secrets);
+// Takes the values present in the launch configuration ("httpSignSalt",
+// "httpVerifyToken", "httpDnsHosts" (list), "httpDnsAccount", "httpDnsKey");
+// members that are missing or of another type keep their values.
+void ReadHttpServiceSecrets(const nlohmann::json& config);
 
 // A blocking GET: 3000 ms to connect, 10000 ms in all, a fresh connection,
 // redirects followed, peer and host checks on, a small body cap. status gets

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/ZRCompress.h"
 #include "core/ZRDirection.h"
 #include "engine/HttpClient.h"
@@ -177,6 +179,21 @@ TEST(ApiUrl, ResolveByHttpDnsRefusesBadAnswers) {
         EXPECT_FALSE(ApiUrl("https://h.zr.test/").ResolveByHttpDns(table)) << c.name;
         EXPECT_TRUE(table.empty()) << c.name;
     }
+}
+
+TEST(HttpServiceSecrets, ReadFromTheLaunchConfiguration) {
+    SecretsReset reset;
+    const HttpServiceSecrets defaults;
+    ReadHttpServiceSecrets(nlohmann::json::parse(R"({"httpVerifyToken":"tok","httpDnsHosts":["a","",5],)"
+                                                 R"("httpDnsAccount":7,"httpSignSalt":""})"));
+    const HttpServiceSecrets s = GetHttpServiceSecrets();
+    EXPECT_EQ(s.verificationToken, "tok");
+    EXPECT_EQ(s.lookupAddresses, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(s.lookupAccount, defaults.lookupAccount);  // wrong type: kept
+    EXPECT_EQ(s.signingSalt, defaults.signingSalt);      // empty: kept
+    EXPECT_EQ(s.lookupSigningKey, defaults.lookupSigningKey);
+    ReadHttpServiceSecrets(nlohmann::json::array());
+    EXPECT_EQ(GetHttpServiceSecrets().verificationToken, "tok");
 }
 
 }  // namespace

@@ -304,6 +304,7 @@ bool ZRSettings::LoadLaunchConfig() {
     JsonGetString(doc, "urlChildrenPrivacy", lp.urlChildrenPrivacy);
     JsonGetString(doc, "urlTh3rdInformation", lp.urlTh3rdInformation);
     if (JsonGetString(doc, "valueCipherKey", lp.valueCipherKey)) SetStoredValueKey(lp.valueCipherKey);
+    ReadHttpServiceSecrets(doc);
 
     const json* servers = Member(doc, "Servers");
     if (!servers) {
