@@ -75,6 +75,17 @@ TEST(ZRHttpSprite, ImageGivesOneChildAndOneCallback) {
     ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return sprite->getChildren().size() == 2; }));
     EXPECT_EQ(calls, 1);
     sprite->release();
+
+    // A body that is not an image: an empty texture, still the child and the callback.
+    auto* text = new ZRHttpSprite();
+    int textCalls = 0;
+    ASSERT_TRUE(text->InitWithUrl((peer.baseUrl() + "/text").c_str(), [&](ZRHttpSprite*) { ++textCalls; }));
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return textCalls == 1; }));
+    ASSERT_EQ(ChildrenNamed(text, "originSprite"), 1);
+    auto* empty = static_cast<cocos2d::Sprite*>(text->getChildren()[0]);
+    ASSERT_NE(empty->getTexture(), nullptr);
+    EXPECT_EQ(empty->getTexture()->getPixelsWide(), 0);
+    text->release();
 }
 
 TEST(ZRHttpSprite, FailuresAddNothingAndCallNothing) {

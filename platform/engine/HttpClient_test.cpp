@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -156,7 +157,11 @@ TEST(HttpClient, DestroyedClientDropsUndeliveredAnswers)
     request->setResponseCallback([&called](HttpClient*, HttpResponse*) { called = true; });
     HttpClient::getInstance()->send(request);
     request->release();
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return peer.requestCount() == 1; }));
+    // The main thread does not run meanwhile, so the answer cannot be delivered yet.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (peer.requestCount() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(peer.requestCount(), 1u);
     HttpClient::destroyInstance();
     zrtest::PumpMainThread(20);
     EXPECT_FALSE(called);
