@@ -76,15 +76,13 @@ TEST(ZRHttpSprite, ImageGivesOneChildAndOneCallback) {
     EXPECT_EQ(calls, 1);
     sprite->release();
 
-    // A body that is not an image: an empty texture, still the child and the callback.
+    // A body that is not an image: the texture stays empty, the engine makes no
+    // sprite of it, and the callback still runs.
     auto* text = new ZRHttpSprite();
     int textCalls = 0;
     ASSERT_TRUE(text->InitWithUrl((peer.baseUrl() + "/text").c_str(), [&](ZRHttpSprite*) { ++textCalls; }));
     ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return textCalls == 1; }));
-    ASSERT_EQ(ChildrenNamed(text, "originSprite"), 1);
-    auto* empty = static_cast<cocos2d::Sprite*>(text->getChildren()[0]);
-    ASSERT_NE(empty->getTexture(), nullptr);
-    EXPECT_EQ(empty->getTexture()->getPixelsWide(), 0);
+    EXPECT_EQ(ChildrenNamed(text, "originSprite"), 0);
     text->release();
 }
 

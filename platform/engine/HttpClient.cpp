@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 
@@ -299,10 +300,16 @@ void HttpClient::workerLoop() {
             _queue.push_front(std::move(job));
             return;
         }
-        if (!Director::hasInstance()) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _undelivered.push_back(std::move(job));  // nobody to deliver to: freed with the client
-            continue;
+        {
+            // Answers go to the main thread through the director; until there is
+            // one, this answer waits (and so does the queue behind it).
+            std::unique_lock<std::mutex> lock(_mutex);
+            while (!Director::hasInstance() && !_stop->load())
+                _cv.wait_for(lock, std::chrono::milliseconds(5));
+            if (_stop->load()) {
+                _undelivered.push_back(std::move(job));  // freed with the client
+                return;
+            }
         }
         std::shared_ptr<std::atomic<bool>> stop = _stop;
         Director::getInstance()->getScheduler()->performFunctionInCocosThread([job = std::move(job), stop] {

@@ -145,6 +145,30 @@ TEST(HttpClient, BodyCapAndRedirectsToOtherSchemes)
     EXPECT_FALSE(Fetch("file:///etc/hostname").succeed);
 }
 
+TEST(HttpClient, AnswerWaitsForTheDirector)
+{
+    ClientReset reset;
+    cocos2d::Director::destroyInstance();
+    zrtest::LoopbackHttpPeer peer;
+    peer.get("/ok", "late");
+    ASSERT_TRUE(peer.start());
+    std::string body;
+    auto* request = new HttpRequest();
+    request->setUrl(peer.baseUrl() + "/ok");
+    request->setRequestType(HttpRequest::Type::GET);
+    request->setResponseCallback([&body](HttpClient*, HttpResponse* r) {
+        body.assign(r->getResponseData()->begin(), r->getResponseData()->end());
+    });
+    HttpClient::getInstance()->send(request);
+    request->release();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (peer.requestCount() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(peer.requestCount(), 1u);
+    EXPECT_FALSE(cocos2d::Director::hasInstance());
+    EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return body == "late"; }));
+}
+
 TEST(HttpClient, DestroyedClientDropsUndeliveredAnswers)
 {
     zrtest::LoopbackHttpPeer peer;
