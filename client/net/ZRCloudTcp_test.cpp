@@ -75,10 +75,13 @@ TEST(ZRIO, OwnsBothConnectionsAndTheResourceRoot)
         EXPECT_EQ(ZRIO::GetInstance(), &io);
         EXPECT_EQ(io.m_cloudRes.GetGatewayFlag(), 0);
         EXPECT_EQ(io.m_cloudGate.GetDisplayName(), "TCP微端服务器（网关）");
-        ASSERT_EQ(io.getChildren().size(), 3u);
+        ASSERT_EQ(io.getChildren().size(), 6u);
         EXPECT_EQ(io.getChildren()[0], static_cast<ZRService*>(&io.m_sqlite));
         EXPECT_EQ(io.getChildren()[1], static_cast<ZRService*>(&io.m_cloudRes));
         EXPECT_EQ(io.getChildren()[2], static_cast<ZRService*>(&io.m_cloudGate));
+        EXPECT_EQ(io.getChildren()[3], static_cast<ZRService*>(&io.m_update));
+        EXPECT_EQ(io.getChildren()[4], static_cast<ZRService*>(&io.m_http));
+        EXPECT_EQ(io.getChildren()[5], static_cast<ZRService*>(&io.m_touch));
         EXPECT_EQ(io.m_sqlite.getParent(), static_cast<ZRService*>(&io));
         // The hub's store is the process's store and reads the hub's base names.
         EXPECT_EQ(ValueSystem::GetInstance(), &io.m_valueSystem);

@@ -2,7 +2,14 @@
 
 ZRIO* ZRIO::s_pInstance = nullptr;
 
-ZRIO::ZRIO(ZRService* parent) : ZRService(parent), m_sqlite(this), m_cloudRes(this, 0), m_cloudGate(this, 1)
+ZRIO::ZRIO(ZRService* parent)
+    : ZRService(parent),
+      m_sqlite(this),
+      m_cloudRes(this, 0),
+      m_cloudGate(this, 1),
+      m_update(this),
+      m_http(this),
+      m_touch(this)
 {
     m_valueSystem.BindFileNames(&m_strPlayerFileName, &m_strServerFileName);
     s_pInstance = this;

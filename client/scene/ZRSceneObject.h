@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/IHttpResultReceiver.h"
 #include "engine/CCScene.h"
 
-class ZRSceneObject : public cocos2d::Scene {
+class ZRSceneObject : public cocos2d::Scene, public IHttpResultReceiver {
 public:
     static constexpr int32_t kTypeIntro = 1;
     static constexpr int32_t kTypeGame = 100;
@@ -25,6 +26,11 @@ public:
         m_strLoadedFile = fileName;
     }
     const std::string& GetLoadedFile() const { return m_strLoadedFile; }
+    // Every HTTP answer of the HTTP service reaches the running scene here; each
+    // scene decides by the tag what it was for.
+    void onHttpResult(const char* tag, bool ok, const char* body, void* responseData) override {
+        (void)tag, (void)ok, (void)body, (void)responseData;
+    }
 
 private:
     int32_t m_nType;

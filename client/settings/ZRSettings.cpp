@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <curl/curl.h>
+#include "engine/HttpClient.h"
 
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
@@ -38,13 +38,6 @@ const json* Member(const json& obj, const char* name) {
     return it == obj.end() ? nullptr : &*it;
 }
 
-bool JsonGetString(const json& obj, const char* name, std::string& out) {
-    const json* m = Member(obj, name);
-    if (!m || !m->is_string()) return false;
-    out = m->get<std::string>();
-    return true;
-}
-
 // Any JSON number or boolean, fractions cut toward zero.
 bool JsonToInt64(const json& v, int64_t& out) {
     if (v.is_boolean()) out = v.get<bool>() ? 1 : 0;
@@ -65,13 +58,6 @@ int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(sta
 bool JsonGetInt64(const json& obj, const char* name, int64_t& out) {
     const json* m = Member(obj, name);
     return m && JsonToInt64(*m, out);
-}
-
-bool JsonGetInt(const json& obj, const char* name, int32_t& out) {
-    int64_t v = 0;
-    if (!JsonGetInt64(obj, name, v)) return false;
-    out = Low32(v);
-    return true;
 }
 
 template <class Flag>
@@ -106,81 +92,33 @@ json CopyMember(const json& obj, const char* name) {
     return m ? *m : json();
 }
 
-// ---- host pins ----
-std::mutex g_pinMutex;
-std::map<std::string, std::string> g_hostPins;
-
-bool VerifyServerWithCurl(const ZRSettings::UrlParts& parts);
+bool VerifyByFile(const ApiUrl& parts) { return parts.CheckVerification(); }
+bool ResolveByNameService(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) {
+    return parts.ResolveByHttpDns(table);
+}
 }  // namespace
 
 bool (*g_pfnConnectLiveStreamIpc)(const std::string&) = NoLiveStreamLink;
 
 void (*ZRSettings::s_pfnSetResourceFolders)(const std::string&, const std::string&) = nullptr;
 void (*ZRSettings::s_pfnConfigureToolkit)(const std::string&) = nullptr;
-bool (*ZRSettings::s_pfnResolveHostByHttpDns)(const UrlParts&, std::map<std::string, std::vector<std::string>>&) =
-    nullptr;
-bool (*ZRSettings::s_pfnVerifyServer)(const UrlParts&) = VerifyServerWithCurl;
+bool (*ZRSettings::s_pfnResolveHostByHttpDns)(const ApiUrl&, std::map<std::string, std::vector<std::string>>&) =
+    ResolveByNameService;
+bool (*ZRSettings::s_pfnVerifyServer)(const ApiUrl&) = VerifyByFile;
 
 void PinHostAddress(const std::string& host, const std::string& address) {
-    std::lock_guard<std::mutex> lock(g_pinMutex);
-    g_hostPins[host] = address;
+    cocos2d::network::SetHostPin(host, address);
 }
 
-void ClearHostPins() {
-    std::lock_guard<std::mutex> lock(g_pinMutex);
-    g_hostPins.clear();
-}
+void ClearHostPins() { cocos2d::network::ClearHostPins(); }
 
-std::optional<std::string> GetHostPin(const std::string& host) {
-    std::lock_guard<std::mutex> lock(g_pinMutex);
-    const auto it = g_hostPins.find(host);
-    if (it == g_hostPins.end()) return std::nullopt;
-    return it->second;
-}
+std::optional<std::string> GetHostPin(const std::string& host) { return cocos2d::network::GetHostPin(host); }
 
 std::vector<std::string> HostPinResolveEntries(const std::string& host, int port) {
-    std::vector<std::string> out;
-    const auto pin = GetHostPin(host);
-    if (!pin) return out;
-    // An IPv6 address goes in brackets in a resolve entry.
-    const std::string addr = pin->find(':') != std::string::npos ? "[" + *pin + "]" : *pin;
-    out.push_back(host + ":" + std::to_string(port) + ":" + addr);
-    return out;
+    return cocos2d::network::HostPinResolveEntries(host, port);
 }
 
 void SplitCommandLine(const std::string& text, std::vector<std::string>& out) { out = SplitCommandLine(text); }
-
-// ---------------------------------------------------------------------------
-// URL parts
-
-ZRSettings::UrlParts ZRSettings::UrlParts::Parse(const std::string& url) {
-    UrlParts p;
-    p.whole = url;
-    size_t hostStart = 0;
-    const size_t sep = url.find("://");
-    if (sep != std::string::npos) {
-        p.scheme = url.substr(0, sep);
-        hostStart = sep + 3;
-    }
-    p.before = url.substr(0, hostStart);
-    size_t hostEnd = url.find_first_of(":/?#", hostStart);
-    if (hostEnd == std::string::npos) hostEnd = url.size();
-    p.host = url.substr(hostStart, hostEnd - hostStart);
-    size_t pathStart = hostEnd;
-    if (hostEnd < url.size() && url[hostEnd] == ':') {
-        size_t portEnd = url.find_first_of("/?#", hostEnd + 1);
-        if (portEnd == std::string::npos) portEnd = url.size();
-        p.port = url.substr(hostEnd + 1, portEnd - hostEnd - 1);
-        pathStart = portEnd;
-    }
-    p.path = url.substr(pathStart);
-    return p;
-}
-
-int ZRSettings::UrlParts::PortNumber() const {
-    if (!port.empty()) return StringToIntOr(port, 0);
-    return ToLowerCopy(scheme) == "https" ? 443 : 80;
-}
 
 // ---------------------------------------------------------------------------
 // service
@@ -366,6 +304,7 @@ bool ZRSettings::LoadLaunchConfig() {
     JsonGetString(doc, "urlChildrenPrivacy", lp.urlChildrenPrivacy);
     JsonGetString(doc, "urlTh3rdInformation", lp.urlTh3rdInformation);
     if (JsonGetString(doc, "valueCipherKey", lp.valueCipherKey)) SetStoredValueKey(lp.valueCipherKey);
+    ReadHttpServiceSecrets(doc);
 
     const json* servers = Member(doc, "Servers");
     if (!servers) {
@@ -410,22 +349,22 @@ ServerEntry* ZRSettings::PickServer() {
     return nullptr;
 }
 
-bool ZRSettings::RewriteUrlHost(const UrlParts& parts, std::string& outUrl) {
+bool ZRSettings::RewriteUrlHost(const ApiUrl& parts, std::string& outUrl) {
     const auto& table = m_launchParams.hostAddresses;
-    if (parts.whole.empty() || parts.host.empty() || table.empty()) return false;
+    if (parts.url.empty() || parts.host.empty() || table.empty()) return false;
     const auto it = table.find(parts.host);
     if (it == table.end() || it->second.empty()) return false;
     const std::string& address = it->second[RandomUpTo(static_cast<uint32_t>(it->second.size() - 1))];
     // The address is pinned for the host instead of being written into the URL,
     // so certificate checks still see the host's name.
     PinHostAddress(parts.host, address);
-    outUrl = parts.before + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + parts.path;
+    outUrl = parts.scheme + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + parts.path;
     return true;
 }
 
 bool ZRSettings::CheckUrl(std::string& url) {
     if (url.find("http") == std::string::npos) return true;
-    const UrlParts parts = UrlParts::Parse(url);
+    const ApiUrl parts(url);
     if (RewriteUrlHost(parts, url)) return true;
     if (VerifyServer(parts)) return true;
     if (s_pfnResolveHostByHttpDns && s_pfnResolveHostByHttpDns(parts, m_launchParams.hostAddresses))
@@ -433,50 +372,10 @@ bool ZRSettings::CheckUrl(std::string& url) {
     return false;
 }
 
-bool ZRSettings::VerifyServer(const UrlParts& parts) {
-    if (parts.scheme.empty() || parts.host.empty()) return false;
+bool ZRSettings::VerifyServer(const ApiUrl& parts) {
+    if (parts.url.empty() || parts.host.empty()) return false;
     return s_pfnVerifyServer ? s_pfnVerifyServer(parts) : false;
 }
-
-namespace {
-size_t CollectBody(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
-    const size_t n = size * count;
-    // The verification text is short; a large reply is not a verification file.
-    if (body->size() + n > 4096) return 0;
-    body->append(data, n);
-    return n;
-}
-
-bool VerifyServerWithCurl(const ZRSettings::UrlParts& parts) {
-    static std::once_flag s_curlInit;
-    std::call_once(s_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
-    if (!curl) return false;
-    const std::string url =
-        parts.scheme + "://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + "/verification.txt";
-    std::string body;
-    curl_slist* resolve = nullptr;
-    for (const std::string& entry : HostPinResolveEntries(parts.host, parts.PortNumber()))
-        resolve = curl_slist_append(resolve, entry.c_str());
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    if (resolve) curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(resolve);
-    return rc == CURLE_OK && status == 200 && body == kServerVerificationText;
-}
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // configuration files

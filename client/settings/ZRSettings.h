@@ -17,6 +17,7 @@
 
 #include "core/ZRService.h"
 #include "settings/ApiUrlList.h"
+#include "settings/ApiUrl.h"
 #include "settings/ClientSetupTable.h"
 #include "settings/HangUpSettings.h"
 #include "settings/LaunchParameters.h"
@@ -33,12 +34,9 @@ void SplitCommandLine(const std::string& text, std::vector<std::string>& out);
 // Replaceable so the link can be provided by its own module.
 extern bool (*g_pfnConnectLiveStreamIpc)(const std::string& commandLineUtf8);
 
-// The text the server verification file must hold.
-inline constexpr const char* kServerVerificationText = "zr-server-verification";
-
 // Host pins: a host the client has chosen an address for is reached at that
 // address while its name stays in the URL (so TLS still checks the name). The
-// HTTP side hands these to libcurl's CURLOPT_RESOLVE.
+// engine's HTTP client keeps them and hands them to libcurl.
 void PinHostAddress(const std::string& host, const std::string& address);
 void ClearHostPins();
 // "host:port:address" entries for the host (empty when it has no pin).
@@ -47,31 +45,18 @@ std::optional<std::string> GetHostPin(const std::string& host);
 
 class ZRSettings : public ZRService {
 public:
-    // A URL cut into its parts (scheme "http", host, port text, path from the
-    // first '/' after the host); before = everything before the host.
-    struct UrlParts {
-        std::string whole;
-        std::string scheme;
-        std::string before;
-        std::string host;
-        std::string port;
-        std::string path;
-        static UrlParts Parse(const std::string& url);
-        // Port number (the scheme's default when no port text).
-        int PortNumber() const;
-    };
-
     // Hooks filled by the higher layers at start-up (null: nothing to do).
     // The I/O hub's resource root and the local folders of both resource
     // connections (GB18030, UTF-8).
     static void (*s_pfnSetResourceFolders)(const std::string& rootGbk, const std::string& rootUtf8);
     // UI toolkit set-up of the launch configuration: default font, item windows.
     static void (*s_pfnConfigureToolkit)(const std::string& fontPath);
-    // The HTTP name service: fills the table for the URL's host; true when resolved.
-    static bool (*s_pfnResolveHostByHttpDns)(const UrlParts& parts,
+    // The HTTP name service: fills the table for the URL's host; true when resolved
+    // (default: ApiUrl::ResolveByHttpDns).
+    static bool (*s_pfnResolveHostByHttpDns)(const ApiUrl& parts,
                                              std::map<std::string, std::vector<std::string>>& table);
-    // The server verification (default: a blocking libcurl GET with pins and TLS checks).
-    static bool (*s_pfnVerifyServer)(const UrlParts& parts);
+    // The server verification (default: ApiUrl::CheckVerification).
+    static bool (*s_pfnVerifyServer)(const ApiUrl& parts);
 
     explicit ZRSettings(ZRService* parent = nullptr);
     ~ZRSettings() override;
@@ -95,9 +80,9 @@ public:
     bool LoadLaunchConfig();
     // The chosen entry of the server list, or none.
     ServerEntry* PickServer();
-    bool RewriteUrlHost(const UrlParts& parts, std::string& outUrl);
+    bool RewriteUrlHost(const ApiUrl& parts, std::string& outUrl);
     bool CheckUrl(std::string& url);
-    static bool VerifyServer(const UrlParts& parts);
+    static bool VerifyServer(const ApiUrl& parts);
 
     // ---- configuration files ----
     bool LoadSetupJson();

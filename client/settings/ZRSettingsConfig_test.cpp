@@ -41,10 +41,12 @@ struct RootOnSearchPath {
     ~RootOnSearchPath() { cocos2d::FileUtils::getInstance()->setSearchPaths(saved); }
 };
 
-// Keeps the verification and name-service hooks of one test.
+// Keeps the verification and name-service hooks of one test; the name service
+// is off unless the test sets it.
 struct UrlHooks {
     decltype(ZRSettings::s_pfnVerifyServer) verify = ZRSettings::s_pfnVerifyServer;
     decltype(ZRSettings::s_pfnResolveHostByHttpDns) dns = ZRSettings::s_pfnResolveHostByHttpDns;
+    UrlHooks() { ZRSettings::s_pfnResolveHostByHttpDns = nullptr; }
     ~UrlHooks() {
         ZRSettings::s_pfnVerifyServer = verify;
         ZRSettings::s_pfnResolveHostByHttpDns = dns;
@@ -52,9 +54,9 @@ struct UrlHooks {
     }
 };
 
-std::vector<ZRSettings::UrlParts> g_verified;
+std::vector<ApiUrl> g_verified;
 std::set<std::string> g_goodHosts;
-bool RecordingVerify(const ZRSettings::UrlParts& parts) {
+bool RecordingVerify(const ApiUrl& parts) {
     g_verified.push_back(parts);
     return g_goodHosts.count(parts.host) > 0;
 }
@@ -174,7 +176,7 @@ TEST(PickServer, NoPortWhenPortVIsZero) {
     ASSERT_NE(s.PickServer(), nullptr);
     ASSERT_EQ(g_verified.size(), 1u);
     EXPECT_EQ(g_verified[0].port, "");
-    EXPECT_EQ(g_verified[0].scheme, "https");
+    EXPECT_EQ(g_verified[0].scheme, "https://");
 }
 
 TEST(CheckUrl, NonHttpAddressesAreAcceptedUnchecked) {
@@ -209,7 +211,7 @@ TEST(CheckUrl, KnownHostIsPinnedNotRewritten) {
     EXPECT_EQ(g_verified.size(), 1u);
 }
 
-bool FakeDns(const ZRSettings::UrlParts& parts, std::map<std::string, std::vector<std::string>>& table) {
+bool FakeDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) {
     table[parts.host] = {"127.0.0.9"};
     return true;
 }
@@ -228,21 +230,21 @@ TEST(CheckUrl, NameServiceResultIsUsedAfterAFailedVerification) {
 TEST(CheckUrl, CurlVerificationAgainstLoopbackPeerWithPinnedName) {
     UrlHooks hooks;
     zrtest::LoopbackHttpPeer peer;
-    peer.get("/verification.txt", kServerVerificationText);
+    peer.get("/verification.txt", GetHttpServiceSecrets().verificationToken);
     ASSERT_TRUE(peer.start());
     const std::string port = std::to_string(peer.port());
-    EXPECT_TRUE(ZRSettings::VerifyServer(ZRSettings::UrlParts::Parse("http://127.0.0.1:" + port + "/a")));
+    EXPECT_TRUE(ZRSettings::VerifyServer(ApiUrl("http://127.0.0.1:" + port + "/a")));
     // A name that does not resolve reaches the peer through its pin, and the
     // request still names the host.
     PinHostAddress("verify.zr.invalid", "127.0.0.1");
-    EXPECT_TRUE(ZRSettings::VerifyServer(ZRSettings::UrlParts::Parse("http://verify.zr.invalid:" + port + "/")));
+    EXPECT_TRUE(ZRSettings::VerifyServer(ApiUrl("http://verify.zr.invalid:" + port + "/")));
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].path, "/verification.txt");
     auto host = requests[1].headers.find("Host");
     ASSERT_NE(host, requests[1].headers.end());
     EXPECT_EQ(host->second, "verify.zr.invalid:" + port);
-    EXPECT_FALSE(ZRSettings::VerifyServer(ZRSettings::UrlParts::Parse("http://unpinned.zr.invalid:" + port + "/")));
+    EXPECT_FALSE(ZRSettings::VerifyServer(ApiUrl("http://unpinned.zr.invalid:" + port + "/")));
 }
 
 TEST(CheckUrl, WrongVerificationTextOrStatusFails) {
@@ -250,11 +252,11 @@ TEST(CheckUrl, WrongVerificationTextOrStatusFails) {
     zrtest::LoopbackHttpPeer peer;
     peer.get("/verification.txt", "something else");
     ASSERT_TRUE(peer.start());
-    EXPECT_FALSE(ZRSettings::VerifyServer(ZRSettings::UrlParts::Parse(peer.baseUrl())));
+    EXPECT_FALSE(ZRSettings::VerifyServer(ApiUrl(peer.baseUrl())));
     zrtest::LoopbackHttpPeer missing;
     ASSERT_TRUE(missing.start());
-    EXPECT_FALSE(ZRSettings::VerifyServer(ZRSettings::UrlParts::Parse(missing.baseUrl())));
-    EXPECT_FALSE(ZRSettings::VerifyServer(ZRSettings::UrlParts::Parse("//nohost")));
+    EXPECT_FALSE(ZRSettings::VerifyServer(ApiUrl(missing.baseUrl())));
+    EXPECT_FALSE(ZRSettings::VerifyServer(ApiUrl("//nohost")));
 }
 
 // ---------------------------------------------------------------------------
@@ -553,28 +555,3 @@ TEST(SettingsService, InitialRecordValues) {
 }
 }  // namespace
 
-namespace {
-TEST(UrlParts, SplitsSchemeHostPortAndPath) {
-    struct Case {
-        std::string url, scheme, before, host, port, path;
-        int portNumber;
-    };
-    const std::vector<Case> cases = {
-        {"http://a.example:7000/x/y?q=1", "http", "http://", "a.example", "7000", "/x/y?q=1", 7000},
-        {"https://b.example", "https", "https://", "b.example", "", "", 443},
-        {"http://c.example?q", "http", "http://", "c.example", "", "?q", 80},
-        {"d.example:81/p", "", "", "d.example", "81", "/p", 81},
-    };
-    for (const Case& c : cases) {
-        const ZRSettings::UrlParts p = ZRSettings::UrlParts::Parse(c.url);
-        EXPECT_EQ(p.whole, c.url);
-        EXPECT_EQ(p.scheme, c.scheme) << c.url;
-        EXPECT_EQ(p.before, c.before) << c.url;
-        EXPECT_EQ(p.host, c.host) << c.url;
-        EXPECT_EQ(p.port, c.port) << c.url;
-        EXPECT_EQ(p.path, c.path) << c.url;
-        EXPECT_EQ(p.PortNumber(), c.portNumber) << c.url;
-        EXPECT_EQ(p.before + p.host + (p.port.empty() ? "" : ":" + p.port) + p.path, c.url);
-    }
-}
-}  // namespace

@@ -1,0 +1,205 @@
+#include "net/LuaSerializer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <lua.hpp>
+
+#include "core/ZRLog.h"
+#include "core/ZRText.h"
+#include "messages/CBTArray.h"
+
+namespace {
+
+thread_local std::string t_writeBuffer;
+thread_local std::string t_readBuffer;
+
+void WriteNumber(CBTArray& stream, double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    stream.WriteBytes(bytes, 8);
+}
+
+void WriteText(CBTArray& stream, const char* text, size_t length) {
+    t_writeBuffer = Utf8ToGbk(std::string(text, length));
+    stream.WriteUInt8(LuaSerializer::kTagString);
+    stream.WriteInt32(static_cast<int32_t>(t_writeBuffer.size()));
+    stream.WriteBytes(t_writeBuffer.data(), static_cast<int32_t>(t_writeBuffer.size()));
+}
+
+// Writes the tag and payload of a nil, boolean, number or string at idx;
+// false (nothing written) for any other type.
+bool WriteSimple(lua_State* L, int idx, CBTArray& stream) {
+    switch (lua_type(L, idx)) {
+        case LUA_TNIL:
+            stream.WriteUInt8(LuaSerializer::kTagNil);
+            return true;
+        case LUA_TBOOLEAN:
+            stream.WriteUInt8(LuaSerializer::kTagBoolean);
+            stream.WriteUInt8(lua_toboolean(L, idx) ? 1 : 0);
+            return true;
+        case LUA_TNUMBER:
+            stream.WriteUInt8(LuaSerializer::kTagNumber);
+            WriteNumber(stream, lua_tonumber(L, idx));
+            return true;
+        case LUA_TSTRING: {
+            size_t length = 0;
+            const char* text = lua_tolstring(L, idx, &length);
+            WriteText(stream, text, length);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+double ReadNumber(CBTArray& stream) {
+    if (stream.Remaining() < 8) {
+        stream.SetReadPos(stream.GetLength());
+        return 0.0;
+    }
+    const uint8_t* p = stream.TakeBytes(8);
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(p[i]) << (8 * i);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+std::string& LuaSerializer::ReadBuffer() { return t_readBuffer; }
+
+void LuaSerializer::WriteTable(lua_State* L, int index, CBTArray& stream) { WriteTableAt(L, index, stream, 1); }
+
+void LuaSerializer::WriteTableAt(lua_State* L, int index, CBTArray& stream, int depth) {
+    if (!lua_checkstack(L, 3)) {
+        ZRLOG("NETWORK", "LuaSerializer: Lua stack exhausted");
+        stream.WriteUInt8(kTagEnd);
+        return;
+    }
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        // key at -2, value at -1
+        if (!WriteSimple(L, -2, stream)) {
+            ZRLOG("NETWORK", "Unsupported key type: %s", luaL_typename(L, -2));
+            lua_pop(L, 1);
+            continue;
+        }
+        if (!WriteSimple(L, -1, stream)) {
+            if (lua_type(L, -1) == LUA_TTABLE) {
+                stream.WriteUInt8(kTagTable);
+                if (depth + 1 >= kMaxDepth) {
+                    // The nested table would be the deepest a reader takes: sent empty.
+                    ZRLOG("NETWORK", "LuaSerializer: table nesting deeper than %d cut", kMaxDepth);
+                    stream.WriteUInt8(kTagEnd);
+                } else {
+                    WriteTableAt(L, lua_gettop(L), stream, depth + 1);
+                }
+            } else {
+                const std::string text = std::string("Unsupported value type: ") + luaL_typename(L, -1);
+                WriteText(stream, text.data(), text.size());
+            }
+        }
+        lua_pop(L, 1);
+    }
+    stream.WriteUInt8(kTagEnd);
+}
+
+bool LuaSerializer::GetStr(CBTArray& stream) {
+    std::string& buffer = ReadBuffer();
+    buffer.clear();
+    int32_t length = 0;
+    try {
+        length = stream.ReadInt32();
+    } catch (const char*) {
+        return false;
+    }
+    if (length > kMaxStringLength) {
+        ZRLOG("NETWORK", "LuaSerializer.GetStr size to big: %d", length);
+        return false;
+    }
+    if (length < 0 || length > stream.Remaining()) return false;
+    const uint8_t* p = length > 0 ? stream.TakeBytes(length) : nullptr;
+    if (length > 0 && p == nullptr) return false;
+    buffer = GbkToUtf8(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length)));
+    return true;
+}
+
+bool LuaSerializer::ReadTable(lua_State* L, CBTArray& stream) { return ReadTableAt(L, stream, 1); }
+
+bool LuaSerializer::ReadTableAt(lua_State* L, CBTArray& stream, int depth) {
+    if (!lua_checkstack(L, 4)) return false;
+    lua_newtable(L);
+    const int table = lua_gettop(L);
+    for (;;) {
+        if (stream.Remaining() <= 0) return true;
+        // key
+        const uint8_t keyTag = stream.ReadUInt8();
+        bool skipPair = false;
+        switch (keyTag) {
+            case kTagEnd:
+                return true;
+            case kTagNil:
+                lua_pushnil(L);
+                skipPair = true;  // a table cannot hold a nil key
+                break;
+            case kTagBoolean:
+                lua_pushboolean(L, stream.ReadUInt8() != 0);
+                break;
+            case kTagNumber: {
+                const double value = ReadNumber(stream);
+                lua_pushnumber(L, value);
+                skipPair = std::isnan(value);  // nor a NaN key
+                break;
+            }
+            case kTagString: {
+                if (!GetStr(stream)) return false;
+                const std::string& text = ReadBuffer();
+                lua_pushlstring(L, text.data(), text.size());
+                break;
+            }
+            default:
+                ZRLOG("NETWORK", "Unsupported key type: %d", keyTag);
+                return false;
+        }
+        // value
+        const uint8_t valueTag = stream.ReadUInt8();
+        switch (valueTag) {
+            case kTagNil:
+                lua_pushnil(L);
+                break;
+            case kTagBoolean:
+                lua_pushboolean(L, stream.ReadUInt8() != 0);
+                break;
+            case kTagNumber:
+                lua_pushnumber(L, ReadNumber(stream));
+                break;
+            case kTagString: {
+                if (!GetStr(stream)) return false;
+                const std::string& text = ReadBuffer();
+                lua_pushlstring(L, text.data(), text.size());
+                break;
+            }
+            case kTagTable:
+                if (depth >= kMaxDepth) {
+                    ZRLOG("NETWORK", "LuaSerializer: table nesting deeper than %d", kMaxDepth);
+                    return false;
+                }
+                if (!ReadTableAt(L, stream, depth + 1)) return false;
+                break;
+            default: {
+                ZRLOG("NETWORK", "Unsupported val type: %d", valueTag);
+                lua_pushfstring(L, "Unsupported val type: %d", static_cast<int>(valueTag));
+                break;
+            }
+        }
+        if (skipPair) {
+            lua_pop(L, 2);
+            continue;
+        }
+        lua_rawset(L, table);
+    }
+}
