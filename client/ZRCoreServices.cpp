@@ -1,5 +1,8 @@
 #include "ZRCoreServices.h"
 
+#include <limits>
+
+#include "ZREngineStart.h"
 #include "core/ZREngine.h"
 #include "settings/ValueSystem.h"
 
@@ -19,6 +22,17 @@ void SetResourceFolders(const std::string& rootGbk, const std::string& rootUtf8)
     io->m_cloudGate.m_strResRootUtf8 = io->m_cloudRes.m_strResRootUtf8;
 }
 
+// The files index and the retained images live in the resource service.
+bool ParseFilesIndexIntoRes(const uint8_t* bytes, size_t count, const uint32_t* key) {
+    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+    if (res == nullptr || count > std::numeric_limits<uint32_t>::max()) return false;
+    return res->ParseFilesIndex(bytes, static_cast<uint32_t>(count), key);
+}
+
+void ClearRetainedImagesOfRes() {
+    if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->ClearRetainedImages();
+}
+
 std::string ImagePackageNameFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
     return g_pEngine->getSettings()->GetLaunchParameters().file_image_pkg;
@@ -30,6 +44,9 @@ ZRCoreServices::ZRCoreServices() {
     ZRBase::s_pfnResolutionIndex = ResolutionIndexFromSettings;
     ZRSettings::s_pfnSetResourceFolders = SetResourceFolders;
     SetImagePackageNameProvider(ImagePackageNameFromSettings);
+    ZRClientEngine::s_pfnParseFilesIndex = ParseFilesIndexIntoRes;
+    ZRClientEngine::s_pfnClearRetainedImages = ClearRetainedImagesOfRes;
+    m_res.SetSettings(&m_settings);
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -43,6 +60,8 @@ ZRCoreServices::~ZRCoreServices() {
         vs->BindHangUpSettings(nullptr);
     }
     SetImagePackageNameProvider(nullptr);
+    ZRClientEngine::s_pfnParseFilesIndex = nullptr;
+    ZRClientEngine::s_pfnClearRetainedImages = nullptr;
     ZRSettings::s_pfnSetResourceFolders = nullptr;
     ZRBase::s_pfnResolutionIndex = nullptr;
     ZREngine::s_pfnBindCoreServices = nullptr;

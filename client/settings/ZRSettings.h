@@ -124,4 +124,8 @@ public:
     HangUpSettings m_hangUp;
     ZRServer m_server{*this};
     std::string m_strDefaultHotkeyFile;
+    // The player's own library prefix: "myself#" in a library name becomes it + "#".
+    std::string m_strOwnLibraryPrefix;
+    // Entry of the effect image list that holds the UI skin; -1: none.
+    int32_t m_nUiSkinIndex = -1;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Reference-counted base of engine objects. Counting is not atomic: objects
 // are owned by the main thread.
+#include <string>
 
 namespace cocos2d {
 
@@ -14,6 +15,9 @@ public:
     // is drained, once per frame by the Director). Returns this.
     Ref* autorelease();
     unsigned int getReferenceCount() const { return _referenceCount; }
+    // A name for diagnostics (which texture or program an object is).
+    void setObjectName(const std::string& name) { _objectName = name; }
+    const std::string& getObjectName() const { return _objectName; }
 
     virtual ~Ref();
 
@@ -24,6 +28,7 @@ protected:
     Ref& operator=(const Ref&) { return *this; }
 
     unsigned int _referenceCount;
+    std::string _objectName;
 };
 
 }  // namespace cocos2d

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/CCBlendFunc.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCTypes.h"
 
 namespace cocos2d {
 
+class GLProgram;
 class Texture2D;
 
 class Renderer {
@@ -46,6 +48,12 @@ public:
     // The current clip in world units (meaningful while isScissorEnabled()).
     Rect getScissorRect() const { return _scissorStack.empty() ? Rect() : _scissorStack.back(); }
 
+    // Program (null: the renderer's own) and blend factors of the quads drawn
+    // from now on; a sprite sets its own and puts the defaults back.
+    void setDrawState(GLProgram* program, const BlendFunc& blend);
+    GLProgram* getDrawProgram() const { return _drawProgram; }
+    const BlendFunc& getDrawBlend() const { return _drawBlend; }
+
     // Sends everything batched so far.
     virtual void flush() = 0;
     virtual void endFrame();
@@ -68,6 +76,8 @@ protected:
     Rect _viewport;
     std::vector<Rect> _scissorStack;
     unsigned int _drawCalls = 0;
+    GLProgram* _drawProgram = nullptr;  // not retained: valid while the drawing node lives
+    BlendFunc _drawBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 };
 
 // OpenGL 2.1 / GLSL 1.20. Needs a current context for its whole life (create it
@@ -101,15 +111,12 @@ private:
         uint8_t r, g, b, a;
     };
 
-    unsigned int _program = 0;
+    GLProgram* _defaultProgram = nullptr;  // retained; from the program cache
+    GLProgram* _batchProgram = nullptr;
+    BlendFunc _batchBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     unsigned int _vbo = 0;
     unsigned int _ibo = 0;
     unsigned int _whiteTexture = 0;
-    int _locPosition = -1;
-    int _locTexCoord = -1;
-    int _locColor = -1;
-    int _locProjection = -1;
-    int _locTexture = -1;
     unsigned int _batchTexture = 0;
     std::vector<Vertex> _vertices;
     bool _ready = false;
@@ -128,6 +135,8 @@ public:
         Vec2 corners[4];               // world units: bl, br, tr, tl
         Color4B color;                 // QUAD colour
         Color4F clearColor;            // CLEAR colour
+        GLProgram* program = nullptr;  // QUAD: the program asked for (null: the renderer's own)
+        BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;  // QUAD
         bool scissorEnabled = false;   // QUAD / SCISSOR: clip in effect
         Rect scissor;                  // world units
         // Axis-aligned bounds of the corners, for easy checks.
