@@ -90,6 +90,17 @@ void ZRCloudTcp::InsertReadyImage(const std::string& key, const ZRImageData& ima
     m_readyImages[key] = image;
 }
 
+void ZRCloudTcp::StoreDecodedImage(ZRImageData image)
+{
+    const std::string key = ZRImageKey(image.name, image.index);
+    {
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        m_readyImages[key] = std::move(image);
+    }
+    std::lock_guard<std::mutex> lock(m_requestedMutex);
+    m_requestedImageKeys.erase(key);
+}
+
 size_t ZRCloudTcp::GetReadyImageCount()
 {
     std::lock_guard<std::mutex> lock(m_readyMutex);

@@ -108,6 +108,9 @@ public:
     ZRImageData* FindReadyImage(const std::string& key, uint8_t pin);
     // Caller holds the ready-image mutex; replaces a record with the same key.
     void InsertReadyImage(const std::string& key, const ZRImageData& image);
+    // A decoder's hand-over: stores the image as ready under its key, then
+    // takes the key off the requested ones.
+    void StoreDecodedImage(ZRImageData image);
     std::mutex& GetReadyImageMutex() { return m_readyMutex; }
     // Number of ready images (takes the mutex).
     size_t GetReadyImageCount();
