@@ -8,6 +8,7 @@
 #include "res/ResTestSupport.h"
 #include "res/archive/RDManager.h"
 #include "testing/LogCapture.h"
+#include "testing/LoopbackTcpPeer.h"
 #include "testing/MessageBoxRecorder.h"
 #include "tools/imglib/ImgLibWriter.h"
 
@@ -143,7 +144,21 @@ TEST(ZRResPaks, RequiredPatchPasswordAndFolders) {
     EXPECT_EQ(d.width, 3);
     EXPECT_EQ(d.y, 1);
     EXPECT_FALSE(d.data.empty());
-    EXPECT_TRUE(f.res.ReadLocalImage("items", 0).data.empty());
+    EXPECT_TRUE(f.res.ReadLocalImage("items", 0).data.empty());  // no such library without local packs
+
+    // With the resource connection's host set, only the required patch is read locally.
+    PakFixture g;
+    WritePak(g.dir.path() + "/newopui.pak", "pw");
+    ASSERT_TRUE(imglib::WriteBytes(g.dir.path() + "/pak.txt", "newopui.pak|pw\n"));
+    WriteWzl(g.pak() + "data/items.wzl", 2, 2);
+    g.res.SetupPaks();
+    ASSERT_FALSE(g.res.ReadLocalImage("items", 0).data.empty());
+    zrtest::LoopbackTcpPeer peer;
+    peer.setHandler([](zrtest::TcpConnection& conn) { conn.close(); });
+    ASSERT_TRUE(peer.start());
+    ASSERT_TRUE(g.cloud().Connect("127.0.0.1", peer.port(), "pw"));
+    EXPECT_TRUE(g.res.ReadLocalImage("items", 0).data.empty());
+    EXPECT_FALSE(g.res.ReadLocalImage("newopui", 0).data.empty());
 }
 
 TEST(ZRResPaks, MapFilesLaterFoldersWinAndNamesStayInside) {
