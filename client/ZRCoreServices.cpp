@@ -1,7 +1,9 @@
 #include "ZRCoreServices.h"
 
+#include <limits>
 #include <memory>
 
+#include "ZREngineStart.h"
 #include "core/ZREngine.h"
 #include "fairygui/UIConfig.h"
 #include "settings/ValueSystem.h"
@@ -33,6 +35,17 @@ void ConfigureToolkit(const std::string& fontPath) {
     fairygui::UIConfig::addFontAlias(fontPath);
 }
 
+// The files index and the retained images live in the resource service.
+bool ParseFilesIndexIntoRes(const uint8_t* bytes, size_t count, const uint32_t* key) {
+    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+    if (res == nullptr || count > std::numeric_limits<uint32_t>::max()) return false;
+    return res->ParseFilesIndex(bytes, static_cast<uint32_t>(count), key);
+}
+
+void ClearRetainedImagesOfRes() {
+    if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->ClearRetainedImages();
+}
+
 std::string ImagePackageNameFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
     return g_pEngine->getSettings()->GetLaunchParameters().file_image_pkg;
@@ -47,6 +60,9 @@ ZRCoreServices::ZRCoreServices() {
     SetImagePackageNameProvider(ImagePackageNameFromSettings);
     g_rechargeSource = std::make_unique<SettingsRechargeSource>(m_settings);
     SetRechargeSource(g_rechargeSource.get());
+    ZRClientEngine::s_pfnParseFilesIndex = ParseFilesIndexIntoRes;
+    ZRClientEngine::s_pfnClearRetainedImages = ClearRetainedImagesOfRes;
+    m_res.SetSettings(&m_settings);
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -63,6 +79,8 @@ ZRCoreServices::~ZRCoreServices() {
     SetRechargeSource(nullptr);
     g_rechargeSource.reset();
     ZRSettings::s_pfnConfigureToolkit = nullptr;
+    ZRClientEngine::s_pfnParseFilesIndex = nullptr;
+    ZRClientEngine::s_pfnClearRetainedImages = nullptr;
     ZRSettings::s_pfnSetResourceFolders = nullptr;
     ZRBase::s_pfnResolutionIndex = nullptr;
     ZREngine::s_pfnBindCoreServices = nullptr;

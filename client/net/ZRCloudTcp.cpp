@@ -61,6 +61,71 @@ int32_t ZRCloudTcp::QueueJob(int32_t kind, const std::string& name, int32_t inde
     return job.id;
 }
 
+void ZRCloudTcp::RequestImage(const std::string& key, const std::string& name, int32_t index)
+{
+    if (index < 0) return;
+    {
+        std::lock_guard<std::mutex> lock(m_requestedMutex);
+        if (!m_requestedImageKeys.insert(key).second) return;
+    }
+    QueueJob(kKindImage, name, index);
+}
+
+bool ZRCloudTcp::IsImageRequested(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_requestedMutex);
+    return m_requestedImageKeys.count(key) != 0;
+}
+
+ZRImageData* ZRCloudTcp::FindReadyImage(const std::string& key, uint8_t pin)
+{
+    auto it = m_readyImages.find(key);
+    if (it == m_readyImages.end()) return nullptr;
+    if (pin != 0) it->second.pinned = pin;
+    return &it->second;
+}
+
+void ZRCloudTcp::InsertReadyImage(const std::string& key, const ZRImageData& image)
+{
+    m_readyImages[key] = image;
+}
+
+void ZRCloudTcp::StoreDecodedImage(ZRImageData image)
+{
+    const std::string key = ZRImageKey(image.name, image.index);
+    {
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        m_readyImages[key] = std::move(image);
+    }
+    std::lock_guard<std::mutex> lock(m_requestedMutex);
+    m_requestedImageKeys.erase(key);
+}
+
+size_t ZRCloudTcp::GetReadyImageCount()
+{
+    std::lock_guard<std::mutex> lock(m_readyMutex);
+    return m_readyImages.size();
+}
+
+void ZRCloudTcp::QueueSoundConversion(const std::string& key, const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    m_soundQueue.push_back(SoundConvertItem{key, path});
+}
+
+std::vector<ZRCloudTcp::SoundConvertItem> ZRCloudTcp::GetQueuedSoundConversions()
+{
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    return m_soundQueue;
+}
+
+namespace {
+std::atomic<ISoundFileRegistry*> s_soundRegistry{nullptr};
+}
+
+void ZRCloudTcp::SetSoundRegistry(ISoundFileRegistry* registry) { s_soundRegistry.store(registry); }
+ISoundFileRegistry* ZRCloudTcp::GetSoundRegistry() { return s_soundRegistry.load(); }
+
 void ZRCloudTcp::RequestFile(const std::string& name)
 {
     QueueJob(kKindConfig, name, -1);

@@ -10,12 +10,23 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "core/ZRImageData.h"
 #include "core/ZRService.h"
 #include "net/ZRMsgDispatcher.h"
 
 class ZRClient;
+
+// Where converted sound files are registered; the resource service fills it
+// at start-up, so the network side needs no part of the sound service.
+class ISoundFileRegistry {
+public:
+    virtual ~ISoundFileRegistry() = default;
+    // key: sound name (any case); path: a playable file.
+    virtual void SetSoundFile(const std::string& key, const std::string& path) = 0;
+};
 
 class ZRCloudTcp : public ZRMsgDispatcher, public ZRService {
 public:
@@ -83,6 +94,34 @@ public:
     std::string m_strResRoot;      // GB18030
     std::string m_strResRootUtf8;  // UTF-8, prefix of every download path
 
+    // ---- hand-over of images and sounds to the resource service ----
+    // A WAV file waiting for its conversion.
+    struct SoundConvertItem {
+        std::string key;
+        std::string path;
+    };
+    // Main thread: asks the server for an image once per key (index >= 0).
+    void RequestImage(const std::string& key, const std::string& name, int32_t index);
+    bool IsImageRequested(const std::string& key);
+    // The caller holds GetReadyImageMutex() while it uses the record. pin != 0
+    // is stored in the record's pinned byte.
+    ZRImageData* FindReadyImage(const std::string& key, uint8_t pin);
+    // Caller holds the ready-image mutex; replaces a record with the same key.
+    void InsertReadyImage(const std::string& key, const ZRImageData& image);
+    // A decoder's hand-over: stores the image as ready under its key, then
+    // takes the key off the requested ones.
+    void StoreDecodedImage(ZRImageData image);
+    std::mutex& GetReadyImageMutex() { return m_readyMutex; }
+    // Number of ready images (takes the mutex).
+    size_t GetReadyImageCount();
+    // Keys of images the server could not give; main thread only, no lock.
+    std::unordered_set<std::string> m_failedImageKeys;
+    void QueueSoundConversion(const std::string& key, const std::string& path);
+    std::vector<SoundConvertItem> GetQueuedSoundConversions();
+    // The sound registry converted files are entered into (null: none yet).
+    static void SetSoundRegistry(ISoundFileRegistry* registry);
+    static ISoundFileRegistry* GetSoundRegistry();
+
     // Called for each completed map download; set by the map service.
     std::function<void(const Request&)> m_mapCallback;
 
@@ -103,4 +142,11 @@ private:
     std::list<CloudJob> m_jobQueue;
     std::unordered_map<uint32_t, CloudJob> m_sentJobs;
     std::unordered_map<uint32_t, Request> m_transfers;
+
+    std::mutex m_readyMutex;
+    std::unordered_map<std::string, ZRImageData> m_readyImages;
+    std::mutex m_requestedMutex;
+    std::unordered_set<std::string> m_requestedImageKeys;
+    std::mutex m_soundMutex;
+    std::vector<SoundConvertItem> m_soundQueue;
 };

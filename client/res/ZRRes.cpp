@@ -1,4 +1,262 @@
 #include "res/ZRRes.h"
 
-ZRRes::ZRRes(ZRService* parent) : ZRService(parent) {}
-ZRRes::~ZRRes() = default;
+#include <chrono>
+#include <system_error>
+
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+#include "core/ZRLog.h"
+#include "core/ZRSQLite.h"
+#include "engine/CCPooledBlocks.h"
+#include "net/ZRCloudTcp.h"
+#include "net/ZRIO.h"
+#include "res/archive/RDManager.h"
+#include "settings/ZRSettings.h"
+
+ZRImagePkg* g_magiconPkg = nullptr;
+
+namespace {
+constexpr const char* kOwnLibraryMarker = "myself#";
+}
+
+ZRRes::ZRRes(ZRService* parent)
+    : ZRService(parent), m_shader(this), m_sound(this, "Config/Sounds.xml"), m_icon(this), m_imagePool(this) {
+    m_imagePool.SetCap(kImageCapAtStart);
+    ZRCloudTcp::SetSoundRegistry(&m_sound);
+    m_workerState.store(1);
+    // A thread that cannot start throws std::system_error (resource unavailable).
+    m_worker = std::thread(&ZRRes::HitMaskWorker, this);
+}
+
+ZRRes::~ZRRes() {
+    // A shutdown that never reached appWillTerminate still stops the worker
+    // before the queue it reads goes away.
+    StopWorker();
+    ClearRetainedImages();
+    DeletePackages();
+    if (ZRCloudTcp::GetSoundRegistry() == &m_sound) ZRCloudTcp::SetSoundRegistry(nullptr);
+}
+
+// ---------------------------------------------------------------- collaborators
+
+ZRSettings* ZRRes::GetSettings() const {
+    if (m_pSettings != nullptr) return m_pSettings;
+    return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+}
+
+ZRCloudTcp* ZRRes::GetCloud() const {
+    ZRIO* io = ZRIO::GetInstance();
+    return io != nullptr ? &io->m_cloudRes : nullptr;
+}
+
+ZRSQLite* ZRRes::GetDatabase() const {
+    ZRIO* io = ZRIO::GetInstance();
+    return io != nullptr ? &io->m_sqlite : nullptr;
+}
+
+uint32_t ZRRes::GetGameTick() { return GetElapsedMs(); }
+
+// ---------------------------------------------------------------- life cycle
+
+bool ZRRes::appDidFinishLaunch() {
+    cocos2d::PooledBlocks& sprites = cocos2d::GetToolkitSpritePool();
+    cocos2d::PooledBlocks& labels = cocos2d::GetToolkitLabelPool();
+    sprites.SetCap(kToolkitSpriteCap);
+    if (sprites.GetFreeCapacity() < kToolkitBlocksReserved) sprites.Reserve(kToolkitBlocksReserved);
+    if (labels.GetFreeCapacity() < kToolkitBlocksReserved) labels.Reserve(kToolkitBlocksReserved);
+    m_imagePool.SetCap(kImageCapRunning);
+    m_imagePool.Reserve(kImageBlocksReserved);
+    for (const char* name : {"prguse", "prguse2", "prguse3", "mmap"}) GetImagePkg(name, 2);
+    m_items.assign(kItemSlots, nullptr);
+    m_dnitems.assign(kItemSlots, nullptr);
+    m_stateitems.assign(kItemSlots, nullptr);
+    m_items[0] = GetImagePkg("items", 2);
+    m_dnitems[0] = GetImagePkg("dnitems", 2);
+    m_stateitems[0] = GetImagePkg("stateitem", 2);
+    for (int n = 1; n < kItemSlots; ++n) {
+        m_items[n] = GetImagePkg("items" + std::to_string(n), 2);
+        m_dnitems[n] = GetImagePkg("dnitems" + std::to_string(n), 2);
+        m_stateitems[n] = GetImagePkg("stateitem" + std::to_string(n), 2);
+    }
+    g_magiconPkg = GetImagePkg("magicon", 2);
+    return ZRService::appDidFinishLaunch();
+}
+
+void ZRRes::appWillTerminate() {
+    StopWorker();
+    // (the label, bar and number pools join with their own service)
+    ZRService::appWillTerminate();
+    m_items.clear();
+    g_magiconPkg = nullptr;
+    m_dnitems.clear();
+    m_stateitems.clear();
+    // The worker is gone: images still queued for a mask would never be let go.
+    ClearRetainedImages();
+    DeletePackages();
+    RDCloseAll();
+}
+
+void ZRRes::appClearResource(uint32_t now, bool force) {
+    ZRService::appClearResource(now, force);
+    for (auto& [key, pkg] : m_packages) {
+        if (pkg == nullptr || (pkg->GetFlags() & ZRImagePkg::kFlagNeverPurge)) continue;
+        if (force)
+            pkg->ReleaseAll();
+        else
+            pkg->Purge(now);
+    }
+    const size_t keep = force ? 0 : 128;
+    m_imagePool.Trim(keep);
+    cocos2d::GetToolkitSpritePool().Trim(keep);
+    cocos2d::GetToolkitLabelPool().Trim(keep);
+}
+
+void ZRRes::DeletePackages() {
+    for (auto& entry : m_packages) {
+        if (entry.second != nullptr) entry.second->release();
+        entry.second = nullptr;
+    }
+    m_packages.clear();
+}
+
+// ---------------------------------------------------------------- packages
+
+ZRImagePkg* ZRRes::GetImagePkg(const std::string& name, uint8_t flags) {
+    std::string key = name;
+    if (key.find(kOwnLibraryMarker) != std::string::npos) {
+        ZRSettings* settings = GetSettings();
+        const std::string replacement = (settings != nullptr ? settings->m_strOwnLibraryPrefix : std::string()) + "#";
+        std::string out;
+        size_t from = 0;
+        const size_t markerLength = std::char_traits<char>::length(kOwnLibraryMarker);
+        for (size_t at; (at = key.find(kOwnLibraryMarker, from)) != std::string::npos; from = at + markerLength)
+            out.append(key, from, at - from).append(replacement);
+        out.append(key, from, std::string::npos);
+        key = std::move(out);
+    }
+    auto it = m_packages.find(key);
+    if (it == m_packages.end()) return CreateImagePkg(key, flags);
+    if (it->second->GetFlags() != flags) it->second->SetFlags(flags);
+    return it->second;
+}
+
+ZRImagePkg* ZRRes::CreateImagePkg(const std::string& key, uint8_t flags) {
+    auto* pkg = new ZRImagePkg(this, key, flags);
+    if (ZRSQLite* db = GetDatabase()) db->CreateImageTable(pkg->GetLibName());
+    auto it = m_packages.find(key);
+    if (it != m_packages.end() && it->second != nullptr) it->second->release();
+    m_packages[key] = pkg;
+    return pkg;
+}
+
+ZRImage* ZRRes::GetImageById(int32_t id, int32_t, int32_t time) {
+    if (id >= kIconIdBase) return m_icon.GetImage(id, 0, 0, time, nullptr);
+    const int32_t slot = id / kImagesPerSlot;
+    const int32_t index = id - slot * kImagesPerSlot;
+    if (slot < 0 || slot >= kItemSlots || static_cast<size_t>(slot) >= m_items.size()) return nullptr;
+    ZRImagePkg* pkg = m_items[static_cast<size_t>(slot)];
+    return pkg != nullptr ? pkg->GetImage(index) : nullptr;
+}
+
+ZRImage* GetUiImage(int32_t id, int32_t level, int32_t time) {
+    if (id >= ZRRes::kIconIdBase) {
+        ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+        return res != nullptr ? res->m_icon.GetImage(id, 0, level, time, nullptr) : nullptr;
+    }
+    return g_magiconPkg != nullptr ? g_magiconPkg->GetImage(id) : nullptr;
+}
+
+ZRImage* ZRRes::GetSkinImage(int32_t id, int32_t offset, int32_t, int32_t time) {
+    if (id >= kIconIdBase) return m_icon.GetImage(id, 0, 0, time, nullptr);
+    std::string name;
+    {
+        ZRSettings* settings = GetSettings();
+        const int32_t k = settings != nullptr ? settings->m_nUiSkinIndex : -1;
+        std::lock_guard<std::mutex> lock(m_effectListMutex);
+        if (k >= 0 && static_cast<size_t>(k) < m_effectImageList.size()) name = m_effectImageList[static_cast<size_t>(k)];
+    }
+    if (name.empty()) name = "ui1";
+    if (ZRImage* image = GetImagePkg(name, 0)->GetImage(id + offset)) return image;
+    return GetImagePkg("ui1", 0)->GetImage(offset + 670);
+}
+
+std::string ZRRes::GetSkinLibraryName(uint32_t index) {
+    std::lock_guard<std::mutex> lock(m_effectListMutex);
+    return index < m_effectImageList.size() ? m_effectImageList[index] : std::string();
+}
+
+std::string_view ZRRes::GetSkinLibraryNameView(uint32_t index, std::string& holder) {
+    holder = GetSkinLibraryName(index);
+    return holder;
+}
+
+void ZRRes::SetEffectImageList(std::vector<std::string> names) {
+    std::lock_guard<std::mutex> lock(m_effectListMutex);
+    m_effectImageList = std::move(names);
+}
+
+// ---------------------------------------------------------------- hit masks
+
+void ZRRes::EnqueueHitMask(ZRImage* image) {
+    std::unique_lock<std::mutex> lock(m_imageListMutex);
+    while (m_maskQueueCount > kMaskQueueLimit - 1) {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kMaskStepMs));
+        lock.lock();
+    }
+    m_maskQueue.push_back(image);
+    ++m_maskQueueCount;
+}
+
+size_t ZRRes::GetMaskQueueCount() {
+    std::lock_guard<std::mutex> lock(m_imageListMutex);
+    return m_maskQueueCount;
+}
+
+void ZRRes::HitMaskWorker() {
+    if (m_workerState.load() == 2) return;
+    while (m_workerState.load() != 2) {
+        ZRImage* image = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(m_imageListMutex);
+            // One step: 100 ms, cut short only by the stop request.
+            m_workerWake.wait_for(lock, std::chrono::milliseconds(kMaskStepMs),
+                                  [this] { return m_workerState.load() == 2; });
+            if (m_workerState.load() == 2) break;
+            if (!m_maskQueue.empty()) {
+                image = m_maskQueue.front();
+                m_maskQueue.pop_front();
+                --m_maskQueueCount;
+            }
+        }
+        if (image == nullptr) continue;
+        image->m_maskBusy.store(1);
+        image->BuildHitMask(true);
+        image->m_maskBusy.store(0);
+    }
+}
+
+void ZRRes::StopWorker() {
+    {
+        std::lock_guard<std::mutex> lock(m_imageListMutex);
+        m_workerState.store(2);
+    }
+    m_workerWake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void ZRRes::ClearRetainedImages() {
+    std::lock_guard<std::mutex> lock(m_imageListMutex);
+    for (ZRImage* image : m_maskQueue) {
+        image->ReleaseKeptImage(false);
+        image->m_maskBusy.store(0);
+    }
+    m_maskQueue.clear();
+    m_maskQueueCount = 0;
+}
+
+// ---------------------------------------------------------------- files index
+
+bool ZRRes::ParseFilesIndex(const uint8_t* data, uint32_t size, const uint32_t* key) {
+    return m_filesIndex.Parse(data, size, key);
+}

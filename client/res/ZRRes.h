@@ -1,9 +1,131 @@
 #pragma once
-// The resources service (core member 5): resource packs, file index and image packages.
+// The resources service (core member 5): image packages by library name, the
+// item library slots, the image-record pool, the hit-mask worker, the packed-files
+// index, the pack set-up and local lookups, and the shader, sound and icon services.
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ZRImageData.h"
 #include "core/ZRService.h"
+#include "engine/CCData.h"
+#include "res/ZRFilesIndex.h"
+#include "res/ZRIcon.h"
+#include "res/ZRImagePkg.h"
+#include "res/ZRShader.h"
+#include "res/ZRSound.h"
+
+class ZRCloudTcp;
+class ZRSQLite;
+class ZRSettings;
 
 class ZRRes : public ZRService {
 public:
+    static constexpr int32_t kImageCapAtStart = 48000;
+    static constexpr int32_t kImageCapRunning = 80000;
+    static constexpr size_t kToolkitBlocksReserved = 8196;
+    static constexpr size_t kImageBlocksReserved = 32000;
+    static constexpr int32_t kToolkitSpriteCap = 64000;
+    static constexpr size_t kMaskQueueLimit = 512;
+    static constexpr int kMaskStepMs = 100;
+    static constexpr int32_t kIconIdBase = 100000;
+    static constexpr int32_t kImagesPerSlot = 10000;
+    static constexpr int kItemSlots = 6;
+    static constexpr int32_t kOpenFileLimit = 8000;
+
     explicit ZRRes(ZRService* parent = nullptr);
     ~ZRRes() override;
+
+    bool appDidFinishLaunch() override;
+    void appWillTerminate() override;
+    void appClearResource(uint32_t now, bool force) override;
+
+    ZRImagePkg* GetImagePkg(const std::string& name, uint8_t flags);
+    ZRImagePkg* CreateImagePkg(const std::string& key, uint8_t flags);
+    ZRImage* GetImageById(int32_t id, int32_t unused, int32_t time);
+    ZRImage* GetSkinImage(int32_t id, int32_t offset, int32_t unused, int32_t time);
+    // A copy of entry `index` of the effect image list; empty when out of range.
+    std::string GetSkinLibraryName(uint32_t index);
+    // The same as a view of a copy the caller keeps alive.
+    std::string_view GetSkinLibraryNameView(uint32_t index, std::string& holder);
+    // Replaces the effect image list (the table loader may call it from its thread).
+    void SetEffectImageList(std::vector<std::string> names);
+    void ClearRetainedImages();
+
+    // ---- files index ----
+    bool ParseFilesIndex(const uint8_t* data, uint32_t size, const uint32_t* key);
+    bool IsPackedScriptListed(const std::string& path) const { return m_filesIndex.IsPackedScriptListed(path); }
+    const ZRFilesIndex& GetFilesIndex() const { return m_filesIndex; }
+
+    // ---- pack set-up and local lookups ----
+    void SetupPaks();
+    void ApplyPakOverrides(std::string& pakFolder, std::string& passwordFile, std::vector<std::string>& subs,
+                           std::vector<std::u16string>& subsWide);
+    bool OpenRequiredPatch();
+    ZRImageData ReadLocalImage(const std::string& name, int32_t index);
+    cocos2d::Data LoadMapFile(const std::string& name);
+    void RegisterSoundFiles();
+
+    // ---- the hit-mask queue (used by ZRImage) ----
+    void EnqueueHitMask(ZRImage* image);
+    size_t GetMaskQueueCount();
+    bool IsWorkerRunning() const { return m_worker.joinable(); }
+
+    // ---- collaborators (default: the engine's settings and the I/O hub's) ----
+    void SetSettings(ZRSettings* settings) { m_pSettings = settings; }
+    ZRSettings* GetSettings() const;
+    ZRCloudTcp* GetCloud() const;
+    ZRSQLite* GetDatabase() const;
+    // Game time in milliseconds stamped on images.
+    static uint32_t GetGameTick();
+
+    ZRImagePool& GetImagePool() { return m_imagePool; }
+    const std::unordered_map<std::string, ZRImagePkg*>& GetPackages() const { return m_packages; }
+    const std::unordered_map<std::string, std::u16string>& GetLibraries() const { return m_libraries; }
+    const std::vector<std::string>& GetMapDirs() const { return m_mapDirs; }
+    const std::vector<std::string>& GetSoundDirs() const { return m_soundDirs; }
+    const std::vector<ZRImagePkg*>& GetItemPkgs() const { return m_items; }
+
+    // Members in their order.
+    ZRShader m_shader;
+    ZRSound m_sound;
+    ZRIcon m_icon;
+
+private:
+    void HitMaskWorker();
+    void StopWorker();
+    void DeletePackages();
+
+    ZRFilesIndex m_filesIndex;
+    ZRImagePool m_imagePool;
+    std::atomic<int32_t> m_workerState{0};
+    std::thread m_worker;
+    std::mutex m_imageListMutex;
+    std::condition_variable m_workerWake;
+    std::list<ZRImage*> m_maskQueue;
+    size_t m_maskQueueCount = 0;
+    std::unordered_map<std::string, ZRImagePkg*> m_packages;
+    // Guarded: the table loader may replace it on its own thread.
+    std::mutex m_effectListMutex;
+    std::vector<std::string> m_effectImageList;
+    std::unordered_map<std::string, std::u16string> m_libraries;
+    std::vector<std::string> m_mapDirs;
+    std::vector<std::string> m_soundDirs;
+    std::vector<ZRImagePkg*> m_items;
+    std::vector<ZRImagePkg*> m_dnitems;
+    std::vector<ZRImagePkg*> m_stateitems;
+
+    ZRSettings* m_pSettings = nullptr;
 };
+
+extern ZRImagePkg* g_magiconPkg;
+ZRImage* GetUiImage(int32_t id, int32_t level, int32_t time);
+
+// "../" and "./" at the front of rel applied to base (which ends in '/').
+std::string ResolveRelativePath(const std::string& base, const char* rel);

@@ -111,4 +111,8 @@ public:
     ZRServer m_server{*this};
     std::string m_strDefaultHotkeyFile;
     ApiUrlList m_apiUrls;
+    // The player's own library prefix: "myself#" in a library name becomes it + "#".
+    std::string m_strOwnLibraryPrefix;
+    // Entry of the effect image list that holds the UI skin; -1: none.
+    int32_t m_nUiSkinIndex = -1;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Reference-counted base of engine objects. Counting is not atomic: objects
 // are owned by the main thread.
+#include <string>
 
 #include <atomic>
 #include <string>
@@ -17,6 +18,9 @@ public:
     // is drained, once per frame by the Director). Returns this.
     Ref* autorelease();
     unsigned int getReferenceCount() const { return _referenceCount; }
+    // A name for diagnostics (which texture or program an object is).
+    void setObjectName(const std::string& name) { _objectName = name; }
+    const std::string& getObjectName() const { return _objectName; }
 
     // The class name creators give an object ("GObject", "FUIContainer", ...),
     // so logs and scripts can tell objects apart; empty by default.
@@ -46,6 +50,7 @@ protected:
 
     unsigned int _referenceCount;
     std::string _typeName;
+    std::string _objectName;
 };
 
 }  // namespace cocos2d

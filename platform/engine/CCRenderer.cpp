@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CCGLProgram.h"
 #include "engine/CCLog.h"
 #include "engine/CCTexture2D.h"
 
@@ -53,6 +54,11 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
 }
 
 void Renderer::endFrame() { flush(); }
+
+void Renderer::setDrawState(GLProgram* program, const BlendFunc& blend) {
+    _drawProgram = program;
+    _drawBlend = blend;
+}
 
 void Renderer::drawQuad(Texture2D* texture, const Rect& src, const AffineTransform& transform, const Size& size,
                         const Color4B& color) {
@@ -137,52 +143,16 @@ void Renderer::worldToPixels(const Rect& world, int& x, int& y, int& w, int& h) 
 
 namespace {
 
-const char* kVertexShader = R"(#version 120
-attribute vec2 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform vec4 u_projection;
-varying vec2 v_texCoord;
-varying vec4 v_color;
-void main() {
-    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
-    v_texCoord = a_texCoord;
-    v_color = a_color;
-}
-)";
-
-const char* kFragmentShader = R"(#version 120
-uniform sampler2D u_texture;
-varying vec2 v_texCoord;
-varying vec4 v_color;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
-}
-)";
-
-GLuint compileShader(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char buffer[1024] = {0};
-        glGetShaderInfoLog(shader, sizeof buffer - 1, nullptr, buffer);
-        log("GLRenderer: shader compile failed: %s", buffer);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 GLRenderer::GLRenderer() { _vertices.reserve(static_cast<size_t>(MAX_QUADS) * 4); }
 
 GLRenderer::~GLRenderer() {
-    if (!Texture2D::isContextAvailable()) return;  // the context took everything with it
-    if (_program != 0) glDeleteProgram(_program);
+    if (!Texture2D::isContextAvailable()) {
+        CC_SAFE_RELEASE_NULL(_defaultProgram);
+        return;  // the context took everything with it
+    }  // the context took everything with it
+    CC_SAFE_RELEASE_NULL(_defaultProgram);
     if (_vbo != 0) glDeleteBuffers(1, &_vbo);
     if (_ibo != 0) glDeleteBuffers(1, &_ibo);
     if (_whiteTexture != 0) glDeleteTextures(1, &_whiteTexture);
@@ -190,34 +160,16 @@ GLRenderer::~GLRenderer() {
 
 bool GLRenderer::init() {
     if (_ready) return true;
-    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vs == 0 || fs == 0) {
-        if (vs != 0) glDeleteShader(vs);
-        if (fs != 0) glDeleteShader(fs);
+    // The renderer's own program is the cache's sprite program.
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (program == nullptr || !program->use()) {
+        log("GLRenderer: the sprite program could not be built");
         return false;
     }
-    _program = glCreateProgram();
-    glAttachShader(_program, vs);
-    glAttachShader(_program, fs);
-    glLinkProgram(_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char buffer[1024] = {0};
-        glGetProgramInfoLog(_program, sizeof buffer - 1, nullptr, buffer);
-        log("GLRenderer: program link failed: %s", buffer);
-        glDeleteProgram(_program);
-        _program = 0;
-        return false;
-    }
-    _locPosition = glGetAttribLocation(_program, "a_position");
-    _locTexCoord = glGetAttribLocation(_program, "a_texCoord");
-    _locColor = glGetAttribLocation(_program, "a_color");
-    _locProjection = glGetUniformLocation(_program, "u_projection");
-    _locTexture = glGetUniformLocation(_program, "u_texture");
+    program->retain();
+    CC_SAFE_RELEASE(_defaultProgram);
+    _defaultProgram = program;
 
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
@@ -249,6 +201,8 @@ bool GLRenderer::init() {
 void GLRenderer::beginFrame(const Size& designSize, const Rect& viewport) {
     _vertices.clear();
     _batchTexture = 0;
+    _batchProgram = nullptr;
+    _batchBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     Renderer::beginFrame(designSize, viewport);
     glViewport(static_cast<GLint>(viewport.origin.x), static_cast<GLint>(viewport.origin.y),
                static_cast<GLsizei>(viewport.size.width), static_cast<GLsizei>(viewport.size.height));
@@ -284,9 +238,13 @@ void GLRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corner
         v0 = src.getMinY() / h;  // top edge of the source rectangle
         v1 = src.getMaxY() / h;
     }
-    if (name != _batchTexture || _vertices.size() >= static_cast<size_t>(MAX_QUADS) * 4) {
+    GLProgram* program = _drawProgram != nullptr ? _drawProgram : _defaultProgram;
+    if (name != _batchTexture || program != _batchProgram || _drawBlend != _batchBlend ||
+        _vertices.size() >= static_cast<size_t>(MAX_QUADS) * 4) {
         flush();
         _batchTexture = name;
+        _batchProgram = program;
+        _batchBlend = _drawBlend;
     }
     // bl, br, tr, tl: the bottom corners sample the bottom of the source.
     const float us[4] = {u0, u1, u1, u0};
@@ -298,29 +256,40 @@ void GLRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corner
 
 void GLRenderer::flush() {
     if (!_ready || _vertices.empty()) return;
-    glUseProgram(_program);
+    GLProgram* program = _batchProgram != nullptr ? _batchProgram : _defaultProgram;
+    if (program == nullptr || !program->use()) {
+        // A program that does not build draws nothing rather than something wrong.
+        _vertices.clear();
+        return;
+    }
     const float sx = _designSize.width > 0 ? 2.0f / _designSize.width : 1.0f;
     const float sy = _designSize.height > 0 ? 2.0f / _designSize.height : 1.0f;
-    glUniform4f(_locProjection, sx, sy, -1.0f, -1.0f);
-    glUniform1i(_locTexture, 0);
+    if (program->getProjectionLocation() >= 0) glUniform4f(program->getProjectionLocation(), sx, sy, -1.0f, -1.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _batchTexture);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (_batchBlend == BlendFunc::DISABLE) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        if (_batchBlend == BlendFunc::ALPHA_NON_PREMULTIPLIED)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else
+            glBlendFunc(_batchBlend.src, _batchBlend.dst);
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(static_cast<GLuint>(_locPosition));
-    glVertexAttribPointer(static_cast<GLuint>(_locPosition), 2, GL_FLOAT, GL_FALSE, stride,
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(static_cast<GLuint>(_locTexCoord));
-    glVertexAttribPointer(static_cast<GLuint>(_locTexCoord), 2, GL_FLOAT, GL_FALSE, stride,
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(static_cast<GLuint>(_locColor));
-    glVertexAttribPointer(static_cast<GLuint>(_locColor), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
 
     const auto quads = static_cast<GLsizei>(_vertices.size() / 4);
@@ -435,6 +404,8 @@ void RecordingRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2
     c.src = src;
     for (int i = 0; i < 4; ++i) c.corners[i] = corners[i];
     c.color = color;
+    c.program = _drawProgram;
+    c.blend = _drawBlend;
     c.scissorEnabled = !_scissorStack.empty();
     if (c.scissorEnabled) c.scissor = _scissorStack.back();
     c.stencil = _stencil;

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/CCBlendFunc.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCTypes.h"
 
 namespace cocos2d {
 
+class GLProgram;
 class Texture2D;
 
 // The stencil test as the renderer applies it to the quads that follow.
@@ -83,6 +85,12 @@ public:
     // Stencil bits of the drawing surface.
     virtual int getStencilBits() const { return 8; }
 
+    // Program (null: the renderer's own) and blend factors of the quads drawn
+    // from now on; a sprite sets its own and puts the defaults back.
+    void setDrawState(GLProgram* program, const BlendFunc& blend);
+    GLProgram* getDrawProgram() const { return _drawProgram; }
+    const BlendFunc& getDrawBlend() const { return _drawBlend; }
+
     // Sends everything batched so far.
     virtual void flush() = 0;
     virtual void endFrame();
@@ -107,6 +115,8 @@ protected:
     std::vector<Rect> _scissorStack;
     StencilState _stencil;
     unsigned int _drawCalls = 0;
+    GLProgram* _drawProgram = nullptr;  // not retained: valid while the drawing node lives
+    BlendFunc _drawBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 };
 
 // OpenGL 2.1 / GLSL 1.20. Needs a current context for its whole life (create it
@@ -143,15 +153,12 @@ private:
         uint8_t r, g, b, a;
     };
 
-    unsigned int _program = 0;
+    GLProgram* _defaultProgram = nullptr;  // retained; from the program cache
+    GLProgram* _batchProgram = nullptr;
+    BlendFunc _batchBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     unsigned int _vbo = 0;
     unsigned int _ibo = 0;
     unsigned int _whiteTexture = 0;
-    int _locPosition = -1;
-    int _locTexCoord = -1;
-    int _locColor = -1;
-    int _locProjection = -1;
-    int _locTexture = -1;
     unsigned int _batchTexture = 0;
     std::vector<Vertex> _vertices;
     bool _ready = false;
@@ -170,6 +177,8 @@ public:
         Vec2 corners[4];               // world units: bl, br, tr, tl
         Color4B color;                 // QUAD colour
         Color4F clearColor;            // CLEAR colour
+        GLProgram* program = nullptr;  // QUAD: the program asked for (null: the renderer's own)
+        BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;  // QUAD
         bool scissorEnabled = false;   // QUAD / SCISSOR: clip in effect
         Rect scissor;                  // world units
         StencilState stencil;          // QUAD / STENCIL: stencil test in effect

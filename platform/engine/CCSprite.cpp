@@ -1,6 +1,7 @@
 #include "engine/CCSprite.h"
 
 #include "engine/CCDirector.h"
+#include "engine/CCGLProgram.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCTextureCache.h"
@@ -54,7 +55,17 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
 
 Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
-Sprite::~Sprite() { CC_SAFE_RELEASE_NULL(_texture); }
+Sprite::~Sprite() {
+    CC_SAFE_RELEASE_NULL(_texture);
+    CC_SAFE_RELEASE_NULL(_program);
+}
+
+void Sprite::setGLProgram(GLProgram* program) {
+    if (program == _program) return;
+    CC_SAFE_RETAIN(program);
+    CC_SAFE_RELEASE(_program);
+    _program = program;
+}
 
 bool Sprite::init() { return true; }
 
@@ -102,7 +113,15 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
     if (_texture == nullptr || _contentSize.width <= 0 || _contentSize.height <= 0) return;
-    renderer->drawQuad(_texture, _rect, transform, _contentSize, Color4B(_color, _displayedOpacity));
+    Color4B color(_color, _displayedOpacity);
+    if (_opacityModifyRGB) {
+        color.r = static_cast<uint8_t>(color.r * _displayedOpacity / 255);
+        color.g = static_cast<uint8_t>(color.g * _displayedOpacity / 255);
+        color.b = static_cast<uint8_t>(color.b * _displayedOpacity / 255);
+    }
+    renderer->setDrawState(_program, _blendFunc);
+    renderer->drawQuad(_texture, _rect, transform, _contentSize, color);
+    renderer->setDrawState(nullptr, BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }
 
 }  // namespace cocos2d

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "engine/CCBlendFunc.h"
 #include "engine/CCNode.h"
 
 namespace cocos2d {
 
+class GLProgram;
 class Texture2D;
 
 class Sprite : public Node {
@@ -38,9 +40,21 @@ public:
 
     void draw(Renderer* renderer, const AffineTransform& transform) override;
 
+    // Program the quad is drawn with (retained); null: the renderer's own.
+    void setGLProgram(GLProgram* program);
+    GLProgram* getGLProgram() const { return _program; }
+    void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
+    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    // On: the colour is multiplied by the opacity before drawing.
+    void setOpacityModifyRGB(bool on) { _opacityModifyRGB = on; }
+    bool isOpacityModifyRGB() const { return _opacityModifyRGB; }
+
 private:
     Texture2D* _texture = nullptr;
     Rect _rect;
+    GLProgram* _program = nullptr;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    bool _opacityModifyRGB = false;
 };
 
 }  // namespace cocos2d

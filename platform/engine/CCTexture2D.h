@@ -105,6 +105,9 @@ public:
     static void contextCreated();
     static void contextLost();
     static bool isContextAvailable();
+    // Changes whenever a context is created or lost; GL names of another
+    // generation are stale.
+    static uint64_t contextGeneration() { return s_contextGeneration; }
 
 private:
     void upload();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/ZRFile.h"
+#include "res/ZRFilesIndex.h"
 #include "engine/CCFileUtils.h"
 #include "testing/TempDir.h"
 
@@ -58,3 +59,21 @@ TEST(ZrcPackTool, Failures) {
 }
 
 }  // namespace
+
+TEST(ZrcPackTool, IndexIsReadByTheResourceService) {
+    zrtest::TempDir dir;
+    dir.write("list.txt", "Script/Manager.lua|7|1\r\nScript/ui/a.lua\n\nConfig/x.txt|3\n");
+    std::ostringstream err;
+    ASSERT_EQ(RunZrcPack({"index", dir.file("list.txt"), dir.file("files.zrc")}, err), 0) << err.str();
+    const std::string bytes = dir.read("files.zrc");
+    ZRFilesIndex index;
+    ASSERT_TRUE(index.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), GetFileCipherTable()));
+    EXPECT_EQ(index.GetVersion(), 2);
+    EXPECT_EQ(index.GetPacking(), 3);
+    EXPECT_NE(index.GetEnciphered(), 0);
+    EXPECT_EQ(index.entriesV2.size(), 3u);
+    EXPECT_EQ(index.entriesV2["Script/Manager.lua"].value, 7u);
+    EXPECT_EQ(index.entriesV2["Script/Manager.lua"].extra, 1);
+    EXPECT_TRUE(index.IsPackedScriptListed("Script/ui/a.luac"));
+    EXPECT_EQ(RunZrcPack({"index", dir.file("missing.txt"), dir.file("o.zrc")}, err), 1);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// A resource service over a real cache database in a temp folder, with the
+// I/O hub's connections and a settings object of its own.
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "core/ZRImageData.h"
+#include "core/ZRService.h"
+#include "engine/CCTexture2D.h"
+#include "net/ZRIO.h"
+#include "res/ZRRes.h"
+#include "settings/ZRSettings.h"
+#include "testing/TempDir.h"
+
+namespace restest {
+
+inline std::string CacheName() { return "cache.db"; }
+
+// RGBA pixels: opaque where (x + y) % 3 == 0, transparent black elsewhere.
+inline std::vector<uint8_t> Pattern(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x + y) % 3 == 0) {
+                uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+                p[0] = 10;
+                p[1] = 20;
+                p[2] = 30;
+                p[3] = 255;
+            }
+    return px;
+}
+
+inline std::vector<uint8_t> Zlib(const std::vector<uint8_t>& raw) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> out(size);
+    compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 6);
+    out.resize(size);
+    return out;
+}
+
+inline ZRImageData Ready(const std::string& lib, int32_t index, int w, int h, int16_t x = 0, int16_t y = 0) {
+    ZRImageData d;
+    d.name = lib;
+    d.index = index;
+    d.width = static_cast<int16_t>(w);
+    d.height = static_cast<int16_t>(h);
+    d.x = x;
+    d.y = y;
+    d.data = Zlib(Pattern(w, h));
+    return d;
+}
+
+struct Fixture {
+    zrtest::TempDir dir{"zr-res"};
+    ZRIO io;
+    ZRSettings settings;
+    ZRRes res;
+
+    Fixture() {
+        io.m_strResRoot = dir.path() + "/";
+        io.m_cloudRes.m_strResRootUtf8 = dir.path() + "/";
+        SetImagePackageNameProvider(&CacheName);
+        io.m_sqlite.appDidFinishLaunch();
+        res.SetSettings(&settings);
+        settings.GetLaunchParameters().resourceRoot = dir.path() + "/res/";
+    }
+    ~Fixture() {
+        res.appWillTerminate();
+        io.m_sqlite.appWillTerminate();
+        SetImagePackageNameProvider(nullptr);
+        std::vector<cocos2d::Image*> pending;
+        do {
+            DrainPendingImageReleases(pending);
+            for (cocos2d::Image* image : pending) image->release();
+        } while (!pending.empty());
+    }
+    ZRCloudTcp& cloud() { return io.m_cloudRes; }
+    size_t ImageJobs() {
+        size_t n = 0;
+        for (const auto& job : cloud().GetQueuedJobs()) n += job.kind == ZRCloudTcp::kKindImage ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace restest

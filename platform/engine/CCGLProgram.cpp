@@ -1,0 +1,230 @@
+#include "engine/CCGLProgram.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "engine/CCBlendFunc.h"
+#include "engine/CCLog.h"
+#include "engine/CCTexture2D.h"
+
+namespace cocos2d {
+
+const BlendFunc BlendFunc::DISABLE = {GL_ONE, GL_ZERO};
+const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+const BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+const BlendFunc BlendFunc::ADDITIVE = {GL_SRC_ALPHA, GL_ONE};
+
+const char* ccPositionTextureColor_noMVP_vert = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+
+void main()
+{
+    gl_Position = vec4(a_position * CC_Projection.xy + CC_Projection.zw, 0.0, 1.0);
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* ccPositionTextureColor_noMVP_frag = R"(
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+
+void main()
+{
+    gl_FragColor = v_fragmentColor * texture2D(CC_Texture0, v_texCoord);
+}
+)";
+
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPositionTextureColor_noMVP";
+
+namespace {
+
+const char* kEngineHeader =
+    "uniform vec4 CC_Projection;\n"
+    "uniform sampler2D CC_Texture0;\n";
+
+GLuint compile(GLenum type, const std::string& source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    if (shader == 0) {
+        error = "glCreateShader failed";
+        return 0;
+    }
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char buffer[1024] = {0};
+        glGetShaderInfoLog(shader, sizeof buffer - 1, nullptr, buffer);
+        error = buffer;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+GLProgram::GLProgram() = default;
+
+GLProgram::~GLProgram() { reset(); }
+
+bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray,
+                                   const std::string& compileTimeHeaders, const std::string& compileTimeDefines) {
+    reset();
+    if (vShaderByteArray == nullptr || fShaderByteArray == nullptr) return false;
+    const std::string prefix = compileTimeHeaders + compileTimeDefines + kEngineHeader;
+    _vertexSource = prefix + vShaderByteArray;
+    _fragmentSource = prefix + fShaderByteArray;
+    _failed = false;
+    if (!Texture2D::isContextAvailable()) return true;
+    // Compile now to report errors to the caller; linking waits for link().
+    std::string error;
+    GLuint vs = compile(GL_VERTEX_SHADER, _vertexSource, error);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, _fragmentSource, error) : 0;
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!vs || !fs) {
+        _errorLog = error;
+        _failed = true;
+        log("GLProgram: shader compile failed: %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool GLProgram::link() {
+    if (_vertexSource.empty() || _failed) return false;
+    _linkRequested = true;
+    if (!Texture2D::isContextAvailable()) return true;
+    return build();
+}
+
+void GLProgram::updateUniforms() {
+    if (!isLinked()) return;  // done by build() when the program is made later
+    _locProjection = glGetUniformLocation(_program, "CC_Projection");
+    _locTexture = glGetUniformLocation(_program, "CC_Texture0");
+    glUseProgram(_program);
+    if (_locTexture >= 0) glUniform1i(_locTexture, 0);
+}
+
+void GLProgram::reset() {
+    if (_program != 0 && Texture2D::isContextAvailable() && _generation == Texture2D::contextGeneration())
+        glDeleteProgram(_program);
+    _program = 0;
+    _generation = 0;
+    _locProjection = -1;
+    _locTexture = -1;
+}
+
+bool GLProgram::isLinked() const {
+    return _program != 0 && Texture2D::isContextAvailable() && _generation == Texture2D::contextGeneration();
+}
+
+unsigned int GLProgram::getProgram() const { return isLinked() ? _program : 0; }
+
+bool GLProgram::build() {
+    if (isLinked()) return true;
+    if (_failed || !_linkRequested || !Texture2D::isContextAvailable()) return false;
+    _program = 0;  // a name of an older context is gone with it
+    std::string error;
+    GLuint vs = compile(GL_VERTEX_SHADER, _vertexSource, error);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, _fragmentSource, error) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        _errorLog = error;
+        _failed = true;
+        log("GLProgram: shader compile failed: %s", error.c_str());
+        return false;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, VERTEX_ATTRIB_POSITION, "a_position");
+    glBindAttribLocation(program, VERTEX_ATTRIB_TEX_COORD, "a_texCoord");
+    glBindAttribLocation(program, VERTEX_ATTRIB_COLOR, "a_color");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char buffer[1024] = {0};
+        glGetProgramInfoLog(program, sizeof buffer - 1, nullptr, buffer);
+        _errorLog = buffer;
+        _failed = true;
+        log("GLProgram: link failed: %s", buffer);
+        glDeleteProgram(program);
+        return false;
+    }
+    _program = program;
+    _generation = Texture2D::contextGeneration();
+    updateUniforms();
+    return true;
+}
+
+bool GLProgram::use() {
+    if (!build()) return false;
+    glUseProgram(_program);
+    return true;
+}
+
+// ---------------------------------------------------------------- GLProgramCache
+
+namespace {
+GLProgramCache* s_programCache = nullptr;
+}
+
+GLProgramCache* GLProgramCache::getInstance() {
+    if (s_programCache == nullptr) s_programCache = new GLProgramCache();
+    return s_programCache;
+}
+
+void GLProgramCache::destroyInstance() {
+    delete s_programCache;
+    s_programCache = nullptr;
+}
+
+GLProgramCache::GLProgramCache() { loadDefaultGLPrograms(); }
+
+GLProgramCache::~GLProgramCache() {
+    for (auto& entry : _programs) entry.second->release();
+}
+
+GLProgram* GLProgramCache::getGLProgram(const std::string& name) const {
+    auto it = _programs.find(name);
+    return it == _programs.end() ? nullptr : it->second;
+}
+
+void GLProgramCache::addGLProgram(GLProgram* program, const std::string& name) {
+    if (program == nullptr) return;
+    program->retain();
+    auto it = _programs.find(name);
+    if (it != _programs.end()) {
+        it->second->release();
+        it->second = program;
+    } else {
+        _programs.emplace(name, program);
+    }
+}
+
+void GLProgramCache::loadDefaultGLPrograms() {
+    auto* program = new GLProgram();
+    program->setObjectName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    program->initWithByteArrays(ccPositionTextureColor_noMVP_vert, ccPositionTextureColor_noMVP_frag);
+    program->link();
+    program->updateUniforms();
+    addGLProgram(program, GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    program->release();
+}
+
+void GLProgramCache::reloadDefaultGLPrograms() { loadDefaultGLPrograms(); }
+
+}  // namespace cocos2d
