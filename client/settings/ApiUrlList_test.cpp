@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "settings/ApiUrl.h"
 #include "settings/ZRSettings.h"
 #include "testing/LoopbackHttpPeer.h"
 
@@ -15,7 +16,7 @@ struct WebLinks : ::testing::Test {
     zrtest::LoopbackHttpPeer bad;
     ZRSettings settings;
     void SetUp() override {
-        good.get("/verification.txt", kServerVerificationText);
+        good.get("/verification.txt", GetHttpServiceSecrets().verificationToken);
         bad.get("/verification.txt", "not this server", "text/plain", 404);
         ASSERT_TRUE(good.start());
         ASSERT_TRUE(bad.start());
