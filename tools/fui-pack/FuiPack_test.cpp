@@ -467,3 +467,33 @@ TEST_F(FuiPackTest, SelfContainingComponentStopsWithALogLine) {
     ASSERT_NE(obj, nullptr);
     EXPECT_TRUE(log.contains("nests too deep"));
 }
+
+TEST_F(FuiPackTest, GroupsNamingThemselvesOrEachOtherAreRefused) {
+    fuipack::Package p;
+    p.id = "pkg00006";
+    p.name = "Groups";
+    fuipack::Component c;
+    c.width = 10;
+    c.height = 10;
+    fuipack::Child g;
+    g.kind = 5;
+    g.extra.u8(0).i32(0).i32(0).u8(0).u8(0).u16(0xFFFF);
+    fuipack::Child self = g, first = g, second = g;
+    self.name = "self";
+    self.group = 0;
+    first.name = "first";
+    first.group = 2;
+    second.name = "second";
+    second.group = 1;  // back to the first: a loop
+    c.children = {self, first, second};
+    auto comp = item(3, "c0", "Root");
+    comp.data = fuipack::writeComponent(p.strings, c);
+    p.items = {comp};
+    ASSERT_NE(load(p, "groups"), nullptr);
+    auto* root = dynamic_cast<GComponent*>(UIPackage::createObject("Groups", "Root"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getChild("self")->getGroup(), nullptr);
+    EXPECT_EQ(root->getChild("first")->getGroup(), root->getChild("second"));
+    EXPECT_EQ(root->getChild("second")->getGroup(), nullptr);
+    EXPECT_TRUE(root->getChild("second")->internalVisible());
+}
