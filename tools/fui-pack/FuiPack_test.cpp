@@ -497,3 +497,21 @@ TEST_F(FuiPackTest, GroupsNamingThemselvesOrEachOtherAreRefused) {
     EXPECT_EQ(root->getChild("second")->getGroup(), nullptr);
     EXPECT_TRUE(root->getChild("second")->internalVisible());
 }
+
+TEST_F(FuiPackTest, RemovingAReplacedPackageKeepsItsSuccessorFindable) {
+    fuipack::Package first;
+    first.id = "same0001";
+    first.name = "First";
+    fuipack::Package second = first;
+    second.name = "Second";
+    UIPackage* a = load(first, "first");
+    UIPackage* b = load(second, "second");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(UIPackage::getById("same0001"), b);
+    EXPECT_EQ(UIPackage::getPackages().size(), 2u);
+    UIPackage::removePackage("First");
+    EXPECT_EQ(UIPackage::getById("same0001"), b);
+    EXPECT_EQ(UIPackage::getByName("Second"), b);
+    EXPECT_EQ(UIPackage::getById(dir.path() + "/first"), nullptr);
+}
