@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
@@ -11,6 +12,9 @@
 #include "fairygui/GGroup.h"
 #include "fairygui/IHitTest.h"
 #include "fairygui/PixelHitTest.h"
+#include "fairygui/PackageItem.h"
+#include "fairygui/UIObjectFactory.h"
+#include "fairygui/UIPackage.h"
 
 namespace fairygui {
 
@@ -862,6 +866,163 @@ void GComponent::onEnter() {
 void GComponent::onExit() {
     GCOMPONENT_CHECK();
     GObject::onExit();
+}
+
+
+// ---------------------------------------------------------------- building from a package item
+
+namespace {
+
+// Components nested deeper than this are taken to contain themselves.
+constexpr int kMaxConstructDepth = 64;
+int s_constructDepth = 0;
+
+struct ConstructDepthGuard {
+    ConstructDepthGuard() { ++s_constructDepth; }
+    ~ConstructDepthGuard() { --s_constructDepth; }
+};
+
+}  // namespace
+
+void GComponent::constructFromResource() {
+    GCOMPONENT_CHECK();
+    PackageItem* contentItem = getPackageItem() ? getPackageItem()->getBranch() : nullptr;
+    if (contentItem == nullptr || !contentItem->rawData) return;
+    if (s_constructDepth >= kMaxConstructDepth) {
+        cocos2d::log("FairyGUI: component '%s' nests too deep, built empty", contentItem->name.c_str());
+        return;
+    }
+    ConstructDepthGuard depth;
+    ByteBuffer* buffer = contentItem->rawData.get();
+    buffer->seek(0, 0);
+
+    _underConstruct = true;
+    sourceSize.width = static_cast<float>(buffer->readInt32());
+    sourceSize.height = static_cast<float>(buffer->readInt32());
+    initSize = sourceSize;
+    setSize(sourceSize.width, sourceSize.height);
+    if (buffer->readFlag()) {
+        minSize.width = static_cast<float>(buffer->readInt32());
+        maxSize.width = static_cast<float>(buffer->readInt32());
+        minSize.height = static_cast<float>(buffer->readInt32());
+        maxSize.height = static_cast<float>(buffer->readInt32());
+    }
+    if (buffer->readFlag()) {
+        const float px = buffer->readFloat32();
+        const float py = buffer->readFloat32();
+        setPivot(px, py, buffer->readFlag());
+    }
+    if (buffer->readFlag()) {
+        _margin.top = static_cast<float>(buffer->readInt32());
+        _margin.bottom = static_cast<float>(buffer->readInt32());
+        _margin.left = static_cast<float>(buffer->readInt32());
+        _margin.right = static_cast<float>(buffer->readInt32());
+    }
+    const int overflow = buffer->readInt8();
+    // Kind 2 (scroll) is read by the scroll pane, which reads its own block.
+    if (overflow != 2) setupOverflow(static_cast<OverflowType>(overflow));
+    if (buffer->readFlag()) buffer->skip(8);
+
+    _buildingDisplayList = true;
+    if (buffer->seek(0, 1)) {
+        const int count = buffer->readInt16();
+        for (int i = 0; i < count && buffer->getBytesAvailable() >= 2; ++i) {
+            const int length = buffer->readInt16();
+            const int next = buffer->getReadPos() + length;
+            if (length < 0 || next > buffer->getLength()) break;
+            auto* controller = new GController();
+            addController(controller);
+            controller->setParent(this);
+            controller->setup(buffer);
+            controller->release();
+            buffer->setReadPos(next);
+        }
+    }
+
+    // One slot per child entry: the child it made, or null when skipped.
+    std::vector<GObject*> created;
+    if (buffer->seek(0, 2)) {
+        const int count = buffer->readInt16();
+        for (int i = 0; i < count && buffer->getBytesAvailable() >= 2; ++i) {
+            const int length = buffer->readInt16();
+            const int entryStart = buffer->getReadPos();
+            if (length < 0 || entryStart + length > buffer->getLength()) break;
+            GObject* child = nullptr;
+            if (buffer->seek(entryStart, 0)) {
+                const int kind = buffer->readInt8();
+                const std::string sourceId = buffer->readStrRef();
+                const std::string packageId = buffer->readStrRef();
+                PackageItem* item = nullptr;
+                if (!sourceId.empty()) {
+                    UIPackage* pkg = packageId.empty() ? contentItem->owner : UIPackage::getById(packageId);
+                    if (pkg) item = pkg->getItem(sourceId);
+                }
+                if (item) {
+                    child = UIObjectFactory::newObject(item);
+                    if (child) child->constructFromResource();
+                } else {
+                    child = UIObjectFactory::newObject(kind);
+                }
+                if (child) {
+                    child->_underConstruct = true;
+                    child->loadSetup(buffer, entryStart);
+                    addChild(child);
+                }
+            }
+            created.push_back(child);
+            buffer->setReadPos(entryStart + length);
+        }
+    }
+
+    if (buffer->seek(0, 3)) _relations.setup(buffer, true);
+
+    // Later passes walk the same entries; skipped ones take no child.
+    auto eachEntry = [&](const std::function<void(GObject*, int)>& step) {
+        if (!buffer->seek(0, 2)) return;
+        buffer->skip(2);
+        for (GObject* child : created) {
+            const int length = buffer->readInt16();
+            const int entryStart = buffer->getReadPos();
+            if (child) step(child, entryStart);
+            buffer->setReadPos(entryStart + length);
+        }
+    };
+    eachEntry([&](GObject* child, int entryStart) {
+        if (buffer->seek(entryStart, 3)) child->_relations.setup(buffer, false);
+    });
+    eachEntry([&](GObject* child, int entryStart) {
+        child->loadLateSetup(buffer, entryStart);
+        child->_underConstruct = false;
+    });
+
+    if (buffer->seek(0, 4)) {
+        buffer->skip(2);
+        setOpaque(buffer->readFlag());
+        const int maskIndex = buffer->readInt16();
+        if (maskIndex != -1) {
+            const bool inverted = buffer->readFlag();
+            if (maskIndex >= 0 && maskIndex < static_cast<int>(_children.size()))
+                setMask(_children[static_cast<size_t>(maskIndex)]->displayObject(), inverted);
+        }
+        const std::string hitTestId = buffer->readStrRef();
+        const int offsetX = buffer->readInt32();
+        const int offsetY = buffer->readInt32();
+        if (!hitTestId.empty()) {
+            PackageItem* hitItem = contentItem->owner ? contentItem->owner->getItem(hitTestId) : nullptr;
+            if (hitItem && hitItem->pixelHitTestData)
+                setHitArea(new PixelHitTest(hitItem->pixelHitTestData.get(), offsetX, offsetY));
+        }
+    }
+    // Block 5 holds transitions, read by the transition class.
+
+    applyAllControllers();
+    _buildingDisplayList = false;
+    _underConstruct = false;
+    rebuildDisplayList();
+    setBoundsChangedFlag();
+
+    if (contentItem->objectKind != 9) buildExtension(buffer);
+    afterConstruct();
 }
 
 }  // namespace fairygui

@@ -112,6 +112,9 @@ public:
     // The object's late setup, then the controller pages and child properties
     // that the parent's data sets on this component.
     void loadLateSetup(ByteBuffer* buffer, int entryStart) override;
+    // Builds size, controllers, children, relations, late setups, mask and
+    // hit area from the package item's component data.
+    void constructFromResource() override;
 
 protected:
     void handleInit() override;
@@ -120,6 +123,10 @@ protected:
     void onEnter() override;
     void onExit() override;
     virtual void recomputeBounds();
+    // The subclass's own block of the component data (item object kinds other than 9).
+    virtual void buildExtension(ByteBuffer* /*buffer*/) {}
+    // Runs once the component is built from its item.
+    virtual void afterConstruct() {}
     // Stores the bounds' effect (the scroll pane's content size) and clears the flag.
     virtual void applyBounds(float ax, float ay, float aw, float ah);
     void setTrackBounds(bool value) { _trackBounds = value; }

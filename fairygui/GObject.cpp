@@ -219,8 +219,21 @@ bool GObject::internalVisible() const { return _internalVisible && (_group == nu
 
 bool GObject::effectiveShown() const { return _visible && (_group == nullptr || _group->effectiveShown()); }
 
+namespace {
+
+// True when `obj` is `group` or one of the groups it belongs to: joining would
+// make a loop of groups.
+bool GroupChainHas(const GGroup* group, const GObject* obj) {
+    for (const GObject* g = group; g != nullptr; g = g->getGroup())
+        if (g == obj) return true;
+    return false;
+}
+
+}  // namespace
+
 void GObject::setGroup(GGroup* group) {
     if (_group == group) return;
+    if (GroupChainHas(group, this)) return;
     if (_group != nullptr) _group->setBoundsChangedFlag(false);
     _group = group;
     if (_group != nullptr) _group->setBoundsChangedFlag(false);
@@ -468,7 +481,8 @@ void GObject::loadLateSetup(ByteBuffer* buffer, int entryStart) {
     if (groupIndex >= 0) {
         GGroup* group = nullptr;
         if (IsLiveComponent(_parent)) group = dynamic_cast<GGroup*>(_parent->getChildAt(groupIndex));
-        _group = group;
+        // Damaged data may name the object itself or a group inside it.
+        if (!GroupChainHas(group, this)) _group = group;
     }
     if (!buffer->seek(entryStart, 2)) return;
     const int count = buffer->readInt16();

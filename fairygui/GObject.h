@@ -23,6 +23,7 @@ class SpriteFrame;
 namespace fairygui {
 
 class ByteBuffer;
+class PackageItem;
 class GComponent;
 class GController;
 class GGroup;
@@ -186,6 +187,9 @@ public:
     bool isHandlingController() const { return _handlingController; }
 
     // ----- package data -----
+    // The item the object was made from (not owned), or null.
+    PackageItem* getPackageItem() const { return _packageItem; }
+    void setPackageItem(PackageItem* item) { _packageItem = item; }
     // The object's first block of its entry in the parent's component data.
     virtual void loadSetup(ByteBuffer* buffer, int entryStart);
     // Tooltips, group and gears (after every sibling exists).
@@ -221,6 +225,7 @@ protected:
     bool _alignToBL = false;
     GComponent* _parent = nullptr;
     cocos2d::Node* _displayObject = nullptr;
+    PackageItem* _packageItem = nullptr;
     int _sizeImplType = 0;
     bool _touchDisabled = false;
 

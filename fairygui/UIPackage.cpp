@@ -1,15 +1,469 @@
 #include "fairygui/UIPackage.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/CCFileUtils.h"
+#include "engine/CCLog.h"
+#include "engine/CCTexture2D.h"
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/GObject.h"
+#include "fairygui/PixelHitTest.h"
+#include "fairygui/UIObjectFactory.h"
+
 namespace fairygui {
 
 const std::string UIPackage::URL_PREFIX = "ui://";
+int UIPackage::constructingDepth = 0;
+std::map<std::string, UIPackage*> UIPackage::_packagesById;
+std::map<std::string, UIPackage*> UIPackage::_packagesByName;
+std::vector<UIPackage*> UIPackage::_packageList;
+cocos2d::Texture2D* UIPackage::_emptyTexture = nullptr;
 std::string UIPackage::_branch;
 std::map<std::string, std::string> UIPackage::_vars;
+
+namespace {
+
+constexpr uint32_t kMagic = 0x46475549;
+
+// A companion file name stays inside the package's folder: no separators,
+// no parent steps, no NUL, not empty.
+bool safeFileName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+// Erases `key` only while it still names `pkg` (a later package may have taken it).
+void eraseIfOwned(std::map<std::string, UIPackage*>& map, const std::string& key, UIPackage* pkg) {
+    auto it = map.find(key);
+    if (it != map.end() && it->second == pkg) map.erase(it);
+}
+
+}  // namespace
+
+UIPackage::UIPackage() = default;
+
+UIPackage::~UIPackage() {
+    for (PackageItem* item : _items) item->release();
+}
+
+UIPackage* UIPackage::getById(const std::string& id) {
+    auto it = _packagesById.find(id);
+    return it != _packagesById.end() ? it->second : nullptr;
+}
+
+UIPackage* UIPackage::getByName(const std::string& name) {
+    auto it = _packagesByName.find(name);
+    return it != _packagesByName.end() ? it->second : nullptr;
+}
+
+UIPackage* UIPackage::addPackage(const std::string& assetPath) {
+    if (UIPackage* existing = getById(assetPath)) return existing;
+
+    if (!_emptyTexture) {
+        auto* image = new cocos2d::Image();
+        unsigned char zeros[16] = {};
+        if (image->initWithRawData(zeros, sizeof zeros, 2, 2)) {
+            auto* texture = new cocos2d::Texture2D();
+            if (texture->initWithImage(image))
+                _emptyTexture = texture;
+            else
+                texture->release();
+        }
+        image->release();
+    }
+
+    cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(assetPath + ".fui");
+    if (data.isNull() || data.getSize() > INT32_MAX) {
+        cocos2d::log("FairyGUI: cannot load package from '%s'", assetPath.c_str());
+        return nullptr;
+    }
+    int size = static_cast<int>(data.getSize());
+    char* bytes = new char[size];
+    std::memcpy(bytes, data.getBytes(), size);
+    ByteBuffer buffer(bytes, size, true);
+
+    auto* pkg = new UIPackage();
+    if (!pkg->loadPackage(&buffer, assetPath)) {
+        pkg->release();
+        return nullptr;
+    }
+    _packagesById[pkg->_id] = pkg;
+    _packagesById[assetPath] = pkg;
+    _packagesByName[pkg->_name] = pkg;
+    _packageList.push_back(pkg);
+    return pkg;
+}
+
+void UIPackage::removePackage(const std::string& idOrName) {
+    UIPackage* pkg = getByName(idOrName);
+    if (!pkg) pkg = getById(idOrName);
+    if (!pkg) {
+        cocos2d::log("FairyGUI: invalid package name or id: %s", idOrName.c_str());
+        return;
+    }
+    _packageList.erase(std::find(_packageList.begin(), _packageList.end(), pkg));
+    eraseIfOwned(_packagesById, pkg->_id, pkg);
+    eraseIfOwned(_packagesById, pkg->_assetPath, pkg);
+    eraseIfOwned(_packagesByName, pkg->_name, pkg);
+    pkg->release();
+}
+
+void UIPackage::removeAllPackages() {
+    std::vector<UIPackage*> list;
+    list.swap(_packageList);
+    _packagesById.clear();
+    _packagesByName.clear();
+    for (UIPackage* pkg : list) pkg->release();
+    if (_emptyTexture) {
+        _emptyTexture->release();
+        _emptyTexture = nullptr;
+    }
+}
+
+void UIPackage::setBranch(const std::string& value) {
+    _branch = value;
+    for (UIPackage* pkg : _packageList) {
+        if (pkg->_branches.empty()) continue;
+        auto it = std::find(pkg->_branches.begin(), pkg->_branches.end(), value);
+        pkg->_branchIndex = it != pkg->_branches.end() ? static_cast<int>(it - pkg->_branches.begin()) : -1;
+    }
+}
 
 const std::string& UIPackage::getVar(const std::string& key) {
     static const std::string empty;
     auto it = _vars.find(key);
     return it != _vars.end() ? it->second : empty;
+}
+
+PackageItem* UIPackage::getItem(const std::string& itemId) const {
+    auto it = _itemsById.find(itemId);
+    return it != _itemsById.end() ? it->second : nullptr;
+}
+
+PackageItem* UIPackage::getItemByName(const std::string& itemName) const {
+    auto it = _itemsByName.find(itemName);
+    return it != _itemsByName.end() ? it->second : nullptr;
+}
+
+const SpriteInfo* UIPackage::getSprite(const std::string& spriteId) const {
+    auto it = _sprites.find(spriteId);
+    return it != _sprites.end() ? it->second.get() : nullptr;
+}
+
+PackageItem* UIPackage::getItemByURL(const std::string& url) {
+    if (url.empty()) return nullptr;
+    size_t p1 = url.find('/');
+    if (p1 == std::string::npos) return nullptr;
+    if (p1 + 2 < url.size()) {
+        size_t p2 = url.find('/', p1 + 2);
+        if (p2 != std::string::npos) {
+            UIPackage* pkg = getByName(url.substr(p1 + 2, p2 - p1 - 2));
+            return pkg ? pkg->getItemByName(url.substr(p2 + 1)) : nullptr;
+        }
+    }
+    if (url.size() > 13) {
+        UIPackage* pkg = getById(url.substr(5, 8));
+        return pkg ? pkg->getItem(url.substr(13)) : nullptr;
+    }
+    return nullptr;
+}
+
+std::string UIPackage::normalizeURL(const std::string& url) {
+    if (url.empty()) return url;
+    size_t p1 = url.find('/');
+    if (p1 == std::string::npos || p1 + 2 >= url.size()) return url;
+    size_t p2 = url.find('/', p1 + 2);
+    if (p2 == std::string::npos) return url;
+    return getItemPkg(url.substr(p1 + 2, p2 - p1 - 2), url.substr(p2 + 1));
+}
+
+std::string UIPackage::getItemPkg(const std::string& pkgName, const std::string& resName) {
+    UIPackage* pkg = getByName(pkgName);
+    if (!pkg) return std::string();
+    PackageItem* item = pkg->getItemByName(resName);
+    if (!item) return std::string();
+    return URL_PREFIX + pkg->_id + item->id;
+}
+
+namespace {
+
+cocos2d::Ref* assetOfType(PackageItem* item, PackageItemKind type) {
+    if (!item || !item->owner) return nullptr;
+    if (type != PackageItemKind::ANY && item->type != type) return nullptr;
+    return item->owner->getItemAsset(item);
+}
+
+}  // namespace
+
+cocos2d::Ref* UIPackage::getItemAssetPkg(const std::string& pkgName, const std::string& resName,
+                                         PackageItemKind type) {
+    UIPackage* pkg = getByName(pkgName);
+    return pkg ? assetOfType(pkg->getItemByName(resName), type) : nullptr;
+}
+
+cocos2d::Ref* UIPackage::getItemAssetByURL(const std::string& url, PackageItemKind type) {
+    return assetOfType(getItemByURL(url), type);
+}
+
+GObject* UIPackage::createObject(const std::string& pkgName, const std::string& resName) {
+    UIPackage* pkg = getByName(pkgName);
+    if (!pkg) {
+        cocos2d::log("FairyGUI: package not found - %s", pkgName.c_str());
+        return nullptr;
+    }
+    PackageItem* item = pkg->getItemByName(resName);
+    if (!item) {
+        cocos2d::log("FairyGUI: resource not found - %s", (URL_PREFIX + pkgName + "/" + resName).c_str());
+        return nullptr;
+    }
+    return pkg->createObject(item);
+}
+
+GObject* UIPackage::createObjectFromURL(const std::string& url) {
+    PackageItem* item = getItemByURL(url);
+    if (!item) {
+        cocos2d::log("FairyGUI: resource not found - %s", url.c_str());
+        return nullptr;
+    }
+    return item->owner->createObject(item);
+}
+
+GObject* UIPackage::createObject(PackageItem* item) {
+    GObject* obj = UIObjectFactory::newObject(item);
+    if (!obj) return nullptr;
+    constructingDepth++;
+    obj->constructFromResource();
+    constructingDepth--;
+    return obj;
+}
+
+cocos2d::Ref* UIPackage::getItemAsset(PackageItem* item) {
+    switch (item->type) {
+        case PackageItemKind::ATLAS:
+            if (!item->texture) loadAtlas(item);
+            return item->texture;
+        default:
+            return nullptr;
+    }
+}
+
+void UIPackage::loadAtlas(PackageItem* item) {
+    auto* image = new cocos2d::Image();
+    if (item->file.empty() || !image->initWithImageFile(item->file)) {
+        item->setTexture(_emptyTexture);
+        image->release();
+        std::string text = "FairyGUI: texture '" + item->file + "' not found in " + _name;
+        cocos2d::log("%s : %s", "fairygui::UIPackage::loadAtlas", text.c_str());
+        return;
+    }
+    auto* texture = new cocos2d::Texture2D();
+    if (texture->initWithImage(image))
+        item->setTexture(texture);
+    else
+        item->setTexture(_emptyTexture);
+    texture->release();
+    image->release();
+}
+
+bool UIPackage::loadPackage(ByteBuffer* buffer, const std::string& assetPath) {
+    _assetPath = assetPath;
+    auto refuse = [&]() {
+        cocos2d::log("FairyGUI: package '%s' is damaged", assetPath.c_str());
+        return false;
+    };
+    if (buffer->readUint32() != kMagic) {
+        cocos2d::log("FairyGUI: old package format found in '%s'", assetPath.c_str());
+        return false;
+    }
+    buffer->version = buffer->readInt32();
+    buffer->skip(1);
+    _id = buffer->readUtf8();
+    _name = buffer->readUtf8();
+    buffer->skip(20);
+    const int table = buffer->getReadPos();
+    if (buffer->failed()) return refuse();
+    for (int segment : {0, 1, 2, 4})
+        if (!buffer->seek(table, segment)) return refuse();
+
+    // Strings first: every other segment names them.
+    buffer->seek(table, 4);
+    int count = buffer->readInt32();
+    count = std::clamp(count, 0, buffer->getBytesAvailable() / 2);
+    _stringTable.resize(count);
+    for (int i = 0; i < count; i++) _stringTable[i] = buffer->readUtf8();
+    buffer->stringTable = &_stringTable;
+
+    buffer->seek(table, 0);
+    count = std::clamp<int>(buffer->readInt16(), 0, buffer->getBytesAvailable() / 4);
+    for (int i = 0; i < count; i++) {
+        std::map<std::string, std::string> dep;
+        dep["id"] = buffer->readStrRef();
+        dep["name"] = buffer->readStrRef();
+        _dependencies.push_back(std::move(dep));
+    }
+    if (buffer->version >= 2) {
+        int branchCount = buffer->readInt16();
+        if (branchCount > 0) {
+            buffer->readStrRefList(_branches, branchCount);
+            if (!_branch.empty()) {
+                auto it = std::find(_branches.begin(), _branches.end(), _branch);
+                _branchIndex = it != _branches.end() ? static_cast<int>(it - _branches.begin()) : -1;
+            }
+        }
+    }
+    if (buffer->failed()) return refuse();
+
+    const size_t slash = assetPath.find('/');
+    const std::string dirPrefix = slash != std::string::npos ? assetPath.substr(0, slash + 1) : std::string();
+    const std::string filePrefix = assetPath + "_";
+
+    buffer->seek(table, 1);
+    count = buffer->readInt16();
+    for (int i = 0; i < count; i++) {
+        if (buffer->getBytesAvailable() < 4) break;
+        int length = buffer->readInt32();
+        if (length < 0 || length > buffer->getBytesAvailable()) break;
+        const int next = buffer->getReadPos() + length;
+
+        auto* item = new PackageItem();
+        item->owner = this;
+        item->type = static_cast<PackageItemKind>(buffer->readInt8());
+        item->id = buffer->readStrRef();
+        item->name = buffer->readStrRef();
+        buffer->skip(2);
+        const std::string& file = buffer->readStrRef();
+        const std::string safeFile = safeFileName(file) ? file : std::string();
+        buffer->skip(1);
+        item->width = buffer->readInt32();
+        item->height = buffer->readInt32();
+
+        switch (item->type) {
+            case PackageItemKind::IMAGE: {
+                item->objectKind = 0;
+                int scaleOption = buffer->readInt8();
+                if (scaleOption == 1) {
+                    float x = static_cast<float>(buffer->readInt32());
+                    float y = static_cast<float>(buffer->readInt32());
+                    float w = static_cast<float>(buffer->readInt32());
+                    float h = static_cast<float>(buffer->readInt32());
+                    item->scale9Grid = std::make_unique<cocos2d::Rect>(x, y, w, h);
+                    item->tileGridIndice = buffer->readInt32();
+                } else if (scaleOption == 2) {
+                    item->scaleByTile = true;
+                }
+                buffer->skip(1);
+                break;
+            }
+            case PackageItemKind::MOVIECLIP:
+                item->objectKind = 1;
+                buffer->skip(1);
+                item->rawData = buffer->readSubBuffer();
+                break;
+            case PackageItemKind::FONT:
+                item->rawData = buffer->readSubBuffer();
+                break;
+            case PackageItemKind::COMPONENT: {
+                int kind = buffer->readInt8();
+                item->objectKind = kind > 0 ? kind : 9;
+                item->rawData = buffer->readSubBuffer();
+                UIObjectFactory::resolvePackageItemExtension(item);
+                break;
+            }
+            case PackageItemKind::SOUND:
+            case PackageItemKind::ATLAS:
+            case PackageItemKind::MISC:
+                if (!safeFile.empty()) item->file = filePrefix + safeFile;
+                break;
+            case PackageItemKind::SKELETON:
+            case PackageItemKind::SKELETON_OTHER: {
+                if (!safeFile.empty()) item->file = dirPrefix + safeFile;
+                float ax = buffer->readFloat32();
+                float ay = buffer->readFloat32();
+                item->skeletonAnchor = std::make_unique<cocos2d::Vec2>(ax, ay);
+                break;
+            }
+            default:
+                break;
+        }
+
+        if (buffer->version >= 2) {
+            const std::string& branch = buffer->readStrRef();
+            if (!branch.empty()) item->name = branch + "/" + item->name;
+            int variants = buffer->readUint8();
+            if (variants > 0) {
+                if (!_branches.empty()) {
+                    item->branches = std::make_unique<std::vector<std::string>>();
+                    buffer->readStrRefList(*item->branches, variants);
+                } else {
+                    _itemsById[buffer->readStrRef()] = item;
+                }
+            }
+            int scaled = buffer->readUint8();
+            if (scaled > 0) {
+                item->highResolution = std::make_unique<std::vector<std::string>>();
+                buffer->readStrRefList(*item->highResolution, scaled);
+            }
+        }
+
+        _items.push_back(item);
+        _itemsById[item->id] = item;
+        if (!item->name.empty()) _itemsByName[item->name] = item;
+        // A record whose fields run past its own length is damaged.
+        if (buffer->getReadPos() > next) return refuse();
+        buffer->setReadPos(next);
+    }
+    if (buffer->failed()) return refuse();
+
+    buffer->seek(table, 2);
+    count = buffer->readInt16();
+    for (int i = 0; i < count; i++) {
+        if (buffer->getBytesAvailable() < 2) break;
+        int length = buffer->readUint16();
+        if (length > buffer->getBytesAvailable()) break;
+        const int next = buffer->getReadPos() + length;
+        auto sprite = std::make_unique<SpriteInfo>();
+        const std::string spriteId = buffer->readStrRef();
+        sprite->atlas = getItem(buffer->readStrRef());
+        float x = static_cast<float>(buffer->readInt32());
+        float y = static_cast<float>(buffer->readInt32());
+        float w = static_cast<float>(buffer->readInt32());
+        float h = static_cast<float>(buffer->readInt32());
+        sprite->rect = cocos2d::Rect(x, y, w, h);
+        sprite->rotated = buffer->readFlag();
+        sprite->originalSize = cocos2d::Size(w, h);
+        if (buffer->version >= 2 && buffer->readFlag()) {
+            float ox = static_cast<float>(buffer->readInt32());
+            float oy = static_cast<float>(buffer->readInt32());
+            sprite->offset = cocos2d::Vec2(ox, oy);
+            float ow = static_cast<float>(buffer->readInt32());
+            float oh = static_cast<float>(buffer->readInt32());
+            sprite->originalSize = cocos2d::Size(ow, oh);
+        }
+        _sprites[spriteId] = std::move(sprite);
+        if (buffer->getReadPos() > next) return refuse();
+        buffer->setReadPos(next);
+    }
+    if (buffer->failed()) return refuse();
+
+    if (buffer->seek(table, 3)) {
+        count = buffer->readInt16();
+        for (int i = 0; i < count; i++) {
+            if (buffer->getBytesAvailable() < 4) break;
+            int length = buffer->readInt32();
+            if (length < 0 || length > buffer->getBytesAvailable()) break;
+            const int next = buffer->getReadPos() + length;
+            PackageItem* item = getItem(buffer->readStrRef());
+            if (item && item->type == PackageItemKind::IMAGE) {
+                auto data = std::make_unique<PixelHitData>();
+                if (data->load(buffer)) item->pixelHitTestData = std::move(data);
+            }
+            if (buffer->getReadPos() > next) return refuse();
+            buffer->setReadPos(next);
+        }
+        if (buffer->failed()) return refuse();
+    }
+    return true;
 }
 
 }  // namespace fairygui

@@ -9,7 +9,12 @@
 #include "engine/CCLayerColor.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCTexture2D.h"
+#include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GController.h"
+#include "fairygui/PackageItem.h"
+#include "fairygui/Relations.h"
+#include "fairygui/UIPackage.h"
 
 namespace fuishot {
 
@@ -243,6 +248,92 @@ int RunDemo(const std::string& name, const std::string& pngPath, std::ostream& o
     }
     out << "wrote " << pngPath << " (" << kFrame << " x " << kFrame << ")\n";
     return outside == 0 ? kOk : kCheckFailed;
+}
+
+}  // namespace fuishot
+
+// ---------------------------------------------------------------- packages
+
+namespace fuishot {
+
+namespace {
+
+const char* ItemTypeName(fairygui::PackageItemKind kind) {
+    static const char* const names[] = {"image", "movieclip", "sound",    "component", "atlas",    "font",
+                                        "reserved", "misc",   "any",      "skeleton",  "skeleton2"};
+    const int index = static_cast<int>(kind);
+    return index >= 0 && index <= 10 ? names[index] : "unknown";
+}
+
+void PrintObject(fairygui::GObject* obj, int depth, std::ostream& out) {
+    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    out << indent << obj->getTypeName() << " \"" << obj->name << "\" " << obj->getX() << "," << obj->getY() << " "
+        << obj->getWidth() << "x" << obj->getHeight() << "\n";
+    auto* comp = dynamic_cast<fairygui::GComponent*>(obj);
+    if (comp) {
+        for (fairygui::GController* c : comp->getControllers()) {
+            out << indent << "  pages " << c->name << ":";
+            for (int i = 0; i < c->getPageCount(); ++i) {
+                out << " " << c->getPageNameById(c->getPageId(i));
+                if (i == c->getSelectedIndex()) out << "*";
+            }
+            out << "\n";
+        }
+    }
+    for (fairygui::RelationItem* item : obj->relations()->getItems()) {
+        fairygui::GObject* target = item->getTarget();
+        out << indent << "  relation ";
+        if (target == nullptr)
+            out << "(none)";
+        else if (target == obj->getParent())
+            out << "parent";
+        else
+            out << "\"" << target->name << "\"";
+        for (const fairygui::RelationRule& rule : item->getRules())
+            out << " " << static_cast<int>(rule.type) << (rule.percent ? "%" : "");
+        out << "\n";
+    }
+    if (comp)
+        for (fairygui::GObject* child : comp->getChildren()) PrintObject(child, depth + 1, out);
+}
+
+}  // namespace
+
+int ListPackage(const std::string& assetPath, std::ostream& out, std::ostream& err) {
+    cocos2d::AutoreleasePool pool;
+    fairygui::UIPackage* pkg = fairygui::UIPackage::addPackage(assetPath);
+    if (pkg == nullptr) {
+        err << "fui-shot: cannot load " << assetPath << "\n";
+        return kCheckFailed;
+    }
+    out << "id " << pkg->getId() << "\nname " << pkg->getName() << "\n";
+    for (fairygui::PackageItem* item : pkg->getItems()) {
+        out << ItemTypeName(item->type) << " " << item->id << " \"" << item->name << "\" " << item->width << "x"
+            << item->height << "\n";
+    }
+    fairygui::UIPackage::removePackage(pkg->getName());
+    return kOk;
+}
+
+int PrintTree(const std::string& assetPath, const std::string& itemName, std::ostream& out, std::ostream& err) {
+    cocos2d::AutoreleasePool pool;
+    fairygui::UIPackage* pkg = fairygui::UIPackage::addPackage(assetPath);
+    if (pkg == nullptr) {
+        err << "fui-shot: cannot load " << assetPath << "\n";
+        return kCheckFailed;
+    }
+    const std::string name = pkg->getName();
+    fairygui::GObject* root = fairygui::UIPackage::createObject(name, itemName);
+    int rc = kOk;
+    if (root == nullptr) {
+        err << "fui-shot: cannot build " << itemName << "\n";
+        rc = kCheckFailed;
+    } else {
+        PrintObject(root, 0, out);
+    }
+    pool.clear();  // objects go before the items they point to
+    fairygui::UIPackage::removePackage(name);
+    return rc;
 }
 
 }  // namespace fuishot

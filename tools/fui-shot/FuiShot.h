@@ -20,4 +20,12 @@ bool IsDemo(const std::string& name);
 // orders, and the number of drawn pixels outside every clip (0 when sound).
 int RunDemo(const std::string& name, const std::string& pngPath, std::ostream& out, std::ostream& err);
 
+// Loads the package at `assetPath` (without ".fui") and prints its id, name
+// and every item: type, id, name and size. kCheckFailed when it cannot be loaded.
+int ListPackage(const std::string& assetPath, std::ostream& out, std::ostream& err);
+
+// Builds the item `itemName` of the package and prints its tree: per object
+// its class, name and rectangle, then its controllers' pages and relations.
+int PrintTree(const std::string& assetPath, const std::string& itemName, std::ostream& out, std::ostream& err);
+
 }  // namespace fuishot

@@ -4,7 +4,12 @@
 
 #include <sstream>
 
+#include <fstream>
+#include <iterator>
+
+#include "FuiPack.h"
 #include "engine/CCTexture2D.h"
+#include "testing/LogCapture.h"
 #include "testing/TempDir.h"
 
 TEST(FuiShot, ClippingDemoPrintsClipsAndWritesAPng) {
@@ -44,4 +49,43 @@ TEST(FuiShot, UnknownDemo) {
     std::ostringstream out, err;
     EXPECT_EQ(fuishot::RunDemo("nope", "/dev/null", out, err), fuishot::kUsage);
     EXPECT_FALSE(fuishot::IsDemo("nope"));
+}
+
+TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    const std::string pkg = dir.path() + "/Demo";
+    std::ostringstream list, tree, err;
+    ASSERT_EQ(fuishot::ListPackage(pkg, list, err), fuishot::kOk) << err.str();
+    EXPECT_EQ(list.str(),
+              "id demo0001\nname Demo\n"
+              "atlas atlas0 \"\" 32x16\n"
+              "image img1 \"red\" 16x16\n"
+              "image img2 \"blue\" 16x16\n"
+              "component cmp1 \"Panel\" 80x30\n"
+              "component cmp2 \"Main\" 400x300\n");
+    ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
+    EXPECT_EQ(tree.str(),
+              "GComponent \"\" 0,0 400x300\n"
+              "  pages c1: up* down\n"
+              "  GGroup \"box\" 10,10 200x100\n"
+              "  GComponent \"panel\" 20,40 80x30\n"
+              "    relation parent 0 7\n"
+              "  GComponent \"area\" 300,200 50x40\n"
+              "    relation \"panel\" 2\n");
+    std::ostringstream none;
+    EXPECT_EQ(fuishot::PrintTree(pkg, "Nothing", none, err), fuishot::kCheckFailed);
+}
+
+TEST(FuiShot, TruncatedPackageIsRefused) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    std::ifstream in(dir.path() + "/Demo.fui", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir.path() + "/Cut.fui", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    zrtest::LogCapture log;
+    std::ostringstream out, err;
+    EXPECT_EQ(fuishot::ListPackage(dir.path() + "/Cut", out, err), fuishot::kCheckFailed);
+    EXPECT_TRUE(log.hasLine("FairyGUI: package '" + dir.path() + "/Cut' is damaged"));
+    EXPECT_EQ(out.str(), "");
 }

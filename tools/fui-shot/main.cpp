@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -10,6 +11,15 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--demo" && fuishot::IsDemo(argv[2])) {
         return fuishot::RunDemo(argv[2], argv[3], std::cout, std::cerr);
     }
-    std::cerr << "usage: fui-shot --demo clipping OUT.png\n";
+    if (argc >= 3) {
+        // The engine's file lookup starts at its resource root, not here.
+        std::error_code ec;
+        const std::string pkg = std::filesystem::absolute(argv[1], ec).string();
+        if (argc == 3 && std::string(argv[2]) == "--list") return fuishot::ListPackage(pkg, std::cout, std::cerr);
+        if (argc == 4 && std::string(argv[2]) == "--tree") return fuishot::PrintTree(pkg, argv[3], std::cout, std::cerr);
+    }
+    std::cerr << "usage: fui-shot --demo clipping OUT.png\n"
+                 "       fui-shot PACKAGE --list\n"
+                 "       fui-shot PACKAGE --tree ITEM\n";
     return fuishot::kUsage;
 }

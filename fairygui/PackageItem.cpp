@@ -1,0 +1,49 @@
+#include "fairygui/PackageItem.h"
+
+#include "engine/CCTexture2D.h"
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/PixelHitTest.h"
+#include "fairygui/UIPackage.h"
+
+namespace fairygui {
+
+int PackageItem::contentScaleLevel = 0;
+
+PackageItem::PackageItem() = default;
+
+PackageItem::~PackageItem() { setTexture(nullptr); }
+
+void PackageItem::setTexture(cocos2d::Texture2D* value) {
+    if (value) value->retain();
+    if (texture) texture->release();
+    texture = value;
+}
+
+void PackageItem::load() {
+    if (owner) owner->getItemAsset(this);
+}
+
+namespace {
+
+// The owner's item named at `index` of `ids`; the item itself when the index
+// is outside the list or names nothing.
+PackageItem* variantAt(PackageItem* self, const std::vector<std::string>* ids, int index) {
+    if (!ids || !self->owner || index < 0 || index >= static_cast<int>(ids->size())) return self;
+    const std::string& id = (*ids)[index];
+    if (id.empty()) return self;
+    return self->owner->getItem(id);
+}
+
+}  // namespace
+
+PackageItem* PackageItem::getBranch() {
+    if (!branches || !owner || owner->getBranchIndex() == -1) return this;
+    return variantAt(this, branches.get(), owner->getBranchIndex());
+}
+
+PackageItem* PackageItem::pickScaledItem() {
+    if (!highResolution || contentScaleLevel <= 0) return this;
+    return variantAt(this, highResolution.get(), contentScaleLevel - 1);
+}
+
+}  // namespace fairygui

@@ -1,0 +1,81 @@
+// One resource of a loaded package: an image, movie clip, component, font,
+// atlas, sound, skeleton or other file, with its data and assets.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CCGeometry.h"
+#include "engine/CCRef.h"
+
+namespace cocos2d {
+class Texture2D;
+}
+
+namespace fairygui {
+
+class ByteBuffer;
+class GObject;
+class PackageItem;
+class UIPackage;
+struct PixelHitData;
+
+enum class PackageItemKind : int32_t {
+    IMAGE = 0,
+    MOVIECLIP = 1,
+    SOUND = 2,
+    COMPONENT = 3,
+    ATLAS = 4,
+    FONT = 5,
+    RESERVED = 6,
+    MISC = 7,
+    ANY = 8,  // only as the wildcard of asset lookups
+    SKELETON = 9,
+    SKELETON_OTHER = 10,
+};
+
+// Makes the object for a component item in place of its class; clearing the
+// handled flag makes a null result stand.
+using ItemExtensionCreator = std::function<GObject*(PackageItem* item, bool& handled)>;
+
+class PackageItem : public cocos2d::Ref {
+public:
+    PackageItem();
+    ~PackageItem() override;
+
+    // Asks the owner for the item's asset.
+    void load();
+    // The variant of the current branch, or this item.
+    PackageItem* getBranch();
+    // The variant for the content scale level, or this item.
+    PackageItem* pickScaledItem();
+
+    // Content scale level of the root (0 = base resolution); the root sets it.
+    static int contentScaleLevel;
+
+    UIPackage* owner = nullptr;
+    PackageItemKind type = PackageItemKind::IMAGE;
+    int32_t objectKind = 9;
+    std::string id;
+    std::string name;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::string file;
+    std::unique_ptr<ByteBuffer> rawData;
+    std::unique_ptr<std::vector<std::string>> branches;
+    std::unique_ptr<std::vector<std::string>> highResolution;
+    cocos2d::Texture2D* texture = nullptr;  // one reference held
+    std::unique_ptr<cocos2d::Rect> scale9Grid;
+    bool scaleByTile = false;
+    int32_t tileGridIndice = 0;
+    std::unique_ptr<PixelHitData> pixelHitTestData;
+    ItemExtensionCreator extensionCreator;
+    std::unique_ptr<cocos2d::Vec2> skeletonAnchor;
+
+    void setTexture(cocos2d::Texture2D* value);
+};
+
+}  // namespace fairygui

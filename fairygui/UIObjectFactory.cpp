@@ -1,0 +1,81 @@
+#include "fairygui/UIObjectFactory.h"
+
+#include <unordered_map>
+
+#include "engine/CCLog.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/GGroup.h"
+#include "fairygui/UIPackage.h"
+
+namespace fairygui {
+
+namespace {
+
+std::unordered_map<std::string, ItemExtensionCreator>& extensions() {
+    static std::unordered_map<std::string, ItemExtensionCreator> map;
+    return map;
+}
+
+UIObjectFactory::Creator& loaderExtension() {
+    static UIObjectFactory::Creator creator;
+    return creator;
+}
+
+}  // namespace
+
+GObject* UIObjectFactory::newObject(UIObjectKind kind) {
+    switch (kind) {
+        case UIObjectKind::GROUP:
+            return GGroup::create();
+        case UIObjectKind::COMPONENT:
+            return GComponent::create();
+        case UIObjectKind::LOADER:
+            // The extension's result stands as it is, null included.
+            if (loaderExtension()) return loaderExtension()();
+            return nullptr;
+        default:
+            // Reserved, unknown, or a class this toolkit does not have yet.
+            return nullptr;
+    }
+}
+
+GObject* UIObjectFactory::newObject(PackageItem* item) {
+    GObject* obj = nullptr;
+    if (item->extensionCreator) {
+        bool handled = true;
+        obj = item->extensionCreator(item, handled);
+        if (!obj && handled) obj = newObject(item->objectKind);
+    } else {
+        obj = newObject(item->objectKind);
+    }
+    if (obj) obj->setPackageItem(item);
+    return obj;
+}
+
+void UIObjectFactory::setPackageItemExtension(const std::string& url, const ItemExtensionCreator& creator) {
+    if (url.empty()) {
+        cocos2d::log("Invaild url: %s", url.c_str());
+        return;
+    }
+    if (PackageItem* item = UIPackage::getItemByURL(url)) item->extensionCreator = creator;
+    extensions()[url] = creator;
+}
+
+void UIObjectFactory::setLoaderExtension(const Creator& creator) { loaderExtension() = creator; }
+
+void UIObjectFactory::resolvePackageItemExtension(PackageItem* item) {
+    auto& map = extensions();
+    auto it = map.find(UIPackage::URL_PREFIX + item->owner->getId() + item->id);
+    if (it == map.end()) it = map.find(UIPackage::URL_PREFIX + item->owner->getName() + "/" + item->name);
+    if (it != map.end())
+        item->extensionCreator = it->second;
+    else
+        item->extensionCreator = nullptr;
+}
+
+void UIObjectFactory::clearExtensions() {
+    extensions().clear();
+    loaderExtension() = nullptr;
+}
+
+}  // namespace fairygui

@@ -1,0 +1,34 @@
+// UI package files come with the client's data: any bytes read as a package
+// must either be refused or load, and then every component item must build
+// and every item must give its asset without reading out of bounds.
+// Seeds: `fui-pack demo DIR` (DIR/Demo.fui).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/CCAutoreleasePool.h"
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/GObject.h"
+#include "fairygui/PackageItem.h"
+#include "fairygui/UIPackage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    char* bytes = new char[size ? size : 1];
+    if (size) std::memcpy(bytes, data, size);
+    fairygui::ByteBuffer buffer(bytes, static_cast<int>(size), true);
+    cocos2d::AutoreleasePool pool;
+    auto* pkg = new fairygui::UIPackage();
+    // A path whose companion files do not exist: assets fall back to the empty texture.
+    if (pkg->loadPackage(&buffer, "fuzz-no-such-folder/pkg")) {
+        for (fairygui::PackageItem* item : pkg->getItems()) {
+            pkg->getItemAsset(item);
+            item->getBranch();
+            item->pickScaledItem();
+            if (item->type == fairygui::PackageItemKind::COMPONENT) pkg->createObject(item);
+        }
+    }
+    pool.clear();
+    pkg->release();
+    return 0;
+}

@@ -1,0 +1,326 @@
+#include "FuiPack.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "engine/CCTexture2D.h"
+
+namespace fuipack {
+
+Bytes& Bytes::u8(int x) {
+    v.push_back(static_cast<uint8_t>(x));
+    return *this;
+}
+Bytes& Bytes::u16(int x) { return u8(x >> 8).u8(x); }
+Bytes& Bytes::i32(int32_t x) {
+    const auto u = static_cast<uint32_t>(x);
+    return u8(static_cast<int>(u >> 24)).u8(static_cast<int>(u >> 16)).u8(static_cast<int>(u >> 8)).u8(static_cast<int>(u));
+}
+Bytes& Bytes::f32(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return i32(static_cast<int32_t>(bits));
+}
+Bytes& Bytes::utf8(const std::string& s) {
+    u16(static_cast<int>(s.size()));
+    v.insert(v.end(), s.begin(), s.end());
+    return *this;
+}
+Bytes& Bytes::raw(const std::vector<uint8_t>& b) {
+    v.insert(v.end(), b.begin(), b.end());
+    return *this;
+}
+Bytes& Bytes::sub(const std::vector<uint8_t>& b) { return i32(static_cast<int32_t>(b.size())).raw(b); }
+
+std::vector<uint8_t> blocks(const std::vector<Bytes>& parts, bool wideOffsets) {
+    Bytes out;
+    const int count = static_cast<int>(parts.size());
+    out.u8(count).u8(wideOffsets ? 2 : 1);
+    int offset = 2 + (wideOffsets ? 4 : 2) * count;
+    for (const Bytes& b : parts) {
+        const int at = b.v.empty() ? 0 : offset;
+        if (wideOffsets)
+            out.i32(at);
+        else
+            out.u16(at);
+        offset += b.size();
+    }
+    for (const Bytes& b : parts) out.raw(b.v);
+    return out.v;
+}
+
+int Strings::ref(const std::string& s) {
+    if (s.empty()) return EMPTY;
+    auto it = _index.find(s);
+    if (it != _index.end()) return it->second;
+    const int index = static_cast<int>(_list.size());
+    _list.push_back(s);
+    _index[s] = index;
+    return index;
+}
+
+namespace {
+
+void writeRelations(Bytes& b, const std::vector<Relation>& relations) {
+    b.u8(static_cast<int>(relations.size()));
+    for (const Relation& r : relations) {
+        b.u16(r.target).u8(static_cast<int>(r.rules.size()));
+        for (const auto& rule : r.rules) b.u8(rule.first).u8(rule.second ? 1 : 0);
+    }
+}
+
+std::vector<uint8_t> writeChild(Strings& s, const Child& c) {
+    Bytes b0;
+    b0.u8(c.kind).u16(s.ref(c.src)).u16(s.ref(c.pkg));
+    b0.u16(s.ref(c.id)).u16(s.ref(c.name)).i32(c.x).i32(c.y);
+    b0.u8(c.hasSize ? 1 : 0);
+    if (c.hasSize) b0.i32(c.width).i32(c.height);
+    b0.u8(0).u8(0).u8(0).u8(0);                // no min/max, scale, skew, pivot
+    b0.f32(1.0f).f32(0.0f);                    // alpha, rotation
+    b0.u8(c.visible ? 1 : 0).u8(1).u8(0);      // visible, touchable, grayed
+    b0.u8(0).u8(0);                            // blend mode, filter
+    b0.u16(Strings::EMPTY).u16(Strings::EMPTY).u16(Strings::EMPTY);  // data, function, Lua
+    Bytes b1;
+    b1.u16(Strings::EMPTY).u16(c.group);       // tooltips, group
+    Bytes b2;
+    b2.u16(0);                                 // no gears
+    Bytes b3;
+    writeRelations(b3, c.relations);
+    return blocks({b0, b1, b2, b3, Bytes(), c.extra});
+}
+
+}  // namespace
+
+std::vector<uint8_t> writeComponent(Strings& s, const Component& c) {
+    Bytes b0;
+    b0.i32(c.width).i32(c.height);
+    b0.u8(0).u8(0).u8(0);  // no min/max, pivot, margin
+    b0.u8(c.overflow);
+    b0.u8(0);              // no clip soft edges
+    Bytes b1;
+    b1.u16(static_cast<int>(c.controllers.size()));
+    for (const Controller& ctl : c.controllers) {
+        Bytes cb0;
+        cb0.u16(s.ref(ctl.name)).u8(0);
+        Bytes cb1;
+        cb1.u16(static_cast<int>(ctl.pages.size()));
+        for (const auto& page : ctl.pages) cb1.u16(s.ref(page.first)).u16(s.ref(page.second));
+        cb1.u8(0);  // home page: the first
+        const std::vector<uint8_t> entry = blocks({cb0, cb1});
+        b1.u16(static_cast<int>(entry.size())).raw(entry);
+    }
+    Bytes b2;
+    b2.u16(static_cast<int>(c.children.size()));
+    for (const Child& child : c.children) {
+        const std::vector<uint8_t> entry = writeChild(s, child);
+        b2.u16(static_cast<int>(entry.size())).raw(entry);
+    }
+    Bytes b3;
+    writeRelations(b3, c.relations);
+    Bytes b4;
+    b4.u16(0).u8(c.opaque ? 1 : 0).u16(c.maskIndex);
+    if (c.maskIndex != -1) b4.u8(0);
+    b4.u16(s.ref(c.hitTestId)).i32(c.hitX).i32(c.hitY);
+    return blocks({b0, b1, b2, b3, b4});
+}
+
+std::vector<uint8_t> writePackage(Package& p) {
+    Strings& s = p.strings;
+    const bool v2 = p.version >= 2;
+
+    Bytes seg0;
+    seg0.u16(static_cast<int>(p.dependencies.size()));
+    for (const auto& dep : p.dependencies) seg0.u16(s.ref(dep.first)).u16(s.ref(dep.second));
+    if (v2) {
+        seg0.u16(static_cast<int>(p.branches.size()));
+        for (const std::string& b : p.branches) seg0.u16(s.ref(b));
+    }
+
+    Bytes seg1;
+    seg1.u16(static_cast<int>(p.items.size()));
+    for (const Item& it : p.items) {
+        Bytes r;
+        r.u8(it.type).u16(s.ref(it.id)).u16(s.ref(it.name)).u16(0).u16(s.ref(it.file)).u8(0);
+        r.i32(it.width).i32(it.height);
+        switch (it.type) {
+            case 0:
+                r.u8(it.scaleOption);
+                if (it.scaleOption == 1) r.i32(it.grid[0]).i32(it.grid[1]).i32(it.grid[2]).i32(it.grid[3]).i32(it.tileGridIndex);
+                r.u8(0);
+                break;
+            case 1:
+                r.u8(0).sub(it.data);
+                break;
+            case 3:
+                r.u8(it.objectKind).sub(it.data);
+                break;
+            case 5:
+                r.sub(it.data);
+                break;
+            case 9:
+            case 10:
+                r.f32(it.anchorX).f32(it.anchorY);
+                break;
+            default:
+                break;
+        }
+        if (v2) {
+            r.u16(s.ref(it.branch)).u8(static_cast<int>(it.branchIds.size()));
+            for (const std::string& id : it.branchIds) r.u16(s.ref(id));
+            r.u8(static_cast<int>(it.highResIds.size()));
+            for (const std::string& id : it.highResIds) r.u16(s.ref(id));
+        }
+        seg1.i32(r.size()).raw(r.v);
+    }
+
+    Bytes seg2;
+    seg2.u16(static_cast<int>(p.sprites.size()));
+    for (const Sprite& sp : p.sprites) {
+        Bytes r;
+        r.u16(s.ref(sp.id)).u16(s.ref(sp.atlas)).i32(sp.x).i32(sp.y).i32(sp.w).i32(sp.h).u8(sp.rotated ? 1 : 0);
+        if (v2) {
+            r.u8(sp.trimmed ? 1 : 0);
+            if (sp.trimmed) r.i32(sp.offsetX).i32(sp.offsetY).i32(sp.sourceW).i32(sp.sourceH);
+        }
+        seg2.u16(r.size()).raw(r.v);
+    }
+
+    Bytes seg3;
+    if (!p.hitMasks.empty()) {
+        seg3.u16(static_cast<int>(p.hitMasks.size()));
+        for (const HitMask& m : p.hitMasks) {
+            Bytes r;
+            r.u16(s.ref(m.itemId)).i32(0).i32(m.rowWidth).u8(m.divisor).i32(static_cast<int32_t>(m.bits.size())).raw(m.bits);
+            seg3.i32(r.size()).raw(r.v);
+        }
+    }
+
+    // Last: every segment above has added its strings.
+    Bytes seg4;
+    seg4.i32(static_cast<int32_t>(s.list().size()));
+    for (const std::string& str : s.list()) seg4.utf8(str);
+
+    Bytes file;
+    file.i32(0x46475549).i32(p.version).u8(0).utf8(p.id).utf8(p.name);
+    for (int i = 0; i < 20; i++) file.u8(0);
+    file.raw(blocks({seg0, seg1, seg2, seg3, seg4}, true));
+    return file.v;
+}
+
+bool writeDemo(const std::string& dir, std::string* error) {
+    Package p;
+    p.version = 2;
+    p.id = "demo0001";
+    p.name = "Demo";
+
+    Item atlas;
+    atlas.type = 4;
+    atlas.id = "atlas0";
+    atlas.name = "";
+    atlas.file = "atlas0.png";
+    atlas.width = 32;
+    atlas.height = 16;
+    Item red;
+    red.type = 0;
+    red.id = "img1";
+    red.name = "red";
+    red.width = 16;
+    red.height = 16;
+    Item blue = red;
+    blue.id = "img2";
+    blue.name = "blue";
+    blue.scaleOption = 1;
+    blue.grid[0] = blue.grid[1] = 4;
+    blue.grid[2] = blue.grid[3] = 8;
+
+    Component button;
+    button.width = 80;
+    button.height = 30;
+    Item buttonItem;
+    buttonItem.type = 3;
+    buttonItem.id = "cmp1";
+    buttonItem.name = "Panel";
+    buttonItem.width = 80;
+    buttonItem.height = 30;
+    buttonItem.data = writeComponent(p.strings, button);
+
+    Component main;
+    main.width = 400;
+    main.height = 300;
+    main.controllers.push_back({"c1", {{"0", "up"}, {"1", "down"}}});
+    Child group;
+    group.kind = 5;
+    group.id = "n0";
+    group.name = "box";
+    group.x = 10;
+    group.y = 10;
+    group.hasSize = true;
+    group.width = 200;
+    group.height = 100;
+    group.extra.u8(0).i32(0).i32(0).u8(0).u8(0).u16(0xFFFF);
+    Child panel;
+    panel.kind = 9;
+    panel.src = "cmp1";
+    panel.id = "n1";
+    panel.name = "panel";
+    panel.x = 20;
+    panel.y = 40;
+    panel.group = 0;
+    panel.relations.push_back({-1, {{0, false}, {7, false}}});  // left-left, top-top of the parent
+    Child plain;
+    plain.kind = 9;
+    plain.id = "n2";
+    plain.name = "area";
+    plain.x = 300;
+    plain.y = 200;
+    plain.hasSize = true;
+    plain.width = 50;
+    plain.height = 40;
+    plain.relations.push_back({1, {{2, false}}});  // left to the panel's right
+    main.children = {group, panel, plain};
+    main.hitTestId = "img1";
+    Item mainItem;
+    mainItem.type = 3;
+    mainItem.id = "cmp2";
+    mainItem.name = "Main";
+    mainItem.width = 400;
+    mainItem.height = 300;
+    mainItem.data = writeComponent(p.strings, main);
+
+    p.items = {atlas, red, blue, buttonItem, mainItem};
+    p.sprites.push_back({"img1", "atlas0", 0, 0, 16, 16});
+    p.sprites.push_back({"img2", "atlas0", 16, 0, 16, 16});
+    HitMask mask;
+    mask.itemId = "img1";
+    mask.rowWidth = 16;
+    mask.bits.assign(32, 0xFF);
+    p.hitMasks.push_back(mask);
+
+    const std::vector<uint8_t> bytes = writePackage(p);
+    const std::string fui = dir + "/Demo.fui";
+    std::ofstream out(fui, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        if (error) *error = "cannot write " + fui;
+        return false;
+    }
+
+    // Left half red, right half blue.
+    std::vector<unsigned char> pixels(32 * 16 * 4);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 32; x++) {
+            unsigned char* px = &pixels[static_cast<size_t>((y * 32 + x) * 4)];
+            px[0] = x < 16 ? 255 : 0;
+            px[2] = x < 16 ? 0 : 255;
+            px[3] = 255;
+        }
+    auto* image = new cocos2d::Image();
+    bool ok = image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 32, 16) &&
+              image->saveToFile(dir + "/Demo_atlas0.png");
+    image->release();
+    if (!ok && error) *error = "cannot write " + dir + "/Demo_atlas0.png";
+    return ok;
+}
+
+}  // namespace fuipack
