@@ -11,7 +11,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScheduler.h"
-#include "scene/ZRSceneObject.h"
+#include "core/ZRSceneObject.h"
 
 ZRProtection* g_pProtection = nullptr;
 ZRCoreServices* g_pCoreServices = nullptr;

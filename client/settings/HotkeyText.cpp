@@ -11,6 +11,11 @@
 #include "core/ZRLog.h"
 #include "settings/VirtualKeyNames.h"
 
+const std::array<const char*, kF12KeyCount> kCustomisableActions = {
+    "call_hero",          "tag_player",     "copy_name",         "refresh_player_bag", "show_map_info",
+    "hand_pickup",        "quick_teaming",  "change_attack_mode", "change_slave_mode", "change_hero_mode",
+    "change_hero_protection", "hero_attack", "use_join_skill",   "open_hero_bag"};
+
 const char* const kDefaultHotkeysFile = "Config/DefaultHotkeys.json";
 
 namespace {

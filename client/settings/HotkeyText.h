@@ -66,6 +66,9 @@ struct HotkeyTables {
     std::set<std::string> foundActions;
 };
 
+// The 14 customisable actions; position n belongs to entry n of the F12 key table.
+extern const std::array<const char*, kF12KeyCount> kCustomisableActions;
+
 // The program's hot-key data.
 HotkeyTables& GetHotkeyTables();
 

@@ -1,4 +1,4 @@
-#include "settings/HotkeyActions.h"
+#include "play/HotkeyActions.h"
 
 #include <climits>
 #include <string>

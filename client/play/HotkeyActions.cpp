@@ -1,4 +1,4 @@
-#include "settings/HotkeyActions.h"
+#include "play/HotkeyActions.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,11 +19,6 @@
 #include "os/VirtualKeys.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
-
-const std::array<const char*, kF12KeyCount> kCustomisableActions = {
-    "call_hero",          "tag_player",     "copy_name",         "refresh_player_bag", "show_map_info",
-    "hand_pickup",        "quick_teaming",  "change_attack_mode", "change_slave_mode", "change_hero_mode",
-    "change_hero_protection", "hero_attack", "use_join_skill",   "open_hero_bag"};
 
 namespace {
 

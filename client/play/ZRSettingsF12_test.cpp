@@ -1,4 +1,4 @@
-#include "settings/ZRSettingsF12.h"
+#include "play/ZRSettingsF12.h"
 
 #include <string>
 #include <vector>
@@ -8,9 +8,9 @@
 #include "core/ZRText.h"
 #include "engine/CCLog.h"
 #include "os/VirtualKeys.h"
-#include "scene/ZRSceneObject.h"
+#include "core/ZRSceneObject.h"
 #include "settings/HangUpSettings.h"
-#include "settings/HotkeyActions.h"
+#include "play/HotkeyActions.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/MessageBoxRecorder.h"

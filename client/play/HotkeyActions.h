@@ -165,8 +165,6 @@ using HotkeyActionMap = std::unordered_map<std::string, HotkeyAction>;
 // The 59 actions by name, built once on first use.
 const HotkeyActionMap& HotkeyActionTable();
 
-// The 14 customisable actions; position n belongs to entry n of the F12 key table.
-extern const std::array<const char*, kF12KeyCount> kCustomisableActions;
 // Position 0-13 of the name; -1 when absent or when the length is 0.
 int32_t FindCustomisableAction(const char* name, size_t length);
 inline int32_t FindCustomisableAction(const std::string& name) {
