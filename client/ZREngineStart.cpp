@@ -18,7 +18,7 @@
 #include "messages/MsgSession.h"
 #include "messages/MessageIdConstants.h"
 #include "net/ZRClient.h"
-#include "net/ZRIO.h"
+#include "ZRIO.h"
 #include "settings/RememberedLogin.h"
 #include "settings/ZRSettings.h"
 
