@@ -4,6 +4,8 @@
 #include <cmath>
 #include <mutex>
 
+#include <GL/gl.h>
+
 #include "engine/CCLog.h"
 #include "engine/CCTexture2D.h"
 
@@ -263,6 +265,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
         return false;
     }
     SDL_GL_MakeCurrent(_window, _context);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _offscreenDriver = driver != nullptr && SDL_strcmp(driver, "offscreen") == 0;
     SDL_GL_SetSwapInterval(0);  // the application loop paces the frames itself
     Texture2D::contextCreated();
     setFrameSize(rect.size.width, rect.size.height);
@@ -289,7 +293,13 @@ void GLViewImpl::makeCurrent() {
 }
 
 void GLViewImpl::swapBuffers() {
-    if (_window != nullptr && _context != nullptr) SDL_GL_SwapWindow(_window);
+    if (_window == nullptr || _context == nullptr) return;
+    // The offscreen driver's swap does not hand the queued commands to the GPU:
+    // without this every frame stays queued and memory grows with run time. A
+    // flush alone still lets a few MB pile up per few hundred frames; waiting for
+    // the queue to drain keeps it flat (headless runs have no display to pace).
+    if (_offscreenDriver) glFinish();
+    SDL_GL_SwapWindow(_window);
 }
 
 void GLViewImpl::pollEvents() {

@@ -168,6 +168,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     bool _minimized = false;
+    bool _offscreenDriver = false;  // SDL's offscreen video driver (headless runs)
 };
 
 }  // namespace cocos2d

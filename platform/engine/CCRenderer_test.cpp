@@ -2,9 +2,12 @@
 // renderer drawing textured and solid quads, read back with glReadPixels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
@@ -236,6 +239,35 @@ TEST_F(OffscreenTest, DesignResolutionScalesOntoTheFrame) {
     root->addChild(box);
     const Pixels px = render(root);
     EXPECT_EQ(px.boxOf(Color4B(255, 255, 255, 255)), Rect(20, 10, 8, 8));
+}
+
+namespace {
+// Resident memory of this process in bytes (0 when unknown).
+size_t ResidentBytes() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr) return 0;
+    unsigned long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%lu %lu", &pages, &resident);
+    std::fclose(f);
+    return n == 2 ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+}  // namespace
+
+TEST_F(OffscreenTest, ManyFramesKeepResidentMemoryFlat) {
+    Scene* scene = Scene::create();
+    for (int i = 0; i < 300; ++i) {
+        Node* n = SolidNode::create(Size(W, H), Color4F((i % 7) / 7.0f, (i % 5) / 5.0f, 0.5f, 0.5f));
+        scene->addChild(n);
+    }
+    Director* director = Director::getInstance();
+    director->runWithScene(scene);
+    for (int i = 0; i < 100; ++i) director->mainLoop(0.016f);
+    const size_t before = ResidentBytes();
+    ASSERT_GT(before, 0u);
+    for (int i = 0; i < 400; ++i) director->mainLoop(0.016f);
+    const size_t after = ResidentBytes();
+    // Frames the GPU queue never reaches the end of would pile up here.
+    EXPECT_LT(after, before + 8u * 1024u * 1024u) << "before " << before << " after " << after;
 }
 
 TEST(GLViewSizes, ResolutionPoliciesWithoutAWindow) {
