@@ -12,8 +12,19 @@ function(zr_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
+  # Tests run in a folder of their own outside the build tree, so whatever a
+  # test leaves in its working folder (log file, temp folder) never lands there.
+  string(SHA1 tree_id ${CMAKE_BINARY_DIR})
+  string(SUBSTRING ${tree_id} 0 12 tree_id)
+  if(DEFINED ENV{TMPDIR} AND NOT "$ENV{TMPDIR}" STREQUAL "")
+    set(tmp_root $ENV{TMPDIR})
+  else()
+    set(tmp_root /tmp)
+  endif()
+  set(work ${tmp_root}/zr-tests-${tree_id}/${T_NAME})
+  file(MAKE_DIRECTORY ${work})
   gtest_discover_tests(${T_NAME}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    WORKING_DIRECTORY ${work}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
