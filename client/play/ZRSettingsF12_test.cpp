@@ -7,7 +7,7 @@
 
 #include "core/ZRText.h"
 #include "engine/CCLog.h"
-#include "os/VirtualKeys.h"
+#include "engine/VirtualKeys.h"
 #include "core/ZRSceneObject.h"
 #include "settings/HangUpSettings.h"
 #include "play/HotkeyActions.h"

@@ -10,7 +10,7 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
 #include "messages/MessageHelpers.h"
-#include "os/VirtualKeys.h"
+#include "engine/VirtualKeys.h"
 #include "settings/HotkeyText.h"
 #include "settings/ValueSystem.h"
 #include "testing/MessageBoxRecorder.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
 #include <unistd.h>
 
 #include "engine/CCAutoreleasePool.h"
@@ -270,6 +271,34 @@ TEST_F(OffscreenTest, ManyFramesKeepResidentMemoryFlat) {
     EXPECT_LT(after, before + 8u * 1024u * 1024u) << "before " << before << " after " << after;
 }
 
+TEST_F(OffscreenTest, KeyEventsArriveAsEngineEventsAndTheFilterDropsThem) {
+    std::vector<InputEvent> seen;
+    view->setEventCallback([&](const InputEvent& e) {
+        if (e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::TextInput) seen.push_back(e);
+    });
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_b;
+    key.key.keysym.mod = KMOD_LCTRL | KMOD_RALT;
+    SDL_PushEvent(&key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "中");
+    SDL_PushEvent(&text);
+    view->pollEvents();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].virtualKey, 'B');
+    EXPECT_EQ(seen[0].modifiers, InputEvent::kCtrl | InputEvent::kAlt);
+    EXPECT_EQ(seen[1].text, "中");
+
+    seen.clear();
+    view->setEventFilter([](const InputEvent& e) { return e.type == InputEvent::Type::KeyDown; });
+    SDL_PushEvent(&key);
+    view->pollEvents();
+    EXPECT_TRUE(seen.empty());
+    view->setEventFilter(nullptr);
+}
+
 TEST(GLViewSizes, ResolutionPoliciesWithoutAWindow) {
     struct Case {
         ResolutionPolicy policy;
@@ -342,7 +371,7 @@ TEST_F(OffscreenTest, CloseRequestAsksTheCallback) {
         return allow;
     });
     int seen = 0;
-    view->setEventCallback([&](const SDL_Event&) { ++seen; });
+    view->setEventCallback([&](const InputEvent& e) { seen += e.type == InputEvent::Type::Quit ? 1 : 0; });
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
