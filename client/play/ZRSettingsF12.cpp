@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <nlohmann/json.hpp>
 
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "core/ZRFile.h"
 #include "core/ZRFileLoadNotify.h"

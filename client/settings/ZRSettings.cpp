@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
 
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
