@@ -255,6 +255,13 @@ size_t ResidentBytes() {
 }  // namespace
 
 TEST_F(OffscreenTest, ManyFramesKeepResidentMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer runtime holds freed memory back; resident size says nothing here";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizer runtime holds freed memory back; resident size says nothing here";
+#endif
+#endif
     Scene* scene = Scene::create();
     for (int i = 0; i < 300; ++i) {
         Node* n = SolidNode::create(Size(W, H), Color4F((i % 7) / 7.0f, (i % 5) / 5.0f, 0.5f, 0.5f));
