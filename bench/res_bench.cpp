@@ -14,7 +14,7 @@
 #include "core/ZRCompress.h"
 #include "core/ZRSQLite.h"
 #include "core/ZRService.h"
-#include "net/ZRIO.h"
+#include "ZRIO.h"
 #include "res/ZRRes.h"
 #include "settings/ZRSettings.h"
 
@@ -39,6 +39,7 @@ struct World {
         SetImagePackageNameProvider(&CacheName);
         io.m_sqlite.appDidFinishLaunch();
         res.SetSettings(&settings);
+        res.SetResourceConnection(&io.m_cloudRes, &io.m_sqlite);
         io.m_sqlite.CreateImageTable("bench");
         io.m_sqlite.OpenWriteConnection();
         ZRSQLite::WriteScope scope(io.m_sqlite);

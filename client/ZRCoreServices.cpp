@@ -63,6 +63,7 @@ ZRCoreServices::ZRCoreServices() {
     ZRClientEngine::s_pfnParseFilesIndex = ParseFilesIndexIntoRes;
     ZRClientEngine::s_pfnClearRetainedImages = ClearRetainedImagesOfRes;
     m_res.SetSettings(&m_settings);
+    m_res.SetResourceConnection(&m_io.m_cloudRes, &m_io.m_sqlite);
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });

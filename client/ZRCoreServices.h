@@ -8,7 +8,7 @@
 #include "gui/ZRBlock.h"
 #include "gui/ZRUI.h"
 #include "net/ZRClient.h"
-#include "net/ZRIO.h"
+#include "ZRIO.h"
 #include "play/ZRProtocol.h"
 #include "res/ZRRes.h"
 #include "scene/ZRScene.h"

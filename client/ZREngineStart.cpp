@@ -1,6 +1,5 @@
 #include "ZREngineStart.h"
 
-#include <SDL2/SDL.h>
 
 #include <cmath>
 #include <new>
@@ -18,16 +17,15 @@
 #include "messages/MsgSession.h"
 #include "messages/MessageIdConstants.h"
 #include "net/ZRClient.h"
-#include "net/ZRIO.h"
+#include "ZRIO.h"
 #include "settings/RememberedLogin.h"
 #include "settings/ZRSettings.h"
 
 namespace {
 // Drops the window events the base service refuses (keyboard close, maximise
-// with a fixed resolution) before they reach the engine's queue.
-int SDLCALL SysCommandEventFilter(void*, SDL_Event* event) {
-    if (g_pEngine && g_pEngine->getBase() && g_pEngine->getBase()->FilterSdlEvent(*event)) return 0;
-    return 1;
+// with a fixed resolution) before the engine acts on them.
+bool SysCommandEventFilter(const cocos2d::InputEvent& event) {
+    return g_pEngine && g_pEngine->getBase() && g_pEngine->getBase()->FilterInputEvent(event);
 }
 
 int32_t RoundUpEven(double v) {
@@ -162,7 +160,7 @@ bool ZRClientEngine::CreateMainWindow() {
     view->setDesignResolutionSize(lp.designSize.width, lp.designSize.height, cocos2d::ResolutionPolicy::FIXED_HEIGHT);
     director->setProjection(cocos2d::Director::Projection::_2D);
     getBase()->InstallSysCommandFilter(view->getWindow());
-    SDL_SetEventFilter(SysCommandEventFilter, nullptr);
+    view->setEventFilter(SysCommandEventFilter);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "scene/ZRSceneObject.h"
+#include "core/ZRSceneObject.h"
 
 class ZRSplashScene : public ZRSceneObject {
 public:

@@ -12,8 +12,19 @@ function(zr_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
+  # Tests run in a folder of their own outside the build tree, so whatever a
+  # test leaves in its working folder (log file, temp folder) never lands there.
+  string(SHA1 tree_id ${CMAKE_BINARY_DIR})
+  string(SUBSTRING ${tree_id} 0 12 tree_id)
+  if(DEFINED ENV{TMPDIR} AND NOT "$ENV{TMPDIR}" STREQUAL "")
+    set(tmp_root $ENV{TMPDIR})
+  else()
+    set(tmp_root /tmp)
+  endif()
+  set(work ${tmp_root}/zr-tests-${tree_id}/${T_NAME})
+  file(MAKE_DIRECTORY ${work})
   gtest_discover_tests(${T_NAME}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    WORKING_DIRECTORY ${work}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
@@ -38,9 +49,56 @@ function(zr_add_fuzzer)
   set_property(GLOBAL APPEND PROPERTY ZR_FUZZERS ${F_NAME})
 endfunction()
 
+#   zr_expose_headers(TARGET lib DIR folder [PREFIX root])
+#     stages the headers of one folder under <build>/inc/<lib>/ at the path they are
+#     included by (relative to client/, platform/, launcher/ or the repo root) and
+#     makes that staged folder the library's one public include folder. A target
+#     therefore finds a header only when it links the library that owns it, so an
+#     include that points up the layers does not compile.
+function(zr_expose_headers)
+  cmake_parse_arguments(H "" "TARGET;DIR;PREFIX" "" ${ARGN})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${H_DIR})
+  if(DEFINED H_PREFIX)
+    set(root ${H_PREFIX})
+  else()
+    set(root "")
+    foreach(r client platform launcher)
+      if(rel STREQUAL r OR rel MATCHES "^${r}/")
+        set(root ${r})
+        break()
+      endif()
+    endforeach()
+  endif()
+  if(root STREQUAL "")
+    set(sub ${rel})
+  elseif(rel STREQUAL root)
+    set(sub "")
+  else()
+    string(LENGTH "${root}/" n)
+    string(SUBSTRING ${rel} ${n} -1 sub)
+  endif()
+  set(inc ${CMAKE_BINARY_DIR}/inc/${H_TARGET})
+  file(REMOVE_RECURSE ${inc})
+  file(MAKE_DIRECTORY ${inc}/${sub})
+  file(GLOB headers CONFIGURE_DEPENDS ${H_DIR}/*.h ${H_DIR}/*.hpp ${H_DIR}/*.inc ${H_DIR}/*.def)
+  foreach(h ${headers})
+    get_filename_component(name ${h} NAME)
+    file(CREATE_LINK ${h} ${inc}/${sub}/${name} SYMBOLIC)
+  endforeach()
+  target_include_directories(${H_TARGET} PUBLIC ${inc})
+  # Log lines name a header by its path in the source tree, not the staged link.
+  if(root STREQUAL "")
+    set(to "")
+  else()
+    set(to "${root}/")
+  endif()
+  target_compile_options(${H_TARGET} PUBLIC "-fmacro-prefix-map=${inc}/=${to}")
+endfunction()
+
 #   zr_folder_library(NAME lib [EXCLUDE a.cpp ...] [LIBS lib1 ...] [TEST_LIBS ...])
 #     every .cpp of the calling folder (but *_test.cpp and EXCLUDE) forms the static
-#     library; the *_test.cpp files form its one test binary, lib_test.
+#     library; the *_test.cpp files form its one test binary, lib_test. The folder's
+#     headers are visible only to targets that link lib (see zr_expose_headers).
 function(zr_folder_library)
   cmake_parse_arguments(L "" "NAME" "EXCLUDE;LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -52,6 +110,7 @@ function(zr_folder_library)
   list(REMOVE_ITEM sources ${excluded} "")
   add_library(${L_NAME} STATIC ${sources})
   target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
+  zr_expose_headers(TARGET ${L_NAME} DIR ${CMAKE_CURRENT_SOURCE_DIR})
   if(tests)
     zr_add_test(NAME ${L_NAME}_test SOURCES ${tests} LIBS ${L_NAME} zr_testing ${L_TEST_LIBS})
   endif()

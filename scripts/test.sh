@@ -1,43 +1,52 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer + UndefinedBehaviorSanitizer,
-# gives each fuzz target a few seconds (clang), then runs every test with ctest.
+# Installs what is missing, builds once with AddressSanitizer + UndefinedBehaviorSanitizer,
+# gives each fuzz target a few seconds, then runs every test with ctest.
+#
+# With clang there is one tree: the libraries are built with the fuzzers' coverage
+# hooks as well, and the tests and the fuzz targets link the same objects. Without
+# clang the tests are built with g++ and the fuzz run is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
 bash scripts/install-deps.sh
 
-JOBS=$(nproc)
+JOBS=${ZR_JOBS:-$(nproc)}
 # Let ccache hit across clones of the repo in other folders.
 export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 BUILD=${ZR_BUILD_DIR:-build/ci}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_SANITIZE=ON >/dev/null
+
+FUZZ=OFF
+if [ "${ZR_SKIP_FUZZ:-0}" != "1" ] && command -v clang++ >/dev/null; then
+  FUZZ=ON
+  export CC=clang CXX=clang++
+fi
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_SANITIZE=ON -DZR_FUZZ=$FUZZ \
+  -DZR_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/testing/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# Fuzz smoke run: each target a few seconds on its own corpus folder.
-if [ "${ZR_SKIP_FUZZ:-0}" != "1" ] && command -v clang++ >/dev/null; then
-  FUZZ_BUILD=${ZR_FUZZ_BUILD_DIR:-build/fuzz}
-  CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_FUZZ=ON >/dev/null
-  cmake --build "$FUZZ_BUILD" -j "$JOBS" --target fuzzers
+# Fuzz smoke run: each target a few seconds on its own corpus folder (outside the tree).
+if [ "$FUZZ" = ON ]; then
+  CORPUS_ROOT=$(mktemp -d)
+  trap 'rm -rf "$CORPUS_ROOT"' EXIT
   # Seeds: valid frames, archives and workbooks from our own writers, and the zip
-  # dictionaries, written into each target's corpus folder (corpus/<target>.dict).
-  cmake --build "$FUZZ_BUILD" -j "$JOBS" --target fuzz-seeds
-  "$FUZZ_BUILD"/tools/fuzz-seeds/fuzz-seeds "$FUZZ_BUILD/corpus"
+  # dictionaries, written into each target's corpus folder (<target>.dict beside it).
+  "$BUILD"/tools/fuzz-seeds/fuzz-seeds "$CORPUS_ROOT"
   shopt -s nullglob
-  for f in "$FUZZ_BUILD"/fuzz/fuzz_*; do
+  for f in "$BUILD"/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     name=$(basename "$f")
-    corpus="$FUZZ_BUILD/corpus/$name"
+    corpus="$CORPUS_ROOT/$name"
     mkdir -p "$corpus"
     dict=()
-    [ -f "$FUZZ_BUILD/corpus/$name.dict" ] && dict=(-dict="$FUZZ_BUILD/corpus/$name.dict")
+    [ -f "$CORPUS_ROOT/$name.dict" ] && dict=(-dict="$CORPUS_ROOT/$name.dict")
     echo "fuzz: $name"
-    "$f" -max_total_time="${ZR_FUZZ_SECONDS:-5}" -rss_limit_mb=2048 ${dict[@]+"${dict[@]}"} "$corpus" >"$FUZZ_BUILD/$name.log" 2>&1 || {
-      tail -40 "$FUZZ_BUILD/$name.log"; echo "fuzz target $name failed"; exit 1; }
+    "$f" -max_total_time="${ZR_FUZZ_SECONDS:-5}" -rss_limit_mb=2048 ${dict[@]+"${dict[@]}"} "$corpus" >"$CORPUS_ROOT/$name.log" 2>&1 || {
+      tail -40 "$CORPUS_ROOT/$name.log"; echo "fuzz target $name failed"; exit 1; }
   done
 fi
 

@@ -5,7 +5,9 @@
 #include "core/ZRCipherTables.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
+#include "engine/CCDesktop.h"
 #include "engine/CCFileUtils.h"
+#include "engine/VirtualKeys.h"
 #include "os/OpenUrl.h"
 
 ZRWndProc g_pfnPrevWndProc = nullptr;
@@ -13,20 +15,22 @@ bool (*g_pfnOpenInsideUrl)(const std::string&) = nullptr;
 int (*ZRBase::s_pfnResolutionIndex)() = nullptr;
 
 namespace {
-class SdlWindowOps : public ZRWindowOps {
+class DesktopWindowOps : public ZRWindowOps {
 public:
     ZRPoint cursorPos() override {
-        int x = 0, y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
-        return ZRPoint{x, y};
+        ZRPoint p;
+        cocos2d::desktop::GlobalMouseState(p.x, p.y);
+        return p;
     }
-    bool leftButtonDown() override { return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; }
+    bool leftButtonDown() override {
+        int32_t x = 0, y = 0;
+        return cocos2d::desktop::GlobalMouseState(x, y);
+    }
     ZRRect windowRect(void* window) override {
         ZRRect r;
         if (!window) return r;
-        int x = 0, y = 0, w = 0, h = 0;
-        SDL_GetWindowPosition(static_cast<SDL_Window*>(window), &x, &y);
-        SDL_GetWindowSize(static_cast<SDL_Window*>(window), &w, &h);
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        cocos2d::desktop::WindowRect(window, x, y, w, h);
         r.left = x;
         r.top = y;
         r.right = x + w;
@@ -34,16 +38,12 @@ public:
         return r;
     }
     void moveWindow(void* window, int32_t x, int32_t y, int32_t w, int32_t h) override {
-        if (!window) return;
-        SDL_SetWindowPosition(static_cast<SDL_Window*>(window), x, y);
-        SDL_SetWindowSize(static_cast<SDL_Window*>(window), w, h);
+        cocos2d::desktop::MoveWindow(window, x, y, w, h);
     }
-    void restoreWindow(void* window) override {
-        if (window) SDL_RestoreWindow(static_cast<SDL_Window*>(window));
-    }
+    void restoreWindow(void* window) override { cocos2d::desktop::RestoreWindow(window); }
 };
 
-SdlWindowOps g_sdlOps;
+DesktopWindowOps g_sdlOps;
 ZRWindowOps* g_windowOps = nullptr;
 
 ZRBase* CurrentBase() { return g_pEngine ? g_pEngine->getBase() : nullptr; }
@@ -100,11 +100,12 @@ void ZRBase::BeginWindowMove() {
     m_device.m_bDragging = true;
 }
 
-bool ZRBase::FilterSdlEvent(const SDL_Event& event) {
+bool ZRBase::FilterInputEvent(const cocos2d::InputEvent& event) {
+    using Type = cocos2d::InputEvent::Type;
     void* window = m_device.m_hWindow;
     switch (event.type) {
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT)) {
+        case Type::KeyDown:
+            if (event.virtualKey == VK_F4 && (event.modifiers & cocos2d::InputEvent::kAlt)) {
                 // Keyboard close (lParam 0): refused, together with the window close
                 // and the quit request the system derives from it.
                 if (SysCommandFilterProc(window, ZR_WM_SYSCOMMAND, ZR_SC_CLOSE, 0) == 1) {
@@ -115,28 +116,25 @@ bool ZRBase::FilterSdlEvent(const SDL_Event& event) {
             }
             m_bDropWindowClose = m_bDropQuit = false;
             return false;
-        case SDL_MOUSEBUTTONDOWN:
+        case Type::MouseDown:
             m_bDropWindowClose = m_bDropQuit = false;
             return false;
-        case SDL_QUIT:
+        case Type::Quit:
             if (m_bDropQuit) {
                 m_bDropWindowClose = m_bDropQuit = false;
                 return true;
             }
             return SysCommandFilterProc(window, ZR_WM_SYSCOMMAND, ZR_SC_CLOSE, 1) == 1;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                if (m_bDropWindowClose) {
-                    m_bDropWindowClose = false;
-                    return true;
-                }
-                return SysCommandFilterProc(window, ZR_WM_SYSCOMMAND, ZR_SC_CLOSE, 1) == 1;
+        case Type::WindowClose:
+            if (m_bDropWindowClose) {
+                m_bDropWindowClose = false;
+                return true;
             }
-            if (event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
-                if (SysCommandFilterProc(window, ZR_WM_SYSCOMMAND, ZR_SC_MAXIMIZE, 0) == 1) {
-                    WindowOps().restoreWindow(window);
-                    return true;
-                }
+            return SysCommandFilterProc(window, ZR_WM_SYSCOMMAND, ZR_SC_CLOSE, 1) == 1;
+        case Type::WindowMaximized:
+            if (SysCommandFilterProc(window, ZR_WM_SYSCOMMAND, ZR_SC_MAXIMIZE, 0) == 1) {
+                WindowOps().restoreWindow(window);
+                return true;
             }
             return false;
         default:

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL.h>
 
 #include "core/ZRService.h"
 #include "core/ZRSystemInfo.h"
+#include "engine/CCInputEvent.h"
 
 // Window messages and system commands the filter looks at (Windows numbers).
 enum : uint32_t { ZR_WM_NCRBUTTONDOWN = 0x00A4, ZR_WM_SYSCOMMAND = 0x0112 };
@@ -31,7 +31,7 @@ struct ZRRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// What the window code needs of the desktop; SDL by default, replaceable in tests.
+// What the window code needs of the desktop; the engine's by default, replaceable in tests.
 struct ZRWindowOps {
     virtual ~ZRWindowOps() = default;
     virtual ZRPoint cursorPos() = 0;          // screen coordinates
@@ -71,16 +71,16 @@ public:
 
     // Installs the filter on the main window (stores the handle in the device).
     void InstallSysCommandFilter(void* window);
-    // The SDL side of the filter: true when the event must be dropped. Alt+F4
+    // The window side of the filter: true when the event must be dropped. Alt+F4
     // becomes a keyboard close (refused), the close box a mouse close (allowed),
     // maximising is undone when the resolution is fixed (index 0).
-    bool FilterSdlEvent(const SDL_Event& event);
+    bool FilterInputEvent(const cocos2d::InputEvent& event);
     // A move of the window by the client-drawn title bar (the system's move request).
     void BeginWindowMove();
     // Per-frame window-drag step (the application's frame hook).
     void WindowDragStep();
 
-    // Test seam: the desktop operations (nullptr restores SDL).
+    // Test seam: the desktop operations (nullptr restores the real desktop).
     static void SetWindowOps(ZRWindowOps* ops);
     static ZRWindowOps& WindowOps();
     // The launch configuration's resolution index (settings fill it at start-up).

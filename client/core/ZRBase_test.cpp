@@ -9,6 +9,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
 #include "engine/CCLog.h"
+#include "engine/VirtualKeys.h"
 #include "os/OpenUrl.h"
 #include "testing/TempDir.h"
 
@@ -108,41 +109,37 @@ TEST_F(BaseFixture, MoveAndDragStep) {
     EXPECT_EQ(ops.moves.size(), 1u);
 }
 
-TEST_F(BaseFixture, SdlEvents) {
-    SDL_Event altF4{};
-    altF4.type = SDL_KEYDOWN;
-    altF4.key.keysym.sym = SDLK_F4;
-    altF4.key.keysym.mod = KMOD_LALT;
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDL_Event maximize{};
-    maximize.type = SDL_WINDOWEVENT;
-    maximize.window.event = SDL_WINDOWEVENT_MAXIMIZED;
-    SDL_Event plainAlt{};
-    plainAlt.type = SDL_KEYDOWN;
-    plainAlt.key.keysym.sym = SDLK_LALT;
-
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    EXPECT_TRUE(base.FilterSdlEvent(altF4));
-    EXPECT_TRUE(base.FilterSdlEvent(close));  // the close and quit that Alt+F4 caused
-    EXPECT_TRUE(base.FilterSdlEvent(quit));
-    EXPECT_FALSE(base.FilterSdlEvent(close));  // the close box
-    EXPECT_FALSE(base.FilterSdlEvent(quit));
+TEST_F(BaseFixture, WindowEvents) {
+    using cocos2d::InputEvent;
+    auto make = [](InputEvent::Type type, int32_t vk = 0, uint16_t mods = 0) {
+        InputEvent e;
+        e.type = type;
+        e.virtualKey = vk;
+        e.modifiers = mods;
+        return e;
+    };
+    const InputEvent altF4 = make(InputEvent::Type::KeyDown, VK_F4, InputEvent::kAlt);
+    const InputEvent close = make(InputEvent::Type::WindowClose);
+    const InputEvent maximize = make(InputEvent::Type::WindowMaximized);
+    const InputEvent plainAlt = make(InputEvent::Type::KeyDown, VK_MENU, InputEvent::kAlt);
+    const InputEvent quit = make(InputEvent::Type::Quit);
+    EXPECT_TRUE(base.FilterInputEvent(altF4));
+    EXPECT_TRUE(base.FilterInputEvent(close));  // the close and quit that Alt+F4 caused
+    EXPECT_TRUE(base.FilterInputEvent(quit));
+    EXPECT_FALSE(base.FilterInputEvent(close));  // the close box
+    EXPECT_FALSE(base.FilterInputEvent(quit));
     // A refused Alt+F4 that the system never turns into a close does not swallow
     // a later close-box click.
-    EXPECT_TRUE(base.FilterSdlEvent(altF4));
-    SDL_Event click{};
-    click.type = SDL_MOUSEBUTTONDOWN;
-    EXPECT_FALSE(base.FilterSdlEvent(click));
-    EXPECT_FALSE(base.FilterSdlEvent(close));
-    EXPECT_FALSE(base.FilterSdlEvent(plainAlt));
+    EXPECT_TRUE(base.FilterInputEvent(altF4));
+    const InputEvent click = make(InputEvent::Type::MouseDown);
+    EXPECT_FALSE(base.FilterInputEvent(click));
+    EXPECT_FALSE(base.FilterInputEvent(close));
+    EXPECT_FALSE(base.FilterInputEvent(plainAlt));
     g_resolutionIndex = 0;
-    EXPECT_TRUE(base.FilterSdlEvent(maximize));
+    EXPECT_TRUE(base.FilterInputEvent(maximize));
     EXPECT_EQ(ops.restores, 1);
     g_resolutionIndex = 5;
-    EXPECT_FALSE(base.FilterSdlEvent(maximize));
+    EXPECT_FALSE(base.FilterInputEvent(maximize));
     EXPECT_EQ(ops.restores, 1);
 }
 

@@ -1,6 +1,5 @@
 #include "core/ZREngine.h"
 
-#include <SDL2/SDL.h>
 
 #include <chrono>
 #include <thread>
@@ -11,7 +10,8 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScheduler.h"
-#include "scene/ZRSceneObject.h"
+#include "core/ZRSceneObject.h"
+#include "engine/CCDesktop.h"
 
 ZRProtection* g_pProtection = nullptr;
 ZRCoreServices* g_pCoreServices = nullptr;
@@ -36,8 +36,8 @@ ZREngine::~ZREngine() {
 void ZREngine::UpdateCursor() {
     cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
     if (!view) return;
-    int x = 0, y = 0;
-    SDL_GetMouseState(&x, &y);  // already relative to the focused window's client area
+    int32_t x = 0, y = 0;
+    cocos2d::desktop::MouseState(x, y);  // already relative to the focused window's client area
     float zoom = view->getFrameZoomFactor();
     if (zoom <= 0.0f) zoom = 1.0f;
     m_fCursorX = static_cast<float>(x) / zoom;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 bool ParseJsonLogged(nlohmann::json& out, const std::string& fileName, const char* data, size_t length);
 bool ParseJsonWithMessageBox(nlohmann::json& out, const std::string& fileName, const char* data, size_t length);

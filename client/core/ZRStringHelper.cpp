@@ -1,11 +1,10 @@
 #include "core/ZRStringHelper.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "core/ZRLog.h"
 #include "os/ProcessInfo.h"
@@ -15,8 +14,8 @@ bool IsDelim(char c, const std::string& delims) { return delims.find(c) != std::
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsDir(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
 }
 }  // namespace
 
@@ -310,6 +309,7 @@ bool MakeDirs(const std::string& path) {
     std::string parent = ParentDirectory(p);
     if (parent.empty()) return false;
     if (!IsDir(parent) && !MakeDirs(parent)) return IsDir(p);
-    if (::mkdir(p.c_str(), 0755) != 0 && !IsDir(p)) return false;
-    return true;
+    std::error_code ec;
+    std::filesystem::create_directory(p, ec);
+    return IsDir(p);
 }

@@ -67,8 +67,9 @@
 // declared in MessageRegistry.h and called from the one central list
 // kRegisterGroups in MessageRegistry.cpp (explicit calls, so static-library
 // linking cannot drop a group). A new file group adds its declaration and one
-// line to that list. The registry is what the round-trip test, the fuzz target,
-// the dispatcher and the test peers use to build a body class by id.
+// line to that list. The registry is what the round-trip test, the fuzz target
+// and the test peers use to build a body class by id; the network dispatcher does
+// not use it (it hands the raw message to the handler of its group or id).
 // ============================================================================
 #include <array>
 #include <cstdint>

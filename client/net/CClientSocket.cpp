@@ -1,48 +1,15 @@
 #include "net/CClientSocket.h"
 
-#include <arpa/inet.h>
-#include <net/if.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
 #include "core/ZRDirection.h"
-#include "os/SystemInfo.h"
+#include "os/Socket.h"
 
 namespace {
 
-std::vector<uint32_t> SystemAdapterIndexes()
-{
-    std::vector<uint32_t> indexes;
-    for (const AdapterInfo& a : GetAdapters()) {
-        const unsigned index = if_nametoindex(a.name.c_str());
-        if (index != 0)
-            indexes.push_back(index);
-    }
-    return indexes;
-}
-
-bool SystemAdapterUp(uint32_t index)
-{
-    char name[IF_NAMESIZE] = {};
-    if (if_indextoname(index, name) == nullptr)
-        return false;
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    struct ifreq req;
-    std::memset(&req, 0, sizeof(req));
-    std::memcpy(req.ifr_name, name, std::min<size_t>(std::strlen(name), IFNAMSIZ - 1));
-    const bool ok = ::ioctl(fd, SIOCGIFFLAGS, &req) == 0;
-    ::close(fd);
-    return ok && (req.ifr_flags & IFF_UP) && (req.ifr_flags & IFF_RUNNING);
-}
-
-const CClientSocket::AdapterProbe g_systemProbe{&SystemAdapterIndexes, &SystemAdapterUp};
+const CClientSocket::AdapterProbe g_systemProbe{&os::AdapterIndexes, &os::AdapterUp};
 std::atomic<const CClientSocket::AdapterProbe*> g_probe{&g_systemProbe};
 
 // One check time for the whole process: each 2000 ms only the socket whose pump passes
@@ -64,10 +31,8 @@ CClientSocket::~CClientSocket()
 void CClientSocket::SetHost(const std::string& host)
 {
     m_strHost = host;
-    in_addr addr{};
-    // Not a dotted IPv4 text: the "none" address, which no connect reaches (0 would mean
-    // this machine).
-    m_nAddress = inet_pton(AF_INET, host.c_str(), &addr) == 1 ? addr.s_addr : INADDR_NONE;
+    // Not a dotted IPv4 text: the "none" address, which no connect reaches.
+    m_nAddress = os::ParseIPv4(host);
 }
 
 void CClientSocket::SetAdapterProbe(const AdapterProbe* probe)

@@ -1,29 +1,9 @@
 #include "net/CTCPClientSocket.h"
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "messages/CBaseMessage.h"
 #include "net/FrameFormat.h"
 #include "core/ZRDirection.h"
-
-namespace {
-
-// Zero-time-out readiness test; returns the returned events (0 when none or on error).
-short PollNow(int fd, short events)
-{
-    pollfd p{fd, events, 0};
-    const int r = ::poll(&p, 1, 0);
-    return r > 0 ? p.revents : 0;
-}
-
-}  // namespace
+#include "os/Socket.h"
 
 CTCPClientSocket::CTCPClientSocket()
 {
@@ -40,7 +20,7 @@ CTCPClientSocket::~CTCPClientSocket()
     StopThreads();
     std::lock_guard<std::mutex> lock(m_retireMutex);
     if (m_hRetired >= 0) {
-        ::close(m_hRetired);
+        os::CloseSocket(m_hRetired);
         m_hRetired = -1;
     }
 }
@@ -50,13 +30,13 @@ bool CTCPClientSocket::ReleaseHandle()
     const int fd = m_hSocket.exchange(-1);
     if (fd < 0)
         return false;
-    ::shutdown(fd, SHUT_RDWR);
+    os::ShutdownSocket(fd);
     std::lock_guard<std::mutex> lock(m_retireMutex);
     if (!m_bThreadsStarted.load()) {
-        ::close(fd);  // no pump can hold it
+        os::CloseSocket(fd);  // no pump can hold it
     } else {
         if (m_hRetired >= 0)
-            ::close(m_hRetired);
+            os::CloseSocket(m_hRetired);
         m_hRetired = fd;
     }
     return true;
@@ -74,17 +54,12 @@ void CTCPClientSocket::CloseAndNotify(int32_t state, int32_t reason)
 bool CTCPClientSocket::Create()
 {
     Close(false);
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    // A new socket starts a new connect: an earlier failed one must not hide it.
+    m_bConnectFailed = false;
+    const int fd = os::OpenTcpSocket();
     if (fd < 0)
         return false;
     m_hSocket.store(fd);
-    const int flags = ::fcntl(fd, F_GETFL, 0);
-    const int one = 1;
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 ||
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one)) != 0) {
-        Close(false);
-        return false;
-    }
     if (!m_bThreadsStarted.load())
         StartThreads();
     return true;
@@ -105,13 +80,7 @@ bool CTCPClientSocket::Connect(uint32_t timeoutMs)
     if (state == kSocketConnected || state == kSocketConnecting)
         return true;
     m_nFill.store(0);
-    const int fd = m_hSocket.load();
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = m_nAddress;
-    addr.sin_port = htons(m_nPort);
-    const int r = fd < 0 ? -1 : ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr));
-    if (r == 0 || (r < 0 && (errno == EINPROGRESS || errno == EWOULDBLOCK))) {
+    if (os::StartConnect(m_hSocket.load(), m_nAddress, m_nPort)) {
         m_nConnectTimeout = timeoutMs;
         m_nConnectStart = GetElapsedMs();
         m_nState.store(kSocketConnecting);  // publishes the two fields to the receive pump
@@ -190,13 +159,9 @@ void CTCPClientSocket::RecvPump()
     const int32_t state = m_nState.load();
     if (state == kSocketConnecting) {
         if (!m_bConnectFailed) {
-            const short ev = PollNow(fd, POLLOUT);
+            const int ev = os::PollNow(fd, os::kPollOut);
             if (ev != 0) {
-                // Writable also means "failed" on POSIX: only SO_ERROR tells them apart.
-                int err = 0;
-                socklen_t len = sizeof(err);
-                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0 && (ev & POLLOUT) &&
-                    !(ev & (POLLERR | POLLHUP))) {
+                if (os::ConnectSucceeded(fd, ev)) {
                     m_nState.store(kSocketConnected);
                     NotifyConnected();
                     return;
@@ -212,15 +177,15 @@ void CTCPClientSocket::RecvPump()
 
     if (state != kSocketConnected)
         return;
-    if (PollNow(fd, POLLIN) == 0)
+    if (os::PollNow(fd, os::kPollIn) == 0)
         return;
 
     uint32_t fill = m_nFill.load();
     if (fill > m_vecRecvBuffer.size())
         fill = 0;
-    const ssize_t got = ::recv(fd, m_vecRecvBuffer.data() + fill, m_vecRecvBuffer.size() - fill, 0);
+    const long got = os::Receive(fd, m_vecRecvBuffer.data() + fill, m_vecRecvBuffer.size() - fill);
     if (got < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        if (got == os::kIoWouldBlock)
             return;
         CloseAndNotify(kSocketIdle, kCloseNetworkError);
         return;
@@ -250,16 +215,15 @@ void CTCPClientSocket::SendPump()
     const int fd = m_hSocket.load();
     if (fd < 0)
         return;
-    if (!(PollNow(fd, POLLOUT) & POLLOUT))
+    if (!(os::PollNow(fd, os::kPollOut) & os::kPollOut))
         return;
     std::lock_guard<std::mutex> lock(m_sendMutex);
     if (m_sendList.empty())
         return;
     QueuedFrame& frame = m_sendList.front();
-    const ssize_t sent =
-        ::send(fd, frame.bytes.data() + frame.sent, frame.bytes.size() - frame.sent, MSG_NOSIGNAL);
+    const long sent = os::Send(fd, frame.bytes.data() + frame.sent, frame.bytes.size() - frame.sent);
     if (sent < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        if (sent == os::kIoWouldBlock)
             return;
         CloseAndNotify(kSocketIdle, kCloseNetworkError);
         return;

@@ -60,6 +60,7 @@ private:
     // its number cannot be reused under a pump that still holds it.
     int m_hRetired = -1;
     std::mutex m_retireMutex;
-    // Receive thread only: the pending connect failed (refused); wait for the time-out.
-    bool m_bConnectFailed = false;
+    // The pending connect failed (refused); wait for the time-out. Set by the receive
+    // pump, cleared by Create.
+    std::atomic<bool> m_bConnectFailed{false};
 };

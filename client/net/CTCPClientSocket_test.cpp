@@ -154,6 +154,26 @@ TEST(CTCPClientSocket, RefusedConnectEndsInTheTimeOutWithReason1)
     socket->SetOwner(nullptr);
 }
 
+TEST(CTCPClientSocket, ANewSocketAfterARefusedConnectSeesItsOwnConnect)
+{
+    LoopbackTcpPeer refusing;
+    ASSERT_TRUE(refusing.startRefusing());
+    RecordingOwner owner;
+    auto socket = Connected(owner, refusing.port(), 200);
+    ASSERT_TRUE(owner.WaitFor('d', 1, 3000));
+
+    LoopbackTcpPeer listening;
+    listening.setHandler([](TcpConnection& conn) { conn.waitClosed(3000); });
+    ASSERT_TRUE(listening.start());
+    socket->SetPort(listening.port());
+    ASSERT_TRUE(socket->Create());
+    ASSERT_TRUE(socket->Connect(3000));
+    // Well before the time-out: the earlier refusal does not carry over.
+    EXPECT_TRUE(owner.WaitFor('c', 1, 1500));
+    EXPECT_EQ(socket->GetState(), kSocketConnected);
+    socket->SetOwner(nullptr);
+}
+
 TEST(CTCPClientSocket, SendRulesOutsideTheConnection)
 {
     CTCPClientSocket socket;

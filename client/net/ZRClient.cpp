@@ -81,14 +81,14 @@ void ZRClient::OnConnected(uint16_t socketId)
 {
     if (socketId != 0 || m_pReceiver.load() == nullptr)
         return;
-    // The link is looked up when the call runs: a receiver replaced in the meantime
-    // does not get the older connection's event. Posted before the log line, so
-    // whoever sees the line knows the event is already queued.
+    // The log line comes first, so whoever gets the event finds the line already
+    // written. The link is looked up when the call runs: a receiver replaced in the
+    // meantime does not get the older connection's event.
+    cocos2d::log("%s(%d): ZR>>NETWORK>> 连接服务器成功", kLogSource, __LINE__);
     PostToMainThread([](ZRClient* self) {
         if (IClientSocketProxy* receiver = self->m_pReceiver.load())
             receiver->OnConnected();
     });
-    cocos2d::log("%s(%d): ZR>>NETWORK>> 连接服务器成功", kLogSource, __LINE__);
 }
 
 bool ZRClient::OnDisconnected(uint16_t socketId, int32_t reason)
@@ -96,11 +96,11 @@ bool ZRClient::OnDisconnected(uint16_t socketId, int32_t reason)
     if (socketId != 0 || m_pReceiver.load() == nullptr)
         return false;
     const uint8_t low = uint8_t(reason & 0xFF);
+    cocos2d::log("%s(%d): ZR>>NETWORK>> 服务器连接断开(%d)", kLogSource, __LINE__, reason);
     PostToMainThread([low](ZRClient* self) {
         if (IClientSocketProxy* receiver = self->m_pReceiver.load())
             receiver->OnDisconnected(low);
     });
-    cocos2d::log("%s(%d): ZR>>NETWORK>> 服务器连接断开(%d)", kLogSource, __LINE__, reason);
     return true;
 }
 

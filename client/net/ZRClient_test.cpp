@@ -93,7 +93,8 @@ TEST_F(ZRClientTest, ConnectedEventReachesTheReceiverOnlyOnTheMainThread)
     ASSERT_TRUE(log.waitFor("Classes/ZR/Client/ZRClient(", std::chrono::milliseconds(2000)));
     ASSERT_TRUE(log.waitFor("ZR>>NETWORK>> 连接服务器成功", std::chrono::milliseconds(2000)));
     EXPECT_TRUE(receiver.events.empty());  // not before the main thread runs its queue
-    RunMainThreadCalls();  // the event is posted before its log line, so one run delivers it
+    // The log line is written before the event is posted: the event follows it.
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 2000));
     ASSERT_EQ(receiver.events, (std::vector<std::string>{"connected"}));
     EXPECT_EQ(receiver.eventThreads[0], std::this_thread::get_id());
 }
@@ -277,7 +278,7 @@ TEST(ZRClient, TwoConnectionsClosingInOneFrameEachDeliverTheirReason)
     go = true;
     ASSERT_TRUE(log.waitFor("服务器连接断开(2)", std::chrono::milliseconds(2000)));
     ASSERT_TRUE(log.waitFor("服务器连接断开(0)", std::chrono::milliseconds(2000)));
-    RunMainThreadCalls();  // one frame
+    ASSERT_TRUE(PumpUntil([&] { return r1.events.size() == 2 && r2.events.size() == 2; }, 2000));
     EXPECT_EQ(r1.events, (std::vector<std::string>{"connected", "closed:2"}));
     EXPECT_EQ(r2.events, (std::vector<std::string>{"connected", "closed:0"}));
     c1.Shutdown();

@@ -51,7 +51,7 @@
 #include "logic/ZRUpgradeEquip.h"
 #include "logic/ZRZodiac.h"
 #include "play/ZRAutoHunt.h"
-#include "settings/ZRSettingsF12.h"
+#include "play/ZRSettingsF12.h"
 #include "world/ZRMapInfo.h"
 
 class ZRProtection : public ZRService {

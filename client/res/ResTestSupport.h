@@ -1,6 +1,6 @@
 #pragma once
-// A resource service over a real cache database in a temp folder, with the
-// I/O hub's connections and a settings object of its own.
+// A resource service over a real cache database in a temp folder, with a
+// resource connection and a settings object of its own (the I/O hub's part).
 #include <string>
 #include <vector>
 
@@ -9,7 +9,8 @@
 #include "core/ZRImageData.h"
 #include "core/ZRService.h"
 #include "engine/CCTexture2D.h"
-#include "net/ZRIO.h"
+#include "core/ZRSQLite.h"
+#include "net/ZRCloudTcp.h"
 #include "res/ZRRes.h"
 #include "settings/ZRSettings.h"
 #include "testing/TempDir.h"
@@ -53,24 +54,37 @@ inline ZRImageData Ready(const std::string& lib, int32_t index, int w, int h, in
     return d;
 }
 
+// The cache database finds its folder through the resource-root text.
+inline std::string& FixtureRoot() {
+    static std::string root;
+    return root;
+}
+inline std::string FixtureRootText() { return FixtureRoot(); }
+
 struct Fixture {
     zrtest::TempDir dir{"zr-res"};
-    ZRIO io;
+    struct Io {
+        ZRSQLite m_sqlite;
+        ZRCloudTcp m_cloudRes{nullptr, 0};
+    } io;
     ZRSettings settings;
     ZRRes res;
 
     Fixture() {
-        io.m_strResRoot = dir.path() + "/";
+        FixtureRoot() = dir.path() + "/";
+        SetResourceRootProvider(&FixtureRootText);
         io.m_cloudRes.m_strResRootUtf8 = dir.path() + "/";
         SetImagePackageNameProvider(&CacheName);
         io.m_sqlite.appDidFinishLaunch();
         res.SetSettings(&settings);
+        res.SetResourceConnection(&io.m_cloudRes, &io.m_sqlite);
         settings.GetLaunchParameters().resourceRoot = dir.path() + "/res/";
     }
     ~Fixture() {
         res.appWillTerminate();
         io.m_sqlite.appWillTerminate();
         SetImagePackageNameProvider(nullptr);
+        SetResourceRootProvider(nullptr);
         std::vector<cocos2d::Image*> pending;
         do {
             DrainPendingImageReleases(pending);

@@ -9,7 +9,6 @@
 #include "core/ZRSQLite.h"
 #include "engine/CCPooledBlocks.h"
 #include "net/ZRCloudTcp.h"
-#include "net/ZRIO.h"
 #include "res/archive/RDManager.h"
 #include "settings/ZRSettings.h"
 
@@ -44,15 +43,9 @@ ZRSettings* ZRRes::GetSettings() const {
     return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
 }
 
-ZRCloudTcp* ZRRes::GetCloud() const {
-    ZRIO* io = ZRIO::GetInstance();
-    return io != nullptr ? &io->m_cloudRes : nullptr;
-}
+ZRCloudTcp* ZRRes::GetCloud() const { return m_pCloud; }
 
-ZRSQLite* ZRRes::GetDatabase() const {
-    ZRIO* io = ZRIO::GetInstance();
-    return io != nullptr ? &io->m_sqlite : nullptr;
-}
+ZRSQLite* ZRRes::GetDatabase() const { return m_pDatabase; }
 
 uint32_t ZRRes::GetGameTick() { return GetElapsedMs(); }
 

@@ -79,6 +79,12 @@ public:
 
     // ---- collaborators (default: the engine's settings and the I/O hub's) ----
     void SetSettings(ZRSettings* settings) { m_pSettings = settings; }
+    // The resource connection and the cache database belong to the I/O hub, which
+    // sits above this library; the core block hands them over at start-up.
+    void SetResourceConnection(ZRCloudTcp* cloud, ZRSQLite* database) {
+        m_pCloud = cloud;
+        m_pDatabase = database;
+    }
     ZRSettings* GetSettings() const;
     ZRCloudTcp* GetCloud() const;
     ZRSQLite* GetDatabase() const;
@@ -122,6 +128,8 @@ private:
     std::vector<ZRImagePkg*> m_stateitems;
 
     ZRSettings* m_pSettings = nullptr;
+    ZRCloudTcp* m_pCloud = nullptr;
+    ZRSQLite* m_pDatabase = nullptr;
 };
 
 extern ZRImagePkg* g_magiconPkg;

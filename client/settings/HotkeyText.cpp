@@ -4,12 +4,18 @@
 #include <string_view>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "core/ZRFile.h"
 #include "core/ZRFileLoadNotify.h"
 #include "core/ZRJson.h"
 #include "core/ZRLog.h"
 #include "settings/VirtualKeyNames.h"
+
+const std::array<const char*, kF12KeyCount> kCustomisableActions = {
+    "call_hero",          "tag_player",     "copy_name",         "refresh_player_bag", "show_map_info",
+    "hand_pickup",        "quick_teaming",  "change_attack_mode", "change_slave_mode", "change_hero_mode",
+    "change_hero_protection", "hero_attack", "use_join_skill",   "open_hero_bag"};
 
 const char* const kDefaultHotkeysFile = "Config/DefaultHotkeys.json";
 

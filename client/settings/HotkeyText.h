@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 struct HotkeyCombo {
     bool Ctrl = false;
@@ -65,6 +65,9 @@ struct HotkeyTables {
     // The one result set of FindHotkeyActions, overwritten by each call.
     std::set<std::string> foundActions;
 };
+
+// The 14 customisable actions; position n belongs to entry n of the F12 key table.
+extern const std::array<const char*, kF12KeyCount> kCustomisableActions;
 
 // The program's hot-key data.
 HotkeyTables& GetHotkeyTables();

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <functional>
 #include <system_error>
+#include <nlohmann/json.hpp>
 
 #include "core/ZREngine.h"
 #include "core/ZRJson.h"

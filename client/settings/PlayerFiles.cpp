@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "core/ZRFile.h"
 #include "core/ZRJson.h"
@@ -12,10 +13,7 @@
 #include "core/ZRText.h"
 #include "engine/CCFileUtils.h"
 #include "messages/MessageHelpers.h"
-#include "messages/MessageIdConstants.h"
-#include "messages/MsgPlayerInfo.h"
-#include "messages/MsgSkill.h"
-#include "settings/HotkeyActions.h"
+#include "settings/HotkeyText.h"
 #include "settings/ValueSystem.h"
 
 const char* const kDefaultItemFilterList = "Config/FilterItemList.txt";
@@ -239,26 +237,13 @@ bool SaveCustomKeys(const HotkeyTables& tables) {
     return true;
 }
 
-void SendHeroOptions(const GameMessageSend& send) {
-    if (!send) return;
-    ValueSystem* vs = ValueSystem::GetInstance();
-    CMSG_CLIENT_HEROSIDESTEP sideStep;
-    sideStep.m_byValue = OptionBool("CXX-保护-英雄其他") ? 1 : 0;
-    sideStep.m_nValue = vs ? vs->GetInt("CXX-保护-英雄其他-间隔") : 0;
-    send(MSG_C2MS_NORMAL_HEROSIDESTEP, 0, &sideStep);
-    CMSG_CLIENT_HEROSERIESSKILLCONFIG seriesSkill;
-    seriesSkill.m_byValue = OptionBool("CXX-技能-英雄目标过滤") ? 1 : 0;
-    send(MSG_C2MS_NORMAL_HEROSERIESSKILLCONFIG, 0, &seriesSkill);
-}
-
 void LoadPlayerFilesOnEnter() {
     ResetCachesOnce();
     LoadCustomKeys(GetHotkeyTables());
     if (g_itemFilterTable) LoadItemFilter(*g_itemFilterTable);
 }
 
-void SavePlayerFilesOnLeave(const GameMessageSend& send) {
+void SavePlayerFiles() {
     if (g_itemFilterTable) SaveItemFilter(*g_itemFilterTable);
     SaveCustomKeys(GetHotkeyTables());
-    SendHeroOptions(send);
 }

@@ -9,11 +9,10 @@
 #include <map>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "settings/HotkeyText.h"
 
-class CMsgBody;
 
 // One item filter rule.
 struct ItemFilterEntry {
@@ -56,13 +55,8 @@ void ApplyCustomKeysDocument(const nlohmann::json& doc, HotkeyTables& tables);
 nlohmann::json BuildCustomKeysDocument(const HotkeyTables& tables);
 bool SaveCustomKeys(const HotkeyTables& tables);
 
-// Sends a message over the game connection; false when there is none.
-using GameMessageSend = std::function<bool(int32_t id, uint64_t objectId, const CMsgBody* body)>;
-// CMSG_CLIENT_HEROSIDESTEP, then CMSG_CLIENT_HEROSERIESSKILLCONFIG.
-void SendHeroOptions(const GameMessageSend& send);
-
 // Entering the game, after the option files: reset, F12 keys, item filter.
 void LoadPlayerFilesOnEnter();
 // Leaving the game scene or logging out, before the option files: item filter,
-// F12 keys, hero options.
-void SavePlayerFilesOnLeave(const GameMessageSend& send);
+// then F12 keys (the hero options follow from play/HeroOptions.h).
+void SavePlayerFiles();

@@ -9,11 +9,9 @@
 #include "core/ZRText.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
-#include "messages/CBTArray.h"
-#include "messages/CBaseMessage.h"
 #include "messages/MessageHelpers.h"
-#include "os/VirtualKeys.h"
-#include "settings/HotkeyActions.h"
+#include "engine/VirtualKeys.h"
+#include "settings/HotkeyText.h"
 #include "settings/ValueSystem.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/TempDir.h"
@@ -224,31 +222,6 @@ TEST_F(PlayerFilesFixture, CustomKeyFileEdgeCases) {
     }
 }
 
-TEST_F(PlayerFilesFixture, HeroOptionsAreSentInOrderWithTheirBodies) {
-    values.SetBool("CXX-保护-英雄其他", true);
-    values.SetInt("CXX-保护-英雄其他-间隔", 0x01020304);
-    values.SetBool("CXX-技能-英雄目标过滤", false);
-    struct Sent {
-        int32_t id;
-        uint64_t object;
-        std::vector<uint8_t> body;
-    };
-    std::vector<Sent> sent;
-    SendHeroOptions([&](int32_t id, uint64_t object, const CMsgBody* body) {
-        CBTArray a;
-        body->Write(a);
-        sent.push_back({id, object, std::vector<uint8_t>(a.GetData(), a.GetData() + a.GetLength())});
-        return true;
-    });
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].id, 1602149);
-    EXPECT_EQ(sent[0].object, 0u);
-    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{1, 0x04, 0x03, 0x02, 0x01}));
-    EXPECT_EQ(sent[1].id, 1602150);
-    EXPECT_EQ(sent[1].body, (std::vector<uint8_t>{0}));
-    SendHeroOptions(nullptr);  // no connection: nothing, no crash
-}
-
 TEST_F(PlayerFilesFixture, EnterAndLeaveRunTheStepsInOrder) {
     ItemFilterTable table;
     SetItemFilterTable(&table);
@@ -258,12 +231,7 @@ TEST_F(PlayerFilesFixture, EnterAndLeaveRunTheStepsInOrder) {
     EXPECT_TRUE(values.m_mapBool.at(kCacheResetFlag));
 
     ParseItemFilterText("1\t金创药\t1\t1\t1\t0\t3\n", table);
-    int sends = 0;
-    SavePlayerFilesOnLeave([&](int32_t, uint64_t, const CMsgBody*) {
-        ++sends;
-        return true;
-    });
-    EXPECT_EQ(sends, 2);
+    SavePlayerFiles();
     EXPECT_TRUE(dir.exists("role_1.itemfilter"));
     EXPECT_TRUE(dir.exists("role_1.config1"));
     SetItemFilterTable(nullptr);

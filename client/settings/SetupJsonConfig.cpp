@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 #include "core/ZRLog.h"
 

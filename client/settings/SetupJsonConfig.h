@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 using SjI32x2 = std::array<int32_t, 2>;
 using SjF32x4 = std::array<float, 4>;

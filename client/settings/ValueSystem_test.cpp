@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"

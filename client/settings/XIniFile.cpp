@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
+
+#include "os/ProcessInfo.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ bool xini_file_t::release() {
         // Written beside the target and renamed over it, so a failed write never
         // leaves a truncated file behind.
         if (m_path.empty()) return false;
-        std::string temp = m_path + ".tmp" + std::to_string(static_cast<long>(::getpid()));
+        std::string temp = m_path + ".tmp" + std::to_string(CurrentProcessId());
         {
             std::ofstream file(temp, std::ios::out | std::ios::trunc);
             if (!file) return false;

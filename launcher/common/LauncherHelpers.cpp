@@ -1,7 +1,6 @@
 #include "common/LauncherHelpers.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +11,9 @@
 
 #include <zlib.h>
 
+#include "os/ProcessInfo.h"
+#include "os/Spawn.h"
 #include "os/TextCodec.h"
-
-extern char** environ;
 
 namespace zrl {
 
@@ -92,24 +91,12 @@ std::string PathBaseName(const std::string& path) {
     return pos == std::string::npos ? path : path.substr(pos + 1);
 }
 
-namespace {
-std::string ModuleFileName() {
-    std::string buf(2080, '\0');
-    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) {
-        return {};
-    }
-    buf.resize(static_cast<size_t>(n));
-    return buf;
-}
-}  // namespace
-
 std::string GetOwnExePath() {
-    return NormalizeSlashes(ModuleFileName(), false);
+    return NormalizeSlashes(GetModuleFilePath(), false);
 }
 
 std::string GetOwnFolder() {
-    return PathDirName(NormalizeSlashes(ModuleFileName(), false));
+    return PathDirName(NormalizeSlashes(GetModuleFilePath(), false));
 }
 
 bool FileCrc32(const std::string& path, uint32_t& crc, std::vector<uint8_t>& scratch) {
@@ -214,47 +201,11 @@ LaunchSplit SplitLaunchPath(const std::string& file, const std::string& folder) 
 
 bool SpawnDetached(const std::string& exe, const std::string& workDir, const std::string& parameters,
                    int* outPid) {
-    if (exe.empty()) {
-        return false;
+    std::vector<std::string> args;
+    if (!parameters.empty()) {
+        args.push_back(parameters);
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    if (posix_spawn_file_actions_init(&actions) != 0) {
-        return false;
-    }
-    if (posix_spawnattr_init(&attr) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return false;
-    }
-    bool ok = true;
-    if (!workDir.empty() && posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str()) != 0) {
-        ok = false;
-    }
-    // Own session: the started program outlives this one and its terminal.
-    if (ok && posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID) != 0) {
-        ok = false;
-    }
-    pid_t pid = -1;
-    if (ok) {
-        std::string path = exe;
-        if (path.find('/') == std::string::npos) {
-            path = "./" + path;  // never a PATH search
-        }
-        std::vector<char*> argv;
-        argv.push_back(path.data());
-        std::string param = parameters;
-        if (!param.empty()) {
-            argv.push_back(param.data());
-        }
-        argv.push_back(nullptr);
-        ok = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ) == 0;
-    }
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    if (ok && outPid != nullptr) {
-        *outPid = pid;
-    }
-    return ok;
+    return ::SpawnDetached(exe, workDir, args, outPid);
 }
 
 bool LaunchProgram(const std::string& file, const std::string& folder, const std::string& parameters) {

@@ -1,6 +1,7 @@
 // The application loop with a real (offscreen) window: close requests go
 // through the hook, minimise/restore reach background/foreground, and the
 // last scene leaves with nothing pending when the loop ends.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <mutex>
 
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+
 #include "engine/CCLog.h"
 #include "engine/CCTexture2D.h"
+#include "engine/VirtualKeys.h"
 
 namespace cocos2d {
 
@@ -194,8 +198,87 @@ void GLView::setFrameZoomFactor(float zoom) {
     if (zoom > 0.0f) _frameZoomFactor = zoom;
 }
 
-void GLView::dispatchEvent(const SDL_Event& event) {
+namespace {
+uint16_t Modifiers(Uint16 mod) {
+    uint16_t m = 0;
+    if (mod & KMOD_SHIFT) m |= InputEvent::kShift;
+    if (mod & KMOD_CTRL) m |= InputEvent::kCtrl;
+    if (mod & KMOD_ALT) m |= InputEvent::kAlt;
+    return m;
+}
+
+// The engine's event for one window-system event (type None for the ones it
+// does not report).
+InputEvent Translate(const SDL_Event& e) {
+    InputEvent out;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            out.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+            out.virtualKey = SdlKeyToVk(e.key.keysym.sym);
+            out.modifiers = Modifiers(e.key.keysym.mod);
+            out.repeat = e.key.repeat != 0;
+            out.windowId = e.key.windowID;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            out.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
+            out.button = e.button.button == SDL_BUTTON_LEFT     ? InputEvent::kLeft
+                         : e.button.button == SDL_BUTTON_MIDDLE ? InputEvent::kMiddle
+                         : e.button.button == SDL_BUTTON_RIGHT  ? InputEvent::kRight
+                                                                : static_cast<int32_t>(e.button.button);
+            out.x = e.button.x;
+            out.y = e.button.y;
+            out.modifiers = Modifiers(SDL_GetModState());
+            out.windowId = e.button.windowID;
+            break;
+        case SDL_MOUSEMOTION:
+            out.type = InputEvent::Type::MouseMove;
+            out.x = e.motion.x;
+            out.y = e.motion.y;
+            out.windowId = e.motion.windowID;
+            break;
+        case SDL_MOUSEWHEEL:
+            out.type = InputEvent::Type::MouseWheel;
+            out.x = e.wheel.x;
+            out.y = e.wheel.y;
+            out.windowId = e.wheel.windowID;
+            break;
+        case SDL_TEXTINPUT:
+            out.type = InputEvent::Type::TextInput;
+            out.text = e.text.text;
+            out.windowId = e.text.windowID;
+            break;
+        case SDL_QUIT:
+            out.type = InputEvent::Type::Quit;
+            break;
+        case SDL_WINDOWEVENT:
+            out.windowId = e.window.windowID;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: out.type = InputEvent::Type::WindowClose; break;
+                case SDL_WINDOWEVENT_MAXIMIZED: out.type = InputEvent::Type::WindowMaximized; break;
+                case SDL_WINDOWEVENT_MINIMIZED: out.type = InputEvent::Type::WindowMinimized; break;
+                case SDL_WINDOWEVENT_RESTORED: out.type = InputEvent::Type::WindowRestored; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    out.type = InputEvent::Type::WindowResized;
+                    out.x = e.window.data1;
+                    out.y = e.window.data2;
+                    break;
+                default: break;
+            }
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+}  // namespace
+
+bool GLView::dispatchEvent(const InputEvent& event) {
+    if (event.type == InputEvent::Type::None) return true;
+    if (_eventFilter && _eventFilter(event)) return false;
     if (_eventCallback) _eventCallback(event);
+    return true;
 }
 
 // ---------------------------------------------------------------- GLViewImpl
@@ -263,6 +346,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
         return false;
     }
     SDL_GL_MakeCurrent(_window, _context);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _offscreenDriver = driver != nullptr && SDL_strcmp(driver, "offscreen") == 0;
     SDL_GL_SetSwapInterval(0);  // the application loop paces the frames itself
     Texture2D::contextCreated();
     setFrameSize(rect.size.width, rect.size.height);
@@ -289,7 +374,13 @@ void GLViewImpl::makeCurrent() {
 }
 
 void GLViewImpl::swapBuffers() {
-    if (_window != nullptr && _context != nullptr) SDL_GL_SwapWindow(_window);
+    if (_window == nullptr || _context == nullptr) return;
+    // The offscreen driver's swap does not hand the queued commands to the GPU:
+    // without this every frame stays queued and memory grows with run time. A
+    // flush alone still lets a few MB pile up per few hundred frames; waiting for
+    // the queue to drain keeps it flat (headless runs have no display to pace).
+    if (_offscreenDriver) glFinish();
+    SDL_GL_SwapWindow(_window);
 }
 
 void GLViewImpl::pollEvents() {
@@ -298,7 +389,7 @@ void GLViewImpl::pollEvents() {
     bool closeHandled = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        dispatchEvent(event);
+        if (!dispatchEvent(Translate(event))) continue;
         bool closeRequest = false;
         if (event.type == SDL_WINDOWEVENT && event.window.windowID == id) {
             switch (event.window.event) {

@@ -9,7 +9,11 @@
 #include <functional>
 #include <string>
 
-#include <SDL2/SDL.h>
+// The window system stays inside the engine: callers see only these two names.
+struct SDL_Window;
+typedef void* SDL_GLContext;
+
+#include "engine/CCInputEvent.h"
 
 #include "engine/CCGeometry.h"
 #include "engine/CCRef.h"
@@ -100,7 +104,9 @@ public:
     virtual SDL_Window* getWindow() const { return nullptr; }
 
     // ----- callbacks -----
-    void setEventCallback(std::function<void(const SDL_Event&)> callback) { _eventCallback = std::move(callback); }
+    void setEventCallback(std::function<void(const InputEvent&)> callback) { _eventCallback = std::move(callback); }
+    // Asked first for every event: true drops it (no callback, no close or resize).
+    void setEventFilter(std::function<bool(const InputEvent&)> filter) { _eventFilter = std::move(filter); }
     // Asked when the user closes the window; true allows closing. Without one
     // the window closes.
     void setCloseRequestCallback(std::function<bool()> callback) { _closeRequestCallback = std::move(callback); }
@@ -109,7 +115,8 @@ public:
 
 protected:
     void updateDesignResolution();
-    void dispatchEvent(const SDL_Event& event);
+    // False when the filter dropped the event.
+    bool dispatchEvent(const InputEvent& event);
 
     static GLContextAttrs s_glContextAttrs;
 
@@ -124,7 +131,8 @@ protected:
     std::string _viewName;
     Vec2 _windowPosition;
     bool _shouldClose = false;
-    std::function<void(const SDL_Event&)> _eventCallback;
+    std::function<void(const InputEvent&)> _eventCallback;
+    std::function<bool(const InputEvent&)> _eventFilter;
     std::function<bool()> _closeRequestCallback;
     std::function<void(bool)> _minimizeCallback;
 };
@@ -168,6 +176,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     bool _minimized = false;
+    bool _offscreenDriver = false;  // SDL's offscreen video driver (headless runs)
 };
 
 }  // namespace cocos2d

@@ -2,9 +2,13 @@
 // renderer drawing textured and solid quads, read back with glReadPixels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
@@ -238,6 +242,70 @@ TEST_F(OffscreenTest, DesignResolutionScalesOntoTheFrame) {
     EXPECT_EQ(px.boxOf(Color4B(255, 255, 255, 255)), Rect(20, 10, 8, 8));
 }
 
+namespace {
+// Resident memory of this process in bytes (0 when unknown).
+size_t ResidentBytes() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr) return 0;
+    unsigned long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%lu %lu", &pages, &resident);
+    std::fclose(f);
+    return n == 2 ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+}  // namespace
+
+TEST_F(OffscreenTest, ManyFramesKeepResidentMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer runtime holds freed memory back; resident size says nothing here";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizer runtime holds freed memory back; resident size says nothing here";
+#endif
+#endif
+    Scene* scene = Scene::create();
+    for (int i = 0; i < 300; ++i) {
+        Node* n = SolidNode::create(Size(W, H), Color4F((i % 7) / 7.0f, (i % 5) / 5.0f, 0.5f, 0.5f));
+        scene->addChild(n);
+    }
+    Director* director = Director::getInstance();
+    director->runWithScene(scene);
+    for (int i = 0; i < 100; ++i) director->mainLoop(0.016f);
+    const size_t before = ResidentBytes();
+    ASSERT_GT(before, 0u);
+    for (int i = 0; i < 400; ++i) director->mainLoop(0.016f);
+    const size_t after = ResidentBytes();
+    // Frames the GPU queue never reaches the end of would pile up here.
+    EXPECT_LT(after, before + 8u * 1024u * 1024u) << "before " << before << " after " << after;
+}
+
+TEST_F(OffscreenTest, KeyEventsArriveAsEngineEventsAndTheFilterDropsThem) {
+    std::vector<InputEvent> seen;
+    view->setEventCallback([&](const InputEvent& e) {
+        if (e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::TextInput) seen.push_back(e);
+    });
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_b;
+    key.key.keysym.mod = KMOD_LCTRL | KMOD_RALT;
+    SDL_PushEvent(&key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "中");
+    SDL_PushEvent(&text);
+    view->pollEvents();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].virtualKey, 'B');
+    EXPECT_EQ(seen[0].modifiers, InputEvent::kCtrl | InputEvent::kAlt);
+    EXPECT_EQ(seen[1].text, "中");
+
+    seen.clear();
+    view->setEventFilter([](const InputEvent& e) { return e.type == InputEvent::Type::KeyDown; });
+    SDL_PushEvent(&key);
+    view->pollEvents();
+    EXPECT_TRUE(seen.empty());
+    view->setEventFilter(nullptr);
+}
+
 TEST(GLViewSizes, ResolutionPoliciesWithoutAWindow) {
     struct Case {
         ResolutionPolicy policy;
@@ -310,7 +378,7 @@ TEST_F(OffscreenTest, CloseRequestAsksTheCallback) {
         return allow;
     });
     int seen = 0;
-    view->setEventCallback([&](const SDL_Event&) { ++seen; });
+    view->setEventCallback([&](const InputEvent& e) { seen += e.type == InputEvent::Type::Quit ? 1 : 0; });
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);

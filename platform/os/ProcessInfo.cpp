@@ -20,6 +20,11 @@ std::string GetModuleFilePath()
     return {};
 }
 
+int CurrentProcessId()
+{
+    return static_cast<int>(::getpid());
+}
+
 std::string GetModuleDirectory()
 {
     const std::string path = GetModuleFilePath();

@@ -7,6 +7,8 @@
 std::string GetModuleFilePath();
 // Folder of the running executable, without a trailing '/'; empty on failure.
 std::string GetModuleDirectory();
+// The id of this process.
+int CurrentProcessId();
 // Current working folder, without a trailing '/' (except for "/"); empty on failure.
 std::string GetWorkingDirectory();
 // Changes the working folder; false when the folder cannot be entered.

@@ -12,7 +12,7 @@
 #include "engine/CCRenderer.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
-#include "net/ZRIO.h"
+#include "ZRIO.h"
 #include "res/ZRRes.h"
 #include "settings/ZRSettings.h"
 
@@ -88,6 +88,7 @@ int RunView(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         settings.GetLaunchParameters().resourceRoot = root;
         ZRRes res;
         res.SetSettings(&settings);
+        res.SetResourceConnection(&io.m_cloudRes, &io.m_sqlite);
         res.SetupPaks();
         const std::map<std::string, std::u16string> table(res.GetLibraries().begin(), res.GetLibraries().end());
         for (const auto& [name, key] : table) out << name << " -> " << WideToUtf8(key) << "\n";

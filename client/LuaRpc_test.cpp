@@ -11,10 +11,10 @@
 
 #include "core/ZREngine.h"
 #include "messages/CBaseMessage.h"
-#include "net/LuaRpc.h"
+#include "LuaRpc.h"
 #include "net/NetTestSupport.h"
 #include "net/ZRClient.h"
-#include "net/ZRIO.h"
+#include "ZRIO.h"
 #include "net/ZRMsgDispatcher.h"
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"

@@ -1,9 +1,10 @@
-// Windows virtual-key codes for SDL keys. The hot-key tables and the script
-// layer speak in virtual-key numbers, so every SDL key event is translated
-// through one table (VirtualKeys.cpp) in both directions.
+// Windows virtual-key codes for the window's keys. The hot-key tables and the
+// script layer speak in virtual-key numbers, so every key event is translated
+// through one table (VirtualKeys.cpp) in both directions; the engine's input
+// events carry the result.
 #pragma once
 
-#include <SDL2/SDL_keycode.h>
+#include <cstdint>
 
 // Named codes with their Windows numeric values. Letters and digits use the
 // ASCII code of the upper-case letter / digit ('A' = 0x41, '0' = 0x30).
@@ -95,8 +96,8 @@ enum : int {
 // modifier keys give the generic code (VK_SHIFT, VK_CONTROL, VK_MENU) as a
 // Windows key message does; the keypad Enter gives VK_RETURN. Letters map
 // from SDL's lower-case keycodes to the upper-case VK code.
-int SdlKeyToVk(SDL_Keycode key);
+int SdlKeyToVk(int32_t key);
 
 // Virtual-key code -> SDL key; SDLK_UNKNOWN for codes without one. The generic
 // modifier codes give the left key; VK_LSHIFT/VK_RSHIFT etc. give the side named.
-SDL_Keycode VkToSdlKey(int vk);
+int32_t VkToSdlKey(int vk);

@@ -1,18 +1,19 @@
-#include "settings/ZRSettingsF12.h"
+#include "play/ZRSettingsF12.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <nlohmann/json.hpp>
 
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
 #include "core/ZRText.h"
-#include "scene/ZRSceneObject.h"
+#include "core/ZRSceneObject.h"
 #include "settings/ClientSetupTable.h"
 #include "settings/HangUpSettings.h"
-#include "settings/HotkeyActions.h"
+#include "play/HotkeyActions.h"
 #include "settings/HotkeyText.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"

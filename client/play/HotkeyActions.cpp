@@ -1,4 +1,4 @@
-#include "settings/HotkeyActions.h"
+#include "play/HotkeyActions.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,14 +16,9 @@
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgPlayerInfo.h"
-#include "os/VirtualKeys.h"
+#include "engine/VirtualKeys.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
-
-const std::array<const char*, kF12KeyCount> kCustomisableActions = {
-    "call_hero",          "tag_player",     "copy_name",         "refresh_player_bag", "show_map_info",
-    "hand_pickup",        "quick_teaming",  "change_attack_mode", "change_slave_mode", "change_hero_mode",
-    "change_hero_protection", "hero_attack", "use_join_skill",   "open_hero_bag"};
 
 namespace {
 
@@ -591,21 +586,21 @@ void OnHotkeyUp(const HotkeyCombo& key, int32_t time) {
     }
 }
 
-bool HotkeyComboFromSdl(SDL_Keycode key, uint16_t modifiers, HotkeyCombo& out) {
-    const int vk = SdlKeyToVk(key);
-    if (vk <= 0) return false;
-    out.Ctrl = (modifiers & KMOD_CTRL) != 0;
-    out.Alt = (modifiers & KMOD_ALT) != 0;
-    out.Shift = (modifiers & KMOD_SHIFT) != 0;
-    out.KeyCode = vk;
+bool HotkeyComboFromKey(int32_t virtualKey, uint16_t modifiers, HotkeyCombo& out) {
+    if (virtualKey <= 0) return false;
+    out.Ctrl = (modifiers & cocos2d::InputEvent::kCtrl) != 0;
+    out.Alt = (modifiers & cocos2d::InputEvent::kAlt) != 0;
+    out.Shift = (modifiers & cocos2d::InputEvent::kShift) != 0;
+    out.KeyCode = virtualKey;
     return true;
 }
 
-bool HandleSdlHotkeyEvent(const SDL_Event& event, int32_t time) {
-    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+bool HandleHotkeyEvent(const cocos2d::InputEvent& event, int32_t time) {
+    using Type = cocos2d::InputEvent::Type;
+    if (event.type != Type::KeyDown && event.type != Type::KeyUp) return false;
     HotkeyCombo combo;
-    if (!HotkeyComboFromSdl(event.key.keysym.sym, event.key.keysym.mod, combo)) return false;
-    if (event.type == SDL_KEYDOWN) {
+    if (!HotkeyComboFromKey(event.virtualKey, event.modifiers, combo)) return false;
+    if (event.type == Type::KeyDown) {
         switch (combo.KeyCode) {
             case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT:
             case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_ESCAPE:

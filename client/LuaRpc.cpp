@@ -1,4 +1,4 @@
-#include "net/LuaRpc.h"
+#include "LuaRpc.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "messages/CBaseMessage.h"
 #include "net/LuaSerializer.h"
 #include "net/ZRClient.h"
-#include "net/ZRIO.h"
+#include "ZRIO.h"
 
 void BuildRpcCall(lua_State* L, const char* name, int argsIndex, CBaseMessage& out) {
     out.SetId(kMsgIdRpcCall);

@@ -7,8 +7,6 @@
 // The actions reach the game (main screen, scene, other services, the network
 // connection) through HotkeyHost, which the game layer installs at start-up.
 // Everything here runs on the main thread.
-#include <SDL2/SDL_events.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/CCInputEvent.h"
 #include "settings/HotkeyText.h"
 
 class CMsgBody;
@@ -165,8 +164,6 @@ using HotkeyActionMap = std::unordered_map<std::string, HotkeyAction>;
 // The 59 actions by name, built once on first use.
 const HotkeyActionMap& HotkeyActionTable();
 
-// The 14 customisable actions; position n belongs to entry n of the F12 key table.
-extern const std::array<const char*, kF12KeyCount> kCustomisableActions;
 // Position 0-13 of the name; -1 when absent or when the length is 0.
 int32_t FindCustomisableAction(const char* name, size_t length);
 inline int32_t FindCustomisableAction(const std::string& name) {
@@ -192,11 +189,11 @@ struct HotkeyActionState {
 };
 HotkeyActionState& GetHotkeyActionState();
 
-// ---- SDL keyboard events ----
-// The combination of an SDL key and modifier state; false for keys without a
-// virtual-key code.
-bool HotkeyComboFromSdl(SDL_Keycode key, uint16_t modifiers, HotkeyCombo& out);
+// ---- keyboard events ----
+// The combination of a virtual key and the engine's modifier flags; false for
+// keys without a virtual-key code.
+bool HotkeyComboFromKey(int32_t virtualKey, uint16_t modifiers, HotkeyCombo& out);
 // The main screen's key handling: a press of any key but Shift, Ctrl, Alt (either
 // side) and Esc runs OnHotkeyDown; a release runs OnHotkeyUp. Other events are
 // ignored. True when the event reached the hot keys.
-bool HandleSdlHotkeyEvent(const SDL_Event& event, int32_t time);
+bool HandleHotkeyEvent(const cocos2d::InputEvent& event, int32_t time);

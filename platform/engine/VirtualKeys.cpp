@@ -1,4 +1,6 @@
-#include "os/VirtualKeys.h"
+#include "engine/VirtualKeys.h"
+
+#include <SDL2/SDL_keycode.h>
 
 #include <cstddef>
 
@@ -119,7 +121,7 @@ constexpr KeyRow kKeyTable[] = {
 
 }  // namespace
 
-int SdlKeyToVk(SDL_Keycode key)
+int SdlKeyToVk(int32_t key)
 {
     if (key == SDLK_UNKNOWN)
         return 0;
@@ -129,7 +131,7 @@ int SdlKeyToVk(SDL_Keycode key)
     return 0;
 }
 
-SDL_Keycode VkToSdlKey(int vk)
+int32_t VkToSdlKey(int vk)
 {
     if (vk == 0)
         return SDLK_UNKNOWN;

@@ -1,4 +1,4 @@
-#include "net/ZRIO.h"
+#include "ZRIO.h"
 
 ZRIO* ZRIO::s_pInstance = nullptr;
 

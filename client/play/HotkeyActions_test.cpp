@@ -1,4 +1,4 @@
-#include "settings/HotkeyActions.h"
+#include "play/HotkeyActions.h"
 
 #include <climits>
 #include <string>
@@ -10,7 +10,7 @@
 #include "engine/CCLog.h"
 #include "messages/CBTArray.h"
 #include "messages/CBaseMessage.h"
-#include "os/VirtualKeys.h"
+#include "engine/VirtualKeys.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/MessageBoxRecorder.h"
@@ -519,24 +519,26 @@ TEST_F(HotkeyFixture, WindowsAndSettingsDrivenActions) {
     EXPECT_EQ(cocos2d::Director::getInstance()->isDisplayStats(), stats);
 }
 
-TEST_F(HotkeyFixture, SdlKeyEventsReachTheHotkeysThroughTheVirtualKeyTable) {
+TEST_F(HotkeyFixture, KeyEventsReachTheHotkeysByVirtualKey) {
     bindDown("open_bag", Key(VK_B, true));
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_b;
-    e.key.keysym.mod = KMOD_LCTRL;
-    EXPECT_TRUE(HandleSdlHotkeyEvent(e, 1));
+    cocos2d::InputEvent e;
+    e.type = cocos2d::InputEvent::Type::KeyDown;
+    e.virtualKey = VK_B;
+    e.modifiers = cocos2d::InputEvent::kCtrl;
+    EXPECT_TRUE(HandleHotkeyEvent(e, 1));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"window:背包:-1:"}));
-    for (SDL_Keycode k : {SDLK_LSHIFT, SDLK_RCTRL, SDLK_LALT, SDLK_ESCAPE}) {
-        e.key.keysym.sym = k;
-        EXPECT_FALSE(HandleSdlHotkeyEvent(e, 1)) << k;
+    for (int k : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_ESCAPE}) {
+        e.virtualKey = k;
+        EXPECT_FALSE(HandleHotkeyEvent(e, 1)) << k;
     }
-    e.type = SDL_KEYUP;
-    e.key.keysym.sym = SDLK_ESCAPE;
-    e.key.keysym.mod = 0;
-    EXPECT_TRUE(HandleSdlHotkeyEvent(e, 1));  // releases all reach the key-up tables
-    e.type = SDL_MOUSEMOTION;
-    EXPECT_FALSE(HandleSdlHotkeyEvent(e, 1));
+    e.virtualKey = 0;  // a key without a virtual-key code
+    EXPECT_FALSE(HandleHotkeyEvent(e, 1));
+    e.type = cocos2d::InputEvent::Type::KeyUp;
+    e.virtualKey = VK_ESCAPE;
+    e.modifiers = 0;
+    EXPECT_TRUE(HandleHotkeyEvent(e, 1));  // releases all reach the key-up tables
+    e.type = cocos2d::InputEvent::Type::MouseMove;
+    EXPECT_FALSE(HandleHotkeyEvent(e, 1));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-#include "os/VirtualKeys.h"
+#include "engine/VirtualKeys.h"
+
+#include <SDL2/SDL_keycode.h>
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,17 @@
-#include "settings/ZRSettingsF12.h"
+#include "play/ZRSettingsF12.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/ZRText.h"
 #include "engine/CCLog.h"
-#include "os/VirtualKeys.h"
-#include "scene/ZRSceneObject.h"
+#include "engine/VirtualKeys.h"
+#include "core/ZRSceneObject.h"
 #include "settings/HangUpSettings.h"
-#include "settings/HotkeyActions.h"
+#include "play/HotkeyActions.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/MessageBoxRecorder.h"

@@ -1,0 +1,46 @@
+#include "engine/CCDesktop.h"
+
+#include <SDL2/SDL.h>
+
+namespace cocos2d {
+namespace desktop {
+
+bool GlobalMouseState(int32_t& x, int32_t& y) {
+    int gx = 0, gy = 0;
+    const Uint32 buttons = SDL_GetGlobalMouseState(&gx, &gy);
+    x = gx;
+    y = gy;
+    return (buttons & SDL_BUTTON_LMASK) != 0;
+}
+
+void MouseState(int32_t& x, int32_t& y) {
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    x = mx;
+    y = my;
+}
+
+void WindowRect(void* window, int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
+    int wx = 0, wy = 0, w = 0, h = 0;
+    if (window) {
+        SDL_GetWindowPosition(static_cast<SDL_Window*>(window), &wx, &wy);
+        SDL_GetWindowSize(static_cast<SDL_Window*>(window), &w, &h);
+    }
+    x = wx;
+    y = wy;
+    width = w;
+    height = h;
+}
+
+void MoveWindow(void* window, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!window) return;
+    SDL_SetWindowPosition(static_cast<SDL_Window*>(window), x, y);
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window), width, height);
+}
+
+void RestoreWindow(void* window) {
+    if (window) SDL_RestoreWindow(static_cast<SDL_Window*>(window));
+}
+
+}  // namespace desktop
+}  // namespace cocos2d
