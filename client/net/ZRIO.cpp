@@ -5,6 +5,7 @@ ZRIO* ZRIO::s_pInstance = nullptr;
 ZRIO::ZRIO(ZRService* parent) : ZRService(parent), m_sqlite(this), m_cloudRes(this, 0), m_cloudGate(this, 1)
 {
     m_valueSystem.BindFileNames(&m_strPlayerFileName, &m_strServerFileName);
+    m_cloudRes.SetDatabase(&m_sqlite);  // only the resource connection writes images
     s_pInstance = this;
     SetResourceRootProvider(&ZRIO::ResourceRootText);
 }
