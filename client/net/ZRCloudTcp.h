@@ -116,6 +116,9 @@ public:
 
     void SendPassword();
     void SendListRequest();
+    // One pass of the network worker's connection upkeep and request batch at `now`
+    // (ms); the worker runs it every 2 ms.
+    void NetworkPass(uint32_t now);
     // The list file in the writable folder; empty for an unknown gateway flag.
     std::string GetListFilePath() const;
     void LoadListFile();
@@ -192,7 +195,6 @@ private:
     void NetworkWorker();
     void DecodeWorker();
     void SoundWorker();
-    void NetworkPass(uint32_t now);
 
     ZRClient* m_pClient = nullptr;
     int32_t m_nGateway = 0;

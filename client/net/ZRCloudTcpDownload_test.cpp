@@ -308,8 +308,9 @@ TEST(ZRCloudTcpLogin, FailureBoxWaitsWhileTheGameSceneRuns)
     // A refused connect fails at once or through the close event; either way it is reported.
     auto fail = [&] {
         rig.cloud.SetState(ZRCloudTcp::kStateConnecting);
-        if (rig.cloud.Connect("127.0.0.1", refusing.port(), "pw"))
+        if (rig.cloud.Connect("127.0.0.1", refusing.port(), "pw")) {
             ASSERT_TRUE(rig.Until([&] { return rig.cloud.GetState() == ZRCloudTcp::kStateDisconnected; }));
+        }
     };
     rig.notices.game = true;
     fail();
