@@ -108,12 +108,13 @@ void ZRCloudTcp::appWillTerminate()
 
 bool ZRCloudTcp::Connect(const std::string& host, int32_t port, const std::string& password)
 {
-    m_strHost = host;
-    m_nPort = port;
-    m_strPassword = password;
     bool started = false;
     {
+        // The worker reads host and port for its reconnects under the same lock.
         std::lock_guard<std::mutex> lock(m_clientMutex);
+        m_strHost = host;
+        m_nPort = port;
+        m_strPassword = password;
         started = m_pClient != nullptr && m_pClient->Connect(this, host.c_str(), uint16_t(port & 0xFFFF));
     }
     if (started) {
@@ -180,10 +181,13 @@ void ZRCloudTcp::OnPassword(CBaseMessage& msg, tagMsgStatus&)
         }
         break;
     case 2:
-        // The new password stays in memory only.
-        m_strHost = body.m_strHost;
-        m_nPort = body.m_nPort;
-        m_strPassword = body.m_strPassword;
+        {
+            // The new password stays in memory only.
+            std::lock_guard<std::mutex> lock(m_clientMutex);
+            m_strHost = body.m_strHost;
+            m_nPort = body.m_nPort;
+            m_strPassword = body.m_strPassword;
+        }
         SendPassword();
         break;
     default:
@@ -211,7 +215,10 @@ void ZRCloudTcp::SendListRequest()
 {
     CMSG_CLIENT_US_LIST body;
     body.m_nListCrc = m_nListCrc;
-    body.m_nSerial = uint32_t(++m_nNextId);
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);  // the id counter is shared with QueueJob
+        body.m_nSerial = uint32_t(++m_nNextId);
+    }
     std::lock_guard<std::mutex> lock(m_clientMutex);
     if (m_pClient != nullptr) SendBody(m_pClient, MSG_UPDATE_C_LIST, body);
 }
