@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/CCFileUtils.h"
@@ -13,12 +14,20 @@
 
 namespace {
 
+std::string g_scratch;
+
 ZRCloudTcp& Cloud() {
     static ZRCloudTcp* cloud = [] {
         char tmpl[] = "/tmp/zr-fuzz-cloud-XXXXXX";
         const char* dir = mkdtemp(tmpl);
         auto* c = new ZRCloudTcp(nullptr, 0);
-        const std::string root = std::string(dir ? dir : "/tmp") + "/";
+        if (dir == nullptr) std::abort();
+        g_scratch = dir;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(g_scratch, ec);
+        });
+        const std::string root = g_scratch + "/";
         c->m_strResRoot = root;
         c->m_strResRootUtf8 = root;
         cocos2d::FileUtils::getInstance()->setWritablePath(root);
