@@ -581,3 +581,81 @@ TEST(ZRCloudTcpNames, SafeRelativeNamesAndSoundKeys)
     EXPECT_EQ(ZRCloudTcp::SoundKeyOfName("a.b.ogg"), "a.b");
     EXPECT_EQ(ZRCloudTcp::SoundKeyOfName("plain"), "plain");
 }
+
+namespace {
+
+// Hands a reply to a handler as the dispatcher does (read position at the body).
+void Feed(ZRCloudTcp& cloud, void (ZRCloudTcp::*handler)(CBaseMessage&, tagMsgStatus&), int32_t id,
+          const CMsgBody& body)
+{
+    CBaseMessage m(id);
+    body.Write(m);
+    m.SetReadPos(CBaseMessage::kHeaderLength);
+    tagMsgStatus status;
+    (cloud.*handler)(m, status);
+}
+
+CMSG_MS_UPDATE_DATA_STREAM Chunk(uint32_t id, Bytes data, bool last)
+{
+    CMSG_MS_UPDATE_DATA_STREAM c;
+    c.m_nTransferId = id;
+    c.m_vecData = std::move(data);
+    c.m_nLast = last;
+    return c;
+}
+
+}  // namespace
+
+TEST(ZRCloudTcpDownloads, HandlersBoundTransfersAndIgnoreStrangers)
+{
+    CloudRig rig;
+    rig.cloud.QueueJob(ZRCloudTcp::kKindMap, "big.map", -1);  // id 1
+    rig.cloud.QueueJob(ZRCloudTcp::kKindMap, "drop.map", -1);  // id 2
+    rig.cloud.SetState(ZRCloudTcp::kStateLoggedIn);
+    rig.cloud.NetworkPass(100000);  // the batch goes nowhere, the jobs are sent
+    EXPECT_EQ(rig.cloud.GetSentJobCount(), 2u);
+
+    // Replies for ids that were never sent change nothing; code 1 drops the job.
+    CMSG_MS_UPDATE_FILE_DATA replies;
+    FileReplyEntry e;
+    e.code = 2;
+    e.jobId = 99;
+    replies.m_vecEntries.push_back(e);
+    e.code = 1;
+    e.jobId = 2;
+    replies.m_vecEntries.push_back(e);
+    e.code = 2;
+    e.jobId = 1;
+    replies.m_vecEntries.push_back(e);
+    Feed(rig.cloud, &ZRCloudTcp::OnFileData, MSG_UPDATE_U_FILE_DATA, replies);
+    EXPECT_EQ(rig.cloud.GetSentJobCount(), 0u);
+    EXPECT_EQ(rig.cloud.GetTransferCount(), 1u);
+    EXPECT_FALSE(rig.cloud.IsIdle());
+    Feed(rig.cloud, &ZRCloudTcp::OnDataStream, MSG_UPDATE_U_DATA_STREAM, Chunk(99, {1}, true));
+    EXPECT_EQ(rig.cloud.GetTransferCount(), 1u);
+
+    // One transfer never grows past its cap: it is dropped and nothing is written.
+    Feed(rig.cloud, &ZRCloudTcp::OnDataStream, MSG_UPDATE_U_DATA_STREAM, Chunk(1, Bytes(40u << 20, 1), false));
+    EXPECT_FALSE(rig.cloud.IsIdle());
+    Feed(rig.cloud, &ZRCloudTcp::OnDataStream, MSG_UPDATE_U_DATA_STREAM, Chunk(1, Bytes(30u << 20, 2), true));
+    EXPECT_TRUE(rig.cloud.IsIdle());
+    EXPECT_FALSE(rig.dir.exists("Maps/big.map"));
+
+    // List replies open transfers under any id, but only a few at a time.
+    for (uint32_t id = 500; id < 510; ++id) {
+        CMSG_MS_UPDATE_LIST_DATA list;
+        list.m_nCode = 7;
+        list.m_nTransferId = id;
+        Feed(rig.cloud, &ZRCloudTcp::OnListData, MSG_UPDATE_U_LIST_DATA, list);
+    }
+    EXPECT_EQ(rig.cloud.GetTransferCount(), ZRCloudTcp::kMaxListTransfers);
+    // An empty list file is logged and not written; the transfer still ends.
+    zrtest::LogCapture log;
+    Feed(rig.cloud, &ZRCloudTcp::OnDataStream, MSG_UPDATE_U_DATA_STREAM, Chunk(500, {}, true));
+    EXPECT_TRUE(log.contains("下载效验文件为空！"));
+    EXPECT_FALSE(rig.dir.exists("w/cloud_server.dat"));
+    EXPECT_EQ(rig.cloud.GetTransferCount(), ZRCloudTcp::kMaxListTransfers - 1);
+    // The link drops: partial transfers go.
+    rig.cloud.OnDisconnected(0);
+    EXPECT_TRUE(rig.cloud.IsIdle());
+}
