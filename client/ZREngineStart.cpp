@@ -193,9 +193,11 @@ void ZRClientEngine::loadCloudGame() {
     ZRSettings* settings = getSettings();
     if (!io || !settings) return;
     const LaunchParameters& lp = settings->GetLaunchParameters();
-    // The password is the "cloud_password" setting (built-in default); never logged.
-    io->m_cloudRes.Connect(lp.__cd_ip, lp.__cd_port, settings->m_setupJson.setup.cloud_password);
-    for (const char* name : kCloudGameFiles) io->m_cloudRes.RequestFile(name);
+    // Configuration files come over the gateway connection, which the scenes watch
+    // for idleness before the game tables are loaded. The password is the
+    // "cloud_password" setting (built-in default); never logged.
+    io->m_cloudGate.Connect(lp.__cd_ip, lp.__cd_port, settings->m_setupJson.setup.cloud_password);
+    for (const char* name : kCloudGameFiles) io->m_cloudGate.RequestFile(name);
 }
 
 // ---------------------------------------------------------------------------

@@ -460,8 +460,9 @@ TEST(CloudGame, QueuesTheServerFilesWithThePasswordSetting) {
     objects.settings().m_setupJson.setup.cloud_password = "configured-9";
     LogCapture log;
     g_pEngine->loadCloudGame();
-    ZRCloudTcp& cloud = g_pEngine->getIO()->m_cloudRes;
+    ZRCloudTcp& cloud = g_pEngine->getIO()->m_cloudGate;
     EXPECT_EQ(cloud.GetPassword(), "configured-9");
+    EXPECT_TRUE(g_pEngine->getIO()->m_cloudRes.IsIdle());
     const auto jobs = cloud.GetQueuedJobs();
     ASSERT_EQ(jobs.size(), 16u);
     for (size_t i = 0; i < jobs.size(); ++i) EXPECT_EQ(jobs[i].name, ZRClientEngine::kCloudGameFiles[i]);

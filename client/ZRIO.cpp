@@ -12,6 +12,7 @@ ZRIO::ZRIO(ZRService* parent)
       m_touch(this)
 {
     m_valueSystem.BindFileNames(&m_strPlayerFileName, &m_strServerFileName);
+    m_cloudRes.SetDatabase(&m_sqlite);  // only the resource connection writes images
     s_pInstance = this;
     SetResourceRootProvider(&ZRIO::ResourceRootText);
 }

@@ -24,6 +24,7 @@ const RegisterFn kRegisterGroups[] = {
     RegisterGuildMessages,
     RegisterTeamMessages,
     RegisterUIMessages,
+    RegisterUpdateMessages,
 };
 
 }  // namespace

@@ -74,3 +74,4 @@ void RegisterChatMessages(MessageRegistry& r);      // MsgChat: chat, mail, noti
 void RegisterGuildMessages(MessageRegistry& r);     // MsgGuild: guild
 void RegisterTeamMessages(MessageRegistry& r);      // MsgTeam: team, relation, rank, castle
 void RegisterUIMessages(MessageRegistry& r);        // MsgUI: buttons, quests, windows, universal
+void RegisterUpdateMessages(MessageRegistry& r);    // MsgUpdate: resource-server exchange

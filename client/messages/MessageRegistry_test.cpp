@@ -41,8 +41,9 @@ TEST(MessageRegistry, EveryIdIsNamedAndRegisteredOnce) {
     for (const MsgInfo& info : r.All()) {
         EXPECT_STRNE(GetMessageName(info.id), "") << info.id << " " << info.className;
         const int32_t route = info.id / 100000;
-        // Requests go on routes 4, 5 and 16; everything else comes from a server.
-        const bool request = route == 4 || route == 5 || route == 16;
+        // Requests go on routes 4, 5 and 16 and in the resource server's request
+        // group; everything else comes from a server.
+        const bool request = route == 4 || route == 5 || route == 16 || info.id / 1000 == 2101;
         if (info.id != 600001 && info.id != 500001) {
             EXPECT_EQ(info.fromServer, !request) << info.id << " " << info.className;
         }

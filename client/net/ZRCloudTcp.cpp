@@ -1,7 +1,54 @@
 #include "net/ZRCloudTcp.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "core/ZRBase.h"
+#include "core/ZRCompress.h"
+#include "core/ZRFile.h"
 #include "core/ZRLog.h"
+#include "core/ZRSQLite.h"
+#include "core/ZRService.h"
+#include "core/ZRText.h"
+#include "engine/CCAudioLoader.h"
+#include "engine/CCData.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCLog.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgUpdate.h"
 #include "net/ZRClient.h"
+#include "os/Clock.h"
+#include "res/archive/RDDecodeImage.h"
+
+namespace {
+
+// Source path of this service's log lines.
+const char* const kLogSource = "Classes/ZR/IO/ZRCloudTcp";
+
+std::atomic<ISoundFileRegistry*> s_soundRegistry{nullptr};
+std::atomic<ICloudNoticeHost*> s_noticeHost{nullptr};
+
+uint32_t NowMs() { return static_cast<uint32_t>(SystemClock::nowMs()); }
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void SendBody(ZRClient* client, int32_t id, const CMsgBody& body)
+{
+    CBaseMessage msg(id);
+    msg.SetObjectId(0);
+    body.Write(msg);
+    client->SendDataSafe(&msg);
+}
+
+std::string ToLower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
 
 ZRCloudTcp::ZRCloudTcp(ZRService* parent, int32_t gateway)
     : ZRService(parent),
@@ -13,26 +60,63 @@ ZRCloudTcp::ZRCloudTcp(ZRService* parent, int32_t gateway)
 
 ZRCloudTcp::~ZRCloudTcp()
 {
+    // appWillTerminate normally ran; a test or an early exit may skip it.
+    m_bStop.store(true);
+    if (m_networkWorker.joinable()) m_networkWorker.join();
+    for (std::thread& t : m_decoders)
+        if (t.joinable()) t.join();
+    if (m_soundWorker.joinable()) m_soundWorker.join();
     delete m_pClient;  // also drops a socket left open
+}
+
+void ZRCloudTcp::SetNoticeHost(ICloudNoticeHost* host) { s_noticeHost.store(host); }
+
+bool ZRCloudTcp::appDidFinishLaunch()
+{
+    const bool ok = ZRService::appDidFinishLaunch();
+    RegisterHandler(MSG_UPDATE_U_PASSWORD, [this](CBaseMessage& m, tagMsgStatus& s) { OnPassword(m, s); });
+    RegisterHandler(MSG_UPDATE_U_LIST_DATA, [this](CBaseMessage& m, tagMsgStatus& s) { OnListData(m, s); });
+    RegisterHandler(MSG_UPDATE_U_FILE_DATA, [this](CBaseMessage& m, tagMsgStatus& s) { OnFileData(m, s); });
+    RegisterHandler(MSG_UPDATE_U_DATA_STREAM, [this](CBaseMessage& m, tagMsgStatus& s) { OnDataStream(m, s); });
+
+    if (!m_networkWorker.joinable()) {
+        m_networkWorker = std::thread(&ZRCloudTcp::NetworkWorker, this);
+        const unsigned decoders = std::thread::hardware_concurrency() / 2 + 2;
+        for (unsigned i = 0; i < decoders; ++i) m_decoders.emplace_back(&ZRCloudTcp::DecodeWorker, this);
+        m_soundWorker = std::thread(&ZRCloudTcp::SoundWorker, this);
+    }
+    return ok;
 }
 
 void ZRCloudTcp::appWillTerminate()
 {
+    ZRService::appWillTerminate();
     m_nState.store(kStateFinished);
+    m_bStop.store(true);
+    if (m_networkWorker.joinable()) m_networkWorker.join();
+    for (std::thread& t : m_decoders)
+        if (t.joinable()) t.join();
+    if (m_soundWorker.joinable()) m_soundWorker.join();
+    std::lock_guard<std::mutex> lock(m_clientMutex);
     if (m_pClient != nullptr) {
         m_pClient->Shutdown();
         delete m_pClient;
         m_pClient = nullptr;
     }
-    ZRService::appWillTerminate();
 }
 
 bool ZRCloudTcp::Connect(const std::string& host, int32_t port, const std::string& password)
 {
-    m_strHost = host;
-    m_nPort = port;
-    m_strPassword = password;
-    if (m_pClient != nullptr && m_pClient->Connect(this, host.c_str(), uint16_t(port & 0xFFFF))) {
+    bool started = false;
+    {
+        // The worker reads host and port for its reconnects under the same lock.
+        std::lock_guard<std::mutex> lock(m_clientMutex);
+        m_strHost = host;
+        m_nPort = port;
+        m_strPassword = password;
+        started = m_pClient != nullptr && m_pClient->Connect(this, host.c_str(), uint16_t(port & 0xFFFF));
+    }
+    if (started) {
         m_nState.store(kStateConnecting);
         return true;
     }
@@ -40,12 +124,283 @@ bool ZRCloudTcp::Connect(const std::string& host, int32_t port, const std::strin
     return false;
 }
 
+void ZRCloudTcp::ShowNotice(const std::string& text)
+{
+    ICloudNoticeHost* host = s_noticeHost.load();
+    if (host == nullptr) {
+        ZRLOG("CLOUD_TCP", "%s", text.c_str());
+        return;
+    }
+    if (!host->HasCurrentScene()) return;
+    host->ShowCurrentMessageBox(text);
+    host->ClearPressedKeys();
+}
+
 void ZRCloudTcp::ReportConnectFailure()
 {
     if (!m_bFailureNoticePending)
         return;
+    if (ICloudNoticeHost* host = s_noticeHost.load())
+        if (host->HasCurrentScene() && host->IsGameSceneCurrent())
+            return;  // stays pending until a failure outside the game scene
+    ShowNotice(m_nGateway == 0 ? "连接微端服务器失败！" : "连接网关服务器失败！");
     m_bFailureNoticePending = false;
-    ZRLOG("CLOUD_TCP", "%s连接失败(%s:%d)", m_strDisplayName.c_str(), m_strHost.c_str(), m_nPort);
+}
+
+void ZRCloudTcp::SendPassword()
+{
+    ++m_nLoginAttempts;
+    if (m_nLoginAttempts <= kMaxLoginAttempts) {
+        CMSG_CLIENT_US_PASSWORD body;
+        body.m_strPassword = m_strPassword;
+        std::lock_guard<std::mutex> lock(m_clientMutex);
+        if (m_pClient != nullptr) SendBody(m_pClient, MSG_UPDATE_C_PASSWORD, body);
+        return;
+    }
+    ShowNotice(m_strDisplayName + "验证失败，请重启游戏尝试！");
+    m_nState.store(kStateGivenUp);
+}
+
+void ZRCloudTcp::OnPassword(CBaseMessage& msg, tagMsgStatus&)
+{
+    CMSG_MS_UPDATE_PASSWORD body;
+    body.Read(msg);
+    switch (body.m_nCode) {
+    case 0:
+        m_nState.store(kStateConnecting);
+        ReportConnectFailure();
+        break;
+    case 1:
+        m_nState.store(kStateLoggedIn);
+        m_nLoginAttempts = 0;
+        if (m_bFirstLogin) {
+            LoadListFile();
+            m_bFirstLogin = false;
+            SendListRequest();
+        }
+        break;
+    case 2:
+        {
+            // The new password stays in memory only.
+            std::lock_guard<std::mutex> lock(m_clientMutex);
+            m_strHost = body.m_strHost;
+            m_nPort = body.m_nPort;
+            m_strPassword = body.m_strPassword;
+        }
+        SendPassword();
+        break;
+    default:
+        break;
+    }
+}
+
+std::string ZRCloudTcp::GetListFilePath() const
+{
+    if (m_nGateway == 0) return GetWritableFilePath("cloud_server", ".dat");
+    if (m_nGateway == 1) return GetWritableFilePath("game_server", ".dat");
+    return std::string();
+}
+
+void ZRCloudTcp::LoadListFile()
+{
+    const std::string path = GetListFilePath();
+    cocos2d::FileUtils* fu = cocos2d::FileUtils::getInstance();
+    if (path.empty() || !fu->isFileExist(path)) return;
+    const cocos2d::Data data = fu->getDataFromFile(path);
+    m_nListCrc = data.isNull() ? 0u : Crc32(data.getBytes(), size_t(data.getSize()));
+}
+
+void ZRCloudTcp::SendListRequest()
+{
+    CMSG_CLIENT_US_LIST body;
+    body.m_nListCrc = m_nListCrc;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);  // the id counter is shared with QueueJob
+        body.m_nSerial = uint32_t(++m_nNextId);
+    }
+    std::lock_guard<std::mutex> lock(m_clientMutex);
+    if (m_pClient != nullptr) SendBody(m_pClient, MSG_UPDATE_C_LIST, body);
+}
+
+void ZRCloudTcp::OnListData(CBaseMessage& msg, tagMsgStatus&)
+{
+    CMSG_MS_UPDATE_LIST_DATA body;
+    body.Read(msg);
+    if (body.m_nCode == 0) return;
+    if (body.m_nCode == 1) {
+        LoadListFile();
+        return;
+    }
+    // Any list reply opens a transfer: a peer may not open them without bound.
+    size_t listTransfers = 0;
+    for (const auto& [id, t] : m_transfers) listTransfers += t.kind == kKindList && id != body.m_nTransferId;
+    if (listTransfers >= kMaxListTransfers) {
+        ZRLOG("CLOUD_TCP", "列表传输过多，已忽略：%u", body.m_nTransferId);
+        return;
+    }
+    Request r;
+    r.id = body.m_nTransferId;
+    r.kind = kKindList;
+    r.index = 0;
+    std::lock_guard<std::mutex> lock(m_jobMutex);  // IsIdle reads the transfers' size under it
+    m_transfers[r.id] = std::move(r);
+}
+
+void ZRCloudTcp::OnFileData(CBaseMessage& msg, tagMsgStatus&)
+{
+    CMSG_MS_UPDATE_FILE_DATA body;
+    body.Read(msg);
+    for (const FileReplyEntry& e : body.m_vecEntries) {
+        CloudJob job;
+        {
+            std::lock_guard<std::mutex> lock(m_jobMutex);
+            auto it = m_sentJobs.find(e.jobId);
+            if (it == m_sentJobs.end()) continue;
+            job = it->second;
+            m_sentJobs.erase(it);
+            if (e.code != 0 && e.code != 1) {
+                Request r;
+                r.id = uint32_t(job.id);
+                r.kind = job.kind;
+                r.name = job.name;
+                r.index = job.index;
+                r.flag = job.flag;
+                r.width = e.width;
+                r.height = e.height;
+                r.x = e.x;
+                r.y = e.y;
+                r.crc = e.crc;
+                m_transfers[r.id] = std::move(r);
+            }
+        }
+        if (e.code == 0) m_failedImageKeys.insert(job.name + "|" + std::to_string(job.index));
+    }
+}
+
+void ZRCloudTcp::OnDataStream(CBaseMessage& msg, tagMsgStatus&)
+{
+    CMSG_MS_UPDATE_DATA_STREAM body;
+    body.Read(msg);
+    auto it = m_transfers.find(body.m_nTransferId);
+    if (it == m_transfers.end()) return;
+    Request& r = it->second;
+    if (r.data.size() + body.m_vecData.size() > kMaxTransferBytes) {
+        ZRLOG("CLOUD_TCP", "下载文件过大，已放弃：%s", r.name.c_str());
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        m_transfers.erase(it);
+        return;
+    }
+    r.data.insert(r.data.end(), body.m_vecData.begin(), body.m_vecData.end());
+    if (body.m_nLast == 0) return;
+    Request done = std::move(r);
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        m_transfers.erase(it);
+    }
+    // Removed before completion so that IsIdle turns true only after it: completion
+    // runs on this (main) thread, before IsIdle can be asked again.
+    CompleteTransfer(done);
+}
+
+bool ZRCloudTcp::IsSafeRelativeName(const std::string& name)
+{
+    if (name.empty() || name.front() == '/') return false;
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    if (name.size() >= 2 && name[1] == ':') return false;  // drive letter
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        const std::string part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string ZRCloudTcp::SoundKeyOfName(const std::string& name)
+{
+    const size_t slash = name.find_last_of('/');
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos) base.erase(dot);
+    return base;
+}
+
+void ZRCloudTcp::CompleteTransfer(Request& r)
+{
+    const std::string& root = m_strResRootUtf8;
+    cocos2d::FileUtils* fu = cocos2d::FileUtils::getInstance();
+    const bool pathKind = r.kind == kKindMap || r.kind == kKindSound || r.kind == kKindConfig;
+    if (pathKind && !IsSafeRelativeName(r.name)) {
+        ZRLOG("CLOUD_TCP", "下载文件名不安全，已丢弃：%s", r.name.c_str());
+        return;
+    }
+    switch (r.kind) {
+    case kKindImage: {
+        ZRImageData image;
+        image.name = r.name;
+        image.index = r.index;
+        image.crc = r.crc;
+        image.x = r.x;
+        image.y = r.y;
+        image.width = r.width;
+        image.height = r.height;
+        image.data = std::move(r.data);
+        image.flag = r.flag;
+        image.pinned = 0;
+        std::lock_guard<std::mutex> lock(m_rawMutex);
+        m_rawImages.push_back(std::move(image));
+        break;
+    }
+    case kKindMap: {
+        const std::string path = root + "Maps/" + r.name;
+        const size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos) fu->createDirectory(path.substr(0, slash));
+        SaveFileBytes(r.data, path);
+        if (m_mapCallback) m_mapCallback(r);
+        break;
+    }
+    case kKindSound: {
+        const std::string path = root + "Sounds/" + r.name;
+        const size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos) fu->createDirectory(path.substr(0, slash));
+        if (!SaveFileBytes(r.data, path)) break;
+        const std::string key = SoundKeyOfName(r.name);
+        if (ToLower(fu->getFileExtension(r.name)) == ".wav") {
+            QueueSoundConversion(key, path);
+        } else if (ISoundFileRegistry* registry = s_soundRegistry.load()) {
+            registry->SetSoundFile(key, path);
+        }
+        break;
+    }
+    case kKindConfig: {
+        const size_t slash = r.name.find_last_of('/');
+        const std::string base = slash == std::string::npos ? r.name : r.name.substr(slash + 1);
+        const std::string path = root + "Data/" + "Config/" + base;
+        fu->createDirectory(root + "Data/" + "Config/");
+        const std::string devPath = root + "Dev/" + "Config/" + base;
+        if (fu->isFileExist(devPath)) SaveFileBytes(r.data, devPath);
+        ZRFile::SaveZrc(path, r.data.data(), r.data.size());
+        break;
+    }
+    case kKindList: {
+        const std::string path = GetListFilePath();
+        if (r.data.empty()) {
+            cocos2d::log("%s(%d): ZR>>CLOUD_TCP>> 下载效验文件为空！%s", kLogSource, __LINE__, path.c_str());
+            break;
+        }
+        cocos2d::Data data;
+        data.copy(r.data.data(), ssize_t(r.data.size()));
+        if (path.empty() || !fu->writeDataToFile(data, path)) {
+            cocos2d::log("%s(%d): ZR>>CLOUD_TCP>> 下载效验文件保存失败！%s", kLogSource, __LINE__, path.c_str());
+            break;
+        }
+        LoadListFile();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 int32_t ZRCloudTcp::QueueJob(int32_t kind, const std::string& name, int32_t index)
@@ -119,10 +474,6 @@ std::vector<ZRCloudTcp::SoundConvertItem> ZRCloudTcp::GetQueuedSoundConversions(
     return m_soundQueue;
 }
 
-namespace {
-std::atomic<ISoundFileRegistry*> s_soundRegistry{nullptr};
-}
-
 void ZRCloudTcp::SetSoundRegistry(ISoundFileRegistry* registry) { s_soundRegistry.store(registry); }
 ISoundFileRegistry* ZRCloudTcp::GetSoundRegistry() { return s_soundRegistry.load(); }
 
@@ -137,20 +488,212 @@ bool ZRCloudTcp::IsIdle()
     return m_jobQueue.empty() && m_sentJobs.empty() && m_transfers.empty();
 }
 
+size_t ZRCloudTcp::GetSentJobCount()
+{
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    return m_sentJobs.size();
+}
+
 std::vector<ZRCloudTcp::CloudJob> ZRCloudTcp::GetQueuedJobs()
 {
     std::lock_guard<std::mutex> lock(m_jobMutex);
     return {m_jobQueue.begin(), m_jobQueue.end()};
 }
 
+void ZRCloudTcp::RequeueSentJobs()
+{
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    if (m_sentJobs.empty()) return;
+    std::vector<CloudJob> sent;
+    for (auto& [id, job] : m_sentJobs) sent.push_back(job);
+    m_sentJobs.clear();
+    std::sort(sent.begin(), sent.end(), [](const CloudJob& a, const CloudJob& b) { return a.id < b.id; });
+    m_jobQueue.insert(m_jobQueue.begin(), sent.begin(), sent.end());
+}
+
+void ZRCloudTcp::DropTransfers()
+{
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    m_transfers.clear();
+}
+
 void ZRCloudTcp::OnConnected()
 {
     ZRMsgDispatcher::OnConnected();
+    // What an earlier link left half done is asked for again on this one.
+    RequeueSentJobs();
+    DropTransfers();
     m_nState.store(kStateConnecting);
+    SendPassword();
 }
 
 void ZRCloudTcp::OnDisconnected(uint8_t)
 {
     m_nState.store(kStateDisconnected);
+    RequeueSentJobs();
+    DropTransfers();
     ReportConnectFailure();
+}
+
+void ZRCloudTcp::SendBatch()
+{
+    CMSG_CLIENT_US_FILE_DATA body;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        const size_t n = std::min(m_jobQueue.size(), kBatchSize);
+        for (size_t i = 0; i < n; ++i) {
+            CloudJob job = std::move(m_jobQueue.front());
+            m_jobQueue.pop_front();
+            FileRequestEntry e;
+            e.kind = uint8_t(job.kind & 0xFF);
+            e.name = Utf8ToGbk(job.name);
+            e.jobId = uint32_t(job.id);
+            e.index = job.index;
+            body.m_vecEntries.push_back(std::move(e));
+            m_sentJobs[uint32_t(job.id)] = std::move(job);
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_clientMutex);
+    if (m_pClient != nullptr) SendBody(m_pClient, MSG_UPDATE_C_FILE, body);
+}
+
+void ZRCloudTcp::NetworkPass(uint32_t now)
+{
+    const int32_t state = m_nState.load();
+    if (state != kStateDisconnected && state != kStateLoggedIn) return;
+    const uint32_t last = m_nLastActionTime.load();
+    if (now <= last + 2) return;
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        queued = !m_jobQueue.empty();
+    }
+    if (state == kStateDisconnected) {
+        if (!queued || now <= last + kReconnectDelayMs) return;
+        m_nLastActionTime.store(now);
+        bool started = false;
+        {
+            std::lock_guard<std::mutex> lock(m_clientMutex);
+            started = m_pClient != nullptr && m_pClient->Connect(this, m_strHost.c_str(), uint16_t(m_nPort & 0xFFFF));
+        }
+        if (started) {
+            m_nState.store(kStateConnecting);
+        } else {
+            // The box belongs to the main thread; the failure is logged here.
+            ZRLOG("CLOUD_TCP", "%s重连失败", m_strDisplayName.c_str());
+        }
+        return;
+    }
+    if (!queued) {
+        if (now <= last + kIdleCloseMs) return;
+        {
+            std::lock_guard<std::mutex> lock(m_clientMutex);
+            if (m_pClient != nullptr) m_pClient->Shutdown();  // link cleared first: no event comes back
+        }
+        RequeueSentJobs();
+        m_nState.store(kStateDisconnected);
+        m_nLastActionTime.store(now);
+        return;
+    }
+    m_nLastActionTime.store(now);
+    SendBatch();
+}
+
+void ZRCloudTcp::FlushReadyImages(bool includePinned)
+{
+    if (m_pDatabase == nullptr) return;
+    std::vector<ZRImageData> batch;
+    if (includePinned) {
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        for (auto& [key, image] : m_readyImages) batch.push_back(std::move(image));
+        m_readyImages.clear();
+    } else {
+        {
+            std::lock_guard<std::mutex> lock(m_readyMutex);
+            if (m_readyImages.size() <= kFlushThreshold) return;
+        }
+        if (!m_pDatabase->OpenWriteConnection()) return;
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        for (auto it = m_readyImages.begin(); it != m_readyImages.end();) {
+            if (it->second.pinned == 0) {
+                batch.push_back(std::move(it->second));
+                it = m_readyImages.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (batch.empty()) return;
+    for (const ZRImageData& image : batch) m_pDatabase->CreateImageTable(image.name);
+    ZRSQLite::WriteScope scope(*m_pDatabase);
+    if (!scope.ok()) return;
+    for (const ZRImageData& image : batch)
+        m_pDatabase->WriteImage(image.name, image.index, image.x, image.y, image.width, image.height,
+                                int32_t(image.crc), image.data.data(), image.data.size());
+    scope.Commit();
+}
+
+void ZRCloudTcp::NetworkWorker()
+{
+    while (!m_bStop.load()) {
+        SleepMs(2);
+        if (m_nState.load() == kStateNeverConnected) continue;
+        if (m_nGateway == 0) FlushReadyImages(false);
+        NetworkPass(NowMs());
+    }
+    // The last pass keeps nothing back, pinned images included.
+    if (m_nGateway == 0) FlushReadyImages(true);
+}
+
+void ZRCloudTcp::DecodeWorker()
+{
+    while (!m_bStop.load()) {
+        SleepMs(10);
+        ZRImageData image;
+        {
+            std::lock_guard<std::mutex> lock(m_rawMutex);
+            if (m_rawImages.empty()) continue;
+            image = std::move(m_rawImages.back());
+            m_rawImages.pop_back();
+        }
+        if (!RDDecodeImage(image.data, image.data, image.width, image.height, image.x, image.y, std::u16string())) {
+            // The key stays requested, so the image is not asked for again in this run.
+            cocos2d::log("%s(%d): ZR>>CLOUD_TCP>> 图像解码失败：%s|%d", kLogSource, __LINE__, image.name.c_str(),
+                         image.index);
+            continue;
+        }
+        cocos2d::log("%s(%d): ZR>>CLOUD_TCP>> 图像解码成功：%s|%d", kLogSource, __LINE__, image.name.c_str(),
+                     image.index);
+        StoreDecodedImage(std::move(image));
+    }
+}
+
+void ZRCloudTcp::SoundWorker()
+{
+    while (!m_bStop.load()) {
+        SleepMs(10);
+        SoundConvertItem item;
+        {
+            std::lock_guard<std::mutex> lock(m_soundMutex);
+            if (m_soundQueue.empty()) continue;
+            item = std::move(m_soundQueue.back());
+            m_soundQueue.pop_back();
+        }
+        // The key names the output file: one plain component only.
+        if (!IsSafeRelativeName(item.key) || item.key.find('/') != std::string::npos) {
+            ZRLOG("CLOUD_TCP", "声音名不安全，已丢弃：%s", item.key.c_str());
+            continue;
+        }
+        cocos2d::PcmData pcm;
+        if (!cocos2d::ReadWav(item.path, pcm)) {
+            cocos2d::log("%s(%d): ZR>>CLOUD_TCP>> wav解码失败：%s", kLogSource, __LINE__, item.key.c_str());
+            continue;
+        }
+        const std::string out = m_strResRootUtf8 + "Sounds/" + item.key + ".ogg";
+        if (!cocos2d::WriteOgg(out, pcm)) {
+            cocos2d::log("%s(%d): ZR>>CLOUD_TCP>> ogg编码失败：%s", kLogSource, __LINE__, item.key.c_str());
+            continue;
+        }
+        if (ISoundFileRegistry* registry = s_soundRegistry.load()) registry->SetSoundFile(item.key, out);
+    }
 }

@@ -1,14 +1,14 @@
 #pragma once
-// A resource-server connection: its own ZRClient and dispatcher, the login state and
-// the queue of download jobs. This is the part the engine core and the settings use
-// (connect, queue a configuration file, the resource root texts, idle test); the
-// login exchange, the request batches and the workers come with the download side.
+// A resource-server connection: its own ZRClient and dispatcher, the login state
+// machine, the download jobs and transfers, and its worker threads (network upkeep
+// and request batches, image decoders, WAV-to-Ogg conversion).
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +18,21 @@
 #include "net/ZRMsgDispatcher.h"
 
 class ZRClient;
+class ZRSQLite;
+
+// What the connection needs of the screens: the current scene, the one current
+// message box. Installed by the scene layer; without it notices are only logged.
+class ICloudNoticeHost {
+public:
+    virtual ~ICloudNoticeHost() = default;
+    virtual bool HasCurrentScene() = 0;
+    virtual bool IsGameSceneCurrent() = 0;
+    // Closes the current box when there is one, opens an OK box with the text and
+    // makes it the current one.
+    virtual void ShowCurrentMessageBox(const std::string& text) = 0;
+    // Forgets the keys held down when the box opened (the hot-key layer sits above).
+    virtual void ClearPressedKeys() {}
+};
 
 // Where converted sound files are registered; the resource service fills it
 // at start-up, so the network side needs no part of the sound service.
@@ -40,7 +55,16 @@ public:
         kStateFinished = 5,
     };
     // Download kinds.
-    enum : int32_t { kKindImage = 1, kKindMap = 2, kKindSound = 3, kKindConfig = 5 };
+    enum : int32_t { kKindImage = 1, kKindMap = 2, kKindSound = 3, kKindConfig = 5, kKindList = 6 };
+
+    static constexpr int32_t kMaxLoginAttempts = 3;
+    static constexpr size_t kBatchSize = 20;
+    static constexpr uint32_t kReconnectDelayMs = 3000;
+    static constexpr uint32_t kIdleCloseMs = 30000;
+    static constexpr size_t kFlushThreshold = 64;
+    // One transfer never grows past this; list transfers (opened by any list reply) are few.
+    static constexpr size_t kMaxTransferBytes = size_t(64) * 1024 * 1024;
+    static constexpr size_t kMaxListTransfers = 4;
 
     // A queued or sent job.
     struct CloudJob {
@@ -66,6 +90,7 @@ public:
     ZRCloudTcp(ZRService* parent, int32_t gateway);
     ~ZRCloudTcp() override;
 
+    bool appDidFinishLaunch() override;
     void appWillTerminate() override;
 
     // Stores host, port and password and starts a connect with this object as receiver.
@@ -81,6 +106,39 @@ public:
 
     void OnConnected() override;
     void OnDisconnected(uint8_t reason) override;
+    // Unknown ids and keep-alives need nothing on this connection.
+    void OnMessageDispatched(CBaseMessage&, int32_t, int32_t) override {}
+    void OnKeepAlive(CBaseMessage&) override {}
+
+    // Reply handlers (main thread), registered by appDidFinishLaunch.
+    void OnPassword(CBaseMessage& msg, tagMsgStatus& status);
+    void OnListData(CBaseMessage& msg, tagMsgStatus& status);
+    void OnFileData(CBaseMessage& msg, tagMsgStatus& status);
+    void OnDataStream(CBaseMessage& msg, tagMsgStatus& status);
+
+    void SendPassword();
+    void SendListRequest();
+    // One pass of the network worker's connection upkeep and request batch at `now`
+    // (ms); the worker runs it every 2 ms.
+    void NetworkPass(uint32_t now);
+    // The list file in the writable folder; empty for an unknown gateway flag.
+    std::string GetListFilePath() const;
+    void LoadListFile();
+    uint32_t GetListCrc() const { return m_nListCrc; }
+    int32_t GetLoginAttempts() const { return m_nLoginAttempts; }
+    size_t GetSentJobCount();
+    size_t GetTransferCount() const { return m_transfers.size(); }
+    size_t GetDecoderCount() const { return m_decoders.size(); }
+
+    // The local cache database the resource connection writes decoded images to.
+    void SetDatabase(ZRSQLite* db) { m_pDatabase = db; }
+    static void SetNoticeHost(ICloudNoticeHost* host);
+
+    // A name a server reply may turn into a path below a download folder: relative,
+    // no "..", '\\', NUL or empty components.
+    static bool IsSafeRelativeName(const std::string& name);
+    // The name without its folders and its last extension ("Sound/abc.wav" -> "abc").
+    static std::string SoundKeyOfName(const std::string& name);
 
     int32_t GetState() const { return m_nState.load(); }
     void SetState(int32_t s) { m_nState.store(s); }
@@ -126,8 +184,19 @@ public:
     std::function<void(const Request&)> m_mapCallback;
 
 private:
-    // Shown once per instance in the full connection; here the failure is logged.
+    // The connect-failure box, once per instance and never over the game scene.
     void ReportConnectFailure();
+    void ShowNotice(const std::string& text);
+    // Jobs sent on a link that is gone go back to the front of the queue, oldest first;
+    // their partial transfers are dropped (main thread only for the transfers).
+    void RequeueSentJobs();
+    void DropTransfers();
+    void CompleteTransfer(Request& request);
+    void SendBatch();
+    void FlushReadyImages(bool includePinned);
+    void NetworkWorker();
+    void DecodeWorker();
+    void SoundWorker();
 
     ZRClient* m_pClient = nullptr;
     int32_t m_nGateway = 0;
@@ -137,11 +206,25 @@ private:
     std::string m_strHost;
     int32_t m_nPort = 0;
     std::string m_strPassword;
+    int32_t m_nLoginAttempts = 0;
+    bool m_bFirstLogin = true;
+    uint32_t m_nListCrc = 0;
     int32_t m_nNextId = 0;
     std::mutex m_jobMutex;
     std::list<CloudJob> m_jobQueue;
+    std::atomic<uint32_t> m_nLastActionTime{0};
     std::unordered_map<uint32_t, CloudJob> m_sentJobs;
-    std::unordered_map<uint32_t, Request> m_transfers;
+    std::unordered_map<uint32_t, Request> m_transfers;  // main thread only
+    // The client is used by the main thread and the network worker: one lock for both.
+    std::mutex m_clientMutex;
+    ZRSQLite* m_pDatabase = nullptr;
+
+    std::thread m_networkWorker;
+    std::vector<std::thread> m_decoders;
+    std::thread m_soundWorker;
+    std::atomic<bool> m_bStop{false};
+    std::mutex m_rawMutex;
+    std::vector<ZRImageData> m_rawImages;
 
     std::mutex m_readyMutex;
     std::unordered_map<std::string, ZRImageData> m_readyImages;
