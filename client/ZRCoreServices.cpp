@@ -1,8 +1,10 @@
 #include "ZRCoreServices.h"
 
 #include <limits>
+#include <memory>
 
 #include "ZREngineStart.h"
+
 #include "core/ZREngine.h"
 #include "settings/ValueSystem.h"
 
@@ -32,6 +34,8 @@ bool ParseFilesIndexIntoRes(const uint8_t* bytes, size_t count, const uint32_t* 
 void ClearRetainedImagesOfRes() {
     if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->ClearRetainedImages();
 }
+// The recharge page reads the settings' web links and login record.
+std::unique_ptr<SettingsRechargeSource> g_rechargeSource;
 
 std::string ImagePackageNameFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
@@ -47,6 +51,8 @@ ZRCoreServices::ZRCoreServices() {
     ZRClientEngine::s_pfnParseFilesIndex = ParseFilesIndexIntoRes;
     ZRClientEngine::s_pfnClearRetainedImages = ClearRetainedImagesOfRes;
     m_res.SetSettings(&m_settings);
+    g_rechargeSource = std::make_unique<SettingsRechargeSource>(m_settings);
+    SetRechargeSource(g_rechargeSource.get());
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -62,6 +68,8 @@ ZRCoreServices::~ZRCoreServices() {
     SetImagePackageNameProvider(nullptr);
     ZRClientEngine::s_pfnParseFilesIndex = nullptr;
     ZRClientEngine::s_pfnClearRetainedImages = nullptr;
+    SetRechargeSource(nullptr);
+    g_rechargeSource.reset();
     ZRSettings::s_pfnSetResourceFolders = nullptr;
     ZRBase::s_pfnResolutionIndex = nullptr;
     ZREngine::s_pfnBindCoreServices = nullptr;

@@ -536,6 +536,44 @@ TEST(Screenshot, ClientStartsOffscreenAndShowsItsFirstScene) {
     cocos2d::GLView::clearFakeDisplay();
 }
 
+TEST(CacheDatabase, UnusableNameEndsTheStartWithABoxALogLineAndCode1) {
+    zrtest::TempDir store;
+    cocos2d::UserDefault::destroyInstance();
+    cocos2d::UserDefault::setFilePath(store.path() + "/store.json");
+    cocos2d::GLView::setFakeDisplaySize(1920, 1080);
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    struct Case {
+        std::string name;
+        bool folder;
+    };
+    const std::vector<Case> cases = {{"images.res", true}, {"", false}, {"../zr-cache-escape", false}};
+    for (const Case& c : cases) {
+        zrtest::FixtureRoot root;
+        root.addSetup("Config.json", std::string(R"({"appId":"zr-test","gameName":"测试","file_image_pkg":")") +
+                                         c.name + R"(","Servers":[{"host":"127.0.0.1","port_v":0}]})");
+        if (c.folder) root.addDirectory(c.name);
+        const std::filesystem::path outside =
+            std::filesystem::path(root.dir().path()).parent_path() / "zr-cache-escape";
+        zrtest::MessageBoxRecorder boxes;
+        LogCapture log;
+        const std::string cmd = "127.0.0.1 7000 1 pkg:zr \"" + root.root() + "\"";
+        // The application's own run: launching fails before the first frame.
+        const int code = ZRProgramEntry(Utf8ToWide(cmd), [](AppDelegate& app) { return app.run(); });
+        const std::string path = root.root() + c.name;
+        EXPECT_EQ(code, 1) << c.name;
+        ASSERT_EQ(boxes.count(), 1u) << c.name;
+        EXPECT_EQ(boxes.last().text, "缓存数据库打开失败：" + path);
+        EXPECT_EQ(boxes.last().title, "错误");
+        EXPECT_GE(log.find("ZR>>SQLITE>> 缓存数据库打开失败：" + path + ": "), 0) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(outside)) << c.name;
+        if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
+    }
+    cocos2d::UserDefault::destroyInstance();
+    cocos2d::UserDefault::setFilePath("");
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::GLView::clearFakeDisplay();
+}
+
 }  // namespace
 
 #include "ZRGlobalItems.h"

@@ -7,9 +7,11 @@
 
 #include "AppDelegate.h"
 #include "ZRCoreServices.h"
+#include "core/ZRBase.h"
 #include "core/ZRCrashReport.h"
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
+#include "os/OpenUrl.h"
 #include "play/ZRProtection.h"
 #include "settings/LiveStreamLink.h"
 #include "settings/ValueSystem.h"
@@ -124,6 +126,33 @@ TEST(CoreBlock, EngineAdoptsTheSixteenServicesInOrder) {
     EXPECT_EQ(g_pCoreServices, nullptr);
     EXPECT_EQ(g_pEngine, nullptr);
     DestroyEngineObjects();  // safe with null globals
+}
+
+TEST(CoreBlock, RechargePageReadsTheSettingsOfTheBlock) {
+    g_pProtection = new ZRProtection();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ZRSettings& settings = g_pCoreServices->m_settings;
+    WebLinkRecord record;
+    record.links[0] = "links.example";  // not a web address: accepted without a check
+    record.links[2] = "https://pay.example/r?from=client";
+    settings.m_apiUrls.m_records = {record};
+    settings.m_loginSelection.account = "acc";
+    settings.m_loginSelection.selectionNumber = 12;
+    settings.m_loginSelection.roleName = "abc";
+    std::vector<std::string> opened;
+    SetOpenUrlHook([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    OpenRechargePage();
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          "https://pay.example/r?from=client&account=acc&serverid=12&playername=YWJj"}));
+    DestroyEngineObjects();
+    EXPECT_EQ(GetRechargeSource(), nullptr);
+    OpenRechargePage();  // no block: nothing opens
+    EXPECT_EQ(opened.size(), 1u);
+    SetOpenUrlHook(nullptr);
 }
 
 TEST(CoreBlock, FilterNamesItsConfigurationOnlyWhileWalkIsAllowed) {

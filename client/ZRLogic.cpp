@@ -223,6 +223,14 @@ bool ZRLogic::RunStep(const std::function<bool()>& step, const char* what) {
     return step();
 }
 
+bool ZRLogic::RunProvided(bool (GameTableProvider::*load)(), const char* what) {
+    if (!m_pTableProvider) {
+        ZRLOG("ZRLogic", "table step not bound: %s", what);
+        return false;
+    }
+    return (m_pTableProvider->*load)();
+}
+
 void ZRLogic::RunStep(const std::function<void()>& step, const char* what) {
     if (!step) {
         ZRLOG("ZRLogic", "table step not bound: %s", what);
@@ -249,11 +257,12 @@ std::string ZRLogic::LoadGameTables() {
     if (abortLoading) return kAborted;
     RunStep(t.guild, "guild");
     if (abortLoading) return kAborted;
-    if (!RunStep(t.packageNumbers, "package numbers")) result += "包序号表加载失败！\n";
+    if (!RunProvided(&GameTableProvider::LoadPackageNumberTable, "package numbers"))
+        result += "包序号表加载失败！\n";
     if (abortLoading) return kAborted;
-    if (!RunStep(t.actions, "actions")) result = "Actions表加载失败！";
+    if (!RunProvided(&GameTableProvider::LoadActionTable, "actions")) result = "Actions表加载失败！";
     if (abortLoading) return kAborted;
-    if (!RunStep(t.avatar, "avatar")) result = "Avatar表加载失败！";
+    if (!RunProvided(&GameTableProvider::LoadAvatarTable, "avatar")) result = "Avatar表加载失败！";
     if (abortLoading) return kAborted;
     if (!RunStep(t.titles, "titles")) result = "称号表加载失败！";
     if (abortLoading) return kAborted;
@@ -273,7 +282,8 @@ std::string ZRLogic::ReloadClientFile() {
     const std::string& f = pendingFile;
     if (abortLoading) return kAborted;
     if (f == "Client/EffectImageList.txt") {
-        if (!RunStep(t.packageNumbers, "package numbers")) result += "包序号表加载失败！\n";
+        if (!RunProvided(&GameTableProvider::LoadPackageNumberTable, "package numbers"))
+            result += "包序号表加载失败！\n";
         return result;
     }
     if (abortLoading) return kAborted;
@@ -298,7 +308,7 @@ std::string ZRLogic::ReloadClientFile() {
     }
     if (abortLoading) return kAborted;
     if (f == "Avatar.xml" || f == "AvatarOther.xml") {
-        if (!RunStep(t.avatar, "avatar")) result = "Avatar表加载失败！";
+        if (!RunProvided(&GameTableProvider::LoadAvatarTable, "avatar")) result = "Avatar表加载失败！";
         return result;
     }
     if (abortLoading) return kAborted;

@@ -57,11 +57,21 @@ class ZRChatLua;
 class ZRZodiac;
 class ZRRefine;
 
-// The game-table steps. The constructor fills each with the owning service's
-// loader where the hub can reach it (the settings service through the engine at
-// call time); the loaders of the resources service and the actor configuration
-// are bound by the core block when it is put together. An unbound step counts as
-// failed and is logged.
+// The game tables of services outside the gameplay container: the resources
+// service's package-number table and the actor configuration's action and
+// avatar tables. Their owners provide one implementation, installed on the hub
+// with ZRLogic::SetGameTableProvider; without one those steps fail and say so.
+class GameTableProvider {
+public:
+    virtual ~GameTableProvider() = default;
+    virtual bool LoadPackageNumberTable() = 0;  // 8  "Config/EffectImageList.txt"
+    virtual bool LoadActionTable() = 0;         // 9  "Config/Actions.xml"
+    virtual bool LoadAvatarTable() = 0;         // 10 "Avatar.xml", "AvatarOther.xml"
+};
+
+// The other game-table steps. The constructor fills each with the owning
+// service's loader (the settings service through the engine at call time). An
+// unbound step counts as failed and is logged.
 struct GameTableLoaders {
     std::function<bool()> itemTable;       // 1  ZRItem::LoadItemTemplates
     std::function<void()> itemSecond;      // 2  ZRItem::LoadItemTopDescList
@@ -70,9 +80,6 @@ struct GameTableLoaders {
     std::function<void()> quests;          // 5  ZRTask::LoadQuest
     std::function<void()> camps;           // 6  ZRCamp::LoadCamp
     std::function<void()> guild;           // 7  ZRGuild::LoadGuild
-    std::function<bool()> packageNumbers;  // 8  ZRRes::LoadPackageNumberTable
-    std::function<bool()> actions;         // 9  actor configuration, "Config/Actions.xml"
-    std::function<bool()> avatar;          // 10 actor configuration, avatar tables
     std::function<bool()> titles;          // 11 ZRTitle::LoadTitleConfig
     std::function<bool()> equipment;       // 12 ZREquip::LoadEquipConfig
     std::function<bool()> clientSetup;     // 13 ZRSettings::LoadClientSetupIni
@@ -237,7 +244,14 @@ public:
     GameTableLoaders m_tableLoaders;
     EnterGameSteps m_enterGameSteps;
 
+    // Steps 8 to 10 (null: none installed). Installed once at start-up.
+    void SetGameTableProvider(GameTableProvider* provider) { m_pTableProvider = provider; }
+    GameTableProvider* GetGameTableProvider() const { return m_pTableProvider; }
+
 private:
+    bool RunProvided(bool (GameTableProvider::*load)(), const char* what);
+
+    GameTableProvider* m_pTableProvider = nullptr;
     bool RunStep(const std::function<bool()>& step, const char* what);
     void RunStep(const std::function<void()>& step, const char* what);
 };

@@ -12,6 +12,7 @@
 #include "play/ZRProtection.h"
 #include "settings/HangUpSettings.h"
 #include "settings/ValueSystem.h"
+#include "testing/LogCapture.h"
 #include "testing/TempDir.h"
 #include "world/ZRHeroInfo.h"
 
@@ -123,8 +124,25 @@ TEST(LogicHub, AdoptsTheContainerAndFortyServicesInItsOwnOrder) {
     EXPECT_EQ(l.tableLoadState, 0);
 }
 
+// Steps 8 to 10 as their owners would provide them.
+struct ScriptedTables : GameTableProvider {
+    std::vector<std::string>* ran = nullptr;
+    std::set<std::string> failing;
+    bool Step(const char* name) {
+        ran->push_back(name);
+        return failing.count(name) == 0;
+    }
+    bool LoadPackageNumberTable() override { return Step("pkg"); }
+    bool LoadActionTable() override { return Step("actions"); }
+    bool LoadAvatarTable() override { return Step("avatar"); }
+};
+
 // Every step succeeds unless named in `failing`; every step run is journalled.
 void Script(ZRLogic& l, std::vector<std::string>& ran, const std::set<std::string>& failing) {
+    static ScriptedTables tables;
+    tables.ran = &ran;
+    tables.failing = failing;
+    l.SetGameTableProvider(&tables);
     auto ok = [&ran, failing](const char* name) {
         return [&ran, failing, name] {
             ran.push_back(name);
@@ -140,9 +158,6 @@ void Script(ZRLogic& l, std::vector<std::string>& ran, const std::set<std::strin
     t.quests = plain("quests");
     t.camps = plain("camps");
     t.guild = plain("guild");
-    t.packageNumbers = ok("pkg");
-    t.actions = ok("actions");
-    t.avatar = ok("avatar");
     t.titles = ok("titles");
     t.equipment = ok("equip");
     t.clientSetup = ok("clientsetup");
@@ -209,6 +224,44 @@ TEST(LogicHub, UnboundStepsCountAsFailed) {
     l.m_tableLoaders.setupJson = nullptr;
     l.m_tableLoaders.quests = nullptr;
     EXPECT_EQ(l.LoadGameTables(), "基础设置(Setup.json)加载失败!");
+
+    // No provider for the resources and actor tables: steps 8 to 10 fail, each
+    // with one log line, and the others still run.
+    Script(l, ran, {});
+    l.SetGameTableProvider(nullptr);
+    ran.clear();
+    zrtest::LogCapture log;
+    EXPECT_EQ(l.LoadGameTables(), "Avatar表加载失败！");
+    EXPECT_EQ(ran.size(), 12u);
+    for (const char* what : {"package numbers", "actions", "avatar"})
+        EXPECT_EQ(log.count(std::string("table step not bound: ") + what), 1u) << what;
+    l.pendingFile = "Client/EffectImageList.txt";
+    EXPECT_EQ(l.ReloadClientFile(), "包序号表加载失败！\n");
+}
+
+// The steps whose readers are not written yet check only that their file is
+// there; each says so once, whether the file is found or not.
+TEST(LogicHub, PresenceOnlyStepsSaySoInTheLog) {
+    zrtest::TempDir root("logic-tables");
+    root.write("Config/Item.xlsx", "x");
+    root.write("Config/Title.xml", "<Title/>");
+    auto* fu = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> saved = fu->getOriginalSearchPaths();
+    fu->setSearchPaths({root.path() + "/"});
+    Hub hub;
+    ZRLogic& l = *hub.logic;
+    zrtest::LogCapture log;
+    EXPECT_TRUE(l.m_tableLoaders.itemTable());
+    EXPECT_TRUE(l.m_tableLoaders.titles());
+    EXPECT_FALSE(l.m_tableLoaders.equipment());
+    EXPECT_FALSE(l.m_tableLoaders.protection());
+    l.m_tableLoaders.guild();
+    EXPECT_EQ(log.count("presence only, the table is not parsed"), 5u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("ZR>>TABLE>> Config/Item.xlsx: found; presence only"), 1u);
+    EXPECT_EQ(log.count("ZR>>TABLE>> Config/Equip.xml: missing; presence only"), 1u);
+    EXPECT_EQ(log.count("ZR>>TABLE>> Config/Setting.xml: missing; presence only"), 1u);
+    EXPECT_EQ(log.count("ZR>>TABLE>> Config/Guild.xml: missing; presence only"), 1u);
+    fu->setSearchPaths(saved);
 }
 
 TEST(LogicHub, PushedFilesReloadTheirOneTable) {

@@ -9,7 +9,6 @@
 #include "os/OpenUrl.h"
 
 ZRWndProc g_pfnPrevWndProc = nullptr;
-bool (*g_pfnRechargeContext)(RechargeContext&) = nullptr;
 bool (*g_pfnOpenInsideUrl)(const std::string&) = nullptr;
 int (*ZRBase::s_pfnResolutionIndex)() = nullptr;
 
@@ -241,9 +240,16 @@ std::string BuildRechargeUrl(const RechargeContext& ctx) {
     return url;
 }
 
+namespace {
+RechargeSource* g_pRechargeSource = nullptr;
+}  // namespace
+
+void SetRechargeSource(RechargeSource* source) { g_pRechargeSource = source; }
+RechargeSource* GetRechargeSource() { return g_pRechargeSource; }
+
 void OpenRechargePage() {
     RechargeContext ctx;
-    if (!g_pfnRechargeContext || !g_pfnRechargeContext(ctx)) return;
+    if (!g_pRechargeSource || !g_pRechargeSource->GetRechargeContext(ctx)) return;
     if (ctx.pageAddress.empty()) return;
     if (g_pfnOpenInsideUrl && g_pfnOpenInsideUrl(ctx.pageAddress)) return;
     const std::string url = BuildRechargeUrl(ctx);

@@ -106,8 +106,16 @@ struct RechargeContext {
     int32_t serverId = 0;      // selected server id
     std::string playerName;    // chosen character's name
 };
-// Filled by the settings / network side: false when no usable entry exists.
-extern bool (*g_pfnRechargeContext)(RechargeContext& ctx);
+// Where the recharge page's values come from (the settings' address list and
+// login record). The core block installs one at start-up; none: no page.
+class RechargeSource {
+public:
+    virtual ~RechargeSource() = default;
+    // False when no usable address entry exists.
+    virtual bool GetRechargeContext(RechargeContext& ctx) = 0;
+};
+void SetRechargeSource(RechargeSource* source);
+RechargeSource* GetRechargeSource();
 // The game scene's in-game handling of special addresses; true when handled.
 extern bool (*g_pfnOpenInsideUrl)(const std::string& address);
 

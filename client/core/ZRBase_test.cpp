@@ -46,7 +46,7 @@ struct BaseFixture : ::testing::Test {
         delete engine;
         ZRBase::SetWindowOps(nullptr);
         ZRBase::s_pfnResolutionIndex = nullptr;
-        g_pfnRechargeContext = nullptr;
+        SetRechargeSource(nullptr);
         g_pfnOpenInsideUrl = nullptr;
         SetOpenUrlHook(nullptr);
     }
@@ -169,10 +169,12 @@ TEST(Recharge, UrlBuilding) {
 std::vector<std::string> g_opened;
 RechargeContext g_ctx;
 bool g_haveCtx = true;
-bool FillCtx(RechargeContext& ctx) {
-    ctx = g_ctx;
-    return g_haveCtx;
-}
+struct FixedSource : RechargeSource {
+    bool GetRechargeContext(RechargeContext& ctx) override {
+        ctx = g_ctx;
+        return g_haveCtx;
+    }
+};
 
 TEST_F(BaseFixture, OpenRechargePageOpensOnlyWebAddresses) {
     g_opened.clear();
@@ -180,8 +182,9 @@ TEST_F(BaseFixture, OpenRechargePageOpensOnlyWebAddresses) {
         g_opened.push_back(u);
         return true;
     });
-    OpenRechargePage();  // no provider: nothing
-    g_pfnRechargeContext = FillCtx;
+    OpenRechargePage();  // no source: nothing
+    FixedSource source;
+    SetRechargeSource(&source);
     g_haveCtx = false;
     OpenRechargePage();
     g_haveCtx = true;

@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include "core/ZRLog.h"
+#include "core/ZRMessageBox.h"
+
 namespace {
 
 // One prepared statement, finalized on every path.
@@ -86,13 +89,45 @@ bool ZRSQLite::IsSafeTableName(const std::string& name) {
     return lower.rfind("sqlite_", 0) != 0;
 }
 
+bool ZRSQLite::IsSafeDatabaseName(const std::string& name) {
+    if (name.empty() || name.size() > 255 || name.front() == '/') return false;
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool ZRSQLite::appDidFinishLaunch() {
     {
         std::lock_guard<std::recursive_mutex> lock(m_readMutex);
-        m_path = GetImagePackagePath();
         Close(m_pRead);
-        if (sqlite3_open_v2(m_path.c_str(), &m_pRead, kOpenFlags, nullptr) != SQLITE_OK) {
-            Close(m_pRead);
+        const std::string name = GetImagePackageName();
+        std::string path = GetImagePackagePath();
+        std::string reason;
+        if (!IsSafeDatabaseName(name)) {
+            // A name from the configuration never leads out of its folder: the
+            // path is not stored, so no writer opens it either.
+            reason = "file name refused (it must stay inside the resource folder)";
+            m_path.clear();
+        } else {
+            m_path = path;
+            const int rc = sqlite3_open_v2(m_path.c_str(), &m_pRead, kOpenFlags, nullptr);
+            if (rc != SQLITE_OK) {
+                reason = m_pRead != nullptr ? sqlite3_errmsg(m_pRead) : sqlite3_errstr(rc);
+                if (m_pRead != nullptr && sqlite3_system_errno(m_pRead) != 0)
+                    reason += " (errno " + std::to_string(sqlite3_system_errno(m_pRead)) + ")";
+                Close(m_pRead);
+            }
+        }
+        if (!reason.empty()) {
+            ZRLOG("SQLITE", "缓存数据库打开失败：%s: %s", path.c_str(), reason.c_str());
+            ZRMessageBox("缓存数据库打开失败：" + path, "错误");
             return false;
         }
     }

@@ -26,6 +26,9 @@ public:
     explicit ZRSQLite(ZRService* parent = nullptr) : ZRService(parent) {}
     ~ZRSQLite() override;
 
+    // Opens the read connection. A refused name or a failed open is logged with
+    // its reason and shown in a box ("缓存数据库打开失败：<path>"), then the launch
+    // fails as before.
     bool appDidFinishLaunch() override;
     void appWillTerminate() override;
 
@@ -33,6 +36,9 @@ public:
     static void FixTableName(std::string& name);
     // Letters, digits, '_' and bytes of multi-byte characters; not starting with a digit.
     static bool IsSafeTableName(const std::string& name);
+    // A database file name that stays inside the resource folder: not empty, not
+    // absolute, no '\\', NUL, "..", "." or empty component.
+    static bool IsSafeDatabaseName(const std::string& name);
 
     bool TableExists(const std::string& name);
     bool CreateImageTable(const std::string& packageName);

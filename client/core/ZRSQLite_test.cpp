@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include <sqlite3.h>
 
+#include "testing/LogCapture.h"
+#include "testing/MessageBoxRecorder.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -76,8 +80,47 @@ TEST_F(SQLiteTest, ClosedConnectionsRefuseEverything) {
 
 TEST_F(SQLiteTest, LaunchFailsOnADirectory) {
     dir.mkdir("data_original.res");
+    zrtest::MessageBoxRecorder boxes;
+    zrtest::LogCapture log;
     EXPECT_FALSE(db.appDidFinishLaunch());
     EXPECT_FALSE(db.IsReadOpen());
+    const std::string path = dir.path() + "/data_original.res";
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, "缓存数据库打开失败：" + path);
+    EXPECT_EQ(boxes.last().title, "错误");
+    EXPECT_TRUE(log.contains("ZR>>SQLITE>> 缓存数据库打开失败：" + path + ": ")) << ::testing::PrintToString(log.lines());
+}
+
+TEST_F(SQLiteTest, NamesThatLeaveTheResourceFolderAreRefused) {
+    // The folder's own name, so that an escape would land beside it in a known place.
+    const std::string base = std::filesystem::path(dir.path()).filename().string();
+    const std::string outside = std::filesystem::path(dir.path()).parent_path().string() + "/" + base + "-escape";
+    const std::vector<std::string> refused = {"", "../" + base + "-escape", "/" + outside.substr(1), "a\\b",
+                                              "sub/../../" + base + "-escape", "./x", "sub/", "a//b",
+                                              std::string("a\0b", 3)};
+    for (const std::string& name : refused) {
+        g_packageName = name;
+        zrtest::MessageBoxRecorder boxes;
+        zrtest::LogCapture log;
+        EXPECT_FALSE(db.appDidFinishLaunch()) << name;
+        EXPECT_FALSE(db.IsReadOpen());
+        EXPECT_TRUE(db.GetPath().empty());
+        EXPECT_FALSE(db.OpenWriteConnection());  // no writer opens it either
+        ASSERT_EQ(boxes.count(), 1u) << name;
+        // Boxes carry C texts: a NUL ends the shown path.
+        EXPECT_EQ(boxes.last().text, std::string(("缓存数据库打开失败：" + g_root + name).c_str()));
+        EXPECT_EQ(log.count("file name refused"), 1u) << name;
+        EXPECT_FALSE(std::filesystem::exists(outside)) << name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+
+    // A name inside a subfolder of the root is fine.
+    dir.mkdir("cache");
+    g_packageName = "cache/images.res";
+    zrtest::MessageBoxRecorder boxes;
+    EXPECT_TRUE(db.appDidFinishLaunch());
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/cache/images.res"));
+    EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(SQLiteTest, ImageRoundTrip) {

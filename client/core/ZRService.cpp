@@ -91,10 +91,11 @@ std::string GetResourceRootUtf8() {
     return GbkToUtf8(g_resourceRootProvider());
 }
 
-std::string GetImagePackagePath() {
-    std::string name = g_imagePackageNameProvider ? g_imagePackageNameProvider() : std::string();
-    return GetResourceRootUtf8() + name;
+std::string GetImagePackageName() {
+    return g_imagePackageNameProvider ? g_imagePackageNameProvider() : std::string();
 }
+
+std::string GetImagePackagePath() { return GetResourceRootUtf8() + GetImagePackageName(); }
 
 bool FileExists(const std::string& name) {
     auto* fu = cocos2d::FileUtils::getInstance();

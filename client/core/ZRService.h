@@ -67,6 +67,8 @@ void SetImagePackageNameProvider(ZRTextProvider provider); // returns UTF-8 text
 std::string GetResourceRootUtf8();
 // The UTF-8 resource root followed directly by the image-package file name.
 std::string GetImagePackagePath();
+// The image-package file name alone (as the settings hold it).
+std::string GetImagePackageName();
 // Whether the engine's file utilities find the name through the search paths.
 bool FileExists(const std::string& name);
 // Writable folder + name + suffix, no separators added.

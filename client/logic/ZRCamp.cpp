@@ -1,14 +1,12 @@
 #include "logic/ZRCamp.h"
 
-#include "core/ZRFile.h"
+#include "core/ZRTablePresence.h"
 
 ZRCamp::ZRCamp() : ZRService(nullptr), m_strConfigName("Config/Camp.xml") {}
 
 ZRCamp::~ZRCamp() = default;
 
 void ZRCamp::LoadCamp() {
-    // Counts as loaded when the file yields bytes; the table's full reader
-    // comes with the service's own rules.
-    const bool ok = !ZRFile::LoadZrc("Config/Camp.xml", true).empty();
+    const bool ok = CheckTablePresenceOnly("Config/Camp.xml");
     m_bCampLoaded = ok;
 }

@@ -3,3 +3,5 @@
 ZRChatLua::ZRChatLua() : ZRService(nullptr) {}
 
 ZRChatLua::~ZRChatLua() = default;
+
+void ZRChatLua::ClearChatMsg() { m_mapTargets.clear(); }

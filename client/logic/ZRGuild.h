@@ -1,6 +1,8 @@
 #pragma once
 // The guild.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/ZRService.h"
 
@@ -11,5 +13,14 @@ public:
 
     void LoadGuild();  // "Config/Guild.xml"
 
+    // Ends the castle war state the scripts see: no war running, no defender,
+    // no names. The war area and the war maps stay until the next war message.
+    void _clear_war();
+
     bool m_bGuildLoaded = false;
+
+    // Castle war state, written by the game scene's castle war handlers.
+    uint8_t m_bInWar = 0;
+    std::string m_strWarDefender;
+    std::vector<std::string> m_vecWarNames;
 };

@@ -1,6 +1,6 @@
 #include "logic/ZRItem.h"
 
-#include "core/ZRFile.h"
+#include "core/ZRTablePresence.h"
 
 std::string StripItemCount(const std::string& name) {
     if (name.size() < 3 || name.back() != ')') return name;
@@ -19,19 +19,17 @@ ZRItem::~ZRItem() {
 }
 
 bool ZRItem::LoadItemTemplates() {
-    // Counts as loaded when the file yields bytes; the table's full reader
-    // comes with the service's own rules.
-    const bool ok = !ZRFile::LoadZrc("Config/Item.xlsx", true).empty();
+    const bool ok = CheckTablePresenceOnly("Config/Item.xlsx");
     m_bItemTemplatesLoaded = ok;
     return ok;
 }
 
 void ZRItem::LoadItemTopDescList() {
-    m_bItemTopDescListLoaded = !ZRFile::LoadZrc("Config/ItemTopDescList.cfg", true).empty();
+    m_bItemTopDescListLoaded = CheckTablePresenceOnly("Config/ItemTopDescList.cfg");
 }
 
 bool ZRItem::LoadSuits() {
-    const bool ok = !ZRFile::LoadZrc("Config/GroupItemList.xml", true).empty();
+    const bool ok = CheckTablePresenceOnly("Config/GroupItemList.xml");
     m_bSuitsLoaded = ok;
     return ok;
 }

@@ -1,14 +1,12 @@
 #include "logic/ZRStatus.h"
 
-#include "core/ZRFile.h"
+#include "core/ZRTablePresence.h"
 
 ZRStatus::ZRStatus() : ZRService(nullptr), m_strConfigName("Config/Status.xml") {}
 
 ZRStatus::~ZRStatus() = default;
 
 void ZRStatus::LoadStatusConfig() {
-    // Counts as loaded when the file yields bytes; the table's full reader
-    // comes with the service's own rules.
-    const bool ok = !ZRFile::LoadZrc("Config/Status.xml", true).empty();
+    const bool ok = CheckTablePresenceOnly("Config/Status.xml");
     m_bStatusConfigLoaded = ok;
 }

@@ -2,9 +2,7 @@
 // Small operations of other services that live beside the message classes because
 // they work on message records (items, skill records, request records).
 #include <cstdint>
-#include <map>
 #include <string>
-#include <vector>
 
 class CGameItem;
 struct MagicInfo;
@@ -49,25 +47,4 @@ bool SkillOrderBySkillNumber(const MagicInfo& a, const MagicInfo& b);
 template <class Record>
 std::string RecordTextCopy(const Record& record) {
     return std::string(record.m_strText);
-}
-
-// The guild service's war state; ZRGuild::_clear_war clears it.
-struct GuildWarState {
-    int32_t m_nWarValue1 = 0;
-    int32_t m_nWarValue2 = 0;
-    std::string m_strWarText;
-    std::vector<std::string> m_vecWarTexts;
-
-    void Clear() {
-        m_nWarValue1 = 0;
-        m_nWarValue2 = 0;
-        m_strWarText.clear();
-        m_vecWarTexts.clear();
-    }
-};
-
-// ZRChatLua::ClearChatMsg: empties the chat service's ordered map of messages.
-template <class K, class V, class C, class A>
-void ClearChatMsg(std::map<K, V, C, A>& messages) {
-    messages.clear();
 }

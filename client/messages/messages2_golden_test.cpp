@@ -1035,22 +1035,7 @@ TEST(Messages2Helpers, SkillOrderings) {
     EXPECT_FALSE(SkillOrderBySkillNumber(a, b));
 }
 
-TEST(Messages2Helpers, ClearingOperations) {
-    GuildWarState war;
-    war.m_nWarValue1 = 3;
-    war.m_nWarValue2 = 4;
-    war.m_strWarText = "war";
-    war.m_vecWarTexts = {"a", "b"};
-    war.Clear();
-    EXPECT_EQ(war.m_nWarValue1, 0);
-    EXPECT_EQ(war.m_nWarValue2, 0);
-    EXPECT_TRUE(war.m_strWarText.empty());
-    EXPECT_TRUE(war.m_vecWarTexts.empty());
-
-    std::map<int, std::string> chat = {{1, "x"}, {2, "y"}};
-    ClearChatMsg(chat);
-    EXPECT_TRUE(chat.empty());
-
+TEST(Messages2Helpers, RecordTextCopy) {
     struct Rec {
         std::string m_strText;
     } rec{"monster says"};

@@ -1,6 +1,6 @@
 #include "play/ZRProtection.h"
 
-#include "core/ZRFile.h"
+#include "core/ZRTablePresence.h"
 #include "world/ZRHeroInfo.h"
 
 ZRProtection::HeroInfoStep::HeroInfoStep() { InitHeroInfo(); }
@@ -17,9 +17,7 @@ void ZRProtection::configFileQuery(int mode, std::vector<std::string>& names) {
 }
 
 bool ZRProtection::LoadProtectionSettings() {
-    // Counts as loaded when the file yields bytes; the protection rules' own
-    // reader fills the lists and values.
-    m_bSettingsLoaded = !ZRFile::LoadZrc(m_strConfigName, true).empty();
+    m_bSettingsLoaded = CheckTablePresenceOnly(m_strConfigName);
     return m_bSettingsLoaded;
 }
 

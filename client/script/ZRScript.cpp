@@ -1,4 +1,7 @@
 #include "script/ZRScript.h"
 
-ZRScript::ZRScript(ZRService* parent) : ZRService(parent) {}
+#include "script/LuaLoader.h"
+
+// Scripts are read through the client's own reader from here on.
+ZRScript::ZRScript(ZRService* parent) : ZRService(parent) { SetScriptDataHook(ReadScriptDataHook); }
 ZRScript::~ZRScript() = default;

@@ -16,7 +16,7 @@ struct LoginSelection {
     std::string machineId;          // text 5: set at load, never stored
     std::string serverName;         // window title, scripts
     std::string text7;
-    std::string text8;
+    std::string roleName;           // chosen role name: set by role selection, emptied when it opens
     int32_t gameServerPort = 0;     // base name of the server option file
     int32_t values[3] = {0, 0, 0};
     std::string characterId;        // base name of the player files

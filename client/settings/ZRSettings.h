@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "settings/ApiUrlList.h"
 #include "settings/ClientSetupTable.h"
 #include "settings/HangUpSettings.h"
 #include "settings/LaunchParameters.h"
@@ -128,4 +129,5 @@ public:
     std::string m_strOwnLibraryPrefix;
     // Entry of the effect image list that holds the UI skin; -1: none.
     int32_t m_nUiSkinIndex = -1;
+    ApiUrlList m_apiUrls;
 };

@@ -296,6 +296,10 @@ int UpdaterMain(int argc, char** argv) {
     std::string target = argv[1];
     const int waitMs = ParseWaitMs(argv[2]);
     std::string second = argv[3];
+    // The launcher may write its paths with '\\': they are normalised before the
+    // existence test, as every other path of the system is before it is used.
+    NormalizeTargetPath(target);
+    NormalizeTargetPath(second);
     std::error_code ec;
     const bool exists = std::filesystem::exists(std::filesystem::path(target), ec);
     if (ec) {
@@ -305,8 +309,6 @@ int UpdaterMain(int argc, char** argv) {
         ConsoleFail("目标文件不存在！");
     }
     SleepMs(waitMs);
-    NormalizeTargetPath(target);
-    NormalizeTargetPath(second);
     KillProcessesByAcpPath(target);
     KillProcessesByAcpPath(second);
     LaunchByPath(target, "", "");

@@ -222,6 +222,31 @@ TEST_F(UpdaterProcesses, KillsSecondProgramWithoutStartingIt) {
     EXPECT_EQ(Pids(tmp.path("B/pids.txt")).size(), 1u);
 }
 
+TEST_F(UpdaterProcesses, BackslashSeparatedPathsAreFound) {
+    // The launcher may hand over Windows-style paths: both programs are still
+    // found, ended, and the target started again from its real path.
+    const pid_t a = StartSleeper("A");
+    const pid_t b = StartSleeper("B");
+    auto backslashed = [](std::string p) {
+        for (char& c : p) {
+            if (c == '/') {
+                c = '\\';
+            }
+        }
+        return p;
+    };
+    const UpdaterRun r =
+        RunUpdater({backslashed(tmp.path("A/sleeper")), "500", backslashed(tmp.path("B/sleeper")) + "\\"},
+                   tmp.path("log"));
+    ASSERT_TRUE(r.result.finished);
+    EXPECT_EQ(r.result.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("目标文件不存在"), std::string::npos) << r.output;
+    EXPECT_EQ(test::WaitChild(a, 10s).signal, SIGKILL);
+    EXPECT_EQ(test::WaitChild(b, 10s).signal, SIGKILL);
+    ASSERT_TRUE(test::WaitUntil([&] { return Pids(tmp.path("A/pids.txt")).size() == 2; }, 10s));
+    EXPECT_EQ(ExeOf(Pids(tmp.path("A/pids.txt"))[1]), tmp.path("A/sleeper"));
+}
+
 TEST_F(UpdaterProcesses, ReplacedProgramIsStillFound) {
     // A self-update replaces the file under the running program: the kernel
     // then names its executable "<path> (deleted)".

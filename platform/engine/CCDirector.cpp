@@ -1,5 +1,7 @@
 #include "engine/CCDirector.h"
 
+#include "engine/CCAction.h"
+
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCGLView.h"
@@ -35,6 +37,7 @@ bool Director::hasInstance() { return s_instance.load() != nullptr; }
 
 Director::Director() {
     _scheduler = new Scheduler();
+    _actionManager = new ActionManager();
     _textureCache = new TextureCache();
     _recordingRenderer = new RecordingRenderer();
 }
@@ -50,7 +53,12 @@ Director::~Director() {
     Scheduler* scheduler = _scheduler;
     _scheduler = nullptr;
     CC_SAFE_RELEASE(scheduler);
+    ActionManager* actions = _actionManager;
+    _actionManager = nullptr;
+    CC_SAFE_RELEASE(actions);
 }
+
+Vec2 Director::convertToGL(const Vec2& point) const { return Vec2(point.x, getWinSize().height - point.y); }
 
 Renderer* Director::getRenderer() const {
     if (_glRenderer != nullptr) return _glRenderer;
@@ -192,6 +200,7 @@ void Director::mainLoop(float dt) {
     _inFrame = true;
     _deltaTime = dt < 0.0f ? 0.0f : dt;
     _scheduler->update(_deltaTime);
+    _actionManager->update(_deltaTime);
     if (_nextScene != nullptr) setNextScene();
     drawScene();
     ++_totalFrames;

@@ -15,7 +15,9 @@
 
 namespace cocos2d {
 
+class ActionManager;
 class GLView;
+class ZRClientConsole;
 class Renderer;
 class RecordingRenderer;
 class Scene;
@@ -34,6 +36,13 @@ public:
     static bool hasInstance();
 
     Scheduler* getScheduler() const { return _scheduler; }
+    // Stepped every frame after the scheduler.
+    ActionManager* getActionManager() const { return _actionManager; }
+    // The in-game console (not owned); none by default.
+    ZRClientConsole* getClientConsole() const { return _clientConsole; }
+    void setClientConsole(ZRClientConsole* console) { _clientConsole = console; }
+    // View coordinates (y down) to engine coordinates (y up).
+    Vec2 convertToGL(const Vec2& point) const;
     TextureCache* getTextureCache() const { return _textureCache; }
     // The GL renderer while a ready GL view is set, else the recording renderer.
     Renderer* getRenderer() const;
@@ -112,6 +121,8 @@ private:
     static std::atomic<Director*> s_instance;
 
     Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
+    ZRClientConsole* _clientConsole = nullptr;
     TextureCache* _textureCache = nullptr;
     RecordingRenderer* _recordingRenderer = nullptr;
     Renderer* _glRenderer = nullptr;

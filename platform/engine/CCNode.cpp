@@ -1,5 +1,8 @@
 #include "engine/CCNode.h"
 
+#include "engine/CCAction.h"
+#include "engine/CCComponent.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,7 +53,14 @@ Node::Node() : _color(Color3B::WHITE) {}
 Node::~Node() {
     if (Director::hasInstance()) {
         if (Scheduler* s = Director::getInstance()->getScheduler()) s->unscheduleAllForTarget(this);
+        if (ActionManager* a = Director::getInstance()->getActionManager()) a->removeAllActionsFromTarget(this);
     }
+    for (Component* c : _components) {
+        c->onRemove();
+        c->setOwner(nullptr);
+        c->release();
+    }
+    _components.clear();
     std::vector<Node*> children;
     children.swap(_children);
     for (Node* child : children) {
@@ -280,6 +290,11 @@ Rect Node::getBoundingBox() const {
 void Node::onEnter() {
     _running = true;
     if (Scheduler* s = scheduler()) s->resumeTarget(this);
+    if (ActionManager* a = Director::getInstance()->getActionManager()) a->resumeTarget(this);
+    {
+        std::vector<Component*> components(_components);
+        for (Component* c : components) c->onEnter();
+    }
     ChildSnapshot snapshot(getChildren());
     for (Node* child : snapshot.nodes()) {
         if (child->_parent == this && !child->_running) child->onEnter();
@@ -305,12 +320,18 @@ void Node::onExit() {
     for (Node* child : snapshot.nodes()) {
         if (child->_parent == this && child->_running) child->onExit();
     }
+    {
+        std::vector<Component*> components(_components);
+        for (Component* c : components) c->onExit();
+    }
     if (Scheduler* s = scheduler()) s->pauseTarget(this);
+    if (ActionManager* a = Director::getInstance()->getActionManager()) a->pauseTarget(this);
     _running = false;
 }
 
 void Node::cleanup() {
     unscheduleAllCallbacks();
+    stopAllActions();
     ChildSnapshot snapshot(getChildren());
     for (Node* child : snapshot.nodes()) {
         if (child->_parent == this) child->cleanup();
@@ -319,7 +340,68 @@ void Node::cleanup() {
 
 // ---------------------------------------------------------------- scheduling
 
-void Node::update(float) {}
+void Node::update(float dt) {
+    if (_components.empty()) return;
+    std::vector<Component*> components(_components);
+    for (Component* c : components) {
+        c->retain();
+        c->update(dt);
+        c->release();
+    }
+}
+
+// ------------------------------------------------------------------- actions
+
+Action* Node::runAction(Action* action) {
+    if (action == nullptr) return nullptr;
+    if (ActionManager* a = Director::getInstance()->getActionManager()) a->addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAllActions() {
+    if (!Director::hasInstance()) return;
+    if (ActionManager* a = Director::getInstance()->getActionManager()) a->removeAllActionsFromTarget(this);
+}
+
+ssize_t Node::getNumberOfRunningActions() const {
+    ActionManager* a = Director::getInstance()->getActionManager();
+    return a ? a->getNumberOfRunningActionsInTarget(this) : 0;
+}
+
+// ---------------------------------------------------------------- components
+
+bool Node::addComponent(Component* component) {
+    if (component == nullptr || getComponent(component->getName()) != nullptr) return false;
+    component->retain();
+    component->setOwner(this);
+    _components.push_back(component);
+    component->onAdd();
+    // Components are updated through the node's own per-frame update.
+    if (!_updateScheduled) scheduleUpdate();
+    if (_running) component->onEnter();
+    return true;
+}
+
+bool Node::removeComponent(const std::string& name) {
+    for (auto it = _components.begin(); it != _components.end(); ++it) {
+        if ((*it)->getName() == name) {
+            Component* c = *it;
+            _components.erase(it);
+            if (_running) c->onExit();
+            c->onRemove();
+            c->setOwner(nullptr);
+            c->release();
+            return true;
+        }
+    }
+    return false;
+}
+
+Component* Node::getComponent(const std::string& name) const {
+    for (Component* c : _components)
+        if (c->getName() == name) return c;
+    return nullptr;
+}
 
 void Node::scheduleUpdate() {
     scheduler()->scheduleUpdate(this, 0, !_running);

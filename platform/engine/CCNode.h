@@ -17,6 +17,8 @@ namespace cocos2d {
 
 class Renderer;
 class Scheduler;
+class Action;
+class Component;
 
 class Node : public Ref {
 public:
@@ -133,6 +135,17 @@ public:
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
 
+    // ----- actions (through the Director's action manager) -----
+    Action* runAction(Action* action);
+    void stopAllActions();
+    ssize_t getNumberOfRunningActions() const;
+
+    // ----- components (retained; told of enter, exit and every update) -----
+    // False for null or when a component of that name is already attached.
+    bool addComponent(Component* component);
+    bool removeComponent(const std::string& name);
+    Component* getComponent(const std::string& name) const;
+
     // ----- drawing -----
     // Draws this node alone; the transform maps node space to world space.
     virtual void draw(Renderer* renderer, const AffineTransform& transform);
@@ -145,6 +158,7 @@ protected:
     void detachChild(Node* child, size_t index, bool cleanup);
 
     Node* _parent = nullptr;
+    std::vector<Component*> _components;
     mutable std::vector<Node*> _children;
     mutable bool _childrenDirty = false;
     int _tag = INVALID_TAG;

@@ -5,14 +5,24 @@
 
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCLog.h"
+#include "engine/CCScriptSupport.h"
 
 namespace cocos2d {
 
-Ref::Ref() : _referenceCount(1) {}
+namespace {
+unsigned int s_objectCount = 0;
+}
 
-Ref::Ref(const Ref&) : _referenceCount(1) {}
+Ref::Ref() : _ID(++s_objectCount), _luaID(0), _referenceCount(1) {}
 
-Ref::~Ref() = default;
+Ref::Ref(const Ref&) : _ID(++s_objectCount), _luaID(0), _referenceCount(1) {}
+
+Ref::~Ref() {
+    if (_luaID != 0) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+            engine->forgetObject(this);
+    }
+}
 
 void Ref::retain() {
     if (_referenceCount == 0) {

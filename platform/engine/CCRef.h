@@ -21,6 +21,14 @@ public:
 
     virtual ~Ref();
 
+    // Unique id of the object, from one counter starting at 1: scripts know the
+    // object by it.
+    unsigned int _ID;
+    // The id under which scripts hold the object; 0 while it never crossed to
+    // a script. A destroyed object with a non-zero slot is removed from the
+    // current script engine.
+    int _luaID;
+
 protected:
     Ref();
     // A copy is a new object with its own single owner.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -159,17 +160,20 @@ void UserDefault::load() {
     _path = getFilePath();
     *_values = json::object();
     _dirty = false;
+    _unreadable = false;
     FileUtils* fu = FileUtils::getInstance();
     const int64_t size = fu->getFileSize(_path);
     if (size <= 0) return;
     if (size > kMaxFileSize) {
         log("UserDefault: %s is too large (%lld bytes); starting empty", _path.c_str(), static_cast<long long>(size));
+        _unreadable = true;
         return;
     }
     const std::string text = fu->getStringFromFile(_path);
     json parsed = json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         log("UserDefault: %s is not a valid store; starting empty", _path.c_str());
+        _unreadable = true;
         return;
     }
     *_values = std::move(parsed);
@@ -294,6 +298,7 @@ void UserDefault::deleteValueForKey(const char* key) {
 
 bool UserDefault::flush() {
     if (!_dirty) return true;
+    if (_unreadable && !keepUnreadableFile()) return false;
     // Keys are not checked for UTF-8 when set: replace bad bytes rather than fail.
     const std::string text = _values->dump(1, '\t', false, json::error_handler_t::replace);
     if (!FileUtils::getInstance()->writeBytesToFile(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
@@ -302,6 +307,30 @@ bool UserDefault::flush() {
         return false;
     }
     _dirty = false;
+    return true;
+}
+
+bool UserDefault::keepUnreadableFile() {
+    // The old file may hold values another version could still read: it is set
+    // aside, private like the store, before the new store replaces it. When it
+    // cannot be set aside nothing is written, so it is never lost.
+    const std::string kept = _path + ".bad";
+    std::error_code ec;
+    if (!std::filesystem::exists(_path, ec)) {
+        _unreadable = false;  // gone meanwhile: nothing to keep
+        return true;
+    }
+    std::filesystem::rename(_path, kept, ec);
+    if (ec) {
+        log("UserDefault: cannot keep the unreadable store %s as %s (%s); not overwritten", _path.c_str(),
+            kept.c_str(), ec.message().c_str());
+        return false;
+    }
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+    if (ec) log("UserDefault: cannot make %s private (%s)", kept.c_str(), ec.message().c_str());
+    log("UserDefault: unreadable store kept as %s; a new store is written", kept.c_str());
+    _unreadable = false;
     return true;
 }
 

@@ -8,7 +8,8 @@
 // texts that are not valid UTF-8) are objects {"type": "data"|"string",
 // "base64": "..."}. A getter converts a stored value of another type (a
 // number read as text, a text read as a number with atoi/atof rules, ...).
-// An unreadable or malformed file is logged and treated as empty.
+// An unreadable or malformed file is logged and treated as empty; before the
+// first write replaces it, it is kept as "<file>.bad" (mode 0600) and logged.
 //
 // Keys are zero-terminated texts; a null key is ignored (getters give the default).
 // Main thread only.
@@ -66,11 +67,15 @@ protected:
 
 private:
     void load();
+    // Moves an unreadable store aside before it is overwritten; false when it
+    // could not be kept (then nothing may be written).
+    bool keepUnreadableFile();
     const nlohmann::json* find(const char* key) const;
 
     nlohmann::json* _values;  // object
     std::string _path;
     bool _dirty = false;
+    bool _unreadable = false;  // the file at _path could not be read as a store
 };
 
 }  // namespace cocos2d

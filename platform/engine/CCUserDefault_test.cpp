@@ -167,3 +167,42 @@ TEST_F(UserDefaultTest, DefaultFileIsInWritableFolderAndSetFilePathReloads) {
     UserDefault::setFilePath("");
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey("k"), "v2");
 }
+
+TEST_F(UserDefaultTest, DamagedFileIsKeptAsBadBeforeTheNewStoreIsWritten) {
+    const std::string damaged = "{\"account\": \"kept\", \"cut";
+    tmp.write("UserDefault.json", damaged);
+    ::chmod(path.c_str(), 0644);
+    UserDefault* ud = UserDefault::getInstance();
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));  // reading alone moves nothing
+    ud->setIntegerForKey("marker", 1);
+    std::vector<std::string> lines;
+    setLogHook([&](const std::string& l) { lines.push_back(l); });
+    ASSERT_TRUE(ud->flush());
+    setLogHook(nullptr);
+    EXPECT_EQ(tmp.read("UserDefault.json.bad"), damaged);
+    EXPECT_EQ(modeOf(path + ".bad"), 0600u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(path + ".bad"), std::string::npos) << lines[0];
+    // The new store is whole, and a later write leaves the kept file alone.
+    UserDefault::destroyInstance();
+    ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getIntegerForKey("marker"), 1);
+    ud->setIntegerForKey("marker", 2);
+    ASSERT_TRUE(ud->flush());
+    EXPECT_EQ(tmp.read("UserDefault.json.bad"), damaged);
+}
+
+TEST_F(UserDefaultTest, DamagedFileThatCannotBeKeptIsNotOverwritten) {
+    const std::string damaged = "not a store";
+    tmp.write("UserDefault.json", damaged);
+    std::filesystem::create_directories(path + ".bad/occupied");  // the name is taken by a folder
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("marker", 1);
+    std::vector<std::string> lines;
+    setLogHook([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_FALSE(ud->flush());
+    setLogHook(nullptr);
+    EXPECT_EQ(tmp.read("UserDefault.json"), damaged);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("not overwritten"), std::string::npos) << lines[0];
+}

@@ -1,0 +1,158 @@
+// Throughput of a relayed connection: 64 MiB written to a loopback endpoint of
+// the library and read back through the tunnel and the fake node's echo,
+// against a direct loopback echo server moving the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "testing/tunnel/TunnelFakes.h"
+#include "tunnel/QuvsdkStart.h"
+
+namespace {
+
+using namespace tunnel;
+constexpr size_t kBytes = 64u << 20;
+
+uint16_t freePort(uint32_t address)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    ::close(fd);
+    return sa.sin_port;
+}
+
+// Writes kBytes to address:port and reads them back; false on a short transfer.
+bool pump(uint32_t address, uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = address;
+    sa.sin_port = port;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        ::close(fd);
+        return false;
+    }
+    std::thread writer([fd] {
+        std::vector<uint8_t> chunk(65536, 0x33);
+        size_t sent = 0;
+        while (sent < kBytes) {
+            const ssize_t n = ::send(fd, chunk.data(), std::min(chunk.size(), kBytes - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += static_cast<size_t>(n);
+        }
+    });
+    std::vector<uint8_t> buf(65536);
+    size_t got = 0;
+    while (got < kBytes) {
+        struct pollfd p {fd, POLLIN, 0};
+        if (::poll(&p, 1, 20000) <= 0)
+            break;
+        const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    writer.join();
+    ::close(fd);
+    return got == kBytes;
+}
+
+void BM_TunnelRelay64MiB(benchmark::State& state)
+{
+    const uint32_t endpointAddress = tunnel_fake::testAddress(5);
+    const uint16_t port = freePort(endpointAddress);
+    tunnel_fake::FakeNode node(tunnel_fake::NodeScript{});
+    tunnel_fake::ApiScript api;
+    ListenEndpoint ep;
+    ep.netAddress = endpointAddress;
+    ep.netPort = port;
+    api.serviceDirectory = tunnel_fake::serviceDirectoryReply(200, 1, 64, 0, {ep});
+    NodeEntry e;
+    e.nodeId = 1;
+    e.weight = 1;
+    e.ticket = 3;
+    e.addresses[0] = tunnel_fake::testAddress(3);
+    api.nodeDirectory = tunnel_fake::nodeDirectoryReply({e});
+    tunnel_fake::FakeApiServer server(api);
+    auto ctx = std::make_unique<TunnelContext>();
+    if (!node.start(tunnel_fake::testAddress(3), 0) || !server.start(tunnel_fake::testAddress(2), 0)) {
+        state.SkipWithError("fake peers");
+        return;
+    }
+    ctx->apiPort = server.port();
+    ctx->nodePort = node.port();
+    tunnel_fake::ConfigSpec spec;
+    spec.kinds = {1};
+    spec.pool = {tunnel_fake::testAddress(2)};
+    if (startTunnel(*ctx, tunnel_fake::configString(spec).c_str()) != kStartTunnelUp) {
+        state.SkipWithError("tunnel did not start");
+        return;
+    }
+    for (auto _ : state) {
+        if (!pump(endpointAddress, port)) {
+            state.SkipWithError("short transfer");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
+    ctx->stopForTest();
+}
+BENCHMARK(BM_TunnelRelay64MiB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_DirectEcho64MiBBaseline(benchmark::State& state)
+{
+    const int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(lfd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::listen(lfd, 4);
+    socklen_t len = sizeof sa;
+    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&sa), &len);
+    std::atomic<bool> stop{false};
+    std::thread echo([&] {
+        while (!stop.load()) {
+            struct pollfd p {lfd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int c = ::accept(lfd, nullptr, nullptr);
+            std::vector<uint8_t> buf(65536);
+            for (;;) {
+                const ssize_t n = ::recv(c, buf.data(), buf.size(), 0);
+                if (n <= 0 || ::send(c, buf.data(), static_cast<size_t>(n), MSG_NOSIGNAL) != n)
+                    break;
+            }
+            ::close(c);
+        }
+    });
+    for (auto _ : state) {
+        if (!pump(sa.sin_addr.s_addr, sa.sin_port)) {
+            state.SkipWithError("short transfer");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
+    stop.store(true);
+    echo.join();
+    ::close(lfd);
+}
+BENCHMARK(BM_DirectEcho64MiBBaseline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace

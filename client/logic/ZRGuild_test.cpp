@@ -1,0 +1,24 @@
+#include "logic/ZRGuild.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ZRGuild, ClearWarEndsTheWarStateOnly) {
+    ZRGuild g;
+    g.m_bGuildLoaded = true;
+    g.m_bInWar = 1;
+    g.m_strWarDefender = "守城行会";
+    g.m_vecWarNames = {"攻城一", "攻城二"};
+    g._clear_war();
+    EXPECT_EQ(g.m_bInWar, 0);
+    EXPECT_TRUE(g.m_strWarDefender.empty());
+    EXPECT_TRUE(g.m_vecWarNames.empty());
+    EXPECT_TRUE(g.m_bGuildLoaded);  // the rest of the service is left alone
+
+    g._clear_war();  // a second call with nothing to clear changes nothing
+    EXPECT_EQ(g.m_bInWar, 0);
+    EXPECT_TRUE(g.m_vecWarNames.empty());
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#pragma once
+// The one script state: creation with the client's globals and the binding
+// modules in their fixed order, the module loader, running text and files,
+// calls by global name and by handler id, and pushing values.
+//
+// Call status: 0 = the function ran and did not return false; 1 = it returned
+// false (or was not a function); another value = the protected-call error.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "bindings/runtime/ScriptValue.h"
+#include "engine/CCRef.h"
+#include "tolua++.h"
+
+namespace cocos2d {
+
+class __Array;
+
+class LuaStack : public Ref {
+public:
+    // An autoreleased stack after init.
+    static LuaStack* create();
+    ~LuaStack() override;
+
+    lua_State* getLuaState() const { return _state; }
+
+    virtual void appendPackagePath(const char* path);
+    virtual void insertModuleLoader(lua_CFunction func);
+    virtual int reloadModule(const char* moduleFileName);
+    // Result of removing the object's reference id.
+    virtual int forgetObject(Ref* object);
+    virtual void releaseHandler(int handler);
+    // New function id for the same function, or -1; leaves the function pushed.
+    virtual int duplicateHandler(int handler);
+    virtual int runString(const char* code);
+    virtual int runScriptFile(const char* path);
+    virtual int callGlobalFunction(const char* functionName);
+    virtual void clearStack();
+    virtual void pushInteger(int v);
+    virtual void pushFloat(float v);
+    virtual void pushLong(long v);
+    virtual void pushDouble(double v);
+    virtual void pushBool(bool v);
+    virtual void pushBytes(const char* bytes, size_t length);
+    virtual void pushText(const char* text);
+    virtual void pushNil();
+    virtual void pushObject(Ref* object, const char* typeName);
+    virtual void pushValue(const ScriptValue& value);
+    virtual void pushValueDict(const ScriptValueDict& dict);
+    virtual void pushValueArray(const ScriptValueArray& array);
+    virtual bool pushHandlerFunction(int handler);
+    // 1 or 0; the callback finds the results on the stack.
+    virtual int callWithResults(int handler, int numArgs, int numResults,
+                                const std::function<void(lua_State*, int)>& callback);
+    virtual int callFunction(int numArgs);
+    // Empties the whole stack afterwards.
+    virtual int callHandler(int handler, int numArgs);
+    virtual int callHandlerForArray(int handler, int numArgs, int numResults, __Array* resultArray);
+    virtual bool reportAssert(const char* text);
+    virtual bool setScriptCipher(const char* key, int keyLength, const char* sign, int signLength);
+    virtual void clearScriptCipher();
+
+    // Compiles bytes into L (signed chunks decrypted when a cipher is set; a
+    // leading UTF-8 byte order mark skipped). The luaL_loadbuffer result.
+    int loadChunk(lua_State* L, const char* bytes, size_t length, const char* chunkName);
+
+    // The stack that owns a state (for the module loader), or null.
+    static LuaStack* fromState(lua_State* L);
+
+    int callDepth() const { return _callFromLua; }
+    bool cipherEnabled() const { return _cipherEnabled; }
+
+protected:
+    LuaStack() = default;
+    bool init();
+
+private:
+    // Pushes __G__TRACKBACK__ below the function at funcIndex (absolute) when
+    // it is a function; returns its absolute index or 0.
+    int installTraceback(int funcIndex);
+    void pushValueAt(const ScriptValue& value, int depth);
+    void pushValueDictAt(const ScriptValueDict& dict, int depth);
+    void pushValueArrayAt(const ScriptValueArray& array, int depth);
+
+    lua_State* _state = nullptr;
+    int32_t _callFromLua = 0;
+    bool _cipherEnabled = false;
+    char* _key = nullptr;
+    int _keyLength = 0;
+    char* _sign = nullptr;
+    int _signLength = 0;
+};
+
+}  // namespace cocos2d

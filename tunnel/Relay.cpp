@@ -1,0 +1,416 @@
+#include "tunnel/Relay.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "tunnel/TunnelCore.h"
+#include "tunnel/TunnelStream.h"
+
+namespace tunnel {
+
+namespace {
+
+constexpr uint64_t kRemoteIdWaitMs = 30000;
+constexpr uint64_t kDownstreamWaitMs = 30000;
+constexpr uint64_t kClosingGiveUpMs = 30000;
+
+uint32_t slotIndex(uint32_t handle) { return handle & 0xFFFF; }
+
+void recordClose(RelaySlot& slot, uint32_t code)
+{
+    uint32_t expected = 0;
+    slot.closeCode.compare_exchange_strong(expected, code, std::memory_order_acq_rel);
+}
+
+void wakeBoth(RelaySlot& slot)
+{
+    slot.windowEvent.set();
+    slot.dataEvent.set();
+}
+
+void countTraffic(TunnelContext& ctx, bool upstream, size_t bytes)
+{
+    (upstream ? ctx.traffic.upstreamMessages : ctx.traffic.downstreamMessages).fetch_add(1);
+    ctx.traffic.minuteBytes.fetch_add(static_cast<int32_t>(bytes));
+    ctx.traffic.totalBytes.fetch_add(bytes);
+}
+
+void shutdownLocal(RelaySlot& slot)
+{
+    if (slot.local)
+        slot.local->shutdown();
+}
+
+int32_t relayLimit(TunnelContext& ctx)
+{
+    const auto dir = ctx.serviceDirectory.get();
+    return dir ? dir->relayLimit : 0;
+}
+
+// Upstream half: local socket -> tunnel. Returns the code it ended with (0 = none).
+uint32_t upstreamHalf(TunnelContext& ctx, RelaySlot& slot, int fd)
+{
+    std::vector<uint8_t> message(kRelayMaxPayload + 5);
+    while (!ctx.stopping.load()) {
+        RelayWindowEntry& entry = slot.window[slot.sendCount % kRelayWindow];
+        if (entry.inUse.load(std::memory_order_acquire) != 0) {
+            if (slot.closeCode.load() != 0 && msClock() - slot.lastUpstream > kClosingGiveUpMs)
+                return 0;
+            slot.windowEvent.wait(500);
+            slot.windowEvent.reset();
+            continue;
+        }
+        const ssize_t n = ::recv(fd, message.data() + 5, kRelayMaxPayload, MSG_DONTWAIT);
+        if (n == 0)
+            return kCloseLocalClosed;
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+                struct pollfd p {fd, POLLIN, 0};
+                const int waitMs = static_cast<int>(50 / clockScale());
+                ::poll(&p, 1, waitMs > 0 ? waitMs : 1);
+                continue;
+            }
+            return kCloseLocalReadFailed;
+        }
+        message[0] = kRelayData;
+        putU32(message.data() + 1, slot.remoteId.load());
+        entry.sequence = slot.sendCount;
+        entry.length = static_cast<uint32_t>(n) + 5;
+        entry.inUse.store(1, std::memory_order_release);
+        ++slot.sendCount;
+        slot.lastUpstream = msClock();
+        countTraffic(ctx, true, static_cast<size_t>(n));
+        if (!queueTunnelMessage(ctx, message.data(), static_cast<size_t>(n) + 5))
+            return kCloseQueueFailed;
+    }
+    return 0;
+}
+
+void downstreamThread(TunnelContext& ctx, uint32_t handle, std::shared_ptr<SharedSocket> local)
+{
+    RelaySlot& slot = ctx.relays.slots[slotIndex(handle)];
+    uint32_t code = 0;
+    try {
+        while (!ctx.stopping.load()) {
+            const uint32_t rd = slot.readCount.load(std::memory_order_acquire);
+            RelayRingEntry& entry = slot.ring[rd % kRelayRing];
+            if (entry.inUse.load(std::memory_order_acquire) == 0) {
+                if (slot.closeCode.load() != 0)
+                    break;
+                slot.dataEvent.wait(500);
+                slot.dataEvent.reset();
+                continue;
+            }
+            countTraffic(ctx, false, entry.length);
+            size_t sent = 0;
+            while (sent < entry.length && code == 0) {
+                const ssize_t n = ::send(local->fd, entry.copy + sent, entry.length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n >= 0) {
+                    sent += static_cast<size_t>(n);
+                } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+                    if (ctx.stopping.load())
+                        code = kCloseLocalWriteFailed;
+                    else
+                        sleepMs(1);
+                } else {
+                    code = kCloseLocalWriteFailed;
+                }
+            }
+            if (code != 0)
+                break;
+            delete[] entry.copy;
+            entry.copy = nullptr;
+            entry.length = 0;
+            entry.inUse.store(0, std::memory_order_release);
+            const uint32_t newRead = rd + 1;
+            slot.readCount.store(newRead, std::memory_order_release);
+            if (newRead % kRelayAckEvery == 0) {
+                const auto ack = buildRelayShort(kRelayWindowAck, slot.remoteId.load(), newRead - 1);
+                if (!queueTunnelMessage(ctx, ack.data(), ack.size())) {
+                    code = kCloseAckQueueFailed;
+                    break;
+                }
+            }
+        }
+    } catch (...) {
+    }
+    SpinLock lock(ctx.relays.lock);
+    try {
+        if (relayHandleValid(ctx, handle)) {
+            if (code != 0)
+                recordClose(slot, code);
+            recordClose(slot, kCloseDownstreamEnded);
+            local->shutdown();
+            slot.downstreamRunning.store(0, std::memory_order_release);
+            wakeBoth(slot);
+        }
+    } catch (...) {
+    }
+}
+
+void relaySession(TunnelContext& ctx, uint32_t handle)
+{
+    RelaySlot& slot = ctx.relays.slots[slotIndex(handle)];
+    std::shared_ptr<SharedSocket> local;
+    {
+        SpinLock lock(ctx.relays.lock);
+        if (!relayHandleValid(ctx, handle))
+            return;
+        local = slot.local;
+    }
+    const int fd = local->fd;
+    struct sockaddr_in self {};
+    struct sockaddr_in peer {};
+    socklen_t len = sizeof self;
+    if (::getsockname(fd, reinterpret_cast<struct sockaddr*>(&self), &len) != 0)
+        return;
+    len = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<struct sockaddr*>(&peer), &len) != 0)
+        return;
+    const auto config = ctx.config.get();
+    if (!config)
+        return;
+    const auto request = buildConnectRequest(config->identity, handle, peer.sin_port, self.sin_addr.s_addr,
+                                              self.sin_port, msClock());
+    if (!queueTunnelMessage(ctx, request.data(), request.size()))
+        return;
+    const uint64_t t0 = msClock();
+    while (slot.remoteId.load(std::memory_order_acquire) == 0) {
+        if (msClock() - t0 > kRemoteIdWaitMs || ctx.stopping.load())
+            return;
+        uint8_t b;
+        size_t got = 0;
+        const PeekResult r = peekBytes(fd, &b, 1, got, false);
+        if (r == PeekResult::Closed || r == PeekResult::Error)
+            return;
+        sleepMs(1);
+    }
+    slot.downstreamRunning.store(1, std::memory_order_release);
+    if (!startWorker(ctx, [&ctx, handle, local] { downstreamThread(ctx, handle, local); })) {
+        slot.downstreamRunning.store(0, std::memory_order_release);
+        return;
+    }
+    const uint32_t code = upstreamHalf(ctx, slot, fd);
+    if (code != 0)
+        recordClose(slot, code);
+    recordClose(slot, kCloseUpstreamEnded);
+    wakeBoth(slot);
+    const uint64_t t1 = msClock();
+    while (slot.downstreamRunning.load(std::memory_order_acquire) != 0 && msClock() - t1 <= kDownstreamWaitMs &&
+           !ctx.stopping.load())
+        sleepMs(1);
+}
+
+}  // namespace
+
+std::vector<uint8_t> buildConnectRequest(const ClientIdentity& id, uint32_t handle, uint16_t netPeerPort,
+                                         uint32_t netListenAddress, uint16_t netListenPort, uint64_t clock)
+{
+    std::vector<uint8_t> m(kRelayConnectRequestSize, 0);
+    m[0] = kRelayConnect;
+    putU32(m.data() + 1, handle);
+    putU32(m.data() + 5, id.appId1);
+    putU32(m.data() + 9, id.appId2);
+    putU32(m.data() + 21, 1);
+    putU32(m.data() + 25, id.volumeSerial);
+    putU32(m.data() + 29, id.reserved);
+    std::memcpy(m.data() + 33, id.hardwareAddress, 6);
+    std::memcpy(m.data() + 51, &netPeerPort, 2);
+    putNet32(m.data() + 53, netListenAddress);
+    std::memcpy(m.data() + 57, &netListenPort, 2);
+    std::memcpy(m.data() + 59, id.programDigest, 32);
+    std::memcpy(m.data() + 91, kBuildTag, 8);
+    putU64(m.data() + 123, clock);
+    return m;
+}
+
+std::vector<uint8_t> buildRelayShort(uint8_t type, uint32_t receiver, uint32_t value)
+{
+    std::vector<uint8_t> m(kRelayShortSize, 0);
+    m[0] = type;
+    putU32(m.data() + 1, receiver);
+    putU32(m.data() + 5, value);
+    return m;
+}
+
+bool relayHandleValid(TunnelContext& ctx, uint32_t handle)
+{
+    const uint32_t index = slotIndex(handle);
+    if (index >= static_cast<uint32_t>(kRelaySlots))
+        return false;
+    return ctx.relays.inUse[index] != 0 && ctx.relays.generation[index] == (handle >> 16);
+}
+
+uint32_t takeRelaySlot(TunnelContext& ctx, int fd)
+{
+    SpinLock lock(ctx.relays.lock);
+    try {
+        for (int i = 0; i < kRelaySlots; ++i) {
+            if (ctx.relays.inUse[static_cast<size_t>(i)] != 0)
+                continue;
+            RelaySlot& slot = ctx.relays.slots[static_cast<size_t>(i)];
+            slot.windowEvent.reset();
+            slot.dataEvent.reset();
+            slot.local = std::make_shared<SharedSocket>(fd);
+            slot.remoteId.store(0);
+            slot.downstreamRunning.store(0);
+            slot.closeCode.store(0);
+            slot.sendCount = 0;
+            slot.writeCount.store(0);
+            slot.readCount.store(0);
+            slot.lastUpstream = 0;
+            for (RelayWindowEntry& e : slot.window) {
+                e.sequence = 0;
+                e.length = 0;
+                e.inUse.store(0);
+            }
+            for (RelayRingEntry& e : slot.ring) {
+                delete[] e.copy;
+                e.copy = nullptr;
+                e.length = 0;
+                e.inUse.store(0);
+            }
+            uint16_t& gen = ctx.relays.generation[static_cast<size_t>(i)];
+            if (gen == 0)
+                gen = 1;
+            ctx.relays.inUse[static_cast<size_t>(i)] = 1;
+            return (static_cast<uint32_t>(gen) << 16) | static_cast<uint32_t>(i);
+        }
+    } catch (...) {
+    }
+    return 0;
+}
+
+void releaseRelaySlot(TunnelContext& ctx, uint32_t handle)
+{
+    SpinLock lock(ctx.relays.lock);
+    try {
+        if (!relayHandleValid(ctx, handle))
+            return;
+        const uint32_t index = slotIndex(handle);
+        RelaySlot& slot = ctx.relays.slots[index];
+        shutdownLocal(slot);
+        slot.local.reset();
+        for (RelayRingEntry& e : slot.ring) {
+            delete[] e.copy;
+            e.copy = nullptr;
+            e.length = 0;
+            e.inUse.store(0);
+        }
+        const uint32_t remote = slot.remoteId.load();
+        if (remote != 0) {
+            const uint32_t code = slot.closeCode.load();
+            const auto close = buildRelayShort(kRelayClose, remote, code != 0 ? code : kCloseUpstreamEnded);
+            queueTunnelMessage(ctx, close.data(), close.size());
+        }
+        ++ctx.relays.generation[index];  // 0 is skipped at the next take
+        ctx.relays.inUse[index] = 0;
+    } catch (...) {
+    }
+}
+
+void relayDispatch(TunnelContext& ctx, const uint8_t* body, size_t length)
+{
+    if (body == nullptr || length < 5)
+        return;
+    const uint8_t type = body[0];
+    const uint32_t handle = getU32(body + 1);
+    SpinLock lock(ctx.relays.lock);
+    try {
+        if (!relayHandleValid(ctx, handle)) {
+            if (type == kRelayConnect && length == kRelayConnectReplySize) {
+                const auto close = buildRelayShort(kRelayClose, handle, kCloseUpstreamEnded);
+                queueTunnelMessage(ctx, close.data(), close.size());
+            }
+            return;
+        }
+        RelaySlot& slot = ctx.relays.slots[slotIndex(handle)];
+        if (type == kRelayData && length >= 6) {
+            const uint32_t w = slot.writeCount.load(std::memory_order_acquire);
+            RelayRingEntry& entry = slot.ring[w % kRelayRing];
+            const size_t payload = length - 5;
+            if (entry.inUse.load(std::memory_order_acquire) == 0 && payload <= kRelayMaxPayload) {
+                auto* copy = new (std::nothrow) uint8_t[payload];
+                if (copy != nullptr) {
+                    std::memcpy(copy, body + 5, payload);
+                    entry.length = static_cast<uint32_t>(payload);
+                    entry.copy = copy;
+                    entry.inUse.store(1, std::memory_order_release);
+                    slot.writeCount.store(w + 1, std::memory_order_release);
+                    wakeBoth(slot);
+                    return;
+                }
+            }
+        } else if (type == kRelayWindowAck && length == kRelayShortSize) {
+            uint32_t s = getU32(body + 5);
+            for (uint32_t i = 0; i < kRelayWindow; ++i, --s) {
+                RelayWindowEntry& e = slot.window[s % kRelayWindow];
+                if (e.inUse.load(std::memory_order_acquire) == 0 || e.sequence != s)
+                    break;
+                e.inUse.store(0, std::memory_order_release);
+            }
+            wakeBoth(slot);
+            return;
+        } else if (type == kRelayConnect && length == kRelayConnectReplySize) {
+            const uint32_t remote = getU32(body + 9);
+            slot.remoteId.store(remote, std::memory_order_release);
+            if (getU32(body + 5) == kStatusOk && remote != 0) {
+                wakeBoth(slot);
+                return;
+            }
+        } else if (type == kRelayClose && length == kRelayShortSize) {
+            slot.remoteId.store(0, std::memory_order_release);
+            recordClose(slot, kCloseByNode);
+            wakeBoth(slot);
+            return;
+        }
+        // Anything else ends the connection.
+        shutdownLocal(slot);
+    } catch (...) {
+    }
+}
+
+void shutdownAllRelays(TunnelContext& ctx)
+{
+    SpinLock lock(ctx.relays.lock);
+    try {
+        for (int i = 0; i < kRelaySlots; ++i) {
+            if (ctx.relays.inUse[static_cast<size_t>(i)] == 0)
+                continue;
+            RelaySlot& slot = ctx.relays.slots[static_cast<size_t>(i)];
+            shutdownLocal(slot);
+            wakeBoth(slot);
+        }
+    } catch (...) {
+    }
+}
+
+void connectionThread(TunnelContext& ctx, int fd)
+{
+    bool handled = false;
+    const int32_t active = ctx.traffic.activeConnections.fetch_add(1) + 1;
+    if (active <= relayLimit(ctx)) {
+        try {
+            const uint32_t handle = takeRelaySlot(ctx, fd);
+            if (handle != 0) {
+                handled = true;
+                try {
+                    relaySession(ctx, handle);
+                } catch (...) {
+                }
+                releaseRelaySlot(ctx, handle);
+            }
+        } catch (...) {
+        }
+    }
+    ctx.traffic.activeConnections.fetch_sub(1);
+    if (!handled)
+        closeSocket(fd);
+}
+
+}  // namespace tunnel

@@ -1,0 +1,130 @@
+#include "tunnel/Stats.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "testing/tunnel/TunnelFakes.h"
+#include "tunnel/TunnelCore.h"
+#include "testing/tunnel/TunnelTestSupport.h"
+
+namespace {
+
+using namespace tunnel;
+using tunnel_fake::testAddress;
+using tunnel_test::aimAt;
+using tunnel_test::StopAtEnd;
+
+TEST(Stats, Figures)
+{
+    struct PerSecond {
+        int32_t in;
+        uint32_t out;
+    } ps[] = {{0, 0}, {1, 1}, {59, 1}, {60, 1}, {119, 1}, {120, 2}, {-5, 0}};
+    for (const auto& c : ps)
+        EXPECT_EQ(perSecond(c.in), c.out) << c.in;
+    struct Kib {
+        uint64_t in;
+        uint64_t out;
+    } kb[] = {{0, 0}, {1, 1}, {1023, 1}, {1024, 1}, {2047, 1}, {2048, 2}};
+    for (const auto& c : kb) {
+        EXPECT_EQ(kibOf(c.in), c.out) << c.in;
+        EXPECT_EQ(kibOfMinute(static_cast<int32_t>(c.in)), static_cast<int64_t>(c.out)) << c.in;
+    }
+    EXPECT_EQ(kibOfMinute(-4096), -4);
+}
+
+TEST(Stats, MinuteOfTheServerClock)
+{
+    ClockMinute m;
+    // 2025-02-14 10:37:00 UTC in 100-ns intervals since 1601.
+    const uint64_t unix = 1739529420ull;
+    ASSERT_TRUE(minuteOfFileTime(unix * 10000000ull + kFileTimeUnixEpoch, m));
+    EXPECT_EQ(m.hour, 10);
+    EXPECT_EQ(m.minute, 37);
+    EXPECT_FALSE(minuteOfFileTime(0x8000000000000000ull, m));
+
+    tunnel_test::ScaledClock fast(50);
+    TunnelContext ctx;
+    aimAt(ctx, {}, 1);
+    ctx.startTime.store(msClock());
+    auto dir = std::make_shared<ServiceDirectory>();
+    dir->serverTime = (unix + 59) * 10000000ull + kFileTimeUnixEpoch;  // one second before 10:38
+    ctx.serviceDirectory.set(dir);
+    ASSERT_TRUE(currentMinute(ctx, m));
+    EXPECT_EQ(m.minute, 37);
+    // The first step reports at once (the last recorded time starts at 00:00).
+    EXPECT_TRUE(statsStep(ctx, m));
+    EXPECT_FALSE(statsStep(ctx, m));
+    sleepMs(1100);
+    ASSERT_TRUE(currentMinute(ctx, m));
+    EXPECT_EQ(m.minute, 38);
+    EXPECT_TRUE(statsStep(ctx, m));
+    ClockMinute midnight;
+    TunnelContext other;
+    aimAt(other, {}, 1);
+    EXPECT_FALSE(statsStep(other, midnight));
+}
+
+TEST(Stats, PacketAndCounterReset)
+{
+    TunnelContext ctx;
+    aimAt(ctx, {}, 1);
+    ctx.startTime.store(msClock() - 5000);
+    ctx.traffic.upstreamMessages.store(120);
+    ctx.traffic.downstreamMessages.store(59);
+    ctx.traffic.minuteBytes.store(2047);
+    ctx.traffic.totalBytes.store(2048);
+    ctx.traffic.activeConnections.store(3);
+    ctx.tunnel.lastRoundTrip.store(17);
+    ClockMinute m;
+    m.hour = 1;
+    ASSERT_TRUE(statsStep(ctx, m));
+    EXPECT_EQ(ctx.traffic.upstreamMessages.load(), 0);
+    EXPECT_EQ(ctx.traffic.downstreamMessages.load(), 0);
+    EXPECT_EQ(ctx.traffic.minuteBytes.load(), 0);
+    EXPECT_EQ(ctx.traffic.totalBytes.load(), 2048u);
+    const ControlRingEntry& e = ctx.ring.entries[0];
+    ASSERT_EQ(e.inUse.load(), 1);
+    ASSERT_EQ(e.length, kStatsPacketSize);
+    const uint8_t* p = e.copy;
+    EXPECT_EQ(getU32(p), 164u);
+    EXPECT_EQ(getU32(p + 4), 90008u);
+    EXPECT_EQ(getU32(p + 16), 7u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 84), 8), "20250214");
+    EXPECT_EQ(getU32(p + 116), 17u);
+    EXPECT_EQ(getU32(p + 120), 2u);
+    EXPECT_EQ(getU32(p + 124), 1u);
+    EXPECT_EQ(getU64(p + 128), 2u);
+    EXPECT_EQ(getU64(p + 136), 1u);
+    EXPECT_GE(getU64(p + 144), 5000u);
+    EXPECT_EQ(getU32(p + 152), 3u);
+}
+
+TEST(Stats, HeartbeatsAreFiveSecondsApart)
+{
+    tunnel_test::ScaledClock fast(50);
+    TunnelContext ctx;
+    aimAt(ctx, {}, 1);
+    EXPECT_TRUE(heartbeatStep(ctx));
+    const uint64_t first = msClock();
+    int sent = 1;
+    uint64_t last = first;
+    while (msClock() - first < 16000) {
+        if (heartbeatStep(ctx)) {
+            EXPECT_GE(msClock() - last, kHeartbeatEveryMs);
+            last = msClock();
+            ++sent;
+        }
+        sleepMs(100);
+    }
+    EXPECT_EQ(sent, 4);  // 0, 5000, 10000, 15000
+    EXPECT_EQ(getU32(ctx.ring.entries[0].copy + 4), kCmdHeartbeat);
+}
+
+}  // namespace

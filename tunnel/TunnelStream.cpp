@@ -1,0 +1,537 @@
+#include "tunnel/TunnelStream.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include <cstring>
+#include <new>
+
+#include "tunnel/ApiChannel.h"
+#include "tunnel/NodeSession.h"
+#include "tunnel/Relay.h"
+#include "tunnel/Stats.h"
+#include "tunnel/TunnelCore.h"
+
+namespace tunnel {
+
+namespace {
+
+constexpr uint64_t kPingEveryMs = 5000;
+constexpr uint64_t kIdleAckMs = 100;
+constexpr uint64_t kSilenceMs = 1000;
+constexpr uint64_t kSessionQuietMs = 30000;
+constexpr uint64_t kResumeWindowMs = 30000;
+constexpr uint64_t kOpenWindowMs = 30000;
+constexpr uint64_t kSendIdleWaitMs = 30000;
+constexpr uint32_t kAckEvery = 32;
+
+void releaseSlot(SendSlot& slot)
+{
+    delete[] slot.copy;
+    slot.copy = nullptr;
+    slot.length = 0;
+    slot.sequence = 0;
+    slot.inUse.store(0, std::memory_order_release);
+}
+
+bool slotHolds(const SendSlot& slot, uint32_t sequence)
+{
+    return slot.inUse.load(std::memory_order_acquire) != 0 && slot.sequence == sequence;
+}
+
+constexpr uint64_t kFinishFrameMs = 5000;
+
+// Writes the rest of a frame that went out in part: the stream must never carry
+// half a frame followed by another one.
+bool finishFrame(TunnelContext& ctx, int fd, const uint8_t* data, size_t n, size_t sent)
+{
+    const uint64_t t0 = msClock();
+    while (sent < n) {
+        if (ctx.stopping.load() || msClock() - t0 > kFinishFrameMs)
+            return false;
+        const ssize_t r = ::send(fd, data + sent, n - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (r > 0) {
+            sent += static_cast<size_t>(r);
+            continue;
+        }
+        if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        struct pollfd p {fd, POLLOUT, 0};
+        ::poll(&p, 1, 5);
+    }
+    return true;
+}
+
+enum class SendOutcome { Sent, Busy, Broken };
+
+// One attempt to put a whole frame on the tunnel socket. Frames of the send
+// thread and acknowledgements of the manager share the socket, so each frame
+// goes out under the socket's send lock. Busy = nothing written (buffer full
+// or another frame in progress).
+SendOutcome trySendFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* data, size_t n)
+{
+    std::unique_lock<std::mutex> lock(sock.sendMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return SendOutcome::Busy;
+    const ssize_t r = ::send(sock.fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (r < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? SendOutcome::Busy : SendOutcome::Broken;
+    return finishFrame(ctx, sock.fd, data, n, static_cast<size_t>(r)) ? SendOutcome::Sent : SendOutcome::Broken;
+}
+
+// Acknowledgements are cumulative: one that finds the socket busy is skipped
+// (the next one carries the same count). False only for a broken connection.
+bool sendAck(TunnelContext& ctx, SharedSocket& sock, bool withClock)
+{
+    uint8_t frame[15];
+    const size_t n = withClock ? 15 : 7;
+    putU16(frame, static_cast<uint16_t>(n));
+    frame[2] = kFrameAck;
+    putU32(frame + 3, ctx.tunnel.receivedCount - 1);
+    if (withClock)
+        putU64(frame + 7, msClock());
+    return trySendFrame(ctx, sock, frame, n) != SendOutcome::Broken;
+}
+
+void setEvent(TunnelContext& ctx)
+{
+    if (TunnelEvent* ev = ctx.tunnelEventReady.load(std::memory_order_acquire))
+        ev->set();
+}
+
+std::vector<uint8_t> dataFrameOf(const uint8_t* message, size_t length)
+{
+    std::vector<uint8_t> frame(length + 3);
+    putU16(frame.data(), static_cast<uint16_t>(length + 3));
+    frame[2] = kFrameData;
+    std::memcpy(frame.data() + 3, message, length);
+    return frame;
+}
+
+// A data frame waits for room in the socket buffer (bounded); false when the
+// connection broke or stayed full.
+bool sendDataFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* message, size_t length)
+{
+    const std::vector<uint8_t> frame = dataFrameOf(message, length);
+    const uint64_t t0 = msClock();
+    for (;;) {
+        const SendOutcome r = trySendFrame(ctx, sock, frame.data(), frame.size());
+        if (r != SendOutcome::Busy)
+            return r == SendOutcome::Sent;
+        if (ctx.stopping.load() || msClock() - t0 > kFinishFrameMs)
+            return false;
+        struct pollfd p {sock.fd, POLLOUT, 0};
+        ::poll(&p, 1, 5);
+    }
+}
+
+void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
+{
+    std::vector<uint8_t> message;
+    while (!ctx.stopping.load() && ctx.tunnelError.load(std::memory_order_acquire) == 0 &&
+           tunnelSocket(ctx) == sock) {
+        const uint32_t seq = ctx.tunnel.nextSendSequence.load(std::memory_order_acquire);
+        SendSlot& slot = ctx.tunnel.slots[seq % kSendRing];
+        if (slot.inUse.load(std::memory_order_acquire) == 0 && takeTunnelMessage(ctx, message)) {
+            auto* copy = new (std::nothrow) uint8_t[message.size()];
+            if (copy == nullptr) {
+                ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
+                break;
+            }
+            std::memcpy(copy, message.data(), message.size());
+            slot.sequence = seq;
+            slot.length = static_cast<uint32_t>(message.size());
+            slot.copy = copy;
+            slot.inUse.store(1, std::memory_order_release);
+            ctx.tunnel.nextSendSequence.store(seq + 1, std::memory_order_release);
+            ctx.tunnel.lastSend.store(msClock(), std::memory_order_release);
+            if (!sendDataFrame(ctx, *sock, message.data(), message.size())) {
+                // A short send leaves a broken stream: end the connection, the
+                // frame stays in the ring for the resume.
+                sock->shutdown();
+                break;
+            }
+            continue;
+        }
+        TunnelEvent* ev = ctx.tunnelEventReady.load(std::memory_order_acquire);
+        if (ev == nullptr) {
+            sleepMs(1);
+            continue;
+        }
+        ev->wait(500);
+        ev->reset();
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<SharedSocket> tunnelSocket(TunnelContext& ctx)
+{
+    std::lock_guard<std::mutex> lock(ctx.tunnel.socketMutex);
+    return ctx.tunnel.socket;
+}
+
+bool hasTunnelSocket(TunnelContext& ctx) { return tunnelSocket(ctx) != nullptr; }
+
+void setTunnelSocket(TunnelContext& ctx, int fd)
+{
+    auto sock = std::make_shared<SharedSocket>(fd);
+    std::lock_guard<std::mutex> lock(ctx.tunnel.socketMutex);
+    ctx.tunnel.socket = std::move(sock);
+}
+
+void dropTunnelSocket(TunnelContext& ctx)
+{
+    std::shared_ptr<SharedSocket> old;
+    {
+        std::lock_guard<std::mutex> lock(ctx.tunnel.socketMutex);
+        old.swap(ctx.tunnel.socket);
+    }
+    if (old)
+        old->shutdown();
+}
+
+int queueTunnelMessage(TunnelContext& ctx, const uint8_t* message, size_t length)
+{
+    if (message == nullptr || length == 0)
+        return 0;
+    try {
+        std::vector<uint8_t> copy(message, message + length);
+        {
+            SpinLock lock(ctx.outgoingLock);
+            ctx.outgoing.push_back(std::move(copy));
+        }
+        setEvent(ctx);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool takeTunnelMessage(TunnelContext& ctx, std::vector<uint8_t>& out)
+{
+    for (;;) {
+        std::vector<uint8_t> node;
+        {
+            SpinLock lock(ctx.outgoingLock);
+            if (ctx.outgoing.empty())
+                return false;
+            node.swap(ctx.outgoing.front());
+            ctx.outgoing.pop_front();
+        }
+        if (node.empty() || node.size() > kFrameMaxMessage)
+            continue;  // discarded
+        out.swap(node);
+        return true;
+    }
+}
+
+bool handleFrame(TunnelContext& ctx, const uint8_t* frame, size_t length)
+{
+    if (frame == nullptr || length < 3 || length != getU16(frame))
+        return false;
+    const uint8_t type = frame[2];
+    TunnelState& t = ctx.tunnel;
+    if (type == kFrameData && length >= 4) {
+        ++t.receivedCount;
+        t.lastReceive = msClock();
+        if (t.receivedCount % kAckEvery == 0) {
+            t.lastSend.store(msClock(), std::memory_order_release);
+            auto sock = tunnelSocket(ctx);
+            // A broken connection is resumed, not treated as a bad frame.
+            if (sock && !sendAck(ctx, *sock, false))
+                sock->shutdown();
+        }
+        relayDispatch(ctx, frame + 3, length - 3);
+        return true;
+    }
+    if (type == kFrameAck && (length == 7 || length == 15)) {
+        const uint32_t s = getU32(frame + 3);
+        // Only an acknowledgement of a frame still in the ring releases anything.
+        if (slotHolds(t.slots[s % kSendRing], s)) {
+            t.lastAcked = s;
+            uint32_t a = s;
+            for (uint32_t i = 0; i < kSendRing; ++i, --a) {
+                SendSlot& slot = t.slots[a % kSendRing];
+                if (!slotHolds(slot, a))
+                    break;
+                releaseSlot(slot);
+            }
+        }
+        t.lastReceive = msClock();
+        if (length == 15)
+            t.lastRoundTrip.store(msClock() - getU64(frame + 7), std::memory_order_release);
+        setEvent(ctx);
+        return true;
+    }
+    return false;
+}
+
+void receiveLoop(TunnelContext& ctx)
+{
+    const auto sock = tunnelSocket(ctx);
+    if (!sock)
+        return;
+    const int fd = sock->fd;
+    TunnelState& t = ctx.tunnel;
+    std::vector<uint8_t> frame(kFrameMaxLength);
+    while (!ctx.stopping.load()) {
+        uint64_t now = msClock();
+        if (!t.pinged || now - t.lastPing > kPingEveryMs) {
+            t.pinged = true;
+            t.lastPing = now;
+            t.lastSend.store(now, std::memory_order_release);
+            if (!sendAck(ctx, *sock, true))
+                return;
+        }
+        now = msClock();
+        if (now - t.lastSend.load(std::memory_order_acquire) > kIdleAckMs) {
+            t.lastSend.store(now, std::memory_order_release);
+            if (!sendAck(ctx, *sock, false))
+                return;
+        }
+        if (msClock() - t.lastReceive > kSilenceMs)
+            return;
+        uint8_t head[3];
+        size_t got = 0;
+        const PeekResult r = peekBytes(fd, head, sizeof head, got, false);
+        if (r == PeekResult::Closed || r == PeekResult::Error)
+            return;
+        if (r == PeekResult::Data && got == 3) {
+            const size_t length = getU16(head);
+            if (length > kFrameMaxLength)
+                return;
+            if (length >= 3 && pendingBytes(fd) >= length) {
+                if (!readPending(fd, frame.data(), length))
+                    return;
+                if (!handleFrame(ctx, frame.data(), length)) {
+                    ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
+                    return;
+                }
+                continue;
+            }
+        }
+        struct pollfd p {fd, POLLIN, 0};
+        const int waitMs = static_cast<int>(50 / clockScale());
+        ::poll(&p, 1, waitMs > 0 ? waitMs : 1);
+    }
+}
+
+bool resendFrom(TunnelContext& ctx, int fd, uint32_t r)
+{
+    SharedSocket unowned(fd, false);
+    TunnelState& t = ctx.tunnel;
+    if (r == t.nextSendSequence.load(std::memory_order_acquire))
+        return true;
+    if (!slotHolds(t.slots[r % kSendRing], r))
+        return false;
+    uint32_t s = r;
+    for (uint32_t i = 0; i < kSendRing; ++i, ++s) {
+        const SendSlot& slot = t.slots[s % kSendRing];
+        if (!slotHolds(slot, s))
+            break;
+        if (!sendDataFrame(ctx, unowned, slot.copy, slot.length))
+            return false;
+    }
+    return true;
+}
+
+void clearTunnelState(TunnelContext& ctx)
+{
+    TunnelState& t = ctx.tunnel;
+    dropTunnelSocket(ctx);
+    t.sessionId = 0;
+    ctx.tunnelError.store(0, std::memory_order_release);
+    t.lastRoundTrip.store(0);
+    t.receivedCount = 0;
+    t.lastPing = 0;
+    t.pinged = false;
+    t.lastSend.store(0);
+    t.lastReceive = 0;
+    t.nextSendSequence.store(0, std::memory_order_release);
+    t.lastAcked = 0;
+    for (SendSlot& slot : t.slots)
+        releaseSlot(slot);
+}
+
+bool openTunnel(TunnelContext& ctx)
+{
+    const uint64_t t0 = msClock();
+    while (msClock() - t0 <= kOpenWindowMs && !ctx.stopping.load()) {
+        dropTunnelSocket(ctx);
+        SessionLink link;
+        if (sessionOpen(ctx, link)) {
+            clearTunnelState(ctx);
+            ctx.tunnel.sessionId = link.sessionId;
+            ctx.tunnel.lastSend.store(msClock());
+            ctx.tunnel.lastReceive = msClock();
+            setTunnelSocket(ctx, link.fd);
+            if (link.sessionId == 0)
+                shutdownAllRelays(ctx);
+        }
+        if (hasTunnelSocket(ctx))
+            return true;
+    }
+    return false;
+}
+
+bool resumeTunnel(TunnelContext& ctx)
+{
+    TunnelState& t = ctx.tunnel;
+    dropTunnelSocket(ctx);
+    if (t.sessionId == 0) {
+        ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
+        return false;
+    }
+    SessionLink link;
+    if (!sessionResume(ctx, t.receivedCount, t.sessionId, link))
+        return false;
+    const uint32_t r = link.nodeReceived;
+    uint32_t s = r - 1;
+    for (uint32_t i = 0; i < kSendRing; ++i, --s) {
+        SendSlot& slot = t.slots[s % kSendRing];
+        if (!slotHolds(slot, s))
+            break;
+        releaseSlot(slot);
+    }
+    if (!resendFrom(ctx, link.fd, r)) {
+        closeSocket(link.fd);
+        return false;
+    }
+    t.lastSend.store(msClock());
+    t.lastReceive = msClock();
+    setTunnelSocket(ctx, link.fd);
+    setEvent(ctx);
+    return true;
+}
+
+bool waitSendIdle(TunnelContext& ctx)
+{
+    TunnelEvent* ev = ctx.tunnelEventReady.load(std::memory_order_acquire);
+    if (ev == nullptr)
+        return false;
+    const uint64_t t0 = msClock();
+    while (msClock() - t0 <= kSendIdleWaitMs && !ctx.stopping.load()) {
+        ev->set();
+        if (ctx.sendThreadState.load(std::memory_order_acquire) == 1)
+            return true;
+        sleepMs(1);
+    }
+    return false;
+}
+
+void resetTunnel(TunnelContext& ctx)
+{
+    const bool hadSession = ctx.tunnel.sessionId != 0;
+    {
+        SpinLock lock(ctx.outgoingLock);
+        try {
+            ctx.outgoing.clear();
+            clearTunnelState(ctx);
+        } catch (...) {
+        }
+    }
+    if (hadSession)
+        shutdownAllRelays(ctx);
+}
+
+void tunnelSendThread(TunnelContext& ctx)
+{
+    if (!takeInstanceFlag(ctx.sendRunning))
+        return;
+    while (!ctx.stopping.load()) {
+        ctx.sendThreadState.store(1, std::memory_order_release);
+        const auto sock = tunnelSocket(ctx);
+        if (!sock) {
+            sleepMs(1);
+            continue;
+        }
+        ctx.sendThreadState.store(2, std::memory_order_release);
+        try {
+            sendLoop(ctx, sock);
+        } catch (...) {
+        }
+        ctx.sendThreadState.store(1, std::memory_order_release);
+        // Stay idle while the manager deals with a broken or failed session.
+        if (tunnelSocket(ctx) == sock)
+            sleepMs(1);
+    }
+    ctx.sendThreadState.store(1, std::memory_order_release);
+    ctx.sendRunning.store(0, std::memory_order_release);
+}
+
+void tunnelManagerThread(TunnelContext& ctx)
+{
+    if (!takeInstanceFlag(ctx.managerRunning))
+        return;
+    while (!ctx.stopping.load()) {
+        try {
+            if (ctx.tunnelEventReady.load(std::memory_order_acquire) == nullptr) {
+                sleepMs(1);
+                continue;
+            }
+            ctx.tunnelError.store(0, std::memory_order_release);
+            dropTunnelSocket(ctx);
+            if (waitSendIdle(ctx) && openTunnel(ctx)) {
+                for (;;) {
+                    if (ctx.stopping.load() || msClock() - ctx.tunnel.lastReceive > kSessionQuietMs)
+                        break;
+                    receiveLoop(ctx);
+                    dropTunnelSocket(ctx);
+                    if (ctx.tunnelError.load() != 0 || !waitSendIdle(ctx))
+                        break;
+                    const uint64_t firstTry = msClock();
+                    bool resumed = false;
+                    while (!ctx.stopping.load()) {
+                        if (ctx.tunnelError.load() != 0 || msClock() - firstTry > kResumeWindowMs)
+                            break;
+                        if (resumeTunnel(ctx)) {
+                            resumed = true;
+                            break;
+                        }
+                        sleepMs(1);
+                    }
+                    if (!resumed)
+                        break;
+                }
+            }
+            resetTunnel(ctx);
+        } catch (...) {
+            resetTunnel(ctx);
+        }
+    }
+    dropTunnelSocket(ctx);
+    ctx.managerRunning.store(0, std::memory_order_release);
+}
+
+int startWorkers(TunnelContext& ctx)
+{
+    try {
+        uint32_t expected = 0;
+        if (ctx.workersInitialised.compare_exchange_strong(expected, 1)) {
+            ctx.tunnelEvent = std::make_unique<TunnelEvent>();
+            const uint64_t now = msClock();
+            if (now == 0)
+                return 0;
+            ctx.startTime.store(now, std::memory_order_release);
+            {
+                SpinLock lock(ctx.outgoingLock);
+                ctx.outgoing.clear();
+            }
+            clearTunnelState(ctx);
+            ctx.tunnelEventReady.store(ctx.tunnelEvent.get(), std::memory_order_release);
+        }
+        if (!startWorker(ctx, [&ctx] { tunnelManagerThread(ctx); }) ||
+            !startWorker(ctx, [&ctx] { tunnelSendThread(ctx); }) ||
+            !startWorker(ctx, [&ctx] { apiSessionThread(ctx); }) ||
+            !startWorker(ctx, [&ctx] { statsThread(ctx); }))
+            return 0;
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // namespace tunnel

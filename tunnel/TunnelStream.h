@@ -1,0 +1,51 @@
+// The tunnel stream: data frames (one relay message each) and acknowledgements
+// over the session's socket, the send ring of 128 unacknowledged frames, the
+// resume after a broken connection, and the workers that keep it all running.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tunnel/TunnelContext.h"
+
+namespace tunnel {
+
+constexpr size_t kFrameMaxLength = 4160;
+constexpr size_t kFrameMaxMessage = 4156;
+constexpr uint8_t kFrameData = 3;
+constexpr uint8_t kFrameAck = 0;
+constexpr uint32_t kSendRing = 128;
+
+// Tunnel socket access (shared with the send thread).
+std::shared_ptr<SharedSocket> tunnelSocket(TunnelContext& ctx);
+bool hasTunnelSocket(TunnelContext& ctx);
+void setTunnelSocket(TunnelContext& ctx, int fd);
+// Shuts the socket down and lets go of it (closed when no thread holds it).
+void dropTunnelSocket(TunnelContext& ctx);
+
+// 1 when the message was queued for the send thread, else 0.
+int queueTunnelMessage(TunnelContext& ctx, const uint8_t* message, size_t length);
+bool takeTunnelMessage(TunnelContext& ctx, std::vector<uint8_t>& out);
+
+// Handles one complete received frame; false is a handling failure.
+bool handleFrame(TunnelContext& ctx, const uint8_t* frame, size_t length);
+// Runs until the connection breaks, goes silent or a frame fails.
+void receiveLoop(TunnelContext& ctx);
+// Sends the frames from sequence r again on fd; false when r has no frame.
+bool resendFrom(TunnelContext& ctx, int fd, uint32_t r);
+
+bool openTunnel(TunnelContext& ctx);
+bool resumeTunnel(TunnelContext& ctx);
+bool waitSendIdle(TunnelContext& ctx);
+void resetTunnel(TunnelContext& ctx);
+// Clears the whole tunnel state (frees the send ring copies).
+void clearTunnelState(TunnelContext& ctx);
+
+void tunnelSendThread(TunnelContext& ctx);
+void tunnelManagerThread(TunnelContext& ctx);
+// 1 when the workers are running, else 0.
+int startWorkers(TunnelContext& ctx);
+
+}  // namespace tunnel

@@ -1,0 +1,257 @@
+#include "tunnel/TunnelStream.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "tunnel/TunnelCore.h"
+#include "testing/tunnel/TunnelTestSupport.h"
+
+namespace {
+
+using namespace tunnel;
+using tunnel_test::ScaledClock;
+
+// A context whose tunnel socket is one end of a socket pair; the test plays the node.
+struct StreamPair {
+    StreamPair()
+    {
+        int sv[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, sv), 0);
+        setTunnelSocket(ctx, sv[0]);
+        node = sv[1];
+        ctx.tunnel.lastReceive = msClock();
+    }
+    ~StreamPair()
+    {
+        clearTunnelState(ctx);
+        ::close(node);
+    }
+    // Everything the client sent so far.
+    std::vector<uint8_t> drain()
+    {
+        std::vector<uint8_t> out;
+        uint8_t buf[65536];
+        for (;;) {
+            const ssize_t n = ::recv(node, buf, sizeof buf, MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            out.insert(out.end(), buf, buf + n);
+        }
+        return out;
+    }
+    // Splits the client's bytes into frames.
+    std::vector<std::vector<uint8_t>> frames()
+    {
+        const std::vector<uint8_t> bytes = drain();
+        std::vector<std::vector<uint8_t>> out;
+        size_t at = 0;
+        while (at + 3 <= bytes.size()) {
+            const size_t len = getU16(bytes.data() + at);
+            if (len < 3 || at + len > bytes.size())
+                break;
+            out.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(at + len));
+            at += len;
+        }
+        return out;
+    }
+    void put(const std::vector<uint8_t>& bytes) { ASSERT_EQ(::send(node, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size())); }
+    TunnelContext ctx;
+    int node = -1;
+};
+
+std::vector<uint8_t> dataFrame(size_t bodyLength)
+{
+    std::vector<uint8_t> f(bodyLength + 3, 0x44);
+    putU16(f.data(), static_cast<uint16_t>(f.size()));
+    f[2] = kFrameData;
+    if (bodyLength > 0)
+        f[3] = 9;  // a relay message type nobody handles
+    return f;
+}
+
+std::vector<uint8_t> ackFrame(uint32_t seq, bool withClock = false, uint64_t clock = 0)
+{
+    std::vector<uint8_t> f(withClock ? 15 : 7, 0);
+    putU16(f.data(), static_cast<uint16_t>(f.size()));
+    f[2] = kFrameAck;
+    putU32(f.data() + 3, seq);
+    if (withClock)
+        putU64(f.data() + 7, clock);
+    return f;
+}
+
+void fillSlots(TunnelContext& ctx, uint32_t from, uint32_t to)
+{
+    for (uint32_t s = from; s <= to; ++s) {
+        SendSlot& slot = ctx.tunnel.slots[s % kSendRing];
+        slot.sequence = s;
+        slot.length = 4;
+        slot.copy = new uint8_t[4]{3, static_cast<uint8_t>(s), 0, 0};
+        slot.inUse.store(1);
+    }
+    ctx.tunnel.nextSendSequence.store(to + 1);
+}
+
+size_t slotsInUse(TunnelContext& ctx)
+{
+    size_t n = 0;
+    for (const SendSlot& s : ctx.tunnel.slots)
+        n += s.inUse.load() != 0;
+    return n;
+}
+
+TEST(TunnelStream, EveryThirtySecondDataFrameIsAcknowledgedAtOnce)
+{
+    StreamPair p;
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE(handleFrame(p.ctx, dataFrame(4).data(), 7));
+    const auto frames = p.frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], ackFrame(31));
+    EXPECT_EQ(frames[1], ackFrame(63));
+    EXPECT_EQ(p.ctx.tunnel.receivedCount, 64u);
+}
+
+TEST(TunnelStream, AcknowledgementsReleaseDownward)
+{
+    struct Case {
+        const char* name;
+        uint32_t ack;
+        size_t left;
+    } cases[] = {
+        {"ack of 130 releases 3..130", 130, 0},
+        {"ack of 70 releases 3..70", 70, 60},
+        {"an ack no longer in the ring changes nothing", 2, 128},
+        {"an ack beyond the ring changes nothing", 131, 128},
+    };
+    for (const Case& c : cases) {
+        StreamPair p;
+        fillSlots(p.ctx, 3, 130);
+        ASSERT_EQ(slotsInUse(p.ctx), 128u);
+        ASSERT_TRUE(handleFrame(p.ctx, ackFrame(c.ack).data(), 7)) << c.name;
+        EXPECT_EQ(slotsInUse(p.ctx), c.left) << c.name;
+    }
+}
+
+TEST(TunnelStream, PingEchoSetsTheRoundTrip)
+{
+    StreamPair p;
+    const uint64_t sent = msClock() - 42;
+    ASSERT_TRUE(handleFrame(p.ctx, ackFrame(0xFFFFFFFFu, true, sent).data(), 15));
+    EXPECT_GE(p.ctx.tunnel.lastRoundTrip.load(), 42u);
+    EXPECT_LT(p.ctx.tunnel.lastRoundTrip.load(), 1000u);
+}
+
+TEST(TunnelStream, FramesThatCannotBeHandled)
+{
+    StreamPair p;
+    std::vector<uint8_t> three = dataFrame(0);
+    EXPECT_FALSE(handleFrame(p.ctx, three.data(), three.size()));
+    std::vector<uint8_t> other = dataFrame(4);
+    other[2] = 7;
+    EXPECT_FALSE(handleFrame(p.ctx, other.data(), other.size()));
+    std::vector<uint8_t> ack8 = ackFrame(1);
+    ack8.push_back(0);
+    putU16(ack8.data(), 8);
+    EXPECT_FALSE(handleFrame(p.ctx, ack8.data(), ack8.size()));
+}
+
+TEST(TunnelStream, Resend)
+{
+    {
+        SCOPED_TRACE("r equal to the next send sequence resends nothing");
+        StreamPair p;
+        fillSlots(p.ctx, 0, 9);
+        EXPECT_TRUE(resendFrom(p.ctx, tunnelSocket(p.ctx)->fd, 10));
+        EXPECT_TRUE(p.drain().empty());
+    }
+    {
+        SCOPED_TRACE("frames from r on go out again");
+        StreamPair p;
+        fillSlots(p.ctx, 0, 9);
+        ASSERT_TRUE(resendFrom(p.ctx, tunnelSocket(p.ctx)->fd, 7));
+        const auto frames = p.frames();
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[0][2], kFrameData);
+        EXPECT_EQ(frames[0][4], 7);
+        EXPECT_EQ(frames[2][4], 9);
+    }
+    {
+        SCOPED_TRACE("r at a released slot fails");
+        StreamPair p;
+        fillSlots(p.ctx, 0, 9);
+        ASSERT_TRUE(handleFrame(p.ctx, ackFrame(5).data(), 7));
+        p.drain();
+        EXPECT_FALSE(resendFrom(p.ctx, tunnelSocket(p.ctx)->fd, 4));
+    }
+}
+
+TEST(TunnelStream, ReceiveLoopEnds)
+{
+    {
+        SCOPED_TRACE("a frame length of 4161 ends the loop without a handling failure");
+        StreamPair p;
+        std::vector<uint8_t> big(4161, 0);
+        putU16(big.data(), 4161);
+        big[2] = kFrameData;
+        p.put(big);
+        receiveLoop(p.ctx);
+        EXPECT_EQ(p.ctx.tunnelError.load(), 0);
+        // The first thing sent is the 15-byte ping with "nothing received".
+        const auto frames = p.frames();
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames[0].size(), 15u);
+        EXPECT_EQ(getU32(frames[0].data() + 3), 0xFFFFFFFFu);
+    }
+    {
+        SCOPED_TRACE("a bad frame sets tunnel error 500");
+        StreamPair p;
+        std::vector<uint8_t> bad = dataFrame(4);
+        bad[2] = 5;
+        p.put(bad);
+        receiveLoop(p.ctx);
+        EXPECT_EQ(p.ctx.tunnelError.load(), kTunnelErrorResumeRefused);
+    }
+    {
+        SCOPED_TRACE("more than 1000 ms of silence ends the loop, with idle acks meanwhile");
+        ScaledClock fast(20);
+        StreamPair p;
+        const uint64_t t0 = msClock();
+        receiveLoop(p.ctx);
+        const uint64_t spent = msClock() - t0;
+        EXPECT_GT(spent, 1000u);
+        EXPECT_LT(spent, 2500u);
+        const auto frames = p.frames();
+        ASSERT_GE(frames.size(), 5u);
+        EXPECT_EQ(frames[1].size(), 7u);
+    }
+    {
+        SCOPED_TRACE("a closed connection ends the loop");
+        StreamPair p;
+        ::shutdown(p.node, SHUT_WR);
+        receiveLoop(p.ctx);
+        EXPECT_EQ(p.ctx.tunnelError.load(), 0);
+    }
+}
+
+TEST(TunnelStream, QueueRules)
+{
+    TunnelContext ctx;
+    const uint8_t one = 1;
+    EXPECT_EQ(queueTunnelMessage(ctx, nullptr, 3), 0);
+    EXPECT_EQ(queueTunnelMessage(ctx, &one, 0), 0);
+    std::vector<uint8_t> big(kFrameMaxMessage + 1, 1), largest(kFrameMaxMessage, 2);
+    EXPECT_EQ(queueTunnelMessage(ctx, big.data(), big.size()), 1);
+    EXPECT_EQ(queueTunnelMessage(ctx, largest.data(), largest.size()), 1);
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(takeTunnelMessage(ctx, out));  // the oversized one is discarded on the way
+    EXPECT_EQ(out, largest);
+    EXPECT_FALSE(takeTunnelMessage(ctx, out));
+}
+
+}  // namespace
