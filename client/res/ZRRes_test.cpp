@@ -83,9 +83,10 @@ TEST(ZRRes, ImageIdsAndItemSlots) {
             EXPECT_EQ(f.ImageJobs(), before) << c.id;
         }
     }
-    const uint32_t asks = f.res.m_icon.GetAskCount();
+    // Icon ids go to the icon table: nothing configured, nothing requested.
+    const size_t before = f.ImageJobs();
     EXPECT_EQ(f.res.GetImageById(100000, 0, 0), nullptr);
-    EXPECT_EQ(f.res.m_icon.GetAskCount(), asks + 1);
+    EXPECT_EQ(f.ImageJobs(), before);
 }
 
 TEST(ZRRes, OwnLibraryPrefixAndFlags) {
