@@ -395,3 +395,24 @@ TEST(ZRRes, SkinImagesAndEffectList) {
     EXPECT_EQ(f.res.GetSkinLibraryNameView(1, holder), "skin1");
     EXPECT_TRUE(f.res.GetSkinLibraryNameView(5, holder).empty());
 }
+
+TEST(ZRRes, EffectImageListLines) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"Skin.wzl\r\nbare\n", {"Skin", "bare", ""}},
+        {"a.b.wil\n\nlast.pak", {"a.b", "", "last"}},
+        {"noext\r", {"noext\r"}},
+        {"\xC6\xA4.wil", {"\xE7\x9A\xAE"}},
+        {"", {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ZRRes::ParseEffectImageList(c.text), c.names) << c.text;
+
+    // A missing file leaves the list as it was.
+    Fixture f;
+    f.res.SetEffectImageList({"kept"});
+    EXPECT_FALSE(f.res.LoadEffectImageList());
+    EXPECT_EQ(f.res.GetSkinLibraryName(0), "kept");
+}
