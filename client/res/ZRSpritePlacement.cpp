@@ -134,3 +134,9 @@ cocos2d::Sprite* AddGreyTextureSpriteToNode(uint32_t time, cocos2d::Node* node, 
     sprite->setColor(kWhite);
     return Place(node, x, y, sprite);
 }
+
+void CentreNodeAt(cocos2d::Node* node, float x, float y) {
+    if (node == nullptr) return;
+    const cocos2d::Size& size = node->getContentSize();
+    node->setPosition(cocos2d::Vec2(std::round(x - size.width * 0.5f), std::round(size.height * 0.5f + y)));
+}

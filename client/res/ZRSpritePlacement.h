@@ -33,3 +33,7 @@ cocos2d::Sprite* AddTextureSpriteToNode(uint32_t time, cocos2d::Node* node, int3
                                         bool alpha, float scale);
 cocos2d::Sprite* AddGreyTextureSpriteToNode(uint32_t time, cocos2d::Node* node, int32_t x, int32_t y,
                                             ZRImage* image, bool alpha);
+
+// Centres a node anchored at its top-left corner on (x, y) in whole points:
+// position (round(x - width / 2), round(height / 2 + y)).
+void CentreNodeAt(cocos2d::Node* node, float x, float y);

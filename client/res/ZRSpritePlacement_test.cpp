@@ -188,6 +188,19 @@ TEST_F(PlacementTest, PlainImageAndTextureSprites) {
     EXPECT_EQ(image.m_lastUse, 778u);
 }
 
+TEST(Placement, CentreNodeAt) {
+    cocos2d::AutoreleasePool pool;
+    cocos2d::Node* node = cocos2d::Node::create();
+    node->setContentSize(cocos2d::Size(31, 13));
+    CentreNodeAt(node, 100.0f, 50.0f);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 85.0f);  // 84.5 rounds away from zero
+    EXPECT_FLOAT_EQ(node->getPosition().y, 57.0f);  // 56.5
+    CentreNodeAt(node, -10.2f, -20.0f);
+    EXPECT_FLOAT_EQ(node->getPosition().x, -26.0f);  // -25.7
+    EXPECT_FLOAT_EQ(node->getPosition().y, -14.0f);  // -13.5
+    CentreNodeAt(nullptr, 1.0f, 1.0f);
+}
+
 // Real programs from the shader service's fragment texts (the service makes
 // its own only once per process).
 cocos2d::GLProgram* Program(const char* fragment) {
