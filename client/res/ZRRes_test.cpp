@@ -416,3 +416,15 @@ TEST(ZRRes, EffectImageListLines) {
     EXPECT_FALSE(f.res.LoadEffectImageList());
     EXPECT_EQ(f.res.GetSkinLibraryName(0), "kept");
 }
+
+TEST(ZRRes, IconIdsReachTheIconTable) {
+    Fixture f;
+    const std::string xml = R"(<Icons><Icon id="100001"><Config pkg="IconLib" start="4"/></Icon></Icons>)";
+    ASSERT_TRUE(f.res.m_icon.LoadFromXml(xml.data(), xml.size()));
+    EXPECT_EQ(f.res.GetPackages().count("iconlib"), 0u);
+    // Nothing stored yet: no image, but the icon's library was asked for.
+    EXPECT_EQ(f.res.GetImageById(100001, 0, 0), nullptr);
+    EXPECT_EQ(f.res.GetPackages().count("iconlib"), 1u);
+    EXPECT_EQ(f.res.GetSkinImage(100002, 0, 0, 0), nullptr);
+    EXPECT_EQ(f.res.GetPackages().size() >= 1u, true);
+}
