@@ -230,6 +230,7 @@ void AddConfigFiles(zrtest::FixtureRoot& root, bool setupOld, bool hotkeys) {
     if (setupOld) root.add("Config/SetupOld.json", R"({"guaji":{"slave_num":7}})");
     if (hotkeys) root.add("Config/DefaultHotkeys.json", "{}");
     root.add("Config/Filter.xml", "<Data></Data>");
+    root.add("Config/Icon.xml", "<Icons></Icons>");  // the icon table's load needs it
 }
 
 TEST(ConfigLoad, SetupJsonThenSetupOldThenServicesThenTheScene) {

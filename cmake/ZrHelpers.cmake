@@ -26,7 +26,8 @@ function(zr_add_test)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${work}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    # One value per property: the discovery script splits list values apart.
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
 endfunction()
 
 function(zr_add_bench)

@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
-  libpng-dev libstb-dev
+  libpng-dev libstb-dev libwebp-dev
   libluajit-5.1-dev libtolua++5.1-dev
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libpugixml-dev libtinyxml2-dev
   zlib1g-dev libminizip-dev liblz4-dev liblzo2-dev libssl-dev libcurl4-openssl-dev

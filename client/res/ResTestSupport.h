@@ -12,6 +12,7 @@
 #include "core/ZRSQLite.h"
 #include "net/ZRCloudTcp.h"
 #include "res/ZRRes.h"
+#include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/TempDir.h"
 
@@ -66,6 +67,7 @@ struct Fixture {
     struct Io {
         ZRSQLite m_sqlite;
         ZRCloudTcp m_cloudRes{nullptr, 0};
+        ValueSystem m_valueSystem;
     } io;
     ZRSettings settings;
     ZRRes res;

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "core/ZRDirection.h"
+#include "core/ZRFile.h"
+#include "core/ZRText.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
 #include "core/ZRSQLite.h"
@@ -186,6 +188,31 @@ std::string_view ZRRes::GetSkinLibraryNameView(uint32_t index, std::string& hold
 void ZRRes::SetEffectImageList(std::vector<std::string> names) {
     std::lock_guard<std::mutex> lock(m_effectListMutex);
     m_effectImageList = std::move(names);
+}
+
+std::vector<std::string> ZRRes::ParseEffectImageList(const std::string& text) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        // Cutting at the last '.' also drops a carriage return behind the extension.
+        const size_t dot = line.find_last_of('.');
+        if (dot != std::string::npos) line.erase(dot);
+        names.push_back(GbkToUtf8(std::move(line)));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return names;
+}
+
+bool ZRRes::LoadEffectImageList() {
+    cocos2d::Data data = ZRFile::LoadZrcData("Config/EffectImageList.txt", true);
+    if (data.isNull() || data.getSize() == 0) return false;
+    // Built aside and swapped in: the main thread reads the list meanwhile.
+    SetEffectImageList(ParseEffectImageList(
+        std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()))));
+    return true;
 }
 
 // ---------------------------------------------------------------- hit masks

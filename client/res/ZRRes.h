@@ -56,6 +56,11 @@ public:
     std::string_view GetSkinLibraryNameView(uint32_t index, std::string& holder);
     // Replaces the effect image list (the table loader may call it from its thread).
     void SetEffectImageList(std::vector<std::string> names);
+    // Reads "Config/EffectImageList.txt"; false, the list unchanged, when the
+    // file is missing or empty. Safe from the table-loading thread.
+    bool LoadEffectImageList();
+    // One entry per line, empty lines kept, each cut at its last '.', GB18030 to UTF-8.
+    static std::vector<std::string> ParseEffectImageList(const std::string& text);
     void ClearRetainedImages();
 
     // ---- files index ----
@@ -84,6 +89,7 @@ public:
     void SetResourceConnection(ZRCloudTcp* cloud, ZRSQLite* database) {
         m_pCloud = cloud;
         m_pDatabase = database;
+        m_sound.SetCloud(cloud);
     }
     ZRSettings* GetSettings() const;
     ZRCloudTcp* GetCloud() const;

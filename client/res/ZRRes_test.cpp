@@ -83,9 +83,10 @@ TEST(ZRRes, ImageIdsAndItemSlots) {
             EXPECT_EQ(f.ImageJobs(), before) << c.id;
         }
     }
-    const uint32_t asks = f.res.m_icon.GetAskCount();
+    // Icon ids go to the icon table: nothing configured, nothing requested.
+    const size_t before = f.ImageJobs();
     EXPECT_EQ(f.res.GetImageById(100000, 0, 0), nullptr);
-    EXPECT_EQ(f.res.m_icon.GetAskCount(), asks + 1);
+    EXPECT_EQ(f.ImageJobs(), before);
 }
 
 TEST(ZRRes, OwnLibraryPrefixAndFlags) {
@@ -393,4 +394,37 @@ TEST(ZRRes, SkinImagesAndEffectList) {
     std::string holder;
     EXPECT_EQ(f.res.GetSkinLibraryNameView(1, holder), "skin1");
     EXPECT_TRUE(f.res.GetSkinLibraryNameView(5, holder).empty());
+}
+
+TEST(ZRRes, EffectImageListLines) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"Skin.wzl\r\nbare\n", {"Skin", "bare", ""}},
+        {"a.b.wil\n\nlast.pak", {"a.b", "", "last"}},
+        {"noext\r", {"noext\r"}},
+        {"\xC6\xA4.wil", {"\xE7\x9A\xAE"}},
+        {"", {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ZRRes::ParseEffectImageList(c.text), c.names) << c.text;
+
+    // A missing file leaves the list as it was.
+    Fixture f;
+    f.res.SetEffectImageList({"kept"});
+    EXPECT_FALSE(f.res.LoadEffectImageList());
+    EXPECT_EQ(f.res.GetSkinLibraryName(0), "kept");
+}
+
+TEST(ZRRes, IconIdsReachTheIconTable) {
+    Fixture f;
+    const std::string xml = R"(<Icons><Icon id="100001"><Config pkg="IconLib" start="4"/></Icon></Icons>)";
+    ASSERT_TRUE(f.res.m_icon.LoadFromXml(xml.data(), xml.size()));
+    EXPECT_EQ(f.res.GetPackages().count("iconlib"), 0u);
+    // Nothing stored yet: no image, but the icon's library was asked for.
+    EXPECT_EQ(f.res.GetImageById(100001, 0, 0), nullptr);
+    EXPECT_EQ(f.res.GetPackages().count("iconlib"), 1u);
+    EXPECT_EQ(f.res.GetSkinImage(100002, 0, 0, 0), nullptr);
+    EXPECT_EQ(f.res.GetPackages().size() >= 1u, true);
 }

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <png.h>
+#include <webp/decode.h>
 
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,7 @@ Image::Format Image::detectFormat(const unsigned char* data, ssize_t dataLen) {
     if (data == nullptr || dataLen <= 0) return Format::UNKNOWN;
     if (dataLen >= 8 && std::memcmp(data, kPng, 8) == 0) return Format::PNG;
     if (dataLen >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return Format::JPG;
+    if (dataLen >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) return Format::WEBP;
     return Format::UNKNOWN;
 }
 
@@ -79,6 +81,8 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
             return decodePng(data, dataLen);
         case Format::JPG:
             return decodeJpg(data, dataLen);
+        case Format::WEBP:
+            return decodeWebp(data, dataLen);
         default:
             return false;
     }
@@ -207,6 +211,27 @@ bool Image::decodeJpg(const unsigned char* data, ssize_t dataLen) {
     _height = height;
     _fileType = Format::JPG;
     _hasAlpha = false;
+    return true;
+}
+
+bool Image::decodeWebp(const unsigned char* data, ssize_t dataLen) {
+    int width = 0;
+    int height = 0;
+    if (!WebPGetInfo(data, static_cast<size_t>(dataLen), &width, &height) || !dimensionsOk(width, height)) {
+        log("Image: WebP header refused");
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    const int stride = width * 4;
+    if (WebPDecodeRGBAInto(data, static_cast<size_t>(dataLen), pixels.data(), pixels.size(), stride) == nullptr) {
+        log("Image: WebP data refused");
+        return false;
+    }
+    _data = std::move(pixels);
+    _width = width;
+    _height = height;
+    _fileType = Format::WEBP;
+    _hasAlpha = true;
     return true;
 }
 

@@ -21,7 +21,7 @@ namespace cocos2d {
 
 class Image : public Ref {
 public:
-    enum class Format { UNKNOWN, PNG, JPG, RAW_DATA };
+    enum class Format { UNKNOWN, PNG, JPG, RAW_DATA, WEBP };
 
     // Largest width or height accepted from any source; bigger images are refused
     // before anything is allocated.
@@ -59,6 +59,7 @@ public:
 private:
     bool decodePng(const unsigned char* data, ssize_t dataLen);
     bool decodeJpg(const unsigned char* data, ssize_t dataLen);
+    bool decodeWebp(const unsigned char* data, ssize_t dataLen);
     void reset();
 
     std::vector<unsigned char> _data;

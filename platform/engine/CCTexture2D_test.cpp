@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <webp/encode.h>
 
 #include <cstdio>
 #include <cstring>
@@ -288,4 +289,40 @@ TEST_F(ImageTest, TextureCacheSharesTexturesByResolvedPath) {
     writeAll(dir.file("res/UI/Broken.png"), "\x89PNG\r\n\x1a\n-broken-");
     EXPECT_EQ(cache->addImage("UI/Broken.png"), nullptr);
     EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
+TEST(ImageWebpTest, DecodesLosslessAndRefusesDamage) {
+    // 6 x 4: top rows half-transparent green, bottom rows opaque red.
+    std::vector<uint8_t> rgba(6 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            uint8_t* p = &rgba[static_cast<size_t>(y * 6 + x) * 4];
+            p[0] = y < 2 ? 0 : 255;
+            p[1] = y < 2 ? 255 : 0;
+            p[2] = 0;
+            p[3] = y < 2 ? 128 : 255;
+        }
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeLosslessRGBA(rgba.data(), 6, 4, 6 * 4, &encoded);
+    ASSERT_GT(size, 12u);
+    const std::vector<unsigned char> bytes(encoded, encoded + size);
+    WebPFree(encoded);
+
+    cocos2d::Image* image = new cocos2d::Image();
+    ASSERT_TRUE(image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size())));
+    EXPECT_EQ(image->getFileType(), cocos2d::Image::Format::WEBP);
+    EXPECT_EQ(image->getWidth(), 6);
+    EXPECT_EQ(image->getHeight(), 4);
+    ASSERT_NE(image->getData(), nullptr);
+    EXPECT_EQ(std::memcmp(image->getData(), rgba.data(), rgba.size()), 0);
+    image->release();
+
+    const std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
+    const std::vector<unsigned char> header(bytes.begin(), bytes.begin() + 12);
+    for (const std::vector<unsigned char>* damaged : {&cut, &header}) {
+        cocos2d::Image* bad = new cocos2d::Image();
+        EXPECT_FALSE(bad->initWithImageData(damaged->data(), static_cast<ssize_t>(damaged->size())));
+        EXPECT_EQ(bad->getData(), nullptr);
+        bad->release();
+    }
 }

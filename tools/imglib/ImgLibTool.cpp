@@ -161,6 +161,16 @@ int Decode(const std::string& file, const std::string& indexText, const std::str
 
 }  // namespace
 
+bool ReadImageRgba(const std::string& file, int32_t index, const std::string& passwordFile,
+                   std::vector<uint8_t>& rgba, int16_t& width, int16_t& height) {
+    auto reader = OpenReader(file, passwordFile);
+    if (!reader || !reader->IsOpen()) return false;
+    std::vector<uint8_t> bytes;
+    int16_t x = 0, y = 0;
+    return reader->ReadEntry(index, bytes) && RDDecodeImageToRgba(bytes, rgba, width, height, x, y) && width > 0 &&
+           height > 0;
+}
+
 int RunTool(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args;
     std::string passwordFile;

@@ -1,6 +1,8 @@
 // The imglib command line end to end: make, list, decode.
 #include "tools/imglib/ImgLibTool.h"
+#include "tools/imglib/ImgLibLook.h"
 
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,52 @@ TEST(ImgLibTool, MakeListDecode) {
     EXPECT_EQ(RunImgLib({"decode", dir.file("data/demo.wzl"), "9", dir.file("x.png")}, out), 1);
     EXPECT_EQ(RunImgLib({"list", dir.file("pak.txt")}, out), 1);
     EXPECT_EQ(RunImgLib({"bogus"}, out), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImgLibLook, FourTintsSideBySide) {
+    zrtest::TempDir dir("imglib-look");
+    std::string out;
+    ASSERT_EQ(RunImgLib({"make", dir.path()}, out), 0) << out;
+    std::ostringstream o, e;
+    // Entry 1 of the package: a 10 x 2 solid dark colour, so brightening shows.
+    const int rc = imglib::RunLook({"look", dir.path(), "data/demo.pak", "1", dir.file("look.png"), "--password-file",
+                                    dir.file("pak.txt")},
+                                   o, e);
+    ASSERT_EQ(rc, 0) << e.str();
+    std::istringstream lines(o.str());
+    std::map<std::string, std::vector<int>> cells;
+    std::string name;
+    while (lines >> name) {
+        std::vector<int> c(4);
+        for (int& v : c) lines >> v;
+        cells[name] = c;
+    }
+    ASSERT_EQ(cells.size(), 4u) << o.str();
+    const auto& plain = cells["plain"];
+    const auto& white = cells["type3"];
+    const auto& grey = cells["type1"];
+    const auto& green = cells["type5"];
+    EXPECT_GT(plain[0] + plain[1] + plain[2], 0);
+    EXPECT_NEAR(grey[0], grey[1], 1);
+    EXPECT_NEAR(grey[1], grey[2], 1);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(white[i], plain[i]) << i;
+    EXPECT_EQ(green[0], 0);
+    EXPECT_EQ(green[2], 0);
+    EXPECT_NEAR(green[1], plain[1], 1);
+    const std::string png = dir.read("look.png");
+    cocos2d::Image image;
+    ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(png.data()), static_cast<ssize_t>(png.size())));
+    EXPECT_EQ(image.getWidth(), 4 * (10 + 4));
+    EXPECT_EQ(image.getHeight(), 2 + 4);
+
+    std::ostringstream o2, e2;
+    EXPECT_EQ(imglib::RunLook({"look", dir.path(), "../x.pak", "1", dir.file("x.png")}, o2, e2), 1);
+    EXPECT_EQ(imglib::RunLook({"look", dir.path(), "data/demo.wzl", "99", dir.file("x.png")}, o2, e2), 1);
+    EXPECT_EQ(imglib::RunLook({"look", dir.path()}, o2, e2), 2);
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+# Grid path search on a 1000 x 1000 map (open, and behind a long wall) with the
+# large finder, and a short walk with the small one, each beside a bare
+# breadth-first search between the same cells as the baseline.
+zr_add_bench(NAME bench_world SOURCES ${CMAKE_SOURCE_DIR}/bench/world_bench.cpp LIBS zr_world)

@@ -1,0 +1,228 @@
+#include "world/AStar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Cells = std::vector<std::pair<int32_t, int32_t>>;
+
+Cells ToCells(const AStar::Path& path) {
+    Cells out;
+    for (const AStarCell& c : path) out.emplace_back(c.x, c.y);
+    return out;
+}
+
+// A bounded grid; cells listed as blocked cannot be entered.
+struct Grid {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::set<std::pair<int32_t, int32_t>> blocked;
+    AStar::WalkFn Walk() const {
+        return [this](const AStarNode&, int32_t x, int32_t y) -> int32_t {
+            if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+            return blocked.count({x, y}) ? 0 : 1;
+        };
+    }
+};
+
+void ExpectConnected(const Cells& cells, bool diagonal) {
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const int dx = std::abs(cells[i].first - cells[i - 1].first);
+        const int dy = std::abs(cells[i].second - cells[i - 1].second);
+        EXPECT_LE(dx, 1);
+        EXPECT_LE(dy, 1);
+        EXPECT_GT(dx + dy, 0);
+        if (!diagonal) {
+            EXPECT_EQ(dx + dy, 1) << "step " << i;
+        }
+    }
+}
+
+TEST(AStar, OctileHeuristic) {
+    EXPECT_EQ(AStar::Heuristic({0, 0}, {0, 0}), 0);
+    EXPECT_EQ(AStar::Heuristic({0, 0}, {3, 0}), 30);
+    EXPECT_EQ(AStar::Heuristic({0, 0}, {2, 2}), 28);
+    EXPECT_EQ(AStar::Heuristic({5, 1}, {0, 4}), 10 * 8 - 6 * 3);
+}
+
+TEST(AStar, StartEqualsGoalAndNearGoal) {
+    Grid grid{20, 20, {}};
+    AStar finder(grid.Walk(), 1024);
+    AStar::Path path;
+    ASSERT_TRUE(finder.FindPath({4, 4}, {4, 4}, false, path, nullptr));
+    EXPECT_EQ(ToCells(path), (Cells{{4, 4}}));
+
+    // One diagonal step away with near: the start itself is close enough.
+    ASSERT_TRUE(finder.FindPath({4, 4}, {5, 5}, true, path, nullptr));
+    EXPECT_EQ(ToCells(path), (Cells{{4, 4}}));
+    EXPECT_EQ(finder.GetUsed(), 1);
+}
+
+TEST(AStar, NearEndsBesideBlockedGoal) {
+    Grid grid{20, 20, {{10, 5}}};
+    AStar finder(grid.Walk(), 1024);
+    AStar::Path path;
+    ASSERT_TRUE(finder.FindPath({2, 5}, {10, 5}, true, path, nullptr));
+    const Cells cells = ToCells(path);
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.front(), std::make_pair(2, 5));
+    EXPECT_EQ(std::abs(cells.back().first - 10) <= 1 && std::abs(cells.back().second - 5) <= 1, true);
+    EXPECT_NE(cells.back(), std::make_pair(10, 5));
+    ExpectConnected(cells, true);
+    // Without near the blocked goal cannot be reached.
+    AStar::Path untouched{{7, 7}};
+    EXPECT_FALSE(finder.FindPath({2, 5}, {10, 5}, false, untouched, nullptr));
+    EXPECT_EQ(ToCells(untouched), (Cells{{7, 7}}));
+}
+
+TEST(AStar, StraightAndDiagonalPaths) {
+    Grid grid{10, 10, {}};
+    AStar finder(grid.Walk(), 1024);
+    AStar::Path path;
+    ASSERT_TRUE(finder.FindPath({0, 0}, {2, 2}, false, path, nullptr));
+    EXPECT_EQ(ToCells(path), (Cells{{0, 0}, {1, 1}, {2, 2}}));
+
+    finder.SetDiagonals(false);
+    ASSERT_TRUE(finder.FindPath({0, 0}, {2, 2}, false, path, nullptr));
+    const Cells cells = ToCells(path);
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells.front(), std::make_pair(0, 0));
+    EXPECT_EQ(cells.back(), std::make_pair(2, 2));
+    ExpectConnected(cells, false);
+}
+
+TEST(AStar, RouteAroundWall) {
+    // A wall at x = 5 from y = 0 to y = 8; the only gap is at y = 9.
+    Grid grid{10, 10, {}};
+    for (int32_t y = 0; y <= 8; ++y) grid.blocked.insert({5, y});
+    AStar finder(grid.Walk(), 1024);
+    AStar::Path path;
+    ASSERT_TRUE(finder.FindPath({0, 0}, {9, 0}, false, path, nullptr));
+    const Cells cells = ToCells(path);
+    ExpectConnected(cells, true);
+    int32_t cost = 0;
+    for (size_t i = 1; i < cells.size(); ++i) {
+        EXPECT_EQ(grid.blocked.count(cells[i]), 0u);
+        cost += (cells[i].first != cells[i - 1].first && cells[i].second != cells[i - 1].second) ? 14 : 10;
+    }
+    // The cheapest route: (0, 0) -> (4, 8) -> (5, 9) -> (6, 8) -> (9, 0).
+    EXPECT_EQ(cost, (4 * 14 + 4 * 10) + 14 + 14 + (3 * 14 + 5 * 10));
+}
+
+TEST(AStar, ClosedAreaRunsOutAndReplacesStalePartial) {
+    // The start sits in a 3 x 3 room; the goal lies outside.
+    Grid grid{20, 20, {}};
+    for (int32_t i = 0; i <= 4; ++i) {
+        grid.blocked.insert({i, 0});
+        grid.blocked.insert({i, 4});
+        grid.blocked.insert({0, i});
+        grid.blocked.insert({4, i});
+    }
+    AStar finder(grid.Walk(), 1024);
+    AStar::Path path{{99, 99}};
+    AStar::Path partial{{50, 50}, {51, 51}};
+    EXPECT_FALSE(finder.FindPath({2, 2}, {15, 15}, false, path, &partial));
+    EXPECT_EQ(ToCells(path), (Cells{{99, 99}}));
+    const Cells cells = ToCells(partial);
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.front(), std::make_pair(2, 2));
+    for (const auto& c : cells) {
+        EXPECT_GE(c.first, 1);
+        EXPECT_LE(c.first, 3);
+        EXPECT_GE(c.second, 1);
+        EXPECT_LE(c.second, 3);
+    }
+    ASSERT_NE(finder.GetCurrent(), nullptr);
+    EXPECT_EQ(cells.back(), std::make_pair(finder.GetCurrent()->x, finder.GetCurrent()->y));
+    EXPECT_LT(finder.GetUsed(), 32);
+}
+
+TEST(AStar, PoolLimits) {
+    Grid grid{2000, 2000, {}};
+    struct Case {
+        int32_t capacity;
+        bool expands;
+    };
+    for (const Case& c : {Case{33, false}, Case{1, false}, Case{34, true}}) {
+        AStar finder(grid.Walk(), c.capacity);
+        AStar::Path path;
+        AStar::Path partial{{9, 9}};
+        EXPECT_FALSE(finder.FindPath({100, 100}, {500, 500}, false, path, &partial)) << c.capacity;
+        if (!c.expands) {
+            EXPECT_EQ(ToCells(partial), (Cells{{100, 100}})) << c.capacity;
+            EXPECT_EQ(finder.GetUsed(), 1);
+        } else {
+            EXPECT_GT(finder.GetUsed(), 1);
+        }
+    }
+    // No pool at all: nothing found, nothing left in partial.
+    AStar empty(grid.Walk(), 0);
+    AStar::Path path;
+    AStar::Path partial{{9, 9}};
+    EXPECT_FALSE(empty.FindPath({1, 1}, {1, 1}, false, path, &partial));
+    EXPECT_TRUE(partial.empty());
+}
+
+TEST(AStar, SmallFinderGivesUpInOpenArea) {
+    // The goal is walled in; the open area around the start is large.
+    Grid grid{1000, 1000, {}};
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            if (dx || dy) grid.blocked.insert({800 + dx, 800 + dy});
+    AStar finder(grid.Walk(), 1024);
+    AStar::Path path;
+    AStar::Path partial;
+    EXPECT_FALSE(finder.FindPath({100, 100}, {800, 800}, false, path, &partial));
+    EXPECT_GE(finder.GetUsed() + 32, 1024);
+    EXPECT_LE(finder.GetUsed(), 1024);
+    ASSERT_FALSE(partial.empty());
+    EXPECT_EQ(ToCells(partial).front(), std::make_pair(100, 100));
+    ExpectConnected(ToCells(partial), true);
+
+    // The large finder reaches the goal area's edge with near.
+    AStar large(grid.Walk(), 65536);
+    EXPECT_TRUE(large.FindPath({100, 100}, {802, 802}, false, path, nullptr));
+    EXPECT_EQ(ToCells(path).back(), std::make_pair(802, 802));
+}
+
+TEST(AStar, HeapMovesSecondChildUpOnEqualCost) {
+    // The expander of the start opens five cells of equal cost; the order in
+    // which they are taken shows the heap's tie rule.
+    AStar finder(nullptr, 1024);
+    std::vector<int32_t> taken;
+    finder.SetExpander([&taken](AStar& self, AStarNode& current) {
+        if (current.parent == nullptr && current.x == 0) {
+            for (int32_t i = 1; i <= 5; ++i) {
+                AStarNode* n = self.GetNode(i, 0);
+                n->parent = &current;
+                n->f = 5;
+                n->open = 1;
+                self.PushOpen(n);
+            }
+            return;
+        }
+        taken.push_back(current.x);
+    });
+    AStar::Path path;
+    EXPECT_FALSE(finder.FindPath({0, 0}, {100, 100}, false, path, nullptr));
+    EXPECT_EQ(taken, (std::vector<int32_t>{1, 3, 5, 2, 4}));
+}
+
+TEST(AStar, ExpanderBeyondThePoolIsHarmless) {
+    AStar finder([](const AStarNode&, int32_t, int32_t) { return 1; }, 40);
+    finder.SetExpander([](AStar& self, AStarNode&) {
+        for (int32_t i = 1; i <= 100; ++i) self.Visit({i, 50}, 10);
+    });
+    AStar::Path path;
+    AStar::Path partial;
+    EXPECT_FALSE(finder.FindPath({0, 0}, {500, 500}, false, path, &partial));
+    EXPECT_EQ(finder.GetUsed(), 40);
+}
+
+}  // namespace

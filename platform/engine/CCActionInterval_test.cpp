@@ -1,0 +1,79 @@
+#include "engine/CCActionInterval.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/CCDirector.h"
+#include "engine/CCNode.h"
+
+namespace {
+
+using namespace cocos2d;
+
+void Frames(int count, float dt) {
+    for (int i = 0; i < count; ++i) Director::getInstance()->mainLoop(dt);
+}
+
+struct Running {
+    Node* node = new Node();
+    Running() { node->onEnter(); }
+    ~Running() {
+        node->onExit();
+        node->release();
+    }
+};
+
+TEST(ActionIntervalTest, FadeAndMoveTogetherThenCall) {
+    Running r;
+    r.node->setPosition(Vec2(10, 20));
+    int calls = 0;
+    r.node->runAction(Sequence::create(
+        {Spawn::create({FadeOut::create(2.0f), MoveBy::create(2.0f, Vec2(0, 100))}), CallFunc::create([&] { ++calls; })}));
+    Frames(1, 0.25f);  // first step is time 0
+    EXPECT_EQ(r.node->getOpacity(), 255);
+    Frames(4, 0.25f);  // 1 s
+    EXPECT_NEAR(r.node->getOpacity(), 128, 1);
+    EXPECT_NEAR(r.node->getPosition().y, 70.0f, 0.01f);
+    EXPECT_FLOAT_EQ(r.node->getPosition().x, 10.0f);
+    EXPECT_EQ(calls, 0);
+    Frames(4, 0.25f);  // 2 s
+    EXPECT_EQ(r.node->getOpacity(), 0);
+    EXPECT_FLOAT_EQ(r.node->getPosition().y, 120.0f);
+    EXPECT_EQ(calls, 1);
+    Frames(5, 0.25f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(r.node->getNumberOfRunningActions(), 0);
+}
+
+TEST(ActionIntervalTest, StoppedBeforeTheEndNeverCalls) {
+    Running r;
+    int calls = 0;
+    r.node->runAction(Sequence::create({Spawn::create({FadeOut::create(2.0f), MoveBy::create(2.0f, Vec2(0, 100))}),
+                                        CallFunc::create([&] { ++calls; })}));
+    Frames(5, 0.25f);
+    r.node->stopAllActions();
+    const uint8_t opacity = r.node->getOpacity();
+    Frames(20, 0.25f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(r.node->getOpacity(), opacity);
+}
+
+TEST(ActionIntervalTest, SequenceRunsPartsInTurnAndLongDtFinishesAll) {
+    Running r;
+    std::vector<int> order;
+    Sequence* seq = Sequence::create({MoveBy::create(1.0f, Vec2(10, 0)), CallFunc::create([&] { order.push_back(1); }),
+                                      MoveBy::create(1.0f, Vec2(0, 10)), CallFunc::create([&] { order.push_back(2); })});
+    EXPECT_FLOAT_EQ(seq->getDuration(), 2.0f);
+    Spawn* spawn = Spawn::create({MoveBy::create(0.5f, Vec2(1, 0)), FadeOut::create(3.0f)});
+    EXPECT_FLOAT_EQ(spawn->getDuration(), 3.0f);
+    r.node->runAction(seq->clone());
+    Frames(1, 0.0f);
+    Frames(1, 1.5f);
+    EXPECT_EQ(order, std::vector<int>{1});
+    EXPECT_FLOAT_EQ(r.node->getPosition().x, 10.0f);
+    EXPECT_FLOAT_EQ(r.node->getPosition().y, 5.0f);
+    Frames(1, 10.0f);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_FLOAT_EQ(r.node->getPosition().y, 10.0f);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "engine/CCAudioEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "engine/CCDirector.h"
+#include "engine/CCScheduler.h"
+#include "testing/TempDir.h"
+#include "testing/WavWriter.h"
+
+namespace {
+
+using cocos2d::AudioEngine;
+
+// Steps the main-thread scheduler until done() or a bound of a few seconds.
+bool PumpUntil(const std::function<bool()>& done) {
+    auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        scheduler->update(0.0f);
+    }
+    return true;
+}
+
+struct AudioFixture : ::testing::Test {
+    zrtest::TempDir dir{"zr-audio"};
+    std::string clip;
+    void SetUp() override {
+        cocos2d::Director::getInstance();
+        clip = dir.path() + "/tone.wav";
+        ASSERT_TRUE(zrtest::WriteToneWav(clip, 30));
+    }
+    void TearDown() override {
+        AudioEngine::end();
+        cocos2d::Director::destroyInstance();
+    }
+};
+
+TEST_F(AudioFixture, FinishCallbackRunsOnMainThread) {
+    const int id = AudioEngine::play2d(clip, false, 0.5f);
+    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::getState(id), AudioEngine::AudioState::PLAYING);
+    std::vector<std::thread::id> threads;
+    std::string finishedPath;
+    AudioEngine::setFinishCallback(id, [&](int got, const std::string& path) {
+        EXPECT_EQ(got, id);
+        finishedPath = path;
+        threads.push_back(std::this_thread::get_id());
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !threads.empty(); }));
+    EXPECT_EQ(threads.front(), std::this_thread::get_id());
+    EXPECT_EQ(finishedPath, clip);
+    EXPECT_EQ(AudioEngine::getState(id), AudioEngine::AudioState::ERROR);
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
+}
+
+TEST_F(AudioFixture, LoopFlagChangesWithoutRestart) {
+    const int id = AudioEngine::play2d(clip, true, 1.0f);
+    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+    int finished = 0;
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++finished; });
+    // Looping: still the same id after several clip lengths.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    cocos2d::Director::getInstance()->getScheduler()->update(0.0f);
+    EXPECT_EQ(AudioEngine::getState(id), AudioEngine::AudioState::PLAYING);
+    EXPECT_TRUE(AudioEngine::isLoop(id));
+    EXPECT_EQ(finished, 0);
+    AudioEngine::setLoop(id, false);
+    EXPECT_FALSE(AudioEngine::isLoop(id));
+    ASSERT_TRUE(PumpUntil([&] { return finished == 1; }));
+    EXPECT_EQ(AudioEngine::getState(id), AudioEngine::AudioState::ERROR);
+}
+
+TEST_F(AudioFixture, StopAndBadFiles) {
+    EXPECT_EQ(AudioEngine::play2d(dir.path() + "/missing.ogg"), AudioEngine::INVALID_AUDIO_ID);
+    const std::string junk = dir.path() + "/junk.ogg";
+    {
+        std::ofstream(junk) << "not a sound";
+    }
+    EXPECT_EQ(AudioEngine::play2d(junk), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::play2d(""), AudioEngine::INVALID_AUDIO_ID);
+
+    const int a = AudioEngine::play2d(clip, true);
+    const int b = AudioEngine::play2d(clip, true);
+    ASSERT_NE(a, AudioEngine::INVALID_AUDIO_ID);
+    ASSERT_NE(b, a);
+    bool called = false;
+    AudioEngine::setFinishCallback(a, [&](int, const std::string&) { called = true; });
+    AudioEngine::stop(a);
+    EXPECT_EQ(AudioEngine::getState(a), AudioEngine::AudioState::ERROR);
+    EXPECT_EQ(AudioEngine::getState(b), AudioEngine::AudioState::PLAYING);
+    AudioEngine::stopAll();
+    AudioEngine::uncacheAll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    cocos2d::Director::getInstance()->getScheduler()->update(0.0f);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
+    // After uncacheAll the file is read again.
+    EXPECT_NE(AudioEngine::play2d(clip), AudioEngine::INVALID_AUDIO_ID);
+}
+
+}  // namespace
