@@ -174,8 +174,11 @@ TEST_F(ZRClientTest, SendDataSafeQueuesHeaderAndBody)
 
 TEST_F(ZRClientTest, BurstOf200IsDrainedAs129Then71)
 {
+    std::atomic<bool> go{false};
     LoopbackTcpPeer peer;
-    peer.setHandler([](TcpConnection& conn) {
+    peer.setHandler([&](TcpConnection& conn) {
+        for (int i = 0; i < 3000 && !go.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::string frames;
         for (int i = 0; i < 200; ++i)
             frames += ServerFrame(Message(1703000 + i, uint64_t(i), Bytes(i % 90, 'z')), uint16_t(i));
@@ -185,6 +188,9 @@ TEST_F(ZRClientTest, BurstOf200IsDrainedAs129Then71)
     ASSERT_TRUE(peer.start());
     Receiver receiver;
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
+    // The connected event empties the queue, so the peer speaks after it.
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 2000));
+    go = true;
     ASSERT_TRUE(PumpUntil([&] { return receiver.GetQueuedCount() == 200; }, 3000));
     receiver.ProcessMessages(1);
     EXPECT_EQ(receiver.dispatched.size(), 129u);
