@@ -11,23 +11,14 @@
 #include "engine/CCDirector.h"
 #include "engine/CCScheduler.h"
 #include "testing/TempDir.h"
+#include "testing/MainThreadPump.h"
 #include "testing/WavWriter.h"
 
 namespace {
 
 using cocos2d::AudioEngine;
 
-// Steps the main-thread scheduler until done() or a bound of a few seconds.
-bool PumpUntil(const std::function<bool()>& done) {
-    auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        scheduler->update(0.0f);
-    }
-    return true;
-}
+bool PumpUntil(const std::function<bool()>& done) { return zrtest::PumpMainThreadUntil(done, 5000); }
 
 struct AudioFixture : ::testing::Test {
     zrtest::TempDir dir{"zr-audio"};
