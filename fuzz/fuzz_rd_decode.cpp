@@ -2,7 +2,7 @@
 // decoding stays in bounds, and decoding in place gives the same result.
 #include <cstdlib>
 
-#include "fuzz/fuzz_rd_common.h"
+#include "fuzz_rd_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> raw(data, data + size);

@@ -4,7 +4,7 @@
 // reaches the index and entry checks instead of stopping at the password.
 #include <cstring>
 
-#include "fuzz/fuzz_rd_common.h"
+#include "fuzz_rd_common.h"
 #include "res/archive/RDPak.h"
 #include "res/archive/RDPakCipher.h"
 

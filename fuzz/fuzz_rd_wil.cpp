@@ -1,5 +1,5 @@
 // .wil data and .wix index from any bytes.
-#include "fuzz/fuzz_rd_common.h"
+#include "fuzz_rd_common.h"
 #include "res/archive/RDWil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

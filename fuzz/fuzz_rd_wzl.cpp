@@ -1,5 +1,5 @@
 // .wzl data and .wzx index from any bytes.
-#include "fuzz/fuzz_rd_common.h"
+#include "fuzz_rd_common.h"
 #include "res/archive/RDWzl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
