@@ -190,12 +190,59 @@ bool Image::decodePng(const unsigned char* data, ssize_t dataLen) {
     return true;
 }
 
+namespace {
+
+// The JPEG decoder trusts the symbol counts of a Huffman table: more than 256
+// symbols in one table write past the end of its code-length array. Walk the
+// markers as the decoder reads them and refuse such a table beforehand.
+bool JpegHuffmanTablesFit(const unsigned char* d, size_t n) {
+    size_t i = 2;  // after the start-of-image marker
+    while (i + 1 < n) {
+        if (d[i] != 0xFF) {
+            ++i;
+            continue;
+        }
+        const unsigned m = d[i + 1];
+        if (m == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {  // no length field
+            i += 2;
+            continue;
+        }
+        if (m == 0xD9 || i + 3 >= n) return true;
+        const size_t len = (static_cast<size_t>(d[i + 2]) << 8) | d[i + 3];
+        if (m == 0xC4) {
+            size_t p = i + 4;
+            auto get8 = [&]() -> unsigned { return p < n ? d[p++] : (++p, 0u); };
+            long left = static_cast<long>(len) - 2;
+            while (left > 0) {
+                const unsigned q = get8();
+                if ((q >> 4) > 1 || (q & 15) > 3) return true;  // the decoder refuses it itself
+                unsigned total = 0;
+                for (int k = 0; k < 16; ++k) total += get8();
+                if (total > 256) return false;
+                p += total;
+                left -= 17 + static_cast<long>(total);
+            }
+            if (left != 0) return true;  // the decoder refuses a table that overruns its segment
+        }
+        if (len < 2) return true;
+        i += 2 + len;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Image::decodeJpg(const unsigned char* data, ssize_t dataLen) {
     if (dataLen > std::numeric_limits<int>::max()) return false;
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (!stbi_info_from_memory(data, static_cast<int>(dataLen), &width, &height, &channels) ||
+    if (!JpegHuffmanTablesFit(data, static_cast<size_t>(dataLen)) ||
+        !stbi_info_from_memory(data, static_cast<int>(dataLen), &width, &height, &channels) ||
         !dimensionsOk(width, height)) {
         log("Image: JPG header refused");
         return false;

@@ -171,7 +171,12 @@ TEST_F(ImageTest, RefusesDamagedAndOversizedImages) {
     std::vector<std::vector<uint8_t>> wideRow(1, std::vector<uint8_t>(20000 * 4, 1));
     ASSERT_TRUE(writePng(dir.file("wide.png"), 20000, 1, PNG_COLOR_TYPE_RGBA, 8, wideRow));
 
+    // A Huffman table announcing 16 x 17 = 272 symbols: more than a table holds.
+    std::string hugeTable("\xFF\xD8\xFF\xC4\x01\x23\x00", 7);
+    hugeTable += std::string(16, '\x11') + std::string(272, '\0') + std::string("\xFF\xD9", 2);
+
     const std::string cases[] = {
+        hugeTable,
         bytes.substr(0, bytes.size() / 2),  // cut in the image data
         bytes.substr(0, 20),                // cut in the header
         std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, 'x'),
