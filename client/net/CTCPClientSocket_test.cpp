@@ -297,7 +297,9 @@ TEST(CTCPClientSocket, RefusedInputClosesWithReason2AndStopsDelivery)
 namespace {
 std::atomic<bool> g_adaptersUp{true};
 std::vector<uint32_t> OneAdapter() { return {1}; }
-std::vector<uint32_t> NoAdapters() { return {}; }
+// The adapter list empties once the link is up (before that a connect that
+// took long could meet the empty list itself and fail).
+std::vector<uint32_t> NoAdaptersOnceUp() { return g_adaptersUp.load() ? std::vector<uint32_t>{1} : std::vector<uint32_t>{}; }
 bool ProbeUp(uint32_t) { return g_adaptersUp.load(); }
 }  // namespace
 
@@ -310,7 +312,7 @@ TEST(CTCPClientSocket, LostAdaptersCloseWithReason0)
     };
     const Case cases[] = {
         {"every adapter down", {&OneAdapter, &ProbeUp}, 2600},
-        {"no adapter listed", {&NoAdapters, &ProbeUp}, 2600},
+        {"no adapter listed", {&NoAdaptersOnceUp, &ProbeUp}, 2600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,10 +324,8 @@ TEST(CTCPClientSocket, LostAdaptersCloseWithReason0)
         ASSERT_TRUE(peer.start());
         RecordingOwner owner;
         auto socket = Connected(owner, peer.port());
-        if (c.probe.listIndexes == &OneAdapter) {
-            ASSERT_TRUE(owner.WaitFor('c'));
-            g_adaptersUp = false;
-        }
+        ASSERT_TRUE(owner.WaitFor('c'));
+        g_adaptersUp = false;
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(owner.WaitFor('d', 1, 4000));
         EXPECT_LE(owner.Of('d')[0].at - start, std::chrono::milliseconds(c.maxMs));
