@@ -98,10 +98,10 @@ void BM_TunnelRelay64MiB(benchmark::State& state)
     }
     ctx->apiPort = server.port();
     ctx->nodePort = node.port();
-    tunnel_fake::ConfigSpec spec;
-    spec.kinds = {1};
-    spec.pool = {tunnel_fake::testAddress(2)};
-    if (startTunnel(*ctx, tunnel_fake::configString(spec).c_str()) != kStartTunnelUp) {
+    tunnel_fake::ConfigParams params;
+    params.kinds = {1};
+    params.pool = {tunnel_fake::testAddress(2)};
+    if (startTunnel(*ctx, tunnel_fake::configString(params).c_str()) != kStartTunnelUp) {
         state.SkipWithError("tunnel did not start");
         return;
     }

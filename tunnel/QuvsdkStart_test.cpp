@@ -75,10 +75,10 @@ struct Rig {
         EXPECT_TRUE(api->start(testAddress(2), 0, 256));
         ctx.apiPort = api->port();
         ctx.nodePort = node->port();
-        tunnel_fake::ConfigSpec spec;
-        spec.kinds = {1};
-        spec.pool = {testAddress(2)};
-        config = tunnel_fake::configString(spec);
+        tunnel_fake::ConfigParams params;
+        params.kinds = {1};
+        params.pool = {testAddress(2)};
+        config = tunnel_fake::configString(params);
     }
     int32_t start()
     {

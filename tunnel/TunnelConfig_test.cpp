@@ -15,17 +15,17 @@
 namespace {
 
 using namespace tunnel;
-using tunnel_fake::ConfigSpec;
+using tunnel_fake::ConfigParams;
 using tunnel_fake::parseAddress;
 
 uint32_t ip(const char* dotted) { return parseAddress(dotted); }
 
-ConfigSpec oneApi(const char* address = "127.0.0.2")
+ConfigParams oneApi(const char* address = "127.0.0.2")
 {
-    ConfigSpec spec;
-    spec.kinds = {1};
-    spec.pool = {ip(address)};
-    return spec;
+    ConfigParams params;
+    params.kinds = {1};
+    params.pool = {ip(address)};
+    return params;
 }
 
 std::string padTo(std::string s, size_t length, char fill = ' ')
@@ -64,7 +64,7 @@ TEST(TunnelConfig, CrtRandomMatchesTheRuntimeSequence)
 TEST(TunnelConfig, LengthPrefixAndTextRules)
 {
     const std::string body = tunnel_fake::configString([] {
-        ConfigSpec s = oneApi();
+        ConfigParams s = oneApi();
         s.prefix = false;
         return s;
     }());
@@ -125,12 +125,12 @@ TEST(TunnelConfig, AppIdsNeedOneNonzero)
         ConfigFault fault;
     } cases[] = {{0, 0, ConfigFault::AppIds}, {0, 5, ConfigFault::None}, {5, 0, ConfigFault::None}};
     for (const Case& c : cases) {
-        ConfigSpec spec = oneApi();
-        spec.appId1 = c.a;
-        spec.appId2 = c.b;
+        ConfigParams params = oneApi();
+        params.appId1 = c.a;
+        params.appId2 = c.b;
         TunnelContext ctx;
         testing::internal::CaptureStdout();
-        const ConfigFault got = readConfig(ctx, tunnel_fake::configString(spec).c_str());
+        const ConfigFault got = readConfig(ctx, tunnel_fake::configString(params).c_str());
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(got, c.fault) << c.a << "," << c.b;
         if (c.fault == ConfigFault::None) {
@@ -149,9 +149,9 @@ std::vector<uint32_t> pool(size_t n)
     return p;
 }
 
-std::vector<uint32_t> filled(const ConfigSpec& spec, uint32_t seed, bool* ok = nullptr)
+std::vector<uint32_t> filled(const ConfigParams& params, uint32_t seed, bool* ok = nullptr)
 {
-    const std::vector<uint8_t> bytes = tunnel_fake::configBlock(spec);
+    const std::vector<uint8_t> bytes = tunnel_fake::configBlock(params);
     ConfigBlock block;
     std::copy(bytes.begin(), bytes.end(), block.begin());
     unscrambleConfigBlock(block);
@@ -172,14 +172,14 @@ TEST(TunnelConfig, GroupRule)
     const std::vector<uint32_t> p = pool(200);
     {
         SCOPED_TRACE("kinds 1 and 2 take the pool in order");
-        ConfigSpec s;
+        ConfigParams s;
         s.kinds = {1, 2, 1};
         s.pool = p;
         EXPECT_EQ(filled(s, 1), (std::vector<uint32_t>{p[0], p[1], p[2], p[3]}));
     }
     {
         SCOPED_TRACE("kind 3 draws with the runtime generator (seed 1: 41, 18467, 6334)");
-        ConfigSpec s;
+        ConfigParams s;
         s.kinds = {3, 1};
         s.pool = p;
         // 41 % 3 = 2; 18467 % 3 = 2 repeats it; 6334 % 3 = 1; then kind 1 at cursor 3.
@@ -187,7 +187,7 @@ TEST(TunnelConfig, GroupRule)
     }
     {
         SCOPED_TRACE("a group count above 30 uses 30 groups");
-        ConfigSpec s;
+        ConfigParams s;
         s.kinds.assign(30, 1);
         s.groupCount = 31;
         s.pool = p;
@@ -197,7 +197,7 @@ TEST(TunnelConfig, GroupRule)
         SCOPED_TRACE("thirty groups of two slots fill all sixty slots");
         // At most two slots per group and at most thirty groups: a kind-2 group
         // can never find exactly one slot left, so the slots end exactly full.
-        ConfigSpec s;
+        ConfigParams s;
         s.kinds.assign(29, 2);
         s.kinds.push_back(4);
         s.pool = p;
@@ -207,21 +207,21 @@ TEST(TunnelConfig, GroupRule)
     }
     {
         SCOPED_TRACE("kind 5 with five equal addresses fills one slot");
-        ConfigSpec s;
+        ConfigParams s;
         s.kinds = {5, 1};
         s.pool = {p[7], p[7], p[7], p[7], p[7], p[8]};
         EXPECT_EQ(filled(s, 1), (std::vector<uint32_t>{p[7], p[8]}));
     }
     {
         SCOPED_TRACE("zero addresses are copied as they are");
-        ConfigSpec s;
+        ConfigParams s;
         s.kinds = {2};
         s.pool = {0, p[1]};
         EXPECT_EQ(filled(s, 1), (std::vector<uint32_t>{p[1]}));
     }
     {
         SCOPED_TRACE("a group of kind 0 is refused");
-        ConfigSpec s;
+        ConfigParams s;
         s.kinds = {1, 0};
         s.pool = p;
         bool ok = true;
@@ -230,7 +230,7 @@ TEST(TunnelConfig, GroupRule)
     }
     {
         SCOPED_TRACE("a pool range past the block is refused");
-        ConfigSpec s;
+        ConfigParams s;
         s.kinds = {1, static_cast<uint32_t>(kConfigPoolEntries)};  // needs one entry too many
         s.pool = p;
         bool ok = true;
@@ -244,10 +244,10 @@ TEST(TunnelConfig, GroupRule)
 
 TEST(TunnelConfig, SameMachineChoosesSameAddressesAndPrintsThem)
 {
-    ConfigSpec spec;
-    spec.kinds = {5, 7, 1};
-    spec.pool = pool(13);
-    const std::string text = tunnel_fake::configString(spec);
+    ConfigParams params;
+    params.kinds = {5, 7, 1};
+    params.pool = pool(13);
+    const std::string text = tunnel_fake::configString(params);
     TunnelContext a;
     TunnelContext b;
     testing::internal::CaptureStdout();
@@ -349,17 +349,17 @@ TEST(TunnelConfig, ParameterIsReadBeforeUnscrambling)
 {
     // A configuration whose groups reach the parameter bytes reads them
     // unscrambled, like any pool entry; scrambling and unscrambling agree.
-    ConfigSpec spec = oneApi();
-    const std::vector<uint8_t> bytes = tunnel_fake::configBlock(spec);
+    ConfigParams params = oneApi();
+    const std::vector<uint8_t> bytes = tunnel_fake::configBlock(params);
     ConfigBlock block;
     std::copy(bytes.begin(), bytes.end(), block.begin());
-    EXPECT_EQ(getU64(block.data() + kConfigParamOffset), spec.param);
+    EXPECT_EQ(getU64(block.data() + kConfigParamOffset), params.param);
     unscrambleConfigBlock(block);
     EXPECT_EQ(getU32(block.data()), 7u);
-    EXPECT_EQ(getNet32(block.data() + kConfigPoolOffset), spec.pool[0]);
+    EXPECT_EQ(getNet32(block.data() + kConfigPoolOffset), params.pool[0]);
     EXPECT_EQ(getU64(block.data() + kConfigParamOffset),
-              static_cast<uint64_t>(static_cast<uint32_t>(static_cast<uint32_t>(spec.param) - configKeyWord(spec.param, 626))) |
-                  (static_cast<uint64_t>(static_cast<uint32_t>((spec.param >> 32) - configKeyWord(spec.param, 627))) << 32));
+              static_cast<uint64_t>(static_cast<uint32_t>(static_cast<uint32_t>(params.param) - configKeyWord(params.param, 626))) |
+                  (static_cast<uint64_t>(static_cast<uint32_t>((params.param >> 32) - configKeyWord(params.param, 627))) << 32));
 }
 
 }  // namespace

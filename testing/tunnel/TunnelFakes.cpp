@@ -49,18 +49,18 @@ std::string dotted(uint32_t netAddress)
 
 // ---- fixtures ----------------------------------------------------------------
 
-std::vector<uint8_t> configBlock(const ConfigSpec& spec)
+std::vector<uint8_t> configBlock(const ConfigParams& params)
 {
     ConfigBlock block{};
-    putU32(block.data(), spec.appId1);
-    putU32(block.data() + 4, spec.appId2);
-    const int32_t count = spec.groupCount >= 0 ? spec.groupCount : static_cast<int32_t>(spec.kinds.size());
+    putU32(block.data(), params.appId1);
+    putU32(block.data() + 4, params.appId2);
+    const int32_t count = params.groupCount >= 0 ? params.groupCount : static_cast<int32_t>(params.kinds.size());
     putU32(block.data() + kConfigGroupCountOffset, static_cast<uint32_t>(count));
-    for (size_t g = 0; g < spec.kinds.size() && g < static_cast<size_t>(kConfigMaxGroups); ++g)
-        putU32(block.data() + kConfigGroupOffset + kConfigGroupSize * g, spec.kinds[g]);
-    for (size_t i = 0; i < spec.pool.size() && i < kConfigPoolEntries; ++i)
-        putNet32(block.data() + kConfigPoolOffset + 4 * i, spec.pool[i]);
-    scrambleConfigBlock(block, spec.param);
+    for (size_t g = 0; g < params.kinds.size() && g < static_cast<size_t>(kConfigMaxGroups); ++g)
+        putU32(block.data() + kConfigGroupOffset + kConfigGroupSize * g, params.kinds[g]);
+    for (size_t i = 0; i < params.pool.size() && i < kConfigPoolEntries; ++i)
+        putNet32(block.data() + kConfigPoolOffset + 4 * i, params.pool[i]);
+    scrambleConfigBlock(block, params.param);
     return std::vector<uint8_t>(block.begin(), block.end());
 }
 
@@ -81,15 +81,15 @@ std::string base64(const uint8_t* data, size_t n)
     return out;
 }
 
-std::string configString(const ConfigSpec& spec)
+std::string configString(const ConfigParams& params)
 {
-    const std::vector<uint8_t> block = configBlock(spec);
+    const std::vector<uint8_t> block = configBlock(params);
     // The scrambled part always; the pool beyond it only as far as it is used.
     size_t used = kConfigScrambledBytes;
-    const size_t poolEnd = kConfigPoolOffset + 4 * spec.pool.size();
+    const size_t poolEnd = kConfigPoolOffset + 4 * params.pool.size();
     if (poolEnd > used)
         used = std::min(poolEnd, block.size());
-    return (spec.prefix ? "Dor" : "") + base64(block.data(), used);
+    return (params.prefix ? "Dor" : "") + base64(block.data(), used);
 }
 
 std::vector<uint8_t> serviceDirectoryReply(uint32_t status, uint32_t flag, int32_t relayLimit, uint64_t serverTime,

@@ -29,7 +29,7 @@ std::string dotted(uint32_t netAddress);
 
 // ---- fixtures ----------------------------------------------------------------
 
-struct ConfigSpec {
+struct ConfigParams {
     uint32_t appId1 = 7;
     uint32_t appId2 = 9;
     int32_t groupCount = -1;             // -1: kinds.size()
@@ -39,9 +39,9 @@ struct ConfigSpec {
     bool prefix = true;                  // "Dor" in front
 };
 // The scrambled block (10240 bytes, only the used part matters) and the string.
-std::vector<uint8_t> configBlock(const ConfigSpec& spec);
+std::vector<uint8_t> configBlock(const ConfigParams& params);
 std::string base64(const uint8_t* data, size_t n);
-std::string configString(const ConfigSpec& spec);
+std::string configString(const ConfigParams& params);
 
 std::vector<uint8_t> serviceDirectoryReply(uint32_t status, uint32_t flag, int32_t relayLimit, uint64_t serverTime,
                                            const std::vector<tunnel::ListenEndpoint>& endpoints);

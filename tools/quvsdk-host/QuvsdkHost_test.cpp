@@ -69,10 +69,10 @@ struct RealPorts {
         s.nodeDirectory = tunnel_fake::nodeDirectoryReply({e});
         api = std::make_unique<tunnel_fake::FakeApiServer>(s);
         started = api->start(testAddress(2), kApiPort);
-        tunnel_fake::ConfigSpec spec;
-        spec.kinds = {1};
-        spec.pool = {testAddress(2)};
-        config = tunnel_fake::configString(spec);
+        tunnel_fake::ConfigParams params;
+        params.kinds = {1};
+        params.pool = {testAddress(2)};
+        config = tunnel_fake::configString(params);
     }
     std::unique_ptr<tunnel_fake::FakeNode> node;
     std::unique_ptr<tunnel_fake::FakeApiServer> api;

@@ -63,35 +63,35 @@ bool parsePort(const char* text, uint16_t& port)
 
 int runConfig(int argc, char** argv)
 {
-    tunnel_fake::ConfigSpec spec;
-    spec.appId1 = 0;
-    spec.appId2 = 0;
+    tunnel_fake::ConfigParams params;
+    params.appId1 = 0;
+    params.appId2 = 0;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         uint64_t n = 0;
         if (arg == "--no-prefix") {
-            spec.prefix = false;
+            params.prefix = false;
         } else if ((arg == "--app1" || arg == "--app2") && parseNumber(value, 0xFFFFFFFFu, n)) {
-            (arg == "--app1" ? spec.appId1 : spec.appId2) = static_cast<uint32_t>(n);
+            (arg == "--app1" ? params.appId1 : params.appId2) = static_cast<uint32_t>(n);
             ++i;
         } else if (arg == "--param" && parseNumber(value, UINT64_MAX, n)) {
-            spec.param = n;
+            params.param = n;
             ++i;
         } else if (arg == "--api" && value != nullptr && tunnel_fake::parseAddress(value) != 0) {
-            spec.kinds.push_back(1);
-            spec.pool.push_back(tunnel_fake::parseAddress(value));
+            params.kinds.push_back(1);
+            params.pool.push_back(tunnel_fake::parseAddress(value));
             ++i;
         } else {
             std::fprintf(stderr, "tunnel-tool config: bad argument \"%s\"\n", arg.c_str());
             return usage();
         }
     }
-    if (spec.kinds.empty() || spec.kinds.size() > static_cast<size_t>(kConfigMaxGroups)) {
+    if (params.kinds.empty() || params.kinds.size() > static_cast<size_t>(kConfigMaxGroups)) {
         std::fprintf(stderr, "tunnel-tool config: give 1..30 --api addresses\n");
         return 2;
     }
-    std::printf("%s\n", tunnel_fake::configString(spec).c_str());
+    std::printf("%s\n", tunnel_fake::configString(params).c_str());
     return 0;
 }
 
