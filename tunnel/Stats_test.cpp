@@ -114,11 +114,12 @@ TEST(Stats, HeartbeatsAreFiveSecondsApart)
     EXPECT_TRUE(heartbeatStep(ctx));
     const uint64_t first = msClock();
     int sent = 1;
-    uint64_t last = first;
+    // The step's own time stamps: a clock read after the step runs later than it.
+    uint64_t last = ctx.lastHeartbeat;
     while (msClock() - first < 16000) {
         if (heartbeatStep(ctx)) {
-            EXPECT_GE(msClock() - last, kHeartbeatEveryMs);
-            last = msClock();
+            EXPECT_GE(ctx.lastHeartbeat - last, kHeartbeatEveryMs);
+            last = ctx.lastHeartbeat;
             ++sent;
         }
         sleepMs(100);
