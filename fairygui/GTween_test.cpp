@@ -18,7 +18,10 @@ using namespace fairygui;
 // Every test starts from an empty tween list scheduled on the current director.
 class TweenTest : public ::testing::Test {
 protected:
-    void SetUp() override { TweenRegistry::clean(); }
+    void SetUp() override {
+        TweenRegistry::clean();
+        TweenRegistry::purgePool();
+    }
     void TearDown() override { TweenRegistry::clean(); }
     void frames(int n, float dt = 0.1f) { clock.stepDirector(n, dt); }
     zrtest::ManualClock clock;
