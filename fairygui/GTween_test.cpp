@@ -22,7 +22,10 @@ protected:
         TweenRegistry::clean();
         TweenRegistry::purgePool();
     }
-    void TearDown() override { TweenRegistry::clean(); }
+    void TearDown() override {
+        TweenRegistry::clean();
+        TweenRegistry::purgePool();
+    }
     void frames(int n, float dt = 0.1f) { clock.stepDirector(n, dt); }
     zrtest::ManualClock clock;
 };

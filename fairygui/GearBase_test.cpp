@@ -13,8 +13,10 @@
 #include "fairygui/GObject.h"
 #include "fairygui/GTween.h"
 #include "fairygui/UIPackage.h"
+#include "engine/CCLayerColor.h"
 #include "testing/LogCapture.h"
 #include "testing/ManualClock.h"
+#include "testing/OffscreenGL.h"
 
 namespace {
 
@@ -99,6 +101,7 @@ protected:
     void TearDown() override {
         parent->release();
         TweenRegistry::clean();
+        TweenRegistry::purgePool();
     }
     void frames(int n) { clock.stepDirector(n, 0.1f); }
 
@@ -355,6 +358,58 @@ TEST_F(GearTest, RelationsShiftStoredValues) {
     obj->addRelation(target, RelationKind::LeftToLeft);
     target->setPosition(4, 0);
     EXPECT_EQ(xy->storage["p1"].x, 19);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GearPixels, TweenMovesTheDrawnObjectToTheEasedPosition) {
+    zrtest::OffscreenGL gl{256, 128};
+    if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+    TweenRegistry::clean();
+    zrtest::ManualClock clock;
+    auto* parent = new GComponent();
+    parent->init();
+    parent->setSize(256, 128);
+    auto* c = new GController();
+    c->addPage("a", "");
+    c->addPage("b", "");
+    c->setParent(parent);
+    parent->addController(c);
+    c->release();
+    auto* box = new GObject();
+    box->init();
+    box->setSize(20, 20);
+    auto* quad = cocos2d::LayerColor::create(cocos2d::Color4B(255, 0, 0, 255), 20, 20);
+    box->displayObject()->addChild(quad);
+    parent->addChild(box);
+    box->release();
+    auto* gear = static_cast<GearXY*>(box->getGear(1));
+    gear->setController(c);
+    gear->init();
+    gear->storage["b"] = {200, 0, 0, 0};
+    gear->ensureTweenConfig()->duration = 1.0f;  // QuadOut by default
+
+    // Top-down content hangs below its node: lift it into the frame.
+    parent->displayObject()->setPosition(0, 128);
+    auto redBox = [&]() {
+        const zrtest::PixelImage img = gl.renderNode(parent->displayObject());
+        return img.boundingBoxOf(cocos2d::Color4B(255, 0, 0, 255));
+    };
+    const zrtest::PixelImage::Box before = redBox();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.width, 20);
+    c->setSelectedIndex(1);
+    clock.stepDirector(5, 0.1f);  // half-way: QuadOut gives 0.75 of the way
+    const zrtest::PixelImage::Box mid = redBox();
+    EXPECT_EQ(mid.x - before.x, 150);
+    EXPECT_EQ(mid.y, before.y);
+    clock.stepDirector(6, 0.1f);
+    EXPECT_EQ(redBox().x - before.x, 200);
+    parent->release();
+    TweenRegistry::clean();
+    TweenRegistry::purgePool();
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ protected:
         owner->release();
         Transition::setSoundPlayer(nullptr);
         TweenRegistry::clean();
+        TweenRegistry::purgePool();
     }
     Transition* make(const std::string& name, const std::vector<ItemSpec>& items, int options = 0,
                      GComponent* on = nullptr) {
