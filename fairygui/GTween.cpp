@@ -24,7 +24,10 @@ constexpr int kInitialSlots = 30;
 GTweener** TweenRegistry::activeTweens = nullptr;
 int TweenRegistry::slotCapacity = 0;
 int TweenRegistry::activeCount = 0;
-std::vector<GTweener*> TweenRegistry::tweenerPool;
+std::vector<GTweener*>& TweenRegistry::pool() {
+    static auto* list = new std::vector<GTweener*>();
+    return *list;
+}
 bool TweenRegistry::inited = false;
 int TweenRegistry::resetListener = 0;
 
@@ -41,9 +44,9 @@ GTweener* TweenRegistry::newTween() {
     }
 
     GTweener* tweener = nullptr;
-    if (!tweenerPool.empty()) {
-        tweener = tweenerPool.back();
-        tweenerPool.pop_back();
+    if (!pool().empty()) {
+        tweener = pool().back();
+        pool().pop_back();
     } else {
         tweener = new GTweener();
     }
@@ -72,7 +75,7 @@ void TweenRegistry::update(float dt) {
         }
         if (t->killed) {
             t->clearForPool();
-            tweenerPool.push_back(t);
+            pool().push_back(t);
             activeTweens[i] = nullptr;
             if (freePos == -1) freePos = i;
             continue;
@@ -122,7 +125,7 @@ void TweenRegistry::clean() {
             GTweener* t = activeTweens[i];
             if (t == nullptr) continue;
             t->clearForPool();
-            tweenerPool.push_back(t);
+            pool().push_back(t);
             activeTweens[i] = nullptr;
         }
         delete[] activeTweens;
@@ -140,9 +143,9 @@ void TweenRegistry::clean() {
 }
 
 void TweenRegistry::purgePool() {
-    for (GTweener* t : tweenerPool) t->release();
-    tweenerPool.clear();
-    tweenerPool.shrink_to_fit();
+    for (GTweener* t : pool()) t->release();
+    pool().clear();
+    pool().shrink_to_fit();
 }
 
 GTweener* TweenRegistry::getTween(void* target, TweenProperty propType) {

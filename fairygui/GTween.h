@@ -34,14 +34,16 @@ public:
     // Introspection for tests and benchmarks.
     static int getActiveCount() { return activeCount; }
     static int getSlotCapacity() { return slotCapacity; }
-    static size_t getPoolSize() { return tweenerPool.size(); }
+    static size_t getPoolSize() { return pool().size(); }
     static bool isInited() { return inited; }
 
 private:
     static GTweener** activeTweens;
     static int slotCapacity;
     static int activeCount;
-    static std::vector<GTweener*> tweenerPool;
+    // Never destroyed: pooled tweeners stay reachable until purgePool, even
+    // at exit in programs that never call it.
+    static std::vector<GTweener*>& pool();
     static bool inited;
     static int resetListener;
 };

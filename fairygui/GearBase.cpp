@@ -75,7 +75,9 @@ GearBase::~GearBase() {
 
 void GearBase::killTween() {
     if (tweenConfig != nullptr && tweenConfig->tweener != nullptr) {
-        tweenConfig->tweener->kill(false);
+        // Found through the running list: after a reset of the tween engine the
+        // remembered pointer may name a recycled or freed tweener.
+        TweenFactory::kill(this, TweenProperty::None, false);
         tweenConfig->tweener = nullptr;
     }
 }

@@ -259,6 +259,22 @@ TEST_F(GearTest, TweenSamePageAndSwitchMidTween) {
     EXPECT_EQ(stopped, 2);
 }
 
+TEST_F(GearTest, GearOutlivesAResetOfTheTweenEngine) {
+    auto* gear = static_cast<GearXY*>(obj->getGear(1));
+    gear->setController(controller);
+    gear->init();
+    gear->storage["p1"] = {100, 0, 0, 0};
+    gear->ensureTweenConfig();
+    controller->setSelectedIndex(1);
+    ASSERT_NE(gear->getTweenConfig()->tweener, nullptr);
+    // The engine's reset pools every tween; shutdown then frees the pool.
+    TweenRegistry::clean();
+    TweenRegistry::purgePool();
+    obj->removeFromParent();  // the gear goes with its object: nothing freed is touched (ASan)
+    obj = nullptr;
+    frames(2);
+}
+
 TEST_F(GearTest, LookAndColorChangeSomePartsAtOnce) {
     auto* look = static_cast<GearLook*>(obj->getGear(3));
     look->setController(controller);

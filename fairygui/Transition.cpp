@@ -45,7 +45,9 @@ cocos2d::Color4B colorOf(const TransitionValue& v) {
 
 TransitionItem::~TransitionItem() {
     if (tweener != nullptr) {
-        tweener->kill(false);
+        // Through the running list: after a reset of the tween engine the
+        // remembered pointer may name a recycled or freed tweener.
+        TweenFactory::kill(this, TweenProperty::None, false);
         tweener = nullptr;
     }
 }

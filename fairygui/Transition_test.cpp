@@ -68,9 +68,9 @@ struct Strings {
 };
 
 struct ItemSpec {
-    Kind type;
-    float time;
-    int target;  // child index, -1 the owner
+    Kind type = Kind::XY;
+    float time = 0;
+    int target = -1;  // child index, -1 the owner
     std::string label;
     bool tween = false;
     float duration = 0;
@@ -81,6 +81,15 @@ struct ItemSpec {
     Bytes start, end;  // tweened: the two value records; otherwise start is the value
     Bytes path;        // version 2: count and points (tweened only)
 };
+
+ItemSpec spec(Kind type, float time, int target, const std::string& label) {
+    ItemSpec s;
+    s.type = type;
+    s.time = time;
+    s.target = target;
+    s.label = label;
+    return s;
+}
 
 Bytes transitionBlock(Strings& s, const std::string& name, int options, bool autoPlay,
                       const std::vector<ItemSpec>& items) {
@@ -198,7 +207,7 @@ protected:
 
 ItemSpec tweenXY(float time, int target, float duration, Bytes from, Bytes to, const std::string& label = "",
                  const std::string& endLabel = "") {
-    ItemSpec s{Kind::XY, time, target, label};
+    ItemSpec s = spec(Kind::XY, time, target, label);
     s.tween = true;
     s.duration = duration;
     s.start = std::move(from);
@@ -208,7 +217,7 @@ ItemSpec tweenXY(float time, int target, float duration, Bytes from, Bytes to, c
 }
 
 ItemSpec plain(Kind kind, float time, int target, Bytes value, const std::string& label = "") {
-    ItemSpec s{kind, time, target, label};
+    ItemSpec s = spec(kind, time, target, label);
     s.start = std::move(value);
     return s;
 }
@@ -362,7 +371,7 @@ TEST_F(TransitionTest, PlayChainsThatComeBackAreRefused) {
 TEST_F(TransitionTest, ShakeStopPauseAndValues) {
     cocos2d::RandomHelper::getEngine().seed(3);
     clips[0]->setPosition(10, 10);
-    ItemSpec shake{Kind::Shake, 0, 0, "shake"};
+    ItemSpec shake = spec(Kind::Shake, 0, 0, "shake");
     shake.start = Bytes().f32(8).f32(1.0f);
     Transition* t = make("t", {shake, tweenXY(0, 1, 1.0f, xy(0, 0), xy(100, 0), "go", "gone"),
                                plain(Kind::Color, 0.5f, 1, Bytes().u8(1).u8(2).u8(3).u8(255), "tint")});

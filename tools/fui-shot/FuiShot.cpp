@@ -13,6 +13,7 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
 #include "fairygui/PackageItem.h"
+#include "fairygui/GTween.h"
 #include "fairygui/Relations.h"
 #include "fairygui/Transition.h"
 #include "fairygui/UIPackage.h"
@@ -450,6 +451,8 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
     }
     pool.clear();
     fairygui::UIPackage::removePackage(pkgName);
+    fairygui::TweenRegistry::clean();
+    fairygui::TweenRegistry::purgePool();
     return rc;
 }
 
