@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 #include <lua.hpp>
@@ -80,7 +81,7 @@ protected:
         };
         num(1);
         body.push_back(4);
-        for (uint8_t b : {1, 0, 0, 0, uint8_t('x')}) body.push_back(b);
+        for (uint8_t b : {uint8_t(1), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t('x')}) body.push_back(b);
         num(2);
         num(7);
         num(3);

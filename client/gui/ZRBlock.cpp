@@ -79,25 +79,33 @@ std::string ZRBlock::GetBlockNameByScriptName(const std::string& scriptName) con
     return it == m_scriptIndex.end() ? std::string() : it->second;
 }
 
+bool ZRBlock::CallBlockHandler(const std::string& globalName, const std::string& scriptName,
+                               fairygui::GObject* obj) {
+    lua_State* L = ZRScriptLuaState();
+    const int top = lua_gettop(L);
+    lua_getglobal(L, globalName.c_str());
+    if (!lua_isfunction(L, -1)) {
+        cocos2d::log("====================>callLuaFunction  Error : not global func: %s", globalName.c_str());
+        lua_settop(L, top);
+        return false;
+    }
+    pushText(scriptName);
+    pushObject(obj);
+    bool ok = true;
+    if (lua_pcall(L, 2, 0, 0) != 0) {
+        const char* message = lua_tostring(L, -1);
+        ZRScript::LuaPrintError("模块运行 lua error: " + scriptName + "," + (message ? message : ""));
+        ok = false;
+    }
+    lua_settop(L, top);
+    return ok;
+}
+
 void ZRBlock::InstallBlockEvent(fairygui::GObject* obj, const std::string& scriptName, int eventType,
                                 const std::string& globalName) {
     fairygui::GObject* target = obj;
     obj->addEventListener(eventType, [target, scriptName, globalName](fairygui::EventContext*) {
-        lua_State* L = ZRScriptLuaState();
-        const int top = lua_gettop(L);
-        lua_getglobal(L, globalName.c_str());
-        if (!lua_isfunction(L, -1)) {
-            cocos2d::log("====================>callLuaFunction  Error : not global func: %s", globalName.c_str());
-            lua_settop(L, top);
-            return;
-        }
-        pushText(scriptName);
-        pushObject(target);
-        if (lua_pcall(L, 2, 0, 0) != 0) {
-            const char* message = lua_tostring(L, -1);
-            ZRScript::LuaPrintError("模块运行 lua error: " + scriptName + "," + (message ? message : ""));
-        }
-        lua_settop(L, top);
+        CallBlockHandler(globalName, scriptName, target);
     });
 }
 

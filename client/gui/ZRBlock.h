@@ -97,10 +97,15 @@ public:
     const BlockWindowInfo* FindWindowInfo(const std::string& windowName) const;
     bool IsReservedName(const std::string& name) const { return m_reservedNames.count(name) != 0; }
 
+    // What a click or submit handler of a registered object runs: the named
+    // global with the script name and the object; a Lua error goes to the
+    // script error output with the module's name. False when it did not run.
+    static bool CallBlockHandler(const std::string& globalName, const std::string& scriptName,
+                                 fairygui::GObject* obj);
+
 private:
     BlockModule* findModuleLogged(const std::string& blockKey) const;
-    // The handler a registered object runs for a click or submit: the named global
-    // with the script name and the object; a Lua error goes to the script console.
+    // Adds the listener that runs CallBlockHandler for the event type.
     static void InstallBlockEvent(fairygui::GObject* obj, const std::string& scriptName, int eventType,
                                   const std::string& globalName);
 

@@ -1,5 +1,6 @@
 #include "gui/ZRBlock.h"
 
+#include "core/ZRText.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/UIEventType.h"
 #include "script/ScriptTestSupport.h"
@@ -251,6 +252,23 @@ TEST_F(ZRBlockTest, BulkOperations) {
     EXPECT_EQ(block.GetBlockFirstObjText("y"), "");
     block.AddBlockModule("none", "None");
     EXPECT_EQ(block.GetBlockFirstObjText("none"), "");
+}
+
+TEST_F(ZRBlockTest, ClickHandlerErrorsGoToTheScriptErrorOutput) {
+    zrtest::RecordingConsole console;
+    cocos2d::Director::getInstance()->setClientConsole(&console);
+    run("function zrTriggerClick(s, o) error('click failed') end");
+    block.AddBlockModule("m", "Mod");
+    block.SetBlockInfo("Mod", {false, true, false, false, false, false});
+    GObject* a = make("m", "a");
+    block.RegisterObjToBlock(a);
+    a->dispatchEvent(fairygui::UIEventType::Click);
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_EQ(console.lines[0].second, 12);
+    EXPECT_NE(console.lines[0].first.find(Utf8ToGbk("模块运行 lua error: Mod,")), std::string::npos);
+    EXPECT_NE(console.lines[0].first.find("click failed"), std::string::npos);
+    EXPECT_FALSE(ZRBlock::CallBlockHandler("noSuchGlobal", "Mod", a));
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(ZRBlockTest, GetChildSearchesShallowestFirstAndChecksTheType) {

@@ -1,11 +1,13 @@
 #include "script/ZRScript.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
+#include "core/ZRSceneObject.h"
 #include "core/ZRFile.h"
 #include "core/ZRLog.h"
 #include "core/ZRMisc.h"
@@ -189,6 +191,23 @@ void ZRScript::appWillTerminate() {
     // Handlers refer to the state that closes now; they are never used again.
     EventToLua::getInstance()->clear();
     if (LuaEngine* engine = LuaEngine::peekInstance()) delete engine;
+}
+
+void ZRScript::sceneEnterFinished(ZRSceneObject* scene) {
+    if (scene == nullptr || scene->GetType() != ZRSceneObject::kTypeGame) return;
+    for (CGameItem& item : m_cachedEquip) item.Clear();
+}
+
+void ZRScript::Update(float) {
+    // The completion pass belongs to the item-tip and item-slot drawing
+    // operations, which are the only ones that queue entries; until they exist
+    // the queues stay empty and there is nothing to complete.
+}
+
+void ZRScript::_clear_vec_cache() {
+    m_pendingTextIcons.clear();
+    m_pendingIcons.clear();
+    m_pendingSlotIcons.clear();
 }
 
 // ---- script system start ----

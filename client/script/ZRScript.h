@@ -10,6 +10,7 @@
 
 #include "core/ZRService.h"
 #include "engine/CCLocal.h"
+#include "messages/CGameItem.h"
 
 struct lua_State;
 typedef int (*lua_CFunction)(lua_State* L);
@@ -55,6 +56,20 @@ std::string GetEquipSlotName(int slot);
 // Item type constant names 0..42 (EIT_EQUIP_EX, 43, is not exported).
 const char* GetItemTypeName(int type);
 
+class ZRSceneObject;
+
+// Deferred icon requests of the drawing operations; completed by Update.
+struct ScriptIconRequest {
+    std::string text;
+    int64_t target = 0;
+    int64_t icon = 0;
+};
+struct ScriptIconSlot {
+    int64_t target = 0;
+    int64_t icon = 0;
+    int64_t extra = 0;
+};
+
 class ZRScript : public ZRService {
 public:
     explicit ZRScript(ZRService* parent = nullptr);
@@ -66,6 +81,12 @@ public:
     static ZRScriptBlocks* GetBlocks();
 
     void appWillTerminate() override;
+    // The game scene starts with no cached equipment looks.
+    void sceneEnterFinished(ZRSceneObject* scene);
+    // Per frame: completes the deferred icon requests whose images have arrived.
+    void Update(float deltaTime);
+    // Empties the three deferred icon queues.
+    void _clear_vec_cache();
 
     // ---- script system start ----
     void initScriptSys();
@@ -136,6 +157,16 @@ public:
     bool m_bTargetSelected = false;
     int32_t m_nTargetX = -1;
     int32_t m_nTargetY = -1;
+
+    static constexpr int kEquipSlots = 87;
+    CGameItem m_cachedEquip[kEquipSlots];
+    CGameItem m_workItem1;
+    CGameItem m_workItem2;
+    uint16_t m_wValue = 0;
+
+    std::vector<ScriptIconRequest> m_pendingTextIcons;
+    std::vector<ScriptIconSlot> m_pendingIcons;
+    std::vector<ScriptIconSlot> m_pendingSlotIcons;
 
 private:
     static ZRScriptHost* s_pHost;

@@ -300,6 +300,13 @@ ZR_METHOD(haveZRConsole) {
     return 1;
 }
 
+ZR_METHOD(_clear_vec_cache) {
+    ZR_SELF(_clear_vec_cache)
+    if (argc != 0) return wrongCount(L, "_clear_vec_cache", argc, 0);
+    cobj->_clear_vec_cache();
+    return receiver(L);
+}
+
 }  // namespace
 
 int register_zrscript_lua(lua_State* L) {
@@ -318,6 +325,7 @@ int register_zrscript_lua(lua_State* L) {
     ZR_REG(IsSoundOpen) ZR_REG(SetSoundOpen) ZR_REG(ScreenShake) ZR_REG(SetAuxiliaryTips) ZR_REG(GetAuxiliaryTips)
     ZR_REG(WriteFileString) ZR_REG(WriteFile) ZR_REG(ReadFile) ZR_REG(VerifyLegal) ZR_REG(CheckString)
     ZR_REG(BitBand) ZR_REG(GetTmStamp) ZR_REG(TimeStampDelta2String) ZR_REG(GetEngineVersion) ZR_REG(haveZRConsole)
+    ZR_REG(_clear_vec_cache)
 #undef ZR_REG
     tolua_endmodule(L);
     tolua_endmodule(L);

@@ -5,6 +5,7 @@
 
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
+#include "core/ZRSceneObject.h"
 #include "core/ZRFile.h"
 #include "engine/CCFileUtils.h"
 #include "res/ZRFilesIndex.h"
@@ -543,6 +544,28 @@ TEST_F(ZRScriptTest, SmallHelpers) {
     EXPECT_EQ(GetEquipSlotName(88), "");
     EXPECT_EQ(GetEquipSlotName(66), "U_SEALMARK");
     EXPECT_EQ(GetEquipSlotName(67), "U_SLOT_EX1");
+}
+
+TEST_F(ZRScriptTest, OnlyTheGameSceneEmptiesTheCachedEquipment) {
+    script.m_cachedEquip[3].m_nTemplateIndex = 12;
+    script.m_cachedEquip[3].m_bySlot = 3;
+    script.m_cachedEquip[86].m_nTemplateIndex = 7;
+    ZRSceneObject login(4);
+    script.sceneEnterFinished(&login);
+    EXPECT_EQ(script.m_cachedEquip[3].m_nTemplateIndex, 12);
+    ZRSceneObject game(ZRSceneObject::kTypeGame);
+    script.sceneEnterFinished(&game);
+    EXPECT_EQ(script.m_cachedEquip[3].m_nTemplateIndex, -1);
+    EXPECT_EQ(script.m_cachedEquip[3].m_bySlot, 255);
+    EXPECT_EQ(script.m_cachedEquip[86].m_nTemplateIndex, -1);
+
+    script.m_pendingTextIcons.push_back({"t", 1, 2});
+    script.m_pendingIcons.push_back({1, 2, 3});
+    script.m_pendingSlotIcons.push_back({1, 2, 3});
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+    run("zs:_clear_vec_cache()");
+    EXPECT_TRUE(script.m_pendingTextIcons.empty() && script.m_pendingIcons.empty() && script.m_pendingSlotIcons.empty());
 }
 
 TEST_F(ZRScriptTest, LuaTableChecksArgumentsAndReturnsTheReceiver) {
