@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
