@@ -208,6 +208,7 @@ public:
     virtual void loadLateSetup(ByteBuffer* buffer, int entryStart);
     // Script strings of the package data: the block's function name and custom Lua.
     const std::string& getFunctionName() const { return _functionName; }
+    void setFunctionName(const std::string& value) { _functionName = value; }
     const std::string& getCustomLua() const { return _customLua; }
     void setTooltips(const std::string& value) { _tooltips = value; }
 
