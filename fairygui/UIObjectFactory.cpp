@@ -4,7 +4,10 @@
 
 #include "engine/CCLog.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
+#include "fairygui/GImage.h"
+#include "fairygui/GMovieClip.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -25,6 +28,12 @@ UIObjectFactory::Creator& loaderExtension() {
 
 GObject* UIObjectFactory::newObject(UIObjectKind kind) {
     switch (kind) {
+        case UIObjectKind::IMAGE:
+            return GImage::create();
+        case UIObjectKind::MOVIECLIP:
+            return GMovieClip::create();
+        case UIObjectKind::GRAPH:
+            return GGraph::create();
         case UIObjectKind::GROUP:
             return GGroup::create();
         case UIObjectKind::COMPONENT:

@@ -41,7 +41,22 @@ void main()
 }
 )";
 
+// Luminance of the tinted texel; alpha kept.
+const char* ccPositionGrayscale_frag = R"(
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+
+void main()
+{
+    vec4 c = v_fragmentColor * texture2D(CC_Texture0, v_texCoord);
+    float gray = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = vec4(gray, gray, gray, c.a);
+}
+)";
+
 const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPositionTextureColor_noMVP";
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MV = "ShaderPositionTextureColor_noMV";
+const char* const GLProgram::SHADER_NAME_POSITION_GRAYSCALE = "ShaderUIGrayScale";
 
 namespace {
 
@@ -222,7 +237,18 @@ void GLProgramCache::loadDefaultGLPrograms() {
     program->link();
     program->updateUniforms();
     addGLProgram(program, GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    // Sprites ask for the plain program under this name too: one program, so
+    // they still batch with the renderer's own quads.
+    addGLProgram(program, GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MV);
     program->release();
+
+    auto* gray = new GLProgram();
+    gray->setObjectName(GLProgram::SHADER_NAME_POSITION_GRAYSCALE);
+    gray->initWithByteArrays(ccPositionTextureColor_noMVP_vert, ccPositionGrayscale_frag);
+    gray->link();
+    gray->updateUniforms();
+    addGLProgram(gray, GLProgram::SHADER_NAME_POSITION_GRAYSCALE);
+    gray->release();
 }
 
 void GLProgramCache::reloadDefaultGLPrograms() { loadDefaultGLPrograms(); }
