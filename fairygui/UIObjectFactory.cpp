@@ -7,6 +7,7 @@
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GImage.h"
+#include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
 #include "fairygui/UIPackage.h"
 
@@ -41,7 +42,9 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
         case UIObjectKind::LOADER:
             // The extension's result stands as it is, null included.
             if (loaderExtension()) return loaderExtension()();
-            return nullptr;
+            return GLoader::create();
+        case UIObjectKind::LOADER3D:
+            return GLoader3D::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;

@@ -28,4 +28,10 @@ int ListPackage(const std::string& assetPath, std::ostream& out, std::ostream& e
 // its class, name and rectangle, then its controllers' pages and relations.
 int PrintTree(const std::string& assetPath, const std::string& itemName, std::ostream& out, std::ostream& err);
 
+// Builds the item, advances its movie clips by `frames` frames of 1/60 s,
+// prints every object's class, name and rectangle (clips with their frame),
+// and writes what it draws on a 256 x 256 frame (top-left origin) as PNG.
+int RenderItem(const std::string& assetPath, const std::string& itemName, const std::string& pngPath, int frames,
+               std::ostream& out, std::ostream& err);
+
 }  // namespace fuishot
