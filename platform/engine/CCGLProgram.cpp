@@ -37,7 +37,10 @@ varying vec2 v_texCoord;
 
 void main()
 {
-    gl_FragColor = v_fragmentColor * texture2D(CC_Texture0, v_texCoord);
+    // Texture coordinates below -1 mark untextured geometry batched with
+    // textured quads: the vertex colour alone.
+    vec4 texel = v_texCoord.x < -1.0 ? vec4(1.0) : texture2D(CC_Texture0, v_texCoord);
+    gl_FragColor = v_fragmentColor * texel;
 }
 )";
 

@@ -40,6 +40,8 @@ Rect normalised(const Rect& r) {
 constexpr int kMaxReadDimension = 16384;
 // 16-bit indices address at most this many vertices per batch.
 constexpr size_t kMaxBatchVertices = 65535;
+// Texture coordinate of untextured vertices inside a textured batch.
+constexpr float kUntexturedCoord = -2.0f;
 
 }  // namespace
 
@@ -220,7 +222,10 @@ void GLRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corner
     if (!_ready) return;
     GLuint name = _whiteTexture;
     float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
-    if (texture != nullptr) {
+    if (texture == nullptr && joinsBatchUntextured()) {
+        name = _batchTexture;
+        u0 = v0 = u1 = v1 = kUntexturedCoord;
+    } else if (texture != nullptr) {
         name = texture->getName();
         if (name == 0) return;
         const float w = static_cast<float>(texture->getPixelsWide());
@@ -241,6 +246,13 @@ void GLRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corner
     for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(static_cast<uint16_t>(base + k));
 }
 
+bool GLRenderer::joinsBatchUntextured() const {
+    // Only the renderer's own program knows the untextured mark.
+    GLProgram* program = _drawProgram != nullptr ? _drawProgram : _defaultProgram;
+    return program == _defaultProgram && _batchProgram == _defaultProgram && _batchTexture != 0 &&
+           _drawBlend == _batchBlend && !_vertices.empty();
+}
+
 void GLRenderer::prepareBatch(unsigned int name, size_t vertices) {
     GLProgram* program = _drawProgram != nullptr ? _drawProgram : _defaultProgram;
     if (name != _batchTexture || program != _batchProgram || _drawBlend != _batchBlend ||
@@ -257,7 +269,11 @@ void GLRenderer::drawTriangles(Texture2D* texture, const Triangles& triangles, c
         triangles.indexCount < 3 || static_cast<size_t>(triangles.vertCount) > kMaxBatchVertices)
         return;
     GLuint name = _whiteTexture;
-    if (texture != nullptr) {
+    float solidCoord = 0.5f;
+    if (texture == nullptr && joinsBatchUntextured()) {
+        name = _batchTexture;
+        solidCoord = kUntexturedCoord;
+    } else if (texture != nullptr) {
         name = texture->getName();
         if (name == 0) return;
     }
@@ -266,8 +282,9 @@ void GLRenderer::drawTriangles(Texture2D* texture, const Triangles& triangles, c
     for (int i = 0; i < triangles.vertCount; ++i) {
         const V3F_C4B_T2F& v = triangles.verts[i];
         const Vec2 p = transform.apply(Vec2(v.vertices.x, v.vertices.y));
-        _vertices.push_back(Vertex{p.x, p.y, texture ? v.texCoords.u : 0.5f, texture ? v.texCoords.v : 0.5f,
-                                   v.colors.r, v.colors.g, v.colors.b, v.colors.a});
+        _vertices.push_back(Vertex{p.x, p.y, texture ? v.texCoords.u : solidCoord,
+                                   texture ? v.texCoords.v : solidCoord, v.colors.r, v.colors.g, v.colors.b,
+                                   v.colors.a});
     }
     const int whole = triangles.indexCount - triangles.indexCount % 3;
     for (int i = 0; i < whole; i += 3) {

@@ -190,6 +190,8 @@ private:
     // Starts a batch for the texture/program/blend when they changed or the
     // batch cannot take `vertices` more.
     void prepareBatch(unsigned int name, size_t vertices);
+    // Untextured geometry may join the open batch of the default program.
+    bool joinsBatchUntextured() const;
     std::vector<Vertex> _vertices;
     std::vector<uint16_t> _indices;
     bool _ready = false;
