@@ -92,7 +92,10 @@ GLoader::GLoader() = default;
 GLoader::~GLoader() {
     if (_playAction && _content) _content->stopAction(_playAction);
     CC_SAFE_RELEASE(_playAction);
-    if (_content2) _content2->release();
+    if (_content2) {
+        _content2->removeEventListener(UIEventType::SizeChange, EventTag(this));
+        _content2->release();
+    }
     CC_SAFE_RELEASE(_content);
     CC_SAFE_RELEASE(_container);
 }
@@ -246,9 +249,13 @@ void GLoader::loadFromPackage() {
             if (component == nullptr) break;
             _content2 = component;
             _content2->retain();
-            _content2->addEventListener(UIEventType::SizeChange, [this](EventContext*) {
-                if (!_updatingLayout) placeContent();
-            });
+            // Tagged, so the loader can take it off again when it lets the child go.
+            _content2->addEventListener(
+                UIEventType::SizeChange,
+                [this](EventContext*) {
+                    if (!_updatingLayout) placeContent();
+                },
+                EventTag(this));
             _displayObject->addChild(_content2->displayObject());
             placeContent();
             break;
@@ -280,6 +287,7 @@ void GLoader::clearContent() {
         _content->stopAction(_playAction);
     }
     if (_content2) {
+        _content2->removeEventListener(UIEventType::SizeChange, EventTag(this));
         _displayObject->removeChild(_content2->displayObject());
         _content2->release();
         _content2 = nullptr;

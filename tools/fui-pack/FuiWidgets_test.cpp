@@ -407,3 +407,83 @@ TEST_F(WidgetTest, DemoImagesDrawTheirColours) {
         img.colourAt(static_cast<int>(nine->getX()) + 1, 128 - static_cast<int>(nine->getY()) - 2),
         cocos2d::Color4B(0, 0, 255, 255), 8));
 }
+
+TEST_F(WidgetTest, LoaderShowsAComponentAndFollowsItsSize) {
+    png("Widgets_a0.png", 64, 32, 255, 0, 0);
+    auto p = assetPackage();
+    fuipack::Component sub;
+    sub.width = 30;
+    sub.height = 20;
+    auto subItem = item(3, "c1", "Sub", 30, 20);
+    subItem.data = fuipack::writeComponent(p.strings, sub);
+    p.items.push_back(subItem);
+    ASSERT_NE(load(p, "Widgets"), nullptr);
+
+    GLoader* l = GLoader::create();
+    l->setSize(100, 60);
+    l->setAlign(1);
+    l->setVerticalAlign(1);
+    l->setURL("ui://Widgets/Sub");
+    GComponent* child = l->getComponent();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(l->getContentStatus(), 0);
+    // Top-down: x = floor((100 - 30) / 2), y = floor(-20 - (60 - 20) / 2).
+    EXPECT_EQ(child->getPosition(), cocos2d::Vec2(35, -40));
+    child->retain();
+    // A size change of the child makes the loader place it again (by the
+    // item's source size).
+    child->setPosition(1, 1);
+    child->setSize(50, 30);
+    EXPECT_EQ(child->getPosition(), cocos2d::Vec2(35, -40));
+    l->setURL("");
+    EXPECT_EQ(l->getComponent(), nullptr);
+    child->setPosition(1, 1);
+    child->setSize(10, 10);  // no longer the loader's: nothing reaches it
+    EXPECT_EQ(child->getPosition(), cocos2d::Vec2(1, 1));
+    child->release();
+
+    GLoader* autoSized = GLoader::create();
+    autoSized->setAutoSize(true);
+    autoSized->setURL("ui://Widgets/Sub");
+    EXPECT_EQ(autoSized->getSize(), cocos2d::Size(30, 20));
+    EXPECT_EQ(autoSized->getComponent()->getPosition(), cocos2d::Vec2(0, -20));
+}
+
+TEST_F(WidgetTest, SkeletonLoaderLooksForItsAtlasAndKeepsTheLayout) {
+    fuipack::Package p;
+    p.id = "skl00001";
+    p.name = "Skel";
+    auto withDot = item(9, "k0", "hero", 40, 80);
+    withDot.file = "hero.skel";
+    auto noDot = item(9, "k1", "plain", 10, 10);
+    noDot.file = "plain";
+    p.items = {withDot, noDot};
+    // Loaded by a relative path: skeleton files are looked up through the search paths.
+    ASSERT_NE(load(p, "Skel"), nullptr);
+    UIPackage::removeAllPackages();
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> saved = files->getOriginalSearchPaths();
+    files->addSearchPath(dir.path(), true);
+    ASSERT_NE(UIPackage::addPackage("Skel"), nullptr);
+    std::ofstream(dir.path() + "/hero.atlas.txt") << "atlas";
+
+    GLoader3D* l = GLoader3D::create();
+    l->setSize(80, 80);
+    l->setURL("ui://Skel/hero");
+    EXPECT_EQ(l->getAtlasPath(), "hero.atlas.txt");
+    EXPECT_EQ(l->sourceSize, cocos2d::Size(40, 80));
+    std::ofstream(dir.path() + "/hero.atlas") << "atlas";
+    files->purgeCachedEntries();
+    GLoader3D* again = GLoader3D::create();
+    again->setURL("ui://Skel/hero");
+    EXPECT_EQ(again->getAtlasPath(), "hero.atlas");
+    GLoader3D* bare = GLoader3D::create();
+    bare->setURL("ui://Skel/plain");
+    EXPECT_EQ(bare->getAtlasPath(), "atlas.txt");
+    files->setSearchPaths(saved);
+
+    GLoader3D* sized = GLoader3D::create();
+    sized->setProp(ObjectPropertyId::COLOR, cocos2d::Value(0x336699));
+    EXPECT_EQ(sized->getProp(ObjectPropertyId::COLOR).asInt(), 0x336699);
+    EXPECT_FLOAT_EQ(sized->getProp(ObjectPropertyId::TIME_SCALE).asFloat(), 1.0f);
+}
