@@ -93,6 +93,12 @@ public:
     GLView* getOpenGLView() const { return _glView; }
     // The design size (the view's; zero without a view).
     Size getWinSize() const;
+    // Texture pixels per point (1 by default); sprite frames divide pixel
+    // sizes by it. Values of 0 or below are ignored.
+    void setContentScaleFactor(float factor) {
+        if (factor > 0) _contentScaleFactor = factor;
+    }
+    float getContentScaleFactor() const { return _contentScaleFactor; }
     Size getWinSizeInPixels() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
@@ -148,6 +154,7 @@ private:
     bool _inFrame = false;
 
     float _deltaTime = 0.0f;
+    float _contentScaleFactor = 1.0f;
     bool _hasLastTime = false;
     int64_t _lastTimeNs = 0;
     uint64_t _totalFrames = 0;
