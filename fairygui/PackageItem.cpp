@@ -1,6 +1,7 @@
 #include "fairygui/PackageItem.h"
 
 #include "engine/CCTexture2D.h"
+#include "fairygui/BitmapFont.h"
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/PixelHitTest.h"
 #include "fairygui/UIPackage.h"
@@ -11,7 +12,10 @@ int PackageItem::contentScaleLevel = 0;
 
 PackageItem::PackageItem() = default;
 
-PackageItem::~PackageItem() { setTexture(nullptr); }
+PackageItem::~PackageItem() {
+    setTexture(nullptr);
+    if (bitmapFont && bitmapFont->getFontAtlas()) bitmapFont->getFontAtlas()->release();
+}
 
 void PackageItem::setTexture(cocos2d::Texture2D* value) {
     if (value) value->retain();

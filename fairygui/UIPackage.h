@@ -89,6 +89,7 @@ public:
 
 private:
     void loadAtlas(PackageItem* item);
+    void buildFont(PackageItem* item);
 
     std::string _id;
     std::string _name;

@@ -48,6 +48,9 @@ public:
     Renderer* getRenderer() const;
     // The renderer used when there is no GL view.
     RecordingRenderer* getRecordingRenderer() const { return _recordingRenderer; }
+    // Texture pixels per point of art made for higher resolutions (1 by default).
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    void setContentScaleFactor(float factor) { _contentScaleFactor = factor > 0.f ? factor : 1.f; }
 
     // ----- scenes -----
     Scene* getRunningScene() const { return _runningScene; }
@@ -110,6 +113,7 @@ public:
     void memoryTidy(bool full, bool textures);
 
 private:
+    float _contentScaleFactor = 1.f;
     Director();
     ~Director();
     void drawScene();
