@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ZREngineStart.h"
+#include "ZRResGameTables.h"
 #include "core/ZREngine.h"
 #include "fairygui/UIConfig.h"
 #include "settings/ValueSystem.h"
@@ -24,6 +25,8 @@ void SetResourceFolders(const std::string& rootGbk, const std::string& rootUtf8)
     io->m_cloudGate.m_strResRootUtf8 = io->m_cloudRes.m_strResRootUtf8;
 }
 
+// The logic hub's package-number table comes from the resource service.
+std::unique_ptr<ZRResGameTables> g_resGameTables;
 // The recharge page reads the settings' web links and login record.
 std::unique_ptr<SettingsRechargeSource> g_rechargeSource;
 // The toolkit's part of the launch configuration: the windows the item and
@@ -64,6 +67,8 @@ ZRCoreServices::ZRCoreServices() {
     ZRClientEngine::s_pfnClearRetainedImages = ClearRetainedImagesOfRes;
     m_res.SetSettings(&m_settings);
     m_res.SetResourceConnection(&m_io.m_cloudRes, &m_io.m_sqlite);
+    g_resGameTables = std::make_unique<ZRResGameTables>(m_res);
+    m_logic.SetGameTableProvider(g_resGameTables.get());
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -76,6 +81,8 @@ ZRCoreServices::~ZRCoreServices() {
         vs->SetSetupJsonProvider(nullptr);
         vs->BindHangUpSettings(nullptr);
     }
+    m_logic.SetGameTableProvider(nullptr);
+    g_resGameTables.reset();
     SetImagePackageNameProvider(nullptr);
     SetRechargeSource(nullptr);
     g_rechargeSource.reset();
