@@ -1,5 +1,6 @@
 #include "engine/CCFont.h"
 
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
@@ -80,9 +81,11 @@ Texture2D* FontAtlas::getTexture(int slot) const {
 
 namespace {
 
+// Never destroyed: atlases cached until exit stay reachable, and nothing runs
+// after static destruction with a dead map.
 std::unordered_map<std::string, FontAtlas*>& atlasCache() {
-    static std::unordered_map<std::string, FontAtlas*> cache;
-    return cache;
+    static auto* cache = new std::unordered_map<std::string, FontAtlas*>();
+    return *cache;
 }
 
 FontAtlas* cached(const std::string& key) {
@@ -105,8 +108,9 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile) {
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
-    const std::string key = "ttf:" + config.fontFilePath + "|" + std::to_string(static_cast<int>(config.fontSize)) +
-                            "|" + std::to_string(config.outlineSize);
+    char size[32];
+    std::snprintf(size, sizeof size, "%g", static_cast<double>(config.fontSize));
+    const std::string key = "ttf:" + config.fontFilePath + "|" + size + "|" + std::to_string(config.outlineSize);
     if (FontAtlas* atlas = cached(key)) return atlas;
     FontFreeType* font = FontFreeType::create(config.fontFilePath, config.fontSize, config.outlineSize);
     if (font == nullptr) return nullptr;
