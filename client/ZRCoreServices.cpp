@@ -5,6 +5,7 @@
 
 #include "ZREngineStart.h"
 #include "ZRScriptHostImpl.h"
+#include "ZRResGameTables.h"
 #include "core/ZREngine.h"
 #include "fairygui/ToolkitRelease.h"
 #include "fairygui/UIConfig.h"
@@ -26,6 +27,8 @@ void SetResourceFolders(const std::string& rootGbk, const std::string& rootUtf8)
     io->m_cloudGate.m_strResRootUtf8 = io->m_cloudRes.m_strResRootUtf8;
 }
 
+// The logic hub's package-number table comes from the resource service.
+std::unique_ptr<ZRResGameTables> g_resGameTables;
 // The recharge page reads the settings' web links and login record.
 std::unique_ptr<SettingsRechargeSource> g_rechargeSource;
 // The toolkit's part of the launch configuration: the windows the item and
@@ -78,6 +81,8 @@ ZRCoreServices::ZRCoreServices() {
     ZRClientEngine::s_pfnInitScriptSys = InitScriptSysOfEngine;
     m_res.SetSettings(&m_settings);
     m_res.SetResourceConnection(&m_io.m_cloudRes, &m_io.m_sqlite);
+    g_resGameTables = std::make_unique<ZRResGameTables>(m_res);
+    m_logic.SetGameTableProvider(g_resGameTables.get());
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -94,6 +99,8 @@ ZRCoreServices::~ZRCoreServices() {
     ZRScript::SetBlocks(nullptr);
     ZRScript::SetHost(nullptr);
     g_scriptHost.reset();
+    m_logic.SetGameTableProvider(nullptr);
+    g_resGameTables.reset();
     SetImagePackageNameProvider(nullptr);
     SetRechargeSource(nullptr);
     g_rechargeSource.reset();
