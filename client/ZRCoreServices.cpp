@@ -46,6 +46,32 @@ void ClearRetainedImagesOfRes() {
     if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->ClearRetainedImages();
 }
 
+// Steps 8 to 10 of the game tables: the effect image list, then the actor
+// configuration's actions and looks.
+class CoreGameTables : public GameTableProvider {
+public:
+    explicit CoreGameTables(ZRCoreServices& block) : m_block(block) {}
+    bool LoadPackageNumberTable() override { return m_block.m_res.LoadEffectImageList(); }
+    bool LoadActionTable() override { return m_block.m_actor.GetConfig().LoadActions(); }
+    bool LoadAvatarTable() override { return m_block.m_actor.GetConfig().LoadAvatars(); }
+
+private:
+    ZRCoreServices& m_block;
+};
+std::unique_ptr<CoreGameTables> g_gameTables;
+
+// The actors read the server's speed configuration from the logic hub.
+class LogicTimingSource : public IActorTimingSource {
+public:
+    explicit LogicTimingSource(const ZRLogic& logic) : m_logic(logic) {}
+    int32_t GetMoveSpeedMode() const override { return m_logic.m_nMoveSpeedMode; }
+    int32_t GetSpeedUpLevel() const override { return m_logic.m_bSpeedUpOn ? m_logic.m_nSpellSpeedUp : 0; }
+
+private:
+    const ZRLogic& m_logic;
+};
+std::unique_ptr<LogicTimingSource> g_timingSource;
+
 std::string ImagePackageNameFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
     return g_pEngine->getSettings()->GetLaunchParameters().file_image_pkg;
@@ -64,6 +90,10 @@ ZRCoreServices::ZRCoreServices() {
     ZRClientEngine::s_pfnClearRetainedImages = ClearRetainedImagesOfRes;
     m_res.SetSettings(&m_settings);
     m_res.SetResourceConnection(&m_io.m_cloudRes, &m_io.m_sqlite);
+    g_gameTables = std::make_unique<CoreGameTables>(*this);
+    m_logic.SetGameTableProvider(g_gameTables.get());
+    g_timingSource = std::make_unique<LogicTimingSource>(m_logic);
+    ZRActor::SetTimingSource(g_timingSource.get());
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -79,6 +109,10 @@ ZRCoreServices::~ZRCoreServices() {
     SetImagePackageNameProvider(nullptr);
     SetRechargeSource(nullptr);
     g_rechargeSource.reset();
+    ZRActor::SetTimingSource(nullptr);
+    g_timingSource.reset();
+    m_logic.SetGameTableProvider(nullptr);
+    g_gameTables.reset();
     ZRSettings::s_pfnConfigureToolkit = nullptr;
     ZRClientEngine::s_pfnParseFilesIndex = nullptr;
     ZRClientEngine::s_pfnClearRetainedImages = nullptr;
