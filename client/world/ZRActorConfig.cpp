@@ -41,17 +41,6 @@ bool EqualsNoCase(const char* a, const char* b) {
     return *a == *b;
 }
 
-// Reads an XML file the way the configuration loaders do: the plain file or
-// its enciphered sibling, entities processed, whitespace kept.
-bool LoadXml(const std::string& path, tinyxml2::XMLDocument& doc) {
-    cocos2d::Data data = ZRFile::LoadZrcData(path, true);
-    if (data.isNull() || data.getSize() < 1) return false;
-    if (doc.Parse(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())) !=
-        tinyxml2::XML_SUCCESS)
-        return false;
-    return true;
-}
-
 int32_t SaturatedAdd(int64_t a, int64_t b) {
     const int64_t sum = a + b;
     if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -342,8 +331,17 @@ void ZRActorConfig::appWillTerminate() {
 
 bool ZRActorConfig::LoadActions() {
     NotifySceneFileLoad(m_strActionsFile, 0.0f);
+    cocos2d::Data data = ZRFile::LoadZrcData(m_strActionsFile, true);
+    if (data.isNull() || data.getSize() < 1) return false;
+    if (!ParseActions(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())))
+        return false;
+    NotifySceneFileLoad(m_strActionsFile, 1.0f);
+    return true;
+}
+
+bool ZRActorConfig::ParseActions(const char* text, size_t size) {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (!LoadXml(m_strActionsFile, doc)) return false;
+    if (size < 1 || doc.Parse(text, size) != tinyxml2::XML_SUCCESS) return false;
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (!root) return false;
     m_humanAttackTimings.clear();
@@ -378,7 +376,6 @@ bool ZRActorConfig::LoadActions() {
                                   HumanActionSet::kMagic114};
         for (size_t index : attacks) m_humanAttackTimings.push_back(&human->second.timings[index]);
     }
-    NotifySceneFileLoad(m_strActionsFile, 1.0f);
     return true;
 }
 
@@ -395,8 +392,14 @@ bool ZRActorConfig::LoadAvatars() {
 }
 
 bool ZRActorConfig::LoadAvatarFile(const std::string& path) {
+    cocos2d::Data data = ZRFile::LoadZrcData(path, true);
+    if (data.isNull() || data.getSize() < 1) return false;
+    return ParseAvatarFile(path, reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
+}
+
+bool ZRActorConfig::ParseAvatarFile(const std::string& path, const char* text, size_t size) {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (!LoadXml(path, doc)) return false;
+    if (size < 1 || doc.Parse(text, size) != tinyxml2::XML_SUCCESS) return false;
     const tinyxml2::XMLElement* avatars = doc.FirstChildElement("Avatars");
     if (!avatars) return true;
     for (const tinyxml2::XMLElement* e = avatars->FirstChildElement("Avatar"); e;

@@ -119,6 +119,9 @@ public:
     bool LoadActions();
     bool LoadAvatars();
     bool LoadAvatarFile(const std::string& path);
+    // The same readers on bytes already in memory (the files' text).
+    bool ParseActions(const char* text, size_t size);
+    bool ParseAvatarFile(const std::string& path, const char* text, size_t size);
     void ClearAvatars();
     const HumanActionSet* FindHumanActions(const std::string& id) const;
     AvatarConfig* GetAvatarConfig(uint32_t lookId);

@@ -347,6 +347,12 @@ TEST(ZRActorConfig, PoolLimitLeavesSlotsEmpty) {
     EXPECT_NE(full.slots[0], nullptr);
     EXPECT_EQ(full.slots[1], nullptr);  // the limit was reached
     EXPECT_EQ(pool.GetLiveCount(), 3);
+    // Records in use belong to their holder until released.
+    clone.ReleaseAll(pool);
+    full.ReleaseAll(pool);
+    pool.Release(again);
+    EXPECT_EQ(pool.GetLiveCount(), 0);
+    EXPECT_EQ(pool.GetFreeCount(), 3u);
 }
 
 TEST(ZRActorConfig, ExtraEffectsAndConfigList) {
