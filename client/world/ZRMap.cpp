@@ -136,6 +136,10 @@ MapDecodeResult ZRMap::DecodeMapBytes(const uint8_t* data, size_t size, MapHeade
         result.error = "map文件宽高为0";
         return result;
     }
+    if (uint64_t(width) * height > kMaxCells) {
+        result.error = "map文件格子数过多";
+        return result;
+    }
     const uint32_t cellSize = ComputeCellSize(size, width, height, read.GetFormat());
     if (cellSize == 0) {
         result.error = "map文件格子数据不足";

@@ -182,6 +182,10 @@ TEST(ZRMap, RefusedFilesLeaveNoMapLoaded) {
         ASSERT_TRUE(DeflateBuffer(nullptr, 0, z, 2));
         emptyStream.insert(emptyStream.end(), z.begin(), z.end());
     }
+    // 5000 x 5000 cells: more than any map has, refused before the sizes are looked at.
+    std::vector<uint8_t> tooMany(52 + 100, 0);
+    tooMany[0] = tooMany[2] = 0x88;
+    tooMany[1] = tooMany[3] = 0x13;
     // Exactly the four tag bytes: too short to be packed, too short as plain.
     std::vector<uint8_t> tagOnly = {'z', 'm', 'a', 'p'};
     struct Case {
@@ -193,7 +197,7 @@ TEST(ZRMap, RefusedFilesLeaveNoMapLoaded) {
         {"short", &shortHeader, "map文件头不完整"},    {"w0", &zeroWidth, "map文件宽高为0"},
         {"h0", &zeroHeight, "map文件宽高为0"},          {"nocells", &noCells, "map文件格子数据不足"},
         {"garbage", &notDeflate, "map文件解压失败"},     {"empty", &emptyStream, "map文件解压后为空"},
-        {"tag", &tagOnly, "map文件头不完整"},
+        {"tag", &tagOnly, "map文件头不完整"},          {"many", &tooMany, "map文件格子数过多"},
     };
     for (const Case& c : cases) {
         MapFixture f;
