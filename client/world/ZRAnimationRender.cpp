@@ -5,9 +5,13 @@
 #include <atomic>
 
 #include "core/ZREngine.h"
+#include "engine/CCBlendFunc.h"
+#include "engine/CCSprite.h"
+#include "engine/CCTexture2D.h"
 #include "core/ZRMessageBox.h"
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
+#include "res/ZRSpritePlacement.h"
 
 namespace {
 ZRRes* g_pAnimationRes = nullptr;
@@ -135,4 +139,135 @@ void ZRAnimationRender::EnsureFrame(int32_t& offsetX, int32_t& offsetY) {
         offsetY = y;
         m_pImage = image;
     }
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+const cocos2d::BlendFunc kScreenBlend{0x0307 /* ONE_MINUS_DST_COLOR */, 1 /* ONE */};
+const cocos2d::BlendFunc kAlphaBlend{0x0302 /* SRC_ALPHA */, 0x0303 /* ONE_MINUS_SRC_ALPHA */};
+
+int32_t Whole(float v) { return static_cast<int32_t>(v); }
+
+uint8_t OpacityOf(float alpha) {
+    const float scaled = alpha * 255.0f;
+    if (!(scaled > 0.0f)) return 0;
+    return scaled >= 255.0f ? 255 : static_cast<uint8_t>(scaled);
+}
+}  // namespace
+
+ZRImage* ZRAnimationRender::DrawableImage(int32_t& offsetX, int32_t& offsetY) {
+    if (!m_pConfig || !m_pImage) {
+        EnsureFrame(offsetX, offsetY);
+        return nullptr;
+    }
+    return m_pImage->m_texture ? m_pImage : nullptr;
+}
+
+cocos2d::Sprite* ZRAnimationRender::PooledSprite(ZRImage* image, uint32_t time, int32_t z) {
+    cocos2d::Sprite* sprite = image->AcquireSprite(time);
+    if (!sprite) return nullptr;
+    // Layers sort by code; sprites of one texture stay together inside a layer.
+    sprite->setLocalZOrder(z | static_cast<int32_t>(image->m_texture->getName()));
+    return sprite;
+}
+
+void ZRAnimationRender::DrawScaled(uint32_t time, cocos2d::Node* node, int32_t x, int32_t y, bool half,
+                                   int32_t shade, float scale, int32_t& offsetX, int32_t& offsetY, int32_t z) {
+    ZRImage* image = DrawableImage(offsetX, offsetY);
+    if (!image || !node) return;
+    cocos2d::Sprite* sprite = PooledSprite(image, time, z);
+    if (!sprite) return;
+    sprite->setScale(scale);
+    const int32_t px = x + m_pConfig->ofx + Whole(offsetX * scale);
+    const int32_t py = y + m_pConfig->ofy + Whole(offsetY * scale);
+    half = half || m_pConfig->blend == 2;
+    if (m_pConfig->blend == 1 || half) {
+        AddImageSpriteToNode(node, px, py, sprite, m_pConfig->blend == 1, 0.5f);
+    } else if (shade != 0) {
+        DrawTintedSpriteIntoNode(node, px, py, sprite, shade, half, false);
+    } else {
+        sprite->setOpacity(255);
+        DrawSpriteIntoNode(node, px, py, sprite, false, false);
+    }
+}
+
+void ZRAnimationRender::Draw(uint32_t time, cocos2d::Node* node, int32_t x, int32_t y, bool half, int32_t shade,
+                             int32_t& offsetX, int32_t& offsetY, int32_t z) {
+    ZRImage* image = DrawableImage(offsetX, offsetY);
+    if (!image || !node) return;
+    cocos2d::Sprite* sprite = PooledSprite(image, time, z);
+    if (!sprite) return;
+    const int32_t px = x + m_pConfig->ofx + offsetX;
+    const int32_t py = y + m_pConfig->ofy + offsetY;
+    half = half || m_pConfig->blend == 2;
+    if (m_pConfig->blend == 1 || half) {
+        AddImageSpriteToNode(node, px, py, sprite, m_pConfig->blend == 1, 0.5f);
+    } else if (shade != 0) {
+        DrawTintedSpriteIntoNode(node, px, py, sprite, shade, half, false);
+    } else {
+        DrawSpriteIntoNode(node, px, py, sprite, false, false);
+    }
+}
+
+void ZRAnimationRender::DrawConfigured(uint32_t time, cocos2d::Node* node, int32_t x, int32_t y, int32_t& offsetX,
+                                       int32_t& offsetY, int32_t z) {
+    ZRImage* image = DrawableImage(offsetX, offsetY);
+    if (!image || !node) return;
+    cocos2d::Sprite* sprite = PooledSprite(image, time, z);
+    if (!sprite) return;
+    const float s = m_pConfig->scale;
+    const float a = m_pConfig->alpha;
+    const int32_t px = x + m_pConfig->ofx + Whole(offsetX * s);
+    const int32_t py = y + m_pConfig->ofy + Whole(offsetY * s);
+    const bool plainSize = s == 1.0f && a == 1.0f;
+    if (m_pConfig->blend != 0) {
+        // Screen blending for every blended record; a faded one darkens its colours.
+        if (!plainSize) {
+            sprite->setScale(s);
+            sprite->setOpacity(OpacityOf(a));
+        }
+        AddImageSpriteToNode(node, px, py, sprite, true, a);
+    } else if (plainSize) {
+        DrawSpriteIntoNode(node, px, py, sprite, false, false);
+    } else {
+        sprite->setScale(s);
+        AddImageSpriteToNode(node, px, py, sprite, false, a);
+    }
+}
+
+void ZRAnimationRender::DrawNewSprite(uint32_t time, cocos2d::Node* node, int32_t x, int32_t y, bool half,
+                                      int32_t shade, int32_t& offsetX, int32_t& offsetY) {
+    ZRImage* image = DrawableImage(offsetX, offsetY);
+    if (!image || !node) return;
+    cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);
+    if (!sprite) return;
+    image->m_lastUse = time;
+    const int32_t px = x + m_pConfig->ofx;
+    const int32_t py = y + m_pConfig->ofy;
+    if (m_pConfig->blend == 1) {
+        DrawSpriteIntoNode(node, px, py, sprite, true, false);
+        return;
+    }
+    half = half || m_pConfig->blend == 2;
+    if (shade != 0) {
+        DrawTintedSpriteIntoNode(node, px, py, sprite, shade, half, false);
+    } else if (half) {
+        AddImageSpriteToNode(node, px, py, sprite, false, 0.5f);
+    } else {
+        DrawSpriteIntoNode(node, px, py, sprite, false, true);
+    }
+}
+
+void ZRAnimationRender::DrawNewSpriteBlended(uint32_t time, cocos2d::Node* node, int32_t x, int32_t y,
+                                             int32_t& offsetX, int32_t& offsetY) {
+    ZRImage* image = DrawableImage(offsetX, offsetY);
+    if (!image || !node) return;
+    cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);
+    if (!sprite) return;
+    image->m_lastUse = time;
+    sprite->setLocalZOrder(0);
+    const bool screen = m_pConfig->blend != 0;
+    sprite->setBlendFunc(screen ? kScreenBlend : kAlphaBlend);
+    DrawSpriteIntoNode(node, x + m_pConfig->ofx, y + m_pConfig->ofy, sprite, screen, false);
 }

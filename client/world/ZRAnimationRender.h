@@ -8,6 +8,10 @@
 
 class ZRImage;
 class ZRRes;
+namespace cocos2d {
+class Node;
+class Sprite;
+}  // namespace cocos2d
 
 class ZRAnimationRender {
 public:
@@ -21,6 +25,19 @@ public:
                            bool force, int32_t base);
     virtual void Rewind(int32_t base, int32_t& offsetX, int32_t& offsetY);
     virtual void Update(uint32_t time, int32_t& offsetX, int32_t& offsetY, int32_t base);
+    // Drawing: the offsets are the caller's storage of the current image's
+    // draw offsets (written when a late image is fetched). The pooled-sprite
+    // operations set the sprite's local z-order to z | the texture's sort key.
+    virtual void DrawScaled(uint32_t time, cocos2d::Node* node, int32_t x, int32_t y, bool half, int32_t shade,
+                            float scale, int32_t& offsetX, int32_t& offsetY, int32_t z);
+    virtual void Draw(uint32_t time, cocos2d::Node* node, int32_t x, int32_t y, bool half, int32_t shade,
+                      int32_t& offsetX, int32_t& offsetY, int32_t z);
+    virtual void DrawConfigured(uint32_t time, cocos2d::Node* node, int32_t x, int32_t y, int32_t& offsetX,
+                                int32_t& offsetY, int32_t z);
+    virtual void DrawNewSprite(uint32_t time, cocos2d::Node* node, int32_t x, int32_t y, bool half, int32_t shade,
+                               int32_t& offsetX, int32_t& offsetY);
+    virtual void DrawNewSpriteBlended(uint32_t time, cocos2d::Node* node, int32_t x, int32_t y, int32_t& offsetX,
+                                      int32_t& offsetY);
 
     void StartAt(int32_t start, int32_t& offsetX, int32_t& offsetY, int32_t base);
     void JumpToStop(int32_t& offsetX, int32_t& offsetY);
@@ -45,6 +62,9 @@ public:
     int32_t m_nImageIndex = 0;
 
 private:
+    // The image to draw, or null (then a late image is asked for once more).
+    ZRImage* DrawableImage(int32_t& offsetX, int32_t& offsetY);
+    cocos2d::Sprite* PooledSprite(ZRImage* image, uint32_t time, int32_t z);
     // Asks the record's package for the image at m_nImageIndex.
     void LoadImage(int32_t& offsetX, int32_t& offsetY);
 };
