@@ -57,6 +57,19 @@ void ClearRetainedImagesOfRes() {
     if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->ClearRetainedImages();
 }
 
+
+// The actors read the server's speed configuration from the logic hub.
+class LogicTimingSource : public IActorTimingSource {
+public:
+    explicit LogicTimingSource(const ZRLogic& logic) : m_logic(logic) {}
+    int32_t GetMoveSpeedMode() const override { return m_logic.m_nMoveSpeedMode; }
+    int32_t GetSpeedUpLevel() const override { return m_logic.m_bSpeedUpOn ? m_logic.m_nSpellSpeedUp : 0; }
+
+private:
+    const ZRLogic& m_logic;
+};
+std::unique_ptr<LogicTimingSource> g_timingSource;
+
 std::string ImagePackageNameFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
     return g_pEngine->getSettings()->GetLaunchParameters().file_image_pkg;
@@ -81,8 +94,10 @@ ZRCoreServices::ZRCoreServices() {
     ZRClientEngine::s_pfnInitScriptSys = InitScriptSysOfEngine;
     m_res.SetSettings(&m_settings);
     m_res.SetResourceConnection(&m_io.m_cloudRes, &m_io.m_sqlite);
-    g_resGameTables = std::make_unique<ZRResGameTables>(m_res);
+    g_resGameTables = std::make_unique<ZRResGameTables>(m_res, &m_actor.GetConfig());
     m_logic.SetGameTableProvider(g_resGameTables.get());
+    g_timingSource = std::make_unique<LogicTimingSource>(m_logic);
+    ZRActor::SetTimingSource(g_timingSource.get());
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -104,6 +119,8 @@ ZRCoreServices::~ZRCoreServices() {
     SetImagePackageNameProvider(nullptr);
     SetRechargeSource(nullptr);
     g_rechargeSource.reset();
+    ZRActor::SetTimingSource(nullptr);
+    g_timingSource.reset();
     ZRSettings::s_pfnConfigureToolkit = nullptr;
     ZRClientEngine::s_pfnParseFilesIndex = nullptr;
     ZRClientEngine::s_pfnClearRetainedImages = nullptr;

@@ -1,16 +1,17 @@
 #pragma once
 // The game tables the logic hub asks of services outside the gameplay
 // container: the resource service's package-number table (the effect image
-// list) at table step 8 and when the server pushes a new copy. The action and
-// avatar tables belong to the actor configuration, which answers them once it
-// has its loaders; until then those steps fail and are logged as unbound.
+// list) at table step 8 and when the server pushes a new copy, then the actor
+// configuration's actions and looks (steps 9 and 10). Without an actor
+// configuration those two steps fail and are logged as unbound.
 #include "ZRLogic.h"
 
 class ZRRes;
+class ZRActorConfig;
 
 class ZRResGameTables : public GameTableProvider {
 public:
-    explicit ZRResGameTables(ZRRes& res) : m_res(res) {}
+    explicit ZRResGameTables(ZRRes& res, ZRActorConfig* actors = nullptr) : m_res(res), m_actors(actors) {}
 
     bool LoadPackageNumberTable() override;
     bool LoadActionTable() override;
@@ -18,4 +19,5 @@ public:
 
 private:
     ZRRes& m_res;
+    ZRActorConfig* m_actors;
 };
