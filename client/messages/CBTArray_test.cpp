@@ -160,6 +160,55 @@ TEST(CBTArray, VarintFailures) {
     EXPECT_EQ(t.Remaining(), 0);
 }
 
+// Values with ten or more bytes after them take the unchecked path, values
+// near the end the checked one: both must give the same value and length.
+TEST(CBTArray, VarintDecodeIsTheSameNearAndFarFromTheEnd) {
+    const std::vector<std::pair<B, uint64_t>> cases = {
+        {{0x00}, 0},
+        {{0x7F}, 127},
+        {{0x80, 0x01}, 128},
+        {{0xFF, 0x7F}, 16383},
+        {{0xE5, 0x8E, 0x26}, 624485},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, 0xFFFFFFFFull},
+        {{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, 1ull << 56},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, ~0ull},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, ~0ull},  // bits past 63 dropped
+        {{0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x02}, 1},  // 12 bytes
+    };
+    for (const auto& [bytes, value] : cases) {
+        for (size_t tail : {size_t{0}, size_t{3}, size_t{16}}) {
+            B data = bytes;
+            data.insert(data.end(), tail, 0x05);
+            CBTArray s;
+            s.Attach(data.data(), static_cast<int32_t>(data.size()));
+            s.SetMode(CBTArray::kModeVarint);
+            EXPECT_EQ(s.ReadUInt64(), value) << bytes.size() << " bytes, tail " << tail;
+            EXPECT_EQ(s.GetReadPos(), static_cast<int32_t>(bytes.size())) << bytes.size() << " bytes, tail " << tail;
+            if (tail) EXPECT_EQ(s.ReadUInt8(), 0x05);
+        }
+    }
+    // Signed readers unzigzag the same value on both paths.
+    for (size_t tail : {size_t{0}, size_t{16}}) {
+        B data = {0xE5, 0x8E, 0x26};  // 624485 -> -312243
+        data.insert(data.end(), tail, 0);
+        CBTArray s;
+        s.Attach(data.data(), static_cast<int32_t>(data.size()));
+        s.SetMode(CBTArray::kModeVarint);
+        EXPECT_EQ(s.ReadInt32(), -312243);
+    }
+}
+
+// A varint running out of data leaves the position at its own first byte.
+TEST(CBTArray, VarintOverrunLeavesThePositionAtTheValue) {
+    const B data = {0x05, 0x81, 0x82};
+    CBTArray s;
+    s.Attach(data.data(), 3);
+    s.SetMode(CBTArray::kModeVarint);
+    EXPECT_EQ(s.ReadUInt32(), 5u);
+    EXPECT_EQ(ThrownText([&] { s.ReadInt64(); }), "Variable-length int over 10 bytes.");
+    EXPECT_EQ(s.GetReadPos(), 1);
+}
+
 TEST(CBTArray, StringLimits) {
     // Length 8,388,609: throws and moves to the end.
     for (uint8_t mode : {CBTArray::kModeFixed, CBTArray::kModeVarint}) {
