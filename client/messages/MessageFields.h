@@ -60,6 +60,12 @@
 // Counts from the wire never size anything beyond the bytes left (see
 // CBTArray::BoundCount): a hostile count ends in bounded time and memory.
 //
+// Reads run over a CBTCursor (CBTArray.h): each list level works on a local
+// copy of the read position, so field stores cannot alias it and it stays in
+// registers; a codec reads with Take(cursor, value, count). Hand-written
+// readers (CGameItem, records with their own Read, custom descriptors) get the
+// stream, synced before and reloaded after (HandOver).
+//
 // Registry (MessageRegistry.h): every class is registered under each id that
 // its table lists. Each file group has one function
 //     void RegisterXxxMessages(MessageRegistry& r);
