@@ -14,6 +14,7 @@
 #include "core/ZRCompress.h"
 #include "core/ZRSQLite.h"
 #include "core/ZRService.h"
+#include "engine/CCFileUtils.h"
 #include "ZRIO.h"
 #include "res/ZRRes.h"
 #include "settings/ZRSettings.h"
@@ -35,7 +36,7 @@ struct World {
     World() {
         folder = (std::filesystem::temp_directory_path() / ("zr-res-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))).string();
         std::filesystem::create_directories(folder);
-        io.m_strResRoot = folder + "/";
+        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(folder + "/");
         SetImagePackageNameProvider(&CacheName);
         io.m_sqlite.appDidFinishLaunch();
         res.SetSettings(&settings);
@@ -59,6 +60,7 @@ struct World {
         res.appWillTerminate();
         io.m_sqlite.appWillTerminate();
         SetImagePackageNameProvider(nullptr);
+        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath("");
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }

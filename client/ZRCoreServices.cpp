@@ -13,15 +13,12 @@ int ResolutionIndexFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return 4;
     return g_pEngine->getSettings()->GetLaunchParameters().resolutionIndex;
 }
-// The resource root of the I/O hub and the local folders of both resource connections.
-void SetResourceFolders(const std::string& rootGbk, const std::string& rootUtf8) {
+// The local folders of both resource connections.
+void SetResourceFolders(const std::string& rootUtf8) {
     ZRIO* io = ZRIO::GetInstance();
     if (!io) return;
-    io->m_strResRoot = rootGbk;
-    io->m_cloudRes.m_strResRoot = rootGbk;
     io->m_cloudRes.m_strResRootUtf8 = rootUtf8;
-    io->m_cloudGate.m_strResRoot = io->m_cloudRes.m_strResRoot;
-    io->m_cloudGate.m_strResRootUtf8 = io->m_cloudRes.m_strResRootUtf8;
+    io->m_cloudGate.m_strResRootUtf8 = rootUtf8;
 }
 
 // The recharge page reads the settings' web links and login record.

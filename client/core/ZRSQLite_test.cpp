@@ -11,25 +11,23 @@
 
 #include "testing/LogCapture.h"
 #include "testing/MessageBoxRecorder.h"
+#include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
 
 namespace {
 
-std::string g_root;
 std::string g_packageName;
 
 struct SQLiteTest : ::testing::Test {
     zrtest::TempDir dir{"sqlite"};
+    zrtest::ResourceRootScope root{dir.path() + "/"};
     ZRSQLite db;
     void SetUp() override {
-        g_root = dir.path() + "/";
         g_packageName = "data_original.res";
-        SetResourceRootProvider([] { return g_root; });
         SetImagePackageNameProvider([] { return g_packageName; });
     }
     void TearDown() override {
         db.appWillTerminate();
-        SetResourceRootProvider(nullptr);
         SetImagePackageNameProvider(nullptr);
     }
     // Reads one value with a connection of the test's own.

@@ -24,6 +24,7 @@
 #include "res/archive/RDHelpers.h"
 #include "testing/LogCapture.h"
 #include "testing/ManualClock.h"
+#include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
 
 using zrnettest::CloudServerPeer;
@@ -75,7 +76,6 @@ public:
         root = dir.path() + "/";
         dir.mkdir("w");
         cocos2d::FileUtils::getInstance()->setWritablePath(root + "w/");
-        cloud.m_strResRoot = root;
         cloud.m_strResRootUtf8 = root;
         ZRCloudTcp::SetNoticeHost(&notices);
         ZRCloudTcp::SetSoundRegistry(&sounds);
@@ -487,16 +487,10 @@ TEST(ZRCloudTcpWorkers, DownloadedImagesAreDecodedAndWrittenInOneBatch)
     // The database outlives the connection, whose last pass writes to it.
     ZRSQLite db;
     struct Providers {
-        ~Providers()
-        {
-            SetResourceRootProvider(nullptr);
-            SetImagePackageNameProvider(nullptr);
-        }
+        ~Providers() { SetImagePackageNameProvider(nullptr); }
     } providers;
     CloudRig rig;
-    static std::string s_root;
-    s_root = rig.root;
-    SetResourceRootProvider([] { return s_root; });
+    zrtest::ResourceRootScope root(rig.root);
     SetImagePackageNameProvider([] { return std::string("cache.db"); });
     ASSERT_TRUE(db.appDidFinishLaunch());
     rig.cloud.SetDatabase(&db);

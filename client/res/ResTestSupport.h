@@ -14,6 +14,7 @@
 #include "res/ZRRes.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
+#include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
 
 namespace restest {
@@ -55,15 +56,10 @@ inline ZRImageData Ready(const std::string& lib, int32_t index, int w, int h, in
     return d;
 }
 
-// The cache database finds its folder through the resource-root text.
-inline std::string& FixtureRoot() {
-    static std::string root;
-    return root;
-}
-inline std::string FixtureRootText() { return FixtureRoot(); }
-
 struct Fixture {
     zrtest::TempDir dir{"zr-res"};
+    // The cache database finds its folder through the resource root.
+    zrtest::ResourceRootScope resourceRoot{dir.path() + "/"};
     struct Io {
         ZRSQLite m_sqlite;
         ZRCloudTcp m_cloudRes{nullptr, 0};
@@ -73,8 +69,6 @@ struct Fixture {
     ZRRes res;
 
     Fixture() {
-        FixtureRoot() = dir.path() + "/";
-        SetResourceRootProvider(&FixtureRootText);
         io.m_cloudRes.m_strResRootUtf8 = dir.path() + "/";
         SetImagePackageNameProvider(&CacheName);
         io.m_sqlite.appDidFinishLaunch();
@@ -86,7 +80,6 @@ struct Fixture {
         res.appWillTerminate();
         io.m_sqlite.appWillTerminate();
         SetImagePackageNameProvider(nullptr);
-        SetResourceRootProvider(nullptr);
         std::vector<cocos2d::Image*> pending;
         do {
             DrainPendingImageReleases(pending);

@@ -102,7 +102,7 @@ bool ResolveByNameService(const ApiUrl& parts, std::map<std::string, std::vector
 
 bool (*g_pfnConnectLiveStreamIpc)(const std::string&) = NoLiveStreamLink;
 
-void (*ZRSettings::s_pfnSetResourceFolders)(const std::string&, const std::string&) = nullptr;
+void (*ZRSettings::s_pfnSetResourceFolders)(const std::string&) = nullptr;
 void (*ZRSettings::s_pfnConfigureToolkit)(const std::string&) = nullptr;
 bool (*ZRSettings::s_pfnResolveHostByHttpDns)(const ApiUrl&, std::map<std::string, std::vector<std::string>>&) =
     ResolveByNameService;
@@ -255,9 +255,10 @@ bool ZRSettings::CheckDirectories() {
     if (!SetupWritableFolder()) return false;
     LaunchParameters& lp = m_launchParams;
     auto* fu = cocos2d::FileUtils::getInstance();
-    fu->setDefaultResourceRootPath(lp.resourceRoot);
-    const std::string rootGbk = Utf8ToGbk(lp.resourceRoot);
-    if (s_pfnSetResourceFolders) s_pfnSetResourceFolders(rootGbk, GbkToUtf8(rootGbk));
+    // The root stays UTF-8 from the command line on: paths on this platform are UTF-8.
+    const std::string& root = lp.resourceRoot;
+    fu->setDefaultResourceRootPath(root);
+    if (s_pfnSetResourceFolders) s_pfnSetResourceFolders(root);
 
     struct Folder {
         const char* name;
@@ -269,18 +270,18 @@ bool ZRSettings::CheckDirectories() {
         {"Data/", "您没有权限对热更新目录进行读写"},
     };
     for (const Folder& f : kFolders) {
-        if (!fu->createDirectory(GbkToUtf8(rootGbk + f.name))) {
+        if (!fu->createDirectory(root + f.name)) {
             ZRMessageBox(f.message, "错误");
             if (g_pEngine) g_pEngine->exitApp(false);
             return false;
         }
     }
-    const std::string dataPath = GbkToUtf8(rootGbk + "Data/");
+    // The order keeps the repeats of the two spellings (checked root, root).
     fu->addSearchPath(lp.resourceRootChecked, true);
-    fu->addSearchPath(lp.resourceRoot + "Data/", true);
-    fu->addSearchPath(GbkToUtf8(rootGbk), true);
-    fu->addSearchPath(dataPath, true);
-    fu->addSearchPath(lp.resourceRoot + "Dev/", true);
+    fu->addSearchPath(root + "Data/", true);
+    fu->addSearchPath(root, true);
+    fu->addSearchPath(root + "Data/", true);
+    fu->addSearchPath(root + "Dev/", true);
     return true;
 }
 

@@ -48,7 +48,7 @@ public:
     // Hooks filled by the higher layers at start-up (null: nothing to do).
     // The I/O hub's resource root and the local folders of both resource
     // connections (GB18030, UTF-8).
-    static void (*s_pfnSetResourceFolders)(const std::string& rootGbk, const std::string& rootUtf8);
+    static void (*s_pfnSetResourceFolders)(const std::string& rootUtf8);
     // UI toolkit set-up of the launch configuration: default font, item windows.
     static void (*s_pfnConfigureToolkit)(const std::string& fontPath);
     // The HTTP name service: fills the table for the URL's host; true when resolved

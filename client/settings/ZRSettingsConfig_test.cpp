@@ -267,10 +267,11 @@ TEST(Directories, FoldersAndSearchPathOrder) {
     auto* fu = cocos2d::FileUtils::getInstance();
     const std::vector<std::string> saved = fu->getOriginalSearchPaths();
     fu->setSearchPaths({});
+    const std::string savedRoot = fu->getDefaultResourceRootPath();
     std::string seenRoot;
     auto previous = ZRSettings::s_pfnSetResourceFolders;
     static std::string s_root;
-    ZRSettings::s_pfnSetResourceFolders = [](const std::string& gbk, const std::string& utf8) { s_root = gbk + "|" + utf8; };
+    ZRSettings::s_pfnSetResourceFolders = [](const std::string& utf8) { s_root = utf8; };
     ZRSettings s;
     s.GetLaunchParameters().resourceRoot = root.root();
     s.GetLaunchParameters().resourceRootChecked = root.root();
@@ -282,11 +283,13 @@ TEST(Directories, FoldersAndSearchPathOrder) {
     const std::vector<std::string>& paths = fu->getOriginalSearchPaths();
     ASSERT_GE(paths.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + 5), expected);
-    EXPECT_EQ(s_root, root.root() + "|" + root.root());
+    EXPECT_EQ(s_root, root.root());
+    EXPECT_EQ(fu->getDefaultResourceRootPath(), root.root());
     const std::string writable = fu->getWritablePath();
     EXPECT_EQ(writable, ProgramDirectory() + "/Temp/");
     EXPECT_TRUE(std::filesystem::is_directory(writable));
     ZRSettings::s_pfnSetResourceFolders = previous;
+    fu->setDefaultResourceRootPath(savedRoot);
     fu->setSearchPaths(saved);
 }
 

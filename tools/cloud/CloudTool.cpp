@@ -167,8 +167,6 @@ struct Job {
     int32_t index = -1;
 };
 
-std::string g_root;
-std::string RootProvider() { return g_root; }
 std::string DatabaseName() { return "cloud_cache.db"; }
 
 }  // namespace
@@ -217,8 +215,8 @@ int RunCloudFetch(const std::vector<std::string>& args, const std::string& passw
     cocos2d::FileUtils* fu = cocos2d::FileUtils::getInstance();
     for (const char* sub : {"", "Maps", "Sounds", "Data/Config"}) fu->createDirectory(root + sub);
     fu->setWritablePath(root);
-    g_root = Utf8ToGbk(root);
-    SetResourceRootProvider(&RootProvider);
+    const std::string previousRoot = fu->getDefaultResourceRootPath();
+    fu->setDefaultResourceRootPath(root);
     SetImagePackageNameProvider(&DatabaseName);
 
     ZRSQLite db;
@@ -229,7 +227,6 @@ int RunCloudFetch(const std::vector<std::string>& args, const std::string& passw
     std::vector<std::string> mapNames;
     {
         ZRCloudTcp cloud(nullptr, 0);
-        cloud.m_strResRoot = Utf8ToGbk(root);
         cloud.m_strResRootUtf8 = root;
         cloud.SetDatabase(&db);
         cloud.m_mapCallback = [&](const ZRCloudTcp::Request& r) {
@@ -304,7 +301,7 @@ int RunCloudFetch(const std::vector<std::string>& args, const std::string& passw
         }
         ZRCloudTcp::SetSoundRegistry(nullptr);
         db.appWillTerminate();
-        SetResourceRootProvider(nullptr);
+        fu->setDefaultResourceRootPath(previousRoot);
         SetImagePackageNameProvider(nullptr);
         return bad == 0 ? 0 : 1;
     }
