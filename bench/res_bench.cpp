@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ZRCompress.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZRSQLite.h"
 #include "core/ZRService.h"
 #include "engine/CCFileUtils.h"
@@ -24,10 +25,15 @@ namespace {
 constexpr int kImages = 1000;
 constexpr int kSide = 48;
 
-std::string CacheName() { return "bench-cache.db"; }
+// The settings' image-package file name.
+struct CacheNameHost : ZRCoreHost {
+    std::string ImagePackageName() override { return "bench-cache.db"; }
+};
 
 struct World {
     std::string folder;
+    CacheNameHost host;
+    ZRCoreHost* previousHost = nullptr;
     ZRIO io;
     ZRSettings settings;
     ZRRes res;
@@ -37,7 +43,7 @@ struct World {
         folder = (std::filesystem::temp_directory_path() / ("zr-res-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))).string();
         std::filesystem::create_directories(folder);
         cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(folder + "/");
-        SetImagePackageNameProvider(&CacheName);
+        previousHost = ZRCoreHost::Install(&host);
         io.m_sqlite.appDidFinishLaunch();
         res.SetSettings(&settings);
         res.SetResourceConnection(&io.m_cloudRes, &io.m_sqlite);
@@ -59,7 +65,7 @@ struct World {
     ~World() {
         res.appWillTerminate();
         io.m_sqlite.appWillTerminate();
-        SetImagePackageNameProvider(nullptr);
+        ZRCoreHost::Install(previousHost);
         cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath("");
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

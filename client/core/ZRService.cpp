@@ -1,5 +1,6 @@
 #include "core/ZRService.h"
 
+#include "core/ZRCoreHost.h"
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
 
@@ -77,16 +78,11 @@ bool ZRService::configFileLoad(int mode, std::vector<std::string>& names) {
 
 // ---- path helpers ----
 
-namespace {
-ZRTextProvider g_imagePackageNameProvider = nullptr;
-}  // namespace
-
-void SetImagePackageNameProvider(ZRTextProvider provider) { g_imagePackageNameProvider = provider; }
 
 std::string GetResourceRootUtf8() { return cocos2d::FileUtils::getInstance()->getDefaultResourceRootPath(); }
 
 std::string GetImagePackageName() {
-    return g_imagePackageNameProvider ? g_imagePackageNameProvider() : std::string();
+    return ZRCoreHost::Current().ImagePackageName();
 }
 
 std::string GetImagePackagePath() { return GetResourceRootUtf8() + GetImagePackageName(); }

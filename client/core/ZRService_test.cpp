@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZRCoreHost.h"
 #include "core/ZREngine.h"
 #include "core/ZRMisc.h"
 #include "engine/CCFileUtils.h"
@@ -224,17 +225,21 @@ TEST(Engine, WithoutBlockHasNoChildrenAndCursorPassesThroughWithoutView) {
     EXPECT_FLOAT_EQ(p.y, 40.0f);
 }
 
-std::string PkgName() { return "data_original.res"; }
+// The settings' image-package file name.
+struct PackageNameHost : ZRCoreHost {
+    std::string ImagePackageName() override { return "data_original.res"; }
+};
 
 TEST(PathHelpers, RootsAndWritablePaths) {
     EXPECT_EQ(GetResourceRootUtf8(), "");
     {
         // The root arrives as UTF-8 and stays so: no code-page step on the way.
         zrtest::ResourceRootScope root("/res/中");
-        SetImagePackageNameProvider(PkgName);
+        PackageNameHost host;
+        ZRCoreHost* previous = ZRCoreHost::Install(&host);
         EXPECT_EQ(GetResourceRootUtf8(), "/res/中/");
         EXPECT_EQ(GetImagePackagePath(), "/res/中/data_original.res");
-        SetImagePackageNameProvider(nullptr);
+        ZRCoreHost::Install(previous);
     }
     EXPECT_EQ(GetResourceRootUtf8(), "");
 

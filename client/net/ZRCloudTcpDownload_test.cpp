@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/ZRCompress.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZRFile.h"
 #include "core/ZRSQLite.h"
 #include "core/ZRService.h"
@@ -486,12 +487,14 @@ TEST(ZRCloudTcpWorkers, DownloadedImagesAreDecodedAndWrittenInOneBatch)
     zrtest::ManualClock clock(0);
     // The database outlives the connection, whose last pass writes to it.
     ZRSQLite db;
-    struct Providers {
-        ~Providers() { SetImagePackageNameProvider(nullptr); }
-    } providers;
+    // The settings' image-package file name.
+    struct CacheNameHost : ZRCoreHost {
+        ZRCoreHost* previous = ZRCoreHost::Install(this);
+        ~CacheNameHost() override { ZRCoreHost::Install(previous); }
+        std::string ImagePackageName() override { return "cache.db"; }
+    } host;
     CloudRig rig;
     zrtest::ResourceRootScope root(rig.root);
-    SetImagePackageNameProvider([] { return std::string("cache.db"); });
     ASSERT_TRUE(db.appDidFinishLaunch());
     rig.cloud.SetDatabase(&db);
     CloudServerPeer peer([&](CloudServerPeer::Session& s, const CloudServerPeer::Received& r) {

@@ -1,23 +1,6 @@
 #include "world/ZRMap.h"
 
-#include "core/ZRDirection.h"
+// The core reads the map size through the core block's ZRCoreHost::MapSize.
+ZRMap::ZRMap(ZRService* parent) : ZRService(parent) {}
 
-namespace {
-ZRMap* g_pMapInstance = nullptr;
-ZRMapSize CurrentMapSize() {
-    if (!g_pMapInstance) return ZRMapSize{};
-    return ZRMapSize{g_pMapInstance->GetWidth(), g_pMapInstance->GetHeight()};
-}
-}  // namespace
-
-ZRMap::ZRMap(ZRService* parent) : ZRService(parent) {
-    g_pMapInstance = this;
-    SetMapSizeProvider(CurrentMapSize);
-}
-
-ZRMap::~ZRMap() {
-    if (g_pMapInstance == this) {
-        g_pMapInstance = nullptr;
-        SetMapSizeProvider(nullptr);
-    }
-}
+ZRMap::~ZRMap() = default;

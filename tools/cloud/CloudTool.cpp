@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/ZRCompress.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZRFile.h"
 #include "core/ZRImageData.h"
 #include "core/ZRSQLite.h"
@@ -167,7 +168,10 @@ struct Job {
     int32_t index = -1;
 };
 
-std::string DatabaseName() { return "cloud_cache.db"; }
+// The tool's cache database name, in place of the settings' image-package name.
+struct ToolHost : ZRCoreHost {
+    std::string ImagePackageName() override { return "cloud_cache.db"; }
+};
 
 }  // namespace
 
@@ -217,7 +221,8 @@ int RunCloudFetch(const std::vector<std::string>& args, const std::string& passw
     fu->setWritablePath(root);
     const std::string previousRoot = fu->getDefaultResourceRootPath();
     fu->setDefaultResourceRootPath(root);
-    SetImagePackageNameProvider(&DatabaseName);
+    ToolHost toolHost;
+    ZRCoreHost* const previousHost = ZRCoreHost::Install(&toolHost);
 
     ZRSQLite db;
     db.appDidFinishLaunch();
@@ -302,7 +307,7 @@ int RunCloudFetch(const std::vector<std::string>& args, const std::string& passw
         ZRCloudTcp::SetSoundRegistry(nullptr);
         db.appWillTerminate();
         fu->setDefaultResourceRootPath(previousRoot);
-        SetImagePackageNameProvider(nullptr);
+        ZRCoreHost::Install(previousHost);
         return bad == 0 ? 0 : 1;
     }
 }
