@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "core/ZRCompress.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZRSQLite.h"
 #include "core/ZRService.h"
+#include "engine/CCFileUtils.h"
 #include "ZRIO.h"
 #include "res/ZRRes.h"
 #include "settings/ZRSettings.h"
@@ -23,10 +25,15 @@ namespace {
 constexpr int kImages = 1000;
 constexpr int kSide = 48;
 
-std::string CacheName() { return "bench-cache.db"; }
+// The settings' image-package file name.
+struct CacheNameHost : ZRCoreHost {
+    std::string ImagePackageName() override { return "bench-cache.db"; }
+};
 
 struct World {
     std::string folder;
+    CacheNameHost host;
+    ZRCoreHost* previousHost = nullptr;
     ZRIO io;
     ZRSettings settings;
     ZRRes res;
@@ -35,8 +42,8 @@ struct World {
     World() {
         folder = (std::filesystem::temp_directory_path() / ("zr-res-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))).string();
         std::filesystem::create_directories(folder);
-        io.m_strResRoot = folder + "/";
-        SetImagePackageNameProvider(&CacheName);
+        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(folder + "/");
+        previousHost = ZRCoreHost::Install(&host);
         io.m_sqlite.appDidFinishLaunch();
         res.SetSettings(&settings);
         res.SetResourceConnection(&io.m_cloudRes, &io.m_sqlite);
@@ -58,7 +65,8 @@ struct World {
     ~World() {
         res.appWillTerminate();
         io.m_sqlite.appWillTerminate();
-        SetImagePackageNameProvider(nullptr);
+        ZRCoreHost::Install(previousHost);
+        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath("");
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }

@@ -3,60 +3,20 @@
 #include <limits>
 #include <memory>
 
-#include "ZREngineStart.h"
-#include "ZRScriptHostImpl.h"
 #include "ZRResGameTables.h"
+#include "ZRScriptHostImpl.h"
 #include "core/ZREngine.h"
-#include "fairygui/ToolkitRelease.h"
 #include "fairygui/UIConfig.h"
 #include "settings/ValueSystem.h"
 
 namespace {
-int ResolutionIndexFromSettings() {
-    if (!g_pEngine || !g_pEngine->getSettings()) return 4;
-    return g_pEngine->getSettings()->GetLaunchParameters().resolutionIndex;
-}
-// The resource root of the I/O hub and the local folders of both resource connections.
-void SetResourceFolders(const std::string& rootGbk, const std::string& rootUtf8) {
-    ZRIO* io = ZRIO::GetInstance();
-    if (!io) return;
-    io->m_strResRoot = rootGbk;
-    io->m_cloudRes.m_strResRoot = rootGbk;
-    io->m_cloudRes.m_strResRootUtf8 = rootUtf8;
-    io->m_cloudGate.m_strResRoot = io->m_cloudRes.m_strResRoot;
-    io->m_cloudGate.m_strResRootUtf8 = io->m_cloudRes.m_strResRootUtf8;
-}
-
-// The logic hub's package-number table comes from the resource service.
-std::unique_ptr<ZRResGameTables> g_resGameTables;
 // The recharge page reads the settings' web links and login record.
 std::unique_ptr<SettingsRechargeSource> g_rechargeSource;
-// The toolkit's part of the launch configuration: the windows the item and
-// tooltip code opens, and the client's font as the toolkit's default font.
-void ConfigureToolkit(const std::string& fontPath) {
-    fairygui::UIConfig::tooltipsWin = "ui://主页面公共组件-电脑端/通用框1";
-    fairygui::UIConfig::ItemInfoWin = "ui://游戏主界面-电脑端/道具提示";
-    fairygui::UIConfig::OtherInfoWin = "ui://主页面公共组件-电脑端/通用框2";
-    fairygui::UIConfig::addFontAlias(fontPath);
-}
-
-// The files index and the retained images live in the resource service.
-bool ParseFilesIndexIntoRes(const uint8_t* bytes, size_t count, const uint32_t* key) {
-    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
-    if (res == nullptr || count > std::numeric_limits<uint32_t>::max()) return false;
-    return res->ParseFilesIndex(bytes, static_cast<uint32_t>(count), key);
-}
-
+// The logic hub's table steps 8-10: the resource service's effect image list,
+// then the actor configuration's actions and looks.
+std::unique_ptr<ZRResGameTables> g_resGameTables;
 // The script service reaches the program through this host.
 std::unique_ptr<ZRScriptHostImpl> g_scriptHost;
-void InitScriptSysOfEngine() {
-    if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->initScriptSys();
-}
-
-void ClearRetainedImagesOfRes() {
-    if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->ClearRetainedImages();
-}
-
 
 // The actors read the server's speed configuration from the logic hub.
 class LogicTimingSource : public IActorTimingSource {
@@ -69,29 +29,16 @@ private:
     const ZRLogic& m_logic;
 };
 std::unique_ptr<LogicTimingSource> g_timingSource;
-
-std::string ImagePackageNameFromSettings() {
-    if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
-    return g_pEngine->getSettings()->GetLaunchParameters().file_image_pkg;
-}
 }  // namespace
 
 ZRCoreServices::ZRCoreServices() {
-    ZREngine::s_pfnBindCoreServices = &ZRCoreServices::BindToEngine;
-    // Kept after the block is gone: the engine object runs it while it is destroyed.
-    ZREngine::s_pfnReleaseToolkit = &fairygui::ReleaseToolkit;
-    ZRBase::s_pfnResolutionIndex = ResolutionIndexFromSettings;
-    ZRSettings::s_pfnSetResourceFolders = SetResourceFolders;
-    ZRSettings::s_pfnConfigureToolkit = ConfigureToolkit;
-    SetImagePackageNameProvider(ImagePackageNameFromSettings);
+    m_pPreviousCoreHost = ZRCoreHost::Install(this);
+    m_pPreviousSettingsHost = ZRSettingsHost::Install(this);
     g_rechargeSource = std::make_unique<SettingsRechargeSource>(m_settings);
     SetRechargeSource(g_rechargeSource.get());
-    ZRClientEngine::s_pfnParseFilesIndex = ParseFilesIndexIntoRes;
-    ZRClientEngine::s_pfnClearRetainedImages = ClearRetainedImagesOfRes;
     g_scriptHost = std::make_unique<ZRScriptHostImpl>(m_io);
     ZRScript::SetHost(g_scriptHost.get());
     ZRScript::SetBlocks(&m_block);
-    ZRClientEngine::s_pfnInitScriptSys = InitScriptSysOfEngine;
     m_res.SetSettings(&m_settings);
     m_res.SetResourceConnection(&m_io.m_cloudRes, &m_io.m_sqlite);
     g_resGameTables = std::make_unique<ZRResGameTables>(m_res, &m_actor.GetConfig());
@@ -110,23 +57,69 @@ ZRCoreServices::~ZRCoreServices() {
         vs->SetSetupJsonProvider(nullptr);
         vs->BindHangUpSettings(nullptr);
     }
-    ZRClientEngine::s_pfnInitScriptSys = nullptr;
+    ZRActor::SetTimingSource(nullptr);
+    g_timingSource.reset();
+    m_logic.SetGameTableProvider(nullptr);
+    g_resGameTables.reset();
     ZRScript::SetBlocks(nullptr);
     ZRScript::SetHost(nullptr);
     g_scriptHost.reset();
-    m_logic.SetGameTableProvider(nullptr);
-    g_resGameTables.reset();
-    SetImagePackageNameProvider(nullptr);
     SetRechargeSource(nullptr);
     g_rechargeSource.reset();
-    ZRActor::SetTimingSource(nullptr);
-    g_timingSource.reset();
-    ZRSettings::s_pfnConfigureToolkit = nullptr;
-    ZRClientEngine::s_pfnParseFilesIndex = nullptr;
-    ZRClientEngine::s_pfnClearRetainedImages = nullptr;
-    ZRSettings::s_pfnSetResourceFolders = nullptr;
-    ZRBase::s_pfnResolutionIndex = nullptr;
-    ZREngine::s_pfnBindCoreServices = nullptr;
+    if (ZRSettingsHost::Installed() == this) ZRSettingsHost::Install(m_pPreviousSettingsHost);
+    if (ZRCoreHost::Installed() == this) ZRCoreHost::Install(m_pPreviousCoreHost);
+}
+
+// ---------------------------------------------------------------------------
+// what the core asks of the layers above
+
+void ZRCoreServices::BindCoreServices(ZREngine& engine, ZRCoreServices& block) { BindToEngine(engine, block); }
+
+// The files index and the retained images live in the resource service.
+bool ZRCoreServices::ParseFilesIndex(const uint8_t* bytes, size_t count, const uint32_t* key) {
+    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+    if (res == nullptr || count > std::numeric_limits<uint32_t>::max()) return false;
+    return res->ParseFilesIndex(bytes, static_cast<uint32_t>(count), key);
+}
+
+void ZRCoreServices::InitScriptSys() { m_script.initScriptSys(); }
+
+void ZRCoreServices::ClearRetainedImages() {
+    if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->ClearRetainedImages();
+}
+
+int ZRCoreServices::ResolutionIndex() {
+    if (!g_pEngine || !g_pEngine->getSettings()) return 4;
+    return g_pEngine->getSettings()->GetLaunchParameters().resolutionIndex;
+}
+
+std::string ZRCoreServices::ImagePackageName() {
+    if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
+    return g_pEngine->getSettings()->GetLaunchParameters().file_image_pkg;
+}
+
+ZRMapSize ZRCoreServices::MapSize() {
+    if (!m_map.IsLoaded()) return ZRMapSize{};
+    return ZRMapSize{m_map.GetWidth(), m_map.GetHeight()};
+}
+
+// ---------------------------------------------------------------------------
+// what the settings ask of the layers above
+
+void ZRCoreServices::SetResourceFolders(const std::string& rootUtf8) {
+    ZRIO* io = ZRIO::GetInstance();
+    if (!io) return;
+    io->m_cloudRes.m_strResRootUtf8 = rootUtf8;
+    io->m_cloudGate.m_strResRootUtf8 = rootUtf8;
+}
+
+// The toolkit's part of the launch configuration: the windows the item and
+// tooltip code opens, and the client's font as the toolkit's default font.
+void ZRCoreServices::ConfigureToolkit(const std::string& fontPath) {
+    fairygui::UIConfig::tooltipsWin = "ui://主页面公共组件-电脑端/通用框1";
+    fairygui::UIConfig::ItemInfoWin = "ui://游戏主界面-电脑端/道具提示";
+    fairygui::UIConfig::OtherInfoWin = "ui://主页面公共组件-电脑端/通用框2";
+    fairygui::UIConfig::addFontAlias(fontPath);
 }
 
 void ZRCoreServices::BindToEngine(ZREngine& engine, ZRCoreServices& block) {

@@ -3,6 +3,7 @@
 // destroyed in the reverse order (network client first, base last).
 #include "ZRLogic.h"
 #include "core/ZRBase.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZREvent.h"
 #include "core/ZRMisc.h"
 #include "gui/ZRBlock.h"
@@ -14,21 +15,37 @@
 #include "scene/ZRScene.h"
 #include "script/ZRScript.h"
 #include "settings/ZRSettings.h"
+#include "settings/ZRSettingsHost.h"
 #include "world/ZRActor.h"
 #include "world/ZREffect.h"
 #include "world/ZRMap.h"
 
 class ZREngine;
 
-class ZRCoreServices {
+// The block is also what the lower libraries ask of the layers above them: it
+// installs itself as their host at construction and removes itself at destruction.
+class ZRCoreServices : public ZRCoreHost, public ZRSettingsHost {
 public:
     ZRCoreServices();
-    ~ZRCoreServices();
+    ~ZRCoreServices() override;
     ZRCoreServices(const ZRCoreServices&) = delete;
     ZRCoreServices& operator=(const ZRCoreServices&) = delete;
 
     // Stores the member addresses in the engine and adopts them in order.
     static void BindToEngine(ZREngine& engine, ZRCoreServices& block);
+
+    // ---- ZRCoreHost ----
+    void BindCoreServices(ZREngine& engine, ZRCoreServices& block) override;
+    bool ParseFilesIndex(const uint8_t* bytes, size_t count, const uint32_t* key) override;
+    void InitScriptSys() override;
+    void ClearRetainedImages() override;
+    int ResolutionIndex() override;
+    std::string ImagePackageName() override;
+    ZRMapSize MapSize() override;
+
+    // ---- ZRSettingsHost ----
+    void SetResourceFolders(const std::string& rootUtf8) override;
+    void ConfigureToolkit(const std::string& fontPath) override;
 
     ZRBase m_base;
     ZRMisc m_misc;
@@ -46,4 +63,8 @@ public:
     ZRSettings m_settings;
     ZRProtocol m_protocol;
     ZRClient m_client;
+
+private:
+    ZRCoreHost* m_pPreviousCoreHost = nullptr;
+    ZRSettingsHost* m_pPreviousSettingsHost = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "ZRCoreServices.h"
 #include "ZRSplashScene.h"
 #include "core/ZRBase.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZRFile.h"
 #include "core/ZRGlobals.h"
 #include "core/ZRLog.h"
@@ -42,12 +43,6 @@ bool SendOnGameSocket(int32_t id, const CMsgBody& body) {
 }
 }  // namespace
 
-bool (*ZRClientEngine::s_pfnParseFilesIndex)(const uint8_t*, size_t, const uint32_t*) = nullptr;
-void (*ZRClientEngine::s_pfnInitScriptSys)() = nullptr;
-void (*ZRClientEngine::s_pfnTrimActorPools)(bool) = nullptr;
-ZREngine::ResourceStatistics (*ZRClientEngine::s_pfnResourceStatistics)() = nullptr;
-void (*ZRClientEngine::s_pfnClearRetainedImages)() = nullptr;
-void (*ZRClientEngine::s_pfnReleaseAllLuaWindows)() = nullptr;
 
 const char* const ZRClientEngine::kCloudGameFiles[16] = {
     "Camp.xml",
@@ -166,10 +161,11 @@ bool ZRClientEngine::CreateMainWindow() {
 
 bool ZRClientEngine::sceneStart() {
     const std::vector<uint8_t> index = ZRFile::LoadZrc("files.zrc", true);
-    const bool indexed = !index.empty() && s_pfnParseFilesIndex &&
-                         s_pfnParseFilesIndex(index.data(), index.size(), getBase()->GetFileCipherTable());
+    ZRCoreHost& host = ZRCoreHost::Current();
+    const bool indexed =
+        !index.empty() && host.ParseFilesIndex(index.data(), index.size(), getBase()->GetFileCipherTable());
     if (!indexed) ZRLOG("加载配置", "files.zrc 加载失败");
-    if (s_pfnInitScriptSys) s_pfnInitScriptSys();
+    host.InitScriptSys();
 
     auto* scene = new (std::nothrow) ZRSplashScene();
     if (scene && !scene->onInit("启动场景", "Setup/UI/")) {
@@ -211,15 +207,15 @@ bool ZRClientEngine::LoadEngineConfigFiles() {
 }
 
 void ZRClientEngine::TrimActorPools(bool full) {
-    if (s_pfnTrimActorPools) s_pfnTrimActorPools(full);
+    ZRCoreHost::Current().TrimActorPools(full);
 }
 
 ZREngine::ResourceStatistics ZRClientEngine::GetResourceStatistics() {
-    return s_pfnResourceStatistics ? s_pfnResourceStatistics() : ResourceStatistics{};
+    return ZRCoreHost::Current().ResourceStatistics();
 }
 
 void ZRClientEngine::ReleaseRetainedImages() {
-    if (s_pfnClearRetainedImages) s_pfnClearRetainedImages();
+    ZRCoreHost::Current().ClearRetainedImages();
 }
 
 void ZRClientEngine::SendGroupModeOff() {
@@ -235,7 +231,7 @@ bool ZRClientEngine::SendSoftClose() {
 }
 
 void ZRClientEngine::ReleaseAllLuaWindows() {
-    if (s_pfnReleaseAllLuaWindows) s_pfnReleaseAllLuaWindows();
+    ZRCoreHost::Current().ReleaseAllLuaWindows();
 }
 
 void ZRClientEngine::SaveLoginValues() {

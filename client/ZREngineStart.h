@@ -36,15 +36,7 @@ MainWindowLayout ComputeMainWindowLayout(int resolutionIndex, const cocos2d::Siz
 
 class ZRClientEngine : public ZREngine {
 public:
-    // Operations of neighbouring subsystems that have no home yet are reached
-    // through these (null: not available; the step is skipped or counted failed).
-    static bool (*s_pfnParseFilesIndex)(const uint8_t* bytes, size_t count, const uint32_t* key);
-    static void (*s_pfnInitScriptSys)();
-    static void (*s_pfnTrimActorPools)(bool full);
-    static ZREngine::ResourceStatistics (*s_pfnResourceStatistics)();
-    static void (*s_pfnClearRetainedImages)();
-    static void (*s_pfnReleaseAllLuaWindows)();
-
+    // The subsystems' parts of these steps go through ZRCoreHost.
     ZRClientEngine() = default;
     ~ZRClientEngine() override = default;
 

@@ -16,6 +16,7 @@
 #include "ZRCoreServices.h"
 #include "ZREntry.h"
 #include "ZRSplashScene.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZRDirection.h"
 #include "core/ZRText.h"
 #include "engine/CCDirector.h"
@@ -339,15 +340,19 @@ TEST(ConfigLoad, WorkerThreadRecordsArePublishedToTheMainThread) {
 // purging
 
 std::vector<bool> g_trims;
-ZREngine::ResourceStatistics FakeStatistics() { return {2, 10, 3, 4}; }
+// The actor pools and the resource counts, in place of the core block's.
+struct PurgeHost : ZRCoreHost {
+    void TrimActorPools(bool full) override { g_trims.push_back(full); }
+    ZREngine::ResourceStatistics ResourceStatistics() override { return {2, 10, 3, 4}; }
+};
 
 TEST(ClearResource, ThresholdsByAge) {
     ClientObjects objects;
     std::vector<std::string> journal;
     Probe probe("probe", &journal);
     g_pEngine->adopt(&probe);
-    ZRClientEngine::s_pfnTrimActorPools = [](bool full) { g_trims.push_back(full); };
-    ZRClientEngine::s_pfnResourceStatistics = FakeStatistics;
+    PurgeHost host;
+    ZRCoreHost* const blockHost = ZRCoreHost::Install(&host);
     const std::string stats = "统计<< 当前在用2个图片包，共计10张图片(其中3张缓存)，缓存4份精灵 >>";
     {
         g_trims.clear();
@@ -371,8 +376,7 @@ TEST(ClearResource, ThresholdsByAge) {
         g_pEngine->appClearResource(GetElapsedMs(), true);
         EXPECT_EQ(g_trims, (std::vector<bool>{true}));
     }
-    ZRClientEngine::s_pfnTrimActorPools = nullptr;
-    ZRClientEngine::s_pfnResourceStatistics = nullptr;
+    ZRCoreHost::Install(blockHost);
 }
 
 // ---------------------------------------------------------------------------

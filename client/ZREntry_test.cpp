@@ -157,14 +157,14 @@ TEST(CoreBlock, RechargePageReadsTheSettingsOfTheBlock) {
 }
 
 TEST(CoreBlock, LaunchConfigurationFillsTheToolkit) {
-    EXPECT_EQ(ZRSettings::s_pfnConfigureToolkit, nullptr);
+    EXPECT_EQ(ZRSettingsHost::Installed(), nullptr);
     g_pProtection = new ZRProtection();
     g_pCoreServices = new ZRCoreServices();
     g_pEngine = new ZREngine();
-    ASSERT_NE(ZRSettings::s_pfnConfigureToolkit, nullptr);
+    ASSERT_EQ(ZRSettingsHost::Installed(), static_cast<ZRSettingsHost*>(g_pCoreServices));
     const std::string oldBase = fairygui::UIConfig::baseFont;
     fairygui::UIConfig::baseFont = "ClientFont";
-    ZRSettings::s_pfnConfigureToolkit("/no/such/font.ttf");
+    ZRSettingsHost::Current().ConfigureToolkit("/no/such/font.ttf");
     EXPECT_EQ(fairygui::UIConfig::tooltipsWin, "ui://主页面公共组件-电脑端/通用框1");
     EXPECT_EQ(fairygui::UIConfig::ItemInfoWin, "ui://游戏主界面-电脑端/道具提示");
     EXPECT_EQ(fairygui::UIConfig::OtherInfoWin, "ui://主页面公共组件-电脑端/通用框2");
@@ -174,7 +174,7 @@ TEST(CoreBlock, LaunchConfigurationFillsTheToolkit) {
     EXPECT_FALSE(font->ttf);
     fairygui::UIConfig::baseFont = oldBase;
     DestroyEngineObjects();
-    EXPECT_EQ(ZRSettings::s_pfnConfigureToolkit, nullptr);
+    EXPECT_EQ(ZRSettingsHost::Installed(), nullptr);
 }
 
 TEST(CoreBlock, FilterNamesItsConfigurationOnlyWhileWalkIsAllowed) {

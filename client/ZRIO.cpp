@@ -14,18 +14,10 @@ ZRIO::ZRIO(ZRService* parent)
     m_valueSystem.BindFileNames(&m_strPlayerFileName, &m_strServerFileName);
     m_cloudRes.SetDatabase(&m_sqlite);  // only the resource connection writes images
     s_pInstance = this;
-    SetResourceRootProvider(&ZRIO::ResourceRootText);
 }
 
 ZRIO::~ZRIO()
 {
-    if (s_pInstance == this) {
+    if (s_pInstance == this)
         s_pInstance = nullptr;
-        SetResourceRootProvider(nullptr);
-    }
-}
-
-std::string ZRIO::ResourceRootText()
-{
-    return s_pInstance != nullptr ? s_pInstance->m_strResRoot : std::string();
 }

@@ -59,9 +59,6 @@ public:
     int32_t m_nPlatformFlag = 0;
     uint32_t m_uPlatformTime = 0;
 
-    // Resource root in GB18030, ending with '/'; set by the settings service.
-    std::string m_strResRoot;
-
     // Per-character and per-server base names of the option files; set by the
     // role-selection scene when a character enters the game, empty until then.
     std::string m_strPlayerFileName;
@@ -70,6 +67,5 @@ public:
     ValueSystem m_valueSystem;
 
 private:
-    static std::string ResourceRootText();
     static ZRIO* s_pInstance;
 };

@@ -26,12 +26,9 @@ TEST(ZRIO, OwnsBothConnectionsAndTheResourceRoot)
         io.m_strServerFileName = "server_7000";
         EXPECT_EQ(io.m_valueSystem.PlayerFileName(), "role_1");
         EXPECT_EQ(io.m_valueSystem.ServerFileName(), "server_7000");
-        io.m_strResRoot = "/res/";
-        EXPECT_EQ(GetResourceRootUtf8(), "/res/");
         io.appWillTerminate();
         EXPECT_EQ(io.m_cloudGate.GetState(), ZRCloudTcp::kStateFinished);
     }
     EXPECT_EQ(ZRIO::GetInstance(), nullptr);
     EXPECT_EQ(ValueSystem::GetInstance(), nullptr);
-    EXPECT_EQ(GetResourceRootUtf8(), "");
 }

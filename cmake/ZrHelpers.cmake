@@ -11,7 +11,8 @@ function(zr_add_test)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
+  # zr_test_main gives every run its own program folder (testing/main).
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} zr_test_main GTest::gtest GTest::gmock pthread)
   # Tests run in a folder of their own outside the build tree, so whatever a
   # test leaves in its working folder (log file, temp folder) never lands there.
   string(SHA1 tree_id ${CMAKE_BINARY_DIR})

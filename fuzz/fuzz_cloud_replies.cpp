@@ -28,7 +28,6 @@ ZRCloudTcp& Cloud() {
             std::filesystem::remove_all(g_scratch, ec);
         });
         const std::string root = g_scratch + "/";
-        c->m_strResRoot = root;
         c->m_strResRootUtf8 = root;
         cocos2d::FileUtils::getInstance()->setWritablePath(root);
         return c;

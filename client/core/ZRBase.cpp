@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/ZRCipherTables.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
 #include "engine/CCDesktop.h"
@@ -11,8 +12,6 @@
 #include "os/OpenUrl.h"
 
 ZRWndProc g_pfnPrevWndProc = nullptr;
-bool (*g_pfnOpenInsideUrl)(const std::string&) = nullptr;
-int (*ZRBase::s_pfnResolutionIndex)() = nullptr;
 
 namespace {
 class DesktopWindowOps : public ZRWindowOps {
@@ -78,7 +77,7 @@ intptr_t SysCommandFilterProc(void* window, uint32_t msg, uintptr_t wParam, intp
             return 1;
         case ZR_SC_SIZE:
         case ZR_SC_MAXIMIZE:
-            if (g_pEngine && ZRBase::s_pfnResolutionIndex && ZRBase::s_pfnResolutionIndex() == 0) return 1;
+            if (g_pEngine && ZRCoreHost::Current().ResolutionIndex() == 0) return 1;
             return PassOn(window, msg, wParam, lParam);
         case ZR_SC_MOVE:
             if (ZRBase* base = CurrentBase()) base->BeginWindowMove();
@@ -249,7 +248,7 @@ void OpenRechargePage() {
     RechargeContext ctx;
     if (!g_pRechargeSource || !g_pRechargeSource->GetRechargeContext(ctx)) return;
     if (ctx.pageAddress.empty()) return;
-    if (g_pfnOpenInsideUrl && g_pfnOpenInsideUrl(ctx.pageAddress)) return;
+    if (ZRCoreHost::Current().OpenInsideUrl(ctx.pageAddress)) return;
     const std::string url = BuildRechargeUrl(ctx);
     // Only http(s), started without a shell; anything else is refused and logged.
     if (!OpenUrl(url)) ZRLOG("BASE", "充值页面地址无效");

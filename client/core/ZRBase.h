@@ -83,8 +83,6 @@ public:
     // Test seam: the desktop operations (nullptr restores the real desktop).
     static void SetWindowOps(ZRWindowOps* ops);
     static ZRWindowOps& WindowOps();
-    // The launch configuration's resolution index (settings fill it at start-up).
-    static int (*s_pfnResolutionIndex)();
 
 private:
     ZRDevice m_device;
@@ -116,8 +114,6 @@ public:
 };
 void SetRechargeSource(RechargeSource* source);
 RechargeSource* GetRechargeSource();
-// The game scene's in-game handling of special addresses; true when handled.
-extern bool (*g_pfnOpenInsideUrl)(const std::string& address);
 
 std::string Base64Encode(const std::string& bytes);
 // RFC 3986 percent-encoding of a query value (unreserved characters kept).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ZRCipherTables.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
 #include "engine/CCLog.h"
@@ -29,15 +30,22 @@ struct FakeOps : ZRWindowOps {
 };
 
 int g_resolutionIndex = 0;
-int ResolutionIndex() { return g_resolutionIndex; }
+bool (*g_openInside)(const std::string& address) = nullptr;
+// The launch configuration's index and the game scene's address handling.
+struct BaseHost : ZRCoreHost {
+    int ResolutionIndex() override { return g_resolutionIndex; }
+    bool OpenInsideUrl(const std::string& address) override { return g_openInside && g_openInside(address); }
+};
 
 struct BaseFixture : ::testing::Test {
     FakeOps ops;
     ZRBase base;
     ZREngine* engine = nullptr;
+    BaseHost host;
+    ZRCoreHost* previousHost = nullptr;
     void SetUp() override {
         ZRBase::SetWindowOps(&ops);
-        ZRBase::s_pfnResolutionIndex = ResolutionIndex;
+        previousHost = ZRCoreHost::Install(&host);
         engine = new ZREngine();
         engine->m_pBase = &base;
         g_pEngine = engine;
@@ -46,9 +54,9 @@ struct BaseFixture : ::testing::Test {
         g_pEngine = nullptr;
         delete engine;
         ZRBase::SetWindowOps(nullptr);
-        ZRBase::s_pfnResolutionIndex = nullptr;
+        ZRCoreHost::Install(previousHost);
         SetRechargeSource(nullptr);
-        g_pfnOpenInsideUrl = nullptr;
+        g_openInside = nullptr;
         SetOpenUrlHook(nullptr);
     }
 };
@@ -190,7 +198,7 @@ TEST_F(BaseFixture, OpenRechargePageOpensOnlyWebAddresses) {
     g_ctx = {"file:///etc/passwd", "a", "", 1, ""};
     OpenRechargePage();  // refused scheme
     g_ctx = {"OpenUI_recharge", "a", "", 1, ""};
-    g_pfnOpenInsideUrl = [](const std::string& a) { return a == "OpenUI_recharge"; };
+    g_openInside = [](const std::string& a) { return a == "OpenUI_recharge"; };
     OpenRechargePage();  // handled in game
     g_ctx = {"https://pay.example/r", "a", "", 1, ""};
     OpenRechargePage();

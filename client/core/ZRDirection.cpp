@@ -1,5 +1,7 @@
 #include "core/ZRDirection.h"
 
+#include "core/ZRCoreHost.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "engine/CCRandomHelper.h"
 
 namespace {
-ZRMapSizeProvider g_mapSizeProvider = nullptr;
 std::atomic<int64_t> g_elapsedOrigin{0};
 
 int Sign(int v) { return (v > 0) - (v < 0); }
@@ -30,8 +31,7 @@ uint32_t MapUniform(uint64_t range) {
 }
 }  // namespace
 
-void SetMapSizeProvider(ZRMapSizeProvider provider) { g_mapSizeProvider = provider; }
-ZRMapSize GetCurrentMapSize() { return g_mapSizeProvider ? g_mapSizeProvider() : ZRMapSize{}; }
+ZRMapSize GetCurrentMapSize() { return ZRCoreHost::Current().MapSize(); }
 
 void StepCell(int direction, int& x, int& y) {
     switch (direction) {

@@ -8,9 +8,7 @@ struct ZRMapSize {
     uint16_t width = 0;
     uint16_t height = 0;
 };
-// The map service reports the current map's size in cells (0 x 0 without a map).
-using ZRMapSizeProvider = ZRMapSize (*)();
-void SetMapSizeProvider(ZRMapSizeProvider provider);
+// The current map's size in cells (0 x 0 without a map), as ZRCoreHost::MapSize gives it.
 ZRMapSize GetCurrentMapSize();
 
 void StepCell(int direction, int& x, int& y);

@@ -4,13 +4,19 @@
 
 #include <set>
 
+#include "core/ZRCoreHost.h"
+
 namespace {
 
-ZRMapSize Map100() { return ZRMapSize{100, 80}; }
+struct Map100 : ZRCoreHost {
+    ZRMapSize MapSize() override { return ZRMapSize{100, 80}; }
+};
 
 struct MapFixture : ::testing::Test {
-    void SetUp() override { SetMapSizeProvider(Map100); }
-    void TearDown() override { SetMapSizeProvider(nullptr); }
+    Map100 host;
+    ZRCoreHost* previousHost = nullptr;
+    void SetUp() override { previousHost = ZRCoreHost::Install(&host); }
+    void TearDown() override { ZRCoreHost::Install(previousHost); }
 };
 
 TEST(Direction, StepTable) {

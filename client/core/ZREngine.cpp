@@ -1,12 +1,13 @@
 #include "core/ZREngine.h"
 
-
 #include <chrono>
 #include <thread>
 
+#include "core/ZRCoreHost.h"
 #include "core/ZRDirection.h"
 #include "core/ZRLog.h"
 #include "engine/CCAutoreleasePool.h"
+#include "fairygui/ToolkitRelease.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScheduler.h"
@@ -17,11 +18,9 @@ ZRProtection* g_pProtection = nullptr;
 ZRCoreServices* g_pCoreServices = nullptr;
 ZREngine* g_pEngine = nullptr;
 
-void (*ZREngine::s_pfnBindCoreServices)(ZREngine&, ZRCoreServices&) = nullptr;
-void (*ZREngine::s_pfnReleaseToolkit)() = nullptr;
 
 ZREngine::ZREngine() : ZRService(nullptr) {
-    if (g_pCoreServices && s_pfnBindCoreServices) s_pfnBindCoreServices(*this, *g_pCoreServices);
+    if (g_pCoreServices) ZRCoreHost::Current().BindCoreServices(*this, *g_pCoreServices);
 }
 
 ZREngine::~ZREngine() {
@@ -30,7 +29,7 @@ ZREngine::~ZREngine() {
         m_pSingleInstance.reset();
     }
     // The core block is already gone here: only toolkit-wide state is released.
-    if (s_pfnReleaseToolkit) s_pfnReleaseToolkit();
+    fairygui::ReleaseToolkit();
 }
 
 void ZREngine::UpdateCursor() {

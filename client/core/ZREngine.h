@@ -2,7 +2,7 @@
 // The root service: adopts the sixteen core services in their fixed order and
 // keeps the process-wide state every subsystem consults. The core services
 // themselves live in the core block (client/ZRCoreServices.h), which binds them
-// to the engine at construction through s_pfnBindCoreServices.
+// to the engine at construction through ZRCoreHost::BindCoreServices.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -45,12 +45,6 @@ struct ZRSingleInstanceRecord {
 
 class ZREngine : public ZRService {
 public:
-    // Filled by the core block: stores the sixteen member addresses into the engine
-    // and adopts them in registration order. Null in builds without the block.
-    static void (*s_pfnBindCoreServices)(ZREngine& engine, ZRCoreServices& block);
-    // Optional clean-up of the UI toolkit run by the destructor (tweens, packages).
-    static void (*s_pfnReleaseToolkit)();
-
     ZREngine();
     ~ZREngine() override;
 

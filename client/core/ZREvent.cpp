@@ -1,11 +1,11 @@
 #include "core/ZREvent.h"
 
+#include "core/ZRCoreHost.h"
+
 #include <cstdlib>
 
 namespace {
 
-ZREvent::PlayerCellProvider g_playerCell = nullptr;
-ZREvent::EventUpdater g_updater = nullptr;
 
 constexpr uint32_t kCounterWrap = 100000;
 
@@ -23,8 +23,6 @@ uint32_t Distance(int32_t a, int32_t b) {
 
 }  // namespace
 
-void ZREvent::SetPlayerCellProvider(PlayerCellProvider provider) { g_playerCell = provider; }
-void ZREvent::SetEventUpdater(EventUpdater updater) { g_updater = updater; }
 
 ZREventRecord* ZREvent::AllocRecord() {
     auto* r = static_cast<ZREventRecord*>(std::calloc(1, sizeof(ZREventRecord)));
@@ -67,11 +65,10 @@ void ZREvent::appClearResource(uint32_t timeMs, bool full) {
 void ZREvent::Tick(uint32_t now) {
     AdvanceClock(now, m_nClockANextDue, m_nClockAInterval, m_nClockACounter);
     AdvanceClock(now, m_nClockBNextDue, m_nClockBInterval, m_nClockBCounter);
-    if (g_updater != nullptr) {
-        for (ZREventRecord* r : m_vecLive) g_updater(r, now);
-    }
+    ZRCoreHost& host = ZRCoreHost::Current();
+    for (ZREventRecord* r : m_vecLive) host.UpdateMapEvent(r, now);
     int32_t px = 0, py = 0;
-    if (m_vecLive.empty() || g_playerCell == nullptr || !g_playerCell(px, py)) return;
+    if (m_vecLive.empty() || !host.PlayerCell(px, py)) return;
     // At most one distant event is dropped per frame.
     for (auto it = m_vecLive.begin(); it != m_vecLive.end(); ++it) {
         ZREventRecord* r = *it;

@@ -25,13 +25,8 @@ struct ZREventRecord {
 
 class ZREvent : public ZRService {
 public:
-    // The player's cell; false while no player exists. Installed by the actor layer.
-    using PlayerCellProvider = bool (*)(int32_t& x, int32_t& y);
-    // Redraws one event when it is due (the map layer's UpdateMapEvent).
-    using EventUpdater = void (*)(ZREventRecord* record, uint32_t now);
-    static void SetPlayerCellProvider(PlayerCellProvider provider);
-    static void SetEventUpdater(EventUpdater updater);
-
+    // The player's cell and the map layer's redraw of due events come from
+    // ZRCoreHost (PlayerCell, UpdateMapEvent).
     static constexpr int32_t kLiveLimit = 48000;
     static constexpr uint32_t kClockInterval = 120;
     static constexpr uint32_t kFarCells = 30;

@@ -4,30 +4,36 @@
 
 #include <vector>
 
+#include "core/ZRCoreHost.h"
+
 namespace {
 
 int32_t g_px = 0, g_py = 0;
 bool g_hasPlayer = true;
 std::vector<std::pair<int64_t, uint32_t>> g_updates;
 
+// The actor layer's player cell and the map layer's redraw.
+struct EventHost : ZRCoreHost {
+    bool PlayerCell(int32_t& x, int32_t& y) override {
+        x = g_px;
+        y = g_py;
+        return g_hasPlayer;
+    }
+    void UpdateMapEvent(ZREventRecord* r, uint32_t now) override { g_updates.emplace_back(r->id, now); }
+};
+
 struct EventTest : ::testing::Test {
     ZREvent ev;
+    EventHost host;
+    ZRCoreHost* previousHost = nullptr;
     void SetUp() override {
         g_px = g_py = 100;
         g_hasPlayer = true;
         g_updates.clear();
-        ZREvent::SetPlayerCellProvider([](int32_t& x, int32_t& y) {
-            x = g_px;
-            y = g_py;
-            return g_hasPlayer;
-        });
-        ZREvent::SetEventUpdater([](ZREventRecord* r, uint32_t now) { g_updates.emplace_back(r->id, now); });
+        previousHost = ZRCoreHost::Install(&host);
         ASSERT_TRUE(ev.appDidFinishLaunch());
     }
-    void TearDown() override {
-        ZREvent::SetPlayerCellProvider(nullptr);
-        ZREvent::SetEventUpdater(nullptr);
-    }
+    void TearDown() override { ZRCoreHost::Install(previousHost); }
     // What the show-event handler does with a new event.
     ZREventRecord* Show(int64_t id, int32_t x, int32_t y, int32_t kind) {
         ZREventRecord* r;

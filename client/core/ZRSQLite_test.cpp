@@ -9,28 +9,34 @@
 
 #include <sqlite3.h>
 
+#include "core/ZRCoreHost.h"
 #include "testing/LogCapture.h"
 #include "testing/MessageBoxRecorder.h"
+#include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
 
 namespace {
 
-std::string g_root;
 std::string g_packageName;
+
+// The settings' image-package file name.
+struct PackageNameHost : ZRCoreHost {
+    std::string ImagePackageName() override { return g_packageName; }
+};
 
 struct SQLiteTest : ::testing::Test {
     zrtest::TempDir dir{"sqlite"};
+    zrtest::ResourceRootScope root{dir.path() + "/"};
     ZRSQLite db;
+    PackageNameHost host;
+    ZRCoreHost* previousHost = nullptr;
     void SetUp() override {
-        g_root = dir.path() + "/";
         g_packageName = "data_original.res";
-        SetResourceRootProvider([] { return g_root; });
-        SetImagePackageNameProvider([] { return g_packageName; });
+        previousHost = ZRCoreHost::Install(&host);
     }
     void TearDown() override {
         db.appWillTerminate();
-        SetResourceRootProvider(nullptr);
-        SetImagePackageNameProvider(nullptr);
+        ZRCoreHost::Install(previousHost);
     }
     // Reads one value with a connection of the test's own.
     std::string Query(const std::string& sql) {
@@ -108,7 +114,7 @@ TEST_F(SQLiteTest, NamesThatLeaveTheResourceFolderAreRefused) {
         EXPECT_FALSE(db.OpenWriteConnection());  // no writer opens it either
         ASSERT_EQ(boxes.count(), 1u) << name;
         // Boxes carry C texts: a NUL ends the shown path.
-        EXPECT_EQ(boxes.last().text, std::string(("缓存数据库打开失败：" + g_root + name).c_str()));
+        EXPECT_EQ(boxes.last().text, std::string(("缓存数据库打开失败：" + dir.path() + "/" + name).c_str()));
         EXPECT_EQ(log.count("file name refused"), 1u) << name;
         EXPECT_FALSE(std::filesystem::exists(outside)) << name;
     }

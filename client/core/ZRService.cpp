@@ -1,7 +1,7 @@
 #include "core/ZRService.h"
 
+#include "core/ZRCoreHost.h"
 #include "core/ZREngine.h"
-#include "core/ZRText.h"
 #include "engine/CCFileUtils.h"
 
 ZRService::ZRService(ZRService* parentService) : parent(parentService) {
@@ -78,21 +78,11 @@ bool ZRService::configFileLoad(int mode, std::vector<std::string>& names) {
 
 // ---- path helpers ----
 
-namespace {
-ZRTextProvider g_resourceRootProvider = nullptr;
-ZRTextProvider g_imagePackageNameProvider = nullptr;
-}  // namespace
 
-void SetResourceRootProvider(ZRTextProvider provider) { g_resourceRootProvider = provider; }
-void SetImagePackageNameProvider(ZRTextProvider provider) { g_imagePackageNameProvider = provider; }
-
-std::string GetResourceRootUtf8() {
-    if (!g_resourceRootProvider) return std::string();
-    return GbkToUtf8(g_resourceRootProvider());
-}
+std::string GetResourceRootUtf8() { return cocos2d::FileUtils::getInstance()->getDefaultResourceRootPath(); }
 
 std::string GetImagePackageName() {
-    return g_imagePackageNameProvider ? g_imagePackageNameProvider() : std::string();
+    return ZRCoreHost::Current().ImagePackageName();
 }
 
 std::string GetImagePackagePath() { return GetResourceRootUtf8() + GetImagePackageName(); }

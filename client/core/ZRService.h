@@ -57,17 +57,12 @@ bool ZRServiceWalkAllowed();
 
 // ---- path helpers kept beside the service model ----
 
-// Providers filled at start-up by the services that own the values (the I/O hub
-// keeps the resource root, the settings the image-package file name).
-using ZRTextProvider = std::string (*)();
-void SetResourceRootProvider(ZRTextProvider provider);   // returns GB18030 text
-void SetImagePackageNameProvider(ZRTextProvider provider); // returns UTF-8 text
-
-// The I/O hub's resource root (local code page) as UTF-8.
+// The resource root (UTF-8, ending in '/') as the settings handed it to the
+// engine's file utilities at start-up; "" before that.
 std::string GetResourceRootUtf8();
 // The UTF-8 resource root followed directly by the image-package file name.
 std::string GetImagePackagePath();
-// The image-package file name alone (as the settings hold it).
+// The image-package file name alone (as the settings hold it; ZRCoreHost::ImagePackageName).
 std::string GetImagePackageName();
 // Whether the engine's file utilities find the name through the search paths.
 bool FileExists(const std::string& name);

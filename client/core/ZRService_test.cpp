@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/ZRCoreHost.h"
 #include "core/ZREngine.h"
 #include "core/ZRMisc.h"
 #include "engine/CCFileUtils.h"
+#include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -223,17 +225,23 @@ TEST(Engine, WithoutBlockHasNoChildrenAndCursorPassesThroughWithoutView) {
     EXPECT_FLOAT_EQ(p.y, 40.0f);
 }
 
-std::string GbRoot() { return std::string("/res/\xD6\xD0/"); }  // "中" in GB18030
-std::string PkgName() { return "data_original.res"; }
+// The settings' image-package file name.
+struct PackageNameHost : ZRCoreHost {
+    std::string ImagePackageName() override { return "data_original.res"; }
+};
 
 TEST(PathHelpers, RootsAndWritablePaths) {
     EXPECT_EQ(GetResourceRootUtf8(), "");
-    SetResourceRootProvider(GbRoot);
-    SetImagePackageNameProvider(PkgName);
-    EXPECT_EQ(GetResourceRootUtf8(), "/res/中/");
-    EXPECT_EQ(GetImagePackagePath(), "/res/中/data_original.res");
-    SetResourceRootProvider(nullptr);
-    SetImagePackageNameProvider(nullptr);
+    {
+        // The root arrives as UTF-8 and stays so: no code-page step on the way.
+        zrtest::ResourceRootScope root("/res/中");
+        PackageNameHost host;
+        ZRCoreHost* previous = ZRCoreHost::Install(&host);
+        EXPECT_EQ(GetResourceRootUtf8(), "/res/中/");
+        EXPECT_EQ(GetImagePackagePath(), "/res/中/data_original.res");
+        ZRCoreHost::Install(previous);
+    }
+    EXPECT_EQ(GetResourceRootUtf8(), "");
 
     zrtest::TempDir dir;
     auto* fu = cocos2d::FileUtils::getInstance();

@@ -294,9 +294,9 @@ std::string ParentDirectory(const std::string& path) {
 }
 
 std::string ProgramDirectory() {
-    std::string exe = GetModuleFilePath();
-    if (exe.size() > 512) exe.resize(512);
-    return ParentDirectory(exe);
+    std::string folder = GetProgramFolder();
+    if (folder.size() > 511) folder.resize(511);
+    return folder;
 }
 
 bool MakeDirs(const std::string& path) {

@@ -1,7 +1,5 @@
 #include "messages/MessageHelpers.h"
 
-#include <atomic>
-
 #include "messages/CGameItem.h"
 #include "messages/Records.h"
 
@@ -22,14 +20,6 @@ std::string StringReplaceAll(const std::string& text, const std::string& find,
     }
     return out;
 }
-
-namespace {
-std::atomic<const ItemTemplateTable*> g_itemTemplates{nullptr};
-}  // namespace
-
-void ItemTemplateTable::Install(const ItemTemplateTable* table) { g_itemTemplates.store(table); }
-
-const ItemTemplateTable* ItemTemplateTable::Current() { return g_itemTemplates.load(); }
 
 bool ItemMatchesId(const CGameItem& item, uint64_t id) {
     // An empty item (index -1) never reaches the table.

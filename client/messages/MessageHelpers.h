@@ -4,30 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ItemTemplateTable.h"
+
 class CGameItem;
 struct MagicInfo;
-
-// One template of the item service's table, as far as the helpers here need it.
-struct ItemTemplateInfo {
-    int32_t id = -1;
-    std::string name;   // key name
-    bool loaded = false;
-};
-
-// The item service's template table, indexed by template index; it lives above this
-// folder, so the service installs a view of it at start-up. Entries may be missing.
-class ItemTemplateTable {
-public:
-    virtual ~ItemTemplateTable() = default;
-    virtual int32_t Size() const = 0;
-    // Null when the index has no entry.
-    virtual const ItemTemplateInfo* At(int32_t index) const = 0;
-
-    // The table in use (null until installed). Installed once at start-up, read on
-    // the main thread.
-    static void Install(const ItemTemplateTable* table);
-    static const ItemTemplateTable* Current();
-};
 
 // Replaces every occurrence of find, scanning left to right; occurrences do not
 // overlap and the replacement is never scanned again. An empty find copies text.

@@ -149,8 +149,7 @@ public:
     ZRClient* GetClient() const { return m_pClient; }
 
     // Written by the settings service at start-up.
-    std::string m_strResRoot;      // GB18030
-    std::string m_strResRootUtf8;  // UTF-8, prefix of every download path
+    std::string m_strResRootUtf8;  // resource root, prefix of every download path
 
     // ---- hand-over of images and sounds to the resource service ----
     // A WAV file waiting for its conversion.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/ZRCompress.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZRFile.h"
 #include "core/ZRSQLite.h"
 #include "core/ZRService.h"
@@ -24,6 +25,7 @@
 #include "res/archive/RDHelpers.h"
 #include "testing/LogCapture.h"
 #include "testing/ManualClock.h"
+#include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
 
 using zrnettest::CloudServerPeer;
@@ -75,7 +77,6 @@ public:
         root = dir.path() + "/";
         dir.mkdir("w");
         cocos2d::FileUtils::getInstance()->setWritablePath(root + "w/");
-        cloud.m_strResRoot = root;
         cloud.m_strResRootUtf8 = root;
         ZRCloudTcp::SetNoticeHost(&notices);
         ZRCloudTcp::SetSoundRegistry(&sounds);
@@ -486,18 +487,14 @@ TEST(ZRCloudTcpWorkers, DownloadedImagesAreDecodedAndWrittenInOneBatch)
     zrtest::ManualClock clock(0);
     // The database outlives the connection, whose last pass writes to it.
     ZRSQLite db;
-    struct Providers {
-        ~Providers()
-        {
-            SetResourceRootProvider(nullptr);
-            SetImagePackageNameProvider(nullptr);
-        }
-    } providers;
+    // The settings' image-package file name.
+    struct CacheNameHost : ZRCoreHost {
+        ZRCoreHost* previous = ZRCoreHost::Install(this);
+        ~CacheNameHost() override { ZRCoreHost::Install(previous); }
+        std::string ImagePackageName() override { return "cache.db"; }
+    } host;
     CloudRig rig;
-    static std::string s_root;
-    s_root = rig.root;
-    SetResourceRootProvider([] { return s_root; });
-    SetImagePackageNameProvider([] { return std::string("cache.db"); });
+    zrtest::ResourceRootScope root(rig.root);
     ASSERT_TRUE(db.appDidFinishLaunch());
     rig.cloud.SetDatabase(&db);
     CloudServerPeer peer([&](CloudServerPeer::Session& s, const CloudServerPeer::Received& r) {

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include "core/ZRCoreHost.h"
 #include "core/ZRImageData.h"
 #include "core/ZRService.h"
 #include "engine/CCTexture2D.h"
@@ -14,11 +15,15 @@
 #include "res/ZRRes.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
+#include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
 
 namespace restest {
 
-inline std::string CacheName() { return "cache.db"; }
+// The settings' image-package file name.
+struct CacheNameHost : ZRCoreHost {
+    std::string ImagePackageName() override { return "cache.db"; }
+};
 
 // RGBA pixels: opaque where (x + y) % 3 == 0, transparent black elsewhere.
 inline std::vector<uint8_t> Pattern(int w, int h) {
@@ -55,15 +60,12 @@ inline ZRImageData Ready(const std::string& lib, int32_t index, int w, int h, in
     return d;
 }
 
-// The cache database finds its folder through the resource-root text.
-inline std::string& FixtureRoot() {
-    static std::string root;
-    return root;
-}
-inline std::string FixtureRootText() { return FixtureRoot(); }
-
 struct Fixture {
     zrtest::TempDir dir{"zr-res"};
+    // The cache database finds its folder through the resource root.
+    zrtest::ResourceRootScope resourceRoot{dir.path() + "/"};
+    CacheNameHost host;
+    ZRCoreHost* previousHost = nullptr;
     struct Io {
         ZRSQLite m_sqlite;
         ZRCloudTcp m_cloudRes{nullptr, 0};
@@ -73,10 +75,8 @@ struct Fixture {
     ZRRes res;
 
     Fixture() {
-        FixtureRoot() = dir.path() + "/";
-        SetResourceRootProvider(&FixtureRootText);
         io.m_cloudRes.m_strResRootUtf8 = dir.path() + "/";
-        SetImagePackageNameProvider(&CacheName);
+        previousHost = ZRCoreHost::Install(&host);
         io.m_sqlite.appDidFinishLaunch();
         res.SetSettings(&settings);
         res.SetResourceConnection(&io.m_cloudRes, &io.m_sqlite);
@@ -85,8 +85,7 @@ struct Fixture {
     ~Fixture() {
         res.appWillTerminate();
         io.m_sqlite.appWillTerminate();
-        SetImagePackageNameProvider(nullptr);
-        SetResourceRootProvider(nullptr);
+        ZRCoreHost::Install(previousHost);
         std::vector<cocos2d::Image*> pending;
         do {
             DrainPendingImageReleases(pending);

@@ -7,12 +7,12 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/ItemTemplateTable.h"
 #include "core/ZRFile.h"
 #include "core/ZRJson.h"
 #include "core/ZRLog.h"
 #include "core/ZRText.h"
 #include "engine/CCFileUtils.h"
-#include "messages/MessageHelpers.h"
 #include "settings/HotkeyText.h"
 #include "settings/ValueSystem.h"
 

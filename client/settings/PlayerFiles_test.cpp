@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ItemTemplateTable.h"
 #include "core/ZRText.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
-#include "messages/MessageHelpers.h"
 #include "engine/VirtualKeys.h"
 #include "settings/HotkeyText.h"
 #include "settings/ValueSystem.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/ZRSettings.h"
+#include "settings/ZRSettingsHost.h"
 #include "core/UIMessageBoxWnd.h"
 #include "engine/CCDirector.h"
 #include "engine/CCScene.h"
@@ -15,15 +16,20 @@
 
 namespace {
 
-// Keeps the verification hook of one test; the name service stays out of it.
-struct VerifyHook {
-    decltype(ZRSettings::s_pfnVerifyServer) saved = ZRSettings::s_pfnVerifyServer;
-    decltype(ZRSettings::s_pfnResolveHostByHttpDns) savedDns = ZRSettings::s_pfnResolveHostByHttpDns;
-    VerifyHook() { ZRSettings::s_pfnResolveHostByHttpDns = nullptr; }
-    ~VerifyHook() {
-        ZRSettings::s_pfnVerifyServer = saved;
-        ZRSettings::s_pfnResolveHostByHttpDns = savedDns;
+// The verification of one test (the real one unless the test sets one); the
+// name service stays out of it.
+struct VerifyHook : ZRSettingsHost {
+    bool (*verify)(const ApiUrl& parts) = nullptr;
+    ZRSettingsHost* previous = ZRSettingsHost::Install(this);
+    ~VerifyHook() override {
+        ZRSettingsHost::Install(previous);
         ClearHostPins();
+    }
+    bool VerifyServer(const ApiUrl& parts) override {
+        return verify ? verify(parts) : ZRSettingsHost::VerifyServer(parts);
+    }
+    bool ResolveHostByHttpDns(const ApiUrl&, std::map<std::string, std::vector<std::string>>&) override {
+        return false;
     }
 };
 
@@ -62,7 +68,7 @@ TEST(ZRServer, AddressOfTheVerifiedEntry) {
 
 TEST(ZRServer, PortRangeSkippedEntriesAndQueryValue) {
     VerifyHook hook;
-    ZRSettings::s_pfnVerifyServer = GoodHostsOnly;
+    hook.verify = GoodHostsOnly;
     g_goodHosts = {"good.example", "plain.example"};
     struct Case {
         const char* name;
@@ -230,7 +236,7 @@ TEST(ZRServerRestUrl, EmptySlotShowsTheBoxWhileASceneRuns) {
 
 TEST(ZRServer, ServerListUrlPortsAndCount) {
     VerifyHook hook;
-    ZRSettings::s_pfnVerifyServer = GoodHostsOnly;
+    hook.verify = GoodHostsOnly;
     g_goodHosts = {"h.example"};
     struct Case {
         int32_t first, count;
@@ -254,7 +260,7 @@ TEST(ZRServer, ServerListUrlPortsAndCount) {
 
 TEST(ZRServer, UsableApiServerAndUrlAlternatives) {
     VerifyHook hook;
-    ZRSettings::s_pfnVerifyServer = GoodHostsOnly;
+    hook.verify = GoodHostsOnly;
     g_goodHosts = {"good.example"};
     ZRSettings s;
     ZRServer& srv = s.m_server;

@@ -23,6 +23,7 @@
 #include "os/CommandLine.h"
 #include "os/ProcessInfo.h"
 #include "settings/HotkeyText.h"
+#include "settings/ZRSettingsHost.h"
 
 using nlohmann::json;
 
@@ -93,20 +94,9 @@ json CopyMember(const json& obj, const char* name) {
     const json* m = Member(obj, name);
     return m ? *m : json();
 }
-
-bool VerifyByFile(const ApiUrl& parts) { return parts.CheckVerification(); }
-bool ResolveByNameService(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) {
-    return parts.ResolveByHttpDns(table);
-}
 }  // namespace
 
 bool (*g_pfnConnectLiveStreamIpc)(const std::string&) = NoLiveStreamLink;
-
-void (*ZRSettings::s_pfnSetResourceFolders)(const std::string&, const std::string&) = nullptr;
-void (*ZRSettings::s_pfnConfigureToolkit)(const std::string&) = nullptr;
-bool (*ZRSettings::s_pfnResolveHostByHttpDns)(const ApiUrl&, std::map<std::string, std::vector<std::string>>&) =
-    ResolveByNameService;
-bool (*ZRSettings::s_pfnVerifyServer)(const ApiUrl&) = VerifyByFile;
 
 void PinHostAddress(const std::string& host, const std::string& address) {
     cocos2d::network::SetHostPin(host, address);
@@ -255,9 +245,10 @@ bool ZRSettings::CheckDirectories() {
     if (!SetupWritableFolder()) return false;
     LaunchParameters& lp = m_launchParams;
     auto* fu = cocos2d::FileUtils::getInstance();
-    fu->setDefaultResourceRootPath(lp.resourceRoot);
-    const std::string rootGbk = Utf8ToGbk(lp.resourceRoot);
-    if (s_pfnSetResourceFolders) s_pfnSetResourceFolders(rootGbk, GbkToUtf8(rootGbk));
+    // The root stays UTF-8 from the command line on: paths on this platform are UTF-8.
+    const std::string& root = lp.resourceRoot;
+    fu->setDefaultResourceRootPath(root);
+    ZRSettingsHost::Current().SetResourceFolders(root);
 
     struct Folder {
         const char* name;
@@ -269,18 +260,18 @@ bool ZRSettings::CheckDirectories() {
         {"Data/", "您没有权限对热更新目录进行读写"},
     };
     for (const Folder& f : kFolders) {
-        if (!fu->createDirectory(GbkToUtf8(rootGbk + f.name))) {
+        if (!fu->createDirectory(root + f.name)) {
             ZRMessageBox(f.message, "错误");
             if (g_pEngine) g_pEngine->exitApp(false);
             return false;
         }
     }
-    const std::string dataPath = GbkToUtf8(rootGbk + "Data/");
+    // The order keeps the repeats of the two spellings (checked root, root).
     fu->addSearchPath(lp.resourceRootChecked, true);
-    fu->addSearchPath(lp.resourceRoot + "Data/", true);
-    fu->addSearchPath(GbkToUtf8(rootGbk), true);
-    fu->addSearchPath(dataPath, true);
-    fu->addSearchPath(lp.resourceRoot + "Dev/", true);
+    fu->addSearchPath(root + "Data/", true);
+    fu->addSearchPath(root, true);
+    fu->addSearchPath(root + "Data/", true);
+    fu->addSearchPath(root + "Dev/", true);
     return true;
 }
 
@@ -288,7 +279,7 @@ bool ZRSettings::CheckDirectories() {
 // launch configuration
 
 bool ZRSettings::LoadLaunchConfig() {
-    if (s_pfnConfigureToolkit) s_pfnConfigureToolkit(m_strFontPath);
+    ZRSettingsHost::Current().ConfigureToolkit(m_strFontPath);
 
     const std::vector<uint8_t> bytes = ZRFile::LoadZrc("Setup/Config.json", true);
     if (bytes.empty()) return false;
@@ -369,14 +360,14 @@ bool ZRSettings::CheckUrl(std::string& url) {
     const ApiUrl parts(url);
     if (RewriteUrlHost(parts, url)) return true;
     if (VerifyServer(parts)) return true;
-    if (s_pfnResolveHostByHttpDns && s_pfnResolveHostByHttpDns(parts, m_launchParams.hostAddresses))
+    if (ZRSettingsHost::Current().ResolveHostByHttpDns(parts, m_launchParams.hostAddresses))
         return RewriteUrlHost(parts, url);
     return false;
 }
 
 bool ZRSettings::VerifyServer(const ApiUrl& parts) {
     if (parts.url.empty() || parts.host.empty()) return false;
-    return s_pfnVerifyServer ? s_pfnVerifyServer(parts) : false;
+    return ZRSettingsHost::Current().VerifyServer(parts);
 }
 
 // ---------------------------------------------------------------------------

@@ -45,18 +45,7 @@ std::optional<std::string> GetHostPin(const std::string& host);
 
 class ZRSettings : public ZRService {
 public:
-    // Hooks filled by the higher layers at start-up (null: nothing to do).
-    // The I/O hub's resource root and the local folders of both resource
-    // connections (GB18030, UTF-8).
-    static void (*s_pfnSetResourceFolders)(const std::string& rootGbk, const std::string& rootUtf8);
-    // UI toolkit set-up of the launch configuration: default font, item windows.
-    static void (*s_pfnConfigureToolkit)(const std::string& fontPath);
-    // The HTTP name service: fills the table for the URL's host; true when resolved
-    // (default: ApiUrl::ResolveByHttpDns).
-    static bool (*s_pfnResolveHostByHttpDns)(const ApiUrl& parts,
-                                             std::map<std::string, std::vector<std::string>>& table);
-    // The server verification (default: ApiUrl::CheckVerification).
-    static bool (*s_pfnVerifyServer)(const ApiUrl& parts);
+    // What the settings ask of the layers above go through ZRSettingsHost.
 
     explicit ZRSettings(ZRService* parent = nullptr);
     ~ZRSettings() override;

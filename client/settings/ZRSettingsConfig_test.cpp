@@ -19,6 +19,7 @@
 #include "engine/CCUserDefault.h"
 #include "settings/RememberedLogin.h"
 #include "settings/ZRSettings.h"
+#include "settings/ZRSettingsHost.h"
 #include "testing/FixtureRoot.h"
 #include "testing/LogCapture.h"
 #include "testing/LoopbackHttpPeer.h"
@@ -41,16 +42,21 @@ struct RootOnSearchPath {
     ~RootOnSearchPath() { cocos2d::FileUtils::getInstance()->setSearchPaths(saved); }
 };
 
-// Keeps the verification and name-service hooks of one test; the name service
-// is off unless the test sets it.
-struct UrlHooks {
-    decltype(ZRSettings::s_pfnVerifyServer) verify = ZRSettings::s_pfnVerifyServer;
-    decltype(ZRSettings::s_pfnResolveHostByHttpDns) dns = ZRSettings::s_pfnResolveHostByHttpDns;
-    UrlHooks() { ZRSettings::s_pfnResolveHostByHttpDns = nullptr; }
-    ~UrlHooks() {
-        ZRSettings::s_pfnVerifyServer = verify;
-        ZRSettings::s_pfnResolveHostByHttpDns = dns;
+// The verification and name service of one test: the real verification unless
+// the test sets one; the name service is off unless the test sets it.
+struct UrlHooks : ZRSettingsHost {
+    bool (*verify)(const ApiUrl& parts) = nullptr;
+    bool (*dns)(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) = nullptr;
+    ZRSettingsHost* previous = ZRSettingsHost::Install(this);
+    ~UrlHooks() override {
+        ZRSettingsHost::Install(previous);
         ClearHostPins();
+    }
+    bool VerifyServer(const ApiUrl& parts) override {
+        return verify ? verify(parts) : ZRSettingsHost::VerifyServer(parts);
+    }
+    bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) override {
+        return dns && dns(parts, table);
     }
 };
 
@@ -146,7 +152,7 @@ TEST(LaunchConfig, CipherKeySettingIsApplied) {
 
 TEST(PickServer, PortRangeAndFallThrough) {
     UrlHooks hooks;
-    ZRSettings::s_pfnVerifyServer = RecordingVerify;
+    hooks.verify = RecordingVerify;
     g_goodHosts = {"good.example"};
     ZRSettings s;
     ServerEntry bad{"http://bad.example", "d", 7000, 3};
@@ -168,7 +174,7 @@ TEST(PickServer, PortRangeAndFallThrough) {
 
 TEST(PickServer, NoPortWhenPortVIsZero) {
     UrlHooks hooks;
-    ZRSettings::s_pfnVerifyServer = RecordingVerify;
+    hooks.verify = RecordingVerify;
     g_goodHosts = {"h.example"};
     g_verified.clear();
     ZRSettings s;
@@ -181,7 +187,7 @@ TEST(PickServer, NoPortWhenPortVIsZero) {
 
 TEST(CheckUrl, NonHttpAddressesAreAcceptedUnchecked) {
     UrlHooks hooks;
-    ZRSettings::s_pfnVerifyServer = RecordingVerify;
+    hooks.verify = RecordingVerify;
     g_verified.clear();
     ZRSettings s;
     for (std::string url : {"ftp://files.example/x", "plainhost", "10.0.0.1:7000"}) {
@@ -194,7 +200,7 @@ TEST(CheckUrl, NonHttpAddressesAreAcceptedUnchecked) {
 
 TEST(CheckUrl, KnownHostIsPinnedNotRewritten) {
     UrlHooks hooks;
-    ZRSettings::s_pfnVerifyServer = RecordingVerify;
+    hooks.verify = RecordingVerify;
     g_goodHosts.clear();
     g_verified.clear();
     ZRSettings s;
@@ -218,8 +224,8 @@ bool FakeDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>
 
 TEST(CheckUrl, NameServiceResultIsUsedAfterAFailedVerification) {
     UrlHooks hooks;
-    ZRSettings::s_pfnVerifyServer = RecordingVerify;
-    ZRSettings::s_pfnResolveHostByHttpDns = FakeDns;
+    hooks.verify = RecordingVerify;
+    hooks.dns = FakeDns;
     g_goodHosts.clear();
     ZRSettings s;
     std::string url = "http://dns.example/x";
@@ -267,10 +273,15 @@ TEST(Directories, FoldersAndSearchPathOrder) {
     auto* fu = cocos2d::FileUtils::getInstance();
     const std::vector<std::string> saved = fu->getOriginalSearchPaths();
     fu->setSearchPaths({});
+    const std::string savedRoot = fu->getDefaultResourceRootPath();
     std::string seenRoot;
-    auto previous = ZRSettings::s_pfnSetResourceFolders;
     static std::string s_root;
-    ZRSettings::s_pfnSetResourceFolders = [](const std::string& gbk, const std::string& utf8) { s_root = gbk + "|" + utf8; };
+    // The resource connections' folders, as the core block would set them.
+    struct FolderHost : ZRSettingsHost {
+        ZRSettingsHost* previous = ZRSettingsHost::Install(this);
+        ~FolderHost() override { ZRSettingsHost::Install(previous); }
+        void SetResourceFolders(const std::string& utf8) override { s_root = utf8; }
+    } host;
     ZRSettings s;
     s.GetLaunchParameters().resourceRoot = root.root();
     s.GetLaunchParameters().resourceRootChecked = root.root();
@@ -282,11 +293,12 @@ TEST(Directories, FoldersAndSearchPathOrder) {
     const std::vector<std::string>& paths = fu->getOriginalSearchPaths();
     ASSERT_GE(paths.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + 5), expected);
-    EXPECT_EQ(s_root, root.root() + "|" + root.root());
+    EXPECT_EQ(s_root, root.root());
+    EXPECT_EQ(fu->getDefaultResourceRootPath(), root.root());
     const std::string writable = fu->getWritablePath();
     EXPECT_EQ(writable, ProgramDirectory() + "/Temp/");
     EXPECT_TRUE(std::filesystem::is_directory(writable));
-    ZRSettings::s_pfnSetResourceFolders = previous;
+    fu->setDefaultResourceRootPath(savedRoot);
     fu->setSearchPaths(saved);
 }
 

@@ -15,12 +15,6 @@
 
 namespace {
 
-ZRMap* g_pMapInstance = nullptr;
-
-ZRMapSize CurrentMapSize() {
-    if (!g_pMapInstance || !g_pMapInstance->IsLoaded()) return ZRMapSize{};
-    return ZRMapSize{g_pMapInstance->GetWidth(), g_pMapInstance->GetHeight()};
-}
 
 // Map names are compared and lowered byte by byte, A-Z only: the rest of a
 // double-byte name must stay as it is.
@@ -56,16 +50,10 @@ ZRMap::ZRMap(ZRService* parent)
           [this](const AStarNode&, int32_t x, int32_t y) -> int32_t { return IsMapCellWalkable(x, y) ? 1 : 0; },
           kLargeFinderNodes, 0, 0) {
     m_mapRealIdNames.emplace(0, "中州省");
-    g_pMapInstance = this;
-    SetMapSizeProvider(CurrentMapSize);
 }
 
-ZRMap::~ZRMap() {
-    if (g_pMapInstance == this) {
-        g_pMapInstance = nullptr;
-        SetMapSizeProvider(nullptr);
-    }
-}
+// The core reads the map size through the core block's ZRCoreHost::MapSize.
+ZRMap::~ZRMap() = default;
 
 ZRRes* ZRMap::GetRes() const {
     if (m_pRes) return m_pRes;

@@ -216,6 +216,7 @@ InputEvent Translate(const SDL_Event& e) {
         case SDL_KEYUP:
             out.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
             out.virtualKey = SdlKeyToVk(e.key.keysym.sym);
+            out.keyCode = SdlKeyToEngineKey(e.key.keysym.sym);
             out.modifiers = Modifiers(e.key.keysym.mod);
             out.repeat = e.key.repeat != 0;
             out.windowId = e.key.windowID;

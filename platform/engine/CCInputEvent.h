@@ -28,9 +28,26 @@ struct InputEvent {
     // Modifier keys held, either side.
     enum Modifier : uint16_t { kShift = 1, kCtrl = 2, kAlt = 4 };
     enum Button : int32_t { kLeft = 1, kMiddle = 2, kRight = 3 };
+    // The engine's own keyboard key codes, for the keys whose numbers the toolkit
+    // and the scenes rely on (modifier tracking, Escape, Enter, the menu key).
+    // Every other key carries kKeyNone: the game speaks virtual keys for them.
+    enum KeyCode : int32_t {
+        kKeyNone = -1,
+        kKeyEscape = 6,
+        kKeyLeftShift = 12,
+        kKeyRightShift = 13,
+        kKeyLeftCtrl = 14,
+        kKeyRightCtrl = 15,
+        kKeyLeftAlt = 16,
+        kKeyRightAlt = 17,
+        kKeyMenu = 18,
+        kKeyKeypadEnter = 35,
+        kKeyEnter = 164,
+    };
 
     Type type = Type::None;
     int32_t virtualKey = 0;   // Windows virtual-key code of the key; 0 for keys without one
+    int32_t keyCode = kKeyNone;  // the engine's key code of the key (KeyCode)
     uint16_t modifiers = 0;
     bool repeat = false;      // a key held down repeating
     int32_t button = 0;       // MouseDown / MouseUp

@@ -308,8 +308,20 @@ TEST_F(OffscreenTest, KeyEventsArriveAsEngineEventsAndTheFilterDropsThem) {
     view->pollEvents();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].virtualKey, 'B');
+    EXPECT_EQ(seen[0].keyCode, InputEvent::kKeyNone);
     EXPECT_EQ(seen[0].modifiers, InputEvent::kCtrl | InputEvent::kAlt);
     EXPECT_EQ(seen[1].text, "中");
+
+    // The keypad Enter: one virtual key with Enter, its own engine key code.
+    seen.clear();
+    SDL_Event enter{};
+    enter.type = SDL_KEYDOWN;
+    enter.key.keysym.sym = SDLK_KP_ENTER;
+    SDL_PushEvent(&enter);
+    view->pollEvents();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].virtualKey, 0x0D);
+    EXPECT_EQ(seen[0].keyCode, InputEvent::kKeyKeypadEnter);
 
     seen.clear();
     view->setEventFilter([](const InputEvent& e) { return e.type == InputEvent::Type::KeyDown; });

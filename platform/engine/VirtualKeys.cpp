@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_keycode.h>
 
+#include "engine/CCInputEvent.h"
+
 #include <cstddef>
 
 namespace {
@@ -139,4 +141,24 @@ int32_t VkToSdlKey(int vk)
         if (row.dir != kToVk && row.vk == vk)
             return row.sdl;
     return SDLK_UNKNOWN;
+}
+
+int32_t SdlKeyToEngineKey(int32_t key)
+{
+    using cocos2d::InputEvent;
+    switch (key) {
+    case SDLK_ESCAPE: return InputEvent::kKeyEscape;
+    case SDLK_LSHIFT: return InputEvent::kKeyLeftShift;
+    case SDLK_RSHIFT: return InputEvent::kKeyRightShift;
+    case SDLK_LCTRL: return InputEvent::kKeyLeftCtrl;
+    case SDLK_RCTRL: return InputEvent::kKeyRightCtrl;
+    case SDLK_LALT: return InputEvent::kKeyLeftAlt;
+    case SDLK_RALT: return InputEvent::kKeyRightAlt;
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return InputEvent::kKeyMenu;
+    case SDLK_KP_ENTER: return InputEvent::kKeyKeypadEnter;
+    case SDLK_RETURN:
+    case SDLK_RETURN2: return InputEvent::kKeyEnter;
+    default: return InputEvent::kKeyNone;
+    }
 }

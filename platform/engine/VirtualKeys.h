@@ -98,6 +98,11 @@ enum : int {
 // from SDL's lower-case keycodes to the upper-case VK code.
 int SdlKeyToVk(int32_t key);
 
+// SDL key -> the engine's key code (cocos2d::InputEvent::KeyCode); kKeyNone (-1)
+// for keys the engine numbers are not kept for. Unlike the virtual key, the
+// sides of a modifier and the two Enter keys stay apart.
+int32_t SdlKeyToEngineKey(int32_t key);
+
 // Virtual-key code -> SDL key; SDLK_UNKNOWN for codes without one. The generic
 // modifier codes give the left key; VK_LSHIFT/VK_RSHIFT etc. give the side named.
 int32_t VkToSdlKey(int vk);

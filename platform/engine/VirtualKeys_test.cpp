@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/CCInputEvent.h"
+
 namespace {
 
 struct KeyCase {
@@ -111,6 +113,23 @@ TEST(VirtualKeys, EveryMappedCodeComesBack)
             expected = VK_MENU;
         EXPECT_EQ(SdlKeyToVk(key), expected) << "vk " << vk;
     }
+}
+
+TEST(VirtualKeys, EngineKeyCodesKeepSidesAndBothEnters)
+{
+    struct Case {
+        SDL_Keycode sdl;
+        int32_t engine;
+    };
+    const Case cases[] = {
+        {SDLK_ESCAPE, 6},      {SDLK_LSHIFT, 12},   {SDLK_RSHIFT, 13},    {SDLK_LCTRL, 14},
+        {SDLK_RCTRL, 15},      {SDLK_LALT, 16},     {SDLK_RALT, 17},      {SDLK_MENU, 18},
+        {SDLK_APPLICATION, 18}, {SDLK_KP_ENTER, 35}, {SDLK_RETURN, 164},  {SDLK_RETURN2, 164},
+        // Keys the game reads by virtual key only.
+        {SDLK_a, -1},          {SDLK_F1, -1},       {SDLK_SPACE, -1},     {SDLK_UNKNOWN, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SdlKeyToEngineKey(c.sdl), c.engine) << "sdl key " << c.sdl;
 }
 
 }  // namespace

@@ -3,7 +3,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <mutex>
 #include <vector>
+
+namespace {
+std::mutex g_programFolderMutex;
+std::string g_programFolder;  // "" = the executable's folder
+}  // namespace
 
 std::string GetModuleFilePath()
 {
@@ -32,6 +38,25 @@ std::string GetModuleDirectory()
     if (slash == std::string::npos)
         return {};
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string GetProgramFolder()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_programFolderMutex);
+        if (!g_programFolder.empty())
+            return g_programFolder;
+    }
+    return GetModuleDirectory();
+}
+
+void SetProgramFolder(const std::string& folder)
+{
+    std::string f = folder;
+    while (f.size() > 1 && f.back() == '/')
+        f.pop_back();
+    std::lock_guard<std::mutex> lock(g_programFolderMutex);
+    g_programFolder = f;
 }
 
 std::string GetWorkingDirectory()

@@ -7,6 +7,13 @@
 std::string GetModuleFilePath();
 // Folder of the running executable, without a trailing '/'; empty on failure.
 std::string GetModuleDirectory();
+// Folder the program keeps its own files under (its "Temp/" among them), without a
+// trailing '/': the executable's folder unless SetProgramFolder chose another.
+std::string GetProgramFolder();
+// Makes `folder` the program folder; "" goes back to the executable's folder.
+// Test programs give every run a temp folder this way, so nothing is written
+// beside the test executable.
+void SetProgramFolder(const std::string& folder);
 // The id of this process.
 int CurrentProcessId();
 // Current working folder, without a trailing '/' (except for "/"); empty on failure.

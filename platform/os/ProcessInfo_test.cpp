@@ -18,6 +18,20 @@ TEST(ProcessInfo, ModulePathIsThisTestProgram)
     EXPECT_NE(GetModuleDirectory().back(), '/');
 }
 
+TEST(ProcessInfo, ProgramFolderOverrideAndReturn)
+{
+    const std::string before = GetProgramFolder();
+    // Every test program runs with a temp program folder, never the build tree.
+    EXPECT_NE(before, GetModuleDirectory());
+    zrtest::TempDir dir;
+    SetProgramFolder(dir.path() + "//");
+    EXPECT_EQ(GetProgramFolder(), dir.path());
+    SetProgramFolder("");
+    EXPECT_EQ(GetProgramFolder(), GetModuleDirectory());
+    SetProgramFolder(before);
+    EXPECT_EQ(GetProgramFolder(), before);
+}
+
 TEST(ProcessInfo, WorkingDirectoryRoundTrip)
 {
     const std::string before = GetWorkingDirectory();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/ZRCompress.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZRFile.h"
 #include "core/ZRImageData.h"
 #include "core/ZRSQLite.h"
@@ -167,9 +168,10 @@ struct Job {
     int32_t index = -1;
 };
 
-std::string g_root;
-std::string RootProvider() { return g_root; }
-std::string DatabaseName() { return "cloud_cache.db"; }
+// The tool's cache database name, in place of the settings' image-package name.
+struct ToolHost : ZRCoreHost {
+    std::string ImagePackageName() override { return "cloud_cache.db"; }
+};
 
 }  // namespace
 
@@ -217,9 +219,10 @@ int RunCloudFetch(const std::vector<std::string>& args, const std::string& passw
     cocos2d::FileUtils* fu = cocos2d::FileUtils::getInstance();
     for (const char* sub : {"", "Maps", "Sounds", "Data/Config"}) fu->createDirectory(root + sub);
     fu->setWritablePath(root);
-    g_root = Utf8ToGbk(root);
-    SetResourceRootProvider(&RootProvider);
-    SetImagePackageNameProvider(&DatabaseName);
+    const std::string previousRoot = fu->getDefaultResourceRootPath();
+    fu->setDefaultResourceRootPath(root);
+    ToolHost toolHost;
+    ZRCoreHost* const previousHost = ZRCoreHost::Install(&toolHost);
 
     ZRSQLite db;
     db.appDidFinishLaunch();
@@ -229,7 +232,6 @@ int RunCloudFetch(const std::vector<std::string>& args, const std::string& passw
     std::vector<std::string> mapNames;
     {
         ZRCloudTcp cloud(nullptr, 0);
-        cloud.m_strResRoot = Utf8ToGbk(root);
         cloud.m_strResRootUtf8 = root;
         cloud.SetDatabase(&db);
         cloud.m_mapCallback = [&](const ZRCloudTcp::Request& r) {
@@ -304,8 +306,8 @@ int RunCloudFetch(const std::vector<std::string>& args, const std::string& passw
         }
         ZRCloudTcp::SetSoundRegistry(nullptr);
         db.appWillTerminate();
-        SetResourceRootProvider(nullptr);
-        SetImagePackageNameProvider(nullptr);
+        fu->setDefaultResourceRootPath(previousRoot);
+        ZRCoreHost::Install(previousHost);
         return bad == 0 ? 0 : 1;
     }
 }

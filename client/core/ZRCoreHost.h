@@ -1,0 +1,61 @@
+#pragma once
+// What the engine core asks of the layers above it. The core cannot include
+// those layers, so one object of theirs implements this interface and is
+// installed once at start-up (the core block, client/ZRCoreServices). Every
+// operation has a "not available" default, used while no host is installed or
+// while the subsystem that answers it is not part of the build yet.
+#include <cstdint>
+#include <string>
+
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+
+struct ZREventRecord;
+
+class ZRCoreHost {
+public:
+    virtual ~ZRCoreHost() = default;
+
+    // ---- engine object ----
+    // Stores the core block's sixteen member addresses into the engine and adopts
+    // them in registration order (run by the engine's constructor).
+    virtual void BindCoreServices(ZREngine& engine, ZRCoreServices& block);
+    // Parses the files index "files.zrc" into the resource service; false when
+    // nothing took it.
+    virtual bool ParseFilesIndex(const uint8_t* bytes, size_t count, const uint32_t* key);
+    // Sets the script system up (RPC, constants, "Script/Manager.lua", UI-block
+    // scripts). Filled by the script service.
+    virtual void InitScriptSys() {}
+    // Shrinks the actor pools (all of them when full). Filled by the actor pools.
+    virtual void TrimActorPools(bool full);
+    // Counts logged by the resource purge. Filled by the resource service's
+    // image cache and sprite pools.
+    virtual ZREngine::ResourceStatistics ResourceStatistics();
+    // Releases the images the resource service keeps retained.
+    virtual void ClearRetainedImages() {}
+    // Closes every script-built window. Filled by the script UI layer.
+    virtual void ReleaseAllLuaWindows() {}
+
+    // ---- values the core reads ----
+    // The launch configuration's resolution index; -1 when unknown.
+    virtual int ResolutionIndex() { return -1; }
+    // The image-package file name of the launch configuration (UTF-8); "" when unknown.
+    virtual std::string ImagePackageName() { return {}; }
+    // The current map's size in cells (0 x 0 without a map).
+    virtual ZRMapSize MapSize() { return {}; }
+    // The player's cell; false while no player exists. Filled by the actor layer.
+    virtual bool PlayerCell(int32_t& x, int32_t& y);
+    // Redraws one map event when it is due. Filled by the map layer.
+    virtual void UpdateMapEvent(ZREventRecord* record, uint32_t now);
+    // The game scene's in-game handling of special addresses; true when handled.
+    // Filled by the game scene.
+    virtual bool OpenInsideUrl(const std::string& address);
+
+    // The installed host, or one that answers every question with its default.
+    static ZRCoreHost& Current();
+    // The installed host; null when none is.
+    static ZRCoreHost* Installed();
+    // Installs a host (null: none) and returns the one installed before, so a
+    // caller can put it back.
+    static ZRCoreHost* Install(ZRCoreHost* host);
+};

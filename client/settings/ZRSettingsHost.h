@@ -1,0 +1,35 @@
+#pragma once
+// What the settings service asks of the layers above it (the resource
+// connections, the UI toolkit) and of the outside name and verification
+// services. One object implements it and is installed once at start-up (the core
+// block, client/ZRCoreServices); without one the defaults below apply.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "settings/ApiUrl.h"
+
+class ZRSettingsHost {
+public:
+    virtual ~ZRSettingsHost() = default;
+
+    // The local folders of both resource connections: the resource root (UTF-8,
+    // ending in '/').
+    virtual void SetResourceFolders(const std::string& rootUtf8) { (void)rootUtf8; }
+    // The UI toolkit's part of the launch configuration: default font, item windows.
+    virtual void ConfigureToolkit(const std::string& fontPath) { (void)fontPath; }
+    // The HTTP name service: fills the table for the URL's host; true when resolved
+    // (default: ApiUrl::ResolveByHttpDns).
+    virtual bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) {
+        return parts.ResolveByHttpDns(table);
+    }
+    // The server verification (default: ApiUrl::CheckVerification).
+    virtual bool VerifyServer(const ApiUrl& parts) { return parts.CheckVerification(); }
+
+    // The installed host, or one with the defaults.
+    static ZRSettingsHost& Current();
+    // The installed host; null when none is.
+    static ZRSettingsHost* Installed();
+    // Installs a host (null: none) and returns the one installed before.
+    static ZRSettingsHost* Install(ZRSettingsHost* host);
+};
