@@ -462,11 +462,10 @@ void ZRCloudTcp::InsertReadyImage(const std::string& key, const ZRImageData& ima
 void ZRCloudTcp::StoreDecodedImage(ZRImageData image)
 {
     const std::string key = ZRImageKey(image.name, image.index);
-    {
-        std::lock_guard<std::mutex> lock(m_readyMutex);
-        m_readyImages[key] = std::move(image);
-    }
-    std::lock_guard<std::mutex> lock(m_requestedMutex);
+    // Both at once: a reader never sees the image ready while it still counts
+    // as requested, nor as neither (which would request it again).
+    std::scoped_lock lock(m_readyMutex, m_requestedMutex);
+    m_readyImages[key] = std::move(image);
     m_requestedImageKeys.erase(key);
 }
 

@@ -126,7 +126,9 @@ TEST(ZRResPaks, RequiredPatchPasswordAndFolders) {
         ASSERT_TRUE(imglib::WriteBytes(folder + "pak.txt", Utf8ToGbk(c.line)));
         zrtest::LogCapture log;
         EXPECT_EQ(f.res.OpenRequiredPatch(), c.opened) << c.what;
-        if (c.logged) EXPECT_TRUE(log.contains(c.logged)) << c.what;
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged)) << c.what;
+        }
         RDCloseAll();
     }
     // Set-up registers it under "newopui" and reads it even with a server host.
