@@ -3,6 +3,7 @@
 #include "engine/CCAction.h"
 
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCEventDispatcher.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCGLView.h"
 #include "engine/CCLog.h"
@@ -35,7 +36,10 @@ void Director::destroyInstance() {
 
 bool Director::hasInstance() { return s_instance.load() != nullptr; }
 
+const char* Director::EVENT_RESET = "event_reset";
+
 Director::Director() {
+    _eventDispatcher = new EventDispatcher();
     _scheduler = new Scheduler();
     _actionManager = new ActionManager();
     _textureCache = new TextureCache();
@@ -56,9 +60,24 @@ Director::~Director() {
     ActionManager* actions = _actionManager;
     _actionManager = nullptr;
     CC_SAFE_RELEASE(actions);
+    EventDispatcher* dispatcher = _eventDispatcher;
+    _eventDispatcher = nullptr;
+    delete dispatcher;
 }
 
 Vec2 Director::convertToGL(const Vec2& point) const { return Vec2(point.x, getWinSize().height - point.y); }
+
+Vec2 Director::convertWindowToScreen(const Vec2& point) const {
+    if (_glView == nullptr) return point;
+    const Rect& vp = _glView->getViewPortRect();
+    const float zoom = _glView->getFrameZoomFactor();
+    const Size& frame = _glView->getFrameSize();
+    // Design (y down) -> frame points (y down) -> window pixels -> desktop.
+    const float fx = vp.origin.x + point.x * _glView->getScaleX();
+    const float fy = (frame.height - vp.origin.y - vp.size.height) + point.y * _glView->getScaleY();
+    const Vec2 window = _glView->getWindowPosition();
+    return Vec2(window.x + fx * zoom, window.y + fy * zoom);
+}
 
 Renderer* Director::getRenderer() const {
     if (_glRenderer != nullptr) return _glRenderer;
@@ -150,6 +169,7 @@ void Director::end() { _purgeInNextLoop = true; }
 
 void Director::purgeDirector() {
     _purgeInNextLoop = false;
+    if (_eventDispatcher != nullptr) _eventDispatcher->dispatchCustomEvent(EVENT_RESET);
     // The last scene leaves with nothing pending: that tells it the program ends.
     _nextScene = nullptr;
     if (_runningScene != nullptr) {

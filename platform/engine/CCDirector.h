@@ -24,9 +24,15 @@ class Scene;
 class Scheduler;
 class TextureCache;
 
+class EventDispatcher;
+
 class Director {
 public:
     enum class Projection { _2D, _3D, DEFAULT = _2D };
+
+    // Custom event sent when the director shuts down (its listeners drop
+    // whatever they keep for the running engine).
+    static const char* EVENT_RESET;
 
     static Director* getInstance();
     // Ends everything at once: exits and releases the scenes, drops the view,
@@ -36,6 +42,16 @@ public:
     static bool hasInstance();
 
     Scheduler* getScheduler() const { return _scheduler; }
+    // Touch, mouse, keyboard and named listeners.
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    // Design units per frame point of the art in use (1 by default).
+    void setContentScaleFactor(float factor) {
+        if (factor > 0.0f) _contentScaleFactor = factor;
+    }
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    // A point of the view (design units, y down) to desktop coordinates:
+    // the window's position plus the point in window pixels.
+    Vec2 convertWindowToScreen(const Vec2& point) const;
     // Stepped every frame after the scheduler.
     ActionManager* getActionManager() const { return _actionManager; }
     // The in-game console (not owned); none by default.
@@ -121,6 +137,8 @@ private:
     static std::atomic<Director*> s_instance;
 
     Scheduler* _scheduler = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
+    float _contentScaleFactor = 1.0f;
     ActionManager* _actionManager = nullptr;
     ZRClientConsole* _clientConsole = nullptr;
     TextureCache* _textureCache = nullptr;

@@ -7,7 +7,10 @@
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 
+#include "engine/CCDirector.h"
+#include "engine/CCEventDispatcher.h"
 #include "engine/CCLog.h"
+#include "engine/CCTouch.h"
 #include "engine/CCTexture2D.h"
 #include "engine/VirtualKeys.h"
 
@@ -69,8 +72,10 @@ Rect toRect(const SDL_Rect& r) {
 
 GLContextAttrs GLView::s_glContextAttrs;
 
+const char* GLView::EVENT_WINDOW_RESIZED = "glview_window_resized";
+
 GLView::GLView() = default;
-GLView::~GLView() = default;
+GLView::~GLView() { CC_SAFE_RELEASE_NULL(_mouseTouch); }
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { s_glContextAttrs = attrs; }
 GLContextAttrs GLView::getGLContextAttrs() { return s_glContextAttrs; }
@@ -171,6 +176,10 @@ void GLView::updateDesignResolution() {
     const float vw = design.width * sx;
     const float vh = design.height * sy;
     _viewPortRect = Rect((_frameSize.width - vw) / 2.0f, (_frameSize.height - vh) / 2.0f, vw, vh);
+    if (Director::hasInstance() && Director::getInstance()->getOpenGLView() == this) {
+        if (EventDispatcher* d = Director::getInstance()->getEventDispatcher())
+            d->dispatchCustomEvent(EVENT_WINDOW_RESIZED, this);
+    }
 }
 
 Size GLView::getVisibleSize() const {
@@ -207,6 +216,51 @@ uint16_t Modifiers(Uint16 mod) {
     return m;
 }
 
+// The engine's key code of a window-system key (0 for keys it has none for).
+int32_t SdlKeyToEngineKey(SDL_Keycode key) {
+    using K = EventKeyboard::KeyCode;
+    auto code = [](K k) { return static_cast<int32_t>(k); };
+    if (key >= SDLK_a && key <= SDLK_z) return code(K::KEY_A) + static_cast<int32_t>(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return code(K::KEY_0) + static_cast<int32_t>(key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return code(K::KEY_F1) + static_cast<int32_t>(key - SDLK_F1);
+    switch (key) {
+        case SDLK_PAUSE: return code(K::KEY_PAUSE);
+        case SDLK_SCROLLLOCK: return code(K::KEY_SCROLL_LOCK);
+        case SDLK_PRINTSCREEN: return code(K::KEY_PRINT);
+        case SDLK_ESCAPE: return code(K::KEY_ESCAPE);
+        case SDLK_BACKSPACE: return code(K::KEY_BACKSPACE);
+        case SDLK_TAB: return code(K::KEY_TAB);
+        case SDLK_CAPSLOCK: return code(K::KEY_CAPS_LOCK);
+        case SDLK_LSHIFT: return code(K::KEY_LEFT_SHIFT);
+        case SDLK_RSHIFT: return code(K::KEY_RIGHT_SHIFT);
+        case SDLK_LCTRL: return code(K::KEY_LEFT_CTRL);
+        case SDLK_RCTRL: return code(K::KEY_RIGHT_CTRL);
+        case SDLK_LALT: return code(K::KEY_LEFT_ALT);
+        case SDLK_RALT: return code(K::KEY_RIGHT_ALT);
+        case SDLK_MENU:
+        case SDLK_APPLICATION: return code(K::KEY_MENU);
+        case SDLK_INSERT: return code(K::KEY_INSERT);
+        case SDLK_HOME: return code(K::KEY_HOME);
+        case SDLK_PAGEUP: return code(K::KEY_PG_UP);
+        case SDLK_DELETE: return code(K::KEY_DELETE);
+        case SDLK_END: return code(K::KEY_END);
+        case SDLK_PAGEDOWN: return code(K::KEY_PG_DOWN);
+        case SDLK_LEFT: return code(K::KEY_LEFT_ARROW);
+        case SDLK_RIGHT: return code(K::KEY_RIGHT_ARROW);
+        case SDLK_UP: return code(K::KEY_UP_ARROW);
+        case SDLK_DOWN: return code(K::KEY_DOWN_ARROW);
+        case SDLK_NUMLOCKCLEAR: return code(K::KEY_NUM_LOCK);
+        case SDLK_KP_PLUS: return code(K::KEY_KP_PLUS);
+        case SDLK_KP_MINUS: return code(K::KEY_KP_MINUS);
+        case SDLK_KP_MULTIPLY: return code(K::KEY_KP_MULTIPLY);
+        case SDLK_KP_DIVIDE: return code(K::KEY_KP_DIVIDE);
+        case SDLK_KP_ENTER: return code(K::KEY_KP_ENTER);
+        case SDLK_SPACE: return code(K::KEY_SPACE);
+        case SDLK_RETURN: return code(K::KEY_ENTER);
+        default: return 0;
+    }
+}
+
 // The engine's event for one window-system event (type None for the ones it
 // does not report).
 InputEvent Translate(const SDL_Event& e) {
@@ -216,6 +270,7 @@ InputEvent Translate(const SDL_Event& e) {
         case SDL_KEYUP:
             out.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
             out.virtualKey = SdlKeyToVk(e.key.keysym.sym);
+            out.engineKey = SdlKeyToEngineKey(e.key.keysym.sym);
             out.modifiers = Modifiers(e.key.keysym.mod);
             out.repeat = e.key.repeat != 0;
             out.windowId = e.key.windowID;
@@ -278,7 +333,88 @@ bool GLView::dispatchEvent(const InputEvent& event) {
     if (event.type == InputEvent::Type::None) return true;
     if (_eventFilter && _eventFilter(event)) return false;
     if (_eventCallback) _eventCallback(event);
+    handleEngineInput(event);
     return true;
+}
+
+Vec2 GLView::windowToDesign(float x, float y) const {
+    const float fx = x / _frameZoomFactor;
+    const float fy = y / _frameZoomFactor;
+    const float top = _frameSize.height - _viewPortRect.origin.y - _viewPortRect.size.height;
+    return Vec2((fx - _viewPortRect.origin.x) / _scaleX, (fy - top) / _scaleY);
+}
+
+void GLView::handleEngineInput(const InputEvent& event) {
+    if (!Director::hasInstance()) return;
+    Director* director = Director::getInstance();
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    if (dispatcher == nullptr || director->getOpenGLView() != this) return;
+    const float designHeight = _designResolutionSize.height;
+    auto toWorld = [designHeight](const Vec2& p) { return Vec2(p.x, designHeight - p.y); };
+    auto mouseEvent = [&](EventMouse::MouseEventType type, const Vec2& at) {
+        EventMouse m(type);
+        m.setCursorPosition(at, toWorld(at));
+        return m;
+    };
+    auto engineButton = [](int32_t button) {
+        switch (button) {
+            case InputEvent::kLeft: return EventMouse::MouseButton::BUTTON_LEFT;
+            case InputEvent::kRight: return EventMouse::MouseButton::BUTTON_RIGHT;
+            case InputEvent::kMiddle: return EventMouse::MouseButton::BUTTON_MIDDLE;
+            default: return static_cast<EventMouse::MouseButton>(button - 1);
+        }
+    };
+    switch (event.type) {
+        case InputEvent::Type::MouseDown:
+        case InputEvent::Type::MouseUp: {
+            const bool down = event.type == InputEvent::Type::MouseDown;
+            _cursor = windowToDesign(static_cast<float>(event.x), static_cast<float>(event.y));
+            if (event.button == InputEvent::kLeft) {
+                if (down && _mouseTouch == nullptr) {
+                    _mouseTouch = new Touch();
+                    _mouseTouch->setTouchInfo(0, _cursor, toWorld(_cursor));
+                    dispatcher->dispatchTouchEvent(EventTouch::EventCode::BEGAN, _mouseTouch);
+                } else if (!down && _mouseTouch != nullptr) {
+                    Touch* touch = _mouseTouch;
+                    _mouseTouch = nullptr;
+                    touch->setTouchInfo(0, _cursor, toWorld(_cursor));
+                    dispatcher->dispatchTouchEvent(EventTouch::EventCode::ENDED, touch);
+                    touch->release();
+                }
+            }
+            EventMouse m = mouseEvent(down ? EventMouse::MouseEventType::MOUSE_DOWN : EventMouse::MouseEventType::MOUSE_UP,
+                                      _cursor);
+            m.setMouseButton(engineButton(event.button));
+            dispatcher->dispatchMouseEvent(&m);
+            break;
+        }
+        case InputEvent::Type::MouseMove: {
+            _cursor = windowToDesign(static_cast<float>(event.x), static_cast<float>(event.y));
+            if (_mouseTouch != nullptr) {
+                _mouseTouch->setTouchInfo(0, _cursor, toWorld(_cursor));
+                dispatcher->dispatchTouchEvent(EventTouch::EventCode::MOVED, _mouseTouch);
+            }
+            EventMouse m = mouseEvent(EventMouse::MouseEventType::MOUSE_MOVE, _cursor);
+            dispatcher->dispatchMouseEvent(&m);
+            break;
+        }
+        case InputEvent::Type::MouseWheel: {
+            EventMouse m = mouseEvent(EventMouse::MouseEventType::MOUSE_SCROLL, _cursor);
+            // Towards the user (SDL: negative y) scrolls on to later content.
+            m.setScrollData(static_cast<float>(event.x), static_cast<float>(-event.y));
+            dispatcher->dispatchMouseEvent(&m);
+            break;
+        }
+        case InputEvent::Type::KeyDown:
+        case InputEvent::Type::KeyUp: {
+            EventKeyboard k(static_cast<EventKeyboard::KeyCode>(event.engineKey),
+                            event.type == InputEvent::Type::KeyDown);
+            dispatcher->dispatchKeyboardEvent(&k);
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 // ---------------------------------------------------------------- GLViewImpl
