@@ -73,6 +73,9 @@ public:
     virtual bool queryHook(void* a, void* b);
     // Per-frame hook with the frame's time step.
     virtual void Update(float dt);
+    // The show hook (notifies onShown) and the hide animation (removes the window).
+    virtual void playShowEffect();
+    virtual void playHideEffect();
 
 protected:
     void handleInit() override;
@@ -81,8 +84,6 @@ protected:
     virtual void onInit();
     virtual void onShown();
     virtual void onHide();
-    virtual void playShowEffect();
-    virtual void playHideEffect();
 
 private:
     friend class GRoot;
