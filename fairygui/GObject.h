@@ -11,7 +11,7 @@
 #include "engine/CCGeometry.h"
 #include "engine/CCNode.h"
 #include "engine/CCValue.h"
-#include "engine/CClocal.h"
+#include "engine/CCLocal.h"
 #include "fairygui/LuaBridge.h"
 #include "fairygui/Relations.h"
 #include "fairygui/UIEventDispatcher.h"

@@ -125,7 +125,7 @@ std::string GObject::getDispatchCustomEventHandle(const std::string& eventName) 
 
 local GObject::getCustomEventReturnVal() const {
     if (_customEventReturnVal.empty()) return local();
-    return local::jsonTolocal(_customEventReturnVal);
+    return jsonTolocal(_customEventReturnVal);
 }
 
 bool GObject::setEventListenerCallName(int eventType, const std::string& name, bool lambda) {

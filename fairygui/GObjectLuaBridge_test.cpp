@@ -20,7 +20,7 @@ class BridgeRecorder : public IEventToLuaProxy {
 public:
     std::vector<std::string> lines;
     void dispatchEvent(const std::string& key, const local& value) override {
-        lines.push_back("send " + key + " " + value.asText());
+        lines.push_back("send " + key + " " + value.asString());
     }
     void removeEvent(const std::string& key) override { lines.push_back("remove " + key); }
 };
@@ -133,9 +133,11 @@ TEST_F(Bridge, CustomEventsAndTheirReturnValue) {
     EXPECT_TRUE(obj.getCustomEventReturnVal().isNull());
     obj.privateSetCustomEventReturnVal(R"({"ok":true,"n":3,"list":[1,"x"]})");
     const local v = obj.getCustomEventReturnVal();
-    EXPECT_TRUE(v.get("ok").asBool());
-    EXPECT_EQ(v.get("n").asInt(), 3);
-    EXPECT_EQ(v.get("list").at(1).asText(), "x");
+    ASSERT_EQ(v.kind(), local::Object);
+    ASSERT_NE(v.find("ok"), nullptr);
+    EXPECT_TRUE(v.find("ok")->asBool());
+    EXPECT_EQ(v.find("n")->asInt(), 3);
+    EXPECT_EQ(v.find("list")->at(1).asString(), "x");
     obj.privateSetCustomEventReturnVal("{broken");
     EXPECT_TRUE(obj.getCustomEventReturnVal().isNull());
     obj.privateSetCustomEventReturnVal(std::string(100000, '[') + std::string(100000, ']'));

@@ -67,7 +67,7 @@ class BridgeRecorder : public IEventToLuaProxy {
 public:
     std::vector<std::string> lines;
     void dispatchEvent(const std::string& key, const local& value) override {
-        lines.push_back("send " + key + " " + value.asText());
+        lines.push_back("send " + key + " " + value.asString());
     }
     void removeEvent(const std::string& key) override { lines.push_back("remove " + key); }
 };

@@ -1,101 +1,8 @@
 #include "engine/EventToLuaTrans.h"
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
-
-#include "engine/CCRef.h"
-
-// ---------------------------------------------------------------- local
-
-local::local(const char* text) : _kind(text != nullptr ? Kind::Text : Kind::Null), _text(text != nullptr ? text : "") {}
-local::local(const std::string& text) : _kind(Kind::Text), _text(text) {}
-local::local(bool v) : _kind(Kind::Bool), _bool(v) {}
-local::local(int64_t v) : _kind(Kind::Int), _int(v) {}
-local::local(double v) : _kind(Kind::Number), _number(v) {}
-
-local::local(const local& other) { copyFrom(other); }
-
-local::local(local&& other) noexcept
-    : _kind(other._kind),
-      _bool(other._bool),
-      _int(other._int),
-      _number(other._number),
-      _text(std::move(other._text)),
-      _object(other._object),
-      _array(std::move(other._array)),
-      _map(std::move(other._map)) {
-    other._kind = Kind::Null;
-    other._object = nullptr;
-}
-
-local& local::operator=(const local& other) {
-    if (this != &other) {
-        local copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-local& local::operator=(local&& other) noexcept {
-    if (this == &other) return *this;
-    clear();
-    _kind = other._kind;
-    _bool = other._bool;
-    _int = other._int;
-    _number = other._number;
-    _text = std::move(other._text);
-    _object = other._object;
-    _array = std::move(other._array);
-    _map = std::move(other._map);
-    other._kind = Kind::Null;
-    other._object = nullptr;
-    return *this;
-}
-
-local::~local() { clear(); }
-
-void local::clear() {
-    if (_object != nullptr) _object->release();
-    _object = nullptr;
-    _array.reset();
-    _map.reset();
-    _text.clear();
-    _kind = Kind::Null;
-}
-
-void local::copyFrom(const local& other) {
-    _kind = other._kind;
-    _bool = other._bool;
-    _int = other._int;
-    _number = other._number;
-    _text = other._text;
-    _object = other._object;
-    if (_object != nullptr) _object->retain();
-    if (other._array) _array = std::make_unique<std::vector<local>>(*other._array);
-    if (other._map) _map = std::make_unique<std::map<std::string, local>>(*other._map);
-}
-
-local local::makeObject(cocos2d::Ref* object) {
-    local v;
-    if (object == nullptr) return v;
-    v._kind = Kind::Object;
-    v._object = object;
-    object->retain();
-    return v;
-}
-
-local local::makeArray() {
-    local v;
-    v._kind = Kind::Array;
-    v._array = std::make_unique<std::vector<local>>();
-    return v;
-}
-
-local local::makeMap() {
-    local v;
-    v._kind = Kind::Map;
-    v._map = std::make_unique<std::map<std::string, local>>();
-    return v;
-}
 
 namespace {
 
@@ -116,7 +23,7 @@ local FromJson(const nlohmann::json& j) {
             return out;
         }
         case nlohmann::json::value_t::object: {
-            local out = local::makeMap();
+            local out = local::makeObject();
             for (auto it = j.begin(); it != j.end(); ++it) out.set(it.key(), FromJson(it.value()));
             return out;
         }
@@ -124,17 +31,11 @@ local FromJson(const nlohmann::json& j) {
     }
 }
 
-const local& NullLocal() {
-    static const local kNull;
-    return kNull;
-}
-
 }  // namespace
 
-local local::jsonTolocal(const std::string& json) {
+local jsonTolocal(const std::string& json) {
     if (json.empty()) return local();
-    // Deeply nested text would recurse without bound: the parser's own depth
-    // check is not enough for the conversion, so refuse beyond 256 levels.
+    // The conversion recurses once per level: refuse deep nesting up front.
     int depth = 0;
     const nlohmann::json::parser_callback_t limit = [&depth](int, nlohmann::json::parse_event_t event,
                                                                nlohmann::json&) {
@@ -147,85 +48,11 @@ local local::jsonTolocal(const std::string& json) {
         return true;
     };
     try {
-        const nlohmann::json j = nlohmann::json::parse(json, limit);
-        return FromJson(j);
+        return FromJson(nlohmann::json::parse(json, limit));
     } catch (const std::exception&) {
         return local();
     }
 }
-
-bool local::asBool() const {
-    switch (_kind) {
-        case Kind::Bool: return _bool;
-        case Kind::Int: return _int != 0;
-        case Kind::Number: return _number != 0.0;
-        default: return false;
-    }
-}
-
-int64_t local::asInt() const {
-    switch (_kind) {
-        case Kind::Bool: return _bool ? 1 : 0;
-        case Kind::Int: return _int;
-        case Kind::Number: return static_cast<int64_t>(_number);
-        default: return 0;
-    }
-}
-
-double local::asNumber() const {
-    switch (_kind) {
-        case Kind::Bool: return _bool ? 1.0 : 0.0;
-        case Kind::Int: return static_cast<double>(_int);
-        case Kind::Number: return _number;
-        default: return 0.0;
-    }
-}
-
-const std::string& local::asText() const {
-    static const std::string kEmpty;
-    return _kind == Kind::Text ? _text : kEmpty;
-}
-
-size_t local::size() const {
-    if (_kind == Kind::Array) return _array->size();
-    if (_kind == Kind::Map) return _map->size();
-    return 0;
-}
-
-const local& local::at(size_t index) const {
-    if (_kind != Kind::Array || index >= _array->size()) return NullLocal();
-    return (*_array)[index];
-}
-
-void local::push(const local& value) {
-    if (_kind != Kind::Array) {
-        clear();
-        _kind = Kind::Array;
-        _array = std::make_unique<std::vector<local>>();
-    }
-    _array->push_back(value);
-}
-
-bool local::has(const std::string& key) const { return _kind == Kind::Map && _map->count(key) != 0; }
-
-const local& local::get(const std::string& key) const {
-    if (_kind != Kind::Map) return NullLocal();
-    auto it = _map->find(key);
-    return it != _map->end() ? it->second : NullLocal();
-}
-
-void local::set(const std::string& key, const local& value) {
-    if (_kind != Kind::Map) {
-        clear();
-        _kind = Kind::Map;
-        _map = std::make_unique<std::map<std::string, local>>();
-    }
-    (*_map)[key] = value;
-}
-
-const std::map<std::string, local>* local::entries() const { return _kind == Kind::Map ? _map.get() : nullptr; }
-
-// ---------------------------------------------------------------- EventToLuaTrans
 
 EventToLuaTrans* EventToLuaTrans::getInstance() {
     static EventToLuaTrans instance;

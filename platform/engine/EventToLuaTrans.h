@@ -3,9 +3,10 @@
 // and calls it. Without a proxy, events go nowhere.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "engine/CClocal.h"
+#include "engine/CCLocal.h"
 
 namespace cocos2d {
 class Ref;
@@ -32,10 +33,17 @@ public:
     void dispatchEvent(const std::string& key, const local& value);
     void removeEvent(const std::string& key);
 
-    // An engine object wrapped into a value.
-    static local MAKE_GOBJ(cocos2d::Ref* object) { return local::makeObject(object); }
+    // An engine object as a value: its address as an integer, which the
+    // script side resolves against the objects it knows.
+    static local MAKE_GOBJ(cocos2d::Ref* object) {
+        return local(static_cast<int64_t>(reinterpret_cast<uintptr_t>(object)));
+    }
 
 private:
     EventToLuaTrans() = default;
     IEventToLuaProxy* _proxy = nullptr;
 };
+
+// The value of a JSON text: objects, arrays, texts, numbers and booleans; an
+// empty, malformed or too deeply nested text gives the null value.
+local jsonTolocal(const std::string& json);
