@@ -16,6 +16,11 @@
 #include "fairygui/UIPackage.h"
 #include "fairygui/Window.h"
 
+#if __has_include("fairygui/GGraph.h")
+#include "fairygui/GGraph.h"
+#define ZR_HAVE_GGRAPH 1
+#endif
+
 namespace fairygui {
 
 int ContentScale::level = 0;
@@ -27,7 +32,8 @@ namespace {
 
 const char* const kTooltipKey = "showTooltipWindow";
 
-// The layer under the topmost modal window: a rectangle without border,
+#ifndef ZR_HAVE_GGRAPH
+// Without the graph class: the layer under the topmost modal window: a rectangle without border,
 // filled with the modal tint, as big as the object.
 class ModalLayer : public GObject {
 public:
@@ -47,6 +53,7 @@ protected:
         _displayObject->setTypeName(getTypeName());
     }
 };
+#endif
 
 float Round(float v) { return std::round(v); }
 
@@ -189,9 +196,15 @@ Window* GRoot::getTopWindowCanEscClose() const {
 // ---------------------------------------------------------------- modal layer
 
 void GRoot::createModalLayer() {
+#ifdef ZR_HAVE_GGRAPH
+    GGraph* layer = GGraph::create();
+    layer->drawRect(getWidth(), getHeight(), 0, cocos2d::Color4F(1, 1, 1, 1), UIConfig::modalTint);
+    _modalLayer = layer;
+#else
     _modalLayer = ModalLayer::create();
-    _modalLayer->retain();
     _modalLayer->setSize(getWidth(), getHeight());
+#endif
+    _modalLayer->retain();
     _modalLayer->addRelation(this, RelationKind::Size);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/CCLayerColor.h"
 #include "engine/CCScene.h"
 #include "engine/EventToLuaTrans.h"
+#include "fairygui/DragDropManager.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/InputProcessor.h"
 #include "fairygui/UIConfig.h"
@@ -552,4 +553,90 @@ TEST_F(RootStage, DraggingFollowsThePointer) {
     input.move(100, 100);
     EXPECT_EQ(free->getPosition(), cocos2d::Vec2(190, 140));
     input.release(100, 100);
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+namespace {
+
+// Stands in for the loader class: remembers its icon.
+class IconBox : public Box {
+public:
+    static IconBox* create() {
+        auto* b = new IconBox();
+        b->init();
+        b->autorelease();
+        return b;
+    }
+    void setIcon(const std::string& url) override { icon = url; }
+    const std::string& getIcon() const override { return icon; }
+    std::string icon;
+
+private:
+    IconBox() : Box(cocos2d::Color4B(0, 0, 255, 255)) {}
+};
+
+}  // namespace
+
+TEST_F(RootStage, DragAndDropDeliversToTheFirstListeningComponent) {
+    UIObjectFactory::setLoaderExtension([] { return IconBox::create(); });
+    DragDropManager* dd = DragDropManager::getInstance();
+    auto* agent = dynamic_cast<IconBox*>(dd->getAgent());
+    ASSERT_NE(agent, nullptr);
+    EXPECT_FALSE(agent->isTouchable());
+    EXPECT_TRUE(agent->isDraggable());
+    EXPECT_EQ(agent->getSize(), cocos2d::Size(100, 100));
+    EXPECT_EQ(agent->getPivot(), cocos2d::Vec2(0.5f, 0.5f));
+    EXPECT_TRUE(agent->isPivotAsAnchor());
+    EXPECT_EQ(agent->getSortingOrder(), 100004);
+
+    Box* slot = Box::create(kWhite, 30, 30);
+    slot->setPosition(10, 10);
+    root->addChild(slot);
+    slot->addEventListener(UIEventType::TouchBegin, [&](EventContext* c) {
+        dd->startDrag("ui://Ui/icon", cocos2d::Value("sword"), c->getInput()->getTouchId());
+        dd->startDrag("ui://Ui/other", cocos2d::Value("shield"), c->getInput()->getTouchId());  // ignored
+    });
+    // A bag with a plain image inside; the bag listens for Drop under a tag.
+    GComponent* bag = GComponent::create();
+    bag->setPosition(150, 100);
+    bag->setSize(120, 100);
+    Box* image = Box::create(kRed, 50, 50);
+    image->setPosition(10, 10);
+    bag->addChild(image);
+    root->addChild(bag);
+    std::vector<std::string> drops;
+    bag->addEventListener(
+        UIEventType::Drop, [&](EventContext* c) { drops.push_back(c->getDataValue().asString()); }, EventTag(bag));
+    clock.stepDirector();
+
+    input.press(20, 20);
+    EXPECT_TRUE(dd->isDragging());
+    EXPECT_EQ(agent->icon, "ui://Ui/icon");
+    EXPECT_EQ(agent->getPosition(), cocos2d::Vec2(20, 20));  // centred on the pointer
+    input.move(100, 80);
+    input.move(170, 120);
+    EXPECT_EQ(agent->getPosition(), cocos2d::Vec2(170, 120));
+    input.release(170, 120);  // over the image inside the bag
+    EXPECT_FALSE(dd->isDragging());
+    EXPECT_EQ(drops, (std::vector<std::string>{"sword"}));
+
+    // Cancelled: the agent goes at once and the end of the touch drops nothing.
+    clock.advanceMs(1000);
+    input.press(20, 20);
+    EXPECT_TRUE(dd->isDragging());
+    dd->cancel();
+    EXPECT_FALSE(dd->isDragging());
+    EXPECT_TRUE(dd->getSourceData().isNull());
+    input.move(170, 120);
+    input.release(170, 120);
+    EXPECT_EQ(drops.size(), 1u);
+
+    // Nobody listening where it ends: the agent is just removed.
+    clock.advanceMs(1000);
+    input.press(20, 20);
+    input.move(300, 220);
+    input.release(300, 220);
+    EXPECT_FALSE(dd->isDragging());
+    EXPECT_EQ(drops.size(), 1u);
 }

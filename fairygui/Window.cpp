@@ -7,6 +7,11 @@
 #include "fairygui/UIConfig.h"
 #include "fairygui/UIPackage.h"
 
+#if __has_include("fairygui/GGraph.h")
+#include "fairygui/GGraph.h"
+#define ZR_HAVE_GGRAPH 1
+#endif
+
 namespace fairygui {
 
 WindowShownCallback Window::s_windowShownCallback;
@@ -87,6 +92,13 @@ void Window::setDragArea(GObject* value) {
     _dragArea = value;
     if (_dragArea == nullptr) return;
     _dragArea->retain();
+#ifdef ZR_HAVE_GGRAPH
+    // An empty graph catches no touches: a transparent rectangle makes it.
+    if (auto* graph = dynamic_cast<GGraph*>(_dragArea); graph != nullptr && graph->isEmpty()) {
+        graph->drawRect(graph->getWidth(), graph->getHeight(), 0, cocos2d::Color4F(0, 0, 0, 0),
+                        cocos2d::Color4F(0, 0, 0, 0));
+    }
+#endif
     _dragArea->setDraggable(true);
     _dragArea->addEventListener(
         UIEventType::DragStart,
