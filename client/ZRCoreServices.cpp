@@ -5,6 +5,7 @@
 
 #include "ZREngineStart.h"
 #include "core/ZREngine.h"
+#include "fairygui/ToolkitRelease.h"
 #include "fairygui/UIConfig.h"
 #include "settings/ValueSystem.h"
 
@@ -54,6 +55,8 @@ std::string ImagePackageNameFromSettings() {
 
 ZRCoreServices::ZRCoreServices() {
     ZREngine::s_pfnBindCoreServices = &ZRCoreServices::BindToEngine;
+    // Kept after the block is gone: the engine object runs it while it is destroyed.
+    ZREngine::s_pfnReleaseToolkit = &fairygui::ReleaseToolkit;
     ZRBase::s_pfnResolutionIndex = ResolutionIndexFromSettings;
     ZRSettings::s_pfnSetResourceFolders = SetResourceFolders;
     ZRSettings::s_pfnConfigureToolkit = ConfigureToolkit;

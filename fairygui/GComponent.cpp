@@ -10,9 +10,11 @@
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GController.h"
 #include "fairygui/GGroup.h"
+#include "fairygui/GTween.h"
 #include "fairygui/IHitTest.h"
 #include "fairygui/PixelHitTest.h"
 #include "fairygui/PackageItem.h"
+#include "fairygui/Transition.h"
 #include "fairygui/UIObjectFactory.h"
 #include "fairygui/UIPackage.h"
 
@@ -90,6 +92,13 @@ GComponent::~GComponent() {
     for (GController* c : controllers) {
         if (c->getParent() == this) c->setParent(nullptr);
         c->release();
+    }
+    std::vector<Transition*> transitions;
+    transitions.swap(_transitions);
+    for (Transition* t : transitions) {
+        // A pending delayed start holds the transition: it must not outlive us.
+        TweenFactory::kill(t, TweenProperty::None, false);
+        t->release();
     }
     if (_maskOwner != nullptr) {
         _maskOwner->release();
@@ -861,11 +870,42 @@ void GComponent::onGrayedUpdated() {
 void GComponent::onEnter() {
     GCOMPONENT_CHECK();
     GObject::onEnter();
+    // A transition may start or stop others: walk a held copy.
+    const std::vector<Transition*> transitions = _transitions;
+    for (Transition* t : transitions) t->onOwnerAddedToStage();
 }
 
 void GComponent::onExit() {
     GCOMPONENT_CHECK();
     GObject::onExit();
+    const std::vector<Transition*> transitions = _transitions;
+    for (Transition* t : transitions) t->onOwnerRemovedFromStage();
+}
+
+// ---------------------------------------------------------------- transitions
+
+namespace {
+
+const std::vector<Transition*> kNoTransitions;
+
+}  // namespace
+
+Transition* GComponent::getTransition(const std::string& transitionName) const {
+    GCOMPONENT_CHECK(nullptr);
+    for (Transition* t : _transitions)
+        if (t->name == transitionName) return t;
+    return nullptr;
+}
+
+Transition* GComponent::getTransitionAt(int index) const {
+    GCOMPONENT_CHECK(nullptr);
+    if (index < 0 || index >= static_cast<int>(_transitions.size())) return nullptr;
+    return _transitions[static_cast<size_t>(index)];
+}
+
+const std::vector<Transition*>& GComponent::getTransitions() const {
+    GCOMPONENT_CHECK(kNoTransitions);
+    return _transitions;
 }
 
 
@@ -1013,7 +1053,18 @@ void GComponent::constructFromResource() {
                 setHitArea(new PixelHitTest(hitItem->pixelHitTestData.get(), offsetX, offsetY));
         }
     }
-    // Block 5 holds transitions, read by the transition class.
+    if (buffer->seek(0, 5)) {
+        const int count = buffer->readInt16();
+        for (int i = 0; i < count && buffer->getBytesAvailable() >= 2; ++i) {
+            const int length = buffer->readInt16();
+            const int next = buffer->getReadPos() + length;
+            if (length < 0 || next > buffer->getLength()) break;
+            auto* transition = new Transition(this);
+            transition->setup(buffer);
+            _transitions.push_back(transition);
+            buffer->setReadPos(next);
+        }
+    }
 
     applyAllControllers();
     _buildingDisplayList = false;

@@ -19,6 +19,7 @@ class GComponent;
 class GController;
 class GGroup;
 class IHitTest;
+class Transition;
 
 // Registry of live components (address -> true; only membership matters).
 std::unordered_map<const GComponent*, bool>& LiveComponentSet();
@@ -71,6 +72,13 @@ public:
     void applyAllControllers();
     GController* getApplyingController() const { return _applyingController; }
     void onControllerUpdated(GController* controller) override;
+
+    // ----- transitions -----
+    // First transition with that name, or null.
+    Transition* getTransition(const std::string& name) const;
+    // Null for an index that names no transition.
+    Transition* getTransitionAt(int index) const;
+    const std::vector<Transition*>& getTransitions() const;
 
     // ----- look -----
     bool isOpaque() const { return _opaque; }
@@ -159,6 +167,7 @@ private:
     bool _opaque = false;
     int _sortingChildCount = 0;
     std::vector<GController*> _controllers;
+    std::vector<Transition*> _transitions;
     GController* _applyingController = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/Transition.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -28,8 +29,9 @@ void readPageList(ByteBuffer* buffer, std::vector<std::string>& list) {
 
 ControllerAction* ControllerAction::createAction(int type) {
     switch (type) {
+        case 0: return new PlayTransitionAction();
         case 1: return new ChangePageAction();
-        default: return nullptr;  // play-transition actions come with transitions
+        default: return nullptr;
     }
 }
 
@@ -46,6 +48,39 @@ void ControllerAction::run(GController* controller, const std::string& previous,
 void ControllerAction::setup(ByteBuffer* buffer) {
     readPageList(buffer, fromPage);
     readPageList(buffer, toPage);
+}
+
+void PlayTransitionAction::setup(ByteBuffer* buffer) {
+    ControllerAction::setup(buffer);
+    transitionName = buffer->readStrRef();
+    playTimes = buffer->readInt32();
+    delay = buffer->readFloat32();
+    stopOnExit = buffer->readFlag();
+}
+
+void PlayTransitionAction::enter(GController* controller) {
+    GComponent* gcom = controller->getParent();
+    if (!IsLiveComponent(gcom)) return;
+    Transition* trans = gcom->getTransition(transitionName);
+    if (trans == nullptr) return;
+    // The remembered transition may be gone; only the owner's list is trusted.
+    bool currentAlive = false;
+    for (Transition* t : gcom->getTransitions()) currentAlive = currentAlive || t == _currentTransition;
+    if (currentAlive && _currentTransition->isPlaying())
+        trans->changePlayTimes(playTimes);
+    else
+        trans->play(playTimes, delay);
+    _currentTransition = trans;
+}
+
+void PlayTransitionAction::leave(GController* controller) {
+    if (!stopOnExit || _currentTransition == nullptr) return;
+    GComponent* gcom = controller->getParent();
+    bool currentAlive = false;
+    if (gcom != nullptr && FindLiveComponent(gcom))
+        for (Transition* t : gcom->getTransitions()) currentAlive = currentAlive || t == _currentTransition;
+    if (currentAlive) _currentTransition->stop();
+    _currentTransition = nullptr;
 }
 
 void ChangePageAction::setup(ByteBuffer* buffer) {

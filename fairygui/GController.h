@@ -3,6 +3,7 @@
 // children, runs the controller's actions and dispatches Changed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@ namespace fairygui {
 class ByteBuffer;
 class GComponent;
 class GController;
+class Transition;
 
 class ControllerAction {
 public:
@@ -31,6 +33,24 @@ public:
 protected:
     virtual void enter(GController* controller) = 0;
     virtual void leave(GController* controller) = 0;
+};
+
+class PlayTransitionAction : public ControllerAction {
+public:
+    void setup(ByteBuffer* buffer) override;
+
+    std::string transitionName;
+    int32_t playTimes = 1;
+    float delay = 0;
+    bool stopOnExit = false;
+
+protected:
+    void enter(GController* controller) override;
+    void leave(GController* controller) override;
+
+private:
+    // The transition last started (not referenced).
+    Transition* _currentTransition = nullptr;
 };
 
 class ChangePageAction : public ControllerAction {

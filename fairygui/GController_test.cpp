@@ -59,13 +59,10 @@ GComponent* newComponent() {
 
 class ApplyGear : public GearBase {
 public:
-    ApplyGear(GController* c, int* applied) : _c(c), _applied(applied) {}
-    GController* getController() const override { return _c; }
-    void updateState() override {}
+    ApplyGear(GController* c, int* applied) : GearBase(nullptr), _applied(applied) { controller = c; }
     void apply() override { ++*_applied; }
 
 private:
-    GController* _c;
     int* _applied;
 };
 

@@ -368,6 +368,47 @@ GObject* GObject::hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera
 
 // ---------------------------------------------------------------- gears
 
+GearBase* GObject::getGear(int index) {
+    if (index < 0 || index >= GEAR_SLOTS) return nullptr;
+    GearBase*& slot = _gears[static_cast<size_t>(index)];
+    if (slot == nullptr) slot = GearBase::create(this, index);
+    return slot;
+}
+
+void GObject::updateGearFromRelations(int index, float dx, float dy) {
+    if (GearBase* gear = getGearAt(index)) gear->updateFromRelations(dx, dy);
+}
+
+uint32_t GObject::addDisplayLock() {
+    auto* gear = dynamic_cast<GearDisplay*>(getGearAt(0));
+    if (gear == nullptr || gear->getController() == nullptr) return 0;
+    const uint32_t token = gear->lockDisplay();
+    evaluateDisplayGears();
+    return token;
+}
+
+void GObject::releaseDisplayLock(uint32_t token) {
+    auto* gear = dynamic_cast<GearDisplay*>(getGearAt(0));
+    if (gear == nullptr || gear->getController() == nullptr) return;
+    gear->unlockDisplay(token);
+    evaluateDisplayGears();
+}
+
+void GObject::evaluateDisplayGears() {
+    if (_handlingController) return;
+    applyDisplayGears();
+}
+
+void GObject::applyDisplayGears() {
+    auto* gear = dynamic_cast<GearDisplay*>(getGearAt(0));
+    bool connected = gear == nullptr || gear->connected();
+    if (auto* gear2 = dynamic_cast<GearDisplay2*>(getGearAt(8))) connected = gear2->evaluate(connected);
+    if (connected == _internalVisible) return;
+    _internalVisible = connected;
+    if (_parent != nullptr) _parent->childStateChanged(this);
+    if (_group != nullptr && _group->isExcludeInvisibles()) _group->setBoundsChangedFlag(false);
+}
+
 GearBase* GObject::getGearAt(int index) const {
     if (index < 0 || index >= GEAR_SLOTS) return nullptr;
     return _gears[static_cast<size_t>(index)];
@@ -395,12 +436,13 @@ void GObject::onControllerUpdated(GController* controller) {
         if (gear != nullptr && gear->getController() == controller) gear->apply();
     }
     _handlingController = false;
+    applyDisplayGears();
 }
 
 void GObject::updateGear(int index) {
     if (_underConstruct || _gearLocked) return;
     GearBase* gear = getGearAt(index);
-    if (gear != nullptr && gear->getController() != nullptr) gear->updateState();
+    if (gear != nullptr && gear->getController() != nullptr) gear->captureCurrent();
 }
 
 // ---------------------------------------------------------------- overridables
@@ -495,10 +537,12 @@ void GObject::loadLateSetup(ByteBuffer* buffer, int entryStart) {
     }
     if (!buffer->seek(entryStart, 2)) return;
     const int count = buffer->readInt16();
-    for (int i = 0; i < count && !buffer->failed(); ++i) {
+    // A damaged gear block may over-read; its length still leads to the next.
+    for (int i = 0; i < count && buffer->getBytesAvailable() >= 2; ++i) {
         const int length = buffer->readUint16();
         const int next = buffer->getReadPos() + length;
-        // Gear data waits for the gears; its length passes it over.
+        if (next > buffer->getLength()) break;
+        if (GearBase* gear = getGear(buffer->readUint8())) gear->setup(buffer);
         buffer->setReadPos(next);
     }
 }

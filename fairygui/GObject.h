@@ -162,7 +162,19 @@ public:
     std::string getResourceURL() const;
 
     // ----- gears -----
+    // The gear in a slot, created by the gear factory on first access; null
+    // for a slot outside 0..9.
+    GearBase* getGear(int index);
     GearBase* getGearAt(int index) const;
+    // A relation moved (gear 1) or resized (gear 2) the object: the gear
+    // shifts its stored values.
+    void updateGearFromRelations(int index, float dx, float dy);
+    // Keeps the object shown while a tween runs even if its display gear's
+    // page hides it; 0 without a bound display gear.
+    uint32_t addDisplayLock();
+    void releaseDisplayLock(uint32_t token);
+    // Visibility by the display gears (slot 0, combined with slot 8).
+    void evaluateDisplayGears();
     // True when the slot holds a gear driven by that controller.
     bool checkGearController(int index, GController* controller) const;
     // Takes ownership of a gear for a slot (replacing and freeing an old one).
@@ -283,6 +295,8 @@ protected:
     // Gear rule: the gear in the slot stores the new value when the object is
     // neither being built nor driven by a gear and the gear has a controller.
     void updateGear(int index);
+    // evaluateDisplayGears without the handling-controller test.
+    void applyDisplayGears();
 
     bool _underConstruct = false;
     bool _gearLocked = false;

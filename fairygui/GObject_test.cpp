@@ -33,17 +33,16 @@ public:
 
 class RecordingGear : public GearBase {
 public:
-    explicit RecordingGear(int* updates, bool withController) : _updates(updates), _with(withController) {}
-    GController* getController() const override {
-        return _with ? reinterpret_cast<GController*>(const_cast<RecordingGear*>(this)) : nullptr;
+    explicit RecordingGear(int* updates, bool withController) : GearBase(nullptr), _updates(updates) {
+        // Any non-null controller binds the gear; it is never called.
+        if (withController) controller = reinterpret_cast<GController*>(this);
     }
-    void updateState() override { ++*_updates; }
+    void captureCurrent() override { ++*_updates; }
     void apply() override { ++applied; }
     int applied = 0;
 
 private:
     int* _updates;
-    bool _with;
 };
 
 }  // namespace

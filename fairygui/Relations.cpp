@@ -6,6 +6,7 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GObject.h"
+#include "fairygui/Transition.h"
 
 namespace fairygui {
 
@@ -64,6 +65,19 @@ struct Axis {
 };
 
 }  // namespace
+
+// A relation moved the owner: its position gear and the parent's
+// transitions shift what they store for it.
+static void handOffMove(GObject* owner, float ox, float oy) {
+    const float dx = owner->getX() - ox;
+    const float dy = owner->getY() - oy;
+    if (dx == 0 && dy == 0) return;
+    owner->updateGearFromRelations(1, dx, dy);
+    GComponent* parent = owner->getParent();
+    if (parent == nullptr || !FindLiveComponent(parent)) return;
+    const std::vector<Transition*> transitions = parent->getTransitions();
+    for (Transition* t : transitions) t->updateFromRelations(owner->getId(), dx, dy);
+}
 
 // ---------------------------------------------------------------- item
 
@@ -136,6 +150,8 @@ void RelationItem::removeType(RelationKind type) {
 
 void RelationItem::followOwnSize(float dw, float dh, bool applyPivot) {
     if (_target.ptr() == nullptr || _rules.empty()) return;
+    const float ox = _owner->getX();
+    const float oy = _owner->getY();
     for (const RelationRule& rule : _rules) {
         const float px = applyPivot ? _owner->getPivot().x : 0.0f;
         const float py = applyPivot ? _owner->getPivot().y : 0.0f;
@@ -151,6 +167,7 @@ void RelationItem::followOwnSize(float dw, float dh, bool applyPivot) {
             default: break;
         }
     }
+    handOffMove(_owner, ox, oy);
 }
 
 bool RelationItem::ownerGroupUpdating() const {
@@ -168,11 +185,14 @@ void RelationItem::onTargetMoved(EventContext*) {
         return;
     }
     relations->handling = target;
+    const float ox = _owner->getX();
+    const float oy = _owner->getY();
     const float dx = target->getX() - _targetX;
     const float dy = target->getY() - _targetY;
     for (const RelationRule& rule : _rules) applyMove(rule, target, dx, dy);
     _targetX = target->getX();
     _targetY = target->getY();
+    handOffMove(_owner, ox, oy);
     relations->handling = nullptr;
 }
 
@@ -186,9 +206,17 @@ void RelationItem::onTargetResized(EventContext*) {
         return;
     }
     relations->handling = target;
+    const float ox = _owner->getX();
+    const float oy = _owner->getY();
+    const float ow = _owner->getRawSize().width;
+    const float oh = _owner->getRawSize().height;
     for (const RelationRule& rule : _rules) applyResize(rule, target);
     _targetWidth = target->getWidth();
     _targetHeight = target->getHeight();
+    handOffMove(_owner, ox, oy);
+    const float dw = _owner->getRawSize().width - ow;
+    const float dh = _owner->getRawSize().height - oh;
+    if (dw != 0 || dh != 0) _owner->updateGearFromRelations(2, dw, dh);
     relations->handling = nullptr;
 }
 

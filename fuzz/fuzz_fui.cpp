@@ -1,15 +1,19 @@
 // UI package files come with the client's data: any bytes read as a package
 // must either be refused or load, and then every component item must build
-// and every item must give its asset without reading out of bounds.
-// Seeds: `fui-pack demo DIR` (DIR/Demo.fui).
+// and every item must give its asset without reading out of bounds; the
+// transitions of every built component play for a few steps.
+// Seeds: `fui-pack demo DIR` (DIR/Demo.fui, with gear and transition blocks).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/ByteBuffer.h"
+#include "fairygui/GComponent.h"
 #include "fairygui/GObject.h"
+#include "fairygui/GTween.h"
 #include "fairygui/PackageItem.h"
+#include "fairygui/Transition.h"
 #include "fairygui/UIPackage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,10 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pkg->getItemAsset(item);
             item->getBranch();
             item->pickScaledItem();
-            if (item->type == fairygui::PackageItemKind::COMPONENT) pkg->createObject(item);
+            if (item->type != fairygui::PackageItemKind::COMPONENT) continue;
+            auto* com = dynamic_cast<fairygui::GComponent*>(pkg->createObject(item));
+            if (com == nullptr) continue;
+            for (fairygui::Transition* t : com->getTransitions()) {
+                t->play(2, 0);
+                for (int step = 0; step < 4; ++step) fairygui::TweenRegistry::update(0.25f);
+                t->playReverse();
+                fairygui::TweenRegistry::update(0.25f);
+                t->stop(false, true);
+            }
         }
     }
     pool.clear();
+    fairygui::TweenRegistry::clean();
     pkg->release();
     return 0;
 }

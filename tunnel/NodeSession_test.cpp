@@ -155,7 +155,8 @@ TEST(NodeSession, ProbeEqualTimesGoToWeight)
 
 TEST(NodeSession, ProbeGivesUpAfter3000ms)
 {
-    ScaledClock fast(50);
+    // Factor 5: the 400 ms margin before the late greeting is 80 real ms.
+    ScaledClock fast(5);
     NodeScript late;
     late.greetingDelayMs = 3500;
     FakeNode a(late);
@@ -273,7 +274,8 @@ TEST(NodeSession, ConnectNodesFirstAdmittedWins)
 
 TEST(NodeSession, ConnectNodesRefusedOrTooLate)
 {
-    ScaledClock fast(50);
+    // Factor 5 leaves 160 real ms between the wait's end and the late admission.
+    ScaledClock fast(5);
     NodeScript refuse;
     refuse.admitStatus = 403;
     NodeScript late;

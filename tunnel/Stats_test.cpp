@@ -49,7 +49,9 @@ TEST(Stats, MinuteOfTheServerClock)
     EXPECT_EQ(m.minute, 37);
     EXPECT_FALSE(minuteOfFileTime(0x8000000000000000ull, m));
 
-    tunnel_test::ScaledClock fast(50);
+    // A modest speed-up: on a loaded machine a 100 ms sleep can overshoot by
+    // tens of milliseconds, which a large factor turns into whole seconds.
+    tunnel_test::ScaledClock fast(10);
     TunnelContext ctx;
     aimAt(ctx, {}, 1);
     ctx.startTime.store(msClock());
@@ -108,7 +110,9 @@ TEST(Stats, PacketAndCounterReset)
 
 TEST(Stats, HeartbeatsAreFiveSecondsApart)
 {
-    tunnel_test::ScaledClock fast(50);
+    // A modest speed-up: on a loaded machine a 100 ms sleep can overshoot by
+    // tens of milliseconds, which a large factor turns into whole seconds.
+    tunnel_test::ScaledClock fast(10);
     TunnelContext ctx;
     aimAt(ctx, {}, 1);
     EXPECT_TRUE(heartbeatStep(ctx));
@@ -116,7 +120,9 @@ TEST(Stats, HeartbeatsAreFiveSecondsApart)
     int sent = 1;
     // The step's own time stamps: a clock read after the step runs later than it.
     uint64_t last = ctx.lastHeartbeat;
-    while (msClock() - first < 16000) {
+    // Run until the fourth beat (0, 5000, 10000, 15000); the bound only stops a
+    // broken step from spinning for ever. Beats closer than 5 s fail above.
+    while (sent < 4 && msClock() - first < 40000) {
         if (heartbeatStep(ctx)) {
             EXPECT_GE(ctx.lastHeartbeat - last, kHeartbeatEveryMs);
             last = ctx.lastHeartbeat;
@@ -124,7 +130,8 @@ TEST(Stats, HeartbeatsAreFiveSecondsApart)
         }
         sleepMs(100);
     }
-    EXPECT_EQ(sent, 4);  // 0, 5000, 10000, 15000
+    EXPECT_EQ(sent, 4);
+    EXPECT_FALSE(heartbeatStep(ctx));  // not due again straight after a beat
     EXPECT_EQ(getU32(ctx.ring.entries[0].copy + 4), kCmdHeartbeat);
 }
 

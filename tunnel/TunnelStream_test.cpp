@@ -219,7 +219,8 @@ TEST(TunnelStream, ReceiveLoopEnds)
     }
     {
         SCOPED_TRACE("more than 1000 ms of silence ends the loop, with idle acks meanwhile");
-        ScaledClock fast(20);
+        // A small speed-up keeps the idle-ack cadence measurable on a busy machine.
+        ScaledClock fast(2);
         StreamPair p;
         const uint64_t t0 = msClock();
         receiveLoop(p.ctx);

@@ -167,6 +167,31 @@ void Director::releaseScenes() {
 
 void Director::end() { _purgeInNextLoop = true; }
 
+const char* const Director::EVENT_RESET = "director_reset";
+
+int Director::addCustomEventListener(const std::string& eventName, std::function<void()> callback) {
+    const int id = _nextCustomListenerId++;
+    _customListeners.push_back({id, eventName, std::move(callback)});
+    return id;
+}
+
+void Director::removeCustomEventListener(int id) {
+    for (auto it = _customListeners.begin(); it != _customListeners.end(); ++it) {
+        if (it->id == id) {
+            _customListeners.erase(it);
+            return;
+        }
+    }
+}
+
+void Director::dispatchCustomEvent(const std::string& eventName) {
+    // A listener may remove itself (or others): run over a copy.
+    const std::vector<CustomListener> listeners = _customListeners;
+    for (const CustomListener& l : listeners) {
+        if (l.eventName == eventName && l.callback) l.callback();
+    }
+}
+
 void Director::purgeDirector() {
     _purgeInNextLoop = false;
     if (_eventDispatcher != nullptr) _eventDispatcher->dispatchCustomEvent(EVENT_RESET);
@@ -182,6 +207,7 @@ void Director::purgeDirector() {
     }
     releaseScenes();
     if (_scheduler != nullptr) _scheduler->unscheduleAll();
+    dispatchCustomEvent(EVENT_RESET);
     if (_textureCache != nullptr) _textureCache->removeAllTextures();
     if (_glRenderer != nullptr) {
         delete _glRenderer;

@@ -8,6 +8,8 @@
 #include <atomic>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/CCGeometry.h"
@@ -125,6 +127,14 @@ public:
     // uses; full also forgets the file lookup caches.
     void memoryTidy(bool full, bool textures);
 
+    // ----- custom events of the director -----
+    // Sent when the director resets: scenes dropped, the scheduler cleared.
+    static const char* const EVENT_RESET;
+    // A listener of one of the director's events; the id removes it.
+    int addCustomEventListener(const std::string& eventName, std::function<void()> callback);
+    void removeCustomEventListener(int id);
+    void dispatchCustomEvent(const std::string& eventName);
+
 private:
     Director();
     ~Director();
@@ -162,6 +172,13 @@ private:
     double _animationInterval = 1.0 / 60.0;
     Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool _displayStats = false;
+    struct CustomListener {
+        int id;
+        std::string eventName;
+        std::function<void()> callback;
+    };
+    std::vector<CustomListener> _customListeners;
+    int _nextCustomListenerId = 1;
     Projection _projection = Projection::DEFAULT;
 };
 

@@ -12,6 +12,7 @@
 
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCData.h"
+#include "engine/CCDirector.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCLog.h"
 #include "engine/CCMessageBox.h"
@@ -398,4 +399,18 @@ TEST(MessageBox, WithoutDisplayOnlyLogs) {
     const auto lines = capture.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "MessageBox: title: text");
+}
+
+TEST(Director, ResetEventReachesItsListenersOnce) {
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    int kept = 0, removed = 0, other = 0;
+    director->addCustomEventListener(cocos2d::Director::EVENT_RESET, [&kept]() { ++kept; });
+    const int id = director->addCustomEventListener(cocos2d::Director::EVENT_RESET, [&removed]() { ++removed; });
+    director->addCustomEventListener("something else", [&other]() { ++other; });
+    director->removeCustomEventListener(id);
+    // Going away purges the director: scenes dropped, scheduler cleared, reset sent.
+    cocos2d::Director::destroyInstance();
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(other, 0);
 }

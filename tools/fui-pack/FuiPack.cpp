@@ -69,7 +69,41 @@ void writeRelations(Bytes& b, const std::vector<Relation>& relations) {
     }
 }
 
-std::vector<uint8_t> writeChild(Strings& s, const Child& c) {
+std::vector<uint8_t> writeGear(Strings& s, const Gear& g, int version) {
+    Bytes b;
+    b.u8(g.slot).u16(g.controller).u16(static_cast<int>(g.pages.size()));
+    const bool display = g.slot == 0 || g.slot == 8;
+    for (const auto& page : g.pages) {
+        b.u16(s.ref(page.first));
+        if (!display && !page.first.empty()) b.raw(page.second.v);
+    }
+    if (!display) {
+        b.u8(g.hasDefault ? 1 : 0);
+        if (g.hasDefault) b.raw(g.defaultValue.v);
+    }
+    b.u8(g.tween ? 1 : 0);
+    if (g.tween) b.u8(g.ease).f32(g.duration).f32(g.delay);
+    if (version >= 2) {
+        if (g.slot == 1) {
+            b.u8(g.percent ? 1 : 0);
+            if (g.percent) {
+                for (size_t i = 0; i < g.pages.size(); ++i) {
+                    b.u16(s.ref(g.pages[i].first));
+                    if (g.pages[i].first.empty()) continue;
+                    const auto v = i < g.percentValues.size() ? g.percentValues[i] : std::make_pair(0.0f, 0.0f);
+                    b.f32(v.first).f32(v.second);
+                }
+                b.u8(g.hasPercentDefault ? 1 : 0);
+                if (g.hasPercentDefault) b.f32(g.percentDefaultX).f32(g.percentDefaultY);
+            }
+        } else if (g.slot == 8) {
+            b.u8(g.condition);
+        }
+    }
+    return b.v;
+}
+
+std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     Bytes b0;
     b0.u8(c.kind).u16(s.ref(c.src)).u16(s.ref(c.pkg));
     b0.u16(s.ref(c.id)).u16(s.ref(c.name)).i32(c.x).i32(c.y);
@@ -83,7 +117,11 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c) {
     Bytes b1;
     b1.u16(Strings::EMPTY).u16(c.group);       // tooltips, group
     Bytes b2;
-    b2.u16(0);                                 // no gears
+    b2.u16(static_cast<int>(c.gears.size()));
+    for (const Gear& g : c.gears) {
+        const std::vector<uint8_t> gear = writeGear(s, g, version);
+        b2.u16(static_cast<int>(gear.size())).raw(gear);
+    }
     Bytes b3;
     writeRelations(b3, c.relations);
     return blocks({b0, b1, b2, b3, Bytes(), c.extra});
@@ -112,7 +150,7 @@ std::vector<uint8_t> writeComponent(Strings& s, const Component& c) {
     Bytes b2;
     b2.u16(static_cast<int>(c.children.size()));
     for (const Child& child : c.children) {
-        const std::vector<uint8_t> entry = writeChild(s, child);
+        const std::vector<uint8_t> entry = writeChild(s, child, c.version);
         b2.u16(static_cast<int>(entry.size())).raw(entry);
     }
     Bytes b3;
@@ -121,7 +159,61 @@ std::vector<uint8_t> writeComponent(Strings& s, const Component& c) {
     b4.u16(0).u8(c.opaque ? 1 : 0).u16(c.maskIndex);
     if (c.maskIndex != -1) b4.u8(0);
     b4.u16(s.ref(c.hitTestId)).i32(c.hitX).i32(c.hitY);
-    return blocks({b0, b1, b2, b3, b4});
+    Bytes b5;
+    if (!c.transitions.empty()) {
+        b5.u16(static_cast<int>(c.transitions.size()));
+        for (const Transition& t : c.transitions) {
+            const std::vector<uint8_t> entry = writeTransition(s, t, c.version);
+            b5.u16(static_cast<int>(entry.size())).raw(entry);
+        }
+    }
+    return blocks({b0, b1, b2, b3, b4, b5});
+}
+
+Bytes gearXY(int x, int y) { return Bytes().i32(x).i32(y); }
+
+Bytes gearSize(int width, int height, float scaleX, float scaleY) {
+    return Bytes().i32(width).i32(height).f32(scaleX).f32(scaleY);
+}
+
+Bytes gearLook(float alpha, float rotation, bool grayed, bool touchable) {
+    return Bytes().f32(alpha).f32(rotation).u8(grayed ? 1 : 0).u8(touchable ? 1 : 0);
+}
+
+Bytes transitionXY(float x, float y, bool version2, bool xGiven, bool yGiven, bool ratios) {
+    Bytes b;
+    b.u8(xGiven ? 1 : 0).u8(yGiven ? 1 : 0).f32(x).f32(y);
+    if (version2) b.u8(ratios ? 1 : 0);
+    return b;
+}
+
+std::vector<uint8_t> writeTransition(Strings& s, const Transition& t, int version) {
+    Bytes b;
+    b.u16(s.ref(t.name)).i32(t.options).u8(t.autoPlay ? 1 : 0).i32(t.autoPlayTimes).f32(t.autoPlayDelay);
+    b.u16(static_cast<int>(t.items.size()));
+    for (const TransitionItem& it : t.items) {
+        Bytes b0;
+        b0.u8(it.type).f32(it.time).u16(it.target & 0xFFFF).u16(s.ref(it.label)).u8(it.tween ? 1 : 0);
+        std::vector<uint8_t> item;
+        if (it.tween) {
+            Bytes b1;
+            b1.f32(it.duration).u8(it.ease).i32(it.repeat).u8(it.yoyo ? 1 : 0).u16(s.ref(it.endLabel));
+            Bytes b3 = it.end;
+            if (version >= 2) {
+                b3.i32(static_cast<int32_t>(it.path.size()));
+                for (const PathPoint& p : it.path) {
+                    b3.u8(p.curve).f32(p.x).f32(p.y);
+                    if (p.curve == 1) b3.f32(p.c1x).f32(p.c1y);
+                    if (p.curve == 2) b3.f32(p.c1x).f32(p.c1y).f32(p.c2x).f32(p.c2y);
+                }
+            }
+            item = blocks({b0, b1, it.start, b3});
+        } else {
+            item = blocks({b0, Bytes(), it.value});
+        }
+        b.u16(static_cast<int>(item.size())).raw(item);
+    }
+    return b.v;
 }
 
 std::vector<uint8_t> writePackage(Package& p) {
@@ -287,7 +379,64 @@ bool writeDemo(const std::string& dir, std::string* error) {
     mainItem.height = 300;
     mainItem.data = writeComponent(p.strings, main);
 
-    p.items = {atlas, red, blue, buttonItem, mainItem};
+    // "Anim": page 1 of c1 moves Box (position gear, 0.4 s QuadOut); t0 moves,
+    // fades and renames with a hook label at each action.
+    Component anim;
+    anim.width = 300;
+    anim.height = 200;
+    anim.controllers.push_back({"c1", {{"0", "home"}, {"1", "away"}}});
+    Child box;
+    box.kind = 9;
+    box.id = "n0";
+    box.name = "Box";
+    box.x = 10;
+    box.y = 20;
+    box.hasSize = true;
+    box.width = 40;
+    box.height = 30;
+    Gear move;
+    move.slot = 1;
+    move.pages = {{"0", gearXY(10, 20)}, {"1", gearXY(130, 90)}};
+    move.tween = true;
+    move.ease = 5;
+    move.duration = 0.4f;
+    box.gears.push_back(move);
+    anim.children = {box};
+    Transition t0;
+    t0.name = "t0";
+    TransitionItem slide;
+    slide.type = 0;
+    slide.time = 0;
+    slide.target = 0;
+    slide.label = "slide";
+    slide.tween = true;
+    slide.duration = 0.5f;
+    slide.start = transitionXY(10, 20, true);
+    slide.end = transitionXY(60, 20, true);
+    slide.endLabel = "slid";
+    TransitionItem fade;
+    fade.type = 4;
+    fade.time = 0.6f;
+    fade.target = 0;
+    fade.label = "fade";
+    fade.value.f32(0.5f);
+    TransitionItem hide;
+    hide.type = 8;
+    hide.time = 0.8f;
+    hide.target = 0;
+    hide.label = "hide";
+    hide.value.u8(0);
+    t0.items = {slide, fade, hide};
+    anim.transitions.push_back(t0);
+    Item animItem;
+    animItem.type = 3;
+    animItem.id = "cmp3";
+    animItem.name = "Anim";
+    animItem.width = 300;
+    animItem.height = 200;
+    animItem.data = writeComponent(p.strings, anim);
+
+    p.items = {atlas, red, blue, buttonItem, mainItem, animItem};
     p.sprites.push_back({"img1", "atlas0", 0, 0, 16, 16});
     p.sprites.push_back({"img2", "atlas0", 16, 0, 16, 16});
     HitMask mask;

@@ -48,6 +48,69 @@ struct Relation {
     std::vector<std::pair<int, bool>> rules;  // kind, percent
 };
 
+// One gear block of a child (slot 0..9) bound to the parent's controller
+// at `controller`. Display gears (0, 8) write the page ids only; the others
+// write a record per page (empty ids carry none) and an optional default.
+struct Gear {
+    int slot = 1;
+    int controller = 0;
+    std::vector<std::pair<std::string, Bytes>> pages;  // page id, value record
+    bool hasDefault = false;
+    Bytes defaultValue;
+    bool tween = false;
+    int ease = 5;
+    float duration = 0.3f;
+    float delay = 0;
+    // Version 2: position ratios per page (same order as `pages`), display-2 condition.
+    bool percent = false;
+    std::vector<std::pair<float, float>> percentValues;
+    bool hasPercentDefault = false;
+    float percentDefaultX = 0, percentDefaultY = 0;
+    int condition = 0;
+};
+
+// Value records of the gears, field by field.
+Bytes gearXY(int x, int y);
+Bytes gearSize(int width, int height, float scaleX, float scaleY);
+Bytes gearLook(float alpha, float rotation, bool grayed, bool touchable);
+
+struct PathPoint {
+    int curve = 3;  // 0 spline, 1 quadratic, 2 cubic, 3 straight
+    float x = 0, y = 0;
+    float c1x = 0, c1y = 0, c2x = 0, c2y = 0;
+};
+
+// One action of a transition. Tweened actions write `start` and `end` (and
+// a path in version 2); the others write `value`.
+struct TransitionItem {
+    int type = 0;
+    float time = 0;
+    int target = -1;  // child index, -1 the owner
+    std::string label;
+    bool tween = false;
+    float duration = 0;
+    int ease = 5;
+    int repeat = 0;
+    bool yoyo = false;
+    std::string endLabel;
+    Bytes start, end, value;
+    std::vector<PathPoint> path;
+};
+
+struct Transition {
+    std::string name;
+    int options = 0;
+    bool autoPlay = false;
+    int autoPlayTimes = 1;
+    float autoPlayDelay = 0;
+    std::vector<TransitionItem> items;
+};
+
+// The value record of an XY action (the ratio flag only in version 2).
+Bytes transitionXY(float x, float y, bool version2, bool xGiven = true, bool yGiven = true, bool ratios = false);
+// The transition block as components store it.
+std::vector<uint8_t> writeTransition(Strings& strings, const Transition& t, int version);
+
 struct Child {
     int kind = 9;  // object kind of the entry
     std::string src;  // source item id (empty: none)
@@ -59,6 +122,7 @@ struct Child {
     bool visible = true;
     int group = -1;
     std::vector<Relation> relations;
+    std::vector<Gear> gears;
     // Group kinds: the group's own block (layout, gaps ...), written as block 5.
     Bytes extra;
 };
@@ -78,6 +142,9 @@ struct Component {
     int maskIndex = -1;
     std::string hitTestId;
     int hitX = 0, hitY = 0;
+    std::vector<Transition> transitions;
+    // Format version of the package the data goes into (gear and transition tails).
+    int version = 2;
 };
 
 // The sub-buffer bytes of a component item.
@@ -132,7 +199,9 @@ struct Package {
 std::vector<uint8_t> writePackage(Package& p);
 
 // Writes DIR/Demo.fui and DIR/Demo_atlas0.png: an atlas, two images, a group
-// and the component "Main" with a controller, relations and a hit mask.
+// and the component "Main" with a controller, relations and a hit mask, and
+// the component "Anim": controller c1 moving "Box" by a tweening position
+// gear, and the transition t0 with labelled actions.
 // False with `error` set when a file cannot be written.
 bool writeDemo(const std::string& dir, std::string* error);
 

@@ -11,6 +11,8 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
 #include "fairygui/GGroup.h"
+#include "fairygui/GearBase.h"
+#include "fairygui/Transition.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/PixelHitTest.h"
 #include "fairygui/UIObjectFactory.h"
@@ -514,4 +516,109 @@ TEST_F(FuiPackTest, RemovingAReplacedPackageKeepsItsSuccessorFindable) {
     EXPECT_EQ(UIPackage::getById("same0001"), b);
     EXPECT_EQ(UIPackage::getByName("Second"), b);
     EXPECT_EQ(UIPackage::getById(dir.path() + "/first"), nullptr);
+}
+
+TEST_F(FuiPackTest, GearAndTransitionBlocksInBothVersions) {
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        fuipack::Package p;
+        p.version = version;
+        p.id = "gear0001";
+        p.name = "Gears" + std::to_string(version);
+        fuipack::Component c;
+        c.version = version;
+        c.width = 200;
+        c.height = 100;
+        c.controllers.push_back({"c1", {{"a", "one"}, {"b", "two"}}});
+        fuipack::Child box;
+        box.id = "n0";
+        box.name = "box";
+        box.x = 10;
+        box.y = 10;
+        fuipack::Gear xy;
+        xy.slot = 1;
+        xy.pages = {{"a", fuipack::gearXY(1, 2)}, {"", Bytes()}, {"b", fuipack::gearXY(3, 4)}};
+        xy.hasDefault = true;
+        xy.defaultValue = fuipack::gearXY(7, 8);
+        xy.tween = true;
+        xy.ease = 0;
+        xy.duration = 0.5f;
+        xy.percent = true;
+        xy.percentValues = {{0.1f, 0.2f}, {0, 0}, {0.3f, 0.4f}};
+        fuipack::Gear look;
+        look.slot = 3;
+        look.pages = {{"b", fuipack::gearLook(0.5f, 45, true, false)}};
+        fuipack::Gear shown;
+        shown.slot = 8;
+        shown.pages = {{"a", Bytes()}};
+        shown.condition = 1;
+        box.gears = {xy, look, shown};
+        c.children = {box};
+        fuipack::Transition t;
+        t.name = "t0";
+        t.options = 4;
+        fuipack::TransitionItem move;
+        move.type = 0;
+        move.target = 0;
+        move.label = "go";
+        move.tween = true;
+        move.duration = 1;
+        move.start = fuipack::transitionXY(0, 0, version >= 2);
+        move.end = fuipack::transitionXY(50, 0, version >= 2);
+        move.path = {{3, 0, 0}, {0, 20, 10}, {0, 40, 0}, {3, 50, 0}};
+        fuipack::TransitionItem text;
+        text.type = 14;
+        text.time = 1.5f;
+        text.target = 0;
+        text.value.u16(p.strings.ref("hello"));
+        t.items = {move, text};
+        c.transitions = {t};
+        fuipack::Item comp = item(3, "c0", "Comp");
+        comp.data = fuipack::writeComponent(p.strings, c);
+        p.items = {comp};
+        ASSERT_NE(load(p, p.name), nullptr);
+        auto* com = dynamic_cast<GComponent*>(UIPackage::createObject(p.name, "Comp"));
+        ASSERT_NE(com, nullptr);
+        GObject* child = com->getChild("box");
+        ASSERT_NE(child, nullptr);
+        auto* g1 = dynamic_cast<GearXY*>(child->getGearAt(1));
+        ASSERT_NE(g1, nullptr);
+        EXPECT_EQ(g1->getController(), com->getController("c1"));
+        ASSERT_EQ(g1->storage.size(), 2u);
+        EXPECT_EQ(g1->storage["b"].x, 3);
+        EXPECT_EQ(g1->defaultValue.y, 8);
+        ASSERT_NE(g1->getTweenConfig(), nullptr);
+        EXPECT_EQ(g1->getTweenConfig()->duration, 0.5f);
+        EXPECT_EQ(g1->percentPositions, version >= 2);
+        if (version >= 2) {
+            EXPECT_EQ(g1->storage["b"].py, 0.4f);
+        }
+        auto* g3 = dynamic_cast<GearLook*>(child->getGearAt(3));
+        ASSERT_NE(g3, nullptr);
+        EXPECT_EQ(g3->storage["b"].rotation, 45);
+        EXPECT_TRUE(g3->storage["b"].grayed);
+        auto* g8 = dynamic_cast<GearDisplay2*>(child->getGearAt(8));
+        ASSERT_NE(g8, nullptr);
+        EXPECT_EQ(g8->pages, std::vector<std::string>{"a"});
+        EXPECT_EQ(g8->condition, version >= 2 ? 1 : 0);
+        // Page "a" is the home page: applied while building, at once.
+        EXPECT_EQ(child->getX(), version >= 2 ? 0.1f * 200 : 1);
+
+        ASSERT_EQ(com->getTransitions().size(), 1u);
+        Transition* tr = com->getTransition("t0");
+        ASSERT_NE(tr, nullptr);
+        EXPECT_EQ(tr->getOptions(), 4);
+        EXPECT_FLOAT_EQ(tr->getTotalDuration(), 1.5f);
+        ASSERT_EQ(tr->getItems().size(), 2u);
+        const TransitionItem& first = *tr->getItems()[0];
+        EXPECT_EQ(first.targetId, "n0");
+        EXPECT_EQ(first.tweenConfig->endValue.f1, 50);
+        EXPECT_EQ(first.tweenConfig->path != nullptr, version >= 2);
+        if (version >= 2) {
+            EXPECT_EQ(first.tweenConfig->path->getSegments().size(), 2u);
+            EXPECT_GT(first.tweenConfig->path->getLength(), 50.0f);
+        }
+        EXPECT_EQ(tr->getItems()[1]->value.text, "hello");
+        pool.clear();
+    }
 }

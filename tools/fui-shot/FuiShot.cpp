@@ -13,7 +13,9 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
 #include "fairygui/PackageItem.h"
+#include "fairygui/GTween.h"
 #include "fairygui/Relations.h"
+#include "fairygui/Transition.h"
 #include "fairygui/UIPackage.h"
 
 namespace fuishot {
@@ -333,6 +335,124 @@ int PrintTree(const std::string& assetPath, const std::string& itemName, std::os
     }
     pool.clear();  // objects go before the items they point to
     fairygui::UIPackage::removePackage(name);
+    return rc;
+}
+
+namespace {
+
+std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char ch : text) {
+        if (ch == ' ' || ch == '\t') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += ch;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+bool parseCount(const std::string& text, int* value) {
+    if (text.empty() || text.size() > 6) return false;
+    int v = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        v = v * 10 + (ch - '0');
+    }
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+int RunScript(const std::string& assetPath, const std::string& itemName, const std::string& script,
+              const std::string& traceName, std::ostream& out, std::ostream& err) {
+    cocos2d::AutoreleasePool pool;
+    fairygui::UIPackage* pkg = fairygui::UIPackage::addPackage(assetPath);
+    if (pkg == nullptr) {
+        err << "fui-shot: cannot load " << assetPath << "\n";
+        return kCheckFailed;
+    }
+    const std::string pkgName = pkg->getName();
+    auto* root = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject(pkgName, itemName));
+    int rc = kOk;
+    if (root == nullptr) {
+        err << "fui-shot: cannot build " << itemName << "\n";
+        rc = kCheckFailed;
+    } else {
+        root->retain();  // every frame empties the autorelease pool
+    }
+    fairygui::GObject* traced = nullptr;
+    if (rc == kOk && !traceName.empty()) {
+        traced = root->getChild(traceName);
+        if (traced == nullptr) {
+            err << "fui-shot: no child " << traceName << "\n";
+            rc = kUsage;
+        } else {
+            traced->addEventListener(fairygui::UIEventType::GearStopped,
+                                     [&out, traceName](fairygui::EventContext*) { out << "GearStopped " << traceName << "\n"; });
+        }
+    }
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    std::string command;
+    std::vector<std::string> commands;
+    for (char ch : script + ";") {
+        if (ch == ';') {
+            commands.push_back(command);
+            command.clear();
+        } else {
+            command += ch;
+        }
+    }
+    for (const std::string& line : commands) {
+        if (rc != kOk) break;
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty()) continue;
+        int n = 0;
+        if (words[0] == "page" && words.size() == 3 && parseCount(words[2], &n)) {
+            fairygui::GController* c = root->getController(words[1]);
+            if (c == nullptr) {
+                err << "fui-shot: no controller " << words[1] << "\n";
+                rc = kUsage;
+            } else {
+                c->setSelectedIndex(n);
+            }
+        } else if (words[0] == "play" && words.size() == 2) {
+            fairygui::Transition* t = root->getTransition(words[1]);
+            if (t == nullptr) {
+                err << "fui-shot: no transition " << words[1] << "\n";
+                rc = kUsage;
+            } else {
+                for (const auto& item : t->getItems()) {
+                    if (!item->label.empty()) t->setHook(item->label, [&out, label = item->label]() { out << label << "\n"; });
+                    if (item->tweenConfig && !item->tweenConfig->endLabel.empty())
+                        t->setHook(item->tweenConfig->endLabel,
+                                   [&out, label = item->tweenConfig->endLabel]() { out << label << "\n"; });
+                }
+                t->play([&out]() { out << "complete\n"; });
+            }
+        } else if (words[0] == "frames" && words.size() == 2 && parseCount(words[1], &n)) {
+            for (int i = 0; i < n; ++i) {
+                director->mainLoop(1.0f / 60.0f);
+                if (traced != nullptr) out << traceName << " " << traced->getX() << " " << traced->getY() << "\n";
+            }
+        } else {
+            err << "fui-shot: unknown command '" << line << "'\n";
+            rc = kUsage;
+        }
+    }
+    if (root != nullptr) {
+        // The tween engine may still hold hooks that print: stop before the tree goes.
+        for (fairygui::Transition* t : root->getTransitions()) t->stop(false, false);
+        root->release();
+    }
+    pool.clear();
+    fairygui::UIPackage::removePackage(pkgName);
+    fairygui::TweenRegistry::clean();
+    fairygui::TweenRegistry::purgePool();
     return rc;
 }
 

@@ -28,4 +28,13 @@ int ListPackage(const std::string& assetPath, std::ostream& out, std::ostream& e
 // its class, name and rectangle, then its controllers' pages and relations.
 int PrintTree(const std::string& assetPath, const std::string& itemName, std::ostream& out, std::ostream& err);
 
+// Builds the item and runs `script` on it, commands split by ';':
+// "page CONTROLLER INDEX" selects a page, "play TRANSITION" plays one
+// (printing each hook label as it is reached and "complete" at its end),
+// "frames N" steps N frames of 1/60 s. With `traceName`, that child's x and
+// y are printed after every frame, and "GearStopped NAME" when a gear tween
+// of it ends. kUsage for a command it does not know.
+int RunScript(const std::string& assetPath, const std::string& itemName, const std::string& script,
+              const std::string& traceName, std::ostream& out, std::ostream& err);
+
 }  // namespace fuishot

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include <fstream>
 #include <iterator>
@@ -63,7 +65,8 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "image img1 \"red\" 16x16\n"
               "image img2 \"blue\" 16x16\n"
               "component cmp1 \"Panel\" 80x30\n"
-              "component cmp2 \"Main\" 400x300\n");
+              "component cmp2 \"Main\" 400x300\n"
+              "component cmp3 \"Anim\" 300x200\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"
@@ -88,4 +91,31 @@ TEST(FuiShot, TruncatedPackageIsRefused) {
     EXPECT_EQ(fuishot::ListPackage(dir.path() + "/Cut", out, err), fuishot::kCheckFailed);
     EXPECT_TRUE(log.hasLine("FairyGUI: package '" + dir.path() + "/Cut' is damaged"));
     EXPECT_EQ(out.str(), "");
+}
+
+TEST(FuiShot, ScriptsDriveGearsAndTransitions) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    const std::string pkg = dir.path() + "/Demo";
+    std::ostringstream trace, err;
+    ASSERT_EQ(fuishot::RunScript(pkg, "Anim", "page c1 1; frames 30", "Box", trace, err), fuishot::kOk) << err.str();
+    std::istringstream lines(trace.str());
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) all.push_back(line);
+    ASSERT_EQ(all.size(), 31u);  // a line per frame and the gear-stopped line
+    // QuadOut over 0.4 s from (10, 20) to (130, 90): the first frame is 1/24 of the way in time.
+    const float f = 1.0f / 24.0f, e = -f * (f - 2);
+    std::ostringstream first;
+    first << "Box " << 10 + 120 * e << " " << 20 + 70 * e;
+    EXPECT_EQ(all.front(), first.str());
+    EXPECT_EQ(all.back(), "Box 130 90");
+    EXPECT_NE(std::find(all.begin(), all.end(), "GearStopped Box"), all.end());
+
+    std::ostringstream play;
+    ASSERT_EQ(fuishot::RunScript(pkg, "Anim", "play t0; frames 60", "", play, err), fuishot::kOk) << err.str();
+    EXPECT_EQ(play.str(), "slide\nslid\nfade\nhide\ncomplete\n");
+
+    std::ostringstream bad;
+    EXPECT_EQ(fuishot::RunScript(pkg, "Anim", "jump 3", "", bad, err), fuishot::kUsage);
+    EXPECT_EQ(fuishot::RunScript(pkg, "Anim", "play nope", "", bad, err), fuishot::kUsage);
 }

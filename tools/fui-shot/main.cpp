@@ -17,9 +17,14 @@ int main(int argc, char** argv) {
         const std::string pkg = std::filesystem::absolute(argv[1], ec).string();
         if (argc == 3 && std::string(argv[2]) == "--list") return fuishot::ListPackage(pkg, std::cout, std::cerr);
         if (argc == 4 && std::string(argv[2]) == "--tree") return fuishot::PrintTree(pkg, argv[3], std::cout, std::cerr);
+        if ((argc == 5 || (argc == 7 && std::string(argv[5]) == "--trace")) && std::string(argv[3]) == "--do") {
+            const std::string trace = argc == 7 ? argv[6] : "";
+            return fuishot::RunScript(pkg, argv[2], argv[4], trace, std::cout, std::cerr);
+        }
     }
     std::cerr << "usage: fui-shot --demo clipping OUT.png\n"
                  "       fui-shot PACKAGE --list\n"
-                 "       fui-shot PACKAGE --tree ITEM\n";
+                 "       fui-shot PACKAGE --tree ITEM\n"
+                 "       fui-shot PACKAGE ITEM --do \"page C N; play T; frames N\" [--trace NAME]\n";
     return fuishot::kUsage;
 }

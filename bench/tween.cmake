@@ -1,0 +1,3 @@
+# The tween engine stepping running position tweens against the bare easing
+# and lerp over a float array.
+zr_add_bench(NAME bench_tween SOURCES ${CMAKE_SOURCE_DIR}/bench/tween_bench.cpp LIBS fairygui)

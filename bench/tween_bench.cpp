@@ -1,0 +1,65 @@
+// 1,000 running position tweens stepped once per frame by the tween engine
+// (pass over the list, one step each, the property written into the object)
+// against a bare loop doing the same easing and lerp over a float array. The
+// ratio is what the pooled tweener, its callbacks and the writer cost.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "fairygui/EaseCurves.h"
+#include "fairygui/GObject.h"
+#include "fairygui/GTween.h"
+
+using namespace fairygui;
+
+namespace {
+
+constexpr int kTweens = 1000;
+// Long enough that no tween ends while the benchmark runs.
+constexpr float kDuration = 1e9f;
+
+void BM_TweenEngine1000Positions(benchmark::State& state) {
+    TweenRegistry::clean();
+    std::vector<GObject*> objects;
+    for (int i = 0; i < kTweens; ++i) {
+        auto* obj = new GObject();
+        obj->init();
+        objects.push_back(obj);
+        TweenFactory::to(cocos2d::Vec2(0, 0), cocos2d::Vec2(100.0f + i, 50), kDuration)
+            ->setTarget(obj, TweenProperty::Position);
+    }
+    for (auto _ : state) {
+        TweenRegistry::update(1.0f / 60.0f);
+        benchmark::DoNotOptimize(objects[kTweens - 1]->getX());
+    }
+    TweenRegistry::clean();
+    TweenRegistry::purgePool();
+    for (GObject* obj : objects) obj->release();
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_TweenEngine1000Positions);
+
+void BM_BareEaseAndLerp1000(benchmark::State& state) {
+    std::vector<float> start(kTweens * 2, 0.0f), end(kTweens * 2), out(kTweens * 2);
+    std::vector<float> elapsed(kTweens, 0.0f);
+    for (int i = 0; i < kTweens; ++i) {
+        end[static_cast<size_t>(i) * 2] = 100.0f + i;
+        end[static_cast<size_t>(i) * 2 + 1] = 50;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kTweens; ++i) {
+            elapsed[static_cast<size_t>(i)] += 1.0f / 60.0f;
+            const float f = EaseCurves::evaluate(EaseKind::QuadOut, elapsed[static_cast<size_t>(i)], kDuration, 1.70158f, 0);
+            for (int k = 0; k < 2; ++k) {
+                const size_t j = static_cast<size_t>(i) * 2 + static_cast<size_t>(k);
+                out[j] = start[j] + (end[j] - start[j]) * f;
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_BareEaseAndLerp1000);
+
+}  // namespace

@@ -1,0 +1,307 @@
+#include "fairygui/GTween.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/CCDirector.h"
+#include "engine/CCNode.h"
+#include "engine/CCRandomHelper.h"
+#include "fairygui/GObject.h"
+#include "testing/ManualClock.h"
+
+namespace {
+
+using namespace fairygui;
+
+// Every test starts from an empty tween list scheduled on the current director.
+class TweenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TweenRegistry::clean();
+        TweenRegistry::purgePool();
+    }
+    void TearDown() override {
+        TweenRegistry::clean();
+        TweenRegistry::purgePool();
+    }
+    void frames(int n, float dt = 0.1f) { clock.stepDirector(n, dt); }
+    zrtest::ManualClock clock;
+};
+
+struct Calls {
+    int start = 0, update = 0, completeWith = 0, complete = 0;
+};
+
+GTweener* watch(GTweener* t, Calls* c) {
+    return t->onStart([c](GTweener*) { ++c->start; })
+        ->onUpdate([c](GTweener*) { ++c->update; })
+        ->onCompleteWithTweener([c](GTweener*) { ++c->completeWith; })
+        ->onComplete([c]() { ++c->complete; });
+}
+
+TEST_F(TweenTest, DefaultsGrowthAndPool) {
+    GTweener* t = TweenFactory::to(1.0f, 2.0f, 1.0f);
+    EXPECT_EQ(t->easeType, EaseKind::QuadOut);
+    EXPECT_FLOAT_EQ(t->easeOvershoot, 1.70158f);
+    EXPECT_EQ(t->pausePoint, -1.0f);
+    EXPECT_EQ(t->timeScale, 1.0f);
+    EXPECT_EQ(t->valueSize, 1);
+    EXPECT_EQ(TweenRegistry::getSlotCapacity(), 30);
+    for (int i = 1; i < 30; ++i) TweenFactory::delayedCall(100);
+    EXPECT_EQ(TweenRegistry::getSlotCapacity(), 45);
+    for (int i = 0; i < 15; ++i) TweenFactory::delayedCall(100);
+    EXPECT_EQ(TweenRegistry::getSlotCapacity(), 68);
+    for (int i = 0; i < 23; ++i) TweenFactory::delayedCall(100);
+    EXPECT_EQ(TweenRegistry::getSlotCapacity(), 102);
+    EXPECT_EQ(TweenRegistry::getActiveCount(), 68);
+
+    // Killed tweens go back to the pool on the next pass; the last one in comes out first.
+    t->kill();
+    GTweener* other = TweenFactory::getTween(nullptr, TweenProperty::None);
+    EXPECT_EQ(other, nullptr);
+    frames(1);
+    EXPECT_EQ(TweenRegistry::getPoolSize(), 1u);
+    EXPECT_EQ(TweenRegistry::getActiveCount(), 67);
+    GTweener* again = TweenFactory::to(0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(again, t);
+    EXPECT_FALSE(again->killed);
+    EXPECT_EQ(again->valueSize, 1);
+    EXPECT_FALSE(again->onStartCallback);
+}
+
+TEST_F(TweenTest, IndexOutOfBoundsText) {
+    TweenVector v;
+    v[3] = 4;
+    EXPECT_EQ(v.w, 4.0f);
+    try {
+        (void)v[7];
+        FAIL() << "no exception";
+    } catch (const std::string& text) {
+        EXPECT_EQ(text, "Index out of bounds: 7");
+    }
+    v.x = 300.7f;
+    v.y = -1;
+    EXPECT_EQ(v.getColor().r, 300 & 0xFF);
+    EXPECT_EQ(v.getColor().g, 0xFF);
+}
+
+TEST_F(TweenTest, StepsEaseAndComplete) {
+    Calls c;
+    GTweener* t = watch(TweenFactory::to(cocos2d::Vec2(0, 0), cocos2d::Vec2(100, 50), 1.0f), &c);
+    t->setEase(EaseKind::Linear);
+    frames(4);  // 0.4 s
+    EXPECT_EQ(c.start, 1);
+    EXPECT_EQ(c.update, 4);
+    EXPECT_NEAR(t->value.x, 40, 1e-3);
+    EXPECT_NEAR(t->value.y, 20, 1e-3);
+    // deltaValue holds the new value itself.
+    EXPECT_NEAR(t->deltaValue.x, 40, 1e-3);
+    frames(7);
+    EXPECT_EQ(c.completeWith, 1);
+    EXPECT_EQ(c.complete, 1);
+    EXPECT_EQ(t->value.x, 100);
+    EXPECT_TRUE(t->killed);
+}
+
+TEST_F(TweenTest, EdgeCases) {
+    struct Case {
+        const char* name;
+        int repeat;
+        bool yoyo;
+        float pausePoint;
+        float expectEnd;
+        int ended;
+    };
+    const Case cases[] = {
+        {"yoyo repeat 2 ends forward", 2, true, -1, 10, 1},
+        {"yoyo repeat 1 ends back at the start", 1, true, -1, 0, 1},
+        {"repeat 1 without yoyo", 1, false, -1, 10, 1},
+        {"break point", 0, false, 0.5f, 5, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TweenRegistry::clean();
+        Calls c;
+        int endedAtComplete = -1;
+        GTweener* t = watch(TweenFactory::to(0.0f, 10.0f, 1.0f), &c);
+        t->setEase(EaseKind::Linear)->setRepeat(k.repeat, k.yoyo)->setPausePoint(k.pausePoint);
+        t->onCompleteWithTweener([&](GTweener* tw) {
+            endedAtComplete = tw->ended;
+            EXPECT_EQ(tw->isCompleted(), true);
+            EXPECT_EQ(tw->allCompleted(), tw->ended == 1);
+        });
+        float lastValue = 0;
+        t->onUpdate([&](GTweener* tw) { lastValue = tw->value.x; });
+        frames(40);
+        EXPECT_NEAR(lastValue, k.expectEnd, 1e-3);
+        EXPECT_EQ(endedAtComplete, k.ended);
+        EXPECT_EQ(c.complete, 1);
+    }
+    // Mid-way through the second (backward) cycle of a yoyo.
+    TweenRegistry::clean();
+    GTweener* y = TweenFactory::to(0.0f, 10.0f, 1.0f)->setEase(EaseKind::Linear)->setRepeat(2, true);
+    frames(15);
+    EXPECT_NEAR(y->value.x, 5, 1e-3);
+}
+
+TEST_F(TweenTest, DelayedCallAndKill) {
+    Calls c;
+    GTweener* d = watch(TweenFactory::delayedCall(0.25f), &c);
+    frames(2);
+    EXPECT_EQ(c.complete, 0);
+    frames(1);
+    EXPECT_EQ(c.start, 0);
+    EXPECT_EQ(c.update, 0);
+    EXPECT_EQ(c.completeWith, 1);
+    EXPECT_EQ(c.complete, 1);
+    EXPECT_TRUE(d->killed);
+
+    // kill(true) on an ended tween still calls both callbacks once; kill(false) none.
+    Calls c2;
+    GTweener* t = watch(TweenFactory::to(0.0f, 1.0f, 1.0f), &c2);
+    t->seek(5);  // ended by seek; callbacks wait for the next pass
+    EXPECT_EQ(t->ended, 1);
+    EXPECT_EQ(c2.complete, 0);
+    t->kill(true);
+    EXPECT_EQ(c2.completeWith, 1);
+    EXPECT_EQ(c2.complete, 1);
+    t->kill(true);
+    frames(1);
+    EXPECT_EQ(c2.complete, 1);
+    Calls c3;
+    GTweener* u = watch(TweenFactory::to(0.0f, 1.0f, 1.0f), &c3);
+    u->kill(false);
+    frames(2);
+    EXPECT_EQ(c3.complete + c3.completeWith + c3.update, 0);
+
+    // kill(true) of a tween repeating forever: two whole cycles, back at the start.
+    GTweener* f = TweenFactory::to(0.0f, 10.0f, 1.0f)->setEase(EaseKind::Linear)->setRepeat(-1, false);
+    f->kill(true);
+    EXPECT_NEAR(f->value.x, 0, 1e-4);
+    EXPECT_EQ(f->ended, 0);
+}
+
+TEST_F(TweenTest, CreatedDuringAPassWaitForTheNextFrame) {
+    std::vector<GTweener*> made;
+    Calls inner;
+    GTweener* maker = TweenFactory::to(0.0f, 1.0f, 0.05f);
+    GTweener* killedFirst = TweenFactory::to(0.0f, 1.0f, 10.0f);
+    killedFirst->kill();  // leaves a gap at the front of the list
+    maker->onComplete([&]() { made.push_back(watch(TweenFactory::to(0.0f, 1.0f, 1.0f), &inner)); });
+    frames(1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(inner.start + inner.update, 0);  // not stepped in the frame that made it
+    // The gap left by the killed one is closed; the finished maker waits for the next pass.
+    EXPECT_EQ(TweenRegistry::getActiveCount(), 2);
+    EXPECT_EQ(TweenRegistry::getPoolSize(), 1u);
+    frames(1);
+    EXPECT_EQ(inner.start, 1);
+    EXPECT_EQ(inner.update, 1);
+    EXPECT_EQ(TweenRegistry::getActiveCount(), 1);
+}
+
+TEST_F(TweenTest, TimeScalePauseAndSeek) {
+    GTweener* frozen = TweenFactory::to(0.0f, 1.0f, 1.0f)->setTimeScale(0);
+    Calls c;
+    watch(frozen, &c);
+    frames(20);
+    EXPECT_EQ(c.update, 0);
+    EXPECT_FALSE(frozen->killed);
+    EXPECT_EQ(frozen->elapsedTime, 0);
+
+    // A paused tween completed by seek completes only once resumed.
+    Calls p;
+    GTweener* t = watch(TweenFactory::to(0.0f, 1.0f, 1.0f), &p)->setPaused(true);
+    t->seek(2);
+    frames(3);
+    EXPECT_EQ(p.complete, 0);
+    t->setPaused(false);
+    frames(1);
+    EXPECT_EQ(p.complete, 1);
+
+    // seek before the delay of a tween not yet started leaves it waiting.
+    Calls w;
+    GTweener* late = watch(TweenFactory::to(0.0f, 1.0f, 1.0f)->setDelay(1), &w);
+    late->seek(0.5f);
+    EXPECT_EQ(w.start, 0);
+    EXPECT_EQ(late->elapsedTime, 0.5f);
+
+    // Zero duration: the end value at once, nothing divides by it.
+    GTweener* zero = TweenFactory::to(3.0f, 7.0f, 0.0f)->setRepeat(3, true);
+    frames(1);
+    EXPECT_TRUE(zero->killed);
+    EXPECT_EQ(zero->value.x, 7.0f - 4.0f);  // odd repeat with yoyo ends at the start
+}
+
+TEST_F(TweenTest, TargetsAndPropertyWriter) {
+    auto* obj = new GObject();
+    obj->init();
+    TweenFactory::to(0.0f, 30.0f, 0.2f)->setTarget(obj, TweenProperty::X)->setEase(EaseKind::Linear);
+    TweenFactory::to(0.0f, 0.5f, 0.2f)->setTarget(obj, TweenProperty::Alpha)->setEase(EaseKind::Linear);
+    TweenFactory::to(cocos2d::Vec2(1, 1), cocos2d::Vec2(2, 3), 0.2f)->setTarget(obj, TweenProperty::Scale);
+    EXPECT_TRUE(TweenFactory::isTweening(obj, TweenProperty::Alpha));
+    EXPECT_FALSE(TweenFactory::isTweening(obj, TweenProperty::Rotation));
+    frames(1);
+    EXPECT_NEAR(obj->getX(), 15, 1e-3);
+    EXPECT_NEAR(obj->getAlpha(), 0.25f, 1e-4);
+    frames(2);
+    EXPECT_EQ(obj->getX(), 30);
+    EXPECT_EQ(obj->getScaleY(), 3);
+
+    cocos2d::Node* node = cocos2d::Node::create();
+    node->retain();
+    TweenFactory::to(0.0f, 255.9f, 0.1f)->setTarget(node, TweenProperty::Alpha);
+    TweenFactory::to(0.0f, 12.0f, 0.1f)->setTarget(node, TweenProperty::Y);
+    frames(2);
+    EXPECT_EQ(node->getOpacity(), 255);
+    EXPECT_EQ(node->getPositionY(), 12);
+
+    // A target that only its tween still holds: killed silently.
+    Calls c;
+    watch(TweenFactory::to(0.0f, 1.0f, 5.0f)->setTarget(obj, TweenProperty::Rotation), &c);
+    obj->release();
+    frames(1);
+    EXPECT_EQ(c.update + c.complete, 0);
+    EXPECT_EQ(TweenFactory::getTween(obj), nullptr);
+    frames(1);  // pooled: the tween's reference went with it, the object is freed (ASan)
+    node->release();
+}
+
+TEST_F(TweenTest, ShakeAndDoubleAndSnapping) {
+    cocos2d::RandomHelper::getEngine().seed(7);
+    GTweener* s = TweenFactory::shake(cocos2d::Vec2(5, 5), 4, 1.0f);
+    std::vector<float> offsets;
+    s->onUpdate([&](GTweener* t) {
+        offsets.push_back(t->deltaValue.x);
+        EXPECT_EQ(t->value.x, 5 + t->deltaValue.x);
+        EXPECT_EQ(t->deltaValue.x, std::round(t->deltaValue.x));  // rounded away from zero
+        EXPECT_LE(std::fabs(t->deltaValue.x), 4.0f);
+    });
+    frames(12);
+    ASSERT_FALSE(offsets.empty());
+    EXPECT_EQ(s->value.x, 5);  // back on the origin when it ends
+    EXPECT_EQ(s->deltaValue.x, 0);
+
+    GTweener* d = TweenFactory::toDouble(0, 1e10, 1.0f)->setEase(EaseKind::Linear);
+    frames(5);
+    EXPECT_NEAR(d->value.d, 5e9, 1e3);
+    EXPECT_EQ(d->deltaValue.d, d->value.d);
+    GTweener* snap = TweenFactory::to(0.0f, 1.0f, 1.0f)->setSnapping(true)->setEase(EaseKind::Linear);
+    frames(3);
+    EXPECT_EQ(snap->value.x, 0.0f);
+}
+
+TEST_F(TweenTest, DirectorResetCleans) {
+    TweenFactory::to(0.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(TweenRegistry::isInited());
+    cocos2d::Director::getInstance()->dispatchCustomEvent(cocos2d::Director::EVENT_RESET);
+    EXPECT_FALSE(TweenRegistry::isInited());
+    EXPECT_EQ(TweenRegistry::getActiveCount(), 0);
+    EXPECT_EQ(TweenRegistry::getSlotCapacity(), 0);
+    TweenRegistry::purgePool();
+    EXPECT_EQ(TweenRegistry::getPoolSize(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// One tween: up to four floats, one double, a shake or a plain delayed call,
+// eased from a start to an end value over a duration, with delay, repeats,
+// ping-pong, a break point and an optional motion path. Tweeners are pooled
+// and stepped by TweenRegistry; owners keep a pointer only while the tween
+// is alive.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/CCGeometry.h"
+#include "engine/CCMathTypes.h"
+#include "engine/CCRef.h"
+#include "engine/CCTypes.h"
+#include "engine/CCValue.h"
+#include "fairygui/EaseCurves.h"
+
+namespace fairygui {
+
+class MotionPath;
+class GTweener;
+
+struct TweenVector {
+    float x = 0, y = 0, z = 0, w = 0;
+    double d = 0;
+
+    // 0..3 give x, y, z, w; any other index throws "Index out of bounds: N".
+    float& operator[](int index);
+    float operator[](int index) const;
+
+    cocos2d::Vec2 getVec2() const { return {x, y}; }
+    void setVec2(const cocos2d::Vec2& v) {
+        x = v.x;
+        y = v.y;
+    }
+    cocos2d::Vec3 getVec3() const { return {x, y, z}; }
+    void setVec3(const cocos2d::Vec3& v) {
+        x = v.x;
+        y = v.y;
+        z = v.z;
+    }
+    cocos2d::Vec4 getVec4() const { return {x, y, z, w}; }
+    void setVec4(const cocos2d::Vec4& v) {
+        x = v.x;
+        y = v.y;
+        z = v.z;
+        w = v.w;
+    }
+    // Channels truncated toward zero, low 8 bits kept.
+    cocos2d::Color4B getColor() const;
+    void setColor(const cocos2d::Color4B& c);
+    void setZero() {
+        x = y = z = w = 0;
+        d = 0;
+    }
+};
+
+enum class TweenProperty : int32_t {
+    None = 0,
+    X,
+    Y,
+    Position,
+    Width,
+    Height,
+    Size,
+    ScaleX,
+    ScaleY,
+    Scale,
+    Rotation,
+    Alpha,
+    Progress,
+};
+
+using GTweenCallback = std::function<void(GTweener*)>;
+using GTweenCallback0 = std::function<void()>;
+
+class GTweener : public cocos2d::Ref {
+public:
+    GTweener();
+    ~GTweener() override;
+
+    GTweener* setDelay(float value);
+    float getDelay() const { return delay; }
+    GTweener* setDuration(float value);
+    float getDuration() const { return duration; }
+    GTweener* setBreakpoint(float value) { return setPausePoint(value); }
+    GTweener* setPausePoint(float value);
+    GTweener* setEase(EaseKind value);
+    GTweener* setEasePeriod(float value);
+    GTweener* setEaseOvershoot(float value);
+    GTweener* setRepeat(int repeatCount, bool yoyoValue = false);
+    int getRepeat() const { return repeat; }
+    GTweener* setTimeScale(float value);
+    GTweener* setSnapping(bool value);
+    GTweener* setTargetObject(void* value);
+    GTweener* setTarget(cocos2d::Ref* value, TweenProperty propType = TweenProperty::None);
+    void* getTarget() const { return target; }
+    GTweener* setUserData(const cocos2d::Value& value);
+    const cocos2d::Value& getUserData() const { return userData; }
+    GTweener* setPath(MotionPath* value);
+    GTweener* setPaused(bool value);
+    GTweener* onUpdate(GTweenCallback callback);
+    GTweener* onStart(GTweenCallback callback);
+    GTweener* onComplete(GTweenCallback0 callback);
+    GTweener* onCompleteWithTweener(GTweenCallback callback);
+
+    float getTimeFraction() const { return timeFraction; }
+    bool isCompleted() const { return ended != 0; }
+    bool allCompleted() const { return ended == 1; }
+    bool isKilled() const { return killed; }
+    bool isPaused() const { return paused; }
+
+    // Jumps to `time` (seconds since creation) and steps once; ignored once killed.
+    void seek(float time);
+    // With `complete` an unfinished tween jumps to its end and both
+    // completion callbacks run; either way it is killed.
+    void kill(bool complete = false);
+
+    TweenVector startValue;
+    TweenVector endValue;
+    TweenVector value;
+    TweenVector deltaValue;
+
+    // ----- used by TweenRegistry and TweenFactory -----
+    void* target = nullptr;
+    cocos2d::Ref* refTarget = nullptr;
+    TweenProperty propType = TweenProperty::None;
+    bool killed = false;
+    bool paused = false;
+    float delay = 0;
+    float duration = 0;
+    float pausePoint = -1;
+    EaseKind easeType = EaseKind::QuadOut;
+    float easeOvershoot = 1.70158f;
+    float easePeriod = 0;
+    int32_t repeat = 0;
+    bool yoyo = false;
+    float timeScale = 1;
+    bool snapping = false;
+    cocos2d::Value userData;
+    int32_t valueSize = 0;
+    MotionPath* path = nullptr;
+    GTweenCallback onUpdateCallback;
+    GTweenCallback onStartCallback;
+    GTweenCallback onCompleteWithTweenerCallback;
+    GTweenCallback0 onCompleteCallback;
+    bool started = false;
+    int32_t ended = 0;
+    float elapsedTime = 0;
+    float timeFraction = 0;
+
+    // The defaults of a tweener handed out (new or recycled).
+    void resetForUse();
+    // Drops target, user data, path and callbacks (going back to the pool).
+    void clearForPool();
+    // One step at the current elapsed time.
+    void update();
+    // Runs both completion callbacks (in that order).
+    void callComplete();
+};
+
+}  // namespace fairygui
