@@ -36,8 +36,6 @@ void Director::destroyInstance() {
 
 bool Director::hasInstance() { return s_instance.load() != nullptr; }
 
-const char* Director::EVENT_RESET = "event_reset";
-
 Director::Director() {
     _eventDispatcher = new EventDispatcher();
     _scheduler = new Scheduler();
@@ -60,6 +58,8 @@ Director::~Director() {
     ActionManager* actions = _actionManager;
     _actionManager = nullptr;
     CC_SAFE_RELEASE(actions);
+    for (const CustomListener& l : _customListeners) l.listener->release();
+    _customListeners.clear();
     EventDispatcher* dispatcher = _eventDispatcher;
     _eventDispatcher = nullptr;
     delete dispatcher;
@@ -170,31 +170,35 @@ void Director::end() { _purgeInNextLoop = true; }
 const char* const Director::EVENT_RESET = "director_reset";
 
 int Director::addCustomEventListener(const std::string& eventName, std::function<void()> callback) {
+    if (_eventDispatcher == nullptr) return 0;
     const int id = _nextCustomListenerId++;
-    _customListeners.push_back({id, eventName, std::move(callback)});
+    EventListenerCustom* listener = _eventDispatcher->addCustomEventListener(
+        eventName, [cb = std::move(callback)](EventCustom*) {
+            if (cb) cb();
+        });
+    listener->retain();
+    _customListeners.push_back({id, listener});
     return id;
 }
 
 void Director::removeCustomEventListener(int id) {
     for (auto it = _customListeners.begin(); it != _customListeners.end(); ++it) {
         if (it->id == id) {
+            EventListenerCustom* listener = it->listener;
             _customListeners.erase(it);
+            if (_eventDispatcher != nullptr) _eventDispatcher->removeEventListener(listener);
+            listener->release();
             return;
         }
     }
 }
 
 void Director::dispatchCustomEvent(const std::string& eventName) {
-    // A listener may remove itself (or others): run over a copy.
-    const std::vector<CustomListener> listeners = _customListeners;
-    for (const CustomListener& l : listeners) {
-        if (l.eventName == eventName && l.callback) l.callback();
-    }
+    if (_eventDispatcher != nullptr) _eventDispatcher->dispatchCustomEvent(eventName);
 }
 
 void Director::purgeDirector() {
     _purgeInNextLoop = false;
-    if (_eventDispatcher != nullptr) _eventDispatcher->dispatchCustomEvent(EVENT_RESET);
     // The last scene leaves with nothing pending: that tells it the program ends.
     _nextScene = nullptr;
     if (_runningScene != nullptr) {

@@ -27,14 +27,11 @@ class Scheduler;
 class TextureCache;
 
 class EventDispatcher;
+class EventListenerCustom;
 
 class Director {
 public:
     enum class Projection { _2D, _3D, DEFAULT = _2D };
-
-    // Custom event sent when the director shuts down (its listeners drop
-    // whatever they keep for the running engine).
-    static const char* EVENT_RESET;
 
     static Director* getInstance();
     // Ends everything at once: exits and releases the scenes, drops the view,
@@ -130,7 +127,8 @@ public:
     // ----- custom events of the director -----
     // Sent when the director resets: scenes dropped, the scheduler cleared.
     static const char* const EVENT_RESET;
-    // A listener of one of the director's events; the id removes it.
+    // A listener of one of the director's events; the id removes it. These
+    // are named listeners of the event dispatcher.
     int addCustomEventListener(const std::string& eventName, std::function<void()> callback);
     void removeCustomEventListener(int id);
     void dispatchCustomEvent(const std::string& eventName);
@@ -174,8 +172,7 @@ private:
     bool _displayStats = false;
     struct CustomListener {
         int id;
-        std::string eventName;
-        std::function<void()> callback;
+        EventListenerCustom* listener;  // retained
     };
     std::vector<CustomListener> _customListeners;
     int _nextCustomListenerId = 1;
