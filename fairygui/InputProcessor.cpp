@@ -350,6 +350,9 @@ void InputProcessor::touchEnded(TouchRecord* record, GObject* target, bool isTou
     if (isTouch) handleRollOver(record, clickTarget != nullptr ? weak.ptr() : nullptr);
     record->touchId = -1;
     record->button = -1;
+    // The engine's touch object ends with the touch: keep no pointer to it.
+    record->touch = nullptr;
+    _recentInput._touch = nullptr;
 }
 
 void InputProcessor::onTouchEnded(cocos2d::Touch* touch) {
@@ -380,6 +383,8 @@ void InputProcessor::onTouchCancelled(cocos2d::Touch* touch) {
     handleRollOver(record, nullptr);
     record->touchId = -1;
     record->button = -1;
+    record->touch = nullptr;
+    _recentInput._touch = nullptr;
 }
 
 // ---------------------------------------------------------------- mouse

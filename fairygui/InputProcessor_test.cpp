@@ -299,6 +299,7 @@ TEST_F(Stage, TouchRecordsAreReusedAndPositionsReported) {
     EXPECT_EQ(root->getTouchPosition(2), cocos2d::Vec2(130, 40));
     EXPECT_EQ(root->getTouchTarget(), icon);
     p->onTouchEnded(&t1);
+    EXPECT_EQ(p->getCurrentInput()->getTouch(), nullptr);  // the ended touch is not kept
     // Touch 1's record is free again: touch 3 takes it, touch 2 keeps its own.
     cocos2d::Touch t3;
     t3.setTouchInfo(3, cocos2d::Vec2(50, 60), cocos2d::Vec2(50, 180));
