@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FuiPack.h"
+#include "engine/CCAudioEngine.h"
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCGLView.h"
@@ -26,6 +27,7 @@
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 #include "testing/TempDir.h"
+#include "testing/WavWriter.h"
 
 using namespace fairygui;
 
@@ -162,6 +164,13 @@ protected:
             item.data = fuipack::writeComponent(p.strings, c);
             p.items.push_back(item);
         }
+        fuipack::Item sound;
+        sound.type = 2;
+        sound.id = "s_click";
+        sound.name = "click";
+        sound.file = "click.wav";
+        p.items.push_back(sound);
+        ASSERT_TRUE(zrtest::WriteToneWav(dir.file("Ui_click.wav"), 300));
         const std::vector<uint8_t> bytes = fuipack::writePackage(p);
         std::ofstream out(dir.file("Ui.fui"), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -639,4 +648,20 @@ TEST_F(RootStage, DragAndDropDeliversToTheFirstListeningComponent) {
     input.release(300, 220);
     EXPECT_FALSE(dd->isDragging());
     EXPECT_EQ(drops.size(), 1u);
+}
+
+TEST_F(RootStage, SoundsPlayOnlyPackageSoundsAndOnlyWhenEnabled) {
+    cocos2d::AudioEngine::stopAll();
+    GRoot::setSoundEnabled(false);
+    root->playSound("ui://Ui/click");
+    EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 0);
+    GRoot::setSoundEnabled(true);
+    root->playSound("ui://Ui/none");
+    root->playSound("ui://Ui/Tip");  // an item without a sound file
+    EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 0);
+    GRoot::setSoundVolumeScale(0.8f);
+    root->playSound("ui://Ui/click", 0.5f);
+    EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 1);
+    GRoot::setSoundVolumeScale(1.0f);
+    cocos2d::AudioEngine::end();
 }
