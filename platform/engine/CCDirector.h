@@ -43,11 +43,6 @@ public:
     Scheduler* getScheduler() const { return _scheduler; }
     // Touch, mouse, keyboard and named listeners.
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
-    // Design units per frame point of the art in use (1 by default).
-    void setContentScaleFactor(float factor) {
-        if (factor > 0.0f) _contentScaleFactor = factor;
-    }
-    float getContentScaleFactor() const { return _contentScaleFactor; }
     // A point of the view (design units, y down) to desktop coordinates:
     // the window's position plus the point in window pixels.
     Vec2 convertWindowToScreen(const Vec2& point) const;
@@ -106,6 +101,12 @@ public:
     GLView* getOpenGLView() const { return _glView; }
     // The design size (the view's; zero without a view).
     Size getWinSize() const;
+    // Texture pixels per point (1 by default); sprite frames divide pixel
+    // sizes by it. Values of 0 or below are ignored.
+    void setContentScaleFactor(float factor) {
+        if (factor > 0) _contentScaleFactor = factor;
+    }
+    float getContentScaleFactor() const { return _contentScaleFactor; }
     Size getWinSizeInPixels() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
@@ -146,7 +147,6 @@ private:
 
     Scheduler* _scheduler = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
-    float _contentScaleFactor = 1.0f;
     ActionManager* _actionManager = nullptr;
     ZRClientConsole* _clientConsole = nullptr;
     TextureCache* _textureCache = nullptr;
@@ -164,6 +164,7 @@ private:
     bool _inFrame = false;
 
     float _deltaTime = 0.0f;
+    float _contentScaleFactor = 1.0f;
     bool _hasLastTime = false;
     int64_t _lastTimeNs = 0;
     uint64_t _totalFrames = 0;
