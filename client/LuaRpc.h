@@ -3,6 +3,7 @@
 // arguments to the game server (client message 1603010) and the server sends
 // named calls back (server message 1705042) to the script function the script
 // service registered in the I/O hub.
+#include <cstddef>
 #include <cstdint>
 
 struct lua_State;
@@ -11,6 +12,8 @@ class ZRIO;
 
 inline constexpr int32_t kMsgIdRpcCall = 1603010;
 inline constexpr int32_t kMsgIdRpcFromServer = 1705042;
+// Longest call name from the server that reaches the script.
+inline constexpr size_t kMaxRpcNameLength = 256;
 
 // The C function published to scripts as the global SendRpc(name, args):
 // builds the 1603010 message and sends it on the game connection; returns true.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ZREngineStart.h"
+#include "ZRScriptHostImpl.h"
 #include "core/ZREngine.h"
 #include "fairygui/ToolkitRelease.h"
 #include "fairygui/UIConfig.h"
@@ -43,6 +44,12 @@ bool ParseFilesIndexIntoRes(const uint8_t* bytes, size_t count, const uint32_t* 
     return res->ParseFilesIndex(bytes, static_cast<uint32_t>(count), key);
 }
 
+// The script service reaches the program through this host.
+std::unique_ptr<ZRScriptHostImpl> g_scriptHost;
+void InitScriptSysOfEngine() {
+    if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->initScriptSys();
+}
+
 void ClearRetainedImagesOfRes() {
     if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->ClearRetainedImages();
 }
@@ -65,6 +72,10 @@ ZRCoreServices::ZRCoreServices() {
     SetRechargeSource(g_rechargeSource.get());
     ZRClientEngine::s_pfnParseFilesIndex = ParseFilesIndexIntoRes;
     ZRClientEngine::s_pfnClearRetainedImages = ClearRetainedImagesOfRes;
+    g_scriptHost = std::make_unique<ZRScriptHostImpl>(m_io);
+    ZRScript::SetHost(g_scriptHost.get());
+    ZRScript::SetBlocks(&m_block);
+    ZRClientEngine::s_pfnInitScriptSys = InitScriptSysOfEngine;
     m_res.SetSettings(&m_settings);
     m_res.SetResourceConnection(&m_io.m_cloudRes, &m_io.m_sqlite);
     // The option store (held by the I/O hub) reads the settings' records.
@@ -79,6 +90,10 @@ ZRCoreServices::~ZRCoreServices() {
         vs->SetSetupJsonProvider(nullptr);
         vs->BindHangUpSettings(nullptr);
     }
+    ZRClientEngine::s_pfnInitScriptSys = nullptr;
+    ZRScript::SetBlocks(nullptr);
+    ZRScript::SetHost(nullptr);
+    g_scriptHost.reset();
     SetImagePackageNameProvider(nullptr);
     SetRechargeSource(nullptr);
     g_rechargeSource.reset();

@@ -211,6 +211,7 @@ public:
     virtual void loadLateSetup(ByteBuffer* buffer, int entryStart);
     // Script strings of the package data: the block's function name and custom Lua.
     const std::string& getFunctionName() const { return _functionName; }
+    void setFunctionName(const std::string& value) { _functionName = value; }
     const std::string& getCustomLua() const { return _customLua; }
 
     // ----- root, global coordinates, dragging, tooltips -----

@@ -1,4 +1,340 @@
 #include "gui/ZRBlock.h"
 
-ZRBlock::ZRBlock(ZRService* parent) : ZRService(parent) {}
-ZRBlock::~ZRBlock() = default;
+#include "fairygui/EventContext.h"
+#include "fairygui/UIEventType.h"
+#include "lua.hpp"
+#include "script/LuaEngine.h"
+
+namespace {
+
+const char* const kCloseButton = "关闭按钮";
+const char* const kDragArea = "拖拽区域";
+const char* const kClosePanelButton = "关闭面板按钮";
+
+void pushText(const std::string& text) { lua_pushlstring(ZRScriptLuaState(), text.data(), text.size()); }
+void pushObject(fairygui::GObject* obj) {
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(obj, "fairygui.GObject");
+}
+
+// "global"(script name, object)
+void callWithObject(const char* global, const std::string& scriptName, fairygui::GObject* obj) {
+    ZRScript::CallGlobal(global, 2, [&] {
+        pushText(scriptName);
+        pushObject(obj);
+    });
+}
+
+}  // namespace
+
+bool BlockModule::contains(const fairygui::GObject* obj) const {
+    for (const fairygui::GObject* o : objects)
+        if (o == obj) return true;
+    return false;
+}
+
+void BlockModule::OnUpdateCxx(const std::string& event, const std::string& param, bool log, bool force) {
+    if (!force && objects.empty()) {
+        if (log) cocos2d::log("【LUA ERROR】OnUpdateCxx 未绑定任何对象，但尝试调用：%s %s", scriptName.c_str(), event.c_str());
+        return;
+    }
+    if (scriptName.empty()) return;
+    // A handler may register or drop objects while the pass runs: walk a copy.
+    const std::string name = scriptName;
+    const std::vector<fairygui::GObject*> pass = objects;
+    for (fairygui::GObject* obj : pass) {
+        ZRScript::CallGlobal("zrTriggerCustom", 5, [&] {
+            pushText(name);
+            pushObject(obj);
+            pushText(event);
+            pushText(param);
+            lua_pushboolean(ZRScriptLuaState(), log);
+        });
+    }
+    if (force && pass.empty()) {
+        ZRScript::CallGlobal("zrTriggerCustom", 5, [&] {
+            pushText(name);
+            lua_pushinteger(ZRScriptLuaState(), 0);
+            pushText(event);
+            pushText(param);
+            lua_pushboolean(ZRScriptLuaState(), log);
+        });
+    }
+}
+
+ZRBlock::ZRBlock(ZRService* parent) : ZRService(parent) {
+    m_reservedNames = {kCloseButton, kDragArea, kClosePanelButton};
+}
+
+ZRBlock::~ZRBlock() {
+    if (ZRScript::GetBlocks() == this) ZRScript::SetBlocks(nullptr);
+}
+
+void ZRBlock::AddBlockModule(const std::string& blockKey, const std::string& scriptName) {
+    m_modules[blockKey].scriptName = scriptName;
+    m_scriptIndex[scriptName] = blockKey;
+}
+
+std::string ZRBlock::GetBlockNameByScriptName(const std::string& scriptName) const {
+    auto it = m_scriptIndex.find(scriptName);
+    return it == m_scriptIndex.end() ? std::string() : it->second;
+}
+
+bool ZRBlock::CallBlockHandler(const std::string& globalName, const std::string& scriptName,
+                               fairygui::GObject* obj) {
+    lua_State* L = ZRScriptLuaState();
+    const int top = lua_gettop(L);
+    lua_getglobal(L, globalName.c_str());
+    if (!lua_isfunction(L, -1)) {
+        cocos2d::log("====================>callLuaFunction  Error : not global func: %s", globalName.c_str());
+        lua_settop(L, top);
+        return false;
+    }
+    pushText(scriptName);
+    pushObject(obj);
+    bool ok = true;
+    if (lua_pcall(L, 2, 0, 0) != 0) {
+        const char* message = lua_tostring(L, -1);
+        ZRScript::LuaPrintError("模块运行 lua error: " + scriptName + "," + (message ? message : ""));
+        ok = false;
+    }
+    lua_settop(L, top);
+    return ok;
+}
+
+void ZRBlock::InstallBlockEvent(fairygui::GObject* obj, const std::string& scriptName, int eventType,
+                                const std::string& globalName) {
+    fairygui::GObject* target = obj;
+    obj->addEventListener(eventType, [target, scriptName, globalName](fairygui::EventContext*) {
+        CallBlockHandler(globalName, scriptName, target);
+    });
+}
+
+void ZRBlock::RegisterObjToBlock(fairygui::GObject* obj) {
+    if (obj == nullptr) return;
+    const std::string function = obj->getFunctionName();
+    if (m_reservedNames.count(function) != 0) {
+        if (function == kClosePanelButton) {
+            obj->addEventListener(fairygui::UIEventType::Click, [obj](fairygui::EventContext*) {
+                fairygui::GComponent* parent = obj->getParent();
+                if (parent != nullptr && parent->isVisible()) parent->setVisible(false);
+            });
+        }
+        return;
+    }
+    auto it = m_modules.find(function);
+    if (it == m_modules.end()) {
+        cocos2d::log("【LUA ERROR】RegisterObjToBlock 模块不存在：%s", function.c_str());
+        return;
+    }
+    BlockModule& module = it->second;
+    if (module.contains(obj)) {
+        cocos2d::log("【LUA ERROR】RegisterObjToBlock 重复添加到模块：%s %lld", function.c_str(),
+                     static_cast<long long>(reinterpret_cast<uintptr_t>(obj)));
+        return;
+    }
+    const std::string scriptName = module.scriptName;
+    const BlockScriptFlags flags = m_scriptFlags[scriptName];
+    module.objects.push_back(obj);
+    if (module.cxxClick) obj->addEventListener(fairygui::UIEventType::Click, module.cxxClick);
+    if (flags.hasInit && !scriptName.empty()) callWithObject("zrTriggerInit", scriptName, obj);
+    if (flags.hasClick) InstallBlockEvent(obj, scriptName, fairygui::UIEventType::Click, "zrTriggerClick");
+    if (flags.hasSubmit) InstallBlockEvent(obj, scriptName, fairygui::UIEventType::Submit, "zrTriggerSubmit");
+}
+
+void ZRBlock::UnRegisterObjToBlock(fairygui::GObject* obj) {
+    if (obj == nullptr) return;
+    const std::string function = obj->getFunctionName();
+    if (m_reservedNames.count(function) != 0) return;
+    auto it = m_modules.find(function);
+    if (it == m_modules.end()) {
+        cocos2d::log("【LUA ERROR】UnRegisterObjToBlock 模块不存在：%s", function.c_str());
+        return;
+    }
+    auto& objects = it->second.objects;
+    for (auto o = objects.begin(); o != objects.end(); ++o) {
+        if (*o == obj) {
+            objects.erase(o);
+            break;
+        }
+    }
+}
+
+void ZRBlock::UpdateBlocks() {
+    // Snapshot the modules that want the frame call; handlers may change the table.
+    std::vector<std::pair<std::string, std::vector<fairygui::GObject*>>> due;
+    for (auto& [key, module] : m_modules) {
+        const BlockScriptFlags& flags = m_scriptFlags[module.scriptName];
+        if (flags.hasUpdate && !module.objects.empty() && !module.scriptName.empty())
+            due.emplace_back(module.scriptName, module.objects);
+    }
+    for (const auto& [scriptName, objects] : due)
+        for (fairygui::GObject* obj : objects) callWithObject("zrTriggerUpdate", scriptName, obj);
+}
+
+void ZRBlock::TriggerUpdateCxx(const std::string& blockKey) {
+    auto it = m_modules.find(blockKey);
+    if (it == m_modules.end()) {
+        cocos2d::log("【LUA ERROR】TriggerUpdateCxx 模块不存在，但尝试调用：%s", blockKey.c_str());
+        return;
+    }
+    const std::string scriptName = it->second.scriptName;
+    if (!m_scriptFlags[scriptName].hasUpdateCxx) {
+        cocos2d::log("【LUA ERROR】TriggerUpdateCxx 模块不存在UdpateCxx函数，但尝试调用：%s", blockKey.c_str());
+        return;
+    }
+    if (scriptName.empty()) return;
+    const std::vector<fairygui::GObject*> pass = it->second.objects;
+    for (fairygui::GObject* obj : pass) callWithObject("zrTriggerUpdateCxx", scriptName, obj);
+}
+
+void ZRBlock::TriggerUpdateCxxWindow(const std::string& windowName) {
+    auto it = m_windowInfos.find(windowName);
+    if (it == m_windowInfos.end()) {
+        cocos2d::log("【LUA ERROR】TriggerUpdateCxxWindow 窗口不存在，但尝试调用：%s", windowName.c_str());
+        return;
+    }
+    TriggerUpdateCxx(GetBlockNameByScriptName(it->second.blockName));
+}
+
+void ZRBlock::TriggerCustom(const std::string& blockKey, const std::string& event, const std::string& param, bool log,
+                            bool force) {
+    auto it = m_modules.find(blockKey);
+    if (it == m_modules.end()) {
+        cocos2d::log("【LUA ERROR】TriggerCustom 模块不存在，但尝试调用：%s %s %s", blockKey.c_str(), event.c_str(),
+                     param.c_str());
+        return;
+    }
+    // The module may go away during the calls: run on a copy.
+    BlockModule module = it->second;
+    module.OnUpdateCxx(event, param, log, force);
+}
+
+void ZRBlock::OnWindowShown(fairygui::GObject* window) {
+    if (window == nullptr) return;
+    const std::string function = window->getFunctionName();
+    auto it = m_modules.find(function);
+    if (it == m_modules.end()) {
+        cocos2d::log("【LUA ERROR】TriggerCustom 模块不存在，但尝试调用：%s %s %s", function.c_str(), "onShow", "");
+        return;
+    }
+    BlockModule module = it->second;
+    module.OnUpdateCxx("onShow", std::string(), false, false);
+}
+
+void ZRBlock::RegisterCxxClick(const std::string& blockKey, ZRSceneObject* scene) {
+    BlockModule& module = m_modules[blockKey];
+    if (module.cxxRegistered) {
+        cocos2d::log("【LUA ERROR】RegisterCxxClick 模块重复注册：%s", blockKey.c_str());
+        return;
+    }
+    module.cxxRegistered = true;
+    module.ownerScene = scene;
+}
+
+void ZRBlock::RegisterCxxClick(const std::string& blockKey, const ClickHandler& handler, ZRSceneObject* scene) {
+    BlockModule& module = m_modules[blockKey];
+    if (module.cxxClick) {
+        cocos2d::log("【LUA ERROR】RegisterCxxClick 模块重复注册：%s", blockKey.c_str());
+        return;
+    }
+    module.cxxClick = handler;
+    module.ownerScene = scene;
+}
+
+void ZRBlock::RemoveSceneBlocks(ZRSceneObject* scene) {
+    if (scene == nullptr) return;
+    for (auto it = m_modules.begin(); it != m_modules.end();) {
+        if (it->second.ownerScene == scene) {
+            m_scriptFlags.erase(it->second.scriptName);
+            it = m_modules.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ZRBlock::SetBlockInfo(const std::string& scriptName, const std::array<bool, 6>& flags) {
+    BlockScriptFlags& entry = m_scriptFlags[scriptName];
+    if (entry.isSet) {
+        cocos2d::log("【LUA ERROR】SetBlockInfo 重复的脚本对象名：%s", scriptName.c_str());
+        return;
+    }
+    entry.hasInit = flags[0];
+    entry.hasClick = flags[1];
+    entry.hasUpdateCxx = flags[2];
+    entry.hasUpdate = flags[3];
+    entry.reservedFlag = flags[4];
+    entry.hasSubmit = flags[5];
+    entry.isSet = true;
+}
+
+void ZRBlock::SetWindowInfo(const std::string& block, const std::string& window, const std::string& package,
+                            const std::string& component) {
+    BlockWindowInfo& info = m_windowInfos[window];
+    if (!info.blockName.empty() && info.blockName != block) {
+        cocos2d::log("【LUA ERROR】SetWindowInfo 重复的脚本窗口对象：%s %s", window.c_str(), block.c_str());
+        return;
+    }
+    info.blockName = block;
+    info.packageName = package;
+    info.componentName = component;
+}
+
+BlockModule* ZRBlock::findModuleLogged(const std::string& blockKey) const {
+    auto it = m_modules.find(blockKey);
+    if (it == m_modules.end()) {
+        cocos2d::log("【LUA ERROR】GetBlockAllObj 模块不存在：%s", blockKey.c_str());
+        return nullptr;
+    }
+    return const_cast<BlockModule*>(&it->second);
+}
+
+const std::vector<fairygui::GObject*>* ZRBlock::GetBlockAllObj(const std::string& blockKey) const {
+    const BlockModule* module = findModuleLogged(blockKey);
+    return module ? &module->objects : nullptr;
+}
+
+std::string ZRBlock::GetBlockObjName(const std::string& blockKey) const {
+    auto it = m_modules.find(blockKey);
+    if (it == m_modules.end()) {
+        cocos2d::log("【LUA ERROR】GetBlockObjName 模块不存在：%s", blockKey.c_str());
+        return std::string();
+    }
+    return it->second.scriptName;
+}
+
+std::string ZRBlock::GetBlockFirstObjText(const std::string& blockKey) const {
+    const BlockModule* module = findModuleLogged(blockKey);
+    if (!module || module->objects.empty()) return std::string();
+    return module->objects.front()->getText();
+}
+
+void ZRBlock::SetBlockAllObjValue(const std::string& blockKey, const std::string& text) {
+    if (BlockModule* module = findModuleLogged(blockKey))
+        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects)) obj->setText(text);
+}
+
+void ZRBlock::SetBlockAllObjVisible(const std::string& blockKey, bool visible) {
+    if (BlockModule* module = findModuleLogged(blockKey))
+        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects)) obj->setVisible(visible);
+}
+
+void ZRBlock::SetBlockAllObjTooltips(const std::string& blockKey, const std::string& text) {
+    if (BlockModule* module = findModuleLogged(blockKey))
+        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects)) obj->setTooltips(text);
+}
+
+const BlockModule* ZRBlock::FindModule(const std::string& blockKey) const {
+    auto it = m_modules.find(blockKey);
+    return it == m_modules.end() ? nullptr : &it->second;
+}
+
+const BlockScriptFlags* ZRBlock::FindScriptFlags(const std::string& scriptName) const {
+    auto it = m_scriptFlags.find(scriptName);
+    return it == m_scriptFlags.end() ? nullptr : &it->second;
+}
+
+const BlockWindowInfo* ZRBlock::FindWindowInfo(const std::string& windowName) const {
+    auto it = m_windowInfos.find(windowName);
+    return it == m_windowInfos.end() ? nullptr : &it->second;
+}

@@ -1,9 +1,189 @@
 #pragma once
-// The script service (core member 11): the Lua state and the game's script API.
+// The script service (core member 11): the start of the script system (RPC
+// set-up, constants, the manager script, the UI-block modules, the trigger
+// scripts), calls into Lua by global name, console output, and the script API
+// methods of the option store, files and text checks.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "core/ZRService.h"
+#include "engine/CCLocal.h"
+#include "messages/CGameItem.h"
+
+struct lua_State;
+typedef int (*lua_CFunction)(lua_State* L);
+
+namespace cocos2d {
+class Ref;
+}
+
+// What the script service needs of the layers above it; the program fills it in
+// at start-up (null: the step is skipped).
+class ZRScriptHost {
+public:
+    virtual ~ZRScriptHost() = default;
+    // The I/O hub's RPC fields: the Lua state, and the registry reference of the
+    // server call-back (the host releases an earlier one).
+    virtual void StoreRpcState(lua_State* L) = 0;
+    virtual void StoreRpcHandlerRef(lua_State* L, int ref) = 0;
+    // The C function published as the global SendRpc.
+    virtual lua_CFunction RpcSendFunction() = 0;
+    // Adds a line to the main screen's chat board; false when there is no main screen.
+    virtual bool AddChatMessage(const std::string& text, const uint8_t first[4], const uint8_t second[4]) = 0;
+    // Starts the game scene's map vibration; false when there is no game scene.
+    virtual bool HasGameScene() = 0;
+    virtual void StartScreenVibration(uint32_t a, uint32_t b, int32_t c, int32_t d) = 0;
+    // Clears the main screen's held keys (nothing without a main screen).
+    virtual void ClearPressedKeys() = 0;
+};
+
+// The UI-block service as the script service sees it.
+class ZRScriptBlocks {
+public:
+    virtual ~ZRScriptBlocks() = default;
+    virtual void AddBlockModule(const std::string& blockKey, const std::string& scriptName) = 0;
+    virtual void SetBlockInfo(const std::string& scriptName, const std::array<bool, 6>& flags) = 0;
+    virtual void SetWindowInfo(const std::string& block, const std::string& window, const std::string& package,
+                               const std::string& component) = 0;
+    virtual void TriggerCustom(const std::string& blockKey, const std::string& event, const std::string& param,
+                               bool log, bool force) = 0;
+};
+
+// Equipment slot constant names: -1 "U_NONE", 0..87; empty for 29 and others.
+std::string GetEquipSlotName(int slot);
+// Item type constant names 0..42 (EIT_EQUIP_EX, 43, is not exported).
+const char* GetItemTypeName(int type);
+
+class ZRSceneObject;
+
+// Deferred icon requests of the drawing operations; completed by Update.
+struct ScriptIconRequest {
+    std::string text;
+    int64_t target = 0;
+    int64_t icon = 0;
+};
+struct ScriptIconSlot {
+    int64_t target = 0;
+    int64_t icon = 0;
+    int64_t extra = 0;
+};
 
 class ZRScript : public ZRService {
 public:
     explicit ZRScript(ZRService* parent = nullptr);
     ~ZRScript() override;
+
+    static void SetHost(ZRScriptHost* host);
+    static ZRScriptHost* GetHost();
+    static void SetBlocks(ZRScriptBlocks* blocks);
+    static ZRScriptBlocks* GetBlocks();
+
+    void appWillTerminate() override;
+    // The game scene starts with no cached equipment looks.
+    void sceneEnterFinished(ZRSceneObject* scene);
+    // Per frame: completes the deferred icon requests whose images have arrived.
+    void Update(float deltaTime);
+    // Empties the three deferred icon queues.
+    void _clear_vec_cache();
+
+    // ---- script system start ----
+    void initScriptSys();
+    void _loadConstant();
+    // results: wanted results (each set to the text of a string or number result).
+    void LoadScriptFile(const std::string& path, std::vector<local>* results = nullptr);
+    std::string LoadBlockModule(const std::string& path);
+    // Turns the path's extension into "lua" in place; whether the files index lists it.
+    static bool IsPackedScriptListed(std::string& path);
+
+    // ---- calls into Lua by name ----
+    // The call-by-name template: the global's function with the pushed
+    // arguments (push runs after the function is on the stack).
+    template <typename Push>
+    static bool CallGlobal(const char* name, int count, Push&& push);
+    static bool callLuaFunction(const std::string& name, const std::string& text);
+    static bool CheckLuaCallResult(int count, lua_State* L);
+    bool luaCallInit(cocos2d::Ref* window, const std::string& function);
+    bool luaCallInit(int number, const std::string& function);
+    bool luaCallInit(cocos2d::Ref* window, cocos2d::Ref* component, const std::string& function);
+
+    // ---- console ----
+    static void sendZRConsole(const std::string& text, int level);
+    static void LuaPrintError(const std::string& text);
+
+    // ---- UI blocks ----
+    void SetBlockInfo(const std::string& name, const std::array<bool, 6>& flags);
+    void SetWindowInfo(const std::string& block, const std::string& window, const std::string& package,
+                       const std::string& component);
+    void BlockCall(const std::string& block, const std::string& event, const std::string& param = std::string());
+
+    // ---- option store and switches ----
+    void Vs_SetBool(const std::string& name, bool value, int32_t origin = 0);
+    void Vs_SetInt(const std::string& name, int32_t value, int32_t origin = 0);
+    void Vs_SetDouble(const std::string& name, double value, int32_t origin = 0);
+    void Vs_SetString(const std::string& name, const std::string& value, int32_t origin = 0);
+    bool Vs_GetBool(const std::string& name);
+    int32_t Vs_GetInt(const std::string& name);
+    double Vs_GetDouble(const std::string& name);
+    std::string Vs_GetString(const std::string& name);
+    bool Vs_HasValue(const std::string& name);
+    std::string Vs_GetType(const std::string& name);
+    void Vs_DelValue(const std::string& name);
+    bool IsSoundOpen();
+    void SetSoundOpen(bool on);
+    void ScreenShake(uint32_t a, uint32_t b, int32_t c, int32_t d);
+    void SetAuxiliaryTips(int list, const std::string& text);
+    std::string GetAuxiliaryTips(int list);
+
+    // ---- files, text checks, helpers ----
+    bool WriteFileString(const std::string& name, const std::string& content);
+    bool WriteFile(const std::string& name, const std::string& content, int append);
+    std::string ReadFile(const std::string& name);
+    bool VerifyLegal(const std::string& name, bool strict = false);
+    bool CheckString(const std::string& text, int maxLength, bool tip = false);
+    static int32_t BitBand(int32_t a, int32_t b) { return a & b; }
+    int64_t GetTmStamp(bool milliseconds = false);
+    std::string TimeStampDelta2String(int64_t seconds);
+    std::string GetEngineVersion();
+    bool haveZRConsole();
+
+    // State of individual API operations.
+    bool m_bFlag = false;
+    int32_t m_nValue1 = 0;
+    int32_t m_nValue2 = 0;
+    std::string m_strText1;
+    std::string m_strText2;
+    bool m_bTargetSelected = false;
+    int32_t m_nTargetX = -1;
+    int32_t m_nTargetY = -1;
+
+    static constexpr int kEquipSlots = 87;
+    CGameItem m_cachedEquip[kEquipSlots];
+    CGameItem m_workItem1;
+    CGameItem m_workItem2;
+    uint16_t m_wValue = 0;
+
+    std::vector<ScriptIconRequest> m_pendingTextIcons;
+    std::vector<ScriptIconSlot> m_pendingIcons;
+    std::vector<ScriptIconSlot> m_pendingSlotIcons;
+
+private:
+    static ZRScriptHost* s_pHost;
+    static ZRScriptBlocks* s_pBlocks;
 };
+
+// The Lua table ZRScript with this service's methods.
+int register_zrscript_lua(lua_State* L);
+
+// ---- template ----
+lua_State* ZRScriptLuaState();
+bool ZRScriptPushGlobalFunction(const char* name);
+
+template <typename Push>
+bool ZRScript::CallGlobal(const char* name, int count, Push&& push) {
+    if (name == nullptr || *name == '\0') return false;
+    if (!ZRScriptPushGlobalFunction(name)) return false;
+    push();
+    return CheckLuaCallResult(count, ZRScriptLuaState());
+}

@@ -115,4 +115,6 @@ public:
     std::string m_strOwnLibraryPrefix;
     // Entry of the effect image list that holds the UI skin; -1: none.
     int32_t m_nUiSkinIndex = -1;
+    // The two auxiliary tip lists the scripts replace and read (lines of text).
+    std::vector<std::string> m_auxiliaryTips[2];
 };

@@ -13,6 +13,8 @@ public:
     virtual int getId() const = 0;
     // text is GB18030.
     virtual void sendLogFromLua(const std::string& text, int level) = 0;
+    // Whether the console is switched on.
+    virtual bool isActive() const { return true; }
 };
 
 }  // namespace cocos2d

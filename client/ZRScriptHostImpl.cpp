@@ -1,0 +1,27 @@
+#include "ZRScriptHostImpl.h"
+
+#include <lua.hpp>
+
+#include "LuaRpc.h"
+#include "ZRIO.h"
+#include "core/ZREngine.h"
+
+void ZRScriptHostImpl::StoreRpcState(lua_State* L) { m_io.m_pRpcState = L; }
+
+void ZRScriptHostImpl::StoreRpcHandlerRef(lua_State* L, int ref) {
+    // A restart of the script system replaces the reference of the previous run.
+    if (m_io.m_nRpcHandlerRef != -1 && L != nullptr) luaL_unref(L, LUA_REGISTRYINDEX, m_io.m_nRpcHandlerRef);
+    m_io.m_nRpcHandlerRef = ref;
+}
+
+lua_CFunction ZRScriptHostImpl::RpcSendFunction() { return &SendRpc; }
+
+// The main screen (and with it the chat board) does not exist in this program yet.
+bool ZRScriptHostImpl::AddChatMessage(const std::string&, const uint8_t*, const uint8_t*) { return false; }
+
+bool ZRScriptHostImpl::HasGameScene() { return g_pEngine != nullptr && g_pEngine->getGameScene() != nullptr; }
+
+// The game scene's map layer (and its vibration) is not part of this program yet.
+void ZRScriptHostImpl::StartScreenVibration(uint32_t, uint32_t, int32_t, int32_t) {}
+
+void ZRScriptHostImpl::ClearPressedKeys() {}

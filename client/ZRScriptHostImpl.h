@@ -1,0 +1,21 @@
+#pragma once
+// The script service's view of the program: the I/O hub's RPC fields, the RPC
+// send function, and the game screens (main screen, game scene).
+#include "script/ZRScript.h"
+
+class ZRIO;
+
+class ZRScriptHostImpl : public ZRScriptHost {
+public:
+    explicit ZRScriptHostImpl(ZRIO& io) : m_io(io) {}
+    void StoreRpcState(lua_State* L) override;
+    void StoreRpcHandlerRef(lua_State* L, int ref) override;
+    lua_CFunction RpcSendFunction() override;
+    bool AddChatMessage(const std::string& text, const uint8_t first[4], const uint8_t second[4]) override;
+    bool HasGameScene() override;
+    void StartScreenVibration(uint32_t a, uint32_t b, int32_t c, int32_t d) override;
+    void ClearPressedKeys() override;
+
+private:
+    ZRIO& m_io;
+};

@@ -1,0 +1,162 @@
+#include "ZRScriptHostImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+#include <lua.hpp>
+
+#include "LuaRpc.h"
+#include "ZRIO.h"
+#include "core/ZREngine.h"
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCFileUtils.h"
+#include "messages/CBaseMessage.h"
+#include "net/NetTestSupport.h"
+#include "net/ZRClient.h"
+#include "net/ZRMsgDispatcher.h"
+#include "script/LuaEngine.h"
+#include "testing/FixtureRoot.h"
+#include "testing/LogCapture.h"
+#include "testing/MainThreadPump.h"
+
+using zrnettest::Bytes;
+
+namespace {
+
+// The script system started on a fixture root, with the program's host on a
+// real game connection.
+class ScriptRpc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root.add("Script/Manager.lua", "function zrRefreshSetup() end\n"
+                                       "RpcHandlers.Hello = function(a, b, c) got = a .. '/' .. b .. '/' .. tostring(c) end\n");
+        auto* fu = cocos2d::FileUtils::getInstance();
+        savedPaths = fu->getOriginalSearchPaths();
+        savedRoot = fu->getDefaultResourceRootPath();
+        fu->setDefaultResourceRootPath(root.root());
+        fu->setSearchPaths({root.root()});
+        fu->purgeCachedEntries();
+        previous = g_pEngine;
+        engine = new ZREngine();
+        engine->m_pClient = &client;
+        g_pEngine = engine;
+        ZRScript::SetHost(&host);
+        script.initScriptSys();
+        L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    }
+    void TearDown() override {
+        client.Shutdown();
+        zrtest::PumpMainThread(2);
+        ZRScript::SetHost(nullptr);
+        script.appWillTerminate();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        g_pEngine = previous;
+        delete engine;
+        auto* fu = cocos2d::FileUtils::getInstance();
+        fu->setSearchPaths(savedPaths);
+        fu->setDefaultResourceRootPath(savedRoot);
+        fu->purgeCachedEntries();
+    }
+    std::string eval(const std::string& expr) {
+        const int top = lua_gettop(L);
+        std::string out = "error";
+        if (luaL_dostring(L, ("return tostring(" + expr + ")").c_str()) == 0) out = lua_tostring(L, -1);
+        lua_settop(L, top);
+        return out;
+    }
+    // A 1705042 message: the name, then a table {1 = "x", 2 = 7, 3 = true}.
+    void serverCall(const std::string& name) {
+        Bytes body;
+        const uint32_t n = uint32_t(name.size());
+        for (int i = 0; i < 4; ++i) body.push_back(uint8_t(n >> (8 * i)));
+        body.insert(body.end(), name.begin(), name.end());
+        auto num = [&](double d) {
+            uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            body.push_back(3);
+            for (int i = 0; i < 8; ++i) body.push_back(uint8_t(bits >> (8 * i)));
+        };
+        num(1);
+        body.push_back(4);
+        for (uint8_t b : {uint8_t(1), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t('x')}) body.push_back(b);
+        num(2);
+        num(7);
+        num(3);
+        body.push_back(1);
+        body.push_back(1);
+        body.push_back(255);
+        storage = zrnettest::Message(1705042, 0, body);
+        CBaseMessage m;
+        m.Attach(storage.data(), int32_t(storage.size()));
+        m.SeekToBody();
+        OnLuaRpcCall(io, m);
+    }
+
+    zrtest::FixtureRoot root;
+    zrtest::LogCapture log;
+    std::vector<std::string> savedPaths;
+    std::string savedRoot;
+    ZREngine* previous = nullptr;
+    ZREngine* engine = nullptr;
+    ZRClient client;
+    ZRIO io;
+    ZRScriptHostImpl host{io};
+    ZRScript script;
+    lua_State* L = nullptr;
+    Bytes storage;
+};
+
+TEST_F(ScriptRpc, ScriptCallReachesTheServerAsOne1603010) {
+    std::atomic<bool> done{false};
+    std::vector<Bytes> got;
+    zrtest::LoopbackTcpPeer peer;
+    peer.setHandler([&](zrtest::TcpConnection& conn) {
+        zrnettest::ReadClientMessages(conn, 1, got);
+        done = true;
+        conn.waitClosed(3000);
+    });
+    ASSERT_TRUE(peer.start());
+    ZRMsgDispatcher receiver;
+    ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return client.m_pClientSocket != nullptr; }, 2000));
+    zrtest::PumpMainThread(50);
+
+    ASSERT_EQ(luaL_dostring(L, "sent = Rpc.Buy(3, '中', true)"), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(eval("sent"), "true");
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return done.load(); }, 3000));
+    ASSERT_EQ(got.size(), 1u);
+    // Name as i32 length and bytes; the table as key/value pairs and the end byte.
+    Bytes body = {3, 0, 0, 0, 'B', 'u', 'y'};
+    const Bytes table = {3, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 3, 0, 0, 0, 0, 0, 0, 0x08, 0x40,
+                         3, 0, 0, 0, 0, 0, 0, 0, 0x40, 4, 2, 0, 0, 0, 0xD6, 0xD0,
+                         3, 0, 0, 0, 0, 0, 0, 0x08, 0x40, 1, 1, 255};
+    body.insert(body.end(), table.begin(), table.end());
+    EXPECT_EQ(got[0], zrnettest::Message(1603010, 0, body));
+}
+
+TEST_F(ScriptRpc, ServerCallsReachOnlyTheChunksHandlers) {
+    EXPECT_EQ(io.m_pRpcState, L);
+    ASSERT_NE(io.m_nRpcHandlerRef, -1);
+    serverCall("Hello");
+    EXPECT_EQ(eval("got"), "x/7/true");
+    EXPECT_FALSE(log.contains("Rpc.lua: 函数不存在"));
+
+    serverCall("Unknown");
+    EXPECT_TRUE(log.contains("【LUA-print】Rpc.lua: 函数不存在Unknown"));
+
+    ASSERT_EQ(luaL_dostring(L, "got = nil; RpcHandlers[string.rep('a', 300)] = function() got = 'long' end"), 0);
+    serverCall(std::string(300, 'a'));
+    EXPECT_EQ(eval("got"), "nil");
+    EXPECT_TRUE(log.contains("LuaRpc: 函数名过长，已丢弃 (300 字节)"));
+
+    // A restart keeps the handlers and replaces the reference.
+    script.initScriptSys();
+    serverCall("Hello");
+    EXPECT_EQ(eval("got"), "x/7/true");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+}  // namespace

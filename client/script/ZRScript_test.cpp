@@ -1,0 +1,604 @@
+#include "script/ZRScript.h"
+
+#include <filesystem>
+#include <map>
+
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZREngine.h"
+#include "core/ZRSceneObject.h"
+#include "core/ZRFile.h"
+#include "engine/CCFileUtils.h"
+#include "res/ZRFilesIndex.h"
+#include "res/ZRRes.h"
+#include "script/ScriptTestSupport.h"
+#include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
+#include "testing/FixtureRoot.h"
+#include "testing/LogCapture.h"
+#include "testing/MessageBoxRecorder.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+using cocos2d::FileUtils;
+
+struct RecordingBlocks : ZRScriptBlocks {
+    std::map<std::string, std::string> modules;
+    std::vector<std::string> calls;
+    void AddBlockModule(const std::string& key, const std::string& name) override { modules[key] = name; }
+    void SetBlockInfo(const std::string& name, const std::array<bool, 6>& f) override {
+        calls.push_back("info " + name + (f[0] ? " 1" : " 0") + (f[5] ? "1" : "0"));
+    }
+    void SetWindowInfo(const std::string& b, const std::string& w, const std::string& p,
+                       const std::string& c) override {
+        calls.push_back("window " + b + " " + w + " " + p + " " + c);
+    }
+    void TriggerCustom(const std::string& key, const std::string& event, const std::string& param, bool log,
+                       bool force) override {
+        calls.push_back("custom " + key + " " + event + " " + param + (log ? " log" : "") + (force ? " force" : ""));
+    }
+};
+
+// Records what the program side is asked; SendRpc is replaced by a recorder.
+struct RecordingHost : ZRScriptHost {
+    lua_State* state = nullptr;
+    int ref = -1;
+    int refStores = 0;
+    bool gameScene = false;
+    std::vector<std::string> chat;
+    std::vector<std::string> vibrations;
+    static std::vector<std::string> sent;
+    static int RecordSend(lua_State* L) {
+        std::string line = lua_tostring(L, 1);
+        lua_pushnil(L);
+        std::map<double, std::string> args;
+        while (lua_next(L, 2) != 0) {
+            lua_pushvalue(L, -1);
+            args[lua_tonumber(L, -3)] = lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+                                                            : lua_tostring(L, -1);
+            lua_pop(L, 2);
+        }
+        for (auto& [k, v] : args) line += " " + v;
+        sent.push_back(line);
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    void StoreRpcState(lua_State* L) override { state = L; }
+    void StoreRpcHandlerRef(lua_State* L, int r) override {
+        if (ref != -1) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+        ref = r;
+        ++refStores;
+    }
+    lua_CFunction RpcSendFunction() override { return &RecordSend; }
+    bool AddChatMessage(const std::string& text, const uint8_t first[4], const uint8_t second[4]) override {
+        chat.push_back(text + " " + std::to_string(first[0]) + "," + std::to_string(first[1]) + " " +
+                       std::to_string(second[0]));
+        return true;
+    }
+    bool HasGameScene() override { return gameScene; }
+    void StartScreenVibration(uint32_t a, uint32_t b, int32_t c, int32_t d) override {
+        vibrations.push_back(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
+                             std::to_string(d));
+    }
+    void ClearPressedKeys() override {}
+};
+std::vector<std::string> RecordingHost::sent;
+
+class ZRScriptTest : public zrtest::ScriptEngineTest {
+protected:
+    void SetUp() override {
+        ScriptEngineTest::SetUp();
+        FileUtils* fu = FileUtils::getInstance();
+        savedPaths = fu->getOriginalSearchPaths();
+        savedRoot = fu->getDefaultResourceRootPath();
+        savedWritable = fu->getWritablePath();
+        fu->setWritablePath(writable.path() + "/");
+        cocos2d::Director::getInstance()->setClientConsole(&console);
+        ZRScript::SetHost(&host);
+        ZRScript::SetBlocks(&blocks);
+        RecordingHost::sent.clear();
+        previousEngine = g_pEngine;
+        engine = new ZREngine();
+        g_pEngine = engine;
+    }
+    void TearDown() override {
+        g_pEngine = previousEngine;
+        delete engine;
+        ZRScript::SetHost(nullptr);
+        ZRScript::SetBlocks(nullptr);
+        UIMessageBoxWnd::CloseCurrent();
+        FileUtils* fu = FileUtils::getInstance();
+        fu->setSearchPaths(savedPaths);
+        fu->setDefaultResourceRootPath(savedRoot);
+        fu->setWritablePath(savedWritable);
+        fu->purgeCachedEntries();
+        ScriptEngineTest::TearDown();
+    }
+    // Resource root: the root itself, with Data/ (or Dev/) searched first.
+    void useRoot(const std::string& sub) {
+        FileUtils* fu = FileUtils::getInstance();
+        fu->setDefaultResourceRootPath(root.root());
+        fu->setSearchPaths({root.root() + sub, root.root()});
+        fu->purgeCachedEntries();
+    }
+    bool consoleHas(const std::string& text, int level) const {
+        for (const auto& [t, l] : console.lines)
+            if (l == level && t.find(Utf8ToGbkForTest(text)) != std::string::npos) return true;
+        return false;
+    }
+    static std::string Utf8ToGbkForTest(const std::string& text);
+
+    zrtest::FixtureRoot root;
+    zrtest::TempDir writable;
+    zrtest::RecordingConsole console;
+    zrtest::LogCapture log;
+    RecordingHost host;
+    RecordingBlocks blocks;
+    ZRScript script;
+    ZREngine* engine = nullptr;
+    ZREngine* previousEngine = nullptr;
+    std::vector<std::string> savedPaths;
+    std::string savedRoot;
+    std::string savedWritable;
+};
+
+}  // namespace
+
+#include "core/ZRText.h"
+
+std::string ZRScriptTest::Utf8ToGbkForTest(const std::string& text) { return Utf8ToGbk(text); }
+
+namespace {
+
+const char* const kManager =
+    "setupText = nil\n"
+    "function zrRefreshSetup(text) setupText = text end\n"
+    "print('hello', 1, nil)\n";
+
+TEST_F(ZRScriptTest, StartLoadsManagerModulesAndTriggerScriptsFromData) {
+    root.add("Script/Manager.lua", kManager)
+        .add("Data/Script/Block/登录界面/面板.lua", "return 'LoginPanel'")
+        .add("Data/Script/Block/X.y.lua", "return 'XY'")
+        .add("Data/Script/Block/Num.lua", "return 42")
+        .add("Data/Script/Block/Nothing.lua", "local a = 1")
+        .add("Data/Script/Block/readme.txt", "return 'ignored'")
+        .add("Data/Script/Event/Go.lua", "eventRan = (eventRan or 0) + 1");
+    useRoot("Data/");
+    script.initScriptSys();
+
+    EXPECT_EQ(blocks.modules, (std::map<std::string, std::string>{
+                                  {"登录界面/面板", "LoginPanel"}, {"X.y", "XY"}, {"Num", "42"}}));
+    const std::string nothing = root.path("Data/Script/Block/Nothing.lua");
+    EXPECT_TRUE(log.contains("【LUA ERROR】不支持的lua类型：nil 【Script/Block/Nothing.lua】"));
+    EXPECT_TRUE(log.contains("【LUA ERROR】加载功能模块失败 " + nothing));
+    EXPECT_TRUE(log.contains("【LUA-print】hello\t1\tnil"));
+    EXPECT_EQ(number("eventRan"), 1);
+    EXPECT_EQ(text("setupText"), "{}");  // no settings service: an empty object
+
+    EXPECT_EQ(number("U_MAX"), 87);
+    EXPECT_EQ(number("U_SHU"), 30);
+    EXPECT_EQ(number("U_SLOT_EX20"), 86);
+    EXPECT_EQ(number("U_JEWELRYEX5"), 47);
+    EXPECT_EQ(number("U_JEWELRY11"), 64);
+    EXPECT_EQ(number("EIT_SEALMARK"), 42);
+    EXPECT_EQ(number("EIT_NORMAL"), 0);
+    EXPECT_EQ(text("U_NONE"), "<nil>");
+    EXPECT_EQ(text("EIT_EQUIP_EX"), "<nil>");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(ZRScriptTest, DevFolderWinsOverData) {
+    root.add("Script/Manager.lua", kManager)
+        .add("Dev/Script/Block/D.lua", "return 'dev'")
+        .add("Data/Script/Block/E.lua", "return 'data'")
+        .add("Dev/Script/Event/A.lua", "devEvent = 'yes'")
+        .add("Data/Script/Event/B.lua", "dataEvent = 'yes'");
+    useRoot("Dev/");
+    script.initScriptSys();
+    EXPECT_EQ(blocks.modules, (std::map<std::string, std::string>{{"D", "dev"}}));
+    EXPECT_EQ(text("devEvent"), "yes");
+    EXPECT_EQ(text("dataEvent"), "<nil>");
+}
+
+TEST_F(ZRScriptTest, PackedModulesOnlyWhenTheFilesIndexListsThem) {
+    std::vector<uint8_t> packed;
+    const std::string code = "return 'packed'";
+    ASSERT_TRUE(ZRFile::PackZrc(reinterpret_cast<const uint8_t*>(code.data()), code.size(), packed));
+    const std::string bytes(packed.begin(), packed.end());
+    root.add("Script/Manager.lua", kManager)
+        .add("Data/Script/Block/A/B.zrc", bytes)
+        .add("Data/Script/Block/A/C.zrc", bytes)
+        .add("Data/Script/Event/E.zrc", bytes);
+    useRoot("Data/");
+    ZRRes res;
+    engine->m_pRes = &res;
+    std::unordered_map<std::string, ZRFilesIndexValue2> entries{{"Script/Block/A/B.lua", {}}};
+    const std::string index = BuildFilesIndex(2, ZRFilesIndex::kPackingPlain, false, nullptr, entries);
+    ASSERT_TRUE(res.ParseFilesIndex(reinterpret_cast<const uint8_t*>(index.data()),
+                                    static_cast<uint32_t>(index.size()), nullptr));
+    log.clear();
+    script.initScriptSys();
+    engine->m_pRes = nullptr;
+    EXPECT_EQ(blocks.modules, (std::map<std::string, std::string>{{"A/B", "packed"}}));
+    EXPECT_FALSE(log.contains("A/C"));
+    EXPECT_FALSE(log.contains("Script/Event/E"));
+
+    std::string path = "Script/Block/A/B.zrc";
+    EXPECT_FALSE(ZRScript::IsPackedScriptListed(path));  // no resource service any more
+    EXPECT_EQ(path, "Script/Block/A/B.lua");
+    std::string bare = "Script/x";
+    ZRScript::IsPackedScriptListed(bare);
+    EXPECT_EQ(bare, "Script/x.lua");
+}
+
+TEST_F(ZRScriptTest, DisplayConfigurationReachesRefreshSetup) {
+    root.add("Script/Manager.lua", kManager);
+    useRoot("Data/");
+    ZRSettings settings;
+    engine->m_pSettings = &settings;
+    script.initScriptSys();
+    engine->m_pSettings = nullptr;
+    EXPECT_EQ(text("setupText"), settings.m_setupJson.ToJsonText());
+    EXPECT_EQ(text("setupText").front(), '{');
+    EXPECT_EQ(text("setupText").find('\n'), std::string::npos);
+}
+
+TEST_F(ZRScriptTest, RpcChunkSendsCallsAndDispatchesServerCallsAcrossRestarts) {
+    root.add("Script/Manager.lua", kManager);
+    useRoot("Data/");
+    script.initScriptSys();
+    EXPECT_EQ(host.state, L);
+    ASSERT_NE(host.ref, -1);
+    run("ok = tostring(Rpc.Buy(3, '中', true))");
+    EXPECT_EQ(text("ok"), "true");
+    EXPECT_EQ(RecordingHost::sent, std::vector<std::string>{"Buy 3 中 true"});
+    run("Rpc.x = 5");  // assignments are ignored
+    run("local f = rawget(Rpc, 'x'); assert(f == nil)");
+
+    // Server calls go through the stored reference.
+    run("RpcHandlers.Hello = function(a, b) got = a .. '/' .. tostring(b) end");
+    auto serverCall = [&](const std::string& name, const std::string& params) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, host.ref);
+        lua_pushstring(L, name.c_str());
+        ASSERT_EQ(luaL_loadstring(L, ("return " + params).c_str()), 0);
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+        ASSERT_EQ(lua_pcall(L, 2, 0, 0), 0) << lua_tostring(L, -1);
+    };
+    serverCall("Hello", "{'x', 7}");
+    EXPECT_EQ(text("got"), "x/7");
+    EXPECT_TRUE(log.contains("【LUA-print】prc func:\tHello"));
+    serverCall("Nope", "{}");
+    EXPECT_TRUE(log.contains("Rpc.lua: 函数不存在Nope"));
+    // Only functions of RpcHandlers run: not globals, not other values.
+    run("function Global() globalRan = true end; RpcHandlers.Num = 5");
+    serverCall("Global", "{}");
+    serverCall("Num", "{}");
+    EXPECT_EQ(text("globalRan"), "<nil>");
+    run("RpcHandlers.Bad = function() error('bad handler') end");
+    serverCall("Bad", "{}");
+    EXPECT_TRUE(log.contains("Rpc.lua: 错误: "));
+    EXPECT_TRUE(log.contains("bad handler"));
+
+    // A restart replaces the reference and keeps the handlers.
+    script.initScriptSys();
+    EXPECT_EQ(host.refStores, 2);
+    EXPECT_NE(host.ref, -1);
+    serverCall("Hello", "{'again', 1}");
+    EXPECT_EQ(text("got"), "again/1");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(ZRScriptTest, LoadScriptFileFailures) {
+    root.add("Script/Syntax.lua", "this is not lua")
+        .add("Script/Raise.lua", "error('raised here')")
+        .add("Script/Two.lua", "return 'a', {}");
+    useRoot("Data/");
+    script.LoadScriptFile("Script/Missing.lua");
+    EXPECT_TRUE(log.contains("【LUA ERROR】Script/Missing.lua, 文件加载失败"));
+    script.LoadScriptFile("Script/Syntax.lua");
+    EXPECT_TRUE(log.contains("【LUA ERROR】Script/Syntax.lua, "));
+    EXPECT_TRUE(consoleHas("====================>c++加载 lua error: Script/Syntax.lua, ", 4));
+    script.LoadScriptFile("Script/Raise.lua");
+    EXPECT_TRUE(log.contains("raised here 【Script/Raise.lua】"));
+    EXPECT_TRUE(consoleHas("====================>c++运行 lua error: Script/Raise.lua, ", 4));
+    std::vector<local> results(2);
+    results[1] = local("kept");
+    script.LoadScriptFile("Script/Two.lua", &results);
+    EXPECT_EQ(results[0].asString(), "a");
+    EXPECT_EQ(results[1].asString(), "kept");
+    EXPECT_TRUE(log.contains("【LUA ERROR】不支持的lua类型：table 【Script/Two.lua】"));
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(ZRScriptTest, CallByNameTemplate) {
+    run("calls = 0; function good(a) calls = calls + 1; last = a end; notfunc = 3;"
+        "function bad() error('E!') end; function window(w, name) seen = type(w) end");
+    lua_pushinteger(L, 99);  // something already on the stack stays
+    struct Case {
+        const char* name;
+        bool result;
+        const char* logged;
+        const char* console;
+        int level;
+    };
+    const Case cases[] = {
+        {"good", true, nullptr, nullptr, 0},
+        {"missing", false, "====================>callLuaFunction  Error : not global func: missing",
+         "====================> c++调用lua并未找到全局函数: missing", 4},
+        {"notfunc", false, "====================>callLuaFunction  Error : not global func: notfunc",
+         "====================> c++调用lua并未找到全局函数: notfunc", 4},
+        {"bad", false, "【LUA ERROR】 [string", "lua error: [string", 12},
+        {"", false, nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        console.lines.clear();
+        EXPECT_EQ(ZRScript::callLuaFunction(c.name, "arg"), c.result) << c.name;
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged)) << c.name;
+        } else {
+            EXPECT_EQ(log.size(), 0u) << c.name;
+        }
+        if (c.console) {
+            EXPECT_TRUE(consoleHas(c.console, c.level)) << c.name;
+        }
+        EXPECT_EQ(lua_gettop(L), 1) << c.name;
+    }
+    EXPECT_EQ(number("calls"), 1);
+    EXPECT_EQ(text("last"), "arg");
+    script.luaCallInit(7, "good");
+    EXPECT_EQ(number("last"), 7);
+    lua_settop(L, 0);
+    // The error text of a failing call ends up in both places.
+    log.clear();
+    console.lines.clear();
+    EXPECT_FALSE(script.luaCallInit(1, "bad"));
+    EXPECT_TRUE(log.contains("E!"));
+    EXPECT_TRUE(consoleHas("E!", 12));
+}
+
+TEST_F(ZRScriptTest, ScriptErrorsReachTheChatBoardOnlyOnIntranet) {
+    ZRScript::LuaPrintError("oops");
+    EXPECT_TRUE(consoleHas("oops", 12));
+    EXPECT_TRUE(host.chat.empty());
+    engine->m_bIntranet = true;
+    ZRScript::LuaPrintError("oops2");
+    EXPECT_EQ(host.chat, std::vector<std::string>{"oops2 255,0 255"});
+    // A console in state 1 takes nothing.
+    console.state = 1;
+    console.lines.clear();
+    ZRScript::sendZRConsole("quiet", 3);
+    EXPECT_TRUE(console.lines.empty());
+}
+
+TEST_F(ZRScriptTest, BlockOperationsGoToTheBlockService) {
+    script.SetBlockInfo("mod", {true, false, false, false, false, true});
+    script.SetWindowInfo("blk", "win", "pkg", "comp");
+    script.BlockCall("blk", "onOpen");
+    EXPECT_EQ(blocks.calls, (std::vector<std::string>{"info mod 11", "window blk win pkg comp",
+                                                      "custom blk onOpen  log"}));
+}
+
+TEST_F(ZRScriptTest, OptionStoreTypesOriginsAndBoxes) {
+    ValueSystem vs;
+    ASSERT_EQ(ValueSystem::GetInstance(), &vs);
+    zrtest::MessageBoxRecorder boxes;
+    script.Vs_SetInt("n", 5);
+    EXPECT_EQ(script.Vs_GetType("n"), "int");
+    script.Vs_SetBool("n", true);
+    EXPECT_EQ(script.Vs_GetType("n"), "bool");
+    script.Vs_DelValue("n");
+    EXPECT_EQ(script.Vs_GetType("n"), "int");
+    EXPECT_EQ(script.Vs_GetInt("n"), 5);
+    script.Vs_SetDouble("d", 1.5, 1);
+    script.Vs_SetString("s", "v", 2);
+    script.Vs_SetBool("b", true, 3);
+    EXPECT_EQ(vs.GetOrigin("d"), 1);
+    EXPECT_EQ(vs.GetOrigin("s"), 2);
+    EXPECT_EQ(vs.GetOrigin("b"), 0);
+    EXPECT_TRUE(script.Vs_HasValue("b"));
+    EXPECT_FALSE(script.Vs_HasValue("zz"));
+    EXPECT_EQ(script.Vs_GetType("zz"), "");
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(script.Vs_GetDouble("zz"), 0.0);
+    EXPECT_EQ(script.Vs_GetDouble("zz"), 0.0);
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_EQ(boxes.last().title, "ValueSystem");
+    EXPECT_EQ(boxes.last().text, "获取double变量[zz]失败！");
+    EXPECT_FALSE(script.Vs_GetBool("zz"));
+    EXPECT_EQ(boxes.last().text, "获取bool变量[zz]失败！");
+    EXPECT_EQ(script.Vs_GetString("zz"), "");
+    EXPECT_EQ(boxes.last().text, "获取string变量[zz]失败！");
+    script.Vs_DelValue("d");
+    EXPECT_EQ(vs.GetOrigin("d"), 1);  // the origin stays
+}
+
+TEST_F(ZRScriptTest, SoundSwitchPostsOnlyOnAChangeAndShakeNeedsTheGameScene) {
+    ValueSystem vs;
+    vs.SetBool("CXX-基础-声音开关", true);
+    vs.SetBool("CXX-基础-屏幕震动", true);
+    script.SetSoundOpen(true);
+    EXPECT_TRUE(host.chat.empty());
+    script.SetSoundOpen(false);
+    EXPECT_FALSE(script.IsSoundOpen());
+    EXPECT_EQ(host.chat, std::vector<std::string>{"关闭声音 220,0 255"});
+    script.SetSoundOpen(true);
+    EXPECT_EQ(host.chat.back(), "开启声音 220,0 255");
+
+    script.ScreenShake(4000000000u, 2, 3, 4);
+    EXPECT_TRUE(host.vibrations.empty());
+    host.gameScene = true;
+    script.ScreenShake(4000000000u, 2, 3, 4);
+    EXPECT_EQ(host.vibrations, std::vector<std::string>{"4000000000 2 3 4"});
+    vs.SetBool("CXX-基础-屏幕震动", false);
+    script.ScreenShake(1, 2, 3, 4);
+    EXPECT_EQ(host.vibrations.size(), 1u);
+}
+
+TEST_F(ZRScriptTest, AuxiliaryTipLists) {
+    ZRSettings settings;
+    engine->m_pSettings = &settings;
+    script.SetAuxiliaryTips(0, "one\ntwo");
+    EXPECT_EQ(script.GetAuxiliaryTips(0), "one\ntwo\n");
+    script.SetAuxiliaryTips(2, "x");
+    EXPECT_EQ(script.GetAuxiliaryTips(2), "");
+    EXPECT_EQ(script.GetAuxiliaryTips(1), "");
+    script.SetAuxiliaryTips(0, "only");
+    EXPECT_EQ(script.GetAuxiliaryTips(0), "only\n");
+    engine->m_pSettings = nullptr;
+}
+
+TEST_F(ZRScriptTest, ScriptFilesStayInsideTheWritableFolder) {
+    EXPECT_TRUE(script.WriteFileString("layouts/bag/win.json", "{\"x\":1}"));
+    EXPECT_EQ(script.ReadFile("layouts/bag/win.json"), "{\"x\":1}");
+    EXPECT_TRUE(script.WriteFileString("empty.txt", ""));
+    EXPECT_TRUE(std::filesystem::exists(writable.path() + "/empty.txt"));
+    EXPECT_EQ(std::filesystem::file_size(writable.path() + "/empty.txt"), 0u);
+
+    const std::string zeros("a\0b\r\n", 5);
+    EXPECT_TRUE(script.WriteFile("raw.bin", zeros, 1));
+    EXPECT_TRUE(script.WriteFile("raw.bin", zeros, 1));
+    EXPECT_EQ(script.ReadFile("raw.bin"), zeros + zeros);
+    EXPECT_TRUE(script.WriteFile("raw.bin", zeros, 0));
+    EXPECT_EQ(script.ReadFile("raw.bin"), zeros);
+    EXPECT_EQ(script.ReadFile("missing.txt"), "");
+
+    const std::string outside = writable.path() + "/../h29-outside.txt";
+    for (const std::string& name : {std::string("../h29-outside.txt"), std::string("a/../../h29-outside.txt"),
+                                   std::string("/tmp/h29-abs.txt"), std::string("a//b.txt"),
+                                   std::string("a\\b.txt"), std::string("a\0b", 3), std::string(""),
+                                   std::string("./x.txt")}) {
+        EXPECT_FALSE(script.WriteFileString(name, "x")) << name;
+        EXPECT_FALSE(script.WriteFile(name, "x", 0)) << name;
+        EXPECT_EQ(script.ReadFile(name), "") << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/h29-abs.txt"));
+
+    // A symbolic link as the last component is not followed.
+    zrtest::TempDir elsewhere;
+    elsewhere.write("secret.txt", "secret");
+    std::filesystem::create_symlink(elsewhere.path() + "/secret.txt", writable.path() + "/link.txt");
+    EXPECT_EQ(script.ReadFile("link.txt"), "");
+    EXPECT_FALSE(script.WriteFile("link.txt", "over", 0));
+    EXPECT_EQ(elsewhere.read("secret.txt"), "secret");
+}
+
+TEST_F(ZRScriptTest, NameAndTextChecks) {
+    struct Legal {
+        std::string name;
+        bool strict;
+        bool ok;
+    };
+    const Legal legal[] = {
+        {"", false, false},
+        {"八个汉字八个汉字", false, true},      // 16 GB18030 bytes
+        {"九个汉字九个汉字九", false, false},   // 18
+        {"ab12", true, false},
+        {"ab12", false, true},
+        {"龙王88", true, true},
+        {"龙王_", true, false},
+        {"ＡＢ", true, false},                   // full-width letters are not CJK ideographs
+        {"12345678901234567", false, false},  // 17 bytes
+    };
+    for (const Legal& c : legal) EXPECT_EQ(script.VerifyLegal(c.name, c.strict), c.ok) << c.name;
+
+    struct Check {
+        std::string text;
+        int max;
+        bool ok;
+    };
+    const Check checks[] = {
+        {"", 0, true},
+        {"a", 0, false},
+        {"汉字", 2, true},    // two UTF-16 units
+        {"汉字", 1, false},
+        {"😀", 1, false},     // one code point, two UTF-16 units
+        {"😀", 2, true},
+        {std::string("\xff\xfe", 2), 10, false},
+    };
+    for (const Check& c : checks) EXPECT_EQ(script.CheckString(c.text, c.max, false), c.ok) << c.text;
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);  // no boxes without the tip flag
+
+    // With the tip flag, a box only while a scene runs.
+    EXPECT_FALSE(script.CheckString("long", 1, true));
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+}
+
+TEST_F(ZRScriptTest, SmallHelpers) {
+    EXPECT_EQ(ZRScript::BitBand(-1, 255), 255);
+    EXPECT_EQ(ZRScript::BitBand(0x0F0F, 0x00FF), 0x000F);
+    EXPECT_EQ(script.TimeStampDelta2String(3725), "01:02:05");
+    EXPECT_EQ(script.TimeStampDelta2String(360000), "100:00:00");
+    const int64_t s = script.GetTmStamp(false);
+    const int64_t ms = script.GetTmStamp(true);
+    EXPECT_GE(ms / 1000, s);
+    EXPECT_LE(ms / 1000 - s, 2);
+    const std::string version = script.GetEngineVersion();
+    EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 3) << version;
+    EXPECT_TRUE(script.haveZRConsole());
+    cocos2d::Director::getInstance()->setClientConsole(nullptr);
+    EXPECT_FALSE(script.haveZRConsole());
+    EXPECT_EQ(GetEquipSlotName(29), "");
+    EXPECT_EQ(GetEquipSlotName(-1), "U_NONE");
+    EXPECT_EQ(GetEquipSlotName(88), "");
+    EXPECT_EQ(GetEquipSlotName(66), "U_SEALMARK");
+    EXPECT_EQ(GetEquipSlotName(67), "U_SLOT_EX1");
+}
+
+TEST_F(ZRScriptTest, OnlyTheGameSceneEmptiesTheCachedEquipment) {
+    script.m_cachedEquip[3].m_nTemplateIndex = 12;
+    script.m_cachedEquip[3].m_bySlot = 3;
+    script.m_cachedEquip[86].m_nTemplateIndex = 7;
+    ZRSceneObject login(4);
+    script.sceneEnterFinished(&login);
+    EXPECT_EQ(script.m_cachedEquip[3].m_nTemplateIndex, 12);
+    ZRSceneObject game(ZRSceneObject::kTypeGame);
+    script.sceneEnterFinished(&game);
+    EXPECT_EQ(script.m_cachedEquip[3].m_nTemplateIndex, -1);
+    EXPECT_EQ(script.m_cachedEquip[3].m_bySlot, 255);
+    EXPECT_EQ(script.m_cachedEquip[86].m_nTemplateIndex, -1);
+
+    script.m_pendingTextIcons.push_back({"t", 1, 2});
+    script.m_pendingIcons.push_back({1, 2, 3});
+    script.m_pendingSlotIcons.push_back({1, 2, 3});
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+    run("zs:_clear_vec_cache()");
+    EXPECT_TRUE(script.m_pendingTextIcons.empty() && script.m_pendingIcons.empty() && script.m_pendingSlotIcons.empty());
+}
+
+TEST_F(ZRScriptTest, LuaTableChecksArgumentsAndReturnsTheReceiver) {
+    ValueSystem vs;
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+    run("r = zs:Vs_SetInt('lv', 9); same = tostring(r == zs); t = zs:Vs_GetType('lv'); v = zs:Vs_GetInt('lv')");
+    EXPECT_EQ(text("same"), "true");
+    EXPECT_EQ(text("t"), "int");
+    EXPECT_EQ(number("v"), 9);
+    run("zs:Vs_SetBool('flag', true, 2); o = zs:BitBand(-1, 255); s = zs:TimeStampDelta2String(3725)");
+    EXPECT_EQ(vs.GetOrigin("flag"), 2);
+    EXPECT_EQ(number("o"), 255);
+    EXPECT_EQ(text("s"), "01:02:05");
+    run("ok1 = tostring(zs:VerifyLegal('ab12')); ok2 = tostring(zs:VerifyLegal('ab12', true))");
+    EXPECT_EQ(text("ok1"), "true");
+    EXPECT_EQ(text("ok2"), "false");
+
+    struct Bad {
+        const char* code;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"zs:Vs_GetInt()", "ZRScript:Vs_GetInt has wrong number of arguments: 0, was expecting 1 \n"},
+        {"zs:Vs_GetInt(5)", "invalid arguments in function 'lua_ZR_ZRScript_Vs_GetInt'"},
+        {"zs:BitBand(1)", "ZRScript:BitBand has wrong number of arguments: 1, was expecting 2 \n"},
+        {"ZRScript.BitBand(1, 2)", "invalid arguments in function 'lua_ZR_ZRScript_BitBand'"},
+    };
+    for (const Bad& b : bad) {
+        ASSERT_NE(luaL_dostring(L, b.code), 0) << b.code;
+        EXPECT_NE(std::string(lua_tostring(L, -1)).find(b.message), std::string::npos) << lua_tostring(L, -1);
+        lua_settop(L, 0);
+    }
+}
+
+}  // namespace
