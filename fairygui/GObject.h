@@ -263,7 +263,6 @@ public:
     const std::string& getTagString() const { return _tagString; }
     void setIsLuaNew() { _isLuaNew = true; }
     bool isLuaNew() const { return _isLuaNew; }
-    void setFunctionName(const std::string& value) { _functionName = value; }
     void setCustomLua(const std::string& value) { _customLua = value; }
     // The object's address as a signed 32-bit number (an identity key for scripts).
     int32_t getAddressNumber() const;
