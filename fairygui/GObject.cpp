@@ -79,7 +79,8 @@ bool GObject::init() {
         _displayObject->setOnEnterCallback([this]() { onEnter(); });
         _displayObject->setOnExitCallback([this]() { onExit(); });
     }
-    return true;
+    // A class whose display node could not be made (a full sprite pool) fails.
+    return _displayObject != nullptr;
 }
 
 void GObject::handleInit() {

@@ -56,7 +56,7 @@ public:
     GObject();
     ~GObject() override;
 
-    // Creates the display node (handleInit) and binds it; true.
+    // Creates the display node (handleInit) and binds it; false without one.
     bool init();
 
     // ----- identity -----

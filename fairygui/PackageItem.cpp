@@ -1,5 +1,7 @@
 #include "fairygui/PackageItem.h"
 
+#include "engine/CCAnimation.h"
+#include "engine/CCSpriteFrame.h"
 #include "engine/CCTexture2D.h"
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/PixelHitTest.h"
@@ -11,7 +13,11 @@ int PackageItem::contentScaleLevel = 0;
 
 PackageItem::PackageItem() = default;
 
-PackageItem::~PackageItem() { setTexture(nullptr); }
+PackageItem::~PackageItem() {
+    CC_SAFE_RELEASE_NULL(spriteFrame);
+    CC_SAFE_RELEASE_NULL(animation);
+    setTexture(nullptr);
+}
 
 void PackageItem::setTexture(cocos2d::Texture2D* value) {
     if (value) value->retain();

@@ -12,6 +12,8 @@
 #include "engine/CCRef.h"
 
 namespace cocos2d {
+class Animation;
+class SpriteFrame;
 class Texture2D;
 }
 
@@ -68,6 +70,11 @@ public:
     std::unique_ptr<std::vector<std::string>> branches;
     std::unique_ptr<std::vector<std::string>> highResolution;
     cocos2d::Texture2D* texture = nullptr;  // one reference held
+    // Assets, built on first request and held (one reference each).
+    cocos2d::SpriteFrame* spriteFrame = nullptr;  // images
+    cocos2d::Animation* animation = nullptr;      // movie clips
+    float repeatDelay = 0;                        // movie clips, seconds
+    bool swing = false;                           // movie clips
     std::unique_ptr<cocos2d::Rect> scale9Grid;
     bool scaleByTile = false;
     int32_t tileGridIndice = 0;

@@ -4,7 +4,11 @@
 
 #include "engine/CCLog.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
+#include "fairygui/GImage.h"
+#include "fairygui/GLoader.h"
+#include "fairygui/GMovieClip.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -25,6 +29,12 @@ UIObjectFactory::Creator& loaderExtension() {
 
 GObject* UIObjectFactory::newObject(UIObjectKind kind) {
     switch (kind) {
+        case UIObjectKind::IMAGE:
+            return GImage::create();
+        case UIObjectKind::MOVIECLIP:
+            return GMovieClip::create();
+        case UIObjectKind::GRAPH:
+            return GGraph::create();
         case UIObjectKind::GROUP:
             return GGroup::create();
         case UIObjectKind::COMPONENT:
@@ -32,7 +42,9 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
         case UIObjectKind::LOADER:
             // The extension's result stands as it is, null included.
             if (loaderExtension()) return loaderExtension()();
-            return nullptr;
+            return GLoader::create();
+        case UIObjectKind::LOADER3D:
+            return GLoader3D::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;

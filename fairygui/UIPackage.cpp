@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/CCAnimation.h"
+#include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCSpriteFrame.h"
 #include "engine/CCLog.h"
 #include "engine/CCTexture2D.h"
 #include "fairygui/ByteBuffer.h"
@@ -240,12 +243,107 @@ GObject* UIPackage::createObject(PackageItem* item) {
 
 cocos2d::Ref* UIPackage::getItemAsset(PackageItem* item) {
     switch (item->type) {
+        case PackageItemKind::IMAGE:
+            if (!item->spriteFrame) {
+                auto it = _sprites.find(item->id);
+                cocos2d::SpriteFrame* frame = nullptr;
+                if (it != _sprites.end()) {
+                    frame = makeSpriteFrame(*it->second);
+                } else {
+                    frame = cocos2d::SpriteFrame::createWithTexture(_emptyTexture, cocos2d::Rect());
+                }
+                frame->retain();
+                item->spriteFrame = frame;
+                if (item->scaleByTile && frame->getTexture()) {
+                    cocos2d::Texture2D::TexParams params{cocos2d::Texture2D::FILTER_LINEAR,
+                                                         cocos2d::Texture2D::FILTER_LINEAR,
+                                                         cocos2d::Texture2D::WRAP_REPEAT,
+                                                         cocos2d::Texture2D::WRAP_REPEAT};
+                    frame->getTexture()->setTexParameters(params);
+                }
+            }
+            return item->spriteFrame;
+        case PackageItemKind::MOVIECLIP:
+            if (!item->animation && item->rawData) {
+                if (!buildMovieClip(item)) return nullptr;
+            }
+            return item->animation;
         case PackageItemKind::ATLAS:
             if (!item->texture) loadAtlas(item);
             return item->texture;
         default:
             return nullptr;
     }
+}
+
+cocos2d::SpriteFrame* UIPackage::makeSpriteFrame(const SpriteInfo& sprite) {
+    cocos2d::Texture2D* texture = _emptyTexture;
+    if (sprite.atlas) {
+        getItemAsset(sprite.atlas);
+        texture = sprite.atlas->texture;
+    }
+    const cocos2d::Rect& r = sprite.rect;
+    const cocos2d::Size& o = sprite.originalSize;
+    const cocos2d::Vec2 offset(sprite.offset.x - (o.width - r.size.width) * 0.5f,
+                               -(sprite.offset.y - (o.height - r.size.height) * 0.5f));
+    return cocos2d::SpriteFrame::createWithTexture(texture, r, sprite.rotated, offset, o);
+}
+
+bool UIPackage::buildMovieClip(PackageItem* item) {
+    auto* animation = new cocos2d::Animation();
+    CC_SAFE_RELEASE(item->animation);
+    item->animation = animation;  // the reference made here is the item's
+
+    ByteBuffer* buffer = item->rawData.get();
+    buffer->seek(0, 0);
+    float interval = static_cast<float>(buffer->readInt32()) / 1000.0f;
+    item->swing = buffer->readFlag();
+    item->repeatDelay = static_cast<float>(buffer->readInt32()) / 1000.0f;
+
+    buffer->seek(0, 1);
+    int frameCount = buffer->readInt16();
+    if (frameCount < 0 || buffer->failed()) {
+        CC_SAFE_RELEASE_NULL(item->animation);
+        item->rawData.reset();
+        return false;
+    }
+    // Every frame record takes at least its 2-byte length.
+    frameCount = std::min(frameCount, buffer->getBytesAvailable() / 2);
+    const float scale = cocos2d::Director::getInstance()->getContentScaleFactor();
+    const cocos2d::Size clipPixels(static_cast<float>(item->width), static_cast<float>(item->height));
+    const cocos2d::Size clipPoints(clipPixels.width / scale, clipPixels.height / scale);
+
+    std::vector<cocos2d::AnimationFrame*> frames;
+    for (int i = 0; i < frameCount; i++) {
+        if (buffer->getBytesAvailable() < 2) break;
+        const int length = buffer->readUint16();
+        if (length > buffer->getBytesAvailable()) break;
+        const int next = buffer->getReadPos() + length;
+        const float x = static_cast<float>(buffer->readInt32());
+        const float y = static_cast<float>(buffer->readInt32());
+        const float w = static_cast<float>(buffer->readInt32());
+        const float h = static_cast<float>(buffer->readInt32());
+        const float addDelay = static_cast<float>(buffer->readInt32()) / 1000.0f;
+        const std::string spriteId = buffer->readStrRef();
+
+        cocos2d::SpriteFrame* frame = nullptr;
+        auto it = spriteId.empty() ? _sprites.end() : _sprites.find(spriteId);
+        if (it != _sprites.end()) {
+            frame = makeSpriteFrame(*it->second);
+            frame->setOriginalSizeInPixels(clipPixels);
+            frame->setOriginalSize(clipPoints);
+        } else {
+            frame = cocos2d::SpriteFrame::createWithTexture(_emptyTexture, cocos2d::Rect());
+        }
+        frame->setOffset(cocos2d::Vec2(x - (clipPoints.width - w) * 0.5f, -(y - (clipPoints.height - h) * 0.5f)));
+        // A zero interval would divide by zero: such a frame lasts one unit.
+        const float units = interval != 0 ? addDelay / interval + 1 : 1.0f;
+        frames.push_back(cocos2d::AnimationFrame::create(frame, units));
+        buffer->setReadPos(next);
+    }
+    animation->initWithAnimationFrames(frames, interval, 1);
+    item->rawData.reset();
+    return true;
 }
 
 void UIPackage::loadAtlas(PackageItem* item) {
@@ -264,6 +362,26 @@ void UIPackage::loadAtlas(PackageItem* item) {
         item->setTexture(_emptyTexture);
     texture->release();
     image->release();
+
+    // The alpha companion: "name!a.ext" beside the atlas, looked for quietly.
+    if (item->texture == _emptyTexture) return;
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::string ext = files->getFileExtension(item->file);
+    const size_t dot = item->file.rfind('.');
+    const std::string alphaFile =
+        (dot == std::string::npos ? item->file : item->file.substr(0, dot)) + "!a" + ext;
+    const bool notify = files->isPopupNotify();
+    files->setPopupNotify(false);
+    const bool exists = files->isFileExist(alphaFile);
+    files->setPopupNotify(notify);
+    if (!exists) return;
+    auto* alphaImage = new cocos2d::Image();
+    if (alphaImage->initWithImageFile(alphaFile)) {
+        auto* alphaTexture = new cocos2d::Texture2D();
+        if (alphaTexture->initWithImage(alphaImage)) item->texture->setAlphaTexture(alphaTexture);
+        alphaTexture->release();
+    }
+    alphaImage->release();
 }
 
 bool UIPackage::loadPackage(ByteBuffer* buffer, const std::string& assetPath) {

@@ -12,6 +12,7 @@
 #include "fairygui/PackageItem.h"
 
 namespace cocos2d {
+class SpriteFrame;
 class Texture2D;
 }
 
@@ -78,8 +79,11 @@ public:
     const std::vector<std::string>& getBranches() const { return _branches; }
     int getBranchIndex() const { return _branchIndex; }
     const std::vector<std::map<std::string, std::string>>& getDependencies() const { return _dependencies; }
-    // Built on first request: atlas textures (others have none yet).
+    // Built on first request and kept by the item: image -> sprite frame,
+    // movie clip -> animation, atlas -> texture; null for other types.
     cocos2d::Ref* getItemAsset(PackageItem* item);
+    // A new (autoreleased) sprite frame for a sprite record.
+    cocos2d::SpriteFrame* makeSpriteFrame(const SpriteInfo& sprite);
     // Made through the item's extension or the factory, then built from the item.
     GObject* createObject(PackageItem* item);
 
@@ -89,6 +93,8 @@ public:
 
 private:
     void loadAtlas(PackageItem* item);
+    // False when the data is damaged (the item then has no animation).
+    bool buildMovieClip(PackageItem* item);
 
     std::string _id;
     std::string _name;

@@ -73,6 +73,16 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
                        _entries.end());
 }
 
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    for (const Entry& e : _entries)
+        if (e.target == target && e.action != nullptr && e.action->getTag() == tag) return e.action;
+    return nullptr;
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (Action* action = getActionByTag(tag, target)) removeAction(action);
+}
+
 void ActionManager::pauseTarget(Node* target) {
     for (Entry& e : _entries)
         if (e.target == target) e.paused = true;

@@ -31,8 +31,12 @@ public:
     Node* getTarget() const { return _target; }
     void setTarget(Node* target) { _target = target; }
     Node* getOriginalTarget() const { return _originalTarget; }
+    static constexpr int INVALID_TAG = -1;
+    int getTag() const { return _tag; }
+    void setTag(int tag) { _tag = tag; }
 
 protected:
+    int _tag = INVALID_TAG;
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
 };
@@ -83,6 +87,9 @@ public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
+    // The first running action of the target with that tag, or null.
+    Action* getActionByTag(int tag, const Node* target) const;
+    void removeActionByTag(int tag, Node* target);
     // Actions of a node that is not running wait.
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

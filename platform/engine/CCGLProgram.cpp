@@ -37,11 +37,29 @@ varying vec2 v_texCoord;
 
 void main()
 {
-    gl_FragColor = v_fragmentColor * texture2D(CC_Texture0, v_texCoord);
+    // Texture coordinates below -1 mark untextured geometry batched with
+    // textured quads: the vertex colour alone.
+    vec4 texel = v_texCoord.x < -1.0 ? vec4(1.0) : texture2D(CC_Texture0, v_texCoord);
+    gl_FragColor = v_fragmentColor * texel;
+}
+)";
+
+// Luminance of the tinted texel; alpha kept.
+const char* ccPositionGrayscale_frag = R"(
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+
+void main()
+{
+    vec4 c = v_fragmentColor * texture2D(CC_Texture0, v_texCoord);
+    float gray = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = vec4(gray, gray, gray, c.a);
 }
 )";
 
 const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPositionTextureColor_noMVP";
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MV = "ShaderPositionTextureColor_noMV";
+const char* const GLProgram::SHADER_NAME_POSITION_GRAYSCALE = "ShaderUIGrayScale";
 
 namespace {
 
@@ -222,7 +240,18 @@ void GLProgramCache::loadDefaultGLPrograms() {
     program->link();
     program->updateUniforms();
     addGLProgram(program, GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    // Sprites ask for the plain program under this name too: one program, so
+    // they still batch with the renderer's own quads.
+    addGLProgram(program, GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MV);
     program->release();
+
+    auto* gray = new GLProgram();
+    gray->setObjectName(GLProgram::SHADER_NAME_POSITION_GRAYSCALE);
+    gray->initWithByteArrays(ccPositionTextureColor_noMVP_vert, ccPositionGrayscale_frag);
+    gray->link();
+    gray->updateUniforms();
+    addGLProgram(gray, GLProgram::SHADER_NAME_POSITION_GRAYSCALE);
+    gray->release();
 }
 
 void GLProgramCache::reloadDefaultGLPrograms() { loadDefaultGLPrograms(); }

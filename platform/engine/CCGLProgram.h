@@ -20,10 +20,15 @@ namespace cocos2d {
 // The engine's sprite shaders (2D position, texture coordinate, colour).
 extern const char* ccPositionTextureColor_noMVP_vert;
 extern const char* ccPositionTextureColor_noMVP_frag;
+extern const char* ccPositionGrayscale_frag;
 
 class GLProgram : public Ref {
 public:
     static const char* const SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+    // The same sprite program under the name sprites ask for.
+    static const char* const SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MV;
+    // Sprite program drawing the tinted texel's luminance (r = g = b).
+    static const char* const SHADER_NAME_POSITION_GRAYSCALE;
 
     enum : uint32_t { VERTEX_ATTRIB_POSITION = 0, VERTEX_ATTRIB_TEX_COORD = 1, VERTEX_ATTRIB_COLOR = 2 };
 

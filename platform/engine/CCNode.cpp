@@ -426,6 +426,22 @@ void Node::stopAllActions() {
     if (ActionManager* a = Director::getInstance()->getActionManager()) a->removeAllActionsFromTarget(this);
 }
 
+void Node::stopAction(Action* action) {
+    if (action == nullptr || !Director::hasInstance()) return;
+    if (ActionManager* a = Director::getInstance()->getActionManager()) a->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    if (!Director::hasInstance()) return;
+    if (ActionManager* a = Director::getInstance()->getActionManager()) a->removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    if (!Director::hasInstance()) return nullptr;
+    ActionManager* a = Director::getInstance()->getActionManager();
+    return a ? a->getActionByTag(tag, this) : nullptr;
+}
+
 ssize_t Node::getNumberOfRunningActions() const {
     ActionManager* a = Director::getInstance()->getActionManager();
     return a ? a->getNumberOfRunningActionsInTarget(this) : 0;

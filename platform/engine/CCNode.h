@@ -162,6 +162,9 @@ public:
     // ----- actions (through the Director's action manager) -----
     Action* runAction(Action* action);
     void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
     ssize_t getNumberOfRunningActions() const;
 
     // ----- components (retained; told of enter, exit and every update) -----

@@ -38,6 +38,10 @@ Rect normalised(const Rect& r) {
 }
 
 constexpr int kMaxReadDimension = 16384;
+// 16-bit indices address at most this many vertices per batch.
+constexpr size_t kMaxBatchVertices = 65535;
+// Texture coordinate of untextured vertices inside a textured batch.
+constexpr float kUntexturedCoord = -2.0f;
 
 }  // namespace
 
@@ -145,7 +149,10 @@ namespace {
 
 }  // namespace
 
-GLRenderer::GLRenderer() { _vertices.reserve(static_cast<size_t>(MAX_QUADS) * 4); }
+GLRenderer::GLRenderer() {
+    _vertices.reserve(static_cast<size_t>(MAX_QUADS) * 4);
+    _indices.reserve(static_cast<size_t>(MAX_QUADS) * 6);
+}
 
 GLRenderer::~GLRenderer() {
     if (!Texture2D::isContextAvailable()) {
@@ -173,20 +180,6 @@ bool GLRenderer::init() {
 
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
-    std::vector<uint16_t> indices(static_cast<size_t>(MAX_QUADS) * 6);
-    for (int q = 0; q < MAX_QUADS; ++q) {
-        const auto base = static_cast<uint16_t>(q * 4);
-        uint16_t* i = &indices[static_cast<size_t>(q) * 6];
-        i[0] = base;
-        i[1] = static_cast<uint16_t>(base + 1);
-        i[2] = static_cast<uint16_t>(base + 2);
-        i[3] = base;
-        i[4] = static_cast<uint16_t>(base + 2);
-        i[5] = static_cast<uint16_t>(base + 3);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
 
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &_whiteTexture);
@@ -200,6 +193,7 @@ bool GLRenderer::init() {
 
 void GLRenderer::beginFrame(const Size& designSize, const Rect& viewport) {
     _vertices.clear();
+    _indices.clear();
     _batchTexture = 0;
     _batchProgram = nullptr;
     _batchBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
@@ -228,7 +222,10 @@ void GLRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corner
     if (!_ready) return;
     GLuint name = _whiteTexture;
     float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
-    if (texture != nullptr) {
+    if (texture == nullptr && joinsBatchUntextured()) {
+        name = _batchTexture;
+        u0 = v0 = u1 = v1 = kUntexturedCoord;
+    } else if (texture != nullptr) {
         name = texture->getName();
         if (name == 0) return;
         const float w = static_cast<float>(texture->getPixelsWide());
@@ -238,19 +235,62 @@ void GLRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corner
         v0 = src.getMinY() / h;  // top edge of the source rectangle
         v1 = src.getMaxY() / h;
     }
-    GLProgram* program = _drawProgram != nullptr ? _drawProgram : _defaultProgram;
-    if (name != _batchTexture || program != _batchProgram || _drawBlend != _batchBlend ||
-        _vertices.size() >= static_cast<size_t>(MAX_QUADS) * 4) {
-        flush();
-        _batchTexture = name;
-        _batchProgram = program;
-        _batchBlend = _drawBlend;
-    }
+    prepareBatch(name, 4);
+    const auto base = static_cast<uint16_t>(_vertices.size());
     // bl, br, tr, tl: the bottom corners sample the bottom of the source.
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v1, v1, v0, v0};
     for (int i = 0; i < 4; ++i) {
         _vertices.push_back(Vertex{corners[i].x, corners[i].y, us[i], vs[i], color.r, color.g, color.b, color.a});
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(static_cast<uint16_t>(base + k));
+}
+
+bool GLRenderer::joinsBatchUntextured() const {
+    // Only the renderer's own program knows the untextured mark.
+    GLProgram* program = _drawProgram != nullptr ? _drawProgram : _defaultProgram;
+    return program == _defaultProgram && _batchProgram == _defaultProgram && _batchTexture != 0 &&
+           _drawBlend == _batchBlend && !_vertices.empty();
+}
+
+void GLRenderer::prepareBatch(unsigned int name, size_t vertices) {
+    GLProgram* program = _drawProgram != nullptr ? _drawProgram : _defaultProgram;
+    if (name != _batchTexture || program != _batchProgram || _drawBlend != _batchBlend ||
+        _vertices.size() + vertices > kMaxBatchVertices) {
+        flush();
+        _batchTexture = name;
+        _batchProgram = program;
+        _batchBlend = _drawBlend;
+    }
+}
+
+void GLRenderer::drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) {
+    if (!_ready || triangles.verts == nullptr || triangles.indices == nullptr || triangles.vertCount <= 0 ||
+        triangles.indexCount < 3 || static_cast<size_t>(triangles.vertCount) > kMaxBatchVertices)
+        return;
+    GLuint name = _whiteTexture;
+    float solidCoord = 0.5f;
+    if (texture == nullptr && joinsBatchUntextured()) {
+        name = _batchTexture;
+        solidCoord = kUntexturedCoord;
+    } else if (texture != nullptr) {
+        name = texture->getName();
+        if (name == 0) return;
+    }
+    prepareBatch(name, static_cast<size_t>(triangles.vertCount));
+    const auto base = static_cast<uint16_t>(_vertices.size());
+    for (int i = 0; i < triangles.vertCount; ++i) {
+        const V3F_C4B_T2F& v = triangles.verts[i];
+        const Vec2 p = transform.apply(Vec2(v.vertices.x, v.vertices.y));
+        _vertices.push_back(Vertex{p.x, p.y, texture ? v.texCoords.u : solidCoord,
+                                   texture ? v.texCoords.v : solidCoord, v.colors.r, v.colors.g, v.colors.b,
+                                   v.colors.a});
+    }
+    const int whole = triangles.indexCount - triangles.indexCount % 3;
+    for (int i = 0; i < whole; i += 3) {
+        const uint16_t* t = triangles.indices + i;
+        if (t[0] >= triangles.vertCount || t[1] >= triangles.vertCount || t[2] >= triangles.vertCount) continue;
+        for (int k = 0; k < 3; ++k) _indices.push_back(static_cast<uint16_t>(base + t[k]));
     }
 }
 
@@ -281,6 +321,8 @@ void GLRenderer::flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(uint16_t)),
+                 _indices.data(), GL_STREAM_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
@@ -292,10 +334,12 @@ void GLRenderer::flush() {
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
 
-    const auto quads = static_cast<GLsizei>(_vertices.size() / 4);
-    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
-    ++_drawCalls;
+    if (!_indices.empty()) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        ++_drawCalls;
+    }
     _vertices.clear();
+    _indices.clear();
 }
 
 void GLRenderer::endFrame() { flush(); }
@@ -414,6 +458,55 @@ void RecordingRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2
 }
 
 std::vector<uint8_t> RecordingRenderer::readPixels(int, int, int, int) { return {}; }
+
+void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& triangles,
+                                      const AffineTransform& transform) {
+    if (triangles.verts == nullptr || triangles.indices == nullptr || triangles.vertCount <= 0 ||
+        triangles.indexCount < 3)
+        return;
+    Command c;
+    c.type = CommandType::TRIANGLES;
+    c.texture = texture;
+    if (texture != nullptr) c.texturePath = texture->getPath();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < triangles.vertCount; ++i) {
+        const V3F_C4B_T2F& v = triangles.verts[i];
+        const Vec2 p = transform.apply(Vec2(v.vertices.x, v.vertices.y));
+        if (i == 0 || p.x < x0) x0 = p.x;
+        if (i == 0 || p.x > x1) x1 = p.x;
+        if (i == 0 || p.y < y0) y0 = p.y;
+        if (i == 0 || p.y > y1) y1 = p.y;
+        c.positions.push_back(p);
+        c.colors.push_back(v.colors);
+        c.uvs.push_back(v.texCoords);
+    }
+    const int whole = triangles.indexCount - triangles.indexCount % 3;
+    for (int i = 0; i < whole; i += 3) {
+        const uint16_t* t = triangles.indices + i;
+        if (t[0] >= triangles.vertCount || t[1] >= triangles.vertCount || t[2] >= triangles.vertCount) continue;
+        c.indices.insert(c.indices.end(), t, t + 3);
+    }
+    c.corners[0] = Vec2(x0, y0);
+    c.corners[1] = Vec2(x1, y0);
+    c.corners[2] = Vec2(x1, y1);
+    c.corners[3] = Vec2(x0, y1);
+    c.color = triangles.verts[0].colors;
+    c.program = _drawProgram;
+    c.blend = _drawBlend;
+    c.scissorEnabled = !_scissorStack.empty();
+    if (c.scissorEnabled) c.scissor = _scissorStack.back();
+    c.stencil = _stencil;
+    _commands.push_back(std::move(c));
+    ++_drawCalls;
+}
+
+std::vector<RecordingRenderer::Command> RecordingRenderer::getTriangles() const {
+    std::vector<Command> out;
+    for (const Command& c : _commands) {
+        if (c.type == CommandType::TRIANGLES) out.push_back(c);
+    }
+    return out;
+}
 
 std::vector<RecordingRenderer::Command> RecordingRenderer::getQuads() const {
     std::vector<Command> out;

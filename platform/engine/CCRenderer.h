@@ -45,6 +45,29 @@ struct StencilState {
     bool operator!=(const StencilState& o) const { return !(*this == o); }
 };
 
+// One vertex of textured triangles: position (z unused by 2-D drawing),
+// colour, texture coordinates (0..1, v = 0 at the image's top row). 24 bytes.
+struct Vec3F {
+    float x = 0.f, y = 0.f, z = 0.f;
+};
+struct Tex2F {
+    float u = 0.f, v = 0.f;
+};
+struct V3F_C4B_T2F {
+    Vec3F vertices;
+    Color4B colors;
+    Tex2F texCoords;
+};
+static_assert(sizeof(V3F_C4B_T2F) == 24, "vertex layout");
+
+// Triangles by index: the buffers belong to the caller.
+struct Triangles {
+    const V3F_C4B_T2F* verts = nullptr;
+    const uint16_t* indices = nullptr;
+    int vertCount = 0;
+    int indexCount = 0;
+};
+
 class Renderer {
 public:
     virtual ~Renderer();
@@ -56,6 +79,9 @@ public:
     // One textured quad; src in texture pixels (top-left origin). A null texture
     // draws a solid quad.
     virtual void drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) = 0;
+    // Triangles in node space through the transform; a null texture draws
+    // them in their vertex colours. Indices past the vertices are skipped.
+    virtual void drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) = 0;
     // The quad of a node: (0,0)-(size) through the transform.
     void drawQuad(Texture2D* texture, const Rect& src, const AffineTransform& transform, const Size& size,
                   const Color4B& color);
@@ -133,6 +159,7 @@ public:
     void clear(const Color4F& color) override;
     using Renderer::drawQuad;
     void drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) override;
+    void drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) override;
     void flush() override;
     void endFrame() override;
     std::vector<uint8_t> readPixels(int x, int y, int width, int height) override;
@@ -160,14 +187,20 @@ private:
     unsigned int _ibo = 0;
     unsigned int _whiteTexture = 0;
     unsigned int _batchTexture = 0;
+    // Starts a batch for the texture/program/blend when they changed or the
+    // batch cannot take `vertices` more.
+    void prepareBatch(unsigned int name, size_t vertices);
+    // Untextured geometry may join the open batch of the default program.
+    bool joinsBatchUntextured() const;
     std::vector<Vertex> _vertices;
+    std::vector<uint16_t> _indices;
     bool _ready = false;
 };
 
 // Keeps every command instead of drawing; readPixels returns nothing.
 class RecordingRenderer : public Renderer {
 public:
-    enum class CommandType { CLEAR, QUAD, SCISSOR, STENCIL };
+    enum class CommandType { CLEAR, QUAD, SCISSOR, STENCIL, TRIANGLES };
 
     struct Command {
         CommandType type = CommandType::QUAD;
@@ -182,6 +215,12 @@ public:
         bool scissorEnabled = false;   // QUAD / SCISSOR: clip in effect
         Rect scissor;                  // world units
         StencilState stencil;          // QUAD / STENCIL: stencil test in effect
+        // TRIANGLES: world positions, colours, texture coordinates, indices;
+        // corners hold the bounding box (bl, br, tr, tl).
+        std::vector<Vec2> positions;
+        std::vector<Color4B> colors;
+        std::vector<Tex2F> uvs;
+        std::vector<uint16_t> indices;
         // Axis-aligned bounds of the corners, for easy checks.
         Rect bounds() const;
     };
@@ -190,12 +229,15 @@ public:
     void clear(const Color4F& color) override;
     using Renderer::drawQuad;
     void drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) override;
+    void drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) override;
     void flush() override {}
     std::vector<uint8_t> readPixels(int x, int y, int width, int height) override;
 
     const std::vector<Command>& getCommands() const { return _commands; }
     // Only the QUAD commands, in drawing order.
     std::vector<Command> getQuads() const;
+    // Only the TRIANGLES commands, in drawing order.
+    std::vector<Command> getTriangles() const;
     void clearCommands() { _commands.clear(); }
     // beginFrame forgets the previous frame's commands unless told to keep them.
     void setKeepAcrossFrames(bool keep) { _keepAcrossFrames = keep; }

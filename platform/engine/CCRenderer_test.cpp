@@ -123,6 +123,19 @@ protected:
         return px;
     }
 
+    // A frame drawn by `draw` straight into the renderer.
+    template <class F>
+    Pixels renderWith(F draw) {
+        renderer->beginFrame(view->getDesignResolutionSize(), view->getFramebufferViewport());
+        renderer->clear(Color4F(0, 0, 0, 1));
+        draw(renderer);
+        Pixels px;
+        px.width = W;
+        px.height = H;
+        px.rgba = renderer->readPixels(0, 0, W, H);
+        return px;
+    }
+
     GLViewImpl* view = nullptr;
     Renderer* renderer = nullptr;
 };
@@ -172,8 +185,8 @@ TEST_F(OffscreenTest, TexturedQuadAndSolidRectLandWhereExpected) {
     EXPECT_EQ(px.boxOf(Color4B(255, 255, 0, 255)), Rect(40, 30, 16, 8));
     EXPECT_TRUE(colourIs(px, 0, 0, Color4B(0, 0, 0, 255)));
     EXPECT_TRUE(colourIs(px, 63, 47, Color4B(0, 0, 0, 255)));
-    // One texture, then the white solid texture: two batches.
-    EXPECT_EQ(renderer->getDrawCallCount(), 2u);
+    // The solid rectangle joins the texture's batch (marked untextured): one draw call.
+    EXPECT_EQ(renderer->getDrawCallCount(), 1u);
 }
 
 TEST_F(OffscreenTest, ColourOpacityAndBlending) {
@@ -391,4 +404,37 @@ TEST_F(OffscreenTest, CloseRequestAsksTheCallback) {
     view->pollEvents();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(view->windowShouldClose());
+}
+
+TEST_F(OffscreenTest, TexturedTrianglesAndSolidTrianglesShareABatch) {
+    Texture2D* tex = quadrantTexture();
+    tex->setAliasTexParameters();
+    const Pixels px = renderWith([&](Renderer* r) {
+        // Two textured triangles over (0,0)-(20,20) showing the whole texture.
+        V3F_C4B_T2F v[4];
+        const float xy[4][2] = {{0, 0}, {20, 0}, {0, 20}, {20, 20}};
+        const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        for (int i = 0; i < 4; ++i) {
+            v[i].vertices = Vec3F{xy[i][0], xy[i][1], 0};
+            v[i].texCoords = Tex2F{uv[i][0], uv[i][1]};
+            v[i].colors = Color4B::WHITE;
+        }
+        const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+        r->drawTriangles(tex, Triangles{v, idx, 4, 6}, AffineTransform::IDENTITY);
+        // An untextured magenta triangle, and one index past the vertices (skipped).
+        V3F_C4B_T2F s[3];
+        const float sxy[3][2] = {{30, 30}, {50, 30}, {30, 45}};
+        for (int i = 0; i < 3; ++i) {
+            s[i].vertices = Vec3F{sxy[i][0], sxy[i][1], 0};
+            s[i].colors = Color4B::MAGENTA;
+        }
+        const uint16_t sidx[6] = {0, 1, 2, 0, 1, 7};
+        r->drawTriangles(nullptr, Triangles{s, sidx, 3, 6}, AffineTransform::IDENTITY);
+        EXPECT_EQ(r->getDrawCallCount(), 0u);  // still batched
+    });
+    ASSERT_EQ(px.rgba.size(), static_cast<size_t>(W * H * 4));
+    EXPECT_TRUE(colourIs(px, 5, 15, Color4B(255, 0, 0, 255)));   // top left of the texture at the top
+    EXPECT_TRUE(colourIs(px, 15, 5, Color4B(255, 255, 255, 255)));
+    EXPECT_TRUE(colourIs(px, 33, 33, Color4B::MAGENTA));
+    EXPECT_TRUE(colourIs(px, 48, 43, Color4B(0, 0, 0, 255)));  // outside the triangle
 }

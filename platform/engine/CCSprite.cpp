@@ -1,8 +1,11 @@
 #include "engine/CCSprite.h"
 
+#include <algorithm>
+
 #include "engine/CCDirector.h"
 #include "engine/CCGLProgram.h"
 #include "engine/CCRenderer.h"
+#include "engine/CCSpriteFrame.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCTextureCache.h"
 
@@ -53,9 +56,14 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
     return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect); });
 }
 
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+}
+
 Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 Sprite::~Sprite() {
+    CC_SAFE_RELEASE_NULL(_spriteFrame);
     CC_SAFE_RELEASE_NULL(_texture);
     CC_SAFE_RELEASE_NULL(_program);
 }
@@ -107,21 +115,240 @@ void Sprite::setTexture(const std::string& filename) {
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
-    _rect = rect;
-    setContentSize(rect.size);
+    const float f = Director::getInstance()->getContentScaleFactor();
+    setTextureRect(rect, false, Size(rect.size.width / f, rect.size.height / f));
 }
 
-void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
-    if (_texture == nullptr || _contentSize.width <= 0 || _contentSize.height <= 0) return;
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    _rect = rect;
+    _rectRotated = rotated;
+    _originalContentSize = untrimmedSize;
+    // The node's own size only: subclasses that size their texture rectangle
+    // from the content size must not be asked again.
+    Node::setContentSize(untrimmedSize);
+    updateQuad();
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (frame == nullptr) return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (frame == _spriteFrame) {
+        if (frame == nullptr) return;
+    } else {
+        CC_SAFE_RETAIN(frame);
+        CC_SAFE_RELEASE(_spriteFrame);
+        _spriteFrame = frame;
+    }
+    if (frame == nullptr) return;
+    Texture2D* texture = frame->getTexture();
+    if (texture != _texture) {
+        CC_SAFE_RETAIN(texture);
+        CC_SAFE_RELEASE(_texture);
+        _texture = texture;
+    }
+    _unflippedOffset = frame->getOffset();
+    setTextureRect(frame->getRectInPixels(), frame->isRotated(), frame->getOriginalSize());
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (flipped == _flippedX) return;
+    _flippedX = flipped;
+    updateQuad();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (flipped == _flippedY) return;
+    _flippedY = flipped;
+    updateQuad();
+}
+
+void Sprite::setCenterRectNormalized(const Rect& rect) { _centerRectNormalized = rect; }
+
+void Sprite::setCenterRect(const Rect& rect) {
+    const float f = Director::getInstance()->getContentScaleFactor();
+    const float w = _rect.size.width / f, h = _rect.size.height / f;
+    if (w <= 0 || h <= 0) {
+        _centerRectNormalized = Rect(0.0f, 0.0f, 1.0f, 1.0f);
+        return;
+    }
+    _centerRectNormalized = Rect(rect.origin.x / w, rect.origin.y / h, rect.size.width / w, rect.size.height / h);
+}
+
+Rect Sprite::getCenterRect() const {
+    const float f = Director::getInstance()->getContentScaleFactor();
+    const float w = _rect.size.width / f, h = _rect.size.height / f;
+    const Rect& n = _centerRectNormalized;
+    return Rect(n.origin.x * w, n.origin.y * h, n.size.width * w, n.size.height * h);
+}
+
+void Sprite::setContentSize(const Size& size) {
+    Node::setContentSize(size);
+    updateQuad();
+}
+
+void Sprite::setColor(const Color3B& color) {
+    Node::setColor(color);
+    updateColor();
+}
+
+void Sprite::updateDisplayedOpacity(uint8_t parentOpacity) {
+    Node::updateDisplayedOpacity(parentOpacity);
+    updateColor();
+}
+
+void Sprite::updateColor() {
     Color4B color(_color, _displayedOpacity);
     if (_opacityModifyRGB) {
         color.r = static_cast<uint8_t>(color.r * _displayedOpacity / 255);
         color.g = static_cast<uint8_t>(color.g * _displayedOpacity / 255);
         color.b = static_cast<uint8_t>(color.b * _displayedOpacity / 255);
     }
+    _quadColor = color;
+    _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
+}
+
+namespace {
+
+// Texture coordinates of a point (a from the left, b from the bottom, 0..1)
+// of the displayed rectangle; a rotated rectangle is stored turned a quarter
+// turn clockwise in the texture.
+struct UVMap {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    bool rotated = false;
+    bool flipX = false, flipY = false;
+
+    Tex2F at(float a, float b) const {
+        if (flipX) a = 1.0f - a;
+        if (flipY) b = 1.0f - b;
+        Tex2F t;
+        if (rotated) {
+            t.u = left + b * (right - left);
+            t.v = top + a * (bottom - top);
+        } else {
+            t.u = left + a * (right - left);
+            t.v = bottom + b * (top - bottom);
+        }
+        return t;
+    }
+};
+
+UVMap uvMap(const Texture2D* texture, const Rect& rect, bool rotated, bool flipX, bool flipY) {
+    UVMap m;
+    m.rotated = rotated;
+    m.flipX = flipX;
+    m.flipY = flipY;
+    if (texture == nullptr || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return m;
+    const float w = static_cast<float>(texture->getPixelsWide());
+    const float h = static_cast<float>(texture->getPixelsHigh());
+    const float rw = rotated ? rect.size.height : rect.size.width;
+    const float rh = rotated ? rect.size.width : rect.size.height;
+    m.left = rect.origin.x / w;
+    m.right = (rect.origin.x + rw) / w;
+    m.top = rect.origin.y / h;
+    m.bottom = (rect.origin.y + rh) / h;
+    return m;
+}
+
+}  // namespace
+
+void Sprite::updateQuad() {
+    const float f = Director::getInstance()->getContentScaleFactor();
+    const float rw = _rect.size.width / f, rh = _rect.size.height / f;
+    const float ow = _originalContentSize.width, oh = _originalContentSize.height;
+    const float sx = ow > 0 ? _contentSize.width / ow : 1.0f;
+    const float sy = oh > 0 ? _contentSize.height / oh : 1.0f;
+    const float offX = (_flippedX ? -_unflippedOffset.x : _unflippedOffset.x) + (ow - rw) * 0.5f;
+    const float offY = (_flippedY ? -_unflippedOffset.y : _unflippedOffset.y) + (oh - rh) * 0.5f;
+    const float x1 = offX * sx, x2 = (offX + rw) * sx;
+    const float y1 = offY * sy, y2 = (offY + rh) * sy;
+    const UVMap m = uvMap(_texture, _rect, _rectRotated, _flippedX, _flippedY);
+    auto set = [&](V3F_C4B_T2F& v, float x, float y, float a, float b) {
+        v.vertices = Vec3F{x, y, 0.0f};
+        v.texCoords = m.at(a, b);
+        v.colors = _quadColor;
+    };
+    set(_quad.bl, x1, y1, 0, 0);
+    set(_quad.br, x2, y1, 1, 0);
+    set(_quad.tl, x1, y2, 0, 1);
+    set(_quad.tr, x2, y2, 1, 1);
+}
+
+void Sprite::drawImage(Renderer* renderer, const AffineTransform& transform) {
+    if (_texture == nullptr || _contentSize.width <= 0 || _contentSize.height <= 0) return;
+    if (_rect.size.width <= 0 || _rect.size.height <= 0) return;
+    const Color4B color = _quadColor;
     renderer->setDrawState(_program, _blendFunc);
-    renderer->drawQuad(_texture, _rect, transform, _contentSize, color);
+    const bool sliced = _centerRectNormalized != Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    if (!sliced && !_rectRotated && !_flippedX && !_flippedY) {
+        const Vec2 corners[4] = {
+            transform.apply(Vec2(_quad.bl.vertices.x, _quad.bl.vertices.y)),
+            transform.apply(Vec2(_quad.br.vertices.x, _quad.br.vertices.y)),
+            transform.apply(Vec2(_quad.tr.vertices.x, _quad.tr.vertices.y)),
+            transform.apply(Vec2(_quad.tl.vertices.x, _quad.tl.vertices.y)),
+        };
+        renderer->drawQuad(_texture, _rect, corners, color);
+    } else if (!sliced) {
+        const V3F_C4B_T2F verts[4] = {_quad.bl, _quad.br, _quad.tl, _quad.tr};
+        static const uint16_t kIndices[6] = {0, 1, 2, 2, 1, 3};
+        Triangles t{verts, kIndices, 4, 6};
+        renderer->drawTriangles(_texture, t, transform);
+    } else {
+        // Nine quads: the borders keep their size, the centre takes the rest.
+        const float f = Director::getInstance()->getContentScaleFactor();
+        const float rw = _rect.size.width / f, rh = _rect.size.height / f;
+        const Rect& n = _centerRectNormalized;
+        // Fractions of the rectangle along x (left to right) and y (bottom to top).
+        const float ax[4] = {0.0f, n.origin.x, n.origin.x + n.size.width, 1.0f};
+        const float by[4] = {0.0f, 1.0f - (n.origin.y + n.size.height), 1.0f - n.origin.y, 1.0f};
+        const float offX = (_flippedX ? -_unflippedOffset.x : _unflippedOffset.x) + (_originalContentSize.width - rw) * 0.5f;
+        const float offY =
+            (_flippedY ? -_unflippedOffset.y : _unflippedOffset.y) + (_originalContentSize.height - rh) * 0.5f;
+        auto edges = [](float start, float size, float total, const float* frac, float* out) {
+            float lead = frac[1] * size, trail = (1.0f - frac[2]) * size;
+            float middle = total - lead - trail;
+            if (middle < 0) {
+                const float k = (lead + trail) > 0 ? total / (lead + trail) : 0.0f;
+                lead *= k;
+                trail *= k;
+                middle = 0;
+            }
+            out[0] = start;
+            out[1] = start + lead;
+            out[2] = out[1] + middle;
+            out[3] = out[2] + trail;
+        };
+        float xs[4], ys[4];
+        edges(offX, rw, std::max(0.0f, _contentSize.width - (_originalContentSize.width - rw)), ax, xs);
+        edges(offY, rh, std::max(0.0f, _contentSize.height - (_originalContentSize.height - rh)), by, ys);
+        const UVMap m = uvMap(_texture, _rect, _rectRotated, _flippedX, _flippedY);
+        V3F_C4B_T2F verts[16];
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) {
+                V3F_C4B_T2F& v = verts[j * 4 + i];
+                v.vertices = Vec3F{xs[i], ys[j], 0.0f};
+                v.texCoords = m.at(ax[i], by[j]);
+                v.colors = color;
+            }
+        uint16_t indices[54];
+        int k = 0;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const auto bl = static_cast<uint16_t>(j * 4 + i);
+                const uint16_t quad[6] = {bl, static_cast<uint16_t>(bl + 1), static_cast<uint16_t>(bl + 4),
+                                          static_cast<uint16_t>(bl + 4), static_cast<uint16_t>(bl + 1),
+                                          static_cast<uint16_t>(bl + 5)};
+                for (uint16_t q : quad) indices[k++] = q;
+            }
+        Triangles t{verts, indices, 16, 54};
+        renderer->drawTriangles(_texture, t, transform);
+    }
     renderer->setDrawState(nullptr, BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }
+
+void Sprite::draw(Renderer* renderer, const AffineTransform& transform) { drawImage(renderer, transform); }
 
 }  // namespace cocos2d

@@ -6,10 +6,12 @@
 
 #include "engine/CCBlendFunc.h"
 #include "engine/CCNode.h"
+#include "engine/CCRenderer.h"
 
 namespace cocos2d {
 
 class GLProgram;
+class SpriteFrame;
 class Texture2D;
 
 class Sprite : public Node {
@@ -20,6 +22,7 @@ public:
     static Sprite* create(const std::string& filename, const Rect& rect);
     static Sprite* createWithTexture(Texture2D* texture);
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
 
     Sprite();
     ~Sprite() override;
@@ -29,13 +32,56 @@ public:
     bool initWithFile(const std::string& filename, const Rect& rect);
     bool initWithTexture(Texture2D* texture);
     bool initWithTexture(Texture2D* texture, const Rect& rect);
+    // Takes the frame's texture, rectangle (rotated or not), trimmed offset
+    // and untrimmed size; false for a null frame.
+    bool initWithSpriteFrame(SpriteFrame* frame);
+
+    // ----- sprite frames -----
+    // Null drops the frame (the texture and rectangle stay).
+    virtual void setSpriteFrame(SpriteFrame* frame);
+    SpriteFrame* getSpriteFrame() const { return _spriteFrame; }
+    // rect in texture pixels; untrimmedSize becomes the content size.
+    virtual void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
+    bool isTextureRectRotated() const { return _rectRotated; }
+    // Offset of the trimmed rectangle's centre from the untrimmed centre (points).
+    const Vec2& getOffsetPosition() const { return _unflippedOffset; }
+
+    // ----- flips -----
+    void setFlippedX(bool flipped);
+    bool isFlippedX() const { return _flippedX; }
+    void setFlippedY(bool flipped);
+    bool isFlippedY() const { return _flippedY; }
+
+    // ----- nine-slice -----
+    // The stretchable centre of the texture rectangle, as fractions of it
+    // (top-left origin); (0, 0, 1, 1) stretches the whole sprite as one quad.
+    void setCenterRectNormalized(const Rect& rect);
+    const Rect& getCenterRectNormalized() const { return _centerRectNormalized; }
+    // The same in points of the texture rectangle.
+    void setCenterRect(const Rect& rect);
+    Rect getCenterRect() const;
+
+    // ----- colour -----
+    void setColor(const Color3B& color) override;
+    void updateDisplayedOpacity(uint8_t parentOpacity) override;
+    // Recomputes the vertex colour from the colour and the displayed opacity.
+    virtual void updateColor();
+
+    // The quad as drawn without nine-slice (node space), with normalised
+    // texture coordinates: bottom-left, bottom-right, top-left, top-right.
+    struct Quad {
+        V3F_C4B_T2F bl, br, tl, tr;
+    };
+    const Quad& getQuad() const { return _quad; }
+
+    void setContentSize(const Size& size) override;
 
     // Keeps the texture rectangle when it still fits, else takes the whole texture.
     virtual void setTexture(Texture2D* texture);
     virtual void setTexture(const std::string& filename);
     Texture2D* getTexture() const { return _texture; }
     // Texture pixels, top-left origin; also sets the content size.
-    virtual void setTextureRect(const Rect& rect);
+    void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return _rect; }
 
     void draw(Renderer* renderer, const AffineTransform& transform) override;
@@ -46,12 +92,30 @@ public:
     void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     // On: the colour is multiplied by the opacity before drawing.
-    void setOpacityModifyRGB(bool on) { _opacityModifyRGB = on; }
+    void setOpacityModifyRGB(bool on) {
+        _opacityModifyRGB = on;
+        updateColor();
+    }
     bool isOpacityModifyRGB() const { return _opacityModifyRGB; }
+
+protected:
+    // Recomputes the quad from the rectangle, offset, flips and content size.
+    void updateQuad();
+    // Draws the sprite's own image (quad or nine quads).
+    void drawImage(Renderer* renderer, const AffineTransform& transform);
+    Color4B _quadColor{255, 255, 255, 255};
 
 private:
     Texture2D* _texture = nullptr;
     Rect _rect;
+    bool _rectRotated = false;
+    SpriteFrame* _spriteFrame = nullptr;
+    bool _flippedX = false;
+    bool _flippedY = false;
+    Vec2 _unflippedOffset;
+    Size _originalContentSize;
+    Rect _centerRectNormalized{0.0f, 0.0f, 1.0f, 1.0f};
+    Quad _quad;
     GLProgram* _program = nullptr;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool _opacityModifyRGB = false;

@@ -326,6 +326,7 @@ bool Texture2D::s_contextAvailable = false;
 Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
+    if (_alphaTexture) _alphaTexture->release();
     if (_name != 0 && s_contextAvailable && _contextGeneration == s_contextGeneration) {
         GLuint name = _name;
         glDeleteTextures(1, &name);
@@ -422,21 +423,54 @@ void Texture2D::upload() {
 void Texture2D::applyTexParameters() {
     if (!isUploaded()) return;
     glBindTexture(GL_TEXTURE_2D, _name);
-    const GLint filter = _antiAlias ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(_texParams.minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(_texParams.magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(_texParams.wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(_texParams.wrapT));
 }
 
 void Texture2D::setAliasTexParameters() {
     _antiAlias = false;
+    _texParams.minFilter = _texParams.magFilter = FILTER_NEAREST;
     applyTexParameters();
 }
 
 void Texture2D::setAntiAliasTexParameters() {
     _antiAlias = true;
+    _texParams.minFilter = _texParams.magFilter = FILTER_LINEAR;
     applyTexParameters();
+}
+
+void Texture2D::setTexParameters(const TexParams& params) {
+    _texParams = params;
+    _antiAlias = params.magFilter != FILTER_NEAREST;
+    applyTexParameters();
+}
+
+void Texture2D::setAlphaTexture(Texture2D* alphaTexture) {
+    if (alphaTexture == _alphaTexture) return;
+    if (alphaTexture) alphaTexture->retain();
+    if (_alphaTexture) _alphaTexture->release();
+    _alphaTexture = alphaTexture;
+    if (!alphaTexture || alphaTexture == this) return;
+    const std::vector<unsigned char>& src = alphaTexture->_pixels;
+    const int sw = alphaTexture->_pixelsWide, sh = alphaTexture->_pixelsHigh;
+    if (_pixels.empty() || src.empty() || sw <= 0 || sh <= 0 || _pixelsWide <= 0 || _pixelsHigh <= 0) return;
+    if (src.size() < static_cast<size_t>(sw) * static_cast<size_t>(sh) * 4) return;
+    for (int y = 0; y < _pixelsHigh; ++y) {
+        const int syy = static_cast<int>(static_cast<int64_t>(y) * sh / _pixelsHigh);
+        for (int x = 0; x < _pixelsWide; ++x) {
+            const int sx = static_cast<int>(static_cast<int64_t>(x) * sw / _pixelsWide);
+            _pixels[(static_cast<size_t>(y) * _pixelsWide + x) * 4 + 3] =
+                src[(static_cast<size_t>(syy) * sw + sx) * 4];
+        }
+    }
+}
+
+uint32_t Texture2D::getPixelRGBA(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _pixelsWide || y >= _pixelsHigh || _pixels.empty()) return 0;
+    const unsigned char* p = &_pixels[(static_cast<size_t>(y) * _pixelsWide + x) * 4];
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
 }  // namespace cocos2d

@@ -87,10 +87,35 @@ public:
     PixelFormat getPixelFormat() const { return _format; }
     bool hasPremultipliedAlpha() const { return false; }
 
+    // GL sampling parameters (GL enum values: 9728 nearest, 9729 linear,
+    // 10497 repeat, 33071 clamp to edge).
+    struct TexParams {
+        unsigned int minFilter;
+        unsigned int magFilter;
+        unsigned int wrapS;
+        unsigned int wrapT;
+    };
+    static constexpr unsigned int FILTER_NEAREST = 0x2600;  // 9728
+    static constexpr unsigned int FILTER_LINEAR = 0x2601;   // 9729
+    static constexpr unsigned int WRAP_REPEAT = 0x2901;     // 10497
+    static constexpr unsigned int WRAP_CLAMP_TO_EDGE = 0x812F;
+
     // Nearest (alias) or linear (anti-alias, the default) sampling.
     void setAliasTexParameters();
     void setAntiAliasTexParameters();
     bool isAntiAlias() const { return _antiAlias; }
+    // Filters and wrapping; applied now when uploaded, else at upload.
+    void setTexParameters(const TexParams& params);
+    const TexParams& getTexParameters() const { return _texParams; }
+
+    // A companion texture whose red channel becomes this texture's alpha.
+    // Its pixels are merged while this texture still holds its own (before
+    // upload); a companion of another size is sampled to fit. Retained.
+    void setAlphaTexture(Texture2D* alphaTexture);
+    Texture2D* getAlphaTexture() const { return _alphaTexture; }
+    // Colour of one pixel of the CPU copy (x from the left, y from the top),
+    // 0 when uploaded already or outside.
+    uint32_t getPixelRGBA(int x, int y) const;
 
     // GL texture name; uploads on first call when a GL context is current.
     // 0 without a context or when the pixels were lost with an earlier context.
@@ -120,6 +145,8 @@ private:
     Size _contentSize;
     PixelFormat _format = PixelFormat::RGBA8888;
     bool _antiAlias = true;
+    TexParams _texParams{FILTER_LINEAR, FILTER_LINEAR, WRAP_CLAMP_TO_EDGE, WRAP_CLAMP_TO_EDGE};
+    Texture2D* _alphaTexture = nullptr;
     unsigned int _name = 0;
     uint64_t _contextGeneration = 0;
     std::string _path;

@@ -299,6 +299,102 @@ std::vector<uint8_t> writePackage(Package& p) {
     return file.v;
 }
 
+std::vector<uint8_t> writeMovieClip(Strings& s, int intervalMs, bool swing, int repeatDelayMs,
+                                    const std::vector<ClipFrame>& frames) {
+    Bytes b0;
+    b0.i32(intervalMs).u8(swing ? 1 : 0).i32(repeatDelayMs);
+    Bytes b1;
+    b1.u16(static_cast<int>(frames.size()));
+    for (const ClipFrame& f : frames) {
+        Bytes r;
+        r.i32(f.x).i32(f.y).i32(f.width).i32(f.height).i32(f.addDelayMs).u16(s.ref(f.spriteId));
+        b1.u16(r.size()).raw(r.v);
+    }
+    return blocks({b0, b1});
+}
+
+namespace {
+
+void rgba(Bytes& b, const Rgba& c) { b.u8(c.r).u8(c.g).u8(c.b).u8(c.a); }
+
+}  // namespace
+
+Bytes imageBlock(const ImageSetup& v) {
+    Bytes b;
+    b.u8(v.hasColor ? 1 : 0);
+    if (v.hasColor) rgba(b, v.color);
+    b.u8(v.flip).u8(v.fillMethod);
+    if (v.fillMethod != 0) b.u8(v.fillOrigin).u8(v.fillClockwise ? 1 : 0).f32(v.fillAmount);
+    return b;
+}
+
+Bytes movieClipBlock(const MovieClipSetup& v) {
+    Bytes b;
+    b.u8(v.hasColor ? 1 : 0);
+    if (v.hasColor) rgba(b, v.color);
+    b.u8(v.flip).i32(v.frame).u8(v.playing ? 1 : 0);
+    return b;
+}
+
+Bytes graphBlock(const GraphSetup& v) {
+    Bytes b;
+    b.u8(v.type);
+    if (v.type == 0) return b;
+    b.i32(v.lineSize);
+    rgba(b, v.lineColor);
+    rgba(b, v.fillColor);
+    b.u8(v.hasCorners ? 1 : 0);
+    if (v.hasCorners)
+        for (float c : v.corners) b.f32(c);
+    if (v.type == 3) {
+        b.u16(static_cast<int>(v.points.size()));
+        for (float f : v.points) b.f32(f);
+    } else if (v.type == 4) {
+        b.u16(v.sides).f32(v.startAngle).u16(static_cast<int>(v.distances.size()));
+        for (float f : v.distances) b.f32(f);
+    }
+    return b;
+}
+
+Bytes loaderBlock(Strings& s, const LoaderSetup& v) {
+    Bytes b;
+    b.u16(s.ref(v.url)).u8(v.align).u8(v.verticalAlign).u8(v.fill);
+    b.u8(v.shrinkOnly ? 1 : 0).u8(v.autoSize ? 1 : 0).u8(0).u8(v.playing ? 1 : 0).i32(v.frame);
+    b.u8(v.hasColor ? 1 : 0);
+    if (v.hasColor) rgba(b, v.color);
+    b.u8(v.fillMethod);
+    if (v.fillMethod != 0) b.u8(v.fillOrigin).u8(v.fillClockwise ? 1 : 0).f32(v.fillAmount);
+    return b;
+}
+
+namespace {
+
+// Atlas 1 (32 x 16): four 8 x 16 bands, green, yellow, cyan, magenta.
+const Rgba kBands[4] = {{0, 255, 0, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+
+Child demoChild(int kind, const std::string& src, const std::string& name, int x, int y, int w, int h) {
+    Child c;
+    c.kind = kind;
+    c.src = src;
+    c.id = "i_" + name;
+    c.name = name;
+    c.x = x;
+    c.y = y;
+    c.hasSize = true;
+    c.width = w;
+    c.height = h;
+    return c;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, Rgba>> demoImagesColours() {
+    return {{"plain", {255, 0, 0, 255}},       {"nine", {0, 0, 255, 255}},
+            {"tiled", kBands[2]},              {"clip", kBands[1]},
+            {"rect", {255, 128, 0, 255}},      {"ellipse", {255, 255, 255, 255}},
+            {"loader", kBands[3]}};
+}
+
 bool writeDemo(const std::string& dir, std::string* error) {
     Package p;
     p.version = 2;
@@ -436,9 +532,76 @@ bool writeDemo(const std::string& dir, std::string* error) {
     animItem.height = 200;
     animItem.data = writeComponent(p.strings, anim);
 
-    p.items = {atlas, red, blue, buttonItem, mainItem, animItem};
+    // ----- "Images": every drawing class on the second atlas -----
+    Item atlas1 = atlas;
+    atlas1.id = "atlas1";
+    atlas1.file = "atlas1.png";
+    Item tile;
+    tile.type = 0;
+    tile.id = "img3";
+    tile.name = "tile";
+    tile.width = 8;
+    tile.height = 16;
+    tile.scaleOption = 2;
+    Item clip;
+    clip.type = 1;
+    clip.id = "mc1";
+    clip.name = "clip";
+    clip.width = 8;
+    clip.height = 16;
+    // Yellow, then cyan after one 100 ms interval; then magenta.
+    clip.data = writeMovieClip(p.strings, 100, false, 0,
+                               {{0, 0, 8, 16, 0, "mc1_0"}, {0, 0, 8, 16, 0, "mc1_1"}, {0, 0, 8, 16, 0, "mc1_2"}});
+    Item magenta;
+    magenta.type = 0;
+    magenta.id = "img4";
+    magenta.name = "magenta";
+    magenta.width = 8;
+    magenta.height = 16;
+
+    Component images;
+    images.width = 256;
+    images.height = 128;
+    Child plainImage = demoChild(0, "img1", "plain", 8, 8, 32, 32);
+    Child nineImage = demoChild(0, "img2", "nine", 48, 8, 64, 32);
+    // The tile repeats its whole atlas: 40 wide, its centre is in the cyan band.
+    Child tiledImage = demoChild(0, "img3", "tiled", 120, 8, 40, 16);
+    Child clipChild = demoChild(1, "mc1", "clip", 168, 8, 8, 16);
+    clipChild.extra = movieClipBlock(MovieClipSetup());
+    Child rect = demoChild(3, "", "rect", 8, 56, 64, 40);
+    GraphSetup rectSetup;
+    rectSetup.lineSize = 2;
+    rectSetup.lineColor = {0, 0, 0, 255};
+    rectSetup.fillColor = {255, 128, 0, 255};
+    rect.extra = graphBlock(rectSetup);
+    Child ellipse = demoChild(3, "", "ellipse", 80, 56, 40, 40);
+    GraphSetup ellipseSetup;
+    ellipseSetup.type = 2;
+    ellipseSetup.lineSize = 0;
+    ellipseSetup.fillColor = {255, 255, 255, 255};
+    ellipse.extra = graphBlock(ellipseSetup);
+    Child loader = demoChild(4, "", "loader", 128, 56, 32, 32);
+    LoaderSetup loaderSetup;
+    loaderSetup.url = "ui://demo0001img4";
+    loaderSetup.fill = 4;
+    loader.extra = loaderBlock(p.strings, loaderSetup);
+    images.children = {plainImage, nineImage, tiledImage, clipChild, rect, ellipse, loader};
+    Item imagesItem;
+    imagesItem.type = 3;
+    imagesItem.id = "cmp4";
+    imagesItem.name = "Images";
+    imagesItem.width = 256;
+    imagesItem.height = 128;
+    imagesItem.data = writeComponent(p.strings, images);
+
+    p.items = {atlas, red, blue, buttonItem, mainItem, animItem, atlas1, tile, clip, magenta, imagesItem};
     p.sprites.push_back({"img1", "atlas0", 0, 0, 16, 16});
     p.sprites.push_back({"img2", "atlas0", 16, 0, 16, 16});
+    p.sprites.push_back({"img3", "atlas1", 0, 0, 8, 16});
+    p.sprites.push_back({"mc1_0", "atlas1", 8, 0, 8, 16});
+    p.sprites.push_back({"mc1_1", "atlas1", 16, 0, 8, 16});
+    p.sprites.push_back({"mc1_2", "atlas1", 24, 0, 8, 16});
+    p.sprites.push_back({"img4", "atlas1", 24, 0, 8, 16});
     HitMask mask;
     mask.itemId = "img1";
     mask.rowWidth = 16;
@@ -468,7 +631,24 @@ bool writeDemo(const std::string& dir, std::string* error) {
     bool ok = image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 32, 16) &&
               image->saveToFile(dir + "/Demo_atlas0.png");
     image->release();
-    if (!ok && error) *error = "cannot write " + dir + "/Demo_atlas0.png";
+    if (!ok) {
+        if (error) *error = "cannot write " + dir + "/Demo_atlas0.png";
+        return false;
+    }
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 32; x++) {
+            unsigned char* px = &pixels[static_cast<size_t>((y * 32 + x) * 4)];
+            const Rgba& c = kBands[x / 8];
+            px[0] = static_cast<unsigned char>(c.r);
+            px[1] = static_cast<unsigned char>(c.g);
+            px[2] = static_cast<unsigned char>(c.b);
+            px[3] = 255;
+        }
+    image = new cocos2d::Image();
+    ok = image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 32, 16) &&
+         image->saveToFile(dir + "/Demo_atlas1.png");
+    image->release();
+    if (!ok && error) *error = "cannot write " + dir + "/Demo_atlas1.png";
     return ok;
 }
 

@@ -198,11 +198,78 @@ struct Package {
 
 std::vector<uint8_t> writePackage(Package& p);
 
-// Writes DIR/Demo.fui and DIR/Demo_atlas0.png: an atlas, two images, a group
-// and the component "Main" with a controller, relations and a hit mask, and
-// the component "Anim": controller c1 moving "Box" by a tweening position
-// gear, and the transition t0 with labelled actions.
+// ----- movie clips and the class blocks (block 5) of child entries -----
+
+struct ClipFrame {
+    int x = 0, y = 0, width = 0, height = 0;  // inside the clip
+    int addDelayMs = 0;
+    std::string spriteId;  // empty: a blank frame
+};
+// The sub-buffer bytes of a movie-clip item.
+std::vector<uint8_t> writeMovieClip(Strings& s, int intervalMs, bool swing, int repeatDelayMs,
+                                    const std::vector<ClipFrame>& frames);
+
+struct Rgba {
+    int r = 255, g = 255, b = 255, a = 255;
+};
+
+struct ImageSetup {
+    bool hasColor = false;
+    Rgba color;
+    int flip = 0;
+    int fillMethod = 0, fillOrigin = 0;
+    bool fillClockwise = false;
+    float fillAmount = 0;
+};
+Bytes imageBlock(const ImageSetup& v);
+
+struct MovieClipSetup {
+    bool hasColor = false;
+    Rgba color;
+    int flip = 0;
+    int frame = 0;
+    bool playing = true;
+};
+Bytes movieClipBlock(const MovieClipSetup& v);
+
+struct GraphSetup {
+    int type = 1;  // 0 empty, 1 rectangle, 2 ellipse, 3 polygon, 4 regular polygon
+    int lineSize = 1;
+    Rgba lineColor{0, 0, 0, 255};
+    Rgba fillColor;
+    bool hasCorners = false;
+    float corners[4] = {0, 0, 0, 0};
+    std::vector<float> points;  // type 3: x, y pairs (top-down)
+    int sides = 0;              // type 4
+    float startAngle = 0;
+    std::vector<float> distances;
+};
+Bytes graphBlock(const GraphSetup& v);
+
+struct LoaderSetup {
+    std::string url;
+    int align = 0, verticalAlign = 0, fill = 0;
+    bool shrinkOnly = false, autoSize = false, playing = true;
+    int frame = 0;
+    bool hasColor = false;
+    Rgba color;
+    int fillMethod = 0, fillOrigin = 0;
+    bool fillClockwise = false;
+    float fillAmount = 0;
+};
+Bytes loaderBlock(Strings& s, const LoaderSetup& v);
+
+// Writes DIR/Demo.fui, DIR/Demo_atlas0.png and DIR/Demo_atlas1.png: two
+// atlases, images, a group, the component "Main" with a controller,
+// relations and a hit mask; the component "Anim": controller c1 moving "Box"
+// by a tweening position gear, and the transition t0 with labelled actions;
+// and the component "Images" with a plain, a nine-grid and a tiled image, a
+// movie clip, graphs and a loader (the colours each shows are listed by
+// demoImagesColours).
 // False with `error` set when a file cannot be written.
 bool writeDemo(const std::string& dir, std::string* error);
+
+// Name and the colour at the centre of each child of the demo's "Images".
+std::vector<std::pair<std::string, Rgba>> demoImagesColours();
 
 }  // namespace fuipack

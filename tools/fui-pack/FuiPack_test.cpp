@@ -297,7 +297,14 @@ TEST_F(FuiPackTest, UrlForms) {
 }
 
 TEST_F(FuiPackTest, FactoryKindsAndExtensions) {
-    for (int kind : {2, 19, -1, 0, 4}) EXPECT_EQ(UIObjectFactory::newObject(kind), nullptr) << kind;
+    for (int kind : {2, 19, -1}) EXPECT_EQ(UIObjectFactory::newObject(kind), nullptr) << kind;
+    const std::pair<int, const char*> classes[] = {
+        {0, "GImage"}, {1, "GMovieClip"}, {3, "GGraph"}, {4, "GLoader"}, {18, "GLoader3D"}};
+    for (const auto& c : classes) {
+        GObject* obj = UIObjectFactory::newObject(c.first);
+        ASSERT_NE(obj, nullptr) << c.first;
+        EXPECT_EQ(obj->getTypeName(), c.second);
+    }
     GObject* group = UIObjectFactory::newObject(UIObjectKind::GROUP);
     ASSERT_NE(dynamic_cast<GGroup*>(group), nullptr);
     ASSERT_NE(dynamic_cast<GComponent*>(UIObjectFactory::newObject(9)), nullptr);

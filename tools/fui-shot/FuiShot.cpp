@@ -11,7 +11,9 @@
 #include "engine/CCTexture2D.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/ActionMovieClip.h"
 #include "fairygui/GController.h"
+#include "fairygui/GMovieClip.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/GTween.h"
 #include "fairygui/Relations.h"
@@ -179,6 +181,32 @@ private:
     bool _owned = false;
 };
 
+// Rows come bottom-up from the framebuffer; PNG rows go top-down.
+bool WriteFramePng(const std::vector<uint8_t>& pixels, const std::string& pngPath) {
+    std::vector<uint8_t> topDown(pixels.size());
+    const size_t row = static_cast<size_t>(kFrame) * 4;
+    for (size_t y = 0; y < static_cast<size_t>(kFrame); ++y) {
+        std::copy_n(&pixels[(static_cast<size_t>(kFrame) - 1 - y) * row], row, &topDown[y * row]);
+    }
+    cocos2d::Image image;
+    return image.initWithRawData(topDown.data(), static_cast<ssize_t>(topDown.size()), kFrame, kFrame) &&
+           image.saveToFile(pngPath);
+}
+
+// Draws `stage` on a cleared frame and reads it back; empty when it cannot.
+std::vector<uint8_t> DrawFrame(View& view, cocos2d::Node* stage) {
+    cocos2d::Renderer* renderer = view.renderer();
+    if (renderer == nullptr) return {};
+    view.get()->makeCurrent();
+    renderer->beginFrame(view.get()->getDesignResolutionSize(), view.get()->getFramebufferViewport());
+    renderer->clear(cocos2d::Color4F(0, 0, 0, 1));
+    stage->visit(renderer, cocos2d::AffineTransform::IDENTITY);
+    std::vector<uint8_t> pixels = renderer->readPixels(0, 0, kFrame, kFrame);
+    renderer->endFrame();
+    if (pixels.size() != static_cast<size_t>(kFrame) * kFrame * 4) return {};
+    return pixels;
+}
+
 }  // namespace
 
 bool IsDemo(const std::string& name) { return name == "clipping"; }
@@ -203,12 +231,7 @@ int RunDemo(const std::string& name, const std::string& pngPath, std::ostream& o
     root->retain();
     stage->addChild(root->displayObject());
 
-    view.get()->makeCurrent();
-    renderer->beginFrame(view.get()->getDesignResolutionSize(), view.get()->getFramebufferViewport());
-    renderer->clear(cocos2d::Color4F(0, 0, 0, 1));
-    stage->visit(renderer, cocos2d::AffineTransform::IDENTITY);
-    std::vector<uint8_t> pixels = renderer->readPixels(0, 0, kFrame, kFrame);
-    renderer->endFrame();
+    std::vector<uint8_t> pixels = DrawFrame(view, stage);
 
     std::vector<Rect> regions;
     describe(root, nullptr, out, regions);
@@ -236,15 +259,7 @@ int RunDemo(const std::string& name, const std::string& pngPath, std::ostream& o
     }
     out << "pixels outside the clips: " << outside << "\n";
 
-    // Rows come bottom-up from the framebuffer; PNG rows go top-down.
-    std::vector<uint8_t> topDown(pixels.size());
-    const size_t row = static_cast<size_t>(kFrame) * 4;
-    for (size_t y = 0; y < static_cast<size_t>(kFrame); ++y) {
-        std::copy_n(&pixels[(static_cast<size_t>(kFrame) - 1 - y) * row], row, &topDown[y * row]);
-    }
-    cocos2d::Image image;
-    if (!image.initWithRawData(topDown.data(), static_cast<ssize_t>(topDown.size()), kFrame, kFrame) ||
-        !image.saveToFile(pngPath)) {
+    if (!WriteFramePng(pixels, pngPath)) {
         err << "fui-shot: could not write " << pngPath << "\n";
         return kNoRender;
     }
@@ -453,6 +468,68 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
     fairygui::UIPackage::removePackage(pkgName);
     fairygui::TweenRegistry::clean();
     fairygui::TweenRegistry::purgePool();
+    return rc;
+}
+
+namespace {
+
+void EachObject(fairygui::GObject* obj, const std::function<void(fairygui::GObject*, int)>& visit, int depth = 0) {
+    visit(obj, depth);
+    if (auto* comp = dynamic_cast<fairygui::GComponent*>(obj))
+        for (fairygui::GObject* child : comp->getChildren()) EachObject(child, visit, depth + 1);
+}
+
+}  // namespace
+
+int RenderItem(const std::string& assetPath, const std::string& itemName, const std::string& pngPath, int frames,
+               std::ostream& out, std::ostream& err) {
+    cocos2d::AutoreleasePool pool;
+    fairygui::UIPackage* pkg = fairygui::UIPackage::addPackage(assetPath);
+    if (pkg == nullptr) {
+        err << "fui-shot: cannot load " << assetPath << "\n";
+        return kCheckFailed;
+    }
+    const std::string pkgName = pkg->getName();
+    fairygui::GObject* root = fairygui::UIPackage::createObject(pkgName, itemName);
+    if (root == nullptr) {
+        err << "fui-shot: cannot build " << itemName << "\n";
+        fairygui::UIPackage::removePackage(pkgName);
+        return kCheckFailed;
+    }
+    // Movie clips move on by frames of 1/60 s before the picture is taken.
+    for (int i = 0; i < frames; ++i) {
+        EachObject(root, [](fairygui::GObject* obj, int) {
+            auto* clip = dynamic_cast<fairygui::GMovieClip*>(obj);
+            if (clip && clip->isPlaying()) clip->getPlayAction()->step(1.0f / 60.0f);
+        });
+    }
+    EachObject(root, [&](fairygui::GObject* obj, int depth) {
+        out << std::string(static_cast<size_t>(depth) * 2, ' ') << obj->getTypeName() << " \"" << obj->name
+            << "\" " << obj->getX() << "," << obj->getY() << " " << obj->getWidth() << "x" << obj->getHeight();
+        if (auto* clip = dynamic_cast<fairygui::GMovieClip*>(obj)) out << " frame " << clip->getFrame();
+        out << "\n";
+    });
+
+    int rc = kOk;
+    {
+        View view;
+        cocos2d::Node* stage = cocos2d::Node::create();
+        stage->setPosition(0, kFrame);
+        stage->addChild(root->displayObject());
+        std::vector<uint8_t> pixels = DrawFrame(view, stage);
+        stage->removeAllChildren();
+        if (pixels.empty()) {
+            err << "fui-shot: no GL context for drawing\n";
+            rc = kNoRender;
+        } else if (!WriteFramePng(pixels, pngPath)) {
+            err << "fui-shot: could not write " << pngPath << "\n";
+            rc = kNoRender;
+        } else {
+            out << "wrote " << pngPath << " (" << kFrame << " x " << kFrame << ")\n";
+        }
+    }
+    pool.clear();  // objects go before the items they point to
+    fairygui::UIPackage::removePackage(pkgName);
     return rc;
 }
 

@@ -36,5 +36,10 @@ int PrintTree(const std::string& assetPath, const std::string& itemName, std::os
 // of it ends. kUsage for a command it does not know.
 int RunScript(const std::string& assetPath, const std::string& itemName, const std::string& script,
               const std::string& traceName, std::ostream& out, std::ostream& err);
+// Builds the item, advances its movie clips by `frames` frames of 1/60 s,
+// prints every object's class, name and rectangle (clips with their frame),
+// and writes what it draws on a 256 x 256 frame (top-left origin) as PNG.
+int RenderItem(const std::string& assetPath, const std::string& itemName, const std::string& pngPath, int frames,
+               std::ostream& out, std::ostream& err);
 
 }  // namespace fuishot

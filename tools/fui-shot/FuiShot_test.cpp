@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+
 #include <sstream>
 #include <vector>
 
@@ -66,7 +68,12 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "image img2 \"blue\" 16x16\n"
               "component cmp1 \"Panel\" 80x30\n"
               "component cmp2 \"Main\" 400x300\n"
-              "component cmp3 \"Anim\" 300x200\n");
+              "component cmp3 \"Anim\" 300x200\n"
+              "atlas atlas1 \"\" 32x16\n"
+              "image img3 \"tile\" 8x16\n"
+              "movieclip mc1 \"clip\" 8x16\n"
+              "image img4 \"magenta\" 8x16\n"
+              "component cmp4 \"Images\" 256x128\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"
@@ -118,4 +125,40 @@ TEST(FuiShot, ScriptsDriveGearsAndTransitions) {
     std::ostringstream bad;
     EXPECT_EQ(fuishot::RunScript(pkg, "Anim", "jump 3", "", bad, err), fuishot::kUsage);
     EXPECT_EQ(fuishot::RunScript(pkg, "Anim", "play nope", "", bad, err), fuishot::kUsage);
+}
+
+TEST(FuiShot, RendersAnItemWithItsColoursAndClipFrames) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    const std::string png = dir.path() + "/images.png";
+    std::ostringstream out, err;
+    const int rc = fuishot::RenderItem(dir.path() + "/Demo", "Images", png, 10, out, err);
+    if (rc == fuishot::kNoRender) GTEST_SKIP() << err.str();
+    ASSERT_EQ(rc, fuishot::kOk) << err.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("GComponent \"\" 0,0 256x128\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  GImage \"plain\" 8,8 32x32\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  GGraph \"rect\" 8,56 64x40\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  GLoader \"loader\" 128,56 32x32\n"), std::string::npos) << text;
+    // Ten frames of 1/60 s pass one 100 ms interval: the second frame.
+    EXPECT_NE(text.find("  GMovieClip \"clip\" 168,8 8x16 frame 1\n"), std::string::npos) << text;
+
+    cocos2d::Image image;
+    ASSERT_TRUE(image.initWithImageFile(png));
+    ASSERT_EQ(image.getWidth(), 256);
+    // Centres (top-left origin), from the demo's layout.
+    const std::map<std::string, std::pair<int, int>> centres = {
+        {"plain", {24, 24}}, {"nine", {80, 24}}, {"tiled", {140, 16}},
+        {"rect", {40, 76}},  {"ellipse", {100, 76}}, {"loader", {144, 72}}};
+    for (const auto& [name, colour] : fuipack::demoImagesColours()) {
+        auto it = centres.find(name);
+        if (it == centres.end()) continue;
+        const uint32_t px = image.getPixelRGBA(it->second.first, it->second.second);
+        EXPECT_NEAR(static_cast<int>(px >> 24), colour.r, 8) << name;
+        EXPECT_NEAR(static_cast<int>((px >> 16) & 0xFF), colour.g, 8) << name;
+        EXPECT_NEAR(static_cast<int>((px >> 8) & 0xFF), colour.b, 8) << name;
+    }
+    // The clip's second frame is cyan.
+    const uint32_t clipPx = image.getPixelRGBA(172, 16);
+    EXPECT_EQ(clipPx >> 8, 0x00FFFFu);
 }

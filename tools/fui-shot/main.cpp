@@ -21,10 +21,18 @@ int main(int argc, char** argv) {
             const std::string trace = argc == 7 ? argv[6] : "";
             return fuishot::RunScript(pkg, argv[2], argv[4], trace, std::cout, std::cerr);
         }
+        if (argc == 4 && argv[2][0] != '-') return fuishot::RenderItem(pkg, argv[2], argv[3], 0, std::cout, std::cerr);
+        if (argc == 6 && argv[2][0] != '-' && std::string(argv[4]) == "--frames") {
+            char* end = nullptr;
+            const long frames = std::strtol(argv[5], &end, 10);
+            if (end != argv[5] && *end == '\0' && frames >= 0 && frames <= 100000)
+                return fuishot::RenderItem(pkg, argv[2], argv[3], static_cast<int>(frames), std::cout, std::cerr);
+        }
     }
     std::cerr << "usage: fui-shot --demo clipping OUT.png\n"
                  "       fui-shot PACKAGE --list\n"
                  "       fui-shot PACKAGE --tree ITEM\n"
-                 "       fui-shot PACKAGE ITEM --do \"page C N; play T; frames N\" [--trace NAME]\n";
+                 "       fui-shot PACKAGE ITEM --do \"page C N; play T; frames N\" [--trace NAME]\n"
+                 "       fui-shot PACKAGE ITEM OUT.png [--frames N]\n";
     return fuishot::kUsage;
 }

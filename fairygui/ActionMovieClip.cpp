@@ -1,0 +1,180 @@
+#include "fairygui/ActionMovieClip.h"
+
+#include <algorithm>
+
+#include "engine/CCAnimation.h"
+#include "engine/CCSprite.h"
+
+namespace fairygui {
+
+ActionMovieClip* ActionMovieClip::create(cocos2d::Animation* animation, float repeatDelay, bool swing) {
+    auto* action = new ActionMovieClip();
+    action->setTypeName("ActionMovieClip");
+    action->setAnimation(animation, repeatDelay, swing);
+    action->autorelease();
+    return action;
+}
+
+ActionMovieClip::ActionMovieClip() = default;
+
+ActionMovieClip::~ActionMovieClip() { CC_SAFE_RELEASE(_animation); }
+
+ActionMovieClip* ActionMovieClip::clone() const {
+    return create(_animation ? _animation->clone() : nullptr, _repeatDelay, _swing);
+}
+
+int ActionMovieClip::frameCount() const {
+    return _animation ? static_cast<int>(_animation->getFrames().size()) : 0;
+}
+
+void ActionMovieClip::setAnimation(cocos2d::Animation* animation, float repeatDelay, bool swing) {
+    if (animation != _animation) {
+        CC_SAFE_RETAIN(animation);
+        CC_SAFE_RELEASE(_animation);
+        _animation = animation;
+    }
+    if (_animation == nullptr) return;
+    _repeatDelay = repeatDelay;
+    _swing = swing;
+    _completeCallback = nullptr;
+    const int n = frameCount();
+    if (_end == -1 || _end > n - 1) _end = n - 1;
+    if (_endAt == -1 || _endAt > n - 1) _endAt = n - 1;
+    if (_frame < 0 || _frame > n - 1) _frame = n - 1;
+    // An empty animation leaves nothing to point at.
+    if (n == 0) _frame = _end = _endAt = 0;
+    _displayFrame = -1;
+    _frameElapsed = 0;
+    _repeatedCount = 0;
+    _reversed = false;
+}
+
+float ActionMovieClip::frameTime() const {
+    const auto& frames = _animation->getFrames();
+    float units = frames[_frame]->getDelayUnits();
+    if (_frame == 0 && _repeatedCount > 0) units += _repeatDelay;
+    return units * _animation->getDelayPerUnit();
+}
+
+void ActionMovieClip::nextFrame() {
+    const int n = frameCount();
+    if (!_swing) {
+        _frame++;
+        if (_frame > n - 1) {
+            _frame = 0;
+            _repeatedCount++;
+        }
+    } else if (_reversed) {
+        _frame--;
+        if (_frame <= 0) {
+            _frame = 0;
+            _repeatedCount++;
+            _reversed = false;
+        }
+    } else {
+        _frame++;
+        if (_frame > n - 1) {
+            _reversed = true;
+            _repeatedCount++;
+            _frame = std::max(0, n - 2);
+        }
+    }
+}
+
+void ActionMovieClip::startWithTarget(cocos2d::Node* target) {
+    Action::startWithTarget(target);
+    drawFrame();
+}
+
+void ActionMovieClip::step(float dt) {
+    if (_animation == nullptr || frameCount() == 0 || _status == 3) return;
+    if (_timeScale != 1) dt *= _timeScale;
+    _frameElapsed += dt;
+    const float tt = frameTime();
+    if (_frameElapsed < tt) return;
+    _frameElapsed -= tt;
+    if (_frameElapsed > _animation->getDelayPerUnit()) _frameElapsed = _animation->getDelayPerUnit();
+    nextFrame();
+    if (_status == 1) {
+        _frame = _start;
+        _frameElapsed = 0;
+        _status = 0;
+    } else if (_status == 2) {
+        _frame = _endAt;
+        _frameElapsed = 0;
+        _status = 3;
+        if (_completeCallback) _completeCallback();
+    } else if (_frame == _end) {
+        if (_times > 0) {
+            _times--;
+            _status = _times == 0 ? 2 : 1;
+        } else if (_start != 0) {
+            _status = 1;
+        }
+    }
+    drawFrame();
+}
+
+void ActionMovieClip::drawFrame() {
+    const int n = frameCount();
+    if (_target == nullptr || n == 0 || _frame == _displayFrame) return;
+    if (_frame < 0 || _frame >= n) return;
+    _displayFrame = _frame;
+    if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(_target))
+        sprite->setSpriteFrame(_animation->getFrames()[_frame]->getSpriteFrame());
+}
+
+void ActionMovieClip::setFrame(int value) {
+    if (_animation == nullptr) return;
+    const int n = frameCount();
+    if (value >= n) value = n - 1;
+    // Negative numbers (and an empty animation) mean the first frame.
+    if (value < 0) value = 0;
+    _frame = value;
+    _frameElapsed = 0;
+    _displayFrame = -1;
+    drawFrame();
+}
+
+void ActionMovieClip::advance(float time) {
+    if (_animation == nullptr || frameCount() == 0) return;
+    const int beginFrame = _frame;
+    const bool beginReversed = _reversed;
+    const float backupTime = time;
+    // Every frame lasting 0 would never use the time up: one cycle is enough.
+    int idleSteps = 0;
+    while (true) {
+        const float tt = frameTime();
+        if (tt > time) break;
+        time -= tt;
+        nextFrame();
+        if (tt <= 0) {
+            if (++idleSteps > 2 * frameCount() + 2) break;
+        } else {
+            idleSteps = 0;
+        }
+        if (_frame == beginFrame && _reversed == beginReversed) {
+            const float roundTime = backupTime - time;
+            if (roundTime > 0) time -= roundTime * static_cast<float>(static_cast<int>(time / roundTime));
+        }
+    }
+    _frameElapsed = 0;
+}
+
+void ActionMovieClip::setPlaySettings(int start, int end, int times, int endAt,
+                                      std::function<void()> completeCallback) {
+    // Without frames there is nothing to play.
+    if (_animation == nullptr) return;
+    const int n = frameCount();
+    _start = std::max(0, start);
+    _end = end;
+    if (_end == -1 || _end > n - 1) _end = n - 1;
+    _times = times;
+    _endAt = endAt;
+    if (_endAt == -1) _endAt = _end;
+    _status = 0;
+    _completeCallback = std::move(completeCallback);
+    setFrame(start);
+}
+
+}  // namespace fairygui

@@ -1,0 +1,117 @@
+#include "fairygui/GImage.h"
+
+#include "engine/CCSpriteFrame.h"
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/FUISprite.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/PackageItem.h"
+#include "fairygui/UIPackage.h"
+
+namespace fairygui {
+
+int getSpriteFlip(const FUISprite* sprite) {
+    if (sprite == nullptr) return FLIP_NONE;
+    if (sprite->isFlippedX() && sprite->isFlippedY()) return FLIP_BOTH;
+    if (sprite->isFlippedX()) return FLIP_HORIZONTAL;
+    if (sprite->isFlippedY()) return FLIP_VERTICAL;
+    return FLIP_NONE;
+}
+
+void setSpriteFlip(FUISprite* sprite, int value) {
+    if (sprite == nullptr) return;
+    sprite->setFlippedX(value == FLIP_HORIZONTAL || value == FLIP_BOTH);
+    sprite->setFlippedY(value == FLIP_VERTICAL || value == FLIP_BOTH);
+}
+
+int colorToInt(const cocos2d::Color3B& c) { return (c.r << 16) | (c.g << 8) | c.b; }
+
+cocos2d::Color3B intToColor(int value) {
+    return cocos2d::Color3B(static_cast<uint8_t>((value >> 16) & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF),
+                            static_cast<uint8_t>(value & 0xFF));
+}
+
+GImage* GImage::create() {
+    auto* image = new GImage();
+    image->setTypeName("GImage");
+    if (image->init()) {
+        image->autorelease();
+        return image;
+    }
+    delete image;
+    return nullptr;
+}
+
+GImage::GImage() { _touchDisabled = true; }
+
+GImage::~GImage() { CC_SAFE_RELEASE(_content); }
+
+void GImage::handleInit() {
+    _content = FUISprite::create();
+    if (_content == nullptr) return;  // pool full: init fails, nothing is built
+    _content->setTypeName(getTypeName());
+    _content->retain();
+    _displayObject = _content;
+    _displayObject->retain();
+}
+
+cocos2d::Color3B GImage::getColor() const { return _content->getColor(); }
+void GImage::setColor(const cocos2d::Color3B& value) { _content->setColor(value); }
+int GImage::getFlip() const { return getSpriteFlip(_content); }
+void GImage::setFlip(int value) { setSpriteFlip(_content, value); }
+int GImage::getFillMethod() const { return _content->getFillMethod(); }
+void GImage::setFillMethod(int value) { _content->setFillMethod(value); }
+int GImage::getFillOrigin() const { return _content->getFillOrigin(); }
+void GImage::setFillOrigin(int value) { _content->setFillOrigin(value); }
+bool GImage::isFillClockwise() const { return _content->isFillClockwise(); }
+void GImage::setFillClockwise(bool value) { _content->setFillClockwise(value); }
+float GImage::getFillAmount() const { return _content->getFillAmount(); }
+void GImage::setFillAmount(float value) { _content->setFillAmount(value); }
+
+cocos2d::Value GImage::getProp(ObjectPropertyId propId) {
+    if (propId == ObjectPropertyId::COLOR) return cocos2d::Value(colorToInt(getColor()));
+    return GObject::getProp(propId);
+}
+
+void GImage::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
+    if (propId == ObjectPropertyId::COLOR) {
+        setColor(intToColor(value.asInt()));
+        return;
+    }
+    GObject::setProp(propId, value);
+}
+
+void GImage::constructFromResource() {
+    PackageItem* contentItem = _packageItem->getBranch();
+    sourceSize.width = static_cast<float>(contentItem->width);
+    sourceSize.height = static_cast<float>(contentItem->height);
+    initSize = sourceSize;
+    contentItem = contentItem->pickScaledItem();
+    if (contentItem->owner) contentItem->load();
+    _content->setSpriteFrame(contentItem->spriteFrame);
+    if (contentItem->scale9Grid)
+        _content->setNineGrid(contentItem->scale9Grid.get());
+    else if (contentItem->scaleByTile)
+        _content->setTiled(true);
+    setSize(sourceSize.width, sourceSize.height);
+}
+
+void GImage::onGrayedUpdated() {
+    GObject::onGrayedUpdated();
+    _content->setGrayed(_finalGrayed);
+}
+
+void GImage::loadSetup(ByteBuffer* buffer, int entryStart) {
+    GObject::loadSetup(buffer, entryStart);
+    if (!buffer->seek(entryStart, 5)) return;
+    if (buffer->readFlag()) setColor(cocos2d::Color3B(buffer->readRgba()));
+    setFlip(buffer->readInt8());
+    const int method = buffer->readInt8();
+    if (method != 0) {
+        _content->setFillMethod(method);
+        _content->setFillOrigin(buffer->readInt8());
+        _content->setFillClockwise(buffer->readFlag());
+        _content->setFillAmount(buffer->readFloat32());
+    }
+}
+
+}  // namespace fairygui

@@ -1,0 +1,55 @@
+// Frame animations: sprite frames with delays counted in units of the
+// animation's delay per unit.
+#pragma once
+
+#include <vector>
+
+#include "engine/CCRef.h"
+
+namespace cocos2d {
+
+class SpriteFrame;
+
+class AnimationFrame : public Ref {
+public:
+    static AnimationFrame* create(SpriteFrame* spriteFrame, float delayUnits);
+    ~AnimationFrame() override;
+
+    SpriteFrame* getSpriteFrame() const { return _spriteFrame; }
+    void setSpriteFrame(SpriteFrame* frame);
+    float getDelayUnits() const { return _delayUnits; }
+    void setDelayUnits(float units) { _delayUnits = units; }
+    AnimationFrame* clone() const;
+
+private:
+    SpriteFrame* _spriteFrame = nullptr;
+    float _delayUnits = 0;
+};
+
+class Animation : public Ref {
+public:
+    static Animation* create();
+    ~Animation() override;
+
+    // Takes a reference to each frame; the total delay follows the units.
+    bool initWithAnimationFrames(const std::vector<AnimationFrame*>& frames, float delayPerUnit,
+                                 unsigned int loops = 1);
+    const std::vector<AnimationFrame*>& getFrames() const { return _frames; }
+    float getDelayPerUnit() const { return _delayPerUnit; }
+    void setDelayPerUnit(float delay) { _delayPerUnit = delay; }
+    float getTotalDelayUnits() const { return _totalDelayUnits; }
+    float getDuration() const { return _totalDelayUnits * _delayPerUnit; }
+    unsigned int getLoops() const { return _loops; }
+    // A new animation over clones of the frames.
+    Animation* clone() const;
+
+private:
+    void clearFrames();
+
+    std::vector<AnimationFrame*> _frames;
+    float _delayPerUnit = 0;
+    float _totalDelayUnits = 0;
+    unsigned int _loops = 1;
+};
+
+}  // namespace cocos2d

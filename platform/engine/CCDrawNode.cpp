@@ -1,0 +1,150 @@
+#include "engine/CCDrawNode.h"
+
+#include <cmath>
+
+namespace cocos2d {
+
+namespace {
+
+constexpr size_t kChunkVertices = 60000;
+
+// Colour of a vertex: the node's opacity applies on top of the shape's alpha.
+Color4B toBytes(const Color4F& c) { return Color4B(c); }
+
+}  // namespace
+
+DrawNode* DrawNode::create(float defaultLineWidth) {
+    auto* node = new DrawNode(defaultLineWidth);
+    node->autorelease();
+    return node;
+}
+
+DrawNode::DrawNode(float lineWidth) : _lineWidth(lineWidth) {}
+
+void DrawNode::reserveVertices(size_t count) {
+    if (_verts.size() + count <= kChunkVertices) return;
+    _full.push_back(Chunk{std::move(_verts), std::move(_indices)});
+    _verts.clear();
+    _indices.clear();
+}
+
+void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color) {
+    reserveVertices(3);
+    const auto base = static_cast<uint16_t>(_verts.size());
+    for (const Vec2* p : {&a, &b, &c}) {
+        V3F_C4B_T2F v;
+        v.vertices = Vec3F{p->x, p->y, 0.0f};
+        v.colors = color;
+        _verts.push_back(v);
+    }
+    _indices.push_back(base);
+    _indices.push_back(static_cast<uint16_t>(base + 1));
+    _indices.push_back(static_cast<uint16_t>(base + 2));
+}
+
+void DrawNode::addSegment(const Vec2& a, const Vec2& b, float halfWidth, const Color4B& color) {
+    const Vec2 d = b - a;
+    const float len = d.length();
+    if (len <= 0 || halfWidth <= 0) return;
+    const Vec2 n(-d.y / len * halfWidth, d.x / len * halfWidth);
+    addTriangle(a + n, a - n, b + n, color);
+    addTriangle(b + n, a - n, b - n, color);
+}
+
+void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
+    const Color4B c = toBytes(color);
+    const Vec2 p1(destination.x, origin.y), p3(origin.x, destination.y);
+    addTriangle(origin, p1, p3, c);
+    addTriangle(p1, destination, p3, c);
+}
+
+void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
+    const Vec2 p1(destination.x, origin.y), p3(origin.x, destination.y);
+    drawLine(origin, p1, color);
+    drawLine(p1, destination, color);
+    drawLine(destination, p3, color);
+    drawLine(p3, origin, color);
+}
+
+void DrawNode::drawLine(const Vec2& origin, const Vec2& destination, const Color4F& color) {
+    addSegment(origin, destination, _lineWidth * 0.5f, toBytes(color));
+}
+
+void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Color4F& color) {
+    addTriangle(p1, p2, p3, toBytes(color));
+}
+
+void DrawNode::drawSolidPoly(const Vec2* verts, int count, const Color4F& color) {
+    drawPolygon(verts, count, color, 0.0f, Color4F());
+}
+
+void DrawNode::drawPolygon(const Vec2* verts, int count, const Color4F& fillColor, float borderWidth,
+                           const Color4F& borderColor) {
+    if (verts == nullptr || count < 2) return;
+    const Color4B fill = toBytes(fillColor);
+    if (fill.a > 0)
+        for (int i = 1; i + 1 < count; ++i) addTriangle(verts[0], verts[i], verts[i + 1], fill);
+    if (borderWidth > 0) {
+        const Color4B border = toBytes(borderColor);
+        for (int i = 0; i < count; ++i) addSegment(verts[i], verts[(i + 1) % count], borderWidth, border);
+    }
+}
+
+void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
+                          float scaleX, float scaleY, const Color4F& color) {
+    if (segments == 0) return;
+    const float step = 2.0f * static_cast<float>(M_PI) / static_cast<float>(segments);
+    std::vector<Vec2> points(segments);
+    for (unsigned int i = 0; i < segments; ++i) {
+        const float a = angle + step * static_cast<float>(i);
+        points[i] = Vec2(radius * std::cos(a) * scaleX + center.x, radius * std::sin(a) * scaleY + center.y);
+    }
+    const Color4B c = toBytes(color);
+    const float half = _lineWidth * 0.5f;
+    for (unsigned int i = 0; i < segments; ++i) addSegment(points[i], points[(i + 1) % segments], half, c);
+    if (drawLineToCenter) addSegment(points[0], center, half, c);
+}
+
+void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
+                               float scaleY, const Color4F& color) {
+    if (segments < 3) return;
+    const float step = 2.0f * static_cast<float>(M_PI) / static_cast<float>(segments);
+    const Color4B c = toBytes(color);
+    Vec2 prev(radius * std::cos(angle) * scaleX + center.x, radius * std::sin(angle) * scaleY + center.y);
+    for (unsigned int i = 1; i <= segments; ++i) {
+        const float a = angle + step * static_cast<float>(i);
+        const Vec2 next(radius * std::cos(a) * scaleX + center.x, radius * std::sin(a) * scaleY + center.y);
+        addTriangle(center, prev, next, c);
+        prev = next;
+    }
+}
+
+void DrawNode::clear() {
+    _full.clear();
+    _verts.clear();
+    _indices.clear();
+}
+
+void DrawNode::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (_verts.empty() && _full.empty()) return;
+    renderer->setDrawState(nullptr, _blendFunc);
+    auto send = [&](const std::vector<V3F_C4B_T2F>& verts, const std::vector<uint16_t>& indices) {
+        if (indices.empty()) return;
+        if (_displayedOpacity == 255) {
+            renderer->drawTriangles(nullptr, Triangles{verts.data(), indices.data(), static_cast<int>(verts.size()),
+                                                       static_cast<int>(indices.size())},
+                                    transform);
+            return;
+        }
+        std::vector<V3F_C4B_T2F> faded = verts;
+        for (V3F_C4B_T2F& v : faded) v.colors.a = static_cast<uint8_t>(v.colors.a * _displayedOpacity / 255);
+        renderer->drawTriangles(nullptr, Triangles{faded.data(), indices.data(), static_cast<int>(faded.size()),
+                                                   static_cast<int>(indices.size())},
+                                transform);
+    };
+    for (const Chunk& c : _full) send(c.verts, c.indices);
+    send(_verts, _indices);
+    renderer->setDrawState(nullptr, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+}
+
+}  // namespace cocos2d

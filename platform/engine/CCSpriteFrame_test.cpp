@@ -1,0 +1,164 @@
+// Sprite frames (content scale, rotation, trim offsets), flips, draw nodes,
+// texture parameters, alpha companions and action tags.
+#include "engine/CCSpriteFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/CCAction.h"
+#include "engine/CCAnimation.h"
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCDirector.h"
+#include "engine/CCDrawNode.h"
+#include "engine/CCRenderer.h"
+#include "engine/CCSprite.h"
+#include "engine/CCTexture2D.h"
+#include "testing/OffscreenGL.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// 2 x 2: red, green / blue, white (top row first).
+Texture2D* quadrants() {
+    const uint8_t px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto* t = new Texture2D();
+    EXPECT_TRUE(t->initWithData(px, 16, Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2)));
+    t->setAliasTexParameters();
+    t->autorelease();
+    return t;
+}
+
+class EngineFrames : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Director::getInstance()->setContentScaleFactor(1);
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(EngineFrames, PixelAndPointSizesFollowTheContentScale) {
+    Director::getInstance()->setContentScaleFactor(2);
+    SpriteFrame* f = SpriteFrame::createWithTexture(quadrants(), Rect(0, 0, 40, 20), true, Vec2(4, -2), Size(60, 30));
+    EXPECT_EQ(f->getRect(), Rect(0, 0, 20, 10));
+    EXPECT_EQ(f->getOffset(), Vec2(2, -1));
+    EXPECT_EQ(f->getOriginalSize(), Size(30, 15));
+    EXPECT_EQ(f->getOriginalSizeInPixels(), Size(60, 30));
+    EXPECT_TRUE(f->isRotated());
+    f->setOffset(Vec2(1, 1));
+    EXPECT_EQ(f->getOffsetInPixels(), Vec2(2, 2));
+    Director::getInstance()->setContentScaleFactor(0);  // ignored
+    EXPECT_FLOAT_EQ(Director::getInstance()->getContentScaleFactor(), 2);
+
+    Animation* a = Animation::create();
+    a->initWithAnimationFrames({AnimationFrame::create(f, 1), AnimationFrame::create(f, 2.5f)}, 0.1f);
+    EXPECT_FLOAT_EQ(a->getTotalDelayUnits(), 3.5f);
+    EXPECT_EQ(f->getReferenceCount(), 3u);  // the autorelease pool's and two frames'
+}
+
+TEST_F(EngineFrames, TrimmedFrameSitsAtItsOffsetAndStretchesWithTheNode) {
+    Sprite* s = Sprite::create();
+    // 10 x 10 of a 30 x 20 image, 5 right and 2 up of its centre.
+    s->setSpriteFrame(SpriteFrame::createWithTexture(quadrants(), Rect(0, 0, 2, 2), false, Vec2(5, 2), Size(30, 20)));
+    s->setTextureRect(Rect(0, 0, 10, 10), false, Size(30, 20));
+    EXPECT_EQ(s->getContentSize(), Size(30, 20));
+    // x: 5 + (30 - 10) / 2 = 15; y: 2 + (20 - 10) / 2 = 7.
+    EXPECT_EQ(Vec2(s->getQuad().bl.vertices.x, s->getQuad().bl.vertices.y), Vec2(15, 7));
+    s->setFlippedX(true);
+    EXPECT_FLOAT_EQ(s->getQuad().bl.vertices.x, 5);
+    s->setContentSize(Size(60, 20));
+    EXPECT_FLOAT_EQ(s->getQuad().tr.vertices.x, 30);
+}
+
+TEST_F(EngineFrames, DrawNodeShapesAndTags) {
+    DrawNode* d = DrawNode::create();
+    EXPECT_FLOAT_EQ(d->getLineWidth(), 2);
+    d->drawSolidRect(Vec2(0, 0), Vec2(10, 10), Color4F::RED);
+    EXPECT_EQ(d->getTriangleCount(), 2u);
+    d->drawRect(Vec2(0, 0), Vec2(10, 10), Color4F::RED);
+    EXPECT_EQ(d->getTriangleCount(), 10u);
+    d->drawSolidCircle(Vec2(5, 5), 5, 0, 36, 1, 0.5f, Color4F::BLUE);
+    EXPECT_EQ(d->getTriangleCount(), 46u);
+    const Vec2 tri[3] = {Vec2(0, 0), Vec2(4, 0), Vec2(0, 4)};
+    d->drawPolygon(tri, 3, Color4F::GREEN, 1, Color4F::BLACK);
+    EXPECT_EQ(d->getTriangleCount(), 46u + 1 + 6);
+    d->drawPolygon(tri, 1, Color4F::GREEN, 1, Color4F::BLACK);  // too few points
+    d->clear();
+    EXPECT_EQ(d->getTriangleCount(), 0u);
+
+    d->drawSolidRect(Vec2(0, 0), Vec2(10, 5), Color4F(0, 0, 1, 1));
+    d->setPosition(3, 4);
+    RecordingRenderer r;
+    r.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    d->visit(&r, AffineTransform::IDENTITY);
+    const auto tris = r.getTriangles();
+    ASSERT_EQ(tris.size(), 1u);
+    EXPECT_EQ(tris[0].bounds(), Rect(3, 4, 10, 5));
+    EXPECT_EQ(tris[0].indices.size(), 6u);
+    EXPECT_EQ(tris[0].texture, nullptr);
+
+    // Actions by tag.
+    Node* n = Node::create();
+    Action* a = CallFuncN::create([](Node*) {});
+    a->setTag(7);
+    n->runAction(a);
+    EXPECT_EQ(n->getActionByTag(7), a);
+    EXPECT_EQ(n->getActionByTag(8), nullptr);
+    n->stopActionByTag(7);
+    EXPECT_EQ(n->getActionByTag(7), nullptr);
+}
+
+TEST_F(EngineFrames, AlphaCompanionAndParameters) {
+    auto* colour = new Texture2D();
+    std::vector<uint8_t> red(4 * 4 * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    ASSERT_TRUE(colour->initWithData(red.data(), static_cast<ssize_t>(red.size()), Texture2D::PixelFormat::RGBA8888,
+                                     4, 4, Size(4, 4)));
+    // 2 x 2 companion: left column 0, right column 200; sampled to fit.
+    const uint8_t mask[16] = {0, 0, 0, 255, 200, 200, 200, 255, 0, 0, 0, 255, 200, 200, 200, 255};
+    auto* alpha = new Texture2D();
+    ASSERT_TRUE(alpha->initWithData(mask, 16, Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2)));
+    colour->setAlphaTexture(alpha);
+    EXPECT_EQ(colour->getAlphaTexture(), alpha);
+    EXPECT_EQ(colour->getPixelRGBA(0, 0), 0xFF000000u);
+    EXPECT_EQ(colour->getPixelRGBA(3, 3), 0xFF0000C8u);
+    colour->setTexParameters({Texture2D::FILTER_NEAREST, Texture2D::FILTER_LINEAR, Texture2D::WRAP_REPEAT,
+                              Texture2D::WRAP_CLAMP_TO_EDGE});
+    EXPECT_TRUE(colour->isAntiAlias());
+    EXPECT_EQ(colour->getTexParameters().wrapS, 10497u);
+    colour->setAliasTexParameters();
+    EXPECT_EQ(colour->getTexParameters().magFilter, 9728u);
+    alpha->release();
+    colour->release();
+}
+
+TEST_F(EngineFrames, RotatedAndFlippedFramesOnScreen) {
+    zrtest::OffscreenGL gl(64, 64);
+    if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+    // The texture holds the image turned a quarter turn clockwise: shown
+    // upright, its top-left is the texture's top-right (green) and its
+    // bottom-left the texture's top-left (red).
+    Sprite* rotated = Sprite::create();
+    rotated->setSpriteFrame(SpriteFrame::createWithTexture(quadrants(), Rect(0, 0, 2, 2), true, Vec2(), Size(2, 2)));
+    rotated->setAnchorPoint(Vec2());
+    rotated->setScale(10);
+    zrtest::PixelImage img = gl.renderNode(rotated);
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(5, 15), Color4B::GREEN));
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(15, 15), Color4B::WHITE));
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(5, 5), Color4B::RED));
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(15, 5), Color4B::BLUE));
+
+    Sprite* flipped = Sprite::createWithTexture(quadrants());
+    flipped->setAnchorPoint(Vec2());
+    flipped->setScale(10);
+    flipped->setFlippedX(true);
+    img = gl.renderNode(flipped);
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(5, 15), Color4B::GREEN));
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(15, 15), Color4B::RED));
+    flipped->setFlippedY(true);
+    img = gl.renderNode(flipped);
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(5, 15), Color4B::WHITE));
+}
