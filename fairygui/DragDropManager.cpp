@@ -1,13 +1,9 @@
 #include "fairygui/DragDropManager.h"
 
 #include "fairygui/GComponent.h"
+#include "fairygui/GLoader.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/UIObjectFactory.h"
-
-#if __has_include("fairygui/GLoader.h")
-#include "fairygui/GLoader.h"
-#define ZR_HAVE_GLOADER 1
-#endif
 
 namespace fairygui {
 
@@ -25,12 +21,10 @@ DragDropManager::DragDropManager() {
     _agent->setDraggable(true);
     _agent->setSize(100, 100);
     _agent->setPivot(0.5f, 0.5f, true);
-#ifdef ZR_HAVE_GLOADER
     if (auto* loader = dynamic_cast<GLoader*>(_agent)) {
         loader->setAlign(1);          // centre
         loader->setVerticalAlign(1);  // middle
     }
-#endif
     _agent->setSortingOrder(100004);
     _agent->addEventListener(UIEventType::DragEnd, [this](EventContext*) { onDragEnd(); });
 }

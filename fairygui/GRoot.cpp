@@ -6,20 +6,15 @@
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCGLView.h"
-#include "engine/CCLayerColor.h"
 #include "engine/CCLog.h"
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
+#include "fairygui/GGraph.h"
 #include "fairygui/InputProcessor.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/UIConfig.h"
 #include "fairygui/UIPackage.h"
 #include "fairygui/Window.h"
-
-#if __has_include("fairygui/GGraph.h")
-#include "fairygui/GGraph.h"
-#define ZR_HAVE_GGRAPH 1
-#endif
 
 namespace fairygui {
 
@@ -31,29 +26,6 @@ float GRoot::s_soundVolumeScale = 1.0f;
 namespace {
 
 const char* const kTooltipKey = "showTooltipWindow";
-
-#ifndef ZR_HAVE_GGRAPH
-// Without the graph class: the layer under the topmost modal window: a rectangle without border,
-// filled with the modal tint, as big as the object.
-class ModalLayer : public GObject {
-public:
-    static ModalLayer* create() {
-        auto* obj = new ModalLayer();
-        obj->setTypeName("GGraph");
-        obj->init();
-        obj->autorelease();
-        return obj;
-    }
-
-protected:
-    void handleInit() override {
-        const cocos2d::Color4B tint(UIConfig::modalTint);
-        _displayObject = cocos2d::LayerColor::create(tint);
-        _displayObject->retain();
-        _displayObject->setTypeName(getTypeName());
-    }
-};
-#endif
 
 float Round(float v) { return std::round(v); }
 
@@ -196,14 +168,9 @@ Window* GRoot::getTopWindowCanEscClose() const {
 // ---------------------------------------------------------------- modal layer
 
 void GRoot::createModalLayer() {
-#ifdef ZR_HAVE_GGRAPH
     GGraph* layer = GGraph::create();
     layer->drawRect(getWidth(), getHeight(), 0, cocos2d::Color4F(1, 1, 1, 1), UIConfig::modalTint);
     _modalLayer = layer;
-#else
-    _modalLayer = ModalLayer::create();
-    _modalLayer->setSize(getWidth(), getHeight());
-#endif
     _modalLayer->retain();
     _modalLayer->addRelation(this, RelationKind::Size);
 }

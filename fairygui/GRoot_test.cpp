@@ -16,6 +16,7 @@
 #include "engine/CCScene.h"
 #include "engine/EventToLuaTrans.h"
 #include "fairygui/DragDropManager.h"
+#include "fairygui/GGraph.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/InputProcessor.h"
 #include "fairygui/UIConfig.h"
@@ -664,4 +665,33 @@ TEST_F(RootStage, SoundsPlayOnlyPackageSoundsAndOnlyWhenEnabled) {
     EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 1);
     GRoot::setSoundVolumeScale(1.0f);
     cocos2d::AudioEngine::end();
+}
+
+TEST_F(RootStage, AnEmptyGraphAsDragAreaCatchesTouches) {
+    auto* w = keep(CountingWindow::create("w"));
+    auto* pane = GComponent::create();
+    pane->setSize(100, 80);
+    auto* frame = GComponent::create();
+    frame->name = "frame";
+    frame->setSize(100, 80);
+    GGraph* drag = GGraph::create();
+    drag->name = "dragArea";
+    drag->setSize(100, 20);
+    frame->addChild(drag);
+    pane->addChild(frame);
+    EXPECT_TRUE(drag->isEmpty());
+    w->setContentPane(pane);
+    EXPECT_FALSE(drag->isEmpty());
+    EXPECT_EQ(drag->getFillColor().a, 0.0f);
+    w->setPosition(50, 50);
+    w->show();
+    clock.stepDirector();
+    input.press(60, 60);
+    input.move(63, 60);  // the drag starts here
+    input.move(93, 80);
+    EXPECT_EQ(w->getPosition(), cocos2d::Vec2(80, 70));
+    input.release(93, 80);
+    // Nothing of it is drawn.
+    const zrtest::PixelImage img = gl.renderNode(scene);
+    EXPECT_EQ(img.countOf(cocos2d::Color4B(0, 0, 0, 255), 0), static_cast<size_t>(320 * 240));
 }

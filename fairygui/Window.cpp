@@ -2,15 +2,11 @@
 
 #include <cmath>
 
+#include "fairygui/GGraph.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/InputEvent.h"
 #include "fairygui/UIConfig.h"
 #include "fairygui/UIPackage.h"
-
-#if __has_include("fairygui/GGraph.h")
-#include "fairygui/GGraph.h"
-#define ZR_HAVE_GGRAPH 1
-#endif
 
 namespace fairygui {
 
@@ -92,13 +88,11 @@ void Window::setDragArea(GObject* value) {
     _dragArea = value;
     if (_dragArea == nullptr) return;
     _dragArea->retain();
-#ifdef ZR_HAVE_GGRAPH
     // An empty graph catches no touches: a transparent rectangle makes it.
     if (auto* graph = dynamic_cast<GGraph*>(_dragArea); graph != nullptr && graph->isEmpty()) {
         graph->drawRect(graph->getWidth(), graph->getHeight(), 0, cocos2d::Color4F(0, 0, 0, 0),
                         cocos2d::Color4F(0, 0, 0, 0));
     }
-#endif
     _dragArea->setDraggable(true);
     _dragArea->addEventListener(
         UIEventType::DragStart,
