@@ -5,6 +5,7 @@
 
 #include "ZREngineStart.h"
 #include "ZRScriptHostImpl.h"
+#include "ZRResGameTables.h"
 #include "core/ZREngine.h"
 #include "fairygui/ToolkitRelease.h"
 #include "fairygui/UIConfig.h"
@@ -26,6 +27,8 @@ void SetResourceFolders(const std::string& rootGbk, const std::string& rootUtf8)
     io->m_cloudGate.m_strResRootUtf8 = io->m_cloudRes.m_strResRootUtf8;
 }
 
+// The logic hub's package-number table comes from the resource service.
+std::unique_ptr<ZRResGameTables> g_resGameTables;
 // The recharge page reads the settings' web links and login record.
 std::unique_ptr<SettingsRechargeSource> g_rechargeSource;
 // The toolkit's part of the launch configuration: the windows the item and
@@ -54,6 +57,19 @@ void ClearRetainedImagesOfRes() {
     if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->ClearRetainedImages();
 }
 
+
+// The actors read the server's speed configuration from the logic hub.
+class LogicTimingSource : public IActorTimingSource {
+public:
+    explicit LogicTimingSource(const ZRLogic& logic) : m_logic(logic) {}
+    int32_t GetMoveSpeedMode() const override { return m_logic.m_nMoveSpeedMode; }
+    int32_t GetSpeedUpLevel() const override { return m_logic.m_bSpeedUpOn ? m_logic.m_nSpellSpeedUp : 0; }
+
+private:
+    const ZRLogic& m_logic;
+};
+std::unique_ptr<LogicTimingSource> g_timingSource;
+
 std::string ImagePackageNameFromSettings() {
     if (!g_pEngine || !g_pEngine->getSettings()) return std::string();
     return g_pEngine->getSettings()->GetLaunchParameters().file_image_pkg;
@@ -78,6 +94,10 @@ ZRCoreServices::ZRCoreServices() {
     ZRClientEngine::s_pfnInitScriptSys = InitScriptSysOfEngine;
     m_res.SetSettings(&m_settings);
     m_res.SetResourceConnection(&m_io.m_cloudRes, &m_io.m_sqlite);
+    g_resGameTables = std::make_unique<ZRResGameTables>(m_res, &m_actor.GetConfig());
+    m_logic.SetGameTableProvider(g_resGameTables.get());
+    g_timingSource = std::make_unique<LogicTimingSource>(m_logic);
+    ZRActor::SetTimingSource(g_timingSource.get());
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -94,9 +114,13 @@ ZRCoreServices::~ZRCoreServices() {
     ZRScript::SetBlocks(nullptr);
     ZRScript::SetHost(nullptr);
     g_scriptHost.reset();
+    m_logic.SetGameTableProvider(nullptr);
+    g_resGameTables.reset();
     SetImagePackageNameProvider(nullptr);
     SetRechargeSource(nullptr);
     g_rechargeSource.reset();
+    ZRActor::SetTimingSource(nullptr);
+    g_timingSource.reset();
     ZRSettings::s_pfnConfigureToolkit = nullptr;
     ZRClientEngine::s_pfnParseFilesIndex = nullptr;
     ZRClientEngine::s_pfnClearRetainedImages = nullptr;

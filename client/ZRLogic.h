@@ -228,6 +228,13 @@ public:
 
     ServerConfigValues m_serverConfig;
 
+    // Server timing values, written by the server configuration handlers and
+    // read by the actor timing code.
+    uint8_t m_bSpeedUpOn = 0;
+    int32_t m_nAttackSpeedUp = 0;  // 1-61 effective
+    int32_t m_nSpellSpeedUp = 0;   // spells and effects, 1-61 effective
+    int32_t m_nMoveSpeedMode = 0;  // 0 none, 1 frame times x 2/3, 2 frame times / 3
+
     // Written by the main thread, read by the table loader at every step; atomic
     // so the hand-over is well defined.
     std::atomic<bool> abortLoading{false};

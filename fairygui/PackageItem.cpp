@@ -3,6 +3,7 @@
 #include "engine/CCAnimation.h"
 #include "engine/CCSpriteFrame.h"
 #include "engine/CCTexture2D.h"
+#include "fairygui/BitmapFont.h"
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/PixelHitTest.h"
 #include "fairygui/UIPackage.h"
@@ -17,6 +18,7 @@ PackageItem::~PackageItem() {
     CC_SAFE_RELEASE_NULL(spriteFrame);
     CC_SAFE_RELEASE_NULL(animation);
     setTexture(nullptr);
+    if (bitmapFont && bitmapFont->getFontAtlas()) bitmapFont->getFontAtlas()->release();
 }
 
 void PackageItem::setTexture(cocos2d::Texture2D* value) {

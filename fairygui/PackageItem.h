@@ -19,6 +19,7 @@ class Texture2D;
 
 namespace fairygui {
 
+class BitmapFont;
 class ByteBuffer;
 class GObject;
 class PackageItem;
@@ -81,6 +82,9 @@ public:
     std::unique_ptr<PixelHitData> pixelHitTestData;
     ItemExtensionCreator extensionCreator;
     std::unique_ptr<cocos2d::Vec2> skeletonAnchor;
+    // Font items: built on first request; the item holds one reference to the
+    // font's atlas (which keeps the font).
+    BitmapFont* bitmapFont = nullptr;
 
     void setTexture(cocos2d::Texture2D* value);
 };

@@ -7,8 +7,10 @@
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCSpriteFrame.h"
+#include "engine/CCFont.h"
 #include "engine/CCLog.h"
 #include "engine/CCTexture2D.h"
+#include "fairygui/BitmapFont.h"
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GObject.h"
 #include "fairygui/PixelHitTest.h"
@@ -271,6 +273,9 @@ cocos2d::Ref* UIPackage::getItemAsset(PackageItem* item) {
         case PackageItemKind::ATLAS:
             if (!item->texture) loadAtlas(item);
             return item->texture;
+        case PackageItemKind::FONT:
+            if (!item->bitmapFont) buildFont(item);
+            return item->bitmapFont;
         default:
             return nullptr;
     }
@@ -382,6 +387,96 @@ void UIPackage::loadAtlas(PackageItem* item) {
         alphaTexture->release();
     }
     alphaImage->release();
+}
+
+void UIPackage::buildFont(PackageItem* item) {
+    BitmapFont* font = BitmapFont::create();
+    item->bitmapFont = font;
+    auto* atlas = new cocos2d::FontAtlas(*font);  // the item's reference
+    font->_fontAtlas = atlas;
+    ByteBuffer* buffer = item->rawData.get();
+    if (!buffer) return;
+    const float scale = cocos2d::Director::getInstance()->getContentScaleFactor();
+
+    buffer->seek(0, 0);
+    const bool singleTexture = buffer->readFlag();
+    font->_canTint = buffer->readFlag();
+    font->_resizable = buffer->readFlag();
+    buffer->skip(1);
+    int fontSize = buffer->readInt32();
+    const int defaultAdvance = buffer->readInt32();
+    int lineHeight = buffer->readInt32();
+
+    cocos2d::Texture2D* mainTexture = nullptr;
+    const SpriteInfo* mainSprite = nullptr;
+    if (singleTexture) {
+        mainSprite = getSprite(item->id);
+        if (mainSprite && mainSprite->atlas)
+            mainTexture = static_cast<cocos2d::Texture2D*>(getItemAsset(mainSprite->atlas));
+    }
+
+    buffer->seek(0, 1);
+    // Each glyph record takes at least its two length bytes.
+    const int count = std::clamp(buffer->readInt32(), 0, buffer->getBytesAvailable() / 2);
+    for (int i = 0; i < count && !buffer->failed(); i++) {
+        const int length = buffer->readUint16();
+        const int next = buffer->getReadPos() + length;
+        if (next > buffer->getReadPos() + buffer->getBytesAvailable()) break;
+        cocos2d::FontLetterDefinition def;
+        const char32_t code = buffer->readUint16();
+        const std::string img = buffer->readStrRef();
+        const int bx = buffer->readInt32();
+        const int by = buffer->readInt32();
+        def.offsetX = static_cast<float>(buffer->readInt32());
+        def.offsetY = static_cast<float>(buffer->readInt32());
+        int bw = buffer->readInt32();
+        int bh = buffer->readInt32();
+        int advance = buffer->readInt32();
+
+        if (singleTexture) {
+            // A font whose own sprite record is missing has nothing to cut its glyphs from.
+            if (mainSprite) {
+                def.U = (static_cast<float>(bx) + mainSprite->rect.origin.x) / scale;
+                def.V = (static_cast<float>(by) + mainSprite->rect.origin.y) / scale;
+                def.width = static_cast<float>(bw) / scale;
+                def.height = static_cast<float>(bh) / scale;
+                def.validDefinition = true;
+            }
+        } else if (PackageItem* glyphItem = getItem(img)) {
+            PackageItem* branch = glyphItem->getBranch();
+            if (branch) {
+                bw = branch->width;
+                bh = branch->height;
+                if (const SpriteInfo* sprite = getSprite(img)) {
+                    def.offsetX += sprite->offset.x;
+                    def.offsetY += sprite->offset.y;
+                }
+                PackageItem* scaled = branch->pickScaledItem();
+                const SpriteInfo* frame = scaled ? scaled->owner->getSprite(scaled->id) : nullptr;
+                if (frame && frame->atlas) {
+                    auto* texture = static_cast<cocos2d::Texture2D*>(scaled->owner->getItemAsset(frame->atlas));
+                    def.U = frame->rect.origin.x / scale;
+                    def.V = frame->rect.origin.y / scale;
+                    def.width = frame->rect.size.width / scale;
+                    def.height = frame->rect.size.height / scale;
+                    if (!mainTexture) mainTexture = texture;
+                    def.validDefinition = true;
+                }
+                if (advance == 0)
+                    advance = defaultAdvance != 0 ? defaultAdvance : static_cast<int>(static_cast<float>(bw) + def.offsetX);
+                if (fontSize == 0) fontSize = bh;
+                lineHeight = std::max(fontSize, lineHeight);
+            }
+        }
+        def.xAdvance = advance;
+        atlas->addLetterDefinition(code, def);
+        buffer->setReadPos(next);
+    }
+
+    if (mainTexture) atlas->addTexture(mainTexture, 0);
+    atlas->setLineHeight(static_cast<float>(lineHeight));
+    font->_originalFontSize = static_cast<float>(fontSize);
+    item->rawData.reset();
 }
 
 bool UIPackage::loadPackage(ByteBuffer* buffer, const std::string& assetPath) {

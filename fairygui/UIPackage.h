@@ -95,6 +95,7 @@ private:
     void loadAtlas(PackageItem* item);
     // False when the data is damaged (the item then has no animation).
     bool buildMovieClip(PackageItem* item);
+    void buildFont(PackageItem* item);
 
     std::string _id;
     std::string _name;

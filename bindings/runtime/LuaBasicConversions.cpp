@@ -55,6 +55,83 @@ bool hasField(lua_State* L, int lo, const char* key) {
 
 uint8_t toByte(double d) { return static_cast<uint8_t>(static_cast<uint32_t>(LuaNumberToInt32(d)) & 0xFFu); }
 
+// A number read from the script as the type of a struct member, by the number
+// rules of the header.
+template <class M>
+M fromLuaNumber(double d);
+template <>
+float fromLuaNumber<float>(double d) { return LuaNumberToFloat(d); }
+template <>
+uint8_t fromLuaNumber<uint8_t>(double d) { return toByte(d); }
+template <>
+uint32_t fromLuaNumber<uint32_t>(double d) { return static_cast<uint32_t>(static_cast<uint64_t>(LuaNumberToInt64(d))); }
+
+// One number field of a struct as the script sees it: key, member, and the
+// value a missing key reads as.
+template <class T, class M>
+struct NumberField {
+    const char* key;
+    M T::*member;
+    double missing = 0;
+};
+
+// Reads the number fields of the table at lo into *out. With required, every
+// key must be present (checked as it is read) or nothing is written.
+template <class T, class M, size_t N>
+bool readNumberFields(lua_State* L, int lo, T* out, const NumberField<T, M> (&fields)[N], bool required = false) {
+    if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
+    lo = absIndex(L, lo);
+    double v[N];
+    for (size_t i = 0; i < N; ++i) {
+        if (required && !hasField(L, lo, fields[i].key)) return false;
+        v[i] = readNumberField(L, lo, fields[i].key, fields[i].missing);
+    }
+    for (size_t i = 0; i < N; ++i) out->*fields[i].member = fromLuaNumber<M>(v[i]);
+    return true;
+}
+
+// Calls fn() with t[i] on top of the stack for i = 1 .. #t of the table at lo
+// (metamethods apply) and pops it after; fn returning false stops the walk and
+// makes it return false.
+template <typename Fn>
+bool forEachArrayItem(lua_State* L, int lo, Fn fn) {
+    lo = absIndex(L, lo);
+    const size_t n = lua_objlen(L, lo);
+    for (size_t i = 1; i <= n; ++i) {
+        lua_pushinteger(L, static_cast<lua_Integer>(i));
+        lua_gettable(L, lo);
+        const bool go_on = fn();
+        lua_pop(L, 1);
+        if (!go_on) return false;
+    }
+    return true;
+}
+
+// A new array table: pushOne(item) pushes each item's value (false: no value
+// pushed, the item is left out and takes no index).
+template <class Range, typename Fn>
+void pushArray(lua_State* L, const Range& items, Fn pushOne) {
+    lua_newtable(L);
+    int index = 1;
+    for (const auto& item : items) {
+        lua_pushinteger(L, index);
+        if (!pushOne(item)) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_rawset(L, -3);
+        ++index;
+    }
+}
+
+// A number argument converted by conv; false when the value is no number.
+template <class T, typename Conv>
+bool readNumberArg(lua_State* L, int lo, T* out, Conv conv) {
+    if (L == nullptr || out == nullptr || !isNumber(L, lo)) return false;
+    *out = static_cast<T>(conv(lua_tonumber(L, lo)));
+    return true;
+}
+
 // Shared state of one value conversion: tables already met, current depth.
 struct ReadWalk {
     std::unordered_set<const void*> visited;
@@ -107,18 +184,11 @@ bool readElement(lua_State* L, int lo, Value* out, ReadWalk& walk) {
 }
 
 bool readValueVector(lua_State* L, int lo, ValueVector* out, ReadWalk& walk) {
-    lo = absIndex(L, lo);
-    const size_t len = lua_objlen(L, lo);
-    for (size_t i = 1; i <= len; ++i) {
-        lua_pushinteger(L, static_cast<lua_Integer>(i));
-        lua_gettable(L, lo);
-        if (!lua_isnil(L, -1)) {
-            Value v;
-            if (readElement(L, -1, &v, walk)) out->push_back(std::move(v));
-        }
-        lua_pop(L, 1);
-    }
-    return true;
+    return forEachArrayItem(L, lo, [&] {
+        Value v;
+        if (!lua_isnil(L, -1) && readElement(L, -1, &v, walk)) out->push_back(std::move(v));
+        return true;
+    });
 }
 
 // Calls fn(key text, value index) for every string or number key.
@@ -195,14 +265,11 @@ bool isPushable(const Value& v) {
 void pushValue(lua_State* L, const Value& v, int depth);
 
 void pushVector(lua_State* L, const ValueVector& vec, int depth) {
-    lua_newtable(L);
-    int index = 1;
-    for (const Value& v : vec) {
-        if (!isPushable(v)) continue;
-        lua_pushinteger(L, index++);
+    pushArray(L, vec, [&](const Value& v) {
+        if (!isPushable(v)) return false;
         pushValue(L, v, depth + 1);
-        lua_rawset(L, -3);
-    }
+        return true;
+    });
 }
 
 void pushMap(lua_State* L, const ValueMap& map, int depth) {
@@ -262,6 +329,39 @@ void pushValue(lua_State* L, const Value& v, int depth) {
     }
 }
 
+
+// The script's names of the fields of the engine's small value types; one table
+// serves the reader and the pusher of each.
+const NumberField<Vec2, float> kVec2Fields[] = {{"x", &Vec2::x}, {"y", &Vec2::y}};
+const NumberField<Vec3, float> kVec3Fields[] = {{"x", &Vec3::x}, {"y", &Vec3::y}, {"z", &Vec3::z}};
+const NumberField<Vec4, float> kVec4Fields[] = {{"x", &Vec4::x}, {"y", &Vec4::y}, {"z", &Vec4::z}, {"w", &Vec4::w}};
+const NumberField<Quaternion, float> kQuaternionFields[] = {
+    {"x", &Quaternion::x}, {"y", &Quaternion::y}, {"z", &Quaternion::z}, {"w", &Quaternion::w}};
+const NumberField<Size, float> kSizeFields[] = {{"width", &Size::width}, {"height", &Size::height}};
+const NumberField<Color3B, uint8_t> kColor3BFields[] = {{"r", &Color3B::r}, {"g", &Color3B::g}, {"b", &Color3B::b}};
+const NumberField<Color4B, uint8_t> kColor4BFields[] = {
+    {"r", &Color4B::r}, {"g", &Color4B::g}, {"b", &Color4B::b}, {"a", &Color4B::a, 255}};
+const NumberField<Color4F, float> kColor4FFields[] = {
+    {"r", &Color4F::r}, {"g", &Color4F::g}, {"b", &Color4F::b}, {"a", &Color4F::a}};
+const NumberField<BlendFunc, uint32_t> kBlendFuncFields[] = {{"src", &BlendFunc::src}, {"dst", &BlendFunc::dst}};
+const NumberField<AffineTransform, float> kAffineTransformFields[] = {
+    {"a", &AffineTransform::a}, {"b", &AffineTransform::b},   {"c", &AffineTransform::c},
+    {"d", &AffineTransform::d}, {"tx", &AffineTransform::tx}, {"ty", &AffineTransform::ty}};
+
+// Sets the fields into the table on top of the stack.
+template <class T, class M, size_t N>
+void setNumberFields(lua_State* L, const T& v, const NumberField<T, M> (&fields)[N]) {
+    for (const auto& f : fields) setNumberField(L, f.key, v.*f.member);
+}
+
+// A new table with the fields; nothing without a state.
+template <class T, class M, size_t N>
+void pushNumberFields(lua_State* L, const T& v, const NumberField<T, M> (&fields)[N]) {
+    if (L == nullptr) return;
+    lua_newtable(L);
+    setNumberFields(L, v, fields);
+}
+
 }  // namespace
 
 int32_t LuaNumberToInt32(double d) {
@@ -307,42 +407,30 @@ bool LuaArgToBoolean(lua_State* L, int lo, bool* out, const char*) {
 }
 
 bool LuaArgToNumber(lua_State* L, int lo, double* out, const char*) {
-    if (L == nullptr || out == nullptr || !isNumber(L, lo)) return false;
-    *out = lua_tonumber(L, lo);
-    return true;
+    return readNumberArg(L, lo, out, [](double d) { return d; });
 }
 
 bool LuaArgToInt32(lua_State* L, int lo, int32_t* out, const char*) {
-    if (L == nullptr || out == nullptr || !isNumber(L, lo)) return false;
-    *out = LuaNumberToInt32(lua_tonumber(L, lo));
-    return true;
+    return readNumberArg(L, lo, out, LuaNumberToInt32);
 }
 
 bool LuaArgToLong(lua_State* L, int lo, int32_t* out, const char* name) { return LuaArgToInt32(L, lo, out, name); }
 bool LuaArgToSsize(lua_State* L, int lo, int32_t* out, const char* name) { return LuaArgToInt32(L, lo, out, name); }
 
 bool LuaArgToUint32(lua_State* L, int lo, uint32_t* out, const char*) {
-    if (L == nullptr || out == nullptr || !isNumber(L, lo)) return false;
-    *out = static_cast<uint32_t>(static_cast<uint64_t>(LuaNumberToInt64(lua_tonumber(L, lo))));
-    return true;
+    return readNumberArg(L, lo, out, fromLuaNumber<uint32_t>);
 }
 
 bool LuaArgToUint16(lua_State* L, int lo, uint16_t* out, const char*) {
-    if (L == nullptr || out == nullptr || !isNumber(L, lo)) return false;
-    *out = static_cast<uint16_t>(static_cast<uint64_t>(LuaNumberToInt64(lua_tonumber(L, lo))) & 0xFFFFu);
-    return true;
+    return readNumberArg(L, lo, out, [](double d) { return static_cast<uint16_t>(static_cast<uint64_t>(LuaNumberToInt64(d)) & 0xFFFFu); });
 }
 
 bool LuaArgToUshort(lua_State* L, int lo, uint16_t* out, const char*) {
-    if (L == nullptr || out == nullptr || !isNumber(L, lo)) return false;
-    *out = toByte(lua_tonumber(L, lo));
-    return true;
+    return readNumberArg(L, lo, out, toByte);
 }
 
 bool LuaArgToLongLong(lua_State* L, int lo, int64_t* out, const char*) {
-    if (L == nullptr || out == nullptr || !isNumber(L, lo)) return false;
-    *out = LuaNumberToInt64(lua_tonumber(L, lo));
-    return true;
+    return readNumberArg(L, lo, out, LuaNumberToInt64);
 }
 
 bool LuaArgToStdString(lua_State* L, int lo, std::string* out, const char*) {
@@ -357,32 +445,11 @@ bool LuaArgToStdString(lua_State* L, int lo, std::string* out, const char*) {
     return true;
 }
 
-bool LuaArgToVec2(lua_State* L, int lo, Vec2* out, const char*) {
-    if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
-    lo = absIndex(L, lo);
-    out->x = LuaNumberToFloat(readNumberField(L, lo, "x", 0));
-    out->y = LuaNumberToFloat(readNumberField(L, lo, "y", 0));
-    return true;
-}
+bool LuaArgToVec2(lua_State* L, int lo, Vec2* out, const char*) { return readNumberFields(L, lo, out, kVec2Fields); }
 
-bool LuaArgToVec3(lua_State* L, int lo, Vec3* out, const char*) {
-    if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
-    lo = absIndex(L, lo);
-    out->x = LuaNumberToFloat(readNumberField(L, lo, "x", 0));
-    out->y = LuaNumberToFloat(readNumberField(L, lo, "y", 0));
-    out->z = LuaNumberToFloat(readNumberField(L, lo, "z", 0));
-    return true;
-}
+bool LuaArgToVec3(lua_State* L, int lo, Vec3* out, const char*) { return readNumberFields(L, lo, out, kVec3Fields); }
 
-bool LuaArgToVec4(lua_State* L, int lo, Vec4* out, const char*) {
-    if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
-    lo = absIndex(L, lo);
-    out->x = LuaNumberToFloat(readNumberField(L, lo, "x", 0));
-    out->y = LuaNumberToFloat(readNumberField(L, lo, "y", 0));
-    out->z = LuaNumberToFloat(readNumberField(L, lo, "z", 0));
-    out->w = LuaNumberToFloat(readNumberField(L, lo, "w", 0));
-    return true;
-}
+bool LuaArgToVec4(lua_State* L, int lo, Vec4* out, const char*) { return readNumberFields(L, lo, out, kVec4Fields); }
 
 bool LuaArgToQuaternion(lua_State* L, int lo, Quaternion* out, const char* name) {
     if (out == nullptr) return false;
@@ -392,109 +459,58 @@ bool LuaArgToQuaternion(lua_State* L, int lo, Quaternion* out, const char* name)
     return true;
 }
 
-bool LuaArgToSize(lua_State* L, int lo, Size* out, const char*) {
-    if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
-    lo = absIndex(L, lo);
-    out->width = LuaNumberToFloat(readNumberField(L, lo, "width", 0));
-    out->height = LuaNumberToFloat(readNumberField(L, lo, "height", 0));
-    return true;
-}
+bool LuaArgToSize(lua_State* L, int lo, Size* out, const char*) { return readNumberFields(L, lo, out, kSizeFields); }
 
 bool LuaArgToRect(lua_State* L, int lo, Rect* out, const char*) {
-    if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
-    lo = absIndex(L, lo);
-    out->origin.x = LuaNumberToFloat(readNumberField(L, lo, "x", 0));
-    out->origin.y = LuaNumberToFloat(readNumberField(L, lo, "y", 0));
-    out->size.width = LuaNumberToFloat(readNumberField(L, lo, "width", 0));
-    out->size.height = LuaNumberToFloat(readNumberField(L, lo, "height", 0));
-    return true;
+    if (out == nullptr) return false;
+    return readNumberFields(L, lo, &out->origin, kVec2Fields) && readNumberFields(L, lo, &out->size, kSizeFields);
 }
 
 bool LuaArgToColor3B(lua_State* L, int lo, Color3B* out, const char*) {
-    if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
-    lo = absIndex(L, lo);
-    out->r = toByte(readNumberField(L, lo, "r", 0));
-    out->g = toByte(readNumberField(L, lo, "g", 0));
-    out->b = toByte(readNumberField(L, lo, "b", 0));
-    return true;
+    return readNumberFields(L, lo, out, kColor3BFields);
 }
 
 bool LuaArgToColor4B(lua_State* L, int lo, Color4B* out, const char*) {
-    if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
-    lo = absIndex(L, lo);
-    out->r = toByte(readNumberField(L, lo, "r", 0));
-    out->g = toByte(readNumberField(L, lo, "g", 0));
-    out->b = toByte(readNumberField(L, lo, "b", 0));
-    out->a = toByte(readNumberField(L, lo, "a", 255));
-    return true;
+    return readNumberFields(L, lo, out, kColor4BFields);
 }
 
 bool LuaArgToColor4F(lua_State* L, int lo, Color4F* out, const char*) {
-    if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
-    lo = absIndex(L, lo);
-    out->r = LuaNumberToFloat(readNumberField(L, lo, "r", 0));
-    out->g = LuaNumberToFloat(readNumberField(L, lo, "g", 0));
-    out->b = LuaNumberToFloat(readNumberField(L, lo, "b", 0));
-    out->a = LuaNumberToFloat(readNumberField(L, lo, "a", 0));
-    return true;
+    return readNumberFields(L, lo, out, kColor4FFields);
 }
 
 bool LuaArgToBlendFunc(lua_State* L, int lo, BlendFunc* out, const char*) {
-    if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
-    lo = absIndex(L, lo);
-    out->src = static_cast<uint32_t>(static_cast<uint64_t>(LuaNumberToInt64(readNumberField(L, lo, "src", 0))));
-    out->dst = static_cast<uint32_t>(static_cast<uint64_t>(LuaNumberToInt64(readNumberField(L, lo, "dst", 0))));
-    return true;
+    return readNumberFields(L, lo, out, kBlendFuncFields);
 }
 
 bool LuaArgToAffineTransform(lua_State* L, int lo, AffineTransform* out, const char*) {
-    if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
-    lo = absIndex(L, lo);
-    static const char* const keys[] = {"a", "b", "c", "d", "tx", "ty"};
-    double v[6];
-    for (int i = 0; i < 6; ++i) {
-        if (!hasField(L, lo, keys[i])) return false;
-        v[i] = readNumberField(L, lo, keys[i], 0);
-    }
-    out->a = LuaNumberToFloat(v[0]);
-    out->b = LuaNumberToFloat(v[1]);
-    out->c = LuaNumberToFloat(v[2]);
-    out->d = LuaNumberToFloat(v[3]);
-    out->tx = LuaNumberToFloat(v[4]);
-    out->ty = LuaNumberToFloat(v[5]);
-    return true;
+    return readNumberFields(L, lo, out, kAffineTransformFields, /*required=*/true);
 }
 
 bool LuaArgToMat4(lua_State* L, int lo, Mat4* out, const char*) {
     if (L == nullptr || out == nullptr || !lua_istable(L, lo)) return false;
     lo = absIndex(L, lo);
     if (lua_objlen(L, lo) != 16) return false;
-    for (int i = 0; i < 16; ++i) {
-        lua_pushinteger(L, i + 1);
-        lua_gettable(L, lo);
-        out->m[i] = isNumber(L, -1) ? LuaNumberToFloat(lua_tonumber(L, -1)) : 0.0f;
-        lua_pop(L, 1);
-    }
-    return true;
+    float* m = out->m;
+    return forEachArrayItem(L, lo, [&] {
+        *m++ = isNumber(L, -1) ? LuaNumberToFloat(lua_tonumber(L, -1)) : 0.0f;
+        return true;
+    });
 }
 
 bool LuaArgToVec2Array(lua_State* L, int lo, Vec2** out, int* count, const char* name) {
     if (L == nullptr || out == nullptr || count == nullptr || !isTable(L, lo)) return false;
     lo = absIndex(L, lo);
-    const size_t n = lua_objlen(L, lo);
-    if (n == 0) return true;
+    if (lua_objlen(L, lo) == 0) return true;
     // Read into a growing list first: the length alone may claim far more
     // elements than the table holds.
     std::vector<Vec2> points;
-    for (size_t i = 1; i <= n; ++i) {
-        lua_pushinteger(L, static_cast<lua_Integer>(i));
-        lua_gettable(L, lo);
+    const bool ok = forEachArrayItem(L, lo, [&] {
         Vec2 p;
-        const bool ok = lua_istable(L, -1) && LuaArgToVec2(L, lua_gettop(L), &p, name);
-        lua_pop(L, 1);
-        if (!ok) return false;
+        if (!lua_istable(L, -1) || !LuaArgToVec2(L, lua_gettop(L), &p, name)) return false;
         points.push_back(p);
-    }
+        return true;
+    });
+    if (!ok) return false;
     if (points.size() > static_cast<size_t>(INT_MAX)) return false;
     auto* array = new Vec2[points.size()];
     for (size_t i = 0; i < points.size(); ++i) array[i] = points[i];
@@ -505,32 +521,22 @@ bool LuaArgToVec2Array(lua_State* L, int lo, Vec2** out, int* count, const char*
 
 bool LuaArgToIntVector(lua_State* L, int lo, std::vector<int>* out, const char*) {
     if (L == nullptr || out == nullptr || !isTable(L, lo) || lua_gettop(L) < absIndex(L, lo)) return false;
-    lo = absIndex(L, lo);
-    const size_t n = lua_objlen(L, lo);
-    for (size_t i = 1; i <= n; ++i) {
-        lua_pushinteger(L, static_cast<lua_Integer>(i));
-        lua_gettable(L, lo);
+    return forEachArrayItem(L, lo, [&] {
         if (lua_isnumber(L, -1)) out->push_back(LuaNumberToInt32(lua_tonumber(L, -1)));
-        lua_pop(L, 1);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool LuaArgToStringVector(lua_State* L, int lo, std::vector<std::string>* out, const char*) {
     if (L == nullptr || out == nullptr || !isTable(L, lo) || lua_gettop(L) < absIndex(L, lo)) return false;
-    lo = absIndex(L, lo);
-    const size_t n = lua_objlen(L, lo);
-    for (size_t i = 1; i <= n; ++i) {
-        lua_pushinteger(L, static_cast<lua_Integer>(i));
-        lua_gettable(L, lo);
+    return forEachArrayItem(L, lo, [&] {
         if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
             size_t len = 0;
             const char* s = lua_tolstring(L, -1, &len);
             out->emplace_back(s, len);
         }
-        lua_pop(L, 1);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool LuaArgToValue(lua_State* L, int lo, Value* out, const char*) {
@@ -695,116 +701,58 @@ bool LuaArgToTTFConfig(lua_State* L, int lo, TTFConfig* out, const char*) {
 
 // ----------------------------------------------------------------- pushers
 
-void PushVec2ToLua(lua_State* L, const Vec2& v) {
-    if (L == nullptr) return;
-    lua_newtable(L);
-    setNumberField(L, "x", v.x);
-    setNumberField(L, "y", v.y);
-}
+void PushVec2ToLua(lua_State* L, const Vec2& v) { pushNumberFields(L, v, kVec2Fields); }
 
-void PushVec3ToLua(lua_State* L, const Vec3& v) {
-    if (L == nullptr) return;
-    lua_newtable(L);
-    setNumberField(L, "x", v.x);
-    setNumberField(L, "y", v.y);
-    setNumberField(L, "z", v.z);
-}
+void PushVec3ToLua(lua_State* L, const Vec3& v) { pushNumberFields(L, v, kVec3Fields); }
 
-void PushQuaternionToLua(lua_State* L, const Quaternion& v) {
-    if (L == nullptr) return;
-    lua_newtable(L);
-    setNumberField(L, "x", v.x);
-    setNumberField(L, "y", v.y);
-    setNumberField(L, "z", v.z);
-    setNumberField(L, "w", v.w);
-}
+void PushQuaternionToLua(lua_State* L, const Quaternion& v) { pushNumberFields(L, v, kQuaternionFields); }
 
-void PushSizeToLua(lua_State* L, const Size& v) {
-    if (L == nullptr) return;
-    lua_newtable(L);
-    setNumberField(L, "width", v.width);
-    setNumberField(L, "height", v.height);
-}
+void PushSizeToLua(lua_State* L, const Size& v) { pushNumberFields(L, v, kSizeFields); }
 
 void PushRectToLua(lua_State* L, const Rect& v) {
     if (L == nullptr) return;
     lua_newtable(L);
-    setNumberField(L, "x", v.origin.x);
-    setNumberField(L, "y", v.origin.y);
-    setNumberField(L, "width", v.size.width);
-    setNumberField(L, "height", v.size.height);
+    setNumberFields(L, v.origin, kVec2Fields);
+    setNumberFields(L, v.size, kSizeFields);
 }
 
-void PushColor3BToLua(lua_State* L, const Color3B& v) {
-    if (L == nullptr) return;
-    lua_newtable(L);
-    setNumberField(L, "r", v.r);
-    setNumberField(L, "g", v.g);
-    setNumberField(L, "b", v.b);
-}
+void PushColor3BToLua(lua_State* L, const Color3B& v) { pushNumberFields(L, v, kColor3BFields); }
 
-void PushColor4BToLua(lua_State* L, const Color4B& v) {
-    if (L == nullptr) return;
-    lua_newtable(L);
-    setNumberField(L, "r", v.r);
-    setNumberField(L, "g", v.g);
-    setNumberField(L, "b", v.b);
-    setNumberField(L, "a", v.a);
-}
+void PushColor4BToLua(lua_State* L, const Color4B& v) { pushNumberFields(L, v, kColor4BFields); }
 
-void PushColor4FToLua(lua_State* L, const Color4F& v) {
-    if (L == nullptr) return;
-    lua_newtable(L);
-    setNumberField(L, "r", v.r);
-    setNumberField(L, "g", v.g);
-    setNumberField(L, "b", v.b);
-    setNumberField(L, "a", v.a);
-}
+void PushColor4FToLua(lua_State* L, const Color4F& v) { pushNumberFields(L, v, kColor4FFields); }
 
-void PushBlendFuncToLua(lua_State* L, const BlendFunc& v) {
-    if (L == nullptr) return;
-    lua_newtable(L);
-    setNumberField(L, "src", v.src);
-    setNumberField(L, "dst", v.dst);
-}
+void PushBlendFuncToLua(lua_State* L, const BlendFunc& v) { pushNumberFields(L, v, kBlendFuncFields); }
 
-void PushAffineTransformToLua(lua_State* L, const AffineTransform& v) {
-    if (L == nullptr) return;
-    lua_newtable(L);
-    setNumberField(L, "a", v.a);
-    setNumberField(L, "b", v.b);
-    setNumberField(L, "c", v.c);
-    setNumberField(L, "d", v.d);
-    setNumberField(L, "tx", v.tx);
-    setNumberField(L, "ty", v.ty);
-}
+void PushAffineTransformToLua(lua_State* L, const AffineTransform& v) { pushNumberFields(L, v, kAffineTransformFields); }
 
 void PushMat4ToLua(lua_State* L, const Mat4& v) {
     if (L == nullptr) return;
-    lua_newtable(L);
-    for (int i = 0; i < 16; ++i) {
-        lua_pushinteger(L, i + 1);
-        lua_pushnumber(L, v.m[i]);
-        lua_rawset(L, -3);
-    }
+    pushArray(L, v.m, [&](float x) {
+        lua_pushnumber(L, x);
+        return true;
+    });
 }
 
-void PushUniformToLua(lua_State* L, const Uniform& v) {
+namespace {
+// A shader variable: where it is (location or index), size, type, name.
+void pushShaderVariable(lua_State* L, const char* whereKey, double where, int32_t size, uint32_t type,
+                        const std::string& name) {
     if (L == nullptr) return;
     lua_newtable(L);
-    setNumberField(L, "location", v.location);
-    setNumberField(L, "size", v.size);
-    setNumberField(L, "type", v.type);
-    setStringField(L, "name", v.name);
+    setNumberField(L, whereKey, where);
+    setNumberField(L, "size", size);
+    setNumberField(L, "type", type);
+    setStringField(L, "name", name);
+}
+}  // namespace
+
+void PushUniformToLua(lua_State* L, const Uniform& v) {
+    pushShaderVariable(L, "location", v.location, v.size, v.type, v.name);
 }
 
 void PushVertexAttribToLua(lua_State* L, const VertexAttrib& v) {
-    if (L == nullptr) return;
-    lua_newtable(L);
-    setNumberField(L, "index", v.index);
-    setNumberField(L, "size", v.size);
-    setNumberField(L, "type", v.type);
-    setStringField(L, "name", v.name);
+    pushShaderVariable(L, "index", v.index, v.size, v.type, v.name);
 }
 
 void PushTTFConfigToLua(lua_State* L, const TTFConfig& v) {
@@ -846,24 +794,18 @@ void PushFontDefinitionToLua(lua_State* L, const FontDefinition& v) {
 
 void PushIntVectorToLua(lua_State* L, const std::vector<int>& v) {
     if (L == nullptr) return;
-    lua_newtable(L);
-    int index = 1;
-    for (int x : v) {
-        lua_pushinteger(L, index++);
+    pushArray(L, v, [&](int x) {
         lua_pushnumber(L, x);
-        lua_rawset(L, -3);
-    }
+        return true;
+    });
 }
 
 void PushStringVectorToLua(lua_State* L, const std::vector<std::string>& v) {
     if (L == nullptr) return;
-    lua_newtable(L);
-    int index = 1;
-    for (const std::string& s : v) {
-        lua_pushinteger(L, index++);
+    pushArray(L, v, [&](const std::string& s) {
         lua_pushstring(L, s.c_str());
-        lua_rawset(L, -3);
-    }
+        return true;
+    });
 }
 
 void PushValueToLua(lua_State* L, const Value& v) {

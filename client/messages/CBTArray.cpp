@@ -233,49 +233,20 @@ void CBTArray::WriteCString(const char* text) {
 
 // ---- readers ---------------------------------------------------------------
 
-void CBTArray::ThrowVarintOverrun() { throw kBTErrVarintOverrun; }
-
-float CBTArray::ReadFloat() {
-    const uint8_t* p = TakeBytes(4);
-    if (!p) return 0.0f;
-    const uint32_t u = byteorder::LoadLe32(p);
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
+void CBTCursor::ThrowVarintOverrun(CBTArray* s, int32_t pos) {
+    s->m_nReadPos = pos;
+    throw kBTErrVarintOverrun;
 }
 
-void CBTArray::ReadString(std::string& out) {
-    out.clear();
-    const int32_t n = ReadInt32();
-    if (n <= 0) return;
-    if (n > kMaxStringSize) {
-        m_nReadPos = GetLength();
-        throw kBTErrStringTooBig;
-    }
-    const uint8_t* p = TakeBytes(n);
-    if (p) out.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+void CBTCursor::ThrowStringTooBig(CBTArray* s, int32_t pos) {
+    s->m_nReadPos = pos;
+    throw kBTErrStringTooBig;
 }
 
 std::string CBTArray::ReadStringValue() {
     std::string s;
     ReadString(s);
     return s;
-}
-
-void CBTArray::ReadCharArray(char* dst, int32_t capacity) {
-    std::string s;
-    ReadString(s);
-    if (dst == nullptr || capacity <= 0) return;
-    const size_t n = std::min(s.size(), static_cast<size_t>(capacity - 1));
-    if (n) std::memcpy(dst, s.data(), n);
-    dst[n] = '\0';
-}
-
-bool CBTArray::ReadRaw(void* dst, int32_t n) {
-    const uint8_t* p = TakeBytes(n);
-    if (!p) return false;
-    if (n > 0) std::memcpy(dst, p, static_cast<size_t>(n));
-    return true;
 }
 
 uint32_t CBTArray::BoundCount(uint32_t count, int32_t minElemBytes) const {

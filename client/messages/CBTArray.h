@@ -11,7 +11,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CGameItem;
@@ -79,51 +81,29 @@ public:
     void WriteVarUInt32(uint32_t v);
     void WriteVarUInt64(uint64_t v);
 
-    // Readers. The integer readers are inline (they carry every message field);
-    // each checks the bytes left: a fixed-width value that does not fit reads as
-    // 0 without moving, a varint running past the data throws.
-    uint8_t ReadUInt8() { return m_nReadPos < GetLength() ? GetData()[m_nReadPos++] : 0; }
-    int16_t ReadInt16() {
-        if (IsVarint()) return static_cast<int16_t>(UnZigZag32(static_cast<uint32_t>(ReadVarUInt64())));
-        return static_cast<int16_t>(ReadFixed<uint16_t>());
-    }
-    uint16_t ReadUInt16() { return IsVarint() ? static_cast<uint16_t>(ReadVarUInt64()) : ReadFixed<uint16_t>(); }
-    int32_t ReadInt32() {
-        if (IsVarint()) return UnZigZag32(static_cast<uint32_t>(ReadVarUInt64()));
-        return static_cast<int32_t>(ReadFixed<uint32_t>());
-    }
-    uint32_t ReadUInt32() { return IsVarint() ? static_cast<uint32_t>(ReadVarUInt64()) : ReadFixed<uint32_t>(); }
-    int64_t ReadInt64() { return IsVarint() ? UnZigZag64(ReadVarUInt64()) : static_cast<int64_t>(ReadFixed<uint64_t>()); }
-    uint64_t ReadUInt64() { return IsVarint() ? ReadVarUInt64() : ReadFixed<uint64_t>(); }
-    float ReadFloat();
-    uint16_t ReadCount() {  // byte by byte: a lone last byte is the low half
-        const uint8_t lo = ReadUInt8();
-        const uint8_t hi = ReadUInt8();
-        return static_cast<uint16_t>(lo | (hi << 8));
-    }
-    uint64_t ReadVarUInt64() {
-        // Over local copies of the data, length and position: one store at the end.
-        const uint8_t* d = GetData();
-        const int32_t len = GetLength();
-        int32_t pos = m_nReadPos;
-        uint64_t result = 0;
-        int shift = 0;
-        for (;;) {
-            if (pos >= len) ThrowVarintOverrun();
-            const uint8_t b = d[pos++];
-            if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
-            shift += 7;
-            if ((b & 0x80) == 0) break;
-        }
-        m_nReadPos = pos;
-        return result;
-    }
-    void ReadString(std::string& out);
+    // Readers. The integer readers are inline (they carry every message field)
+    // and run over a CBTCursor (below); each checks the bytes left: a
+    // fixed-width value that does not fit reads as 0 without moving, a varint
+    // running past the data throws with the position at its first byte.
+    inline uint8_t ReadUInt8();
+    inline int16_t ReadInt16();
+    inline uint16_t ReadUInt16();
+    inline int32_t ReadInt32();
+    inline uint32_t ReadUInt32();
+    inline int64_t ReadInt64();
+    inline uint64_t ReadUInt64();
+    inline float ReadFloat();
+    inline uint16_t ReadCount();  // byte by byte: a lone last byte is the low half
+    inline uint64_t ReadVarUInt64();
+    // Strings: an integer length, then the bytes. A length over kMaxStringSize
+    // throws with the position at the end; a length past the data reads empty
+    // without taking the bytes.
+    inline void ReadString(std::string& out);
     std::string ReadStringValue();
-    void ReadCharArray(char* dst, int32_t capacity);
+    inline void ReadCharArray(char* dst, int32_t capacity);
     // Raw block: copied only when all n bytes remain; otherwise dst is left as
     // it was and the position does not move. Returns whether it was read.
-    bool ReadRaw(void* dst, int32_t n);
+    inline bool ReadRaw(void* dst, int32_t n);
 
     // Lists: a 16-bit raw count, then the elements.
     void WriteStringVector(const std::vector<std::string>& v);
@@ -160,16 +140,7 @@ protected:
     void PatchBytes(int32_t offset, const void* p, int32_t n);
 
 private:
-    // Little-endian, sizeof(U) bytes; 0 without moving when fewer remain.
-    template <class U>
-    U ReadFixed() {
-        const uint8_t* p = TakeBytes(static_cast<int32_t>(sizeof(U)));
-        if (!p) return 0;
-        U v = 0;
-        for (size_t i = 0; i < sizeof(U); ++i) v = static_cast<U>(v | (static_cast<U>(p[i]) << (8 * i)));
-        return v;
-    }
-    [[noreturn]] static void ThrowVarintOverrun();
+    friend class CBTCursor;
 
     // Field order follows the stream's documented layout.
     uint8_t m_nMode = kModeFixed;
@@ -200,3 +171,212 @@ public:
 private:
     CBTArray* m_pStream;
 };
+
+// A read position held in locals: the stream's data, length, position and mode
+// copied once, so that a field list reading into a message keeps them in
+// registers (a store into a field cannot alias a local whose address never
+// leaves the inline readers). Every bound check is the stream's own. Sync()
+// hands the position back; it runs before anything else sees the stream: a
+// hand-written reader, a throw, the end of the list. Nothing out of line may
+// take the cursor by address, or it stops being a register value.
+class CBTCursor {
+public:
+    explicit CBTCursor(CBTArray& s) : m_pStream(&s), m_bVarint(s.IsVarint()) {
+        m_pBegin = s.GetData();
+        m_pEnd = m_pBegin + s.GetLength();
+        m_pCur = m_pBegin + (s.m_nReadPos < s.GetLength() ? s.m_nReadPos : s.GetLength());
+    }
+
+    void Sync() const { m_pStream->m_nReadPos = Pos(); }
+    // After a hand-written reader has moved the stream (or changed its mode).
+    void Reload() {
+        m_pCur = m_pBegin + m_pStream->m_nReadPos;
+        m_bVarint = m_pStream->IsVarint();
+    }
+    CBTArray& Stream() const { return *m_pStream; }
+    // The stream's mode changes with the cursor's (see zrfields::Varint).
+    bool IsVarint() const { return m_bVarint; }
+    void SetVarint(bool on) { m_bVarint = on; }
+    int32_t Remaining() const { return static_cast<int32_t>(m_pEnd - m_pCur); }
+    int32_t MinIntBytes(int32_t fixedWidth) const { return m_bVarint ? 1 : fixedWidth; }
+    uint32_t BoundCount(uint32_t count, int32_t minElemBytes = 1) const {
+        if (minElemBytes < 1) minElemBytes = 1;
+        const uint32_t most = static_cast<uint32_t>(Remaining() / minElemBytes);
+        return count < most ? count : most;
+    }
+
+    const uint8_t* TakeBytes(int32_t n) {
+        if (n < 0 || m_pEnd - m_pCur < n) return nullptr;
+        const uint8_t* p = m_pCur;
+        m_pCur += n;
+        return p;
+    }
+    uint8_t ReadUInt8() { return m_pCur < m_pEnd ? *m_pCur++ : 0; }
+    int16_t ReadInt16() { return m_bVarint ? FromVarint<int16_t>(ReadVarUInt64()) : static_cast<int16_t>(ReadFixed<uint16_t>()); }
+    uint16_t ReadUInt16() { return m_bVarint ? FromVarint<uint16_t>(ReadVarUInt64()) : ReadFixed<uint16_t>(); }
+    int32_t ReadInt32() { return m_bVarint ? FromVarint<int32_t>(ReadVarUInt64()) : static_cast<int32_t>(ReadFixed<uint32_t>()); }
+    uint32_t ReadUInt32() { return m_bVarint ? FromVarint<uint32_t>(ReadVarUInt64()) : ReadFixed<uint32_t>(); }
+    int64_t ReadInt64() { return m_bVarint ? FromVarint<int64_t>(ReadVarUInt64()) : static_cast<int64_t>(ReadFixed<uint64_t>()); }
+    uint64_t ReadUInt64() { return m_bVarint ? ReadVarUInt64() : ReadFixed<uint64_t>(); }
+    float ReadFloat() {
+        const uint32_t u = ReadFixed<uint32_t>();
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    }
+    uint16_t ReadCount() {
+        const uint8_t lo = ReadUInt8();
+        const uint8_t hi = ReadUInt8();
+        return static_cast<uint16_t>(lo | (hi << 8));
+    }
+    uint64_t ReadVarUInt64() {
+        const uint8_t* p = m_pCur;
+        if (m_pEnd - p >= 10) {
+            // Ten bytes left: no bound check per byte. A value still running
+            // on after ten bytes takes the general loop below. Whole bytes
+            // are added and the continuation bits taken off once at the end:
+            // the 7-bit groups do not overlap, so the sum (mod 2^64) is the
+            // value the general loop assembles.
+            uint64_t result = 0;
+            uint64_t marks = 0;
+            for (int k = 0; k < 10; ++k) {
+                const uint64_t b = p[k];
+                result += b << (7 * k);
+                if (b < 0x80) {
+                    m_pCur = p + k + 1;
+                    return result - marks;
+                }
+                marks += uint64_t{0x80} << (7 * k);
+            }
+        }
+        uint64_t result = 0;
+        int shift = 0;
+        for (;;) {
+            if (p >= m_pEnd) ThrowVarintOverrun(m_pStream, Pos());
+            const uint8_t b = *p++;
+            if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
+            shift += 7;
+            if ((b & 0x80) == 0) break;
+        }
+        m_pCur = p;
+        return result;
+    }
+    // A varint read as an integer field of type E (zigzag for signed types),
+    // exactly as the single readers above read it.
+    template <class E>
+    static E FromVarint(uint64_t u) {
+        if constexpr (std::is_same_v<E, int64_t>) return CBTArray::UnZigZag64(u);
+        else if constexpr (std::is_signed_v<E>) return static_cast<E>(CBTArray::UnZigZag32(static_cast<uint32_t>(u)));
+        else return static_cast<E>(u);
+    }
+    // n varints into out: eight at a time while the next eight bytes are all
+    // one-byte values, one by one otherwise.
+    template <class E>
+    void ReadVarintRun(E* out, uint32_t n) {
+        E* const last = out + n;
+        while (last - out >= 8 && m_pEnd - m_pCur >= 8) {
+            uint8_t b[8];
+            std::memcpy(b, m_pCur, 8);
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            if (w & 0x8080808080808080ull) {
+                *out++ = FromVarint<E>(ReadVarUInt64());
+                continue;
+            }
+            for (int k = 0; k < 8; ++k) out[k] = FromVarint<E>(b[k]);
+            out += 8;
+            m_pCur += 8;
+        }
+        while (out != last) *out++ = FromVarint<E>(ReadVarUInt64());
+    }
+    // The bytes of a string (null and 0 when it is empty or runs past the data).
+    const char* TakeString(int32_t& size) {
+        size = 0;
+        const int32_t n = ReadInt32();
+        if (n <= 0) return nullptr;
+        if (n > CBTArray::kMaxStringSize) ThrowStringTooBig(m_pStream, static_cast<int32_t>(m_pEnd - m_pBegin));
+        const uint8_t* p = TakeBytes(n);
+        if (!p) return nullptr;
+        size = n;
+        return reinterpret_cast<const char*>(p);
+    }
+    void ReadString(std::string& out) {
+        out.clear();
+        int32_t n;
+        const char* p = TakeString(n);
+        if (p) out.assign(p, static_cast<size_t>(n));
+    }
+    void ReadCharArray(char* dst, int32_t capacity) {
+        int32_t n;
+        const char* p = TakeString(n);
+        if (dst == nullptr || capacity <= 0) return;
+        const int32_t k = n < capacity - 1 ? n : capacity - 1;
+        if (k > 0) std::memcpy(dst, p, static_cast<size_t>(k));
+        dst[k] = '\0';
+    }
+    bool ReadRaw(void* dst, int32_t n) {
+        const uint8_t* p = TakeBytes(n);
+        if (!p) return false;
+        if (n > 0) std::memcpy(dst, p, static_cast<size_t>(n));
+        return true;
+    }
+
+private:
+    int32_t Pos() const { return static_cast<int32_t>(m_pCur - m_pBegin); }
+    // Little-endian, sizeof(U) bytes; 0 without moving when fewer remain.
+    template <class U>
+    U ReadFixed() {
+        const uint8_t* p = TakeBytes(static_cast<int32_t>(sizeof(U)));
+        if (!p) return 0;
+        U v = 0;
+        for (size_t i = 0; i < sizeof(U); ++i) v = static_cast<U>(v | (static_cast<U>(p[i]) << (8 * i)));
+        return v;
+    }
+    // Cold paths; they take values, never the cursor, and leave the stream at
+    // the given position before throwing.
+    [[noreturn]] static void ThrowVarintOverrun(CBTArray* s, int32_t pos);
+    [[noreturn]] static void ThrowStringTooBig(CBTArray* s, int32_t pos);
+
+    CBTArray* m_pStream;
+    const uint8_t* m_pBegin;
+    const uint8_t* m_pCur;
+    const uint8_t* m_pEnd;
+    bool m_bVarint;
+};
+
+// The stream's own readers, one at a time over a cursor.
+#define ZR_BT_READ_VIA_CURSOR(RET, NAME)  \
+    RET CBTArray::NAME() {                \
+        CBTCursor c(*this);               \
+        const RET v = c.NAME();           \
+        c.Sync();                         \
+        return v;                         \
+    }
+ZR_BT_READ_VIA_CURSOR(uint8_t, ReadUInt8)
+ZR_BT_READ_VIA_CURSOR(int16_t, ReadInt16)
+ZR_BT_READ_VIA_CURSOR(uint16_t, ReadUInt16)
+ZR_BT_READ_VIA_CURSOR(int32_t, ReadInt32)
+ZR_BT_READ_VIA_CURSOR(uint32_t, ReadUInt32)
+ZR_BT_READ_VIA_CURSOR(int64_t, ReadInt64)
+ZR_BT_READ_VIA_CURSOR(uint64_t, ReadUInt64)
+ZR_BT_READ_VIA_CURSOR(float, ReadFloat)
+ZR_BT_READ_VIA_CURSOR(uint16_t, ReadCount)
+ZR_BT_READ_VIA_CURSOR(uint64_t, ReadVarUInt64)
+#undef ZR_BT_READ_VIA_CURSOR
+
+inline void CBTArray::ReadString(std::string& out) {
+    CBTCursor c(*this);
+    c.ReadString(out);
+    c.Sync();
+}
+inline void CBTArray::ReadCharArray(char* dst, int32_t capacity) {
+    CBTCursor c(*this);
+    c.ReadCharArray(dst, capacity);
+    c.Sync();
+}
+inline bool CBTArray::ReadRaw(void* dst, int32_t n) {
+    CBTCursor c(*this);
+    const bool ok = c.ReadRaw(dst, n);
+    c.Sync();
+    return ok;
+}

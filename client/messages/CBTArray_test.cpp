@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "messages/MsgActor.h"
+#include "messages/Records.h"
 
 namespace {
 
@@ -160,6 +164,57 @@ TEST(CBTArray, VarintFailures) {
     EXPECT_EQ(t.Remaining(), 0);
 }
 
+// Values with ten or more bytes after them take the unchecked path, values
+// near the end the checked one: both must give the same value and length.
+TEST(CBTArray, VarintDecodeIsTheSameNearAndFarFromTheEnd) {
+    const std::vector<std::pair<B, uint64_t>> cases = {
+        {{0x00}, 0},
+        {{0x7F}, 127},
+        {{0x80, 0x01}, 128},
+        {{0xFF, 0x7F}, 16383},
+        {{0xE5, 0x8E, 0x26}, 624485},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, 0xFFFFFFFFull},
+        {{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, 1ull << 56},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, ~0ull},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, ~0ull},  // bits past 63 dropped
+        {{0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x02}, 1},  // 12 bytes
+    };
+    for (const auto& [bytes, value] : cases) {
+        for (size_t tail : {size_t{0}, size_t{3}, size_t{16}}) {
+            B data = bytes;
+            data.insert(data.end(), tail, 0x05);
+            CBTArray s;
+            s.Attach(data.data(), static_cast<int32_t>(data.size()));
+            s.SetMode(CBTArray::kModeVarint);
+            EXPECT_EQ(s.ReadUInt64(), value) << bytes.size() << " bytes, tail " << tail;
+            EXPECT_EQ(s.GetReadPos(), static_cast<int32_t>(bytes.size())) << bytes.size() << " bytes, tail " << tail;
+            if (tail) {
+                EXPECT_EQ(s.ReadUInt8(), 0x05);
+            }
+        }
+    }
+    // Signed readers unzigzag the same value on both paths.
+    for (size_t tail : {size_t{0}, size_t{16}}) {
+        B data = {0xE5, 0x8E, 0x26};  // 624485 -> -312243
+        data.insert(data.end(), tail, 0);
+        CBTArray s;
+        s.Attach(data.data(), static_cast<int32_t>(data.size()));
+        s.SetMode(CBTArray::kModeVarint);
+        EXPECT_EQ(s.ReadInt32(), -312243);
+    }
+}
+
+// A varint running out of data leaves the position at its own first byte.
+TEST(CBTArray, VarintOverrunLeavesThePositionAtTheValue) {
+    const B data = {0x05, 0x81, 0x82};
+    CBTArray s;
+    s.Attach(data.data(), 3);
+    s.SetMode(CBTArray::kModeVarint);
+    EXPECT_EQ(s.ReadUInt32(), 5u);
+    EXPECT_EQ(ThrownText([&] { s.ReadInt64(); }), "Variable-length int over 10 bytes.");
+    EXPECT_EQ(s.GetReadPos(), 1);
+}
+
 TEST(CBTArray, StringLimits) {
     // Length 8,388,609: throws and moves to the end.
     for (uint8_t mode : {CBTArray::kModeFixed, CBTArray::kModeVarint}) {
@@ -303,6 +358,98 @@ TEST(CBTArray, WriterRefusesStringsThatCannotBeRead) {
     EXPECT_EQ(ThrownText([&] { s.WriteString(huge); }), "GetString Error nStringSize to big!");
     EXPECT_EQ(ThrownText([&] { s.WriteStringVector({"a", huge}); }), "GetString Error nStringSize to big!");
     EXPECT_EQ(s.GetLength(), 0);
+}
+
+// A list of varints is read eight one-byte values at a time where it can; the
+// result must be what the single readers give, value by value, for runs that
+// start and end anywhere around the eight-byte steps.
+template <class E, class R>
+void CheckVarintList(const std::vector<E>& values, R readOne) {
+    CBTArray s;
+    s.SetMode(CBTArray::kModeVarint);
+    zrfields::Codec<std::vector<E>>::Write(s, values);
+    s.WriteUInt8(0x2A);  // something after the list
+    CBTArray one;
+    one.Attach(s.GetData(), s.GetLength());
+    one.SetMode(CBTArray::kModeVarint);
+    const uint16_t n = one.ReadCount();
+    std::vector<E> expect;
+    for (uint16_t i = 0; i < n; ++i) expect.push_back(readOne(one));
+    std::vector<E> back;
+    zrfields::Codec<std::vector<E>>::Read(s, back);
+    EXPECT_EQ(back, expect);
+    EXPECT_EQ(back, values);
+    EXPECT_EQ(s.GetReadPos(), one.GetReadPos());
+    EXPECT_EQ(s.ReadUInt8(), 0x2A);
+}
+
+TEST(FieldLists, VarintListsReadAsTheSingleReadersDo) {
+    for (size_t prefix : {0, 1, 5, 7, 8, 9}) {
+        for (size_t ones : {0, 3, 8, 15, 16, 17, 40}) {
+            std::vector<uint16_t> u16(prefix, 300);
+            std::vector<int32_t> i32(prefix, -70000);
+            std::vector<int64_t> i64(prefix, -(1LL << 40));
+            std::vector<uint64_t> u64(prefix, ~0ull);
+            for (size_t i = 0; i < ones; ++i) {
+                u16.push_back(static_cast<uint16_t>(i % 128));
+                i32.push_back(static_cast<int32_t>(i % 64) - 32);  // one byte after zigzag
+                i64.push_back(static_cast<int64_t>(i % 64) - 32);
+                u64.push_back(i % 128);
+            }
+            u16.push_back(65535);
+            i32.push_back(INT32_MIN);
+            SCOPED_TRACE(testing::Message() << "prefix " << prefix << ", ones " << ones);
+            CheckVarintList(u16, [](CBTArray& s) { return s.ReadUInt16(); });
+            CheckVarintList(i32, [](CBTArray& s) { return s.ReadInt32(); });
+            CheckVarintList(i64, [](CBTArray& s) { return s.ReadInt64(); });
+            CheckVarintList(u64, [](CBTArray& s) { return s.ReadUInt64(); });
+        }
+    }
+}
+
+// A record cut inside a value: the fields before it keep what was read, the
+// throw leaves the position at the value's first byte, and a varint body hands
+// the stream back in fixed mode.
+TEST(FieldLists, CutRecordStopsAtTheValueThatRunsOut) {
+    ActorFeatureEntry e;
+    e.m_nId = 7;
+    e.m_strText = "abc";
+    e.m_nField1 = 1;
+    e.m_nField2 = 2;
+    e.m_nField3 = 5000;  // two bytes after zigzag
+    CBTArray full;
+    full.SetMode(CBTArray::kModeVarint);
+    e.Write(full);
+    // id (1) + length (1) + "abc" (3) + field1 (1) + field2 (1) = 7; field3 starts there.
+    const int32_t cut = 8;  // one byte of field3
+    CBTArray s;
+    s.Attach(full.GetData(), cut);
+    s.SetMode(CBTArray::kModeVarint);
+    ActorFeatureEntry back;
+    EXPECT_EQ(ThrownText([&] { back.Read(s); }), "Variable-length int over 10 bytes.");
+    EXPECT_EQ(s.GetReadPos(), 7);
+    EXPECT_EQ(back.m_nId, 7);
+    EXPECT_EQ(back.m_strText, "abc");
+    EXPECT_EQ(back.m_nField2, 2);
+
+    CMSG_MS_MOVE move;
+    move.m_nX = 1000;
+    move.m_feature.m_vecEntries.push_back(e);
+    CBaseMessage msg(1702010);
+    move.Write(msg);
+    for (int32_t len = msg.GetHeaderLength(); len < msg.GetLength(); ++len) {
+        CBaseMessage part;
+        part.Attach(msg.GetData(), len);
+        CMSG_MS_MOVE m;
+        // A cut inside the text makes later fields read its bytes: such a
+        // body may end without a throw, but never past its bytes.
+        const std::string thrown = ThrownText([&] { m.Read(part); });
+        if (!thrown.empty()) {
+            EXPECT_EQ(thrown, "Variable-length int over 10 bytes.") << len;
+        }
+        EXPECT_LE(part.GetReadPos(), len) << len;
+        EXPECT_FALSE(part.IsVarint()) << len;
+    }
 }
 
 TEST(VarintModeGuard, SetsFixedAfterThrow) {

@@ -224,9 +224,11 @@ void CGameItem::ReadWire(CBTArray& s) {
     m_nTemplateIndex = m_data.m_nTemplateId;
 }
 
-int32_t MinItemWireBytes(const CBTArray& s) {
+int32_t MinItemWireBytes(const CBTArray& s) { return MinItemWireBytes(s.IsVarint()); }
+
+int32_t MinItemWireBytes(bool varint) {
     // i32, i32, u8, u32 mask, 3 counts, count 4 + 4 counts, string, i32, 2 counts
-    return s.IsVarint() ? (1 + 1 + 1 + 1 + 6 + 2 + 8 + 1 + 1 + 4) : (4 + 4 + 1 + 4 + 6 + 2 + 8 + 4 + 4 + 4);
+    return varint ? (1 + 1 + 1 + 1 + 6 + 2 + 8 + 1 + 1 + 4) : (4 + 4 + 1 + 4 + 6 + 2 + 8 + 4 + 4 + 4);
 }
 
 // ---- the stream's item list ----------------------------------------------

@@ -104,3 +104,4 @@ public:
 
 // Smallest wire size of one item in the stream's mode (bounds hostile counts).
 int32_t MinItemWireBytes(const CBTArray& s);
+int32_t MinItemWireBytes(bool varint);

@@ -60,6 +60,12 @@
 // Counts from the wire never size anything beyond the bytes left (see
 // CBTArray::BoundCount): a hostile count ends in bounded time and memory.
 //
+// Reads run over a CBTCursor (CBTArray.h): each list level works on a local
+// copy of the read position, so field stores cannot alias it and it stays in
+// registers; a codec reads with Take(cursor, value, count). Hand-written
+// readers (CGameItem, records with their own Read, custom descriptors) get the
+// stream, synced before and reloaded after (HandOver).
+//
 // Registry (MessageRegistry.h): every class is registered under each id that
 // its table lists. Each file group has one function
 //     void RegisterXxxMessages(MessageRegistry& r);
@@ -91,6 +97,9 @@ struct RawBlock {
     bool operator==(const RawBlock&) const = default;
 };
 
+template <class Self>
+class TRecord;
+
 namespace zrfields {
 
 enum class Count { Raw16, I32, U32, I16, U16, U8 };
@@ -118,14 +127,14 @@ inline size_t WrittenCount(Count k, size_t n) {
 }
 
 // Reads a count; negative counts are empty lists.
-inline uint32_t ReadCountAs(CBTArray& s, Count k) {
+inline uint32_t ReadCountAs(CBTCursor& c, Count k) {
     switch (k) {
-        case Count::Raw16: return s.ReadCount();
-        case Count::I32: { const int32_t n = s.ReadInt32(); return n > 0 ? static_cast<uint32_t>(n) : 0; }
-        case Count::U32: return s.ReadUInt32();
-        case Count::I16: { const int16_t n = s.ReadInt16(); return n > 0 ? static_cast<uint32_t>(n) : 0; }
-        case Count::U16: return s.ReadUInt16();
-        case Count::U8: return s.ReadUInt8();
+        case Count::Raw16: return c.ReadCount();
+        case Count::I32: { const int32_t n = c.ReadInt32(); return n > 0 ? static_cast<uint32_t>(n) : 0; }
+        case Count::U32: return c.ReadUInt32();
+        case Count::I16: { const int16_t n = c.ReadInt16(); return n > 0 ? static_cast<uint32_t>(n) : 0; }
+        case Count::U16: return c.ReadUInt16();
+        case Count::U8: return c.ReadUInt8();
     }
     return 0;
 }
@@ -142,14 +151,41 @@ concept IsRecord = requires(T& t, const T& ct, CBTArray& s) {
     t.Read(s);
 };
 
+// A record whose Read is the one its field list makes: read in place over the
+// caller's cursor instead of handing the stream over.
+template <class T>
+concept ReadsByFieldList = HasFieldList<T> && std::is_base_of_v<TRecord<T>, T> &&
+                           requires { requires std::is_same_v<decltype(&T::Read), void (TRecord<T>::*)(CBTArray&)>; };
+
+// Every codec reads with Take over a cursor; Read over a stream is the same
+// reader started at the stream's position.
+template <class C>
+struct StreamRead {
+    template <class V>
+    static void Read(CBTArray& s, V& v, Count k = Count::Raw16) {
+        CBTCursor c(s);
+        C::Take(c, v, k);
+        c.Sync();
+    }
+};
+
+// A reader written by hand over the stream, in the middle of a cursor's run.
+template <class Fn>
+inline void HandOver(CBTCursor& c, Fn&& read) {
+    c.Sync();
+    read(c.Stream());
+    c.Reload();
+}
+
 // Scalars.
-#define ZR_SCALAR_CODEC(TYPE, WR, RD, WIDTH)                                     \
-    template <>                                                                  \
-    struct Codec<TYPE> {                                                         \
-        static void Write(CBTArray& s, const TYPE& v, Count = Count::Raw16) { s.WR(v); } \
-        static void Read(CBTArray& s, TYPE& v, Count = Count::Raw16) { v = s.RD(); }     \
-        static int32_t MinBytes(const CBTArray& s) { return s.MinIntBytes(WIDTH); }      \
+#define ZR_SCALAR_CODEC(TYPE, WR, RD, WIDTH)                                                    \
+    template <>                                                                                 \
+    struct Codec<TYPE> : StreamRead<Codec<TYPE>> {                                              \
+        static void Write(CBTArray& s, const TYPE& v, Count = Count::Raw16) { s.WR(v); }        \
+        static void Take(CBTCursor& c, TYPE& v, Count = Count::Raw16) { v = c.RD(); }           \
+        static int32_t MinBytes(const CBTCursor& c) { return c.MinIntBytes(WIDTH); }            \
     };
+ZR_SCALAR_CODEC(uint8_t, WriteUInt8, ReadUInt8, 1)
 ZR_SCALAR_CODEC(int16_t, WriteInt16, ReadInt16, 2)
 ZR_SCALAR_CODEC(uint16_t, WriteUInt16, ReadUInt16, 2)
 ZR_SCALAR_CODEC(int32_t, WriteInt32, ReadInt32, 4)
@@ -159,84 +195,91 @@ ZR_SCALAR_CODEC(uint64_t, WriteUInt64, ReadUInt64, 8)
 #undef ZR_SCALAR_CODEC
 
 template <>
-struct Codec<uint8_t> {
-    static void Write(CBTArray& s, const uint8_t& v, Count = Count::Raw16) { s.WriteUInt8(v); }
-    static void Read(CBTArray& s, uint8_t& v, Count = Count::Raw16) { v = s.ReadUInt8(); }
-    static int32_t MinBytes(const CBTArray&) { return 1; }
-};
-
-template <>
-struct Codec<float> {
+struct Codec<float> : StreamRead<Codec<float>> {
     static void Write(CBTArray& s, const float& v, Count = Count::Raw16) { s.WriteFloat(v); }
-    static void Read(CBTArray& s, float& v, Count = Count::Raw16) { v = s.ReadFloat(); }
-    static int32_t MinBytes(const CBTArray&) { return 4; }
+    static void Take(CBTCursor& c, float& v, Count = Count::Raw16) { v = c.ReadFloat(); }
+    static int32_t MinBytes(const CBTCursor&) { return 4; }
 };
 
 template <>
-struct Codec<std::string> {
+struct Codec<std::string> : StreamRead<Codec<std::string>> {
     static void Write(CBTArray& s, const std::string& v, Count = Count::Raw16) { s.WriteString(v); }
-    static void Read(CBTArray& s, std::string& v, Count = Count::Raw16) { s.ReadString(v); }
-    static int32_t MinBytes(const CBTArray& s) { return s.MinIntBytes(4); }
+    static void Take(CBTCursor& c, std::string& v, Count = Count::Raw16) { c.ReadString(v); }
+    static int32_t MinBytes(const CBTCursor& c) { return c.MinIntBytes(4); }
 };
 
 template <size_t N>
-struct Codec<char[N]> {
+struct Codec<char[N]> : StreamRead<Codec<char[N]>> {
     static void Write(CBTArray& s, const char (&v)[N], Count = Count::Raw16) {
         s.WriteString(v, static_cast<int32_t>(strnlen(v, N)));
     }
-    static void Read(CBTArray& s, char (&v)[N], Count = Count::Raw16) { s.ReadCharArray(v, static_cast<int32_t>(N)); }
-    static int32_t MinBytes(const CBTArray& s) { return s.MinIntBytes(4); }
+    static void Take(CBTCursor& c, char (&v)[N], Count = Count::Raw16) {
+        c.ReadCharArray(v, static_cast<int32_t>(N));
+    }
+    static int32_t MinBytes(const CBTCursor& c) { return c.MinIntBytes(4); }
 };
 
 template <size_t N>
-struct Codec<RawBlock<N>> {
+struct Codec<RawBlock<N>> : StreamRead<Codec<RawBlock<N>>> {
     static void Write(CBTArray& s, const RawBlock<N>& v, Count = Count::Raw16) {
         s.WriteBytes(v.bytes.data(), static_cast<int32_t>(N));
     }
-    static void Read(CBTArray& s, RawBlock<N>& v, Count = Count::Raw16) {
-        s.ReadRaw(v.bytes.data(), static_cast<int32_t>(N));
+    static void Take(CBTCursor& c, RawBlock<N>& v, Count = Count::Raw16) {
+        c.ReadRaw(v.bytes.data(), static_cast<int32_t>(N));
     }
-    static int32_t MinBytes(const CBTArray&) { return 1; }
+    static int32_t MinBytes(const CBTCursor&) { return 1; }
 };
 
 template <>
-struct Codec<CGameItem> {
+struct Codec<CGameItem> : StreamRead<Codec<CGameItem>> {
     static void Write(CBTArray& s, const CGameItem& v, Count = Count::Raw16) { v.Write(s); }
-    static void Read(CBTArray& s, CGameItem& v, Count = Count::Raw16) { v.ReadWire(s); }
-    static int32_t MinBytes(const CBTArray& s) { return MinItemWireBytes(s); }
+    static void Take(CBTCursor& c, CGameItem& v, Count = Count::Raw16) {
+        HandOver(c, [&v](CBTArray& s) { v.ReadWire(s); });
+    }
+    static int32_t MinBytes(const CBTCursor& c) { return MinItemWireBytes(c.IsVarint()); }
 };
 
 template <class A, class B>
-struct Codec<std::pair<A, B>> {
+struct Codec<std::pair<A, B>> : StreamRead<Codec<std::pair<A, B>>> {
     static void Write(CBTArray& s, const std::pair<A, B>& v, Count = Count::Raw16) {
         Codec<A>::Write(s, v.first);
         Codec<B>::Write(s, v.second);
     }
-    static void Read(CBTArray& s, std::pair<A, B>& v, Count = Count::Raw16) {
-        Codec<A>::Read(s, v.first);
-        Codec<B>::Read(s, v.second);
+    static void Take(CBTCursor& c, std::pair<A, B>& v, Count = Count::Raw16) {
+        Codec<A>::Take(c, v.first);
+        Codec<B>::Take(c, v.second);
     }
-    static int32_t MinBytes(const CBTArray& s) { return Codec<A>::MinBytes(s) + Codec<B>::MinBytes(s); }
+    static int32_t MinBytes(const CBTCursor& c) { return Codec<A>::MinBytes(c) + Codec<B>::MinBytes(c); }
 };
 
 template <class E>
-struct Codec<std::vector<E>> {
+struct Codec<std::vector<E>> : StreamRead<Codec<std::vector<E>>> {
     static void Write(CBTArray& s, const std::vector<E>& v, Count k = Count::Raw16) {
         const size_t n = WrittenCount(k, v.size());
         WriteCountAs(s, k, n);
         for (size_t i = 0; i < n; ++i) Codec<E>::Write(s, v[i]);
     }
-    static void Read(CBTArray& s, std::vector<E>& v, Count k = Count::Raw16) {
+    static void Take(CBTCursor& c, std::vector<E>& v, Count k = Count::Raw16) {
         v.clear();
-        const uint32_t n = s.BoundCount(ReadCountAs(s, k), Codec<E>::MinBytes(s));
+        CBTCursor l = c;
+        const uint32_t n = l.BoundCount(ReadCountAs(l, k), Codec<E>::MinBytes(l));
         v.resize(n);
-        for (uint32_t i = 0; i < n; ++i) Codec<E>::Read(s, v[i]);
+        E* e = v.data();
+        if constexpr (std::is_integral_v<E> && sizeof(E) >= 2) {
+            if (l.IsVarint()) {
+                l.ReadVarintRun(e, n);
+                c = l;
+                return;
+            }
+        }
+        for (uint32_t i = 0; i < n; ++i) Codec<E>::Take(l, e[i]);
+        c = l;
     }
-    static int32_t MinBytes(const CBTArray&) { return 1; }
+    static int32_t MinBytes(const CBTCursor&) { return 1; }
 };
 
 template <class K, class V>
-struct Codec<std::map<K, V>> {
+struct Codec<std::map<K, V>> : StreamRead<Codec<std::map<K, V>>> {
     static void Write(CBTArray& s, const std::map<K, V>& v, Count k = Count::Raw16) {
         const size_t n = WrittenCount(k, v.size());
         WriteCountAs(s, k, n);
@@ -247,47 +290,54 @@ struct Codec<std::map<K, V>> {
             Codec<V>::Write(s, val);
         }
     }
-    static void Read(CBTArray& s, std::map<K, V>& v, Count k = Count::Raw16) {
+    static void Take(CBTCursor& c, std::map<K, V>& v, Count k = Count::Raw16) {
         v.clear();
-        const uint32_t n = s.BoundCount(ReadCountAs(s, k), Codec<K>::MinBytes(s) + Codec<V>::MinBytes(s));
+        const uint32_t n = c.BoundCount(ReadCountAs(c, k), Codec<K>::MinBytes(c) + Codec<V>::MinBytes(c));
         for (uint32_t i = 0; i < n; ++i) {
             K key{};
             V val{};
-            Codec<K>::Read(s, key);
-            Codec<V>::Read(s, val);
+            Codec<K>::Take(c, key);
+            Codec<V>::Take(c, val);
             v[std::move(key)] = std::move(val);
         }
     }
-    static int32_t MinBytes(const CBTArray&) { return 1; }
+    static int32_t MinBytes(const CBTCursor&) { return 1; }
 };
 
 template <class E, size_t N>
-struct Codec<std::array<E, N>> {
+struct Codec<std::array<E, N>> : StreamRead<Codec<std::array<E, N>>> {
     static void Write(CBTArray& s, const std::array<E, N>& v, Count k = Count::Raw16) {
         WriteCountAs(s, k, N);
         for (const E& e : v) Codec<E>::Write(s, e);
     }
-    static void Read(CBTArray& s, std::array<E, N>& v, Count k = Count::Raw16) {
-        const uint32_t n = s.BoundCount(ReadCountAs(s, k), Codec<E>::MinBytes(s));
+    static void Take(CBTCursor& c, std::array<E, N>& v, Count k = Count::Raw16) {
+        const uint32_t n = c.BoundCount(ReadCountAs(c, k), Codec<E>::MinBytes(c));
         for (uint32_t i = 0; i < n; ++i) {
             if (i < N) {
-                Codec<E>::Read(s, v[i]);
+                Codec<E>::Take(c, v[i]);
             } else {
                 E drop{};
-                Codec<E>::Read(s, drop);
+                Codec<E>::Take(c, drop);
             }
         }
     }
-    static int32_t MinBytes(const CBTArray&) { return 1; }
+    static int32_t MinBytes(const CBTCursor&) { return 1; }
 };
 
 // Records: any class with Write(CBTArray&) const and Read(CBTArray&).
 template <class T>
     requires IsRecord<T>
-struct Codec<T> {
+struct Codec<T> : StreamRead<Codec<T>> {
     static void Write(CBTArray& s, const T& v, Count = Count::Raw16) { v.Write(s); }
-    static void Read(CBTArray& s, T& v, Count = Count::Raw16) { v.Read(s); }
-    static int32_t MinBytes(const CBTArray&) { return 1; }
+    static void Take(CBTCursor& c, T& v, Count = Count::Raw16) {
+        if constexpr (ReadsByFieldList<T>) {
+            using L = decltype(T::Fields());
+            L::Read(v, c);
+        } else {
+            HandOver(c, [&v](CBTArray& s) { v.Read(s); });
+        }
+    }
+    static int32_t MinBytes(const CBTCursor&) { return 1; }
 };
 
 // ---- sample values (tests, fuzzing, benchmarks) -------------------------------
@@ -397,7 +447,7 @@ struct F {
     template <class O>
     static void Write(const O& o, CBTArray& s) { Codec<Type>::Write(s, o.*P, K); }
     template <class O>
-    static void Read(O& o, CBTArray& s) { Codec<Type>::Read(s, o.*P, K); }
+    static void Read(O& o, CBTCursor& c) { Codec<Type>::Take(c, o.*P, K); }
     template <class O>
     static bool Differs(const O& o, const O& d) {
         if constexpr (std::is_array_v<Type>) {
@@ -425,10 +475,21 @@ inline void WriteMaskAs(CBTArray& s, MaskT m) {
     else s.WriteUInt32(m);
 }
 template <class MaskT>
-inline MaskT ReadMaskAs(CBTArray& s) {
-    if constexpr (sizeof(MaskT) == 1) return s.ReadUInt8();
-    else if constexpr (sizeof(MaskT) == 2) return s.ReadUInt16();
-    else return s.ReadUInt32();
+inline MaskT ReadMaskAs(CBTCursor& c) {
+    if constexpr (sizeof(MaskT) == 1) return c.ReadUInt8();
+    else if constexpr (sizeof(MaskT) == 2) return c.ReadUInt16();
+    else return c.ReadUInt32();
+}
+
+// One descriptor of a list: a field reads over the cursor; a custom descriptor
+// with a hand-written Read(O&, CBTArray&) gets the stream.
+template <class D, class O>
+inline void ReadOne(O& o, CBTCursor& c) {
+    if constexpr (requires { D::Read(o, c); }) {
+        D::Read(o, c);
+    } else {
+        HandOver(c, [&o](CBTArray& s) { D::Read(o, s); });
+    }
 }
 
 template <class MaskT, class... Fs>
@@ -452,11 +513,13 @@ struct Mask {
         ((((m >> i) & 1) ? Fs::Write(o, s) : void(), ++i), ...);
     }
     template <class O>
-    static void Read(O& o, CBTArray& s) {
-        const MaskT m = ReadMaskAs<MaskT>(s);
+    static void Read(O& o, CBTCursor& c) {
+        CBTCursor l = c;
+        const MaskT m = ReadMaskAs<MaskT>(l);
         const O& d = ThreadDefault<O>();
         unsigned i = 0;
-        ((((m >> i) & 1) ? Fs::Read(o, s) : Fs::TakeDefault(o, d), ++i), ...);
+        ((((m >> i) & 1) ? ReadOne<Fs>(o, l) : Fs::TakeDefault(o, d), ++i), ...);
+        c = l;
     }
     template <class O>
     static void Fill(O& o, uint32_t seed) {
@@ -475,7 +538,11 @@ struct Plain {
     template <class O>
     static void Write(const O& o, CBTArray& s) { (Ds::Write(o, s), ...); }
     template <class O>
-    static void Read(O& o, CBTArray& s) { (Ds::Read(o, s), ...); }
+    static void Read(O& o, CBTCursor& c) {
+        CBTCursor l = c;
+        (ReadOne<Ds>(o, l), ...);
+        c = l;
+    }
     template <class O>
     static void Fill(O& o, uint32_t seed) {
         uint32_t i = 0;
@@ -490,10 +557,17 @@ struct Varint {
         VarintModeGuard g(s);
         (Ds::Write(o, s), ...);
     }
+    // The stream's mode follows the cursor's, for hand-written readers inside
+    // and for the way out by an exception.
     template <class O>
-    static void Read(O& o, CBTArray& s) {
-        VarintModeGuard g(s);
-        (Ds::Read(o, s), ...);
+    static void Read(O& o, CBTCursor& c) {
+        VarintModeGuard g(c.Stream());
+        CBTCursor l = c;
+        l.SetVarint(true);
+        (ReadOne<Ds>(o, l), ...);
+        g.Release();
+        l.SetVarint(false);
+        c = l;
     }
     template <class O>
     static void Fill(O& o, uint32_t seed) {
@@ -514,7 +588,9 @@ public:
     }
     void Read(CBTArray& s) override {
         using L = decltype(Self::Fields());
-        L::Read(static_cast<Self&>(*this), s);
+        CBTCursor c(s);
+        L::Read(static_cast<Self&>(*this), c);
+        c.Sync();
     }
 
 protected:
@@ -536,7 +612,9 @@ public:
     }
     void Read(CBTArray& s) {
         using L = decltype(Self::Fields());
-        L::Read(static_cast<Self&>(*this), s);
+        CBTCursor c(s);
+        L::Read(static_cast<Self&>(*this), c);
+        c.Sync();
     }
 
 protected:

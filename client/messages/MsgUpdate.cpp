@@ -10,6 +10,19 @@ struct FixedMode {
     CBTArray& m_s;
     bool m_mode;
 };
+// The i32 count of an entry list: 0 for none, and 0 with the body consumed when
+// the bytes left cannot hold that many entries of minEntryBytes each, so that
+// nothing is sized by a hostile count.
+size_t ReadEntryCount(CBTArray& s, int32_t minEntryBytes) {
+    const int32_t count = s.ReadInt32();
+    if (count <= 0) return 0;
+    if (count > s.Remaining() / minEntryBytes) {
+        s.SetReadPos(s.GetLength());
+        return 0;
+    }
+    return size_t(count);
+}
+
 }  // namespace
 
 void CMSG_CLIENT_US_PASSWORD::Write(CBTArray& s) const {
@@ -85,14 +98,8 @@ void CMSG_CLIENT_US_FILE_DATA::Write(CBTArray& s) const {
 void CMSG_CLIENT_US_FILE_DATA::Read(CBTArray& s) {
     FixedMode f(s);
     m_vecEntries.clear();
-    const int32_t count = s.ReadInt32();
-    if (count <= 0) return;
     // An entry takes at least 13 bytes (kind, empty name, two words).
-    if (count > s.Remaining() / 13) {
-        s.SetReadPos(s.GetLength());
-        return;
-    }
-    m_vecEntries.resize(size_t(count));
+    m_vecEntries.resize(ReadEntryCount(s, 13));
     for (FileRequestEntry& e : m_vecEntries) {
         e.kind = s.ReadUInt8();
         s.ReadString(e.name);
@@ -124,15 +131,7 @@ void CMSG_MS_UPDATE_FILE_DATA::Write(CBTArray& s) const {
 void CMSG_MS_UPDATE_FILE_DATA::Read(CBTArray& s) {
     FixedMode f(s);
     m_vecEntries.clear();
-    const int32_t count = s.ReadInt32();
-    if (count <= 0) return;
-    // A count the bytes left cannot hold is refused (no entries, body consumed)
-    // before anything is sized by it.
-    if (count > s.Remaining() / kMinEntryBytes) {
-        s.SetReadPos(s.GetLength());
-        return;
-    }
-    m_vecEntries.resize(size_t(count));
+    m_vecEntries.resize(ReadEntryCount(s, kMinEntryBytes));
     for (FileReplyEntry& e : m_vecEntries) {
         e.code = s.ReadInt32();
         e.crc = s.ReadUInt32();

@@ -134,66 +134,56 @@ bool LuaSerializer::ReadTableAt(lua_State* L, CBTArray& stream, int depth) {
     if (!lua_checkstack(L, 4)) return false;
     lua_newtable(L);
     const int table = lua_gettop(L);
+    // Pushes a nil, boolean, number or string of the tag: 1 when pushed, 0 for
+    // another tag (nothing pushed), -1 for a string that cannot be read.
+    auto pushScalar = [&](uint8_t tag) {
+        switch (tag) {
+            case kTagNil:
+                lua_pushnil(L);
+                return 1;
+            case kTagBoolean:
+                lua_pushboolean(L, stream.ReadUInt8() != 0);
+                return 1;
+            case kTagNumber:
+                lua_pushnumber(L, ReadNumber(stream));
+                return 1;
+            case kTagString: {
+                if (!GetStr(stream)) return -1;
+                const std::string& text = ReadBuffer();
+                lua_pushlstring(L, text.data(), text.size());
+                return 1;
+            }
+            default:
+                return 0;
+        }
+    };
     for (;;) {
         if (stream.Remaining() <= 0) return true;
         // key
         const uint8_t keyTag = stream.ReadUInt8();
-        bool skipPair = false;
-        switch (keyTag) {
-            case kTagEnd:
-                return true;
-            case kTagNil:
-                lua_pushnil(L);
-                skipPair = true;  // a table cannot hold a nil key
-                break;
-            case kTagBoolean:
-                lua_pushboolean(L, stream.ReadUInt8() != 0);
-                break;
-            case kTagNumber: {
-                const double value = ReadNumber(stream);
-                lua_pushnumber(L, value);
-                skipPair = std::isnan(value);  // nor a NaN key
-                break;
-            }
-            case kTagString: {
-                if (!GetStr(stream)) return false;
-                const std::string& text = ReadBuffer();
-                lua_pushlstring(L, text.data(), text.size());
-                break;
-            }
-            default:
-                ZRLOG("NETWORK", "Unsupported key type: %d", keyTag);
-                return false;
+        if (keyTag == kTagEnd) return true;
+        const int key = pushScalar(keyTag);
+        if (key < 0) return false;
+        if (key == 0) {
+            ZRLOG("NETWORK", "Unsupported key type: %d", keyTag);
+            return false;
         }
+        // A table holds neither a nil nor a NaN key.
+        const bool skipPair = keyTag == kTagNil || (keyTag == kTagNumber && std::isnan(lua_tonumber(L, -1)));
         // value
         const uint8_t valueTag = stream.ReadUInt8();
-        switch (valueTag) {
-            case kTagNil:
-                lua_pushnil(L);
-                break;
-            case kTagBoolean:
-                lua_pushboolean(L, stream.ReadUInt8() != 0);
-                break;
-            case kTagNumber:
-                lua_pushnumber(L, ReadNumber(stream));
-                break;
-            case kTagString: {
-                if (!GetStr(stream)) return false;
-                const std::string& text = ReadBuffer();
-                lua_pushlstring(L, text.data(), text.size());
-                break;
-            }
-            case kTagTable:
+        const int value = pushScalar(valueTag);
+        if (value < 0) return false;
+        if (value == 0) {
+            if (valueTag == kTagTable) {
                 if (depth >= kMaxDepth) {
                     ZRLOG("NETWORK", "LuaSerializer: table nesting deeper than %d", kMaxDepth);
                     return false;
                 }
                 if (!ReadTableAt(L, stream, depth + 1)) return false;
-                break;
-            default: {
+            } else {
                 ZRLOG("NETWORK", "Unsupported val type: %d", valueTag);
                 lua_pushfstring(L, "Unsupported val type: %d", static_cast<int>(valueTag));
-                break;
             }
         }
         if (skipPair) {

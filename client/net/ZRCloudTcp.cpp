@@ -41,6 +41,17 @@ void SendBody(ZRClient* client, int32_t id, const CMsgBody& body)
     client->SendDataSafe(&msg);
 }
 
+// Takes the newest item of a worker's queue; false when the queue is empty.
+template <class T>
+bool TakeNewest(std::mutex& mutex, std::vector<T>& queue, T& out)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (queue.empty()) return false;
+    out = std::move(queue.back());
+    queue.pop_back();
+    return true;
+}
+
 std::string ToLower(std::string s)
 {
     for (char& c : s)
@@ -335,6 +346,13 @@ void ZRCloudTcp::CompleteTransfer(Request& r)
         ZRLOG("CLOUD_TCP", "下载文件名不安全，已丢弃：%s", r.name.c_str());
         return;
     }
+    // A file under a folder of the resource root, its folders made first.
+    auto preparePath = [&](const char* folder) {
+        const std::string path = root + folder + r.name;
+        const size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos) fu->createDirectory(path.substr(0, slash));
+        return path;
+    };
     switch (r.kind) {
     case kKindImage: {
         ZRImageData image;
@@ -353,17 +371,13 @@ void ZRCloudTcp::CompleteTransfer(Request& r)
         break;
     }
     case kKindMap: {
-        const std::string path = root + "Maps/" + r.name;
-        const size_t slash = path.find_last_of('/');
-        if (slash != std::string::npos) fu->createDirectory(path.substr(0, slash));
+        const std::string path = preparePath("Maps/");
         SaveFileBytes(r.data, path);
         if (m_mapCallback) m_mapCallback(r);
         break;
     }
     case kKindSound: {
-        const std::string path = root + "Sounds/" + r.name;
-        const size_t slash = path.find_last_of('/');
-        if (slash != std::string::npos) fu->createDirectory(path.substr(0, slash));
+        const std::string path = preparePath("Sounds/");
         if (!SaveFileBytes(r.data, path)) break;
         const std::string key = SoundKeyOfName(r.name);
         if (ToLower(fu->getFileExtension(r.name)) == ".wav") {
@@ -650,12 +664,7 @@ void ZRCloudTcp::DecodeWorker()
     while (!m_bStop.load()) {
         SleepMs(10);
         ZRImageData image;
-        {
-            std::lock_guard<std::mutex> lock(m_rawMutex);
-            if (m_rawImages.empty()) continue;
-            image = std::move(m_rawImages.back());
-            m_rawImages.pop_back();
-        }
+        if (!TakeNewest(m_rawMutex, m_rawImages, image)) continue;
         if (!RDDecodeImage(image.data, image.data, image.width, image.height, image.x, image.y, std::u16string())) {
             // The key stays requested, so the image is not asked for again in this run.
             cocos2d::log("%s(%d): ZR>>CLOUD_TCP>> 图像解码失败：%s|%d", kLogSource, __LINE__, image.name.c_str(),
@@ -673,12 +682,7 @@ void ZRCloudTcp::SoundWorker()
     while (!m_bStop.load()) {
         SleepMs(10);
         SoundConvertItem item;
-        {
-            std::lock_guard<std::mutex> lock(m_soundMutex);
-            if (m_soundQueue.empty()) continue;
-            item = std::move(m_soundQueue.back());
-            m_soundQueue.pop_back();
-        }
+        if (!TakeNewest(m_soundMutex, m_soundQueue, item)) continue;
         // The key names the output file: one plain component only.
         if (!IsSafeRelativeName(item.key) || item.key.find('/') != std::string::npos) {
             ZRLOG("CLOUD_TCP", "声音名不安全，已丢弃：%s", item.key.c_str());

@@ -79,7 +79,8 @@ bool ZRRes::appDidFinishLaunch() {
 
 void ZRRes::appWillTerminate() {
     StopWorker();
-    // (the label, bar and number pools join with their own service)
+    m_pools.Trim(0);
+    m_pools.RecallFloatingNumbers();
     ZRService::appWillTerminate();
     m_items.clear();
     g_magiconPkg = nullptr;
@@ -100,6 +101,8 @@ void ZRRes::appClearResource(uint32_t now, bool force) {
         else
             pkg->Purge(now);
     }
+    m_pools.Trim(force ? 32 : 128);
+    m_pools.RecallFloatingNumbers();
     const size_t keep = force ? 0 : 128;
     m_imagePool.Trim(keep);
     cocos2d::GetToolkitSpritePool().Trim(keep);

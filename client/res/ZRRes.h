@@ -18,6 +18,7 @@
 #include "res/ZRFilesIndex.h"
 #include "res/ZRIcon.h"
 #include "res/ZRImagePkg.h"
+#include "res/ZRResPools.h"
 #include "res/ZRShader.h"
 #include "res/ZRSound.h"
 
@@ -38,6 +39,14 @@ public:
     static constexpr int32_t kImagesPerSlot = 10000;
     static constexpr int kItemSlots = 6;
     static constexpr int32_t kOpenFileLimit = 8000;
+    // Warm-up counts of the display-object pools.
+    static constexpr int kWarmNameLabels = 128;
+    static constexpr int kWarmBarBackgrounds = 128;
+    static constexpr int kWarmStallBags = 64;
+    static constexpr int kWarmRedBars = 128;
+    static constexpr int kWarmGreenBars = 128;
+    static constexpr int kWarmBlueBars = 128;
+    static constexpr int kWarmManaBars = 16;
 
     explicit ZRRes(ZRService* parent = nullptr);
     ~ZRRes() override;
@@ -62,6 +71,28 @@ public:
     // One entry per line, empty lines kept, each cut at its last '.', GB18030 to UTF-8.
     static std::vector<std::string> ParseEffectImageList(const std::string& text);
     void ClearRetainedImages();
+
+    // ---- display-object pools (m_pools) ----
+    // Name labels: the bitmap font, or the TrueType font (12, black outline 1)
+    // where the largest texture is below 4096; top-left anchored.
+    cocos2d::Label* AcquireTextLabel();
+    void ReleaseTextLabel(cocos2d::Label*& label);
+    // TrueType 12, white; takers put it back into m_pools.m_plainLabels.
+    cocos2d::Label* AcquirePlainLabel();
+    cocos2d::Sprite* AcquireBarBackground();
+    cocos2d::Sprite* AcquireStallBag();
+    void ReleaseStallBag(cocos2d::Sprite*& sprite);
+    // At 100 percent; tagged with its kind when new.
+    cocos2d::ui::LoadingBar* AcquireBloodBar(int32_t kind);
+    // Back to the pool of its tag (other tags: the red pool).
+    void ReleaseBloodBar(cocos2d::ui::LoadingBar*& bar);
+    // A number label fading out over 2 s while rising 100 points, then back
+    // to its idle pool; the caller sets its text and parent.
+    cocos2d::Label* ShowFloatingNumber(bool red);
+    // Once, from the loading scene: the configured image ranges, then the pools.
+    void PreloadAndWarmPools();
+    // The settings' TrueType font file.
+    std::string GetTrueTypeFontPath() const;
 
     // ---- files index ----
     bool ParseFilesIndex(const uint8_t* data, uint32_t size, const uint32_t* key);
@@ -107,6 +138,7 @@ public:
     // Members in their order.
     ZRShader m_shader;
     ZRSound m_sound;
+    ZRResPools m_pools;
     ZRIcon m_icon;
 
 private:

@@ -5,39 +5,28 @@
 cocos2d::GLProgram* g_programWhite = nullptr;
 cocos2d::GLProgram* g_programGray = nullptr;
 
-const char* const kWhiteFragmentSource =
-    "\n"
-    "#ifdef GL_ES\n"
-    "precision mediump float;\n"
-    "#endif\n"
-    "\n"
-    "varying vec4 v_fragmentColor;\n"
-    "varying vec2 v_texCoord;\n"
-    "\n"
-    "void main(void)\n"
-    "{\n"
-    "    vec4 c = texture2D(CC_Texture0, v_texCoord);\n"
-    "    c = v_fragmentColor * c;\n"
-    "    gl_FragColor.xyz = vec3(1.25*c.r , 1.25*c.g, 1.25*c.b);\n"
-    "    gl_FragColor.w = c.w;\n"
-    "}\n";
+// Both programs tint the textured colour and keep its alpha; only the colour
+// expression differs.
+#define ZR_TINT_FRAGMENT(COLOR)                                 \
+    "\n"                                                        \
+    "#ifdef GL_ES\n"                                            \
+    "precision mediump float;\n"                                \
+    "#endif\n"                                                  \
+    "\n"                                                        \
+    "varying vec4 v_fragmentColor;\n"                           \
+    "varying vec2 v_texCoord;\n"                                \
+    "\n"                                                        \
+    "void main(void)\n"                                         \
+    "{\n"                                                       \
+    "    vec4 c = texture2D(CC_Texture0, v_texCoord);\n"        \
+    "    c = v_fragmentColor * c;\n"                            \
+    "    gl_FragColor.xyz = " COLOR ";\n"                       \
+    "    gl_FragColor.w = c.w;\n"                               \
+    "}\n"
 
-const char* const kGrayFragmentSource =
-    "\n"
-    "#ifdef GL_ES\n"
-    "precision mediump float;\n"
-    "#endif\n"
-    "\n"
-    "varying vec4 v_fragmentColor;\n"
-    "varying vec2 v_texCoord;\n"
-    "\n"
-    "void main(void)\n"
-    "{\n"
-    "    vec4 c = texture2D(CC_Texture0, v_texCoord);\n"
-    "    c = v_fragmentColor * c;\n"
-    "    gl_FragColor.xyz = vec3(0.2126*c.r + 0.7152*c.g + 0.0722*c.b);\n"
-    "    gl_FragColor.w = c.w;\n"
-    "}\n";
+const char* const kWhiteFragmentSource = ZR_TINT_FRAGMENT("vec3(1.25*c.r , 1.25*c.g, 1.25*c.b)");
+const char* const kGrayFragmentSource = ZR_TINT_FRAGMENT("vec3(0.2126*c.r + 0.7152*c.g + 0.0722*c.b)");
+#undef ZR_TINT_FRAGMENT
 
 namespace {
 

@@ -17,15 +17,6 @@ constexpr const char* kNotFound = "EventToLua::dispatchEvent strEventName: %s, n
 constexpr size_t kMaxNesting = 64;
 }  // namespace
 
-size_t Fnv1aHash::operator()(const std::string& text) const {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return static_cast<size_t>(hash);
-}
-
 EventToLua* EventToLua::getInstance() {
     static EventToLua instance;
     return &instance;

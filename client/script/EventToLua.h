@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/ZRHash.h"
 #include "engine/CCLocal.h"
 
 struct lua_State;
@@ -17,10 +18,6 @@ class Ref;
 class LuaStack;
 }  // namespace cocos2d
 
-// FNV-1a over the bytes of a name.
-struct Fnv1aHash {
-    size_t operator()(const std::string& text) const;
-};
 
 class EventToLua {
 public:

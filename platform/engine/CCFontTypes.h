@@ -45,3 +45,10 @@ struct TTFConfig {
 };
 
 }  // namespace cocos2d
+
+namespace cocos2d {
+
+enum class TextHAlignment { LEFT = 0, CENTER, RIGHT };
+enum class TextVAlignment { TOP = 0, CENTER, BOTTOM };
+
+}  // namespace cocos2d

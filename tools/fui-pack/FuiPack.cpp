@@ -313,6 +313,22 @@ std::vector<uint8_t> writeMovieClip(Strings& s, int intervalMs, bool swing, int 
     return blocks({b0, b1});
 }
 
+std::vector<uint8_t> writeFont(Strings& s, const Font& f) {
+    Bytes b0;
+    b0.u8(f.singleTexture ? 1 : 0).u8(f.tintable ? 1 : 0).u8(f.resizable ? 1 : 0).u8(0);
+    b0.i32(f.size).i32(f.defaultAdvance).i32(f.lineHeight);
+    Bytes b1;
+    b1.i32(static_cast<int32_t>(f.glyphs.size()));
+    for (const Glyph& g : f.glyphs) {
+        Bytes r;
+        r.u16(g.code).u16(s.ref(g.image));
+        r.i32(g.x).i32(g.y).i32(g.offsetX).i32(g.offsetY).i32(g.width).i32(g.height).i32(g.advance);
+        r.u8(0);
+        b1.u16(r.size()).raw(r.v);
+    }
+    return blocks({b0, b1});
+}
+
 namespace {
 
 void rgba(Bytes& b, const Rgba& c) { b.u8(c.r).u8(c.g).u8(c.b).u8(c.a); }

@@ -150,6 +150,30 @@ struct Component {
 // The sub-buffer bytes of a component item.
 std::vector<uint8_t> writeComponent(Strings& strings, const Component& c);
 
+// A bitmap font's glyph: its image item (fonts cut from several images) or
+// its rectangle inside the font's own sprite (single-texture fonts).
+struct Glyph {
+    int code = 0;
+    std::string image;
+    int x = 0, y = 0;
+    int offsetX = 0, offsetY = 0;
+    int width = 0, height = 0;
+    int advance = 0;
+};
+
+struct Font {
+    bool singleTexture = false;
+    bool tintable = false;
+    bool resizable = false;
+    int size = 0;
+    int defaultAdvance = 0;
+    int lineHeight = 0;
+    std::vector<Glyph> glyphs;
+};
+
+// The sub-buffer bytes of a font item.
+std::vector<uint8_t> writeFont(Strings& strings, const Font& f);
+
 struct Item {
     int type = 0;
     std::string id, name, file;

@@ -14,6 +14,7 @@
 #include "net/FrameFormat.h"
 #include "net/ZRMsgDispatcher.h"
 #include "os/ByteOrder.h"
+#include "testing/BitmapFontWriter.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -216,12 +217,31 @@ std::string ZipDictionary(bool workbook) {
     return d;
 }
 
+// Bitmap-font descriptions: one page, two pages with kerning, a CJK code.
+bool FntSeeds(const fs::path& dir) {
+    zrtest::FntDescription one;
+    one.glyphs = {{U'A', 0, 0, 6, 10, 1, 2, 8, 0}, {U' ', 0, 0, 0, 0, 0, 0, 4, 0}};
+    zrtest::FntDescription two = one;
+    two.pages = {"a_0.png", "a_1.png"};
+    two.glyphs.push_back({U'B', 8, 0, 4, 8, 0, 4, 5, 1});
+    two.kerning = {{U'A', U'B', -1}};
+    zrtest::FntDescription cjk;
+    cjk.scaleW = cjk.scaleH = 256;
+    cjk.glyphs = {{U'\u4F60', 10, 20, 24, 24, -1, 0, 25, 0}};
+    int n = 0;
+    for (const auto* font : {&one, &two, &cjk}) {
+        const std::string text = zrtest::FntText(*font);
+        if (!WriteFile(dir / ("font-" + std::to_string(n++) + ".fnt"), text.data(), text.size())) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
-    for (const char* target : {"fuzz_frame", "fuzz_zip", "fuzz_workbook"}) {
+    for (const char* target : {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -230,6 +250,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     }
     const std::string zipDict = ZipDictionary(false), bookDict = ZipDictionary(true);
     if (!FrameSeeds(root / "fuzz_frame") || !ZipSeeds(root / "fuzz_zip") || !WorkbookSeeds(root / "fuzz_workbook") ||
+        !FntSeeds(root / "fuzz_fnt") ||
         !WriteFile(root / "fuzz_zip.dict", zipDict.data(), zipDict.size()) ||
         !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size())) {
         error = "writing the seeds into " + folder + " failed";

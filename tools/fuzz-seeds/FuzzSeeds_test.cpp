@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/XLWorkbook.h"
+#include "engine/CCFontFNT.h"
 #include "installer/PayloadArchive.h"
 #include "net/FrameFormat.h"
 #include "testing/TempDir.h"
@@ -71,6 +72,17 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         ASSERT_TRUE(book.OpenMemory(bytes.data(), bytes.size())) << book.error();
         ASSERT_EQ(book.sheets().size(), 2u);
         EXPECT_EQ(book.sheets()[0].name(), "Items");
+    }
+
+    const auto fonts = FilesIn(root / "fuzz_fnt");
+    ASSERT_EQ(fonts.size(), 3u);
+    for (const fs::path& f : fonts) {
+        const std::vector<uint8_t> bytes = ReadAll(f);
+        cocos2d::BMFontConfiguration config;
+        std::string error;
+        EXPECT_TRUE(cocos2d::BMFontConfiguration::parse(std::string(bytes.begin(), bytes.end()), config, error))
+            << f.string() << ": " << error;
+        EXPECT_FALSE(config.chars.empty());
     }
 
     for (const char* dict : {"fuzz_zip.dict", "fuzz_workbook.dict"}) {

@@ -6,50 +6,23 @@
 #include "res/archive/RDIndexFile.h"
 
 bool RDProbeWzl(const std::u16string& extension, const std::u16string& path) {
-    if (extension != u"wzl") return false;
-    std::u16string index = path;
-    RDReplaceExtension(index, u"wzx");
-    if (!RDPathExists(path) || !RDPathExists(index)) return false;
-    std::vector<uint8_t> data, idx;
-    if (!RDReadFileW(path, data, RDWzl::kHeaderSize) || data.size() != RDWzl::kHeaderSize) return false;
-    const int32_t count = RDLe32(data.data() + 44);
-    if (count < 1) return false;
-    if (!RDReadFileW(index, idx, RDWzl::kIndexHeaderSize) || idx.size() != RDWzl::kIndexHeaderSize) return false;
-    return RDLe32(idx.data() + 44) == count;
-}
-
-int32_t RDWzl::GetImageCount() const { return IsOpen() ? RDLe32(m_header + 44) : 0; }
-
-void RDWzl::Close(uint8_t state) {
-    RDFile::Close(state);
-    m_offsets.clear();
+    return RDProbeIndexedLibrary(extension, path, u"wzl", u"wzx", RDWzl::kHeaderSize, RDWzl::kIndexHeaderSize);
 }
 
 bool RDWzl::Open(const std::u16string& path, const std::string& /*password*/) {
     m_strPath = path;
-    std::u16string index = path;
-    RDReplaceExtension(index, u"wzx");
-    RDLoadIndexFile(index, kIndexHeaderSize, std::string(), m_offsets);
+    RDLoadIndexFile(IndexPath(path, u"wzx"), kIndexHeaderSize, std::string(), m_offsets);
     if (!OpenDataFile(path)) {
         Close(RD_STATE_NO_FILE);
         return false;
     }
-    std::memset(m_header, 0, sizeof(m_header));
-    ReadAt(0, m_header, kHeaderSize);  // a short header leaves zeros, and the count check fails
-    if (static_cast<int64_t>(m_offsets.size()) != RDLe32(m_header + 44) || m_offsets.empty()) {
-        Close(RD_STATE_BAD_INDEX);
-        return false;
-    }
-    m_nState = RD_STATE_OPEN;
-    return true;
+    ReadHeader();
+    return FinishOpen();
 }
 
 bool RDWzl::ReadEntry(int32_t index, std::vector<uint8_t>& out) {
-    if (!IsOpen() || index < 0 || static_cast<size_t>(index) >= m_offsets.size()) return false;
-    const int32_t offset = m_offsets[static_cast<size_t>(index)];
-    if (offset <= 0 || offset < static_cast<int32_t>(kHeaderSize) ||
-        static_cast<int64_t>(offset) + static_cast<int64_t>(kEntryHeaderSize) >= m_nFileSize)
-        return false;
+    int32_t offset = 0;
+    if (!EntryOffset(index, kEntryHeaderSize, offset)) return false;
     uint8_t h[kEntryHeaderSize];
     if (!ReadAt(offset, h, sizeof(h))) return false;
     const uint8_t format = h[0];

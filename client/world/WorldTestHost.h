@@ -1,0 +1,53 @@
+#pragma once
+// A stand-in for the game scene in world tests: walk answers from the map
+// and a set of occupied cells, a list of actors, hand-set clocks.
+#include <set>
+#include <utility>
+
+#include "world/ZRMap.h"
+#include "world/ZRWorldHost.h"
+
+namespace worldtest {
+
+struct FakeHost : IWorldHost {
+    ZRMap* map = nullptr;
+    std::set<std::pair<int32_t, int32_t>> occupied;
+    std::list<ZRActorObject*> actors;
+    std::list<ZRActorObject*> removed;
+    uint32_t frameTime = 0;
+    uint32_t frameDelta = 0;
+    uint32_t serverTime = 0;
+    int32_t mouseX = 0, mouseY = 0;
+    bool hasLayer = false;
+    WorldPoint layer;
+    int refreshes = 0;
+
+    FakeHost() { SetWorldHost(this); }
+    ~FakeHost() override { SetWorldHost(nullptr); }
+
+    bool CanWalk(int32_t x, int32_t y) override {
+        return map && map->IsMapCellWalkable(x, y) && occupied.count({x, y}) == 0;
+    }
+    bool CanRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+        const int32_t mx = x1 + (x2 > x1) - (x2 < x1);
+        const int32_t my = y1 + (y2 > y1) - (y2 < y1);
+        return CanWalk(mx, my) && CanWalk(x2, y2);
+    }
+    ZRActorObject* FindActorById(int64_t) override { return nullptr; }
+    std::list<ZRActorObject*>& GetActors() override { return actors; }
+    std::list<ZRActorObject*>& GetRemovedActors() override { return removed; }
+    uint32_t GetFrameTime() override { return frameTime; }
+    uint32_t GetFrameDelta() override { return frameDelta; }
+    uint32_t GetServerTime() override { return serverTime; }
+    void GetMouseCell(int32_t& x, int32_t& y) override {
+        x = mouseX;
+        y = mouseY;
+    }
+    bool GetMapLayerPosition(WorldPoint& position) override {
+        position = layer;
+        return hasLayer;
+    }
+    void RefreshMapLayer() override { ++refreshes; }
+};
+
+}  // namespace worldtest

@@ -1,0 +1,21 @@
+#include "world/ZRWorldHost.h"
+
+namespace {
+IWorldHost* g_pWorldHost = nullptr;
+}
+
+void SetWorldHost(IWorldHost* host) { g_pWorldHost = host; }
+IWorldHost* GetWorldHost() { return g_pWorldHost; }
+
+ZRActorObject* g_pLocalPlayer = nullptr;
+ZRActorObject* g_pTargetActor = nullptr;
+ZRActorObject* g_pMagicTarget = nullptr;
+ZRActorObject* g_pMouseActor = nullptr;
+bool g_bMapClearing = false;
+bool g_bMapSwitchWait = false;
+float g_fMouseX = 0.0f;
+float g_fMouseY = 0.0f;
+
+int32_t g_moveTargetX = 0;
+int32_t g_moveTargetY = 0;
+int32_t g_moveStepMode = 0;

@@ -1,0 +1,56 @@
+#pragma once
+// What the world (map, actors, animation) needs of the game scene, which sits
+// above this library. The scene installs itself with SetWorldHost when it is
+// created and removes itself when it goes; without a host the world answers
+// as if no scene existed (nothing walkable through the scene, no actors).
+#include <cstdint>
+#include <list>
+
+class ZRActorObject;
+
+struct WorldPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+class IWorldHost {
+public:
+    virtual ~IWorldHost() = default;
+    // A walkable map cell on which no other living, present actor stands.
+    virtual bool CanWalk(int32_t x, int32_t y) = 0;
+    // Both cells of a run step from (x1, y1) towards (x2, y2) are free.
+    virtual bool CanRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
+    virtual ZRActorObject* FindActorById(int64_t id) = 0;
+    virtual std::list<ZRActorObject*>& GetActors() = 0;
+    virtual std::list<ZRActorObject*>& GetRemovedActors() = 0;
+    // The frame's time (ms) and how long the last frame ran (ms).
+    virtual uint32_t GetFrameTime() = 0;
+    virtual uint32_t GetFrameDelta() = 0;
+    // The server's clock as last reported (ms).
+    virtual uint32_t GetServerTime() = 0;
+    // The cell under the mouse pointer.
+    virtual void GetMouseCell(int32_t& x, int32_t& y) = 0;
+    // Whether the scene has a map layer, and its position on the screen.
+    virtual bool GetMapLayerPosition(WorldPoint& position) = 0;
+    // Asks the map layer to rebuild its view (after a map arrived late).
+    virtual void RefreshMapLayer() = 0;
+};
+
+void SetWorldHost(IWorldHost* host);
+IWorldHost* GetWorldHost();
+
+// Game-scene globals (main thread only), set by the scene.
+extern ZRActorObject* g_pLocalPlayer;
+extern ZRActorObject* g_pTargetActor;
+extern ZRActorObject* g_pMagicTarget;
+extern ZRActorObject* g_pMouseActor;
+extern bool g_bMapClearing;
+extern bool g_bMapSwitchWait;
+extern float g_fMouseX;
+extern float g_fMouseY;
+
+// The movement code's next step (set by ChooseNextMoveStep): mode 0 none,
+// 1 walk one cell, 2 run two cells.
+extern int32_t g_moveTargetX;
+extern int32_t g_moveTargetY;
+extern int32_t g_moveStepMode;

@@ -1,0 +1,253 @@
+#include "engine/CCLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCDirector.h"
+#include "engine/CCFont.h"
+#include "engine/CCFontFNT.h"
+#include "engine/CCFontFreeType.h"
+#include "testing/BitmapFontWriter.h"
+#include "testing/OffscreenGL.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+using cocos2d::BMFontConfiguration;
+using cocos2d::Color4B;
+using cocos2d::Label;
+using cocos2d::Rect;
+using cocos2d::TextHAlignment;
+using cocos2d::TextVAlignment;
+
+const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+// 'A' 6x10 at (0,0), 'B' 4x8 at (8,0), ' ' blank; line height 12.
+zrtest::FntDescription SmallFont() {
+    zrtest::FntDescription font;
+    font.lineHeight = 12;
+    font.scaleW = 32;
+    font.scaleH = 16;
+    font.glyphs = {{U'A', 0, 0, 6, 10, 1, 2, 8, 0}, {U'B', 8, 0, 4, 8, 0, 4, 5, 0}, {U' ', 0, 0, 0, 0, 0, 0, 4, 0}};
+    font.kerning = {{U'B', U'A', -2}};
+    return font;
+}
+
+class LabelTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        cocos2d::FontAtlasCache::purgeCachedData();
+        cocos2d::Director::destroyInstance();
+    }
+};
+
+TEST(BMFontConfigurationTest, ReadsWhatOurWriterWrites) {
+    BMFontConfiguration config;
+    std::string error;
+    ASSERT_TRUE(BMFontConfiguration::parse(zrtest::FntText(SmallFont()), config, error)) << error;
+    EXPECT_EQ(config.fontSize, 16);
+    EXPECT_EQ(config.commonHeight, 12);
+    EXPECT_EQ(config.scaleW, 32);
+    ASSERT_EQ(config.pages.size(), 1u);
+    EXPECT_EQ(config.pages[0], "font_0.png");
+    ASSERT_EQ(config.chars.size(), 3u);
+    const cocos2d::BMFontDef& b = config.chars.at(U'B');
+    EXPECT_EQ(b.rect, Rect(8, 0, 4, 8));
+    EXPECT_EQ(b.yOffset, 4);
+    EXPECT_EQ(b.xAdvance, 5);
+    EXPECT_EQ((config.kerning.at({U'B', U'A'})), -2);
+}
+
+TEST(BMFontConfigurationTest, RefusesBadNumbersAndNames) {
+    const std::string common = "common lineHeight=12 base=10 scaleW=32 scaleH=32 pages=1\npage id=0 file=\"p.png\"\n";
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"no common line", "info size=12\n"},
+        {"page id past the count", "common lineHeight=12 pages=1\npage id=1 file=\"p.png\"\n"},
+        {"page before common", "page id=0 file=\"p.png\"\ncommon pages=1\n"},
+        {"page leaving its folder", "common pages=1\npage id=0 file=\"../p.png\"\n"},
+        {"absolute page", "common pages=1\npage id=0 file=\"/etc/p.png\"\n"},
+        {"backslash page", "common pages=1\npage id=0 file=\"a\\p.png\"\n"},
+        {"page without file", "common pages=2\npage id=0 file=\"p.png\"\n"},
+        {"unterminated quote", "common pages=1\npage id=0 file=\"p.png\n"},
+        {"char on a missing page", common + "char id=65 x=0 y=0 width=4 height=4 page=1\n"},
+        {"negative x", common + "char id=65 x=-1 y=0 width=4 height=4\n"},
+        {"huge width", common + "char id=65 x=0 y=0 width=99999999999 height=4\n"},
+        {"trailing letters", common + "char id=65 x=0 y=0 width=4x height=4\n"},
+        {"code past unicode", common + "char id=1114112 x=0 y=0 width=4 height=4\n"},
+        {"char without id", common + "char x=0 y=0 width=4 height=4\n"},
+        {"too many pages", "common pages=65\n"},
+        {"binary format", std::string("BMF\x03", 4)},
+    };
+    for (const Case& c : cases) {
+        BMFontConfiguration config;
+        std::string error;
+        EXPECT_FALSE(BMFontConfiguration::parse(c.text, config, error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+    BMFontConfiguration config;
+    std::string error;
+    EXPECT_TRUE(BMFontConfiguration::parse(common + "char id=65 x=0 y=0 width=4 height=4\r\n", config, error)) << error;
+}
+
+TEST_F(LabelTest, BitmapFontLaysOutLinesWithOffsetsAndKerning) {
+    zrtest::TempDir dir("zr-label");
+    const std::string fnt = zrtest::WriteBitmapFont(dir.path(), "small.fnt", SmallFont(), Color4B(255, 0, 0, 255));
+    cocos2d::AutoreleasePool pool;
+    EXPECT_EQ(Label::createWithBMFont(dir.file("missing.fnt"), "A"), nullptr);
+    Label* label = Label::createWithBMFont(fnt, "AB\nBA");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getStringNumLines(), 2);
+    // Widest line: "AB" 8 + 5 = 13; "BA" 5 + 8 - 2 = 11. Two lines of 12.
+    EXPECT_EQ(label->getContentSize(), cocos2d::Size(13, 24));
+    const auto& quads = label->getGlyphQuads();
+    ASSERT_EQ(quads.size(), 4u);
+    // 'A' on line 0: x = offset 1, top 24 - yoffset 2 = 22, 10 high.
+    EXPECT_EQ(quads[0].quad, Rect(1, 12, 6, 10));
+    EXPECT_EQ(quads[0].source, Rect(0, 0, 6, 10));
+    EXPECT_EQ(quads[1].quad, Rect(8, 12, 4, 8));
+    // Line 1: 'B' at 0, then 'A' kerned back by 2: pen 5 - 2 + offset 1.
+    EXPECT_EQ(quads[2].quad, Rect(0, 0, 4, 8));
+    EXPECT_EQ(quads[3].quad, Rect(4, 0, 6, 10));
+
+    label->setAlignment(TextHAlignment::RIGHT);
+    EXPECT_EQ(label->getGlyphQuads()[2].quad.origin.x, 2.f);  // line "BA" is 11 wide in 13
+
+    // Wrapping at spaces: "AB AB" in 16 points puts the second word on line 2.
+    label->setAlignment(TextHAlignment::LEFT);
+    label->setString("AB AB");
+    label->setMaxLineWidth(16);
+    EXPECT_EQ(label->getStringNumLines(), 2);
+    EXPECT_EQ(label->getContentSize(), cocos2d::Size(13, 24));
+    EXPECT_EQ(label->getGlyphQuads()[2].quad.origin, cocos2d::Vec2(1, 0));
+
+    // A box taller than the text: vertical centring.
+    label->setMaxLineWidth(0);
+    label->setString("A");
+    label->setDimensions(20, 40);
+    label->setVerticalAlignment(TextVAlignment::CENTER);
+    EXPECT_EQ(label->getContentSize(), cocos2d::Size(20, 40));
+    EXPECT_EQ(label->getGlyphQuads()[0].quad, Rect(1, 14, 6, 10));  // top at (40 + 12) / 2 = 26
+}
+
+TEST_F(LabelTest, BitmapGlyphOutsideItsPageIsNotDrawn) {
+    zrtest::TempDir dir("zr-label");
+    zrtest::FntDescription font = SmallFont();
+    font.glyphs.push_back({U'C', 30, 10, 8, 8, 0, 0, 9, 0});  // runs past the 32 x 16 page
+    const std::string fnt = zrtest::WriteBitmapFont(dir.path(), "f.fnt", font, Color4B(255, 0, 0, 255));
+    cocos2d::AutoreleasePool pool;
+    Label* label = Label::createWithBMFont(fnt, "CA");
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->getGlyphQuads().size(), 1u);
+    EXPECT_EQ(label->getGlyphQuads()[0].code, U'A');
+    EXPECT_EQ(label->getGlyphQuads()[0].quad.origin.x, 9.f + 1.f);  // C still advances
+}
+
+TEST_F(LabelTest, BitmapFontDrawsItsGlyphPixels) {
+    zrtest::TempDir dir("zr-label");
+    const std::string fnt = zrtest::WriteBitmapFont(dir.path(), "small.fnt", SmallFont(), Color4B(255, 0, 0, 255));
+    zrtest::OffscreenGL gl(64, 32);
+    ASSERT_TRUE(gl.ready());
+    cocos2d::AutoreleasePool pool;
+    Label* label = Label::createWithBMFont(fnt, "AB");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(cocos2d::Vec2(0, 0));
+    label->setPosition(cocos2d::Vec2(10, 5));
+    const zrtest::PixelImage image = gl.renderNode(label);
+    const Color4B red(255, 0, 0, 255);
+    const auto box = image.boundingBoxOf(red, 8);
+    // 'A' from x 11 (6 wide), 'B' from x 18 (4 wide); 'A' is 10 high from y 5 + 0.
+    EXPECT_EQ(box.x, 11);
+    EXPECT_EQ(box.width, 18 + 4 - 11);
+    EXPECT_EQ(box.y, 5);
+    EXPECT_EQ(box.height, 10);
+    EXPECT_EQ(image.countOf(red, 8), 6u * 10u + 4u * 8u);
+    // The node colour tints the glyphs; opacity 0 hides them.
+    label->setColor(cocos2d::Color3B(0, 0, 0));
+    EXPECT_EQ(gl.renderNode(label).countOf(red, 8), 0u);
+    label->setColor(cocos2d::Color3B::WHITE);
+    label->setOpacity(0);
+    EXPECT_EQ(gl.renderNode(label).countOf(red, 8), 0u);
+}
+
+TEST_F(LabelTest, TrueTypeTextDrawsInsideItsContentSize) {
+    zrtest::OffscreenGL gl(128, 48);
+    ASSERT_TRUE(gl.ready());
+    cocos2d::AutoreleasePool pool;
+    EXPECT_EQ(Label::createWithTTF("x", "/no/such/font.ttf", 12), nullptr);
+    Label* label = Label::createWithTTF("你好 Ab", kCjkFont, 20);
+    ASSERT_NE(label, nullptr);
+    const cocos2d::Size size = label->getContentSize();
+    EXPECT_GT(size.width, 60.f);
+    EXPECT_LT(size.width, 110.f);
+    EXPECT_GE(size.height, 20.f);
+    label->setAnchorPoint(cocos2d::Vec2(0, 0));
+    label->setPosition(cocos2d::Vec2(4, 4));
+    const zrtest::PixelImage image = gl.renderNode(label);
+    const auto box = image.boundingBoxOf(Color4B(255, 255, 255, 255), 60);
+    ASSERT_FALSE(box.empty());
+    EXPECT_GE(box.x, 4);
+    EXPECT_GE(box.y, 4);
+    EXPECT_LE(box.x + box.width, 4 + static_cast<int>(size.width) + 1);
+    EXPECT_LE(box.y + box.height, 4 + static_cast<int>(size.height) + 1);
+    // The ink spans most of the text width (the last glyph reaches near the end).
+    EXPECT_GT(box.width, static_cast<int>(size.width) - 6);
+    // Same face and size: one shared atlas.
+    Label* other = Label::createWithTTF("好", kCjkFont, 20);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->getFontAtlas(), label->getFontAtlas());
+    // Text colour.
+    label->setTextColor(Color4B(0, 255, 0, 255));
+    const zrtest::PixelImage green = gl.renderNode(label);
+    EXPECT_GT(green.countOf(Color4B(0, 255, 0, 255), 60), 10u);
+    EXPECT_EQ(green.countOf(Color4B(255, 255, 255, 255), 60), 0u);
+}
+
+TEST_F(LabelTest, TrueTypeOutlineBordersTheGlyphs) {
+    zrtest::OffscreenGL gl(96, 48);
+    ASSERT_TRUE(gl.ready());
+    cocos2d::AutoreleasePool pool;
+    Label* plain = Label::createWithTTF("好", kCjkFont, 24);
+    ASSERT_NE(plain, nullptr);
+    Label* label = Label::createWithTTF("好", kCjkFont, 24);
+    ASSERT_NE(label, nullptr);
+    label->enableOutline(Color4B(255, 0, 0, 255), 2);
+    EXPECT_EQ(label->getOutlineSize(), 2);
+    EXPECT_NE(label->getFontAtlas(), plain->getFontAtlas());
+    EXPECT_FALSE(label->getOutlineQuads().empty());
+    EXPECT_GT(label->getContentSize().height, plain->getContentSize().height);
+    label->setAnchorPoint(cocos2d::Vec2(0, 0));
+    label->setPosition(cocos2d::Vec2(8, 8));
+    const zrtest::PixelImage image = gl.renderNode(label, cocos2d::Color4F(0, 0, 1, 1));
+    const auto red = image.boundingBoxOf(Color4B(255, 0, 0, 255), 40);
+    const auto white = image.boundingBoxOf(Color4B(255, 255, 255, 255), 40);
+    ASSERT_FALSE(red.empty());
+    ASSERT_FALSE(white.empty());
+    // The border surrounds the fill on every side.
+    EXPECT_LT(red.x, white.x);
+    EXPECT_LT(red.y, white.y);
+    EXPECT_GT(red.x + red.width, white.x + white.width);
+    EXPECT_GT(red.y + red.height, white.y + white.height);
+    // Switching the border off draws no red.
+    label->disableEffect();
+    EXPECT_TRUE(label->getOutlineQuads().empty());
+    EXPECT_EQ(gl.renderNode(label, cocos2d::Color4F(0, 0, 1, 1)).countOf(Color4B(255, 0, 0, 255), 40), 0u);
+}
+
+TEST_F(LabelTest, TrueTypeSizesAreClampedAndBadUtf8StopsTheText) {
+    cocos2d::AutoreleasePool pool;
+    Label* label = Label::createWithTTF("A", kCjkFont, 100000.f);
+    ASSERT_NE(label, nullptr);
+    auto* font = dynamic_cast<cocos2d::FontFreeType*>(label->getFontAtlas()->getFont());
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->getFontSize(), cocos2d::FontFreeType::MAX_SIZE);
+    label->setString(std::string("AB\xff" "C"));
+    EXPECT_EQ(label->getStringLength(), 2u);
+}
+
+}  // namespace

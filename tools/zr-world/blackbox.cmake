@@ -1,0 +1,21 @@
+# map-writer writes a packed map with a blocked column and one gap; zr-world
+# reports it and finds a route that has to go through the gap.
+execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "mktemp failed")
+endif()
+execute_process(COMMAND ${MAP_WRITER} --size 64x48 --cell 14 --packed --block-column 20 --gap 20,24 ${work}/demo.map
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "map-writer failed: ${err}")
+endif()
+execute_process(COMMAND ${ZR_WORLD} mapinfo ${work}/demo.map RESULT_VARIABLE rc1 OUTPUT_VARIABLE info ERROR_VARIABLE err1)
+execute_process(COMMAND ${ZR_WORLD} path ${work}/demo.map 2,2 40,30 RESULT_VARIABLE rc2 OUTPUT_VARIABLE route ERROR_VARIABLE err2)
+file(REMOVE_RECURSE ${work})
+if(NOT rc1 EQUAL 0 OR NOT info STREQUAL "64x48 cell 14 packed blocked 47 doors 0\n")
+  message(FATAL_ERROR "mapinfo (${rc1}): ${info}${err1}")
+endif()
+if(NOT rc2 EQUAL 0 OR NOT route MATCHES "^found [0-9]+ cells\n2,2 .* 20,24 .* 40,30\n$")
+  message(FATAL_ERROR "path (${rc2}): ${route}${err2}")
+endif()
