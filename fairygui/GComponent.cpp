@@ -1074,6 +1074,11 @@ void GComponent::constructFromResource() {
 
     if (contentItem->objectKind != 9) buildExtension(buffer);
     afterConstruct();
+
+    // Children whose data names a function are offered to the UI block service.
+    for (GObject* child : created) {
+        if (child) child->RegisterBlock();
+    }
 }
 
 }  // namespace fairygui

@@ -45,6 +45,7 @@ GObject::GObject() {
 
 GObject::~GObject() {
     --cocos2d::Ref::__globalUICount;
+    releaseLuaBridge();
     // A parent holds a reference, so an object being destroyed normally has
     // none; one that still names a parent only forgets it.
     if (_parent != nullptr && FindLiveComponent(_parent)) _parent->forgetChild(this);
@@ -97,6 +98,8 @@ void GObject::setPosition(float xv, float yv) {
     _position.x = xv;
     _position.y = yv;
     onPositionUpdated();
+    if (s_draggingObject == this && !s_updateInDragging)
+        s_globalRect = localToGlobal(cocos2d::Rect(0.0f, 0.0f, _size.width, _size.height));
     if (auto* group = dynamic_cast<GGroup*>(this)) group->moveChildren(dx, dy);
     updateGear(1);
     if (_parent != nullptr && !_parent->isListContainer()) {
@@ -318,9 +321,15 @@ void GObject::onVisibleUpdated() {
     if (_displayObject != nullptr) _displayObject->setVisible(effectiveShown());
 }
 
-void GObject::onEnter() { dispatchEvent(UIEventType::Enter); }
+void GObject::onEnter() {
+    dispatchEvent(UIEventType::Enter);
+    sendLuaEvent("onEnter");
+}
 
-void GObject::onExit() { dispatchEvent(UIEventType::Exit); }
+void GObject::onExit() {
+    dispatchEvent(UIEventType::Exit);
+    sendLuaEvent("onExit");
+}
 
 // ---------------------------------------------------------------- tree
 

@@ -11,6 +11,8 @@
 #include "engine/CCGeometry.h"
 #include "engine/CCNode.h"
 #include "engine/CCValue.h"
+#include "engine/CCLocal.h"
+#include "fairygui/LuaBridge.h"
 #include "fairygui/Relations.h"
 #include "fairygui/UIEventDispatcher.h"
 #include "fairygui/WeakPtr.h"
@@ -29,6 +31,7 @@ class GController;
 class GGroup;
 class GearBase;
 class InputProcessor;
+class GRoot;
 
 // Property ids of getProp / setProp.
 enum class ObjectPropertyId : int32_t {
@@ -210,7 +213,65 @@ public:
     const std::string& getFunctionName() const { return _functionName; }
     void setFunctionName(const std::string& value) { _functionName = value; }
     const std::string& getCustomLua() const { return _customLua; }
-    void setTooltips(const std::string& value) { _tooltips = value; }
+
+    // ----- root, global coordinates, dragging, tooltips -----
+    // The GRoot at the top of the parent chain, else the root instance.
+    GRoot* getRoot() const;
+    // Global = the root's coordinates (y down).
+    cocos2d::Vec2 localToGlobal(const cocos2d::Vec2& pt) const;
+    cocos2d::Rect localToGlobal(const cocos2d::Rect& rect) const;
+    cocos2d::Vec2 globalToLocal(const cocos2d::Vec2& pt) const;
+    cocos2d::Rect globalToLocal(const cocos2d::Rect& rect) const;
+    cocos2d::Rect transformRect(const cocos2d::Rect& rect, GObject* targetSpace) const;
+    // Centred in the parent (the root without one); restraint keeps it centred.
+    void center(bool restraint = false);
+    void makeFullScreen();
+    void setDraggable(bool value);
+    // Global rectangle the dragged object stays inside; null clears.
+    const cocos2d::Rect* getDragBounds() const { return _dragBounds; }
+    void setDragBounds(const cocos2d::Rect& value);
+    void startDrag(int touchId = -1);
+    void stopDrag();
+    void setTooltips(const std::string& value);
+
+    // ----- script bridge -----
+    // Set only while empty: the first key stays.
+    void setLuaEventName(const std::string& key);
+    const std::string& getLuaEventName() const { return _luaEventName; }
+    void addLuaCustomEventName(const std::string& eventName, const std::string& key);
+    std::string getDispatchCustomEventHandle(const std::string& eventName) const;
+    void privateSetCustomEventReturnVal(const std::string& json) { _customEventReturnVal = json; }
+    local getCustomEventReturnVal() const;
+    // Names per bridged event type; false for an empty name or another type.
+    bool setEventListenerCallName(int eventType, const std::string& name, bool lambda = false);
+    const std::string& getEventListenerCallName(int eventType) const;
+    bool removeEventListenerCallName(int eventType);
+    bool isLambdaEventListener(int eventType) const;
+    bool setEventListenerCallGuid(const std::string& guid);
+    const std::string& getEventListenerCallGuid() const { return _eventListenerCallGuid; }
+    void RegisterBlock();
+    void UnRegisterBlock();
+    bool isRegisteredToBlock() const { return _registeredToBlock; }
+    static void setCallBackRegisterToBlock(const BlockRegisterHook& registerHook,
+                                           const BlockUnregisterHook& unregisterHook);
+    static void setBlockLuaErrorHook(const BlockLuaErrorHook& hook);
+    // A listener that calls the global script function with the block name and this object.
+    void RegisterBlockEvent(const std::string& blockName, int eventType, const std::string& luaFunctionName);
+    void setTag(int value) { _tag = value; }
+    int getTag() const { return _tag; }
+    void setTagString(const std::string& value) { _tagString = value; }
+    const std::string& getTagString() const { return _tagString; }
+    void setIsLuaNew() { _isLuaNew = true; }
+    bool isLuaNew() const { return _isLuaNew; }
+    void setCustomLua(const std::string& value) { _customLua = value; }
+    // The object's address as a signed 32-bit number (an identity key for scripts).
+    int32_t getAddressNumber() const;
+    // Colour text through the toolkit's colour conversion, then setTextColor.
+    void setTextColorHex(const std::string& text);
+    // Sends nothing; the value is dropped and an empty value comes back.
+    local DispatchUiLuaEvent(const std::string& eventName, local value);
+    // The bridged event types, in slot order.
+    static const std::array<int, 17>& bridgedEventTypes();
 
     // ----- process-wide -----
     static uint64_t getNextUid();
@@ -228,6 +289,8 @@ protected:
     virtual void onVisibleUpdated();
     virtual void onEnter();
     virtual void onExit();
+    // Sends the name under the Lua event key (when there is one).
+    void sendLuaEvent(const char* name);
 
     // Gear rule: the gear in the slot stores the new value when the object is
     // neither being built nor driven by a gear and the gear has a controller.
@@ -280,8 +343,34 @@ private:
     std::string _customLua;
     Relations _relations{this};
 
+    // dragging
+    void initDrag();
+    void dragBegin(int touchId);
+    void dragEnd();
+    void onTouchBegin(EventContext* context);
+    void onTouchMove(EventContext* context);
+    void onTouchEnd(EventContext* context);
+    void onRollOver(EventContext* context);
+    void onRollOut(EventContext* context);
+    // script bridge: destruction steps
+    void releaseLuaBridge();
+
+    std::string _luaEventName;
+    int32_t _tag = 0;
+    std::string _tagString;
+    bool _isLuaNew = false;
+    std::unordered_map<std::string, std::string> _luaCustomEvents;
+    std::array<std::string, 17> _eventListenerCallNames;
+    std::string _eventListenerCallGuid;
+    std::unordered_map<int32_t, std::string> _lambdaKeys;
+    std::string _customEventReturnVal;
+    bool _registeredToBlock = false;
+
     static uint64_t s_nextUid;
     static GObject* s_draggingObject;
+    static cocos2d::Vec2 s_globalDragStart;
+    static cocos2d::Rect s_globalRect;
+    static bool s_updateInDragging;
 };
 
 }  // namespace fairygui

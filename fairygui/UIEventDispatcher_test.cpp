@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fairygui/GComponent.h"
+#include "engine/CCTouch.h"
 #include "fairygui/InputProcessor.h"
 #include "fairygui/UIEventDispatcher.h"
 
@@ -253,7 +254,12 @@ TEST(UIEventDispatcher, BubbleEndsWhenTheParentIsDestroyed) {
 }
 
 TEST(UIEventDispatcher, TouchCaptureOnlyWithInputAndOnlyOnTouchBegin) {
-    InputProcessor processor;
+    // Touches are watched only while the processor has a record of them: touch 5 is down.
+    GComponent* owner = makeOwned<GComponent>();
+    InputProcessor processor(owner);
+    cocos2d::Touch touch;
+    touch.setTouchInfo(5, cocos2d::Vec2(1, 1), cocos2d::Vec2(1, 1));
+    ASSERT_TRUE(processor.onTouchBegan(&touch));
     GObject* obj = makeOwned<GObject>();
     obj->addEventListener(UIEventType::TouchBegin, [](EventContext* ctx) { ctx->captureTouch(); });
     obj->addEventListener(UIEventType::Click, [](EventContext* ctx) { ctx->captureTouch(); });
@@ -276,4 +282,6 @@ TEST(UIEventDispatcher, TouchCaptureOnlyWithInputAndOnlyOnTouchBegin) {
     }
     EXPECT_EQ(InputProcessor::getActiveProcessor(), nullptr);
     obj->release();
+    processor.onTouchCancelled(&touch);
+    owner->release();
 }

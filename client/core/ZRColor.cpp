@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/ZRStringHelper.h"
+#include "fairygui/LuaBridge.h"
 
 namespace {
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
@@ -78,9 +79,24 @@ const uint32_t ZRColorPalette[256] = {
 ZRColorTextHook g_pfnColorTextHook = nullptr;
 ZRAutoColorListHook g_pfnAutoColorListHook = nullptr;
 
+namespace {
+
+// The toolkit reads every colour text and "autocolor" list through this.
+class ZRColorToolkitHooks : public fairygui::IColorTextHooks {
+public:
+    cocos2d::Color4B parseColorText(const std::string& text) override { return ZRColor::ParseColorText(text.c_str()); }
+    void parseAutoColors(std::vector<cocos2d::Color4B>& list, const std::string& text) override {
+        ZRColor::ParsePaletteList(list, text.c_str());
+    }
+};
+
+}  // namespace
+
 ZRColor::ZRColor() {
     g_pfnColorTextHook = &ZRColor::ParseColorText;
     g_pfnAutoColorListHook = &ZRColor::ParsePaletteList;
+    static ZRColorToolkitHooks toolkitHooks;
+    fairygui::SetColorTextHooks(&toolkitHooks);
 }
 
 cocos2d::Color4B ZRColor::PaletteToColor4B(uint32_t index) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "fairygui/LuaBridge.h"
+
 namespace {
 
 std::string Str(const cocos2d::Color4B& c) {
@@ -103,3 +105,18 @@ TEST(ZRColor, ConstructionInstallsTheToolkitHooks) {
 }
 
 }  // namespace
+
+TEST(ZRColor, ToolkitColourTextGoesThroughTheClientNotation) {
+    fairygui::SetColorTextHooks(nullptr);
+    EXPECT_EQ(Str(fairygui::ConvertColorText("7")), "0,0,0,255");  // built-in: not a colour
+    ZRColor color;
+    // A palette number and the client's short texts now work in the toolkit.
+    EXPECT_EQ(Str(fairygui::ConvertColorText("255")), Str(ZRColor::PaletteToColor4B(255)));
+    EXPECT_EQ(Str(fairygui::ConvertColorText("#ff8000")), "255,128,0,255");
+    EXPECT_EQ(Str(fairygui::ConvertColorText("abc")), "255,255,255,255");
+    std::vector<cocos2d::Color4B> list(5);
+    EXPECT_TRUE(fairygui::ConvertAutoColors(list, "0,300"));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(Str(list[1]), "255,255,255,255");
+    fairygui::SetColorTextHooks(nullptr);
+}

@@ -1,7 +1,9 @@
 #include "gui/ZRBlock.h"
 
 #include "fairygui/EventContext.h"
+#include "fairygui/LuaBridge.h"
 #include "fairygui/UIEventType.h"
+#include "fairygui/Window.h"
 #include "lua.hpp"
 #include "script/LuaEngine.h"
 
@@ -22,6 +24,44 @@ void callWithObject(const char* global, const std::string& scriptName, fairygui:
         pushText(scriptName);
         pushObject(obj);
     });
+}
+
+// The block whose registry the toolkit's hooks feed (the one that finished launching last).
+ZRBlock* g_toolkitBlock = nullptr;
+
+// What the toolkit's block events run: the named global with the block name and
+// the object, one protected call; the toolkit logs what went wrong.
+class BlockScriptCall : public fairygui::IScriptCall {
+public:
+    fairygui::ScriptCallResult callGlobalWithObject(const std::string& functionName, const std::string& blockName,
+                                                    fairygui::GObject* object, std::string& errorText) override {
+        lua_State* L = ZRScriptLuaState();
+        if (L == nullptr) return fairygui::ScriptCallResult::NotFunction;
+        const int top = lua_gettop(L);
+        lua_getglobal(L, functionName.c_str());
+        if (!lua_isfunction(L, -1)) {
+            lua_settop(L, top);
+            return fairygui::ScriptCallResult::NotFunction;
+        }
+        pushText(blockName);
+        pushObject(object);
+        fairygui::ScriptCallResult result = fairygui::ScriptCallResult::Done;
+        if (lua_pcall(L, 2, 0, 0) != 0) {
+            const char* message = lua_tostring(L, -1);
+            errorText = message ? message : "(error object is not a string)";
+            result = fairygui::ScriptCallResult::Error;
+        }
+        lua_settop(L, top);
+        return result;
+    }
+};
+BlockScriptCall g_blockScriptCall;
+
+void ClearToolkitHooks() {
+    fairygui::GObject::setCallBackRegisterToBlock(nullptr, nullptr);
+    fairygui::GObject::setBlockLuaErrorHook(nullptr);
+    fairygui::Window::setWindowShownCallback(nullptr);
+    if (fairygui::GetScriptCall() == &g_blockScriptCall) fairygui::SetScriptCall(nullptr);
 }
 
 }  // namespace
@@ -67,6 +107,29 @@ ZRBlock::ZRBlock(ZRService* parent) : ZRService(parent) {
 
 ZRBlock::~ZRBlock() {
     if (ZRScript::GetBlocks() == this) ZRScript::SetBlocks(nullptr);
+    if (g_toolkitBlock == this) {
+        g_toolkitBlock = nullptr;
+        ClearToolkitHooks();
+    }
+}
+
+// From here on the toolkit offers every object built from package data to the
+// registry, reports shown windows and runs block events through the script host.
+bool ZRBlock::appDidFinishLaunch() {
+    g_toolkitBlock = this;
+    fairygui::GObject::setCallBackRegisterToBlock(
+        [](fairygui::GObject* obj) {
+            if (g_toolkitBlock) g_toolkitBlock->RegisterObjToBlock(obj);
+        },
+        [](fairygui::GObject* obj) {
+            if (g_toolkitBlock) g_toolkitBlock->UnRegisterObjToBlock(obj);
+        });
+    fairygui::Window::setWindowShownCallback([](fairygui::Window* window) {
+        if (g_toolkitBlock) g_toolkitBlock->OnWindowShown(window);
+    });
+    fairygui::GObject::setBlockLuaErrorHook([](const std::string& text) { ZRScript::LuaPrintError(text); });
+    fairygui::SetScriptCall(&g_blockScriptCall);
+    return ZRService::appDidFinishLaunch();
 }
 
 void ZRBlock::AddBlockModule(const std::string& blockKey, const std::string& scriptName) {

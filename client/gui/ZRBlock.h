@@ -59,6 +59,7 @@ public:
 
     explicit ZRBlock(ZRService* parent = nullptr);
     ~ZRBlock() override;
+    bool appDidFinishLaunch() override;
 
     void AddBlockModule(const std::string& blockKey, const std::string& scriptName) override;
     std::string GetBlockNameByScriptName(const std::string& scriptName) const;

@@ -2,6 +2,7 @@
 
 #include "core/ZRText.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/LuaBridge.h"
 #include "fairygui/UIEventType.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
@@ -304,3 +305,38 @@ TEST_F(ZRBlockTest, GetChildSearchesShallowestFirstAndChecksTheType) {
 }
 
 }  // namespace
+
+// Once the block has finished launching, the toolkit's block events reach Lua
+// through it: a known global runs with the block name and the object, an
+// unknown one is logged, and a Lua error is logged with its text.
+TEST_F(ZRBlockTest, LaunchedBlockRunsToolkitBlockEvents) {
+    ASSERT_TRUE(block.appDidFinishLaunch());
+    run("function boom() error('bad') end");
+    GObject* a = make("", "a");
+    a->RegisterBlockEvent("背包", fairygui::UIEventType::Click, "note_click");
+    run("function note_click(s, o) note('event ' .. s .. ' ' .. tags[o]) end");
+    a->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(calls(), (Lines{"event 背包 a"}));
+
+    GObject* b = make("", "b");
+    b->RegisterBlockEvent("背包", fairygui::UIEventType::Click, "missing_global");
+    b->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_TRUE(log.contains("====================>GObject  Error : not global lua func: missing_global"));
+
+    GObject* c = make("", "c");
+    c->RegisterBlockEvent("背包", fairygui::UIEventType::Click, "boom");
+    c->dispatchEvent(fairygui::UIEventType::Click);
+    // The error text goes to the log; the module line goes on to the console.
+    EXPECT_TRUE(log.contains("【LUA ERROR】"));
+    EXPECT_TRUE(log.contains("bad"));
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(ZRBlockTest, ToolkitHooksLeaveWithTheBlock) {
+    {
+        ZRBlock launched;
+        ASSERT_TRUE(launched.appDidFinishLaunch());
+        EXPECT_NE(fairygui::GetScriptCall(), nullptr);
+    }
+    EXPECT_EQ(fairygui::GetScriptCall(), nullptr);
+}

@@ -2,7 +2,9 @@
 
 #include "core/ZRText.h"
 #include "fairygui/GComponent.h"
+#include "engine/EventToLuaTrans.h"
 #include "script/ScriptTestSupport.h"
+#include "script/ZRScript.h"
 #include "testing/LogCapture.h"
 
 namespace {
@@ -196,4 +198,24 @@ TEST_F(EventToLuaTest, ScriptsRegisterThroughTheLuaTable) {
     lua_settop(L, 0);
 }
 
+}  // namespace
+
+namespace {
+// The script service installs the proxy: the engine's named events reach the
+// handler table while it exists, and go nowhere after.
+TEST_F(EventToLuaTest, ScriptServiceInstallsTheEngineProxy) {
+    run(kDescribe);
+    run("function plain(v) described = describe(v) end");
+    events->addEvent("plain", handler("plain"));
+    {
+        ZRScript service;
+        EventToLuaTrans::getInstance()->dispatchEvent("plain", local("from the engine"));
+        EXPECT_EQ(described(), "string:from the engine");
+        EventToLuaTrans::getInstance()->removeEvent("plain");
+        run("described = nil");
+        EventToLuaTrans::getInstance()->dispatchEvent("plain", local("again"));
+        EXPECT_EQ(described(), "<nil>");
+    }
+    EXPECT_EQ(EventToLuaTrans::getInstance()->getTransProxyCall(), nullptr);
+}
 }  // namespace

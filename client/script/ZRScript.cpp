@@ -1,5 +1,7 @@
 #include "script/ZRScript.h"
 
+#include "engine/EventToLuaTrans.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -174,11 +176,25 @@ bool ZRScriptPushGlobalFunction(const char* name) {
     return false;
 }
 
+namespace {
+// The engine's named events reach the script-side handler table through this.
+class EventToLuaProxy : public IEventToLuaProxy {
+public:
+    void dispatchEvent(const std::string& key, const local& value) override { EventToLuaTransProxy(false, key, value); }
+    void removeEvent(const std::string& key) override { EventToLuaTransProxy(true, key, local()); }
+};
+EventToLuaProxy g_eventToLuaProxy;
+}  // namespace
+
 ZRScript::ZRScript(ZRService* parent) : ZRService(parent) {
     SetScriptDataHook(&ReadScriptDataHook);
+    EventToLuaTrans::getInstance()->setTransProxyCall(&g_eventToLuaProxy);
 }
 
-ZRScript::~ZRScript() = default;
+ZRScript::~ZRScript() {
+    if (EventToLuaTrans::getInstance()->getTransProxyCall() == &g_eventToLuaProxy)
+        EventToLuaTrans::getInstance()->setTransProxyCall(nullptr);
+}
 
 void ZRScript::SetHost(ZRScriptHost* host) { s_pHost = host; }
 ZRScriptHost* ZRScript::GetHost() { return s_pHost; }

@@ -3,6 +3,7 @@
 #include "engine/CCAction.h"
 
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCEventDispatcher.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCGLView.h"
 #include "engine/CCLog.h"
@@ -36,6 +37,7 @@ void Director::destroyInstance() {
 bool Director::hasInstance() { return s_instance.load() != nullptr; }
 
 Director::Director() {
+    _eventDispatcher = new EventDispatcher();
     _scheduler = new Scheduler();
     _actionManager = new ActionManager();
     _textureCache = new TextureCache();
@@ -56,9 +58,26 @@ Director::~Director() {
     ActionManager* actions = _actionManager;
     _actionManager = nullptr;
     CC_SAFE_RELEASE(actions);
+    for (const CustomListener& l : _customListeners) l.listener->release();
+    _customListeners.clear();
+    EventDispatcher* dispatcher = _eventDispatcher;
+    _eventDispatcher = nullptr;
+    delete dispatcher;
 }
 
 Vec2 Director::convertToGL(const Vec2& point) const { return Vec2(point.x, getWinSize().height - point.y); }
+
+Vec2 Director::convertWindowToScreen(const Vec2& point) const {
+    if (_glView == nullptr) return point;
+    const Rect& vp = _glView->getViewPortRect();
+    const float zoom = _glView->getFrameZoomFactor();
+    const Size& frame = _glView->getFrameSize();
+    // Design (y down) -> frame points (y down) -> window pixels -> desktop.
+    const float fx = vp.origin.x + point.x * _glView->getScaleX();
+    const float fy = (frame.height - vp.origin.y - vp.size.height) + point.y * _glView->getScaleY();
+    const Vec2 window = _glView->getWindowPosition();
+    return Vec2(window.x + fx * zoom, window.y + fy * zoom);
+}
 
 Renderer* Director::getRenderer() const {
     if (_glRenderer != nullptr) return _glRenderer;
@@ -151,26 +170,31 @@ void Director::end() { _purgeInNextLoop = true; }
 const char* const Director::EVENT_RESET = "director_reset";
 
 int Director::addCustomEventListener(const std::string& eventName, std::function<void()> callback) {
+    if (_eventDispatcher == nullptr) return 0;
     const int id = _nextCustomListenerId++;
-    _customListeners.push_back({id, eventName, std::move(callback)});
+    EventListenerCustom* listener = _eventDispatcher->addCustomEventListener(
+        eventName, [cb = std::move(callback)](EventCustom*) {
+            if (cb) cb();
+        });
+    listener->retain();
+    _customListeners.push_back({id, listener});
     return id;
 }
 
 void Director::removeCustomEventListener(int id) {
     for (auto it = _customListeners.begin(); it != _customListeners.end(); ++it) {
         if (it->id == id) {
+            EventListenerCustom* listener = it->listener;
             _customListeners.erase(it);
+            if (_eventDispatcher != nullptr) _eventDispatcher->removeEventListener(listener);
+            listener->release();
             return;
         }
     }
 }
 
 void Director::dispatchCustomEvent(const std::string& eventName) {
-    // A listener may remove itself (or others): run over a copy.
-    const std::vector<CustomListener> listeners = _customListeners;
-    for (const CustomListener& l : listeners) {
-        if (l.eventName == eventName && l.callback) l.callback();
-    }
+    if (_eventDispatcher != nullptr) _eventDispatcher->dispatchCustomEvent(eventName);
 }
 
 void Director::purgeDirector() {

@@ -26,6 +26,9 @@ class Scene;
 class Scheduler;
 class TextureCache;
 
+class EventDispatcher;
+class EventListenerCustom;
+
 class Director {
 public:
     enum class Projection { _2D, _3D, DEFAULT = _2D };
@@ -38,6 +41,11 @@ public:
     static bool hasInstance();
 
     Scheduler* getScheduler() const { return _scheduler; }
+    // Touch, mouse, keyboard and named listeners.
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    // A point of the view (design units, y down) to desktop coordinates:
+    // the window's position plus the point in window pixels.
+    Vec2 convertWindowToScreen(const Vec2& point) const;
     // Stepped every frame after the scheduler.
     ActionManager* getActionManager() const { return _actionManager; }
     // The in-game console (not owned); none by default.
@@ -120,7 +128,8 @@ public:
     // ----- custom events of the director -----
     // Sent when the director resets: scenes dropped, the scheduler cleared.
     static const char* const EVENT_RESET;
-    // A listener of one of the director's events; the id removes it.
+    // A listener of one of the director's events; the id removes it. These
+    // are named listeners of the event dispatcher.
     int addCustomEventListener(const std::string& eventName, std::function<void()> callback);
     void removeCustomEventListener(int id);
     void dispatchCustomEvent(const std::string& eventName);
@@ -137,6 +146,7 @@ private:
     static std::atomic<Director*> s_instance;
 
     Scheduler* _scheduler = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
     ActionManager* _actionManager = nullptr;
     ZRClientConsole* _clientConsole = nullptr;
     TextureCache* _textureCache = nullptr;
@@ -163,8 +173,7 @@ private:
     bool _displayStats = false;
     struct CustomListener {
         int id;
-        std::string eventName;
-        std::function<void()> callback;
+        EventListenerCustom* listener;  // retained
     };
     std::vector<CustomListener> _customListeners;
     int _nextCustomListenerId = 1;

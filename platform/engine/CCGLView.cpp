@@ -7,7 +7,10 @@
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 
+#include "engine/CCDirector.h"
+#include "engine/CCEventDispatcher.h"
 #include "engine/CCLog.h"
+#include "engine/CCTouch.h"
 #include "engine/CCTexture2D.h"
 #include "engine/VirtualKeys.h"
 
@@ -69,8 +72,10 @@ Rect toRect(const SDL_Rect& r) {
 
 GLContextAttrs GLView::s_glContextAttrs;
 
+const char* GLView::EVENT_WINDOW_RESIZED = "glview_window_resized";
+
 GLView::GLView() = default;
-GLView::~GLView() = default;
+GLView::~GLView() { CC_SAFE_RELEASE_NULL(_mouseTouch); }
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { s_glContextAttrs = attrs; }
 GLContextAttrs GLView::getGLContextAttrs() { return s_glContextAttrs; }
@@ -171,6 +176,10 @@ void GLView::updateDesignResolution() {
     const float vw = design.width * sx;
     const float vh = design.height * sy;
     _viewPortRect = Rect((_frameSize.width - vw) / 2.0f, (_frameSize.height - vh) / 2.0f, vw, vh);
+    if (Director::hasInstance() && Director::getInstance()->getOpenGLView() == this) {
+        if (EventDispatcher* d = Director::getInstance()->getEventDispatcher())
+            d->dispatchCustomEvent(EVENT_WINDOW_RESIZED, this);
+    }
 }
 
 Size GLView::getVisibleSize() const {
@@ -206,6 +215,7 @@ uint16_t Modifiers(Uint16 mod) {
     if (mod & KMOD_ALT) m |= InputEvent::kAlt;
     return m;
 }
+
 
 // The engine's event for one window-system event (type None for the ones it
 // does not report).
@@ -279,7 +289,88 @@ bool GLView::dispatchEvent(const InputEvent& event) {
     if (event.type == InputEvent::Type::None) return true;
     if (_eventFilter && _eventFilter(event)) return false;
     if (_eventCallback) _eventCallback(event);
+    handleEngineInput(event);
     return true;
+}
+
+Vec2 GLView::windowToDesign(float x, float y) const {
+    const float fx = x / _frameZoomFactor;
+    const float fy = y / _frameZoomFactor;
+    const float top = _frameSize.height - _viewPortRect.origin.y - _viewPortRect.size.height;
+    return Vec2((fx - _viewPortRect.origin.x) / _scaleX, (fy - top) / _scaleY);
+}
+
+void GLView::handleEngineInput(const InputEvent& event) {
+    if (!Director::hasInstance()) return;
+    Director* director = Director::getInstance();
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    if (dispatcher == nullptr || director->getOpenGLView() != this) return;
+    const float designHeight = _designResolutionSize.height;
+    auto toWorld = [designHeight](const Vec2& p) { return Vec2(p.x, designHeight - p.y); };
+    auto mouseEvent = [&](EventMouse::MouseEventType type, const Vec2& at) {
+        EventMouse m(type);
+        m.setCursorPosition(at, toWorld(at));
+        return m;
+    };
+    auto engineButton = [](int32_t button) {
+        switch (button) {
+            case InputEvent::kLeft: return EventMouse::MouseButton::BUTTON_LEFT;
+            case InputEvent::kRight: return EventMouse::MouseButton::BUTTON_RIGHT;
+            case InputEvent::kMiddle: return EventMouse::MouseButton::BUTTON_MIDDLE;
+            default: return static_cast<EventMouse::MouseButton>(button - 1);
+        }
+    };
+    switch (event.type) {
+        case InputEvent::Type::MouseDown:
+        case InputEvent::Type::MouseUp: {
+            const bool down = event.type == InputEvent::Type::MouseDown;
+            _cursor = windowToDesign(static_cast<float>(event.x), static_cast<float>(event.y));
+            if (event.button == InputEvent::kLeft) {
+                if (down && _mouseTouch == nullptr) {
+                    _mouseTouch = new Touch();
+                    _mouseTouch->setTouchInfo(0, _cursor, toWorld(_cursor));
+                    dispatcher->dispatchTouchEvent(EventTouch::EventCode::BEGAN, _mouseTouch);
+                } else if (!down && _mouseTouch != nullptr) {
+                    Touch* touch = _mouseTouch;
+                    _mouseTouch = nullptr;
+                    touch->setTouchInfo(0, _cursor, toWorld(_cursor));
+                    dispatcher->dispatchTouchEvent(EventTouch::EventCode::ENDED, touch);
+                    touch->release();
+                }
+            }
+            EventMouse m = mouseEvent(down ? EventMouse::MouseEventType::MOUSE_DOWN : EventMouse::MouseEventType::MOUSE_UP,
+                                      _cursor);
+            m.setMouseButton(engineButton(event.button));
+            dispatcher->dispatchMouseEvent(&m);
+            break;
+        }
+        case InputEvent::Type::MouseMove: {
+            _cursor = windowToDesign(static_cast<float>(event.x), static_cast<float>(event.y));
+            if (_mouseTouch != nullptr) {
+                _mouseTouch->setTouchInfo(0, _cursor, toWorld(_cursor));
+                dispatcher->dispatchTouchEvent(EventTouch::EventCode::MOVED, _mouseTouch);
+            }
+            EventMouse m = mouseEvent(EventMouse::MouseEventType::MOUSE_MOVE, _cursor);
+            dispatcher->dispatchMouseEvent(&m);
+            break;
+        }
+        case InputEvent::Type::MouseWheel: {
+            EventMouse m = mouseEvent(EventMouse::MouseEventType::MOUSE_SCROLL, _cursor);
+            // Towards the user (SDL: negative y) scrolls on to later content.
+            m.setScrollData(static_cast<float>(event.x), static_cast<float>(-event.y));
+            dispatcher->dispatchMouseEvent(&m);
+            break;
+        }
+        case InputEvent::Type::KeyDown:
+        case InputEvent::Type::KeyUp: {
+            EventKeyboard k(static_cast<EventKeyboard::KeyCode>(event.keyCode),
+                            event.type == InputEvent::Type::KeyDown);
+            dispatcher->dispatchKeyboardEvent(&k);
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 // ---------------------------------------------------------------- GLViewImpl

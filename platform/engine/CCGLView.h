@@ -39,8 +39,14 @@ struct GLContextAttrs {
     int multisamplingCount = 0;
 };
 
+class Touch;
+
 class GLView : public Ref {
 public:
+    // Custom event sent through the Director's event dispatcher whenever the
+    // frame or design size of the Director's view changes.
+    static const char* EVENT_WINDOW_RESIZED;
+
     GLView();
     ~GLView() override;
 
@@ -113,6 +119,14 @@ public:
     // Minimised (true) / restored (false).
     void setMinimizeCallback(std::function<void(bool)> callback) { _minimizeCallback = std::move(callback); }
 
+    // Window pixels (y down) to design units (y down).
+    Vec2 windowToDesign(float x, float y) const;
+    // Hands a window event to the Director's event dispatcher as engine
+    // events: the left button is touch 0 (and a mouse event), other buttons,
+    // moves and the wheel are mouse events (wheel towards the user = positive
+    // scroll y), keys are keyboard events. Only for the Director's view.
+    void handleEngineInput(const InputEvent& event);
+
 protected:
     void updateDesignResolution();
     // False when the filter dropped the event.
@@ -135,6 +149,8 @@ protected:
     std::function<bool(const InputEvent&)> _eventFilter;
     std::function<bool()> _closeRequestCallback;
     std::function<void(bool)> _minimizeCallback;
+    Touch* _mouseTouch = nullptr;  // touch 0 while the left button is down
+    Vec2 _cursor;                  // last cursor position, design units (y down)
 };
 
 // The SDL2 window + OpenGL 2.1 context.

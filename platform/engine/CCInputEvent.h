@@ -51,7 +51,7 @@ struct InputEvent {
     uint16_t modifiers = 0;
     bool repeat = false;      // a key held down repeating
     int32_t button = 0;       // MouseDown / MouseUp
-    int32_t x = 0;            // mouse position in window pixels; wheel steps; new size
+    int32_t x = 0;            // mouse position in window pixels; wheel steps (y > 0 away from the user); new size
     int32_t y = 0;
     std::string text;         // TextInput, UTF-8
     uint32_t windowId = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/CCDirector.h"
+#include "engine/CCEventDispatcher.h"
 #include "engine/CCLog.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCScheduler.h"
@@ -54,6 +55,8 @@ Node::~Node() {
     if (Director::hasInstance()) {
         if (Scheduler* s = Director::getInstance()->getScheduler()) s->unscheduleAllForTarget(this);
         if (ActionManager* a = Director::getInstance()->getActionManager()) a->removeAllActionsFromTarget(this);
+        // A listener must never name a node that is gone.
+        if (EventDispatcher* d = Director::getInstance()->getEventDispatcher()) d->removeEventListenersForNode(this);
     }
     for (Component* c : _components) {
         c->onRemove();

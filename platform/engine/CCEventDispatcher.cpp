@@ -1,0 +1,284 @@
+#include "engine/CCEventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/CCDirector.h"
+#include "engine/CCNode.h"
+#include "engine/CCScene.h"
+#include "engine/CCTouch.h"
+
+namespace cocos2d {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    auto* l = new EventListenerTouchOneByOne();
+    l->autorelease();
+    return l;
+}
+
+EventListenerMouse* EventListenerMouse::create() {
+    auto* l = new EventListenerMouse();
+    l->autorelease();
+    return l;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    auto* l = new EventListenerKeyboard();
+    l->autorelease();
+    return l;
+}
+
+EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
+                                                 const std::function<void(EventCustom*)>& callback) {
+    auto* l = new EventListenerCustom();
+    l->_customName = eventName;
+    l->_callback = callback;
+    l->autorelease();
+    return l;
+}
+
+const std::string& EventListenerCustom::getEventName() const { return _customName; }
+
+EventDispatcher::~EventDispatcher() {
+    std::vector<EventListener*> all;
+    all.swap(_listeners);
+    for (EventListener* l : all) {
+        l->_registered = false;
+        l->release();
+    }
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (listener == nullptr || node == nullptr || listener->_registered) return;
+    listener->retain();
+    listener->_registered = true;
+    listener->_node = node;
+    _listeners.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+    if (listener == nullptr || listener->_registered) return;
+    listener->retain();
+    listener->_registered = true;
+    listener->_node = nullptr;
+    listener->_fixedPriority = fixedPriority;
+    _listeners.push_back(listener);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                                             const std::function<void(EventCustom*)>& callback) {
+    EventListenerCustom* l = EventListenerCustom::create(eventName, callback);
+    addEventListenerWithFixedPriority(l, 1);
+    return l;
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (listener == nullptr) return;
+    auto it = std::find(_listeners.begin(), _listeners.end(), listener);
+    if (it == _listeners.end()) return;
+    listener->_registered = false;
+    listener->_node = nullptr;
+    if (_dispatching > 0) return;  // erased when the dispatch ends
+    _listeners.erase(it);
+    listener->release();
+}
+
+void EventDispatcher::removeEventListenersForNode(Node* node) {
+    if (node == nullptr) return;
+    std::vector<EventListener*> found;
+    for (EventListener* l : _listeners) {
+        if (l->_registered && l->_node == node) found.push_back(l);
+    }
+    for (EventListener* l : found) removeEventListener(l);
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
+    std::vector<EventListener*> found;
+    for (EventListener* l : _listeners) {
+        if (l->_registered && l->_type == EventListener::Type::CUSTOM && l->_customName == eventName)
+            found.push_back(l);
+    }
+    for (EventListener* l : found) removeEventListener(l);
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    std::vector<EventListener*> all = _listeners;
+    for (EventListener* l : all) {
+        if (l->_registered) removeEventListener(l);
+    }
+}
+
+size_t EventDispatcher::getListenerCount() const {
+    return static_cast<size_t>(
+        std::count_if(_listeners.begin(), _listeners.end(), [](const EventListener* l) { return l->_registered; }));
+}
+
+void EventDispatcher::setSwitch(bool keyboard, bool mouse, bool touch, bool textInput) {
+    _keyboardOn = keyboard;
+    _mouseOn = mouse;
+    _touchOn = touch;
+    _textInputOn = textInput;
+}
+
+namespace {
+
+// Drawing order of the running scene: children below zero, the node, the
+// others (the order in which visit draws them).
+void NumberNodes(Node* node, std::unordered_map<const Node*, size_t>& order, size_t& next) {
+    node->sortAllChildren();
+    const std::vector<Node*>& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) NumberNodes(children[i], order, next);
+    order[node] = next++;
+    for (; i < children.size(); ++i) NumberNodes(children[i], order, next);
+}
+
+}  // namespace
+
+std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Type type) const {
+    std::vector<EventListener*> before, graph, after;
+    std::unordered_map<const Node*, size_t> order;
+    bool numbered = false;
+    for (EventListener* l : _listeners) {
+        if (!l->_registered || l->_type != type) continue;
+        if (l->_node == nullptr) {
+            (l->_fixedPriority < 0 ? before : after).push_back(l);
+            continue;
+        }
+        if (!l->_node->isRunning()) continue;
+        if (!numbered) {
+            numbered = true;
+            size_t next = 0;
+            if (Director::hasInstance()) {
+                if (Scene* scene = Director::getInstance()->getRunningScene()) NumberNodes(scene, order, next);
+            }
+        }
+        if (order.count(l->_node) == 0) continue;
+        graph.push_back(l);
+    }
+    auto byPriority = [](const EventListener* a, const EventListener* b) { return a->_fixedPriority < b->_fixedPriority; };
+    std::stable_sort(before.begin(), before.end(), byPriority);
+    std::stable_sort(after.begin(), after.end(), byPriority);
+    // Topmost drawn first; listeners of one node in the order they were added.
+    std::stable_sort(graph.begin(), graph.end(),
+                     [&order](const EventListener* a, const EventListener* b) { return order[a->_node] > order[b->_node]; });
+    std::vector<EventListener*> out;
+    out.reserve(before.size() + graph.size() + after.size());
+    out.insert(out.end(), before.begin(), before.end());
+    out.insert(out.end(), graph.begin(), graph.end());
+    out.insert(out.end(), after.begin(), after.end());
+    for (EventListener* l : out) l->retain();
+    return out;
+}
+
+void EventDispatcher::endDispatch() {
+    if (--_dispatching > 0) return;
+    for (auto it = _listeners.begin(); it != _listeners.end();) {
+        if (!(*it)->_registered) {
+            EventListener* l = *it;
+            it = _listeners.erase(it);
+            l->release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touch) {
+    if (!_touchOn || touch == nullptr) return;
+    ++_dispatching;
+    touch->retain();
+    EventTouch event(code);
+    std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
+    for (EventListener* base : listeners) {
+        auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+        if (!l->_registered || !l->isEnabled() || event.isStopped()) continue;
+        if (code == EventTouch::EventCode::BEGAN) {
+            if (!l->onTouchBegan) continue;
+            const bool claimed = l->onTouchBegan(touch, &event);
+            if (!claimed || !l->_registered) continue;
+            l->_claimed.push_back(touch);
+            if (l->_swallow) break;
+            continue;
+        }
+        auto it = std::find(l->_claimed.begin(), l->_claimed.end(), touch);
+        if (it == l->_claimed.end()) continue;
+        if (code == EventTouch::EventCode::MOVED) {
+            if (l->onTouchMoved) l->onTouchMoved(touch, &event);
+        } else {
+            l->_claimed.erase(it);
+            auto& cb = code == EventTouch::EventCode::ENDED ? l->onTouchEnded : l->onTouchCancelled;
+            if (cb) cb(touch, &event);
+        }
+        if (l->_swallow) break;
+    }
+    for (EventListener* l : listeners) l->release();
+    touch->release();
+    endDispatch();
+}
+
+void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
+    if (!_mouseOn || event == nullptr) return;
+    ++_dispatching;
+    std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::MOUSE);
+    for (EventListener* base : listeners) {
+        auto* l = static_cast<EventListenerMouse*>(base);
+        if (!l->_registered || !l->isEnabled()) continue;
+        if (event->isStopped()) break;
+        switch (event->getMouseEventType()) {
+            case EventMouse::MouseEventType::MOUSE_DOWN:
+                if (l->onMouseDown) l->onMouseDown(event);
+                break;
+            case EventMouse::MouseEventType::MOUSE_UP:
+                if (l->onMouseUp) l->onMouseUp(event);
+                break;
+            case EventMouse::MouseEventType::MOUSE_MOVE:
+                if (l->onMouseMove) l->onMouseMove(event);
+                break;
+            case EventMouse::MouseEventType::MOUSE_SCROLL:
+                if (l->onMouseScroll) l->onMouseScroll(event);
+                break;
+            default: break;
+        }
+    }
+    for (EventListener* l : listeners) l->release();
+    endDispatch();
+}
+
+void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
+    if (!_keyboardOn || event == nullptr) return;
+    ++_dispatching;
+    std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::KEYBOARD);
+    for (EventListener* base : listeners) {
+        auto* l = static_cast<EventListenerKeyboard*>(base);
+        if (!l->_registered || !l->isEnabled()) continue;
+        if (event->isStopped()) break;
+        auto& cb = event->isPressed() ? l->onKeyPressed : l->onKeyReleased;
+        if (cb) cb(event->getKeyCode(), event);
+    }
+    for (EventListener* l : listeners) l->release();
+    endDispatch();
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
+    ++_dispatching;
+    EventCustom event(eventName);
+    event.setUserData(userData);
+    std::vector<EventListener*> listeners;
+    for (EventListener* l : _listeners) {
+        if (l->_registered && l->_type == EventListener::Type::CUSTOM && l->_customName == eventName) {
+            l->retain();
+            listeners.push_back(l);
+        }
+    }
+    for (EventListener* base : listeners) {
+        auto* l = static_cast<EventListenerCustom*>(base);
+        if (!l->_registered || !l->isEnabled()) continue;
+        if (event.isStopped()) break;
+        if (l->_callback) l->_callback(&event);
+    }
+    for (EventListener* l : listeners) l->release();
+    endDispatch();
+}
+
+}  // namespace cocos2d

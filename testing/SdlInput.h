@@ -1,0 +1,37 @@
+// Real window-system input for tests: SDL events pushed into the queue of an
+// offscreen view and handled at once by the view's pollEvents, as a user's
+// clicks, moves, wheel turns and keys would be. Positions are window pixels.
+#pragma once
+
+namespace cocos2d {
+class GLView;
+}
+
+namespace zrtest {
+
+class SdlInput {
+public:
+    explicit SdlInput(cocos2d::GLView* view) : m_view(view) {}
+
+    static constexpr int kLeft = 1;
+    static constexpr int kMiddle = 2;
+    static constexpr int kRight = 3;
+    // Buttons: kLeft, kMiddle, kRight.
+    void press(int x, int y, int button = 1);
+    void release(int x, int y, int button = 1);
+    void move(int x, int y);
+    // press + release at one point.
+    void click(int x, int y, int button = 1);
+    // SDL's wheel steps: y > 0 away from the user.
+    void wheel(int x, int y);
+    // Keys by the window system's key names ("Left Ctrl", "Escape", "Keypad Enter" ...).
+    void keyDown(const char* keyName);
+    void keyUp(const char* keyName);
+
+private:
+    void pump();
+    cocos2d::GLView* m_view;
+    int m_buttons = 0;
+};
+
+}  // namespace zrtest
