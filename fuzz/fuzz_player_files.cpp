@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ZRText.h"
-#include "messages/MessageHelpers.h"
+#include "core/ItemTemplateTable.h"
 #include "settings/HotkeyText.h"
 #include "settings/PlayerFiles.h"
 
