@@ -564,21 +564,23 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
         const std::vector<std::string> words = splitWords(line);
         if (words.empty()) continue;
         int n = 0;
-        if (isPointerCommand(words[0]) && !stage->isOpen() && !stage->open(root, itemName, err)) {
+        int x = 0, y = 0, x2 = 0, y2 = 0;
+        float seconds = 0;
+        const bool point = words[0] != "drag" && words.size() == 3 && parsePoint(words[1], words[2], &x, &y);
+        const bool line2 = words[0] == "drag" && words.size() == 5 && parsePoint(words[1], words[2], &x, &y) &&
+                           parsePoint(words[3], words[4], &x2, &y2);
+        // The view is made once a well-formed pointer command needs it.
+        if (isPointerCommand(words[0]) && (point || line2) && !stage->isOpen() && !stage->open(root, itemName, err)) {
             rc = kNoRender;
             break;
         }
-        int x = 0, y = 0, x2 = 0, y2 = 0;
-        float seconds = 0;
-        if ((words[0] == "press" || words[0] == "move" || words[0] == "release" || words[0] == "click") &&
-            words.size() == 3 && parsePoint(words[1], words[2], &x, &y)) {
+        if (isPointerCommand(words[0]) && point) {
             zrtest::SdlInput& input = stage->input();
             if (words[0] == "press") input.press(x, y);
             else if (words[0] == "move") input.move(x, y);
             else if (words[0] == "release") input.release(x, y);
             else input.click(x, y);
-        } else if (words[0] == "drag" && words.size() == 5 && parsePoint(words[1], words[2], &x, &y) &&
-                   parsePoint(words[3], words[4], &x2, &y2)) {
+        } else if (line2) {
             // Pressed, moved there in steps a frame apart, released.
             constexpr int kSteps = 8;
             zrtest::SdlInput& input = stage->input();
