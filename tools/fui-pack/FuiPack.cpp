@@ -610,7 +610,50 @@ bool writeDemo(const std::string& dir, std::string* error) {
     imagesItem.height = 128;
     imagesItem.data = writeComponent(p.strings, images);
 
-    p.items = {atlas, red, blue, buttonItem, mainItem, animItem, atlas1, tile, clip, magenta, imagesItem};
+    // ----- "Window": a window's content pane; its "frame" names the drag
+    // area (the top 24 rows) and the content area, with a button above them.
+    Component frame;
+    frame.width = 200;
+    frame.height = 150;
+    Child dragArea = demoChild(3, "", "dragArea", 0, 0, 200, 24);
+    GraphSetup barSetup;
+    barSetup.lineSize = 0;
+    barSetup.fillColor = {64, 64, 160, 255};
+    dragArea.extra = graphBlock(barSetup);
+    Child contentArea = demoChild(3, "", "contentArea", 0, 24, 200, 126);
+    GraphSetup paneSetup;
+    paneSetup.lineSize = 0;
+    paneSetup.fillColor = {96, 96, 96, 255};
+    contentArea.extra = graphBlock(paneSetup);
+    frame.children = {dragArea, contentArea};
+    Item frameItem;
+    frameItem.type = 3;
+    frameItem.id = "cmp5";
+    frameItem.name = "WindowFrame";
+    frameItem.width = 200;
+    frameItem.height = 150;
+    frameItem.data = writeComponent(p.strings, frame);
+
+    Component window;
+    window.width = 200;
+    window.height = 150;
+    Child frameChild = demoChild(9, "cmp5", "frame", 0, 0, 200, 150);
+    Child okButton = demoChild(3, "", "button", 80, 80, 60, 40);
+    GraphSetup buttonSetup;
+    buttonSetup.lineSize = 1;
+    buttonSetup.fillColor = {0, 160, 0, 255};
+    okButton.extra = graphBlock(buttonSetup);
+    window.children = {frameChild, okButton};
+    Item windowItem;
+    windowItem.type = 3;
+    windowItem.id = "cmp6";
+    windowItem.name = "Window";
+    windowItem.width = 200;
+    windowItem.height = 150;
+    windowItem.data = writeComponent(p.strings, window);
+
+    p.items = {atlas, red, blue, buttonItem, mainItem, animItem, atlas1, tile, clip, magenta, imagesItem,
+               frameItem, windowItem};
     p.sprites.push_back({"img1", "atlas0", 0, 0, 16, 16});
     p.sprites.push_back({"img2", "atlas0", 16, 0, 16, 16});
     p.sprites.push_back({"img3", "atlas1", 0, 0, 8, 16});

@@ -289,7 +289,9 @@ Bytes loaderBlock(Strings& s, const LoaderSetup& v);
 // by a tweening position gear, and the transition t0 with labelled actions;
 // and the component "Images" with a plain, a nine-grid and a tiled image, a
 // movie clip, graphs and a loader (the colours each shows are listed by
-// demoImagesColours).
+// demoImagesColours); and the component "Window", a window's content pane
+// whose "frame" (the component "WindowFrame") holds "dragArea" and
+// "contentArea", with a "button" above them.
 // False with `error` set when a file cannot be written.
 bool writeDemo(const std::string& dir, std::string* error);
 

@@ -1,13 +1,17 @@
 #include "FuiShot.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCRenderer.h"
+#include "engine/CCScene.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
@@ -19,6 +23,13 @@
 #include "fairygui/Relations.h"
 #include "fairygui/Transition.h"
 #include "fairygui/UIPackage.h"
+#include "fairygui/EventContext.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/InputEvent.h"
+#include "fairygui/UIEventType.h"
+#include "fairygui/Window.h"
+#include "testing/ManualClock.h"
+#include "testing/SdlInput.h"
 
 namespace fuishot {
 
@@ -381,10 +392,136 @@ bool parseCount(const std::string& text, int* value) {
     return true;
 }
 
+// Whole, in-range window pixels.
+bool parsePoint(const std::string& x, const std::string& y, int* px, int* py) {
+    return parseCount(x, px) && parseCount(y, py) && *px < kFrame && *py < kFrame;
+}
+
+// Seconds from 0 to 600.
+bool parseSeconds(const std::string& text, float* seconds) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !(v >= 0.0 && v <= 600.0)) return false;
+    *seconds = static_cast<float>(v);
+    return true;
+}
+
+// The one root instance while a script's input stage lives.
+class ScriptRoot : public fairygui::GRoot {
+public:
+    ScriptRoot() { setInstance(this); }
+    ~ScriptRoot() override { setInstance(nullptr); }
+};
+
+std::string objectName(fairygui::GObject* obj) {
+    if (obj == nullptr) return "(none)";
+    return obj->name.empty() ? "(unnamed)" : obj->name;
+}
+
+// Pointer commands need the item on a root in a view: it becomes the
+// content pane of a window at the top-left corner, and window-system events
+// go through the view's event loop into the root's input processor.
+class InputStage {
+public:
+    InputStage(zrtest::ManualClock& clock, std::ostream& out) : _clock(clock), _out(out) {}
+    ~InputStage() {
+        if (_window != nullptr) {
+            _window->hideImmediately();
+            _window->release();
+        }
+        if (_root != nullptr) {
+            _root->release();
+            cocos2d::Director::destroyInstance();
+        }
+        _input.reset();
+        _view.reset();
+    }
+    InputStage(const InputStage&) = delete;
+    InputStage& operator=(const InputStage&) = delete;
+
+    bool open(fairygui::GComponent* content, const std::string& windowName, std::ostream& err) {
+        _view = std::make_unique<View>();
+        if (_view->get() == nullptr || _view->renderer() == nullptr) {
+            err << "fui-shot: no GL context for input\n";
+            return false;
+        }
+        cocos2d::Scene* scene = cocos2d::Scene::create();
+        cocos2d::Director::getInstance()->runWithScene(scene);
+        _clock.stepDirector();
+        _root = new ScriptRoot();
+        _root->setTypeName("GRoot");
+        if (!_root->attachToScene(scene, 1000)) {
+            err << "fui-shot: cannot attach the root\n";
+            return false;
+        }
+        _window = fairygui::Window::create();
+        _window->retain();
+        _window->name = windowName;
+        _window->setContentPane(content);
+        _window->setPosition(0, 0);
+        _window->show();
+        for (int type : {fairygui::UIEventType::TouchBegin, fairygui::UIEventType::TouchEnd,
+                         fairygui::UIEventType::Click, fairygui::UIEventType::RightClick,
+                         fairygui::UIEventType::MiddleClick}) {
+            _window->addEventListener(type, [this, type](fairygui::EventContext* c) { print(type, c); });
+        }
+        if (fairygui::GObject* area = _window->getDragArea()) {
+            area->addEventListener(fairygui::UIEventType::DragStart,
+                                   [this](fairygui::EventContext* c) { print(fairygui::UIEventType::DragStart, c); });
+        }
+        _window->addEventListener(fairygui::UIEventType::DragEnd,
+                                  [this](fairygui::EventContext* c) { print(fairygui::UIEventType::DragEnd, c); });
+        _input = std::make_unique<zrtest::SdlInput>(_view->get());
+        _clock.stepDirector();
+        return true;
+    }
+    bool isOpen() const { return _input != nullptr; }
+    zrtest::SdlInput& input() { return *_input; }
+    fairygui::Window* window() const { return _window; }
+
+private:
+    // One line per event: its type, the object it concerns and, for clicks, the count.
+    void print(int type, fairygui::EventContext* c) {
+        fairygui::InputEvent* in = c->getInput();
+        switch (type) {
+            case fairygui::UIEventType::TouchBegin: _out << "TouchBegin"; break;
+            case fairygui::UIEventType::TouchEnd: _out << "TouchEnd"; break;
+            case fairygui::UIEventType::Click: _out << "Click"; break;
+            case fairygui::UIEventType::RightClick: _out << "RightClick"; break;
+            case fairygui::UIEventType::MiddleClick: _out << "MiddleClick"; break;
+            case fairygui::UIEventType::DragStart: _out << "DragStart"; break;
+            default: _out << "DragEnd"; break;
+        }
+        const bool pointer = type != fairygui::UIEventType::DragStart && type != fairygui::UIEventType::DragEnd;
+        fairygui::GObject* target =
+            pointer && in != nullptr ? in->getTarget() : dynamic_cast<fairygui::GObject*>(c->getSender());
+        _out << " " << objectName(target);
+        if (type == fairygui::UIEventType::Click || type == fairygui::UIEventType::RightClick ||
+            type == fairygui::UIEventType::MiddleClick)
+            _out << " " << (in != nullptr && in->isDoubleClick() ? 2 : 1);
+        _out << "\n";
+    }
+
+    zrtest::ManualClock& _clock;
+    std::ostream& _out;
+    std::unique_ptr<View> _view;
+    ScriptRoot* _root = nullptr;
+    fairygui::Window* _window = nullptr;
+    std::unique_ptr<zrtest::SdlInput> _input;
+};
+
+bool isPointerCommand(const std::string& word) {
+    return word == "press" || word == "move" || word == "release" || word == "click" || word == "drag";
+}
+
 }  // namespace
 
 int RunScript(const std::string& assetPath, const std::string& itemName, const std::string& script,
               const std::string& traceName, std::ostream& out, std::ostream& err) {
+    // Time is the script's own: frames and waits move it, so click counts
+    // and tweens come out the same on every run.
+    zrtest::ManualClock clock;
     cocos2d::AutoreleasePool pool;
     fairygui::UIPackage* pkg = fairygui::UIPackage::addPackage(assetPath);
     if (pkg == nullptr) {
@@ -392,6 +529,7 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
         return kCheckFailed;
     }
     const std::string pkgName = pkg->getName();
+    auto stage = std::make_unique<InputStage>(clock, out);
     auto* root = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject(pkgName, itemName));
     int rc = kOk;
     if (root == nullptr) {
@@ -411,7 +549,6 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
                                      [&out, traceName](fairygui::EventContext*) { out << "GearStopped " << traceName << "\n"; });
         }
     }
-    cocos2d::Director* director = cocos2d::Director::getInstance();
     std::string command;
     std::vector<std::string> commands;
     for (char ch : script + ";") {
@@ -427,7 +564,35 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
         const std::vector<std::string> words = splitWords(line);
         if (words.empty()) continue;
         int n = 0;
-        if (words[0] == "page" && words.size() == 3 && parseCount(words[2], &n)) {
+        int x = 0, y = 0, x2 = 0, y2 = 0;
+        float seconds = 0;
+        const bool point = words[0] != "drag" && words.size() == 3 && parsePoint(words[1], words[2], &x, &y);
+        const bool line2 = words[0] == "drag" && words.size() == 5 && parsePoint(words[1], words[2], &x, &y) &&
+                           parsePoint(words[3], words[4], &x2, &y2);
+        // The view is made once a well-formed pointer command needs it.
+        if (isPointerCommand(words[0]) && (point || line2) && !stage->isOpen() && !stage->open(root, itemName, err)) {
+            rc = kNoRender;
+            break;
+        }
+        if (isPointerCommand(words[0]) && point) {
+            zrtest::SdlInput& input = stage->input();
+            if (words[0] == "press") input.press(x, y);
+            else if (words[0] == "move") input.move(x, y);
+            else if (words[0] == "release") input.release(x, y);
+            else input.click(x, y);
+        } else if (line2) {
+            // Pressed, moved there in steps a frame apart, released.
+            constexpr int kSteps = 8;
+            zrtest::SdlInput& input = stage->input();
+            input.press(x, y);
+            for (int i = 1; i <= kSteps; ++i) {
+                clock.stepDirector();
+                input.move(x + (x2 - x) * i / kSteps, y + (y2 - y) * i / kSteps);
+            }
+            input.release(x2, y2);
+        } else if (words[0] == "wait" && words.size() == 2 && parseSeconds(words[1], &seconds)) {
+            clock.stepDirector(static_cast<int>(std::lround(seconds * 60.0f)));
+        } else if (words[0] == "page" && words.size() == 3 && parseCount(words[2], &n)) {
             fairygui::GController* c = root->getController(words[1]);
             if (c == nullptr) {
                 err << "fui-shot: no controller " << words[1] << "\n";
@@ -451,7 +616,7 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
             }
         } else if (words[0] == "frames" && words.size() == 2 && parseCount(words[1], &n)) {
             for (int i = 0; i < n; ++i) {
-                director->mainLoop(1.0f / 60.0f);
+                clock.stepDirector();
                 if (traced != nullptr) out << traceName << " " << traced->getX() << " " << traced->getY() << "\n";
             }
         } else {
@@ -459,6 +624,9 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
             rc = kUsage;
         }
     }
+    if (rc == kOk && stage->isOpen())
+        out << "window " << stage->window()->getX() << " " << stage->window()->getY() << "\n";
+    stage.reset();  // the window and root let go of the item first
     if (root != nullptr) {
         // The tween engine may still hold hooks that print: stop before the tree goes.
         for (fairygui::Transition* t : root->getTransitions()) t->stop(false, false);

@@ -33,7 +33,14 @@ int PrintTree(const std::string& assetPath, const std::string& itemName, std::os
 // (printing each hook label as it is reached and "complete" at its end),
 // "frames N" steps N frames of 1/60 s. With `traceName`, that child's x and
 // y are printed after every frame, and "GearStopped NAME" when a gear tween
-// of it ends. kUsage for a command it does not know.
+// of it ends. Pointer commands put the item, as a window's content pane, at
+// the top-left of a 256 x 256 offscreen view with a root and send it
+// window-system input: "press X Y", "move X Y", "release X Y", "click X Y",
+// "drag X1 Y1 X2 Y2" (pressed, moved over eight frames, released); "wait S"
+// runs frames for S seconds. Each touch, click and drag of the window prints a
+// line (type, target name, click count for clicks) and the window's final
+// position ends the output. The clock is the script's own: frames and waits
+// move it. kUsage for a command it does not know, kNoRender without a view.
 int RunScript(const std::string& assetPath, const std::string& itemName, const std::string& script,
               const std::string& traceName, std::ostream& out, std::ostream& err);
 // Builds the item, advances its movie clips by `frames` frames of 1/60 s,

@@ -73,7 +73,9 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "image img3 \"tile\" 8x16\n"
               "movieclip mc1 \"clip\" 8x16\n"
               "image img4 \"magenta\" 8x16\n"
-              "component cmp4 \"Images\" 256x128\n");
+              "component cmp4 \"Images\" 256x128\n"
+              "component cmp5 \"WindowFrame\" 200x150\n"
+              "component cmp6 \"Window\" 200x150\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"
@@ -125,6 +127,51 @@ TEST(FuiShot, ScriptsDriveGearsAndTransitions) {
     std::ostringstream bad;
     EXPECT_EQ(fuishot::RunScript(pkg, "Anim", "jump 3", "", bad, err), fuishot::kUsage);
     EXPECT_EQ(fuishot::RunScript(pkg, "Anim", "play nope", "", bad, err), fuishot::kUsage);
+}
+
+TEST(FuiShot, PointerScriptsClickAndDragTheWindow) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    const std::string pkg = dir.path() + "/Demo";
+    std::ostringstream out, err;
+    const int rc =
+        fuishot::RunScript(pkg, "Window", "click 100 100; wait 0.3; click 104 104; drag 20 20 200 150", "", out, err);
+    if (rc == fuishot::kNoRender) GTEST_SKIP() << err.str();
+    ASSERT_EQ(rc, fuishot::kOk) << err.str();
+    // The drag starts at its first step (22, 16 units on) and the window
+    // follows the pointer from there: it ends 158, 114 from 0, 0, and the
+    // release lands on its content area.
+    EXPECT_EQ(out.str(),
+              "TouchBegin button\nTouchEnd button\nClick button 1\n"
+              "TouchBegin button\nTouchEnd button\nClick button 2\n"
+              "TouchBegin dragArea\nDragStart dragArea\nTouchEnd contentArea\nDragEnd Window\n"
+              "window 158 114\n");
+
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Too slow for a double click; a drag on the content does not move the window.
+        {"click 100 100; wait 0.5; click 100 100; drag 100 30 170 60",
+         "TouchBegin button\nTouchEnd button\nClick button 1\n"
+         "TouchBegin button\nTouchEnd button\nClick button 1\n"
+         "TouchBegin contentArea\nTouchEnd contentArea\nwindow 0 0\n"},
+        // Pressed on the bar and released without moving: a click, no drag.
+        {"press 30 10; release 30 10", "TouchBegin dragArea\nTouchEnd dragArea\nClick dragArea 1\nwindow 0 0\n"},
+        // Outside the window: nothing of it is touched.
+        {"click 230 230; move 10 10", "window 0 0\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream lines;
+        ASSERT_EQ(fuishot::RunScript(pkg, "Window", c.script, "", lines, err), fuishot::kOk) << c.script << err.str();
+        EXPECT_EQ(lines.str(), c.expected) << c.script;
+    }
+
+    for (const char* bad : {"click 100", "click 300 10", "drag 1 2 3", "wait -1", "wait soon", "press x 1"}) {
+        std::ostringstream ignored;
+        EXPECT_EQ(fuishot::RunScript(pkg, "Window", bad, "", ignored, err), fuishot::kUsage) << bad;
+    }
 }
 
 TEST(FuiShot, RendersAnItemWithItsColoursAndClipFrames) {
