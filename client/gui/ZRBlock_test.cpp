@@ -32,16 +32,7 @@ class ZRBlockTest : public zrtest::ScriptEngineTest {
 protected:
     void SetUp() override {
         ScriptEngineTest::SetUp();
-        // The toolkit's object type, as its bindings register it.
-        tolua_open(L);
-        tolua_usertype(L, "fairygui.GObject");
-        tolua_module(L, nullptr, 0);
-        tolua_beginmodule(L, nullptr);
-        tolua_module(L, "fairygui", 0);
-        tolua_beginmodule(L, "fairygui");
-        tolua_cclass(L, "GObject", "fairygui.GObject", "cc.Ref", nullptr);
-        tolua_endmodule(L);
-        tolua_endmodule(L);
+        registerToolkitObjectType();
         run(kTriggers);
         ZRScript::SetBlocks(&block);
     }

@@ -39,6 +39,19 @@ protected:
     }
     static void drain() { cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
+    // The toolkit's object type, as its bindings register it.
+    void registerToolkitObjectType() {
+        tolua_open(L);
+        tolua_usertype(L, "fairygui.GObject");
+        tolua_module(L, nullptr, 0);
+        tolua_beginmodule(L, nullptr);
+        tolua_module(L, "fairygui", 0);
+        tolua_beginmodule(L, "fairygui");
+        tolua_cclass(L, "GObject", "fairygui.GObject", "cc.Ref", nullptr);
+        tolua_endmodule(L);
+        tolua_endmodule(L);
+    }
+
     // Runs code that must succeed.
     void run(const std::string& code) {
         ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1);
