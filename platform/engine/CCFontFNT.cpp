@@ -115,6 +115,8 @@ bool BMFontConfiguration::parse(const std::string& text, BMFontConfiguration& ou
             if (!number(pairs, "size", -MAX_OFFSET, MAX_OFFSET, 0, v[0])) return fail("bad size");
             out.fontSize = static_cast<int>(v[0] < 0 ? -v[0] : v[0]);
         } else if (tag == "common") {
+            // A second common line would re-declare the pages the chars already point into.
+            if (haveCommon) return fail("more than one common line");
             if (!number(pairs, "lineHeight", 0, MAX_OFFSET, 0, v[0]) || !number(pairs, "base", -MAX_OFFSET, MAX_OFFSET, 0, v[1]) ||
                 !number(pairs, "scaleW", 0, MAX_COORD, 0, v[2]) || !number(pairs, "scaleH", 0, MAX_COORD, 0, v[3]) ||
                 !number(pairs, "pages", 0, MAX_PAGES, 1, v[4]))

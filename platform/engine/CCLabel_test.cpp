@@ -82,6 +82,8 @@ TEST(BMFontConfigurationTest, RefusesBadNumbersAndNames) {
         {"code past unicode", common + "char id=1114112 x=0 y=0 width=4 height=4\n"},
         {"char without id", common + "char x=0 y=0 width=4 height=4\n"},
         {"too many pages", "common pages=65\n"},
+        // A later common line must not shrink the pages earlier chars point into.
+        {"second common line", common + "char id=65 x=0 y=0 width=4 height=4\ncommon pages=0\n"},
         {"binary format", std::string("BMF\x03", 4)},
     };
     for (const Case& c : cases) {
