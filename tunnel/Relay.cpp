@@ -204,6 +204,15 @@ void relaySession(TunnelContext& ctx, uint32_t handle)
     while (slot.downstreamRunning.load(std::memory_order_acquire) != 0 && msClock() - t1 <= kDownstreamWaitMs &&
            !ctx.stopping.load())
         sleepMs(1);
+    // The slot's ring is freed once this returns, so a downstream half still
+    // sending from it must end first: with the local socket shut down its send
+    // fails at once, and a wait for data ends on the close code.
+    if (slot.downstreamRunning.load(std::memory_order_acquire) != 0) {
+        local->shutdown();
+        wakeBoth(slot);
+        while (slot.downstreamRunning.load(std::memory_order_acquire) != 0)
+            sleepMs(1);
+    }
 }
 
 }  // namespace
