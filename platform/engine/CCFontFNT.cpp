@@ -146,7 +146,9 @@ bool BMFontConfiguration::parse(const std::string& text, BMFontConfiguration& ou
                 !number(pairs, "xadvance", -MAX_OFFSET, MAX_OFFSET, 0, v[7]))
                 return fail("bad char values");
             long page = 0;
-            if (!number(pairs, "page", 0, declaredPages - 1, 0, page)) return fail("char page outside the declared pages");
+            // A char without a page key is on page 0, which must still be declared.
+            if (!number(pairs, "page", 0, declaredPages - 1, 0, page) || page >= declaredPages)
+                return fail("char page outside the declared pages");
             if (out.chars.size() >= MAX_CHARS && out.chars.count(static_cast<char32_t>(v[0])) == 0)
                 return fail("too many chars");
             BMFontDef def;

@@ -83,6 +83,7 @@ TEST(BMFontConfigurationTest, RefusesBadNumbersAndNames) {
         {"char without id", common + "char x=0 y=0 width=4 height=4\n"},
         {"too many pages", "common pages=65\n"},
         // A later common line must not shrink the pages earlier chars point into.
+        {"char without page and no pages", "common pages=0\nchar id=65 x=0 y=0 width=4 height=4\n"},
         {"second common line", common + "char id=65 x=0 y=0 width=4 height=4\ncommon pages=0\n"},
         {"binary format", std::string("BMF\x03", 4)},
     };
