@@ -12,19 +12,19 @@ namespace {
 // A 1000 x 1000 map of 12-byte cells with varied contents.
 const std::vector<uint8_t>& MapBytes(bool packed) {
     static const auto make = [](bool pack) {
-        mapwriter::MapSpec spec;
-        spec.width = 1000;
-        spec.height = 1000;
-        spec.cellSize = 12;
-        spec.packed = pack;
+        mapwriter::MapLayout layout;
+        layout.width = 1000;
+        layout.height = 1000;
+        layout.cellSize = 12;
+        layout.packed = pack;
         for (int x = 0; x < 1000; x += 3)
             for (int y = 0; y < 1000; y += 7) {
-                mapwriter::CellSpec& c = spec.at(x, y);
+                mapwriter::CellLayout& c = layout.at(x, y);
                 c.backTile = static_cast<uint16_t>(x + y);
                 c.object = static_cast<uint16_t>(x * 3);
                 c.objectBlocked = (x + y) % 5 == 0;
             }
-        return mapwriter::WriteMap(spec);
+        return mapwriter::WriteMap(layout);
     };
     static const std::vector<uint8_t> plain = make(false);
     static const std::vector<uint8_t> zipped = make(true);

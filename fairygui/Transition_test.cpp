@@ -67,7 +67,7 @@ struct Strings {
     }
 };
 
-struct ItemSpec {
+struct ItemDraft {
     Kind type = Kind::XY;
     float time = 0;
     int target = -1;  // child index, -1 the owner
@@ -82,8 +82,8 @@ struct ItemSpec {
     Bytes path;        // version 2: count and points (tweened only)
 };
 
-ItemSpec spec(Kind type, float time, int target, const std::string& label) {
-    ItemSpec s;
+ItemDraft draft(Kind type, float time, int target, const std::string& label) {
+    ItemDraft s;
     s.type = type;
     s.time = time;
     s.target = target;
@@ -92,10 +92,10 @@ ItemSpec spec(Kind type, float time, int target, const std::string& label) {
 }
 
 Bytes transitionBlock(Strings& s, const std::string& name, int options, bool autoPlay,
-                      const std::vector<ItemSpec>& items) {
+                      const std::vector<ItemDraft>& items) {
     Bytes b;
     b.u16(s.ref(name)).i32(options).u8(autoPlay ? 1 : 0).i32(1).f32(0).u16(static_cast<int>(items.size()));
-    for (const ItemSpec& it : items) {
+    for (const ItemDraft& it : items) {
         Bytes b0;
         b0.u8(static_cast<int>(it.type)).f32(it.time).u16(it.target & 0xFFFF).u16(s.ref(it.label)).u8(it.tween);
         Bytes item;
@@ -177,7 +177,7 @@ protected:
         TweenRegistry::clean();
         TweenRegistry::purgePool();
     }
-    Transition* make(const std::string& name, const std::vector<ItemSpec>& items, int options = 0,
+    Transition* make(const std::string& name, const std::vector<ItemDraft>& items, int options = 0,
                      GComponent* on = nullptr) {
         Bytes b = transitionBlock(strings, name, options, false, items);
         auto* data = new char[b.v.size()];
@@ -205,9 +205,9 @@ protected:
     Sounds sounds;
 };
 
-ItemSpec tweenXY(float time, int target, float duration, Bytes from, Bytes to, const std::string& label = "",
+ItemDraft tweenXY(float time, int target, float duration, Bytes from, Bytes to, const std::string& label = "",
                  const std::string& endLabel = "") {
-    ItemSpec s = spec(Kind::XY, time, target, label);
+    ItemDraft s = draft(Kind::XY, time, target, label);
     s.tween = true;
     s.duration = duration;
     s.start = std::move(from);
@@ -216,14 +216,14 @@ ItemSpec tweenXY(float time, int target, float duration, Bytes from, Bytes to, c
     return s;
 }
 
-ItemSpec plain(Kind kind, float time, int target, Bytes value, const std::string& label = "") {
-    ItemSpec s = spec(kind, time, target, label);
+ItemDraft plain(Kind kind, float time, int target, Bytes value, const std::string& label = "") {
+    ItemDraft s = draft(kind, time, target, label);
     s.start = std::move(value);
     return s;
 }
 
 TEST_F(TransitionTest, PlaysItemsHooksAndLabels) {
-    ItemSpec move = tweenXY(0.2f, 0, 1.0f, xy(0, 0), xy(100, 50), "move", "moved");
+    ItemDraft move = tweenXY(0.2f, 0, 1.0f, xy(0, 0), xy(100, 50), "move", "moved");
     move.ease = 5;  // QuadOut
     Transition* t = make("t0", {plain(Kind::Visible, 0, 0, Bytes().u8(0), "hide"), move,
                                 plain(Kind::Text, 1.5f, 1, Bytes().u16(strings.ref("done")), "text")});
@@ -284,7 +284,7 @@ TEST_F(TransitionTest, PlayWhilePlayingReverseAndRepeat) {
 }
 
 TEST_F(TransitionTest, TimeRangeSoundsAndAnimations) {
-    ItemSpec crossing = tweenXY(0.5f, 0, 1.0f, xy(0, 0), xy(100, 0), "", "crossEnd");
+    ItemDraft crossing = tweenXY(0.5f, 0, 1.0f, xy(0, 0), xy(100, 0), "", "crossEnd");
     crossing.ease = 0;
     Transition* t = make("t", {plain(Kind::Sound, 0.1f, -1, Bytes().u16(strings.ref("ui://a")).f32(0.5f), "early"),
                                plain(Kind::Sound, 0.6f, -1, Bytes().u16(strings.ref("ui://b")).f32(1.0f), "late"),
@@ -371,7 +371,7 @@ TEST_F(TransitionTest, PlayChainsThatComeBackAreRefused) {
 TEST_F(TransitionTest, ShakeStopPauseAndValues) {
     cocos2d::RandomHelper::getEngine().seed(3);
     clips[0]->setPosition(10, 10);
-    ItemSpec shake = spec(Kind::Shake, 0, 0, "shake");
+    ItemDraft shake = draft(Kind::Shake, 0, 0, "shake");
     shake.start = Bytes().f32(8).f32(1.0f);
     Transition* t = make("t", {shake, tweenXY(0, 1, 1.0f, xy(0, 0), xy(100, 0), "go", "gone"),
                                plain(Kind::Color, 0.5f, 1, Bytes().u8(1).u8(2).u8(3).u8(255), "tint")});

@@ -17,7 +17,7 @@
 #include "tools/map-writer/MapWriter.h"
 #include "world/WorldTestHost.h"
 
-using mapwriter::MapSpec;
+using mapwriter::MapLayout;
 
 namespace {
 
@@ -45,12 +45,12 @@ struct MapFixture {
         dir.write("Maps/" + name + ".map", Bytes(bytes));
         cocos2d::FileUtils::getInstance()->purgeCachedEntries();
     }
-    void Put(const std::string& name, const MapSpec& spec) { Put(name, mapwriter::WriteMap(spec)); }
+    void Put(const std::string& name, const MapLayout& layout) { Put(name, mapwriter::WriteMap(layout)); }
     std::vector<ZRCloudTcp::CloudJob> Jobs() { return cloud.GetQueuedJobs(); }
 };
 
-MapSpec Open(uint16_t w, uint16_t h, uint32_t cellSize = 12) {
-    MapSpec s;
+MapLayout Open(uint16_t w, uint16_t h, uint32_t cellSize = 12) {
+    MapLayout s;
     s.width = w;
     s.height = h;
     s.cellSize = cellSize;
@@ -58,12 +58,12 @@ MapSpec Open(uint16_t w, uint16_t h, uint32_t cellSize = 12) {
 }
 
 // Cells with distinct contents in every byte the writer fills.
-MapSpec Varied(uint16_t w, uint16_t h, uint32_t cellSize, int format) {
-    MapSpec s = Open(w, h, cellSize);
+MapLayout Varied(uint16_t w, uint16_t h, uint32_t cellSize, int format) {
+    MapLayout s = Open(w, h, cellSize);
     s.format = format;
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
-            mapwriter::CellSpec& c = s.at(x, y);
+            mapwriter::CellLayout& c = s.at(x, y);
             c.backTile = static_cast<uint16_t>(100 * x + y + 1);
             c.middleTile = static_cast<uint16_t>(7 * x + 3 * y + 2);
             c.object = static_cast<uint16_t>(x + 11 * y + 5);
@@ -144,15 +144,15 @@ TEST(ZRMap, CellSizeFromFileSizeAndFormatByte) {
 }
 
 TEST(ZRMap, PackedZlibAndGzipGiveThePlainCells) {
-    MapSpec spec = Varied(9, 7, 14, -1);
-    const std::vector<uint8_t> plainFile = mapwriter::WriteMap(spec);
+    MapLayout layout = Varied(9, 7, 14, -1);
+    const std::vector<uint8_t> plainFile = mapwriter::WriteMap(layout);
     MapHeader plainHeader;
     std::vector<MapCell> plain;
     ASSERT_TRUE(ZRMap::DecodeMapBytes(plainFile.data(), plainFile.size(), plainHeader, plain).ok);
     for (bool gzip : {false, true}) {
-        spec.packed = true;
-        spec.gzip = gzip;
-        const std::vector<uint8_t> file = mapwriter::WriteMap(spec);
+        layout.packed = true;
+        layout.gzip = gzip;
+        const std::vector<uint8_t> file = mapwriter::WriteMap(layout);
         ASSERT_EQ(0, std::memcmp(file.data(), "zmap", 4));
         MapHeader header;
         std::vector<MapCell> cells;
@@ -224,7 +224,7 @@ TEST(ZRMap, RefusedFilesLeaveNoMapLoaded) {
 
 TEST(ZRMap, WalkTestReadsBlockAndDoorBits) {
     MapFixture f;
-    MapSpec s = Open(6, 1, 14);
+    MapLayout s = Open(6, 1, 14);
     s.at(0, 0).backBlocked = true;
     s.at(1, 0).objectBlocked = true;
     s.at(2, 0).isDoor = true;
@@ -259,7 +259,7 @@ TEST(ZRMap, WalkTestReadsBlockAndDoorBits) {
 
 TEST(ZRMap, OpenDoorSkipsColumnAndRowZeroAndOtherDoors) {
     MapFixture f;
-    MapSpec s = Open(30, 30);
+    MapLayout s = Open(30, 30);
     auto door = [&](int x, int y, uint8_t index) {
         s.at(x, y).isDoor = true;
         s.at(x, y).door = index;
@@ -296,7 +296,7 @@ TEST(ZRMap, OpenDoorSkipsColumnAndRowZeroAndOtherDoors) {
 
 TEST(ZRMap, CacheKeepsDoorsAndBlocksOfThePreviousMap) {
     MapFixture f;
-    MapSpec a = Open(8, 8);
+    MapLayout a = Open(8, 8);
     a.at(4, 4).isDoor = true;
     a.at(4, 4).door = 1;
     a.at(4, 5).isDoor = true;
@@ -513,7 +513,7 @@ TEST(ZRMap, RealIdTableHasThePresetEntry) {
 
 TEST(ZRMap, FindersUseTheSceneAndTheMap) {
     MapFixture f;
-    MapSpec s = Open(12, 12);
+    MapLayout s = Open(12, 12);
     for (int y = 0; y < 12; ++y)
         if (y != 6) s.at(6, y).objectBlocked = true;
     f.Put("p", s);
@@ -536,7 +536,7 @@ TEST(ZRMap, FindersUseTheSceneAndTheMap) {
 
 TEST(ZRMap, SmallFinderGivesUpInALargeOpenArea) {
     MapFixture f;
-    MapSpec s = Open(200, 200);
+    MapLayout s = Open(200, 200);
     // The goal sits inside a closed ring.
     for (int i = 150; i <= 154; ++i) {
         s.at(i, 150).backBlocked = s.at(i, 154).backBlocked = true;

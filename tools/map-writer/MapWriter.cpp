@@ -9,7 +9,7 @@
 
 namespace mapwriter {
 
-std::vector<uint8_t> CellBytes(const CellSpec& c) {
+std::vector<uint8_t> CellBytes(const CellLayout& c) {
     std::vector<uint8_t> b(16, 0);
     const uint16_t w0 = static_cast<uint16_t>((c.backTile & 0x7FFF) | (c.backBlocked ? 0x8000 : 0));
     const uint16_t w2 = static_cast<uint16_t>((c.object & 0x7FFF) | (c.objectBlocked ? 0x8000 : 0));
@@ -29,40 +29,40 @@ std::vector<uint8_t> CellBytes(const CellSpec& c) {
     return b;
 }
 
-std::vector<uint8_t> WriteMap(const MapSpec& spec) {
+std::vector<uint8_t> WriteMap(const MapLayout& layout) {
     std::vector<uint8_t> out(52, 0);
-    out[0] = static_cast<uint8_t>(spec.width);
-    out[1] = static_cast<uint8_t>(spec.width >> 8);
-    out[2] = static_cast<uint8_t>(spec.height);
-    out[3] = static_cast<uint8_t>(spec.height >> 8);
-    int format = spec.format;
-    if (format < 0) format = spec.cellSize == 14 ? 1 : spec.cellSize == 36 ? 6 : 0;
+    out[0] = static_cast<uint8_t>(layout.width);
+    out[1] = static_cast<uint8_t>(layout.width >> 8);
+    out[2] = static_cast<uint8_t>(layout.height);
+    out[3] = static_cast<uint8_t>(layout.height >> 8);
+    int format = layout.format;
+    if (format < 0) format = layout.cellSize == 14 ? 1 : layout.cellSize == 36 ? 6 : 0;
     out[28] = static_cast<uint8_t>(format);
     // The bytes the client does not read carry a recognisable pattern.
     for (size_t i = 4; i < 28; ++i) out[i] = static_cast<uint8_t>(0xA0 + i);
     for (size_t i = 29; i < 52; ++i) out[i] = static_cast<uint8_t>(0xB0 + i);
-    const CellSpec empty;
-    for (int x = 0; x < spec.width; ++x) {
-        for (int y = 0; y < spec.height; ++y) {
-            auto it = spec.cells.find({x, y});
-            std::vector<uint8_t> cell = CellBytes(it == spec.cells.end() ? empty : it->second);
-            cell.resize(std::max<size_t>(spec.cellSize, 16), spec.tailFill);
-            std::fill(cell.begin() + 16, cell.end(), spec.tailFill);
-            out.insert(out.end(), cell.begin(), cell.begin() + spec.cellSize);
+    const CellLayout empty;
+    for (int x = 0; x < layout.width; ++x) {
+        for (int y = 0; y < layout.height; ++y) {
+            auto it = layout.cells.find({x, y});
+            std::vector<uint8_t> cell = CellBytes(it == layout.cells.end() ? empty : it->second);
+            cell.resize(std::max<size_t>(layout.cellSize, 16), layout.tailFill);
+            std::fill(cell.begin() + 16, cell.end(), layout.tailFill);
+            out.insert(out.end(), cell.begin(), cell.begin() + layout.cellSize);
         }
     }
-    if (!spec.packed) return out;
+    if (!layout.packed) return out;
     std::vector<uint8_t> packed;
     // A full-flush stream without its end marker inflates like a finished one.
-    if (!DeflateBuffer(out.data(), out.size(), packed, spec.gzip ? 3 : 2))
+    if (!DeflateBuffer(out.data(), out.size(), packed, layout.gzip ? 3 : 2))
         throw std::runtime_error("deflate failed");
     std::vector<uint8_t> file = {'z', 'm', 'a', 'p'};
     file.insert(file.end(), packed.begin(), packed.end());
     return file;
 }
 
-bool WriteMapFile(const MapSpec& spec, const std::string& path) {
-    const std::vector<uint8_t> bytes = WriteMap(spec);
+bool WriteMapFile(const MapLayout& layout, const std::string& path) {
+    const std::vector<uint8_t> bytes = WriteMap(layout);
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f) return false;
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -101,7 +101,7 @@ const char* kUsage =
 }  // namespace
 
 int RunMapWriter(const std::vector<std::string>& args, std::string& err) {
-    MapSpec spec;
+    MapLayout layout;
     std::string outPath;
     std::vector<std::pair<int, int>> blocked, gaps;
     std::vector<int> blockColumns, blockRows;
@@ -116,25 +116,25 @@ int RunMapWriter(const std::vector<std::string>& args, std::string& err) {
         std::string v;
         std::vector<int> n;
         if (a == "--packed") {
-            spec.packed = true;
+            layout.packed = true;
         } else if (a == "--gzip") {
-            spec.packed = true;
-            spec.gzip = true;
+            layout.packed = true;
+            layout.gzip = true;
         } else if (a == "--size") {
             if (!value(v) || !ParseInts(v, 'x', n, 2) || n[0] <= 0 || n[1] <= 0 || n[0] > 65535 || n[1] > 65535) {
                 err = "bad --size\n";
                 return 2;
             }
-            spec.width = static_cast<uint16_t>(n[0]);
-            spec.height = static_cast<uint16_t>(n[1]);
+            layout.width = static_cast<uint16_t>(n[0]);
+            layout.height = static_cast<uint16_t>(n[1]);
             haveSize = true;
         } else if (a == "--cell" || a == "--format" || a == "--block-column" || a == "--block-row") {
             if (!value(v) || !ParseInts(v, ',', n, 1) || n[0] < 0 || n[0] > 65535) {
                 err = "bad " + a + "\n";
                 return 2;
             }
-            if (a == "--cell") spec.cellSize = static_cast<uint32_t>(n[0]);
-            if (a == "--format") spec.format = n[0] & 0xFF;
+            if (a == "--cell") layout.cellSize = static_cast<uint32_t>(n[0]);
+            if (a == "--format") layout.format = n[0] & 0xFF;
             if (a == "--block-column") blockColumns.push_back(n[0]);
             if (a == "--block-row") blockRows.push_back(n[0]);
         } else if (a == "--block" || a == "--gap") {
@@ -148,7 +148,7 @@ int RunMapWriter(const std::vector<std::string>& args, std::string& err) {
                 err = "bad " + a + "\n";
                 return 2;
             }
-            CellSpec& c = spec.at(n[0], n[1]);
+            CellLayout& c = layout.at(n[0], n[1]);
             if (a == "--tile") c.backTile = static_cast<uint16_t>(n[2]);
             if (a == "--object") c.object = static_cast<uint16_t>(n[2]);
             if (a == "--door" || a == "--open-door") {
@@ -163,25 +163,25 @@ int RunMapWriter(const std::vector<std::string>& args, std::string& err) {
             return 2;
         }
     }
-    if (!haveSize || outPath.empty() || spec.cellSize == 0) {
+    if (!haveSize || outPath.empty() || layout.cellSize == 0) {
         err = kUsage;
         return 2;
     }
     for (int x : blockColumns)
-        for (int y = 0; y < spec.height; ++y) blocked.emplace_back(x, y);
+        for (int y = 0; y < layout.height; ++y) blocked.emplace_back(x, y);
     for (int y : blockRows)
-        for (int x = 0; x < spec.width; ++x) blocked.emplace_back(x, y);
+        for (int x = 0; x < layout.width; ++x) blocked.emplace_back(x, y);
     for (const auto& c : blocked)
-        if (c.first >= 0 && c.second >= 0 && c.first < spec.width && c.second < spec.height)
-            spec.at(c.first, c.second).backBlocked = true;
+        if (c.first >= 0 && c.second >= 0 && c.first < layout.width && c.second < layout.height)
+            layout.at(c.first, c.second).backBlocked = true;
     for (const auto& c : gaps) {
-        auto it = spec.cells.find(c);
-        if (it != spec.cells.end()) {
+        auto it = layout.cells.find(c);
+        if (it != layout.cells.end()) {
             it->second.backBlocked = false;
             it->second.objectBlocked = false;
         }
     }
-    if (!WriteMapFile(spec, outPath)) {
+    if (!WriteMapFile(layout, outPath)) {
         err = "cannot write " + outPath + "\n";
         return 1;
     }

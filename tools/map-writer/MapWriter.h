@@ -10,7 +10,7 @@
 
 namespace mapwriter {
 
-struct CellSpec {
+struct CellLayout {
     uint16_t backTile = 0;    // word 0, bits 0-14
     uint16_t middleTile = 0;  // word 1
     uint16_t object = 0;      // word 2, bits 0-14
@@ -26,24 +26,24 @@ struct CellSpec {
     uint8_t middleLib = 0;  // byte 13
 };
 
-struct MapSpec {
+struct MapLayout {
     uint16_t width = 0;
     uint16_t height = 0;
     uint32_t cellSize = 12;
     int format = -1;  // -1: the usual byte of cellSize (12 -> 0, 14 -> 1, 36 -> 6)
     bool packed = false;
     bool gzip = false;
-    std::map<std::pair<int, int>, CellSpec> cells;  // (x, y) -> cell; others empty
+    std::map<std::pair<int, int>, CellLayout> cells;  // (x, y) -> cell; others empty
     // Bytes 16.. of every cell (for cells longer than 16 bytes), repeated.
     uint8_t tailFill = 0xEE;
 
-    CellSpec& at(int x, int y) { return cells[{x, y}]; }
+    CellLayout& at(int x, int y) { return cells[{x, y}]; }
 };
 
 // The 16 leading bytes of one cell as the client keeps them.
-std::vector<uint8_t> CellBytes(const CellSpec& cell);
-std::vector<uint8_t> WriteMap(const MapSpec& spec);
-bool WriteMapFile(const MapSpec& spec, const std::string& path);
+std::vector<uint8_t> CellBytes(const CellLayout& cell);
+std::vector<uint8_t> WriteMap(const MapLayout& layout);
+bool WriteMapFile(const MapLayout& layout, const std::string& path);
 
 // Command line: map-writer [options] OUT.map. Returns the exit code; messages
 // go to `err`.
