@@ -164,8 +164,10 @@ TEST(CBTArray, VarintFailures) {
     EXPECT_EQ(t.Remaining(), 0);
 }
 
-// Values with ten or more bytes after them take the unchecked path, values
-// near the end the checked one: both must give the same value and length.
+// Values with eight or more bytes from their start take the word-wise path,
+// values near the end the checked one: both must give the same value and
+// length, whatever follows them (tails 0, 3, 5, 16 put the end at every side
+// of the eight-byte word).
 TEST(CBTArray, VarintDecodeIsTheSameNearAndFarFromTheEnd) {
     const std::vector<std::pair<B, uint64_t>> cases = {
         {{0x00}, 0},
@@ -174,13 +176,18 @@ TEST(CBTArray, VarintDecodeIsTheSameNearAndFarFromTheEnd) {
         {{0xFF, 0x7F}, 16383},
         {{0xE5, 0x8E, 0x26}, 624485},
         {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, 0xFFFFFFFFull},
+        {{0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, 1ull << 35},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, (1ull << 49) - 1},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, (1ull << 56) - 1},
+        {{0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x08},
+         1ull | 2ull << 7 | 3ull << 14 | 4ull << 21 | 5ull << 28 | 6ull << 35 | 7ull << 42 | 8ull << 49},
         {{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, 1ull << 56},
         {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, ~0ull},
         {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, ~0ull},  // bits past 63 dropped
         {{0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x02}, 1},  // 12 bytes
     };
     for (const auto& [bytes, value] : cases) {
-        for (size_t tail : {size_t{0}, size_t{3}, size_t{16}}) {
+        for (size_t tail : {size_t{0}, size_t{3}, size_t{5}, size_t{16}}) {
             B data = bytes;
             data.insert(data.end(), tail, 0x05);
             CBTArray s;
