@@ -145,6 +145,10 @@ struct Component {
     std::vector<Transition> transitions;
     // Format version of the package the data goes into (gear and transition tails).
     int version = 2;
+    // Block 6 (the class's own data) and block 7 (scroll pane settings, read
+    // when overflow is 2); empty ones are written as absent.
+    Bytes extension;
+    Bytes scroll;
 };
 
 // The sub-buffer bytes of a component item.
