@@ -13,6 +13,7 @@
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GController.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/GScrollBar.h"
 #include "fairygui/ScrollPane.h"
@@ -519,4 +520,117 @@ TEST_F(ScrollTest, ScrolledViewClipsAndShowsItemsAtTheirPlace) {
     EXPECT_EQ(box.width, 180);
     // Item 2 starts right at the view's top: nothing of the items above the window's y 20.
     EXPECT_TRUE(zrtest::PixelImage::near(at(100, 19), cocos2d::Color4B(0, 0, 0, 255)));
+}
+
+TEST_F(ScrollTest, AutoBarsShowOnHoverAndFadeOutAfterwards) {
+    GComponent* com = show("AutoScroll");
+    GScrollBar* bar = com->getScrollPane()->getVtScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(com->getScrollPane()->isScrollBarDisplayAuto());
+    EXPECT_FALSE(bar->isVisible());
+    input.move(100, 100);
+    frames(1);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->getAlpha(), 1);
+    input.move(300, 220);  // out of the component
+    struct FadeStep {
+        int frames;
+        bool visible;
+        float alphaLow, alphaHigh;
+    };
+    // 0.5 s waiting, then 0.5 s fading; at the end the bar hides at full alpha.
+    for (const FadeStep& f : {FadeStep{20, true, 1, 1}, FadeStep{25, true, 0.1f, 0.9f}, FadeStep{20, false, 1, 1}}) {
+        frames(f.frames);
+        EXPECT_EQ(bar->isVisible(), f.visible) << f.frames;
+        EXPECT_GE(bar->getAlpha(), f.alphaLow) << f.frames;
+        EXPECT_LE(bar->getAlpha(), f.alphaHigh) << f.frames;
+    }
+}
+
+TEST_F(ScrollTest, HeaderAndFooterLocks) {
+    GComponent* com = show("Pull");
+    ScrollPane* pane = com->getScrollPane();
+    GComponent* header = pane->getHeader();
+    GComponent* footer = pane->getFooter();
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_EQ(header->getWidth(), 200);  // the view's width
+    com->addEventListener(UIEventType::PullDownRelease, [&](EventContext*) { pane->lockHeader(20); });
+    com->addEventListener(UIEventType::PullUpRelease, [&](EventContext*) { pane->lockFooter(30); });
+
+    drag({100, 60}, {{100, 120}}, 16, 16);
+    EXPECT_EQ(pane->getTweening(), 2);
+    frames(20);
+    EXPECT_EQ(innerY(com), 20);  // held open by the locked header
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(header->getHeight(), 20);
+    pane->lockHeader(0);
+    frames(20);
+    EXPECT_EQ(innerY(com), 0);
+    EXPECT_FALSE(header->isVisible());
+
+    pane->setPosY(340);
+    frames(2);
+    drag({100, 160}, {{100, 60}}, 16, 16);
+    frames(20);
+    EXPECT_EQ(innerY(com), -370);
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_EQ(footer->getY(), 120);  // right below the content
+    EXPECT_EQ(footer->getHeight(), 30);
+}
+
+TEST_F(ScrollTest, PageControllerFollowsAndDrivesThePages) {
+    auto* host = GComponent::create();
+    root->addChild(host);
+    auto* pages = dynamic_cast<GComponent*>(UIPackage::createObject("Demo", "Pages"));
+    ASSERT_NE(pages, nullptr);
+    pages->setPosition(20, 20);
+    host->addChild(pages);
+    auto* c = new GController();
+    for (int i = 0; i < 5; ++i) c->addPage(std::to_string(i), "p" + std::to_string(i));
+    host->addController(c);
+    c->setParent(host);
+    c->setSelectedIndex(0);
+    c->release();
+    ScrollPane* pane = pages->getScrollPane();
+    pane->setPageController(c);
+    pages->ensureBoundsCorrect();
+
+    pane->setPageX(2);
+    frames(1);
+    EXPECT_EQ(c->getSelectedIndex(), 2);
+    c->setSelectedIndex(4);  // animated to the page
+    frames(1);
+    EXPECT_EQ(pane->getTweening(), 1);
+    frames(31);
+    EXPECT_EQ(innerX(pages), -400);
+    EXPECT_EQ(c->getSelectedIndex(), 4);
+}
+
+TEST_F(ScrollTest, SnapToItemAndLoopWrapping) {
+    GComponent* com = show("Scroll");
+    ScrollPane* pane = com->getScrollPane();
+    pane->setSnapToItem(true);
+    struct Target {
+        float set, expected;
+    };
+    // Items start every 50 px; past the middle of the 40-high item the next one wins.
+    for (const Target& t : {Target{70, 100}, Target{69, 50}, Target{130, 150}}) {
+        pane->setPosY(t.set);
+        frames(1);
+        EXPECT_EQ(pane->getPosY(), t.expected) << t.set;
+        EXPECT_EQ(innerY(com), -t.expected) << t.set;
+    }
+    pane->setSnapToItem(false);
+    // A vertical loop: content 490 is two parts of 245; the ends wrap into the middle.
+    pane->setLoop(2);
+    pane->setPosY(100);
+    frames(1);
+    for (const Target& t : {Target{0, 245}, Target{400, 155}}) {
+        pane->setPosY(t.set);
+        frames(1);
+        EXPECT_EQ(pane->getPosY(), t.expected) << t.set;
+        EXPECT_EQ(innerY(com), -t.expected) << t.set;
+    }
 }

@@ -99,6 +99,26 @@ void addScrollDemo(Package& p) {
     nested.scroll = scrollBlock(s, outer);
     p.items.push_back(componentItem(s, "cmp44", "Nested", nested));
 
+    Component autoBars = scroll;
+    ScrollSetup fading = vertical;
+    fading.barDisplay = 2;
+    autoBars.scroll = scrollBlock(s, fading);
+    p.items.push_back(componentItem(s, "cmp46", "AutoScroll", autoBars));
+
+    Component pullBar;
+    pullBar.width = 200;
+    pullBar.height = 10;
+    pullBar.children = {graphChild(s, "fill", 0, 0, 200, 10, {255, 128, 0, 255})};
+    p.items.push_back(componentItem(s, "cmp47", "PullBar", pullBar));
+
+    Component pull = scroll;
+    ScrollSetup pulling;
+    pulling.barDisplay = 3;
+    pulling.header = "ui://" + p.id + "cmp47";
+    pulling.footer = "ui://" + p.id + "cmp47";
+    pull.scroll = scrollBlock(s, pulling);
+    p.items.push_back(componentItem(s, "cmp48", "Pull", pull));
+
     Component bad;
     bad.width = 100;
     bad.height = 100;

@@ -26,6 +26,8 @@ Bytes scrollBlock(Strings& s, const ScrollSetup& v);
 // - "Pages" (100 x 100, horizontal, page mode, no bars): page0..page4 side by side;
 // - "Nested" (200 x 150, vertical, no bars): "pages" (a "Pages") on top of a
 //   300-high "filler";
+// - "AutoScroll": "Scroll" with bars shown only while scrolling or hovered;
+// - "Pull": "Scroll" without bars, with "PullBar" (200 x 10) as header and footer;
 // - "BadScroll": bar, header and footer resources that name images.
 void addScrollDemo(Package& p);
 
