@@ -634,3 +634,17 @@ TEST_F(ScrollTest, SnapToItemAndLoopWrapping) {
         EXPECT_EQ(innerY(com), -t.expected) << t.set;
     }
 }
+
+TEST_F(ScrollTest, PartsNamingTheirOwnerStopNesting) {
+    zrtest::LogCapture log;
+    GComponent* com = show("Recursive");
+    ASSERT_NE(com, nullptr);
+    // Header in header in header; the fourth level is refused.
+    int depth = 0;
+    for (GComponent* h = com; h != nullptr && h->getScrollPane() != nullptr; h = h->getScrollPane()->getHeader()) ++depth;
+    EXPECT_EQ(depth, 4);
+    EXPECT_EQ(log.count("fairygui::ScrollPane::setup : FairyGUI: cannot create scrollPane header from ui://demo0001cmp49"),
+              8u);
+    EXPECT_EQ(log.count("fairygui::ScrollPane::setup : FairyGUI: cannot create scrollPane footer from ui://demo0001cmp49"),
+              8u);
+}

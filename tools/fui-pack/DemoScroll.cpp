@@ -119,6 +119,17 @@ void addScrollDemo(Package& p) {
     pull.scroll = scrollBlock(s, pulling);
     p.items.push_back(componentItem(s, "cmp48", "Pull", pull));
 
+    Component recursive;
+    recursive.width = 100;
+    recursive.height = 100;
+    recursive.overflow = 2;
+    ScrollSetup selfPull;
+    selfPull.barDisplay = 3;
+    selfPull.header = "ui://" + p.id + "cmp49";
+    selfPull.footer = "ui://" + p.id + "cmp49";
+    recursive.scroll = scrollBlock(s, selfPull);
+    p.items.push_back(componentItem(s, "cmp49", "Recursive", recursive));
+
     Component bad;
     bad.width = 100;
     bad.height = 100;

@@ -28,6 +28,7 @@ Bytes scrollBlock(Strings& s, const ScrollSetup& v);
 //   300-high "filler";
 // - "AutoScroll": "Scroll" with bars shown only while scrolling or hovered;
 // - "Pull": "Scroll" without bars, with "PullBar" (200 x 10) as header and footer;
+// - "Recursive": its own header and footer;
 // - "BadScroll": bar, header and footer resources that name images.
 void addScrollDemo(Package& p);
 
