@@ -130,6 +130,15 @@ TEST_F(ScrollTest, SettingsSizesAndStepsFromThePackage) {
     com->setViewWidth(100);
     EXPECT_EQ(com->getWidth(), 112);
     EXPECT_EQ(pane->getViewSize().width, 100);
+    // Overlaps are whole pixels, rounded up; views are never below 1.
+    pane->setContentSize(180, 300.4f);
+    EXPECT_EQ(pane->getOverlapSize().height, 151);
+    pane->setPosY(1000);
+    frames(1);
+    EXPECT_EQ(pane->getPosY(), 151);
+    com->setSize(5, 5);
+    EXPECT_EQ(pane->getViewSize(), cocos2d::Size(1, 5));
+    EXPECT_EQ(pane->getPageSize(), cocos2d::Size(1, 5));
 }
 
 TEST_F(ScrollTest, WrongBarHeaderAndFooterResourcesAreLoggedAndLeftOut) {
@@ -647,4 +656,39 @@ TEST_F(ScrollTest, PartsNamingTheirOwnerStopNesting) {
               8u);
     EXPECT_EQ(log.count("fairygui::ScrollPane::setup : FairyGUI: cannot create scrollPane footer from ui://demo0001cmp49"),
               8u);
+}
+
+TEST_F(ScrollTest, TouchDuringATweenStopsItAndCancelsTheClick) {
+    GComponent* com = show("Scroll");
+    ScrollPane* pane = com->getScrollPane();
+    int clicks = 0;
+    for (int k = 0; k < 10; ++k)
+        com->getChild("item" + std::to_string(k))->addEventListener(UIEventType::Click, [&](EventContext*) { ++clicks; });
+    input.click(100, 30);
+    EXPECT_EQ(clicks, 1);  // no tween: an ordinary click
+
+    pane->setPosY(300, true);
+    frames(6);
+    ASSERT_EQ(pane->getTweening(), 1);
+    const float stopped = innerY(com);
+    EXPECT_LT(stopped, 0);
+    EXPECT_GT(stopped, -300);
+    clock.advanceMs(1000);
+    input.click(100, 60);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(pane->getTweening(), 0);
+    frames(30);
+    // Killed mid-way: the go-to tween ends at its target at once.
+    EXPECT_EQ(innerY(com), -300);
+
+    // A pane that leaves the stage while dragged stops being the dragging pane.
+    input.press(100, 150);
+    clock.advanceMs(16);
+    input.move(100, 120);
+    EXPECT_EQ(ScrollPane::getDraggingPane(), pane);
+    com->retain();
+    root->removeChild(com);
+    EXPECT_EQ(ScrollPane::getDraggingPane(), nullptr);
+    input.release(100, 120);
+    com->release();
 }
