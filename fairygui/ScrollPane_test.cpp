@@ -369,21 +369,43 @@ TEST_F(ScrollTest, PullPastTheTopMovesHalfAndSpringsBack) {
 }
 
 TEST_F(ScrollTest, FlingCoastsUnlessTheRateIsUnusable) {
+    enum Outcome { Stays, Coasts, BouncesAtTheEnd };
     struct FlingCase {
         float rate;
-        bool coasts;
+        int stepPx;  // per 16 ms move, 6 moves up
+        Outcome outcome;
     };
-    for (const FlingCase& c : {FlingCase{0.967f, true}, FlingCase{1.5f, false}, FlingCase{0.0f, false}}) {
+    const FlingCase cases[] = {
+        {0.967f, 20, Coasts},           // above 500 px/s
+        {0.967f, 40, BouncesAtTheEnd},  // coasts past the end and comes back to it
+        {1.5f, 20, Stays},              // a rate without a usable logarithm: no coasting
+        {0.0f, 20, Stays},
+        {0.967f, 5, Stays},             // 300 px/s at most
+    };
+    for (const FlingCase& c : cases) {
         GComponent* com = show("Scroll");
         ScrollPane* pane = com->getScrollPane();
         pane->setDecelerationRate(c.rate);
-        // 40 px per frame, released at once: well above 500 px/s.
-        drag({100, 165}, {{100, 125}, {100, 85}, {100, 45}, {100, 5}}, 16, 0);
-        EXPECT_EQ(innerY(com), -160) << c.rate;
+        std::vector<Vec2> path;
+        for (int i = 1; i <= 6; ++i) path.push_back({100, 160.0f - c.stepPx * i});
+        drag({100, 160}, path, 16, 0);  // released at once
+        const float released = innerY(com);
+        EXPECT_EQ(released, -6.0f * c.stepPx) << c.rate << " " << c.stepPx;
         frames(150);
-        // Coasting overshoots the end and bounces back to it.
-        EXPECT_EQ(innerY(com), c.coasts ? -340 : -160) << c.rate;
+        switch (c.outcome) {
+            case Stays:
+                EXPECT_EQ(innerY(com), released) << c.rate << " " << c.stepPx;
+                break;
+            case Coasts:
+                EXPECT_LT(innerY(com), released - 50) << c.rate << " " << c.stepPx;
+                EXPECT_GT(innerY(com), -340) << c.rate << " " << c.stepPx;
+                break;
+            case BouncesAtTheEnd:
+                EXPECT_EQ(innerY(com), -340) << c.rate << " " << c.stepPx;
+                break;
+        }
         EXPECT_EQ(pane->getPosY(), -innerY(com)) << c.rate;
+        EXPECT_EQ(pane->getTweening(), 0);
         root->removeChild(com);
     }
 }
@@ -590,21 +612,14 @@ TEST_F(ScrollTest, HeaderAndFooterLocks) {
 }
 
 TEST_F(ScrollTest, PageControllerFollowsAndDrivesThePages) {
-    auto* host = GComponent::create();
-    root->addChild(host);
-    auto* pages = dynamic_cast<GComponent*>(UIPackage::createObject("Demo", "Pages"));
+    GComponent* host = show("PagedHost", 0, 0);
+    auto* pages = dynamic_cast<GComponent*>(host->getChild("pages"));
     ASSERT_NE(pages, nullptr);
-    pages->setPosition(20, 20);
-    host->addChild(pages);
-    auto* c = new GController();
-    for (int i = 0; i < 5; ++i) c->addPage(std::to_string(i), "p" + std::to_string(i));
-    host->addController(c);
-    c->setParent(host);
-    c->setSelectedIndex(0);
-    c->release();
+    GController* c = host->getController("pager");
+    ASSERT_NE(c, nullptr);
     ScrollPane* pane = pages->getScrollPane();
-    pane->setPageController(c);
-    pages->ensureBoundsCorrect();
+    EXPECT_EQ(pane->getPageController(), c);  // from the host's data
+    EXPECT_EQ(c->getSelectedIndex(), 0);
 
     pane->setPageX(2);
     frames(1);
@@ -615,6 +630,11 @@ TEST_F(ScrollTest, PageControllerFollowsAndDrivesThePages) {
     frames(31);
     EXPECT_EQ(innerX(pages), -400);
     EXPECT_EQ(c->getSelectedIndex(), 4);
+    // Dragging back a page moves the controller with it.
+    drag({80, 80}, {{120, 80}}, 16, 500);
+    frames(30);
+    EXPECT_EQ(innerX(pages), -300);
+    EXPECT_EQ(c->getSelectedIndex(), 3);
 }
 
 TEST_F(ScrollTest, SnapToItemAndLoopWrapping) {

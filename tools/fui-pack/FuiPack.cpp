@@ -125,7 +125,7 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    return blocks({b0, b1, b2, b3, Bytes(), c.extra});
+    return blocks({b0, b1, b2, b3, c.componentSetup, c.extra});
 }
 
 }  // namespace
