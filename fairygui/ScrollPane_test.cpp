@@ -366,6 +366,18 @@ TEST_F(ScrollTest, PullPastTheTopMovesHalfAndSpringsBack) {
     frames(20);
     EXPECT_EQ(events, (std::vector<std::string>{"up", "end"}));
     EXPECT_EQ(innerY(com), -340);
+
+    // Pulling 200 px past the top stops at half the 150-high view.
+    pane->setPosY(0);
+    frames(2);
+    input.press(100, 30);
+    clock.advanceMs(16);
+    input.move(100, 230);
+    EXPECT_EQ(innerY(com), 75);
+    clock.advanceMs(16);
+    input.release(100, 230);
+    frames(20);
+    EXPECT_EQ(innerY(com), 0);
 }
 
 TEST_F(ScrollTest, FlingCoastsUnlessTheRateIsUnusable) {
