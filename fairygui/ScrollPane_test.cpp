@@ -563,6 +563,16 @@ TEST_F(ScrollTest, ScrolledViewClipsAndShowsItemsAtTheirPlace) {
     EXPECT_EQ(box.width, 180);
     // Item 2 starts right at the view's top: nothing of the items above the window's y 20.
     EXPECT_TRUE(zrtest::PixelImage::near(at(100, 19), cocos2d::Color4B(0, 0, 0, 255)));
+    // The bar beside the view: arrows, the track, and the grip at
+    // round(88 x 100 / 340) + 12 = 38 from the bar's top.
+    struct BarPixel {
+        int y;
+        cocos2d::Color4B colour;
+    };
+    for (const BarPixel& b : {BarPixel{25, {255, 0, 0, 255}}, BarPixel{50, {64, 64, 64, 255}},
+                              BarPixel{60, {255, 255, 255, 255}}, BarPixel{95, {255, 255, 255, 255}},
+                              BarPixel{100, {64, 64, 64, 255}}, BarPixel{165, {255, 0, 0, 255}}})
+        EXPECT_TRUE(zrtest::PixelImage::near(at(214, b.y), b.colour)) << b.y;
 }
 
 TEST_F(ScrollTest, AutoBarsShowOnHoverAndFadeOutAfterwards) {
