@@ -526,9 +526,10 @@ TEST_F(ScrollTest, ScrollToViewAndChildrenInView) {
     EXPECT_EQ(p2->getPosY(), 300);
 }
 
-TEST_F(ScrollTest, ResizeWhileAtTheBottomKeepsTheBottom) {
+TEST_F(ScrollTest, ContentResizedWhileScrolling) {
     GComponent* com = show("Scroll");
     ScrollPane* pane = com->getScrollPane();
+    // Resting at the bottom: the bottom is kept.
     pane->scrollBottom();
     frames(1);
     EXPECT_EQ(innerY(com), -340);
@@ -537,6 +538,35 @@ TEST_F(ScrollTest, ResizeWhileAtTheBottomKeepsTheBottom) {
     EXPECT_EQ(pane->getPosY(), 400);
     EXPECT_EQ(innerY(com), -400);
     EXPECT_TRUE(pane->isBottomMost());
+    // Resting elsewhere: nothing moves.
+    pane->setPosY(100);
+    frames(1);
+    pane->resizeContentWhileScrolling(0, 60, 0, 0);
+    EXPECT_EQ(innerY(com), -100);
+    EXPECT_EQ(pane->getPosY(), 100);
+    // On the way to the bottom: the go-to tween follows the new bottom.
+    pane->setPosY(460, true);
+    frames(6);
+    ASSERT_EQ(pane->getTweening(), 1);
+    pane->resizeContentWhileScrolling(0, 40, 0, 0);
+    frames(40);
+    EXPECT_EQ(innerY(com), -500);
+    EXPECT_EQ(pane->getPosY(), 500);
+    // Under the finger: content inserted above shifts the drag's origin too.
+    pane->setPosY(100);
+    frames(1);
+    input.press(100, 150);
+    clock.advanceMs(16);
+    input.move(100, 130);
+    EXPECT_EQ(innerY(com), -120);
+    pane->resizeContentWhileScrolling(0, 30, 0, 30);
+    EXPECT_EQ(innerY(com), -150);
+    EXPECT_EQ(pane->getPosY(), 150);
+    clock.advanceMs(16);
+    input.move(100, 120);
+    EXPECT_EQ(innerY(com), -160);
+    clock.advanceMs(1000);
+    input.release(100, 120);
 }
 
 TEST_F(ScrollTest, ScrolledViewClipsAndShowsItemsAtTheirPlace) {
