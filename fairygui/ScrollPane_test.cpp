@@ -714,6 +714,22 @@ TEST_F(ScrollTest, SnapToItemAndLoopWrapping) {
         EXPECT_EQ(pane->getPosY(), t.expected) << t.set;
         EXPECT_EQ(innerY(com), -t.expected) << t.set;
     }
+    // Dragged onto the end, the content wraps a part back under the finger
+    // and the drag goes on from there.
+    pane->setPosY(245);
+    frames(1);
+    input.press(100, 160);
+    clock.advanceMs(16);
+    input.move(100, 65);
+    EXPECT_EQ(pane->getPosY(), 95);
+    EXPECT_EQ(innerY(com), -95);
+    clock.advanceMs(16);
+    input.move(100, 55);
+    EXPECT_EQ(innerY(com), -105);
+    clock.advanceMs(1000);
+    input.release(100, 55);
+    frames(30);
+    EXPECT_EQ(innerY(com), -105);
 }
 
 TEST_F(ScrollTest, PartsNamingTheirOwnerStopNesting) {
