@@ -125,6 +125,9 @@ struct Child {
     std::vector<Gear> gears;
     // Group kinds: the group's own block (layout, gaps ...), written as block 5.
     Bytes extra;
+    // Component kinds: the late setup (page controller, controller pages,
+    // property settings), written as block 4; empty: absent.
+    Bytes componentSetup;
 };
 
 struct Controller {
@@ -145,6 +148,10 @@ struct Component {
     std::vector<Transition> transitions;
     // Format version of the package the data goes into (gear and transition tails).
     int version = 2;
+    // Block 6 (the class's own data) and block 7 (scroll pane settings, read
+    // when overflow is 2); empty ones are written as absent.
+    Bytes extension;
+    Bytes scroll;
 };
 
 // The sub-buffer bytes of a component item.
