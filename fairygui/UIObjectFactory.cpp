@@ -3,10 +3,12 @@
 #include <unordered_map>
 
 #include "engine/CCLog.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GImage.h"
+#include "fairygui/GLabel.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
 #include "fairygui/UIPackage.h"
@@ -45,6 +47,10 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GLoader::create();
         case UIObjectKind::LOADER3D:
             return GLoader3D::create();
+        case UIObjectKind::BUTTON:
+            return GButton::create();
+        case UIObjectKind::LABEL:
+            return GLabel::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;
