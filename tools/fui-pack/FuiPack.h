@@ -125,6 +125,8 @@ struct Child {
     std::vector<Gear> gears;
     // Group kinds: the group's own block (layout, gaps ...), written as block 5.
     Bytes extra;
+    // Block 6, read after the object is added (a text field's text ...).
+    Bytes late;
 };
 
 struct Controller {
@@ -221,6 +223,9 @@ struct Package {
 };
 
 std::vector<uint8_t> writePackage(Package& p);
+
+// Adds the demo's text items (see FuiTexts.h).
+void addDemoTexts(Package& p);
 
 // ----- movie clips and the class blocks (block 5) of child entries -----
 
