@@ -92,7 +92,7 @@ protected:
         instance.kind = 14;
         instance.src = "pb";
         instance.name = "bar";
-        instance.extension.u8(14).i32(60).i32(100).i32(20);
+        instance.late.u8(14).i32(60).i32(100).i32(20);
         holder.children = {instance};
         fuipack::Item barItem;
         barItem.type = 3;

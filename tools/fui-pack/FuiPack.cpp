@@ -124,8 +124,7 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    if (c.extension.v.empty()) return blocks({b0, b1, b2, b3, Bytes(), c.extra});
-    return blocks({b0, b1, b2, b3, Bytes(), c.extra, c.extension});
+    return blocks({b0, b1, b2, b3, Bytes(), c.extra, c.late});
 }
 
 }  // namespace
@@ -672,7 +671,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     mask.bits.assign(32, 0xFF);
     p.hitMasks.push_back(mask);
     addDemoButtons(p);
-
+    addDemoTexts(p);
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";
     std::ofstream out(fui, std::ios::binary | std::ios::trunc);

@@ -125,8 +125,8 @@ struct Child {
     std::vector<Gear> gears;
     // Group kinds: the group's own block (layout, gaps ...), written as block 5.
     Bytes extra;
-    // Instance data of buttons, labels, bars and sliders, written as block 6.
-    Bytes extension;
+    // Block 6, read after the object is added (a text field's text ...).
+    Bytes late;
 };
 
 struct Controller {
@@ -228,6 +228,9 @@ struct Package {
 };
 
 std::vector<uint8_t> writePackage(Package& p);
+
+// Adds the demo's text items (see FuiTexts.h).
+void addDemoTexts(Package& p);
 
 // ----- movie clips and the class blocks (block 5) of child entries -----
 
