@@ -448,6 +448,8 @@ TEST_F(ButtonStage, LabelInputSettingsReachATextInputTitle) {
         EXPECT_EQ(input->GetInput()->getPrompt(), c.prompt ? c.prompt : "") << c.name;
         EXPECT_EQ(input->GetInput()->isDigitsOnly(), c.digits) << c.name;
         EXPECT_EQ(input->GetInput()->isPassword(), c.password == 1) << c.name;
-        if (c.maxLength != 0) EXPECT_EQ(input->GetInput()->getMaxLength(), c.maxLength) << c.name;
+        if (c.maxLength != 0) {
+            EXPECT_EQ(input->GetInput()->getMaxLength(), c.maxLength) << c.name;
+        }
     }
 }
