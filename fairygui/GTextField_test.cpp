@@ -545,7 +545,7 @@ TEST_F(TextFieldTest, ChineseTextDrawsDarkPixelsAcrossItsContentWidth) {
     const auto& quads = label->getGlyphQuads();
     ASSERT_EQ(quads.size(), 5u);
     EXPECT_NEAR(quads.back().quad.getMaxX() - quads.front().quad.getMinX(), dark.width, 2.0);
-    EXPECT_NEAR(content.width, dark.width, content.width / 5.f);
+    EXPECT_NEAR(content.width, dark.width, 2.0) << "ink from " << dark.x << " width " << dark.width;
 }
 
 TEST_F(TextFieldTest, OutlineAndShadowColoursBorderTheGlyphs) {
