@@ -519,6 +519,20 @@ TEST_F(TextFieldTest, BitmapFontUrlKeepsTheNameTakesItsSizeAndDrawsItsGlyphs) {
     // Tinted by the format colour.
     field->setColor(Color3B(0, 0, 0));
     EXPECT_EQ(gl.renderNode(comp->displayObject()).countOf(red, 8), 0u);
+
+    // Size 0 is the font's own size in points: divided by the content scale
+    // factor, drawn at scale size x factor / own size.
+    cocos2d::Director::getInstance()->setContentScaleFactor(2.f);
+    GBasicTextField* scaled = GBasicTextField::create();
+    ASSERT_NE(scaled, nullptr);
+    scaled->getTextFormat()->fontName = "ui://texts001font1";
+    scaled->getTextFormat()->fontSize = 0;
+    scaled->setText("AB");
+    EXPECT_EQ(scaled->getLabel()->getBMFontSize(), 5.f);
+    EXPECT_EQ(scaled->getSize(), cocos2d::Size(14, 10));
+    scaled->setFontSize(20);  // a size of its own: scaled by 20 x 2 / 10
+    EXPECT_EQ(scaled->getLabel()->getBMFontSize(), 20.f);
+    EXPECT_EQ(scaled->getSize(), cocos2d::Size(56, 40));
 }
 
 TEST_F(TextFieldTest, ChineseTextDrawsDarkPixelsAcrossItsContentWidth) {
