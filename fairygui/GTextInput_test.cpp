@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCDrawNode.h"
 #include "engine/CCEventDispatcher.h"
@@ -18,13 +19,16 @@
 #include "engine/CCTexture2D.h"
 #include "engine/UISlider.h"
 #include "fairygui/FUIInput.h"
+#include "fairygui/GComponent.h"
 #include "fairygui/GRoot.h"
+#include "fairygui/UIPackage.h"
 #include "fairygui/GTextInput.h"
 #include "fairygui/UIEventType.h"
 #include "testing/ManualClock.h"
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 #include "testing/TempDir.h"
+#include "FuiInputs.h"
 
 using namespace fairygui;
 using cocos2d::Color4B;
@@ -491,4 +495,28 @@ TEST_F(Inputs, SliderFollowsTheScrollAndAWideBallIsIgnored) {
     EXPECT_TRUE(s->onTouchBegan(mid));
     s->onTouchEnded(mid);
     EXPECT_EQ(narrow->GetInput()->getScrollY(), before);
+}
+
+TEST_F(Inputs, PackageInputReadsItsSettings) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    cocos2d::AutoreleasePool pool;  // the objects go before the package they point into
+    ASSERT_NE(UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
+    auto* form = dynamic_cast<GComponent*>(UIPackage::createObject("Demo", "Form"));
+    ASSERT_NE(form, nullptr);
+    auto* in = dynamic_cast<GTextInput*>(form->getChild("input"));
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->getTypeName(), "GTextInput");
+    FUIInput* node = in->GetInput();
+    EXPECT_EQ(node->getPrompt(), "输入文字");
+    EXPECT_EQ(node->getPromptColor(), Color4B(128, 128, 128, 255));
+    EXPECT_EQ(node->getLabel()->getString(), "输入文字");
+    EXPECT_EQ(node->getMaxLength(), 32);
+    EXPECT_TRUE(in->isSingleLine());
+    EXPECT_FALSE(node->isPassword());
+    EXPECT_FALSE(node->isDigitsOnly());
+    EXPECT_EQ(node->getTextColor(), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(node->getContentSize(), cocos2d::Size(180, 22));
+    pool.clear();
+    UIPackage::removePackage("Demo");
 }
