@@ -177,7 +177,8 @@ void Label::updateBMFontScale() {
 }
 
 void Label::setBMFontSize(float fontSize) {
-    _bmFontSize = std::isfinite(fontSize) ? std::clamp(fontSize, 0.f, 256.f) : 0.f;
+    // Size 0 (or nonsense) keeps the size the font was set with.
+    if (std::isfinite(fontSize) && fontSize > 0) _bmFontSize = std::clamp(fontSize, 1.f, 256.f);
     if (_labelType != LabelType::BMFONT) return;
     // The label's own bitmap fonts scale against their file's size; others decide in updateBMFontScale.
     if (auto* fnt = _atlas ? dynamic_cast<FontFNT*>(_atlas->getFont()) : nullptr) {
