@@ -520,3 +520,77 @@ TEST_F(Inputs, PackageInputReadsItsSettings) {
     pool.clear();
     UIPackage::removePackage("Demo");
 }
+
+TEST_F(Inputs, CharacterPositionsAndIndexesFollowGlyphsAndFixedMetrics) {
+    GTextInput* in = add("in", 20, 20, 100, 40, false);
+    FUIInput* node = in->GetInput();
+    in->setText("ab\ncd");
+    cocos2d::Label* label = node->getLabel();
+    cocos2d::Sprite* b = label->getLetter(1);
+    cocos2d::Sprite* c = label->getLetter(3);
+    cocos2d::Sprite* d = label->getLetter(4);
+    ASSERT_TRUE(b && c && d);
+    EXPECT_EQ(label->getLetter(2), nullptr);  // the line feed has no glyph
+    const float tx = node->textOffsetX();
+    EXPECT_EQ(tx, 4.0f);  // the left inset
+    struct Pos {
+        int index;
+        float x, y;
+    };
+    const float line0 = 40.0f - 13.0f;
+    const Pos positions[] = {
+        {0, tx + label->getLetter(0)->getBoundingBox().getMinX(), line0},
+        {2, tx + b->getBoundingBox().getMaxX(), line0},  // after the last glyph of the line
+        {3, tx + c->getBoundingBox().getMinX(), line0 - 13.0f},
+        {5, tx + d->getBoundingBox().getMaxX(), line0 - 13.0f},
+    };
+    for (const Pos& p : positions) {
+        const cocos2d::Vec2 at = node->charPosition(p.index);
+        EXPECT_FLOAT_EQ(at.x, p.x) << p.index;
+        EXPECT_FLOAT_EQ(at.y, p.y) << p.index;
+    }
+    const float top = label->getContentSize().height;
+    const cocos2d::Rect cb = c->getBoundingBox();
+    struct Hit {
+        cocos2d::Vec2 point;
+        int index;
+    };
+    const Hit hits[] = {
+        {cocos2d::Vec2(cb.getMinX() + 1, cb.getMidY()), 3},  // left half of a glyph
+        {cocos2d::Vec2(cb.getMaxX() - 1, cb.getMidY()), 4},  // right half
+        {cocos2d::Vec2(-3, top + 5), 0},                     // left of and above the text
+        {cocos2d::Vec2(-3, top - 20), 3},                    // left of the second line
+        {cocos2d::Vec2(200, top - 20), 5},                   // past the end of the last line
+        {cocos2d::Vec2(200, top - 2), 2},                    // past the end of the first line: its line feed
+    };
+    for (const Hit& h : hits) EXPECT_EQ(node->charIndexAt(h.point), h.index) << h.point.x << "," << h.point.y;
+
+    // Single-line: right of every glyph, whole missing-glyph widths of 6 count on.
+    GTextInput* single = add("single", 20, 100, 200, 20, true);
+    single->setText("abc");
+    cocos2d::Label* l = single->GetInput()->getLabel();
+    const float right = l->getLetter(2)->getBoundingBox().getMaxX();
+    const float mid = l->getLetter(2)->getBoundingBox().getMidY();
+    EXPECT_EQ(single->GetInput()->charIndexAt(cocos2d::Vec2(right + 2, mid + 40)), 3);
+    EXPECT_EQ(single->GetInput()->charIndexAt(cocos2d::Vec2(right + 10, mid + 40)), 5);  // 3 + trunc(13 / 6)
+    EXPECT_EQ(single->GetInput()->charIndexAt(cocos2d::Vec2(-10, mid)), 0);
+}
+
+TEST_F(Inputs, SelectAllDrawsTheSelectionColourUnderTheText) {
+    GTextInput* in = add("in", 20, 20, 150, 20, true);
+    in->setText("abcdef");
+    in->GetInput()->activate();
+    const Color4B blue(0, 120, 214, 255);  // (0, 0.47, 0.84) in bytes
+    EXPECT_EQ(gl.renderNode(scene).countOf(blue, 3), 0u);
+    input.key("A", zrtest::SdlInput::ctrl());
+    zrtest::PixelImage img = gl.renderNode(scene);
+    const zrtest::PixelImage::Box box = img.boundingBoxOf(blue, 3);
+    ASSERT_FALSE(box.empty());
+    // From the first glyph to the last, one line box (14) high, inside the input.
+    EXPECT_GE(box.x, 20);
+    EXPECT_LE(box.x, 26);
+    EXPECT_NEAR(box.width, in->GetInput()->getLabel()->getContentSize().width, 4);
+    EXPECT_NEAR(box.height, 14, 1);
+    EXPECT_GE(box.y, kH - 40);
+    EXPECT_LE(box.y + box.height, kH - 20);
+}
