@@ -594,3 +594,33 @@ TEST_F(Inputs, SelectAllDrawsTheSelectionColourUnderTheText) {
     EXPECT_GE(box.y, kH - 40);
     EXPECT_LE(box.y + box.height, kH - 20);
 }
+
+TEST_F(Inputs, BackgroundShowsWithFocusBorderAlwaysAndTheFilterIsOnTheView) {
+    GTextInput* in = add("in", 20, 20, 100, 20, true);
+    EXPECT_TRUE(gl.view()->hasEventFilter(FUIInput::kWindowFilterName));
+    FUIInput* node = in->GetInput();
+    const Color4B grey(60, 60, 60, 255);
+    node->drawBackground(grey, -2, -2, 4, 4);
+    node->drawBorder(Color4B(255, 0, 0, 255), -2, -2, 4, 4);
+    ASSERT_NE(node->getBackgroundNode(), nullptr);
+    EXPECT_FALSE(node->getBackgroundNode()->isVisible());
+    EXPECT_TRUE(node->getBorderNode()->isVisible());
+    node->activate();
+    EXPECT_TRUE(node->getBackgroundNode()->isVisible());
+    // The fill covers the box and its margin: (18, 18) to (122, 42) in root coordinates.
+    zrtest::PixelImage img = gl.renderNode(scene);
+    const zrtest::PixelImage::Box box = img.boundingBoxOf(grey, 3);
+    EXPECT_NEAR(box.x, 18, 1);
+    EXPECT_NEAR(box.width, 104, 2);
+    EXPECT_NEAR(box.y, kH - 42, 1);
+    EXPECT_NEAR(box.height, 24, 2);
+    EXPECT_GT(img.countOf(Color4B(255, 0, 0, 255), 3), 100u);
+    input.key("Escape");
+    EXPECT_FALSE(node->getBackgroundNode()->isVisible());
+    node->setBackgroundAlwaysVisible(true);
+    node->drawBackground(grey, 0, 0, 0, 0);
+    EXPECT_TRUE(node->getBackgroundNode()->isVisible());
+    node->activate();
+    input.key("Escape");
+    EXPECT_TRUE(node->getBackgroundNode()->isVisible());
+}
