@@ -107,6 +107,20 @@ void SdlInput::key(const char* keyName, int modifiers) {
 
 int SdlInput::ctrl() { return KMOD_LCTRL; }
 
+bool SdlInput::parseKey(const std::string& spec, std::string* keyName, int* modifiers) {
+    static const std::string kCtrl = "Ctrl+";
+    int mods = 0;
+    std::string name = spec;
+    if (name.size() > kCtrl.size() && name.compare(0, kCtrl.size(), kCtrl) == 0) {
+        mods = KMOD_LCTRL;
+        name = name.substr(kCtrl.size());
+    }
+    if (name.empty() || SDL_GetKeyFromName(name.c_str()) == SDLK_UNKNOWN) return false;
+    if (keyName != nullptr) *keyName = name;
+    if (modifiers != nullptr) *modifiers = mods;
+    return true;
+}
+
 void SdlInput::text(const char* utf8) {
     const std::string all = utf8 != nullptr ? utf8 : "";
     size_t pos = 0;

@@ -3,6 +3,8 @@
 // clicks, moves, wheel turns and keys would be. Positions are window pixels.
 #pragma once
 
+#include <string>
+
 namespace cocos2d {
 class GLView;
 }
@@ -35,6 +37,9 @@ public:
     void text(const char* utf8);
     // Modifier bits for the calls above.
     static int ctrl();
+    // A key as scripts write it: a window-system key name, optionally after
+    // "Ctrl+" ("Return", "Ctrl+V"). False for names the window system lacks.
+    static bool parseKey(const std::string& spec, std::string* keyName, int* modifiers);
 
 private:
     void pump();

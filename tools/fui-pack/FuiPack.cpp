@@ -124,7 +124,7 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    return blocks({b0, b1, b2, b3, Bytes(), c.extra, c.late});
+    return blocks({b0, b1, b2, b3, c.input, c.extra, c.late});
 }
 
 }  // namespace
@@ -672,6 +672,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     p.hitMasks.push_back(mask);
     addDemoButtons(p);
     addDemoTexts(p);
+    addDemoForm(p);
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";
     std::ofstream out(fui, std::ios::binary | std::ios::trunc);
