@@ -128,6 +128,10 @@ struct Child {
     // Component kinds: the late setup (page controller, controller pages,
     // property settings), written as block 4; empty: absent.
     Bytes componentSetup;
+    // Block 6, read after the object is added (a text field's text ...).
+    Bytes late;
+    // Block 4: a text input's own settings.
+    Bytes input;
 };
 
 struct Controller {
@@ -148,8 +152,11 @@ struct Component {
     std::vector<Transition> transitions;
     // Format version of the package the data goes into (gear and transition tails).
     int version = 2;
-    // Block 6 (the class's own data) and block 7 (scroll pane settings, read
-    // when overflow is 2); empty ones are written as absent.
+    bool hasPivot = false;
+    float pivotX = 0, pivotY = 0;
+    // Block 6 (the class's own data: buttons, bars, sliders ...) written right
+    // behind block 5's content, and block 7 (scroll pane settings, read when
+    // overflow is 2); empty ones are written as absent.
     Bytes extension;
     Bytes scroll;
 };
@@ -229,6 +236,11 @@ struct Package {
 
 std::vector<uint8_t> writePackage(Package& p);
 
+// Adds the demo's text items (see FuiTexts.h).
+void addDemoTexts(Package& p);
+// Adds the demo's text input form (see FuiInputs.h).
+void addDemoForm(Package& p);
+
 // ----- movie clips and the class blocks (block 5) of child entries -----
 
 struct ClipFrame {
@@ -301,6 +313,11 @@ Bytes loaderBlock(Strings& s, const LoaderSetup& v);
 // "contentArea", with a "button" above them.
 // False with `error` set when a file cannot be written.
 bool writeDemo(const std::string& dir, std::string* error);
+
+// Adds the demo's "Buttons" (push, check, radio and scale buttons, a label)
+// and "Bars" (a progress bar at 50 %, a slider at 3 of 10, a reversed
+// filling bar at 30 %) with their items.
+void addDemoButtons(Package& p);
 
 // Name and the colour at the centre of each child of the demo's "Images".
 std::vector<std::pair<std::string, Rgba>> demoImagesColours();
