@@ -25,6 +25,7 @@
 namespace {
 ZRRes* g_pActorRes = nullptr;
 ZRMap* g_pActorMap = nullptr;
+ZRSettings* g_pActorSettings = nullptr;
 IActorRules* g_pActorRules = nullptr;
 IActorEffects* g_pActorEffects = nullptr;
 
@@ -43,6 +44,7 @@ ZRRes* Res() {
 }
 
 ZRSettings* Settings() {
+    if (g_pActorSettings) return g_pActorSettings;
     if (ZRRes* res = Res()) return res->GetSettings();
     return g_pEngine ? g_pEngine->getSettings() : nullptr;
 }
@@ -174,9 +176,10 @@ const FootstepRule kFootstepRules[] = {
 };
 }  // namespace
 
-void ZRActorObject::SetServices(ZRRes* res, ZRMap* map) {
+void ZRActorObject::SetServices(ZRRes* res, ZRMap* map, ZRSettings* settings) {
     g_pActorRes = res;
     g_pActorMap = map;
+    g_pActorSettings = settings;
 }
 void ZRActorObject::SetRules(IActorRules* rules) { g_pActorRules = rules; }
 IActorRules* ZRActorObject::GetRules() { return g_pActorRules; }

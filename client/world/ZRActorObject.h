@@ -26,6 +26,7 @@ class ZRImage;
 class ZRAnimationRender;
 class ZRMap;
 class ZRRes;
+class ZRSettings;
 namespace cocos2d {
 class Label;
 class Node;
@@ -130,9 +131,9 @@ public:
     // run bonus): the cell's ground key against the sound tables.
     static int32_t FootstepSoundFor(int32_t groundKey, int32_t middleTile, int32_t objectTile);
 
-    // Where labels, bars and sounds come from and which map the actors stand
-    // on (default: the engine's resource and map services).
-    static void SetServices(ZRRes* res, ZRMap* map);
+    // Where labels, bars and sounds come from, which map the actors stand on
+    // and whose cooldowns they use (default: the engine's services).
+    static void SetServices(ZRRes* res, ZRMap* map, ZRSettings* settings = nullptr);
     static void SetRules(IActorRules* rules);
     static IActorRules* GetRules();
     static void SetEffects(IActorEffects* effects);
