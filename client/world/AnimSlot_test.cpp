@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/CCFileUtils.h"
+#include "engine/CCTexture2D.h"
+#include "engine/CCLabel.h"
+#include "engine/CCLoadingBar.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 #include "tools/map-writer/MapWriter.h"
@@ -232,4 +235,54 @@ TEST(ZRActorObject, FootstepOfTheLocalPlayersCell) {
         EXPECT_EQ(other.m_nStepSound, -1);
     }
     ZRActorObject::SetServices(nullptr, nullptr);
+}
+
+// Name labels, bar holders and bars come from the resource pools (NPC names
+// from their own pool) and go back to them when the actor is destroyed.
+TEST(ZRActorObject, LabelsAndBarsComeFromThePoolsAndGoBack) {
+    restest::Fixture f;
+    f.settings.m_strFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    const std::string root = f.dir.mkdir("res");
+    f.dir.mkdir("res/Image/Bar");
+    for (const char* bar : {"bg", "red"}) {
+        std::vector<unsigned char> rgba(40 * 4 * 4, 200);
+        cocos2d::Image image;
+        ASSERT_TRUE(image.initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 40, 4));
+        ASSERT_TRUE(image.saveToFile(root + "/Image/Bar/blood_bar_" + bar + ".png"));
+    }
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    cocos2d::FileUtils::getInstance()->addSearchPath(root + "/", true);
+    struct Figure : ZRActorObject {
+        explicit Figure(int32_t kind) : ZRActorObject(kind) {}
+        void LoadLook() override {}
+        void DrawBody(cocos2d::Node*) override {}
+    };
+    ZRActorObject::SetServices(&f.res, nullptr);
+    cocos2d::Label* humanLabel = nullptr;
+    {
+        Figure human(ZRActorObject::kKindHuman), npc(ZRActorObject::kKindNpc);
+        ASSERT_NE(human.m_pNameLabel, nullptr);
+        ASSERT_NE(npc.m_pNameLabel, nullptr);
+        ASSERT_NE(human.m_pHpBar, nullptr);
+        ASSERT_NE(human.m_pHpBarBack, nullptr);
+        EXPECT_EQ(human.m_pHpBar->getTag(), ZRResPools::kBarRed);
+        EXPECT_EQ(human.m_pNameLabel->getAnchorPoint(), cocos2d::Vec2(0, 1));
+        EXPECT_EQ(human.m_pNameLabel->getHorizontalAlignment(), cocos2d::TextHAlignment::CENTER);
+        humanLabel = human.m_pNameLabel;
+        cocos2d::Node* parent = cocos2d::Node::create();
+        parent->addChild(human.m_pNameLabel);
+        human.RemoveOverhead();
+        EXPECT_EQ(human.m_pNameLabel->getParent(), nullptr);
+        EXPECT_EQ(f.res.m_pools.m_nameLabels.size(), 0u);
+    }
+    EXPECT_EQ(f.res.m_pools.m_nameLabels.size(), 1u);
+    EXPECT_EQ(f.res.m_pools.m_npcLabels.size(), 1u);
+    EXPECT_EQ(f.res.m_pools.m_redBars.size(), 2u);
+    EXPECT_EQ(f.res.m_pools.m_barBackgrounds.size(), 2u);
+    // The next human takes the same label again.
+    Figure next(ZRActorObject::kKindHuman);
+    EXPECT_EQ(next.m_pNameLabel, humanLabel);
+    ZRActorObject::SetServices(nullptr, nullptr);
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
 }
