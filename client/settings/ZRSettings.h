@@ -111,6 +111,8 @@ public:
     int32_t m_nBackStepCooldown = 0;
     int32_t m_nPushCooldown = 0;
     int32_t m_nRushCooldown = 0;
+    // Map markers are read when the configuration loads.
+    bool m_bMapMarkers = true;
     // Height (pixels) of the title image above an actor's anchor.
     float m_fTitleHeight = 0.0f;
 };

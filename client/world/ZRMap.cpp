@@ -12,6 +12,7 @@
 #include "engine/CCFileUtils.h"
 #include "net/ZRCloudTcp.h"
 #include "res/ZRRes.h"
+#include "settings/ZRSettings.h"
 
 namespace {
 
@@ -362,5 +363,8 @@ void ZRMap::configFileQuery(int mode, std::vector<std::string>& names) {
 bool ZRMap::configFileLoad(int mode, std::vector<std::string>& names) {
     if (ZRCloudTcp* cloud = GetCloudService())
         cloud->m_mapCallback = [this](const ZRCloudTcp::Request& request) { OnFileDownloaded(request.name); };
+    ZRRes* res = GetRes();
+    ZRSettings* settings = res ? res->GetSettings() : (g_pEngine ? g_pEngine->getSettings() : nullptr);
+    if (settings && settings->m_bMapMarkers) m_markers.Load();
     return ZRService::configFileLoad(mode, names);
 }

@@ -11,6 +11,7 @@
 
 #include "core/ZRService.h"
 #include "world/AStar.h"
+#include "world/ZRMapMarkers.h"
 #include "world/ZRWorldHost.h"
 
 class ZRRes;
@@ -120,7 +121,11 @@ public:
     int32_t GetViewRows() const { return m_nHalfViewRows; }
 
     // Collaborators; default: the engine's resource service and its connection.
-    void SetResources(ZRRes* res) { m_pRes = res; }
+    void SetResources(ZRRes* res) {
+        m_pRes = res;
+        m_markers.SetResources(res);
+    }
+    ZRMapMarkers& GetMarkers() { return m_markers; }
     void SetCloud(ZRCloudTcp* cloud) { m_pCloud = cloud; }
 
     void appWillTerminate() override;
@@ -151,6 +156,7 @@ private:
     int32_t _pickupRadius = 0;
     std::unordered_map<int32_t, std::string> m_mapRealIdNames;
 
+    ZRMapMarkers m_markers;
     ZRRes* m_pRes = nullptr;
     ZRCloudTcp* m_pCloud = nullptr;
 };
