@@ -1,5 +1,5 @@
-// Marker files come from the resource root: any bytes are read or refused,
-// and every marker read is found under its map afterwards.
+// Marker files come from the resource root: any bytes are read or refused
+// without a crash or an unbounded allocation.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
