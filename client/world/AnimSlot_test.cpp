@@ -279,9 +279,11 @@ TEST(ZRActorObject, LabelsAndBarsComeFromThePoolsAndGoBack) {
     EXPECT_EQ(f.res.m_pools.m_npcLabels.size(), 1u);
     EXPECT_EQ(f.res.m_pools.m_redBars.size(), 2u);
     EXPECT_EQ(f.res.m_pools.m_barBackgrounds.size(), 2u);
-    // The next human takes the same label again.
-    Figure next(ZRActorObject::kKindHuman);
-    EXPECT_EQ(next.m_pNameLabel, humanLabel);
+    {
+        // The next human takes the same label again.
+        Figure next(ZRActorObject::kKindHuman);
+        EXPECT_EQ(next.m_pNameLabel, humanLabel);
+    }
     ZRActorObject::SetServices(nullptr, nullptr);
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
