@@ -382,6 +382,8 @@ bool ZRActorObject::RewriteOwnRequest(ZRClientMessage& message) {
 }
 
 void ZRActorObject::DecodeActionMsg(uint32_t now, ZRClientMessage& message) {
+    // A request is rewritten in place: a message lent read-only gets its own bytes.
+    if (message.IsAttached()) message.Assign(message.GetData(), message.GetLength());
     message.SeekToBody();
     m_nPrevCellX = m_nCellX;
     m_nPrevCellY = m_nCellY;

@@ -17,6 +17,8 @@
 #include "world/WorldTestHost.h"
 #include "world/ZRActor.h"
 #include "world/ZRHeroInfo.h"
+#include "world/ZRMap.h"
+#include "res/ZRSpritePlacement.h"
 
 namespace {
 
@@ -832,4 +834,22 @@ TEST(ZRMagicRecords, KeysAndPool) {
     EXPECT_EQ(records.GetCount(), 0u);
     EXPECT_EQ(records.GetPoolSize(), 6u);
     EXPECT_EQ(records.Add(r), 1);
+}
+
+// While a map service exists, the world's sprites follow the local player's death.
+TEST(ZRActorObject, MapServiceReportsTheLocalPlayersDeath) {
+    World w;
+    {
+        ZRMap map;
+        TestActor a;
+        EXPECT_FALSE(IsLocalPlayerDead());
+        g_pLocalPlayer = &a;
+        EXPECT_FALSE(IsLocalPlayerDead());
+        CMSG_MS_DEATH d;
+        Play(a, Msg(MSG_MS2C_ACT_DEATH, d));
+        EXPECT_TRUE(IsLocalPlayerDead());
+        g_pLocalPlayer = nullptr;
+        EXPECT_FALSE(IsLocalPlayerDead());
+    }
+    EXPECT_FALSE(IsLocalPlayerDead());
 }

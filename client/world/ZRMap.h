@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "res/ZRSpritePlacement.h"
 #include "world/AStar.h"
 #include "world/ZRMapMarkers.h"
 #include "world/ZRWorldHost.h"
@@ -134,6 +135,11 @@ public:
     void OnFileDownloaded(const std::string& fileName);
 
 private:
+    struct LocalPlayerState : ILocalPlayerState {
+        bool IsLocalPlayerDead() const override;
+    };
+    static LocalPlayerState s_localPlayerState;
+
     ZRRes* GetRes() const;
     ZRCloudTcp* GetCloudService() const;
 
