@@ -23,4 +23,6 @@ public:
     uint8_t m_bInWar = 0;
     std::string m_strWarDefender;
     std::vector<std::string> m_vecWarNames;
+    // While set, every move the actors decode recomputes their name colour.
+    uint8_t m_bNameColourRecheck = 0;
 };

@@ -26,6 +26,16 @@ public:
     // one, else the given name.
     std::string GetSkillName(const std::string& name, int32_t level) const;
 
+    // Cast on the caster's own cell, keeping its facing: 8, 18, 21, 24, 27,
+    // 31, 41, 48, 50, 55, 68, 73, 77, 78, 118.
+    static bool IsSpecialCastSkill(int32_t id);
+    // A skill governed by a lock option that is off, so it aims at the cursor:
+    // the magic-lock set (2, 9, 14, 15, 16, 19, 22, 29, 51, 72, 82, 84, 85,
+    // 86) under "CXX-技能-魔法锁定", and 10, 23, 33, 58 under their own options.
+    static bool IsMagicLocked(int32_t id);
+    // The learned skill of an owner (0 the player; the hero keeps none here).
+    PlayerSkillRecord* FindLearnedSkill(int32_t owner, int32_t id);
+
     std::vector<PlayerSkillRecord> m_skills;
     std::map<std::string, std::map<int32_t, std::string>> m_mapSkillNames;  // name -> level -> display name
 };

@@ -5,11 +5,31 @@
 
 ZRProtection::HeroInfoStep::HeroInfoStep() { InitHeroInfo(); }
 
-ZRProtection::ZRProtection() : ZRService(nullptr), m_strConfigName("Config/Setting.xml") {}
+ZRProtection::ZRProtection() : ZRService(nullptr), m_strConfigName("Config/Setting.xml") {
+    ZRActorObject::SetRules(&m_actorRules);
+}
 
 // Members go in the reverse order of their construction (refine first, items
 // last); the hero-info record outlives the container.
-ZRProtection::~ZRProtection() = default;
+ZRProtection::~ZRProtection() {
+    if (ZRActorObject::GetRules() == &m_actorRules) ZRActorObject::SetRules(nullptr);
+}
+
+bool ZRProtection::ActorRules::IsSpecialCastSkill(int32_t skillId) { return ZRSkill::IsSpecialCastSkill(skillId); }
+
+bool ZRProtection::ActorRules::IsMagicLocked(int32_t skillId) { return ZRSkill::IsMagicLocked(skillId); }
+
+uint8_t ZRProtection::ActorRules::GetLearnedSkillByte(int32_t skillId) {
+    const PlayerSkillRecord* skill = m_owner.m_skill.FindLearnedSkill(0, skillId);
+    return skill ? static_cast<uint8_t>(skill->level) : 0;
+}
+
+int32_t ZRProtection::ActorRules::GetSkillLevel(int32_t skillId) {
+    const PlayerSkillRecord* skill = m_owner.m_skill.FindLearnedSkill(0, skillId);
+    return skill ? skill->level : 0;
+}
+
+bool ZRProtection::ActorRules::IsNameColourRecheck() { return m_owner.m_guild.m_bNameColourRecheck != 0; }
 
 void ZRProtection::configFileQuery(int mode, std::vector<std::string>& names) {
     names.push_back(m_strConfigName);

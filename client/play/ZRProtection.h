@@ -52,6 +52,7 @@
 #include "logic/ZRZodiac.h"
 #include "play/ZRAutoHunt.h"
 #include "play/ZRSettingsF12.h"
+#include "world/ZRActorObject.h"
 #include "world/ZRMapInfo.h"
 
 class ZRProtection : public ZRService {
@@ -124,4 +125,21 @@ public:
     ZRChatLua m_chatLua;               // 39
     ZRZodiac m_zodiac;                 // 40
     ZRRefine m_refine;                 // 41
+
+private:
+    // What the actors ask of the skills and the guild; installed while the
+    // container lives.
+    class ActorRules : public IActorRules {
+    public:
+        explicit ActorRules(ZRProtection& owner) : m_owner(owner) {}
+        bool IsSpecialCastSkill(int32_t skillId) override;
+        bool IsMagicLocked(int32_t skillId) override;
+        uint8_t GetLearnedSkillByte(int32_t skillId) override;
+        int32_t GetSkillLevel(int32_t skillId) override;
+        bool IsNameColourRecheck() override;
+
+    private:
+        ZRProtection& m_owner;
+    };
+    ActorRules m_actorRules{*this};
 };

@@ -79,6 +79,9 @@ public:
     void ReleaseTextLabel(cocos2d::Label*& label);
     // TrueType 12, white; takers put it back into m_pools.m_plainLabels.
     cocos2d::Label* AcquirePlainLabel();
+    // The same kind of label from the pool of non-player characters' names.
+    cocos2d::Label* AcquireNpcLabel();
+    void ReleaseNpcLabel(cocos2d::Label*& label);
     cocos2d::Sprite* AcquireBarBackground();
     cocos2d::Sprite* AcquireStallBag();
     void ReleaseStallBag(cocos2d::Sprite*& sprite);
@@ -142,6 +145,8 @@ public:
     ZRIcon m_icon;
 
 private:
+    // A pooled TrueType label (12, white, top-left anchored), new when the pool is empty.
+    cocos2d::Label* TakeTrueTypeLabel(std::vector<cocos2d::Label*>& pool);
     void HitMaskWorker();
     void StopWorker();
     void DeletePackages();

@@ -86,6 +86,7 @@ ZRResPools::~ZRResPools() {
     }
     ReleaseAll(m_nameLabels);
     ReleaseAll(m_plainLabels);
+    ReleaseAll(m_npcLabels);
     ReleaseAll(m_barBackgrounds);
     ReleaseAll(m_redBars);
     ReleaseAll(m_greenBars);
@@ -99,6 +100,7 @@ ZRResPools::~ZRResPools() {
 void ZRResPools::Trim(uint32_t n) {
     TrimPool(m_nameLabels, n);
     TrimPool(m_plainLabels, n);
+    TrimPool(m_npcLabels, n);
     TrimPool(m_barBackgrounds, n);
     TrimPool(m_redBars, n);
     TrimPool(m_greenBars, n);
@@ -175,11 +177,22 @@ void ZRRes::ReleaseTextLabel(cocos2d::Label*& label) {
     label = nullptr;
 }
 
-cocos2d::Label* ZRRes::AcquirePlainLabel() {
+cocos2d::Label* ZRRes::AcquirePlainLabel() { return TakeTrueTypeLabel(m_pools.m_plainLabels); }
+
+cocos2d::Label* ZRRes::AcquireNpcLabel() { return TakeTrueTypeLabel(m_pools.m_npcLabels); }
+
+void ZRRes::ReleaseNpcLabel(cocos2d::Label*& label) {
+    if (label == nullptr) return;
+    label->removeFromParentAndCleanup(false);
+    m_pools.m_npcLabels.push_back(label);
+    label = nullptr;
+}
+
+cocos2d::Label* ZRRes::TakeTrueTypeLabel(std::vector<cocos2d::Label*>& pool) {
     cocos2d::Label* label = nullptr;
-    if (!m_pools.m_plainLabels.empty()) {
-        label = m_pools.m_plainLabels.back();
-        m_pools.m_plainLabels.pop_back();
+    if (!pool.empty()) {
+        label = pool.back();
+        pool.pop_back();
         ResetLabel(label);
     } else {
         label = cocos2d::Label::createWithTTF("", GetTrueTypeFontPath(), 12.0f, cocos2d::Size::ZERO,

@@ -29,7 +29,7 @@ public:
     ZRResPools(const ZRResPools&) = delete;
     ZRResPools& operator=(const ZRResPools&) = delete;
 
-    // Trims the eight object pools (name labels to stall bags) to n objects
+    // Trims the object pools (name labels to stall bags) to n objects
     // each, releasing those beyond n from the end; the numbers are untouched.
     void Trim(uint32_t n);
     // Every number on screen: actions stopped, off its parent, back to its idle pool.
@@ -39,6 +39,7 @@ public:
 
     std::vector<cocos2d::Label*> m_nameLabels;
     std::vector<cocos2d::Label*> m_plainLabels;
+    std::vector<cocos2d::Label*> m_npcLabels;  // names of non-player characters
     std::vector<cocos2d::Sprite*> m_barBackgrounds;
     std::vector<cocos2d::ui::LoadingBar*> m_redBars;
     std::vector<cocos2d::ui::LoadingBar*> m_greenBars;

@@ -106,4 +106,13 @@ public:
     int32_t m_nUiSkinIndex = -1;
     // The two auxiliary tip lists the scripts replace and read (lines of text).
     std::vector<std::string> m_auxiliaryTips[2];
+    // Waits (ms) after the local player's back step, push and rush before the
+    // next move or attack.
+    int32_t m_nBackStepCooldown = 0;
+    int32_t m_nPushCooldown = 0;
+    int32_t m_nRushCooldown = 0;
+    // Map markers are read when the configuration loads.
+    bool m_bMapMarkers = true;
+    // Height (pixels) of the title image above an actor's anchor.
+    float m_fTitleHeight = 0.0f;
 };

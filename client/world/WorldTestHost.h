@@ -1,7 +1,10 @@
 #pragma once
 // A stand-in for the game scene in world tests: walk answers from the map
 // and a set of occupied cells, a list of actors, hand-set clocks.
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "world/ZRMap.h"
@@ -21,6 +24,13 @@ struct FakeHost : IWorldHost {
     bool hasLayer = false;
     WorldPoint layer;
     int refreshes = 0;
+    int localPlayerChanges = 0;
+    int heroIconUpdates = 0;
+    std::vector<std::string> refreshedWindows;
+    cocos2d::Node* rowNode = nullptr;  // every shown object row draws here
+    int32_t firstRow = 0;
+    cocos2d::Node* overheadNode = nullptr;
+    std::map<int64_t, ZRActorObject*> byId;
 
     FakeHost() { SetWorldHost(this); }
     ~FakeHost() override { SetWorldHost(nullptr); }
@@ -33,7 +43,10 @@ struct FakeHost : IWorldHost {
         const int32_t my = y1 + (y2 > y1) - (y2 < y1);
         return CanWalk(mx, my) && CanWalk(x2, y2);
     }
-    ZRActorObject* FindActorById(int64_t) override { return nullptr; }
+    ZRActorObject* FindActorById(int64_t id) override {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
+    }
     std::list<ZRActorObject*>& GetActors() override { return actors; }
     std::list<ZRActorObject*>& GetRemovedActors() override { return removed; }
     uint32_t GetFrameTime() override { return frameTime; }
@@ -48,6 +61,13 @@ struct FakeHost : IWorldHost {
         return hasLayer;
     }
     void RefreshMapLayer() override { ++refreshes; }
+    void MarkLocalPlayerChanged() override { ++localPlayerChanges; }
+    cocos2d::Node* GetObjectRowNode(int32_t row) override {
+        return row >= firstRow && row < firstRow + 80 ? rowNode : nullptr;
+    }
+    cocos2d::Node* GetOverheadNode() override { return overheadNode; }
+    void RefreshScriptWindow(const std::string& name) override { refreshedWindows.push_back(name); }
+    void UpdateHeroIcon() override { ++heroIconUpdates; }
 };
 
 }  // namespace worldtest

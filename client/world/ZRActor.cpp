@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/ZRDirection.h"
 #include "messages/MessageIdConstants.h"
 #include "settings/ValueSystem.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
 
 namespace {
 const IActorTimingSource* g_pTimingSource = nullptr;
@@ -119,4 +122,45 @@ int32_t ScaleBySpeedUp(int32_t duration) {
     if (level < 1) return duration;
     const double factor = level <= 61 ? (62.0 - level) / 62.0 : 1.0;
     return static_cast<int32_t>(static_cast<double>(static_cast<uint32_t>(duration)) * factor);
+}
+
+void ZRActor::appClearResource(uint32_t now, bool full) {
+    ZRService::appClearResource(now, full);
+    IWorldHost* host = GetWorldHost();
+    if (!host) return;
+    for (ZRActorObject* actor : host->GetActors())
+        if (actor) actor->ReleaseFrames(now, full);
+    for (ZRActorObject* actor : host->GetRemovedActors())
+        if (actor) actor->ReleaseFrames(now, true);
+}
+
+void ZRActor::RecycleActor(ZRActorObject* actor) {
+    if (!actor) return;
+    const int32_t kind = actor->m_nKind;
+    if (!PoolOf(kind)) return;
+    actor->~ZRActorObject();
+    ReleaseBlock(kind, actor);
+}
+
+void ZRActor::SetNpcCountdown(const NpcCountdown& entry) {
+    for (NpcCountdown& rule : m_NpcLabelRules)
+        if (rule.m_nNpcId == entry.m_nNpcId) {
+            rule = entry;
+            return;
+        }
+    m_NpcLabelRules.push_back(entry);
+}
+
+const NpcCountdown* ZRActor::FindNpcCountdown(uint64_t npcId) const {
+    for (const NpcCountdown& rule : m_NpcLabelRules)
+        if (rule.m_nNpcId == npcId) return &rule;
+    return nullptr;
+}
+
+std::string NpcCountdown::RemainingText(uint64_t nowSeconds) const {
+    // The end is a sum of two server values: saturate rather than wrap.
+    const uint64_t end = m_nStart > UINT64_MAX - m_nLength ? UINT64_MAX : m_nStart + m_nLength;
+    if (m_nMode != 1 || nowSeconds > end) return std::string();
+    const uint64_t left = end - nowSeconds;
+    return FormatDuration(0, left > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(left));
 }

@@ -4,6 +4,9 @@
 // limit, whole world ticks for the actors' per-frame step, and the frame
 // times of the human moves under the server's speed mode.
 #include <cstdint>
+#include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ZRService.h"
@@ -20,6 +23,20 @@ public:
     virtual int32_t GetSpeedUpLevel() const = 0;
 };
 
+class ZRActorObject;
+
+// A countdown shown under an NPC's name: mode 1 counts down to the end time
+// (the sum of the two values, seconds of the system clock).
+struct NpcCountdown {
+    uint64_t m_nNpcId = 0;
+    int32_t m_nMode = 0;
+    uint64_t m_nStart = 0;
+    uint64_t m_nLength = 0;
+
+    // "%02d:%02d:%02d" of the remaining seconds while counting, else empty.
+    std::string RemainingText(uint64_t nowSeconds) const;
+};
+
 class ZRActor : public ZRService {
 public:
     // Actor kinds (the pools): human, non-player character, monster.
@@ -33,6 +50,9 @@ public:
     ~ZRActor() override;
 
     bool appDidFinishLaunch() override;
+    // The children first (last to first), then the frames of every actor of
+    // the scene: kept ones as asked, removed ones always released.
+    void appClearResource(uint32_t now, bool full) override;
 
     ZRActorConfig& GetConfig() { return m_ActorConfig; }
 
@@ -47,6 +67,22 @@ public:
     size_t GetFreeCount(int32_t kind) const;
     size_t GetReserved(int32_t kind) const;
     void SetLimit(int32_t kind, int32_t limit);
+
+    // An actor of class T (kind `kind`) constructed in pooled memory; null
+    // when the kind's limit is reached or memory is short.
+    template <class T, class... Args>
+    T* CreateActor(int32_t kind, Args&&... args) {
+        void* block = AcquireBlock(kind, sizeof(T));
+        if (!block) return nullptr;
+        return new (block) T(std::forward<Args>(args)...);
+    }
+    // Destroys the actor in place and pools its memory by its kind; an actor
+    // of an unknown kind is left untouched.
+    void RecycleActor(ZRActorObject* actor);
+
+    // Adds the countdown, replacing the entry of the same NPC.
+    void SetNpcCountdown(const NpcCountdown& entry);
+    const NpcCountdown* FindNpcCountdown(uint64_t npcId) const;
 
     // Whole ticks of the run frame time since the last call; -1 in smooth mode.
     int32_t TicksSince(uint32_t now);
@@ -66,6 +102,7 @@ public:
     uint64_t m_nLostTargetId = 0;
     uint64_t m_nLostMagicTargetId = 0;
     uint32_t m_nTargetLostTime = 0;
+    std::vector<NpcCountdown> m_NpcLabelRules;
 
 private:
     struct Pool {

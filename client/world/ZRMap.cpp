@@ -12,6 +12,9 @@
 #include "engine/CCFileUtils.h"
 #include "net/ZRCloudTcp.h"
 #include "res/ZRRes.h"
+#include "res/ZRSpritePlacement.h"
+#include "settings/ZRSettings.h"
+#include "world/ZRActorObject.h"
 
 namespace {
 
@@ -50,10 +53,18 @@ ZRMap::ZRMap(ZRService* parent)
           [this](const AStarNode&, int32_t x, int32_t y) -> int32_t { return IsMapCellWalkable(x, y) ? 1 : 0; },
           kLargeFinderNodes, 0, 0) {
     m_mapRealIdNames.emplace(0, "中州省");
+    // Sprites of the world turn grey while the local player is dead.
+    SetLocalPlayerState(&s_localPlayerState);
 }
 
 // The core reads the map size through the core block's ZRCoreHost::MapSize.
-ZRMap::~ZRMap() = default;
+ZRMap::~ZRMap() { SetLocalPlayerState(nullptr); }
+
+bool ZRMap::LocalPlayerState::IsLocalPlayerDead() const {
+    return g_pLocalPlayer != nullptr && g_pLocalPlayer->m_bDead != 0;
+}
+
+ZRMap::LocalPlayerState ZRMap::s_localPlayerState;
 
 ZRRes* ZRMap::GetRes() const {
     if (m_pRes) return m_pRes;
@@ -362,5 +373,8 @@ void ZRMap::configFileQuery(int mode, std::vector<std::string>& names) {
 bool ZRMap::configFileLoad(int mode, std::vector<std::string>& names) {
     if (ZRCloudTcp* cloud = GetCloudService())
         cloud->m_mapCallback = [this](const ZRCloudTcp::Request& request) { OnFileDownloaded(request.name); };
+    ZRRes* res = GetRes();
+    ZRSettings* settings = res ? res->GetSettings() : (g_pEngine ? g_pEngine->getSettings() : nullptr);
+    if (settings && settings->m_bMapMarkers) m_markers.Load();
     return ZRService::configFileLoad(mode, names);
 }

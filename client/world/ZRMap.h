@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "res/ZRSpritePlacement.h"
 #include "world/AStar.h"
+#include "world/ZRMapMarkers.h"
 #include "world/ZRWorldHost.h"
 
 class ZRRes;
@@ -120,7 +122,11 @@ public:
     int32_t GetViewRows() const { return m_nHalfViewRows; }
 
     // Collaborators; default: the engine's resource service and its connection.
-    void SetResources(ZRRes* res) { m_pRes = res; }
+    void SetResources(ZRRes* res) {
+        m_pRes = res;
+        m_markers.SetResources(res);
+    }
+    ZRMapMarkers& GetMarkers() { return m_markers; }
     void SetCloud(ZRCloudTcp* cloud) { m_pCloud = cloud; }
 
     void appWillTerminate() override;
@@ -129,6 +135,11 @@ public:
     void OnFileDownloaded(const std::string& fileName);
 
 private:
+    struct LocalPlayerState : ILocalPlayerState {
+        bool IsLocalPlayerDead() const override;
+    };
+    static LocalPlayerState s_localPlayerState;
+
     ZRRes* GetRes() const;
     ZRCloudTcp* GetCloudService() const;
 
@@ -151,6 +162,7 @@ private:
     int32_t _pickupRadius = 0;
     std::unordered_map<int32_t, std::string> m_mapRealIdNames;
 
+    ZRMapMarkers m_markers;
     ZRRes* m_pRes = nullptr;
     ZRCloudTcp* m_pCloud = nullptr;
 };

@@ -19,3 +19,6 @@ float g_fMouseY = 0.0f;
 int32_t g_moveTargetX = 0;
 int32_t g_moveTargetY = 0;
 int32_t g_moveStepMode = 0;
+
+uint32_t g_nActionEndTime = 0;
+int32_t g_nActionCooldown = 0;

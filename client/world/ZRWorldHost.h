@@ -5,8 +5,12 @@
 // as if no scene existed (nothing walkable through the scene, no actors).
 #include <cstdint>
 #include <list>
+#include <string>
 
 class ZRActorObject;
+namespace cocos2d {
+class Node;
+}
 
 struct WorldPoint {
     float x = 0.0f;
@@ -34,6 +38,17 @@ public:
     virtual bool GetMapLayerPosition(WorldPoint& position) = 0;
     // Asks the map layer to rebuild its view (after a map arrived late).
     virtual void RefreshMapLayer() = 0;
+    // The map layer's local-player-changed flag (the player died or revived).
+    virtual void MarkLocalPlayerChanged() = 0;
+    // The map layer's node of object row `row`, null when the row is not
+    // among the rows it shows now.
+    virtual cocos2d::Node* GetObjectRowNode(int32_t row) = 0;
+    // The map layer's node of overhead decorations, null without a layer.
+    virtual cocos2d::Node* GetOverheadNode() = 0;
+    // Main-screen hooks: the scripted window `name` redraws itself; the hero
+    // icon follows the hero's job and sex.
+    virtual void RefreshScriptWindow(const std::string& name) = 0;
+    virtual void UpdateHeroIcon() = 0;
 };
 
 void SetWorldHost(IWorldHost* host);
@@ -54,3 +69,8 @@ extern float g_fMouseY;
 extern int32_t g_moveTargetX;
 extern int32_t g_moveTargetY;
 extern int32_t g_moveStepMode;
+
+// After the local player's rush, back step or push the movement and attack
+// code waits while now - g_nActionEndTime <= g_nActionCooldown.
+extern uint32_t g_nActionEndTime;
+extern int32_t g_nActionCooldown;

@@ -236,12 +236,63 @@ bool FntSeeds(const fs::path& dir) {
     return true;
 }
 
+// One record of the actor-message target: kind bits (1 own request, 16 play
+// the queue, 32 end the action), the id's low byte, the body's length, the body.
+void ActorRecord(Bytes& out, uint8_t kind, uint8_t low, const CMsgBody& body) {
+    CBTArray s;
+    body.Write(s);
+    out.push_back(kind);
+    out.push_back(low);
+    out.push_back(static_cast<uint8_t>(s.GetLength()));
+    out.insert(out.end(), s.GetData(), s.GetData() + s.GetLength());
+}
+
+bool ActorMessageSeeds(const fs::path& dir) {
+    CMSG_CLIENT_MOVE step;
+    step.m_byDir = 2;
+    step.m_nX = 5;
+    step.m_nY = 6;
+    CMSG_MS_MOVE move;
+    move.m_byDir = 4;
+    move.m_nX = 7;
+    move.m_nY = 8;
+    move.m_nValue1 = 0x80000;
+    move.m_feature.m_vecPairs = {{300, 1}};
+    CMSG_CLIENT_SPELL cast;
+    cast.m_wMagicId = 22;
+    cast.m_nValue3 = 1;
+    CMSG_CLIENT_ATTACK hit;
+    hit.m_wSkillId = 12;
+    CMSG_MS_SPELL spell;
+    spell.m_nMagicId = 2;
+    spell.m_byDir = 6;
+    CMSG_MS_DEATH death;
+    death.m_byFlag = 1;
+    CMSG_MS_STRUCK_EX struck;
+    struck.m_byHitStyle = 0;
+    CMSG_MS_RUSHEX rush;
+    rush.m_byValue1 = 3;
+    Bytes own = {1};
+    ActorRecord(own, 1 | 16, 6, step);        // own walk
+    ActorRecord(own, 16 | 32, 10, move);      // server walk, then ended
+    ActorRecord(own, 1 | 16 | 32, 12, cast);  // own spell
+    ActorRecord(own, 1 | 16 | 32, 9, hit);    // own hit
+    ActorRecord(own, 16, 34, death);          // dies
+    ActorRecord(own, 16 | 32, 26, move);      // revives
+    Bytes others = {2};
+    ActorRecord(others, 16 | 32, 16, spell);
+    ActorRecord(others, 16 | 32, 31, struck);
+    ActorRecord(others, 8 | 16 | 32, 5, rush);
+    ActorRecord(others, 2, 12, move);
+    return WriteFile(dir / "own", own.data(), own.size()) && WriteFile(dir / "others", others.data(), others.size());
+}
+
 }  // namespace
 
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
-    for (const char* target : {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt"}) {
+    for (const char* target : {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -250,7 +301,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     }
     const std::string zipDict = ZipDictionary(false), bookDict = ZipDictionary(true);
     if (!FrameSeeds(root / "fuzz_frame") || !ZipSeeds(root / "fuzz_zip") || !WorkbookSeeds(root / "fuzz_workbook") ||
-        !FntSeeds(root / "fuzz_fnt") ||
+        !FntSeeds(root / "fuzz_fnt") || !ActorMessageSeeds(root / "fuzz_actor_messages") ||
         !WriteFile(root / "fuzz_zip.dict", zipDict.data(), zipDict.size()) ||
         !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size())) {
         error = "writing the seeds into " + folder + " failed";

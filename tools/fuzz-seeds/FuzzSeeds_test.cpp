@@ -85,6 +85,23 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         EXPECT_FALSE(config.chars.empty());
     }
 
+    // Actor-message seeds: records of kind, id byte, length and a body that
+    // fills its length exactly.
+    const auto actors = FilesIn(root / "fuzz_actor_messages");
+    ASSERT_EQ(actors.size(), 2u);
+    for (const fs::path& f : actors) {
+        const std::vector<uint8_t> bytes = ReadAll(f);
+        ASSERT_GE(bytes.size(), 4u);
+        size_t pos = 1, records = 0;
+        while (pos + 3 <= bytes.size()) {
+            const size_t length = bytes[pos + 2];
+            pos += 3 + length;
+            ++records;
+        }
+        EXPECT_EQ(pos, bytes.size()) << f.string();
+        EXPECT_GE(records, 4u);
+    }
+
     for (const char* dict : {"fuzz_zip.dict", "fuzz_workbook.dict"}) {
         const std::vector<uint8_t> text = ReadAll(root / dict);
         EXPECT_NE(std::string(text.begin(), text.end()).find("\"PK\\x03\\x04\""), std::string::npos) << dict;

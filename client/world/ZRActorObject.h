@@ -1,0 +1,259 @@
+#pragma once
+// The common base of every figure on the map (players and heroes, non-player
+// characters, monsters): identity, cell and direction, the server's look and
+// ability records, the current action, a private queue of the server
+// messages that concern the actor, labels and bars, action sounds and the
+// bookkeeping of attached effects and status animations.
+//
+// Actors are not made with new: the scene constructs them in memory taken
+// from the actor service's pools and gives them back with
+// ZRActor::RecycleActor, which runs the destructor in place.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ZRHash.h"
+#include "messages/CBaseMessage.h"
+#include "messages/Records.h"
+#include "world/AnimSlot.h"
+#include "world/ZRMagicRecords.h"
+
+class ZRActorObject;
+class ZRImage;
+class ZRAnimationRender;
+class ZRMap;
+class ZRRes;
+class ZRSettings;
+namespace cocos2d {
+class Label;
+class Node;
+class Sprite;
+namespace ui {
+class LoadingBar;
+}
+}  // namespace cocos2d
+
+// What the actors ask of the gameplay services (skills, guild), which sit
+// above this library; the gameplay container installs itself.
+class IActorRules {
+public:
+    virtual ~IActorRules() = default;
+    // A skill cast on the caster's own cell (it keeps the caster's facing).
+    virtual bool IsSpecialCastSkill(int32_t skillId) = 0;
+    // A skill whose lock option leaves it aimed at the cursor.
+    virtual bool IsMagicLocked(int32_t skillId) = 0;
+    // The level byte kept with the player's learned skill, 0 when not learned.
+    virtual uint8_t GetLearnedSkillByte(int32_t skillId) = 0;
+    // The player's level of a skill (its learned level, 0 when not learned).
+    virtual int32_t GetSkillLevel(int32_t skillId) = 0;
+    // The guild's flag: while set, every decoded move recomputes name colours.
+    virtual bool IsNameColourRecheck() = 0;
+};
+
+// The spell effects an actor starts (the effect service installs itself).
+class IActorEffects {
+public:
+    virtual ~IActorEffects() = default;
+    // Plays stage `stage` (0 "start", 7 "event") of an effect on the actor.
+    virtual void PlayOnActor(uint32_t now, int32_t effectId, int32_t stage, int32_t level, ZRActorObject* actor,
+                             int32_t dir) = 0;
+    // Starts the "event" stage of an attached effect whose condition is
+    // "move" at the actor's cell; false when nothing started.
+    virtual bool StartMoveEffect(uint32_t now, int32_t effectId, int32_t level, ZRActorObject* actor) = 0;
+};
+
+class ZRActorObject {
+public:
+    // Kinds, fixed by the subclass.
+    enum : int32_t { kKindHuman = 0, kKindNpc = 1, kKindMonster = 2 };
+    // Most messages an actor keeps queued; beyond it the queue is dropped.
+    static constexpr size_t kMaxQueued = 1024;
+    // Races of the look record.
+    static constexpr int32_t kRaceHuman = 0;
+    static constexpr int32_t kRaceNpc = 50;
+
+    explicit ZRActorObject(int32_t kind);
+    virtual ~ZRActorObject();
+    ZRActorObject(const ZRActorObject&) = delete;
+    ZRActorObject& operator=(const ZRActorObject&) = delete;
+
+    // ---- virtual operations, in table order ----
+    virtual const std::string& GetTitle();
+    virtual void LoadLook() = 0;
+    virtual void ProcessMsgQueue(uint32_t now);
+    virtual void UpdateAction(uint32_t now, int32_t ticks);
+    virtual void ProcessInstantMsgs(uint32_t now);
+    virtual void BeginAction(uint32_t now, int32_t argument);
+    virtual void EndAction(uint32_t now);
+    virtual void DrawBody(cocos2d::Node* context) = 0;
+    virtual void DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Node* drawNode, int32_t x, int32_t y);
+    virtual void RemoveOverhead();
+    virtual void ReleaseFrames(uint32_t now, bool release);
+    virtual void ApplyFeature();
+    virtual void DecodeActionMsg(uint32_t now, ZRClientMessage& message);
+    virtual void PlayActionSound();
+    virtual std::pair<int32_t, int32_t> GetBodySize();
+    virtual bool HitTest(int32_t x, int32_t y);
+    virtual void PushMsg(ZRClientMessage& message);
+
+    // ---- queue ----
+    // Replaces queued messages of the same id (and, on the local player, its
+    // own pending requests) by this one, appended at the end.
+    void RemoveQueuedMsg(ZRClientMessage& message);
+    void RemoveQueuedRequests();
+    // The shared taking rule: while no action runs, the first due message
+    // leaves the queue and, for 1702xxx and 1601xxx ids, is decoded.
+    void TakeDueMessages(uint32_t now);
+    // Index of the first queued message due at `now`, -1 when none.
+    int32_t FindDueMsg(uint32_t now) const;
+    size_t GetQueuedCount() const { return m_MsgQueue.size(); }
+    const ZRClientMessage& GetQueued(size_t index) const { return *m_MsgQueue[index]; }
+
+    // ---- state ----
+    bool IsLocalPlayer() const;
+    bool IsActionIdle() const;
+    bool IsMoving() const;
+    int32_t CellDistance(const ZRActorObject& other) const;
+    void SetStateFlags(uint32_t flags);
+    int32_t GetNameColorIndex() const;
+    int32_t GetBodyDrawMode() const;
+    // The corpse is hidden by the option (never a human's).
+    bool IsCorpseHidden() const;
+    void SpawnMoveEffects();
+    void ClearBuffIcons();
+    // The map-layer point from which the actor is drawn.
+    std::pair<float, float> GetDrawPoint() const;
+    int32_t GetRace() const { return m_Feature.m_wValue7; }
+    // The footstep sound for the ground under the local player (before the
+    // run bonus): the cell's ground key against the sound tables.
+    static int32_t FootstepSoundFor(int32_t groundKey, int32_t middleTile, int32_t objectTile);
+
+    // Where labels, bars and sounds come from, which map the actors stand on
+    // and whose cooldowns they use (default: the engine's services).
+    static void SetServices(ZRRes* res, ZRMap* map, ZRSettings* settings = nullptr);
+    static void SetRules(IActorRules* rules);
+    static IActorRules* GetRules();
+    static void SetEffects(IActorEffects* effects);
+
+    // ---- fields, in declaration order ----
+    uint64_t m_nObjectId = 0;
+    int32_t m_nKind;
+    uint8_t m_bMarkAnnounced = 0;
+    std::string m_strTitle;
+    std::string m_strName;
+    std::string m_strName2;
+    uint8_t m_nNameColor = 255;
+    uint8_t m_bNameColorDirty = 1;
+    uint8_t m_nNameColorMode = 0;
+    int32_t m_nCellX = 0, m_nCellY = 0;
+    int32_t m_nDir = 4;
+    int32_t m_nShiftX = 0, m_nShiftY = 0;
+    int32_t m_nDrawCellX = 0, m_nDrawCellY = 0;
+    int32_t m_nPrevCellX = 0, m_nPrevCellY = 0;
+    int32_t m_nSex = 0;
+    int32_t m_nFeatureWord = 0;
+    int32_t m_nJob = 0;
+    ActorFeature m_Feature;
+    uint32_t m_nStateFlags = 0;
+    uint8_t m_bDead = 0;
+    uint8_t m_bCorpseGone = 0;
+    uint8_t m_bRemoveNow = 0;
+    PlayerAbility m_Ability;
+    int64_t m_Currencies[11] = {};
+    int16_t m_nSpellSpeedPoints = 0;
+    int16_t m_nSpeedPoints3 = 0;
+    int16_t m_nAttackSpeedPoints = 0;
+    uint8_t m_bSelectable = 1;
+    uint8_t m_bHidden = 0;
+    uint32_t m_nCampId = 0;
+    std::string m_strOutputInfo;
+    uint8_t m_nMapByte = 0;
+    uint8_t m_bGreenPoint = 0;
+    int32_t m_nCurTitle = 0;
+    int32_t m_nTitleExtra = 0;
+    std::vector<cocos2d::Sprite*> m_BuffIcons;
+    int32_t m_nHonourLevel1 = 0, m_nHonourLevel2 = 0, m_nHonourLevel3 = 0;
+    int32_t m_nLineValue1 = 0, m_nLineValue2 = 0;
+    int32_t m_nInternalPower = -1;
+    int32_t m_nSeriesEnergy = 0;
+    uint64_t m_nIpExp = 0;
+    uint32_t m_nNameQueryTime = 0;
+    uint32_t m_nRemoveTime = 0;
+    uint32_t m_nLastNumberTime = 0;
+    int32_t m_nNumberStack = 0;
+    int32_t m_nLastNumberX = 0;
+    uint32_t m_nShadowStart = 0;
+    int32_t m_nCurAction = 0;
+    int32_t m_nLastAction = 0;
+    int32_t m_nActionStartId = 0;
+    int32_t m_nActionTime = 0;
+    uint64_t m_nStruckById = 0;
+    uint64_t m_nTransformId = 0;
+    uint8_t m_bSpellAction = 0;
+    int32_t m_nAttackAction = 0;
+    MagicRecord m_Magic;
+    uint8_t m_bHealthNumberOn = 0;
+    uint8_t m_bTimedHealthNumber = 0;
+    uint32_t m_nTimedHealthStart = 0;
+    int32_t m_nTimedHealthMs = 0;
+    uint8_t m_nRushCells = 0;
+    uint8_t m_nSpellMode = 0;
+    uint8_t m_bHealthNumberShown = 0;
+    uint32_t m_nLastWalkTime = 0;
+    uint32_t m_nMinWalkInterval = 0;
+    ZRImage* m_pBodyFrame = nullptr;
+    int32_t m_nBodyX = 0, m_nBodyY = 0;
+    ZRImage* m_pWingsImage = nullptr;
+    int32_t m_nWingsX = 0, m_nWingsY = 0;
+    int32_t m_bWingsBlend = 1;
+    std::string m_strChatText;
+    uint8_t m_nChatColor = 0;
+    uint32_t m_nChatTime = 0;
+    int32_t m_nScreenX = 0, m_nScreenY = 0;
+    uint8_t m_bHero = 0;
+    std::vector<UserStateEntry> m_Statuses;
+    std::vector<std::pair<int32_t, int32_t>> m_StatusTimes;
+    std::map<uint16_t, std::pair<int32_t, uint32_t>> m_StatusAnim;
+    ActorFeature m_TransformFeature;
+    uint32_t m_nTransformStateFlags = 0;
+    std::vector<UserStateEntry> m_PendingStatuses;
+    int32_t m_nFrame = -1, m_nFirstFrame = -1, m_nLastFrame = -1;
+    int32_t m_nFrameCount = 10;
+    double m_fProgress = 0.0;
+    int32_t m_nStepCells = 1;
+    int32_t m_nStruckHold = 80;
+    uint8_t m_bSoundPending = 0;
+    int32_t m_nStruckKind = -1;
+    int32_t m_nStruckSound = 72;
+    int32_t m_nStepSound = -1;
+    int32_t m_nSwingSound = -1;
+    int32_t m_nStruckVoice = -1;
+    int32_t m_nDeathVoice = -1;
+    uint8_t m_bHeavyHitEffect = 0;
+    uint8_t m_nLabelColor = 255;
+    ZRClientMessage m_CurMsg;
+    // Entries live behind pointers (a message stream cannot be copied by
+    // value); the vector keeps their order.
+    std::vector<std::unique_ptr<ZRClientMessage>> m_MsgQueue;
+    ZRClientMessage m_OwnRequest;
+    cocos2d::Label* m_pNameLabel = nullptr;
+    cocos2d::Label* m_pCampLabel = nullptr;
+    cocos2d::Label* m_pChatLabel = nullptr;
+    cocos2d::Sprite* m_pHpBarBack = nullptr;
+    cocos2d::ui::LoadingBar* m_pHpBar = nullptr;
+    cocos2d::Label* m_pExtraLabel = nullptr;
+    FnvMap<uint32_t, std::unique_ptr<ZRAnimationRender>> m_EffectRenders;
+    std::vector<AnimSlot> m_TitleSlots;
+
+protected:
+    // The request rewriting of the local player; false drops the request.
+    bool RewriteOwnRequest(ZRClientMessage& message);
+    // The footstep sound of the local player's cell.
+    void ChooseStepSound();
+
+private:
+    void ReleaseLabels();
+};

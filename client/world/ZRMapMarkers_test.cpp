@@ -1,0 +1,193 @@
+#include "world/ZRMapMarkers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ZRDirection.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCLabel.h"
+#include "engine/CCNode.h"
+#include "net/ZRCloudTcp.h"
+#include "res/ResTestSupport.h"
+#include "world/ZRMap.h"
+
+namespace {
+
+const char* kMarkers =
+    "<Markers>"
+    "<Marker id='m1'>"
+    "<Config id='5' icon='3' icon_scale='0.5' name='Gate' x='10' y='20' show_type='1' color='7' visible='1'/>"
+    "<Config id='6' name='Shop' x='2' y='3'/>"
+    "<Config id='7' name='Hidden' visible='0'/>"
+    "<Other id='8'/>"
+    "</Marker>"
+    "<Marker><Config id='9' name='NoMap'/></Marker>"
+    "<Marker id=''><Config id='10' name='EmptyMap'/></Marker>"
+    "<Marker id='m2'><Config id='1' name='Far'/></Marker>"
+    "</Markers>";
+
+const char* kOther =
+    "<Markers><Marker id='m1'><Config id='5' name='Gate2' y='4'/></Marker></Markers>";
+
+struct MarkerFixture {
+    restest::Fixture f;
+    cocos2d::Node* node = cocos2d::Node::create();
+    ZRMapMarkers markers;
+    MarkerFixture() {
+        f.settings.m_strFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+        markers.SetResources(&f.res);
+        node->retain();
+        node->setContentSize(cocos2d::Size(200, 100));
+    }
+    ~MarkerFixture() {
+        markers.Clear(node);
+        node->release();
+    }
+    cocos2d::Label* NameLabel(const std::string& text) {
+        for (cocos2d::Node* child : node->getChildren())
+            if (auto* label = dynamic_cast<cocos2d::Label*>(child))
+                if (label->getString() == text) return label;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(ZRMapMarkers, FilesFillAndOverrideMarkerByMarker) {
+    ZRMapMarkers markers;
+    EXPECT_EQ(markers.LoadXml(kMarkers, std::strlen(kMarkers)), 4);
+    EXPECT_EQ(markers.LoadXml("<Markers><Marker id='x'>", 24), 0);
+    EXPECT_EQ(markers.LoadXml("", 0), 0);
+    const auto* m1 = markers.Find("m1");
+    ASSERT_NE(m1, nullptr);
+    ASSERT_EQ(m1->size(), 3u);
+    const MapMarker& gate = m1->at(5);
+    EXPECT_EQ(gate.icon, 3);
+    EXPECT_FLOAT_EQ(gate.iconScale, 0.5f);
+    EXPECT_EQ(std::make_tuple(gate.name, gate.x, gate.y, gate.showType, gate.color, gate.visible),
+              std::make_tuple(std::string("Gate"), 10, 20, 1, uint8_t(7), uint8_t(1)));
+    const MapMarker& shop = m1->at(6);
+    EXPECT_EQ(shop.color, 149);
+    EXPECT_EQ(shop.visible, 1);
+    EXPECT_EQ(shop.showType, 0);
+    EXPECT_EQ(m1->at(7).visible, 0);
+    EXPECT_EQ(markers.Find(""), nullptr);
+    // The second file replaces every value of a marker it names.
+    EXPECT_EQ(markers.LoadXml(kOther, std::strlen(kOther)), 1);
+    const MapMarker& replaced = markers.Find("m1")->at(5);
+    EXPECT_EQ(std::make_tuple(replaced.name, replaced.x, replaced.y, replaced.icon, replaced.color),
+              std::make_tuple(std::string("Gate2"), 0, 4, 0, uint8_t(149)));
+    EXPECT_TRUE(markers.Delete("m1", 6));
+    EXPECT_FALSE(markers.Delete("m1", 6));
+    EXPECT_FALSE(markers.Delete("m9", 1));
+    EXPECT_EQ(markers.Find("m1")->size(), 2u);
+}
+
+TEST(ZRMapMarkers, TheMapServiceReadsBothFilesWhenMarkersAreOn) {
+    for (bool on : {true, false}) {
+        restest::Fixture f;
+        f.settings.m_bMapMarkers = on;
+        zrtest::TempDir dir{"zr-markers"};
+        dir.write("Config/Marker.xml", kMarkers);
+        dir.write("Config/MarkerOther.xml", kOther);
+        const auto saved = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+        cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
+        cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+        ZRCloudTcp cloud{nullptr, 0};
+        ZRMap map;
+        map.SetCloud(&cloud);
+        map.SetResources(&f.res);
+        std::vector<std::string> names;
+        map.configFileLoad(0, names);
+        const auto* m1 = map.GetMarkers().Find("m1");
+        if (on) {
+            ASSERT_NE(m1, nullptr);
+            EXPECT_EQ(m1->at(5).name, "Gate2");
+        } else {
+            EXPECT_EQ(m1, nullptr);
+        }
+        cocos2d::FileUtils::getInstance()->setSearchPaths(saved);
+        cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    }
+}
+
+TEST(ZRMapMarkers, DrawFiltersPlacesAndCountsDown) {
+    MarkerFixture t;
+    const int64_t now = GetSystemTicks(false);
+    MapMarker a;
+    a.id = 1;
+    a.name = "Mini";
+    a.x = 10;
+    a.y = 20;
+    a.showType = 1;
+    a.color = 249;
+    t.markers.Set("m1", a);
+    MapMarker b = a;
+    b.id = 2;
+    b.name = "Both";
+    b.showType = -1;
+    b.x = 3;
+    b.endTime = static_cast<uint64_t>(now + 3661 + 30);  // about an hour ahead
+    b.icon = 99;                                          // no such icon: drawn without
+    t.markers.Set("m1", b);
+    MapMarker c = a;
+    c.id = 3;
+    c.name = "Never";
+    c.visible = 0;
+    c.showType = -1;
+    t.markers.Set("m1", c);
+
+    t.markers.Draw(t.node, "m1", 0);  // the world map: key 0
+    EXPECT_EQ(t.NameLabel("Mini"), nullptr);
+    EXPECT_EQ(t.NameLabel("Never"), nullptr);
+    cocos2d::Label* both = t.NameLabel("Both");
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->getPosition(), cocos2d::Vec2(std::round(4.5f), 80));
+    EXPECT_EQ(both->getAnchorPoint(), cocos2d::Vec2(0.5f, 0.0f));
+    EXPECT_EQ(both->getLocalZOrder(), ZRMapMarkers::kLabelZ);
+    EXPECT_EQ(t.node->getChildByTag(ZRMapMarkers::kIconTag), nullptr);
+    ASSERT_EQ(t.node->getChildrenCount(), 2);  // name and countdown
+    cocos2d::Label* countdown = nullptr;
+    for (cocos2d::Node* child : t.node->getChildren())
+        if (child != both) countdown = dynamic_cast<cocos2d::Label*>(child);
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->getString().substr(0, 4), "01:0");
+    EXPECT_EQ(countdown->getPosition(), cocos2d::Vec2(std::round(4.5f), 64));
+    EXPECT_EQ(countdown->getColor(), cocos2d::Color3B(255, 255, 0));
+
+    // The minimap (key 1) also shows the show-type-1 marker, in its colour.
+    t.markers.Draw(t.node, "m1", 1);
+    cocos2d::Label* mini = t.NameLabel("Mini");
+    ASSERT_NE(mini, nullptr);
+    EXPECT_EQ(mini->getPosition(), cocos2d::Vec2(15, 80));
+    EXPECT_EQ(mini->getColor(), cocos2d::Color3B(255, 0, 0));
+
+    // A passed countdown loses its label; the name stays.
+    b.endTime = static_cast<uint64_t>(now - 5);
+    t.markers.Set("m1", b);
+    t.markers.Draw(t.node, "m1", 0);
+    EXPECT_EQ(countdown->getParent(), nullptr);
+    EXPECT_NE(t.NameLabel("Both"), nullptr);
+
+    // Zoomed map: labels keep their size.
+    t.node->setScale(2.0f, 2.0f);
+    b.endTime = static_cast<uint64_t>(now + 100);
+    t.markers.Set("m1", b);
+    t.markers.Draw(t.node, "m1", 0);
+    EXPECT_FLOAT_EQ(both->getScaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(both->getScaleY(), 0.5f);
+    EXPECT_EQ(countdown->getParent(), t.node);
+    EXPECT_EQ(countdown->getPosition(), cocos2d::Vec2(std::round(4.5f), 72));
+
+    // Clear gives every label of the node back to the pool.
+    const size_t pooled = t.f.res.m_pools.m_nameLabels.size();
+    t.markers.Clear(t.node);
+    EXPECT_EQ(t.node->getChildrenCount(), 0);
+    EXPECT_EQ(t.markers.GetLabelRecordCount(t.node), 0u);
+    EXPECT_EQ(t.f.res.m_pools.m_nameLabels.size(), pooled + 3);
+    // Nothing for a map without markers.
+    t.markers.Draw(t.node, "m9", 0);
+    EXPECT_EQ(t.node->getChildrenCount(), 0);
+}
