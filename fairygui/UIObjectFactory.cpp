@@ -7,6 +7,7 @@
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GImage.h"
+#include "fairygui/GList.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
 #include "fairygui/UIPackage.h"
@@ -39,6 +40,8 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GGroup::create();
         case UIObjectKind::COMPONENT:
             return GComponent::create();
+        case UIObjectKind::LIST:
+            return GList::create();
         case UIObjectKind::LOADER:
             // The extension's result stands as it is, null included.
             if (loaderExtension()) return loaderExtension()();
