@@ -10,6 +10,7 @@
 #include "fairygui/GList.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
+#include "fairygui/GScrollBar.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -48,6 +49,8 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GLoader::create();
         case UIObjectKind::LOADER3D:
             return GLoader3D::create();
+        case UIObjectKind::SCROLLBAR:
+            return GScrollBar::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;
