@@ -3,11 +3,13 @@
 #include <unordered_map>
 
 #include "engine/CCLog.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GImage.h"
 #include "fairygui/GList.h"
+#include "fairygui/GLabel.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
 #include "fairygui/GScrollBar.h"
@@ -51,6 +53,10 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GLoader3D::create();
         case UIObjectKind::SCROLLBAR:
             return GScrollBar::create();
+        case UIObjectKind::BUTTON:
+            return GButton::create();
+        case UIObjectKind::LABEL:
+            return GLabel::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;
