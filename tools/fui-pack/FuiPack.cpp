@@ -1,5 +1,7 @@
 #include "FuiPack.h"
 
+#include "DemoLists.h"
+
 #include <cstring>
 #include <fstream>
 
@@ -124,7 +126,9 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    return blocks({b0, b1, b2, b3, Bytes(), c.extra});
+    std::vector<Bytes> parts{b0, b1, b2, b3, Bytes(), c.extra};
+    parts.insert(parts.end(), c.moreBlocks.begin(), c.moreBlocks.end());
+    return blocks(parts);
 }
 
 }  // namespace
@@ -167,7 +171,9 @@ std::vector<uint8_t> writeComponent(Strings& s, const Component& c) {
             b5.u16(static_cast<int>(entry.size())).raw(entry);
         }
     }
-    return blocks({b0, b1, b2, b3, b4, b5});
+    std::vector<Bytes> parts{b0, b1, b2, b3, b4, b5};
+    parts.insert(parts.end(), c.moreBlocks.begin(), c.moreBlocks.end());
+    return blocks(parts);
 }
 
 Bytes gearXY(int x, int y) { return Bytes().i32(x).i32(y); }
@@ -666,6 +672,8 @@ bool writeDemo(const std::string& dir, std::string* error) {
     mask.rowWidth = 16;
     mask.bits.assign(32, 0xFF);
     p.hitMasks.push_back(mask);
+
+    addDemoLists(p);
 
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";

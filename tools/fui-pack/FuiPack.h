@@ -125,6 +125,8 @@ struct Child {
     std::vector<Gear> gears;
     // Group kinds: the group's own block (layout, gaps ...), written as block 5.
     Bytes extra;
+    // Blocks 6, 7, ... of the entry (lists: selection controller, scroll pane, items).
+    std::vector<Bytes> moreBlocks;
 };
 
 struct Controller {
@@ -145,6 +147,8 @@ struct Component {
     std::vector<Transition> transitions;
     // Format version of the package the data goes into (gear and transition tails).
     int version = 2;
+    // Blocks 6, 7, ... of the component data (a class's extension block).
+    std::vector<Bytes> moreBlocks;
 };
 
 // The sub-buffer bytes of a component item.
