@@ -79,6 +79,7 @@ protected:
 
     static GButton* button(float w, float h) {
         GButton* b = GButton::create();
+        b->setMode(ButtonMode::CHECK);
         b->setSize(w, h);
         b->sourceSize = cocos2d::Size(w, h);
         b->setOpaque(true);
@@ -145,7 +146,7 @@ TEST_F(ListTest, FlowAndPageLayoutsPlaceItems) {
     const std::vector<Case> cases = {
         // 3 + 3 + 1: each stretched line fills 300 px; the last item alone takes the width.
         {"flow stretched", ListLayout::FlowHorizontal, 0, 3, 5, 10, true, 7,
-         {{0, 0, 93}, {103, 0, 94}, {207, 0, 93}, {0, 25, 93}, {103, 25, 94}, {207, 25, 93}, {0, 50, 300}}},
+         {{0, 0, 93}, {103, 0, 93}, {206, 0, 94}, {0, 25, 93}, {103, 25, 93}, {206, 25, 94}, {0, 50, 300}}},
         // Wraps when the next item passes the view width.
         {"flow wrapped", ListLayout::FlowHorizontal, 0, 0, 0, 0, false, 4,
          {{0, 0, 80}, {80, 0, 80}, {160, 0, 80}, {0, 20, 80}}},

@@ -58,7 +58,7 @@ void addDemoLists(Package& p) {
     bg.extra = graphBlock(bgSetup);
     button.children = {bg};
     Bytes extension;
-    extension.u8(0).u16(Strings::EMPTY).f32(1.0f).u8(0).f32(0.8f);  // common mode, no sound, no press effect
+    extension.u8(1).u16(Strings::EMPTY).f32(1.0f).u8(0).f32(0.8f);  // check mode, no sound, no press effect
     button.moreBlocks = {extension};
     Item buttonItem;
     buttonItem.type = 3;
