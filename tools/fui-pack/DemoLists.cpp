@@ -59,7 +59,7 @@ void addDemoLists(Package& p) {
     button.children = {bg};
     Bytes extension;
     extension.u8(1).u16(Strings::EMPTY).f32(1.0f).u8(0).f32(0.8f);  // check mode, no sound, no press effect
-    button.moreBlocks = {extension};
+    button.extension = extension;
     Item buttonItem;
     buttonItem.type = 3;
     buttonItem.objectKind = 12;

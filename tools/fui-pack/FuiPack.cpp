@@ -1,4 +1,5 @@
 #include "FuiPack.h"
+#include "DemoScroll.h"
 
 #include "DemoLists.h"
 
@@ -171,9 +172,8 @@ std::vector<uint8_t> writeComponent(Strings& s, const Component& c) {
             b5.u16(static_cast<int>(entry.size())).raw(entry);
         }
     }
-    std::vector<Bytes> parts{b0, b1, b2, b3, b4, b5};
-    parts.insert(parts.end(), c.moreBlocks.begin(), c.moreBlocks.end());
-    return blocks(parts);
+    if (c.extension.v.empty() && c.scroll.v.empty()) return blocks({b0, b1, b2, b3, b4, b5});
+    return blocks({b0, b1, b2, b3, b4, b5, c.extension, c.scroll});
 }
 
 Bytes gearXY(int x, int y) { return Bytes().i32(x).i32(y); }
@@ -660,6 +660,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
 
     p.items = {atlas, red, blue, buttonItem, mainItem, animItem, atlas1, tile, clip, magenta, imagesItem,
                frameItem, windowItem};
+    addScrollDemo(p);
     p.sprites.push_back({"img1", "atlas0", 0, 0, 16, 16});
     p.sprites.push_back({"img2", "atlas0", 16, 0, 16, 16});
     p.sprites.push_back({"img3", "atlas1", 0, 0, 8, 16});

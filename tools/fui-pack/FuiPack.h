@@ -147,8 +147,10 @@ struct Component {
     std::vector<Transition> transitions;
     // Format version of the package the data goes into (gear and transition tails).
     int version = 2;
-    // Blocks 6, 7, ... of the component data (a class's extension block).
-    std::vector<Bytes> moreBlocks;
+    // Block 6 (the class's own data) and block 7 (scroll pane settings, read
+    // when overflow is 2); empty ones are written as absent.
+    Bytes extension;
+    Bytes scroll;
 };
 
 // The sub-buffer bytes of a component item.
