@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/CCLog.h"
+#include "fairygui/GBasicTextField.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
@@ -13,6 +14,8 @@
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
 #include "fairygui/GScrollBar.h"
+#include "fairygui/GProgressBar.h"
+#include "fairygui/GSlider.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -41,6 +44,8 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GGraph::create();
         case UIObjectKind::GROUP:
             return GGroup::create();
+        case UIObjectKind::TEXT:
+            return GBasicTextField::create();
         case UIObjectKind::COMPONENT:
             return GComponent::create();
         case UIObjectKind::LIST:
@@ -57,6 +62,10 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GButton::create();
         case UIObjectKind::LABEL:
             return GLabel::create();
+        case UIObjectKind::PROGRESSBAR:
+            return GProgressBar::create();
+        case UIObjectKind::SLIDER:
+            return GSlider::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;

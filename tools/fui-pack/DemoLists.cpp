@@ -87,8 +87,8 @@ void addDemoLists(Package& p) {
     Bytes controllerIndex;
     controllerIndex.u16(0xFFFF);  // no selection controller
     // Vertical, bars hidden by default display (visible without a bar resource), bounce on.
-    list.moreBlocks = {controllerIndex, scrollPaneBlock(1, 3, 0x40),
-                       listItemsBlock(p.strings, "ui://demo0001cmp50", names, p.version)};
+    list.extension = controllerIndex;
+    list.moreBlocks = {scrollPaneBlock(1, 3, 0x40), listItemsBlock(p.strings, "ui://demo0001cmp50", names, p.version)};
     lists.children = {list};
     Item listsItem;
     listsItem.type = 3;
