@@ -464,8 +464,8 @@ TEST_F(ListTest, VirtualListCreatesOnlyVisibleItemsAndKeepsRecords) {
         o->name = "r" + std::to_string(i);
     };
     l->setNumItems(100);
-    EXPECT_EQ(l->numChildren(), 5);  // 100 px view, 20 px items
-    EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(l->numChildren(), 6);  // 100 px view of 20 px items, and the next one
+    EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(l->getScrollPane()->getContentSize().height, 2000);
 
     l->addSelection(50);
@@ -479,19 +479,32 @@ TEST_F(ListTest, VirtualListCreatesOnlyVisibleItemsAndKeepsRecords) {
     EXPECT_EQ(l->childIndexToItemIndex(2), 2);
 }
 
-TEST_F(ListTest, RendererThatKeepsGrowingStopsAfterTwentyOneFills) {
+TEST_F(ListTest, RendererThatChangesSizesStopsAfterTwentyOneFills) {
     zrtest::LogCapture log;
     GList* l = list(0, 0, 200, 100);
     makeScroll(l);
     l->setDefaultItem(kItemUrl);
     l->setVirtual();
-    float grow = 20;
-    l->itemFiller = [&](int, GObject* o) { o->setHeight(grow += 7); };
-    l->setNumItems(200);
-    l->getScrollPane()->setPosY(1000);
+    // Items 100 to 199 come out with no height where their records expect 20,
+    // so each fill while dragging upwards leaves a gap above the first item.
+    l->itemFiller = [&](int i, GObject* o) { o->setHeight(i >= 100 && i < 200 ? 0.0f : 20.0f); };
+    l->setNumItems(300);
+    l->getScrollPane()->setPosY(3000);
     frames(3);
-    EXPECT_TRUE(log.contains(
-        "FairyGUI: list will never be filled as the item renderer function always returns a different size."));
+    ASSERT_GE(l->getFirstItemIndex(), 150);
+    EXPECT_FALSE(log.contains("list will never be filled"));
+    input.press(100, 20);
+    for (int i = 1; i <= 8; ++i) {
+        clock.advanceMs(16);
+        input.move(100, 20 + 8 * i);
+    }
+    input.release(100, 84);
+    frames(3);
+    // Each drag step that reaches the zero-height items stops after 21 repeated fills.
+    EXPECT_GE(log.count(
+                  "FairyGUI: list will never be filled as the item renderer function always returns a different size."),
+              1u);
+    EXPECT_LT(l->getFirstItemIndex(), 150);
 }
 
 TEST_F(ListTest, LoopScrollToViewTargetsTheCurrentCycle) {
