@@ -558,9 +558,10 @@ TEST_F(ListTest, ScrolledListShowsItemsClippedToItsView) {
     // Top-down window coordinates to the image's bottom-up rows.
     auto at = [&](int x, int y) { return img.colourAt(x, img.height - 1 - y); };
     const cocos2d::Color4B green(0, 255, 0, 255), red(255, 0, 0, 255);
-    // The list sits at y 20; item 6 at window y 60..80, item 5 above it.
-    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 70), green));
-    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 50), red));
+    // The list sits at y 20; item 6 at window y 40..60, items 5 and 7 around it.
+    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 50), green));
+    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 30), red));
+    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 70), red));
     EXPECT_TRUE(zrtest::PixelImage::near(at(100, 115), red));
     // Above and below the view nothing of the list shows.
     EXPECT_FALSE(zrtest::PixelImage::near(at(100, 10), red));
