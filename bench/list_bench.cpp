@@ -44,7 +44,10 @@ const std::string& DemoPath() {
 }
 
 void MakeScroll(GComponent* c) {
-    fuipack::Bytes b = fuipack::scrollPaneBlock(1, 3, 0);
+    fuipack::Strings strings;
+    fuipack::ScrollSetup setup;
+    setup.barDisplay = 3;
+    fuipack::Bytes b = fuipack::scrollBlock(strings, setup);
     std::vector<char> bytes(b.v.begin(), b.v.end());
     ByteBuffer buffer(bytes.data(), static_cast<int>(bytes.size()), false);
     c->createScrollPane(&buffer);

@@ -70,8 +70,12 @@ protected:
     }
 
     // Gives a component a vertical scroll pane without bars (bounce on).
-    static void makeScroll(GComponent* c, int scrollType = 1) {
-        fuipack::Bytes b = fuipack::scrollPaneBlock(scrollType, 3, 0x40);
+    static void makeScroll(GComponent* c) {
+        fuipack::Strings strings;
+        fuipack::ScrollSetup setup;
+        setup.barDisplay = 3;
+        setup.flags = 0x40;
+        fuipack::Bytes b = fuipack::scrollBlock(strings, setup);
         std::vector<char> bytes(b.v.begin(), b.v.end());
         ByteBuffer buffer(bytes.data(), static_cast<int>(bytes.size()), false);
         c->createScrollPane(&buffer);
@@ -400,7 +404,7 @@ TEST_F(ListTest, ListFromPackageReadsItsBlocks) {
     ASSERT_NE(l->getScrollPane(), nullptr);
     l->ensureBoundsCorrect();
     EXPECT_FLOAT_EQ(l->getChildAt(7)->getY(), 140);
-    EXPECT_EQ(l->getScrollPane()->getContentSize(), cocos2d::Size(200, 400));
+    EXPECT_EQ(l->getScrollPane()->getContentSize(), cocos2d::Size(188, 400));
 }
 
 // ---------------------------------------------------------------- virtual lists
@@ -566,6 +570,6 @@ TEST_F(ListTest, ScrolledListShowsItemsClippedToItsView) {
     // Above and below the view nothing of the list shows.
     EXPECT_FALSE(zrtest::PixelImage::near(at(100, 10), red));
     EXPECT_FALSE(zrtest::PixelImage::near(at(100, 130), red));
-    // Exactly one item's worth of green: 200 x 20.
-    EXPECT_EQ(img.countOf(green), 200u * 20u);
+    // Exactly one item's worth of green: the view is 188 wide beside its 12 px bar.
+    EXPECT_EQ(img.countOf(green), 188u * 20u);
 }

@@ -15,14 +15,6 @@ Bytes listBlock(const ListSetup& v, int version) {
     return b;
 }
 
-Bytes scrollPaneBlock(int scrollType, int barDisplay, int flags) {
-    Bytes b;
-    b.u8(scrollType).u8(barDisplay).i32(flags);
-    b.u8(0);  // no bar margins
-    for (int i = 0; i < 4; ++i) b.u16(Strings::EMPTY);  // bars, header, footer
-    return b;
-}
-
 Bytes listItemsBlock(Strings& s, const std::string& defaultItem, const std::vector<std::string>& names, int version) {
     Bytes b;
     b.u16(s.ref(defaultItem));
@@ -86,9 +78,13 @@ void addDemoLists(Package& p) {
     for (int i = 0; i < 20; ++i) names.push_back("item" + std::to_string(i));
     Bytes controllerIndex;
     controllerIndex.u16(0xFFFF);  // no selection controller
-    // Vertical, bars hidden by default display (visible without a bar resource), bounce on.
+    // Vertical with the demo's visible scroll bar, bounce on.
+    ScrollSetup pane;
+    pane.flags = 0x40;
+    pane.vtBar = "ui://" + p.id + "cmp41";
     list.extension = controllerIndex;
-    list.moreBlocks = {scrollPaneBlock(1, 3, 0x40), listItemsBlock(p.strings, "ui://demo0001cmp50", names, p.version)};
+    list.moreBlocks = {scrollBlock(p.strings, pane),
+                       listItemsBlock(p.strings, "ui://" + p.id + "cmp50", names, p.version)};
     lists.children = {list};
     Item listsItem;
     listsItem.type = 3;

@@ -596,7 +596,8 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
             input.release(x2, y2);
         } else if (words[0] == "wheel" && (words.size() == 2 || (words.size() == 4 && parsePoint(words[2], words[3], &x, &y))) &&
                    parseCount(words[1], &n)) {
-            // N steps towards the user (content moves up), over the item's centre unless a point is given.
+            // N notches towards the user (content moves up), a frame apart, over
+            // the item's centre unless a point is given.
             if (!stage->isOpen() && !stage->open(root, itemName, err)) {
                 rc = kNoRender;
                 break;
@@ -606,7 +607,10 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
                 y = static_cast<int>(root->getHeight() / 2);
             }
             stage->input().move(x, y);
-            stage->input().wheel(0, -n);
+            for (int i = 0; i < n; ++i) {
+                stage->input().wheel(0, -1);
+                clock.stepDirector();
+            }
         } else if (words[0] == "wait" && words.size() == 2 && parseSeconds(words[1], &seconds)) {
             clock.stepDirector(static_cast<int>(std::lround(seconds * 60.0f)));
         } else if (words[0] == "page" && words.size() == 3 && parseCount(words[2], &n)) {
