@@ -70,9 +70,10 @@ protected:
     }
 
     // Gives a component a vertical scroll pane without bars (bounce on).
-    static void makeScroll(GComponent* c) {
+    static void makeScroll(GComponent* c, int scrollType = 1) {
         fuipack::Strings strings;
         fuipack::ScrollSetup setup;
+        setup.scrollType = scrollType;
         setup.barDisplay = 3;
         setup.flags = 0x40;
         fuipack::Bytes b = fuipack::scrollBlock(strings, setup);
@@ -481,6 +482,74 @@ TEST_F(ListTest, VirtualListCreatesOnlyVisibleItemsAndKeepsRecords) {
     l->getSelection(sel);
     EXPECT_EQ(sel, (std::vector<int>{3}));
     EXPECT_EQ(l->childIndexToItemIndex(2), 2);
+}
+
+TEST_F(ListTest, VirtualRowsAndPagesFillWhatIsInView) {
+    // A single row of 200 px items in a 500 px view scrolled to x 300: items 1..3 (and the next) get objects.
+    GList* row = list(0, 0, 500, 100);
+    makeScroll(row, 0);
+    row->setLayout(ListLayout::SingleRow);
+    row->setDefaultItem(kItemUrl);
+    row->setVirtual();
+    row->setNumItems(10);
+    EXPECT_EQ(row->getScrollPane()->getContentSize().width, 2000);
+    row->getScrollPane()->setPosX(300);
+    frames(3);
+    EXPECT_EQ(row->getFirstItemIndex(), 1);
+    EXPECT_EQ(row->numChildren(), 4);
+    EXPECT_FLOAT_EQ(row->getChildAt(0)->getX(), 200);
+    // Snapping rounds to the nearer item edge.
+    EXPECT_EQ(row->getSnappingPosition(cocos2d::Vec2(301, 0)).x, 400);
+    EXPECT_EQ(row->getSnappingPosition(cocos2d::Vec2(299, 0)).x, 200);
+
+    // Pages of 3 x 2 items, 600 px wide; the view starts at column 1 of page 1:
+    // records 7, 8, 10, 11 of that page and 12, 13, 15, 16 of the next.
+    GList* pages = list(0, 0, 600, 40);
+    makeScroll(pages, 0);
+    pages->setLayout(ListLayout::Pagination);
+    pages->setColumnCount(3);
+    pages->setLineCount(2);
+    pages->setAutoResizeItem(false);
+    pages->setDefaultItem(kItemUrl);
+    pages->setVirtual();
+    pages->setNumItems(24);
+    EXPECT_EQ(pages->getScrollPane()->getContentSize(), cocos2d::Size(2400, 40));
+    pages->getScrollPane()->setPosX(800);
+    frames(3);
+    std::vector<int> withObjects;
+    for (int i = 0; i < 24; ++i) {
+        if (pages->itemIndexToChildIndex(i) != -1) withObjects.push_back(i);
+    }
+    EXPECT_EQ(withObjects, (std::vector<int>{7, 8, 10, 11, 12, 13, 15, 16}));
+    EXPECT_EQ(pages->numChildren(), 8);
+    const int child = pages->itemIndexToChildIndex(10);  // page 1, line 1, column 1
+    EXPECT_FLOAT_EQ(pages->getChildAt(child)->getX(), 800);
+    EXPECT_FLOAT_EQ(pages->getChildAt(child)->getY(), 20);
+    EXPECT_EQ(pages->childIndexToItemIndex(child), 10);
+}
+
+TEST_F(ListTest, VirtualChangesAreRefreshedOnceOnTheNextTick) {
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    int renders = 0;
+    l->itemFiller = [&](int, GObject*) { ++renders; };
+    l->setNumItems(50);
+    EXPECT_FALSE(l->isRefreshPending());
+    renders = 0;
+    l->setLineGap(5);
+    l->setLineGap(10);
+    l->refreshVirtualList();  // a content mark never lowers a layout mark
+    EXPECT_TRUE(l->isRefreshPending());
+    EXPECT_EQ(l->getScrollPane()->getContentSize().height, 1000);
+    frames(1);
+    EXPECT_FALSE(l->isRefreshPending());
+    EXPECT_EQ(l->getScrollPane()->getContentSize().height, 50 * 20 + 49 * 10);
+    EXPECT_EQ(renders, l->numChildren());  // one forced fill renders each shown item once
+    renders = 0;
+    frames(2);
+    EXPECT_EQ(renders, 0);
 }
 
 TEST_F(ListTest, RendererThatChangesSizesStopsAfterTwentyOneFills) {
