@@ -3,6 +3,7 @@
 // Items come from the demo package written by fui-pack.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,100 @@ TEST_F(ListTest, ListFromPackageReadsItsBlocks) {
     l->ensureBoundsCorrect();
     EXPECT_FLOAT_EQ(l->getChildAt(7)->getY(), 140);
     EXPECT_EQ(l->getScrollPane()->getContentSize(), cocos2d::Size(188, 400));
+}
+
+TEST_F(ListTest, ListItemsTakeControllerPagesPropertiesAndTheSelectionController) {
+    // A host with controller "c" (3 pages) holding a list whose second item
+    // selects page "1" of its "button" controller and colours its "bg" green.
+    fuipack::Package p;
+    p.id = "lst00001";
+    p.name = "ListData";
+    fuipack::Component item;
+    item.width = 100;
+    item.height = 20;
+    item.controllers.push_back({"button", {{"0", "up"}, {"1", "down"}}});
+    fuipack::Child bg;
+    bg.kind = 3;
+    bg.id = "b";
+    bg.name = "bg";
+    bg.hasSize = true;
+    bg.width = 100;
+    bg.height = 20;
+    bg.extra = fuipack::graphBlock(fuipack::GraphSetup());
+    item.children = {bg};
+    item.extension.u8(1).u16(fuipack::Strings::EMPTY).f32(1).u8(0).f32(0);
+    fuipack::Item itemItem;
+    itemItem.type = 3;
+    itemItem.objectKind = 12;
+    itemItem.id = "it";
+    itemItem.name = "Row";
+    itemItem.width = 100;
+    itemItem.height = 20;
+    itemItem.data = fuipack::writeComponent(p.strings, item);
+
+    fuipack::Component host;
+    host.width = 100;
+    host.height = 100;
+    host.controllers.push_back({"c", {{"0", "a"}, {"1", "b"}, {"2", "c"}}});
+    fuipack::Child listChild;
+    listChild.kind = 10;
+    listChild.id = "l";
+    listChild.name = "list";
+    listChild.hasSize = true;
+    listChild.width = 100;
+    listChild.height = 100;
+    fuipack::ListSetup setup;
+    setup.overflow = 0;
+    setup.lineGap = 4;
+    setup.skipHiddenItems = true;
+    listChild.extra = fuipack::listBlock(setup, 2);
+    listChild.extension.u16(0);  // selection controller: the host's first
+    listChild.moreBlocks = {fuipack::Bytes(),
+                            fuipack::listItemsBlock(p.strings, "ui://lst00001it",
+                                                    {{"", "first", {}, {}},
+                                                     {"", "second", {{"button", "1"}, {"none", "0"}},
+                                                      {{"bg", 2, "65280"}, {"missing", 2, "1"}}},
+                                                     {"ui://ListData/none", "skipped", {}, {}}},
+                                                    2)};
+    host.children = {listChild};
+    fuipack::Item hostItem;
+    hostItem.type = 3;
+    hostItem.objectKind = 9;
+    hostItem.id = "host";
+    hostItem.name = "Host";
+    hostItem.width = 100;
+    hostItem.height = 100;
+    hostItem.data = fuipack::writeComponent(p.strings, host);
+    p.items = {itemItem, hostItem};
+    const std::vector<uint8_t> bytes = fuipack::writePackage(p);
+    {
+        std::ofstream out(dir.path() + "/ListData.fui", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_NE(UIPackage::addPackage(dir.path() + "/ListData"), nullptr);
+
+    auto* hostObj = dynamic_cast<GComponent*>(UIPackage::createObject("ListData", "Host"));
+    ASSERT_NE(hostObj, nullptr);
+    root->addChild(hostObj);
+    auto* l = dynamic_cast<GList*>(hostObj->getChild("list"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getLineGap(), 4);
+    EXPECT_TRUE(l->skipHiddenItems);
+    EXPECT_EQ(l->getSelectionController(), hostObj->getController("c"));
+    ASSERT_EQ(l->numChildren(), 2);  // the item naming no resource is skipped
+    auto* second = dynamic_cast<GComponent*>(l->getChildAt(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->name, "second");
+    EXPECT_EQ(second->getController("button")->getSelectedPageId(), "1");
+    auto* secondBg = dynamic_cast<GGraph*>(second->getChild("bg"));
+    ASSERT_NE(secondBg, nullptr);
+    EXPECT_EQ(secondBg->getColor(), cocos2d::Color3B(0, 255, 0));
+    l->ensureBoundsCorrect();
+    EXPECT_FLOAT_EQ(second->getY(), 24);
+    // Clicking the second item drives the host's controller.
+    frames(1);
+    input.click(50, 30);
+    EXPECT_EQ(hostObj->getController("c")->getSelectedIndex(), 1);
 }
 
 // ---------------------------------------------------------------- virtual lists
