@@ -3,6 +3,7 @@
 // Items come from the demo package written by fui-pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
 #include "fairygui/ByteBuffer.h"
+#include "fairygui/FUIContainer.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GController.h"
 #include "fairygui/GGraph.h"
@@ -196,6 +198,26 @@ TEST_F(ListTest, HiddenItemsTakeNoRoomWhenSkipped) {
     EXPECT_FLOAT_EQ(l->getHeight(), 40);
 }
 
+TEST_F(ListTest, ContentNarrowerOrLowerThanTheViewIsAligned) {
+    struct Case {
+        int align, verticalAlign;
+        cocos2d::Vec2 offset;
+    };
+    // Two 50 x 20 items (not stretched) in a 100 x 200 view: content 50 x 40.
+    const std::vector<Case> cases = {{0, 0, {0, 0}}, {1, 1, {25, 80}}, {2, 2, {50, 160}}};
+    for (const Case& c : cases) {
+        GList* l = list(0, 0, 100, 200);
+        l->setAutoResizeItem(false);
+        l->setAlign(c.align);
+        l->setVerticalAlign(c.verticalAlign);
+        for (int i = 0; i < 2; ++i) l->addChild(button(50, 20));
+        l->ensureBoundsCorrect();
+        EXPECT_EQ(l->getAlignOffset(), c.offset) << c.align << "/" << c.verticalAlign;
+        EXPECT_EQ(l->getInnerContainer()->getPosition2(), c.offset);
+        l->removeFromParent();
+    }
+}
+
 // ---------------------------------------------------------------- pool
 
 TEST_F(ListTest, PoolKeepsThirtyTwoPerUrlAfterATake) {
@@ -220,8 +242,11 @@ TEST_F(ListTest, ItemsGoBackToThePool) {
     l->setNumItems(5);
     EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3, 4}));
     GObject* third = l->getChildAt(2);
+    EXPECT_TRUE(third->hasEventListener(UIEventType::Click, EventTag(l)));
 
     l->removeChildrenToPool(2, 100);
+    EXPECT_FALSE(third->hasEventListener(UIEventType::Click, EventTag(l)));
+    EXPECT_FALSE(third->hasEventListener(UIEventType::TouchBegin, EventTag(l)));
     EXPECT_EQ(l->numChildren(), 2);
     EXPECT_EQ(l->getItemPool()->count(kItemUrl), 3u);
     // The last returned comes back first; its list listeners were removed on the way out.
@@ -680,6 +705,8 @@ TEST_F(ListTest, LoopScrollToViewTargetsTheCurrentCycle) {
     makeScroll(l);
     l->setDefaultItem(kItemUrl);
     l->setVirtualAndLoop();
+    int maxRendered = -1;
+    l->itemFiller = [&](int i, GObject*) { maxRendered = std::max(maxRendered, i); };
     l->setNumItems(5);
     EXPECT_EQ(l->getRecordCount(), 30);
     // Scroll so that record 12 is the first in view.
@@ -688,6 +715,7 @@ TEST_F(ListTest, LoopScrollToViewTargetsTheCurrentCycle) {
     ASSERT_EQ(l->getFirstItemIndex(), 12);
     EXPECT_EQ(l->childIndexToItemIndex(0), 2);  // 12 mod 5
     EXPECT_EQ(l->itemIndexToChildIndex(3), 1);
+    EXPECT_EQ(maxRendered, 4);  // the renderer sees item indexes only
     l->scrollToView(3);  // record 10 + 3 = 13 at y 260
     frames(3);
     EXPECT_FLOAT_EQ(l->getScrollPane()->getPosY(), 260);
