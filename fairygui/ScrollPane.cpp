@@ -46,6 +46,21 @@ void logSetup(const char* format, const std::string& url) {
     cocos2d::log("%s : %s", "fairygui::ScrollPane::setup", text);
 }
 
+// Bars, headers and footers are built while their owner is built. A package
+// whose part names its owner (or an ancestor) would nest without end, and each
+// level builds up to four parts: past this depth a part is not built.
+constexpr int kMaxPartDepth = 3;
+int s_partDepth = 0;
+
+// The object at `url`, or null when parts already nest too deep.
+GObject* createPart(const std::string& url) {
+    if (s_partDepth >= kMaxPartDepth) return nullptr;
+    ++s_partDepth;
+    GObject* obj = UIPackage::createObjectFromURL(url);
+    --s_partDepth;
+    return obj;
+}
+
 float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 float cubicOut(float t, float d) {
@@ -156,7 +171,7 @@ void ScrollPane::setup(ByteBuffer* buffer) {
             const std::string url = res.empty() ? fallback : res;
             // No resource and no configured default: the pane has no bar on that side.
             if (url.empty()) return nullptr;
-            auto* bar = dynamic_cast<GScrollBar*>(UIPackage::createObjectFromURL(url));
+            auto* bar = dynamic_cast<GScrollBar*>(createPart(url));
             if (bar == nullptr) {
                 logSetup("FairyGUI: cannot create scrollbar from %s", url);
                 return nullptr;
@@ -184,7 +199,7 @@ void ScrollPane::setup(ByteBuffer* buffer) {
 
     auto makePullBar = [this](const std::string& res, const char* message) -> GComponent* {
         if (res.empty()) return nullptr;
-        auto* com = dynamic_cast<GComponent*>(UIPackage::createObjectFromURL(res));
+        auto* com = dynamic_cast<GComponent*>(createPart(res));
         if (com == nullptr) {
             logSetup(message, res);
             return nullptr;

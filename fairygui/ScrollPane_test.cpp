@@ -130,6 +130,15 @@ TEST_F(ScrollTest, SettingsSizesAndStepsFromThePackage) {
     com->setViewWidth(100);
     EXPECT_EQ(com->getWidth(), 112);
     EXPECT_EQ(pane->getViewSize().width, 100);
+    // Overlaps are whole pixels, rounded up; views are never below 1.
+    pane->setContentSize(180, 300.4f);
+    EXPECT_EQ(pane->getOverlapSize().height, 151);
+    pane->setPosY(1000);
+    frames(1);
+    EXPECT_EQ(pane->getPosY(), 151);
+    com->setSize(5, 5);
+    EXPECT_EQ(pane->getViewSize(), cocos2d::Size(1, 5));
+    EXPECT_EQ(pane->getPageSize(), cocos2d::Size(1, 5));
 }
 
 TEST_F(ScrollTest, WrongBarHeaderAndFooterResourcesAreLoggedAndLeftOut) {
@@ -357,24 +366,58 @@ TEST_F(ScrollTest, PullPastTheTopMovesHalfAndSpringsBack) {
     frames(20);
     EXPECT_EQ(events, (std::vector<std::string>{"up", "end"}));
     EXPECT_EQ(innerY(com), -340);
+
+    // Pulling 200 px past the top stops at half the 150-high view.
+    pane->setPosY(0);
+    frames(2);
+    input.press(100, 30);
+    clock.advanceMs(16);
+    input.move(100, 230);
+    EXPECT_EQ(innerY(com), 75);
+    clock.advanceMs(16);
+    input.release(100, 230);
+    frames(20);
+    EXPECT_EQ(innerY(com), 0);
 }
 
 TEST_F(ScrollTest, FlingCoastsUnlessTheRateIsUnusable) {
+    enum Outcome { Stays, Coasts, BouncesAtTheEnd };
     struct FlingCase {
         float rate;
-        bool coasts;
+        int stepPx;  // per 16 ms move, 6 moves up
+        Outcome outcome;
     };
-    for (const FlingCase& c : {FlingCase{0.967f, true}, FlingCase{1.5f, false}, FlingCase{0.0f, false}}) {
+    const FlingCase cases[] = {
+        {0.967f, 20, Coasts},           // above 500 px/s
+        {0.967f, 40, BouncesAtTheEnd},  // coasts past the end and comes back to it
+        {1.5f, 20, Stays},              // a rate without a usable logarithm: no coasting
+        {0.0f, 20, Stays},
+        {0.967f, 5, Stays},             // 300 px/s at most
+    };
+    for (const FlingCase& c : cases) {
         GComponent* com = show("Scroll");
         ScrollPane* pane = com->getScrollPane();
         pane->setDecelerationRate(c.rate);
-        // 40 px per frame, released at once: well above 500 px/s.
-        drag({100, 165}, {{100, 125}, {100, 85}, {100, 45}, {100, 5}}, 16, 0);
-        EXPECT_EQ(innerY(com), -160) << c.rate;
+        std::vector<Vec2> path;
+        for (int i = 1; i <= 6; ++i) path.push_back({100, 160.0f - c.stepPx * i});
+        drag({100, 160}, path, 16, 0);  // released at once
+        const float released = innerY(com);
+        EXPECT_EQ(released, -6.0f * c.stepPx) << c.rate << " " << c.stepPx;
         frames(150);
-        // Coasting overshoots the end and bounces back to it.
-        EXPECT_EQ(innerY(com), c.coasts ? -340 : -160) << c.rate;
+        switch (c.outcome) {
+            case Stays:
+                EXPECT_EQ(innerY(com), released) << c.rate << " " << c.stepPx;
+                break;
+            case Coasts:
+                EXPECT_LT(innerY(com), released - 50) << c.rate << " " << c.stepPx;
+                EXPECT_GT(innerY(com), -340) << c.rate << " " << c.stepPx;
+                break;
+            case BouncesAtTheEnd:
+                EXPECT_EQ(innerY(com), -340) << c.rate << " " << c.stepPx;
+                break;
+        }
         EXPECT_EQ(pane->getPosY(), -innerY(com)) << c.rate;
+        EXPECT_EQ(pane->getTweening(), 0);
         root->removeChild(com);
     }
 }
@@ -483,9 +526,10 @@ TEST_F(ScrollTest, ScrollToViewAndChildrenInView) {
     EXPECT_EQ(p2->getPosY(), 300);
 }
 
-TEST_F(ScrollTest, ResizeWhileAtTheBottomKeepsTheBottom) {
+TEST_F(ScrollTest, ContentResizedWhileScrolling) {
     GComponent* com = show("Scroll");
     ScrollPane* pane = com->getScrollPane();
+    // Resting at the bottom: the bottom is kept.
     pane->scrollBottom();
     frames(1);
     EXPECT_EQ(innerY(com), -340);
@@ -494,6 +538,35 @@ TEST_F(ScrollTest, ResizeWhileAtTheBottomKeepsTheBottom) {
     EXPECT_EQ(pane->getPosY(), 400);
     EXPECT_EQ(innerY(com), -400);
     EXPECT_TRUE(pane->isBottomMost());
+    // Resting elsewhere: nothing moves.
+    pane->setPosY(100);
+    frames(1);
+    pane->resizeContentWhileScrolling(0, 60, 0, 0);
+    EXPECT_EQ(innerY(com), -100);
+    EXPECT_EQ(pane->getPosY(), 100);
+    // On the way to the bottom: the go-to tween follows the new bottom.
+    pane->setPosY(460, true);
+    frames(6);
+    ASSERT_EQ(pane->getTweening(), 1);
+    pane->resizeContentWhileScrolling(0, 40, 0, 0);
+    frames(40);
+    EXPECT_EQ(innerY(com), -500);
+    EXPECT_EQ(pane->getPosY(), 500);
+    // Under the finger: content inserted above shifts the drag's origin too.
+    pane->setPosY(100);
+    frames(1);
+    input.press(100, 150);
+    clock.advanceMs(16);
+    input.move(100, 130);
+    EXPECT_EQ(innerY(com), -120);
+    pane->resizeContentWhileScrolling(0, 30, 0, 30);
+    EXPECT_EQ(innerY(com), -150);
+    EXPECT_EQ(pane->getPosY(), 150);
+    clock.advanceMs(16);
+    input.move(100, 120);
+    EXPECT_EQ(innerY(com), -160);
+    clock.advanceMs(1000);
+    input.release(100, 120);
 }
 
 TEST_F(ScrollTest, ScrolledViewClipsAndShowsItemsAtTheirPlace) {
@@ -520,6 +593,16 @@ TEST_F(ScrollTest, ScrolledViewClipsAndShowsItemsAtTheirPlace) {
     EXPECT_EQ(box.width, 180);
     // Item 2 starts right at the view's top: nothing of the items above the window's y 20.
     EXPECT_TRUE(zrtest::PixelImage::near(at(100, 19), cocos2d::Color4B(0, 0, 0, 255)));
+    // The bar beside the view: arrows, the track, and the grip at
+    // round(88 x 100 / 340) + 12 = 38 from the bar's top.
+    struct BarPixel {
+        int y;
+        cocos2d::Color4B colour;
+    };
+    for (const BarPixel& b : {BarPixel{25, {255, 0, 0, 255}}, BarPixel{50, {64, 64, 64, 255}},
+                              BarPixel{60, {255, 255, 255, 255}}, BarPixel{95, {255, 255, 255, 255}},
+                              BarPixel{100, {64, 64, 64, 255}}, BarPixel{165, {255, 0, 0, 255}}})
+        EXPECT_TRUE(zrtest::PixelImage::near(at(214, b.y), b.colour)) << b.y;
 }
 
 TEST_F(ScrollTest, AutoBarsShowOnHoverAndFadeOutAfterwards) {
@@ -581,21 +664,14 @@ TEST_F(ScrollTest, HeaderAndFooterLocks) {
 }
 
 TEST_F(ScrollTest, PageControllerFollowsAndDrivesThePages) {
-    auto* host = GComponent::create();
-    root->addChild(host);
-    auto* pages = dynamic_cast<GComponent*>(UIPackage::createObject("Demo", "Pages"));
+    GComponent* host = show("PagedHost", 0, 0);
+    auto* pages = dynamic_cast<GComponent*>(host->getChild("pages"));
     ASSERT_NE(pages, nullptr);
-    pages->setPosition(20, 20);
-    host->addChild(pages);
-    auto* c = new GController();
-    for (int i = 0; i < 5; ++i) c->addPage(std::to_string(i), "p" + std::to_string(i));
-    host->addController(c);
-    c->setParent(host);
-    c->setSelectedIndex(0);
-    c->release();
+    GController* c = host->getController("pager");
+    ASSERT_NE(c, nullptr);
     ScrollPane* pane = pages->getScrollPane();
-    pane->setPageController(c);
-    pages->ensureBoundsCorrect();
+    EXPECT_EQ(pane->getPageController(), c);  // from the host's data
+    EXPECT_EQ(c->getSelectedIndex(), 0);
 
     pane->setPageX(2);
     frames(1);
@@ -606,6 +682,11 @@ TEST_F(ScrollTest, PageControllerFollowsAndDrivesThePages) {
     frames(31);
     EXPECT_EQ(innerX(pages), -400);
     EXPECT_EQ(c->getSelectedIndex(), 4);
+    // Dragging back a page moves the controller with it.
+    drag({80, 80}, {{120, 80}}, 16, 500);
+    frames(30);
+    EXPECT_EQ(innerX(pages), -300);
+    EXPECT_EQ(c->getSelectedIndex(), 3);
 }
 
 TEST_F(ScrollTest, SnapToItemAndLoopWrapping) {
@@ -633,4 +714,69 @@ TEST_F(ScrollTest, SnapToItemAndLoopWrapping) {
         EXPECT_EQ(pane->getPosY(), t.expected) << t.set;
         EXPECT_EQ(innerY(com), -t.expected) << t.set;
     }
+    // Dragged onto the end, the content wraps a part back under the finger
+    // and the drag goes on from there.
+    pane->setPosY(245);
+    frames(1);
+    input.press(100, 160);
+    clock.advanceMs(16);
+    input.move(100, 65);
+    EXPECT_EQ(pane->getPosY(), 95);
+    EXPECT_EQ(innerY(com), -95);
+    clock.advanceMs(16);
+    input.move(100, 55);
+    EXPECT_EQ(innerY(com), -105);
+    clock.advanceMs(1000);
+    input.release(100, 55);
+    frames(30);
+    EXPECT_EQ(innerY(com), -105);
+}
+
+TEST_F(ScrollTest, PartsNamingTheirOwnerStopNesting) {
+    zrtest::LogCapture log;
+    GComponent* com = show("Recursive");
+    ASSERT_NE(com, nullptr);
+    // Header in header in header; the fourth level is refused.
+    int depth = 0;
+    for (GComponent* h = com; h != nullptr && h->getScrollPane() != nullptr; h = h->getScrollPane()->getHeader()) ++depth;
+    EXPECT_EQ(depth, 4);
+    EXPECT_EQ(log.count("fairygui::ScrollPane::setup : FairyGUI: cannot create scrollPane header from ui://demo0001cmp49"),
+              8u);
+    EXPECT_EQ(log.count("fairygui::ScrollPane::setup : FairyGUI: cannot create scrollPane footer from ui://demo0001cmp49"),
+              8u);
+}
+
+TEST_F(ScrollTest, TouchDuringATweenStopsItAndCancelsTheClick) {
+    GComponent* com = show("Scroll");
+    ScrollPane* pane = com->getScrollPane();
+    int clicks = 0;
+    for (int k = 0; k < 10; ++k)
+        com->getChild("item" + std::to_string(k))->addEventListener(UIEventType::Click, [&](EventContext*) { ++clicks; });
+    input.click(100, 30);
+    EXPECT_EQ(clicks, 1);  // no tween: an ordinary click
+
+    pane->setPosY(300, true);
+    frames(6);
+    ASSERT_EQ(pane->getTweening(), 1);
+    const float stopped = innerY(com);
+    EXPECT_LT(stopped, 0);
+    EXPECT_GT(stopped, -300);
+    clock.advanceMs(1000);
+    input.click(100, 60);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(pane->getTweening(), 0);
+    frames(30);
+    // Killed mid-way: the go-to tween ends at its target at once.
+    EXPECT_EQ(innerY(com), -300);
+
+    // A pane that leaves the stage while dragged stops being the dragging pane.
+    input.press(100, 150);
+    clock.advanceMs(16);
+    input.move(100, 120);
+    EXPECT_EQ(ScrollPane::getDraggingPane(), pane);
+    com->retain();
+    root->removeChild(com);
+    EXPECT_EQ(ScrollPane::getDraggingPane(), nullptr);
+    input.release(100, 120);
+    com->release();
 }

@@ -84,6 +84,25 @@ void addScrollDemo(Package& p) {
     pages.scroll = scrollBlock(s, paged);
     p.items.push_back(componentItem(s, "cmp43", "Pages", pages));
 
+    // The host's controller "pager" is the page controller of its "Pages".
+    Component host;
+    host.width = 140;
+    host.height = 140;
+    Controller pager;
+    pager.name = "pager";
+    for (int k = 0; k < 5; ++k) pager.pages.push_back({std::to_string(k), "p" + std::to_string(k)});
+    host.controllers.push_back(pager);
+    Child hosted;
+    hosted.kind = 9;
+    hosted.src = "cmp43";
+    hosted.id = "s_hosted";
+    hosted.name = "pages";
+    hosted.x = 20;
+    hosted.y = 20;
+    hosted.componentSetup.u16(0).u16(0).u16(0);  // page controller 0, no pages, no properties
+    host.children = {hosted};
+    p.items.push_back(componentItem(s, "cmp42", "PagedHost", host));
+
     Component nested;
     nested.width = 200;
     nested.height = 150;
@@ -118,6 +137,17 @@ void addScrollDemo(Package& p) {
     pulling.footer = "ui://" + p.id + "cmp47";
     pull.scroll = scrollBlock(s, pulling);
     p.items.push_back(componentItem(s, "cmp48", "Pull", pull));
+
+    Component recursive;
+    recursive.width = 100;
+    recursive.height = 100;
+    recursive.overflow = 2;
+    ScrollSetup selfPull;
+    selfPull.barDisplay = 3;
+    selfPull.header = "ui://" + p.id + "cmp49";
+    selfPull.footer = "ui://" + p.id + "cmp49";
+    recursive.scroll = scrollBlock(s, selfPull);
+    p.items.push_back(componentItem(s, "cmp49", "Recursive", recursive));
 
     Component bad;
     bad.width = 100;

@@ -24,10 +24,13 @@ Bytes scrollBlock(Strings& s, const ScrollSetup& v);
 // - "ScrollBarV" (a scroll bar 12 x 150): arrow1 (12 high), bar, arrow2
 //   (12 high) and a 30-high grip;
 // - "Pages" (100 x 100, horizontal, page mode, no bars): page0..page4 side by side;
+// - "PagedHost" (140 x 140): a "Pages" at (20, 20) whose page controller is
+//   the host's controller "pager" (pages "0".."4");
 // - "Nested" (200 x 150, vertical, no bars): "pages" (a "Pages") on top of a
 //   300-high "filler";
 // - "AutoScroll": "Scroll" with bars shown only while scrolling or hovered;
 // - "Pull": "Scroll" without bars, with "PullBar" (200 x 10) as header and footer;
+// - "Recursive": its own header and footer;
 // - "BadScroll": bar, header and footer resources that name images.
 void addScrollDemo(Package& p);
 

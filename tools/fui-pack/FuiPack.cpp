@@ -127,7 +127,7 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    std::vector<Bytes> parts{b0, b1, b2, b3, Bytes(), c.extra};
+    std::vector<Bytes> parts{b0, b1, b2, b3, c.componentSetup, c.extra};
     if (!c.extension.v.empty() || !c.moreBlocks.empty()) parts.push_back(c.extension);
     parts.insert(parts.end(), c.moreBlocks.begin(), c.moreBlocks.end());
     return blocks(parts);

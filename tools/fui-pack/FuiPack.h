@@ -125,6 +125,9 @@ struct Child {
     std::vector<Gear> gears;
     // Group kinds: the group's own block (layout, gaps ...), written as block 5.
     Bytes extra;
+    // Component kinds: the late setup (page controller, controller pages,
+    // property settings), written as block 4; empty: absent.
+    Bytes componentSetup;
     // Instance data of buttons, labels, bars and sliders, written as block 6.
     Bytes extension;
     // Blocks 7, 8, ... of the entry (lists: scroll pane settings, items).

@@ -76,14 +76,15 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp4 \"Images\" 256x128\n"
               "component cmp5 \"WindowFrame\" 200x150\n"
               "component cmp6 \"Window\" 200x150\n"
-              // scroll panes
               "component cmp41 \"ScrollBarV\" 12x150\n"
               "component cmp40 \"Scroll\" 200x150\n"
               "component cmp43 \"Pages\" 100x100\n"
+              "component cmp42 \"PagedHost\" 140x140\n"
               "component cmp44 \"Nested\" 200x150\n"
               "component cmp46 \"AutoScroll\" 200x150\n"
               "component cmp47 \"PullBar\" 200x10\n"
               "component cmp48 \"Pull\" 200x150\n"
+              "component cmp49 \"Recursive\" 100x100\n"
               "component cmp45 \"BadScroll\" 100x100\n"
               // buttons and bars
               "component cmp30 \"Buttons\" 300x200\n"
