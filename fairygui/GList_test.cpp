@@ -479,7 +479,7 @@ TEST_F(ListTest, ListItemsTakeControllerPagesPropertiesAndTheSelectionController
     setup.lineGap = 4;
     setup.skipHiddenItems = true;
     listChild.extra = fuipack::listBlock(setup, 2);
-    listChild.extension.u16(0);  // selection controller: the host's first
+    listChild.late.u16(0);  // selection controller: the host's first
     listChild.moreBlocks = {fuipack::Bytes(),
                             fuipack::listItemsBlock(p.strings, "ui://lst00001it",
                                                     {{"", "first", {}, {}},
