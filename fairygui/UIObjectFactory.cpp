@@ -10,6 +10,7 @@
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GImage.h"
+#include "fairygui/GList.h"
 #include "fairygui/GLabel.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
@@ -50,6 +51,8 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GTextInput::create();
         case UIObjectKind::COMPONENT:
             return GComponent::create();
+        case UIObjectKind::LIST:
+            return GList::create();
         case UIObjectKind::LOADER:
             // The extension's result stands as it is, null included.
             if (loaderExtension()) return loaderExtension()();

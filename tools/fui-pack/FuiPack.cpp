@@ -1,6 +1,8 @@
 #include "FuiPack.h"
 #include "DemoScroll.h"
 
+#include "DemoLists.h"
+
 #include <cstring>
 #include <fstream>
 
@@ -125,9 +127,10 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    // Block 4: a component's late setup or a text input's own settings.
-    const Bytes& b4 = c.componentSetup.v.empty() ? c.input : c.componentSetup;
-    return blocks({b0, b1, b2, b3, b4, c.extra, c.late});
+    // Block 4 holds a component's late setup or a text input's settings.
+    std::vector<Bytes> parts{b0, b1, b2, b3, c.componentSetup.v.empty() ? c.input : c.componentSetup, c.extra, c.late};
+    parts.insert(parts.end(), c.moreBlocks.begin(), c.moreBlocks.end());
+    return blocks(parts);
 }
 
 }  // namespace
@@ -677,6 +680,8 @@ bool writeDemo(const std::string& dir, std::string* error) {
     addDemoButtons(p);
     addDemoTexts(p);
     addDemoForm(p);
+    addDemoLists(p);
+
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";
     std::ofstream out(fui, std::ios::binary | std::ios::trunc);

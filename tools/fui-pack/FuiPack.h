@@ -132,6 +132,8 @@ struct Child {
     Bytes late;
     // Block 4: a text input's own settings.
     Bytes input;
+    // Blocks 7, 8, ... of the entry (lists: scroll pane settings, items).
+    std::vector<Bytes> moreBlocks;
 };
 
 struct Controller {

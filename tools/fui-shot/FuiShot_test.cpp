@@ -88,6 +88,7 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp48 \"Pull\" 200x150\n"
               "component cmp49 \"Recursive\" 100x100\n"
               "component cmp45 \"BadScroll\" 100x100\n"
+              // buttons and bars
               "component cmp30 \"Buttons\" 300x200\n"
               "component cmp31 \"Button\" 80x30\n"
               "component cmp32 \"Check\" 80x30\n"
@@ -99,7 +100,10 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp38 \"Bars\" 300x200\n"
               "component cmp39 \"FillBar\" 220x20\n"
               "component cmp10 \"Texts\" 240x160\n"
-              "component cmp20 \"Form\" 256x120\n");
+              "component cmp20 \"Form\" 256x120\n"
+              // lists
+              "component cmp50 \"ListItem\" 200x20\n"
+              "component cmp51 \"Lists\" 200x150\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"
