@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/CCLog.h"
+#include "fairygui/GBasicTextField.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
@@ -37,6 +38,8 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GGraph::create();
         case UIObjectKind::GROUP:
             return GGroup::create();
+        case UIObjectKind::TEXT:
+            return GBasicTextField::create();
         case UIObjectKind::COMPONENT:
             return GComponent::create();
         case UIObjectKind::LOADER:
