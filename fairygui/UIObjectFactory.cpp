@@ -4,12 +4,17 @@
 
 #include "engine/CCLog.h"
 #include "fairygui/GBasicTextField.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GImage.h"
+#include "fairygui/GList.h"
+#include "fairygui/GLabel.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
+#include "fairygui/GRichTextField.h"
+#include "fairygui/GScrollBar.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -40,14 +45,24 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GGroup::create();
         case UIObjectKind::TEXT:
             return GBasicTextField::create();
+        case UIObjectKind::RICHTEXT:
+            return GRichTextField::create();
         case UIObjectKind::COMPONENT:
             return GComponent::create();
+        case UIObjectKind::LIST:
+            return GList::create();
         case UIObjectKind::LOADER:
             // The extension's result stands as it is, null included.
             if (loaderExtension()) return loaderExtension()();
             return GLoader::create();
         case UIObjectKind::LOADER3D:
             return GLoader3D::create();
+        case UIObjectKind::SCROLLBAR:
+            return GScrollBar::create();
+        case UIObjectKind::BUTTON:
+            return GButton::create();
+        case UIObjectKind::LABEL:
+            return GLabel::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;
