@@ -68,6 +68,8 @@ private:
     GObject* fromResource(const std::string& url, const char* operation, const char* warning);
     // Size from the "width" / "height" attributes, the source size by default.
     void applyAttributeSize();
+    // A label whose text field is a text input shows its text as a password.
+    void setPasswordMode(bool value);
 };
 
 }  // namespace fairygui

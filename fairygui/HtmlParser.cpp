@@ -56,6 +56,7 @@ HtmlParser::HtmlParser() {
 void HtmlParser::parse(const std::string& aSource, const TextFormat& defaultFormat,
                        std::vector<HtmlElement*>& elements, const HtmlLinkStyle& linkStyle) {
     _format = defaultFormat;
+    _format.autoColors = defaultFormat.autoColors;
     _elements = &elements;
     _linkStyle = linkStyle;
     _stackDepth = 0;
@@ -83,17 +84,22 @@ void HtmlParser::parse(const std::string& aSource, const TextFormat& defaultForm
     _textBuffer.clear();
 }
 
+// Saved and restored formats carry their colour lists exactly: a format copy
+// keeps the target's list when the source's is empty, which would let a
+// reused stack entry hand the colours of an earlier text to a later one.
 void HtmlParser::pushTextFormat() {
     if (static_cast<size_t>(_stackDepth) < _formatStack.size())
         _formatStack[_stackDepth] = _format;
     else
         _formatStack.push_back(_format);
+    _formatStack[_stackDepth].autoColors = _format.autoColors;
     ++_stackDepth;
 }
 
 void HtmlParser::popTextFormat() {
     if (_stackDepth > 0) {
         _format = _formatStack[_stackDepth - 1];
+        _format.autoColors = _formatStack[_stackDepth - 1].autoColors;
         --_stackDepth;
     }
 }
