@@ -2,6 +2,8 @@
 // horizontal "bar" and/or a vertical "bar_v" child, with an optional "title".
 #pragma once
 
+#include <string>
+
 #include "fairygui/GComponent.h"
 #include "fairygui/GTween.h"
 
@@ -16,6 +18,17 @@ enum class ProgressTitleType : int32_t {
     VALUE = 2,
     MAX = 3,
 };
+
+// Bar arithmetic shared by progress bars and sliders.
+namespace barlayout {
+// A number as the default stream formatting writes it (6 significant digits).
+std::string formatNumber(double value);
+// Sets percent of the bars' full sizes (full = own size - delta). A reversed
+// bar keeps its far edge at start + full. With `useFills`, an image or loader
+// bar whose sprite has a fill method takes the amount instead of a size.
+void applyBars(GObject* barH, GObject* barV, float fullWidth, float fullHeight, float startX, float startY,
+               bool reverse, float percent, bool useFills);
+}  // namespace barlayout
 
 class GProgressBar : public GComponent, public TweenProgressTarget {
 public:

@@ -13,8 +13,10 @@
 #include "fairygui/GLabel.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
+#include "fairygui/GProgressBar.h"
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GScrollBar.h"
+#include "fairygui/GSlider.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -63,6 +65,10 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GButton::create();
         case UIObjectKind::LABEL:
             return GLabel::create();
+        case UIObjectKind::PROGRESSBAR:
+            return GProgressBar::create();
+        case UIObjectKind::SLIDER:
+            return GSlider::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;
