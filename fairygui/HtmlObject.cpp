@@ -11,10 +11,7 @@
 #include "fairygui/GLoader.h"
 #include "fairygui/GObjectPool.h"
 #include "fairygui/GProgressBar.h"
-#if __has_include("fairygui/GTextInput.h")  // TEMP until the text input lands
 #include "fairygui/GTextInput.h"
-#define HAVE_TEXT_INPUT 1
-#endif
 #include "fairygui/HtmlElement.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/UIPackage.h"
@@ -183,11 +180,7 @@ void HtmlObject::createInput() {
 void HtmlObject::setPasswordMode(bool value) {
     auto* label = dynamic_cast<GLabel*>(_ui);
     if (label == nullptr) return;
-#ifdef HAVE_TEXT_INPUT
     if (auto* input = dynamic_cast<GTextInput*>(label->getTextField())) input->setPassword(value);
-#else
-    (void)value;
-#endif
 }
 
 void HtmlObject::createSelect() {

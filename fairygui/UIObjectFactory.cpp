@@ -17,6 +17,7 @@
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GScrollBar.h"
 #include "fairygui/GSlider.h"
+#include "fairygui/GTextInput.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -49,6 +50,8 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GBasicTextField::create();
         case UIObjectKind::RICHTEXT:
             return GRichTextField::create();
+        case UIObjectKind::INPUTTEXT:
+            return GTextInput::create();
         case UIObjectKind::COMPONENT:
             return GComponent::create();
         case UIObjectKind::LIST:

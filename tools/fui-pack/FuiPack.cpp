@@ -124,8 +124,10 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    if (c.extension.v.empty()) return blocks({b0, b1, b2, b3, Bytes(), c.extra});
-    return blocks({b0, b1, b2, b3, Bytes(), c.extra, c.extension});
+    // Block 6: a text's late data or a control's instance data (never both).
+    const Bytes& b6 = c.late.v.empty() ? c.extension : c.late;
+    if (b6.v.empty() && c.input.v.empty()) return blocks({b0, b1, b2, b3, Bytes(), c.extra});
+    return blocks({b0, b1, b2, b3, c.input, c.extra, b6});
 }
 
 }  // namespace
@@ -673,6 +675,8 @@ bool writeDemo(const std::string& dir, std::string* error) {
     p.hitMasks.push_back(mask);
     addDemoButtons(p);
 
+    addDemoTexts(p);
+    addDemoForm(p);
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";
     std::ofstream out(fui, std::ios::binary | std::ios::trunc);

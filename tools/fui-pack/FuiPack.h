@@ -127,6 +127,10 @@ struct Child {
     Bytes extra;
     // Instance data of buttons, labels, bars and sliders, written as block 6.
     Bytes extension;
+    // Block 6, read after the object is added (a text field's text ...).
+    Bytes late;
+    // Block 4: a text input's own settings.
+    Bytes input;
 };
 
 struct Controller {
@@ -228,6 +232,11 @@ struct Package {
 };
 
 std::vector<uint8_t> writePackage(Package& p);
+
+// Adds the demo's text items (see FuiTexts.h).
+void addDemoTexts(Package& p);
+// Adds the demo's text input form (see FuiInputs.h).
+void addDemoForm(Package& p);
 
 // ----- movie clips and the class blocks (block 5) of child entries -----
 
