@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FuiPack.h"
+#include "FuiTexts.h"
 #include "engine/CCAudioEngine.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
@@ -19,7 +20,9 @@
 #include "fairygui/GImage.h"
 #include "fairygui/GLabel.h"
 #include "fairygui/GRoot.h"
+#include "fairygui/FUIInput.h"
 #include "fairygui/GTextField.h"
+#include "fairygui/GTextInput.h"
 #include "fairygui/UIPackage.h"
 #include "testing/ManualClock.h"
 #include "testing/OffscreenGL.h"
@@ -376,4 +379,75 @@ TEST_F(ButtonStage, TitlePropertiesGoThroughTheTextField) {
     ok->setEnabled(false);
     EXPECT_TRUE(ok->isGrayed());
     EXPECT_FALSE(ok->isTouchable());
+}
+
+TEST_F(ButtonStage, LabelInputSettingsReachATextInputTitle) {
+    fuipack::Package p;
+    p.id = "inp00001";
+    p.name = "Inp";
+    fuipack::Component labelData;
+    labelData.width = 100;
+    labelData.height = 20;
+    fuipack::Child title;
+    title.kind = 8;
+    title.name = "title";
+    title.hasSize = true;
+    title.width = 100;
+    title.height = 20;
+    title.extra = fuipack::textBlock(p.strings, fuipack::TextSetup());
+    labelData.children = {title};
+    fuipack::Component holder;
+    holder.width = 200;
+    holder.height = 100;
+    struct Case {
+        const char* name;
+        int maxLength, keyboard, password;
+        const char* prompt;
+        bool digits;
+    };
+    const Case cases[] = {
+        {"all", 5, 2, 1, "name", true},
+        {"none", 0, 1, 0, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        fuipack::Child entry;
+        entry.kind = 11;
+        entry.src = "lab";
+        entry.name = c.name;
+        entry.late.u8(11).u16(p.strings.ref("typed")).u16(fuipack::Strings::NONE).u8(0).i32(0).u8(1);
+        entry.late.u16(c.prompt ? p.strings.ref(c.prompt) : fuipack::Strings::NONE).u16(fuipack::Strings::NONE);
+        entry.late.i32(c.maxLength).i32(c.keyboard).u8(c.password);
+        holder.children.push_back(entry);
+    }
+    fuipack::Item labelItem;
+    labelItem.type = 3;
+    labelItem.id = "lab";
+    labelItem.name = "InputLabel";
+    labelItem.objectKind = 11;
+    labelItem.data = fuipack::writeComponent(p.strings, labelData);
+    fuipack::Item holderItem = labelItem;
+    holderItem.id = "hold";
+    holderItem.name = "Holder";
+    holderItem.objectKind = 9;
+    holderItem.data = fuipack::writeComponent(p.strings, holder);
+    p.items = {labelItem, holderItem};
+    const std::vector<uint8_t> bytes = fuipack::writePackage(p);
+    std::ofstream(dir.file("Inp.fui"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_NE(UIPackage::addPackage(dir.file("Inp")), nullptr);
+    auto* made = dynamic_cast<GComponent*>(UIPackage::createObject("Inp", "Holder"));
+    ASSERT_NE(made, nullptr);
+    root->addChild(made);
+
+    for (const Case& c : cases) {
+        auto* l = dynamic_cast<GLabel*>(made->getChild(c.name));
+        ASSERT_NE(l, nullptr) << c.name;
+        auto* input = dynamic_cast<GTextInput*>(l->getTextField());
+        ASSERT_NE(input, nullptr) << c.name;
+        EXPECT_EQ(l->getTitle(), "typed") << c.name;
+        EXPECT_EQ(input->GetInput()->getPrompt(), c.prompt ? c.prompt : "") << c.name;
+        EXPECT_EQ(input->GetInput()->isDigitsOnly(), c.digits) << c.name;
+        EXPECT_EQ(input->GetInput()->isPassword(), c.password == 1) << c.name;
+        if (c.maxLength != 0) EXPECT_EQ(input->GetInput()->getMaxLength(), c.maxLength) << c.name;
+    }
 }

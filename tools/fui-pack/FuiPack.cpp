@@ -124,10 +124,7 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    // Block 6: a text's late data or a control's instance data (never both).
-    const Bytes& b6 = c.late.v.empty() ? c.extension : c.late;
-    if (b6.v.empty() && c.input.v.empty()) return blocks({b0, b1, b2, b3, Bytes(), c.extra});
-    return blocks({b0, b1, b2, b3, c.input, c.extra, b6});
+    return blocks({b0, b1, b2, b3, c.input, c.extra, c.late});
 }
 
 }  // namespace
@@ -674,7 +671,6 @@ bool writeDemo(const std::string& dir, std::string* error) {
     mask.bits.assign(32, 0xFF);
     p.hitMasks.push_back(mask);
     addDemoButtons(p);
-
     addDemoTexts(p);
     addDemoForm(p);
     const std::vector<uint8_t> bytes = writePackage(p);

@@ -125,8 +125,6 @@ struct Child {
     std::vector<Gear> gears;
     // Group kinds: the group's own block (layout, gaps ...), written as block 5.
     Bytes extra;
-    // Instance data of buttons, labels, bars and sliders, written as block 6.
-    Bytes extension;
     // Block 6, read after the object is added (a text field's text ...).
     Bytes late;
     // Block 4: a text input's own settings.
