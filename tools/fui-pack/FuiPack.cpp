@@ -1,4 +1,5 @@
 #include "FuiPack.h"
+#include "FuiRich.h"
 
 #include <cstring>
 #include <fstream>
@@ -673,6 +674,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     addDemoButtons(p);
     addDemoTexts(p);
     addDemoForm(p);
+    addDemoRich(p);
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";
     std::ofstream out(fui, std::ios::binary | std::ios::trunc);

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "FuiPack.h"
+#include "FuiRich.h"
 #include "engine/CCTexture2D.h"
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"
@@ -208,4 +209,44 @@ TEST(FuiShot, RendersAnItemWithItsColoursAndClipFrames) {
     // The clip's second frame is cyan.
     const uint32_t clipPx = image.getPixelRGBA(172, 16);
     EXPECT_EQ(clipPx >> 8, 0x00FFFFu);
+}
+
+TEST(FuiShot, RichTextLinksPrintTheirRectanglesAndTheirClicks) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    const std::string pkg = dir.path() + "/Demo";
+    std::ostringstream out, err;
+    const int rc = fuishot::RenderItem(pkg, "Rich", dir.path() + "/rich.png", 0, out, err);
+    if (rc == fuishot::kNoRender) GTEST_SKIP() << err.str();
+    ASSERT_EQ(rc, fuishot::kOk) << err.str();
+    // "link HREF X,Y WxH" per link piece; every demo link shows at least once.
+    std::map<std::string, std::vector<int>> firstRect;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("link ", 0) != 0) continue;
+        char href[64] = {0};
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_EQ(sscanf(line.c_str(), "link %63s %d,%d %dx%d", href, &x, &y, &w, &h), 5) << line;
+        EXPECT_GE(x, 10) << line;
+        EXPECT_GE(y, 10) << line;
+        EXPECT_LE(x + w, 10 + 236) << line;
+        EXPECT_GT(w, 0) << line;
+        EXPECT_GT(h, 0) << line;
+        firstRect.emplace(href, std::vector<int>{x, y, w, h});
+    }
+    const std::vector<std::string> links = fuipack::demoRichLinks();
+    ASSERT_EQ(firstRect.size(), links.size()) << out.str();
+
+    // A click in the middle of each link's rectangle reports that link.
+    for (const std::string& href : links) {
+        const std::vector<int>& r = firstRect[href];
+        std::ostringstream script, printed;
+        script << "click " << r[0] + r[2] / 2 << " " << r[1] + r[3] / 2;
+        ASSERT_EQ(fuishot::RunScript(pkg, "Rich", script.str(), "", printed, err), fuishot::kOk) << err.str();
+        EXPECT_NE(printed.str().find("ClickLink " + href + "\n"), std::string::npos) << printed.str();
+    }
+    // Away from every link the text itself gets the click, but no link.
+    std::ostringstream printed;
+    ASSERT_EQ(fuishot::RunScript(pkg, "Rich", "click 200 200", "", printed, err), fuishot::kOk);
+    EXPECT_EQ(printed.str().find("ClickLink"), std::string::npos) << printed.str();
 }
