@@ -211,7 +211,10 @@ void FUIRichText::formatText() {
 
     for (HtmlElement* element : _elements) {
         if (element->type != HtmlElementKind::TEXT) {
-            element->space = static_cast<int32_t>(std::floor(_leftSpaceWidth));
+            // Without a width limit the free space is unbounded: keep it in range.
+            const double space = std::floor(static_cast<double>(_leftSpaceWidth));
+            element->space = static_cast<int32_t>(std::clamp(space, static_cast<double>(INT32_MIN),
+                                                             static_cast<double>(INT32_MAX)));
             handleRichRenderer(element);
             continue;
         }

@@ -391,6 +391,28 @@ TEST_F(RichText, InputWidthsFromTheFreeSpace) {
               cocos2d::Size(static_cast<float>(static_cast<int>(contentWidth / 2)), 30));
 }
 
+TEST_F(RichText, PiecesRefusedByTheLabelPoolAreSkipped) {
+    // Hold every label the pool will give, then lay out: nothing to place,
+    // nothing to crash on.
+    std::vector<FUILabel*> held;
+    for (int i = 0; i <= FUILabel::LIVE_LIMIT; ++i) {
+        FUILabel* label = FUILabel::create();
+        if (label == nullptr) break;
+        label->retain();
+        held.push_back(label);
+    }
+    ASSERT_LE(held.size(), static_cast<size_t>(FUILabel::LIVE_LIMIT));
+    FUIRichText* node = make("one|two<br/><a href=\"h\">link</a> and more", 40, 1);
+    EXPECT_EQ(labelsOf(node).size(), 0u);
+    EXPECT_EQ(node->findLinkAt(cocos2d::Vec2(5, 5)), nullptr);
+    for (FUILabel* label : held) label->release();
+    held.clear();
+    pool.clear();
+    node->setText("one|two<br/><a href=\"h\">link</a> and more");
+    node->getContentSize();
+    EXPECT_FALSE(labelsOf(node).empty());
+}
+
 namespace {
 
 class TestRoot : public GRoot {
