@@ -86,6 +86,7 @@ protected:
     }
     void TearDown() override {
         for (FUIRichText* node : nodes) node->release();
+        pool.clear();  // objects go before the package items they point to
         HtmlObject::clearPools();
         HtmlObject::buttonResource.clear();
         HtmlObject::inputResource.clear();
