@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "FuiPack.h"
 #include "FuiRich.h"
+#include "FuiTexts.h"
 #include "engine/CCTexture2D.h"
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"
@@ -76,7 +78,8 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "image img4 \"magenta\" 8x16\n"
               "component cmp4 \"Images\" 256x128\n"
               "component cmp5 \"WindowFrame\" 200x150\n"
-              "component cmp6 \"Window\" 200x150\n");
+              "component cmp6 \"Window\" 200x150\n"
+              "component cmp10 \"Texts\" 240x160\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"
@@ -249,4 +252,38 @@ TEST(FuiShot, RichTextLinksPrintTheirRectanglesAndTheirClicks) {
     std::ostringstream printed;
     ASSERT_EQ(fuishot::RunScript(pkg, "Rich", "click 200 200", "", printed, err), fuishot::kOk);
     EXPECT_EQ(printed.str().find("ClickLink"), std::string::npos) << printed.str();
+}
+
+TEST(FuiShot, TextsPrintTheirContentSizesAndDrawChineseGlyphs) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    const std::string png = dir.path() + "/texts.png";
+    std::ostringstream out, err;
+    const int rc = fuishot::RenderItem(dir.path() + "/Demo", "Texts", png, 0, out, err);
+    if (rc == fuishot::kNoRender) GTEST_SKIP() << err.str();
+    ASSERT_EQ(rc, fuishot::kOk) << err.str();
+    const std::string text = out.str();
+    for (const fuipack::DemoText& t : fuipack::demoTexts()) {
+        const std::string head = "GBasicTextField \"" + t.name + "\"";
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_NE(line.find("text \"" + t.text + "\""), std::string::npos) << line;
+        int w = 0, h = 0;
+        const size_t content = line.find(" content ");
+        ASSERT_NE(content, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + content, " content %dx%d", &w, &h), 2) << line;
+        EXPECT_GT(w, 0) << line;
+        EXPECT_GT(h, 0) << line;
+    }
+    cocos2d::Image image;
+    ASSERT_TRUE(image.initWithImageFile(png));
+    // "你好，世界" is drawn yellow in the box of "hello" (8, 8 and 100 x 24 at 20 px).
+    int yellow = 0;
+    for (int y = 8; y < 34; ++y)
+        for (int x = 8; x < 110; ++x) {
+            const uint32_t px = image.getPixelRGBA(x, y);
+            if ((px >> 24) > 200 && ((px >> 16) & 0xFF) > 200 && ((px >> 8) & 0xFF) < 60) ++yellow;
+        }
+    EXPECT_GT(yellow, 150);
 }
