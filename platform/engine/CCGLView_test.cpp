@@ -21,6 +21,7 @@ class ViewInput : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+        gl.view()->pollEvents();  // whatever earlier tests left in the queue
     }
     void TearDown() override { Director::destroyInstance(); }
 
