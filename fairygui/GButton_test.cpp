@@ -4,6 +4,7 @@
 // properties; the dark effect checked in offscreen pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <list>
 #include <string>
@@ -448,6 +449,98 @@ TEST_F(ButtonStage, LabelInputSettingsReachATextInputTitle) {
         EXPECT_EQ(input->GetInput()->getPrompt(), c.prompt ? c.prompt : "") << c.name;
         EXPECT_EQ(input->GetInput()->isDigitsOnly(), c.digits) << c.name;
         EXPECT_EQ(input->GetInput()->isPassword(), c.password == 1) << c.name;
-        if (c.maxLength != 0) EXPECT_EQ(input->GetInput()->getMaxLength(), c.maxLength) << c.name;
+        if (c.maxLength != 0) {
+            EXPECT_EQ(input->GetInput()->getMaxLength(), c.maxLength) << c.name;
+        }
+    }
+}
+
+TEST_F(ButtonStage, PressEffectValuesFromDataStayUsable) {
+    fuipack::Package p;
+    p.id = "eff00001";
+    p.name = "Eff";
+    struct Case {
+        const char* name;
+        int effect;
+        float value;
+        int pressedColour;  // dark effect
+    };
+    const Case cases[] = {
+        {"dark_over", 1, 7.0f, 0xFFFFFF},
+        {"dark_negative", 1, -1.0f, 0x000000},
+        {"dark_nan", 1, std::nanf(""), 0x000000},
+        {"scale_zero", 2, 0.0f, 0},
+        {"scale_nan", 2, std::nanf(""), 0},
+        {"scale_inf", 2, INFINITY, 0},
+    };
+    fuipack::Component holder;
+    holder.width = 300;
+    holder.height = 240;
+    int y = 0;
+    for (const Case& c : cases) {
+        fuipack::Component data;
+        data.width = 60;
+        data.height = 30;
+        fuipack::Child bg;
+        bg.kind = 3;
+        bg.name = "bg";
+        bg.hasSize = true;
+        bg.width = 60;
+        bg.height = 30;
+        fuipack::GraphSetup g;
+        bg.extra = fuipack::graphBlock(g);
+        data.children = {bg};
+        data.extension.u8(0).u16(fuipack::Strings::NONE).f32(1.0f).u8(c.effect).f32(c.value);
+        fuipack::Item it;
+        it.type = 3;
+        it.id = c.name;
+        it.name = c.name;
+        it.width = 60;
+        it.height = 30;
+        it.objectKind = 12;
+        it.data = fuipack::writeComponent(p.strings, data);
+        p.items.push_back(it);
+        fuipack::Child entry;
+        entry.kind = 12;
+        entry.src = c.name;
+        entry.name = c.name;
+        entry.y = y;
+        y += 40;
+        holder.children.push_back(entry);
+    }
+    fuipack::Item holderItem;
+    holderItem.type = 3;
+    holderItem.id = "hold";
+    holderItem.name = "Holder";
+    holderItem.width = 300;
+    holderItem.height = 240;
+    holderItem.objectKind = 9;
+    holderItem.data = fuipack::writeComponent(p.strings, holder);
+    p.items.push_back(holderItem);
+    const std::vector<uint8_t> bytes = fuipack::writePackage(p);
+    std::ofstream(dir.file("Eff.fui"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_NE(UIPackage::addPackage(dir.file("Eff")), nullptr);
+    root->removeChild(view);
+    auto* made = dynamic_cast<GComponent*>(UIPackage::createObject("Eff", "Holder"));
+    ASSERT_NE(made, nullptr);
+    root->addChild(made);
+
+    y = 0;
+    for (const Case& c : cases) {
+        auto* b = dynamic_cast<GButton*>(made->getChild(c.name));
+        ASSERT_NE(b, nullptr) << c.name;
+        clock.advanceMs(1000);
+        input.press(30, y + 15);
+        EXPECT_EQ(b->getButtonController(), nullptr);
+        if (c.effect == 1) {
+            EXPECT_EQ(b->getChild("bg")->getProp(ObjectPropertyId::COLOR).asInt(), c.pressedColour) << c.name;
+        } else {
+            EXPECT_EQ(b->getScaleX(), 1.0f) << c.name;
+        }
+        input.release(30, y + 15);
+        EXPECT_EQ(b->getScaleX(), 1.0f) << c.name;
+        EXPECT_EQ(b->getScaleY(), 1.0f) << c.name;
+        y += 40;
     }
 }

@@ -79,6 +79,16 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp4 \"Images\" 256x128\n"
               "component cmp5 \"WindowFrame\" 200x150\n"
               "component cmp6 \"Window\" 200x150\n"
+              "component cmp30 \"Buttons\" 300x200\n"
+              "component cmp31 \"Button\" 80x30\n"
+              "component cmp32 \"Check\" 80x30\n"
+              "component cmp33 \"Radio\" 80x30\n"
+              "component cmp34 \"ScaleButton\" 60x30\n"
+              "component cmp35 \"TitleLabel\" 120x30\n"
+              "component cmp36 \"ProgressBar\" 220x20\n"
+              "component cmp37 \"Slider\" 220x20\n"
+              "component cmp38 \"Bars\" 300x200\n"
+              "component cmp39 \"FillBar\" 220x20\n"
               "component cmp10 \"Texts\" 240x160\n"
               "component cmp20 \"Form\" 256x120\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
