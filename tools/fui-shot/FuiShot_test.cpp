@@ -90,7 +90,8 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp38 \"Bars\" 300x200\n"
               "component cmp39 \"FillBar\" 220x20\n"
               "component cmp10 \"Texts\" 240x160\n"
-              "component cmp20 \"Form\" 256x120\n");
+              "component cmp20 \"Form\" 256x120\n"
+              "component cmp60 \"Rich\" 256x120\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"
