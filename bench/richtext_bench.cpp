@@ -77,10 +77,13 @@ void BM_PlainLabel(benchmark::State& state) {
     label->retain();
     label->setDimensions(300, 0);
     label->setText(plain);
+    // Two texts in turn, so that every set lays the glyphs out again.
+    const std::string texts[2] = {plain, plain + " "};
+    size_t turn = 0;
     auto total = std::chrono::steady_clock::duration::zero();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        label->setString(plain);
+        label->setString(texts[++turn & 1]);
         benchmark::DoNotOptimize(label->getContentSize());
         total += std::chrono::steady_clock::now() - start;
     }
