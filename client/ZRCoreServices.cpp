@@ -114,12 +114,14 @@ void ZRCoreServices::SetResourceFolders(const std::string& rootUtf8) {
 }
 
 // The toolkit's part of the launch configuration: the windows the item and
-// tooltip code opens, and the client's font as the toolkit's default font.
+// tooltip code opens, the client's font as the toolkit's default font, and
+// links of rich texts hit only under their own text.
 void ZRCoreServices::ConfigureToolkit(const std::string& fontPath) {
     fairygui::UIConfig::tooltipsWin = "ui://主页面公共组件-电脑端/通用框1";
     fairygui::UIConfig::ItemInfoWin = "ui://游戏主界面-电脑端/道具提示";
     fairygui::UIConfig::OtherInfoWin = "ui://主页面公共组件-电脑端/通用框2";
     fairygui::UIConfig::addFontAlias(fontPath);
+    fairygui::linkHitTestExact = true;
 }
 
 void ZRCoreServices::BindToEngine(ZREngine& engine, ZRCoreServices& block) {

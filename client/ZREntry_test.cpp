@@ -164,7 +164,10 @@ TEST(CoreBlock, LaunchConfigurationFillsTheToolkit) {
     ASSERT_EQ(ZRSettingsHost::Installed(), static_cast<ZRSettingsHost*>(g_pCoreServices));
     const std::string oldBase = fairygui::UIConfig::baseFont;
     fairygui::UIConfig::baseFont = "ClientFont";
+    fairygui::linkHitTestExact = false;
     ZRSettingsHost::Current().ConfigureToolkit("/no/such/font.ttf");
+    EXPECT_TRUE(fairygui::linkHitTestExact);
+    fairygui::linkHitTestExact = false;
     EXPECT_EQ(fairygui::UIConfig::tooltipsWin, "ui://主页面公共组件-电脑端/通用框1");
     EXPECT_EQ(fairygui::UIConfig::ItemInfoWin, "ui://游戏主界面-电脑端/道具提示");
     EXPECT_EQ(fairygui::UIConfig::OtherInfoWin, "ui://主页面公共组件-电脑端/通用框2");

@@ -5,8 +5,10 @@
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCTouch.h"
+#include "fairygui/FUIRichText.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GObject.h"
+#include "fairygui/GRichTextField.h"
 #include "os/Clock.h"
 
 namespace fairygui {
@@ -342,7 +344,13 @@ void InputProcessor::touchEnded(TouchRecord* record, GObject* target, bool isTou
         weak = clickTarget;
         refreshCurrentInput(record, clickTarget);
         if (isTouch) {
-            clickTarget->bubbleEvent(UIEventType::Click);
+            if (auto* rich = dynamic_cast<GRichTextField*>(clickTarget); rich != nullptr && record->touch != nullptr) {
+                if (const char* link = rich->GetRichText()->findLinkAt(record->touch->getLocation())) {
+                    clickTarget->bubbleEvent(UIEventType::ClickLink, nullptr, cocos2d::Value(link));
+                    clickTarget = weak.ptr();
+                }
+            }
+            if (clickTarget != nullptr) clickTarget->bubbleEvent(UIEventType::Click);
         } else {
             clickTarget->bubbleEvent(record->button == 2 ? UIEventType::MiddleClick : UIEventType::RightClick);
         }

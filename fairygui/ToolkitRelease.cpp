@@ -1,6 +1,7 @@
 #include "fairygui/ToolkitRelease.h"
 
 #include "fairygui/GTween.h"
+#include "fairygui/HtmlObject.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -8,6 +9,7 @@ namespace fairygui {
 void ReleaseToolkit() {
     TweenRegistry::clean();
     TweenRegistry::purgePool();
+    HtmlObject::clearPools();
     UIPackage::removeAllPackages();
 }
 

@@ -22,6 +22,7 @@ std::unordered_map<std::string, UIConfig::FontNameItem> UIConfig::_fontNames;
 
 const cocos2d::Color3B linkColor(58, 103, 204);
 bool defaultLinkUnderline = true;
+bool linkHitTestExact = false;
 
 void UIConfig::addFontAlias(const std::string& name) {
     FontNameItem& item = _fontNames[baseFont];

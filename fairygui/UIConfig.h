@@ -48,5 +48,8 @@ bool IsButtonStateName(const std::string& name);
 extern const cocos2d::Color3B linkColor;
 // Whether links are underlined by default; the client's chat handling turns it off and on.
 extern bool defaultLinkUnderline;
+// Rich-text links: true = only a point on a link's own node hits it; false = the
+// nearest link node within a margin around it. The client's settings turn it on.
+extern bool linkHitTestExact;
 
 }  // namespace fairygui

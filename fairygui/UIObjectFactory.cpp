@@ -5,7 +5,6 @@
 #include "engine/CCLog.h"
 #include "fairygui/GBasicTextField.h"
 #include "fairygui/GButton.h"
-#include "fairygui/GTextInput.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
@@ -16,7 +15,10 @@
 #include "fairygui/GMovieClip.h"
 #include "fairygui/GScrollBar.h"
 #include "fairygui/GProgressBar.h"
+#include "fairygui/GRichTextField.h"
+#include "fairygui/GScrollBar.h"
 #include "fairygui/GSlider.h"
+#include "fairygui/GTextInput.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -47,6 +49,8 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GGroup::create();
         case UIObjectKind::TEXT:
             return GBasicTextField::create();
+        case UIObjectKind::RICHTEXT:
+            return GRichTextField::create();
         case UIObjectKind::INPUTTEXT:
             return GTextInput::create();
         case UIObjectKind::COMPONENT:

@@ -2,6 +2,7 @@
 #include "DemoScroll.h"
 
 #include "DemoLists.h"
+#include "FuiRich.h"
 
 #include <cstring>
 #include <fstream>
@@ -682,6 +683,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     addDemoForm(p);
     addDemoLists(p);
 
+    addDemoRich(p);
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";
     std::ofstream out(fui, std::ios::binary | std::ios::trunc);

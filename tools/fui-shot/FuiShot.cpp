@@ -32,6 +32,9 @@
 #include "fairygui/GTextField.h"
 #include "fairygui/FUIInput.h"
 #include "fairygui/GTextInput.h"
+#include "fairygui/FUIRichText.h"
+#include "fairygui/GRichTextField.h"
+#include "fairygui/HtmlElement.h"
 #include "fairygui/Window.h"
 #include "testing/ManualClock.h"
 #include "testing/SdlInput.h"
@@ -526,6 +529,12 @@ void EachTextInput(fairygui::GObject* obj, const std::function<void(fairygui::GT
         for (fairygui::GObject* child : comp->getChildren()) EachTextInput(child, visit);
 }
 
+void EachRichText(fairygui::GObject* obj, const std::function<void(fairygui::GRichTextField*)>& visit) {
+    if (auto* rich = dynamic_cast<fairygui::GRichTextField*>(obj)) visit(rich);
+    if (auto* comp = dynamic_cast<fairygui::GComponent*>(obj))
+        for (fairygui::GObject* child : comp->getChildren()) EachRichText(child, visit);
+}
+
 // A text input's text as the script prints it; a password's never shows.
 std::string shownText(fairygui::GTextInput* input) {
     if (input->GetInput() != nullptr && input->GetInput()->isPassword()) return "(hidden)";
@@ -587,6 +596,14 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
             });
             input->addEventListener(fairygui::UIEventType::Submit, [&out, input](fairygui::EventContext* c) {
                 out << "Submit " << c->getDataValue().asInt() << " " << objectName(input) << "\n";
+            });
+        });
+    }
+    // Every rich text reports the links clicked in it.
+    if (rc == kOk) {
+        EachRichText(root, [&out](fairygui::GRichTextField* rich) {
+            rich->addEventListener(fairygui::UIEventType::ClickLink, [&out](fairygui::EventContext* c) {
+                out << "ClickLink " << c->getDataValue().asString() << "\n";
             });
         });
     }
@@ -731,6 +748,21 @@ static void PrintTextField(fairygui::GTextField* text, std::ostream& out) {
     out << " text \"" << text->getText() << "\" content " << content.width << "x" << content.height;
 }
 
+// Each link piece of a rich text: its target and rectangle in frame pixels
+// (top-left origin), where a click reaches it.
+static void PrintRichLinks(fairygui::GRichTextField* rich, std::ostream& out) {
+    for (cocos2d::Node* child : rich->GetRichText()->getChildren()) {
+        const auto* element = static_cast<const fairygui::HtmlElement*>(child->getUserData());
+        if (element == nullptr || element->link == nullptr) continue;
+        const cocos2d::Size size = child->getContentSize();
+        const cocos2d::Vec2 bottomLeft = child->convertToWorldSpace(cocos2d::Vec2(0, 0));
+        const cocos2d::Vec2 topRight = child->convertToWorldSpace(cocos2d::Vec2(size.width, size.height));
+        out << "link " << element->link->text << " " << std::lround(bottomLeft.x) << ","
+            << std::lround(kFrame - topRight.y) << " " << std::lround(topRight.x - bottomLeft.x) << "x"
+            << std::lround(topRight.y - bottomLeft.y) << "\n";
+    }
+}
+
 int RenderItem(const std::string& assetPath, const std::string& itemName, const std::string& pngPath, int frames,
                std::ostream& out, std::ostream& err) {
     cocos2d::AutoreleasePool pool;
@@ -768,6 +800,7 @@ int RenderItem(const std::string& assetPath, const std::string& itemName, const 
         stage->setPosition(0, kFrame);
         stage->addChild(root->displayObject());
         std::vector<uint8_t> pixels = DrawFrame(view, stage);
+        EachRichText(root, [&out](fairygui::GRichTextField* rich) { PrintRichLinks(rich, out); });
         stage->removeAllChildren();
         if (pixels.empty()) {
             err << "fui-shot: no GL context for drawing\n";

@@ -44,7 +44,8 @@ int PrintTree(const std::string& assetPath, const std::string& itemName, std::os
 // the window prints a line (type, target name, click count for clicks); every
 // text input prints "TextChanged NAME "TEXT"" per edit and "Submit N NAME"
 // per submit; lists print "ClickItem N" and "selection ..." on item clicks and
-// "list NAME posY Y first N" at the end. The window's final position and each
+// "list NAME posY Y first N" at the end; every rich text prints "ClickLink HREF"
+// per link clicked. The window's final position and each
 // input's final text ("text NAME "TEXT"", a password shown as "(hidden)") end
 // the output. The clock is the script's own: frames and waits
 // move it. kUsage for a command it does not know, kNoRender without a view.
@@ -52,6 +53,7 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
               const std::string& traceName, std::ostream& out, std::ostream& err);
 // Builds the item, advances its movie clips by `frames` frames of 1/60 s,
 // prints every object's class, name and rectangle (clips with their frame),
+// each rich-text link piece as "link HREF X,Y WxH" (frame pixels, top-left),
 // and writes what it draws on a 256 x 256 frame (top-left origin) as PNG.
 int RenderItem(const std::string& assetPath, const std::string& itemName, const std::string& pngPath, int frames,
                std::ostream& out, std::ostream& err);

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "FuiPack.h"
+#include "FuiRich.h"
 #include "FuiTexts.h"
 #include "engine/CCTexture2D.h"
 #include "testing/LogCapture.h"
@@ -103,7 +104,9 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp20 \"Form\" 256x120\n"
               // lists
               "component cmp50 \"ListItem\" 200x20\n"
-              "component cmp51 \"Lists\" 200x150\n");
+              "component cmp51 \"Lists\" 200x150\n"
+              // rich text
+              "component cmp60 \"Rich\" 256x120\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"
@@ -309,4 +312,44 @@ TEST(FuiShot, TextsPrintTheirContentSizesAndDrawChineseGlyphs) {
             if ((px >> 24) > 200 && ((px >> 16) & 0xFF) > 200 && ((px >> 8) & 0xFF) < 60) ++yellow;
         }
     EXPECT_GT(yellow, 150);
+}
+
+TEST(FuiShot, RichTextLinksPrintTheirRectanglesAndTheirClicks) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    const std::string pkg = dir.path() + "/Demo";
+    std::ostringstream out, err;
+    const int rc = fuishot::RenderItem(pkg, "Rich", dir.path() + "/rich.png", 0, out, err);
+    if (rc == fuishot::kNoRender) GTEST_SKIP() << err.str();
+    ASSERT_EQ(rc, fuishot::kOk) << err.str();
+    // "link HREF X,Y WxH" per link piece; every demo link shows at least once.
+    std::map<std::string, std::vector<int>> firstRect;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("link ", 0) != 0) continue;
+        char href[64] = {0};
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_EQ(sscanf(line.c_str(), "link %63s %d,%d %dx%d", href, &x, &y, &w, &h), 5) << line;
+        EXPECT_GE(x, 10) << line;
+        EXPECT_GE(y, 10) << line;
+        EXPECT_LE(x + w, 10 + 236) << line;
+        EXPECT_GT(w, 0) << line;
+        EXPECT_GT(h, 0) << line;
+        firstRect.emplace(href, std::vector<int>{x, y, w, h});
+    }
+    const std::vector<std::string> links = fuipack::demoRichLinks();
+    ASSERT_EQ(firstRect.size(), links.size()) << out.str();
+
+    // A click in the middle of each link's rectangle reports that link.
+    for (const std::string& href : links) {
+        const std::vector<int>& r = firstRect[href];
+        std::ostringstream script, printed;
+        script << "click " << r[0] + r[2] / 2 << " " << r[1] + r[3] / 2;
+        ASSERT_EQ(fuishot::RunScript(pkg, "Rich", script.str(), "", printed, err), fuishot::kOk) << err.str();
+        EXPECT_NE(printed.str().find("ClickLink " + href + "\n"), std::string::npos) << printed.str();
+    }
+    // Away from every link the text itself gets the click, but no link.
+    std::ostringstream printed;
+    ASSERT_EQ(fuishot::RunScript(pkg, "Rich", "click 200 200", "", printed, err), fuishot::kOk);
+    EXPECT_EQ(printed.str().find("ClickLink"), std::string::npos) << printed.str();
 }

@@ -287,12 +287,46 @@ bool ActorMessageSeeds(const fs::path& dir) {
     return WriteFile(dir / "own", own.data(), own.size()) && WriteFile(dir / "others", others.data(), others.size());
 }
 
+// Rich texts as chat and dialogs send them: byte 0 the switches, byte 1 the
+// width / 2, then the markup (the fuzz target's input layout).
+std::string RichSeed(uint8_t switches, uint8_t halfWidth, const std::string& markup) {
+    return std::string(1, static_cast<char>(switches)) + static_cast<char>(halfWidth) + markup;
+}
+
+const std::vector<std::string>& RichTexts() {
+    static const std::vector<std::string> texts = {
+        RichSeed(0x00, 60, "<font color=\"#ff0000\" bgcolor=\"#00ff00\">红色</font> and <a href=\"event:npc/1\">链接</a>"),
+        RichSeed(0x03, 64, "[color=#ffff00]UBB[/color] [url=event:map/2]map[/url] [b]bold[/b] [img]ui://x/y[/img]"),
+        RichSeed(0x15, 48, "<p>line</p><br/><img src=\"ui://pkg/img\" width=\"16\" height=\"16\"/>tip|hover\nnext"),
+        RichSeed(0x20, 80, "<select value=\"b\"><option value=\"a\">A</option><option>B</option></select>"
+                           "<input type=\"password\"/><progress max=\"10\" value=\"3\"/><object src=\"ui://o\"/>"),
+        RichSeed(0x06, 32, "中文混合English`text 一二三四五六七八九十 abcdefghijklmnopqrstuvwxyz"),
+    };
+    return texts;
+}
+
+bool RichSeeds(const fs::path& dir) {
+    int n = 0;
+    for (const std::string& text : RichTexts()) {
+        if (!WriteFile(dir / ("rich-" + std::to_string(n++)), text.data(), text.size())) return false;
+    }
+    return true;
+}
+
+const char kRichDict[] =
+    "\"<font \"\n\"</font>\"\n\"<a href=\"\n\"</a>\"\n\"<br/>\"\n\"<p>\"\n\"<img src=\"\n\"<input \"\n"
+    "\"<select>\"\n\"<option value=\"\n\"<object \"\n\"<progress \"\n\" color=\\\"#\"\n\" size=\\\"\"\n"
+    "\" bgcolor=\"\n\" autocolor=\"\n\"[url=\"\n\"[color=\"\n\"[img]\"\n\"&amp;\"\n\"|\"\n\"`\"\n";
+
 }  // namespace
+
+std::vector<std::string> RichTextSeeds() { return RichTexts(); }
 
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
-    for (const char* target : {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages"}) {
+    for (const char* target :
+         {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_richtext"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -302,6 +336,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const std::string zipDict = ZipDictionary(false), bookDict = ZipDictionary(true);
     if (!FrameSeeds(root / "fuzz_frame") || !ZipSeeds(root / "fuzz_zip") || !WorkbookSeeds(root / "fuzz_workbook") ||
         !FntSeeds(root / "fuzz_fnt") || !ActorMessageSeeds(root / "fuzz_actor_messages") ||
+        !RichSeeds(root / "fuzz_richtext") ||
+        !WriteFile(root / "fuzz_richtext.dict", kRichDict, sizeof kRichDict - 1) ||
         !WriteFile(root / "fuzz_zip.dict", zipDict.data(), zipDict.size()) ||
         !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size())) {
         error = "writing the seeds into " + folder + " failed";

@@ -3,8 +3,12 @@
 // workbooks: valid inputs made by our own writers (the frame encoder, minizip's
 // writer), so the fuzzers begin past the formats' headers.
 #include <string>
+#include <vector>
 
-// Fills <folder>/fuzz_frame, <folder>/fuzz_zip, <folder>/fuzz_workbook and <folder>/fuzz_fnt and writes
-// the zip-signature dictionaries <folder>/fuzz_zip.dict and <folder>/fuzz_workbook.dict.
+// Fills <folder>/fuzz_frame, <folder>/fuzz_zip, <folder>/fuzz_workbook, <folder>/fuzz_fnt and
+// <folder>/fuzz_richtext and writes the dictionaries <folder>/fuzz_zip.dict,
+// <folder>/fuzz_workbook.dict and <folder>/fuzz_richtext.dict.
 // False with a reason when a folder or file cannot be written.
 bool WriteFuzzSeeds(const std::string& folder, std::string& error);
+// The rich-text seeds: switches byte, width byte, markup.
+std::vector<std::string> RichTextSeeds();

@@ -9,6 +9,8 @@
 
 #include "core/XLWorkbook.h"
 #include "engine/CCFontFNT.h"
+#include "fairygui/HtmlParser.h"
+#include "fairygui/UBBParser.h"
 #include "installer/PayloadArchive.h"
 #include "net/FrameFormat.h"
 #include "testing/TempDir.h"
@@ -101,6 +103,20 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         EXPECT_EQ(pos, bytes.size()) << f.string();
         EXPECT_GE(records, 4u);
     }
+    // Rich texts: switches, width, then markup that gives elements.
+    const auto texts = FilesIn(root / "fuzz_richtext");
+    ASSERT_EQ(texts.size(), RichTextSeeds().size());
+    for (const fs::path& t : texts) {
+        const std::vector<uint8_t> bytes = ReadAll(t);
+        ASSERT_GT(bytes.size(), 2u) << t.string();
+        std::string markup(bytes.begin() + 2, bytes.end());
+        if (bytes[0] & 1) markup = fairygui::UBBParser::getInstance()->parse(markup);
+        std::vector<fairygui::HtmlElement*> elements;
+        fairygui::HtmlParser::defaultParser().parse(markup, fairygui::TextFormat(), elements, {true, {}});
+        EXPECT_GE(elements.size(), 1u) << t.string();
+        for (fairygui::HtmlElement* e : elements) delete e;
+    }
+    EXPECT_FALSE(ReadAll(root / "fuzz_richtext.dict").empty());
 
     for (const char* dict : {"fuzz_zip.dict", "fuzz_workbook.dict"}) {
         const std::vector<uint8_t> text = ReadAll(root / dict);
