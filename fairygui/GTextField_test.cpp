@@ -2,6 +2,7 @@
 // application, the label pool and real pixels of text fields.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <vector>
 
@@ -362,6 +363,15 @@ TEST_F(TextFieldTest, PropertiesAndSettersApplyOnlyOnChange) {
     field->setFontSize(23);
     EXPECT_EQ(field->getLabel()->getColor(), Color3B(9, 9, 9));
 
+    // Sizes from data are clamped before glyphs are made.
+    field->setFontSize(1e20f);
+    EXPECT_EQ(field->getLabel()->getAppliedFontSize(), 256);
+    field->setFontSize(std::nanf(""));
+    EXPECT_EQ(field->getLabel()->getAppliedFontSize(), 12);
+    field->setFontSize(-5);
+    EXPECT_EQ(field->getLabel()->getAppliedFontSize(), 0);
+    EXPECT_GE(field->getLabel()->getTTFConfig().fontSize, 1.f);
+
     field->setTextColor(0, 1, 2, 3);  // alpha ignored
     EXPECT_EQ(field->getColor(), Color3B(1, 2, 3));
     EXPECT_EQ(field->getLabel()->getColor(), Color3B(1, 2, 3));
@@ -519,6 +529,20 @@ TEST_F(TextFieldTest, BitmapFontUrlKeepsTheNameTakesItsSizeAndDrawsItsGlyphs) {
     // Tinted by the format colour.
     field->setColor(Color3B(0, 0, 0));
     EXPECT_EQ(gl.renderNode(comp->displayObject()).countOf(red, 8), 0u);
+
+    // Size 0 is the font's own size in points: divided by the content scale
+    // factor, drawn at scale size x factor / own size.
+    cocos2d::Director::getInstance()->setContentScaleFactor(2.f);
+    GBasicTextField* scaled = GBasicTextField::create();
+    ASSERT_NE(scaled, nullptr);
+    scaled->getTextFormat()->fontName = "ui://texts001font1";
+    scaled->getTextFormat()->fontSize = 0;
+    scaled->setText("AB");
+    EXPECT_EQ(scaled->getLabel()->getBMFontSize(), 5.f);
+    EXPECT_EQ(scaled->getSize(), cocos2d::Size(14, 10));
+    scaled->setFontSize(20);  // a size of its own: scaled by 20 x 2 / 10
+    EXPECT_EQ(scaled->getLabel()->getBMFontSize(), 20.f);
+    EXPECT_EQ(scaled->getSize(), cocos2d::Size(56, 40));
 }
 
 TEST_F(TextFieldTest, ChineseTextDrawsDarkPixelsAcrossItsContentWidth) {
@@ -545,7 +569,7 @@ TEST_F(TextFieldTest, ChineseTextDrawsDarkPixelsAcrossItsContentWidth) {
     const auto& quads = label->getGlyphQuads();
     ASSERT_EQ(quads.size(), 5u);
     EXPECT_NEAR(quads.back().quad.getMaxX() - quads.front().quad.getMinX(), dark.width, 2.0);
-    EXPECT_NEAR(content.width, dark.width, content.width / 5.f);
+    EXPECT_NEAR(content.width, dark.width, 2.0) << "ink from " << dark.x << " width " << dark.width;
 }
 
 TEST_F(TextFieldTest, OutlineAndShadowColoursBorderTheGlyphs) {

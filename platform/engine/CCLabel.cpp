@@ -485,6 +485,24 @@ void Label::layout(float scale) {
     }
     lineWidths.push_back(pen);
     _numLines = n == 0 ? 0 : line + 1;
+    // TrueType lines end where the last glyph's ink ends, not at its advance:
+    // the box hugs the drawn text. Bitmap glyph cells keep their advances.
+    if (_labelType == LabelType::TTF || _labelType == LabelType::STRING_TEXTURE) {
+        std::vector<float> ink(lineWidths.size(), 0.f);
+        for (const Placed& p : placed) {
+            FontLetterDefinition def;
+            if (!_atlas->getLetterDefinitionForChar(_utf32[p.index], def) || !def.validDefinition || def.width <= 0)
+                continue;
+            float right = p.x + (def.offsetX + def.width) * scale;
+            FontLetterDefinition border;
+            if (_atlas->getOutlineDefinitionForChar(_utf32[p.index], border) && border.validDefinition)
+                right = std::max(right, p.x + (border.offsetX + border.width) * scale);
+            float& lineInk = ink[static_cast<size_t>(p.line)];
+            lineInk = std::max(lineInk, std::ceil(right));
+        }
+        for (size_t l = 0; l < ink.size(); ++l)
+            if (ink[l] > 0) lineWidths[l] = ink[l];
+    }
 
     const float lineHeight = _atlas->getLineHeight() * scale;
     float maxWidth = 0.f;
