@@ -235,10 +235,16 @@ int ControlCharOf(const SDL_KeyboardEvent& key) {
     return 0;
 }
 
-// The window-system event type of those queued characters (registered once).
+// The window-system event type of those queued characters: registered with
+// the first such character, 0 until then.
+Uint32 s_charEventType = 0;
+
 Uint32 CharEventType() {
-    static const Uint32 type = SDL_RegisterEvents(1);
-    return type;
+    if (s_charEventType == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type != static_cast<Uint32>(-1)) s_charEventType = type;
+    }
+    return s_charEventType;
 }
 
 // The engine's event for one window-system event (type None for the ones it
@@ -303,7 +309,7 @@ InputEvent Translate(const SDL_Event& e) {
             }
             break;
         default:
-            if (e.type == CharEventType()) {
+            if (s_charEventType != 0 && e.type == s_charEventType) {
                 out.type = InputEvent::Type::Char;
                 out.x = e.user.code;
                 out.windowId = e.user.windowID;
@@ -539,7 +545,7 @@ void GLViewImpl::pollEvents() {
         if (event.type == SDL_KEYDOWN) {
             // Its character follows the key through the queue, after whatever
             // the key's own handling does.
-            if (const int code = ControlCharOf(event.key)) {
+            if (const int code = ControlCharOf(event.key); code != 0 && CharEventType() != 0) {
                 SDL_Event ch{};
                 ch.type = CharEventType();
                 ch.user.windowID = event.key.windowID;
