@@ -3,13 +3,19 @@
 #include <unordered_map>
 
 #include "engine/CCLog.h"
+#include "fairygui/GBasicTextField.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GImage.h"
+#include "fairygui/GList.h"
+#include "fairygui/GLabel.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
 #include "fairygui/GScrollBar.h"
+#include "fairygui/GProgressBar.h"
+#include "fairygui/GSlider.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -38,8 +44,12 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GGraph::create();
         case UIObjectKind::GROUP:
             return GGroup::create();
+        case UIObjectKind::TEXT:
+            return GBasicTextField::create();
         case UIObjectKind::COMPONENT:
             return GComponent::create();
+        case UIObjectKind::LIST:
+            return GList::create();
         case UIObjectKind::LOADER:
             // The extension's result stands as it is, null included.
             if (loaderExtension()) return loaderExtension()();
@@ -48,6 +58,14 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GLoader3D::create();
         case UIObjectKind::SCROLLBAR:
             return GScrollBar::create();
+        case UIObjectKind::BUTTON:
+            return GButton::create();
+        case UIObjectKind::LABEL:
+            return GLabel::create();
+        case UIObjectKind::PROGRESSBAR:
+            return GProgressBar::create();
+        case UIObjectKind::SLIDER:
+            return GSlider::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;

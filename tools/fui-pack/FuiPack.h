@@ -128,6 +128,10 @@ struct Child {
     // Component kinds: the late setup (page controller, controller pages,
     // property settings), written as block 4; empty: absent.
     Bytes componentSetup;
+    // Instance data of buttons, labels, bars and sliders, written as block 6.
+    Bytes extension;
+    // Blocks 7, 8, ... of the entry (lists: scroll pane settings, items).
+    std::vector<Bytes> moreBlocks;
 };
 
 struct Controller {
@@ -148,9 +152,12 @@ struct Component {
     std::vector<Transition> transitions;
     // Format version of the package the data goes into (gear and transition tails).
     int version = 2;
-    // Block 6 (the class's own data) and block 7 (scroll pane settings, read
-    // when overflow is 2); empty ones are written as absent.
+    bool hasPivot = false;
+    float pivotX = 0, pivotY = 0;
+    // The class block (buttons, bars, sliders ...), written as block 6 right
+    // behind block 5's content; block 5 is then written even without transitions.
     Bytes extension;
+    // Block 7: scroll pane settings, read when overflow is 2; absent when empty.
     Bytes scroll;
 };
 
@@ -301,6 +308,11 @@ Bytes loaderBlock(Strings& s, const LoaderSetup& v);
 // "contentArea", with a "button" above them.
 // False with `error` set when a file cannot be written.
 bool writeDemo(const std::string& dir, std::string* error);
+
+// Adds the demo's "Buttons" (push, check, radio and scale buttons, a label)
+// and "Bars" (a progress bar at 50 %, a slider at 3 of 10, a reversed
+// filling bar at 30 %) with their items.
+void addDemoButtons(Package& p);
 
 // Name and the colour at the centre of each child of the demo's "Images".
 std::vector<std::pair<std::string, Rgba>> demoImagesColours();

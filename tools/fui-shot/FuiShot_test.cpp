@@ -76,6 +76,7 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp4 \"Images\" 256x128\n"
               "component cmp5 \"WindowFrame\" 200x150\n"
               "component cmp6 \"Window\" 200x150\n"
+              // scroll panes
               "component cmp41 \"ScrollBarV\" 12x150\n"
               "component cmp40 \"Scroll\" 200x150\n"
               "component cmp43 \"Pages\" 100x100\n"
@@ -85,7 +86,21 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp47 \"PullBar\" 200x10\n"
               "component cmp48 \"Pull\" 200x150\n"
               "component cmp49 \"Recursive\" 100x100\n"
-              "component cmp45 \"BadScroll\" 100x100\n");
+              "component cmp45 \"BadScroll\" 100x100\n"
+              // buttons and bars
+              "component cmp30 \"Buttons\" 300x200\n"
+              "component cmp31 \"Button\" 80x30\n"
+              "component cmp32 \"Check\" 80x30\n"
+              "component cmp33 \"Radio\" 80x30\n"
+              "component cmp34 \"ScaleButton\" 60x30\n"
+              "component cmp35 \"TitleLabel\" 120x30\n"
+              "component cmp36 \"ProgressBar\" 220x20\n"
+              "component cmp37 \"Slider\" 220x20\n"
+              "component cmp38 \"Bars\" 300x200\n"
+              "component cmp39 \"FillBar\" 220x20\n"
+              // lists
+              "component cmp50 \"ListItem\" 200x20\n"
+              "component cmp51 \"Lists\" 200x150\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"
