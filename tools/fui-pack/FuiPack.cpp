@@ -128,7 +128,11 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     Bytes b3;
     writeRelations(b3, c.relations);
     std::vector<Bytes> parts{b0, b1, b2, b3, c.componentSetup, c.extra};
-    if (!c.extension.v.empty() || !c.moreBlocks.empty()) parts.push_back(c.extension);
+    if (!c.extension.v.empty() || !c.late.v.empty() || !c.moreBlocks.empty()) {
+        Bytes b6 = c.extension;  // a child uses one of the two
+        b6.raw(c.late.v);
+        parts.push_back(b6);
+    }
     parts.insert(parts.end(), c.moreBlocks.begin(), c.moreBlocks.end());
     return blocks(parts);
 }
@@ -681,6 +685,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
 
     addDemoLists(p);
 
+    addDemoTexts(p);
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";
     std::ofstream out(fui, std::ios::binary | std::ios::trunc);

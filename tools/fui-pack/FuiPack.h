@@ -130,6 +130,8 @@ struct Child {
     Bytes componentSetup;
     // Instance data of buttons, labels, bars and sliders, written as block 6.
     Bytes extension;
+    // Block 6 of text fields, read after the object is added (the text ...).
+    Bytes late;
     // Blocks 7, 8, ... of the entry (lists: scroll pane settings, items).
     std::vector<Bytes> moreBlocks;
 };
@@ -235,6 +237,9 @@ struct Package {
 };
 
 std::vector<uint8_t> writePackage(Package& p);
+
+// Adds the demo's text items (see FuiTexts.h).
+void addDemoTexts(Package& p);
 
 // ----- movie clips and the class blocks (block 5) of child entries -----
 

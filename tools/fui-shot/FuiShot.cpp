@@ -29,6 +29,7 @@
 #include "fairygui/GRoot.h"
 #include "fairygui/InputEvent.h"
 #include "fairygui/UIEventType.h"
+#include "fairygui/GTextField.h"
 #include "fairygui/Window.h"
 #include "testing/ManualClock.h"
 #include "testing/SdlInput.h"
@@ -671,6 +672,12 @@ void EachObject(fairygui::GObject* obj, const std::function<void(fairygui::GObje
 
 }  // namespace
 
+// A text field's text and the size its glyphs take.
+static void PrintTextField(fairygui::GTextField* text, std::ostream& out) {
+    const cocos2d::Size content = text->getTextSize();
+    out << " text \"" << text->getText() << "\" content " << content.width << "x" << content.height;
+}
+
 int RenderItem(const std::string& assetPath, const std::string& itemName, const std::string& pngPath, int frames,
                std::ostream& out, std::ostream& err) {
     cocos2d::AutoreleasePool pool;
@@ -697,6 +704,7 @@ int RenderItem(const std::string& assetPath, const std::string& itemName, const 
         out << std::string(static_cast<size_t>(depth) * 2, ' ') << obj->getTypeName() << " \"" << obj->name
             << "\" " << obj->getX() << "," << obj->getY() << " " << obj->getWidth() << "x" << obj->getHeight();
         if (auto* clip = dynamic_cast<fairygui::GMovieClip*>(obj)) out << " frame " << clip->getFrame();
+        if (auto* text = dynamic_cast<fairygui::GTextField*>(obj)) PrintTextField(text, out);
         out << "\n";
     });
 

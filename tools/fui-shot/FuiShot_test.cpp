@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <iterator>
 
 #include "FuiPack.h"
+#include "FuiTexts.h"
 #include "engine/CCTexture2D.h"
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"
@@ -100,7 +102,9 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp39 \"FillBar\" 220x20\n"
               // lists
               "component cmp50 \"ListItem\" 200x20\n"
-              "component cmp51 \"Lists\" 200x150\n");
+              "component cmp51 \"Lists\" 200x150\n"
+              // texts
+              "component cmp10 \"Texts\" 240x160\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"
@@ -233,4 +237,38 @@ TEST(FuiShot, RendersAnItemWithItsColoursAndClipFrames) {
     // The clip's second frame is cyan.
     const uint32_t clipPx = image.getPixelRGBA(172, 16);
     EXPECT_EQ(clipPx >> 8, 0x00FFFFu);
+}
+
+TEST(FuiShot, TextsPrintTheirContentSizesAndDrawChineseGlyphs) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    const std::string png = dir.path() + "/texts.png";
+    std::ostringstream out, err;
+    const int rc = fuishot::RenderItem(dir.path() + "/Demo", "Texts", png, 0, out, err);
+    if (rc == fuishot::kNoRender) GTEST_SKIP() << err.str();
+    ASSERT_EQ(rc, fuishot::kOk) << err.str();
+    const std::string text = out.str();
+    for (const fuipack::DemoText& t : fuipack::demoTexts()) {
+        const std::string head = "GBasicTextField \"" + t.name + "\"";
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_NE(line.find("text \"" + t.text + "\""), std::string::npos) << line;
+        int w = 0, h = 0;
+        const size_t content = line.find(" content ");
+        ASSERT_NE(content, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + content, " content %dx%d", &w, &h), 2) << line;
+        EXPECT_GT(w, 0) << line;
+        EXPECT_GT(h, 0) << line;
+    }
+    cocos2d::Image image;
+    ASSERT_TRUE(image.initWithImageFile(png));
+    // "你好，世界" is drawn yellow in the box of "hello" (8, 8 and 100 x 24 at 20 px).
+    int yellow = 0;
+    for (int y = 8; y < 34; ++y)
+        for (int x = 8; x < 110; ++x) {
+            const uint32_t px = image.getPixelRGBA(x, y);
+            if ((px >> 24) > 200 && ((px >> 16) & 0xFF) > 200 && ((px >> 8) & 0xFF) < 60) ++yellow;
+        }
+    EXPECT_GT(yellow, 150);
 }
