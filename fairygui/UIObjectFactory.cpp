@@ -5,6 +5,7 @@
 #include "engine/CCLog.h"
 #include "fairygui/GBasicTextField.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GComboBox.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
@@ -16,6 +17,7 @@
 #include "fairygui/GScrollBar.h"
 #include "fairygui/GProgressBar.h"
 #include "fairygui/GSlider.h"
+#include "fairygui/GTree.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -66,6 +68,10 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GProgressBar::create();
         case UIObjectKind::SLIDER:
             return GSlider::create();
+        case UIObjectKind::COMBOBOX:
+            return GComboBox::create();
+        case UIObjectKind::TREE:
+            return GTree::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;
