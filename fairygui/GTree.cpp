@@ -147,7 +147,8 @@ void GTree::moveRowsFor(GTreeNode* node) {
     if (target < start) {
         for (int i = 0; i < count; ++i) setChildIndex(getChildAt(start + i), target + i);
     } else {
-        for (int i = 0; i < count; ++i) setChildIndex(getChildAt(start), target);
+        // The target was counted with the block still in place above it.
+        for (int i = 0; i < count; ++i) setChildIndex(getChildAt(start), target - 1);
     }
 }
 

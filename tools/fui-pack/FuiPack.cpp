@@ -2,6 +2,7 @@
 #include "DemoScroll.h"
 
 #include "DemoLists.h"
+#include "DemoMenus.h"
 
 #include <cstring>
 #include <fstream>
@@ -686,6 +687,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     addDemoLists(p);
 
     addDemoTexts(p);
+    addDemoMenus(p);
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";
     std::ofstream out(fui, std::ios::binary | std::ios::trunc);

@@ -1,6 +1,7 @@
 #include "FuiShot.h"
 
 #include "FuiShotLists.h"
+#include "FuiShotMenus.h"
 
 #include <cmath>
 #include <cstdio>
@@ -554,6 +555,8 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
     }
     std::unique_ptr<ListTrace> lists;
     if (root != nullptr) lists = std::make_unique<ListTrace>(root, out);
+    std::unique_ptr<MenuTrace> menus;
+    if (root != nullptr) menus = std::make_unique<MenuTrace>(root, pkgName, out);
     std::string command;
     std::vector<std::string> commands;
     for (char ch : script + ";") {
@@ -649,6 +652,7 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
     if (rc == kOk && lists) lists->report();
     if (rc == kOk && stage->isOpen())
         out << "window " << stage->window()->getX() << " " << stage->window()->getY() << "\n";
+    menus.reset();
     stage.reset();  // the window and root let go of the item first
     if (root != nullptr) {
         // The tween engine may still hold hooks that print: stop before the tree goes.
