@@ -71,7 +71,7 @@ void GTree::makeCell(GTreeNode* node) {
     if (GObject* indent = cell->getChild("indent"))
         indent->setSize(static_cast<float>((node->_level - 1) * _indent), indent->getHeight());
 
-    const EventTag tag(this);
+    const EventTag tag = cellTag();
     if (GController* c = cell->getController("expanded")) {
         // Pooled cells come back: never hook the same handler twice.
         c->removeEventListener(UIEventType::Changed, tag);
@@ -155,7 +155,7 @@ void GTree::moveRowsFor(GTreeNode* node) {
 void GTree::dropCells(GTreeNode* node) {
     if (GComponent* cell = node->_cell) {
         if (cell->getParent() == this) removeChild(cell);
-        const EventTag tag(this);
+        const EventTag tag = cellTag();
         cell->removeEventListener(UIEventType::TouchBegin, tag);
         if (GController* c = cell->getController("expanded")) c->removeEventListener(UIEventType::Changed, tag);
         returnToPool(cell);

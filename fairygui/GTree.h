@@ -59,6 +59,9 @@ private:
     void onCellPressed(EventContext* context);
     void onExpandedControllerChanged(EventContext* context);
     GTreeNode* nodeAtRow(int index) const;
+    // The list drops its own item listeners (tagged with the list) whenever a
+    // row leaves it; the cell listeners of the tree must survive hiding.
+    EventTag cellTag() const { return EventTag(&_expandedAtPress); }
 
     int32_t _indent = 30;
     GTreeNode* _rootNode = nullptr;

@@ -222,6 +222,22 @@ TEST_F(TreeTest, ExpandedControllerSwitchedDuringThePressIsNotUndoneByTheClick) 
     EXPECT_EQ(rows(tree), (std::vector<std::string>{"F"}));
 }
 
+TEST_F(TreeTest, FolderRowShownAgainStillTogglesOnClick) {
+    GTree* tree = codeTree();
+    tree->setClickToExpand(1);
+    GTreeNode* outer = add(tree->getRootNode(), "outer", true);
+    GTreeNode* inner = add(outer, "inner", true);
+    add(inner, "leaf", false);
+    tree->expandAll(outer);
+    outer->setExpaned(false);
+    outer->setExpaned(true);
+    ASSERT_EQ(rows(tree), (std::vector<std::string>{"outer", "inner", "leaf"}));
+    clock.stepDirector();  // rows laid out
+    click(50, 30);  // the inner row, open: the click closes it
+    EXPECT_FALSE(inner->isExpanded());
+    EXPECT_EQ(rows(tree), (std::vector<std::string>{"outer", "inner"}));
+}
+
 TEST_F(TreeTest, SelectNodeOpensItsAncestors) {
     GTree* tree = codeTree();
     GTreeNode* a = add(tree->getRootNode(), "A", true);
