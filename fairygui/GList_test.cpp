@@ -187,6 +187,26 @@ TEST_F(ListTest, FlowAndPageLayoutsPlaceItems) {
     }
 }
 
+TEST_F(ListTest, ItemsThatFitWidenOverABarShownOnDemand) {
+    // A 12 px bar shown only when needed: two items fit, so they take its room too.
+    GList* l = list(0, 0, 200, 100);
+    fuipack::Strings strings;
+    fuipack::ScrollSetup setup;
+    setup.flags = 4;  // display in demand
+    setup.vtBar = "ui://demo0001cmp41";
+    fuipack::Bytes b = fuipack::scrollBlock(strings, setup);
+    std::vector<char> bytes(b.v.begin(), b.v.end());
+    ByteBuffer buffer(bytes.data(), static_cast<int>(bytes.size()), false);
+    std::vector<std::string> table = strings.list();
+    buffer.stringTable = &table;
+    l->createScrollPane(&buffer);
+    ASSERT_NE(l->getScrollPane()->getVtScrollBar(), nullptr);
+    for (int i = 0; i < 2; ++i) l->addChild(button(50, 20));
+    l->ensureBoundsCorrect();
+    EXPECT_FLOAT_EQ(l->getChildAt(0)->getWidth(), 200);
+    EXPECT_FLOAT_EQ(l->getChildAt(1)->getWidth(), 200);
+}
+
 TEST_F(ListTest, HiddenItemsTakeNoRoomWhenSkipped) {
     GList* l = list(0, 0, 100, 200);
     for (int i = 0; i < 3; ++i) l->addChild(button(50, 20));
@@ -479,7 +499,7 @@ TEST_F(ListTest, ListItemsTakeControllerPagesPropertiesAndTheSelectionController
     setup.lineGap = 4;
     setup.skipHiddenItems = true;
     listChild.extra = fuipack::listBlock(setup, 2);
-    listChild.extension.u16(0);  // selection controller: the host's first
+    listChild.late.u16(0);  // selection controller: the host's first
     listChild.moreBlocks = {fuipack::Bytes(),
                             fuipack::listItemsBlock(p.strings, "ui://lst00001it",
                                                     {{"", "first", {}, {}},
@@ -574,6 +594,10 @@ TEST_F(ListTest, VirtualRecordsAndItemsPerLine) {
         EXPECT_EQ(l->getRecordCount(), c.records);
         EXPECT_EQ(l->getItemsPerLine(), c.perLine);
         EXPECT_EQ(l->getNumItems(), c.items);
+        // Fitting three items: lines of 20 px (one line of three items per line).
+        l->resizeToFit(3);
+        const int lines = (std::min(3, c.items) + c.perLine - 1) / c.perLine;
+        EXPECT_FLOAT_EQ(l->getHeight(), static_cast<float>(lines * 20));
         l->removeFromParent();
     }
 }

@@ -87,7 +87,7 @@ void addDemoLists(Package& p) {
     ScrollSetup pane;
     pane.flags = 0x40;
     pane.vtBar = "ui://" + p.id + "cmp41";
-    list.extension = controllerIndex;
+    list.late = controllerIndex;
     list.moreBlocks = {scrollBlock(p.strings, pane),
                        listItemsBlock(p.strings, "ui://" + p.id + "cmp50", entries, p.version)};
     lists.children = {list};

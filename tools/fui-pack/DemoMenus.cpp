@@ -37,7 +37,7 @@ Child title(Strings& s, const std::string& value, int x, int y, int w, int h) {
     c.extra.u8(0).u8(0);
     c.extra.u8(0).u8(0).u8(0).u8(1);
     c.extra.u8(0).u8(0).u8(0);
-    c.extension.u16(s.ref(value));
+    c.late.u16(s.ref(value));
     return c;
 }
 
@@ -64,7 +64,7 @@ Child listChild(Package& p, int w, int h, const std::string& defaultItem, const 
     ListSetup setup;
     setup.overflow = 0;
     list.extra = listBlock(setup, p.version);
-    list.extension.u16(0xFFFF);  // no selection controller
+    list.late.u16(0xFFFF);  // no selection controller
     list.moreBlocks = {Bytes(), listItemsBlock(p.strings, defaultItem, items, p.version)};
     return list;
 }
@@ -116,10 +116,10 @@ void addDemoMenus(Package& p) {
     }
     entries.u16(Strings::NONE).u16(Strings::NONE);  // no title, no icon
     entries.u8(0).i32(10).u8(0).u16(0xFFFF);       // no colour, 10 visible, automatic, no controller
-    comboChild.extension = entries;
+    comboChild.late = entries;
     Child menuButton = node(12, "cmp70", "menuBtn", 150, 10, 80, 24);
-    menuButton.extension.u8(12).u16(s.ref("Menu")).u16(Strings::NONE).u16(Strings::NONE).u16(Strings::NONE);
-    menuButton.extension.u8(0).i32(0).u16(0xFFFF).u16(Strings::NONE).u16(Strings::NONE).u8(0).u8(0);
+    menuButton.late.u8(12).u16(s.ref("Menu")).u16(Strings::NONE).u16(Strings::NONE).u16(Strings::NONE);
+    menuButton.late.u8(0).i32(0).u16(0xFFFF).u16(Strings::NONE).u16(Strings::NONE).u8(0).u8(0);
     menus.children = {fill("bg", 0, 0, 300, 200, {60, 60, 60, 255}), comboChild, menuButton};
 
     Component cell;
@@ -137,7 +137,7 @@ void addDemoMenus(Package& p) {
     ListSetup setup;
     setup.overflow = 0;
     treeChild.extra = listBlock(setup, p.version);
-    treeChild.extension.u16(0xFFFF);
+    treeChild.late.u16(0xFFFF);
     Bytes items;
     items.u16(s.ref(url + "cmp75"));
     struct TreeEntry {

@@ -128,12 +128,8 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    std::vector<Bytes> parts{b0, b1, b2, b3, c.componentSetup, c.extra};
-    if (!c.extension.v.empty() || !c.late.v.empty() || !c.moreBlocks.empty()) {
-        Bytes b6 = c.extension;  // a child uses one of the two
-        b6.raw(c.late.v);
-        parts.push_back(b6);
-    }
+    // Block 4 holds a component's late setup or a text input's settings.
+    std::vector<Bytes> parts{b0, b1, b2, b3, c.componentSetup.v.empty() ? c.input : c.componentSetup, c.extra, c.late};
     parts.insert(parts.end(), c.moreBlocks.begin(), c.moreBlocks.end());
     return blocks(parts);
 }
@@ -683,11 +679,11 @@ bool writeDemo(const std::string& dir, std::string* error) {
     mask.bits.assign(32, 0xFF);
     p.hitMasks.push_back(mask);
     addDemoButtons(p);
-
-    addDemoLists(p);
-
     addDemoTexts(p);
+    addDemoForm(p);
+    addDemoLists(p);
     addDemoMenus(p);
+
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";
     std::ofstream out(fui, std::ios::binary | std::ios::trunc);

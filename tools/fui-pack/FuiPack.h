@@ -128,10 +128,10 @@ struct Child {
     // Component kinds: the late setup (page controller, controller pages,
     // property settings), written as block 4; empty: absent.
     Bytes componentSetup;
-    // Instance data of buttons, labels, bars and sliders, written as block 6.
-    Bytes extension;
-    // Block 6 of text fields, read after the object is added (the text ...).
+    // Block 6, read after the object is added (a text field's text ...).
     Bytes late;
+    // Block 4: a text input's own settings.
+    Bytes input;
     // Blocks 7, 8, ... of the entry (lists: scroll pane settings, items).
     std::vector<Bytes> moreBlocks;
 };
@@ -240,6 +240,8 @@ std::vector<uint8_t> writePackage(Package& p);
 
 // Adds the demo's text items (see FuiTexts.h).
 void addDemoTexts(Package& p);
+// Adds the demo's text input form (see FuiInputs.h).
+void addDemoForm(Package& p);
 
 // ----- movie clips and the class blocks (block 5) of child entries -----
 

@@ -31,6 +31,8 @@
 #include "fairygui/InputEvent.h"
 #include "fairygui/UIEventType.h"
 #include "fairygui/GTextField.h"
+#include "fairygui/FUIInput.h"
+#include "fairygui/GTextInput.h"
 #include "fairygui/Window.h"
 #include "testing/ManualClock.h"
 #include "testing/SdlInput.h"
@@ -519,6 +521,29 @@ bool isPointerCommand(const std::string& word) {
     return word == "press" || word == "move" || word == "release" || word == "click" || word == "drag";
 }
 
+void EachTextInput(fairygui::GObject* obj, const std::function<void(fairygui::GTextInput*)>& visit) {
+    if (auto* input = dynamic_cast<fairygui::GTextInput*>(obj)) visit(input);
+    if (auto* comp = dynamic_cast<fairygui::GComponent*>(obj))
+        for (fairygui::GObject* child : comp->getChildren()) EachTextInput(child, visit);
+}
+
+// A text input's text as the script prints it; a password's never shows.
+std::string shownText(fairygui::GTextInput* input) {
+    if (input->GetInput() != nullptr && input->GetInput()->isPassword()) return "(hidden)";
+    return input->getText();
+}
+
+// The text after the command word: "type 你好 abc" types "你好 abc".
+std::string restOfCommand(const std::string& line, const std::string& word) {
+    const size_t at = line.find(word);
+    if (at == std::string::npos) return std::string();
+    size_t from = at + word.size();
+    if (from < line.size() && line[from] == ' ') ++from;
+    size_t end = line.size();
+    while (end > from && line[end - 1] == ' ') --end;
+    return line.substr(from, end - from);
+}
+
 }  // namespace
 
 int RunScript(const std::string& assetPath, const std::string& itemName, const std::string& script,
@@ -557,6 +582,17 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
     if (root != nullptr) lists = std::make_unique<ListTrace>(root, out);
     std::unique_ptr<MenuTrace> menus;
     if (root != nullptr) menus = std::make_unique<MenuTrace>(root, pkgName, out);
+    // Every text input reports its edits and submits.
+    if (rc == kOk) {
+        EachTextInput(root, [&out](fairygui::GTextInput* input) {
+            input->addEventListener(fairygui::UIEventType::TextChanged, [&out, input](fairygui::EventContext*) {
+                out << "TextChanged " << objectName(input) << " \"" << shownText(input) << "\"\n";
+            });
+            input->addEventListener(fairygui::UIEventType::Submit, [&out, input](fairygui::EventContext* c) {
+                out << "Submit " << c->getDataValue().asInt() << " " << objectName(input) << "\n";
+            });
+        });
+    }
     std::string command;
     std::vector<std::string> commands;
     for (char ch : script + ";") {
@@ -578,7 +614,14 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
         const bool line2 = words[0] == "drag" && words.size() == 5 && parsePoint(words[1], words[2], &x, &y) &&
                            parsePoint(words[3], words[4], &x2, &y2);
         // The view is made once a well-formed pointer command needs it.
-        if (isPointerCommand(words[0]) && (point || line2) && !stage->isOpen() && !stage->open(root, itemName, err)) {
+        const std::string typed = words[0] == "type" ? restOfCommand(line, "type") : std::string();
+        std::string keyName;
+        int keyModifiers = 0;
+        const bool isKey = words[0] == "key" && words.size() == 2 &&
+                             zrtest::SdlInput::parseKey(words[1], &keyName, &keyModifiers);
+        const bool keyboard = (words[0] == "type" && !typed.empty()) || isKey;
+        if ((keyboard || (isPointerCommand(words[0]) && (point || line2))) && !stage->isOpen() &&
+            !stage->open(root, itemName, err)) {
             rc = kNoRender;
             break;
         }
@@ -615,6 +658,12 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
                 stage->input().wheel(0, -1);
                 clock.stepDirector();
             }
+        } else if (keyboard && words[0] == "type") {
+            stage->input().text(typed.c_str());
+            clock.stepDirector();
+        } else if (keyboard) {
+            stage->input().key(keyName.c_str(), keyModifiers);
+            clock.stepDirector();
         } else if (words[0] == "wait" && words.size() == 2 && parseSeconds(words[1], &seconds)) {
             clock.stepDirector(static_cast<int>(std::lround(seconds * 60.0f)));
         } else if (words[0] == "page" && words.size() == 3 && parseCount(words[2], &n)) {
@@ -653,6 +702,10 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
     if (rc == kOk && stage->isOpen())
         out << "window " << stage->window()->getX() << " " << stage->window()->getY() << "\n";
     menus.reset();
+    if (rc == kOk)
+        EachTextInput(root, [&out](fairygui::GTextInput* input) {
+            out << "text " << objectName(input) << " \"" << shownText(input) << "\"\n";
+        });
     stage.reset();  // the window and root let go of the item first
     if (root != nullptr) {
         // The tween engine may still hold hooks that print: stop before the tree goes.

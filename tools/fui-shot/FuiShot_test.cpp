@@ -78,7 +78,6 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp4 \"Images\" 256x128\n"
               "component cmp5 \"WindowFrame\" 200x150\n"
               "component cmp6 \"Window\" 200x150\n"
-              // scroll panes
               "component cmp41 \"ScrollBarV\" 12x150\n"
               "component cmp40 \"Scroll\" 200x150\n"
               "component cmp43 \"Pages\" 100x100\n"
@@ -100,11 +99,11 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp37 \"Slider\" 220x20\n"
               "component cmp38 \"Bars\" 300x200\n"
               "component cmp39 \"FillBar\" 220x20\n"
+              "component cmp10 \"Texts\" 240x160\n"
+              "component cmp20 \"Form\" 256x120\n"
               // lists
               "component cmp50 \"ListItem\" 200x20\n"
               "component cmp51 \"Lists\" 200x150\n"
-              // texts
-              "component cmp10 \"Texts\" 240x160\n"
               // combo box, popup menu and tree
               "component cmp70 \"MenuItem\" 120x20\n"
               "component cmp71 \"MenuPane\" 120x100\n"
@@ -245,6 +244,45 @@ TEST(FuiShot, RendersAnItemWithItsColoursAndClipFrames) {
     // The clip's second frame is cyan.
     const uint32_t clipPx = image.getPixelRGBA(172, 16);
     EXPECT_EQ(clipPx >> 8, 0x00FFFFu);
+}
+
+TEST(FuiShot, KeyboardScriptsTypeIntoTheFormInput) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    const std::string pkg = dir.path() + "/Demo";
+    std::ostringstream out, err;
+    const int rc = fuishot::RunScript(pkg, "Form", "click 120 40; type 你好abc; key Return", "", out, err);
+    if (rc == fuishot::kNoRender) GTEST_SKIP() << err.str();
+    ASSERT_EQ(rc, fuishot::kOk) << err.str();
+    EXPECT_EQ(out.str(),
+              "TouchBegin input\nTouchEnd input\nClick input 1\n"
+              "TextChanged input \"你\"\nTextChanged input \"你好\"\nTextChanged input \"你好a\"\n"
+              "TextChanged input \"你好ab\"\nTextChanged input \"你好abc\"\n"
+              "Submit 3 input\nSubmit 3 input\nwindow 0 0\ntext input \"你好abc\"\n");
+
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Not focused: typing reaches no input.
+        {"type abc", "window 0 0\ntext input \"\"\n"},
+        // Backspace, Esc and a selection cut through Ctrl keys.
+        {"click 120 40; type ab; key BackSpace; key Ctrl+A; key Ctrl+X; key Escape",
+         "TouchBegin input\nTouchEnd input\nClick input 1\n"
+         "TextChanged input \"a\"\nTextChanged input \"ab\"\nTextChanged input \"a\"\n"
+         "TextChanged input \"a\"\nTextChanged input \"\"\nTextChanged input \"\"\n"
+         "window 0 0\ntext input \"\"\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream lines;
+        ASSERT_EQ(fuishot::RunScript(pkg, "Form", c.script, "", lines, err), fuishot::kOk) << c.script << err.str();
+        EXPECT_EQ(lines.str(), c.expected) << c.script;
+    }
+    for (const char* bad : {"key Nokey", "key", "type", "key Ctrl+"}) {
+        std::ostringstream ignored;
+        EXPECT_EQ(fuishot::RunScript(pkg, "Form", bad, "", ignored, err), fuishot::kUsage) << bad;
+    }
 }
 
 TEST(FuiShot, TextsPrintTheirContentSizesAndDrawChineseGlyphs) {
