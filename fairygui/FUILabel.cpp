@@ -1,5 +1,6 @@
 #include "fairygui/FUILabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -18,6 +19,13 @@ using cocos2d::Color4B;
 namespace {
 
 Color4B opaque(const Color3B& c) { return Color4B(c.r, c.g, c.b, 255); }
+
+// Sizes come from package data and markup: whole pixels in 0..256 (nonsense
+// gives the default 12) before any glyph is made.
+int32_t pixelSize(float size) {
+    if (!std::isfinite(size)) return 12;
+    return static_cast<int32_t>(std::clamp(size, 0.f, 256.f));
+}
 
 }  // namespace
 
@@ -83,7 +91,7 @@ void FUILabel::applyTextFormat() {
     }
 
     if (static_cast<float>(_fontSize) != _textFormat.fontSize) {
-        _fontSize = static_cast<int32_t>(_textFormat.fontSize);
+        _fontSize = pixelSize(_textFormat.fontSize);
         switch (getLabelType()) {
             case LabelType::STRING_TEXTURE:
                 setSystemFontSize(static_cast<float>(_fontSize));

@@ -1,5 +1,7 @@
 #include "fairygui/GTextField.h"
 
+#include <cmath>
+
 #include "fairygui/ByteBuffer.h"
 
 namespace fairygui {
@@ -152,7 +154,9 @@ void GTextField::loadSetup(ByteBuffer* buffer, int entryStart) {
     if (buffer->readUint8() == 1) setSingleLine(true);
     if (buffer->readUint8() == 1) {
         tf->outlineColor = cocos2d::Color3B(buffer->readRgba());
-        tf->outlineSize = static_cast<int32_t>(buffer->readFloat32());
+        const float size = buffer->readFloat32();
+        // Truncated; a value no outline can have is taken as 0.
+        tf->outlineSize = std::isfinite(size) && size > 0 && size < 1024.f ? static_cast<int32_t>(size) : 0;
         tf->enableEffect(TextFormat::OUTLINE);
     }
     if (buffer->readUint8() == 1) {

@@ -2,6 +2,7 @@
 // application, the label pool and real pixels of text fields.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <vector>
 
@@ -361,6 +362,15 @@ TEST_F(TextFieldTest, PropertiesAndSettersApplyOnlyOnChange) {
     EXPECT_EQ(field->getLabel()->getColor(), Color3B(0x12, 0x34, 0x56));
     field->setFontSize(23);
     EXPECT_EQ(field->getLabel()->getColor(), Color3B(9, 9, 9));
+
+    // Sizes from data are clamped before glyphs are made.
+    field->setFontSize(1e20f);
+    EXPECT_EQ(field->getLabel()->getAppliedFontSize(), 256);
+    field->setFontSize(std::nanf(""));
+    EXPECT_EQ(field->getLabel()->getAppliedFontSize(), 12);
+    field->setFontSize(-5);
+    EXPECT_EQ(field->getLabel()->getAppliedFontSize(), 0);
+    EXPECT_GE(field->getLabel()->getTTFConfig().fontSize, 1.f);
 
     field->setTextColor(0, 1, 2, 3);  // alpha ignored
     EXPECT_EQ(field->getColor(), Color3B(1, 2, 3));
