@@ -181,6 +181,24 @@ TEST_F(MenusTest, DropDownOpensUnderTheBoxAndEveryItemClickReportsChanged) {
     EXPECT_FALSE(dropdownOpen());
 }
 
+TEST_F(MenusTest, ComboBoxDataWithIconsTitleAndDirection) {
+    auto* box = dynamic_cast<GComboBox*>(menus->getChild("iconCombo"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getIcons(), (std::vector<std::string>{"", "ui://demo0001img1", "ui://demo0001img2"}));
+    EXPECT_EQ(box->getSelectedIndex(), 1);
+    EXPECT_EQ(box->getTitle(), "Two");
+    EXPECT_EQ(box->getValue(), "Two!");
+    EXPECT_EQ(box->visibleItemCount, 2);
+    EXPECT_EQ(box->popupDirection, PopupDirection::UP);
+    click(60, 170);
+    GComponent* drop = box->getDropdown();
+    ASSERT_EQ(drop->getParent(), root);
+    // Two of the three rows in view, the drop-down just above the box.
+    EXPECT_FLOAT_EQ(drop->getHeight(), 40);
+    EXPECT_FLOAT_EQ(drop->getY(), 160 - 40 - 1);
+    EXPECT_EQ(box->getDropdownList()->getChildAt(2)->getIcon(), "ui://demo0001img2");
+}
+
 TEST_F(MenusTest, GrayedComboBoxShowsItsDisabledPage) {
     GController* state = combo->getController("button");
     combo->setGrayed(true);

@@ -120,7 +120,24 @@ void addDemoMenus(Package& p) {
     Child menuButton = node(12, "cmp70", "menuBtn", 150, 10, 80, 24);
     menuButton.late.u8(12).u16(s.ref("Menu")).u16(Strings::NONE).u16(Strings::NONE).u16(Strings::NONE);
     menuButton.late.u8(0).i32(0).u16(0xFFFF).u16(Strings::NONE).u16(Strings::NONE).u8(0).u8(0);
-    menus.children = {fill("bg", 0, 0, 300, 200, {60, 60, 60, 255}), comboChild, menuButton};
+    // A second box: icons on the last two entries only, a given title, two
+    // rows in view, opening upwards.
+    Child iconCombo = node(13, "cmp73", "iconCombo", 10, 160, 100, 24);
+    Bytes iconEntries;
+    iconEntries.u8(13);
+    const std::vector<std::pair<std::string, std::string>> iconItems = {
+        {"One", ""}, {"Two", url + "img1"}, {"Three", url + "img2"}};
+    iconEntries.u16(static_cast<int>(iconItems.size()));
+    for (const auto& e : iconItems) {
+        Bytes entry;
+        entry.u16(s.ref(e.first)).u16(s.ref(e.first + "!"));
+        entry.u16(e.second.empty() ? Strings::NONE : s.ref(e.second));
+        iconEntries.u16(entry.size()).raw(entry.v);
+    }
+    iconEntries.u16(s.ref("Two")).u16(Strings::NONE);
+    iconEntries.u8(0).i32(2).u8(1).u16(0xFFFF);  // no colour, 2 visible, up, no controller
+    iconCombo.late = iconEntries;
+    menus.children = {fill("bg", 0, 0, 300, 200, {60, 60, 60, 255}), comboChild, menuButton, iconCombo};
 
     Component cell;
     cell.width = 160;

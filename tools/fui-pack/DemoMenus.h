@@ -17,7 +17,9 @@ namespace fuipack {
 //    "title", controller "button" (up, down, over, disabled);
 //  "Menus" (cmp74): 300 x 200; the combo box "combo" at (10, 10) with the entries
 //    "Red"/"r", "Green"/"g", "Blue"/"b" (no title: starts on "Red"), and the
-//    button "menuBtn" (a MenuItem titled "Menu") at (150, 10), 80 x 24;
+//    button "menuBtn" (a MenuItem titled "Menu") at (150, 10), 80 x 24, and the
+//    combo box "iconCombo" at (10, 160): "One", "Two" (icon img1), "Three"
+//    (icon img2), values "One!" ..., title "Two", 2 rows in view, opening up;
 //  "TreeCell" (cmp75): a 160 x 20 check button with "indent" (graph, 0 x 20),
 //    "title" at (20, 0), controllers "button", "expanded" and "leaf";
 //  "Tree" (cmp76): 200 x 150 with the tree "tree" (indent 30, click to expand 1)
