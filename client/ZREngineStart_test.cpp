@@ -59,6 +59,7 @@ struct Probe : ZRService {
 struct RecordingScene : ZRSceneObject {
     explicit RecordingScene(int32_t type) : ZRSceneObject(type) { SetSceneName(type == kTypeGame ? "游戏场景" : "测试场景"); }
     std::vector<std::pair<std::string, float>> told;
+    void onBlockRegister() override {}
     void onFileLoad(const std::string& name, float progress) override {
         told.emplace_back(name, progress);
         ZRSceneObject::onFileLoad(name, progress);
