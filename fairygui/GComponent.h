@@ -108,6 +108,7 @@ public:
     void ensureBoundsCorrect();
     bool isBoundsChanged() const { return _boundsChanged; }
     bool isTrackBounds() const { return _trackBounds; }
+    bool isBuildingDisplayList() const { return _buildingDisplayList; }
     void childStateChanged(GObject* child);
     void childSortingOrderChanged(GObject* child, int oldValue, int newValue);
     void setupOverflow(OverflowType overflow);

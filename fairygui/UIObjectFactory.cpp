@@ -3,10 +3,13 @@
 #include <unordered_map>
 
 #include "engine/CCLog.h"
+#include "fairygui/GBasicTextField.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GImage.h"
+#include "fairygui/GLabel.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
 #include "fairygui/UIPackage.h"
@@ -37,6 +40,8 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GGraph::create();
         case UIObjectKind::GROUP:
             return GGroup::create();
+        case UIObjectKind::TEXT:
+            return GBasicTextField::create();
         case UIObjectKind::COMPONENT:
             return GComponent::create();
         case UIObjectKind::LOADER:
@@ -45,6 +50,10 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GLoader::create();
         case UIObjectKind::LOADER3D:
             return GLoader3D::create();
+        case UIObjectKind::BUTTON:
+            return GButton::create();
+        case UIObjectKind::LABEL:
+            return GLabel::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;

@@ -1,10 +1,18 @@
 // A text node: UTF-8 text laid out in lines with a bitmap font (.fnt) or a
 // TrueType font, drawn as one textured quad per glyph (outline quads first).
 //
-// Layout: lines break at '\n' and, when a width is set (dimensions or maximum
-// line width), before a word that would pass it; CJK characters break
-// anywhere, other text at spaces. The content size is the dimensions when set,
-// else the widest line by the lines' total height.
+// Layout: lines break at '\n' and, when wrapping is on and a width is set
+// (dimensions or maximum line width), before a word that would pass it; CJK
+// characters break anywhere, other text at spaces. The content size is the
+// dimensions when set, else the widest line by the lines' total height.
+//
+// Fonts: a bitmap font (file or atlas), a TrueType file, or a system font by
+// family name (found through fontconfig; the empty name is the default CJK
+// face). Sizes are clamped to 1..256 px before glyphs are rendered.
+//
+// Effects: outline (stroked glyphs), shadow (the glyphs again, offset, in the
+// shadow colour), underline (a bar under every line), italics (glyph quads
+// sheared), bold (the glyphs again one pixel to the right).
 #pragma once
 
 #include <string>
@@ -18,10 +26,24 @@
 namespace cocos2d {
 
 class FontAtlas;
+class Sprite;
+
+enum class LabelEffect { NORMAL = 0, OUTLINE, SHADOW, GLOW, ITALICS, BOLD, UNDERLINE, STRIKETHROUGH, ALL };
 
 class Label : public Node {
 public:
-    enum class LabelType { TTF, BMFONT, ATLAS };
+    enum class LabelType { TTF = 0, BMFONT, CHARMAP, STRING_TEXTURE, ATLAS = CHARMAP };
+    // What happens when the text does not fit the dimensions.
+    enum class Overflow { NONE = 0, CLAMP = 1, SHRINK = 2, RESIZE_HEIGHT = 3 };
+
+    // Text in a system font by family name (fontconfig), at a size in pixels.
+    static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                       const Size& dimensions = Size::ZERO,
+                                       TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                       TextVAlignment vAlignment = TextVAlignment::TOP);
+    // The font file of a family name ("" = the default CJK face); empty when
+    // fontconfig knows no face at all.
+    static std::string findSystemFontFile(const std::string& family);
 
     static Label* create();
     // Null (logged) when the font cannot be loaded.
@@ -37,9 +59,18 @@ public:
     Label();
     ~Label() override;
 
-    bool setBMFontFilePath(const std::string& bmfontPath, const Vec2& imageOffset = Vec2::ZERO);
+    // fontSize 0 keeps the font's own size.
+    virtual bool setBMFontFilePath(const std::string& bmfontPath, const Vec2& imageOffset = Vec2::ZERO,
+                                   float fontSize = 0);
     const std::string& getBMFontFilePath() const { return _bmFontPath; }
+    void setBMFontSize(float fontSize);
+    float getBMFontSize() const { return _bmFontSize; }
     bool setTTFConfig(const TTFConfig& ttfConfig);
+    // Switches to a system font (label type STRING_TEXTURE).
+    void setSystemFontName(const std::string& font);
+    const std::string& getSystemFontName() const { return _systemFont; }
+    void setSystemFontSize(float fontSize);
+    float getSystemFontSize() const { return _systemFontSize; }
     const TTFConfig& getTTFConfig() const { return _ttfConfig; }
     // An atlas built elsewhere (a toolkit package's bitmap font); retained.
     void setFontAtlas(FontAtlas* atlas);
@@ -68,19 +99,43 @@ public:
     void setHeight(float height) { setDimensions(_dimensions.width, height); }
     void setLineSpacing(float spacing);
     float getLineSpacing() const { return _lineSpacing; }
+    void setOverflow(Overflow overflow);
+    Overflow getOverflow() const { return _overflow; }
+    void enableWrap(bool enable);
+    bool isWrapEnabled() const { return _wrap; }
+    // Scale applied to shrink text into its box (1 unless SHRINK shrank it).
+    float getRenderingScale() const { return _shrinkScale; }
     // The font's line height (0 without a font).
     float getLineHeight() const;
 
     // Glyph colour of TrueType text (bitmap glyphs keep their own colours and
     // take the node colour only).
-    void setTextColor(const Color4B& color) { _textColor = color; }
+    void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return _textColor; }
     // TrueType only: a border of `outlineSize` pixels in `color` (size <= 0
     // keeps the colour only). Re-renders the glyphs with the new border.
     void enableOutline(const Color4B& color, int outlineSize = -1);
     const Color4B& getEffectColor() const { return _outlineColor; }
-    int getOutlineSize() const { return _ttfConfig.outlineSize; }
+    int getOutlineSize() const { return _outlineSize; }
+    void enableShadow(const Color4B& shadowColor = Color4B::BLACK, const Size& offset = Size(2, -2),
+                      int blurRadius = 0);
+    bool isShadowEnabled() const { return _shadowEnabled; }
+    const Color4B& getShadowColor() const { return _shadowColor; }
+    const Size& getShadowOffset() const { return _shadowOffset; }
+    int getShadowBlurRadius() const { return _shadowBlur; }
+    void enableUnderline();
+    bool isUnderlineEnabled() const { return _underline; }
+    void enableItalics();
+    bool isItalicsEnabled() const { return _italics; }
+    void enableBold();
+    bool isBoldEnabled() const { return _bold; }
+    // Every effect off.
     void disableEffect();
+    void disableEffect(LabelEffect effect);
+
+    // The sprite standing for letter `index` of the text (a child placed over
+    // the glyph, drawn by the label itself); null for letters without a glyph.
+    Sprite* getLetter(int index);
 
     void draw(Renderer* renderer, const AffineTransform& transform) override;
 
@@ -91,13 +146,28 @@ public:
         Rect source; // texture pixels, top-left origin
         int textureID = 0;
         int line = 0;
+        int index = 0;  // letter index in the text
     };
     const std::vector<GlyphQuad>& getGlyphQuads() const { return _quads; }
     const std::vector<GlyphQuad>& getOutlineQuads() const { return _outlineQuads; }
+    // Underline bars in label space.
+    const std::vector<Rect>& getUnderlines() const { return _underlines; }
+
+    void updateContent();
+
+protected:
+    // Bitmap fonts drawn at another size than their own.
+    virtual void updateBMFontScale();
+    // Makes a bitmap-font atlas built elsewhere the label's font (type BMFONT).
+    void installBMFontAtlas(FontAtlas* atlas, const std::string& path);
+    float _bmfontScale = 1.f;
+    float _bmFontSize = 0.f;
 
 private:
     void setAtlas(FontAtlas* atlas);
-    void updateContent();
+    bool applyFontFile(const std::string& path, float size, LabelType type);
+    void layout(float scale);
+    void dropLetters();
 
     LabelType _labelType = LabelType::TTF;
     FontAtlas* _atlas = nullptr;
@@ -113,6 +183,22 @@ private:
     float _lineSpacing = 0.f;
     Color4B _textColor = Color4B::WHITE;
     Color4B _outlineColor = Color4B::BLACK;
+    int _outlineSize = 0;
+    std::string _systemFont;
+    float _systemFontSize = 12.f;
+    Overflow _overflow = Overflow::NONE;
+    bool _wrap = true;
+    float _shrinkScale = 1.f;
+    float _textWidth = 0.f;  // widest line
+    bool _shadowEnabled = false;
+    Color4B _shadowColor = Color4B::BLACK;
+    Size _shadowOffset;
+    int _shadowBlur = 0;
+    bool _underline = false;
+    bool _italics = false;
+    bool _bold = false;
+    std::vector<Sprite*> _letters;  // retained, by letter index; null where unmade
+    std::vector<Rect> _underlines;
     int _numLines = 0;
     std::vector<GlyphQuad> _quads;
     std::vector<GlyphQuad> _outlineQuads;

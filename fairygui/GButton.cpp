@@ -1,0 +1,340 @@
+#include "fairygui/GButton.h"
+
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/EventContext.h"
+#include "fairygui/GController.h"
+#include "fairygui/GImage.h"
+#include "fairygui/GLabel.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/InputEvent.h"
+#include "fairygui/PackageItem.h"
+#include "fairygui/UIConfig.h"
+#include "fairygui/UIEventType.h"
+
+namespace fairygui {
+
+const std::string GButton::UP = "up";
+const std::string GButton::DOWN = "down";
+const std::string GButton::OVER = "over";
+const std::string GButton::SELECTED_OVER = "selectedOver";
+const std::string GButton::DISABLED = "disabled";
+const std::string GButton::SELECTED_DISABLED = "selectedDisabled";
+
+GButton* GButton::create() {
+    auto* obj = new GButton();
+    obj->setTypeName("GButton");
+    if (obj->init()) {
+        obj->autorelease();
+        return obj;
+    }
+    delete obj;
+    return nullptr;
+}
+
+GButton::GButton() : _sound(UIConfig::clickSound) {}
+
+GButton::~GButton() = default;
+
+// ---------------------------------------------------------------- title and icon
+
+const std::string& GButton::currentTitle() const {
+    return (_selected && !_selectedTitle.empty()) ? _selectedTitle : _title;
+}
+
+const std::string& GButton::currentIcon() const {
+    return (_selected && !_selectedIcon.empty()) ? _selectedIcon : _icon;
+}
+
+void GButton::setTitle(const std::string& value) {
+    _title = value;
+    if (_titleObject != nullptr) {
+        _titleObject->setText(currentTitle());
+        updateGear(6);
+    }
+}
+
+void GButton::setSelectedTitle(const std::string& value) {
+    _selectedTitle = value;
+    if (_titleObject != nullptr) _titleObject->setText(currentTitle());
+}
+
+void GButton::setIcon(const std::string& value) {
+    _icon = value;
+    if (_iconObject != nullptr) {
+        _iconObject->setIcon(currentIcon());
+        updateGear(7);
+    }
+}
+
+void GButton::setSelectedIcon(const std::string& value) {
+    _selectedIcon = value;
+    if (_iconObject != nullptr) _iconObject->setIcon(currentIcon());
+}
+
+void GButton::setTextColor(int a, int r, int g, int b) {
+    if (_titleObject != nullptr) _titleObject->setTextColor(a, r, g, b);
+}
+
+cocos2d::SpriteFrame* GButton::getSpriteFrameIcon() const {
+    return _iconObject != nullptr ? _iconObject->getSpriteFrameIcon() : nullptr;
+}
+
+void GButton::setSpriteFrameIcon(cocos2d::SpriteFrame* frame) {
+    _icon.clear();
+    if (_iconObject != nullptr) _iconObject->setSpriteFrameIcon(frame);
+    updateGear(7);
+}
+
+GTextField* GButton::getTextField() const {
+    // Filled in with the text field classes.
+    return nullptr;
+}
+
+cocos2d::Color3B GButton::getTitleColor() const { return cocos2d::Color3B::BLACK; }
+
+void GButton::setTitleColor(const cocos2d::Color3B&) {}
+
+int GButton::getTitleFontSize() const { return 0; }
+
+void GButton::setTitleFontSize(int) {}
+
+void GButton::setEnabled(bool value) {
+    setGrayed(!value);
+    setTouchable(value);
+}
+
+// ---------------------------------------------------------------- properties
+
+cocos2d::Value GButton::getProp(ObjectPropertyId propId) {
+    switch (propId) {
+        case ObjectPropertyId::COLOR:
+            return cocos2d::Value(colorToInt(getTitleColor()));
+        case ObjectPropertyId::FONT_SIZE:
+            return cocos2d::Value(getTitleFontSize());
+        case ObjectPropertyId::SELECTED:
+            return cocos2d::Value(static_cast<unsigned int>(_selected ? 1 : 0));
+        default:
+            return GComponent::getProp(propId);
+    }
+}
+
+void GButton::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
+    switch (propId) {
+        case ObjectPropertyId::COLOR:
+            setTitleColor(intToColor(value.asInt()));
+            break;
+        case ObjectPropertyId::FONT_SIZE:
+            setTitleFontSize(value.asInt());
+            break;
+        case ObjectPropertyId::SELECTED:
+            setSelected(value.asBool());
+            break;
+        default:
+            GComponent::setProp(propId, value);
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- state
+
+bool GButton::hasDisabledPage() const {
+    return _buttonController != nullptr && _buttonController->hasPage(DISABLED);
+}
+
+void GButton::setState(const std::string& value) {
+    if (_buttonController != nullptr) _buttonController->setSelectedPage(value);
+    const bool pressedLook = value == DOWN || value == SELECTED_OVER || value == SELECTED_DISABLED;
+    if (_downEffect == 1) {
+        int color = 0xFFFFFF;
+        if (pressedLook) {
+            const int g = static_cast<int>(_downEffectValue * 255);
+            color = g * 0x010101;
+        }
+        const int count = numChildren();
+        for (int i = 0; i < count; ++i) {
+            GObject* child = getChildAt(i);
+            if (child != nullptr) child->setProp(ObjectPropertyId::COLOR, cocos2d::Value(color));
+        }
+    } else if (_downEffect == 2) {
+        if (pressedLook) {
+            if (!_downScaled) {
+                _downScaled = true;
+                setScale(getScaleX() * _downEffectValue, getScaleY() * _downEffectValue);
+            }
+        } else if (_downScaled) {
+            _downScaled = false;
+            setScale(getScaleX() / _downEffectValue, getScaleY() / _downEffectValue);
+        }
+    }
+}
+
+void GButton::applyButtonState() {
+    if (isGrayed() && hasDisabledPage()) {
+        setState(_selected ? SELECTED_DISABLED : DISABLED);
+    } else if (_selected) {
+        setState(_over ? SELECTED_OVER : DOWN);
+    } else {
+        setState(_over ? OVER : UP);
+    }
+}
+
+void GButton::setSelected(bool value) {
+    if (_mode == ButtonMode::COMMON) return;
+    if (_selected != value) {
+        _selected = value;
+        applyButtonState();
+        if (!_selectedTitle.empty() && _titleObject != nullptr) _titleObject->setText(currentTitle());
+        if (!_selectedIcon.empty() && _iconObject != nullptr) _iconObject->setIcon(currentIcon());
+        GController* related = _relatedController;
+        if (related != nullptr && _parent != nullptr && !_parent->isBuildingDisplayList()) {
+            if (_selected) {
+                related->setSelectedPageId(_relatedPageId);
+                if (related->autoRadioGroupDepth) raiseInRadioGroup(related);
+            } else if (_mode == ButtonMode::CHECK && related->getSelectedPageId() == _relatedPageId) {
+                related->setOppositePageId(_relatedPageId);
+            }
+        }
+    }
+    if (_apertureObject != nullptr) _apertureObject->setVisible(_selected);
+}
+
+void GButton::raiseInRadioGroup(GController* related) {
+    GComponent* parent = _parent;
+    if (!IsLiveComponent(parent)) return;
+    const int count = parent->numChildren();
+    int myIndex = -1;
+    int maxIndex = -1;
+    for (int i = 0; i < count; ++i) {
+        GObject* child = parent->getChildAt(i);
+        if (child == this) {
+            myIndex = i;
+        } else if (auto* button = dynamic_cast<GButton*>(child)) {
+            if (button->getRelatedController() == related && i > maxIndex) maxIndex = i;
+        }
+    }
+    if (myIndex < 0 || myIndex >= maxIndex) return;
+    GObject* other = parent->getChildAt(maxIndex);
+    if (parent->getApplyingController() != nullptr) other->onControllerUpdated(parent->getApplyingController());
+    parent->swapChildrenAt(myIndex, maxIndex);
+}
+
+void GButton::onControllerUpdated(GController* controller) {
+    GObject::onControllerUpdated(controller);
+    if (controller == _relatedController) setSelected(_relatedPageId == controller->getSelectedPageId());
+}
+
+// ---------------------------------------------------------------- pointer
+
+void GButton::onRollOver(EventContext*) {
+    if (_buttonController == nullptr || !_buttonController->hasPage(OVER)) return;
+    _over = true;
+    if (_down) return;
+    if (isGrayed() && hasDisabledPage()) return;
+    setState(_selected ? SELECTED_OVER : OVER);
+}
+
+void GButton::onRollOut(EventContext*) {
+    if (_buttonController == nullptr || !_buttonController->hasPage(OVER)) return;
+    _over = false;
+    if (_down) return;
+    if (isGrayed() && hasDisabledPage()) return;
+    setState(_selected ? DOWN : UP);
+}
+
+void GButton::onTouchBegin(EventContext* context) {
+    if (context->getInput() == nullptr || context->getInput()->getButton() != 0) return;
+    _down = true;
+    context->captureTouch();
+    if (_mode == ButtonMode::COMMON) setState((isGrayed() && hasDisabledPage()) ? SELECTED_DISABLED : DOWN);
+}
+
+void GButton::onTouchEnd(EventContext* context) {
+    if (context->getInput() == nullptr || context->getInput()->getButton() != 0) return;
+    if (!_down) return;
+    _down = false;
+    if (_mode == ButtonMode::COMMON) {
+        if (isGrayed() && hasDisabledPage())
+            setState(DISABLED);
+        else
+            setState(_over ? OVER : UP);
+    } else if (!_over && _buttonController != nullptr) {
+        const std::string& page = _buttonController->getSelectedPage();
+        if (page == OVER || page == SELECTED_OVER) applyButtonState();
+    }
+}
+
+void GButton::onClick(EventContext*) {
+    if (!_sound.empty() && GRoot::isSoundEnabled()) {
+        if (GRoot* root = getRoot()) root->playSound(_sound, _soundVolumeScale);
+    }
+    if (_mode == ButtonMode::CHECK) {
+        if (_changeStateOnClick) {
+            setSelected(!_selected);
+            dispatchEvent(UIEventType::Changed);
+        }
+    } else if (_mode == ButtonMode::RADIO) {
+        if (_changeStateOnClick && !_selected) {
+            setSelected(true);
+            dispatchEvent(UIEventType::Changed);
+        }
+    } else if (_relatedController != nullptr) {
+        _relatedController->setSelectedPageId(_relatedPageId);
+    }
+}
+
+void GButton::onExitStage(EventContext* context) {
+    if (_over) onRollOut(context);
+}
+
+// ---------------------------------------------------------------- package data
+
+void GButton::buildExtension(ByteBuffer* buffer) {
+    if (buffer->seek(0, 6)) {
+        _mode = static_cast<ButtonMode>(buffer->readInt8());
+        buffer->readStrRefInto(_sound);
+        _soundVolumeScale = buffer->readFloat32();
+        _downEffect = buffer->readInt8();
+        _downEffectValue = buffer->readFloat32();
+        if (_downEffect == 2 && (_pivot.x != 0.5f || _pivot.y != 0.5f)) setPivot(0.5f, 0.5f, _pivotAsAnchor);
+    }
+    _buttonController = getController("button");
+    _titleObject = getChild("title");
+    _iconObject = getChild("icon");
+    _apertureObject = getChild("Aperture");
+    if (_titleObject != nullptr) _title = _titleObject->getText();
+    if (_iconObject != nullptr) _icon = _iconObject->getIcon();
+    if (_mode == ButtonMode::COMMON) setState(UP);
+
+    addEventListener(UIEventType::RollOver, [this](EventContext* c) { onRollOver(c); });
+    addEventListener(UIEventType::RollOut, [this](EventContext* c) { onRollOut(c); });
+    addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onTouchBegin(c); });
+    addEventListener(UIEventType::TouchEnd, [this](EventContext* c) { onTouchEnd(c); });
+    addEventListener(UIEventType::Click, [this](EventContext* c) { onClick(c); });
+    addEventListener(UIEventType::Exit, [this](EventContext* c) { onExitStage(c); });
+}
+
+void GButton::loadLateSetup(ByteBuffer* buffer, int entryStart) {
+    GComponent::loadLateSetup(buffer, entryStart);
+    if (!buffer->seek(entryStart, 6)) return;
+    PackageItem* item = getPackageItem();
+    if (item == nullptr || buffer->readInt8() != static_cast<int>(item->objectKind)) return;
+
+    std::string text;
+    if (buffer->readStrRefInto(text)) setTitle(text);
+    if (buffer->readStrRefInto(text)) setSelectedTitle(text);
+    if (buffer->readStrRefInto(text)) setIcon(text);
+    if (buffer->readStrRefInto(text)) setSelectedIcon(text);
+    if (buffer->readFlag()) setTitleColor(cocos2d::Color3B(buffer->readRgba()));
+    const int fontSize = buffer->readInt32();
+    if (fontSize != 0) setTitleFontSize(fontSize);
+    const int controllerIndex = buffer->readInt16();
+    if (controllerIndex >= 0) {
+        _relatedController = IsLiveComponent(_parent) ? _parent->getControllerAt(controllerIndex) : nullptr;
+    }
+    _relatedPageId = buffer->readStrRef();
+    buffer->readStrRefInto(_sound);
+    if (buffer->readFlag()) _soundVolumeScale = buffer->readFloat32();
+    setSelected(buffer->readFlag());
+}
+
+}  // namespace fairygui

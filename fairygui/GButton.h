@@ -1,0 +1,134 @@
+// The toolkit's button: a component whose "button" controller pages name its
+// visual states, with an optional "title", "icon" and "Aperture" child. Push
+// button, check box or radio button; a press darkens or shrinks it, a click
+// plays its sound and may drive a controller of the parent.
+#pragma once
+
+#include <string>
+
+#include "engine/CCTypes.h"
+#include "fairygui/GComponent.h"
+
+namespace fairygui {
+
+class GController;
+class GTextField;
+
+enum class ButtonMode : int32_t {
+    COMMON = 0,
+    CHECK = 1,
+    RADIO = 2,
+};
+
+class GButton : public GComponent {
+public:
+    static const std::string UP;
+    static const std::string DOWN;
+    static const std::string OVER;
+    static const std::string SELECTED_OVER;
+    static const std::string DISABLED;
+    static const std::string SELECTED_DISABLED;
+
+    static GButton* create();
+
+    GButton();
+    ~GButton() override;
+
+    const std::string& getTitle() const { return _title; }
+    void setTitle(const std::string& value);
+    const std::string& getSelectedTitle() const { return _selectedTitle; }
+    void setSelectedTitle(const std::string& value);
+    const std::string& getSelectedIcon() const { return _selectedIcon; }
+    void setSelectedIcon(const std::string& value);
+
+    // Colour of the title's text format; black without a text field.
+    cocos2d::Color3B getTitleColor() const;
+    void setTitleColor(const cocos2d::Color3B& value);
+    int getTitleFontSize() const;
+    void setTitleFontSize(int value);
+
+    bool isSelected() const { return _selected; }
+    void setSelected(bool value);
+    ButtonMode getMode() const { return _mode; }
+    void setMode(ButtonMode value) { _mode = value; }
+    bool isDown() const { return _down; }
+    bool isHovered() const { return _over; }
+    bool isChangeStateOnClick() const { return _changeStateOnClick; }
+    void setChangeStateOnClick(bool value) { _changeStateOnClick = value; }
+    GController* getRelatedController() const { return _relatedController; }
+    void setRelatedController(GController* value) { _relatedController = value; }
+    const std::string& getRelatedPageId() const { return _relatedPageId; }
+    void setRelatedPageId(const std::string& value) { _relatedPageId = value; }
+    const std::string& getSound() const { return _sound; }
+    void setSound(const std::string& value) { _sound = value; }
+    float getSoundVolumeScale() const { return _soundVolumeScale; }
+    void setSoundVolumeScale(float value) { _soundVolumeScale = value; }
+    // 0 none, 1 dark, 2 scale.
+    int getDownEffect() const { return _downEffect; }
+    float getDownEffectValue() const { return _downEffectValue; }
+
+    GObject* getTitleObject() const { return _titleObject; }
+    GObject* getIconObject() const { return _iconObject; }
+    GObject* getApertureObject() const { return _apertureObject; }
+    GController* getButtonController() const { return _buttonController; }
+    // The text field that shows the title (through nested labels and
+    // buttons), or null.
+    GTextField* getTextField() const;
+    // Grayed and untouchable when disabled.
+    void setEnabled(bool value);
+
+    // ----- overrides -----
+    const std::string& getText() const override { return _title; }
+    void setText(const std::string& value) override { setTitle(value); }
+    void setTextColor(int a, int r, int g, int b) override;
+    const std::string& getIcon() const override { return _icon; }
+    void setIcon(const std::string& value) override;
+    cocos2d::SpriteFrame* getSpriteFrameIcon() const override;
+    void setSpriteFrameIcon(cocos2d::SpriteFrame* frame) override;
+    cocos2d::Value getProp(ObjectPropertyId propId) override;
+    void setProp(ObjectPropertyId propId, const cocos2d::Value& value) override;
+    void onControllerUpdated(GController* controller) override;
+    void loadLateSetup(ByteBuffer* buffer, int entryStart) override;
+
+protected:
+    void buildExtension(ByteBuffer* buffer) override;
+    void setState(const std::string& value);
+    void applyButtonState();
+
+private:
+    void onRollOver(EventContext* context);
+    void onRollOut(EventContext* context);
+    void onTouchBegin(EventContext* context);
+    void onTouchEnd(EventContext* context);
+    void onClick(EventContext* context);
+    void onExitStage(EventContext* context);
+    bool hasDisabledPage() const;
+    // Moves this button above the highest sibling button of the same radio group.
+    void raiseInRadioGroup(GController* related);
+    // The selected text when selected and it is not empty, else the plain one.
+    const std::string& currentTitle() const;
+    const std::string& currentIcon() const;
+
+    ButtonMode _mode = ButtonMode::COMMON;
+    GObject* _titleObject = nullptr;
+    GObject* _iconObject = nullptr;
+    GObject* _apertureObject = nullptr;
+    GController* _buttonController = nullptr;
+    GController* _relatedController = nullptr;
+    std::string _relatedPageId;
+    std::string _title;
+    std::string _selectedTitle;
+    std::string _icon;
+    std::string _selectedIcon;
+    std::string _sound;
+    float _soundVolumeScale = 1.0f;
+    bool _selected = false;
+    bool _over = false;
+    bool _down = false;
+    int _downEffect = 0;
+    bool _downScaled = false;
+    float _downEffectValue = 0.8f;
+    bool _changeStateOnClick = true;
+};
+
+}  // namespace fairygui

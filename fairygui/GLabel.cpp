@@ -1,0 +1,112 @@
+#include "fairygui/GLabel.h"
+
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GImage.h"
+#include "fairygui/PackageItem.h"
+
+namespace fairygui {
+
+namespace {
+const std::string kEmpty;
+// Prompt and restrict references, maximum length, keyboard type, password byte.
+constexpr int kInputSettingsSize = 2 + 2 + 4 + 4 + 1;
+}  // namespace
+
+GLabel* GLabel::create() {
+    auto* obj = new GLabel();
+    obj->setTypeName("GLabel");
+    if (obj->init()) {
+        obj->autorelease();
+        return obj;
+    }
+    delete obj;
+    return nullptr;
+}
+
+GLabel::GLabel() = default;
+
+GLabel::~GLabel() = default;
+
+const std::string& GLabel::getText() const { return _titleObject != nullptr ? _titleObject->getText() : kEmpty; }
+
+void GLabel::setText(const std::string& value) {
+    if (_titleObject != nullptr) _titleObject->setText(value);
+    updateGear(6);
+}
+
+void GLabel::setTextColor(int a, int r, int g, int b) {
+    if (_titleObject != nullptr) _titleObject->setTextColor(a, r, g, b);
+}
+
+const std::string& GLabel::getIcon() const { return _iconObject != nullptr ? _iconObject->getIcon() : kEmpty; }
+
+void GLabel::setIcon(const std::string& value) {
+    if (_iconObject != nullptr) _iconObject->setIcon(value);
+    updateGear(7);
+}
+
+void GLabel::setSpriteFrameIcon(cocos2d::SpriteFrame* frame) {
+    if (_iconObject != nullptr) _iconObject->setSpriteFrameIcon(frame);
+    updateGear(7);
+}
+
+GTextField* GLabel::getTextField() const {
+    // Filled in with the text field classes.
+    return nullptr;
+}
+
+cocos2d::Color3B GLabel::getTitleColor() const { return cocos2d::Color3B::BLACK; }
+
+void GLabel::setTitleColor(const cocos2d::Color3B&) {}
+
+int GLabel::getTitleFontSize() const { return 0; }
+
+void GLabel::setTitleFontSize(int) {}
+
+cocos2d::Value GLabel::getProp(ObjectPropertyId propId) {
+    switch (propId) {
+        case ObjectPropertyId::COLOR:
+            return cocos2d::Value(colorToInt(getTitleColor()));
+        case ObjectPropertyId::FONT_SIZE:
+            return cocos2d::Value(getTitleFontSize());
+        default:
+            return GComponent::getProp(propId);
+    }
+}
+
+void GLabel::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
+    switch (propId) {
+        case ObjectPropertyId::COLOR:
+            setTitleColor(intToColor(value.asInt()));
+            break;
+        case ObjectPropertyId::FONT_SIZE:
+            setTitleFontSize(value.asInt());
+            break;
+        default:
+            GComponent::setProp(propId, value);
+            break;
+    }
+}
+
+void GLabel::buildExtension(ByteBuffer*) {
+    _titleObject = getChild("title");
+    _iconObject = getChild("icon");
+}
+
+void GLabel::loadLateSetup(ByteBuffer* buffer, int entryStart) {
+    GComponent::loadLateSetup(buffer, entryStart);
+    if (!buffer->seek(entryStart, 6)) return;
+    PackageItem* item = getPackageItem();
+    if (item == nullptr || buffer->readInt8() != static_cast<int>(item->objectKind)) return;
+
+    std::string text;
+    if (buffer->readStrRefInto(text)) setText(text);
+    if (buffer->readStrRefInto(text)) setIcon(text);
+    if (buffer->readFlag()) setTitleColor(cocos2d::Color3B(buffer->readRgba()));
+    const int fontSize = buffer->readInt32();
+    if (fontSize != 0) setTitleFontSize(fontSize);
+    if (buffer->readFlag()) buffer->skip(kInputSettingsSize);
+}
+
+}  // namespace fairygui

@@ -1,0 +1,196 @@
+#include "fairygui/GSlider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/EventContext.h"
+#include "fairygui/InputEvent.h"
+#include "fairygui/PackageItem.h"
+#include "fairygui/UIEventType.h"
+
+namespace fairygui {
+
+GSlider* GSlider::create() {
+    auto* obj = new GSlider();
+    obj->setTypeName("GSlider");
+    if (obj->init()) {
+        obj->autorelease();
+        return obj;
+    }
+    delete obj;
+    return nullptr;
+}
+
+GSlider::GSlider() = default;
+
+GSlider::~GSlider() = default;
+
+float GSlider::currentPercent() const {
+    // An empty range has no share to divide out: it shows 0 %.
+    if (_max == _min) return 0;
+    return std::clamp(static_cast<float>((_value - _min) / (_max - _min)), 0.0f, 1.0f);
+}
+
+void GSlider::setTitleType(ProgressTitleType value) {
+    if (_titleType == value) return;
+    _titleType = value;
+    applyPercent(currentPercent(), false);
+}
+
+void GSlider::setMin(double value) {
+    if (_min == value) return;
+    _min = value;
+    applyPercent(currentPercent(), false);
+}
+
+void GSlider::setMax(double value) {
+    if (_max == value) return;
+    _max = value;
+    applyPercent(currentPercent(), false);
+}
+
+void GSlider::setValue(double value) {
+    if (_value == value) return;
+    _value = value;
+    applyPercent(currentPercent(), false);
+}
+
+void GSlider::setWholeNumbers(bool value) {
+    if (_wholeNumbers == value) return;
+    _wholeNumbers = value;
+    applyPercent(currentPercent(), false);
+}
+
+void GSlider::applyPercent(float percent, bool manual) {
+    percent = std::clamp(percent, 0.0f, 1.0f);
+    if (manual) {
+        double newValue = std::clamp(_min + (_max - _min) * percent, std::min(_min, _max), std::max(_min, _max));
+        if (_wholeNumbers) {
+            newValue = std::round(newValue);
+            percent = _max == _min ? 0.0f
+                                   : std::clamp(static_cast<float>((newValue - _min) / (_max - _min)), 0.0f, 1.0f);
+        }
+        if (newValue != _value) {
+            _value = newValue;
+            if (dispatchEvent(UIEventType::Changed)) return;
+        }
+    }
+
+    if (_titleObject != nullptr) {
+        std::string text;
+        switch (_titleType) {
+            case ProgressTitleType::PERCENT:
+                text = barlayout::formatNumber(std::floor(percent * 100)) + "%";
+                break;
+            case ProgressTitleType::VALUE_MAX:
+                text = barlayout::formatNumber(std::floor(_value)) + "/" + barlayout::formatNumber(std::floor(_max));
+                break;
+            case ProgressTitleType::VALUE:
+                text = barlayout::formatNumber(_value);
+                break;
+            case ProgressTitleType::MAX:
+                text = barlayout::formatNumber(_max);
+                break;
+            default:
+                break;
+        }
+        _titleObject->setText(text);
+    }
+
+    barlayout::applyBars(_barObjectH, _barObjectV, getWidth() - _barMaxWidthDelta, getHeight() - _barMaxHeightDelta,
+                         _barStartX, _barStartY, _reverse, percent, false);
+}
+
+// ---------------------------------------------------------------- input
+
+void GSlider::onTouchBegin(EventContext* context) {
+    if (!_changeOnClick) return;
+    InputEvent* input = context->getInput();
+    if (input == nullptr || input->getButton() != 0) return;
+    // The change is measured from the grip; without one there is nothing to measure.
+    if (_gripObject == nullptr) return;
+    const cocos2d::Vec2 pt = _gripObject->globalToLocal(input->getPosition());
+    float delta = 0;
+    if (_barObjectH != nullptr && _barMaxWidth != 0) delta = pt.x / _barMaxWidth;
+    if (_barObjectV != nullptr && _barMaxHeight != 0) delta = pt.y / _barMaxHeight;
+    const float percent = currentPercent();
+    applyPercent(_reverse ? percent - delta : percent + delta, true);
+}
+
+void GSlider::onGripTouchBegin(EventContext* context) {
+    InputEvent* input = context->getInput();
+    if (input == nullptr || input->getButton() != 0) return;
+    _canDrag = true;
+    context->stopPropagation();
+    context->captureTouch();
+    _clickPos = globalToLocal(input->getPosition());
+    _clickPercent = currentPercent();
+}
+
+void GSlider::onGripTouchMove(EventContext* context) {
+    if (!_canDrag) return;
+    InputEvent* input = context->getInput();
+    if (input == nullptr) return;
+    cocos2d::Vec2 delta = globalToLocal(input->getPosition()) - _clickPos;
+    if (_reverse) delta = -delta;
+    float change = 0;
+    if (_barObjectH != nullptr) {
+        if (_barMaxWidth != 0) change = delta.x / _barMaxWidth;
+    } else if (_barMaxHeight != 0) {
+        change = delta.y / _barMaxHeight;
+    }
+    applyPercent(_clickPercent + change, true);
+}
+
+// ---------------------------------------------------------------- package data
+
+void GSlider::buildExtension(ByteBuffer* buffer) {
+    // Read where the component's construction stopped: block 6 is laid out
+    // right behind block 5's content.
+    _titleType = static_cast<ProgressTitleType>(buffer->readInt8());
+    _reverse = buffer->readFlag();
+    if (buffer->version >= 2) {
+        _wholeNumbers = buffer->readFlag();
+        _changeOnClick = buffer->readFlag();
+    }
+    _titleObject = getChild("title");
+    _barObjectH = getChild("bar");
+    _barObjectV = getChild("bar_v");
+    _gripObject = getChild("grip");
+    if (_barObjectH != nullptr) {
+        _barMaxWidth = _barObjectH->getWidth();
+        _barMaxWidthDelta = getWidth() - _barMaxWidth;
+        _barStartX = _barObjectH->getX();
+    }
+    if (_barObjectV != nullptr) {
+        _barMaxHeight = _barObjectV->getHeight();
+        _barMaxHeightDelta = getHeight() - _barMaxHeight;
+        _barStartY = _barObjectV->getY();
+    }
+    if (_gripObject != nullptr) {
+        _gripObject->addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onGripTouchBegin(c); });
+        _gripObject->addEventListener(UIEventType::TouchMove, [this](EventContext* c) { onGripTouchMove(c); });
+    }
+    addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onTouchBegin(c); });
+}
+
+void GSlider::loadLateSetup(ByteBuffer* buffer, int entryStart) {
+    GComponent::loadLateSetup(buffer, entryStart);
+    PackageItem* item = getPackageItem();
+    if (buffer->seek(entryStart, 6) && item != nullptr && buffer->readInt8() == static_cast<int>(item->objectKind)) {
+        _value = buffer->readInt32();
+        _max = buffer->readInt32();
+        if (buffer->version >= 2) _min = buffer->readInt32();
+    }
+    applyPercent(std::min(currentPercent(), 1.0f), false);
+}
+
+void GSlider::onSizeUpdated() {
+    GComponent::onSizeUpdated();
+    if (_barObjectH != nullptr) _barMaxWidth = getWidth() - _barMaxWidthDelta;
+    if (_barObjectV != nullptr) _barMaxHeight = getHeight() - _barMaxHeightDelta;
+    if (!_underConstruct) applyPercent(currentPercent(), false);
+}
+
+}  // namespace fairygui

@@ -1,0 +1,74 @@
+// A progress bar that the user moves: a draggable "grip" and clicks on the
+// bar change the value, reported by Changed.
+#pragma once
+
+#include "fairygui/GComponent.h"
+#include "fairygui/GProgressBar.h"
+
+namespace fairygui {
+
+class GSlider : public GComponent {
+public:
+    static GSlider* create();
+
+    GSlider();
+    ~GSlider() override;
+
+    ProgressTitleType getTitleType() const { return _titleType; }
+    void setTitleType(ProgressTitleType value);
+    double getMin() const { return _min; }
+    void setMin(double value);
+    double getMax() const { return _max; }
+    void setMax(double value);
+    double getValue() const { return _value; }
+    void setValue(double value);
+    bool getWholeNumbers() const { return _wholeNumbers; }
+    void setWholeNumbers(bool value);
+    bool isReverse() const { return _reverse; }
+    void setReverse(bool value) { _reverse = value; }
+    bool getChangeOnClick() const { return _changeOnClick; }
+    void setChangeOnClick(bool value) { _changeOnClick = value; }
+    bool canDrag() const { return _canDrag; }
+
+    GObject* getTitleObject() const { return _titleObject; }
+    GObject* getBarObjectH() const { return _barObjectH; }
+    GObject* getBarObjectV() const { return _barObjectV; }
+    GObject* getGripObject() const { return _gripObject; }
+
+    void loadLateSetup(ByteBuffer* buffer, int entryStart) override;
+
+protected:
+    void onSizeUpdated() override;
+    void buildExtension(ByteBuffer* buffer) override;
+
+private:
+    // The current value as a share of the range; 0 when the range is empty.
+    float currentPercent() const;
+    void applyPercent(float percent, bool manual);
+    void onTouchBegin(EventContext* context);
+    void onGripTouchBegin(EventContext* context);
+    void onGripTouchMove(EventContext* context);
+
+    bool _changeOnClick = false;
+    bool _canDrag = false;
+    double _min = 0;
+    double _max = 100;
+    double _value = 0;
+    ProgressTitleType _titleType = ProgressTitleType::PERCENT;
+    bool _reverse = false;
+    bool _wholeNumbers = false;
+    GObject* _titleObject = nullptr;
+    GObject* _barObjectH = nullptr;
+    GObject* _barObjectV = nullptr;
+    float _barMaxWidth = 0;
+    float _barMaxHeight = 0;
+    float _barMaxWidthDelta = 0;
+    float _barMaxHeightDelta = 0;
+    GObject* _gripObject = nullptr;
+    cocos2d::Vec2 _clickPos;
+    float _clickPercent = 0;
+    float _barStartX = 0;
+    float _barStartY = 0;
+};
+
+}  // namespace fairygui
