@@ -14,6 +14,7 @@
 #include "fairygui/IHitTest.h"
 #include "fairygui/PixelHitTest.h"
 #include "fairygui/PackageItem.h"
+#include "fairygui/ScrollPane.h"
 #include "fairygui/Transition.h"
 #include "fairygui/UIObjectFactory.h"
 #include "fairygui/UIPackage.h"
@@ -107,6 +108,10 @@ GComponent::~GComponent() {
     if (_container != nullptr) {
         _container->release();
         _container = nullptr;
+    }
+    if (_scrollPane != nullptr) {
+        _scrollPane->release();
+        _scrollPane = nullptr;
     }
     delete _hitArea;
     _hitArea = nullptr;
@@ -643,6 +648,13 @@ void GComponent::setViewWidth(float value) {
 void GComponent::setViewHeight(float value) {
     GCOMPONENT_CHECK();
     setSize(_size.width, value + _margin.top + _margin.bottom);
+}
+
+void GComponent::createScrollPane(ByteBuffer* buffer) {
+    GCOMPONENT_CHECK();
+    if (_scrollPane != nullptr) return;
+    _scrollPane = new ScrollPane(this);
+    _scrollPane->setup(buffer);
 }
 
 bool GComponent::isChildInView(GObject* child) {

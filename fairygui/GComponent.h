@@ -19,6 +19,7 @@ class GComponent;
 class GController;
 class GGroup;
 class IHitTest;
+class ScrollPane;
 class Transition;
 
 // Registry of live components (address -> true; only membership matters).
@@ -98,6 +99,15 @@ public:
     FUIInnerContainer* getInnerContainer() const { return _container; }
     FUIContainer* getContainerNode() const { return static_cast<FUIContainer*>(_displayObject); }
 
+    // The pane that scrolls this component, or null.
+    ScrollPane* getScrollPane() const { return _scrollPane; }
+    // Creates the scroll pane and lets it read its settings from the buffer.
+    void createScrollPane(ByteBuffer* buffer);
+    // Offset of the content inside the view (content alignment of lists).
+    const cocos2d::Vec2& getAlignOffset() const { return _alignOffset; }
+    // Gap between two loop parts of a looping scroll pane on an axis (0 x, 1 y).
+    virtual float scrollLoopGap(int /*axis*/) const { return 0; }
+
     float getViewWidth() const;
     void setViewWidth(float value);
     float getViewHeight() const;
@@ -150,6 +160,8 @@ protected:
     bool _trackBounds = false;
     GObject* _maskOwner = nullptr;
     IHitTest* _hitArea = nullptr;
+    ScrollPane* _scrollPane = nullptr;
+    cocos2d::Vec2 _alignOffset;
 
 private:
     friend class GObject;

@@ -8,6 +8,8 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GearBase.h"
+#include "fairygui/PackageItem.h"
+#include "fairygui/UIPackage.h"
 
 namespace fairygui {
 
@@ -355,7 +357,10 @@ void GObject::removeFromParent() {
     }
 }
 
-std::string GObject::getResourceURL() const { return std::string(); }
+std::string GObject::getResourceURL() const {
+    if (_packageItem == nullptr || _packageItem->owner == nullptr) return std::string();
+    return UIPackage::URL_PREFIX + _packageItem->owner->getId() + _packageItem->id;
+}
 
 GObject* GObject::hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* /*camera*/) {
     if (_touchDisabled || !_touchable || _displayObject == nullptr || !_displayObject->isVisible() ||

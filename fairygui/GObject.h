@@ -240,6 +240,10 @@ public:
     const std::string& getLuaEventName() const { return _luaEventName; }
     void addLuaCustomEventName(const std::string& eventName, const std::string& key);
     std::string getDispatchCustomEventHandle(const std::string& eventName) const;
+    // Whether a custom script event of that name is registered (no log line).
+    bool hasLuaCustomEventName(const std::string& eventName) const {
+        return _luaCustomEvents.find(eventName) != _luaCustomEvents.end();
+    }
     void privateSetCustomEventReturnVal(const std::string& json) { _customEventReturnVal = json; }
     local getCustomEventReturnVal() const;
     // Names per bridged event type; false for an empty name or another type.

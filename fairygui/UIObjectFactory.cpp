@@ -9,9 +9,11 @@
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GImage.h"
+#include "fairygui/GList.h"
 #include "fairygui/GLabel.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
+#include "fairygui/GScrollBar.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -44,12 +46,16 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GBasicTextField::create();
         case UIObjectKind::COMPONENT:
             return GComponent::create();
+        case UIObjectKind::LIST:
+            return GList::create();
         case UIObjectKind::LOADER:
             // The extension's result stands as it is, null included.
             if (loaderExtension()) return loaderExtension()();
             return GLoader::create();
         case UIObjectKind::LOADER3D:
             return GLoader3D::create();
+        case UIObjectKind::SCROLLBAR:
+            return GScrollBar::create();
         case UIObjectKind::BUTTON:
             return GButton::create();
         case UIObjectKind::LABEL:
