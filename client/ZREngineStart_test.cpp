@@ -15,7 +15,7 @@
 #include "AppDelegate.h"
 #include "ZRCoreServices.h"
 #include "ZREntry.h"
-#include "ZRSplashScene.h"
+#include "scene/ZRScene_Intro.h"
 #include "core/ZRCoreHost.h"
 #include "core/ZRDirection.h"
 #include "core/ZRText.h"
