@@ -6,6 +6,7 @@
 #include "fairygui/GImage.h"
 #include "fairygui/GLabel.h"
 #include "fairygui/GRoot.h"
+#include "fairygui/GTextField.h"
 #include "fairygui/InputEvent.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/UIConfig.h"
@@ -85,18 +86,15 @@ void GButton::setSpriteFrameIcon(cocos2d::SpriteFrame* frame) {
     updateGear(7);
 }
 
-GTextField* GButton::getTextField() const {
-    // Filled in with the text field classes.
-    return nullptr;
-}
+GTextField* GButton::getTextField() const { return GLabel::findTextField(_titleObject); }
 
-cocos2d::Color3B GButton::getTitleColor() const { return cocos2d::Color3B::BLACK; }
+cocos2d::Color3B GButton::getTitleColor() const { return TitleColorOf(getTextField()); }
 
-void GButton::setTitleColor(const cocos2d::Color3B&) {}
+void GButton::setTitleColor(const cocos2d::Color3B& value) { SetTitleColorOf(getTextField(), value); }
 
-int GButton::getTitleFontSize() const { return 0; }
+int GButton::getTitleFontSize() const { return TitleFontSizeOf(getTextField()); }
 
-void GButton::setTitleFontSize(int) {}
+void GButton::setTitleFontSize(int value) { SetTitleFontSizeOf(getTextField(), value); }
 
 void GButton::setEnabled(bool value) {
     setGrayed(!value);
@@ -109,6 +107,8 @@ cocos2d::Value GButton::getProp(ObjectPropertyId propId) {
     switch (propId) {
         case ObjectPropertyId::COLOR:
             return cocos2d::Value(colorToInt(getTitleColor()));
+        case ObjectPropertyId::OUTLINE_COLOR:
+            return TitleOutlineColorOf(getTextField());
         case ObjectPropertyId::FONT_SIZE:
             return cocos2d::Value(getTitleFontSize());
         case ObjectPropertyId::SELECTED:
@@ -122,6 +122,9 @@ void GButton::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
     switch (propId) {
         case ObjectPropertyId::COLOR:
             setTitleColor(intToColor(value.asInt()));
+            break;
+        case ObjectPropertyId::OUTLINE_COLOR:
+            SetTitleOutlineColorOf(getTextField(), value);
             break;
         case ObjectPropertyId::FONT_SIZE:
             setTitleFontSize(value.asInt());
@@ -153,7 +156,9 @@ void GButton::setState(const std::string& value) {
         const int count = numChildren();
         for (int i = 0; i < count; ++i) {
             GObject* child = getChildAt(i);
-            if (child != nullptr) child->setProp(ObjectPropertyId::COLOR, cocos2d::Value(color));
+            // Text keeps its own colour.
+            if (child != nullptr && dynamic_cast<GTextField*>(child) == nullptr)
+                child->setProp(ObjectPropertyId::COLOR, cocos2d::Value(color));
         }
     } else if (_downEffect == 2) {
         if (pressedLook) {

@@ -3,6 +3,7 @@
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GImage.h"
+#include "fairygui/GTextField.h"
 #include "fairygui/PackageItem.h"
 
 namespace fairygui {
@@ -51,23 +52,63 @@ void GLabel::setSpriteFrameIcon(cocos2d::SpriteFrame* frame) {
     updateGear(7);
 }
 
-GTextField* GLabel::getTextField() const {
-    // Filled in with the text field classes.
+GTextField* GLabel::findTextField(GObject* title) {
+    // Each step goes one level down the display tree, so the walk ends.
+    while (title != nullptr) {
+        if (auto* field = dynamic_cast<GTextField*>(title)) return field;
+        if (auto* label = dynamic_cast<GLabel*>(title))
+            title = label->getTitleObject();
+        else if (auto* button = dynamic_cast<GButton*>(title))
+            title = button->getTitleObject();
+        else
+            return nullptr;
+    }
     return nullptr;
 }
 
-cocos2d::Color3B GLabel::getTitleColor() const { return cocos2d::Color3B::BLACK; }
+cocos2d::Color3B TitleColorOf(GTextField* field) {
+    return field != nullptr ? field->getTextFormat()->color : cocos2d::Color3B::BLACK;
+}
 
-void GLabel::setTitleColor(const cocos2d::Color3B&) {}
+void SetTitleColorOf(GTextField* field, const cocos2d::Color3B& value) {
+    if (field == nullptr || field->getTextFormat()->color == value) return;
+    field->getTextFormat()->color = value;
+    field->applyTextFormat();
+}
 
-int GLabel::getTitleFontSize() const { return 0; }
+int TitleFontSizeOf(GTextField* field) {
+    return field != nullptr ? static_cast<int>(field->getTextFormat()->fontSize) : 0;
+}
 
-void GLabel::setTitleFontSize(int) {}
+void SetTitleFontSizeOf(GTextField* field, int value) {
+    if (field == nullptr || static_cast<int>(field->getTextFormat()->fontSize) == value) return;
+    field->getTextFormat()->fontSize = static_cast<float>(value);
+    field->applyTextFormat();
+}
+
+cocos2d::Value TitleOutlineColorOf(GTextField* field) {
+    if (field == nullptr) return cocos2d::Value::Null;
+    return field->getProp(ObjectPropertyId::OUTLINE_COLOR);
+}
+
+void SetTitleOutlineColorOf(GTextField* field, const cocos2d::Value& value) {
+    if (field != nullptr) field->setProp(ObjectPropertyId::OUTLINE_COLOR, value);
+}
+
+cocos2d::Color3B GLabel::getTitleColor() const { return TitleColorOf(getTextField()); }
+
+void GLabel::setTitleColor(const cocos2d::Color3B& value) { SetTitleColorOf(getTextField(), value); }
+
+int GLabel::getTitleFontSize() const { return TitleFontSizeOf(getTextField()); }
+
+void GLabel::setTitleFontSize(int value) { SetTitleFontSizeOf(getTextField(), value); }
 
 cocos2d::Value GLabel::getProp(ObjectPropertyId propId) {
     switch (propId) {
         case ObjectPropertyId::COLOR:
             return cocos2d::Value(colorToInt(getTitleColor()));
+        case ObjectPropertyId::OUTLINE_COLOR:
+            return TitleOutlineColorOf(getTextField());
         case ObjectPropertyId::FONT_SIZE:
             return cocos2d::Value(getTitleFontSize());
         default:
@@ -79,6 +120,9 @@ void GLabel::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
     switch (propId) {
         case ObjectPropertyId::COLOR:
             setTitleColor(intToColor(value.asInt()));
+            break;
+        case ObjectPropertyId::OUTLINE_COLOR:
+            SetTitleOutlineColorOf(getTextField(), value);
             break;
         case ObjectPropertyId::FONT_SIZE:
             setTitleFontSize(value.asInt());

@@ -12,6 +12,15 @@ namespace fairygui {
 
 class GTextField;
 
+// Title colour, font size and outline colour of a title's text field, as
+// buttons and labels read and write them; neutral values without a field.
+cocos2d::Color3B TitleColorOf(GTextField* field);
+void SetTitleColorOf(GTextField* field, const cocos2d::Color3B& value);
+int TitleFontSizeOf(GTextField* field);
+void SetTitleFontSizeOf(GTextField* field, int value);
+cocos2d::Value TitleOutlineColorOf(GTextField* field);
+void SetTitleOutlineColorOf(GTextField* field, const cocos2d::Value& value);
+
 class GLabel : public GComponent {
 public:
     static GLabel* create();
@@ -30,7 +39,10 @@ public:
     GObject* getTitleObject() const { return _titleObject; }
     GObject* getIconObject() const { return _iconObject; }
     // The text field behind the title (through nested labels and buttons), or null.
-    GTextField* getTextField() const;
+    GTextField* getTextField() const { return findTextField(_titleObject); }
+    // The text field a title object stands for: itself when it is one, else
+    // the one behind a label's or button's title; null for anything else.
+    static GTextField* findTextField(GObject* title);
 
     // ----- overrides -----
     const std::string& getText() const override;

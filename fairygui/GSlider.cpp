@@ -145,14 +145,29 @@ void GSlider::onGripTouchMove(EventContext* context) {
 
 // ---------------------------------------------------------------- package data
 
+bool GSlider::seekBehindTransitions(ByteBuffer* buffer) {
+    if (!buffer->seek(0, 5)) return buffer->seek(0, 6);
+    const int count = buffer->readInt16();
+    for (int i = 0; i < count && buffer->getBytesAvailable() >= 2; ++i) {
+        const int length = buffer->readInt16();
+        const int next = buffer->getReadPos() + length;
+        if (length < 0 || next > buffer->getLength()) return false;
+        buffer->setReadPos(next);
+    }
+    return true;
+}
+
 void GSlider::buildExtension(ByteBuffer* buffer) {
-    // Read where the component's construction stopped: block 6 is laid out
-    // right behind block 5's content.
-    _titleType = static_cast<ProgressTitleType>(buffer->readInt8());
-    _reverse = buffer->readFlag();
-    if (buffer->version >= 2) {
-        _wholeNumbers = buffer->readFlag();
-        _changeOnClick = buffer->readFlag();
+    // The fields stand right behind block 5's content (where the component's
+    // construction stops reading), so block 6 must be laid out there. Without
+    // a block 5 the start of block 6 is taken; without either the defaults stay.
+    if (seekBehindTransitions(buffer)) {
+        _titleType = static_cast<ProgressTitleType>(buffer->readInt8());
+        _reverse = buffer->readFlag();
+        if (buffer->version >= 2) {
+            _wholeNumbers = buffer->readFlag();
+            _changeOnClick = buffer->readFlag();
+        }
     }
     _titleObject = getChild("title");
     _barObjectH = getChild("bar");

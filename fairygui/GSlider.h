@@ -45,6 +45,8 @@ private:
     // The current value as a share of the range; 0 when the range is empty.
     float currentPercent() const;
     void applyPercent(float percent, bool manual);
+    // Moves the reader behind the last transition entry of block 5.
+    static bool seekBehindTransitions(ByteBuffer* buffer);
     void onTouchBegin(EventContext* context);
     void onGripTouchBegin(EventContext* context);
     void onGripTouchMove(EventContext* context);

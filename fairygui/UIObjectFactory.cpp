@@ -14,6 +14,8 @@
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
 #include "fairygui/GScrollBar.h"
+#include "fairygui/GProgressBar.h"
+#include "fairygui/GSlider.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -60,6 +62,10 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GButton::create();
         case UIObjectKind::LABEL:
             return GLabel::create();
+        case UIObjectKind::PROGRESSBAR:
+            return GProgressBar::create();
+        case UIObjectKind::SLIDER:
+            return GSlider::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;

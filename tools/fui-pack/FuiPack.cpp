@@ -124,7 +124,8 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    return blocks({b0, b1, b2, b3, Bytes(), c.extra});
+    if (c.extension.v.empty()) return blocks({b0, b1, b2, b3, Bytes(), c.extra});
+    return blocks({b0, b1, b2, b3, Bytes(), c.extra, c.extension});
 }
 
 }  // namespace
@@ -132,7 +133,10 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
 std::vector<uint8_t> writeComponent(Strings& s, const Component& c) {
     Bytes b0;
     b0.i32(c.width).i32(c.height);
-    b0.u8(0).u8(0).u8(0);  // no min/max, pivot, margin
+    b0.u8(0);  // no min/max
+    b0.u8(c.hasPivot ? 1 : 0);
+    if (c.hasPivot) b0.f32(c.pivotX).f32(c.pivotY).u8(0);
+    b0.u8(0);  // no margin
     b0.u8(c.overflow);
     b0.u8(0);              // no clip soft edges
     Bytes b1;
@@ -160,14 +164,15 @@ std::vector<uint8_t> writeComponent(Strings& s, const Component& c) {
     if (c.maskIndex != -1) b4.u8(0);
     b4.u16(s.ref(c.hitTestId)).i32(c.hitX).i32(c.hitY);
     Bytes b5;
-    if (!c.transitions.empty()) {
+    if (!c.transitions.empty() || !c.extension.v.empty()) {
         b5.u16(static_cast<int>(c.transitions.size()));
         for (const Transition& t : c.transitions) {
             const std::vector<uint8_t> entry = writeTransition(s, t, c.version);
             b5.u16(static_cast<int>(entry.size())).raw(entry);
         }
     }
-    return blocks({b0, b1, b2, b3, b4, b5});
+    if (c.extension.v.empty()) return blocks({b0, b1, b2, b3, b4, b5});
+    return blocks({b0, b1, b2, b3, b4, b5, c.extension});
 }
 
 Bytes gearXY(int x, int y) { return Bytes().i32(x).i32(y); }
@@ -666,6 +671,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     mask.rowWidth = 16;
     mask.bits.assign(32, 0xFF);
     p.hitMasks.push_back(mask);
+    addDemoButtons(p);
 
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";

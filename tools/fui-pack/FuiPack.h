@@ -125,6 +125,8 @@ struct Child {
     std::vector<Gear> gears;
     // Group kinds: the group's own block (layout, gaps ...), written as block 5.
     Bytes extra;
+    // Instance data of buttons, labels, bars and sliders, written as block 6.
+    Bytes extension;
 };
 
 struct Controller {
@@ -145,6 +147,11 @@ struct Component {
     std::vector<Transition> transitions;
     // Format version of the package the data goes into (gear and transition tails).
     int version = 2;
+    bool hasPivot = false;
+    float pivotX = 0, pivotY = 0;
+    // The class block (buttons, bars, sliders ...), written as block 6 right
+    // behind block 5's content; block 5 is then written even without transitions.
+    Bytes extension;
 };
 
 // The sub-buffer bytes of a component item.
@@ -294,6 +301,11 @@ Bytes loaderBlock(Strings& s, const LoaderSetup& v);
 // "contentArea", with a "button" above them.
 // False with `error` set when a file cannot be written.
 bool writeDemo(const std::string& dir, std::string* error);
+
+// Adds the demo's "Buttons" (push, check, radio and scale buttons, a label)
+// and "Bars" (a progress bar at 50 %, a slider at 3 of 10, a reversed
+// filling bar at 30 %) with their items.
+void addDemoButtons(Package& p);
 
 // Name and the colour at the centre of each child of the demo's "Images".
 std::vector<std::pair<std::string, Rgba>> demoImagesColours();

@@ -337,13 +337,15 @@ TEST_F(FuiPackTest, FactoryKindsAndExtensions) {
     EXPECT_EQ(obj->getPackageItem(), comp);
 
     // Registered under a URL that resolves now: the item takes it at once.
+    // The item is given the reserved kind, which has no class.
+    comp->objectKind = 2;
     UIObjectFactory::setPackageItemExtension("ui://pkg00001c0", [](PackageItem*, bool& handled) -> GObject* {
         handled = false;
         return nullptr;
     });
     EXPECT_EQ(pkg->createObject(comp), nullptr);
     UIObjectFactory::setPackageItemExtension("ui://pkg00001c0", [](PackageItem*, bool&) -> GObject* { return nullptr; });
-    // Handled stays set: the item's kind (12) has no class here, so still null;
+    // Handled stays set: the item's kind (2) has no class, so still null;
     // a kind-9 item falls back to a component.
     EXPECT_EQ(pkg->createObject(comp), nullptr);
     comp->objectKind = 9;
