@@ -1,9 +1,46 @@
 #include "fairygui/GList.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/CCDirector.h"
+#include "engine/CCLocal.h"
+#include "engine/CCLog.h"
+#include "engine/CCScheduler.h"
+#include "engine/EventToLuaTrans.h"
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/FUIContainer.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GController.h"
+#include "fairygui/GScrollBar.h"
+#include "fairygui/InputEvent.h"
+#include "fairygui/ScrollPane.h"
+#include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
+
+using cocos2d::Rect;
+using cocos2d::Size;
+using cocos2d::Vec2;
+
+namespace {
+
+const char kRefreshKey[] = "fairygui.GList.refreshVirtualList";
+// Upper bound on records (item count times six in loop mode) and on items a
+// plain list creates in one call: a script or package cannot make us allocate
+// without limit.
+constexpr int kMaxRecords = 1 << 21;
+
+#define GLIST_CHECK(result)       \
+    if (!IsLiveComponent(this)) { \
+        return result;            \
+    }
+
+}  // namespace
+
+// ---------------------------------------------------------------- life cycle
 
 GList* GList::create() {
     auto* obj = new GList();
@@ -24,58 +61,1677 @@ GList::GList() {
 }
 
 GList::~GList() {
+    if (auto* scheduler = cocos2d::Director::getInstance()->getScheduler()) {
+        if (scheduler->isScheduled(kRefreshKey, this)) scheduler->unschedule(kRefreshKey, this);
+    }
     delete _itemPool;
     _itemPool = nullptr;
+    _selectionController = nullptr;
+    scrollToClickedItem = false;
+    _virtualItems.clear();
+    itemUrlProvider = nullptr;
+    itemFiller = nullptr;
 }
 
 void GList::handleInit() { GComponent::handleInit(); }
-void GList::setLayout(ListLayout value) { _layout = value; }
-void GList::setLineCount(int value) { _lineCount = value; }
-void GList::setColumnCount(int value) { _columnCount = value; }
-void GList::setLineGap(int value) { _lineGap = value; }
-void GList::setColumnGap(int value) { _columnGap = value; }
-void GList::setAlign(int value) { _align = value; }
-void GList::setVerticalAlign(int value) { _verticalAlign = value; }
-void GList::setAutoResizeItem(bool value) { _stretchItems = value; }
+
+// ---------------------------------------------------------------- helpers
+
+GObject* GList::childAt(int index) const {
+    GLIST_CHECK(nullptr);
+    if (index < 0 || index >= static_cast<int>(_children.size())) return nullptr;
+    return _children[static_cast<size_t>(index)];
+}
+
+int GList::childCount() const {
+    GLIST_CHECK(0);
+    return static_cast<int>(_children.size());
+}
+
+float GList::listViewWidth() const {
+    if (_scrollPane != nullptr) return _scrollPane->getViewSize().width;
+    return _size.width - _margin.left - _margin.right;
+}
+
+float GList::listViewHeight() const {
+    if (_scrollPane != nullptr) return _scrollPane->getViewSize().height;
+    return _size.height - _margin.top - _margin.bottom;
+}
+
+GButton* GList::buttonOf(GObject* obj) const { return dynamic_cast<GButton*>(obj); }
+
+void GList::setLayoutFlag(bool layoutChange) {
+    setBoundsChangedFlag();
+    if (_virtual && layoutChange) markVirtualListChanged(true);
+}
+
+// ---------------------------------------------------------------- layout settings
+
+void GList::setLayout(ListLayout value) {
+    if (_layout == value) return;
+    _layout = value;
+    setLayoutFlag(true);
+}
+
+void GList::setLineCount(int value) {
+    if (_lineCount == value) return;
+    _lineCount = value;
+    if (_layout == ListLayout::FlowVertical || _layout == ListLayout::Pagination) setLayoutFlag(true);
+}
+
+void GList::setColumnCount(int value) {
+    if (_columnCount == value) return;
+    _columnCount = value;
+    if (_layout == ListLayout::FlowHorizontal || _layout == ListLayout::Pagination) setLayoutFlag(true);
+}
+
+void GList::setLineGap(int value) {
+    if (_lineGap == value) return;
+    _lineGap = value;
+    setLayoutFlag(true);
+}
+
+void GList::setColumnGap(int value) {
+    if (_columnGap == value) return;
+    _columnGap = value;
+    setLayoutFlag(true);
+}
+
+void GList::setAlign(int value) {
+    if (_align == value) return;
+    _align = value;
+    setLayoutFlag(true);
+}
+
+void GList::setVerticalAlign(int value) {
+    if (_verticalAlign == value) return;
+    _verticalAlign = value;
+    setLayoutFlag(true);
+}
+
+void GList::setAutoResizeItem(bool value) {
+    if (_stretchItems == value) return;
+    _stretchItems = value;
+    setLayoutFlag(true);
+}
+
 void GList::setDefaultItem(const std::string& url) { _defaultItemUrl = UIPackage::normalizeURL(url); }
-GObject* GList::getFromPool(const std::string& url) { return _itemPool->getObject(url.empty() ? _defaultItemUrl : url); }
-void GList::returnToPool(GObject* obj) { if (obj) _itemPool->returnObject(obj); }
-GObject* GList::addItemFromPool(const std::string& url) { return addChild(getFromPool(url)); }
-void GList::removeChildToPoolAt(int) {}
-void GList::removeChildToPool(GObject*) {}
+
+// ---------------------------------------------------------------- pool
+
+GObject* GList::getFromPool(const std::string& url) {
+    GObject* obj = _itemPool->getObject(url.empty() ? _defaultItemUrl : url);
+    if (obj != nullptr) obj->setVisible(true);
+    return obj;
+}
+
+void GList::returnToPool(GObject* obj) {
+    if (obj != nullptr) _itemPool->returnObject(obj);
+}
+
+GObject* GList::addItemFromPool(const std::string& url) {
+    GObject* obj = getFromPool(url);
+    if (obj == nullptr) return nullptr;
+    return addChild(obj);
+}
+
+void GList::removeChildToPoolAt(int index) {
+    if (GObject* child = childAt(index)) returnToPool(child);
+    removeChildAt(index);
+}
+
+void GList::removeChildToPool(GObject* child) {
+    if (child == nullptr) return;
+    returnToPool(child);
+    removeChild(child);
+}
+
 void GList::removeChildrenToPool() { removeChildrenToPool(0, -1); }
-void GList::removeChildrenToPool(int, int) {}
-int GList::getNumItems() const { return _virtual ? _itemTotal : numChildren(); }
-void GList::setNumItems(int) {}
-void GList::resizeToFit(int, int) {}
-void GList::scrollToView(int, bool, bool) {}
-int GList::childIndexToItemIndex(int index) const { return index; }
-int GList::itemIndexToChildIndex(int index) const { return index; }
-GObject* GList::addChildAt(GObject* child, int index) { return GComponent::addChildAt(child, index); }
-void GList::removeChildAt(int index) { GComponent::removeChildAt(index); }
-int GList::getFirstChildInView() { return GComponent::getFirstChildInView(); }
-cocos2d::Vec2 GList::getSnappingPosition(const cocos2d::Vec2& pt) { return GComponent::getSnappingPosition(pt); }
-int GList::getSelectedIndex() const { return -1; }
-void GList::setSelectedIndex(int) {}
-void GList::getSelection(std::vector<int>& result) const { result.clear(); }
-void GList::addSelection(int, bool) {}
-void GList::removeSelection(int) {}
-void GList::clearSelection() {}
-void GList::selectAll() {}
-void GList::selectReverse() {}
-void GList::handleArrowKey(int) {}
-void GList::onControllerUpdated(GController* controller) { GComponent::onControllerUpdated(controller); }
-void GList::setVirtual() {}
-void GList::setVirtualAndLoop() {}
-void GList::refreshVirtualList() {}
-cocos2d::Size GList::getRecordSize(int) const { return cocos2d::Size(); }
-bool GList::luaItemRenderer(int, GObject*) { return false; }
-void GList::loadSetup(ByteBuffer* buffer, int entryStart) { GComponent::loadSetup(buffer, entryStart); }
-void GList::loadLateSetup(ByteBuffer* buffer, int entryStart) { GComponent::loadLateSetup(buffer, entryStart); }
-void GList::readListItems(ByteBuffer*) {}
-void GList::setupListItem(ByteBuffer*, GObject*) {}
-void GList::onSizeUpdated() { GComponent::onSizeUpdated(); }
-void GList::recomputeBounds() { GComponent::recomputeBounds(); }
-void GList::raiseItemEvent(GObject*, EventContext*) {}
+
+void GList::removeChildrenToPool(int beginIndex, int endIndex) {
+    const int count = childCount();
+    if (endIndex < 0 || endIndex >= count) endIndex = count - 1;
+    if (endIndex < beginIndex) return;
+    for (int i = beginIndex; i <= endIndex; ++i) removeChildToPoolAt(beginIndex);
+}
+
+// ---------------------------------------------------------------- children
+
+GObject* GList::addChildAt(GObject* child, int index) {
+    if (child == nullptr) return nullptr;
+    if (IsLiveComponent(this)) GComponent::addChildAt(child, index);
+    if (GButton* button = buttonOf(child)) {
+        button->setSelected(false);
+        button->setChangeStateOnClick(false);
+    }
+    const EventTag tag(this);
+    child->addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onItemPressed(c); }, tag);
+    child->addEventListener(UIEventType::Click, [this](EventContext* c) { onItemClicked(c); }, tag);
+    child->addEventListener(UIEventType::RightClick, [this](EventContext* c) { onItemClicked(c); }, tag);
+    return child;
+}
+
+void GList::removeChildAt(int index) {
+    GObject* child = childAt(index);
+    if (child == nullptr) return;
+    const EventTag tag(this);
+    child->removeEventListener(UIEventType::Click, tag);
+    child->removeEventListener(UIEventType::TouchBegin, tag);
+    child->removeEventListener(UIEventType::RightClick, tag);
+    GComponent::removeChildAt(index);
+}
+
+int GList::getNumItems() const { return _virtual ? _itemTotal : childCount(); }
+
+void GList::setNumItems(int num) {
+    if (num < 0) num = 0;
+    const int cap = _virtual && _loop ? kMaxRecords / 6 : kMaxRecords;
+    if (num > cap) {
+        cocos2d::log("FairyGUI: list item count %d cut to %d", num, cap);
+        num = cap;
+    }
+    if (_virtual) {
+        _itemTotal = num;
+        _realItemCount = _loop ? num * 6 : num;
+        const int oldCount = static_cast<int>(_virtualItems.size());
+        if (_realItemCount > oldCount) {
+            _virtualItems.resize(static_cast<size_t>(_realItemCount));
+            for (int i = oldCount; i < _realItemCount; ++i) {
+                VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+                ii.size = _itemSize;
+            }
+        } else {
+            for (int i = _realItemCount; i < oldCount; ++i) _virtualItems[static_cast<size_t>(i)].selected = false;
+        }
+        if (_pendingRefresh != 0) {
+            cocos2d::Director::getInstance()->getScheduler()->unschedule(kRefreshKey, this);
+            _refreshScheduled = false;
+        }
+        refreshVirtualNow();
+        return;
+    }
+
+    const int count = childCount();
+    if (num > count) {
+        for (int i = count; i < num; ++i) {
+            GObject* obj = getFromPool(itemUrlProvider ? itemUrlProvider(i) : std::string());
+            if (obj != nullptr) addChild(obj);
+        }
+    } else {
+        removeChildrenToPool(num, count);
+    }
+    if (itemFiller) {
+        for (int i = 0; i < num; ++i) {
+            // A renderer may change the children; only existing ones are filled.
+            GObject* child = childAt(i);
+            if (child != nullptr) itemFiller(i, child);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- layout
+
+void GList::handleAlign(float contentWidth, float contentHeight) {
+    const float w = listViewWidth();
+    const float h = listViewHeight();
+    Vec2 offset;
+    if (contentHeight < h) {
+        if (_verticalAlign == 1)
+            offset.y = static_cast<float>(static_cast<int>((h - contentHeight) * 0.5f));
+        else if (_verticalAlign == 2)
+            offset.y = h - contentHeight;
+    }
+    if (contentWidth < w) {
+        if (_align == 1)
+            offset.x = static_cast<float>(static_cast<int>((w - contentWidth) * 0.5f));
+        else if (_align == 2)
+            offset.x = w - contentWidth;
+    }
+    if (offset == _alignOffset) return;
+    _alignOffset = offset;
+    if (_scrollPane != nullptr)
+        _scrollPane->placeMaskContainer();
+    else
+        _container->setPosition2(_margin.left + offset.x, _margin.top + offset.y);
+}
+
+void GList::recomputeBounds() {
+    GLIST_CHECK();
+    if (_virtual) {
+        _boundsChanged = false;
+        return;
+    }
+
+    std::vector<GObject*> items;
+    items.reserve(_children.size());
+    for (GObject* child : _children) {
+        if (skipHiddenItems && !child->isVisible()) continue;
+        items.push_back(child);
+    }
+    const int count = static_cast<int>(items.size());
+    float viewWidth = listViewWidth();
+    float viewHeight = listViewHeight();
+    float cw = 0, ch = 0;
+    float curX = 0, curY = 0;
+    float maxWidth = 0, maxHeight = 0;
+
+    // Stretches one line (or column) of items to fill `room` along its axis.
+    auto stretchLine = [&](int from, int to, bool horizontal, float room, float gap, float fixedCross,
+                           bool useFixedCross, float originX) {
+        const int j = to - from + 1;
+        float lineSize = 0;
+        for (int k = from; k <= to; ++k)
+            lineSize += horizontal ? items[static_cast<size_t>(k)]->sourceSize.width
+                                   : items[static_cast<size_t>(k)]->sourceSize.height;
+        const float ratio = lineSize > 0 ? (room - lineSize - static_cast<float>(j - 1) * gap) / lineSize : 0;
+        float cur = 0;
+        for (int k = from; k <= to; ++k) {
+            GObject* obj = items[static_cast<size_t>(k)];
+            if (horizontal) {
+                const float hgt = useFixedCross ? fixedCross : obj->getHeight();
+                obj->setPosition(originX + cur, curY);
+                if (k < to) {
+                    const float src = obj->sourceSize.width;
+                    obj->setSize(src + std::round(src * ratio), hgt, true);
+                    cur += std::ceil(obj->getWidth()) + gap;
+                } else {
+                    obj->setSize(room - cur, hgt, true);
+                }
+                maxHeight = std::max(maxHeight, obj->getHeight());
+            } else {
+                obj->setPosition(curX, cur);
+                if (k < to) {
+                    const float src = obj->sourceSize.height;
+                    obj->setSize(obj->getWidth(), src + std::round(src * ratio), true);
+                    cur += std::ceil(obj->getHeight()) + gap;
+                } else {
+                    obj->setSize(obj->getWidth(), room - cur, true);
+                }
+                maxWidth = std::max(maxWidth, obj->getWidth());
+            }
+        }
+    };
+
+    switch (_layout) {
+        case ListLayout::SingleColumn: {
+            for (GObject* obj : items) {
+                if (curY != 0) curY += static_cast<float>(_lineGap);
+                const float raw = obj->getHeight();
+                uint32_t h = raw > 0 ? static_cast<uint32_t>(raw) : 0;
+                if (itemHeightStep != 0) {
+                    const uint32_t u = h + itemHeightStep / 2;
+                    h = u - (u % itemHeightStep);
+                }
+                obj->setPosition(obj->getX(), curY);
+                if (_stretchItems) obj->setSize(viewWidth, static_cast<float>(h), true);
+                curY += static_cast<float>(h);
+                maxWidth = std::max(maxWidth, obj->getWidth());
+            }
+            if (curY <= viewHeight && _stretchItems && _scrollPane != nullptr && _scrollPane->isDisplayInDemand() &&
+                _scrollPane->getVtScrollBar() != nullptr) {
+                viewWidth += _scrollPane->getVtScrollBar()->getWidth();
+                maxWidth = 0;
+                for (GObject* obj : items) {
+                    obj->setSize(viewWidth, obj->getHeight(), true);
+                    maxWidth = std::max(maxWidth, obj->getWidth());
+                }
+            }
+            cw = std::ceil(maxWidth);
+            ch = curY;
+            break;
+        }
+        case ListLayout::SingleRow: {
+            for (GObject* obj : items) {
+                if (curX != 0) curX += static_cast<float>(_columnGap);
+                obj->setPosition(curX, obj->getY());
+                if (_stretchItems) obj->setSize(obj->getWidth(), viewHeight, true);
+                curX += std::ceil(obj->getWidth());
+                maxHeight = std::max(maxHeight, obj->getHeight());
+            }
+            if (curX <= viewWidth && _stretchItems && _scrollPane != nullptr && _scrollPane->isDisplayInDemand() &&
+                _scrollPane->getHzScrollBar() != nullptr) {
+                viewHeight += _scrollPane->getHzScrollBar()->getHeight();
+                maxHeight = 0;
+                for (GObject* obj : items) {
+                    obj->setSize(obj->getWidth(), viewHeight, true);
+                    maxHeight = std::max(maxHeight, obj->getHeight());
+                }
+            }
+            cw = curX;
+            ch = std::ceil(maxHeight);
+            break;
+        }
+        case ListLayout::FlowHorizontal: {
+            if (_stretchItems && _columnCount > 0) {
+                int lineStart = 0;
+                for (int i = 0; i < count; ++i) {
+                    if (i - lineStart + 1 == _columnCount || i == count - 1) {
+                        maxHeight = 0;
+                        stretchLine(lineStart, i, true, viewWidth, static_cast<float>(_columnGap), 0, false, 0);
+                        curY += std::ceil(maxHeight) + static_cast<float>(_lineGap);
+                        lineStart = i + 1;
+                    }
+                }
+                cw = viewWidth;
+                ch = curY;
+            } else {
+                int j = 0;
+                for (GObject* obj : items) {
+                    if (curX != 0) curX += static_cast<float>(_columnGap);
+                    if ((_columnCount != 0 && j >= _columnCount) ||
+                        (_columnCount == 0 && curX + obj->getWidth() > viewWidth && maxHeight != 0)) {
+                        curX = 0;
+                        curY += std::ceil(maxHeight) + static_cast<float>(_lineGap);
+                        maxHeight = 0;
+                        j = 0;
+                    }
+                    obj->setPosition(curX, curY);
+                    curX += std::ceil(obj->getWidth());
+                    maxWidth = std::max(maxWidth, curX);
+                    maxHeight = std::max(maxHeight, obj->getHeight());
+                    ++j;
+                }
+                cw = std::ceil(maxWidth);
+                ch = curY + std::ceil(maxHeight);
+            }
+            break;
+        }
+        case ListLayout::FlowVertical: {
+            if (_stretchItems && _lineCount > 0) {
+                int lineStart = 0;
+                for (int i = 0; i < count; ++i) {
+                    if (i - lineStart + 1 == _lineCount || i == count - 1) {
+                        maxWidth = 0;
+                        stretchLine(lineStart, i, false, viewHeight, static_cast<float>(_lineGap), 0, false, 0);
+                        curX += std::ceil(maxWidth) + static_cast<float>(_columnGap);
+                        lineStart = i + 1;
+                    }
+                }
+                cw = curX;
+                ch = viewHeight;
+            } else {
+                int j = 0;
+                for (GObject* obj : items) {
+                    if (curY != 0) curY += static_cast<float>(_lineGap);
+                    if ((_lineCount != 0 && j >= _lineCount) ||
+                        (_lineCount == 0 && curY + obj->getHeight() > viewHeight && maxWidth != 0)) {
+                        curY = 0;
+                        curX += std::ceil(maxWidth) + static_cast<float>(_columnGap);
+                        maxWidth = 0;
+                        j = 0;
+                    }
+                    obj->setPosition(curX, curY);
+                    curY += std::ceil(obj->getHeight());
+                    maxHeight = std::max(maxHeight, curY);
+                    maxWidth = std::max(maxWidth, obj->getWidth());
+                    ++j;
+                }
+                cw = curX + std::ceil(maxWidth);
+                ch = std::ceil(maxHeight);
+            }
+            break;
+        }
+        case ListLayout::Pagination: {
+            int page = 0;
+            int k = 0;
+            float eachHeight = 0;
+            if (_stretchItems && _lineCount > 0)
+                eachHeight = std::floor((viewHeight - static_cast<float>((_lineCount - 1) * _lineGap)) /
+                                        static_cast<float>(_lineCount));
+            if (_stretchItems && _columnCount > 0) {
+                int lineStart = 0;
+                for (int i = 0; i < count; ++i) {
+                    if (i == lineStart) {
+                        GObject* first = items[static_cast<size_t>(i)];
+                        if ((_lineCount != 0 && k >= _lineCount) ||
+                            (_lineCount == 0 && curY + first->getHeight() > viewHeight)) {
+                            ++page;
+                            curY = 0;
+                            k = 0;
+                        }
+                    }
+                    if (i - lineStart + 1 == _columnCount || i == count - 1) {
+                        maxHeight = 0;
+                        stretchLine(lineStart, i, true, viewWidth, static_cast<float>(_columnGap), eachHeight,
+                                    _lineCount > 0, static_cast<float>(page) * viewWidth);
+                        curY += std::ceil(maxHeight) + static_cast<float>(_lineGap);
+                        ++k;
+                        lineStart = i + 1;
+                    }
+                }
+                maxHeight = 0;
+            } else {
+                int j = 0;
+                for (GObject* obj : items) {
+                    if (curX != 0) curX += static_cast<float>(_columnGap);
+                    if (_stretchItems && _lineCount > 0) obj->setSize(obj->getWidth(), eachHeight, true);
+                    if ((_columnCount != 0 && j >= _columnCount) ||
+                        (_columnCount == 0 && curX + obj->getWidth() > viewWidth && maxHeight != 0)) {
+                        curX = 0;
+                        curY += std::ceil(maxHeight) + static_cast<float>(_lineGap);
+                        maxHeight = 0;
+                        j = 0;
+                        ++k;
+                        if ((_lineCount != 0 && k >= _lineCount) ||
+                            (_lineCount == 0 && curY + obj->getHeight() > viewHeight && maxWidth != 0)) {
+                            ++page;
+                            curY = 0;
+                            k = 0;
+                        }
+                    }
+                    obj->setPosition(static_cast<float>(page) * viewWidth + curX, curY);
+                    curX += std::ceil(obj->getWidth());
+                    maxWidth = std::max(maxWidth, curX);
+                    maxHeight = std::max(maxHeight, obj->getHeight());
+                    ++j;
+                }
+            }
+            cw = static_cast<float>(page + 1) * viewWidth;
+            ch = page > 0 ? viewHeight : curY + std::ceil(maxHeight);
+            break;
+        }
+    }
+
+    handleAlign(cw, ch);
+    applyBounds(0, 0, cw, ch);
+}
+
+void GList::resizeToFit(int itemCount, int minSize) {
+    GLIST_CHECK();
+    ensureBoundsCorrect();
+    int n = std::min(itemCount, getNumItems());
+    const bool vertical = _layout == ListLayout::SingleColumn || _layout == ListLayout::FlowHorizontal;
+    if (_virtual) {
+        const int per = std::max(1, _itemsPerLine);
+        const int lines = n > 0 ? (n + per - 1) / per : 0;
+        if (vertical)
+            setViewHeight(static_cast<float>(lines) * _itemSize.height +
+                          static_cast<float>(std::max(0, lines - 1) * _lineGap));
+        else
+            setViewWidth(static_cast<float>(lines) * _itemSize.width +
+                         static_cast<float>(std::max(0, lines - 1) * _columnGap));
+        return;
+    }
+    GObject* last = nullptr;
+    for (int i = n - 1; i >= 0; --i) {
+        GObject* obj = childAt(i);
+        if (obj == nullptr) continue;
+        if (!skipHiddenItems || obj->isVisible()) {
+            last = obj;
+            break;
+        }
+    }
+    const float floor = static_cast<float>(minSize);
+    if (vertical) {
+        setViewHeight(last == nullptr ? floor : std::max(floor, last->getY() + last->getHeight()));
+    } else {
+        setViewWidth(last == nullptr ? floor : std::max(floor, last->getX() + last->getWidth()));
+    }
+}
+
+void GList::onSizeUpdated() {
+    GComponent::onSizeUpdated();
+    setBoundsChangedFlag();
+    if (_virtual) markVirtualListChanged(true);
+}
+
+int GList::getFirstChildInView() { return childIndexToItemIndex(GComponent::getFirstChildInView()); }
+
+void GList::scrollToView(int index, bool ani, bool setFirst) {
+    GLIST_CHECK();
+    if (_virtual) {
+        if (_itemTotal == 0) return;
+        flushVirtualRefresh();
+        if (_loop) index = (_firstItemIndex / _itemTotal) * _itemTotal + index;
+        if (index < 0 || index >= static_cast<int>(_virtualItems.size())) return;
+        const VirtualItem& ii = _virtualItems[static_cast<size_t>(index)];
+        const int per = std::max(1, _itemsPerLine);
+        Rect rect;
+        if (_layout == ListLayout::SingleColumn || _layout == ListLayout::FlowHorizontal) {
+            float pos = 0;
+            for (int i = per - 1; i < index; i += per)
+                pos += _virtualItems[static_cast<size_t>(i)].size.height + static_cast<float>(_lineGap);
+            rect.setRect(0, pos, _itemSize.width, ii.size.height);
+        } else if (_layout == ListLayout::SingleRow || _layout == ListLayout::FlowVertical) {
+            float pos = 0;
+            for (int i = per - 1; i < index; i += per)
+                pos += _virtualItems[static_cast<size_t>(i)].size.width + static_cast<float>(_columnGap);
+            rect.setRect(pos, 0, ii.size.width, _itemSize.height);
+        } else {
+            const int pageSize = per * std::max(1, _linesPerPage);
+            const int page = index / pageSize;
+            rect.setRect(static_cast<float>(page) * listViewWidth() +
+                             static_cast<float>(index % per) * (ii.size.width + static_cast<float>(_columnGap)),
+                         static_cast<float>((index / per) % std::max(1, _linesPerPage)) *
+                             (ii.size.height + static_cast<float>(_lineGap)),
+                         ii.size.width, ii.size.height);
+        }
+        if (_scrollPane != nullptr) {
+            _scrollPane->scrollToView(rect, ani, true);
+        } else if (GComponent* parent = getParent(); parent != nullptr && parent->getScrollPane() != nullptr) {
+            parent->getScrollPane()->scrollToView(transformRect(rect, parent), ani, true);
+        }
+        return;
+    }
+    GObject* obj = childAt(index);
+    if (obj == nullptr) return;
+    if (_scrollPane != nullptr) {
+        _scrollPane->scrollToView(obj, ani, setFirst);
+    } else if (GComponent* parent = getParent(); parent != nullptr && parent->getScrollPane() != nullptr) {
+        parent->getScrollPane()->scrollToView(obj, ani, setFirst);
+    }
+}
+
+int GList::childIndexToItemIndex(int index) const {
+    if (!_virtual) return index;
+    if (_layout == ListLayout::Pagination) {
+        for (int i = std::max(0, _firstItemIndex); i < _realItemCount; ++i) {
+            if (_virtualItems[static_cast<size_t>(i)].object != nullptr) {
+                --index;
+                if (index < 0) return i;
+            }
+        }
+        return index;
+    }
+    index += _firstItemIndex;
+    if (_loop && _itemTotal > 0) index = index % _itemTotal;
+    return index;
+}
+
+int GList::itemIndexToChildIndex(int index) const {
+    if (!_virtual) return index;
+    if (_layout == ListLayout::Pagination) {
+        if (index < 0 || index >= static_cast<int>(_virtualItems.size())) return -1;
+        GObject* obj = _virtualItems[static_cast<size_t>(index)].object;
+        return obj != nullptr ? getChildIndex(obj) : -1;
+    }
+    if (_loop && _itemTotal > 0) {
+        const int f = _firstItemIndex % _itemTotal;
+        return index >= f ? index - f : _itemTotal - f + index;
+    }
+    return index - _firstItemIndex;
+}
+
+// ---------------------------------------------------------------- selection
+
+void GList::onItemPressed(EventContext* context) {
+    if (_selectionMode == ListSelection::None) return;
+    _selectionDone = false;
+    if (_scrollPane != nullptr) return;
+    if (GComponent* parent = getParent(); parent != nullptr) {
+        if (IsLiveComponent(parent) && parent->getScrollPane() != nullptr) return;
+    }
+    auto* item = dynamic_cast<GObject*>(context->getSender());
+    GButton* button = buttonOf(item);
+    if (_selectionMode == ListSelection::Single || button == nullptr || !button->isSelected())
+        applyClickSelection(item, context);
+}
+
+void GList::onItemClicked(EventContext* context) {
+    auto* item = dynamic_cast<GObject*>(context->getSender());
+    if (item == nullptr) return;
+    if (!_selectionDone) applyClickSelection(item, context);
+    _selectionDone = false;
+    if (_scrollPane != nullptr && scrollToClickedItem) _scrollPane->scrollToView(item, true);
+    raiseItemEvent(item, context);
+}
+
+void GList::raiseItemEvent(GObject* item, EventContext* context) {
+    const int type = context->getType() == UIEventType::Click ? UIEventType::ClickItem : UIEventType::RightClickItem;
+    dispatchEvent(type, item);
+}
+
+void GList::applyClickSelection(GObject* item, EventContext* context) {
+    GButton* button = buttonOf(item);
+    if (button == nullptr || _selectionMode == ListSelection::None) return;
+    _selectionDone = true;
+    const int index = childIndexToItemIndex(getChildIndex(item));
+    InputEvent* evt = context != nullptr ? context->getInput() : nullptr;
+    const bool shift = evt != nullptr && evt->isShiftDown();
+    const bool ctrl = evt != nullptr && evt->isCtrlDown();
+
+    if (_selectionMode == ListSelection::Single) {
+        if (!button->isSelected()) {
+            clearSelectionBut(button);
+            button->setSelected(true);
+        }
+    } else if (shift) {
+        if (!button->isSelected()) {
+            if (_lastSelectedIndex != -1) {
+                const int from = std::min(_lastSelectedIndex, index);
+                const int to = std::min(std::max(_lastSelectedIndex, index), getNumItems() - 1);
+                if (_virtual) {
+                    for (int i = from; i <= to; ++i) {
+                        if (i < 0 || i >= static_cast<int>(_virtualItems.size())) continue;
+                        VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+                        if (GButton* b = buttonOf(ii.object)) b->setSelected(true);
+                        ii.selected = true;
+                    }
+                } else {
+                    for (int i = from; i <= to; ++i) {
+                        GButton* b = buttonOf(childAt(i));
+                        if (b != nullptr && !b->isSelected()) b->setSelected(true);
+                    }
+                }
+                // The anchor stays for the next Shift range.
+                if (button->isSelected()) syncSelectionController(index);
+                return;
+            }
+            button->setSelected(true);
+        }
+    } else if (ctrl || _selectionMode == ListSelection::MultipleSingleClick) {
+        button->setSelected(!button->isSelected());
+    } else {
+        clearSelectionBut(button);
+        if (!button->isSelected()) button->setSelected(true);
+    }
+    _lastSelectedIndex = index;
+    if (button->isSelected()) syncSelectionController(index);
+}
+
+void GList::clearSelectionBut(GObject* obj) {
+    if (_virtual) {
+        for (int i = 0; i < _realItemCount; ++i) {
+            VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+            if (ii.object == obj) continue;
+            if (GButton* b = buttonOf(ii.object)) b->setSelected(false);
+            ii.selected = false;
+        }
+        return;
+    }
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        GObject* child = childAt(i);
+        if (child == obj) continue;
+        if (GButton* b = buttonOf(child)) b->setSelected(false);
+    }
+}
+
+void GList::syncSelectionController(int index) {
+    GController* c = _selectionController;
+    if (c == nullptr || c->changing || index >= c->getPageCount()) return;
+    _selectionController = nullptr;
+    c->setSelectedIndex(index);
+    _selectionController = c;
+}
+
+void GList::onControllerUpdated(GController* controller) {
+    GComponent::onControllerUpdated(controller);
+    if (controller != nullptr && controller == _selectionController) setSelectedIndex(controller->getSelectedIndex());
+}
+
+int GList::getSelectedIndex() const {
+    if (_virtual) {
+        for (int i = 0; i < _realItemCount; ++i) {
+            const VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+            GButton* b = buttonOf(ii.object);
+            if ((b != nullptr && b->isSelected()) || (ii.object == nullptr && ii.selected))
+                return _loop && _itemTotal > 0 ? i % _itemTotal : i;
+        }
+        return -1;
+    }
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        GButton* b = buttonOf(childAt(i));
+        if (b != nullptr && b->isSelected()) return i;
+    }
+    return -1;
+}
+
+void GList::setSelectedIndex(int index) {
+    if (index >= 0 && index < getNumItems()) {
+        if (_selectionMode != ListSelection::Single) clearSelection();
+        addSelection(index, false);
+    } else {
+        clearSelection();
+    }
+}
+
+void GList::getSelection(std::vector<int>& result) const {
+    result.clear();
+    if (_virtual) {
+        for (int i = 0; i < _realItemCount; ++i) {
+            const VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+            GButton* b = buttonOf(ii.object);
+            if ((b != nullptr && b->isSelected()) || (ii.object == nullptr && ii.selected)) {
+                int j = i;
+                if (_loop && _itemTotal > 0) {
+                    j = i % _itemTotal;
+                    if (std::find(result.begin(), result.end(), j) != result.end()) continue;
+                }
+                result.push_back(j);
+            }
+        }
+        return;
+    }
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        GButton* b = buttonOf(childAt(i));
+        if (b != nullptr && b->isSelected()) result.push_back(i);
+    }
+}
+
+void GList::addSelection(int index, bool scrollItToView) {
+    if (_selectionMode == ListSelection::None) return;
+    flushVirtualRefresh();
+    if (_selectionMode == ListSelection::Single) clearSelection();
+    if (scrollItToView) scrollToView(index);
+    _lastSelectedIndex = index;
+    GButton* button = nullptr;
+    if (_virtual) {
+        if (index < 0 || index >= static_cast<int>(_virtualItems.size())) return;
+        VirtualItem& ii = _virtualItems[static_cast<size_t>(index)];
+        ii.selected = true;
+        button = buttonOf(ii.object);
+    } else {
+        button = buttonOf(childAt(index));
+    }
+    if (button != nullptr && !button->isSelected()) {
+        button->setSelected(true);
+        syncSelectionController(index);
+    }
+}
+
+void GList::removeSelection(int index) {
+    if (_selectionMode == ListSelection::None) return;
+    GButton* button = nullptr;
+    if (_virtual) {
+        if (index < 0 || index >= static_cast<int>(_virtualItems.size())) return;
+        VirtualItem& ii = _virtualItems[static_cast<size_t>(index)];
+        ii.selected = false;
+        button = buttonOf(ii.object);
+    } else {
+        button = buttonOf(childAt(index));
+    }
+    if (button != nullptr) button->setSelected(false);
+}
+
+void GList::clearSelection() {
+    if (_virtual) {
+        for (int i = 0; i < _realItemCount; ++i) {
+            VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+            if (GButton* b = buttonOf(ii.object)) b->setSelected(false);
+            ii.selected = false;
+        }
+        return;
+    }
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        if (GButton* b = buttonOf(childAt(i))) b->setSelected(false);
+    }
+}
+
+void GList::selectAll() {
+    flushVirtualRefresh();
+    int last = -1;
+    if (_virtual) {
+        for (int i = 0; i < _realItemCount; ++i) {
+            VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+            GButton* b = buttonOf(ii.object);
+            if (b != nullptr && !b->isSelected()) {
+                b->setSelected(true);
+                last = i;
+            }
+            ii.selected = true;
+        }
+    } else {
+        const int count = childCount();
+        for (int i = 0; i < count; ++i) {
+            GButton* b = buttonOf(childAt(i));
+            if (b != nullptr && !b->isSelected()) {
+                b->setSelected(true);
+                last = i;
+            }
+        }
+    }
+    if (last != -1) syncSelectionController(last);
+}
+
+void GList::selectReverse() {
+    flushVirtualRefresh();
+    int last = -1;
+    if (_virtual) {
+        for (int i = 0; i < _realItemCount; ++i) {
+            VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+            if (GButton* b = buttonOf(ii.object)) {
+                b->setSelected(!b->isSelected());
+                if (b->isSelected()) last = i;
+            }
+            ii.selected = !ii.selected;
+        }
+    } else {
+        const int count = childCount();
+        for (int i = 0; i < count; ++i) {
+            if (GButton* b = buttonOf(childAt(i))) {
+                b->setSelected(!b->isSelected());
+                if (b->isSelected()) last = i;
+            }
+        }
+    }
+    if (last != -1) syncSelectionController(last);
+}
+
+void GList::handleArrowKey(int dir) {
+    const int index = getSelectedIndex();
+    if (index == -1) return;
+    const int count = childCount();
+    const int childIndex = itemIndexToChildIndex(index);
+    GObject* current = childAt(childIndex);
+    if (current == nullptr) return;
+
+    // Walks the children by one coordinate: counts the items of the current
+    // line beside the selection, skips the neighbouring line and lands on the
+    // item at the same place of it. -1 when a walk runs off the children.
+    auto walk = [&](bool forward, bool byY) -> int {
+        auto coord = [byY](GObject* o) { return byY ? o->getY() : o->getX(); };
+        const int step = forward ? 1 : -1;
+        const float here = coord(current);
+        int k = 0;
+        int i = childIndex + step;
+        float lineCoord = 0;
+        bool found = false;
+        for (; i >= 0 && i < count; i += step) {
+            GObject* obj = childAt(i);
+            if (obj == nullptr) continue;
+            if (coord(obj) != here) {
+                lineCoord = coord(obj);
+                found = true;
+                break;
+            }
+            ++k;
+        }
+        if (!found) return -1;
+        for (; i >= 0 && i < count; i += step) {
+            GObject* obj = childAt(i);
+            if (obj == nullptr) continue;
+            if (coord(obj) != lineCoord) return forward ? i - k - 1 : i + k + 1;
+        }
+        return -1;
+    };
+
+    int target = -1;
+    switch (dir) {
+        case 1:  // up
+            if (_layout == ListLayout::SingleColumn || _layout == ListLayout::FlowVertical) {
+                target = childIndex - 1;
+            } else if (_layout == ListLayout::FlowHorizontal || _layout == ListLayout::Pagination) {
+                target = walk(false, true);
+            }
+            break;
+        case 3:  // right
+            if (_layout == ListLayout::SingleRow || _layout == ListLayout::FlowHorizontal ||
+                _layout == ListLayout::Pagination) {
+                target = childIndex + 1 < count ? childIndex + 1 : -1;
+            } else if (_layout == ListLayout::FlowVertical) {
+                target = walk(true, false);
+            }
+            break;
+        case 5:  // down
+            if (_layout == ListLayout::SingleColumn || _layout == ListLayout::FlowVertical) {
+                target = childIndex + 1 < count ? childIndex + 1 : -1;
+            } else if (_layout == ListLayout::FlowHorizontal || _layout == ListLayout::Pagination) {
+                target = walk(true, true);
+            }
+            break;
+        case 7:  // left
+            if (_layout == ListLayout::SingleRow || _layout == ListLayout::FlowHorizontal ||
+                _layout == ListLayout::Pagination) {
+                target = childIndex - 1;
+            } else if (_layout == ListLayout::FlowVertical) {
+                target = walk(false, false);
+            }
+            break;
+        default:
+            return;
+    }
+    if (target < 0 || target >= count) return;
+    clearSelection();
+    addSelection(childIndexToItemIndex(target), true);
+}
+
+// ---------------------------------------------------------------- virtual mode
+
+void GList::setVirtual() { enableVirtual(false); }
+
+void GList::setVirtualAndLoop() { enableVirtual(true); }
+
+void GList::enableVirtual(bool loop) {
+    GLIST_CHECK();
+    if (_virtual) return;
+    // A virtual list scrolls its own pane and measures its default item; it
+    // cannot work without either, so it stays a plain list.
+    if (_scrollPane == nullptr) {
+        cocos2d::log("FairyGUI: list '%s' cannot become virtual without a scroll pane", name.c_str());
+        return;
+    }
+    if (_itemSize.width == 0 || _itemSize.height == 0) {
+        GObject* obj = getFromPool("");
+        if (obj == nullptr) {
+            cocos2d::log("FairyGUI: list '%s' cannot become virtual without an item resource", name.c_str());
+            return;
+        }
+        _itemSize.width = std::ceil(obj->getWidth());
+        _itemSize.height = std::ceil(obj->getHeight());
+        returnToPool(obj);
+    }
+    if (loop) _scrollPane->setBouncebackEffect(false);
+    _virtual = true;
+    _loop = loop;
+    removeChildrenToPool();
+
+    if (_layout == ListLayout::SingleColumn || _layout == ListLayout::FlowHorizontal) {
+        _scrollPane->setScrollStep(_itemSize.height);
+        if (_loop) _scrollPane->setLoop(2);
+    } else {
+        _scrollPane->setScrollStep(_itemSize.width);
+        if (_loop) _scrollPane->setLoop(1);
+    }
+    addEventListener(UIEventType::Scroll, [this](EventContext* c) { onVirtualScroll(c); });
+    markVirtualListChanged(true);
+}
+
+void GList::refreshVirtualList() {
+    if (!_virtual) return;
+    markVirtualListChanged(false);
+}
+
+void GList::markVirtualListChanged(bool layoutChanged) {
+    if (layoutChanged)
+        _pendingRefresh = 2;
+    else if (_pendingRefresh == 0)
+        _pendingRefresh = 1;
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    if (scheduler == nullptr || scheduler->isScheduled(kRefreshKey, this)) return;
+    scheduler->schedule([this](float dt) { refreshVirtualLater(dt); }, this, 0.0f, false, kRefreshKey);
+    _refreshScheduled = true;
+}
+
+void GList::refreshVirtualLater(float) {
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(kRefreshKey, this);
+    _refreshScheduled = false;
+    refreshVirtualNow();
+}
+
+void GList::flushVirtualRefresh() {
+    if (_pendingRefresh == 0) return;
+    refreshVirtualNow();
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(kRefreshKey, this);
+    _refreshScheduled = false;
+}
+
+void GList::refreshVirtualNow() {
+    GLIST_CHECK();
+    if (!_virtual || _scrollPane == nullptr) {
+        _pendingRefresh = 0;
+        return;
+    }
+    const bool layoutChanged = _pendingRefresh == 2;
+    _pendingRefresh = 0;
+    _refreshing = true;
+
+    const Size view = _scrollPane->getViewSize();
+    // Counts how many items of `item` (plus gap) fit into `room`, at least one.
+    auto fit = [](float room, float item, int gap) {
+        const float unit = item + static_cast<float>(gap);
+        if (unit <= 0) return 1;
+        const float n = std::floor((room + static_cast<float>(gap)) / unit);
+        if (!(n >= 1)) return 1;
+        return n > static_cast<float>(kMaxRecords) ? kMaxRecords : static_cast<int>(n);
+    };
+    if (layoutChanged) {
+        switch (_layout) {
+            case ListLayout::SingleColumn:
+            case ListLayout::SingleRow:
+                _itemsPerLine = 1;
+                break;
+            case ListLayout::FlowHorizontal:
+                _itemsPerLine = _columnCount > 0 ? _columnCount : fit(view.width, _itemSize.width, _columnGap);
+                break;
+            case ListLayout::FlowVertical:
+                _itemsPerLine = _lineCount > 0 ? _lineCount : fit(view.height, _itemSize.height, _lineGap);
+                break;
+            case ListLayout::Pagination:
+                _itemsPerLine = _columnCount > 0 ? _columnCount : fit(view.width, _itemSize.width, _columnGap);
+                _linesPerPage = _lineCount > 0 ? _lineCount : fit(view.height, _itemSize.height, _lineGap);
+                break;
+        }
+    }
+    const int per = std::max(1, _itemsPerLine);
+
+    float cw = 0, ch = 0;
+    if (_realItemCount > 0) {
+        const int len = (_realItemCount + per - 1) / per * per;
+        const int len2 = std::min(per, _realItemCount);
+        const int records = static_cast<int>(_virtualItems.size());
+        auto rec = [&](int i) -> const Size& {
+            static const Size kNone;
+            return i < records ? _virtualItems[static_cast<size_t>(i)].size : kNone;
+        };
+        if (_layout == ListLayout::SingleColumn || _layout == ListLayout::FlowHorizontal) {
+            for (int i = 0; i < len; i += per) ch += rec(i).height + static_cast<float>(_lineGap);
+            if (ch > 0) ch -= static_cast<float>(_lineGap);
+            if (_stretchItems) {
+                cw = view.width;
+            } else {
+                for (int i = 0; i < len2; ++i) cw += rec(i).width + static_cast<float>(_columnGap);
+                if (cw > 0) cw -= static_cast<float>(_columnGap);
+            }
+        } else if (_layout == ListLayout::SingleRow || _layout == ListLayout::FlowVertical) {
+            for (int i = 0; i < len; i += per) cw += rec(i).width + static_cast<float>(_columnGap);
+            if (cw > 0) cw -= static_cast<float>(_columnGap);
+            if (_stretchItems) {
+                ch = view.height;
+            } else {
+                for (int i = 0; i < len2; ++i) ch += rec(i).height + static_cast<float>(_lineGap);
+                if (ch > 0) ch -= static_cast<float>(_lineGap);
+            }
+        } else {
+            const int pageSize = per * std::max(1, _linesPerPage);
+            const int pages = (len + pageSize - 1) / pageSize;
+            cw = static_cast<float>(pages) * getViewWidth();
+            ch = getViewHeight();
+        }
+    }
+    handleAlign(cw, ch);
+    _scrollPane->setContentSize(cw, ch);
+    _refreshing = false;
+    layoutVirtualItems(true);
+}
+
+void GList::onVirtualScroll(EventContext*) { layoutVirtualItems(false); }
+
+void GList::layoutVirtualItems(bool force) {
+    if (_refreshing || !_virtual || _scrollPane == nullptr) return;
+    if (_layout == ListLayout::SingleColumn || _layout == ListLayout::FlowHorizontal) {
+        int repeats = 0;
+        bool again = fillVertical(force);
+        while (again) {
+            if (++repeats >= MAX_FILL_REPEATS) {
+                cocos2d::log("FairyGUI: list will never be filled as the item renderer function always returns a "
+                             "different size.");
+                break;
+            }
+            again = fillVertical(false);
+        }
+        updateArchApexVertical();
+    } else if (_layout == ListLayout::SingleRow || _layout == ListLayout::FlowVertical) {
+        int repeats = 0;
+        bool again = fillHorizontal(force);
+        while (again) {
+            if (++repeats >= MAX_FILL_REPEATS) {
+                cocos2d::log("FairyGUI: list will never be filled as the item renderer function always returns a "
+                             "different size.");
+                break;
+            }
+            again = fillHorizontal(false);
+        }
+        updateArchApexHorizontal();
+    } else {
+        fillPaged(force);
+    }
+    _boundsChanged = false;
+}
+
+cocos2d::Size GList::getRecordSize(int index) const {
+    if (index < 0 || index >= static_cast<int>(_virtualItems.size())) return Size();
+    return _virtualItems[static_cast<size_t>(index)].size;
+}
+
+void GList::releaseRecordObject(VirtualItem& ii) {
+    if (ii.object == nullptr) return;
+    if (GButton* b = buttonOf(ii.object)) ii.selected = b->isSelected();
+    removeChildToPool(ii.object);
+    ii.object = nullptr;
+}
+
+std::string GList::urlForIndex(int index) const {
+    if (!itemUrlProvider) return _defaultItemUrl;
+    std::string url = itemUrlProvider(_itemTotal > 0 ? index % _itemTotal : index);
+    if (url.empty()) url = _defaultItemUrl;
+    return UIPackage::normalizeURL(url);
+}
+
+int GList::itemIndexAtY(float& pos, bool force) {
+    const int per = std::max(1, _itemsPerLine);
+    if (_realItemCount < per) {
+        pos = 0;
+        return 0;
+    }
+    const int records = static_cast<int>(_virtualItems.size());
+    float pos2 = 0;
+    int start = 0;
+    GObject* first = childCount() > 0 ? childAt(0) : nullptr;
+    if (first != nullptr && !force && _firstItemIndex >= 0) {
+        pos2 = first->getY();
+        if (pos2 + (_lineGap > 0 ? 0.0f : -static_cast<float>(_lineGap)) > pos) {
+            for (int i = _firstItemIndex - per; i >= 0; i -= per) {
+                if (i < records) pos2 -= _virtualItems[static_cast<size_t>(i)].size.height + static_cast<float>(_lineGap);
+                if (pos >= pos2) {
+                    pos = pos2;
+                    return i;
+                }
+            }
+            pos = 0;
+            return 0;
+        }
+        start = _firstItemIndex;
+    }
+    const float testGap = _lineGap > 0 ? static_cast<float>(_lineGap) : 0.0f;
+    for (int i = start; i < _realItemCount && i < records; i += per) {
+        const float pos3 = pos2 + _virtualItems[static_cast<size_t>(i)].size.height;
+        if (pos3 + testGap > pos) {
+            pos = pos2;
+            return i;
+        }
+        pos2 = pos3 + static_cast<float>(_lineGap);
+    }
+    pos = pos2;
+    return _realItemCount - per;
+}
+
+int GList::itemIndexAtX(float& pos, bool force) {
+    const int per = std::max(1, _itemsPerLine);
+    if (_realItemCount < per) {
+        pos = 0;
+        return 0;
+    }
+    const int records = static_cast<int>(_virtualItems.size());
+    float pos2 = 0;
+    int start = 0;
+    GObject* first = childCount() > 0 ? childAt(0) : nullptr;
+    if (first != nullptr && !force && _firstItemIndex >= 0) {
+        pos2 = first->getX();
+        if (pos2 + (_columnGap > 0 ? 0.0f : -static_cast<float>(_columnGap)) > pos) {
+            for (int i = _firstItemIndex - per; i >= 0; i -= per) {
+                if (i < records) pos2 -= _virtualItems[static_cast<size_t>(i)].size.width + static_cast<float>(_columnGap);
+                if (pos >= pos2) {
+                    pos = pos2;
+                    return i;
+                }
+            }
+            pos = 0;
+            return 0;
+        }
+        start = _firstItemIndex;
+    }
+    const float testGap = _columnGap > 0 ? static_cast<float>(_columnGap) : 0.0f;
+    for (int i = start; i < _realItemCount && i < records; i += per) {
+        const float pos3 = pos2 + _virtualItems[static_cast<size_t>(i)].size.width;
+        if (pos3 + testGap > pos) {
+            pos = pos2;
+            return i;
+        }
+        pos2 = pos3 + static_cast<float>(_columnGap);
+    }
+    pos = pos2;
+    return _realItemCount - per;
+}
+
+int GList::itemIndexAtPageX(float& pos) {
+    const int per = std::max(1, _itemsPerLine);
+    if (_realItemCount < per) {
+        pos = 0;
+        return 0;
+    }
+    const float w = listViewWidth();
+    const int records = static_cast<int>(_virtualItems.size());
+    const int page = w > 0 ? static_cast<int>(std::floor(pos / w)) : 0;
+    const int start = std::max(0, page) * per * std::max(1, _linesPerPage);
+    float pos2 = static_cast<float>(std::max(0, page)) * w;
+    const float testGap = _columnGap > 0 ? static_cast<float>(_columnGap) : 0.0f;
+    for (int i = 0; i < per; ++i) {
+        const int r = start + i;
+        const float width = r < records ? _virtualItems[static_cast<size_t>(r)].size.width : 0.0f;
+        const float pos3 = pos2 + width;
+        if (pos3 + testGap > pos) {
+            pos = pos2;
+            return start + i;
+        }
+        pos2 = pos3 + static_cast<float>(_columnGap);
+    }
+    pos = pos2;
+    return start + per - 1;
+}
+
+bool GList::fillVertical(bool force) { return fillLinear(force, true); }
+
+bool GList::fillHorizontal(bool force) { return fillLinear(force, false); }
+
+bool GList::fillLinear(bool force, bool vertical) {
+    const Size view = _scrollPane->getViewSize();
+    const Size content = _scrollPane->getContentSize();
+    float pos = vertical ? _scrollPane->getScrollingPosY() : _scrollPane->getScrollingPosX();
+    float max = pos + (vertical ? view.height : view.width);
+    const bool atEnd = max == (vertical ? content.height : content.width);
+
+    const int newFirst = vertical ? itemIndexAtY(pos, force) : itemIndexAtX(pos, force);
+    if (newFirst == _firstItemIndex && !force) return false;
+
+    const int per = std::max(1, _itemsPerLine);
+    const int records = static_cast<int>(_virtualItems.size());
+    const int oldFirst = _firstItemIndex;
+    _firstItemIndex = newFirst;
+    const bool forward = oldFirst > newFirst;
+    const int count = childCount();
+    const int lastIndex = oldFirst + count - 1;
+    int reuseIndex = forward ? lastIndex : oldFirst;
+    float curX = vertical ? 0 : pos;
+    float curY = vertical ? pos : 0;
+    float deltaSize = 0;
+    float firstItemDeltaSize = 0;
+    std::string url = _defaultItemUrl;
+    const int gapAcross = vertical ? _columnGap : _lineGap;
+    const float across = vertical ? view.width : view.height;
+    const int partSize = static_cast<int>((across - static_cast<float>(gapAcross * (per - 1))) / static_cast<float>(per));
+    const bool stretch = _stretchItems && (vertical ? (_layout == ListLayout::SingleColumn || _columnCount > 0)
+                                                    : (_layout == ListLayout::SingleRow || _lineCount > 0));
+    ++_fillPass;
+
+    int curIndex = newFirst;
+    for (; curIndex < _realItemCount && curIndex < records && (atEnd || (vertical ? curY : curX) < max); ++curIndex) {
+        VirtualItem& ii = _virtualItems[static_cast<size_t>(curIndex)];
+        if (ii.object == nullptr || force) {
+            if (itemUrlProvider) url = urlForIndex(curIndex);
+            if (ii.object != nullptr && ii.object->getResourceURL() != url) releaseRecordObject(ii);
+        }
+
+        bool render = force;
+        if (ii.object == nullptr) {
+            if (forward) {
+                for (int j = reuseIndex; j >= oldFirst && j >= 0; --j) {
+                    if (j >= records) continue;
+                    VirtualItem& ii2 = _virtualItems[static_cast<size_t>(j)];
+                    if (ii2.object != nullptr && ii2.passStamp != _fillPass && ii2.object->getResourceURL() == url) {
+                        if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
+                        ii.object = ii2.object;
+                        ii2.object = nullptr;
+                        if (j == reuseIndex) --reuseIndex;
+                        break;
+                    }
+                }
+            } else {
+                for (int j = std::max(0, reuseIndex); j <= lastIndex && j < records; ++j) {
+                    VirtualItem& ii2 = _virtualItems[static_cast<size_t>(j)];
+                    if (ii2.object != nullptr && ii2.passStamp != _fillPass && ii2.object->getResourceURL() == url) {
+                        if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
+                        ii.object = ii2.object;
+                        ii2.object = nullptr;
+                        if (j == reuseIndex) ++reuseIndex;
+                        break;
+                    }
+                }
+            }
+            if (ii.object != nullptr) {
+                setChildIndex(ii.object, forward ? curIndex - newFirst : childCount() - 1);
+            } else {
+                ii.object = _itemPool->getObject(url);
+                if (ii.object != nullptr) {
+                    if (forward)
+                        addChildAt(ii.object, curIndex - newFirst);
+                    else
+                        addChild(ii.object);
+                }
+            }
+            if (GButton* b = buttonOf(ii.object)) b->setSelected(ii.selected);
+            render = true;
+        }
+
+        if (ii.object != nullptr && render) {
+            GObject* obj = ii.object;
+            if (stretch) {
+                if (vertical)
+                    obj->setSize(static_cast<float>(partSize), obj->getHeight(), true);
+                else
+                    obj->setSize(obj->getWidth(), static_cast<float>(partSize), true);
+            }
+            if (itemFiller) itemFiller(_itemTotal > 0 ? curIndex % _itemTotal : curIndex, obj);
+            if (curIndex % per == 0) {
+                const float diff = vertical ? std::ceil(obj->getHeight()) - ii.size.height
+                                            : std::ceil(obj->getWidth()) - ii.size.width;
+                deltaSize += diff;
+                if (curIndex == newFirst && oldFirst > newFirst) firstItemDeltaSize = diff;
+            }
+            ii.size.width = std::ceil(obj->getWidth());
+            ii.size.height = std::ceil(obj->getHeight());
+        }
+
+        ii.passStamp = _fillPass;
+        if (ii.object != nullptr) ii.object->setPosition(curX, curY);
+        if (curIndex == newFirst) max += vertical ? ii.size.height : ii.size.width;
+        if (vertical) {
+            curX += ii.size.width + static_cast<float>(_columnGap);
+            if (curIndex % per == per - 1) {
+                curX = 0;
+                curY += ii.size.height + static_cast<float>(_lineGap);
+            }
+        } else {
+            curY += ii.size.height + static_cast<float>(_lineGap);
+            if (curIndex % per == per - 1) {
+                curY = 0;
+                curX += ii.size.width + static_cast<float>(_columnGap);
+            }
+        }
+    }
+
+    for (int i = std::max(0, oldFirst); i < oldFirst + count && i < records; ++i) {
+        VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+        if (ii.passStamp != _fillPass && ii.object != nullptr) releaseRecordObject(ii);
+    }
+
+    const int children = childCount();
+    for (int i = 0; i < children; ++i) {
+        const int r = newFirst + i;
+        if (r < 0 || r >= records) break;
+        GObject* obj = _virtualItems[static_cast<size_t>(r)].object;
+        if (obj != nullptr && childAt(i) != obj) setChildIndex(obj, i);
+    }
+
+    if (deltaSize != 0 || firstItemDeltaSize != 0) {
+        if (vertical)
+            _scrollPane->resizeContentWhileScrolling(0, deltaSize, 0, firstItemDeltaSize);
+        else
+            _scrollPane->resizeContentWhileScrolling(deltaSize, 0, firstItemDeltaSize, 0);
+    }
+
+    if (curIndex > 0 && childCount() > 0) {
+        GObject* first = childAt(0);
+        if (vertical) {
+            const float cy = _container->getPosition2().y;
+            return cy <= 0 && first != nullptr && first->getY() > -cy;
+        }
+        const float cx = _container->getPosition2().x;
+        return cx <= 0 && first != nullptr && first->getX() > -cx;
+    }
+    return false;
+}
+
+void GList::fillPaged(bool force) {
+    float pos = _scrollPane->getScrollingPosX();
+    const int newFirst = itemIndexAtPageX(pos);
+    if (newFirst == _firstItemIndex && !force) return;
+
+    const int per = std::max(1, _itemsPerLine);
+    const int lines = std::max(1, _linesPerPage);
+    const int records = static_cast<int>(_virtualItems.size());
+    const int oldFirst = _firstItemIndex;
+    _firstItemIndex = newFirst;
+    int reuseIndex = std::max(0, oldFirst);
+    const int pageSize = per * lines;
+    const int startCol = newFirst % per;
+    const float w = listViewWidth();
+    const int start = newFirst - newFirst % pageSize;
+    const int end = start + pageSize * 2;
+    std::string url = _defaultItemUrl;
+    const Size view = _scrollPane->getViewSize();
+    const int partWidth = static_cast<int>((view.width - static_cast<float>(_columnGap * (per - 1))) / static_cast<float>(per));
+    const int partHeight =
+        static_cast<int>((view.height - static_cast<float>(_lineGap * (lines - 1))) / static_cast<float>(lines));
+    ++_fillPass;
+
+    const int stop = std::min({end, _realItemCount, records});
+    for (int i = start; i < stop; ++i) {
+        const int col = i % per;
+        if (i - start < pageSize) {
+            if (col < startCol) continue;
+        } else if (col > startCol) {
+            continue;
+        }
+        _virtualItems[static_cast<size_t>(i)].passStamp = _fillPass;
+    }
+
+    GObject* lastObj = nullptr;
+    int insertIndex = 0;
+    for (int i = start; i < stop; ++i) {
+        VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+        if (ii.passStamp != _fillPass) continue;
+        bool render = force;
+        if (ii.object == nullptr) {
+            while (reuseIndex < records) {
+                VirtualItem& ii2 = _virtualItems[static_cast<size_t>(reuseIndex)];
+                if (ii2.object != nullptr && ii2.passStamp != _fillPass) {
+                    if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
+                    ii.object = ii2.object;
+                    ii2.object = nullptr;
+                    break;
+                }
+                ++reuseIndex;
+            }
+            if (insertIndex == -1) insertIndex = getChildIndex(lastObj) + 1;
+            if (ii.object == nullptr) {
+                if (itemUrlProvider) url = urlForIndex(i);
+                ii.object = _itemPool->getObject(url);
+                if (ii.object != nullptr) addChildAt(ii.object, insertIndex);
+            } else {
+                insertIndex = setChildIndexBefore(ii.object, insertIndex);
+            }
+            ++insertIndex;
+            if (GButton* b = buttonOf(ii.object)) b->setSelected(ii.selected);
+            render = true;
+        } else {
+            insertIndex = -1;
+            lastObj = ii.object;
+        }
+        if (ii.object != nullptr && render) {
+            GObject* obj = ii.object;
+            if (_stretchItems) {
+                if (per == _columnCount && lines == _lineCount)
+                    obj->setSize(static_cast<float>(partWidth), static_cast<float>(partHeight), true);
+                else if (per == _columnCount)
+                    obj->setSize(static_cast<float>(partWidth), obj->getHeight(), true);
+                else if (lines == _lineCount)
+                    obj->setSize(obj->getWidth(), static_cast<float>(partHeight), true);
+            }
+            if (itemFiller) itemFiller(_itemTotal > 0 ? i % _itemTotal : i, obj);
+            ii.size.width = std::ceil(obj->getWidth());
+            ii.size.height = std::ceil(obj->getHeight());
+        }
+    }
+
+    float borderX = static_cast<float>(start / pageSize) * w;
+    float xx = borderX;
+    float yy = 0;
+    float lineHeight = 0;
+    for (int i = start; i < stop; ++i) {
+        VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+        if (ii.passStamp == _fillPass && ii.object != nullptr) ii.object->setPosition(xx, yy);
+        lineHeight = std::max(lineHeight, ii.size.height);
+        if (i % per == per - 1) {
+            xx = borderX;
+            yy += lineHeight + static_cast<float>(_lineGap);
+            lineHeight = 0;
+            if (i == start + pageSize - 1) {
+                borderX += w;
+                xx = borderX;
+                yy = 0;
+            }
+        } else {
+            xx += ii.size.width + static_cast<float>(_columnGap);
+        }
+    }
+
+    for (int i = reuseIndex; i < _realItemCount && i < records; ++i) {
+        VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+        if (ii.passStamp != _fillPass && ii.object != nullptr) releaseRecordObject(ii);
+    }
+}
+
+void GList::updateArchApexVertical() {
+    if (_childrenRenderOrder != ChildrenRenderOrder::ARCH) return;
+    const float mid = _scrollPane->getPosY() + listViewHeight() * 0.5f;
+    float minDist = std::numeric_limits<float>::max();
+    int apex = 0;
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        GObject* obj = childAt(i);
+        if (obj == nullptr || (skipHiddenItems && !obj->isVisible())) continue;
+        const float dist = std::abs(mid - obj->getY() - obj->getHeight() * 0.5f);
+        if (dist < minDist) {
+            minDist = dist;
+            apex = i;
+        }
+    }
+    setApexIndex(apex);
+}
+
+void GList::updateArchApexHorizontal() {
+    if (_childrenRenderOrder != ChildrenRenderOrder::ARCH) return;
+    const float mid = _scrollPane->getPosX() + listViewWidth() * 0.5f;
+    float minDist = std::numeric_limits<float>::max();
+    int apex = 0;
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        GObject* obj = childAt(i);
+        if (obj == nullptr || (skipHiddenItems && !obj->isVisible())) continue;
+        const float dist = std::abs(mid - obj->getX() - obj->getWidth() * 0.5f);
+        if (dist < minDist) {
+            minDist = dist;
+            apex = i;
+        }
+    }
+    setApexIndex(apex);
+}
+
+Vec2 GList::getSnappingPosition(const Vec2& pt) {
+    if (!_virtual) return GComponent::getSnappingPosition(pt);
+    const int records = static_cast<int>(_virtualItems.size());
+    Vec2 ret = pt;
+    if (_layout == ListLayout::SingleColumn || _layout == ListLayout::FlowHorizontal) {
+        float y2 = pt.y;
+        const int i = itemIndexAtY(y2, false);
+        if (i >= 0 && i < records && i < _realItemCount) {
+            const float h = _virtualItems[static_cast<size_t>(i)].size.height;
+            if (pt.y - y2 > h / 2) y2 += h + static_cast<float>(_lineGap);
+        }
+        ret.y = y2;
+    } else {
+        float x2 = pt.x;
+        const int i = _layout == ListLayout::Pagination ? itemIndexAtPageX(x2) : itemIndexAtX(x2, false);
+        if (i >= 0 && i < records && i < _realItemCount) {
+            const float w = _virtualItems[static_cast<size_t>(i)].size.width;
+            if (pt.x - x2 > w / 2) x2 += w + static_cast<float>(_columnGap);
+        }
+        ret.x = x2;
+    }
+    return ret;
+}
+
+bool GList::luaItemRenderer(int index, GObject* item) {
+    if (!hasLuaCustomEventName(VIRTUAL_RENDERER_EVENT)) return false;
+    local value = local::makeObject();
+    value.set(VIRTUAL_RENDERER_EVENT, local(true));
+    local param = local::makeArray();
+    param.push(local(index));
+    param.push(EventToLuaTrans::MAKE_GOBJ(item));
+    value.set("param", param);
+    DispatchUiLuaEvent(VIRTUAL_RENDERER_EVENT, value);
+    return true;
+}
+
+// ---------------------------------------------------------------- package data
+
+void GList::loadSetup(ByteBuffer* buffer, int entryStart) {
+    GComponent::loadSetup(buffer, entryStart);
+    if (!buffer->seek(entryStart, 5)) return;
+
+    int v = buffer->readUint8();
+    _layout = v <= 4 ? static_cast<ListLayout>(v) : ListLayout::SingleColumn;
+    v = buffer->readUint8();
+    _selectionMode = v <= 3 ? static_cast<ListSelection>(v) : ListSelection::Single;
+    _align = buffer->readUint8();
+    _verticalAlign = buffer->readUint8();
+    _lineGap = buffer->readInt16();
+    _columnGap = buffer->readInt16();
+    _lineCount = buffer->readInt16();
+    _columnCount = buffer->readInt16();
+    _stretchItems = buffer->readUint8() == 1;
+    v = buffer->readUint8();
+    _childrenRenderOrder = v <= 2 ? static_cast<ChildrenRenderOrder>(v) : ChildrenRenderOrder::ASCENT;
+    _apexIndex = buffer->readInt16();
+    if (buffer->readUint8() == 1) {
+        _margin.top = static_cast<float>(buffer->readInt32());
+        _margin.bottom = static_cast<float>(buffer->readInt32());
+        _margin.left = static_cast<float>(buffer->readInt32());
+        _margin.right = static_cast<float>(buffer->readInt32());
+    }
+    const int overflow = buffer->readUint8();
+    if (overflow == 2) {
+        const int savedPos = buffer->getReadPos();
+        if (buffer->seek(entryStart, 7)) createScrollPane(buffer);
+        buffer->setReadPos(savedPos);
+    } else {
+        setupOverflow(static_cast<OverflowType>(overflow));
+    }
+    if (buffer->readUint8() == 1) buffer->skip(8);
+    if (buffer->version >= 2) {
+        scrollToClickedItem = buffer->readUint8() == 1;
+        skipHiddenItems = buffer->readUint8() == 1;
+    }
+    if (!buffer->seek(entryStart, 8)) return;
+    _defaultItemUrl = buffer->readStrRef();
+    readListItems(buffer);
+}
+
+void GList::readListItems(ByteBuffer* buffer) {
+    const int count = buffer->readInt16();
+    for (int i = 0; i < count && buffer->getBytesAvailable() >= 2; ++i) {
+        const int length = buffer->readUint16();
+        const int next = buffer->getReadPos() + length;
+        if (next > buffer->getLength()) break;
+        std::string url = buffer->readStrRef();
+        if (url.empty()) url = _defaultItemUrl;
+        if (!url.empty()) {
+            GObject* obj = getFromPool(url);
+            if (obj != nullptr) {
+                addChild(obj);
+                setupListItem(buffer, obj);
+            }
+        }
+        buffer->setReadPos(next);
+    }
+}
+
+void GList::setupListItem(ByteBuffer* buffer, GObject* item) {
+    GButton* button = buttonOf(item);
+    if (const std::string* s = buffer->readStrRefPtr()) item->setText(*s);
+    if (const std::string* s = buffer->readStrRefPtr()) {
+        if (button != nullptr) button->setSelectedTitle(*s);
+    }
+    if (const std::string* s = buffer->readStrRefPtr()) item->setIcon(*s);
+    if (const std::string* s = buffer->readStrRefPtr()) {
+        if (button != nullptr) button->setSelectedIcon(*s);
+    }
+    if (const std::string* s = buffer->readStrRefPtr()) item->name = *s;
+
+    auto* component = dynamic_cast<GComponent*>(item);
+    if (component == nullptr) return;
+    int count = buffer->readInt16();
+    for (int i = 0; i < count && buffer->getBytesAvailable() >= 4; ++i) {
+        const std::string controllerName = buffer->readStrRef();
+        const std::string pageId = buffer->readStrRef();
+        if (GController* c = component->getController(controllerName)) {
+            if (c->getPageIndexById(pageId) >= 0) c->setSelectedPageId(pageId);
+        }
+    }
+    if (buffer->version >= 2) {
+        count = buffer->readInt16();
+        for (int i = 0; i < count && buffer->getBytesAvailable() >= 6; ++i) {
+            const std::string path = buffer->readStrRef();
+            const int propId = buffer->readInt16();
+            const std::string value = buffer->readStrRef();
+            if (GObject* target = component->getChildByPath(path))
+                target->setProp(static_cast<ObjectPropertyId>(propId), cocos2d::Value(value));
+        }
+    }
+}
+
+void GList::loadLateSetup(ByteBuffer* buffer, int entryStart) {
+    GComponent::loadLateSetup(buffer, entryStart);
+    if (!buffer->seek(entryStart, 6)) return;
+    const int index = buffer->readInt16();
+    if (index == -1) return;
+    GComponent* parent = getParent();
+    if (!IsLiveComponent(parent)) return;
+    _selectionController = parent->getControllerAt(index);
+}
 
 }  // namespace fairygui

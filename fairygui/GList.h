@@ -182,6 +182,8 @@ private:
     void layoutVirtualItems(bool force);
     bool fillVertical(bool force);
     bool fillHorizontal(bool force);
+    // Shared by both linear fills (vertical: lines run across, placed downwards).
+    bool fillLinear(bool force, bool vertical);
     void fillPaged(bool force);
     int itemIndexAtY(float& pos, bool force);
     int itemIndexAtX(float& pos, bool force);
@@ -205,7 +207,6 @@ private:
     GObjectPool* _itemPool = nullptr;
     bool _selectionDone = false;
     int _lastSelectedIndex = -1;
-    cocos2d::Vec2 _alignOffset;
 
     bool _virtual = false;
     bool _loop = false;

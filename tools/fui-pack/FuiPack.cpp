@@ -1,5 +1,7 @@
 #include "FuiPack.h"
 
+#include "DemoLists.h"
+
 #include <cstring>
 #include <fstream>
 
@@ -124,8 +126,11 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    if (c.extension.v.empty()) return blocks({b0, b1, b2, b3, Bytes(), c.extra});
-    return blocks({b0, b1, b2, b3, Bytes(), c.extra, c.extension});
+    // Block 6 is the class/instance block when one is given; further blocks follow.
+    std::vector<Bytes> parts{b0, b1, b2, b3, Bytes(), c.extra};
+    if (!c.extension.v.empty()) parts.push_back(c.extension);
+    parts.insert(parts.end(), c.moreBlocks.begin(), c.moreBlocks.end());
+    return blocks(parts);
 }
 
 }  // namespace
@@ -171,8 +176,11 @@ std::vector<uint8_t> writeComponent(Strings& s, const Component& c) {
             b5.u16(static_cast<int>(entry.size())).raw(entry);
         }
     }
-    if (c.extension.v.empty()) return blocks({b0, b1, b2, b3, b4, b5});
-    return blocks({b0, b1, b2, b3, b4, b5, c.extension});
+    // Block 6 is the class/instance block when one is given; further blocks follow.
+    std::vector<Bytes> parts{b0, b1, b2, b3, b4, b5};
+    if (!c.extension.v.empty()) parts.push_back(c.extension);
+    parts.insert(parts.end(), c.moreBlocks.begin(), c.moreBlocks.end());
+    return blocks(parts);
 }
 
 Bytes gearXY(int x, int y) { return Bytes().i32(x).i32(y); }
@@ -672,6 +680,8 @@ bool writeDemo(const std::string& dir, std::string* error) {
     mask.bits.assign(32, 0xFF);
     p.hitMasks.push_back(mask);
     addDemoButtons(p);
+
+    addDemoLists(p);
 
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";

@@ -127,6 +127,8 @@ struct Child {
     Bytes extra;
     // Instance data of buttons, labels, bars and sliders, written as block 6.
     Bytes extension;
+    // Blocks 6, 7, ... of the entry (lists: selection controller, scroll pane, items).
+    std::vector<Bytes> moreBlocks;
 };
 
 struct Controller {
@@ -152,6 +154,8 @@ struct Component {
     // The class block (buttons, bars, sliders ...), written as block 6 right
     // behind block 5's content; block 5 is then written even without transitions.
     Bytes extension;
+    // Blocks 6, 7, ... of the component data (a class's extension block).
+    std::vector<Bytes> moreBlocks;
 };
 
 // The sub-buffer bytes of a component item.

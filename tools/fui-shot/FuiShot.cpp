@@ -1,5 +1,7 @@
 #include "FuiShot.h"
 
+#include "FuiShotLists.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -549,6 +551,8 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
                                      [&out, traceName](fairygui::EventContext*) { out << "GearStopped " << traceName << "\n"; });
         }
     }
+    std::unique_ptr<ListTrace> lists;
+    if (root != nullptr) lists = std::make_unique<ListTrace>(root, out);
     std::string command;
     std::vector<std::string> commands;
     for (char ch : script + ";") {
@@ -590,6 +594,19 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
                 input.move(x + (x2 - x) * i / kSteps, y + (y2 - y) * i / kSteps);
             }
             input.release(x2, y2);
+        } else if (words[0] == "wheel" && (words.size() == 2 || (words.size() == 4 && parsePoint(words[2], words[3], &x, &y))) &&
+                   parseCount(words[1], &n)) {
+            // N steps towards the user (content moves up), over the item's centre unless a point is given.
+            if (!stage->isOpen() && !stage->open(root, itemName, err)) {
+                rc = kNoRender;
+                break;
+            }
+            if (words.size() == 2) {
+                x = static_cast<int>(root->getWidth() / 2);
+                y = static_cast<int>(root->getHeight() / 2);
+            }
+            stage->input().move(x, y);
+            stage->input().wheel(0, -n);
         } else if (words[0] == "wait" && words.size() == 2 && parseSeconds(words[1], &seconds)) {
             clock.stepDirector(static_cast<int>(std::lround(seconds * 60.0f)));
         } else if (words[0] == "page" && words.size() == 3 && parseCount(words[2], &n)) {
@@ -624,6 +641,7 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
             rc = kUsage;
         }
     }
+    if (rc == kOk && lists) lists->report();
     if (rc == kOk && stage->isOpen())
         out << "window " << stage->window()->getX() << " " << stage->window()->getY() << "\n";
     stage.reset();  // the window and root let go of the item first

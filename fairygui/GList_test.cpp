@@ -1,0 +1,557 @@
+// Lists: layouts, the object pool, selection by real SDL clicks through the
+// root, arrow walks, virtual records and fills, and pixels of a scrolled list.
+// Items come from the demo package written by fui-pack.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DemoLists.h"
+#include "FuiPack.h"
+#include "engine/CCDirector.h"
+#include "engine/CCGLView.h"
+#include "engine/CCScene.h"
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GController.h"
+#include "fairygui/GGraph.h"
+#include "fairygui/GList.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/ScrollPane.h"
+#include "fairygui/UIPackage.h"
+#include "testing/LogCapture.h"
+#include "testing/ManualClock.h"
+#include "testing/OffscreenGL.h"
+#include "testing/SdlInput.h"
+#include "testing/TempDir.h"
+
+using namespace fairygui;
+
+namespace {
+
+const char kItemUrl[] = "ui://demo0001cmp50";
+
+class TestRoot : public GRoot {
+public:
+    TestRoot() { setInstance(this); }
+    ~TestRoot() override { setInstance(nullptr); }
+};
+
+class ListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+        std::string error;
+        ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
+        ASSERT_NE(UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
+        scene = cocos2d::Scene::create();
+        cocos2d::Director::getInstance()->runWithScene(scene);
+        clock.stepDirector();
+        root = new TestRoot();
+        root->setTypeName("GRoot");
+        ASSERT_TRUE(root->attachToScene(scene, 1000));
+        clock.stepDirector();
+    }
+    void TearDown() override {
+        if (root != nullptr) root->release();
+        root = nullptr;
+        UIPackage::removeAllPackages();
+        cocos2d::Director::destroyInstance();
+    }
+
+    // A list built by code at (x, y), w x h, on the root.
+    GList* list(float x, float y, float w, float h) {
+        GList* l = GList::create();
+        l->name = "list";
+        l->setPosition(x, y);
+        l->setSize(w, h);
+        root->addChild(l);
+        return l;
+    }
+
+    // Gives a component a vertical scroll pane without bars (bounce on).
+    static void makeScroll(GComponent* c, int scrollType = 1) {
+        fuipack::Bytes b = fuipack::scrollPaneBlock(scrollType, 3, 0x40);
+        std::vector<char> bytes(b.v.begin(), b.v.end());
+        ByteBuffer buffer(bytes.data(), static_cast<int>(bytes.size()), false);
+        c->createScrollPane(&buffer);
+    }
+
+    static GButton* button(float w, float h) {
+        GButton* b = GButton::create();
+        b->setMode(ButtonMode::CHECK);
+        b->setSize(w, h);
+        b->sourceSize = cocos2d::Size(w, h);
+        b->setOpaque(true);
+        return b;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) clock.stepDirector();
+    }
+
+    zrtest::TempDir dir{"glist"};
+    zrtest::ManualClock clock;
+    zrtest::OffscreenGL gl{320, 240};
+    zrtest::SdlInput input{gl.view()};
+    cocos2d::Scene* scene = nullptr;
+    TestRoot* root = nullptr;
+};
+
+std::vector<float> ys(GList* l) {
+    std::vector<float> out;
+    for (GObject* c : l->getChildren()) out.push_back(c->getY());
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- layouts
+
+TEST_F(ListTest, SingleColumnHeightStepRoundsToTheNearestStep) {
+    struct Case {
+        uint32_t step;
+        std::vector<float> heights;
+        std::vector<float> expectYs;
+        std::vector<float> expectHeights;
+    };
+    const std::vector<Case> cases = {
+        {14, {6, 7, 20, 21}, {0, 0, 14, 28}, {0, 14, 14, 28}},
+        {0, {20.7f, 10}, {0, 20}, {20, 10}},
+    };
+    for (const Case& c : cases) {
+        GList* l = list(0, 0, 100, 200);
+        l->itemHeightStep = c.step;
+        for (float h : c.heights) l->addChild(button(50, h));
+        l->ensureBoundsCorrect();
+        EXPECT_EQ(ys(l), c.expectYs) << "step " << c.step;
+        for (size_t i = 0; i < c.expectHeights.size(); ++i) {
+            EXPECT_FLOAT_EQ(l->getChildAt(static_cast<int>(i))->getHeight(), c.expectHeights[i]);
+            EXPECT_FLOAT_EQ(l->getChildAt(static_cast<int>(i))->getWidth(), 100);  // stretched to the view
+        }
+        l->removeFromParent();
+    }
+}
+
+TEST_F(ListTest, FlowAndPageLayoutsPlaceItems) {
+    struct Case {
+        const char* name;
+        ListLayout layout;
+        int lineCount, columnCount, lineGap, columnGap;
+        bool stretch;
+        int items;
+        // (x, y, width) of each item
+        std::vector<std::vector<float>> expect;
+    };
+    const std::vector<Case> cases = {
+        // 3 + 3 + 1: each stretched line fills 300 px; the last item alone takes the width.
+        {"flow stretched", ListLayout::FlowHorizontal, 0, 3, 5, 10, true, 7,
+         {{0, 0, 93}, {103, 0, 93}, {206, 0, 94}, {0, 25, 93}, {103, 25, 93}, {206, 25, 94}, {0, 50, 300}}},
+        // Wraps when the next item passes the view width.
+        {"flow wrapped", ListLayout::FlowHorizontal, 0, 0, 0, 0, false, 4,
+         {{0, 0, 80}, {80, 0, 80}, {160, 0, 80}, {0, 20, 80}}},
+        // Columns of two, then the next column.
+        {"flow vertical", ListLayout::FlowVertical, 2, 0, 0, 10, false, 3,
+         {{0, 0, 80}, {0, 20, 80}, {90, 0, 80}}},
+        // 10 items in pages of 2 x 2: items 8 and 9 are on page three.
+        {"pages", ListLayout::Pagination, 2, 2, 0, 0, false, 10,
+         {{0, 0, 80},   {80, 0, 80},   {0, 20, 80},   {80, 20, 80},  {300, 0, 80},
+          {380, 0, 80}, {300, 20, 80}, {380, 20, 80}, {600, 0, 80},  {680, 0, 80}}},
+    };
+    for (const Case& c : cases) {
+        GList* l = list(0, 0, 300, 200);
+        l->setLayout(c.layout);
+        l->setLineCount(c.lineCount);
+        l->setColumnCount(c.columnCount);
+        l->setLineGap(c.lineGap);
+        l->setColumnGap(c.columnGap);
+        l->setAutoResizeItem(c.stretch);
+        for (int i = 0; i < c.items; ++i) l->addChild(button(80, 20));
+        l->ensureBoundsCorrect();
+        ASSERT_EQ(l->numChildren(), c.items);
+        for (int i = 0; i < c.items; ++i) {
+            GObject* o = l->getChildAt(i);
+            EXPECT_FLOAT_EQ(o->getX(), c.expect[i][0]) << c.name << " item " << i;
+            EXPECT_FLOAT_EQ(o->getY(), c.expect[i][1]) << c.name << " item " << i;
+            EXPECT_FLOAT_EQ(o->getWidth(), c.expect[i][2]) << c.name << " item " << i;
+        }
+        l->removeFromParent();
+    }
+}
+
+TEST_F(ListTest, HiddenItemsTakeNoRoomWhenSkipped) {
+    GList* l = list(0, 0, 100, 200);
+    for (int i = 0; i < 3; ++i) l->addChild(button(50, 20));
+    l->getChildAt(1)->setVisible(false);
+    l->skipHiddenItems = true;
+    l->ensureBoundsCorrect();
+    EXPECT_FLOAT_EQ(l->getChildAt(2)->getY(), 20);
+    l->resizeToFit(3);
+    EXPECT_FLOAT_EQ(l->getHeight(), 40);
+}
+
+// ---------------------------------------------------------------- pool
+
+TEST_F(ListTest, PoolKeepsThirtyTwoPerUrlAfterATake) {
+    GObjectPool pool;
+    std::vector<GObject*> made;
+    for (int i = 0; i < 40; ++i) made.push_back(pool.getObject(kItemUrl));
+    for (GObject* o : made) pool.returnObject(o);
+    EXPECT_EQ(pool.count(kItemUrl), 40u);  // returning never trims
+    GObject* taken = pool.getObject("ui://Demo/ListItem");  // by name: normalized to the id URL
+    EXPECT_EQ(taken, made.back());
+    EXPECT_EQ(pool.count(kItemUrl), 32u);
+    EXPECT_EQ(pool.getObject(""), nullptr);
+    EXPECT_EQ(pool.getObject("ui://Demo/none"), nullptr);
+}
+
+TEST_F(ListTest, ItemsGoBackToThePool) {
+    GList* l = list(0, 0, 200, 100);
+    l->setDefaultItem("ui://Demo/ListItem");
+    EXPECT_EQ(l->getDefaultItem(), kItemUrl);
+    std::vector<int> rendered;
+    l->itemFiller = [&](int i, GObject*) { rendered.push_back(i); };
+    l->setNumItems(5);
+    EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3, 4}));
+    GObject* third = l->getChildAt(2);
+
+    l->removeChildrenToPool(2, 100);
+    EXPECT_EQ(l->numChildren(), 2);
+    EXPECT_EQ(l->getItemPool()->count(kItemUrl), 3u);
+    // The last returned comes back first; its list listeners were removed on the way out.
+    GObject* again = l->addItemFromPool();
+    EXPECT_NE(again, nullptr);
+    EXPECT_NE(again, third);
+    EXPECT_EQ(l->numChildren(), 3);
+
+    rendered.clear();
+    l->setNumItems(0);
+    EXPECT_TRUE(rendered.empty());
+    EXPECT_EQ(l->numChildren(), 0);
+    EXPECT_EQ(l->getItemPool()->count(kItemUrl), 5u);
+    l->removeChildrenToPool(3, 1);  // end below begin: nothing
+}
+
+// ---------------------------------------------------------------- selection
+
+TEST_F(ListTest, ClickSelectionWithModifiersAndModes) {
+    struct Step {
+        const char* key;  // held while clicking, or ""
+        int item;
+        int button;
+        std::vector<int> selection;
+        int anchor;
+    };
+    struct Case {
+        ListSelection mode;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {ListSelection::Multiple,
+         {{"", 1, 1, {1}, 1},
+          {"Left Shift", 3, 1, {1, 2, 3}, 1},  // range from the anchor, which stays
+          {"Left Shift", 4, 1, {1, 2, 3, 4}, 1},
+          {"Left Ctrl", 2, 1, {1, 3, 4}, 2},
+          {"", 0, 1, {0}, 0}}},
+        {ListSelection::Multiple, {{"Left Shift", 2, 1, {2}, 2}}},  // no anchor: only the clicked item
+        {ListSelection::Single, {{"", 1, 1, {1}, 1}, {"Left Ctrl", 3, 1, {3}, 3}, {"Left Shift", 0, 1, {0}, 0}}},
+        {ListSelection::MultipleSingleClick, {{"", 1, 1, {1}, 1}, {"", 2, 1, {1, 2}, 2}, {"", 1, 1, {2}, 1}}},
+        {ListSelection::None, {{"", 1, 1, {}, -1}}},
+        // A right click selects too.
+        {ListSelection::Single, {{"", 2, zrtest::SdlInput::kRight, {2}, 2}}},
+    };
+    for (const Case& c : cases) {
+        GList* l = list(0, 0, 200, 100);
+        l->setSelectionMode(c.mode);
+        for (int i = 0; i < 5; ++i) l->addChild(button(200, 20));
+        l->ensureBoundsCorrect();
+        std::vector<std::pair<int, int>> events;
+        l->addEventListener(UIEventType::ClickItem,
+                            [&](EventContext* e) { events.emplace_back(50, l->getChildIndex(static_cast<GObject*>(e->getData()))); });
+        l->addEventListener(UIEventType::RightClickItem,
+                            [&](EventContext* e) { events.emplace_back(53, l->getChildIndex(static_cast<GObject*>(e->getData()))); });
+        for (const Step& s : c.steps) {
+            clock.advanceMs(1000);
+            if (*s.key) input.keyDown(s.key);
+            input.click(100, 10 + 20 * s.item, s.button);
+            if (*s.key) input.keyUp(s.key);
+            std::vector<int> sel;
+            l->getSelection(sel);
+            EXPECT_EQ(sel, s.selection) << "mode " << static_cast<int>(c.mode) << " click " << s.item;
+            EXPECT_EQ(l->getLastSelectedIndex(), s.anchor);
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(events.back(), std::make_pair(s.button == 1 ? 50 : 53, s.item));
+        }
+        l->removeFromParent();
+    }
+}
+
+TEST_F(ListTest, ScrollingParentSelectsOnClickNotOnPress) {
+    GComponent* parent = GComponent::create();
+    parent->setSize(200, 100);
+    parent->setOpaque(true);
+    root->addChild(parent);
+    makeScroll(parent);
+    GList* l = GList::create();
+    l->setSize(200, 100);
+    parent->addChild(l);
+    for (int i = 0; i < 3; ++i) l->addChild(button(200, 20));
+    l->ensureBoundsCorrect();
+    frames(2);
+    input.press(100, 30);
+    EXPECT_EQ(l->getSelectedIndex(), -1);
+    input.release(100, 30);
+    EXPECT_EQ(l->getSelectedIndex(), 1);
+
+    // Without a scrolling parent the press already selects.
+    GList* plain = list(210, 0, 100, 100);
+    for (int i = 0; i < 3; ++i) plain->addChild(button(100, 20));
+    plain->ensureBoundsCorrect();
+    clock.advanceMs(1000);
+    input.press(250, 50);
+    EXPECT_EQ(plain->getSelectedIndex(), 2);
+    input.release(250, 50);
+}
+
+TEST_F(ListTest, ProgramSelectionAndController) {
+    GComponent* parent = GComponent::create();
+    root->addChild(parent);
+    auto* c = new GController();
+    parent->addController(c);
+    c->setParent(parent);
+    c->release();
+    for (int i = 0; i < 3; ++i) c->addPage("p" + std::to_string(i), "");
+    GList* l = GList::create();
+    parent->addChild(l);
+    for (int i = 0; i < 5; ++i) l->addChild(button(50, 20));
+    l->setSelectionController(c);
+
+    l->setSelectedIndex(2);
+    EXPECT_EQ(l->getSelectedIndex(), 2);
+    EXPECT_EQ(c->getSelectedIndex(), 2);
+    l->setSelectedIndex(4);  // beyond the controller's pages: the controller stays
+    EXPECT_EQ(c->getSelectedIndex(), 2);
+    c->setSelectedIndex(1);  // the controller drives the list
+    EXPECT_EQ(l->getSelectedIndex(), 1);
+    l->setSelectedIndex(9);
+    EXPECT_EQ(l->getSelectedIndex(), -1);
+
+    l->setSelectionMode(ListSelection::None);
+    l->selectAll();  // ignores the mode
+    std::vector<int> sel;
+    l->getSelection(sel);
+    EXPECT_EQ(sel.size(), 5u);
+    l->setSelectionMode(ListSelection::Multiple);
+    l->removeSelection(0);
+    l->selectReverse();
+    l->getSelection(sel);
+    EXPECT_EQ(sel, (std::vector<int>{0}));
+}
+
+TEST_F(ListTest, ArrowKeysWalkTheLayout) {
+    struct Case {
+        ListLayout layout;
+        int columns, lines;
+        int from, dir, expect;
+    };
+    // 8 items of 80 x 20: flow horizontal in 3 columns, flow vertical in 3 lines.
+    const std::vector<Case> cases = {
+        {ListLayout::SingleColumn, 0, 0, 2, 1, 1},  {ListLayout::SingleColumn, 0, 0, 0, 1, 0},
+        {ListLayout::SingleColumn, 0, 0, 2, 5, 3},  {ListLayout::SingleColumn, 0, 0, 7, 5, 7},
+        {ListLayout::SingleColumn, 0, 0, 2, 3, 2},  {ListLayout::SingleRow, 0, 0, 2, 3, 3},
+        {ListLayout::SingleRow, 0, 0, 2, 7, 1},     {ListLayout::SingleRow, 0, 0, 2, 1, 2},
+        {ListLayout::FlowHorizontal, 3, 0, 1, 5, 4},  // down a line, same column
+        {ListLayout::FlowHorizontal, 3, 0, 7, 1, 4},  // up from the third line
+        {ListLayout::FlowHorizontal, 3, 0, 4, 1, 4},  // up from the second line passes index 0
+        {ListLayout::FlowHorizontal, 3, 0, 4, 5, 4},  // down into the last line runs past the end
+        {ListLayout::FlowHorizontal, 3, 0, 4, 3, 5},  {ListLayout::FlowHorizontal, 3, 0, 4, 7, 3},
+        {ListLayout::FlowVertical, 0, 3, 1, 3, 4},    {ListLayout::FlowVertical, 0, 3, 7, 7, 4},
+        {ListLayout::FlowVertical, 0, 3, 4, 1, 3},    {ListLayout::FlowVertical, 0, 3, 4, 5, 5},
+        {ListLayout::FlowHorizontal, 3, 0, 4, 9, 4},  // unknown direction
+    };
+    for (const Case& c : cases) {
+        GList* l = list(0, 0, 300, 200);
+        l->setLayout(c.layout);
+        l->setColumnCount(c.columns);
+        l->setLineCount(c.lines);
+        l->setAutoResizeItem(false);
+        for (int i = 0; i < 8; ++i) l->addChild(button(80, 20));
+        l->ensureBoundsCorrect();
+        l->setSelectedIndex(c.from);
+        l->handleArrowKey(c.dir);
+        EXPECT_EQ(l->getSelectedIndex(), c.expect)
+            << "layout " << static_cast<int>(c.layout) << " from " << c.from << " dir " << c.dir;
+        l->removeFromParent();
+    }
+}
+
+// ---------------------------------------------------------------- package data
+
+TEST_F(ListTest, ListFromPackageReadsItsBlocks) {
+    GComponent* lists = static_cast<GComponent*>(UIPackage::createObject("Demo", "Lists"));
+    ASSERT_NE(lists, nullptr);
+    root->addChild(lists);
+    auto* l = dynamic_cast<GList*>(lists->getChild("list"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getDefaultItem(), kItemUrl);
+    ASSERT_EQ(l->numChildren(), 20);
+    EXPECT_EQ(l->getChildAt(7)->name, "item7");
+    EXPECT_NE(dynamic_cast<GButton*>(l->getChildAt(7)), nullptr);
+    ASSERT_NE(l->getScrollPane(), nullptr);
+    l->ensureBoundsCorrect();
+    EXPECT_FLOAT_EQ(l->getChildAt(7)->getY(), 140);
+    EXPECT_EQ(l->getScrollPane()->getContentSize(), cocos2d::Size(200, 400));
+}
+
+// ---------------------------------------------------------------- virtual lists
+
+TEST_F(ListTest, VirtualModeIsRefusedWithoutPaneOrItem) {
+    zrtest::LogCapture log;
+    GList* noPane = list(0, 0, 200, 100);
+    noPane->setDefaultItem(kItemUrl);
+    noPane->setVirtual();
+    EXPECT_FALSE(noPane->isVirtual());
+    EXPECT_TRUE(log.contains("FairyGUI: list 'list' cannot become virtual without a scroll pane"));
+    GList* noItem = list(0, 0, 200, 100);
+    makeScroll(noItem);
+    noItem->setVirtual();
+    EXPECT_FALSE(noItem->isVirtual());
+    EXPECT_TRUE(log.contains("FairyGUI: list 'list' cannot become virtual without an item resource"));
+}
+
+TEST_F(ListTest, VirtualRecordsAndItemsPerLine) {
+    struct Case {
+        bool loop;
+        ListLayout layout;
+        float viewWidth;
+        int columnGap;
+        int items;
+        int records;
+        int perLine;
+    };
+    const std::vector<Case> cases = {
+        {true, ListLayout::SingleColumn, 200, 0, 5, 30, 1},
+        {false, ListLayout::FlowHorizontal, 630, 10, 12, 12, 3},  // 200-wide items: (630 + 10) / 210
+        {false, ListLayout::FlowHorizontal, 100, 10, 4, 4, 1},    // never below one
+    };
+    for (const Case& c : cases) {
+        GList* l = list(0, 0, c.viewWidth, 100);
+        makeScroll(l);
+        l->setLayout(c.layout);
+        l->setColumnGap(c.columnGap);
+        l->setDefaultItem(kItemUrl);
+        if (c.loop)
+            l->setVirtualAndLoop();
+        else
+            l->setVirtual();
+        ASSERT_TRUE(l->isVirtual());
+        l->setNumItems(c.items);
+        EXPECT_EQ(l->getRecordCount(), c.records);
+        EXPECT_EQ(l->getItemsPerLine(), c.perLine);
+        EXPECT_EQ(l->getNumItems(), c.items);
+        l->removeFromParent();
+    }
+}
+
+TEST_F(ListTest, VirtualListCreatesOnlyVisibleItemsAndKeepsRecords) {
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    std::vector<int> rendered;
+    l->itemFiller = [&](int i, GObject* o) {
+        rendered.push_back(i);
+        o->name = "r" + std::to_string(i);
+    };
+    l->setNumItems(100);
+    EXPECT_EQ(l->numChildren(), 5);  // 100 px view, 20 px items
+    EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(l->getScrollPane()->getContentSize().height, 2000);
+
+    l->addSelection(50);
+    l->addSelection(3);
+    l->setNumItems(10);  // records stay, flags beyond the count are cleared
+    EXPECT_EQ(l->getRecordCount(), 100);
+    EXPECT_EQ(l->getScrollPane()->getContentSize().height, 200);
+    std::vector<int> sel;
+    l->getSelection(sel);
+    EXPECT_EQ(sel, (std::vector<int>{3}));
+    EXPECT_EQ(l->childIndexToItemIndex(2), 2);
+}
+
+TEST_F(ListTest, RendererThatKeepsGrowingStopsAfterTwentyOneFills) {
+    zrtest::LogCapture log;
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    float grow = 20;
+    l->itemFiller = [&](int, GObject* o) { o->setHeight(grow += 7); };
+    l->setNumItems(200);
+    l->getScrollPane()->setPosY(1000);
+    frames(3);
+    EXPECT_TRUE(log.contains(
+        "FairyGUI: list will never be filled as the item renderer function always returns a different size."));
+}
+
+TEST_F(ListTest, LoopScrollToViewTargetsTheCurrentCycle) {
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtualAndLoop();
+    l->setNumItems(5);
+    EXPECT_EQ(l->getRecordCount(), 30);
+    // Scroll so that record 12 is the first in view.
+    l->getScrollPane()->setPosY(240);
+    frames(3);
+    ASSERT_EQ(l->getFirstItemIndex(), 12);
+    EXPECT_EQ(l->childIndexToItemIndex(0), 2);  // 12 mod 5
+    EXPECT_EQ(l->itemIndexToChildIndex(3), 1);
+    l->scrollToView(3);  // record 10 + 3 = 13 at y 260
+    frames(3);
+    EXPECT_FLOAT_EQ(l->getScrollPane()->getPosY(), 260);
+    std::vector<int> sel;
+    l->addSelection(1);
+    l->getSelection(sel);
+    EXPECT_EQ(sel, (std::vector<int>{1}));
+}
+
+TEST_F(ListTest, DefaultRendererBuildsAValueOnlyForARegisteredEvent) {
+    GList* l = list(0, 0, 200, 100);
+    GObject* item = GObject::create();
+    EXPECT_FALSE(l->luaItemRenderer(0, item));
+    l->addLuaCustomEventName(GList::VIRTUAL_RENDERER_EVENT, "key");
+    EXPECT_TRUE(l->luaItemRenderer(0, item));
+}
+
+// ---------------------------------------------------------------- pixels
+
+TEST_F(ListTest, ScrolledListShowsItemsClippedToItsView) {
+    GComponent* lists = static_cast<GComponent*>(UIPackage::createObject("Demo", "Lists"));
+    ASSERT_NE(lists, nullptr);
+    root->addChild(lists);
+    auto* l = dynamic_cast<GList*>(lists->getChild("list"));
+    ASSERT_NE(l, nullptr);
+    // Item k is green when k is 6, red otherwise.
+    for (int k = 0; k < l->numChildren(); ++k) {
+        auto* bg = dynamic_cast<GGraph*>(static_cast<GComponent*>(l->getChildAt(k))->getChild("bg"));
+        ASSERT_NE(bg, nullptr);
+        bg->setColor(k == 6 ? cocos2d::Color3B(0, 255, 0) : cocos2d::Color3B(255, 0, 0));
+    }
+    l->ensureBoundsCorrect();
+    l->getScrollPane()->setPosY(100);  // items 5..9 in view: item 6 at 20..40 of the view
+    frames(3);
+    const zrtest::PixelImage img = gl.renderNode(scene);
+    // Top-down window coordinates to the image's bottom-up rows.
+    auto at = [&](int x, int y) { return img.colourAt(x, img.height - 1 - y); };
+    const cocos2d::Color4B green(0, 255, 0, 255), red(255, 0, 0, 255);
+    // The list sits at y 20; item 6 at window y 60..80, item 5 above it.
+    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 70), green));
+    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 50), red));
+    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 115), red));
+    // Above and below the view nothing of the list shows.
+    EXPECT_FALSE(zrtest::PixelImage::near(at(100, 10), red));
+    EXPECT_FALSE(zrtest::PixelImage::near(at(100, 130), red));
+    // Exactly one item's worth of green: 200 x 20.
+    EXPECT_EQ(img.countOf(green), 200u * 20u);
+}

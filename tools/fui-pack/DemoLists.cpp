@@ -1,0 +1,106 @@
+#include "DemoLists.h"
+
+namespace fuipack {
+
+Bytes listBlock(const ListSetup& v, int version) {
+    Bytes b;
+    b.u8(v.layout).u8(v.selectionMode).u8(v.align).u8(v.verticalAlign);
+    b.u16(v.lineGap).u16(v.columnGap).u16(v.lineCount).u16(v.columnCount);
+    b.u8(v.stretchItems ? 1 : 0);
+    b.u8(0).u16(0);  // children render order, apex index
+    b.u8(0);         // no margin
+    b.u8(v.overflow);
+    b.u8(0);  // no clip softness
+    if (version >= 2) b.u8(v.scrollToClickedItem ? 1 : 0).u8(v.skipHiddenItems ? 1 : 0);
+    return b;
+}
+
+Bytes scrollPaneBlock(int scrollType, int barDisplay, int flags) {
+    Bytes b;
+    b.u8(scrollType).u8(barDisplay).i32(flags);
+    b.u8(0);  // no bar margins
+    for (int i = 0; i < 4; ++i) b.u16(Strings::EMPTY);  // bars, header, footer
+    return b;
+}
+
+Bytes listItemsBlock(Strings& s, const std::string& defaultItem, const std::vector<std::string>& names, int version) {
+    Bytes b;
+    b.u16(s.ref(defaultItem));
+    b.u16(static_cast<int>(names.size()));
+    for (const std::string& name : names) {
+        Bytes item;
+        item.u16(Strings::NONE);  // the default item
+        item.u16(Strings::NONE).u16(Strings::NONE).u16(Strings::NONE).u16(Strings::NONE);
+        item.u16(s.ref(name));
+        item.u16(0);  // controller settings
+        if (version >= 2) item.u16(0);  // property settings
+        b.u16(item.size()).raw(item.v);
+    }
+    return b;
+}
+
+void addDemoLists(Package& p) {
+    // ----- "ListItem": a button filled by its "bg" graph.
+    Component button;
+    button.width = 200;
+    button.height = 20;
+    button.controllers.push_back({"button", {{"0", "up"}, {"1", "down"}}});
+    Child bg;
+    bg.kind = 3;
+    bg.id = "i_bg";
+    bg.name = "bg";
+    bg.hasSize = true;
+    bg.width = 200;
+    bg.height = 20;
+    GraphSetup bgSetup;
+    bgSetup.lineSize = 0;
+    bgSetup.fillColor = {40, 40, 200, 255};
+    bg.extra = graphBlock(bgSetup);
+    button.children = {bg};
+    Bytes extension;
+    extension.u8(1).u16(Strings::EMPTY).f32(1.0f).u8(0).f32(0.8f);  // check mode, no sound, no press effect
+    button.moreBlocks = {extension};
+    Item buttonItem;
+    buttonItem.type = 3;
+    buttonItem.objectKind = 12;
+    buttonItem.id = "cmp50";
+    buttonItem.name = "ListItem";
+    buttonItem.width = 200;
+    buttonItem.height = 20;
+    buttonItem.data = writeComponent(p.strings, button);
+
+    // ----- "Lists": a scrolling single-column list of 20 items.
+    Component lists;
+    lists.width = 200;
+    lists.height = 150;
+    Child list;
+    list.kind = 10;
+    list.id = "i_list";
+    list.name = "list";
+    list.y = 20;
+    list.hasSize = true;
+    list.width = 200;
+    list.height = 100;
+    list.extra = listBlock(ListSetup(), p.version);
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) names.push_back("item" + std::to_string(i));
+    Bytes controllerIndex;
+    controllerIndex.u16(0xFFFF);  // no selection controller
+    // Vertical, bars hidden by default display (visible without a bar resource), bounce on.
+    list.moreBlocks = {controllerIndex, scrollPaneBlock(1, 3, 0x40),
+                       listItemsBlock(p.strings, "ui://demo0001cmp50", names, p.version)};
+    lists.children = {list};
+    Item listsItem;
+    listsItem.type = 3;
+    listsItem.objectKind = 9;
+    listsItem.id = "cmp51";
+    listsItem.name = "Lists";
+    listsItem.width = 200;
+    listsItem.height = 150;
+    listsItem.data = writeComponent(p.strings, lists);
+
+    p.items.push_back(buttonItem);
+    p.items.push_back(listsItem);
+}
+
+}  // namespace fuipack
