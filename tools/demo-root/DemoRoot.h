@@ -25,6 +25,10 @@ std::vector<PackageFile> scenePackages();
 
 // Writes the UI packages only (below dir).
 bool writeScenePackages(const std::string& dir, std::string* error);
+// Writes "Test/UI/查找测试.fui" (package "查找测试"): its "主界面" holds the
+// component "A" with "B", the text "T", the component "W" whose only child is an
+// unnamed component holding "C" (itself holding "D"), and the title bar; "主界面-176" holds "v176".
+bool writeLookupTestPackage(const std::string& dir, std::string* error);
 // Writes the whole root. False with `error` set when a file cannot be written.
 bool writeDemoRoot(const std::string& dir, const Options& options, std::string* error);
 

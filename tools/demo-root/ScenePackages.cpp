@@ -236,7 +236,32 @@ std::vector<uint8_t> plainScene(const std::string& id, const std::string& name, 
     return w.bytes();
 }
 
+bool writePackageFile(const std::string& dir, const std::string& relative, const std::vector<uint8_t>& bytes,
+                      std::string* error) {
+    const std::filesystem::path path = std::filesystem::path(dir) / (relative + ".fui");
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        if (error) *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool writeLookupTestPackage(const std::string& dir, std::string* error) {
+    Writer w("zrsc0009", "查找测试");
+    w.addTop(mainComponent({component("A", 10, 20, 200, 100, {graph("B", 5, 6, 40, 30)}),
+                            text("T", "文字", 0, 200, 100, 20),
+                            component("W", 300, 40, 300, 300,
+                                      {component("", 0, 0, 300, 300,
+                                                 {component("C", 10, 10, 200, 200, {graph("D", 1, 2, 3, 4)})})})}));
+    w.addTop(mainComponent({graph("v176", 0, 0, 10, 10)}, "主界面-176"));
+    return writePackageFile(dir, "Test/UI/查找测试", w.bytes(), error);
+}
 
 std::vector<PackageFile> scenePackages() {
     return {{"Setup/UI/启动场景", "启动场景"},         {"Setup/UI/对话框-电脑端", "对话框-电脑端"},
@@ -254,17 +279,8 @@ bool writeScenePackages(const std::string& dir, std::string* error) {
         selectEditionPackage(),
         plainScene("zrsc0006", "选择角色-电脑端", {}, true),
     };
-    for (size_t i = 0; i < files.size(); ++i) {
-        const std::filesystem::path path = std::filesystem::path(dir) / (files[i].path + ".fui");
-        std::error_code ec;
-        std::filesystem::create_directories(path.parent_path(), ec);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
-        if (!out) {
-            if (error) *error = "cannot write " + path.string();
-            return false;
-        }
-    }
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!writePackageFile(dir, files[i].path, packages[i], error)) return false;
     return true;
 }
 
