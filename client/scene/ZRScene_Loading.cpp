@@ -145,7 +145,9 @@ void ZRScene_Loading::RunLaterOnMainThread(void (ZRScene_Loading::*step)()) {
 
 void ZRScene_Loading::onFileLoad(const std::string& fileName, float value) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_strLastFile = fileName;
+    // The final report ("OK" / "Failed") names no file: the failure box must
+    // still name the file that was loading.
+    if (value >= 0.0f) m_strLastFile = fileName;
     if (value >= 1.0f) {
         for (auto it = m_pendingFiles.begin(); it != m_pendingFiles.end(); ++it) {
             if (*it == fileName) {
