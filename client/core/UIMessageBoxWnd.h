@@ -86,6 +86,8 @@ public:
     // The text typed so far (the default text until the user types).
     std::string GetInputText() const;
     void SetInputText(const std::string& text) { m_strText = text; }
+    // The text the box was opened with (what the presenter shows first).
+    const std::string& GetDefaultText() const { return m_strText; }
     // The submit action and a text tag that goes with it.
     void SetCallback(const std::function<void()>& callback, const std::string& tag);
     void SetCancelCallback(const std::function<void()>& callback, const std::string& tag);

@@ -119,7 +119,7 @@ public:
         if (panel == nullptr) return;
         panel->setVisible(true);
         panel->setText(box.GetPrompt());
-        if (fairygui::GObject* input = panel->getChild("Content")) input->setText(box.GetInputText());
+        if (fairygui::GObject* input = panel->getChild("Content")) input->setText(box.GetDefaultText());
         UIInputBoxWnd* target = &box;
         OnClick(panel->getChild("Btn_OK"), [target] {
             if (UIInputBoxWnd::GetCurrent() == target) target->onClickOK();

@@ -11,6 +11,7 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/UIEventType.h"
+#include "gui/ZRDialog.h"
 #include "testing/LogCapture.h"
 
 using scenetest::TestScene;
@@ -111,8 +112,18 @@ TEST(SceneBase, EnterAndExitInOrderWithLookupsBoxesAndBlocks) {
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
     EXPECT_EQ(g_nModalBoxCount, 0);
-    ASSERT_NE(UIMessageBoxWnd::createByType("提示", 10), nullptr);
-    ASSERT_NE(UIInputBoxWnd::create("数量", "1", 0), nullptr);
+    // The dialog service: type 14 and an empty text only close; type 2 opens no input box.
+    ASSERT_NE(ZRDialog::ShowMessageBox("旧", 11), nullptr);
+    EXPECT_EQ(ZRDialog::ShowMessageBox("新", 14), nullptr);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(ZRDialog::ShowMessageBox("", 10), nullptr);
+    ASSERT_NE(ZRDialog::ShowInputBox("数量", 0, "1"), nullptr);
+    EXPECT_EQ(UIInputBoxWnd::GetCurrent()->GetInputText(), "1");
+    EXPECT_EQ(ZRDialog::ShowInputBox("数量", 2, "1"), nullptr);
+    EXPECT_EQ(UIInputBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(g_nModalBoxCount, 0);
+    ASSERT_NE(ZRDialog::ShowMessageBox("提示", 10), nullptr);
+    ASSERT_NE(ZRDialog::ShowInputBox("数量", 0, "1"), nullptr);
     EXPECT_EQ(g_nModalBoxCount, 2);
     w.journal->calls.clear();
     log.clear();

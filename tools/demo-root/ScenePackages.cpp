@@ -136,8 +136,10 @@ private:
                 c.extension.u16(s.ref(o.text));
                 break;
             case kList: {
+                // Items are selectable buttons, so the list can mark one.
                 Obj item = button("item", "", 0, 0, o.w, 24,
                                   {graph("grey", 0, 0, 8, 8), graph("green", 0, 0, 8, 8), graph("red", 0, 0, 8, 8)});
+                item.check = true;
                 const std::string itemId = makeItem(item, o.name + "项");
                 c.extra = fuipack::listBlock(fuipack::ListSetup(), m_p.version);
                 Bytes controllerIndex;
