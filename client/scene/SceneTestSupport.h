@@ -4,7 +4,9 @@
 // by hand on a manual clock.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "gui/ZRBlock.h"
 #include "res/ZRRes.h"
 #include "scene/ZRScene.h"
+#include "scene/ZRScene_Loading.h"
 #include "settings/ZRSettings.h"
 #include "testing/ManualClock.h"
 #include "testing/ResourceRootScope.h"
@@ -82,6 +85,11 @@ struct World {
         fairygui::UIPackage::addPackage("Setup/UI/对话框-电脑端");
     }
     ~World() {
+        // A loader the test started has ended before the engine goes.
+        for (int i = 0; i < 10000 && ZRScene_Loading::IsLoaderRunning(); ++i) {
+            clock.stepDirector(1, 0.001f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
         fairygui::UIPackage::removeAllPackages();
         g_pEngine = nullptr;

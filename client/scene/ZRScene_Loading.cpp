@@ -90,8 +90,11 @@ void ZRScene_Loading::loadConfigThread(ZRScene_Loading* scene) {
     // hand-overs posted below (the main thread runs them in posting order).
     auto finish = [scene] {
         s_loaderRunning.store(false);
+        // Released when the hand-over runs, or when the scheduler drops it
+        // unrun (the director going away), both on the main thread.
+        std::shared_ptr<cocos2d::Ref> release(scene, [](cocos2d::Ref* ref) { ref->release(); });
         if (cocos2d::Director::hasInstance())
-            cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([scene]() { scene->release(); });
+            cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([release]() {});
     };
     ZREngine* engine = g_pEngine;
     if (engine == nullptr) {
