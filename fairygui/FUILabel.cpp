@@ -173,9 +173,11 @@ void FUILabel::updateBMFontScale() {
         return;
     }
     const int own = static_cast<int>(_bmOriginalSize);
-    _bmfontScale = own > 0 ? _bmFontSize * cocos2d::Director::getInstance()->getContentScaleFactor() /
-                                 static_cast<float>(own)
-                           : 1.f;
+    // No size yet (a fixed-size font given a size): drawn at its own size.
+    _bmfontScale = own > 0 && _bmFontSize > 0
+                       ? _bmFontSize * cocos2d::Director::getInstance()->getContentScaleFactor() /
+                             static_cast<float>(own)
+                       : 1.f;
 }
 
 }  // namespace fairygui

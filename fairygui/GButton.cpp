@@ -1,5 +1,8 @@
 #include "fairygui/GButton.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/EventContext.h"
 #include "fairygui/GController.h"
@@ -150,7 +153,9 @@ void GButton::setState(const std::string& value) {
     if (_downEffect == 1) {
         int color = 0xFFFFFF;
         if (pressedLook) {
-            const int g = static_cast<int>(_downEffectValue * 255);
+            // Data outside 0..1 (or not a number) would make no grey, or an overflowing one.
+            const float v = _downEffectValue >= 0.0f ? std::min(_downEffectValue, 1.0f) : 0.0f;
+            const int g = static_cast<int>(v * 255);
             color = g * 0x010101;
         }
         const int count = numChildren();
@@ -160,7 +165,8 @@ void GButton::setState(const std::string& value) {
             if (child != nullptr && dynamic_cast<GTextField*>(child) == nullptr)
                 child->setProp(ObjectPropertyId::COLOR, cocos2d::Value(color));
         }
-    } else if (_downEffect == 2) {
+    } else if (_downEffect == 2 && _downEffectValue != 0 && std::isfinite(_downEffectValue)) {
+        // A zero or endless factor could not be divided out again, so it is not applied.
         if (pressedLook) {
             if (!_downScaled) {
                 _downScaled = true;

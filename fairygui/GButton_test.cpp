@@ -4,12 +4,14 @@
 // properties; the dark effect checked in offscreen pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <list>
 #include <string>
 #include <vector>
 
 #include "FuiPack.h"
+#include "FuiTexts.h"
 #include "engine/CCAudioEngine.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
@@ -19,7 +21,9 @@
 #include "fairygui/GImage.h"
 #include "fairygui/GLabel.h"
 #include "fairygui/GRoot.h"
+#include "fairygui/FUIInput.h"
 #include "fairygui/GTextField.h"
+#include "fairygui/GTextInput.h"
 #include "fairygui/UIPackage.h"
 #include "testing/ManualClock.h"
 #include "testing/OffscreenGL.h"
@@ -376,4 +380,167 @@ TEST_F(ButtonStage, TitlePropertiesGoThroughTheTextField) {
     ok->setEnabled(false);
     EXPECT_TRUE(ok->isGrayed());
     EXPECT_FALSE(ok->isTouchable());
+}
+
+TEST_F(ButtonStage, LabelInputSettingsReachATextInputTitle) {
+    fuipack::Package p;
+    p.id = "inp00001";
+    p.name = "Inp";
+    fuipack::Component labelData;
+    labelData.width = 100;
+    labelData.height = 20;
+    fuipack::Child title;
+    title.kind = 8;
+    title.name = "title";
+    title.hasSize = true;
+    title.width = 100;
+    title.height = 20;
+    title.extra = fuipack::textBlock(p.strings, fuipack::TextSetup());
+    labelData.children = {title};
+    fuipack::Component holder;
+    holder.width = 200;
+    holder.height = 100;
+    struct Case {
+        const char* name;
+        int maxLength, keyboard, password;
+        const char* prompt;
+        bool digits;
+    };
+    const Case cases[] = {
+        {"all", 5, 2, 1, "name", true},
+        {"none", 0, 1, 0, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        fuipack::Child entry;
+        entry.kind = 11;
+        entry.src = "lab";
+        entry.name = c.name;
+        entry.late.u8(11).u16(p.strings.ref("typed")).u16(fuipack::Strings::NONE).u8(0).i32(0).u8(1);
+        entry.late.u16(c.prompt ? p.strings.ref(c.prompt) : fuipack::Strings::NONE).u16(fuipack::Strings::NONE);
+        entry.late.i32(c.maxLength).i32(c.keyboard).u8(c.password);
+        holder.children.push_back(entry);
+    }
+    fuipack::Item labelItem;
+    labelItem.type = 3;
+    labelItem.id = "lab";
+    labelItem.name = "InputLabel";
+    labelItem.objectKind = 11;
+    labelItem.data = fuipack::writeComponent(p.strings, labelData);
+    fuipack::Item holderItem = labelItem;
+    holderItem.id = "hold";
+    holderItem.name = "Holder";
+    holderItem.objectKind = 9;
+    holderItem.data = fuipack::writeComponent(p.strings, holder);
+    p.items = {labelItem, holderItem};
+    const std::vector<uint8_t> bytes = fuipack::writePackage(p);
+    std::ofstream(dir.file("Inp.fui"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_NE(UIPackage::addPackage(dir.file("Inp")), nullptr);
+    auto* made = dynamic_cast<GComponent*>(UIPackage::createObject("Inp", "Holder"));
+    ASSERT_NE(made, nullptr);
+    root->addChild(made);
+
+    for (const Case& c : cases) {
+        auto* l = dynamic_cast<GLabel*>(made->getChild(c.name));
+        ASSERT_NE(l, nullptr) << c.name;
+        auto* input = dynamic_cast<GTextInput*>(l->getTextField());
+        ASSERT_NE(input, nullptr) << c.name;
+        EXPECT_EQ(l->getTitle(), "typed") << c.name;
+        EXPECT_EQ(input->GetInput()->getPrompt(), c.prompt ? c.prompt : "") << c.name;
+        EXPECT_EQ(input->GetInput()->isDigitsOnly(), c.digits) << c.name;
+        EXPECT_EQ(input->GetInput()->isPassword(), c.password == 1) << c.name;
+        if (c.maxLength != 0) {
+            EXPECT_EQ(input->GetInput()->getMaxLength(), c.maxLength) << c.name;
+        }
+    }
+}
+
+TEST_F(ButtonStage, PressEffectValuesFromDataStayUsable) {
+    fuipack::Package p;
+    p.id = "eff00001";
+    p.name = "Eff";
+    struct Case {
+        const char* name;
+        int effect;
+        float value;
+        int pressedColour;  // dark effect
+    };
+    const Case cases[] = {
+        {"dark_over", 1, 7.0f, 0xFFFFFF},
+        {"dark_negative", 1, -1.0f, 0x000000},
+        {"dark_nan", 1, std::nanf(""), 0x000000},
+        {"scale_zero", 2, 0.0f, 0},
+        {"scale_nan", 2, std::nanf(""), 0},
+        {"scale_inf", 2, INFINITY, 0},
+    };
+    fuipack::Component holder;
+    holder.width = 300;
+    holder.height = 240;
+    int y = 0;
+    for (const Case& c : cases) {
+        fuipack::Component data;
+        data.width = 60;
+        data.height = 30;
+        fuipack::Child bg;
+        bg.kind = 3;
+        bg.name = "bg";
+        bg.hasSize = true;
+        bg.width = 60;
+        bg.height = 30;
+        fuipack::GraphSetup g;
+        bg.extra = fuipack::graphBlock(g);
+        data.children = {bg};
+        data.extension.u8(0).u16(fuipack::Strings::NONE).f32(1.0f).u8(c.effect).f32(c.value);
+        fuipack::Item it;
+        it.type = 3;
+        it.id = c.name;
+        it.name = c.name;
+        it.width = 60;
+        it.height = 30;
+        it.objectKind = 12;
+        it.data = fuipack::writeComponent(p.strings, data);
+        p.items.push_back(it);
+        fuipack::Child entry;
+        entry.kind = 12;
+        entry.src = c.name;
+        entry.name = c.name;
+        entry.y = y;
+        y += 40;
+        holder.children.push_back(entry);
+    }
+    fuipack::Item holderItem;
+    holderItem.type = 3;
+    holderItem.id = "hold";
+    holderItem.name = "Holder";
+    holderItem.width = 300;
+    holderItem.height = 240;
+    holderItem.objectKind = 9;
+    holderItem.data = fuipack::writeComponent(p.strings, holder);
+    p.items.push_back(holderItem);
+    const std::vector<uint8_t> bytes = fuipack::writePackage(p);
+    std::ofstream(dir.file("Eff.fui"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_NE(UIPackage::addPackage(dir.file("Eff")), nullptr);
+    root->removeChild(view);
+    auto* made = dynamic_cast<GComponent*>(UIPackage::createObject("Eff", "Holder"));
+    ASSERT_NE(made, nullptr);
+    root->addChild(made);
+
+    y = 0;
+    for (const Case& c : cases) {
+        auto* b = dynamic_cast<GButton*>(made->getChild(c.name));
+        ASSERT_NE(b, nullptr) << c.name;
+        clock.advanceMs(1000);
+        input.press(30, y + 15);
+        EXPECT_EQ(b->getButtonController(), nullptr);
+        if (c.effect == 1) {
+            EXPECT_EQ(b->getChild("bg")->getProp(ObjectPropertyId::COLOR).asInt(), c.pressedColour) << c.name;
+        } else {
+            EXPECT_EQ(b->getScaleX(), 1.0f) << c.name;
+        }
+        input.release(30, y + 15);
+        EXPECT_EQ(b->getScaleX(), 1.0f) << c.name;
+        EXPECT_EQ(b->getScaleY(), 1.0f) << c.name;
+        y += 40;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <functional>
 
 #include "engine/CCDirector.h"
@@ -13,6 +14,7 @@
 #include "fairygui/GTween.h"
 #include "fairygui/IHitTest.h"
 #include "fairygui/PixelHitTest.h"
+#include "fairygui/GScrollBar.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/ScrollPane.h"
 #include "fairygui/Transition.h"
@@ -515,7 +517,7 @@ void GComponent::setApexIndex(int value) {
 
 void GComponent::setBoundsChangedFlag() {
     GCOMPONENT_CHECK();
-    if (!_trackBounds) return;
+    if (_scrollPane == nullptr && !_trackBounds) return;
     _boundsChanged = true;
     scheduleDeferred(kBoundsKey, &GComponent::deferredUpdateBounds);
 }
@@ -547,7 +549,10 @@ void GComponent::recomputeBounds() {
     applyBounds(ax, ay, ar - ax, ab - ay);
 }
 
-void GComponent::applyBounds(float, float, float, float) { _boundsChanged = false; }
+void GComponent::applyBounds(float ax, float ay, float aw, float ah) {
+    _boundsChanged = false;
+    if (_scrollPane != nullptr) _scrollPane->setContentSize(std::ceil(ax + aw), std::ceil(ay + ah));
+}
 
 // ---------------------------------------------------------------- geometry, clipping, view
 
@@ -575,7 +580,10 @@ void GComponent::setupOverflow(OverflowType overflow) {
 void GComponent::onSizeUpdated() {
     GCOMPONENT_CHECK();
     GObject::onSizeUpdated();
-    _container->setPosition2(_margin.left, _margin.top);
+    if (_scrollPane != nullptr)
+        _scrollPane->onOwnerSizeChanged();
+    else
+        _container->setPosition2(_margin.left, _margin.top);
     if (_maskOwner != nullptr) _maskOwner->onPositionUpdated();
     FUIContainer* node = getContainerNode();
     if (node->isClippingEnabled()) {
@@ -632,21 +640,35 @@ void GComponent::setHitArea(IHitTest* value) {
 
 float GComponent::getViewWidth() const {
     GCOMPONENT_CHECK(0);
+    if (_scrollPane != nullptr) return _scrollPane->getViewSize().width;
     return _size.width - _margin.left - _margin.right;
 }
 
 float GComponent::getViewHeight() const {
     GCOMPONENT_CHECK(0);
+    if (_scrollPane != nullptr) return _scrollPane->getViewSize().height;
     return _size.height - _margin.top - _margin.bottom;
 }
 
 void GComponent::setViewWidth(float value) {
     GCOMPONENT_CHECK();
+    if (_scrollPane != nullptr) {
+        GScrollBar* bar = _scrollPane->getVtScrollBar();
+        const float barWidth = bar != nullptr && !_scrollPane->isFloating() ? bar->getWidth() : 0;
+        setSize(value + _margin.left + _margin.right + barWidth, _size.height);
+        return;
+    }
     setSize(value + _margin.left + _margin.right, _size.height);
 }
 
 void GComponent::setViewHeight(float value) {
     GCOMPONENT_CHECK();
+    if (_scrollPane != nullptr) {
+        GScrollBar* bar = _scrollPane->getHzScrollBar();
+        const float barHeight = bar != nullptr && !_scrollPane->isFloating() ? bar->getHeight() : 0;
+        setSize(_size.width, value + _margin.top + _margin.bottom + barHeight);
+        return;
+    }
     setSize(_size.width, value + _margin.top + _margin.bottom);
 }
 
@@ -660,6 +682,7 @@ void GComponent::createScrollPane(ByteBuffer* buffer) {
 bool GComponent::isChildInView(GObject* child) {
     GCOMPONENT_CHECK(false);
     if (child == nullptr) return false;
+    if (_scrollPane != nullptr) return _scrollPane->isChildInView(child);
     if (getContainerNode()->isClippingEnabled()) {
         return child->getX() + child->getWidth() >= 0 && child->getX() <= getWidth() &&
                child->getY() + child->getHeight() >= 0 && child->getY() <= getHeight();
@@ -751,6 +774,11 @@ GObject* GComponent::hitTest(const Vec2& worldPoint, const cocos2d::Camera* came
         noted = true;
         if (!node->getClippingRegion().containsPoint(localPoint)) return nullptr;
     }
+    if (_scrollPane != nullptr) {
+        // A bar, header or footer takes the point; outside the view nothing does.
+        GObject* target = _scrollPane->hitTest(worldPoint, camera);
+        if (target != this) return target;
+    }
 
     const int count = static_cast<int>(_children.size());
     auto test = [&](int i) -> GObject* {
@@ -840,6 +868,7 @@ void GComponent::applyAllControllers() {
 void GComponent::onControllerUpdated(GController* controller) {
     GCOMPONENT_CHECK();
     GObject::onControllerUpdated(controller);
+    if (_scrollPane != nullptr) _scrollPane->handleControllerChanged(controller);
 }
 
 // ---------------------------------------------------------------- package data
@@ -848,7 +877,9 @@ void GComponent::loadLateSetup(ByteBuffer* buffer, int entryStart) {
     GCOMPONENT_CHECK();
     GObject::loadLateSetup(buffer, entryStart);
     if (!buffer->seek(entryStart, 4)) return;
-    buffer->readInt16();  // the scroll pane's page controller: read with scroll panes
+    const int pageController = buffer->readInt16();
+    if (pageController != -1 && _scrollPane != nullptr && _scrollPane->isPageMode() && _parent != nullptr)
+        _scrollPane->setPageController(_parent->getControllerAt(pageController));
     int count = buffer->readInt16();
     for (int i = 0; i < count && !buffer->failed(); ++i) {
         const std::string controllerName = buffer->readStrRef();
@@ -971,8 +1002,14 @@ void GComponent::constructFromResource() {
         _margin.right = static_cast<float>(buffer->readInt32());
     }
     const int overflow = buffer->readInt8();
-    // Kind 2 (scroll) is read by the scroll pane, which reads its own block.
-    if (overflow != 2) setupOverflow(static_cast<OverflowType>(overflow));
+    if (overflow == 2) {
+        // The pane reads its own block; the component's data goes on after it.
+        const int savedPos = buffer->getReadPos();
+        if (buffer->seek(0, 7)) createScrollPane(buffer);
+        buffer->setReadPos(savedPos);
+    } else {
+        setupOverflow(static_cast<OverflowType>(overflow));
+    }
     if (buffer->readFlag()) buffer->skip(8);
 
     _buildingDisplayList = true;

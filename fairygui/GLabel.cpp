@@ -4,6 +4,7 @@
 #include "fairygui/GButton.h"
 #include "fairygui/GImage.h"
 #include "fairygui/GTextField.h"
+#include "fairygui/GTextInput.h"
 #include "fairygui/PackageItem.h"
 
 namespace fairygui {
@@ -150,7 +151,18 @@ void GLabel::loadLateSetup(ByteBuffer* buffer, int entryStart) {
     if (buffer->readFlag()) setTitleColor(cocos2d::Color3B(buffer->readRgba()));
     const int fontSize = buffer->readInt32();
     if (fontSize != 0) setTitleFontSize(fontSize);
-    if (buffer->readFlag()) buffer->skip(kInputSettingsSize);
+    if (!buffer->readFlag()) return;
+    auto* input = dynamic_cast<GTextInput*>(getTextField());
+    if (input == nullptr) {
+        buffer->skip(kInputSettingsSize);
+        return;
+    }
+    if (buffer->readStrRefInto(text)) input->setPrompt(text);
+    buffer->readStrRefInto(text);  // the restrict pattern is not used
+    const int maxLength = buffer->readInt32();
+    if (maxLength != 0) input->setMaxLength(maxLength);
+    input->setKeyboardType(buffer->readInt32());
+    if (buffer->readInt8() == 1) input->setPassword(true);
 }
 
 }  // namespace fairygui

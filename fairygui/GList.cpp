@@ -61,6 +61,13 @@ GList::GList() {
 }
 
 GList::~GList() {
+    // Items that outlive the list (held elsewhere) must not call back into it.
+    const EventTag tag(this);
+    for (GObject* child : _children) {
+        child->removeEventListener(UIEventType::TouchBegin, tag);
+        child->removeEventListener(UIEventType::Click, tag);
+        child->removeEventListener(UIEventType::RightClick, tag);
+    }
     if (auto* scheduler = cocos2d::Director::getInstance()->getScheduler()) {
         if (scheduler->isScheduled(kRefreshKey, this)) scheduler->unschedule(kRefreshKey, this);
     }

@@ -3,6 +3,8 @@
 // Items come from the demo package written by fui-pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
 #include "fairygui/ByteBuffer.h"
+#include "fairygui/FUIContainer.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GController.h"
 #include "fairygui/GGraph.h"
@@ -71,7 +74,12 @@ protected:
 
     // Gives a component a vertical scroll pane without bars (bounce on).
     static void makeScroll(GComponent* c, int scrollType = 1) {
-        fuipack::Bytes b = fuipack::scrollPaneBlock(scrollType, 3, 0x40);
+        fuipack::Strings strings;
+        fuipack::ScrollSetup setup;
+        setup.scrollType = scrollType;
+        setup.barDisplay = 3;
+        setup.flags = 0x40;
+        fuipack::Bytes b = fuipack::scrollBlock(strings, setup);
         std::vector<char> bytes(b.v.begin(), b.v.end());
         ByteBuffer buffer(bytes.data(), static_cast<int>(bytes.size()), false);
         c->createScrollPane(&buffer);
@@ -179,6 +187,26 @@ TEST_F(ListTest, FlowAndPageLayoutsPlaceItems) {
     }
 }
 
+TEST_F(ListTest, ItemsThatFitWidenOverABarShownOnDemand) {
+    // A 12 px bar shown only when needed: two items fit, so they take its room too.
+    GList* l = list(0, 0, 200, 100);
+    fuipack::Strings strings;
+    fuipack::ScrollSetup setup;
+    setup.flags = 4;  // display in demand
+    setup.vtBar = "ui://demo0001cmp41";
+    fuipack::Bytes b = fuipack::scrollBlock(strings, setup);
+    std::vector<char> bytes(b.v.begin(), b.v.end());
+    ByteBuffer buffer(bytes.data(), static_cast<int>(bytes.size()), false);
+    std::vector<std::string> table = strings.list();
+    buffer.stringTable = &table;
+    l->createScrollPane(&buffer);
+    ASSERT_NE(l->getScrollPane()->getVtScrollBar(), nullptr);
+    for (int i = 0; i < 2; ++i) l->addChild(button(50, 20));
+    l->ensureBoundsCorrect();
+    EXPECT_FLOAT_EQ(l->getChildAt(0)->getWidth(), 200);
+    EXPECT_FLOAT_EQ(l->getChildAt(1)->getWidth(), 200);
+}
+
 TEST_F(ListTest, HiddenItemsTakeNoRoomWhenSkipped) {
     GList* l = list(0, 0, 100, 200);
     for (int i = 0; i < 3; ++i) l->addChild(button(50, 20));
@@ -188,6 +216,26 @@ TEST_F(ListTest, HiddenItemsTakeNoRoomWhenSkipped) {
     EXPECT_FLOAT_EQ(l->getChildAt(2)->getY(), 20);
     l->resizeToFit(3);
     EXPECT_FLOAT_EQ(l->getHeight(), 40);
+}
+
+TEST_F(ListTest, ContentNarrowerOrLowerThanTheViewIsAligned) {
+    struct Case {
+        int align, verticalAlign;
+        cocos2d::Vec2 offset;
+    };
+    // Two 50 x 20 items (not stretched) in a 100 x 200 view: content 50 x 40.
+    const std::vector<Case> cases = {{0, 0, {0, 0}}, {1, 1, {25, 80}}, {2, 2, {50, 160}}};
+    for (const Case& c : cases) {
+        GList* l = list(0, 0, 100, 200);
+        l->setAutoResizeItem(false);
+        l->setAlign(c.align);
+        l->setVerticalAlign(c.verticalAlign);
+        for (int i = 0; i < 2; ++i) l->addChild(button(50, 20));
+        l->ensureBoundsCorrect();
+        EXPECT_EQ(l->getAlignOffset(), c.offset) << c.align << "/" << c.verticalAlign;
+        EXPECT_EQ(l->getInnerContainer()->getPosition2(), c.offset);
+        l->removeFromParent();
+    }
 }
 
 // ---------------------------------------------------------------- pool
@@ -214,8 +262,11 @@ TEST_F(ListTest, ItemsGoBackToThePool) {
     l->setNumItems(5);
     EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3, 4}));
     GObject* third = l->getChildAt(2);
+    EXPECT_TRUE(third->hasEventListener(UIEventType::Click, EventTag(l)));
 
     l->removeChildrenToPool(2, 100);
+    EXPECT_FALSE(third->hasEventListener(UIEventType::Click, EventTag(l)));
+    EXPECT_FALSE(third->hasEventListener(UIEventType::TouchBegin, EventTag(l)));
     EXPECT_EQ(l->numChildren(), 2);
     EXPECT_EQ(l->getItemPool()->count(kItemUrl), 3u);
     // The last returned comes back first; its list listeners were removed on the way out.
@@ -400,7 +451,101 @@ TEST_F(ListTest, ListFromPackageReadsItsBlocks) {
     ASSERT_NE(l->getScrollPane(), nullptr);
     l->ensureBoundsCorrect();
     EXPECT_FLOAT_EQ(l->getChildAt(7)->getY(), 140);
-    EXPECT_EQ(l->getScrollPane()->getContentSize(), cocos2d::Size(200, 400));
+    EXPECT_EQ(l->getScrollPane()->getContentSize(), cocos2d::Size(188, 400));
+}
+
+TEST_F(ListTest, ListItemsTakeControllerPagesPropertiesAndTheSelectionController) {
+    // A host with controller "c" (3 pages) holding a list whose second item
+    // selects page "1" of its "button" controller and colours its "bg" green.
+    fuipack::Package p;
+    p.id = "lst00001";
+    p.name = "ListData";
+    fuipack::Component item;
+    item.width = 100;
+    item.height = 20;
+    item.controllers.push_back({"button", {{"0", "up"}, {"1", "down"}}});
+    fuipack::Child bg;
+    bg.kind = 3;
+    bg.id = "b";
+    bg.name = "bg";
+    bg.hasSize = true;
+    bg.width = 100;
+    bg.height = 20;
+    bg.extra = fuipack::graphBlock(fuipack::GraphSetup());
+    item.children = {bg};
+    item.extension.u8(1).u16(fuipack::Strings::EMPTY).f32(1).u8(0).f32(0);
+    fuipack::Item itemItem;
+    itemItem.type = 3;
+    itemItem.objectKind = 12;
+    itemItem.id = "it";
+    itemItem.name = "Row";
+    itemItem.width = 100;
+    itemItem.height = 20;
+    itemItem.data = fuipack::writeComponent(p.strings, item);
+
+    fuipack::Component host;
+    host.width = 100;
+    host.height = 100;
+    host.controllers.push_back({"c", {{"0", "a"}, {"1", "b"}, {"2", "c"}}});
+    fuipack::Child listChild;
+    listChild.kind = 10;
+    listChild.id = "l";
+    listChild.name = "list";
+    listChild.hasSize = true;
+    listChild.width = 100;
+    listChild.height = 100;
+    fuipack::ListSetup setup;
+    setup.overflow = 0;
+    setup.lineGap = 4;
+    setup.skipHiddenItems = true;
+    listChild.extra = fuipack::listBlock(setup, 2);
+    listChild.late.u16(0);  // selection controller: the host's first
+    listChild.moreBlocks = {fuipack::Bytes(),
+                            fuipack::listItemsBlock(p.strings, "ui://lst00001it",
+                                                    {{"", "first", {}, {}},
+                                                     {"", "second", {{"button", "1"}, {"none", "0"}},
+                                                      {{"bg", 2, "65280"}, {"missing", 2, "1"}}},
+                                                     {"ui://ListData/none", "skipped", {}, {}}},
+                                                    2)};
+    host.children = {listChild};
+    fuipack::Item hostItem;
+    hostItem.type = 3;
+    hostItem.objectKind = 9;
+    hostItem.id = "host";
+    hostItem.name = "Host";
+    hostItem.width = 100;
+    hostItem.height = 100;
+    hostItem.data = fuipack::writeComponent(p.strings, host);
+    p.items = {itemItem, hostItem};
+    const std::vector<uint8_t> bytes = fuipack::writePackage(p);
+    {
+        std::ofstream out(dir.path() + "/ListData.fui", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_NE(UIPackage::addPackage(dir.path() + "/ListData"), nullptr);
+
+    auto* hostObj = dynamic_cast<GComponent*>(UIPackage::createObject("ListData", "Host"));
+    ASSERT_NE(hostObj, nullptr);
+    root->addChild(hostObj);
+    auto* l = dynamic_cast<GList*>(hostObj->getChild("list"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getLineGap(), 4);
+    EXPECT_TRUE(l->skipHiddenItems);
+    EXPECT_EQ(l->getSelectionController(), hostObj->getController("c"));
+    ASSERT_EQ(l->numChildren(), 2);  // the item naming no resource is skipped
+    auto* second = dynamic_cast<GComponent*>(l->getChildAt(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->name, "second");
+    EXPECT_EQ(second->getController("button")->getSelectedPageId(), "1");
+    auto* secondBg = dynamic_cast<GGraph*>(second->getChild("bg"));
+    ASSERT_NE(secondBg, nullptr);
+    EXPECT_EQ(secondBg->getColor(), cocos2d::Color3B(0, 255, 0));
+    l->ensureBoundsCorrect();
+    EXPECT_FLOAT_EQ(second->getY(), 24);
+    // Clicking the second item drives the host's controller.
+    frames(1);
+    input.click(50, 30);
+    EXPECT_EQ(hostObj->getController("c")->getSelectedIndex(), 1);
 }
 
 // ---------------------------------------------------------------- virtual lists
@@ -449,6 +594,10 @@ TEST_F(ListTest, VirtualRecordsAndItemsPerLine) {
         EXPECT_EQ(l->getRecordCount(), c.records);
         EXPECT_EQ(l->getItemsPerLine(), c.perLine);
         EXPECT_EQ(l->getNumItems(), c.items);
+        // Fitting three items: lines of 20 px (one line of three items per line).
+        l->resizeToFit(3);
+        const int lines = (std::min(3, c.items) + c.perLine - 1) / c.perLine;
+        EXPECT_FLOAT_EQ(l->getHeight(), static_cast<float>(lines * 20));
         l->removeFromParent();
     }
 }
@@ -464,8 +613,8 @@ TEST_F(ListTest, VirtualListCreatesOnlyVisibleItemsAndKeepsRecords) {
         o->name = "r" + std::to_string(i);
     };
     l->setNumItems(100);
-    EXPECT_EQ(l->numChildren(), 5);  // 100 px view, 20 px items
-    EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(l->numChildren(), 6);  // 100 px view of 20 px items, and the next one
+    EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(l->getScrollPane()->getContentSize().height, 2000);
 
     l->addSelection(50);
@@ -479,19 +628,100 @@ TEST_F(ListTest, VirtualListCreatesOnlyVisibleItemsAndKeepsRecords) {
     EXPECT_EQ(l->childIndexToItemIndex(2), 2);
 }
 
-TEST_F(ListTest, RendererThatKeepsGrowingStopsAfterTwentyOneFills) {
+TEST_F(ListTest, VirtualRowsAndPagesFillWhatIsInView) {
+    // A single row of 200 px items in a 500 px view scrolled to x 300: items 1..3 (and the next) get objects.
+    GList* row = list(0, 0, 500, 100);
+    makeScroll(row, 0);
+    row->setLayout(ListLayout::SingleRow);
+    row->setDefaultItem(kItemUrl);
+    row->setVirtual();
+    row->setNumItems(10);
+    EXPECT_EQ(row->getScrollPane()->getContentSize().width, 2000);
+    row->getScrollPane()->setPosX(300);
+    frames(3);
+    EXPECT_EQ(row->getFirstItemIndex(), 1);
+    EXPECT_EQ(row->numChildren(), 4);
+    EXPECT_FLOAT_EQ(row->getChildAt(0)->getX(), 200);
+    // Snapping rounds to the nearer item edge.
+    EXPECT_EQ(row->getSnappingPosition(cocos2d::Vec2(301, 0)).x, 400);
+    EXPECT_EQ(row->getSnappingPosition(cocos2d::Vec2(299, 0)).x, 200);
+
+    // Pages of 3 x 2 items, 600 px wide; the view starts at column 1 of page 1:
+    // records 7, 8, 10, 11 of that page and 12, 13, 15, 16 of the next.
+    GList* pages = list(0, 0, 600, 40);
+    makeScroll(pages, 0);
+    pages->setLayout(ListLayout::Pagination);
+    pages->setColumnCount(3);
+    pages->setLineCount(2);
+    pages->setAutoResizeItem(false);
+    pages->setDefaultItem(kItemUrl);
+    pages->setVirtual();
+    pages->setNumItems(24);
+    EXPECT_EQ(pages->getScrollPane()->getContentSize(), cocos2d::Size(2400, 40));
+    pages->getScrollPane()->setPosX(800);
+    frames(3);
+    std::vector<int> withObjects;
+    for (int i = 0; i < 24; ++i) {
+        if (pages->itemIndexToChildIndex(i) != -1) withObjects.push_back(i);
+    }
+    EXPECT_EQ(withObjects, (std::vector<int>{7, 8, 10, 11, 12, 13, 15, 16}));
+    EXPECT_EQ(pages->numChildren(), 8);
+    const int child = pages->itemIndexToChildIndex(10);  // page 1, line 1, column 1
+    EXPECT_FLOAT_EQ(pages->getChildAt(child)->getX(), 800);
+    EXPECT_FLOAT_EQ(pages->getChildAt(child)->getY(), 20);
+    EXPECT_EQ(pages->childIndexToItemIndex(child), 10);
+}
+
+TEST_F(ListTest, VirtualChangesAreRefreshedOnceOnTheNextTick) {
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    int renders = 0;
+    l->itemFiller = [&](int, GObject*) { ++renders; };
+    l->setNumItems(50);
+    EXPECT_FALSE(l->isRefreshPending());
+    renders = 0;
+    l->setLineGap(5);
+    l->setLineGap(10);
+    l->refreshVirtualList();  // a content mark never lowers a layout mark
+    EXPECT_TRUE(l->isRefreshPending());
+    EXPECT_EQ(l->getScrollPane()->getContentSize().height, 1000);
+    frames(1);
+    EXPECT_FALSE(l->isRefreshPending());
+    EXPECT_EQ(l->getScrollPane()->getContentSize().height, 50 * 20 + 49 * 10);
+    EXPECT_EQ(renders, l->numChildren());  // one forced fill renders each shown item once
+    renders = 0;
+    frames(2);
+    EXPECT_EQ(renders, 0);
+}
+
+TEST_F(ListTest, RendererThatChangesSizesStopsAfterTwentyOneFills) {
     zrtest::LogCapture log;
     GList* l = list(0, 0, 200, 100);
     makeScroll(l);
     l->setDefaultItem(kItemUrl);
     l->setVirtual();
-    float grow = 20;
-    l->itemFiller = [&](int, GObject* o) { o->setHeight(grow += 7); };
-    l->setNumItems(200);
-    l->getScrollPane()->setPosY(1000);
+    // Items 100 to 199 come out with no height where their records expect 20,
+    // so each fill while dragging upwards leaves a gap above the first item.
+    l->itemFiller = [&](int i, GObject* o) { o->setHeight(i >= 100 && i < 200 ? 0.0f : 20.0f); };
+    l->setNumItems(300);
+    l->getScrollPane()->setPosY(3000);
     frames(3);
-    EXPECT_TRUE(log.contains(
-        "FairyGUI: list will never be filled as the item renderer function always returns a different size."));
+    ASSERT_GE(l->getFirstItemIndex(), 150);
+    EXPECT_FALSE(log.contains("list will never be filled"));
+    input.press(100, 20);
+    for (int i = 1; i <= 8; ++i) {
+        clock.advanceMs(16);
+        input.move(100, 20 + 8 * i);
+    }
+    input.release(100, 84);
+    frames(3);
+    // Each drag step that reaches the zero-height items stops after 21 repeated fills.
+    EXPECT_GE(log.count(
+                  "FairyGUI: list will never be filled as the item renderer function always returns a different size."),
+              1u);
+    EXPECT_LT(l->getFirstItemIndex(), 150);
 }
 
 TEST_F(ListTest, LoopScrollToViewTargetsTheCurrentCycle) {
@@ -499,6 +729,8 @@ TEST_F(ListTest, LoopScrollToViewTargetsTheCurrentCycle) {
     makeScroll(l);
     l->setDefaultItem(kItemUrl);
     l->setVirtualAndLoop();
+    int maxRendered = -1;
+    l->itemFiller = [&](int i, GObject*) { maxRendered = std::max(maxRendered, i); };
     l->setNumItems(5);
     EXPECT_EQ(l->getRecordCount(), 30);
     // Scroll so that record 12 is the first in view.
@@ -507,6 +739,7 @@ TEST_F(ListTest, LoopScrollToViewTargetsTheCurrentCycle) {
     ASSERT_EQ(l->getFirstItemIndex(), 12);
     EXPECT_EQ(l->childIndexToItemIndex(0), 2);  // 12 mod 5
     EXPECT_EQ(l->itemIndexToChildIndex(3), 1);
+    EXPECT_EQ(maxRendered, 4);  // the renderer sees item indexes only
     l->scrollToView(3);  // record 10 + 3 = 13 at y 260
     frames(3);
     EXPECT_FLOAT_EQ(l->getScrollPane()->getPosY(), 260);
@@ -545,13 +778,14 @@ TEST_F(ListTest, ScrolledListShowsItemsClippedToItsView) {
     // Top-down window coordinates to the image's bottom-up rows.
     auto at = [&](int x, int y) { return img.colourAt(x, img.height - 1 - y); };
     const cocos2d::Color4B green(0, 255, 0, 255), red(255, 0, 0, 255);
-    // The list sits at y 20; item 6 at window y 60..80, item 5 above it.
-    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 70), green));
-    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 50), red));
+    // The list sits at y 20; item 6 at window y 40..60, items 5 and 7 around it.
+    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 50), green));
+    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 30), red));
+    EXPECT_TRUE(zrtest::PixelImage::near(at(100, 70), red));
     EXPECT_TRUE(zrtest::PixelImage::near(at(100, 115), red));
     // Above and below the view nothing of the list shows.
     EXPECT_FALSE(zrtest::PixelImage::near(at(100, 10), red));
     EXPECT_FALSE(zrtest::PixelImage::near(at(100, 130), red));
-    // Exactly one item's worth of green: 200 x 20.
-    EXPECT_EQ(img.countOf(green), 200u * 20u);
+    // Exactly one item's worth of green: the view is 188 wide beside its 12 px bar.
+    EXPECT_EQ(img.countOf(green), 188u * 20u);
 }

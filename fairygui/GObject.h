@@ -327,6 +327,7 @@ protected:
 private:
     friend class GComponent;
     friend class GGroup;
+    friend class ScrollPane;
     friend class WeakPtr;
 
     bool _internalVisible = true;

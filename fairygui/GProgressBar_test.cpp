@@ -92,7 +92,7 @@ protected:
         instance.kind = 14;
         instance.src = "pb";
         instance.name = "bar";
-        instance.extension.u8(14).i32(60).i32(100).i32(20);
+        instance.late.u8(14).i32(60).i32(100).i32(20);
         holder.children = {instance};
         fuipack::Item barItem;
         barItem.type = 3;
@@ -298,6 +298,7 @@ TEST_F(BarStage, SliderBarClicksTitlesAndPreventedChanges) {
     const float gripX = slider->getGripObject()->getX() + 10;
     clock.advanceMs(1000);
     input.press(static_cast<int>(gripX) + 5, 60);
+    EXPECT_EQ(slider->getValue(), 2.5);  // the grip keeps its press from the bar's click handling
     input.move(static_cast<int>(gripX) + 45, 60);
     input.release(static_cast<int>(gripX) + 45, 60);
     EXPECT_NEAR(slider->getValue(), 4.5, 1e-5);

@@ -176,7 +176,7 @@ private:
     cocos2d::Vec2 snapTarget(cocos2d::Vec2 pos, bool inertial);
     float snapToPage(float pos, int axis, bool inertial);
     bool wrapLoopPosition();
-    void wrapLoopRequest(float value, int axis);
+    void wrapLoopRequest(float& value, int axis);
     void wrapLoopTarget(cocos2d::Vec2& endPos);
     cocos2d::Vec2 coastTarget(cocos2d::Vec2 pos);
     void decayVelocity(float elapsedSeconds);
@@ -192,6 +192,7 @@ private:
     float& axisOf(cocos2d::Vec2& v, int axis) const { return axis == 0 ? v.x : v.y; }
     float axisOf(const cocos2d::Size& s, int axis) const { return axis == 0 ? s.width : s.height; }
 
+    void dispatchOwnerEvent(int eventType);
     void onTouchBegin(EventContext* context);
     void onTouchMove(EventContext* context);
     void onTouchEnd(EventContext* context);
@@ -241,6 +242,8 @@ private:
     int _headerLockedSize = 0;
     int _footerLockedSize = 0;
     int _tweening = 0;
+    // The event the pane is dispatching on its owner right now (0 none).
+    int _dispatchingEvent = 0;
     cocos2d::Vec2 _tweenStart;
     cocos2d::Vec2 _tweenChange;
     cocos2d::Vec2 _tweenTime;

@@ -7,8 +7,11 @@ namespace fairygui {
 UBBParser* UBBParser::s_instance = nullptr;
 
 UBBParser* UBBParser::getInstance() {
-    // The plain parser lives for the whole run.
-    if (s_instance == nullptr) s_instance = new UBBParser();
+    if (s_instance == nullptr) {
+        // The plain parser is made once and lives for the whole run.
+        static UBBParser* plain = new UBBParser();
+        s_instance = plain;
+    }
     return s_instance;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/CCLog.h"
 #include "fairygui/GBasicTextField.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GTextInput.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
@@ -46,6 +47,8 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GGroup::create();
         case UIObjectKind::TEXT:
             return GBasicTextField::create();
+        case UIObjectKind::INPUTTEXT:
+            return GTextInput::create();
         case UIObjectKind::COMPONENT:
             return GComponent::create();
         case UIObjectKind::LIST:

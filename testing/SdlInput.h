@@ -3,6 +3,8 @@
 // clicks, moves, wheel turns and keys would be. Positions are window pixels.
 #pragma once
 
+#include <string>
+
 namespace cocos2d {
 class GLView;
 }
@@ -25,8 +27,19 @@ public:
     // SDL's wheel steps: y > 0 away from the user.
     void wheel(int x, int y);
     // Keys by the window system's key names ("Left Ctrl", "Escape", "Keypad Enter" ...).
-    void keyDown(const char* keyName);
-    void keyUp(const char* keyName);
+    // `modifiers` are the window system's modifier bits (KMOD_CTRL ...) held with it.
+    void keyDown(const char* keyName, int modifiers = 0);
+    void keyUp(const char* keyName, int modifiers = 0);
+    // Down and up.
+    void key(const char* keyName, int modifiers = 0);
+    // Committed text (UTF-8), as the input method hands it over, in pieces
+    // small enough for one window-system text event each.
+    void text(const char* utf8);
+    // Modifier bits for the calls above.
+    static int ctrl();
+    // A key as scripts write it: a window-system key name, optionally after
+    // "Ctrl+" ("Return", "Ctrl+V"). False for names the window system lacks.
+    static bool parseKey(const std::string& spec, std::string* keyName, int* modifiers);
 
 private:
     void pump();

@@ -1,6 +1,7 @@
 #include "engine/CCActionInterval.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/CCNode.h"
 
@@ -65,6 +66,76 @@ void MoveBy::startWithTarget(Node* target) {
 void MoveBy::update(float time) {
     if (_target == nullptr) return;
     _target->setPosition(Vec2(_start.x + _delta.x * time, _start.y + _delta.y * time));
+}
+
+// ---------------------------------------------------------------- Blink
+
+Blink* Blink::create(float duration, int times) {
+    auto* a = new Blink();
+    a->_duration = duration;
+    a->_times = times > 0 ? times : 1;
+    a->autorelease();
+    return a;
+}
+
+Blink* Blink::clone() const { return create(_duration, _times); }
+
+void Blink::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _originalVisible = target != nullptr && target->isVisible();
+}
+
+void Blink::stop() {
+    if (_target != nullptr) _target->setVisible(_originalVisible);
+    ActionInterval::stop();
+}
+
+void Blink::update(float time) {
+    if (_target == nullptr) return;
+    const float slice = 1.0f / static_cast<float>(_times);
+    const float m = std::fmod(time, slice);
+    _target->setVisible(m > slice / 2.0f);
+}
+
+// ---------------------------------------------------------------- RepeatForever
+
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    if (action == nullptr) return nullptr;
+    auto* a = new RepeatForever();
+    a->_inner = action;
+    action->retain();
+    a->autorelease();
+    return a;
+}
+
+RepeatForever::~RepeatForever() {
+    if (_inner != nullptr) _inner->release();
+}
+
+RepeatForever* RepeatForever::clone() const {
+    auto* inner = static_cast<ActionInterval*>(_inner->clone());
+    return create(inner);
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _inner->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    _inner->stop();
+    ActionInterval::stop();
+}
+
+void RepeatForever::step(float dt) {
+    _inner->step(dt);
+    if (!_inner->isDone()) return;
+    const float duration = _inner->getDuration();
+    float diff = _inner->getElapsed() - duration;
+    if (duration > 0.0f && diff > duration) diff = std::fmod(diff, duration);
+    _inner->startWithTarget(_target);
+    _inner->step(0.0f);  // the first step of a run is its time 0
+    _inner->step(diff);
 }
 
 // ---------------------------------------------------------------- CallFunc

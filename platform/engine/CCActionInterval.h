@@ -48,6 +48,40 @@ protected:
     Vec2 _start;
 };
 
+// Hides and shows the target `times` times over the duration: in each blink
+// the target is hidden for the first half and shown for the second. Stopping
+// puts back the visibility the target had when the blinking started.
+class Blink : public ActionInterval {
+public:
+    static Blink* create(float duration, int times);
+    Blink* clone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float time) override;
+
+protected:
+    int _times = 1;
+    bool _originalVisible = true;
+};
+
+// Runs an action again and again; never done. The inner action restarts in the
+// step that finishes it, carrying the time left over into its next run.
+class RepeatForever : public ActionInterval {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    ~RepeatForever() override;
+    RepeatForever* clone() const override;
+    bool isDone() const override { return false; }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    void update(float) override {}
+    ActionInterval* getInnerAction() const { return _inner; }
+
+protected:
+    ActionInterval* _inner = nullptr;
+};
+
 // Calls a function once.
 class CallFunc : public ActionInstant {
 public:

@@ -77,3 +77,48 @@ TEST(ActionIntervalTest, SequenceRunsPartsInTurnAndLongDtFinishesAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// A blink of 0.75 s repeated forever: hidden in the first half of each
+// blink, shown in the second, carried on across runs; stopping puts the
+// visibility back.
+TEST(ActionIntervalTest, BlinkRepeatedForever) {
+    Running r;
+    r.node->setVisible(true);
+    Action* blink = RepeatForever::create(Blink::create(0.75f, 1));
+    blink->setTag(0);
+    r.node->runAction(blink);
+    EXPECT_TRUE(r.node->isVisible());  // nothing stepped yet
+    struct Step {
+        float dt;
+        bool visible;
+    };
+    const Step steps[] = {
+        {0.0f, false},   // the first step is time 0
+        {0.25f, false},  // 1/3 of the blink
+        {0.25f, true},   // 2/3
+        {0.25f, false},  // the end of the first run is the start of the next
+        {0.5f, true},    // 0.5 s into the second run
+        {1.0f, false},   // past the end: the next run starts with 0.75 s carried over, which ends it too
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        Frames(1, s.dt);
+        EXPECT_EQ(r.node->isVisible(), s.visible) << "step " << i;
+        ++i;
+    }
+    EXPECT_NE(r.node->getActionByTag(0), nullptr);
+    r.node->stopAllActions();
+    EXPECT_EQ(r.node->getActionByTag(0), nullptr);
+
+    // Stopped halfway through its first run, a blink leaves the node as it found it.
+    r.node->setVisible(true);
+    r.node->runAction(Blink::create(0.75f, 1));
+    Frames(1, 0.0f);
+    EXPECT_FALSE(r.node->isVisible());
+    r.node->stopAllActions();
+    EXPECT_TRUE(r.node->isVisible());
+}
+
+}  // namespace

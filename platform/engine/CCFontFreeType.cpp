@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include <ft2build.h>
@@ -73,10 +74,24 @@ bool toCoverage(FT_Glyph glyph, Coverage& out) {
     return true;
 }
 
+// Font files stay in memory once read: faces of one file at other sizes
+// (and outlines) share the bytes instead of reading megabytes again.
+std::shared_ptr<const std::vector<unsigned char>> fontFileBytes(const std::string& path) {
+    static auto* files = new std::unordered_map<std::string, std::shared_ptr<const std::vector<unsigned char>>>();
+    auto it = files->find(path);
+    if (it != files->end()) return it->second;
+    Data bytes = FileUtils::getInstance()->getDataFromFile(path);
+    if (bytes.isNull()) return nullptr;
+    auto shared = std::make_shared<const std::vector<unsigned char>>(bytes.getBytes(),
+                                                                     bytes.getBytes() + bytes.getSize());
+    (*files)[path] = shared;
+    return shared;
+}
+
 }  // namespace
 
 struct FontFreeType::Impl {
-    std::vector<unsigned char> data;  // the face reads from it for its whole life
+    std::shared_ptr<const std::vector<unsigned char>> data;  // the face reads from it for its whole life
     FT_Face face = nullptr;
     FT_Stroker stroker = nullptr;
     std::vector<Page> pages;
@@ -134,14 +149,13 @@ struct FontFreeType::Impl {
 FontFreeType* FontFreeType::create(const std::string& fontPath, float fontSize, int outlineSize) {
     FT_Library lib = library();
     if (lib == nullptr) return nullptr;
-    Data bytes = FileUtils::getInstance()->getDataFromFile(fontPath);
-    if (bytes.isNull()) {
+    auto impl = std::make_unique<Impl>();
+    impl->data = fontFileBytes(fontPath);
+    if (impl->data == nullptr) {
         log("TrueType font '%s': file missing or empty", fontPath.c_str());
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
-    impl->data.assign(bytes.getBytes(), bytes.getBytes() + bytes.getSize());
-    if (FT_New_Memory_Face(lib, impl->data.data(), static_cast<FT_Long>(impl->data.size()), 0, &impl->face) != 0) {
+    if (FT_New_Memory_Face(lib, impl->data->data(), static_cast<FT_Long>(impl->data->size()), 0, &impl->face) != 0) {
         impl->face = nullptr;
         log("TrueType font '%s': not a font FreeType can read", fontPath.c_str());
         return nullptr;

@@ -217,6 +217,30 @@ uint16_t Modifiers(Uint16 mod) {
 }
 
 
+// The queued control character of a key, as the window system's message
+// translation gives one after the key's press: Backspace 8, Tab 9, Enter 13
+// (10 with Ctrl), Esc 27, Ctrl with a letter 1 to 26. 0 for other keys.
+int ControlCharOf(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode k = key.keysym.sym;
+    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    switch (k) {
+        case SDLK_BACKSPACE: return 8;
+        case SDLK_TAB: return 9;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return ctrl ? 10 : 13;
+        case SDLK_ESCAPE: return 27;
+        default: break;
+    }
+    if (ctrl && k >= SDLK_a && k <= SDLK_z) return static_cast<int>(k - SDLK_a) + 1;
+    return 0;
+}
+
+// The window-system event type of those queued characters (registered once).
+Uint32 CharEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
 // The engine's event for one window-system event (type None for the ones it
 // does not report).
 InputEvent Translate(const SDL_Event& e) {
@@ -279,14 +303,45 @@ InputEvent Translate(const SDL_Event& e) {
             }
             break;
         default:
+            if (e.type == CharEventType()) {
+                out.type = InputEvent::Type::Char;
+                out.x = e.user.code;
+                out.windowId = e.user.windowID;
+            }
             break;
     }
     return out;
 }
 }  // namespace
 
+void GLView::addEventFilter(const std::string& name, std::function<bool(const InputEvent&)> filter) {
+    removeEventFilter(name);
+    if (filter) _namedFilters.emplace_back(name, std::move(filter));
+}
+
+void GLView::removeEventFilter(const std::string& name) {
+    for (auto it = _namedFilters.begin(); it != _namedFilters.end(); ++it) {
+        if (it->first == name) {
+            _namedFilters.erase(it);
+            return;
+        }
+    }
+}
+
+bool GLView::hasEventFilter(const std::string& name) const {
+    for (const auto& f : _namedFilters)
+        if (f.first == name) return true;
+    return false;
+}
+
 bool GLView::dispatchEvent(const InputEvent& event) {
     if (event.type == InputEvent::Type::None) return true;
+    // A filter may add or remove filters: ask a copy, newest first.
+    if (!_namedFilters.empty()) {
+        auto filters = _namedFilters;
+        for (auto it = filters.rbegin(); it != filters.rend(); ++it)
+            if (it->second(event)) return false;
+    }
     if (_eventFilter && _eventFilter(event)) return false;
     if (_eventCallback) _eventCallback(event);
     handleEngineInput(event);
@@ -481,6 +536,17 @@ void GLViewImpl::pollEvents() {
     bool closeHandled = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN) {
+            // Its character follows the key through the queue, after whatever
+            // the key's own handling does.
+            if (const int code = ControlCharOf(event.key)) {
+                SDL_Event ch{};
+                ch.type = CharEventType();
+                ch.user.windowID = event.key.windowID;
+                ch.user.code = code;
+                SDL_PushEvent(&ch);
+            }
+        }
         if (!dispatchEvent(Translate(event))) continue;
         bool closeRequest = false;
         if (event.type == SDL_WINDOWEVENT && event.window.windowID == id) {
@@ -552,6 +618,27 @@ Rect GLViewImpl::getFramebufferViewport() const {
     const float rx = static_cast<float>(dw) / static_cast<float>(ww);
     const float ry = static_cast<float>(dh) / static_cast<float>(wh);
     return Rect(vp.origin.x * rx, vp.origin.y * ry, vp.size.width * rx, vp.size.height * ry);
+}
+
+void GLViewImpl::setTextInputEnabled(bool on) {
+    GLView::setTextInputEnabled(on);
+    if (_window == nullptr) return;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+bool GLViewImpl::isTextInputEnabled() const {
+    return _window != nullptr ? SDL_IsTextInputActive() == SDL_TRUE : GLView::isTextInputEnabled();
+}
+
+void GLViewImpl::setTextInputRect(const Rect& rect) {
+    GLView::setTextInputRect(rect);
+    if (_window == nullptr) return;
+    SDL_Rect r{static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y), static_cast<int>(rect.size.width),
+               static_cast<int>(rect.size.height)};
+    SDL_SetTextInputRect(&r);
 }
 
 void GLViewImpl::setWindowTitle(const std::string& title) {

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The window system stays inside the engine: callers see only these two names.
 struct SDL_Window;
@@ -113,6 +115,21 @@ public:
     void setEventCallback(std::function<void(const InputEvent&)> callback) { _eventCallback = std::move(callback); }
     // Asked first for every event: true drops it (no callback, no close or resize).
     void setEventFilter(std::function<bool(const InputEvent&)> filter) { _eventFilter = std::move(filter); }
+    // Named filters of higher layers (a hook on the window's events): asked
+    // before the filter above, the newest first; true drops the event. One per
+    // name (a second add replaces it); they live and die with the view.
+    void addEventFilter(const std::string& name, std::function<bool(const InputEvent&)> filter);
+    void removeEventFilter(const std::string& name);
+    bool hasEventFilter(const std::string& name) const;
+
+    // The window system's text input (the input method): text events and
+    // composition only while it is on; on when a window is made.
+    virtual void setTextInputEnabled(bool on) { _textInputEnabled = on; }
+    virtual bool isTextInputEnabled() const { return _textInputEnabled; }
+    // Where the input method shows its composition (window pixels, y down).
+    virtual void setTextInputRect(const Rect& rect) { _textInputRect = rect; }
+    const Rect& getTextInputRect() const { return _textInputRect; }
+
     // Asked when the user closes the window; true allows closing. Without one
     // the window closes.
     void setCloseRequestCallback(std::function<bool()> callback) { _closeRequestCallback = std::move(callback); }
@@ -147,6 +164,9 @@ protected:
     bool _shouldClose = false;
     std::function<void(const InputEvent&)> _eventCallback;
     std::function<bool(const InputEvent&)> _eventFilter;
+    std::vector<std::pair<std::string, std::function<bool(const InputEvent&)>>> _namedFilters;
+    bool _textInputEnabled = true;
+    Rect _textInputRect;
     std::function<bool()> _closeRequestCallback;
     std::function<void(bool)> _minimizeCallback;
     Touch* _mouseTouch = nullptr;  // touch 0 while the left button is down
@@ -180,6 +200,9 @@ public:
     Vec2 getWindowPosition() const override;
     SDL_Window* getWindow() const override { return _window; }
     SDL_GLContext getContext() const { return _context; }
+    void setTextInputEnabled(bool on) override;
+    bool isTextInputEnabled() const override;
+    void setTextInputRect(const Rect& rect) override;
     // Makes this view's context current (after another view's was).
     void makeCurrent();
 

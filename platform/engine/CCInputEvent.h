@@ -18,6 +18,7 @@ struct InputEvent {
         MouseMove,
         MouseWheel,
         TextInput,
+        Char,             // a control character a key gives (x = the UTF-16 code), queued after its KeyDown
         WindowClose,      // the close box or the system's close of this window
         WindowMaximized,
         WindowMinimized,

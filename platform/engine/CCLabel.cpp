@@ -177,7 +177,8 @@ void Label::updateBMFontScale() {
 }
 
 void Label::setBMFontSize(float fontSize) {
-    _bmFontSize = std::isfinite(fontSize) ? std::clamp(fontSize, 0.f, 256.f) : 0.f;
+    // Size 0 (or nonsense) keeps the size the font was set with.
+    if (std::isfinite(fontSize) && fontSize > 0) _bmFontSize = std::clamp(fontSize, 1.f, 256.f);
     if (_labelType != LabelType::BMFONT) return;
     // The label's own bitmap fonts scale against their file's size; others decide in updateBMFontScale.
     if (auto* fnt = _atlas ? dynamic_cast<FontFNT*>(_atlas->getFont()) : nullptr) {
@@ -484,6 +485,24 @@ void Label::layout(float scale) {
     }
     lineWidths.push_back(pen);
     _numLines = n == 0 ? 0 : line + 1;
+    // TrueType lines end where the last glyph's ink ends, not at its advance:
+    // the box hugs the drawn text. Bitmap glyph cells keep their advances.
+    if (_labelType == LabelType::TTF || _labelType == LabelType::STRING_TEXTURE) {
+        std::vector<float> ink(lineWidths.size(), 0.f);
+        for (const Placed& p : placed) {
+            FontLetterDefinition def;
+            if (!_atlas->getLetterDefinitionForChar(_utf32[p.index], def) || !def.validDefinition || def.width <= 0)
+                continue;
+            float right = p.x + (def.offsetX + def.width) * scale;
+            FontLetterDefinition border;
+            if (_atlas->getOutlineDefinitionForChar(_utf32[p.index], border) && border.validDefinition)
+                right = std::max(right, p.x + (border.offsetX + border.width) * scale);
+            float& lineInk = ink[static_cast<size_t>(p.line)];
+            lineInk = std::max(lineInk, std::ceil(right));
+        }
+        for (size_t l = 0; l < ink.size(); ++l)
+            if (ink[l] > 0) lineWidths[l] = ink[l];
+    }
 
     const float lineHeight = _atlas->getLineHeight() * scale;
     float maxWidth = 0.f;

@@ -63,6 +63,7 @@ public:
     virtual bool setBMFontFilePath(const std::string& bmfontPath, const Vec2& imageOffset = Vec2::ZERO,
                                    float fontSize = 0);
     const std::string& getBMFontFilePath() const { return _bmFontPath; }
+    // Sizes are clamped to 1..256; 0 keeps the current size.
     void setBMFontSize(float fontSize);
     float getBMFontSize() const { return _bmFontSize; }
     bool setTTFConfig(const TTFConfig& ttfConfig);

@@ -10,6 +10,7 @@
 #include "engine/CCFont.h"
 #include "engine/CCFontFNT.h"
 #include "engine/CCFontFreeType.h"
+#include "engine/CCSprite.h"
 #include "testing/BitmapFontWriter.h"
 #include "testing/OffscreenGL.h"
 #include "testing/TempDir.h"
@@ -251,6 +252,179 @@ TEST_F(LabelTest, TrueTypeSizesAreClampedAndBadUtf8StopsTheText) {
     EXPECT_EQ(font->getFontSize(), cocos2d::FontFreeType::MAX_SIZE);
     label->setString(std::string("AB\xff" "C"));
     EXPECT_EQ(label->getStringLength(), 2u);
+}
+
+TEST_F(LabelTest, SystemFontsComeFromFontconfigByName) {
+    cocos2d::AutoreleasePool pool;
+    const std::string wqy = Label::findSystemFontFile("WenQuanYi Micro Hei");
+    EXPECT_NE(wqy.find("wqy-microhei"), std::string::npos) << wqy;
+    // The empty name and unknown names still give a face that has Chinese glyphs.
+    EXPECT_EQ(Label::findSystemFontFile(""), wqy);
+    EXPECT_FALSE(Label::findSystemFontFile("No Such Family 42").empty());
+
+    Label* label = Label::createWithSystemFont("系统字体", "", 300.f);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+    EXPECT_EQ(label->getSystemFontSize(), 256.f);  // clamped before rendering
+    label->setSystemFontSize(16);
+    EXPECT_EQ(label->getSystemFontSize(), 16.f);
+    EXPECT_EQ(label->getGlyphQuads().size(), 4u);
+    // Same face and size as a TrueType label of that file: one shared atlas.
+    Label* ttf = Label::createWithTTF("字", wqy, 16);
+    ASSERT_NE(ttf, nullptr);
+    EXPECT_EQ(ttf->getFontAtlas(), label->getFontAtlas());
+}
+
+TEST_F(LabelTest, BreaksChineseAnywhereLatinAtSpacesAndNotWhenWrapIsOff) {
+    cocos2d::AutoreleasePool pool;
+    Label* label = Label::createWithTTF("", kCjkFont, 16);
+    ASSERT_NE(label, nullptr);
+    struct Case {
+        const char* text;
+        float width;
+        bool wrap;
+        std::vector<std::u32string> lines;
+    } cases[] = {
+        {"一二三四五六", 50, true, {U"一二三", U"四五六"}},
+        {"hello world again", 60, true, {U"hello", U"world", U"again"}},
+        {"中文abc def", 70, true, {U"中文abc", U"def"}},
+        {"一二三四五六", 50, false, {U"一二三四五六"}},
+        {"a\nb", 0, true, {U"a", U"b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label->enableWrap(c.wrap);
+        label->setDimensions(c.width, 0);
+        label->setString(c.text);
+        EXPECT_EQ(label->getStringNumLines(), static_cast<int>(c.lines.size()));
+        std::vector<std::u32string> got(static_cast<size_t>(label->getStringNumLines()));
+        for (const auto& q : label->getGlyphQuads()) got[static_cast<size_t>(q.line)].push_back(q.code);
+        EXPECT_EQ(got, c.lines);
+    }
+}
+
+TEST_F(LabelTest, OverflowModesDecideTheContentSize) {
+    cocos2d::AutoreleasePool pool;
+    const std::string text = "一二三四五六七八九十一二三四五六七八九十";
+    Label* free = Label::createWithTTF(text, kCjkFont, 16);
+    ASSERT_NE(free, nullptr);
+    const size_t allGlyphs = free->getGlyphQuads().size();
+    struct Case {
+        Label::Overflow mode;
+        float expectWidth, expectHeight;  // < 0: follows the text
+        bool allGlyphs;
+        bool shrunk;
+    } cases[] = {
+        {Label::Overflow::NONE, 60, 30, true, false},
+        {Label::Overflow::CLAMP, 60, 30, false, false},
+        {Label::Overflow::RESIZE_HEIGHT, 60, -1, true, false},
+        {Label::Overflow::SHRINK, 60, 30, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Label* label = Label::createWithTTF(text, kCjkFont, 16);
+        ASSERT_NE(label, nullptr);
+        label->setOverflow(c.mode);
+        label->setDimensions(60, 30);
+        const cocos2d::Size size = label->getContentSize();
+        EXPECT_EQ(size.width, c.expectWidth);
+        if (c.expectHeight < 0) {
+            EXPECT_GT(size.height, 60.f);
+        } else {
+            EXPECT_EQ(size.height, c.expectHeight);
+        }
+        EXPECT_EQ(label->getGlyphQuads().size() == allGlyphs, c.allGlyphs);
+        EXPECT_EQ(label->getRenderingScale() < 1.f, c.shrunk);
+        if (c.shrunk || c.mode == Label::Overflow::CLAMP) {
+            for (const auto& q : label->getGlyphQuads()) {
+                EXPECT_GE(q.quad.getMinY(), -1.f);
+                EXPECT_LE(q.quad.getMaxX(), 61.f);
+            }
+        }
+    }
+}
+
+TEST_F(LabelTest, LettersStandOverTheirGlyphs) {
+    cocos2d::AutoreleasePool pool;
+    Label* label = Label::createWithTTF("你 A\n好", kCjkFont, 20);
+    ASSERT_NE(label, nullptr);
+    const auto& quads = label->getGlyphQuads();
+    ASSERT_EQ(quads.size(), 3u);
+    struct Case {
+        int index;
+        int quad;  // -1: no glyph
+    } cases[] = {{0, 0}, {1, -1}, {2, 1}, {3, -1}, {4, 2}, {5, -1}, {-1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        cocos2d::Sprite* letter = label->getLetter(c.index);
+        if (c.quad < 0) {
+            EXPECT_EQ(letter, nullptr);
+            continue;
+        }
+        ASSERT_NE(letter, nullptr);
+        EXPECT_EQ(letter->getParent(), label);
+        EXPECT_EQ(label->getLetter(c.index), letter);  // made once
+        const Rect box = letter->getBoundingBox();
+        const Rect& quad = quads[static_cast<size_t>(c.quad)].quad;
+        EXPECT_NEAR(box.getMinX(), quad.getMinX(), 0.01);
+        EXPECT_NEAR(box.getMinY(), quad.getMinY(), 0.01);
+        EXPECT_NEAR(box.size.width, quad.size.width, 0.01);
+        EXPECT_NEAR(box.size.height, quad.size.height, 0.01);
+    }
+    // The second line lies below the first.
+    EXPECT_LT(label->getLetter(4)->getBoundingBox().getMaxY(), label->getLetter(0)->getBoundingBox().getMinY());
+    // New text drops the old letters.
+    label->setString("新");
+    EXPECT_EQ(label->getChildrenCount(), 0);
+}
+
+TEST_F(LabelTest, UnderlineShadowBoldAndItalicsChangeThePixels) {
+    zrtest::OffscreenGL gl(128, 48);
+    ASSERT_TRUE(gl.ready());
+    cocos2d::AutoreleasePool pool;
+    const Color4B white(255, 255, 255, 255);
+    auto shoot = [&](Label* label) {
+        label->setAnchorPoint(cocos2d::Vec2(0, 0));
+        label->setPosition(cocos2d::Vec2(8, 8));
+        return gl.renderNode(label);
+    };
+    Label* plain = Label::createWithTTF("江山", kCjkFont, 24);
+    ASSERT_NE(plain, nullptr);
+    const zrtest::PixelImage base = shoot(plain);
+    const auto baseBox = base.boundingBoxOf(white, 60);
+    const size_t baseInk = base.countOf(white, 60);
+    ASSERT_FALSE(baseBox.empty());
+
+    Label* under = Label::createWithTTF("江山", kCjkFont, 24);
+    under->enableUnderline();
+    ASSERT_EQ(under->getUnderlines().size(), 1u);
+    const auto underBox = shoot(under).boundingBoxOf(white, 60);
+    EXPECT_LE(underBox.y, 8 + 2);  // the bar lies at the bottom of the line
+    EXPECT_GE(underBox.width, static_cast<int>(under->getContentSize().width) - 1);
+    under->disableEffect(cocos2d::LabelEffect::UNDERLINE);
+    EXPECT_TRUE(under->getUnderlines().empty());
+
+    Label* shadow = Label::createWithTTF("江山", kCjkFont, 24);
+    shadow->enableShadow(Color4B(0, 255, 0, 255), cocos2d::Size(4, -4));
+    const zrtest::PixelImage shadowShot = shoot(shadow);
+    const auto green = shadowShot.boundingBoxOf(Color4B(0, 255, 0, 255), 60);
+    ASSERT_FALSE(green.empty());
+    EXPECT_EQ(green.x, baseBox.x + 4);
+    EXPECT_EQ(green.y, baseBox.y - 4);
+
+    Label* bold = Label::createWithTTF("江山", kCjkFont, 24);
+    bold->enableBold();
+    EXPECT_GT(shoot(bold).countOf(white, 60), baseInk + 20);
+
+    Label* italic = Label::createWithTTF("江山", kCjkFont, 24);
+    italic->enableItalics();
+    const auto italicBox = shoot(italic).boundingBoxOf(white, 60);
+    EXPECT_GT(italicBox.x + italicBox.width, baseBox.x + baseBox.width);
+
+    // The node colour tints the text colour.
+    plain->setTextColor(Color4B(255, 255, 0, 255));
+    plain->setColor(cocos2d::Color3B(255, 0, 255));
+    EXPECT_GT(shoot(plain).countOf(Color4B(255, 0, 0, 255), 60), 20u);
 }
 
 }  // namespace

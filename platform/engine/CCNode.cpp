@@ -335,6 +335,12 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToN
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
+Vec2 Node::convertToWindowSpace(const Vec2& nodePoint) const {
+    const Vec2 world = convertToWorldSpace(nodePoint);
+    const float height = Director::hasInstance() ? Director::getInstance()->getWinSize().height : 0.0f;
+    return Vec2(world.x, height - world.y);
+}
+
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(0.0f, 0.0f, _contentSize.width, _contentSize.height));
 }

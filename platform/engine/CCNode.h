@@ -126,6 +126,8 @@ public:
     AffineTransform getWorldToNodeTransform() const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // A node point to the view's coordinates (design units, y down from the top).
+    Vec2 convertToWindowSpace(const Vec2& nodePoint) const;
     // The content rectangle in parent space (axis-aligned bounds).
     Rect getBoundingBox() const;
 

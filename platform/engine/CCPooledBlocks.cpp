@@ -45,7 +45,7 @@ PooledBlocks& GetToolkitSpritePool() {
 }
 
 PooledBlocks& GetToolkitLabelPool() {
-    static PooledBlocks pool(kToolkitBlockSize, -1);
+    static PooledBlocks pool(kToolkitBlockSize, kToolkitLabelCap);
     return pool;
 }
 

@@ -39,8 +39,10 @@ private:
     std::vector<void*> _free;
 };
 
-// The toolkit's pools: sprites (cap 48000 until changed) and labels (no cap).
+// The toolkit's pools: sprites (cap 48000 until changed) and labels (cap
+// 48000, never changed).
 constexpr int32_t kToolkitSpriteDefaultCap = 48000;
+constexpr int32_t kToolkitLabelCap = 48000;
 PooledBlocks& GetToolkitSpritePool();
 PooledBlocks& GetToolkitLabelPool();
 

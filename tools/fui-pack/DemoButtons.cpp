@@ -1,6 +1,7 @@
 // The demo's buttons, a label, a progress bar and a slider: the components
 // "Buttons" and "Bars" and the items they are made of (ids cmp30-39).
 #include "FuiPack.h"
+#include "FuiTexts.h"
 
 namespace fuipack {
 
@@ -32,12 +33,13 @@ Child box(const std::string& name, int x, int y, int w, int h, Rgba fill) {
 // A single-line text child in the base font, 12 px, black, centred.
 Child text(Strings& s, const std::string& name, const std::string& value, int x, int y, int w, int h) {
     Child c = child(6, "", name, x, y, w, h);
-    c.extra.u16(Strings::EMPTY).u16(12).u8(0).u8(0).u8(0).u8(255);  // font, size, colour
-    c.extra.u8(1).u8(1).u16(3).u16(0);                                 // align, middle, spacings
-    c.extra.u8(0).u8(0);                                               // no UBB, no auto size
-    c.extra.u8(0).u8(0).u8(0).u8(1);                                   // underline, italic, bold, single line
-    c.extra.u8(0).u8(0).u8(0);                                         // no outline, shadow, variables
-    c.extension.u16(s.ref(value));
+    TextSetup t;
+    t.align = 1;
+    t.verticalAlign = 1;
+    t.autoSize = 0;
+    t.singleLine = true;
+    c.extra = textBlock(s, t);
+    c.late = textLate(s, value);
     return c;
 }
 
@@ -159,18 +161,18 @@ void addDemoButtons(Package& p) {
     buttons.height = 200;
     buttons.controllers.push_back({"tab", {{"0", "first"}, {"1", "second"}}});
     Child ok = child(12, "cmp31", "ok", 10, 10, 80, 30);
-    ok.extension = buttonInstance(s, "OK", "", -1, "");
+    ok.late = buttonInstance(s, "OK", "", -1, "");
     Child checkChild = child(12, "cmp32", "check", 10, 50, 80, 30);
-    checkChild.extension = buttonInstance(s, "Check", "Checked", -1, "");
+    checkChild.late = buttonInstance(s, "Check", "Checked", -1, "");
     Child radio1 = child(12, "cmp33", "radio1", 100, 10, 80, 30);
-    radio1.extension = buttonInstance(s, "First", "", 0, "0");
+    radio1.late = buttonInstance(s, "First", "", 0, "0");
     Child radio2 = child(12, "cmp33", "radio2", 100, 50, 80, 30);
-    radio2.extension = buttonInstance(s, "Second", "", 0, "1");
+    radio2.late = buttonInstance(s, "Second", "", 0, "1");
     Child scaleChild = child(12, "cmp34", "scale", 200, 10, 60, 30);
     Child labelChild = child(11, "cmp35", "label", 10, 100, 120, 30);
     // Title "Hello" in 0x336699, 16 px, then the 13 bytes of input settings.
-    labelChild.extension.u8(11).u16(s.ref("Hello")).u16(Strings::NONE).u8(1).u8(0x33).u8(0x66).u8(0x99).u8(255);
-    labelChild.extension.i32(16).u8(1).u16(s.ref("prompt")).u16(Strings::NONE).i32(5).i32(2).u8(1);
+    labelChild.late.u8(11).u16(s.ref("Hello")).u16(Strings::NONE).u8(1).u8(0x33).u8(0x66).u8(0x99).u8(255);
+    labelChild.late.i32(16).u8(1).u16(s.ref("prompt")).u16(Strings::NONE).i32(5).i32(2).u8(1);
     buttons.children = {ok, checkChild, radio1, radio2, scaleChild, labelChild};
 
     // "Bars": the progress bar at 50 of 100 and the slider at 3 of 10.
@@ -178,11 +180,11 @@ void addDemoButtons(Package& p) {
     bars.width = 300;
     bars.height = 200;
     Child progressChild = child(14, "cmp36", "progress", 10, 10, 220, 20);
-    progressChild.extension.u8(14).i32(50).i32(100).i32(0);
+    progressChild.late.u8(14).i32(50).i32(100).i32(0);
     Child sliderChild = child(15, "cmp37", "slider", 10, 50, 220, 20);
-    sliderChild.extension.u8(15).i32(3).i32(10).i32(0);
+    sliderChild.late.u8(15).i32(3).i32(10).i32(0);
     Child fillChild = child(14, "cmp39", "fill", 10, 90, 220, 20);
-    fillChild.extension.u8(14).i32(30).i32(100).i32(0);
+    fillChild.late.u8(14).i32(30).i32(100).i32(0);
     bars.children = {progressChild, sliderChild, fillChild};
 
     p.items.push_back(componentItem(s, "cmp30", "Buttons", 9, buttons));

@@ -15,25 +15,22 @@ Bytes listBlock(const ListSetup& v, int version) {
     return b;
 }
 
-Bytes scrollPaneBlock(int scrollType, int barDisplay, int flags) {
-    Bytes b;
-    b.u8(scrollType).u8(barDisplay).i32(flags);
-    b.u8(0);  // no bar margins
-    for (int i = 0; i < 4; ++i) b.u16(Strings::EMPTY);  // bars, header, footer
-    return b;
-}
-
-Bytes listItemsBlock(Strings& s, const std::string& defaultItem, const std::vector<std::string>& names, int version) {
+Bytes listItemsBlock(Strings& s, const std::string& defaultItem, const std::vector<ListEntry>& items, int version) {
     Bytes b;
     b.u16(s.ref(defaultItem));
-    b.u16(static_cast<int>(names.size()));
-    for (const std::string& name : names) {
+    b.u16(static_cast<int>(items.size()));
+    for (const ListEntry& entry : items) {
         Bytes item;
-        item.u16(Strings::NONE);  // the default item
+        item.u16(entry.url.empty() ? Strings::NONE : s.ref(entry.url));
+        // title, selected title, icon, selected icon: unchanged
         item.u16(Strings::NONE).u16(Strings::NONE).u16(Strings::NONE).u16(Strings::NONE);
-        item.u16(s.ref(name));
-        item.u16(0);  // controller settings
-        if (version >= 2) item.u16(0);  // property settings
+        item.u16(s.ref(entry.name));
+        item.u16(static_cast<int>(entry.pages.size()));
+        for (const auto& page : entry.pages) item.u16(s.ref(page.first)).u16(s.ref(page.second));
+        if (version >= 2) {
+            item.u16(static_cast<int>(entry.props.size()));
+            for (const auto& prop : entry.props) item.u16(s.ref(prop.path)).u16(prop.id).u16(s.ref(prop.value));
+        }
         b.u16(item.size()).raw(item.v);
     }
     return b;
@@ -59,7 +56,7 @@ void addDemoLists(Package& p) {
     button.children = {bg};
     Bytes extension;
     extension.u8(1).u16(Strings::EMPTY).f32(1.0f).u8(0).f32(0.8f);  // check mode, no sound, no press effect
-    button.moreBlocks = {extension};
+    button.extension = extension;
     Item buttonItem;
     buttonItem.type = 3;
     buttonItem.objectKind = 12;
@@ -82,13 +79,17 @@ void addDemoLists(Package& p) {
     list.width = 200;
     list.height = 100;
     list.extra = listBlock(ListSetup(), p.version);
-    std::vector<std::string> names;
-    for (int i = 0; i < 20; ++i) names.push_back("item" + std::to_string(i));
+    std::vector<ListEntry> entries;
+    for (int i = 0; i < 20; ++i) entries.push_back({"", "item" + std::to_string(i), {}, {}});
     Bytes controllerIndex;
     controllerIndex.u16(0xFFFF);  // no selection controller
-    // Vertical, bars hidden by default display (visible without a bar resource), bounce on.
-    list.moreBlocks = {controllerIndex, scrollPaneBlock(1, 3, 0x40),
-                       listItemsBlock(p.strings, "ui://demo0001cmp50", names, p.version)};
+    // Vertical with the demo's visible scroll bar, bounce on.
+    ScrollSetup pane;
+    pane.flags = 0x40;
+    pane.vtBar = "ui://" + p.id + "cmp41";
+    list.late = controllerIndex;
+    list.moreBlocks = {scrollBlock(p.strings, pane),
+                       listItemsBlock(p.strings, "ui://" + p.id + "cmp50", entries, p.version)};
     lists.children = {list};
     Item listsItem;
     listsItem.type = 3;

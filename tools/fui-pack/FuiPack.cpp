@@ -1,4 +1,5 @@
 #include "FuiPack.h"
+#include "DemoScroll.h"
 
 #include "DemoLists.h"
 
@@ -126,9 +127,8 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     }
     Bytes b3;
     writeRelations(b3, c.relations);
-    // Block 6 is the class/instance block when one is given; further blocks follow.
-    std::vector<Bytes> parts{b0, b1, b2, b3, Bytes(), c.extra};
-    if (!c.extension.v.empty()) parts.push_back(c.extension);
+    // Block 4 holds a component's late setup or a text input's settings.
+    std::vector<Bytes> parts{b0, b1, b2, b3, c.componentSetup.v.empty() ? c.input : c.componentSetup, c.extra, c.late};
     parts.insert(parts.end(), c.moreBlocks.begin(), c.moreBlocks.end());
     return blocks(parts);
 }
@@ -176,11 +176,8 @@ std::vector<uint8_t> writeComponent(Strings& s, const Component& c) {
             b5.u16(static_cast<int>(entry.size())).raw(entry);
         }
     }
-    // Block 6 is the class/instance block when one is given; further blocks follow.
-    std::vector<Bytes> parts{b0, b1, b2, b3, b4, b5};
-    if (!c.extension.v.empty()) parts.push_back(c.extension);
-    parts.insert(parts.end(), c.moreBlocks.begin(), c.moreBlocks.end());
-    return blocks(parts);
+    if (c.extension.v.empty() && c.scroll.v.empty()) return blocks({b0, b1, b2, b3, b4, b5});
+    return blocks({b0, b1, b2, b3, b4, b5, c.extension, c.scroll});
 }
 
 Bytes gearXY(int x, int y) { return Bytes().i32(x).i32(y); }
@@ -667,6 +664,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
 
     p.items = {atlas, red, blue, buttonItem, mainItem, animItem, atlas1, tile, clip, magenta, imagesItem,
                frameItem, windowItem};
+    addScrollDemo(p);
     p.sprites.push_back({"img1", "atlas0", 0, 0, 16, 16});
     p.sprites.push_back({"img2", "atlas0", 16, 0, 16, 16});
     p.sprites.push_back({"img3", "atlas1", 0, 0, 8, 16});
@@ -680,7 +678,8 @@ bool writeDemo(const std::string& dir, std::string* error) {
     mask.bits.assign(32, 0xFF);
     p.hitMasks.push_back(mask);
     addDemoButtons(p);
-
+    addDemoTexts(p);
+    addDemoForm(p);
     addDemoLists(p);
 
     const std::vector<uint8_t> bytes = writePackage(p);

@@ -125,9 +125,14 @@ struct Child {
     std::vector<Gear> gears;
     // Group kinds: the group's own block (layout, gaps ...), written as block 5.
     Bytes extra;
-    // Instance data of buttons, labels, bars and sliders, written as block 6.
-    Bytes extension;
-    // Blocks 6, 7, ... of the entry (lists: selection controller, scroll pane, items).
+    // Component kinds: the late setup (page controller, controller pages,
+    // property settings), written as block 4; empty: absent.
+    Bytes componentSetup;
+    // Block 6, read after the object is added (a text field's text ...).
+    Bytes late;
+    // Block 4: a text input's own settings.
+    Bytes input;
+    // Blocks 7, 8, ... of the entry (lists: scroll pane settings, items).
     std::vector<Bytes> moreBlocks;
 };
 
@@ -154,8 +159,8 @@ struct Component {
     // The class block (buttons, bars, sliders ...), written as block 6 right
     // behind block 5's content; block 5 is then written even without transitions.
     Bytes extension;
-    // Blocks 6, 7, ... of the component data (a class's extension block).
-    std::vector<Bytes> moreBlocks;
+    // Block 7: scroll pane settings, read when overflow is 2; absent when empty.
+    Bytes scroll;
 };
 
 // The sub-buffer bytes of a component item.
@@ -232,6 +237,11 @@ struct Package {
 };
 
 std::vector<uint8_t> writePackage(Package& p);
+
+// Adds the demo's text items (see FuiTexts.h).
+void addDemoTexts(Package& p);
+// Adds the demo's text input form (see FuiInputs.h).
+void addDemoForm(Package& p);
 
 // ----- movie clips and the class blocks (block 5) of child entries -----
 

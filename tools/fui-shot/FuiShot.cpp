@@ -29,6 +29,9 @@
 #include "fairygui/GRoot.h"
 #include "fairygui/InputEvent.h"
 #include "fairygui/UIEventType.h"
+#include "fairygui/GTextField.h"
+#include "fairygui/FUIInput.h"
+#include "fairygui/GTextInput.h"
 #include "fairygui/Window.h"
 #include "testing/ManualClock.h"
 #include "testing/SdlInput.h"
@@ -517,6 +520,29 @@ bool isPointerCommand(const std::string& word) {
     return word == "press" || word == "move" || word == "release" || word == "click" || word == "drag";
 }
 
+void EachTextInput(fairygui::GObject* obj, const std::function<void(fairygui::GTextInput*)>& visit) {
+    if (auto* input = dynamic_cast<fairygui::GTextInput*>(obj)) visit(input);
+    if (auto* comp = dynamic_cast<fairygui::GComponent*>(obj))
+        for (fairygui::GObject* child : comp->getChildren()) EachTextInput(child, visit);
+}
+
+// A text input's text as the script prints it; a password's never shows.
+std::string shownText(fairygui::GTextInput* input) {
+    if (input->GetInput() != nullptr && input->GetInput()->isPassword()) return "(hidden)";
+    return input->getText();
+}
+
+// The text after the command word: "type 你好 abc" types "你好 abc".
+std::string restOfCommand(const std::string& line, const std::string& word) {
+    const size_t at = line.find(word);
+    if (at == std::string::npos) return std::string();
+    size_t from = at + word.size();
+    if (from < line.size() && line[from] == ' ') ++from;
+    size_t end = line.size();
+    while (end > from && line[end - 1] == ' ') --end;
+    return line.substr(from, end - from);
+}
+
 }  // namespace
 
 int RunScript(const std::string& assetPath, const std::string& itemName, const std::string& script,
@@ -553,6 +579,17 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
     }
     std::unique_ptr<ListTrace> lists;
     if (root != nullptr) lists = std::make_unique<ListTrace>(root, out);
+    // Every text input reports its edits and submits.
+    if (rc == kOk) {
+        EachTextInput(root, [&out](fairygui::GTextInput* input) {
+            input->addEventListener(fairygui::UIEventType::TextChanged, [&out, input](fairygui::EventContext*) {
+                out << "TextChanged " << objectName(input) << " \"" << shownText(input) << "\"\n";
+            });
+            input->addEventListener(fairygui::UIEventType::Submit, [&out, input](fairygui::EventContext* c) {
+                out << "Submit " << c->getDataValue().asInt() << " " << objectName(input) << "\n";
+            });
+        });
+    }
     std::string command;
     std::vector<std::string> commands;
     for (char ch : script + ";") {
@@ -574,7 +611,14 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
         const bool line2 = words[0] == "drag" && words.size() == 5 && parsePoint(words[1], words[2], &x, &y) &&
                            parsePoint(words[3], words[4], &x2, &y2);
         // The view is made once a well-formed pointer command needs it.
-        if (isPointerCommand(words[0]) && (point || line2) && !stage->isOpen() && !stage->open(root, itemName, err)) {
+        const std::string typed = words[0] == "type" ? restOfCommand(line, "type") : std::string();
+        std::string keyName;
+        int keyModifiers = 0;
+        const bool isKey = words[0] == "key" && words.size() == 2 &&
+                             zrtest::SdlInput::parseKey(words[1], &keyName, &keyModifiers);
+        const bool keyboard = (words[0] == "type" && !typed.empty()) || isKey;
+        if ((keyboard || (isPointerCommand(words[0]) && (point || line2))) && !stage->isOpen() &&
+            !stage->open(root, itemName, err)) {
             rc = kNoRender;
             break;
         }
@@ -596,7 +640,8 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
             input.release(x2, y2);
         } else if (words[0] == "wheel" && (words.size() == 2 || (words.size() == 4 && parsePoint(words[2], words[3], &x, &y))) &&
                    parseCount(words[1], &n)) {
-            // N steps towards the user (content moves up), over the item's centre unless a point is given.
+            // N notches towards the user (content moves up), a frame apart, over
+            // the item's centre unless a point is given.
             if (!stage->isOpen() && !stage->open(root, itemName, err)) {
                 rc = kNoRender;
                 break;
@@ -606,7 +651,16 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
                 y = static_cast<int>(root->getHeight() / 2);
             }
             stage->input().move(x, y);
-            stage->input().wheel(0, -n);
+            for (int i = 0; i < n; ++i) {
+                stage->input().wheel(0, -1);
+                clock.stepDirector();
+            }
+        } else if (keyboard && words[0] == "type") {
+            stage->input().text(typed.c_str());
+            clock.stepDirector();
+        } else if (keyboard) {
+            stage->input().key(keyName.c_str(), keyModifiers);
+            clock.stepDirector();
         } else if (words[0] == "wait" && words.size() == 2 && parseSeconds(words[1], &seconds)) {
             clock.stepDirector(static_cast<int>(std::lround(seconds * 60.0f)));
         } else if (words[0] == "page" && words.size() == 3 && parseCount(words[2], &n)) {
@@ -644,6 +698,10 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
     if (rc == kOk && lists) lists->report();
     if (rc == kOk && stage->isOpen())
         out << "window " << stage->window()->getX() << " " << stage->window()->getY() << "\n";
+    if (rc == kOk)
+        EachTextInput(root, [&out](fairygui::GTextInput* input) {
+            out << "text " << objectName(input) << " \"" << shownText(input) << "\"\n";
+        });
     stage.reset();  // the window and root let go of the item first
     if (root != nullptr) {
         // The tween engine may still hold hooks that print: stop before the tree goes.
@@ -666,6 +724,12 @@ void EachObject(fairygui::GObject* obj, const std::function<void(fairygui::GObje
 }
 
 }  // namespace
+
+// A text field's text and the size its glyphs take.
+static void PrintTextField(fairygui::GTextField* text, std::ostream& out) {
+    const cocos2d::Size content = text->getTextSize();
+    out << " text \"" << text->getText() << "\" content " << content.width << "x" << content.height;
+}
 
 int RenderItem(const std::string& assetPath, const std::string& itemName, const std::string& pngPath, int frames,
                std::ostream& out, std::ostream& err) {
@@ -693,6 +757,7 @@ int RenderItem(const std::string& assetPath, const std::string& itemName, const 
         out << std::string(static_cast<size_t>(depth) * 2, ' ') << obj->getTypeName() << " \"" << obj->name
             << "\" " << obj->getX() << "," << obj->getY() << " " << obj->getWidth() << "x" << obj->getHeight();
         if (auto* clip = dynamic_cast<fairygui::GMovieClip*>(obj)) out << " frame " << clip->getFrame();
+        if (auto* text = dynamic_cast<fairygui::GTextField*>(obj)) PrintTextField(text, out);
         out << "\n";
     });
 

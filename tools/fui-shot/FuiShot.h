@@ -37,12 +37,16 @@ int PrintTree(const std::string& assetPath, const std::string& itemName, std::os
 // the top-left of a 256 x 256 offscreen view with a root and send it
 // window-system input: "press X Y", "move X Y", "release X Y", "click X Y",
 // "drag X1 Y1 X2 Y2" (pressed, moved over eight frames, released); "wait S"
-// runs frames for S seconds; "wheel N [X Y]" turns the wheel N steps towards
-// the user over the item's centre (or X Y). Lists print "ClickItem N" and
-// "selection ..." on item clicks and "list NAME posY Y first N" at the end.
-// Each touch, click and drag of the window prints a
-// line (type, target name, click count for clicks) and the window's final
-// position ends the output. The clock is the script's own: frames and waits
+// runs frames for S seconds; "wheel N [X Y]" turns the wheel N notches towards
+// the user, a frame apart, over the item's centre (or X Y). "type TEXT" hands the rest of the command to
+// the window as typed text; "key NAME" presses and releases a key by its
+// window-system name, optionally after "Ctrl+". Each touch, click and drag of
+// the window prints a line (type, target name, click count for clicks); every
+// text input prints "TextChanged NAME "TEXT"" per edit and "Submit N NAME"
+// per submit; lists print "ClickItem N" and "selection ..." on item clicks and
+// "list NAME posY Y first N" at the end. The window's final position and each
+// input's final text ("text NAME "TEXT"", a password shown as "(hidden)") end
+// the output. The clock is the script's own: frames and waits
 // move it. kUsage for a command it does not know, kNoRender without a view.
 int RunScript(const std::string& assetPath, const std::string& itemName, const std::string& script,
               const std::string& traceName, std::ostream& out, std::ostream& err);

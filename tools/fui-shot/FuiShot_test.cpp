@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <iterator>
 
 #include "FuiPack.h"
+#include "FuiTexts.h"
 #include "engine/CCTexture2D.h"
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"
@@ -75,7 +77,33 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "image img4 \"magenta\" 8x16\n"
               "component cmp4 \"Images\" 256x128\n"
               "component cmp5 \"WindowFrame\" 200x150\n"
-              "component cmp6 \"Window\" 200x150\n");
+              "component cmp6 \"Window\" 200x150\n"
+              "component cmp41 \"ScrollBarV\" 12x150\n"
+              "component cmp40 \"Scroll\" 200x150\n"
+              "component cmp43 \"Pages\" 100x100\n"
+              "component cmp42 \"PagedHost\" 140x140\n"
+              "component cmp44 \"Nested\" 200x150\n"
+              "component cmp46 \"AutoScroll\" 200x150\n"
+              "component cmp47 \"PullBar\" 200x10\n"
+              "component cmp48 \"Pull\" 200x150\n"
+              "component cmp49 \"Recursive\" 100x100\n"
+              "component cmp45 \"BadScroll\" 100x100\n"
+              // buttons and bars
+              "component cmp30 \"Buttons\" 300x200\n"
+              "component cmp31 \"Button\" 80x30\n"
+              "component cmp32 \"Check\" 80x30\n"
+              "component cmp33 \"Radio\" 80x30\n"
+              "component cmp34 \"ScaleButton\" 60x30\n"
+              "component cmp35 \"TitleLabel\" 120x30\n"
+              "component cmp36 \"ProgressBar\" 220x20\n"
+              "component cmp37 \"Slider\" 220x20\n"
+              "component cmp38 \"Bars\" 300x200\n"
+              "component cmp39 \"FillBar\" 220x20\n"
+              "component cmp10 \"Texts\" 240x160\n"
+              "component cmp20 \"Form\" 256x120\n"
+              // lists
+              "component cmp50 \"ListItem\" 200x20\n"
+              "component cmp51 \"Lists\" 200x150\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"
@@ -208,4 +236,77 @@ TEST(FuiShot, RendersAnItemWithItsColoursAndClipFrames) {
     // The clip's second frame is cyan.
     const uint32_t clipPx = image.getPixelRGBA(172, 16);
     EXPECT_EQ(clipPx >> 8, 0x00FFFFu);
+}
+
+TEST(FuiShot, KeyboardScriptsTypeIntoTheFormInput) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    const std::string pkg = dir.path() + "/Demo";
+    std::ostringstream out, err;
+    const int rc = fuishot::RunScript(pkg, "Form", "click 120 40; type 你好abc; key Return", "", out, err);
+    if (rc == fuishot::kNoRender) GTEST_SKIP() << err.str();
+    ASSERT_EQ(rc, fuishot::kOk) << err.str();
+    EXPECT_EQ(out.str(),
+              "TouchBegin input\nTouchEnd input\nClick input 1\n"
+              "TextChanged input \"你\"\nTextChanged input \"你好\"\nTextChanged input \"你好a\"\n"
+              "TextChanged input \"你好ab\"\nTextChanged input \"你好abc\"\n"
+              "Submit 3 input\nSubmit 3 input\nwindow 0 0\ntext input \"你好abc\"\n");
+
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Not focused: typing reaches no input.
+        {"type abc", "window 0 0\ntext input \"\"\n"},
+        // Backspace, Esc and a selection cut through Ctrl keys.
+        {"click 120 40; type ab; key BackSpace; key Ctrl+A; key Ctrl+X; key Escape",
+         "TouchBegin input\nTouchEnd input\nClick input 1\n"
+         "TextChanged input \"a\"\nTextChanged input \"ab\"\nTextChanged input \"a\"\n"
+         "TextChanged input \"a\"\nTextChanged input \"\"\nTextChanged input \"\"\n"
+         "window 0 0\ntext input \"\"\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream lines;
+        ASSERT_EQ(fuishot::RunScript(pkg, "Form", c.script, "", lines, err), fuishot::kOk) << c.script << err.str();
+        EXPECT_EQ(lines.str(), c.expected) << c.script;
+    }
+    for (const char* bad : {"key Nokey", "key", "type", "key Ctrl+"}) {
+        std::ostringstream ignored;
+        EXPECT_EQ(fuishot::RunScript(pkg, "Form", bad, "", ignored, err), fuishot::kUsage) << bad;
+    }
+}
+
+TEST(FuiShot, TextsPrintTheirContentSizesAndDrawChineseGlyphs) {
+    zrtest::TempDir dir;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    const std::string png = dir.path() + "/texts.png";
+    std::ostringstream out, err;
+    const int rc = fuishot::RenderItem(dir.path() + "/Demo", "Texts", png, 0, out, err);
+    if (rc == fuishot::kNoRender) GTEST_SKIP() << err.str();
+    ASSERT_EQ(rc, fuishot::kOk) << err.str();
+    const std::string text = out.str();
+    for (const fuipack::DemoText& t : fuipack::demoTexts()) {
+        const std::string head = "GBasicTextField \"" + t.name + "\"";
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_NE(line.find("text \"" + t.text + "\""), std::string::npos) << line;
+        int w = 0, h = 0;
+        const size_t content = line.find(" content ");
+        ASSERT_NE(content, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + content, " content %dx%d", &w, &h), 2) << line;
+        EXPECT_GT(w, 0) << line;
+        EXPECT_GT(h, 0) << line;
+    }
+    cocos2d::Image image;
+    ASSERT_TRUE(image.initWithImageFile(png));
+    // "你好，世界" is drawn yellow in the box of "hello" (8, 8 and 100 x 24 at 20 px).
+    int yellow = 0;
+    for (int y = 8; y < 34; ++y)
+        for (int x = 8; x < 110; ++x) {
+            const uint32_t px = image.getPixelRGBA(x, y);
+            if ((px >> 24) > 200 && ((px >> 16) & 0xFF) > 200 && ((px >> 8) & 0xFF) < 60) ++yellow;
+        }
+    EXPECT_GT(yellow, 150);
 }

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
                  "       fui-shot PACKAGE --list\n"
                  "       fui-shot PACKAGE --tree ITEM\n"
                  "       fui-shot PACKAGE ITEM --do \"page C N; play T; frames N\" [--trace NAME]\n"
-                 "           (also: press X Y; move X Y; release X Y; click X Y; drag X1 Y1 X2 Y2; wait S; wheel N [X Y])\n"
+                 "           (also: press X Y; move X Y; release X Y; click X Y; drag X1 Y1 X2 Y2; wait S;\n"
+                 "            type TEXT; key NAME, e.g. key Return, key Ctrl+V; wheel N [X Y])\n"
                  "       fui-shot PACKAGE ITEM OUT.png [--frames N]\n";
     return fuishot::kUsage;
 }

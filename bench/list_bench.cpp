@@ -1,0 +1,145 @@
+// Lists on the headless engine (no GL): a virtual list of 10,000 items
+// scrolled by one view per frame (the pane's per-frame step raises Scroll and
+// the list refills its view from recycled objects), against setting the
+// positions of the same number of objects in a bare loop; and the layout of a
+// 500-item single-column list, against computing the same positions bare.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DemoLists.h"
+#include "FuiPack.h"
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCDirector.h"
+#include "engine/CCScheduler.h"
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/GList.h"
+#include "fairygui/ScrollPane.h"
+#include "fairygui/UIPackage.h"
+
+using namespace fairygui;
+
+namespace {
+
+constexpr int kVirtualItems = 10000;
+constexpr float kViewHeight = 400;
+constexpr float kItemHeight = 20;  // the demo's list item
+constexpr int kVisible = static_cast<int>(kViewHeight / kItemHeight);
+constexpr int kLayoutItems = 500;
+
+const std::string& DemoPath() {
+    static const std::string path = [] {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("list-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        std::string error;
+        fuipack::writeDemo(dir.string(), &error);
+        return (dir / "Demo").string();
+    }();
+    return path;
+}
+
+void MakeScroll(GComponent* c) {
+    fuipack::Strings strings;
+    fuipack::ScrollSetup setup;
+    setup.barDisplay = 3;
+    fuipack::Bytes b = fuipack::scrollBlock(strings, setup);
+    std::vector<char> bytes(b.v.begin(), b.v.end());
+    ByteBuffer buffer(bytes.data(), static_cast<int>(bytes.size()), false);
+    c->createScrollPane(&buffer);
+}
+
+void Step() { cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f); }
+
+void BM_VirtualListScroll(benchmark::State& state) {
+    cocos2d::AutoreleasePool pool;
+    if (UIPackage::addPackage(DemoPath()) == nullptr) {
+        state.SkipWithError("no demo package");
+        return;
+    }
+    GList* list = GList::create();
+    list->retain();
+    list->setSize(200, kViewHeight);
+    MakeScroll(list);
+    list->setDefaultItem("ui://Demo/ListItem");
+    list->setVirtual();
+    int rendered = 0;
+    list->itemFiller = [&rendered](int, GObject*) { ++rendered; };
+    list->setNumItems(kVirtualItems);
+    const float maxY = kItemHeight * kVirtualItems - kViewHeight;
+    float y = 0;
+    for (auto _ : state) {
+        y += kViewHeight;
+        if (y > maxY) y = 0;
+        list->getScrollPane()->setPosY(y);
+        Step();
+        benchmark::DoNotOptimize(list->getFirstItemIndex());
+    }
+    state.counters["rendered_per_frame"] =
+        benchmark::Counter(static_cast<double>(rendered) / static_cast<double>(state.iterations()));
+    list->release();
+    pool.clear();
+    UIPackage::removeAllPackages();
+}
+BENCHMARK(BM_VirtualListScroll);
+
+void BM_VirtualListScroll_BarePlacement(benchmark::State& state) {
+    cocos2d::AutoreleasePool pool;
+    std::vector<GObject*> objects;
+    for (int i = 0; i < kVisible; ++i) {
+        GObject* obj = GObject::create();
+        obj->retain();
+        objects.push_back(obj);
+    }
+    float y = 0;
+    for (auto _ : state) {
+        y += kViewHeight;
+        for (int i = 0; i < kVisible; ++i) objects[static_cast<size_t>(i)]->setPosition(0, y + i * kItemHeight);
+        benchmark::DoNotOptimize(objects.front()->getY());
+    }
+    for (GObject* obj : objects) obj->release();
+}
+BENCHMARK(BM_VirtualListScroll_BarePlacement);
+
+void BM_ListLayout(benchmark::State& state) {
+    cocos2d::AutoreleasePool pool;
+    GList* list = GList::create();
+    list->retain();
+    list->setSize(200, kViewHeight);
+    list->setLineGap(2);
+    for (int i = 0; i < kLayoutItems; ++i) {
+        GObject* obj = GObject::create();
+        obj->setSize(150, kItemHeight);
+        list->addChild(obj);
+    }
+    for (auto _ : state) {
+        list->setBoundsChangedFlag();
+        list->ensureBoundsCorrect();
+        benchmark::DoNotOptimize(list->getChildAt(kLayoutItems - 1)->getY());
+    }
+    list->release();
+    pool.clear();
+}
+BENCHMARK(BM_ListLayout);
+
+void BM_ListLayout_BarePositions(benchmark::State& state) {
+    std::vector<float> heights(kLayoutItems, kItemHeight);
+    std::vector<float> ys(kLayoutItems);
+    for (auto _ : state) {
+        float curY = 0;
+        for (int i = 0; i < kLayoutItems; ++i) {
+            if (curY != 0) curY += 2;
+            ys[static_cast<size_t>(i)] = curY;
+            curY += heights[static_cast<size_t>(i)];
+        }
+        benchmark::DoNotOptimize(ys.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ListLayout_BarePositions);
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "engine/CCClippingNode.h"
+
+namespace cocos2d {
+
+ClippingNode* ClippingNode::create() { return create(nullptr); }
+
+ClippingNode* ClippingNode::create(Node* stencil) {
+    auto* node = new ClippingNode();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->setStencil(stencil);
+    node->autorelease();
+    return node;
+}
+
+ClippingNode::ClippingNode() = default;
+
+ClippingNode::~ClippingNode() {
+    if (_stencil != nullptr) {
+        _stencil->unscheduleAllCallbacks();
+        _stencil->release();
+        _stencil = nullptr;
+    }
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+    if (_stencil == stencil) return;
+    if (_stencil != nullptr) {
+        if (_stencil->isRunning()) {
+            _stencil->onExitTransitionDidStart();
+            _stencil->onExit();
+        }
+        _stencil->release();
+    }
+    _stencil = stencil;
+    if (_stencil != nullptr) {
+        _stencil->retain();
+        if (isRunning()) _stencil->onEnter();
+    }
+}
+
+void ClippingNode::onEnter() {
+    Node::onEnter();
+    if (_stencil != nullptr) _stencil->onEnter();
+}
+
+void ClippingNode::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    if (_stencil != nullptr) _stencil->onEnterTransitionDidFinish();
+}
+
+void ClippingNode::onExitTransitionDidStart() {
+    if (_stencil != nullptr) _stencil->onExitTransitionDidStart();
+    Node::onExitTransitionDidStart();
+}
+
+void ClippingNode::onExit() {
+    if (_stencil != nullptr && _stencil->isRunning()) _stencil->onExit();
+    Node::onExit();
+}
+
+void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    if (!_visible || renderer == nullptr) return;
+    // Without a stencil nothing is clipped.
+    if (_stencil == nullptr) {
+        Node::visit(renderer, parentTransform);
+        return;
+    }
+    const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
+    Node* stencil = _stencil;
+    stencil->retain();  // drawing must not drop the stencil under us
+    _stencilStateManager.onBeforeVisit(renderer);
+    stencil->visit(renderer, world);
+    _stencilStateManager.onAfterDrawStencil(renderer);
+    sortAllChildren();
+    size_t i = 0;
+    for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i) _children[i]->visit(renderer, world);
+    draw(renderer, world);
+    for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
+    _stencilStateManager.onAfterVisit(renderer);
+    stencil->release();
+}
+
+}  // namespace cocos2d
