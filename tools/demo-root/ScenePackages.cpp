@@ -5,7 +5,9 @@
 
 #include "DemoLists.h"
 #include "DemoRoot.h"
+#include "DemoScroll.h"
 #include "FuiPack.h"
+#include "FuiTexts.h"
 
 namespace demoroot {
 
@@ -127,14 +129,16 @@ private:
                 c.extra = fuipack::graphBlock(g);
                 break;
             }
-            case kText:
-                c.extra.u16(Strings::EMPTY).u16(12).u8(255).u8(255).u8(255).u8(255);
-                c.extra.u8(0).u8(1).u16(3).u16(0);
-                c.extra.u8(0).u8(0);
-                c.extra.u8(0).u8(0).u8(0).u8(1);
-                c.extra.u8(0).u8(0).u8(0);
-                c.extension.u16(s.ref(o.text));
+            case kText: {
+                fuipack::TextSetup t;
+                t.color = {255, 255, 255, 255};
+                t.verticalAlign = 1;
+                t.autoSize = 0;
+                t.singleLine = true;
+                c.extra = fuipack::textBlock(s, t);
+                c.late = fuipack::textLate(s, o.text);
                 break;
+            }
             case kList: {
                 // Items are selectable buttons, so the list can mark one.
                 Obj item = button("item", "", 0, 0, o.w, 24,
@@ -144,7 +148,11 @@ private:
                 c.extra = fuipack::listBlock(fuipack::ListSetup(), m_p.version);
                 Bytes controllerIndex;
                 controllerIndex.u16(0xFFFF);
-                c.moreBlocks = {controllerIndex, fuipack::scrollPaneBlock(1, 3, 0x40),
+                fuipack::ScrollSetup pane;
+                pane.barDisplay = 3;  // no bar resource in these packages
+                pane.flags = 0x40;
+                c.late = controllerIndex;
+                c.moreBlocks = {fuipack::scrollBlock(s, pane),
                                 fuipack::listItemsBlock(s, "ui://" + m_p.id + itemId, {}, m_p.version)};
                 break;
             }
@@ -157,7 +165,7 @@ private:
                 b.u16(0xFFFF).u16(Strings::NONE);
                 b.u16(Strings::NONE).u8(0);
                 b.u8(0);
-                c.extension = b;
+                c.late = b;
                 break;
             }
             default:
