@@ -5,7 +5,6 @@
 #include <new>
 
 #include "ZRCoreServices.h"
-#include "ZRSplashScene.h"
 #include "core/ZRBase.h"
 #include "core/ZRCoreHost.h"
 #include "core/ZRFile.h"
@@ -18,6 +17,7 @@
 #include "messages/MsgSession.h"
 #include "messages/MessageIdConstants.h"
 #include "net/ZRClient.h"
+#include "scene/ZRScene_Intro.h"
 #include "ZRIO.h"
 #include "settings/RememberedLogin.h"
 #include "settings/ZRSettings.h"
@@ -167,16 +167,11 @@ bool ZRClientEngine::sceneStart() {
     if (!indexed) ZRLOG("加载配置", "files.zrc 加载失败");
     host.InitScriptSys();
 
-    auto* scene = new (std::nothrow) ZRSplashScene();
-    if (scene && !scene->onInit("启动场景", "Setup/UI/")) {
-        scene->release();
-        scene = nullptr;
-    }
+    ZRScene_Intro* scene = ZRScene_Intro::create();
     if (!scene) {
         ZRMessageBox("游戏启动失败[-1]", "提示");
         return false;
     }
-    scene->autorelease();
     ZRLOG("SCENE", "场景启动 [%s]", scene->GetSceneName().c_str());
     auto* director = cocos2d::Director::getInstance();
     if (director->getOpenGLView()) m_hMainWindow = director->getOpenGLView()->getWindow();

@@ -15,7 +15,8 @@
 #include "AppDelegate.h"
 #include "ZRCoreServices.h"
 #include "ZREntry.h"
-#include "ZRSplashScene.h"
+#include "engine/CCSprite.h"
+#include "scene/ZRScene_Intro.h"
 #include "core/ZRCoreHost.h"
 #include "core/ZRDirection.h"
 #include "core/ZRText.h"
@@ -59,6 +60,7 @@ struct Probe : ZRService {
 struct RecordingScene : ZRSceneObject {
     explicit RecordingScene(int32_t type) : ZRSceneObject(type) { SetSceneName(type == kTypeGame ? "游戏场景" : "测试场景"); }
     std::vector<std::pair<std::string, float>> told;
+    void onBlockRegister() override {}
     void onFileLoad(const std::string& name, float progress) override {
         told.emplace_back(name, progress);
         ZRSceneObject::onFileLoad(name, progress);
@@ -492,15 +494,19 @@ TEST(Screenshot, ClientStartsOffscreenAndShowsItsFirstScene) {
     size_t lit = 0, total = 0;
     bool started = false;
     std::string sceneName;
+    int logoOpacity = -1;
     const std::string cmd = "127.0.0.1 7000 1 pkg:zr \"" + root.root() + "\"";
     const int code = ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
         started = app.applicationDidFinishLaunching();
         if (!started) return 1;
         auto* director = cocos2d::Director::getInstance();
-        for (int i = 0; i < 3; ++i) director->mainLoop(1.0f / 60.0f);
+        // Past one second the logo is fully faded in; the scene stays for two.
+        for (int i = 0; i < 70; ++i) director->mainLoop(1.0f / 60.0f);
         zrtest::PinGraphicsLibraries();
         auto* scene = dynamic_cast<ZRSceneObject*>(director->getRunningScene());
         if (scene) sceneName = scene->GetSceneName();
+        auto* intro = dynamic_cast<ZRScene_Intro*>(scene);
+        if (intro && intro->GetLogo()) logoOpacity = intro->GetLogo()->getOpacity();
         // One more frame of the running scene, read back before any swap.
         cocos2d::GLView* view = director->getOpenGLView();
         cocos2d::Renderer* renderer = director->getRenderer();
@@ -525,8 +531,9 @@ TEST(Screenshot, ClientStartsOffscreenAndShowsItsFirstScene) {
     EXPECT_TRUE(started);
     EXPECT_EQ(boxes.count(), 0u);
     EXPECT_EQ(sceneName, "启动场景");
+    EXPECT_EQ(logoOpacity, 255);
     EXPECT_GT(total, 0u);
-    EXPECT_GT(lit, total / 10) << "the first scene shows nothing but background";
+    EXPECT_GT(lit, total / 10) << "the logo is not drawn";
     EXPECT_LT(lit, total);
     EXPECT_GE(log.find("ZR>>SCENE>> 场景启动 [启动场景]"), 0);
     EXPECT_GE(log.find("files.zrc 加载失败"), 0);

@@ -1,5 +1,7 @@
 #include "ZRIO.h"
 
+#include "scene/ZRSceneIO.h"
+
 ZRIO* ZRIO::s_pInstance = nullptr;
 
 ZRIO::ZRIO(ZRService* parent)
@@ -14,10 +16,19 @@ ZRIO::ZRIO(ZRService* parent)
     m_valueSystem.BindFileNames(&m_strPlayerFileName, &m_strServerFileName);
     m_cloudRes.SetDatabase(&m_sqlite);  // only the resource connection writes images
     s_pInstance = this;
+    ZRSceneIO io;
+    io.http = &m_http;
+    io.resource = &m_cloudRes;
+    io.platformCode = &m_nPlatformCode;
+    io.platformFlag = &m_nPlatformFlag;
+    io.platformTime = &m_uPlatformTime;
+    ZRSceneIO::Set(io);
 }
 
 ZRIO::~ZRIO()
 {
-    if (s_pInstance == this)
+    if (s_pInstance == this) {
         s_pInstance = nullptr;
+        ZRSceneIO::Clear();
+    }
 }

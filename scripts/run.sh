@@ -26,18 +26,11 @@ if [ ! -x "$CLIENT" ]; then
   exit 1
 fi
 
-# The demo resource root: the client only starts on a root holding "Setup/".
+# The demo resource root: launch configuration, configuration files and the
+# packages of the scenes before login, written by zr-demo-root.
+cmake --build "$BUILD" --target zr-demo-root -j "$(nproc)"
 rm -rf "$DEMO_ROOT"
-mkdir -p "$DEMO_ROOT/Setup"
-cat >"$DEMO_ROOT/Setup/Config.json" <<'JSON'
-{
-  "appId": "demo",
-  "gameName": "砾岚客户端",
-  "resolutionFixed": false,
-  "lockMapMode": true,
-  "Servers": [ { "host": "127.0.0.1", "dir": "", "port_v": 0, "port_r": 1 } ]
-}
-JSON
+"$BUILD/tools/demo-root/zr-demo-root" "$DEMO_ROOT"
 
 # Without a display, draw offscreen (and keep audio silent) instead of failing.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then

@@ -84,6 +84,11 @@ public:
     static void SetWindowOps(ZRWindowOps* ops);
     static ZRWindowOps& WindowOps();
 
+    // The borderless window's title bar: width of its button area (pixels, kept
+    // out of the drag area at the right end) and its height.
+    int32_t m_nTitleBarButtonWidth = 0;
+    int32_t m_nTitleBarHeight = 0;
+
 private:
     ZRDevice m_device;
     SystemInfo m_systemInfo;

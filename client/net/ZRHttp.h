@@ -69,4 +69,13 @@ public:
     virtual void OnDownloadFailed() {}
     // Whether the set-up has run in this process.
     static bool IsInitialised();
+
+    // Download state of a derived class (no download is started in this client).
+    int32_t m_nState = 0;
+    int32_t m_nResult = 0;
+    std::string m_strUrl;
+    std::string m_strFile;
+    int32_t m_nConnectTimeout = 120;
+    int32_t m_nTimeout = 300;
+    int32_t m_nRetries = 3;
 };

@@ -18,6 +18,12 @@
 
 namespace {
 
+// A scene of a given type and nothing else.
+struct PlainScene : ZRSceneObject {
+    explicit PlainScene(int32_t type) : ZRSceneObject(type) {}
+    void onBlockRegister() override {}
+};
+
 struct FakeF12Host : F12Host {
     std::vector<std::string> calls;
     bool main = true, player = true, scene = true;
@@ -131,7 +137,7 @@ struct F12Fixture : ::testing::Test {
         GetHotkeyTables() = HotkeyTables{};
     }
     void enterGame() {
-        auto* scene = new ZRSceneObject(ZRSceneObject::kTypeGame);
+        auto* scene = new PlainScene(ZRSceneObject::kTypeGame);
         f12.OnSceneEnter(scene);
         scene->release();
     }
@@ -395,7 +401,7 @@ TEST_F(F12Fixture, AuxiliaryRecordEditsAreSavedAtOnce) {
     EXPECT_FALSE(values.Has("CXX-挂机"));
 
     // Another scene binds nothing; the game scene binds the settings' record.
-    auto* intro = new ZRSceneObject(ZRSceneObject::kTypeIntro);
+    auto* intro = new PlainScene(ZRSceneObject::kTypeIntro);
     f12.OnSceneEnter(intro);
     intro->release();
     EXPECT_EQ(f12.auxiliary, nullptr);

@@ -546,14 +546,21 @@ TEST_F(ZRScriptTest, SmallHelpers) {
     EXPECT_EQ(GetEquipSlotName(67), "U_SLOT_EX1");
 }
 
+namespace {
+struct PlainScene : ZRSceneObject {
+    explicit PlainScene(int32_t type) : ZRSceneObject(type) {}
+    void onBlockRegister() override {}
+};
+}  // namespace
+
 TEST_F(ZRScriptTest, OnlyTheGameSceneEmptiesTheCachedEquipment) {
     script.m_cachedEquip[3].m_nTemplateIndex = 12;
     script.m_cachedEquip[3].m_bySlot = 3;
     script.m_cachedEquip[86].m_nTemplateIndex = 7;
-    ZRSceneObject login(4);
+    PlainScene login(4);
     script.sceneEnterFinished(&login);
     EXPECT_EQ(script.m_cachedEquip[3].m_nTemplateIndex, 12);
-    ZRSceneObject game(ZRSceneObject::kTypeGame);
+    PlainScene game(ZRSceneObject::kTypeGame);
     script.sceneEnterFinished(&game);
     EXPECT_EQ(script.m_cachedEquip[3].m_nTemplateIndex, -1);
     EXPECT_EQ(script.m_cachedEquip[3].m_bySlot, 255);

@@ -43,9 +43,12 @@ struct LaunchParameters {
     std::string gameName = "砾岚客户端";
     bool resolutionFixed = false;
     std::string file_image_pkg = "data_original.res";
+    // The resource server named by the launcher's JSON text.
     std::string __cd_ip;
     int32_t __cd_port = 8888;
     bool lockMapMode = true;
+    // Borderless window with the UI's own title bar ("borderless" of "Setup/Config.json").
+    bool borderless = false;
     std::string urlUserRegister;
     std::string urlUserPrivacy;
     std::string urlChildrenPrivacy;
@@ -57,4 +60,10 @@ struct LaunchParameters {
     // Key of the remembered login values ("valueCipherKey" of "Setup/Config.json");
     // empty keeps the built-in key. Never logged.
     std::string valueCipherKey;
+
+    // Reads "__cd_ip", "__cd_port" and "__cd_pwd" of the launcher's JSON text
+    // (the sixth command-line token) into the resource-server host and port and
+    // into `password`. True only when a non-empty "__cd_ip" was read; a member
+    // that is missing leaves its target unchanged. The password is never logged.
+    bool ReadCloudServer(std::string& password);
 };

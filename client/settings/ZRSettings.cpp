@@ -292,6 +292,7 @@ bool ZRSettings::LoadLaunchConfig() {
     JsonGetBool(doc, "resolutionFixed", lp.resolutionFixed);
     JsonGetString(doc, "file_image_pkg", lp.file_image_pkg);
     JsonGetBool(doc, "lockMapMode", lp.lockMapMode);
+    JsonGetBool(doc, "borderless", lp.borderless);
     JsonGetString(doc, "urlUserRegister", lp.urlUserRegister);
     JsonGetString(doc, "urlUserPrivacy", lp.urlUserPrivacy);
     JsonGetString(doc, "urlChildrenPrivacy", lp.urlChildrenPrivacy);

@@ -60,6 +60,17 @@ void ActionManager::removeAction(Action* action) {
                        _entries.end());
 }
 
+void ActionManager::removeAllActions() {
+    for (Entry& e : _entries) {
+        if (e.action != nullptr) {
+            e.action->stop();
+            e.action->release();
+            e.action = nullptr;
+        }
+    }
+    if (!_updating) _entries.clear();
+}
+
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (Entry& e : _entries) {
         if (e.target == target && e.action != nullptr) {

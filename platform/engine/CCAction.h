@@ -87,6 +87,8 @@ public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
+    // Stops every running action of every target.
+    void removeAllActions();
     // The first running action of the target with that tag, or null.
     Action* getActionByTag(int tag, const Node* target) const;
     void removeActionByTag(int tag, Node* target);

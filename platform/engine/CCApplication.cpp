@@ -6,6 +6,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCLog.h"
+#include "os/OpenUrl.h"
 
 namespace cocos2d {
 
@@ -68,4 +69,8 @@ int Application::run() {
     return 0;
 }
 
+}  // namespace cocos2d
+
+namespace cocos2d {
+bool Application::openURL(const std::string& url) { return IsOpenableUrl(url) && OpenUrl(url); }
 }  // namespace cocos2d

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace cocos2d {
 
@@ -25,6 +26,10 @@ public:
     // Frames: director frame, window events, the frame hook, then sleep for the
     // rest of the animation interval. Returns the exit code (0 normally).
     int run();
+
+    // Hands an http(s) address to the desktop's browser (no shell); false for
+    // any other address or when nothing could be started.
+    static bool openURL(const std::string& url);
 
     // Seconds per frame; forwarded to the director.
     virtual void setAnimationInterval(double interval);

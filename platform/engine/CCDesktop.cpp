@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
+
 namespace cocos2d {
 namespace desktop {
 
@@ -41,6 +43,35 @@ void MoveWindow(void* window, int32_t x, int32_t y, int32_t width, int32_t heigh
 void RestoreWindow(void* window) {
     if (window) SDL_RestoreWindow(static_cast<SDL_Window*>(window));
 }
+
+void MinimizeWindow(void* window) {
+    if (window) SDL_MinimizeWindow(static_cast<SDL_Window*>(window));
+}
+
+void SetWindowTitle(void* window, const std::string& title) {
+    if (window) SDL_SetWindowTitle(static_cast<SDL_Window*>(window), title.c_str());
+}
+
+namespace {
+std::atomic<int> g_fakeKeyboard{-1};  // -1 real; else bit 0 focus, bit 1 Return
+}  // namespace
+
+bool HasKeyboardFocus(void* window) {
+    const int fake = g_fakeKeyboard.load();
+    if (fake >= 0) return (fake & 1) != 0;
+    return window != nullptr && SDL_GetKeyboardFocus() == static_cast<SDL_Window*>(window);
+}
+
+bool IsReturnKeyDown() {
+    const int fake = g_fakeKeyboard.load();
+    if (fake >= 0) return (fake & 2) != 0;
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    return keys != nullptr && SDL_SCANCODE_RETURN < count && keys[SDL_SCANCODE_RETURN] != 0;
+}
+
+void SetFakeKeyboard(bool focused, bool returnDown) { g_fakeKeyboard.store((focused ? 1 : 0) | (returnDown ? 2 : 0)); }
+void ClearFakeKeyboard() { g_fakeKeyboard.store(-1); }
 
 }  // namespace desktop
 }  // namespace cocos2d

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace cocos2d {
 namespace desktop {
@@ -15,6 +16,15 @@ void MouseState(int32_t& x, int32_t& y);
 void WindowRect(void* window, int32_t& x, int32_t& y, int32_t& width, int32_t& height);
 void MoveWindow(void* window, int32_t x, int32_t y, int32_t width, int32_t height);
 void RestoreWindow(void* window);
+void MinimizeWindow(void* window);
+void SetWindowTitle(void* window, const std::string& title);
+
+// Whether `window` has the keyboard focus, and whether Return is held down
+// right now. Tests replace both answers with SetFakeKeyboard.
+bool HasKeyboardFocus(void* window);
+bool IsReturnKeyDown();
+void SetFakeKeyboard(bool focused, bool returnDown);
+void ClearFakeKeyboard();
 
 }  // namespace desktop
 }  // namespace cocos2d

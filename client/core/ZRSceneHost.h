@@ -1,0 +1,45 @@
+#pragma once
+// What the scene base asks of the layers above the core (UI root class, UI
+// blocks, script service, sound, settings). The scene service installs the one
+// implementation at start-up; without it every answer is "nothing there".
+#include <cstdint>
+#include <string>
+
+namespace cocos2d {
+class Scene;
+}
+namespace fairygui {
+class GRoot;
+}
+class ZRSceneObject;
+
+// What the title bar reads of the settings.
+struct TitleBarSettings {
+    bool borderless = false;
+    int32_t resolutionIndex = 0;
+};
+
+class ZRSceneHost {
+public:
+    virtual ~ZRSceneHost() = default;
+
+    // A UI root attached to the scene at that z-order (autoreleased); null on failure.
+    virtual fairygui::GRoot* CreateUIRoot(cocos2d::Scene* scene, int zOrder);
+    // The settings' UI version (176 selects "主界面-176").
+    virtual int32_t UIVersion() { return 0; }
+    // Stops the background music when it plays.
+    virtual void StopBackgroundMusic() {}
+    virtual void BlockTick() {}
+    virtual void DropOwnerRegistrations(ZRSceneObject* scene) { (void)scene; }
+    virtual void SceneEnterFinished(ZRSceneObject* scene) { (void)scene; }
+
+    // ---- title bar ----
+    virtual TitleBarSettings TitleBar() { return {}; }
+    virtual std::string BuildWindowTitle(const std::string& suffix) { return suffix; }
+    // Link k (1-based) of the first usable web-link record; empty when none.
+    virtual std::string WebLink(int k) { (void)k; return {}; }
+    virtual void OpenRechargePage() {}
+
+    static ZRSceneHost& Current();
+    static ZRSceneHost* Install(ZRSceneHost* host);
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The first scene: fades in the logo, fetches the server list and moves on to
+// the loading scene once the logo has been up for two seconds and the list is
+// there. A list that cannot be fetched or read asks whether to retry.
+#include <string>
+
+#include "core/ZRSceneObject.h"
+
+namespace cocos2d {
+class Sprite;
+}
+
+class ZRScene_Intro : public ZRSceneObject {
+public:
+    static constexpr float kLogoSeconds = 2.0f;
+    // An app id that asks for no server list.
+    static constexpr const char* kNoListAppId = "e1111111";
+
+    static ZRScene_Intro* create();
+
+    ZRScene_Intro() : ZRSceneObject(kTypeIntro) {}
+    ~ZRScene_Intro() override;
+
+    void onBlockRegister() override {}
+    void onEnterTransitionDidFinish() override;
+    void onHttpResult(const char* tag, bool ok, const char* body, void* responseData) override;
+    void onUpdate(float dt) override;
+
+    void showLogo();
+    // Worker thread: builds the address and queues the request.
+    static void requestServerList();
+    void showServerListRetry(const std::string& error);
+
+    bool IsListReady() const { return m_bListReady; }
+    cocos2d::Sprite* GetLogo() const { return m_pLogo; }
+    float GetElapsed() const { return m_fElapsed; }
+
+private:
+    // Starts a detached request worker; a worker that cannot start is logged and
+    // the retry question is asked.
+    void startRequestWorker();
+
+    bool m_bListReady = false;
+    bool m_bLeaving = false;
+    cocos2d::Sprite* m_pLogo = nullptr;
+    float m_fElapsed = 0.0f;
+};
+
+// The embedded logo (a PNG made at build time).
+extern const unsigned char kZRLogoPng[];
+extern const unsigned long kZRLogoPngSize;

@@ -1,0 +1,126 @@
+// The intro scene against a loopback HTTP server: the list request, the
+// two-second rule, the retry question and the fade-in.
+#include "scene/ZRScene_Intro.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "SceneTestSupport.h"
+#include "core/UIMessageBoxWnd.h"
+#include "engine/CCSprite.h"
+#include "net/ZRHttp.h"
+#include "scene/ZRSceneIO.h"
+#include "scene/ZRScene_Loading.h"
+#include "testing/LoopbackHttpPeer.h"
+
+using scenetest::World;
+
+namespace {
+
+// The server-list body of one zone with one server.
+const char* kListReply =
+    R"({"Code":0,"Msg":"","Data":{"cdn_list":["c"],"editions":[{"id":3,"access_id":"a","war_zones":[)"
+    R"({"id":1,"war_zone_name":"一区","games":[{"id":11,"name":"雷霆","run_server_ip":"10.0.0.1","run_server_port":7000,"status":2}]}]}],)"
+    R"("rest_api_url":{"reg":"r"}}})";
+
+struct IntroWorld : World {
+    ZRHttp http;
+    zrtest::LoopbackHttpPeer peer;
+    std::string body = kListReply;
+    std::mutex bodyMutex;
+
+    explicit IntroWorld(const std::string& appId) {
+        peer.server().Get("/list", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(bodyMutex);
+            res.set_content(body, "application/json");
+        });
+        EXPECT_TRUE(peer.start());
+        ZRSceneIO io;
+        io.http = &http;
+        ZRSceneIO::Set(io);
+        LaunchParameters& lp = settings.GetLaunchParameters();
+        lp.appId = appId;
+        lp.servers = {ServerEntry{"127.0.0.1", "list", peer.port(), 0}};
+    }
+    ~IntroWorld() { ZRSceneIO::Clear(); }
+    void setBody(const std::string& text) {
+        std::lock_guard<std::mutex> lock(bodyMutex);
+        body = text;
+    }
+    // Small real-time steps, so a reply can arrive between frames.
+    template <class Done>
+    bool stepUntil(Done done, int limitMs = 10000) {
+        for (int i = 0; i < limitMs; ++i) {
+            if (done()) return true;
+            clock.stepDirector(1, 0.001f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+};
+
+}  // namespace
+
+TEST(Intro, EarlyListIsUsedOnlyAfterTwoSeconds) {
+    IntroWorld w("zr-test");
+    ZRScene_Intro* intro = ZRScene_Intro::create();
+    ASSERT_NE(intro, nullptr);
+    w.run(intro);
+    ASSERT_TRUE(w.stepUntil([&] { return intro->IsListReady(); }));
+    EXPECT_EQ(w.peer.requestCount(), 1u);
+    EXPECT_LT(intro->GetElapsed(), ZRScene_Intro::kLogoSeconds);
+    EXPECT_EQ(w.settings.m_server.m_edition.warZones.size(), 1u);
+    EXPECT_EQ(w.director()->getRunningScene(), intro);
+    intro->retain();
+    // The change comes on the first update after the mark, not before.
+    while (intro->GetElapsed() <= ZRScene_Intro::kLogoSeconds) {
+        EXPECT_EQ(w.director()->getRunningScene(), intro);
+        w.clock.stepDirector(1, 1.0f / 60.0f);
+    }
+    w.clock.stepDirector(2, 1.0f / 60.0f);
+    EXPECT_NE(dynamic_cast<ZRScene_Loading*>(w.director()->getRunningScene()), nullptr);
+    EXPECT_EQ(intro->GetLogo(), nullptr);
+    intro->release();
+}
+
+TEST(Intro, EmptyReplyAsksToRetryOkSendsAgainCancelQuits) {
+    IntroWorld w("zr-test");
+    w.setBody("");
+    ZRScene_Intro* intro = ZRScene_Intro::create();
+    w.run(intro);
+    ASSERT_TRUE(w.stepUntil([] { return UIMessageBoxWnd::GetCurrent() != nullptr; }));
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "获取服务器列表失败：\n是否重试？");
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetType(), 11);
+    w.setBody(R"({"Code":5,"Msg":"维护中"})");
+    UIMessageBoxWnd::GetCurrent()->onClickOK();
+    ASSERT_TRUE(w.stepUntil([&] { return UIMessageBoxWnd::GetCurrent() != nullptr; }));
+    EXPECT_EQ(w.peer.requestCount(), 2u);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "获取服务器列表失败：请求失败：维护中\n是否重试？");
+    EXPECT_FALSE(intro->IsListReady());
+    UIMessageBoxWnd::GetCurrent()->onClickCancel();
+    EXPECT_EQ(w.engine->exits, 1);
+    // The scene waits past two seconds without a list.
+    w.clock.stepDirector(150, 1.0f / 60.0f);
+    EXPECT_EQ(w.director()->getRunningScene(), intro);
+}
+
+TEST(Intro, TheNoListAppIdSendsNothingAndTheLogoFadesIn) {
+    for (const char* appId : {"e1111111", ""}) {
+        IntroWorld w(appId);
+        ZRScene_Intro* intro = ZRScene_Intro::create();
+        w.run(intro);
+        EXPECT_TRUE(intro->IsListReady()) << appId;
+        ASSERT_NE(intro->GetLogo(), nullptr);
+        EXPECT_EQ(intro->GetLogo()->getOpacity(), 0);
+        const cocos2d::Size win = w.director()->getWinSize();
+        EXPECT_NEAR(intro->GetLogo()->getContentSize().width * intro->GetLogo()->getScaleX(), win.width / 2, 0.5);
+        const int expected[] = {102, 204, 255, 255, 255};
+        for (int e : expected) {
+            intro->onUpdate(0.4f);
+            EXPECT_EQ(intro->GetLogo()->getOpacity(), e);
+        }
+        EXPECT_EQ(w.peer.requestCount(), 0u);
+    }
+}

@@ -1,0 +1,297 @@
+// The packages of the scenes before login, each described as a tree of named
+// objects; components, buttons and lists become items of their package.
+#include <filesystem>
+#include <fstream>
+
+#include "DemoLists.h"
+#include "DemoRoot.h"
+#include "DemoScroll.h"
+#include "FuiPack.h"
+#include "FuiTexts.h"
+
+namespace demoroot {
+
+namespace {
+
+using fuipack::Bytes;
+using fuipack::Child;
+using fuipack::Component;
+using fuipack::Item;
+using fuipack::Package;
+using fuipack::Strings;
+
+enum Kind { kGraph = 3, kText = 6, kComponent = 9, kList = 10, kButton = 12 };
+
+// One object of a description.
+struct Obj {
+    int kind = kComponent;
+    std::string name;
+    int x = 0, y = 0, w = 100, h = 30;
+    bool visible = true;
+    std::string text;               // text fields, button titles
+    bool check = false;             // buttons: check mode
+    std::vector<Obj> children;      // components and buttons
+    std::string listItem;           // lists: the description of their default item
+};
+
+Obj text(const std::string& name, const std::string& value, int x, int y, int w, int h) {
+    Obj o;
+    o.kind = kText, o.name = name, o.text = value, o.x = x, o.y = y, o.w = w, o.h = h;
+    return o;
+}
+Obj graph(const std::string& name, int x, int y, int w, int h, bool visible = true) {
+    Obj o;
+    o.kind = kGraph, o.name = name, o.x = x, o.y = y, o.w = w, o.h = h, o.visible = visible;
+    return o;
+}
+Obj button(const std::string& name, const std::string& title, int x, int y, int w = 80, int h = 30,
+           std::vector<Obj> extra = {}) {
+    Obj o;
+    o.kind = kButton, o.name = name, o.text = title, o.x = x, o.y = y, o.w = w, o.h = h;
+    o.children = {graph("bg", 0, 0, w, h), text("title", "", 0, 0, w, h)};
+    for (Obj& e : extra) o.children.push_back(std::move(e));
+    return o;
+}
+Obj component(const std::string& name, int x, int y, int w, int h, std::vector<Obj> children, bool visible = true) {
+    Obj o;
+    o.kind = kComponent, o.name = name, o.x = x, o.y = y, o.w = w, o.h = h, o.visible = visible;
+    o.children = std::move(children);
+    return o;
+}
+
+// The title bar every scene's main component carries.
+Obj titleBar(int width) {
+    std::vector<Obj> children = {graph("n15", 0, 0, width, 32), graph("n14", 0, 0, width, 32, false),
+                                 text("Lab_Name", "", 8, 0, 400, 32)};
+    const char* const buttons[] = {"Btn_Complaint", "Btn_Recharge", "Btn_Homepage", "Btn_Forum",
+                                   "Btn_Help",      "Btn_Minimize", "Btn_Close"};
+    int x = width - 7 * 32;
+    for (const char* b : buttons) {
+        children.push_back(button(b, "", x, 0, 32, 32));
+        x += 32;
+    }
+    return component("Bar_Title", 0, 0, width, 32, children);
+}
+
+class Writer {
+public:
+    Writer(const std::string& id, const std::string& name) {
+        m_p.id = id;
+        m_p.name = name;
+    }
+
+    // Adds the object as a top-level component item of the package.
+    void addTop(const Obj& o) { makeItem(o, o.name); }
+
+    std::vector<uint8_t> bytes() { return fuipack::writePackage(m_p); }
+
+private:
+    std::string makeItem(const Obj& o, const std::string& itemName) {
+        Component c;
+        c.width = o.w;
+        c.height = o.h;
+        c.opaque = false;
+        if (o.kind == kButton) c.controllers.push_back({"button", {{"0", "up"}, {"1", "down"}, {"2", "over"}, {"3", "selectedOver"}}});
+        for (const Obj& child : o.children) c.children.push_back(makeChild(child));
+        if (o.kind == kButton)
+            c.extension.u8(o.check ? 1 : 0).u16(Strings::NONE).f32(1.0f).u8(0).f32(0.8f);
+        Item it;
+        it.type = 3;
+        it.id = "cmp" + std::to_string(++m_items);
+        it.name = itemName;
+        it.width = o.w;
+        it.height = o.h;
+        it.objectKind = o.kind == kButton ? kButton : kComponent;
+        const std::string id = it.id;
+        // Children first: their items already exist when this one is read.
+        it.data = fuipack::writeComponent(m_p.strings, c);
+        m_p.items.push_back(std::move(it));
+        return id;
+    }
+
+    Child makeChild(const Obj& o) {
+        Strings& s = m_p.strings;
+        Child c;
+        c.kind = o.kind;
+        c.id = "n" + std::to_string(++m_children);
+        c.name = o.name;
+        c.x = o.x;
+        c.y = o.y;
+        c.hasSize = true;
+        c.width = o.w;
+        c.height = o.h;
+        c.visible = o.visible;
+        switch (o.kind) {
+            case kGraph: {
+                fuipack::GraphSetup g;
+                g.lineSize = 0;
+                g.fillColor = {90, 90, 120, 255};
+                c.extra = fuipack::graphBlock(g);
+                break;
+            }
+            case kText: {
+                fuipack::TextSetup t;
+                t.color = {255, 255, 255, 255};
+                t.verticalAlign = 1;
+                t.autoSize = 0;
+                t.singleLine = true;
+                c.extra = fuipack::textBlock(s, t);
+                c.late = fuipack::textLate(s, o.text);
+                break;
+            }
+            case kList: {
+                // Items are selectable buttons, so the list can mark one.
+                Obj item = button("item", "", 0, 0, o.w, 24,
+                                  {graph("grey", 0, 0, 8, 8), graph("green", 0, 0, 8, 8), graph("red", 0, 0, 8, 8)});
+                item.check = true;
+                const std::string itemId = makeItem(item, o.name + "项");
+                c.extra = fuipack::listBlock(fuipack::ListSetup(), m_p.version);
+                Bytes controllerIndex;
+                controllerIndex.u16(0xFFFF);
+                fuipack::ScrollSetup pane;
+                pane.barDisplay = 3;  // no bar resource in these packages
+                pane.flags = 0x40;
+                c.late = controllerIndex;
+                c.moreBlocks = {fuipack::scrollBlock(s, pane),
+                                fuipack::listItemsBlock(s, "ui://" + m_p.id + itemId, {}, m_p.version)};
+                break;
+            }
+            case kButton: {
+                c.src = makeItem(o, o.name);
+                Bytes b;
+                b.u8(12).u16(s.ref(o.text)).u16(Strings::NONE);
+                b.u16(Strings::NONE).u16(Strings::NONE);
+                b.u8(0).i32(0);
+                b.u16(0xFFFF).u16(Strings::NONE);
+                b.u16(Strings::NONE).u8(0);
+                b.u8(0);
+                c.late = b;
+                break;
+            }
+            default:
+                c.src = makeItem(o, o.name);
+                break;
+        }
+        return c;
+    }
+
+    Package m_p;
+    int m_items = 0;
+    int m_children = 0;
+};
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+Obj mainComponent(std::vector<Obj> children, const std::string& name = "主界面") {
+    children.insert(children.begin(), titleBar(kWidth));
+    return component(name, 0, 0, kWidth, kHeight, children);
+}
+
+std::vector<uint8_t> dialogPackage() {
+    Writer w("zrsc0002", "对话框-电脑端");
+    auto panel = [](const char* name, std::vector<Obj> buttons) {
+        std::vector<Obj> children = {graph("bg", 0, 0, 360, 200),
+                                     component("Content", 20, 20, 320, 100, {text("Content", "", 0, 0, 320, 100)})};
+        for (Obj& b : buttons) children.push_back(std::move(b));
+        return component(name, 0, 0, 360, 200, children, false);
+    };
+    w.addTop(component(
+        "对话框", 0, 0, 360, 200,
+        {component("WaitText", 0, 0, 360, 200, {graph("bg", 0, 0, 360, 200), button("Btn_Close", "", 320, 0, 40, 30)}, false),
+         panel("Ensure", {button("Btn_OK", "确定", 140, 150)}),
+         panel("Cancel", {button("Btn_OK", "确定", 60, 150), button("Btn_Cancel", "取消", 220, 150)}),
+         panel("Agree", {button("Btn_Agree", "同意", 60, 150), button("Btn_Refuse", "拒绝", 220, 150)})}));
+    auto input = [](const char* name) {
+        return component(name, 0, 0, 360, 200,
+                         {graph("bg", 0, 0, 360, 200), text("Content", "", 20, 60, 320, 30),
+                          button("Btn_OK", "确定", 60, 150), button("Btn_Cancel", "取消", 220, 150)},
+                         false);
+    };
+    w.addTop(component("输入框", 0, 0, 360, 200, {input("Input"), input("MultiInput")}));
+    return w.bytes();
+}
+
+std::vector<uint8_t> selectEditionPackage() {
+    Writer w("zrsc0005", "选择服务器-电脑端");
+    Obj zones;
+    zones.kind = kList, zones.name = "list_2", zones.x = 20, zones.y = 60, zones.w = 200, zones.h = 400;
+    Obj servers = zones;
+    servers.name = "list_1", servers.x = 240, servers.w = 400;
+    Obj check = button("chkAgreementAccept", "我已阅读并同意", 500, 600, 200, 30);
+    check.check = true;
+    w.addTop(mainComponent({
+        component("Lar_login", 0, 0, kWidth, kHeight,
+                  {button("Btn_announcement", "公告", 20, 40), button("Btn_repair", "修复", 110, 40),
+                   button("Btn_agreement", "协议", 200, 40), button("Btn_handoff", "切换", 290, 40),
+                   button("Btn_logout", "注销", 380, 40),
+                   button("Btn_DistrictService", "", 500, 450, 280, 40,
+                          {graph("grey", 4, 4, 8, 8), graph("green", 4, 4, 8, 8), graph("red", 4, 4, 8, 8)}),
+                   button("Btn_Choose", "选服", 800, 450), button("Btn_Enter", "进入游戏", 560, 520, 160, 50),
+                   check}),
+        component("Lab_ServerList", 100, 80, 700, 500,
+                  {zones, servers, button("btnClose", "关闭", 600, 10),
+                   button("Btn_1", "", 20, 10, 280, 40,
+                          {graph("grey", 4, 4, 8, 8), graph("green", 4, 4, 8, 8), graph("red", 4, 4, 8, 8)})}),
+        component("Lar_announcement", 100, 80, 700, 500, {button("closeButton", "关闭", 600, 10)}),
+    }));
+    return w.bytes();
+}
+
+std::vector<uint8_t> plainScene(const std::string& id, const std::string& name, std::vector<Obj> children,
+                                bool v176 = false) {
+    Writer w(id, name);
+    w.addTop(mainComponent(children));
+    if (v176) w.addTop(mainComponent(children, "主界面-176"));
+    return w.bytes();
+}
+
+bool writePackageFile(const std::string& dir, const std::string& relative, const std::vector<uint8_t>& bytes,
+                      std::string* error) {
+    const std::filesystem::path path = std::filesystem::path(dir) / (relative + ".fui");
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        if (error) *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeLookupTestPackage(const std::string& dir, std::string* error) {
+    Writer w("zrsc0009", "查找测试");
+    w.addTop(mainComponent({component("A", 10, 20, 200, 100, {graph("B", 5, 6, 40, 30)}),
+                            text("T", "文字", 0, 200, 100, 20),
+                            component("W", 300, 40, 300, 300,
+                                      {component("", 0, 0, 300, 300,
+                                                 {component("C", 10, 10, 200, 200, {graph("D", 1, 2, 3, 4)})})})}));
+    w.addTop(mainComponent({graph("v176", 0, 0, 10, 10)}, "主界面-176"));
+    return writePackageFile(dir, "Test/UI/查找测试", w.bytes(), error);
+}
+
+std::vector<PackageFile> scenePackages() {
+    return {{"Setup/UI/启动场景", "启动场景"},         {"Setup/UI/对话框-电脑端", "对话框-电脑端"},
+            {"Setup/UI/加载场景", "加载场景"},         {"LoginUI/登录注册-电脑端", "登录注册-电脑端"},
+            {"LoginUI/选择服务器-电脑端", "选择服务器-电脑端"}, {"LoginUI/选择角色-电脑端", "选择角色-电脑端"}};
+}
+
+bool writeScenePackages(const std::string& dir, std::string* error) {
+    const std::vector<PackageFile> files = scenePackages();
+    const std::vector<std::vector<uint8_t>> packages = {
+        plainScene("zrsc0001", "启动场景", {}),
+        dialogPackage(),
+        plainScene("zrsc0003", "加载场景", {graph("bg_pc", 0, 0, kWidth, kHeight, false), graph("bg_mob", 0, 0, kWidth, kHeight)}),
+        plainScene("zrsc0004", "登录注册-电脑端", {}),
+        selectEditionPackage(),
+        plainScene("zrsc0006", "选择角色-电脑端", {}, true),
+    };
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!writePackageFile(dir, files[i].path, packages[i], error)) return false;
+    return true;
+}
+
+}  // namespace demoroot
