@@ -147,7 +147,9 @@ void ZRScene_SelectEdition::initLoginPanel() {
         ZR_ON_CLICK(m_pSwitchButton, {
             uint32_t* stamp = ZRSceneIO::Get().platformTime;
             const uint32_t now = GetElapsedMs();
-            if (stamp != nullptr && now > *stamp + static_cast<uint32_t>(kSwitchIntervalMs)) *stamp = now;
+            // Compared as an elapsed difference so that a stamp near the
+            // 32-bit wrap still ages out.
+            if (stamp != nullptr && now - *stamp > static_cast<uint32_t>(kSwitchIntervalMs)) *stamp = now;
         });
     }
 }
