@@ -210,6 +210,14 @@ ZRScript::ZRScript(ZRService* parent) : ZRService(parent) {
             fairygui::UIEventType::DragEnd, [this](fairygui::EventContext*) { OnAgentDragEnd(); },
             fairygui::EventTag::None);
     }
+    if (cocos2d::Director::hasInstance()) {
+        if (cocos2d::ZRClientConsole* console = cocos2d::Director::getInstance()->getClientConsole()) {
+            // Commands typed into the console are not for the scripts.
+            console->setConnectedCallback([] {});
+            console->setProxyCall([](const std::string&, const std::string&) {});
+            console->setProxyFlag(true);
+        }
+    }
     EventToLuaTrans::getInstance()->setTransProxyCall(&g_eventToLuaProxy);
 }
 

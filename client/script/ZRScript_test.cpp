@@ -660,11 +660,18 @@ TEST_F(ZRScriptTest, LuaConstructorBuildsFurtherServicesThatKeepTheProxy) {
     ZRService parent;
     tolua_pushusertype(L, &parent, "ZRService");
     lua_setglobal(L, "parent");
+    ASSERT_FALSE(console.getProxyFlag());
     run("a = ZRScript:new(parent); b = ZRScript:new(nil); ta = tolua.type(a); tb = tolua.type(b)");
     EXPECT_EQ(text("ta"), "ZRScript");
     EXPECT_EQ(text("tb"), "ZRScript");
     ASSERT_EQ(parent.getChildren().size(), 1u);
     auto* adopted = static_cast<ZRScript*>(parent.getChildren()[0]);
+    // The console's commands are taken over by a proxy that ignores them.
+    EXPECT_TRUE(console.getProxyFlag());
+    ASSERT_TRUE(console.getConnectedCallback() && console.getProxyCall());
+    console.getConnectedCallback()();
+    console.getProxyCall()("relua", "1");
+    EXPECT_TRUE(console.lines.empty());
     EXPECT_NE(adopted->GetDragAgent(), nullptr);
     // The collected one without a parent must not take the proxy from the others.
     run("b = nil; collectgarbage('collect'); collectgarbage('collect')");
