@@ -362,6 +362,12 @@ int lua_ZR_ZRScript_constructor(lua_State* L) {
     return 1;
 }
 
+// Lua's collection of a service it built without a parent.
+int lua_ZR_ZRScript_collect(lua_State* L) {
+    delete static_cast<ZRScript*>(tolua_tousertype(L, 1, nullptr));
+    return 0;
+}
+
 }  // namespace
 
 int register_zrscript_lua(lua_State* L) {
@@ -371,7 +377,7 @@ int register_zrscript_lua(lua_State* L) {
     tolua_usertype(L, "UIScriptDlgWnd");
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
-    tolua_cclass(L, "ZRScript", "ZRScript", "ZRService", nullptr);
+    tolua_cclass(L, "ZRScript", "ZRScript", "ZRService", lua_ZR_ZRScript_collect);
     tolua_beginmodule(L, "ZRScript");
 #define ZR_REG(NAME) tolua_function(L, #NAME, lua_ZR_ZRScript_##NAME);
     ZR_REG(initScriptSys) ZR_REG(sendZRConsole) ZR_REG(LuaPrintError) ZR_REG(luaCallInit)
