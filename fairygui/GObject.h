@@ -32,6 +32,7 @@ class GGroup;
 class GearBase;
 class InputProcessor;
 class GRoot;
+class GTreeNode;
 
 // Property ids of getProp / setProp.
 enum class ObjectPropertyId : int32_t {
@@ -140,6 +141,9 @@ public:
 
     // ----- tree -----
     GComponent* getParent() const { return _parent; }
+    // The tree node whose row this object is, while it is a tree cell.
+    GTreeNode* treeNode() const { return _treeNode; }
+    void setTreeNode(GTreeNode* node) { _treeNode = node; }
     // The parent; without one, the owner of the nearest display ancestor that
     // is a component's container; else null.
     GObject* findParent() const;
@@ -333,6 +337,7 @@ private:
     bool _internalVisible = true;
     bool _handlingController = false;
     GGroup* _group = nullptr;
+    GTreeNode* _treeNode = nullptr;
     bool _draggable = false;
     int _sortingOrder = 0;
     std::string _tooltips;

@@ -5,6 +5,7 @@
 #include "engine/CCLog.h"
 #include "fairygui/GBasicTextField.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GComboBox.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
@@ -13,12 +14,12 @@
 #include "fairygui/GLabel.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GMovieClip.h"
-#include "fairygui/GScrollBar.h"
 #include "fairygui/GProgressBar.h"
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GScrollBar.h"
 #include "fairygui/GSlider.h"
 #include "fairygui/GTextInput.h"
+#include "fairygui/GTree.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -73,6 +74,10 @@ GObject* UIObjectFactory::newObject(UIObjectKind kind) {
             return GProgressBar::create();
         case UIObjectKind::SLIDER:
             return GSlider::create();
+        case UIObjectKind::COMBOBOX:
+            return GComboBox::create();
+        case UIObjectKind::TREE:
+            return GTree::create();
         default:
             // Reserved, unknown, or a class this toolkit does not have yet.
             return nullptr;

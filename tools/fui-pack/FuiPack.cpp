@@ -3,6 +3,7 @@
 
 #include "DemoLists.h"
 #include "FuiRich.h"
+#include "DemoMenus.h"
 
 #include <cstring>
 #include <fstream>
@@ -682,7 +683,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     addDemoTexts(p);
     addDemoForm(p);
     addDemoLists(p);
-
+    addDemoMenus(p);
     addDemoRich(p);
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";

@@ -1,6 +1,7 @@
 #include "FuiShot.h"
 
 #include "FuiShotLists.h"
+#include "FuiShotMenus.h"
 
 #include <cmath>
 #include <cstdio>
@@ -588,6 +589,8 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
     }
     std::unique_ptr<ListTrace> lists;
     if (root != nullptr) lists = std::make_unique<ListTrace>(root, out);
+    std::unique_ptr<MenuTrace> menus;
+    if (root != nullptr) menus = std::make_unique<MenuTrace>(root, pkgName, out);
     // Every text input reports its edits and submits.
     if (rc == kOk) {
         EachTextInput(root, [&out](fairygui::GTextInput* input) {
@@ -715,6 +718,7 @@ int RunScript(const std::string& assetPath, const std::string& itemName, const s
     if (rc == kOk && lists) lists->report();
     if (rc == kOk && stage->isOpen())
         out << "window " << stage->window()->getX() << " " << stage->window()->getY() << "\n";
+    menus.reset();
     if (rc == kOk)
         EachTextInput(root, [&out](fairygui::GTextInput* input) {
             out << "text " << objectName(input) << " \"" << shownText(input) << "\"\n";

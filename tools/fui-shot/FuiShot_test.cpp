@@ -105,6 +105,14 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               // lists
               "component cmp50 \"ListItem\" 200x20\n"
               "component cmp51 \"Lists\" 200x150\n"
+              // combo box, popup menu and tree
+              "component cmp70 \"MenuItem\" 120x20\n"
+              "component cmp71 \"MenuPane\" 120x100\n"
+              "component cmp72 \"Dropdown\" 100x60\n"
+              "component cmp73 \"Combo\" 100x24\n"
+              "component cmp74 \"Menus\" 300x200\n"
+              "component cmp75 \"TreeCell\" 160x20\n"
+              "component cmp76 \"Tree\" 200x150\n"
               // rich text
               "component cmp60 \"Rich\" 256x120\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
