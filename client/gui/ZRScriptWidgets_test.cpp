@@ -5,6 +5,7 @@
 #include "FuiPack.h"
 #include "engine/CCDrawNode.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GComboBox.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GList.h"
@@ -29,6 +30,7 @@ protected:
         registerToolkitObjectType();
         registerToolkitClass("GList");
         registerToolkitClass("GGraph");
+        registerToolkitClass("GComboBox");
         std::string error;
         ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
         ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
@@ -221,6 +223,48 @@ TEST_F(ScriptWidgetsTest, ClearNodeDisplayEmptiesTheGraphsDrawing) {
     EXPECT_EQ(shape->getTriangleCount(), 0u);
     EXPECT_EQ(shape->getChildrenCount(), 0);
     EXPECT_EQ(graph->getShape(), shape);
+}
+
+TEST_F(ScriptWidgetsTest, ComboBoxEntriesFromLua) {
+    GComponent* menus = create("Menus");
+    ASSERT_NE(menus, nullptr);
+    auto* combo = child<fairygui::GComboBox>(menus, "combo");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->getItems().size(), 3u);
+    stack->pushObject(combo, "fairygui.GComboBox");
+    lua_setglobal(L, "combo");
+    run("r = zs:ClearCombox(combo); same = tostring(r == zs)");
+    EXPECT_EQ(text("same"), "true");
+    EXPECT_TRUE(combo->getItems().empty());
+    EXPECT_TRUE(combo->getIcons().empty());
+    EXPECT_TRUE(combo->getValues().empty());
+    EXPECT_EQ(combo->getTitle(), "Red");  // the display is not refreshed
+
+    using Entries = std::vector<std::string>;
+    struct Step {
+        const char* code;
+        Entries items;
+        Entries values;
+    };
+    const Step steps[] = {
+        {"zs:AddComboxItem(combo, 'A', 'x')", {"A"}, {"x"}},
+        {"zs:AddComboxItem(combo, 'B', '')", {"A", "B"}, {"x", "0"}},
+        {"zs:AddComboxItem(combo, 'C', -5)", {"A", "B", "C"}, {"x", "0", "0"}},
+        {"zs:AddComboxItem(combo, 'D', 12)", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
+        {"zs:AddComboxItem(combo, '', 'z')", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
+        {"zs:AddComboxItem(nil, 'E', 'z')", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
+        {"zs:ClearCombox(nil)", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
+    };
+    for (const Step& step : steps) {
+        run(step.code);
+        EXPECT_EQ(combo->getItems(), step.items) << step.code;
+        EXPECT_EQ(combo->getValues(), step.values) << step.code;
+        EXPECT_EQ(combo->getIcons(), Entries(step.items.size())) << step.code;
+    }
+    ASSERT_NE(luaL_dostring(L, "zs:AddComboxItem(combo, 'F', true)"), 0);
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("invalid arguments in function 'lua_ZR_ZRScript_AddComboxItem'"),
+              std::string::npos);
+    lua_settop(L, 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/CCLog.h"
 #include "engine/CCStringUtils.h"
 #include "engine/CCDrawNode.h"
+#include "fairygui/GComboBox.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GList.h"
 #include "fairygui/GRoot.h"
@@ -475,6 +476,24 @@ void ZRScript::ClearNodeDisplay(fairygui::GGraph* graph) {
         shape->clear();
         shape->removeAllChildrenWithCleanup(true);
     }
+}
+
+void ZRScript::ClearCombox(fairygui::GComboBox* box) {
+    if (box == nullptr) return;
+    box->getItems().clear();
+    box->getIcons().clear();
+    box->getValues().clear();
+}
+
+void ZRScript::AddComboxItem(fairygui::GComboBox* box, const std::string& text, const std::string& value) {
+    if (box == nullptr || text.empty()) return;
+    box->getItems().push_back(text);
+    box->getIcons().emplace_back();
+    box->getValues().push_back(value.empty() ? std::string("0") : value);
+}
+
+void ZRScript::AddComboxItem(fairygui::GComboBox* box, const std::string& text, int32_t value) {
+    AddComboxItem(box, text, std::to_string(value < 0 ? 0 : value));
 }
 
 bool ZRScript::luaCallInit(cocos2d::Ref* window, const std::string& function) {

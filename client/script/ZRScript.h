@@ -20,6 +20,7 @@ namespace cocos2d {
 class Ref;
 }
 namespace fairygui {
+class GComboBox;
 class GGraph;
 class GList;
 class GObject;
@@ -138,6 +139,12 @@ public:
     // Items of the list are rendered by the global function (index, item).
     void SetListRender(fairygui::GList* list, const std::string& function);
     void ClearNodeDisplay(fairygui::GGraph* graph);
+    // Empties the box's entries; its display is not refreshed.
+    void ClearCombox(fairygui::GComboBox* box);
+    // Appends an entry without icon; an empty value is stored as "0", a
+    // negative number as 0. The box's display is not refreshed.
+    void AddComboxItem(fairygui::GComboBox* box, const std::string& text, const std::string& value);
+    void AddComboxItem(fairygui::GComboBox* box, const std::string& text, int32_t value);
 
     // ---- drag agent ----
     fairygui::GObject* GetDragAgent() const { return m_dragAgent; }

@@ -348,6 +348,31 @@ ZR_METHOD(ClearNodeDisplay) {
     return receiver(L);
 }
 
+ZR_METHOD(ClearCombox) {
+    ZR_SELF(ClearCombox)
+    if (argc != 1) return wrongCount(L, "ClearCombox", argc, 1);
+    tolua_Error err;
+    if (!tolua_isusertype(L, 2, "fairygui.GComboBox", 0, &err)) return invalid(L, "ClearCombox");
+    cobj->ClearCombox(static_cast<fairygui::GComboBox*>(tolua_tousertype(L, 2, nullptr)));
+    return receiver(L);
+}
+
+// The value as a number first, then as a text.
+ZR_METHOD(AddComboxItem) {
+    ZR_SELF(AddComboxItem)
+    if (argc != 3) return wrongCount(L, "AddComboxItem", argc, 3);
+    tolua_Error err;
+    if (!tolua_isusertype(L, 2, "fairygui.GComboBox", 0, &err) || !isStr(L, 3)) return invalid(L, "AddComboxItem");
+    auto* box = static_cast<fairygui::GComboBox*>(tolua_tousertype(L, 2, nullptr));
+    if (isNum(L, 4))
+        cobj->AddComboxItem(box, str(L, 3), i32(L, 4));
+    else if (isStr(L, 4))
+        cobj->AddComboxItem(box, str(L, 3), str(L, 4));
+    else
+        return invalid(L, "AddComboxItem");
+    return receiver(L);
+}
+
 // ZRScript:new(parent): a further script service; one with a parent belongs to
 // the service tree and lives as long as the program, one without is collected.
 int lua_ZR_ZRScript_constructor(lua_State* L) {
@@ -389,7 +414,7 @@ int register_zrscript_lua(lua_State* L) {
     ZR_REG(WriteFileString) ZR_REG(WriteFile) ZR_REG(ReadFile) ZR_REG(VerifyLegal) ZR_REG(CheckString)
     ZR_REG(BitBand) ZR_REG(GetTmStamp) ZR_REG(TimeStampDelta2String) ZR_REG(GetEngineVersion) ZR_REG(haveZRConsole)
     ZR_REG(_clear_vec_cache) ZR_REG(GetBlockObjName) ZR_REG(GetScriptDlgById) ZR_REG(SetListRender)
-    ZR_REG(ClearNodeDisplay)
+    ZR_REG(ClearNodeDisplay) ZR_REG(ClearCombox) ZR_REG(AddComboxItem)
     tolua_function(L, "new", lua_ZR_ZRScript_constructor);
 #undef ZR_REG
     tolua_endmodule(L);
