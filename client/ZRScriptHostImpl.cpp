@@ -25,3 +25,6 @@ bool ZRScriptHostImpl::HasGameScene() { return g_pEngine != nullptr && g_pEngine
 void ZRScriptHostImpl::StartScreenVibration(uint32_t, uint32_t, int32_t, int32_t) {}
 
 void ZRScriptHostImpl::ClearPressedKeys() {}
+
+// Script dialogs live on the main screen, which this program does not build yet.
+cocos2d::Ref* ZRScriptHostImpl::FindScriptDlgById(uint64_t) { return nullptr; }

@@ -15,6 +15,7 @@ public:
     bool HasGameScene() override;
     void StartScreenVibration(uint32_t a, uint32_t b, int32_t c, int32_t d) override;
     void ClearPressedKeys() override;
+    cocos2d::Ref* FindScriptDlgById(uint64_t id) override;
 
 private:
     ZRIO& m_io;

@@ -1,6 +1,10 @@
 #include "gui/ZRBlock.h"
 
 #include "fairygui/EventContext.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GProgressBar.h"
+#include "fairygui/GSlider.h"
+#include "fairygui/GTextInput.h"
 #include "fairygui/LuaBridge.h"
 #include "fairygui/UIEventType.h"
 #include "fairygui/Window.h"
@@ -385,6 +389,32 @@ void ZRBlock::SetBlockAllObjVisible(const std::string& blockKey, bool visible) {
 void ZRBlock::SetBlockAllObjTooltips(const std::string& blockKey, const std::string& text) {
     if (BlockModule* module = findModuleLogged(blockKey))
         for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects)) obj->setTooltips(text);
+}
+
+void ZRBlock::SetBlockAllBtnSelected(const std::string& blockKey, bool selected) {
+    if (BlockModule* module = findModuleLogged(blockKey))
+        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects))
+            if (auto* button = dynamic_cast<fairygui::GButton*>(obj)) button->setSelected(selected);
+}
+
+void ZRBlock::SetBlockAllObjEnabled(const std::string& blockKey, bool enabled) {
+    if (BlockModule* module = findModuleLogged(blockKey))
+        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects)) {
+            if (auto* button = dynamic_cast<fairygui::GButton*>(obj))
+                button->setEnabled(enabled);
+            else if (auto* input = dynamic_cast<fairygui::GTextInput*>(obj))
+                input->setEnabled(enabled);
+        }
+}
+
+void ZRBlock::SetBlockAllObjProgress(const std::string& blockKey, double value) {
+    if (BlockModule* module = findModuleLogged(blockKey))
+        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects)) {
+            if (auto* bar = dynamic_cast<fairygui::GProgressBar*>(obj))
+                bar->setValue(value);
+            else if (auto* slider = dynamic_cast<fairygui::GSlider*>(obj))
+                slider->setValue(value);  // moves the grip only when the value changes
+        }
 }
 
 const BlockModule* ZRBlock::FindModule(const std::string& blockKey) const {

@@ -87,6 +87,12 @@ public:
     void SetBlockAllObjValue(const std::string& blockKey, const std::string& text);
     void SetBlockAllObjVisible(const std::string& blockKey, bool visible);
     void SetBlockAllObjTooltips(const std::string& blockKey, const std::string& text);
+    void SetBlockAllBtnSelected(const std::string& blockKey, bool selected);
+    // Buttons are grayed and made untouchable, text inputs untouchable; others unchanged.
+    void SetBlockAllObjEnabled(const std::string& blockKey, bool enabled);
+    // Progress bars and sliders take the value; others unchanged.
+    void SetBlockAllObjProgress(const std::string& blockKey, double value);
+    std::string GetBlockObjNameForScript(const std::string& blockKey) override { return GetBlockObjName(blockKey); }
 
     // A Lua module's object by function name below comp: direct children first,
     // then each child component's subtree; only objects of type T count.

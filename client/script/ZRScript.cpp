@@ -21,6 +21,13 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
 #include "engine/CCStringUtils.h"
+#include "engine/CCDrawNode.h"
+#include "fairygui/GComboBox.h"
+#include "fairygui/GGraph.h"
+#include "fairygui/GList.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/UIEventType.h"
+#include "fairygui/UIObjectFactory.h"
 #include "lua.hpp"
 #include "res/ZRRes.h"
 #include "script/EventToLua.h"
@@ -186,13 +193,58 @@ public:
 EventToLuaProxy g_eventToLuaProxy;
 }  // namespace
 
+namespace {
+// Script services alive; the proxy goes only with the last one.
+int g_scriptServices = 0;
+}  // namespace
+
 ZRScript::ZRScript(ZRService* parent) : ZRService(parent) {
+    ++g_scriptServices;
     SetScriptDataHook(&ReadScriptDataHook);
+    m_dragAgent = fairygui::UIObjectFactory::newObject(fairygui::UIObjectKind::TEXT);
+    if (m_dragAgent != nullptr) {
+        m_dragAgent->retain();
+        m_dragAgent->setTouchable(false);
+        m_dragAgent->setDraggable(true);
+        m_dragAgent->setSize(100, 100);
+        m_dragAgent->addEventListener(
+            fairygui::UIEventType::DragEnd, [this](fairygui::EventContext*) { OnAgentDragEnd(); },
+            fairygui::EventTag::None);
+    }
+    if (cocos2d::Director::hasInstance()) {
+        if (cocos2d::ZRClientConsole* console = cocos2d::Director::getInstance()->getClientConsole()) {
+            // Commands typed into the console are not for the scripts.
+            console->setConnectedCallback([] {});
+            console->setProxyCall([](const std::string&, const std::string&) {});
+            console->setProxyFlag(true);
+        }
+    }
     EventToLuaTrans::getInstance()->setTransProxyCall(&g_eventToLuaProxy);
 }
 
+void ZRScript::OnAgentDragEnd() {
+    if (m_dragAgent == nullptr || m_dragAgent->getParent() == nullptr) return;
+    fairygui::GRoot* root = fairygui::GRoot::getInstance();
+    m_dragAgent->removeFromParent();
+    if (root == nullptr) return;
+    for (fairygui::GObject* obj = root->getTouchTarget(); obj != nullptr; obj = obj->getParent()) {
+        if (dynamic_cast<fairygui::GComponent*>(obj) == nullptr) continue;
+        // The default listener tag is none, which accepts a listener of any tag.
+        if (!obj->hasEventListener(fairygui::UIEventType::Drop, fairygui::EventTag::None)) continue;
+        const cocos2d::Value data = m_dropData;
+        m_dropData = cocos2d::Value::Null;
+        obj->dispatchEvent(fairygui::UIEventType::Drop, nullptr, data);
+        return;
+    }
+}
+
 ZRScript::~ZRScript() {
-    if (EventToLuaTrans::getInstance()->getTransProxyCall() == &g_eventToLuaProxy)
+    if (m_dragAgent != nullptr) {
+        m_dragAgent->removeFromParent();
+        m_dragAgent->release();
+        m_dragAgent = nullptr;
+    }
+    if (--g_scriptServices == 0 && EventToLuaTrans::getInstance()->getTransProxyCall() == &g_eventToLuaProxy)
         EventToLuaTrans::getInstance()->setTransProxyCall(nullptr);
 }
 
@@ -390,6 +442,58 @@ bool ZRScript::CheckLuaCallResult(int count, lua_State* L) {
 
 bool ZRScript::callLuaFunction(const std::string& name, const std::string& text) {
     return CallGlobal(name.c_str(), 1, [&] { lua_pushlstring(ZRScriptLuaState(), text.data(), text.size()); });
+}
+
+std::string ZRScript::GetBlockObjName(const std::string& block) {
+    return s_pBlocks != nullptr ? s_pBlocks->GetBlockObjNameForScript(block) : std::string();
+}
+
+cocos2d::Ref* ZRScript::GetScriptDlgById(const std::string& id) {
+    if (id.empty() || id.size() > 20 || s_pHost == nullptr) return nullptr;
+    uint64_t value = 0;
+    for (char c : id) {
+        if (c < '0' || c > '9') return nullptr;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return nullptr;
+        value = value * 10 + digit;
+    }
+    return s_pHost->FindScriptDlgById(value);
+}
+
+void ZRScript::SetListRender(fairygui::GList* list, const std::string& function) {
+    if (list == nullptr || function.empty()) return;
+    list->itemFiller = [function](int index, fairygui::GObject* item) {
+        CallGlobal(function.c_str(), 2, [&] {
+            lua_pushinteger(ZRScriptLuaState(), index);
+            LuaEngine::getInstance()->getLuaStack()->pushObject(item, "fairygui.GObject");
+        });
+    };
+}
+
+void ZRScript::ClearNodeDisplay(fairygui::GGraph* graph) {
+    if (graph == nullptr) return;
+    if (cocos2d::DrawNode* shape = graph->getShape()) {
+        shape->clear();
+        shape->removeAllChildrenWithCleanup(true);
+    }
+}
+
+void ZRScript::ClearCombox(fairygui::GComboBox* box) {
+    if (box == nullptr) return;
+    box->getItems().clear();
+    box->getIcons().clear();
+    box->getValues().clear();
+}
+
+void ZRScript::AddComboxItem(fairygui::GComboBox* box, const std::string& text, const std::string& value) {
+    if (box == nullptr || text.empty()) return;
+    box->getItems().push_back(text);
+    box->getIcons().emplace_back();
+    box->getValues().push_back(value.empty() ? std::string("0") : value);
+}
+
+void ZRScript::AddComboxItem(fairygui::GComboBox* box, const std::string& text, int32_t value) {
+    AddComboxItem(box, text, std::to_string(value < 0 ? 0 : value));
 }
 
 bool ZRScript::luaCallInit(cocos2d::Ref* window, const std::string& function) {

@@ -10,6 +10,7 @@
 
 #include "core/ZRService.h"
 #include "engine/CCLocal.h"
+#include "engine/CCValue.h"
 #include "messages/CGameItem.h"
 
 struct lua_State;
@@ -17,6 +18,13 @@ typedef int (*lua_CFunction)(lua_State* L);
 
 namespace cocos2d {
 class Ref;
+}
+namespace fairygui {
+class GComboBox;
+class GGraph;
+class GList;
+class GObject;
+class EventContext;
 }
 
 // What the script service needs of the layers above it; the program fills it in
@@ -37,6 +45,9 @@ public:
     virtual void StartScreenVibration(uint32_t a, uint32_t b, int32_t c, int32_t d) = 0;
     // Clears the main screen's held keys (nothing without a main screen).
     virtual void ClearPressedKeys() = 0;
+    // The first script dialog window the main screen registered under the id;
+    // null without a main screen, entry or window.
+    virtual cocos2d::Ref* FindScriptDlgById(uint64_t id) = 0;
 };
 
 // The UI-block service as the script service sees it.
@@ -47,6 +58,8 @@ public:
     virtual void SetBlockInfo(const std::string& scriptName, const std::array<bool, 6>& flags) = 0;
     virtual void SetWindowInfo(const std::string& block, const std::string& window, const std::string& package,
                                const std::string& component) = 0;
+    // The module's script name; empty (and logged) when the module is absent.
+    virtual std::string GetBlockObjNameForScript(const std::string& blockKey) = 0;
     virtual void TriggerCustom(const std::string& blockKey, const std::string& event, const std::string& param,
                                bool log, bool force) = 0;
 };
@@ -117,6 +130,27 @@ public:
     void SetWindowInfo(const std::string& block, const std::string& window, const std::string& package,
                        const std::string& component);
     void BlockCall(const std::string& block, const std::string& event, const std::string& param = std::string());
+    std::string GetBlockObjName(const std::string& block);
+
+    // ---- small UI helpers ----
+    // The dialog registered under the decimal id; null for a text that is not
+    // an unsigned decimal number or when there is no such dialog.
+    cocos2d::Ref* GetScriptDlgById(const std::string& id);
+    // Items of the list are rendered by the global function (index, item).
+    void SetListRender(fairygui::GList* list, const std::string& function);
+    void ClearNodeDisplay(fairygui::GGraph* graph);
+    // Empties the box's entries; its display is not refreshed.
+    void ClearCombox(fairygui::GComboBox* box);
+    // Appends an entry without icon; an empty value is stored as "0", a
+    // negative number as 0. The box's display is not refreshed.
+    void AddComboxItem(fairygui::GComboBox* box, const std::string& text, const std::string& value);
+    void AddComboxItem(fairygui::GComboBox* box, const std::string& text, int32_t value);
+
+    // ---- drag agent ----
+    fairygui::GObject* GetDragAgent() const { return m_dragAgent; }
+    cocos2d::Value& DropData() { return m_dropData; }
+    // The agent's drag end: hands the drop data to the nearest drop target.
+    void OnAgentDragEnd();
 
     // ---- option store and switches ----
     void Vs_SetBool(const std::string& name, bool value, int32_t origin = 0);
@@ -169,6 +203,9 @@ public:
     std::vector<ScriptIconSlot> m_pendingSlotIcons;
 
 private:
+    fairygui::GObject* m_dragAgent = nullptr;
+    cocos2d::Value m_dropData;
+
     static ZRScriptHost* s_pHost;
     static ZRScriptBlocks* s_pBlocks;
 };

@@ -4,6 +4,7 @@
 
 #include "bindings/runtime/tolua_fix.h"
 #include "lua.hpp"
+#include "script/LuaEngine.h"
 #include "script/ZRScript.h"
 #include "tolua++.h"
 
@@ -307,14 +308,101 @@ ZR_METHOD(_clear_vec_cache) {
     return receiver(L);
 }
 
+ZR_METHOD(GetBlockObjName) {
+    ZR_SELF(GetBlockObjName)
+    if (argc != 1) return wrongCount(L, "GetBlockObjName", argc, 1);
+    if (!isStr(L, 2)) return invalid(L, "GetBlockObjName");
+    const std::string v = cobj->GetBlockObjName(str(L, 2));
+    lua_pushlstring(L, v.data(), v.size());
+    return 1;
+}
+
+ZR_METHOD(GetScriptDlgById) {
+    ZR_SELF(GetScriptDlgById)
+    if (argc != 1) return wrongCount(L, "GetScriptDlgById", argc, 1);
+    if (!isStr(L, 2)) return invalid(L, "GetScriptDlgById");
+    cocos2d::Ref* dlg = cobj->GetScriptDlgById(str(L, 2));
+    if (dlg == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(dlg, "UIScriptDlgWnd");
+    return 1;
+}
+
+ZR_METHOD(SetListRender) {
+    ZR_SELF(SetListRender)
+    if (argc != 2) return wrongCount(L, "SetListRender", argc, 2);
+    tolua_Error err;
+    if (!tolua_isusertype(L, 2, "fairygui.GList", 0, &err) || !isStr(L, 3)) return invalid(L, "SetListRender");
+    cobj->SetListRender(static_cast<fairygui::GList*>(tolua_tousertype(L, 2, nullptr)), str(L, 3));
+    return receiver(L);
+}
+
+ZR_METHOD(ClearNodeDisplay) {
+    ZR_SELF(ClearNodeDisplay)
+    if (argc != 1) return wrongCount(L, "ClearNodeDisplay", argc, 1);
+    tolua_Error err;
+    if (!tolua_isusertype(L, 2, "fairygui.GGraph", 0, &err)) return invalid(L, "ClearNodeDisplay");
+    cobj->ClearNodeDisplay(static_cast<fairygui::GGraph*>(tolua_tousertype(L, 2, nullptr)));
+    return receiver(L);
+}
+
+ZR_METHOD(ClearCombox) {
+    ZR_SELF(ClearCombox)
+    if (argc != 1) return wrongCount(L, "ClearCombox", argc, 1);
+    tolua_Error err;
+    if (!tolua_isusertype(L, 2, "fairygui.GComboBox", 0, &err)) return invalid(L, "ClearCombox");
+    cobj->ClearCombox(static_cast<fairygui::GComboBox*>(tolua_tousertype(L, 2, nullptr)));
+    return receiver(L);
+}
+
+// The value as a number first, then as a text.
+ZR_METHOD(AddComboxItem) {
+    ZR_SELF(AddComboxItem)
+    if (argc != 3) return wrongCount(L, "AddComboxItem", argc, 3);
+    tolua_Error err;
+    if (!tolua_isusertype(L, 2, "fairygui.GComboBox", 0, &err) || !isStr(L, 3)) return invalid(L, "AddComboxItem");
+    auto* box = static_cast<fairygui::GComboBox*>(tolua_tousertype(L, 2, nullptr));
+    if (isNum(L, 4))
+        cobj->AddComboxItem(box, str(L, 3), i32(L, 4));
+    else if (isStr(L, 4))
+        cobj->AddComboxItem(box, str(L, 3), str(L, 4));
+    else
+        return invalid(L, "AddComboxItem");
+    return receiver(L);
+}
+
+// ZRScript:new(parent): a further script service; one with a parent belongs to
+// the service tree and lives as long as the program, one without is collected.
+int lua_ZR_ZRScript_constructor(lua_State* L) {
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongCount(L, "ZRScript", argc, 1);
+    tolua_Error err;
+    if (!lua_isnil(L, 2) && !tolua_isusertype(L, 2, "ZRService", 0, &err)) return invalid(L, "constructor");
+    auto* parent = lua_isnil(L, 2) ? nullptr : static_cast<ZRService*>(tolua_tousertype(L, 2, nullptr));
+    auto* created = new ZRScript(parent);
+    tolua_pushusertype(L, created, "ZRScript");
+    if (parent == nullptr) tolua_register_gc(L, lua_gettop(L));
+    return 1;
+}
+
+// Lua's collection of a service it built without a parent.
+int lua_ZR_ZRScript_collect(lua_State* L) {
+    delete static_cast<ZRScript*>(tolua_tousertype(L, 1, nullptr));
+    return 0;
+}
+
 }  // namespace
 
 int register_zrscript_lua(lua_State* L) {
     tolua_open(L);
+    tolua_usertype(L, "ZRService");
     tolua_usertype(L, "ZRScript");
+    tolua_usertype(L, "UIScriptDlgWnd");
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
-    tolua_cclass(L, "ZRScript", "ZRScript", "", nullptr);
+    tolua_cclass(L, "ZRScript", "ZRScript", "ZRService", lua_ZR_ZRScript_collect);
     tolua_beginmodule(L, "ZRScript");
 #define ZR_REG(NAME) tolua_function(L, #NAME, lua_ZR_ZRScript_##NAME);
     ZR_REG(initScriptSys) ZR_REG(sendZRConsole) ZR_REG(LuaPrintError) ZR_REG(luaCallInit)
@@ -325,7 +413,9 @@ int register_zrscript_lua(lua_State* L) {
     ZR_REG(IsSoundOpen) ZR_REG(SetSoundOpen) ZR_REG(ScreenShake) ZR_REG(SetAuxiliaryTips) ZR_REG(GetAuxiliaryTips)
     ZR_REG(WriteFileString) ZR_REG(WriteFile) ZR_REG(ReadFile) ZR_REG(VerifyLegal) ZR_REG(CheckString)
     ZR_REG(BitBand) ZR_REG(GetTmStamp) ZR_REG(TimeStampDelta2String) ZR_REG(GetEngineVersion) ZR_REG(haveZRConsole)
-    ZR_REG(_clear_vec_cache)
+    ZR_REG(_clear_vec_cache) ZR_REG(GetBlockObjName) ZR_REG(GetScriptDlgById) ZR_REG(SetListRender)
+    ZR_REG(ClearNodeDisplay) ZR_REG(ClearCombox) ZR_REG(AddComboxItem)
+    tolua_function(L, "new", lua_ZR_ZRScript_constructor);
 #undef ZR_REG
     tolua_endmodule(L);
     tolua_endmodule(L);

@@ -8,6 +8,7 @@
 #include "core/ZRSceneObject.h"
 #include "core/ZRFile.h"
 #include "engine/CCFileUtils.h"
+#include "engine/EventToLuaTrans.h"
 #include "res/ZRFilesIndex.h"
 #include "res/ZRRes.h"
 #include "script/ScriptTestSupport.h"
@@ -36,6 +37,10 @@ struct RecordingBlocks : ZRScriptBlocks {
     void TriggerCustom(const std::string& key, const std::string& event, const std::string& param, bool log,
                        bool force) override {
         calls.push_back("custom " + key + " " + event + " " + param + (log ? " log" : "") + (force ? " force" : ""));
+    }
+    std::string GetBlockObjNameForScript(const std::string& key) override {
+        auto it = modules.find(key);
+        return it == modules.end() ? std::string() : it->second;
     }
 };
 
@@ -81,6 +86,11 @@ struct RecordingHost : ZRScriptHost {
                              std::to_string(d));
     }
     void ClearPressedKeys() override {}
+    std::map<uint64_t, cocos2d::Ref*> dialogs;
+    cocos2d::Ref* FindScriptDlgById(uint64_t id) override {
+        auto it = dialogs.find(id);
+        return it == dialogs.end() ? nullptr : it->second;
+    }
 };
 std::vector<std::string> RecordingHost::sent;
 
@@ -606,6 +616,80 @@ TEST_F(ZRScriptTest, LuaTableChecksArgumentsAndReturnsTheReceiver) {
         EXPECT_NE(std::string(lua_tostring(L, -1)).find(b.message), std::string::npos) << lua_tostring(L, -1);
         lua_settop(L, 0);
     }
+}
+
+TEST_F(ZRScriptTest, ScriptDialogsByDecimalIdAndBlockNamesFromLua) {
+    struct Dialog : cocos2d::Ref {};
+    Dialog small;
+    Dialog largest;
+    host.dialogs[7] = &small;
+    host.dialogs[UINT64_MAX] = &largest;
+    blocks.modules["主界面/背包"] = "BagModule";
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+    stack->pushObject(&small, "UIScriptDlgWnd");
+    lua_setglobal(L, "small");
+    stack->pushObject(&largest, "UIScriptDlgWnd");
+    lua_setglobal(L, "largest");
+
+    struct Case {
+        const char* id;
+        const char* expected;  // global the result must be, or "nil"
+    };
+    const Case cases[] = {
+        {"7", "small"},
+        {"0007", "small"},
+        {"18446744073709551615", "largest"},
+        {"18446744073709551616", "nil"},  // one past the largest id
+        {"99999999999999999999", "nil"},
+        {"8", "nil"},
+        {"", "nil"},
+        {"-7", "nil"},
+        {"7a", "nil"},
+        {" 7", "nil"},
+    };
+    for (const Case& c : cases) {
+        const std::string code = std::string("d = zs:GetScriptDlgById('") + c.id + "'); r = d == nil and 'nil' or "
+                                 "(rawequal(d, small) and 'small' or (rawequal(d, largest) and 'largest' or 'other'))";
+        run(code);
+        EXPECT_EQ(text("r"), c.expected) << c.id;
+    }
+    run("n = zs:GetBlockObjName('主界面/背包'); m = zs:GetBlockObjName('无')");
+    EXPECT_EQ(text("n"), "BagModule");
+    EXPECT_EQ(text("m"), "");
+
+    ZRScript::SetHost(nullptr);
+    run("d = zs:GetScriptDlgById('7'); r = tostring(d)");
+    EXPECT_EQ(text("r"), "nil");
+}
+
+TEST_F(ZRScriptTest, LuaConstructorBuildsFurtherServicesThatKeepTheProxy) {
+    ZRService parent;
+    tolua_pushusertype(L, &parent, "ZRService");
+    lua_setglobal(L, "parent");
+    ASSERT_FALSE(console.getProxyFlag());
+    run("a = ZRScript:new(parent); b = ZRScript:new(nil); ta = tolua.type(a); tb = tolua.type(b)");
+    EXPECT_EQ(text("ta"), "ZRScript");
+    EXPECT_EQ(text("tb"), "ZRScript");
+    ASSERT_EQ(parent.getChildren().size(), 1u);
+    auto* adopted = static_cast<ZRScript*>(parent.getChildren()[0]);
+    // The console's commands are taken over by a proxy that ignores them.
+    EXPECT_TRUE(console.getProxyFlag());
+    ASSERT_TRUE(console.getConnectedCallback() && console.getProxyCall());
+    console.getConnectedCallback()();
+    console.getProxyCall()("relua", "1");
+    EXPECT_TRUE(console.lines.empty());
+    EXPECT_NE(adopted->GetDragAgent(), nullptr);
+    // The collected one without a parent must not take the proxy from the others.
+    run("b = nil; collectgarbage('collect'); collectgarbage('collect')");
+    EXPECT_NE(EventToLuaTrans::getInstance()->getTransProxyCall(), nullptr);
+    delete adopted;
+    EXPECT_NE(EventToLuaTrans::getInstance()->getTransProxyCall(), nullptr);
+
+    ASSERT_NE(luaL_dostring(L, "ZRScript:new(5)"), 0);
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("invalid arguments in function 'lua_ZR_ZRScript_constructor'"),
+              std::string::npos);
+    lua_settop(L, 0);
 }
 
 }  // namespace
