@@ -51,4 +51,30 @@ if [ "$FUZZ" = ON ]; then
 fi
 
 cd "$BUILD"
-ctest --output-on-failure -j "$JOBS" --timeout 600
+if ctest --output-on-failure -j "$JOBS" --timeout 600; then
+  exit 0
+fi
+
+# The leak checker's own tracer can crash at process exit while a graphics-driver
+# thread is still tearing down its dynamic TLS: the test has passed, then
+# "Tracer caught signal" / "LeakSanitizer has encountered a fatal error" fails it.
+# Those tests, and only when every failure is of that kind, run once more.
+LOG=Testing/Temporary/LastTest.log
+retry=()
+while IFS=: read -r _ name; do
+  [ -n "$name" ] || continue
+  block=$(awk -v t="$name" '
+    $0 ~ "^[0-9]+/[0-9]+ Testing: " t "$" { on = 1 }
+    on { print }
+    on && /^Test (Passed|Failed)\./ { exit }' "$LOG")
+  if grep -q "LeakSanitizer has encountered a fatal error" <<<"$block" && grep -q '^\[  PASSED  \]' <<<"$block"; then
+    retry+=("$name")
+  else
+    echo "test.sh: $name failed" >&2
+    exit 1
+  fi
+done < Testing/Temporary/LastTestsFailed.log
+[ ${#retry[@]} -gt 0 ] || exit 1
+echo "test.sh: running again after the leak checker's tracer crashed: ${retry[*]}"
+pattern=$(printf '%s\n' "${retry[@]}" | sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd'|')
+ctest --output-on-failure --timeout 600 -R "^(${pattern})\$"
