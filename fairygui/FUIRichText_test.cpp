@@ -17,6 +17,7 @@
 #include "engine/CCScene.h"
 #include "fairygui/FUILabel.h"
 #include "fairygui/FUIRichText.h"
+#include "fairygui/GComboBox.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GLoader.h"
@@ -90,6 +91,7 @@ protected:
         HtmlObject::clearPools();
         HtmlObject::buttonResource.clear();
         HtmlObject::inputResource.clear();
+        HtmlObject::selectResource.clear();
         UIPackage::removeAllPackages();
         linkHitTestExact = false;
     }
@@ -107,12 +109,12 @@ protected:
         return node;
     }
 
-    // A package with a progress bar (kind 14) and a button (kind 12).
+    // A package with a progress bar (kind 14), a button (kind 12) and a combo box (kind 13).
     void loadControls() {
         fuipack::Package p;
         p.id = "rich0001";
         p.name = "RichControls";
-        for (auto [id, name, kind] : {std::tuple{"cmp1", "Bar", 14}, std::tuple{"cmp2", "Button", 12}}) {
+        for (auto [id, name, kind] : {std::tuple{"cmp1", "Bar", 14}, std::tuple{"cmp2", "Button", 12}, std::tuple{"cmp3", "Combo", 13}}) {
             fuipack::Component c;
             c.width = 90;
             c.height = 14;
@@ -366,6 +368,36 @@ TEST_F(RichText, ObjectsOfElements) {
     FUIRichText* remote = make("<img src=\"http://example.com/a.png\" width=\"10\" height=\"10\"/>");
     ASSERT_EQ(remote->getObjects().size(), 1u);
     EXPECT_EQ(dynamic_cast<GLoader*>(remote->getObjects()[0]->getUI())->getContentSize(), cocos2d::Size(0, 0));
+}
+
+// A select fills the combo box's entries from its options; a value that is not
+// among them leaves index -1, which the combo box's refresh turns into its first entry.
+TEST_F(RichText, SelectsFillTheirComboBox) {
+    loadControls();
+    HtmlObject::selectResource = "ui://RichControls/Combo";
+    FUIRichText* node = make(
+        "<select value=\"b\"><option value=\"a\">Apple</option><option value=\"b\">Bean</option></select>"
+        "<select value=\"z\"><option value=\"a\">Apple</option><option value=\"c\">Corn</option></select>"
+        "<select><option value=\"a\">Apple</option></select>");
+    ASSERT_EQ(node->getObjects().size(), 3u);
+    struct Row {
+        std::vector<std::string> items, values;
+        int index;
+        const char* value;
+    };
+    const Row rows[] = {
+        {{"Apple", "Bean"}, {"a", "b"}, 1, "b"},
+        {{"Apple", "Corn"}, {"a", "c"}, 0, "a"},
+        {{"Apple"}, {"a"}, 0, "a"},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        auto* combo = dynamic_cast<GComboBox*>(node->getObjects()[i]->getUI());
+        ASSERT_NE(combo, nullptr) << i;
+        EXPECT_EQ(combo->getItems(), rows[i].items) << i;
+        EXPECT_EQ(combo->getValues(), rows[i].values) << i;
+        EXPECT_EQ(combo->getSelectedIndex(), rows[i].index) << i;
+        EXPECT_EQ(combo->getValue(), rows[i].value) << i;
+    }
 }
 
 TEST_F(RichText, InputWidthsFromTheFreeSpace) {

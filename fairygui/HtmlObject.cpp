@@ -6,6 +6,7 @@
 #include "engine/CCLog.h"
 #include "fairygui/FUIRichText.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GComboBox.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GLabel.h"
 #include "fairygui/GLoader.h"
@@ -186,17 +187,26 @@ void HtmlObject::setPasswordMode(bool value) {
 void HtmlObject::createSelect() {
     _ui = fromResource(selectResource, CREATE_SELECT, "Set HtmlObject.selectResource first");
     applyAttributeSize();
-    // Without a combo box class the control shows the title of the selected
-    // option through the generic text property.
+    auto* combo = dynamic_cast<GComboBox*>(_ui);
+    if (combo == nullptr) return;
     const cocos2d::ValueVector& items = _element->getListAttribute("items");
     const cocos2d::ValueVector& values = _element->getListAttribute("values");
+    std::vector<std::string>& comboItems = combo->getItems();
+    std::vector<std::string>& comboValues = combo->getValues();
+    comboItems.clear();
+    comboValues.clear();
+    for (const cocos2d::Value& v : items) comboItems.push_back(v.asString());
+    for (const cocos2d::Value& v : values) comboValues.push_back(v.asString());
     const std::string value = _element->getString("value");
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i].asString() == value) {
-            if (i < items.size()) _ui->setText(items[i].asString());
+    int index = -1;
+    for (size_t i = 0; i < comboValues.size(); ++i) {
+        if (comboValues[i] == value) {
+            index = static_cast<int>(i);
             break;
         }
     }
+    combo->setSelectedIndex(index);
+    combo->refresh();
 }
 
 void HtmlObject::createObject() {
