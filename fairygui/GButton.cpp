@@ -107,38 +107,18 @@ void GButton::setEnabled(bool value) {
 // ---------------------------------------------------------------- properties
 
 cocos2d::Value GButton::getProp(ObjectPropertyId propId) {
-    switch (propId) {
-        case ObjectPropertyId::COLOR:
-            return cocos2d::Value(colorToInt(getTitleColor()));
-        case ObjectPropertyId::OUTLINE_COLOR:
-            return TitleOutlineColorOf(getTextField());
-        case ObjectPropertyId::FONT_SIZE:
-            return cocos2d::Value(getTitleFontSize());
-        case ObjectPropertyId::SELECTED:
-            return cocos2d::Value(static_cast<unsigned int>(_selected ? 1 : 0));
-        default:
-            return GComponent::getProp(propId);
-    }
+    cocos2d::Value title;
+    if (TitlePropOf(getTextField(), propId, &title)) return title;
+    if (propId == ObjectPropertyId::SELECTED) return cocos2d::Value(static_cast<unsigned int>(_selected ? 1 : 0));
+    return GComponent::getProp(propId);
 }
 
 void GButton::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
-    switch (propId) {
-        case ObjectPropertyId::COLOR:
-            setTitleColor(intToColor(value.asInt()));
-            break;
-        case ObjectPropertyId::OUTLINE_COLOR:
-            SetTitleOutlineColorOf(getTextField(), value);
-            break;
-        case ObjectPropertyId::FONT_SIZE:
-            setTitleFontSize(value.asInt());
-            break;
-        case ObjectPropertyId::SELECTED:
-            setSelected(value.asBool());
-            break;
-        default:
-            GComponent::setProp(propId, value);
-            break;
-    }
+    if (SetTitlePropOf(getTextField(), propId, value)) return;
+    if (propId == ObjectPropertyId::SELECTED)
+        setSelected(value.asBool());
+    else
+        GComponent::setProp(propId, value);
 }
 
 // ---------------------------------------------------------------- state

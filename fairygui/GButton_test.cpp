@@ -16,6 +16,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
+#include "fairygui/DemoStage_test.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GController.h"
 #include "fairygui/GImage.h"
@@ -35,25 +36,13 @@ using namespace fairygui;
 
 namespace {
 
-class TestRoot : public GRoot {
-public:
-    TestRoot() { setInstance(this); }
-    ~TestRoot() override { setInstance(nullptr); }
-};
-
-class ButtonStage : public ::testing::Test {
+class ButtonStage : public DemoStage {
 protected:
+    ButtonStage() : DemoStage("gbutton") {}
+
     void SetUp() override {
-        if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
-        std::string error;
-        ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
-        ASSERT_NE(UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
-        scene = cocos2d::Scene::create();
-        cocos2d::Director::getInstance()->runWithScene(scene);
-        clock.stepDirector();
-        root = new TestRoot();
-        root->setTypeName("GRoot");
-        ASSERT_TRUE(root->attachToScene(scene, 1000));
+        openStage();
+        if (!stageReady()) return;
         view = dynamic_cast<GComponent*>(UIPackage::createObject("Demo", "Buttons"));
         ASSERT_NE(view, nullptr);
         root->addChild(view);
@@ -65,12 +54,6 @@ protected:
         label = dynamic_cast<GLabel*>(view->getChild("label"));
         ASSERT_TRUE(ok && check && radio1 && radio2 && scale && label);
         clock.stepDirector();
-    }
-    void TearDown() override {
-        if (root != nullptr) root->release();
-        root = nullptr;
-        UIPackage::removeAllPackages();
-        cocos2d::Director::destroyInstance();
     }
 
     GButton* button(const std::string& name) { return dynamic_cast<GButton*>(view->getChild(name)); }
@@ -91,12 +74,6 @@ protected:
         input.click(x, y, buttonId);
     }
 
-    zrtest::TempDir dir{"gbutton"};
-    zrtest::ManualClock clock;
-    zrtest::OffscreenGL gl{320, 240};
-    zrtest::SdlInput input{gl.view()};
-    cocos2d::Scene* scene = nullptr;
-    TestRoot* root = nullptr;
     GComponent* view = nullptr;
     GButton *ok = nullptr, *check = nullptr, *radio1 = nullptr, *radio2 = nullptr, *scale = nullptr;
     GLabel* label = nullptr;

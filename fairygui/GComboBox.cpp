@@ -73,33 +73,13 @@ int GComboBox::getTitleFontSize() const { return TitleFontSizeOf(getTextField())
 void GComboBox::setTitleFontSize(int value) { SetTitleFontSizeOf(getTextField(), value); }
 
 cocos2d::Value GComboBox::getProp(ObjectPropertyId propId) {
-    switch (propId) {
-        case ObjectPropertyId::COLOR:
-            return cocos2d::Value(colorToInt(getTitleColor()));
-        case ObjectPropertyId::OUTLINE_COLOR:
-            return TitleOutlineColorOf(getTextField());
-        case ObjectPropertyId::FONT_SIZE:
-            return cocos2d::Value(getTitleFontSize());
-        default:
-            return GComponent::getProp(propId);
-    }
+    cocos2d::Value title;
+    if (TitlePropOf(getTextField(), propId, &title)) return title;
+    return GComponent::getProp(propId);
 }
 
 void GComboBox::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
-    switch (propId) {
-        case ObjectPropertyId::COLOR:
-            setTitleColor(intToColor(value.asInt()));
-            break;
-        case ObjectPropertyId::OUTLINE_COLOR:
-            SetTitleOutlineColorOf(getTextField(), value);
-            break;
-        case ObjectPropertyId::FONT_SIZE:
-            setTitleFontSize(value.asInt());
-            break;
-        default:
-            GComponent::setProp(propId, value);
-            break;
-    }
+    if (!SetTitlePropOf(getTextField(), propId, value)) GComponent::setProp(propId, value);
 }
 
 // ---------------------------------------------------------------- selection

@@ -9,6 +9,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
+#include "fairygui/DemoStage_test.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComboBox.h"
 #include "fairygui/GController.h"
@@ -28,26 +29,13 @@ using namespace fairygui;
 
 namespace {
 
-class TestRoot : public GRoot {
-public:
-    TestRoot() { setInstance(this); }
-    ~TestRoot() override { setInstance(nullptr); }
-};
-
-class MenusTest : public ::testing::Test {
+class MenusTest : public DemoStage {
 protected:
+    MenusTest() : DemoStage("menus") {}
+
     void SetUp() override {
-        if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
-        std::string error;
-        ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
-        ASSERT_NE(UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
-        scene = cocos2d::Scene::create();
-        cocos2d::Director::getInstance()->runWithScene(scene);
-        clock.stepDirector();
-        root = new TestRoot();
-        root->setTypeName("GRoot");
-        ASSERT_TRUE(root->attachToScene(scene, 1000));
-        clock.stepDirector();
+        DemoStage::SetUp();
+        if (!stageReady()) return;
         menus = static_cast<GComponent*>(UIPackage::createObject("Demo", "Menus"));
         ASSERT_NE(menus, nullptr);
         root->addChild(menus);
@@ -58,10 +46,7 @@ protected:
     void TearDown() override {
         UIConfig::popupMenu.clear();
         UIConfig::popupMenu_seperator.clear();
-        if (root != nullptr) root->release();
-        root = nullptr;
-        UIPackage::removeAllPackages();
-        cocos2d::Director::destroyInstance();
+        DemoStage::TearDown();
     }
     // Clicks far enough apart in time never make a double click.
     void click(int x, int y, int button = 1) {
@@ -73,12 +58,6 @@ protected:
         return img.colourAt(x, img.height - 1 - y);
     }
 
-    zrtest::TempDir dir{"menus"};
-    zrtest::ManualClock clock;
-    zrtest::OffscreenGL gl{320, 240};
-    zrtest::SdlInput input{gl.view()};
-    cocos2d::Scene* scene = nullptr;
-    TestRoot* root = nullptr;
     GComponent* menus = nullptr;
     GComboBox* combo = nullptr;
     std::vector<std::string> changes;

@@ -96,6 +96,38 @@ void SetTitleOutlineColorOf(GTextField* field, const cocos2d::Value& value) {
     if (field != nullptr) field->setProp(ObjectPropertyId::OUTLINE_COLOR, value);
 }
 
+bool TitlePropOf(GTextField* field, ObjectPropertyId propId, cocos2d::Value* out) {
+    switch (propId) {
+        case ObjectPropertyId::COLOR:
+            *out = cocos2d::Value(colorToInt(TitleColorOf(field)));
+            return true;
+        case ObjectPropertyId::OUTLINE_COLOR:
+            *out = TitleOutlineColorOf(field);
+            return true;
+        case ObjectPropertyId::FONT_SIZE:
+            *out = cocos2d::Value(TitleFontSizeOf(field));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool SetTitlePropOf(GTextField* field, ObjectPropertyId propId, const cocos2d::Value& value) {
+    switch (propId) {
+        case ObjectPropertyId::COLOR:
+            SetTitleColorOf(field, intToColor(value.asInt()));
+            return true;
+        case ObjectPropertyId::OUTLINE_COLOR:
+            SetTitleOutlineColorOf(field, value);
+            return true;
+        case ObjectPropertyId::FONT_SIZE:
+            SetTitleFontSizeOf(field, value.asInt());
+            return true;
+        default:
+            return false;
+    }
+}
+
 cocos2d::Color3B GLabel::getTitleColor() const { return TitleColorOf(getTextField()); }
 
 void GLabel::setTitleColor(const cocos2d::Color3B& value) { SetTitleColorOf(getTextField(), value); }
@@ -105,33 +137,13 @@ int GLabel::getTitleFontSize() const { return TitleFontSizeOf(getTextField()); }
 void GLabel::setTitleFontSize(int value) { SetTitleFontSizeOf(getTextField(), value); }
 
 cocos2d::Value GLabel::getProp(ObjectPropertyId propId) {
-    switch (propId) {
-        case ObjectPropertyId::COLOR:
-            return cocos2d::Value(colorToInt(getTitleColor()));
-        case ObjectPropertyId::OUTLINE_COLOR:
-            return TitleOutlineColorOf(getTextField());
-        case ObjectPropertyId::FONT_SIZE:
-            return cocos2d::Value(getTitleFontSize());
-        default:
-            return GComponent::getProp(propId);
-    }
+    cocos2d::Value title;
+    if (TitlePropOf(getTextField(), propId, &title)) return title;
+    return GComponent::getProp(propId);
 }
 
 void GLabel::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
-    switch (propId) {
-        case ObjectPropertyId::COLOR:
-            setTitleColor(intToColor(value.asInt()));
-            break;
-        case ObjectPropertyId::OUTLINE_COLOR:
-            SetTitleOutlineColorOf(getTextField(), value);
-            break;
-        case ObjectPropertyId::FONT_SIZE:
-            setTitleFontSize(value.asInt());
-            break;
-        default:
-            GComponent::setProp(propId, value);
-            break;
-    }
+    if (!SetTitlePropOf(getTextField(), propId, value)) GComponent::setProp(propId, value);
 }
 
 void GLabel::buildExtension(ByteBuffer*) {

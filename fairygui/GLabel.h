@@ -20,6 +20,10 @@ int TitleFontSizeOf(GTextField* field);
 void SetTitleFontSizeOf(GTextField* field, int value);
 cocos2d::Value TitleOutlineColorOf(GTextField* field);
 void SetTitleOutlineColorOf(GTextField* field, const cocos2d::Value& value);
+// The same three as object properties (COLOR, OUTLINE_COLOR, FONT_SIZE):
+// false for any other property, which the caller then handles itself.
+bool TitlePropOf(GTextField* field, ObjectPropertyId propId, cocos2d::Value* out);
+bool SetTitlePropOf(GTextField* field, ObjectPropertyId propId, const cocos2d::Value& value);
 
 class GLabel : public GComponent {
 public:

@@ -14,6 +14,7 @@
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
 #include "fairygui/ByteBuffer.h"
+#include "fairygui/DemoStage_test.h"
 #include "fairygui/FUIContainer.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GController.h"
@@ -34,33 +35,10 @@ namespace {
 
 const char kItemUrl[] = "ui://demo0001cmp50";
 
-class TestRoot : public GRoot {
-public:
-    TestRoot() { setInstance(this); }
-    ~TestRoot() override { setInstance(nullptr); }
-};
-
-class ListTest : public ::testing::Test {
+class ListTest : public DemoStage {
 protected:
-    void SetUp() override {
-        if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
-        std::string error;
-        ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
-        ASSERT_NE(UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
-        scene = cocos2d::Scene::create();
-        cocos2d::Director::getInstance()->runWithScene(scene);
-        clock.stepDirector();
-        root = new TestRoot();
-        root->setTypeName("GRoot");
-        ASSERT_TRUE(root->attachToScene(scene, 1000));
-        clock.stepDirector();
-    }
-    void TearDown() override {
-        if (root != nullptr) root->release();
-        root = nullptr;
-        UIPackage::removeAllPackages();
-        cocos2d::Director::destroyInstance();
-    }
+    ListTest() : DemoStage("glist") {}
+
 
     // A list built by code at (x, y), w x h, on the root.
     GList* list(float x, float y, float w, float h) {
@@ -98,12 +76,6 @@ protected:
         for (int i = 0; i < n; ++i) clock.stepDirector();
     }
 
-    zrtest::TempDir dir{"glist"};
-    zrtest::ManualClock clock;
-    zrtest::OffscreenGL gl{320, 240};
-    zrtest::SdlInput input{gl.view()};
-    cocos2d::Scene* scene = nullptr;
-    TestRoot* root = nullptr;
 };
 
 std::vector<float> ys(GList* l) {

@@ -50,6 +50,45 @@ void applyBars(GObject* barH, GObject* barV, float fullWidth, float fullHeight, 
     }
 }
 
+std::string titleText(ProgressTitleType type, float percent, double value, double max, bool wholeValue) {
+    switch (type) {
+        case ProgressTitleType::PERCENT:
+            return formatNumber(std::floor(percent * 100)) + "%";
+        case ProgressTitleType::VALUE_MAX:
+            return formatNumber(std::floor(value)) + "/" + formatNumber(std::floor(max));
+        case ProgressTitleType::VALUE:
+            return formatNumber(wholeValue ? std::floor(value) : value);
+        case ProgressTitleType::MAX:
+            return formatNumber(wholeValue ? std::floor(max) : max);
+        default:
+            return std::string();
+    }
+}
+
+void BarFrame::measure(const GObject* owner, const GObject* barH, const GObject* barV) {
+    if (barH != nullptr) {
+        maxWidth = barH->getWidth();
+        maxWidthDelta = owner->getWidth() - maxWidth;
+        startX = barH->getX();
+    }
+    if (barV != nullptr) {
+        maxHeight = barV->getHeight();
+        maxHeightDelta = owner->getHeight() - maxHeight;
+        startY = barV->getY();
+    }
+}
+
+void BarFrame::follow(const GObject* owner, const GObject* barH, const GObject* barV) {
+    if (barH != nullptr) maxWidth = owner->getWidth() - maxWidthDelta;
+    if (barV != nullptr) maxHeight = owner->getHeight() - maxHeightDelta;
+}
+
+void BarFrame::apply(const GObject* owner, GObject* barH, GObject* barV, bool reverse, float percent,
+                     bool useFills) const {
+    applyBars(barH, barV, owner->getWidth() - maxWidthDelta, owner->getHeight() - maxHeightDelta, startX, startY,
+              reverse, percent, useFills);
+}
+
 }  // namespace barlayout
 
 GProgressBar* GProgressBar::create() {
@@ -109,29 +148,9 @@ void GProgressBar::update(double newValue) {
     float percent = 0;
     if (_max != _min) percent = std::clamp(static_cast<float>((newValue - _min) / (_max - _min)), 0.0f, 1.0f);
 
-    if (_titleObject != nullptr) {
-        std::string text;
-        switch (_titleType) {
-            case ProgressTitleType::PERCENT:
-                text = barlayout::formatNumber(std::floor(percent * 100)) + "%";
-                break;
-            case ProgressTitleType::VALUE_MAX:
-                text = barlayout::formatNumber(std::floor(newValue)) + "/" + barlayout::formatNumber(std::floor(_max));
-                break;
-            case ProgressTitleType::VALUE:
-                text = barlayout::formatNumber(std::floor(newValue));
-                break;
-            case ProgressTitleType::MAX:
-                text = barlayout::formatNumber(std::floor(_max));
-                break;
-            default:
-                break;
-        }
-        _titleObject->setText(text);
-    }
+    if (_titleObject != nullptr) _titleObject->setText(barlayout::titleText(_titleType, percent, newValue, _max, true));
 
-    barlayout::applyBars(_barObjectH, _barObjectV, getWidth() - _barMaxWidthDelta, getHeight() - _barMaxHeightDelta,
-                         _barStartX, _barStartY, _reverse, percent, true);
+    _bars.apply(this, _barObjectH, _barObjectV, _reverse, percent, true);
 }
 
 void GProgressBar::buildExtension(ByteBuffer* buffer) {
@@ -142,16 +161,7 @@ void GProgressBar::buildExtension(ByteBuffer* buffer) {
     _titleObject = getChild("title");
     _barObjectH = getChild("bar");
     _barObjectV = getChild("bar_v");
-    if (_barObjectH != nullptr) {
-        _barMaxWidth = _barObjectH->getWidth();
-        _barMaxWidthDelta = getWidth() - _barMaxWidth;
-        _barStartX = _barObjectH->getX();
-    }
-    if (_barObjectV != nullptr) {
-        _barMaxHeight = _barObjectV->getHeight();
-        _barMaxHeightDelta = getHeight() - _barMaxHeight;
-        _barStartY = _barObjectV->getY();
-    }
+    _bars.measure(this, _barObjectH, _barObjectV);
     update(_value);
 }
 
@@ -168,8 +178,7 @@ void GProgressBar::loadLateSetup(ByteBuffer* buffer, int entryStart) {
 
 void GProgressBar::onSizeUpdated() {
     GComponent::onSizeUpdated();
-    if (_barObjectH != nullptr) _barMaxWidth = getWidth() - _barMaxWidthDelta;
-    if (_barObjectV != nullptr) _barMaxHeight = getHeight() - _barMaxHeightDelta;
+    _bars.follow(this, _barObjectH, _barObjectV);
     if (!_underConstruct) update(_value);
 }
 

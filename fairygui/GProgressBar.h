@@ -28,6 +28,25 @@ std::string formatNumber(double value);
 // bar whose sprite has a fill method takes the amount instead of a size.
 void applyBars(GObject* barH, GObject* barV, float fullWidth, float fullHeight, float startX, float startY,
                bool reverse, float percent, bool useFills);
+// The title text for a shown percent and value. `wholeValue`: VALUE and MAX
+// show whole numbers (progress bars) instead of the numbers as they are.
+std::string titleText(ProgressTitleType type, float percent, double value, double max, bool wholeValue);
+
+// The bars' full sizes and starts as the package lays them out; the full
+// sizes then follow the owner's size by the same margins.
+struct BarFrame {
+    float maxWidth = 0;
+    float maxHeight = 0;
+    float maxWidthDelta = 0;
+    float maxHeightDelta = 0;
+    float startX = 0;
+    float startY = 0;
+
+    void measure(const GObject* owner, const GObject* barH, const GObject* barV);
+    void follow(const GObject* owner, const GObject* barH, const GObject* barV);
+    // applyBars with the full sizes the owner's size gives.
+    void apply(const GObject* owner, GObject* barH, GObject* barV, bool reverse, float percent, bool useFills) const;
+};
 }  // namespace barlayout
 
 class GProgressBar : public GComponent, public TweenProgressTarget {
@@ -73,12 +92,7 @@ private:
     GObject* _titleObject = nullptr;
     GObject* _barObjectH = nullptr;
     GObject* _barObjectV = nullptr;
-    float _barMaxWidth = 0;
-    float _barMaxHeight = 0;
-    float _barMaxWidthDelta = 0;
-    float _barMaxHeightDelta = 0;
-    float _barStartX = 0;
-    float _barStartY = 0;
+    barlayout::BarFrame _bars;
 };
 
 }  // namespace fairygui

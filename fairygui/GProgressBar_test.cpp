@@ -12,6 +12,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
+#include "fairygui/DemoStage_test.h"
 #include "fairygui/FUISprite.h"
 #include "fairygui/GImage.h"
 #include "fairygui/GProgressBar.h"
@@ -29,25 +30,13 @@ using namespace fairygui;
 
 namespace {
 
-class TestRoot : public GRoot {
-public:
-    TestRoot() { setInstance(this); }
-    ~TestRoot() override { setInstance(nullptr); }
-};
-
-class BarStage : public ::testing::Test {
+class BarStage : public DemoStage {
 protected:
+    BarStage() : DemoStage("gprogress") {}
+
     void SetUp() override {
-        if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
-        std::string error;
-        ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
-        ASSERT_NE(UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
-        scene = cocos2d::Scene::create();
-        cocos2d::Director::getInstance()->runWithScene(scene);
-        clock.stepDirector();
-        root = new TestRoot();
-        root->setTypeName("GRoot");
-        ASSERT_TRUE(root->attachToScene(scene, 1000));
+        openStage();
+        if (!stageReady()) return;
         view = dynamic_cast<GComponent*>(UIPackage::createObject("Demo", "Bars"));
         ASSERT_NE(view, nullptr);
         root->addChild(view);
@@ -59,10 +48,7 @@ protected:
     }
     void TearDown() override {
         TweenRegistry::clean();
-        if (root != nullptr) root->release();
-        root = nullptr;
-        UIPackage::removeAllPackages();
-        cocos2d::Director::destroyInstance();
+        DemoStage::TearDown();
     }
 
     // A package of the given format version holding one progress bar item
@@ -116,12 +102,6 @@ protected:
         return dynamic_cast<GProgressBar*>(c->getChild("bar"));
     }
 
-    zrtest::TempDir dir{"gprogress"};
-    zrtest::ManualClock clock;
-    zrtest::OffscreenGL gl{320, 240};
-    zrtest::SdlInput input{gl.view()};
-    cocos2d::Scene* scene = nullptr;
-    TestRoot* root = nullptr;
     GComponent* view = nullptr;
     GProgressBar* bar = nullptr;
     GSlider* slider = nullptr;

@@ -77,29 +77,9 @@ void GSlider::applyPercent(float percent, bool manual) {
         }
     }
 
-    if (_titleObject != nullptr) {
-        std::string text;
-        switch (_titleType) {
-            case ProgressTitleType::PERCENT:
-                text = barlayout::formatNumber(std::floor(percent * 100)) + "%";
-                break;
-            case ProgressTitleType::VALUE_MAX:
-                text = barlayout::formatNumber(std::floor(_value)) + "/" + barlayout::formatNumber(std::floor(_max));
-                break;
-            case ProgressTitleType::VALUE:
-                text = barlayout::formatNumber(_value);
-                break;
-            case ProgressTitleType::MAX:
-                text = barlayout::formatNumber(_max);
-                break;
-            default:
-                break;
-        }
-        _titleObject->setText(text);
-    }
+    if (_titleObject != nullptr) _titleObject->setText(barlayout::titleText(_titleType, percent, _value, _max, false));
 
-    barlayout::applyBars(_barObjectH, _barObjectV, getWidth() - _barMaxWidthDelta, getHeight() - _barMaxHeightDelta,
-                         _barStartX, _barStartY, _reverse, percent, false);
+    _bars.apply(this, _barObjectH, _barObjectV, _reverse, percent, false);
 }
 
 // ---------------------------------------------------------------- input
@@ -112,8 +92,8 @@ void GSlider::onTouchBegin(EventContext* context) {
     if (_gripObject == nullptr) return;
     const cocos2d::Vec2 pt = _gripObject->globalToLocal(input->getPosition());
     float delta = 0;
-    if (_barObjectH != nullptr && _barMaxWidth != 0) delta = pt.x / _barMaxWidth;
-    if (_barObjectV != nullptr && _barMaxHeight != 0) delta = pt.y / _barMaxHeight;
+    if (_barObjectH != nullptr && _bars.maxWidth != 0) delta = pt.x / _bars.maxWidth;
+    if (_barObjectV != nullptr && _bars.maxHeight != 0) delta = pt.y / _bars.maxHeight;
     const float percent = currentPercent();
     applyPercent(_reverse ? percent - delta : percent + delta, true);
 }
@@ -136,9 +116,9 @@ void GSlider::onGripTouchMove(EventContext* context) {
     if (_reverse) delta = -delta;
     float change = 0;
     if (_barObjectH != nullptr) {
-        if (_barMaxWidth != 0) change = delta.x / _barMaxWidth;
-    } else if (_barMaxHeight != 0) {
-        change = delta.y / _barMaxHeight;
+        if (_bars.maxWidth != 0) change = delta.x / _bars.maxWidth;
+    } else if (_bars.maxHeight != 0) {
+        change = delta.y / _bars.maxHeight;
     }
     applyPercent(_clickPercent + change, true);
 }
@@ -173,16 +153,7 @@ void GSlider::buildExtension(ByteBuffer* buffer) {
     _barObjectH = getChild("bar");
     _barObjectV = getChild("bar_v");
     _gripObject = getChild("grip");
-    if (_barObjectH != nullptr) {
-        _barMaxWidth = _barObjectH->getWidth();
-        _barMaxWidthDelta = getWidth() - _barMaxWidth;
-        _barStartX = _barObjectH->getX();
-    }
-    if (_barObjectV != nullptr) {
-        _barMaxHeight = _barObjectV->getHeight();
-        _barMaxHeightDelta = getHeight() - _barMaxHeight;
-        _barStartY = _barObjectV->getY();
-    }
+    _bars.measure(this, _barObjectH, _barObjectV);
     if (_gripObject != nullptr) {
         _gripObject->addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onGripTouchBegin(c); });
         _gripObject->addEventListener(UIEventType::TouchMove, [this](EventContext* c) { onGripTouchMove(c); });
@@ -203,8 +174,7 @@ void GSlider::loadLateSetup(ByteBuffer* buffer, int entryStart) {
 
 void GSlider::onSizeUpdated() {
     GComponent::onSizeUpdated();
-    if (_barObjectH != nullptr) _barMaxWidth = getWidth() - _barMaxWidthDelta;
-    if (_barObjectV != nullptr) _barMaxHeight = getHeight() - _barMaxHeightDelta;
+    _bars.follow(this, _barObjectH, _barObjectV);
     if (!_underConstruct) applyPercent(currentPercent(), false);
 }
 

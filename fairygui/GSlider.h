@@ -62,15 +62,10 @@ private:
     GObject* _titleObject = nullptr;
     GObject* _barObjectH = nullptr;
     GObject* _barObjectV = nullptr;
-    float _barMaxWidth = 0;
-    float _barMaxHeight = 0;
-    float _barMaxWidthDelta = 0;
-    float _barMaxHeightDelta = 0;
+    barlayout::BarFrame _bars;
     GObject* _gripObject = nullptr;
     cocos2d::Vec2 _clickPos;
     float _clickPercent = 0;
-    float _barStartX = 0;
-    float _barStartY = 0;
 };
 
 }  // namespace fairygui

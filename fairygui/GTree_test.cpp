@@ -10,6 +10,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
+#include "fairygui/DemoStage_test.h"
 #include "fairygui/GController.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/GTree.h"
@@ -25,33 +26,10 @@ using namespace fairygui;
 
 namespace {
 
-class TestRoot : public GRoot {
-public:
-    TestRoot() { setInstance(this); }
-    ~TestRoot() override { setInstance(nullptr); }
-};
-
-class TreeTest : public ::testing::Test {
+class TreeTest : public DemoStage {
 protected:
-    void SetUp() override {
-        if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
-        std::string error;
-        ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
-        ASSERT_NE(UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
-        scene = cocos2d::Scene::create();
-        cocos2d::Director::getInstance()->runWithScene(scene);
-        clock.stepDirector();
-        root = new TestRoot();
-        root->setTypeName("GRoot");
-        ASSERT_TRUE(root->attachToScene(scene, 1000));
-        clock.stepDirector();
-    }
-    void TearDown() override {
-        if (root != nullptr) root->release();
-        root = nullptr;
-        UIPackage::removeAllPackages();
-        cocos2d::Director::destroyInstance();
-    }
+    TreeTest() : DemoStage("gtree") {}
+
     GTree* packageTree() {
         auto* holder = static_cast<GComponent*>(UIPackage::createObject("Demo", "Tree"));
         if (holder == nullptr) return nullptr;
@@ -77,12 +55,6 @@ protected:
         clock.stepDirector(40);  // never a double click with the next one
     }
 
-    zrtest::TempDir dir{"gtree"};
-    zrtest::ManualClock clock;
-    zrtest::OffscreenGL gl{320, 240};
-    zrtest::SdlInput input{gl.view()};
-    cocos2d::Scene* scene = nullptr;
-    TestRoot* root = nullptr;
 };
 
 // Row labels, top to bottom.

@@ -12,6 +12,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
+#include "fairygui/DemoStage_test.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
 #include "fairygui/GRoot.h"
@@ -30,36 +31,13 @@ using cocos2d::Vec2;
 
 namespace {
 
-class TestRoot : public GRoot {
-public:
-    TestRoot() { setInstance(this); }
-    ~TestRoot() override { setInstance(nullptr); }
-};
-
 constexpr int kWinW = 320;
 constexpr int kWinH = 240;
 
-class ScrollTest : public ::testing::Test {
+class ScrollTest : public DemoStage {
 protected:
-    void SetUp() override {
-        if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
-        std::string error;
-        ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
-        ASSERT_NE(UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
-        scene = cocos2d::Scene::create();
-        cocos2d::Director::getInstance()->runWithScene(scene);
-        clock.stepDirector();
-        root = new TestRoot();
-        root->setTypeName("GRoot");
-        ASSERT_TRUE(root->attachToScene(scene, 1000));
-        clock.stepDirector();
-    }
-    void TearDown() override {
-        if (root != nullptr) root->release();
-        root = nullptr;
-        UIPackage::removeAllPackages();
-        cocos2d::Director::destroyInstance();
-    }
+    ScrollTest() : DemoStage("scroll-pane") {}
+
 
     // The demo component `name` on the root at (x, y), bounds computed.
     GComponent* show(const char* name, float x = 20, float y = 20) {
@@ -87,12 +65,6 @@ protected:
     static float innerY(GComponent* com) { return com->getInnerContainer()->getPosition2().y; }
     static float innerX(GComponent* com) { return com->getInnerContainer()->getPosition2().x; }
 
-    zrtest::TempDir dir{"scroll-pane"};
-    zrtest::ManualClock clock;
-    zrtest::OffscreenGL gl{kWinW, kWinH};
-    zrtest::SdlInput input{gl.view()};
-    cocos2d::Scene* scene = nullptr;
-    TestRoot* root = nullptr;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The demo's buttons, a label, a progress bar and a slider: the components
 // "Buttons" and "Bars" and the items they are made of (ids cmp30-39).
+#include "DemoBuilders.h"
 #include "FuiPack.h"
 #include "FuiTexts.h"
 
@@ -8,26 +9,11 @@ namespace fuipack {
 namespace {
 
 Child child(int kind, const std::string& src, const std::string& name, int x, int y, int w, int h) {
-    Child c;
-    c.kind = kind;
-    c.src = src;
-    c.id = "b_" + name;
-    c.name = name;
-    c.x = x;
-    c.y = y;
-    c.hasSize = true;
-    c.width = w;
-    c.height = h;
-    return c;
+    return sizedChild(kind, src, "b_" + name, name, x, y, w, h);
 }
 
 Child box(const std::string& name, int x, int y, int w, int h, Rgba fill) {
-    Child c = child(3, "", name, x, y, w, h);
-    GraphSetup g;
-    g.lineSize = 0;
-    g.fillColor = fill;
-    c.extra = graphBlock(g);
-    return c;
+    return filledGraph("b_" + name, name, x, y, w, h, fill);
 }
 
 // A single-line text child in the base font, 12 px, black, centred.
@@ -43,20 +29,8 @@ Child text(Strings& s, const std::string& name, const std::string& value, int x,
     return c;
 }
 
-Item componentItem(Strings& s, const std::string& id, const std::string& name, int objectKind, const Component& c) {
-    Item it;
-    it.type = 3;
-    it.id = id;
-    it.name = name;
-    it.width = c.width;
-    it.height = c.height;
-    it.objectKind = objectKind;
-    it.data = writeComponent(s, c);
-    return it;
-}
-
 Controller stateController(bool withDisabled) {
-    Controller c{"button", {{"0", "up"}, {"1", "down"}, {"2", "over"}, {"3", "selectedOver"}}};
+    Controller c = buttonStates();
     if (withDisabled) {
         c.pages.push_back({"4", "disabled"});
         c.pages.push_back({"5", "selectedDisabled"});

@@ -1,3 +1,4 @@
+#include "DemoBuilders.h"
 #include "FuiInputs.h"
 
 namespace fuipack {
@@ -17,15 +18,7 @@ void addDemoForm(Package& p) {
     form.width = 256;
     form.height = 120;
     const DemoFormInput at = demoFormInput();
-    Child input;
-    input.kind = 8;
-    input.id = "in_" + at.name;
-    input.name = at.name;
-    input.x = at.x;
-    input.y = at.y;
-    input.hasSize = true;
-    input.width = at.width;
-    input.height = at.height;
+    Child input = sizedChild(8, "", "in_" + at.name, at.name, at.x, at.y, at.width, at.height);
     TextSetup text;
     text.color = {255, 255, 255, 255};
     text.autoSize = 0;
@@ -38,14 +31,7 @@ void addDemoForm(Package& p) {
     input.input = inputBlock(p.strings, setup);
     form.children = {input};
 
-    Item item;
-    item.type = 3;
-    item.id = "cmp20";
-    item.name = "Form";
-    item.width = form.width;
-    item.height = form.height;
-    item.data = writeComponent(p.strings, form);
-    p.items.push_back(item);
+    p.items.push_back(componentItem(p.strings, "cmp20", "Form", 0, form));
 }
 
 }  // namespace fuipack

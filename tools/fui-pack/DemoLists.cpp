@@ -1,5 +1,7 @@
 #include "DemoLists.h"
 
+#include "DemoBuilders.h"
+
 namespace fuipack {
 
 Bytes listBlock(const ListSetup& v, int version) {
@@ -42,42 +44,17 @@ void addDemoLists(Package& p) {
     button.width = 200;
     button.height = 20;
     button.controllers.push_back({"button", {{"0", "up"}, {"1", "down"}}});
-    Child bg;
-    bg.kind = 3;
-    bg.id = "i_bg";
-    bg.name = "bg";
-    bg.hasSize = true;
-    bg.width = 200;
-    bg.height = 20;
-    GraphSetup bgSetup;
-    bgSetup.lineSize = 0;
-    bgSetup.fillColor = {40, 40, 200, 255};
-    bg.extra = graphBlock(bgSetup);
-    button.children = {bg};
+    button.children = {filledGraph("i_bg", "bg", 0, 0, 200, 20, {40, 40, 200, 255})};
     Bytes extension;
     extension.u8(1).u16(Strings::EMPTY).f32(1.0f).u8(0).f32(0.8f);  // check mode, no sound, no press effect
     button.extension = extension;
-    Item buttonItem;
-    buttonItem.type = 3;
-    buttonItem.objectKind = 12;
-    buttonItem.id = "cmp50";
-    buttonItem.name = "ListItem";
-    buttonItem.width = 200;
-    buttonItem.height = 20;
-    buttonItem.data = writeComponent(p.strings, button);
+    const Item buttonItem = componentItem(p.strings, "cmp50", "ListItem", 12, button);
 
     // ----- "Lists": a scrolling single-column list of 20 items.
     Component lists;
     lists.width = 200;
     lists.height = 150;
-    Child list;
-    list.kind = 10;
-    list.id = "i_list";
-    list.name = "list";
-    list.y = 20;
-    list.hasSize = true;
-    list.width = 200;
-    list.height = 100;
+    Child list = sizedChild(10, "", "i_list", "list", 0, 20, 200, 100);
     list.extra = listBlock(ListSetup(), p.version);
     std::vector<ListEntry> entries;
     for (int i = 0; i < 20; ++i) entries.push_back({"", "item" + std::to_string(i), {}, {}});
@@ -91,14 +68,7 @@ void addDemoLists(Package& p) {
     list.moreBlocks = {scrollBlock(p.strings, pane),
                        listItemsBlock(p.strings, "ui://" + p.id + "cmp50", entries, p.version)};
     lists.children = {list};
-    Item listsItem;
-    listsItem.type = 3;
-    listsItem.objectKind = 9;
-    listsItem.id = "cmp51";
-    listsItem.name = "Lists";
-    listsItem.width = 200;
-    listsItem.height = 150;
-    listsItem.data = writeComponent(p.strings, lists);
+    const Item listsItem = componentItem(p.strings, "cmp51", "Lists", 9, lists);
 
     p.items.push_back(buttonItem);
     p.items.push_back(listsItem);

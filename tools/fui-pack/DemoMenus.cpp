@@ -1,5 +1,6 @@
 #include "DemoMenus.h"
 
+#include "DemoBuilders.h"
 #include "DemoLists.h"
 
 namespace fuipack {
@@ -7,26 +8,11 @@ namespace fuipack {
 namespace {
 
 Child node(int kind, const std::string& src, const std::string& name, int x, int y, int w, int h) {
-    Child c;
-    c.kind = kind;
-    c.src = src;
-    c.id = "m_" + name;
-    c.name = name;
-    c.x = x;
-    c.y = y;
-    c.hasSize = true;
-    c.width = w;
-    c.height = h;
-    return c;
+    return sizedChild(kind, src, "m_" + name, name, x, y, w, h);
 }
 
 Child fill(const std::string& name, int x, int y, int w, int h, Rgba color) {
-    Child c = node(3, "", name, x, y, w, h);
-    GraphSetup g;
-    g.lineSize = 0;
-    g.fillColor = color;
-    c.extra = graphBlock(g);
-    return c;
+    return filledGraph("m_" + name, name, x, y, w, h, color);
 }
 
 // Single-line, 12 px, black, centred.
@@ -40,20 +26,6 @@ Child title(Strings& s, const std::string& value, int x, int y, int w, int h) {
     c.late.u16(s.ref(value));
     return c;
 }
-
-Item component(Strings& s, const std::string& id, const std::string& name, int objectKind, const Component& c) {
-    Item it;
-    it.type = 3;
-    it.id = id;
-    it.name = name;
-    it.width = c.width;
-    it.height = c.height;
-    it.objectKind = objectKind;
-    it.data = writeComponent(s, c);
-    return it;
-}
-
-Controller buttonPages() { return {"button", {{"0", "up"}, {"1", "down"}, {"2", "over"}, {"3", "selectedOver"}}}; }
 
 // Common push button, no sound, no press effect.
 Bytes pushButtonClass() { return Bytes().u8(0).u16(Strings::EMPTY).f32(1.0f).u8(0).f32(0.8f); }
@@ -78,7 +50,7 @@ void addDemoMenus(Package& p) {
     Component menuItem;
     menuItem.width = 120;
     menuItem.height = 20;
-    menuItem.controllers = {buttonPages(), {"checked", {{"0", "none"}, {"1", "unchecked"}, {"2", "checked"}}}};
+    menuItem.controllers = {buttonStates(), {"checked", {{"0", "none"}, {"1", "unchecked"}, {"2", "checked"}}}};
     menuItem.children = {fill("bg", 0, 0, 120, 20, {200, 200, 200, 255}), title(s, "", 0, 0, 120, 20)};
     menuItem.extension = pushButtonClass();
 
@@ -142,7 +114,7 @@ void addDemoMenus(Package& p) {
     Component cell;
     cell.width = 160;
     cell.height = 20;
-    cell.controllers = {buttonPages(), {"expanded", {{"0", "closed"}, {"1", "open"}}},
+    cell.controllers = {buttonStates(), {"expanded", {{"0", "closed"}, {"1", "open"}}},
                         {"leaf", {{"0", "folder"}, {"1", "leaf"}}}};
     cell.children = {fill("indent", 0, 0, 0, 20, {0, 0, 0, 0}), title(s, "", 20, 0, 140, 20)};
     cell.extension = Bytes().u8(1).u16(Strings::EMPTY).f32(1.0f).u8(0).f32(0.8f);  // check: rows can be selected
@@ -178,13 +150,13 @@ void addDemoMenus(Package& p) {
     treeChild.moreBlocks = {Bytes(), items, treeSettings};
     tree.children = {treeChild};
 
-    p.items.push_back(component(s, "cmp70", "MenuItem", 12, menuItem));
-    p.items.push_back(component(s, "cmp71", "MenuPane", 9, menuPane));
-    p.items.push_back(component(s, "cmp72", "Dropdown", 9, dropdown));
-    p.items.push_back(component(s, "cmp73", "Combo", 13, combo));
-    p.items.push_back(component(s, "cmp74", "Menus", 9, menus));
-    p.items.push_back(component(s, "cmp75", "TreeCell", 12, cell));
-    p.items.push_back(component(s, "cmp76", "Tree", 9, tree));
+    p.items.push_back(componentItem(s, "cmp70", "MenuItem", 12, menuItem));
+    p.items.push_back(componentItem(s, "cmp71", "MenuPane", 9, menuPane));
+    p.items.push_back(componentItem(s, "cmp72", "Dropdown", 9, dropdown));
+    p.items.push_back(componentItem(s, "cmp73", "Combo", 13, combo));
+    p.items.push_back(componentItem(s, "cmp74", "Menus", 9, menus));
+    p.items.push_back(componentItem(s, "cmp75", "TreeCell", 12, cell));
+    p.items.push_back(componentItem(s, "cmp76", "Tree", 9, tree));
 }
 
 }  // namespace fuipack

@@ -1,3 +1,4 @@
+#include "DemoBuilders.h"
 #include "FuiRich.h"
 #include "FuiTexts.h"
 
@@ -14,15 +15,7 @@ void addDemoRich(Package& p) {
     Component rich;
     rich.width = 256;
     rich.height = 120;
-    Child field;
-    field.kind = 7;
-    field.id = "r0";
-    field.name = "rich";
-    field.x = 10;
-    field.y = 10;
-    field.hasSize = true;
-    field.width = 236;
-    field.height = 20;
+    Child field = sizedChild(7, "", "r0", "rich", 10, 10, 236, 20);
     TextSetup setup;
     setup.fontSize = 14;
     setup.color = {255, 255, 255, 255};
@@ -31,14 +24,7 @@ void addDemoRich(Package& p) {
     field.late = textLate(p.strings, html);
     rich.children = {field};
 
-    Item item;
-    item.type = 3;
-    item.id = "cmp60";
-    item.name = "Rich";
-    item.width = rich.width;
-    item.height = rich.height;
-    item.data = writeComponent(p.strings, rich);
-    p.items.push_back(item);
+    p.items.push_back(componentItem(p.strings, "cmp60", "Rich", 0, rich));
 }
 
 }  // namespace fuipack

@@ -1,5 +1,7 @@
 #include "DemoScroll.h"
 
+#include "DemoBuilders.h"
+
 namespace fuipack {
 
 Bytes scrollBlock(Strings& s, const ScrollSetup& v) {
@@ -15,34 +17,8 @@ Rgba scrollItemColour(int k) { return {30 + 20 * k, 100, 200, 255}; }
 
 namespace {
 
-Child graphChild(Strings& s, const std::string& name, int x, int y, int w, int h, const Rgba& fill) {
-    (void)s;
-    Child c;
-    c.kind = 3;
-    c.id = "s_" + name;
-    c.name = name;
-    c.x = x;
-    c.y = y;
-    c.hasSize = true;
-    c.width = w;
-    c.height = h;
-    GraphSetup g;
-    g.lineSize = 0;
-    g.fillColor = fill;
-    c.extra = graphBlock(g);
-    return c;
-}
-
-Item componentItem(Strings& s, const std::string& id, const std::string& name, const Component& c, int kind = 9) {
-    Item it;
-    it.type = 3;
-    it.id = id;
-    it.name = name;
-    it.width = c.width;
-    it.height = c.height;
-    it.objectKind = kind;
-    it.data = writeComponent(s, c);
-    return it;
+Child graph(const std::string& name, int x, int y, int w, int h, const Rgba& fill) {
+    return filledGraph("s_" + name, name, x, y, w, h, fill);
 }
 
 }  // namespace
@@ -53,36 +29,36 @@ void addScrollDemo(Package& p) {
     Component bar;
     bar.width = 12;
     bar.height = 150;
-    bar.children = {graphChild(s, "arrow1", 0, 0, 12, 12, {255, 0, 0, 255}),
-                    graphChild(s, "bar", 0, 12, 12, 126, {64, 64, 64, 255}),
-                    graphChild(s, "arrow2", 0, 138, 12, 12, {255, 0, 0, 255}),
-                    graphChild(s, "grip", 0, 12, 12, 30, {255, 255, 255, 255})};
+    bar.children = {graph("arrow1", 0, 0, 12, 12, {255, 0, 0, 255}),
+                    graph("bar", 0, 12, 12, 126, {64, 64, 64, 255}),
+                    graph("arrow2", 0, 138, 12, 12, {255, 0, 0, 255}),
+                    graph("grip", 0, 12, 12, 30, {255, 255, 255, 255})};
     bar.extension.u8(0);  // grip sized by the visible share
-    p.items.push_back(componentItem(s, "cmp41", "ScrollBarV", bar, 16));
+    p.items.push_back(componentItem(s, "cmp41", "ScrollBarV", 16, bar));
 
     Component scroll;
     scroll.width = 200;
     scroll.height = 150;
     scroll.overflow = 2;
     for (int k = 0; k < 10; ++k)
-        scroll.children.push_back(graphChild(s, "item" + std::to_string(k), 0, 50 * k, 180, 40, scrollItemColour(k)));
+        scroll.children.push_back(graph("item" + std::to_string(k), 0, 50 * k, 180, 40, scrollItemColour(k)));
     ScrollSetup vertical;
     vertical.vtBar = "ui://" + p.id + "cmp41";
     scroll.scroll = scrollBlock(s, vertical);
-    p.items.push_back(componentItem(s, "cmp40", "Scroll", scroll));
+    p.items.push_back(componentItem(s, "cmp40", "Scroll", 9, scroll));
 
     Component pages;
     pages.width = 100;
     pages.height = 100;
     pages.overflow = 2;
     for (int k = 0; k < 5; ++k)
-        pages.children.push_back(graphChild(s, "page" + std::to_string(k), 100 * k, 0, 100, 100, scrollItemColour(k)));
+        pages.children.push_back(graph("page" + std::to_string(k), 100 * k, 0, 100, 100, scrollItemColour(k)));
     ScrollSetup paged;
     paged.scrollType = 0;
     paged.barDisplay = 3;
     paged.flags = 8;  // page mode
     pages.scroll = scrollBlock(s, paged);
-    p.items.push_back(componentItem(s, "cmp43", "Pages", pages));
+    p.items.push_back(componentItem(s, "cmp43", "Pages", 9, pages));
 
     // The host's controller "pager" is the page controller of its "Pages".
     Component host;
@@ -101,7 +77,7 @@ void addScrollDemo(Package& p) {
     hosted.y = 20;
     hosted.componentSetup.u16(0).u16(0).u16(0);  // page controller 0, no pages, no properties
     host.children = {hosted};
-    p.items.push_back(componentItem(s, "cmp42", "PagedHost", host));
+    p.items.push_back(componentItem(s, "cmp42", "PagedHost", 9, host));
 
     Component nested;
     nested.width = 200;
@@ -112,23 +88,23 @@ void addScrollDemo(Package& p) {
     inner.src = "cmp43";
     inner.id = "s_pages";
     inner.name = "pages";
-    nested.children = {inner, graphChild(s, "filler", 0, 100, 200, 300, {90, 90, 90, 255})};
+    nested.children = {inner, graph("filler", 0, 100, 200, 300, {90, 90, 90, 255})};
     ScrollSetup outer;
     outer.barDisplay = 3;
     nested.scroll = scrollBlock(s, outer);
-    p.items.push_back(componentItem(s, "cmp44", "Nested", nested));
+    p.items.push_back(componentItem(s, "cmp44", "Nested", 9, nested));
 
     Component autoBars = scroll;
     ScrollSetup fading = vertical;
     fading.barDisplay = 2;
     autoBars.scroll = scrollBlock(s, fading);
-    p.items.push_back(componentItem(s, "cmp46", "AutoScroll", autoBars));
+    p.items.push_back(componentItem(s, "cmp46", "AutoScroll", 9, autoBars));
 
     Component pullBar;
     pullBar.width = 200;
     pullBar.height = 10;
-    pullBar.children = {graphChild(s, "fill", 0, 0, 200, 10, {255, 128, 0, 255})};
-    p.items.push_back(componentItem(s, "cmp47", "PullBar", pullBar));
+    pullBar.children = {graph("fill", 0, 0, 200, 10, {255, 128, 0, 255})};
+    p.items.push_back(componentItem(s, "cmp47", "PullBar", 9, pullBar));
 
     Component pull = scroll;
     ScrollSetup pulling;
@@ -136,7 +112,7 @@ void addScrollDemo(Package& p) {
     pulling.header = "ui://" + p.id + "cmp47";
     pulling.footer = "ui://" + p.id + "cmp47";
     pull.scroll = scrollBlock(s, pulling);
-    p.items.push_back(componentItem(s, "cmp48", "Pull", pull));
+    p.items.push_back(componentItem(s, "cmp48", "Pull", 9, pull));
 
     Component recursive;
     recursive.width = 100;
@@ -147,7 +123,7 @@ void addScrollDemo(Package& p) {
     selfPull.header = "ui://" + p.id + "cmp49";
     selfPull.footer = "ui://" + p.id + "cmp49";
     recursive.scroll = scrollBlock(s, selfPull);
-    p.items.push_back(componentItem(s, "cmp49", "Recursive", recursive));
+    p.items.push_back(componentItem(s, "cmp49", "Recursive", 9, recursive));
 
     Component bad;
     bad.width = 100;
@@ -160,7 +136,7 @@ void addScrollDemo(Package& p) {
     wrong.header = "ui://" + p.id + "img1";
     wrong.footer = "ui://" + p.id + "img2";
     bad.scroll = scrollBlock(s, wrong);
-    p.items.push_back(componentItem(s, "cmp45", "BadScroll", bad));
+    p.items.push_back(componentItem(s, "cmp45", "BadScroll", 9, bad));
 }
 
 }  // namespace fuipack

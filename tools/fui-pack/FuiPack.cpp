@@ -1,6 +1,7 @@
 #include "FuiPack.h"
-#include "DemoScroll.h"
 
+#include "DemoBuilders.h"
+#include "DemoScroll.h"
 #include "DemoLists.h"
 #include "FuiRich.h"
 #include "DemoMenus.h"
@@ -401,17 +402,7 @@ namespace {
 const Rgba kBands[4] = {{0, 255, 0, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
 
 Child demoChild(int kind, const std::string& src, const std::string& name, int x, int y, int w, int h) {
-    Child c;
-    c.kind = kind;
-    c.src = src;
-    c.id = "i_" + name;
-    c.name = name;
-    c.x = x;
-    c.y = y;
-    c.hasSize = true;
-    c.width = w;
-    c.height = h;
-    return c;
+    return sizedChild(kind, src, "i_" + name, name, x, y, w, h);
 }
 
 }  // namespace
@@ -452,13 +443,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     Component button;
     button.width = 80;
     button.height = 30;
-    Item buttonItem;
-    buttonItem.type = 3;
-    buttonItem.id = "cmp1";
-    buttonItem.name = "Panel";
-    buttonItem.width = 80;
-    buttonItem.height = 30;
-    buttonItem.data = writeComponent(p.strings, button);
+    const Item buttonItem = componentItem(p.strings, "cmp1", "Panel", 0, button);
 
     Component main;
     main.width = 400;
@@ -495,13 +480,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     plain.relations.push_back({1, {{2, false}}});  // left to the panel's right
     main.children = {group, panel, plain};
     main.hitTestId = "img1";
-    Item mainItem;
-    mainItem.type = 3;
-    mainItem.id = "cmp2";
-    mainItem.name = "Main";
-    mainItem.width = 400;
-    mainItem.height = 300;
-    mainItem.data = writeComponent(p.strings, main);
+    const Item mainItem = componentItem(p.strings, "cmp2", "Main", 0, main);
 
     // "Anim": page 1 of c1 moves Box (position gear, 0.4 s QuadOut); t0 moves,
     // fades and renames with a hook label at each action.
@@ -552,13 +531,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     hide.value.u8(0);
     t0.items = {slide, fade, hide};
     anim.transitions.push_back(t0);
-    Item animItem;
-    animItem.type = 3;
-    animItem.id = "cmp3";
-    animItem.name = "Anim";
-    animItem.width = 300;
-    animItem.height = 200;
-    animItem.data = writeComponent(p.strings, anim);
+    const Item animItem = componentItem(p.strings, "cmp3", "Anim", 0, anim);
 
     // ----- "Images": every drawing class on the second atlas -----
     Item atlas1 = atlas;
@@ -614,13 +587,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     loaderSetup.fill = 4;
     loader.extra = loaderBlock(p.strings, loaderSetup);
     images.children = {plainImage, nineImage, tiledImage, clipChild, rect, ellipse, loader};
-    Item imagesItem;
-    imagesItem.type = 3;
-    imagesItem.id = "cmp4";
-    imagesItem.name = "Images";
-    imagesItem.width = 256;
-    imagesItem.height = 128;
-    imagesItem.data = writeComponent(p.strings, images);
+    const Item imagesItem = componentItem(p.strings, "cmp4", "Images", 0, images);
 
     // ----- "Window": a window's content pane; its "frame" names the drag
     // area (the top 24 rows) and the content area, with a button above them.
@@ -638,13 +605,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     paneSetup.fillColor = {96, 96, 96, 255};
     contentArea.extra = graphBlock(paneSetup);
     frame.children = {dragArea, contentArea};
-    Item frameItem;
-    frameItem.type = 3;
-    frameItem.id = "cmp5";
-    frameItem.name = "WindowFrame";
-    frameItem.width = 200;
-    frameItem.height = 150;
-    frameItem.data = writeComponent(p.strings, frame);
+    const Item frameItem = componentItem(p.strings, "cmp5", "WindowFrame", 0, frame);
 
     Component window;
     window.width = 200;
@@ -656,13 +617,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     buttonSetup.fillColor = {0, 160, 0, 255};
     okButton.extra = graphBlock(buttonSetup);
     window.children = {frameChild, okButton};
-    Item windowItem;
-    windowItem.type = 3;
-    windowItem.id = "cmp6";
-    windowItem.name = "Window";
-    windowItem.width = 200;
-    windowItem.height = 150;
-    windowItem.data = writeComponent(p.strings, window);
+    const Item windowItem = componentItem(p.strings, "cmp6", "Window", 0, window);
 
     p.items = {atlas, red, blue, buttonItem, mainItem, animItem, atlas1, tile, clip, magenta, imagesItem,
                frameItem, windowItem};

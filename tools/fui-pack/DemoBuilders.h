@@ -1,0 +1,24 @@
+// Little builders the demo writers share: sized entries, filled graphs,
+// component items and the button state pages.
+#pragma once
+
+#include <string>
+
+#include "FuiPack.h"
+
+namespace fuipack {
+
+// An entry of `kind` at (x, y) with its own size; `src` empty: no source item.
+Child sizedChild(int kind, const std::string& src, const std::string& id, const std::string& name, int x, int y,
+                 int w, int h);
+
+// A borderless graph entry filled with `fill`.
+Child filledGraph(const std::string& id, const std::string& name, int x, int y, int w, int h, const Rgba& fill);
+
+// A component item holding `c`, sized like it.
+Item componentItem(Strings& s, const std::string& id, const std::string& name, int objectKind, const Component& c);
+
+// The controller "button" with the pages up, down, over and selectedOver.
+Controller buttonStates();
+
+}  // namespace fuipack
