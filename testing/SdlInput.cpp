@@ -107,10 +107,10 @@ void SdlInput::key(const char* keyName, int modifiers) {
 
 int SdlInput::ctrl() { return KMOD_LCTRL; }
 
-bool SdlInput::parseKey(const std::string& spec, std::string* keyName, int* modifiers) {
+bool SdlInput::parseKey(const std::string& text, std::string* keyName, int* modifiers) {
     static const std::string kCtrl = "Ctrl+";
     int mods = 0;
-    std::string name = spec;
+    std::string name = text;
     if (name.size() > kCtrl.size() && name.compare(0, kCtrl.size(), kCtrl) == 0) {
         mods = KMOD_LCTRL;
         name = name.substr(kCtrl.size());

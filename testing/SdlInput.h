@@ -39,7 +39,7 @@ public:
     static int ctrl();
     // A key as scripts write it: a window-system key name, optionally after
     // "Ctrl+" ("Return", "Ctrl+V"). False for names the window system lacks.
-    static bool parseKey(const std::string& spec, std::string* keyName, int* modifiers);
+    static bool parseKey(const std::string& text, std::string* keyName, int* modifiers);
 
 private:
     void pump();
