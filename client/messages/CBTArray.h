@@ -16,8 +16,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "os/ByteOrder.h"
-
 class CGameItem;
 
 // Thrown texts, shared so callers can compare pointers or text.
@@ -233,22 +231,22 @@ public:
     }
     uint64_t ReadVarUInt64() {
         const uint8_t* p = m_pCur;
-        if (m_pEnd - p >= 8) {
-            // Eight bytes left: the value is decoded from one word without a
-            // branch per byte (mixed lengths made those branches mispredict).
-            // The first byte with its top bit clear ends the value; its 7-bit
-            // groups are packed together in three shift steps. A value still
-            // running on after eight bytes takes the general loop below.
-            const uint64_t w = byteorder::LoadLe64(p);
-            const uint64_t stops = ~w & 0x8080808080808080ull;
-            if (stops != 0) {
-                const int bits = __builtin_ctzll(stops) + 1;  // 8 x length
-                uint64_t x = (w & (~0ull >> (64 - bits))) & 0x7F7F7F7F7F7F7F7Full;
-                x = ((x & 0x7F007F007F007F00ull) >> 1) | (x & 0x007F007F007F007Full);
-                x = ((x & 0x3FFF00003FFF0000ull) >> 2) | (x & 0x00003FFF00003FFFull);
-                x = ((x & 0x0FFFFFFF00000000ull) >> 4) | (x & 0x000000000FFFFFFFull);
-                m_pCur = p + (bits >> 3);
-                return x;
+        if (m_pEnd - p >= 10) {
+            // Ten bytes left: no bound check per byte. A value still running
+            // on after ten bytes takes the general loop below. Whole bytes
+            // are added and the continuation bits taken off once at the end:
+            // the 7-bit groups do not overlap, so the sum (mod 2^64) is the
+            // value the general loop assembles.
+            uint64_t result = 0;
+            uint64_t marks = 0;
+            for (int k = 0; k < 10; ++k) {
+                const uint64_t b = p[k];
+                result += b << (7 * k);
+                if (b < 0x80) {
+                    m_pCur = p + k + 1;
+                    return result - marks;
+                }
+                marks += uint64_t{0x80} << (7 * k);
             }
         }
         uint64_t result = 0;

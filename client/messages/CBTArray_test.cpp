@@ -164,10 +164,10 @@ TEST(CBTArray, VarintFailures) {
     EXPECT_EQ(t.Remaining(), 0);
 }
 
-// Values with eight or more bytes from their start take the word-wise path,
-// values near the end the checked one: both must give the same value and
-// length, whatever follows them (tails 0, 3, 5, 16 put the end at every side
-// of the eight-byte word).
+// Values with ten or more bytes after them take the unchecked path, values
+// near the end the checked one: both must give the same value and length,
+// whatever follows them (tails 0, 3, 5 and 16 put the end on both sides of
+// the ten-byte window for every length).
 TEST(CBTArray, VarintDecodeIsTheSameNearAndFarFromTheEnd) {
     const std::vector<std::pair<B, uint64_t>> cases = {
         {{0x00}, 0},
