@@ -85,21 +85,20 @@ public:
     bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* attribute) override {
         _atts.clear();
         _values.clear();
-        for (const tinyxml2::XMLAttribute* a = attribute; a != nullptr; a = a->Next()) {
-            if (_restore) {
-                std::string buffer;
-                const char* v = Restore(a->Value(), buffer);
-                if (v == buffer.c_str()) _values.push_back(std::move(buffer));
-            }
-        }
-        size_t restored = 0;
+        size_t count = 0;
+        for (const tinyxml2::XMLAttribute* a = attribute; a != nullptr; a = a->Next()) ++count;
+        _values.reserve(count);  // no reallocation: the c_str() pointers below stay valid
         for (const tinyxml2::XMLAttribute* a = attribute; a != nullptr; a = a->Next()) {
             _atts.push_back(a->Name());
-            if (_restore && std::strchr(a->Value(), static_cast<char>(kLead0)) != nullptr) {
-                _atts.push_back(_values[restored++].c_str());
-            } else {
-                _atts.push_back(a->Value());
+            const char* value = a->Value();
+            if (_restore) {
+                std::string buffer;
+                if (Restore(value, buffer) == buffer.c_str()) {
+                    _values.push_back(std::move(buffer));
+                    value = _values.back().c_str();
+                }
             }
+            _atts.push_back(value);
         }
         _atts.push_back(nullptr);
         _delegator->startElement(_parser, element.Name(), _atts.data());
