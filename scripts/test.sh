@@ -58,7 +58,8 @@ fi
 # The leak checker's own tracer can crash at process exit while a graphics-driver
 # thread is still tearing down its dynamic TLS: the test has passed, then
 # "Tracer caught signal" / "LeakSanitizer has encountered a fatal error" fails it.
-# Those tests, and only when every failure is of that kind, run once more.
+# Those tests, and only when every failure is of that kind, run once more with
+# the exit-time leak check off (the crash can repeat for the same test).
 LOG=Testing/Temporary/LastTest.log
 retry=()
 while IFS=: read -r _ name; do
@@ -77,4 +78,4 @@ done < Testing/Temporary/LastTestsFailed.log
 [ ${#retry[@]} -gt 0 ] || exit 1
 echo "test.sh: running again after the leak checker's tracer crashed: ${retry[*]}"
 pattern=$(printf '%s\n' "${retry[@]}" | sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd'|')
-ctest --output-on-failure --timeout 600 -R "^(${pattern})\$"
+ASAN_OPTIONS="${ASAN_OPTIONS}:detect_leaks=0" ctest --output-on-failure --timeout 600 -R "^(${pattern})\$"
