@@ -5,6 +5,8 @@
 #include "LuaRpc.h"
 #include "ZRIO.h"
 #include "core/ZREngine.h"
+#include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
 
 void ZRScriptHostImpl::StoreRpcState(lua_State* L) { m_io.m_pRpcState = L; }
 
@@ -24,7 +26,12 @@ bool ZRScriptHostImpl::HasGameScene() { return g_pEngine != nullptr && g_pEngine
 // The game scene's map layer (and its vibration) is not part of this program yet.
 void ZRScriptHostImpl::StartScreenVibration(uint32_t, uint32_t, int32_t, int32_t) {}
 
-void ZRScriptHostImpl::ClearPressedKeys() {}
+void ZRScriptHostImpl::ClearPressedKeys() {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearPressedKeys();
+}
 
-// Script dialogs live on the main screen, which this program does not build yet.
-cocos2d::Ref* ZRScriptHostImpl::FindScriptDlgById(uint64_t) { return nullptr; }
+// Script dialogs are registered on the main screen; none without one.
+cocos2d::Ref* ZRScriptHostImpl::FindScriptDlgById(uint64_t id) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr ? main->FindScriptDlg(id) : nullptr;
+}

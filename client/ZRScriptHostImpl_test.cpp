@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <lua.hpp>
+#include "bindings/runtime/tolua_fix.h"
 
 #include "LuaRpc.h"
 #include "ZRIO.h"
@@ -18,6 +19,9 @@
 #include "net/ZRClient.h"
 #include "net/ZRMsgDispatcher.h"
 #include "script/LuaEngine.h"
+#include "fairygui/GComponent.h"
+#include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
 #include "testing/FixtureRoot.h"
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
@@ -160,3 +164,36 @@ TEST_F(ScriptRpc, ServerCallsReachOnlyTheChunksHandlers) {
 }
 
 }  // namespace
+
+TEST_F(ScriptRpc, ScriptsFindOpenScriptDialogsOnTheMainScreen) {
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+    EXPECT_EQ(eval("zs:GetScriptDlgById('7')"), "nil");  // no main screen yet
+
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    UIScriptDlgWnd* first = UIScriptDlgWnd::create();
+    UIScriptDlgWnd* second = UIScriptDlgWnd::create();
+    first->m_nDlgId = second->m_nDlgId = 7;
+    main->RegisterScriptDlg(first, "Normal");
+    main->RegisterScriptDlg(second, "Normal");
+    tolua_pushusertype(L, first, "UIScriptDlgWnd");
+    lua_setglobal(L, "first");
+
+    EXPECT_EQ(eval("rawequal(zs:GetScriptDlgById('7'), first)"), "true");
+    EXPECT_EQ(eval("zs:GetScriptDlgById('8')"), "nil");
+    main->CloseScriptDlg(7);
+    EXPECT_EQ(eval("zs:GetScriptDlgById('7')"), "nil");
+
+    main->PressedKeys().insert(65);
+    host.ClearPressedKeys();  // the script's tip boxes clear the main screen's held keys
+    EXPECT_TRUE(main->PressedKeys().empty());
+
+    lua_pushnil(L);
+    lua_setglobal(L, "first");
+    main->release();
+    screen->release();
+}

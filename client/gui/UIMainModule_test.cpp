@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "core/ZRDirection.h"
+#include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/UIObjectFactory.h"
+#include "gui/UIScriptDlgWnd.h"
+#include "testing/LogCapture.h"
 
 TEST(UIMainModule, MadeOnALiveComponentAndSetsItsNoticeText) {
     EXPECT_EQ(UIMainModule::create(nullptr), nullptr);
@@ -36,4 +42,110 @@ TEST(UIMainModule, MadeOnALiveComponentAndSetsItsNoticeText) {
     module->release();
     screen->release();
     bare->release();
+}
+
+namespace {
+
+UIScriptDlgWnd* MakeDlg(uint64_t id, const std::string& name) {
+    UIScriptDlgWnd* wnd = UIScriptDlgWnd::create();
+    wnd->m_nDlgId = id;
+    wnd->m_strName = name;
+    return wnd;
+}
+
+}  // namespace
+
+TEST(UIMainModule, ScriptDialogRegistryFindsClosesAndReleasesByIdAndName) {
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+
+    // Two windows share id 5 (a merchant dialog and its shop window); the
+    // largest unsigned id sorts last.
+    UIScriptDlgWnd* merchant = MakeDlg(5, "Normal");
+    UIScriptDlgWnd* shop = MakeDlg(5, "ShopBuy");
+    UIScriptDlgWnd* talk = MakeDlg(2, "ShopBuy");
+    UIScriptDlgWnd* last = MakeDlg(UINT64_MAX, "Normal");
+    for (UIScriptDlgWnd* w : {merchant, shop, talk, last}) module->RegisterScriptDlg(w, "Merchant");
+    EXPECT_EQ(merchant->getTag(), UIScriptDlgWnd::kTag);
+    EXPECT_EQ(merchant->m_strKind, "Merchant");
+    EXPECT_EQ(merchant->getObjectName(), "UIScriptDlgWnd");
+    EXPECT_EQ(merchant->getReferenceCount(), 2u);  // autorelease pool + registry
+
+    struct Find {
+        uint64_t id;
+        const char* name;
+        UIScriptDlgWnd* byId;
+        UIScriptDlgWnd* byIdAndName;
+    };
+    const Find finds[] = {
+        {5, "ShopBuy", merchant, shop},
+        {2, "Normal", talk, nullptr},
+        {UINT64_MAX, "Normal", last, last},
+        {3, "Normal", nullptr, nullptr},
+    };
+    for (const Find& f : finds) {
+        EXPECT_EQ(module->FindScriptDlg(f.id), f.byId) << f.id;
+        EXPECT_EQ(module->GetSCriptDlgByIdAndName(f.id, f.name), f.byIdAndName) << f.id;
+    }
+    // By name: ids ascending, so id 2 comes before id 5.
+    EXPECT_EQ(module->FindScriptDlgByName("ShopBuy"), talk);
+    EXPECT_EQ(module->FindScriptDlgByName("Normal"), merchant);
+    EXPECT_EQ(module->FindScriptDlgByName("ItemUpgrade"), nullptr);
+
+    // Top: only shown windows count, the highest child index wins.
+    EXPECT_EQ(module->GetTopScriptDlg(), nullptr);
+    screen->addChild(shop);
+    screen->addChild(fairygui::GComponent::create());
+    screen->addChild(talk);
+    EXPECT_EQ(module->GetTopScriptDlg(), talk);
+    screen->setChildIndex(shop, 2);
+    EXPECT_EQ(module->GetTopScriptDlg(), shop);
+
+    // Closing an id detaches its windows and keeps them alive until a later frame.
+    const uint32_t beforeClose = GetElapsedMs();
+    {
+        zrtest::LogCapture log;
+        EXPECT_FALSE(module->CloseScriptDlg(3));
+        EXPECT_TRUE(module->CloseScriptDlg(5));
+        EXPECT_TRUE(log.contains("ZR>>SCRIPT>> 脚本(5) [关闭]"));
+    }
+    EXPECT_EQ(shop->getParent(), nullptr);
+    EXPECT_EQ(module->FindScriptDlg(5), nullptr);
+    EXPECT_EQ(module->ClosedScriptDlgCount(), 2u);
+    EXPECT_EQ(shop->getReferenceCount(), 2u);
+
+    // The close time comes from the elapsed clock without a game scene; the
+    // windows go no earlier than two milliseconds after it.
+    module->UpdateScriptDlgs(0.016f, beforeClose);
+    EXPECT_EQ(module->ClosedScriptDlgCount(), 2u);
+    module->UpdateScriptDlgs(0.016f, beforeClose + 1000);
+    EXPECT_EQ(module->ClosedScriptDlgCount(), 0u);
+    EXPECT_EQ(shop->getReferenceCount(), 1u);
+
+    {
+        zrtest::LogCapture log;
+        module->CloseAllScriptDlg();
+        EXPECT_TRUE(log.contains("ZR>>SCRIPT>> 脚本 [关闭所有]"));
+    }
+    EXPECT_TRUE(module->ScriptDlgs().empty());
+    EXPECT_EQ(talk->getParent(), nullptr);
+    EXPECT_EQ(module->ClosedScriptDlgCount(), 2u);
+
+    // The module's end drops the references of registered and closed windows.
+    UIScriptDlgWnd* open = MakeDlg(9, "Normal");
+    module->RegisterScriptDlg(open, "Normal");
+    open->retain();
+    last->retain();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(open->getReferenceCount(), 2u);  // registry + our own
+    module->release();
+    EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
+    EXPECT_EQ(open->getReferenceCount(), 1u);
+    EXPECT_EQ(last->getReferenceCount(), 1u);
+    open->release();
+    last->release();
+    screen->release();
 }
