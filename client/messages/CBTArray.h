@@ -9,6 +9,7 @@
 //   "GetString Error nStringSize to big!"   string length over 8 MiB
 //   "Variable-length int over 10 bytes."    varint running past the data
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -275,19 +276,46 @@ public:
     void ReadVarintRun(E* out, uint32_t n) {
         E* const last = out + n;
         while (last - out >= 8 && m_pEnd - m_pCur >= 8) {
-            uint8_t b[8];
-            std::memcpy(b, m_pCur, 8);
             uint64_t w;
-            std::memcpy(&w, b, 8);
+            std::memcpy(&w, m_pCur, 8);
             if (w & 0x8080808080808080ull) {
                 *out++ = FromVarint<E>(ReadVarUInt64());
                 continue;
             }
-            for (int k = 0; k < 8; ++k) out[k] = FromVarint<E>(b[k]);
+            WidenSmallVarints(out, m_pCur);
             out += 8;
             m_pCur += 8;
         }
         while (out != last) *out++ = FromVarint<E>(ReadVarUInt64());
+    }
+    // Eight one-byte varints (every byte below 0x80, first byte lowest) as
+    // FromVarint would read them one by one. 16- and 32-bit elements are
+    // widened a word at a time: each byte moves into its own lane, and zigzag
+    // (value >> 1, inverted when odd) is done on all lanes at once.
+    template <class E>
+    static void WidenSmallVarints(E* out, const uint8_t* b) {
+        if constexpr ((sizeof(E) == 2 || sizeof(E) == 4) && std::endian::native == std::endian::little) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            constexpr int kLanes = 8 / static_cast<int>(sizeof(E));
+            constexpr uint64_t kLaneLow = sizeof(E) == 2 ? 0x0001000100010001ull : 0x0000000100000001ull;
+            constexpr uint64_t kLaneMax = sizeof(E) == 2 ? 0xFFFFull : 0xFFFFFFFFull;
+            for (int part = 0; part < 8 / kLanes; ++part) {
+                uint64_t x = (w >> (8 * kLanes * part));
+                if constexpr (sizeof(E) == 2) {
+                    x &= 0xFFFFFFFFull;
+                    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+                    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+                } else {
+                    x &= 0xFFFFull;
+                    x = (x | (x << 24)) & 0x000000FF000000FFull;
+                }
+                if constexpr (std::is_signed_v<E>) x = ((x >> 1) & (kLaneLow * 0x7F)) ^ ((x & kLaneLow) * kLaneMax);
+                std::memcpy(out + part * kLanes, &x, 8);
+            }
+        } else {
+            for (int k = 0; k < 8; ++k) out[k] = FromVarint<E>(b[k]);
+        }
     }
     // The bytes of a string (null and 0 when it is empty or runs past the data).
     const char* TakeString(int32_t& size) {

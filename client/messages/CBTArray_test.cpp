@@ -394,11 +394,15 @@ TEST(FieldLists, VarintListsReadAsTheSingleReadersDo) {
     for (size_t prefix : {0, 1, 5, 7, 8, 9}) {
         for (size_t ones : {0, 3, 8, 15, 16, 17, 40}) {
             std::vector<uint16_t> u16(prefix, 300);
+            std::vector<int16_t> i16(prefix, -300);
+            std::vector<uint32_t> u32(prefix, 70000);
             std::vector<int32_t> i32(prefix, -70000);
             std::vector<int64_t> i64(prefix, -(1LL << 40));
             std::vector<uint64_t> u64(prefix, ~0ull);
             for (size_t i = 0; i < ones; ++i) {
                 u16.push_back(static_cast<uint16_t>(i % 128));
+                i16.push_back(static_cast<int16_t>(static_cast<int>(i % 64) - 32));
+                u32.push_back(static_cast<uint32_t>((i * 7) % 128));
                 i32.push_back(static_cast<int32_t>(i % 64) - 32);  // one byte after zigzag
                 i64.push_back(static_cast<int64_t>(i % 64) - 32);
                 u64.push_back(i % 128);
@@ -407,6 +411,8 @@ TEST(FieldLists, VarintListsReadAsTheSingleReadersDo) {
             i32.push_back(INT32_MIN);
             SCOPED_TRACE(testing::Message() << "prefix " << prefix << ", ones " << ones);
             CheckVarintList(u16, [](CBTArray& s) { return s.ReadUInt16(); });
+            CheckVarintList(i16, [](CBTArray& s) { return s.ReadInt16(); });
+            CheckVarintList(u32, [](CBTArray& s) { return s.ReadUInt32(); });
             CheckVarintList(i32, [](CBTArray& s) { return s.ReadInt32(); });
             CheckVarintList(i64, [](CBTArray& s) { return s.ReadInt64(); });
             CheckVarintList(u64, [](CBTArray& s) { return s.ReadUInt64(); });
