@@ -25,7 +25,11 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_SANITIZE=
   -DZR_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# intercept_tls_get_addr=0: the graphics driver's dynamic TLS can hold stale
+# entries after its GL context is gone, and the leak checker's tracer crashed
+# reading them at exit (after the test had passed). Not tracking dynamic TLS
+# blocks avoids it; no leak report needs them.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/testing/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -51,31 +55,4 @@ if [ "$FUZZ" = ON ]; then
 fi
 
 cd "$BUILD"
-if ctest --output-on-failure -j "$JOBS" --timeout 600; then
-  exit 0
-fi
-
-# The leak checker's own tracer can crash at process exit while a graphics-driver
-# thread is still tearing down its dynamic TLS: the test has passed, then
-# "Tracer caught signal" / "LeakSanitizer has encountered a fatal error" fails it.
-# Those tests, and only when every failure is of that kind, run once more with
-# the exit-time leak check off (the crash can repeat for the same test).
-LOG=Testing/Temporary/LastTest.log
-retry=()
-while IFS=: read -r _ name; do
-  [ -n "$name" ] || continue
-  block=$(awk -v t="$name" '
-    $0 ~ "^[0-9]+/[0-9]+ Testing: " t "$" { on = 1 }
-    on { print }
-    on && /^Test (Passed|Failed)\./ { exit }' "$LOG")
-  if grep -q "LeakSanitizer has encountered a fatal error" <<<"$block" && grep -q '^\[  PASSED  \]' <<<"$block"; then
-    retry+=("$name")
-  else
-    echo "test.sh: $name failed" >&2
-    exit 1
-  fi
-done < Testing/Temporary/LastTestsFailed.log
-[ ${#retry[@]} -gt 0 ] || exit 1
-echo "test.sh: running again after the leak checker's tracer crashed: ${retry[*]}"
-pattern=$(printf '%s\n' "${retry[@]}" | sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd'|')
-ASAN_OPTIONS="${ASAN_OPTIONS}:detect_leaks=0" ctest --output-on-failure --timeout 600 -R "^(${pattern})\$"
+ctest --output-on-failure -j "$JOBS" --timeout 600
