@@ -172,6 +172,10 @@ public:
     static IActorRules* GetRules();
     static void SetEffects(IActorEffects* effects);
     static IActorEffects* GetEffects();
+    // The services given to SetServices (else the engine's).
+    static ZRRes* ServiceRes();
+    static ZRMap* ServiceMap();
+    static ZRSettings* ServiceSettings();
 
     // ---- overhead display and drawing helpers ----
     // "cur/max" (or percent, or short units as the options say).
