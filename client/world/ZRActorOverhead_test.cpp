@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ZRColor.h"
+#include "engine/CCAction.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCConfiguration.h"
 #include "engine/CCDirector.h"
@@ -16,6 +17,7 @@
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 #include "res/ResTestSupport.h"
+#include "res/ZRImagePkg.h"
 #include "testing/BitmapFontWriter.h"
 #include "testing/LogCapture.h"
 #include "world/WorldTestHost.h"
@@ -121,6 +123,8 @@ protected:
     }
     void TearDown() override {
         g_pLocalPlayer = nullptr;
+        // Pictures and numbers finish their 2 s run and let themselves go.
+        for (int i = 0; i < 25; ++i) cocos2d::Director::getInstance()->getActionManager()->update(0.1f);
         numbers->removeAllChildren();
         f.res.m_pools.RecallFloatingNumbers();
         parent->release();
@@ -474,4 +478,178 @@ TEST_F(OverheadTest, OrnamentsFillTheirSlotsAndBadSlotsAreRefused) {
     a.DrawDecorations(0, first, second, 10, 20);
     EXPECT_EQ(a.m_TitleSlots[0].package, "");
     g_pLocalPlayer = nullptr;
+}
+
+namespace {
+
+// Stage records by (effect, stage); every other lookup finds nothing.
+struct StageEffects : IActorEffects {
+    std::map<std::pair<int32_t, int32_t>, AnimationConfig> stages;
+    StageEffects() { ZRActorObject::SetEffects(this); }
+    ~StageEffects() override { ZRActorObject::SetEffects(nullptr); }
+    void PlayOnActor(uint32_t, int32_t, int32_t, int32_t, ZRActorObject*, int32_t) override {}
+    bool StartMoveEffect(uint32_t, int32_t, int32_t, ZRActorObject*) override { return false; }
+    const AnimationConfig* FindStageConfig(int32_t id, int32_t stage, int32_t level) override {
+        auto it = stages.find({id, stage});
+        return it == stages.end() || level != 0 ? nullptr : &it->second;
+    }
+};
+
+AnimationConfig Stage(const char* pkg, int32_t start, int32_t frames, int32_t ftime, int32_t ofx, int32_t ofy) {
+    AnimationConfig c;
+    c.pkg = pkg;
+    c.start = start;
+    c.frame = frames;
+    c.ftime = ftime;
+    c.ofx = ofx;
+    c.ofy = ofy;
+    return c;
+}
+
+struct StatusServices : Services {
+    void GetStatusEffectIds(uint16_t id, uint16_t level, std::vector<int32_t>& out) override {
+        if (id == 3 && level == 1) out.push_back(500);
+    }
+};
+
+}  // namespace
+
+TEST_F(OverheadTest, MarkerFramesFollowTheClock) {
+    StageEffects effects;
+    effects.stages[{77, 7}] = Stage("mk", 10, 3, 100, 2, 5);
+    for (int i = 10; i < 13; ++i) f.cloud().StoreDecodedImage(restest::Ready("mk", i, 4, 4, 1, 2));
+    Actor a;
+    cocos2d::Node* node = cocos2d::Node::create();
+    EXPECT_TRUE(a.DrawMarker(250, 77, node, 100, 50));
+    ASSERT_EQ(node->getChildrenCount(), 1u);
+    cocos2d::Node* sprite = node->getChildren()[0];
+    EXPECT_EQ(sprite->getLocalZOrder(), 0x600000);
+    EXPECT_FLOAT_EQ(sprite->getPosition().x, 102.0f);
+    EXPECT_FLOAT_EQ(sprite->getPosition().y, 45.0f);
+    // Frame (250 / 100) mod 3 = 2: the third image.
+    ZRImagePkg* pkg = f.res.GetImagePkg("mk", 0);
+    ASSERT_NE(pkg, nullptr);
+    EXPECT_EQ(pkg->GetImage(12)->m_sprites.size(), 1u);
+    EXPECT_TRUE(pkg->GetImage(10)->m_sprites.empty());
+    // Scaled: offsets scale too.
+    effects.stages[{77, 7}].scale = 2.0f;
+    node->removeAllChildren();
+    EXPECT_TRUE(a.DrawMarker(0, 77, node, 100, 50));
+    ASSERT_EQ(node->getChildrenCount(), 1u);
+    EXPECT_FLOAT_EQ(node->getChildren()[0]->getScale(), 2.0f);
+    EXPECT_FLOAT_EQ(node->getChildren()[0]->getPosition().x, 104.0f);
+    EXPECT_FLOAT_EQ(node->getChildren()[0]->getPosition().y, 40.0f);
+    // No stage, no frames or no frame time: nothing (and no division by zero).
+    EXPECT_FALSE(a.DrawMarker(0, 78, node, 0, 0));
+    effects.stages[{77, 7}].frame = 0;
+    EXPECT_FALSE(a.DrawMarker(0, 77, node, 0, 0));
+    effects.stages[{77, 7}].frame = 3;
+    effects.stages[{77, 7}].ftime = 0;
+    EXPECT_FALSE(a.DrawMarker(0, 77, node, 0, 0));
+}
+
+TEST_F(OverheadTest, StatusFramesStepByTimeAndSkipUnknownStatuses) {
+    StatusServices statusServices;
+    StageEffects effects;
+    effects.stages[{500, 8}] = Stage("st", 0, 3, 100, 1, 1);
+    for (int i = 0; i < 3; ++i) f.cloud().StoreDecodedImage(restest::Ready("st", i, 4, 4, 2, 3));
+    Actor a;
+    UserStateEntry known, unknown;
+    known.m_wValue1 = 3;
+    known.m_wValue2 = 1;
+    unknown.m_wValue1 = 4;
+    unknown.m_wValue2 = 1;
+    a.m_Statuses = {unknown, known};
+    cocos2d::Node* node = cocos2d::Node::create();
+    struct Row {
+        uint32_t now;
+        int32_t frame;
+    } const rows[] = {{0, 0}, {150, 1}, {200, 1}, {300, 2}, {401, 0}};
+    for (const Row& row : rows) {
+        node->removeAllChildren();
+        a.DrawStatusEffects(row.now, node, 10, 20);
+        ASSERT_EQ(node->getChildrenCount(), 1u) << row.now;
+        EXPECT_EQ(a.m_StatusAnim[3].first, row.frame) << row.now;
+        // (x + ofx + image x, y + ofy + image y); the image's y is the source's negated.
+        EXPECT_FLOAT_EQ(node->getChildren()[0]->getPosition().x, 13.0f);
+        EXPECT_FLOAT_EQ(node->getChildren()[0]->getPosition().y, 18.0f);
+        EXPECT_EQ(node->getChildren()[0]->getLocalZOrder(), 0);
+    }
+    EXPECT_EQ(a.m_StatusAnim.count(4), 0u);
+    // Blended stages sort by texture above the others.
+    effects.stages[{500, 8}].blend = 1;
+    node->removeAllChildren();
+    a.DrawStatusEffects(500, node, 10, 20);
+    ASSERT_EQ(node->getChildrenCount(), 1u);
+    EXPECT_EQ(node->getChildren()[0]->getLocalZOrder() & 0x2000000, 0x2000000);
+}
+
+TEST_F(OverheadTest, BodyFramesBlendGlowAndTakeTheirColour) {
+    f.cloud().StoreDecodedImage(restest::Ready("bd", 0, 4, 4));
+    ZRImage* image = f.res.GetImagePkg("bd", 0)->GetImage(0);
+    ASSERT_NE(image, nullptr);
+    struct Row {
+        const char* what;
+        int32_t kind;
+        uint32_t state;
+        bool blend;
+        float scale;
+        uint32_t colour;
+        uint8_t timed;
+        int64_t timedEnd;
+        size_t children;
+        uint8_t opacity;
+        float firstScale;
+        cocos2d::Color3B tint;
+    };
+    const cocos2d::Color3B white{255, 255, 255};
+    const cocos2d::Color3B palette9 = ZRColor::PaletteToColor3B(9);
+    const Row rows[] = {
+        {"plain", 0, 0, false, 1.0f, 0, 255, 0, 1, 255, 1.0f, white},
+        {"blended", 0, 0, true, 1.0f, 0, 255, 0, 1, 127, 1.0f, white},
+        {"see-through", 0, 0x100, false, 1.0f, 0, 255, 0, 1, 63, 1.0f, white},
+        {"scaled", 0, 0, false, 2.0f, 0, 255, 0, 1, 255, 2.0f, white},
+        {"glow", 0, 0x4000, false, 1.0f, 0, 255, 0, 2, 255, 1.0f, white},
+        {"no glow on monsters", 2, 0x4000, false, 1.0f, 0, 255, 0, 1, 255, 1.0f, white},
+        {"colour", 0, 0, false, 1.0f, 0x112233, 255, 0, 1, 255, 1.0f, cocos2d::Color3B{0x11, 0x22, 0x33}},
+        {"timed colour", 0, 0, false, 1.0f, 0, 9, 5000, 1, 255, 1.0f, palette9},
+        {"timed colour over", 0, 0, false, 1.0f, 0, 9, 1000, 1, 255, 1.0f, white},
+    };
+    host.serverTime = 2000;
+    for (const Row& row : rows) {
+        Actor a(row.kind);
+        a.m_nStateFlags = row.state;
+        a.m_Feature.m_byValue24 = row.timed;
+        a.m_Feature.m_nTail = row.timedEnd;
+        cocos2d::Node* node = cocos2d::Node::create();
+        a.DrawBodyFrame(0, node, image, 5, 6, row.blend, 0, 9, row.scale, 1.0f, row.colour);
+        ASSERT_EQ(node->getChildrenCount(), row.children) << row.what;
+        // The body sprite; the glow (scaled 1.6, drawn at z 0 under it) beside it.
+        cocos2d::Sprite* first = nullptr;
+        cocos2d::Node* glow = nullptr;
+        for (cocos2d::Node* child : node->getChildren())
+            if (row.children == 2 && child->getScale() == 1.6f)
+                glow = child;
+            else
+                first = dynamic_cast<cocos2d::Sprite*>(child);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(glow != nullptr, row.children == 2) << row.what;
+        EXPECT_EQ(first->getOpacity(), row.opacity) << row.what;
+        EXPECT_FLOAT_EQ(first->getScale(), row.firstScale) << row.what;
+        EXPECT_EQ(first->getColor().r, row.tint.r) << row.what;
+        EXPECT_EQ(first->getColor().g, row.tint.g) << row.what;
+        EXPECT_FLOAT_EQ(first->getPosition().x, 5.0f);
+        if (glow) {
+            EXPECT_EQ(glow->getLocalZOrder(), 0);
+        }
+        node->removeAllChildren();
+    }
+    // A hidden corpse draws nothing.
+    values().SetBool("CXX-基础-隐藏尸体", true);
+    Actor corpse(2);
+    corpse.m_Feature.m_wValue7 = 80;  // a monster's race
+    corpse.m_bDead = 1;
+    cocos2d::Node* node = cocos2d::Node::create();
+    corpse.DrawBodyFrame(0, node, image, 0, 0, false, 0, 0, 1.0f, 1.0f, 0);
+    EXPECT_EQ(node->getChildrenCount(), 0u);
 }
