@@ -117,6 +117,7 @@ protected:
         v.SetInt("CXX-提示-角色范围", 5);
         numbers = cocos2d::Node::create();
         numbers->retain();
+        numbers->onEnter();  // a layer on screen: its children's actions run
         services.numbers = numbers;
         parent = cocos2d::Node::create();
         parent->retain();
@@ -125,6 +126,7 @@ protected:
         g_pLocalPlayer = nullptr;
         // Pictures and numbers finish their 2 s run and let themselves go.
         for (int i = 0; i < 25; ++i) cocos2d::Director::getInstance()->getActionManager()->update(0.1f);
+        numbers->onExit();
         numbers->removeAllChildren();
         f.res.m_pools.RecallFloatingNumbers();
         parent->release();
