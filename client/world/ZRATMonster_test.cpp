@@ -10,10 +10,15 @@
 
 #include "core/ZRCoreHost.h"
 #include "core/ZRDirection.h"
+#include "core/ZRColor.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCLabel.h"
+#include "engine/CCSprite.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
 #include "net/ZRCloudTcp.h"
+#include "res/ResTestSupport.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
@@ -497,4 +502,145 @@ TEST(ZRATMonster, LookFallsBackAndReplacementsExpire) {
     w.values.SetBool("CXX-基础-怪物简装", true);
     w.settings.m_nSimpleMonsterLook = 41;
     EXPECT_EQ(monster.GetCurrentLook(), w.Look(41));
+}
+
+namespace {
+
+// The world above with resource pools for labels and a folder for badge images.
+struct LabelWorld : World {
+    cocos2d::AutoreleasePool pool;
+    restest::Fixture f;
+    std::string root;
+    std::vector<std::string> saved;
+    LabelWorld() {
+        f.settings.m_strFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+        root = f.dir.mkdir("res");
+        saved = cocos2d::FileUtils::getInstance()->getSearchPaths();
+        cocos2d::FileUtils::getInstance()->addSearchPath(root + "/", true);
+        ZRActorObject::SetServices(&f.res, &map, &settings);
+        // The pools' own option store is the one in use now.
+        for (const char* option : {"CXX-基础-怪物显示名字", "CXX-基础-全名显示", "CXX-基础-数字显血", "CXX-基础-显示阵营",
+                                   "CXX-提示-角色标记显示", "CXX-基础-百分比显示血值", "CXX-基础-以万、亿显示血值",
+                                   "CXX-基础-平滑模式", "CXX-基础-隐藏尸体", "CXX-基础-怪物简装"})
+            opts().SetBool(option, false);
+    }
+    ValueSystem& opts() { return f.io.m_valueSystem; }
+    ~LabelWorld() {
+        ZRActorObject::SetServices(nullptr, &map, &settings);
+        cocos2d::FileUtils::getInstance()->setSearchPaths(saved);
+    }
+    void Badge(const std::string& rank, int frame) {
+        f.dir.mkdir("res/Image/Boss/" + rank);
+        std::vector<unsigned char> rgba(2 * 2 * 4, 255);
+        cocos2d::Image image;
+        ASSERT_TRUE(image.initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 2, 2));
+        ASSERT_TRUE(image.saveToFile(root + "/Image/Boss/" + rank + "/" + rank + "_" + std::to_string(frame) + ".png"));
+    }
+};
+
+}  // namespace
+
+TEST(ZRATMonster, NameLabelTextColourAndVisibility) {
+    LabelWorld w;
+    ZRATMonster monster(w.Look(40));
+    monster.m_strName = "Wolf";
+    monster.m_strTitle = "Grey ";
+    monster.m_Ability.m_nLevel = 12;
+    cocos2d::Node* names = cocos2d::Node::create();
+    ASSERT_NE(monster.m_pNameLabel, nullptr);
+    monster.DrawNameLabel(0, names, 10, 20);
+    EXPECT_FALSE(monster.m_pNameLabel->isVisible());  // option off, not the target
+    struct Row {
+        bool option, fullName, target;
+        const char* owner;
+        int32_t levelMode;
+        const char* text;
+        int32_t z;
+    } const rows[] = {
+        {true, false, false, "", 0, "Wolf", 1},
+        {true, true, false, "", 0, "Grey Wolf", 1},
+        {true, false, false, "Ann", 0, "Wolf(Ann)", 1},
+        {true, false, false, "", 2, "Wolf\nLv.12", 1},
+        {true, false, false, "", 1, "Wolf", 1},
+        {false, false, true, "", 1, "Wolf\nLv.12", 15728640},
+    };
+    w.settings.m_fNameLabelHeight = 30.0f;
+    for (const Row& row : rows) {
+        w.opts().SetBool("CXX-基础-怪物显示名字", row.option);
+        w.opts().SetBool("CXX-基础-全名显示", row.fullName);
+        g_pTargetActor = row.target ? &monster : nullptr;
+        monster.m_strOwnerName = row.owner;
+        w.settings.m_nLevelLabelMode = row.levelMode;
+        monster.m_pNameLabel->removeFromParentAndCleanup(false);
+        monster.DrawNameLabel(0, names, 10, 20);
+        EXPECT_TRUE(monster.m_pNameLabel->isVisible()) << row.text;
+        EXPECT_EQ(monster.m_pNameLabel->getString(), row.text);
+        EXPECT_EQ(monster.m_pNameLabel->getParent(), names);
+        EXPECT_EQ(monster.m_pNameLabel->getLocalZOrder(), row.z) << row.text;
+        EXPECT_FLOAT_EQ(monster.m_pNameLabel->getPosition().y, 50.0f);
+    }
+    g_pTargetActor = nullptr;
+    w.opts().SetBool("CXX-基础-怪物显示名字", true);
+    // Colours: the monster list by number (clamped to its end), then the cycle.
+    w.settings.m_MonsterNameColors = {10, 20};
+    monster.m_nNameColor = 255;
+    monster.m_nNameColorNo = 5;
+    monster.m_bNameColorDirty = 1;
+    monster.DrawNameLabel(0, names, 10, 20);
+    EXPECT_EQ(monster.m_pNameLabel->getTextColor().r, ZRColor::PaletteToColor4B(20).r);
+    EXPECT_EQ(monster.m_pNameLabel->getTextColor().g, ZRColor::PaletteToColor4B(20).g);
+    EXPECT_EQ(monster.m_bNameColorDirty, 0);
+    w.settings.m_ColorCycle = {9, 31, 135};
+    monster.m_nNameColorMode = 1;
+    monster.m_nColorCycleStart = 1000;
+    for (const auto& [now, index] : std::vector<std::pair<uint32_t, uint8_t>>{{1000, 9}, {1250, 135}, {1300, 9}}) {
+        monster.DrawNameLabel(now, names, 10, 20);
+        EXPECT_EQ(monster.m_pNameLabel->getTextColor().b, ZRColor::PaletteToColor4B(index).b) << now;
+        EXPECT_EQ(monster.m_pNameLabel->getTextColor().r, ZRColor::PaletteToColor4B(index).r) << now;
+    }
+}
+
+TEST(ZRATMonster, RankBadgeCyclesSixteenFramesAndStopsOnAMissingOne) {
+    LabelWorld w;
+    for (int i = 1; i <= 16; ++i) w.Badge("boss", i);
+    ZRATMonster monster(w.Look(40));
+    monster.m_nRank = ZRATMonster::kRankBoss;
+    cocos2d::Node* node = cocos2d::Node::create();
+    monster.DrawRankBadge(0, node, 10, 20);
+    ASSERT_NE(monster.m_pRankBadge, nullptr);
+    EXPECT_EQ(monster.m_pRankBadge->getTag(), 1);
+    EXPECT_EQ(monster.m_pRankBadge->getParent(), node);
+    EXPECT_FLOAT_EQ(monster.m_pRankBadge->getPosition().y, 94.0f);
+    monster.DrawRankBadge(50, node, 10, 20);  // not more than 50 ms
+    EXPECT_EQ(monster.m_pRankBadge->getTag(), 1);
+    uint32_t t = 0;
+    std::vector<int> tags;
+    for (int i = 0; i < 17; ++i) {
+        t += 51;
+        monster.DrawRankBadge(t, node, 10, 20);
+        tags.push_back(monster.m_pRankBadge->getTag());
+    }
+    const std::vector<int> expected = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1, 2};
+    EXPECT_EQ(tags, expected);
+    // A dead monster shows no new frame; a rank without files turns the badge off.
+    ZRATMonster legend(w.Look(40));
+    legend.m_nRank = ZRATMonster::kRankLegend;
+    legend.DrawRankBadge(0, node, 0, 0);
+    EXPECT_EQ(legend.m_pRankBadge, nullptr);
+    EXPECT_EQ(legend.m_nRank, ZRATMonster::kRankNone);
+    // A frame missing in the middle releases the badge.
+    w.Badge("elite", 1);
+    ZRATMonster elite(w.Look(40));
+    elite.m_nRank = ZRATMonster::kRankElite;
+    elite.DrawRankBadge(0, node, 0, 0);
+    ASSERT_NE(elite.m_pRankBadge, nullptr);
+    elite.DrawRankBadge(100, node, 0, 0);
+    EXPECT_EQ(elite.m_pRankBadge, nullptr);
+    EXPECT_EQ(elite.m_nRank, ZRATMonster::kRankNone);
+    EXPECT_EQ(elite.m_nBadgeFrame, 0);
+    // Ranks outside the table have no files to look for.
+    ZRATMonster odd(w.Look(40));
+    odd.m_nRank = 9;
+    odd.DrawRankBadge(0, node, 0, 0);
+    EXPECT_EQ(odd.m_pRankBadge, nullptr);
 }

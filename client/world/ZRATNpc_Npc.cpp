@@ -7,6 +7,7 @@
 #include "core/ZREngine.h"
 #include "engine/CCLabel.h"
 #include "res/ZRImagePkg.h"
+#include "res/ZRRes.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRActor.h"
 #include "world/ZRActorConfig.h"
@@ -33,6 +34,11 @@ uint32_t GameTime() {
 void ZRATNpc_Npc::SetActorService(ZRActor* actors) { g_pNpcActors = actors; }
 
 ZRATNpc_Npc::ZRATNpc_Npc() : ZRActorObject(kKindNpc) {
+    // Non-player characters show the blue bar.
+    if (ZRRes* res = ServiceRes()) {
+        res->ReleaseBloodBar(m_pHpBar);
+        m_pHpBar = res->AcquireBloodBar(ZRResPools::kBarBlue);
+    }
     m_BodyRender.m_nPkgFlag = 1;
     m_BodyRender.Reset();
     m_OverlayRender.m_nPkgFlag = 0;

@@ -7,11 +7,14 @@
 
 #include "core/ZRDirection.h"
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCLabel.h"
+#include "engine/CCLoadingBar.h"
 #include "engine/CCNode.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
 #include "res/ResTestSupport.h"
+#include "res/ZRResPools.h"
 #include "world/WorldTestHost.h"
 #include "world/ZRActor.h"
 #include "world/ZRActorConfig.h"
@@ -73,6 +76,28 @@ TEST(ZRATNpc_Npc, LabelTextBreaksLinesAndCountsDown) {
     other.m_nObjectId = 43;
     other.m_strName = "Guard";
     EXPECT_EQ(other.BuildLabelText(1000), "Guard");
+}
+
+TEST(ZRATNpc_Npc, TakesTheBlueBar) {
+    World w;
+    const std::string root = w.f.dir.mkdir("res");
+    w.f.dir.mkdir("res/Image/Bar");
+    std::vector<unsigned char> rgba(40 * 4 * 4, 255);
+    for (const char* bar : {"bg", "red", "blue"}) {
+        cocos2d::Image image;
+        ASSERT_TRUE(image.initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 40, 4));
+        ASSERT_TRUE(image.saveToFile(root + "/Image/Bar/blood_bar_" + std::string(bar) + ".png"));
+    }
+    const std::vector<std::string> saved = cocos2d::FileUtils::getInstance()->getSearchPaths();
+    cocos2d::FileUtils::getInstance()->addSearchPath(root + "/", true);
+    {
+        ZRATNpc_Npc npc;
+        ASSERT_NE(npc.m_pHpBar, nullptr);
+        EXPECT_EQ(npc.m_pHpBar->getTag(), ZRResPools::kBarBlue);
+        EXPECT_EQ(w.f.res.m_pools.m_redBars.size(), 1u);  // the red one went back
+    }
+    EXPECT_EQ(w.f.res.m_pools.m_blueBars.size(), 1u);
+    cocos2d::FileUtils::getInstance()->setSearchPaths(saved);
 }
 
 TEST(ZRATNpc_Npc, NameLabelOutlineOrShadowAndItsLayer) {
