@@ -644,3 +644,29 @@ TEST(ZRATMonster, RankBadgeCyclesSixteenFramesAndStopsOnAMissingOne) {
     odd.DrawRankBadge(0, node, 0, 0);
     EXPECT_EQ(odd.m_pRankBadge, nullptr);
 }
+
+TEST(ZRATMonster, LateWalksAdaptTheWalkRecordsToTheServersRate) {
+    struct Row {
+        uint32_t minWalk;
+        uint32_t now;
+        int32_t ftime;
+    } const rows[] = {
+        {400, 140, 90},   // the oldest walk is exactly 40 ms old: unchanged
+        {400, 141, 70},   // ceil(420 / 6)
+        {1000, 141, 90},  // never slower than the run frame time
+        {0, 500, 90},     // no walk interval known: unchanged
+    };
+    for (const Row& row : rows) {
+        World w;
+        AvatarConfig* look = w.Look(40);
+        ZRATMonster monster(look);
+        monster.m_nMinWalkInterval = row.minWalk;
+        M walk = Msg(MSG_MS2C_ACT_WALK, Move(2, 1, 1), 1 << 30, 100);  // queued at 100, not yet due
+        monster.PushMsg(walk);
+        monster.UpdateAction(row.now, 0);
+        EXPECT_EQ(monster.m_bMovesWaiting, 1);
+        for (uint32_t dir = 0; dir < 8; ++dir)
+            EXPECT_EQ(look->GetActionConfig(dir)->slots[ActionSlots::kWalk]->ftime, row.ftime)
+                << row.minWalk << " " << row.now << " dir " << dir;
+    }
+}
