@@ -670,3 +670,65 @@ TEST(ZRATMonster, LateWalksAdaptTheWalkRecordsToTheServersRate) {
                 << row.minWalk << " " << row.now << " dir " << dir;
     }
 }
+
+TEST(ZRATMonster, HealthNumberShowsOnceWorthShowingAndStays) {
+    LabelWorld w;
+    struct Services : IOverheadServices {
+        bool showAll = false;
+        bool FindCamp(uint32_t, std::string&, uint8_t&) override { return false; }
+        void GetStatusEffectIds(uint16_t, uint16_t, std::vector<int32_t>&) override {}
+        void AddChatMessage(const std::string&, const cocos2d::Color4B&, const cocos2d::Color4B&) override {}
+        bool IsDamageLogOn() override { return false; }
+        bool IsShowAllHealth() override { return showAll; }
+        int32_t GetWornWeaponLook() override { return 0; }
+        double GetTotalSceneSeconds() override { return 0; }
+        void GetChatTextRuns(const std::string& text, std::vector<std::string>& runs) override { runs = {text}; }
+        cocos2d::Node* GetFloatingNumberNode() override { return nullptr; }
+    } services;
+    SetOverheadServices(&services);
+    struct Row {
+        bool option;
+        uint8_t on, timed, dead;
+        bool showAll;
+        int64_t hp, max;
+        uint32_t state;
+        bool shown;
+    } const rows[] = {
+        {true, 1, 0, 0, false, 50, 100, 0, true},
+        {false, 1, 0, 0, false, 50, 100, 0, false},         // option off
+        {true, 0, 0, 0, false, 50, 100, 0, false},          // not switched on
+        {true, 0, 1, 0, false, 50, 100, 0, true},           // timed
+        {true, 0, 0, 0, true, 50, 100, 0, true},            // the server's show-all
+        {true, 1, 0, 0, false, 100, 100, 0, false},         // full health: not worth it
+        {true, 1, 0, 0, false, 100, 100, 0x10000, true},    // unless the state asks
+        {true, 1, 0, 1, false, 50, 100, 0, false},          // dead
+    };
+    w.settings.m_fHealthLabelHeight = 8.0f;
+    cocos2d::Node* node = cocos2d::Node::create();
+    for (const Row& row : rows) {
+        ZRATMonster monster(w.Look(40));
+        w.opts().SetBool("CXX-基础-数字显血", row.option);
+        services.showAll = row.showAll;
+        monster.m_bHealthNumberOn = row.on;
+        monster.m_bTimedHealthNumber = row.timed;
+        monster.m_bDead = row.dead;
+        monster.m_Ability.m_nHP = row.hp;
+        monster.m_Ability.m_nMaxHP = row.max;
+        monster.m_nStateFlags = row.state;
+        monster.DrawHealthNumber(node, 10, 20);
+        EXPECT_EQ(monster.m_pExtraLabel != nullptr, row.shown) << &row - rows;
+        if (!monster.m_pExtraLabel) continue;
+        EXPECT_EQ(monster.m_pExtraLabel->getString(), std::to_string(row.hp) + "/" + std::to_string(row.max));
+        EXPECT_EQ(monster.m_pExtraLabel->getLocalZOrder(), 3);
+        EXPECT_FLOAT_EQ(monster.m_pExtraLabel->getPosition().y, 28.0f);
+        // Once shown it stays at full health too; death takes it back to the pool.
+        monster.m_Ability.m_nHP = row.max;
+        monster.m_nStateFlags = 0;
+        monster.DrawHealthNumber(node, 10, 20);
+        EXPECT_NE(monster.m_pExtraLabel, nullptr);
+        monster.m_bDead = 1;
+        monster.DrawHealthNumber(node, 10, 20);
+        EXPECT_EQ(monster.m_pExtraLabel, nullptr);
+    }
+    SetOverheadServices(nullptr);
+}
