@@ -306,6 +306,10 @@ private:
     // Positions a prepared player at a cell (or the window anchor); false
     // when it cannot start.
     bool StartAtCell(EffectPlayer* player, uint32_t now, int32_t cellX, int32_t cellY, uint64_t actorId);
+    bool StartAtCellFor(EffectPlayer* player, uint32_t now, int32_t cellX, int32_t cellY, ZRActorObject* source);
+    EffectPlayer* PlayOnActorFor(EffectPlayer* parent, uint32_t now, int32_t id, int32_t stageType, int32_t level,
+                                 ZRActorObject* actor, int32_t dir);
+    bool IsConfigInUse(const EffectConfig* config) const;
     EffectPlayer* PreparePreview(uint32_t now, int32_t id, int32_t stageType, int32_t level, float x, float y,
                                  float destX, float destY, int32_t playId);
     void ReleaseTree(EffectPlayer* player);
