@@ -41,8 +41,17 @@ uint32_t g_nSerial = 0;
 bool g_bWindowOverride = false;
 float g_fWindowW = 0.0f, g_fWindowH = 0.0f;
 
-ZRRes* Res() { return g_pEngine ? g_pEngine->getRes() : nullptr; }
-ZRMap* Map() { return g_pEngine ? g_pEngine->getMap() : nullptr; }
+ZRRes* g_pEffectRes = nullptr;
+ZRMap* g_pEffectMap = nullptr;
+
+ZRRes* Res() {
+    if (g_pEffectRes) return g_pEffectRes;
+    return g_pEngine ? g_pEngine->getRes() : nullptr;
+}
+ZRMap* Map() {
+    if (g_pEffectMap) return g_pEffectMap;
+    return g_pEngine ? g_pEngine->getMap() : nullptr;
+}
 
 const std::vector<int32_t>* SuppressedLevels() {
     ZRSettings* settings = g_pEngine ? g_pEngine->getSettings() : nullptr;
@@ -405,6 +414,11 @@ ZREffect::~ZREffect() {
     ClearConfigs();
     m_TempConfigs.clear();
     if (ZRActorObject::GetEffects() == this) ZRActorObject::SetEffects(nullptr);
+}
+
+void ZREffect::SetServices(ZRRes* res, ZRMap* map) {
+    g_pEffectRes = res;
+    g_pEffectMap = map;
 }
 
 void ZREffect::SetWindowSizeForTests(float width, float height) {

@@ -17,6 +17,8 @@
 #include "world/ZRAnimationRender.h"
 
 class ZRImage;
+class ZRMap;
+class ZRRes;
 namespace cocos2d {
 class Node;
 }
@@ -282,6 +284,8 @@ public:
                      int32_t dir) override;
     bool StartMoveEffect(uint32_t now, int32_t effectId, int32_t level, ZRActorObject* actor) override;
 
+    // Where images, sounds and the map come from (default: the engine's).
+    static void SetServices(ZRRes* res, ZRMap* map);
     // The window size used by "screen" anchors (default: the director's).
     static void SetWindowSizeForTests(float width, float height);
 
