@@ -158,6 +158,61 @@ int32_t DirectionFor(int32_t mode, float x1, float y1, float x2, float y2, int32
 
 int32_t Direction16FromPoints(float x1, float y1, float x2, float y2) { return GetDirection16(x1, y1, x2, y2); }
 
+// ---------------------------------------------------------------- skill fields
+
+namespace {
+IEffectSkillSource* g_pSkillSource = nullptr;
+constexpr int32_t kLongHitSkill = 66;
+
+bool LookUpSkill(const ZRActorObject* actor, int32_t skillId, uint8_t& level, int32_t& magicCode) {
+    level = 0;
+    magicCode = 0;
+    if (!actor || !g_pSkillSource) return false;
+    if (actor->m_bHero && g_pSkillSource->FindHeroSkill(skillId, level, magicCode)) return true;
+    level = 0;
+    magicCode = 0;
+    if (g_pSkillSource->FindSkill(skillId, level, magicCode)) return true;
+    level = 0;
+    magicCode = 0;
+    return false;
+}
+}  // namespace
+
+void SetEffectSkillSource(IEffectSkillSource* source) { g_pSkillSource = source; }
+IEffectSkillSource* GetEffectSkillSource() { return g_pSkillSource; }
+
+uint8_t GetSkillLevel(const ZRActorObject* actor, int32_t skillId) {
+    uint8_t level = 0;
+    int32_t code = 0;
+    LookUpSkill(actor, skillId, level, code);
+    return level;
+}
+
+int32_t GetSkillMagicCode(const ZRActorObject* actor, int32_t skillId) {
+    uint8_t level = 0;
+    int32_t code = 0;
+    LookUpSkill(actor, skillId, level, code);
+    return code;
+}
+
+void FillAttackMagicInfo(AttackMagicInfo& request, int32_t skillId) {
+    int16_t kind = 0;
+    int32_t value = 0, override = 0;
+    if (!g_pSkillSource || !g_pSkillSource->TakePendingMagic(skillId, kind, value, override)) value = override = 0;
+    uint8_t level = 0;
+    int32_t code = 0;
+    LookUpSkill(g_pLocalPlayer, skillId, level, code);
+    request.skillId = static_cast<uint16_t>(skillId);
+    request.level = level;
+    request.magicCode = code;
+    request.value = value;
+    const int32_t longHit = g_pSkillSource && skillId == kLongHitSkill ? g_pSkillSource->GetLongHitMagicCode() : 0;
+    if (skillId == kLongHitSkill && longHit != 0)
+        request.magicCode = longHit;
+    else if (override > 0)
+        request.magicCode = override;
+}
+
 const char* EffectStageName(int32_t type) {
     return type >= 0 && type < kEffectStageCount ? kStageNames[type] : "";
 }

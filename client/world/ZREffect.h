@@ -321,5 +321,38 @@ private:
     EffectPlayer* FindUnfinished(int32_t stageType, uint64_t sourceId, uint32_t serial) const;
 };
 
+// The skill fields of an attack or swing request.
+struct AttackMagicInfo {
+    uint16_t skillId = 0;
+    uint16_t level = 0;
+    int32_t magicCode = 0;
+    int32_t value = 0;  // the pending magic record's value, 0 without one
+};
+
+// What the skill fields are taken from: the skill service's pending magic
+// records, its skill table and the hero's skill list, and the protocol
+// service's value for skill 66 (the gameplay layer installs it).
+class IEffectSkillSource {
+public:
+    virtual ~IEffectSkillSource() = default;
+    // Takes the pending record of the skill out (true when there was one).
+    virtual bool TakePendingMagic(int32_t skillId, int16_t& kind, int32_t& value, int32_t& override) = 0;
+    // The skill table's level and magic code of a skill.
+    virtual bool FindSkill(int32_t skillId, uint8_t& level, int32_t& magicCode) = 0;
+    // The hero skill list's last entry of the skill.
+    virtual bool FindHeroSkill(int32_t skillId, uint8_t& level, int32_t& magicCode) = 0;
+    // The magic code an attack with skill 66 sends in place of its own (0: none).
+    virtual int32_t GetLongHitMagicCode() = 0;
+};
+void SetEffectSkillSource(IEffectSkillSource* source);
+IEffectSkillSource* GetEffectSkillSource();
+// The level and magic code of a skill for an actor: the hero's list first for
+// an actor with the hero flag, then the skill table; 0 when found in neither
+// or for a null actor.
+uint8_t GetSkillLevel(const ZRActorObject* actor, int32_t skillId);
+int32_t GetSkillMagicCode(const ZRActorObject* actor, int32_t skillId);
+// Fills the skill fields of the local player's attack request.
+void FillAttackMagicInfo(AttackMagicInfo& request, int32_t skillId);
+
 // Sixteen directions from (x1, y1) to (x2, y2) in map-layer points (y up).
 int32_t Direction16FromPoints(float x1, float y1, float x2, float y2);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include <memory>
 #include <string>
@@ -584,4 +586,75 @@ TEST(ActorEffectRender, StartsTheEventStageWithoutACondition) {
         r.UpdateAndDraw(50, nullptr, nullptr, 0, 0, 3);
         EXPECT_EQ(r.m_nImageIndex, 3 * 6 + 1);
     }
+}
+
+namespace {
+struct Skills : IEffectSkillSource {
+    std::map<int32_t, std::tuple<int16_t, int32_t, int32_t>> pending;
+    std::map<int32_t, std::pair<uint8_t, int32_t>> table, hero;
+    int32_t longHit = 0;
+    Skills() { SetEffectSkillSource(this); }
+    ~Skills() override { SetEffectSkillSource(nullptr); }
+    bool TakePendingMagic(int32_t id, int16_t& kind, int32_t& value, int32_t& override) override {
+        auto it = pending.find(id);
+        if (it == pending.end()) return false;
+        std::tie(kind, value, override) = it->second;
+        pending.erase(it);
+        return true;
+    }
+    static bool Find(const std::map<int32_t, std::pair<uint8_t, int32_t>>& m, int32_t id, uint8_t& l, int32_t& c) {
+        auto it = m.find(id);
+        if (it == m.end()) return false;
+        std::tie(l, c) = it->second;
+        return true;
+    }
+    bool FindSkill(int32_t id, uint8_t& l, int32_t& c) override { return Find(table, id, l, c); }
+    bool FindHeroSkill(int32_t id, uint8_t& l, int32_t& c) override { return Find(hero, id, l, c); }
+    int32_t GetLongHitMagicCode() override { return longHit; }
+};
+}  // namespace
+
+TEST(ZREffectSkills, AttackRequestSkillFields) {
+    Skills skills;
+    Actor player(1, ZRActorObject::kKindHuman);
+    g_pLocalPlayer = &player;
+    skills.table = {{12, {3, 700}}, {66, {2, 800}}, {31, {1, 900}}};
+    skills.hero = {{12, {9, 7000}}};
+    struct Case {
+        const char* what;
+        int32_t skill;
+        bool hero;
+        bool pending;
+        int32_t value, override, longHit;
+        uint16_t level;
+        int32_t code, sentValue;
+    };
+    const Case cases[] = {
+        {"from the skill table", 12, false, false, 0, 0, 0, 3, 700, 0},
+        {"a hero's own list first", 12, true, false, 0, 0, 0, 9, 7000, 0},
+        {"a hero falls back to the table", 31, true, false, 0, 0, 0, 1, 900, 0},
+        {"a pending record's value and override", 31, false, true, 55, 1234, 0, 1, 1234, 55},
+        {"an override of 0 keeps the code", 31, false, true, 55, 0, 0, 1, 900, 55},
+        {"skill 66 sends the long-hit value", 66, false, true, 5, 4321, 99, 2, 99, 5},
+        {"skill 66 without it takes the override", 66, false, true, 5, 4321, 0, 2, 4321, 5},
+        {"an unknown skill", 77, false, false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        player.m_bHero = c.hero;
+        skills.longHit = c.longHit;
+        if (c.pending) skills.pending[c.skill] = {1, c.value, c.override};
+        AttackMagicInfo request;
+        FillAttackMagicInfo(request, c.skill);
+        EXPECT_EQ(request.skillId, c.skill) << c.what;
+        EXPECT_EQ(request.level, c.level) << c.what;
+        EXPECT_EQ(request.magicCode, c.code) << c.what;
+        EXPECT_EQ(request.value, c.sentValue) << c.what;
+        EXPECT_TRUE(skills.pending.empty()) << c.what << ": the record is taken out";
+    }
+    EXPECT_EQ(GetSkillLevel(nullptr, 12), 0);
+    EXPECT_EQ(GetSkillMagicCode(nullptr, 12), 0);
+    player.m_bHero = 1;
+    EXPECT_EQ(GetSkillLevel(&player, 12), 9);
+    EXPECT_EQ(GetSkillMagicCode(&player, 31), 900);
+    g_pLocalPlayer = nullptr;
 }
