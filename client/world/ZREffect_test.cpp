@@ -658,3 +658,55 @@ TEST(ZREffectSkills, AttackRequestSkillFields) {
     EXPECT_EQ(GetSkillMagicCode(&player, 31), 900);
     g_pLocalPlayer = nullptr;
 }
+
+#include <filesystem>
+#include <fstream>
+
+#include "testing/ResourceRootScope.h"
+#include "testing/TempDir.h"
+
+TEST(ZREffectConfig, ServiceLoadsBothFilesFromTheResourceRoot) {
+    struct Case {
+        const char* what;
+        const char* main;   // null: no file
+        const char* other;  // null: no file
+        bool ok;
+        std::vector<int32_t> ids;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"both files", R"(<Effects><Effect id="1"/></Effects>)", R"(<Effects><Effect id="2"/></Effects>)", true, {1, 2}, 0},
+        {"no second file is no error", R"(<Effects><Effect id="1"/></Effects>)", nullptr, true, {1}, 0},
+        {"a duplicate across the files is reported, the load stands",
+         R"(<Effects><Effect id="1"/></Effects>)", R"(<Effects><Effect id="3"/><Effect id="1"/></Effects>)", true,
+         {1, 3}, 1},
+        {"a duplicate in the main file fails the load", R"(<Effects><Effect id="1"/><Effect id="1"/></Effects>)",
+         R"(<Effects><Effect id="2"/></Effects>)", false, {1}, 1},
+        {"no main file fails and reads nothing else", nullptr, R"(<Effects><Effect id="2"/></Effects>)", false, {}, 0},
+        {"an empty main file fails", "", nullptr, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        zrtest::TempDir dir("zr-effects");
+        zrtest::ResourceRootScope root(dir.path() + "/");
+        std::filesystem::create_directories(dir.path() + "/Config");
+        if (c.main) std::ofstream(dir.path() + "/Config/Effects.xml") << c.main;
+        if (c.other) std::ofstream(dir.path() + "/Config/EffectsOther.xml") << c.other;
+        zrtest::MessageBoxRecorder boxes;
+        World w;
+        // A reload drops what an earlier load left and every running player.
+        ASSERT_TRUE(w.Load(R"(<Effects><Effect id="77"><Config type="event" frame="1" ftime="9"/></Effect></Effects>)"));
+        ASSERT_NE(w.effects.PlayStage(nullptr, 0, 77, kEffectEvent, 0, 0, 0, 0, nullptr), nullptr);
+        std::vector<std::string> names;
+        w.effects.configFileQuery(0, names);
+        EXPECT_EQ(names, std::vector<std::string>{"Config/Effects.xml"});
+        EXPECT_EQ(w.effects.configFileLoad(0, names), c.ok) << c.what;
+        EXPECT_EQ(w.effects.m_Configs.size(), c.ids.size()) << c.what;
+        for (int32_t id : c.ids) EXPECT_NE(w.effects.GetEffectConfig(id), nullptr) << c.what;
+        EXPECT_EQ(static_cast<int>(boxes.count()), c.boxes) << c.what;
+        EXPECT_EQ(w.effects.GetEffectConfig(77), nullptr) << c.what;
+        EXPECT_TRUE(w.effects.m_Active.empty()) << c.what;
+        EXPECT_EQ(w.effects.m_Pool.m_nLive, 0) << c.what;
+        w.effects.appWillTerminate();
+        EXPECT_TRUE(w.effects.m_Configs.empty());
+    }
+}
