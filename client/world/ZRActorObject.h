@@ -18,6 +18,7 @@
 #include "core/ZRHash.h"
 #include "messages/CBaseMessage.h"
 #include "messages/Records.h"
+#include "world/ActorDrawContext.h"
 #include "world/AnimSlot.h"
 #include "world/ZRMagicRecords.h"
 
@@ -88,7 +89,7 @@ public:
     virtual void ProcessInstantMsgs(uint32_t now);
     virtual void BeginAction(uint32_t now, int32_t argument);
     virtual void EndAction(uint32_t now);
-    virtual void DrawBody(cocos2d::Node* context) = 0;
+    virtual void DrawBody(const ActorDrawContext& context) = 0;
     virtual void DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Node* drawNode, int32_t x, int32_t y);
     virtual void RemoveOverhead();
     virtual void ReleaseFrames(uint32_t now, bool release);
@@ -98,6 +99,10 @@ public:
     virtual std::pair<int32_t, int32_t> GetBodySize();
     virtual bool HitTest(int32_t x, int32_t y);
     virtual void PushMsg(ZRClientMessage& message);
+    // Rows the map layer moves the body down by (a monster look's row
+    // offset) and whether the body is raised one more row; 0 / false here.
+    virtual int32_t GetDrawRowOffset() const { return 0; }
+    virtual bool IsRaised() const { return false; }
 
     // ---- queue ----
     // Replaces queued messages of the same id (and, on the local player, its
