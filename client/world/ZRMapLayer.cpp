@@ -293,7 +293,9 @@ void ZRMapLayer::DrawObjects(uint32_t now) {
             if (cell == nullptr) continue;
             const WorldPoint corner = map->CellToPixel(x, y, true);
             const int32_t cx = static_cast<int32_t>(corner.x), cy = static_cast<int32_t>(corner.y);
-            if (debug && y <= normalEnd) {
+            const int32_t base = cell->Word(2) & 0x7FFF;
+            if (base == 0) continue;
+            if (debug) {
                 const bool blocked = cell->IsBackBlocked() || cell->IsObjectBlocked();
                 const cocos2d::Color4F red(1.0f, 0.0f, 0.0f, 0.5f), green(0.0f, 1.0f, 0.0f, 0.5f);
                 m_pDebugDrawNode->drawSolidRect(cocos2d::Vec2(float(cx), float(cy - kCellH)),
@@ -304,8 +306,7 @@ void ZRMapLayer::DrawObjects(uint32_t now) {
                                                     cell->IsDoorOpen() ? green : red);
                 }
             }
-            const int32_t base = cell->Word(2) & 0x7FFF;
-            if (base == 0 || res == nullptr) continue;
+            if (res == nullptr) continue;
             int32_t number = base;
             const int32_t frames = cell->bytes[8] & 0x7F;
             if (frames != 0) {
