@@ -10,35 +10,67 @@
 #include <utility>
 #include <vector>
 
+#include "world/ZRATMonster.h"
+#include "world/ZRActorConfig.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMapLayer.h"
 
 namespace maplayertest {
 
-struct DrawActor : ZRActorObject {
+// One DrawBody call.
+struct Body {
+    uint32_t now = 0;
+    cocos2d::Node* bodyNode = nullptr;
+    cocos2d::Node* overlayNode = nullptr;
+    int32_t x = 0, y = 0;
+    bool half = false, full = false;
+};
+
+// What an actor was asked to draw.
+struct Recorder {
+    std::vector<Body> bodies;
+    std::vector<std::tuple<cocos2d::Node*, cocos2d::Node*, int32_t, int32_t>> overheads;
+    int removedOverheads = 0;
+    // Optional real drawing (pixel tests, benchmarks).
+    std::function<void(const Body&)> draw;
+    std::function<void(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t)> overhead;
+
+    void Record(uint32_t now, cocos2d::Node* node, cocos2d::Node* overlay, int32_t x, int32_t y, bool half, bool full) {
+        bodies.push_back({now, node, overlay, x, y, half, full});
+        if (draw) draw(bodies.back());
+    }
+    void RecordOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Node* node, int32_t x, int32_t y) {
+        overheads.emplace_back(parent, node, x, y);
+        if (overhead) overhead(now, parent, node, x, y);
+    }
+};
+
+struct DrawActor : ZRActorObject, Recorder {
     explicit DrawActor(int32_t kind) : ZRActorObject(kind) {}
     void LoadLook() override {}
-    void DrawBody(const ActorDrawContext& context) override {
-        bodies.push_back(context);
-        if (draw) draw(context);
+    void DrawBody(uint32_t now, cocos2d::Node* node, cocos2d::Node* overlay, int32_t x, int32_t y, bool half,
+                  bool full) override {
+        Record(now, node, overlay, x, y, half, full);
     }
-    void DrawOverhead(uint32_t, cocos2d::Node* parent, cocos2d::Node* node, int32_t x, int32_t y) override {
-        overheads.emplace_back(parent, node, x, y);
+    void DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Node* node, int32_t x, int32_t y) override {
+        RecordOverhead(now, parent, node, x, y);
     }
     void RemoveOverhead() override {
         ++removedOverheads;
         ZRActorObject::RemoveOverhead();
     }
-    int32_t GetDrawRowOffset() const override { return rowOffset; }
-    bool IsRaised() const override { return raised; }
+};
 
-    std::vector<ActorDrawContext> bodies;
-    std::vector<std::tuple<cocos2d::Node*, cocos2d::Node*, int32_t, int32_t>> overheads;
-    int removedOverheads = 0;
-    int32_t rowOffset = 0;
-    bool raised = false;
-    // Optional real drawing (pixel tests, benchmarks).
-    std::function<void(const ActorDrawContext&)> draw;
+// A monster of a look (its row offset is the look's draw_level).
+struct DrawMonster : ZRATMonster, Recorder {
+    explicit DrawMonster(AvatarConfig* look) : ZRATMonster(look) {}
+    void DrawBody(uint32_t now, cocos2d::Node* node, cocos2d::Node* overlay, int32_t x, int32_t y, bool half,
+                  bool full) override {
+        Record(now, node, overlay, x, y, half, full);
+    }
+    void DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Node* node, int32_t x, int32_t y) override {
+        RecordOverhead(now, parent, node, x, y);
+    }
 };
 
 struct Item : IMapGroundItem {

@@ -17,6 +17,8 @@
 #include "res/ZRRes.h"
 #include "res/ZRShader.h"
 #include "res/ZRSpritePlacement.h"
+#include "world/ZRATMonster.h"
+#include "world/ZRActorConfig.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
@@ -43,6 +45,8 @@ constexpr int32_t kAniZ = 2001;
 constexpr int32_t kDamageZ = 2100;
 constexpr int32_t kDebugZ = 3000;
 constexpr double kShakePi = 3.1415925;
+// A monster's state bit while it stands raised (dug up, risen).
+constexpr uint32_t kStateRaised = 0x8000;
 
 ZRRes* Res() {
     if (g_pMapLayerRes != nullptr) return g_pMapLayerRes;
@@ -380,8 +384,10 @@ void ZRMapLayer::DrawActors(uint32_t now) {
         if (actor->m_nDrawCellY < y0 || actor->m_nDrawCellY >= y1) continue;
         int32_t o = actor->m_nDrawCellY - m_nFirstRow;
         if (actor->m_nKind == ZRActorObject::kKindMonster) {
-            o = std::clamp(o + actor->GetDrawRowOffset(), 0, kOverlayRow - 1);
-            if (actor->IsRaised()) {
+            const auto* monster = dynamic_cast<const ZRATMonster*>(actor);
+            const int32_t offset = monster != nullptr && monster->m_pLook != nullptr ? monster->m_pLook->draw_level : 0;
+            o = static_cast<int32_t>(std::clamp<int64_t>(int64_t(o) + offset, 0, kOverlayRow - 1));
+            if ((actor->m_nStateFlags & kStateRaised) != 0) {
                 o += 1;
             } else if (actor->m_bDead != 0) {
                 o = 0;
@@ -404,28 +410,14 @@ void ZRMapLayer::DrawActors(uint32_t now) {
             actor->RemoveOverhead();
             continue;
         }
-        ActorDrawContext context;
-        context.now = now;
-        context.bodyNode = row;
-        context.overlayNode = overlay;
-        context.x = cx;
-        context.y = cy;
-        context.overlay = 0;
-        context.withStall = 1;
-        actor->DrawBody(context);
+        actor->DrawBody(now, row, overlay, cx, cy, false, true);
+        actor->DrawDecorations(now, row, overlay, cx, cy);
+        actor->DrawStatusEffects(now, overlay, actor->m_nScreenX, actor->m_nScreenY);
         actor->DrawOverhead(now, m_pActorNameLayer, m_pActorAniLayer, actor->m_nScreenX, actor->m_nScreenY);
     }
     auto drawAgain = [&](ZRActorObject* actor, cocos2d::Node* node) {
         const WorldPoint corner = map->CellToPixel(actor->m_nDrawCellX, actor->m_nDrawCellY, true);
-        ActorDrawContext context;
-        context.now = now;
-        context.bodyNode = node;
-        context.overlayNode = node;
-        context.x = static_cast<int32_t>(corner.x);
-        context.y = static_cast<int32_t>(corner.y);
-        context.overlay = 1;
-        context.withStall = 0;
-        actor->DrawBody(context);
+        actor->DrawBody(now, node, node, static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y), true, false);
     };
     if (onTop && g_pLocalPlayer != nullptr) drawAgain(g_pLocalPlayer, overlay);
     if (g_pMouseActor != nullptr && g_pMouseActor != g_pLocalPlayer && (g_pMouseActor->m_nStateFlags & 0x100) == 0 &&

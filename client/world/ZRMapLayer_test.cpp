@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <memory>
 #include <map>
 #include <string>
 #include <tuple>
@@ -334,9 +336,9 @@ TEST(ZRMapLayer, ActorRowsAnchorsAndRepeats) {
         int32_t kind;
         int x, y;
         bool dead;
-        int32_t rowOffset;
-        bool raised;
-        int row;  // -1: not drawn
+        int32_t drawLevel;  // monsters: the look's row offset
+        bool raised;        // monsters: state bit 0x8000
+        int row;            // -1: not drawn
     };
     const Case cases[] = {
         {"alive", ZRActorObject::kKindHuman, 21, 21, false, 0, false, 7},
@@ -345,55 +347,70 @@ TEST(ZRMapLayer, ActorRowsAnchorsAndRepeats) {
         {"monster offset clamped", ZRActorObject::kKindMonster, 24, 21, false, 100, false, 77},
         {"monster raised", ZRActorObject::kKindMonster, 25, 21, false, 100, true, 78},
         {"monster negative offset", ZRActorObject::kKindMonster, 26, 15, false, -9, false, 0},
+        {"huge negative offset", ZRActorObject::kKindMonster, 26, 16, false, INT32_MIN, false, 0},
         {"dead monster", ZRActorObject::kKindMonster, 27, 21, true, 3, false, 0},
         {"dead raised monster", ZRActorObject::kKindMonster, 28, 21, true, 3, true, 11},
         {"top row of the range", ZRActorObject::kKindHuman, 20, 14, false, 0, false, 0},
         {"below the range", ZRActorObject::kKindHuman, 20, 25, false, 0, false, -1},
     };
     Fixture f(Open());
-    std::vector<std::unique_ptr<DrawActor>> actors;
+    std::vector<std::unique_ptr<AvatarConfig>> looks;
+    std::vector<std::unique_ptr<ZRActorObject>> actors;
+    std::vector<maplayertest::Recorder*> records;
     for (const Case& c : cases) {
-        auto a = std::make_unique<DrawActor>(c.kind);
+        ZRActorObject* a = nullptr;
+        if (c.kind == ZRActorObject::kKindMonster) {
+            looks.push_back(std::make_unique<AvatarConfig>());
+            looks.back()->draw_level = c.drawLevel;
+            auto* m = new maplayertest::DrawMonster(looks.back().get());
+            records.push_back(m);
+            a = m;
+        } else {
+            auto* d = new DrawActor(c.kind);
+            records.push_back(d);
+            a = d;
+        }
         a->m_nDrawCellX = c.x;
         a->m_nDrawCellY = c.y;
         a->m_bDead = c.dead ? 1 : 0;
         a->m_bCorpseGone = 1;
-        a->rowOffset = c.rowOffset;
-        a->raised = c.raised;
+        a->m_nStateFlags = c.raised ? 0x8000 : 0;
         a->m_nShiftX = 5;
         a->m_nShiftY = -3;
-        f.world.actors.push_back(a.get());
-        actors.push_back(std::move(a));
+        f.world.actors.push_back(a);
+        actors.emplace_back(a);
     }
     f.layer->UpdateView(1000);
     for (size_t i = 0; i < actors.size(); ++i) {
         const Case& c = cases[i];
-        DrawActor& a = *actors[i];
+        ZRActorObject& a = *actors[i];
+        maplayertest::Recorder& r = *records[i];
         if (c.row < 0) {
-            EXPECT_TRUE(a.bodies.empty()) << c.what;
+            EXPECT_TRUE(r.bodies.empty()) << c.what;
             continue;
         }
-        ASSERT_EQ(a.bodies.size(), 1u) << c.what;
-        const ActorDrawContext& d = a.bodies[0];
+        ASSERT_EQ(r.bodies.size(), 1u) << c.what;
+        const maplayertest::Body& d = r.bodies[0];
         const WorldPoint corner = f.Corner(c.x, c.y);
         EXPECT_EQ(d.bodyNode, f.layer->GetRowLayerAt(c.row)) << c.what;
         EXPECT_EQ(d.overlayNode, f.layer->GetRowLayerAt(78)) << c.what;
         EXPECT_EQ(d.x, corner.x) << c.what;
         EXPECT_EQ(d.y, corner.y) << c.what;
-        EXPECT_EQ(d.overlay, 0) << c.what;
-        EXPECT_EQ(d.withStall, 1) << c.what;
+        EXPECT_FALSE(d.half) << c.what;
+        EXPECT_TRUE(d.full) << c.what;
         EXPECT_EQ(d.now, 1000u);
         EXPECT_EQ(a.m_nScreenX, 5 + int(corner.x) + 24) << c.what;
         EXPECT_EQ(a.m_nScreenY, -3 + int(corner.y) + (c.dead ? 16 : 36)) << c.what;
-        ASSERT_EQ(a.overheads.size(), 1u) << c.what;
-        EXPECT_EQ(std::get<0>(a.overheads[0]), f.layer->GetActorNameLayer());
-        EXPECT_EQ(std::get<1>(a.overheads[0]), f.layer->GetActorAniLayer());
-        EXPECT_EQ(std::get<2>(a.overheads[0]), a.m_nScreenX);
-        EXPECT_EQ(std::get<3>(a.overheads[0]), a.m_nScreenY);
+        ASSERT_EQ(r.overheads.size(), 1u) << c.what;
+        EXPECT_EQ(std::get<0>(r.overheads[0]), f.layer->GetActorNameLayer());
+        EXPECT_EQ(std::get<1>(r.overheads[0]), f.layer->GetActorAniLayer());
+        EXPECT_EQ(std::get<2>(r.overheads[0]), a.m_nScreenX);
+        EXPECT_EQ(std::get<3>(r.overheads[0]), a.m_nScreenY);
     }
     // The local player is not drawn in the row pass unless it goes on top.
     EXPECT_TRUE(f.player.bodies.empty());
     EXPECT_EQ(f.player.m_nScreenY, int(f.Corner(20, 20).y) + 36);
+    f.world.actors.clear();
 }
 
 TEST(ZRMapLayer, PlayerOnTopMouseActorAndHiddenHumans) {
@@ -417,11 +434,11 @@ TEST(ZRMapLayer, PlayerOnTopMouseActorAndHiddenHumans) {
     ASSERT_EQ(f.player.bodies.size(), 2u);
     EXPECT_EQ(f.player.bodies[0].bodyNode, f.layer->GetRowLayerAt(6));
     EXPECT_EQ(f.player.bodies[1].bodyNode, top);
-    EXPECT_EQ(f.player.bodies[1].overlay, 1);
-    EXPECT_EQ(f.player.bodies[1].withStall, 0);
+    EXPECT_TRUE(f.player.bodies[1].half);
+    EXPECT_FALSE(f.player.bodies[1].full);
     ASSERT_EQ(other.bodies.size(), 2u);
     EXPECT_EQ(other.bodies[1].bodyNode, hover);
-    EXPECT_EQ(other.bodies[1].overlay, 1);
+    EXPECT_TRUE(other.bodies[1].half);
     // A hidden human loses its overhead and is skipped; other kinds are drawn.
     EXPECT_TRUE(hidden.bodies.empty());
     EXPECT_EQ(hidden.removedOverheads, 1);
