@@ -17,7 +17,7 @@ namespace {
 struct Actor : ZRActorObject {
     explicit Actor(uint64_t id) : ZRActorObject(kKindMonster) { m_nObjectId = id; }
     void LoadLook() override {}
-    void DrawBody(cocos2d::Node*) override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
 };
 
 struct Host : IWorldHost {
@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     effects.PlayStage(nullptr, 0, id, type, level, 5, 5, 1, nullptr);
                     effects.PlayOnActor(nullptr, 0, id, type, level, 2, 3);
                 }
-            effects.PlayFlight(nullptr, 0, id, 0, 1, 2, 9, 9);
-            effects.PlayFlight(nullptr, 0, id, 0, 1, 0, 9, 9);
+            effects.PlayFlight(static_cast<EffectPlayer*>(nullptr), 0, id, 0, 1, 2, 9, 9);
+            effects.PlayFlight(static_cast<EffectPlayer*>(nullptr), 0, id, 0, 1, 0, 9, 9);
             effects.PlaySkillEffect(&config, 0, 1, 1, 2, 4, 4, 2);
             effects.PlayByStageName(0, id, 0, 10, 10, 90, 40, "");
             int32_t ox = 0, oy = 0;

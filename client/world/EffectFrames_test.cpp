@@ -24,6 +24,9 @@
 
 namespace {
 
+// A top-level start (a bare nullptr would also match the untyped overload).
+EffectPlayer* const kTop = nullptr;
+
 ZRImageData Solid(const std::string& lib, int32_t index, int w, int h, int16_t x, int16_t y, uint8_t r, uint8_t g,
                   uint8_t b) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
@@ -219,7 +222,7 @@ int Screen(int src, int dst) { return static_cast<int>(src * (255 - dst) / 255.0
 struct FlightActor : ZRActorObject {
     explicit FlightActor(uint64_t id) : ZRActorObject(kKindMonster) { m_nObjectId = id; }
     void LoadLook() override {}
-    void DrawBody(cocos2d::Node*) override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
 };
 
 }  // namespace
@@ -243,7 +246,7 @@ TEST(EffectPixels, FlightStatusFrameAndEventAgainstBareQuads) {
         target.m_nShiftY = 40 - 16;
         host.byId[1] = &source;
         host.byId[2] = &target;
-        EffectPlayer* fly = fx.effects.PlayFlight(nullptr, 0, 90, 0, 1, 2, 0, 0);
+        EffectPlayer* fly = fx.effects.PlayFlight(kTop, 0, 90, 0, 1, 2, 0, 0);
         ASSERT_NE(fly, nullptr);
         fx.effects.Update(40);  // 8 + 40, then one 48-px step: x 96
         ASSERT_FLOAT_EQ(fly->m_fX, 96.0f);

@@ -24,6 +24,7 @@
 #include "res/ZRShader.h"
 #include "res/ZRSpritePlacement.h"
 #include "settings/ZRSettings.h"
+#include "world/ActorEffectRender.h"
 #include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
 
@@ -1143,4 +1144,78 @@ bool ZREffect::StartMoveEffect(uint32_t now, int32_t effectId, int32_t level, ZR
     }
     AttachPlayer(nullptr, p);
     return true;
+}
+
+const AnimationConfig* ZREffect::FindStageConfig(int32_t effectId, int32_t stage, int32_t level) {
+    return FindStage(effectId, stage, level);
+}
+
+bool ZREffect::HasEffect(int32_t effectId) { return GetEffectConfig(effectId) != nullptr; }
+
+bool ZREffect::IsFlyAuto(int32_t effectId) {
+    const EffectConfig* config = GetEffectConfig(effectId);
+    return config && config->fly_auto;
+}
+
+bool ZREffect::IsStageNoTarget(int32_t effectId, int32_t stage) {
+    const EffectStageConfig* s = FindStage(effectId, stage, 0);
+    return s && s->no_target;
+}
+
+void* ZREffect::PlayStageAt(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level, int32_t cellX,
+                            int32_t cellY, uint64_t actorId) {
+    return PlayStage(static_cast<EffectPlayer*>(parent), now, effectId, stage, level, cellX, cellY, actorId, nullptr);
+}
+
+void* ZREffect::PlayOnActorUnder(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level,
+                                 uint64_t actorId, int32_t dir) {
+    return PlayOnActor(static_cast<EffectPlayer*>(parent), now, effectId, stage, level, actorId, dir);
+}
+
+void* ZREffect::StartChildAt(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level, int32_t cellX,
+                             int32_t cellY) {
+    EffectPlayer* p = Prepare(now, effectId, stage, level);
+    if (!p) return nullptr;
+    if (!StartAtCellFor(p, now, cellX, cellY, nullptr)) {
+        m_Pool.Release(p);
+        return nullptr;
+    }
+    return AttachPlayer(static_cast<EffectPlayer*>(parent), p);
+}
+
+void* ZREffect::PlayFlight(void* parent, uint32_t now, int32_t effectId, int32_t level, uint64_t sourceId,
+                           uint64_t targetId, int32_t cellX, int32_t cellY) {
+    return PlayFlight(static_cast<EffectPlayer*>(parent), now, effectId, level, sourceId, targetId, cellX, cellY);
+}
+
+void ZREffect::PlaySkillEffect(int32_t effectId, int32_t level, uint64_t sourceId, uint64_t targetId, int32_t cellX,
+                               int32_t cellY, int32_t dir) {
+    const EffectConfig* config = GetEffectConfig(effectId);
+    if (!config) return;
+    // The newest unfinished start stage of the caster gives the serial.
+    uint32_t serial = 0;
+    std::vector<EffectPlayer*> pending(m_Active.begin(), m_Active.end());
+    while (!pending.empty()) {
+        EffectPlayer* p = pending.back();
+        pending.pop_back();
+        if (!p->m_bFinished && p->m_nStageType == kEffectStart && p->m_nSourceId == sourceId &&
+            (serial == 0 || static_cast<int32_t>(p->m_nSerial - serial) > 0))
+            serial = p->m_nSerial;
+        pending.insert(pending.end(), p->m_Children.begin(), p->m_Children.end());
+    }
+    PlaySkillEffect(config, static_cast<int8_t>(level), serial, sourceId, targetId, cellX, cellY, dir);
+}
+
+void ZREffect::DrawActorEffect(uint32_t now, ZRActorObject& actor, int32_t effectId, int32_t level,
+                               cocos2d::Node* first, cocos2d::Node* second, int32_t x, int32_t y) {
+    auto& slot = actor.m_EffectRenders[static_cast<uint32_t>(effectId)];
+    if (!slot) {
+        auto render = std::make_unique<ActorEffectRender>();
+        // A renderer that could not start stays idle, so it is not tried every frame.
+        render->Start(now, effectId, level, this);
+        slot = std::move(render);
+    }
+    auto* render = dynamic_cast<ActorEffectRender*>(slot.get());
+    if (!render) return;
+    render->UpdateAndDraw(now, first, second, x, y, render->m_nEffect == 8 ? actor.m_nDir : 0);
 }

@@ -283,6 +283,24 @@ public:
     void PlayOnActor(uint32_t now, int32_t effectId, int32_t stage, int32_t level, ZRActorObject* actor,
                      int32_t dir) override;
     bool StartMoveEffect(uint32_t now, int32_t effectId, int32_t level, ZRActorObject* actor) override;
+    const AnimationConfig* FindStageConfig(int32_t effectId, int32_t stage, int32_t level) override;
+    bool HasEffect(int32_t effectId) override;
+    bool IsFlyAuto(int32_t effectId) override;
+    bool IsStageNoTarget(int32_t effectId, int32_t stage) override;
+    void* PlayStageAt(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level, int32_t cellX,
+                      int32_t cellY, uint64_t actorId) override;
+    void* PlayOnActorUnder(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level,
+                           uint64_t actorId, int32_t dir) override;
+    void* StartChildAt(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level, int32_t cellX,
+                       int32_t cellY) override;
+    // (Call with a typed parent: a bare nullptr also matches the typed form.)
+    void* PlayFlight(void* parent, uint32_t now, int32_t effectId, int32_t level, uint64_t sourceId,
+                     uint64_t targetId, int32_t cellX, int32_t cellY) override;
+    // The chain joins the newest unfinished start stage of the source actor.
+    void PlaySkillEffect(int32_t effectId, int32_t level, uint64_t sourceId, uint64_t targetId, int32_t cellX,
+                         int32_t cellY, int32_t dir) override;
+    void DrawActorEffect(uint32_t now, ZRActorObject& actor, int32_t effectId, int32_t level, cocos2d::Node* first,
+                         cocos2d::Node* second, int32_t x, int32_t y) override;
 
     // Where images, sounds and the map come from (default: the engine's).
     static void SetServices(ZRRes* res, ZRMap* map);

@@ -18,10 +18,13 @@
 
 namespace {
 
+// A top-level start (a bare nullptr would also match the untyped overload).
+EffectPlayer* const kTop = nullptr;
+
 struct Actor : ZRActorObject {
     explicit Actor(uint64_t id, int32_t kind = kKindMonster) : ZRActorObject(kind) { m_nObjectId = id; }
     void LoadLook() override {}
-    void DrawBody(cocos2d::Node*) override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
     // Without a map an actor's point is (-24, 16) plus its shift.
     void PlaceAt(float x, float y) {
         m_nShiftX = static_cast<int32_t>(x) + 24;
@@ -240,7 +243,7 @@ TEST(ZREffectPlay, ActiveLimitRefusesMapPlaysButNotPreviews) {
     ASSERT_EQ(w.effects.m_Active.size(), 513u);
     EXPECT_EQ(w.effects.PlayStage(nullptr, 0, 10, kEffectStart, 0, 3, 3, 1, nullptr), nullptr);
     EXPECT_EQ(w.effects.PlayOnActor(nullptr, 0, 10, kEffectFire, 0, 2, 0), nullptr);
-    EXPECT_EQ(w.effects.PlayFlight(nullptr, 0, 11, 0, 1, 2, 0, 0), nullptr);
+    EXPECT_EQ(w.effects.PlayFlight(kTop, 0, 11, 0, 1, 2, 0, 0), nullptr);
     const int32_t playId = w.effects.PlayByStageName(0, 10, 0, 10, 10, 50, 50, "fire");
     EXPECT_EQ(playId, 1);
     EXPECT_EQ(w.effects.m_Active.size(), 514u);
@@ -271,8 +274,8 @@ TEST(ZREffectPlay, RefusalsAndConditions) {
         {"condition differs", w.effects.PlayStage(nullptr, 0, 30, kEffectEvent, 0, 0, 0, 1, "stand")},
         {"direction mode without a source actor", w.effects.PlayStage(nullptr, 0, 31, kEffectStart, 0, 0, 0, 77, nullptr)},
         {"missing actor", w.effects.PlayOnActor(nullptr, 0, 10, kEffectFire, 0, 77, 0)},
-        {"flight without a source", w.effects.PlayFlight(nullptr, 0, 11, 0, 77, 1, 0, 0)},
-        {"flight of an effect without fly", w.effects.PlayFlight(nullptr, 0, 10, 0, 1, 0, 0, 0)},
+        {"flight without a source", w.effects.PlayFlight(kTop, 0, 11, 0, 77, 1, 0, 0)},
+        {"flight of an effect without fly", w.effects.PlayFlight(kTop, 0, 10, 0, 1, 0, 0, 0)},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result, nullptr) << c.what;
     EXPECT_EQ(w.effects.m_Pool.m_nLive, 0) << "every refused player went back";
@@ -307,7 +310,7 @@ TEST(ZREffectPlay, FlightsLandOnTargetOrAfterTheTimeLimit) {
         // 300 px to the left of it, the target on it.
         w.AddActor(1, -324, 16);
         w.AddActor(2, -24, 16);
-        EffectPlayer* p = w.effects.PlayFlight(nullptr, 1000, c.effect, 0, 1, c.target ? 2 : 0, 0, 0);
+        EffectPlayer* p = w.effects.PlayFlight(kTop, 1000, c.effect, 0, 1, c.target ? 2 : 0, 0, 0);
         ASSERT_NE(p, nullptr) << c.what;
         EXPECT_EQ(p->m_nState, c.state) << c.what;
         EXPECT_FLOAT_EQ(p->m_fX, -284.0f) << c.what;
@@ -333,7 +336,7 @@ TEST(ZREffectPlay, FlightFollowsAMovingTargetAndFly1FliesBeside) {
     ASSERT_TRUE(w.Load(kChain));
     w.AddActor(1, 0, 16);
     Actor& target = w.AddActor(2, 200, 16);
-    EffectPlayer* p = w.effects.PlayFlight(nullptr, 0, 11, 0, 1, 2, 0, 0);
+    EffectPlayer* p = w.effects.PlayFlight(kTop, 0, 11, 0, 1, 2, 0, 0);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(w.effects.m_Active.size(), 2u);  // fly1 beside it, attached first
     EXPECT_EQ(w.effects.m_Active[1], p);
@@ -709,4 +712,57 @@ TEST(ZREffectConfig, ServiceLoadsBothFilesFromTheResourceRoot) {
         w.effects.appWillTerminate();
         EXPECT_TRUE(w.effects.m_Configs.empty());
     }
+}
+
+TEST(ZREffectPlay, ActorInterfaceHandlesChainsAndAttachedRenderers) {
+    World w;
+    ASSERT_TRUE(w.Load(std::string(kChain).replace(std::string(kChain).rfind("</Effects>"), 10, R"(
+  <Effect id="60"><Config type="event" frame="2" skip="1" ftime="100" dir="8"/></Effect>
+  <Effect id="61"><Config type="event" frame="2" ftime="100" layer="0"/></Effect>
+</Effects>)")));
+    Actor& caster = w.AddActor(1, 0, 16);
+    w.AddActor(2, 200, 16);
+    IActorEffects& iface = w.effects;
+    EXPECT_TRUE(iface.HasEffect(10));
+    EXPECT_FALSE(iface.HasEffect(99));
+    EXPECT_TRUE(iface.IsFlyAuto(11));
+    EXPECT_FALSE(iface.IsFlyAuto(10));
+    EXPECT_TRUE(iface.IsStageNoTarget(12, kEffectFly));
+    EXPECT_FALSE(iface.IsStageNoTarget(11, kEffectFly));
+    ASSERT_NE(iface.FindStageConfig(10, kEffectFire, 4), nullptr);
+    EXPECT_EQ(iface.FindStageConfig(10, kEffectFire, 4)->start, 100);
+
+    // Two start stages of the caster; the chain joins the newer one.
+    void* older = iface.PlayStageAt(nullptr, 0, 11, kEffectStart, 0, 0, 0, 1);
+    void* newer = iface.PlayStageAt(nullptr, 0, 11, kEffectStart, 0, 0, 0, 1);
+    ASSERT_TRUE(older && newer);
+    iface.PlaySkillEffect(11, 0, 1, 2, 0, 0, 2);
+    EXPECT_TRUE(static_cast<EffectPlayer*>(older)->m_Children.empty());
+    EXPECT_EQ(static_cast<EffectPlayer*>(newer)->m_Children.size(), 2u);
+    // A child at a cell without an actor, under a parent.
+    void* child = iface.StartChildAt(older, 0, 10, kEffectTargetHit, 0, 3, 3);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(static_cast<EffectPlayer*>(older)->m_Children.back(), child);
+    EXPECT_EQ(iface.StartChildAt(nullptr, 0, 10, kEffectBuff, 0, 3, 3), nullptr);
+    void* flight = iface.PlayFlight(static_cast<void*>(nullptr), 0, 11, 0, 1, 2, 0, 0);
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(static_cast<EffectPlayer*>(flight)->m_nState, EffectPlayer::kFlyingToActor);
+
+    // Attached renderers: made once per effect id, stepping by the actor's
+    // direction only for a direction mode of 8.
+    struct Case {
+        int32_t effect;
+        int32_t dir;
+        int32_t index;  // image index after 100 ms
+    };
+    const Case cases[] = {{60, 3, 3 * 3 + 1}, {61, 3, 1}, {99, 3, 0}};
+    for (const Case& c : cases) {
+        caster.m_nDir = c.dir;
+        iface.DrawActorEffect(0, caster, c.effect, 0, nullptr, nullptr, 0, 0);
+        iface.DrawActorEffect(100, caster, c.effect, 0, nullptr, nullptr, 0, 0);
+        ASSERT_EQ(caster.m_EffectRenders.count(c.effect), 1u) << c.effect;
+        EXPECT_EQ(caster.m_EffectRenders[c.effect]->m_nImageIndex, c.index) << c.effect;
+    }
+    EXPECT_EQ(caster.m_EffectRenders.size(), 3u);
+    EXPECT_EQ(caster.m_EffectRenders[99]->m_pConfig, nullptr) << "an unknown effect stays idle";
 }
