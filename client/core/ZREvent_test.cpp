@@ -92,7 +92,7 @@ TEST_F(EventTest, EveryLiveEventUpdatesInOrder) {
     Show(8, 101, 100, 5);
     ev.Tick(500);
     ASSERT_EQ(g_updates.size(), 2u);
-    EXPECT_EQ(g_updates[0], (std::pair<int64_t, uint32_t>{7, 500}));
+    EXPECT_EQ(g_updates[0], (std::pair<uint64_t, uint32_t>{7, 500}));
     EXPECT_EQ(g_updates[1].first, 8);
 }
 
