@@ -303,6 +303,12 @@ TEST(EffectPixels, FlightStatusFrameAndEventAgainstBareQuads) {
         for (cocos2d::Node* child : std::vector<cocos2d::Node*>(root->getChildren().begin(), root->getChildren().end()))
             child->removeFromParentAndCleanup(true);
         root->release();
+        // A full purge back-dates the shown images by a minute and lets go of them.
+        ZRImage* shown = fly->m_Render.m_pImage;
+        ASSERT_NE(shown, nullptr);
+        fx.effects.appClearResource(100000, true);
+        EXPECT_EQ(shown->m_lastUse, 100000u - 60000u);
+        EXPECT_EQ(fly->m_Render.m_pImage, nullptr);
         fx.effects.ReleaseAll();
         ZREvent::FreeRecord(record);
     }

@@ -914,13 +914,18 @@ bool ZREffect::IsConfigInUse(const EffectConfig* config) const {
     return false;
 }
 
-void ZREffect::ReleaseOne(EffectPlayer* player) {
+void ZREffect::ReleaseOne(EffectPlayer* player, std::vector<int32_t>* deferred) {
     const EffectConfig* config = player->m_pConfig;
     const int32_t id = player->m_nEffectId;
     m_Pool.Release(player);
+    if (!config || !config->temporary) return;
     // A temporary definition goes with its player; another player still
-    // showing it keeps it until that one is released too.
-    if (config && config->temporary && !IsConfigInUse(config)) RemoveTemporaryConfig(id);
+    // showing it (also a child about to start) keeps it until that one is
+    // released too.
+    if (deferred)
+        deferred->push_back(id);
+    else if (!IsConfigInUse(config))
+        RemoveTemporaryConfig(id);
 }
 
 void ZREffect::ReleaseTree(EffectPlayer* player) {
@@ -945,13 +950,14 @@ void ZREffect::ReleaseAll() {
 void ZREffect::Update(uint32_t now) {
     // 1. Release the finished players; their children start next.
     std::vector<EffectPlayer*> collected;
+    std::vector<int32_t> temporary;
     for (size_t i = m_Active.size(); i-- > 0;) {
         EffectPlayer* p = m_Active[i];
         if (!p->m_bFinished) continue;
         collected.insert(collected.end(), p->m_Children.begin(), p->m_Children.end());
         p->m_Children.clear();
         m_Active.erase(m_Active.begin() + static_cast<std::ptrdiff_t>(i));
-        ReleaseOne(p);
+        ReleaseOne(p, &temporary);
     }
     // 2. Start the children.
     for (EffectPlayer* c : collected) {
@@ -970,6 +976,10 @@ void ZREffect::Update(uint32_t now) {
         c->RestartAnimation(now);
         c->SetPoisonVariant(c->m_nPoison);
         m_Active.push_back(c);
+    }
+    for (int32_t id : temporary) {
+        auto it = m_TempConfigs.find(id);
+        if (it != m_TempConfigs.end() && !IsConfigInUse(it->second.get())) RemoveTemporaryConfig(id);
     }
     // 3. Advance.
     for (size_t i = 0; i < m_Active.size(); ++i) {

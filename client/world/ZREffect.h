@@ -335,7 +335,8 @@ private:
     EffectPlayer* PreparePreview(uint32_t now, int32_t id, int32_t stageType, int32_t level, float x, float y,
                                  float destX, float destY, int32_t playId);
     void ReleaseTree(EffectPlayer* player);
-    void ReleaseOne(EffectPlayer* player);
+    // With `deferred`, a temporary definition is only noted for removal.
+    void ReleaseOne(EffectPlayer* player, std::vector<int32_t>* deferred = nullptr);
     EffectPlayer* FindUnfinished(int32_t stageType, uint64_t sourceId, uint32_t serial) const;
 };
 

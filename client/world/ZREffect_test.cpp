@@ -766,3 +766,35 @@ TEST(ZREffectPlay, ActorInterfaceHandlesChainsAndAttachedRenderers) {
     EXPECT_EQ(caster.m_EffectRenders.size(), 3u);
     EXPECT_EQ(caster.m_EffectRenders[99]->m_pConfig, nullptr) << "an unknown effect stays idle";
 }
+
+TEST(ZREffectConfig, TemporaryDefinitionOutlivesItsPlayerWhileAChildShowsIt) {
+    World w;
+    w.AddActor(5, 0, 16);
+    auto temp = std::make_unique<EffectConfig>();
+    temp->stages[kEffectEvent] = std::make_unique<EffectStageTable>();
+    EffectStageConfig ev;
+    ev.frame = 1;
+    ev.ftime = 10;
+    ev.loop = 1;
+    temp->stages[kEffectEvent]->Store(0, ev);
+    const int32_t id = w.effects.AddTemporaryConfig(std::move(temp));
+    EffectPlayer* first = w.effects.PlayOnActor(kTop, 0, id, kEffectEvent, 0, 5, 0);
+    ASSERT_NE(first, nullptr);
+    EffectPlayer* second = w.effects.PlayOnActor(first, 0, id, kEffectEvent, 0, 5, 0);
+    ASSERT_NE(second, nullptr);
+    w.effects.Update(10);  // the first finishes
+    w.effects.Update(11);  // released; the second starts and still shows the definition
+    ASSERT_EQ(w.effects.m_Active.size(), 1u);
+    EXPECT_EQ(w.effects.m_Active[0], second);
+    ASSERT_NE(w.effects.GetEffectConfig(id), nullptr);
+    EXPECT_EQ(second->m_pStage, w.effects.GetEffectConfig(id)->Table(kEffectEvent)->FindLevel(0, nullptr));
+    w.effects.Update(21);
+    w.effects.Update(22);
+    EXPECT_TRUE(w.effects.m_Active.empty());
+    EXPECT_EQ(w.effects.GetEffectConfig(id), nullptr);
+    // The id range wraps and skips ids in use.
+    w.effects.m_nNextTempId = 1999999;
+    EXPECT_EQ(w.effects.AddTemporaryConfig(std::make_unique<EffectConfig>()), 1999999);
+    EXPECT_EQ(w.effects.AddTemporaryConfig(std::make_unique<EffectConfig>()), 1000000);
+    EXPECT_EQ(w.effects.AddTemporaryConfig(nullptr), 0);
+}
