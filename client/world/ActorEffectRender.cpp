@@ -17,14 +17,14 @@ bool ActorEffectRender::Start(uint32_t time, int32_t effectId, int32_t level, ZR
     m_nEffect = stage->effect;
     m_nLayer = stage->layer;
     m_nFramesPerDir = stage->FramesPerDirection();
-    SetConfig(time, stage, m_nOffsetX, m_nOffsetY, true, m_nEffect * m_nFramesPerDir);
+    SetConfig(time, stage, m_nOffsetX, m_nOffsetY, true, EffectBlockBase(m_nEffect, m_nFramesPerDir));
     return true;
 }
 
 void ActorEffectRender::UpdateAndDraw(uint32_t time, cocos2d::Node* node, cocos2d::Node* second, int32_t x, int32_t y,
                                       int32_t k) {
     if (!m_pConfig) return;
-    Update(time, m_nOffsetX, m_nOffsetY, k * m_nFramesPerDir);
+    Update(time, m_nOffsetX, m_nOffsetY, EffectBlockBase(k, m_nFramesPerDir));
     const int32_t z = m_nLayer == 0 ? kLayer0Z : m_nLayer == 1 ? kLayer1Z : kOtherZ;
     DrawConfigured(time, m_nLayer == 2 ? second : node, x, y, m_nOffsetX, m_nOffsetY, z);
 }

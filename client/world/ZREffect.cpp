@@ -148,6 +148,27 @@ ZRImage* StageImage(const EffectStageConfig* stage, int32_t index) {
     return pkg ? pkg->GetImage(index) : nullptr;
 }
 
+// Counts from a file or a server message: the cylinder count drives an
+// allocation every 40 ms, frame numbers are image indexes whose sums and
+// products (direction blocks) must stay inside 32 bits.
+void KeepInRange(EffectStageConfig& stage) {
+    constexpr int32_t kIndexMax = EffectStageConfig::kMaxFrameIndex;
+    stage.cylinder = std::clamp(stage.cylinder, 0, EffectStageConfig::kMaxCylinder);
+    stage.start = std::clamp(stage.start, -kIndexMax, kIndexMax);
+    stage.frame = std::clamp(stage.frame, 0, kIndexMax);
+    stage.skip = std::clamp(stage.skip, 0, kIndexMax);
+    stage.poison1_start = std::clamp(stage.poison1_start, -kIndexMax, kIndexMax);
+    stage.poison2_start = std::clamp(stage.poison2_start, -kIndexMax, kIndexMax);
+}
+
+// direction x frames per direction, the first image of a direction's block,
+// kept inside a quarter of the 32-bit range.
+int32_t BlockBase(int32_t dir, int32_t framesPerDir) {
+    const int64_t base = int64_t(dir) * framesPerDir;
+    constexpr int64_t kLimit = INT32_MAX / 4;
+    return static_cast<int32_t>(std::clamp<int64_t>(base, -kLimit, kLimit));
+}
+
 int32_t DirectionFor(int32_t mode, float x1, float y1, float x2, float y2, int32_t current) {
     if (mode == 16) return Direction16FromPoints(x1, y1, x2, y2);
     // Eight directions: the map-layer y grows upwards, the offset rule's downwards.
@@ -158,6 +179,7 @@ int32_t DirectionFor(int32_t mode, float x1, float y1, float x2, float y2, int32
 }  // namespace
 
 int32_t Direction16FromPoints(float x1, float y1, float x2, float y2) { return GetDirection16(x1, y1, x2, y2); }
+int32_t EffectBlockBase(int32_t dir, int32_t framesPerDir) { return BlockBase(dir, framesPerDir); }
 
 // ---------------------------------------------------------------- skill fields
 
@@ -307,14 +329,14 @@ void EffectPlayer::SetTarget(ZRActorObject* actor) {
 }
 
 void EffectPlayer::RestartAnimation(uint32_t now) {
-    m_Render.SetConfig(now, m_pStage, m_nOffsetX, m_nOffsetY, true, m_nDir * m_nFramesPerDir);
+    m_Render.SetConfig(now, m_pStage, m_nOffsetX, m_nOffsetY, true, BlockBase(m_nDir, m_nFramesPerDir));
 }
 
 void EffectPlayer::SetPoisonVariant(int32_t variant) {
     if ((variant != 1 && variant != 2) || !m_pStage) return;
     m_nPoison = variant;
     m_Render.StartAt(variant == 1 ? m_pStage->poison1_start : m_pStage->poison2_start, m_nOffsetX, m_nOffsetY,
-                     m_nDir * m_nFramesPerDir);
+                     BlockBase(m_nDir, m_nFramesPerDir));
 }
 
 void EffectPlayer::FaceDestination() {
@@ -409,7 +431,7 @@ void EffectPlayer::DrawInto(uint32_t now, cocos2d::Node* node, bool window) {
     if (HasCylinder()) {
         for (const CylinderSegment& s : m_Segments) {
             if (s.frame < 0) continue;
-            m_Render.StartAt(m_pStage->start + s.frame, m_nOffsetX, m_nOffsetY, m_nDir * m_nFramesPerDir);
+            m_Render.StartAt(m_pStage->start + s.frame, m_nOffsetX, m_nOffsetY, BlockBase(m_nDir, m_nFramesPerDir));
             m_Render.DrawConfigured(now, node, x + static_cast<int32_t>(s.x), y + static_cast<int32_t>(s.y),
                                     m_nOffsetX, m_nOffsetY, 0x200000);
         }
@@ -566,7 +588,7 @@ bool ZREffect::ParseEffectsXml(const char* text, size_t size) {
             IntAttr(c, "poison1_start", stage.poison1_start);
             IntAttr(c, "poison2_start", stage.poison2_start);
             IntAttr(c, "rand", stage.rand);
-            stage.cylinder = std::clamp(stage.cylinder, 0, EffectStageConfig::kMaxCylinder);
+            KeepInRange(stage);
             // An effect animation's record carries its direction mode.
             stage.effect = stage.dir;
             for (int32_t level : levels) table.Store(level, stage);
@@ -618,6 +640,9 @@ const EffectConfig* ZREffect::ResolveConfig(int32_t idA, int32_t idB) {
 
 int32_t ZREffect::AddTemporaryConfig(std::unique_ptr<EffectConfig> config) {
     if (!config) return 0;
+    for (auto& table : config->stages)
+        if (table)
+            for (auto& [level, stage] : table->m_Levels) KeepInRange(stage);
     // The next free id of the range, wrapping; a full range takes none.
     for (int32_t tries = 0; tries <= kTempIdLast - kTempIdFirst; ++tries) {
         const int32_t id = m_nNextTempId;
@@ -1002,7 +1027,7 @@ void ZREffect::Update(uint32_t now) {
             p->StepCylinder(now);
             continue;
         }
-        p->m_Render.Update(now, p->m_nOffsetX, p->m_nOffsetY, p->m_nDir * p->m_nFramesPerDir);
+        p->m_Render.Update(now, p->m_nOffsetX, p->m_nOffsetY, BlockBase(p->m_nDir, p->m_nFramesPerDir));
         if (!p->m_bSoundPlayed) {
             p->m_bSoundPlayed = 1;
             const std::string& sound = p->m_pStage->sounds[0].name;

@@ -46,6 +46,9 @@ struct EffectStageConfig : AnimationConfig {
     // segment added every 40 ms, so a larger value from a file or a server
     // is clamped here.
     static constexpr int32_t kMaxCylinder = 64;
+    // Image indexes ("start", "frame", "skip", the poison starts) from a file
+    // are kept within +-2^24.
+    static constexpr int32_t kMaxFrameIndex = 1 << 24;
 
     int32_t dir = 0;  // 0 none, 8 or 16 directions
     int32_t speed = 40;
@@ -372,6 +375,9 @@ uint8_t GetSkillLevel(const ZRActorObject* actor, int32_t skillId);
 int32_t GetSkillMagicCode(const ZRActorObject* actor, int32_t skillId);
 // Fills the skill fields of the local player's attack request.
 void FillAttackMagicInfo(AttackMagicInfo& request, int32_t skillId);
+
+// direction x frames per direction, kept inside a quarter of the 32-bit range.
+int32_t EffectBlockBase(int32_t dir, int32_t framesPerDir);
 
 // Sixteen directions from (x1, y1) to (x2, y2) in map-layer points (y up).
 int32_t Direction16FromPoints(float x1, float y1, float x2, float y2);

@@ -159,6 +159,19 @@ TEST(ZREffectConfig, StageDefaultsLevelsPoisonAndClamps) {
         EXPECT_EQ(s->dir, r.dir) << r.type;
         EXPECT_EQ(s->rand, r.rand) << r.type;
     }
+    // Image indexes from a file stay within +-2^24 (direction blocks are
+    // products of them).
+    const std::string big = R"(<Effects><Effect id="8">
+        <Config type="event" start="2000000000" frame="-5" skip="99999999" poison1_start="-2147483648"/>
+    </Effect></Effects>)";
+    ASSERT_TRUE(effects.ParseEffectsXml(big.data(), big.size()));
+    const EffectStageConfig* clamped = effects.FindStage(8, kEffectEvent, 0);
+    ASSERT_NE(clamped, nullptr);
+    EXPECT_EQ(clamped->start, EffectStageConfig::kMaxFrameIndex);
+    EXPECT_EQ(clamped->frame, 0);
+    EXPECT_EQ(clamped->skip, EffectStageConfig::kMaxFrameIndex);
+    EXPECT_EQ(clamped->poison1_start, -EffectStageConfig::kMaxFrameIndex);
+    EXPECT_EQ(EffectBlockBase(INT32_MAX, clamped->FramesPerDirection()), INT32_MAX / 4);
     const EffectStageConfig* buff = effects.FindStage(7, kEffectBuff, 0);
     EXPECT_TRUE(buff->no_target);
     EXPECT_EQ(buff->poison2_start, 9);
