@@ -5,6 +5,7 @@
 // attached effects), taken from a pool and advanced once per frame. Status
 // frames around actors and the frames of map event objects are taken from the
 // same definitions without a player.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -296,7 +297,11 @@ public:
                            uint64_t actorId, int32_t dir) override;
     void* StartChildAt(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level, int32_t cellX,
                        int32_t cellY) override;
-    // (Call with a typed parent: a bare nullptr also matches the typed form.)
+    // A bare nullptr parent picks the typed form.
+    EffectPlayer* PlayFlight(std::nullptr_t, uint32_t now, int32_t effectId, int32_t level, uint64_t sourceId,
+                             uint64_t targetId, int32_t cellX, int32_t cellY) {
+        return PlayFlight(static_cast<EffectPlayer*>(nullptr), now, effectId, level, sourceId, targetId, cellX, cellY);
+    }
     void* PlayFlight(void* parent, uint32_t now, int32_t effectId, int32_t level, uint64_t sourceId,
                      uint64_t targetId, int32_t cellX, int32_t cellY) override;
     // The chain joins the newest unfinished start stage of the source actor.

@@ -811,3 +811,13 @@ TEST(ZREffectConfig, TemporaryDefinitionOutlivesItsPlayerWhileAChildShowsIt) {
     EXPECT_EQ(w.effects.AddTemporaryConfig(std::make_unique<EffectConfig>()), 1000000);
     EXPECT_EQ(w.effects.AddTemporaryConfig(nullptr), 0);
 }
+
+TEST(ZREffectPlay, BareNullParentStartsATopLevelFlight) {
+    World w;
+    ASSERT_TRUE(w.Load(kChain));
+    w.AddActor(1, 0, 16);
+    w.AddActor(2, 200, 16);
+    EffectPlayer* p = w.effects.PlayFlight(nullptr, 0, 11, 0, 1, 2, 0, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(w.effects.m_Active.back(), p);
+}
