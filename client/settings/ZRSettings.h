@@ -157,4 +157,6 @@ public:
     // Palette indexes of the cycling name colour and of the monster name colours.
     std::vector<uint8_t> m_ColorCycle;
     std::vector<uint8_t> m_MonsterNameColors;
+    // Effect levels that effect-stage lookups skip (empty: none).
+    std::vector<int32_t> m_SuppressedEffectLevels;
 };
