@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for the map layer's neighbours in tests and benchmarks: a host
 // that records what the layer asks of the scene, the main screen and the
-// item service; an actor that records its draw calls; a ground item and an
-// event object that record theirs.
+// item service; actors that record their draw calls; a ground item that
+// records its own.
 #include <functional>
 #include <map>
 #include <string>
@@ -90,19 +90,6 @@ struct Item : IMapGroundItem {
     std::vector<Drawn> draws;
 };
 
-struct Event : IMapEventObject {
-    Event(int32_t x, int32_t y) : cx(x), cy(y) {}
-    int32_t GetCellX() const override { return cx; }
-    int32_t GetCellY() const override { return cy; }
-    void Draw(uint32_t, cocos2d::Node* row, int32_t x, int32_t y) override {
-        draws.emplace_back(row, x, y);
-        if (draw) draw(row, x, y);
-    }
-    int32_t cx, cy;
-    std::vector<std::tuple<cocos2d::Node*, int32_t, int32_t>> draws;
-    std::function<void(cocos2d::Node*, int32_t, int32_t)> draw;
-};
-
 struct LayerHost : IMapLayerHost {
     MapPointerState pointer;
     std::map<MapOption, bool> options;
@@ -111,9 +98,6 @@ struct LayerHost : IMapLayerHost {
     bool clickResult = false, rightResult = false, reconnecting = false;
     uint32_t lastSpell = 0, lastAttack = 0;
     std::vector<IMapGroundItem*> items;
-    std::vector<IMapEventObject*> events;
-    std::vector<cocos2d::Node*> effectDraws;
-    std::function<void(uint32_t, cocos2d::Node*)> effects;
     bool uiRange = false, hoverWorldMap = false, hasWorldMap = false, worldMapShown = false;
     std::vector<std::pair<float, float>> miniMapPoints, hoverPoints, worldMapTips;
     int worldMapTipHides = 0, coordTipRemovals = 0, worldMapTriggers = 0;
@@ -159,11 +143,6 @@ struct LayerHost : IMapLayerHost {
     uint32_t GetLastSpellRequestTime() override { return lastSpell; }
     uint32_t GetLastAttackRequestTime() override { return lastAttack; }
     void GetGroundItems(std::vector<IMapGroundItem*>& out) override { out = items; }
-    void GetEventObjects(std::vector<IMapEventObject*>& out) override { out = events; }
-    void DrawEffects(uint32_t now, cocos2d::Node* layer) override {
-        effectDraws.push_back(layer);
-        if (effects) effects(now, layer);
-    }
     bool InUIRange(float, float) override { return uiRange; }
     void InMiniMap(float x, float y) override { miniMapPoints.emplace_back(x, y); }
     void UpdateHoverWindow(float x, float y) override { hoverPoints.emplace_back(x, y); }

@@ -245,6 +245,14 @@ int32_t ZRATMonster::WalkEndHold(int32_t R, int32_t W, int32_t I, int32_t& holdK
 
 // ---------------------------------------------------------------- queue
 
+void ZRATMonster::DropOverfullQueue() {
+    if (m_MsgQueue.size() <= kMaxQueued) return;
+    const char* what = GetMessageDescription(m_nAction);
+    ZRLOG("场景管理", "%s", fmt::format("消息未处理：{}", what ? what : "").c_str());
+    m_nAction = 0;
+    m_MsgQueue.clear();
+}
+
 void ZRATMonster::PushMsg(ZRClientMessage& message) {
     message.SeekToBody();
     if (message.GetId() != MSG_MS2C_ACT_PUSHEX) {
@@ -253,6 +261,8 @@ void ZRATMonster::PushMsg(ZRClientMessage& message) {
         copy->CopyFrom(message);
         copy->SeekToBody();
         m_MsgQueue.push_back(std::move(copy));
+        // Many messages between two frames must not grow the queue without bound.
+        DropOverfullQueue();
         return;
     }
     // A push of n cells arrives as one message and plays as n one-cell moves,
@@ -277,6 +287,7 @@ void ZRATMonster::PushMsg(ZRClientMessage& message) {
         step->m_nArrivalTime = 0;
         m_MsgQueue.push_back(std::move(step));
     }
+    DropOverfullQueue();
 }
 
 void ZRATMonster::ProcessMsgQueue(uint32_t now) {
@@ -308,12 +319,7 @@ void ZRATMonster::ProcessMsgQueue(uint32_t now) {
         m_MsgQueue.erase(m_MsgQueue.begin() + index);
         _proc_msg(now, m_CurMsg);
     }
-    if (m_MsgQueue.size() > kMaxQueued) {
-        const char* what = GetMessageDescription(m_nAction);
-        ZRLOG("场景管理", "%s", fmt::format("消息未处理：{}", what ? what : "").c_str());
-        m_nAction = 0;
-        m_MsgQueue.clear();
-    }
+    DropOverfullQueue();
 }
 
 bool ZRATMonster::IsActionDone(uint32_t now, bool check) {

@@ -105,4 +105,6 @@ private:
     // Decodes due queue entries after a chaining action ends.
     void ChainDueMessages(uint32_t now);
     void PlaySoundFile(const std::string& name);
+    // Past 1024 queued messages: logged, the queue and the action dropped.
+    void DropOverfullQueue();
 };

@@ -551,8 +551,7 @@ void DrawGlow(const ZRActorObject& actor, uint32_t now, cocos2d::Node* node, ZRI
     if (!glow) return;
     glow->setLocalZOrder(0);
     glow->setScale(1.6f);
-    glow->setOpacity(static_cast<uint8_t>(std::clamp(opacity * 255.0f, 0.0f, 255.0f)));
-    AddImageSpriteToNode(node, x, y, glow, true, 0.5f);
+    AddImageSpriteToNode(node, x, y, glow, false, 0.5f * std::clamp(opacity, 0.0f, 1.0f));
 }
 
 }  // namespace
@@ -574,7 +573,7 @@ void ZRActorObject::DrawBodyFrame(uint32_t now, cocos2d::Node* node, ZRImage* im
     } else if (mode != 0) {
         drawn = DrawTintedSpriteIntoNode(node, x, y, sprite, mode, false, blend);
     } else if (blend) {
-        drawn = AddImageSpriteToNode(node, x, y, sprite, true, alpha);
+        drawn = AddImageSpriteToNode(node, x, y, sprite, false, alpha);
     } else {
         drawn = PlacePlain(node, sprite, x, y, order);
     }
@@ -589,7 +588,7 @@ void ZRActorObject::DrawLayerFrame(cocos2d::Node* node, cocos2d::Sprite* sprite,
     if (mode != 0) {
         DrawTintedSpriteIntoNode(node, x, y, sprite, mode, false, blend);
     } else if (blend) {
-        AddImageSpriteToNode(node, x, y, sprite, true, 0.5f);
+        AddImageSpriteToNode(node, x, y, sprite, false, 0.5f);
     } else {
         sprite->setLocalZOrder(0);
         if (IsLocalPlayerDead() != blend) sprite->setGLProgram(g_programGray);
@@ -601,8 +600,7 @@ void ZRActorObject::DrawLayerFrame(cocos2d::Node* node, cocos2d::Sprite* sprite,
     if (m_nKind == kKindHuman && (m_nStateFlags & kStateGlow) && !m_bDead) {
         if (cocos2d::Sprite* glow = cocos2d::Sprite::createWithTexture(sprite->getTexture())) {
             glow->setScale(1.6f);
-            glow->setOpacity(255);
-            AddImageSpriteToNode(node, x, y, glow, true, 0.5f);
+            AddImageSpriteToNode(node, x, y, glow, false, 0.5f);
         }
     }
 }

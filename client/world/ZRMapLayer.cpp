@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZREngine.h"
+#include "core/ZREvent.h"
 #include "engine/CCBlendFunc.h"
 #include "engine/CCDesktop.h"
 #include "engine/CCDirector.h"
@@ -17,7 +18,9 @@
 #include "res/ZRRes.h"
 #include "res/ZRShader.h"
 #include "res/ZRSpritePlacement.h"
+#include "world/MapEventObject.h"
 #include "world/ZRATMonster.h"
+#include "world/ZREffect.h"
 #include "world/ZRActorConfig.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
@@ -28,6 +31,8 @@ namespace {
 IMapLayerHost* g_pMapLayerHost = nullptr;
 ZRRes* g_pMapLayerRes = nullptr;
 ZRMap* g_pMapLayerMap = nullptr;
+ZREffect* g_pMapLayerEffects = nullptr;
+ZREvent* g_pMapLayerEvents = nullptr;
 ZRMapLayer* g_pMapLayer = nullptr;
 cocos2d::Sprite* g_pFootFlag = nullptr;
 
@@ -60,6 +65,18 @@ ZRMap* Map() {
     return engine != nullptr ? engine->getMap() : nullptr;
 }
 
+ZREffect* Effects() {
+    if (g_pMapLayerEffects != nullptr) return g_pMapLayerEffects;
+    ZREngine* engine = g_pEngine;
+    return engine != nullptr ? engine->getEffect() : nullptr;
+}
+
+ZREvent* Events() {
+    if (g_pMapLayerEvents != nullptr) return g_pMapLayerEvents;
+    ZREngine* engine = g_pEngine;
+    return engine != nullptr ? engine->getEvent() : nullptr;
+}
+
 cocos2d::Layer* MakeSublayer(cocos2d::Node* parent, const char* name, int32_t z) {
     cocos2d::Layer* layer = cocos2d::Layer::create();
     layer->setName(name);
@@ -86,9 +103,11 @@ void SetMapLayer(ZRMapLayer* layer) { g_pMapLayer = layer; }
 void ZRMapLayer::SetHost(IMapLayerHost* host) { g_pMapLayerHost = host; }
 IMapLayerHost* ZRMapLayer::GetHost() { return g_pMapLayerHost; }
 
-void ZRMapLayer::SetServices(ZRRes* res, ZRMap* map) {
+void ZRMapLayer::SetServices(ZRRes* res, ZRMap* map, ZREffect* effects, ZREvent* events) {
     g_pMapLayerRes = res;
     g_pMapLayerMap = map;
+    g_pMapLayerEffects = effects;
+    g_pMapLayerEvents = events;
 }
 
 ZRMapLayer* ZRMapLayer::create() {
@@ -236,7 +255,10 @@ void ZRMapLayer::UpdateView(uint32_t now) {
     DrawActors(now);
     DrawEventObjects(now);
     DrawGroundItems(now);
-    if (g_pMapLayerHost != nullptr) g_pMapLayerHost->DrawEffects(now, m_pEffectsLayer);
+    if (ZREffect* effects = Effects()) {
+        effects->DrawMapEffects(now, m_pEffectsLayer);
+        effects->DrawMapScreenEffects(now, m_pEffectsLayer);
+    }
     DrawMapWindows(now);
 }
 
@@ -427,19 +449,17 @@ void ZRMapLayer::DrawActors(uint32_t now) {
 }
 
 void ZRMapLayer::DrawEventObjects(uint32_t now) {
-    if (g_pMapLayerHost == nullptr) return;
+    ZREvent* events = Events();
+    if (events == nullptr) return;
     ZRMap* map = Map();
     const int32_t extRows = map->GetViewRows();
     const int32_t y0 = std::max(0, m_nViewY - extRows), y1 = std::min<int32_t>(map->GetHeight(), m_nViewY + extRows + 1);
-    m_eventObjects.clear();
-    g_pMapLayerHost->GetEventObjects(m_eventObjects);
-    for (IMapEventObject* object : m_eventObjects) {
-        const int32_t y = object->GetCellY();
-        if (y < y0 || y >= y1) continue;
-        cocos2d::Node* row = GetRowLayer(y);
+    for (ZREventRecord* record : events->m_vecLive) {
+        if (record == nullptr || record->y < y0 || record->y >= y1) continue;
+        cocos2d::Node* row = GetRowLayer(record->y);
         if (row == nullptr) continue;
-        const WorldPoint corner = map->CellToPixel(object->GetCellX(), y, true);
-        object->Draw(now, row, static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y));
+        const WorldPoint corner = map->CellToPixel(record->x, record->y, true);
+        MapEventObject(*record, Effects()).Draw(now, row, static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y));
     }
 }
 

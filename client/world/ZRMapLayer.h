@@ -24,6 +24,8 @@ class Touch;
 class Event;
 }  // namespace cocos2d
 class ZRActorObject;
+class ZREffect;
+class ZREvent;
 class ZRImage;
 class ZRMap;
 class ZRRes;
@@ -38,8 +40,8 @@ struct MapPointerState {
     uint8_t m_bRightPressUsed = 0;
 };
 
-// Something drawn from a map cell each frame by another service: a ground
-// item (item service) or a map event object such as a fire wall.
+// Something another service draws from a map cell each frame (the item
+// service's ground items).
 class IMapCellDrawable {
 public:
     virtual ~IMapCellDrawable() = default;
@@ -53,11 +55,6 @@ public:
     // (ox, oy); `shared` is emptied once per pass and shared by the items.
     virtual void Draw(uint32_t now, cocos2d::Node* row, cocos2d::Node* names, cocos2d::Node* effects, int32_t x,
                       int32_t y, int32_t ox, int32_t oy, std::vector<IMapGroundItem*>& shared) = 0;
-};
-
-class IMapEventObject : public IMapCellDrawable {
-public:
-    virtual void Draw(uint32_t now, cocos2d::Node* row, int32_t x, int32_t y) = 0;
 };
 
 // Settings flags the map layer reads whose keys belong to the settings service.
@@ -91,9 +88,6 @@ public:
 
     // ---- things drawn from cells ----
     virtual void GetGroundItems(std::vector<IMapGroundItem*>& out) = 0;
-    virtual void GetEventObjects(std::vector<IMapEventObject*>& out) = 0;
-    // Active spell effects and free-standing animations draw into `layer`.
-    virtual void DrawEffects(uint32_t now, cocos2d::Node* layer) = 0;
 
     // ---- main game screen ----
     virtual bool InUIRange(float x, float y) = 0;
@@ -174,10 +168,11 @@ public:
     static constexpr int32_t kFootFlagFrames = 10;
 
     static ZRMapLayer* create();
-    // Where the map layers find their host, map and images (default: the engine's).
+    // Where the map layers find their host, map, images, spell effects and
+    // map events (default: the engine's services).
     static void SetHost(IMapLayerHost* host);
     static IMapLayerHost* GetHost();
-    static void SetServices(ZRRes* res, ZRMap* map);
+    static void SetServices(ZRRes* res, ZRMap* map, ZREffect* effects = nullptr, ZREvent* events = nullptr);
 
     bool init() override;
     void onEnterTransitionDidFinish() override;
@@ -257,7 +252,6 @@ private:
 
     std::vector<IMapGroundItem*> m_groundItemsPass;
     std::vector<IMapGroundItem*> m_groundItems;
-    std::vector<IMapEventObject*> m_eventObjects;
     int32_t m_nViewX = 0;
     int32_t m_nViewY = 0;
 };

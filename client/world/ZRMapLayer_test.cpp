@@ -17,6 +17,7 @@
 #include "engine/CCSprite.h"
 #include "engine/CCTouch.h"
 #include "res/ResTestSupport.h"
+#include "core/ZREvent.h"
 #include "res/ZRImagePkg.h"
 #include "tools/map-writer/MapWriter.h"
 #include "world/MapLayerTestHost.h"
@@ -483,12 +484,25 @@ TEST(ZRMapLayer, TimedHealthFlagClearsWhenExpired) {
     EXPECT_EQ(a.m_bTimedHealthNumber, 0);
 }
 
-TEST(ZRMapLayer, GroundItemsEventObjectsEffectsAndMapWindows) {
+TEST(ZRMapLayer, GroundItemsEventObjectsAndMapWindows) {
     Fixture f(Open());
+    ZREvent events;
+    ZRMapLayer::SetServices(&f.res.res, &f.map, nullptr, &events);
     maplayertest::Item near(21, 20), far(21, 25), top(21, 16);
-    maplayertest::Event fire(22, 19), gone(22, 12);
     f.host.items = {&near, &far, &top};
-    f.host.events = {&fire, &gone};
+    // Two fire walls: one in the rows of the pass, one above them.
+    f.Image("fx", 3, 30, 20, 4, 6);
+    ZRImage* image = f.res.res.GetImagePkg("fx", 0)->GetImage(3);
+    ASSERT_NE(image, nullptr);
+    for (int y : {19, 12}) {
+        ZREventRecord* r = ZREvent::AllocRecord();
+        r->x = 22;
+        r->y = y;
+        r->image = image;
+        r->offsetX = 4;
+        r->offsetY = -6;
+        events.m_vecLive.push_back(r);
+    }
     f.layer->UpdateView(1000);
     // Rows 16..24 (view row 20, extent 4).
     ASSERT_EQ(near.draws.size(), 1u);
@@ -502,11 +516,12 @@ TEST(ZRMapLayer, GroundItemsEventObjectsEffectsAndMapWindows) {
     EXPECT_EQ(d.y, int(f.Corner(21, 20).y));
     EXPECT_EQ(d.ox, 24);
     EXPECT_EQ(d.oy, 16);
-    ASSERT_EQ(fire.draws.size(), 1u);
-    EXPECT_EQ(std::get<0>(fire.draws[0]), f.layer->GetRowLayer(19));
-    EXPECT_TRUE(gone.draws.empty());
-    ASSERT_EQ(f.host.effectDraws.size(), 1u);
-    EXPECT_EQ(f.host.effectDraws[0], f.layer->GetEffectsLayer());
+    const auto& fire = f.layer->GetRowLayer(19)->getChildren();
+    ASSERT_EQ(fire.size(), 1u);
+    EXPECT_EQ(fire[0]->getPosition(), cocos2d::Vec2(f.Corner(22, 19).x + 4, f.Corner(22, 19).y - 6));
+    size_t sprites = 0;
+    for (int i = 0; i < ZRMapLayer::kRowLayers; ++i) sprites += f.layer->GetRowLayerAt(i)->getChildren().size();
+    EXPECT_EQ(sprites, 1u);
     // Minimap modes by the world map's show state.
     const struct {
         bool window;
@@ -527,6 +542,7 @@ TEST(ZRMapLayer, GroundItemsEventObjectsEffectsAndMapWindows) {
         EXPECT_EQ(f.host.miniMapModes[0], w.mode) << w.state;
         EXPECT_EQ(f.host.worldMapTriggers, w.triggers) << w.state;
     }
+    f.layer->GetRowLayer(19)->removeAllChildren();
 }
 
 TEST(ZRMapLayer, PerFrameLayersAreEmptiedButDamageNumbersStay) {
