@@ -3,18 +3,17 @@
 // on cells). The event service keeps the records (core/ZREvent); this class
 // works on one record: it picks the frame from the "event" stage of the
 // effect id its type names, ticks it and draws it. The map layer draws the
-// records through this view (the game scene hands one out per live record).
+// event service's live records through this view, row by row.
 #include <cstdint>
 
 #include "core/ZREvent.h"
-#include "world/ZRMapLayer.h"
 
 class ZREffect;
 namespace cocos2d {
 class Node;
 }
 
-class MapEventObject : public IMapEventObject {
+class MapEventObject {
 public:
     // The option that draws fire walls (type 5) with the simpler effect.
     static constexpr const char* kSimpleFireWallOption = "CXX-基础-火墙简化";
@@ -25,9 +24,7 @@ public:
     void EffectFor(int32_t& effectId, int32_t& frame) const;
     void PickFrame(bool init);
     void Tick(uint32_t now);
-    void Draw(uint32_t now, cocos2d::Node* node, int32_t x, int32_t y) override;
-    int32_t GetCellX() const override { return m_Record.x; }
-    int32_t GetCellY() const override { return m_Record.y; }
+    void Draw(uint32_t now, cocos2d::Node* node, int32_t x, int32_t y);
 
     // What the show-event handler does with a fresh record: the creation
     // values, then the first frame picked with level 0 and frame value 0.
