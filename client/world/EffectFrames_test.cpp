@@ -314,3 +314,65 @@ TEST(EffectPixels, FlightStatusFrameAndEventAgainstBareQuads) {
     }
     cocos2d::Director::destroyInstance();
 }
+
+TEST(EffectPixels, WindowAnchorAndCylinderSegmentsAgainstBareQuads) {
+    {
+        zrtest::OffscreenGL gl(128, 64);
+        ASSERT_TRUE(gl.ready()) << "no offscreen GL context (SDL_VIDEODRIVER=offscreen?)";
+        cocos2d::AutoreleasePool pool;
+        Frames fx;
+        ZREffect::SetWindowSizeForTests(128, 64);
+        const std::string xml = R"(<Effects>
+          <Effect id="95" screen="5"><Config type="start" pkg="win" start="1" frame="1" ftime="100"/></Effect>
+          <Effect id="96"><Config type="start" pkg="cyl" start="0" frame="2" ftime="100" cylinder="2" dir="16" blend="0"/></Effect>
+        </Effects>)";
+        ASSERT_TRUE(fx.effects.ParseEffectsXml(xml.data(), xml.size()));
+        // The window frame carries offsets the window drawing leaves out.
+        fx.f.cloud().StoreDecodedImage(Solid("win", 1, 8, 8, 5, 5, 200, 120, 40));
+        // Facing left (12 of 16) with 2 frames per direction: images 24 and 25.
+        fx.f.cloud().StoreDecodedImage(Solid("cyl", 24, 8, 8, 0, 0, 40, 200, 200));
+        fx.f.cloud().StoreDecodedImage(Solid("cyl", 25, 8, 8, 0, 0, 200, 40, 200));
+        worldtest::FakeHost host;
+        FlightActor caster(1);
+        caster.m_nShiftX = 100 + 24;  // at (100, 16); every cell's centre is (-24, 16) without a map
+        host.byId[1] = &caster;
+        ASSERT_NE(fx.effects.PlayStage(nullptr, 0, 95, kEffectStart, 0, 0, 0, 0, nullptr), nullptr);
+        EffectPlayer* wall = fx.effects.PlayStage(nullptr, 0, 96, kEffectStart, 0, 7, 7, 1, nullptr);
+        ASSERT_NE(wall, nullptr);
+        fx.effects.Update(40);
+        fx.effects.Update(80);  // two segments: 64 and 32 px to the left
+        ASSERT_EQ(wall->m_Segments.size(), 2u);
+
+        cocos2d::Node* root = cocos2d::Node::create();
+        root->retain();
+        fx.effects.DrawWindowEffects(80, root);
+        fx.effects.DrawMapEffects(80, root);
+        const zrtest::PixelImage frame = gl.renderNode(root, cocos2d::Color4F(0.5f, 0.5f, 0.5f, 1.0f));
+        const int bg = frame.colourAt(126, 62).r;
+        const Quad quads[] = {
+            {"window centre, screen blended", 64, 24, 72, 32,
+             Color4B(Screen(200, bg), Screen(120, bg), Screen(40, bg), 255)},
+            {"first segment", 36, 8, 44, 16, Color4B(40, 200, 200, 255)},
+            {"second segment", 68, 8, 76, 16, Color4B(200, 40, 200, 255)},
+        };
+        int wrong = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                Color4B expected(bg, bg, bg, 255);
+                for (const Quad& q : quads)
+                    if (x >= q.x0 && x < q.x1 && y >= q.y0 && y < q.y1) expected = q.colour;
+                const Color4B actual = frame.colourAt(x, y);
+                if (!zrtest::PixelImage::near(actual, expected, 2) && wrong++ < 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(actual.r) << "," << int(actual.g) << ","
+                                  << int(actual.b) << " expected " << int(expected.r) << "," << int(expected.g)
+                                  << "," << int(expected.b);
+            }
+        EXPECT_EQ(wrong, 0);
+        for (cocos2d::Node* child : std::vector<cocos2d::Node*>(root->getChildren().begin(), root->getChildren().end()))
+            child->removeFromParentAndCleanup(true);
+        root->release();
+        fx.effects.ReleaseAll();
+        ZREffect::SetWindowSizeForTests(0, 0);
+    }
+    cocos2d::Director::destroyInstance();
+}
