@@ -115,6 +115,8 @@ public:
     bool m_bMapMarkers = true;
     // Height (pixels) of the title image above an actor's anchor.
     float m_fTitleHeight = 0.0f;
+    // Effect levels that effect-stage lookups skip (empty: none).
+    std::vector<int32_t> m_SuppressedEffectLevels;
     // ---- actor overhead display ----
     // Heights (pixels above the head anchor) of the health bar and of the
     // name, health-number and NPC-name labels.

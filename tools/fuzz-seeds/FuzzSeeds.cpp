@@ -318,6 +318,28 @@ const char kRichDict[] =
     "\"<select>\"\n\"<option value=\"\n\"<object \"\n\"<progress \"\n\" color=\\\"#\"\n\" size=\\\"\"\n"
     "\" bgcolor=\"\n\" autocolor=\"\n\"[url=\"\n\"[color=\"\n\"[img]\"\n\"&amp;\"\n\"|\"\n\"`\"\n";
 
+// An effect file with every stage type, levels, flights, poison and cylinders.
+const char kEffectsSeed[] =
+    "<Effects>\n"
+    "<Effect id=\"11\" desc=\"d\" fly_auto=\"true\" poison=\"true\">\n"
+    " <Config type=\"start\" pkg=\"fx\" start=\"1\" frame=\"2\" ftime=\"50\" poison1_start=\"9\" level=\"1,3\"/>\n"
+    " <Config type=\"fly\" pkg=\"fx\" frame=\"1\" ftime=\"40\" speed=\"40\" dir=\"16\"/>\n"
+    " <Config type=\"fly1\" pkg=\"fx\" frame=\"1\" ftime=\"40\" no_target=\"true\"/>\n"
+    " <Config type=\"fire\" pkg=\"fx\" frame=\"3\" ftime=\"60\" dir=\"8\" rand=\"3\"/>\n"
+    " <Config type=\"target_hit\" frame=\"2\" ftime=\"60\" loop=\"2\" stop=\"1\"/>\n"
+    "</Effect>\n"
+    "<Effect id=\"12\" screen=\"5\"><Config type=\"status\" frame=\"4\" ftime=\"90\"/>"
+    "<Config type=\"status_struck\" frame=\"2\" ftime=\"90\"/></Effect>\n"
+    "<Effect id=\"2003\"><Config type=\"event\" frame=\"2\" ftime=\"120\" scale=\"2\" alpha=\"0.5\" cond=\"move\"/>"
+    "<Config type=\"buff\" frame=\"2\" ftime=\"120\" cylinder=\"3\"/></Effect>\n"
+    "</Effects>\n";
+
+const char kEffectsDict[] =
+    "\"<Effects>\"\n\"<Effect \"\n\"<Config \"\n\"/>\"\n\" id=\"\n\" type=\"\n\" level=\"\n\" frame=\"\n"
+    "\" start=\"\n\" skip=\"\n\" ftime=\"\n\" loop=\"\n\" cylinder=\"\n\" dir=\"\n\" speed=\"\n"
+    "\" rand=\"\n\" screen=\"\n\" fly_auto=\"\n\" poison=\"\n\" no_target=\"\n\"\\\"fly\\\"\"\n"
+    "\"\\\"status_struck\\\"\"\n\"\\\"event\\\"\"\n";
+
 }  // namespace
 
 std::vector<std::string> RichTextSeeds() { return RichTexts(); }
@@ -326,7 +348,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
     for (const char* target :
-         {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_richtext"}) {
+         {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_richtext",
+          "fuzz_effects_config"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -338,6 +361,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !FntSeeds(root / "fuzz_fnt") || !ActorMessageSeeds(root / "fuzz_actor_messages") ||
         !RichSeeds(root / "fuzz_richtext") ||
         !WriteFile(root / "fuzz_richtext.dict", kRichDict, sizeof kRichDict - 1) ||
+        !WriteFile(root / "fuzz_effects_config" / "effects-0", kEffectsSeed, sizeof kEffectsSeed - 1) ||
+        !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_zip.dict", zipDict.data(), zipDict.size()) ||
         !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size())) {
         error = "writing the seeds into " + folder + " failed";
