@@ -234,6 +234,7 @@ void AddConfigFiles(zrtest::FixtureRoot& root, bool setupOld, bool hotkeys) {
     if (hotkeys) root.add("Config/DefaultHotkeys.json", "{}");
     root.add("Config/Filter.xml", "<Data></Data>");
     root.add("Config/Icon.xml", "<Icons></Icons>");  // the icon table's load needs it
+    root.add("Config/Effects.xml", "<Effects></Effects>");  // so does the effect service's
 }
 
 TEST(ConfigLoad, SetupJsonThenSetupOldThenServicesThenTheScene) {
