@@ -305,7 +305,10 @@ cocos2d::Sprite* LoadRetainedSprite(const std::string& path) {
 }
 
 void ZRATHuman_Player::SetDisplaySettings(const HumanDisplaySettings* display) { s_display = display; }
-void ZRATHuman_Player::SetActorService(ZRActor* actors) { s_actorService = actors; }
+void ZRATHuman_Player::SetActorService(ZRActor* actors) {
+    s_actorService = actors;
+    SetIntervalActorService(actors);
+}
 void ZRATHuman_Player::SetResources(ZRRes* res) { s_res = res; }
 std::string ZRATHuman_Player::SafeLabelText(const std::string& text) { return ScrubUtf8(text); }
 

@@ -145,6 +145,9 @@ public:
     std::string BuildInfoLines() const;
     // The label text as assembled for this frame (empty: label removed).
     const std::string& GetLabelText() const { return m_strLabelText; }
+    // Its z-order in the parent and the y its centre is placed at.
+    int32_t GetLabelZ() const { return m_nLabelZ; }
+    int32_t GetLabelAnchorY() const { return m_nLabelAnchorY; }
     // The progress bar's shown percent (-1 when hidden) and text.
     int32_t GetProgressPercent() const { return m_nProgressShown; }
     const std::string& GetProgressShownText() const { return m_strProgressShown; }
@@ -226,7 +229,8 @@ private:
     std::string m_strLabelText;
     int32_t m_nProgressShown = -1;
     std::string m_strProgressShown;
-    float m_fLabelY = 0.0f;
+    int32_t m_nLabelZ = 2;
+    int32_t m_nLabelAnchorY = 0;
 };
 
 // The global afterimage period (ms; -1 none), set by the shadow message.
