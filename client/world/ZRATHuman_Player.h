@@ -109,8 +109,11 @@ public:
     void ProcessInstantMsgs(uint32_t now) override;
     void BeginAction(uint32_t now, int32_t argument) override;
     void EndAction(uint32_t now) override;
-    // The context form draws into one node at the actor's draw point.
-    void DrawBody(cocos2d::Node* context) override;
+    // The map layer's call: the row node, the node above all rows, the draw
+    // cell's corner; `half` is an overlay draw (top or hover copy), `full`
+    // draws the stall booth too.
+    void DrawBody(uint32_t now, cocos2d::Node* node, cocos2d::Node* overlay, int32_t x, int32_t y, bool half,
+                  bool full) override;
     void DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Node* drawNode, int32_t x, int32_t y) override;
     void RemoveOverhead() override;
     void ReleaseFrames(uint32_t now, bool release) override;

@@ -194,10 +194,9 @@ void ZRATHuman_Player::UpdateLookImages(uint32_t now) {
     m_bWingsBlend = wings.blend ? 1 : 0;
 }
 
-void ZRATHuman_Player::DrawBody(cocos2d::Node* context) {
-    const auto [px, py] = GetDrawPoint();
-    DrawBodyLayers(SceneTime(), context, context, static_cast<int32_t>(px) - m_nShiftX,
-                   static_cast<int32_t>(py) - m_nShiftY, false, true);
+void ZRATHuman_Player::DrawBody(uint32_t now, cocos2d::Node* node, cocos2d::Node* overlay, int32_t x, int32_t y,
+                                bool half, bool full) {
+    DrawBodyLayers(now, node, overlay, x, y, half, full);
 }
 
 void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, cocos2d::Node* effectNode, int32_t x,
@@ -312,6 +311,8 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
             DrawLayer(now, effectNode, flash.image, bx + flash.x, by + flash.y, kLayerWeaponBreak, 0, true, 0.5f);
     }
     m_bAfterimage = 0;
+    // The afterimages follow the body in its row (not in an overlay copy).
+    if (!overlay) DrawAfterimages(now, bodyNode);
 }
 
 void ZRATHuman_Player::AddAfterimage(uint32_t now, int32_t kind, int32_t x, int32_t y, ZRImage* image, bool overlay,
