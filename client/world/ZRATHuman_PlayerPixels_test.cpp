@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCTextureCache.h"
 #include "engine/CCGLProgram.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
@@ -19,8 +23,11 @@
 #include "settings/HumanDisplaySettings.h"
 #include "settings/ValueSystem.h"
 #include "testing/OffscreenGL.h"
+#include "testing/TempDir.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRActor.h"
+
+#include <webp/encode.h>
 
 namespace {
 
@@ -211,6 +218,94 @@ TEST(HumanPixels, EightDirectionsAgainstBareQuads) {
         SetLocalPlayerState(nullptr);
         g_programGray = savedGray;
         gray->release();
+    }
+    cocos2d::Director::destroyInstance();
+}
+
+namespace {
+// A lossless WebP of one solid colour.
+void WriteSolidWebp(const std::string& path, int w, int h, Color4B c) {
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = c.r;
+        rgba[i + 1] = c.g;
+        rgba[i + 2] = c.b;
+        rgba[i + 3] = 255;
+    }
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &encoded);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(encoded), static_cast<std::streamsize>(size));
+    WebPFree(encoded);
+}
+}  // namespace
+
+TEST(HumanPixels, StallBoothBehindAndInFrontOfASeatedSeller) {
+    {
+        zrtest::TempDir root;
+        const Color4B behindColour(60, 90, 200, 255), frontColour(90, 200, 200, 255);
+        WriteSolidWebp(root.path() + "/Image/Stall/StallLooks9.webp", 40, 12, behindColour);
+        WriteSolidWebp(root.path() + "/Image/Stall/StallLooks13.webp", 40, 12, frontColour);
+        zrtest::OffscreenGL gl(160, 64);
+        ASSERT_TRUE(gl.ready()) << "no offscreen GL context (SDL_VIDEODRIVER=offscreen?)";
+        const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+        cocos2d::FileUtils::getInstance()->addSearchPath(root.path(), true);
+        cocos2d::AutoreleasePool pool;
+        ValueSystem values;
+        for (const char* name : {"CXX-基础-玩家简装", "CXX-基础-隐藏斗笠", "CXX-RAIN-武器简装", "CXX-基础-隐藏翅膀",
+                                 "CXX-基础-隐藏武器效果", "CXX-基础-平滑模式"})
+            values.SetBool(name, false);
+        ZRActor actors;
+        const char actions[] = "<Root><HumanAction id='Human'><Stand start='0' frame='4' skip='4' ftime='200'/>"
+                               "</HumanAction></Root>";
+        ASSERT_TRUE(actors.GetConfig().ParseActions(actions, sizeof(actions) - 1));
+        ZRATHuman_Player::SetActorService(&actors);
+        Solid body(200, 40, 40, 16, 24, 0, 0);
+        Looks looks;
+        looks.kind2[3] = body.Layer();
+
+        struct Case {
+            uint16_t kind;
+            Color4B booth;
+            bool front;
+        } cases[] = {{0, behindColour, false}, {1, frontColour, true}};
+        for (const Case& c : cases) {
+            cocos2d::Node* node = cocos2d::Node::create();
+            node->retain();
+            {
+                ZRATHuman_Player seller;
+                seller.m_Feature.m_nValue2 = 3;
+                seller.m_nDir = 0;  // facing up: seated on a diagonal
+                seller.m_nFrame = 0;
+                seller.m_bStallOpen = 1;
+                seller.m_Stall.name = "摊位";
+                seller.m_nStallLook = c.kind;
+                seller.UpdateLookImages(0);
+                const int x = 80, y = 40;
+                seller.DrawBody(0, node, node, x, y, false, true);
+                EXPECT_EQ(seller.m_nDir, 5);
+                const zrtest::PixelImage frame = gl.renderNode(node);
+                // Direction 5: booth at (-47, 10) for kind 0 and (-48, 18) for kind 1.
+                const int bx = x + (c.kind == 0 ? -47 : -48), by = y + (c.kind == 0 ? 10 : 18);
+                std::vector<Quad> quads = {{c.front ? kLayerStallFront : kLayerStallBehind, bx, by - 12, bx + 40, by, c.booth},
+                                           {kLayerBody, x, y - 24, x + 16, y, body.colour}};
+                std::stable_sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) { return a.code < b.code; });
+                size_t wrong = 0;
+                for (int py = 0; py < frame.height; ++py)
+                    for (int px = 0; px < frame.width; ++px) {
+                        Color4B want(0, 0, 0, 255);
+                        for (const Quad& q : quads)
+                            if (px >= q.x0 && px < q.x1 && py >= q.y0 && py < q.y1) want = q.colour;
+                        if (!zrtest::PixelImage::near(frame.colourAt(px, py), want, 2)) ++wrong;
+                    }
+                EXPECT_EQ(wrong, 0u) << "stall kind " << c.kind;
+                seller.RemoveOverhead();
+            }
+            node->release();
+        }
+        ZRATHuman_Player::SetActorService(nullptr);
+        cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+        cocos2d::FileUtils::getInstance()->purgeCachedEntries();
     }
     cocos2d::Director::destroyInstance();
 }
