@@ -208,7 +208,8 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
         services.SendQueryName(m_nObjectId, m_nCellX, m_nCellY);
         m_nNameQueryTime = now;
     }
-    const int32_t tint = g_pMouseActor == this ? 3 : GetNameColorIndex();
+    const int32_t tint = GetNameColorIndex();
+    const bool translucent = (m_nStateFlags & 0x100) != 0;
     const int32_t bx = x + m_nShiftX;
     const int32_t by = y + m_nShiftY;
     if (!((m_nCurAction == MSG_MS2C_ACT_RUSH || m_nCurAction == MSG_MS2C_ACT_RUN) && !overlay)) m_bAfterimage = 0;
@@ -251,7 +252,8 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
     }
     if (m_pWeaponImage) {
         const int32_t code = WeaponOrderTable::IsFront(frame, m_nSex) ? kLayerWeaponFront : kLayerWeaponBehind;
-        DrawLayer(now, bodyNode, m_pWeaponImage, bx + m_nWeaponX, by + m_nWeaponY, code, 0, false, 1.0f);
+        DrawLayer(now, bodyNode, m_pWeaponImage, bx + m_nWeaponX, by + m_nWeaponY, code, 0, false, 1.0f, 1.0f, overlay,
+                  translucent);
         if (m_bAfterimage) AddAfterimage(now, 1, bx + m_nWeaponX, by + m_nWeaponY, m_pWeaponImage, overlay, false, 0, code);
         scaledCopy(m_pWeaponImage, m_nWeaponX, m_nWeaponY, code);
         if (m_pWeaponFxImage && !Option("CXX-基础-隐藏武器效果")) {
@@ -262,14 +264,16 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
         }
     }
     if (m_pBodyFrame) {
-        DrawLayer(now, bodyNode, m_pBodyFrame, bx + m_nBodyX, by + m_nBodyY, kLayerBody, tint, false, 1.0f);
+        DrawLayer(now, bodyNode, m_pBodyFrame, bx + m_nBodyX, by + m_nBodyY, kLayerBody, tint, false, 1.0f, 1.0f, overlay,
+                  translucent);
         if (m_bAfterimage)
             AddAfterimage(now, 1, bx + m_nBodyX, by + m_nBodyY, m_pBodyFrame, overlay, false, tint, kLayerBody);
         scaledCopy(m_pBodyFrame, m_nBodyX, m_nBodyY, kLayerBody);
     }
     if (m_pHatImage) {
         cocos2d::Sprite* sprite =
-            DrawLayer(now, bodyNode, m_pHatImage, bx + m_nHatX, by + m_nHatY, kLayerHat, tint, false, 1.0f);
+            DrawLayer(now, bodyNode, m_pHatImage, bx + m_nHatX, by + m_nHatY, kLayerHat, tint, false, 1.0f, 1.0f, overlay,
+                      translucent);
         const uint32_t colour = HumanFeature::HairColour(m_Feature);
         if (sprite && colour != 0 && !IsLocalPlayerDead())
             sprite->setColor(cocos2d::Color3B(static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
