@@ -241,7 +241,9 @@ std::string ReplaceEvery(std::string text, const std::string& from, const std::s
 // The health text of the overhead display (current value, maximum).
 std::string HealthText(const ZRActorObject& actor, bool withMp) {
     int64_t value = actor.m_Ability.m_nHP;
-    if (withMp && actor.m_Feature.m_byValue22 != 0) value += actor.m_Ability.m_nMP;
+    // Server values: the sum saturates instead of overflowing.
+    if (withMp && actor.m_Feature.m_byValue22 != 0 && __builtin_add_overflow(value, actor.m_Ability.m_nMP, &value))
+        value = actor.m_Ability.m_nMP > 0 ? INT64_MAX : INT64_MIN;
     const int64_t max = actor.m_Ability.m_nMaxHP;
     if (Option("CXX-基础-百分比显示血值"))
         return fmt::format("{:.2f}%", max != 0 ? static_cast<double>(value) / static_cast<double>(max) * 100.0 : 0.0);
@@ -475,7 +477,7 @@ void ZRATHuman_Player::BeginAction(uint32_t now, int32_t) {
                 int32_t x = m_nCellX, y = m_nCellY;
                 GetNextCell(m_nCellX, m_nCellY, m_nDir, x, y);
                 services.PlayMagicAhead(now, m_Magic.m_nAttackMagicId,
-                                        m_Magic.m_nMagicLevel * 10000 + m_Magic.m_nMagicSubLevel, x, y, m_nObjectId);
+                                        LevelKey(m_Magic.m_nMagicLevel, m_Magic.m_nMagicSubLevel), x, y, m_nObjectId);
             }
             break;
         }
@@ -596,7 +598,7 @@ void ZRATHuman_Player::StartSkillEffectToward(uint32_t now, int32_t targetX, int
                                               bool addNonHero) {
     int32_t id = m_Magic.m_nAttackMagicId;
     if (addNonHero && !m_bHero) id += 10000;
-    const uint8_t level = static_cast<uint8_t>((m_Magic.m_nMagicLevel * 16 + m_Magic.m_nMagicSubLevel) & 0xFF);
+    const uint8_t level = LevelByte(m_Magic.m_nMagicLevel, m_Magic.m_nMagicSubLevel);
     (void)now;
     Services().PlaySkillEffectToward(SceneTime(), id, level, this, targetX, targetY, targetId);
 }
@@ -823,7 +825,7 @@ void ZRATHuman_Player::ProcessInstantMsgs(uint32_t now) {
                 effectId = 904;
             else if (effectId >= 60 && effectId <= 65 && !m_bHero)
                 effectId += 10000;
-            const uint8_t level = static_cast<uint8_t>((fire.m_nValue3 * 16 + fire.m_bySkillLevel) & 0xFF);
+            const uint8_t level = LevelByte(fire.m_nValue3, fire.m_bySkillLevel);
             const uint64_t target = fire.m_nMagicEffect == 9 ? 0 : fire.m_nTargetId;
             services.FireSpell(now, effectId, fire.m_nEffectId, level, this, message.GetObjectId(), target,
                                fire.m_nTargetX, fire.m_nTargetY, m_nDir);

@@ -39,6 +39,15 @@ cocos2d::Sprite* DrawLayer(uint32_t now, cocos2d::Node* node, ZRImage* image, in
                            int32_t tint, bool screen, float opacity, float scale = 1.0f, bool half = false,
                            bool translucent = false);
 
+// The level key (level x 10000 + sub-level) and the level byte
+// (level x 16 + sub-level, low 8 bits) of server values, without overflow.
+inline int32_t LevelKey(int32_t level, int32_t subLevel) {
+    return static_cast<int32_t>(static_cast<int64_t>(level) * 10000 + subLevel);
+}
+inline uint8_t LevelByte(int32_t level, int32_t subLevel) {
+    return static_cast<uint8_t>((static_cast<uint32_t>(level) * 16u + static_cast<uint32_t>(subLevel)) & 0xFFu);
+}
+
 // A "{}" settings pattern filled with one value; a pattern the formatter
 // refuses gives an empty text instead of an exception.
 template <class T>

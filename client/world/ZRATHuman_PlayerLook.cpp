@@ -305,7 +305,7 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
     }
     if (m_nAttackAction > 0) {
         LayerImage held;
-        if (services.GetStageFrame(m_Magic.m_nAttackMagicId, 3, m_Magic.m_nMagicLevel * 10000 + m_Magic.m_nMagicSubLevel,
+        if (services.GetStageFrame(m_Magic.m_nAttackMagicId, 3, LevelKey(m_Magic.m_nMagicLevel, m_Magic.m_nMagicSubLevel),
                                    m_nFrame - m_nFirstFrame, m_nDir, held))
             DrawLayer(now, bodyNode, held.image, bx + held.x, by + held.y, kLayerHeldMagic, 0, true, 0.5f);
     }
