@@ -30,7 +30,6 @@ bool IHumanServices::IsHeroEnabled() { return false; }
 int32_t IHumanServices::GetInternalPowerMax(int32_t) { return 0; }
 void IHumanServices::SendQueryName(uint64_t, int32_t, int32_t) {}
 bool IHumanServices::IsGlobalHealthNumberOn() { return false; }
-void IHumanServices::DrawSpecialTitle(ZRActorObject*, int32_t, int32_t, int32_t) {}
 int32_t IHumanServices::GetRelationColor(const std::string&) { return 0; }
 bool IHumanServices::IsEnemyName(const std::string&) { return false; }
 GuildView IHumanServices::GetGuildView() { return {}; }

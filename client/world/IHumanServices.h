@@ -86,8 +86,6 @@ public:
     virtual void SendQueryName(uint64_t id, int32_t x, int32_t y);
     // The server's switch that shows every actor's health number.
     virtual bool IsGlobalHealthNumberOn();
-    // The special-title effect over an actor at (x, y).
-    virtual void DrawSpecialTitle(ZRActorObject* actor, int32_t effectId, int32_t x, int32_t y);
 
     // ---- names and colours ----
     virtual int32_t GetRelationColor(const std::string& name);  // 0 none, 1..7

@@ -238,24 +238,6 @@ std::string ReplaceEvery(std::string text, const std::string& from, const std::s
     return out;
 }
 
-// The health text of the overhead display (current value, maximum).
-std::string HealthText(const ZRActorObject& actor, bool withMp) {
-    int64_t value = actor.m_Ability.m_nHP;
-    // Server values: the sum saturates instead of overflowing.
-    if (withMp && actor.m_Feature.m_byValue22 != 0 && __builtin_add_overflow(value, actor.m_Ability.m_nMP, &value))
-        value = actor.m_Ability.m_nMP > 0 ? INT64_MAX : INT64_MIN;
-    const int64_t max = actor.m_Ability.m_nMaxHP;
-    if (Option("CXX-基础-百分比显示血值"))
-        return fmt::format("{:.2f}%", max != 0 ? static_cast<double>(value) / static_cast<double>(max) * 100.0 : 0.0);
-    return fmt::format("{}/{}", value, max);
-}
-
-uint8_t FlashColorIndex(bool on) {
-    static constexpr uint8_t kCycle[7] = {9, 31, 135, 58, 151, 168, 70};
-    if (!on) return 255;
-    return kCycle[(SceneTime() / 1000u) % 7u];
-}
-
 void SetZ(cocos2d::Node* node, int32_t code, cocos2d::Texture2D* texture) {
     if (!node) return;
     const uint32_t name = texture ? texture->getName() : 0u;

@@ -21,6 +21,7 @@
 #include "settings/ValueSystem.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRATHuman_PlayerDetail.h"
+#include "world/ZRActorOverhead.h"
 #include "world/ZRHeroInfo.h"
 #include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
@@ -149,7 +150,7 @@ int32_t ZRATHuman_Player::ComputeNameColor() {
     if (m_bGrayName) return display.m_nColorGray;
     if (m_nPkLevel == 1) return display.m_nColorPk1;
     if (m_nPkLevel != 0) return display.m_nColorRed;
-    if (m_bFlashName == 1) return FlashColorIndex(true);
+    if (m_bFlashName == 1) return FlashColorIndex(1);
     if (m_bFlashName != 0) return 255;
     return m_nNameColor;
 }
@@ -196,7 +197,6 @@ void ZRATHuman_Player::AppendTitleEntry(int32_t itemIndex, std::string& text) {
 }
 
 void ZRATHuman_Player::UpdateNameLabel(uint32_t now, cocos2d::Node* parent, cocos2d::Node* node, int32_t x, int32_t y) {
-    (void)now;
     const HumanDisplaySettings& display = Display();
     bool show = Option("CXX-基础-玩家显示名字") && !m_bDead;
     bool full = show && Option("CXX-基础-全名显示");
@@ -205,8 +205,8 @@ void ZRATHuman_Player::UpdateNameLabel(uint32_t now, cocos2d::Node* parent, coco
     m_bSpecial = 0;
     for (const std::string& special : display.m_SpecialTitles) {
         if (!special.empty() && m_strTitle.find(special) != std::string::npos) {
-            Services().DrawSpecialTitle(this, display.m_nSpecialTitleEffect, x + display.m_nSpecialTitleX,
-                                        y + display.m_nSpecialTitleY);
+            DrawMarker(now, display.m_nSpecialTitleEffect, node, x + display.m_nSpecialTitleX,
+                       y + display.m_nSpecialTitleY);
             m_bSpecial = 1;
             break;
         }
@@ -335,7 +335,7 @@ void ZRATHuman_Player::UpdateHealthNumber(cocos2d::Node* parent, int32_t x, int3
         if (hpFull && mpFull) return hide();
     }
     m_bHealthNumberShown = 1;
-    std::string text = HealthText(*this, true);
+    std::string text = FormatHealthText(true);
     if (Option("CXX-基础-玩家显示等级")) {
         static const char* const kClass[3] = {"Z", "F", "D"};
         const char* letter = m_nJob >= 0 && m_nJob <= 2 ? kClass[m_nJob] : "";
