@@ -20,6 +20,7 @@
 #include "settings/ApiUrl.h"
 #include "settings/ClientSetupTable.h"
 #include "settings/HangUpSettings.h"
+#include "settings/HumanDisplaySettings.h"
 #include "settings/LaunchParameters.h"
 #include "settings/RememberedLogin.h"
 #include "settings/SetupJsonConfig.h"
@@ -115,6 +116,8 @@ public:
     bool m_bMapMarkers = true;
     // Height (pixels) of the title image above an actor's anchor.
     float m_fTitleHeight = 0.0f;
+    // What the player actor draws and how (looks, labels, colours).
+    HumanDisplaySettings m_humanDisplay;
     // ---- actor overhead display ----
     // Heights (pixels above the head anchor) of the health bar and of the
     // name, health-number and NPC-name labels.
