@@ -55,6 +55,7 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
     _scissorStack.clear();
     _stencil = StencilState();
     _drawCalls = 0;
+    _quads = 0;
 }
 
 void Renderer::endFrame() { flush(); }
@@ -220,6 +221,7 @@ void GLRenderer::clear(const Color4F& color) {
 
 void GLRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) {
     if (!_ready) return;
+    ++_quads;
     GLuint name = _whiteTexture;
     float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
     if (texture == nullptr && joinsBatchUntextured()) {
@@ -268,6 +270,7 @@ void GLRenderer::drawTriangles(Texture2D* texture, const Triangles& triangles, c
     if (!_ready || triangles.verts == nullptr || triangles.indices == nullptr || triangles.vertCount <= 0 ||
         triangles.indexCount < 3 || static_cast<size_t>(triangles.vertCount) > kMaxBatchVertices)
         return;
+    _quads += static_cast<unsigned int>(triangles.indexCount / 6);
     GLuint name = _whiteTexture;
     float solidCoord = 0.5f;
     if (texture == nullptr && joinsBatchUntextured()) {
@@ -441,6 +444,7 @@ void RecordingRenderer::clear(const Color4F& color) {
 }
 
 void RecordingRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) {
+    ++_quads;
     Command c;
     c.type = CommandType::QUAD;
     c.texture = texture;
@@ -464,6 +468,7 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
     if (triangles.verts == nullptr || triangles.indices == nullptr || triangles.vertCount <= 0 ||
         triangles.indexCount < 3)
         return;
+    _quads += static_cast<unsigned int>(triangles.indexCount / 6);
     Command c;
     c.type = CommandType::TRIANGLES;
     c.texture = texture;

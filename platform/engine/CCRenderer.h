@@ -129,6 +129,8 @@ public:
     const Rect& getViewport() const { return _viewport; }
     // Draw calls issued since beginFrame (GL) / quads recorded (recording).
     unsigned int getDrawCallCount() const { return _drawCalls; }
+    // Quads asked for since beginFrame (triangle lists count two triangles a quad).
+    unsigned int getQuadCount() const { return _quads; }
 
 protected:
     virtual void applyScissor() = 0;
@@ -141,6 +143,7 @@ protected:
     std::vector<Rect> _scissorStack;
     StencilState _stencil;
     unsigned int _drawCalls = 0;
+    unsigned int _quads = 0;
     GLProgram* _drawProgram = nullptr;  // not retained: valid while the drawing node lives
     BlendFunc _drawBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 };

@@ -1,6 +1,9 @@
 // zr-world: looks at .map files with the client's own map code.
 //   zr-world mapinfo FILE.map        size, cell size, packing, blocked and door cells
 //   zr-world path FILE.map X,Y X,Y   a route by the large path finder over the map
+//   zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--effects K] [--frames F] --png OUT.png
+//                                    the map view of a resource root drawn offscreen
+//   zr-world demo DIR                writes a resource root with a demo map for `shot`
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -8,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/zr-world/WorldShot.h"
 #include "world/AStar.h"
 #include "world/ZRMap.h"
 
@@ -30,7 +34,9 @@ bool ParseCell(const std::string& text, AStarCell& cell) {
 }
 
 int Usage() {
-    std::cerr << "usage: zr-world mapinfo FILE.map\n       zr-world path FILE.map X,Y X,Y\n";
+    std::cerr << "usage: zr-world mapinfo FILE.map\n       zr-world path FILE.map X,Y X,Y\n"
+                 "       zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--effects K] [--frames F] "
+                 "--png OUT.png\n       zr-world demo DIR\n";
     return 2;
 }
 
@@ -39,6 +45,15 @@ int Usage() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() < 2) return Usage();
+    if (args[0] == "shot") return worldshot::RunShot(args, std::cout, std::cerr);
+    if (args[0] == "demo" && args.size() == 2) {
+        std::string error;
+        if (!worldshot::WriteDemoWorld(args[1], error)) {
+            std::cerr << "zr-world: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
     const std::string& command = args[0];
     std::vector<uint8_t> bytes;
     if (!ReadFile(args[1], bytes)) {

@@ -1,0 +1,532 @@
+#include "tools/zr-world/WorldShot.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "ZRIO.h"
+#include "engine/CCDirector.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCNode.h"
+#include "engine/CCRenderer.h"
+#include "engine/CCTexture2D.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MessageIds.h"
+#include "res/ZRRes.h"
+#include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
+#include "testing/BitmapFontWriter.h"
+#include "testing/OffscreenGL.h"
+#include "tools/imglib/ImgLibWriter.h"
+#include "tools/map-writer/MapWriter.h"
+#include "world/MapLayerTestHost.h"
+#include "world/WorldTestHost.h"
+#include "world/ZRATMonster.h"
+#include "world/ZRActor.h"
+#include "world/ZRActorConfig.h"
+#include "world/ZRAnimationRender.h"
+#include "world/ZREffect.h"
+#include "world/ZRMap.h"
+#include "world/ZRMapLayer.h"
+
+namespace worldshot {
+
+namespace {
+
+constexpr int32_t kDemoWidth = 64;
+constexpr int32_t kDemoHeight = 48;
+constexpr int32_t kFlightEffect = 2;
+constexpr int32_t kCellEffect = 1;
+constexpr uint64_t kFirstMonsterId = 1000;
+
+// A frame of one colour (24-bit; black would be transparent).
+imglib::Entry Solid(int w, int h, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    imglib::Entry e;
+    e.format = 6;
+    e.width = static_cast<int16_t>(w);
+    e.height = static_cast<int16_t>(h);
+    e.x = static_cast<int16_t>(x);
+    e.y = static_cast<int16_t>(y);
+    std::vector<uint8_t> top(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < top.size(); i += 3) {
+        // Stored as B, G, R.
+        top[i] = b;
+        top[i + 1] = g;
+        top[i + 2] = r;
+    }
+    e.data = imglib::StoreRows(top, w, h, 3, imglib::PaddedStride(24, w));
+    return e;
+}
+
+bool WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    return static_cast<bool>(f);
+}
+
+bool WriteSolidPng(const std::filesystem::path& path, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = r;
+        px[i + 1] = g;
+        px[i + 2] = b;
+        px[i + 3] = 255;
+    }
+    auto* picture = new cocos2d::Image();
+    const bool ok = picture->initWithRawData(px.data(), static_cast<ssize_t>(px.size()), w, h) &&
+                    picture->saveToFile(path.string());
+    picture->release();
+    return ok;
+}
+
+bool ReadText(const std::string& path, std::string& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+const char kActions[] = "<Actions><HumanAction id='Human'><Run ftime='90'/></HumanAction></Actions>\n";
+
+const char kAvatars[] = R"(<Avatars>
+  <Avatar id="40" desc="Demo">
+    <Config dir="0,1,2,3,4,5,6,7">
+      <Action type="stand" pkg="mon1" start="0" frame="4" skip="6" ftime="150"/>
+      <Effect type="stand" pkg="mon1" start="80" frame="2" skip="8" ftime="150"/>
+    </Config>
+  </Avatar>
+</Avatars>
+)";
+
+const char kEffects[] = R"(<Effects>
+  <Effect id="1" desc="glow">
+    <Config type="start" pkg="fx" start="0" frame="4" ftime="100"/>
+  </Effect>
+  <Effect id="2" desc="bolt">
+    <Config type="fly" pkg="fx" start="10" frame="2" ftime="100" speed="40"/>
+    <Config type="fly1" pkg="fx" start="10" frame="2" ftime="100" speed="40"/>
+  </Effect>
+</Effects>
+)";
+
+// The viewer: a figure that draws nothing of its own.
+struct Viewer : ZRActorObject {
+    Viewer() : ZRActorObject(kKindHuman) {}
+    void LoadLook() override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+};
+
+bool ParseInt(const std::string& text, int64_t low, int64_t high, int32_t& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno != 0 || v < low || v > high) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+bool ParseCell(const std::string& text, int32_t& x, int32_t& y) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    return ParseInt(text.substr(0, comma), 0, 65535, x) && ParseInt(text.substr(comma + 1), 0, 65535, y);
+}
+
+bool WritePng(const zrtest::PixelImage& image, const std::string& path) {
+    if (image.empty()) return false;
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> topFirst(image.rgba.size());
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(&image.rgba[static_cast<size_t>(image.height - 1 - y) * row], row,
+                    &topFirst[static_cast<size_t>(y) * row]);
+    auto* picture = new cocos2d::Image();
+    const bool ok = picture->initWithRawData(topFirst.data(), static_cast<ssize_t>(topFirst.size()), image.width,
+                                             image.height) &&
+                    picture->saveToFile(path);
+    picture->release();
+    return ok;
+}
+
+}  // namespace
+
+bool WriteDemoWorld(const std::string& root, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path base(root);
+    mapwriter::MapLayout map;
+    map.width = kDemoWidth;
+    map.height = kDemoHeight;
+    map.cellSize = 14;
+    for (int y = 0; y < kDemoHeight; ++y) {
+        for (int x = 0; x < kDemoWidth; ++x) {
+            mapwriter::CellLayout& c = map.at(x, y);
+            if (x % 2 == 0 && y % 2 == 0) c.backTile = static_cast<uint16_t>(1 + ((x / 2 + y / 2) % 2));
+            if ((x * 7 + y * 3) % 11 == 0) c.middleTile = 1;
+            if ((x * 5 + y * 11) % 23 == 0) {
+                c.object = 1;  // a tall post
+                c.objectBlocked = true;
+            } else if ((x * 3 + y * 7) % 29 == 0) {
+                c.object = 2;  // a flat stone
+            } else if ((x + y * 13) % 37 == 0) {
+                c.object = 3;  // a glowing patch, drawn blended
+                c.animation = 0x80;
+            }
+        }
+    }
+    std::error_code created;
+    fs::create_directories(base / "Pak/Map", created);
+    if (!mapwriter::WriteMapFile(map, (base / "Pak/Map/demo.map").string())) {
+        error = "cannot write the demo map";
+        return false;
+    }
+    struct Library {
+        const char* name;
+        std::vector<imglib::Entry> entries;
+    };
+    std::vector<Library> libraries;
+    libraries.push_back({"tiles", {Solid(96, 64, 0, 0, 60, 110, 50), Solid(96, 64, 0, 0, 70, 120, 60)}});
+    libraries.push_back({"smtiles", {Solid(48, 32, 0, 0, 120, 100, 70)}});
+    libraries.push_back(
+        {"objects", {Solid(40, 96, 0, 0, 90, 60, 30), Solid(44, 20, 0, 0, 150, 150, 150), Solid(40, 24, 4, 6, 40, 40, 120)}});
+    // Per direction k: stand frames at 10k..10k+3, overlay frames at 80+10k, 81+10k.
+    std::vector<imglib::Entry> monster(160, Solid(1, 1, 0, 0, 1, 1, 1));
+    for (int k = 0; k < 8; ++k) {
+        for (int i = 0; i < 4; ++i)
+            monster[static_cast<size_t>(10 * k + i)] =
+                Solid(36, 56, -18, 50, static_cast<uint8_t>(170 + i * 20), static_cast<uint8_t>(30 + k * 20), 40);
+        for (int i = 0; i < 2; ++i)
+            monster[static_cast<size_t>(80 + 10 * k + i)] =
+                Solid(20, 12, -10, 64, 240, 220, static_cast<uint8_t>(40 + i * 80));
+    }
+    libraries.push_back({"mon1", monster});
+    std::vector<imglib::Entry> fx;
+    for (int i = 0; i < 12; ++i) fx.push_back(Solid(1, 1, 0, 0, 1, 1, 1));
+    for (int i = 0; i < 4; ++i) fx[i] = Solid(30, 30, -15, 15, 60, 160, static_cast<uint8_t>(200 + i * 10));
+    for (int i = 0; i < 2; ++i) fx[10 + i] = Solid(16, 16, -8, 8, 250, 250, static_cast<uint8_t>(100 + i * 50));
+    libraries.push_back({"fx", fx});
+    for (const Library& lib : libraries) {
+        const fs::path path = base / "Pak/data" / (std::string(lib.name) + ".wzl");
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        if (!imglib::WriteFiles(path.string(), imglib::BuildWzl(lib.entries))) {
+            error = std::string("cannot write the library ") + lib.name;
+            return false;
+        }
+    }
+    // Name labels and health bars of the overhead display.
+    std::vector<zrtest::FntGlyph> glyphs;
+    for (char32_t c = 32; c < 127; ++c) {
+        const int i = static_cast<int>(c - 32);
+        glyphs.push_back({c, (i % 16) * 8, (i / 16) * 12, 6, 10, 0, 2, 7, 0});
+    }
+    zrtest::FntDescription font;
+    font.size = 12;
+    font.lineHeight = 12;
+    font.base = 10;
+    font.scaleW = 128;
+    font.scaleH = 128;
+    font.pages = {"zh-cn_0.png"};
+    font.glyphs = glyphs;
+    std::error_code fontDir;
+    fs::create_directories(base / "Font/PC", fontDir);
+    try {
+        zrtest::WriteBitmapFont((base / "Font/PC").string(), "zh-cn.fnt", font, cocos2d::Color4B(255, 255, 255, 255));
+    } catch (const std::exception& e) {
+        error = std::string("cannot write the label font: ") + e.what();
+        return false;
+    }
+    if (!WriteSolidPng(base / "Image/Bar/blood_bar_red.png", 40, 5, 220, 30, 30) ||
+        !WriteSolidPng(base / "Image/Bar/blood_bar_bg.png", 42, 7, 20, 20, 20)) {
+        error = "cannot write the bar images";
+        return false;
+    }
+    // No packed archives: an empty password list.
+    if (!WriteText(base / "Pak/pak.txt", "") || !WriteText(base / "Config/Actions.xml", kActions) || !WriteText(base / "Config/Avatar.xml", kAvatars) ||
+        !WriteText(base / "Config/Effects.xml", kEffects)) {
+        error = "cannot write the Config files";
+        return false;
+    }
+    return true;
+}
+
+struct WorldScene::Impl {
+    ZRIO io;
+    ValueSystem values;
+    ZRSettings settings;
+    ZRRes res;
+    ZRMap map;
+    ZRActor actors;
+    ZREffect effects;
+    worldtest::FakeHost world;
+    maplayertest::LayerHost host;
+    Viewer viewer;
+    std::vector<std::unique_ptr<ZRATMonster>> monsters;
+    ZRMapLayer* layer = nullptr;
+    AvatarConfig* look = nullptr;
+    uint32_t lastStep = 0;
+    int32_t effectTarget = 0;
+    int32_t effectsStarted = 0;
+
+    ~Impl() {
+        g_pLocalPlayer = nullptr;
+        world.actors.clear();
+        if (layer != nullptr) {
+            layer->onExit();
+            layer->release();
+        }
+        monsters.clear();
+        effects.ReleaseAll();
+        ZRMapLayer::SetHost(nullptr);
+        ZRMapLayer::SetServices(nullptr, nullptr);
+        ZRATMonster::SetActorService(nullptr);
+        ZRActorObject::SetEffects(nullptr);
+        ZRActorObject::SetServices(nullptr, nullptr, nullptr);
+        ZRAnimationRender::SetResources(nullptr);
+        ZREffect::SetServices(nullptr, nullptr);
+        res.appWillTerminate();
+    }
+};
+
+WorldScene::WorldScene() : m(std::make_unique<Impl>()) {}
+WorldScene::~WorldScene() = default;
+
+bool WorldScene::Open(const std::string& rootIn, const std::string& mapName, std::string& error) {
+    std::error_code ec;
+    std::string root = std::filesystem::absolute(rootIn, ec).string();
+    if (root.empty() || root.back() != '/') root += '/';
+    if (!ZRMap::IsPlainMapName(mapName)) {
+        error = "map names are plain file names: " + mapName;
+        return false;
+    }
+    // The display options the actors and the map read every frame.
+    for (const char* key : {"CXX-基础-平滑模式", "CXX-基础-隐藏尸体", "CXX-基础-怪物简装", "CXX-基础-声音开关",
+                            "CXX-提示-角色标记显示", "CXX-基础-隐藏其他效果", "CXX-RAIN-隐藏顶戴花翎",
+                            "CXX-RAIN-显示切割飘血", "CXX-RAIN-显示红字飘血", "CXX-基础-以万、亿显示血值",
+                            "CXX-基础-全名显示", "CXX-基础-显示阵营", "CXX-基础-显示飘血", "CXX-基础-百分比显示血值",
+                            "CXX-提示-角色范围", "CXX-基础-显示施法目标", "CXX-基础-显示目标"})
+        m->values.SetBool(key, false);
+    for (const char* key : {"CXX-基础-数字显血", "CXX-基础-怪物显示名字"}) m->values.SetBool(key, true);
+    m->settings.GetLaunchParameters().resourceRoot = root;
+    // Fonts and pictures by relative name, as the client finds them.
+    cocos2d::FileUtils::getInstance()->addSearchPath(root, true);
+    m->res.SetSettings(&m->settings);
+    m->res.SetResourceConnection(&m->io.m_cloudRes, &m->io.m_sqlite);
+    m->res.SetupPaks();
+    std::string actions, avatars, effects;
+    if (!ReadText(root + "Config/Actions.xml", actions) || !ReadText(root + "Config/Avatar.xml", avatars)) {
+        error = "no Config/Actions.xml or Config/Avatar.xml under " + root;
+        return false;
+    }
+    ZRActorConfig& config = m->actors.GetConfig();
+    if (!config.ParseActions(actions.data(), actions.size()) ||
+        !config.ParseAvatarFile("Config/Avatar.xml", avatars.data(), avatars.size())) {
+        error = "the actor configuration does not load";
+        return false;
+    }
+    if (ReadText(root + "Config/Effects.xml", effects) && !m->effects.ParseEffectsXml(effects.data(), effects.size())) {
+        error = "Config/Effects.xml does not load";
+        return false;
+    }
+    m->map.SetResources(&m->res);
+    m->map.SetMap(mapName, "");
+    if (!m->map.IsLoaded()) {
+        error = "no map " + mapName + " under " + root;
+        return false;
+    }
+    m->look = config.GetAvatarConfig(40);
+    m->world.map = &m->map;
+    ZRAnimationRender::SetResources(&m->res);
+    ZREffect::SetServices(&m->res, &m->map);
+    ZRActorObject::SetServices(&m->res, &m->map, &m->settings);
+    ZRActorObject::SetEffects(&m->effects);
+    ZRATMonster::SetActorService(&m->actors);
+    ZRMapLayer::SetServices(&m->res, &m->map, &m->effects, nullptr);
+    // The view centred on the viewer, as the lock-map option has it.
+    m->host.options[MapOption::LockMapMode] = true;
+    ZRMapLayer::SetHost(&m->host);
+    m->layer = ZRMapLayer::create();
+    m->layer->retain();
+    m->layer->onEnterTransitionDidFinish();
+    if (!m->layer->Refresh()) {
+        error = "the map layer does not take the map";
+        return false;
+    }
+    g_pLocalPlayer = &m->viewer;
+    m->world.actors.push_back(&m->viewer);
+    return true;
+}
+
+bool WorldScene::SetView(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= m->map.GetWidth() || y >= m->map.GetHeight()) return false;
+    m->viewer.m_nCellX = m->viewer.m_nDrawCellX = x;
+    m->viewer.m_nCellY = m->viewer.m_nDrawCellY = y;
+    return true;
+}
+
+int32_t WorldScene::SpawnMonsters(int32_t count, uint32_t now) {
+    if (m->look == nullptr) return 0;
+    const int32_t vx = m->viewer.m_nCellX, vy = m->viewer.m_nCellY;
+    // Cells in widening rings around the view, so every monster stands in it.
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t r = 1; r < 64 && static_cast<int32_t>(cells.size()) < count; ++r)
+        for (int32_t dy = -r; dy <= r; ++dy)
+            for (int32_t dx = -r; dx <= r; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+                const int32_t x = vx + dx, y = vy + dy;
+                if (x < 0 || y < 0 || x >= m->map.GetWidth() || y >= m->map.GetHeight()) continue;
+                if (static_cast<int32_t>(cells.size()) < count) cells.emplace_back(x, y);
+            }
+    for (const auto& [x, y] : cells) {
+        auto monster = std::make_unique<ZRATMonster>(m->look);
+        monster->m_nObjectId = kFirstMonsterId + m->monsters.size();
+        monster->m_nCellX = monster->m_nDrawCellX = x;
+        monster->m_nCellY = monster->m_nDrawCellY = y;
+        monster->m_nDir = static_cast<int32_t>(m->monsters.size() % 8);
+        monster->m_strName = "Demo" + std::to_string(m->monsters.size());
+        monster->m_Ability.m_nHP = 60;
+        monster->m_Ability.m_nMaxHP = 100;
+        monster->StartAction(now, MSG_MS2C_ACT_TURN, 0);
+        m->world.actors.push_back(monster.get());
+        m->world.byId[static_cast<int64_t>(monster->m_nObjectId)] = monster.get();
+        m->monsters.push_back(std::move(monster));
+    }
+    return static_cast<int32_t>(cells.size());
+}
+
+int32_t WorldScene::StartEffects(int32_t count, uint32_t now) {
+    m->effectTarget = count;
+    return StartMore(count, now);
+}
+
+int32_t WorldScene::StartMore(int32_t count, uint32_t now) {
+    int32_t started = 0;
+    const size_t n = m->monsters.size();
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t i = m->effectsStarted++;
+        EffectPlayer* player = nullptr;
+        if (i % 2 == 1 && n >= 2) {
+            const ZRATMonster& from = *m->monsters[static_cast<size_t>(i) % n];
+            const ZRATMonster& to = *m->monsters[static_cast<size_t>(i * 7 + 3) % n];
+            player = m->effects.PlayFlight(nullptr, now, kFlightEffect, 0, from.m_nObjectId, to.m_nObjectId,
+                                           to.m_nCellX, to.m_nCellY);
+        } else {
+            const int32_t x = m->viewer.m_nCellX + (i % 9) - 4, y = m->viewer.m_nCellY + (i / 9) % 3 * 3 - 3;
+            player = m->effects.PlayStage(nullptr, now, kCellEffect, kEffectStart, 0, x, y, 0, nullptr);
+        }
+        if (player != nullptr) ++started;
+    }
+    return started;
+}
+
+void WorldScene::Step(uint32_t now) {
+    m->world.frameDelta = now - m->lastStep;
+    m->world.frameTime = now;
+    m->lastStep = now;
+    for (auto& monster : m->monsters) {
+        monster->ProcessMsgQueue(now);
+        monster->UpdateAction(now, 0);
+    }
+    m->effects.Update(now);
+    // Finished effects are started again, so the count holds.
+    const int32_t missing = m->effectTarget - static_cast<int32_t>(m->effects.m_Active.size());
+    if (missing > 0) StartMore(missing, now);
+    m->layer->AdvanceAnimCounter(now);
+    m->layer->UpdateView(now);
+    m->layer->UpdateCamera(now);
+}
+
+ZRMapLayer* WorldScene::GetLayer() const { return m->layer; }
+size_t WorldScene::GetActorCount() const { return m->monsters.size(); }
+size_t WorldScene::GetEffectCount() const { return m->effects.m_Active.size(); }
+
+int RunShot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    auto usage = [&] {
+        err << "usage: zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--effects K] [--frames F] "
+               "--png OUT.png\n";
+        return 2;
+    };
+    std::string root, mapName, png;
+    int32_t viewX = -1, viewY = -1, monsters = 0, effects = 20, frames = 1;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) return usage();
+        const std::string& v = args[++i];
+        bool ok = true;
+        if (a == "--root") {
+            root = v;
+        } else if (a == "--map") {
+            mapName = v;
+        } else if (a == "--png") {
+            png = v;
+        } else if (a == "--view") {
+            ok = ParseCell(v, viewX, viewY);
+        } else if (a == "--monsters") {
+            ok = ParseInt(v, 0, 5000, monsters);
+        } else if (a == "--effects") {
+            ok = ParseInt(v, 0, 512, effects);
+        } else if (a == "--frames") {
+            ok = ParseInt(v, 1, 100000, frames);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            err << "zr-world: bad option " << a << " " << v << "\n";
+            return 2;
+        }
+    }
+    if (root.empty() || mapName.empty() || png.empty() || viewX < 0) return usage();
+    int code = 1;
+    {
+        zrtest::OffscreenGL gl(1024, 768);
+        if (!gl.ready()) {
+            err << "zr-world: no GL context (try SDL_VIDEODRIVER=offscreen)\n";
+            return 1;
+        }
+        WorldScene scene;
+        std::string error;
+        if (!scene.Open(root, mapName, error)) {
+            err << "zr-world: " << error << "\n";
+            return 1;
+        }
+        if (!scene.SetView(viewX, viewY)) {
+            err << "zr-world: the view " << viewX << "," << viewY << " is outside the map\n";
+            return 1;
+        }
+        uint32_t now = 1000;
+        scene.SpawnMonsters(monsters, now);
+        scene.StartEffects(effects, now);
+        zrtest::PixelImage image;
+        unsigned int quads = 0;
+        cocos2d::Node* root2 = cocos2d::Node::create();
+        root2->retain();
+        root2->addChild(scene.GetLayer());
+        for (int32_t f = 1; f <= frames; ++f) {
+            now += 40;
+            scene.Step(now);
+            image = gl.renderNode(root2);
+            quads = gl.renderer()->getQuadCount();
+        }
+        root2->removeAllChildren();
+        root2->release();
+        out << "frame " << frames << ": " << quads << " quads, " << scene.GetActorCount() << " actors, "
+            << scene.GetEffectCount() << " effects\n";
+        if (!WritePng(image, png)) {
+            err << "zr-world: cannot write " << png << "\n";
+        } else {
+            code = 0;
+        }
+    }
+    cocos2d::Director::destroyInstance();
+    return code;
+}
+
+}  // namespace worldshot

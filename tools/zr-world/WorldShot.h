@@ -1,0 +1,57 @@
+#pragma once
+// A map view put together from a resource root the way the game scene does:
+// the map service on the root's map, the resource service on its image
+// libraries, the actor looks, actions and spell effects from its Config/
+// files, a map layer around a viewer standing at a cell, monsters and looping
+// effects placed around it. Used by `zr-world shot` and by the map-view
+// benchmark; WriteDemoWorld writes a root it can show.
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class ZRMapLayer;
+
+namespace worldshot {
+
+// Writes Pak/Map/demo.map (64 x 48 cells), the libraries tiles, smtiles,
+// objects, mon1 and fx (solid-colour frames) under Pak/data/, and
+// Config/Actions.xml, Config/Avatar.xml and Config/Effects.xml.
+bool WriteDemoWorld(const std::string& root, std::string& error);
+
+class WorldScene {
+public:
+    WorldScene();
+    ~WorldScene();
+    WorldScene(const WorldScene&) = delete;
+    WorldScene& operator=(const WorldScene&) = delete;
+
+    // Loads the root's configuration and map; false with the reason.
+    bool Open(const std::string& root, const std::string& mapName, std::string& error);
+    // The viewer (the local player) stands at (x, y); false outside the map.
+    bool SetView(int32_t x, int32_t y);
+    // Monsters of the first look on cells around the view (distinct cells,
+    // the view's own excepted, in a fixed order); returns how many stand.
+    int32_t SpawnMonsters(int32_t count, uint32_t now);
+    // Looping effects: every other one flies between two monsters, the
+    // others play on a cell; returns how many started.
+    int32_t StartEffects(int32_t count, uint32_t now);
+    // One frame: actors, effects, then the layer's animation, view and camera.
+    void Step(uint32_t now);
+
+    ZRMapLayer* GetLayer() const;
+    size_t GetActorCount() const;
+    size_t GetEffectCount() const;
+
+private:
+    int32_t StartMore(int32_t count, uint32_t now);
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+// zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--effects K]
+//               [--frames F] --png OUT.png
+int RunShot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace worldshot
