@@ -315,8 +315,6 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
             DrawLayer(now, effectNode, flash.image, bx + flash.x, by + flash.y, kLayerWeaponBreak, 0, true, 0.5f);
     }
     m_bAfterimage = 0;
-    // The afterimages follow the body in its row (not in an overlay copy).
-    if (!overlay) DrawAfterimages(now, bodyNode);
 }
 
 void ZRATHuman_Player::AddAfterimage(uint32_t now, int32_t kind, int32_t x, int32_t y, ZRImage* image, bool overlay,
