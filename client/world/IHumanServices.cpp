@@ -3,6 +3,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRDirection.h"
 #include "res/ZRRes.h"
+#include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
 
 namespace {
@@ -44,12 +45,30 @@ int32_t IHumanServices::FindBagIndexByName(const std::string&) { return -1; }
 int32_t IHumanServices::FindFirstRepairItem() { return -1; }
 int32_t IHumanServices::FindHeroBagIndexByName(const std::string&) { return -1; }
 int32_t IHumanServices::FindHeroRepairItem() { return -1; }
-bool IHumanServices::PlayMagicAhead(uint32_t, int32_t, int32_t, int32_t, int32_t, uint64_t) { return false; }
-bool IHumanServices::PlaySkillEffectToward(uint32_t, int32_t, uint8_t, ZRActorObject*, int32_t, int32_t, uint64_t) {
-    return false;
+// The spell effects go to the effect service the actors use.
+bool IHumanServices::PlayMagicAhead(uint32_t now, int32_t magicId, int32_t levelKey, int32_t cellX, int32_t cellY,
+                                    uint64_t actorId) {
+    IActorEffects* effects = ZRActorObject::GetEffects();
+    if (!effects || !effects->HasEffect(magicId)) return false;
+    return effects->PlayStageAt(nullptr, now, magicId, 3, levelKey, cellX, cellY, actorId) != nullptr;
 }
-void IHumanServices::FireSpell(uint32_t, int32_t, int32_t, uint8_t, ZRActorObject*, uint64_t, uint64_t, int32_t, int32_t,
-                               int32_t) {}
+bool IHumanServices::PlaySkillEffectToward(uint32_t now, int32_t effectId, uint8_t levelByte, ZRActorObject* from,
+                                           int32_t targetX, int32_t targetY, uint64_t targetId) {
+    IActorEffects* effects = ZRActorObject::GetEffects();
+    if (!effects || !from || !effects->HasEffect(effectId)) return false;
+    effects->PlayStageAt(nullptr, now, effectId, 0, levelByte, from->m_nCellX, from->m_nCellY, from->m_nObjectId);
+    effects->PlaySkillEffect(effectId, levelByte, from->m_nObjectId, targetId, targetX, targetY, from->m_nDir);
+    return true;
+}
+void IHumanServices::FireSpell(uint32_t, int32_t effectId, int32_t secondEffectId, uint8_t levelByte,
+                               ZRActorObject*, uint64_t sourceId, uint64_t targetId, int32_t targetX, int32_t targetY,
+                               int32_t dir) {
+    IActorEffects* effects = ZRActorObject::GetEffects();
+    if (!effects) return;
+    const int32_t id = effects->HasEffect(secondEffectId) && effects->HasEffect(effectId) ? secondEffectId : effectId;
+    if (!effects->HasEffect(id)) return;
+    effects->PlaySkillEffect(id, levelByte, sourceId, targetId, targetX, targetY, dir);
+}
 bool IHumanServices::GetStageFrame(int32_t, int32_t, int32_t, int32_t, int32_t, LayerImage&) { return false; }
 bool IHumanServices::GetEventImage(int32_t, int32_t, LayerImage&) { return false; }
 bool IHumanServices::DrawStatusFrame(uint32_t, int32_t, int32_t, int32_t, int32_t, ZRActorObject*, int32_t, int32_t,

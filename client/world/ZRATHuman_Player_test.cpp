@@ -1008,3 +1008,34 @@ TEST(HumanDurability, WarningsAndRepairs) {
     EXPECT_TRUE(w.services.entries.empty());
     EXPECT_TRUE(w.services.used.empty());
 }
+
+TEST(HumanEffects, NeutralServicesHandSpellsToTheEffectService) {
+    struct Effects : IActorEffects {
+        std::vector<std::pair<int32_t, uint64_t>> chains;  // effect, target
+        std::vector<int32_t> stages;
+        Effects() { ZRActorObject::SetEffects(this); }
+        ~Effects() override { ZRActorObject::SetEffects(nullptr); }
+        void PlayOnActor(uint32_t, int32_t, int32_t, int32_t, ZRActorObject*, int32_t) override {}
+        bool StartMoveEffect(uint32_t, int32_t, int32_t, ZRActorObject*) override { return false; }
+        bool HasEffect(int32_t id) override { return id == 10 || id == 20; }
+        void* PlayStageAt(void*, uint32_t, int32_t, int32_t stage, int32_t, int32_t, int32_t, uint64_t) override {
+            stages.push_back(stage);
+            return this;
+        }
+        void PlaySkillEffect(int32_t id, int32_t, uint64_t, uint64_t target, int32_t, int32_t, int32_t) override {
+            chains.emplace_back(id, target);
+        }
+    } effects;
+    IHumanServices neutral;
+    zrtest::MessageBoxRecorder boxes;  // no action set: its box is recorded
+    ZRATHuman_Player::SetActorService(nullptr);
+    ZRATHuman_Player p;
+    neutral.FireSpell(0, 10, 20, 0, &p, 1, 7, 0, 0, 0);  // both exist: the second
+    neutral.FireSpell(0, 10, 99, 0, &p, 1, 8, 0, 0, 0);  // second missing: the first
+    neutral.FireSpell(0, 55, 0, 0, &p, 1, 9, 0, 0, 0);   // none: nothing
+    EXPECT_EQ(effects.chains, (std::vector<std::pair<int32_t, uint64_t>>{{20, 7}, {10, 8}}));
+    EXPECT_TRUE(neutral.PlayMagicAhead(0, 10, 30003, 1, 1, 5));
+    EXPECT_FALSE(neutral.PlayMagicAhead(0, 11, 0, 1, 1, 5));
+    EXPECT_TRUE(neutral.PlaySkillEffectToward(0, 20, 0, &p, 3, 3, 4));
+    EXPECT_EQ(effects.stages, (std::vector<int32_t>{3, 0}));
+}
