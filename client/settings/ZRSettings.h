@@ -20,6 +20,7 @@
 #include "settings/ApiUrl.h"
 #include "settings/ClientSetupTable.h"
 #include "settings/HangUpSettings.h"
+#include "settings/HumanDisplaySettings.h"
 #include "settings/LaunchParameters.h"
 #include "settings/RememberedLogin.h"
 #include "settings/SetupJsonConfig.h"
@@ -117,6 +118,8 @@ public:
     float m_fTitleHeight = 0.0f;
     // Effect levels that effect-stage lookups skip (empty: none).
     std::vector<int32_t> m_SuppressedEffectLevels;
+    // What the player actor draws and how (looks, labels, colours).
+    HumanDisplaySettings m_humanDisplay;
     // ---- actor overhead display ----
     // Heights (pixels above the head anchor) of the health bar and of the
     // name, health-number and NPC-name labels.

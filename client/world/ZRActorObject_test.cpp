@@ -685,7 +685,7 @@ TEST(ZRActorObject, FeatureCopiesAndSexChangeRefreshes) {
     ZRHeroInfo* hero = InitHeroInfo();
     TestActor player, heroActor, monster;
     g_pLocalPlayer = &player;
-    hero->m_nId = 555;
+    hero->m_nHeroId = 555;
     heroActor.m_nObjectId = 555;
     for (TestActor* a : {&player, &heroActor, &monster}) {
         a->m_Feature.m_byValue10 = 1;
@@ -712,7 +712,7 @@ TEST(ZRActorObject, FeatureCopiesAndSexChangeRefreshes) {
     // Same sex again: no refresh.
     player.ApplyFeature();
     EXPECT_EQ(w.host.refreshedWindows.size(), 2u);
-    hero->m_nId = 0;
+    hero->m_nHeroId = 0;
 }
 
 TEST(ZRActorObject, SoundsOfTheAction) {

@@ -211,8 +211,8 @@ void ShowFloatingDamage(ZRActorObject* actor, int64_t amount, uint64_t& attacker
     }
 
     const bool own = actor->IsLocalPlayer() ||
-                     (g_pHeroInfo && g_pHeroInfo->m_nId != 0 &&
-                      static_cast<uint64_t>(g_pHeroInfo->m_nId) == actor->m_nObjectId);
+                     (g_pHeroInfo && g_pHeroInfo->m_nHeroId != 0 &&
+                      g_pHeroInfo->m_nHeroId == actor->m_nObjectId);
     int32_t colour = -1;
     if (settings) {
         if (own)

@@ -19,6 +19,7 @@
 #include "res/ZRShader.h"
 #include "res/ZRSpritePlacement.h"
 #include "world/MapEventObject.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRATMonster.h"
 #include "world/ZREffect.h"
 #include "world/ZRActorConfig.h"
@@ -436,6 +437,9 @@ void ZRMapLayer::DrawActors(uint32_t now) {
         actor->DrawDecorations(now, row, overlay, cx, cy);
         actor->DrawStatusEffects(now, overlay, actor->m_nScreenX, actor->m_nScreenY);
         actor->DrawOverhead(now, m_pActorNameLayer, m_pActorAniLayer, actor->m_nScreenX, actor->m_nScreenY);
+        if (actor->m_nKind == ZRActorObject::kKindHuman) {
+            if (auto* human = dynamic_cast<ZRATHuman_Player*>(actor)) human->DrawAfterimages(now, row);
+        }
     }
     auto drawAgain = [&](ZRActorObject* actor, cocos2d::Node* node) {
         const WorldPoint corner = map->CellToPixel(actor->m_nDrawCellX, actor->m_nDrawCellY, true);

@@ -610,6 +610,11 @@ TEST(ZRMapLayer, VibrationFiveCyclesOfEightPixelsOverOneSecond) {
     f.layer->StartVibration(1000, 5, 8, 0);
     f.layer->UpdateCamera(5150);
     EXPECT_NEAR(f.layer->getPositionX() - baseX, 8.0f, 1e-3);
+    // A message with a = 0 asks for a shake of no length: nothing moves (the
+    // phase would divide by zero).
+    f.layer->StartVibration(0, 0, 8, 8);
+    f.layer->UpdateCamera(4999);
+    EXPECT_EQ(f.layer->getPosition(), cocos2d::Vec2(baseX, baseY));
 }
 
 TEST(ZRMapLayer, MouseDirectionsAndDistance) {

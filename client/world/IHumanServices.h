@@ -1,0 +1,152 @@
+#pragma once
+// What the player actor asks of the services above this library: equipment
+// looks, the player actions, the player, guild and relation services, the
+// item and title tables, the Lua blocks and the scene's on-screen messages.
+// The gameplay container installs an implementation; without one every
+// answer is the neutral one (no look image, no guild, no relation).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ZRActorObject;
+class ZRImage;
+
+// One layer image with its draw offsets.
+struct LayerImage {
+    ZRImage* image = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool blend = false;
+};
+
+// A title item's template as the title drawing reads it.
+struct TitleTemplate {
+    std::string name;
+    bool hasTitleAttr = false;  // attribute 5632
+    int64_t titleAttrValue = 0;
+};
+
+// A title record: its image package, first frame, frame count, scale, offsets.
+struct TitleRecord {
+    std::string package;
+    int32_t firstFrame = 0;
+    int32_t frameCount = 1;
+    float scale = 1.0f;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+};
+
+// One entry of the scene's on-screen message list.
+struct ShowMsgEntry {
+    int32_t id = 0;
+    int32_t type = 0;
+    bool running = false;
+    uint8_t clearOnMapChange = 0;
+    uint32_t colour = 0;   // 0xAARRGGBB
+    uint32_t colour2 = 0;  // 0xAARRGGBB
+    int32_t fontSize = 0;
+    std::string text;
+    int32_t x = 0;
+    int32_t timeMs = 0;
+};
+
+// The guild state the name colour reads.
+struct GuildView {
+    std::string localGuild;
+    bool warOn = false;
+    std::vector<std::string> warList;
+    std::string currentMap;
+};
+
+class IHumanServices {
+public:
+    virtual ~IHumanServices() = default;
+
+    // ---- equipment looks ----
+    virtual bool GetLookImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out);
+    virtual void GetLookImagePair(int32_t look, int32_t sex, int32_t frame, LayerImage& body, LayerImage& effect);
+    virtual bool GetLookEffectImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out);
+    // The equipment record's hides-hair and hides-weapon bytes; false when
+    // there is no record.
+    virtual bool GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon);
+
+    // ---- player actions ----
+    virtual bool CanSendAction(uint32_t now);
+    virtual bool HasPendingSpellRequest(uint64_t objectId);
+    virtual void ClearPendingSkillKey();
+    virtual bool IsWalkingAfterMouse();
+    virtual bool HasAutoMoveTarget();
+    virtual void UseItem(int32_t bagIndex);
+    virtual void HeroUseItem(int32_t heroBagIndex);
+
+    // ---- player and hero services ----
+    virtual void MarkAttrDirty(bool hero);
+    virtual bool IsHeroEnabled();
+    virtual int32_t GetInternalPowerMax(int32_t index);
+    virtual void SendQueryName(uint64_t id, int32_t x, int32_t y);
+    // The server's switch that shows every actor's health number.
+    virtual bool IsGlobalHealthNumberOn();
+
+    // ---- names and colours ----
+    virtual int32_t GetRelationColor(const std::string& name);  // 0 none, 1..7
+    virtual bool IsEnemyName(const std::string& name);
+    virtual GuildView GetGuildView();
+    virtual bool IsAlliance(const std::string& guild);
+    virtual bool IsInWarArea(const std::string& map, int32_t x, int32_t y);
+    virtual std::string GetInfoWindowPlayerName();
+    // Calls the block's custom event; false when the block does not exist.
+    virtual bool TriggerCustom(const std::string& block, const std::string& event);
+
+    // ---- item and title tables ----
+    virtual bool GetTitleTemplate(int32_t itemIndex, TitleTemplate& out);
+    virtual bool FindTitle(uint32_t id, TitleRecord& out);
+
+    // ---- equipment durability ----
+    // The first worn slot at or below the fraction (-1 none) and its item name.
+    virtual int32_t FindWornBelow(bool hero, double fraction, std::string& name);
+    virtual int32_t FindBagIndexByName(const std::string& name);
+    virtual int32_t FindFirstRepairItem();
+    virtual int32_t FindHeroBagIndexByName(const std::string& name);
+    virtual int32_t FindHeroRepairItem();
+
+    // ---- spell effects (the effect service) ----
+    // The stage-3 effect of an attack magic one cell ahead; false when none started.
+    virtual bool PlayMagicAhead(uint32_t now, int32_t magicId, int32_t levelKey, int32_t cellX, int32_t cellY,
+                                uint64_t actorId);
+    // A definition's start stage at the actor and its flight to the target;
+    // false when the definition is absent.
+    virtual bool PlaySkillEffectToward(uint32_t now, int32_t effectId, uint8_t levelByte, ZRActorObject* from,
+                                       int32_t targetX, int32_t targetY, uint64_t targetId);
+    // A fired spell's effect chain (the second id's definition when both exist).
+    virtual void FireSpell(uint32_t now, int32_t effectId, int32_t secondEffectId, uint8_t levelByte,
+                           ZRActorObject* actor, uint64_t sourceId, uint64_t targetId, int32_t targetX,
+                           int32_t targetY, int32_t dir);
+    // Frame `offset` of a stage at a level key (per direction when the stage
+    // is drawn so); false when the definition, stage or image is missing.
+    virtual bool GetStageFrame(int32_t effectId, int32_t stage, int32_t levelKey, int32_t offset, int32_t dir,
+                               LayerImage& out);
+    // The event image of an effect at an index (the hero aura).
+    virtual bool GetEventImage(int32_t effectId, int32_t index, LayerImage& out);
+    // A status frame around the actor; the drawn image, or false.
+    virtual bool DrawStatusFrame(uint32_t now, int32_t effectId, int32_t mode, int32_t step, int32_t ticks,
+                                 ZRActorObject* actor, int32_t x, int32_t y, LayerImage& drawn);
+    // Effect 2023's map event at a cell gets one frame further.
+    virtual void BumpMapEvent(int32_t type, int32_t cellX, int32_t cellY);
+
+    // ---- sounds ----
+    virtual void PlaySoundById(int32_t id);
+    virtual void PlaySoundFile(const std::string& name);
+
+    // ---- scene ----
+    virtual ShowMsgEntry* AcquireShowMsgSlot(int32_t id, int32_t type);
+    // The server's clock in ms (the scene's system ticks plus the offset).
+    virtual int64_t GetServerTimeMs();
+    // The script progress bar of an actor: shown with its percent, text
+    // (already in markup) and screen point, or removed.
+    virtual void ShowProgressBar(ZRActorObject* actor, bool show, int32_t percent, const std::string& text, int32_t x,
+                                 int32_t y);
+};
+
+void SetHumanServices(IHumanServices* services);
+// Never null: the neutral services when none is installed.
+IHumanServices& GetHumanServices();

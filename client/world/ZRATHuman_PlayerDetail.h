@@ -1,0 +1,60 @@
+#pragma once
+// Helpers shared by the player actor's source files (timing, look, labels).
+#include <cstdint>
+#include <string>
+
+#include <fmt/format.h>
+
+class ZRActor;
+class ZRActorObject;
+class ZRImage;
+class ZRMap;
+class ZRRes;
+struct HumanDisplaySettings;
+class IHumanServices;
+namespace cocos2d {
+class Node;
+class Sprite;
+class Texture2D;
+}  // namespace cocos2d
+
+namespace humandetail {
+
+const HumanDisplaySettings& Display();
+ZRActor* ActorService();
+ZRRes* Res();
+ZRMap* Map();
+bool Option(const char* name);
+// The game scene's frame time, or the elapsed-time clock without a scene.
+uint32_t SceneTime();
+uint32_t ActionFrameTime(int32_t id);
+IHumanServices& Services();
+bool IsMoveId(int32_t id);
+std::string ScrubUtf8(const std::string& text);
+std::string ReplaceEvery(std::string text, const std::string& from, const std::string& to);
+void SetZ(cocos2d::Node* node, int32_t code, cocos2d::Texture2D* texture);
+cocos2d::Sprite* DrawLayer(uint32_t now, cocos2d::Node* node, ZRImage* image, int32_t x, int32_t y, int32_t code,
+                           int32_t tint, bool screen, float opacity, float scale = 1.0f, bool half = false,
+                           bool translucent = false);
+
+// The level key (level x 10000 + sub-level) and the level byte
+// (level x 16 + sub-level, low 8 bits) of server values, without overflow.
+inline int32_t LevelKey(int32_t level, int32_t subLevel) {
+    return static_cast<int32_t>(static_cast<int64_t>(level) * 10000 + subLevel);
+}
+inline uint8_t LevelByte(int32_t level, int32_t subLevel) {
+    return static_cast<uint8_t>((static_cast<uint32_t>(level) * 16u + static_cast<uint32_t>(subLevel)) & 0xFFu);
+}
+
+// A "{}" settings pattern filled with one value; a pattern the formatter
+// refuses gives an empty text instead of an exception.
+template <class T>
+std::string FormatGuarded(const std::string& pattern, const T& value) {
+    try {
+        return fmt::format(fmt::runtime(pattern), value);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace humandetail
