@@ -119,7 +119,7 @@ TEST(ZRMapLayerPixels, TilesObjectsBlendingAndAnActorAgainstBareRectangles) {
     host.options[MapOption::LockMapMode] = true;
     ZRMapLayer::SetServices(&res.res, &map);
     ZRMapLayer::SetHost(&host);
-    maplayertest::DrawActor player(ZRActorObject::kKindHuman), actor(ZRActorObject::kKindMonster);
+    maplayertest::DrawActor player(ZRActorObject::kKindHuman), actor(ZRActorObject::kKindNpc);
     player.m_nCellX = player.m_nDrawCellX = 20;
     player.m_nCellY = player.m_nDrawCellY = 20;
     actor.m_nCellX = actor.m_nDrawCellX = 22;

@@ -416,8 +416,8 @@ TEST(ZRMapLayer, ActorRowsAnchorsAndRepeats) {
 
 TEST(ZRMapLayer, PlayerOnTopMouseActorAndHiddenHumans) {
     Fixture f(Open());
-    DrawActor other(ZRActorObject::kKindMonster), hidden(ZRActorObject::kKindHuman);
-    DrawActor hiddenNpc(ZRActorObject::kKindNpc), stranger(ZRActorObject::kKindMonster);
+    DrawActor other(ZRActorObject::kKindNpc), hidden(ZRActorObject::kKindHuman);
+    DrawActor hiddenNpc(ZRActorObject::kKindNpc), stranger(ZRActorObject::kKindNpc);
     for (DrawActor* a : {&other, &hidden, &hiddenNpc, &stranger}) {
         a->m_nDrawCellX = 21;
         a->m_nDrawCellY = 20;
@@ -471,7 +471,7 @@ TEST(ZRMapLayer, PlayerOnTopMouseActorAndHiddenHumans) {
 
 TEST(ZRMapLayer, TimedHealthFlagClearsWhenExpired) {
     Fixture f(Open());
-    DrawActor a(ZRActorObject::kKindMonster);
+    DrawActor a(ZRActorObject::kKindNpc);
     a.m_nDrawCellX = 21;
     a.m_nDrawCellY = 20;
     a.m_bTimedHealthNumber = 1;
