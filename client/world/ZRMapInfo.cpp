@@ -268,7 +268,7 @@ void ZRMapInfo::DrawListActors(fairygui::GObject* component, fairygui::GObject* 
             std::abs(static_cast<int64_t>(actor->m_nCellY) - g_pLocalPlayer->m_nCellY) > 10)
             continue;
         const int32_t race = actor->GetRace();
-        const int32_t nameColour = actor->GetNameColorIndex();
+        const int32_t nameColour = actor->m_nNameColor;
         int32_t index = 249;
         if (race == ZRActorObject::kRaceHuman) {
             index = nameColour == 255 ? 251 : nameColour;
