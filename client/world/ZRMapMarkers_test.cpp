@@ -11,6 +11,7 @@
 #include "engine/CCNode.h"
 #include "net/ZRCloudTcp.h"
 #include "res/ResTestSupport.h"
+#include "testing/MessageBoxRecorder.h"
 #include "world/ZRMap.h"
 
 namespace {
@@ -190,4 +191,32 @@ TEST(ZRMapMarkers, DrawFiltersPlacesAndCountsDown) {
     // Nothing for a map without markers.
     t.markers.Draw(t.node, "m9", 0);
     EXPECT_EQ(t.node->getChildrenCount(), 0);
+}
+
+TEST(ZRMapMarkers, ScriptMarkersStartAt20000AndShowEverywhere) {
+    struct Case {
+        int32_t id;
+        bool added;
+    } cases[] = {{19999, false}, {-1, false}, {0, false}, {20000, true}, {70000, true}};
+    for (const Case& c : cases) {
+        zrtest::MessageBoxRecorder boxes;
+        ZRMapMarkers markers;
+        EXPECT_EQ(markers.AddScriptMarker("m1", c.id, 4, 5, "Boss", 7, 0, 1.0f, 1234), c.added) << c.id;
+        if (!c.added) {
+            EXPECT_EQ(markers.Find("m1"), nullptr);
+            ASSERT_EQ(boxes.count(), 1u);
+            EXPECT_EQ(boxes.last().text, "ZRScript::AddMapMarker: id必须大于等于20000！");
+            EXPECT_EQ(boxes.last().title, "错误");
+            continue;
+        }
+        EXPECT_EQ(boxes.count(), 0u);
+        const MapMarker& m = markers.Find("m1")->at(c.id);
+        EXPECT_EQ(std::make_tuple(m.x, m.y, m.name, m.showType, m.color, m.visible, m.endTime),
+                  std::make_tuple(4, 5, std::string("Boss"), -1, uint8_t(7), uint8_t(1), uint64_t(1234)));
+        // A second call with the same id replaces every value; defaults fill the rest.
+        EXPECT_TRUE(markers.AddScriptMarker("m1", c.id, 9, 9, "Gone"));
+        const MapMarker& r = markers.Find("m1")->at(c.id);
+        EXPECT_EQ(std::make_tuple(r.x, r.name, r.color, r.endTime),
+                  std::make_tuple(9, std::string("Gone"), uint8_t(149), uint64_t(0)));
+    }
 }

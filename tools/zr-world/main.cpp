@@ -1,6 +1,7 @@
 // zr-world: looks at .map files with the client's own map code.
 //   zr-world mapinfo FILE.map        size, cell size, packing, blocked and door cells
 //   zr-world path FILE.map X,Y X,Y   a route by the large path finder over the map
+//   zr-world markers ROOT MAP        the merged map markers of MAP under the resource root
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MarkersCommand.h"
 #include "world/AStar.h"
 #include "world/ZRMap.h"
 
@@ -30,7 +32,8 @@ bool ParseCell(const std::string& text, AStarCell& cell) {
 }
 
 int Usage() {
-    std::cerr << "usage: zr-world mapinfo FILE.map\n       zr-world path FILE.map X,Y X,Y\n";
+    std::cerr << "usage: zr-world mapinfo FILE.map\n       zr-world path FILE.map X,Y X,Y\n"
+                 "       zr-world markers ROOT MAP\n";
     return 2;
 }
 
@@ -38,6 +41,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "markers") return RunMarkersCommand(args, std::cout, std::cerr);
     if (args.size() < 2) return Usage();
     const std::string& command = args[0];
     std::vector<uint8_t> bytes;
