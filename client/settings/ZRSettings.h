@@ -20,6 +20,7 @@
 #include "settings/ApiUrl.h"
 #include "settings/ClientSetupTable.h"
 #include "settings/HangUpSettings.h"
+#include "settings/HumanDisplaySettings.h"
 #include "settings/LaunchParameters.h"
 #include "settings/RememberedLogin.h"
 #include "settings/SetupJsonConfig.h"
@@ -118,4 +119,6 @@ public:
     bool m_bMapHuntPoints = true;
     // Height (pixels) of the title image above an actor's anchor.
     float m_fTitleHeight = 0.0f;
+    // What the player actor draws and how (looks, labels, colours).
+    HumanDisplaySettings m_humanDisplay;
 };

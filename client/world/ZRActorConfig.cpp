@@ -406,6 +406,11 @@ const HumanActionSet* ZRActorConfig::FindHumanActions(const std::string& id) con
     return it != m_humanActions.end() ? &it->second : nullptr;
 }
 
+HumanActionSet* ZRActorConfig::FindHumanActions(const std::string& id) {
+    auto it = m_humanActions.find(id);
+    return it != m_humanActions.end() ? &it->second : nullptr;
+}
+
 int32_t ZRActorConfig::MonsterSoundBase(uint32_t lookId) { return kMonsterSoundBases[lookId % 79]; }
 
 AvatarConfig* ZRActorConfig::GetAvatarConfig(uint32_t lookId) {

@@ -118,6 +118,8 @@ public:
     bool ParseAvatarFile(const std::string& path, const char* text, size_t size);
     void ClearAvatars();
     const HumanActionSet* FindHumanActions(const std::string& id) const;
+    // The set itself: the spell interval shortens its shared "Spell" frame time.
+    HumanActionSet* FindHumanActions(const std::string& id);
     AvatarConfig* GetAvatarConfig(uint32_t lookId);
     void AddAvatarEffect(uint32_t lookId, int32_t effectId, int32_t level);
 

@@ -280,8 +280,8 @@ void ZRActorObject::ApplyFeature() {
         m_nSex = sex;
         IWorldHost* host = GetWorldHost();
         if (host && IsLocalPlayer()) host->RefreshScriptWindow("角色");
-        if (host && g_pHeroInfo && g_pHeroInfo->m_nId != 0 &&
-            static_cast<uint64_t>(g_pHeroInfo->m_nId) == m_nObjectId) {
+        if (host && g_pHeroInfo && g_pHeroInfo->m_nHeroId != 0 &&
+            g_pHeroInfo->m_nHeroId == m_nObjectId) {
             host->UpdateHeroIcon();
             host->RefreshScriptWindow("英雄");
         }

@@ -685,7 +685,7 @@ TEST(ZRActorObject, FeatureCopiesAndSexChangeRefreshes) {
     ZRHeroInfo* hero = InitHeroInfo();
     TestActor player, heroActor, monster;
     g_pLocalPlayer = &player;
-    hero->m_nId = 555;
+    hero->m_nHeroId = 555;
     heroActor.m_nObjectId = 555;
     for (TestActor* a : {&player, &heroActor, &monster}) {
         a->m_Feature.m_byValue10 = 1;

@@ -1,0 +1,202 @@
+#pragma once
+// The actor of every human on the map: the local player, other players and
+// heroes. Queued server messages become actions with the timing rules of
+// the "Human" action set (smooth mode, speed-ups of overlapping hero
+// messages, interpolated moves, frame sounds, spell fire); the body is drawn
+// as a stack of look layers (dress, wings, hat or hair, weapon, weapon
+// effect) with afterimages and the stall booth; over the head it shows the
+// name label with titles and honour lines, the health number, MP bar, stall
+// sign, progress bar, internal-power bar, green point and hero aura.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/IHumanServices.h"
+#include "world/ZRActorConfig.h"
+#include "world/ZRActorObject.h"
+
+namespace cocos2d {
+class Node;
+class Sprite;
+class Texture2D;
+}  // namespace cocos2d
+
+struct StallInfo {
+    std::string owner;
+    std::string name;
+    std::vector<int64_t> goods;
+    void Destroy();
+};
+
+// A run afterimage: a retained sprite of a layer's texture, fading out.
+struct AfterimageRecord {
+    int32_t kind = 0;  // 0 plain sprite, 1 layer frame, 2 screen-blended sprite
+    int32_t x = 0;
+    int32_t y = 0;
+    cocos2d::Sprite* sprite = nullptr;
+    bool blend = false;
+    int32_t stateColour = 0;
+    int32_t code = 0;
+    uint32_t expiry = 0;
+    uint32_t duration = 800;
+};
+
+// Layer codes of the body drawing (z = code << 20 | texture name).
+enum HumanLayerCode : int32_t {
+    kLayerStallBehind = 0x10,
+    kLayerWingsBehind = 0x11,
+    kLayerWeaponBehind = 0x12,
+    kLayerBody = 0x15,
+    kLayerHat = 0x16,
+    kLayerWeaponFront = 0x17,
+    kLayerWingsFront = 0x18,
+    kLayerStallFront = 0x19,
+    kLayerHeldMagic = 0x1a,
+    kLayerWeaponBreak = 0x1b,
+    kLayerStatusAfterimage = 0x21,
+};
+
+// The frames (index F + 600 x sex) that draw the weapon in front of the body.
+class WeaponOrderTable {
+public:
+    static bool IsFront(int32_t frame, int32_t sex);
+};
+
+class ZRATHuman_Player : public ZRActorObject {
+public:
+    static constexpr uint32_t kAfterimageMs = 800;
+    static constexpr uint32_t kWarModeMs = 4000;
+    static constexpr uint32_t kHeroNameQueryMs = 3000;
+    static constexpr uint32_t kOverlapCapMs = 540;
+
+    ZRATHuman_Player();
+    ~ZRATHuman_Player() override;
+
+    // ---- replaced operations of the base ----
+    void LoadLook() override;
+    void ProcessMsgQueue(uint32_t now) override;
+    void UpdateAction(uint32_t now, int32_t ticks) override;
+    void ProcessInstantMsgs(uint32_t now) override;
+    void BeginAction(uint32_t now, int32_t argument) override;
+    void EndAction(uint32_t now) override;
+    // The context form draws into one node at the actor's draw point.
+    void DrawBody(cocos2d::Node* context) override;
+    void DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Node* drawNode, int32_t x, int32_t y) override;
+    void RemoveOverhead() override;
+    void ReleaseFrames(uint32_t now, bool release) override;
+
+    // ---- timing ----
+    int32_t SetActionFrames(const ActionTiming& timing, int32_t mode);
+    void AdvanceFrame(uint32_t now);
+    void UpdateMoveShift();
+    void PlayFrameSound(uint32_t now, int32_t offset);
+    void StartSkillEffectToward(uint32_t now, int32_t targetX, int32_t targetY, uint64_t targetId, bool addNonHero);
+
+    // ---- look and body ----
+    void UpdateLookImages(uint32_t now);
+    // The layers at screen point (x, y) of the draw cell into the map
+    // layer's nodes; overlay draws (top, highlight) skip the stall booth
+    // and the scaled copy.
+    void DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, cocos2d::Node* effectNode, int32_t x, int32_t y,
+                        bool overlay, bool withStall);
+    void AddAfterimage(uint32_t now, int32_t kind, int32_t x, int32_t y, ZRImage* image, bool overlay, bool blend,
+                       int32_t stateColour, int32_t code);
+    void DrawAfterimages(uint32_t now, cocos2d::Node* node);
+    void DrawStallLook(uint32_t now, cocos2d::Node* node, int32_t x, int32_t y);
+
+    // ---- labels ----
+    void UpdateNameLabel(uint32_t now, cocos2d::Node* parent, cocos2d::Node* node, int32_t x, int32_t y);
+    void AppendTitleEntry(int32_t itemIndex, std::string& text);
+    void UpdateHealthNumber(cocos2d::Node* parent, int32_t x, int32_t y);
+    void UpdateStallSign(cocos2d::Node* parent, int32_t x, int32_t y);
+    void UpdateProgressBar(uint32_t now);
+    void UpdateInternalPowerBar(cocos2d::Node* parent);
+    int32_t ComputeNameColor();
+    std::string BuildInfoLines() const;
+    // The label text as assembled for this frame (empty: label removed).
+    const std::string& GetLabelText() const { return m_strLabelText; }
+    // The progress bar's shown percent (-1 when hidden) and text.
+    int32_t GetProgressPercent() const { return m_nProgressShown; }
+    const std::string& GetProgressShownText() const { return m_strProgressShown; }
+
+    // ---- fields (see the base for the shared ones) ----
+    uint32_t m_nActionStart = 0;
+    uint32_t m_nActionTotal = 0;
+    uint32_t m_nFrameTime = 0;
+    int32_t m_nBaseFrameTime = 0;
+    int32_t m_nOverlapCount = 0;
+    int32_t m_nSpeedUpMode = 0;
+    ZRImage* m_pHatImage = nullptr;
+    int32_t m_nHatX = 0, m_nHatY = 0;
+    ZRImage* m_pWeaponImage = nullptr;
+    int32_t m_nWeaponX = 0, m_nWeaponY = 0;
+    ZRImage* m_pWeaponFxImage = nullptr;
+    int32_t m_nWeaponFxX = 0, m_nWeaponFxY = 0;
+    uint8_t m_bBlink = 0;
+    uint32_t m_nBlinkTick = 0;
+    int32_t m_nBlinkStep = 0;
+    uint32_t m_nFlashTick = 0;
+    int32_t m_nFlashStep = 0;
+    int32_t m_nFlashTicks = 1024;
+    const HumanActionSet* m_pActions = nullptr;
+    uint32_t m_nWarModeSince = 0;
+    int32_t m_nIdleStep = 0;
+    uint32_t m_nIdleTick = 0;
+    int32_t m_nStandFrames = 0;
+    uint16_t m_nStallLook = 0;
+    uint8_t m_bStallOpen = 0;
+    StallInfo m_Stall;
+    StallInfo m_StallOther;
+    cocos2d::Label* m_pStallLabel = nullptr;
+    cocos2d::Sprite* m_pStallBack = nullptr;
+    cocos2d::Sprite* m_pStallSprite = nullptr;
+    int32_t m_nStallSpriteKey = -1;
+    cocos2d::Sprite* m_pPowerBar = nullptr;
+    cocos2d::Sprite* m_pPowerBack = nullptr;
+    cocos2d::Node* m_pProgressBar = nullptr;
+    cocos2d::Sprite* m_pGreenPoint = nullptr;
+    cocos2d::ui::LoadingBar* m_pMpBar = nullptr;
+    cocos2d::Label* m_pHealthLabel = nullptr;
+    uint32_t m_nProgressStart = 0;
+    uint32_t m_nProgressSeconds = 0;
+    std::string m_strProgressText;
+    uint8_t m_bProgressForAll = 1;
+    uint8_t m_bPetsActive = 1;
+    std::vector<ZRActorObject*> m_Pets;
+    int32_t m_nPkLevel = 0;
+    uint8_t m_bGrayName = 0;
+    uint8_t m_bFlashName = 0;
+    std::string m_strGuildName;
+    std::string m_strCastleTitle;
+    std::string m_strGuildExtra;
+    std::string m_strExtraLine;
+    std::string m_strSpouse;
+    std::string m_strMaster;
+    uint8_t m_bIsMaster = 0;
+    std::string m_strTopText;
+    uint8_t m_bInSafeZone = 1;
+    std::vector<AfterimageRecord> m_Afterimages;
+    uint8_t m_bAfterimage = 0;
+    // Title image frame counter and its last tick (250 ms steps).
+    int32_t m_nTitleFrame = 0;
+    uint32_t m_nTitleTick = 0;
+    uint8_t m_bSpecial = 0;
+
+private:
+    void ReleaseExtraNodes();
+    void SetLayer(ZRImage*& image, int32_t& x, int32_t& y, const LayerImage& from);
+    void ApplyTimedBody(uint32_t lookId, int32_t frame);
+    const ActionTiming* TimingFor(size_t index) const;
+
+    std::string m_strLabelText;
+    int32_t m_nProgressShown = -1;
+    std::string m_strProgressShown;
+    float m_fLabelY = 0.0f;
+};
+
+// The global afterimage period (ms; -1 none), set by the shadow message.
+extern int32_t g_nShadowTime;
+
+// An engine sprite from an image file path, retained; null when missing.
+cocos2d::Sprite* LoadRetainedSprite(const std::string& path);
