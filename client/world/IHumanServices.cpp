@@ -1,5 +1,10 @@
 #include "world/IHumanServices.h"
 
+#include "core/ZREngine.h"
+#include "core/ZRDirection.h"
+#include "res/ZRRes.h"
+#include "world/ZRWorldHost.h"
+
 namespace {
 IHumanServices s_neutral;
 IHumanServices* s_services = nullptr;
@@ -24,6 +29,8 @@ void IHumanServices::MarkAttrDirty(bool) {}
 bool IHumanServices::IsHeroEnabled() { return false; }
 int32_t IHumanServices::GetInternalPowerMax(int32_t) { return 0; }
 void IHumanServices::SendQueryName(uint64_t, int32_t, int32_t) {}
+bool IHumanServices::IsGlobalHealthNumberOn() { return false; }
+void IHumanServices::DrawSpecialTitle(ZRActorObject*, int32_t, int32_t, int32_t) {}
 int32_t IHumanServices::GetRelationColor(const std::string&) { return 0; }
 bool IHumanServices::IsEnemyName(const std::string&) { return false; }
 GuildView IHumanServices::GetGuildView() { return {}; }
@@ -38,7 +45,31 @@ int32_t IHumanServices::FindBagIndexByName(const std::string&) { return -1; }
 int32_t IHumanServices::FindFirstRepairItem() { return -1; }
 int32_t IHumanServices::FindHeroBagIndexByName(const std::string&) { return -1; }
 int32_t IHumanServices::FindHeroRepairItem() { return -1; }
+bool IHumanServices::PlayMagicAhead(uint32_t, int32_t, int32_t, int32_t, int32_t, uint64_t) { return false; }
+bool IHumanServices::PlaySkillEffectToward(uint32_t, int32_t, uint8_t, ZRActorObject*, int32_t, int32_t, uint64_t) {
+    return false;
+}
+void IHumanServices::FireSpell(uint32_t, int32_t, int32_t, uint8_t, ZRActorObject*, uint64_t, uint64_t, int32_t, int32_t,
+                               int32_t) {}
+bool IHumanServices::GetStageFrame(int32_t, int32_t, int32_t, int32_t, int32_t, LayerImage&) { return false; }
+bool IHumanServices::GetEventImage(int32_t, int32_t, LayerImage&) { return false; }
+bool IHumanServices::DrawStatusFrame(uint32_t, int32_t, int32_t, int32_t, int32_t, ZRActorObject*, int32_t, int32_t,
+                                     LayerImage&) {
+    return false;
+}
+void IHumanServices::BumpMapEvent(int32_t, int32_t, int32_t) {}
+void IHumanServices::PlaySoundById(int32_t id) {
+    if (ZRRes* res = g_pEngine ? g_pEngine->getRes() : nullptr) res->m_sound.PlaySoundById(id);
+}
+void IHumanServices::PlaySoundFile(const std::string& name) {
+    if (ZRRes* res = g_pEngine ? g_pEngine->getRes() : nullptr) res->m_sound.PlayEffect(name, 1);
+}
 ShowMsgEntry* IHumanServices::AcquireShowMsgSlot(int32_t, int32_t) { return nullptr; }
+int64_t IHumanServices::GetServerTimeMs() {
+    IWorldHost* host = GetWorldHost();
+    return host ? static_cast<int64_t>(host->GetServerTime()) : GetSystemTicks(true);
+}
+void IHumanServices::ShowProgressBar(ZRActorObject*, bool, int32_t, const std::string&, int32_t, int32_t) {}
 
 void SetHumanServices(IHumanServices* services) { s_services = services; }
 IHumanServices& GetHumanServices() { return s_services ? *s_services : s_neutral; }

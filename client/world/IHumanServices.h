@@ -84,6 +84,10 @@ public:
     virtual bool IsHeroEnabled();
     virtual int32_t GetInternalPowerMax(int32_t index);
     virtual void SendQueryName(uint64_t id, int32_t x, int32_t y);
+    // The server's switch that shows every actor's health number.
+    virtual bool IsGlobalHealthNumberOn();
+    // The special-title effect over an actor at (x, y).
+    virtual void DrawSpecialTitle(ZRActorObject* actor, int32_t effectId, int32_t x, int32_t y);
 
     // ---- names and colours ----
     virtual int32_t GetRelationColor(const std::string& name);  // 0 none, 1..7
@@ -107,8 +111,42 @@ public:
     virtual int32_t FindHeroBagIndexByName(const std::string& name);
     virtual int32_t FindHeroRepairItem();
 
+    // ---- spell effects (the effect service) ----
+    // The stage-3 effect of an attack magic one cell ahead; false when none started.
+    virtual bool PlayMagicAhead(uint32_t now, int32_t magicId, int32_t levelKey, int32_t cellX, int32_t cellY,
+                                uint64_t actorId);
+    // A definition's start stage at the actor and its flight to the target;
+    // false when the definition is absent.
+    virtual bool PlaySkillEffectToward(uint32_t now, int32_t effectId, uint8_t levelByte, ZRActorObject* from,
+                                       int32_t targetX, int32_t targetY, uint64_t targetId);
+    // A fired spell's effect chain (the second id's definition when both exist).
+    virtual void FireSpell(uint32_t now, int32_t effectId, int32_t secondEffectId, uint8_t levelByte,
+                           ZRActorObject* actor, uint64_t sourceId, uint64_t targetId, int32_t targetX,
+                           int32_t targetY, int32_t dir);
+    // Frame `offset` of a stage at a level key (per direction when the stage
+    // is drawn so); false when the definition, stage or image is missing.
+    virtual bool GetStageFrame(int32_t effectId, int32_t stage, int32_t levelKey, int32_t offset, int32_t dir,
+                               LayerImage& out);
+    // The event image of an effect at an index (the hero aura).
+    virtual bool GetEventImage(int32_t effectId, int32_t index, LayerImage& out);
+    // A status frame around the actor; the drawn image, or false.
+    virtual bool DrawStatusFrame(uint32_t now, int32_t effectId, int32_t mode, int32_t step, int32_t ticks,
+                                 ZRActorObject* actor, int32_t x, int32_t y, LayerImage& drawn);
+    // Effect 2023's map event at a cell gets one frame further.
+    virtual void BumpMapEvent(int32_t type, int32_t cellX, int32_t cellY);
+
+    // ---- sounds ----
+    virtual void PlaySoundById(int32_t id);
+    virtual void PlaySoundFile(const std::string& name);
+
     // ---- scene ----
     virtual ShowMsgEntry* AcquireShowMsgSlot(int32_t id, int32_t type);
+    // The server's clock in ms (the scene's system ticks plus the offset).
+    virtual int64_t GetServerTimeMs();
+    // The script progress bar of an actor: shown with its percent, text
+    // (already in markup) and screen point, or removed.
+    virtual void ShowProgressBar(ZRActorObject* actor, bool show, int32_t percent, const std::string& text, int32_t x,
+                                 int32_t y);
 };
 
 void SetHumanServices(IHumanServices* services);

@@ -63,12 +63,41 @@ public:
     static bool IsFront(int32_t frame, int32_t sex);
 };
 
+// The look fields of the appearance record the player drawing reads.
+struct HumanFeature {
+    static int32_t Hair(const ActorFeature& f) { return f.m_nValue0; }
+    static int32_t Helmet(const ActorFeature& f) { return f.m_nValue1; }
+    static int32_t Dress(const ActorFeature& f) { return f.m_nValue2; }
+    static int32_t Weapon(const ActorFeature& f) { return f.m_nValue3; }
+    static int32_t FashionDress(const ActorFeature& f) { return f.m_nValue4; }
+    static int32_t FashionWeapon(const ActorFeature& f) { return f.m_nValue5; }
+    static int32_t Wings(const ActorFeature& f) { return f.m_nValue6; }
+    static int32_t TransformLook(const ActorFeature& f) { return f.m_nValue8; }
+    static int32_t TimedLook(const ActorFeature& f) { return f.m_nValue25; }
+    static int64_t TimedLookExpiry(const ActorFeature& f) { return f.m_nValue26; }
+    static int32_t ScalePercent(const ActorFeature& f) { return f.m_nValue27; }
+    static int32_t Alpha(const ActorFeature& f) { return f.m_nValue28; }
+    static int64_t ScaleExpiry(const ActorFeature& f) { return f.m_nValue29; }
+    static uint32_t HairColour(const ActorFeature& f) { return f.m_dwValue23; }
+};
+
+class ZRActor;
+struct HumanDisplaySettings;
+
 class ZRATHuman_Player : public ZRActorObject {
 public:
     static constexpr uint32_t kAfterimageMs = 800;
     static constexpr uint32_t kWarModeMs = 4000;
     static constexpr uint32_t kHeroNameQueryMs = 3000;
     static constexpr uint32_t kOverlapCapMs = 540;
+
+    // Where display settings, the actor service and resources come from
+    // (default: the engine's).
+    static void SetDisplaySettings(const HumanDisplaySettings* display);
+    static void SetActorService(ZRActor* actors);
+    static void SetResources(ZRRes* res);
+    // Server text as a label may show it: invalid UTF-8 becomes U+FFFD.
+    static std::string SafeLabelText(const std::string& text);
 
     ZRATHuman_Player();
     ~ZRATHuman_Player() override;
@@ -182,6 +211,11 @@ public:
     int32_t m_nTitleFrame = 0;
     uint32_t m_nTitleTick = 0;
     uint8_t m_bSpecial = 0;
+    // Where the title images of this frame go (the draw node and anchor).
+    cocos2d::Node* m_pTitleNode = nullptr;
+    int32_t m_nTitleX = 0, m_nTitleY = 0;
+    // The internal-power bar's last percent.
+    float m_fPowerPercent = 0.0f;
 
 private:
     void ReleaseExtraNodes();

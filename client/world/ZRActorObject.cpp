@@ -184,6 +184,7 @@ void ZRActorObject::SetServices(ZRRes* res, ZRMap* map, ZRSettings* settings) {
 void ZRActorObject::SetRules(IActorRules* rules) { g_pActorRules = rules; }
 IActorRules* ZRActorObject::GetRules() { return g_pActorRules; }
 void ZRActorObject::SetEffects(IActorEffects* effects) { g_pActorEffects = effects; }
+IActorEffects* ZRActorObject::GetEffects() { return g_pActorEffects; }
 
 ZRActorObject::ZRActorObject(int32_t kind) : m_nKind(kind) {
     m_Feature.Init();

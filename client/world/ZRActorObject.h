@@ -137,6 +137,7 @@ public:
     static void SetRules(IActorRules* rules);
     static IActorRules* GetRules();
     static void SetEffects(IActorEffects* effects);
+    static IActorEffects* GetEffects();
 
     // ---- fields, in declaration order ----
     uint64_t m_nObjectId = 0;
