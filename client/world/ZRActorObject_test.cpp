@@ -712,7 +712,7 @@ TEST(ZRActorObject, FeatureCopiesAndSexChangeRefreshes) {
     // Same sex again: no refresh.
     player.ApplyFeature();
     EXPECT_EQ(w.host.refreshedWindows.size(), 2u);
-    hero->m_nId = 0;
+    hero->m_nHeroId = 0;
 }
 
 TEST(ZRActorObject, SoundsOfTheAction) {

@@ -314,8 +314,7 @@ TEST(ZRAvatar, HumanPreviewPlaysAnActionAndStandsAgain) {
     ASSERT_TRUE(p.Init(f.window, 10, 20, 9, 0, 2, 1, 3, "Hit", 0));
     EXPECT_EQ(p.m_nDir, 0);  // directions above 7 become 0
     EXPECT_EQ(p.m_nY, 100);
-    ASSERT_TRUE(p.Init(f.window, 10, 20, 2, 0, 2, 1, 3, "Hit", -500));
-    EXPECT_EQ(p.m_nRestartDelay, 500);
+    ASSERT_TRUE(p.Init(f.window, 10, 20, 2, 0, 2, 1, 3, "Hit", 0));
     EXPECT_EQ(p.m_nStartTime, 0u);  // no game scene
 
     // Stand, direction 2: frame index (4 + 4) x 2 = 16.
@@ -346,11 +345,19 @@ TEST(ZRAvatar, HumanPreviewPlaysAnActionAndStandsAgain) {
     EXPECT_EQ(p.m_nNextFrameTime, 1500u);
     ASSERT_EQ(f.Sprites().size(), 3u);  // old sprites replaced, never piled up
 
-    // The restart delay (500 since the start at 0) plays the stored action once.
-    p.Update(1500);
+    // A restart delay (the absolute value) plays the stored action once it has
+    // passed since the start, then counts no more.
+    worldtest::FakeHost scene;
+    scene.frameTime = 2000;
+    ASSERT_TRUE(p.Init(f.window, 10, 20, 2, 0, 2, 1, 3, "Hit", -500));
+    EXPECT_EQ(p.m_nRestartDelay, 500);
+    EXPECT_EQ(p.m_nStartTime, 2000u);  // the game tick
+    p.Update(2499);
+    EXPECT_EQ(p.m_timing.start, 0);
+    p.Update(2500);
     EXPECT_EQ(p.m_timing.start, 128);
     EXPECT_EQ(p.m_nRestartDelay, 0);
-    EXPECT_EQ(p.m_nStartTime, 1500u);
+    EXPECT_EQ(p.m_nStartTime, 2500u);
 
     // Actions by name.
     const std::pair<const char*, size_t> names[] = {{"Walk", 1}, {"Run", 2},  {"Hit", 6},  {"BigHit", 9},
@@ -361,17 +368,20 @@ TEST(ZRAvatar, HumanPreviewPlaysAnActionAndStandsAgain) {
 
 TEST(ZRAvatar, MonsterPreviewRestartsAfterItsDelay) {
     PreviewFixture f;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 30; ++i) {
         f.images.specs[{"mon", 100 + i}] = {8, 8, 2, -3, {}};
         f.images.specs[{"mon", 200 + i}] = {8, 8, 2, -3, {}};
     }
     MonsterPreview p;
     EXPECT_FALSE(DrawMonOrNpcPreview(p, nullptr, 0, 0, 4, 10, 1.0f, "Hit", 3000));
-    EXPECT_FALSE(DrawMonOrNpcPreview(p, f.window, 0, 0, 4, 999, 1.0f, "Hit", 3000));
+    // A look without configuration takes the generated monster look.
+    ASSERT_TRUE(DrawMonOrNpcPreview(p, f.window, 0, 0, 4, 999, 1.0f, "Hit", 3000));
+    EXPECT_EQ(p.m_current.pkg, "Mon100");
     ASSERT_TRUE(DrawMonOrNpcPreview(p, f.window, 20, 30, 4, 10, 2.0f, "Hit", 3000));
     EXPECT_EQ(p.m_strDesc, "Bat");
-    // Standing: slot record "stand", first image, at offset x scale + position.
-    EXPECT_EQ(f.images.asked.back(), std::make_pair(std::string("mon"), 100));
+    // Standing: slot record "stand" of direction 4 (start 100 + 4 x 2), at
+    // offset x scale + position.
+    EXPECT_EQ(f.images.asked.back(), std::make_pair(std::string("mon"), 108));
     ASSERT_NE(p.m_pSprite, nullptr);
     EXPECT_EQ(p.m_pSprite->getPosition(), cocos2d::Vec2(2 * 2 + 20, -3 * 2 + 90));
     EXPECT_FLOAT_EQ(p.m_pSprite->getScaleX(), 2.0f);
@@ -381,21 +391,21 @@ TEST(ZRAvatar, MonsterPreviewRestartsAfterItsDelay) {
     uint32_t now = 0;
     for (; now < 3000; now += 50) {
         p.Update(now);
-        EXPECT_EQ(p.m_current.start, 100) << now;
+        EXPECT_EQ(p.m_current.start, 108) << now;
     }
     p.Update(3000);
-    EXPECT_EQ(p.m_current.start, 200);  // the attack slot for "Hit"
+    EXPECT_EQ(p.m_current.start, 212);  // the attack slot for "Hit"
     EXPECT_EQ(p.m_nStartTime, 3000u);
     EXPECT_EQ(p.m_nRestartDelay, 0);
     // Plays its three frames once, then stands again for good.
     p.Update(3100);
     p.Update(3200);
-    EXPECT_EQ(f.images.asked.back(), std::make_pair(std::string("mon"), 202));
+    EXPECT_EQ(f.images.asked.back(), std::make_pair(std::string("mon"), 214));
     p.Update(3300);
-    EXPECT_EQ(p.m_current.start, 100);
+    EXPECT_EQ(p.m_current.start, 108);
     for (now = 3300; now < 9000; now += 50) {
         p.Update(now);
-        ASSERT_EQ(p.m_current.start, 100) << now;
+        ASSERT_EQ(p.m_current.start, 108) << now;
     }
     EXPECT_EQ(f.Sprites().size(), 1u);
 
@@ -424,7 +434,9 @@ TEST(ZRAvatar, HumanPreviewPixelsMatchBareQuads) {
     ASSERT_TRUE(p.Init(f.window, 50, 60, 0, 0, 2, 1, 3, "", 0));  // node point (50, 60)
     cocos2d::Node* node = f.window->displayObject();
     const cocos2d::Vec2 saved = node->getPosition();
-    node->setPosition(cocos2d::Vec2::ZERO);
+    // The window's node is anchored at its top-left corner: put that corner
+    // at the top of a frame as high as the window.
+    node->setPosition(cocos2d::Vec2(0.0f, 120.0f));
     const zrtest::PixelImage got = gl.renderNode(node);
     node->setPosition(saved);
 
