@@ -12,6 +12,9 @@
 #include "engine/CCRenderer.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
+#include "fairygui/UIPackage.h"
+#include "tools/fui-pack/DemoWorldMap.h"
+#include "tools/fui-pack/FuiPack.h"
 #include "tools/map-writer/MapWriter.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MessageIdConstants.h"
@@ -411,18 +414,47 @@ TEST(ZRMapInfo, ResultsAndLookups) {
 
 TEST(ZRMapInfo, HuntingPointMarksAreRebuiltOnlyWhenChanged) {
     Fixture f;
+    // The main screen's package with the mark, written by the package writer.
+    fuipack::Package pkg;
+    pkg.version = 2;
+    pkg.id = "zrmain01";
+    pkg.name = "游戏主界面-电脑端";
+    fuipack::addDemoWorldMap(pkg);
+    const std::vector<uint8_t> bytes = fuipack::writePackage(pkg);
+    f.dir.write("UI/main.fui", std::string(bytes.begin(), bytes.end()));
+    ASSERT_NE(fairygui::UIPackage::addPackage(f.dir.path() + "/UI/main"), nullptr);
+
     fairygui::GComponent* marks = fairygui::GComponent::create();
     marks->retain();
     marks->addChild(fairygui::GComponent::create());
-    f.host.points = {{4, 6}};
+    f.host.points = {{4, 6}, {20, 30}};
     f.info.DrawGuajiPoints(marks, 2.0f);
     EXPECT_EQ(marks->numChildren(), 1);  // not changed: left alone
     f.host.changed = true;
+    f.info.DrawGuajiPoints(marks, 0.0f);  // scale 0: nothing
+    EXPECT_EQ(marks->numChildren(), 1);
     f.info.DrawGuajiPoints(marks, 2.0f);
-    // The mark's package is not loaded here: the old marks go, the flag clears.
-    EXPECT_EQ(marks->numChildren(), 0);
     EXPECT_FALSE(f.host.changed);
+    ASSERT_EQ(marks->numChildren(), 2);  // the old child went, one mark per point
+    struct Want {
+        float x, y;
+    } want[] = {{4 * 1.5f - 10 / 4.0f, 6 - 10 / 4.0f}, {20 * 1.5f - 10 / 4.0f, 30 - 10 / 4.0f}};
+    for (int i = 0; i < 2; ++i) {
+        fairygui::GObject* mark = marks->getChildAt(i);
+        EXPECT_EQ(mark->getResourceURL(), "ui://zrmain01cmp100");
+        EXPECT_FLOAT_EQ(mark->getScaleX(), 0.5f);
+        EXPECT_FLOAT_EQ(mark->getScaleY(), 0.5f);
+        EXPECT_FLOAT_EQ(mark->getAlpha(), 0.5f);
+        EXPECT_FLOAT_EQ(mark->getX(), want[i].x);
+        EXPECT_FLOAT_EQ(mark->getY(), want[i].y);
+    }
+    // Changed again with no points left: the marks are all removed.
+    f.host.points.clear();
+    f.host.changed = true;
+    f.info.DrawGuajiPoints(marks, 2.0f);
+    EXPECT_EQ(marks->numChildren(), 0);
     marks->release();
+    fairygui::UIPackage::removeAllPackages();
 }
 
 TEST(ZRMapInfo, ActorDotsTakeTheirColourFromRaceAndName) {
