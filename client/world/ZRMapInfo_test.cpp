@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ZRColor.h"
+#include "core/ZRSceneObject.h"
 #include "engine/CCDirector.h"
 #include "engine/CCDrawNode.h"
 #include "engine/CCFileUtils.h"
@@ -134,6 +135,11 @@ struct Fixture {
     }
     // The pointer (global coordinates) over image pixel (x, y).
     cocos2d::Vec2 Over(float x, float y) const { return image->localToGlobal(cocos2d::Vec2(x, y)); }
+};
+
+struct PlainScene : ZRSceneObject {
+    explicit PlainScene(int32_t type) : ZRSceneObject(type) {}
+    void onBlockRegister() override {}
 };
 
 struct TestActor : ZRActorObject {
@@ -410,6 +416,14 @@ TEST(ZRMapInfo, ResultsAndLookups) {
     f.info.OnSceneEnter(nullptr);
     EXPECT_TRUE(f.host.r.registered.empty());
     EXPECT_EQ(f.info.m_bEntered, 0);
+    for (int32_t type : {ZRSceneObject::kTypeLogin, ZRSceneObject::kTypeGame}) {
+        auto* scene = new PlainScene(type);
+        f.info.m_bEntered = 1;
+        f.info.OnSceneEnter(scene);
+        EXPECT_EQ(f.info.m_bEntered, 0);
+        scene->release();
+    }
+    EXPECT_EQ(f.host.r.registered, std::vector<std::string>{"地图/地图展示"});
 }
 
 TEST(ZRMapInfo, HuntingPointMarksAreRebuiltOnlyWhenChanged) {
