@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -11,18 +15,24 @@
 #include "engine/CCDrawNode.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCRenderer.h"
+#include "engine/CCSpriteFrame.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
+#include "fairygui/GLoader.h"
 #include "fairygui/UIPackage.h"
 #include "tools/fui-pack/DemoWorldMap.h"
 #include "tools/fui-pack/FuiPack.h"
+#include "tools/imglib/ImgLibWriter.h"
 #include "tools/map-writer/MapWriter.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgUI.h"
 #include "net/ZRCloudTcp.h"
+#include "res/ResTestSupport.h"
+#include "res/archive/RDManager.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
+#include "testing/MessageBoxRecorder.h"
 #include "testing/OffscreenGL.h"
 #include "testing/TempDir.h"
 #include "world/WorldTestHost.h"
@@ -592,4 +602,38 @@ TEST(ZRMapInfo, DotsPointsAndPathLinesMatchBareQuads) {
     f.info.ClearDrawNode(nullptr);
     f.info.DrawDot(nullptr, 1, 1, 1, 1);
     comp->release();
+}
+
+// The minimap image from the resource libraries: "mmap" number index - 1.
+TEST(ZRMapInfo, MapInitDataWithTheMinimapImage) {
+    restest::Fixture r;
+    const std::string pak = r.dir.path() + "/res/Pak/";
+    std::filesystem::create_directories(pak + "data");
+    imglib::Entry e;
+    e.format = 6;
+    e.width = 6;
+    e.height = 4;
+    std::vector<uint8_t> top(6 * 4 * 3, 0x55);
+    e.data = imglib::StoreRows(top, 6, 4, 3, imglib::PaddedStride(24, 6));
+    imglib::Entry none;
+    none.present = false;
+    ASSERT_TRUE(imglib::WriteFiles(pak + "data/mmap.wzl", imglib::BuildWzl({none, none, e})));
+    r.settings.GetLaunchParameters().launchJson = nlohmann::json{{"__pak_path", pak}}.dump();
+    {
+        zrtest::MessageBoxRecorder boxes;  // no patch package here
+        r.res.SetupPaks();
+    }
+    Fixture f;
+    f.info.SetServices(&f.map, &r.res, &f.settings);
+    worldtest::FakeHost world;
+    world.frameTime = 4321;
+    g_miniMapIndex = 3;
+    fairygui::GLoader* loader = fairygui::GLoader::create();
+    loader->retain();
+    const std::string data = f.info.GetMapInitData(loader);
+    EXPECT_EQ(data, R"({"blinkTime":4321,"isReturn":false,"needRefresh":false,"refreshTick":0,"viewBlink":false})");
+    ASSERT_NE(loader->getSpriteFrameIcon(), nullptr);
+    EXPECT_EQ(loader->getSpriteFrameIcon()->getRect().size, cocos2d::Size(6, 4));
+    loader->release();
+    RDCloseAll();
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -11,7 +15,9 @@
 #include "engine/CCNode.h"
 #include "net/ZRCloudTcp.h"
 #include "res/ResTestSupport.h"
+#include "res/archive/RDManager.h"
 #include "testing/MessageBoxRecorder.h"
+#include "tools/imglib/ImgLibWriter.h"
 #include "world/ZRMap.h"
 
 namespace {
@@ -219,4 +225,61 @@ TEST(ZRMapMarkers, ScriptMarkersStartAt20000AndShowEverywhere) {
         EXPECT_EQ(std::make_tuple(r.x, r.name, r.color, r.endTime),
                   std::make_tuple(9, std::string("Gone"), uint8_t(149), uint64_t(0)));
     }
+}
+
+// An icon from the icon table's library: the labels move above it.
+TEST(ZRMapMarkers, IconLiftsTheLabels) {
+    MarkerFixture t;
+    const std::string pak = t.f.dir.path() + "/res/Pak/";
+    std::filesystem::create_directories(pak + "data");
+    imglib::Entry e;
+    e.format = 6;
+    e.width = 6;
+    e.height = 10;
+    std::vector<uint8_t> top(6 * 10 * 3, 0x55);
+    e.data = imglib::StoreRows(top, 6, 10, 3, imglib::PaddedStride(24, 6));
+    ASSERT_TRUE(imglib::WriteFiles(pak + "data/marks.wzl", imglib::BuildWzl({e})));
+    t.f.settings.GetLaunchParameters().launchJson = nlohmann::json{{"__pak_path", pak}}.dump();
+    {
+        zrtest::MessageBoxRecorder boxes;  // no patch package here
+        t.f.res.SetupPaks();
+    }
+    const std::string icons = R"(<Icons><Icon id="3"><Config pkg="marks" start="0"/></Icon></Icons>)";
+    ASSERT_TRUE(t.f.res.m_icon.LoadFromXml(icons.data(), icons.size()));
+
+    const int64_t now = GetSystemTicks(false);
+    MapMarker plain;
+    plain.id = 1;
+    plain.name = "Plain";
+    plain.x = 10;
+    plain.y = 20;
+    plain.icon = 3;
+    plain.iconScale = 1.5f;
+    t.markers.Set("m1", plain);
+    MapMarker timed = plain;
+    timed.id = 2;
+    timed.name = "Timed";
+    timed.x = 30;
+    timed.iconScale = 1.0f;
+    timed.endTime = static_cast<uint64_t>(now + 600);
+    t.markers.Set("m1", timed);
+
+    t.markers.Draw(t.node, "m1", 0);
+    std::vector<cocos2d::Node*> iconNodes;
+    for (cocos2d::Node* child : t.node->getChildren())
+        if (child->getTag() == ZRMapMarkers::kIconTag) iconNodes.push_back(child);
+    ASSERT_EQ(iconNodes.size(), 2u);
+    EXPECT_EQ(iconNodes[0]->getAnchorPoint(), cocos2d::Vec2(0.5f, 0.0f));
+    EXPECT_FLOAT_EQ(iconNodes[0]->getScaleX(), 1.5f);
+    // Without a countdown: the name at (round(px), round(py + h)), h = 10 x 1.5.
+    EXPECT_EQ(t.NameLabel("Plain")->getPosition(), cocos2d::Vec2(15, 80 + 15));
+    // With one: the countdown at (px, py + h), the name 16 above it.
+    EXPECT_EQ(t.NameLabel("Timed")->getPosition(), cocos2d::Vec2(45, 80 + 10 + 16));
+    // Drawn again: the old icons go first, so there are never more than two.
+    t.markers.Draw(t.node, "m1", 0);
+    size_t count = 0;
+    for (cocos2d::Node* child : t.node->getChildren()) count += child->getTag() == ZRMapMarkers::kIconTag ? 1 : 0;
+    EXPECT_EQ(count, 2u);
+    t.markers.Clear(t.node);
+    RDCloseAll();
 }
