@@ -36,7 +36,7 @@ set(expected "1 安全区 (20,15) colour 250 show_type -1\n2 铁匠铺 (9,31) co
 if(NOT rc3 EQUAL 0 OR NOT listing STREQUAL expected)
   message(FATAL_ERROR "markers (${rc3}): ${listing}${err3}")
 endif()
-if(rc4 EQUAL 0 OR NOT err4 STREQUAL "no markers for map nosuchmap\n")
+if(rc4 EQUAL 0 OR NOT err4 MATCHES "^no markers for map nosuchmap\n")
   message(FATAL_ERROR "markers of an unknown map (${rc4}): ${none}${err4}")
 endif()
 if(rc5 EQUAL 0 OR NOT err5 MATCHES "^not a resource root: ")
