@@ -13,12 +13,16 @@
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
 #include "res/ZRShader.h"
+#include "res/ZRSpritePlacement.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRActor.h"
 #include "world/ZRWorldHost.h"
 
 namespace {
 IAvatarServices* g_pAvatarServices = nullptr;
+IEffectPreviewSource* g_pEffectSource = nullptr;
+// Screen blending: one minus destination colour, one.
+const cocos2d::BlendFunc kScreenBlend{0x0307, 1};
 ZRAvatar::ImageSource g_imageSource;
 
 ZRImage* DefaultImage(const std::string& library, int32_t index) {
@@ -151,7 +155,7 @@ bool ZRAvatar::DrawAvatarPart(uint32_t now, cocos2d::Node* node, int32_t sex, co
     if (!node || !image->m_texture) return false;
     cocos2d::Sprite* sprite = image->AcquireSprite(now);
     if (!sprite) return false;
-    if (services->IsLocalPlayerDead() && g_programGray) sprite->setGLProgram(g_programGray);
+    if (IsLocalPlayerDead() && g_programGray) sprite->setGLProgram(g_programGray);
     sprite->setPosition(cocos2d::Vec2(static_cast<float>(image->m_offsetX), static_cast<float>(image->m_offsetY)));
     sprite->setAnchorPoint(cocos2d::Vec2(0.0f, 1.0f));
     sprite->setColor(cocos2d::Color3B(255, 255, 255));
@@ -342,4 +346,41 @@ void MonsterPreview::Draw(uint32_t now) {
     if (!image) return;
     Keep(m_pSprite, AddImageSprite(node, image, now, static_cast<float>(image->m_offsetX) * m_fScale + m_nX,
                                    static_cast<float>(image->m_offsetY) * m_fScale + m_nY, 1, m_fScale));
+}
+
+// ---- effect preview ----
+
+EffectPreview::~EffectPreview() { RemoveSprite(); }
+
+void EffectPreview::SetSource(IEffectPreviewSource* source) { g_pEffectSource = source; }
+
+void EffectPreview::RemoveSprite() {
+    Remove(m_pSprite);
+    m_pShown = nullptr;
+}
+
+void EffectPreview::Update(uint32_t now) {
+    if (m_nStartDelay != 0 && Due(now, m_nStartTime, AbsDelay(m_nStartDelay))) {
+        m_nStartDelay = 0;
+        m_nStartTime = now;
+        if (g_pEffectSource)
+            m_nPlayId = g_pEffectSource->PlayByStageName(now, m_nEffectId, m_nLevel, m_fStartX, m_fStartY, m_fDestX,
+                                                         m_fDestY, m_strStage);
+    }
+    if (m_nPlayId < 1) return;
+    EffectPreviewFrame frame;
+    if (!g_pEffectSource || !g_pEffectSource->FindPlayerFrame(m_nPlayId, now, frame)) {
+        RemoveSprite();
+        m_nPlayId = 0;
+        return;
+    }
+    if (frame.finished || frame.playId != m_nPlayId || frame.image == m_pShown) return;
+    RemoveSprite();
+    cocos2d::Node* node = m_pComponent ? m_pComponent->displayObject() : nullptr;
+    ZRImage* image = frame.image;
+    if (!node || !image || !image->m_texture) return;
+    m_pShown = image;
+    Keep(m_pSprite, AddImageSprite(node, image, now, static_cast<float>(image->m_offsetX) * m_fScale + frame.x,
+                                   static_cast<float>(image->m_offsetY) * m_fScale + frame.y, 10, m_fScale));
+    if (m_pSprite) m_pSprite->setBlendFunc(kScreenBlend);
 }

@@ -43,8 +43,25 @@ public:
     virtual bool GetLookRecord(int32_t look, int32_t sex, AnimationConfig& out) = 0;
     // The settings' fashion-body switch.
     virtual bool IsFashionBodyOn() = 0;
-    // Whether the local player is dead (figures are drawn grey then).
-    virtual bool IsLocalPlayerDead() = 0;
+};
+
+// What an effect preview needs of the effect players: start a stage by name,
+// and the player of a play id with its current image (cylinder players select
+// their segment frames first). The effect service provides it.
+struct EffectPreviewFrame {
+    bool finished = false;
+    int32_t playId = 0;
+    ZRImage* image = nullptr;
+    float x = 0.0f;  // the player's position
+    float y = 0.0f;
+};
+class IEffectPreviewSource {
+public:
+    virtual ~IEffectPreviewSource() = default;
+    virtual int32_t PlayByStageName(uint32_t now, int32_t id, int32_t level, float x, float y, float destX,
+                                    float destY, const std::string& stageName) = 0;
+    // False when no player carries the play id.
+    virtual bool FindPlayerFrame(int32_t playId, uint32_t now, EffectPreviewFrame& out) = 0;
 };
 
 class ZRAvatar : public ZRService {
@@ -152,6 +169,34 @@ public:
     int32_t m_nCounter = 0;
     uint32_t m_nNextFrameTime = 0;
     uint32_t m_nStartTime = 0;
+    cocos2d::Sprite* m_pSprite = nullptr;
+
+private:
+    void RemoveSprite();
+};
+
+// One spell-effect preview in a window.
+class EffectPreview {
+public:
+    EffectPreview() = default;
+    ~EffectPreview();
+    EffectPreview(const EffectPreview&) = delete;
+    EffectPreview& operator=(const EffectPreview&) = delete;
+
+    static void SetSource(IEffectPreviewSource* source);
+    void Update(uint32_t now);
+
+    fairygui::GObject* m_pComponent = nullptr;
+    int32_t m_nEffectId = 0;
+    int32_t m_nLevel = 0;
+    float m_fStartX = 0.0f, m_fStartY = 0.0f;
+    float m_fDestX = 0.0f, m_fDestY = 0.0f;
+    std::string m_strStage;
+    int32_t m_nStartDelay = 0;
+    uint32_t m_nStartTime = 0;
+    int32_t m_nPlayId = 0;
+    ZRImage* m_pShown = nullptr;
+    float m_fScale = 1.0f;
     cocos2d::Sprite* m_pSprite = nullptr;
 
 private:

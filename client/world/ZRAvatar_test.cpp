@@ -85,7 +85,6 @@ struct Services : IAvatarServices {
     std::map<int32_t, std::pair<bool, bool>> equipConfigs;  // look -> has body, hides helmet
     std::map<int32_t, AnimationConfig> records;            // look -> frame record (any sex)
     bool fashionBody = false;
-    bool dead = false;
     std::vector<std::pair<int32_t, int32_t>> drawn;  // look, part
 
     Services() { ZRAvatar::SetServices(this); }
@@ -127,7 +126,6 @@ struct Services : IAvatarServices {
         return true;
     }
     bool IsFashionBodyOn() override { return fashionBody; }
-    bool IsLocalPlayerDead() override { return dead; }
 };
 
 using Calls = std::vector<std::pair<int32_t, int32_t>>;
@@ -459,4 +457,85 @@ TEST(ZRAvatar, HumanPreviewPixelsMatchBareQuads) {
             if (!zrtest::PixelImage::near(got.colourAt(x, y), want.colourAt(x, y))) ++differing;
     EXPECT_EQ(differing, 0);
     EXPECT_GT(got.countOf(green), 0u);
+}
+
+TEST(ZRAvatar, EffectPreviewStartsAfterItsDelayAndFollowsThePlayer) {
+    struct Source : IEffectPreviewSource {
+        std::vector<std::tuple<uint32_t, int32_t, int32_t, float, float, float, float, std::string>> plays;
+        int32_t playId = 7;
+        bool exists = true;
+        EffectPreviewFrame frame;
+        Source() { EffectPreview::SetSource(this); }
+        ~Source() override { EffectPreview::SetSource(nullptr); }
+        int32_t PlayByStageName(uint32_t now, int32_t id, int32_t level, float x, float y, float dx, float dy,
+                                const std::string& stage) override {
+            plays.emplace_back(now, id, level, x, y, dx, dy, stage);
+            return playId;
+        }
+        bool FindPlayerFrame(int32_t id, uint32_t, EffectPreviewFrame& out) override {
+            if (!exists || id != playId) return false;
+            out = frame;
+            return true;
+        }
+    };
+    PreviewFixture f;
+    Source source;
+    f.images.specs[{"fx", 0}] = {8, 8, 2, -4, {}};
+    f.images.specs[{"fx", 1}] = {8, 8, 1, 1, {}};
+    EffectPreview p;
+    p.m_pComponent = f.window;
+    p.m_nEffectId = 12;
+    p.m_nLevel = 3;
+    p.m_fStartX = 5;
+    p.m_fStartY = 6;
+    p.m_fDestX = 50;
+    p.m_fDestY = 60;
+    p.m_strStage = "Fly";
+    p.m_nStartDelay = 200;
+    p.m_fScale = 0.5f;
+    source.frame = {false, 7, f.images.Get("fx", 0), 30, 40};
+
+    p.Update(199);
+    EXPECT_TRUE(source.plays.empty());
+    EXPECT_TRUE(f.Sprites().empty());
+    p.Update(200);
+    ASSERT_EQ(source.plays.size(), 1u);
+    EXPECT_EQ(source.plays[0], std::make_tuple(200u, 12, 3, 5.0f, 6.0f, 50.0f, 60.0f, std::string("Fly")));
+    EXPECT_EQ(p.m_nStartDelay, 0);
+    EXPECT_EQ(p.m_nStartTime, 200u);
+    ASSERT_NE(p.m_pSprite, nullptr);
+    EXPECT_EQ(p.m_pSprite->getPosition(), cocos2d::Vec2(2 * 0.5f + 30, -4 * 0.5f + 40));
+    EXPECT_EQ(p.m_pSprite->getLocalZOrder(), 10);
+    EXPECT_EQ(p.m_pSprite->getBlendFunc(), (cocos2d::BlendFunc{0x0307, 1}));
+    EXPECT_FLOAT_EQ(p.m_pSprite->getScaleX(), 0.5f);
+    EXPECT_EQ(p.m_pSprite->getAnchorPoint(), cocos2d::Vec2(0, 1));
+    cocos2d::Sprite* first = p.m_pSprite;
+
+    p.Update(210);  // same image: the sprite stays
+    EXPECT_EQ(p.m_pSprite, first);
+    source.frame.image = f.images.Get("fx", 1);
+    p.Update(220);  // a new image replaces it
+    ASSERT_EQ(f.Sprites().size(), 1u);
+    EXPECT_EQ(p.m_pSprite->getPosition(), cocos2d::Vec2(0.5f + 30, 0.5f + 40));
+    source.frame.finished = true;
+    source.frame.image = f.images.Get("fx", 0);
+    p.Update(230);  // a finished player changes nothing
+    EXPECT_EQ(p.m_pSprite->getPosition(), cocos2d::Vec2(0.5f + 30, 0.5f + 40));
+    source.exists = false;
+    p.Update(240);  // the player is gone: sprite and play id cleared
+    EXPECT_EQ(p.m_pSprite, nullptr);
+    EXPECT_EQ(p.m_nPlayId, 0);
+    EXPECT_TRUE(f.Sprites().empty());
+    p.Update(500);
+    EXPECT_EQ(source.plays.size(), 1u);  // played once only
+
+    // A stage that does not play (id 0) shows nothing.
+    EffectPreview q;
+    q.m_pComponent = f.window;
+    q.m_nStartDelay = 1;
+    source.playId = 0;
+    source.exists = true;
+    q.Update(10);
+    EXPECT_EQ(q.m_nPlayId, 0);
+    EXPECT_EQ(q.m_pSprite, nullptr);
 }
