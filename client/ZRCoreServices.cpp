@@ -8,6 +8,9 @@
 #include "core/ZREngine.h"
 #include "fairygui/UIConfig.h"
 #include "settings/ValueSystem.h"
+#include "world/MapEventObject.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
 
 namespace {
 // The recharge page reads the settings' web links and login record.
@@ -101,6 +104,17 @@ std::string ZRCoreServices::ImagePackageName() {
 ZRMapSize ZRCoreServices::MapSize() {
     if (!m_map.IsLoaded()) return ZRMapSize{};
     return ZRMapSize{m_map.GetWidth(), m_map.GetHeight()};
+}
+
+bool ZRCoreServices::PlayerCell(int32_t& x, int32_t& y) {
+    if (!g_pLocalPlayer) return false;
+    x = g_pLocalPlayer->m_nCellX;
+    y = g_pLocalPlayer->m_nCellY;
+    return true;
+}
+
+void ZRCoreServices::UpdateMapEvent(ZREventRecord* record, uint32_t now) {
+    if (record) MapEventObject(*record, &m_effect).Tick(now);
 }
 
 // ---------------------------------------------------------------------------

@@ -42,6 +42,8 @@ public:
     int ResolutionIndex() override;
     std::string ImagePackageName() override;
     ZRMapSize MapSize() override;
+    bool PlayerCell(int32_t& x, int32_t& y) override;
+    void UpdateMapEvent(ZREventRecord* record, uint32_t now) override;
 
     // ---- ZRSettingsHost ----
     void SetResourceFolders(const std::string& rootUtf8) override;

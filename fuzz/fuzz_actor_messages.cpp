@@ -17,7 +17,7 @@ namespace {
 struct Actor : ZRActorObject {
     Actor() : ZRActorObject(kKindHuman) {}
     void LoadLook() override {}
-    void DrawBody(cocos2d::Node*) override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
     void ProcessMsgQueue(uint32_t now) override { TakeDueMessages(now); }
 };
 

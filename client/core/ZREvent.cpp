@@ -29,6 +29,9 @@ ZREventRecord* ZREvent::AllocRecord() {
     if (r == nullptr) return nullptr;
     r->nextDue = kClockInterval;
     r->interval = kClockInterval;
+    r->scale = 1.0f;
+    r->alpha = 1.0f;
+    r->plain = 1;
     return r;
 }
 
@@ -54,7 +57,7 @@ void ZREvent::appWillTerminate() {
 
 void ZREvent::appClearResource(uint32_t timeMs, bool full) {
     ZRService::appClearResource(timeMs, full);
-    for (ZREventRecord* r : m_vecLive) r->drawHandle = nullptr;
+    for (ZREventRecord* r : m_vecLive) r->image = nullptr;
     size_t keep = full ? 0 : kLightPurgeKeep;
     if (m_vecFree.size() > keep) {
         for (size_t i = keep; i < m_vecFree.size(); ++i) FreeRecord(m_vecFree[i]);

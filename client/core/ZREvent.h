@@ -8,19 +8,32 @@
 
 #include "core/ZRService.h"
 
-// A plain heap block (calloc / free), filled by the show-event handler.
+class ZRImage;
+struct EffectStageConfig;
+
+// One map event object, a plain heap block (calloc / free) filled by the
+// show-event handler; the world layer picks, ticks and draws it
+// (world/MapEventObject).
 struct ZREventRecord {
     int32_t x;  // map cell
     int32_t y;
-    int64_t id;
-    int32_t kind;
-    int32_t values[3];        // further values of the show message
-    void* sprite;             // set by the event's drawing
-    void* drawHandle;         // cleared on purge so the event draws itself again
-    uint32_t nextDue;         // ms
-    uint32_t interval;        // ms
+    uint64_t id;
+    int32_t ownFrame;
+    int32_t offsetX;  // the current image's draw offsets
+    int32_t offsetY;
+    float scale;      // 1.0 at creation
+    float alpha;      // 1.0 at creation
+    uint8_t plain;    // scale and alpha both 1
+    int32_t kind;     // the event type
+    int32_t frameValue;  // frame number sent by the server (type 3)
+    int32_t level;
+    const EffectStageConfig* stage;  // not owned
+    ZRImage* image;                  // not owned; null makes the next tick pick again
+    uint8_t blended;
+    uint32_t nextDue;  // ms
+    uint32_t interval; // ms
     const uint32_t* sharedCounter;  // null, or clock A's / B's counter
-    uint32_t frame;           // own frame counter
+    uint32_t frame;    // own frame counter
 };
 
 class ZREvent : public ZRService {

@@ -10,7 +10,7 @@ namespace {
 
 int32_t g_px = 0, g_py = 0;
 bool g_hasPlayer = true;
-std::vector<std::pair<int64_t, uint32_t>> g_updates;
+std::vector<std::pair<uint64_t, uint32_t>> g_updates;
 
 // The actor layer's player cell and the map layer's redraw.
 struct EventHost : ZRCoreHost {
@@ -60,6 +60,10 @@ TEST_F(EventTest, RecordDefaultsAndFreeListReserve) {
     EXPECT_EQ(r->interval, 120u);
     EXPECT_EQ(r->sharedCounter, nullptr);
     EXPECT_EQ(r->frame, 0u);
+    EXPECT_EQ(r->scale, 1.0f);
+    EXPECT_EQ(r->alpha, 1.0f);
+    EXPECT_EQ(r->plain, 1);
+    EXPECT_EQ(r->image, nullptr);
     EXPECT_EQ(ev.m_nLiveLimit, 48000);
 }
 
@@ -133,12 +137,12 @@ TEST_F(EventTest, PurgeTrimsTheFreeListAndKeepsLiveEvents) {
     for (int i = 0; i < 100; ++i) Show(i, 0, 0, 1);
     ev.ReleaseAll();
     ZREventRecord* live = Show(500, 1, 1, 5);
-    live->drawHandle = reinterpret_cast<void*>(0x1);
+    live->image = reinterpret_cast<ZRImage*>(0x1);
     ASSERT_EQ(ev.m_vecFree.size(), 99u);
     for (int i = 0; i < 1; ++i) ev.m_vecFree.push_back(ZREvent::AllocRecord());
     ev.appClearResource(0, false);
     EXPECT_EQ(ev.m_vecFree.size(), 64u);
-    EXPECT_EQ(live->drawHandle, nullptr);
+    EXPECT_EQ(live->image, nullptr);
     ASSERT_EQ(ev.m_vecLive.size(), 1u);
     ev.appClearResource(0, true);
     EXPECT_TRUE(ev.m_vecFree.empty());

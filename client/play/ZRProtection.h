@@ -11,6 +11,7 @@
 
 #include "core/ZRService.h"
 #include "core/ZRStringTable.h"
+#include "play/ZRHeroRules.h"
 #include "logic/ZRAdjustAbility.h"
 #include "logic/ZRAttack.h"
 #include "logic/ZRAuction.h"
@@ -142,4 +143,6 @@ private:
         ZRProtection& m_owner;
     };
     ActorRules m_actorRules{*this};
+    // The joint skill and the intervals' settings, installed while the container lives.
+    ZRHeroRules m_heroRules;
 };

@@ -205,7 +205,7 @@ TEST(ZRActorObject, FootstepOfTheLocalPlayersCell) {
     struct Step : ZRActorObject {
         Step() : ZRActorObject(kKindHuman) {}
         void LoadLook() override {}
-        void DrawBody(cocos2d::Node*) override {}
+        void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
     };
     struct Case {
         int x, y;
@@ -255,7 +255,7 @@ TEST(ZRActorObject, LabelsAndBarsComeFromThePoolsAndGoBack) {
     struct Figure : ZRActorObject {
         explicit Figure(int32_t kind) : ZRActorObject(kind) {}
         void LoadLook() override {}
-        void DrawBody(cocos2d::Node*) override {}
+        void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
     };
     ZRActorObject::SetServices(&f.res, nullptr);
     cocos2d::Label* humanLabel = nullptr;

@@ -263,15 +263,21 @@ void SetZ(cocos2d::Node* node, int32_t code, cocos2d::Texture2D* texture) {
 // A layer sprite: white or tinted by the state colour, grey while the
 // local player is dead, at its place in the node with its layer code.
 cocos2d::Sprite* DrawLayer(uint32_t now, cocos2d::Node* node, ZRImage* image, int32_t x, int32_t y, int32_t code,
-                           int32_t tint, bool screen, float opacity, float scale) {
+                           int32_t tint, bool screen, float opacity, float scale, bool half, bool translucent) {
     if (!node || !image || !image->m_texture) return nullptr;
     cocos2d::Sprite* sprite = image->AcquireSprite(now);
     if (!sprite) return nullptr;
     cocos2d::Sprite* placed = nullptr;
+    // An overlay copy (hover, top) and a translucent actor are see-through.
+    const bool seeThrough = half || translucent;
     if (screen || opacity < 1.0f)
         placed = AddImageSpriteToNode(node, x, y, sprite, screen, opacity);
+    else if (tint != 0)
+        placed = DrawTintedSpriteIntoNode(node, x, y, sprite, tint, false, seeThrough);
+    else if (seeThrough)
+        placed = AddImageSpriteToNode(node, x, y, sprite, false, translucent ? 0.25f : 0.5f);
     else
-        placed = DrawTintedSpriteIntoNode(node, x, y, sprite, tint, false, false);
+        placed = DrawTintedSpriteIntoNode(node, x, y, sprite, 0, false, false);
     if (placed) {
         placed->setScale(scale);
         SetZ(placed, code, image->m_texture);
@@ -305,7 +311,10 @@ cocos2d::Sprite* LoadRetainedSprite(const std::string& path) {
 }
 
 void ZRATHuman_Player::SetDisplaySettings(const HumanDisplaySettings* display) { s_display = display; }
-void ZRATHuman_Player::SetActorService(ZRActor* actors) { s_actorService = actors; }
+void ZRATHuman_Player::SetActorService(ZRActor* actors) {
+    s_actorService = actors;
+    SetIntervalActorService(actors);
+}
 void ZRATHuman_Player::SetResources(ZRRes* res) { s_res = res; }
 std::string ZRATHuman_Player::SafeLabelText(const std::string& text) { return ScrubUtf8(text); }
 

@@ -109,8 +109,11 @@ public:
     void ProcessInstantMsgs(uint32_t now) override;
     void BeginAction(uint32_t now, int32_t argument) override;
     void EndAction(uint32_t now) override;
-    // The context form draws into one node at the actor's draw point.
-    void DrawBody(cocos2d::Node* context) override;
+    // The map layer's call: the row node, the node above all rows, the draw
+    // cell's corner; `half` is an overlay draw (top or hover copy), `full`
+    // draws the stall booth too.
+    void DrawBody(uint32_t now, cocos2d::Node* node, cocos2d::Node* overlay, int32_t x, int32_t y, bool half,
+                  bool full) override;
     void DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Node* drawNode, int32_t x, int32_t y) override;
     void RemoveOverhead() override;
     void ReleaseFrames(uint32_t now, bool release) override;
@@ -145,6 +148,9 @@ public:
     std::string BuildInfoLines() const;
     // The label text as assembled for this frame (empty: label removed).
     const std::string& GetLabelText() const { return m_strLabelText; }
+    // Its z-order in the parent and the y its centre is placed at.
+    int32_t GetLabelZ() const { return m_nLabelZ; }
+    int32_t GetLabelAnchorY() const { return m_nLabelAnchorY; }
     // The progress bar's shown percent (-1 when hidden) and text.
     int32_t GetProgressPercent() const { return m_nProgressShown; }
     const std::string& GetProgressShownText() const { return m_strProgressShown; }
@@ -226,7 +232,8 @@ private:
     std::string m_strLabelText;
     int32_t m_nProgressShown = -1;
     std::string m_strProgressShown;
-    float m_fLabelY = 0.0f;
+    int32_t m_nLabelZ = 2;
+    int32_t m_nLabelAnchorY = 0;
 };
 
 // The global afterimage period (ms; -1 none), set by the shadow message.

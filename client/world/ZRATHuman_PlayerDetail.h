@@ -36,7 +36,8 @@ std::string HealthText(const ZRActorObject& actor, bool withMp);
 uint8_t FlashColorIndex(bool on);
 void SetZ(cocos2d::Node* node, int32_t code, cocos2d::Texture2D* texture);
 cocos2d::Sprite* DrawLayer(uint32_t now, cocos2d::Node* node, ZRImage* image, int32_t x, int32_t y, int32_t code,
-                           int32_t tint, bool screen, float opacity, float scale = 1.0f);
+                           int32_t tint, bool screen, float opacity, float scale = 1.0f, bool half = false,
+                           bool translucent = false);
 
 // A "{}" settings pattern filled with one value; a pattern the formatter
 // refuses gives an empty text instead of an exception.

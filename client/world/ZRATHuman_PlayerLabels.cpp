@@ -278,8 +278,9 @@ void ZRATHuman_Player::UpdateNameLabel(uint32_t now, cocos2d::Node* parent, coco
         }
     }
     m_strLabelText = ScrubUtf8(text);
-    if (!m_pNameLabel) return;
-    if (m_pNameLabel->getString() != m_strLabelText) m_pNameLabel->setString(m_strLabelText);
+    m_nLabelZ = highlighted ? 0xf00000 : 2;
+    m_nLabelAnchorY = y + display.m_nNameLabelOffsetY - 6 * newlines;
+    if (m_pNameLabel && m_pNameLabel->getString() != m_strLabelText) m_pNameLabel->setString(m_strLabelText);
 
     if (m_bNameColorDirty || m_bFlashName) {
         m_bNameColorDirty = 0;
@@ -287,7 +288,7 @@ void ZRATHuman_Player::UpdateNameLabel(uint32_t now, cocos2d::Node* parent, coco
         const int32_t relation = show ? services.GetRelationColor(m_strName) : 0;
         const int32_t index = relation >= 1 && relation <= 7 ? kRelationPalette[relation] : ComputeNameColor();
         m_nLabelColor = static_cast<uint8_t>(index);
-        m_pNameLabel->setTextColor(ZRColor::PaletteToColor4B(m_nLabelColor));
+        if (m_pNameLabel) m_pNameLabel->setTextColor(ZRColor::PaletteToColor4B(m_nLabelColor));
         ValueSystem* values = ValueSystem::GetInstance();
         auto trigger = [&](const char* block) {
             if (!services.TriggerCustom(block, "OnUpdateTextColor"))
@@ -303,7 +304,8 @@ void ZRATHuman_Player::UpdateNameLabel(uint32_t now, cocos2d::Node* parent, coco
             trigger("其他角色/名字");
         }
     }
-    const int z = highlighted ? 0xf00000 : 2;
+    if (!m_pNameLabel) return;
+    const int z = m_nLabelZ;
     if (parent) {
         if (m_pNameLabel->getParent() != parent) {
             m_pNameLabel->removeFromParentAndCleanup(false);
@@ -312,8 +314,7 @@ void ZRATHuman_Player::UpdateNameLabel(uint32_t now, cocos2d::Node* parent, coco
             m_pNameLabel->setLocalZOrder(z);
         }
     }
-    CentreNodeAt(m_pNameLabel, static_cast<float>(x),
-                 static_cast<float>(y + display.m_nNameLabelOffsetY - 6 * newlines));
+    CentreNodeAt(m_pNameLabel, static_cast<float>(x), static_cast<float>(m_nLabelAnchorY));
 }
 
 void ZRATHuman_Player::UpdateHealthNumber(cocos2d::Node* parent, int32_t x, int32_t y) {

@@ -194,10 +194,9 @@ void ZRATHuman_Player::UpdateLookImages(uint32_t now) {
     m_bWingsBlend = wings.blend ? 1 : 0;
 }
 
-void ZRATHuman_Player::DrawBody(cocos2d::Node* context) {
-    const auto [px, py] = GetDrawPoint();
-    DrawBodyLayers(SceneTime(), context, context, static_cast<int32_t>(px) - m_nShiftX,
-                   static_cast<int32_t>(py) - m_nShiftY, false, true);
+void ZRATHuman_Player::DrawBody(uint32_t now, cocos2d::Node* node, cocos2d::Node* overlay, int32_t x, int32_t y,
+                                bool half, bool full) {
+    DrawBodyLayers(now, node, overlay, x, y, half, full);
 }
 
 void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, cocos2d::Node* effectNode, int32_t x,
@@ -209,7 +208,8 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
         services.SendQueryName(m_nObjectId, m_nCellX, m_nCellY);
         m_nNameQueryTime = now;
     }
-    const int32_t tint = g_pMouseActor == this ? 3 : GetNameColorIndex();
+    const int32_t tint = GetNameColorIndex();
+    const bool translucent = (m_nStateFlags & 0x100) != 0;
     const int32_t bx = x + m_nShiftX;
     const int32_t by = y + m_nShiftY;
     if (!((m_nCurAction == MSG_MS2C_ACT_RUSH || m_nCurAction == MSG_MS2C_ACT_RUN) && !overlay)) m_bAfterimage = 0;
@@ -252,7 +252,8 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
     }
     if (m_pWeaponImage) {
         const int32_t code = WeaponOrderTable::IsFront(frame, m_nSex) ? kLayerWeaponFront : kLayerWeaponBehind;
-        DrawLayer(now, bodyNode, m_pWeaponImage, bx + m_nWeaponX, by + m_nWeaponY, code, 0, false, 1.0f);
+        DrawLayer(now, bodyNode, m_pWeaponImage, bx + m_nWeaponX, by + m_nWeaponY, code, 0, false, 1.0f, 1.0f, overlay,
+                  translucent);
         if (m_bAfterimage) AddAfterimage(now, 1, bx + m_nWeaponX, by + m_nWeaponY, m_pWeaponImage, overlay, false, 0, code);
         scaledCopy(m_pWeaponImage, m_nWeaponX, m_nWeaponY, code);
         if (m_pWeaponFxImage && !Option("CXX-基础-隐藏武器效果")) {
@@ -263,14 +264,16 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
         }
     }
     if (m_pBodyFrame) {
-        DrawLayer(now, bodyNode, m_pBodyFrame, bx + m_nBodyX, by + m_nBodyY, kLayerBody, tint, false, 1.0f);
+        DrawLayer(now, bodyNode, m_pBodyFrame, bx + m_nBodyX, by + m_nBodyY, kLayerBody, tint, false, 1.0f, 1.0f, overlay,
+                  translucent);
         if (m_bAfterimage)
             AddAfterimage(now, 1, bx + m_nBodyX, by + m_nBodyY, m_pBodyFrame, overlay, false, tint, kLayerBody);
         scaledCopy(m_pBodyFrame, m_nBodyX, m_nBodyY, kLayerBody);
     }
     if (m_pHatImage) {
         cocos2d::Sprite* sprite =
-            DrawLayer(now, bodyNode, m_pHatImage, bx + m_nHatX, by + m_nHatY, kLayerHat, tint, false, 1.0f);
+            DrawLayer(now, bodyNode, m_pHatImage, bx + m_nHatX, by + m_nHatY, kLayerHat, tint, false, 1.0f, 1.0f, overlay,
+                      translucent);
         const uint32_t colour = HumanFeature::HairColour(m_Feature);
         if (sprite && colour != 0 && !IsLocalPlayerDead())
             sprite->setColor(cocos2d::Color3B(static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
@@ -312,6 +315,8 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
             DrawLayer(now, effectNode, flash.image, bx + flash.x, by + flash.y, kLayerWeaponBreak, 0, true, 0.5f);
     }
     m_bAfterimage = 0;
+    // The afterimages follow the body in its row (not in an overlay copy).
+    if (!overlay) DrawAfterimages(now, bodyNode);
 }
 
 void ZRATHuman_Player::AddAfterimage(uint32_t now, int32_t kind, int32_t x, int32_t y, ZRImage* image, bool overlay,

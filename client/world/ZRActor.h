@@ -96,6 +96,8 @@ public:
 
     std::vector<uint64_t> m_LeavingIds;
     uint8_t m_bLocalMoving = 0;
+    // The local player's own shift changed in this frame (its update keeps it).
+    uint8_t m_bLocalShiftChanged = 0;
     uint32_t m_nTraceFirstTime = 0;
     uint32_t m_nTraceLastTime = 0;
     int32_t m_nTraceCount = 0;

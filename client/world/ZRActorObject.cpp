@@ -185,6 +185,9 @@ void ZRActorObject::SetRules(IActorRules* rules) { g_pActorRules = rules; }
 IActorRules* ZRActorObject::GetRules() { return g_pActorRules; }
 void ZRActorObject::SetEffects(IActorEffects* effects) { g_pActorEffects = effects; }
 IActorEffects* ZRActorObject::GetEffects() { return g_pActorEffects; }
+ZRRes* ZRActorObject::ServiceRes() { return Res(); }
+ZRMap* ZRActorObject::ServiceMap() { return Map(); }
+ZRSettings* ZRActorObject::ServiceSettings() { return Settings(); }
 
 ZRActorObject::ZRActorObject(int32_t kind) : m_nKind(kind) {
     m_Feature.Init();
@@ -256,18 +259,6 @@ void ZRActorObject::EndAction(uint32_t now) {
     m_nLastAction = g_moveTargetX > 0 ? m_nCurAction : 0;
     m_nCurAction = 0;
     m_nActionTime = 0;
-}
-
-// The overhead drawing (bar, camp label, chat bubble, marker) belongs to the
-// overhead display; the base itself draws nothing.
-void ZRActorObject::DrawOverhead(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t) {}
-
-void ZRActorObject::RemoveOverhead() {
-    ClearBuffIcons();
-    for (cocos2d::Node* node : {static_cast<cocos2d::Node*>(m_pNameLabel), static_cast<cocos2d::Node*>(m_pCampLabel),
-                                static_cast<cocos2d::Node*>(m_pChatLabel), static_cast<cocos2d::Node*>(m_pExtraLabel),
-                                static_cast<cocos2d::Node*>(m_pHpBarBack)})
-        if (node) node->removeFromParentAndCleanup(false);
 }
 
 void ZRActorObject::ReleaseFrames(uint32_t, bool release) {

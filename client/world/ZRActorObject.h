@@ -24,6 +24,7 @@
 class ZRActorObject;
 class ZRImage;
 class ZRAnimationRender;
+struct AnimationConfig;
 class ZRMap;
 class ZRRes;
 class ZRSettings;
@@ -63,6 +64,35 @@ public:
     // Starts the "event" stage of an attached effect whose condition is
     // "move" at the actor's cell; false when nothing started.
     virtual bool StartMoveEffect(uint32_t now, int32_t effectId, int32_t level, ZRActorObject* actor) = 0;
+
+    // What the overhead display and the monsters need beyond that. Players
+    // are opaque handles (null: nothing started); every default does nothing.
+    // The animation record of a stage (0 start .. 8 buff) at a level, after
+    // the level walk; null when the effect, stage or level is missing.
+    virtual const AnimationConfig* FindStageConfig(int32_t effectId, int32_t stage, int32_t level);
+    virtual bool HasEffect(int32_t effectId);
+    // The definition's `fly_auto`; the stage's level-0 `no_target`.
+    virtual bool IsFlyAuto(int32_t effectId);
+    virtual bool IsStageNoTarget(int32_t effectId, int32_t stage);
+    // One stage at a map cell for an actor, under `parent` (null: top level).
+    virtual void* PlayStageAt(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level,
+                              int32_t cellX, int32_t cellY, uint64_t actorId);
+    // One stage on an actor, under `parent`.
+    virtual void* PlayOnActorUnder(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level,
+                                   uint64_t actorId, int32_t dir);
+    // A player of the pool started at a cell and attached under `parent`,
+    // while the pool has room; null when full or when it fails to start.
+    virtual void* StartChildAt(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level,
+                               int32_t cellX, int32_t cellY);
+    virtual void* PlayFlight(void* parent, uint32_t now, int32_t effectId, int32_t level, uint64_t sourceId,
+                             uint64_t targetId, int32_t cellX, int32_t cellY);
+    // The skill chain of an effect definition (already resolved).
+    virtual void PlaySkillEffect(int32_t effectId, int32_t level, uint64_t sourceId, uint64_t targetId,
+                                 int32_t cellX, int32_t cellY, int32_t dir);
+    // The attached effect `effectId` of the actor: its renderer in
+    // actor.m_EffectRenders, started when absent, stepped and drawn.
+    virtual void DrawActorEffect(uint32_t now, ZRActorObject& actor, int32_t effectId, int32_t level,
+                                 cocos2d::Node* first, cocos2d::Node* second, int32_t x, int32_t y);
 };
 
 class ZRActorObject {
@@ -88,7 +118,11 @@ public:
     virtual void ProcessInstantMsgs(uint32_t now);
     virtual void BeginAction(uint32_t now, int32_t argument);
     virtual void EndAction(uint32_t now);
-    virtual void DrawBody(cocos2d::Node* context) = 0;
+    // The body into the row layer `node` (`overlay` is the row layer above
+    // all rows) with its draw cell's corner at (x, y); `half` draws it
+    // see-through (the hover copy), `full` with everything around it.
+    virtual void DrawBody(uint32_t now, cocos2d::Node* node, cocos2d::Node* overlay, int32_t x, int32_t y, bool half,
+                          bool full) = 0;
     virtual void DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Node* drawNode, int32_t x, int32_t y);
     virtual void RemoveOverhead();
     virtual void ReleaseFrames(uint32_t now, bool release);
@@ -138,6 +172,27 @@ public:
     static IActorRules* GetRules();
     static void SetEffects(IActorEffects* effects);
     static IActorEffects* GetEffects();
+    // The services given to SetServices (else the engine's).
+    static ZRRes* ServiceRes();
+    static ZRMap* ServiceMap();
+    static ZRSettings* ServiceSettings();
+
+    // ---- overhead display and drawing helpers ----
+    // "cur/max" (or percent, or short units as the options say).
+    std::string FormatHealthText(bool withExtra) const;
+    // The bubble text: the text runs of the marked-up text; shown 5000 ms.
+    void SetChatText(uint32_t now, const std::string& text, uint8_t colour);
+    // A marked name near the local player; announced once per stay in range.
+    bool IsMarkedInRange();
+    bool DrawMarker(uint32_t now, int32_t effectId, cocos2d::Node* node, int32_t x, int32_t y);
+    void DrawStatusEffects(uint32_t now, cocos2d::Node* node, int32_t x, int32_t y);
+    void DrawDecorations(uint32_t now, cocos2d::Node* first, cocos2d::Node* second, int32_t x, int32_t y);
+    // colour: 0 keeps the sprite's colour (or the timed colour), else 0xRRGGBB.
+    void DrawBodyFrame(uint32_t now, cocos2d::Node* node, ZRImage* image, int32_t x, int32_t y, bool blend,
+                       int32_t mode, int32_t order, float scale, float opacity, uint32_t colour);
+    void DrawLayerFrame(cocos2d::Node* node, cocos2d::Sprite* sprite, int32_t x, int32_t y, bool blend, int32_t mode);
+    // The owner's name of a monster (empty for other kinds).
+    const std::string& GetOwnerName() const;
 
     // ---- fields, in declaration order ----
     uint64_t m_nObjectId = 0;

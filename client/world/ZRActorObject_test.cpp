@@ -30,7 +30,7 @@ struct TestActor : ZRActorObject {
         if (m_pDestroyed) ++*m_pDestroyed;
     }
     void LoadLook() override { ++looks; }
-    void DrawBody(cocos2d::Node*) override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
     void ProcessMsgQueue(uint32_t now) override { TakeDueMessages(now); }
     void BeginAction(uint32_t now, int32_t argument) override { begins.emplace_back(m_nCurAction, now, argument); }
     void ReleaseFrames(uint32_t now, bool release) override {

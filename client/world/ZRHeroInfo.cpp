@@ -27,6 +27,7 @@ namespace {
 // Owns the record so that it is released when the process ends.
 std::unique_ptr<HeroInfo> s_heroInfo;
 IHeroRules* s_heroRules = nullptr;
+ZRActor* s_intervalActors = nullptr;
 // The "Spell" frame time as first seen, and whether it was taken yet.
 int16_t s_spellFtime = 0;
 bool s_spellFtimeKnown = false;
@@ -138,6 +139,8 @@ uint32_t GetAttackInterval(const ZRActorObject& actor) {
     return static_cast<uint32_t>(d);
 }
 
+void SetIntervalActorService(ZRActor* actors) { s_intervalActors = actors; }
+
 void ResetSpellIntervalMemory() {
     s_spellFtimeKnown = false;
     s_spellFtime = 0;
@@ -147,7 +150,7 @@ uint32_t GetSpellInterval() {
     int32_t a = g_nSpellBaseInterval;
     if (a != 0 && s_heroRules && s_heroRules->IsSpeedUpOn())
         a = ScaleBySpeedUpLevel(a, s_heroRules->GetSpellSpeedUpLevel());
-    ZRActor* actors = g_pEngine ? g_pEngine->getActor() : nullptr;
+    ZRActor* actors = s_intervalActors ? s_intervalActors : g_pEngine ? g_pEngine->getActor() : nullptr;
     HumanActionSet* human = actors ? actors->GetConfig().FindHumanActions("Human") : nullptr;
     if (human) {
         ActionTiming& spell = human->timings[HumanActionSet::kSpell];

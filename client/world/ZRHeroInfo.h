@@ -88,6 +88,9 @@ void ScaleBySpeedPercent(int32_t& interval, int16_t points);
 uint32_t GetAttackInterval(const ZRActorObject& actor);
 // For the local player; changes the shared "Spell" frame time as needed.
 uint32_t GetSpellInterval();
+// Where the "Human" action set is found (default: the engine's actor service).
+class ZRActor;
+void SetIntervalActorService(ZRActor* actors);
 // Forgets the remembered "Spell" frame time (a new configuration loaded).
 void ResetSpellIntervalMemory();
 

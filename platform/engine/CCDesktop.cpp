@@ -73,5 +73,19 @@ bool IsReturnKeyDown() {
 void SetFakeKeyboard(bool focused, bool returnDown) { g_fakeKeyboard.store((focused ? 1 : 0) | (returnDown ? 2 : 0)); }
 void ClearFakeKeyboard() { g_fakeKeyboard.store(-1); }
 
+namespace {
+std::atomic<int> g_fakeLeftKey{-1};
+}  // namespace
+
+bool IsLeftKeyDown() {
+    const int fake = g_fakeLeftKey.load();
+    if (fake >= 0) return fake != 0;
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    return keys != nullptr && SDL_SCANCODE_LEFT < count && keys[SDL_SCANCODE_LEFT] != 0;
+}
+
+void SetFakeLeftKey(int held) { g_fakeLeftKey.store(held < 0 ? -1 : (held != 0 ? 1 : 0)); }
+
 }  // namespace desktop
 }  // namespace cocos2d

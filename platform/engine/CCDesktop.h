@@ -26,5 +26,11 @@ bool IsReturnKeyDown();
 void SetFakeKeyboard(bool focused, bool returnDown);
 void ClearFakeKeyboard();
 
+// Whether the Left arrow key is held down right now (the map view stops
+// following the player meanwhile). Tests fix the answer with SetFakeLeftKey:
+// 1 held, 0 not held, -1 back to the real keyboard.
+bool IsLeftKeyDown();
+void SetFakeLeftKey(int held);
+
 }  // namespace desktop
 }  // namespace cocos2d

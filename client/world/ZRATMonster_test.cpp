@@ -1,0 +1,500 @@
+#include "world/ZRATMonster.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/ZRCoreHost.h"
+#include "core/ZRDirection.h"
+#include "engine/CCFileUtils.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgActor.h"
+#include "net/ZRCloudTcp.h"
+#include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
+#include "tools/map-writer/MapWriter.h"
+#include "world/WorldTestHost.h"
+#include "world/ZRActor.h"
+#include "world/ZRActorOverhead.h"
+#include "world/ZRMap.h"
+
+namespace {
+
+const char kLooks[] = R"(<Avatars>
+  <Avatar id="40" desc="Wolf" snd="w.wav" snd_appear="a.wav">
+    <Config dir="0,1,2,3,4,5,6,7">
+      <Action type="stand" pkg="M" start="0" frame="4" skip="6" ftime="100"/>
+      <Action type="walk" pkg="M" start="10" frame="6" skip="4" ftime="90" effect="3"/>
+      <Action type="attack" pkg="M" start="20" frame="5" skip="5" ftime="120" effect="7"/>
+      <Action type="skill" pkg="M" start="30" frame="3" ftime="80" effect="8"/>
+      <Action type="beattack" pkg="M" start="34" frame="2" ftime="80" effect="5"/>
+      <Action type="death" pkg="M" start="40" frame="4" loop="1" stop="4" effect="9"/>
+      <Effect type="attack" pkg="F" start="0" frame="3" ftime="60"/>
+    </Config>
+  </Avatar>
+  <Avatar id="41" desc="Bat">
+    <Config dir="0,1,2,3,4,5,6,7">
+      <Action type="attack" pkg="B" start="0" frame="4" ftime="41"/>
+    </Config>
+  </Avatar>
+  <Avatar id="900"><Config dir="0,1,2,3,4,5,6,7"><Action type="stand" pkg="G" start="1" frame="1"/></Config></Avatar>
+  <Avatar id="903"><Config dir="0,1,2,3,4,5,6,7"><Action type="stand" pkg="G" start="1" frame="1"/></Config></Avatar>
+</Avatars>)";
+
+struct Effects : IActorEffects {
+    std::vector<std::tuple<std::string, int32_t, int32_t>> calls;  // operation, effect, stage
+    void PlayOnActor(uint32_t, int32_t e, int32_t s, int32_t, ZRActorObject*, int32_t) override {
+        calls.emplace_back("actor", e, s);
+    }
+    bool StartMoveEffect(uint32_t, int32_t, int32_t, ZRActorObject*) override { return false; }
+    void* PlayStageAt(void*, uint32_t, int32_t e, int32_t s, int32_t, int32_t, int32_t, uint64_t) override {
+        calls.emplace_back("cell", e, s);
+        return this;
+    }
+    void* PlayOnActorUnder(void*, uint32_t, int32_t e, int32_t s, int32_t, uint64_t, int32_t) override {
+        calls.emplace_back("on", e, s);
+        return this;
+    }
+    void* StartChildAt(void* parent, uint32_t, int32_t e, int32_t s, int32_t, int32_t, int32_t) override {
+        calls.emplace_back(parent ? "child" : "top", e, s);
+        return this;
+    }
+};
+
+// The engine's answer to the current map's size.
+struct SizeHost : ZRCoreHost {
+    ZRMapSize MapSize() override { return {40, 40}; }
+};
+
+// A scene, the actor service with a run frame time of 90 ms and the looks.
+struct World {
+    SizeHost sizeHost;
+    ZRCoreHost* previousHost = ZRCoreHost::Install(&sizeHost);
+    zrtest::TempDir dir{"zr-monster"};
+    std::vector<std::string> savedPaths;
+    ZRCloudTcp cloud{nullptr, 0};
+    ZRMap map;
+    ValueSystem values;
+    worldtest::FakeHost host;
+    ZRSettings settings;
+    ZRActor actors;
+    Effects effects;
+    World() {
+        values.SetBool("CXX-基础-平滑模式", false);
+        values.SetBool("CXX-基础-隐藏尸体", false);
+        values.SetBool("CXX-基础-怪物简装", false);
+        static const char kActions[] = "<R><HumanAction id='Human'><Run ftime='90'/></HumanAction></R>";
+        EXPECT_TRUE(actors.GetConfig().ParseActions(kActions, sizeof(kActions) - 1));
+        EXPECT_TRUE(actors.GetConfig().ParseAvatarFile("Config/Avatar.xml", kLooks, sizeof(kLooks) - 1));
+        // An open 40 x 40 map: cells in a direction are bounded by its size.
+        savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+        cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
+        mapwriter::MapLayout layout;
+        layout.width = 40;
+        layout.height = 40;
+        layout.cellSize = 12;
+        const std::vector<uint8_t> bytes = mapwriter::WriteMap(layout);
+        dir.write("Maps/open.map", std::string(bytes.begin(), bytes.end()));
+        cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+        map.SetCloud(&cloud);
+        map.SetMap("open", "");
+        EXPECT_TRUE(map.IsLoaded());
+        host.map = &map;
+        ZRActorObject::SetServices(nullptr, &map, &settings);
+        ZRActorObject::SetEffects(&effects);
+        ZRATMonster::SetActorService(&actors);
+    }
+    ~World() {
+        ZRCoreHost::Install(previousHost);
+        host.actors.clear();
+        cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+        cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+        ZRATMonster::SetActorService(nullptr);
+        ZRActorObject::SetEffects(nullptr);
+        ZRActorObject::SetServices(nullptr, nullptr, nullptr);
+        g_pTargetActor = nullptr;
+    }
+    AvatarConfig* Look(uint32_t id) { return actors.GetConfig().GetAvatarConfig(id); }
+};
+
+// A message that converts to the reference the monster's operations take.
+struct M {
+    std::unique_ptr<ZRClientMessage> p;
+    operator ZRClientMessage&() { return *p; }
+    ZRClientMessage* operator->() { return p.get(); }
+};
+
+template <class Body>
+M Msg(int32_t id, const Body& body, int32_t due = 0, int32_t second = 0, int32_t arrival = 0) {
+    M m{std::make_unique<ZRClientMessage>(due, second, arrival, id)};
+    body.Write(*m.p);
+    m->SeekToBody();
+    return m;
+}
+
+CMSG_MS_MOVE Move(int dir, int x, int y) {
+    CMSG_MS_MOVE move;
+    move.m_byDir = static_cast<uint8_t>(dir);
+    move.m_nX = static_cast<int16_t>(x);
+    move.m_nY = static_cast<int16_t>(y);
+    return move;
+}
+
+}  // namespace
+
+TEST(ZRATMonster, PushBackExpandsIntoOneMovePerCellFarthestFirst) {
+    World w;
+    ZRATMonster monster(w.Look(40));
+    CMSG_MS_RUSHEX push;
+    push.m_byDir = 2;
+    push.m_nX = 10;
+    push.m_nY = 10;
+    push.m_byValue1 = 3;
+    M message = Msg(MSG_MS2C_ACT_PUSHEX, push, 77, 5, 1234);
+    monster.PushMsg(message);
+    ASSERT_EQ(monster.GetQueuedCount(), 3u);
+    const int expectedX[] = {12, 11, 10};
+    for (size_t i = 0; i < 3; ++i) {
+        ZRClientMessage copy;
+        copy.CopyFrom(monster.GetQueued(i));
+        EXPECT_EQ(copy.GetId(), MSG_MS2C_ACT_PUSHEX);
+        EXPECT_EQ(monster.GetQueued(i).m_nStatus, 0);
+        EXPECT_EQ(monster.GetQueued(i).m_nFrameTime, 1234);
+        EXPECT_EQ(monster.GetQueued(i).m_nArrivalTime, 0);
+        CMSG_MS_MOVE move;
+        copy.SeekToBody();
+        move.Read(copy);
+        EXPECT_EQ(move.m_byDir, 2);
+        EXPECT_EQ(move.m_nX, expectedX[i]) << i;
+        EXPECT_EQ(move.m_nY, 10);
+    }
+    // A push of 0 cells queues nothing; other ids are queued as they are.
+    push.m_byValue1 = 0;
+    M none = Msg(MSG_MS2C_ACT_PUSHEX, push);
+    monster.PushMsg(none);
+    M walk = Msg(MSG_MS2C_ACT_WALK, Move(2, 1, 1));
+    monster.PushMsg(walk);
+    EXPECT_EQ(monster.GetQueuedCount(), 4u);
+}
+
+TEST(ZRATMonster, WalkFramePacing) {
+    struct Row {
+        int32_t R, W, I;
+        bool waiting;
+        std::vector<int32_t> intervals;  // frames 0..5
+    };
+    const Row rows[] = {
+        // n = (2 x 240) / 90 = 5, minus 1 with nothing waiting = 4: frames 1-4 at R/2.
+        {90, 540, 300, false, {90, 45, 45, 45, 45, 90}},
+        // Moves waiting keep n = 5: every frame at R/2.
+        {90, 540, 300, true, {45, 45, 45, 45, 45, 45}},
+        // n = (2 x 60) / 90 = 1, minus 1 = 0: all at R.
+        {90, 540, 480, false, {90, 90, 90, 90, 90, 90}},
+        // n = 1 while waiting: frame 0 only.
+        {90, 540, 480, true, {45, 90, 90, 90, 90, 90}},
+        // n = (2 x 100) / 90 = 2 while waiting: frames 0 and 1.
+        {90, 540, 440, true, {45, 45, 90, 90, 90, 90}},
+        // n = (2 x 140) / 90 = 3 while waiting: even frames.
+        {90, 540, 400, true, {45, 90, 45, 90, 45, 90}},
+        // A server slower than the walk: R throughout.
+        {90, 540, 600, false, {90, 90, 90, 90, 90, 90}},
+        // Odd run times halve rounding down.
+        {91, 546, 0, true, {45, 45, 45, 45, 45, 45}},
+    };
+    for (const Row& row : rows)
+        for (int32_t p = 0; p < 6; ++p)
+            EXPECT_EQ(ZRATMonster::WalkFrameInterval(row.R, row.W, row.I, row.waiting, p), row.intervals[size_t(p)])
+                << "I=" << row.I << " waiting=" << row.waiting << " p=" << p;
+}
+
+TEST(ZRATMonster, LastWalkFrameHolds) {
+    struct Row {
+        int32_t I, hold, kind;
+    } const rows[] = {{600, 180, 1}, {540, 180, 1}, {629, 180, 1}, {630, 270, 2}, {700, 270, 2}, {0, 270, 2},
+                      {300, 0, 0}};
+    for (const Row& row : rows) {
+        int32_t kind = -1;
+        const int32_t hold = ZRATMonster::WalkEndHold(90, 540, row.I, kind);
+        EXPECT_EQ(kind, row.kind) << row.I;
+        if (row.kind != 0) {
+            EXPECT_EQ(hold, row.hold) << row.I;
+        }
+    }
+}
+
+TEST(ZRATMonster, WalkPlaysItsFramesAtThePacedIntervalsAndHoldsTheLastOne) {
+    World w;
+    ZRATMonster monster(w.Look(40));
+    monster.m_Ability.m_nHP = monster.m_Ability.m_nMaxHP = 10;
+    monster.m_nCellX = monster.m_nDrawCellX = 5;
+    monster.m_nCellY = monster.m_nDrawCellY = 5;
+    monster.m_nMinWalkInterval = 300;
+    w.actors.TicksSince(1000);
+    M walk = Msg(MSG_MS2C_ACT_WALK, Move(2, 6, 5));
+    monster.PushMsg(walk);
+    monster.ProcessMsgQueue(1000);
+    ASSERT_EQ(monster.m_nAction, MSG_MS2C_ACT_WALK);
+    EXPECT_EQ(monster.m_nCellX, 6);
+    EXPECT_EQ(monster.m_nDrawCellX, 5);  // a move keeps its drawn cell until it ends
+    // Frame by frame: the time each frame of the walk was shown.
+    std::vector<uint32_t> starts;
+    uint32_t t = 1000;
+    int32_t last = 0;
+    starts.push_back(monster.m_BodyRender.m_nLastTime);
+    for (int i = 0; i < 400 && monster.m_nAction == MSG_MS2C_ACT_WALK; ++i, t += 5) {
+        monster.UpdateAction(t, 0);
+        const int32_t p = monster.m_BodyRender.m_nCurrent - monster.m_BodyRender.m_nFirst;
+        if (p != last && monster.m_nAction == MSG_MS2C_ACT_WALK) {
+            starts.push_back(monster.m_BodyRender.m_nLastTime);
+            last = p;
+        }
+    }
+    ASSERT_GE(starts.size(), 6u);
+    const std::vector<uint32_t> expected = {90, 45, 45, 45, 45};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(starts[i + 1] - starts[i], expected[i]) << i;
+    // The walk ended by its time (W = 540 ms), back on its cell and standing.
+    EXPECT_NE(monster.m_nAction, MSG_MS2C_ACT_WALK);
+    EXPECT_LE(t, 1000u + 540u + 10u);
+    // The walk ended by its time (W = 540 ms), back on its cell and standing.
+    EXPECT_EQ(monster.m_nDrawCellX, 6);
+    EXPECT_EQ(monster.m_nShiftX, 0);
+}
+
+TEST(ZRATMonster, QueuedHitsSpeedUpTheAttackOfEveryMonsterOfTheLookDownTo40) {
+    World w;
+    ZRATMonster first(w.Look(41)), second(w.Look(41));
+    AnimationConfig* attack = w.Look(41)->GetActionConfig(3)->slots[ActionSlots::kAttack];
+    ASSERT_NE(attack, nullptr);
+    attack->ftime = 42;
+    CMSG_MS_ATTACK hit;
+    for (int i = 0; i < 3; ++i) {
+        M m = Msg(MSG_MS2C_ACT_HIT, hit, 100000);  // not due yet
+        first.PushMsg(m);
+    }
+    first.ProcessMsgQueue(0);
+    EXPECT_EQ(attack->ftime, 41);
+    first.ProcessMsgQueue(0);
+    EXPECT_EQ(attack->ftime, 40);
+    first.ProcessMsgQueue(0);
+    EXPECT_EQ(attack->ftime, 40);  // the floor
+    // The second monster shares the record.
+    EXPECT_EQ(second.m_pLook->GetActionConfig(5)->slots[ActionSlots::kAttack]->ftime, 40);
+    // One queued hit changes nothing.
+    attack->ftime = 120;
+    M one = Msg(MSG_MS2C_ACT_HIT, hit, 100000);
+    second.PushMsg(one);
+    second.ProcessMsgQueue(0);
+    EXPECT_EQ(attack->ftime, 120);
+}
+
+TEST(ZRATMonster, DeadMonstersTakeOnlyRevivalSkeletonAndDeath) {
+    World w;
+    ZRATMonster monster(w.Look(40));
+    monster.m_bDead = 1;
+    monster.m_nCellX = 3;
+    monster.m_nCellY = 4;
+    struct Row {
+        int32_t id;
+        bool revives;
+    } const rows[] = {{MSG_MS2C_ACT_WALK, false}, {MSG_MS2C_ACT_HIT, false}, {MSG_MS2C_ACT_SPELL, false},
+                      {MSG_MS2C_ACT_STRUCK_EX, false}};
+    for (const Row& row : rows) {
+        M m = Msg(row.id, Move(2, 9, 9));
+        monster._proc_msg(10, m);
+        EXPECT_EQ(monster.m_nCellX, 3) << row.id;
+        EXPECT_EQ(monster.m_nAction, 0) << row.id;
+        EXPECT_EQ(monster.m_bDead, 1) << row.id;
+    }
+    // A death while dead: corpse flag and MP, no action.
+    CMSG_MS_DEATH death;
+    death.m_byFlag = 1;
+    death.m_nValue2 = -7;
+    M d = Msg(MSG_MS2C_ACT_NOWDEATH, death);
+    monster._proc_msg(10, d);
+    EXPECT_EQ(monster.m_bCorpseGone, 1);
+    EXPECT_EQ(monster.m_Ability.m_nMP, -7);
+    EXPECT_EQ(monster.m_nAction, 0);
+    M alive = Msg(MSG_MS2C_ACT_ALIVE, Move(2, 9, 9));
+    monster._proc_msg(20, alive);
+    EXPECT_EQ(monster.m_bDead, 0);
+    EXPECT_EQ(monster.m_bCorpseGone, 0);
+}
+
+TEST(ZRATMonster, DecodedActionsSetCellDirectionAndEffects) {
+    World w;
+    ZRATMonster monster(w.Look(40));
+    monster.m_nObjectId = 77;
+    CMSG_MS_ATTACK hit;
+    hit.m_byDir = 2;
+    hit.m_nX = 8;
+    hit.m_nY = 9;
+    hit.m_wSkillId = 11;
+    hit.m_nSkillLevel = 3;
+    hit.m_nValue1 = 55;
+    M m = Msg(MSG_MS2C_ACT_HIT, hit);
+    monster._proc_msg(100, m);
+    EXPECT_EQ(monster.m_nAction, MSG_MS2C_ACT_HIT);
+    EXPECT_EQ(monster.m_nDir, 2);
+    EXPECT_EQ(monster.m_nCellX, 8);
+    EXPECT_EQ(monster.m_Magic.m_nAttackSkillId, 11);
+    EXPECT_EQ(monster.m_Magic.m_nAttackMagicId, 55);
+    EXPECT_EQ(monster.m_Magic.m_nMagicSubLevel, 3);
+    EXPECT_EQ(monster.m_nLastAttackTime, 100u);
+    // The attack slot's effect 7: start at the front cell, fire and hit chained under it.
+    using Call = std::tuple<std::string, int32_t, int32_t>;
+    const std::vector<Call> expected = {{"cell", 7, 0}, {"child", 7, 3}, {"child", 7, 4}};
+    EXPECT_EQ(w.effects.calls, expected);
+    // A struck: kind byte, hold by level, the struck slot's effect on the sender.
+    w.effects.calls.clear();
+    monster.m_Ability.m_nLevel = 30;
+    CMSG_MS_STRUCK_EX struck;
+    struck.m_byHitStyle = 2;
+    M s = Msg(MSG_MS2C_ACT_STRUCK_EX, struck);
+    s->SetObjectId(91);
+    monster._proc_msg(200, s);
+    EXPECT_EQ(monster.m_nStruckById, 91u);
+    EXPECT_EQ(monster.m_nStruckKind, 2);
+    EXPECT_EQ(monster.m_nStruckHold, 80);  // max(80, 200 - 150)
+    EXPECT_EQ(w.effects.calls, (std::vector<Call>{{"on", 5, 6}}));
+    monster.m_Ability.m_nLevel = 10;
+    monster._proc_msg(300, s);
+    EXPECT_EQ(monster.m_nStruckHold, 150);
+    // A move with space-move show 2: effect 21 stage 3, then the walk slot's effect 3.
+    w.effects.calls.clear();
+    M show = Msg(MSG_MS2C_NORMAL_SPACEMOVE_SHOW2, Move(6, 2, 2));
+    monster._proc_msg(400, show);
+    EXPECT_EQ(monster.m_nCellX, 2);
+    EXPECT_EQ(monster.m_nDir, 6);
+    EXPECT_EQ(w.effects.calls, (std::vector<Call>{{"on", 21, 3}}));  // TURN's slot (stand) has no effect
+    w.effects.calls.clear();
+    M walk = Msg(MSG_MS2C_ACT_WALK, Move(6, 1, 2));
+    monster._proc_msg(500, walk);
+    EXPECT_EQ(w.effects.calls, (std::vector<Call>{{"on", 3, 7}}));
+    // A spell toward another cell turns the monster toward it.
+    CMSG_MS_SPELL spell;
+    spell.m_nTargetX = 1;
+    spell.m_nTargetY = 0;
+    M sp = Msg(MSG_MS2C_ACT_SPELL, spell);
+    monster._proc_msg(600, sp);
+    EXPECT_EQ(monster.m_nDir, 0);
+    EXPECT_EQ(monster.m_nAction, MSG_MS2C_ACT_SPELL);
+}
+
+TEST(ZRATMonster, UnknownMessagesAreLoggedAndAFloodedQueueIsDropped) {
+    World w;
+    ZRATMonster monster(w.Look(40));
+    zrtest::LogCapture log;
+    ZRClientMessage odd(0, 0, 0, 1702999);
+    monster._proc_msg(0, odd);
+    EXPECT_TRUE(log.contains("ZRATMonster::_proc_msg: 未处理的消息[")) << (log.size() ? log.lines()[0] : "");
+    EXPECT_TRUE(log.contains("]！") || log.contains("！"));
+    CMSG_MS_ATTACK hit;
+    for (int i = 0; i < 1024; ++i) {
+        M m = Msg(MSG_MS2C_ACT_HIT, hit, 1 << 30);
+        monster.PushMsg(m);
+    }
+    EXPECT_EQ(monster.GetQueuedCount(), 1024u);
+    EXPECT_FALSE(log.contains("消息未处理"));
+    M more = Msg(MSG_MS2C_ACT_HIT, hit, 1 << 30);
+    monster.PushMsg(more);
+    EXPECT_EQ(monster.GetQueuedCount(), 0u);
+    EXPECT_TRUE(log.contains("消息未处理："));
+    EXPECT_EQ(monster.m_nAction, 0);
+}
+
+TEST(ZRATMonster, MoveShiftFollowsTheFrameAndSnapsFarCells) {
+    World w;
+    ZRATMonster monster(w.Look(40));
+    monster.m_nMinWalkInterval = 1000;  // not faster than the walk
+    struct Row {
+        int32_t cellX, cellY, drawX, drawY, frame;
+        int32_t shiftX, shiftY, drawAfterX, drawAfterY;
+    } const rows[] = {
+        {6, 5, 5, 5, 2, 24, 0, 5, 5},    // 3 of 6 frames: half a cell right
+        {5, 4, 5, 5, 5, 0, 32, 5, 5},    // last frame: a whole cell up (y up on screen)
+        {9, 5, 5, 5, 2, 0, 0, 9, 5},     // 4 cells away: drawn there at once
+        {5, 8, 5, 5, 0, 0, 0, 5, 8},
+        {3, 5, 5, 5, 0, -16, 0, 5, 5},   // 1 of 6 frames, 2 cells left: floor(-96/6)
+    };
+    M walk = Msg(MSG_MS2C_ACT_WALK, Move(2, 5, 5));
+    monster._proc_msg(0, walk);
+    ASSERT_NE(monster.m_BodyRender.m_pConfig, nullptr);
+    for (const Row& row : rows) {
+        monster.m_nCellX = row.cellX;
+        monster.m_nCellY = row.cellY;
+        monster.m_nDrawCellX = row.drawX;
+        monster.m_nDrawCellY = row.drawY;
+        monster.m_BodyRender.m_nCurrent = monster.m_BodyRender.m_nFirst + row.frame;
+        monster.UpdateMoveShift(0);
+        EXPECT_EQ(monster.m_nShiftX, row.shiftX) << row.cellX << "," << row.cellY;
+        EXPECT_EQ(monster.m_nShiftY, row.shiftY) << row.cellX << "," << row.cellY;
+        EXPECT_EQ(monster.m_nDrawCellX, row.drawAfterX);
+        EXPECT_EQ(monster.m_nDrawCellY, row.drawAfterY);
+    }
+}
+
+TEST(ZRATMonster, ObstaclesBlockTheirCells) {
+    World w;
+    ZRMap& map = w.map;
+    const std::pair<int, int> nine[] = {{5, 5}, {5, 4}, {5, 3}, {6, 4}, {6, 3}, {4, 4}, {4, 5}, {4, 6}, {3, 5}};
+    ZRATMonster gate(w.Look(900));
+    EXPECT_EQ(gate.m_nBlockKind, ZRATMonster::kBlockLarge);
+    gate.m_strName = "Gate";
+    CMSG_MS_DIGDOWN down;
+    down.m_byDir = 4;
+    down.m_nX = 5;
+    down.m_nY = 5;
+    M m = Msg(MSG_MS2C_ACT_DIGDOWN, down);
+    gate._proc_msg(0, m);
+    for (auto [x, y] : nine) EXPECT_FALSE(map.IsMapCellWalkable(x, y)) << x << "," << y;
+    EXPECT_EQ(gate.m_bSelectable, 1);
+    EXPECT_TRUE(gate.m_strName.empty());
+    CMSG_MS_DEATH death;
+    death.m_nX = 5;
+    death.m_nY = 5;
+    M d = Msg(MSG_MS2C_ACT_DEATH, death);
+    gate._proc_msg(10, d);
+    for (auto [x, y] : nine) EXPECT_TRUE(map.IsMapCellWalkable(x, y)) << x << "," << y;
+    EXPECT_EQ(gate.m_bSelectable, 0);
+
+    // A one-cell obstacle blocks its cell while alive and goes to the front.
+    ZRATMonster other(w.Look(40));
+    ZRATMonster pillar(w.Look(903));
+    w.host.actors = {&other, &pillar};
+    M turn = Msg(MSG_MS2C_ACT_TURN, Move(4, 8, 8));
+    pillar._proc_msg(20, turn);
+    EXPECT_FALSE(map.IsMapCellWalkable(8, 8));
+    EXPECT_EQ(w.host.actors.front(), &pillar);
+    pillar.m_bDead = 1;
+    pillar.StartAction(30, MSG_MS2C_ACT_DEATH, 0);
+    EXPECT_TRUE(map.IsMapCellWalkable(8, 8));
+}
+
+TEST(ZRATMonster, LookFallsBackAndReplacementsExpire) {
+    World w;
+    ZRATMonster monster(nullptr);
+    monster.m_Feature.m_nValue8 = 12345;  // not configured: a generated monster look
+    monster.LoadLook();
+    EXPECT_EQ(monster.m_pLook, w.Look(12345));
+    monster.m_Feature.m_nValue8 = 40;
+    monster.LoadLook();
+    ASSERT_EQ(monster.m_pLook, w.Look(40));
+    EXPECT_EQ(monster.GetTitle(), "Wolf");
+    // A replacement look whose expiry is ahead is used; an expired one is cleared.
+    monster.m_Feature.m_nValue25 = 41;
+    monster.m_Feature.m_nValue26 = GetSystemTicks(false) + 3600;
+    EXPECT_EQ(monster.GetCurrentLook(), w.Look(41));
+    monster.m_Feature.m_nValue26 = 1;
+    EXPECT_EQ(monster.GetCurrentLook(), w.Look(40));
+    EXPECT_EQ(monster.m_Feature.m_nValue25, 0);
+    // The simplified-monster option takes the settings' look.
+    w.values.SetBool("CXX-基础-怪物简装", true);
+    w.settings.m_nSimpleMonsterLook = 41;
+    EXPECT_EQ(monster.GetCurrentLook(), w.Look(41));
+}

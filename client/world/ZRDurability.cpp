@@ -1,0 +1,104 @@
+#include "world/ZRDurability.h"
+
+#include <fmt/format.h>
+
+#include "settings/ValueSystem.h"
+#include "world/IHumanServices.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRHeroInfo.h"
+#include "world/ZRWorldHost.h"
+
+namespace {
+
+constexpr int32_t kRepairEntry = 4;
+constexpr int32_t kSupplyEntry = 2;
+constexpr int32_t kStackedType = 5;
+constexpr int32_t kShowMs = 10000;
+
+double Fraction(const char* option) {
+    ValueSystem* values = ValueSystem::GetInstance();
+    return values ? static_cast<double>(values->GetInt(option)) / 100.0 : 0.0;
+}
+
+std::string RepairItemName() {
+    ValueSystem* values = ValueSystem::GetInstance();
+    return values ? values->GetString("CXX-RAIN-维修物品") : std::string();
+}
+
+bool PlayerAlive() { return g_pLocalPlayer && !g_pLocalPlayer->m_bDead; }
+
+bool HeroAlive() {
+    if (!g_pHeroInfo) return false;
+    RefreshHeroInfo(*g_pHeroInfo);
+    return !g_pHeroInfo->m_bDead;
+}
+
+void ShowLine(int32_t id, const std::string& text) {
+    ShowMsgEntry* entry = GetHumanServices().AcquireShowMsgSlot(id, kStackedType);
+    if (!entry) return;
+    entry->clearOnMapChange = 0;
+    entry->colour = 0xFF00FF00u;
+    entry->colour2 = 0xFF000000u;
+    entry->fontSize = 0;
+    entry->text = text;
+    entry->x = 0;
+    if (entry->running)
+        entry->timeMs += kShowMs;
+    else
+        entry->timeMs = kShowMs;
+}
+
+}  // namespace
+
+void ShowRepairWarning(const std::string& prefix, const std::string& itemName) {
+    ShowLine(kRepairEntry, fmt::format("{}[{}]{}", prefix, itemName, "持久已到底限，请及时修理！"));
+}
+
+void ShowSupplyWarning(const std::string& prefix) {
+    ShowLine(kSupplyEntry, fmt::format("{}[{}]{}", prefix, "修复神水", "已经用完，请及时补充！"));
+}
+
+void CheckDurabilityWarning() {
+    IHumanServices& services = GetHumanServices();
+    const double fraction = Fraction("CXX-基础-持久警告-百分比");
+    std::string name;
+    const int32_t a = services.FindWornBelow(false, fraction, name);
+    if (PlayerAlive() && a >= 0) ShowRepairWarning("你的", name);
+    std::string heroName;
+    const int32_t b = services.FindWornBelow(true, fraction, heroName);
+    if (HeroAlive() && b >= 0) ShowRepairWarning("(英雄) 你的", heroName);
+}
+
+void AutoRepairEquipment() {
+    IHumanServices& services = GetHumanServices();
+    const double fraction = Fraction("CXX-基础-自动修理-百分比");
+    const std::string preferred = RepairItemName();
+    std::string name;
+    const int32_t a = services.FindWornBelow(false, fraction, name);
+    if (PlayerAlive() && a >= 0) {
+        const int32_t named = services.FindBagIndexByName(preferred);
+        if (named >= 0) {
+            services.UseItem(named);
+            return;  // the hero follows at the next check
+        }
+        const int32_t any = services.FindFirstRepairItem();
+        if (any >= 0)
+            services.UseItem(any);
+        else
+            ShowSupplyWarning("你的");
+    }
+    std::string heroName;
+    const int32_t b = services.FindWornBelow(true, fraction, heroName);
+    if (HeroAlive() && b >= 0) {
+        const int32_t named = services.FindHeroBagIndexByName(preferred);
+        if (named >= 0) {
+            services.HeroUseItem(named);
+            return;
+        }
+        const int32_t any = services.FindHeroRepairItem();
+        if (any >= 0)
+            services.HeroUseItem(any);
+        else
+            ShowSupplyWarning("(英雄) 你的");
+    }
+}
