@@ -155,7 +155,7 @@ struct PlainScene : ZRSceneObject {
 struct TestActor : ZRActorObject {
     TestActor() : ZRActorObject(kKindHuman) {}
     void LoadLook() override {}
-    void DrawBody(cocos2d::Node*) override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
     void ProcessMsgQueue(uint32_t) override {}
     void BeginAction(uint32_t, int32_t) override {}
 };
