@@ -413,50 +413,58 @@ TEST(ZRAvatar, MonsterPreviewRestartsAfterItsDelay) {
     for (const auto& [name, id] : names) EXPECT_EQ(MonsterPreview::ActionMessage(name), id) << name;
 }
 
-// A human preview (dress, hair, weapon as solid quads) against a frame of bare quads.
+// A human preview (dress, hair, weapon as solid quads) against a frame of bare
+// quads: standing facing up (frame 0) the weapon is behind the body, facing
+// up-right (frame 8) in front of it.
 TEST(ZRAvatar, HumanPreviewPixelsMatchBareQuads) {
     zrtest::OffscreenGL gl(128, 128);
     if (!gl.ready()) GTEST_SKIP() << "no offscreen GL";
-    PreviewFixture f;
-    AnimationConfig dress, hair, weapon;
-    dress.pkg = "hum";
-    hair.pkg = "hair";
-    weapon.pkg = "weapon";
-    f.services.records = {{1, dress}, {2, hair}, {3, weapon}};
     const cocos2d::Color4B red(220, 30, 30, 255), green(30, 200, 60, 255), blue(40, 60, 230, 255);
-    // Stand, direction 0: index 0 of each library.
-    f.images.specs[{"hum", 0}] = {40, 60, -20, 50, red};
-    f.images.specs[{"hair", 0}] = {20, 16, -10, 60, green};
-    f.images.specs[{"weapon", 0}] = {10, 70, 10, 55, blue};
-    HumanPreview p;
-    ASSERT_TRUE(p.Init(f.window, 50, 60, 0, 0, 2, 1, 3, "", 0));  // node point (50, 60)
-    cocos2d::Node* node = f.window->displayObject();
-    const cocos2d::Vec2 saved = node->getPosition();
-    // The window's node is anchored at its top-left corner: put that corner
-    // at the top of a frame as high as the window.
-    node->setPosition(cocos2d::Vec2(0.0f, 120.0f));
-    const zrtest::PixelImage got = gl.renderNode(node);
-    node->setPosition(saved);
+    struct Case {
+        int32_t direction;
+        int32_t frame;  // (4 + 4) x direction
+        bool weaponFront;
+    } cases[] = {{0, 0, false}, {1, 8, true}};
+    for (const Case& c : cases) {
+        PreviewFixture f;
+        AnimationConfig dress, hair, weapon;
+        dress.pkg = "hum";
+        hair.pkg = "hair";
+        weapon.pkg = "weapon";
+        f.services.records = {{1, dress}, {2, hair}, {3, weapon}};
+        f.images.specs[{"hum", c.frame}] = {40, 60, -20, 50, red};
+        f.images.specs[{"hair", c.frame}] = {20, 16, -10, 60, green};
+        f.images.specs[{"weapon", c.frame}] = {10, 70, 10, 55, blue};
+        HumanPreview p;
+        ASSERT_TRUE(p.Init(f.window, 50, 60, c.direction, 0, 2, 1, 3, "", 0));  // node point (50, 60)
+        EXPECT_EQ(p.m_nFrame, c.frame);
+        cocos2d::Node* node = f.window->displayObject();
+        const cocos2d::Vec2 saved = node->getPosition();
+        // The window's node is anchored at its top-left corner: put that corner
+        // at the top of a frame as high as the window.
+        node->setPosition(cocos2d::Vec2(0.0f, 120.0f));
+        const zrtest::PixelImage got = gl.renderNode(node);
+        node->setPosition(saved);
 
-    const bool weaponFront = WeaponOrderTable::IsFront(0, 0);
-    const zrtest::PixelImage want = gl.render([&](cocos2d::Renderer* r) {
-        // Top-left anchored at (50 + ox, 60 + oy), drawn in z order.
-        auto quad = [&](int ox, int oy, int w, int h, cocos2d::Color4B c) {
-            const float x0 = 50.0f + ox, y1 = 60.0f + oy;
-            const cocos2d::Vec2 corners[4] = {{x0, y1 - h}, {x0 + w, y1 - h}, {x0 + w, y1}, {x0, y1}};
-            r->drawSolidQuad(corners, c);
-        };
-        if (!weaponFront) quad(10, 55, 10, 70, blue);
-        quad(-20, 50, 40, 60, red);
-        quad(-10, 60, 20, 16, green);
-        if (weaponFront) quad(10, 55, 10, 70, blue);
-    });
-    int differing = 0;
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x)
-            if (!zrtest::PixelImage::near(got.colourAt(x, y), want.colourAt(x, y))) ++differing;
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(got.countOf(green), 0u);
+        const zrtest::PixelImage want = gl.render([&](cocos2d::Renderer* r) {
+            // Top-left anchored at (50 + ox, 60 + oy), drawn in z order.
+            auto quad = [&](int ox, int oy, int w, int h, cocos2d::Color4B colour) {
+                const float x0 = 50.0f + ox, y1 = 60.0f + oy;
+                const cocos2d::Vec2 corners[4] = {{x0, y1 - h}, {x0 + w, y1 - h}, {x0 + w, y1}, {x0, y1}};
+                r->drawSolidQuad(corners, colour);
+            };
+            if (!c.weaponFront) quad(10, 55, 10, 70, blue);
+            quad(-20, 50, 40, 60, red);
+            quad(-10, 60, 20, 16, green);
+            if (c.weaponFront) quad(10, 55, 10, 70, blue);
+        });
+        int differing = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                if (!zrtest::PixelImage::near(got.colourAt(x, y), want.colourAt(x, y))) ++differing;
+        EXPECT_EQ(differing, 0) << "direction " << c.direction;
+        EXPECT_GT(got.countOf(green), 0u);
+    }
 }
 
 TEST(ZRAvatar, EffectPreviewStartsAfterItsDelayAndFollowsThePlayer) {
