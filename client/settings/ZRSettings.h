@@ -114,6 +114,9 @@ public:
     int32_t m_nRushCooldown = 0;
     // Map markers are read when the configuration loads.
     bool m_bMapMarkers = true;
+    // Clicks on the world map edit the auto-hunt's hunting points while the
+    // window was opened for them.
+    bool m_bMapHuntPoints = true;
     // Height (pixels) of the title image above an actor's anchor.
     float m_fTitleHeight = 0.0f;
     // Effect levels that effect-stage lookups skip (empty: none).

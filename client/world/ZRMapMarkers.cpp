@@ -8,6 +8,7 @@
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
+#include "core/ZRMessageBox.h"
 #include "engine/CCLabel.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
@@ -83,6 +84,28 @@ int32_t ZRMapMarkers::LoadXml(const char* text, size_t size) {
 }
 
 void ZRMapMarkers::Set(const std::string& mapId, const MapMarker& marker) { m_markers[mapId][marker.id] = marker; }
+
+bool ZRMapMarkers::AddScriptMarker(const std::string& mapId, int32_t id, int32_t x, int32_t y,
+                                   const std::string& name, uint8_t colour, int32_t icon, float iconScale,
+                                   uint32_t endTime) {
+    if (id < kFirstScriptId) {
+        ZRMessageBox("ZRScript::AddMapMarker: id必须大于等于20000！", "错误");
+        return false;
+    }
+    MapMarker m;
+    m.id = id;
+    m.icon = icon;
+    m.iconScale = iconScale;
+    m.name = name;
+    m.x = x;
+    m.y = y;
+    m.showType = -1;
+    m.color = colour;
+    m.visible = 1;
+    m.endTime = endTime;
+    Set(mapId, m);
+    return true;
+}
 
 bool ZRMapMarkers::Delete(const std::string& mapId, int32_t id) {
     auto it = m_markers.find(mapId);

@@ -47,6 +47,12 @@ public:
     // Inserts, or overwrites every field of the marker with the same id.
     void Set(const std::string& mapId, const MapMarker& marker);
     bool Delete(const std::string& mapId, int32_t id);
+    // The scripts' markers: ids below kFirstScriptId are refused with the
+    // error box; the marker shows everywhere (show type -1) and is visible.
+    // `endTime` is the countdown end (0 none). False when refused.
+    static constexpr int32_t kFirstScriptId = 20000;
+    bool AddScriptMarker(const std::string& mapId, int32_t id, int32_t x, int32_t y, const std::string& name,
+                         uint8_t colour = 149, int32_t icon = 0, float iconScale = 1.0f, uint32_t endTime = 0);
     const std::map<int32_t, MapMarker>* Find(const std::string& mapId) const;
 
     // Removes the node's icons and gives the node's labels back to the pool.

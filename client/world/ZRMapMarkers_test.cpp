@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +15,9 @@
 #include "engine/CCNode.h"
 #include "net/ZRCloudTcp.h"
 #include "res/ResTestSupport.h"
+#include "res/archive/RDManager.h"
+#include "testing/MessageBoxRecorder.h"
+#include "tools/imglib/ImgLibWriter.h"
 #include "world/ZRMap.h"
 
 namespace {
@@ -190,4 +197,89 @@ TEST(ZRMapMarkers, DrawFiltersPlacesAndCountsDown) {
     // Nothing for a map without markers.
     t.markers.Draw(t.node, "m9", 0);
     EXPECT_EQ(t.node->getChildrenCount(), 0);
+}
+
+TEST(ZRMapMarkers, ScriptMarkersStartAt20000AndShowEverywhere) {
+    struct Case {
+        int32_t id;
+        bool added;
+    } cases[] = {{19999, false}, {-1, false}, {0, false}, {20000, true}, {70000, true}};
+    for (const Case& c : cases) {
+        zrtest::MessageBoxRecorder boxes;
+        ZRMapMarkers markers;
+        EXPECT_EQ(markers.AddScriptMarker("m1", c.id, 4, 5, "Boss", 7, 0, 1.0f, 1234), c.added) << c.id;
+        if (!c.added) {
+            EXPECT_EQ(markers.Find("m1"), nullptr);
+            ASSERT_EQ(boxes.count(), 1u);
+            EXPECT_EQ(boxes.last().text, "ZRScript::AddMapMarker: id必须大于等于20000！");
+            EXPECT_EQ(boxes.last().title, "错误");
+            continue;
+        }
+        EXPECT_EQ(boxes.count(), 0u);
+        const MapMarker& m = markers.Find("m1")->at(c.id);
+        EXPECT_EQ(std::make_tuple(m.x, m.y, m.name, m.showType, m.color, m.visible, m.endTime),
+                  std::make_tuple(4, 5, std::string("Boss"), -1, uint8_t(7), uint8_t(1), uint64_t(1234)));
+        // A second call with the same id replaces every value; defaults fill the rest.
+        EXPECT_TRUE(markers.AddScriptMarker("m1", c.id, 9, 9, "Gone"));
+        const MapMarker& r = markers.Find("m1")->at(c.id);
+        EXPECT_EQ(std::make_tuple(r.x, r.name, r.color, r.endTime),
+                  std::make_tuple(9, std::string("Gone"), uint8_t(149), uint64_t(0)));
+    }
+}
+
+// An icon from the icon table's library: the labels move above it.
+TEST(ZRMapMarkers, IconLiftsTheLabels) {
+    MarkerFixture t;
+    const std::string pak = t.f.dir.path() + "/res/Pak/";
+    std::filesystem::create_directories(pak + "data");
+    imglib::Entry e;
+    e.format = 6;
+    e.width = 6;
+    e.height = 10;
+    std::vector<uint8_t> top(6 * 10 * 3, 0x55);
+    e.data = imglib::StoreRows(top, 6, 10, 3, imglib::PaddedStride(24, 6));
+    ASSERT_TRUE(imglib::WriteFiles(pak + "data/marks.wzl", imglib::BuildWzl({e})));
+    t.f.settings.GetLaunchParameters().launchJson = nlohmann::json{{"__pak_path", pak}}.dump();
+    {
+        zrtest::MessageBoxRecorder boxes;  // no patch package here
+        t.f.res.SetupPaks();
+    }
+    const std::string icons = R"(<Icons><Icon id="3"><Config pkg="marks" start="0"/></Icon></Icons>)";
+    ASSERT_TRUE(t.f.res.m_icon.LoadFromXml(icons.data(), icons.size()));
+
+    const int64_t now = GetSystemTicks(false);
+    MapMarker plain;
+    plain.id = 1;
+    plain.name = "Plain";
+    plain.x = 10;
+    plain.y = 20;
+    plain.icon = 3;
+    plain.iconScale = 1.5f;
+    t.markers.Set("m1", plain);
+    MapMarker timed = plain;
+    timed.id = 2;
+    timed.name = "Timed";
+    timed.x = 30;
+    timed.iconScale = 1.0f;
+    timed.endTime = static_cast<uint64_t>(now + 600);
+    t.markers.Set("m1", timed);
+
+    t.markers.Draw(t.node, "m1", 0);
+    std::vector<cocos2d::Node*> iconNodes;
+    for (cocos2d::Node* child : t.node->getChildren())
+        if (child->getTag() == ZRMapMarkers::kIconTag) iconNodes.push_back(child);
+    ASSERT_EQ(iconNodes.size(), 2u);
+    EXPECT_EQ(iconNodes[0]->getAnchorPoint(), cocos2d::Vec2(0.5f, 0.0f));
+    EXPECT_FLOAT_EQ(iconNodes[0]->getScaleX(), 1.5f);
+    // Without a countdown: the name at (round(px), round(py + h)), h = 10 x 1.5.
+    EXPECT_EQ(t.NameLabel("Plain")->getPosition(), cocos2d::Vec2(15, 80 + 15));
+    // With one: the countdown at (px, py + h), the name 16 above it.
+    EXPECT_EQ(t.NameLabel("Timed")->getPosition(), cocos2d::Vec2(45, 80 + 10 + 16));
+    // Drawn again: the old icons go first, so there are never more than two.
+    t.markers.Draw(t.node, "m1", 0);
+    size_t count = 0;
+    for (cocos2d::Node* child : t.node->getChildren()) count += child->getTag() == ZRMapMarkers::kIconTag ? 1 : 0;
+    EXPECT_EQ(count, 2u);
+    t.markers.Clear(t.node);
+    RDCloseAll();
 }

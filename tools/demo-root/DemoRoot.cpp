@@ -42,6 +42,8 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     };
     for (const auto& file : files)
         if (!writeFile(dir, file.first, file.second, error)) return false;
+    for (const auto& file : demoMarkerFiles())
+        if (!writeFile(dir, file.first, file.second, error)) return false;
     return writeScenePackages(dir, error);
 }
 

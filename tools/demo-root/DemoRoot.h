@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace demoroot {
@@ -29,6 +30,8 @@ bool writeScenePackages(const std::string& dir, std::string* error);
 // component "A" with "B", the text "T", the component "W" whose only child is an
 // unnamed component holding "C" (itself holding "D"), and the title bar; "主界面-176" holds "v176".
 bool writeLookupTestPackage(const std::string& dir, std::string* error);
+// The map-marker files of the demo map "demo" (path below the root, text).
+std::vector<std::pair<std::string, std::string>> demoMarkerFiles();
 // Writes the whole root. False with `error` set when a file cannot be written.
 bool writeDemoRoot(const std::string& dir, const Options& options, std::string* error);
 

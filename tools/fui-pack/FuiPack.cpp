@@ -5,6 +5,7 @@
 #include "DemoLists.h"
 #include "FuiRich.h"
 #include "DemoMenus.h"
+#include "DemoWorldMap.h"
 
 #include <cstring>
 #include <fstream>
@@ -640,6 +641,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     addDemoLists(p);
     addDemoMenus(p);
     addDemoRich(p);
+    addDemoWorldMap(p);
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";
     std::ofstream out(fui, std::ios::binary | std::ios::trunc);

@@ -114,7 +114,12 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp75 \"TreeCell\" 160x20\n"
               "component cmp76 \"Tree\" 200x150\n"
               // rich text
-              "component cmp60 \"Rich\" 256x120\n");
+              "component cmp60 \"Rich\" 256x120\n"
+              // world map
+              "component cmp100 \"挂机点标记\" 10x10\n"
+              "component cmp101 \"地图展示\" 300x200\n"
+              "component cmp103 \"HuntMarks\" 300x200\n"
+              "component cmp102 \"WorldMap\" 320x240\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"

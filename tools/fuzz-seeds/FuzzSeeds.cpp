@@ -339,17 +339,40 @@ const char kEffectsDict[] =
     "\" start=\"\n\" skip=\"\n\" ftime=\"\n\" loop=\"\n\" cylinder=\"\n\" dir=\"\n\" speed=\"\n"
     "\" rand=\"\n\" screen=\"\n\" fly_auto=\"\n\" poison=\"\n\" no_target=\"\n\"\\\"fly\\\"\"\n"
     "\"\\\"status_struck\\\"\"\n\"\\\"event\\\"\"\n";
+// Marker files: the first file, a NUL, the second file (read in that order).
+std::vector<std::string> MarkerTexts() {
+    const std::string first =
+        "<Markers><Marker id=\"demo\">"
+        "<Config id=\"1\" icon=\"3\" icon_scale=\"0.5\" name=\"Gate\" x=\"20\" y=\"15\" show_type=\"-1\" "
+        "color=\"250\" visible=\"1\"/>"
+        "<Config id=\"2\" name=\"Shop\" x=\"8\" y=\"30\"/><Config id=\"4\" visible=\"0\"/></Marker>"
+        "<Marker id=\"m1\"><Config id=\"5\" name=\"Far\" show_type=\"1\"/></Marker></Markers>";
+    const std::string second = "<Markers><Marker id=\"demo\"><Config id=\"2\" name=\"Smith\" x=\"9\"/></Marker></Markers>";
+    return {first, first + std::string(1, '\0') + second, std::string(1, '\0') + second};
+}
+
+bool MarkerSeeds(const fs::path& dir) {
+    int n = 0;
+    for (const std::string& text : MarkerTexts())
+        if (!WriteFile(dir / ("markers-" + std::to_string(n++)), text.data(), text.size())) return false;
+    return true;
+}
+
+const char kMarkerDict[] =
+    "\"<Markers>\"\n\"</Markers>\"\n\"<Marker id=\\\"\"\n\"</Marker>\"\n\"<Config \"\n\" icon=\\\"\"\n"
+    "\" icon_scale=\\\"\"\n\" name=\\\"\"\n\" show_type=\\\"\"\n\" color=\\\"\"\n\" visible=\\\"\"\n\"\\x00\"\n";
 
 }  // namespace
 
 std::vector<std::string> RichTextSeeds() { return RichTexts(); }
+std::vector<std::string> MarkerSeedTexts() { return MarkerTexts(); }
 
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
     for (const char* target :
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_richtext",
-          "fuzz_effects_config"}) {
+          "fuzz_effects_config", "fuzz_markers"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -359,10 +382,11 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const std::string zipDict = ZipDictionary(false), bookDict = ZipDictionary(true);
     if (!FrameSeeds(root / "fuzz_frame") || !ZipSeeds(root / "fuzz_zip") || !WorkbookSeeds(root / "fuzz_workbook") ||
         !FntSeeds(root / "fuzz_fnt") || !ActorMessageSeeds(root / "fuzz_actor_messages") ||
-        !RichSeeds(root / "fuzz_richtext") ||
+        !RichSeeds(root / "fuzz_richtext") || !MarkerSeeds(root / "fuzz_markers") ||
         !WriteFile(root / "fuzz_richtext.dict", kRichDict, sizeof kRichDict - 1) ||
         !WriteFile(root / "fuzz_effects_config" / "effects-0", kEffectsSeed, sizeof kEffectsSeed - 1) ||
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
+        !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
         !WriteFile(root / "fuzz_zip.dict", zipDict.data(), zipDict.size()) ||
         !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size())) {
         error = "writing the seeds into " + folder + " failed";

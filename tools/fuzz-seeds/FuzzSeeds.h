@@ -12,3 +12,5 @@
 bool WriteFuzzSeeds(const std::string& folder, std::string& error);
 // The rich-text seeds: switches byte, width byte, markup.
 std::vector<std::string> RichTextSeeds();
+// The marker seeds: the first marker file, a NUL, the second one.
+std::vector<std::string> MarkerSeedTexts();

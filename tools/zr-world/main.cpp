@@ -4,6 +4,7 @@
 //   zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--effects K] [--frames F] --png OUT.png
 //                                    the map view of a resource root drawn offscreen
 //   zr-world demo DIR                writes a resource root with a demo map for `shot`
+//   zr-world markers ROOT MAP        the merged map markers of MAP under the resource root
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MarkersCommand.h"
 #include "tools/zr-world/WorldShot.h"
 #include "world/AStar.h"
 #include "world/ZRMap.h"
@@ -36,7 +38,7 @@ bool ParseCell(const std::string& text, AStarCell& cell) {
 int Usage() {
     std::cerr << "usage: zr-world mapinfo FILE.map\n       zr-world path FILE.map X,Y X,Y\n"
                  "       zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--effects K] [--frames F] "
-                 "--png OUT.png\n       zr-world demo DIR\n";
+                 "--png OUT.png\n       zr-world demo DIR\n       zr-world markers ROOT MAP\n";
     return 2;
 }
 
@@ -44,6 +46,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "markers") return RunMarkersCommand(args, std::cout, std::cerr);
     if (args.size() < 2) return Usage();
     if (args[0] == "shot") return worldshot::RunShot(args, std::cout, std::cerr);
     if (args[0] == "demo" && args.size() == 2) {
