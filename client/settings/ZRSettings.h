@@ -120,4 +120,6 @@ public:
     std::string m_strGameGatewayHost;
     uint16_t m_nGameGatewayPort = 0;
     int32_t m_nLoginSession = 0;
+    // The operator's web address named by the login gateway's "not open yet" text.
+    std::string m_strOperatorSite = "https://www.zrgame.cn";
 };
