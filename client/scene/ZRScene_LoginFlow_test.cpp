@@ -293,19 +293,24 @@ TEST(LoginFlow, ConnectThrottleAndLoginGuard) {
     LoginWorld w;
     logintest::ClockedLogin* scene = logintest::ClockedLogin::make();
     w.run(scene);
+    scene->m_strAccount = "abcd";
+    scene->m_strPassword = "12345";
     scene->now = 50000;
     scene->ConnectGateway();
     EXPECT_EQ(scene->m_nConnectTime, 52000u);
-    ASSERT_TRUE(w.until([&] { return w.gateway.connections() == 1; }));
+    // The connected event sends the login; it stays pending (the gateway does not answer).
+    ASSERT_TRUE(w.until([&] { return w.gateway.count(401001) == 1; }));
+    EXPECT_TRUE(scene->m_bLoginPending);
     scene->now = 51999;
     scene->ConnectGateway();
     EXPECT_EQ(scene->m_nConnectTime, 52000u);
+    for (int i = 0; i < 10; ++i) w.clock.stepDirector(1);
+    EXPECT_EQ(w.gateway.connections(), 1);
     scene->now = 52000;
     scene->ConnectGateway();
     EXPECT_EQ(scene->m_nConnectTime, 54000u);
-    ASSERT_TRUE(w.until([&] { return w.gateway.connections() == 2 && w.gateway.count(401001) == 1; }));
-    // The connected event sent a login (pending); the window runs from the last attempt.
-    ASSERT_TRUE(scene->m_bLoginPending);
+    // The second connection's login is refused by the guard: pending, inside the window.
+    ASSERT_TRUE(w.until([&] { return w.log.contains("尚未返回登陆结果！") && w.gateway.connections() == 2; }));
     w.log.clear();
     scene->now = 52000 + 11999;
     scene->RequestLogin("abcd", "12345", "", "");
@@ -315,6 +320,9 @@ TEST(LoginFlow, ConnectThrottleAndLoginGuard) {
     ASSERT_TRUE(w.until([&] { return w.gateway.count(401001) == 2; }));
     EXPECT_TRUE(scene->m_bLoginPending);
     EXPECT_EQ(w.log.count("尚未返回登陆结果！"), 1u);
+    zrtest::GatewayRecord login;
+    ASSERT_TRUE(w.gateway.last(401001, login));
+    EXPECT_EQ(login.connection, 1);
 }
 
 TEST(LoginFlow, DisconnectAndRefusedConnectionShowTheirBoxes) {
