@@ -2,9 +2,13 @@
 // the web-service results.
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "LoginTestSupport.h"
+#include "DemoLogin.h"
+#include "core/ZRDirection.h"
 #include "core/ZRText.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCGLView.h"
@@ -13,6 +17,8 @@
 #include "fairygui/EventContext.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComboBox.h"
+#include "fairygui/GTextInput.h"
+#include "fairygui/FUIInput.h"
 #include "fairygui/InputEvent.h"
 #include "net/ZRHttp.h"
 #include "testing/OffscreenGL.h"
@@ -455,4 +461,117 @@ TEST(LoginScene, QuickAccountFillsItsPanelAndSavesAPrivateScreenPicture) {
     EXPECT_EQ(w.shownPanel(), 0);
     ASSERT_TRUE(w.until([&] { return w.gateway.count(401001) == 1; }));
     std::remove(path.c_str());
+}
+
+TEST(LoginScene, SubmitMovesTheFocusDownThePanelAndBackToTheTop) {
+    LoginWorld w;
+    w.enter();
+    auto* account = dynamic_cast<fairygui::GTextInput*>(w.object("登录界面/登录面板-输入账号"));
+    auto* password = dynamic_cast<fairygui::GTextInput*>(w.object("登录界面/登录面板-输入密码"));
+    ASSERT_NE(account, nullptr);
+    ASSERT_NE(password, nullptr);
+    account->dispatchEvent(fairygui::UIEventType::Submit);
+    EXPECT_TRUE(password->GetInput()->isFocused());
+    EXPECT_FALSE(account->GetInput()->isFocused());
+    password->dispatchEvent(fairygui::UIEventType::Submit);
+    EXPECT_TRUE(account->GetInput()->isFocused());
+    // Registration panel: a hidden input is passed over.
+    auto* regPassword = dynamic_cast<fairygui::GTextInput*>(w.object("登录界面/注册面板-密码"));
+    auto* regAgain = dynamic_cast<fairygui::GTextInput*>(w.object("登录界面/注册面板-密码重复"));
+    auto* regPhone = dynamic_cast<fairygui::GTextInput*>(w.object("登录界面/注册面板-手机号"));
+    regAgain->setVisible(false);
+    regPassword->dispatchEvent(fairygui::UIEventType::Submit);
+    EXPECT_TRUE(regPhone->GetInput()->isFocused());
+}
+
+TEST(LoginScene, AccountPlatformEntriesAndLogins) {
+    struct Case {
+        int32_t code, flag;
+        int32_t stampAgeMs;  // -1: stamp 0
+        bool connectsAtOnce;
+        bool replacedBySelectEdition;
+        const char* box;
+    } cases[] = {
+        {0, 0, -1, false, false, "<none>"},
+        {3, 0, -1, true, false, "<none>"},
+        {2, 1, 1000, false, true, "连接服务器中..."},
+        {2, 1, 5000, false, false, "连接服务器中..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + "/" + std::to_string(c.flag) + " age " + std::to_string(c.stampAgeMs));
+        LoginWorld w;
+        w.platformCode = c.code;
+        w.platformFlag = c.flag;
+        w.platformTime = c.stampAgeMs < 0 ? 0 : GetElapsedMs() - static_cast<uint32_t>(c.stampAgeMs);
+        const uint32_t before = w.platformTime;
+        ZRScene_Login* scene = w.enter();
+        EXPECT_EQ(w.boxText(), c.box);
+        EXPECT_EQ(scene->m_bLoginPanelHidden, c.code != 0);
+        EXPECT_EQ(w.shownPanel() == 0, c.code == 0);
+        if (c.connectsAtOnce) {
+            EXPECT_TRUE(w.until([&] { return w.gateway.count(401001) == 1; }));
+        }
+        w.clock.stepDirector(2);
+        bool edition = false;
+        for (const std::string& call : w.journal->calls)
+            if (call.rfind("enter:选择服务器-电脑端", 0) == 0) edition = true;
+        EXPECT_EQ(edition, c.replacedBySelectEdition);
+        if (c.code == 2 && !c.replacedBySelectEdition) EXPECT_NE(w.platformTime, before);
+    }
+    // The logins of the platforms on the connected event.
+    {
+        LoginWorld w;
+        w.settings.GetLaunchParameters().platformLoginData = R"({"token":"abc"})";
+        w.platformCode = 3;
+        ZRScene_Login* scene = w.enter();
+        ASSERT_TRUE(w.until([&] { return w.gateway.count(401001) == 1; }));
+        zrtest::GatewayRecord login;
+        ASSERT_TRUE(w.gateway.last(401001, login));
+        EXPECT_EQ(login.body()[0], 3);  // kind 3
+        EXPECT_FALSE(scene->m_bLoginPending);
+        EXPECT_FALSE(w.log.contains("abc\""));  // platform strings are masked in the log
+        w.platformFlag = 1;
+        w.platformCode = 5;
+        scene->OnConnected();
+        EXPECT_TRUE(w.log.contains("未知sdk平台，请检查：5"));
+        w.platformCode = 2;
+        scene->m_strPlatformUser = "pu";
+        scene->OnConnected();
+        ASSERT_TRUE(w.until([&] { return w.gateway.count(401001) == 2; }));
+        ASSERT_TRUE(w.gateway.last(401001, login));
+        const zrtest::GatewayBytes body = login.body();
+        EXPECT_EQ(body[0], 2);
+        EXPECT_EQ(std::string(body.begin() + 9, body.begin() + 11), "pu");
+    }
+}
+
+TEST(LoginScene, WithoutTheDoorClipRoleSelectionFollowsAtOnce) {
+    for (bool door : {false, true}) {
+        LoginWorld w;
+        std::string error;
+        fuipack::LoginPackageOptions options;
+        options.doorClip = door;
+        const std::vector<uint8_t> bytes = fuipack::writeLoginScenePackage(options);
+        std::ofstream(w.dir.path() + "/LoginUI/登录注册-电脑端.fui", std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ZRScene_Login* scene = w.enter();
+        scene->EnterSelectPlayer();
+        auto entered = [&] {
+            for (const std::string& call : w.journal->calls)
+                if (call.rfind("enter:选择角色-电脑端", 0) == 0) return true;
+            return false;
+        };
+        w.clock.stepDirector(1);
+        EXPECT_EQ(entered(), !door);
+        if (door) {
+            EXPECT_TRUE(w.log.contains("GetChild") == false);
+            EXPECT_TRUE(w.until(entered));
+        } else {
+            EXPECT_TRUE(w.log.contains("GetChild 按模块取UI对象失败：登录界面/开门动画"));
+        }
+        EXPECT_EQ(scene->GetParam(), "");
+        auto* next = dynamic_cast<ZRSceneObject*>(w.director()->getRunningScene());
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetParam(), "{\"need_connect\":\"true\"}");
+    }
 }
