@@ -419,6 +419,7 @@ TEST(LoginScene, HttpBodyLogsMaskPasswords) {
         std::string(R"({"Msg":"x","EPassword":")") + logintest::kPassword + R"("})",
         std::string(R"({"Code":0,"Msg":"","NewEPassword":")") + logintest::kPassword + R"("})",
         std::string("broken {\"OldEPassword\":\"") + logintest::kPassword + "\"",
+        std::string("{\"Password\":\"") + logintest::kPassword,  // cut inside the value
     };
     for (const std::string& body : bodies) scene->onHttpResult("api_change_pwd", true, body.c_str(), nullptr);
     EXPECT_TRUE(w.log.contains("ZRScene_Login onHttpResult"));
