@@ -570,9 +570,9 @@ TEST(LoginScene, WithoutTheDoorClipRoleSelectionFollowsAtOnce) {
         } else {
             EXPECT_TRUE(w.log.contains("GetChild 按模块取UI对象失败：登录界面/开门动画"));
         }
-        EXPECT_EQ(scene->GetParam(), "");
         auto* next = dynamic_cast<ZRSceneObject*>(w.director()->getRunningScene());
         ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetType(), ZRSceneObject::kTypeSelectPlayer);
         EXPECT_EQ(next->GetParam(), "{\"need_connect\":\"true\"}");
     }
 }
