@@ -11,6 +11,7 @@
 #include "engine/CCUserDefault.h"
 #include "fairygui/GButton.h"
 #include "net/ZRHttp.h"
+#include "testing/gateway/LoginGatewayRules.h"
 
 using logintest::LoginWorld;
 using zrtest::GatewayBytes;
@@ -343,4 +344,33 @@ TEST(LoginFlow, DisconnectAndRefusedConnectionShowTheirBoxes) {
     UIMessageBoxWnd::CloseCurrent();
     w.click("登录界面/登录面板-登录");
     ASSERT_TRUE(w.until([&] { return w.boxText() == "连接服务器失败！"; }));
+}
+
+TEST(LoginFlow, StandardGatewayRulesAcceptTheirAccountsAndRefuseOthers) {
+    for (bool known : {true, false}) {
+        SCOPED_TRACE(known ? "known" : "unknown");
+        LoginWorld w;
+        zrtest::LoginGatewayOptions options;
+        options.accounts = {{"tester_01", logintest::kPassword}};
+        options.ticket = 4242;
+        zrtest::AddLoginGatewayRules(w.gateway, options);
+        w.enter();
+        Login(w, known ? "tester_01" : "stranger", logintest::kPassword);
+        if (!known) {
+            ASSERT_TRUE(w.until([&] { return w.boxText() == "账号或者密码错误: -11"; }));
+            EXPECT_EQ(w.gateway.count(401007), 0);
+            continue;
+        }
+        ASSERT_TRUE(w.until([&] { return w.settings.m_nLoginSession == 4242; }));
+        EXPECT_EQ(w.settings.m_loginSelection.serverName, "一区 测试服");
+        EXPECT_EQ(w.settings.m_nGameGatewayPort, w.gateway.port());
+        EXPECT_EQ(w.settings.m_loginSelection.currentAccount, "tester_01");
+        zrtest::GatewayRecord login;
+        ASSERT_TRUE(w.gateway.last(401001, login));
+        zrtest::LoginRequestFields fields;
+        ASSERT_TRUE(zrtest::ParseLoginRequest(login.message, fields));
+        EXPECT_EQ(fields.kind, 2);
+        EXPECT_EQ(fields.machineId, logintest::kMachineId);
+        EXPECT_EQ(fields.extra, kExtraZR);
+    }
 }

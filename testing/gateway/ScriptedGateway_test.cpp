@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "net/FrameFormat.h"
+#include "testing/gateway/LoginGatewayRules.h"
 
 namespace {
 
@@ -184,3 +185,35 @@ TEST(ScriptedGateway, BadFramesAndBadReplyMessagesAreReportedNotSent)
 }
 
 }  // namespace
+
+TEST(LoginGatewayRules, LoginRequestReadsEveryFieldAndRefusesACutBody) {
+    GatewayBytes body;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) body.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto text = [&](const std::string& s) {
+        put32(uint32_t(s.size()));
+        body.insert(body.end(), s.begin(), s.end());
+    };
+    put32(2);
+    body.push_back(0);
+    for (const char* s : {"acc", "pw", "MID", "", "ctx", "code", "%7B%7D"}) text(s);
+    put32(0);
+    text("1.2.3.4");
+    const GatewayBytes full = ScriptedGateway::MessageBytes(401001, 0, body);
+    zrtest::LoginRequestFields f;
+    ASSERT_TRUE(zrtest::ParseLoginRequest(full, f));
+    EXPECT_EQ(f.kind, 2);
+    EXPECT_EQ(f.account, "acc");
+    EXPECT_EQ(f.password, "pw");
+    EXPECT_EQ(f.verifyContext, "ctx");
+    EXPECT_EQ(f.verifyCode, "code");
+    EXPECT_EQ(f.extra, "%7B%7D");
+    EXPECT_EQ(f.version, "1.2.3.4");
+    for (size_t n = 0; n < full.size(); ++n)
+        EXPECT_FALSE(zrtest::ParseLoginRequest(GatewayBytes(full.begin(), full.begin() + long(n)), f)) << n;
+    // A length field larger than what follows.
+    GatewayBytes huge = full;
+    huge[12 + 5] = 0xff;
+    EXPECT_FALSE(zrtest::ParseLoginRequest(huge, f));
+}
