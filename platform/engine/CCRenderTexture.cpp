@@ -43,6 +43,7 @@ RenderTexture::~RenderTexture() {
 
 bool RenderTexture::ensureTarget() {
     if (_fbo != 0) return true;
+    if (_gl) return false;  // made once and found unusable
     glGenTextures(1, &_color);
     glBindTexture(GL_TEXTURE_2D, _color);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -63,7 +64,10 @@ bool RenderTexture::ensureTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     _gl = true;
     if (status != GL_FRAMEBUFFER_COMPLETE) {
+        // Nothing is read back from an unusable target: the picture stays transparent.
         log("RenderTexture: framebuffer incomplete (0x%x)", status);
+        glDeleteFramebuffers(1, &_fbo);
+        _fbo = 0;
         return false;
     }
     return true;
