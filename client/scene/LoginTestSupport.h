@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "SceneTestSupport.h"
 #include "core/UIMessageBoxWnd.h"
 #include "fairygui/GLabel.h"
@@ -109,6 +111,8 @@ struct LoginWorld : scenetest::World {
     }
     ~LoginWorld() {
         if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
+        // Whatever the run did, its log never shows the test password.
+        EXPECT_FALSE(log.contains(kPassword));
         client.Shutdown();
         engine->m_pClient = nullptr;
         ZRSceneIO::Clear();
