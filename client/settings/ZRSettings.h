@@ -165,4 +165,11 @@ public:
     // Palette indexes of the cycling name colour and of the monster name colours.
     std::vector<uint8_t> m_ColorCycle;
     std::vector<uint8_t> m_MonsterNameColors;
+    // Game entry, from the login gateway's server-choice reply: the game gateway
+    // and the login session number (ticket) it is shown.
+    std::string m_strGameGatewayHost;
+    uint16_t m_nGameGatewayPort = 0;
+    int32_t m_nLoginSession = 0;
+    // The operator's web address named by the login gateway's "not open yet" text.
+    std::string m_strOperatorSite = "https://www.zrgame.cn";
 };
