@@ -35,6 +35,8 @@ public:
     void Shutdown();
 
     IClientSocketProxy* GetReceiver() const { return m_pReceiver.load(); }
+    // Main thread: the listener of the open connection (null: none; the connection stays).
+    void SetReceiver(IClientSocketProxy* receiver) { m_pReceiver.store(receiver); }
 
     // IClientSocketEvent.
     void OnConnected(uint16_t socketId) override;

@@ -21,6 +21,12 @@ struct LoginSelection {
     int32_t values[3] = {0, 0, 0};
     std::string characterId;        // base name of the player files
     int32_t lastValue = 0;
+    // Game-gateway entry: host, login session number (both from the login
+    // gateway's reply), the game session number and the chosen role's id.
+    std::string gameServerHost;
+    int32_t loginSession = 0;
+    int32_t gameSession = 0;
+    uint64_t roleId = 0;
 };
 
 // The store's key names.
