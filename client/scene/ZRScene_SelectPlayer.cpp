@@ -1,5 +1,6 @@
 #include "scene/ZRScene_SelectPlayer.h"
 
+#include <chrono>
 #include <new>
 #include <thread>
 
@@ -29,6 +30,7 @@
 #include "gui/ZRBlock.h"
 #include "gui/ZRDialog.h"
 #include "messages/MsgSession.h"
+#include "net/CTCPClientSocket.h"
 #include "net/ZRClient.h"
 #include "net/ZRCloudTcp.h"
 #include "os/Clock.h"
@@ -426,6 +428,10 @@ void ZRScene_SelectPlayer::onMsgOutOfConnection(CBaseMessage&, tagMsgStatus&) {
         ZRClient* client = Client();
         if (client != nullptr && client->m_pClientSocket != nullptr) {
             SendOnSocket(501010, nullptr);
+            // Closing drops what is still queued: give the soft close a moment
+            // to leave first, or the gateway never hears it.
+            for (int i = 0; i < 100 && client->m_pClientSocket->GetQueuedFrameCount() > 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             client->m_pClientSocket->Close(true);
         }
         if (g_pEngine != nullptr) g_pEngine->exitApp(false);
