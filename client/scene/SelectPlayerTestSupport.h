@@ -30,7 +30,7 @@
 #include "scene/ZRSceneIO.h"
 #include "scene/ZRScene_SelectPlayer.h"
 #include "settings/ValueSystem.h"
-#include "testing/LoopbackTcpPeer.h"
+#include "testing/gateway/ScriptedGateway.h"
 #include "testing/MainThreadPump.h"
 
 namespace selecttest {
@@ -119,24 +119,25 @@ private:
     std::condition_variable m_cv;
 };
 
-// A scripted game gateway: every request the client sends is recorded (with
-// a line "client <id>") and answered by the rule's replies ("peer <id>").
+// A game gateway on loopback answering by a rule over the request's bytes;
+// its log lines ("client <id>", "peer <id>") are kept in order.
 class GatewayPeer {
 public:
     using Rule = std::function<std::vector<Bytes>(const Bytes& request)>;
 
-    explicit GatewayPeer(Rule rule) : m_rule(std::move(rule)) {
-        m_peer.setHandler([this](zrtest::TcpConnection& c) { serve(c); });
-        m_peer.start();
+    explicit GatewayPeer(Rule rule) {
+        m_gateway.onOther([rule](zrtest::GatewayRequest& r, zrtest::GatewayReply& reply) {
+            for (const Bytes& b : rule(r.bytes)) reply.send(b);
+        });
+        m_gateway.setLogHook([this](const std::string& line) { note(line); });
+        m_gateway.start();
     }
-    ~GatewayPeer() {
-        m_done = true;
-        m_peer.stop();
-    }
-    uint16_t port() const { return m_peer.port(); }
-    std::vector<Bytes> requests() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_requests;
+    uint16_t port() const { return m_gateway.port(); }
+    zrtest::ScriptedGateway& gateway() { return m_gateway; }
+    std::vector<Bytes> requests() const {
+        std::vector<Bytes> out;
+        for (const zrtest::GatewayRecord& r : m_gateway.clientMessages()) out.push_back(r.message);
+        return out;
     }
     std::vector<std::string> lines() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -146,57 +147,16 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lines.push_back(line);
     }
-    size_t count(int32_t id) {
-        size_t n = 0;
-        for (const Bytes& r : requests()) n += MessageId(r) == id;
-        return n;
-    }
-    Bytes last(int32_t id) {
-        Bytes out;
-        for (const Bytes& r : requests())
-            if (MessageId(r) == id) out = r;
-        return out;
-    }
-    // Sends a message to the client without a request.
-    void push(const Bytes& message) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pushes.push_back(message);
+    size_t count(int32_t id) const { return size_t(m_gateway.count(id)); }
+    Bytes last(int32_t id) const {
+        zrtest::GatewayRecord r;
+        return m_gateway.last(id, r) ? r.message : Bytes();
     }
 
 private:
-    void serve(zrtest::TcpConnection& c) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(9);
-        while (!m_done && std::chrono::steady_clock::now() < deadline) {
-            std::vector<Bytes> pushes;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                pushes.swap(m_pushes);
-            }
-            for (const Bytes& p : pushes) send(c, p);
-            std::vector<Bytes> got;
-            zrnettest::ReadClientMessages(c, 1, got, 20);
-            for (const Bytes& m : got) {
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_requests.push_back(m);
-                    m_lines.push_back("client " + std::to_string(MessageId(m)));
-                }
-                for (const Bytes& reply : m_rule(m)) send(c, reply);
-            }
-        }
-    }
-    void send(zrtest::TcpConnection& c, const Bytes& m) {
-        note("peer " + std::to_string(MessageId(m)));
-        c.write(zrnettest::ServerFrame(m));
-    }
-
-    Rule m_rule;
-    zrtest::LoopbackTcpPeer m_peer;
-    std::atomic<bool> m_done{false};
     std::mutex m_mutex;
-    std::vector<Bytes> m_requests;
     std::vector<std::string> m_lines;
-    std::vector<Bytes> m_pushes;
+    zrtest::ScriptedGateway m_gateway;  // last: stops before the log it writes to goes
 };
 
 // The module objects of the role selection, built into the main component

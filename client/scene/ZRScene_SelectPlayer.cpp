@@ -79,7 +79,7 @@ ZRClient* Client() { return g_pEngine != nullptr ? g_pEngine->getClient() : null
 
 std::string Account() {
     ZRSettings* s = Settings();
-    return s != nullptr ? s->m_loginSelection.account : std::string();
+    return s != nullptr ? s->m_loginSelection.currentAccount : std::string();
 }
 
 std::string HolderName(int32_t slot) { return "选人界面/角色" + std::to_string(slot) + "动画"; }
@@ -280,11 +280,10 @@ void ZRScene_SelectPlayer::onEnterTransitionDidFinish() {
     ZRClient* client = Client();
     if (NeedConnect()) {
         ZRSettings* s = Settings();
-        const std::string host = s != nullptr ? s->m_loginSelection.gameServerHost : std::string();
-        const int32_t port = s != nullptr ? s->m_loginSelection.gameServerPort : 0;
-        cocos2d::log("%s(%d): ZR>>NETWORK>> 尝试连接游戏服务器 %s:%d", kLogSource, __LINE__, host.c_str(), port);
-        const bool ok = client != nullptr && port > 0 && port <= 0xFFFF &&
-                        client->Connect(this, host.c_str(), static_cast<uint16_t>(port));
+        const std::string host = s != nullptr ? s->m_strGameGatewayHost : std::string();
+        const uint16_t port = s != nullptr ? s->m_nGameGatewayPort : 0;
+        cocos2d::log("%s(%d): ZR>>NETWORK>> 尝试连接游戏服务器 %s:%d", kLogSource, __LINE__, host.c_str(), int(port));
+        const bool ok = client != nullptr && client->Connect(this, host.c_str(), port);
         if (ok) {
             cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化游戏服务器连接成功！", kLogSource, __LINE__);
         } else {
@@ -340,7 +339,7 @@ void ZRScene_SelectPlayer::QueryPlayers() {
     ZRSettings* s = Settings();
     CBaseMessage msg(501003);
     msg.WriteString(Utf8ToGbk(Account()));
-    msg.WriteInt32(s != nullptr ? s->m_loginSelection.loginSession : 0);
+    msg.WriteInt32(s != nullptr ? s->m_nLoginSession : 0);
     SendSafe(msg);
 }
 
@@ -878,7 +877,7 @@ void ZRScene_SelectPlayer::SendSelectPlayer(const std::string& name, uint64_t id
     const ZRSceneIO& io = ZRSceneIO::Get();
     if (io.playerFileName != nullptr) *io.playerFileName = idText;
     if (io.serverFileName != nullptr)
-        *io.serverFileName = "server_" + std::to_string(s != nullptr ? s->m_loginSelection.gameServerPort : 0);
+        *io.serverFileName = "server_" + std::to_string(s != nullptr ? s->m_nGameGatewayPort : 0);
     if (ZRGameEntryHost* host = EntryHost()) host->LoadConfigEnterGame();
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -23,6 +24,7 @@
 #include "testing/LogCapture.h"
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
+#include "testing/gateway/GameGatewayRules.h"
 #include "engine/CCGLView.h"
 
 using namespace selecttest;
@@ -76,9 +78,9 @@ struct SelectWorld : scenetest::World {
         io.serverFileName = &serverFile;
         ZRSceneIO::Set(io);
         previousHost = ZRGameEntryHost::Install(&host);
-        settings.m_loginSelection.account = "tester";
-        settings.m_loginSelection.loginSession = 77;
-        settings.m_loginSelection.gameServerHost = "127.0.0.1";
+        settings.m_loginSelection.currentAccount = "tester";
+        settings.m_nLoginSession = 77;
+        settings.m_strGameGatewayHost = "127.0.0.1";
         WriteGamePackage(dir.path());
     }
     ~SelectWorld() {
@@ -137,18 +139,26 @@ std::vector<Bytes> Reply(int32_t id, const Bytes& body = {}) { return {zrnettest
 
 TEST(SelectPlayerFlow, NewConnectionListsRolesStartsAndHandsTheConnectionToTheGameScene) {
     SelectWorld w;
-    GatewayPeer peer([](const Bytes& m) -> std::vector<Bytes> {
-        switch (MessageId(m)) {
-            case 501003: return Reply(601002, RoleList(1, {{1, "hero", 0, 0, 12, 0, 0, kMaxId}}));
-            case 501006: return Reply(601008);
-            default: return {};
-        }
+    zrtest::ScriptedGateway gateway;
+    auto state = std::make_shared<zrtest::GameGatewayState>();
+    state->roles = {{"hero", 0, 12, 0, 0, 1, kMaxId}};
+    state->allowedJobs[0] = 0;
+    state->session = 31;
+    zrtest::InstallGameGatewayRules(gateway, state);
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    gateway.setLogHook([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.push_back(line);
     });
-    w.settings.m_loginSelection.gameServerPort = peer.port();
+    ASSERT_TRUE(gateway.start());
+    w.settings.m_nGameGatewayPort = gateway.port();
     TestSelectPlayer* scene = w.enter(R"({"need_connect":"true"})");
     ASSERT_TRUE(w.until([&] { return scene->GetRoleCount() == 1; }));
     EXPECT_EQ(scene->GetSelected(), 0);
-    ASSERT_EQ(peer.count(501001), 1u);
+    ASSERT_TRUE(w.until([&] { return w.settings.m_loginSelection.gameSession == 31; }));
+    EXPECT_EQ(ServerClockBase::s_nServerTime.load(), 952u);
+    EXPECT_EQ(scene->GetDefaultJob(), 1);
 
     scene->OnStartClick(nullptr);
     ASSERT_TRUE(w.until([&] { return !scene->GetMainComponent()->isVisible(); }));
@@ -159,25 +169,102 @@ TEST(SelectPlayerFlow, NewConnectionListsRolesStartsAndHandsTheConnectionToTheGa
     EXPECT_EQ(game->GetSceneName(), "游戏主界面-电脑端");
     EXPECT_EQ(game->GetType(), 100);
     EXPECT_EQ(w.client.GetReceiver(), static_cast<IClientSocketProxy*>(game));
-    peer.note("scene " + game->GetSceneName());
+    {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.push_back("scene " + game->GetSceneName());
+    }
 
+    // The exchange in order (the connect's job and session replies in between).
     const std::vector<std::string> expected = {"client 501001", "client 501003", "peer 601002",
                                                "client 501006", "peer 601008", "scene 游戏主界面-电脑端"};
-    EXPECT_EQ(peer.lines(), expected);
-    for (const std::string& line : peer.lines()) std::cout << line << "\n";
+    std::vector<std::string> seen;
+    {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        for (const std::string& line : lines) {
+            std::cout << line << "\n";
+            if (std::find(expected.begin(), expected.end(), line) != expected.end()) seen.push_back(line);
+        }
+    }
+    EXPECT_EQ(seen, expected);
 
     // 501001: account text and the byte 0; 501003: account and login session;
     // 501006: account and role name.
-    EXPECT_EQ(Hex(peer.last(501001)), "09a50700" "0000000000000000" "06000000" "746573746572" "00");
-    EXPECT_EQ(Hex(peer.last(501003)), "0ba50700" "0000000000000000" "06000000" "746573746572" "4d000000");
-    EXPECT_EQ(Hex(peer.last(501006)), "0ea50700" "0000000000000000" "06000000" "746573746572" "04000000" "6865726f");
+    zrtest::GatewayRecord r;
+    ASSERT_TRUE(gateway.last(501001, r));
+    EXPECT_EQ(Hex(r.message), "09a50700" "0000000000000000" "06000000" "746573746572" "00");
+    ASSERT_TRUE(gateway.last(501003, r));
+    EXPECT_EQ(Hex(r.message), "0ba50700" "0000000000000000" "06000000" "746573746572" "4d000000");
+    ASSERT_TRUE(gateway.last(501006, r));
+    EXPECT_EQ(Hex(r.message), "0ea50700" "0000000000000000" "06000000" "746573746572" "04000000" "6865726f");
+    EXPECT_EQ(gateway.count(501001), 1);
     EXPECT_EQ(w.settings.m_loginSelection.characterId, "18446744073709551615");
     EXPECT_EQ(w.settings.m_loginSelection.roleId, kMaxId);
     EXPECT_EQ(w.settings.m_loginSelection.roleName, "hero");
     EXPECT_EQ(w.playerFile, "18446744073709551615");
-    EXPECT_EQ(w.serverFile, "server_" + std::to_string(peer.port()));
+    EXPECT_EQ(w.serverFile, "server_" + std::to_string(gateway.port()));
     EXPECT_EQ(w.host.enterGame.load(), 1);
     EXPECT_TRUE(w.engine->m_bIntranet);  // 127.0.0.1
+}
+
+TEST(SelectPlayerFlow, CreateDeleteAndRestoreAgainstTheGatewayRules) {
+    SelectWorld w;
+    zrtest::ScriptedGateway gateway;
+    auto state = std::make_shared<zrtest::GameGatewayState>();
+    state->deleted = {{"旧人", 2, 30, 1, 0, 0, 7}};
+    zrtest::InstallGameGatewayRules(gateway, state);
+    ASSERT_TRUE(gateway.start());
+    w.settings.m_nGameGatewayPort = gateway.port();
+    TestSelectPlayer* scene = w.enter(R"({"need_connect":"true"})");
+    ASSERT_TRUE(w.until([&] { return scene->GetRoleCount() == 0; }));
+    EXPECT_TRUE(scene->ui.createPanel->isVisible());
+    scene->ui.nameInput->setText("新人");
+    scene->click("选人界面/创建面板-提交");
+    ASSERT_TRUE(w.until([&] { return scene->GetRoleCount() == 1; }));
+    EXPECT_EQ(scene->GetRole(0).name, "新人");
+    EXPECT_FALSE(scene->ui.createPanel->isVisible());
+    // The same name again: refused by the gateway.
+    scene->click("选人界面/创建角色");
+    scene->ui.nameInput->setText("新人");
+    scene->click("选人界面/创建面板-提交");
+    ASSERT_TRUE(w.until([&] { return !w.boxText().empty(); }));
+    EXPECT_EQ(w.boxText(), "创建角色名称已被其他人使用！ 错误代码 = 2");
+    scene->click("选人界面/创建面板-关闭");
+    UIMessageBoxWnd::CloseCurrent();
+    scene->click("选人界面/删除角色");
+    EXPECT_EQ(w.boxText(), "新人 是否确认删除此游戏角色？");
+    w.confirmBox();
+    ASSERT_TRUE(w.until([&] { return scene->GetRoleCount() == 0; }));
+    scene->OnCreateCloseClick(nullptr);
+    scene->click("选人界面/恢复角色");
+    ASSERT_TRUE(w.until([&] { return scene->GetDeletedRoles().size() == 2; }));
+    EXPECT_TRUE(scene->ui.restorePanel->isVisible());
+    EXPECT_EQ(scene->GetDeletedRoles()[0].name, "旧人");
+    EXPECT_EQ(scene->GetDeletedRoles()[1].name, "新人");
+    EXPECT_EQ(scene->GetDeletedRoles()[0].levelText, "30");
+}
+
+TEST(SelectPlayerFlow, ResourceLoginOnTheGatewayPortLeavesTheConnectionIdleAndStartsTheLoader) {
+    SelectWorld w;
+    zrtest::ScriptedGateway gateway;
+    zrtest::InstallGameGatewayRules(gateway, std::make_shared<zrtest::GameGatewayState>());
+    ASSERT_TRUE(gateway.start());
+    ZRCloudTcp cloud(nullptr, 1);
+    cloud.appDidFinishLaunch();
+    ZRSceneIO io = ZRSceneIO::Get();
+    io.gateway = &cloud;
+    ZRSceneIO::Set(io);
+    cloud.RequestFile("Config/Setup.json");
+    EXPECT_FALSE(cloud.IsIdle());
+    ASSERT_TRUE(cloud.Connect("127.0.0.1", gateway.port(), "pw"));
+    w.enter("");
+    ASSERT_TRUE(w.until([&] { return w.host.state.load() == 2; }, 6000));
+    EXPECT_EQ(w.host.loads.load(), 1);
+    EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateFinished);
+    EXPECT_EQ(gateway.count(2101001), 1);
+    EXPECT_EQ(gateway.count(2101002), 1);
+    EXPECT_EQ(gateway.count(2101003), 1);
+    EXPECT_TRUE(cloud.IsIdle());
+    cloud.appWillTerminate();
 }
 
 TEST(SelectPlayerFlow, TakenOverConnectionAsksForTheRolesAtOnceAndNeverConnects) {
@@ -203,8 +290,8 @@ TEST(SelectPlayerFlow, TakenOverConnectionAsksForTheRolesAtOnceAndNeverConnects)
 TEST(SelectPlayerFlow, FailedConnectShowsTheBoxAndSendsNothing) {
     SelectWorld w;
     GatewayPeer peer([](const Bytes&) { return std::vector<Bytes>{}; });
-    w.settings.m_loginSelection.gameServerHost = "not an address";
-    w.settings.m_loginSelection.gameServerPort = peer.port();
+    w.settings.m_strGameGatewayHost = "not an address";
+    w.settings.m_nGameGatewayPort = peer.port();
     w.enter(R"({"need_connect":"TRUE"})");
     EXPECT_EQ(w.boxText(), "连接服务器失败！");
     EXPECT_EQ(w.boxType(), 10);
@@ -224,7 +311,7 @@ TEST(SelectPlayerFlow, PendingStartSubmitsTheNewRoleThenStartsSlot0WhenTheListAr
             default: return {};
         }
     });
-    w.settings.m_loginSelection.gameServerPort = 7100;
+    w.settings.m_nGameGatewayPort = 7100;
     ZRMsgDispatcher previous;
     ASSERT_TRUE(w.client.Connect(&previous, "127.0.0.1", peer.port()));
     ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.client.m_pClientSocket->GetState() == 1; }));

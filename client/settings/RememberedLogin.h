@@ -11,6 +11,7 @@ struct LoginSelection {
     std::string account;            // text 2: account typed on the login screen
     std::string password;           // text 3: password typed on the login screen
     std::string platformAccount;    // text 4: account returned by the platform login
+    std::string currentAccount;     // account of the last login request (sent to the game gateway); never stored
     uint8_t rememberPassword = 0;   // flag 1
     uint8_t agreementAccepted = 0;  // flag 2
     std::string machineId;          // text 5: set at load, never stored
@@ -21,10 +22,7 @@ struct LoginSelection {
     int32_t values[3] = {0, 0, 0};
     std::string characterId;        // base name of the player files
     int32_t lastValue = 0;
-    // Game-gateway entry: host, login session number (both from the login
-    // gateway's reply), the game session number and the chosen role's id.
-    std::string gameServerHost;
-    int32_t loginSession = 0;
+    // The game session number (from the game gateway) and the chosen role's id.
     int32_t gameSession = 0;
     uint64_t roleId = 0;
 };
