@@ -316,9 +316,10 @@ bool ZRScene_SelectPlayer::NeedConnect() const {
 }
 
 void ZRScene_SelectPlayer::OnConnected() {
-    // The queue is emptied before the requests go out, so the gateway's first
-    // answers cannot be dropped with what an earlier connection left behind.
-    ClearQueue();
+    // The queue (and the held message) is emptied before the requests go out,
+    // so the gateway's first answers cannot be dropped with what an earlier
+    // connection left behind.
+    ZRMsgDispatcher::OnConnected();
     if (NeedConnect()) SendConnect();
     QueryPlayers();
 }
@@ -705,6 +706,9 @@ void ZRScene_SelectPlayer::onMsgQueryDelPlayer(CBaseMessage& msg, tagMsgStatus&)
         if (item == nullptr) continue;
         list->addChild(item);
         if (auto* button = dynamic_cast<fairygui::GButton*>(item)) {
+            // A name from the gateway is shown as it stands, never as markup.
+            fairygui::GTextField* title = button->getTextField();
+            if (title != nullptr && title->isUBBEnabled()) title->setUBBEnabled(false);
             button->setTitle(entry.name);
             auto setText = [button](const char* child, const std::string& text) {
                 if (auto* field = dynamic_cast<fairygui::GTextField*>(button->getChild(child))) field->setText(text);

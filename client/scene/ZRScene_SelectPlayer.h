@@ -126,6 +126,9 @@ public:
     // The loader thread's body.
     static void LoadGameTablesThread();
 
+    // Registers the 18 reply handlers on the scene's own dispatcher, in order.
+    void RegisterReplyHandlers();
+
     // ---- state ----
     int32_t GetRoleCount() const { return m_nRoleCount; }
     const tagSelectRoleInfo& GetRole(int32_t slot) const { return m_Roles[slot == 1 ? 1 : 0]; }
@@ -143,7 +146,6 @@ protected:
     void PrepareScreen();
 
 private:
-    void RegisterReplyHandlers();
     // The holder of a slot's clips; null (logged) when missing or dangling.
     fairygui::GComponent* FindHolder(int32_t slot);
     fairygui::GMovieClip* FindClip(fairygui::GComponent* holder, const std::string& module);
