@@ -6,7 +6,6 @@
 
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
-#include "core/ZRJson.h"
 #include "core/ZRStringHelper.h"
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
@@ -115,8 +114,10 @@ void ZRScene_Login::onHttpResult(const char* tag, bool ok, const char* body, voi
         ShowBox("请求失败，请重试", UIMessageBoxWnd::kTypeOk);
         return;
     }
-    nlohmann::json doc;
-    if (!ParseJsonLogged(doc, "onHttpResult", text.data(), text.size()) || !doc.is_object()) {
+    // Parsed without the reader's own failure line: its excerpt of the text could
+    // show part of a password.
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
         cocos2d::log("结果解析失败：%s", Dump4(doc.is_discarded() ? nlohmann::json() : doc).c_str());
         return;
     }

@@ -9,7 +9,6 @@
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
-#include "core/ZRJson.h"
 #include "core/ZRSystemInfo.h"
 #include "core/ZRText.h"
 #include "engine/CCLog.h"
@@ -46,9 +45,15 @@ void SetModuleEnabled(const char* module, bool enabled) {
 const char* PlatformAccountTag(int32_t code) { return code == 2 ? "sdk2_account" : "sdk3_account"; }
 const char* PlatformPasswordTag(int32_t code) { return code == 2 ? "sdk2_token" : "sdk3_token"; }
 
+// The launcher text and the platform login data may carry passwords and tokens:
+// a parse failure is logged without the parser's excerpt of the text.
 nlohmann::json ParseOrNull(const std::string& text, const char* name) {
-    nlohmann::json value;
-    if (text.empty() || !ParseJsonLogged(value, name, text.data(), text.size())) return nullptr;
+    if (text.empty()) return nullptr;
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) {
+        cocos2d::log("%s解析失败", name);
+        return nullptr;
+    }
     return value;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "DemoLists.h"
+#include "DemoLogin.h"
 #include "DemoRoot.h"
 #include "DemoScroll.h"
 #include "FuiPack.h"
@@ -285,7 +286,7 @@ bool writeScenePackages(const std::string& dir, std::string* error) {
         plainScene("zrsc0001", "启动场景", {}),
         dialogPackage(),
         plainScene("zrsc0003", "加载场景", {graph("bg_pc", 0, 0, kWidth, kHeight, false), graph("bg_mob", 0, 0, kWidth, kHeight)}),
-        plainScene("zrsc0004", "登录注册-电脑端", {}),
+        fuipack::writeLoginScenePackage(),
         selectEditionPackage(),
         plainScene("zrsc0006", "选择角色-电脑端", {}, true),
     };

@@ -116,6 +116,8 @@ struct Child {
     std::string src;  // source item id (empty: none)
     std::string pkg;  // package id of the source (empty: this package)
     std::string id, name;
+    // The UI-block module the object belongs to (empty: none).
+    std::string functionName;
     int x = 0, y = 0;
     bool hasSize = false;
     int width = 0, height = 0;
