@@ -461,12 +461,17 @@ void ZRScene_SelectPlayer::TriggerSlot(int32_t slot, const std::string& name, co
     ZRBlock* block = Block();
     ValueSystem* vs = ValueSystem::GetInstance();
     const std::string n = std::to_string(slot);
-    if (vs != nullptr) vs->SetString("TEMP-名字", name, 0);
-    if (block != nullptr) block->TriggerUpdateCxx("选人界面/角色" + n + "名字");
-    if (vs != nullptr) vs->SetString("TEMP-等级", level, 0);
-    if (block != nullptr) block->TriggerUpdateCxx("选人界面/角色" + n + "等级");
-    if (vs != nullptr) vs->SetString("TEMP-职业", job, 0);
-    if (block != nullptr) block->TriggerUpdateCxx("选人界面/角色" + n + "职业");
+    // All three values first: each module may read any of them.
+    if (vs != nullptr) {
+        vs->SetString("TEMP-名字", name, 0);
+        vs->SetString("TEMP-等级", level, 0);
+        vs->SetString("TEMP-职业", job, 0);
+    }
+    if (block != nullptr) {
+        block->TriggerUpdateCxx("选人界面/角色" + n + "名字");
+        block->TriggerUpdateCxx("选人界面/角色" + n + "等级");
+        block->TriggerUpdateCxx("选人界面/角色" + n + "职业");
+    }
 }
 
 void ZRScene_SelectPlayer::onMsgQueryPlayer(CBaseMessage& msg, tagMsgStatus&) {
