@@ -255,13 +255,17 @@ TEST(SelectPlayerFlow, ResourceLoginOnTheGatewayPortLeavesTheConnectionIdleAndSt
     ZRSceneIO::Set(io);
     cloud.RequestFile("Config/Setup.json");
     EXPECT_FALSE(cloud.IsIdle());
-    ASSERT_TRUE(cloud.Connect("127.0.0.1", gateway.port(), "pw"));
+    // The scene first: the connection's events reach the main thread through the director.
     w.enter("");
+    w.clock.stepDirector(2);
+    EXPECT_EQ(w.host.loads.load(), 0);  // a queued file: not idle yet
+    ASSERT_TRUE(cloud.Connect("127.0.0.1", gateway.port(), "pw"));
     ASSERT_TRUE(w.until([&] { return w.host.state.load() == 2; }, 6000));
     EXPECT_EQ(w.host.loads.load(), 1);
     EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateFinished);
+    // The list request may leave after the file request (the connection's worker sends files).
+    EXPECT_TRUE(w.until([&] { return gateway.count(2101002) == 1; }));
     EXPECT_EQ(gateway.count(2101001), 1);
-    EXPECT_EQ(gateway.count(2101002), 1);
     EXPECT_EQ(gateway.count(2101003), 1);
     EXPECT_TRUE(cloud.IsIdle());
     cloud.appWillTerminate();
