@@ -90,6 +90,20 @@ struct SelectWorld : scenetest::World {
         ZRSceneIO::Clear();
         ZRGameEntryHost::Install(previousHost);
     }
+    // The connection as the game scene leaves it: open, its connected event
+    // already delivered to another listener.
+    struct Elsewhere : ZRMsgDispatcher {
+        std::atomic<bool> connected{false};
+        void OnConnected() override {
+            ZRMsgDispatcher::OnConnected();
+            connected = true;
+        }
+    };
+    Elsewhere elsewhere;
+    bool connectElsewhere(uint16_t port) {
+        return client.Connect(&elsewhere, "127.0.0.1", port) &&
+               zrtest::PumpMainThreadUntil([&] { return elsewhere.connected.load(); });
+    }
     TestSelectPlayer* enter(const std::string& param) {
         TestSelectPlayer* scene = TestSelectPlayer::make(param);
         EXPECT_NE(scene, nullptr);
@@ -278,9 +292,7 @@ TEST(SelectPlayerFlow, TakenOverConnectionAsksForTheRolesAtOnceAndNeverConnects)
         return {};
     });
     // The connection the game scene used is open and reports elsewhere.
-    ZRMsgDispatcher previous;
-    ASSERT_TRUE(w.client.Connect(&previous, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.client.m_pClientSocket->GetState() == 1; }));
+    ASSERT_TRUE(w.connectElsewhere(peer.port()));
     TestSelectPlayer* scene = w.enter(R"({"need_connect":"false"})");
     EXPECT_EQ(w.client.GetReceiver(), static_cast<IClientSocketProxy*>(scene));
     ASSERT_TRUE(w.until([&] { return scene->GetRoleCount() == 0; }));
@@ -316,9 +328,7 @@ TEST(SelectPlayerFlow, PendingStartSubmitsTheNewRoleThenStartsSlot0WhenTheListAr
         }
     });
     w.settings.m_nGameGatewayPort = 7100;
-    ZRMsgDispatcher previous;
-    ASSERT_TRUE(w.client.Connect(&previous, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.client.m_pClientSocket->GetState() == 1; }));
+    ASSERT_TRUE(w.connectElsewhere(peer.port()));
     TestSelectPlayer* scene = w.enter(R"({"need_connect":"false"})");
     ASSERT_TRUE(w.until([&] { return scene->GetRoleCount() == 0; }));
     deliver(scene, 601001, Body().u8(1).u8(1).u8(1).b);
@@ -345,9 +355,7 @@ TEST(SelectPlayerFlow, FrozenRoleCancelSends501011AndReloadsTheList) {
             default: return {};
         }
     });
-    ZRMsgDispatcher previous;
-    ASSERT_TRUE(w.client.Connect(&previous, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.client.m_pClientSocket->GetState() == 1; }));
+    ASSERT_TRUE(w.connectElsewhere(peer.port()));
     TestSelectPlayer* scene = w.enter(R"({"need_connect":"false"})");
     ASSERT_TRUE(w.until([&] { return scene->GetRoleCount() == 1; }));
     EXPECT_EQ(scene->GetSelected(), -1);  // frozen: never selected by the list
@@ -367,9 +375,7 @@ TEST(SelectPlayerFlow, OutOfConnectionConfirmSendsSoftCloseClosesAndQuits) {
         if (MessageId(m) == 501003) return Reply(601013);
         return {};
     });
-    ZRMsgDispatcher previous;
-    ASSERT_TRUE(w.client.Connect(&previous, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.client.m_pClientSocket->GetState() == 1; }));
+    ASSERT_TRUE(w.connectElsewhere(peer.port()));
     w.enter(R"({"need_connect":"false"})");
     ASSERT_TRUE(w.until([&] { return !w.boxText().empty(); }));
     EXPECT_EQ(w.boxText(), "服务器连接被强行中断。连接时间可能超过限制");
@@ -389,9 +395,7 @@ TEST(SelectPlayerFlow, QuitButtonSendsSoftCloseBeforeGoingBack) {
     for (const Case& c : cases) {
         SelectWorld w;
         GatewayPeer peer([](const Bytes&) { return std::vector<Bytes>{}; });
-        ZRMsgDispatcher previous;
-        ASSERT_TRUE(w.client.Connect(&previous, "127.0.0.1", peer.port()));
-        ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.client.m_pClientSocket->GetState() == 1; }));
+        ASSERT_TRUE(w.connectElsewhere(peer.port()));
         w.platformCode = c.code;
         w.platformFlag = c.flag;
         TestSelectPlayer* scene = w.enter(R"({"need_connect":"false"})");
@@ -929,9 +933,7 @@ TEST(SelectPlayer, KeysEscapeAsksAndOnlyEnterStarts) {
     if (!gl.ready()) GTEST_SKIP() << "no GL context";
     SelectWorld w;
     GatewayPeer peer([](const Bytes&) { return std::vector<Bytes>{}; });
-    ZRMsgDispatcher previous;
-    ASSERT_TRUE(w.client.Connect(&previous, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.client.m_pClientSocket->GetState() == 1; }));
+    ASSERT_TRUE(w.connectElsewhere(peer.port()));
     zrtest::SdlInput input(gl.view());
     TestSelectPlayer* scene = w.enter(R"({"need_connect":"false"})");
     w.deliver(scene, 601002, RoleList(1, {{0, "a", 0, 0, 1, 0, 0, 1}}));
