@@ -229,6 +229,11 @@ void ZRClientEngine::ReleaseAllLuaWindows() {
     ZRCoreHost::Current().ReleaseAllLuaWindows();
 }
 
+void ZRClientEngine::appWillTerminate() {
+    if (ZRLogic* logic = getLogic()) ZRGameEntryHost::AbortAndWait(*logic, 3);
+    ZREngine::appWillTerminate();
+}
+
 void ZRClientEngine::SaveLoginValues() {
     if (ZRSettings* settings = getSettings()) SaveRememberedLogin(settings->m_loginSelection);
 }

@@ -44,6 +44,8 @@ public:
     bool CreateMainWindow() override;
     bool sceneStart() override;
     void loadCloudGame() override;
+    // Stops a running game-table loader before the services it reads go.
+    void appWillTerminate() override;
 
     // The files loadCloudGame queues, in order.
     static const char* const kCloudGameFiles[16];

@@ -16,6 +16,11 @@
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"
 #include "world/ZRHeroInfo.h"
+#include "scene/ZRScene_SelectPlayer.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -412,3 +417,30 @@ TEST_F(EnterGame, WithoutAStoreNothingRuns) {
 }
 
 }  // namespace
+
+// The hub is the role selection's game-entry host while it lives; going away
+// during a table load asks the loader to stop and waits for it.
+TEST(LogicHub, ShutdownStopsARunningTableLoaderAndWaitsForIt) {
+    auto* protection = new ZRProtection();
+    g_pProtection = protection;
+    auto* l = new ZRLogic();
+    EXPECT_EQ(ZRGameEntryHost::Installed(), static_cast<ZRGameEntryHost*>(l));
+    std::vector<std::string> ran;
+    Script(*l, ran, {});
+    std::atomic<bool> inStep{false};
+    l->m_tableLoaders.status = [&] {
+        ran.push_back("status");
+        inStep = true;
+        while (!l->abortLoading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    l->LoaderState().store(ZRGameEntryHost::kLoaderRunning);
+    std::thread(&ZRScene_SelectPlayer::LoadGameTablesThread).detach();
+    while (!inStep) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    delete l;  // sets the abort flag, waits for state 2
+    EXPECT_EQ(ZRGameEntryHost::Installed(), nullptr);
+    delete protection;
+    g_pProtection = nullptr;
+    // Nothing ran after the step that saw the abort flag.
+    ASSERT_FALSE(ran.empty());
+    EXPECT_EQ(ran.back(), "status");
+}

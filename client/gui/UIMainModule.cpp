@@ -152,3 +152,5 @@ void UIMainModule::UpdateScriptDlgs(float dt, uint32_t frameTime) {
         }
     }
 }
+
+uint64_t UIMainModule::s_nReconnectStartMs = 0;

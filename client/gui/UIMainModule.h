@@ -61,6 +61,9 @@ public:
     const std::map<uint64_t, std::vector<UIScriptDlgWnd*>>& ScriptDlgs() const { return m_mapScriptDlgs; }
     size_t ClosedScriptDlgCount() const { return m_mapClosedScriptDlgs.size(); }
 
+    // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
+    static uint64_t s_nReconnectStartMs;
+
 private:
     // The game scene's cached frame time, or the elapsed time without one.
     static uint32_t CurrentFrameTime();
