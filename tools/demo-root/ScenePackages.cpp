@@ -6,6 +6,7 @@
 #include "DemoLists.h"
 #include "DemoRoot.h"
 #include "DemoScroll.h"
+#include "FuiInputs.h"
 #include "FuiPack.h"
 #include "FuiTexts.h"
 
@@ -20,7 +21,7 @@ using fuipack::Item;
 using fuipack::Package;
 using fuipack::Strings;
 
-enum Kind { kGraph = 3, kText = 6, kComponent = 9, kList = 10, kButton = 12 };
+enum Kind { kGraph = 3, kText = 6, kInput = 8, kComponent = 9, kList = 10, kButton = 12 };
 
 // One object of a description.
 struct Obj {
@@ -32,7 +33,20 @@ struct Obj {
     bool check = false;             // buttons: check mode
     std::vector<Obj> children;      // components and buttons
     std::string listItem;           // lists: the description of their default item
+    std::string function;           // the script UI module the object belongs to
+    bool password = false;          // text inputs: masked
 };
+
+// The object as a member of a script UI module.
+Obj in(std::string module, Obj o) {
+    o.function = std::move(module);
+    return o;
+}
+Obj input(const std::string& name, int x, int y, int w, int h, bool password = false) {
+    Obj o;
+    o.kind = kInput, o.name = name, o.x = x, o.y = y, o.w = w, o.h = h, o.password = password;
+    return o;
+}
 
 Obj text(const std::string& name, const std::string& value, int x, int y, int w, int h) {
     Obj o;
@@ -84,6 +98,8 @@ public:
     void addTop(const Obj& o) { makeItem(o, o.name); }
 
     std::vector<uint8_t> bytes() { return fuipack::writePackage(m_p); }
+    // The script UI modules the package's objects belong to, in writing order.
+    const std::vector<std::string>& functions() const { return m_functions; }
 
 private:
     std::string makeItem(const Obj& o, const std::string& itemName) {
@@ -121,6 +137,8 @@ private:
         c.width = o.w;
         c.height = o.h;
         c.visible = o.visible;
+        c.functionName = o.function;
+        if (!o.function.empty()) m_functions.push_back(o.function);
         switch (o.kind) {
             case kGraph: {
                 fuipack::GraphSetup g;
@@ -137,6 +155,19 @@ private:
                 t.singleLine = true;
                 c.extra = fuipack::textBlock(s, t);
                 c.late = fuipack::textLate(s, o.text);
+                break;
+            }
+            case kInput: {
+                fuipack::TextSetup t;
+                t.color = {255, 255, 255, 255};
+                t.verticalAlign = 1;
+                t.autoSize = 0;
+                t.singleLine = true;
+                c.extra = fuipack::textBlock(s, t);
+                fuipack::InputSetup setup;
+                setup.maxLength = 16;
+                setup.password = o.password;
+                c.input = fuipack::inputBlock(s, setup);
                 break;
             }
             case kList: {
@@ -176,6 +207,7 @@ private:
     }
 
     Package m_p;
+    std::vector<std::string> m_functions;
     int m_items = 0;
     int m_children = 0;
 };
@@ -238,6 +270,17 @@ std::vector<uint8_t> selectEditionPackage() {
     return w.bytes();
 }
 
+// The loading scene: backgrounds, the progress text and the progress bar text,
+// each a member of the script module the scene updates every frame.
+std::vector<uint8_t> loadingPackage(std::vector<std::string>* functions) {
+    Writer w("zrsc0003", "加载场景");
+    w.addTop(mainComponent({graph("bg_pc", 0, 0, kWidth, kHeight, false), graph("bg_mob", 0, 0, kWidth, kHeight),
+                            in("加载界面/进度条", text("进度条", "", 340, 600, 600, 30)),
+                            in("加载界面/进度信息", text("进度信息", "", 340, 640, 600, 30))}));
+    if (functions != nullptr) *functions = w.functions();
+    return w.bytes();
+}
+
 std::vector<uint8_t> plainScene(const std::string& id, const std::string& name, std::vector<Obj> children,
                                 bool v176 = false) {
     Writer w(id, name);
@@ -273,22 +316,141 @@ bool writeLookupTestPackage(const std::string& dir, std::string* error) {
     return writePackageFile(dir, "Test/UI/查找测试", w.bytes(), error);
 }
 
+namespace {
+
+// The login scene: the login panel in the middle (account, password, remember
+// box, login button), the other panels hidden until the scene shows them.
+std::vector<uint8_t> loginPackage(std::vector<std::string>* functions) {
+    Writer w("zrsc0004", "登录注册-电脑端");
+    const std::string m = "登录界面/";
+    auto hiddenPanel = [&](const std::string& panel, std::vector<Obj> children) {
+        std::vector<Obj> all = {graph("bg", 0, 0, 420, 300)};
+        for (Obj& c : children) all.push_back(std::move(c));
+        return in(m + panel, component(panel, 430, 200, 420, 300, all, false));
+    };
+    Obj remember = in(m + "登录面板-记住密码", button("记住密码", "记住密码", 40, 150, 120, 28));
+    remember.check = true;
+    w.addTop(mainComponent({
+        graph("背景", 0, 32, kWidth, kHeight - 32),
+        in(m + "登录面板",
+           component("登录面板", 440, 220, 400, 280,
+                     {graph("bg", 0, 0, 400, 280), text("标题", "演示服 账号登录", 20, 10, 360, 30),
+                      text("账号标签", "账号", 20, 60, 60, 30),
+                      in(m + "登录面板-输入账号", input("输入账号", 90, 60, 280, 30)),
+                      text("密码标签", "密码", 20, 105, 60, 30),
+                      in(m + "登录面板-输入密码", input("输入密码", 90, 105, 280, 30, true)), remember,
+                      in(m + "登录面板-登录", button("登录", "登录", 140, 200, 120, 40)),
+                      in(m + "登录面板-新用户", button("新用户", "新用户", 20, 240, 80, 28)),
+                      in(m + "登录面板-修改密码", button("修改密码", "修改密码", 300, 240, 80, 28))})),
+        hiddenPanel("注册面板",
+                    {in(m + "注册面板-账号", input("账号", 100, 20, 280, 26)),
+                     in(m + "注册面板-密码", input("密码", 100, 50, 280, 26, true)),
+                     in(m + "注册面板-密码重复", input("密码重复", 100, 80, 280, 26, true)),
+                     in(m + "注册面板-手机号", input("手机号", 100, 110, 280, 26)),
+                     in(m + "注册面板-手机号重复", input("手机号重复", 100, 140, 280, 26)),
+                     in(m + "注册面板-密保问题", input("密保问题", 100, 170, 280, 26)),
+                     in(m + "注册面板-密保答案", input("密保答案", 100, 200, 280, 26)),
+                     in(m + "注册面板-确定", button("确定", "确定", 100, 250)),
+                     in(m + "注册面板-取消", button("取消", "取消", 240, 250))}),
+        hiddenPanel("修改密码面板",
+                    {in(m + "修改密码面板-账号", input("账号", 100, 20, 280, 26)),
+                     in(m + "修改密码面板-旧密码", input("旧密码", 100, 60, 280, 26, true)),
+                     in(m + "修改密码面板-新密码", input("新密码", 100, 100, 280, 26, true)),
+                     in(m + "修改密码面板-新密码重复", input("新密码重复", 100, 140, 280, 26, true)),
+                     in(m + "修改密码面板-确定", button("确定", "确定", 100, 250)),
+                     in(m + "修改密码面板-取消", button("取消", "取消", 240, 250))}),
+        hiddenPanel("实名面板", {}),
+        hiddenPanel("快速注册面板", {}),
+        hiddenPanel("适龄提示", {}),
+        hiddenPanel("协议面板", {}),
+    }));
+    *functions = w.functions();
+    return w.bytes();
+}
+
+// Role selection: two role slots with their name, level and job texts (filled
+// by their script modules), the action buttons and the hidden panels.
+std::vector<uint8_t> selectPlayerPackage(std::vector<std::string>* functions) {
+    Writer w("zrsc0006", "选择角色-电脑端");
+    const std::string m = "选人界面/";
+    auto slot = [&](int i, int x) {
+        const std::string n = std::to_string(i);
+        Obj b = in(m + "选择角色" + n,
+                   button("选择角色" + n, "", x, 420, 240, 110,
+                          {in(m + "角色" + n + "名字", text("名字", "", 10, 10, 220, 28)),
+                           in(m + "角色" + n + "等级", text("等级", "", 10, 42, 220, 28)),
+                           in(m + "角色" + n + "职业", text("职业", "", 10, 74, 220, 28))}));
+        b.check = true;
+        return b;
+    };
+    Obj deleted;
+    deleted.kind = kList, deleted.name = "角色列表", deleted.x = 20, deleted.y = 20, deleted.w = 380, deleted.h = 200;
+    const std::vector<Obj> children = {
+        graph("背景", 0, 32, kWidth, kHeight - 32),
+        in(m + "主面板",
+           component("主面板", 0, 32, kWidth, kHeight - 32,
+                     {text("提示", "选择角色后按回车或点击开始游戏", 440, 20, 400, 30), slot(0, 340), slot(1, 700),
+                      in(m + "开始", button("开始", "开始游戏", 560, 580, 160, 50)),
+                      in(m + "创建角色", button("创建角色", "创建角色", 340, 580, 100, 40)),
+                      in(m + "删除角色", button("删除角色", "删除角色", 840, 580, 100, 40)),
+                      in(m + "恢复角色", button("恢复角色", "恢复角色", 960, 580, 100, 40)),
+                      in(m + "退出", button("退出", "退出", 1100, 580, 100, 40))})),
+        in(m + "创建面板",
+           component("创建面板", 440, 150, 400, 360,
+                     {graph("bg", 0, 0, 400, 360), in(m + "创建面板-角色名", input("角色名", 100, 30, 200, 30)),
+                      in(m + "创建面板-战士", button("战士", "战士", 40, 90)),
+                      in(m + "创建面板-法师", button("法师", "法师", 160, 90)),
+                      in(m + "创建面板-道士", button("道士", "道士", 280, 90)),
+                      in(m + "创建面板-男", button("男", "男", 100, 150)),
+                      in(m + "创建面板-女", button("女", "女", 220, 150)),
+                      in(m + "创建面板-随机", button("随机", "随机", 310, 30, 60, 30)),
+                      in(m + "创建面板-提交", button("提交", "提交", 100, 300)),
+                      in(m + "创建面板-关闭", button("关闭", "关闭", 220, 300))},
+                     false)),
+        in(m + "恢复面板", component("恢复面板", 440, 150, 420, 300,
+                                     {graph("bg", 0, 0, 420, 300), in(m + "恢复面板-角色列表", deleted),
+                                      in(m + "恢复面板-恢复", button("恢复", "恢复", 170, 250))},
+                                     false)),
+    };
+    w.addTop(mainComponent(children));
+    w.addTop(mainComponent(children, "主界面-176"));
+    *functions = w.functions();
+    return w.bytes();
+}
+
+// The game scene's package: the demo stops here and says so.
+std::vector<uint8_t> gamePackage() {
+    Writer w("zrsc0010", "游戏主界面-电脑端");
+    w.addTop(mainComponent({graph("背景", 0, 32, kWidth, kHeight - 32),
+                            text("结束", "演示到此结束：已进入游戏场景（服务器只是演示用的脚本对端）。", 240, 330, 800, 40)}));
+    return w.bytes();
+}
+
+}  // namespace
+
 std::vector<PackageFile> scenePackages() {
     return {{"Setup/UI/启动场景", "启动场景"},         {"Setup/UI/对话框-电脑端", "对话框-电脑端"},
             {"Setup/UI/加载场景", "加载场景"},         {"LoginUI/登录注册-电脑端", "登录注册-电脑端"},
-            {"LoginUI/选择服务器-电脑端", "选择服务器-电脑端"}, {"LoginUI/选择角色-电脑端", "选择角色-电脑端"}};
+            {"LoginUI/选择服务器-电脑端", "选择服务器-电脑端"}, {"LoginUI/选择角色-电脑端", "选择角色-电脑端"},
+            {"GameUI/游戏主界面-电脑端", "游戏主界面-电脑端"}};
 }
 
-bool writeScenePackages(const std::string& dir, std::string* error) {
+bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions) {
     const std::vector<PackageFile> files = scenePackages();
+    std::vector<std::string> loginFunctions, selectFunctions;
     const std::vector<std::vector<uint8_t>> packages = {
         plainScene("zrsc0001", "启动场景", {}),
         dialogPackage(),
-        plainScene("zrsc0003", "加载场景", {graph("bg_pc", 0, 0, kWidth, kHeight, false), graph("bg_mob", 0, 0, kWidth, kHeight)}),
-        plainScene("zrsc0004", "登录注册-电脑端", {}),
+        loadingPackage(functions),
+        loginPackage(&loginFunctions),
         selectEditionPackage(),
-        plainScene("zrsc0006", "选择角色-电脑端", {}, true),
+        selectPlayerPackage(&selectFunctions),
+        gamePackage(),
     };
+    if (functions != nullptr) {
+        functions->insert(functions->end(), loginFunctions.begin(), loginFunctions.end());
+        functions->insert(functions->end(), selectFunctions.begin(), selectFunctions.end());
+    }
     for (size_t i = 0; i < files.size(); ++i)
         if (!writePackageFile(dir, files[i].path, packages[i], error)) return false;
     return true;

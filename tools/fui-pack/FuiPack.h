@@ -120,6 +120,8 @@ struct Child {
     bool hasSize = false;
     int width = 0, height = 0;
     bool visible = true;
+    // Custom data and the script module the object belongs to (empty: none).
+    std::string data, functionName;
     int group = -1;
     std::vector<Relation> relations;
     std::vector<Gear> gears;
