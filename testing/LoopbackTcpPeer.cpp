@@ -89,6 +89,8 @@ bool TcpConnection::readSome(std::string& out, size_t maxBytes, int timeoutMs)
     do {
         got = ::recv(m_fd, buf.data(), buf.size(), 0);
     } while (got < 0 && errno == EINTR);
+    if (got == 0 || (got < 0 && errno != EAGAIN))
+        m_ended = true;
     if (got <= 0)
         return false;
     out.assign(buf.data(), static_cast<size_t>(got));

@@ -40,6 +40,8 @@ public:
     // Resets the connection (the client sees ECONNRESET).
     void reset();
     int index() const { return m_index; }
+    // True once a read saw the client's end of stream (or the connection was closed here).
+    bool ended() const { return m_ended || m_fd < 0; }
 
 private:
     friend class LoopbackTcpPeer;
@@ -48,6 +50,7 @@ private:
     LoopbackTcpPeer* m_peer;
     int m_fd;
     int m_index;
+    bool m_ended = false;
 };
 
 class LoopbackTcpPeer {

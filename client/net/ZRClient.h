@@ -35,6 +35,9 @@ public:
     void Shutdown();
 
     IClientSocketProxy* GetReceiver() const { return m_pReceiver.load(); }
+    // Main thread: the listener of the open connection; null stops its events
+    // reaching anyone while the connection stays open.
+    void SetReceiver(IClientSocketProxy* receiver) { m_pReceiver.store(receiver); }
 
     // IClientSocketEvent.
     void OnConnected(uint16_t socketId) override;

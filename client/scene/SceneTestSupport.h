@@ -41,8 +41,9 @@ struct Journal : ZRService {
 // An engine whose quitting is only noted.
 struct TestEngine : ZREngine {
     int exits = 0;
+    std::vector<bool> exitArgs;  // the argument of each call
     void exitApp(bool now) override {
-        (void)now;
+        exitArgs.push_back(now);
         ++exits;
     }
 };

@@ -38,6 +38,8 @@ struct LaunchParameters {
     std::string resourceRootChecked;
     cocos2d::Size designSize;
     std::string launchJson;
+    // The account platform's login data (a JSON text; empty without a platform).
+    std::string platformLoginData;
     LaunchIntent intent;
     std::string appId;
     std::string gameName = "砾岚客户端";

@@ -11,6 +11,7 @@ struct LoginSelection {
     std::string account;            // text 2: account typed on the login screen
     std::string password;           // text 3: password typed on the login screen
     std::string platformAccount;    // text 4: account returned by the platform login
+    std::string currentAccount;     // account of the last login request (sent to the game gateway); never stored
     uint8_t rememberPassword = 0;   // flag 1
     uint8_t agreementAccepted = 0;  // flag 2
     std::string machineId;          // text 5: set at load, never stored

@@ -115,4 +115,11 @@ public:
     bool m_bMapMarkers = true;
     // Height (pixels) of the title image above an actor's anchor.
     float m_fTitleHeight = 0.0f;
+    // Game entry, from the login gateway's server-choice reply: the game gateway
+    // and the login session number (ticket) it is shown.
+    std::string m_strGameGatewayHost;
+    uint16_t m_nGameGatewayPort = 0;
+    int32_t m_nLoginSession = 0;
+    // The operator's web address named by the login gateway's "not open yet" text.
+    std::string m_strOperatorSite = "https://www.zrgame.cn";
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "DemoLists.h"
+#include "DemoLogin.h"
 #include "DemoRoot.h"
 #include "DemoScroll.h"
 #include "FuiInputs.h"
@@ -318,56 +319,6 @@ bool writeLookupTestPackage(const std::string& dir, std::string* error) {
 
 namespace {
 
-// The login scene: the login panel in the middle (account, password, remember
-// box, login button), the other panels hidden until the scene shows them.
-std::vector<uint8_t> loginPackage(std::vector<std::string>* functions) {
-    Writer w("zrsc0004", "登录注册-电脑端");
-    const std::string m = "登录界面/";
-    auto hiddenPanel = [&](const std::string& panel, std::vector<Obj> children) {
-        std::vector<Obj> all = {graph("bg", 0, 0, 420, 300)};
-        for (Obj& c : children) all.push_back(std::move(c));
-        return in(m + panel, component(panel, 430, 200, 420, 300, all, false));
-    };
-    Obj remember = in(m + "登录面板-记住密码", button("记住密码", "记住密码", 40, 150, 120, 28));
-    remember.check = true;
-    w.addTop(mainComponent({
-        graph("背景", 0, 32, kWidth, kHeight - 32),
-        in(m + "登录面板",
-           component("登录面板", 440, 220, 400, 280,
-                     {graph("bg", 0, 0, 400, 280), text("标题", "演示服 账号登录", 20, 10, 360, 30),
-                      text("账号标签", "账号", 20, 60, 60, 30),
-                      in(m + "登录面板-输入账号", input("输入账号", 90, 60, 280, 30)),
-                      text("密码标签", "密码", 20, 105, 60, 30),
-                      in(m + "登录面板-输入密码", input("输入密码", 90, 105, 280, 30, true)), remember,
-                      in(m + "登录面板-登录", button("登录", "登录", 140, 200, 120, 40)),
-                      in(m + "登录面板-新用户", button("新用户", "新用户", 20, 240, 80, 28)),
-                      in(m + "登录面板-修改密码", button("修改密码", "修改密码", 300, 240, 80, 28))})),
-        hiddenPanel("注册面板",
-                    {in(m + "注册面板-账号", input("账号", 100, 20, 280, 26)),
-                     in(m + "注册面板-密码", input("密码", 100, 50, 280, 26, true)),
-                     in(m + "注册面板-密码重复", input("密码重复", 100, 80, 280, 26, true)),
-                     in(m + "注册面板-手机号", input("手机号", 100, 110, 280, 26)),
-                     in(m + "注册面板-手机号重复", input("手机号重复", 100, 140, 280, 26)),
-                     in(m + "注册面板-密保问题", input("密保问题", 100, 170, 280, 26)),
-                     in(m + "注册面板-密保答案", input("密保答案", 100, 200, 280, 26)),
-                     in(m + "注册面板-确定", button("确定", "确定", 100, 250)),
-                     in(m + "注册面板-取消", button("取消", "取消", 240, 250))}),
-        hiddenPanel("修改密码面板",
-                    {in(m + "修改密码面板-账号", input("账号", 100, 20, 280, 26)),
-                     in(m + "修改密码面板-旧密码", input("旧密码", 100, 60, 280, 26, true)),
-                     in(m + "修改密码面板-新密码", input("新密码", 100, 100, 280, 26, true)),
-                     in(m + "修改密码面板-新密码重复", input("新密码重复", 100, 140, 280, 26, true)),
-                     in(m + "修改密码面板-确定", button("确定", "确定", 100, 250)),
-                     in(m + "修改密码面板-取消", button("取消", "取消", 240, 250))}),
-        hiddenPanel("实名面板", {}),
-        hiddenPanel("快速注册面板", {}),
-        hiddenPanel("适龄提示", {}),
-        hiddenPanel("协议面板", {}),
-    }));
-    *functions = w.functions();
-    return w.bytes();
-}
-
 // Role selection: two role slots with their name, level and job texts (filled
 // by their script modules), the action buttons and the hidden panels.
 std::vector<uint8_t> selectPlayerPackage(std::vector<std::string>* functions) {
@@ -438,11 +389,15 @@ std::vector<PackageFile> scenePackages() {
 bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions) {
     const std::vector<PackageFile> files = scenePackages();
     std::vector<std::string> loginFunctions, selectFunctions;
+    for (const fuipack::LoginWidget& w : fuipack::loginWidgets()) loginFunctions.push_back(w.module);
+    // Modules the login scene names beside its widgets (the door clip and the
+    // remember box of the one-key account).
+    for (const char* extra : {"登录界面/开门动画", "登录界面/忘记密码"}) loginFunctions.push_back(extra);
     const std::vector<std::vector<uint8_t>> packages = {
         plainScene("zrsc0001", "启动场景", {}),
         dialogPackage(),
         loadingPackage(functions),
-        loginPackage(&loginFunctions),
+        fuipack::writeLoginScenePackage(),
         selectEditionPackage(),
         selectPlayerPackage(&selectFunctions),
         gamePackage(),

@@ -119,9 +119,8 @@ std::vector<uint8_t> writeChild(Strings& s, const Child& c, int version) {
     b0.f32(1.0f).f32(0.0f);                    // alpha, rotation
     b0.u8(c.visible ? 1 : 0).u8(1).u8(0);      // visible, touchable, grayed
     b0.u8(0).u8(0);                            // blend mode, filter
-    b0.u16(c.data.empty() ? Strings::EMPTY : s.ref(c.data));  // data
-    b0.u16(c.functionName.empty() ? Strings::EMPTY : s.ref(c.functionName));  // script module
-    b0.u16(Strings::EMPTY);  // Lua
+    b0.u16(Strings::EMPTY).u16(c.functionName.empty() ? Strings::EMPTY : s.ref(c.functionName));  // data, function
+    b0.u16(Strings::EMPTY);                                                                        // Lua
     Bytes b1;
     b1.u16(Strings::EMPTY).u16(c.group);       // tooltips, group
     Bytes b2;

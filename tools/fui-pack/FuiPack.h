@@ -116,12 +116,12 @@ struct Child {
     std::string src;  // source item id (empty: none)
     std::string pkg;  // package id of the source (empty: this package)
     std::string id, name;
+    // The UI-block module the object belongs to (empty: none).
+    std::string functionName;
     int x = 0, y = 0;
     bool hasSize = false;
     int width = 0, height = 0;
     bool visible = true;
-    // Custom data and the script module the object belongs to (empty: none).
-    std::string data, functionName;
     int group = -1;
     std::vector<Relation> relations;
     std::vector<Gear> gears;
