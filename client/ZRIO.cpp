@@ -22,6 +22,9 @@ ZRIO::ZRIO(ZRService* parent)
     io.platformCode = &m_nPlatformCode;
     io.platformFlag = &m_nPlatformFlag;
     io.platformTime = &m_uPlatformTime;
+    io.gateway = &m_cloudGate;
+    io.playerFileName = &m_strPlayerFileName;
+    io.serverFileName = &m_strServerFileName;
     ZRSceneIO::Set(io);
 }
 

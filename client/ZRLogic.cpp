@@ -93,6 +93,7 @@ ZRSettings* EngineSettings() { return g_pEngine ? g_pEngine->getSettings() : nul
 }  // namespace
 
 ZRLogic::ZRLogic(ZRService* parent) : ZRService(parent) {
+    m_pPreviousEntryHost = ZRGameEntryHost::Install(this);
     // The settings service is built after the hub in the core block: reach it
     // through the engine when the step runs.
     m_tableLoaders.clientSetup = [] {
@@ -213,7 +214,11 @@ ZRLogic::ZRLogic(ZRService* parent) : ZRService(parent) {
     m_tableLoaders.protection = [this] { return m_pProtection->LoadProtectionSettings(); };
 }
 
-ZRLogic::~ZRLogic() = default;
+ZRLogic::~ZRLogic() {
+    // A detached loader thread reads this hub and the services it loads into.
+    ZRGameEntryHost::AbortAndWait(*this, 3);
+    if (ZRGameEntryHost::Installed() == this) ZRGameEntryHost::Install(m_pPreviousEntryHost);
+}
 
 bool ZRLogic::RunStep(const std::function<bool()>& step, const char* what) {
     if (!step) {

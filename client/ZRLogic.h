@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/ZRService.h"
+#include "scene/ZRGameEntryHost.h"
 
 class ZRProtection;
 class ZRItem;
@@ -113,18 +114,25 @@ struct ServerConfigValues {
     int32_t nValue13 = 5000;
 };
 
-class ZRLogic : public ZRService {
+class ZRLogic : public ZRService, public ZRGameEntryHost {
 public:
     explicit ZRLogic(ZRService* parent = nullptr);
+    // Stops a running game-table loader first (abort flag, then waits).
     ~ZRLogic() override;
 
+    // What the role selection reaches through ZRGameEntryHost.
+    std::atomic<int32_t>& LoaderState() override { return tableLoadState; }
+    std::atomic<bool>& LoaderAbort() override { return abortLoading; }
+    std::string& LoaderError() override { return tableLoadError; }
+    std::string RandomRoleName(int32_t sex) override { return MakeRandomName(sex); }
+
     // Empty on success, else the failure text ("终止加载！" when aborted).
-    std::string LoadGameTables();
+    std::string LoadGameTables() override;
     // The same convention for the one file named by pendingFile.
     std::string ReloadClientFile();
     // Options, rare colours, hang-up record and per-player files of the role
     // entering the game.
-    void LoadConfigEnterGame();
+    void LoadConfigEnterGame() override;
     // 1 female, anything else male.
     std::string MakeRandomName(int32_t sex);
     // The name-part tables: 0 surnames, 1 and 2 male first and second parts,
@@ -241,6 +249,8 @@ public:
     std::string pendingFile;
     std::string m_strText;
     std::atomic<int32_t> tableLoadState{0};  // 0 before the first load, 1 loading, 2 done
+    // The loader's result text, written before the state becomes 2.
+    std::string tableLoadError;
     struct {
         int32_t nValue0 = 0;
         int32_t nValue1 = 0;
@@ -259,6 +269,7 @@ private:
     bool RunProvided(bool (GameTableProvider::*load)(), const char* what);
 
     GameTableProvider* m_pTableProvider = nullptr;
+    ZRGameEntryHost* m_pPreviousEntryHost = nullptr;
     bool RunStep(const std::function<bool()>& step, const char* what);
     void RunStep(const std::function<void()>& step, const char* what);
 };

@@ -42,6 +42,12 @@ public:
                          std::function<void()> completeCallback = nullptr);
 
     int getStatus() const { return _status; }
+    // The last play settings (repeat count 0 = forever) and their completion call.
+    int getPlayStart() const { return _start; }
+    int getPlayEnd() const { return _end; }
+    int getPlayTimes() const { return _times; }
+    int getPlayEndAt() const { return _endAt; }
+    const std::function<void()>& getCompleteCallback() const { return _completeCallback; }
     int getRepeatedCount() const { return _repeatedCount; }
     bool isReversed() const { return _reversed; }
     int getDisplayedFrame() const { return _displayFrame; }

@@ -41,3 +41,5 @@ bool UIMainModule::init(fairygui::GComponent* component) {
 void UIMainModule::SetQiYuText(std::string text) {
     if (m_pQiYu != nullptr) m_pQiYu->setText(text);
 }
+
+uint64_t UIMainModule::s_nReconnectStartMs = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The main game screen module, in its least form: made on a component by
 // scripts, it finds its adventure-notice text "qy" and keeps the held keys.
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     const std::string& GetDebugName() const { return m_strDebugName; }
     fairygui::GComponent* GetRoot() const { return m_pRoot; }
     std::set<int>& PressedKeys() { return m_pressedKeys; }
+
+    // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
+    static uint64_t s_nReconnectStartMs;
 
 private:
     std::string m_strDebugName;

@@ -142,6 +142,8 @@ public:
 
     int32_t GetState() const { return m_nState.load(); }
     void SetState(int32_t s) { m_nState.store(s); }
+    // Main thread: a later failure of the connection is announced again.
+    void SetFailureNotice(bool pending) { m_bFailureNoticePending = pending; }
     int32_t GetGatewayFlag() const { return m_nGateway; }
     const std::string& GetDisplayName() const { return m_strDisplayName; }
     int32_t GetPort() const { return m_nPort; }

@@ -22,6 +22,9 @@ struct LoginSelection {
     int32_t values[3] = {0, 0, 0};
     std::string characterId;        // base name of the player files
     int32_t lastValue = 0;
+    // The game session number (from the game gateway) and the chosen role's id.
+    int32_t gameSession = 0;
+    uint64_t roleId = 0;
 };
 
 // The store's key names.

@@ -1,0 +1,37 @@
+#pragma once
+// What the role selection needs of the logic hub, which sits above the scenes:
+// the game-table loader with its shared state, abort flag and error text, the
+// per-player start and random role names. The hub implements it and installs
+// itself while it lives.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class ZRGameEntryHost {
+public:
+    static constexpr int32_t kLoaderRunning = 1;
+    static constexpr int32_t kLoaderDone = 2;
+
+    virtual ~ZRGameEntryHost() = default;
+
+    // 1 while the loader thread runs, 2 after it; published with release order,
+    // so the error text written before 2 is seen by an acquire read of 2.
+    virtual std::atomic<int32_t>& LoaderState() = 0;
+    // Asks the loader to stop between tables.
+    virtual std::atomic<bool>& LoaderAbort() = 0;
+    // Written by the loader thread before the state becomes 2; read only while
+    // the state is not 1.
+    virtual std::string& LoaderError() = 0;
+    // Loads the game tables (loader thread); empty text on success.
+    virtual std::string LoadGameTables() = 0;
+    // Reloads the per-player and per-server options and files (main thread).
+    virtual void LoadConfigEnterGame() = 0;
+    virtual std::string RandomRoleName(int32_t sex) = 0;
+
+    static ZRGameEntryHost* Installed();
+    // Installs a host (null: none) and returns the one installed before.
+    static ZRGameEntryHost* Install(ZRGameEntryHost* host);
+    // Sets the abort flag and waits until the loader state has left 1, so a
+    // loader thread never outlives what it reads.
+    static void AbortAndWait(ZRGameEntryHost& host, int pollMs);
+};
