@@ -2,6 +2,10 @@
 #include "DemoPeer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,8 +14,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DemoPeerOptions.h"
@@ -21,6 +30,9 @@
 #include "net/CTCPClientSocket.h"
 #include "net/NetTestSupport.h"
 #include "settings/ZRSettings.h"
+#include "testing/TempDir.h"
+
+extern char** environ;
 
 using demopeer::DemoPeer;
 using zrnettest::Bytes;
@@ -461,4 +473,62 @@ TEST(DemoPeer, ReadyJsonNamesTheThreePorts) {
     std::string error;
     EXPECT_FALSE(second.start(&error));
     EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(peer.loginPort())), std::string::npos);
+}
+
+// The program itself: ready file, exchange lines on stdout, a clean end on SIGTERM.
+TEST(DemoPeerProgram, ReadyFileLinesAndCleanSignalEnd) {
+    zrtest::TempDir dir;
+    const std::string ready = dir.path() + "/ready.json";
+    const std::string out = dir.path() + "/out.txt";
+    const std::string program = ZR_DEMO_PEER_PATH;
+    std::vector<std::string> args = {program, "--ready-file", ready, "--deadline-s", "60"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::setenv("ZR_DEMO_PASSWORD", "pw-from-env-3", 1);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    ::unsetenv("ZR_DEMO_PASSWORD");
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Waits for the ready file (written whole, by a rename).
+    std::string json;
+    for (int i = 0; i < 500 && json.empty(); ++i) {
+        std::ifstream in(ready);
+        std::getline(in, json);
+        if (json.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(json.empty());
+    auto portOf = [&](const std::string& key) {
+        const size_t at = json.find("\"" + key + "\":");
+        return at == std::string::npos ? 0 : std::atoi(json.c_str() + at + key.size() + 3);
+    };
+    const int login = portOf("login");
+    ASSERT_GT(login, 0);
+    ASSERT_GT(portOf("http"), 0);
+    ASSERT_GT(portOf("game"), 0);
+
+    // The password comes from the setting, not the built-in default.
+    Client c;
+    ASSERT_TRUE(c.connect(uint16_t(login)));
+    ASSERT_TRUE(c.send(LoginRequest("demo", "pw-from-env-3")));
+    ASSERT_TRUE(c.owner.WaitFor('r'));
+    EXPECT_EQ(c.ids()[0], 201005);
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(ready));
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("demo-peer: listening on 127.0.0.1 http="), std::string::npos) << text;
+    EXPECT_NE(text.find("demo-peer: login 401001 account=demo kind=2 -> 201005"), std::string::npos) << text;
+    EXPECT_NE(text.find("demo-peer: stopped by SIGTERM"), std::string::npos) << text;
+    EXPECT_EQ(text.find("pw-from-env-3"), std::string::npos);
+    EXPECT_EQ(text.find(demoaccount::kDefaultPassword), std::string::npos);
 }
