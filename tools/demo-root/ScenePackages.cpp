@@ -22,7 +22,7 @@ using fuipack::Item;
 using fuipack::Package;
 using fuipack::Strings;
 
-enum Kind { kGraph = 3, kText = 6, kInput = 8, kComponent = 9, kList = 10, kButton = 12 };
+enum Kind { kGraph = 3, kText = 6, kInput = 8, kComponent = 9, kList = 10, kLabel = 11, kButton = 12 };
 
 // One object of a description.
 struct Obj {
@@ -118,7 +118,7 @@ private:
         it.name = itemName;
         it.width = o.w;
         it.height = o.h;
-        it.objectKind = o.kind == kButton ? kButton : kComponent;
+        it.objectKind = o.kind == kButton || o.kind == kLabel ? o.kind : kComponent;
         const std::string id = it.id;
         // Children first: their items already exist when this one is read.
         it.data = fuipack::writeComponent(m_p.strings, c);
@@ -326,21 +326,26 @@ std::vector<uint8_t> selectPlayerPackage(std::vector<std::string>* functions) {
     const std::string m = "选人界面/";
     auto slot = [&](int i, int x) {
         const std::string n = std::to_string(i);
+        // The role's animations would play in this label (none in the demo).
+        Obj holder = in(m + "角色" + n + "动画", component("角色" + n + "动画", x, 180, 240, 230, {}));
+        holder.kind = kLabel;
         Obj b = in(m + "选择角色" + n,
                    button("选择角色" + n, "", x, 420, 240, 110,
                           {in(m + "角色" + n + "名字", text("名字", "", 10, 10, 220, 28)),
                            in(m + "角色" + n + "等级", text("等级", "", 10, 42, 220, 28)),
                            in(m + "角色" + n + "职业", text("职业", "", 10, 74, 220, 28))}));
         b.check = true;
-        return b;
+        return std::vector<Obj>{holder, b};
     };
+    const std::vector<Obj> slot0 = slot(0, 340), slot1 = slot(1, 700);
     Obj deleted;
     deleted.kind = kList, deleted.name = "角色列表", deleted.x = 20, deleted.y = 20, deleted.w = 380, deleted.h = 200;
     const std::vector<Obj> children = {
         graph("背景", 0, 32, kWidth, kHeight - 32),
         in(m + "主面板",
            component("主面板", 0, 32, kWidth, kHeight - 32,
-                     {text("提示", "选择角色后按回车或点击开始游戏", 440, 20, 400, 30), slot(0, 340), slot(1, 700),
+                     {text("提示", "选择角色后按回车或点击开始游戏", 440, 20, 400, 30), slot0[0], slot0[1],
+                      slot1[0], slot1[1],
                       in(m + "开始", button("开始", "开始游戏", 560, 580, 160, 50)),
                       in(m + "创建角色", button("创建角色", "创建角色", 340, 580, 100, 40)),
                       in(m + "删除角色", button("删除角色", "删除角色", 840, 580, 100, 40)),
