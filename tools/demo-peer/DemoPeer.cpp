@@ -82,11 +82,6 @@ std::string Printable(const std::string& text) {
 
 enum class PortKind { Login, Game };
 
-// A message read from a client: header parsed, read position after it.
-struct Incoming {
-    CBaseMessage msg;
-};
-
 // One accepted connection.
 struct Connection {
     int fd = -1;
