@@ -29,6 +29,7 @@ Options DemoOptions(int httpPort, const std::string& writableDir) {
     o.extraLogin = "\"forget_passkey\": true, \"real_name\": false";
     o.httpPort = httpPort;
     o.writableDir = writableDir;
+    o.demoScenes = true;
     return o;
 }
 
@@ -60,7 +61,7 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     for (const auto& file : files)
         if (!writeFile(dir, file.first, file.second, error)) return false;
     std::vector<std::string> functions;
-    if (!writeScenePackages(dir, error, &functions)) return false;
+    if (!writeScenePackages(dir, error, &functions, options.demoScenes)) return false;
     if (!writeScripts(dir, functions, error)) return false;
     if (!options.writableDir.empty() && !writeRememberedLogin(options.writableDir, error)) return false;
     return true;

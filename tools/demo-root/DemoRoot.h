@@ -18,6 +18,9 @@ struct Options {
     // Not empty: the client's writable folder, where the remembered login
     // (remember on, the demo account and password) is stored the client's way.
     std::string writableDir;
+    // The role-selection package with the demo's objects; off, it holds only its
+    // main components (scene tests add the objects they need themselves).
+    bool demoScenes = false;
 };
 
 // The demo's settings: app id "demo", the list at that HTTP port, the login
@@ -34,7 +37,8 @@ std::vector<PackageFile> scenePackages();
 
 // Writes the UI packages only (below dir). `functions` (when given) receives the
 // script UI modules their objects belong to.
-bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions = nullptr);
+bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions = nullptr,
+                        bool demoScenes = true);
 // Writes "Script/Manager.lua" and one module below "Data/Script/Block/" for each
 // of the functions (the loading, role-slot and text modules show values).
 bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error);

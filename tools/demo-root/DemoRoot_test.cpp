@@ -55,6 +55,15 @@ TEST(DemoRoot, EveryPackageAndEveryModuleScriptIsWritten) {
                                "选人界面/角色0名字", "选人界面/角色1职业", "选人界面/开始"})
         EXPECT_NE(std::find(functions.begin(), functions.end(), needed), functions.end()) << needed;
 
+    // Without the demo's scenes the role-selection package holds no module objects
+    // (scene tests add their own).
+    zrtest::TempDir plain;
+    std::vector<std::string> plainFunctions;
+    ASSERT_TRUE(demoroot::writeScenePackages(plain.path(), &error, &plainFunctions, false)) << error;
+    EXPECT_TRUE(std::none_of(plainFunctions.begin(), plainFunctions.end(),
+                             [](const std::string& f) { return f.rfind("选人界面/", 0) == 0; }));
+    EXPECT_NE(std::find(plainFunctions.begin(), plainFunctions.end(), "登录界面/登录面板"), plainFunctions.end());
+
     ASSERT_TRUE(demoroot::writeScripts(dir.path(), functions, &error)) << error;
     EXPECT_NE(ReadAll(dir.path() + "/Script/Manager.lua").find("function zrTriggerUpdateCxx(name, obj)"),
               std::string::npos);

@@ -391,7 +391,8 @@ std::vector<PackageFile> scenePackages() {
             {"GameUI/游戏主界面-电脑端", "游戏主界面-电脑端"}};
 }
 
-bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions) {
+bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions,
+                        bool demoScenes) {
     const std::vector<PackageFile> files = scenePackages();
     std::vector<std::string> loginFunctions, selectFunctions;
     for (const fuipack::LoginWidget& w : fuipack::loginWidgets()) loginFunctions.push_back(w.module);
@@ -404,7 +405,7 @@ bool writeScenePackages(const std::string& dir, std::string* error, std::vector<
         loadingPackage(functions),
         fuipack::writeLoginScenePackage(),
         selectEditionPackage(),
-        selectPlayerPackage(&selectFunctions),
+        demoScenes ? selectPlayerPackage(&selectFunctions) : plainScene("zrsc0006", "选择角色-电脑端", {}, true),
         gamePackage(),
     };
     if (functions != nullptr) {
