@@ -22,11 +22,29 @@ bool writeFile(const std::string& dir, const std::string& relative, const std::s
 
 }  // namespace
 
+Options DemoOptions(int httpPort, const std::string& writableDir) {
+    Options o;
+    o.appId = "demo";
+    o.multiOpen = 1;
+    o.extraLogin = "\"forget_passkey\": true, \"real_name\": false";
+    o.httpPort = httpPort;
+    o.writableDir = writableDir;
+    o.demoScenes = true;
+    return o;
+}
+
 bool writeDemoRoot(const std::string& dir, const Options& options, std::string* error) {
+    // Without an HTTP port the entry names no list server (the app id then
+    // decides that no list is fetched at all).
+    const std::string servers =
+        options.httpPort > 0
+            ? "{ \"host\": \"127.0.0.1\", \"dir\": \"api/server_list\", \"port_v\": " +
+                  std::to_string(options.httpPort) + ", \"port_r\": 0 }"
+            : "{ \"host\": \"127.0.0.1\", \"dir\": \"\", \"port_v\": 0, \"port_r\": 1 }";
     const std::string config = std::string("{\n  \"appId\": \"") + options.appId +
                                "\",\n  \"gameName\": \"砾岚客户端\",\n  \"resolutionFixed\": false,\n"
                                "  \"lockMapMode\": true,\n"
-                               "  \"Servers\": [ { \"host\": \"127.0.0.1\", \"dir\": \"\", \"port_v\": 0, \"port_r\": 1 } ]\n}\n";
+                               "  \"Servers\": [ " + servers + " ]\n}\n";
     std::string login = "\"multi_open\": " + std::to_string(options.multiOpen);
     if (!options.extraLogin.empty()) login += ", " + options.extraLogin;
     // The files the services' configuration loaders read, in their least valid form.
@@ -36,6 +54,7 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
         {"Config/SetupOld.json", "{}\n"},
         {"Config/Filter.xml", "<Data></Data>\n"},
         {"Config/Icon.xml", "<Icons></Icons>\n"},
+        {"Config/Effects.xml", "<Effects></Effects>\n"},
         {"Config/StringTable.xml", "<String type=\"demo\"></String>\n"},
         {"Config/DefaultHotkeys.json", "{}\n"},
         {"Pak/pak.txt", ""},
@@ -44,7 +63,11 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
         if (!writeFile(dir, file.first, file.second, error)) return false;
     for (const auto& file : demoMarkerFiles())
         if (!writeFile(dir, file.first, file.second, error)) return false;
-    return writeScenePackages(dir, error);
+    std::vector<std::string> functions;
+    if (!writeScenePackages(dir, error, &functions, options.demoScenes)) return false;
+    if (!writeScripts(dir, functions, error)) return false;
+    if (!options.writableDir.empty() && !writeRememberedLogin(options.writableDir, error)) return false;
+    return true;
 }
 
 }  // namespace demoroot

@@ -14,7 +14,19 @@ struct Options {
     int multiOpen = 1;
     // Extra "key": value members of the "login" group of "Config/Setup.json".
     std::string extraLogin;
+    // Above 0: the server list is asked of http://127.0.0.1:<httpPort>/api/server_list.
+    int httpPort = 0;
+    // Not empty: the client's writable folder, where the remembered login
+    // (remember on, the demo account and password) is stored the client's way.
+    std::string writableDir;
+    // The role-selection package with the demo's objects; off, it holds only its
+    // main components (scene tests add the objects they need themselves).
+    bool demoScenes = false;
 };
+
+// The demo's settings: app id "demo", the list at that HTTP port, the login
+// group of the demo (one instance, forget-password box, no real-name check).
+Options DemoOptions(int httpPort, const std::string& writableDir);
 
 // One package: its file below the root (without ".fui") and its name.
 struct PackageFile {
@@ -24,8 +36,15 @@ struct PackageFile {
 // The packages written, in writing order.
 std::vector<PackageFile> scenePackages();
 
-// Writes the UI packages only (below dir).
-bool writeScenePackages(const std::string& dir, std::string* error);
+// Writes the UI packages only (below dir). `functions` (when given) receives the
+// script UI modules their objects belong to.
+bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions = nullptr,
+                        bool demoScenes = true);
+// Writes "Script/Manager.lua" and one module below "Data/Script/Block/" for each
+// of the functions (the loading, role-slot and text modules show values).
+bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error);
+// Stores the remembered login in the writable folder through the client's store.
+bool writeRememberedLogin(const std::string& writableDir, std::string* error);
 // Writes "Test/UI/查找测试.fui" (package "查找测试"): its "主界面" holds the
 // component "A" with "B", the text "T", the component "W" whose only child is an
 // unnamed component holding "C" (itself holding "D"), and the title bar; "主界面-176" holds "v176".

@@ -7,6 +7,7 @@
 #include "DemoLogin.h"
 #include "DemoRoot.h"
 #include "DemoScroll.h"
+#include "FuiInputs.h"
 #include "FuiPack.h"
 #include "FuiTexts.h"
 
@@ -21,7 +22,7 @@ using fuipack::Item;
 using fuipack::Package;
 using fuipack::Strings;
 
-enum Kind { kGraph = 3, kText = 6, kComponent = 9, kList = 10, kButton = 12 };
+enum Kind { kGraph = 3, kText = 6, kInput = 8, kComponent = 9, kList = 10, kLabel = 11, kButton = 12 };
 
 // One object of a description.
 struct Obj {
@@ -33,7 +34,20 @@ struct Obj {
     bool check = false;             // buttons: check mode
     std::vector<Obj> children;      // components and buttons
     std::string listItem;           // lists: the description of their default item
+    std::string function;           // the script UI module the object belongs to
+    bool password = false;          // text inputs: masked
 };
+
+// The object as a member of a script UI module.
+Obj in(std::string module, Obj o) {
+    o.function = std::move(module);
+    return o;
+}
+Obj input(const std::string& name, int x, int y, int w, int h, bool password = false) {
+    Obj o;
+    o.kind = kInput, o.name = name, o.x = x, o.y = y, o.w = w, o.h = h, o.password = password;
+    return o;
+}
 
 Obj text(const std::string& name, const std::string& value, int x, int y, int w, int h) {
     Obj o;
@@ -85,6 +99,8 @@ public:
     void addTop(const Obj& o) { makeItem(o, o.name); }
 
     std::vector<uint8_t> bytes() { return fuipack::writePackage(m_p); }
+    // The script UI modules the package's objects belong to, in writing order.
+    const std::vector<std::string>& functions() const { return m_functions; }
 
 private:
     std::string makeItem(const Obj& o, const std::string& itemName) {
@@ -102,7 +118,7 @@ private:
         it.name = itemName;
         it.width = o.w;
         it.height = o.h;
-        it.objectKind = o.kind == kButton ? kButton : kComponent;
+        it.objectKind = o.kind == kButton || o.kind == kLabel ? o.kind : kComponent;
         const std::string id = it.id;
         // Children first: their items already exist when this one is read.
         it.data = fuipack::writeComponent(m_p.strings, c);
@@ -122,6 +138,8 @@ private:
         c.width = o.w;
         c.height = o.h;
         c.visible = o.visible;
+        c.functionName = o.function;
+        if (!o.function.empty()) m_functions.push_back(o.function);
         switch (o.kind) {
             case kGraph: {
                 fuipack::GraphSetup g;
@@ -138,6 +156,19 @@ private:
                 t.singleLine = true;
                 c.extra = fuipack::textBlock(s, t);
                 c.late = fuipack::textLate(s, o.text);
+                break;
+            }
+            case kInput: {
+                fuipack::TextSetup t;
+                t.color = {255, 255, 255, 255};
+                t.verticalAlign = 1;
+                t.autoSize = 0;
+                t.singleLine = true;
+                c.extra = fuipack::textBlock(s, t);
+                fuipack::InputSetup setup;
+                setup.maxLength = 16;
+                setup.password = o.password;
+                c.input = fuipack::inputBlock(s, setup);
                 break;
             }
             case kList: {
@@ -177,6 +208,7 @@ private:
     }
 
     Package m_p;
+    std::vector<std::string> m_functions;
     int m_items = 0;
     int m_children = 0;
 };
@@ -239,6 +271,17 @@ std::vector<uint8_t> selectEditionPackage() {
     return w.bytes();
 }
 
+// The loading scene: backgrounds, the progress text and the progress bar text,
+// each a member of the script module the scene updates every frame.
+std::vector<uint8_t> loadingPackage(std::vector<std::string>* functions) {
+    Writer w("zrsc0003", "加载场景");
+    w.addTop(mainComponent({graph("bg_pc", 0, 0, kWidth, kHeight, false), graph("bg_mob", 0, 0, kWidth, kHeight),
+                            in("加载界面/进度条", text("进度条", "", 340, 600, 600, 30)),
+                            in("加载界面/进度信息", text("进度信息", "", 340, 640, 600, 30))}));
+    if (functions != nullptr) *functions = w.functions();
+    return w.bytes();
+}
+
 std::vector<uint8_t> plainScene(const std::string& id, const std::string& name, std::vector<Obj> children,
                                 bool v176 = false) {
     Writer w(id, name);
@@ -274,22 +317,101 @@ bool writeLookupTestPackage(const std::string& dir, std::string* error) {
     return writePackageFile(dir, "Test/UI/查找测试", w.bytes(), error);
 }
 
+namespace {
+
+// Role selection: two role slots with their name, level and job texts (filled
+// by their script modules), the action buttons and the hidden panels.
+std::vector<uint8_t> selectPlayerPackage(std::vector<std::string>* functions) {
+    Writer w("zrsc0006", "选择角色-电脑端");
+    const std::string m = "选人界面/";
+    auto slot = [&](int i, int x) {
+        const std::string n = std::to_string(i);
+        // The role's animations would play in this label (none in the demo).
+        Obj holder = in(m + "角色" + n + "动画", component("角色" + n + "动画", x, 180, 240, 230, {}));
+        holder.kind = kLabel;
+        Obj b = in(m + "选择角色" + n,
+                   button("选择角色" + n, "", x, 420, 240, 110,
+                          {in(m + "角色" + n + "名字", text("名字", "", 10, 10, 220, 28)),
+                           in(m + "角色" + n + "等级", text("等级", "", 10, 42, 220, 28)),
+                           in(m + "角色" + n + "职业", text("职业", "", 10, 74, 220, 28))}));
+        b.check = true;
+        return std::vector<Obj>{holder, b};
+    };
+    const std::vector<Obj> slot0 = slot(0, 340), slot1 = slot(1, 700);
+    Obj deleted;
+    deleted.kind = kList, deleted.name = "角色列表", deleted.x = 20, deleted.y = 20, deleted.w = 380, deleted.h = 200;
+    const std::vector<Obj> children = {
+        graph("背景", 0, 32, kWidth, kHeight - 32),
+        in(m + "主面板",
+           component("主面板", 0, 32, kWidth, kHeight - 32,
+                     {text("提示", "选择角色后按回车或点击开始游戏", 440, 20, 400, 30), slot0[0], slot0[1],
+                      slot1[0], slot1[1],
+                      in(m + "开始", button("开始", "开始游戏", 560, 580, 160, 50)),
+                      in(m + "创建角色", button("创建角色", "创建角色", 340, 580, 100, 40)),
+                      in(m + "删除角色", button("删除角色", "删除角色", 840, 580, 100, 40)),
+                      in(m + "恢复角色", button("恢复角色", "恢复角色", 960, 580, 100, 40)),
+                      in(m + "退出", button("退出", "退出", 1100, 580, 100, 40))})),
+        in(m + "创建面板",
+           component("创建面板", 440, 150, 400, 360,
+                     {graph("bg", 0, 0, 400, 360), in(m + "创建面板-角色名", input("角色名", 100, 30, 200, 30)),
+                      in(m + "创建面板-战士", button("战士", "战士", 40, 90)),
+                      in(m + "创建面板-法师", button("法师", "法师", 160, 90)),
+                      in(m + "创建面板-道士", button("道士", "道士", 280, 90)),
+                      in(m + "创建面板-男", button("男", "男", 100, 150)),
+                      in(m + "创建面板-女", button("女", "女", 220, 150)),
+                      in(m + "创建面板-随机", button("随机", "随机", 310, 30, 60, 30)),
+                      in(m + "创建面板-提交", button("提交", "提交", 100, 300)),
+                      in(m + "创建面板-关闭", button("关闭", "关闭", 220, 300))},
+                     false)),
+        in(m + "恢复面板", component("恢复面板", 440, 150, 420, 300,
+                                     {graph("bg", 0, 0, 420, 300), in(m + "恢复面板-角色列表", deleted),
+                                      in(m + "恢复面板-恢复", button("恢复", "恢复", 170, 250))},
+                                     false)),
+    };
+    w.addTop(mainComponent(children));
+    w.addTop(mainComponent(children, "主界面-176"));
+    *functions = w.functions();
+    return w.bytes();
+}
+
+// The game scene's package: the demo stops here and says so.
+std::vector<uint8_t> gamePackage() {
+    Writer w("zrsc0010", "游戏主界面-电脑端");
+    w.addTop(mainComponent({graph("背景", 0, 32, kWidth, kHeight - 32),
+                            text("结束", "演示到此结束：已进入游戏场景（服务器只是演示用的脚本对端）。", 240, 330, 800, 40)}));
+    return w.bytes();
+}
+
+}  // namespace
+
 std::vector<PackageFile> scenePackages() {
     return {{"Setup/UI/启动场景", "启动场景"},         {"Setup/UI/对话框-电脑端", "对话框-电脑端"},
             {"Setup/UI/加载场景", "加载场景"},         {"LoginUI/登录注册-电脑端", "登录注册-电脑端"},
-            {"LoginUI/选择服务器-电脑端", "选择服务器-电脑端"}, {"LoginUI/选择角色-电脑端", "选择角色-电脑端"}};
+            {"LoginUI/选择服务器-电脑端", "选择服务器-电脑端"}, {"LoginUI/选择角色-电脑端", "选择角色-电脑端"},
+            {"GameUI/游戏主界面-电脑端", "游戏主界面-电脑端"}};
 }
 
-bool writeScenePackages(const std::string& dir, std::string* error) {
+bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions,
+                        bool demoScenes) {
     const std::vector<PackageFile> files = scenePackages();
+    std::vector<std::string> loginFunctions, selectFunctions;
+    for (const fuipack::LoginWidget& w : fuipack::loginWidgets()) loginFunctions.push_back(w.module);
+    // Modules the login scene names beside its widgets (the door clip and the
+    // remember box of the one-key account).
+    for (const char* extra : {"登录界面/开门动画", "登录界面/忘记密码"}) loginFunctions.push_back(extra);
     const std::vector<std::vector<uint8_t>> packages = {
         plainScene("zrsc0001", "启动场景", {}),
         dialogPackage(),
-        plainScene("zrsc0003", "加载场景", {graph("bg_pc", 0, 0, kWidth, kHeight, false), graph("bg_mob", 0, 0, kWidth, kHeight)}),
+        loadingPackage(functions),
         fuipack::writeLoginScenePackage(),
         selectEditionPackage(),
-        plainScene("zrsc0006", "选择角色-电脑端", {}, true),
+        demoScenes ? selectPlayerPackage(&selectFunctions) : plainScene("zrsc0006", "选择角色-电脑端", {}, true),
+        gamePackage(),
     };
+    if (functions != nullptr) {
+        functions->insert(functions->end(), loginFunctions.begin(), loginFunctions.end());
+        functions->insert(functions->end(), selectFunctions.begin(), selectFunctions.end());
+    }
     for (size_t i = 0; i < files.size(); ++i)
         if (!writePackageFile(dir, files[i].path, packages[i], error)) return false;
     return true;

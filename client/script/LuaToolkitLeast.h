@@ -1,0 +1,8 @@
+#pragma once
+// The least registration of the toolkit type the host pushes to scripts:
+// module "fairygui" with fairygui.GObject (base cc.Ref) and its text methods,
+// enough for UI modules that show a value. The generated toolkit bindings
+// replace this slot with their complete registration.
+struct lua_State;
+
+int register_host_fairygui_types(lua_State* L);

@@ -1,0 +1,196 @@
+// The whole demo in one process: the client (offscreen window, silent audio)
+// started on the demo root against the demo peer, driven by Enter key-ups as a
+// user would press them, from the intro to the game scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "DemoAccount.h"
+#include "DemoLogin.h"
+#include "DemoPeer.h"
+#include "DemoRoot.h"
+#include "ZREntry.h"
+#include "core/ZREngine.h"
+#include "core/ZRSceneObject.h"
+#include "core/ZRStringHelper.h"
+#include "core/ZRText.h"
+#include "engine/CCDirector.h"
+#include "gui/ZRBlock.h"
+#include "engine/CCRenderTexture.h"
+#include "testing/SdlInput.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+struct Flow {
+    std::vector<std::string> scenes;  // names in the order they became current
+    std::vector<int> types;
+    int frames = 0;
+    int framesInScene = 0;
+    bool loginPressed = false;
+    bool startPressed = false;
+    int gameFrames = 0;
+    bool timedOut = false;
+    std::string loadingText;   // the progress text module's object, while loading
+    std::string slotTexts[3];  // name, level and job of role slot 0 when Enter was pressed
+    std::vector<uint8_t> loginPicture;
+    int pictureWidth = 0, pictureHeight = 0;
+};
+
+// A picture of the running scene as the director draws it (RGBA, top row first).
+void TakePicture(Flow& flow) {
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::Scene* scene = director->getRunningScene();
+    const cocos2d::Size win = director->getWinSize();
+    cocos2d::RenderTexture* texture =
+        cocos2d::RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    if (scene == nullptr || texture == nullptr) return;
+    texture->begin();
+    scene->visit(director->getRenderer(), cocos2d::AffineTransform::IDENTITY);
+    texture->end();
+    flow.loginPicture = texture->getPixels();
+    flow.pictureWidth = texture->getPixelWidth();
+    flow.pictureHeight = texture->getPixelHeight();
+}
+
+void PressEnter() {
+    zrtest::SdlInput input(cocos2d::Director::getInstance()->getOpenGLView());
+    input.keyDown("Return");
+    input.keyUp("Return");
+}
+
+}  // namespace
+
+TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (std::getenv("SDL_AUDIODRIVER") == nullptr) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::mutex printMutex;
+    demopeer::Options options;
+    options.deadlineS = 120;
+    options.maxConnections = 8;
+    demopeer::DemoPeer peer(options, [&](const std::string& line) {
+        // ctest -V shows the exchange as the peer program prints it.
+        std::lock_guard<std::mutex> lock(printMutex);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    std::string error;
+    ASSERT_TRUE(peer.start(&error)) << error;
+
+    zrtest::TempDir dir;
+    const std::string root = dir.path() + "/root";
+    ASSERT_TRUE(demoroot::writeDemoRoot(root, demoroot::DemoOptions(peer.httpPort(), ProgramDirectory() + "/Temp"),
+                                        &error))
+        << error;
+
+    Flow flow;
+    const std::string cmd = "127.0.0.1 " + std::to_string(peer.loginPort()) + " 4 pkg:zr+plat:pc \"" + root + "/\"";
+    auto linesWith = [&](const std::string& text) {
+        const auto lines = peer.lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    const int code = ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
+        app.setFrameHook([&] {
+            AppDelegate::WindowDragHook();
+            ++flow.frames;
+            auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRSceneObject*>(g_pEngine->getCurrentScene()) : nullptr;
+            if (scene != nullptr && (flow.scenes.empty() || flow.scenes.back() != scene->GetSceneName())) {
+                flow.scenes.push_back(scene->GetSceneName());
+                flow.types.push_back(scene->GetType());
+                flow.framesInScene = 0;
+            }
+            ++flow.framesInScene;
+            cocos2d::Director* director = cocos2d::Director::getInstance();
+            if (flow.frames > 60 * 90) {  // 90 s of frames at most
+                flow.timedOut = true;
+                director->end();
+                return;
+            }
+            if (scene == nullptr) return;
+            const std::string& name = scene->GetSceneName();
+            ZRBlock* block = g_pEngine->getBlock();
+            if (name == "加载场景" && block != nullptr) {
+                const std::string text = block->GetBlockFirstObjText("加载界面/进度条");
+                if (!text.empty()) flow.loadingText = text;
+            }
+            if (name == "登录注册-电脑端" && !flow.loginPressed && flow.framesInScene == 30) {
+                TakePicture(flow);
+                flow.loginPressed = true;
+                PressEnter();
+            } else if (name == "选择角色-电脑端" && !flow.startPressed && linesWith("roles=1") > 0 &&
+                       flow.framesInScene >= 30) {
+                flow.startPressed = true;
+                if (block != nullptr) {
+                    flow.slotTexts[0] = block->GetBlockFirstObjText("选人界面/角色0名字");
+                    flow.slotTexts[1] = block->GetBlockFirstObjText("选人界面/角色0等级");
+                    flow.slotTexts[2] = block->GetBlockFirstObjText("选人界面/角色0职业");
+                }
+                PressEnter();
+            } else if (scene->GetType() == ZRSceneObject::kTypeGame && ++flow.gameFrames == 10) {
+                director->end();
+            }
+        });
+        return app.run();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(flow.timedOut) << "scenes reached: " << ::testing::PrintToString(flow.scenes);
+
+    // The scene chain, in order.
+    const std::vector<std::string> chain = {"启动场景", "加载场景", "登录注册-电脑端", "选择角色-电脑端",
+                                            "游戏主界面-电脑端"};
+    EXPECT_EQ(flow.scenes, chain);
+    ASSERT_FALSE(flow.types.empty());
+    EXPECT_EQ(flow.types.back(), ZRSceneObject::kTypeGame);
+
+    // The demo scripts showed the values the scenes set, through their modules.
+    EXPECT_EQ(flow.loadingText.rfind("加载进度 ", 0), 0u) << flow.loadingText;
+    EXPECT_EQ(flow.slotTexts[0], demopeer::DemoRole().name);
+    EXPECT_EQ(flow.slotTexts[1], "1");
+    EXPECT_EQ(flow.slotTexts[2], "战士");
+
+    // What the peer saw, in this order (other exchanges may lie between them).
+    const std::vector<std::string> expected = {
+        "http GET /api/server_list edition_access_id=demo -> 200",
+        std::string("login 401001 account=") + demoaccount::kAccount + " kind=2 -> 201005",
+        "login 401007 -> 201008",
+        "game 501001 account=demo -> 601001, 601019, 601002 roles=1",
+        "game 501003 -> 601001, 601019, 601002",
+        "game 501006 name=" + demopeer::DemoRole().name + " -> 601008",
+    };
+    const std::vector<std::string> lines = peer.lines();
+    size_t at = 0;
+    for (const std::string& want : expected) {
+        while (at < lines.size() && lines[at].find(want) == std::string::npos) ++at;
+        EXPECT_LT(at, lines.size()) << "not seen in order: " << want;
+        if (at < lines.size()) ++at;
+    }
+    for (const std::string& line : lines) EXPECT_EQ(line.find(demoaccount::Password()), std::string::npos) << line;
+
+    // The login scene drew something inside the login panel: not all of it is
+    // the clear colour of the picture (transparent black).
+    ASSERT_FALSE(flow.loginPicture.empty());
+    int panelX = 0, panelY = 0, panelW = 0, panelH = 0;
+    for (const fuipack::LoginWidget& w : fuipack::loginWidgets())
+        if (w.module == "登录界面/登录面板") panelX = w.x, panelY = w.y, panelW = w.width, panelH = w.height;
+    ASSERT_GT(panelW, 0);
+    size_t drawn = 0, total = 0;
+    const uint8_t clear[4] = {0, 0, 0, 0};  // what the picture starts from
+    for (int y = panelY; y < panelY + panelH && y < flow.pictureHeight; ++y) {
+        for (int x = panelX; x < panelX + panelW && x < flow.pictureWidth; ++x) {
+            const uint8_t* p = flow.loginPicture.data() + (static_cast<size_t>(y) * flow.pictureWidth + x) * 4;
+            ++total;
+            if (!std::equal(p, p + 4, clear)) ++drawn;
+        }
+    }
+    ASSERT_GT(total, 0u);
+    EXPECT_GT(drawn, total / 10) << drawn << " of " << total << " pixels differ from the clear colour";
+    peer.stop();
+}

@@ -1,0 +1,86 @@
+// zr-demo-peer's engine: a scripted stand-in for the operator's edition-list
+// API, the login gateway and the game gateway (with the resource-server login
+// on the game port), all on 127.0.0.1. It answers a fixed set of requests so
+// the client can be driven from start-up to its game scene; it is not a game
+// server. Frames are taken apart and built with the client's own frame code,
+// so a hostile frame ends that one connection.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DemoAccount.h"
+
+namespace demopeer {
+
+struct Options {
+    uint16_t httpPort = 0;   // 0: a free port
+    uint16_t loginPort = 0;
+    uint16_t gamePort = 0;
+    std::string account = demoaccount::kAccount;
+    // The demo account's password. Never printed or logged by the peer.
+    std::string password = demoaccount::Password();
+    std::string appId = "demo";                 // the edition access id the list answers for
+    std::string listPath = "/api/server_list";  // path of the edition list
+    int deadlineS = 600;                        // the peer ends after this
+    int maxConnections = 16;                    // TCP connections open at once (per port)
+};
+
+// One role of the run's role table.
+struct Role {
+    std::string name;  // UTF-8
+    int32_t job = 0;
+    uint16_t level = 1;
+    int32_t sex = 0;
+    uint64_t id = 0;
+};
+
+// The role every run starts with.
+Role DemoRole();
+// The server's name in the edition list and in the login reply.
+extern const char* const kServerName;
+
+// The edition-list reply the HTTP port serves: one war zone holding one server
+// at 127.0.0.1 and the login port, status 2.
+std::string EditionListJson(const Options& options, uint16_t loginPort);
+
+class DemoPeer {
+public:
+    // Receives one line per exchange ("demo-peer: login 401001 ... -> 201005"),
+    // from the peer's threads (calls are serialised).
+    using LineSink = std::function<void(const std::string&)>;
+
+    DemoPeer(Options options, LineSink sink);
+    ~DemoPeer();
+    DemoPeer(const DemoPeer&) = delete;
+    DemoPeer& operator=(const DemoPeer&) = delete;
+
+    // Binds and listens on the three ports. False (with `error`) when a port
+    // cannot be bound; nothing is left listening then.
+    bool start(std::string* error);
+    // Stops listening, closes every connection and joins the threads.
+    void stop();
+    // Waits until the deadline has passed or stop() was called; false on time-out.
+    bool waitEnded(int timeoutMs);
+
+    uint16_t httpPort() const;
+    uint16_t loginPort() const;
+    uint16_t gamePort() const;
+    // {"http": P, "login": P, "game": P}
+    std::string readyJson() const;
+
+    // The exchange lines so far, in order.
+    std::vector<std::string> lines() const;
+    // The current role table.
+    std::vector<Role> roles() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace demopeer

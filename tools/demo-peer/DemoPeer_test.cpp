@@ -1,0 +1,534 @@
+// The demo peer against the client's own socket class and server-list reader.
+#include "DemoPeer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DemoPeerOptions.h"
+#include "core/ZRText.h"
+#include "messages/CBaseMessage.h"
+#include "messages/MsgUpdate.h"
+#include "net/CTCPClientSocket.h"
+#include "net/NetTestSupport.h"
+#include "settings/ZRSettings.h"
+#include "testing/TempDir.h"
+
+extern char** environ;
+
+using demopeer::DemoPeer;
+using zrnettest::Bytes;
+using zrnettest::RecordingOwner;
+
+namespace {
+
+demopeer::Options TestOptions() {
+    demopeer::Options o;
+    o.password = "pw-test-7";
+    o.deadlineS = 30;
+    o.maxConnections = 4;
+    return o;
+}
+
+// A client connection through the client's socket class.
+struct Client {
+    RecordingOwner owner;
+    std::unique_ptr<CTCPClientSocket> socket = std::make_unique<CTCPClientSocket>();
+
+    bool connect(uint16_t port) {
+        socket->SetOwner(&owner);
+        socket->SetHost("127.0.0.1");
+        socket->SetPort(port);
+        return socket->Create() && socket->Connect(3000) && owner.WaitFor('c');
+    }
+    bool send(const Bytes& m) { return socket->SendData(m.data(), uint32_t(m.size())); }
+    // The n-th message received (from 1), header parsed.
+    bool received(size_t n, CBaseMessage& out) {
+        if (!owner.WaitFor('r', n)) return false;
+        const Bytes b = owner.Of('r')[n - 1].bytes;
+        out.Assign(b.data(), int32_t(b.size()));
+        out.SetReadPos(CBaseMessage::kHeaderLength);
+        return true;
+    }
+    std::vector<int32_t> ids() {
+        std::vector<int32_t> r;
+        for (const auto& e : owner.Of('r')) {
+            CBaseMessage m;
+            m.Assign(e.bytes.data(), int32_t(e.bytes.size()));
+            r.push_back(m.GetId());
+        }
+        return r;
+    }
+};
+
+Bytes BytesOf(const CBaseMessage& m) { return Bytes(m.GetData(), m.GetData() + m.GetLength()); }
+
+Bytes Empty(int32_t id) { return BytesOf(CBaseMessage(id)); }
+
+Bytes LoginRequest(const std::string& account, const std::string& password, int32_t kind = 2) {
+    CBaseMessage m(401001);
+    m.WriteInt32(kind);
+    m.WriteUInt8(0);
+    m.WriteString(Utf8ToGbk(account));
+    m.WriteString(Utf8ToGbk(password));
+    m.WriteString("0123456789ABCDEF0123456789ABCDEF");
+    m.WriteString("");
+    m.WriteString("");
+    m.WriteString("");
+    m.WriteString("%7B%7D");
+    m.WriteInt32(0);
+    m.WriteString("1.0.0.0");
+    return BytesOf(m);
+}
+
+Bytes WithText(int32_t id, const std::vector<std::string>& texts) {
+    CBaseMessage m(id);
+    for (const auto& t : texts) m.WriteString(Utf8ToGbk(t));
+    return BytesOf(m);
+}
+
+std::string ReadText(CBaseMessage& m) {
+    std::string s;
+    m.ReadString(s);
+    return GbkToUtf8(s);
+}
+
+// Writes raw bytes on a plain loopback connection and tells whether the peer
+// closes it within three seconds.
+bool RawBytesGetClosed(uint16_t port, const std::string& bytes) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    bool closed = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size())) {
+        pollfd p{fd, POLLIN, 0};
+        char buf[256];
+        while (::poll(&p, 1, 3000) > 0) {
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                closed = true;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return closed;
+}
+
+bool AnyLineHas(const DemoPeer& peer, const std::string& text) {
+    for (const auto& l : peer.lines())
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(DemoPeer, EditionListIsReadByTheClientsServerListReader) {
+    DemoPeer peer(TestOptions(), nullptr);
+    std::string error;
+    ASSERT_TRUE(peer.start(&error)) << error;
+    httplib::Client http("127.0.0.1", peer.httpPort());
+    auto res = http.Get("/api/server_list?edition_access_id=demo");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+
+    ZRSettings settings;
+    ASSERT_TRUE(settings.m_server.ParseServerList(res->body, &error)) << error;
+    const EditionRecord& e = settings.m_server.m_edition;
+    EXPECT_EQ(e.accessId, "demo");
+    ASSERT_EQ(e.warZones.size(), 1u);
+    ASSERT_EQ(e.warZones[0].games.size(), 1u);
+    const GameServer& g = e.warZones[0].games[0];
+    EXPECT_EQ(g.name, "演示服");
+    EXPECT_EQ(g.address, "127.0.0.1");
+    EXPECT_EQ(g.port, peer.loginPort());
+    EXPECT_EQ(g.status, 2);
+    EXPECT_TRUE(AnyLineHas(peer, "http GET /api/server_list edition_access_id=demo -> 200"));
+
+    // Another edition id is not answered with a list.
+    auto other = http.Get("/api/server_list?edition_access_id=other");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 404);
+}
+
+TEST(DemoPeer, LoginGatewayRules) {
+    DemoPeer peer(TestOptions(), nullptr);
+    std::string error;
+    ASSERT_TRUE(peer.start(&error)) << error;
+
+    struct Row {
+        const char* what;
+        std::vector<Bytes> requests;
+        std::vector<int32_t> replies;
+    };
+    Row rows[] = {
+        {"right password, then server", {LoginRequest("demo", "pw-test-7"), Empty(401007)}, {201005, 201008}},
+        {"wrong password", {LoginRequest("demo", "wrong")}, {201006}},
+        {"other account", {LoginRequest("guest", "pw-test-7")}, {201006}},
+        {"server before a login", {Empty(401007)}, {201011}},
+        {"wrong then server", {LoginRequest("demo", "x"), Empty(401007)}, {201006, 201011}},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Client c;
+        ASSERT_TRUE(c.connect(peer.loginPort()));
+        for (const Bytes& m : row.requests) ASSERT_TRUE(c.send(m));
+        ASSERT_TRUE(c.owner.WaitFor('r', row.replies.size()));
+        EXPECT_EQ(c.ids(), row.replies);
+        CBaseMessage first;
+        ASSERT_TRUE(c.received(1, first));
+        if (first.GetId() == 201005) {
+            EXPECT_EQ(ReadText(first), "演示服");
+            CBaseMessage second;
+            ASSERT_TRUE(c.received(2, second));
+            EXPECT_GT(second.ReadInt32(), 0);
+            EXPECT_EQ(ReadText(second), "127.0.0.1");
+            EXPECT_EQ(second.ReadUInt16(), peer.gamePort());
+            EXPECT_EQ(ReadText(second), "demo");
+        } else if (first.GetId() == 201006) {
+            EXPECT_EQ(first.ReadInt32(), -11);
+        }
+    }
+    EXPECT_TRUE(AnyLineHas(peer, "demo-peer: login 401001 account=demo kind=2 -> 201005"));
+    EXPECT_TRUE(AnyLineHas(peer, "demo-peer: login 401001 account=demo kind=2 -> 201006 -11"));
+    for (const auto& l : peer.lines()) EXPECT_EQ(l.find("pw-test-7"), std::string::npos) << l;
+}
+
+TEST(DemoPeer, RegistrationRecordIsAnsweredWithItsAccount) {
+    DemoPeer peer(TestOptions(), nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    Client c;
+    ASSERT_TRUE(c.connect(peer.loginPort()));
+    CBaseMessage m(401002);
+    char record[300] = {};
+    std::memcpy(record, "newuser", 7);
+    std::memcpy(record + 17, "secret", 6);
+    m.WriteBytes(record, sizeof record);
+    ASSERT_TRUE(c.send(BytesOf(m)));
+    CBaseMessage r;
+    ASSERT_TRUE(c.received(1, r));
+    EXPECT_EQ(r.GetId(), 201001);
+    EXPECT_EQ(ReadText(r), "newuser");
+    for (const auto& l : peer.lines()) EXPECT_EQ(l.find("secret"), std::string::npos) << l;
+}
+
+TEST(DemoPeer, GameGatewayRoleRules) {
+    DemoPeer peer(TestOptions(), nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    Client c;
+    ASSERT_TRUE(c.connect(peer.gamePort()));
+
+    // Role requests before the connect request are not answered.
+    ASSERT_TRUE(c.send(WithText(501003, {"demo"})));
+    CBaseMessage connect(501001);
+    connect.WriteString("demo");
+    connect.WriteUInt8(0);
+    ASSERT_TRUE(c.send(BytesOf(connect)));
+    ASSERT_TRUE(c.owner.WaitFor('r', 3));
+    EXPECT_EQ(c.ids(), (std::vector<int32_t>{601001, 601019, 601002}));
+    CBaseMessage allow, list;
+    ASSERT_TRUE(c.received(1, allow));
+    EXPECT_EQ(allow.ReadUInt8(), 1);
+    EXPECT_EQ(allow.ReadUInt8(), 1);
+    EXPECT_EQ(allow.ReadUInt8(), 1);
+    ASSERT_TRUE(c.received(3, list));
+    ASSERT_EQ(list.ReadInt32(), 1);
+    EXPECT_EQ(list.ReadUInt8(), 1);
+    EXPECT_EQ(ReadText(list), demopeer::DemoRole().name);
+    EXPECT_EQ(list.ReadInt32(), 0);
+    list.ReadUInt8();
+    EXPECT_EQ(list.ReadUInt16(), 1);
+
+    auto newRole = [](const std::string& name, int32_t job, int32_t sex) {
+        CBaseMessage m(501004);
+        m.WriteString("demo");
+        m.WriteString(Utf8ToGbk(name));
+        m.WriteInt32(9000);
+        m.WriteInt32(job);
+        m.WriteInt32(sex);
+        return BytesOf(m);
+    };
+    struct Step {
+        const char* what;
+        Bytes request;
+        int32_t reply;
+        int32_t code;  // first i32 of the reply, or INT32_MIN when it has none
+    };
+    Step steps[] = {
+        {"create", newRole("法师甲", 1, 1), 601004, INT32_MIN},
+        {"third role", newRole("道士乙", 2, 0), 601005, 3},
+        {"bad job", newRole("道士乙", 7, 0), 601005, 5},
+        {"name too long", newRole("一二三四五六七八九", 1, 0), 601005, 0},
+        {"delete", WithText(501005, {"法师甲"}), 601006, INT32_MIN},
+        {"delete unknown", WithText(501005, {"无名"}), 601007, INT32_MIN},
+        {"deleted list", Empty(501008), 601010, 1},
+        {"restore", WithText(501009, {"法师甲"}), 601011, 1},
+        {"restore again", WithText(501009, {"法师甲"}), 601011, 0},
+        {"start", WithText(501006, {"demo", "法师甲"}), 601008, INT32_MIN},
+        {"start unknown", WithText(501006, {"demo", "无名"}), 601009, INT32_MIN},
+        {"query", WithText(501003, {"demo"}), 601001, 0},
+    };
+    size_t seen = 3;
+    for (Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(c.send(s.request));
+        ASSERT_TRUE(c.owner.WaitFor('r', seen + 1));
+        CBaseMessage r;
+        ASSERT_TRUE(c.received(seen + 1, r));
+        EXPECT_EQ(r.GetId(), s.reply);
+        if (s.code != INT32_MIN && s.reply != 601001) {
+            EXPECT_EQ(r.ReadInt32(), s.code);
+        }
+        seen += s.reply == 601001 ? 3 : 1;
+        ASSERT_TRUE(c.owner.WaitFor('r', seen));
+    }
+    // The list after the restore holds both roles.
+    CBaseMessage last;
+    ASSERT_TRUE(c.received(seen, last));
+    EXPECT_EQ(last.GetId(), 601002);
+    EXPECT_EQ(last.ReadInt32(), 2);
+    EXPECT_EQ(peer.roles().size(), 2u);
+
+    CBaseMessage cancel(501011);
+    cancel.WriteUInt64(10001);
+    ASSERT_TRUE(c.send(BytesOf(cancel)));
+    CBaseMessage cancelled;
+    ASSERT_TRUE(c.received(seen + 1, cancelled));
+    EXPECT_EQ(cancelled.GetId(), 601017);
+
+    // 501010 ends the connection.
+    ASSERT_TRUE(c.send(Empty(501010)));
+    EXPECT_TRUE(c.owner.WaitFor('d'));
+    EXPECT_TRUE(AnyLineHas(peer, "demo-peer: game 501010 -> close"));
+}
+
+TEST(DemoPeer, ResourceLoginOnTheGamePort) {
+    DemoPeer peer(TestOptions(), nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    Client c;
+    ASSERT_TRUE(c.connect(peer.gamePort()));
+    CMSG_CLIENT_US_PASSWORD password;
+    password.m_strPassword = "123456789";
+    CBaseMessage login(2101001);
+    password.Write(login);
+    CMSG_CLIENT_US_LIST list;
+    CBaseMessage listRequest(2101002);
+    list.Write(listRequest);
+    CMSG_CLIENT_US_FILE_DATA files;
+    for (uint32_t job : {5u, 9u}) {
+        FileRequestEntry e;
+        e.name = "Maps/a.map";
+        e.jobId = job;
+        files.m_vecEntries.push_back(e);
+    }
+    CBaseMessage fileRequest(2101003);
+    files.Write(fileRequest);
+    ASSERT_TRUE(c.send(BytesOf(login)) && c.send(BytesOf(listRequest)) && c.send(BytesOf(fileRequest)));
+    ASSERT_TRUE(c.owner.WaitFor('r', 3));
+    EXPECT_EQ(c.ids(), (std::vector<int32_t>{2102001, 2102002, 2102003}));
+
+    CBaseMessage m;
+    ASSERT_TRUE(c.received(1, m));
+    CMSG_MS_UPDATE_PASSWORD pr;
+    pr.Read(m);
+    EXPECT_EQ(pr.m_nCode, 1);
+    ASSERT_TRUE(c.received(2, m));
+    CMSG_MS_UPDATE_LIST_DATA lr;
+    lr.Read(m);
+    EXPECT_EQ(lr.m_nCode, 0);
+    ASSERT_TRUE(c.received(3, m));
+    CMSG_MS_UPDATE_FILE_DATA fr;
+    fr.Read(m);
+    ASSERT_EQ(fr.m_vecEntries.size(), 2u);
+    EXPECT_EQ(fr.m_vecEntries[0].code, 0);
+    EXPECT_EQ(fr.m_vecEntries[0].jobId, 5u);
+    EXPECT_EQ(fr.m_vecEntries[1].jobId, 9u);
+}
+
+TEST(DemoPeer, HostileInputClosesOnlyThatConnection) {
+    DemoPeer peer(TestOptions(), nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    struct Row {
+        const char* what;
+        uint16_t (DemoPeer::*port)() const;
+        std::string bytes;
+    };
+    // A length field beyond any frame; a message shorter than its header; a
+    // string length far beyond the stream's limit.
+    CBaseMessage hugeString(401001);
+    hugeString.WriteInt32(2);
+    hugeString.WriteUInt8(0);
+    hugeString.WriteInt32(0x7FFFFFF0);
+    const Bytes hugeBytes = BytesOf(hugeString);
+    Row rows[] = {
+        {"length field", &DemoPeer::loginPort, zrnettest::RawServerFrame(0x7FFFFFFF, Bytes(8, 1))},
+        {"short message", &DemoPeer::gamePort, zrnettest::ServerFrame(Bytes{1, 2, 3})},
+        {"huge string", &DemoPeer::loginPort, zrnettest::ServerFrame(hugeBytes)},
+    };
+    Client keeper;  // stays connected through all of it
+    ASSERT_TRUE(keeper.connect(peer.loginPort()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_TRUE(RawBytesGetClosed((peer.*row.port)(), row.bytes));
+        // The next client is served.
+        Client next;
+        ASSERT_TRUE(next.connect(peer.loginPort()));
+        ASSERT_TRUE(next.send(LoginRequest("demo", "pw-test-7")));
+        ASSERT_TRUE(next.owner.WaitFor('r'));
+        EXPECT_EQ(next.ids()[0], 201005);
+    }
+    ASSERT_TRUE(keeper.send(LoginRequest("demo", "pw-test-7")));
+    ASSERT_TRUE(keeper.owner.WaitFor('r'));
+    EXPECT_EQ(keeper.owner.Count('d'), 0u);
+    EXPECT_TRUE(AnyLineHas(peer, "closed: hostile frame"));
+    EXPECT_TRUE(AnyLineHas(peer, "closed: unreadable message"));
+}
+
+TEST(DemoPeer, ConnectionsBeyondTheLimitAreRefused) {
+    demopeer::Options o = TestOptions();
+    o.maxConnections = 1;
+    DemoPeer peer(o, nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    Client first;
+    ASSERT_TRUE(first.connect(peer.loginPort()));
+    ASSERT_TRUE(first.send(LoginRequest("demo", "x")));
+    ASSERT_TRUE(first.owner.WaitFor('r'));  // the first is being served
+    Client second;
+    ASSERT_TRUE(second.connect(peer.loginPort()));
+    EXPECT_TRUE(second.owner.WaitFor('d'));
+    EXPECT_TRUE(AnyLineHas(peer, "refused: too many connections"));
+}
+
+TEST(DemoPeer, CommandLine) {
+    struct Row {
+        std::vector<std::string> args;
+        bool ok;
+        std::string error;
+    };
+    const Row rows[] = {
+        {{}, true, ""},
+        {{"--http-port", "0", "--login-port", "7001", "--game-port", "65535", "--ready-file", "/tmp/r.json",
+          "--account", "abc", "--deadline-s", "60", "--max-connections", "8"},
+         true,
+         ""},
+        {{"--login-port", "65536"}, false, "bad value for --login-port: 65536 (0 to 65535)"},
+        {{"--login-port", "-1"}, false, "bad value for --login-port: -1 (0 to 65535)"},
+        {{"--deadline-s", "0"}, false, "bad value for --deadline-s: 0 (1 to 86400)"},
+        {{"--max-connections", "99999999999"}, false, "bad value for --max-connections: 99999999999 (1 to 256)"},
+        {{"--game-port"}, false, "missing value for --game-port"},
+        {{"--password", "x"}, false, "unknown option: --password"},
+        {{"--account", ""}, false, "--account needs 1 to 16 bytes"},
+        {{"--ready-file", ""}, false, "empty value for --ready-file"},
+    };
+    for (const Row& row : rows) {
+        demopeer::CommandLine cmd;
+        std::string error;
+        EXPECT_EQ(demopeer::ParseCommandLine(row.args, cmd, error), row.ok) << error;
+        EXPECT_EQ(error, row.error);
+    }
+    demopeer::CommandLine cmd;
+    std::string error;
+    ASSERT_TRUE(demopeer::ParseCommandLine(rows[1].args, cmd, error));
+    EXPECT_EQ(cmd.options.httpPort, 0);
+    EXPECT_EQ(cmd.options.loginPort, 7001);
+    EXPECT_EQ(cmd.options.gamePort, 65535);
+    EXPECT_EQ(cmd.readyFile, "/tmp/r.json");
+    EXPECT_EQ(cmd.options.account, "abc");
+    EXPECT_EQ(cmd.options.deadlineS, 60);
+    EXPECT_EQ(cmd.options.maxConnections, 8);
+}
+
+TEST(DemoPeer, ReadyJsonNamesTheThreePorts) {
+    DemoPeer peer(TestOptions(), nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    const std::string json = peer.readyJson();
+    EXPECT_EQ(json, "{\"game\":" + std::to_string(peer.gamePort()) + ",\"http\":" + std::to_string(peer.httpPort()) +
+                        ",\"login\":" + std::to_string(peer.loginPort()) + "}");
+    // A taken port is reported, and nothing stays listening.
+    demopeer::Options o = TestOptions();
+    o.loginPort = peer.loginPort();
+    DemoPeer second(o, nullptr);
+    std::string error;
+    EXPECT_FALSE(second.start(&error));
+    EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(peer.loginPort())), std::string::npos);
+}
+
+// The program itself: ready file, exchange lines on stdout, a clean end on SIGTERM.
+TEST(DemoPeerProgram, ReadyFileLinesAndCleanSignalEnd) {
+    zrtest::TempDir dir;
+    const std::string ready = dir.path() + "/ready.json";
+    const std::string out = dir.path() + "/out.txt";
+    const std::string program = ZR_DEMO_PEER_PATH;
+    std::vector<std::string> args = {program, "--ready-file", ready, "--deadline-s", "60"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::setenv("ZR_DEMO_PASSWORD", "pw-from-env-3", 1);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    ::unsetenv("ZR_DEMO_PASSWORD");
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Waits for the ready file (written whole, by a rename).
+    std::string json;
+    for (int i = 0; i < 500 && json.empty(); ++i) {
+        std::ifstream in(ready);
+        std::getline(in, json);
+        if (json.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(json.empty());
+    auto portOf = [&](const std::string& key) {
+        const size_t at = json.find("\"" + key + "\":");
+        return at == std::string::npos ? 0 : std::atoi(json.c_str() + at + key.size() + 3);
+    };
+    const int login = portOf("login");
+    ASSERT_GT(login, 0);
+    ASSERT_GT(portOf("http"), 0);
+    ASSERT_GT(portOf("game"), 0);
+
+    // The password comes from the setting, not the built-in default.
+    Client c;
+    ASSERT_TRUE(c.connect(uint16_t(login)));
+    ASSERT_TRUE(c.send(LoginRequest("demo", "pw-from-env-3")));
+    ASSERT_TRUE(c.owner.WaitFor('r'));
+    EXPECT_EQ(c.ids()[0], 201005);
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(ready));
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("demo-peer: listening on 127.0.0.1 http="), std::string::npos) << text;
+    EXPECT_NE(text.find("demo-peer: login 401001 account=demo kind=2 -> 201005"), std::string::npos) << text;
+    EXPECT_NE(text.find("demo-peer: stopped by SIGTERM"), std::string::npos) << text;
+    EXPECT_EQ(text.find("pw-from-env-3"), std::string::npos);
+    EXPECT_EQ(text.find(demoaccount::kDefaultPassword), std::string::npos);
+}

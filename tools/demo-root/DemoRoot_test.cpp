@@ -1,0 +1,120 @@
+// The demo root as the client reads it: launch configuration, scripts, packages
+// and the remembered login through the client's own store.
+#include "DemoRoot.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DemoAccount.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCUserDefault.h"
+#include "settings/RememberedLogin.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(DemoRoot, DemoSettingsNameTheListServerAndTheLoginGroup) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeDemoRoot(dir.path(), demoroot::DemoOptions(41234, ""), &error)) << error;
+    const std::string config = ReadAll(dir.path() + "/Setup/Config.json");
+    EXPECT_NE(config.find("\"appId\": \"demo\""), std::string::npos);
+    EXPECT_NE(config.find("\"host\": \"127.0.0.1\", \"dir\": \"api/server_list\", \"port_v\": 41234, \"port_r\": 0"),
+              std::string::npos);
+    const std::string setup = ReadAll(dir.path() + "/Config/Setup.json");
+    EXPECT_NE(setup.find("\"multi_open\": 1, \"forget_passkey\": true, \"real_name\": false"), std::string::npos);
+    // Without the demo settings no list server is named.
+    zrtest::TempDir plain;
+    ASSERT_TRUE(demoroot::writeDemoRoot(plain.path(), demoroot::Options(), &error)) << error;
+    EXPECT_NE(ReadAll(plain.path() + "/Setup/Config.json").find("\"appId\": \"e1111111\""), std::string::npos);
+}
+
+TEST(DemoRoot, EveryPackageAndEveryModuleScriptIsWritten) {
+    zrtest::TempDir dir;
+    std::string error;
+    std::vector<std::string> functions;
+    ASSERT_TRUE(demoroot::writeScenePackages(dir.path(), &error, &functions)) << error;
+    for (const auto& p : demoroot::scenePackages())
+        EXPECT_TRUE(std::filesystem::exists(dir.path() + "/" + p.path + ".fui")) << p.path;
+    for (const char* needed : {"加载界面/进度条", "加载界面/进度信息", "登录界面/登录面板", "登录界面/登录面板-输入账号",
+                               "登录界面/登录面板-输入密码", "登录界面/登录面板-登录", "选人界面/选择角色0",
+                               "选人界面/角色0名字", "选人界面/角色1职业", "选人界面/开始"})
+        EXPECT_NE(std::find(functions.begin(), functions.end(), needed), functions.end()) << needed;
+
+    // Without the demo's scenes the role-selection package holds no module objects
+    // (scene tests add their own).
+    zrtest::TempDir plain;
+    std::vector<std::string> plainFunctions;
+    ASSERT_TRUE(demoroot::writeScenePackages(plain.path(), &error, &plainFunctions, false)) << error;
+    EXPECT_TRUE(std::none_of(plainFunctions.begin(), plainFunctions.end(),
+                             [](const std::string& f) { return f.rfind("选人界面/", 0) == 0; }));
+    EXPECT_NE(std::find(plainFunctions.begin(), plainFunctions.end(), "登录界面/登录面板"), plainFunctions.end());
+
+    ASSERT_TRUE(demoroot::writeScripts(dir.path(), functions, &error)) << error;
+    EXPECT_NE(ReadAll(dir.path() + "/Script/Manager.lua").find("function zrTriggerUpdateCxx(name, obj)"),
+              std::string::npos);
+    struct Row {
+        const char* module;
+        const char* shows;  // empty: shows nothing
+    };
+    const Row rows[] = {
+        {"加载界面/进度条", "Vs_GetDouble(\"TEMP-加载进度\")"},
+        {"加载界面/进度信息", "Vs_GetString(\"TEMP-加载进度信息\")"},
+        {"选人界面/角色0名字", "Vs_GetString(\"TEMP-名字\")"},
+        {"选人界面/角色1等级", "Vs_GetString(\"TEMP-等级\")"},
+        {"选人界面/角色0职业", "Vs_GetString(\"TEMP-职业\")"},
+        {"登录界面/登录面板-登录", ""},
+    };
+    for (const Row& row : rows) {
+        const std::string text = ReadAll(dir.path() + "/Data/Script/Block/" + row.module + ".lua");
+        EXPECT_NE(text.find(std::string("local name = \"") + row.module + "\""), std::string::npos) << row.module;
+        EXPECT_NE(text.find("return name"), std::string::npos) << row.module;
+        if (*row.shows != '\0') {
+            EXPECT_NE(text.find("obj:setText("), std::string::npos) << row.module;
+            EXPECT_NE(text.find(row.shows), std::string::npos) << row.module;
+        } else {
+            EXPECT_EQ(text.find("setText"), std::string::npos) << row.module;
+        }
+    }
+    // Names that would leave the folder are skipped.
+    ASSERT_TRUE(demoroot::writeScripts(dir.path(), {"../out", "/abs", "a\\b"}, &error));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Data/Script/out.lua"));
+}
+
+TEST(DemoRoot, RememberedLoginIsStoredEncipheredForTheClient) {
+    zrtest::TempDir dir;
+    const std::string writable = dir.path() + "/Temp";
+    const std::string before = cocos2d::UserDefault::getFilePath();
+    std::string error;
+    ASSERT_TRUE(demoroot::writeRememberedLogin(writable, &error)) << error;
+    const std::string file = writable + "/UserDefault.json";
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string stored = ReadAll(file);
+    EXPECT_EQ(stored.find(demoaccount::Password()), std::string::npos);
+
+    // Read back the way the client starts.
+    cocos2d::UserDefault::destroyInstance();
+    LoginSelection login;
+    LoadRememberedLogin(login);
+    EXPECT_EQ(login.account, demoaccount::kAccount);
+    EXPECT_EQ(login.password, demoaccount::Password());
+    EXPECT_EQ(login.rememberPassword, 1);
+    cocos2d::UserDefault::destroyInstance();
+    cocos2d::UserDefault::setFilePath(before);
+}

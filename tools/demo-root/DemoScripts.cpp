@@ -1,0 +1,137 @@
+// The demo's own scripts: the manager with the global functions through which
+// the client reaches the UI modules, and one small module per UI module name.
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "DemoAccount.h"
+#include "DemoRoot.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCUserDefault.h"
+#include "settings/RememberedLogin.h"
+
+namespace demoroot {
+
+namespace {
+
+const char* const kManager = R"LUA(-- The demo's script manager. The client calls the zrTrigger* functions for
+-- the objects of a UI module; each module registered itself here with a table
+-- of handlers (Init, Click, Submit, Update, UpdateCxx, Custom).
+g_DemoBlocks = g_DemoBlocks or {}
+RpcHandlers = RpcHandlers or {}
+g_DemoSetup = g_DemoSetup or "{}"
+
+local script = nil
+-- The script service the modules read values through.
+function zrDemoScript()
+    if script == nil then script = ZRScript:new(nil) end
+    return script
+end
+
+function zrRegisterBlock(name, handlers)
+    g_DemoBlocks[name] = handlers
+    zrDemoScript():SetBlockInfo(name, handlers.Init ~= nil, handlers.Click ~= nil, handlers.UpdateCxx ~= nil,
+                                handlers.Update ~= nil, false, handlers.Submit ~= nil)
+end
+
+local function run(name, which, ...)
+    local handlers = g_DemoBlocks[name]
+    if handlers ~= nil and handlers[which] ~= nil then handlers[which](...) end
+end
+
+function zrTriggerInit(name, obj) run(name, "Init", obj) end
+function zrTriggerClick(name, obj) run(name, "Click", obj) end
+function zrTriggerSubmit(name, obj) run(name, "Submit", obj) end
+function zrTriggerUpdate(name, obj) run(name, "Update", obj) end
+function zrTriggerUpdateCxx(name, obj) run(name, "UpdateCxx", obj) end
+function zrTriggerCustom(name, obj, event, param, log) run(name, "Custom", obj, event, param, log) end
+
+-- The display settings as JSON text, handed over at start-up.
+function zrRefreshSetup(text) g_DemoSetup = text end
+)LUA";
+
+// What a module shows: a Lua expression for the object's text, or none.
+std::string ShownValue(const std::string& module) {
+    if (module == "加载界面/进度条")
+        return "string.format(\"加载进度 %d%%\", math.floor(zrDemoScript():Vs_GetDouble(\"TEMP-加载进度\")))";
+    if (module == "加载界面/进度信息") return "zrDemoScript():Vs_GetString(\"TEMP-加载进度信息\")";
+    for (const char* slot : {"0", "1"}) {
+        const std::string base = std::string("选人界面/角色") + slot;
+        if (module == base + "名字") return "zrDemoScript():Vs_GetString(\"TEMP-名字\")";
+        if (module == base + "等级") return "zrDemoScript():Vs_GetString(\"TEMP-等级\")";
+        if (module == base + "职业") return "zrDemoScript():Vs_GetString(\"TEMP-职业\")";
+    }
+    return "";
+}
+
+std::string LuaQuoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+bool Write(const std::filesystem::path& path, const std::string& text, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+        if (error) *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error) {
+    const std::filesystem::path root(dir);
+    if (!Write(root / "Script/Manager.lua", kManager, error)) return false;
+    std::set<std::string> written;
+    for (const std::string& module : functions) {
+        // Module names come from our own packages; still, none may leave the folder.
+        if (module.empty() || module.find("..") != std::string::npos || module.front() == '/' ||
+            module.find('\\') != std::string::npos || !written.insert(module).second)
+            continue;
+        const std::string value = ShownValue(module);
+        std::string text = "-- UI module " + module + "\nlocal name = " + LuaQuoted(module) + "\n";
+        if (value.empty()) {
+            text += "zrRegisterBlock(name, {})\n";
+        } else {
+            text += "zrRegisterBlock(name, {\n    UpdateCxx = function(obj) obj:setText(" + value + ") end,\n})\n";
+        }
+        text += "return name\n";
+        if (!Write(root / "Data/Script/Block" / (module + ".lua"), text, error)) return false;
+    }
+    return true;
+}
+
+bool writeRememberedLogin(const std::string& writableDir, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(writableDir, ec);
+    if (!std::filesystem::is_directory(writableDir)) {
+        if (error) *error = "cannot create " + writableDir;
+        return false;
+    }
+    std::string folder = writableDir;
+    if (folder.back() != '/') folder.push_back('/');
+    cocos2d::FileUtils::getInstance()->setWritablePath(folder);
+    cocos2d::UserDefault::setFilePath(folder + "UserDefault.json");
+    LoginSelection login;
+    LoadRememberedLogin(login);
+    login.account = demoaccount::kAccount;
+    login.password = demoaccount::Password();
+    login.rememberPassword = 1;
+    login.agreementAccepted = 1;
+    SaveRememberedLogin(login);
+    if (!std::filesystem::exists(folder + "UserDefault.json")) {
+        if (error) *error = "cannot write " + folder + "UserDefault.json";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace demoroot
