@@ -33,6 +33,7 @@ public:
 
     // ---- replaced operations ----
     const std::string& GetTitle() override;
+    const std::string& GetOwnerName() const override { return m_strOwnerName; }
     void LoadLook() override;
     void ProcessMsgQueue(uint32_t now) override;
     void UpdateAction(uint32_t now, int32_t ticks) override;

@@ -192,7 +192,7 @@ public:
                        int32_t mode, int32_t order, float scale, float opacity, uint32_t colour);
     void DrawLayerFrame(cocos2d::Node* node, cocos2d::Sprite* sprite, int32_t x, int32_t y, bool blend, int32_t mode);
     // The owner's name of a monster (empty for other kinds).
-    const std::string& GetOwnerName() const;
+    virtual const std::string& GetOwnerName() const;
 
     // ---- fields, in declaration order ----
     uint64_t m_nObjectId = 0;

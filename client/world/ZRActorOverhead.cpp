@@ -605,7 +605,8 @@ void ZRActorObject::DrawLayerFrame(cocos2d::Node* node, cocos2d::Sprite* sprite,
     }
 }
 
+// Only monsters (summoned pets) have owners; ZRATMonster answers for them.
 const std::string& ZRActorObject::GetOwnerName() const {
     static const std::string kNone;
-    return m_nKind == kKindMonster ? static_cast<const ZRATMonster*>(this)->m_strOwnerName : kNone;
+    return kNone;
 }
