@@ -21,14 +21,14 @@ WRITABLE="$BUILD/client/Temp"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZR_SANITIZE=OFF -DZR_BUILD_TESTS=OFF -DZR_BUILD_BENCH=OFF >/dev/null
 
-if ! ninja -C "$BUILD" -t targets all 2>/dev/null | grep -q '^Qel2:'; then
+if ! ninja -C "$BUILD" -t targets all 2>/dev/null | grep '^Qel2:' >/dev/null; then
   echo "run: the client program (Qel2) does not exist yet; nothing to start." >&2
   exit 1
 fi
 JOBS=$(nproc)
 [ "$JOBS" -gt 4 ] && JOBS=4
-cmake --build "$BUILD" --target Qel2 zr-demo-peer zr-demo-root -j "$JOBS"
-for program in "$CLIENT" "$PEER" "$BUILD/tools/demo-root/zr-demo-root"; do
+cmake --build "$BUILD" --target Qel2 zr-demo-peer zr-demo-root zr-world -j "$JOBS"
+for program in "$CLIENT" "$PEER" "$BUILD/tools/demo-root/zr-demo-root" "$BUILD/tools/zr-world/zr-world"; do
   if [ ! -x "$program" ]; then
     echo "run: $program was not built." >&2
     exit 1
@@ -82,6 +82,9 @@ fi
 # remembered demo login in the client's writable folder.
 rm -rf "$DEMO_ROOT"
 "$BUILD/tools/demo-root/zr-demo-root" "$DEMO_ROOT" "$HTTP_PORT" "$WRITABLE"
+# The demo world in the same root: map "demo", its image libraries and the
+# actor and effect configurations (drawn by `zr-world shot --root ... --map demo`).
+"$BUILD/tools/zr-world/zr-world" demo "$DEMO_ROOT"
 
 # Without a display, draw offscreen (and keep audio silent) instead of failing.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then

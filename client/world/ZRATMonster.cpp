@@ -71,31 +71,8 @@ void ReadBody(ZRClientMessage& message, Body& body) {
 }
 
 bool IsAttackFamily(int32_t id) {
-    switch (id) {
-        case MSG_MS2C_ACT_PURSUEHIT:
-        case MSG_MS2C_ACT_SUQHIT:
-        case MSG_MS2C_ACT_SMITEHIT:
-        case MSG_MS2C_ACT_FIREHIT:
-        case MSG_MS2C_ACT_HIT:
-        case MSG_MS2C_ACT_HEAVYHIT:
-        case MSG_MS2C_ACT_BIGHIT:
-        case MSG_MS2C_ACT_POWERHIT:
-        case MSG_MS2C_ACT_LONGHIT:
-        case MSG_MS2C_ACT_WIDEHIT:
-        case MSG_MS2C_ACT_HERO_LONGHIT:
-        case MSG_MS2C_ACT_HERO_LONGHIT2:
-        case MSG_MS2C_ACT_CRSHIT:
-        case MSG_MS2C_ACT_TWNHIT:
-        case MSG_MS2C_ACT_SMITELONGHIT:
-        case MSG_MS2C_ACT_SMITEWIDEHIT:
-        case MSG_MS2C_ACT_SMITELONGHIT2:
-        case MSG_MS2C_ACT_SMITEWIDEHIT2:
-        case MSG_MS2C_ACT_SMITELONGHIT3:
-        case MSG_MS2C_ACT_WWJATTACK:
-        case MSG_MS2C_ACT_WSJATTACK:
-        case MSG_MS2C_ACT_WTJATTACK: return true;
-        default: return false;
-    }
+    return ZRActorObject::IsPlainAttackId(id) || id == MSG_MS2C_ACT_WWJATTACK || id == MSG_MS2C_ACT_WSJATTACK ||
+           id == MSG_MS2C_ACT_WTJATTACK;
 }
 
 bool IsMoveRow(int32_t id) {

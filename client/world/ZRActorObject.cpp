@@ -99,30 +99,6 @@ bool IsSpecialAttack(int32_t id) {
     return id == MSG_MS2C_ACT_WWJATTACK || id == MSG_MS2C_ACT_WSJATTACK || id == MSG_MS2C_ACT_WTJATTACK;
 }
 
-bool IsPlainAttack(int32_t id) {
-    switch (id) {
-        case MSG_MS2C_ACT_PURSUEHIT:
-        case MSG_MS2C_ACT_SUQHIT:
-        case MSG_MS2C_ACT_SMITEHIT:
-        case MSG_MS2C_ACT_FIREHIT:
-        case MSG_MS2C_ACT_HIT:
-        case MSG_MS2C_ACT_HEAVYHIT:
-        case MSG_MS2C_ACT_BIGHIT:
-        case MSG_MS2C_ACT_POWERHIT:
-        case MSG_MS2C_ACT_LONGHIT:
-        case MSG_MS2C_ACT_WIDEHIT:
-        case MSG_MS2C_ACT_HERO_LONGHIT:
-        case MSG_MS2C_ACT_HERO_LONGHIT2:
-        case MSG_MS2C_ACT_CRSHIT:
-        case MSG_MS2C_ACT_TWNHIT:
-        case MSG_MS2C_ACT_SMITELONGHIT:
-        case MSG_MS2C_ACT_SMITEWIDEHIT:
-        case MSG_MS2C_ACT_SMITELONGHIT2:
-        case MSG_MS2C_ACT_SMITEWIDEHIT2:
-        case MSG_MS2C_ACT_SMITELONGHIT3: return true;
-        default: return false;
-    }
-}
 
 // The server action an attack request of the local player plays as; 0 for
 // other ids.
@@ -474,7 +450,7 @@ void ZRActorObject::DecodeActionMsg(uint32_t now, ZRClientMessage& message) {
             m_nDir = death.m_byDir;
             setCell(death.m_nX, death.m_nY);
             m_Ability.m_nMP = death.m_nValue2;
-        } else if (IsPlainAttack(id) || IsSpecialAttack(id)) {
+        } else if (ZRActorObject::IsPlainAttackId(id) || IsSpecialAttack(id)) {
             CMSG_MS_ATTACK hit;
             ReadBody(message, hit);
             m_nDir = hit.m_byDir;
@@ -571,7 +547,7 @@ void ZRActorObject::PlayActionSound() {
         if (IsLocalPlayer() && IsMoving()) ChooseStepSound();
         m_nStruckVoice = 138 + (m_nSex != 0 ? 1 : 0);
         m_nDeathVoice = 144 + (m_nSex != 0 ? 1 : 0);
-        if (IsPlainAttack(action))
+        if (ZRActorObject::IsPlainAttackId(action))
             m_nSwingSound = 57;
         else if (action == MSG_MS2C_ACT_WWJATTACK)
             m_nSwingSound = 122;
@@ -752,4 +728,29 @@ std::pair<float, float> ZRActorObject::GetDrawPoint() const {
         return {x, y};
     }
     return {-24.0f + static_cast<float>(m_nShiftX), 16.0f + static_cast<float>(m_nShiftY)};
+}
+
+bool ZRActorObject::IsPlainAttackId(int32_t id) {
+    switch (id) {
+        case MSG_MS2C_ACT_PURSUEHIT:
+        case MSG_MS2C_ACT_SUQHIT:
+        case MSG_MS2C_ACT_SMITEHIT:
+        case MSG_MS2C_ACT_FIREHIT:
+        case MSG_MS2C_ACT_HIT:
+        case MSG_MS2C_ACT_HEAVYHIT:
+        case MSG_MS2C_ACT_BIGHIT:
+        case MSG_MS2C_ACT_POWERHIT:
+        case MSG_MS2C_ACT_LONGHIT:
+        case MSG_MS2C_ACT_WIDEHIT:
+        case MSG_MS2C_ACT_HERO_LONGHIT:
+        case MSG_MS2C_ACT_HERO_LONGHIT2:
+        case MSG_MS2C_ACT_CRSHIT:
+        case MSG_MS2C_ACT_TWNHIT:
+        case MSG_MS2C_ACT_SMITELONGHIT:
+        case MSG_MS2C_ACT_SMITEWIDEHIT:
+        case MSG_MS2C_ACT_SMITELONGHIT2:
+        case MSG_MS2C_ACT_SMITEWIDEHIT2:
+        case MSG_MS2C_ACT_SMITELONGHIT3: return true;
+        default: return false;
+    }
 }

@@ -193,6 +193,8 @@ public:
     void DrawLayerFrame(cocos2d::Node* node, cocos2d::Sprite* sprite, int32_t x, int32_t y, bool blend, int32_t mode);
     // The owner's name of a monster (empty for other kinds).
     virtual const std::string& GetOwnerName() const;
+    // The server's plain attack actions (the hit family an actor plays as an attack).
+    static bool IsPlainAttackId(int32_t id);
 
     // ---- fields, in declaration order ----
     uint64_t m_nObjectId = 0;
