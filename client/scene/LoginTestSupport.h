@@ -44,10 +44,11 @@ struct WebPeer {
         std::string method, path;
         std::multimap<std::string, std::string> params;
     };
-    zrtest::LoopbackHttpPeer peer;
     std::mutex mutex;
     std::vector<Seen> seen;
     std::string reply = R"({"Code":0,"Msg":""})";
+    // Last, so that it stops (and its handler with it) before what the handler writes goes.
+    zrtest::LoopbackHttpPeer peer;
 
     WebPeer() {
         auto handler = [this](const httplib::Request& req, httplib::Response& res) {

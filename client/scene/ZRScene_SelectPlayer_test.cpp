@@ -101,6 +101,9 @@ struct SelectWorld : scenetest::World {
     };
     Elsewhere elsewhere;
     bool connectElsewhere(uint16_t port) {
+        // The connected event reaches the main thread through the director's
+        // scheduler; without a director yet it would be dropped.
+        cocos2d::Director::getInstance();
         return client.Connect(&elsewhere, "127.0.0.1", port) &&
                zrtest::PumpMainThreadUntil([&] { return elsewhere.connected.load(); });
     }
