@@ -318,8 +318,8 @@ ZRATHuman_Player::~ZRATHuman_Player() {
     m_StallOther.Destroy();
 }
 
-void ZRATHuman_Player::ReleaseExtraNodes() {
-    ZRRes* res = Res();
+// The stall sign's label and bag go back to their pools.
+void ZRATHuman_Player::ReleaseStallSign(ZRRes* res) {
     if (m_pStallLabel) {
         m_pStallLabel->removeFromParentAndCleanup(false);
         if (res) res->ReleaseTextLabel(m_pStallLabel);
@@ -330,6 +330,11 @@ void ZRATHuman_Player::ReleaseExtraNodes() {
         if (res) res->ReleaseStallBag(m_pStallBack);
         m_pStallBack = nullptr;
     }
+}
+
+void ZRATHuman_Player::ReleaseExtraNodes() {
+    ZRRes* res = Res();
+    ReleaseStallSign(res);
     if (m_pPowerBack) {
         m_pPowerBack->removeFromParentAndCleanup(false);
         if (res) res->m_pools.m_barBackgrounds.push_back(m_pPowerBack);

@@ -225,6 +225,7 @@ public:
 
 private:
     void ReleaseExtraNodes();
+    void ReleaseStallSign(ZRRes* res);
     void SetLayer(ZRImage*& image, int32_t& x, int32_t& y, const LayerImage& from);
     void ApplyTimedBody(uint32_t lookId, int32_t frame);
     const ActionTiming* TimingFor(size_t index) const;

@@ -531,16 +531,7 @@ void ZRATHuman_Player::DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d
 void ZRATHuman_Player::RemoveOverhead() {
     ZRActorObject::RemoveOverhead();
     ZRRes* res = Res();
-    if (m_pStallLabel) {
-        m_pStallLabel->removeFromParentAndCleanup(false);
-        if (res) res->ReleaseTextLabel(m_pStallLabel);
-        m_pStallLabel = nullptr;
-    }
-    if (m_pStallBack) {
-        m_pStallBack->removeFromParentAndCleanup(false);
-        if (res) res->ReleaseStallBag(m_pStallBack);
-        m_pStallBack = nullptr;
-    }
+    ReleaseStallSign(res);
     if (m_pStallSprite) {
         m_pStallSprite->removeFromParentAndCleanup(true);
         m_pStallSprite->release();

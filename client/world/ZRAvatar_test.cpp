@@ -37,12 +37,12 @@ cocos2d::Texture2D* SolidTexture(int w, int h, cocos2d::Color4B c) {
 
 // Images by (library, index), each a solid texture; every request recorded.
 struct Images {
-    struct Spec {
+    struct ImageShape {
         int w = 4, h = 4;
         int ox = 0, oy = 0;
         cocos2d::Color4B colour{255, 255, 255, 255};
     };
-    std::map<std::pair<std::string, int32_t>, Spec> specs;  // absent: no image
+    std::map<std::pair<std::string, int32_t>, ImageShape> shapes;  // absent: no image
     std::map<std::pair<std::string, int32_t>, std::unique_ptr<ZRImage>> made;
     std::vector<std::pair<std::string, int32_t>> asked;
 
@@ -62,16 +62,16 @@ struct Images {
     }
     ZRImage* Get(const std::string& lib, int32_t index) {
         asked.emplace_back(lib, index);
-        auto spec = specs.find({lib, index});
-        if (spec == specs.end()) return nullptr;
+        auto shape = shapes.find({lib, index});
+        if (shape == shapes.end()) return nullptr;
         auto& slot = made[{lib, index}];
         if (!slot) {
             slot = std::make_unique<ZRImage>();
-            slot->m_texture = SolidTexture(spec->second.w, spec->second.h, spec->second.colour);
-            slot->m_width = spec->second.w;
-            slot->m_height = spec->second.h;
-            slot->m_offsetX = spec->second.ox;
-            slot->m_offsetY = spec->second.oy;
+            slot->m_texture = SolidTexture(shape->second.w, shape->second.h, shape->second.colour);
+            slot->m_width = shape->second.w;
+            slot->m_height = shape->second.h;
+            slot->m_offsetX = shape->second.ox;
+            slot->m_offsetY = shape->second.oy;
         }
         return slot.get();
     }
@@ -264,7 +264,7 @@ TEST(ZRAvatar, PartLookAttributeAndIconFallback) {
         if (c.attr >= 0) s.lookAttr[5] = c.attr;
         if (c.icon >= 0) s.icons[5] = c.icon;
         if (c.imageThere && c.icon >= 0)
-            images.specs[{"#items" + std::to_string(c.icon / 10000), c.icon % 10000}] = {6, 4, 3, -2, {}};
+            images.shapes[{"#items" + std::to_string(c.icon / 10000), c.icon % 10000}] = {6, 4, 3, -2, {}};
         cocos2d::Node* node = cocos2d::Node::create();
         node->retain();
         EXPECT_EQ(ZRAvatar::DrawAvatarPart(9, node, 0, item, 5), c.drawn) << c.name;
@@ -301,9 +301,9 @@ TEST(ZRAvatar, HumanPreviewPlaysAnActionAndStandsAgain) {
     weapon.start = 2000;
     f.services.records = {{1, dress}, {2, hair}, {3, weapon}};
     for (int i = 0; i < 400; ++i) {
-        f.images.specs[{"hum", i}] = {};
-        f.images.specs[{"hair", 1000 + i}] = {};
-        f.images.specs[{"weapon", 2000 + i}] = {};
+        f.images.shapes[{"hum", i}] = {};
+        f.images.shapes[{"hair", 1000 + i}] = {};
+        f.images.shapes[{"weapon", 2000 + i}] = {};
     }
 
     HumanPreview p;
@@ -367,8 +367,8 @@ TEST(ZRAvatar, HumanPreviewPlaysAnActionAndStandsAgain) {
 TEST(ZRAvatar, MonsterPreviewRestartsAfterItsDelay) {
     PreviewFixture f;
     for (int i = 0; i < 30; ++i) {
-        f.images.specs[{"mon", 100 + i}] = {8, 8, 2, -3, {}};
-        f.images.specs[{"mon", 200 + i}] = {8, 8, 2, -3, {}};
+        f.images.shapes[{"mon", 100 + i}] = {8, 8, 2, -3, {}};
+        f.images.shapes[{"mon", 200 + i}] = {8, 8, 2, -3, {}};
     }
     MonsterPreview p;
     EXPECT_FALSE(DrawMonOrNpcPreview(p, nullptr, 0, 0, 4, 10, 1.0f, "Hit", 3000));
@@ -432,9 +432,9 @@ TEST(ZRAvatar, HumanPreviewPixelsMatchBareQuads) {
         hair.pkg = "hair";
         weapon.pkg = "weapon";
         f.services.records = {{1, dress}, {2, hair}, {3, weapon}};
-        f.images.specs[{"hum", c.frame}] = {40, 60, -20, 50, red};
-        f.images.specs[{"hair", c.frame}] = {20, 16, -10, 60, green};
-        f.images.specs[{"weapon", c.frame}] = {10, 70, 10, 55, blue};
+        f.images.shapes[{"hum", c.frame}] = {40, 60, -20, 50, red};
+        f.images.shapes[{"hair", c.frame}] = {20, 16, -10, 60, green};
+        f.images.shapes[{"weapon", c.frame}] = {10, 70, 10, 55, blue};
         HumanPreview p;
         ASSERT_TRUE(p.Init(f.window, 50, 60, c.direction, 0, 2, 1, 3, "", 0));  // node point (50, 60)
         EXPECT_EQ(p.m_nFrame, c.frame);
@@ -488,8 +488,8 @@ TEST(ZRAvatar, EffectPreviewStartsAfterItsDelayAndFollowsThePlayer) {
     };
     PreviewFixture f;
     Source source;
-    f.images.specs[{"fx", 0}] = {8, 8, 2, -4, {}};
-    f.images.specs[{"fx", 1}] = {8, 8, 1, 1, {}};
+    f.images.shapes[{"fx", 0}] = {8, 8, 2, -4, {}};
+    f.images.shapes[{"fx", 1}] = {8, 8, 1, 1, {}};
     EffectPreview p;
     p.m_pComponent = f.window;
     p.m_nEffectId = 12;
