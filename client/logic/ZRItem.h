@@ -2,11 +2,13 @@
 // The item service: item templates, the top-description list and the suits; the
 // items lying on the map with their display state; the player's item filter
 // rules (installed for the per-player files and the F12 window).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/ZRService.h"
+#include "messages/CGameItem.h"
 #include "settings/PlayerFiles.h"
 
 // An item lying on the map, as far as its name is drawn.
@@ -36,6 +38,32 @@ public:
     void HideItemTips() { m_bTipsShown = false; }
     bool IsTipsShown() const { return m_bTipsShown; }
 
+    // ---- currency names ----
+    // The configured name of currency i (0..10); "错误货币类型" outside.
+    std::string GetCurrencyName(int32_t index) const;
+    void SetCurrencyName(int32_t index, const std::string& name);
+    // "金币", "元宝", "金刚石" and "灵符" replaced by names 2, 1, 3 and 4.
+    void FillCurrencyTexts(std::string& text) const;
+    // Every occurrence of word replaced, in up to 11 passes while the text still
+    // holds it (a name containing its own word stops growing after that).
+    static void ReplaceWord(std::string& text, const std::string& word, const std::string& replacement);
+
+    // ---- items linked from chat lines ----
+    static constexpr size_t kChatItemLimit = 500;
+    static constexpr size_t kChatItemDrop = 250;
+    // Stores copies of the items under a new row; the row number, or -1 (and no
+    // change) for an empty list. A full store first drops its oldest 250 items,
+    // so rows of old lines may point at items that are gone.
+    int32_t AddChatItems(const std::vector<CGameItem>& items);
+    // The stored item of that cell, or null when the row, the column or the item
+    // is gone.
+    const CGameItem* GetGridItem(int32_t row, int32_t column) const;
+    size_t ChatItemCount() const { return m_chatItems.size(); }
+    int64_t ChatItemBase() const { return m_nChatItemBase; }
+
+    // True when the item's template index names a loaded template.
+    static bool IsValidItem(const CGameItem& item);
+
     ItemFilterTable m_itemFilterTable;   // never cleared while the service lives
     std::vector<ZRDropItem> m_dropItems;
     bool m_bTipsShown = false;
@@ -43,6 +71,12 @@ public:
     bool m_bItemTemplatesLoaded = false;
     bool m_bItemTopDescListLoaded = false;
     bool m_bSuitsLoaded = false;
+
+private:
+    std::array<std::string, 11> m_currencyNames;
+    std::vector<CGameItem> m_chatItems;
+    std::vector<std::vector<int64_t>> m_chatRows;  // global item numbers per row
+    int64_t m_nChatItemBase = 0;                   // global number of m_chatItems[0]
 };
 
 // The name without a trailing "(n)" count (n made of the digits 1 to 9).

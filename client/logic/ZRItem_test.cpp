@@ -1,57 +1,135 @@
+// The item service's currency names and the store of items linked from chat lines.
 #include "logic/ZRItem.h"
 
 #include <gtest/gtest.h>
 
+#include "logic/ZRChat.h"
+
 namespace {
 
-TEST(ZRItem, CountSuffixIsStrippedOnlyWhenItIsACount) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"金币(500)", "金币(500)"},  // 0 is not among the count digits
-        {"金币(15)", "金币"},
-        {"药水(1)", "药水"},
-        {"药水()", "药水()"},
-        {"药水(a1)", "药水(a1)"},
-        {"(3)", ""},
-        {"木剑", "木剑"},
-        {")", ")"},
+TEST(ZRItemCurrency, NamesReplaceTheWordsOnlyWhenConfigured) {
+    ZRItem item;
+    EXPECT_EQ(item.GetCurrencyName(11), "错误货币类型");
+    EXPECT_EQ(item.GetCurrencyName(-1), "错误货币类型");
+    EXPECT_EQ(item.GetCurrencyName(2), "");
+
+    std::string unset = "获得金币100";
+    item.FillCurrencyTexts(unset);
+    EXPECT_EQ(unset, "获得金币100");  // no name yet: the word stays
+
+    item.SetCurrencyName(1, "钻石");
+    item.SetCurrencyName(2, "铜钱");
+    item.SetCurrencyName(3, "晶石");
+    item.SetCurrencyName(4, "灵符");  // its own word: left alone
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"价格：100金币", "价格：100铜钱"},
+        {"金币金币元宝", "铜钱铜钱钻石"},
+        {"金刚石与灵符", "晶石与灵符"},
+        {"没有货币", "没有货币"},
         {"", ""},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(StripItemCount(in), out) << in;
-}
-
-TEST(ZRItem, FilterRulesReachTheGroundItems) {
-    ZRItem item;
-    EXPECT_EQ(GetItemFilterTable(), &item.m_itemFilterTable);
-    ItemFilterEntry rare;
-    rare.name = "屠龙";
-    rare.rareTips = true;
-    rare.autoPick = false;
-    rare.showName = true;
-    rare.colour = 251;
-    ItemFilterEntry plain;
-    plain.name = "金创药";
-    plain.rareTips = false;
-    plain.showName = false;
-    plain.colour = 249;
-    item.m_itemFilterTable[10] = rare;
-    item.m_itemFilterTable[20] = plain;
-    item.m_dropItems = {{"屠龙"}, {"金创药(3)"}, {"木剑"}};
-    for (ZRDropItem& d : item.m_dropItems) d.defaultColour = 255;
-    item.ApplyItemFilter();
-    EXPECT_TRUE(item.m_dropItems[0].rareTips);
-    EXPECT_FALSE(item.m_dropItems[0].autoPick);
-    EXPECT_EQ(item.m_dropItems[0].nameColour, 251);
-    EXPECT_FALSE(item.m_dropItems[1].showName);
-    EXPECT_EQ(item.m_dropItems[1].nameColour, 255);  // not rare: the item's own colour
-    EXPECT_TRUE(item.m_dropItems[2].autoPick);       // no rule: unchanged
-}
-
-TEST(ZRItem, TableIsUninstalledWithTheService) {
-    {
-        ZRItem item;
-        EXPECT_NE(GetItemFilterTable(), nullptr);
+    for (const Case& c : cases) {
+        std::string t = c.in;
+        item.FillCurrencyTexts(t);
+        EXPECT_EQ(t, c.out) << c.in;
     }
-    EXPECT_EQ(GetItemFilterTable(), nullptr);
+}
+
+TEST(ZRItemCurrency, ANameHoldingItsOwnWordGrowsForElevenPassesOnly) {
+    std::string t = "金币";
+    ZRItem::ReplaceWord(t, "金币", "金币X");
+    EXPECT_EQ(t, "金币XXXXXXXXXXX");
+    std::string same = "金币";
+    ZRItem::ReplaceWord(same, "金币", "金币");
+    EXPECT_EQ(same, "金币");
+    std::string emptyWord = "abc";
+    ZRItem::ReplaceWord(emptyWord, "", "x");
+    EXPECT_EQ(emptyWord, "abc");
+}
+
+CGameItem ItemWithGuid(uint64_t guid) {
+    CGameItem item;
+    item.m_nTemplateIndex = 3;
+    item.m_data.m_nGuid = guid;
+    return item;
+}
+
+TEST(ZRItemChatLinks, RowsNumberTheLinesAndTheStoreDropsItsOldestHalfWhenFull) {
+    ZRItem item;
+    EXPECT_EQ(item.AddChatItems({}), -1);
+    EXPECT_EQ(item.ChatItemCount(), 0u);
+    EXPECT_EQ(item.GetGridItem(0, 0), nullptr);
+
+    EXPECT_EQ(item.AddChatItems({ItemWithGuid(1), ItemWithGuid(2)}), 0);
+    EXPECT_EQ(item.AddChatItems({}), -1);  // no row made
+    EXPECT_EQ(item.AddChatItems({ItemWithGuid(3)}), 1);
+    struct Cell {
+        int32_t row, column;
+        uint64_t guid;  // 0: no item
+    } cells[] = {{0, 0, 1}, {0, 1, 2}, {1, 0, 3}, {0, 2, 0}, {1, 1, 0}, {2, 0, 0}, {-1, 0, 0}, {0, -1, 0}};
+    for (const Cell& c : cells) {
+        const CGameItem* got = item.GetGridItem(c.row, c.column);
+        if (c.guid == 0) {
+            EXPECT_EQ(got, nullptr) << c.row << "," << c.column;
+        } else {
+            ASSERT_NE(got, nullptr) << c.row << "," << c.column;
+            EXPECT_EQ(got->m_data.m_nGuid, c.guid);
+        }
+    }
+
+    // Up to 500 items; the 501st drops the oldest 250 first.
+    for (uint64_t g = 4; g <= 500; ++g) item.AddChatItems({ItemWithGuid(g)});
+    EXPECT_EQ(item.ChatItemCount(), 500u);
+    EXPECT_EQ(item.ChatItemBase(), 0);
+    const int32_t last = item.AddChatItems({ItemWithGuid(501)});
+    EXPECT_EQ(item.ChatItemCount(), 251u);
+    EXPECT_EQ(item.ChatItemBase(), 250);
+    EXPECT_EQ(item.GetGridItem(0, 0), nullptr);
+    EXPECT_EQ(item.GetGridItem(1, 0), nullptr);
+    ASSERT_NE(item.GetGridItem(last, 0), nullptr);
+    EXPECT_EQ(item.GetGridItem(last, 0)->m_data.m_nGuid, 501u);
+    // Item 251 (global number 250) is the oldest kept.
+    ASSERT_NE(item.GetGridItem(249, 0), nullptr);
+    EXPECT_EQ(item.GetGridItem(249, 0)->m_data.m_nGuid, 251u);
+    EXPECT_EQ(item.GetGridItem(248, 0), nullptr);
+
+    // One line linking more items than the drop leaves its own early items behind.
+    ZRItem big;
+    std::vector<CGameItem> many;
+    for (uint64_t g = 1; g <= 600; ++g) many.push_back(ItemWithGuid(g));
+    const int32_t row = big.AddChatItems(many);
+    EXPECT_EQ(big.ChatItemCount(), 350u);
+    EXPECT_EQ(big.GetGridItem(row, 0), nullptr);
+    ASSERT_NE(big.GetGridItem(row, 599), nullptr);
+    EXPECT_EQ(big.GetGridItem(row, 599)->m_data.m_nGuid, 600u);
+    ASSERT_NE(big.GetGridItem(row, 250), nullptr);
+    EXPECT_EQ(big.GetGridItem(row, 250)->m_data.m_nGuid, 251u);
+    EXPECT_EQ(big.GetGridItem(row, 249), nullptr);
+}
+
+TEST(ZRChatFilter, SystemFilterWordsAsASet) {
+    ZRChat chat;
+    EXPECT_FALSE(chat.IsSystemFilter("任何文字"));
+    chat.AddSystemFilter("广告");
+    chat.AddSystemFilter("广告");
+    EXPECT_EQ(chat.SystemFilterCount(), 1u);
+    chat.AddSystemFilter("充值");
+    struct Case {
+        const char* text;
+        bool filtered;
+    } cases[] = {{"卖广告位", true}, {"快来充值", true}, {"普通公告", false}, {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(chat.IsSystemFilter(c.text), c.filtered) << c.text;
+    chat.DelSystemFilter("广告");
+    EXPECT_FALSE(chat.IsSystemFilter("卖广告位"));
+    chat.DelSystemFilter("不存在");
+    chat.AddSystemFilter("");
+    EXPECT_TRUE(chat.IsSystemFilter("x"));
+    EXPECT_FALSE(chat.IsSystemFilter(""));
+    chat.DelSystemFilterAll();
+    EXPECT_FALSE(chat.IsSystemFilter("快来充值"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "logic/ZRBonus.h"
 #include "logic/ZRBox.h"
 #include "logic/ZRCamp.h"
+#include "logic/ZRChat.h"
 #include "logic/ZRChatLua.h"
 #include "logic/ZRChatRecord.h"
 #include "logic/ZRDeal.h"
@@ -113,6 +114,7 @@ public:
     ZRStringTable m_stringTable;       // 27
     ZRDeal m_deal;                     // 28
     ZRChatRecord m_chat;               // record
+    ZRChat m_chatService;              // record: the system-message filter
     ZRFlag m_flag;                     // 29
     ZRUpgradeEquip m_upgradeEquip;     // 30
     ZRStorage m_storage;               // 31
