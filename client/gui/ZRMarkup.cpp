@@ -1,0 +1,455 @@
+#include "gui/ZRMarkup.h"
+
+#include <climits>
+#include <string_view>
+
+#include "core/IMarkupItemSource.h"
+#include "core/ZRColor.h"
+#include "settings/ValueSystem.h"
+
+const char* const kMarkupItemLinkBracketsOption = "CXX-聊天框-物品链接名字加尖括号";
+
+void MarkupRun::Init() {
+    kind = MarkupRunKind::None;
+    hasOutline = 0;
+    isLink = 0;
+    hasBackground = 0;
+    colour = 255;
+    backgroundColour = 255;
+    outlineColour = 255;
+    linkColour = 255;
+    Clear();
+}
+
+void MarkupRun::Clear() {
+    text.clear();
+    target.clear();
+    colourText.clear();
+}
+
+namespace {
+
+// The one run list of the process (see the header).
+std::vector<MarkupRun>& SharedRuns() {
+    static std::vector<MarkupRun> runs;
+    return runs;
+}
+
+// Decimal value as atoi reads it (leading blanks, a sign, digits up to the
+// first other byte, none read as 0), saturated to 32 bits instead of
+// overflowing on long digit runs from outside.
+int32_t ReadDecimal(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    int64_t v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        if (v <= static_cast<int64_t>(INT32_MAX) + 1) v = v * 10 + (s[i] - '0');
+    }
+    if (negative) v = -v;
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// Colour numbers from markup keep their low eight bits (300 becomes 44).
+uint8_t LowByte(int32_t v) { return static_cast<uint8_t>(static_cast<uint32_t>(v) & 0xFFu); }
+
+bool StartsWithNoCase(std::string_view s, std::string_view lowerPrefix) {
+    if (s.size() < lowerPrefix.size()) return false;
+    for (size_t i = 0; i < lowerPrefix.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lowerPrefix[i]) return false;
+    }
+    return true;
+}
+
+bool IsColourHead(std::string_view s) {
+    return StartsWithNoCase(s, "color") || StartsWithNoCase(s, "scolor") || StartsWithNoCase(s, "fcolor");
+}
+
+// The second piece of s split at every '=' (empty pieces count); false when s
+// has no '=' (one piece only).
+bool SecondEqualsPiece(std::string_view s, std::string_view& piece) {
+    const size_t eq = s.find('=');
+    if (eq == std::string_view::npos) return false;
+    const size_t next = s.find('=', eq + 1);
+    piece = s.substr(eq + 1, next == std::string_view::npos ? std::string_view::npos : next - eq - 1);
+    return true;
+}
+
+void ScriptFormRun(MarkupRun& run, const std::string& runText) {
+    const std::string_view all(runText);
+    const size_t slash = all.find('/');
+    if (slash != std::string_view::npos) {
+        const std::string_view first = all.substr(0, slash);
+        const size_t slash2 = all.find('/', slash + 1);
+        const std::string_view second =
+            all.substr(slash + 1, slash2 == std::string_view::npos ? std::string_view::npos : slash2 - slash - 1);
+        std::string_view piece;
+        if (IsColourHead(second)) {
+            run.kind = MarkupRunKind::Styled;
+            if (SecondEqualsPiece(second, piece)) run.colour = LowByte(ReadDecimal(piece));
+            run.text.assign(first);
+            return;
+        }
+        if (!second.empty() && second[0] == '@') {
+            run.kind = MarkupRunKind::CommandLink;
+            run.target.assign(second);
+            std::string_view shown = first;
+            std::string_view inner;
+            const size_t open = first.find('{');
+            if (open != std::string_view::npos) {
+                const size_t close = first.find('}', open + 1);
+                if (close != std::string_view::npos) inner = first.substr(open + 1, close - open - 1);
+            }
+            if (!inner.empty()) {
+                if (SecondEqualsPiece(inner, piece)) run.colour = LowByte(ReadDecimal(piece));
+                shown = first.substr(0, open);
+            } else {
+                run.colour = kMarkupDefaultLinkColour;
+            }
+            run.text.assign(shown);
+            return;
+        }
+        if (StartsWithNoCase(second, "autocolor")) {
+            run.kind = MarkupRunKind::AutoColour;
+            if (SecondEqualsPiece(second, piece)) run.colourText.assign(piece);
+            run.text.assign(first);
+            return;
+        }
+        run.kind = MarkupRunKind::Plain;
+        run.text = runText;
+        return;
+    }
+    const size_t space = all.find(' ');
+    if (IsColourHead(all) && space != std::string_view::npos) {
+        std::string_view piece;
+        if (SecondEqualsPiece(all.substr(0, space), piece)) {
+            run.kind = MarkupRunKind::Styled;
+            run.colour = ZRColor::PaletteIndexFromText(std::string(piece));
+            run.text.assign(all.substr(space));
+            return;
+        }
+    }
+    run.kind = MarkupRunKind::Plain;
+    run.text = runText;
+}
+
+void RecordFormRun(MarkupRun& run, const std::string& runText) {
+    const std::string_view all(runText);
+    const size_t bar = all.find('|');
+    if (bar == std::string_view::npos || all.find('|', bar + 1) != std::string_view::npos) {
+        run.kind = MarkupRunKind::Plain;
+        run.text = runText;
+        return;
+    }
+    const std::string_view fieldsText = all.substr(bar + 1);
+    // Fields 1..5 by position; field 6 and later are read by nobody.
+    int32_t fields[5] = {0, 0, 0, 0, 0};
+    size_t count = 0;
+    if (!fieldsText.empty()) {
+        size_t start = 0;
+        while (count < 5) {
+            const size_t colon = fieldsText.find(':', start);
+            fields[count++] = ReadDecimal(fieldsText.substr(
+                start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+            if (colon == std::string_view::npos) break;
+            start = colon + 1;
+        }
+    }
+    const int32_t second = count >= 2 ? fields[1] : 0;
+    const int32_t mode = count >= 3 ? fields[2] : -1;
+    if (mode == -1 || mode == 0 || mode == 1) {
+        run.kind = MarkupRunKind::Styled;
+        if (count >= 1) run.colour = LowByte(fields[0]);
+        run.text.assign(all.substr(0, bar));
+        if (mode == 0) {
+            run.hasBackground = 1;
+            run.backgroundColour = LowByte(second);
+        } else if (mode == 1) {
+            run.hasOutline = 1;
+            run.outlineColour = LowByte(second);
+        }
+    }
+    if (count >= 4 && fields[3] == 1) {
+        run.isLink = 1;
+        if (count >= 5) run.linkColour = LowByte(fields[4]);
+    }
+}
+
+// "img src='ui://Emoji/<name>'/" as the emoji parser writes it (the name in
+// lower-case letters and digits): kept as a picture instead of being shown as
+// text. Nothing else in angle brackets becomes an element.
+bool ReadEmojiPicture(const std::string& tag, std::string& name) {
+    static constexpr std::string_view head = "img src='ui://Emoji/";
+    static constexpr std::string_view tail = "'/";
+    const std::string_view s(tag);
+    if (s.size() <= head.size() + tail.size() || s.substr(0, head.size()) != head ||
+        s.substr(s.size() - tail.size()) != tail)
+        return false;
+    const std::string_view n = s.substr(head.size(), s.size() - head.size() - tail.size());
+    for (char c : n) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    name.assign(n);
+    return true;
+}
+
+// Text content: "<" and ">" written as entities (the other bytes as they are).
+void AppendEscapedText(std::string& out, const std::string& text) {
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+}
+
+// Attribute values (href, colour texts) come from outside: every byte that
+// could end the quoted value or open markup is written as an entity, so the
+// element keeps exactly the attributes written here and the toolkit reads the
+// value back unchanged.
+void AppendAttribute(std::string& out, const std::string& value) {
+    for (char c : value) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '\'': out += "&apos;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c; break;
+        }
+    }
+}
+
+void AppendFontOpen(std::string& out, uint8_t colour, const MarkupRun& run) {
+    out += "<font color='";
+    out += ZRColor::PaletteToHex(colour);
+    out += '\'';
+    if (run.hasBackground) {
+        out += " bgcolor='";
+        out += std::to_string(run.backgroundColour);
+        out += '\'';
+    }
+    if (run.hasOutline) {
+        out += " outlinecolor='";
+        out += std::to_string(run.outlineColour);
+        out += '\'';
+    }
+    out += '>';
+}
+
+}  // namespace
+
+bool ParseLinkRun(MarkupRun& run, int32_t row, const std::string& runText) {
+    // Two non-empty pieces around '/'; a further '/' ends the second one.
+    std::string_view pieces[2];
+    size_t found = 0;
+    const std::string_view all(runText);
+    size_t start = 0;
+    while (found < 2 && start <= all.size()) {
+        const size_t slash = all.find('/', start);
+        const size_t end = slash == std::string_view::npos ? all.size() : slash;
+        if (end > start) pieces[found++] = all.substr(start, end - start);
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    if (found != 2 || pieces[1].size() < 2) return false;
+    const std::string_view name = pieces[0];
+    const std::string_view link = pieces[1];
+    if (link[0] == 'I') {
+        const int32_t column = ReadDecimal(link.substr(1));
+        if (column < 0) return false;
+        if (row < 0) {
+            run.kind = MarkupRunKind::ItemName;
+            run.text.assign(name);
+            return true;
+        }
+        IMarkupItemSource* source = GetMarkupItemSource();
+        std::string colourText;
+        if (source == nullptr || !source->FindLinkedItemNameColour(row, column, colourText)) return false;
+        run.kind = MarkupRunKind::ItemLink;
+        run.text.assign(name);
+        run.target.assign(link);
+        run.colourText = std::move(colourText);
+        return true;
+    }
+    if (link[0] == 'S') {
+        run.kind = MarkupRunKind::NameLink;
+        run.text.assign(name);
+        run.colour = kMarkupDefaultLinkColour;
+        run.target.assign(link);
+        return true;
+    }
+    return false;
+}
+
+void BuildMarkupRun(std::string& runText, bool scriptForm, const int32_t* linkRow) {
+    if (runText.empty()) return;
+    MarkupRun run;
+    run.Init();
+    if (linkRow != nullptr && ParseLinkRun(run, *linkRow, runText)) {
+        SharedRuns().push_back(std::move(run));
+        runText.clear();
+        return;
+    }
+    run.Init();
+    if (scriptForm)
+        ScriptFormRun(run, runText);
+    else
+        RecordFormRun(run, runText);
+    // The rich text field collapses blanks; it turns grave accents back into
+    // spaces after parsing, so runs of spaces survive.
+    for (char& c : run.text) {
+        if (c == ' ') c = '`';
+    }
+    SharedRuns().push_back(std::move(run));
+    runText.clear();
+}
+
+std::vector<MarkupRun>& ParseMarkupRuns(const std::string& text, bool scriptForm, const int32_t* linkRow) {
+    std::vector<MarkupRun>& runs = SharedRuns();
+    runs.clear();
+    enum class State { Text, Tag, Brace, BraceInTag };
+    State state = State::Text;
+    std::string buffer;
+    for (char c : text) {
+        if (scriptForm && (c == '\r' || c == '\n')) continue;
+        switch (state) {
+            case State::Text:
+                if (c == '\\') {
+                    BuildMarkupRun(buffer, scriptForm, nullptr);
+                    MarkupRun br;
+                    br.Init();
+                    br.kind = MarkupRunKind::LineBreak;
+                    runs.push_back(std::move(br));
+                } else if (c == '<') {
+                    BuildMarkupRun(buffer, scriptForm, nullptr);
+                    state = State::Tag;
+                } else if (c == '{') {
+                    BuildMarkupRun(buffer, scriptForm, nullptr);
+                    state = State::Brace;
+                } else {
+                    buffer += c;
+                }
+                break;
+            case State::Tag:
+                if (c == '>') {
+                    MarkupRun picture;
+                    picture.Init();
+                    if (ReadEmojiPicture(buffer, picture.text)) {
+                        picture.kind = MarkupRunKind::Picture;
+                        runs.push_back(std::move(picture));
+                        buffer.clear();
+                    } else {
+                        BuildMarkupRun(buffer, scriptForm, linkRow);
+                    }
+                    state = State::Text;
+                } else if (c == '{') {
+                    buffer += c;
+                    state = State::BraceInTag;
+                } else {
+                    buffer += c;
+                }
+                break;
+            case State::Brace:
+                if (c == '}') {
+                    BuildMarkupRun(buffer, scriptForm, nullptr);
+                    state = State::Text;
+                } else {
+                    buffer += c;
+                }
+                break;
+            case State::BraceInTag:
+                if (c == '}') {
+                    buffer += c;
+                    state = State::Tag;
+                } else if (c == '>') {
+                    BuildMarkupRun(buffer, scriptForm, nullptr);
+                    state = State::Text;
+                } else {
+                    buffer += c;
+                }
+                break;
+        }
+    }
+    BuildMarkupRun(buffer, scriptForm, nullptr);
+    return runs;
+}
+
+std::string BuildRichTextFromMarkup(const std::string& text, bool scriptForm, const int32_t* linkRow) {
+    std::string out;
+    if (text.empty()) return out;
+    const std::vector<MarkupRun>& runs = ParseMarkupRuns(text, scriptForm, linkRow);
+    out.reserve(text.size() + text.size() / 2);
+    // Read once, at the first item link, so a missing option is reported once.
+    int brackets = -1;
+    for (const MarkupRun& run : runs) {
+        switch (run.kind) {
+            case MarkupRunKind::LineBreak:
+                out += "<br/>";
+                break;
+            case MarkupRunKind::Plain:
+                if (scriptForm) out += "<font>";
+                AppendEscapedText(out, run.text);
+                if (scriptForm) out += "</font>";
+                break;
+            case MarkupRunKind::Styled:
+                if (run.isLink) out += "<a href=''>";
+                AppendFontOpen(out, run.isLink ? run.linkColour : run.colour, run);
+                AppendEscapedText(out, run.text);
+                out += "</font>";
+                if (run.isLink) out += "</a>";
+                break;
+            case MarkupRunKind::CommandLink:
+            case MarkupRunKind::NameLink:
+                out += "<a href='";
+                AppendAttribute(out, run.target);
+                out += "'><font color='";
+                out += ZRColor::PaletteToHex(run.colour);
+                out += "'>";
+                AppendEscapedText(out, run.text);
+                out += "</font></a>";
+                break;
+            case MarkupRunKind::AutoColour:
+                out += "<font autocolor='";
+                AppendAttribute(out, run.colourText);
+                out += "'>";
+                AppendEscapedText(out, run.text);
+                out += "</font>";
+                break;
+            case MarkupRunKind::ItemLink: {
+                if (brackets < 0) {
+                    ValueSystem* values = ValueSystem::GetInstance();
+                    brackets = values != nullptr && values->GetBool(kMarkupItemLinkBracketsOption, true) ? 1 : 0;
+                }
+                out += "<a href='";
+                AppendAttribute(out, run.target);
+                out += "'><font color='";
+                AppendAttribute(out, run.colourText);
+                out += brackets ? "'><b>&lt;" : "'><b>";
+                AppendEscapedText(out, run.text);
+                out += brackets ? "&gt;</b></font></a>" : "</b></font></a>";
+                break;
+            }
+            case MarkupRunKind::ItemName:
+                out += "<font><b>&lt;";
+                AppendEscapedText(out, run.text);
+                out += "&gt;</b></font>";
+                break;
+            case MarkupRunKind::Picture:
+                out += "<img src='ui://Emoji/";
+                out += run.text;
+                out += "'/>";
+                break;
+            case MarkupRunKind::None:
+                break;
+        }
+    }
+    return out;
+}
