@@ -18,8 +18,14 @@ void ZRScriptHostImpl::StoreRpcHandlerRef(lua_State* L, int ref) {
 
 lua_CFunction ZRScriptHostImpl::RpcSendFunction() { return &SendRpc; }
 
-// The main screen (and with it the chat board) does not exist in this program yet.
-bool ZRScriptHostImpl::AddChatMessage(const std::string&, const uint8_t*, const uint8_t*) { return false; }
+// Script lines reach the main screen's chat board unmasked, without items or sender.
+bool ZRScriptHostImpl::AddChatMessage(const std::string& text, const uint8_t* first, const uint8_t* second) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main == nullptr) return false;
+    main->AddChatMessage(cocos2d::Color4B(first[0], first[1], first[2], first[3]),
+                         cocos2d::Color4B(second[0], second[1], second[2], second[3]), false, nullptr, text, "");
+    return true;
+}
 
 bool ZRScriptHostImpl::HasGameScene() { return g_pEngine != nullptr && g_pEngine->getGameScene() != nullptr; }
 

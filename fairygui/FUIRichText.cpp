@@ -139,6 +139,14 @@ void FUIRichText::setOverflow(int32_t overflow) {
     }
 }
 
+void FUIRichText::setBackgroundMargins(int32_t x, int32_t y) {
+    if (_gutterX != x || _gutterY != y) {
+        _gutterX = x;
+        _gutterY = y;
+        _formatTextDirty = true;
+    }
+}
+
 std::string FUIRichText::utf8Substr(const std::string& text, size_t start, size_t length) {
     std::u32string u32;
     if (!toUtf32(text, u32)) return std::string();

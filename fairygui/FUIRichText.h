@@ -60,6 +60,10 @@ public:
     bool isDrawBackground() const { return _drawBackground; }
     void setBackgroundColor(const cocos2d::Color4F& color) { _backgroundColor = color; }
     const cocos2d::Color4F& getBackgroundColor() const { return _backgroundColor; }
+    // Space around the text lines inside the background (2 and 2 at creation).
+    void setBackgroundMargins(int32_t x, int32_t y);
+    int32_t getBackgroundMarginX() const { return _gutterX; }
+    int32_t getBackgroundMarginY() const { return _gutterY; }
 
     // The href of the link under a world point, or null; valid until the next parse.
     const char* findLinkAt(const cocos2d::Vec2& worldPoint);

@@ -1,6 +1,7 @@
 #pragma once
-// The main game screen module, in its least form: made on a component by
-// scripts, it finds its adventure-notice text "qy" and keeps the held keys.
+// The main game screen module: made on the main-screen component, it finds its
+// adventure-notice text "qy", keeps the held keys, the script-dialog registry
+// and the chat board (the list of chat lines and the chat input under it).
 #include <cstdint>
 #include <map>
 #include <set>
@@ -8,13 +9,36 @@
 #include <vector>
 
 #include "engine/CCRef.h"
+#include "engine/CCTypes.h"
+
+namespace cocos2d {
+class Scheduler;
+}  // namespace cocos2d
 
 namespace fairygui {
+class EventContext;
 class GComponent;
+class GList;
 class GObject;
+class GRichTextField;
+class GTextInput;
 }  // namespace fairygui
 
+class CGameItem;
 class UIScriptDlgWnd;
+
+// What the chat board asks of the protocol service: the chat send path of a
+// line (console commands, flood limits, the chat request). The protocol
+// service installs it; without one nothing is sent.
+class IChatLineSender {
+public:
+    virtual ~IChatLineSender() = default;
+    virtual void SendChat(const std::string& line) = 0;
+};
+
+// Set by the game scene when it sends its reconnect request after a lost
+// connection: the chat board then drops the next "〖提示〗已退出隐身模式" line.
+extern bool g_bStealthNoticePending;
 
 class UIMainModule : public cocos2d::Ref {
 public:
@@ -64,7 +88,56 @@ public:
     // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
     static uint64_t s_nReconnectStartMs;
 
+    // ---- chat board ----
+    // Adds one line to the board: filters it, stores the items it links, masks
+    // it when asked, appends it and keeps the view at the bottom unless the
+    // player has scrolled up.
+    void AddChatMessage(const cocos2d::Color4B& textColour, const cocos2d::Color4B& backColour, bool mask,
+                        const std::vector<CGameItem>* items, const std::string& text, const std::string& name);
+    // Appends one line object to any list (at most min(maxCount, 100) lines:
+    // the oldest three quarters go back to the pool when the list overflows).
+    void Add2Glist(fairygui::GList* list, int maxCount, const std::string& name, const std::string& text,
+                   const cocos2d::Color4B& textColour, const cocos2d::Color4B& backColour, int tag, int icon = 9);
+    // Returns every line of the board to the list's pool.
+    void ClearChatContent();
+    // Link-click listener of every line: "I<column>" item links, "S<name>" links.
+    void ChatLinkClick(fairygui::EventContext* context);
+    // Click on the board: a private reply to the line's sender, or with Ctrl
+    // held the line's raw text into the input.
+    void chatClickOrPushItem(fairygui::EventContext* context);
+    // The same for a click a script reports on a line of one of its lists.
+    void chatClickOrPushItem(fairygui::GList* list, fairygui::GRichTextField* line);
+    // Puts the text into the chat input and gives the input the keyboard focus.
+    void SetChatInput(const std::string& text);
+    // Switches auto-speak on or off (the "AutoSpeak" timer of the director's
+    // scheduler, every "auto_speak_dt" seconds).
+    void AutoSpeakEvent();
+
+    static void SetChatLineSender(IChatLineSender* sender);
+    static IChatLineSender* GetChatLineSender();
+
+    fairygui::GList* GetChatList() const { return m_uiChatMsg; }
+    fairygui::GTextInput* GetChatInput() const { return m_uiInputChat; }
+    const std::string& GetChatLink() const { return m_strChatLink; }
+    bool IsAutoSpeak() const { return m_bAutoSpeak; }
+    bool IsAutoSpeakCapture() const { return m_bAutoSpeakCapture; }
+    const std::string& GetAutoSpeakText() const { return m_strAutoSpeakText; }
+    cocos2d::Scheduler* GetAutoSpeakScheduler() const { return m_pAutoSpeakScheduler; }
+
+    // Ctrl is held (read by the line click).
+    bool m_bCtrlDown = false;
+
+    static constexpr const char* kChatListName = "List_ChatMsg";
+    static constexpr const char* kChatInputName = "Input_Chat";
+    static constexpr int kChatBoardMaxCount = 150;
+    static constexpr int kChatLineIcon = 9;
+
 private:
+    void InitChatBoard(fairygui::GComponent* component);
+    void ReleaseChatBoard();
+    void ScrollChatAfterAdd();
+    void AutoSpeakTick();
+
     // The game scene's cached frame time, or the elapsed time without one.
     static uint32_t CurrentFrameTime();
     void ReleaseScriptDlgs();
@@ -75,4 +148,12 @@ private:
     fairygui::GComponent* m_pRoot = nullptr;
     fairygui::GObject* m_pQiYu = nullptr;
     std::set<int> m_pressedKeys;
+
+    fairygui::GList* m_uiChatMsg = nullptr;
+    fairygui::GTextInput* m_uiInputChat = nullptr;  // retained
+    std::string m_strChatLink;
+    bool m_bAutoSpeak = false;
+    bool m_bAutoSpeakCapture = false;
+    std::string m_strAutoSpeakText;
+    cocos2d::Scheduler* m_pAutoSpeakScheduler = nullptr;
 };

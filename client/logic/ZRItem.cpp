@@ -1,6 +1,7 @@
 #include "logic/ZRItem.h"
 
 #include "core/ItemTemplateTable.h"
+#include "core/ZRColor.h"
 #include "core/ZRTablePresence.h"
 
 std::string StripItemCount(const std::string& name) {
@@ -13,10 +14,14 @@ std::string StripItemCount(const std::string& name) {
     return name.substr(0, open);
 }
 
-ZRItem::ZRItem() : ZRService(nullptr) { SetItemFilterTable(&m_itemFilterTable); }
+ZRItem::ZRItem() : ZRService(nullptr) {
+    SetItemFilterTable(&m_itemFilterTable);
+    SetMarkupItemSource(this);
+}
 
 ZRItem::~ZRItem() {
     if (GetItemFilterTable() == &m_itemFilterTable) SetItemFilterTable(nullptr);
+    if (GetMarkupItemSource() == this) SetMarkupItemSource(nullptr);
 }
 
 bool ZRItem::LoadItemTemplates() {
@@ -121,4 +126,11 @@ bool ZRItem::IsValidItem(const CGameItem& item) {
     if (table == nullptr || index >= table->Size()) return false;
     const ItemTemplateInfo* tpl = table->At(index);
     return tpl != nullptr && tpl->loaded && !tpl->name.empty();
+}
+
+bool ZRItem::FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) {
+    const CGameItem* item = GetGridItem(row, column);
+    if (item == nullptr || !IsValidItem(*item)) return false;
+    colourText = ZRColor::PaletteToHex(255);
+    return true;
 }

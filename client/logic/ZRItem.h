@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/IMarkupItemSource.h"
 #include "core/ZRService.h"
 #include "messages/CGameItem.h"
 #include "settings/PlayerFiles.h"
@@ -21,7 +22,7 @@ struct ZRDropItem {
     uint8_t defaultColour = 255;
 };
 
-class ZRItem : public ZRService {
+class ZRItem : public ZRService, public IMarkupItemSource {
 public:
     ZRItem();
     ~ZRItem() override;
@@ -60,6 +61,11 @@ public:
     const CGameItem* GetGridItem(int32_t row, int32_t column) const;
     size_t ChatItemCount() const { return m_chatItems.size(); }
     int64_t ChatItemBase() const { return m_nChatItemBase; }
+
+    // The markup conversion's view of the chat item store (installed while the
+    // service lives). Item name colours are not kept by this client's
+    // templates, so a linked item shows in the palette's default entry (255).
+    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override;
 
     // True when the item's template index names a loaded template.
     static bool IsValidItem(const CGameItem& item);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ItemTemplateTable.h"
 #include "logic/ZRChat.h"
 
 namespace {
@@ -108,6 +109,33 @@ TEST(ZRItemChatLinks, RowsNumberTheLinesAndTheStoreDropsItsOldestHalfWhenFull) {
     ASSERT_NE(big.GetGridItem(row, 250), nullptr);
     EXPECT_EQ(big.GetGridItem(row, 250)->m_data.m_nGuid, 251u);
     EXPECT_EQ(big.GetGridItem(row, 249), nullptr);
+}
+
+TEST(ZRItemChatLinks, TheMarkupSeesLinkedItemsWithALoadedTemplateWhileTheServiceLives) {
+    struct Templates : ItemTemplateTable {
+        ItemTemplateInfo loaded{11, "屠龙刀", true}, unnamed{12, "", true};
+        int32_t Size() const override { return 4; }
+        const ItemTemplateInfo* At(int32_t i) const override { return i == 3 ? &loaded : i == 2 ? &unnamed : nullptr; }
+    } templates;
+    const ItemTemplateTable* previous = ItemTemplateTable::Current();
+    ItemTemplateTable::Install(&templates);
+    {
+        ZRItem item;
+        ASSERT_EQ(GetMarkupItemSource(), &item);
+        CGameItem unnamed = ItemWithGuid(2);
+        unnamed.m_nTemplateIndex = 2;
+        CGameItem outside = ItemWithGuid(3);
+        outside.m_nTemplateIndex = 4;
+        const int32_t row = item.AddChatItems({ItemWithGuid(1), unnamed, outside});
+        std::string colour;
+        EXPECT_TRUE(item.FindLinkedItemNameColour(row, 0, colour));
+        EXPECT_EQ(colour.size(), 7u);
+        EXPECT_EQ(colour[0], '#');
+        for (int32_t column : {1, 2, 3}) EXPECT_FALSE(item.FindLinkedItemNameColour(row, column, colour)) << column;
+        EXPECT_FALSE(item.FindLinkedItemNameColour(row + 1, 0, colour));
+    }
+    EXPECT_EQ(GetMarkupItemSource(), nullptr);
+    ItemTemplateTable::Install(previous);
 }
 
 TEST(ZRChatFilter, SystemFilterWordsAsASet) {

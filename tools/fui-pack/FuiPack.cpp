@@ -1,5 +1,7 @@
 #include "FuiPack.h"
 
+#include "DemoChat.h"
+
 #include "DemoBuilders.h"
 #include "DemoScroll.h"
 #include "DemoLists.h"
@@ -643,6 +645,7 @@ bool writeDemo(const std::string& dir, std::string* error) {
     addDemoMenus(p);
     addDemoRich(p);
     addDemoWorldMap(p);
+    addDemoChat(p);
     const std::vector<uint8_t> bytes = writePackage(p);
     const std::string fui = dir + "/Demo.fui";
     std::ofstream out(fui, std::ios::binary | std::ios::trunc);
