@@ -158,11 +158,11 @@ TEST_F(ChatBoardTest, InitFindsTheBoardAndTheLineObjectCarriesEveryProperty) {
     EXPECT_EQ(module->GetChatInput()->getHeight(), 15);
 
     const std::vector<CGameItem> items = {Item(7), Item(8)};
-    Add("张三:看我的/I0", "张三", &items, cocos2d::Color4B(10, 200, 30, 128), cocos2d::Color4B(0, 0, 255, 255));
+    Add("张三:看我的<屠龙刀/I0>", "张三", &items, cocos2d::Color4B(10, 200, 30, 128), cocos2d::Color4B(0, 0, 255, 255));
     ASSERT_EQ(list->getNumItems(), 1);
     GRichTextField* line = LastLine();
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->getTagString(), "张三:看我的/I0");  // raw text before conversion
+    EXPECT_EQ(line->getTagString(), "张三:看我的<屠龙刀/I0>");  // raw text before conversion
     EXPECT_EQ(line->getTag(), 0);                      // the items' row
     EXPECT_EQ(line->getCustomData().asString(), "张三");
     EXPECT_EQ(line->getTextFormat()->color, cocos2d::Color3B(10, 200, 30));
@@ -173,7 +173,7 @@ TEST_F(ChatBoardTest, InitFindsTheBoardAndTheLineObjectCarriesEveryProperty) {
     EXPECT_EQ(line->getAutoSize(), fairygui::AUTOSIZE_HEIGHT);
     EXPECT_FLOAT_EQ(line->getWidth(), list->getWidth() - 20);
     EXPECT_FALSE(line->getText().empty());
-    EXPECT_EQ(line->getText().find("/I0"), std::string::npos) << line->getText();  // converted
+    EXPECT_NE(line->getText().find("href='I0'"), std::string::npos) << line->getText();  // an item link
     auto* button = dynamic_cast<fairygui::GButton*>(list->getChildAt(0));
     EXPECT_TRUE(button->getChild("n9")->isVisible());
     EXPECT_FALSE(button->getChild("n0")->isVisible());
