@@ -19,7 +19,12 @@
 #include "net/ZRClient.h"
 #include "net/ZRMsgDispatcher.h"
 #include "script/LuaEngine.h"
+#include "FuiPack.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GList.h"
+#include "fairygui/UIPackage.h"
+#include "testing/TempDir.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "testing/FixtureRoot.h"
@@ -196,4 +201,57 @@ TEST_F(ScriptRpc, ScriptsFindOpenScriptDialogsOnTheMainScreen) {
     lua_setglobal(L, "first");
     main->release();
     screen->release();
+}
+
+TEST_F(ScriptRpc, ScriptErrorsAndTheSoundSwitchReachTheChatBoard) {
+    const uint8_t red[4] = {255, 0, 0, 255}, white[4] = {255, 255, 255, 255};
+    EXPECT_FALSE(host.AddChatMessage("无主界面", red, white));  // no main screen
+
+    zrtest::TempDir dir{"host-chat"};
+    std::string error;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
+    auto* board = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject("Demo", "ChatBoard"));
+    ASSERT_NE(board, nullptr);
+    board->retain();
+    UIMainModule* main = UIMainModule::create(board);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    fairygui::GList* list = main->GetChatList();
+    ASSERT_NE(list, nullptr);
+    auto lines = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->getNumItems(); ++i) {
+            auto* button = dynamic_cast<fairygui::GButton*>(list->getChildAt(i));
+            fairygui::GObject* text = button != nullptr ? button->getChild("Text") : nullptr;
+            out.push_back(text != nullptr ? text->getTagString() + "|" + text->getCustomData().asString() : "?");
+        }
+        return out;
+    };
+
+    // Script errors reach the board only on an intranet gateway.
+    engine->m_bIntranet = false;
+    ZRScript::LuaPrintError("外网错误");
+    EXPECT_TRUE(lines().empty());
+    engine->m_bIntranet = true;
+    ZRScript::LuaPrintError("脚本错误");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"脚本错误|"}));
+
+    // The sound switch posts its line only when the value changes.
+    const bool was = script.IsSoundOpen();
+    script.SetSoundOpen(was);
+    EXPECT_EQ(lines().size(), 1u);
+    script.SetSoundOpen(!was);
+    script.SetSoundOpen(!was);
+    script.SetSoundOpen(was);
+    const std::vector<std::string> expected = {"脚本错误|", std::string(was ? "关闭声音" : "开启声音") + "|",
+                                               std::string(was ? "开启声音" : "关闭声音") + "|"};
+    EXPECT_EQ(lines(), expected);
+    EXPECT_TRUE(host.AddChatMessage("直接", red, white));
+    EXPECT_EQ(lines().size(), 4u);
+
+    main->release();
+    board->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    fairygui::UIPackage::removeAllPackages();
 }
