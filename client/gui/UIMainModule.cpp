@@ -254,6 +254,16 @@ void UIMainModule::InitChatBoard(fairygui::GComponent* component) {
     if (m_uiInputChat != nullptr) {
         // Kept until the module goes: its listeners call back into the module.
         m_uiInputChat->retain();
+        if (fairygui::FUIInput* node = m_uiInputChat->GetInput()) {
+            SjF32x4 offset = SetupJsonConfig().ui_main.input_offset;
+            if (g_pEngine != nullptr && g_pEngine->getSettings() != nullptr)
+                offset = g_pEngine->getSettings()->m_setupJson.ui_main.input_offset;
+            node->drawBackground(cocos2d::Color4B(170, 170, 160, 255), offset[0], offset[1], offset[2], offset[3]);
+            // Keys go to the engine's dispatcher while the chat input has the
+            // focus; a touch outside does not take the focus away.
+            node->setSwitchWhileFocused(true);
+            node->setUnfocusOnOutsideTouch(false);
+        }
         m_uiInputChat->setHeight(15);
         const fairygui::EventTag tag(this);
         m_uiInputChat->addEventListener(

@@ -20,6 +20,7 @@
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
+#include "fairygui/FUIInput.h"
 #include "fairygui/FUIRichText.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
@@ -156,6 +157,10 @@ TEST_F(ChatBoardTest, InitFindsTheBoardAndTheLineObjectCarriesEveryProperty) {
     EXPECT_EQ(list->itemHeightStep, 14u);
     ASSERT_NE(module->GetChatInput(), nullptr);
     EXPECT_EQ(module->GetChatInput()->getHeight(), 15);
+    fairygui::FUIInput* node = module->GetChatInput()->GetInput();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->getSwitchWhileFocused());
+    EXPECT_FALSE(node->getUnfocusOnOutsideTouch());
 
     const std::vector<CGameItem> items = {Item(7), Item(8)};
     Add("张三:看我的<屠龙刀/I0>", "张三", &items, cocos2d::Color4B(10, 200, 30, 128), cocos2d::Color4B(0, 0, 255, 255));
