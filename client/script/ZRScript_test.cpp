@@ -194,6 +194,26 @@ TEST_F(ZRScriptTest, StartLoadsManagerModulesAndTriggerScriptsFromData) {
     EXPECT_EQ(number("EIT_NORMAL"), 0);
     EXPECT_EQ(text("U_NONE"), "<nil>");
     EXPECT_EQ(text("EIT_EQUIP_EX"), "<nil>");
+    // Attribute codes 0..11263 with a name; -1 and 11264 stay out.
+    struct Attr {
+        const char* name;
+        const char* value;
+    };
+    const Attr attrs[] = {
+        {"EIAT_OVERLAY", "0"},      {"EIAT_ITEMLIMIT", "22"},           {"EIAT_MOVE", "1026"},
+        {"EIAT_HOLE", "3072"},      {"EIAT_VUV_InsuranceCurrency", "11062"}, {"EIAT_SLAVE_END", "10340"},
+        {"EIAT_NONE", "<nil>"},     {"EIAT_XXX", "<nil>"},
+    };
+    for (const Attr& a : attrs) EXPECT_EQ(text(a.name), a.value) << a.name;
+    lua_getglobal(L, "_G");
+    int published = 0;
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING && std::string(lua_tostring(L, -2)).rfind("EIAT_", 0) == 0) ++published;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    EXPECT_EQ(published, 468);
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
