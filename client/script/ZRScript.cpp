@@ -616,6 +616,15 @@ void ZRScript::ScreenShake(uint32_t a, uint32_t b, int32_t c, int32_t d) {
     s_pHost->StartScreenVibration(a, b, c, d);
 }
 
+void ZRScript::AddMapMarker(const std::string& map, int32_t id, int32_t x, int32_t y, const std::string& name,
+                            uint8_t colour, int32_t icon, float iconScale, uint32_t value) {
+    if (s_pHost) s_pHost->AddMapMarker(map, id, x, y, name, colour, icon, iconScale, value);
+}
+
+void ZRScript::DeleteMarker(const std::string& map, int32_t id) {
+    if (s_pHost) s_pHost->DeleteMapMarker(map, id);
+}
+
 void ZRScript::SetAuxiliaryTips(int list, const std::string& text) {
     if ((list != 0 && list != 1) || !g_pEngine || !g_pEngine->getSettings()) return;
     std::vector<std::string>& lines = g_pEngine->getSettings()->m_auxiliaryTips[list];
