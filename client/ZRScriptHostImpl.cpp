@@ -7,6 +7,9 @@
 #include "core/ZREngine.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "scene/ZRScene_Game.h"
+#include "world/ZRMap.h"
+#include "world/ZRMapLayer.h"
 
 void ZRScriptHostImpl::StoreRpcState(lua_State* L) { m_io.m_pRpcState = L; }
 
@@ -29,8 +32,12 @@ bool ZRScriptHostImpl::AddChatMessage(const std::string& text, const uint8_t* fi
 
 bool ZRScriptHostImpl::HasGameScene() { return g_pEngine != nullptr && g_pEngine->getGameScene() != nullptr; }
 
-// The game scene's map layer (and its vibration) is not part of this program yet.
-void ZRScriptHostImpl::StartScreenVibration(uint32_t, uint32_t, int32_t, int32_t) {}
+// The values pass unchanged: a duration, then the cycles and two strengths.
+void ZRScriptHostImpl::StartScreenVibration(uint32_t a, uint32_t b, int32_t c, int32_t d) {
+    auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+    ZRMapLayer* layer = scene != nullptr ? scene->GetMapLayer() : nullptr;
+    if (layer != nullptr) layer->StartVibration(a, static_cast<int32_t>(b), c, d);
+}
 
 void ZRScriptHostImpl::ClearPressedKeys() {
     if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearPressedKeys();
@@ -40,4 +47,18 @@ void ZRScriptHostImpl::ClearPressedKeys() {
 cocos2d::Ref* ZRScriptHostImpl::FindScriptDlgById(uint64_t id) {
     UIMainModule* main = UIMainModule::GetInstance();
     return main != nullptr ? main->FindScriptDlg(id) : nullptr;
+}
+
+namespace {
+ZRMap* MapService() { return g_pEngine != nullptr ? g_pEngine->getMap() : nullptr; }
+}  // namespace
+
+void ZRScriptHostImpl::AddMapMarker(const std::string& map, int32_t id, int32_t x, int32_t y, const std::string& name,
+                                    uint8_t colour, int32_t icon, float iconScale, uint32_t value) {
+    if (ZRMap* service = MapService())
+        service->GetMarkers().AddScriptMarker(map, id, x, y, name, colour, icon, iconScale, value);
+}
+
+void ZRScriptHostImpl::DeleteMapMarker(const std::string& map, int32_t id) {
+    if (ZRMap* service = MapService()) service->GetMarkers().Delete(map, id);
 }

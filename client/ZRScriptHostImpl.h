@@ -1,6 +1,7 @@
 #pragma once
 // The script service's view of the program: the I/O hub's RPC fields, the RPC
-// send function, and the game screens (main screen, game scene).
+// send function, the game screens (main screen, game scene) and the map
+// service's markers.
 #include "script/ZRScript.h"
 
 class ZRIO;
@@ -16,6 +17,9 @@ public:
     void StartScreenVibration(uint32_t a, uint32_t b, int32_t c, int32_t d) override;
     void ClearPressedKeys() override;
     cocos2d::Ref* FindScriptDlgById(uint64_t id) override;
+    void AddMapMarker(const std::string& map, int32_t id, int32_t x, int32_t y, const std::string& name,
+                      uint8_t colour, int32_t icon, float iconScale, uint32_t value) override;
+    void DeleteMapMarker(const std::string& map, int32_t id) override;
 
 private:
     ZRIO& m_io;

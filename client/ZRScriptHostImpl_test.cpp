@@ -27,6 +27,11 @@
 #include "testing/TempDir.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "scene/ZRScene_Game.h"
+#include "settings/ValueSystem.h"
+#include "testing/MessageBoxRecorder.h"
+#include "world/ZRMap.h"
+#include "world/ZRMapLayer.h"
 #include "testing/FixtureRoot.h"
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
@@ -254,4 +259,155 @@ TEST_F(ScriptRpc, ScriptErrorsAndTheSoundSwitchReachTheChatBoard) {
     board->release();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     fairygui::UIPackage::removeAllPackages();
+}
+
+namespace {
+
+// A game scene entered and left as the director does it.
+class EnteredGameScene {
+public:
+    EnteredGameScene() {
+        m_scene->SetSceneName(ZRScene_Game::kSceneName);
+        EXPECT_TRUE(m_scene->onInit(ZRScene_Game::kSceneName, ZRScene_Game::kFolder));
+        m_scene->onEnter();
+        m_scene->onEnterTransitionDidFinish();
+    }
+    ~EnteredGameScene() {
+        Leave();
+        m_scene->release();
+    }
+    EnteredGameScene(const EnteredGameScene&) = delete;
+    EnteredGameScene& operator=(const EnteredGameScene&) = delete;
+    void Leave() {
+        if (!m_entered) return;
+        m_entered = false;
+        m_scene->onExit();
+    }
+    ZRScene_Game* operator->() const { return m_scene; }
+    ZRScene_Game* get() const { return m_scene; }
+
+private:
+    ZRScene_Game* m_scene = new ZRScene_Game();
+    bool m_entered = true;
+};
+
+struct Shake {
+    uint32_t end;
+    uint32_t duration;
+    int32_t cycles;
+    float amplitude;
+    bool operator==(const Shake&) const = default;
+};
+Shake ShakeOf(const ZRMapLayer* layer) {
+    return {layer->m_nShakeEnd, layer->m_nShakeDuration, layer->m_nShakeCycles, layer->m_fShakeAmplitude};
+}
+std::ostream& operator<<(std::ostream& out, const Shake& s) {
+    return out << s.end << "/" << s.duration << "/" << s.cycles << "/" << s.amplitude;
+}
+
+}  // namespace
+
+TEST_F(ScriptRpc, ScreenShakeReachesOnlyTheGameScenesMapLayer) {
+    ValueSystem options;
+    options.SetBool("CXX-基础-屏幕震动", true);
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+    auto shake = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };
+
+    // No game scene: nothing to move, and no error.
+    EXPECT_FALSE(host.HasGameScene());
+    shake("zs:ScreenShake(1000, 5, 8, 9)");
+
+    EnteredGameScene game;
+    ZRMapLayer* layer = game->GetMapLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getParent(), game.get());
+    EXPECT_EQ(layer->getLocalZOrder(), 0);
+    EXPECT_EQ(GetMapLayer(), layer);
+    EXPECT_TRUE(host.HasGameScene());
+    const Shake idle = ShakeOf(layer);
+    EXPECT_EQ(idle, (Shake{0, 1000, 5, 5.0f}));
+
+    struct Case {
+        const char* code;
+        bool optionOn;
+        Shake expected;
+    };
+    const Case cases[] = {
+        // a, b, c, d as the map layer takes them: duration, cycles, amplitude, a fourth value.
+        {"zs:ScreenShake(1000, 7, 12, 9)", true, {1000, 1000, 7, 12.0f}},
+        {"zs:ScreenShake(4000000000, 3, -6, 0)", true, {4000000000u, 4000000000u, 3, -6.0f}},
+        // The option off: the last shake stays as it was.
+        {"zs:ScreenShake(200, 1, 1, 1)", false, {4000000000u, 4000000000u, 3, -6.0f}},
+    };
+    for (const Case& c : cases) {
+        options.SetBool("CXX-基础-屏幕震动", c.optionOn);
+        shake(c.code);
+        EXPECT_EQ(ShakeOf(layer), c.expected) << c.code;
+    }
+
+    // Once the scene has left, the world sees no map layer and nothing shakes.
+    layer->retain();
+    game.Leave();
+    EXPECT_FALSE(host.HasGameScene());
+    EXPECT_EQ(GetMapLayer(), nullptr);
+    options.SetBool("CXX-基础-屏幕震动", true);
+    shake("zs:ScreenShake(500, 2, 2, 2)");
+    EXPECT_EQ(ShakeOf(layer), (Shake{4000000000u, 4000000000u, 3, -6.0f}));
+    layer->release();
+}
+
+TEST_F(ScriptRpc, ScriptMarkersReachTheMapServicesMarkerStore) {
+    ZRMap map;
+    engine->m_pMap = &map;
+    const ZRMapMarkers& markers = map.GetMarkers();
+    zrtest::MessageBoxRecorder boxes;
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+    auto run = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };
+
+    run("zs:AddMapMarker('m1', 19999, 4, 5, 'Low')");
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, "ZRScript::AddMapMarker: id必须大于等于20000！");
+    EXPECT_EQ(boxes.last().title, "错误");
+    EXPECT_EQ(markers.Find("m1"), nullptr);
+
+    run("zs:AddMapMarker('m1', 20000, 4, 5, 'Boss')");
+    ASSERT_NE(markers.Find("m1"), nullptr);
+    ASSERT_EQ(markers.Find("m1")->size(), 1u);
+    const MapMarker& first = markers.Find("m1")->at(20000);
+    EXPECT_EQ(first.id, 20000);
+    EXPECT_EQ(first.name, "Boss");
+    EXPECT_EQ(first.x, 4);
+    EXPECT_EQ(first.y, 5);
+    EXPECT_EQ(first.color, 149);
+    EXPECT_EQ(first.icon, 0);
+    EXPECT_EQ(first.iconScale, 1.0f);
+    EXPECT_EQ(first.showType, -1);
+    EXPECT_EQ(first.visible, 1);
+    EXPECT_EQ(first.endTime, 0u);
+
+    // The same id again: every field takes the new value.
+    run("zs:AddMapMarker('m1', 20000, 6, 7, 'Gate', 9, 3, 0.5, 1700000000)");
+    ASSERT_EQ(markers.Find("m1")->size(), 1u);
+    const MapMarker& second = markers.Find("m1")->at(20000);
+    EXPECT_EQ(second.name, "Gate");
+    EXPECT_EQ(second.x, 6);
+    EXPECT_EQ(second.y, 7);
+    EXPECT_EQ(second.color, 9);
+    EXPECT_EQ(second.icon, 3);
+    EXPECT_EQ(second.iconScale, 0.5f);
+    EXPECT_EQ(second.endTime, 1700000000u);
+    EXPECT_EQ(boxes.count(), 1u);
+
+    run("zs:DeleteMarker('other', 20000)");  // unknown map: removes nothing
+    run("zs:DeleteMarker('m1', 20001)");     // unknown id: removes nothing
+    EXPECT_EQ(markers.Find("m1")->size(), 1u);
+    run("zs:DeleteMarker('m1', 20000)");
+    EXPECT_TRUE(markers.Find("m1")->empty());
+    engine->m_pMap = nullptr;
+
+    // Without a map service the calls reach nothing.
+    run("zs:AddMapMarker('m1', 20002, 4, 5, 'Boss'); zs:DeleteMarker('m1', 20002)");
+    EXPECT_TRUE(markers.Find("m1")->empty());
 }

@@ -3,6 +3,7 @@
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "net/ZRClient.h"
+#include "world/ZRMapLayer.h"
 
 std::atomic<uint64_t> ServerClockBase::s_nLocalTick{0};
 std::atomic<uint64_t> ServerClockBase::s_nServerTime{0};
@@ -11,7 +12,23 @@ namespace {
 ZRClient* Client() { return g_pEngine != nullptr ? g_pEngine->getClient() : nullptr; }
 }  // namespace
 
-ZRScene_Game::~ZRScene_Game() { ReleaseConnection(); }
+ZRScene_Game::~ZRScene_Game() {
+    ReleaseConnection();
+    ReleaseMapLayer();
+}
+
+void ZRScene_Game::ReleaseMapLayer() {
+    if (m_pMapLayer != nullptr && ::GetMapLayer() == m_pMapLayer) SetMapLayer(nullptr);
+}
+
+void ZRScene_Game::onEnter() {
+    if (m_pMapLayer == nullptr) {
+        m_pMapLayer = ZRMapLayer::create();
+        if (m_pMapLayer != nullptr) addChild(m_pMapLayer, 0);
+    }
+    if (m_pMapLayer != nullptr) SetMapLayer(m_pMapLayer);
+    ZRSceneObject::onEnter();
+}
 
 void ZRScene_Game::ReleaseConnection() {
     // The connection outlives the scene; it must not keep calling a scene that is gone.
@@ -29,6 +46,7 @@ void ZRScene_Game::onEnterTransitionDidFinish() {
 
 void ZRScene_Game::onExit() {
     ReleaseConnection();
+    ReleaseMapLayer();
     ZRSceneObject::onExit();
 }
 

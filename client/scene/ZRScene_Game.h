@@ -1,7 +1,8 @@
 #pragma once
 // The game scene (type 100), in its least form: it loads "游戏主界面-电脑端"
-// from "GameUI/", takes the game connection over when it has entered, caches
-// the frame time every update and drains its dispatcher.
+// from "GameUI/", holds the world's map layer, takes the game connection over
+// when it has entered, caches the frame time every update and drains its
+// dispatcher.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,8 @@ struct ServerClockBase {
     static std::atomic<uint64_t> s_nServerTime;
 };
 
+class ZRMapLayer;
+
 class ZRScene_Game : public ZRSceneObject, public ZRMsgDispatcher {
 public:
     static constexpr const char* kSceneName = "游戏主界面-电脑端";
@@ -26,10 +29,15 @@ public:
     ~ZRScene_Game() override;
 
     void onBlockRegister() override {}
+    // Creates the map layer (once) as the child at order 0 and makes it the
+    // world's current one.
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void onUpdate(float dt) override;
     uint32_t GetFrameTimeMs() const override { return m_nFrameTime; }
+    // Null before the scene has entered.
+    ZRMapLayer* GetMapLayer() const { return m_pMapLayer; }
 
     // The connection's events while this scene is its listener.
     void OnConnected() override;
@@ -37,6 +45,10 @@ public:
 
 private:
     void ReleaseConnection();
+    // The world stops seeing this scene's map layer.
+    void ReleaseMapLayer();
 
+    // Held as a child; it lives as long as the scene.
+    ZRMapLayer* m_pMapLayer = nullptr;
     uint32_t m_nFrameTime = 0;
 };

@@ -29,6 +29,7 @@
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIObjectFactory.h"
 #include "lua.hpp"
+#include "messages/ItemNameTables.h"
 #include "res/ZRRes.h"
 #include "script/EventToLua.h"
 #include "script/LuaEngine.h"
@@ -72,15 +73,6 @@ function __OnRpcCall__(name, params)
     if not ok then print("Rpc.lua: 错误: " .. tostring(err)) end
 end
 )LUA";
-
-const char* const kItemTypeNames[43] = {
-    "EIT_NORMAL", "EIT_CONSUME", "EIT_SUPPLEMENTHPMP", "EIT_SUPPLEMENTFDHEART", "EIT_DICE", "EIT_TREASUREBOX",
-    "EIT_TREASUREKEY", "EIT_TITLE", "EIT_SKILLBOOK", "EIT_DRESS", "EIT_WEAPON", "EIT_RIGHTHAND", "EIT_NECKLACE",
-    "EIT_HELMET", "EIT_ARMRING", "EIT_RING", "EIT_BUJUK", "EIT_BELT", "EIT_BOOTS", "EIT_CHARM", "EIT_HELMETEX",
-    "EIT_DRUM", "EIT_HORSE", "EIT_SHIELD", "EIT_FDRESS", "EIT_FWEAPON", "EIT_FRIGHTHAND", "EIT_FNECKLACE",
-    "EIT_FHELMET", "EIT_FARMRING", "EIT_FRING", "EIT_FBUJUK", "EIT_FBELT", "EIT_FBOOTS", "EIT_FCHARM",
-    "EIT_FHELMETEX", "EIT_FDRUM", "EIT_FHORSE", "EIT_FSHIELD", "EIT_ZODIAC", "EIT_INSCRIPTION", "EIT_BEAST",
-    "EIT_SEALMARK"};
 
 const char* const kSlotNames[42] = {
     "U_DRESS", "U_WEAPON", "U_RIGHTHAND", "U_NECKLACE", "U_HELMET", "U_ARMRINGL", "U_ARMRINGR", "U_RINGL",
@@ -169,7 +161,8 @@ std::string GetEquipSlotName(int slot) {
     return std::string();
 }
 
-const char* GetItemTypeName(int type) { return type >= 0 && type < 43 ? kItemTypeNames[type] : ""; }
+// EIT_EQUIP_EX (43) is the one item type scripts do not see.
+const char* GetItemTypeName(int type) { return type >= 0 && type < kItemTypeCount - 1 ? GetEitName(type) : ""; }
 
 lua_State* ZRScriptLuaState() { return LuaEngine::getInstance()->getLuaStack()->getLuaState(); }
 
@@ -368,9 +361,16 @@ void ZRScript::_loadConstant() {
         lua_pushinteger(L, slot);
         lua_setglobal(L, name.c_str());
     }
-    for (int type = 0; type < 43; ++type) {
+    for (int type = 0; type < kItemTypeCount - 1; ++type) {
         lua_pushinteger(L, type);
-        lua_setglobal(L, kItemTypeNames[type]);
+        lua_setglobal(L, GetItemTypeName(type));
+    }
+    // EIAT_NONE (-1) and EIAT_XXX (11264) lie outside the published range.
+    for (int32_t code = 0; code <= 11263; ++code) {
+        const char* name = GetItemAttrTypeName(code);
+        if (*name == '\0') continue;
+        lua_pushinteger(L, code);
+        lua_setglobal(L, name);
     }
 }
 
@@ -614,6 +614,15 @@ void ZRScript::ScreenShake(uint32_t a, uint32_t b, int32_t c, int32_t d) {
     if (!s_pHost || !s_pHost->HasGameScene()) return;
     if (!Vs_GetBool("CXX-基础-屏幕震动")) return;
     s_pHost->StartScreenVibration(a, b, c, d);
+}
+
+void ZRScript::AddMapMarker(const std::string& map, int32_t id, int32_t x, int32_t y, const std::string& name,
+                            uint8_t colour, int32_t icon, float iconScale, uint32_t value) {
+    if (s_pHost) s_pHost->AddMapMarker(map, id, x, y, name, colour, icon, iconScale, value);
+}
+
+void ZRScript::DeleteMarker(const std::string& map, int32_t id) {
+    if (s_pHost) s_pHost->DeleteMapMarker(map, id);
 }
 
 void ZRScript::SetAuxiliaryTips(int list, const std::string& text) {

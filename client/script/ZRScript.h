@@ -48,6 +48,15 @@ public:
     // The first script dialog window the main screen registered under the id;
     // null without a main screen, entry or window.
     virtual cocos2d::Ref* FindScriptDlgById(uint64_t id) = 0;
+    // The map service's marker store. Adds, or replaces every field of, the
+    // script marker of that id on that map (ids below 20000 are refused there,
+    // with its error box); `value` is the countdown end. Nothing without a map
+    // service.
+    virtual void AddMapMarker(const std::string& /*map*/, int32_t /*id*/, int32_t /*x*/, int32_t /*y*/,
+                              const std::string& /*name*/, uint8_t /*colour*/, int32_t /*icon*/,
+                              float /*iconScale*/, uint32_t /*value*/) {}
+    // Removes the marker of that id from that map; nothing when absent.
+    virtual void DeleteMapMarker(const std::string& /*map*/, int32_t /*id*/) {}
 };
 
 // The UI-block service as the script service sees it.
@@ -167,6 +176,11 @@ public:
     bool IsSoundOpen();
     void SetSoundOpen(bool on);
     void ScreenShake(uint32_t a, uint32_t b, int32_t c, int32_t d);
+
+    // ---- map markers ----
+    void AddMapMarker(const std::string& map, int32_t id, int32_t x, int32_t y, const std::string& name,
+                      uint8_t colour = 149, int32_t icon = 0, float iconScale = 1.0f, uint32_t value = 0);
+    void DeleteMarker(const std::string& map, int32_t id);
     void SetAuxiliaryTips(int list, const std::string& text);
     std::string GetAuxiliaryTips(int list);
 

@@ -2,6 +2,7 @@
 // methods without a result give the receiver back.
 #include <string>
 
+#include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "lua.hpp"
 #include "script/LuaEngine.h"
@@ -212,6 +213,42 @@ ZR_METHOD(ScreenShake) {
     return receiver(L);
 }
 
+// Five to nine arguments: the omitted ones take colour 149, icon 0, scale 1
+// and value 0. Every given argument is converted before any failure is raised.
+ZR_METHOD(AddMapMarker) {
+    ZR_SELF(AddMapMarker)
+    if (argc < 5 || argc > 9) return wrongCount(L, "AddMapMarker", argc, 5);
+    std::string map, name;
+    int32_t id = 0, x = 0, y = 0, icon = 0;
+    uint16_t colour = 149;
+    double scale = 1.0;
+    uint32_t value = 0;
+    bool ok = LuaArgToStdString(L, 2, &map);
+    ok &= LuaArgToInt32(L, 3, &id);
+    ok &= LuaArgToInt32(L, 4, &x);
+    ok &= LuaArgToInt32(L, 5, &y);
+    ok &= LuaArgToStdString(L, 6, &name);
+    if (argc >= 6) ok &= LuaArgToUshort(L, 7, &colour);
+    if (argc >= 7) ok &= LuaArgToInt32(L, 8, &icon);
+    if (argc >= 8) ok &= LuaArgToNumber(L, 9, &scale);
+    if (argc >= 9) ok &= LuaArgToUint32(L, 10, &value);
+    if (!ok) return invalid(L, "AddMapMarker");
+    cobj->AddMapMarker(map, id, x, y, name, static_cast<uint8_t>(colour), icon, static_cast<float>(scale), value);
+    return receiver(L);
+}
+
+ZR_METHOD(DeleteMarker) {
+    ZR_SELF(DeleteMarker)
+    if (argc != 2) return wrongCount(L, "DeleteMarker", argc, 2);
+    std::string map;
+    int32_t id = 0;
+    bool ok = LuaArgToStdString(L, 2, &map);
+    ok &= LuaArgToInt32(L, 3, &id);
+    if (!ok) return invalid(L, "DeleteMarker");
+    cobj->DeleteMarker(map, id);
+    return receiver(L);
+}
+
 ZR_METHOD(SetAuxiliaryTips) {
     ZR_SELF(SetAuxiliaryTips)
     if (argc != 2) return wrongCount(L, "SetAuxiliaryTips", argc, 2);
@@ -411,6 +448,7 @@ int register_zrscript_lua(lua_State* L) {
     ZR_REG(Vs_GetBool) ZR_REG(Vs_GetInt) ZR_REG(Vs_GetDouble) ZR_REG(Vs_GetString)
     ZR_REG(Vs_HasValue) ZR_REG(Vs_GetType) ZR_REG(Vs_DelValue)
     ZR_REG(IsSoundOpen) ZR_REG(SetSoundOpen) ZR_REG(ScreenShake) ZR_REG(SetAuxiliaryTips) ZR_REG(GetAuxiliaryTips)
+    ZR_REG(AddMapMarker) ZR_REG(DeleteMarker)
     ZR_REG(WriteFileString) ZR_REG(WriteFile) ZR_REG(ReadFile) ZR_REG(VerifyLegal) ZR_REG(CheckString)
     ZR_REG(BitBand) ZR_REG(GetTmStamp) ZR_REG(TimeStampDelta2String) ZR_REG(GetEngineVersion) ZR_REG(haveZRConsole)
     ZR_REG(_clear_vec_cache) ZR_REG(GetBlockObjName) ZR_REG(GetScriptDlgById) ZR_REG(SetListRender)

@@ -1,6 +1,7 @@
 #include "script/ZRScript.h"
 
 #include <filesystem>
+#include <cstdio>
 #include <map>
 
 #include "core/UIMessageBoxWnd.h"
@@ -90,6 +91,18 @@ struct RecordingHost : ZRScriptHost {
     cocos2d::Ref* FindScriptDlgById(uint64_t id) override {
         auto it = dialogs.find(id);
         return it == dialogs.end() ? nullptr : it->second;
+    }
+    std::vector<std::string> markers;
+    void AddMapMarker(const std::string& map, int32_t id, int32_t x, int32_t y, const std::string& name,
+                      uint8_t colour, int32_t icon, float iconScale, uint32_t value) override {
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%g", iconScale);
+        markers.push_back("add " + map + " " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y) +
+                          " " + name + " " + std::to_string(colour) + " " + std::to_string(icon) + " " + scale + " " +
+                          std::to_string(value));
+    }
+    void DeleteMapMarker(const std::string& map, int32_t id) override {
+        markers.push_back("delete " + map + " " + std::to_string(id));
     }
 };
 std::vector<std::string> RecordingHost::sent;
@@ -194,6 +207,26 @@ TEST_F(ZRScriptTest, StartLoadsManagerModulesAndTriggerScriptsFromData) {
     EXPECT_EQ(number("EIT_NORMAL"), 0);
     EXPECT_EQ(text("U_NONE"), "<nil>");
     EXPECT_EQ(text("EIT_EQUIP_EX"), "<nil>");
+    // Attribute codes 0..11263 with a name; -1 and 11264 stay out.
+    struct Attr {
+        const char* name;
+        const char* value;
+    };
+    const Attr attrs[] = {
+        {"EIAT_OVERLAY", "0"},      {"EIAT_ITEMLIMIT", "22"},           {"EIAT_MOVE", "1026"},
+        {"EIAT_HOLE", "3072"},      {"EIAT_VUV_InsuranceCurrency", "11062"}, {"EIAT_SLAVE_END", "10340"},
+        {"EIAT_NONE", "<nil>"},     {"EIAT_XXX", "<nil>"},
+    };
+    for (const Attr& a : attrs) EXPECT_EQ(text(a.name), a.value) << a.name;
+    lua_getglobal(L, "_G");
+    int published = 0;
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING && std::string(lua_tostring(L, -2)).rfind("EIAT_", 0) == 0) ++published;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    EXPECT_EQ(published, 468);
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
@@ -616,6 +649,61 @@ TEST_F(ZRScriptTest, LuaTableChecksArgumentsAndReturnsTheReceiver) {
         EXPECT_NE(std::string(lua_tostring(L, -1)).find(b.message), std::string::npos) << lua_tostring(L, -1);
         lua_settop(L, 0);
     }
+}
+
+TEST_F(ZRScriptTest, MapMarkerMethodsTakeFiveToNineArgumentsWithTheirDefaults) {
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+    struct Call {
+        const char* code;
+        const char* passed;
+    };
+    const Call calls[] = {
+        {"zs:AddMapMarker('m1', 20000, 4, 5, 'Boss')", "add m1 20000 4 5 Boss 149 0 1 0"},
+        {"zs:AddMapMarker('m1', 20000, 4, 5, 'Boss', 405)", "add m1 20000 4 5 Boss 149 0 1 0"},
+        {"zs:AddMapMarker('m1', 20001, -4, 5, 'Gate', 7, 3)", "add m1 20001 -4 5 Gate 7 3 1 0"},
+        {"zs:AddMapMarker('m1', 20002, 4, 5, 'Shop', 7, 3, 0.5)", "add m1 20002 4 5 Shop 7 3 0.5 0"},
+        {"zs:AddMapMarker('m1', 20003, 4, 5, 'Cart', 7, 3, 2, 4000000000)", "add m1 20003 4 5 Cart 7 3 2 4000000000"},
+        // The id rule belongs to the marker store: a low id is passed on.
+        {"zs:AddMapMarker('m1', 19999, 4, 5, 'Low')", "add m1 19999 4 5 Low 149 0 1 0"},
+        {"zs:AddMapMarker('m1', 20000.9, 4, 5, 12)", "add m1 20000 4 5 12 149 0 1 0"},
+        {"zs:DeleteMarker('m1', 20000)", "delete m1 20000"},
+    };
+    for (const Call& c : calls) {
+        host.markers.clear();
+        run(std::string("r = tostring(") + c.code + " == zs)");
+        EXPECT_EQ(text("r"), "true") << c.code;
+        EXPECT_EQ(host.markers, std::vector<std::string>{c.passed}) << c.code;
+    }
+
+    struct Bad {
+        const char* code;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"zs:AddMapMarker('m1', 20000, 4, 5)", "ZRScript:AddMapMarker has wrong number of arguments: 4, was expecting 5 \n"},
+        {"zs:AddMapMarker('m1', 20000, 4, 5, 'a', 1, 2, 3, 4, 5)",
+         "ZRScript:AddMapMarker has wrong number of arguments: 10, was expecting 5 \n"},
+        {"zs:AddMapMarker('m1', 'x', 4, 5, 'a')", "invalid arguments in function 'lua_ZR_ZRScript_AddMapMarker'"},
+        {"zs:AddMapMarker('m1', 20000, 4, 5, 'a', 1, 2, 'big')",
+         "invalid arguments in function 'lua_ZR_ZRScript_AddMapMarker'"},
+        {"zs:AddMapMarker({}, 20000, 4, 5, 'a')", "invalid arguments in function 'lua_ZR_ZRScript_AddMapMarker'"},
+        {"ZRScript.AddMapMarker('m1', 20000, 4, 5, 'a')", "invalid arguments in function 'lua_ZR_ZRScript_AddMapMarker'"},
+        {"zs:DeleteMarker('m1')", "ZRScript:DeleteMarker has wrong number of arguments: 1, was expecting 2 \n"},
+        {"zs:DeleteMarker('m1', {})", "invalid arguments in function 'lua_ZR_ZRScript_DeleteMarker'"},
+    };
+    host.markers.clear();
+    for (const Bad& b : bad) {
+        ASSERT_NE(luaL_dostring(L, b.code), 0) << b.code;
+        EXPECT_NE(std::string(lua_tostring(L, -1)).find(b.message), std::string::npos) << lua_tostring(L, -1);
+        lua_settop(L, 0);
+    }
+    EXPECT_TRUE(host.markers.empty());
+
+    // Without a host nothing is passed anywhere.
+    ZRScript::SetHost(nullptr);
+    run("zs:AddMapMarker('m1', 20000, 4, 5, 'Boss'); zs:DeleteMarker('m1', 20000)");
+    EXPECT_TRUE(host.markers.empty());
 }
 
 TEST_F(ZRScriptTest, ScriptDialogsByDecimalIdAndBlockNamesFromLua) {
