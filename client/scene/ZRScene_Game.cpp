@@ -2,6 +2,7 @@
 
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
+#include "gui/UIMainModule.h"
 #include "net/ZRClient.h"
 #include "world/ZRMapLayer.h"
 
@@ -15,6 +16,7 @@ ZRClient* Client() { return g_pEngine != nullptr ? g_pEngine->getClient() : null
 ZRScene_Game::~ZRScene_Game() {
     ReleaseConnection();
     ReleaseMapLayer();
+    if (m_pMainModule != nullptr) m_pMainModule->release();
 }
 
 void ZRScene_Game::ReleaseMapLayer() {
@@ -28,6 +30,13 @@ void ZRScene_Game::onEnter() {
     }
     if (m_pMapLayer != nullptr) SetMapLayer(m_pMapLayer);
     ZRSceneObject::onEnter();
+    // The main screen lives as long as the scene.
+    if (m_pMainModule == nullptr) {
+        if (fairygui::GComponent* main = findUIComponent("Main")) {
+            m_pMainModule = UIMainModule::create(main);
+            if (m_pMainModule != nullptr) m_pMainModule->retain();
+        }
+    }
 }
 
 void ZRScene_Game::ReleaseConnection() {

@@ -19,6 +19,7 @@ struct ServerClockBase {
 };
 
 class ZRMapLayer;
+class UIMainModule;
 
 class ZRScene_Game : public ZRSceneObject, public ZRMsgDispatcher {
 public:
@@ -38,6 +39,8 @@ public:
     uint32_t GetFrameTimeMs() const override { return m_nFrameTime; }
     // Null before the scene has entered.
     ZRMapLayer* GetMapLayer() const { return m_pMapLayer; }
+    // The main screen module; null before the scene has entered or without a main component.
+    UIMainModule* GetMainModule() const { return m_pMainModule; }
 
     // The connection's events while this scene is its listener.
     void OnConnected() override;
@@ -51,4 +54,6 @@ private:
     // Held as a child; it lives as long as the scene.
     ZRMapLayer* m_pMapLayer = nullptr;
     uint32_t m_nFrameTime = 0;
+    // Made on the main component when the scene enters; released with the scene.
+    UIMainModule* m_pMainModule = nullptr;
 };

@@ -21,6 +21,9 @@
 #include "core/ZRStringHelper.h"
 #include "core/ZRText.h"
 #include "engine/CCDirector.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GList.h"
+#include "gui/UIMainModule.h"
 #include "gui/ZRBlock.h"
 #include "engine/CCRenderTexture.h"
 #include "testing/SdlInput.h"
@@ -41,6 +44,7 @@ struct Flow {
     std::string slotTexts[3];  // name, level and job of role slot 0 when Enter was pressed
     std::vector<uint8_t> loginPicture;
     int pictureWidth = 0, pictureHeight = 0;
+    std::vector<std::string> chatLines;  // the game scene's chat board when the demo ends
 };
 
 // A picture of the running scene as the director draws it (RGBA, top row first).
@@ -135,6 +139,13 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                 }
                 PressEnter();
             } else if (scene->GetType() == ZRSceneObject::kTypeGame && ++flow.gameFrames == 10) {
+                UIMainModule* main = UIMainModule::GetInstance();
+                fairygui::GList* chat = main != nullptr ? main->GetChatList() : nullptr;
+                for (int i = 0; chat != nullptr && i < chat->getNumItems(); ++i) {
+                    auto* line = dynamic_cast<fairygui::GButton*>(chat->getChildAt(i));
+                    fairygui::GObject* text = line != nullptr ? line->getChild("Text") : nullptr;
+                    if (text != nullptr) flow.chatLines.push_back(text->getTagString());
+                }
                 director->end();
             }
         });
@@ -155,6 +166,9 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
     EXPECT_EQ(flow.slotTexts[0], demopeer::DemoRole().name);
     EXPECT_EQ(flow.slotTexts[1], "1");
     EXPECT_EQ(flow.slotTexts[2], "战士");
+
+    // The game scene's main screen shows the demo script's line on its chat board.
+    EXPECT_EQ(flow.chatLines, (std::vector<std::string>{"演示聊天框：欢迎进入游戏场景"}));
 
     // What the peer saw, in this order (other exchanges may lie between them).
     const std::vector<std::string> expected = {

@@ -42,6 +42,10 @@ bool writeScenePackages(const std::string& dir, std::string* error, std::vector<
                         bool demoScenes = true);
 // Writes "Script/Manager.lua" and one module below "Data/Script/Block/" for each
 // of the functions (the loading, role-slot and text modules show values).
+// The script UI module of the game scene's chat list: once the game scene
+// runs, it posts a greeting line to the chat board.
+extern const char* const kDemoChatModule;
+
 bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error);
 // Stores the remembered login in the writable folder through the client's store.
 bool writeRememberedLogin(const std::string& writableDir, std::string* error);

@@ -12,6 +12,8 @@
 
 namespace demoroot {
 
+const char* const kDemoChatModule = "主界面/聊天框";
+
 namespace {
 
 const char* const kManager = R"LUA(-- The demo's script manager. The client calls the zrTrigger* functions for
@@ -98,7 +100,18 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
             continue;
         const std::string value = ShownValue(module);
         std::string text = "-- UI module " + module + "\nlocal name = " + LuaQuoted(module) + "\n";
-        if (value.empty()) {
+        if (module == kDemoChatModule) {
+            // Script lines reach the board on an intranet gateway, which the
+            // demo's loopback server is.
+            text += "local greeted = false\n"
+                    "zrRegisterBlock(name, {\n"
+                    "    Update = function(obj)\n"
+                    "        if greeted then return end\n"
+                    "        greeted = true\n"
+                    "        zrDemoScript():LuaPrintError(\"演示聊天框：欢迎进入游戏场景\")\n"
+                    "    end,\n"
+                    "})\n";
+        } else if (value.empty()) {
             text += "zrRegisterBlock(name, {})\n";
         } else {
             text += "zrRegisterBlock(name, {\n    UpdateCxx = function(obj) obj:setText(" + value + ") end,\n})\n";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DemoChat.h"
 #include "DemoLists.h"
 #include "DemoLogin.h"
 #include "DemoRoot.h"
@@ -34,6 +35,7 @@ struct Obj {
     bool check = false;             // buttons: check mode
     std::vector<Obj> children;      // components and buttons
     std::string listItem;           // lists: the description of their default item
+    std::string itemUrl;            // lists: an item of the package as their default item instead
     std::string function;           // the script UI module the object belongs to
     bool password = false;          // text inputs: masked
 };
@@ -99,6 +101,8 @@ public:
     void addTop(const Obj& o) { makeItem(o, o.name); }
 
     std::vector<uint8_t> bytes() { return fuipack::writePackage(m_p); }
+    // For writers that add items of their own.
+    Package& package() { return m_p; }
     // The script UI modules the package's objects belong to, in writing order.
     const std::vector<std::string>& functions() const { return m_functions; }
 
@@ -172,11 +176,14 @@ private:
                 break;
             }
             case kList: {
-                // Items are selectable buttons, so the list can mark one.
-                Obj item = button("item", "", 0, 0, o.w, 24,
-                                  {graph("grey", 0, 0, 8, 8), graph("green", 0, 0, 8, 8), graph("red", 0, 0, 8, 8)});
-                item.check = true;
-                const std::string itemId = makeItem(item, o.name + "项");
+                std::string itemUrl = o.itemUrl;
+                if (itemUrl.empty()) {
+                    // Items are selectable buttons, so the list can mark one.
+                    Obj item = button("item", "", 0, 0, o.w, 24,
+                                      {graph("grey", 0, 0, 8, 8), graph("green", 0, 0, 8, 8), graph("red", 0, 0, 8, 8)});
+                    item.check = true;
+                    itemUrl = "ui://" + m_p.id + makeItem(item, o.name + "项");
+                }
                 c.extra = fuipack::listBlock(fuipack::ListSetup(), m_p.version);
                 Bytes controllerIndex;
                 controllerIndex.u16(0xFFFF);
@@ -185,7 +192,7 @@ private:
                 pane.flags = 0x40;
                 c.late = controllerIndex;
                 c.moreBlocks = {fuipack::scrollBlock(s, pane),
-                                fuipack::listItemsBlock(s, "ui://" + m_p.id + itemId, {}, m_p.version)};
+                                fuipack::listItemsBlock(s, itemUrl, {}, m_p.version)};
                 break;
             }
             case kButton: {
@@ -374,11 +381,20 @@ std::vector<uint8_t> selectPlayerPackage(std::vector<std::string>* functions) {
     return w.bytes();
 }
 
-// The game scene's package: the demo stops here and says so.
-std::vector<uint8_t> gamePackage() {
+// The game scene's package: the chat board at the lower left (its line item
+// is the fui-pack chat line), and the note that the demo stops here.
+std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     Writer w("zrsc0010", "游戏主界面-电脑端");
+    fuipack::addDemoChat(w.package());
+    const fuipack::DemoChatLayout chat = fuipack::demoChatLayout();
+    Obj list;
+    list.kind = kList, list.name = "List_ChatMsg", list.x = 10, list.y = kHeight - 20 - chat.height;
+    list.w = chat.width, list.h = chat.listHeight, list.itemUrl = "ui://zrsc0010cmp110";
     w.addTop(mainComponent({graph("背景", 0, 32, kWidth, kHeight - 32),
-                            text("结束", "演示到此结束：已进入游戏场景（服务器只是演示用的脚本对端）。", 240, 330, 800, 40)}));
+                            text("结束", "演示到此结束：已进入游戏场景（服务器只是演示用的脚本对端）。", 240, 330, 800, 40),
+                            in(kDemoChatModule, list),
+                            input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight)}));
+    if (functions != nullptr) *functions = w.functions();
     return w.bytes();
 }
 
@@ -394,7 +410,7 @@ std::vector<PackageFile> scenePackages() {
 bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions,
                         bool demoScenes) {
     const std::vector<PackageFile> files = scenePackages();
-    std::vector<std::string> loginFunctions, selectFunctions;
+    std::vector<std::string> loginFunctions, selectFunctions, gameFunctions;
     for (const fuipack::LoginWidget& w : fuipack::loginWidgets()) loginFunctions.push_back(w.module);
     // Modules the login scene names beside its widgets (the door clip and the
     // remember box of the one-key account).
@@ -406,11 +422,12 @@ bool writeScenePackages(const std::string& dir, std::string* error, std::vector<
         fuipack::writeLoginScenePackage(),
         selectEditionPackage(),
         demoScenes ? selectPlayerPackage(&selectFunctions) : plainScene("zrsc0006", "选择角色-电脑端", {}, true),
-        gamePackage(),
+        gamePackage(&gameFunctions),
     };
     if (functions != nullptr) {
         functions->insert(functions->end(), loginFunctions.begin(), loginFunctions.end());
         functions->insert(functions->end(), selectFunctions.begin(), selectFunctions.end());
+        functions->insert(functions->end(), gameFunctions.begin(), gameFunctions.end());
     }
     for (size_t i = 0; i < files.size(); ++i)
         if (!writePackageFile(dir, files[i].path, packages[i], error)) return false;
