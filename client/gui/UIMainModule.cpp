@@ -387,8 +387,13 @@ void UIMainModule::Add2Glist(fairygui::GList* list, int maxCount, const std::str
     }
     rich->setTag(tag);
     rich->setCustomData(cocos2d::Value(name));
+    // Line objects outlive the module in the list's pool: the listener finds
+    // the current module when it runs instead of keeping this one.
     rich->addEventListener(
-        fairygui::UIEventType::ClickLink, [this](fairygui::EventContext* context) { ChatLinkClick(context); },
+        fairygui::UIEventType::ClickLink,
+        [](fairygui::EventContext* context) {
+            if (UIMainModule* module = UIMainModule::GetInstance()) module->ChatLinkClick(context);
+        },
         fairygui::EventTag(this));
 
     if (list->getNumItems() > limit) list->removeChildrenToPool(0, limit * 3 / 4);
