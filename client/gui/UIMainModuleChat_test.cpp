@@ -162,6 +162,23 @@ TEST_F(ChatBoardTest, InitFindsTheBoardAndTheLineObjectCarriesEveryProperty) {
     EXPECT_TRUE(node->getSwitchWhileFocused());
     EXPECT_FALSE(node->getUnfocusOnOutsideTouch());
 
+    // Right clicks on the list or the input, and clicks on the input, hide the item tips.
+    ZRItem& itemService = g_pProtection->m_item;
+    struct Hide {
+        fairygui::GObject* target;
+        int event;
+    } hides[] = {{list, fairygui::UIEventType::RightClick},
+                 {module->GetChatInput(), fairygui::UIEventType::RightClick},
+                 {module->GetChatInput(), fairygui::UIEventType::Click}};
+    for (const Hide& h : hides) {
+        itemService.m_bTipsShown = true;
+        h.target->dispatchEvent(h.event);
+        EXPECT_FALSE(itemService.IsTipsShown()) << h.event;
+    }
+    itemService.m_bTipsShown = true;
+    list->dispatchEvent(fairygui::UIEventType::Click);  // no line hit: nothing
+    EXPECT_TRUE(itemService.IsTipsShown());
+
     const std::vector<CGameItem> items = {Item(7), Item(8)};
     Add("张三:看我的<屠龙刀/I0>", "张三", &items, cocos2d::Color4B(10, 200, 30, 128), cocos2d::Color4B(0, 0, 255, 255));
     ASSERT_EQ(list->getNumItems(), 1);
