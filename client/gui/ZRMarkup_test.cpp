@@ -15,6 +15,7 @@
 #include "core/ZRColor.h"
 #include "fairygui/HtmlParser.h"
 #include "fairygui/UBBParser.h"
+#include "gui/ZREmoji.h"
 #include "settings/ValueSystem.h"
 #include "testing/MessageBoxRecorder.h"
 
@@ -338,6 +339,24 @@ TEST(MarkupRichText, EmojiPicturesFromTheChatParserStayPictures) {
         for (size_t i = 2; i < p.size(); ++i) EXPECT_EQ(p.at(i)->type, fairygui::HtmlElementKind::TEXT);
         EXPECT_EQ(p.at(p.size() - 1)->text, scriptForm ? "img src='../x'/" : " img src='../x'/");
     }
+}
+
+TEST(MarkupRichText, ChatLineThroughTheEmojiParserThenTheConversion) {
+    ZREmoji emoji;
+    FakeItems items;
+    const int32_t row2 = 2;
+    const std::string html =
+        BuildRichTextFromMarkup(emoji.parse("<Sword/I3> [:cool] \\[:88]|5"), false, &row2);
+    const Parsed p = ParseAsRichText(html);
+    ASSERT_EQ(p.size(), 5u) << html;
+    EXPECT_EQ(p.at(0)->type, fairygui::HtmlElementKind::LINK);
+    EXPECT_EQ(p.at(1)->text, "Sword");
+    EXPECT_EQ(p.at(2)->text, " ");
+    EXPECT_EQ(p.at(3)->type, fairygui::HtmlElementKind::IMAGE);
+    EXPECT_EQ(p.at(3)->getString("src"), "ui://Emoji/cool");
+    // The escaped bracket stays text; the record rule still applies after it.
+    EXPECT_EQ(p.at(4)->text, " [:88]");
+    EXPECT_EQ(p.at(4)->format.color, Palette(5));
 }
 
 TEST(MarkupAdversarial, LongRunsFinishInOnePass) {
