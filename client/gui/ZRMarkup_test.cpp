@@ -393,4 +393,6 @@ TEST(MarkupAdversarial, LongRunsFinishInOnePass) {
         const std::string script = BuildRichTextFromMarkup(text, true, nullptr);
         EXPECT_LE(script.size(), 20 * n) << c.name;
     }
+    // The run storage of a huge text is not kept for the rest of the run.
+    EXPECT_LE(ParseMarkupRuns("a", false, nullptr).capacity(), 4096u);
 }
