@@ -29,6 +29,9 @@ void MarkupRun::Clear() {
 
 namespace {
 
+// Run storage kept between parses; a chat line or dialog text needs far less.
+constexpr size_t kKeptRunCapacity = 4096;
+
 // The one run list of the process (see the header).
 std::vector<MarkupRun>& SharedRuns() {
     static std::vector<MarkupRun> runs;
@@ -450,6 +453,12 @@ std::string BuildRichTextFromMarkup(const std::string& text, bool scriptForm, co
             case MarkupRunKind::None:
                 break;
         }
+    }
+    // One huge text must not pin its run storage for the rest of the run.
+    std::vector<MarkupRun>& shared = SharedRuns();
+    if (shared.capacity() > kKeptRunCapacity) {
+        shared.clear();
+        shared.shrink_to_fit();
     }
     return out;
 }

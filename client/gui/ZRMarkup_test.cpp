@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/ZRColor.h"
 #include "fairygui/HtmlParser.h"
 #include "fairygui/UBBParser.h"
+#include "gui/ZREmoji.h"
 #include "settings/ValueSystem.h"
 #include "testing/MessageBoxRecorder.h"
 
@@ -340,6 +342,24 @@ TEST(MarkupRichText, EmojiPicturesFromTheChatParserStayPictures) {
     }
 }
 
+TEST(MarkupRichText, ChatLineThroughTheEmojiParserThenTheConversion) {
+    ZREmoji emoji;
+    FakeItems items;
+    const int32_t row2 = 2;
+    const std::string html =
+        BuildRichTextFromMarkup(emoji.parse("<Sword/I3> [:cool] \\[:88]|5"), false, &row2);
+    const Parsed p = ParseAsRichText(html);
+    ASSERT_EQ(p.size(), 5u) << html;
+    EXPECT_EQ(p.at(0)->type, fairygui::HtmlElementKind::LINK);
+    EXPECT_EQ(p.at(1)->text, "Sword");
+    EXPECT_EQ(p.at(2)->text, " ");
+    EXPECT_EQ(p.at(3)->type, fairygui::HtmlElementKind::IMAGE);
+    EXPECT_EQ(p.at(3)->getString("src"), "ui://Emoji/cool");
+    // The escaped bracket stays text; the record rule still applies after it.
+    EXPECT_EQ(p.at(4)->text, " [:88]");
+    EXPECT_EQ(p.at(4)->format.color, Palette(5));
+}
+
 TEST(MarkupAdversarial, LongRunsFinishInOnePass) {
     constexpr size_t n = 200000;
     struct Big {
@@ -374,4 +394,6 @@ TEST(MarkupAdversarial, LongRunsFinishInOnePass) {
         const std::string script = BuildRichTextFromMarkup(text, true, nullptr);
         EXPECT_LE(script.size(), 20 * n) << c.name;
     }
+    // The run storage of a huge text is not kept for the rest of the run.
+    EXPECT_LE(ParseMarkupRuns("a", false, nullptr).capacity(), 4096u);
 }

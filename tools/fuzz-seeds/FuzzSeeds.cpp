@@ -362,17 +362,42 @@ const char kMarkerDict[] =
     "\"<Markers>\"\n\"</Markers>\"\n\"<Marker id=\\\"\"\n\"</Marker>\"\n\"<Config \"\n\" icon=\\\"\"\n"
     "\" icon_scale=\\\"\"\n\" name=\\\"\"\n\" show_type=\\\"\"\n\" color=\\\"\"\n\" visible=\\\"\"\n\"\\x00\"\n";
 
+// Game markup lines: switches byte (bit 0 script form, bits 1-2 link row),
+// then the markup of a chat line, a notice or a dialog text.
+std::vector<std::string> MarkupTexts() {
+    const auto seed = [](uint8_t switches, const std::string& markup) { return std::string(1, char(switches)) + markup; };
+    return {
+        seed(0x04, "<[世界]|251><剑客|250:0:-1:1:250>: 出售 <屠龙宝刀/I0> 和 <倚天剑/I3> <密我/S剑客>\\<在线|7:0:0>"),
+        seed(0x02, "<Sword/I2> <Tom/STom> {brace} a > b <x|5:7:1:0:0:9> <y|5:7:5>"),
+        seed(0x01, "<Buy{color=5}/@buy>\\<Hi/autocolor=1,2,250>\r\n<color=clred  red> <Go/scolor=300> a/b/c"),
+        seed(0x07, "<名字/S名字><item/I 4><{x}/@cmd 1 2><a|b|c>Hi<img src='ui://Emoji/88'/>"),
+    };
+}
+
+bool MarkupSeeds(const fs::path& dir) {
+    int n = 0;
+    for (const std::string& text : MarkupTexts())
+        if (!WriteFile(dir / ("markup-" + std::to_string(n++)), text.data(), text.size())) return false;
+    return true;
+}
+
+const char kMarkupDict[] =
+    "\"<\"\n\">\"\n\"{\"\n\"}\"\n\"\\\\\"\n\"|\"\n\":\"\n\"/\"\n\"=\"\n\"/I\"\n\"/S\"\n\"/@\"\n"
+    "\"/color=\"\n\"/scolor=\"\n\"/fcolor=\"\n\"/autocolor=\"\n\"color=clred \"\n\"{color=\"\n"
+    "\":0:-1:1:\"\n\":7:0\"\n\":7:1\"\n\"img src='ui://Emoji/\"\n\"'/\"\n\"\\x0d\\x0a\"\n";
+
 }  // namespace
 
 std::vector<std::string> RichTextSeeds() { return RichTexts(); }
 std::vector<std::string> MarkerSeedTexts() { return MarkerTexts(); }
+std::vector<std::string> MarkupSeedTexts() { return MarkupTexts(); }
 
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
     for (const char* target :
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_richtext",
-          "fuzz_effects_config", "fuzz_markers"}) {
+          "fuzz_effects_config", "fuzz_markers", "fuzz_markup"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -387,6 +412,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_effects_config" / "effects-0", kEffectsSeed, sizeof kEffectsSeed - 1) ||
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
+        !MarkupSeeds(root / "fuzz_markup") ||
+        !WriteFile(root / "fuzz_markup.dict", kMarkupDict, sizeof kMarkupDict - 1) ||
         !WriteFile(root / "fuzz_zip.dict", zipDict.data(), zipDict.size()) ||
         !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size())) {
         error = "writing the seeds into " + folder + " failed";

@@ -14,3 +14,6 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error);
 std::vector<std::string> RichTextSeeds();
 // The marker seeds: the first marker file, a NUL, the second one.
 std::vector<std::string> MarkerSeedTexts();
+// The markup seeds: switches byte, game markup (written to <folder>/fuzz_markup
+// with the dictionary <folder>/fuzz_markup.dict).
+std::vector<std::string> MarkupSeedTexts();

@@ -1,0 +1,97 @@
+// The game markup conversion of one chat line (about 200 bytes, two item
+// links, coloured records, a line break) against two baselines measured in
+// the same run: copying the line, and the toolkit's parse of the converted
+// text that every rich text field does next. Adversarial inputs (runs of
+// openers, backslashes, bars) at growing sizes show the time stays linear.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/IMarkupItemSource.h"
+#include "fairygui/HtmlElement.h"
+#include "fairygui/HtmlParser.h"
+#include "gui/ZRMarkup.h"
+
+namespace {
+
+class TwoItems : public IMarkupItemSource {
+public:
+    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override {
+        if (row != 7 || column < 0 || column > 1) return false;
+        colourText = column == 0 ? "#ff8000" : "#00ff00";
+        return true;
+    }
+};
+
+TwoItems g_items;
+const int32_t kRow = 7;
+
+const std::string& ChatLine() {
+    static const std::string line =
+        "<[世界]|251><剑客|250:0:-1:1:250>: 出售 <屠龙宝刀/I0> 和 <倚天剑/I1>, 价格 <面议|56:0:1>, 有意者 "
+        "<密我/S剑客>\\<在线等|7:0:0> 比奇城安全区 东门 见 不见不散!!";
+    return line;
+}
+
+void BM_CopyLine(benchmark::State& state) {
+    const std::string& line = ChatLine();
+    std::vector<char> buffer(line.size());
+    for (auto _ : state) {
+        std::memcpy(buffer.data(), line.data(), line.size());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_CopyLine);
+
+void BM_ConvertChatLine(benchmark::State& state) {
+    SetMarkupItemSource(&g_items);
+    const std::string& line = ChatLine();
+    for (auto _ : state) {
+        std::string html = BuildRichTextFromMarkup(line, false, &kRow);
+        benchmark::DoNotOptimize(html.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_ConvertChatLine);
+
+void BM_ToolkitParseOfConvertedLine(benchmark::State& state) {
+    SetMarkupItemSource(&g_items);
+    const std::string html = BuildRichTextFromMarkup(ChatLine(), false, &kRow);
+    std::vector<fairygui::HtmlElement*> elements;
+    for (auto _ : state) {
+        fairygui::HtmlParser::defaultParser().parse(html, fairygui::TextFormat(), elements, fairygui::HtmlLinkStyle{});
+        for (fairygui::HtmlElement* e : elements) delete e;
+        elements.clear();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.size()));
+}
+BENCHMARK(BM_ToolkitParseOfConvertedLine);
+
+void Adversarial(benchmark::State& state, const std::string& unit, bool scriptForm) {
+    SetMarkupItemSource(&g_items);
+    std::string text;
+    const size_t n = static_cast<size_t>(state.range(0));
+    while (text.size() < n) text += unit;
+    text.resize(n);
+    for (auto _ : state) {
+        std::string html = BuildRichTextFromMarkup(text, scriptForm, &kRow);
+        benchmark::DoNotOptimize(html.data());
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+
+void BM_Openers(benchmark::State& state) { Adversarial(state, "<", false); }
+void BM_Backslashes(benchmark::State& state) { Adversarial(state, "\\", true); }
+void BM_RecordBars(benchmark::State& state) { Adversarial(state, "<a|1:2:0>|", false); }
+void BM_CommandBraces(benchmark::State& state) { Adversarial(state, "<{{/@x", true); }
+BENCHMARK(BM_Openers)->RangeMultiplier(10)->Range(2000, 200000)->Complexity(benchmark::oN);
+BENCHMARK(BM_Backslashes)->RangeMultiplier(10)->Range(2000, 200000)->Complexity(benchmark::oN);
+BENCHMARK(BM_RecordBars)->RangeMultiplier(10)->Range(2000, 200000)->Complexity(benchmark::oN);
+BENCHMARK(BM_CommandBraces)->RangeMultiplier(10)->Range(2000, 200000)->Complexity(benchmark::oN);
+
+}  // namespace
