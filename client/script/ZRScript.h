@@ -48,15 +48,14 @@ public:
     // The first script dialog window the main screen registered under the id;
     // null without a main screen, entry or window.
     virtual cocos2d::Ref* FindScriptDlgById(uint64_t id) = 0;
-    // The map service's marker store. Adds, or replaces every field of, the
-    // script marker of that id on that map (ids below 20000 are refused there,
+    // The map service's marker store: adds, or replaces every field of, the
+    // script marker of that id on that map (the store refuses ids below 20000
     // with its error box); `value` is the countdown end. Nothing without a map
     // service.
-    virtual void AddMapMarker(const std::string& /*map*/, int32_t /*id*/, int32_t /*x*/, int32_t /*y*/,
-                              const std::string& /*name*/, uint8_t /*colour*/, int32_t /*icon*/,
-                              float /*iconScale*/, uint32_t /*value*/) {}
+    virtual void AddMapMarker(const std::string& map, int32_t id, int32_t x, int32_t y, const std::string& name,
+                              uint8_t colour, int32_t icon, float iconScale, uint32_t value) = 0;
     // Removes the marker of that id from that map; nothing when absent.
-    virtual void DeleteMapMarker(const std::string& /*map*/, int32_t /*id*/) {}
+    virtual void DeleteMapMarker(const std::string& map, int32_t id) = 0;
 };
 
 // The UI-block service as the script service sees it.
@@ -176,13 +175,13 @@ public:
     bool IsSoundOpen();
     void SetSoundOpen(bool on);
     void ScreenShake(uint32_t a, uint32_t b, int32_t c, int32_t d);
+    void SetAuxiliaryTips(int list, const std::string& text);
+    std::string GetAuxiliaryTips(int list);
 
-    // ---- map markers ----
+    // ---- map markers (the map service's store, through the host) ----
     void AddMapMarker(const std::string& map, int32_t id, int32_t x, int32_t y, const std::string& name,
                       uint8_t colour = 149, int32_t icon = 0, float iconScale = 1.0f, uint32_t value = 0);
     void DeleteMarker(const std::string& map, int32_t id);
-    void SetAuxiliaryTips(int list, const std::string& text);
-    std::string GetAuxiliaryTips(int list);
 
     // ---- files, text checks, helpers ----
     bool WriteFileString(const std::string& name, const std::string& content);
