@@ -32,6 +32,7 @@
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
 #include "gui/UIMainModule.h"
+#include "gui/ZRUI.h"
 #include "play/ZRProtection.h"
 #include "settings/ValueSystem.h"
 #include "testing/LogCapture.h"
@@ -268,6 +269,19 @@ TEST_F(ChatBoardTest, LinesAreFilteredAsTheBoardRulesSay) {
     EXPECT_EQ(LastLine()->getTagString(), "这是******词");
     module->AddChatMessage(kWhite, kNone, false, nullptr, "这是敏感词", "张三");
     EXPECT_EQ(LastLine()->getTagString(), "这是敏感词");
+}
+
+TEST_F(ChatBoardTest, EmojiTagsOfTheUIServiceBecomePicturesBeforeTheMarkup) {
+    Add("你好[:88]");
+    EXPECT_EQ(LastLine()->getText().find("ui://Emoji/"), std::string::npos);  // no UI service: tags stay
+    {
+        ZRUI ui;
+        engine->m_pUI = &ui;
+        Add("你好[:88]", "张三");
+        engine->m_pUI = nullptr;
+    }
+    EXPECT_NE(LastLine()->getText().find("ui://Emoji/88"), std::string::npos) << LastLine()->getText();
+    EXPECT_EQ(LastLine()->getTagString(), "你好[:88]");
 }
 
 TEST_F(ChatBoardTest, TheBoardKeepsAtMostAHundredLinesAndScriptsTheirOwnLimit) {
