@@ -119,7 +119,9 @@ TEST(FuiShot, ListsAndBuildsTheDemoPackage) {
               "component cmp100 \"挂机点标记\" 10x10\n"
               "component cmp101 \"地图展示\" 300x200\n"
               "component cmp103 \"HuntMarks\" 300x200\n"
-              "component cmp102 \"WorldMap\" 320x240\n");
+              "component cmp102 \"WorldMap\" 320x240\n"
+              "component cmp110 \"ChatLine\" 320x14\n"
+              "component cmp111 \"ChatBoard\" 320x170\n");
     ASSERT_EQ(fuishot::PrintTree(pkg, "Main", tree, err), fuishot::kOk) << err.str();
     EXPECT_EQ(tree.str(),
               "GComponent \"\" 0,0 400x300\n"
