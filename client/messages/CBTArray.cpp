@@ -233,6 +233,18 @@ void CBTArray::WriteCString(const char* text) {
 
 // ---- readers ---------------------------------------------------------------
 
+CBTCursor::VarintTail CBTCursor::ReadVarintTail(const uint8_t* p, const uint8_t* end) {
+    uint64_t result = 0;
+    int shift = 0;
+    for (;;) {
+        if (p >= end) return {0, nullptr};
+        const uint8_t b = *p++;
+        if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
+        shift += 7;
+        if ((b & 0x80) == 0) return {result, p};
+    }
+}
+
 void CBTCursor::ThrowVarintOverrun(CBTArray* s, int32_t pos) {
     s->m_nReadPos = pos;
     throw kBTErrVarintOverrun;
@@ -247,12 +259,6 @@ std::string CBTArray::ReadStringValue() {
     std::string s;
     ReadString(s);
     return s;
-}
-
-uint32_t CBTArray::BoundCount(uint32_t count, int32_t minElemBytes) const {
-    if (minElemBytes < 1) minElemBytes = 1;
-    const uint32_t most = static_cast<uint32_t>(Remaining() / minElemBytes);
-    return count < most ? count : most;
 }
 
 // ---- lists -----------------------------------------------------------------

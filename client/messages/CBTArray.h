@@ -19,6 +19,14 @@
 
 class CGameItem;
 
+// The varint readers must be inlined into the field lists that use them: out
+// of line they would take the cursor by address (see CBTCursor).
+#if defined(__GNUC__) || defined(__clang__)
+#define ZR_BT_INLINE [[gnu::always_inline]] inline
+#else
+#define ZR_BT_INLINE inline
+#endif
+
 // Thrown texts, shared so callers can compare pointers or text.
 extern const char* const kBTErrWrongCall;       // "错误调用"
 extern const char* const kBTErrStringTooBig;    // "GetString Error nStringSize to big!"
@@ -126,7 +134,18 @@ public:
     // A count read from the wire, bounded so that a hostile count cannot make a
     // reader allocate or loop beyond the bytes that are left: every element takes
     // at least minElemBytes bytes. Counts above the bound are cut to it.
-    uint32_t BoundCount(uint32_t count, int32_t minElemBytes = 1) const;
+    uint32_t BoundCount(uint32_t count, int32_t minElemBytes = 1) const {
+        return BoundCountTo(count, minElemBytes, Remaining());
+    }
+    // The same over a given number of bytes left. A count that fits (the
+    // usual case) is checked by a multiplication; only a count that does not
+    // fit pays for the division.
+    static uint32_t BoundCountTo(uint32_t count, int32_t minElemBytes, int32_t left) {
+        if (minElemBytes < 1) minElemBytes = 1;
+        if (left <= 0) return 0;
+        if (uint64_t{count} * static_cast<uint64_t>(minElemBytes) <= static_cast<uint64_t>(left)) return count;
+        return static_cast<uint32_t>(left / minElemBytes);
+    }
     // Smallest number of bytes an integer of the given width takes in this mode.
     int32_t MinIntBytes(int32_t fixedWidth) const { return IsVarint() ? 1 : fixedWidth; }
 
@@ -173,6 +192,13 @@ private:
     CBTArray* m_pStream;
 };
 
+// A one-byte varint (0..127) read as a signed value: zigzag undone by lookup.
+inline constexpr std::array<int8_t, 128> kUnZigZag7 = [] {
+    std::array<int8_t, 128> t{};
+    for (int b = 0; b < 128; ++b) t[b] = static_cast<int8_t>((b >> 1) ^ -(b & 1));
+    return t;
+}();
+
 // A read position held in locals: the stream's data, length, position and mode
 // copied once, so that a field list reading into a message keeps them in
 // registers (a store into a field cannot alias a local whose address never
@@ -186,6 +212,8 @@ public:
         m_pBegin = s.GetData();
         m_pEnd = m_pBegin + s.GetLength();
         m_pCur = m_pBegin + (s.m_nReadPos < s.GetLength() ? s.m_nReadPos : s.GetLength());
+        // Below m_pFastEnd a varint of up to ten bytes is known to fit.
+        m_pFastEnd = m_pEnd - m_pBegin >= kVarintMaxBytes ? m_pEnd - (kVarintMaxBytes - 1) : m_pBegin;
     }
 
     void Sync() const { m_pStream->m_nReadPos = Pos(); }
@@ -201,9 +229,7 @@ public:
     int32_t Remaining() const { return static_cast<int32_t>(m_pEnd - m_pCur); }
     int32_t MinIntBytes(int32_t fixedWidth) const { return m_bVarint ? 1 : fixedWidth; }
     uint32_t BoundCount(uint32_t count, int32_t minElemBytes = 1) const {
-        if (minElemBytes < 1) minElemBytes = 1;
-        const uint32_t most = static_cast<uint32_t>(Remaining() / minElemBytes);
-        return count < most ? count : most;
+        return CBTArray::BoundCountTo(count, minElemBytes, Remaining());
     }
 
     const uint8_t* TakeBytes(int32_t n) {
@@ -213,12 +239,12 @@ public:
         return p;
     }
     uint8_t ReadUInt8() { return m_pCur < m_pEnd ? *m_pCur++ : 0; }
-    int16_t ReadInt16() { return m_bVarint ? FromVarint<int16_t>(ReadVarUInt64()) : static_cast<int16_t>(ReadFixed<uint16_t>()); }
-    uint16_t ReadUInt16() { return m_bVarint ? FromVarint<uint16_t>(ReadVarUInt64()) : ReadFixed<uint16_t>(); }
-    int32_t ReadInt32() { return m_bVarint ? FromVarint<int32_t>(ReadVarUInt64()) : static_cast<int32_t>(ReadFixed<uint32_t>()); }
-    uint32_t ReadUInt32() { return m_bVarint ? FromVarint<uint32_t>(ReadVarUInt64()) : ReadFixed<uint32_t>(); }
-    int64_t ReadInt64() { return m_bVarint ? FromVarint<int64_t>(ReadVarUInt64()) : static_cast<int64_t>(ReadFixed<uint64_t>()); }
-    uint64_t ReadUInt64() { return m_bVarint ? ReadVarUInt64() : ReadFixed<uint64_t>(); }
+    ZR_BT_INLINE int16_t ReadInt16() { return m_bVarint ? ReadVarint<int16_t>() : static_cast<int16_t>(ReadFixed<uint16_t>()); }
+    ZR_BT_INLINE uint16_t ReadUInt16() { return m_bVarint ? ReadVarint<uint16_t>() : ReadFixed<uint16_t>(); }
+    ZR_BT_INLINE int32_t ReadInt32() { return m_bVarint ? ReadVarint<int32_t>() : static_cast<int32_t>(ReadFixed<uint32_t>()); }
+    ZR_BT_INLINE uint32_t ReadUInt32() { return m_bVarint ? ReadVarint<uint32_t>() : ReadFixed<uint32_t>(); }
+    ZR_BT_INLINE int64_t ReadInt64() { return m_bVarint ? ReadVarint<int64_t>() : static_cast<int64_t>(ReadFixed<uint64_t>()); }
+    ZR_BT_INLINE uint64_t ReadUInt64() { return m_bVarint ? ReadVarint<uint64_t>() : ReadFixed<uint64_t>(); }
     float ReadFloat() {
         const uint32_t u = ReadFixed<uint32_t>();
         float f;
@@ -230,37 +256,71 @@ public:
         const uint8_t hi = ReadUInt8();
         return static_cast<uint16_t>(lo | (hi << 8));
     }
-    uint64_t ReadVarUInt64() {
+    ZR_BT_INLINE uint64_t ReadVarUInt64() { return ReadVarint<uint64_t>(); }
+    // A varint as an integer field of type E (zigzag for signed types).
+    // With ten bytes left the next eight are read as one word, and the value's
+    // length is found by testing continuation bits, most common lengths first;
+    // values near the end (and overlong ones) take the checked byte loop.
+    template <class E>
+    ZR_BT_INLINE E ReadVarint() {
         const uint8_t* p = m_pCur;
-        if (m_pEnd - p >= 10) {
-            // Ten bytes left: no bound check per byte. A value still running
-            // on after ten bytes takes the general loop below. Whole bytes
-            // are added and the continuation bits taken off once at the end:
-            // the 7-bit groups do not overlap, so the sum (mod 2^64) is the
-            // value the general loop assembles.
-            uint64_t result = 0;
-            uint64_t marks = 0;
-            for (int k = 0; k < 10; ++k) {
-                const uint64_t b = p[k];
-                result += b << (7 * k);
-                if (b < 0x80) {
-                    m_pCur = p + k + 1;
-                    return result - marks;
-                }
-                marks += uint64_t{0x80} << (7 * k);
+        if (p < m_pFastEnd) [[likely]] {
+            const uint64_t w = LoadWord(p);
+            if ((w & 0x80) == 0) [[likely]] {
+                m_pCur = p + 1;
+                return FromOneByte<E>(static_cast<uint32_t>(w & 0x7F));
             }
+            return FromVarint<E>(ReadLongVarint(p, w));
         }
-        uint64_t result = 0;
-        int shift = 0;
-        for (;;) {
-            if (p >= m_pEnd) ThrowVarintOverrun(m_pStream, Pos());
-            const uint8_t b = *p++;
-            if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
-            shift += 7;
-            if ((b & 0x80) == 0) break;
+        if (p < m_pEnd && *p < 0x80) {
+            m_pCur = p + 1;
+            return FromOneByte<E>(*p);
         }
-        m_pCur = p;
-        return result;
+        return FromVarint<E>(ReadVarintChecked());
+    }
+    // Two or more bytes at p, ten of them known to be there; w holds the
+    // first eight. Each length ends on its own branch (no length computed from
+    // the data, so the next read need not wait for this one). Past bit 63
+    // bits are dropped, as the checked loop does.
+    ZR_BT_INLINE uint64_t ReadLongVarint(const uint8_t* p, uint64_t w) {
+        uint64_t result = (w & 0x7F) | ((w >> 1) & 0x3F80);
+        if ((w & 0x8000) == 0) {
+            m_pCur = p + 2;
+            return result;
+        }
+        result |= (w >> 2) & 0x1FC000;
+        if ((w & 0x800000) == 0) {
+            m_pCur = p + 3;
+            return result;
+        }
+        for (int k = 3; k < kVarintMaxBytes; ++k) {
+            const uint64_t b = p[k];
+            if (b < 0x80) {
+                m_pCur = p + k + 1;
+                return result | (b << (7 * k));
+            }
+            result |= (b & 0x7F) << (7 * k);
+        }
+        return ReadVarintChecked();  // runs on past ten bytes
+    }
+    // Little-endian 64-bit load of eight bytes known to be there.
+    static uint64_t LoadWord(const uint8_t* p) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        return w;
+    }
+    // Byte by byte from the position, each byte checked against the end.
+    uint64_t ReadVarintChecked() {
+        const VarintTail t = ReadVarintTail(m_pCur, m_pEnd);
+        if (t.next == nullptr) ThrowVarintOverrun(m_pStream, Pos());
+        m_pCur = t.next;
+        return t.value;
+    }
+    template <class E>
+    static E FromOneByte(uint32_t b) {
+        if constexpr (std::is_signed_v<E>) return static_cast<E>(kUnZigZag7[b]);
+        else return static_cast<E>(b);
     }
     // A varint read as an integer field of type E (zigzag for signed types),
     // exactly as the single readers above read it.
@@ -274,19 +334,23 @@ public:
     // one-byte values, one by one otherwise.
     template <class E>
     void ReadVarintRun(E* out, uint32_t n) {
+        // Bounds as pointers fixed before the loop: a word is read while the
+        // position is below wordEnd, eight elements while out is below outEnd.
+        const uint8_t* const wordEnd = m_pEnd - m_pCur >= 8 ? m_pEnd - 7 : m_pCur;
         E* const last = out + n;
-        while (last - out >= 8 && m_pEnd - m_pCur >= 8) {
+        E* const outEnd = n >= 8 ? last - 7 : out;
+        while (out < outEnd && m_pCur < wordEnd) {
             uint64_t w;
             std::memcpy(&w, m_pCur, 8);
             if (w & 0x8080808080808080ull) {
-                *out++ = FromVarint<E>(ReadVarUInt64());
+                *out++ = ReadVarint<E>();
                 continue;
             }
             WidenSmallVarints(out, m_pCur);
             out += 8;
             m_pCur += 8;
         }
-        while (out != last) *out++ = FromVarint<E>(ReadVarUInt64());
+        while (out != last) *out++ = ReadVarint<E>();
     }
     // Eight one-byte varints (every byte below 0x80, first byte lowest) as
     // FromVarint would read them one by one. 16- and 32-bit elements are
@@ -350,6 +414,16 @@ public:
     }
 
 private:
+    static constexpr int kVarintMaxBytes = 10;
+    // A varint read byte by byte with a bound check on each: the value and the
+    // byte after it, or a null next when the data ends first. Bits past 63 are
+    // dropped; the value may run on past ten bytes as long as the data does.
+    struct VarintTail {
+        uint64_t value;
+        const uint8_t* next;
+    };
+    static VarintTail ReadVarintTail(const uint8_t* p, const uint8_t* end);
+
     int32_t Pos() const { return static_cast<int32_t>(m_pCur - m_pBegin); }
     // Little-endian, sizeof(U) bytes; 0 without moving when fewer remain.
     template <class U>
@@ -369,6 +443,7 @@ private:
     const uint8_t* m_pBegin;
     const uint8_t* m_pCur;
     const uint8_t* m_pEnd;
+    const uint8_t* m_pFastEnd;
     bool m_bVarint;
 };
 
