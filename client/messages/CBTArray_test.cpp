@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -369,6 +370,72 @@ TEST(CBTArray, BoundCountKeepsCountsThatFitAndCutsTheRest) {
     for (const auto& c : cases) {
         EXPECT_EQ(CBTArray::BoundCountTo(c.count, c.minBytes, c.left), c.expect)
             << c.count << " of " << c.minBytes << " in " << c.left;
+    }
+}
+
+// Random bytes (about half with the continuation bit, in runs) read value by
+// value until the data ends: every value, every position and the final
+// failure are those of the plain decode. A list read over the same bytes
+// gives what the single readers give.
+TEST(CBTArray, VarintReadsOfRandomBytesMatchThePlainDecode) {
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const size_t size = next() % 48;
+        const uint64_t highOdds = next() % 4;  // 0: none, 3: mostly continuation
+        B data(size);
+        for (auto& b : data) {
+            const uint64_t r = next();
+            b = static_cast<uint8_t>((r & 0x7F) | ((r >> 8) % 4 < highOdds ? 0x80 : 0));
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ", size " << size);
+        CBTArray s;
+        s.Attach(data.data(), static_cast<int32_t>(data.size()));
+        s.SetMode(CBTArray::kModeVarint);
+        size_t at = 0;
+        for (;;) {
+            const PlainVarint want = DecodePlain(data, at);
+            if (want.length == 0) {
+                EXPECT_EQ(ThrownText([&] { s.ReadInt64(); }), "Variable-length int over 10 bytes.");
+                EXPECT_EQ(s.GetReadPos(), static_cast<int32_t>(at));
+                break;
+            }
+            ASSERT_EQ(s.ReadUInt64(), want.value);
+            at += want.length;
+            ASSERT_EQ(s.GetReadPos(), static_cast<int32_t>(at));
+        }
+
+        // The same bytes as the elements of a 16-bit list of up to 40 values.
+        B list = {static_cast<uint8_t>(next() % 41), 0};
+        list.insert(list.end(), data.begin(), data.end());
+        CBTArray one;
+        one.Attach(list.data(), static_cast<int32_t>(list.size()));
+        one.SetMode(CBTArray::kModeVarint);
+        const uint32_t n = one.BoundCount(one.ReadCount(), 1);
+        std::vector<int16_t> expect;
+        std::string oneFailure;
+        for (uint32_t i = 0; i < n && oneFailure.empty(); ++i) {
+            oneFailure = ThrownText([&] { expect.push_back(one.ReadInt16()); });
+        }
+        CBTArray many;
+        many.Attach(list.data(), static_cast<int32_t>(list.size()));
+        many.SetMode(CBTArray::kModeVarint);
+        std::vector<int16_t> back;
+        const std::string manyFailure = ThrownText([&] { zrfields::Codec<std::vector<int16_t>>::Read(many, back); });
+        EXPECT_EQ(manyFailure, oneFailure);
+        EXPECT_EQ(many.GetReadPos(), one.GetReadPos());
+        if (oneFailure.empty()) {
+            EXPECT_EQ(back, expect);
+        } else {
+            // Elements before the failing one are already in place.
+            ASSERT_GE(back.size(), expect.size());
+            EXPECT_TRUE(std::equal(expect.begin(), expect.end(), back.begin()));
+        }
     }
 }
 
