@@ -233,18 +233,6 @@ void CBTArray::WriteCString(const char* text) {
 
 // ---- readers ---------------------------------------------------------------
 
-CBTCursor::VarintTail CBTCursor::ReadVarintTail(const uint8_t* p, const uint8_t* end) {
-    uint64_t result = 0;
-    int shift = 0;
-    for (;;) {
-        if (p >= end) return {0, nullptr};
-        const uint8_t b = *p++;
-        if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
-        shift += 7;
-        if ((b & 0x80) == 0) return {result, p};
-    }
-}
-
 void CBTCursor::ThrowVarintOverrun(CBTArray* s, int32_t pos) {
     s->m_nReadPos = pos;
     throw kBTErrVarintOverrun;

@@ -257,65 +257,56 @@ public:
         return static_cast<uint16_t>(lo | (hi << 8));
     }
     ZR_BT_INLINE uint64_t ReadVarUInt64() { return ReadVarint<uint64_t>(); }
-    // A varint as an integer field of type E (zigzag for signed types).
-    // With ten bytes left the next eight are read as one word, and the value's
-    // length is found by testing continuation bits, most common lengths first;
-    // values near the end (and overlong ones) take the checked byte loop.
+    // A varint as an integer field of type E (zigzag for signed types). Most
+    // values are one byte: one compare against the fast bound, one load, one
+    // test. Longer values with ten bytes left are read without a bound check
+    // per byte; values near the end (and overlong ones) take the checked loop.
     template <class E>
     ZR_BT_INLINE E ReadVarint() {
         const uint8_t* p = m_pCur;
         if (p < m_pFastEnd) [[likely]] {
-            const uint64_t w = LoadWord(p);
-            if ((w & 0x80) == 0) [[likely]] {
+            const uint32_t b0 = p[0];
+            if (b0 < 0x80) [[likely]] {
                 m_pCur = p + 1;
-                return FromOneByte<E>(static_cast<uint32_t>(w & 0x7F));
+                return FromOneByte<E>(b0);
             }
-            return FromVarint<E>(ReadLongVarint(p, w));
-        }
-        if (p < m_pEnd && *p < 0x80) {
-            m_pCur = p + 1;
-            return FromOneByte<E>(*p);
+            return FromVarint<E>(ReadLongVarint(p));
         }
         return FromVarint<E>(ReadVarintChecked());
     }
-    // Two or more bytes at p, ten of them known to be there; w holds the
-    // first eight. Each length ends on its own branch (no length computed from
-    // the data, so the next read need not wait for this one). Past bit 63
-    // bits are dropped, as the checked loop does.
-    ZR_BT_INLINE uint64_t ReadLongVarint(const uint8_t* p, uint64_t w) {
-        uint64_t result = (w & 0x7F) | ((w >> 1) & 0x3F80);
-        if ((w & 0x8000) == 0) {
-            m_pCur = p + 2;
-            return result;
-        }
-        result |= (w >> 2) & 0x1FC000;
-        if ((w & 0x800000) == 0) {
-            m_pCur = p + 3;
-            return result;
-        }
-        for (int k = 3; k < kVarintMaxBytes; ++k) {
+    // Two to ten bytes, all known to be there. Whole bytes are added and the
+    // continuation bits taken off once at the end: the 7-bit groups do not
+    // overlap, so the sum (mod 2^64) is the value the checked loop assembles.
+    ZR_BT_INLINE uint64_t ReadLongVarint(const uint8_t* p) {
+        uint64_t result = p[0];
+        uint64_t marks = 0x80;
+        for (int k = 1; k < kVarintMaxBytes; ++k) {
             const uint64_t b = p[k];
+            result += b << (7 * k);
             if (b < 0x80) {
                 m_pCur = p + k + 1;
-                return result | (b << (7 * k));
+                return result - marks;
             }
-            result |= (b & 0x7F) << (7 * k);
+            marks += uint64_t{0x80} << (7 * k);
         }
         return ReadVarintChecked();  // runs on past ten bytes
     }
-    // Little-endian 64-bit load of eight bytes known to be there.
-    static uint64_t LoadWord(const uint8_t* p) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-        return w;
-    }
-    // Byte by byte from the position, each byte checked against the end.
-    uint64_t ReadVarintChecked() {
-        const VarintTail t = ReadVarintTail(m_pCur, m_pEnd);
-        if (t.next == nullptr) ThrowVarintOverrun(m_pStream, Pos());
-        m_pCur = t.next;
-        return t.value;
+    // Byte by byte from the position, each byte checked against the end; a
+    // value may run on past ten bytes as long as the data does (bits past 63
+    // are dropped).
+    ZR_BT_INLINE uint64_t ReadVarintChecked() {
+        const uint8_t* p = m_pCur;
+        uint64_t result = 0;
+        int shift = 0;
+        for (;;) {
+            if (p >= m_pEnd) ThrowVarintOverrun(m_pStream, Pos());
+            const uint8_t b = *p++;
+            if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
+            shift += 7;
+            if ((b & 0x80) == 0) break;
+        }
+        m_pCur = p;
+        return result;
     }
     template <class E>
     static E FromOneByte(uint32_t b) {
@@ -415,15 +406,6 @@ public:
 
 private:
     static constexpr int kVarintMaxBytes = 10;
-    // A varint read byte by byte with a bound check on each: the value and the
-    // byte after it, or a null next when the data ends first. Bits past 63 are
-    // dropped; the value may run on past ten bytes as long as the data does.
-    struct VarintTail {
-        uint64_t value;
-        const uint8_t* next;
-    };
-    static VarintTail ReadVarintTail(const uint8_t* p, const uint8_t* end);
-
     int32_t Pos() const { return static_cast<int32_t>(m_pCur - m_pBegin); }
     // Little-endian, sizeof(U) bytes; 0 without moving when fewer remain.
     template <class U>
