@@ -65,6 +65,48 @@ void BM_BTArrayReadMixed(benchmark::State& state) {
 }
 BENCHMARK(BM_BTArrayReadMixed)->Arg(CBTArray::kModeFixed)->Arg(CBTArray::kModeVarint);
 
+// 1,000 unsigned varints of one byte length each (1 to 10 bytes), read one by
+// one: the decoder alone, per value.
+void BM_VarintReadByLength(benchmark::State& state) {
+    const int len = static_cast<int>(state.range(0));
+    const uint64_t base = len == 1 ? 5 : 1ull << (7 * (len - 1));
+    CBTArray src;
+    src.SetMode(CBTArray::kModeVarint);
+    for (int i = 0; i < 1000; ++i) src.WriteUInt64(base + static_cast<uint64_t>(i % 100));
+    CBTArray s;
+    for (auto _ : state) {
+        s.Attach(src.GetData(), src.GetLength());
+        s.SetMode(CBTArray::kModeVarint);
+        uint64_t sum = 0;
+        for (int i = 0; i < 1000; ++i) sum += s.ReadUInt64();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_VarintReadByLength)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Arg(10);
+
+// A short varint body (a strike, ten bytes or so): all of it lies within the
+// last ten bytes of the data, where each value is checked byte by byte.
+void BM_AttackRead(benchmark::State& state) {
+    CMSG_MS_ATTACK a;
+    a.m_byDir = 2;
+    a.m_nX = 300;
+    a.m_nY = -40;
+    a.m_wSkillId = 12;
+    a.m_nValue1 = 70000;
+    CBaseMessage src(1702001);
+    a.Write(src);
+    CBaseMessage msg;
+    CMSG_MS_ATTACK m;
+    for (auto _ : state) {
+        msg.Attach(src.GetData(), src.GetLength());
+        m.Read(msg);
+        benchmark::DoNotOptimize(m.m_nValue1);
+    }
+    state.counters["body_bytes"] = src.GetLength() - src.GetHeaderLength();
+}
+BENCHMARK(BM_AttackRead);
+
 CMSG_MS_MOVE SampleMove() {
     CMSG_MS_MOVE m;
     m.m_byDir = 3;

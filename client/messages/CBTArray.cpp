@@ -249,12 +249,6 @@ std::string CBTArray::ReadStringValue() {
     return s;
 }
 
-uint32_t CBTArray::BoundCount(uint32_t count, int32_t minElemBytes) const {
-    if (minElemBytes < 1) minElemBytes = 1;
-    const uint32_t most = static_cast<uint32_t>(Remaining() / minElemBytes);
-    return count < most ? count : most;
-}
-
 // ---- lists -----------------------------------------------------------------
 
 namespace {

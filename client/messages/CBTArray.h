@@ -19,6 +19,14 @@
 
 class CGameItem;
 
+// The varint readers must be inlined into the field lists that use them: out
+// of line they would take the cursor by address (see CBTCursor).
+#if defined(__GNUC__) || defined(__clang__)
+#define ZR_BT_INLINE [[gnu::always_inline]] inline
+#else
+#define ZR_BT_INLINE inline
+#endif
+
 // Thrown texts, shared so callers can compare pointers or text.
 extern const char* const kBTErrWrongCall;       // "错误调用"
 extern const char* const kBTErrStringTooBig;    // "GetString Error nStringSize to big!"
@@ -126,7 +134,18 @@ public:
     // A count read from the wire, bounded so that a hostile count cannot make a
     // reader allocate or loop beyond the bytes that are left: every element takes
     // at least minElemBytes bytes. Counts above the bound are cut to it.
-    uint32_t BoundCount(uint32_t count, int32_t minElemBytes = 1) const;
+    uint32_t BoundCount(uint32_t count, int32_t minElemBytes = 1) const {
+        return BoundCountTo(count, minElemBytes, Remaining());
+    }
+    // The same over a given number of bytes left. A count that fits (the
+    // usual case) is checked by a multiplication; only a count that does not
+    // fit pays for the division.
+    static uint32_t BoundCountTo(uint32_t count, int32_t minElemBytes, int32_t left) {
+        if (minElemBytes < 1) minElemBytes = 1;
+        if (left <= 0) return 0;
+        if (uint64_t{count} * static_cast<uint64_t>(minElemBytes) <= static_cast<uint64_t>(left)) return count;
+        return static_cast<uint32_t>(left / minElemBytes);
+    }
     // Smallest number of bytes an integer of the given width takes in this mode.
     int32_t MinIntBytes(int32_t fixedWidth) const { return IsVarint() ? 1 : fixedWidth; }
 
@@ -173,6 +192,13 @@ private:
     CBTArray* m_pStream;
 };
 
+// A one-byte varint (0..127) read as a signed value: zigzag undone by lookup.
+inline constexpr std::array<int8_t, 128> kUnZigZag7 = [] {
+    std::array<int8_t, 128> t{};
+    for (int b = 0; b < 128; ++b) t[b] = static_cast<int8_t>((b >> 1) ^ -(b & 1));
+    return t;
+}();
+
 // A read position held in locals: the stream's data, length, position and mode
 // copied once, so that a field list reading into a message keeps them in
 // registers (a store into a field cannot alias a local whose address never
@@ -186,6 +212,8 @@ public:
         m_pBegin = s.GetData();
         m_pEnd = m_pBegin + s.GetLength();
         m_pCur = m_pBegin + (s.m_nReadPos < s.GetLength() ? s.m_nReadPos : s.GetLength());
+        // Below m_pFastEnd a varint of up to ten bytes is known to fit.
+        m_pFastEnd = m_pEnd - m_pBegin >= kVarintMaxBytes ? m_pEnd - (kVarintMaxBytes - 1) : m_pBegin;
     }
 
     void Sync() const { m_pStream->m_nReadPos = Pos(); }
@@ -201,9 +229,7 @@ public:
     int32_t Remaining() const { return static_cast<int32_t>(m_pEnd - m_pCur); }
     int32_t MinIntBytes(int32_t fixedWidth) const { return m_bVarint ? 1 : fixedWidth; }
     uint32_t BoundCount(uint32_t count, int32_t minElemBytes = 1) const {
-        if (minElemBytes < 1) minElemBytes = 1;
-        const uint32_t most = static_cast<uint32_t>(Remaining() / minElemBytes);
-        return count < most ? count : most;
+        return CBTArray::BoundCountTo(count, minElemBytes, Remaining());
     }
 
     const uint8_t* TakeBytes(int32_t n) {
@@ -213,12 +239,12 @@ public:
         return p;
     }
     uint8_t ReadUInt8() { return m_pCur < m_pEnd ? *m_pCur++ : 0; }
-    int16_t ReadInt16() { return m_bVarint ? FromVarint<int16_t>(ReadVarUInt64()) : static_cast<int16_t>(ReadFixed<uint16_t>()); }
-    uint16_t ReadUInt16() { return m_bVarint ? FromVarint<uint16_t>(ReadVarUInt64()) : ReadFixed<uint16_t>(); }
-    int32_t ReadInt32() { return m_bVarint ? FromVarint<int32_t>(ReadVarUInt64()) : static_cast<int32_t>(ReadFixed<uint32_t>()); }
-    uint32_t ReadUInt32() { return m_bVarint ? FromVarint<uint32_t>(ReadVarUInt64()) : ReadFixed<uint32_t>(); }
-    int64_t ReadInt64() { return m_bVarint ? FromVarint<int64_t>(ReadVarUInt64()) : static_cast<int64_t>(ReadFixed<uint64_t>()); }
-    uint64_t ReadUInt64() { return m_bVarint ? ReadVarUInt64() : ReadFixed<uint64_t>(); }
+    ZR_BT_INLINE int16_t ReadInt16() { return m_bVarint ? ReadVarint<int16_t>() : static_cast<int16_t>(ReadFixed<uint16_t>()); }
+    ZR_BT_INLINE uint16_t ReadUInt16() { return m_bVarint ? ReadVarint<uint16_t>() : ReadFixed<uint16_t>(); }
+    ZR_BT_INLINE int32_t ReadInt32() { return m_bVarint ? ReadVarint<int32_t>() : static_cast<int32_t>(ReadFixed<uint32_t>()); }
+    ZR_BT_INLINE uint32_t ReadUInt32() { return m_bVarint ? ReadVarint<uint32_t>() : ReadFixed<uint32_t>(); }
+    ZR_BT_INLINE int64_t ReadInt64() { return m_bVarint ? ReadVarint<int64_t>() : static_cast<int64_t>(ReadFixed<uint64_t>()); }
+    ZR_BT_INLINE uint64_t ReadUInt64() { return m_bVarint ? ReadVarint<uint64_t>() : ReadFixed<uint64_t>(); }
     float ReadFloat() {
         const uint32_t u = ReadFixed<uint32_t>();
         float f;
@@ -230,26 +256,46 @@ public:
         const uint8_t hi = ReadUInt8();
         return static_cast<uint16_t>(lo | (hi << 8));
     }
-    uint64_t ReadVarUInt64() {
+    ZR_BT_INLINE uint64_t ReadVarUInt64() { return ReadVarint<uint64_t>(); }
+    // A varint as an integer field of type E (zigzag for signed types). Most
+    // values are one byte: one compare against the fast bound, one load, one
+    // test. Longer values with ten bytes left are read without a bound check
+    // per byte; values near the end (and overlong ones) take the checked loop.
+    template <class E>
+    ZR_BT_INLINE E ReadVarint() {
         const uint8_t* p = m_pCur;
-        if (m_pEnd - p >= 10) {
-            // Ten bytes left: no bound check per byte. A value still running
-            // on after ten bytes takes the general loop below. Whole bytes
-            // are added and the continuation bits taken off once at the end:
-            // the 7-bit groups do not overlap, so the sum (mod 2^64) is the
-            // value the general loop assembles.
-            uint64_t result = 0;
-            uint64_t marks = 0;
-            for (int k = 0; k < 10; ++k) {
-                const uint64_t b = p[k];
-                result += b << (7 * k);
-                if (b < 0x80) {
-                    m_pCur = p + k + 1;
-                    return result - marks;
-                }
-                marks += uint64_t{0x80} << (7 * k);
+        if (p < m_pFastEnd) [[likely]] {
+            const uint32_t b0 = p[0];
+            if (b0 < 0x80) [[likely]] {
+                m_pCur = p + 1;
+                return FromOneByte<E>(b0);
             }
+            return FromVarint<E>(ReadLongVarint(p));
         }
+        return FromVarint<E>(ReadVarintChecked());
+    }
+    // Two to ten bytes, all known to be there. Whole bytes are added and the
+    // continuation bits taken off once at the end: the 7-bit groups do not
+    // overlap, so the sum (mod 2^64) is the value the checked loop assembles.
+    ZR_BT_INLINE uint64_t ReadLongVarint(const uint8_t* p) {
+        uint64_t result = p[0];
+        uint64_t marks = 0x80;
+        for (int k = 1; k < kVarintMaxBytes; ++k) {
+            const uint64_t b = p[k];
+            result += b << (7 * k);
+            if (b < 0x80) {
+                m_pCur = p + k + 1;
+                return result - marks;
+            }
+            marks += uint64_t{0x80} << (7 * k);
+        }
+        return ReadVarintChecked();  // runs on past ten bytes
+    }
+    // Byte by byte from the position, each byte checked against the end; a
+    // value may run on past ten bytes as long as the data does (bits past 63
+    // are dropped).
+    ZR_BT_INLINE uint64_t ReadVarintChecked() {
+        const uint8_t* p = m_pCur;
         uint64_t result = 0;
         int shift = 0;
         for (;;) {
@@ -261,6 +307,11 @@ public:
         }
         m_pCur = p;
         return result;
+    }
+    template <class E>
+    static E FromOneByte(uint32_t b) {
+        if constexpr (std::is_signed_v<E>) return static_cast<E>(kUnZigZag7[b]);
+        else return static_cast<E>(b);
     }
     // A varint read as an integer field of type E (zigzag for signed types),
     // exactly as the single readers above read it.
@@ -274,19 +325,23 @@ public:
     // one-byte values, one by one otherwise.
     template <class E>
     void ReadVarintRun(E* out, uint32_t n) {
+        // Bounds as pointers fixed before the loop: a word is read while the
+        // position is below wordEnd, eight elements while out is below outEnd.
+        const uint8_t* const wordEnd = m_pEnd - m_pCur >= 8 ? m_pEnd - 7 : m_pCur;
         E* const last = out + n;
-        while (last - out >= 8 && m_pEnd - m_pCur >= 8) {
+        E* const outEnd = n >= 8 ? last - 7 : out;
+        while (out < outEnd && m_pCur < wordEnd) {
             uint64_t w;
             std::memcpy(&w, m_pCur, 8);
             if (w & 0x8080808080808080ull) {
-                *out++ = FromVarint<E>(ReadVarUInt64());
+                *out++ = ReadVarint<E>();
                 continue;
             }
             WidenSmallVarints(out, m_pCur);
             out += 8;
             m_pCur += 8;
         }
-        while (out != last) *out++ = FromVarint<E>(ReadVarUInt64());
+        while (out != last) *out++ = ReadVarint<E>();
     }
     // Eight one-byte varints (every byte below 0x80, first byte lowest) as
     // FromVarint would read them one by one. 16- and 32-bit elements are
@@ -350,6 +405,7 @@ public:
     }
 
 private:
+    static constexpr int kVarintMaxBytes = 10;
     int32_t Pos() const { return static_cast<int32_t>(m_pCur - m_pBegin); }
     // Little-endian, sizeof(U) bytes; 0 without moving when fewer remain.
     template <class U>
@@ -369,6 +425,7 @@ private:
     const uint8_t* m_pBegin;
     const uint8_t* m_pCur;
     const uint8_t* m_pEnd;
+    const uint8_t* m_pFastEnd;
     bool m_bVarint;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -220,6 +221,222 @@ TEST(CBTArray, VarintOverrunLeavesThePositionAtTheValue) {
     EXPECT_EQ(s.ReadUInt32(), 5u);
     EXPECT_EQ(ThrownText([&] { s.ReadInt64(); }), "Variable-length int over 10 bytes.");
     EXPECT_EQ(s.GetReadPos(), 1);
+}
+
+// What a varint at the start of bytes means, decoded the plain way: the value
+// (bits past 63 dropped) and its length, or a length of 0 when the bytes end
+// before a byte without the continuation bit.
+struct PlainVarint {
+    uint64_t value = 0;
+    size_t length = 0;
+};
+PlainVarint DecodePlain(const B& bytes, size_t at) {
+    PlainVarint r;
+    for (size_t i = at, shift = 0; i < bytes.size(); ++i, shift += 7) {
+        if (shift < 64) r.value |= static_cast<uint64_t>(bytes[i] & 0x7F) << shift;
+        if ((bytes[i] & 0x80) == 0) {
+            r.length = i - at + 1;
+            return r;
+        }
+    }
+    return PlainVarint{};
+}
+
+B EncodeVarint(uint64_t v) {
+    B out;
+    while (v >= 0x80) {
+        out.push_back(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<uint8_t>(v));
+    return out;
+}
+
+// Every length from 1 to 10 bytes, at the smallest and largest value of that
+// length and a mixed pattern, at every distance from the end of the data from
+// 0 to 12 bytes (both sides of the word and ten-byte windows), after a few
+// leading bytes, with the bytes behind it either all clear or all with the
+// continuation bit: each reader gives the value of the plain decode (its
+// width and zigzag applied) and stops right after the value.
+TEST(CBTArray, VarintEveryLengthAtEveryDistanceFromTheEnd) {
+    std::vector<uint64_t> values;
+    for (int len = 1; len <= 10; ++len) {
+        const int bits = 7 * len < 64 ? 7 * len : 64;
+        values.push_back(len == 1 ? 0 : 1ull << (7 * (len - 1)));                 // smallest of the length
+        values.push_back(bits == 64 ? ~0ull : (1ull << bits) - 1);              // largest of the length
+        values.push_back((0x5A3C96E1F0F1E2D3ull >> (64 - bits)) | (len == 1 ? 0 : 1ull << (7 * (len - 1))));
+    }
+    for (uint64_t v : values) {
+        const B enc = EncodeVarint(v);
+        for (size_t lead : {size_t{0}, size_t{1}, size_t{3}}) {
+            for (size_t tail = 0; tail <= 12; ++tail) {
+                for (uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}}) {
+                    B data(lead, 0x7E);
+                    data.insert(data.end(), enc.begin(), enc.end());
+                    data.insert(data.end(), tail, fill);
+                    const PlainVarint want = DecodePlain(data, lead);
+                    ASSERT_EQ(want.value, v);
+                    ASSERT_EQ(want.length, enc.size());
+                    SCOPED_TRACE(testing::Message() << "value " << v << ", lead " << lead << ", tail " << tail
+                                                    << ", fill " << int(fill));
+                    auto check = [&](auto read, auto expect) {
+                        CBTArray s;
+                        s.Attach(data.data(), static_cast<int32_t>(data.size()));
+                        s.SetMode(CBTArray::kModeVarint);
+                        s.SetReadPos(static_cast<int32_t>(lead));
+                        EXPECT_EQ(read(s), expect);
+                        EXPECT_EQ(s.GetReadPos(), static_cast<int32_t>(lead + enc.size()));
+                    };
+                    check([](CBTArray& s) { return s.ReadUInt64(); }, v);
+                    check([](CBTArray& s) { return s.ReadVarUInt64(); }, v);
+                    check([](CBTArray& s) { return s.ReadInt64(); }, CBTArray::UnZigZag64(v));
+                    check([](CBTArray& s) { return s.ReadUInt32(); }, static_cast<uint32_t>(v));
+                    check([](CBTArray& s) { return s.ReadInt32(); }, CBTArray::UnZigZag32(static_cast<uint32_t>(v)));
+                    check([](CBTArray& s) { return s.ReadUInt16(); }, static_cast<uint16_t>(v));
+                    check([](CBTArray& s) { return s.ReadInt16(); },
+                          static_cast<int16_t>(CBTArray::UnZigZag32(static_cast<uint32_t>(v))));
+                }
+            }
+        }
+    }
+}
+
+// Forms longer than needed (zero groups on top, up to and past ten bytes)
+// read as the plain decode does, wherever the end of the data is.
+TEST(CBTArray, VarintOverlongFormsReadToTheirLastByte) {
+    const std::vector<std::pair<const char*, B>> cases = {
+        {"0 in two", {0x80, 0x00}},
+        {"127 in three", {0xFF, 0x80, 0x00}},
+        {"1 in eight", {0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}},
+        {"0 in nine", {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}},
+        {"0 in ten", {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}},
+        {"1 in eleven", {0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}},
+        {"max then overflow groups", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {"fifteen", {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x05}},
+    };
+    for (const auto& [name, enc] : cases) {
+        for (size_t tail : {size_t{0}, size_t{1}, size_t{2}, size_t{7}, size_t{9}, size_t{16}}) {
+            B data = enc;
+            data.insert(data.end(), tail, 0x80);
+            const PlainVarint want = DecodePlain(data, 0);
+            ASSERT_EQ(want.length, enc.size()) << name;
+            CBTArray s;
+            s.Attach(data.data(), static_cast<int32_t>(data.size()));
+            s.SetMode(CBTArray::kModeVarint);
+            EXPECT_EQ(s.ReadUInt64(), want.value) << name << ", tail " << tail;
+            EXPECT_EQ(s.GetReadPos(), static_cast<int32_t>(enc.size())) << name << ", tail " << tail;
+        }
+    }
+}
+
+// Every value cut short by the end of the data, at every length and after a
+// few complete values: the read throws and leaves the position at the cut
+// value's first byte, with the values before it read as written.
+TEST(CBTArray, VarintCutByTheEndThrowsAtItsFirstByte) {
+    for (int len = 2; len <= 12; ++len) {
+        B value(static_cast<size_t>(len - 1), 0xC1);
+        value.push_back(0x01);
+        for (int keep = 1; keep < len; ++keep) {
+            for (size_t before : {size_t{0}, size_t{1}, size_t{9}, size_t{12}}) {
+                B data(before, 0x03);  // complete one-byte values (-2 as signed)
+                data.insert(data.end(), value.begin(), value.begin() + keep);
+                SCOPED_TRACE(testing::Message() << "length " << len << ", kept " << keep << ", before " << before);
+                CBTArray s;
+                s.Attach(data.data(), static_cast<int32_t>(data.size()));
+                s.SetMode(CBTArray::kModeVarint);
+                for (size_t i = 0; i < before; ++i) ASSERT_EQ(s.ReadInt32(), -2);
+                EXPECT_EQ(ThrownText([&] { s.ReadInt16(); }), "Variable-length int over 10 bytes.");
+                EXPECT_EQ(s.GetReadPos(), static_cast<int32_t>(before));
+                EXPECT_EQ(ThrownText([&] { s.ReadUInt64(); }), "Variable-length int over 10 bytes.");
+                EXPECT_EQ(s.GetReadPos(), static_cast<int32_t>(before));
+            }
+        }
+    }
+}
+
+TEST(CBTArray, BoundCountKeepsCountsThatFitAndCutsTheRest) {
+    struct Case {
+        uint32_t count;
+        int32_t minBytes;
+        int32_t left;
+        uint32_t expect;
+    };
+    const std::vector<Case> cases = {
+        {12, 8, 96, 12},          {12, 8, 95, 11},       {0, 4, 10, 0},
+        {5, 1, 0, 0},             {5, 0, 3, 3},          {5, -4, 3, 3},
+        {0xFFFFFFFFu, 8, 100, 12}, {0xFFFFFFFFu, 1, 0x7FFFFFFF, 0x7FFFFFFF},
+        {0x80000000u, 0x7FFFFFFF, 0x7FFFFFFF, 1}, {3, 4, -1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CBTArray::BoundCountTo(c.count, c.minBytes, c.left), c.expect)
+            << c.count << " of " << c.minBytes << " in " << c.left;
+    }
+}
+
+// Random bytes (about half with the continuation bit, in runs) read value by
+// value until the data ends: every value, every position and the final
+// failure are those of the plain decode. A list read over the same bytes
+// gives what the single readers give.
+TEST(CBTArray, VarintReadsOfRandomBytesMatchThePlainDecode) {
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const size_t size = next() % 48;
+        const uint64_t highOdds = next() % 4;  // 0: none, 3: mostly continuation
+        B data(size);
+        for (auto& b : data) {
+            const uint64_t r = next();
+            b = static_cast<uint8_t>((r & 0x7F) | ((r >> 8) % 4 < highOdds ? 0x80 : 0));
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ", size " << size);
+        CBTArray s;
+        s.Attach(data.data(), static_cast<int32_t>(data.size()));
+        s.SetMode(CBTArray::kModeVarint);
+        size_t at = 0;
+        for (;;) {
+            const PlainVarint want = DecodePlain(data, at);
+            if (want.length == 0) {
+                EXPECT_EQ(ThrownText([&] { s.ReadInt64(); }), "Variable-length int over 10 bytes.");
+                EXPECT_EQ(s.GetReadPos(), static_cast<int32_t>(at));
+                break;
+            }
+            ASSERT_EQ(s.ReadUInt64(), want.value);
+            at += want.length;
+            ASSERT_EQ(s.GetReadPos(), static_cast<int32_t>(at));
+        }
+
+        // The same bytes as the elements of a 16-bit list of up to 40 values.
+        B list = {static_cast<uint8_t>(next() % 41), 0};
+        list.insert(list.end(), data.begin(), data.end());
+        CBTArray one;
+        one.Attach(list.data(), static_cast<int32_t>(list.size()));
+        one.SetMode(CBTArray::kModeVarint);
+        const uint32_t n = one.BoundCount(one.ReadCount(), 1);
+        std::vector<int16_t> expect;
+        std::string oneFailure;
+        for (uint32_t i = 0; i < n && oneFailure.empty(); ++i) {
+            oneFailure = ThrownText([&] { expect.push_back(one.ReadInt16()); });
+        }
+        CBTArray many;
+        many.Attach(list.data(), static_cast<int32_t>(list.size()));
+        many.SetMode(CBTArray::kModeVarint);
+        std::vector<int16_t> back;
+        const std::string manyFailure = ThrownText([&] { zrfields::Codec<std::vector<int16_t>>::Read(many, back); });
+        EXPECT_EQ(manyFailure, oneFailure);
+        EXPECT_EQ(many.GetReadPos(), one.GetReadPos());
+        if (oneFailure.empty()) {
+            EXPECT_EQ(back, expect);
+        } else {
+            // Elements before the failing one are already in place.
+            ASSERT_GE(back.size(), expect.size());
+            EXPECT_TRUE(std::equal(expect.begin(), expect.end(), back.begin()));
+        }
+    }
 }
 
 TEST(CBTArray, StringLimits) {
