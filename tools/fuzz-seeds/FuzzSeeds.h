@@ -14,3 +14,5 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error);
 std::vector<std::string> RichTextSeeds();
 // The marker seeds: the first marker file, a NUL, the second one.
 std::vector<std::string> MarkerSeedTexts();
+// The look-file seeds: Equip.xml, a NUL, EquipOther.xml.
+std::vector<std::string> EquipSeedTexts();
