@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ZREngine.h"
 #include "core/ZRFile.h"
+#include "core/ZRSceneObject.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 #include "res/AnimationConfig.h"
@@ -267,6 +269,38 @@ TEST(ZREquip, LoadsBothFilesAndTheOtherFileExtends) {
     WriteText(root + "Config/Equip.xml", "<Settings><Item");
     EXPECT_FALSE(equip.LoadEquipConfig());
     EXPECT_EQ(equip.GetEquipConfigCount(), 0u);
+}
+
+namespace {
+struct FileReports : ZRSceneObject {
+    std::vector<std::pair<std::string, float>> calls;
+    FileReports() : ZRSceneObject(kTypeSelectPlayer) {}
+    void onFileLoad(const std::string& file, float progress) override { calls.emplace_back(file, progress); }
+    void onBlockRegister() override {}
+};
+}  // namespace
+
+// The running scene hears of the load at its start and, when it succeeds, at its end.
+TEST(ZREquip, ReportsTheLoadToTheRunningScene) {
+    zrtest::TempDir dir("zr-equip-report");
+    zrtest::ResourceRootScope scope(dir.path() + "/");
+    zrtest::MessageBoxRecorder boxes;
+    auto* engine = new ZREngine();
+    ZREngine* previous = g_pEngine;
+    g_pEngine = engine;
+    auto* scene = new FileReports();
+    engine->appSceneChange(true, scene, nullptr);
+    ZREquip equip;
+    using Calls = std::vector<std::pair<std::string, float>>;
+    EXPECT_FALSE(equip.LoadEquipConfig());
+    EXPECT_EQ(scene->calls, (Calls{{"Config/Equip.xml", 0.0f}}));
+    scene->calls.clear();
+    WriteText(dir.path() + "/Config/Equip.xml", Xml("<Item id='1'/>"));
+    EXPECT_TRUE(equip.LoadEquipConfig());
+    EXPECT_EQ(scene->calls, (Calls{{"Config/Equip.xml", 0.0f}, {"Config/Equip.xml", 1.0f}}));
+    g_pEngine = previous;
+    engine->release();
+    scene->release();
 }
 
 namespace {

@@ -510,7 +510,6 @@ int32_t WorldScene::SpawnHumans(int32_t count, uint32_t now) {
         human->m_Feature.m_nValue1 = i % 3 == 0 ? kDemoHelmet : 0;
         human->m_Feature.m_nValue2 = kDemoDress;
         human->m_Feature.m_nValue3 = kDemoWeapon;
-        human->m_Feature.m_dwValue23 = 0xFFFFFF;  // hair tint: none
         // Standing: the first step picks the stand frame of the direction.
         human->UpdateAction(now, 0);
         human->UpdateLookImages(now);
