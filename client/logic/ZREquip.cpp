@@ -130,6 +130,11 @@ void ZREquip::appWillTerminate() {
     ClearEquipConfig();
 }
 
+void ZREquip::configFileQuery(int mode, std::vector<std::string>& names) {
+    names.push_back(kEquipFile);
+    ZRService::configFileQuery(mode, names);
+}
+
 void ZREquip::SetServices(ZRRes* res, ZRSettings* settings) {
     m_pRes = res;
     m_pSettings = settings;

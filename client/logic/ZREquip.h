@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ZRService.h"
 
@@ -60,6 +61,8 @@ public:
     ~ZREquip() override;
 
     void appWillTerminate() override;
+    // The loading scene fetches "Config/Equip.xml" with the other configuration files.
+    void configFileQuery(int mode, std::vector<std::string>& names) override;
 
     // The resources and settings the lookups read; without them the engine's.
     void SetServices(ZRRes* res, ZRSettings* settings);

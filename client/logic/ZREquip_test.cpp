@@ -186,6 +186,11 @@ TEST(ZREquip, ElementAttributesAndLookups) {
     EXPECT_EQ(std::make_tuple(x, y, blend), std::make_tuple(11, 12, 13));
     EXPECT_EQ(image, reinterpret_cast<ZRImage*>(&x));
 
+    // The loading scene is asked to fetch the look file.
+    std::vector<std::string> names{"Config/Other.xml"};
+    equip.configFileQuery(0, names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Config/Other.xml", "Config/Equip.xml"}));
+
     // ClearEquipConfig releases every record; appWillTerminate does the same.
     equip.ClearEquipConfig();
     EXPECT_EQ(equip.GetEquipConfigCount(), 0u);
