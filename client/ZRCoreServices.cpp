@@ -7,7 +7,6 @@
 #include "ZRScriptHostImpl.h"
 #include "core/ZREngine.h"
 #include "fairygui/UIConfig.h"
-#include "logic/ZREquip.h"
 #include "play/ZRHumanLooks.h"
 #include "settings/ValueSystem.h"
 #include "world/MapEventObject.h"
@@ -52,8 +51,9 @@ ZRCoreServices::ZRCoreServices() {
     m_logic.SetGameTableProvider(g_resGameTables.get());
     g_timingSource = std::make_unique<LogicTimingSource>(m_logic);
     ZRActor::SetTimingSource(g_timingSource.get());
-    if (ZREquip* equip = m_logic.getEquip()) equip->SetServices(&m_res, &m_settings);
-    g_humanLooks = std::make_unique<ZRHumanLooks>(m_logic.getEquip());
+    // The looks answer from the gameplay container's equipment service, which
+    // reads this block's resources and settings through the engine.
+    g_humanLooks = std::make_unique<ZRHumanLooks>();
     SetHumanServices(g_humanLooks.get());
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
@@ -69,7 +69,6 @@ ZRCoreServices::~ZRCoreServices() {
     }
     if (&GetHumanServices() == g_humanLooks.get()) SetHumanServices(nullptr);
     g_humanLooks.reset();
-    if (ZREquip* equip = m_logic.getEquip()) equip->SetServices(nullptr, nullptr);
     ZRActor::SetTimingSource(nullptr);
     g_timingSource.reset();
     m_logic.SetGameTableProvider(nullptr);

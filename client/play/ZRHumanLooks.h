@@ -11,8 +11,11 @@ class ZREquip;
 
 class ZRHumanLooks : public IHumanServices {
 public:
-    // The equipment service may be absent (then no look is found).
-    explicit ZRHumanLooks(ZREquip* equip) : m_pEquip(equip) {}
+    // The gameplay container's equipment service, looked up at each call
+    // (the container may go before this object does).
+    ZRHumanLooks() = default;
+    // A given equipment service; null finds no look.
+    explicit ZRHumanLooks(ZREquip* equip) : m_pEquip(equip), m_bFixed(true) {}
 
     bool GetLookImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override;
     void GetLookImagePair(int32_t look, int32_t sex, int32_t frame, LayerImage& body, LayerImage& effect) override;
@@ -20,5 +23,8 @@ public:
     bool GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon) override;
 
 private:
-    ZREquip* m_pEquip;
+    ZREquip* Equip() const;
+
+    ZREquip* m_pEquip = nullptr;
+    bool m_bFixed = false;
 };

@@ -15,7 +15,9 @@
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCNode.h"
+#include "core/ZREngine.h"
 #include "logic/ZREquip.h"
+#include "play/ZRProtection.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "res/archive/RDManager.h"
@@ -122,6 +124,20 @@ TEST(ZRHumanLooks, AnswersFromTheLookTable) {
     EXPECT_FALSE(none.GetEquipHides(101, hair, weapon));
     EXPECT_FALSE(hair || weapon);
     EXPECT_FALSE(none.GetLookImage(100, 0, 0, out));
+
+    // By default the gameplay container's service answers, while it exists.
+    ZRHumanLooks container;
+    ZRProtection* saved = g_pProtection;
+    g_pProtection = nullptr;
+    EXPECT_FALSE(container.GetEquipHides(101, hair, weapon));
+    g_pProtection = new ZRProtection();
+    ASSERT_TRUE(g_pProtection->m_equip.LoadEquipXmlText(text.data(), text.size()));
+    EXPECT_TRUE(container.GetEquipHides(101, hair, weapon));
+    EXPECT_TRUE(hair);
+    delete g_pProtection;
+    g_pProtection = nullptr;
+    EXPECT_FALSE(container.GetLookEffectImage(400, 1, 0, fx));
+    g_pProtection = saved;
 }
 
 TEST(ZRHumanLooks, PlayersDressedFromEquipXmlOnScreen) {
