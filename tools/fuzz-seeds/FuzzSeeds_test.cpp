@@ -120,20 +120,6 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         for (fairygui::HtmlElement* e : elements) delete e;
     }
     EXPECT_FALSE(ReadAll(root / "fuzz_richtext.dict").empty());
-    // Marker files: each part before and after the NUL is a marker file the reader takes.
-    const auto markerFiles = FilesIn(root / "fuzz_markers");
-    ASSERT_EQ(markerFiles.size(), MarkerSeedTexts().size());
-    for (const fs::path& m : markerFiles) {
-        const std::vector<uint8_t> bytes = ReadAll(m);
-        const std::string text(bytes.begin(), bytes.end());
-        const size_t nul = text.find('\0');
-        ZRMapMarkers markers;
-        const std::string first = text.substr(0, nul);
-        const int32_t read = markers.LoadXml(first.data(), first.size()) +
-                             (nul == std::string::npos ? 0 : markers.LoadXml(text.data() + nul + 1, text.size() - nul - 1));
-        EXPECT_GE(read, 1) << m.string();
-    }
-    EXPECT_FALSE(ReadAll(root / "fuzz_markers.dict").empty());
     // Look files: the part before the NUL is a look file with records.
     const auto equipFiles = FilesIn(root / "fuzz_equip_config");
     ASSERT_EQ(equipFiles.size(), EquipSeedTexts().size());
@@ -148,6 +134,20 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         EXPECT_EQ(boxes.count(), 3u) << e.string();  // a duplicate kind, a bad id, a duplicate id
     }
     EXPECT_FALSE(ReadAll(root / "fuzz_equip_config.dict").empty());
+    // Marker files: each part before and after the NUL is a marker file the reader takes.
+    const auto markerFiles = FilesIn(root / "fuzz_markers");
+    ASSERT_EQ(markerFiles.size(), MarkerSeedTexts().size());
+    for (const fs::path& m : markerFiles) {
+        const std::vector<uint8_t> bytes = ReadAll(m);
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t nul = text.find('\0');
+        ZRMapMarkers markers;
+        const std::string first = text.substr(0, nul);
+        const int32_t read = markers.LoadXml(first.data(), first.size()) +
+                             (nul == std::string::npos ? 0 : markers.LoadXml(text.data() + nul + 1, text.size() - nul - 1));
+        EXPECT_GE(read, 1) << m.string();
+    }
+    EXPECT_FALSE(ReadAll(root / "fuzz_markers.dict").empty());
 
     for (const char* dict : {"fuzz_zip.dict", "fuzz_workbook.dict"}) {
         const std::vector<uint8_t> text = ReadAll(root / dict);
