@@ -628,7 +628,7 @@ int RunShot(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return 1;
         }
         if (humans > 0 && !scene.HasLooks()) {
-            err << "zr-world: no player looks (Config/Equip.xml) under " << root << "\n";
+            err << "zr-world: no player looks: Config/Equip.xml is missing or unreadable under " << root << "\n";
             return 1;
         }
         uint32_t now = 1000;
