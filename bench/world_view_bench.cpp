@@ -25,9 +25,16 @@
 
 namespace {
 
+// One GL context for the process: a view made again in a new context runs
+// several times slower in the software rasteriser.
+zrtest::OffscreenGL* SharedGL() {
+    static zrtest::OffscreenGL* gl = new zrtest::OffscreenGL(1024, 768);
+    return gl;
+}
+
 struct View {
     std::unique_ptr<zrtest::TempDir> dir;
-    std::unique_ptr<zrtest::OffscreenGL> gl;
+    zrtest::OffscreenGL* gl = nullptr;
     std::unique_ptr<worldshot::WorldScene> scene;
     cocos2d::Node* root = nullptr;
     cocos2d::Texture2D* texture = nullptr;
@@ -44,7 +51,7 @@ struct View {
         dir = std::make_unique<zrtest::TempDir>("zr-view-bench");
         std::string error;
         if (!worldshot::WriteDemoWorld(dir->path(), error)) return;
-        gl = std::make_unique<zrtest::OffscreenGL>(1024, 768);
+        gl = SharedGL();
         if (!gl->ready()) return;
         scene = std::make_unique<worldshot::WorldScene>();
         if (!scene->Open(dir->path(), "demo", error) || !scene->SetView(32, 24)) return;
@@ -67,8 +74,6 @@ struct View {
         }
         if (texture != nullptr) texture->release();
         scene.reset();
-        gl.reset();
-        cocos2d::Director::destroyInstance();
     }
     // Begins a frame, draws, and waits until the frame is done (one pixel read).
     void Frame(const std::function<void(cocos2d::Renderer*)>& draw) {
