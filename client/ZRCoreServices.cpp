@@ -7,6 +7,7 @@
 #include "ZRScriptHostImpl.h"
 #include "core/ZREngine.h"
 #include "fairygui/UIConfig.h"
+#include "play/ZRHumanLooks.h"
 #include "settings/ValueSystem.h"
 #include "world/MapEventObject.h"
 #include "world/ZRActorObject.h"
@@ -32,6 +33,8 @@ private:
     const ZRLogic& m_logic;
 };
 std::unique_ptr<LogicTimingSource> g_timingSource;
+// The player actors' worn looks come from the equipment look table.
+std::unique_ptr<ZRHumanLooks> g_humanLooks;
 }  // namespace
 
 ZRCoreServices::ZRCoreServices() {
@@ -48,6 +51,10 @@ ZRCoreServices::ZRCoreServices() {
     m_logic.SetGameTableProvider(g_resGameTables.get());
     g_timingSource = std::make_unique<LogicTimingSource>(m_logic);
     ZRActor::SetTimingSource(g_timingSource.get());
+    // The looks answer from the gameplay container's equipment service, which
+    // reads this block's resources and settings through the engine.
+    g_humanLooks = std::make_unique<ZRHumanLooks>();
+    SetHumanServices(g_humanLooks.get());
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -60,6 +67,8 @@ ZRCoreServices::~ZRCoreServices() {
         vs->SetSetupJsonProvider(nullptr);
         vs->BindHangUpSettings(nullptr);
     }
+    if (&GetHumanServices() == g_humanLooks.get()) SetHumanServices(nullptr);
+    g_humanLooks.reset();
     ZRActor::SetTimingSource(nullptr);
     g_timingSource.reset();
     m_logic.SetGameTableProvider(nullptr);

@@ -7,6 +7,9 @@
 
 #include "ZRCoreServices.h"
 #include "engine/CCFileUtils.h"
+#include "logic/ZREquip.h"
+#include "play/ZRProtection.h"
+#include "world/IHumanServices.h"
 #include "messages/MessageIdConstants.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/TempDir.h"
@@ -60,4 +63,33 @@ TEST(ZRCoreTables, ActionAndAvatarStepsLoadTheActorConfiguration) {
     EXPECT_EQ(ScaleBySpeedUp(620), 310);
     block.m_logic.m_bSpeedUpOn = 0;
     EXPECT_EQ(ScaleBySpeedUp(620), 620);
+}
+
+// The pushed EquipOther.xml reloads the look table, and the players' look
+// questions are answered from it while the block lives.
+TEST(ZRCoreTables, PlayerLooksComeFromTheEquipmentLookTable) {
+    TablesFixture f;
+    g_pProtection = new ZRProtection();
+    {
+        ZRCoreServices block;
+        ZREquip* equip = block.m_logic.getEquip();
+        ASSERT_EQ(equip, &g_pProtection->m_equip);
+        block.m_logic.pendingFile = "Client/EquipOther.xml";
+        EXPECT_EQ(block.m_logic.ReloadClientFile(), "装备表加载失败！");  // no Equip.xml yet
+        f.Put("Config/Equip.xml", "<Settings><Item id='7'><Config type='outside' pkg='x'/></Item></Settings>");
+        f.Put("Config/EquipOther.xml", "<Settings><Item id='8'><Config type='inside' hide_hair='true'/></Item></Settings>");
+        EXPECT_EQ(block.m_logic.ReloadClientFile(), "");
+        bool hair = false, weapon = true;
+        EXPECT_TRUE(GetHumanServices().GetEquipHides(8, hair, weapon));
+        EXPECT_TRUE(hair);
+        EXPECT_FALSE(weapon);
+        LayerImage body;
+        EXPECT_TRUE(GetHumanServices().GetLookImage(7, 0, 0, body));  // the element, not yet its image
+        EXPECT_FALSE(GetHumanServices().GetLookImage(8, 0, 0, body));
+    }
+    // Without the block the answers are the neutral ones again.
+    bool hair = true, weapon = true;
+    EXPECT_FALSE(GetHumanServices().GetEquipHides(8, hair, weapon));
+    delete g_pProtection;
+    g_pProtection = nullptr;
 }

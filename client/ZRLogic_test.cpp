@@ -262,9 +262,10 @@ TEST(LogicHub, PresenceOnlyStepsSaySoInTheLog) {
     EXPECT_FALSE(l.m_tableLoaders.equipment());
     EXPECT_FALSE(l.m_tableLoaders.protection());
     l.m_tableLoaders.guild();
-    EXPECT_EQ(log.count("presence only, the table is not parsed"), 5u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("presence only, the table is not parsed"), 4u) << ::testing::PrintToString(log.lines());
     EXPECT_EQ(log.count("ZR>>TABLE>> Config/Item.xlsx: found; presence only"), 1u);
-    EXPECT_EQ(log.count("ZR>>TABLE>> Config/Equip.xml: missing; presence only"), 1u);
+    // The look table is parsed: a missing file is only the file layer's line.
+    EXPECT_EQ(log.count("Config/Equip.xml: missing; presence only"), 0u);
     EXPECT_EQ(log.count("ZR>>TABLE>> Config/Setting.xml: missing; presence only"), 1u);
     EXPECT_EQ(log.count("ZR>>TABLE>> Config/Guild.xml: missing; presence only"), 1u);
     fu->setSearchPaths(saved);

@@ -1,15 +1,103 @@
 #pragma once
-// The equipment service and its table.
+// The equipment service and its look table: for each look id up to ten
+// animation elements (five kinds, one column per sex group) and five display
+// flags, read from "Config/Equip.xml" and extended by "Config/EquipOther.xml".
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/ZRService.h"
+
+namespace cocos2d { class Node; }
+namespace tinyxml2 {
+class XMLElement;
+}
+struct AnimationConfig;
+class ZRImage;
+class ZRRes;
+class ZRSettings;
+
+// The look kinds, the index into a column.
+enum EquipLookKind : int32_t {
+    kEquipIconEffect = 0,    // "icon_effect": effect on item icons
+    kEquipInside = 1,        // "inside": look in the character panel
+    kEquipOutside = 2,       // "outside": look on the map
+    kEquipInsideEffect = 3,  // "inside_effect": effect in the character panel
+    kEquipOutsideEffect = 4, // "outside_effect": effect on the map
+    kEquipLookKinds = 5,
+};
+
+// One look id's record. Column 1 serves sex 1, column 0 every other sex. An
+// element placed in both columns of a kind is one element, owned once.
+struct EquipConfig {
+    int32_t id = 0;
+    bool hide_role = false;
+    bool hide_hair = false;
+    bool hide_weapon = false;
+    bool hide_bag_icon_effect = false;
+    bool show_helmet = false;
+    AnimationConfig* looks[2][kEquipLookKinds] = {};
+
+    EquipConfig() = default;
+    ~EquipConfig();
+    EquipConfig(const EquipConfig&) = delete;
+    EquipConfig& operator=(const EquipConfig&) = delete;
+
+    // Adds the Item's Config elements; false with the error text at the first
+    // kind already set in its column (the elements made so far stay).
+    bool ParseItem(int32_t nId, const tinyxml2::XMLElement* item, std::string& error);
+    // Frees the look elements and clears the ten cells; the flags and id stay.
+    void Release();
+
+    // The kind named by a "type" text (any letter case); -1 for none.
+    static int32_t KindOfType(const char* type);
+};
 
 class ZREquip : public ZRService {
 public:
     ZREquip();
     ~ZREquip() override;
 
-    bool LoadEquipConfig();  // "Config/Equip.xml"
+    void appWillTerminate() override;
+    // The loading scene fetches "Config/Equip.xml" with the other configuration files.
+    void configFileQuery(int mode, std::vector<std::string>& names) override;
 
-    bool m_bEquipConfigLoaded = false;
+    // The resources and settings the lookups read; without them the engine's.
+    void SetServices(ZRRes* res, ZRSettings* settings);
+
+    // ---- the look table ----
+    bool LoadEquipConfig();
+    bool LoadEquipXml(const std::string& fileName);
+    // The document text of one look file (what LoadEquipXml does after the read).
+    bool LoadEquipXmlText(const char* text, size_t size);
+    bool ParseEquipItems(const tinyxml2::XMLElement* settings);
+    void ClearEquipConfig();
+    EquipConfig* GetEquipConfig(int32_t lookId) const;
+    AnimationConfig* GetEquipLook(int32_t lookId, int32_t sex, int32_t kind) const;
+
+    bool GetOutsideImage(int32_t lookId, int32_t sex, int32_t frameOffset, int32_t& x, int32_t& y,
+                         ZRImage*& image);
+    void GetOutsideImages(int32_t lookId, int32_t sex, int32_t frameOffset, int32_t& x1, int32_t& y1, int32_t& x2,
+                          int32_t& y2, ZRImage*& image1, ZRImage*& image2);
+    bool GetOutsideEffectImage(int32_t lookId, int32_t sex, int32_t frameOffset, int32_t& blend, int32_t& x,
+                               int32_t& y, ZRImage*& image);
+    // tint: 0xRRGGBB, 0 for none.
+    bool DrawInsideLook(uint32_t timeMs, cocos2d::Node* node, int32_t lookId, int32_t sex, int32_t slot,
+                        uint32_t tint);
+
+    size_t GetEquipConfigCount() const { return m_EquipConfigs.size(); }
+    bool IsEquipOverride() const { return m_bEquipOverride; }
+
+private:
+    ZRRes* Res() const;
+    ZRSettings* Settings() const;
+    // Image start + offset of the element's package (null when not available).
+    ZRImage* ElementImage(const AnimationConfig& element, uint32_t index, bool outside) const;
+
+    ZRRes* m_pRes = nullptr;
+    ZRSettings* m_pSettings = nullptr;
+    bool m_bEquipOverride = false;
+    std::map<int32_t, std::unique_ptr<EquipConfig>> m_EquipConfigs;
 };

@@ -2,8 +2,10 @@
 // What the player actor asks of the services above this library: equipment
 // looks, the player actions, the player, guild and relation services, the
 // item and title tables, the Lua blocks and the scene's on-screen messages.
-// The gameplay container installs an implementation; without one every
-// answer is the neutral one (no look image, no guild, no relation).
+// The program's core block installs one that answers the equipment looks
+// from the look table; the other answers stay neutral (no guild, no
+// relation) until their services fill them. Without one every answer is the
+// neutral one.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -339,6 +339,42 @@ const char kEffectsDict[] =
     "\" start=\"\n\" skip=\"\n\" ftime=\"\n\" loop=\"\n\" cylinder=\"\n\" dir=\"\n\" speed=\"\n"
     "\" rand=\"\n\" screen=\"\n\" fly_auto=\"\n\" poison=\"\n\" no_target=\"\n\"\\\"fly\\\"\"\n"
     "\"\\\"status_struck\\\"\"\n\"\\\"event\\\"\"\n";
+
+// Look files: Equip.xml, a NUL, EquipOther.xml (the second adds to the first).
+std::vector<std::string> EquipTexts() {
+    const std::string first =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Settings>"
+        "<Item id=\"1\"><Config type=\"outside\" pkg=\"hum2\" start=\"0\" frame=\"8\" ftime=\"100\" sex=\"0\"/>"
+        "<Config type=\"Outside\" pkg=\"hum2\" start=\"600\" sex=\"1\" hide_hair=\"true\"/>"
+        "<Config type=\"outside_effect\" pkg=\"fx\" blend=\"1\" ofx=\"2\" ofy=\"-3\"/></Item>"
+        "<Item id=\"2\"><Config type=\"inside\" pkg=\"stateitem\" ofx1=\"1\" ofy1=\"1\" show_helmet=\"1\"/>"
+        "<Config type=\"inside_effect\" pkg=\"fx\" frame=\"4\" ftime=\"90\"/>"
+        "<Config type=\"icon_effect\" pkg=\"fx\" hide_bag_icon_effect=\"true\"/></Item>"
+        "<Item id=\"3\"><Config type=\"outside\" pkg=\"a\"/><Config type=\"outside\" pkg=\"b\"/></Item>"
+        "<Item id=\"-1\"/><Item id=\"2\"/></Settings>";
+    const std::string second =
+        "<Settings><Item id=\"1\"><Config type=\"inside\" pkg=\"x\" hide_weapon=\"true\" hide_role=\"1\"/></Item>"
+        "<Item id=\"2\"><Config type=\"inside\" pkg=\"y\"/></Item>"
+        "<Item id=\"9\"><Config type=\"outside\" pkg=\"z\" sex=\"2\"/></Item></Settings>";
+    return {first, first + std::string(1, '\0') + second};
+}
+
+bool EquipSeeds(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return false;
+    int n = 0;
+    for (const std::string& text : EquipTexts())
+        if (!WriteFile(dir / ("equip-" + std::to_string(n++)), text.data(), text.size())) return false;
+    return true;
+}
+
+const char kEquipDict[] =
+    "\"<Settings>\"\n\"</Settings>\"\n\"<Item id=\\\"\"\n\"</Item>\"\n\"<Config \"\n\" type=\\\"\"\n"
+    "\"outside\"\n\"inside\"\n\"outside_effect\"\n\"inside_effect\"\n\"icon_effect\"\n\" sex=\\\"\"\n"
+    "\" pkg=\\\"\"\n\" start=\\\"\"\n\" frame=\\\"\"\n\" ftime=\\\"\"\n\" blend=\\\"\"\n\" ofx=\\\"\"\n"
+    "\" ofy1=\\\"\"\n\" hide_hair=\\\"\"\n\" hide_weapon=\\\"\"\n\" show_helmet=\\\"\"\n\"true\"\n\"\\x00\"\n";
+
 // Marker files: the first file, a NUL, the second file (read in that order).
 std::vector<std::string> MarkerTexts() {
     const std::string first =
@@ -409,6 +445,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !FntSeeds(root / "fuzz_fnt") || !ActorMessageSeeds(root / "fuzz_actor_messages") ||
         !RichSeeds(root / "fuzz_richtext") || !MarkerSeeds(root / "fuzz_markers") ||
         !WriteFile(root / "fuzz_richtext.dict", kRichDict, sizeof kRichDict - 1) ||
+        !EquipSeeds(root / "fuzz_equip_config") ||
+        !WriteFile(root / "fuzz_equip_config.dict", kEquipDict, sizeof kEquipDict - 1) ||
         !WriteFile(root / "fuzz_effects_config" / "effects-0", kEffectsSeed, sizeof kEffectsSeed - 1) ||
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
@@ -421,3 +459,5 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     }
     return true;
 }
+
+std::vector<std::string> EquipSeedTexts() { return EquipTexts(); }

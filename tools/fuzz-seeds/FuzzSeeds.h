@@ -10,6 +10,9 @@
 // <folder>/fuzz_workbook.dict and <folder>/fuzz_richtext.dict.
 // False with a reason when a folder or file cannot be written.
 bool WriteFuzzSeeds(const std::string& folder, std::string& error);
+// The look-file seeds (<folder>/fuzz_equip_config, dictionary
+// <folder>/fuzz_equip_config.dict): Equip.xml, a NUL, EquipOther.xml.
+std::vector<std::string> EquipSeedTexts();
 // The rich-text seeds: switches byte, width byte, markup.
 std::vector<std::string> RichTextSeeds();
 // The marker seeds: the first marker file, a NUL, the second one.

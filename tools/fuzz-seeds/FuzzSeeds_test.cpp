@@ -11,6 +11,8 @@
 #include "engine/CCFontFNT.h"
 #include "fairygui/HtmlParser.h"
 #include "world/ZRMapMarkers.h"
+#include "logic/ZREquip.h"
+#include "testing/MessageBoxRecorder.h"
 #include "fairygui/UBBParser.h"
 #include "installer/PayloadArchive.h"
 #include "net/FrameFormat.h"
@@ -118,6 +120,20 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         for (fairygui::HtmlElement* e : elements) delete e;
     }
     EXPECT_FALSE(ReadAll(root / "fuzz_richtext.dict").empty());
+    // Look files: the part before the NUL is a look file with records.
+    const auto equipFiles = FilesIn(root / "fuzz_equip_config");
+    ASSERT_EQ(equipFiles.size(), EquipSeedTexts().size());
+    for (const fs::path& e : equipFiles) {
+        const std::vector<uint8_t> bytes = ReadAll(e);
+        const std::string text(bytes.begin(), bytes.end());
+        const std::string first = text.substr(0, text.find('\0'));
+        zrtest::MessageBoxRecorder boxes;
+        ZREquip equip;
+        EXPECT_TRUE(equip.LoadEquipXmlText(first.data(), first.size())) << e.string();
+        EXPECT_EQ(equip.GetEquipConfigCount(), 3u) << e.string();
+        EXPECT_EQ(boxes.count(), 3u) << e.string();  // a duplicate kind, a bad id, a duplicate id
+    }
+    EXPECT_FALSE(ReadAll(root / "fuzz_equip_config.dict").empty());
     // Marker files: each part before and after the NUL is a marker file the reader takes.
     const auto markerFiles = FilesIn(root / "fuzz_markers");
     ASSERT_EQ(markerFiles.size(), MarkerSeedTexts().size());

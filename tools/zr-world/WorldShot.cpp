@@ -17,9 +17,12 @@
 #include "engine/CCNode.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCTexture2D.h"
+#include "logic/ZREquip.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MessageIds.h"
+#include "play/ZRHumanLooks.h"
 #include "res/ZRRes.h"
+#include "settings/HumanDisplaySettings.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/BitmapFontWriter.h"
@@ -28,6 +31,7 @@
 #include "tools/map-writer/MapWriter.h"
 #include "world/MapLayerTestHost.h"
 #include "world/WorldTestHost.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRATMonster.h"
 #include "world/ZRActor.h"
 #include "world/ZRActorConfig.h"
@@ -45,6 +49,15 @@ constexpr int32_t kDemoHeight = 48;
 constexpr int32_t kFlightEffect = 2;
 constexpr int32_t kCellEffect = 1;
 constexpr uint64_t kFirstMonsterId = 1000;
+constexpr uint64_t kFirstHumanId = 100000;
+
+// The demo looks of the players (ids of Config/Equip.xml).
+constexpr int32_t kDemoDress = 100;   // body, and wings as its map effect
+constexpr int32_t kDemoHair = 200;
+constexpr int32_t kDemoHelmet = 300;  // worn by every third player, over the hair
+constexpr int32_t kDemoWeapon = 400;  // blade, and a blended glow as its map effect
+// Stand frames of direction d: 8d .. 8d + 3 (start 0, 4 frames, 4 skipped).
+constexpr int kLookFrames = 64;
 
 // A frame of one colour (24-bit; black would be transparent).
 imglib::Entry Solid(int w, int h, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
@@ -97,7 +110,9 @@ bool ReadText(const std::string& path, std::string& out) {
     return true;
 }
 
-const char kActions[] = "<Actions><HumanAction id='Human'><Run ftime='90'/></HumanAction></Actions>\n";
+const char kActions[] =
+    "<Actions><HumanAction id='Human'><Stand start='0' frame='4' skip='4' ftime='200'/><Run ftime='90'/>"
+    "</HumanAction></Actions>\n";
 
 const char kAvatars[] = R"(<Avatars>
   <Avatar id="40" desc="Demo">
@@ -108,6 +123,40 @@ const char kAvatars[] = R"(<Avatars>
   </Avatar>
 </Avatars>
 )";
+
+// Sex 0 and sex 1 wear differently coloured bodies (two columns); the other
+// looks serve both.
+const char kEquip[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<Settings>
+  <Item id="100">
+    <Config type="outside" pkg="demo_dress" start="0" sex="0"/>
+    <Config type="outside" pkg="demo_dress" start="64" sex="1"/>
+    <Config type="outside_effect" pkg="demo_wings" start="0"/>
+  </Item>
+  <Item id="200">
+    <Config type="outside" pkg="demo_hair" start="0"/>
+  </Item>
+  <Item id="300">
+    <Config type="outside" pkg="demo_helmet" start="0"/>
+  </Item>
+  <Item id="400">
+    <Config type="outside" pkg="demo_weapon" start="0"/>
+    <Config type="outside_effect" pkg="demo_weaponfx" start="0" blend="1"/>
+  </Item>
+</Settings>
+)";
+
+// One library of look frames: every direction its own shade of the colour.
+std::vector<imglib::Entry> LookFrames(int count, int w, int h, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<imglib::Entry> frames;
+    for (int i = 0; i < count; ++i) {
+        const int dir = (i / 8) % 8;
+        const int shade = dir * 8 - 28;
+        auto tone = [&](uint8_t c) { return static_cast<uint8_t>(std::clamp(c + shade, 16, 255)); };
+        frames.push_back(Solid(w, h, x, y, tone(r), tone(g), tone(b)));
+    }
+    return frames;
+}
 
 const char kEffects[] = R"(<Effects>
   <Effect id="1" desc="glow">
@@ -213,6 +262,16 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
     for (int i = 0; i < 4; ++i) fx[i] = Solid(30, 30, -15, 15, 60, 160, static_cast<uint8_t>(200 + i * 10));
     for (int i = 0; i < 2; ++i) fx[10 + i] = Solid(16, 16, -8, 8, 250, 250, static_cast<uint8_t>(100 + i * 50));
     libraries.push_back({"fx", fx});
+    // The player looks: five layers, each in its own colour.
+    std::vector<imglib::Entry> dress = LookFrames(kLookFrames, 30, 58, -15, 54, 200, 60, 50);
+    const std::vector<imglib::Entry> dress1 = LookFrames(kLookFrames, 30, 58, -15, 54, 60, 80, 210);
+    dress.insert(dress.end(), dress1.begin(), dress1.end());
+    libraries.push_back({"demo_dress", dress});
+    libraries.push_back({"demo_wings", LookFrames(kLookFrames, 50, 26, -25, 50, 230, 210, 40)});
+    libraries.push_back({"demo_hair", LookFrames(kLookFrames, 16, 10, -8, 62, 120, 70, 30)});
+    libraries.push_back({"demo_helmet", LookFrames(kLookFrames, 20, 14, -10, 66, 180, 180, 190)});
+    libraries.push_back({"demo_weapon", LookFrames(kLookFrames, 6, 44, 14, 60, 40, 190, 70)});
+    libraries.push_back({"demo_weaponfx", LookFrames(kLookFrames, 12, 12, 11, 66, 90, 240, 240)});
     for (const Library& lib : libraries) {
         const fs::path path = base / "Pak/data" / (std::string(lib.name) + ".wzl");
         std::error_code ec;
@@ -251,7 +310,7 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
     }
     // No packed archives: an empty password list.
     if (!WriteText(base / "Pak/pak.txt", "") || !WriteText(base / "Config/Actions.xml", kActions) || !WriteText(base / "Config/Avatar.xml", kAvatars) ||
-        !WriteText(base / "Config/Effects.xml", kEffects)) {
+        !WriteText(base / "Config/Effects.xml", kEffects) || !WriteText(base / "Config/Equip.xml", kEquip)) {
         error = "cannot write the Config files";
         return false;
     }
@@ -266,10 +325,16 @@ struct WorldScene::Impl {
     ZRMap map;
     ZRActor actors;
     ZREffect effects;
+    ZREquip equip;
+    ZRHumanLooks looks{&equip};
+    HumanDisplaySettings display;
+    bool looksLoaded = false;
     worldtest::FakeHost world;
     maplayertest::LayerHost host;
     Viewer viewer;
     std::vector<std::unique_ptr<ZRATMonster>> monsters;
+    std::vector<std::unique_ptr<ZRATHuman_Player>> humans;
+    std::set<std::pair<int32_t, int32_t>> taken;
     ZRMapLayer* layer = nullptr;
     AvatarConfig* look = nullptr;
     uint32_t lastStep = 0;
@@ -284,7 +349,13 @@ struct WorldScene::Impl {
             layer->release();
         }
         monsters.clear();
+        humans.clear();
         effects.ReleaseAll();
+        if (&GetHumanServices() == &looks) SetHumanServices(nullptr);
+        ZRATHuman_Player::SetActorService(nullptr);
+        ZRATHuman_Player::SetDisplaySettings(nullptr);
+        ZRATHuman_Player::SetResources(nullptr);
+        equip.ClearEquipConfig();
         ZRMapLayer::SetHost(nullptr);
         ZRMapLayer::SetServices(nullptr, nullptr);
         ZRATMonster::SetActorService(nullptr);
@@ -312,9 +383,13 @@ bool WorldScene::Open(const std::string& rootIn, const std::string& mapName, std
                             "CXX-提示-角色标记显示", "CXX-基础-隐藏其他效果", "CXX-RAIN-隐藏顶戴花翎",
                             "CXX-RAIN-显示切割飘血", "CXX-RAIN-显示红字飘血", "CXX-基础-以万、亿显示血值",
                             "CXX-基础-全名显示", "CXX-基础-显示阵营", "CXX-基础-显示飘血", "CXX-基础-百分比显示血值",
-                            "CXX-提示-角色范围", "CXX-基础-显示施法目标", "CXX-基础-显示目标"})
+                            "CXX-提示-角色范围", "CXX-基础-显示施法目标", "CXX-基础-显示目标",
+                            "CXX-基础-玩家简装", "CXX-基础-隐藏斗笠", "CXX-RAIN-武器简装", "CXX-基础-隐藏翅膀",
+                            "CXX-基础-隐藏武器效果", "CXX-基础-冰咆哮简化", "CXX-基础-显示称号", "CXX-基础-显示封号",
+                            "CXX-基础-玩家显示等级", "CXX-RAIN-开启仇人变色"})
         m->values.SetBool(key, false);
-    for (const char* key : {"CXX-基础-数字显血", "CXX-基础-怪物显示名字"}) m->values.SetBool(key, true);
+    for (const char* key : {"CXX-基础-数字显血", "CXX-基础-怪物显示名字", "CXX-基础-玩家显示名字"})
+        m->values.SetBool(key, true);
     m->settings.GetLaunchParameters().resourceRoot = root;
     // Fonts and pictures by relative name, as the client finds them.
     cocos2d::FileUtils::getInstance()->addSearchPath(root, true);
@@ -343,6 +418,14 @@ bool WorldScene::Open(const std::string& rootIn, const std::string& mapName, std
         return false;
     }
     m->look = config.GetAvatarConfig(40);
+    // The player looks: Config/Equip.xml (and EquipOther.xml) through the
+    // equipment service, the images from the root's libraries.
+    m->equip.SetServices(&m->res, &m->settings);
+    m->looksLoaded = m->equip.LoadEquipConfig();
+    ZRATHuman_Player::SetActorService(&m->actors);
+    ZRATHuman_Player::SetDisplaySettings(&m->display);
+    ZRATHuman_Player::SetResources(&m->res);
+    SetHumanServices(&m->looks);
     m->world.map = &m->map;
     ZRAnimationRender::SetResources(&m->res);
     ZREffect::SetServices(&m->res, &m->map);
@@ -372,10 +455,10 @@ bool WorldScene::SetView(int32_t x, int32_t y) {
     return true;
 }
 
-int32_t WorldScene::SpawnMonsters(int32_t count, uint32_t now) {
-    if (m->look == nullptr) return 0;
+std::vector<std::pair<int32_t, int32_t>> WorldScene::FreeCells(int32_t count) {
     const int32_t vx = m->viewer.m_nCellX, vy = m->viewer.m_nCellY;
-    // Cells in widening rings around the view, so every monster stands in it.
+    // Cells in widening rings around the view, so every actor stands in it;
+    // cells already given to an actor are passed over.
     std::vector<std::pair<int32_t, int32_t>> cells;
     for (int32_t r = 1; r < 64 && static_cast<int32_t>(cells.size()) < count; ++r)
         for (int32_t dy = -r; dy <= r; ++dy)
@@ -383,8 +466,15 @@ int32_t WorldScene::SpawnMonsters(int32_t count, uint32_t now) {
                 if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
                 const int32_t x = vx + dx, y = vy + dy;
                 if (x < 0 || y < 0 || x >= m->map.GetWidth() || y >= m->map.GetHeight()) continue;
-                if (static_cast<int32_t>(cells.size()) < count) cells.emplace_back(x, y);
+                if (static_cast<int32_t>(cells.size()) < count && m->taken.insert({x, y}).second)
+                    cells.emplace_back(x, y);
             }
+    return cells;
+}
+
+int32_t WorldScene::SpawnMonsters(int32_t count, uint32_t now) {
+    if (m->look == nullptr) return 0;
+    const std::vector<std::pair<int32_t, int32_t>> cells = FreeCells(count);
     for (const auto& [x, y] : cells) {
         auto monster = std::make_unique<ZRATMonster>(m->look);
         monster->m_nObjectId = kFirstMonsterId + m->monsters.size();
@@ -398,6 +488,34 @@ int32_t WorldScene::SpawnMonsters(int32_t count, uint32_t now) {
         m->world.actors.push_back(monster.get());
         m->world.byId[static_cast<int64_t>(monster->m_nObjectId)] = monster.get();
         m->monsters.push_back(std::move(monster));
+    }
+    return static_cast<int32_t>(cells.size());
+}
+
+int32_t WorldScene::SpawnHumans(int32_t count, uint32_t now) {
+    if (!m->looksLoaded) return 0;
+    const std::vector<std::pair<int32_t, int32_t>> cells = FreeCells(count);
+    for (const auto& [x, y] : cells) {
+        const size_t i = m->humans.size();
+        auto human = std::make_unique<ZRATHuman_Player>();
+        human->m_nObjectId = kFirstHumanId + i;
+        human->m_nCellX = human->m_nDrawCellX = x;
+        human->m_nCellY = human->m_nDrawCellY = y;
+        human->m_nDir = static_cast<int32_t>((i + 3) % 8);
+        human->m_nSex = static_cast<int32_t>(i % 2);
+        human->m_strName = "Hero" + std::to_string(i);
+        human->m_Ability.m_nHP = 80;
+        human->m_Ability.m_nMaxHP = 100;
+        human->m_Feature.m_nValue0 = kDemoHair;
+        human->m_Feature.m_nValue1 = i % 3 == 0 ? kDemoHelmet : 0;
+        human->m_Feature.m_nValue2 = kDemoDress;
+        human->m_Feature.m_nValue3 = kDemoWeapon;
+        // Standing: the first step picks the stand frame of the direction.
+        human->UpdateAction(now, 0);
+        human->UpdateLookImages(now);
+        m->world.actors.push_back(human.get());
+        m->world.byId[static_cast<int64_t>(human->m_nObjectId)] = human.get();
+        m->humans.push_back(std::move(human));
     }
     return static_cast<int32_t>(cells.size());
 }
@@ -435,6 +553,10 @@ void WorldScene::Step(uint32_t now) {
         monster->ProcessMsgQueue(now);
         monster->UpdateAction(now, 0);
     }
+    for (auto& human : m->humans) {
+        human->ProcessMsgQueue(now);
+        human->UpdateAction(now, 0);
+    }
     m->effects.Update(now);
     // Finished effects are started again, so the count holds.
     const int32_t missing = m->effectTarget - static_cast<int32_t>(m->effects.m_Active.size());
@@ -445,17 +567,19 @@ void WorldScene::Step(uint32_t now) {
 }
 
 ZRMapLayer* WorldScene::GetLayer() const { return m->layer; }
-size_t WorldScene::GetActorCount() const { return m->monsters.size(); }
+size_t WorldScene::GetActorCount() const { return m->monsters.size() + m->humans.size(); }
+size_t WorldScene::GetHumanCount() const { return m->humans.size(); }
+bool WorldScene::HasLooks() const { return m->looksLoaded; }
 size_t WorldScene::GetEffectCount() const { return m->effects.m_Active.size(); }
 
 int RunShot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     auto usage = [&] {
-        err << "usage: zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--effects K] [--frames F] "
-               "--png OUT.png\n";
+        err << "usage: zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--humans N] [--effects K] "
+               "[--frames F] --png OUT.png\n";
         return 2;
     };
     std::string root, mapName, png;
-    int32_t viewX = -1, viewY = -1, monsters = 0, effects = 20, frames = 1;
+    int32_t viewX = -1, viewY = -1, monsters = 0, humans = 0, effects = 20, frames = 1;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (i + 1 >= args.size()) return usage();
@@ -471,6 +595,8 @@ int RunShot(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             ok = ParseCell(v, viewX, viewY);
         } else if (a == "--monsters") {
             ok = ParseInt(v, 0, 5000, monsters);
+        } else if (a == "--humans") {
+            ok = ParseInt(v, 0, 5000, humans);
         } else if (a == "--effects") {
             ok = ParseInt(v, 0, 512, effects);
         } else if (a == "--frames") {
@@ -501,8 +627,13 @@ int RunShot(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             err << "zr-world: the view " << viewX << "," << viewY << " is outside the map\n";
             return 1;
         }
+        if (humans > 0 && !scene.HasLooks()) {
+            err << "zr-world: no player looks: Config/Equip.xml is missing or unreadable under " << root << "\n";
+            return 1;
+        }
         uint32_t now = 1000;
         scene.SpawnMonsters(monsters, now);
+        scene.SpawnHumans(humans, now);
         scene.StartEffects(effects, now);
         zrtest::PixelImage image;
         unsigned int quads = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ZRMapLayer;
@@ -16,8 +17,10 @@ class ZRMapLayer;
 namespace worldshot {
 
 // Writes Pak/Map/demo.map (64 x 48 cells), the libraries tiles, smtiles,
-// objects, mon1 and fx (solid-colour frames) under Pak/data/, and
-// Config/Actions.xml, Config/Avatar.xml and Config/Effects.xml.
+// objects, mon1, fx and the player looks demo_dress, demo_wings, demo_hair,
+// demo_helmet, demo_weapon and demo_weaponfx (solid-colour frames) under
+// Pak/data/, and Config/Actions.xml, Config/Avatar.xml, Config/Effects.xml and
+// Config/Equip.xml.
 bool WriteDemoWorld(const std::string& root, std::string& error);
 
 class WorldScene {
@@ -34,6 +37,10 @@ public:
     // Monsters of the first look on cells around the view (distinct cells,
     // the view's own excepted, in a fixed order); returns how many stand.
     int32_t SpawnMonsters(int32_t count, uint32_t now);
+    // Players on the next free cells, standing, in every direction and both
+    // sexes, wearing the root's looks (dress with wings, hair or helmet,
+    // weapon with its glow); none without Config/Equip.xml.
+    int32_t SpawnHumans(int32_t count, uint32_t now);
     // Looping effects: every other one flies between two monsters, the
     // others play on a cell; returns how many started.
     int32_t StartEffects(int32_t count, uint32_t now);
@@ -41,17 +48,21 @@ public:
     void Step(uint32_t now);
 
     ZRMapLayer* GetLayer() const;
-    size_t GetActorCount() const;
+    size_t GetActorCount() const;  // monsters and players
+    size_t GetHumanCount() const;
+    // Config/Equip.xml loaded: players can be dressed.
+    bool HasLooks() const;
     size_t GetEffectCount() const;
 
 private:
     int32_t StartMore(int32_t count, uint32_t now);
+    std::vector<std::pair<int32_t, int32_t>> FreeCells(int32_t count);
     struct Impl;
     std::unique_ptr<Impl> m;
 };
 
-// zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--effects K]
-//               [--frames F] --png OUT.png
+// zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--humans N]
+//               [--effects K] [--frames F] --png OUT.png
 int RunShot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace worldshot

@@ -1,7 +1,8 @@
 // zr-world: looks at .map files with the client's own map code.
 //   zr-world mapinfo FILE.map        size, cell size, packing, blocked and door cells
 //   zr-world path FILE.map X,Y X,Y   a route by the large path finder over the map
-//   zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--effects K] [--frames F] --png OUT.png
+//   zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--humans N] [--effects K] [--frames F]
+//                 --png OUT.png
 //                                    the map view of a resource root drawn offscreen
 //   zr-world demo DIR                writes a resource root with a demo map for `shot`
 //   zr-world markers ROOT MAP        the merged map markers of MAP under the resource root
@@ -37,8 +38,8 @@ bool ParseCell(const std::string& text, AStarCell& cell) {
 
 int Usage() {
     std::cerr << "usage: zr-world mapinfo FILE.map\n       zr-world path FILE.map X,Y X,Y\n"
-                 "       zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--effects K] [--frames F] "
-                 "--png OUT.png\n       zr-world demo DIR\n       zr-world markers ROOT MAP\n";
+                 "       zr-world shot --root DIR --map NAME --view X,Y [--monsters N] [--humans N] [--effects K] "
+                 "[--frames F] --png OUT.png\n       zr-world demo DIR\n       zr-world markers ROOT MAP\n";
     return 2;
 }
 

@@ -1,0 +1,45 @@
+#include "play/ZRHumanLooks.h"
+
+#include "core/ZREngine.h"
+#include "logic/ZREquip.h"
+#include "play/ZRProtection.h"
+#include "res/AnimationConfig.h"
+
+ZREquip* ZRHumanLooks::Equip() const {
+    if (m_bFixed) return m_pEquip;
+    return g_pProtection != nullptr ? &g_pProtection->m_equip : nullptr;
+}
+
+bool ZRHumanLooks::GetLookImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) {
+    ZREquip* equip = Equip();
+    if (equip == nullptr) return false;
+    return equip->GetOutsideImage(look, sex, frame, out.x, out.y, out.image);
+}
+
+void ZRHumanLooks::GetLookImagePair(int32_t look, int32_t sex, int32_t frame, LayerImage& body, LayerImage& effect) {
+    ZREquip* equip = Equip();
+    if (equip == nullptr) return;
+    equip->GetOutsideImages(look, sex, frame, body.x, body.y, effect.x, effect.y, body.image, effect.image);
+    // The pair's effect is drawn like the effect alone: blended when its element says so.
+    if (const AnimationConfig* e = equip->GetEquipLook(look, sex, kEquipOutsideEffect)) effect.blend = e->blend != 0;
+}
+
+bool ZRHumanLooks::GetLookEffectImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) {
+    ZREquip* equip = Equip();
+    if (equip == nullptr) return false;
+    int32_t blend = 0;
+    if (!equip->GetOutsideEffectImage(look, sex, frame, blend, out.x, out.y, out.image)) return false;
+    out.blend = blend != 0;
+    return true;
+}
+
+bool ZRHumanLooks::GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon) {
+    hidesHair = false;
+    hidesWeapon = false;
+    ZREquip* equip = Equip();
+    const EquipConfig* record = equip != nullptr ? equip->GetEquipConfig(look) : nullptr;
+    if (record == nullptr) return false;
+    hidesHair = record->hide_hair;
+    hidesWeapon = record->hide_weapon;
+    return true;
+}

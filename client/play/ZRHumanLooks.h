@@ -1,0 +1,30 @@
+#pragma once
+// Worn looks for the player actors: the human's look questions answered from
+// the equipment service's look table and the image packages. The other
+// questions keep their neutral answers until the game scene's services take
+// them over (they can derive from this class).
+#include <cstdint>
+
+#include "world/IHumanServices.h"
+
+class ZREquip;
+
+class ZRHumanLooks : public IHumanServices {
+public:
+    // The gameplay container's equipment service, looked up at each call
+    // (the container may go before this object does).
+    ZRHumanLooks() = default;
+    // A given equipment service; null finds no look.
+    explicit ZRHumanLooks(ZREquip* equip) : m_pEquip(equip), m_bFixed(true) {}
+
+    bool GetLookImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override;
+    void GetLookImagePair(int32_t look, int32_t sex, int32_t frame, LayerImage& body, LayerImage& effect) override;
+    bool GetLookEffectImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override;
+    bool GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon) override;
+
+private:
+    ZREquip* Equip() const;
+
+    ZREquip* m_pEquip = nullptr;
+    bool m_bFixed = false;
+};
