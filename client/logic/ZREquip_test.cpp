@@ -312,20 +312,7 @@ namespace {
 
 // A frame of one colour (24-bit, stored B, G, R).
 imglib::Entry SolidEntry(int w, int h, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-    imglib::Entry e;
-    e.format = 6;
-    e.width = static_cast<int16_t>(w);
-    e.height = static_cast<int16_t>(h);
-    e.x = static_cast<int16_t>(x);
-    e.y = static_cast<int16_t>(y);
-    std::vector<uint8_t> top(static_cast<size_t>(w) * h * 3);
-    for (size_t i = 0; i < top.size(); i += 3) {
-        top[i] = b;
-        top[i + 1] = g;
-        top[i + 2] = r;
-    }
-    e.data = imglib::StoreRows(top, w, h, 3, imglib::PaddedStride(24, w));
-    return e;
+    return imglib::SolidRgbEntry(w, h, x, y, r, g, b);
 }
 
 struct LookRoot {

@@ -53,22 +53,7 @@ const Layer kLayers[] = {
 // right frame index shows).
 Color4B FrameColour(const Layer& l, int i) { return Color4B(l.r, l.g, static_cast<uint8_t>((l.b + 2 * i) % 256), 255); }
 
-imglib::Entry SolidEntry(const Layer& l, Color4B c) {
-    imglib::Entry e;
-    e.format = 6;
-    e.width = static_cast<int16_t>(l.w);
-    e.height = static_cast<int16_t>(l.h);
-    e.x = static_cast<int16_t>(l.x);
-    e.y = static_cast<int16_t>(l.y);
-    std::vector<uint8_t> top(static_cast<size_t>(l.w) * l.h * 3);
-    for (size_t i = 0; i < top.size(); i += 3) {
-        top[i] = c.b;
-        top[i + 1] = c.g;
-        top[i + 2] = c.r;
-    }
-    e.data = imglib::StoreRows(top, l.w, l.h, 3, imglib::PaddedStride(24, l.w));
-    return e;
-}
+imglib::Entry SolidEntry(const Layer& l, Color4B c) { return imglib::SolidRgbEntry(l.w, l.h, l.x, l.y, c.r, c.g, c.b); }
 
 const char kEquipXml[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <Settings>

@@ -29,22 +29,7 @@ using cocos2d::Color4B;
 
 namespace {
 
-imglib::Entry Solid(int w, int h, int x, int y, Color4B c) {
-    imglib::Entry e;
-    e.format = 6;
-    e.width = static_cast<int16_t>(w);
-    e.height = static_cast<int16_t>(h);
-    e.x = static_cast<int16_t>(x);
-    e.y = static_cast<int16_t>(y);
-    std::vector<uint8_t> top(static_cast<size_t>(w) * h * 3);
-    for (size_t i = 0; i < top.size(); i += 3) {
-        top[i] = c.b;
-        top[i + 1] = c.g;
-        top[i + 2] = c.r;
-    }
-    e.data = imglib::StoreRows(top, w, h, 3, imglib::PaddedStride(24, w));
-    return e;
-}
+imglib::Entry Solid(int w, int h, int x, int y, Color4B c) { return imglib::SolidRgbEntry(w, h, x, y, c.r, c.g, c.b); }
 
 void WriteLibrary(const std::string& path, const std::vector<imglib::Entry>& entries) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -193,4 +193,22 @@ bool WriteFiles(const std::string& path, const Files& files) {
     return WriteBytes(index, files.index);
 }
 
+Entry SolidRgbEntry(int width, int height, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    Entry e;
+    e.format = 6;
+    e.width = static_cast<int16_t>(width);
+    e.height = static_cast<int16_t>(height);
+    e.x = static_cast<int16_t>(x);
+    e.y = static_cast<int16_t>(y);
+    std::vector<uint8_t> top(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < top.size(); i += 3) {
+        // Stored as B, G, R.
+        top[i] = b;
+        top[i + 1] = g;
+        top[i + 2] = r;
+    }
+    e.data = StoreRows(top, width, height, 3, PaddedStride(24, width));
+    return e;
+}
+
 }  // namespace imglib

@@ -45,4 +45,8 @@ bool WriteBytes(const std::string& path, const std::string& bytes);
 // bytes given top row first (width × bpp bytes per row).
 std::vector<uint8_t> StoreRows(const std::vector<uint8_t>& topFirst, int width, int height, int bpp, int32_t stride);
 
+// A 24-bit entry (format 6) of one colour, w × h pixels drawn at (x, y). Black is
+// transparent to the readers, so fixtures pick other colours.
+Entry SolidRgbEntry(int width, int height, int x, int y, uint8_t r, uint8_t g, uint8_t b);
+
 }  // namespace imglib

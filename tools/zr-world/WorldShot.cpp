@@ -61,21 +61,7 @@ constexpr int kLookFrames = 64;
 
 // A frame of one colour (24-bit; black would be transparent).
 imglib::Entry Solid(int w, int h, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-    imglib::Entry e;
-    e.format = 6;
-    e.width = static_cast<int16_t>(w);
-    e.height = static_cast<int16_t>(h);
-    e.x = static_cast<int16_t>(x);
-    e.y = static_cast<int16_t>(y);
-    std::vector<uint8_t> top(static_cast<size_t>(w) * h * 3);
-    for (size_t i = 0; i < top.size(); i += 3) {
-        // Stored as B, G, R.
-        top[i] = b;
-        top[i + 1] = g;
-        top[i + 2] = r;
-    }
-    e.data = imglib::StoreRows(top, w, h, 3, imglib::PaddedStride(24, w));
-    return e;
+    return imglib::SolidRgbEntry(w, h, x, y, r, g, b);
 }
 
 bool WriteText(const std::filesystem::path& path, const std::string& text) {
