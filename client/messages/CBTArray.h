@@ -444,18 +444,6 @@ public:
         return reinterpret_cast<const char*>(p);
     }
     void ReadString(std::string& out) {
-        // A short string (one-byte varint length) no longer than the one
-        // the string holds is copied over it: no call into the library's
-        // assign, the buffer is kept.
-        if (m_bVarint && m_pCur < m_pFastEnd && m_pCur[0] < 0x80) {
-            const int32_t n = kUnZigZag7[m_pCur[0]];
-            if (n > 0 && static_cast<size_t>(n) <= out.size() && m_pEnd - m_pCur - 1 >= n) {
-                std::memcpy(out.data(), m_pCur + 1, static_cast<size_t>(n));
-                out.erase(static_cast<size_t>(n));
-                m_pCur += 1 + n;
-                return;
-            }
-        }
         out.clear();
         int32_t n;
         const char* p = TakeString(n);
