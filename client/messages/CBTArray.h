@@ -17,6 +17,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class CGameItem;
 
 // The varint readers must be inlined into the field lists that use them: out
@@ -324,11 +328,37 @@ public:
     // n varints into out: eight at a time while the next eight bytes are all
     // one-byte values, one by one otherwise.
     template <class E>
-    void ReadVarintRun(E* out, uint32_t n) {
+    ZR_BT_INLINE void ReadVarintRun(E* out, uint32_t n) {
+        E* const last = out + n;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: all one-byte values are widened at once;
+        // otherwise the one-byte values before the first long one are taken
+        // singly, then the long one.
+        if constexpr (sizeof(E) == 2 || sizeof(E) == 4) {
+            if (n >= 16 && m_pEnd - m_pCur >= 16) {
+                const uint8_t* const blockEnd = m_pEnd - 15;
+                E* const outEnd16 = last - 15;
+                while (out < outEnd16 && m_pCur < blockEnd) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_pCur));
+                    const unsigned long_bytes = static_cast<unsigned>(_mm_movemask_epi8(v));
+                    if (long_bytes == 0) {
+                        WidenSmallVarints16(out, v);
+                        out += 16;
+                        m_pCur += 16;
+                        continue;
+                    }
+                    const int k = std::countr_zero(long_bytes);
+                    for (int j = 0; j < k; ++j) out[j] = FromOneByte<E>(m_pCur[j]);
+                    out += k;
+                    m_pCur += k;
+                    *out++ = ReadVarint<E>();
+                }
+            }
+        }
+#endif
         // Bounds as pointers fixed before the loop: a word is read while the
         // position is below wordEnd, eight elements while out is below outEnd.
         const uint8_t* const wordEnd = m_pEnd - m_pCur >= 8 ? m_pEnd - 7 : m_pCur;
-        E* const last = out + n;
         E* const outEnd = n >= 8 ? last - 7 : out;
         while (out < outEnd && m_pCur < wordEnd) {
             uint64_t w;
@@ -372,6 +402,36 @@ public:
             for (int k = 0; k < 8; ++k) out[k] = FromVarint<E>(b[k]);
         }
     }
+#if defined(__SSE2__)
+    // Sixteen one-byte varints (every byte below 0x80) as FromVarint would
+    // read them, for 16- and 32-bit elements. Signed values are unzigzagged
+    // in the byte lanes ((b >> 1) ^ -(b & 1) fits a signed byte), then
+    // sign-extended while widening.
+    template <class E>
+    static void WidenSmallVarints16(E* out, __m128i v) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i ext = zero;  // the bits each byte lane widens with
+        if constexpr (std::is_signed_v<E>) {
+            const __m128i half = _mm_and_si128(_mm_srli_epi16(v, 1), _mm_set1_epi8(0x7F));
+            const __m128i odd = _mm_sub_epi8(zero, _mm_and_si128(v, _mm_set1_epi8(1)));
+            v = _mm_xor_si128(half, odd);
+            ext = _mm_cmpgt_epi8(zero, v);
+        }
+        const __m128i lo = _mm_unpacklo_epi8(v, ext);
+        const __m128i hi = _mm_unpackhi_epi8(v, ext);
+        if constexpr (sizeof(E) == 2) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), hi);
+        } else {
+            const __m128i extLo = _mm_unpacklo_epi8(ext, ext);
+            const __m128i extHi = _mm_unpackhi_epi8(ext, ext);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(lo, extLo));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(lo, extLo));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(hi, extHi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(hi, extHi));
+        }
+    }
+#endif
     // The bytes of a string (null and 0 when it is empty or runs past the data).
     const char* TakeString(int32_t& size) {
         size = 0;
@@ -395,7 +455,9 @@ public:
         if (dst == nullptr || capacity <= 0) return;
         const int32_t k = n < capacity - 1 ? n : capacity - 1;
         if (k > 0) std::memcpy(dst, p, static_cast<size_t>(k));
-        dst[k] = '\0';
+        // The rest is cleared too: no bytes of an earlier, longer text stay
+        // behind the terminator.
+        std::memset(dst + k, 0, static_cast<size_t>(capacity - k));
     }
     bool ReadRaw(void* dst, int32_t n) {
         const uint8_t* p = TakeBytes(n);

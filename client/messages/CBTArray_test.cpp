@@ -474,6 +474,8 @@ TEST(CBTArray, ReadCharArrayCutsToCapacity) {
     EXPECT_STREQ(buf, "abcdefghij");
     s.ReadCharArray(buf, 11);
     EXPECT_STREQ(buf, "xy");
+    // Nothing of the longer text stays behind the terminator.
+    EXPECT_TRUE(std::all_of(buf + 2, buf + 11, [](char ch) { return ch == 0; }));
     s.ReadCharArray(buf, 11);  // nothing left: empty text
     EXPECT_STREQ(buf, "");
 }
@@ -634,6 +636,181 @@ TEST(FieldLists, VarintListsReadAsTheSingleReadersDo) {
             CheckVarintList(i64, [](CBTArray& s) { return s.ReadInt64(); });
             CheckVarintList(u64, [](CBTArray& s) { return s.ReadUInt64(); });
         }
+    }
+}
+
+// Runs of one-byte values of every value a byte can carry, broken by longer
+// values at chosen places, read sixteen at a time where they can.
+TEST(FieldLists, VarintListsWithLongValuesInsideRuns) {
+    struct Case {
+        size_t length;
+        std::vector<size_t> longAt;  // indexes of the multi-byte values
+    };
+    const Case cases[] = {
+        {16, {}}, {17, {}}, {31, {}}, {32, {}}, {50, {}},
+        {16, {0}}, {16, {15}}, {20, {3}}, {33, {16}}, {33, {15, 16, 17}},
+        {40, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}}, {48, {0, 18, 35, 47}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> u16;
+        std::vector<int16_t> i16;
+        std::vector<uint32_t> u32;
+        std::vector<int32_t> i32;
+        for (size_t i = 0; i < c.length; ++i) {
+            const bool isLong = std::find(c.longAt.begin(), c.longAt.end(), i) != c.longAt.end();
+            const int step = static_cast<int>(i * 37 % 128);
+            u16.push_back(static_cast<uint16_t>(isLong ? 128 + i * 300 : step));
+            i16.push_back(static_cast<int16_t>(isLong ? -100 - static_cast<int>(i) : step - 64));
+            u32.push_back(static_cast<uint32_t>(isLong ? 1u << (7 + i % 25) : static_cast<unsigned>(127 - step)));
+            i32.push_back(isLong ? -(1 << (6 + i % 25)) - 1 : 63 - step);
+        }
+        SCOPED_TRACE(testing::Message() << "length " << c.length << ", long values " << c.longAt.size());
+        CheckVarintList(u16, [](CBTArray& s) { return s.ReadUInt16(); });
+        CheckVarintList(i16, [](CBTArray& s) { return s.ReadInt16(); });
+        CheckVarintList(u32, [](CBTArray& s) { return s.ReadUInt32(); });
+        CheckVarintList(i32, [](CBTArray& s) { return s.ReadInt32(); });
+    }
+}
+
+// A list read over one that held more (and longer) elements equals the same
+// list read into an empty one, in both modes; the position matches too.
+template <class V>
+void CheckReadOver(const V& before, const V& after) {
+    for (uint8_t mode : {CBTArray::kModeFixed, CBTArray::kModeVarint}) {
+        SCOPED_TRACE(testing::Message() << "mode " << int{mode});
+        CBTArray first;
+        first.SetMode(mode);
+        zrfields::Codec<V>::Write(first, before);
+        CBTArray second;
+        second.SetMode(mode);
+        zrfields::Codec<V>::Write(second, after);
+        second.WriteUInt8(0x2A);
+
+        V reused;
+        zrfields::Codec<V>::Read(first, reused);
+        ASSERT_EQ(reused, before);
+        zrfields::Codec<V>::Read(second, reused);
+
+        CBTArray again;
+        again.Attach(second.GetData(), second.GetLength());
+        again.SetMode(mode);
+        V fresh;
+        zrfields::Codec<V>::Read(again, fresh);
+        EXPECT_EQ(reused, fresh);
+        EXPECT_EQ(reused, after);
+        EXPECT_EQ(second.GetReadPos(), again.GetReadPos());
+        EXPECT_EQ(second.ReadUInt8(), 0x2A);
+    }
+}
+
+ActorFeatureEntry Entry(int32_t id, const std::string& text) {
+    ActorFeatureEntry e;
+    e.m_nId = id;
+    e.m_strText = text;
+    e.m_nField1 = id + 1;
+    e.m_nField4 = -id;
+    e.m_nField9 = id * 1000;
+    return e;
+}
+
+TEST(FieldLists, ListsReadOverLongerOnesHoldNothingStale) {
+    const std::string big(40, 'q');  // beyond the string's own small buffer
+    using Strings = std::vector<std::string>;
+    CheckReadOver(Strings{big, "abcdef", "", "xyz"}, Strings{"ab", "", "0123456789abcdef0123456789"});
+    CheckReadOver(Strings{"abcdef", "ghijkl"}, Strings{"abcdef", "gh"});
+    CheckReadOver(Strings{"a", "b", "c"}, Strings{});
+
+    using Entries = std::vector<ActorFeatureEntry>;
+    CheckReadOver(Entries{Entry(1, big), Entry(2, "two"), Entry(3, "three")}, Entries{Entry(9, "n")});
+    CheckReadOver(Entries{Entry(1, "")}, Entries{Entry(-5, big), Entry(6, "")});
+    CheckReadOver(Entries{Entry(1, "x"), Entry(2, "y")}, Entries{});
+
+    using Nested = std::vector<std::vector<int32_t>>;
+    CheckReadOver(Nested{{1, 2, 3, 70000}, {4}, {5, 6}}, Nested{{-1}, {}});
+    using Named = std::vector<std::pair<int32_t, std::string>>;
+    CheckReadOver(Named{{1, big}, {2, "bb"}}, Named{{3, "c"}});
+    using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    CheckReadOver(Pairs{{1, 2}, {3, 4}, {5, 6}}, Pairs{{-7, 8}});
+    CheckReadOver(std::vector<uint16_t>(40, 300), std::vector<uint16_t>{1, 2, 3});
+
+    // A whole move body: a short feature read into the object that held the
+    // heavy one.
+    CMSG_MS_MOVE heavy;
+    heavy.m_nX = 300;
+    heavy.m_feature.m_vecValues.assign(30, 9000);
+    heavy.m_feature.m_vecPairs.assign(5, {70000, -3});
+    heavy.m_feature.m_vecEntries = {Entry(1, big), Entry(2, "two"), Entry(3, "three")};
+    std::strcpy(heavy.m_feature.m_szText, "a-long-player-name");
+    CMSG_MS_MOVE light;
+    light.m_nY = -4;
+    light.m_feature.m_vecValues = {1};
+    light.m_feature.m_vecEntries = {Entry(7, "tw")};
+    std::strcpy(light.m_feature.m_szText, "ab");
+    CBaseMessage heavyMsg(1702010);
+    heavy.Write(heavyMsg);
+    CBaseMessage lightMsg(1702010);
+    light.Write(lightMsg);
+
+    CMSG_MS_MOVE reused;
+    CBaseMessage in;
+    in.Attach(heavyMsg.GetData(), heavyMsg.GetLength());
+    reused.Read(in);
+    in.Attach(lightMsg.GetData(), lightMsg.GetLength());
+    reused.Read(in);
+    CMSG_MS_MOVE fresh;
+    CBaseMessage in2;
+    in2.Attach(lightMsg.GetData(), lightMsg.GetLength());
+    fresh.Read(in2);
+    EXPECT_TRUE(reused.m_feature == fresh.m_feature);
+    EXPECT_EQ(reused.m_nX, fresh.m_nX);
+    EXPECT_EQ(reused.m_nY, fresh.m_nY);
+    EXPECT_EQ(in.GetReadPos(), in2.GetReadPos());
+}
+
+// Strings read over a string that held something: the same value and position
+// as a read into an empty string, whatever the lengths and the bytes left.
+TEST(CBTArray, StringReadOverAnOldValue) {
+    struct Case {
+        const char* name;
+        std::string old;
+        B body;   // the string as on the wire (varint mode)
+        int32_t tail;  // bytes after it
+    };
+    const std::string big(40, 'q');
+    const Case cases[] = {
+        {"shorter, far from the end", "abcdefgh", {6, 'x', 'y', 'z'}, 16},
+        {"same length", "abc", {6, 'x', 'y', 'z'}, 16},
+        {"longer", "ab", {6, 'x', 'y', 'z'}, 16},
+        {"old beyond the small buffer", big, {6, 'x', 'y', 'z'}, 16},
+        {"empty", "abc", {0}, 16},
+        {"negative length", "abc", {1, 'x'}, 16},
+        {"near the end", "abcdefgh", {6, 'x', 'y', 'z'}, 0},
+        {"length past the data", "abcdefgh", {10, 'x', 'y'}, 0},
+        {"two-byte length", std::string(70, 'a'), {}, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        B bytes = c.body;
+        if (bytes.empty()) {
+            CBTArray w;
+            w.SetMode(CBTArray::kModeVarint);
+            w.WriteString(std::string(65, 'b'));
+            bytes = Bytes(w);
+        }
+        bytes.insert(bytes.end(), static_cast<size_t>(c.tail), 0x55);
+        CBTArray over;
+        over.Attach(bytes.data(), static_cast<int32_t>(bytes.size()));
+        over.SetMode(CBTArray::kModeVarint);
+        std::string kept = c.old;
+        over.ReadString(kept);
+        CBTArray plain;
+        plain.Attach(bytes.data(), static_cast<int32_t>(bytes.size()));
+        plain.SetMode(CBTArray::kModeVarint);
+        std::string fresh;
+        plain.ReadString(fresh);
+        EXPECT_EQ(kept, fresh);
+        EXPECT_EQ(kept.c_str()[kept.size()], '\0');
+        EXPECT_EQ(over.GetReadPos(), plain.GetReadPos());
     }
 }
 

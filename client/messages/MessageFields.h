@@ -157,6 +157,29 @@ template <class T>
 concept ReadsByFieldList = HasFieldList<T> && std::is_base_of_v<TRecord<T>, T> &&
                            requires { requires std::is_same_v<decltype(&T::Read), void (TRecord<T>::*)(CBTArray&)>; };
 
+// Whether a successful read assigns every part of a value, so that reading
+// over an old value leaves what reading into a fresh one does. Char arrays
+// (bytes past the terminator), raw blocks (kept when short), fixed arrays
+// (only the counted elements) and hand-written readers do not qualify.
+template <class T>
+struct ReadOverwrites : std::bool_constant<std::is_arithmetic_v<T>> {};
+template <class T>
+inline constexpr bool kReadOverwrites = ReadOverwrites<T>::value;
+template <>
+struct ReadOverwrites<std::string> : std::true_type {};
+template <class A, class B>
+struct ReadOverwrites<std::pair<A, B>> : std::bool_constant<kReadOverwrites<A> && kReadOverwrites<B>> {};
+template <class E>
+struct ReadOverwrites<std::vector<E>> : std::true_type {};
+template <class K, class V>
+struct ReadOverwrites<std::map<K, V>> : std::true_type {};
+// A field list overwrites when each of its descriptors does (see below).
+template <class L>
+struct ListOverwrites : std::false_type {};
+template <class T>
+    requires ReadsByFieldList<T>
+struct ReadOverwrites<T> : ListOverwrites<decltype(T::Fields())> {};
+
 // Every codec reads with Take over a cursor; Read over a stream is the same
 // reader started at the stream's position.
 template <class C>
@@ -259,8 +282,13 @@ struct Codec<std::vector<E>> : StreamRead<Codec<std::vector<E>>> {
         WriteCountAs(s, k, n);
         for (size_t i = 0; i < n; ++i) Codec<E>::Write(s, v[i]);
     }
-    static void Take(CBTCursor& c, std::vector<E>& v, Count k = Count::Raw16) {
-        v.clear();
+    // Class elements that a read overwrites completely (records, strings) are
+    // kept and read over, so strings keep their buffers; others are built
+    // anew. After a failed read the elements from the failing one on are
+    // unspecified, like the scalar fields after the failing value.
+    static constexpr bool kReuse = kReadOverwrites<E> && !std::is_trivially_copyable_v<E>;
+    ZR_BT_INLINE static void Take(CBTCursor& c, std::vector<E>& v, Count k = Count::Raw16) {
+        if constexpr (!kReuse) v.clear();
         CBTCursor l = c;
         const uint32_t n = l.BoundCount(ReadCountAs(l, k), Codec<E>::MinBytes(l));
         v.resize(n);
@@ -575,6 +603,16 @@ struct Varint {
         (FillOne<Ds>(o, seed + 101 * ++i), ...);
     }
 };
+
+template <auto P, Count K>
+struct ListOverwrites<F<P, K>> : ReadOverwrites<typename F<P, K>::Type> {};
+// A clear mask bit assigns the default value.
+template <class MaskT, class... Fs>
+struct ListOverwrites<Mask<MaskT, Fs...>> : std::bool_constant<(ListOverwrites<Fs>::value && ...)> {};
+template <class... Ds>
+struct ListOverwrites<Plain<Ds...>> : std::bool_constant<(ListOverwrites<Ds>::value && ...)> {};
+template <class... Ds>
+struct ListOverwrites<Varint<Ds...>> : std::bool_constant<(ListOverwrites<Ds>::value && ...)> {};
 
 }  // namespace zrfields
 
