@@ -222,18 +222,21 @@ ZRImage* ZREquip::ElementImage(const AnimationConfig& element, uint32_t index, b
     return pkg != nullptr ? pkg->GetImage(static_cast<int32_t>(index)) : nullptr;
 }
 
+ZRImage* ZREquip::ElementFrame(const AnimationConfig& element, int32_t frameOffset, bool outside, int32_t& x,
+                               int32_t& y) const {
+    // Wrapping, not overflowing, for starts near the ends of the range.
+    ZRImage* image =
+        ElementImage(element, static_cast<uint32_t>(element.start) + static_cast<uint32_t>(frameOffset), outside);
+    x = image != nullptr ? image->m_offsetX : 0;
+    y = image != nullptr ? image->m_offsetY : 0;
+    return image;
+}
+
 bool ZREquip::GetOutsideImage(int32_t lookId, int32_t sex, int32_t frameOffset, int32_t& x, int32_t& y,
                               ZRImage*& image) {
     const AnimationConfig* element = GetEquipLook(lookId, sex, kEquipOutside);
     if (element == nullptr) return false;
-    x = 0;
-    y = 0;
-    // Wrapping, not overflowing, for starts near the ends of the range.
-    image = ElementImage(*element, static_cast<uint32_t>(element->start) + static_cast<uint32_t>(frameOffset), true);
-    if (image != nullptr) {
-        x = image->m_offsetX;
-        y = image->m_offsetY;
-    }
+    image = ElementFrame(*element, frameOffset, true, x, y);
     return true;
 }
 
@@ -242,13 +245,7 @@ void ZREquip::GetOutsideImages(int32_t lookId, int32_t sex, int32_t frameOffset,
     GetOutsideImage(lookId, sex, frameOffset, x1, y1, image1);
     const AnimationConfig* effect = GetEquipLook(lookId, sex, kEquipOutsideEffect);
     if (effect == nullptr) return;
-    x2 = 0;
-    y2 = 0;
-    image2 = ElementImage(*effect, static_cast<uint32_t>(effect->start) + static_cast<uint32_t>(frameOffset), false);
-    if (image2 != nullptr) {
-        x2 = image2->m_offsetX;
-        y2 = image2->m_offsetY;
-    }
+    image2 = ElementFrame(*effect, frameOffset, false, x2, y2);
 }
 
 bool ZREquip::GetOutsideEffectImage(int32_t lookId, int32_t sex, int32_t frameOffset, int32_t& blend, int32_t& x,
@@ -256,13 +253,7 @@ bool ZREquip::GetOutsideEffectImage(int32_t lookId, int32_t sex, int32_t frameOf
     const AnimationConfig* effect = GetEquipLook(lookId, sex, kEquipOutsideEffect);
     if (effect == nullptr) return false;
     blend = effect->blend;
-    x = 0;
-    y = 0;
-    image = ElementImage(*effect, static_cast<uint32_t>(effect->start) + static_cast<uint32_t>(frameOffset), false);
-    if (image != nullptr) {
-        x = image->m_offsetX;
-        y = image->m_offsetY;
-    }
+    image = ElementFrame(*effect, frameOffset, false, x, y);
     return true;
 }
 

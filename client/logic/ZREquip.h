@@ -95,6 +95,9 @@ private:
     ZRSettings* Settings() const;
     // Image start + offset of the element's package (null when not available).
     ZRImage* ElementImage(const AnimationConfig& element, uint32_t index, bool outside) const;
+    // The element's image at start + offset, with its offsets (0, 0 without an image).
+    ZRImage* ElementFrame(const AnimationConfig& element, int32_t frameOffset, bool outside, int32_t& x,
+                          int32_t& y) const;
 
     ZRRes* m_pRes = nullptr;
     ZRSettings* m_pSettings = nullptr;
