@@ -347,11 +347,13 @@ public:
                         m_pCur += 16;
                         continue;
                     }
-                    const int k = std::countr_zero(long_bytes);
-                    for (int j = 0; j < k; ++j) out[j] = FromOneByte<E>(m_pCur[j]);
-                    out += k;
-                    m_pCur += k;
-                    *out++ = ReadVarint<E>();
+                    // A block with long values is read value by value to
+                    // its end: the position then follows predicted branches
+                    // instead of waiting on this block's load.
+                    const uint8_t* const blockStop = m_pCur + 16;
+                    do {
+                        *out++ = ReadVarint<E>();
+                    } while (out != last && m_pCur < blockStop);
                 }
             }
         }
