@@ -347,6 +347,21 @@ public:
                         m_pCur += 16;
                         continue;
                     }
+                    // Runs of mid-sized values: eight two-byte values fill
+                    // the block, or five three-byte values its first fifteen
+                    // bytes.
+                    if (long_bytes == 0x5555) {
+                        WidenTwoByteVarints8(out, v);
+                        out += 8;
+                        m_pCur += 16;
+                        continue;
+                    }
+                    if ((long_bytes & 0x7FFF) == 0x36DB) {
+                        ThreeByteVarints5(out, m_pCur);
+                        out += 5;
+                        m_pCur += 15;
+                        continue;
+                    }
                     // A block with long values is read value by value to
                     // its end: the position then follows predicted branches
                     // instead of waiting on this block's load.
@@ -434,6 +449,39 @@ public:
         }
     }
 #endif
+#if defined(__SSE2__)
+    // Eight two-byte varints (every even byte of the block with its top bit
+    // set, every odd byte without) as FromVarint would read them, for 16- and
+    // 32-bit elements. Each 16-bit lane holds one value's two bytes.
+    template <class E>
+    static void WidenTwoByteVarints8(E* out, __m128i v) {
+        const __m128i low = _mm_and_si128(v, _mm_set1_epi16(0x7F));
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 1), _mm_set1_epi16(0x3F80));
+        __m128i x = _mm_or_si128(low, high);  // fourteen bits per lane
+        const __m128i zero = _mm_setzero_si128();
+        __m128i ext = zero;
+        if constexpr (std::is_signed_v<E>) {
+            x = _mm_xor_si128(_mm_srli_epi16(x, 1), _mm_sub_epi16(zero, _mm_and_si128(x, _mm_set1_epi16(1))));
+            ext = _mm_srai_epi16(x, 15);
+        }
+        if constexpr (sizeof(E) == 2) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(x, ext));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(x, ext));
+        }
+    }
+#endif
+    // Five three-byte varints in the fifteen bytes at b (their continuation
+    // bits known), as FromVarint would read them.
+    template <class E>
+    static void ThreeByteVarints5(E* out, const uint8_t* b) {
+        for (int k = 0; k < 5; ++k) {
+            const uint64_t x = uint64_t{b[3 * k]} | uint64_t{b[3 * k + 1]} << 8 | uint64_t{b[3 * k + 2]} << 16;
+            const uint64_t u = (x & 0x7F) | ((x >> 1) & 0x3F80) | ((x >> 2) & 0x1FC000);
+            out[k] = FromVarint<E>(u);
+        }
+    }
     // The bytes of a string (null and 0 when it is empty or runs past the data).
     const char* TakeString(int32_t& size) {
         size = 0;

@@ -672,6 +672,89 @@ TEST(FieldLists, VarintListsWithLongValuesInsideRuns) {
     }
 }
 
+// Runs of two- and three-byte values (read a block at a time where eight
+// two-byte or five three-byte values line up) mixed with other lengths, at
+// every alignment the cases give: each list must read as the single readers
+// read it. Lengths are those of the encoded value (after zigzag for signed).
+TEST(FieldLists, VarintListsWithRunsOfTwoAndThreeByteValues) {
+    struct Case {
+        const char* name;
+        std::vector<int> lengths;
+    };
+    auto run = [](std::initializer_list<std::pair<int, int>> parts) {
+        std::vector<int> v;
+        for (auto [len, count] : parts) v.insert(v.end(), static_cast<size_t>(count), len);
+        return v;
+    };
+    const Case cases[] = {
+        {"two x40", run({{2, 40}})},
+        {"three x40", run({{3, 40}})},
+        {"one then two x16", run({{1, 1}, {2, 16}, {1, 20}})},
+        {"two x7 then three", run({{2, 7}, {3, 1}, {2, 20}})},
+        {"three x5 then one", run({{3, 5}, {1, 17}})},
+        {"three x4 then two", run({{3, 4}, {2, 1}, {3, 12}, {1, 16}})},
+        {"alternating", {2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"two x16 then four", run({{2, 16}, {4, 1}, {2, 16}, {3, 10}})},
+        {"mixed like a move", run({{2, 17}, {3, 23}, {1, 40}})},
+        {"runs at the end", run({{1, 16}, {2, 8}, {3, 5}})},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> u16;
+        std::vector<int16_t> i16;
+        std::vector<uint32_t> u32;
+        std::vector<int32_t> i32;
+        for (size_t i = 0; i < c.lengths.size(); ++i) {
+            const int len = c.lengths[i];
+            const uint32_t lo = len == 1 ? 0 : 1u << (7 * (len - 1));
+            const uint32_t span = (1u << (7 * len)) - lo;
+            const uint32_t u = lo + static_cast<uint32_t>(i * 2654435761u) % span;  // unsigned, len bytes
+            const int32_t z = (u & 1) ? -static_cast<int32_t>(u >> 1) - 1 : static_cast<int32_t>(u >> 1);  // zigzag form is u
+            u16.push_back(static_cast<uint16_t>(len <= 2 || u <= 0xFFFF ? u : 0xFFFF));
+            i16.push_back(static_cast<int16_t>(len <= 2 ? z : (i % 2 ? -32768 : 32767)));
+            u32.push_back(u);
+            i32.push_back(z);
+        }
+        SCOPED_TRACE(c.name);
+        CheckVarintList(u16, [](CBTArray& s) { return s.ReadUInt16(); });
+        CheckVarintList(i16, [](CBTArray& s) { return s.ReadInt16(); });
+        CheckVarintList(u32, [](CBTArray& s) { return s.ReadUInt32(); });
+        CheckVarintList(i32, [](CBTArray& s) { return s.ReadInt32(); });
+    }
+}
+
+// Two- and three-byte forms a writer never makes (overlong, or wider than the
+// element) read in a block as they read one by one.
+TEST(FieldLists, VarintBlocksOfOddFormsReadAsSingleValues) {
+    const std::vector<std::vector<uint8_t>> forms = {
+        {0x85, 0x00}, {0x80, 0x00}, {0xFF, 0x7F}, {0x81, 0x01},
+        {0xFF, 0xFF, 0x7F}, {0x80, 0x80, 0x00}, {0x80, 0x80, 0x40}, {0xAA, 0xD5, 0x2A},
+    };
+    for (const auto& form : forms) {
+        B bytes = {40, 0};  // raw count: 40 values of this form
+        for (int i = 0; i < 40; ++i) bytes.insert(bytes.end(), form.begin(), form.end());
+        bytes.push_back(0x2A);
+        auto check = [&](auto tag, auto readOne) {
+            using E = decltype(tag);
+            CBTArray one;
+            one.Attach(bytes.data(), static_cast<int32_t>(bytes.size()));
+            one.SetMode(CBTArray::kModeVarint);
+            std::vector<E> expect(one.ReadCount());
+            for (E& e : expect) e = readOne(one);
+            CBTArray s;
+            s.Attach(bytes.data(), static_cast<int32_t>(bytes.size()));
+            s.SetMode(CBTArray::kModeVarint);
+            std::vector<E> back;
+            zrfields::Codec<std::vector<E>>::Read(s, back);
+            EXPECT_EQ(back, expect) << "form of " << form.size() << " bytes, first " << int{form[0]};
+            EXPECT_EQ(s.GetReadPos(), one.GetReadPos());
+        };
+        check(uint16_t{}, [](CBTArray& s) { return s.ReadUInt16(); });
+        check(int16_t{}, [](CBTArray& s) { return s.ReadInt16(); });
+        check(uint32_t{}, [](CBTArray& s) { return s.ReadUInt32(); });
+        check(int32_t{}, [](CBTArray& s) { return s.ReadInt32(); });
+    }
+}
+
 // A list read over one that held more (and longer) elements equals the same
 // list read into an empty one, in both modes; the position matches too.
 template <class V>
