@@ -85,6 +85,28 @@ void BM_VarintReadByLength(benchmark::State& state) {
 }
 BENCHMARK(BM_VarintReadByLength)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Arg(10);
 
+// A list of 1,000 16-bit values, all of one encoded length (1 to 3 bytes),
+// read as a message list: blocks of one-, two- and three-byte values.
+void BM_VarintListReadByLength(benchmark::State& state) {
+    const int len = static_cast<int>(state.range(0));
+    const uint16_t base = len == 1 ? 5 : static_cast<uint16_t>(1u << (7 * (len - 1)));
+    std::vector<uint16_t> values;
+    for (int i = 0; i < 1000; ++i) values.push_back(static_cast<uint16_t>(base + i % 100));
+    CBTArray src;
+    src.SetMode(CBTArray::kModeVarint);
+    zrfields::Codec<std::vector<uint16_t>>::Write(src, values);
+    CBTArray s;
+    std::vector<uint16_t> back;
+    for (auto _ : state) {
+        s.Attach(src.GetData(), src.GetLength());
+        s.SetMode(CBTArray::kModeVarint);
+        zrfields::Codec<std::vector<uint16_t>>::Read(s, back);
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_VarintListReadByLength)->Arg(1)->Arg(2)->Arg(3);
+
 // A short varint body (a strike, ten bytes or so): all of it lies within the
 // last ten bytes of the data, where each value is checked byte by byte.
 void BM_AttackRead(benchmark::State& state) {

@@ -472,12 +472,23 @@ public:
         }
     }
 #endif
-    // Five three-byte varints in the fifteen bytes at b (their continuation
-    // bits known), as FromVarint would read them.
+    // Five three-byte varints in the first fifteen of the sixteen bytes at b
+    // (their continuation bits known), as FromVarint would read them: three
+    // word loads hold the values' bytes at offsets 0, 3 | 6, 9 | 12.
     template <class E>
     static void ThreeByteVarints5(E* out, const uint8_t* b) {
+        uint64_t w0, w1, w2;
+        std::memcpy(&w0, b, 8);
+        std::memcpy(&w1, b + 6, 8);
+        std::memcpy(&w2, b + 8, 8);
+        if constexpr (std::endian::native != std::endian::little) {
+            w0 = __builtin_bswap64(w0);
+            w1 = __builtin_bswap64(w1);
+            w2 = __builtin_bswap64(w2);
+        }
+        const uint64_t words[5] = {w0, w0 >> 24, w1, w1 >> 24, w2 >> 32};
         for (int k = 0; k < 5; ++k) {
-            const uint64_t x = uint64_t{b[3 * k]} | uint64_t{b[3 * k + 1]} << 8 | uint64_t{b[3 * k + 2]} << 16;
+            const uint64_t x = words[k];
             const uint64_t u = (x & 0x7F) | ((x >> 1) & 0x3F80) | ((x >> 2) & 0x1FC000);
             out[k] = FromVarint<E>(u);
         }
