@@ -65,11 +65,13 @@ void BM_BTArrayReadMixed(benchmark::State& state) {
 }
 BENCHMARK(BM_BTArrayReadMixed)->Arg(CBTArray::kModeFixed)->Arg(CBTArray::kModeVarint);
 
+// The smallest value whose varint takes len bytes (5 for one byte).
+uint64_t FirstValueOfLength(int len) { return len == 1 ? 5 : 1ull << (7 * (len - 1)); }
+
 // 1,000 unsigned varints of one byte length each (1 to 10 bytes), read one by
 // one: the decoder alone, per value.
 void BM_VarintReadByLength(benchmark::State& state) {
-    const int len = static_cast<int>(state.range(0));
-    const uint64_t base = len == 1 ? 5 : 1ull << (7 * (len - 1));
+    const uint64_t base = FirstValueOfLength(static_cast<int>(state.range(0)));
     CBTArray src;
     src.SetMode(CBTArray::kModeVarint);
     for (int i = 0; i < 1000; ++i) src.WriteUInt64(base + static_cast<uint64_t>(i % 100));
@@ -88,8 +90,7 @@ BENCHMARK(BM_VarintReadByLength)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Arg(10);
 // A list of 1,000 16-bit values, all of one encoded length (1 to 3 bytes),
 // read as a message list: blocks of one-, two- and three-byte values.
 void BM_VarintListReadByLength(benchmark::State& state) {
-    const int len = static_cast<int>(state.range(0));
-    const uint16_t base = len == 1 ? 5 : static_cast<uint16_t>(1u << (7 * (len - 1)));
+    const auto base = static_cast<uint16_t>(FirstValueOfLength(static_cast<int>(state.range(0))));
     std::vector<uint16_t> values;
     for (int i = 0; i < 1000; ++i) values.push_back(static_cast<uint16_t>(base + i % 100));
     CBTArray src;

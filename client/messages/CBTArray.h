@@ -471,10 +471,10 @@ public:
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(x, ext));
         }
     }
-#endif
     // Five three-byte varints in the first fifteen of the sixteen bytes at b
-    // (their continuation bits known), as FromVarint would read them: three
-    // word loads hold the values' bytes at offsets 0, 3 | 6, 9 | 12.
+    // (their continuation bits known, from the same block scan), as
+    // FromVarint would read them: three word loads hold the values' bytes at
+    // offsets 0, 3 | 6, 9 | 12.
     template <class E>
     static void ThreeByteVarints5(E* out, const uint8_t* b) {
         uint64_t w0, w1, w2;
@@ -493,6 +493,7 @@ public:
             out[k] = FromVarint<E>(u);
         }
     }
+#endif
     // The bytes of a string (null and 0 when it is empty or runs past the data).
     const char* TakeString(int32_t& size) {
         size = 0;
