@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -279,6 +280,54 @@ TEST(QuvsdkStart, RefusedResumeShutsRelaysDown)
     EXPECT_EQ(n, 0) << "the relayed connection is closed";
     ::close(fd);
     EXPECT_EQ(rig.node->events().drops, 1);
+}
+
+// A server in the node's place that closes every connection at once and notes
+// when each one came.
+class RefusingNode : public tunnel_fake::FakeServer {
+public:
+    ~RefusingNode() override { stop(); }
+    std::vector<uint64_t> times() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_times;
+    }
+
+protected:
+    void serve(tunnel_fake::FakeConnection&) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_times.push_back(msClock());
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<uint64_t> m_times;
+};
+
+// The tunnel breaks and from then on every node refuses at once: the resume
+// tries (a connect thread per node address each) follow each other at a pace,
+// not every millisecond.
+TEST(QuvsdkStart, ResumeTriesArePacedWhenEveryNodeRefuses)
+{
+    const uint16_t port = freePort(testAddress(5));
+    Rig rig({endpoint(testAddress(5), port)});
+    StopAtEnd stop{rig.ctx};
+    ASSERT_EQ(rig.start(), kStartTunnelUp);
+    tunnel_test::ScaledClock fast(2);
+    const uint32_t address = rig.node->address();
+    const uint16_t nodePort = rig.node->port();
+    rig.node->stop();
+    RefusingNode refuser;
+    ASSERT_TRUE(refuser.start(address, nodePort));
+    const uint64_t t0 = msClock();
+    while (refuser.times().size() < 5 && msClock() - t0 < 20000)
+        sleepMs(10);
+    const auto times = refuser.times();
+    ASSERT_GE(times.size(), 5u);
+    // Four pauses of 500 ms; the slack covers a late first or last connect on
+    // a busy machine.
+    EXPECT_GE(times[4] - times[0], 1500u);
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ void downstreamThread(TunnelContext& ctx, uint32_t handle, std::shared_ptr<Share
 {
     RelaySlot& slot = ctx.relays.slots[slotIndex(handle)];
     uint32_t code = 0;
+    // Start of the current wait for room in the local socket (0 = not waiting).
+    uint64_t waitingSince = 0;
     try {
         while (!ctx.stopping.load()) {
             const uint32_t rd = slot.readCount.load(std::memory_order_acquire);
@@ -112,8 +114,16 @@ void downstreamThread(TunnelContext& ctx, uint32_t handle, std::shared_ptr<Share
                 const ssize_t n = ::send(local->fd, entry.copy + sent, entry.length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (n >= 0) {
                     sent += static_cast<size_t>(n);
+                    waitingSince = 0;
                 } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-                    if (ctx.stopping.load())
+                    if (waitingSince == 0)
+                        waitingSince = msClock();
+                    // Once the connection is closing, a program that has taken
+                    // nothing for 30 s is given up on, as the upstream half
+                    // gives up on acknowledgements: one that neither reads nor
+                    // closes would otherwise hold its slot and both threads.
+                    if (ctx.stopping.load() ||
+                        (slot.closeCode.load() != 0 && msClock() - waitingSince > kClosingGiveUpMs))
                         code = kCloseLocalWriteFailed;
                     else
                         sleepMs(1);
@@ -139,13 +149,16 @@ void downstreamThread(TunnelContext& ctx, uint32_t handle, std::shared_ptr<Share
         }
     } catch (...) {
     }
+    // The slot release closes the socket (with its linger) on the connection's
+    // own thread; this half lets go of it before it reports its end.
+    local.reset();
     SpinLock lock(ctx.relays.lock);
     try {
         if (relayHandleValid(ctx, handle)) {
             if (code != 0)
                 recordClose(slot, code);
             recordClose(slot, kCloseDownstreamEnded);
-            local->shutdown();
+            shutdownLocal(slot);
             slot.downstreamRunning.store(0, std::memory_order_release);
             wakeBoth(slot);
         }
@@ -191,7 +204,7 @@ void relaySession(TunnelContext& ctx, uint32_t handle)
         sleepMs(1);
     }
     slot.downstreamRunning.store(1, std::memory_order_release);
-    if (!startWorker(ctx, [&ctx, handle, local] { downstreamThread(ctx, handle, local); })) {
+    if (!startWorker(ctx, [&ctx, handle, local]() mutable { downstreamThread(ctx, handle, std::move(local)); })) {
         slot.downstreamRunning.store(0, std::memory_order_release);
         return;
     }
@@ -297,6 +310,11 @@ uint32_t takeRelaySlot(TunnelContext& ctx, int fd)
 
 void releaseRelaySlot(TunnelContext& ctx, uint32_t handle)
 {
+    // Closing an accepted socket can wait out its 30-s linger while a program
+    // leaves its data unread; the relay table lock is taken for every frame
+    // the tunnel receives, so the socket is only taken out under it and
+    // closed once the lock is free (declared first, it goes last).
+    std::shared_ptr<SharedSocket> closing;
     SpinLock lock(ctx.relays.lock);
     try {
         if (!relayHandleValid(ctx, handle))
@@ -304,7 +322,7 @@ void releaseRelaySlot(TunnelContext& ctx, uint32_t handle)
         const uint32_t index = slotIndex(handle);
         RelaySlot& slot = ctx.relays.slots[index];
         shutdownLocal(slot);
-        slot.local.reset();
+        closing = std::move(slot.local);
         for (RelayRingEntry& e : slot.ring) {
             delete[] e.copy;
             e.copy = nullptr;

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -22,6 +28,7 @@ namespace {
 using namespace tunnel;
 using tunnel_fake::testAddress;
 using tunnel_test::aimAt;
+using tunnel_test::ScaledClock;
 using tunnel_test::StopAtEnd;
 
 // Messages the relay queued for the tunnel so far.
@@ -333,6 +340,190 @@ TEST(Relay, LimitsCloseAcceptedConnectionsAtOnce)
         for (auto& p : busy)
             releaseRelaySlot(ctx, p->handle);
     }
+}
+
+// Local programs connected over loopback TCP to relayed connections whose
+// connection threads run; the test plays the tunnel (queue and dispatch).
+struct LoopbackPrograms {
+    struct Program {
+        int fd = -1;
+        uint32_t handle = 0;
+    };
+    explicit LoopbackPrograms(TunnelContext& c) : ctx(c)
+    {
+        aimAt(ctx, {}, 1);
+        auto dir = std::make_shared<ServiceDirectory>();
+        dir->relayLimit = 5;
+        ctx.serviceDirectory.set(dir);
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = testAddress(5);
+        EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(listener, 4), 0);
+        socklen_t len = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &len);
+    }
+    ~LoopbackPrograms()
+    {
+        ::close(listener);
+        for (const Program& p : programs)
+            drop(p);
+    }
+    // The program closes; with data unread its end resets the connection.
+    void drop(const Program& p)
+    {
+        for (Program& q : programs) {
+            if (q.fd == p.fd && q.fd >= 0) {
+                ::close(q.fd);
+                q.fd = -1;
+            }
+        }
+    }
+    // A program connected and relayed to remote id `remote`; a nonzero
+    // receive buffer makes a small one (a program that reads little).
+    Program connect(uint32_t remote, int receiveBuffer = 0)
+    {
+        Program p;
+        p.fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0)
+            ::setsockopt(p.fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        programs.push_back(p);
+        if (::connect(p.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return p;
+        const int accepted = ::accept(listener, nullptr, nullptr);
+        TunnelContext& c = ctx;
+        if (!setupAcceptedSocket(accepted) || !startWorker(c, [&c, accepted] { connectionThread(c, accepted); }))
+            return p;
+        const uint64_t t0 = msClock();
+        while (p.handle == 0 && msClock() - t0 < 5000) {
+            for (const auto& m : queued(ctx)) {
+                if (m.size() == kRelayConnectRequestSize)
+                    p.handle = getU32(m.data() + 1);
+            }
+            sleepMs(1);
+        }
+        programs.back().handle = p.handle;
+        const auto reply = connectReply(p.handle, 200, remote);
+        relayDispatch(ctx, reply.data(), reply.size());
+        return p;
+    }
+    bool valid(uint32_t handle)
+    {
+        SpinLock lock(ctx.relays.lock);
+        return relayHandleValid(ctx, handle);
+    }
+    // Fills the connection of a program that never reads until data waits
+    // unsent in the relay's socket behind the program's closed window.
+    bool stall(const Program& p)
+    {
+        int fd = -1;
+        {
+            SpinLock lock(ctx.relays.lock);
+            if (!relayHandleValid(ctx, p.handle))
+                return false;
+            fd = ctx.relays.slots[p.handle & 0xFFFF].local->fd;
+        }
+        for (int i = 0; i < 200; ++i) {
+            const auto m = dataMessage(p.handle, kRelayMaxPayload);
+            relayDispatch(ctx, m.data(), m.size());
+        }
+        const uint64_t t0 = msClock();
+        int unsent = 0;
+        while (unsent < 32768 && msClock() - t0 < 5000) {
+            ::ioctl(fd, SIOCOUTQ, &unsent);
+            sleepMs(1);
+        }
+        return unsent >= 32768;
+    }
+    TunnelContext& ctx;
+    int listener = -1;
+    sockaddr_in address{};
+    std::vector<Program> programs;
+};
+
+// Bytes a program receives within 5 s.
+std::string receive(int fd, size_t n)
+{
+    std::string got;
+    char buf[256];
+    while (got.size() < n) {
+        struct pollfd p {fd, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0)
+            break;
+        const ssize_t r = ::recv(fd, buf, std::min(sizeof buf, n - got.size()), 0);
+        if (r <= 0)
+            break;
+        got.append(buf, static_cast<size_t>(r));
+    }
+    return got;
+}
+
+// A connection ends while its program has stopped reading: closing its socket
+// waits out the 30-s linger, and meanwhile the other connections' messages
+// must still be dispatched.
+TEST(Relay, ALingeringCloseHoldsUpNoOtherConnection)
+{
+    TunnelContext ctx;
+    StopAtEnd stop{ctx};
+    LoopbackPrograms programs(ctx);
+    const auto stalled = programs.connect(11, 4096);
+    const auto flowing = programs.connect(22);
+    ASSERT_NE(stalled.handle, 0u);
+    ASSERT_NE(flowing.handle, 0u);
+    ASSERT_TRUE(programs.stall(stalled));
+    // A message the relay cannot take ends the stalled connection.
+    const auto bad = dataMessage(stalled.handle, kRelayMaxPayload + 1);
+    relayDispatch(ctx, bad.data(), bad.size());
+    auto released = std::async(std::launch::async, [&] {
+        while (programs.valid(stalled.handle))
+            sleepMs(1);
+        const auto m = dataMessage(flowing.handle, 4);
+        relayDispatch(ctx, m.data(), m.size());
+    });
+    const bool inTime = released.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(inTime) << "the relay table stayed locked while a socket lingered";
+    if (inTime) {
+        EXPECT_EQ(receive(flowing.fd, 4), "aaaa");
+        // The stalled connection's thread is still closing its socket.
+        EXPECT_EQ(ctx.traffic.activeConnections.load(), 2);
+    }
+    // The program goes away with its data unread: the close ends at once.
+    programs.drop(stalled);
+    released.wait();
+    const uint64_t t0 = msClock();
+    while (ctx.traffic.activeConnections.load() != 1 && msClock() - t0 < 5000)
+        sleepMs(1);
+    EXPECT_EQ(ctx.traffic.activeConnections.load(), 1);
+}
+
+// The node closes a connection whose program neither reads nor closes: once
+// nothing could be written for as long as the upstream half waits after a
+// close, the connection ends and its slot is free again.
+TEST(Relay, NodeCloseEndsAConnectionWhoseProgramStoppedReading)
+{
+    TunnelContext ctx;
+    StopAtEnd stop{ctx};
+    LoopbackPrograms programs(ctx);
+    const auto stalled = programs.connect(11, 4096);
+    ASSERT_NE(stalled.handle, 0u);
+    ASSERT_TRUE(programs.stall(stalled));
+    {
+        ScaledClock fast(10);
+        const auto close = buildRelayShort(kRelayClose, stalled.handle, 0);
+        relayDispatch(ctx, close.data(), close.size());
+        const uint64_t t0 = msClock();
+        while (programs.valid(stalled.handle) && msClock() - t0 < 60000)
+            sleepMs(10);
+        EXPECT_FALSE(programs.valid(stalled.handle));
+    }
+    // The node closed first: nothing goes back to it.
+    for (const auto& m : queued(ctx))
+        EXPECT_NE(m[0], kRelayClose);
+    programs.drop(stalled);
+    const uint64_t t0 = msClock();
+    while (ctx.traffic.activeConnections.load() != 0 && msClock() - t0 < 5000)
+        sleepMs(1);
+    EXPECT_EQ(ctx.traffic.activeConnections.load(), 0);
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ bool currentMinute(TunnelContext& ctx, ClockMinute& out)
 {
     const auto dir = ctx.serviceDirectory.get();
     if (dir && dir->serverTime != 0) {
-        const uint64_t elapsed = msClock() - ctx.startTime.load(std::memory_order_acquire);
+        // The base is the server's time when this directory was fetched (a
+        // later start fetches a newer one), so time runs from that fetch.
+        const uint64_t elapsed = msClock() - dir->fetchedAtMs;
         return minuteOfFileTime(dir->serverTime + elapsed * 10000u, out);
     }
     const int64_t t = static_cast<int64_t>(std::time(nullptr));
@@ -85,15 +87,14 @@ bool statsStep(TunnelContext& ctx, const ClockMinute& now)
     TrafficCounters& c = ctx.traffic;
     StatsFigures f;
     f.roundTripMs = fold32(ctx.tunnel.lastRoundTrip.load(std::memory_order_acquire));
-    f.upstreamPerSecond = perSecond(c.upstreamMessages.load());
-    f.downstreamPerSecond = perSecond(c.downstreamMessages.load());
+    // Each counter of the minute is read and reset in one step: traffic counted
+    // between a read and a later reset would be reported in no minute.
+    f.upstreamPerSecond = perSecond(c.upstreamMessages.exchange(0));
+    f.downstreamPerSecond = perSecond(c.downstreamMessages.exchange(0));
     f.totalKib = kibOf(c.totalBytes.load());
-    f.minuteKib = kibOfMinute(c.minuteBytes.load());
+    f.minuteKib = kibOfMinute(c.minuteBytes.exchange(0));
     f.sinceStartMs = msClock() - ctx.startTime.load(std::memory_order_acquire);
     f.activeConnections = static_cast<uint32_t>(c.activeConnections.load());
-    c.upstreamMessages.exchange(0);
-    c.downstreamMessages.exchange(0);
-    c.minuteBytes.exchange(0);
     const auto config = ctx.config.get();
     if (!config)
         return false;

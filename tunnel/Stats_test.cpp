@@ -7,15 +7,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "testing/tunnel/TunnelFakes.h"
+#include "tunnel/ApiChannel.h"
 #include "tunnel/TunnelCore.h"
 #include "testing/tunnel/TunnelTestSupport.h"
 
 namespace {
 
 using namespace tunnel;
+using tunnel_fake::ApiScript;
+using tunnel_fake::FakeApiServer;
 using tunnel_fake::testAddress;
 using tunnel_test::aimAt;
 using tunnel_test::StopAtEnd;
@@ -57,6 +63,7 @@ TEST(Stats, MinuteOfTheServerClock)
     ctx.startTime.store(msClock());
     auto dir = std::make_shared<ServiceDirectory>();
     dir->serverTime = (unix + 59) * 10000000ull + kFileTimeUnixEpoch;  // one second before 10:38
+    dir->fetchedAtMs = msClock();
     ctx.serviceDirectory.set(dir);
     ASSERT_TRUE(currentMinute(ctx, m));
     EXPECT_EQ(m.minute, 37);
@@ -106,6 +113,86 @@ TEST(Stats, PacketAndCounterReset)
     EXPECT_EQ(getU64(p + 136), 1u);
     EXPECT_GE(getU64(p + 144), 5000u);
     EXPECT_EQ(getU32(p + 152), 3u);
+}
+
+// A start after the first fetches a new directory with the server's time of
+// that moment: the clock runs from that fetch, not from the library's start.
+TEST(Stats, ServerClockRunsFromTheDirectoryFetch)
+{
+    const uint64_t unix = 1739529420ull;  // 2025-02-14 10:37:00 UTC
+    ApiScript s;
+    s.serviceDirectory =
+        tunnel_fake::serviceDirectoryReply(200, 1, 64, (unix + 30) * 10000000ull + kFileTimeUnixEpoch, {});
+    FakeApiServer api(s);
+    ASSERT_TRUE(api.start(testAddress(1), 0));
+    TunnelContext ctx;
+    aimAt(ctx, {testAddress(1)}, api.port());
+    // The library has been running for ten minutes.
+    const uint64_t now = msClock();
+    ctx.startTime.store(now - std::min<uint64_t>(now - 1, 600000));
+    ASSERT_EQ(fetchServiceDirectory(ctx), 1);
+    ClockMinute m;
+    ASSERT_TRUE(currentMinute(ctx, m));
+    EXPECT_EQ(m.hour, 10);
+    EXPECT_EQ(m.minute, 37);
+}
+
+// Traffic counted while a step takes the figures of the minute is reported in
+// that minute or the next one, never dropped: the reported figures of all
+// steps plus what is left in the counters add up to what was counted.
+TEST(Stats, TrafficCountedDuringAStepIsKept)
+{
+    TunnelContext ctx;
+    aimAt(ctx, {}, 1);
+    ctx.startTime.store(msClock());
+    TrafficCounters& c = ctx.traffic;
+    // Whole figures only (60 messages = 1 per second, 1024 bytes = 1 KiB), so
+    // no rounding hides a loss; the count keeps every counter far from overflow.
+    constexpr uint64_t kAdds = 200000;
+    std::atomic<int> steps{0};
+    std::atomic<bool> counted{false};
+    std::thread traffic([&] {
+        while (steps.load() == 0) {
+        }
+        for (uint64_t i = 0; i < kAdds; ++i) {
+            c.upstreamMessages.fetch_add(60);
+            c.downstreamMessages.fetch_add(60);
+            c.minuteBytes.fetch_add(1024);
+        }
+        counted.store(true);
+    });
+    uint64_t up = 0;
+    uint64_t down = 0;
+    uint64_t kib = 0;
+    bool allQueued = true;
+    // The test drains the control ring itself, in place of the API session thread.
+    auto takePacket = [&] {
+        const uint32_t w = ctx.ring.writeCount.load() - 1;
+        ControlRingEntry& e = ctx.ring.entries[w % kControlRingEntries];
+        if (e.inUse.load() == 0 || e.length != kStatsPacketSize) {
+            allQueued = false;
+            return;
+        }
+        up += getU32(e.copy + 120);
+        down += getU32(e.copy + 124);
+        kib += getU64(e.copy + 136);
+        delete[] e.copy;
+        e.copy = nullptr;
+        e.inUse.store(0);
+    };
+    for (int i = 0; !counted.load() || i < 2; ++i) {
+        ClockMinute m;
+        m.minute = 1 + i % 2;
+        ASSERT_TRUE(statsStep(ctx, m));
+        takePacket();
+        steps.fetch_add(1);
+    }
+    traffic.join();
+    ASSERT_TRUE(allQueued);
+    EXPECT_EQ(up + static_cast<uint64_t>(c.upstreamMessages.load()) / 60, kAdds);
+    EXPECT_EQ(down + static_cast<uint64_t>(c.downstreamMessages.load()) / 60, kAdds);
+    EXPECT_EQ(kib + static_cast<uint64_t>(c.minuteBytes.load()) / 1024, kAdds);
+    EXPECT_GT(steps.load(), 2);
 }
 
 TEST(Stats, HeartbeatsAreFiveSecondsApart)

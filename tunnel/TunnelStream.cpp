@@ -25,6 +25,10 @@ constexpr uint64_t kSessionQuietMs = 30000;
 constexpr uint64_t kResumeWindowMs = 30000;
 constexpr uint64_t kOpenWindowMs = 30000;
 constexpr uint64_t kSendIdleWaitMs = 30000;
+// Least time from the start of one resume try to the next: when every node
+// refuses at once, each try would otherwise start a connect thread per node
+// address every millisecond for the whole resume window.
+constexpr uint64_t kResumeRetryPauseMs = 500;
 constexpr uint32_t kAckEvery = 32;
 
 void releaseSlot(SendSlot& slot)
@@ -163,6 +167,18 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
         ev->wait(500);
         ev->reset();
     }
+}
+
+// Resetting frees the send ring and clears the send sequence, which the send
+// thread fills while it runs: the socket is dropped first so that its loop
+// ends, and the reset waits until it is idle.
+void resetWhenSendIdle(TunnelContext& ctx)
+{
+    dropTunnelSocket(ctx);
+    while (!ctx.stopping.load() && ctx.tunnelEventReady.load(std::memory_order_acquire) != nullptr &&
+           !waitSendIdle(ctx)) {
+    }
+    resetTunnel(ctx);
 }
 
 }  // namespace
@@ -483,23 +499,30 @@ void tunnelManagerThread(TunnelContext& ctx)
                     if (ctx.tunnelError.load() != 0 || !waitSendIdle(ctx))
                         break;
                     const uint64_t firstTry = msClock();
+                    uint64_t lastTry = firstTry;
+                    bool tried = false;
                     bool resumed = false;
                     while (!ctx.stopping.load()) {
                         if (ctx.tunnelError.load() != 0 || msClock() - firstTry > kResumeWindowMs)
                             break;
+                        if (tried && msClock() - lastTry < kResumeRetryPauseMs) {
+                            sleepMs(1);
+                            continue;
+                        }
+                        tried = true;
+                        lastTry = msClock();
                         if (resumeTunnel(ctx)) {
                             resumed = true;
                             break;
                         }
-                        sleepMs(1);
                     }
                     if (!resumed)
                         break;
                 }
             }
-            resetTunnel(ctx);
+            resetWhenSendIdle(ctx);
         } catch (...) {
-            resetTunnel(ctx);
+            resetWhenSendIdle(ctx);
         }
     }
     dropTunnelSocket(ctx);

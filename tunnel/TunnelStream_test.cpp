@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <functional>
 #include <vector>
 
 #include "tunnel/TunnelCore.h"
@@ -13,7 +15,9 @@
 namespace {
 
 using namespace tunnel;
+using tunnel_fake::testAddress;
 using tunnel_test::ScaledClock;
+using tunnel_test::StopAtEnd;
 
 // A context whose tunnel socket is one end of a socket pair; the test plays the node.
 struct StreamPair {
@@ -253,6 +257,104 @@ TEST(TunnelStream, QueueRules)
     ASSERT_TRUE(takeTunnelMessage(ctx, out));  // the oversized one is discarded on the way
     EXPECT_EQ(out, largest);
     EXPECT_FALSE(takeTunnelMessage(ctx, out));
+}
+
+bool waitFor(const std::function<bool()>& done, uint64_t ms)
+{
+    const uint64_t t0 = msClock();
+    while (!done()) {
+        if (msClock() - t0 > ms)
+            return false;
+        sleepMs(1);
+    }
+    return true;
+}
+
+// A node that admits the client and opens its session, keeps it alive with
+// acknowledgements and, once told, sends one frame of an unknown type.
+class BadFrameNode : public tunnel_fake::FakeServer {
+public:
+    ~BadFrameNode() override { stop(); }
+    std::atomic<bool> go{false};
+
+protected:
+    void serve(tunnel_fake::FakeConnection& conn) override
+    {
+        std::vector<uint8_t> in;
+        // Probe connections close without a hello.
+        if (!conn.write(tunnel_fake::nodeGreeting(0, 0x0F1E2D3C4B5A6978ull)) ||
+            !conn.readExact(kNodeHelloSize, in, 10000) || !conn.write(tunnel_fake::nodeGreeting(kStatusOk, 0)) ||
+            !conn.readExact(kNodeHelloSize, in, 10000))
+            return;
+        std::vector<uint8_t> reply(kSessionOpenReplySize, 0);
+        putU16(reply.data(), static_cast<uint16_t>(reply.size()));
+        putU32(reply.data() + 8, kStatusOk);
+        putU64(reply.data() + 12, 0x77);
+        sealCheckValue(reply.data(), reply.size(), 4);
+        if (!conn.write(reply))
+            return;
+        std::vector<uint8_t> ack = ackFrame(0xFFFFFFFFu);
+        while (!go.load()) {
+            in.clear();
+            if (!conn.write(ack) || !conn.readAvailable(in, 20))
+                return;
+        }
+        if (!m_sent.exchange(true)) {
+            std::vector<uint8_t> bad = ack;
+            bad[2] = 5;
+            conn.write(bad);
+        }
+        conn.waitClosed(600000);
+    }
+
+private:
+    std::atomic<bool> m_sent{false};
+};
+
+// A frame that cannot be handled ends the session with a reset, which frees the
+// send ring; the send thread fills that ring while it sends, so the reset
+// waits until the send thread is idle.
+TEST(TunnelStream, AFrameFailureResetsOnlyOnceTheSendThreadIsIdle)
+{
+    BadFrameNode node;
+    ASSERT_TRUE(node.start(testAddress(3), 0));
+    tunnel_fake::ApiScript script;
+    NodeEntry entry;
+    entry.nodeId = 1;
+    entry.weight = 1;
+    entry.ticket = 0x5151;
+    entry.addresses[0] = testAddress(3);
+    script.nodeDirectory = tunnel_fake::nodeDirectoryReply({entry});
+    tunnel_fake::FakeApiServer api(script);
+    ASSERT_TRUE(api.start(testAddress(2), 0));
+    TunnelContext ctx;
+    StopAtEnd stop{ctx};
+    tunnel_test::aimAt(ctx, {testAddress(2)}, api.port(), node.port());
+    ctx.tunnelEvent = std::make_unique<TunnelEvent>();
+    TunnelEvent& event = *ctx.tunnelEvent;
+    ctx.tunnelEventReady.store(&event);
+    // Only the manager runs: the test plays the send thread.
+    ASSERT_TRUE(startWorker(ctx, [&ctx] { tunnelManagerThread(ctx); }));
+    ASSERT_TRUE(waitFor([&] { return hasTunnelSocket(ctx); }, 10000));
+    // The send thread is sending sequence 0.
+    ctx.sendThreadState.store(2);
+    SendSlot& slot = ctx.tunnel.slots[0];
+    slot.sequence = 0;
+    slot.length = 4;
+    slot.copy = new uint8_t[4]{3, 0, 0, 0};
+    slot.inUse.store(1);
+    ctx.tunnel.nextSendSequence.store(1);
+    node.go.store(true);
+    ASSERT_TRUE(waitFor([&] { return !hasTunnelSocket(ctx); }, 5000));
+    // The manager calls for the send thread's attention: it is waiting for it.
+    event.reset();
+    ASSERT_TRUE(event.wait(5000));
+    EXPECT_EQ(ctx.tunnelError.load(), kTunnelErrorResumeRefused);
+    EXPECT_EQ(slot.inUse.load(), 1);
+    EXPECT_EQ(ctx.tunnel.nextSendSequence.load(), 1u);
+    // Idle now: the session is reset.
+    ctx.sendThreadState.store(1);
+    EXPECT_TRUE(waitFor([&] { return slot.inUse.load() == 0 && ctx.tunnel.nextSendSequence.load() == 0; }, 5000));
 }
 
 }  // namespace
