@@ -132,10 +132,32 @@ bool readNumberArg(lua_State* L, int lo, T* out, Conv conv) {
     return true;
 }
 
-// Shared state of one value conversion: tables already met, current depth.
+// Shared state of one value conversion. Only a table on the current path is a
+// cycle; a table used again elsewhere is converted again, but the values made
+// under such repeats are bounded so that a shared chain cannot double its
+// output at every level.
 struct ReadWalk {
-    std::unordered_set<const void*> visited;
+    std::unordered_set<const void*> path;  // tables being converted, outermost first
+    std::unordered_set<const void*> met;   // tables converted at least once
     int depth = 0;
+    int repeating = 0;  // > 0 inside the conversion of a table met before
+    size_t copied = 0;  // values made inside such conversions
+
+    // Enters the table p (not on the path); true when it was met before.
+    bool enter(const void* p) {
+        path.insert(p);
+        const bool repeat = !met.insert(p).second;
+        if (repeat) ++repeating;
+        ++depth;
+        return repeat;
+    }
+    void leave(const void* p, bool repeat) {
+        path.erase(p);
+        if (repeat) --repeating;
+        --depth;
+    }
+    // The table at lo as the outermost one of a conversion.
+    void root(lua_State* L, int lo) { enter(lua_topointer(L, lo)); }
 };
 
 bool readValueVector(lua_State* L, int lo, ValueVector* out, ReadWalk& walk);
@@ -145,12 +167,15 @@ bool readValueMap(lua_State* L, int lo, ValueMap* out, ReadWalk& walk);
 // number as double). False: skip it.
 bool readElement(lua_State* L, int lo, Value* out, ReadWalk& walk) {
     lo = absIndex(L, lo);
+    if (walk.repeating > 0) {
+        if (walk.copied >= kLuaValueMaxCopied) return false;
+        ++walk.copied;
+    }
     switch (lua_type(L, lo)) {
         case LUA_TTABLE: {
             const void* p = lua_topointer(L, lo);
-            if (walk.depth >= kLuaValueMaxDepth || !walk.visited.insert(p).second || !lua_checkstack(L, 8))
-                return false;
-            ++walk.depth;
+            if (walk.depth >= kLuaValueMaxDepth || walk.path.count(p) != 0 || !lua_checkstack(L, 8)) return false;
+            const bool repeat = walk.enter(p);
             lua_rawgeti(L, lo, 1);
             const bool isVector = !lua_isnil(L, -1);
             lua_pop(L, 1);
@@ -163,7 +188,7 @@ bool readElement(lua_State* L, int lo, Value* out, ReadWalk& walk) {
                 readValueMap(L, lo, &map, walk);
                 *out = Value(std::move(map));
             }
-            --walk.depth;
+            walk.leave(p, repeat);
             return true;
         }
         case LUA_TSTRING: {
@@ -551,8 +576,7 @@ bool LuaArgToValueMap(lua_State* L, int lo, ValueMap* out, const char*) {
     if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
     lo = absIndex(L, lo);
     ReadWalk walk;
-    walk.visited.insert(lua_topointer(L, lo));
-    walk.depth = 1;
+    walk.root(L, lo);
     return readValueMap(L, lo, out, walk);
 }
 
@@ -560,8 +584,7 @@ bool LuaArgToValueMapIntKey(lua_State* L, int lo, ValueMapIntKey* out, const cha
     if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
     lo = absIndex(L, lo);
     ReadWalk walk;
-    walk.visited.insert(lua_topointer(L, lo));
-    walk.depth = 1;
+    walk.root(L, lo);
     forEachTextKey(L, lo, [&](const std::string& key, int valueIndex) {
         Value v;
         if (readElement(L, valueIndex, &v, walk)) (*out)[leadingInt(key)] = std::move(v);
@@ -573,8 +596,7 @@ bool LuaArgToValueVector(lua_State* L, int lo, ValueVector* out, const char*) {
     if (L == nullptr || out == nullptr || !isTable(L, lo)) return false;
     lo = absIndex(L, lo);
     ReadWalk walk;
-    walk.visited.insert(lua_topointer(L, lo));
-    walk.depth = 1;
+    walk.root(L, lo);
     return readValueVector(L, lo, out, walk);
 }
 

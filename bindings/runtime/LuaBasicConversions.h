@@ -14,6 +14,7 @@
 // Tables are read with a visited set and a depth limit: a table met again
 // (a cycle, or one table reached twice) or nested too deep is skipped like an
 // unsupported value.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ class Ref;
 
 // Deepest nesting the value readers and pushers follow.
 constexpr int kLuaValueMaxDepth = 64;
+// Most values one read makes again for tables that it meets more than once.
+constexpr size_t kLuaValueMaxCopied = 1u << 18;
 
 bool LuaArgIsUsertype(lua_State* L, int lo, const char* type, bool allowDefault);
 bool LuaArgToBoolean(lua_State* L, int lo, bool* out, const char* funcName = "");

@@ -288,6 +288,75 @@ TEST_F(LuaConvTest, SelfContainingTablesEnd) {
     EXPECT_LT(depth, kLuaValueMaxDepth + 1);
 }
 
+// A table reached twice without a cycle is converted at each use; only a table
+// that contains itself through its own path is cut.
+TEST_F(LuaConvTest, SharedTablesAreConvertedAtEveryUseAndOnlyCyclesAreCut) {
+    const Value k1(ValueMap{{"k", Value(1.0)}});
+    const Value n3(ValueMap{{"n", Value(3.0)}});
+    const Value seven(ValueVector{Value(7.0)});
+    struct Case {
+        const char* expr;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"(function() local c = {k = 1} return {a = c, b = c} end)()", Value(ValueMap{{"a", k1}, {"b", k1}})},
+        {"(function() local c = {7} return {c, c, c} end)()", Value(ValueVector{seven, seven, seven})},
+        {"(function() local c = {k = 1} return {x = {c}, y = {c}} end)()",
+         Value(ValueMap{{"x", Value(ValueVector{k1})}, {"y", Value(ValueVector{k1})}})},
+        // Cut at the table that closes the loop, two levels down.
+        {"(function() local t = {} t.u = {t, 2} return t end)()",
+         Value(ValueMap{{"u", Value(ValueVector{Value(2.0)})}})},
+        // A shared table beside a cycle keeps both uses.
+        {"(function() local t = {} local c = {n = 3} t.a = c t.b = {c, t} return t end)()",
+         Value(ValueMap{{"a", n3}, {"b", Value(ValueVector{n3})}})},
+    };
+    for (const Case& c : cases) {
+        const int lo = eval(c.expr);
+        Value v;
+        EXPECT_TRUE(LuaArgToValue(L, lo, &v));
+        EXPECT_EQ(v, c.expected) << c.expr;
+        lua_settop(L, 0);
+    }
+
+    // The readers that start at a table treat it as the outermost one of the path.
+    const int shared = eval("(function() local c = {k = 1} return {[1] = c, [2] = c, a = c} end)()");
+    ValueMap map;
+    EXPECT_TRUE(LuaArgToValueMap(L, shared, &map));
+    EXPECT_EQ(map, (ValueMap{{"1", k1}, {"2", k1}, {"a", k1}}));
+    ValueVector vec;
+    EXPECT_TRUE(LuaArgToValueVector(L, shared, &vec));
+    EXPECT_EQ(vec, (ValueVector{k1, k1}));
+    ValueMapIntKey imap;
+    EXPECT_TRUE(LuaArgToValueMapIntKey(L, shared, &imap));
+    EXPECT_EQ(imap, (ValueMapIntKey{{1, k1}, {2, k1}, {0, k1}}));
+    const int self = eval("(function() local t = {} t[1] = t t.me = t return t end)()");
+    map.clear();
+    vec.clear();
+    EXPECT_TRUE(LuaArgToValueMap(L, self, &map));
+    EXPECT_TRUE(LuaArgToValueVector(L, self, &vec));
+    EXPECT_TRUE(map.empty());
+    EXPECT_TRUE(vec.empty());
+}
+
+// A chain where every level uses the next one twice would double at each level;
+// the values made again for repeated tables are bounded.
+TEST_F(LuaConvTest, RepeatedTablesCannotMultiplyWithoutBound) {
+    const int lo = eval("(function() local c = {1} for i = 1, 60 do c = {c, c} end return c end)()");
+    Value v;
+    EXPECT_TRUE(LuaArgToValue(L, lo, &v));
+    size_t count = 0;
+    std::vector<const Value*> todo{&v};
+    while (!todo.empty()) {
+        const Value* cur = todo.back();
+        todo.pop_back();
+        ++count;
+        if (cur->getType() == Value::Type::VECTOR)
+            for (const Value& e : cur->asValueVector()) todo.push_back(&e);
+    }
+    EXPECT_GT(count, 1000u);  // the repeats were expanded ...
+    EXPECT_LE(count, kLuaValueMaxCopied + 200);  // ... up to the bound
+}
+
 TEST_F(LuaConvTest, FontDefinitionAndTtfConfig) {
     FontDefinition fd;
     fd._fontFillColor = Color3B::RED;

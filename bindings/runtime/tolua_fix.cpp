@@ -95,6 +95,31 @@ int toluafix_push_object(lua_State* L, int uid, int* p_refid, cocos2d::Ref* obje
     return 0;
 }
 
+cocos2d::Ref* toluafix_to_object(lua_State* L, int lo) {
+    if (lua_type(L, lo) != LUA_TUSERDATA) return nullptr;
+    if (lo < 0 && lo > LUA_REGISTRYINDEX) lo = lua_gettop(L) + lo + 1;
+    // Only a box of the binding library holds a pointer: its metatable is a
+    // registered type. Other user data is never read.
+    if (!lua_getmetatable(L, lo)) return nullptr;
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool boxed = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1);
+    if (!boxed) return nullptr;
+    void* ptr = *static_cast<void**>(lua_touserdata(L, lo));
+    if (ptr == nullptr) return nullptr;
+    // Pushed as an engine object and not yet removed.
+    pushRegistryTable(L, kValueRoot);
+    bool rooted = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, ptr);
+        lua_rawget(L, -2);
+        rooted = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return rooted ? static_cast<cocos2d::Ref*>(ptr) : nullptr;
+}
+
 int toluafix_remove_object(lua_State* L, int refid) {
     if (refid == 0) return -1;
     const int top = lua_gettop(L);

@@ -29,6 +29,11 @@ void toluafix_open(lua_State* L);
 // pushing nil (null object, null refid slot, or a type that is not registered).
 int toluafix_push_object(lua_State* L, int uid, int* p_refid, cocos2d::Ref* object, const char* defaultType);
 
+// The engine object of the value at lo: a user data of the binding library
+// whose pointer was pushed as an engine object and is still rooted; null for
+// anything else (other user data, a dead object, a non-engine type).
+cocos2d::Ref* toluafix_to_object(lua_State* L, int lo);
+
 // Drops every script trace of an object id: 0 done; -1 id 0 (or an entry
 // without type / a box without pointer, reported on stdout); -2 never pushed;
 // -3 no user data for the pointer.

@@ -21,6 +21,14 @@ unsigned int s_index = 0;
 
 lua_State* state() { return LuaEngine::getInstance()->getLuaStack()->getLuaState(); }
 
+// The stack of the running engine, or null once the script service has closed
+// it: node hooks that come after (a scene torn down at exit) must not bring a
+// new state into being.
+LuaStack* liveStack() {
+    LuaEngine* engine = LuaEngine::peekInstance();
+    return engine != nullptr ? engine->getLuaStack() : nullptr;
+}
+
 // Pushes registry["component"], creating it when this state has none yet.
 void pushComponentTable(lua_State* L) {
     lua_pushstring(L, kRegistryName);
@@ -130,7 +138,9 @@ void ComponentLua::RemoveScriptTable() {
 }
 
 bool ComponentLua::FindScriptFunction(const std::string& name) const {
-    lua_State* L = state();
+    LuaStack* stack = liveStack();
+    if (stack == nullptr) return false;
+    lua_State* L = stack->getLuaState();
     const int top = lua_gettop(L);
     lua_pushstring(L, kRegistryName);
     lua_rawget(L, LUA_REGISTRYINDEX);
@@ -153,7 +163,7 @@ bool ComponentLua::FindScriptFunction(const std::string& name) const {
 
 void ComponentLua::callHook(const char* name, bool withDelta, float delta) {
     if (!_succeedLoadingScript || !FindScriptFunction(name)) return;
-    LuaStack* stack = LuaEngine::getInstance()->getLuaStack();
+    LuaStack* stack = liveStack();
     lua_State* L = stack->getLuaState();
     PushObjectOrNil(L, kTypeName, this);
     if (withDelta) lua_pushnumber(L, delta);

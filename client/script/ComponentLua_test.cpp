@@ -127,6 +127,41 @@ TEST_F(ComponentLuaTest, NoUpdateMeansNoCallAndTheLaterFileWins) {
     node->release();
 }
 
+// Once the script service has closed the state, a node that still enters,
+// updates or exits (a scene torn down at exit) calls nothing and starts no
+// new state.
+TEST_F(ComponentLuaTest, HooksAfterTheStateIsClosedStartNoNewOne) {
+    const std::string path = script("late.lua",
+                                    "return { onEnter = function() end, update = function() end, "
+                                    "onExit = function() end }");
+    ComponentLua* c = ComponentLua::create(path);
+    ASSERT_TRUE(c->isLoaded());
+    auto* node = new Node();
+    node->addComponent(c);
+    drain();
+    delete engine;
+    engine = nullptr;
+    stack = nullptr;
+    L = nullptr;
+    ASSERT_EQ(LuaEngine::peekInstance(), nullptr);
+
+    struct Step {
+        const char* hook;
+        void (*call)(Node*);
+    };
+    const Step steps[] = {
+        {"onEnter", [](Node* n) { n->onEnter(); }},
+        {"update", [](Node* n) { n->update(0.25f); }},
+        {"onExit", [](Node* n) { n->onExit(); }},
+    };
+    for (const Step& step : steps) {
+        step.call(node);
+        EXPECT_EQ(LuaEngine::peekInstance(), nullptr) << step.hook;
+    }
+    node->release();  // the component goes with the node, without a state
+    EXPECT_EQ(LuaEngine::peekInstance(), nullptr);
+}
+
 TEST_F(ComponentLuaTest, ScriptCreateAndDeadObjects) {
     const std::string path = script("s.lua", "return { tag = 'from script' }");
     run("c = cc.ComponentLua:create('" + path + "') c2 = cc.ComponentLua:ComponentLua('" + path +

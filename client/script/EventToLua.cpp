@@ -15,6 +15,27 @@ namespace {
 constexpr const char* kNotFound = "EventToLua::dispatchEvent strEventName: %s, not find!";
 // Values from the toolkit nest a few levels; deeper ones become nil.
 constexpr size_t kMaxNesting = 64;
+
+uintptr_t addressOf(const cocos2d::Ref* object) { return reinterpret_cast<uintptr_t>(object); }
+
+// The toolkit object at an address that came as a plain number, or null when
+// the toolkit holds none there. A list item may be any kind of object (an
+// image, a text, a component), and while it is rendered it is a child of its
+// list, which is a live component; the address is only compared, never used,
+// until an object is found.
+fairygui::GObject* findLiveItem(int64_t address) {
+    if (address == 0) return nullptr;
+    const auto wanted = static_cast<uintptr_t>(address);
+    auto& live = fairygui::LiveComponentSet();
+    // Most items are components: one look-up by the address as a key.
+    auto it = live.find(reinterpret_cast<const fairygui::GComponent*>(wanted));
+    if (it != live.end() && addressOf(it->first) == wanted) return const_cast<fairygui::GComponent*>(it->first);
+    for (const auto& entry : live) {
+        for (fairygui::GObject* child : entry.first->getChildren())
+            if (child != nullptr && addressOf(child) == wanted) return child;
+    }
+    return nullptr;
+}
 }  // namespace
 
 EventToLua* EventToLua::getInstance() {
@@ -176,8 +197,8 @@ void EventToLuaTransProxy(bool remove, const std::string& name, const local& val
         const int64_t address = param ? param->at(1).asInt() : 0;
         // The address comes as a plain number: only an object the toolkit still
         // knows is handed to the script.
-        auto* item = reinterpret_cast<fairygui::GComponent*>(static_cast<uintptr_t>(address));
-        if (address == 0 || !fairygui::FindLiveComponent(item)) {
+        fairygui::GObject* item = findLiveItem(address);
+        if (item == nullptr) {
             cocos2d::log("EventToLua::dispatchEvent strEventName: %s, render item is not a live object: %lld",
                          name.c_str(), static_cast<long long>(address));
             return;

@@ -1,7 +1,11 @@
 #include "script/EventToLua.h"
 
 #include "core/ZRText.h"
+#include "fairygui/GBasicTextField.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GImage.h"
+#include "fairygui/GList.h"
+#include "fairygui/GLoader.h"
 #include "engine/EventToLuaTrans.h"
 #include "script/ScriptTestSupport.h"
 #include "script/ZRScript.h"
@@ -175,6 +179,58 @@ TEST_F(EventToLuaTest, ProxyRemovesDispatchesAndRendersOnlyLiveItems) {
     EventToLuaTransProxy(true, "plain", local());
     EXPECT_FALSE(events->hasEvent("plain"));
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// A virtual list's item may be of any kind; while the list holds it, its
+// render event reaches the script with the item itself.
+TEST_F(EventToLuaTest, RenderEventsReachListItemsOfEveryKind) {
+    run("function render(i, item) rendered = i; renderedItem = item end");
+    events->addEvent("render", handler("render"));
+    auto renderValue = [](int index, const cocos2d::Ref* item) {
+        local value = local::makeObject();
+        value.set("GLIST_VIRTUAL_RENDERER_EVENT", local(true));
+        local param = local::makeArray();
+        param.push(local(index));
+        param.push(EventToLuaTrans::MAKE_GOBJ(const_cast<cocos2d::Ref*>(item)));
+        value.set("param", param);
+        return value;
+    };
+
+    fairygui::GList* list = fairygui::GList::create();
+    list->retain();
+    struct Case {
+        const char* kind;
+        fairygui::GObject* item;
+    };
+    const Case cases[] = {
+        {"image", fairygui::GImage::create()},
+        {"text", fairygui::GBasicTextField::create()},
+        {"loader", fairygui::GLoader::create()},
+        {"component", fairygui::GComponent::create()},
+    };
+    for (const Case& c : cases) list->addChild(c.item);
+    int index = 10;
+    for (const Case& c : cases) {
+        run("rendered = nil; renderedItem = nil");
+        EventToLuaTransProxy(false, "render", renderValue(index, c.item));
+        EXPECT_EQ(number("rendered"), index) << c.kind;
+        lua_getglobal(L, "renderedItem");
+        EXPECT_EQ(tolua_tousertype(L, -1, nullptr), static_cast<cocos2d::Ref*>(c.item)) << c.kind;
+        lua_settop(L, 0);
+        ++index;
+    }
+    EXPECT_FALSE(log.contains("render item is not a live object"));
+
+    // Once the list has let the image go and it is freed, its address is never used.
+    const cocos2d::Ref* gone = cases[0].item;
+    list->removeChild(cases[0].item);
+    drain();
+    run("rendered = nil");
+    EventToLuaTransProxy(false, "render", renderValue(20, gone));
+    EXPECT_EQ(text("rendered"), "<nil>");
+    EXPECT_TRUE(log.contains("render item is not a live object"));
+    list->release();
+    drain();
 }
 
 TEST_F(EventToLuaTest, ScriptsRegisterThroughTheLuaTable) {

@@ -4,6 +4,7 @@
 #include "engine/CCLog.h"
 #include "engine/CCNode.h"
 #include "engine/CCNotificationCenter.h"
+#include "engine/CCScheduler.h"
 #include "script/ScriptHandlerMgr.h"
 
 namespace cocos2d {
@@ -42,6 +43,37 @@ LuaEngine* LuaEngine::getInstance() {
 }
 
 LuaEngine* LuaEngine::peekInstance() { return s_defaultEngine; }
+
+bool LuaEngine::isScriptRunning() const {
+    if (_stack == nullptr) return false;
+    if (_stack->callDepth() > 0) return true;
+    // Any active call on the main state: a binding called from a script, or a
+    // coroutine resumed from one.
+    lua_Debug ar;
+    return lua_getstack(_stack->getLuaState(), 0, &ar) != 0;
+}
+
+void LuaEngine::closeInstance() {
+    LuaEngine* engine = s_defaultEngine;
+    if (engine == nullptr) return;
+    if (!engine->isScriptRunning()) {
+        delete engine;
+        return;
+    }
+    if (engine->_closePending) return;
+    engine->_closePending = true;
+    // The frame starts outside every script call. A close of an engine that
+    // is gone by then (or replaced) finds no pending flag and does nothing.
+    if (Scheduler* scheduler = Director::getInstance()->getScheduler())
+        scheduler->performFunctionInCocosThread(&LuaEngine::closePendingInstance);
+}
+
+void LuaEngine::closePendingInstance() {
+    LuaEngine* engine = s_defaultEngine;
+    if (engine == nullptr || !engine->_closePending) return;
+    engine->_closePending = false;
+    closeInstance();
+}
 
 LuaEngine::~LuaEngine() {
     // Objects destroyed while the state closes must not reach this engine.

@@ -71,6 +71,16 @@ public:
     static LuaEngine* peekInstance();
     ~LuaEngine() override;
 
+    // Deletes the engine, which closes its state. While a script runs on the
+    // state (a script that started the shutdown through a binding), the state
+    // must outlive that call: the close then waits for the next frame.
+    static void closeInstance();
+    // Finishes a close that is still waiting, unless a script runs yet.
+    static void closePendingInstance();
+    bool isClosePending() const { return _closePending; }
+    // True while Lua code runs on the state (native code called from a script).
+    bool isScriptRunning() const;
+
     LuaStack* getLuaStack() const { return _stack; }
 
     ccScriptType getScriptType() override { return kScriptTypeLua; }
@@ -110,6 +120,7 @@ private:
     int handleArmatureEvent(int type, void* data);
 
     LuaStack* _stack = nullptr;
+    bool _closePending = false;
 };
 
 }  // namespace cocos2d

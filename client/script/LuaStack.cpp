@@ -429,8 +429,9 @@ int LuaStack::callHandlerForArray(int handler, int numArgs, int numResults, __Ar
             item = __Double::create(lua_tonumber(_state, -1));
         } else if (lua_type(_state, -1) == LUA_TSTRING) {
             item = __String::create(lua_tostring(_state, -1));
-        } else if (lua_isuserdata(_state, -1) && !lua_islightuserdata(_state, -1)) {
-            item = static_cast<Ref*>(tolua_tousertype(_state, -1, nullptr));
+        } else {
+            // Only a live engine object: other user data is no Ref to retain.
+            item = toluafix_to_object(_state, -1);
         }
         if (resultArray != nullptr) resultArray->addObject(item);
         lua_pop(_state, 1);

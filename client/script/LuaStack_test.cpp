@@ -175,6 +175,42 @@ TEST_F(LuaStackTest, CallWithResultsAndForArray) {
     array->release();
 }
 
+// A user data result becomes an array entry only when it is a live engine
+// object; any other user data is never taken (and retained) as one.
+TEST_F(LuaStackTest, ArrayResultsTakeOnlyLiveEngineObjects) {
+    auto* node = new Node();
+    auto* gone = new Node();
+    stack->pushObject(node, "cc.Node");
+    lua_setglobal(L, "node");
+    stack->pushObject(gone, "cc.Node");
+    lua_setglobal(L, "gone");
+    gone->release();  // the script now holds a dead object
+
+    struct Case {
+        const char* result;
+        Ref* expected;
+    };
+    const Case cases[] = {
+        {"node", node},
+        {"gone", nullptr},
+        {"EventToLua:getInstance()", nullptr},  // a bound type that is no engine object
+        {"io.stdout", nullptr},
+        {"newproxy(true)", nullptr},
+        {"newproxy(false)", nullptr},
+    };
+    for (const Case& c : cases) {
+        const int h = handler(std::string("function() return ") + c.result + " end");
+        auto* array = new __Array();
+        EXPECT_EQ(stack->callHandlerForArray(h, 0, 1, array), 1) << c.result;
+        ASSERT_EQ(array->count(), 1) << c.result;
+        EXPECT_EQ(array->getObjectAtIndex(0), c.expected) << c.result;
+        array->release();
+        EXPECT_EQ(lua_gettop(L), 0) << c.result;
+    }
+    EXPECT_EQ(node->getReferenceCount(), 1u);  // each array gave its hold back
+    node->release();
+}
+
 TEST_F(LuaStackTest, RunStringFileAndBom) {
     LogCapture log;
     EXPECT_EQ(stack->runString("x = 1 +"), 1);

@@ -239,6 +239,9 @@ ZRScript::~ZRScript() {
     }
     if (--g_scriptServices == 0 && EventToLuaTrans::getInstance()->getTransProxyCall() == &g_eventToLuaProxy)
         EventToLuaTrans::getInstance()->setTransProxyCall(nullptr);
+    // A close that a script asked for and no frame has finished since (the
+    // program ends first) is finished with the service.
+    LuaEngine::closePendingInstance();
 }
 
 void ZRScript::SetHost(ZRScriptHost* host) { s_pHost = host; }
@@ -250,7 +253,9 @@ void ZRScript::appWillTerminate() {
     ZRService::appWillTerminate();
     // Handlers refer to the state that closes now; they are never used again.
     EventToLua::getInstance()->clear();
-    if (LuaEngine* engine = LuaEngine::peekInstance()) delete engine;
+    // A script may have started the shutdown: then the state closes once that
+    // call has returned, never under it.
+    LuaEngine::closeInstance();
 }
 
 void ZRScript::sceneEnterFinished(ZRSceneObject* scene) {

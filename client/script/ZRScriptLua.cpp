@@ -38,8 +38,11 @@ std::string str(lua_State* L, int index) {
 bool isStr(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING; }
 bool isNum(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER; }
 bool isBool(lua_State* L, int index) { return lua_type(L, index) == LUA_TBOOLEAN; }
-int32_t i32(lua_State* L, int index) { return static_cast<int32_t>(static_cast<int64_t>(lua_tonumber(L, index))); }
-uint32_t u32(lua_State* L, int index) { return static_cast<uint32_t>(static_cast<int64_t>(lua_tonumber(L, index))); }
+// Numbers by the bindings' checked rules: NaN, infinities and values out of
+// range never reach a bare float-to-integer cast.
+int32_t i32(lua_State* L, int index) { return LuaNumberToInt32(lua_tonumber(L, index)); }
+int64_t i64(lua_State* L, int index) { return LuaNumberToInt64(lua_tonumber(L, index)); }
+uint32_t u32(lua_State* L, int index) { return static_cast<uint32_t>(static_cast<uint64_t>(i64(L, index))); }
 
 int receiver(lua_State* L) {
     lua_settop(L, 1);
@@ -318,7 +321,7 @@ ZR_METHOD(TimeStampDelta2String) {
     ZR_SELF(TimeStampDelta2String)
     if (argc != 1) return wrongCount(L, "TimeStampDelta2String", argc, 1);
     if (!isNum(L, 2)) return invalid(L, "TimeStampDelta2String");
-    const std::string v = cobj->TimeStampDelta2String(i32(L, 2));
+    const std::string v = cobj->TimeStampDelta2String(i64(L, 2));
     lua_pushlstring(L, v.data(), v.size());
     return 1;
 }

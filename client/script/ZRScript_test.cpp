@@ -23,6 +23,7 @@
 namespace {
 
 using cocos2d::FileUtils;
+using cocos2d::LuaEngine;
 
 struct RecordingBlocks : ZRScriptBlocks {
     std::map<std::string, std::string> modules;
@@ -649,6 +650,89 @@ TEST_F(ZRScriptTest, LuaTableChecksArgumentsAndReturnsTheReceiver) {
         EXPECT_NE(std::string(lua_tostring(L, -1)).find(b.message), std::string::npos) << lua_tostring(L, -1);
         lua_settop(L, 0);
     }
+}
+
+// Script numbers that no integer can hold (NaN, infinities, huge values) follow
+// the bindings' number rules instead of a bare cast; seconds keep 64 bits.
+TEST_F(ZRScriptTest, LuaTableNumbersOutsideTheIntegerRangeFollowTheCheckedRules) {
+    ValueSystem vs;
+    vs.SetBool("CXX-基础-屏幕震动", true);
+    host.gameScene = true;
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"zs:BitBand(0/0, -1)", "-2147483648"},
+        {"zs:BitBand(math.huge, -1)", "-2147483648"},
+        {"zs:BitBand(-math.huge, -1)", "-2147483648"},
+        {"zs:BitBand(2^32 + 7, 255)", "0"},
+        {"zs:BitBand(2147483647.9, -1)", "2147483647"},
+        {"zs:BitBand(-3.7, -1)", "-3"},
+        {"zs:TimeStampDelta2String(5e9)", "1388888:53:20"},
+        {"zs:TimeStampDelta2String(2^31 + 1)", "596523:14:09"},
+        {"zs:TimeStampDelta2String(0/0)", "00:00:00"},
+        {"zs:TimeStampDelta2String(math.huge)", "2562047788015215:30:07"},
+    };
+    for (const Case& c : cases) {
+        run(std::string("r = tostring(") + c.expression + ")");
+        EXPECT_EQ(text("r"), c.expected) << c.expression;
+    }
+    run("zs:ScreenShake(-1, 0/0, 1e20, -1e20)");
+    run("zs:ScreenShake(2^32 + 5, math.huge, 0/0, 7.9)");
+    EXPECT_EQ(host.vibrations, (std::vector<std::string>{"4294967295 0 -2147483648 -2147483648",
+                                                         "5 4294967295 -2147483648 7"}));
+}
+
+// The service's shutdown closes the state at once when native code starts it.
+TEST_F(ZRScriptTest, ShutdownFromNativeCodeClosesTheStateAtOnce) {
+    script.appWillTerminate();
+    EXPECT_EQ(LuaEngine::peekInstance(), nullptr);
+    zrtest::ScriptEngineTest::engine = nullptr;
+}
+
+// A script that starts the shutdown through the engine's binding keeps running
+// on its state until its call returns; the state closes at the next frame.
+TEST_F(ZRScriptTest, ShutdownStartedByAScriptClosesTheStateAfterTheCallReturns) {
+    const char* const chunks[] = {
+        "shutDown() after = 'ran'",
+        "coroutine.wrap(function() shutDown() after = 'ran' end)()",
+    };
+    for (const char* chunk : chunks) {
+        zrtest::ScriptEngineTest::engine = LuaEngine::getInstance();
+        stack = zrtest::ScriptEngineTest::engine->getLuaStack();
+        L = stack->getLuaState();
+        engine->adopt(&script);
+        lua_register(L, "shutDown", +[](lua_State*) -> int {
+            g_pEngine->appWillTerminate();
+            return 0;
+        });
+        run(chunk);
+        EXPECT_EQ(text("after"), "ran") << chunk;
+        EXPECT_EQ(LuaEngine::peekInstance(), zrtest::ScriptEngineTest::engine) << chunk;
+        cocos2d::Director::getInstance()->mainLoop(0.016f);
+        EXPECT_EQ(LuaEngine::peekInstance(), nullptr) << chunk;
+        zrtest::ScriptEngineTest::engine = nullptr;
+    }
+}
+
+// When the program ends before another frame, the waiting close is finished
+// with the service.
+TEST_F(ZRScriptTest, AWaitingCloseIsFinishedWithTheService) {
+    auto* service = new ZRScript(nullptr);
+    engine->adopt(service);
+    lua_register(L, "shutDown", +[](lua_State*) -> int {
+        g_pEngine->appWillTerminate();
+        return 0;
+    });
+    run("shutDown()");
+    ASSERT_NE(LuaEngine::peekInstance(), nullptr);
+    EXPECT_TRUE(LuaEngine::peekInstance()->isClosePending());
+    delete service;
+    EXPECT_EQ(LuaEngine::peekInstance(), nullptr);
+    zrtest::ScriptEngineTest::engine = nullptr;
 }
 
 TEST_F(ZRScriptTest, MapMarkerMethodsTakeFiveToNineArgumentsWithTheirDefaults) {
