@@ -6,7 +6,12 @@
 #include "ZRResGameTables.h"
 #include "ZRScriptHostImpl.h"
 #include "core/ZREngine.h"
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZRSceneObject.h"
 #include "fairygui/UIConfig.h"
+#include "gui/UIMainModule.h"
+#include "gui/ZRDialog.h"
+#include "net/ZRCloudTcp.h"
 #include "play/ZRHumanLooks.h"
 #include "settings/ValueSystem.h"
 #include "world/MapEventObject.h"
@@ -35,6 +40,27 @@ private:
 std::unique_ptr<LogicTimingSource> g_timingSource;
 // The player actors' worn looks come from the equipment look table.
 std::unique_ptr<ZRHumanLooks> g_humanLooks;
+
+// The resource connections' failure boxes: the dialog service's current box,
+// the main screen's held keys, and none over the game scene.
+class CloudNoticeHost : public ICloudNoticeHost {
+public:
+    bool HasCurrentScene() override { return CurrentScene() != nullptr; }
+    bool IsGameSceneCurrent() override {
+        ZRSceneObject* scene = CurrentScene();
+        return scene != nullptr && scene->GetType() == ZRSceneObject::kTypeGame;
+    }
+    void ShowCurrentMessageBox(const std::string& text) override {
+        ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOk);
+    }
+    void ClearPressedKeys() override {
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearPressedKeys();
+    }
+
+private:
+    static ZRSceneObject* CurrentScene() { return g_pEngine != nullptr ? g_pEngine->getCurrentScene() : nullptr; }
+};
+CloudNoticeHost g_cloudNotices;
 }  // namespace
 
 ZRCoreServices::ZRCoreServices() {
@@ -51,6 +77,7 @@ ZRCoreServices::ZRCoreServices() {
     m_logic.SetGameTableProvider(g_resGameTables.get());
     g_timingSource = std::make_unique<LogicTimingSource>(m_logic);
     ZRActor::SetTimingSource(g_timingSource.get());
+    ZRCloudTcp::SetNoticeHost(&g_cloudNotices);
     // The looks answer from the gameplay container's equipment service, which
     // reads this block's resources and settings through the engine.
     g_humanLooks = std::make_unique<ZRHumanLooks>();
@@ -69,6 +96,7 @@ ZRCoreServices::~ZRCoreServices() {
     }
     if (&GetHumanServices() == g_humanLooks.get()) SetHumanServices(nullptr);
     g_humanLooks.reset();
+    ZRCloudTcp::SetNoticeHost(nullptr);
     ZRActor::SetTimingSource(nullptr);
     g_timingSource.reset();
     m_logic.SetGameTableProvider(nullptr);

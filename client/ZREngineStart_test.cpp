@@ -15,6 +15,9 @@
 #include "AppDelegate.h"
 #include "ZRCoreServices.h"
 #include "ZREntry.h"
+#include "ZRIO.h"
+#include "core/UIMessageBoxWnd.h"
+#include "res/ZRFilesIndex.h"
 #include "engine/CCSprite.h"
 #include "scene/ZRScene_Intro.h"
 #include "core/ZRCoreHost.h"
@@ -614,6 +617,48 @@ TEST(SceneChange, ChangeToStoresTheParameterAndReplacesTheScene) {
     EXPECT_EQ(third->GetParam(), "{\"need_connect\":1}");
     director->mainLoop(1.0f / 60.0f);
     EXPECT_EQ(director->getRunningScene(), third);
+}
+
+// The block installs the resource connections' notice host: their failure
+// boxes reach the scene's current box, never over the game scene.
+TEST(CloudNotices, ConnectionFailureAndVerificationBoxesReachTheScene) {
+    ClientObjects objects;
+    ZRIO& io = *ZRIO::GetInstance();
+    auto* game = new RecordingScene(ZRSceneObject::kTypeGame);
+    g_pEngine->appSceneChange(true, game, nullptr);
+    io.m_cloudRes.OnDisconnected(0);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+
+    auto* login = new RecordingScene(1);
+    g_pEngine->appSceneChange(true, login, nullptr);
+    io.m_cloudRes.OnDisconnected(0);  // still pending from the game scene
+    ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "连接微端服务器失败！");
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetType(), UIMessageBoxWnd::kTypeOk);
+    io.m_cloudGate.OnDisconnected(0);
+    ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "连接网关服务器失败！");
+    // The fourth password send without a confirmed login gives up with its own box.
+    for (int i = 0; i < 4; ++i) io.m_cloudGate.SendPassword();
+    EXPECT_EQ(io.m_cloudGate.GetState(), ZRCloudTcp::kStateGivenUp);
+    ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "TCP微端服务器（网关）验证失败，请重启游戏尝试！");
+
+    UIMessageBoxWnd::CloseCurrent();
+    g_pEngine->m_pCurrentScene.store(nullptr);
+    login->release();
+    game->release();
+}
+
+// files.zrc reaches the index parser with its whole size: 4 GiB or more is
+// refused, never parsed as the bytes left after a cut to 32 bits.
+TEST(FilesIndex, SizesOf4GiBOrMoreAreRefusedNotCut) {
+    ClientObjects objects;
+    const std::string index = BuildFilesIndex(2, ZRFilesIndex::kPackingPlain, false, nullptr, {{"a/b.lua", {}}});
+    const auto* bytes = reinterpret_cast<const uint8_t*>(index.data());
+    ZRCoreHost& host = ZRCoreHost::Current();
+    EXPECT_TRUE(host.ParseFilesIndex(bytes, index.size(), nullptr));
+    EXPECT_FALSE(host.ParseFilesIndex(bytes, (size_t(1) << 32) + index.size(), nullptr));
 }
 
 TEST(GlobalItems, DefaultConstructedRecords) {

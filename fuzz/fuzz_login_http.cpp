@@ -5,10 +5,25 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "scene/ZRScene_Login.h"
+
+// Bodies far past the default 4 KiB: the log's cut at 16 KiB and the nesting
+// bound of documents need long inputs. Put first, so a -max_len given on the
+// command line still wins.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static char maxLen[] = "-max_len=262144";
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), maxLen);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

@@ -20,6 +20,7 @@
 #include "net/ZRClient.h"
 #include "os/Clock.h"
 #include "res/archive/RDDecodeImage.h"
+#include "res/archive/RDFile.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ std::atomic<ISoundFileRegistry*> s_soundRegistry{nullptr};
 std::atomic<ICloudNoticeHost*> s_noticeHost{nullptr};
 
 uint32_t NowMs() { return static_cast<uint32_t>(SystemClock::nowMs()); }
+
+// Milliseconds from `since` to `now` on the 32-bit clock: right across a wrap.
+uint32_t ElapsedMs(uint32_t now, uint32_t since) { return now - since; }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -142,9 +146,10 @@ void ZRCloudTcp::ShowNotice(const std::string& text)
         ZRLOG("CLOUD_TCP", "%s", text.c_str());
         return;
     }
-    if (!host->HasCurrentScene()) return;
+    // The current box goes either way; a new one opens only over a scene.
+    const bool scene = host->HasCurrentScene();
     host->ShowCurrentMessageBox(text);
-    host->ClearPressedKeys();
+    if (scene) host->ClearPressedKeys();
 }
 
 void ZRCloudTcp::ReportConnectFailure()
@@ -542,10 +547,14 @@ void ZRCloudTcp::OnConnected()
 
 void ZRCloudTcp::OnDisconnected(uint8_t)
 {
-    m_nState.store(kStateDisconnected);
+    // Given up is final: a server that closes the link after the verification
+    // failure gets no reconnect every 3 s, and the user no box for each.
+    int32_t state = m_nState.load();
+    while (state != kStateGivenUp && !m_nState.compare_exchange_weak(state, kStateDisconnected)) {
+    }
     RequeueSentJobs();
     DropTransfers();
-    ReportConnectFailure();
+    if (state != kStateGivenUp) ReportConnectFailure();
 }
 
 void ZRCloudTcp::SendBatch()
@@ -575,14 +584,18 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
     const int32_t state = m_nState.load();
     if (state != kStateDisconnected && state != kStateLoggedIn) return;
     const uint32_t last = m_nLastActionTime.load();
-    if (now <= last + 2) return;
+    const uint32_t elapsed = ElapsedMs(now, last);
+    if (elapsed <= 2) return;
     bool queued = false;
+    bool inFlight = false;
     {
         std::lock_guard<std::mutex> lock(m_jobMutex);
         queued = !m_jobQueue.empty();
+        // The transfers' size only: the main thread changes the map under this lock.
+        inFlight = !m_sentJobs.empty() || !m_transfers.empty();
     }
     if (state == kStateDisconnected) {
-        if (!queued || now <= last + kReconnectDelayMs) return;
+        if (!queued || elapsed <= kReconnectDelayMs) return;
         m_nLastActionTime.store(now);
         bool started = false;
         {
@@ -598,7 +611,12 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
         return;
     }
     if (!queued) {
-        if (now <= last + kIdleCloseMs) return;
+        if (inFlight) {
+            // Files still on their way keep the link: closing it would lose them.
+            m_nLastActionTime.store(now);
+            return;
+        }
+        if (elapsed <= kIdleCloseMs) return;
         {
             std::lock_guard<std::mutex> lock(m_clientMutex);
             if (m_pClient != nullptr) m_pClient->Shutdown();  // link cleared first: no event comes back
@@ -658,13 +676,27 @@ void ZRCloudTcp::NetworkWorker()
     if (m_nGateway == 0) FlushReadyImages(true);
 }
 
+bool ZRCloudTcp::DecodeDownloadedImage(ZRImageData& image)
+{
+    if (image.data.size() <= RDEntryTrailer::kSize) return false;
+    const RDEntryTrailer t = RDEntryTrailer::ReadFrom(image.data.data() + image.data.size() - RDEntryTrailer::kSize);
+    if (t.width <= 0 || t.height <= 0 || int64_t(t.width) * int64_t(t.height) > kMaxDownloadedImagePixels)
+        return false;
+    try {
+        return RDDecodeImage(image.data, image.data, image.width, image.height, image.x, image.y, std::u16string());
+    } catch (const std::exception&) {
+        // Out of memory for one image fails that image, not the program.
+        return false;
+    }
+}
+
 void ZRCloudTcp::DecodeWorker()
 {
     while (!m_bStop.load()) {
         SleepMs(10);
         ZRImageData image;
         if (!TakeNewest(m_rawMutex, m_rawImages, image)) continue;
-        if (!RDDecodeImage(image.data, image.data, image.width, image.height, image.x, image.y, std::u16string())) {
+        if (!DecodeDownloadedImage(image)) {
             // The key stays requested, so the image is not asked for again in this run.
             cocos2d::log("%s(%d): ZR>>CLOUD_TCP>> 图像解码失败：%s|%d", kLogSource, __LINE__, image.name.c_str(),
                          image.index);

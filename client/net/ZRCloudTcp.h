@@ -21,14 +21,14 @@ class ZRClient;
 class ZRSQLite;
 
 // What the connection needs of the screens: the current scene, the one current
-// message box. Installed by the scene layer; without it notices are only logged.
+// message box. The core block installs it; without it notices are only logged.
 class ICloudNoticeHost {
 public:
     virtual ~ICloudNoticeHost() = default;
     virtual bool HasCurrentScene() = 0;
     virtual bool IsGameSceneCurrent() = 0;
-    // Closes the current box when there is one, opens an OK box with the text and
-    // makes it the current one.
+    // Closes the current box when there is one and, while a scene runs, opens an
+    // OK box with the text and makes it the current one.
     virtual void ShowCurrentMessageBox(const std::string& text) = 0;
     // Forgets the keys held down when the box opened (the hot-key layer sits above).
     virtual void ClearPressedKeys() {}
@@ -65,6 +65,9 @@ public:
     // One transfer never grows past this; list transfers (opened by any list reply) are few.
     static constexpr size_t kMaxTransferBytes = size_t(64) * 1024 * 1024;
     static constexpr size_t kMaxListTransfers = 4;
+    // A downloaded image larger than this (4096 x 4096) is refused before decoding:
+    // each decoder would otherwise hold its colour rows and RGBA copy at once.
+    static constexpr int64_t kMaxDownloadedImagePixels = int64_t(4096) * 4096;
 
     // A queued or sent job.
     struct CloudJob {
@@ -121,6 +124,10 @@ public:
     // One pass of the network worker's connection upkeep and request batch at `now`
     // (ms); the worker runs it every 2 ms.
     void NetworkPass(uint32_t now);
+    // A decoder's work on one downloaded image: the raw entry becomes the
+    // zlib-compressed RGBA pixels with the entry's size and offsets. False for a
+    // damaged entry, one above the pixel cap or one that cannot get its memory.
+    static bool DecodeDownloadedImage(ZRImageData& image);
     // The list file in the writable folder; empty for an unknown gateway flag.
     std::string GetListFilePath() const;
     void LoadListFile();
@@ -215,7 +222,9 @@ private:
     std::list<CloudJob> m_jobQueue;
     std::atomic<uint32_t> m_nLastActionTime{0};
     std::unordered_map<uint32_t, CloudJob> m_sentJobs;
-    std::unordered_map<uint32_t, Request> m_transfers;  // main thread only
+    // Main thread; added and removed under the job mutex, under which the network
+    // worker reads whether any is left.
+    std::unordered_map<uint32_t, Request> m_transfers;
     // The client is used by the main thread and the network worker: one lock for both.
     std::mutex m_clientMutex;
     ZRSQLite* m_pDatabase = nullptr;

@@ -656,3 +656,142 @@ TEST(ZRCloudTcpDownloads, HandlersBoundTransfersAndIgnoreStrangers)
     rig.cloud.OnDisconnected(0);
     EXPECT_TRUE(rig.cloud.IsIdle());
 }
+
+// The worker's times are differences on the 32-bit clock: a wrap stalls nothing.
+TEST(ZRCloudTcpJobs, WorkerTimesHoldAcrossTheClockWrap)
+{
+    CloudRig rig;
+    rig.cloud.SetState(ZRCloudTcp::kStateLoggedIn);
+    const uint32_t beforeWrap = 0xFFFFFF00u;
+    rig.cloud.RequestFile("a.txt");  // id 1
+    rig.cloud.NetworkPass(beforeWrap);
+    EXPECT_EQ(rig.cloud.GetSentJobCount(), 1u);
+    rig.cloud.RequestFile("b.txt");  // id 2
+    rig.cloud.NetworkPass(beforeWrap + 2);  // within 2 ms of the last batch
+    EXPECT_EQ(rig.cloud.GetSentJobCount(), 1u);
+    rig.cloud.NetworkPass(0x10);  // 0x110 ms later, past the wrap
+    EXPECT_EQ(rig.cloud.GetSentJobCount(), 2u);
+
+    // Both answered "not there": nothing is in flight, the link idles from 0x10 on.
+    CMSG_MS_UPDATE_FILE_DATA replies;
+    for (uint32_t id : {1u, 2u}) {
+        FileReplyEntry e;
+        e.code = 1;
+        e.jobId = id;
+        replies.m_vecEntries.push_back(e);
+    }
+    Feed(rig.cloud, &ZRCloudTcp::OnFileData, MSG_UPDATE_U_FILE_DATA, replies);
+    ASSERT_TRUE(rig.cloud.IsIdle());
+    rig.cloud.SetState(ZRCloudTcp::kStateLoggedIn);
+    const uint32_t lastBatch = 0xFFFFF000u;
+    rig.cloud.RequestFile("c.txt");
+    rig.cloud.NetworkPass(lastBatch);
+    Feed(rig.cloud, &ZRCloudTcp::OnFileData, MSG_UPDATE_U_FILE_DATA, [] {
+        CMSG_MS_UPDATE_FILE_DATA r;
+        FileReplyEntry e;
+        e.code = 1;
+        e.jobId = 3;
+        r.m_vecEntries.push_back(e);
+        return r;
+    }());
+    ASSERT_TRUE(rig.cloud.IsIdle());
+    rig.cloud.NetworkPass(lastBatch + ZRCloudTcp::kIdleCloseMs);  // wrapped, exactly 30 s
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
+    rig.cloud.NetworkPass(lastBatch + ZRCloudTcp::kIdleCloseMs + 1);
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);
+}
+
+// Sent jobs and transfers under way keep the link open past the idle time: closing
+// it would lose them for good.
+TEST(ZRCloudTcpJobs, FilesStillArrivingKeepTheLinkOpen)
+{
+    CloudRig rig;
+    rig.cloud.QueueJob(ZRCloudTcp::kKindMap, "slow.map", -1);  // id 1
+    rig.cloud.SetState(ZRCloudTcp::kStateLoggedIn);
+    uint32_t now = 1000;
+    rig.cloud.NetworkPass(now);
+    ASSERT_EQ(rig.cloud.GetSentJobCount(), 1u);
+    now += ZRCloudTcp::kIdleCloseMs + 1;
+    rig.cloud.NetworkPass(now);  // asked, not yet answered
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
+
+    CMSG_MS_UPDATE_FILE_DATA reply;
+    FileReplyEntry e;
+    e.code = 2;
+    e.jobId = 1;
+    reply.m_vecEntries.push_back(e);
+    Feed(rig.cloud, &ZRCloudTcp::OnFileData, MSG_UPDATE_U_FILE_DATA, reply);
+    Feed(rig.cloud, &ZRCloudTcp::OnDataStream, MSG_UPDATE_U_DATA_STREAM, Chunk(1, {'M', 'A'}, false));
+    ASSERT_EQ(rig.cloud.GetTransferCount(), 1u);
+    now += ZRCloudTcp::kIdleCloseMs + 1;
+    rig.cloud.NetworkPass(now);  // chunks slower than the idle time
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
+    Feed(rig.cloud, &ZRCloudTcp::OnDataStream, MSG_UPDATE_U_DATA_STREAM, Chunk(1, {'P'}, true));
+    EXPECT_TRUE(rig.cloud.IsIdle());
+    EXPECT_EQ(rig.dir.read("Maps/slow.map"), "MAP");
+
+    // Idle from the last busy pass on: closed after 30 s more, not before.
+    rig.cloud.NetworkPass(now + ZRCloudTcp::kIdleCloseMs);
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
+    rig.cloud.NetworkPass(now + ZRCloudTcp::kIdleCloseMs + 1);
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);
+}
+
+// A server that closes the link after the verification failure gets no reconnect
+// and the user no second box.
+TEST(ZRCloudTcpLogin, GivenUpStaysGivenUpWhenTheLinkDrops)
+{
+    CloudRig rig(1);
+    rig.cloud.RequestFile("Item.xlsx");
+    for (int i = 0; i < 4; ++i) rig.cloud.SendPassword();
+    ASSERT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateGivenUp);
+    rig.cloud.OnDisconnected(0);
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateGivenUp);
+    for (uint32_t now = 10000; now < 30000; now += 3001) rig.cloud.NetworkPass(now);
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateGivenUp);
+    EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"TCP微端服务器（网关）验证失败，请重启游戏尝试！"});
+    EXPECT_EQ(rig.cloud.GetQueuedJobs().size(), 1u);
+}
+
+TEST(ZRCloudTcpWorkers, DownloadedImagesPastThePixelCapOrDamagedFailTheirJob)
+{
+    // 4097 x 4096 palette pixels: one pixel row past the cap, from a stream of a few KiB.
+    const int32_t stride = (4097 + 3) & ~3;
+    const Bytes rows(size_t(stride) * 4096, 0);
+    Bytes large;
+    ASSERT_TRUE(RDZlibCompress(rows.data(), rows.size(), large));
+    RDEntryTrailer t;
+    t.kind = 1;
+    t.format = 3;
+    t.flags = 1;
+    t.stride = stride;
+    t.width = 4097;
+    t.height = 4096;
+    const size_t n = large.size();
+    large.resize(n + RDEntryTrailer::kSize);
+    t.WriteTo(large.data() + n);
+    ASSERT_LT(large.size(), size_t(1) << 20);
+
+    const struct {
+        const char* name;
+        Bytes raw;
+        bool decoded;
+    } cases[] = {
+        {"3 x 2", RawImage(3, 2, 7), true},
+        {"past the pixel cap", large, false},
+        {"damaged", Bytes(5, 1), false},
+        {"no data", Bytes(), false},
+    };
+    for (const auto& c : cases) {
+        ZRImageData image;
+        image.name = "lib";
+        image.data = c.raw;
+        EXPECT_EQ(ZRCloudTcp::DecodeDownloadedImage(image), c.decoded) << c.name;
+        if (c.decoded) {
+            EXPECT_EQ(image.width, 3) << c.name;
+            std::vector<uint8_t> rgba;
+            ASSERT_TRUE(RDZlibUncompress(image.data.data(), image.data.size(), rgba));
+            EXPECT_EQ(rgba.size(), 3u * 2u * 4u);
+        }
+    }
+}

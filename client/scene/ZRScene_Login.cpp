@@ -224,8 +224,10 @@ void ZRScene_Login::onKeyUp(fairygui::EventContext* context) {
 void ZRScene_Login::onUpdate(float dt) {
     ZRSceneObject::onUpdate(dt);
     const int32_t now = static_cast<int32_t>(NowMs());
-    // The hub hands the scenes one resource connection (it keeps no second one).
-    if (ZRCloudTcp* resource = ZRSceneIO::Get().resource) resource->ProcessMessages(now);
+    // Both resource connections, then the login gateway.
+    const ZRSceneIO& io = ZRSceneIO::Get();
+    if (io.resource != nullptr) io.resource->ProcessMessages(now);
+    if (io.gateway != nullptr) io.gateway->ProcessMessages(now);
     ProcessMessages(now);
 }
 

@@ -1,6 +1,6 @@
 // The account web services' results as the login scene handles them, and the
 // masking of secrets in what it logs of them.
-#include <regex>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +19,8 @@
 namespace {
 
 const char* const kMask = "***";
+// What a log line shows of a body or a document at most.
+constexpr size_t kMaxLoggedBytes = 16 * 1024;
 
 bool IsSecretKey(const std::string& key) {
     static const char* const kKeys[] = {"Password", "EPassword", "OldEPassword", "NewEPassword", "__cd_pwd"};
@@ -48,10 +50,96 @@ void MaskKeys(nlohmann::json& value) {
     }
 }
 
+// The head of a text for a log line, cut on a UTF-8 boundary.
+std::string CutForLog(std::string text) {
+    if (text.size() <= kMaxLoggedBytes) return text;
+    size_t cut = kMaxLoggedBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    text += "...";
+    return text;
+}
+
+// Documents reach here parsed, so within the nesting bound.
 std::string Dump4(const nlohmann::json& doc) {
     nlohmann::json masked = doc;
     MaskSecretValues(masked, false);
-    return masked.dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
+    return CutForLog(masked.dump(4, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+bool IsWordByte(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Length of the password key that starts at `at` (any case), 0 when none does.
+size_t SecretKeyAt(const std::string& text, size_t at) {
+    static const char* const kKeys[] = {"password", "epassword", "oldepassword", "newepassword", "__cd_pwd"};
+    for (const char* key : kKeys) {
+        const size_t n = std::strlen(key);
+        if (text.size() - at < n) continue;
+        bool same = true;
+        for (size_t i = 0; i < n && same; ++i) {
+            char c = text[at + i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            same = c == key[i];
+        }
+        if (same) return n;
+    }
+    return 0;
+}
+
+// End of the value that starts at `at`: a quoted text up to its closing quote
+// (or the end), else the run up to ',', '&', '}' or a space.
+size_t ValueEnd(const std::string& text, size_t at) {
+    size_t i = at;
+    if (i < text.size() && text[i] == '"') {
+        ++i;
+        while (i < text.size() && text[i] != '"') {
+            if (text[i] == '\\') {
+                // An escape takes the next byte, except a line end.
+                if (i + 1 >= text.size() || text[i + 1] == '\n' || text[i + 1] == '\r') return i;
+                ++i;
+            }
+            ++i;
+        }
+        return i < text.size() ? i + 1 : i;
+    }
+    while (i < text.size() && text[i] != ',' && text[i] != '&' && text[i] != '}' && !IsSpaceByte(text[i])) ++i;
+    return i;
+}
+
+// Text that is no document: the values of "key": value and key=value pairs of a
+// password key are replaced, in one pass over the bytes.
+std::string MaskPairsInText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        // A key right after a quote, or at the start of a word.
+        size_t key = std::string::npos;
+        if (text[i] == '"') key = i + 1;
+        else if (IsWordByte(text[i]) && (i == 0 || !IsWordByte(text[i - 1]))) key = i;
+        const size_t keyLength = key != std::string::npos && key < text.size() ? SecretKeyAt(text, key) : 0;
+        if (keyLength == 0) {
+            out += text[i++];
+            continue;
+        }
+        size_t j = key + keyLength;
+        if (j < text.size() && text[j] == '"') ++j;
+        while (j < text.size() && IsSpaceByte(text[j])) ++j;
+        if (j >= text.size() || (text[j] != ':' && text[j] != '=')) {
+            out += text[i++];
+            continue;
+        }
+        ++j;
+        while (j < text.size() && IsSpaceByte(text[j])) ++j;
+        out.append(text, i, j - i);
+        out += "\"***\"";
+        i = ValueEnd(text, j);
+    }
+    return out;
 }
 
 // Integer member, else its lower-case twin.
@@ -92,17 +180,39 @@ void MaskSecretValues(nlohmann::json& doc, bool third) {
     }
 }
 
+bool JsonNestingWithin(const std::string& text, size_t maxDepth) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 std::string MaskSecretsForLog(const std::string& body) {
-    nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
-    if (!doc.is_discarded() && doc.is_structured()) {
-        MaskSecretValues(doc, false);
-        return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // A long body is cut before anything else; a cut document is masked as text.
+    const bool cut = body.size() > kMaxLoggedBytes;
+    if (!cut && JsonNestingWithin(body, kMaxLoginJsonDepth)) {
+        nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
+        if (!doc.is_discarded() && doc.is_structured()) {
+            MaskSecretValues(doc, false);
+            return CutForLog(doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        }
     }
     // Not a document: mask what looks like "key": value or key=value of a password key.
-    static const std::regex pairs(
-        R"re(((?:"|\b)(?:password|epassword|oldepassword|newepassword|__cd_pwd)"?\s*[:=]\s*)("(?:[^"\\]|\\.)*"?|[^,&}\s]*))re",
-        std::regex::icase);
-    return std::regex_replace(body, pairs, "$1\"***\"");
+    std::string masked = CutForLog(MaskPairsInText(cut ? body.substr(0, kMaxLoggedBytes) : body));
+    if (cut && (masked.size() < 3 || masked.compare(masked.size() - 3, 3, "...") != 0)) masked += "...";
+    return masked;
 }
 
 void ZRScene_Login::onHttpResult(const char* tag, bool ok, const char* body, void* responseData) {
@@ -116,7 +226,10 @@ void ZRScene_Login::onHttpResult(const char* tag, bool ok, const char* body, voi
     }
     // Parsed without the reader's own failure line: its excerpt of the text could
     // show part of a password.
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    // A document nested past the bound is refused unread: copying, masking and
+    // printing it would recurse once per level.
+    nlohmann::json doc = JsonNestingWithin(text, kMaxLoginJsonDepth) ? nlohmann::json::parse(text, nullptr, false)
+                                                                     : nlohmann::json(nlohmann::json::value_t::discarded);
     if (doc.is_discarded() || !doc.is_object()) {
         cocos2d::log("结果解析失败：%s", Dump4(doc.is_discarded() ? nlohmann::json() : doc).c_str());
         return;

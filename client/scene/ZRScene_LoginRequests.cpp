@@ -49,7 +49,10 @@ const char* PlatformPasswordTag(int32_t code) { return code == 2 ? "sdk2_token" 
 // a parse failure is logged without the parser's excerpt of the text.
 nlohmann::json ParseOrNull(const std::string& text, const char* name) {
     if (text.empty()) return nullptr;
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    // Nested past the bound counts as unreadable: masking and printing recurse per level.
+    nlohmann::json value = JsonNestingWithin(text, kMaxLoginJsonDepth)
+                               ? nlohmann::json::parse(text, nullptr, false)
+                               : nlohmann::json(nlohmann::json::value_t::discarded);
     if (value.is_discarded()) {
         cocos2d::log("%s解析失败", name);
         return nullptr;

@@ -20,7 +20,11 @@
 #include "fairygui/GTextInput.h"
 #include "fairygui/FUIInput.h"
 #include "fairygui/InputEvent.h"
+#include "messages/CBaseMessage.h"
+#include "net/ZRCloudTcp.h"
 #include "net/ZRHttp.h"
+#include "scene/ZRSceneIO.h"
+#include "scene/ZRScene_LoginSecrets.h"
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 
@@ -138,6 +142,33 @@ TEST(LoginRules, ErrorTableAndLogMasking) {
         {"plain text", "plain text"},
     };
     for (const auto& [body, masked] : bodies) EXPECT_EQ(MaskSecretsForLog(body), masked) << body;
+}
+
+TEST(LoginRules, TextMaskingFindsKeysAtWordStartsOnly) {
+    const std::pair<std::string, std::string> bodies[] = {
+        {"xPassword=s3cret", "xPassword=s3cret"},
+        {"a_password=s3cret", "a_password=s3cret"},
+        {"-password = s3cret&b=1", "-password = \"***\"&b=1"},
+        {"OLDEPASSWORD:s3cret}", "OLDEPASSWORD:\"***\"}"},
+        {"__CD_PWD=a b", "__CD_PWD=\"***\" b"},
+        {R"(<"EPassword" : "s\"3" tail)", R"(<"EPassword" : "***" tail)"},
+        {"password=\"open to the end", "password=\"***\""},
+        {"password", "password"},
+        {"password:", "password:\"***\""},
+        {"Password=1,NewEPassword=2", "Password=\"***\",NewEPassword=\"***\""},
+        {"密码password=s3cret", "密码password=\"***\""},
+    };
+    for (const auto& [body, masked] : bodies) EXPECT_EQ(MaskSecretsForLog(body), masked) << body;
+}
+
+TEST(LoginRules, NestingBoundOfDocuments) {
+    const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(JsonNestingWithin(nested(kMaxLoginJsonDepth), kMaxLoginJsonDepth));
+    EXPECT_FALSE(JsonNestingWithin(nested(kMaxLoginJsonDepth + 1), kMaxLoginJsonDepth));
+    EXPECT_TRUE(JsonNestingWithin(R"({"a":"[[[[\"{{{{","b":[{}]})", 3));
+    EXPECT_FALSE(JsonNestingWithin(R"({"a":[{"b":[]}]})", 3));
+    EXPECT_TRUE(JsonNestingWithin("]]]]}}}[", 1));
+    EXPECT_TRUE(JsonNestingWithin("", 0));
 }
 
 TEST(LoginScene, EnterFillsQuestionsSelectsTheFirstAndShowsTheLoginPanel) {
@@ -425,6 +456,56 @@ TEST(LoginScene, HttpBodyLogsMaskPasswords) {
     EXPECT_TRUE(w.log.contains("ZRScene_Login onHttpResult"));
     EXPECT_TRUE(w.log.contains("code获取失败"));
     EXPECT_TRUE(w.logClean());
+}
+
+TEST(LoginScene, EachFrameDrainsBothResourceConnections) {
+    LoginWorld w;
+    ZRCloudTcp resource(nullptr, 0), gateway(nullptr, 1);
+    ZRSceneIO io = ZRSceneIO::Get();
+    io.resource = &resource;
+    io.gateway = &gateway;
+    ZRSceneIO::Set(io);
+    w.enter();
+    const CBaseMessage message(2102004);
+    for (ZRCloudTcp* connection : {&resource, &gateway}) {
+        ASSERT_TRUE(connection->Enqueue(message.GetData(), static_cast<int32_t>(message.GetLength()), 0));
+        EXPECT_EQ(connection->GetQueuedCount(), 1u);
+    }
+    w.clock.stepDirector(1);
+    EXPECT_EQ(resource.GetQueuedCount(), 0u);
+    EXPECT_EQ(gateway.GetQueuedCount(), 0u);
+    io.resource = nullptr;
+    io.gateway = nullptr;
+    ZRSceneIO::Set(io);
+}
+
+// Bodies that once overflowed the stack: a long text after a password key (the
+// masking recursed per byte) and documents nested far past any real reply.
+TEST(LoginScene, HostileHttpBodiesAreLoggedCutAndRefused) {
+    LoginWorld w;
+    ZRScene_Login* scene = w.enter();
+    const std::string longValue = std::string("error password=\"") + std::string(60000, 'q');
+    const std::string deepArray = std::string(100000, '[') + std::string(100000, ']');
+    std::string deepObject;
+    for (int i = 0; i < 100000; ++i) deepObject += R"({"Password":"s3cret","a":)";
+    deepObject += "1" + std::string(100000, '}');
+    const std::string* const hostile[] = {&longValue, &deepArray, &deepObject};
+    for (const std::string* body : hostile) {
+        const std::string masked = MaskSecretsForLog(*body);
+        EXPECT_LE(masked.size(), 16u * 1024 + 8);
+        EXPECT_EQ(masked.find("qqqq"), std::string::npos);
+        EXPECT_EQ(masked.find("s3cret"), std::string::npos);
+        EXPECT_EQ(masked.compare(masked.size() - 3, 3, "..."), 0);
+        w.log.clear();
+        scene->onHttpResult("api_register", true, body->c_str(), nullptr);
+        EXPECT_TRUE(w.log.contains("结果解析失败"));
+        EXPECT_EQ(w.boxText(), "<none>");
+    }
+    // A reply nested within the bound is read as before.
+    std::string deepOk = R"({"Code":5,"Msg":"坏了","x":)";
+    deepOk += std::string(kMaxLoginJsonDepth - 1, '[') + std::string(kMaxLoginJsonDepth - 1, ']') + "}";
+    scene->onHttpResult("api_register", true, deepOk.c_str(), nullptr);
+    EXPECT_EQ(w.boxText(), "坏了");
 }
 
 TEST(LoginScene, QuickAccountFillsItsPanelAndSavesAPrivateScreenPicture) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -355,13 +356,25 @@ void ZRScene_SelectPlayer::onUpdate(float dt) {
         if (host != nullptr && io.gateway->GetState() != ZRCloudTcp::kStateFinished && io.gateway->IsIdle()) {
             io.gateway->SetState(ZRCloudTcp::kStateFinished);
             host->LoaderAbort().store(false);
-            // Running before the thread exists: a shutdown that comes first still
-            // waits for it.
-            host->LoaderState().store(ZRGameEntryHost::kLoaderRunning, std::memory_order_release);
-            std::thread(&ZRScene_SelectPlayer::LoadGameTablesThread).detach();
+            StartGameTableLoader(*host);
         }
     }
     ProcessMessages(static_cast<int32_t>(now));
+}
+
+bool ZRScene_SelectPlayer::StartGameTableLoader(ZRGameEntryHost& host, const std::function<void(void (*)())>& start) {
+    // Running before the thread exists: a shutdown that comes first still waits for it.
+    host.LoaderState().store(ZRGameEntryHost::kLoaderRunning, std::memory_order_release);
+    try {
+        if (start) start(&ZRScene_SelectPlayer::LoadGameTablesThread);
+        else std::thread(&ZRScene_SelectPlayer::LoadGameTablesThread).detach();
+        return true;
+    } catch (const std::system_error& e) {
+        ZRLOG("SCENE", "加载线程启动失败: %s", e.what());
+    }
+    host.LoaderError() = kLoaderStartFailed;
+    host.LoaderState().store(ZRGameEntryHost::kLoaderDone, std::memory_order_release);
+    return false;
 }
 
 void ZRScene_SelectPlayer::LoadGameTablesThread() {

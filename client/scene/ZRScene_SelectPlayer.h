@@ -4,12 +4,14 @@
 // creates, deletes and restores roles, plays the role animations, loads the game
 // tables on a worker thread and hands the open connection to the game scene.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/ZRSceneObject.h"
 #include "net/ZRMsgDispatcher.h"
 
+class ZRGameEntryHost;
 class CBaseMessage;
 class ZRClient;
 namespace fairygui {
@@ -125,6 +127,13 @@ public:
     void EnterGameScene(float dt);
     // The loader thread's body.
     static void LoadGameTablesThread();
+    // Marks the loader running and starts its thread detached through `start`
+    // (empty: a std::thread). When the thread cannot start, the loader ends at
+    // once with kLoaderStartFailed as its error text, so a later leave does not
+    // wait for it. False then.
+    static bool StartGameTableLoader(ZRGameEntryHost& host,
+                                     const std::function<void(void (*)())>& start = nullptr);
+    static constexpr const char* kLoaderStartFailed = "加载线程启动失败！";
 
     // Registers the 18 reply handlers on the scene's own dispatcher, in order.
     void RegisterReplyHandlers();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -890,6 +892,27 @@ TEST(SelectPlayer, FinishedLoaderErrorIsShownOnEveryStart) {
         EXPECT_EQ(w.boxText(), "装备表加载失败！");
         EXPECT_TRUE(w.log.contains("m_pClientSocket为空"));  // and 501006 still went out
     }
+}
+
+TEST(SelectPlayer, LoaderThreadThatCannotStartEndsTheLoadSoLeavingDoesNotWait) {
+    SelectWorld w;
+    TestSelectPlayer* scene = w.enter("");
+    w.host.error.clear();
+    const bool started = ZRScene_SelectPlayer::StartGameTableLoader(w.host, [](void (*)()) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    EXPECT_FALSE(started);
+    EXPECT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderDone);
+    EXPECT_EQ(w.host.loads.load(), 0);
+    EXPECT_EQ(w.host.error, ZRScene_SelectPlayer::kLoaderStartFailed);
+    EXPECT_TRUE(w.log.contains("加载线程启动失败"));
+    // The quit button waits only for a running loader: it goes on at once.
+    scene->click("选人界面/退出");
+    EXPECT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderDone);
+    // A thread that starts runs the body as before.
+    ASSERT_TRUE(ZRScene_SelectPlayer::StartGameTableLoader(w.host));
+    ASSERT_TRUE(w.until([&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
+    EXPECT_EQ(w.host.loads.load(), 1);
 }
 
 TEST(SelectPlayer, StartReplyHidesAtOnceAndTheGameSceneFollowsAfterTenMilliseconds) {

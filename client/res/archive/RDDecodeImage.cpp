@@ -65,7 +65,10 @@ bool RDDecodeImageToRgba(const std::vector<uint8_t>& raw, std::vector<uint8_t>& 
     if (width <= 0 || height <= 0 || width > cocos2d::Image::MAX_DIMENSION || height > cocos2d::Image::MAX_DIMENSION)
         return false;
     const int bpp = BytesPerPixel(t.format);
-    if (t.stride <= 0 || static_cast<int64_t>(t.stride) < static_cast<int64_t>(width) * bpp) return false;
+    // Every reader pads a row to a multiple of 4 bytes and no further; a longer
+    // stride would only raise the inflate limit and the rows read.
+    const int64_t rowBytes = static_cast<int64_t>(width) * bpp;
+    if (t.stride <= 0 || t.stride < rowBytes || t.stride > (rowBytes + 3) / 4 * 4) return false;
     const uint64_t colourBytes = static_cast<uint64_t>(t.stride) * static_cast<uint64_t>(height);
     const uint64_t alphaRow = ((static_cast<uint64_t>(width) * 8 + 31) / 32) * 4;
     const uint64_t alphaBytes = alphaRow * static_cast<uint64_t>(height);

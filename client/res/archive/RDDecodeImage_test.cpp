@@ -163,6 +163,36 @@ TEST(RDDecodeImage, Refusals) {
     EXPECT_FALSE(Pixels(Raw(1, 3, 0, 16384, 16384, 1, std::vector<uint8_t>(16384, 249))).empty());
 }
 
+// The stride is the row padded to 4 bytes, no more: a longer one read from a
+// downloaded entry would let a small stream inflate far past the image.
+TEST(RDDecodeImage, StrideIsBoundByThePaddedRow) {
+    std::vector<uint8_t> zeros(1024 * 64, 0), packed;
+    ASSERT_TRUE(RDZlibCompress(zeros.data(), zeros.size(), packed));
+    struct {
+        const char* name;
+        uint8_t format;
+        int32_t stride;
+        int width;
+        bool accepted;
+    } cases[] = {
+        {"palette 5 wide, padded to 8", 3, 8, 5, true},
+        {"palette 5 wide, 4 bytes more", 3, 12, 5, false},
+        {"565 3 wide, padded to 8", 5, 8, 3, true},
+        {"565 3 wide, 8 bytes more", 5, 16, 3, false},
+        {"BGR 2 wide, padded to 8", 6, 8, 2, true},
+        {"BGRA 2 wide, exactly 8", 7, 8, 2, true},
+        {"BGRA 2 wide, 4 bytes more", 7, 12, 2, false},
+        {"palette 4 wide, a 1 KiB stride", 3, 1024, 4, false},
+    };
+    for (const auto& c : cases) {
+        const int height = 64;
+        std::vector<uint8_t> plain(static_cast<size_t>(c.stride) * height, 0x21);
+        EXPECT_EQ(!Pixels(Raw(6, c.format, 0, c.stride, c.width, height, plain)).empty(), c.accepted) << c.name;
+    }
+    // 64 KiB of rows from a stream of a few hundred bytes for a 4 x 64 image.
+    EXPECT_TRUE(Pixels(Raw(6, 3, 1, 1024, 4, 64, packed)).empty());
+}
+
 TEST(RDDecodeImage, PngReadsBackThroughEngineImage) {
     zrtest::TempDir dir("rd-decode");
     // 3 × 2 palette image: top row red, green, blue; bottom row transparent, white, yellow.
