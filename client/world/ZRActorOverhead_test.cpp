@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -474,6 +475,15 @@ TEST_F(OverheadTest, OrnamentsFillTheirSlotsAndBadSlotsAreRefused) {
     a.DrawDecorations(0, first, second, 10, 20);
     EXPECT_EQ(a.m_TitleSlots[1].package, "Orn2");
     EXPECT_EQ(a.m_TitleSlots[2].package, "");
+    // Offsets straight from the server: the lowest y offset turns into the
+    // highest without overflowing.
+    a.m_Feature.m_vecEntries = {entry(3, "1", INT32_MAX, INT32_MIN, 0), entry(4, "1", INT32_MIN, INT32_MAX, 0)};
+    a.DrawDecorations(0, first, second, 10, 20);
+    ASSERT_EQ(a.m_TitleSlots.size(), 5u);
+    EXPECT_EQ(a.m_TitleSlots[3].x, INT32_MAX);
+    EXPECT_EQ(a.m_TitleSlots[3].y, INT32_MAX);
+    EXPECT_EQ(a.m_TitleSlots[4].x, INT32_MIN);
+    EXPECT_EQ(a.m_TitleSlots[4].y, -INT32_MAX);
     // Hidden while dead.
     a.m_bDead = 1;
     a.m_Feature.m_vecEntries = {entry(0, "0", 1, 1, 0)};
@@ -641,6 +651,7 @@ TEST_F(OverheadTest, BodyFramesBlendGlowAndTakeTheirColour) {
         EXPECT_EQ(first->getColor().r, row.tint.r) << row.what;
         EXPECT_EQ(first->getColor().g, row.tint.g) << row.what;
         EXPECT_FLOAT_EQ(first->getPosition().x, 5.0f);
+        EXPECT_EQ(first->getLocalZOrder(), 9) << row.what;  // the layer order on every path
         if (glow) {
             EXPECT_EQ(glow->getLocalZOrder(), 0);
         }
