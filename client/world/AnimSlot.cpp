@@ -1,5 +1,8 @@
 #include "world/AnimSlot.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "core/ZREngine.h"
 #include "engine/CCSprite.h"
 #include "res/ZRImagePkg.h"
@@ -65,6 +68,15 @@ void AnimSlot::Release() {
     std::string().swap(mapCondition);
 }
 
+namespace {
+// Frame indices and offsets come from server messages and configuration
+// files: sums are taken in 64 bits and a place beyond the 32-bit range is
+// held at its edge (far off the screen either way).
+int32_t ClampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 bool ApplyFrameTexture(AnimSlot& slot, uint32_t time, int32_t x, int32_t y) {
     if (slot.startTime == -1) slot.startTime = static_cast<int32_t>(time);
     if (slot.count <= 0) slot.count = 1;
@@ -79,7 +91,8 @@ bool ApplyFrameTexture(AnimSlot& slot, uint32_t time, int32_t x, int32_t y) {
 
     ZRRes* res = SlotRes();
     ZRImagePkg* pkg = res ? res->GetImagePkg(slot.package, 0) : nullptr;
-    ZRImage* image = pkg ? pkg->GetImage(slot.start + slot.currentFrame) : nullptr;
+    const int64_t index = static_cast<int64_t>(slot.start) + slot.currentFrame;
+    ZRImage* image = pkg && index <= INT32_MAX ? pkg->GetImage(static_cast<int32_t>(index)) : nullptr;
     if (!image) return false;
     slot.imageOffsetX = image->m_offsetX;
     slot.imageOffsetY = image->m_offsetY;
@@ -95,8 +108,9 @@ bool ApplyFrameTexture(AnimSlot& slot, uint32_t time, int32_t x, int32_t y) {
             cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);
             if (sprite) {
                 image->m_lastUse = time;
-                DrawSpriteIntoNode(slot.targetNode, x + slot.x + slot.imageOffsetX, y + slot.y + slot.imageOffsetY,
-                                   sprite, slot.screenBlend, false);
+                DrawSpriteIntoNode(slot.targetNode, ClampToInt32(int64_t(x) + slot.x + slot.imageOffsetX),
+                                   ClampToInt32(int64_t(y) + slot.y + slot.imageOffsetY), sprite, slot.screenBlend,
+                                   false);
                 slot.sprite = sprite;
                 return true;
             }
@@ -109,19 +123,21 @@ bool ApplyFrameTexture(AnimSlot& slot, uint32_t time, int32_t x, int32_t y) {
     if (slot.mapMode) {
         cocos2d::Node* row = host ? host->GetObjectRowNode(slot.y) : nullptr;
         if (!row) return false;
-        int32_t cellX = 0, cellY = 0;
+        int64_t cellX = 0, cellY = 0;
         if (map && map->IsLoaded()) {
-            cellX = ZRMap::kCellWidth * slot.x - ZRMap::kCellWidth / 2;
-            cellY = ZRMap::kCellHeight * (static_cast<int32_t>(map->GetHeight()) - slot.y - 1) + ZRMap::kCellHeight / 2;
+            cellX = int64_t(ZRMap::kCellWidth) * slot.x - ZRMap::kCellWidth / 2;
+            cellY = int64_t(ZRMap::kCellHeight) * (int64_t(map->GetHeight()) - slot.y - 1) + ZRMap::kCellHeight / 2;
         }
-        return PlacePooled(row, image, time, x + slot.imageOffsetX + cellX, y + slot.imageOffsetY + cellY,
-                           slot.screenBlend);
+        return PlacePooled(row, image, time, ClampToInt32(int64_t(x) + slot.imageOffsetX + cellX),
+                           ClampToInt32(int64_t(y) + slot.imageOffsetY + cellY), slot.screenBlend);
     }
 
     cocos2d::Node* overhead = host ? host->GetOverheadNode() : nullptr;
     if (!overhead) return false;
     ZRSettings* settings = res->GetSettings();
     const int32_t titleHeight = settings ? static_cast<int32_t>(settings->m_fTitleHeight) : 0;
-    return PlacePooled(overhead, image, time, x + slot.x + 25 - image->m_width / 2 + slot.imageOffsetX,
-                       y + slot.y + titleHeight + 45 + 16 + slot.imageOffsetY, slot.screenBlend);
+    return PlacePooled(overhead, image, time,
+                       ClampToInt32(int64_t(x) + slot.x + 25 - image->m_width / 2 + slot.imageOffsetX),
+                       ClampToInt32(int64_t(y) + slot.y + titleHeight + 45 + 16 + slot.imageOffsetY),
+                       slot.screenBlend);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,43 @@ TEST(AnimSlot, MapModeDrawsIntoTheRowOfItsCell) {
     EXPECT_FALSE(ApplyFrameTexture(slot, 1000, 2, 1));
     slot.mapCondition = "D001";
     EXPECT_TRUE(ApplyFrameTexture(slot, 1000, 2, 1));
+}
+
+// Start frames and offsets come from server messages (ornaments) and files
+// (markers): a frame index past the 32-bit range names no image, and places
+// beyond it are held at its edge.
+TEST(AnimSlot, ValuesAtTheEdgesOfTheRange) {
+    SlotFixture s;
+    s.map.SetMap("d001", "1");
+    ASSERT_TRUE(s.map.IsLoaded());
+    AnimSlot first = SlotFixture::Slot();
+    first.start = INT32_MAX;
+    first.ownSprite = true;
+    first.targetNode = s.target;
+    EXPECT_FALSE(ApplyFrameTexture(first, 1000, 0, 0));  // image INT32_MAX: none
+    EXPECT_FALSE(ApplyFrameTexture(first, 1100, 0, 0));  // one past it: none either
+    const float top = static_cast<float>(INT32_MAX), bottom = static_cast<float>(INT32_MIN);
+    const struct {
+        const char* what;
+        bool mapMode, ownSprite;
+        int32_t x, y;
+        cocos2d::Node* node;
+        P at;
+    } cases[] = {
+        {"overhead, far right and up", false, false, INT32_MAX, INT32_MAX, s.overhead, P(top, top)},
+        {"own sprite", false, true, INT32_MAX, INT32_MIN, s.target, P(top, bottom)},
+        {"map cell far right", true, false, INT32_MAX, 0, s.row, P(top, 1 - 7 + 32 * 29 + 16)},
+    };
+    for (const auto& c : cases) {
+        AnimSlot slot = SlotFixture::Slot();
+        slot.mapMode = c.mapMode;
+        slot.ownSprite = c.ownSprite;
+        slot.targetNode = s.target;
+        slot.x = c.x;
+        slot.y = c.y;
+        ASSERT_TRUE(ApplyFrameTexture(slot, 1000, 2, 1)) << c.what;
+        EXPECT_EQ(LastPosition(c.node), c.at) << c.what;
+    }
 }
 
 TEST(AnimSlot, OverheadModeAndReset) {

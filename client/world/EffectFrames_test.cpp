@@ -2,10 +2,12 @@
 // of a real resource service.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ZREvent.h"
+#include "engine/CCAudioEngine.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCNode.h"
@@ -13,10 +15,12 @@
 #include "engine/CCTexture2D.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
+#include "res/ZRSound.h"
 #include "res/ZRSpritePlacement.h"
 #include "settings/ValueSystem.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/OffscreenGL.h"
+#include "testing/WavWriter.h"
 #include "world/MapEventObject.h"
 #include "world/WorldTestHost.h"
 #include "world/ZRAnimationRender.h"
@@ -120,6 +124,40 @@ TEST(EffectStatusFrames, StruckFirstThenStatusThenNothing) {
     EXPECT_NE(stage, nullptr) << "the stage is found; its zero frame count shows nothing";
     EXPECT_EQ(fx.effects.GetEventFrame(77, 4, 0, ox, oy, blended, &stage), nullptr);
     EXPECT_EQ(stage, nullptr);
+}
+
+// A stage's first sound slot plays once, through the sound service, the
+// first time its player advances (a repeat count of 1; 0 would play nothing).
+TEST(EffectSounds, AStageSoundPlaysOnceWhenItsPlayerFirstAdvances) {
+    cocos2d::Director::getInstance();
+    {
+        Frames fx;
+        worldtest::FakeHost host;
+        fx.f.io.m_valueSystem.SetBool(ZRSound::kOptionSound, true);
+        const std::string clip = fx.f.dir.path() + "/hit.wav";
+        ASSERT_TRUE(zrtest::WriteToneWav(clip, 3000));
+        fx.f.res.m_sound.SetSoundFile("hit", clip);
+        auto config = std::make_unique<EffectConfig>();
+        config->stages[kEffectStart] = std::make_unique<EffectStageTable>();
+        EffectStageConfig stage;
+        stage.pkg = "fx";
+        stage.start = 10;
+        stage.frame = 4;
+        stage.ftime = 100;
+        stage.sounds[0].name = "Wav/hit.wav";
+        config->stages[kEffectStart]->Store(0, stage);
+        const int32_t id = fx.effects.AddTemporaryConfig(std::move(config));
+        ASSERT_NE(fx.effects.PlayStage(kTop, 0, id, kEffectStart, 0, 3, 3, 0, nullptr), nullptr);
+        EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 0);
+        fx.effects.Update(10);
+        EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 1);
+        fx.effects.Update(150);
+        fx.effects.Update(250);
+        EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 1);
+        fx.effects.ReleaseAll();
+        cocos2d::AudioEngine::end();
+    }
+    cocos2d::Director::destroyInstance();
 }
 
 TEST(MapEventObject, EffectIdsByType) {

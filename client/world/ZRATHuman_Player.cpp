@@ -238,34 +238,26 @@ std::string ReplaceEvery(std::string text, const std::string& from, const std::s
     return out;
 }
 
-void SetZ(cocos2d::Node* node, int32_t code, cocos2d::Texture2D* texture) {
-    if (!node) return;
+int32_t LayerZ(int32_t code, cocos2d::Texture2D* texture) {
     const uint32_t name = texture ? texture->getName() : 0u;
-    node->setLocalZOrder(static_cast<int>((static_cast<uint32_t>(code) << 20) | name));
+    return static_cast<int32_t>((static_cast<uint32_t>(code) << 20) | name);
 }
 
-// A layer sprite: white or tinted by the state colour, grey while the
-// local player is dead, at its place in the node with its layer code.
-cocos2d::Sprite* DrawLayer(uint32_t now, cocos2d::Node* node, ZRImage* image, int32_t x, int32_t y, int32_t code,
-                           int32_t tint, bool screen, float opacity, float scale, bool half, bool translucent) {
+int32_t LayerZ(int32_t code, ZRImage* image) { return LayerZ(code, image ? image->m_texture : nullptr); }
+
+void SetZ(cocos2d::Node* node, int32_t code, cocos2d::Texture2D* texture) {
+    if (node) node->setLocalZOrder(LayerZ(code, texture));
+}
+
+// A screen-blended layer at half opacity (weapon effect, held magic, flash)
+// at its place in the node with its layer code.
+cocos2d::Sprite* DrawBlendedLayer(uint32_t now, cocos2d::Node* node, ZRImage* image, int32_t x, int32_t y,
+                                  int32_t code) {
     if (!node || !image || !image->m_texture) return nullptr;
     cocos2d::Sprite* sprite = image->AcquireSprite(now);
     if (!sprite) return nullptr;
-    cocos2d::Sprite* placed = nullptr;
-    // An overlay copy (hover, top) and a translucent actor are see-through.
-    const bool seeThrough = half || translucent;
-    if (screen || opacity < 1.0f)
-        placed = AddImageSpriteToNode(node, x, y, sprite, screen, opacity);
-    else if (tint != 0)
-        placed = DrawTintedSpriteIntoNode(node, x, y, sprite, tint, false, seeThrough);
-    else if (seeThrough)
-        placed = AddImageSpriteToNode(node, x, y, sprite, false, translucent ? 0.25f : 0.5f);
-    else
-        placed = DrawTintedSpriteIntoNode(node, x, y, sprite, 0, false, false);
-    if (placed) {
-        placed->setScale(scale);
-        SetZ(placed, code, image->m_texture);
-    }
+    cocos2d::Sprite* placed = AddImageSpriteToNode(node, x, y, sprite, true, 0.5f);
+    SetZ(placed, code, image->m_texture);
     return placed;
 }
 
@@ -583,11 +575,14 @@ void ZRATHuman_Player::BeginAction(uint32_t now, int32_t) {
 
 void ZRATHuman_Player::StartSkillEffectToward(uint32_t now, int32_t targetX, int32_t targetY, uint64_t targetId,
                                               bool addNonHero) {
-    int32_t id = m_Magic.m_nAttackMagicId;
+    // The magic id comes from the server: the non-hero offset is added
+    // without overflow, and an id past the 32-bit range names no effect.
+    int64_t id = m_Magic.m_nAttackMagicId;
     if (addNonHero && !m_bHero) id += 10000;
+    if (id > INT32_MAX) return;
     const uint8_t level = LevelByte(m_Magic.m_nMagicLevel, m_Magic.m_nMagicSubLevel);
     (void)now;
-    Services().PlaySkillEffectToward(SceneTime(), id, level, this, targetX, targetY, targetId);
+    Services().PlaySkillEffectToward(SceneTime(), static_cast<int32_t>(id), level, this, targetX, targetY, targetId);
 }
 
 void ZRATHuman_Player::EndAction(uint32_t now) {
@@ -764,9 +759,13 @@ void ZRATHuman_Player::AdvanceFrame(uint32_t now) {
 void ZRATHuman_Player::UpdateMoveShift() {
     const int32_t oldX = m_nShiftX, oldY = m_nShiftY;
     m_nShiftX = m_nShiftY = 0;
+    // The monsters pace their own interpolation by the local player's view
+    // moving (ZRATMonster::UpdateMoveShift): it moves while the shift changes.
+    ZRActor* actors = IsLocalPlayer() ? ActorService() : nullptr;
     if (m_fProgress >= 1.0) {
         m_nDrawCellX = m_nCellX;
         m_nDrawCellY = m_nCellY;
+        if (actors) actors->m_bLocalShiftChanged = 1;
         return;
     }
     if (!IsMoving()) return;
@@ -782,8 +781,7 @@ void ZRATHuman_Player::UpdateMoveShift() {
         m_nShiftX -= m_nShiftX % 2;
         m_nShiftY -= m_nShiftY % 2;
     }
-    (void)oldX;
-    (void)oldY;
+    if (actors) actors->m_bLocalShiftChanged = (m_nShiftX != oldX || m_nShiftY != oldY) ? 1 : 0;
 }
 
 void ZRATHuman_Player::ProcessInstantMsgs(uint32_t now) {

@@ -32,10 +32,12 @@ IHumanServices& Services();
 bool IsMoveId(int32_t id);
 std::string ScrubUtf8(const std::string& text);
 std::string ReplaceEvery(std::string text, const std::string& from, const std::string& to);
+// A layer's local z-order: its code above the texture's GL name.
+int32_t LayerZ(int32_t code, cocos2d::Texture2D* texture);
+int32_t LayerZ(int32_t code, ZRImage* image);
 void SetZ(cocos2d::Node* node, int32_t code, cocos2d::Texture2D* texture);
-cocos2d::Sprite* DrawLayer(uint32_t now, cocos2d::Node* node, ZRImage* image, int32_t x, int32_t y, int32_t code,
-                           int32_t tint, bool screen, float opacity, float scale = 1.0f, bool half = false,
-                           bool translucent = false);
+cocos2d::Sprite* DrawBlendedLayer(uint32_t now, cocos2d::Node* node, ZRImage* image, int32_t x, int32_t y,
+                                  int32_t code);
 
 // The level key (level x 10000 + sub-level) and the level byte
 // (level x 16 + sub-level, low 8 bits) of server values, without overflow.

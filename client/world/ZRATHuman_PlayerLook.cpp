@@ -2,6 +2,7 @@
 // how the layers, afterimages and the stall booth go into the map's nodes.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
@@ -209,7 +210,6 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
         m_nNameQueryTime = now;
     }
     const int32_t tint = GetNameColorIndex();
-    const bool translucent = (m_nStateFlags & 0x100) != 0;
     const int32_t bx = x + m_nShiftX;
     const int32_t by = y + m_nShiftY;
     if (!((m_nCurAction == MSG_MS2C_ACT_RUSH || m_nCurAction == MSG_MS2C_ACT_RUN) && !overlay)) m_bAfterimage = 0;
@@ -224,17 +224,19 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
     const int32_t scalePercent = HumanFeature::ScalePercent(m_Feature);
     cocos2d::Node* overlayNode = nullptr;
     if (IWorldHost* host = GetWorldHost()) overlayNode = host->GetOverheadNode();
-    const bool scaled = !overlay && scalePercent != 0 && overlayNode &&
-                        services.GetServerTimeMs() < HumanFeature::ScaleExpiry(m_Feature) * 1000;
+    // The expiry is the server's, in seconds: compared in milliseconds without overflow.
+    const int64_t scaleExpiry = HumanFeature::ScaleExpiry(m_Feature);
+    const bool scaleRunning = scaleExpiry > INT64_MAX / 1000 ||
+                              (scaleExpiry > INT64_MIN / 1000 && services.GetServerTimeMs() < scaleExpiry * 1000);
+    const bool scaled = !overlay && scalePercent != 0 && overlayNode && scaleRunning;
     const float s = static_cast<float>(scalePercent) / 100.0f;
     const float alpha = static_cast<float>(HumanFeature::Alpha(m_Feature)) / 255.0f;
     const int32_t sx = static_cast<int32_t>(static_cast<float>(bx) - (s - 1.0f) * 24.0f);
     const int32_t sy = static_cast<int32_t>(static_cast<float>(by) + (s - 1.0f) * 16.0f);
     auto scaledCopy = [&](ZRImage* image, int32_t ox, int32_t oy, int32_t code) {
         if (!scaled) return;
-        cocos2d::Sprite* sprite = DrawLayer(now, overlayNode, image, sx + static_cast<int32_t>(ox * s),
-                                            sy + static_cast<int32_t>(oy * s), code, 0, false, alpha, s);
-        (void)sprite;
+        DrawBodyFrame(now, overlayNode, image, sx + static_cast<int32_t>(ox * s), sy + static_cast<int32_t>(oy * s),
+                      false, 0, LayerZ(code, image), s, alpha, 0);
     };
 
     const int32_t frame = (m_nCurAction == MSG_MS2C_ACT_BACKSTEP || m_nCurAction == MSG_MS2C_ACT_PUSHEX)
@@ -252,32 +254,27 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
     }
     if (m_pWeaponImage) {
         const int32_t code = WeaponOrderTable::IsFront(frame, m_nSex) ? kLayerWeaponFront : kLayerWeaponBehind;
-        DrawLayer(now, bodyNode, m_pWeaponImage, bx + m_nWeaponX, by + m_nWeaponY, code, 0, false, 1.0f, 1.0f, overlay,
-                  translucent);
+        DrawBodyFrame(now, bodyNode, m_pWeaponImage, bx + m_nWeaponX, by + m_nWeaponY, overlay, 0,
+                      LayerZ(code, m_pWeaponImage), 1.0f, 1.0f, 0);
         if (m_bAfterimage) AddAfterimage(now, 1, bx + m_nWeaponX, by + m_nWeaponY, m_pWeaponImage, overlay, false, 0, code);
         scaledCopy(m_pWeaponImage, m_nWeaponX, m_nWeaponY, code);
         if (m_pWeaponFxImage && !Option("CXX-基础-隐藏武器效果")) {
-            DrawLayer(now, bodyNode, m_pWeaponFxImage, bx + m_nWeaponFxX, by + m_nWeaponFxY, code, 0, true, 0.5f);
+            DrawBlendedLayer(now, bodyNode, m_pWeaponFxImage, bx + m_nWeaponFxX, by + m_nWeaponFxY, code);
             if (m_bAfterimage)
                 AddAfterimage(now, 2, bx + m_nWeaponFxX, by + m_nWeaponFxY, m_pWeaponFxImage, overlay, true, 0, code);
             scaledCopy(m_pWeaponFxImage, m_nWeaponFxX, m_nWeaponFxY, code);
         }
     }
     if (m_pBodyFrame) {
-        DrawLayer(now, bodyNode, m_pBodyFrame, bx + m_nBodyX, by + m_nBodyY, kLayerBody, tint, false, 1.0f, 1.0f, overlay,
-                  translucent);
+        DrawBodyFrame(now, bodyNode, m_pBodyFrame, bx + m_nBodyX, by + m_nBodyY, overlay, tint,
+                      LayerZ(kLayerBody, m_pBodyFrame), 1.0f, 1.0f, 0);
         if (m_bAfterimage)
             AddAfterimage(now, 1, bx + m_nBodyX, by + m_nBodyY, m_pBodyFrame, overlay, false, tint, kLayerBody);
         scaledCopy(m_pBodyFrame, m_nBodyX, m_nBodyY, kLayerBody);
     }
     if (m_pHatImage) {
-        cocos2d::Sprite* sprite =
-            DrawLayer(now, bodyNode, m_pHatImage, bx + m_nHatX, by + m_nHatY, kLayerHat, tint, false, 1.0f, 1.0f, overlay,
-                      translucent);
-        const uint32_t colour = HumanFeature::HairColour(m_Feature);
-        if (sprite && colour != 0 && !IsLocalPlayerDead())
-            sprite->setColor(cocos2d::Color3B(static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                                              static_cast<uint8_t>(colour)));
+        DrawBodyFrame(now, bodyNode, m_pHatImage, bx + m_nHatX, by + m_nHatY, overlay, tint, LayerZ(kLayerHat, m_pHatImage),
+                      1.0f, 1.0f, HumanFeature::HairColour(m_Feature));
         if (m_bAfterimage) AddAfterimage(now, 1, bx + m_nHatX, by + m_nHatY, m_pHatImage, overlay, false, tint, kLayerHat);
         scaledCopy(m_pHatImage, m_nHatX, m_nHatY, kLayerHat);
     }
@@ -307,12 +304,12 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
         LayerImage held;
         if (services.GetStageFrame(m_Magic.m_nAttackMagicId, 3, LevelKey(m_Magic.m_nMagicLevel, m_Magic.m_nMagicSubLevel),
                                    m_nFrame - m_nFirstFrame, m_nDir, held))
-            DrawLayer(now, bodyNode, held.image, bx + held.x, by + held.y, kLayerHeldMagic, 0, true, 0.5f);
+            DrawBlendedLayer(now, bodyNode, held.image, bx + held.x, by + held.y, kLayerHeldMagic);
     }
     if (m_bBlink) {
         LayerImage flash;
         if (services.GetStageFrame(2008, 7, 0, m_nBlinkStep, m_nDir, flash))
-            DrawLayer(now, effectNode, flash.image, bx + flash.x, by + flash.y, kLayerWeaponBreak, 0, true, 0.5f);
+            DrawBlendedLayer(now, effectNode, flash.image, bx + flash.x, by + flash.y, kLayerWeaponBreak);
     }
     m_bAfterimage = 0;
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "core/ZRColor.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
@@ -24,6 +25,7 @@
 #include "settings/ValueSystem.h"
 #include "testing/OffscreenGL.h"
 #include "testing/TempDir.h"
+#include "world/WorldTestHost.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRActor.h"
 
@@ -218,6 +220,91 @@ TEST(HumanPixels, EightDirectionsAgainstBareQuads) {
         SetLocalPlayerState(nullptr);
         g_programGray = savedGray;
         gray->release();
+    }
+    cocos2d::Director::destroyInstance();
+}
+
+// Weapon, body and hat go through the actor's body-frame drawing: a glowing
+// (state 0x4000) living human gets a 1.6-times copy of each layer at half
+// opacity under it, and a timed colour tints all three while it lasts.
+TEST(HumanPixels, BodyWeaponAndHatGlowAndTakeTheTimedColour) {
+    {
+        zrtest::OffscreenGL gl(128, 64);
+        ASSERT_TRUE(gl.ready()) << "no offscreen GL context (SDL_VIDEODRIVER=offscreen?)";
+        cocos2d::AutoreleasePool pool;
+        worldtest::FakeHost host;
+        host.serverTime = 2000;
+        ValueSystem values;
+        for (const char* name : {"CXX-基础-玩家简装", "CXX-基础-隐藏斗笠", "CXX-RAIN-武器简装", "CXX-基础-隐藏翅膀",
+                                 "CXX-基础-隐藏武器效果", "CXX-基础-平滑模式", "CXX-基础-隐藏尸体"})
+            values.SetBool(name, false);
+        ZRActor actors;
+        const char actions[] = "<Root><HumanAction id='Human'><Stand start='0' frame='4' skip='4' ftime='200'/>"
+                               "</HumanAction></Root>";
+        ASSERT_TRUE(actors.GetConfig().ParseActions(actions, sizeof(actions) - 1));
+        HumanDisplaySettings display;
+        ZRATHuman_Player::SetActorService(&actors);
+        ZRATHuman_Player::SetDisplaySettings(&display);
+        // White layers side by side, so each glow lies on black.
+        Solid body(255, 255, 255, 16, 24, 0, 0);
+        Solid weapon(255, 255, 255, 6, 24, 30, 0);
+        Solid hat(255, 255, 255, 8, 8, 50, 0);
+        Looks looks;
+        looks.kind2[1] = hat.Layer();
+        looks.kind2[3] = body.Layer();
+        looks.kind2[4] = weapon.Layer();
+        const int x = 20, y = 50;
+        // Inside each layer, and right of it inside its 1.6-times glow.
+        const int inside[3][2] = {{x + 8, y - 10}, {x + 33, y - 10}, {x + 54, y - 4}};
+        const int beside[3][2] = {{x + 20, y - 5}, {x + 38, y - 5}, {x + 61, y - 5}};
+        const cocos2d::Color3B p9 = ZRColor::PaletteToColor3B(9);
+        const Color4B white(255, 255, 255, 255), black(0, 0, 0, 255), half(127, 127, 127, 255);
+        const Color4B timed(p9.r, p9.g, p9.b, 255);
+        struct Case {
+            const char* what;
+            uint32_t state;
+            uint8_t dead;
+            uint8_t colour;
+            int64_t colourEnd;
+            Color4B layer, glow;
+        } const cases[] = {
+            {"plain", 0, 0, 255, 0, white, black},
+            {"glowing", 0x4000, 0, 255, 0, white, half},
+            {"glowing but dead", 0x4000, 1, 255, 0, white, black},
+            {"timed colour", 0, 0, 9, 5000, timed, black},
+            {"timed colour over", 0, 0, 9, 2000, white, black},
+            {"glowing in a timed colour", 0x4000, 0, 9, 5000, timed, half},
+        };
+        for (const Case& c : cases) {
+            cocos2d::Node* root = cocos2d::Node::create();
+            root->retain();
+            {
+                ZRATHuman_Player p;
+                p.m_Feature.m_nValue0 = 1;  // hair
+                p.m_Feature.m_nValue2 = 3;  // dress
+                p.m_Feature.m_nValue3 = 4;  // weapon
+                p.m_Feature.m_byValue24 = c.colour;
+                p.m_Feature.m_nTail = c.colourEnd;
+                p.m_nStateFlags = c.state;
+                p.m_bDead = c.dead;
+                p.m_nDir = 4;
+                p.m_nFrame = 32;
+                p.UpdateLookImages(0);
+                p.DrawBody(0, root, root, x, y, false, false);
+            }
+            const zrtest::PixelImage frame = gl.renderNode(root, cocos2d::Color4F(0.0f, 0.0f, 0.0f, 1.0f));
+            for (int i = 0; i < 3; ++i) {
+                const Color4B in = frame.colourAt(inside[i][0], inside[i][1]);
+                const Color4B out = frame.colourAt(beside[i][0], beside[i][1]);
+                EXPECT_TRUE(zrtest::PixelImage::near(in, c.layer, 3))
+                    << c.what << " layer " << i << ": " << int(in.r) << "," << int(in.g) << "," << int(in.b);
+                EXPECT_TRUE(zrtest::PixelImage::near(out, c.glow, 3))
+                    << c.what << " beside layer " << i << ": " << int(out.r) << "," << int(out.g) << "," << int(out.b);
+            }
+            root->release();
+        }
+        ZRATHuman_Player::SetActorService(nullptr);
+        ZRATHuman_Player::SetDisplaySettings(nullptr);
     }
     cocos2d::Director::destroyInstance();
 }

@@ -9,15 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include <climits>
 #include <cstring>
 #include <set>
 
+#include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
 #include "messages/MessageIdConstants.h"
 #include "res/ZRImagePkg.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgAppearance.h"
+#include "res/ResTestSupport.h"
 #include "settings/HumanDisplaySettings.h"
 #include "settings/ValueSystem.h"
 #include "testing/LogCapture.h"
@@ -67,6 +70,8 @@ struct Services : IHumanServices {
     std::vector<std::string> used;
     std::map<int32_t, ShowMsgEntry> entries;
     std::vector<std::tuple<bool, int32_t, std::string>> progress;
+    std::map<int32_t, TitleTemplate> titleTemplates;  // item index -> template
+    std::map<uint32_t, TitleRecord> titles;
 
     Services() { SetHumanServices(this); }
     ~Services() override { SetHumanServices(nullptr); }
@@ -139,6 +144,18 @@ struct Services : IHumanServices {
     void ShowProgressBar(ZRActorObject*, bool show, int32_t percent, const std::string& text, int32_t,
                          int32_t) override {
         progress.emplace_back(show, percent, text);
+    }
+    bool GetTitleTemplate(int32_t itemIndex, TitleTemplate& out) override {
+        auto it = titleTemplates.find(itemIndex);
+        if (it == titleTemplates.end()) return false;
+        out = it->second;
+        return true;
+    }
+    bool FindTitle(uint32_t id, TitleRecord& out) override {
+        auto it = titles.find(id);
+        if (it == titles.end()) return false;
+        out = it->second;
+        return true;
     }
 };
 
@@ -353,6 +370,12 @@ TEST(HeroInfo, TextHelpers) {
     EXPECT_TRUE(StringVectorContains({"a", "b"}, "b"));
     EXPECT_FALSE(StringVectorContains({"a", "b"}, "B"));
     EXPECT_EQ(StringPlusString("a", "b"), "ab");
+    RichTextRecord rich{"<font>甲</font>乙", {"甲", "乙"}};
+    ClearTextAndRuns(rich);
+    EXPECT_TRUE(rich.m_strText.empty());
+    EXPECT_TRUE(rich.m_Runs.empty());
+    ClearTextAndRuns(rich);  // an empty record stays empty
+    EXPECT_TRUE(rich.m_strText.empty() && rich.m_Runs.empty());
 }
 
 // ---------------------------------------------------------------- action timing
@@ -725,6 +748,47 @@ TEST(HumanLook, LayerSelectionRules) {
     EXPECT_EQ(p.m_pBodyFrame, &body);
 }
 
+// The scaled copy lasts while the server time (ms) is below the scale
+// expiry (seconds, from the server); expiries at the ends of the 64-bit
+// range compare without overflow.
+TEST(HumanLook, ScaledCopyWhileTheScaleLasts) {
+    ZRImage body;
+    body.m_texture = new cocos2d::Texture2D();
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    body.m_texture->initWithData(pixel, 4, cocos2d::Texture2D::PixelFormat::RGBA8888, 1, 1, cocos2d::Size(1, 1));
+    const struct {
+        int32_t percent;
+        int64_t expiry;
+        size_t copies;
+    } cases[] = {{150, 3, 1}, {150, 2, 0}, {0, 3, 0}, {150, INT64_MAX, 1}, {150, INT64_MAX / 1000 + 1, 1},
+                 {150, INT64_MIN, 0}, {150, INT64_MIN / 1000 - 1, 0}};
+    for (const auto& c : cases) {
+        HumanWorld w;
+        w.services.looks[3].image = &body;
+        w.services.serverTime = 2000;
+        cocos2d::Node* overlay = cocos2d::Node::create();
+        cocos2d::Node* row = cocos2d::Node::create();
+        w.host.overheadNode = overlay;
+        {
+            ZRATHuman_Player p;
+            p.m_Feature.m_nValue2 = 3;
+            p.m_Feature.m_nValue27 = c.percent;
+            p.m_Feature.m_nValue28 = 255;
+            p.m_Feature.m_nValue29 = c.expiry;
+            p.UpdateLookImages(0);
+            p.DrawBody(0, row, row, 10, 10, false, false);
+            EXPECT_EQ(overlay->getChildrenCount(), c.copies) << c.percent << " " << c.expiry;
+            EXPECT_EQ(row->getChildrenCount(), 1u);
+            overlay->removeAllChildren();
+            row->removeAllChildren();
+        }
+        w.host.overheadNode = nullptr;
+    }
+    for (cocos2d::Sprite* s : body.m_sprites) s->release();
+    body.m_sprites.clear();
+    body.m_texture->release();
+}
+
 TEST(HumanLook, AfterimagesFadeOverEightHundredMs) {
     HumanWorld w;
     ZRATHuman_Player p;
@@ -920,6 +984,48 @@ TEST(HumanLabels, DisplayNameOverrideIsBoundedAndShownAsValidText) {
     EXPECT_EQ(ZRATHuman_Player::SafeLabelText("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+// Two animated titles of different lengths on one player: each steps every
+// 250 ms on its own counter and wraps at its own frame count.
+TEST(HumanLabels, EachAnimatedTitleKeepsItsOwnFrameCounter) {
+    HumanWorld w;
+    restest::Fixture res;
+    for (int32_t i = 0; i < 10; ++i) res.cloud().StoreDecodedImage(restest::Ready("title", i, 8, 4));
+    ZRATHuman_Player::SetResources(&res.res);
+    w.services.titleTemplates[5] = {"", true, 700};
+    w.services.titleTemplates[6] = {"", true, 800};
+    w.services.titles[700] = {"title", 0, 3};  // images 0-2
+    w.services.titles[800] = {"title", 4, 5};  // images 4-8
+    ZRImagePkg* pkg = res.res.GetImagePkg("title", 1);
+    ASSERT_NE(pkg, nullptr);
+    auto imageOf = [&](cocos2d::Sprite* sprite) {
+        for (int32_t i = 0; i < 10; ++i)
+            if (ZRImage* image = pkg->GetImage(i); image && image->m_texture == sprite->getTexture()) return i;
+        return -1;
+    };
+    cocos2d::Node* node = cocos2d::Node::create();
+    node->retain();
+    {
+        ZRATHuman_Player p;
+        p.m_pTitleNode = node;
+        std::vector<int32_t> first, second;
+        for (uint32_t step = 0; step < 8; ++step) {
+            w.host.frameTime = 1000 + step * 250;
+            std::string text;
+            p.AppendTitleEntry(5, text);
+            p.AppendTitleEntry(6, text);
+            ASSERT_EQ(p.m_BuffIcons.size(), 2u) << step;
+            first.push_back(imageOf(p.m_BuffIcons[0]));
+            second.push_back(imageOf(p.m_BuffIcons[1]));
+            p.ClearBuffIcons();
+        }
+        EXPECT_EQ(first, (std::vector<int32_t>{0, 1, 2, 0, 1, 2, 0, 1}));
+        EXPECT_EQ(second, (std::vector<int32_t>{4, 5, 6, 7, 8, 4, 5, 6}));
+        p.m_pTitleNode = nullptr;
+    }
+    node->release();
+    ZRATHuman_Player::SetResources(nullptr);
+}
+
 TEST(HumanLabels, ColourNotifiesTheScripts) {
     HumanWorld w;
     ZRATHuman_Player me, other;
@@ -1007,6 +1113,41 @@ TEST(HumanDurability, WarningsAndRepairs) {
     AutoRepairEquipment();
     EXPECT_TRUE(w.services.entries.empty());
     EXPECT_TRUE(w.services.used.empty());
+}
+
+// The magic id of a special attack comes from the server: a non-hero's
+// offset of 10000 is added without overflow, and an id it pushes past the
+// 32-bit range names no effect.
+TEST(HumanEffects, SpecialAttackMagicIdsAtTheTopOfTheRange) {
+    using Toward = std::vector<std::pair<int32_t, uint64_t>>;
+    const struct {
+        bool hero;
+        int32_t magic;
+        Toward toward;
+    } cases[] = {
+        {false, 60, {{10060, 0}}},
+        {true, 60, {{60, 0}}},
+        {false, INT32_MAX - 10000, {{INT32_MAX, 0}}},
+        {false, INT32_MAX - 9999, {}},
+        {false, INT32_MAX, {}},
+        {true, INT32_MAX, {{INT32_MAX, 0}}},
+    };
+    for (const auto& c : cases) {
+        HumanWorld w;
+        ZRATHuman_Player p;
+        p.m_bHero = c.hero ? 1 : 0;
+        auto m = std::make_unique<ZRClientMessage>(0, 0, 0, MSG_MS2C_ACT_WWJATTACK);
+        CMSG_MS_ATTACK hit;
+        hit.m_byDir = 2;
+        hit.m_nX = 7;
+        hit.m_nY = 8;
+        hit.m_nValue1 = c.magic;
+        hit.Write(*m);
+        Push(p, std::move(m));
+        p.ProcessMsgQueue(0);
+        EXPECT_EQ(p.m_nCurAction, MSG_MS2C_ACT_WWJATTACK) << c.magic;
+        EXPECT_EQ(w.services.toward, c.toward) << c.hero << " " << c.magic;
+    }
 }
 
 TEST(HumanEffects, NeutralServicesHandSpellsToTheEffectService) {

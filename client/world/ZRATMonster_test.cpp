@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "testing/TempDir.h"
 #include "tools/map-writer/MapWriter.h"
 #include "world/WorldTestHost.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRActor.h"
 #include "world/ZRActorOverhead.h"
 #include "world/ZRMap.h"
@@ -442,6 +444,54 @@ TEST(ZRATMonster, MoveShiftFollowsTheFrameAndSnapsFarCells) {
         EXPECT_EQ(monster.m_nDrawCellX, row.drawAfterX);
         EXPECT_EQ(monster.m_nDrawCellY, row.drawAfterY);
     }
+}
+
+// The monsters' walk pacing waits for the local player's view while the
+// player walks; the player's own update reports each frame its shift
+// changed, so a monster walking beside it keeps moving between cells.
+TEST(ZRATMonster, KeepsInterpolatingWhileTheLocalPlayerWalks) {
+    World w;
+    for (const char* name : {"CXX-基础-玩家简装", "CXX-基础-隐藏斗笠", "CXX-RAIN-武器简装", "CXX-基础-隐藏翅膀",
+                             "CXX-基础-隐藏武器效果"})
+        w.values.SetBool(name, false);
+    HumanActionSet* human = w.actors.GetConfig().FindHumanActions("Human");
+    ASSERT_NE(human, nullptr);
+    human->timings[HumanActionSet::kStand] = {0, 4, 4, 200};
+    human->timings[HumanActionSet::kWalk] = {64, 6, 2, 90};
+    ZRATHuman_Player::SetActorService(&w.actors);
+    {
+        ZRATHuman_Player me;
+        me.m_nCellX = me.m_nDrawCellX = 20;
+        me.m_nCellY = me.m_nDrawCellY = 20;
+        g_pLocalPlayer = &me;
+        ZRATMonster monster(w.Look(40));
+        monster.m_Ability.m_nHP = monster.m_Ability.m_nMaxHP = 10;
+        monster.m_nCellX = monster.m_nDrawCellX = 5;
+        monster.m_nCellY = monster.m_nDrawCellY = 5;
+        monster.m_nMinWalkInterval = 300;  // the server walks it faster than its animation
+        w.actors.TicksSince(1000);
+        M mine = Msg(MSG_MS2C_ACT_WALK, Move(2, 21, 20));
+        M its = Msg(MSG_MS2C_ACT_WALK, Move(2, 6, 5));
+        me.PushMsg(mine);
+        me.ProcessMsgQueue(1000);
+        monster.PushMsg(its);
+        monster.ProcessMsgQueue(1000);
+        ASSERT_EQ(me.m_nCurAction, MSG_MS2C_ACT_WALK);
+        ASSERT_EQ(monster.m_nAction, MSG_MS2C_ACT_WALK);
+        // The scene's actor loop: the local player first, then the others.
+        std::set<int32_t> playerShifts, monsterShifts;
+        for (uint32_t t = 1000; t < 1000 + 540; t += 10) {
+            me.UpdateAction(t, 0);
+            monster.UpdateAction(t, 0);
+            if (!w.actors.m_bLocalMoving) continue;
+            playerShifts.insert(me.m_nShiftX);
+            monsterShifts.insert(monster.m_nShiftX);
+        }
+        EXPECT_GE(playerShifts.size(), 4u);
+        EXPECT_GE(monsterShifts.size(), 4u) << "the monster stood still while the player walked";
+        g_pLocalPlayer = nullptr;
+    }
+    ZRATHuman_Player::SetActorService(nullptr);
 }
 
 TEST(ZRATMonster, ObstaclesBlockTheirCells) {

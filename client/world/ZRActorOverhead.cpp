@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -484,7 +485,7 @@ void ZRActorObject::DrawDecorations(uint32_t now, cocos2d::Node* first, cocos2d:
                 continue;
             }
             slot.x = ornament.m_nField2;
-            slot.y = -ornament.m_nField3;
+            slot.y = ornament.m_nField3 == INT32_MIN ? INT32_MAX : -ornament.m_nField3;
             const std::string number = GbkToUtf8(ornament.m_strText);
             uint32_t n = 0;
             const auto parsed = std::from_chars(number.data(), number.data() + number.size(), n);
@@ -522,7 +523,9 @@ namespace {
 
 // The timed colour of the appearance record, or the explicit colour.
 void ApplyBodyColour(const ZRActorObject& actor, cocos2d::Sprite* sprite, uint32_t colour) {
-    if (!sprite) return;
+    // While the player's own character is dead the world is drawn grey, and
+    // the grey program would take on the tint.
+    if (!sprite || IsLocalPlayerDead()) return;
     if (colour != 0) {
         sprite->setColor(cocos2d::Color3B{static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
                                           static_cast<uint8_t>(colour)});
@@ -565,10 +568,12 @@ void ZRActorObject::DrawBodyFrame(uint32_t now, cocos2d::Node* node, ZRImage* im
     cocos2d::Sprite* sprite = image->AcquireSprite(now);
     if (!sprite) return;
     cocos2d::Sprite* drawn = nullptr;
+    // Every path keeps the layer order, so the layers of a body stack alike
+    // whether tinted, blended or plain.
+    sprite->setLocalZOrder(order);
     if (scale != 1.0f || opacity != 1.0f) {
         sprite->setScale(scale);
         sprite->setOpacity(static_cast<uint8_t>(std::clamp(opacity * 255.0f, 0.0f, 255.0f)));
-        sprite->setLocalZOrder(order);
         drawn = DrawSpriteIntoNode(node, x, y, sprite, blend, false);
     } else if (mode != 0) {
         drawn = DrawTintedSpriteIntoNode(node, x, y, sprite, mode, false, blend);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -474,6 +475,15 @@ TEST_F(OverheadTest, OrnamentsFillTheirSlotsAndBadSlotsAreRefused) {
     a.DrawDecorations(0, first, second, 10, 20);
     EXPECT_EQ(a.m_TitleSlots[1].package, "Orn2");
     EXPECT_EQ(a.m_TitleSlots[2].package, "");
+    // Offsets straight from the server: the lowest y offset turns into the
+    // highest without overflowing.
+    a.m_Feature.m_vecEntries = {entry(3, "1", INT32_MAX, INT32_MIN, 0), entry(4, "1", INT32_MIN, INT32_MAX, 0)};
+    a.DrawDecorations(0, first, second, 10, 20);
+    ASSERT_EQ(a.m_TitleSlots.size(), 5u);
+    EXPECT_EQ(a.m_TitleSlots[3].x, INT32_MAX);
+    EXPECT_EQ(a.m_TitleSlots[3].y, INT32_MAX);
+    EXPECT_EQ(a.m_TitleSlots[4].x, INT32_MIN);
+    EXPECT_EQ(a.m_TitleSlots[4].y, -INT32_MAX);
     // Hidden while dead.
     a.m_bDead = 1;
     a.m_Feature.m_vecEntries = {entry(0, "0", 1, 1, 0)};
@@ -618,13 +628,15 @@ TEST_F(OverheadTest, BodyFramesBlendGlowAndTakeTheirColour) {
         {"timed colour over", 0, 0, false, 1.0f, 0, 9, 1000, 1, 255, 1.0f, white},
     };
     host.serverTime = 2000;
+    int32_t order = 9;
     for (const Row& row : rows) {
+        ++order;  // the image's pooled sprite is reused: a fresh order each row
         Actor a(row.kind);
         a.m_nStateFlags = row.state;
         a.m_Feature.m_byValue24 = row.timed;
         a.m_Feature.m_nTail = row.timedEnd;
         cocos2d::Node* node = cocos2d::Node::create();
-        a.DrawBodyFrame(0, node, image, 5, 6, row.blend, 0, 9, row.scale, 1.0f, row.colour);
+        a.DrawBodyFrame(0, node, image, 5, 6, row.blend, 0, order, row.scale, 1.0f, row.colour);
         ASSERT_EQ(node->getChildrenCount(), row.children) << row.what;
         // The body sprite; the glow (scaled 1.6, drawn at z 0 under it) beside it.
         cocos2d::Sprite* first = nullptr;
@@ -641,6 +653,7 @@ TEST_F(OverheadTest, BodyFramesBlendGlowAndTakeTheirColour) {
         EXPECT_EQ(first->getColor().r, row.tint.r) << row.what;
         EXPECT_EQ(first->getColor().g, row.tint.g) << row.what;
         EXPECT_FLOAT_EQ(first->getPosition().x, 5.0f);
+        EXPECT_EQ(first->getLocalZOrder(), order) << row.what;  // the layer order on every path
         if (glow) {
             EXPECT_EQ(glow->getLocalZOrder(), 0);
         }

@@ -1032,7 +1032,7 @@ void ZREffect::Update(uint32_t now) {
             p->m_bSoundPlayed = 1;
             const std::string& sound = p->m_pStage->sounds[0].name;
             if (!sound.empty())
-                if (ZRRes* res = Res()) res->m_sound.PlayEffect(sound, 0);
+                if (ZRRes* res = Res()) res->m_sound.PlayEffect(sound, 1);
         }
         if (p->m_pStage->loop > 0 && p->m_Render.m_nLoops >= p->m_pStage->loop) p->m_bFinished = 1;
     }

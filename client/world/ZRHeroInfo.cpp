@@ -205,3 +205,8 @@ bool StringVectorContains(const std::vector<std::string>& list, const std::strin
 }
 
 std::string StringPlusString(const std::string& a, const std::string& b) { return a + b; }
+
+void ClearTextAndRuns(RichTextRecord& record) {
+    record.m_Runs.clear();
+    record.m_strText.clear();
+}

@@ -101,3 +101,11 @@ void RemoveSuffix(std::string& text, const std::string& suffix);
 std::pair<std::string, std::string> SplitTrailingDigits(const std::string& text);
 bool StringVectorContains(const std::vector<std::string>& list, const std::string& text);
 std::string StringPlusString(const std::string& a, const std::string& b);
+
+// A rich text as the label code keeps it: the text and the runs it was split into.
+struct RichTextRecord {
+    std::string m_strText;
+    std::vector<std::string> m_Runs;
+};
+// Empties the record's run list and its text.
+void ClearTextAndRuns(RichTextRecord& record);

@@ -360,7 +360,7 @@ void ZRMapLayer::DrawObjects(uint32_t now) {
     }
 }
 
-void ZRMapLayer::DrawFootFlag(uint32_t now) {
+void ZRMapLayer::DrawFootFlag(uint32_t now, int32_t firstRow, int32_t endRow) {
     if (g_bMapSwitchWait || g_pMapLayerHost == nullptr) return;
     ZRActorObject* marked = nullptr;
     if (g_pMagicTarget != nullptr && g_pMagicTarget != g_pLocalPlayer &&
@@ -370,7 +370,8 @@ void ZRMapLayer::DrawFootFlag(uint32_t now) {
     } else if (g_pTargetActor != nullptr && g_pMapLayerHost->GetBoolOption("CXX-基础-显示目标")) {
         marked = g_pTargetActor;
     }
-    if (marked == nullptr) return;
+    // Only an actor in the rows the actor pass draws gets the flag.
+    if (marked == nullptr || marked->m_nDrawCellY < firstRow || marked->m_nDrawCellY >= endRow) return;
     ZRMap* map = Map();
     cocos2d::Node* row = GetRowLayer(marked->m_nDrawCellY);
     if (row == nullptr) return;
@@ -396,7 +397,7 @@ void ZRMapLayer::DrawActors(uint32_t now) {
     const int32_t height = map->GetHeight();
     const int32_t extRows = map->GetViewRows();
     const int32_t y0 = std::max(0, m_nViewY - extRows - 2), y1 = std::min(height, m_nViewY + extRows + 1);
-    DrawFootFlag(now);
+    DrawFootFlag(now, y0, y1);
     if (world == nullptr) return;
     const bool onTop = g_pMapLayerHost != nullptr && g_pMapLayerHost->GetMapOption(MapOption::PlayerOnTop);
     const bool showHidden = g_pMapLayerHost != nullptr && g_pMapLayerHost->GetMapOption(MapOption::ShowHidden);
@@ -428,7 +429,6 @@ void ZRMapLayer::DrawActors(uint32_t now) {
             now - actor->m_nTimedHealthStart > static_cast<uint32_t>(std::max(0, actor->m_nTimedHealthMs))) {
             actor->m_bTimedHealthNumber = 0;
         }
-        if (actor == g_pLocalPlayer && !onTop) continue;
         if (actor->m_nKind == ZRActorObject::kKindHuman && actor->GetBodyDrawMode() == 0 && !showHidden) {
             actor->RemoveOverhead();
             continue;

@@ -244,7 +244,8 @@ private:
     void DrawEventObjects(uint32_t now);
     void DrawGroundItems(uint32_t now);
     void DrawMapWindows(uint32_t now);
-    void DrawFootFlag(uint32_t now);
+    // The target flag of the marked actor when its draw row lies in [firstRow, endRow).
+    void DrawFootFlag(uint32_t now, int32_t firstRow, int32_t endRow);
     // Player point on the layer (same as the camera's).
     bool GetPlayerPoint(float& x, float& y) const;
     bool GetLayerPosition(float& x, float& y) const;

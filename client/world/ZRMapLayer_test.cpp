@@ -14,6 +14,8 @@
 #include "engine/CCDesktop.h"
 #include "engine/CCDrawNode.h"
 #include "engine/CCEventDispatcher.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCTexture2D.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTouch.h"
 #include "res/ResTestSupport.h"
@@ -408,8 +410,13 @@ TEST(ZRMapLayer, ActorRowsAnchorsAndRepeats) {
         EXPECT_EQ(std::get<2>(r.overheads[0]), a.m_nScreenX);
         EXPECT_EQ(std::get<3>(r.overheads[0]), a.m_nScreenY);
     }
-    // The local player is not drawn in the row pass unless it goes on top.
-    EXPECT_TRUE(f.player.bodies.empty());
+    // Without the on-top option the local player is drawn once, in its row,
+    // with its overhead display.
+    ASSERT_EQ(f.player.bodies.size(), 1u);
+    EXPECT_EQ(f.player.bodies[0].bodyNode, f.layer->GetRowLayerAt(6));
+    EXPECT_FALSE(f.player.bodies[0].half);
+    EXPECT_TRUE(f.player.bodies[0].full);
+    EXPECT_EQ(f.player.overheads.size(), 1u);
     EXPECT_EQ(f.player.m_nScreenY, int(f.Corner(20, 20).y) + 36);
     f.world.actors.clear();
 }
@@ -462,11 +469,59 @@ TEST(ZRMapLayer, PlayerOnTopMouseActorAndHiddenHumans) {
         f.layer->UpdateView(1200);
         EXPECT_EQ(h.actor->bodies.size(), h.bodies) << h.flags;
     }
-    // Without the on-top option the player is not drawn at all.
+    // Without the on-top option the player is still drawn in its row, only
+    // the see-through copy on top goes.
     f.host.options[MapOption::PlayerOnTop] = false;
     f.player.bodies.clear();
     f.layer->UpdateView(1300);
-    EXPECT_TRUE(f.player.bodies.empty());
+    ASSERT_EQ(f.player.bodies.size(), 1u);
+    EXPECT_EQ(f.player.bodies[0].bodyNode, f.layer->GetRowLayerAt(6));
+    EXPECT_FALSE(f.player.bodies[0].half);
+}
+
+// The target's foot flag goes only to an actor in the rows the actor pass
+// draws (view row 20, extent 4: rows 14 to 24), not to every row that has
+// a row layer.
+TEST(ZRMapLayer, FootFlagOnlyUnderATargetInTheDrawnRows) {
+    Fixture f(Open());
+    const std::string root = f.res.dir.mkdir("flags");
+    f.res.dir.mkdir("flags/Image/Flag");
+    std::vector<unsigned char> rgba(6 * 4 * 4, 200);
+    for (int i = 0; i < 10; ++i) {
+        cocos2d::Image image;
+        ASSERT_TRUE(image.initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 6, 4));
+        ASSERT_TRUE(image.saveToFile(root + "/Image/Flag/FootFlag_" + std::to_string(i) + ".png"));
+    }
+    const std::vector<std::string> saved = cocos2d::FileUtils::getInstance()->getSearchPaths();
+    cocos2d::FileUtils::getInstance()->addSearchPath(root + "/", true);
+    f.host.boolOptions["CXX-基础-显示目标"] = true;
+    DrawActor target(ZRActorObject::kKindNpc);
+    target.m_nDrawCellX = 21;
+    g_pTargetActor = &target;
+    f.world.actors.push_back(&target);
+    const struct {
+        int32_t row;
+        bool flagged;
+    } cases[] = {{14, true}, {20, true}, {24, true}, {25, false}, {30, false}, {13, false}};
+    uint32_t now = 1000;
+    for (const auto& c : cases) {
+        target.m_nDrawCellY = c.row;
+        f.layer->UpdateView(now += 100);
+        int flags = 0, flagRow = -1;
+        for (int i = 0; i < ZRMapLayer::kRowLayers; ++i)
+            for (cocos2d::Node* child : f.layer->GetRowLayerAt(i)->getChildren())
+                if (child->getLocalZOrder() == ZRMapLayer::kFootFlagZ) {
+                    ++flags;
+                    flagRow = i;
+                }
+        EXPECT_EQ(flags, c.flagged ? 1 : 0) << "row " << c.row;
+        if (c.flagged) {
+            EXPECT_EQ(flagRow, c.row - 14) << "row " << c.row;
+        }
+    }
+    g_pTargetActor = nullptr;
+    f.world.actors.remove(&target);
+    cocos2d::FileUtils::getInstance()->setSearchPaths(saved);
 }
 
 TEST(ZRMapLayer, TimedHealthFlagClearsWhenExpired) {

@@ -287,6 +287,17 @@ bool ActorMessageSeeds(const fs::path& dir) {
     return WriteFile(dir / "own", own.data(), own.size()) && WriteFile(dir / "others", others.data(), others.size());
 }
 
+// Inputs of the human-message target that once stopped it, kept so that every
+// run starts from them: a special attack of the local player whose magic id
+// (varint body) lies at the top of the 32-bit range.
+bool HumanMessageSeeds(const fs::path& dir) {
+    static const uint8_t kMagicIdAtTheTop[] = {
+        0xed, 0xed, 0xed, 0xec, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0x30, 0xe3, 0xe3, 0xe3, 0xff, 0x19, 0x00, 0x00, 0xfc, 0x00, 0xf8, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0x0f, 0x19};
+    return WriteFile(dir / "magic-id-at-the-top", kMagicIdAtTheTop, sizeof kMagicIdAtTheTop);
+}
+
 // Rich texts as chat and dialogs send them: byte 0 the switches, byte 1 the
 // width / 2, then the markup (the fuzz target's input layout).
 std::string RichSeed(uint8_t switches, uint8_t halfWidth, const std::string& markup) {
@@ -432,8 +443,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
     for (const char* target :
-         {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_richtext",
-          "fuzz_effects_config", "fuzz_markers", "fuzz_markup"}) {
+         {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
+          "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_markup"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -443,6 +454,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const std::string zipDict = ZipDictionary(false), bookDict = ZipDictionary(true);
     if (!FrameSeeds(root / "fuzz_frame") || !ZipSeeds(root / "fuzz_zip") || !WorkbookSeeds(root / "fuzz_workbook") ||
         !FntSeeds(root / "fuzz_fnt") || !ActorMessageSeeds(root / "fuzz_actor_messages") ||
+        !HumanMessageSeeds(root / "fuzz_human_messages") ||
         !RichSeeds(root / "fuzz_richtext") || !MarkerSeeds(root / "fuzz_markers") ||
         !WriteFile(root / "fuzz_richtext.dict", kRichDict, sizeof kRichDict - 1) ||
         !EquipSeeds(root / "fuzz_equip_config") ||

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// Fills <folder>/fuzz_frame, <folder>/fuzz_zip, <folder>/fuzz_workbook, <folder>/fuzz_fnt and
-// <folder>/fuzz_richtext and writes the dictionaries <folder>/fuzz_zip.dict,
+// Fills <folder>/fuzz_frame, <folder>/fuzz_zip, <folder>/fuzz_workbook, <folder>/fuzz_fnt,
+// <folder>/fuzz_actor_messages, <folder>/fuzz_human_messages and <folder>/fuzz_richtext and writes the dictionaries <folder>/fuzz_zip.dict,
 // <folder>/fuzz_workbook.dict and <folder>/fuzz_richtext.dict.
 // False with a reason when a folder or file cannot be written.
 bool WriteFuzzSeeds(const std::string& folder, std::string& error);

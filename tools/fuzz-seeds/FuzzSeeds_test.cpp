@@ -106,6 +106,20 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         EXPECT_EQ(pos, bytes.size()) << f.string();
         EXPECT_GE(records, 4u);
     }
+    // Human-message seeds: two switch bytes, then records whose lengths the
+    // target reads (the last one may be cut short by the end of the input).
+    const auto humans = FilesIn(root / "fuzz_human_messages");
+    ASSERT_GE(humans.size(), 1u);
+    for (const fs::path& f : humans) {
+        const std::vector<uint8_t> bytes = ReadAll(f);
+        ASSERT_GE(bytes.size(), 5u) << f.string();
+        size_t pos = 2, records = 0;
+        while (pos + 3 <= bytes.size()) {
+            pos += 3 + bytes[pos + 2];
+            ++records;
+        }
+        EXPECT_GE(records, 1u) << f.string();
+    }
     // Rich texts: switches, width, then markup that gives elements.
     const auto texts = FilesIn(root / "fuzz_richtext");
     ASSERT_EQ(texts.size(), RichTextSeeds().size());
