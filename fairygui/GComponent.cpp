@@ -9,6 +9,7 @@
 #include "engine/CCLog.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/ByteBuffer.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GController.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GTween.h"
@@ -85,7 +86,11 @@ GComponent* GComponent::create() {
 GComponent::GComponent() { RegisterLiveComponent(this); }
 
 GComponent::~GComponent() {
-    for (GObject* child : _children) child->_parent = nullptr;
+    // Groups are children too and go with us: a child kept alive elsewhere must not keep pointing at one.
+    for (GObject* child : _children) {
+        child->_parent = nullptr;
+        child->_group = nullptr;
+    }
     std::vector<GObject*> children;
     children.swap(_children);
     for (GObject* child : children) child->release();
@@ -857,6 +862,25 @@ void GComponent::applyController(GController* controller) {
     for (size_t i = 0; i < _children.size(); ++i) _children[i]->onControllerUpdated(controller);
     _applyingController = nullptr;
     controller->runActions();
+}
+
+void GComponent::adjustRadioGroupDepth(GObject* obj, GController* controller) {
+    GCOMPONENT_CHECK();
+    const int count = static_cast<int>(_children.size());
+    int myIndex = -1;
+    int maxIndex = -1;
+    for (int i = 0; i < count; ++i) {
+        GObject* child = _children[i];
+        if (child == obj) {
+            myIndex = i;
+        } else if (auto* button = dynamic_cast<GButton*>(child)) {
+            if (button->getRelatedController() == controller && i > maxIndex) maxIndex = i;
+        }
+    }
+    if (myIndex < 0 || myIndex >= maxIndex) return;
+    GObject* other = _children[maxIndex];
+    if (_applyingController != nullptr) other->onControllerUpdated(_applyingController);
+    swapChildrenAt(myIndex, maxIndex);
 }
 
 void GComponent::applyAllControllers() {

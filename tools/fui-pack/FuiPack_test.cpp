@@ -2,6 +2,7 @@
 // masks, the registry, URLs, extensions and components built from items.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "FuiPack.h"
@@ -11,6 +12,12 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
 #include "fairygui/GGroup.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/FUISprite.h"
+#include "fairygui/ActionMovieClip.h"
+#include "fairygui/GMovieClip.h"
+#include "fairygui/GLoader.h"
+#include "fairygui/GImage.h"
 #include "fairygui/GearBase.h"
 #include "fairygui/Transition.h"
 #include "fairygui/PackageItem.h"
@@ -33,7 +40,7 @@ protected:
         UIPackage::removeAllPackages();
         UIObjectFactory::clearExtensions();
         UIPackage::setBranch("");
-        PackageItem::contentScaleLevel = 0;
+        ContentScale::level = 0;
     }
 
     // Writes NAME.fui into the temp folder; gives the asset path (no extension).
@@ -213,10 +220,74 @@ TEST_F(FuiPackTest, ExtraIdWithoutBranchNamesAndVariantPicking) {
     EXPECT_EQ(nine->getBranch(), nine);
 
     EXPECT_EQ(nine->pickScaledItem(), nine);
-    PackageItem::contentScaleLevel = 1;
+    ContentScale::level = 1;
     EXPECT_EQ(nine->pickScaledItem(), every->getItem("i1"));
-    PackageItem::contentScaleLevel = 5;  // past the list
+    ContentScale::level = 5;  // past the list
     EXPECT_EQ(nine->pickScaledItem(), nine);
+}
+
+// Damaged data: a branch or high-resolution id that names no item. Images, movie
+// clips and loaders draw nothing and log one line each; nothing is dereferenced.
+TEST_F(FuiPackTest, VariantIdsNamingNoItemDrawNothingAndLogOnce) {
+    fuipack::Package p;
+    p.id = "dmg00001";
+    p.name = "Damaged";
+    p.branches = {"en"};
+    auto atlas = item(4, "a0", "");
+    atlas.file = "atlas0.png";
+    auto branchless = item(0, "b0", "branchless");
+    branchless.branchIds = {"gone"};
+    auto lowres = item(0, "h0", "lowres");
+    lowres.highResIds = {"gone"};
+    auto clip = item(1, "m0", "clip");
+    clip.data = fuipack::writeMovieClip(p.strings, 100, false, 0, {{0, 0, 10, 20, 0, "b0"}});
+    clip.branchIds = {"gone"};
+    auto clip2 = item(1, "m1", "clip2");
+    clip2.data = clip.data;
+    clip2.highResIds = {"gone"};
+    p.items = {atlas, branchless, lowres, clip, clip2};
+    p.sprites = {{"b0", "a0", 0, 0, 10, 20}, {"h0", "a0", 0, 0, 10, 20}};
+    ASSERT_NE(load(p, "damaged"), nullptr);
+    UIPackage::setBranch("en");
+    ContentScale::level = 1;
+
+    const std::string branchLine = "FairyGUI: branch of item ui://dmg00001%s names no item";
+    const std::string scaleLine = "FairyGUI: high-resolution variant of item ui://dmg00001%s names no item";
+    struct Case {
+        const char* name;
+        const char* id;
+        bool branch;  // else the high-resolution id is the damaged one
+    };
+    const Case cases[] = {{"branchless", "b0", true}, {"lowres", "h0", false}, {"clip", "m0", true}, {"clip2", "m1", false}};
+    for (const Case& c : cases) {
+        char line[160];
+        std::snprintf(line, sizeof line, (c.branch ? branchLine : scaleLine).c_str(), c.id);
+        const std::string url = std::string("ui://Damaged/") + c.name;
+        {
+            LogCapture log;
+            GObject* obj = UIPackage::createObjectFromURL(url);
+            ASSERT_NE(obj, nullptr) << c.name;
+            if (auto* image = dynamic_cast<GImage*>(obj)) {
+                EXPECT_EQ(image->getContent()->getSpriteFrame(), nullptr) << c.name;
+            } else {
+                auto* movie = dynamic_cast<GMovieClip*>(obj);
+                ASSERT_NE(movie, nullptr) << c.name;
+                EXPECT_EQ(movie->getPlayAction()->getAnimation(), nullptr) << c.name;
+            }
+            EXPECT_EQ(log.count(line), 1u) << c.name;
+        }
+        for (GObject* made : {UIObjectFactory::newObject(UIObjectKind::LOADER),
+                              UIObjectFactory::newObject(UIObjectKind::LOADER3D)}) {
+            LogCapture log;
+            ASSERT_NE(made, nullptr);
+            made->setIcon(url);
+            if (auto* loader = dynamic_cast<GLoader*>(made)) {
+                EXPECT_EQ(loader->getContentStatus(), 0) << c.name;
+                EXPECT_EQ(loader->getContentSprite()->getSpriteFrame(), nullptr) << c.name;
+            }
+            EXPECT_EQ(log.count(line), 1u) << c.name << " " << made->getTypeName();
+        }
+    }
 }
 
 TEST_F(FuiPackTest, RegistryAddTwiceRemoveAndFailures) {
