@@ -983,6 +983,10 @@ namespace {
 // Components nested deeper than this are taken to contain themselves.
 constexpr int kMaxConstructDepth = 64;
 int s_constructDepth = 0;
+// Components built from data under one outermost build. A component holding
+// itself several times stays within the depth but multiplies at every level.
+constexpr int kMaxConstructComponents = 4096;
+int s_constructCount = 0;
 
 struct ConstructDepthGuard {
     ConstructDepthGuard() { ++s_constructDepth; }
@@ -997,6 +1001,13 @@ void GComponent::constructFromResource() {
     if (contentItem == nullptr || !contentItem->rawData) return;
     if (s_constructDepth >= kMaxConstructDepth) {
         cocos2d::log("FairyGUI: component '%s' nests too deep, built empty", contentItem->name.c_str());
+        return;
+    }
+    if (s_constructDepth == 0) s_constructCount = 0;
+    if (++s_constructCount > kMaxConstructComponents) {
+        if (s_constructCount == kMaxConstructComponents + 1)
+            cocos2d::log("FairyGUI: component '%s' holds too many components, the rest built empty",
+                         contentItem->name.c_str());
         return;
     }
     ConstructDepthGuard depth;

@@ -7,6 +7,7 @@
 
 #include "FuiPack.h"
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCSpriteFrame.h"
 #include "engine/CCTexture2D.h"
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
@@ -290,6 +291,29 @@ TEST_F(FuiPackTest, VariantIdsNamingNoItemDrawNothingAndLogOnce) {
     }
 }
 
+// A sprite whose atlas id names an item that is not an atlas (here the image
+// itself, or a font) has no atlas: the image shows the empty texture.
+TEST_F(FuiPackTest, SpriteAtlasThatIsNoAtlasGivesTheEmptyTexture) {
+    fuipack::Package p;
+    p.id = "loop0001";
+    p.name = "Loop";
+    auto self = item(0, "i0", "self");
+    auto other = item(0, "i1", "other");
+    auto font = item(5, "f0", "font");
+    font.data = {9};
+    p.items = {self, other, font};
+    p.sprites = {{"i0", "i0", 0, 0, 10, 20}, {"i1", "f0", 0, 0, 10, 20}};
+    UIPackage* pkg = load(p, "loop");
+    ASSERT_NE(pkg, nullptr);
+    for (const char* id : {"i0", "i1"}) {
+        ASSERT_NE(pkg->getSprite(id), nullptr) << id;
+        EXPECT_EQ(pkg->getSprite(id)->atlas, nullptr) << id;
+        auto* frame = static_cast<cocos2d::SpriteFrame*>(pkg->getItemAsset(pkg->getItem(id)));
+        ASSERT_NE(frame, nullptr) << id;
+        EXPECT_EQ(frame->getTexture(), UIPackage::getEmptyTexture()) << id;
+    }
+}
+
 TEST_F(FuiPackTest, RegistryAddTwiceRemoveAndFailures) {
     auto p = everyType(2);
     const std::string path = save(fuipack::writePackage(p), "every");
@@ -548,6 +572,31 @@ TEST_F(FuiPackTest, SelfContainingComponentStopsWithALogLine) {
     GObject* obj = UIPackage::createObject("Loop", "Loop");
     ASSERT_NE(obj, nullptr);
     EXPECT_TRUE(log.contains("nests too deep"));
+}
+
+// A component holding itself four times stays within the depth limit but
+// doubles twice at every level: the build stops at a fixed number of components.
+TEST_F(FuiPackTest, SelfMultiplyingComponentStopsAtABudget) {
+    fuipack::Package p;
+    p.id = "pkg00006";
+    p.name = "Many";
+    fuipack::Component c;
+    c.width = 10;
+    c.height = 10;
+    fuipack::Child self;
+    self.src = "c0";
+    c.children = {self, self, self, self};
+    auto comp = item(3, "c0", "Many");
+    comp.data = fuipack::writeComponent(p.strings, c);
+    p.items = {comp};
+    ASSERT_NE(load(p, "many"), nullptr);
+    for (int round = 0; round < 2; ++round) {  // the budget is per outermost build
+        LogCapture log;
+        GObject* obj = UIPackage::createObject("Many", "Many");
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(log.count("FairyGUI: component 'Many' holds too many components, the rest built empty"), 1u);
+        pool.clear();
+    }
 }
 
 TEST_F(FuiPackTest, GroupsNamingThemselvesOrEachOtherAreRefused) {
