@@ -49,6 +49,10 @@ void ActionMovieClip::setAnimation(cocos2d::Animation* animation, float repeatDe
     _reversed = false;
 }
 
+int ActionMovieClip::frameInRange(int frame) const {
+    return std::clamp(frame, 0, std::max(0, frameCount() - 1));
+}
+
 float ActionMovieClip::frameTime() const {
     const auto& frames = _animation->getFrames();
     float units = frames[_frame]->getDelayUnits();
@@ -96,11 +100,12 @@ void ActionMovieClip::step(float dt) {
     if (_frameElapsed > _animation->getDelayPerUnit()) _frameElapsed = _animation->getDelayPerUnit();
     nextFrame();
     if (_status == 1) {
-        _frame = _start;
+        _frame = frameInRange(_start);
         _frameElapsed = 0;
         _status = 0;
     } else if (_status == 2) {
-        _frame = _endAt;
+        // The end-at frame is kept as given; only the frame shown is cut to the animation.
+        _frame = frameInRange(_endAt);
         _frameElapsed = 0;
         _status = 3;
         if (_completeCallback) _completeCallback();
@@ -166,9 +171,10 @@ void ActionMovieClip::setPlaySettings(int start, int end, int times, int endAt,
     // Without frames there is nothing to play.
     if (_animation == nullptr) return;
     const int n = frameCount();
-    _start = std::max(0, start);
+    _start = frameInRange(start);
     _end = end;
-    if (_end == -1 || _end > n - 1) _end = n - 1;
+    // Any negative end means the last frame: one below -1 would never be reached.
+    if (_end < 0 || _end > n - 1) _end = n - 1;
     _times = times;
     _endAt = endAt;
     if (_endAt == -1) _endAt = _end;

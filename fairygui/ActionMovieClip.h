@@ -54,6 +54,8 @@ public:
 
 private:
     int frameCount() const;
+    // The frame limited to the animation's frames (0 without frames).
+    int frameInRange(int frame) const;
     // Seconds the current frame lasts (repeat delay on frame 0 after round 1).
     float frameTime() const;
     // One frame on; play settings are not applied.

@@ -33,7 +33,8 @@ FUIContainer::~FUIContainer() {
     _rectClippingSupport.reset();
     if (_stencilClippingSupport) {
         if (Node* stencil = _stencilClippingSupport->stencil) {
-            stencil->unscheduleAllCallbacks();
+            // A mask that animates must not keep running once nothing draws it.
+            stencil->stopAllActions();
             stencil->release();
             _stencilClippingSupport->stencil = nullptr;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/CCActionInterval.h"
 #include "engine/CCDirector.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCRenderer.h"
@@ -64,6 +65,20 @@ TEST(FUIContainer, RecordsWithoutClipRecords) {
     EXPECT_EQ(FUIContainer::intersectClip(Rect(0, 0, 10, 10), Rect(5, 5, 10, 10)), Rect(5, 5, 5, 5));
     EXPECT_EQ(FUIContainer::intersectClip(Rect(0, 0, 10, 10), Rect(20, 20, 5, 5)), Rect());
     EXPECT_EQ(FUIContainer::intersectClip(Rect(0, 0, 0, 10), Rect(0, 0, 5, 5)), Rect());
+}
+
+TEST(FUIContainer, DestructionStopsTheStencilsActions) {
+    cocos2d::Director::getInstance();
+    cocos2d::Node* stencil = cocos2d::LayerColor::create(kGreen, 10, 10);
+    stencil->retain();  // kept alive beyond the container
+    stencil->runAction(cocos2d::MoveBy::create(5.0f, cocos2d::Vec2(10, 0)));
+    ASSERT_EQ(stencil->getNumberOfRunningActions(), 1);
+    auto* c = new FUIContainer();
+    ASSERT_TRUE(c->init());
+    c->setStencil(stencil);
+    c->release();  // the only reference: destroyed here
+    EXPECT_EQ(stencil->getNumberOfRunningActions(), 0);
+    stencil->release();
 }
 
 TEST(FUIContainer, InnerContainerTopDown) {

@@ -14,6 +14,7 @@
 #include "engine/CCDrawNode.h"
 #include "engine/CCGLView.h"
 #include "engine/CCLabel.h"
+#include "engine/CCPooledBlocks.h"
 #include "engine/CCScene.h"
 #include "fairygui/FUILabel.h"
 #include "fairygui/FUIRichText.h"
@@ -444,6 +445,26 @@ TEST_F(RichText, PiecesRefusedByTheLabelPoolAreSkipped) {
     node->setText("one|two<br/><a href=\"h\">link</a> and more");
     node->getContentSize();
     EXPECT_FALSE(labelsOf(node).empty());
+}
+
+TEST_F(RichText, ImageAtTheSpritePoolLimitKeepsItsPlaceWithoutALoader) {
+    // No sprite can be had: the pool is at its limit with nothing free.
+    cocos2d::PooledBlocks& sprites = cocos2d::GetToolkitSpritePool();
+    const int32_t cap = sprites.GetCap();
+    sprites.Trim(0);
+    sprites.SetCap(static_cast<int32_t>(sprites.GetLiveCount()));
+    FUIRichText* node = make("a<img src=\"ui://none/x\" width=\"16\" height=\"12\"/>b");
+    sprites.SetCap(cap);
+    ASSERT_EQ(node->getObjects().size(), 1u);
+    GObject* ui = node->getObjects()[0]->getUI();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(dynamic_cast<GLoader*>(ui), nullptr);
+    EXPECT_EQ(ui->getSize(), cocos2d::Size(16, 12));
+    // With sprites to be had again, the next layout makes a loader.
+    node->setText("a<img src=\"ui://none/x\" width=\"16\" height=\"12\"/>c");
+    node->getContentSize();
+    ASSERT_EQ(node->getObjects().size(), 1u);
+    EXPECT_NE(dynamic_cast<GLoader*>(node->getObjects()[0]->getUI()), nullptr);
 }
 
 namespace {

@@ -130,7 +130,6 @@ void FUISprite::freeFill() {
     _fillVerts = nullptr;
     _fillIndices = nullptr;
     _fillVertexCount = 0;
-    _radialFixed = false;
     _fillTriangles = cocos2d::Triangles();
 }
 
@@ -173,7 +172,6 @@ void FUISprite::fillBar() {
         allocFill(4, 6);
         if (_fillVerts == nullptr) return;
     }
-    _radialFixed = false;
     setUnitVertex(0, lo.x, hi.y);
     setUnitVertex(1, lo.x, lo.y);
     setUnitVertex(2, hi.x, hi.y);
@@ -241,14 +239,13 @@ void FUISprite::fillRadial() {
         if (_fillVerts == nullptr) return;
         updateColor();
     }
-    if (!_radialFixed) {
-        setUnitVertex(0, centre.x, centre.y);
-        setUnitVertex(1, top.x, top.y);
-        for (int i = 0; i < index; ++i) {
-            const Vec2 c = corner(i, cw);
-            setUnitVertex(i + 2, c.x, c.y);
-        }
-        _radialFixed = true;
+    // Written every time: the corners depend on the direction and the quad, which
+    // may have changed while the vertex count stayed the same.
+    setUnitVertex(0, centre.x, centre.y);
+    setUnitVertex(1, top.x, top.y);
+    for (int i = 0; i < index; ++i) {
+        const Vec2 c = corner(i, cw);
+        setUnitVertex(i + 2, c.x, c.y);
     }
     setUnitVertex(count - 1, hit.x, hit.y);
     for (int k = 0; k <= count - 3; ++k) {

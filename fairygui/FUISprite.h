@@ -69,8 +69,6 @@ private:
     cocos2d::Triangles _fillTriangles;
     cocos2d::V3F_C4B_T2F* _fillVerts = nullptr;
     uint16_t* _fillIndices = nullptr;
-    // The radial fill's fixed vertices are in the buffers for this count.
-    bool _radialFixed = false;
 
     static cocos2d::Texture2D* s_emptyTexture;
 };

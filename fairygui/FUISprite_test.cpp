@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
 #include <vector>
 
 #include "engine/CCAnimation.h"
@@ -300,6 +302,44 @@ TEST_F(SpriteTest, MovieClipSwingAndPlaySettings) {
     EXPECT_EQ(ten->getFrame(), 0);
 }
 
+// Play settings naming frames the animation does not have: every frame shown or
+// timed is one of its own (3 frames here), and the settings still take effect.
+TEST_F(SpriteTest, PlaySettingsOutsideTheFramesStayInsideThem) {
+    struct Case {
+        const char* name;
+        int start, end, times, endAt;
+        int settledFrame;  // -1: keeps looping
+    };
+    const Case cases[] = {
+        {"start past the last frame", 7, -1, 0, -1, -1},
+        {"end past the last frame, one round", 0, 9, 1, -1, 2},
+        {"end below -1 counts as the last frame", 0, -5, 1, -1, 2},
+        {"end-at past the last frame", 0, -1, 1, 9, 2},
+        {"end-at below -1", 0, -1, 1, -7, 0},
+    };
+    const float dt = 0.1001f;
+    for (const Case& c : cases) {
+        ActionMovieClip* clip = ActionMovieClip::create(animationOf(3));
+        clip->setPlaySettings(c.start, c.end, c.times, c.endAt);
+        std::vector<int> frames = run(clip, 12, dt);
+        clip->advance(1.0f);
+        frames.push_back(clip->getFrame());
+        for (int f : frames) {
+            EXPECT_GE(f, 0) << c.name;
+            EXPECT_LE(f, 2) << c.name;
+        }
+        if (c.settledFrame >= 0) {
+            EXPECT_EQ(clip->getStatus(), 3) << c.name;
+            EXPECT_EQ(frames[frames.size() - 2], c.settledFrame) << c.name;
+        }
+    }
+    // Settings made for a longer animation, then a shorter one.
+    ActionMovieClip* clip = ActionMovieClip::create(animationOf(10));
+    clip->setPlaySettings(8, 9, 0, -1);
+    clip->setAnimation(animationOf(3));
+    for (int f : run(clip, 8, dt)) EXPECT_LE(f, 2);
+}
+
 TEST_F(SpriteTest, RepeatDelayLengthensFrameZeroFromTheSecondRound) {
     ActionMovieClip* clip = ActionMovieClip::create(animationOf(2), 2.0f, false);
     // Round 1: frame 0 lasts one unit.
@@ -378,6 +418,22 @@ TEST_F(SpriteTest, RegularPolygonPointsFollowTheSquare) {
     g->drawRegularPolygon(1, Color4F::BLACK, Color4F::WHITE, 0);
     g->setColor(cocos2d::Color3B(1, 2, 3));
     EXPECT_EQ(g->getShape()->getTriangleCount(), 0u);
+}
+
+TEST_F(SpriteTest, RegularPolygonSidesAreBounded) {
+    struct Case {
+        int sides;
+        size_t points;
+    };
+    // 32767 is the most package data can hold; more is held to it.
+    for (const Case c : {Case{12, 12}, Case{32767, 32767}, Case{40000, 32767}}) {
+        GGraph* g = GGraph::create();
+        g->setSize(100, 100);
+        g->drawRegularPolygon(1, Color4F::BLACK, Color4F::WHITE, c.sides);
+        g->setColor(cocos2d::Color3B(1, 2, 3));
+        ASSERT_NE(g->getPolygonPoints(), nullptr) << c.sides;
+        EXPECT_EQ(g->getPolygonPoints()->size(), c.points) << c.sides;
+    }
 }
 
 TEST_F(SpriteTest, PolygonKeepsItsDistanceFromTheTopOnResize) {
@@ -482,4 +538,53 @@ TEST_F(SpriteTest, PixelsOfGraphsFillsGridsTilesAndGray) {
     EXPECT_NEAR(c.g, c.b, 1);
     EXPECT_GT(c.r, 40);
     EXPECT_LT(c.r, 200);
+}
+
+// A radial fill rebuilt with the same vertex count after a direction change or
+// a resize draws what a sprite made that way from the start draws.
+TEST_F(SpriteTest, RadialFillRebuiltAfterDirectionOrSizeChangeInPixels) {
+    zrtest::OffscreenGL gl(200, 200);
+    if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+    auto radial = [](float size, bool clockwise, float amount) {
+        FUISprite* s = square();
+        s->setAnchorPoint(Vec2());
+        s->setContentSize(cocos2d::Size(size, size));
+        s->setFillClockwise(clockwise);
+        s->setFillAmount(amount);
+        s->setFillMethod(3);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::function<FUISprite*()> changed;
+        std::function<FUISprite*()> expected;
+    };
+    const Case cases[] = {
+        {"counter-clockwise half turned clockwise",
+         [&] {
+             FUISprite* s = radial(100, false, 0.5f);
+             s->setFillClockwise(true);
+             return s;
+         },
+         [&] { return radial(100, true, 0.5f); }},
+        {"clockwise half resized, then a little more",
+         [&] {
+             FUISprite* s = radial(100, true, 0.5f);
+             s->setContentSize(cocos2d::Size(60, 60));
+             s->setFillAmount(0.55f);
+             return s;
+         },
+         [&] { return radial(60, true, 0.55f); }},
+    };
+    for (const Case& c : cases) {
+        FUISprite* changed = c.changed();
+        FUISprite* expected = c.expected();
+        ASSERT_EQ(changed->getFillVertexCount(), expected->getFillVertexCount()) << c.name;
+        const zrtest::PixelImage got = gl.renderNode(changed);
+        const zrtest::PixelImage want = gl.renderNode(expected);
+        EXPECT_GT(want.countOf(Color4B::WHITE), 0u) << c.name;
+        EXPECT_EQ(got.countOf(Color4B::WHITE), want.countOf(Color4B::WHITE)) << c.name;
+        const zrtest::PixelImage::Box a = got.boundingBoxOf(Color4B::WHITE), b = want.boundingBoxOf(Color4B::WHITE);
+        EXPECT_EQ(std::tie(a.x, a.y, a.width, a.height), std::tie(b.x, b.y, b.width, b.height)) << c.name;
+    }
 }

@@ -51,10 +51,9 @@ const std::string& GButton::currentIcon() const {
 
 void GButton::setTitle(const std::string& value) {
     _title = value;
-    if (_titleObject != nullptr) {
-        _titleObject->setText(currentTitle());
-        updateGear(6);
-    }
+    if (_titleObject != nullptr) _titleObject->setText(currentTitle());
+    // The gear records the title whether or not a child shows it.
+    updateGear(6);
 }
 
 void GButton::setSelectedTitle(const std::string& value) {
@@ -64,10 +63,8 @@ void GButton::setSelectedTitle(const std::string& value) {
 
 void GButton::setIcon(const std::string& value) {
     _icon = value;
-    if (_iconObject != nullptr) {
-        _iconObject->setIcon(currentIcon());
-        updateGear(7);
-    }
+    if (_iconObject != nullptr) _iconObject->setIcon(currentIcon());
+    updateGear(7);
 }
 
 void GButton::setSelectedIcon(const std::string& value) {
@@ -180,33 +177,13 @@ void GButton::setSelected(bool value) {
         if (related != nullptr && _parent != nullptr && !_parent->isBuildingDisplayList()) {
             if (_selected) {
                 related->setSelectedPageId(_relatedPageId);
-                if (related->autoRadioGroupDepth) raiseInRadioGroup(related);
+                if (related->autoRadioGroupDepth) _parent->adjustRadioGroupDepth(this, related);
             } else if (_mode == ButtonMode::CHECK && related->getSelectedPageId() == _relatedPageId) {
                 related->setOppositePageId(_relatedPageId);
             }
         }
     }
     if (_apertureObject != nullptr) _apertureObject->setVisible(_selected);
-}
-
-void GButton::raiseInRadioGroup(GController* related) {
-    GComponent* parent = _parent;
-    if (!IsLiveComponent(parent)) return;
-    const int count = parent->numChildren();
-    int myIndex = -1;
-    int maxIndex = -1;
-    for (int i = 0; i < count; ++i) {
-        GObject* child = parent->getChildAt(i);
-        if (child == this) {
-            myIndex = i;
-        } else if (auto* button = dynamic_cast<GButton*>(child)) {
-            if (button->getRelatedController() == related && i > maxIndex) maxIndex = i;
-        }
-    }
-    if (myIndex < 0 || myIndex >= maxIndex) return;
-    GObject* other = parent->getChildAt(maxIndex);
-    if (parent->getApplyingController() != nullptr) other->onControllerUpdated(parent->getApplyingController());
-    parent->swapChildrenAt(myIndex, maxIndex);
 }
 
 void GButton::onControllerUpdated(GController* controller) {

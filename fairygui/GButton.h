@@ -103,8 +103,6 @@ private:
     void onClick(EventContext* context);
     void onExitStage(EventContext* context);
     bool hasDisabledPage() const;
-    // Moves this button above the highest sibling button of the same radio group.
-    void raiseInRadioGroup(GController* related);
     // The selected text when selected and it is not empty, else the plain one.
     const std::string& currentTitle() const;
     const std::string& currentIcon() const;

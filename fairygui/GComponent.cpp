@@ -9,6 +9,7 @@
 #include "engine/CCLog.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/ByteBuffer.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GController.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GTween.h"
@@ -85,7 +86,11 @@ GComponent* GComponent::create() {
 GComponent::GComponent() { RegisterLiveComponent(this); }
 
 GComponent::~GComponent() {
-    for (GObject* child : _children) child->_parent = nullptr;
+    // Groups are children too and go with us: a child kept alive elsewhere must not keep pointing at one.
+    for (GObject* child : _children) {
+        child->_parent = nullptr;
+        child->_group = nullptr;
+    }
     std::vector<GObject*> children;
     children.swap(_children);
     for (GObject* child : children) child->release();
@@ -859,6 +864,25 @@ void GComponent::applyController(GController* controller) {
     controller->runActions();
 }
 
+void GComponent::adjustRadioGroupDepth(GObject* obj, GController* controller) {
+    GCOMPONENT_CHECK();
+    const int count = static_cast<int>(_children.size());
+    int myIndex = -1;
+    int maxIndex = -1;
+    for (int i = 0; i < count; ++i) {
+        GObject* child = _children[i];
+        if (child == obj) {
+            myIndex = i;
+        } else if (auto* button = dynamic_cast<GButton*>(child)) {
+            if (button->getRelatedController() == controller && i > maxIndex) maxIndex = i;
+        }
+    }
+    if (myIndex < 0 || myIndex >= maxIndex) return;
+    GObject* other = _children[maxIndex];
+    if (_applyingController != nullptr) other->onControllerUpdated(_applyingController);
+    swapChildrenAt(myIndex, maxIndex);
+}
+
 void GComponent::applyAllControllers() {
     GCOMPONENT_CHECK();
     const std::vector<GController*> controllers = _controllers;
@@ -959,6 +983,10 @@ namespace {
 // Components nested deeper than this are taken to contain themselves.
 constexpr int kMaxConstructDepth = 64;
 int s_constructDepth = 0;
+// Components built from data under one outermost build. A component holding
+// itself several times stays within the depth but multiplies at every level.
+constexpr int kMaxConstructComponents = 4096;
+int s_constructCount = 0;
 
 struct ConstructDepthGuard {
     ConstructDepthGuard() { ++s_constructDepth; }
@@ -973,6 +1001,13 @@ void GComponent::constructFromResource() {
     if (contentItem == nullptr || !contentItem->rawData) return;
     if (s_constructDepth >= kMaxConstructDepth) {
         cocos2d::log("FairyGUI: component '%s' nests too deep, built empty", contentItem->name.c_str());
+        return;
+    }
+    if (s_constructDepth == 0) s_constructCount = 0;
+    if (++s_constructCount > kMaxConstructComponents) {
+        if (s_constructCount == kMaxConstructComponents + 1)
+            cocos2d::log("FairyGUI: component '%s' holds too many components, the rest built empty",
+                         contentItem->name.c_str());
         return;
     }
     ConstructDepthGuard depth;

@@ -72,6 +72,8 @@ public:
     void applyController(GController* controller);
     void applyAllControllers();
     GController* getApplyingController() const { return _applyingController; }
+    // Moves obj above the topmost button of the radio group driven by the controller.
+    void adjustRadioGroupDepth(GObject* obj, GController* controller);
     void onControllerUpdated(GController* controller) override;
 
     // ----- transitions -----

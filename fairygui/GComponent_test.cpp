@@ -6,7 +6,9 @@
 #include "engine/CCDirector.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCScheduler.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GController.h"
 #include "fairygui/IHitTest.h"
 #include "testing/LogCapture.h"
 #include "testing/ManualClock.h"
@@ -416,4 +418,100 @@ TEST(GComponent, EnterExitAndHiddenChildren) {
     stage->onExit();
     stage->release();
     c->release();
+}
+
+namespace {
+
+// A button of a radio group that counts the controller updates it is given.
+class GroupButton : public GButton {
+public:
+    int updates = 0;
+    void onControllerUpdated(GController* controller) override {
+        ++updates;
+        GButton::onControllerUpdated(controller);
+    }
+};
+
+// Adjusts the radio-group depth from its own reaction to the group's controller,
+// as a selected button does while its parent applies that controller.
+class Adjuster : public GObject {
+public:
+    GComponent* owner = nullptr;
+    GObject* moved = nullptr;
+    GController* group = nullptr;
+    void onControllerUpdated(GController* controller) override {
+        GObject::onControllerUpdated(controller);
+        if (controller == group) owner->adjustRadioGroupDepth(moved, group);
+    }
+};
+
+}  // namespace
+
+TEST(GComponent, AdjustRadioGroupDepthRaisesAboveTheTopButtonOfTheGroup) {
+    struct Case {
+        const char* name;
+        const char* moved;  // the object to raise
+        bool applying;      // called while the parent applies the group's controller
+        std::vector<std::string> order;
+        int topUpdates;     // controller updates the group's top button got
+    };
+    // Children: a (group button), x (plain), b (group button), o (button of another group), y (plain).
+    const Case cases[] = {
+        {"lowest button swaps with the top one", "a", false, {"b", "x", "a", "o", "y"}, 0},
+        // Updated once before the swap, then once more on its own turn in the apply loop.
+        {"while applying, the top one is updated first", "a", true, {"adjuster", "b", "x", "a", "o", "y"}, 2},
+        {"a plain object below is raised too", "x", false, {"a", "b", "x", "o", "y"}, 0},
+        {"already the top one: nothing", "b", false, {"a", "x", "b", "o", "y"}, 0},
+        {"above the group: nothing", "y", false, {"a", "x", "b", "o", "y"}, 0},
+        {"not a child: nothing", "", false, {"a", "x", "b", "o", "y"}, 0},
+    };
+    for (const Case& c : cases) {
+        GComponent* parent = newComponent();
+        auto* tab = new GController();
+        tab->addPage("p0", "first");
+        tab->setParent(parent);
+        parent->addController(tab);
+        tab->release();
+        auto* other = new GController();
+        other->setParent(parent);
+        parent->addController(other);
+        other->release();
+        GroupButton* top = nullptr;
+        for (const char* name : {"a", "x", "b", "o", "y"}) {
+            GObject* child = nullptr;
+            if (name[0] == 'a' || name[0] == 'b' || name[0] == 'o') {
+                auto* button = new GroupButton();
+                button->init();
+                button->setRelatedController(name[0] == 'o' ? other : tab);
+                if (name[0] == 'b') top = button;
+                child = button;
+            } else {
+                child = newObject();
+            }
+            child->name = name;
+            parent->addChild(child);
+            child->release();
+        }
+        GObject* stranger = newObject("stranger");
+        GObject* moved = c.moved[0] != 0 ? parent->getChild(c.moved) : stranger;
+        top->updates = 0;
+        if (c.applying) {
+            auto* adjuster = new Adjuster();
+            adjuster->init();
+            adjuster->name = "adjuster";
+            adjuster->owner = parent;
+            adjuster->moved = moved;
+            adjuster->group = tab;
+            parent->addChildAt(adjuster, 0);
+            adjuster->release();
+            parent->applyController(tab);
+            EXPECT_EQ(parent->getApplyingController(), nullptr) << c.name;
+        } else {
+            parent->adjustRadioGroupDepth(moved, tab);
+        }
+        EXPECT_EQ(names(parent), c.order) << c.name;
+        EXPECT_EQ(top->updates, c.topUpdates) << c.name;
+        stranger->release();
+        parent->release();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/EventToLuaTrans.h"
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/Transition.h"
@@ -116,6 +117,10 @@ GController::GController() = default;
 GController::~GController() {
     for (ControllerAction* action : _actions) delete action;
     _actions.clear();
+    // The bridge would otherwise keep calling into a controller that is gone.
+    std::unordered_map<int, std::string> keys;
+    keys.swap(_lambdaEventListeners);
+    for (const auto& entry : keys) EventToLuaTrans::getInstance()->removeEvent(entry.second);
 }
 
 void GController::setSelectedIndex(int value, bool triggerEvent) {
@@ -255,7 +260,11 @@ bool GController::setEventListenerCallName(int eventCode, const std::string& fun
     const int slot = callNameSlot(eventCode);
     if (slot == -1) return false;
     _callNames[slot] = funcName;
-    if (registerLambda) _lambdaEventListeners[eventCode] = funcName;
+    if (registerLambda) {
+        auto it = _lambdaEventListeners.find(eventCode);
+        if (it != _lambdaEventListeners.end()) EventToLuaTrans::getInstance()->removeEvent(it->second);
+        _lambdaEventListeners[eventCode] = funcName;
+    }
     return true;
 }
 

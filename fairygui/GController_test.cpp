@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "engine/EventToLuaTrans.h"
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GearBase.h"
@@ -120,6 +122,38 @@ TEST(GController, CallNames) {
     EXPECT_EQ(c->getEventListenerCallName(UIEventType::ClickLink), "onLink2");
     EXPECT_EQ(c->getEventListenerCallName(UIEventType::TouchMove), "");
     c->release();
+}
+
+namespace {
+
+// Records the keys the bridge is asked to drop.
+class RemovedKeys : public IEventToLuaProxy {
+public:
+    std::vector<std::string> removed;
+    void dispatchEvent(const std::string&, const local&) override {}
+    void removeEvent(const std::string& key) override { removed.push_back(key); }
+};
+
+}  // namespace
+
+TEST(GController, BridgeKeysDoNotOutliveTheirController) {
+    RemovedKeys bridge;
+    EventToLuaTrans::getInstance()->setTransProxyCall(&bridge);
+    GController* c = pages("c", 1);
+    c->setEventListenerCallName(UIEventType::ClickLink, "onLink", true);
+    c->setEventListenerCallName(UIEventType::Changed, "onChanged", true);
+    c->setEventListenerCallName(UIEventType::Click, "plainName");  // not registered: never removed
+    EXPECT_TRUE(bridge.removed.empty());
+    // A new name for a code drops the old key at once.
+    c->setEventListenerCallName(UIEventType::ClickLink, "onLink2", true);
+    EXPECT_EQ(bridge.removed, std::vector<std::string>{"onLink"});
+    EXPECT_TRUE(c->isLambdaEventListener(UIEventType::ClickLink));
+    bridge.removed.clear();
+    // Destruction drops every key still registered, and only those.
+    c->release();
+    std::sort(bridge.removed.begin(), bridge.removed.end());
+    EXPECT_EQ(bridge.removed, (std::vector<std::string>{"onChanged", "onLink2"}));
+    EventToLuaTrans::getInstance()->setTransProxyCall(nullptr);
 }
 
 TEST(GController, ComponentAppliesGearsThenActions) {

@@ -15,6 +15,10 @@ namespace {
 
 cocos2d::Color4F toColor4F(const cocos2d::Color4B& c) { return cocos2d::Color4F(c); }
 
+// The most sides package data can give (a 16-bit field); scripts are held to it too,
+// so a huge count cannot make gigabytes of points.
+constexpr int kMaxPolygonSides = 32767;
+
 }  // namespace
 
 GGraph* GGraph::create() {
@@ -84,7 +88,7 @@ void GGraph::drawRegularPolygon(int lineSize, const cocos2d::Color4F& lineColor,
     _lineSize = lineSize;
     _lineColor = lineColor;
     _fillColor = fillColor;
-    _sides = sides;
+    _sides = std::min(sides, kMaxPolygonSides);
     _startAngle = startAngle;
     if (distances != nullptr) {
         if (!_distances)

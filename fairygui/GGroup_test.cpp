@@ -155,3 +155,25 @@ TEST(GGroup, NegativeMembersAndDeferredBounds) {
     g->release();
     m->release();
 }
+
+// A member kept alive elsewhere outlives the component that held its group.
+TEST(GGroup, MemberOutlivingItsComponentForgetsTheGroup) {
+    auto* parent = new GComponent();
+    parent->init();
+    auto* group = new GGroup();
+    group->init();
+    parent->addChild(group);
+    group->release();  // the component holds the group's only reference
+    auto* member = new GObject();
+    member->init();
+    parent->addChild(member);
+    member->setGroup(group);
+    ASSERT_EQ(member->getGroup(), group);
+    parent->release();  // group destroyed with it; the member stays (our reference)
+    EXPECT_EQ(member->getParent(), nullptr);
+    EXPECT_EQ(member->getGroup(), nullptr);
+    // These read the group: they must not touch the destroyed one.
+    member->setVisible(false);
+    EXPECT_FALSE(member->internalVisible() && member->effectiveShown());
+    member->release();
+}

@@ -81,17 +81,17 @@ void GImage::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
 }
 
 void GImage::constructFromResource() {
-    PackageItem* contentItem = _packageItem->getBranch();
-    sourceSize.width = static_cast<float>(contentItem->width);
-    sourceSize.height = static_cast<float>(contentItem->height);
+    sourceSize = cocos2d::Size(static_cast<float>(_packageItem->width), static_cast<float>(_packageItem->height));
+    PackageItem* contentItem = _packageItem->pickDisplayItem(sourceSize);
     initSize = sourceSize;
-    contentItem = contentItem->pickScaledItem();
-    if (contentItem->owner) contentItem->load();
-    _content->setSpriteFrame(contentItem->spriteFrame);
-    if (contentItem->scale9Grid)
-        _content->setNineGrid(contentItem->scale9Grid.get());
-    else if (contentItem->scaleByTile)
-        _content->setTiled(true);
+    if (contentItem != nullptr) {
+        if (contentItem->owner) contentItem->load();
+        _content->setSpriteFrame(contentItem->spriteFrame);
+        if (contentItem->scale9Grid)
+            _content->setNineGrid(contentItem->scale9Grid.get());
+        else if (contentItem->scaleByTile)
+            _content->setTiled(true);
+    }
     setSize(sourceSize.width, sourceSize.height);
 }
 

@@ -198,7 +198,8 @@ void GList::removeChildrenToPool() { removeChildrenToPool(0, -1); }
 void GList::removeChildrenToPool(int beginIndex, int endIndex) {
     const int count = childCount();
     if (endIndex < 0 || endIndex >= count) endIndex = count - 1;
-    if (endIndex < beginIndex) return;
+    // A negative begin names no child: without this a very negative one loops for ages.
+    if (beginIndex < 0 || endIndex < beginIndex) return;
     for (int i = beginIndex; i <= endIndex; ++i) removeChildToPoolAt(beginIndex);
 }
 

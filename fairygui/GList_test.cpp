@@ -255,6 +255,36 @@ TEST_F(ListTest, ItemsGoBackToThePool) {
     l->removeChildrenToPool(3, 1);  // end below begin: nothing
 }
 
+namespace {
+
+// Counts the removals a list asks of its component.
+class CountingList : public GList {
+public:
+    int removals = 0;
+    void removeChildAt(int index) override {
+        ++removals;
+        GList::removeChildAt(index);
+    }
+};
+
+}  // namespace
+
+TEST(ListRange, NegativeBeginRemovesNothingAndDoesNotLoop) {
+    struct Case {
+        int begin, end;
+    };
+    for (const Case c : {Case{-5, -1}, Case{-1, 1}, Case{-1000000, 0}}) {
+        auto* l = new CountingList();
+        l->init();
+        for (int i = 0; i < 3; ++i) l->addChild(GComponent::create());
+        l->removals = 0;
+        l->removeChildrenToPool(c.begin, c.end);
+        EXPECT_EQ(l->removals, 0) << c.begin << ".." << c.end;
+        EXPECT_EQ(l->numChildren(), 3) << c.begin << ".." << c.end;
+        l->release();
+    }
+}
+
 // ---------------------------------------------------------------- selection
 
 TEST_F(ListTest, ClickSelectionWithModifiersAndModes) {

@@ -215,10 +215,8 @@ void GLoader::loadContent() {
 void GLoader::loadFromPackage() {
     PackageItem* item = UIPackage::getItemByURL(_url);
     if (item == nullptr) return;
-    _contentItem = item->getBranch();
-    sourceSize.width = static_cast<float>(_contentItem->width);
-    sourceSize.height = static_cast<float>(_contentItem->height);
-    _contentItem = _contentItem->pickScaledItem();
+    _contentItem = item->pickDisplayItem(sourceSize);
+    if (_contentItem == nullptr) return;
     _contentItem->load();
 
     switch (_contentItem->type) {
@@ -495,10 +493,8 @@ void GLoader3D::loadContent() {
     if (!isPackageURL(_url)) return;  // outside skeletons are not loaded
     PackageItem* item = UIPackage::getItemByURL(_url);
     if (item == nullptr) return;
-    _contentItem = item->getBranch();
-    sourceSize.width = static_cast<float>(_contentItem->width);
-    sourceSize.height = static_cast<float>(_contentItem->height);
-    _contentItem = _contentItem->pickScaledItem();
+    _contentItem = item->pickDisplayItem(sourceSize);
+    if (_contentItem == nullptr) return;
     _contentItem->load();
     if (_contentItem->type == PackageItemKind::SKELETON) {
         const std::string& file = _contentItem->file;

@@ -105,14 +105,14 @@ void GMovieClip::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
 }
 
 void GMovieClip::constructFromResource() {
-    PackageItem* contentItem = _packageItem->getBranch();
-    sourceSize.width = static_cast<float>(contentItem->width);
-    sourceSize.height = static_cast<float>(contentItem->height);
+    sourceSize = cocos2d::Size(static_cast<float>(_packageItem->width), static_cast<float>(_packageItem->height));
+    PackageItem* contentItem = _packageItem->pickDisplayItem(sourceSize);
     initSize = sourceSize;
-    contentItem = contentItem->pickScaledItem();
-    if (contentItem->owner) contentItem->load();
-    _playAction->setAnimation(contentItem->animation, contentItem->repeatDelay, contentItem->swing);
-    _content->runAction(_playAction);
+    if (contentItem != nullptr) {
+        if (contentItem->owner) contentItem->load();
+        _playAction->setAnimation(contentItem->animation, contentItem->repeatDelay, contentItem->swing);
+        _content->runAction(_playAction);
+    }
     setSize(sourceSize.width, sourceSize.height);
 }
 

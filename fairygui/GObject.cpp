@@ -1,5 +1,6 @@
 #include "fairygui/GObject.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/CCLog.h"
@@ -316,7 +317,10 @@ void GObject::onScaleUpdated() {
 void GObject::onGrayedUpdated() { _finalGrayed = _grayed || (_parent != nullptr && _parent->_finalGrayed); }
 
 void GObject::onAlphaUpdated() {
-    if (_displayObject != nullptr) _displayObject->setOpacity(static_cast<uint8_t>(_alpha * 255.0f));
+    if (_displayObject == nullptr) return;
+    // Package data and scripts may give any number: the node's opacity is 0 to 255.
+    const float alpha = _alpha > 0.0f ? std::min(_alpha, 1.0f) : 0.0f;
+    _displayObject->setOpacity(static_cast<uint8_t>(alpha * 255.0f));
 }
 
 void GObject::onVisibleUpdated() {

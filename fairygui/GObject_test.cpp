@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/CCNode.h"
 #include "fairygui/GComponent.h"
@@ -127,6 +128,22 @@ TEST(GObject, PivotCompensation) {
     EXPECT_FLOAT_EQ(obj->getX(), 80);
     EXPECT_FLOAT_EQ(obj->getY(), 80);
     obj->release();
+}
+
+// Alpha comes from package data and scripts as any float; the node's opacity stays 0 to 255.
+TEST(GObject, AlphaOutsideZeroToOneGivesABoundedOpacity) {
+    struct Case {
+        float alpha;
+        int opacity;
+    };
+    for (const Case c : {Case{0.5f, 127}, Case{1.0f, 255}, Case{1.0625f, 255}, Case{270.0f, 255}, Case{-0.5f, 0},
+                         Case{std::numeric_limits<float>::quiet_NaN(), 0},
+                         Case{std::numeric_limits<float>::infinity(), 255}}) {
+        GObject* obj = newObject();
+        obj->setAlpha(c.alpha);
+        EXPECT_EQ(obj->displayObject()->getOpacity(), c.opacity) << c.alpha;
+        obj->release();
+    }
 }
 
 TEST(GObject, DisplayNodePlacement) {

@@ -293,3 +293,22 @@ TEST_F(BarStage, SliderBarClicksTitlesAndPreventedChanges) {
     EXPECT_EQ(slider->getBarObjectH()->getWidth(), 0);
     EXPECT_EQ(slider->getTitleObject()->getText(), "0%");
 }
+
+// A Changed listener that drops the slider's last owner while the grip is dragged:
+// the slider goes, and nothing of it is used afterwards.
+TEST_F(BarStage, SliderDroppedByItsChangedListenerDuringADrag) {
+    GObject* grip = slider->getGripObject();
+    ASSERT_NE(grip, nullptr);
+    int changes = 0;
+    slider->addEventListener(UIEventType::Changed, [this, &changes](EventContext*) {
+        ++changes;
+        view->removeChild(slider);  // the view held the only reference
+    });
+    input.press(85, 60);
+    ASSERT_TRUE(slider->canDrag());
+    input.move(85 + 40, 60);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(view->getChild("slider"), nullptr);
+    input.release(85 + 40, 60);
+    slider = nullptr;
+}

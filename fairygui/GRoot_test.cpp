@@ -16,9 +16,12 @@
 #include "engine/CCScene.h"
 #include "engine/EventToLuaTrans.h"
 #include "fairygui/DragDropManager.h"
+#include "fairygui/FUISprite.h"
 #include "fairygui/GGraph.h"
+#include "fairygui/GImage.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/InputProcessor.h"
+#include "fairygui/PackageItem.h"
 #include "fairygui/UIConfig.h"
 #include "fairygui/UIObjectFactory.h"
 #include "fairygui/UIPackage.h"
@@ -400,6 +403,55 @@ TEST_F(RootStage, SizeAndScaleLevelFollowTheView) {
     ContentScale::level = 0;
 }
 
+// The root's content scale level is what package items pick their
+// high-resolution variant by: a view at scale 2 shows the variant.
+TEST_F(RootStage, ImagesTakeTheHighResolutionVariantOfTheRootsScale) {
+    fuipack::Package p;
+    p.id = "hires001";
+    p.name = "HiRes";
+    fuipack::Item atlas;
+    atlas.type = 4;
+    atlas.id = "a0";
+    atlas.file = "atlas0.png";
+    fuipack::Item base;
+    base.id = "i0";
+    base.name = "img";
+    base.width = 10;
+    base.height = 10;
+    base.highResIds = {"i1"};
+    fuipack::Item twice = base;
+    twice.id = "i1";
+    twice.name = "img@2x";
+    twice.width = 20;
+    twice.height = 20;
+    twice.highResIds.clear();
+    p.items = {atlas, base, twice};
+    p.sprites = {{"i0", "a0", 0, 0, 10, 10}, {"i1", "a0", 0, 10, 20, 20}};
+    const std::vector<uint8_t> bytes = fuipack::writePackage(p);
+    std::ofstream(dir.file("HiRes.fui"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    UIPackage* pkg = UIPackage::addPackage(dir.file("HiRes"));
+    ASSERT_NE(pkg, nullptr);
+
+    cocos2d::Director* d = cocos2d::Director::getInstance();
+    struct Case {
+        float factor;
+        const char* shownId;
+    };
+    for (const Case c : {Case{2.0f, "i1"}, Case{1.0f, "i0"}}) {
+        d->setContentScaleFactor(c.factor);
+        gl.view()->setDesignResolutionSize(320, 240, cocos2d::ResolutionPolicy::EXACT_FIT);
+        auto* image = dynamic_cast<GImage*>(UIPackage::createObject("HiRes", "img"));
+        ASSERT_NE(image, nullptr) << c.factor;
+        PackageItem* shown = pkg->getItem(c.shownId);
+        ASSERT_NE(shown->spriteFrame, nullptr) << c.factor;
+        EXPECT_EQ(image->getContent()->getSpriteFrame(), shown->spriteFrame) << c.factor;
+        EXPECT_EQ(image->getSize(), cocos2d::Size(10, 10)) << c.factor;  // laid out at the base size
+    }
+    d->setContentScaleFactor(1.0f);
+    ContentScale::level = 0;
+}
+
 // ---------------------------------------------------------------- windows
 
 TEST_F(RootStage, ShowTwiceNotifiesTwiceAndToggles) {
@@ -491,6 +543,68 @@ TEST_F(RootStage, ContentPaneFrameParts) {
     EXPECT_FALSE(w->isShowing());
     w->setContentPane(nullptr);
     EXPECT_EQ(w->getFrame(), nullptr);
+}
+
+// Frame parts that are gone or set again: nothing freed is used.
+TEST_F(RootStage, WindowFramePartsThatAreGoneOrSetAgain) {
+    UIConfig::windowWaitPane = "ui://Ui/Wait";
+    auto framedPane = []() {
+        auto* pane = GComponent::create();
+        pane->setSize(200, 150);
+        auto* frame = GComponent::create();
+        frame->name = "frame";
+        frame->setSize(200, 150);
+        Box* close = Box::create(kRed, 20, 20);
+        close->name = "closeButton";
+        close->setPosition(170, 10);
+        Box* area = Box::create(kWhite, 100, 50);
+        area->name = "contentArea";
+        area->setPosition(20, 40);
+        frame->addChild(close);
+        frame->addChild(area);
+        pane->addChild(frame);
+        return pane;
+    };
+
+    // The current close button set again, held by the window alone.
+    auto* w = keep(CountingWindow::create("w"));
+    w->setContentPane(framedPane());
+    clock.stepDirector();  // the frame drops what the autorelease pool held
+    GObject* close = w->getCloseButton();
+    ASSERT_NE(close, nullptr);
+    w->getFrame()->removeChild(close);
+    w->setCloseButton(close);
+    EXPECT_EQ(w->getCloseButton(), close);
+    EXPECT_EQ(close->getReferenceCount(), 1u);
+    EXPECT_TRUE(close->hasEventListener(UIEventType::Click, EventTag(w)));
+
+    // The pane replaced by one without a frame: the old content area went with the old pane.
+    w->setContentPane(GComponent::create());
+    clock.stepDirector();  // the old pane and its parts are destroyed here
+    EXPECT_EQ(w->getFrame(), nullptr);
+    EXPECT_EQ(w->getContentArea(), nullptr);
+    w->setSize(120, 90);
+    w->show();
+    w->showModalWait();
+    ASSERT_NE(w->getModalWaitingPane(), nullptr);
+    EXPECT_EQ(w->getModalWaitingPane()->getSize(), cocos2d::Size(120, 90));
+    w->closeModalWait();
+
+    // A content area set by hand on a window without a frame: placed in the window's coordinates.
+    Box* area = Box::create(kWhite, 40, 30);
+    area->setPosition(5, 6);
+    w->getContentPane()->addChild(area);
+    w->setContentArea(area);
+    clock.stepDirector();
+    w->showModalWait();
+    EXPECT_EQ(w->getModalWaitingPane()->getPosition(), cocos2d::Vec2(5, 6));
+    EXPECT_EQ(w->getModalWaitingPane()->getSize(), cocos2d::Size(40, 30));
+    w->closeModalWait();
+    // The area destroyed while the window keeps it: no longer used.
+    w->getContentPane()->removeChild(area);  // its last owner
+    EXPECT_EQ(w->getContentArea(), nullptr);
+    w->showModalWait();
+    EXPECT_EQ(w->getModalWaitingPane()->getSize(), cocos2d::Size(120, 90));
 }
 
 TEST_F(RootStage, FirstEnterWaitsForUISources) {

@@ -73,7 +73,11 @@ void GSlider::applyPercent(float percent, bool manual) {
         }
         if (newValue != _value) {
             _value = newValue;
-            if (dispatchEvent(UIEventType::Changed)) return;
+            retain();  // a Changed listener may drop the slider's last owner
+            const bool prevented = dispatchEvent(UIEventType::Changed);
+            const bool dropped = getReferenceCount() == 1;
+            release();
+            if (prevented || dropped) return;
         }
     }
 

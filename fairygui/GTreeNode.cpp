@@ -80,7 +80,7 @@ void GTreeNode::setExpaned(bool value) {
 void GTreeNode::attachTree(GTree* tree) {
     _tree = tree;
     if (tree != nullptr && tree->nodeWillExpand && _expanded) tree->nodeWillExpand(this, true);
-    if (!_folder) return;
+    // Leaves too: children added under a leaf must not keep a tree they left.
     for (size_t i = 0; i < _children.size(); ++i) {
         GTreeNode* child = _children[i];
         child->_level = _level + 1;

@@ -233,3 +233,30 @@ TEST_F(TreeTest, CellResourceThatIsNotAComponentLeavesTheNodeWithoutARow) {
     EXPECT_TRUE(log.contains("is not a component"));
     EXPECT_EQ(rows(tree), (std::vector<std::string>{"B"}));
 }
+
+// Nodes under a leaf follow their leaf out of a tree, or into another one, and
+// never keep a tree that was destroyed.
+TEST_F(TreeTest, ChildrenOfALeafFollowItsTree) {
+    GTree* tree = codeTree();
+    GTreeNode* leaf = add(tree->getRootNode(), "L", false);
+    GTreeNode* under = add(leaf, "u", false);
+    GTreeNode* deeper = add(under, "d", false);
+    ASSERT_EQ(under->getTree(), tree);
+    ASSERT_EQ(deeper->getTree(), tree);
+    leaf->retain();  // kept beyond its tree
+    tree->getRootNode()->removeChild(leaf);
+    EXPECT_EQ(leaf->getTree(), nullptr);
+    EXPECT_EQ(under->getTree(), nullptr);
+    EXPECT_EQ(deeper->getTree(), nullptr);
+
+    GTree* other = codeTree();
+    other->getRootNode()->addChild(leaf);
+    EXPECT_EQ(under->getTree(), other);
+    EXPECT_EQ(deeper->getTree(), other);
+    EXPECT_EQ(deeper->getLevel(), leaf->getLevel() + 2);
+    clock.stepDirector();  // only the root holds the tree now
+    root->removeChild(other);  // the tree is destroyed; the nodes stay
+    EXPECT_EQ(under->getTree(), nullptr);
+    EXPECT_EQ(deeper->getTree(), nullptr);
+    leaf->release();
+}

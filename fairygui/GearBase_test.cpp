@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fairygui/ByteBuffer.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
 #include "fairygui/GObject.h"
@@ -207,6 +208,31 @@ TEST_F(GearTest, DirectValuesAndCapture) {
     controller->setSelectedIndex(1);
     EXPECT_EQ(obj->fontSize, 12);
     EXPECT_EQ(obj->text, "");
+}
+
+// A button records its title and icon in its gears also when no child shows them.
+TEST_F(GearTest, ButtonTitleAndIconReachTheirGearsWithoutChildren) {
+    GButton* button = GButton::create();
+    parent->addChild(button);
+    ASSERT_EQ(button->getTitleObject(), nullptr);
+    ASSERT_EQ(button->getIconObject(), nullptr);
+    auto* text = static_cast<GearText*>(button->getGear(6));
+    auto* icon = static_cast<GearText*>(button->getGear(7));
+    for (GearText* g : {text, icon}) {
+        g->setController(controller);
+        g->init();
+    }
+    controller->setSelectedIndex(1);
+    button->setTitle("hello");
+    button->setIcon("ui://pkg00001img1");
+    EXPECT_EQ(text->storage["p1"], "hello");
+    EXPECT_EQ(icon->storage["p1"], "ui://pkg00001img1");
+    // Back on page 1 after page 0 (the defaults), the gears give the recorded values again.
+    controller->setSelectedIndex(0);
+    EXPECT_EQ(button->getTitle(), "");
+    controller->setSelectedIndex(1);
+    EXPECT_EQ(button->getTitle(), "hello");
+    EXPECT_EQ(button->getIcon(), "ui://pkg00001img1");
 }
 
 TEST_F(GearTest, TweenSamePageAndSwitchMidTween) {

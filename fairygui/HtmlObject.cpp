@@ -142,6 +142,13 @@ void HtmlObject::createImage() {
         loaderPool().pop_back();
     } else {
         loader = GLoader::create();
+        if (loader == nullptr) {
+            // The sprite pool is at its limit: an empty component keeps the image's place.
+            _ui = GComponent::create();
+            _ui->retain();
+            _ui->setSize(static_cast<float>(width), static_cast<float>(height));
+            return;
+        }
         loader->retain();
     }
     _ui = loader;

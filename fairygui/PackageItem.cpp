@@ -1,16 +1,16 @@
 #include "fairygui/PackageItem.h"
 
 #include "engine/CCAnimation.h"
+#include "engine/CCLog.h"
 #include "engine/CCSpriteFrame.h"
 #include "engine/CCTexture2D.h"
 #include "fairygui/BitmapFont.h"
 #include "fairygui/ByteBuffer.h"
+#include "fairygui/GRoot.h"
 #include "fairygui/PixelHitTest.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
-
-int PackageItem::contentScaleLevel = 0;
 
 PackageItem::PackageItem() = default;
 
@@ -50,8 +50,27 @@ PackageItem* PackageItem::getBranch() {
 }
 
 PackageItem* PackageItem::pickScaledItem() {
-    if (!highResolution || contentScaleLevel <= 0) return this;
-    return variantAt(this, highResolution.get(), contentScaleLevel - 1);
+    const int level = ContentScale::level;
+    if (!highResolution || level <= 0) return this;
+    return variantAt(this, highResolution.get(), level - 1);
+}
+
+PackageItem* PackageItem::pickDisplayItem(cocos2d::Size& sourceSize) {
+    const std::string pkgId = owner ? owner->getId() : std::string();
+    PackageItem* branch = getBranch();
+    if (branch == nullptr) {
+        cocos2d::log("FairyGUI: branch of item ui://%s%s names no item", pkgId.c_str(), id.c_str());
+        return nullptr;
+    }
+    sourceSize.width = static_cast<float>(branch->width);
+    sourceSize.height = static_cast<float>(branch->height);
+    PackageItem* scaled = branch->pickScaledItem();
+    if (scaled == nullptr) {
+        cocos2d::log("FairyGUI: high-resolution variant of item ui://%s%s names no item", pkgId.c_str(),
+                     branch->id.c_str());
+        return nullptr;
+    }
+    return scaled;
 }
 
 }  // namespace fairygui

@@ -53,11 +53,12 @@ public:
     void load();
     // The variant of the current branch, or this item.
     PackageItem* getBranch();
-    // The variant for the content scale level, or this item.
+    // The variant for the root's content scale level (`ContentScale::level`), or this item.
     PackageItem* pickScaledItem();
-
-    // Content scale level of the root (0 = base resolution); the root sets it.
-    static int contentScaleLevel;
+    // What an image, movie clip or loader shows of this item: the scaled variant of the
+    // branch variant, whose size becomes the source size. Null, with one log line, when a
+    // variant id names no item of the package (damaged data); nothing is drawn then.
+    PackageItem* pickDisplayItem(cocos2d::Size& sourceSize);
 
     UIPackage* owner = nullptr;
     PackageItemKind type = PackageItemKind::IMAGE;

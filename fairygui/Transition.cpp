@@ -611,7 +611,8 @@ void Transition::setTimeScale(float value) {
         if (item->tweener != nullptr) {
             item->tweener->setTimeScale(value);
         } else if (item->type == Kind::Transition) {
-            if (item->value.trans != nullptr) item->value.trans->setTimeScale(value);
+            // The nested transition goes with its component: only while the target lives.
+            if (item->value.trans != nullptr && item->target.ptr() != nullptr) item->value.trans->setTimeScale(value);
         } else if (item->type == Kind::Animation) {
             if (GObject* target = item->target.ptr()) target->setProp(ObjectPropertyId::TIME_SCALE, cocos2d::Value(value));
         }

@@ -345,6 +345,34 @@ TEST_F(TransitionTest, NestedTransitionsAndStopMarker) {
     nested->release();
 }
 
+// The component of a nested transition destroyed while the outer one plays:
+// a new time scale reaches only nested transitions that still exist.
+TEST_F(TransitionTest, TimeScaleSkipsANestedTransitionWhoseComponentIsGone) {
+    auto* inner = new GComponent();
+    inner->init();
+    inner->id = "inner";
+    owner->addChild(inner);
+    auto* innerChild = new Clip();
+    innerChild->init();
+    inner->addChild(innerChild);
+    innerChild->release();
+    Transition* nested = make("spin", {tweenXY(0, 0, 2.0f, xy(0, 0), xy(200, 0))}, 0, inner);
+    // Owned by the inner component alone, as components own their transitions.
+    made.pop_back();
+    const_cast<std::vector<Transition*>&>(inner->getTransitions()).push_back(nested);
+    Transition* outer = make("outer", {plain(Kind::Transition, 0.0f, 2, Bytes().u16(strings.ref("spin")).i32(1)),
+                                       plain(Kind::Text, 3.0f, 0, Bytes().u16(strings.ref("x")))});
+    outer->play();
+    ASSERT_TRUE(nested->isPlaying());
+    outer->setTimeScale(2.0f);
+    EXPECT_EQ(nested->getTimeScale(), 2.0f);
+    owner->removeChild(inner);
+    inner->release();  // the inner component and its transition are destroyed here
+    outer->setTimeScale(0.5f);
+    EXPECT_EQ(outer->getTimeScale(), 0.5f);
+    outer->stop(false, false);
+}
+
 TEST_F(TransitionTest, PlayChainsThatComeBackAreRefused) {
     auto* a = new GComponent();
     a->init();

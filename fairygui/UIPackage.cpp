@@ -637,7 +637,10 @@ bool UIPackage::loadPackage(ByteBuffer* buffer, const std::string& assetPath) {
         const int next = buffer->getReadPos() + length;
         auto sprite = std::make_unique<SpriteInfo>();
         const std::string spriteId = buffer->readStrRef();
-        sprite->atlas = getItem(buffer->readStrRef());
+        // Only an atlas item gives a texture; any other item here (even the image
+        // itself) would have its asset asked for its own texture without end.
+        PackageItem* atlas = getItem(buffer->readStrRef());
+        sprite->atlas = atlas != nullptr && atlas->type == PackageItemKind::ATLAS ? atlas : nullptr;
         float x = static_cast<float>(buffer->readInt32());
         float y = static_cast<float>(buffer->readInt32());
         float w = static_cast<float>(buffer->readInt32());

@@ -47,6 +47,7 @@ void Window::setContentPane(GComponent* value) {
     if (_contentPane != nullptr) {
         removeChild(_contentPane);
         CC_SAFE_RELEASE_NULL(_frame);
+        _contentArea = nullptr;  // it belonged to the old pane
         _contentPane->release();
     }
     _contentPane = value;
@@ -67,6 +68,8 @@ void Window::setContentPane(GComponent* value) {
 }
 
 void Window::setCloseButton(GObject* value) {
+    // The same button again: releasing it first could free it before it is retained.
+    if (_closeButton == value) return;
     if (_closeButton != nullptr) {
         _closeButton->removeEventListener(UIEventType::Click, EventTag(this));
         _closeButton->release();
@@ -171,12 +174,15 @@ void Window::showModalWait(int requestingCmd) {
         if (_modalWaitPane == nullptr) return;
         _modalWaitPane->retain();
     }
-    if (_contentArea != nullptr) {
-        cocos2d::Vec2 pt = _frame->localToGlobal(cocos2d::Vec2::ZERO);
-        pt = globalToLocal(pt);
-        pt = cocos2d::Vec2(std::trunc(pt.x), std::trunc(pt.y));
-        _modalWaitPane->setPosition(pt.x + _contentArea->getX(), pt.y + _contentArea->getY());
-        _modalWaitPane->setSize(_contentArea->getWidth(), _contentArea->getHeight());
+    if (GObject* area = _contentArea.ptr()) {
+        // An area set by hand without a frame is taken in this window's coordinates.
+        cocos2d::Vec2 pt;
+        if (_frame != nullptr) {
+            pt = globalToLocal(_frame->localToGlobal(cocos2d::Vec2::ZERO));
+            pt = cocos2d::Vec2(std::trunc(pt.x), std::trunc(pt.y));
+        }
+        _modalWaitPane->setPosition(pt.x + area->getX(), pt.y + area->getY());
+        _modalWaitPane->setSize(area->getWidth(), area->getHeight());
     } else {
         _modalWaitPane->setSize(getWidth(), getHeight());
     }

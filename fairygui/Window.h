@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fairygui/GComponent.h"
+#include "fairygui/WeakPtr.h"
 
 namespace fairygui {
 
@@ -40,7 +41,7 @@ public:
     void setCloseButton(GObject* value);
     GObject* getDragArea() const { return _dragArea; }
     void setDragArea(GObject* value);
-    GObject* getContentArea() const { return _contentArea; }
+    GObject* getContentArea() const { return _contentArea.ptr(); }
     void setContentArea(GObject* value) { _contentArea = value; }
     GObject* getModalWaitingPane() const { return _modalWaitPane; }
 
@@ -96,7 +97,8 @@ private:
     GObject* _modalWaitPane = nullptr;
     GObject* _closeButton = nullptr;
     GObject* _dragArea = nullptr;
-    GObject* _contentArea = nullptr;
+    // Not referenced: weak, so an area destroyed with its pane reads as none.
+    WeakPtr _contentArea;
     bool _modal = false;
     bool _bringToFontOnClick = true;
     std::vector<IUISource*> _uiSources;

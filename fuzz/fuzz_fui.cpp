@@ -2,7 +2,10 @@
 // must either be refused or load, and then every component item must build
 // and every item must give its asset without reading out of bounds; the
 // transitions of every built component play for a few steps.
-// Seeds: `fui-pack demo DIR` (DIR/Demo.fui, with gear and transition blocks).
+// Branch "en" and content scale level 1 are set, so that branch and
+// high-resolution ids of the items are followed.
+// Seeds: `fui-pack demo DIR` (DIR/Demo.fui, with gear and transition blocks) and
+// `fuzz-seeds DIR` (DIR/fuzz_fui: ids naming missing items).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GObject.h"
+#include "fairygui/GRoot.h"
 #include "fairygui/GTween.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/Transition.h"
@@ -18,6 +22,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
+    static const bool variants = [] {
+        fairygui::UIPackage::setBranch("en");
+        fairygui::ContentScale::level = 1;
+        return true;
+    }();
+    (void)variants;
     char* bytes = new char[size ? size : 1];
     if (size) std::memcpy(bytes, data, size);
     fairygui::ByteBuffer buffer(bytes, static_cast<int>(size), true);

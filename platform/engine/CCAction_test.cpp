@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,53 @@ TEST(ComponentTest, NodeForwardsItsLifeToComponents) {
     EXPECT_EQ(c->getReferenceCount(), 1u);
     c->release();
     node->release();
+}
+
+// Drops a sibling component (its last owner is the node) from inside one phase.
+class DroppingComponent : public RecordingComponent {
+public:
+    DroppingComponent(std::vector<std::string>* log, std::string phase, std::string victim)
+        : RecordingComponent(log), _phase(std::move(phase)), _victim(std::move(victim)) {}
+    void onEnter() override {
+        RecordingComponent::onEnter();
+        drop("enter");
+    }
+    void onExit() override {
+        RecordingComponent::onExit();
+        drop("exit");
+    }
+    void update(float dt) override {
+        RecordingComponent::update(dt);
+        drop("update");
+    }
+
+private:
+    void drop(const std::string& phase) {
+        if (phase == _phase && getOwner() != nullptr) getOwner()->removeComponent(_victim);
+    }
+    std::string _phase, _victim;
+};
+
+TEST(ComponentTest, AComponentDroppedByAnEarlierOneInTheSamePhaseIsStillValid) {
+    for (const char* phase : {"enter", "exit", "update"}) {
+        std::vector<std::string> log;
+        auto* node = new Node();
+        auto* a = new DroppingComponent(&log, phase, "b");
+        a->setName("a");
+        auto* b = new RecordingComponent(&log);
+        b->setName("b");
+        node->addComponent(a);
+        node->addComponent(b);
+        a->release();
+        b->release();  // the node holds the only reference to b
+        node->onEnter();
+        frame();
+        node->onExit();
+        // b left the node during the phase; whatever it was told, it was alive when told.
+        EXPECT_EQ(node->getComponent("b"), nullptr) << phase;
+        EXPECT_NE(std::find(log.begin(), log.end(), "b:remove"), log.end()) << phase;
+        node->release();
+    }
 }
 
 TEST(RefIdTest, EveryObjectGetsItsOwnIdAndNoScriptSlot) {

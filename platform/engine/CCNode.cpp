@@ -21,21 +21,27 @@ uint64_t s_globalOrderOfArrival = 0;
 
 // Holds the children while a life-cycle call walks them, so a callback that
 // removes a sibling neither invalidates the walk nor frees it under our feet.
-class ChildSnapshot {
+// Retained copy of a list of children or components: a callback may remove
+// (and so free) any entry of the live list while the copy is walked.
+template <class T>
+class RetainedSnapshot {
 public:
-    explicit ChildSnapshot(const std::vector<Node*>& children) : _nodes(children) {
-        for (Node* n : _nodes) n->retain();
+    explicit RetainedSnapshot(const std::vector<T*>& items) : _items(items) {
+        for (T* item : _items) item->retain();
     }
-    ~ChildSnapshot() {
-        for (Node* n : _nodes) n->release();
+    ~RetainedSnapshot() {
+        for (T* item : _items) item->release();
     }
-    ChildSnapshot(const ChildSnapshot&) = delete;
-    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
-    const std::vector<Node*>& nodes() const { return _nodes; }
+    RetainedSnapshot(const RetainedSnapshot&) = delete;
+    RetainedSnapshot& operator=(const RetainedSnapshot&) = delete;
+    const std::vector<T*>& nodes() const { return _items; }
 
 private:
-    std::vector<Node*> _nodes;
+    std::vector<T*> _items;
 };
+
+using ChildSnapshot = RetainedSnapshot<Node>;
+using ComponentSnapshot = RetainedSnapshot<Component>;
 
 }  // namespace
 
@@ -352,8 +358,8 @@ void Node::onEnter() {
     if (Scheduler* s = scheduler()) s->resumeTarget(this);
     if (ActionManager* a = Director::getInstance()->getActionManager()) a->resumeTarget(this);
     {
-        std::vector<Component*> components(_components);
-        for (Component* c : components) c->onEnter();
+        ComponentSnapshot components(_components);
+        for (Component* c : components.nodes()) c->onEnter();
     }
     ChildSnapshot snapshot(getChildren());
     for (Node* child : snapshot.nodes()) {
@@ -390,8 +396,8 @@ void Node::onExit() {
         if (child->_parent == this && child->_running) child->onExit();
     }
     {
-        std::vector<Component*> components(_components);
-        for (Component* c : components) c->onExit();
+        ComponentSnapshot components(_components);
+        for (Component* c : components.nodes()) c->onExit();
     }
     if (Scheduler* s = scheduler()) s->pauseTarget(this);
     if (ActionManager* a = Director::getInstance()->getActionManager()) a->pauseTarget(this);
@@ -411,12 +417,8 @@ void Node::cleanup() {
 
 void Node::update(float dt) {
     if (_components.empty()) return;
-    std::vector<Component*> components(_components);
-    for (Component* c : components) {
-        c->retain();
-        c->update(dt);
-        c->release();
-    }
+    ComponentSnapshot components(_components);
+    for (Component* c : components.nodes()) c->update(dt);
 }
 
 // ------------------------------------------------------------------- actions

@@ -2,15 +2,23 @@
 // masks, the registry, URLs, extensions and components built from items.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "FuiPack.h"
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCSpriteFrame.h"
 #include "engine/CCTexture2D.h"
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
 #include "fairygui/GGroup.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/FUISprite.h"
+#include "fairygui/ActionMovieClip.h"
+#include "fairygui/GMovieClip.h"
+#include "fairygui/GLoader.h"
+#include "fairygui/GImage.h"
 #include "fairygui/GearBase.h"
 #include "fairygui/Transition.h"
 #include "fairygui/PackageItem.h"
@@ -33,7 +41,7 @@ protected:
         UIPackage::removeAllPackages();
         UIObjectFactory::clearExtensions();
         UIPackage::setBranch("");
-        PackageItem::contentScaleLevel = 0;
+        ContentScale::level = 0;
     }
 
     // Writes NAME.fui into the temp folder; gives the asset path (no extension).
@@ -213,10 +221,97 @@ TEST_F(FuiPackTest, ExtraIdWithoutBranchNamesAndVariantPicking) {
     EXPECT_EQ(nine->getBranch(), nine);
 
     EXPECT_EQ(nine->pickScaledItem(), nine);
-    PackageItem::contentScaleLevel = 1;
+    ContentScale::level = 1;
     EXPECT_EQ(nine->pickScaledItem(), every->getItem("i1"));
-    PackageItem::contentScaleLevel = 5;  // past the list
+    ContentScale::level = 5;  // past the list
     EXPECT_EQ(nine->pickScaledItem(), nine);
+}
+
+// Damaged data: a branch or high-resolution id that names no item. Images, movie
+// clips and loaders draw nothing and log one line each; nothing is dereferenced.
+TEST_F(FuiPackTest, VariantIdsNamingNoItemDrawNothingAndLogOnce) {
+    fuipack::Package p;
+    p.id = "dmg00001";
+    p.name = "Damaged";
+    p.branches = {"en"};
+    auto atlas = item(4, "a0", "");
+    atlas.file = "atlas0.png";
+    auto branchless = item(0, "b0", "branchless");
+    branchless.branchIds = {"gone"};
+    auto lowres = item(0, "h0", "lowres");
+    lowres.highResIds = {"gone"};
+    auto clip = item(1, "m0", "clip");
+    clip.data = fuipack::writeMovieClip(p.strings, 100, false, 0, {{0, 0, 10, 20, 0, "b0"}});
+    clip.branchIds = {"gone"};
+    auto clip2 = item(1, "m1", "clip2");
+    clip2.data = clip.data;
+    clip2.highResIds = {"gone"};
+    p.items = {atlas, branchless, lowres, clip, clip2};
+    p.sprites = {{"b0", "a0", 0, 0, 10, 20}, {"h0", "a0", 0, 0, 10, 20}};
+    ASSERT_NE(load(p, "damaged"), nullptr);
+    UIPackage::setBranch("en");
+    ContentScale::level = 1;
+
+    const std::string branchLine = "FairyGUI: branch of item ui://dmg00001%s names no item";
+    const std::string scaleLine = "FairyGUI: high-resolution variant of item ui://dmg00001%s names no item";
+    struct Case {
+        const char* name;
+        const char* id;
+        bool branch;  // else the high-resolution id is the damaged one
+    };
+    const Case cases[] = {{"branchless", "b0", true}, {"lowres", "h0", false}, {"clip", "m0", true}, {"clip2", "m1", false}};
+    for (const Case& c : cases) {
+        char line[160];
+        std::snprintf(line, sizeof line, (c.branch ? branchLine : scaleLine).c_str(), c.id);
+        const std::string url = std::string("ui://Damaged/") + c.name;
+        {
+            LogCapture log;
+            GObject* obj = UIPackage::createObjectFromURL(url);
+            ASSERT_NE(obj, nullptr) << c.name;
+            if (auto* image = dynamic_cast<GImage*>(obj)) {
+                EXPECT_EQ(image->getContent()->getSpriteFrame(), nullptr) << c.name;
+            } else {
+                auto* movie = dynamic_cast<GMovieClip*>(obj);
+                ASSERT_NE(movie, nullptr) << c.name;
+                EXPECT_EQ(movie->getPlayAction()->getAnimation(), nullptr) << c.name;
+            }
+            EXPECT_EQ(log.count(line), 1u) << c.name;
+        }
+        for (GObject* made : {UIObjectFactory::newObject(UIObjectKind::LOADER),
+                              UIObjectFactory::newObject(UIObjectKind::LOADER3D)}) {
+            LogCapture log;
+            ASSERT_NE(made, nullptr);
+            made->setIcon(url);
+            if (auto* loader = dynamic_cast<GLoader*>(made)) {
+                EXPECT_EQ(loader->getContentStatus(), 0) << c.name;
+                EXPECT_EQ(loader->getContentSprite()->getSpriteFrame(), nullptr) << c.name;
+            }
+            EXPECT_EQ(log.count(line), 1u) << c.name << " " << made->getTypeName();
+        }
+    }
+}
+
+// A sprite whose atlas id names an item that is not an atlas (here the image
+// itself, or a font) has no atlas: the image shows the empty texture.
+TEST_F(FuiPackTest, SpriteAtlasThatIsNoAtlasGivesTheEmptyTexture) {
+    fuipack::Package p;
+    p.id = "loop0001";
+    p.name = "Loop";
+    auto self = item(0, "i0", "self");
+    auto other = item(0, "i1", "other");
+    auto font = item(5, "f0", "font");
+    font.data = {9};
+    p.items = {self, other, font};
+    p.sprites = {{"i0", "i0", 0, 0, 10, 20}, {"i1", "f0", 0, 0, 10, 20}};
+    UIPackage* pkg = load(p, "loop");
+    ASSERT_NE(pkg, nullptr);
+    for (const char* id : {"i0", "i1"}) {
+        ASSERT_NE(pkg->getSprite(id), nullptr) << id;
+        EXPECT_EQ(pkg->getSprite(id)->atlas, nullptr) << id;
+        auto* frame = static_cast<cocos2d::SpriteFrame*>(pkg->getItemAsset(pkg->getItem(id)));
+        ASSERT_NE(frame, nullptr) << id;
+        EXPECT_EQ(frame->getTexture(), UIPackage::getEmptyTexture()) << id;
+    }
 }
 
 TEST_F(FuiPackTest, RegistryAddTwiceRemoveAndFailures) {
@@ -477,6 +572,31 @@ TEST_F(FuiPackTest, SelfContainingComponentStopsWithALogLine) {
     GObject* obj = UIPackage::createObject("Loop", "Loop");
     ASSERT_NE(obj, nullptr);
     EXPECT_TRUE(log.contains("nests too deep"));
+}
+
+// A component holding itself four times stays within the depth limit but
+// doubles twice at every level: the build stops at a fixed number of components.
+TEST_F(FuiPackTest, SelfMultiplyingComponentStopsAtABudget) {
+    fuipack::Package p;
+    p.id = "pkg00006";
+    p.name = "Many";
+    fuipack::Component c;
+    c.width = 10;
+    c.height = 10;
+    fuipack::Child self;
+    self.src = "c0";
+    c.children = {self, self, self, self};
+    auto comp = item(3, "c0", "Many");
+    comp.data = fuipack::writeComponent(p.strings, c);
+    p.items = {comp};
+    ASSERT_NE(load(p, "many"), nullptr);
+    for (int round = 0; round < 2; ++round) {  // the budget is per outermost build
+        LogCapture log;
+        GObject* obj = UIPackage::createObject("Many", "Many");
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(log.count("FairyGUI: component 'Many' holds too many components, the rest built empty"), 1u);
+        pool.clear();
+    }
 }
 
 TEST_F(FuiPackTest, GroupsNamingThemselvesOrEachOtherAreRefused) {

@@ -9,6 +9,7 @@
 
 #include <minizip/zip.h>
 
+#include "FuiPack.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgActor.h"
 #include "net/FrameFormat.h"
@@ -324,6 +325,57 @@ bool RichSeeds(const fs::path& dir) {
     return true;
 }
 
+// A UI package whose branch and high-resolution ids name items it does not
+// have, on an image, a movie clip and both, all children of one component: the
+// fuzz target builds the component with branch "en" at content scale level 1.
+std::vector<uint8_t> FuiVariantSeedBytes() {
+    fuipack::Package p;
+    p.id = "seed0001";
+    p.name = "Seed";
+    p.branches = {"en"};
+    auto item = [](int type, const std::string& id, const std::string& name) {
+        fuipack::Item it;
+        it.type = type;
+        it.id = id;
+        it.name = name;
+        it.width = 10;
+        it.height = 10;
+        return it;
+    };
+    fuipack::Item atlas = item(4, "a0", "");
+    atlas.file = "atlas0.png";
+    fuipack::Item branchless = item(0, "b0", "branchless");
+    branchless.branchIds = {"gone"};
+    fuipack::Item lowres = item(0, "h0", "lowres");
+    lowres.highResIds = {"gone"};
+    fuipack::Item clip = item(1, "m0", "clip");
+    clip.data = fuipack::writeMovieClip(p.strings, 100, false, 0, {{0, 0, 10, 10, 0, "b0"}});
+    clip.branchIds = {"gone"};
+    fuipack::Item clip2 = item(1, "m1", "clip2");
+    clip2.data = clip.data;
+    clip2.highResIds = {"gone"};
+    fuipack::Component holder;
+    holder.width = 100;
+    holder.height = 40;
+    int x = 0;
+    for (const auto& [kind, src] : {std::pair{0, "b0"}, std::pair{0, "h0"}, std::pair{1, "m0"}, std::pair{1, "m1"}}) {
+        fuipack::Child child;
+        child.kind = kind;
+        child.src = src;
+        child.id = std::string("n_") + src;
+        child.name = src;
+        child.x = x;
+        x += 12;
+        holder.children.push_back(child);
+    }
+    fuipack::Item com = item(3, "c0", "holder");
+    com.objectKind = 9;
+    com.data = fuipack::writeComponent(p.strings, holder);
+    p.items = {atlas, branchless, lowres, clip, clip2, com};
+    p.sprites = {{"b0", "a0", 0, 0, 10, 10}, {"h0", "a0", 0, 0, 10, 10}};
+    return fuipack::writePackage(p);
+}
+
 const char kRichDict[] =
     "\"<font \"\n\"</font>\"\n\"<a href=\"\n\"</a>\"\n\"<br/>\"\n\"<p>\"\n\"<img src=\"\n\"<input \"\n"
     "\"<select>\"\n\"<option value=\"\n\"<object \"\n\"<progress \"\n\" color=\\\"#\"\n\" size=\\\"\"\n"
@@ -436,6 +488,7 @@ const char kMarkupDict[] =
 }  // namespace
 
 std::vector<std::string> RichTextSeeds() { return RichTexts(); }
+std::vector<uint8_t> FuiVariantSeed() { return FuiVariantSeedBytes(); }
 std::vector<std::string> MarkerSeedTexts() { return MarkerTexts(); }
 std::vector<std::string> MarkupSeedTexts() { return MarkupTexts(); }
 
@@ -444,7 +497,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     std::error_code ec;
     for (const char* target :
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
-          "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_markup"}) {
+          "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_markup", "fuzz_fui"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -452,6 +505,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         }
     }
     const std::string zipDict = ZipDictionary(false), bookDict = ZipDictionary(true);
+    const std::vector<uint8_t> fuiSeed = FuiVariantSeedBytes();
     if (!FrameSeeds(root / "fuzz_frame") || !ZipSeeds(root / "fuzz_zip") || !WorkbookSeeds(root / "fuzz_workbook") ||
         !FntSeeds(root / "fuzz_fnt") || !ActorMessageSeeds(root / "fuzz_actor_messages") ||
         !HumanMessageSeeds(root / "fuzz_human_messages") ||
@@ -463,6 +517,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
         !MarkupSeeds(root / "fuzz_markup") ||
+        !WriteFile(root / "fuzz_fui" / "variants-0", fuiSeed.data(), fuiSeed.size()) ||
         !WriteFile(root / "fuzz_markup.dict", kMarkupDict, sizeof kMarkupDict - 1) ||
         !WriteFile(root / "fuzz_zip.dict", zipDict.data(), zipDict.size()) ||
         !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size())) {

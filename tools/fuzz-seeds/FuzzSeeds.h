@@ -2,17 +2,22 @@
 // Starting corpora for the fuzz targets that read frames, zip payloads and
 // workbooks: valid inputs made by our own writers (the frame encoder, minizip's
 // writer), so the fuzzers begin past the formats' headers.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // Fills <folder>/fuzz_frame, <folder>/fuzz_zip, <folder>/fuzz_workbook, <folder>/fuzz_fnt,
-// <folder>/fuzz_actor_messages, <folder>/fuzz_human_messages and <folder>/fuzz_richtext and writes the dictionaries <folder>/fuzz_zip.dict,
+// <folder>/fuzz_actor_messages, <folder>/fuzz_human_messages and <folder>/fuzz_richtext (and
+// <folder>/fuzz_fui) and writes the dictionaries <folder>/fuzz_zip.dict,
 // <folder>/fuzz_workbook.dict and <folder>/fuzz_richtext.dict.
 // False with a reason when a folder or file cannot be written.
 bool WriteFuzzSeeds(const std::string& folder, std::string& error);
 // The look-file seeds (<folder>/fuzz_equip_config, dictionary
 // <folder>/fuzz_equip_config.dict): Equip.xml, a NUL, EquipOther.xml.
 std::vector<std::string> EquipSeedTexts();
+// The UI package seed (<folder>/fuzz_fui/variants-0): branch and high-resolution
+// ids that name no item, on the children of one component.
+std::vector<uint8_t> FuiVariantSeed();
 // The rich-text seeds: switches byte, width byte, markup.
 std::vector<std::string> RichTextSeeds();
 // The marker seeds: the first marker file, a NUL, the second one.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,7 +10,14 @@
 
 #include "core/XLWorkbook.h"
 #include "engine/CCFontFNT.h"
+#include "engine/CCAutoreleasePool.h"
+#include "fairygui/ByteBuffer.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/GRoot.h"
 #include "fairygui/HtmlParser.h"
+#include "fairygui/PackageItem.h"
+#include "fairygui/UIPackage.h"
+#include "testing/LogCapture.h"
 #include "world/ZRMapMarkers.h"
 #include "logic/ZREquip.h"
 #include "testing/MessageBoxRecorder.h"
@@ -180,3 +188,36 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
 }
 
 }  // namespace
+
+// The package seed reaches the missing-variant paths the fuzz target drives:
+// with its branch and scale level, every child of the component names a
+// variant that is not there, and each says so once.
+TEST(FuzzSeeds, PackageSeedNamesMissingVariants) {
+    zrtest::TempDir dir{"fui-seed"};
+    std::string error;
+    ASSERT_TRUE(WriteFuzzSeeds(dir.path(), error)) << error;
+    const std::vector<uint8_t> bytes = ReadAll(fs::path(dir.path()) / "fuzz_fui" / "variants-0");
+    ASSERT_EQ(bytes, FuiVariantSeed());
+    fairygui::UIPackage::setBranch("en");
+    fairygui::ContentScale::level = 1;
+    {
+        cocos2d::AutoreleasePool pool;
+        char* data = new char[bytes.size()];
+        std::copy(bytes.begin(), bytes.end(), data);
+        fairygui::ByteBuffer buffer(data, static_cast<int>(bytes.size()), true);
+        auto* pkg = new fairygui::UIPackage();
+        ASSERT_TRUE(pkg->loadPackage(&buffer, "no-such-folder/seed"));
+        zrtest::LogCapture log;
+        auto* holder = dynamic_cast<fairygui::GComponent*>(pkg->createObject(pkg->getItem("c0")));
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->numChildren(), 4);
+        EXPECT_EQ(log.count("FairyGUI: branch of item ui://seed0001b0 names no item"), 1u);
+        EXPECT_EQ(log.count("FairyGUI: branch of item ui://seed0001m0 names no item"), 1u);
+        EXPECT_EQ(log.count("FairyGUI: high-resolution variant of item ui://seed0001h0 names no item"), 1u);
+        EXPECT_EQ(log.count("FairyGUI: high-resolution variant of item ui://seed0001m1 names no item"), 1u);
+        pool.clear();
+        pkg->release();
+    }
+    fairygui::UIPackage::setBranch("");
+    fairygui::ContentScale::level = 0;
+}
