@@ -13,6 +13,7 @@ function(zr_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   # zr_test_main gives every run its own program folder (testing/main).
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} zr_test_main GTest::gtest GTest::gmock pthread)
+  zr_light_test_compile(${T_NAME})
   # Tests run in a folder of their own outside the build tree, so whatever a
   # test leaves in its working folder (log file, temp folder) never lands there.
   string(SHA1 tree_id ${CMAKE_BINARY_DIR})
@@ -29,6 +30,42 @@ function(zr_add_test)
     DISCOVERY_TIMEOUT 60
     # One value per property: the discovery script splits list values apart.
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+endfunction()
+
+# A test program's own sources are parsed far more than they are run: they are
+# built without optimisation and without the fuzzers' coverage hooks (the code
+# under test keeps both), and share one precompiled header of GoogleTest and the
+# standard headers most tests include.
+option(ZR_TEST_PCH "Precompiled header for the test programs" ON)
+function(zr_light_test_compile target)
+  target_compile_options(${target} PRIVATE -O0)
+  if(ZR_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+  if(ZR_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE
+      <gtest/gtest.h> <algorithm> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream>
+      <functional> <map> <memory> <mutex> <set> <string> <thread> <vector>)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # Without a timestamp in the header, the compiler cache can reuse its builds.
+      target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+  endif()
+endfunction()
+
+# The standard headers most sources include, parsed once per library instead of
+# once per source file.
+option(ZR_LIBRARY_PCH "Precompiled standard headers for the folder libraries" ON)
+function(zr_library_pch target)
+  if(NOT ZR_LIBRARY_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream>
+    <functional> <map> <memory> <mutex> <set> <string> <thread> <unordered_map> <utility> <vector>)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
 endfunction()
 
 function(zr_add_bench)
@@ -112,6 +149,7 @@ function(zr_folder_library)
   list(REMOVE_ITEM sources ${excluded} "")
   add_library(${L_NAME} STATIC ${sources})
   target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
+  zr_library_pch(${L_NAME})
   zr_expose_headers(TARGET ${L_NAME} DIR ${CMAKE_CURRENT_SOURCE_DIR})
   if(tests)
     zr_add_test(NAME ${L_NAME}_test SOURCES ${tests} LIBS ${L_NAME} zr_testing ${L_TEST_LIBS})

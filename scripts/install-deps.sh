@@ -14,7 +14,7 @@ PACKAGES=(
   zlib1g-dev libminizip-dev liblz4-dev liblzo2-dev libssl-dev libcurl4-openssl-dev
   libvorbis-dev libogg-dev
   libcpp-httplib-dev libxlsxwriter-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 missing=()

@@ -9,11 +9,27 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
+# Wall time of each phase, printed at the end (and on failure) so every run
+# shows where its time went.
+PHASES=()
+phase_start() { PHASE_NAME=$1; PHASE_T0=$(date +%s); }
+phase_end() { PHASES+=("$(printf '%-10s %5d s' "$PHASE_NAME" $(( $(date +%s) - PHASE_T0 )))"); PHASE_NAME=; }
+print_phases() {
+  [ -n "${PHASE_NAME:-}" ] && phase_end
+  echo "test.sh phase times (wall):"
+  for p in "${PHASES[@]}"; do echo "  $p"; done
+}
+trap print_phases EXIT
+
+phase_start deps
 bash scripts/install-deps.sh
+phase_end
 
 JOBS=${ZR_JOBS:-$(nproc)}
-# Let ccache hit across clones of the repo in other folders.
+# Let ccache hit across clones of the repo in other folders; the test programs'
+# precompiled headers need the sloppiness settings to be cached at all.
 export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 BUILD=${ZR_BUILD_DIR:-build/ci}
 
 FUZZ=OFF
@@ -21,9 +37,13 @@ if [ "${ZR_SKIP_FUZZ:-0}" != "1" ] && command -v clang++ >/dev/null; then
   FUZZ=ON
   export CC=clang CXX=clang++
 fi
+phase_start configure
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_SANITIZE=ON -DZR_FUZZ=$FUZZ \
-  -DZR_BUILD_BENCH=OFF >/dev/null
+  -DZR_BUILD_BENCH=OFF -DZR_LINE_TABLES_ONLY=ON >/dev/null
+phase_end
+phase_start build
 cmake --build "$BUILD" -j "$JOBS"
+phase_end
 
 # intercept_tls_get_addr=0: the graphics driver's dynamic TLS can hold stale
 # entries after its GL context is gone, and the leak checker's tracer crashed
@@ -33,26 +53,38 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tl
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/testing/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# Fuzz smoke run: each target a few seconds on its own corpus folder (outside the tree).
+# Fuzz smoke run: each target a few seconds on its own corpus folder (outside the
+# tree), as many at once as there are jobs.
 if [ "$FUZZ" = ON ]; then
+  phase_start fuzz
   CORPUS_ROOT=$(mktemp -d)
-  trap 'rm -rf "$CORPUS_ROOT"' EXIT
+  trap 'rm -rf "$CORPUS_ROOT"; print_phases' EXIT
   # Seeds: valid frames, archives and workbooks from our own writers, and the zip
   # dictionaries, written into each target's corpus folder (<target>.dict beside it).
   "$BUILD"/tools/fuzz-seeds/fuzz-seeds "$CORPUS_ROOT"
-  shopt -s nullglob
-  for f in "$BUILD"/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
+  export CORPUS_ROOT ZR_FUZZ_SECONDS=${ZR_FUZZ_SECONDS:-5}
+  fuzz_one() {
+    f=$1
     name=$(basename "$f")
     corpus="$CORPUS_ROOT/$name"
     mkdir -p "$corpus"
     dict=()
     [ -f "$CORPUS_ROOT/$name.dict" ] && dict=(-dict="$CORPUS_ROOT/$name.dict")
-    echo "fuzz: $name"
-    "$f" -max_total_time="${ZR_FUZZ_SECONDS:-5}" -rss_limit_mb=2048 ${dict[@]+"${dict[@]}"} "$corpus" >"$CORPUS_ROOT/$name.log" 2>&1 || {
-      tail -40 "$CORPUS_ROOT/$name.log"; echo "fuzz target $name failed"; exit 1; }
-  done
+    if "$f" -max_total_time="$ZR_FUZZ_SECONDS" -rss_limit_mb=2048 ${dict[@]+"${dict[@]}"} "$corpus" \
+        >"$CORPUS_ROOT/$name.log" 2>&1; then
+      echo "fuzz: $name"
+    else
+      tail -40 "$CORPUS_ROOT/$name.log"; echo "fuzz target $name failed"; return 255
+    fi
+  }
+  export -f fuzz_one
+  # xargs stops at the first target that exits with 255.
+  find "$BUILD"/fuzz -maxdepth 1 -name 'fuzz_*' -type f -perm -u+x -print0 | sort -z |
+    xargs -0 -r -n 1 -P "$JOBS" bash -c 'fuzz_one "$1"' _
+  phase_end
 fi
 
+phase_start tests
 cd "$BUILD"
 ctest --output-on-failure -j "$JOBS" --timeout 600
+phase_end
