@@ -233,7 +233,7 @@ TEST(ItemTemplateLoad, CellsOfTheWrongKindFailTheWholeLoad) {
         {"text id", 2, 1, Cell::Text("5")},
         {"decimal price", 3, 11, Cell::Float(1.5)},
         {"boolean icon", 2, 13, Cell::Bool(true)},
-        {"decimal attribute value", 2, 26, Cell::Float(2.0)},
+        {"decimal attribute value", 2, 26, Cell::Float(2.5)},
         {"a blank row before the last", 3, 0, std::nullopt},
     };
     for (const Case& c : cases) {

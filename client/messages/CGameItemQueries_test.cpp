@@ -14,6 +14,8 @@ tagItemAttr Attr(uint16_t code, int64_t v1, int64_t v2 = 0) { return tagItemAttr
 // Fills the process-wide template table for one test and empties it afterwards.
 class ItemQueries : public ::testing::Test {
 protected:
+    // References returned by Add stay valid while a test adds its templates.
+    void SetUp() override { ItemTemplates().Records().reserve(16); }
     void TearDown() override { ItemTemplates().Clear(); }
 
     tagItemTemplate& Add(int32_t id, const char* name, int16_t type = 0) {
