@@ -40,6 +40,7 @@ const std::string& Workbook() {
 const uint8_t* Data() { return reinterpret_cast<const uint8_t*>(Workbook().data()); }
 
 void BM_ItemTableLoad(benchmark::State& state) {
+    Workbook();  // written once, outside the timing
     for (auto _ : state) {
         ItemTemplateStore store;
         if (!ZRItem::ReadItemTemplates(Data(), Workbook().size(), store)) state.SkipWithError("load failed");
@@ -51,6 +52,7 @@ BENCHMARK(BM_ItemTableLoad)->Unit(benchmark::kMillisecond);
 
 // Baseline: the workbook opened and every stored cell visited, nothing converted.
 void BM_WorkbookBareRead(benchmark::State& state) {
+    Workbook();
     for (auto _ : state) {
         XLWorkbook book;
         if (!book.OpenMemory(Data(), Workbook().size())) state.SkipWithError("open failed");
