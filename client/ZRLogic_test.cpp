@@ -8,8 +8,10 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 
+#include "ItemTables.h"
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
+#include "messages/ItemTemplate.h"
 #include "play/ZRProtection.h"
 #include "settings/HangUpSettings.h"
 #include "settings/ValueSystem.h"
@@ -257,17 +259,42 @@ TEST(LogicHub, PresenceOnlyStepsSaySoInTheLog) {
     Hub hub;
     ZRLogic& l = *hub.logic;
     zrtest::LogCapture log;
-    EXPECT_TRUE(l.m_tableLoaders.itemTable());
+    // The item table is parsed: a file that is not a workbook fails the step.
+    EXPECT_FALSE(l.m_tableLoaders.itemTable());
+    EXPECT_EQ(log.count("Config/Item.xlsx 第0行内容有误，请仔细检查！"), 1u);
     EXPECT_TRUE(l.m_tableLoaders.titles());
     EXPECT_FALSE(l.m_tableLoaders.equipment());
     EXPECT_FALSE(l.m_tableLoaders.protection());
     l.m_tableLoaders.guild();
-    EXPECT_EQ(log.count("presence only, the table is not parsed"), 4u) << ::testing::PrintToString(log.lines());
-    EXPECT_EQ(log.count("ZR>>TABLE>> Config/Item.xlsx: found; presence only"), 1u);
+    EXPECT_EQ(log.count("presence only, the table is not parsed"), 3u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("Config/Item.xlsx: found; presence only"), 0u);
     // The look table is parsed: a missing file is only the file layer's line.
     EXPECT_EQ(log.count("Config/Equip.xml: missing; presence only"), 0u);
     EXPECT_EQ(log.count("ZR>>TABLE>> Config/Setting.xml: missing; presence only"), 1u);
     EXPECT_EQ(log.count("ZR>>TABLE>> Config/Guild.xml: missing; presence only"), 1u);
+    fu->setSearchPaths(saved);
+}
+
+// Step 1 and a pushed "Item.xlsx" run the item service's loader: the table is
+// there after the step, and a broken push leaves the failure text and no table.
+TEST(LogicHub, TheItemTableStepLoadsTheTemplates) {
+    zrtest::TempDir root("logic-items");
+    std::string error;
+    ASSERT_TRUE(itemtables::WriteDemoTables(root.path(), &error)) << error;
+    auto* fu = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> saved = fu->getOriginalSearchPaths();
+    fu->setSearchPaths({root.path() + "/"});
+    Hub hub;
+    ZRLogic& l = *hub.logic;
+    zrtest::LogCapture log;
+    l.LoadGameTables();
+    EXPECT_EQ(log.count("读取[12]个道具信息"), 1u);
+    ASSERT_NE(FindItemTemplate(100), nullptr);
+    EXPECT_EQ(FindItemTemplate(100)->m_strName, "木剑");
+    root.write("Config/Item.xlsx", "not a workbook");
+    l.pendingFile = "Item.xlsx";
+    EXPECT_EQ(l.ReloadClientFile(), "物品表加载失败！");
+    EXPECT_EQ(FindItemTemplate(100), nullptr);
     fu->setSearchPaths(saved);
 }
 

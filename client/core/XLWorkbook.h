@@ -52,7 +52,10 @@ public:
     const XLCellValue& cell(uint32_t row, uint16_t column) const;
     // Column of the last cell element stored in the row; 0 when none.
     uint16_t lastColumn(uint32_t row) const;
+    // Rows that hold a row element, and the number of the last of them (0 when
+    // none): rows between stored ones are blank, not missing from the count.
     size_t rowCount() const { return m_rows.size(); }
+    uint32_t lastRow() const { return m_rows.empty() ? 0 : m_rows.rbegin()->first; }
 
 private:
     friend class XLWorkbook;

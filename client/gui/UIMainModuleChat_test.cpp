@@ -11,6 +11,7 @@
 #include "DemoChat.h"
 #include "FuiPack.h"
 #include "core/ItemTemplateTable.h"
+#include "messages/ItemTemplate.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "core/ZRMisc.h"
@@ -87,6 +88,11 @@ protected:
         values.SetBool(kQuickReplyOption, false);
         previousTemplates = ItemTemplateTable::Current();
         ItemTemplateTable::Install(&templates);
+        // The item records resolve their template in the item template table.
+        ItemTemplates().Records().resize(1);
+        ItemTemplates().Records()[0].m_nId = 1;
+        ItemTemplates().Records()[0].m_strName = "屠龙刀";
+        ItemTemplates().Rebuild();
         module = UIMainModule::create(board);
         ASSERT_NE(module, nullptr);
         module->retain();
@@ -106,6 +112,7 @@ protected:
         g_pEngine = previousEngine;
         g_pProtection = previousProtection;
         ItemTemplateTable::Install(previousTemplates);
+        ItemTemplates().Clear();
         fairygui::UIPackage::removeAllPackages();
         g_bStealthNoticePending = false;
     }

@@ -16,6 +16,7 @@
 #include "res/ZRRes.h"
 #include "res/ZRSpritePlacement.h"
 #include "settings/ZRSettings.h"
+#include "core/ItemWindowHelpers.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ const char* const kKindNames[kEquipLookKinds] = {"icon_effect", "inside", "outsi
                                                  "outside_effect"};
 const char* const kFlagNames[5] = {"hide_role", "hide_hair", "hide_weapon", "hide_bag_icon_effect",
                                    "show_helmet"};
-
-bool EqualsNoCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
 
 void ReportFileLoad(const char* file, float progress) {
     if (g_pEngine == nullptr) return;

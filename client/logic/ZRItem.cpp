@@ -1,8 +1,85 @@
 #include "logic/ZRItem.h"
 
+#include <fmt/format.h>
+
+#include <exception>
+
 #include "core/ItemTemplateTable.h"
+#include "core/XLCellReadWrap.h"
+#include "core/XLWorkbook.h"
 #include "core/ZRColor.h"
+#include "core/ZRFile.h"
+#include "core/ZRFileLoadNotify.h"
+#include "core/ZRLog.h"
 #include "core/ZRTablePresence.h"
+#include "messages/ItemNameTables.h"
+
+namespace {
+
+constexpr const char* kItemFile = "Config/Item.xlsx";
+constexpr int kFirstAttrColumn = 25;
+
+// Old attribute type names still found in workbooks.
+const char* RenamedAttrType(const std::string& text) {
+    if (text == "EIAT_SPECIALMAGCOOLDOWN") return "EIAT_SKILLDECCOOLDOWN";
+    if (text == "EIAT_MAGIC") return "EIAT_SKILL";
+    if (text == "EIAT_MAGICLV") return "EIAT_SKILLLV";
+    if (text == "EIAT_ADDBUF") return "EIAT_EQUIPADDBUFF";
+    return nullptr;
+}
+
+// Columns 1 to 24 of the cursor's row, then its attribute groups.
+void ReadTemplateRow(XLCellReadWrap& rd, tagItemTemplate& t) {
+    rd.ReadInt(t.m_nId);
+    rd.ReadText(t.m_strName, true);
+    rd.ReadText(t.m_strShowName, true);
+    rd.ReadText(t.m_strDesc, false);
+    std::string type;
+    rd.ReadText(type, true);
+    t.m_wType = static_cast<int16_t>(GetEitCode(type.c_str()));
+    rd.ReadShort(t.m_wStdMode);
+    rd.ReadShort(t.m_wShape);
+    rd.ReadShort(t.m_wAniCount);
+    rd.ReadShort(t.m_wSource);
+    rd.ReadBool(t.m_bSaveLog);
+    rd.ReadInt(t.m_nPrice);
+    rd.ReadByte(t.m_byWeight);
+    rd.ReadInt(t.m_nIcon);
+    rd.ReadInt(t.m_nIconEffect);
+    rd.ReadInt(t.m_nDropImage);
+    rd.ReadInt(t.m_nDropEffect);
+    rd.ReadInt(t.m_nDropLight);
+    rd.ReadInt(t.m_nEquipLook);
+    rd.ReadInt(t.m_nEquipEffect);
+    rd.ReadInt(t.m_nFashionLook);
+    rd.ReadInt(t.m_nFashionInnerLook);
+    rd.ReadShort(t.m_wQuickBar);
+    rd.ReadText(t.m_strTopDesc, false);
+    rd.ReadInt(t.m_nWeaponSound);
+
+    const int32_t groups = (static_cast<int32_t>(rd.CellCount(rd.m_nRow)) - (kFirstAttrColumn - 1)) / 3;
+    for (int32_t g = 0; g < groups; ++g) {
+        rd.m_nColumn = static_cast<uint16_t>(kFirstAttrColumn + 3 * g);
+        std::string text;
+        rd.ReadText(text, true);
+        if (text.empty()) break;
+        int32_t value1 = 0;
+        int32_t value2 = 0;
+        rd.ReadInt(value1);
+        rd.ReadInt(value2);
+        bool marked = false;
+        if (text[0] == '!') {
+            text.erase(0, 1);
+            marked = true;
+        }
+        if (const char* renamed = RenamedAttrType(text)) text = renamed;
+        const int32_t code = AttrCodeFromText(text);
+        if (code < 0) continue;
+        (marked ? t.m_vecMarkedAttrs : t.m_vecAttrs).push_back(tagItemAttr{static_cast<uint16_t>(code), value1, value2});
+    }
+}
+
+}  // namespace
 
 std::string StripItemCount(const std::string& name) {
     if (name.size() < 3 || name.back() != ')') return name;
@@ -17,15 +94,76 @@ std::string StripItemCount(const std::string& name) {
 ZRItem::ZRItem() : ZRService(nullptr) {
     SetItemFilterTable(&m_itemFilterTable);
     SetMarkupItemSource(this);
+    // The lower layers (message records, per-player files) see the item
+    // template table through this view.
+    ItemTemplateTable::Install(&ItemTemplates());
 }
 
 ZRItem::~ZRItem() {
+    if (ItemTemplateTable::Current() == &ItemTemplates()) ItemTemplateTable::Install(nullptr);
     if (GetItemFilterTable() == &m_itemFilterTable) SetItemFilterTable(nullptr);
     if (GetMarkupItemSource() == this) SetMarkupItemSource(nullptr);
 }
 
+bool ZRItem::ReadItemTemplates(const uint8_t* bytes, size_t size, ItemTemplateStore& out) {
+    out.Clear();
+    uint32_t row = 0;
+    try {
+        XLWorkbook book;
+        if (!book.OpenMemory(bytes, size)) throw std::runtime_error(book.error());
+        const XLWorksheet* sheet = book.sheet("Sheet1");
+        if (sheet == nullptr) throw std::runtime_error("no sheet \"Sheet1\"");
+        XLCellReadWrap rd(*sheet);
+        if (const int column = rd.CheckHeader(); column != 0) {
+            ZRLOG("ZRItem", "物品配置文件列(%d)不匹配, 应为: %s", column,
+                  std::string(kItemWorkbookHeaders[static_cast<size_t>(column - 1)]).c_str());
+            out.Clear();
+            return false;
+        }
+        // Every row number up to the last stored row: a blank row in between is a
+        // row of empty cells and fails like one.
+        const uint32_t lastRow = sheet->lastRow();
+        for (row = 2; row <= lastRow; ++row) {
+            rd.m_nRow = row;
+            rd.m_nColumn = 1;
+            tagItemTemplate t;
+            ReadTemplateRow(rd, t);
+            // Ids size the id table: a row outside the bound is left out, so
+            // nothing is allocated from it.
+            if (t.m_nId < 0 || t.m_nId > ItemTemplateStore::kMaxTemplateId) {
+                ZRLOG("ZRItem", "%s 第%u行编号%d超出范围(0-%d)，已跳过", kItemFile, row, t.m_nId,
+                      ItemTemplateStore::kMaxTemplateId);
+                continue;
+            }
+            out.Records().push_back(std::move(t));
+        }
+        out.Rebuild();
+    } catch (const std::exception&) {
+        const std::string line = fmt::format("{} 第{}行内容有误，请仔细检查！", kItemFile, row);
+        ZRLOG("ZRItem", "%s", line.c_str());
+        out.Clear();
+        return false;
+    }
+    ZRLOG("ZRItem", "读取[%d]个道具信息", static_cast<int>(out.Records().size()));
+    return true;
+}
+
 bool ZRItem::LoadItemTemplates() {
-    const bool ok = CheckTablePresenceOnly("Config/Item.xlsx");
+    NotifySceneFileLoad(kItemFile, 0.0f);
+    const cocos2d::Data data = ZRFile::LoadZrcData(kItemFile, true);
+    if (data.isNull() || data.getSize() == 0) {
+        m_bItemTemplatesLoaded = false;
+        return false;
+    }
+    // Built aside and moved in whole: the table is never seen half-filled. The
+    // first load runs on the role selection's worker before anything looks a
+    // template up (the hub's load state hands it over).
+    ItemTemplateStore fresh;
+    const bool ok = ReadItemTemplates(data.getBytes(), static_cast<size_t>(data.getSize()), fresh);
+    if (ok)
+        ItemTemplates() = std::move(fresh);
+    else
+        ItemTemplates().Clear();
     m_bItemTemplatesLoaded = ok;
     return ok;
 }
@@ -119,18 +257,16 @@ const CGameItem* ZRItem::GetGridItem(int32_t row, int32_t column) const {
     return &m_chatItems[static_cast<size_t>(at)];
 }
 
-bool ZRItem::IsValidItem(const CGameItem& item) {
-    const int32_t index = item.m_nTemplateIndex;
-    if (index < 0) return false;
-    const ItemTemplateTable* table = ItemTemplateTable::Current();
-    if (table == nullptr || index >= table->Size()) return false;
-    const ItemTemplateInfo* tpl = table->At(index);
-    return tpl != nullptr && tpl->loaded && !tpl->name.empty();
-}
-
 bool ZRItem::FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) {
     const CGameItem* item = GetGridItem(row, column);
     if (item == nullptr || !IsValidItem(*item)) return false;
-    colourText = ZRColor::PaletteToHex(255);
+    int32_t mode = 0;
+    const uint32_t colour = item->GetNameColor(mode);
+    if (mode != 0) {
+        // A colour value of its own: 0xRRGGBB.
+        colourText = fmt::format("#{:02x}{:02x}{:02x}", (colour >> 16) & 0xFFu, (colour >> 8) & 0xFFu, colour & 0xFFu);
+        return true;
+    }
+    colourText = ZRColor::PaletteToHex(colour <= 255 ? colour : 255);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "core/IMarkupItemSource.h"
 #include "core/ZRService.h"
 #include "messages/CGameItem.h"
+#include "messages/ItemTemplate.h"
 #include "settings/PlayerFiles.h"
 
 // An item lying on the map, as far as its name is drawn.
@@ -27,7 +28,13 @@ public:
     ZRItem();
     ~ZRItem() override;
 
+    // Rebuilds the item template table from "Config/Item.xlsx" (plain or packed).
+    // Without file bytes the table keeps its contents; any other failure leaves
+    // it empty. The table is built aside and moved in whole.
     bool LoadItemTemplates();      // "Config/Item.xlsx"
+    // The workbook's bytes into out (emptied first); false with the log line of
+    // the failure. Reads from memory: no file is written.
+    static bool ReadItemTemplates(const uint8_t* bytes, size_t size, ItemTemplateStore& out);
     void LoadItemTopDescList();    // "Config/ItemTopDescList.cfg"
     bool LoadSuits();              // "Config/GroupItemList.xml"
 
@@ -63,12 +70,12 @@ public:
     int64_t ChatItemBase() const { return m_nChatItemBase; }
 
     // The markup conversion's view of the chat item store (installed while the
-    // service lives). Item name colours are not kept by this client's
-    // templates, so a linked item shows in the palette's default entry (255).
+    // service lives): the linked item's name colour (CGameItem::GetNameColor).
     bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override;
 
-    // True when the item's template index names a loaded template.
-    static bool IsValidItem(const CGameItem& item);
+    // True when the item's template index names a loaded template (the one
+    // validity test: CGameItem::IsValid).
+    static bool IsValidItem(const CGameItem& item) { return item.IsValid(); }
 
     ItemFilterTable m_itemFilterTable;   // never cleared while the service lives
     std::vector<ZRDropItem> m_dropItems;
@@ -84,6 +91,9 @@ private:
     std::vector<std::vector<int64_t>> m_chatRows;  // global item numbers per row
     int64_t m_nChatItemBase = 0;                   // global number of m_chatItems[0]
 };
+
+// False for null, else the validity test of the item's template index.
+inline bool IsGameItemValid(const CGameItem* item) { return item != nullptr && item->IsValid(); }
 
 // The name without a trailing "(n)" count (n made of the digits 1 to 9).
 std::string StripItemCount(const std::string& name);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ItemTemplateTable.h"
+#include "core/ZRColor.h"
 #include "logic/ZRChat.h"
 
 namespace {
@@ -112,30 +113,42 @@ TEST(ZRItemChatLinks, RowsNumberTheLinesAndTheStoreDropsItsOldestHalfWhenFull) {
 }
 
 TEST(ZRItemChatLinks, TheMarkupSeesLinkedItemsWithALoadedTemplateWhileTheServiceLives) {
-    struct Templates : ItemTemplateTable {
-        ItemTemplateInfo loaded{11, "屠龙刀", true}, unnamed{12, "", true};
-        int32_t Size() const override { return 4; }
-        const ItemTemplateInfo* At(int32_t i) const override { return i == 3 ? &loaded : i == 2 ? &unnamed : nullptr; }
-    } templates;
+    // The real template table: id 3 loaded, id 2 without a key name, nothing above 3.
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(2);
+    table.Records()[0].m_nId = 3;
+    table.Records()[0].m_strName = "屠龙刀";
+    table.Records()[1].m_nId = 2;
+    table.Rebuild();
     const ItemTemplateTable* previous = ItemTemplateTable::Current();
-    ItemTemplateTable::Install(&templates);
     {
         ZRItem item;
         ASSERT_EQ(GetMarkupItemSource(), &item);
+        EXPECT_EQ(ItemTemplateTable::Current(), &table);
         CGameItem unnamed = ItemWithGuid(2);
         unnamed.m_nTemplateIndex = 2;
         CGameItem outside = ItemWithGuid(3);
         outside.m_nTemplateIndex = 4;
-        const int32_t row = item.AddChatItems({ItemWithGuid(1), unnamed, outside});
+        CGameItem coloured = ItemWithGuid(4);
+        coloured.m_data.m_vecAttr = {tagItemAttr{9, 0, 5}};
+        CGameItem rgb = ItemWithGuid(5);
+        rgb.m_data.m_vecAttr = {tagItemAttr{9, 1, 0x12ab34}};
+        const int32_t row = item.AddChatItems({ItemWithGuid(1), unnamed, outside, coloured, rgb});
         std::string colour;
+        // No name colour: the palette's entry 255; an index of its own; a colour value.
         EXPECT_TRUE(item.FindLinkedItemNameColour(row, 0, colour));
-        EXPECT_EQ(colour.size(), 7u);
-        EXPECT_EQ(colour[0], '#');
-        for (int32_t column : {1, 2, 3}) EXPECT_FALSE(item.FindLinkedItemNameColour(row, column, colour)) << column;
+        EXPECT_EQ(colour, ZRColor::PaletteToHex(255));
+        EXPECT_TRUE(item.FindLinkedItemNameColour(row, 3, colour));
+        EXPECT_EQ(colour, ZRColor::PaletteToHex(5));
+        EXPECT_TRUE(item.FindLinkedItemNameColour(row, 4, colour));
+        EXPECT_EQ(colour, "#12ab34");
+        for (int32_t column : {1, 2, 5}) EXPECT_FALSE(item.FindLinkedItemNameColour(row, column, colour)) << column;
         EXPECT_FALSE(item.FindLinkedItemNameColour(row + 1, 0, colour));
     }
     EXPECT_EQ(GetMarkupItemSource(), nullptr);
+    EXPECT_EQ(ItemTemplateTable::Current(), nullptr);
     ItemTemplateTable::Install(previous);
+    table.Clear();
 }
 
 TEST(ZRChatFilter, SystemFilterWordsAsASet) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -254,6 +256,126 @@ const char* const kEiatNames[] = {
     "EIAT_XXX",
 };
 
+// Display texts, in the order of kEiatNames.
+const char* const kEiatTexts[] = {
+    // -1..22
+    "(无)", "道具最大叠加数", "无限次使用", "过期时间", "冷却时间", "绑定", "冻结", "特殊属性", "持久", "容量",
+    "名字颜色", "身体颜色", "品质", "纯度", "几率", "挖取几率", "技能类别", "无法卸下", "是否可以上架拍卖行",
+    "特殊称号-不能穿戴不能卸下", "过期时刻", "是否显示在身上", "解包", "道具限制",
+    // 256..269
+    "使用条件-需要性别", "使用条件-需要职业", "使用条件-需要等级", "使用条件-需要攻击力", "使用条件-需要魔法力",
+    "使用条件-需要精神力", "使用条件-需要转生等级", "使用条件-需要声望点", "使用条件-需要内功等级",
+    "使用条件-身份专用条件", "使用条件-会员条件", "使用条件-需要英雄", "装备位置限定", "装备条件",
+    // 356..365
+    "图标显示", "图标特效", "掉落图标", "掉落特效", "掉落光柱", "装备外观", "装备特效", "时装外观", "时装内观",
+    "翅膀ID",
+    // 512..542
+    "太阳水", "灵魂水", "补充体力", "按比例补充体力", "补充魔法", "按比例补充魔法", "补充内力", "按比例补充内力",
+    "补充饱食度", "按比例补充饱食度", "神水", "补充长效活力", "属性持续时间", "使用添加状态", "结合容量补充气血",
+    "结合容量储存物品", "结合容量储存自定义值", "扩展属性0", "扩展属性1", "扩展属性2", "扩展属性3", "扩展属性4",
+    "扩展属性5", "扩展属性6", "扩展属性7", "扩展属性8", "扩展属性9", "扩展属性9", "可充能", "充能提供", "千里传音",
+    // 768..814
+    "攻击", "魔法", "道术", "防御", "魔防", "准确", "敏捷", "幸运", "诅咒", "神圣", "武器强度", "攻击速度",
+    "体力恢复", "体力回复", "体力回复", "魔法恢复", "魔法回复", "魔法回复", "中毒恢复", "吸血", "内功伤害(必杀套)",
+    "吸魔", "内功伤害(必杀套)", "体力值", "魔法值", "负重", "内功伤害", "内功减免", "强身等级", "聚魔等级", "主属性",
+    "暴击附加伤害", "增加暴击几率", "增加攻击伤害", "物理伤害减少", "魔法伤害减少", "忽视目标防御", "所有伤害反弹",
+    "击杀爆率", "增加防爆几率", "体力增加", "魔法增加", "英雄怒气恢复", "合击攻击增加", "经验吸收增加", "魔法躲避",
+    "毒物躲避",
+    // 818..907
+    "防麻痹几率", "防麻痹", "防冰冻", "防吸血", "防蛛网", "内功恢复速度", "内功伤害比例", "魔法转体力", "鸿蒙",
+    "龙之怒", "基础体力倍率", "基础魔法值倍率", "基础攻击倍率", "基础魔法倍率", "基础道术倍率", "基础防御倍率",
+    "基础魔防倍率", "增加攻击", "增加魔法", "增加道术", "增加防御", "增加魔防", "增加经验", "威力加成", "伤害加成",
+    "减伤加成", "每10秒体力回复比例", "每10秒魔法回复比例", "每秒体力回复比例", "每秒魔法回复比例", "威力增加",
+    "伤害增加", "抵抗忽视防御", "抵抗暴击", "内功恢复提升", "暴击威力", "格挡几率", "格挡减伤", "穿透", "抵抗穿透",
+    "免疫", "限制", "仅限范围内", "免疫诱惑", "免疫火墙", "免疫蛛网", "吸血上限", "背包负重", "穿戴负重", "腕力",
+    "伤害吸收值", "伤害吸收上限", "致命一击几率", "致命一击伤害", "伤害减免", "伤害反弹值", "施法速度", "移动速度",
+    "物理伤害减少值", "魔法伤害减少值", "物理伤害", "魔法伤害", "物理伤害增加", "魔法伤害增加", "抵抗暴击威力",
+    "秒杀几率", "抵抗秒杀", "合击伤害减免", "英雄经验倍率", "伤害免疫", "物理免疫", "魔法免疫", "抵抗致命一击几率",
+    "抵抗致命一击伤害", "会心一击几率", "会心一击伤害", "抵抗会心一击几率", "抵抗会心一击伤害", "卓越一击几率",
+    "卓越一击伤害", "抵抗卓越一击几率", "抵抗卓越一击伤害", "无视一击几率", "无视一击伤害", "抵抗无视一击几率",
+    "抵抗无视一击伤害", "体力回复倍率", "魔法回复倍率", "对怪物伤害增加", "对怪物伤害增加值",
+    // 1024..1066
+    "隐身", "对怪隐身", "传送", "麻痹", "定身", "蛛网", "禁止移动", "防吸血效果", "魔道麻痹", "复活", "复活次数",
+    "护身", "超负载", "技巧", "探测", "破护身", "破复活", "防毒", "行会传送", "PK死亡丢失经验", "PK死亡丢失等级",
+    "无敌", "不掉物品", "挖矿", "攻击冰冻", "防冰冻效果", "攻击施毒减血", "攻击施毒破甲", "攻击麻痹等级",
+    "免疫伤害吸收", "击杀不加PK值", "装备保护", "装备保护费用", "变身", "拾取绑定", "按体力上限伤害", "对宝宝伤害",
+    "受主人伤害", "免疫诅咒", "破防", "特殊套装", "对人威力倍率", "照明",
+    // 1280..1283
+    "经验倍数", "威力倍数", "防御倍数", "魔防倍数",
+    // 1536..1540
+    "灰色药粉", "黄色药粉", "传送符", "护身符", "火龙之心",
+    // 1792..1795
+    "地牢逃脱", "随机传送", "回城", "回行会",
+    // 2048, 2304, 2320..2321
+    "强化宝宝", "祝福武器", "文本变量", "文本变量-物品标记",
+    // 2560..2562, 2816, 2832
+    "修复神水", "修复武器", "特修武器", "彩票", "脚本自用开始",
+    // 3071..3072
+    "脚本自用结束", "镶嵌孔",
+    // 3172..3182, 3271
+    "属性集", "属性集1", "属性集2", "属性集3", "属性集4", "属性集5", "属性集6", "属性集7", "属性集8", "属性集9",
+    "属性集10", "(属性集结束)",
+    // 3328..3333, 3584
+    "技能", "技能等级", "技能冷却减少", "技能状态", "装备附加状态", "光环", "宝箱类型",
+    // 3840..3844
+    "武器升级", "武器升级属性", "武器升级属性", "武器升级属性", "武器升级失败不破碎",
+    // 4096..4097, 4352, 4452, 4608
+    "采集", "使用条件", "(装备)套装", "装备类型", "生肖类型",
+    // 4864..4878
+    "使用脚本", "穿戴脚本", "卸下脚本", "获得脚本", "失去脚本", "脚本变量1", "脚本变量2", "脚本变量3", "提示特效",
+    "坐标", "进度1", "进度2", "进度3", "读书脚本", "拾取脚本",
+    // 5120..5122, 5376
+    "刀魂品质", "刀魂进度", "强化", "吞噬值",
+    // 5392..5395, 5408..5411, 5632
+    "扩展属性等级0", "扩展属性等级1", "扩展属性等级2", "扩展属性等级3", "扩展属性子系统0", "扩展属性子系统1",
+    "扩展属性子系统2", "扩展属性子系统3", "称号ID",
+    // 5888..5917
+    "(受限战斗属性)", "受限攻击", "受限魔法", "受限道术", "受限防御", "受限魔防", "受限准确", "受限敏捷",
+    "受限魔法躲避", "受限毒物躲避", "受限暴击伤害", "受限暴击几率", "受限抵抗暴击", "受限攻击加成", "受限魔法加成",
+    "受限道术加成", "受限防御加成", "受限魔防加成", "受限准确加成", "受限敏捷加成", "受限忽视防御", "受限忽视魔防",
+    "受限威力加成", "受限伤害加成", "受限减伤加成", "受限吸血几率", "受限吸血值", "受限威力", "受限伤害", "受限减伤",
+    // 6088, 6144, 6400, 6912, 7168
+    "(受限战斗属性结束)", "星级", "装备脚本变量", "装备自定义属性", "装备自定义百分比属性",
+    // 7424..7425
+    "（装备养成）", "装备养成-强化",
+    // 7680, 8180, 8192, 8692, 8704, 9204
+    "(技能增强开始)", "(技能增强结束)", "(技能减伤开始)", "(技能减伤结束)", "(攻击触发技能开始)", "(攻击触发技能结束)",
+    // 9216..9217, 9716
+    "(被攻击触发状态开始)", "被攻击触发状态-无敌", "(被攻击触发状态开始结束)",
+    // 9728, 9984, 10228
+    "(技能触发开始)", "(技能特殊强化开始)", "(技能触发结束)",
+    // 10240..10258
+    "(随从属性开始)", "随从攻击", "随从魔法", "随从道术", "随从防御", "随从魔防", "随从攻击加成", "随从魔法加成",
+    "随从道术加成", "随从防御加成", "随从魔防加成", "随从准确", "随从敏捷", "随从威力增加", "随从威力加成",
+    "随从体力上限", "随从体力加成", "随从幸运", "扩展背包格数",
+    // 10340, 10484
+    "(随从属性结束)", "(技能特殊强化结束)",
+    // 10496..10499
+    "声音特效-", "声音特效-", "声音特效-", "声音特效-",
+    // 11008..11062: preserved attributes of an imported item database, one text for all
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性", "VUV库属性-保留转换的原始属性",
+    "VUV库属性-保留转换的原始属性",
+    // 11264
+    "待添加-新分类",
+};
+
 constexpr EiatRun kEiatRuns[] = {
     {-1, 22}, {256, 269}, {356, 365}, {512, 542}, {768, 814}, {818, 907}, {1024, 1066}, {1280, 1283}, {1536, 1540},
     {1792, 1795}, {2048, 2048}, {2304, 2304}, {2320, 2321}, {2560, 2562}, {2816, 2816}, {2832, 2832}, {3071, 3072},
@@ -270,6 +392,7 @@ constexpr int32_t CountRunCodes() {
 }
 static_assert(sizeof(kEiatNames) / sizeof(kEiatNames[0]) == kItemAttrNameCount);
 static_assert(CountRunCodes() == kItemAttrNameCount);
+static_assert(sizeof(kEiatTexts) / sizeof(kEiatTexts[0]) == kItemAttrNameCount);
 
 struct SkillNameRow {
     int32_t id;
@@ -299,19 +422,81 @@ static_assert(sizeof(kSkillNames) / sizeof(kSkillNames[0]) == 98);
 
 constexpr std::string_view kUnknownSkill = "未知技能";
 
-// Names sorted by text, each with its code: the reverse lookup.
-using NameIndex = std::array<std::pair<std::string_view, int32_t>, kItemAttrNameCount>;
+// The codes 11008..11062 also carry an older spelling ("EIAT_YAV_" for
+// "EIAT_VUV_"); names from files may use either, names we give out use the newer.
+constexpr std::string_view kVuvPrefix = "EIAT_VUV_";
+constexpr std::string_view kYavPrefix = "EIAT_YAV_";
+constexpr int32_t kVuvFirst = 11008;
+constexpr int32_t kVuvLast = 11062;
+constexpr size_t kVuvCount = kVuvLast - kVuvFirst + 1;
+
+struct NameIndexEntry {
+    std::string name;
+    int32_t code;
+};
+using NameIndex = std::vector<NameIndexEntry>;
+
+// Row of a code in kEiatNames / kEiatTexts; -1 for a code without a row.
+int32_t RowOfCode(int32_t code) {
+    int32_t offset = 0;
+    for (const EiatRun& run : kEiatRuns) {
+        if (code < run.first) return -1;
+        if (code <= run.last) return offset + code - run.first;
+        offset += run.last - run.first + 1;
+    }
+    return -1;
+}
 
 NameIndex BuildNameIndex() {
-    NameIndex index{};
+    NameIndex index;
+    index.reserve(kItemAttrNameCount + kVuvCount);
     size_t at = 0;
-    for (const EiatRun& run : kEiatRuns)
-        for (int32_t code = run.first; code <= run.last; ++code, ++at) index[at] = {kEiatNames[at], code};
-    std::sort(index.begin(), index.end());
+    for (const EiatRun& run : kEiatRuns) {
+        for (int32_t code = run.first; code <= run.last; ++code, ++at) {
+            const std::string_view name = kEiatNames[at];
+            index.push_back({std::string(name), code});
+            if (code >= kVuvFirst && code <= kVuvLast && name.starts_with(kVuvPrefix))
+                index.push_back({std::string(kYavPrefix) + std::string(name.substr(kVuvPrefix.size())), code});
+        }
+    }
+    std::sort(index.begin(), index.end(), [](const NameIndexEntry& a, const NameIndexEntry& b) { return a.name < b.name; });
     return index;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int32_t Saturate(int64_t v) {
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+// Decimal digits only (at least one), saturating at the 32-bit maximum.
+bool ParseDigits(std::string_view digits, int64_t& value) {
+    if (digits.empty()) return false;
+    value = 0;
+    for (char c : digits) {
+        if (!IsDigit(c)) return false;
+        if (value <= std::numeric_limits<int32_t>::max()) value = value * 10 + (c - '0');
+    }
+    if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
+    return true;
+}
+
 }  // namespace
+
+int32_t ParseLeadingInt32(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) value = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    }
+    return Saturate(negative ? -value : value);
+}
 
 int32_t GetEitCode(const char* name) {
     if (name == nullptr) return kUnknownItemCode;
@@ -325,21 +510,64 @@ const char* GetEitName(int32_t code) { return code >= 0 && code < kItemTypeCount
 const char* GetEitText(int32_t code) { return code >= 0 && code < kItemTypeCount ? kEitRows[code].text : ""; }
 
 const char* GetEiatName(int32_t code) {
-    int32_t offset = 0;
-    for (const EiatRun& run : kEiatRuns) {
-        if (code < run.first) return "";
-        if (code <= run.last) return kEiatNames[offset + code - run.first];
-        offset += run.last - run.first + 1;
-    }
-    return "";
+    const int32_t row = RowOfCode(code);
+    return row >= 0 ? kEiatNames[row] : "";
 }
 
-int32_t GetEiatCode(std::string_view name) {
+const char* GetEiatText(int32_t code) {
+    const int32_t row = RowOfCode(code);
+    return row >= 0 ? kEiatTexts[row] : "";
+}
+
+int32_t AttrCodeFromEnumName(std::string_view name) {
     // Built once, on first use (thread-safe), then only read.
     static const NameIndex index = BuildNameIndex();
     const auto found = std::lower_bound(index.begin(), index.end(), name,
-                                        [](const auto& row, std::string_view key) { return row.first < key; });
-    return found != index.end() && found->first == name ? found->second : kUnknownItemCode;
+                                        [](const NameIndexEntry& row, std::string_view key) { return row.name < key; });
+    return found != index.end() && found->name == name ? found->code : kUnknownItemCode;
+}
+
+int32_t AttrCodeFromName(std::string_view name) {
+    const int32_t exact = AttrCodeFromEnumName(name);
+    if (exact != kUnknownItemCode) return exact;
+    const size_t underscore = name.rfind('_');
+    if (underscore == std::string_view::npos) return kUnknownItemCode;
+    int64_t n = 0;
+    if (!ParseDigits(name.substr(underscore + 1), n) || n < 1) return kUnknownItemCode;
+    const std::string_view basePart = name.substr(0, underscore);
+    if (basePart.size() > kMaxAttrBaseNameBytes) return kUnknownItemCode;
+    const int32_t base = AttrCodeFromEnumName(basePart);
+    if (base == kUnknownItemCode || base % 256 != 0) return kUnknownItemCode;
+    return Saturate(int64_t(base) + n);
+}
+
+int32_t AttrCodeFromText(std::string_view text) {
+    if (text.empty()) return -1;
+    const char first = text.front();
+    if (first == '+' || first == '-' || IsDigit(first)) return ParseLeadingInt32(text);
+    const int32_t named = AttrCodeFromName(text);
+    if (named != kUnknownItemCode) return named;
+    size_t split = text.size();
+    while (split > 0 && IsDigit(text[split - 1])) --split;
+    int64_t n = 0;
+    if (split < text.size()) ParseDigits(text.substr(split), n);
+    const int32_t code = AttrCodeFromEnumName(text.substr(0, split));
+    if (code == kUnknownItemCode || n < 0) return -1;
+    return Saturate(int64_t(code) + n);
+}
+
+bool AttrNeedsValue(int32_t code) {
+    switch (code) {
+        case 7: case 16: case 522: case 542: case 1024: case 1025: case 1030: case 1045: case 1047:
+        case 2304: case 2561: case 2562: case 2816:
+            return false;
+        default:
+            break;
+    }
+    if (code >= 1037 && code <= 1042) return false;
+    if (code >= 1536 && code <= 1540) return false;
+    if (code >= 1792 && code <= 1795) return false;
+    return true;
 }
 
 std::string_view GetSkillNameById(int32_t id) {

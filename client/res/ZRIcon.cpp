@@ -12,21 +12,11 @@
 #include "core/ZRStringHelper.h"
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
+#include "core/ItemWindowHelpers.h"
 
 const char* const ZRIcon::kConfigFile = "Config/Icon.xml";
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 int KindOfType(const char* type) {
     if (type == nullptr) return 0;

@@ -13,22 +13,12 @@
 #include "core/ZRMessageBox.h"
 #include "core/ZRStringHelper.h"
 #include "messages/MessageIdConstants.h"
+#include "core/ItemWindowHelpers.h"
 
 namespace {
 
 ILookReloadTarget* g_pLookReloadTarget = nullptr;
 
-
-bool EqualsNoCase(const char* a, const char* b) {
-    if (!a || !b) return false;
-    for (; *a && *b; ++a, ++b) {
-        char ca = *a, cb = *b;
-        if (ca >= 'A' && ca <= 'Z') ca = static_cast<char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z') cb = static_cast<char>(cb - 'A' + 'a');
-        if (ca != cb) return false;
-    }
-    return *a == *b;
-}
 
 int32_t SaturatedAdd(int64_t a, int64_t b) {
     const int64_t sum = a + b;

@@ -54,20 +54,33 @@ uint8_t ColourIndex(int32_t colour) { return static_cast<uint8_t>(colour & 0xff)
 
 bool GetMiniMapImageName(const std::string& prefix, int32_t index, std::string& library, int32_t& number) {
     if (index < 1) return false;
-    library = prefix + "mmap";
+    if (!prefix.empty() && !ZRMap::IsPlainMapName(prefix)) return false;
+    std::string name = prefix.empty() ? std::string("mmap") : prefix + "#mmap";
     if (index <= 10000) {
         number = index - 1;
     } else if (index <= 15000) {
-        library += "10";
+        name += "10";
         number = index - 10001;
     } else if (index <= 20000) {
-        library += "11";
+        name += "11";
         number = index - 15001;
     } else {
-        library += "12";
+        name += "12";
         number = index - 20001;
     }
+    // The name is composed in a 128-byte buffer: a longer one would be cut to a
+    // different package.
+    if (name.size() > 127) return false;
+    library = std::move(name);
     return true;
+}
+
+ZRImage* GetMiniMapImage(ZRRes* res, const char* prefix, int32_t index) {
+    std::string library;
+    int32_t number = 0;
+    if (res == nullptr || !GetMiniMapImageName(prefix != nullptr ? prefix : "", index, library, number)) return nullptr;
+    ZRImagePkg* pkg = res->GetImagePkg(library, 0);
+    return pkg != nullptr ? pkg->GetImage(number) : nullptr;
 }
 
 ZRMapInfo::ZRMapInfo() : ZRService(nullptr) {}
@@ -197,12 +210,7 @@ std::string ZRMapInfo::GetMapInitData(fairygui::GObject* loader) {
     const uint32_t now = SceneTime();
     ZRMap* map = Map();
     ZRRes* res = Res();
-    std::string library;
-    int32_t number = 0;
-    ZRImage* image = nullptr;
-    if (res && GetMiniMapImageName(map ? map->GetResPrefix() : std::string(), g_miniMapIndex, library, number)) {
-        if (ZRImagePkg* pkg = res->GetImagePkg(library, 0)) image = pkg->GetImage(number);
-    }
+    ZRImage* image = GetMiniMapImage(res, map ? map->GetResPrefix().c_str() : nullptr, g_miniMapIndex);
     if (!image || !image->m_texture) {
         out["needRefresh"] = true;
         out["refreshTick"] = now;

@@ -157,5 +157,13 @@ extern int32_t g_miniMapIndex;
 // The current map's title, set by the map description message.
 extern std::string g_strMapTitle;
 
-// Library and image number of a minimap index (false for index < 1).
+// Library and image number of a minimap image: "mmap" and image n - 1 up to
+// 10000, then "mmap10", "mmap11" and "mmap12" from 10001, 15001 and 20001. A map
+// that brings its own package names it "<prefix>#mmap...". False for n < 1, for
+// a prefix that is not a plain name (it comes from the server's map name) and
+// for a name longer than 127 bytes.
 bool GetMiniMapImageName(const std::string& prefix, int32_t index, std::string& library, int32_t& number);
+// The minimap image from the resources service (the package made on first
+// use); null when the name is refused or the image does not exist.
+class ZRImage;
+ZRImage* GetMiniMapImage(ZRRes* res, const char* prefix, int32_t index);

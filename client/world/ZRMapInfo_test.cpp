@@ -374,22 +374,39 @@ TEST(ZRMapInfo, ResultsAndLookups) {
     world.frameTime = 777;
     EXPECT_EQ(f.info.GetMapInitData(nullptr), R"({"isReturn":true,"needRefresh":true,"refreshTick":777})");
 
+    // A map's own minimap package is "<prefix>#mmap...", the shared one "mmap...".
     struct NameCase {
+        const char* prefix;
         int32_t index;
         bool ok;
         const char* library;
         int32_t number;
-    } names[] = {{0, false, "", 0},          {1, true, "p/mmap", 0},         {10000, true, "p/mmap", 9999},
-                 {10001, true, "p/mmap10", 0}, {15000, true, "p/mmap10", 4999}, {15001, true, "p/mmap11", 0},
-                 {20001, true, "p/mmap12", 0}};
+    } names[] = {{"p", 0, false, "", 0},           {"p", 1, true, "p#mmap", 0},
+                 {"p", 10000, true, "p#mmap", 9999}, {"p", 10001, true, "p#mmap10", 0},
+                 {"p", 15000, true, "p#mmap10", 4999}, {"p", 15001, true, "p#mmap11", 0},
+                 {"p", 20000, true, "p#mmap11", 4999}, {"p", 20001, true, "p#mmap12", 0},
+                 {"", 10000, true, "mmap", 9999},     {"", 10001, true, "mmap10", 0},
+                 {"", 20001, true, "mmap12", 0},
+                 // The prefix comes from the server's map name: only a plain name.
+                 {"../x", 1, false, "", 0},          {"a/b", 1, false, "", 0},
+                 {"a\\b", 1, false, "", 0},          {"..", 5, false, "", 0}};
     for (const NameCase& c : names) {
-        std::string library;
+        std::string library = "unchanged";
         int32_t number = -1;
-        EXPECT_EQ(GetMiniMapImageName("p/", c.index, library, number), c.ok) << c.index;
-        if (!c.ok) continue;
+        EXPECT_EQ(GetMiniMapImageName(c.prefix, c.index, library, number), c.ok) << c.prefix << " " << c.index;
+        if (!c.ok) {
+            EXPECT_EQ(library, "unchanged") << c.prefix << " " << c.index;
+            continue;
+        }
         EXPECT_EQ(library, c.library) << c.index;
         EXPECT_EQ(number, c.number) << c.index;
     }
+    // A name that would not fit its 128-byte buffer is refused, not cut short.
+    std::string library;
+    int32_t number = 0;
+    EXPECT_TRUE(GetMiniMapImageName(std::string(120, 'm'), 1, library, number));
+    EXPECT_FALSE(GetMiniMapImageName(std::string(123, 'm'), 20001, library, number));
+    EXPECT_EQ(GetMiniMapImage(nullptr, "p", 1), nullptr);
 
     EXPECT_EQ(f.info.GetMyPos(), R"({"x":0,"y":0})");
     TestActor me;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ItemTables.h"
+
 namespace demoroot {
 
 namespace {
@@ -63,6 +65,8 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
         if (!writeFile(dir, file.first, file.second, error)) return false;
     for (const auto& file : demoMarkerFiles())
         if (!writeFile(dir, file.first, file.second, error)) return false;
+    // The item templates, written by the item-table writer.
+    if (!itemtables::WriteDemoTables(dir, error)) return false;
     std::vector<std::string> functions;
     if (!writeScenePackages(dir, error, &functions, options.demoScenes)) return false;
     if (!writeScripts(dir, functions, error)) return false;

@@ -37,6 +37,8 @@ TEST(DemoRoot, DemoSettingsNameTheListServerAndTheLoginGroup) {
               std::string::npos);
     const std::string setup = ReadAll(dir.path() + "/Config/Setup.json");
     EXPECT_NE(setup.find("\"multi_open\": 1, \"forget_passkey\": true, \"real_name\": false"), std::string::npos);
+    // The item templates the game tables step reads (a workbook: a zip).
+    EXPECT_EQ(ReadAll(dir.path() + "/Config/Item.xlsx").substr(0, 2), "PK");
     // Without the demo settings no list server is named.
     zrtest::TempDir plain;
     ASSERT_TRUE(demoroot::writeDemoRoot(plain.path(), demoroot::Options(), &error)) << error;

@@ -10,6 +10,7 @@
 #include <minizip/zip.h>
 
 #include "FuiPack.h"
+#include "ItemTables.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgActor.h"
 #include "net/FrameFormat.h"
@@ -485,6 +486,44 @@ const char kMarkupDict[] =
     "\"/color=\"\n\"/scolor=\"\n\"/fcolor=\"\n\"/autocolor=\"\n\"color=clred \"\n\"{color=\"\n"
     "\":0:-1:1:\"\n\":7:0\"\n\":7:1\"\n\"img src='ui://Emoji/\"\n\"'/\"\n\"\\x0d\\x0a\"\n";
 
+// Item tables written by the item-table writer: the demo's twelve templates, a
+// row with marked and numbered attribute types, and ids at both ends.
+bool ItemTableSeeds(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return false;
+    itemtables::ItemDesc odd;
+    odd.id = 5000;
+    odd.name = "odd";
+    odd.attrs = {{"!EIAT_MAGIC", 5, 0}, {"EIAT_ZODIAC_3", 1, 0}, {"EIAT_BIND2", 1, 0}, {"12abc", 1, 2}};
+    itemtables::ItemDesc zero;
+    zero.name = "zero";
+    const std::vector<std::vector<itemtables::ItemDesc>> tables = {itemtables::DemoItems(), {odd, zero}};
+    int n = 0;
+    for (const auto& items : tables) {
+        std::string bytes, error;
+        if (!itemtables::WorkbookBytes({itemtables::ItemSheet(items)}, bytes, &error)) return false;
+        if (!WriteFile(dir / ("items-" + std::to_string(n++) + ".xlsx"), bytes.data(), bytes.size())) return false;
+    }
+    return true;
+}
+
+// Texts of an attribute type cell.
+std::vector<std::string> AttrTexts() {
+    return {"EIAT_ZODIAC_3", "EIAT_SKILL_POWER12", "EIAT_DURA_2", "FOO7", "EIAT_YAV_Value3", "-12", "+7x",
+            "EIAT_RESTRICT3", "EIAT_NONE", "EIAT_XXX", ""};
+}
+
+bool AttrSeeds(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return false;
+    int n = 0;
+    for (const std::string& text : AttrTexts())
+        if (!WriteFile(dir / ("attr-" + std::to_string(n++)), text.data(), text.size())) return false;
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> RichTextSeeds() { return RichTexts(); }
@@ -520,7 +559,9 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_fui" / "variants-0", fuiSeed.data(), fuiSeed.size()) ||
         !WriteFile(root / "fuzz_markup.dict", kMarkupDict, sizeof kMarkupDict - 1) ||
         !WriteFile(root / "fuzz_zip.dict", zipDict.data(), zipDict.size()) ||
-        !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size())) {
+        !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size()) ||
+        !ItemTableSeeds(root / "fuzz_item_table") ||
+        !WriteFile(root / "fuzz_item_table.dict", bookDict.data(), bookDict.size()) || !AttrSeeds(root / "fuzz_attr_code")) {
         error = "writing the seeds into " + folder + " failed";
         return false;
     }

@@ -20,6 +20,8 @@
 #include "testing/LogCapture.h"
 #include "world/ZRMapMarkers.h"
 #include "logic/ZREquip.h"
+#include "logic/ZRItem.h"
+#include "messages/ItemTemplate.h"
 #include "testing/MessageBoxRecorder.h"
 #include "fairygui/UBBParser.h"
 #include "installer/PayloadArchive.h"
@@ -75,6 +77,18 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         ASSERT_TRUE(zrl::LoadZipFromMemory(ReadAll(z), map));
         EXPECT_FALSE(map.empty());
     }
+
+    // The item tables load as the client loads them.
+    const auto itemTables = FilesIn(root / "fuzz_item_table");
+    ASSERT_GE(itemTables.size(), 2u);
+    for (const fs::path& b : itemTables) {
+        SCOPED_TRACE(b.string());
+        const std::vector<uint8_t> bytes = ReadAll(b);
+        ItemTemplateStore store;
+        ASSERT_TRUE(ZRItem::ReadItemTemplates(bytes.data(), bytes.size(), store));
+        EXPECT_GE(store.Records().size(), 2u);
+    }
+    EXPECT_GE(FilesIn(root / "fuzz_attr_code").size(), 10u);
 
     const auto books = FilesIn(root / "fuzz_workbook");
     ASSERT_GE(books.size(), 2u);

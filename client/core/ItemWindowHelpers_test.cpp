@@ -1,0 +1,116 @@
+#include "core/ItemWindowHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/CCAutoreleasePool.h"
+#include "fairygui/GComponent.h"
+#include "testing/LogCapture.h"
+
+namespace {
+
+std::vector<std::string> Strings(const std::vector<std::string_view>& views) {
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+using V = std::vector<std::string>;
+
+TEST(ItemWindowHelpers, SplitText) {
+    struct Case {
+        std::string text, delimiter;
+        V pieces;
+    } cases[] = {
+        {"a,,b,", ",", {"a", "", "b", ""}},
+        {"a", ",", {"a"}},
+        {"", ",", {}},
+        {"a,b", "", {"a,b"}},
+        {"x<>y<>", "<>", {"x", "y", ""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Strings(SplitText(c.text, c.delimiter)), c.pieces) << c.text;
+    // The pieces point into the caller's text.
+    const std::string text = "ab;cd";
+    EXPECT_EQ(SplitText(text, ";")[1].data(), text.data() + 3);
+}
+
+TEST(ItemWindowHelpers, SplitTextLimited) {
+    struct Case {
+        std::string text;
+        size_t max;
+        V pieces;
+    } cases[] = {
+        {",a,,b,c", 2, {"a", "b"}},
+        {",a,,b,c", 5, {"a", "b", "c"}},
+        {",a,,b,c", 3, {"a", "b", "c"}},
+        {"a,b,", 5, {"a", "b"}},
+        {"abc", 2, {"abc"}},
+        {"", 2, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Strings(SplitTextLimited(c.text, ",", c.max)), c.pieces) << c.text << " " << c.max;
+}
+
+TEST(ItemWindowHelpers, RepeatAndStrip) {
+    EXPECT_EQ(RepeatText(3, "ab", 2), "ababab");
+    EXPECT_EQ(RepeatText(0, "ab", 2), "");
+    EXPECT_EQ(RepeatText(3, "ab", 0), "");
+    // count x length above 2^29 gives nothing, and without overflowing the product.
+    EXPECT_EQ(RepeatText((size_t(1) << 28) + 1, "ab", 2), "");
+    EXPECT_EQ(RepeatText(SIZE_MAX / 2 + 2, "ab", 2), "");
+
+    struct Case {
+        std::string text, piece, left;
+        int32_t count;
+    } cases[] = {
+        {"x<br><br>", "<br>", "x", 2},
+        {"<br>", "<br>", "", 1},
+        {"x<br>y", "<br>", "x<br>y", 0},
+        {"", "<br>", "", 0},
+        {"ab", "abc", "ab", 0},
+        {"aaaa", "aa", "", 2},
+    };
+    for (const Case& c : cases) {
+        std::string s = c.text;
+        EXPECT_EQ(StripTrailingRepeats(s, c.piece.data(), c.piece.size()), c.count) << c.text;
+        EXPECT_EQ(s, c.left) << c.text;
+    }
+    std::string s = "abc";
+    EXPECT_EQ(StripTrailingRepeats(s, "", 0), 0);
+    EXPECT_EQ(s, "abc");
+}
+
+TEST(ItemWindowHelpers, EqualsNoCase) {
+    const char* word = "Dropitem";
+    EXPECT_TRUE(EqualsNoCase("Dropitem", "dROPITEM"));
+    EXPECT_TRUE(EqualsNoCase(word, word));
+    EXPECT_FALSE(EqualsNoCase("Drop", "Dropitem"));
+    EXPECT_FALSE(EqualsNoCase("Dropitem", "Drop"));
+    EXPECT_FALSE(EqualsNoCase(nullptr, "a"));
+    EXPECT_FALSE(EqualsNoCase("a", nullptr));
+    EXPECT_FALSE(EqualsNoCase(nullptr, nullptr));
+    EXPECT_TRUE(EqualsNoCase("", ""));
+    EXPECT_FALSE(EqualsNoCase("[", "{"));  // only letters fold
+}
+
+TEST(ItemWindowHelpers, RemoveAllChildrenOfLiveComponentsOnly) {
+    zrtest::LogCapture log;
+    RemoveAllChildren(nullptr);
+    EXPECT_TRUE(log.contains("GUI-GComponet: 空指针！"));
+    alignas(fairygui::GComponent) unsigned char notAComponent[sizeof(fairygui::GComponent)] = {};
+    RemoveAllChildren(reinterpret_cast<fairygui::GComponent*>(notAComponent));
+    EXPECT_TRUE(log.contains("GUI-GComponet: 野指针！"));
+
+    cocos2d::AutoreleasePool pool;
+    fairygui::GComponent* parent = fairygui::GComponent::create();
+    for (int i = 0; i < 3; ++i) parent->addChild(fairygui::GComponent::create());
+    ASSERT_EQ(parent->numChildren(), 3);
+    RemoveAllChildren(parent);
+    EXPECT_EQ(parent->numChildren(), 0);
+
+    HeldWindow none;
+    none.showing = true;
+    HideWindowIfShown(none);  // no window: nothing to hide
+    EXPECT_TRUE(none.showing);
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+# Item tables: any bytes as "Config/Item.xlsx" through the item service's loader,
+# and any text through the attribute-name conversions.
+zr_add_fuzzer(NAME fuzz_item_table SOURCES ${CMAKE_SOURCE_DIR}/fuzz/fuzz_item_table.cpp LIBS zr_logic)
+zr_add_fuzzer(NAME fuzz_attr_code SOURCES ${CMAKE_SOURCE_DIR}/fuzz/fuzz_attr_code.cpp LIBS zr_messages)
