@@ -25,11 +25,42 @@ function(zr_add_test)
   endif()
   set(work ${tmp_root}/zr-tests-${tree_id}/${T_NAME})
   file(MAKE_DIRECTORY ${work})
+  if(ZR_TEST_SHARD_SIZE GREATER 0)
+    zr_add_test_shards(${T_NAME} ${work} ${T_SOURCES})
+    return()
+  endif()
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${work}
     DISCOVERY_TIMEOUT 60
     # One value per property: the discovery script splits list values apart.
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+endfunction()
+
+# ctest runs a test program either once per test case (the default: each case
+# by name, in a process of its own) or, with ZR_TEST_SHARD_SIZE > 0, in shards of
+# about that many cases (GoogleTest's own sharding), so a sanitized program's
+# start-up and exit (about a second each) are paid per shard, not per case. Every
+# case still runs; a shard's output names the case that failed.
+set(ZR_TEST_SHARD_SIZE 0 CACHE STRING "Test cases per ctest shard (0: one ctest test per case)")
+function(zr_add_test_shards target work)
+  set(cases 0)
+  foreach(src ${ARGN})
+    get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(STRINGS ${src} found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    list(LENGTH found n)
+    math(EXPR cases "${cases} + ${n}")
+  endforeach()
+  math(EXPR shards "(${cases} + ${ZR_TEST_SHARD_SIZE} - 1) / ${ZR_TEST_SHARD_SIZE}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}.shard${i} COMMAND ${target} WORKING_DIRECTORY ${work})
+    set_tests_properties(${target}.shard${i} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};SDL_VIDEODRIVER=offscreen"
+      ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+  endforeach()
 endfunction()
 
 # A test program's own sources are parsed far more than they are run: they are

@@ -39,7 +39,7 @@ if [ "${ZR_SKIP_FUZZ:-0}" != "1" ] && command -v clang++ >/dev/null; then
 fi
 phase_start configure
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_SANITIZE=ON -DZR_FUZZ=$FUZZ \
-  -DZR_BUILD_BENCH=OFF -DZR_LINE_TABLES_ONLY=ON >/dev/null
+  -DZR_BUILD_BENCH=OFF -DZR_LINE_TABLES_ONLY=ON -DZR_LIGHT_TOOLS=ON -DZR_TEST_SHARD_SIZE=25 >/dev/null
 phase_end
 phase_start build
 cmake --build "$BUILD" -j "$JOBS"
