@@ -55,11 +55,14 @@ function(zr_add_test_shards target work)
     set(shards 1)
   endif()
   math(EXPR last "${shards} - 1")
+  math(EXPR per_shard "(${cases} + ${shards} - 1) / ${shards}")
   foreach(i RANGE ${last})
     add_test(NAME ${target}.shard${i} COMMAND ${target} WORKING_DIRECTORY ${work})
     set_tests_properties(${target}.shard${i} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};SDL_VIDEODRIVER=offscreen"
-      ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+      ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
+      # A fresh tree has no timings yet: fuller shards start first.
+      COST ${per_shard})
   endforeach()
 endfunction()
 
