@@ -505,21 +505,38 @@ TEST_F(RootStage, ModalWaitAnswersForItsCommand) {
     EXPECT_EQ(w->getRequestingCmd(), 0);
 }
 
+// A 200x150 content pane whose frame holds a close button and a content area.
+struct FramedPane {
+    GComponent* pane;
+    GComponent* frame;
+    Box* close;
+    Box* area;
+};
+static FramedPane MakeFramedPane() {
+    FramedPane f;
+    f.pane = GComponent::create();
+    f.pane->setSize(200, 150);
+    f.frame = GComponent::create();
+    f.frame->name = "frame";
+    f.frame->setSize(200, 150);
+    f.close = Box::create(kRed, 20, 20);
+    f.close->name = "closeButton";
+    f.close->setPosition(170, 10);
+    f.area = Box::create(kWhite, 100, 50);
+    f.area->name = "contentArea";
+    f.area->setPosition(20, 40);
+    f.frame->addChild(f.close);
+    f.frame->addChild(f.area);
+    f.pane->addChild(f.frame);
+    return f;
+}
+
 TEST_F(RootStage, ContentPaneFrameParts) {
-    auto* pane = GComponent::create();
-    pane->setSize(200, 150);
-    auto* frame = GComponent::create();
-    frame->name = "frame";
-    frame->setSize(200, 150);
-    Box* close = Box::create(kRed, 20, 20);
-    close->name = "closeButton";
-    close->setPosition(170, 10);
-    Box* area = Box::create(kWhite, 100, 50);
-    area->name = "contentArea";
-    area->setPosition(20, 40);
-    frame->addChild(close);
-    frame->addChild(area);
-    pane->addChild(frame);
+    const FramedPane parts = MakeFramedPane();
+    GComponent* pane = parts.pane;
+    GComponent* frame = parts.frame;
+    Box* close = parts.close;
+    Box* area = parts.area;
     auto* w = keep(CountingWindow::create("w"));
     w->setContentPane(pane);
     EXPECT_EQ(w->getSize(), cocos2d::Size(200, 150));
@@ -548,23 +565,7 @@ TEST_F(RootStage, ContentPaneFrameParts) {
 // Frame parts that are gone or set again: nothing freed is used.
 TEST_F(RootStage, WindowFramePartsThatAreGoneOrSetAgain) {
     UIConfig::windowWaitPane = "ui://Ui/Wait";
-    auto framedPane = []() {
-        auto* pane = GComponent::create();
-        pane->setSize(200, 150);
-        auto* frame = GComponent::create();
-        frame->name = "frame";
-        frame->setSize(200, 150);
-        Box* close = Box::create(kRed, 20, 20);
-        close->name = "closeButton";
-        close->setPosition(170, 10);
-        Box* area = Box::create(kWhite, 100, 50);
-        area->name = "contentArea";
-        area->setPosition(20, 40);
-        frame->addChild(close);
-        frame->addChild(area);
-        pane->addChild(frame);
-        return pane;
-    };
+    auto framedPane = [] { return MakeFramedPane().pane; };
 
     // The current close button set again, held by the window alone.
     auto* w = keep(CountingWindow::create("w"));
