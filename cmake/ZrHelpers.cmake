@@ -69,36 +69,71 @@ endfunction()
 # A test program's own sources are parsed far more than they are run: they are
 # built without optimisation and without the fuzzers' coverage hooks (the code
 # under test keeps both), and share one precompiled header of GoogleTest and the
-# standard headers most tests include.
+# standard headers most tests include. That header is built once, by
+# zr_test_pch (zr_shared_pch_targets), and every test program reuses it: the
+# compiler accepts it as long as no macro it saw has another value on the
+# reusing command line, and the differing definitions (feature macros, paths)
+# only add macros the header never saw.
 option(ZR_TEST_PCH "Precompiled header for the test programs" ON)
-function(zr_light_test_compile target)
+function(zr_light_test_flags target)
   target_compile_options(${target} PRIVATE -O0)
   if(ZR_FUZZ)
     target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
-  if(ZR_TEST_PCH)
-    target_precompile_headers(${target} PRIVATE
-      <gtest/gtest.h> <algorithm> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream>
-      <functional> <map> <memory> <mutex> <set> <string> <thread> <vector>)
-    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-      # Without a timestamp in the header, the compiler cache can reuse its builds.
-      target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
-    endif()
+endfunction()
+function(zr_light_test_compile target)
+  zr_light_test_flags(${target})
+  if(ZR_TEST_PCH AND TARGET zr_test_pch)
+    target_precompile_headers(${target} REUSE_FROM zr_test_pch)
+    zr_pch_no_timestamp(${target})
   endif()
 endfunction()
 
-# The standard headers most sources include, parsed once per library instead of
-# once per source file.
+# Flags that the compiler checks between a precompiled header and its users:
+# every program here uses threads, so all of them say so.
+function(zr_pch_no_timestamp target)
+  target_compile_options(${target} PRIVATE -pthread)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Without a timestamp in the header, the compiler cache can reuse its builds.
+    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
+endfunction()
+
+# The shared precompiled headers; called once, from the top folder, so they get
+# the same directory-wide flags as the folders that reuse them.
+function(zr_shared_pch_targets)
+  set(anchor ${CMAKE_BINARY_DIR}/zr_pch_anchor.cpp)
+  if(NOT EXISTS ${anchor})
+    file(WRITE ${anchor} "// Only carries the precompiled header.\n")
+  endif()
+  if(ZR_BUILD_TESTS AND ZR_TEST_PCH)
+    add_library(zr_test_pch OBJECT ${anchor})
+    target_link_libraries(zr_test_pch PRIVATE GTest::gtest)
+    zr_light_test_flags(zr_test_pch)
+    # Built like the test programs' own sources: position-independent executable code.
+    set_target_properties(zr_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(zr_test_pch PRIVATE -fPIE)
+    target_precompile_headers(zr_test_pch PRIVATE
+      <gtest/gtest.h> <algorithm> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream>
+      <functional> <map> <memory> <mutex> <set> <string> <thread> <vector>)
+    zr_pch_no_timestamp(zr_test_pch)
+  endif()
+  if(ZR_LIBRARY_PCH)
+    add_library(zr_library_pch OBJECT ${anchor})
+    target_precompile_headers(zr_library_pch PRIVATE
+      <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream>
+      <functional> <map> <memory> <mutex> <set> <string> <thread> <unordered_map> <utility> <vector>)
+    zr_pch_no_timestamp(zr_library_pch)
+  endif()
+endfunction()
+
+# The standard headers most sources include, parsed once for all the folder
+# libraries instead of once per source file.
 option(ZR_LIBRARY_PCH "Precompiled standard headers for the folder libraries" ON)
 function(zr_library_pch target)
-  if(NOT ZR_LIBRARY_PCH)
-    return()
-  endif()
-  target_precompile_headers(${target} PRIVATE
-    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream>
-    <functional> <map> <memory> <mutex> <set> <string> <thread> <unordered_map> <utility> <vector>)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  if(ZR_LIBRARY_PCH AND TARGET zr_library_pch)
+    target_precompile_headers(${target} REUSE_FROM zr_library_pch)
+    zr_pch_no_timestamp(${target})
   endif()
 endfunction()
 
