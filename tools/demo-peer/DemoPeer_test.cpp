@@ -624,13 +624,15 @@ Bytes Ping(int64_t stamp) {
 
 TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     demopeer::Options o = TestOptions();
-    o.mapChangeMs = 300;
+    o.mapChangeMs = 1800;
     DemoPeer peer(o, nullptr);
     ASSERT_TRUE(peer.start(nullptr));
     Client c;
     std::chrono::steady_clock::time_point entered;
     ASSERT_TRUE(EnterGame(c, peer.gamePort(), &entered));
     ASSERT_TRUE(c.owner.WaitFor('r', 9));
+    // The enter phase waits a second for the client's game scene.
+    EXPECT_GE(ReceivedAt(c, 1703011) - entered, std::chrono::milliseconds(1000));
     std::vector<int32_t> ids = c.ids();
     EXPECT_EQ(std::vector<int32_t>(ids.begin() + 3, ids.begin() + 9),
               (std::vector<int32_t>{601008, 1703011, 1703010, 1703250, 1703251, 1703252}));
@@ -664,7 +666,7 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     CMSG_MS_CHANGEMAP map2;
     map2.Read(demo2);
     EXPECT_EQ(map2.m_strMapName, "demo2");
-    EXPECT_GE(ReceivedAt(c, 1703011, 2) - entered, std::chrono::milliseconds(300));
+    EXPECT_GE(ReceivedAt(c, 1703011, 2) - entered, std::chrono::milliseconds(1800));
     ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703010", "peer 1703250", "peer 1703251", "peer 1703252",
                               "client 1602013", "client 500001", "peer 600001", "peer 1703011 demo2",
                               "peer 1703010"});
@@ -676,15 +678,15 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
 
 TEST(DemoPeerPlay, DropHappensOnceAndAReconnectionCarriesThePlayOn) {
     demopeer::Options o = TestOptions();
-    o.dropAfterMs = 200;
-    o.mapChangeMs = 700;
+    o.dropAfterMs = 1300;  // after the enter phase (a second after 601008)
+    o.mapChangeMs = 1800;
     DemoPeer peer(o, nullptr);
     ASSERT_TRUE(peer.start(nullptr));
     Client first;
     std::chrono::steady_clock::time_point entered;
     ASSERT_TRUE(EnterGame(first, peer.gamePort(), &entered));
     ASSERT_TRUE(first.owner.WaitFor('d'));
-    EXPECT_GE(first.owner.Of('d')[0].at - entered, std::chrono::milliseconds(200));
+    EXPECT_GE(first.owner.Of('d')[0].at - entered, std::chrono::milliseconds(1300));
     ASSERT_TRUE(AnyLineHas(peer, "dropped"));
 
     // The client comes back with 1602002 alone; the map change follows on the new link.
@@ -697,7 +699,7 @@ TEST(DemoPeerPlay, DropHappensOnceAndAReconnectionCarriesThePlayOn) {
     CBaseMessage m(1602002);
     reconnect.Write(m);
     ASSERT_TRUE(again.send(BytesOf(m)));
-    ASSERT_TRUE(WaitForId(again, 1703011));
+    ASSERT_TRUE(WaitForId(again, 1703010));
     std::vector<int32_t> ids = again.ids();
     EXPECT_EQ(ids, (std::vector<int32_t>{1703011, 1703010}));
     CBaseMessage demo2;

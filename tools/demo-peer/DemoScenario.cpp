@@ -322,7 +322,11 @@ Scenario DemoScenario() {
                               {"dress", "100"}, {"weapon", "400"}, {"storage", "1"}, {"bag", "0"}, {"group", "1"}});
     };
     auto& enter = s.steps(ScenarioPhase::Enter);
+    // A second after 601008: by then the client's game scene has taken the
+    // connection over (what comes before goes to the role selection, which
+    // drops it).
     enter.push_back(step(1703011, {{"dir", "4"}, {"x", "32"}, {"y", "24"}, {"map", kDemoMap}, {"mapid", kDemoMap}}));
+    enter.back().delayMs = 1000;
     enter.push_back(logon("32", "24"));
     enter.push_back(step(1703250, {}));
     enter.push_back(step(1703251, {{"b3", "1"}, {"b6", "1"}, {"stall", "10"}}));

@@ -167,6 +167,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     std::vector<int32_t> ids;
     for (const ScenarioStep& s : enter) ids.push_back(s.id);
     EXPECT_EQ(ids, (std::vector<int32_t>{1703011, 1703010, 1703250, 1703251, 1703252}));
+    EXPECT_EQ(enter[0].delayMs, 1000u);  // the client's game scene takes the connection first
 
     std::string line;
     CBaseMessage newMap;

@@ -1,0 +1,53 @@
+// The client brought into today's game scene against the demo peer, stepped by hand.
+#include "testing/game/GameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/ZREngine.h"
+#include "net/ZRClient.h"
+#include "scene/ZRScene_Game.h"
+
+using zrgametest::GameFixture;
+using zrgametest::GameSession;
+
+TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 0;  // no map change in this test
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+
+    std::vector<std::string> scenes;
+    size_t queuedBeforeDrain = 0;
+    size_t queuedAfterDrain = 1;
+    const int code = game.Run([&](GameSession& s) {
+        const bool entered = s.EnterGame();
+        scenes = s.ScenesSeen();
+        ASSERT_TRUE(entered) << ::testing::PrintToString(scenes);
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        // The scene takes the game connection over once its entry has finished.
+        ZRClient* client = g_pEngine->getClient();
+        ASSERT_TRUE(s.StepUntil([&] { return client->GetReceiver() == static_cast<IClientSocketProxy*>(scene); }));
+        // The peer plays the map server a second after the role entered. Without
+        // frames nothing drains: its five frames wait in the scene's queue ...
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((!game.PeerSaw("peer 1703252") || scene->GetQueuedCount() < 5) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        queuedBeforeDrain = scene->GetQueuedCount();
+        // ... and one frame of the scene takes them.
+        s.Step();
+        queuedAfterDrain = s.GameScene() != nullptr ? s.GameScene()->GetQueuedCount() : 99;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(scenes.back(), "游戏主界面-电脑端");
+    EXPECT_GE(queuedBeforeDrain, 5u);
+    EXPECT_EQ(queuedAfterDrain, 0u);
+    // The role's entry reached the peer, then the map server's log-on frames went out.
+    EXPECT_TRUE(game.PeerSawInOrder({"game 501001 account=demo", "game 501006 name=" + demopeer::DemoRole().name + " -> 601008", "peer 1703011 demo",
+                                     "peer 1703010", "peer 1703250", "peer 1703251", "peer 1703252"}));
+}
