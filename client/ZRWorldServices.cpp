@@ -212,10 +212,7 @@ bool ZRGameOverheadServices::IsDamageLogOn() { return false; }    // no damage-l
 bool ZRGameOverheadServices::IsShowAllHealth() { return false; }  // set by the server configuration, not kept yet
 int32_t ZRGameOverheadServices::GetWornWeaponLook() { return 0; }  // the worn equipment is not kept yet
 
-double ZRGameOverheadServices::GetTotalSceneSeconds() {
-    ZRScene_Game* scene = GameScene();
-    return scene != nullptr ? scene->GetFrameTimeMs() / 1000.0 : 0.0;
-}
+double ZRGameOverheadServices::GetTotalSceneSeconds() { return 0.0; }  // the scene keeps no running time yet
 
 void ZRGameOverheadServices::GetChatTextRuns(const std::string& markup, std::vector<std::string>& runs) {
     runs.assign(1, markup);
@@ -379,12 +376,40 @@ void ZRGameMapLayerHost::ShowMessage(const std::string& text, int32_t type, bool
 
 void ZRGameMapLayerHost::ShowConfirmBox(const std::string& text, std::function<void()> onOk,
                                         std::function<void()> onCancel) {
-    (void)onOk;
-    (void)onCancel;
-    ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOkCancel);
+    UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOkCancel);
+    if (box == nullptr) return;
+    box->m_okCallback = std::move(onOk);
+    box->m_cancelCallback = std::move(onCancel);
 }
 
-void ZRGameMapLayerHost::ShowNumberInputBox(const std::string&, std::function<void(int32_t)>, std::function<void()>) {}
+// A whole number of at most nine digits; anything else counts as no answer.
+static bool ParseAmount(const std::string& text, int32_t& value) {
+    if (text.empty() || text.size() > 9) return false;
+    int32_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    value = v;
+    return true;
+}
+
+void ZRGameMapLayerHost::ShowNumberInputBox(const std::string& text, std::function<void(int32_t)> onOk,
+                                            std::function<void()> onCancel) {
+    UIInputBoxWnd* box = ZRDialog::ShowInputBox(text, 0, "");
+    if (box == nullptr) return;
+    box->SetCallback(
+        [box, onOk, onCancel] {
+            int32_t amount = 0;
+            if (ParseAmount(box->GetInputText(), amount)) {
+                if (onOk) onOk(amount);
+            } else if (onCancel) {
+                onCancel();
+            }
+        },
+        "");
+    box->SetCancelCallback(onCancel ? onCancel : std::function<void()>(), "");
+}
 
 // The player actions' pacing comes with the protocol service.
 bool ZRGameMapLayerHost::IsActionLocked() { return false; }

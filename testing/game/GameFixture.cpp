@@ -8,7 +8,9 @@
 #include "AppDelegate.h"
 #include "DemoRoot.h"
 #include "ZREntry.h"
+#include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
+#include "fairygui/GComponent.h"
 #include "core/ZRSceneObject.h"
 #include "core/ZRStringHelper.h"
 #include "core/ZRText.h"
@@ -98,6 +100,15 @@ zrtest::PixelImage GameSession::Picture() {
     picture.width = texture->getPixelWidth();
     picture.height = texture->getPixelHeight();
     return picture;
+}
+
+void GameSession::TypeIntoInputBox(UIInputBoxWnd* box, const std::string& text) {
+    if (box == nullptr) return;
+    auto* window = static_cast<fairygui::GComponent*>(box->m_pView);
+    auto* content = window != nullptr ? dynamic_cast<fairygui::GComponent*>(window->getChild("content")) : nullptr;
+    auto* panel = content != nullptr ? dynamic_cast<fairygui::GComponent*>(content->getChild("Input")) : nullptr;
+    if (fairygui::GObject* input = panel != nullptr ? panel->getChild("Content") : nullptr) input->setText(text);
+    box->SetInputText(text);
 }
 
 // ---------------------------------------------------------------- fixture

@@ -29,6 +29,7 @@
 #include "testing/OffscreenGL.h"
 #include "testing/TempDir.h"
 
+class UIInputBoxWnd;
 class ZRSceneObject;
 class ZRScene_Game;
 
@@ -60,6 +61,9 @@ public:
     bool EnterGame(int maxFrames = 60 * 120);
     // The running scene drawn offscreen as the Director draws it (RGBA).
     zrtest::PixelImage Picture();
+    // Text typed into the current input box's field (the box's "content" /
+    // "Input" / "Content" text), as a user would leave it.
+    static void TypeIntoInputBox(UIInputBoxWnd* box, const std::string& text);
 
 private:
     void NoteScene();

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "ZRWorldServices.h"
+#include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "net/ZRClient.h"
 #include "scene/ZRScene_Game.h"
@@ -42,6 +44,35 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
         // ... and one frame of the scene takes them.
         s.Step();
         queuedAfterDrain = s.GameScene() != nullptr ? s.GameScene()->GetQueuedCount() : 99;
+
+        // The running client's world seams are the program's own, never a test default.
+        EXPECT_NE(dynamic_cast<ZRGameHumanServices*>(&GetHumanServices()), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameWorldHost*>(GetWorldHost()), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameOverheadServices*>(GetOverheadServices()), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameAvatarServices*>(ZRAvatar::GetServices()), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameMapInfoHost*>(ZRMapInfo::GetHost()), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameMapLayerHost*>(ZRMapLayer::GetHost()), nullptr);
+        // The world host sees this scene's map layer; the map layer's boxes are the game's.
+        WorldPoint at;
+        EXPECT_TRUE(GetWorldHost()->GetMapLayerPosition(at));
+        EXPECT_EQ(GetWorldHost()->GetFrameTime(), scene->GetFrameTimeMs());
+        int answered = 0;
+        ZRMapLayer::GetHost()->ShowConfirmBox("确认？", [&] { answered = 1; }, [&] { answered = 2; });
+        UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetType(), UIMessageBoxWnd::kTypeOkCancel);
+        box->confirm();
+        EXPECT_EQ(answered, 1);
+        int32_t amount = -1;
+        for (const auto& [typed, expected] : std::vector<std::pair<std::string, int32_t>>{{"250", 250}, {"x1", -2}}) {
+            amount = -1;
+            ZRMapLayer::GetHost()->ShowNumberInputBox("数量", [&](int32_t v) { amount = v; }, [&] { amount = -2; });
+            UIInputBoxWnd* input = UIInputBoxWnd::GetCurrent();
+            ASSERT_NE(input, nullptr);
+            GameSession::TypeIntoInputBox(input, typed);
+            input->onClickOK();
+            EXPECT_EQ(amount, expected) << typed;
+        }
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(scenes.back(), "游戏主界面-电脑端");
