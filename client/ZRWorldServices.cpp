@@ -11,6 +11,7 @@
 #include "logic/ZREquip.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
+#include "messages/MsgSession.h"
 #include "os/Clock.h"
 #include "play/ZRProtection.h"
 #include "res/ZRImagePkg.h"
@@ -21,6 +22,9 @@
 #include "world/ZRMap.h"
 
 namespace {
+
+// MSG_C2MS_NORMAL_QUERYNAME.
+constexpr int32_t kQueryNameId = 1602004;
 
 // The running game scene, or null.
 ZRScene_Game* GameScene() {
@@ -91,6 +95,22 @@ void ZRGameHumanServices::BumpMapEvent(int32_t type, int32_t cellX, int32_t cell
     (void)type;
     (void)cellX;
     (void)cellY;
+}
+
+void ZRGameHumanServices::SendQueryName(uint64_t id, int32_t x, int32_t y) {
+    ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
+    if (client == nullptr) return;
+    CMSG_CLIENT_QUERYNAME query;
+    query.m_nX = static_cast<int16_t>(x);
+    query.m_nY = static_cast<int16_t>(y);
+    CBaseMessage message(kQueryNameId);
+    message.SetObjectId(id);
+    query.Write(message);
+    client->SendDataSafe(&message);
+}
+
+int32_t ZRGameHumanServices::GetRelationColor(const std::string& name) {
+    return g_pProtection != nullptr ? g_pProtection->m_relation.GetNameColor(name) : 0;
 }
 
 // ---------------------------------------------------------------- effect previews

@@ -30,6 +30,10 @@ public:
     bool DrawStatusFrame(uint32_t now, int32_t effectId, int32_t mode, int32_t step, int32_t ticks,
                          ZRActorObject* actor, int32_t x, int32_t y, LayerImage& drawn) override;
     void BumpMapEvent(int32_t type, int32_t cellX, int32_t cellY) override;
+    // The name query goes out on the game connection.
+    void SendQueryName(uint64_t id, int32_t x, int32_t y) override;
+    // Name colours of the friend and marked lists.
+    int32_t GetRelationColor(const std::string& name) override;
 
 private:
     ZREffect& m_effects;

@@ -12,6 +12,7 @@
 #include "ZRWorldServices.h"
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
+#include "play/ZRProtection.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "world/IHumanServices.h"
@@ -145,4 +146,17 @@ TEST(ZRWorldServices, EffectFramesComeFromTheEffectService) {
         EXPECT_EQ(out.y, out.image->m_offsetY);
     }
     DestroyEngineObjects();
+}
+
+// Name colours come from the relation service of the gameplay container.
+TEST(ZRWorldServices, RelationColoursComeFromTheRelationService) {
+    ZRCoreServices block;
+    IHumanServices& services = GetHumanServices();
+    EXPECT_EQ(services.GetRelationColor("甲"), 0);  // no container: no colour
+    g_pProtection = new ZRProtection();
+    g_pProtection->m_relation.FlagRelationShip("甲", 5);
+    EXPECT_EQ(services.GetRelationColor("甲"), 5);
+    EXPECT_EQ(services.GetRelationColor("乙"), 0);
+    delete g_pProtection;
+    g_pProtection = nullptr;
 }

@@ -56,6 +56,9 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
         WorldPoint at;
         EXPECT_TRUE(GetWorldHost()->GetMapLayerPosition(at));
         EXPECT_EQ(GetWorldHost()->GetFrameTime(), scene->GetFrameTimeMs());
+        // The player actor's name query goes out on the game connection to the map server.
+        GetHumanServices().SendQueryName(4321, 30, 22);
+        EXPECT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602004"); }));
         int answered = 0;
         ZRMapLayer::GetHost()->ShowConfirmBox("确认？", [&] { answered = 1; }, [&] { answered = 2; });
         UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
