@@ -136,6 +136,7 @@ struct DemoPeer::Impl {
     // and the connection the play runs on.
     std::mutex playMutex;
     Clock::time_point playStart;
+    bool playStarted = false;
     bool mapChanged = false;
     bool dropped = false;
     int playConnection = -1;
@@ -600,8 +601,12 @@ struct DemoPeer::Impl {
         c.mapPlay = true;
         std::lock_guard<std::mutex> lock(playMutex);
         playConnection = c.index;
-        if (entered) {
+        // A reconnection to a peer that saw no entry times its play from now.
+        if (entered || !playStarted) {
+            playStarted = true;
             playStart = now;
+        }
+        if (entered) {
             mapChanged = false;
             queuePhase(c, ScenarioPhase::Enter, now);
         }

@@ -768,3 +768,22 @@ TEST(DemoPeerPlay, BadScenarioStopsTheStartWithAClearError) {
         EXPECT_EQ(peer.gamePort(), 0);  // nothing listens
     }
 }
+
+// A reconnection to a peer that saw no entry: the play is timed from the reconnection.
+TEST(DemoPeerPlay, ReconnectionWithoutAnEntryTimesThePlayFromItself) {
+    demopeer::Options o = TestOptions();
+    o.mapChangeMs = 400;
+    DemoPeer peer(o, nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    Client c;
+    ASSERT_TRUE(c.connect(peer.gamePort()));
+    CMSG_CLIENT_RECONNECT reconnect;
+    reconnect.m_strAccount = "demo";
+    CBaseMessage m(1602002);
+    reconnect.Write(m);
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(c.send(BytesOf(m)));
+    ASSERT_TRUE(WaitForId(c, 1703010));
+    EXPECT_EQ(c.ids(), (std::vector<int32_t>{1703011, 1703010}));
+    EXPECT_GE(ReceivedAt(c, 1703011) - sent, std::chrono::milliseconds(400));
+}
