@@ -1,5 +1,6 @@
 #include "testing/game/GameFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,9 +97,16 @@ zrtest::PixelImage GameSession::Picture() {
     texture->begin();
     scene->visit(director->getRenderer(), cocos2d::AffineTransform::IDENTITY);
     texture->end();
-    picture.rgba = texture->getPixels();
+    // The texture gives the top row first; a PixelImage holds the bottom row first.
+    const std::vector<uint8_t>& topFirst = texture->getPixels();
     picture.width = texture->getPixelWidth();
     picture.height = texture->getPixelHeight();
+    const size_t row = static_cast<size_t>(picture.width) * 4;
+    if (topFirst.size() != row * static_cast<size_t>(picture.height)) return zrtest::PixelImage{};
+    picture.rgba.resize(topFirst.size());
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(&topFirst[static_cast<size_t>(picture.height - 1 - y) * row], row,
+                    &picture.rgba[static_cast<size_t>(y) * row]);
     return picture;
 }
 

@@ -59,7 +59,8 @@ public:
     // From the intro to the game scene: Enter once the login scene stands,
     // Enter once the role list arrived; true when the game scene runs.
     bool EnterGame(int maxFrames = 60 * 120);
-    // The running scene drawn offscreen as the Director draws it (RGBA).
+    // The running scene drawn offscreen as the Director draws it: RGBA, bottom
+    // row first like every PixelImage (colourAt(x, y) counts y upwards).
     zrtest::PixelImage Picture();
     // Text typed into the current input box's field (the box's "content" /
     // "Input" / "Content" text), as a user would leave it.

@@ -9,6 +9,7 @@
 #include "ZRWorldServices.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
+#include "engine/CCDirector.h"
 #include "net/ZRClient.h"
 #include "scene/ZRScene_Game.h"
 
@@ -56,6 +57,13 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
         WorldPoint at;
         EXPECT_TRUE(GetWorldHost()->GetMapLayerPosition(at));
         EXPECT_EQ(GetWorldHost()->GetFrameTime(), scene->GetFrameTimeMs());
+        // A picture of the scene as the Director draws it, the window's size.
+        const zrtest::PixelImage picture = s.Picture();
+        const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
+        EXPECT_EQ(picture.width, static_cast<int>(win.width));
+        EXPECT_EQ(picture.height, static_cast<int>(win.height));
+        EXPECT_EQ(picture.rgba.size(), static_cast<size_t>(picture.width) * picture.height * 4);
+
         // The player actor's name query goes out on the game connection to the map server.
         GetHumanServices().SendQueryName(4321, 30, 22);
         EXPECT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602004"); }));
