@@ -5,6 +5,7 @@
 
 #include "ZRResGameTables.h"
 #include "ZRScriptHostImpl.h"
+#include "ZRWorldServices.h"
 #include "core/ZREngine.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRSceneObject.h"
@@ -38,8 +39,10 @@ private:
     const ZRLogic& m_logic;
 };
 std::unique_ptr<LogicTimingSource> g_timingSource;
-// The player actors' worn looks come from the equipment look table.
-std::unique_ptr<ZRHumanLooks> g_humanLooks;
+// The world library's seams: the player actors' looks and effect frames, the
+// effect previews, the world host, the overhead display, the avatars, the map
+// window and the map layer.
+std::unique_ptr<ZRWorldServices> g_worldServices;
 
 // The resource connections' failure boxes: the dialog service's current box,
 // the main screen's held keys, and none over the game scene.
@@ -80,8 +83,7 @@ ZRCoreServices::ZRCoreServices() {
     ZRCloudTcp::SetNoticeHost(&g_cloudNotices);
     // The looks answer from the gameplay container's equipment service, which
     // reads this block's resources and settings through the engine.
-    g_humanLooks = std::make_unique<ZRHumanLooks>();
-    SetHumanServices(g_humanLooks.get());
+    g_worldServices = std::make_unique<ZRWorldServices>(*this);
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -94,8 +96,7 @@ ZRCoreServices::~ZRCoreServices() {
         vs->SetSetupJsonProvider(nullptr);
         vs->BindHangUpSettings(nullptr);
     }
-    if (&GetHumanServices() == g_humanLooks.get()) SetHumanServices(nullptr);
-    g_humanLooks.reset();
+    g_worldServices.reset();
     ZRCloudTcp::SetNoticeHost(nullptr);
     ZRActor::SetTimingSource(nullptr);
     g_timingSource.reset();

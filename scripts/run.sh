@@ -4,6 +4,8 @@
 # gateway, game gateway), writes the demo resource root for it and starts the
 # client against it. Extra arguments are passed on after the five launch fields.
 # The peer is stopped (by the PID started here, nothing else) when the client ends.
+# DEMO_PEER_ARGS (split on blanks) goes to the peer, e.g. "--drop-after-s 60" or
+# "--map-change-s 0"; the peer plays the scenarios zr-demo-root writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -15,6 +17,7 @@ DEMO_ROOT="$BUILD/demo-root"
 CLIENT="$BUILD/client/Qel2"
 PEER="$BUILD/tools/demo-peer/zr-demo-peer"
 READY="$BUILD/demo-peer.ready.json"
+SCENARIOS="$BUILD/demo-peer.scenarios.txt"
 # The client keeps its writable files (log, remembered login) beside itself.
 WRITABLE="$BUILD/client/Temp"
 
@@ -54,9 +57,13 @@ on_signal() {
 trap stop_peer EXIT
 trap on_signal INT TERM
 
-# The peer listens on free loopback ports and names them in the ready file.
+# The peer listens on free loopback ports and names them in the ready file; once
+# a role entered the game it plays the map server from the scenario file.
 rm -f "$READY"
-"$PEER" --http-port 0 --login-port 0 --game-port 0 --ready-file "$READY" --deadline-s 3600 &
+"$BUILD/tools/demo-root/zr-demo-root" --scenarios "$SCENARIOS"
+read -r -a PEER_EXTRA <<< "${DEMO_PEER_ARGS:-}"
+"$PEER" --http-port 0 --login-port 0 --game-port 0 --ready-file "$READY" --deadline-s 3600 \
+  --scenario-file "$SCENARIOS" "${PEER_EXTRA[@]}" &
 PEER_PID=$!
 for _ in $(seq 1 100); do
   [ -s "$READY" ] && break

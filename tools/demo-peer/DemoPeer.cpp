@@ -1,4 +1,5 @@
 #include "DemoPeer.h"
+#include "DemoScenario.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -21,6 +23,7 @@
 
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MsgSession.h"
 #include "messages/MsgUpdate.h"
 #include "net/FrameFormat.h"
 
@@ -94,7 +97,22 @@ struct Connection {
     bool gameConnected = false;  // game port: 501001 seen
     bool resourceLoggedIn = false;
     bool closeRequested = false;
+    // Game port: the map server's play runs on this connection.
+    bool mapPlay = false;
+    struct Pending {
+        Clock::time_point due;
+        std::vector<uint8_t> message;  // header and body
+        std::string line;
+    };
+    std::deque<Pending> pending;  // scenario steps not sent yet, by due time
 };
+
+// The map server's keep-alive reply and the ids of its play.
+constexpr int32_t kPingId = 500001;
+constexpr int32_t kPongId = 600001;
+constexpr int32_t kReconnectId = 1602002;
+
+bool IsMapServerRequest(int32_t id) { return id == kPingId || id / 100000 == 16; }
 
 }  // namespace
 
@@ -111,6 +129,17 @@ struct DemoPeer::Impl {
     uint64_t nextRoleId = 10002;
     int32_t nextTicket = 7001;
     int32_t nextSession = 1;
+
+    Scenario scenario;
+    // The play's clock, shared by the game connections: the last entry into the
+    // game, whether its map change was played, whether the one drop happened,
+    // and the connection the play runs on.
+    std::mutex playMutex;
+    Clock::time_point playStart;
+    bool playStarted = false;
+    bool mapChanged = false;
+    bool dropped = false;
+    int playConnection = -1;
 
     std::atomic<bool> stopping{false};
     Clock::time_point deadline;
@@ -229,8 +258,15 @@ struct DemoPeer::Impl {
         uint32_t fill = 0;
         const std::string who = std::string("demo-peer: ") + portName(kind) + " connection " + std::to_string(index);
         while (!ended() && !c.closeRequested) {
+            if (!runPlay(c)) return;
+            int waitMs = 50;
+            if (!c.pending.empty()) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c.pending.front().due -
+                                                                                        Clock::now()).count();
+                waitMs = static_cast<int>(std::clamp<int64_t>(left, 0, 50));
+            }
             pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
+            if (::poll(&p, 1, waitMs) <= 0) continue;
             const ssize_t n = ::recv(fd, buffer.data() + fill, buffer.size() - fill, 0);
             if (n == 0) return;  // the client closed
             if (n < 0) {
@@ -377,6 +413,7 @@ struct DemoPeer::Impl {
     bool gameRule(Connection& c, CBaseMessage& in) {
         const int32_t id = in.GetId();
         if (id / 100000 == 21) return resourceRule(c, in);
+        if (IsMapServerRequest(id) && (c.mapPlay || id == kReconnectId)) return mapServerRule(c, in);
         const std::string head = "demo-peer: game " + std::to_string(id);
         if (id != 501001 && !c.gameConnected) {
             // Role requests only after the connect request of this connection.
@@ -516,7 +553,9 @@ struct DemoPeer::Impl {
             }
             CBaseMessage out(found ? 601008 : 601009);
             line(head + " name=" + Printable(name) + " -> " + (found ? "601008" : "601009"));
-            return send(c, out);
+            if (!send(c, out)) return false;
+            if (found) beginPlay(c, true);
+            return true;
         }
         case 501011: {
             const uint64_t roleId = in.ReadUInt64();
@@ -532,6 +571,104 @@ struct DemoPeer::Impl {
             line(head + " -> (no rule)");
             return true;
         }
+    }
+
+    // ------------------------------------------------------------------ map server
+
+    // Queues a phase's steps on the connection, each due its delay after the
+    // one before it.
+    void queuePhase(Connection& c, ScenarioPhase phase, Clock::time_point from) {
+        Clock::time_point due = from;
+        for (const ScenarioStep& step : scenario.steps(phase)) {
+            CBaseMessage message;
+            Connection::Pending p;
+            std::string error;
+            if (!BuildStep(step, message, p.line, error)) {  // checked when the scenario was read
+                line("demo-peer: scenario step skipped: " + error);
+                continue;
+            }
+            due += std::chrono::milliseconds(step.delayMs);
+            p.due = due;
+            p.message.assign(message.GetData(), message.GetData() + message.GetLength());
+            c.pending.push_back(std::move(p));
+        }
+    }
+
+    // The play starts on this connection: after a role entered (with the
+    // enter phase) or after a reconnection (the play goes on).
+    void beginPlay(Connection& c, bool entered) {
+        const auto now = Clock::now();
+        c.mapPlay = true;
+        std::lock_guard<std::mutex> lock(playMutex);
+        playConnection = c.index;
+        // A reconnection to a peer that saw no entry times its play from now.
+        if (entered || !playStarted) {
+            playStarted = true;
+            playStart = now;
+        }
+        if (entered) {
+            mapChanged = false;
+            queuePhase(c, ScenarioPhase::Enter, now);
+        }
+    }
+
+    // Sends what is due, plays the map change and the one drop; false ends
+    // the connection.
+    bool runPlay(Connection& c) {
+        if (!c.mapPlay) return true;
+        const auto now = Clock::now();
+        {
+            std::lock_guard<std::mutex> lock(playMutex);
+            if (playConnection == c.index) {
+                if (options.dropAfterMs > 0 && !dropped &&
+                    now >= playStart + std::chrono::milliseconds(options.dropAfterMs)) {
+                    dropped = true;
+                    line("demo-peer: game connection " + std::to_string(c.index) + " dropped");
+                    return false;
+                }
+                if (options.mapChangeMs > 0 && !mapChanged &&
+                    now >= playStart + std::chrono::milliseconds(options.mapChangeMs)) {
+                    mapChanged = true;
+                    queuePhase(c, ScenarioPhase::MapChange, now);
+                }
+            }
+        }
+        while (!c.pending.empty() && c.pending.front().due <= now) {
+            Connection::Pending p = std::move(c.pending.front());
+            c.pending.pop_front();
+            std::vector<uint8_t> frame;
+            if (!zrnet::EncodeFrame(p.message.data(), static_cast<uint32_t>(p.message.size()), 0, c.frameCounter,
+                                    c.scratch, frame) ||
+                !writeAll(c.fd, frame.data(), frame.size()))
+                return false;
+            line(p.line);
+        }
+        return true;
+    }
+
+    // A request to the map server: printed as "client <id>"; pings answered
+    // with pongs; a reconnection carries the play over to this connection.
+    bool mapServerRule(Connection& c, CBaseMessage& in) {
+        const int32_t id = in.GetId();
+        line("client " + std::to_string(id));
+        if (id == kReconnectId) {
+            // Its account and role texts are not printed.
+            beginPlay(c, false);
+            return true;
+        }
+        if (id != kPingId) return true;
+        CMSG_CLIENT_PING ping;
+        ping.Read(in);
+        CMSG_CLIENT_PING pong;
+        pong.m_nClientStamp = ping.m_nClientStamp;
+        pong.m_nServerTime = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::system_clock::now().time_since_epoch())
+                                                       .count());
+        CBaseMessage out(kPongId);
+        pong.Write(out);
+        if (!send(c, out)) return false;
+        line("peer " + std::to_string(kPongId));
+        return true;
     }
 
     // ------------------------------------------------------------------ resource server
@@ -635,6 +772,28 @@ DemoPeer::~DemoPeer() { stop(); }
 
 bool DemoPeer::start(std::string* error) {
     Impl& d = *m_impl;
+    {
+        std::vector<Scenario> scenarios;
+        std::string why;
+        if (d.options.scenarioFile.empty()) scenarios.push_back(DemoScenario());
+        else if (!LoadScenarioFile(d.options.scenarioFile, scenarios, why)) {
+            if (error) *error = why;
+            return false;
+        }
+        auto it = std::find_if(scenarios.begin(), scenarios.end(),
+                               [&](const Scenario& s) { return s.name == d.options.scenarioName; });
+        if (it == scenarios.end()) {
+            if (error) {
+                *error = "no scenario named '" + d.options.scenarioName + "' in " +
+                         (d.options.scenarioFile.empty() ? std::string("the built-in scenarios") : d.options.scenarioFile) +
+                         " (it has:";
+                for (const Scenario& s : scenarios) *error += " " + s.name;
+                *error += ")";
+            }
+            return false;
+        }
+        d.scenario = *it;
+    }
     d.deadline = Clock::now() + std::chrono::seconds(std::max(1, d.options.deadlineS));
     d.login.kind = PortKind::Login;
     d.game.kind = PortKind::Game;

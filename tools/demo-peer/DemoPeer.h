@@ -27,6 +27,15 @@ struct Options {
     std::string listPath = "/api/server_list";  // path of the edition list
     int deadlineS = 600;                        // the peer ends after this
     int maxConnections = 16;                    // TCP connections open at once (per port)
+    // The map server's play after a role entered the game (see DemoScenario.h):
+    // the scenario file (empty: the built-in scenario "demo" alone) and the
+    // scenario played from it.
+    std::string scenarioFile;
+    std::string scenarioName = "demo";
+    // The map-change phase this long after the role entered (0: never).
+    int mapChangeMs = 20000;
+    // The game connection is dropped once, this long after the role entered (0: never).
+    int dropAfterMs = 0;
 };
 
 // One role of the run's role table.
@@ -49,8 +58,9 @@ std::string EditionListJson(const Options& options, uint16_t loginPort);
 
 class DemoPeer {
 public:
-    // Receives one line per exchange ("demo-peer: login 401001 ... -> 201005"),
-    // from the peer's threads (calls are serialised).
+    // Receives one line per exchange ("demo-peer: login 401001 ... -> 201005";
+    // in the map server's play "peer 1703011 demo", "client 1602013"), from
+    // the peer's threads (calls are serialised).
     using LineSink = std::function<void(const std::string&)>;
 
     DemoPeer(Options options, LineSink sink);
@@ -58,8 +68,9 @@ public:
     DemoPeer(const DemoPeer&) = delete;
     DemoPeer& operator=(const DemoPeer&) = delete;
 
-    // Binds and listens on the three ports. False (with `error`) when a port
-    // cannot be bound; nothing is left listening then.
+    // Loads the scenario, binds and listens on the three ports. False (with
+    // `error`) when the scenario cannot be read or a port cannot be bound;
+    // nothing is left listening then.
     bool start(std::string* error);
     // Stops listening, closes every connection and joins the threads.
     void stop();

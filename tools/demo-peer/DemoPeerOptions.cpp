@@ -26,6 +26,11 @@ bool ParseNumber(const std::string& text, long min, long max, long& out) {
 const char* Usage() {
     return "usage: zr-demo-peer [--http-port N] [--login-port N] [--game-port N] (0 = a free port)\n"
            "                    [--ready-file PATH] [--account NAME] [--deadline-s N] [--max-connections N]\n"
+           "                    [--scenario-file PATH] [--scenario NAME] [--map-change-s N] [--drop-after-s N]\n"
+           "After a role entered the game the peer plays the map server from the scenario NAME (default \"demo\")\n"
+           "of the scenario file (written by zr-demo-root --scenarios; default: the built-in \"demo\"), plays its\n"
+           "map change N seconds later (default 20, 0 = never) and drops the game link once N seconds after\n"
+           "entering (default 0 = never).\n"
            "Listens on 127.0.0.1 only. The demo password comes from ZR_DEMO_PASSWORD or the built-in default.\n";
 }
 
@@ -42,8 +47,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         };
         static const Numeric kNumeric[] = {{"--http-port", 0, 65535},   {"--login-port", 0, 65535},
                                            {"--game-port", 0, 65535},   {"--deadline-s", 1, 86400},
-                                           {"--max-connections", 1, 256}};
-        const bool known = name == "--ready-file" || name == "--account" ||
+                                           {"--max-connections", 1, 256}, {"--map-change-s", 0, 86400},
+                                           {"--drop-after-s", 0, 86400}};
+        const bool known = name == "--ready-file" || name == "--account" || name == "--scenario-file" ||
+                           name == "--scenario" ||
                            std::any_of(std::begin(kNumeric), std::end(kNumeric),
                                        [&](const Numeric& n) { return name == n.name; });
         if (!known) {
@@ -61,6 +68,22 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return false;
             }
             out.readyFile = value;
+            continue;
+        }
+        if (name == "--scenario-file") {
+            if (value.empty()) {
+                error = "empty value for --scenario-file";
+                return false;
+            }
+            out.options.scenarioFile = value;
+            continue;
+        }
+        if (name == "--scenario") {
+            if (value.empty() || value.size() > 64) {
+                error = "--scenario needs a name of 1 to 64 bytes";
+                return false;
+            }
+            out.options.scenarioName = value;
             continue;
         }
         if (name == "--account") {
@@ -83,6 +106,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             else if (name == "--login-port") out.options.loginPort = static_cast<uint16_t>(v);
             else if (name == "--game-port") out.options.gamePort = static_cast<uint16_t>(v);
             else if (name == "--deadline-s") out.options.deadlineS = static_cast<int>(v);
+            else if (name == "--map-change-s") out.options.mapChangeMs = static_cast<int>(v) * 1000;
+            else if (name == "--drop-after-s") out.options.dropAfterMs = static_cast<int>(v) * 1000;
             else out.options.maxConnections = static_cast<int>(v);
         }
     }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "DemoPeerOptions.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MsgSession.h"
 #include "messages/MsgUpdate.h"
 #include "net/CTCPClientSocket.h"
 #include "net/NetTestSupport.h"
@@ -235,7 +237,12 @@ TEST(DemoPeer, RegistrationRecordIsAnsweredWithItsAccount) {
 }
 
 TEST(DemoPeer, GameGatewayRoleRules) {
-    DemoPeer peer(TestOptions(), nullptr);
+    // A scenario that sends nothing: only the gateway's replies are counted here.
+    zrtest::TempDir dir;
+    std::ofstream(dir.path() + "/quiet.txt") << "scenario demo\nend\n";
+    demopeer::Options o = TestOptions();
+    o.scenarioFile = dir.path() + "/quiet.txt";
+    DemoPeer peer(o, nullptr);
     ASSERT_TRUE(peer.start(nullptr));
     Client c;
     ASSERT_TRUE(c.connect(peer.gamePort()));
@@ -441,6 +448,13 @@ TEST(DemoPeer, CommandLine) {
         {{"--password", "x"}, false, "unknown option: --password"},
         {{"--account", ""}, false, "--account needs 1 to 16 bytes"},
         {{"--ready-file", ""}, false, "empty value for --ready-file"},
+        {{"--scenario-file", "/tmp/s.txt", "--scenario", "other", "--map-change-s", "0", "--drop-after-s", "60"},
+         true,
+         ""},
+        {{"--map-change-s", "-3"}, false, "bad value for --map-change-s: -3 (0 to 86400)"},
+        {{"--drop-after-s", "86401"}, false, "bad value for --drop-after-s: 86401 (0 to 86400)"},
+        {{"--scenario", ""}, false, "--scenario needs a name of 1 to 64 bytes"},
+        {{"--scenario-file", ""}, false, "empty value for --scenario-file"},
     };
     for (const Row& row : rows) {
         demopeer::CommandLine cmd;
@@ -458,6 +472,16 @@ TEST(DemoPeer, CommandLine) {
     EXPECT_EQ(cmd.options.account, "abc");
     EXPECT_EQ(cmd.options.deadlineS, 60);
     EXPECT_EQ(cmd.options.maxConnections, 8);
+    // The play's defaults: scenario "demo", the map change after 20 s, no drop.
+    EXPECT_EQ(cmd.options.scenarioName, "demo");
+    EXPECT_EQ(cmd.options.mapChangeMs, 20000);
+    EXPECT_EQ(cmd.options.dropAfterMs, 0);
+    demopeer::CommandLine play;
+    ASSERT_TRUE(demopeer::ParseCommandLine(rows[10].args, play, error));
+    EXPECT_EQ(play.options.scenarioFile, "/tmp/s.txt");
+    EXPECT_EQ(play.options.scenarioName, "other");
+    EXPECT_EQ(play.options.mapChangeMs, 0);
+    EXPECT_EQ(play.options.dropAfterMs, 60000);
 }
 
 TEST(DemoPeer, ReadyJsonNamesTheThreePorts) {
@@ -531,4 +555,235 @@ TEST(DemoPeerProgram, ReadyFileLinesAndCleanSignalEnd) {
     EXPECT_NE(text.find("demo-peer: stopped by SIGTERM"), std::string::npos) << text;
     EXPECT_EQ(text.find("pw-from-env-3"), std::string::npos);
     EXPECT_EQ(text.find(demoaccount::kDefaultPassword), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// The map server's play after 601008
+
+namespace {
+
+// A client that connects to the game port and enters the game with the demo
+// role; `entered` is taken just before the enter request goes out, so nothing
+// the peer times from its arrival can come earlier.
+bool EnterGame(Client& c, uint16_t port, std::chrono::steady_clock::time_point* entered = nullptr) {
+    if (!c.connect(port)) return false;
+    CBaseMessage connect(501001);
+    connect.WriteString("demo");
+    connect.WriteUInt8(0);
+    if (!c.send(BytesOf(connect)) || !c.owner.WaitFor('r', 3)) return false;
+    if (entered) *entered = std::chrono::steady_clock::now();
+    return c.send(WithText(501006, {"demo", demopeer::DemoRole().name})) && c.owner.WaitFor('r', 4);
+}
+
+// Waits until the client received a message of this id (the n-th of it).
+bool WaitForId(Client& c, int32_t id, size_t n = 1, int timeoutMs = 5000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (size_t seen = 1;; ++seen) {
+        if (!c.owner.WaitFor('r', seen, int(std::max<int64_t>(
+                                            0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   until - std::chrono::steady_clock::now())
+                                                   .count()))))
+            return false;
+        const std::vector<int32_t> ids = c.ids();
+        if (size_t(std::count(ids.begin(), ids.end(), id)) >= n) return true;
+    }
+}
+
+// The receive time of the n-th message of this id.
+std::chrono::steady_clock::time_point ReceivedAt(Client& c, int32_t id, size_t n = 1) {
+    size_t seen = 0;
+    for (const auto& e : c.owner.Of('r')) {
+        CBaseMessage m;
+        m.Assign(e.bytes.data(), int32_t(e.bytes.size()));
+        if (m.GetId() == id && ++seen == n) return e.at;
+    }
+    return {};
+}
+
+// The lines `want` appear in this order among the peer's lines.
+void ExpectLinesInOrder(const DemoPeer& peer, const std::vector<std::string>& want) {
+    const std::vector<std::string> lines = peer.lines();
+    size_t at = 0;
+    for (const std::string& w : want) {
+        while (at < lines.size() && lines[at] != w) ++at;
+        EXPECT_LT(at, lines.size()) << "not seen in order: " << w << "\n" << ::testing::PrintToString(lines);
+        if (at < lines.size()) ++at;
+    }
+}
+
+Bytes Ping(int64_t stamp) {
+    CMSG_CLIENT_PING ping;
+    ping.m_nClientStamp = stamp;
+    ping.m_nServerTime = 5;
+    CBaseMessage m(500001);
+    ping.Write(m);
+    return BytesOf(m);
+}
+
+}  // namespace
+
+TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
+    demopeer::Options o = TestOptions();
+    o.mapChangeMs = 1800;
+    DemoPeer peer(o, nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    Client c;
+    std::chrono::steady_clock::time_point entered;
+    ASSERT_TRUE(EnterGame(c, peer.gamePort(), &entered));
+    ASSERT_TRUE(c.owner.WaitFor('r', 9));
+    // The enter phase waits a second for the client's game scene.
+    EXPECT_GE(ReceivedAt(c, 1703011) - entered, std::chrono::milliseconds(1000));
+    std::vector<int32_t> ids = c.ids();
+    EXPECT_EQ(std::vector<int32_t>(ids.begin() + 3, ids.begin() + 9),
+              (std::vector<int32_t>{601008, 1703011, 1703010, 1703250, 1703251, 1703252}));
+    CBaseMessage newMap;
+    ASSERT_TRUE(c.received(5, newMap));
+    CMSG_MS_CHANGEMAP map;
+    map.Read(newMap);
+    EXPECT_EQ(map.m_strMapName, "demo");
+
+    // The client's log-on requests and a ping; the ping is answered with its stamp.
+    CBaseMessage range(1602013);
+    range.WriteUInt16(10);
+    range.WriteUInt16(9);
+    ASSERT_TRUE(c.send(BytesOf(range)));
+    ASSERT_TRUE(c.send(Ping(4242)));
+    ASSERT_TRUE(WaitForId(c, 600001));
+    CBaseMessage pongMsg;
+    ids = c.ids();
+    ASSERT_TRUE(c.received(size_t(std::find(ids.begin(), ids.end(), 600001) - ids.begin()) + 1, pongMsg));
+    CMSG_CLIENT_PING pong;
+    pong.Read(pongMsg);
+    EXPECT_EQ(pong.m_nClientStamp, 4242);
+    EXPECT_GT(pong.m_nServerTime, 1600000000000u);  // wall-clock milliseconds
+
+    // The map change: "demo2" and a new log-on, not before its time.
+    ASSERT_TRUE(WaitForId(c, 1703010, 2));
+    CBaseMessage demo2;
+    ids = c.ids();
+    const size_t second = size_t(std::find(ids.begin() + 5, ids.end(), 1703011) - ids.begin()) + 1;
+    ASSERT_TRUE(c.received(second, demo2));
+    CMSG_MS_CHANGEMAP map2;
+    map2.Read(demo2);
+    EXPECT_EQ(map2.m_strMapName, "demo2");
+    EXPECT_GE(ReceivedAt(c, 1703011, 2) - entered, std::chrono::milliseconds(1800));
+    ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703010", "peer 1703250", "peer 1703251", "peer 1703252",
+                              "client 1602013", "client 500001", "peer 600001", "peer 1703011 demo2",
+                              "peer 1703010"});
+    // The map change is played once.
+    c.owner.WaitFor('r', 100, 400);
+    ids = c.ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1703011), 2);
+}
+
+TEST(DemoPeerPlay, DropHappensOnceAndAReconnectionCarriesThePlayOn) {
+    demopeer::Options o = TestOptions();
+    o.dropAfterMs = 1300;  // after the enter phase (a second after 601008)
+    o.mapChangeMs = 1800;
+    DemoPeer peer(o, nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    Client first;
+    std::chrono::steady_clock::time_point entered;
+    ASSERT_TRUE(EnterGame(first, peer.gamePort(), &entered));
+    ASSERT_TRUE(first.owner.WaitFor('d'));
+    EXPECT_GE(first.owner.Of('d')[0].at - entered, std::chrono::milliseconds(1300));
+    ASSERT_TRUE(AnyLineHas(peer, "dropped"));
+
+    // The client comes back with 1602002 alone; the map change follows on the new link.
+    Client again;
+    ASSERT_TRUE(again.connect(peer.gamePort()));
+    CMSG_CLIENT_RECONNECT reconnect;
+    reconnect.m_strAccount = "demo";
+    reconnect.m_strRoleName = Utf8ToGbk(demopeer::DemoRole().name);
+    reconnect.m_nGatewayNumber = 3;
+    CBaseMessage m(1602002);
+    reconnect.Write(m);
+    ASSERT_TRUE(again.send(BytesOf(m)));
+    ASSERT_TRUE(WaitForId(again, 1703010));
+    std::vector<int32_t> ids = again.ids();
+    EXPECT_EQ(ids, (std::vector<int32_t>{1703011, 1703010}));
+    CBaseMessage demo2;
+    ASSERT_TRUE(again.received(1, demo2));
+    CMSG_MS_CHANGEMAP map;
+    map.Read(demo2);
+    EXPECT_EQ(map.m_strMapName, "demo2");
+    // Not dropped a second time: the link still answers pings past the drop time.
+    ASSERT_TRUE(again.send(Ping(7)));
+    ASSERT_TRUE(WaitForId(again, 600001));
+    EXPECT_EQ(again.owner.Count('d'), 0u);
+    ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703010", "client 1602002", "peer 1703011 demo2"});
+    // The reconnection's account and role texts are not printed.
+    for (const std::string& line : peer.lines())
+        if (line.find("1602002") != std::string::npos) EXPECT_EQ(line, "client 1602002");
+}
+
+TEST(DemoPeerPlay, ScenarioChosenByNameFromAFile) {
+    zrtest::TempDir dir;
+    const std::string file = dir.path() + "/scenarios.txt";
+    std::ofstream(file) << "scenario first\nphase enter\n0 1703250\nend\n"
+                           "scenario second\nphase enter\n100 1703011 map=other\n150 1703252 valid=1\nend\n";
+    demopeer::Options o = TestOptions();
+    o.scenarioFile = file;
+    o.scenarioName = "second";
+    o.mapChangeMs = 0;
+    DemoPeer peer(o, nullptr);
+    std::string error;
+    ASSERT_TRUE(peer.start(&error)) << error;
+    Client c;
+    std::chrono::steady_clock::time_point entered;
+    ASSERT_TRUE(EnterGame(c, peer.gamePort(), &entered));
+    ASSERT_TRUE(WaitForId(c, 1703252));
+    const std::vector<int32_t> ids = c.ids();
+    EXPECT_EQ(std::vector<int32_t>(ids.begin() + 3, ids.end()), (std::vector<int32_t>{601008, 1703011, 1703252}));
+    // Each step's delay counts from the step before it.
+    EXPECT_GE(ReceivedAt(c, 1703011) - entered, std::chrono::milliseconds(100));
+    EXPECT_GE(ReceivedAt(c, 1703252) - entered, std::chrono::milliseconds(250));
+    EXPECT_TRUE(AnyLineHas(peer, "peer 1703011 other"));
+    EXPECT_FALSE(AnyLineHas(peer, "peer 1703250"));
+}
+
+TEST(DemoPeerPlay, BadScenarioStopsTheStartWithAClearError) {
+    zrtest::TempDir dir;
+    const std::string bad = dir.path() + "/bad.txt";
+    std::ofstream(bad) << "scenario demo\nphase enter\n0 1703011 colour=red\nend\n";
+    const std::string good = dir.path() + "/good.txt";
+    std::ofstream(good) << "scenario a\nend\nscenario b\nend\n";
+    struct Row {
+        std::string file, name, error;
+    };
+    const Row rows[] = {
+        {bad, "demo", bad + ": line 3: unknown field 'colour' for 1703011"},
+        {dir.path() + "/none.txt", "demo", "cannot read the scenario file " + dir.path() + "/none.txt"},
+        {good, "c", "no scenario named 'c' in " + good + " (it has: a b)"},
+        {"", "other", "no scenario named 'other' in the built-in scenarios (it has: demo)"},
+    };
+    for (const Row& row : rows) {
+        demopeer::Options o = TestOptions();
+        o.scenarioFile = row.file;
+        o.scenarioName = row.name;
+        DemoPeer peer(o, nullptr);
+        std::string error;
+        EXPECT_FALSE(peer.start(&error));
+        EXPECT_EQ(error, row.error);
+        EXPECT_EQ(peer.gamePort(), 0);  // nothing listens
+    }
+}
+
+// A reconnection to a peer that saw no entry: the play is timed from the reconnection.
+TEST(DemoPeerPlay, ReconnectionWithoutAnEntryTimesThePlayFromItself) {
+    demopeer::Options o = TestOptions();
+    o.mapChangeMs = 400;
+    DemoPeer peer(o, nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    Client c;
+    ASSERT_TRUE(c.connect(peer.gamePort()));
+    CMSG_CLIENT_RECONNECT reconnect;
+    reconnect.m_strAccount = "demo";
+    CBaseMessage m(1602002);
+    reconnect.Write(m);
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(c.send(BytesOf(m)));
+    ASSERT_TRUE(WaitForId(c, 1703010));
+    EXPECT_EQ(c.ids(), (std::vector<int32_t>{1703011, 1703010}));
+    EXPECT_GE(ReceivedAt(c, 1703011) - sent, std::chrono::milliseconds(400));
 }

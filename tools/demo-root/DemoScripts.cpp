@@ -52,6 +52,16 @@ function zrTriggerCustom(name, obj, event, param, log) run(name, "Custom", obj, 
 function zrRefreshSetup(text) g_DemoSetup = text end
 )LUA";
 
+// The game scene's script callbacks: the demo only prints that they came
+// (the print goes to the client's log and console).
+std::string GameSceneCallbacks() {
+    return R"LUA(
+-- The game scene calls these once it has entered and once the local player exists.
+function Cb_EnterGameScene() print("Cb_EnterGameScene") end
+function Cb_PlayerCreated() print("Cb_PlayerCreated") end
+)LUA";
+}
+
 // What a module shows: a Lua expression for the object's text, or none.
 std::string ShownValue(const std::string& module) {
     if (module == "加载界面/进度条")
@@ -91,7 +101,7 @@ bool Write(const std::filesystem::path& path, const std::string& text, std::stri
 
 bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error) {
     const std::filesystem::path root(dir);
-    if (!Write(root / "Script/Manager.lua", kManager, error)) return false;
+    if (!Write(root / "Script/Manager.lua", std::string(kManager) + GameSceneCallbacks(), error)) return false;
     std::set<std::string> written;
     for (const std::string& module : functions) {
         // Module names come from our own packages; still, none may leave the folder.

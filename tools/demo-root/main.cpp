@@ -1,15 +1,29 @@
 // zr-demo-root OUT [HTTP_PORT [WRITABLE_DIR]]: writes the demo resource root
 // into OUT. With HTTP_PORT the root is the demo's (app id "demo", its server
 // list on that loopback port); with WRITABLE_DIR the login is remembered there.
+// zr-demo-root --scenarios FILE: writes the demo peer's scenario file.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "DemoRoot.h"
+#include "DemoScenarios.h"
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--scenarios") {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: zr-demo-root --scenarios FILE\n");
+            return 2;
+        }
+        std::string error;
+        if (!demoroot::writeDemoScenarios(argv[2], &error)) {
+            std::fprintf(stderr, "zr-demo-root: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: zr-demo-root OUT [HTTP_PORT [WRITABLE_DIR]]\n");
+        std::fprintf(stderr, "usage: zr-demo-root OUT [HTTP_PORT [WRITABLE_DIR]] | --scenarios FILE\n");
         return 2;
     }
     demoroot::Options options;

@@ -46,6 +46,8 @@ namespace {
 
 constexpr int32_t kDemoWidth = 64;
 constexpr int32_t kDemoHeight = 48;
+constexpr int32_t kDemo2Width = 40;
+constexpr int32_t kDemo2Height = 30;
 constexpr int32_t kFlightEffect = 2;
 constexpr int32_t kCellEffect = 1;
 constexpr uint64_t kFirstMonsterId = 1000;
@@ -192,6 +194,36 @@ bool WritePng(const zrtest::PixelImage& image, const std::string& path) {
     return ok;
 }
 
+// The second demo map, "demo2" (the demo's map change leads there): 40 x 30
+// cells of back tiles from the library "tiles2", in a colour of its own, and
+// nothing on them.
+bool WriteDemoMap2(const std::filesystem::path& base, std::string& error) {
+    mapwriter::MapLayout map;
+    map.width = kDemo2Width;
+    map.height = kDemo2Height;
+    map.cellSize = 14;
+    for (int y = 0; y < kDemo2Height; y += 2) {
+        for (int x = 0; x < kDemo2Width; x += 2) {
+            mapwriter::CellLayout& c = map.at(x, y);
+            c.backTile = 1;
+            c.backLib = 1;  // "tiles2"
+        }
+    }
+    if (!mapwriter::WriteMapFile(map, (base / "Pak/Map/demo2.map").string())) {
+        error = "cannot write the demo2 map";
+        return false;
+    }
+    const std::filesystem::path path = base / "Pak/data/tiles2.wzl";
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (!imglib::WriteFiles(path.string(),
+                            imglib::BuildWzl({Solid(96, 64, 0, 0, kDemo2Tile[0], kDemo2Tile[1], kDemo2Tile[2])}))) {
+        error = "cannot write the library tiles2";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteDemoWorld(const std::string& root, std::string& error) {
@@ -223,6 +255,7 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
         error = "cannot write the demo map";
         return false;
     }
+    if (!WriteDemoMap2(base, error)) return false;
     struct Library {
         const char* name;
         std::vector<imglib::Entry> entries;

@@ -16,7 +16,12 @@ class ZRMapLayer;
 
 namespace worldshot {
 
-// Writes Pak/Map/demo.map (64 x 48 cells), the libraries tiles, smtiles,
+// The back-tile colour of the map "demo2" (RGB); "demo"'s tiles are green
+// (60, 110, 50) and (70, 120, 60).
+inline constexpr uint8_t kDemo2Tile[3] = {150, 110, 170};
+
+// Writes Pak/Map/demo.map (64 x 48 cells), Pak/Map/demo2.map (40 x 30 cells,
+// plain tiles of the library tiles2 in kDemo2Tile), the libraries tiles, smtiles,
 // objects, mon1, fx and the player looks demo_dress, demo_wings, demo_hair,
 // demo_helmet, demo_weapon and demo_weaponfx (solid-colour frames) under
 // Pak/data/, and Config/Actions.xml, Config/Avatar.xml, Config/Effects.xml and

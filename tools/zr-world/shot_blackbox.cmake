@@ -17,6 +17,9 @@ execute_process(COMMAND ${ZR_WORLD} shot --root ${work}/root --map demo --view 3
 execute_process(COMMAND ${ZR_WORLD} shot --root ${work}/root --map demo --view 32,24 --humans 100 --monsters 100
     --frames 60 --png ${work}/humans.png
   WORKING_DIRECTORY ${work} RESULT_VARIABLE rc5 OUTPUT_VARIABLE out5 ERROR_VARIABLE err5)
+# The second demo map draws its own tiles.
+execute_process(COMMAND ${ZR_WORLD} shot --root ${work}/root --map demo2 --view 20,16 --frames 2 --png ${work}/demo2.png
+  WORKING_DIRECTORY ${work} RESULT_VARIABLE rc7 OUTPUT_VARIABLE out7 ERROR_VARIABLE err7)
 file(REMOVE ${work}/root/Config/Equip.xml)
 execute_process(COMMAND ${ZR_WORLD} shot --root ${work}/root --map demo --view 32,24 --humans 1 --png ${work}/none.png
   WORKING_DIRECTORY ${work} RESULT_VARIABLE rc6 OUTPUT_VARIABLE out6 ERROR_VARIABLE err6)
@@ -45,6 +48,9 @@ if(NOT size STREQUAL "0000040000000300")
 endif()
 if(NOT rc5 EQUAL 0 OR NOT humans_png OR NOT out5 MATCHES "^frame 60: [1-9][0-9]* quads, 200 actors, [1-9][0-9]* effects\n$")
   message(FATAL_ERROR "shot with players (${rc5}): ${out5}${err5}")
+endif()
+if(NOT rc7 EQUAL 0 OR NOT out7 MATCHES "^frame 2: [1-9][0-9]* quads, 0 actors, [0-9]+ effects\n$")
+  message(FATAL_ERROR "shot of demo2 (${rc7}): ${out7}${err7}")
 endif()
 if(rc6 EQUAL 0 OR NOT err6 MATCHES "no player looks: Config/Equip.xml is missing or unreadable under")
   message(FATAL_ERROR "players without looks (${rc6}): ${out6}${err6}")

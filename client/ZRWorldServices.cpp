@@ -1,0 +1,461 @@
+#include "ZRWorldServices.h"
+
+#include "ZRCoreServices.h"
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZRSceneObject.h"
+#include "gui/UIMainModule.h"
+#include "gui/ZRBlock.h"
+#include "gui/ZRDialog.h"
+#include "logic/ZREquip.h"
+#include "messages/CGameItem.h"
+#include "messages/ItemTemplate.h"
+#include "messages/MsgSession.h"
+#include "os/Clock.h"
+#include "play/ZRProtection.h"
+#include "res/ZRImagePkg.h"
+#include "res/ZRRes.h"
+#include "scene/ZRScene_Game.h"
+#include "settings/ValueSystem.h"
+#include "world/ZREffect.h"
+#include "world/ZRMap.h"
+
+namespace {
+
+// MSG_C2MS_NORMAL_QUERYNAME.
+constexpr int32_t kQueryNameId = 1602004;
+
+// The running game scene, or null.
+ZRScene_Game* GameScene() {
+    return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getCurrentScene()) : nullptr;
+}
+
+ZRMapLayer* Layer() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr ? scene->GetMapLayer() : nullptr;
+}
+
+ZREquip* Equip() { return g_pProtection != nullptr ? &g_pProtection->m_equip : nullptr; }
+
+// An effect stage's image at a frame index, with its draw offsets.
+bool StageFrame(const EffectStageConfig* stage, int32_t index, LayerImage& out) {
+    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+    if (res == nullptr || stage == nullptr || !stage->visible) return false;
+    ZRImagePkg* pkg = res->GetImagePkg(stage->pkg, 0);
+    ZRImage* image = pkg != nullptr ? pkg->GetImage(index) : nullptr;
+    if (image == nullptr) return false;
+    out.image = image;
+    out.x = image->m_offsetX;
+    out.y = image->m_offsetY;
+    out.blend = stage->blend != 0;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- player actor
+
+bool ZRGameHumanServices::GetStageFrame(int32_t effectId, int32_t stage, int32_t levelKey, int32_t offset, int32_t dir,
+                                        LayerImage& out) {
+    const EffectStageConfig* config = m_effects.FindStage(effectId, stage, levelKey);
+    if (config == nullptr) return false;
+    int32_t index = config->start + offset;
+    // A stage drawn per direction keeps (frame + skip) images for each.
+    if (config->HasDirectionMode()) index += config->FramesPerDirection() * dir;
+    return StageFrame(config, index, out);
+}
+
+bool ZRGameHumanServices::GetEventImage(int32_t effectId, int32_t index, LayerImage& out) {
+    ZRImage* image = m_effects.GetEventImage(effectId, index);
+    if (image == nullptr) return false;
+    out.image = image;
+    out.x = image->m_offsetX;
+    out.y = image->m_offsetY;
+    return true;
+}
+
+bool ZRGameHumanServices::DrawStatusFrame(uint32_t now, int32_t effectId, int32_t mode, int32_t step, int32_t ticks,
+                                          ZRActorObject* actor, int32_t x, int32_t y, LayerImage& drawn) {
+    // The frame goes into the object row of the actor's cell, the player's effect node.
+    cocos2d::Node* node = nullptr;
+    if (actor != nullptr)
+        if (IWorldHost* host = GetWorldHost()) node = host->GetObjectRowNode(actor->m_nDrawCellY);
+    int32_t offsetX = 0, offsetY = 0;
+    ZRImage* image = m_effects.DrawStatusFrame(now, node, effectId, step, ticks, x, y, mode, offsetX, offsetY);
+    if (image == nullptr) return false;
+    drawn.image = image;
+    drawn.x = offsetX;
+    drawn.y = offsetY;
+    return true;
+}
+
+void ZRGameHumanServices::BumpMapEvent(int32_t type, int32_t cellX, int32_t cellY) {
+    // Map events live in the event service, which has no step-by-one yet: nothing moves.
+    (void)type;
+    (void)cellX;
+    (void)cellY;
+}
+
+void ZRGameHumanServices::SendQueryName(uint64_t id, int32_t x, int32_t y) {
+    ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
+    if (client == nullptr) return;
+    CMSG_CLIENT_QUERYNAME query;
+    query.m_nX = static_cast<int16_t>(x);
+    query.m_nY = static_cast<int16_t>(y);
+    CBaseMessage message(kQueryNameId);
+    message.SetObjectId(id);
+    query.Write(message);
+    client->SendDataSafe(&message);
+}
+
+int32_t ZRGameHumanServices::GetRelationColor(const std::string& name) {
+    return g_pProtection != nullptr ? g_pProtection->m_relation.GetNameColor(name) : 0;
+}
+
+// ---------------------------------------------------------------- effect previews
+
+int32_t ZRGameEffectPreviewSource::PlayByStageName(uint32_t now, int32_t id, int32_t level, float x, float y,
+                                                   float destX, float destY, const std::string& stageName) {
+    return m_effects.PlayByStageName(now, id, level, x, y, destX, destY, stageName);
+}
+
+bool ZRGameEffectPreviewSource::FindPlayerFrame(int32_t playId, uint32_t now, EffectPreviewFrame& out) {
+    (void)now;
+    EffectPlayer* player = m_effects.FindPlayerByPlayId(playId);
+    if (player == nullptr) return false;
+    out.finished = player->m_bFinished != 0;
+    out.playId = player->m_nPlayId;
+    out.image = player->m_pStage != nullptr ? player->m_Render.m_pImage : nullptr;
+    out.x = player->m_fX;
+    out.y = player->m_fY;
+    return true;
+}
+
+// ---------------------------------------------------------------- world host
+
+bool ZRGameWorldHost::CanWalk(int32_t x, int32_t y) {
+    if (!m_map.IsLoaded() || !m_map.IsMapCellWalkable(x, y)) return false;
+    for (ZRActorObject* actor : m_actors)
+        if (actor != nullptr && !actor->m_bDead && actor->m_nCellX == x && actor->m_nCellY == y) return false;
+    return true;
+}
+
+bool ZRGameWorldHost::CanRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int32_t mx = x1 + (x2 > x1) - (x2 < x1);
+    const int32_t my = y1 + (y2 > y1) - (y2 < y1);
+    return CanWalk(mx, my) && CanWalk(x2, y2);
+}
+
+ZRActorObject* ZRGameWorldHost::FindActorById(int64_t id) {
+    for (ZRActorObject* actor : m_actors)
+        if (actor != nullptr && static_cast<int64_t>(actor->m_nObjectId) == id) return actor;
+    return nullptr;
+}
+
+uint32_t ZRGameWorldHost::GetFrameTime() {
+    ZRScene_Game* scene = GameScene();
+    const uint32_t now = scene != nullptr ? scene->GetFrameTimeMs() : GetElapsedMs();
+    if (now != m_nLastFrame) {
+        m_nFrameDelta = m_nLastFrame != 0 ? now - m_nLastFrame : 0;
+        m_nLastFrame = now;
+    }
+    return now;
+}
+
+uint32_t ZRGameWorldHost::GetFrameDelta() {
+    GetFrameTime();
+    return m_nFrameDelta;
+}
+
+uint32_t ZRGameWorldHost::GetServerTime() {
+    const uint64_t base = ServerClockBase::s_nServerTime.load();
+    const uint64_t local = ServerClockBase::s_nLocalTick.load();
+    if (base == 0) return static_cast<uint32_t>(GetSystemTicks(true));
+    return static_cast<uint32_t>(base + (GetTickCountMs() - local));
+}
+
+void ZRGameWorldHost::GetMouseCell(int32_t& x, int32_t& y) {
+    // The scene's mouse cell arrives with its mouse input; until then the player's cell.
+    x = g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nCellX : 0;
+    y = g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nCellY : 0;
+}
+
+bool ZRGameWorldHost::GetMapLayerPosition(WorldPoint& position) {
+    ZRMapLayer* layer = Layer();
+    if (layer == nullptr) return false;
+    position.x = layer->getPosition().x;
+    position.y = layer->getPosition().y;
+    return true;
+}
+
+void ZRGameWorldHost::RefreshMapLayer() {
+    if (ZRMapLayer* layer = Layer()) layer->Refresh();
+}
+
+void ZRGameWorldHost::MarkLocalPlayerChanged() {
+    // The map layer keeps no local-player-changed flag yet.
+}
+
+cocos2d::Node* ZRGameWorldHost::GetObjectRowNode(int32_t row) {
+    ZRMapLayer* layer = Layer();
+    return layer != nullptr ? layer->GetRowLayer(row) : nullptr;
+}
+
+cocos2d::Node* ZRGameWorldHost::GetOverheadNode() {
+    ZRMapLayer* layer = Layer();
+    return layer != nullptr ? layer->GetActorNameLayer() : nullptr;
+}
+
+void ZRGameWorldHost::RefreshScriptWindow(const std::string& name) {
+    if (ZRBlock* block = g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr) block->TriggerUpdateCxxWindow(name);
+}
+
+void ZRGameWorldHost::UpdateHeroIcon() {
+    // The main screen has no hero icon yet.
+}
+
+// ---------------------------------------------------------------- overhead display
+
+bool ZRGameOverheadServices::FindCamp(uint32_t, std::string&, uint8_t&) { return false; }  // camp table not loaded yet
+
+void ZRGameOverheadServices::GetStatusEffectIds(uint16_t, uint16_t, std::vector<int32_t>& out) {
+    out.clear();  // the status definitions are not loaded yet
+}
+
+void ZRGameOverheadServices::AddChatMessage(const std::string& text, const cocos2d::Color4B& colour,
+                                            const cocos2d::Color4B& background) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->AddChatMessage(colour, background, false, nullptr, text, "");
+}
+
+bool ZRGameOverheadServices::IsDamageLogOn() { return false; }    // no damage-log switch yet
+bool ZRGameOverheadServices::IsShowAllHealth() { return false; }  // set by the server configuration, not kept yet
+int32_t ZRGameOverheadServices::GetWornWeaponLook() { return 0; }  // the worn equipment is not kept yet
+
+double ZRGameOverheadServices::GetTotalSceneSeconds() { return 0.0; }  // the scene keeps no running time yet
+
+void ZRGameOverheadServices::GetChatTextRuns(const std::string& markup, std::vector<std::string>& runs) {
+    runs.assign(1, markup);
+}
+
+cocos2d::Node* ZRGameOverheadServices::GetFloatingNumberNode() {
+    ZRMapLayer* layer = Layer();
+    return layer != nullptr ? layer->GetShowDamageLayer() : nullptr;
+}
+
+// ---------------------------------------------------------------- avatars
+
+bool ZRGameAvatarServices::GetItemLook(const CGameItem& item, int32_t& look) {
+    const tagItemTemplate* tpl = item.GetTemplate();
+    if (tpl == nullptr) return false;
+    look = tpl->m_nEquipLook;
+    return true;
+}
+
+bool ZRGameAvatarServices::GetItemIcon(const CGameItem& item, int32_t& icon) {
+    const tagItemTemplate* tpl = item.GetTemplate();
+    if (tpl == nullptr) return false;
+    icon = tpl->m_nIcon;
+    return true;
+}
+
+bool ZRGameAvatarServices::GetItemAttribute(const CGameItem& item, int32_t attribute, int64_t& value) {
+    int64_t second = 0;
+    return item.GetAttrValues(attribute, value, second);
+}
+
+bool ZRGameAvatarServices::DrawLook(uint32_t now, cocos2d::Node* node, int32_t look, int32_t sex, int32_t part,
+                                    int32_t extra) {
+    ZREquip* equip = Equip();
+    return equip != nullptr && equip->DrawInsideLook(now, node, look, sex, part, static_cast<uint32_t>(extra));
+}
+
+bool ZRGameAvatarServices::GetEquipConfig(int32_t look, bool& hasBody, bool& hidesHelmet) {
+    ZREquip* equip = Equip();
+    const EquipConfig* config = equip != nullptr ? equip->GetEquipConfig(look) : nullptr;
+    if (config == nullptr) return false;
+    hasBody = config->hide_role;
+    hidesHelmet = !config->show_helmet;
+    return true;
+}
+
+bool ZRGameAvatarServices::GetLookRecord(int32_t look, int32_t sex, AnimationConfig& out) {
+    ZREquip* equip = Equip();
+    const AnimationConfig* record = equip != nullptr ? equip->GetEquipLook(look, sex, kEquipOutside) : nullptr;
+    if (record == nullptr) return false;
+    out = *record;
+    return true;
+}
+
+bool ZRGameAvatarServices::IsFashionBodyOn() { return false; }  // no fashion-body setting yet
+
+// ---------------------------------------------------------------- map window
+
+// The auto-hunt keeps no hunting points yet.
+std::vector<MapPoint>* ZRGameMapInfoHost::GetHuntPoints() { return nullptr; }
+void ZRGameMapInfoHost::AddHuntPoint(int32_t, int32_t) {}
+bool ZRGameMapInfoHost::AllowsHuntPoints() { return false; }
+bool ZRGameMapInfoHost::GetHuntPointsChanged() { return false; }
+void ZRGameMapInfoHost::SetHuntPointsChanged(bool) {}
+void ZRGameMapInfoHost::RefreshHuntPointText() {}
+void ZRGameMapInfoHost::SendChat(const std::string&) {}  // the chat commands come with the protocol service
+
+bool ZRGameMapInfoHost::SendGameMessage(CBaseMessage& message) {
+    ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
+    if (client == nullptr) return false;
+    client->SendDataSafe(&message);
+    return true;
+}
+
+bool ZRGameMapInfoHost::AddChatMessage(const std::string& text, const uint8_t first[4], const uint8_t second[4]) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main == nullptr) return false;
+    main->AddChatMessage(cocos2d::Color4B(first[0], first[1], first[2], first[3]),
+                         cocos2d::Color4B(second[0], second[1], second[2], second[3]), false, nullptr, text, "");
+    return true;
+}
+
+bool ZRGameMapInfoHost::WearsItemAttribute(int32_t) { return false; }  // the worn equipment is not kept yet
+
+void ZRGameMapInfoHost::RegisterBlock(const std::string& name) {
+    if (ZRBlock* block = g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr)
+        block->RegisterCxxClick(name, GameScene());
+}
+
+void ZRGameMapInfoHost::ShowBlockWindow(const std::string&, bool) {}  // block windows come with the UI blocks
+bool ZRGameMapInfoHost::IsBlockWindowShown(const std::string&) { return false; }
+fairygui::GObject* ZRGameMapInfoHost::FindBlockObject(const std::string& path) {
+    ZRBlock* block = g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr;
+    const std::vector<fairygui::GObject*>* objects = block != nullptr ? block->GetBlockAllObj(path) : nullptr;
+    return objects != nullptr && !objects->empty() ? objects->front() : nullptr;
+}
+
+bool ZRGameMapInfoHost::HasMainScreen() { return UIMainModule::GetInstance() != nullptr; }
+void ZRGameMapInfoHost::ShowTip(const std::string&) {}  // the main screen's tip object comes with the main screen
+void ZRGameMapInfoHost::HideTip() {}
+void ZRGameMapInfoHost::RedrawMarkers(cocos2d::Node*) {}
+
+// ---------------------------------------------------------------- map layer
+
+// Clicks on the map reach the scene's click processing once it has one.
+bool ZRGameMapLayerHost::ProcessMouseClick() { return false; }
+bool ZRGameMapLayerHost::ProcessMouseClickRight() { return false; }
+bool ZRGameMapLayerHost::IsReconnecting() { return false; }
+
+bool ZRGameMapLayerHost::GetBoolOption(const std::string& key) {
+    ValueSystem* values = ValueSystem::GetInstance();
+    return values != nullptr && values->GetBool(key, true);
+}
+
+bool ZRGameMapLayerHost::GetMapOption(MapOption) { return false; }  // their settings keys are not kept yet
+uint32_t ZRGameMapLayerHost::GetLastSpellRequestTime() { return 0; }
+uint32_t ZRGameMapLayerHost::GetLastAttackRequestTime() { return 0; }
+void ZRGameMapLayerHost::GetGroundItems(std::vector<IMapGroundItem*>& out) { out.clear(); }
+bool ZRGameMapLayerHost::InUIRange(float, float) { return false; }
+void ZRGameMapLayerHost::InMiniMap(float, float) {}
+void ZRGameMapLayerHost::UpdateHoverWindow(float, float) {}
+bool ZRGameMapLayerHost::IsHoverWorldMap() { return false; }
+bool ZRGameMapLayerHost::HasWorldMapWindow() { return false; }
+bool ZRGameMapLayerHost::IsWorldMapShown() { return false; }
+void ZRGameMapLayerHost::ShowWorldMapCoordTips(float, float) {}
+void ZRGameMapLayerHost::HideWorldMapCoordTips() {}
+void ZRGameMapLayerHost::RemoveMapCoordTip() {}
+int32_t ZRGameMapLayerHost::GetMapShowState() { return 0; }
+void ZRGameMapLayerHost::TriggerWorldMapUpdate() {}
+void ZRGameMapLayerHost::DrawMiniMap(uint32_t, int32_t) {}
+bool ZRGameMapLayerHost::IsCustomCursorActive() { return false; }
+void ZRGameMapLayerHost::CallCustomCursorClick(int32_t) {}
+bool ZRGameMapLayerHost::GetFollowTipPanel(float&, float&, bool&, bool&) { return false; }
+void ZRGameMapLayerHost::MoveFollowTipPanel(int32_t, int32_t) {}
+// Nothing is carried with the mouse until the item windows carry items.
+bool ZRGameMapLayerHost::HasCarriedItem() { return false; }
+int32_t ZRGameMapLayerHost::GetCarriedPlaceKind() { return -1; }
+bool ZRGameMapLayerHost::IsCarriedIconVisible() { return false; }
+bool ZRGameMapLayerHost::GetCarriedIconSize(float&, float&) { return false; }
+void ZRGameMapLayerHost::MoveCarriedIcon(int32_t, int32_t) {}
+void ZRGameMapLayerHost::RestoreMovingItem() {}
+void ZRGameMapLayerHost::ClearMovingItem() {}
+bool ZRGameMapLayerHost::IsCarriedBound() { return false; }
+bool ZRGameMapLayerHost::IsCarriedStackable() { return false; }
+bool ZRGameMapLayerHost::IsCarriedSlotValid() { return false; }
+int32_t ZRGameMapLayerHost::GetCarriedCount() { return 0; }
+std::string ZRGameMapLayerHost::GetCarriedName() { return {}; }
+bool ZRGameMapLayerHost::IsStackSplitOn() { return false; }
+bool ZRGameMapLayerHost::IsTradeWindowShown() { return false; }
+void ZRGameMapLayerHost::AskGoldDropAmount() {}
+uint32_t ZRGameMapLayerHost::GetNextDropTime() { return m_nNextDropTime; }
+void ZRGameMapLayerHost::SetNextDropTime(uint32_t time) { m_nNextDropTime = time; }
+void ZRGameMapLayerHost::HoldCarriedItem(int32_t) {}
+void ZRGameMapLayerHost::SendDrop(int32_t, int32_t) {}
+void ZRGameMapLayerHost::PutBackHeld(int32_t) {}
+
+void ZRGameMapLayerHost::ShowMessage(const std::string& text, int32_t type, bool asDialog) {
+    (void)asDialog;  // one kind of box so far
+    ZRDialog::ShowMessageBox(text, type);
+}
+
+void ZRGameMapLayerHost::ShowConfirmBox(const std::string& text, std::function<void()> onOk,
+                                        std::function<void()> onCancel) {
+    UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOkCancel);
+    if (box == nullptr) return;
+    box->m_okCallback = std::move(onOk);
+    box->m_cancelCallback = std::move(onCancel);
+}
+
+// A whole number of at most nine digits; anything else counts as no answer.
+static bool ParseAmount(const std::string& text, int32_t& value) {
+    if (text.empty() || text.size() > 9) return false;
+    int32_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    value = v;
+    return true;
+}
+
+void ZRGameMapLayerHost::ShowNumberInputBox(const std::string& text, std::function<void(int32_t)> onOk,
+                                            std::function<void()> onCancel) {
+    UIInputBoxWnd* box = ZRDialog::ShowInputBox(text, 0, "");
+    if (box == nullptr) return;
+    box->SetCallback(
+        [box, onOk, onCancel] {
+            int32_t amount = 0;
+            if (ParseAmount(box->GetInputText(), amount)) {
+                if (onOk) onOk(amount);
+            } else if (onCancel) {
+                onCancel();
+            }
+        },
+        "");
+    box->SetCancelCallback(onCancel ? onCancel : std::function<void()>(), "");
+}
+
+// The player actions' pacing comes with the protocol service.
+bool ZRGameMapLayerHost::IsActionLocked() { return false; }
+bool ZRGameMapLayerHost::IsActionIntervalPassed(uint32_t) { return true; }
+bool ZRGameMapLayerHost::CanSendAction(uint32_t) { return true; }
+bool ZRGameMapLayerHost::PickUpItemAt(int32_t, int32_t) { return false; }
+
+// ---------------------------------------------------------------- installation
+
+ZRWorldServices::ZRWorldServices(ZRCoreServices& block)
+    : human(block.m_effect), effectPreviews(block.m_effect), world(block.m_map) {
+    SetHumanServices(&human);
+    EffectPreview::SetSource(&effectPreviews);
+    SetWorldHost(&world);
+    SetOverheadServices(&overhead);
+    ZRAvatar::SetServices(&avatars);
+    ZRMapInfo::SetHost(&mapInfo);
+    ZRMapLayer::SetHost(&mapLayer);
+}
+
+ZRWorldServices::~ZRWorldServices() {
+    if (ZRMapLayer::GetHost() == &mapLayer) ZRMapLayer::SetHost(nullptr);
+    if (ZRMapInfo::GetHost() == &mapInfo) ZRMapInfo::SetHost(nullptr);
+    if (ZRAvatar::GetServices() == &avatars) ZRAvatar::SetServices(nullptr);
+    if (GetOverheadServices() == &overhead) SetOverheadServices(nullptr);
+    if (GetWorldHost() == &world) SetWorldHost(nullptr);
+    EffectPreview::SetSource(nullptr);
+    if (&GetHumanServices() == &human) SetHumanServices(nullptr);
+}

@@ -1,0 +1,207 @@
+#pragma once
+// The program's side of the world library's seams: one implementation of each
+// interface the map, actors, avatars and map window ask of the layers above
+// them, installed by the core block at start-up and removed when it goes.
+// Answers come from their owners where those exist in the program (effects,
+// the map service, the map layer of the running game scene, the main screen,
+// the UI blocks, the game connection); where an owner does not exist yet the
+// answer is the neutral one and says so beside it.
+#include <list>
+#include <memory>
+
+#include "play/ZRHumanLooks.h"
+#include "world/ZRActorOverhead.h"
+#include "world/ZRAvatar.h"
+#include "world/ZRMapInfo.h"
+#include "world/ZRMapLayer.h"
+#include "world/ZRWorldHost.h"
+
+class ZRCoreServices;
+
+// The player actor's services: the worn looks of ZRHumanLooks, and the effect
+// frames (status frames, held magic, the weapon-break flash, event images such
+// as the hero aura, map-event bumps) from the effect service.
+class ZRGameHumanServices : public ZRHumanLooks {
+public:
+    explicit ZRGameHumanServices(ZREffect& effects) : m_effects(effects) {}
+    bool GetStageFrame(int32_t effectId, int32_t stage, int32_t levelKey, int32_t offset, int32_t dir,
+                       LayerImage& out) override;
+    bool GetEventImage(int32_t effectId, int32_t index, LayerImage& out) override;
+    bool DrawStatusFrame(uint32_t now, int32_t effectId, int32_t mode, int32_t step, int32_t ticks,
+                         ZRActorObject* actor, int32_t x, int32_t y, LayerImage& drawn) override;
+    void BumpMapEvent(int32_t type, int32_t cellX, int32_t cellY) override;
+    // The name query goes out on the game connection.
+    void SendQueryName(uint64_t id, int32_t x, int32_t y) override;
+    // Name colours of the friend and marked lists.
+    int32_t GetRelationColor(const std::string& name) override;
+
+private:
+    ZREffect& m_effects;
+};
+
+// Window previews of spell effects play on the effect service.
+class ZRGameEffectPreviewSource : public IEffectPreviewSource {
+public:
+    explicit ZRGameEffectPreviewSource(ZREffect& effects) : m_effects(effects) {}
+    int32_t PlayByStageName(uint32_t now, int32_t id, int32_t level, float x, float y, float destX, float destY,
+                            const std::string& stageName) override;
+    bool FindPlayerFrame(int32_t playId, uint32_t now, EffectPreviewFrame& out) override;
+
+private:
+    ZREffect& m_effects;
+};
+
+// The world's view of the game scene: the map service for walking, the running
+// game scene's frame time and map layer, the server clock of the role selection.
+class ZRGameWorldHost : public IWorldHost {
+public:
+    explicit ZRGameWorldHost(ZRMap& map) : m_map(map) {}
+    bool CanWalk(int32_t x, int32_t y) override;
+    bool CanRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    ZRActorObject* FindActorById(int64_t id) override;
+    std::list<ZRActorObject*>& GetActors() override { return m_actors; }
+    std::list<ZRActorObject*>& GetRemovedActors() override { return m_removed; }
+    uint32_t GetFrameTime() override;
+    uint32_t GetFrameDelta() override;
+    uint32_t GetServerTime() override;
+    void GetMouseCell(int32_t& x, int32_t& y) override;
+    bool GetMapLayerPosition(WorldPoint& position) override;
+    void RefreshMapLayer() override;
+    void MarkLocalPlayerChanged() override;
+    cocos2d::Node* GetObjectRowNode(int32_t row) override;
+    cocos2d::Node* GetOverheadNode() override;
+    void RefreshScriptWindow(const std::string& name) override;
+    void UpdateHeroIcon() override;
+
+private:
+    ZRMap& m_map;
+    // The scene's actor lists are not kept by the scene yet: empty lists.
+    std::list<ZRActorObject*> m_actors;
+    std::list<ZRActorObject*> m_removed;
+    uint32_t m_nLastFrame = 0;
+    uint32_t m_nFrameDelta = 0;
+};
+
+class ZRGameOverheadServices : public IOverheadServices {
+public:
+    bool FindCamp(uint32_t campId, std::string& name, uint8_t& colour) override;
+    void GetStatusEffectIds(uint16_t statusId, uint16_t level, std::vector<int32_t>& out) override;
+    void AddChatMessage(const std::string& text, const cocos2d::Color4B& colour,
+                        const cocos2d::Color4B& background) override;
+    bool IsDamageLogOn() override;
+    bool IsShowAllHealth() override;
+    int32_t GetWornWeaponLook() override;
+    double GetTotalSceneSeconds() override;
+    void GetChatTextRuns(const std::string& markup, std::vector<std::string>& runs) override;
+    cocos2d::Node* GetFloatingNumberNode() override;
+};
+
+class ZRGameAvatarServices : public IAvatarServices {
+public:
+    bool GetItemLook(const CGameItem& item, int32_t& look) override;
+    bool GetItemIcon(const CGameItem& item, int32_t& icon) override;
+    bool GetItemAttribute(const CGameItem& item, int32_t attribute, int64_t& value) override;
+    bool DrawLook(uint32_t now, cocos2d::Node* node, int32_t look, int32_t sex, int32_t part, int32_t extra) override;
+    bool GetEquipConfig(int32_t look, bool& hasBody, bool& hidesHelmet) override;
+    bool GetLookRecord(int32_t look, int32_t sex, AnimationConfig& out) override;
+    bool IsFashionBodyOn() override;
+};
+
+class ZRGameMapInfoHost : public IMapInfoHost {
+public:
+    std::vector<MapPoint>* GetHuntPoints() override;
+    void AddHuntPoint(int32_t x, int32_t y) override;
+    bool AllowsHuntPoints() override;
+    bool GetHuntPointsChanged() override;
+    void SetHuntPointsChanged(bool changed) override;
+    void RefreshHuntPointText() override;
+    void SendChat(const std::string& text) override;
+    bool SendGameMessage(CBaseMessage& message) override;
+    bool AddChatMessage(const std::string& text, const uint8_t first[4], const uint8_t second[4]) override;
+    bool WearsItemAttribute(int32_t attribute) override;
+    void RegisterBlock(const std::string& name) override;
+    void ShowBlockWindow(const std::string& name, bool show) override;
+    bool IsBlockWindowShown(const std::string& name) override;
+    fairygui::GObject* FindBlockObject(const std::string& path) override;
+    bool HasMainScreen() override;
+    void ShowTip(const std::string& text) override;
+    void HideTip() override;
+    void RedrawMarkers(cocos2d::Node* node) override;
+};
+
+class ZRGameMapLayerHost : public IMapLayerHost {
+public:
+    MapPointerState& GetPointerState() override { return m_pointer; }
+    bool ProcessMouseClick() override;
+    bool ProcessMouseClickRight() override;
+    bool IsReconnecting() override;
+    bool GetBoolOption(const std::string& key) override;
+    bool GetMapOption(MapOption option) override;
+    uint32_t GetLastSpellRequestTime() override;
+    uint32_t GetLastAttackRequestTime() override;
+    void GetGroundItems(std::vector<IMapGroundItem*>& out) override;
+    bool InUIRange(float x, float y) override;
+    void InMiniMap(float x, float y) override;
+    void UpdateHoverWindow(float x, float y) override;
+    bool IsHoverWorldMap() override;
+    bool HasWorldMapWindow() override;
+    bool IsWorldMapShown() override;
+    void ShowWorldMapCoordTips(float x, float y) override;
+    void HideWorldMapCoordTips() override;
+    void RemoveMapCoordTip() override;
+    int32_t GetMapShowState() override;
+    void TriggerWorldMapUpdate() override;
+    void DrawMiniMap(uint32_t now, int32_t mode) override;
+    bool IsCustomCursorActive() override;
+    void CallCustomCursorClick(int32_t button) override;
+    bool GetFollowTipPanel(float& width, float& height, bool& left, bool& up) override;
+    void MoveFollowTipPanel(int32_t x, int32_t y) override;
+    bool HasCarriedItem() override;
+    int32_t GetCarriedPlaceKind() override;
+    bool IsCarriedIconVisible() override;
+    bool GetCarriedIconSize(float& width, float& height) override;
+    void MoveCarriedIcon(int32_t x, int32_t y) override;
+    void RestoreMovingItem() override;
+    void ClearMovingItem() override;
+    bool IsCarriedBound() override;
+    bool IsCarriedStackable() override;
+    bool IsCarriedSlotValid() override;
+    int32_t GetCarriedCount() override;
+    std::string GetCarriedName() override;
+    bool IsStackSplitOn() override;
+    bool IsTradeWindowShown() override;
+    void AskGoldDropAmount() override;
+    uint32_t GetNextDropTime() override;
+    void SetNextDropTime(uint32_t time) override;
+    void HoldCarriedItem(int32_t container) override;
+    void SendDrop(int32_t container, int32_t count) override;
+    void PutBackHeld(int32_t container) override;
+    void ShowMessage(const std::string& text, int32_t type, bool asDialog) override;
+    void ShowConfirmBox(const std::string& text, std::function<void()> onOk, std::function<void()> onCancel) override;
+    void ShowNumberInputBox(const std::string& text, std::function<void(int32_t)> onOk,
+                            std::function<void()> onCancel) override;
+    bool IsActionLocked() override;
+    bool IsActionIntervalPassed(uint32_t now) override;
+    bool CanSendAction(uint32_t now) override;
+    bool PickUpItemAt(int32_t x, int32_t y) override;
+
+private:
+    MapPointerState m_pointer;
+    uint32_t m_nNextDropTime = 0;
+};
+
+// Every world seam's program implementation, owned by the core block.
+struct ZRWorldServices {
+    explicit ZRWorldServices(ZRCoreServices& block);
+    ~ZRWorldServices();
+    ZRWorldServices(const ZRWorldServices&) = delete;
+    ZRWorldServices& operator=(const ZRWorldServices&) = delete;
+
+    ZRGameHumanServices human;
+    ZRGameEffectPreviewSource effectPreviews;
+    ZRGameWorldHost world;
+    ZRGameOverheadServices overhead;
+    ZRGameAvatarServices avatars;
+    ZRGameMapInfoHost mapInfo;
+    ZRGameMapLayerHost mapLayer;
+};

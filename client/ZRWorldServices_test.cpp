@@ -1,0 +1,162 @@
+// The running client's world seams: the core block installs the program's
+// implementation of each (never a test default), and the effect answers come
+// from its effect service.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ZRCoreServices.h"
+#include "ZREntry.h"
+#include "ZRWorldServices.h"
+#include "core/ZREngine.h"
+#include "engine/CCFileUtils.h"
+#include "play/ZRProtection.h"
+#include "res/ResTestSupport.h"
+#include "res/ZRImagePkg.h"
+#include "world/IHumanServices.h"
+#include "world/ZRActorOverhead.h"
+#include "world/ZRAvatar.h"
+#include "world/ZRMapInfo.h"
+#include "world/ZRMapLayer.h"
+#include "world/ZRWorldHost.h"
+#include "testing/MessageBoxRecorder.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+// The seams as the world library sees them.
+struct Installed {
+    IHumanServices* human = nullptr;
+    IWorldHost* world = nullptr;
+    IOverheadServices* overhead = nullptr;
+    IAvatarServices* avatars = nullptr;
+    IMapInfoHost* mapInfo = nullptr;
+    IMapLayerHost* mapLayer = nullptr;
+    static Installed Now() {
+        Installed i;
+        i.human = &GetHumanServices();
+        i.world = GetWorldHost();
+        i.overhead = GetOverheadServices();
+        i.avatars = ZRAvatar::GetServices();
+        i.mapInfo = ZRMapInfo::GetHost();
+        i.mapLayer = ZRMapLayer::GetHost();
+        return i;
+    }
+};
+
+}  // namespace
+
+TEST(ZRWorldServices, TheCoreBlockInstallsTheProgramsImplementationOfEverySeam) {
+    const Installed before = Installed::Now();
+    EXPECT_EQ(before.world, nullptr);
+    EXPECT_EQ(before.overhead, nullptr);
+    EXPECT_EQ(before.avatars, nullptr);
+    EXPECT_EQ(before.mapInfo, nullptr);
+    EXPECT_EQ(before.mapLayer, nullptr);
+    {
+        ZRCoreServices block;
+        const Installed now = Installed::Now();
+        EXPECT_NE(dynamic_cast<ZRGameHumanServices*>(now.human), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameWorldHost*>(now.world), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameOverheadServices*>(now.overhead), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameAvatarServices*>(now.avatars), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameMapInfoHost*>(now.mapInfo), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameMapLayerHost*>(now.mapLayer), nullptr);
+        // The human services keep the worn looks of the look table.
+        EXPECT_NE(dynamic_cast<ZRHumanLooks*>(now.human), nullptr);
+        // Outside a game scene the world host answers from the map service: no map, no walking.
+        EXPECT_FALSE(now.world->CanWalk(0, 0));
+        WorldPoint at;
+        EXPECT_FALSE(now.world->GetMapLayerPosition(at));
+        EXPECT_EQ(now.world->GetObjectRowNode(3), nullptr);
+    }
+    // The block's seams leave with it.
+    const Installed after = Installed::Now();
+    EXPECT_EQ(after.human, before.human);
+    EXPECT_EQ(after.world, nullptr);
+    EXPECT_EQ(after.overhead, nullptr);
+    EXPECT_EQ(after.avatars, nullptr);
+    EXPECT_EQ(after.mapInfo, nullptr);
+    EXPECT_EQ(after.mapLayer, nullptr);
+}
+
+// The status frames, event images (the hero aura), held magic and the
+// weapon-break flash come from the block's effect service and the images of
+// its resource service.
+TEST(ZRWorldServices, EffectFramesComeFromTheEffectService) {
+    zrtest::MessageBoxRecorder boxes;
+    zrtest::TempDir dir{"zr-world-services"};
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ZRCoreServices& block = *g_pCoreServices;
+    block.m_io.m_cloudRes.m_strResRootUtf8 = dir.path() + "/";
+    block.m_settings.GetLaunchParameters().resourceRoot = dir.path() + "/res/";
+    const std::string xml = R"(<Effects>
+  <Effect id="40"><Config type="status" pkg="fx" start="10" frame="4" ftime="100"/></Effect>
+  <Effect id="2001"><Config type="event" pkg="fx" start="60" frame="5" ftime="100"/></Effect>
+  <Effect id="2008"><Config type="event" pkg="fx" start="20" frame="2" skip="1" dir="8" ftime="100"/></Effect>
+  <Effect id="77"><Config type="fire" pkg="fx" start="30" frame="3" ftime="100"/></Effect>
+</Effects>)";
+    ASSERT_TRUE(block.m_effect.ParseEffectsXml(xml.data(), xml.size()));
+    // Image i of "fx" is 4 x 4 with the x draw offset i.
+    for (int16_t i = 10; i < 70; ++i) {
+        ZRImageData d;
+        d.name = "fx";
+        d.index = i;
+        d.width = 4;
+        d.height = 4;
+        d.x = i;
+        d.y = static_cast<int16_t>(-i);
+        d.data = restest::Zlib(std::vector<uint8_t>(4 * 4 * 4, 200));
+        block.m_io.m_cloudRes.StoreDecodedImage(d);
+    }
+    IHumanServices& services = GetHumanServices();
+    ASSERT_NE(dynamic_cast<ZRGameHumanServices*>(&services), nullptr);
+    struct Row {
+        const char* what;
+        std::function<bool(LayerImage&)> ask;
+        bool found;
+        int32_t index;  // the image index expected
+    };
+    const Row rows[] = {
+        {"hero aura: event frame 7 of 5 wraps to 2", [&](LayerImage& o) { return services.GetEventImage(2001, 7, o); },
+         true, 62},
+        {"held magic: fire stage frame 2", [&](LayerImage& o) { return services.GetStageFrame(77, 3, 0, 2, 5, o); },
+         true, 32},
+        {"weapon-break flash: per direction (2 + 1) x 3 + step 1",
+         [&](LayerImage& o) { return services.GetStageFrame(2008, 7, 0, 1, 3, o); }, true, 30},
+        {"status frame 5 of 4", [&](LayerImage& o) { return services.DrawStatusFrame(0, 40, 0, 5, -1, nullptr, 0, 0, o); },
+         true, 11},
+        {"unknown event", [&](LayerImage& o) { return services.GetEventImage(9999, 0, o); }, false, 0},
+        {"unknown stage", [&](LayerImage& o) { return services.GetStageFrame(77, 4, 0, 0, 0, o); }, false, 0},
+        {"unknown status", [&](LayerImage& o) { return services.DrawStatusFrame(0, 9999, 0, 0, -1, nullptr, 0, 0, o); },
+         false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LayerImage out;
+        ASSERT_EQ(row.ask(out), row.found);
+        if (!row.found) continue;
+        ASSERT_NE(out.image, nullptr);
+        // The x offset names the image; the offsets are the image's own.
+        EXPECT_EQ(out.x, row.index);
+        EXPECT_EQ(out.x, out.image->m_offsetX);
+        EXPECT_EQ(out.y, out.image->m_offsetY);
+    }
+    DestroyEngineObjects();
+}
+
+// Name colours come from the relation service of the gameplay container.
+TEST(ZRWorldServices, RelationColoursComeFromTheRelationService) {
+    ZRCoreServices block;
+    IHumanServices& services = GetHumanServices();
+    EXPECT_EQ(services.GetRelationColor("甲"), 0);  // no container: no colour
+    g_pProtection = new ZRProtection();
+    g_pProtection->m_relation.FlagRelationShip("甲", 5);
+    EXPECT_EQ(services.GetRelationColor("甲"), 5);
+    EXPECT_EQ(services.GetRelationColor("乙"), 0);
+    delete g_pProtection;
+    g_pProtection = nullptr;
+}

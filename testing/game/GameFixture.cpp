@@ -1,0 +1,197 @@
+#include "testing/game/GameFixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "AppDelegate.h"
+#include "DemoRoot.h"
+#include "ZREntry.h"
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZREngine.h"
+#include "fairygui/GComponent.h"
+#include "core/ZRSceneObject.h"
+#include "core/ZRStringHelper.h"
+#include "core/ZRText.h"
+#include "engine/CCDirector.h"
+#include "engine/CCGLView.h"
+#include "engine/CCRenderTexture.h"
+#include "os/SingleInstance.h"
+#include "scene/ZRScene_Game.h"
+#include "testing/SdlInput.h"
+#include "tools/zr-world/WorldShot.h"
+
+namespace zrgametest {
+
+namespace {
+constexpr const char* kLoginScene = "登录注册-电脑端";
+constexpr const char* kSelectScene = "选择角色-电脑端";
+}  // namespace
+
+// ---------------------------------------------------------------- session
+
+void GameSession::Step(int frames) {
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    for (int i = 0; i < frames && !director->isEnded(); ++i) {
+        m_fixture.Clock().stepDirector(1, m_fixture.GetOptions().frameSeconds);
+        if (cocos2d::GLView* view = director->getOpenGLView()) view->pollEvents();
+        NoteScene();
+    }
+}
+
+bool GameSession::StepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        if (cocos2d::Director::getInstance()->isEnded()) return false;
+        Step();
+        // The peer, the sockets and the loader run in real time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+ZRSceneObject* GameSession::Scene() const {
+    return g_pEngine != nullptr ? dynamic_cast<ZRSceneObject*>(g_pEngine->getCurrentScene()) : nullptr;
+}
+
+std::string GameSession::SceneName() const {
+    ZRSceneObject* scene = Scene();
+    return scene != nullptr ? scene->GetSceneName() : std::string();
+}
+
+ZRScene_Game* GameSession::GameScene() const { return dynamic_cast<ZRScene_Game*>(Scene()); }
+
+void GameSession::NoteScene() {
+    const std::string name = SceneName();
+    if (!name.empty() && (m_scenes.empty() || m_scenes.back() != name)) m_scenes.push_back(name);
+}
+
+void GameSession::PressEnter() {
+    zrtest::SdlInput input(cocos2d::Director::getInstance()->getOpenGLView());
+    input.keyDown("Return");
+    input.keyUp("Return");
+}
+
+bool GameSession::EnterGame(int maxFrames) {
+    // The login panel takes Enter once its scene has run a few frames.
+    if (!StepUntil([&] { return SceneName() == kLoginScene; }, maxFrames)) return false;
+    Step(30);
+    PressEnter();
+    // The role list has arrived and the role-selection scene has settled.
+    if (!StepUntil([&] { return SceneName() == kSelectScene && m_fixture.PeerSaw("roles="); }, maxFrames)) return false;
+    Step(30);
+    PressEnter();
+    return StepUntil([&] { return GameScene() != nullptr; }, maxFrames);
+}
+
+zrtest::PixelImage GameSession::Picture() {
+    zrtest::PixelImage picture;
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::Scene* scene = director->getRunningScene();
+    const cocos2d::Size win = director->getWinSize();
+    cocos2d::RenderTexture* texture =
+        cocos2d::RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    if (scene == nullptr || texture == nullptr) return picture;
+    texture->begin();
+    scene->visit(director->getRenderer(), cocos2d::AffineTransform::IDENTITY);
+    texture->end();
+    // The texture gives the top row first; a PixelImage holds the bottom row first.
+    const std::vector<uint8_t>& topFirst = texture->getPixels();
+    picture.width = texture->getPixelWidth();
+    picture.height = texture->getPixelHeight();
+    const size_t row = static_cast<size_t>(picture.width) * 4;
+    if (topFirst.size() != row * static_cast<size_t>(picture.height)) return zrtest::PixelImage{};
+    picture.rgba.resize(topFirst.size());
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(&topFirst[static_cast<size_t>(picture.height - 1 - y) * row], row,
+                    &picture.rgba[static_cast<size_t>(y) * row]);
+    return picture;
+}
+
+void GameSession::TypeIntoInputBox(UIInputBoxWnd* box, const std::string& text) {
+    if (box == nullptr) return;
+    auto* window = static_cast<fairygui::GComponent*>(box->m_pView);
+    auto* content = window != nullptr ? dynamic_cast<fairygui::GComponent*>(window->getChild("content")) : nullptr;
+    auto* panel = content != nullptr ? dynamic_cast<fairygui::GComponent*>(content->getChild("Input")) : nullptr;
+    if (fairygui::GObject* input = panel != nullptr ? panel->getChild("Content") : nullptr) input->setText(text);
+    box->SetInputText(text);
+}
+
+// ---------------------------------------------------------------- fixture
+
+demopeer::Options GameFixture::DefaultPeerOptions() {
+    demopeer::Options o;
+    o.deadlineS = 300;
+    o.maxConnections = 8;
+    return o;
+}
+
+GameFixture::GameFixture() : GameFixture(Options{}) {}
+
+GameFixture::GameFixture(Options options) : m_options(std::move(options)) {}
+
+GameFixture::~GameFixture() {
+    if (m_peer) m_peer->stop();
+}
+
+bool GameFixture::Start(std::string& error) {
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (std::getenv("SDL_AUDIODRIVER") == nullptr) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const bool print = m_options.printPeerLines;
+    m_peer = std::make_unique<demopeer::DemoPeer>(m_options.peer, [this, print](const std::string& line) {
+        if (!print) return;
+        std::lock_guard<std::mutex> lock(m_printMutex);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    if (!m_peer->start(&error)) return false;
+    m_root = m_dir.path() + "/root";
+    if (!demoroot::writeDemoRoot(m_root, demoroot::DemoOptions(m_peer->httpPort(), ProgramDirectory() + "/Temp"),
+                                 &error))
+        return false;
+    return worldshot::WriteDemoWorld(m_root, error);
+}
+
+int GameFixture::Run(const std::function<void(GameSession&)>& body) {
+    // The client's single-instance lock lives in this test's folder, so clients
+    // of other tests running at the same time do not count.
+    NamedMutex::SetLockDirectory(m_dir.path() + "/locks/");
+    m_clock = std::make_unique<zrtest::ManualClock>();
+    const std::string cmd =
+        "127.0.0.1 " + std::to_string(m_peer->loginPort()) + " 4 pkg:zr+plat:pc \"" + m_root + "/\"";
+    const int code = ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
+        app.initGLContextAttrs();
+        if (!app.applicationDidFinishLaunching()) return 1;
+        cocos2d::Director* director = cocos2d::Director::getInstance();
+        GameSession session(*this);
+        body(session);
+        // The last scene leaves in order.
+        if (!director->isEnded()) director->end();
+        director->mainLoop();
+        return 0;
+    });
+    m_clock.reset();
+    NamedMutex::SetLockDirectory("");
+    return code;
+}
+
+bool GameFixture::PeerSaw(const std::string& text) const {
+    for (const std::string& line : m_peer->lines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+bool GameFixture::PeerSawInOrder(const std::vector<std::string>& texts) const {
+    const std::vector<std::string> lines = m_peer->lines();
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        while (at < lines.size() && lines[at].find(text) == std::string::npos) ++at;
+        if (at == lines.size()) return false;
+        ++at;
+    }
+    return true;
+}
+
+}  // namespace zrgametest

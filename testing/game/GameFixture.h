@@ -1,0 +1,115 @@
+// A game-scene fixture for tests: the whole client started on the demo root
+// (its scene packages, the demo game package "游戏主界面-电脑端", the demo world
+// with the maps "demo" and "demo2" written by the map writer and its image
+// libraries written by imglib) against the demo peer on loopback, with the
+// Director stepped by hand on a ManualClock, offscreen.
+//
+//   zrgametest::GameFixture game;               // peer options as needed
+//   ASSERT_TRUE(game.Start(error)) << error;    // peer, root
+//   const int code = game.Run([&](zrgametest::GameSession& s) {
+//       ASSERT_TRUE(s.EnterGame());             // Enter at the login, Enter at the roles
+//       ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 500001"); }));
+//       zrtest::PixelImage picture = s.Picture();
+//   });                                        // the client quits and is torn down
+//
+// Each step advances the clock by one frame (16 ms), runs one Director frame
+// and handles the window's events; StepUntil also gives other threads (the
+// peer, the sockets, the loader) a millisecond of real time per frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DemoPeer.h"
+#include "testing/ManualClock.h"
+#include "testing/OffscreenGL.h"
+#include "testing/TempDir.h"
+
+class UIInputBoxWnd;
+class ZRSceneObject;
+class ZRScene_Game;
+
+namespace zrgametest {
+
+class GameFixture;
+
+// What a test does while the client runs (inside GameFixture::Run).
+class GameSession {
+public:
+    explicit GameSession(GameFixture& fixture) : m_fixture(fixture) {}
+
+    // One frame: the clock moves by the frame time, the Director runs a frame
+    // and the window's events are handled.
+    void Step(int frames = 1);
+    // Steps until `done` holds; false after `maxFrames` frames.
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 120);
+    // The running scene, its name ("" without one) and the game scene (null
+    // unless it is the running scene).
+    ZRSceneObject* Scene() const;
+    std::string SceneName() const;
+    ZRScene_Game* GameScene() const;
+    // The scene names in the order they became current.
+    const std::vector<std::string>& ScenesSeen() const { return m_scenes; }
+    // Presses and releases Enter in the window.
+    void PressEnter();
+    // From the intro to the game scene: Enter once the login scene stands,
+    // Enter once the role list arrived; true when the game scene runs.
+    bool EnterGame(int maxFrames = 60 * 120);
+    // The running scene drawn offscreen as the Director draws it: RGBA, bottom
+    // row first like every PixelImage (colourAt(x, y) counts y upwards).
+    zrtest::PixelImage Picture();
+    // Text typed into the current input box's field (the box's "content" /
+    // "Input" / "Content" text), as a user would leave it.
+    static void TypeIntoInputBox(UIInputBoxWnd* box, const std::string& text);
+
+private:
+    void NoteScene();
+    GameFixture& m_fixture;
+    std::vector<std::string> m_scenes;
+};
+
+class GameFixture {
+public:
+    struct Options {
+        demopeer::Options peer = DefaultPeerOptions();
+        // Printed to stdout as the peer writes them (ctest -V shows the exchange).
+        bool printPeerLines = true;
+        float frameSeconds = 1.0f / 60.0f;
+    };
+    static demopeer::Options DefaultPeerOptions();
+
+    GameFixture();
+    explicit GameFixture(Options options);
+    ~GameFixture();
+    GameFixture(const GameFixture&) = delete;
+    GameFixture& operator=(const GameFixture&) = delete;
+
+    // Starts the peer and writes the root (scene packages, scripts, the demo
+    // world). False with `error`.
+    bool Start(std::string& error);
+    // Runs the client on the root against the peer; `body` runs once the client
+    // has launched, then the client quits. Returns the program's exit code.
+    int Run(const std::function<void(GameSession&)>& body);
+
+    demopeer::DemoPeer& Peer() { return *m_peer; }
+    // Some peer line holds `text`; the peer's lines hold these texts in this order.
+    bool PeerSaw(const std::string& text) const;
+    bool PeerSawInOrder(const std::vector<std::string>& texts) const;
+    const std::string& Root() const { return m_root; }
+    zrtest::ManualClock& Clock() { return *m_clock; }
+    const Options& GetOptions() const { return m_options; }
+
+private:
+    Options m_options;
+    zrtest::TempDir m_dir;
+    std::string m_root;
+    std::unique_ptr<zrtest::ManualClock> m_clock;
+    std::mutex m_printMutex;
+    std::unique_ptr<demopeer::DemoPeer> m_peer;  // last: stops before what it prints to
+};
+
+}  // namespace zrgametest

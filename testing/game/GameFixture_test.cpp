@@ -1,0 +1,95 @@
+// The client brought into today's game scene against the demo peer, stepped by hand.
+#include "testing/game/GameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ZRWorldServices.h"
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZREngine.h"
+#include "engine/CCDirector.h"
+#include "net/ZRClient.h"
+#include "scene/ZRScene_Game.h"
+
+using zrgametest::GameFixture;
+using zrgametest::GameSession;
+
+TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 0;  // no map change in this test
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+
+    std::vector<std::string> scenes;
+    size_t queuedBeforeDrain = 0;
+    size_t queuedAfterDrain = 1;
+    const int code = game.Run([&](GameSession& s) {
+        const bool entered = s.EnterGame();
+        scenes = s.ScenesSeen();
+        ASSERT_TRUE(entered) << ::testing::PrintToString(scenes);
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        // The scene takes the game connection over once its entry has finished.
+        ZRClient* client = g_pEngine->getClient();
+        ASSERT_TRUE(s.StepUntil([&] { return client->GetReceiver() == static_cast<IClientSocketProxy*>(scene); }));
+        // The peer plays the map server a second after the role entered. Without
+        // frames nothing drains: its five frames wait in the scene's queue ...
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((!game.PeerSaw("peer 1703252") || scene->GetQueuedCount() < 5) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        queuedBeforeDrain = scene->GetQueuedCount();
+        // ... and one frame of the scene takes them.
+        s.Step();
+        queuedAfterDrain = s.GameScene() != nullptr ? s.GameScene()->GetQueuedCount() : 99;
+
+        // The running client's world seams are the program's own, never a test default.
+        EXPECT_NE(dynamic_cast<ZRGameHumanServices*>(&GetHumanServices()), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameWorldHost*>(GetWorldHost()), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameOverheadServices*>(GetOverheadServices()), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameAvatarServices*>(ZRAvatar::GetServices()), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameMapInfoHost*>(ZRMapInfo::GetHost()), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameMapLayerHost*>(ZRMapLayer::GetHost()), nullptr);
+        // The world host sees this scene's map layer; the map layer's boxes are the game's.
+        WorldPoint at;
+        EXPECT_TRUE(GetWorldHost()->GetMapLayerPosition(at));
+        EXPECT_EQ(GetWorldHost()->GetFrameTime(), scene->GetFrameTimeMs());
+        // A picture of the scene as the Director draws it, the window's size.
+        const zrtest::PixelImage picture = s.Picture();
+        const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
+        EXPECT_EQ(picture.width, static_cast<int>(win.width));
+        EXPECT_EQ(picture.height, static_cast<int>(win.height));
+        EXPECT_EQ(picture.rgba.size(), static_cast<size_t>(picture.width) * picture.height * 4);
+
+        // The player actor's name query goes out on the game connection to the map server.
+        GetHumanServices().SendQueryName(4321, 30, 22);
+        EXPECT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602004"); }));
+        int answered = 0;
+        ZRMapLayer::GetHost()->ShowConfirmBox("确认？", [&] { answered = 1; }, [&] { answered = 2; });
+        UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetType(), UIMessageBoxWnd::kTypeOkCancel);
+        box->confirm();
+        EXPECT_EQ(answered, 1);
+        int32_t amount = -1;
+        for (const auto& [typed, expected] : std::vector<std::pair<std::string, int32_t>>{{"250", 250}, {"x1", -2}}) {
+            amount = -1;
+            ZRMapLayer::GetHost()->ShowNumberInputBox("数量", [&](int32_t v) { amount = v; }, [&] { amount = -2; });
+            UIInputBoxWnd* input = UIInputBoxWnd::GetCurrent();
+            ASSERT_NE(input, nullptr);
+            GameSession::TypeIntoInputBox(input, typed);
+            input->onClickOK();
+            EXPECT_EQ(amount, expected) << typed;
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(scenes.back(), "游戏主界面-电脑端");
+    EXPECT_GE(queuedBeforeDrain, 5u);
+    EXPECT_EQ(queuedAfterDrain, 0u);
+    // The role's entry reached the peer, then the map server's log-on frames went out.
+    EXPECT_TRUE(game.PeerSawInOrder({"game 501001 account=demo", "game 501006 name=" + demopeer::DemoRole().name + " -> 601008", "peer 1703011 demo",
+                                     "peer 1703010", "peer 1703250", "peer 1703251", "peer 1703252"}));
+}

@@ -1,0 +1,88 @@
+// What zr-demo-peer plays as the map server once a role has entered the game
+// (after its 601008), read from a scenario file that zr-demo-root writes.
+//
+// Scenario file format (UTF-8 text, one statement a line):
+//
+//   # a comment; blank lines are ignored
+//   scenario demo                 starts the scenario "demo" (letters, digits, '_', '-')
+//   phase enter                   the steps sent once the role entered the game
+//   0 1703011 map=demo mapid=demo x=30 y=22 dir=4
+//   0 1703010 object=10001 x=30 y=22 dir=4 dress=100
+//   phase map-change              the steps sent --map-change-s seconds later
+//   0 1703011 map=demo2 mapid=demo2 x=20 y=16 dir=4
+//   end                           ends the scenario
+//
+// A step is: delay in ms after the previous step of its phase (0 to 600000),
+// the message id, then fields as name=value. A value is a decimal integer or a
+// text; a text holding blanks, '"', '\\', '=' or '#' is written in double
+// quotes with \" and \\ escapes. Which ids and fields exist is the message
+// row table below (ScenarioRows); the pseudo-field "object" sets the
+// message's object id. Fields left out keep the message class's initial
+// value. Every scenario name appears once; a file holds at most 64 scenarios
+// of at most 1000 steps each and is at most 1 MiB.
+//
+// Adding a message: one row in ScenarioRows (DemoScenario.cpp) that names its
+// fields and fills the client's own message class from them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CBaseMessage;
+
+namespace demopeer {
+
+enum class ScenarioPhase { Enter, MapChange };
+inline constexpr int kScenarioPhases = 2;
+const char* PhaseName(ScenarioPhase phase);
+
+struct ScenarioStep {
+    uint32_t delayMs = 0;
+    int32_t id = 0;
+    // name=value pairs in file order; values as text (integers in decimal).
+    std::vector<std::pair<std::string, std::string>> fields;
+    bool operator==(const ScenarioStep&) const = default;
+};
+
+struct Scenario {
+    std::string name;
+    std::vector<ScenarioStep> phases[kScenarioPhases];
+    std::vector<ScenarioStep>& steps(ScenarioPhase p) { return phases[static_cast<int>(p)]; }
+    const std::vector<ScenarioStep>& steps(ScenarioPhase p) const { return phases[static_cast<int>(p)]; }
+    bool operator==(const Scenario& other) const;
+};
+
+// Limits of a scenario file.
+inline constexpr size_t kMaxScenarioFileBytes = 1u << 20;
+inline constexpr size_t kMaxScenarios = 64;
+inline constexpr size_t kMaxScenarioSteps = 1000;
+inline constexpr uint32_t kMaxStepDelayMs = 600000;
+inline constexpr size_t kMaxScenarioText = 256;  // bytes of a text value
+
+// The built-in scenario "demo": map "demo", the log-on, the three server
+// configurations; on the map change map "demo2" and a new log-on.
+Scenario DemoScenario();
+// Map names and cells of the demo scenario (the demo root's worlds).
+inline constexpr const char* kDemoMap = "demo";
+inline constexpr const char* kDemoMap2 = "demo2";
+
+// The text of a scenario file holding these scenarios.
+std::string WriteScenarios(const std::vector<Scenario>& scenarios);
+// Reads a scenario file's text. False with `error` ("line 7: unknown field
+// 'colour' for 1703011") when anything does not fit the format or the rows.
+bool ParseScenarios(const std::string& text, std::vector<Scenario>& out, std::string& error);
+// Reads the file (at most kMaxScenarioFileBytes); the error names the file.
+bool LoadScenarioFile(const std::string& path, std::vector<Scenario>& out, std::string& error);
+bool SaveScenarioFile(const std::string& path, const std::vector<Scenario>& scenarios, std::string& error);
+
+// A step written into `out` (a newly made message) as the message the client reads, and the line the peer
+// prints for it ("peer 1703011 demo"). False with `error` for a step the rows
+// refuse (unknown id or field, value out of range).
+bool BuildStep(const ScenarioStep& step, CBaseMessage& out, std::string& line, std::string& error);
+
+// The ids the row table knows, in table order.
+std::vector<int32_t> ScenarioRowIds();
+
+}  // namespace demopeer

@@ -1,0 +1,95 @@
+// The demo root's game-scene half: the scenario file the demo peer plays, and
+// the manager script's game-scene callbacks run in LuaJIT.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DemoRoot.h"
+#include "DemoScenarios.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+// print() of the script, one entry per call.
+int CapturePrint(lua_State* L) {
+    auto* printed = static_cast<std::vector<std::string>*>(lua_touserdata(L, lua_upvalueindex(1)));
+    std::string line;
+    for (int i = 1; i <= lua_gettop(L); ++i) {
+        size_t n = 0;
+        const char* s = lua_tolstring(L, i, &n);
+        if (i > 1) line += "\t";
+        if (s != nullptr) line.append(s, n);
+    }
+    printed->push_back(line);
+    return 0;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(DemoRootGame, ScenarioFileHoldsTheDemoScenarioForThePeer) {
+    zrtest::TempDir dir;
+    const std::string path = dir.path() + "/peer/scenarios.txt";
+    std::string error;
+    ASSERT_TRUE(demoroot::writeDemoScenarios(path, &error)) << error;
+    std::vector<demopeer::Scenario> back;
+    ASSERT_TRUE(demopeer::LoadScenarioFile(path, back, error)) << error;
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(back, demoroot::demoScenarios());
+    EXPECT_EQ(back[0].name, "demo");
+    // The maps it names are the demo world's.
+    const auto& enter = back[0].steps(demopeer::ScenarioPhase::Enter);
+    const auto& change = back[0].steps(demopeer::ScenarioPhase::MapChange);
+    ASSERT_FALSE(enter.empty());
+    ASSERT_FALSE(change.empty());
+    auto mapOf = [](const demopeer::ScenarioStep& s) {
+        for (const auto& [name, value] : s.fields)
+            if (name == "map") return value;
+        return std::string();
+    };
+    EXPECT_EQ(mapOf(enter[0]), "demo");
+    EXPECT_EQ(mapOf(change[0]), "demo2");
+
+    // A folder in the way is a clear error.
+    std::ofstream(dir.path() + "/file") << "x";
+    EXPECT_FALSE(demoroot::writeDemoScenarios(dir.path() + "/file/scenarios.txt", &error));
+    EXPECT_EQ(error, "cannot write the scenario file " + dir.path() + "/file/scenarios.txt");
+}
+
+// The game scene's callbacks exist in the manager and only print.
+TEST(DemoRootGame, ManagerPrintsTheGameSceneCallbacks) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeScripts(dir.path(), {}, &error)) << error;
+    const std::string manager = ReadAll(dir.path() + "/Script/Manager.lua");
+    ASSERT_FALSE(manager.empty());
+
+    lua_State* L = luaL_newstate();
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    std::vector<std::string> printed;
+    lua_pushlightuserdata(L, &printed);
+    lua_pushcclosure(L, CapturePrint, 1);
+    lua_setglobal(L, "print");
+    ASSERT_EQ(luaL_loadbuffer(L, manager.data(), manager.size(), "Manager.lua"), 0) << lua_tostring(L, -1);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+    EXPECT_TRUE(printed.empty());
+    for (const char* name : {"Cb_EnterGameScene", "Cb_PlayerCreated"}) {
+        lua_getglobal(L, name);
+        ASSERT_TRUE(lua_isfunction(L, -1)) << name;
+        ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+    }
+    EXPECT_EQ(printed, (std::vector<std::string>{"Cb_EnterGameScene", "Cb_PlayerCreated"}));
+    lua_close(L);
+}

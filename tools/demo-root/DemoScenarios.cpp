@@ -1,0 +1,21 @@
+#include "DemoScenarios.h"
+
+#include <filesystem>
+
+namespace demoroot {
+
+std::vector<demopeer::Scenario> demoScenarios() { return {demopeer::DemoScenario()}; }
+
+bool writeDemoScenarios(const std::string& path, std::string* error) {
+    const std::filesystem::path file(path);
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::string why;
+    if (!demopeer::SaveScenarioFile(path, demoScenarios(), why)) {
+        if (error) *error = why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace demoroot
