@@ -1,14 +1,17 @@
 #pragma once
-// The item service: item templates, the top-description list and the suits; the
-// items lying on the map with their display state; the player's item filter
-// rules (installed for the per-player files and the F12 window).
+// The item service: item templates, the top-description list and the suits;
+// pending item requests; the placement of items into the bag, the storage, the
+// hero bag and the worn tables, their full refreshes, merges, drops and sorting;
+// the bag searches of automatic play; the items lying on the map with their
+// display state; the player's item filter rules (installed for the per-player
+// files and the F12 window).
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <cstdint>
-#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -19,7 +22,7 @@
 #include "messages/ItemTemplate.h"
 #include "settings/PlayerFiles.h"
 
-// The server's request ids and message classes the item code meets.
+// The server messages the item code applies.
 class CMSG_MS_ADDITEM;
 class CMSG_MS_ITEMS;
 class CMSG_MS_ITEMSHOW;

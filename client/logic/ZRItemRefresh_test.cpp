@@ -121,6 +121,23 @@ TEST_F(ItemRefresh, ASortedBagListIsRenumberedAndSentWithContainer1) {
     EXPECT_TRUE(host.Called("RefreshRefineWindow"));
 }
 
+TEST_F(ItemRefresh, ARequestedStorageSortRenumbersAllCellsWithContainer2) {
+    items->m_bStorageSortRequest = true;
+    host.storagePage = 0;
+    CMSG_MS_ITEMS message;
+    message.m_vecItems = {MakeItem(kRing, 21, 1, 4), MakeItem(kSword, 22, 1, 9), MakeItem(kRing, 23, 1, 120)};
+    RequestPeer peer(1);
+    items->OnStorageItemsMessage(message);
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_UPDATE_ITEM_INDEX body;
+    EXPECT_EQ(RequestPeer::Decode(got[0], body), 1602008);
+    EXPECT_EQ(body.m_nContainer, 2);
+    const std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> expect = {{22, 0}, {21, 1}, {23, 120}};
+    EXPECT_EQ(body.m_vecEntries, expect);
+    EXPECT_FALSE(items->m_bStorageSortRequest);
+}
+
 TEST_F(ItemSort, RangeSortIsStableByTypeThenId) {
     CGameItem cells[8];
     cells[0] = MakeItem(kRing, 1);
@@ -184,6 +201,17 @@ TEST_F(ItemSort, StoragePageSortTouchesOnlyTheCurrentPage) {
     EXPECT_EQ(g_ItemList[0].m_data.m_nGuid, 1u);
     EXPECT_EQ(g_ItemList[50].m_data.m_nGuid, 2u);
     EXPECT_EQ(g_ItemList[51].m_data.m_nGuid, 3u);
+}
+
+using CurrencyLabels = ItemFixture;
+
+TEST_F(CurrencyLabels, OneToTenTriggerTheirBlockAndTheBagsOwn) {
+    for (int32_t i : {0, 11, -1}) items->UpdateCurrencyLabel(i);
+    EXPECT_TRUE(host.calls.empty());
+    items->UpdateCurrencyLabel(2);
+    items->UpdateCurrencyLabel(10);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"Trigger 金币数量", "Trigger 背包/金币数量", "Trigger 荣誉值数量",
+                                                    "Trigger 背包/荣誉值数量"}));
 }
 
 }  // namespace
