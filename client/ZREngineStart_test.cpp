@@ -593,7 +593,7 @@ TEST(CacheDatabase, UnusableNameEndsTheStartWithABoxALogLineAndCode1) {
 
 }  // namespace
 
-#include "ZRGlobalItems.h"
+#include "logic/ZRGlobalItems.h"
 
 namespace {
 TEST(SceneChange, ChangeToStoresTheParameterAndReplacesTheScene) {

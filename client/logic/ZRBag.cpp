@@ -1,8 +1,34 @@
 #include "logic/ZRBag.h"
 
-ZRBag::ZRBag() : ZRService(nullptr), m_strName("玩家背包格子"), m_slots(m_nCapacity, m_strName) {}
+#include <fmt/format.h>
 
-ZRBag::~ZRBag() = default;
+#include <algorithm>
+
+#include "core/ZREngine.h"
+#include "core/ZRLog.h"
+#include "logic/ItemHost.h"
+#include "logic/ItemRequests.h"
+#include "logic/ZRItem.h"
+#include "settings/ZRSettings.h"
+
+namespace {
+ZRBag* g_bag = nullptr;
+uint32_t g_questTkcDeadline = 0;
+}  // namespace
+
+ZRBag::ZRBag() : ZRService(nullptr), m_strName("玩家背包格子"), m_slots(40, m_strName) {
+    if (g_bag == nullptr) g_bag = this;
+}
+
+ZRBag::~ZRBag() {
+    if (g_bag == this) g_bag = nullptr;
+    m_items.clear();
+    m_recycleNames.clear();
+    m_recycleGuids.clear();
+    m_slots.Resize(0);
+}
+
+ZRBag* ZRBag::GetInstance() { return g_bag; }
 
 int32_t ZRBag::GetItemCount() const {
     int32_t n = 0;
@@ -10,4 +36,249 @@ int32_t ZRBag::GetItemCount() const {
         if (!m_slots.PeekSlot(i)->IsEmpty()) ++n;
     }
     return n;
+}
+
+int32_t ZRBag::GetMaxIndexUsable() const {
+    const int64_t limit = static_cast<int64_t>(m_quickBarCount) + m_mainCount +
+                          static_cast<int64_t>(m_extendPages) * m_extendPageSize;
+    return static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(static_cast<int64_t>(m_items.size()), limit)));
+}
+
+bool ZRBag::IsFull(bool withQuickBar) const {
+    const int32_t end = GetMaxIndexUsable();
+    for (int32_t i = std::max(0, GetIndexStart(withQuickBar)); i < end; ++i) {
+        if (!m_items[static_cast<size_t>(i)].IsValid()) return false;
+    }
+    return true;
+}
+
+bool ZRBag::IsInRange(int32_t index, bool withQuickBar) const {
+    return index >= GetIndexStart(withQuickBar) && index >= 0 && index < GetMaxIndexUsable();
+}
+
+int32_t ZRBag::ExtendOffset2BagIndex(int32_t page, int32_t offset) const {
+    if (page < 0 || page >= m_extendPageMax || offset < 0 || offset >= m_extendPageSize) return -1;
+    return page * m_extendPageSize + m_mainCount + m_quickBarCount + offset;
+}
+
+CGameItem* ZRBag::GetValidItemByBagIdx(int32_t index) {
+    return InRecords(index) ? &m_items[static_cast<size_t>(index)] : nullptr;
+}
+
+CGameItem* ZRBag::GetItemByItemBoxIdx(int32_t index) {
+    if (index < 0 || index >= m_slots.GetCount()) return nullptr;
+    return GetValidItemByBagIdx(index);
+}
+
+bool ZRBag::HasItemAtIndex(int32_t index) const {
+    return InRecords(index) && m_items[static_cast<size_t>(index)].IsValid();
+}
+
+void ZRBag::ClearItemAtIndex(int32_t index) {
+    if (InRecords(index)) m_items[static_cast<size_t>(index)].Clear();
+}
+
+int32_t ZRBag::ClearAllItem() {
+    for (CGameItem& item : m_items) item.Clear();
+    return static_cast<int32_t>(m_items.size());
+}
+
+CGameItem* ZRBag::FindItemById(uint64_t id) {
+    if (id == 0) return nullptr;
+    for (CGameItem& item : m_items) {
+        if (item.IsValid() && item.m_data.m_nGuid == id) return &item;
+    }
+    return nullptr;
+}
+
+int32_t ZRBag::GetItemBagIndex(const CGameItem* item) const {
+    if (item == nullptr || !item->IsValid()) return -1;
+    const int32_t slot = item->m_bySlot;
+    if (slot < GetMaxIndexUsable()) {
+        const CGameItem& at = m_items[static_cast<size_t>(slot)];
+        if (at.IsValid() && SameItem(at, *item)) return slot;
+    }
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].IsValid() && SameItem(m_items[i], *item)) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t ZRBag::FindFirstMyItemBagIndexByAttr(int32_t code, bool withQuickBar) const {
+    const int32_t end = GetMaxIndexUsable();
+    for (int32_t i = std::max(0, GetIndexStart(withQuickBar)); i < end; ++i) {
+        const CGameItem& item = m_items[static_cast<size_t>(i)];
+        if (item.IsValid() && item.HasAttr(code)) return i;
+    }
+    return -1;
+}
+
+CGameItem* ZRBag::GetMyBagItemByItemIndex(const CGameItem* item, bool withQuickBar) {
+    if (item == nullptr || !item->IsValid()) return nullptr;
+    const int32_t id = item->GetTemplateId();
+    const int32_t end = GetMaxIndexUsable();
+    for (int32_t i = std::max(0, GetIndexStart(withQuickBar)); i < end; ++i) {
+        CGameItem& other = m_items[static_cast<size_t>(i)];
+        if (&other != item && other.IsValid() && other.GetTemplateId() == id) return &other;
+    }
+    return nullptr;
+}
+
+bool ZRBag::RemoveItemById(uint64_t id) {
+    CGameItem* item = FindItemById(id);
+    if (item == nullptr) return false;
+    item->Clear();
+    ItemHost& host = GetItemHost();
+    if (host.HasBagView()) RefreshItems(true, host.IsBagShow());
+    return true;
+}
+
+bool ZRBag::UpdateItemById(const CGameItem& item) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        CGameItem& cell = m_items[i];
+        if (!cell.IsValid() || !SameItem(cell, item)) continue;
+        if (&cell != &item) cell.CopyFrom(&item);
+        cell.m_bySlot = static_cast<uint8_t>(i);
+        RefreshItems(true, true);
+        SendUpdateItemIndex(1, cell.m_data.m_nGuid, static_cast<int32_t>(i));
+        return true;
+    }
+    return false;
+}
+
+void ZRBag::SetNum(int32_t quickBar, int32_t main, int32_t pageSize) {
+    m_quickBarCount = std::max(0, quickBar);
+    m_mainCount = std::max(0, main);
+    m_extendPageSize = std::max(0, pageSize);
+    // Both arrays follow the server's counts; a hostile sum stays bounded by the
+    // cell byte the server numbers them with.
+    const int32_t count = std::min(m_quickBarCount + m_mainCount, 255);
+    m_slots.Resize(count);
+    m_items.resize(static_cast<size_t>(count));
+    GetItemHost().TriggerUpdateCxx("主界面/快捷栏");
+}
+
+void ZRBag::SetExtendPage(int32_t n) { m_extendPages = std::clamp(n, 0, std::max(0, m_extendPageMax)); }
+
+void ZRBag::RefreshItems(bool fromZero, bool whole) {
+    const int32_t from = fromZero ? 0 : m_quickBarCount;
+    const int32_t end = std::min(whole ? GetMaxIndexUsable() : std::min(m_quickBarCount, GetIndexMaxAll()),
+                                 m_slots.GetCount());
+    for (int32_t i = std::max(0, from); i < end; ++i) {
+        CGameItem* cell = m_slots.GetSlot(i);
+        if (cell == nullptr) {
+            ZRLOG("ZRBag", "背包格子ui[idx=%d]为空！", i);
+            continue;
+        }
+        cell->CopyFrom(&m_items[static_cast<size_t>(i)]);
+    }
+}
+
+bool ZRBag::CheckUIItemIsVaildByIndex(int32_t index) {
+    if (index < 0 || index >= m_slots.GetCount()) return false;
+    return m_slots.PeekSlot(index)->IsValid();
+}
+
+std::string ZRBag::GetUIItemGuidByIndex(int32_t index) {
+    if (!CheckUIItemIsVaildByIndex(index)) return std::string();
+    return std::to_string(m_slots.PeekSlot(index)->m_data.m_nGuid);
+}
+
+std::string ZRBag::GetUIItemNameByIndex(int32_t index) {
+    if (!CheckUIItemIsVaildByIndex(index)) return std::string();
+    return m_slots.PeekSlot(index)->GetTemplateName();
+}
+
+int32_t ZRBag::GetUIItemCountByIndex(int32_t index) {
+    if (!CheckUIItemIsVaildByIndex(index)) return 0;
+    return m_slots.PeekSlot(index)->m_data.m_nCount;
+}
+
+void ZRBag::SetItemSelected(const std::string& name) {
+    if (name.empty() || !m_recycleState) return;
+    for (const CGameItem& item : m_items) {
+        if (!item.IsValid() || item.GetTemplateName() != name) continue;
+        const std::string guid = std::to_string(item.m_data.m_nGuid);
+        if (std::find(m_recycleGuids.begin(), m_recycleGuids.end(), guid) == m_recycleGuids.end())
+            m_recycleGuids.push_back(guid);
+    }
+}
+
+void ZRBag::CancelItemSelected(const std::string& name) {
+    if (name.empty() || !m_recycleState) return;
+    for (const CGameItem& item : m_items) {
+        if (!item.IsValid() || item.GetTemplateName() != name) continue;
+        DeleteRecycleItemByStrGuid(std::to_string(item.m_data.m_nGuid));
+    }
+}
+
+void ZRBag::AddRecycleItemByStrGuid(const std::string& text) {
+    if (!text.empty()) m_recycleGuids.push_back(text);
+}
+
+void ZRBag::DeleteRecycleItemByStrGuid(const std::string& text) {
+    if (text.empty()) return;
+    auto it = std::find(m_recycleGuids.begin(), m_recycleGuids.end(), text);
+    if (it != m_recycleGuids.end()) m_recycleGuids.erase(it);
+}
+
+int32_t ZRBag::SetEquipRecycle(const std::vector<std::string>& names) {
+    m_recycleNames.clear();
+    for (const std::string& name : names) {
+        if (const tagItemTemplate* tpl = FindItemTemplateByName(name)) m_recycleNames[name] = tpl->m_nId;
+    }
+    return static_cast<int32_t>(names.size());
+}
+
+std::unordered_map<int32_t, bool> ZRBag::CollectRecycleIds() const {
+    std::unordered_map<int32_t, bool> ids;
+    for (const CGameItem& item : m_items) {
+        if (!item.IsValid()) continue;
+        auto it = m_recycleNames.find(item.GetTemplateName());
+        if (it != m_recycleNames.end()) ids[it->second] = true;
+    }
+    return ids;
+}
+
+std::string ZRBag::InsertComma(int64_t value) {
+    if (value == -1) return std::string();
+    std::string text = std::to_string(value);
+    for (int64_t at = static_cast<int64_t>(text.size()) - 3; at > 0; at -= 3) text.insert(static_cast<size_t>(at), ",");
+    return text;
+}
+
+std::string ZRBag::InsertCommaBase(int64_t value) {
+    const std::string digits = std::to_string(value);
+    const size_t head = digits.size() % 3;
+    std::string out = digits.substr(0, head);
+    for (size_t at = head; at < digits.size(); at += 3) {
+        if (!out.empty()) out += ',';
+        out.append(digits, at, 3);
+    }
+    return out;
+}
+
+std::string ZRBag::ReplaceMoneyName(const std::string& text) const {
+    std::string out = text;
+    if (const ZRItem* items = ZRItem::GetInstance()) items->FillCurrencyTexts(out);
+    return out;
+}
+
+const ZRSettings* ZRBag::Settings() const {
+    if (m_pSettings != nullptr) return m_pSettings;
+    return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+}
+
+std::string ZRBag::GetGoldNumPos() const {
+    const ZRSettings* settings = Settings();
+    if (!GetItemHost().HasLocalPlayer() || settings == nullptr) return "{}";
+    const ClientSetupTable& t = settings->m_clientSetup;
+    return fmt::format("{{\"posX\":{},\"posY\":{},\"visble\":{}}}", t.ShowBagGameGoldX, t.ShowBagGameGoldY,
+                       t.ShowBagGameGold ? "true" : "false");
+}
+
+void ZRBag::RefreshQuestTkc(uint32_t delay) { g_questTkcDeadline = GetItemHost().GetFrameTime() + delay; }
+
+bool ZRBag::CheckClickAndTaskRefreshTkc() const {
+    return static_cast<int32_t>(GetItemHost().GetFrameTime() - g_questTkcDeadline) < 0;
 }

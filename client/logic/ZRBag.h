@@ -1,27 +1,127 @@
 #pragma once
-// The player's bag.
+// The player's bag: the item record of every bag cell (quick bar first), the
+// cell arithmetic (quick bar Q, main part B, extension pages of P cells), the
+// cell array that shows the records, the recycle selection and the bag
+// window's display helpers.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/ZRService.h"
 #include "logic/ZRItemCompArr.h"
+#include "messages/ItemTemplate.h"
+
+class ZRSettings;
 
 class ZRBag : public ZRService {
 public:
     ZRBag();
     ~ZRBag() override;
 
-    // Items held (non-empty slots) and the slot capacity.
+    // The first bag made (the gameplay container's); null when none lives.
+    static ZRBag* GetInstance();
+
+    // ---- cell slots (what the bag window shows) ----
     int32_t GetItemCount() const;
     int32_t GetCapacity() const { return m_slots.GetCount(); }
-    // The slot's item, or null outside the bag (logged by the slot array).
     CGameItem* GetSlot(int32_t index) { return m_slots.GetSlot(index); }
 
+    // ---- records ----
+    // U = min(record count, Q + B + E·P); every index test uses it.
+    int32_t GetMaxIndexUsable() const;
+    int32_t GetIndexMaxAll() const { return static_cast<int32_t>(m_items.size()); }
+    int32_t GetBagMaxCount() const { return GetIndexMaxAll(); }
+    int32_t GetIndexStart(bool withQuickBar) const { return withQuickBar ? 0 : m_quickBarCount; }
+    int32_t GetIndexHotkey() const { return m_quickBarCount; }
+    int32_t GetNumberMain() const { return m_mainCount; }
+    int32_t GetNumberExtend() const { return m_extendPageSize; }
+    int32_t GetExtendPage() const { return m_extendPages; }
+    int32_t GetExtendPageMax() const { return m_extendPageMax; }
+    void SetExtendPageMax(int32_t m) { m_extendPageMax = m; }
+    bool IsFull(bool withQuickBar) const;
+    bool IsInRange(int32_t index, bool withQuickBar) const;
+    bool IsInQuickBarRange(int32_t index) const { return index >= 0 && index < m_quickBarCount; }
+    int32_t ExtendOffset2BagIndex(int32_t page, int32_t offset) const;
+    CGameItem* GetValidItemByBagIdx(int32_t index);
+    CGameItem* GetItemByItemBoxIdx(int32_t index);
+    bool HasItemAtIndex(int32_t index) const;
+    bool IsItemValidAtIndex(int32_t index) const { return HasItemAtIndex(index); }
+    bool IsValidItemAtIdx(int32_t index) const { return HasItemAtIndex(index); }
+    void ClearItemAtIndex(int32_t index);
+    int32_t ClearAllItem();
+    CGameItem* FindItemById(uint64_t id);
+    int32_t GetItemBagIndex(const CGameItem* item) const;
+    int32_t FindFirstMyItemBagIndexByAttr(int32_t code, bool withQuickBar) const;
+    CGameItem* GetMyBagItemByItemIndex(const CGameItem* item, bool withQuickBar);
+    bool RemoveItemById(uint64_t id);
+    // Overwrites the record holding the same item, numbers it, redraws and
+    // tells the server (container 1); false when no record matches.
+    bool UpdateItemById(const CGameItem& item);
+    bool ReplaceItemById(const CGameItem& item) { return UpdateItemById(item); }
+
+    // ---- cells ----
+    void SetNum(int32_t quickBar, int32_t main, int32_t pageSize);
+    void SetExtendPage(int32_t n);
+    // Records into cells: from 0 (fromZero) or Q up to min(U (whole) or Q, cells).
+    void RefreshItems(bool fromZero, bool whole);
+    bool CheckUIItemIsVaildByIndex(int32_t index);
+    std::string GetUIItemGuidByIndex(int32_t index);
+    std::string GetUIItemNameByIndex(int32_t index);
+    int32_t GetUIItemCountByIndex(int32_t index);
+
+    // ---- recycle selection ----
+    void SetRecycleState(bool on) { m_recycleState = on; }
+    bool IsInRecycleState() const { return m_recycleState; }
+    void SetItemSelected(const std::string& name);
+    void CancelItemSelected(const std::string& name);
+    void AddRecycleItemByStrGuid(const std::string& text);
+    void DeleteRecycleItemByStrGuid(const std::string& text);
+    void ClearBagSelected() { m_recycleGuids.clear(); }
+    void ClearRecycleGuid() { m_recycleGuids.clear(); }
+    // Stores name -> template id for each name whose template exists; the list size.
+    int32_t SetEquipRecycle(const std::vector<std::string>& names);
+    std::unordered_map<int32_t, bool> CollectRecycleIds() const;
+
+    // ---- money and display helpers ----
+    static std::string InsertComma(int64_t value);
+    static std::string InsertCommaBase(int64_t value);
+    std::string ReplaceMoneyName(const std::string& text) const;
+    // {"posX":..,"posY":..,"visble":..}; "{}" without a local player.
+    std::string GetGoldNumPos() const;
+    bool IsConfigShowEquipUpArrow() const { return true; }
+    bool IsConfigUseNewBag() const { return false; }
+    bool IsConfigGamegoldToGird() const { return false; }
+    bool IsMoneyUseScript() const { return m_moneyUseScript; }
+    void SetMoneyUseScript(bool) { m_moneyUseScript = true; }
+    void RefreshQuestTkc(uint32_t delay);
+    bool CheckClickAndTaskRefreshTkc() const;
+    // The settings read (null: the engine's).
+    void SetSettings(ZRSettings* settings) { m_pSettings = settings; }
+
     std::string m_strName;        // "玩家背包格子"
-    int32_t m_nColumns = 6;
-    int32_t m_nCapacity = 40;
-    int32_t m_nExtra = 20;
-    double m_fGoldX = -9999.0;    // game-gold figure position, unset
+    double m_fGoldX = -9999.0;    // screen position of the previous cell click
     double m_fGoldY = -9999.0;
+
+    bool m_sortPending = false;
     ZRItemCompArr m_slots;
+    std::vector<std::string> m_recycleGuids;
+    std::unordered_map<std::string, int32_t, ItemNameHash, std::equal_to<>> m_recycleNames;
+    std::vector<CGameItem> m_items;
+    bool m_moneyUseScript = false;
+    int32_t m_extendPageMax = 0;
+    int32_t m_quickBarCount = 6;
+    int32_t m_mainCount = 40;
+    int32_t m_extendPageSize = 20;
+    int32_t m_extendPages = 0;
+
+private:
+    bool InRecords(int32_t index) const { return index >= 0 && index < GetMaxIndexUsable(); }
+    static bool SameItem(const CGameItem& a, const CGameItem& b) {
+        return &a == &b || a.m_data.m_nGuid == b.m_data.m_nGuid;
+    }
+    const ZRSettings* Settings() const;
+
+    bool m_recycleState = false;
+    ZRSettings* m_pSettings = nullptr;
 };

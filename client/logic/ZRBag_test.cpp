@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ItemTestSupport.h"
+#include "settings/ZRSettings.h"
+
 namespace {
 
 TEST(ZRBag, CountsHeldItemsAndChecksSlotIndexes) {
@@ -17,6 +20,155 @@ TEST(ZRBag, CountsHeldItemsAndChecksSlotIndexes) {
     bag.m_slots.ClearAll();
     EXPECT_EQ(bag.GetItemCount(), 0);
     EXPECT_EQ(bag.m_slots.GetName(), "玩家背包格子");
+}
+
+}  // namespace
+
+// ---- the bag service ----------------------------------------------------------
+
+namespace {
+
+using namespace itemtest;
+using BagService = ItemFixture;
+
+TEST_F(BagService, SlotArithmeticUsesTheUsableCells) {
+    EXPECT_EQ(bag->GetIndexMaxAll(), 46);
+    EXPECT_EQ(bag->GetMaxIndexUsable(), 46);
+    bag->SetExtendPage(1);
+    EXPECT_EQ(bag->GetExtendPage(), 1);
+    EXPECT_EQ(bag->GetMaxIndexUsable(), 46);  // the vector is not grown by a page
+    EXPECT_EQ(bag->ExtendOffset2BagIndex(0, 0), 46);
+    EXPECT_FALSE(bag->HasItemAtIndex(46));
+    EXPECT_EQ(bag->ExtendOffset2BagIndex(1, 19), 85);
+    EXPECT_EQ(bag->ExtendOffset2BagIndex(2, 0), -1);
+    EXPECT_EQ(bag->ExtendOffset2BagIndex(0, 20), -1);
+    bag->SetExtendPage(5);
+    EXPECT_EQ(bag->GetExtendPage(), 2);
+    EXPECT_EQ(bag->GetIndexStart(false), 6);
+    EXPECT_TRUE(bag->IsInRange(5, true));
+    EXPECT_FALSE(bag->IsInRange(5, false));
+    EXPECT_FALSE(bag->IsInRange(46, true));
+    EXPECT_TRUE(bag->IsInQuickBarRange(5));
+    EXPECT_FALSE(bag->IsInQuickBarRange(6));
+    EXPECT_EQ(bag->GetValidItemByBagIdx(-1), nullptr);
+    EXPECT_NE(bag->GetValidItemByBagIdx(45), nullptr);  // returned valid or not
+    EXPECT_EQ(bag->GetValidItemByBagIdx(46), nullptr);
+    bag->SetNum(6, 40, 20);
+    EXPECT_TRUE(host.Called("Trigger 主界面/快捷栏"));
+    // A hostile count from the server cannot size the arrays past a cell byte.
+    bag->SetNum(6, 100000, 20);
+    EXPECT_EQ(bag->GetIndexMaxAll(), 255);
+}
+
+TEST_F(BagService, FullnessIgnoresTheQuickBarWhenAsked) {
+    for (int32_t i = 6; i < 46; ++i) bag->m_items[i] = MakeItem(kSword, 100 + i);
+    EXPECT_TRUE(bag->IsFull(false));
+    EXPECT_FALSE(bag->IsFull(true));
+    bag->m_items[20].Clear();
+    EXPECT_FALSE(bag->IsFull(false));
+}
+
+TEST_F(BagService, LookupsByIdAndByRememberedSlot) {
+    bag->m_items[3] = MakeItem(kHpPotion, 0);
+    EXPECT_EQ(bag->FindItemById(0), nullptr);  // id 0 finds nothing
+    bag->m_items[10] = MakeItem(kSword, 7, 1, 10);
+    bag->m_items[12] = MakeItem(kSword, 8, 1, 12);
+    EXPECT_EQ(bag->FindItemById(8), &bag->m_items[12]);
+    CGameItem probe = MakeItem(kSword, 8, 1, 10);  // the remembered slot holds another item
+    EXPECT_EQ(bag->GetItemBagIndex(&probe), 12);
+    probe.m_bySlot = 12;
+    EXPECT_EQ(bag->GetItemBagIndex(&probe), 12);
+    EXPECT_EQ(bag->GetItemBagIndex(nullptr), -1);
+    CGameItem invalid;
+    EXPECT_EQ(bag->GetItemBagIndex(&invalid), -1);
+    EXPECT_EQ(bag->FindFirstMyItemBagIndexByAttr(7, false), 10);
+    EXPECT_EQ(bag->GetMyBagItemByItemIndex(&bag->m_items[10], false), &bag->m_items[12]);
+    EXPECT_TRUE(bag->RemoveItemById(7));
+    EXPECT_FALSE(bag->RemoveItemById(7));
+    EXPECT_EQ(bag->ClearAllItem(), 46);
+}
+
+TEST_F(BagService, UpdateByIdNumbersTheCellAndRedrawsTheCells) {
+    bag->m_items[9] = MakeItem(kSword, 5, 1, 30);
+    RequestPeer peer(1);
+    CGameItem changed = MakeItem(kSword, 5, 1, 30);
+    changed.m_data.m_strName = "新名";
+    EXPECT_TRUE(bag->UpdateItemById(changed));
+    EXPECT_EQ(bag->m_items[9].m_bySlot, 9);
+    EXPECT_EQ(bag->m_slots.PeekSlot(9)->m_data.m_strName, "新名");
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_UPDATE_ITEM_INDEX body;
+    EXPECT_EQ(RequestPeer::Decode(got[0], body), 1602008);
+    EXPECT_EQ(body.m_vecEntries, (std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{5, 9}}));
+    EXPECT_FALSE(bag->UpdateItemById(MakeItem(kSword, 6)));
+}
+
+TEST_F(BagService, RefreshRangesAndMissingCells) {
+    for (int32_t i = 0; i < 46; ++i) bag->m_items[i] = MakeItem(kSword, 1 + i);
+    bag->m_slots.ClearAll();
+    bag->RefreshItems(true, false);
+    EXPECT_TRUE(bag->m_slots.PeekSlot(5)->IsValid());
+    EXPECT_FALSE(bag->m_slots.PeekSlot(6)->IsValid());
+    bag->RefreshItems(false, true);
+    EXPECT_TRUE(bag->m_slots.PeekSlot(45)->IsValid());
+    EXPECT_EQ(bag->GetUIItemGuidByIndex(45), "46");
+    EXPECT_EQ(bag->GetUIItemNameByIndex(45), "木剑");
+    EXPECT_EQ(bag->GetUIItemCountByIndex(45), 1);
+    EXPECT_EQ(bag->GetUIItemGuidByIndex(46), "");
+    // Fewer cells than records: the range ends at the cells.
+    bag->m_slots.Resize(10);
+    bag->RefreshItems(true, true);
+    EXPECT_EQ(bag->GetCapacity(), 10);
+}
+
+TEST_F(BagService, RecycleSelectionOnlyInRecycleState) {
+    bag->m_items[7] = MakeItem(kSword, 11);
+    bag->m_items[8] = MakeItem(kSword, 12);
+    bag->SetItemSelected("木剑");
+    EXPECT_TRUE(bag->m_recycleGuids.empty());
+    bag->SetRecycleState(true);
+    bag->SetItemSelected("木剑");
+    bag->SetItemSelected("木剑");
+    EXPECT_EQ(bag->m_recycleGuids, (std::vector<std::string>{"11", "12"}));
+    bag->CancelItemSelected("木剑");
+    EXPECT_TRUE(bag->m_recycleGuids.empty());
+    EXPECT_EQ(bag->SetEquipRecycle({"木剑", "不存在"}), 2);
+    EXPECT_EQ(bag->m_recycleNames.size(), 1u);
+    const auto ids = bag->CollectRecycleIds();
+    EXPECT_EQ(ids.size(), 1u);
+    EXPECT_TRUE(ids.count(kSword));
+}
+
+TEST_F(BagService, MoneyTextsAndGoldPosition) {
+    struct Case {
+        int64_t value;
+        const char* comma;
+        const char* base;
+    } cases[] = {
+        {1234567, "1,234,567", "1,234,567"}, {123, "123", "123"}, {-1, "", "-1"}, {1000, "1,000", "1,000"},
+        {-123456, "-,123,456", "-,123,456"}  // the sign counts as a character,
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ZRBag::InsertComma(c.value), c.comma) << c.value;
+        EXPECT_EQ(ZRBag::InsertCommaBase(c.value), c.base) << c.value;
+    }
+    items->SetCurrencyName(2, "铜钱");
+    EXPECT_EQ(bag->ReplaceMoneyName("100金币"), "100铜钱");
+    ZRSettings settings;
+    settings.m_clientSetup.ShowBagGameGold = true;
+    settings.m_clientSetup.ShowBagGameGoldX = 12;
+    settings.m_clientSetup.ShowBagGameGoldY = -3;
+    bag->SetSettings(&settings);
+    EXPECT_EQ(bag->GetGoldNumPos(), "{\"posX\":12,\"posY\":-3,\"visble\":true}");
+    host.localPlayer = false;
+    EXPECT_EQ(bag->GetGoldNumPos(), "{}");
+    host.frameTime = 1000;
+    bag->RefreshQuestTkc(500);
+    host.frameTime = 1499;
+    EXPECT_TRUE(bag->CheckClickAndTaskRefreshTkc());
+    host.frameTime = 1500;
+    EXPECT_FALSE(bag->CheckClickAndTaskRefreshTkc());
 }
 
 }  // namespace

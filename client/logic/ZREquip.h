@@ -15,6 +15,7 @@ namespace tinyxml2 {
 class XMLElement;
 }
 struct AnimationConfig;
+class CGameItem;
 class ZRImage;
 class ZRRes;
 class ZRSettings;
@@ -86,6 +87,19 @@ public:
     // tint: 0xRRGGBB, 0 for none.
     bool DrawInsideLook(uint32_t timeMs, cocos2d::Node* node, int32_t lookId, int32_t sex, int32_t slot,
                         uint32_t tint);
+
+    // ---- worn slots (the 87-item worn arrays) ----
+    // The slot an item type goes to and the worn items a tip compares it with;
+    // only the outputs the type's rule sets are written (callers start them at -1).
+    static void CompareWithEquipped(const CGameItem* worn, int32_t itemType, int32_t& target, int32_t& firstCompare,
+                                    int32_t& secondCompare, bool reportOptional);
+    // The lowest slot whose durability ratio is at or below the fraction; -1 none.
+    static int32_t FindLowDuraSlot(const CGameItem* worn, float fraction);
+    static int32_t FindDuraWarningSlot(const CGameItem* worn);
+    static int32_t FindAutoRepairSlot(const CGameItem* worn);
+    // The player's talisman slot: its charges, and whether a powder is worn.
+    static int32_t GetAmuletCount();
+    static bool HasPowderWorn();
 
     size_t GetEquipConfigCount() const { return m_EquipConfigs.size(); }
     bool IsEquipOverride() const { return m_bEquipOverride; }

@@ -12,6 +12,7 @@
 #include "core/ZRFileLoadNotify.h"
 #include "core/ZRLog.h"
 #include "core/ZRTablePresence.h"
+#include "logic/ItemHost.h"
 #include "messages/ItemNameTables.h"
 
 namespace {
@@ -81,15 +82,29 @@ void ReadTemplateRow(XLCellReadWrap& rd, tagItemTemplate& t) {
 
 }  // namespace
 
+namespace {
+ZRItem* g_item = nullptr;
+}  // namespace
+
 std::string StripItemCount(const std::string& name) {
-    if (name.size() < 3 || name.back() != ')') return name;
-    const size_t open = name.rfind('(');
-    if (open == std::string::npos || open + 2 > name.size() - 1) return name;
-    for (size_t i = open + 1; i + 1 < name.size(); ++i) {
-        if (name[i] < '1' || name[i] > '9') return name;
+    std::string out;
+    out.reserve(name.size());
+    size_t i = 0;
+    while (i < name.size()) {
+        if (name[i] == '(') {
+            size_t j = i + 1;
+            while (j < name.size() && name[j] >= '1' && name[j] <= '9') ++j;
+            if (j > i + 1 && j < name.size() && name[j] == ')') {
+                i = j + 1;
+                continue;
+            }
+        }
+        out += name[i++];
     }
-    return name.substr(0, open);
+    return out;
 }
+
+ZRItem* ZRItem::GetInstance() { return g_item; }
 
 ZRItem::ZRItem() : ZRService(nullptr) {
     SetItemFilterTable(&m_itemFilterTable);
@@ -97,9 +112,12 @@ ZRItem::ZRItem() : ZRService(nullptr) {
     // The lower layers (message records, per-player files) see the item
     // template table through this view.
     ItemTemplateTable::Install(&ItemTemplates());
+    if (g_item == nullptr) g_item = this;
 }
 
 ZRItem::~ZRItem() {
+    ClearGroundItems();
+    if (g_item == this) g_item = nullptr;
     if (ItemTemplateTable::Current() == &ItemTemplates()) ItemTemplateTable::Install(nullptr);
     if (GetItemFilterTable() == &m_itemFilterTable) SetItemFilterTable(nullptr);
     if (GetMarkupItemSource() == this) SetMarkupItemSource(nullptr);
@@ -178,22 +196,6 @@ bool ZRItem::LoadSuits() {
     return ok;
 }
 
-void ZRItem::ApplyItemFilter() {
-    for (ZRDropItem& item : m_dropItems) ApplyItemFilterToDropItem(item);
-}
-
-void ZRItem::ApplyItemFilterToDropItem(ZRDropItem& item) const {
-    const std::string name = StripItemCount(item.name);
-    for (const auto& [id, entry] : m_itemFilterTable) {
-        if (entry.name != name) continue;
-        item.rareTips = entry.rareTips;
-        item.autoPick = entry.autoPick;
-        item.showName = entry.showName;
-        item.nameColour = entry.rareTips ? entry.colour : item.defaultColour;
-        return;
-    }
-}
-
 std::string ZRItem::GetCurrencyName(int32_t index) const {
     if (index < 0 || index >= static_cast<int32_t>(m_currencyNames.size())) return "错误货币类型";
     return m_currencyNames[static_cast<size_t>(index)];
@@ -205,19 +207,31 @@ void ZRItem::SetCurrencyName(int32_t index, const std::string& name) {
 }
 
 void ZRItem::ReplaceWord(std::string& text, const std::string& word, const std::string& replacement) {
+    // One pass that never searches what it inserted: a server-given name that
+    // contains its own word cannot make the text grow again and again.
     if (word.empty() || word == replacement) return;
-    for (int pass = 0; pass < 11 && text.find(word) != std::string::npos; ++pass) {
-        std::string out;
-        out.reserve(text.size());
-        size_t from = 0;
-        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, from)) {
-            out.append(text, from, at - from);
-            out += replacement;
-            from = at + word.size();
-        }
-        out.append(text, from, std::string::npos);
-        text.swap(out);
+    size_t at = text.find(word);
+    if (at == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (; at != std::string::npos; at = text.find(word, from)) {
+        out.append(text, from, at - from);
+        out += replacement;
+        from = at + word.size();
     }
+    out.append(text, from, std::string::npos);
+    text.swap(out);
+}
+
+void ZRItem::UpdateCurrencyLabel(int32_t index) const {
+    static const char* const kKeys[11] = {nullptr,          "元宝数量",       "金币数量",       "金刚石数量",
+                                          "灵符数量",       "绑定金币数量",   "绑定元宝数量",   "绑定金刚石数量",
+                                          "绑定灵符数量",   "新游戏点数量",   "荣誉值数量"};
+    if (index < 1 || index > 10) return;
+    ItemHost& host = GetItemHost();
+    host.TriggerUpdateCxx(kKeys[index]);
+    host.TriggerUpdateCxx(fmt::format("背包/{}", kKeys[index]));
 }
 
 void ZRItem::FillCurrencyTexts(std::string& text) const {

@@ -1,11 +1,20 @@
 #pragma once
-// The item service: item templates, the top-description list and the suits; the
-// items lying on the map with their display state; the player's item filter
-// rules (installed for the per-player files and the F12 window).
+// The item service: item templates, the top-description list and the suits;
+// pending item requests; the placement of items into the bag, the storage, the
+// hero bag and the worn tables, their full refreshes, merges, drops and sorting;
+// the bag searches of automatic play; the items lying on the map with their
+// display state; the player's item filter rules (installed for the per-player
+// files and the F12 window).
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "core/IMarkupItemSource.h"
 #include "core/ZRService.h"
@@ -13,15 +22,86 @@
 #include "messages/ItemTemplate.h"
 #include "settings/PlayerFiles.h"
 
-// An item lying on the map, as far as its name is drawn.
-struct ZRDropItem {
-    std::string name;           // may end in a count, "金币(500)"
-    bool rareTips = false;
-    bool autoPick = true;
-    bool showName = true;
-    uint8_t nameColour = 255;   // palette index
-    uint8_t defaultColour = 255;
+// The server messages the item code applies.
+class CMSG_MS_ADDITEM;
+class CMSG_MS_ITEMS;
+class CMSG_MS_ITEMSHOW;
+class CMSG_MS_COUNTERITEMCHANGE;
+class CMSG_MS_DELITEMLIST;
+class ZRBag;
+class ZRSettings;
+namespace cocos2d {
+class Label;
+}
+
+// A pending item request: the item taken from its place until the server answers.
+struct tagItemRequest {
+    uint8_t m_byKind = 0;
+    int32_t m_nSource = -1;        // 25: the item box of a script dialog
+    int32_t m_nTarget1 = -1;
+    int32_t m_nTarget2 = -1;
+    int32_t m_nSourceCell = -1;    // bag cell the item came from, -1 none
+    CGameItem m_item;
+    int64_t m_nOwnerId = 0;        // script dialog (source 25)
+    std::string m_strBoxName;      // its item box (source 25)
 };
+
+// A stack count change as the count-change messages give it.
+struct ItemCountChange {
+    uint16_t m_wCount = 0;
+    uint16_t m_wNotice = 0;        // low 16 bits of the message's notice flag
+    std::string m_strName;         // UTF-8
+};
+
+// A merge sent and not yet answered, keyed by the receiving stack's id.
+struct PendingMerge {
+    int32_t m_nContainer = 0;      // 0 bag, 1 storage, 2 hero bag
+    uint64_t m_nMergedId = 0;
+    int32_t m_nMergedCount = 0;
+    int32_t m_nReceivingCount = 0;
+};
+
+// One item lying on the ground near the player.
+struct GroundItem {
+    uint64_t m_nId = 0;
+    int32_t m_nX = -1;
+    int32_t m_nY = -1;
+    int32_t m_nImage = 0;
+    int32_t m_nValueE = -1;
+    int32_t m_nEffect = 0;
+    int32_t m_nEffect2 = 0;
+    std::string m_strName;         // UTF-8
+    uint8_t m_byHasCount = 0;
+    int32_t m_nCount = 1;
+    uint8_t m_byDefaultColour = 147;
+    uint8_t m_byNameColour = 147;
+    uint8_t m_byTopQuality = 0;
+    int64_t m_nExpiry = 0;         // arrival + duration, ms
+    uint8_t m_byValueI = 0;
+    uint16_t m_wK = 0;
+    int32_t m_nJLow = 0, m_nJHigh = 0, m_nH = 0, m_nLLow = 0, m_nLHigh = 0, m_nM = 0;
+    uint8_t m_byShowName = 1;
+    uint8_t m_byRareTips = 0;
+    uint8_t m_byAutoPick = 1;
+    int32_t m_nEffectTime = 0, m_nEffectFrame = 0;
+    int32_t m_nEffect2Time = 0, m_nEffect2Frame = 0;
+    cocos2d::Label* m_pLabel = nullptr;
+
+    // Every field but the label back to a fresh entry's values.
+    void Reset();
+};
+
+// A suit (item set) as the suit table gives it: piece names and tiers.
+struct ItemSuitTier {
+    int32_t m_nCount = 0;
+    std::vector<tagItemAttr> m_attrs;
+};
+struct ItemSuit {
+    std::vector<std::string> m_pieces;
+    std::vector<ItemSuitTier> m_tiers;
+};
+
+struct ZRProtectItem;
 
 class ZRItem : public ZRService, public IMarkupItemSource {
 public:
@@ -38,10 +118,10 @@ public:
     void LoadItemTopDescList();    // "Config/ItemTopDescList.cfg"
     bool LoadSuits();              // "Config/GroupItemList.xml"
 
-    // Copies the filter rule of each ground item's name (without a trailing
-    // count in parentheses) into the item.
-    void ApplyItemFilter();
-    void ApplyItemFilterToDropItem(ZRDropItem& item) const;
+    static ZRItem* GetInstance();
+    // The settings the item code reads (null: the engine's).
+    void SetSettings(ZRSettings* settings) { m_pSettings = settings; }
+    const ZRSettings* Settings() const;
 
     void HideItemTips() { m_bTipsShown = false; }
     bool IsTipsShown() const { return m_bTipsShown; }
@@ -52,9 +132,133 @@ public:
     void SetCurrencyName(int32_t index, const std::string& name);
     // "金币", "元宝", "金刚石" and "灵符" replaced by names 2, 1, 3 and 4.
     void FillCurrencyTexts(std::string& text) const;
-    // Every occurrence of word replaced, in up to 11 passes while the text still
-    // holds it (a name containing its own word stops growing after that).
+    // Every occurrence of word replaced in one left-to-right pass; the inserted
+    // text is never searched again.
     static void ReplaceWord(std::string& text, const std::string& word, const std::string& replacement);
+    // Currency i (1..10): its label block and the bag's own.
+    void UpdateCurrencyLabel(int32_t index) const;
+
+    // ---- pending item requests (container 0 bag, 1 hero bag) ----
+    bool BeginItemRequest(const tagItemRequest& request, uint8_t container);
+    tagItemRequest* FindItemRequest(uint64_t itemId, uint8_t container);
+    bool EndItemRequest(uint64_t itemId, uint8_t container, bool restore, bool remove);
+    size_t PendingRequestCount(uint8_t container) const;
+
+    // ---- placement (the process-wide tables and the bag) ----
+    static bool AddItemToBag(const CGameItem& item);
+    static bool AddItemToStorage(const CGameItem& item);
+    static bool AddItemToHeroBag(const CGameItem& item);
+    static void UpdateItem(const CGameItem& item, bool hero);
+    static bool UpdateWornItem(const CGameItem& item, bool hero);
+    static void RefreshZodiacBox(bool hero);
+    static bool RemoveFromHeroBag(uint64_t itemId);
+    static bool RemoveWornItem(uint64_t itemId, bool hero);
+    static bool RemoveFromStall(uint64_t itemId);
+    static void RemoveItems(const std::vector<uint64_t>& ids, bool keepWorn, bool hero);
+    static bool SetBagItemCount(const ItemCountChange& change, uint64_t itemId);
+    static bool SetStorageItemCount(const ItemCountChange& change, uint64_t itemId);
+    static bool SetHeroBagItemCount(const ItemCountChange& change, uint64_t itemId);
+    static void MoveBagItem(int32_t from, int32_t to);
+    static CGameItem* PutBagItemAt(int32_t cell, const CGameItem& item);
+    static CGameItem* FindHeroBagItem(uint64_t itemId);
+    static CGameItem* FindStorageItem(uint64_t itemId);
+    // Free cells of [Q, usable) of the bag.
+    static int32_t CountFreeBagCells();
+    // The add-item message (1703018): the asked cell of a pending request, the
+    // placement, the notice, the new-item offer, the red dot and "BAG_UPDATE".
+    void OnBagItemArrived(const CMSG_MS_ADDITEM& message);
+    // The count-change message (1703236): the count, the bag redraw, the red dot.
+    void OnBagCountChanged(const CMSG_MS_COUNTERITEMCHANGE& message);
+    // The delete-list messages (1703134 / 1703213).
+    void OnItemsDeleted(const CMSG_MS_DELITEMLIST& message, bool hero);
+
+    // ---- full refresh ----
+    static void RefreshBagItems(const std::vector<CGameItem>& items);
+    static void RefreshStorageItems(const std::vector<CGameItem>& items);
+    static void RefreshHeroBagItems(const std::vector<CGameItem>& items);
+    // The list messages with what their callers do around the refresh: sort
+    // requests, renumbering, the carried item and the redraws.
+    void OnBagItemsMessage(const CMSG_MS_ITEMS& message);
+    void OnStorageItemsMessage(const CMSG_MS_ITEMS& message);
+    void OnHeroBagItemsMessage(const CMSG_MS_ITEMS& message);
+    bool m_bBagSortRequest = false;
+    bool m_bStorageSortRequest = false;
+
+    // ---- sorting ----
+    static void SortItemRange(CGameItem* cells, int32_t first, int32_t end);
+    static void SortQuickBar();
+    static void SortStoragePage();
+
+    // ---- merges, drops, sounds ----
+    bool SendItemSumCount(int32_t container, CGameItem& receiving, CGameItem& merged);
+    void OnSumCountFail(uint64_t receivingId, bool restoreCarried);
+    const PendingMerge* FindPendingMerge(uint64_t receivingId) const;
+    CGameItem& PendingDrop(bool hero) { return m_pendingDrop[hero ? 1 : 0]; }
+    void OnDropCountEntered(const std::string& text, bool hero);
+    void DropPendingItem(int32_t count, bool hero);
+    void ReturnPendingDrop(bool hero);
+    void OnDropRefused(bool hero);
+    void OnDropSuccess(uint64_t itemId, int16_t dropped, bool hero);
+    void AddDroppingId(uint64_t itemId) { m_droppingIds.insert(itemId); }
+    void ForgetPendingDrop(uint64_t itemId) { m_droppingIds.erase(itemId); }
+    bool IsDropping(uint64_t itemId) const { return m_droppingIds.count(itemId) != 0; }
+    uint32_t GetLastDropTime() const { return m_nLastDropTime; }
+    void AskDropGold();
+    void OnDropGoldEntered(const std::string& text);
+    bool WearAmuletFromBag(int32_t cell);
+    bool ReplenishItem(const CGameItem& replenishable, int32_t cellIndex, const CGameItem& replenisher,
+                       int32_t secondValue, uint8_t container);
+    static int32_t GetItemSoundId(const CGameItem& item);
+    static void PlayItemSound(const CGameItem& item);
+    static void PlayHeroUseSound(int32_t kind);
+
+    // ---- the map layer's item side: the item held while a drop is asked ----
+    // container 0 player, 1 hero.
+    void HoldCarriedItem(int32_t container);
+    void SendDrop(int32_t container, int32_t count) { DropPendingItem(count, container == 1); }
+    void PutBackHeld(int32_t container) { ReturnPendingDrop(container == 1); }
+    uint32_t GetNextDropTime() const { return m_nNextDropTime; }
+    void SetNextDropTime(uint32_t time) { m_nNextDropTime = time; }
+
+    // ---- bag searches (cell index or -1) ----
+    static int32_t FindBagPowder(int32_t kind);
+    static int32_t FindBagAmuletWithCount(int32_t count);
+    static int32_t FindRepairGodWater();
+    static int32_t FindIpPotion();
+    static int32_t FindBagIndexByName(const std::string& name, int32_t type, bool withQuickBar);
+    static int32_t FindHeroBagIndexByName(const std::string& name, int32_t type);
+    static int32_t FindPotionOfEntry(const ZRProtectItem& entry);
+    static int32_t FindHeroPotionOfEntry(const ZRProtectItem& entry);
+    static int32_t FindPotionOfEntries(const std::vector<ZRProtectItem>& list);
+    static int32_t FindHeroPotionOfEntries(const std::vector<ZRProtectItem>& list);
+    static int32_t FindHpMpPotion(bool hp);
+    static int32_t FindHpMpPotionInRange(bool hp, const CGameItem* cells, int32_t first, int32_t end);
+    static int32_t FindListedPotion(const CGameItem* cells, int32_t first, int32_t end, int32_t& outFlag);
+    static int32_t GetEquipSlotAttr(const CGameItem& item);
+    std::vector<tagItemAttr> GetActiveSuitAttrs() const;
+    // The suit table and its piece index (filled by the suit loader).
+    void SetSuits(std::vector<ItemSuit> suits);
+    // The worn-durability answers of the player actor's services.
+    static int32_t FindWornBelow(bool hero, double fraction, std::string& name);
+    static int32_t FindFirstRepairItem();
+    static int32_t FindHeroRepairItem();
+
+    // ---- ground items ----
+    static constexpr size_t kMaxGroundItems = 48000;
+    void OnItemShow(const CMSG_MS_ITEMSHOW& message, uint32_t arrival);
+    GroundItem* AllocGroundItem();
+    void ApplyItemFilter(GroundItem& entry) const;
+    void ApplyItemFilterToAll();
+    void AnnounceRareDrop(const GroundItem& entry) const;
+    void PruneGroundItems(uint32_t now);
+    // The live entries in arrival order.
+    const std::vector<GroundItem*>& GetGroundItems() const { return m_groundItems; }
+    GroundItem* FindGroundItem(uint64_t id);
+    // The first live entry at the cell; null when none.
+    GroundItem* GetDropItemByMapXY(int32_t x, int32_t y);
+    // The entry leaves the live list (the pick-up answer).
+    bool RemoveGroundItem(uint64_t id);
+    void ClearGroundItems();
 
     // ---- items linked from chat lines ----
     static constexpr size_t kChatItemLimit = 500;
@@ -78,7 +282,6 @@ public:
     static bool IsValidItem(const CGameItem& item) { return item.IsValid(); }
 
     ItemFilterTable m_itemFilterTable;   // never cleared while the service lives
-    std::vector<ZRDropItem> m_dropItems;
     bool m_bTipsShown = false;
 
     bool m_bItemTemplatesLoaded = false;
@@ -86,7 +289,22 @@ public:
     bool m_bSuitsLoaded = false;
 
 private:
+    void RetireGroundItem(GroundItem* entry);
+
+    ZRSettings* m_pSettings = nullptr;
     std::array<std::string, 11> m_currencyNames;
+    std::vector<tagItemRequest> m_requests[2];
+    int64_t m_nLastEmptied[2] = {0, 0};
+    std::map<uint64_t, PendingMerge> m_pendingMerges;
+    CGameItem m_pendingDrop[2];
+    std::unordered_set<uint64_t> m_droppingIds;
+    uint32_t m_nLastDropTime = 0;
+    uint32_t m_nNextDropTime = 0;
+    std::vector<ItemSuit> m_suits;
+    std::unordered_map<std::string, std::vector<size_t>> m_suitPieces;
+    std::vector<std::unique_ptr<GroundItem>> m_groundStore;
+    std::vector<GroundItem*> m_groundItems;
+    std::vector<GroundItem*> m_freeGroundItems;
     std::vector<CGameItem> m_chatItems;
     std::vector<std::vector<int64_t>> m_chatRows;  // global item numbers per row
     int64_t m_nChatItemBase = 0;                   // global number of m_chatItems[0]
@@ -95,5 +313,22 @@ private:
 // False for null, else the validity test of the item's template index.
 inline bool IsGameItemValid(const CGameItem* item) { return item != nullptr && item->IsValid(); }
 
-// The name without a trailing "(n)" count (n made of the digits 1 to 9).
+// The name with every "(" digits 1-9 ")" run removed, wherever it stands.
 std::string StripItemCount(const std::string& name);
+// The cells of two containers change contents; each keeps its own slot byte.
+void SwapGameItems(CGameItem& a, CGameItem& b);
+// "↑", "↗", "→" ... from the player towards the item (dy positive is up).
+std::string DirectionArrow(double dx, double dy);
+// A "{}" pattern from the settings formatted inside a guard: a malformed pattern
+// is returned unformatted.
+template <typename... Args>
+std::string FormatSettingPattern(const std::string& pattern, const Args&... args);
+
+template <typename... Args>
+std::string FormatSettingPattern(const std::string& pattern, const Args&... args) {
+    try {
+        return fmt::format(fmt::runtime(pattern), args...);
+    } catch (const std::exception&) {
+        return pattern;
+    }
+}

@@ -20,6 +20,8 @@ public:
     const CGameItem* PeekSlot(int32_t index) const { return &m_slots[static_cast<size_t>(index)]; }
     // Every slot back to an empty item.
     void ClearAll();
+    // Grows or shrinks to n slots (new ones empty); a negative n gives none.
+    void Resize(int32_t n) { m_slots.resize(n > 0 ? static_cast<size_t>(n) : 0); }
 
     int32_t GetCount() const { return static_cast<int32_t>(m_slots.size()); }
     const std::string& GetName() const { return m_strName; }

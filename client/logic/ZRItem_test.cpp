@@ -40,10 +40,31 @@ TEST(ZRItemCurrency, NamesReplaceTheWordsOnlyWhenConfigured) {
     }
 }
 
-TEST(ZRItemCurrency, ANameHoldingItsOwnWordGrowsForElevenPassesOnly) {
-    std::string t = "金币";
-    ZRItem::ReplaceWord(t, "金币", "金币X");
-    EXPECT_EQ(t, "金币XXXXXXXXXXX");
+TEST(ZRItemCurrency, ANameHoldingItsOwnWordIsReplacedInOnePass) {
+    // A server-given name that contains its own word must not feed itself:
+    // each occurrence of the original text is replaced once, left to right.
+    struct Case {
+        const char* text;
+        const char* word;
+        const char* replacement;
+        const char* out;
+    } cases[] = {
+        {"金币", "金币", "金币X", "金币X"},
+        {"100金币与金币", "金币", "金币金币", "100金币金币与金币金币"},
+        {"金币金币", "金币", "金", "金金"},
+        {"aaa", "aa", "b", "ba"},
+        {"无", "金币", "铜钱", "无"},
+    };
+    for (const Case& c : cases) {
+        std::string t = c.text;
+        ZRItem::ReplaceWord(t, c.word, c.replacement);
+        EXPECT_EQ(t, c.out) << c.text;
+    }
+    ZRItem item;
+    item.SetCurrencyName(2, "金币金币");
+    std::string price = "售价：金币";
+    item.FillCurrencyTexts(price);
+    EXPECT_EQ(price, "售价：金币金币");
     std::string same = "金币";
     ZRItem::ReplaceWord(same, "金币", "金币");
     EXPECT_EQ(same, "金币");

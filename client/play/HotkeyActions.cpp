@@ -17,6 +17,8 @@
 #include "messages/MsgAppearance.h"
 #include "messages/MsgPlayerInfo.h"
 #include "engine/VirtualKeys.h"
+#include "logic/ZRBag.h"
+#include "logic/ZRItem.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 
@@ -613,4 +615,27 @@ bool HandleHotkeyEvent(const cocos2d::InputEvent& event, int32_t time) {
         OnHotkeyUp(combo, time);
     }
     return true;
+}
+
+// ---- the host's bag and ground-item answers, from the item services ----
+
+const void* HotkeyHost::GetDropItemByMapXY(int32_t x, int32_t y, int32_t flag) {
+    (void)flag;
+    ZRItem* items = ZRItem::GetInstance();
+    return items != nullptr ? items->GetDropItemByMapXY(x, y) : nullptr;
+}
+
+int32_t HotkeyHost::BagItemCount() {
+    const ZRBag* bag = ZRBag::GetInstance();
+    return bag != nullptr ? bag->GetIndexMaxAll() : 0;
+}
+
+int32_t HotkeyHost::BagCapacity() {
+    const ZRBag* bag = ZRBag::GetInstance();
+    return bag != nullptr ? bag->GetMaxIndexUsable() : 0;
+}
+
+bool HotkeyHost::IsBagSlotUsable(int32_t index) {
+    const ZRBag* bag = ZRBag::GetInstance();
+    return bag != nullptr && bag->HasItemAtIndex(index);
 }

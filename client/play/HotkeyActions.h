@@ -119,11 +119,9 @@ public:
     virtual int32_t GetRelationNameColor(const std::string& name) { (void)name; return 0; }
     virtual void FlagRelationShip(const std::string& name, int32_t kind) { (void)name, (void)kind; }
     virtual void UnFlagRelationShip(const std::string& name) { (void)name; }
-    // Opaque handle of the ground item at a cell; null when none.
-    virtual const void* GetDropItemByMapXY(int32_t x, int32_t y, int32_t flag) {
-        (void)x, (void)y, (void)flag;
-        return nullptr;
-    }
+    // Opaque handle of the ground item at a cell (the item service's entry);
+    // null when none.
+    virtual const void* GetDropItemByMapXY(int32_t x, int32_t y, int32_t flag);
     virtual void SendPickUpItemAt(const void* item, int32_t a, int32_t b) { (void)item, (void)a, (void)b; }
     virtual void CallLuaFunction(const std::string& function, const std::string& arg) { (void)function, (void)arg; }
     // Calls a global script function with (text, boolean); false when the global
@@ -144,10 +142,11 @@ public:
     virtual void AppLogoutEx(int32_t mode) { (void)mode; }
 
     // ---- bag (quick bar) ----
-    virtual int32_t BagItemCount() { return 0; }
-    virtual int32_t BagCapacity() { return 0; }
-    // The slot shows an item whose template exists and is usable.
-    virtual bool IsBagSlotUsable(int32_t index) { (void)index; return false; }
+    // The bag service's record count and usable cells.
+    virtual int32_t BagItemCount();
+    virtual int32_t BagCapacity();
+    // The slot holds an item whose template exists, inside the usable cells.
+    virtual bool IsBagSlotUsable(int32_t index);
     virtual void UseItem(int32_t index, int32_t count, int32_t target) { (void)index, (void)count, (void)target; }
 };
 

@@ -1,5 +1,7 @@
 #include "play/ZRHumanLooks.h"
 
+#include "logic/ZRItem.h"
+
 #include "core/ZREngine.h"
 #include "logic/ZREquip.h"
 #include "play/ZRProtection.h"
@@ -43,3 +45,17 @@ bool ZRHumanLooks::GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapo
     hidesWeapon = record->hide_weapon;
     return true;
 }
+
+int32_t ZRHumanLooks::FindWornBelow(bool hero, double fraction, std::string& name) {
+    return ZRItem::FindWornBelow(hero, fraction, name);
+}
+
+int32_t ZRHumanLooks::FindBagIndexByName(const std::string& name) { return ZRItem::FindBagIndexByName(name, -1, true); }
+
+int32_t ZRHumanLooks::FindFirstRepairItem() { return ZRItem::FindFirstRepairItem(); }
+
+int32_t ZRHumanLooks::FindHeroBagIndexByName(const std::string& name) {
+    return ZRItem::FindHeroBagIndexByName(name, -1);
+}
+
+int32_t ZRHumanLooks::FindHeroRepairItem() { return ZRItem::FindHeroRepairItem(); }

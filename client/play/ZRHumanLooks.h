@@ -22,6 +22,13 @@ public:
     bool GetLookEffectImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override;
     bool GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon) override;
 
+    // Worn durability and repair items, from the item service's tables.
+    int32_t FindWornBelow(bool hero, double fraction, std::string& name) override;
+    int32_t FindBagIndexByName(const std::string& name) override;
+    int32_t FindFirstRepairItem() override;
+    int32_t FindHeroBagIndexByName(const std::string& name) override;
+    int32_t FindHeroRepairItem() override;
+
 private:
     ZREquip* Equip() const;
 

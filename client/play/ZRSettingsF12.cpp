@@ -11,6 +11,7 @@
 #include "core/ZRLog.h"
 #include "core/ZRText.h"
 #include "core/ZRSceneObject.h"
+#include "logic/ZRItem.h"
 #include "settings/ClientSetupTable.h"
 #include "settings/HangUpSettings.h"
 #include "play/HotkeyActions.h"
@@ -496,4 +497,30 @@ void ZRSettingsF12::SetAuxiliarySkill(int32_t slot, const std::string& skillName
     else if (slot == 1)
         auxiliary->skill_1 = id;
     SaveAuxiliary();
+}
+
+// ---- the host's ground-item answers, from the item service ----
+
+void F12Host::ApplyItemFilter() {
+    if (ZRItem* items = ZRItem::GetInstance()) items->ApplyItemFilterToAll();
+}
+
+std::vector<F12GroundItem> F12Host::GetGroundItems() {
+    std::vector<F12GroundItem> out;
+    if (ZRItem* items = ZRItem::GetInstance()) {
+        for (GroundItem* entry : items->GetGroundItems()) out.push_back({entry, entry->m_strName});
+    }
+    return out;
+}
+
+void F12Host::ApplyItemFilterToDropItem(const void* item) {
+    ZRItem* items = ZRItem::GetInstance();
+    if (items == nullptr || item == nullptr) return;
+    // The handle is one of the service's live entries (GetGroundItems).
+    for (GroundItem* entry : items->GetGroundItems()) {
+        if (entry == item) {
+            items->ApplyItemFilter(*entry);
+            return;
+        }
+    }
 }

@@ -98,9 +98,11 @@ public:
     // Automatic protection lists (item names in list order).
     virtual std::vector<std::string> GetProtectionList(ProtectionList which) { (void)which; return {}; }
     // Item filter on the ground
-    virtual void ApplyItemFilter() {}
-    virtual std::vector<F12GroundItem> GetGroundItems() { return {}; }
-    virtual void ApplyItemFilterToDropItem(const void* item) { (void)item; }
+    // The item service's ground items (their filter re-applied, listed, or one
+    // entry given by its handle).
+    virtual void ApplyItemFilter();
+    virtual std::vector<F12GroundItem> GetGroundItems();
+    virtual void ApplyItemFilterToDropItem(const void* item);
 };
 
 void SetF12Host(F12Host* host);

@@ -13,6 +13,7 @@
 #include "ItemTables.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgActor.h"
+#include "messages/MsgItem.h"
 #include "net/FrameFormat.h"
 #include "net/ZRMsgDispatcher.h"
 #include "os/ByteOrder.h"
@@ -508,6 +509,72 @@ bool ItemTableSeeds(const fs::path& dir) {
     return true;
 }
 
+// Item-message records: kind (bits 0-6 mod 7: 0 add, 1 bag list, 2 storage
+// list, 3 hero-bag list, 4 count change, 5 ground item, 6 deletions; bit 7 a
+// variant: prune after a ground item, hero deletions), u16 length, body.
+void ItemRecord(Bytes& out, uint8_t kind, const CMsgBody& body) {
+    CBTArray s;
+    body.Write(s);
+    const uint32_t n = static_cast<uint32_t>(s.GetLength());
+    out.push_back(kind);
+    out.push_back(static_cast<uint8_t>(n & 0xFF));
+    out.push_back(static_cast<uint8_t>((n >> 8) & 0xFF));
+    out.insert(out.end(), s.GetData(), s.GetData() + s.GetLength());
+}
+
+// A demo item (template ids 100..) with its guid, count and asked cell.
+CGameItem SeedItem(int32_t templateId, uint64_t guid, int32_t count, uint8_t slot) {
+    CGameItem item;
+    item.m_data.m_nTemplateId = templateId;
+    item.m_data.m_nGuid = guid;
+    item.m_data.m_nCount = count;
+    item.m_bySlot = slot;
+    return item;
+}
+
+bool ItemMessageSeeds(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return false;
+    CMSG_MS_ITEMS bagList;
+    bagList.m_bySort = 1;
+    bagList.m_vecItems = {SeedItem(100, 1, 1, 10), SeedItem(104, 2, 5, 0), SeedItem(102, 3, 1, 10)};
+    CMSG_MS_ITEMS storageList;
+    storageList.m_vecItems = {SeedItem(101, 4, 1, 60), SeedItem(103, 5, 1, 140)};
+    CMSG_MS_ITEMS heroList;
+    heroList.m_vecItems = {SeedItem(100, 6, 1, 3), SeedItem(100, 7, 1, 45)};
+    CMSG_MS_ADDITEM add;
+    add.m_byNotice = 1;
+    add.m_item = SeedItem(105, 8, 3, 2);
+    CMSG_MS_COUNTERITEMCHANGE count;
+    count.m_nCount = 1;
+    count.m_nValue = 9;
+    count.m_nItemId = 2;
+    count.m_strItemName = "\xbd\xf0";
+    CMSG_MS_ITEMSHOW show;
+    show.m_nId = 9;
+    show.m_nValue1 = 301;
+    show.m_nValue2 = 299;
+    show.m_dwValue6 = 255;
+    show.m_strName = "gold\\x1000";
+    show.m_nValue8 = 60000;
+    show.m_byFlag1 = 1;
+    CMSG_MS_DELITEMLIST del;
+    DelItemEntry entry;
+    entry.m_nItemId = 1;
+    del.m_vecItems = {entry};
+    Bytes bytes = {1};
+    ItemRecord(bytes, 1, bagList);
+    ItemRecord(bytes, 2, storageList);
+    ItemRecord(bytes, 3, heroList);
+    ItemRecord(bytes, 0, add);
+    ItemRecord(bytes, 4, count);
+    ItemRecord(bytes, 5, show);
+    ItemRecord(bytes, 5 | 0x80, show);
+    ItemRecord(bytes, 6, del);
+    return WriteFile(dir / "containers", bytes.data(), bytes.size());
+}
+
 // Texts of an attribute type cell.
 std::vector<std::string> AttrTexts() {
     return {"EIAT_ZODIAC_3", "EIAT_SKILL_POWER12", "EIAT_DURA_2", "FOO7", "EIAT_YAV_Value3", "-12", "+7x",
@@ -561,7 +628,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_zip.dict", zipDict.data(), zipDict.size()) ||
         !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size()) ||
         !ItemTableSeeds(root / "fuzz_item_table") ||
-        !WriteFile(root / "fuzz_item_table.dict", bookDict.data(), bookDict.size()) || !AttrSeeds(root / "fuzz_attr_code")) {
+        !WriteFile(root / "fuzz_item_table.dict", bookDict.data(), bookDict.size()) || !AttrSeeds(root / "fuzz_attr_code") ||
+        !ItemMessageSeeds(root / "fuzz_item_messages")) {
         error = "writing the seeds into " + folder + " failed";
         return false;
     }

@@ -9,7 +9,8 @@
 // Fills <folder>/fuzz_frame, <folder>/fuzz_zip, <folder>/fuzz_workbook, <folder>/fuzz_fnt,
 // <folder>/fuzz_actor_messages, <folder>/fuzz_human_messages and <folder>/fuzz_richtext (and
 // <folder>/fuzz_fui) and writes the dictionaries <folder>/fuzz_zip.dict,
-// <folder>/fuzz_workbook.dict and <folder>/fuzz_richtext.dict.
+// <folder>/fuzz_workbook.dict and <folder>/fuzz_richtext.dict; also the item tables, the
+// attribute texts and the item messages (<folder>/fuzz_item_messages).
 // False with a reason when a folder or file cannot be written.
 bool WriteFuzzSeeds(const std::string& folder, std::string& error);
 // The look-file seeds (<folder>/fuzz_equip_config, dictionary

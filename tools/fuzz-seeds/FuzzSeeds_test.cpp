@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "core/XLWorkbook.h"
@@ -22,6 +23,8 @@
 #include "logic/ZREquip.h"
 #include "logic/ZRItem.h"
 #include "messages/ItemTemplate.h"
+#include "messages/CBaseMessage.h"
+#include "messages/MsgItem.h"
 #include "testing/MessageBoxRecorder.h"
 #include "fairygui/UBBParser.h"
 #include "installer/PayloadArchive.h"
@@ -199,6 +202,37 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         const std::vector<uint8_t> text = ReadAll(root / dict);
         EXPECT_NE(std::string(text.begin(), text.end()).find("\"PK\\x03\\x04\""), std::string::npos) << dict;
     }
+
+    // Item messages: a switch byte, then (kind, u16 length, body) records whose
+    // bodies the message classes read back whole; every kind appears.
+    const auto itemMessages = FilesIn(root / "fuzz_item_messages");
+    ASSERT_EQ(itemMessages.size(), 1u);
+    const std::vector<uint8_t> records = ReadAll(itemMessages[0]);
+    size_t pos = 1;
+    std::vector<int> kinds;
+    while (pos + 3 <= records.size()) {
+        const uint8_t kind = records[pos];
+        const size_t length = records[pos + 1] | (records[pos + 2] << 8);
+        pos += 3;
+        ASSERT_LE(pos + length, records.size());
+        CBaseMessage m(1703000);
+        m.WriteBytes(records.data() + pos, static_cast<int32_t>(length));
+        m.SetReadPos(CBaseMessage::kHeaderLength);
+        std::unique_ptr<CMsgBody> body;
+        switch ((kind & 0x7F) % 7) {
+            case 0: body = std::make_unique<CMSG_MS_ADDITEM>(); break;
+            case 1: case 2: case 3: body = std::make_unique<CMSG_MS_ITEMS>(); break;
+            case 4: body = std::make_unique<CMSG_MS_COUNTERITEMCHANGE>(); break;
+            case 5: body = std::make_unique<CMSG_MS_ITEMSHOW>(); break;
+            default: body = std::make_unique<CMSG_MS_DELITEMLIST>(); break;
+        }
+        EXPECT_NO_THROW(body->Read(m)) << int(kind);
+        EXPECT_EQ(m.GetReadPos(), m.GetLength()) << int(kind);
+        kinds.push_back((kind & 0x7F) % 7);
+        pos += length;
+    }
+    EXPECT_EQ(pos, records.size());
+    for (int k = 0; k < 7; ++k) EXPECT_NE(std::find(kinds.begin(), kinds.end(), k), kinds.end()) << k;
 }
 
 }  // namespace

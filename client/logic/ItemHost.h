@@ -1,0 +1,94 @@
+#pragma once
+// What the item code asks of the layers above it: the main screen (carried
+// item, bag and hero-bag views, chat board, boxes), script dialogs, the game
+// scene (frame time, notice slots, the local player), the script host (Lua
+// events, UI blocks), the storage page and stall cells of the trade services,
+// and the red-dot and new-item hooks. The program installs one host at
+// start-up; tests install a recording fake. Every answer below is the one of
+// "not there", so a host fills in what it owns.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CGameItem;
+namespace cocos2d {
+class Label;
+}
+
+struct ItemColour {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const ItemColour&) const = default;
+};
+
+class ItemHost {
+public:
+    virtual ~ItemHost() = default;
+
+    // ---- game scene ----
+    // The scene's cached frame time, or the millisecond clock without a scene.
+    virtual uint32_t GetFrameTime();
+    virtual bool HasLocalPlayer() { return false; }
+    virtual bool GetPlayerCell(int32_t& x, int32_t& y) { (void)x, (void)y; return false; }
+    virtual int64_t GetPlayerGold() { return 0; }
+    // A notice in a new on-screen message slot of type 1 for 3000 ms. rich: the
+    // text is markup (white with a black outline); otherwise stored as it is with
+    // both colours (0, 0, 0, 0).
+    virtual void ShowNotice(const std::string& text, bool rich) { (void)text, (void)rich; }
+
+    // ---- main screen ----
+    virtual bool HasMainModule() { return false; }
+    // The item carried with the mouse: null when none.
+    virtual const CGameItem* GetCarriedItem() { return nullptr; }
+    virtual void ClearMovingItem() {}
+    virtual void RestoreMovingItem() {}
+    virtual void SetCarriedIconVisible(bool visible) { (void)visible; }
+    virtual bool HasBagView() { return false; }
+    virtual bool IsBagShow() { return false; }
+    virtual void RefreshBagWindow() {}
+    virtual void RefreshHeroBagWindow() {}
+    virtual bool IsHeroBagOpen() { return false; }
+    virtual void RefreshRefineWindow() {}
+    virtual void AddChatMessage(const std::string& text, ItemColour fore, ItemColour back) {
+        (void)text, (void)fore, (void)back;
+    }
+    // An OK box (type 10) replacing any open box; the held keys are cleared.
+    virtual void ShowOkBox(const std::string& text) { (void)text; }
+    // A numeric single-line input box replacing any open one; onOk gets its text.
+    virtual void AskNumber(const std::string& text, std::function<void(const std::string&)> onOk) {
+        (void)text, (void)onOk;
+    }
+    // Puts a copy into the item box of the open script dialog of that owner;
+    // false when no such dialog is open.
+    virtual bool PutScriptDlgBoxItem(int64_t owner, const std::string& box, const CGameItem& item) {
+        (void)owner, (void)box, (void)item;
+        return false;
+    }
+
+    // ---- scripts ----
+    // "BAG_UPDATE" with {leftNum, itemName, strGuid}.
+    virtual void DispatchBagUpdate(int32_t leftNum, const std::string& itemName, const std::string& strGuid) {
+        (void)leftNum, (void)itemName, (void)strGuid;
+    }
+    virtual void TriggerUpdateCxx(const std::string& key) { (void)key; }
+    // The name is on the scripts' rare-drop list.
+    virtual bool IsAuxiliaryTipName(const std::string& name) { (void)name; return false; }
+
+    // ---- other services ----
+    virtual void OnRedPointDataChanged() {}
+    virtual void OfferNewItem(const CGameItem& item) { (void)item; }
+    virtual void PlaySoundById(int32_t id) { (void)id; }
+    // Storage pages: the one shown and the number opened.
+    virtual int32_t GetStorageCurrentPage() { return 0; }
+    virtual int32_t GetStorageMaxPage() { return 0; }
+    // The own stall's cell holding that item id; null when none.
+    virtual CGameItem* FindStallItem(uint64_t itemId) { (void)itemId; return nullptr; }
+    // The refine window's three item cells: all emptied.
+    virtual void ClearRefineCells() {}
+    // A name label from the label pool (null without one) and its return.
+    virtual cocos2d::Label* AcquireTextLabel() { return nullptr; }
+    virtual void ReleaseTextLabel(cocos2d::Label*& label) { label = nullptr; }
+};
+
+// The host in use; null removes it. Without a host every answer is the neutral one.
+void SetItemHost(ItemHost* host);
+ItemHost& GetItemHost();

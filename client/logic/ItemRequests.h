@@ -1,0 +1,40 @@
+#pragma once
+// The plain item requests the bag, hero bag, storage, equipment and item code
+// send to the map server: body requests on the game connection's socket, object
+// id 0, texts converted to GB18030. Without a socket nothing is sent.
+#include <cstdint>
+#include <vector>
+
+#include "messages/MsgItem.h"
+
+class CClientSocket;
+class CGameItem;
+class CMsgBody;
+class ZRBag;
+
+// The socket the senders use; null (the default) means the engine client's
+// current socket. Tests and tools point it at their own connection.
+void SetItemRequestSocket(CClientSocket* socket);
+
+// True when the socket accepted the request; false without a socket or when the
+// send failed. A null object id sends 0.
+bool SendGameMessage(int32_t id, const uint64_t* objectId, const CMsgBody* body);
+
+// The request's item name: the template's key name, empty without a valid template.
+std::string RequestItemName(const CGameItem& item);
+
+// 1602008 with one (item id, cell) pair; containers 1 bag, 2 storage, 3 hero bag.
+void SendUpdateItemIndex(int32_t container, uint64_t itemId, int32_t index);
+// 1602008 with a copy of the pairs.
+void SendUpdateItemIndexList(int32_t container, const std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>& entries);
+// 1602008, container 1: every valid bag record in bag order is numbered afresh
+// (slot byte := its index) and sent.
+void SendBagItemIndexes(ZRBag& bag);
+// 1602014 / 1602144: count, item name, item id; the id then joins the item
+// service's dropping set.
+void SendDropItem(int16_t count, const CGameItem& item);
+void SendHeroDropItem(int16_t count, const CGameItem& item);
+// 1602018: worn slot, item name, item id.
+void SendWearItem(uint8_t slot, const CGameItem& item);
+// 1602199: value, flag, item id, item name.
+void SendItemReplenish(int16_t value, uint8_t flag, const CGameItem& item);

@@ -1,0 +1,270 @@
+#pragma once
+// Test support of the item tests: the item templates written with the item
+// table writer and read by the item service's own reader, a recording item
+// host, a fixture that gives every test fresh services and tables, and a
+// loopback game peer that takes the client's request frames apart.
+// Header only; used by the *_test.cpp files of this folder.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ItemTables.h"
+#include "logic/ItemHost.h"
+#include "logic/ItemRequests.h"
+#include "logic/ZRBag.h"
+#include "logic/ZRGlobalItems.h"
+#include "logic/ZRItem.h"
+#include "messages/CBaseMessage.h"
+#include "messages/ItemTemplate.h"
+#include "net/CTCPClientSocket.h"
+#include "net/NetTestSupport.h"
+#include "settings/ValueSystem.h"
+#include "testing/ManualClock.h"
+
+namespace itemtest {
+
+// Template ids of the test table.
+enum : int32_t {
+    kHpPotion = 1001,    // 金创药: consumable, quick bar, stacks to 100, EIAT_ADDHP
+    kMpPotion = 1002,    // 魔法药: consumable, quick bar, stacks to 100, EIAT_ADDMP
+    kBoundPotion = 1003, // 金创药(绑): as the HP potion, bound
+    kSword = 2001,       // 木剑: weapon with durability
+    kBracelet = 2002,    // 铁手镯: arm ring
+    kGlove = 2003,       // 皮手套: arm ring
+    kRing = 2004,        // 金戒指: ring
+    kScroll = 3001,      // 回城卷: not a quick-bar item, stacks to 10
+    kAmulet = 4001,      // 护身符: talisman with charges
+    kGreyPowder = 4002,  // 灰色药粉
+    kRepairWater = 5001, // 修复神水
+    kReplenisher = 5002, // 灵泉: refills kind 7
+    kGourd = 5003,       // 葫芦: refillable kind 7
+};
+
+inline itemtables::ItemDesc Desc(int32_t id, const std::string& name, const std::string& type, int32_t quickBar,
+                                 std::vector<itemtables::ItemAttrDesc> attrs) {
+    itemtables::ItemDesc d;
+    d.id = id;
+    d.name = name;
+    d.showName = name;
+    d.type = type;
+    d.quickBar = quickBar;
+    d.attrs = std::move(attrs);
+    return d;
+}
+
+// Writes the test workbook and reads it with the item service's reader.
+inline void LoadTestTemplates() {
+    const std::vector<itemtables::ItemDesc> items = {
+        Desc(kHpPotion, "金创药", "EIT_CONSUME", 1, {{"0", 100, 0}, {"514", 30, 0}}),
+        Desc(kMpPotion, "魔法药", "EIT_CONSUME", 1, {{"0", 100, 0}, {"516", 30, 0}}),
+        Desc(kBoundPotion, "金创药(绑)", "EIT_CONSUME", 1, {{"0", 100, 0}, {"514", 30, 0}, {"4", 1, 0}}),
+        Desc(kSword, "木剑", "EIT_WEAPON", 0, {{"7", 5000, 5000}, {"268", 1, 0}}),
+        Desc(kBracelet, "铁手镯", "EIT_ARMRING", 0, {}),
+        Desc(kGlove, "皮手套", "EIT_ARMRING", 0, {}),
+        Desc(kRing, "金戒指", "EIT_RING", 0, {}),
+        Desc(kScroll, "回城卷", "EIT_NORMAL", 0, {{"0", 10, 0}}),
+        Desc(kAmulet, "护身符", "EIT_BUJUK", 0, {{"1539", 1, 0}, {"8", 50, 100}}),
+        Desc(kGreyPowder, "灰色药粉", "EIT_BUJUK", 0, {{"1536", 1, 0}}),
+        Desc(kRepairWater, "修复神水", "EIT_CONSUME", 1, {{"2560", 1, 0}}),
+        Desc(kReplenisher, "灵泉", "EIT_CONSUME", 0, {{"541", 7, 0}}),
+        Desc(kGourd, "葫芦", "EIT_CONSUME", 0, {{"540", 7, 0}}),
+    };
+    std::string bytes, error;
+    ASSERT_TRUE(itemtables::WorkbookBytes({itemtables::ItemSheet(items)}, bytes, &error)) << error;
+    ItemTemplateStore store;
+    ASSERT_TRUE(ZRItem::ReadItemTemplates(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), store));
+    ItemTemplates() = std::move(store);
+}
+
+// An item of the template with the given guid, stack count and asked cell.
+inline CGameItem MakeItem(int32_t templateId, uint64_t guid, int32_t count = 1, uint8_t slot = 255) {
+    CGameItem item(templateId);
+    EXPECT_TRUE(item.IsValid()) << templateId;
+    item.m_data.m_nGuid = guid;
+    item.m_data.m_nCount = count;
+    item.m_bySlot = slot;
+    return item;
+}
+
+// Records what the item code asks of the layers above.
+class RecordingHost : public ItemHost {
+public:
+    uint32_t GetFrameTime() override { return frameTime; }
+    bool HasLocalPlayer() override { return localPlayer; }
+    bool GetPlayerCell(int32_t& x, int32_t& y) override {
+        x = playerX;
+        y = playerY;
+        return true;
+    }
+    int64_t GetPlayerGold() override { return gold; }
+    void ShowNotice(const std::string& text, bool rich) override { notices.push_back((rich ? "rich:" : "") + text); }
+    bool HasMainModule() override { return mainModule; }
+    const CGameItem* GetCarriedItem() override { return carried; }
+    void ClearMovingItem() override { calls.push_back("ClearMovingItem"); }
+    void RestoreMovingItem() override { calls.push_back("RestoreMovingItem"); }
+    void SetCarriedIconVisible(bool visible) override { calls.push_back(visible ? "ShowIcon" : "HideIcon"); }
+    bool HasBagView() override { return bagView; }
+    bool IsBagShow() override { return bagShow; }
+    void RefreshBagWindow() override { calls.push_back("RefreshBagWindow"); }
+    void RefreshHeroBagWindow() override { calls.push_back("RefreshHeroBagWindow"); }
+    bool IsHeroBagOpen() override { return heroBagOpen; }
+    void RefreshRefineWindow() override { calls.push_back("RefreshRefineWindow"); }
+    void AddChatMessage(const std::string& text, ItemColour fore, ItemColour back) override {
+        chat.push_back(text);
+        chatFore.push_back(fore);
+        chatBack.push_back(back);
+    }
+    void ShowOkBox(const std::string& text) override { boxes.push_back(text); }
+    void AskNumber(const std::string& text, std::function<void(const std::string&)> onOk) override {
+        boxes.push_back(text);
+        numberOk = std::move(onOk);
+    }
+    bool PutScriptDlgBoxItem(int64_t owner, const std::string& box, const CGameItem& item) override {
+        if (owner != openDialog) return false;
+        dialogItems.push_back(box + ":" + std::to_string(item.m_data.m_nGuid));
+        return true;
+    }
+    void DispatchBagUpdate(int32_t leftNum, const std::string& itemName, const std::string& strGuid) override {
+        calls.push_back("BAG_UPDATE " + std::to_string(leftNum) + " " + itemName + " " + strGuid);
+    }
+    void TriggerUpdateCxx(const std::string& key) override { calls.push_back("Trigger " + key); }
+    bool IsAuxiliaryTipName(const std::string& name) override {
+        for (const std::string& n : auxNames) {
+            if (n == name) return true;
+        }
+        return false;
+    }
+    void OnRedPointDataChanged() override { calls.push_back("RedPoint"); }
+    void OfferNewItem(const CGameItem& item) override { calls.push_back("NewItem " + std::to_string(item.m_data.m_nGuid)); }
+    void PlaySoundById(int32_t id) override { sounds.push_back(id); }
+    int32_t GetStorageCurrentPage() override { return storagePage; }
+    int32_t GetStorageMaxPage() override { return storagePages; }
+    CGameItem* FindStallItem(uint64_t itemId) override {
+        for (CGameItem& cell : stall) {
+            if (cell.m_data.m_nGuid == itemId) return &cell;
+        }
+        return nullptr;
+    }
+    void ClearRefineCells() override { calls.push_back("ClearRefineCells"); }
+
+    bool Called(const std::string& call) const {
+        for (const std::string& c : calls) {
+            if (c == call) return true;
+        }
+        return false;
+    }
+
+    uint32_t frameTime = 0;
+    bool localPlayer = true;
+    int32_t playerX = 100, playerY = 100;
+    int64_t gold = 0;
+    bool mainModule = true;
+    const CGameItem* carried = nullptr;
+    bool bagView = true, bagShow = true, heroBagOpen = true;
+    int32_t storagePage = 0, storagePages = 3;
+    int64_t openDialog = 0;
+    std::vector<CGameItem> stall;
+    std::vector<std::string> auxNames;
+    std::vector<std::string> calls, notices, chat, boxes, dialogItems;
+    std::vector<ItemColour> chatFore, chatBack;
+    std::vector<int32_t> sounds;
+    std::function<void(const std::string&)> numberOk;
+};
+
+// Fresh services, tables, options and host for every test; Q 6, B 40, P 20.
+class ItemFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadTestTemplates();
+        values.SetBool("CXX-基础-装备比较", false);
+        values.SetBool("CXX-基础-整理快捷栏", false);
+        values.SetInt("LUA-英雄背包当前格子数", 40);
+        values.SetInt("CXX-基础-持久警告-百分比", 20);
+        values.SetInt("CXX-基础-自动修理-百分比", 20);
+        for (CGameItem& c : g_ItemList) c.Clear();
+        for (CGameItem& c : g_HeroItems) c.Clear();
+        for (CGameItem& c : g_EquipItems) c.Clear();
+        for (CGameItem& c : g_EquipItemsSecond) c.Clear();
+        for (CGameItem& c : g_EquipItemsThird) c.Clear();
+        g_ViewedEquipMap.clear();
+        items = std::make_unique<ZRItem>();
+        bag = std::make_unique<ZRBag>();
+        ASSERT_EQ(ZRItem::GetInstance(), items.get());
+        ASSERT_EQ(ZRBag::GetInstance(), bag.get());
+        bag->SetNum(6, 40, 20);
+        bag->SetExtendPageMax(2);
+        SetItemHost(&host);
+        host.calls.clear();
+        SetItemRequestSocket(nullptr);
+    }
+    void TearDown() override {
+        SetItemHost(nullptr);
+        SetItemRequestSocket(nullptr);
+        bag.reset();
+        items.reset();
+        ItemTemplates().Clear();
+    }
+
+    ValueSystem values;
+    RecordingHost host;
+    std::unique_ptr<ZRItem> items;
+    std::unique_ptr<ZRBag> bag;
+};
+
+// A loopback game server that takes apart the requests the client sends.
+class RequestPeer {
+public:
+    explicit RequestPeer(size_t expected) : m_expected(expected) {
+        m_peer.setHandler([this](zrtest::TcpConnection& conn) {
+            std::vector<zrnettest::Bytes> got;
+            zrnettest::ReadClientMessages(conn, m_expected, got, 4000);
+            m_messages = std::move(got);
+            m_done = true;
+        });
+        EXPECT_TRUE(m_peer.start());
+        m_socket = std::make_unique<CTCPClientSocket>();
+        m_socket->SetOwner(&m_owner);
+        m_socket->SetHost("127.0.0.1");
+        m_socket->SetPort(m_peer.port());
+        EXPECT_TRUE(m_socket->Create());
+        EXPECT_TRUE(m_socket->Connect(3000));
+        EXPECT_TRUE(m_owner.WaitFor('c'));
+        SetItemRequestSocket(m_socket.get());
+    }
+    ~RequestPeer() {
+        SetItemRequestSocket(nullptr);
+        m_socket->Close(false);
+        m_socket->SetOwner(nullptr);
+    }
+
+    // Waits for the expected messages (bounded by the peer's own time-out).
+    const std::vector<zrnettest::Bytes>& Messages() {
+        m_peer.waitDone(5000);
+        EXPECT_TRUE(m_done.load());
+        return m_messages;
+    }
+
+    // Decodes message i into the body class; returns its id.
+    template <class Body>
+    static int32_t Decode(const zrnettest::Bytes& bytes, Body& body) {
+        CBaseMessage message;
+        message.Attach(bytes.data(), static_cast<int32_t>(bytes.size()));
+        body.Read(message);
+        return message.GetId();
+    }
+
+private:
+    size_t m_expected;
+    zrtest::LoopbackTcpPeer m_peer;
+    zrnettest::RecordingOwner m_owner;
+    std::unique_ptr<CTCPClientSocket> m_socket;
+    std::vector<zrnettest::Bytes> m_messages;
+    std::atomic<bool> m_done{false};
+};
+
+}  // namespace itemtest

@@ -1,0 +1,217 @@
+// Full refreshes of bag, storage and hero bag with their overflow rules, and
+// the sorting of the bag and of a storage page.
+#include "ItemTestSupport.h"
+#include "messages/MsgItem.h"
+#include "testing/LogCapture.h"
+
+namespace {
+
+using namespace itemtest;
+
+using ItemRefresh = ItemFixture;
+using ItemSort = ItemFixture;
+
+TEST_F(ItemRefresh, BagListPlacesAskedCellsThenOverflows) {
+    bag->m_items.resize(60);  // the vector is longer than the usable cells
+    bag->m_items[30] = MakeItem(kRing, 9999, 1, 30);  // emptied by the refresh
+    std::vector<CGameItem> list = {
+        MakeItem(kSword, 1, 1, 10),     // own cell
+        MakeItem(kSword, 2, 1, 10),     // same cell: overflow to the first free at Q
+        MakeItem(kScroll, 3, 1, 2),     // non-quick-bar item asking the quick bar: never there
+        MakeItem(kHpPotion, 4, 1, 1),   // quick-bar item in the quick bar
+        MakeItem(kRing, 5, 1, 200),     // beyond the usable cells: overflow
+    };
+    zrtest::LogCapture log;
+    ZRItem::RefreshBagItems(list);
+    EXPECT_TRUE(log.contains("ZR>>LOGIC>> 刷新背包逻辑"));
+    EXPECT_TRUE(host.Called("ClearRefineCells"));
+    EXPECT_EQ(bag->m_items[10].m_data.m_nGuid, 1u);
+    EXPECT_EQ(bag->m_items[1].m_data.m_nGuid, 4u);
+    EXPECT_FALSE(bag->m_items[2].IsValid());
+    EXPECT_EQ(bag->m_items[6].m_data.m_nGuid, 2u);
+    EXPECT_EQ(bag->m_items[7].m_data.m_nGuid, 3u);
+    EXPECT_EQ(bag->m_items[8].m_data.m_nGuid, 5u);
+    EXPECT_EQ(bag->m_items[8].m_bySlot, 200);  // the server's byte stays until renumbered
+    EXPECT_FALSE(bag->m_items[30].IsValid());
+    // Overflow may land past the usable cells when those are full.
+    std::vector<CGameItem> many;
+    for (int32_t i = 0; i < 45; ++i) many.push_back(MakeItem(kSword, 100 + i, 1, 255));
+    ZRItem::RefreshBagItems(many);
+    EXPECT_EQ(bag->m_items[50].m_data.m_nGuid, 144u);
+    EXPECT_FALSE(bag->m_items[0].IsValid());
+}
+
+TEST_F(ItemRefresh, NothingHappensWithoutMainModuleOrPlayer) {
+    bag->m_items[9] = MakeItem(kSword, 1, 1, 9);
+    host.localPlayer = false;
+    ZRItem::RefreshBagItems({});
+    EXPECT_TRUE(bag->m_items[9].IsValid());
+}
+
+TEST_F(ItemRefresh, StorageListOverflowRules) {
+    host.storagePage = 1;
+    struct Case {
+        const char* what;
+        int32_t pages;
+        std::vector<std::pair<uint64_t, uint8_t>> list;  // (guid, asked cell)
+        std::vector<std::pair<uint64_t, int32_t>> expect;  // (guid, cell); cell -1: left out
+    };
+    std::vector<Case> cases = {
+        {"own cell taken: first free after it", 2, {{1, 20}, {2, 20}}, {{1, 20}, {2, 21}}},
+        {"unopened page: current page first", 2, {{3, 120}}, {{3, 50}}},
+        {"own cell taken, the next free cell lies on an unopened page", 2, {{6, 99}, {7, 99}}, {{6, 99}, {7, 100}}},
+        {"own cell taken and all later full: left out although earlier cells are free", 3,
+         {{4, 149}, {5, 149}}, {{4, 149}, {5, -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.storagePages = c.pages;
+        std::vector<CGameItem> list;
+        for (auto [guid, cell] : c.list) list.push_back(MakeItem(kRing, guid, 1, cell));
+        ZRItem::RefreshStorageItems(list);
+        for (auto [guid, cell] : c.expect) {
+            CGameItem* found = ZRItem::FindStorageItem(guid);
+            if (cell < 0)
+                EXPECT_TRUE(found == nullptr || !found->IsValid()) << guid;
+            else
+                EXPECT_EQ(found, &g_ItemList[cell]) << guid;
+        }
+    }
+    // Current page full: the first free cell overall, which may lie on an unopened page.
+    host.storagePages = 2;
+    std::vector<CGameItem> list;
+    for (int32_t i = 0; i < 100; ++i) list.push_back(MakeItem(kRing, 300 + i, 1, static_cast<uint8_t>(i)));
+    list.push_back(MakeItem(kRing, 999, 1, 130));
+    ZRItem::RefreshStorageItems(list);
+    EXPECT_EQ(g_ItemList[100].m_data.m_nGuid, 999u);
+}
+
+TEST_F(ItemRefresh, HeroBagListWithCellsOf40OrMore) {
+    std::vector<CGameItem> list = {MakeItem(kRing, 1, 1, 3), MakeItem(kRing, 2, 1, 3), MakeItem(kRing, 3, 1, 40),
+                                   MakeItem(kRing, 4, 1, 255)};
+    zrtest::LogCapture log;
+    ZRItem::RefreshHeroBagItems(list);
+    EXPECT_TRUE(log.contains("ZR>>LOGIC>> 刷新英雄背包逻辑"));
+    EXPECT_EQ(g_HeroItems[3].m_data.m_nGuid, 1u);
+    EXPECT_EQ(g_HeroItems[0].m_data.m_nGuid, 2u);
+    EXPECT_EQ(g_HeroItems[1].m_data.m_nGuid, 3u);
+    EXPECT_EQ(g_HeroItems[2].m_data.m_nGuid, 4u);
+}
+
+TEST_F(ItemRefresh, ASortedBagListIsRenumberedAndSentWithContainer1) {
+    CMSG_MS_ITEMS message;
+    message.m_bySort = 1;
+    message.m_vecItems = {MakeItem(kSword, 11, 1, 30), MakeItem(kRing, 12, 1, 20), MakeItem(kSword, 13, 1, 9)};
+    RequestPeer peer(1);
+    items->OnBagItemsMessage(message);
+    // Sorted by type (ring 15 after weapon 10), then id, from Q on.
+    EXPECT_EQ(bag->m_items[6].m_data.m_nGuid, 13u);
+    EXPECT_EQ(bag->m_items[7].m_data.m_nGuid, 11u);
+    EXPECT_EQ(bag->m_items[8].m_data.m_nGuid, 12u);
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_UPDATE_ITEM_INDEX body;
+    EXPECT_EQ(RequestPeer::Decode(got[0], body), 1602008);
+    EXPECT_EQ(body.m_nContainer, 1);
+    const std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> expect = {{13, 6}, {11, 7}, {12, 8}};
+    EXPECT_EQ(body.m_vecEntries, expect);
+    EXPECT_EQ(bag->m_items[7].m_bySlot, 7);
+    EXPECT_FALSE(items->m_bBagSortRequest);
+    EXPECT_TRUE(host.Called("ClearMovingItem"));
+    EXPECT_TRUE(host.Called("RefreshRefineWindow"));
+}
+
+TEST_F(ItemRefresh, ARequestedStorageSortRenumbersAllCellsWithContainer2) {
+    items->m_bStorageSortRequest = true;
+    host.storagePage = 0;
+    CMSG_MS_ITEMS message;
+    message.m_vecItems = {MakeItem(kRing, 21, 1, 4), MakeItem(kSword, 22, 1, 9), MakeItem(kRing, 23, 1, 120)};
+    RequestPeer peer(1);
+    items->OnStorageItemsMessage(message);
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_UPDATE_ITEM_INDEX body;
+    EXPECT_EQ(RequestPeer::Decode(got[0], body), 1602008);
+    EXPECT_EQ(body.m_nContainer, 2);
+    const std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> expect = {{22, 0}, {21, 1}, {23, 120}};
+    EXPECT_EQ(body.m_vecEntries, expect);
+    EXPECT_FALSE(items->m_bStorageSortRequest);
+}
+
+TEST_F(ItemSort, RangeSortIsStableByTypeThenId) {
+    CGameItem cells[8];
+    cells[0] = MakeItem(kRing, 1);
+    cells[2] = MakeItem(kSword, 2);
+    cells[3] = MakeItem(kRing, 3);
+    cells[5] = MakeItem(kHpPotion, 4);
+    cells[6] = MakeItem(kSword, 5);
+    ZRItem::SortItemRange(cells, 0, 8);
+    const uint64_t expect[] = {4, 2, 5, 1, 3};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(cells[i].m_data.m_nGuid, expect[i]) << i;
+    EXPECT_FALSE(cells[5].IsValid());
+    EXPECT_FALSE(cells[7].IsValid());
+}
+
+TEST_F(ItemSort, QuickBarOptionOffNeverMovesTheQuickBar) {
+    bag->m_items[0] = MakeItem(kScroll, 1);
+    bag->m_items[3] = MakeItem(kHpPotion, 2);
+    bag->m_items[20] = MakeItem(kMpPotion, 3);
+    bag->m_items[10] = MakeItem(kSword, 4);
+    ZRItem::SortQuickBar();
+    EXPECT_EQ(bag->m_items[0].m_data.m_nGuid, 1u);
+    EXPECT_EQ(bag->m_items[3].m_data.m_nGuid, 2u);
+    EXPECT_EQ(bag->m_items[6].m_data.m_nGuid, 3u);
+    EXPECT_EQ(bag->m_items[7].m_data.m_nGuid, 4u);
+}
+
+TEST_F(ItemSort, QuickBarOptionOnRedistributesQuickBarItems) {
+    values.SetBool("CXX-基础-整理快捷栏", true);
+    bag->m_quickBarCount = 3;
+    bag->m_items[0] = MakeItem(kSword, 1);
+    bag->m_items[5] = MakeItem(kHpPotion, 2);
+    bag->m_items[9] = MakeItem(kMpPotion, 3);
+    bag->m_items[12] = MakeItem(kHpPotion, 4);
+    bag->m_items[14] = MakeItem(kHpPotion, 5);
+    bag->m_items[20] = MakeItem(kScroll, 6);
+    ZRItem::SortQuickBar();
+    // Sorted: scroll 6 (type 0), HP 2, 4, 5, MP 3, sword 1, then empties; the
+    // first three quick-bar items fill the quick bar, the MP potion follows the
+    // other items in their sorted order.
+    const uint64_t expect[] = {2, 4, 5, 6, 3, 1};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(bag->m_items[i].m_data.m_nGuid, expect[i]) << i;
+    EXPECT_FALSE(bag->m_items[6].IsValid());
+}
+
+TEST_F(ItemSort, FewQuickBarItemsArePaddedWithEmptyCells) {
+    values.SetBool("CXX-基础-整理快捷栏", true);
+    bag->m_items[7] = MakeItem(kSword, 1);
+    bag->m_items[9] = MakeItem(kHpPotion, 2);
+    ZRItem::SortQuickBar();
+    EXPECT_EQ(bag->m_items[0].m_data.m_nGuid, 2u);
+    for (int i = 1; i < 6; ++i) EXPECT_FALSE(bag->m_items[i].IsValid()) << i;
+    EXPECT_EQ(bag->m_items[6].m_data.m_nGuid, 1u);
+}
+
+TEST_F(ItemSort, StoragePageSortTouchesOnlyTheCurrentPage) {
+    host.storagePage = 1;
+    g_ItemList[0] = MakeItem(kSword, 1);
+    g_ItemList[60] = MakeItem(kSword, 2);
+    g_ItemList[55] = MakeItem(kRing, 3);
+    ZRItem::SortStoragePage();
+    EXPECT_EQ(g_ItemList[0].m_data.m_nGuid, 1u);
+    EXPECT_EQ(g_ItemList[50].m_data.m_nGuid, 2u);
+    EXPECT_EQ(g_ItemList[51].m_data.m_nGuid, 3u);
+}
+
+using CurrencyLabels = ItemFixture;
+
+TEST_F(CurrencyLabels, OneToTenTriggerTheirBlockAndTheBagsOwn) {
+    for (int32_t i : {0, 11, -1}) items->UpdateCurrencyLabel(i);
+    EXPECT_TRUE(host.calls.empty());
+    items->UpdateCurrencyLabel(2);
+    items->UpdateCurrencyLabel(10);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"Trigger 金币数量", "Trigger 背包/金币数量", "Trigger 荣誉值数量",
+                                                    "Trigger 背包/荣誉值数量"}));
+}
+
+}  // namespace
