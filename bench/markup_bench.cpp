@@ -12,7 +12,7 @@
 #include "core/IMarkupItemSource.h"
 #include "fairygui/HtmlElement.h"
 #include "fairygui/HtmlParser.h"
-#include "gui/ZRMarkup.h"
+#include "ui/ZRMarkup.h"
 
 namespace {
 

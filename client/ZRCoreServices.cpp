@@ -10,10 +10,11 @@
 #include "core/ZRSceneObject.h"
 #include "fairygui/UIConfig.h"
 #include "gui/UIMainModule.h"
-#include "gui/ZRDialog.h"
+#include "ui/ZRDialog.h"
 #include "net/ZRCloudTcp.h"
 #include "play/ZRHumanLooks.h"
 #include "settings/ValueSystem.h"
+#include "ui/UiHost.h"
 #include "world/MapEventObject.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
@@ -61,6 +62,15 @@ private:
     static ZRSceneObject* CurrentScene() { return g_pEngine != nullptr ? g_pEngine->getCurrentScene() : nullptr; }
 };
 CloudNoticeHost g_cloudNotices;
+
+// The common UI layer's calls upward: the main screen and the item services.
+class ProgramUiHost : public UiHost {
+public:
+    void ClearPressedKeys() override {
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearPressedKeys();
+    }
+};
+ProgramUiHost g_uiHost;
 }  // namespace
 
 ZRCoreServices::ZRCoreServices() {
@@ -78,6 +88,7 @@ ZRCoreServices::ZRCoreServices() {
     g_timingSource = std::make_unique<LogicTimingSource>(m_logic);
     ZRActor::SetTimingSource(g_timingSource.get());
     ZRCloudTcp::SetNoticeHost(&g_cloudNotices);
+    SetUiHost(&g_uiHost);
     // The looks answer from the gameplay container's equipment service, which
     // reads this block's resources and settings through the engine.
     g_humanLooks = std::make_unique<ZRHumanLooks>();
@@ -96,6 +107,7 @@ ZRCoreServices::~ZRCoreServices() {
     }
     if (&GetHumanServices() == g_humanLooks.get()) SetHumanServices(nullptr);
     g_humanLooks.reset();
+    if (GetUiHost() == &g_uiHost) SetUiHost(nullptr);
     ZRCloudTcp::SetNoticeHost(nullptr);
     ZRActor::SetTimingSource(nullptr);
     g_timingSource.reset();

@@ -33,7 +33,7 @@
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
 #include "gui/UIMainModule.h"
-#include "gui/ZRUI.h"
+#include "ui/ZRUI.h"
 #include "play/ZRProtection.h"
 #include "settings/ValueSystem.h"
 #include "testing/LogCapture.h"

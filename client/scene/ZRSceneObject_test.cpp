@@ -11,7 +11,7 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/UIEventType.h"
-#include "gui/ZRDialog.h"
+#include "ui/ZRDialog.h"
 #include "testing/LogCapture.h"
 
 using scenetest::TestScene;

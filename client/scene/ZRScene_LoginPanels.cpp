@@ -15,8 +15,8 @@
 #include "fairygui/GLabel.h"
 #include "fairygui/GTextInput.h"
 #include "fairygui/UIEventType.h"
-#include "gui/ZRBlock.h"
-#include "gui/ZRDialog.h"
+#include "ui/ZRBlock.h"
+#include "ui/ZRDialog.h"
 #include "scene/ZRScene_Login.h"
 #include "settings/ZRSettings.h"
 

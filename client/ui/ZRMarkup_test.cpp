@@ -1,7 +1,7 @@
 // The game markup conversion: both run grammars, chat links, escaping, the
 // run list, what the toolkit's rich-text parser makes of the output, and
 // adversarial sizes.
-#include "gui/ZRMarkup.h"
+#include "ui/ZRMarkup.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "core/ZRColor.h"
 #include "fairygui/HtmlParser.h"
 #include "fairygui/UBBParser.h"
-#include "gui/ZREmoji.h"
+#include "ui/ZREmoji.h"
 #include "settings/ValueSystem.h"
 #include "testing/MessageBoxRecorder.h"
 

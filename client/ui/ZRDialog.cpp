@@ -1,4 +1,4 @@
-#include "gui/ZRDialog.h"
+#include "ui/ZRDialog.h"
 
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
@@ -9,8 +9,8 @@
 #include "fairygui/GRoot.h"
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
-#include "gui/UIMainModule.h"
 #include "script/ZRScript.h"
+#include "ui/UiHost.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ public:
     }
     void CallLuaFunction(const std::string& name) override { ZRScript::CallGlobal(name.c_str(), 0, [] {}); }
     void ClearPressedKeys() override {
-        if (UIMainModule* module = UIMainModule::GetInstance()) module->ClearPressedKeys();
+        if (UiHost* host = GetUiHost()) host->ClearPressedKeys();
     }
 
 private:
@@ -174,7 +174,7 @@ UIInputBoxWnd* ZRDialog::ShowInputBox(const std::string& prompt, int32_t type, c
     if (!SceneRunning() || type == 2) return nullptr;
     UIInputBoxWnd* box = UIInputBoxWnd::create(prompt, text, type);
     if (box != nullptr) {
-        if (UIMainModule* module = UIMainModule::GetInstance()) module->ClearPressedKeys();
+        if (UiHost* host = GetUiHost()) host->ClearPressedKeys();
     }
     return box;
 }

@@ -1,4 +1,4 @@
-#include "gui/ZRMarkup.h"
+#include "ui/ZRMarkup.h"
 
 #include <climits>
 #include <string_view>

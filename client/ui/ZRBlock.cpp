@@ -1,4 +1,4 @@
-#include "gui/ZRBlock.h"
+#include "ui/ZRBlock.h"
 
 #include "fairygui/EventContext.h"
 #include "fairygui/GButton.h"
