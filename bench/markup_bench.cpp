@@ -9,20 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "core/IMarkupItemSource.h"
 #include "fairygui/HtmlElement.h"
 #include "fairygui/HtmlParser.h"
+#include "ui/UiTestSupport.h"
 #include "ui/ZRMarkup.h"
 
 namespace {
 
-class TwoItems : public IMarkupItemSource {
-public:
-    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override {
-        if (row != 7 || column < 0 || column > 1) return false;
-        colourText = column == 0 ? "#ff8000" : "#00ff00";
-        return true;
-    }
+// The chat's linked-item grid: two items on row 7.
+struct TwoItems : zrtest::TestUiHost {
+    TwoItems() { linkedItems = {{{7, 0}, "#ff8000"}, {{7, 1}, "#00ff00"}}; }
 };
 
 TwoItems g_items;
@@ -48,7 +44,7 @@ void BM_CopyLine(benchmark::State& state) {
 BENCHMARK(BM_CopyLine);
 
 void BM_ConvertChatLine(benchmark::State& state) {
-    SetMarkupItemSource(&g_items);
+    SetUiHost(&g_items);
     const std::string& line = ChatLine();
     for (auto _ : state) {
         std::string html = BuildRichTextFromMarkup(line, false, &kRow);
@@ -59,7 +55,7 @@ void BM_ConvertChatLine(benchmark::State& state) {
 BENCHMARK(BM_ConvertChatLine);
 
 void BM_ToolkitParseOfConvertedLine(benchmark::State& state) {
-    SetMarkupItemSource(&g_items);
+    SetUiHost(&g_items);
     const std::string html = BuildRichTextFromMarkup(ChatLine(), false, &kRow);
     std::vector<fairygui::HtmlElement*> elements;
     for (auto _ : state) {
@@ -72,7 +68,7 @@ void BM_ToolkitParseOfConvertedLine(benchmark::State& state) {
 BENCHMARK(BM_ToolkitParseOfConvertedLine);
 
 void Adversarial(benchmark::State& state, const std::string& unit, bool scriptForm) {
-    SetMarkupItemSource(&g_items);
+    SetUiHost(&g_items);
     std::string text;
     const size_t n = static_cast<size_t>(state.range(0));
     while (text.size() < n) text += unit;

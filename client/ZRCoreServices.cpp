@@ -13,6 +13,7 @@
 #include "ui/ZRDialog.h"
 #include "net/ZRCloudTcp.h"
 #include "play/ZRHumanLooks.h"
+#include "play/ZRProtection.h"
 #include "settings/ValueSystem.h"
 #include "ui/UiHost.h"
 #include "world/MapEventObject.h"
@@ -68,6 +69,27 @@ class ProgramUiHost : public UiHost {
 public:
     void ClearPressedKeys() override {
         if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearPressedKeys();
+    }
+    // Today's main screen keeps no window list, hovered window, server buttons
+    // or character windows: the block windows live in the block service only.
+    void AddWindow(fairygui::GObject*) override {}
+    void ReleaseMainScreenWindows() override {
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->CloseAllScriptDlg();
+    }
+    fairygui::GObject* GetHoverWindow() override { return nullptr; }
+    void ForgetHoverButton(const ZRUIButton*) override {}
+    fairygui::GComponent* GetMainScreenWindow(const std::string&) override { return nullptr; }
+
+    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override {
+        return g_pProtection != nullptr && g_pProtection->m_item.FindLinkedItemNameColour(row, column, colourText);
+    }
+    // No item tip window exists yet.
+    int32_t GetItemTipOwnerCode() override { return -1; }
+    void ShowItemTips(const CGameItem&, int32_t) override {}
+    bool FindEquipEffect(int32_t, EffectFrames&) override { return false; }
+    bool IsEquipEffectDisplayLimited(int32_t id) override {
+        const EquipConfig* config = g_pProtection != nullptr ? g_pProtection->m_equip.GetEquipConfig(id) : nullptr;
+        return config != nullptr && config->hide_bag_icon_effect;
     }
 };
 ProgramUiHost g_uiHost;

@@ -93,7 +93,6 @@ std::string StripItemCount(const std::string& name) {
 
 ZRItem::ZRItem() : ZRService(nullptr) {
     SetItemFilterTable(&m_itemFilterTable);
-    SetMarkupItemSource(this);
     // The lower layers (message records, per-player files) see the item
     // template table through this view.
     ItemTemplateTable::Install(&ItemTemplates());
@@ -102,7 +101,6 @@ ZRItem::ZRItem() : ZRService(nullptr) {
 ZRItem::~ZRItem() {
     if (ItemTemplateTable::Current() == &ItemTemplates()) ItemTemplateTable::Install(nullptr);
     if (GetItemFilterTable() == &m_itemFilterTable) SetItemFilterTable(nullptr);
-    if (GetMarkupItemSource() == this) SetMarkupItemSource(nullptr);
 }
 
 bool ZRItem::ReadItemTemplates(const uint8_t* bytes, size_t size, ItemTemplateStore& out) {

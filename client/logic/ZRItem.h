@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/IMarkupItemSource.h"
 #include "core/ZRService.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
@@ -23,7 +22,7 @@ struct ZRDropItem {
     uint8_t defaultColour = 255;
 };
 
-class ZRItem : public ZRService, public IMarkupItemSource {
+class ZRItem : public ZRService {
 public:
     ZRItem();
     ~ZRItem() override;
@@ -69,9 +68,9 @@ public:
     size_t ChatItemCount() const { return m_chatItems.size(); }
     int64_t ChatItemBase() const { return m_nChatItemBase; }
 
-    // The markup conversion's view of the chat item store (installed while the
-    // service lives): the linked item's name colour (CGameItem::GetNameColor).
-    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override;
+    // The markup conversion's view of the chat item store (reached through the
+    // UI host): the linked item's name colour (CGameItem::GetNameColor).
+    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText);
 
     // True when the item's template index names a loaded template (the one
     // validity test: CGameItem::IsValid).
