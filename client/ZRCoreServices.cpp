@@ -16,6 +16,7 @@
 #include "play/ZRProtection.h"
 #include "settings/ValueSystem.h"
 #include "ui/UiHost.h"
+#include "ui/ZRUIScriptMethods.h"
 #include "world/MapEventObject.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
@@ -111,6 +112,7 @@ ZRCoreServices::ZRCoreServices() {
     ZRActor::SetTimingSource(g_timingSource.get());
     ZRCloudTcp::SetNoticeHost(&g_cloudNotices);
     SetUiHost(&g_uiHost);
+    InstallUiScriptMethods();
     // The looks answer from the gameplay container's equipment service, which
     // reads this block's resources and settings through the engine.
     g_humanLooks = std::make_unique<ZRHumanLooks>();
