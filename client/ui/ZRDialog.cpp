@@ -166,7 +166,11 @@ UIMessageBoxWnd* ZRDialog::ShowMessageBox(const std::string& text, int32_t type,
     (void)title;
     UIMessageBoxWnd::CloseCurrent();
     if (!SceneRunning() || type == 14 || text.empty()) return nullptr;
-    return UIMessageBoxWnd::createByType(text, type);
+    UIMessageBoxWnd* box = UIMessageBoxWnd::createByType(text, type);
+    if (box != nullptr) {
+        if (UiHost* host = GetUiHost()) host->ClearPressedKeys();
+    }
+    return box;
 }
 
 UIInputBoxWnd* ZRDialog::ShowInputBox(const std::string& prompt, int32_t type, const std::string& text) {

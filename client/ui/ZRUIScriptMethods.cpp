@@ -26,9 +26,16 @@ int invalid(lua_State* L, const char* method) {
     return 0;
 }
 
+// An instance, or the class table itself: the operations keep no state, and
+// scripts call them as ZRScript:ProcessScript(...).
 bool receiverOk(lua_State* L) {
     tolua_Error err;
-    return tolua_isusertype(L, 1, "ZRScript", 0, &err) != 0;
+    if (tolua_isusertype(L, 1, "ZRScript", 0, &err) != 0) return true;
+    if (lua_type(L, 1) != LUA_TTABLE) return false;
+    lua_getglobal(L, "ZRScript");
+    const bool isClass = lua_rawequal(L, 1, -1) != 0;
+    lua_pop(L, 1);
+    return isClass;
 }
 
 std::string str(lua_State* L, int index) {
