@@ -1,7 +1,8 @@
 // The game markup conversion of one chat line (about 200 bytes, two item
 // links, coloured records, a line break) against two baselines measured in
 // the same run: copying the line, and the toolkit's parse of the converted
-// text that every rich text field does next. Adversarial inputs (runs of
+// text that every rich text field does next; a 2 KiB line against a copy of
+// its bytes with "<" and ">" escaped. Adversarial inputs (runs of
 // openers, backslashes, bars) at growing sizes show the time stays linear.
 #include <benchmark/benchmark.h>
 
@@ -80,6 +81,48 @@ void Adversarial(benchmark::State& state, const std::string& unit, bool scriptFo
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
 }
+
+// A 2 KiB chat line (the demo line repeated): the conversion against the bare
+// work every display needs anyway, a copy of its bytes with "<" and ">" escaped.
+const std::string& LongChatLine() {
+    static const std::string line = [] {
+        std::string text;
+        while (text.size() < 2048) text += ChatLine();
+        text.resize(2048);
+        return text;
+    }();
+    return line;
+}
+
+void BM_EscapedCopy2K(benchmark::State& state) {
+    const std::string& line = LongChatLine();
+    for (auto _ : state) {
+        std::string out;
+        out.reserve(line.size() + line.size() / 2);
+        for (char c : line) {
+            if (c == '<')
+                out += "&lt;";
+            else if (c == '>')
+                out += "&gt;";
+            else
+                out += c;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_EscapedCopy2K);
+
+void BM_ConvertChatLine2K(benchmark::State& state) {
+    SetUiHost(&g_items);
+    const std::string& line = LongChatLine();
+    for (auto _ : state) {
+        std::string html = BuildRichTextFromMarkup(line, false, &kRow);
+        benchmark::DoNotOptimize(html.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_ConvertChatLine2K);
 
 void BM_Openers(benchmark::State& state) { Adversarial(state, "<", false); }
 void BM_Backslashes(benchmark::State& state) { Adversarial(state, "\\", true); }
