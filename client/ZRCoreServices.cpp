@@ -160,6 +160,8 @@ bool ZRCoreServices::ParseFilesIndex(const uint8_t* bytes, size_t count, const u
 
 void ZRCoreServices::InitScriptSys() { m_script.initScriptSys(); }
 
+void ZRCoreServices::ReleaseAllLuaWindows() { m_block.ReleaseAllWindows(); }
+
 void ZRCoreServices::ClearRetainedImages() {
     if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->ClearRetainedImages();
 }
