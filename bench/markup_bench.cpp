@@ -1,7 +1,8 @@
 // The game markup conversion of one chat line (about 200 bytes, two item
 // links, coloured records, a line break) against two baselines measured in
 // the same run: copying the line, and the toolkit's parse of the converted
-// text that every rich text field does next. Adversarial inputs (runs of
+// text that every rich text field does next; a 2 KiB line against a copy of
+// its bytes with "<" and ">" escaped. Adversarial inputs (runs of
 // openers, backslashes, bars) at growing sizes show the time stays linear.
 #include <benchmark/benchmark.h>
 
@@ -9,20 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "core/IMarkupItemSource.h"
 #include "fairygui/HtmlElement.h"
 #include "fairygui/HtmlParser.h"
-#include "gui/ZRMarkup.h"
+#include "ui/UiTestSupport.h"
+#include "ui/ZRMarkup.h"
 
 namespace {
 
-class TwoItems : public IMarkupItemSource {
-public:
-    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override {
-        if (row != 7 || column < 0 || column > 1) return false;
-        colourText = column == 0 ? "#ff8000" : "#00ff00";
-        return true;
-    }
+// The chat's linked-item grid: two items on row 7.
+struct TwoItems : zrtest::TestUiHost {
+    TwoItems() { linkedItems = {{{7, 0}, "#ff8000"}, {{7, 1}, "#00ff00"}}; }
 };
 
 TwoItems g_items;
@@ -48,7 +45,7 @@ void BM_CopyLine(benchmark::State& state) {
 BENCHMARK(BM_CopyLine);
 
 void BM_ConvertChatLine(benchmark::State& state) {
-    SetMarkupItemSource(&g_items);
+    SetUiHost(&g_items);
     const std::string& line = ChatLine();
     for (auto _ : state) {
         std::string html = BuildRichTextFromMarkup(line, false, &kRow);
@@ -59,7 +56,7 @@ void BM_ConvertChatLine(benchmark::State& state) {
 BENCHMARK(BM_ConvertChatLine);
 
 void BM_ToolkitParseOfConvertedLine(benchmark::State& state) {
-    SetMarkupItemSource(&g_items);
+    SetUiHost(&g_items);
     const std::string html = BuildRichTextFromMarkup(ChatLine(), false, &kRow);
     std::vector<fairygui::HtmlElement*> elements;
     for (auto _ : state) {
@@ -72,7 +69,7 @@ void BM_ToolkitParseOfConvertedLine(benchmark::State& state) {
 BENCHMARK(BM_ToolkitParseOfConvertedLine);
 
 void Adversarial(benchmark::State& state, const std::string& unit, bool scriptForm) {
-    SetMarkupItemSource(&g_items);
+    SetUiHost(&g_items);
     std::string text;
     const size_t n = static_cast<size_t>(state.range(0));
     while (text.size() < n) text += unit;
@@ -84,6 +81,48 @@ void Adversarial(benchmark::State& state, const std::string& unit, bool scriptFo
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
 }
+
+// A 2 KiB chat line (the demo line repeated): the conversion against the bare
+// work every display needs anyway, a copy of its bytes with "<" and ">" escaped.
+const std::string& LongChatLine() {
+    static const std::string line = [] {
+        std::string text;
+        while (text.size() < 2048) text += ChatLine();
+        text.resize(2048);
+        return text;
+    }();
+    return line;
+}
+
+void BM_EscapedCopy2K(benchmark::State& state) {
+    const std::string& line = LongChatLine();
+    for (auto _ : state) {
+        std::string out;
+        out.reserve(line.size() + line.size() / 2);
+        for (char c : line) {
+            if (c == '<')
+                out += "&lt;";
+            else if (c == '>')
+                out += "&gt;";
+            else
+                out += c;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_EscapedCopy2K);
+
+void BM_ConvertChatLine2K(benchmark::State& state) {
+    SetUiHost(&g_items);
+    const std::string& line = LongChatLine();
+    for (auto _ : state) {
+        std::string html = BuildRichTextFromMarkup(line, false, &kRow);
+        benchmark::DoNotOptimize(html.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_ConvertChatLine2K);
 
 void BM_Openers(benchmark::State& state) { Adversarial(state, "<", false); }
 void BM_Backslashes(benchmark::State& state) { Adversarial(state, "\\", true); }

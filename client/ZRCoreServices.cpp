@@ -11,10 +11,13 @@
 #include "core/ZRSceneObject.h"
 #include "fairygui/UIConfig.h"
 #include "gui/UIMainModule.h"
-#include "gui/ZRDialog.h"
+#include "ui/ZRDialog.h"
 #include "net/ZRCloudTcp.h"
 #include "play/ZRHumanLooks.h"
+#include "play/ZRProtection.h"
 #include "settings/ValueSystem.h"
+#include "ui/UiHost.h"
+#include "ui/ZRUIScriptMethods.h"
 #include "world/MapEventObject.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
@@ -64,6 +67,36 @@ private:
     static ZRSceneObject* CurrentScene() { return g_pEngine != nullptr ? g_pEngine->getCurrentScene() : nullptr; }
 };
 CloudNoticeHost g_cloudNotices;
+
+// The common UI layer's calls upward: the main screen and the item services.
+class ProgramUiHost : public UiHost {
+public:
+    void ClearPressedKeys() override {
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearPressedKeys();
+    }
+    // Today's main screen keeps no window list, hovered window, server buttons
+    // or character windows: the block windows live in the block service only.
+    void AddWindow(fairygui::GObject*) override {}
+    void ReleaseMainScreenWindows() override {
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->CloseAllScriptDlg();
+    }
+    fairygui::GObject* GetHoverWindow() override { return nullptr; }
+    void ForgetHoverButton(const ZRUIButton*) override {}
+    fairygui::GComponent* GetMainScreenWindow(const std::string&) override { return nullptr; }
+
+    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override {
+        return g_pProtection != nullptr && g_pProtection->m_item.FindLinkedItemNameColour(row, column, colourText);
+    }
+    // No item tip window exists yet.
+    int32_t GetItemTipOwnerCode() override { return -1; }
+    void ShowItemTips(const CGameItem&, int32_t) override {}
+    bool FindEquipEffect(int32_t, EffectFrames&) override { return false; }
+    bool IsEquipEffectDisplayLimited(int32_t id) override {
+        const EquipConfig* config = g_pProtection != nullptr ? g_pProtection->m_equip.GetEquipConfig(id) : nullptr;
+        return config != nullptr && config->hide_bag_icon_effect;
+    }
+};
+ProgramUiHost g_uiHost;
 }  // namespace
 
 ZRCoreServices::ZRCoreServices() {
@@ -81,6 +114,8 @@ ZRCoreServices::ZRCoreServices() {
     g_timingSource = std::make_unique<LogicTimingSource>(m_logic);
     ZRActor::SetTimingSource(g_timingSource.get());
     ZRCloudTcp::SetNoticeHost(&g_cloudNotices);
+    SetUiHost(&g_uiHost);
+    InstallUiScriptMethods();
     // The looks answer from the gameplay container's equipment service, which
     // reads this block's resources and settings through the engine.
     g_worldServices = std::make_unique<ZRWorldServices>(*this);
@@ -97,6 +132,7 @@ ZRCoreServices::~ZRCoreServices() {
         vs->BindHangUpSettings(nullptr);
     }
     g_worldServices.reset();
+    if (GetUiHost() == &g_uiHost) SetUiHost(nullptr);
     ZRCloudTcp::SetNoticeHost(nullptr);
     ZRActor::SetTimingSource(nullptr);
     g_timingSource.reset();
@@ -124,6 +160,8 @@ bool ZRCoreServices::ParseFilesIndex(const uint8_t* bytes, size_t count, const u
 }
 
 void ZRCoreServices::InitScriptSys() { m_script.initScriptSys(); }
+
+void ZRCoreServices::ReleaseAllLuaWindows() { m_block.ReleaseAllWindows(); }
 
 void ZRCoreServices::ClearRetainedImages() {
     if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->ClearRetainedImages();

@@ -6,8 +6,8 @@
 #include "core/ZRCoreHost.h"
 #include "core/ZREvent.h"
 #include "core/ZRMisc.h"
-#include "gui/ZRBlock.h"
-#include "gui/ZRUI.h"
+#include "ui/ZRBlock.h"
+#include "ui/ZRUI.h"
 #include "net/ZRClient.h"
 #include "ZRIO.h"
 #include "play/ZRProtocol.h"
@@ -39,6 +39,8 @@ public:
     bool ParseFilesIndex(const uint8_t* bytes, size_t count, const uint32_t* key) override;
     void InitScriptSys() override;
     void ClearRetainedImages() override;
+    // The Lua block windows and script tables go before the scripts reload.
+    void ReleaseAllLuaWindows() override;
     int ResolutionIndex() override;
     std::string ImagePackageName() override;
     ZRMapSize MapSize() override;

@@ -33,7 +33,8 @@
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
 #include "gui/UIMainModule.h"
-#include "gui/ZRUI.h"
+#include "ui/UiTestSupport.h"
+#include "ui/ZRUI.h"
 #include "play/ZRProtection.h"
 #include "settings/ValueSystem.h"
 #include "testing/LogCapture.h"
@@ -68,8 +69,18 @@ public:
     void onBlockRegister() override {}
 };
 
+// The program's UI host route of chat item links: the gameplay container's
+// item service.
+class ForwardingItems : public zrtest::TestUiHost {
+public:
+    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override {
+        return g_pProtection != nullptr && g_pProtection->m_item.FindLinkedItemNameColour(row, column, colourText);
+    }
+};
+
 class ChatBoardTest : public ::testing::Test {
 protected:
+    ForwardingItems uiHost;
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;

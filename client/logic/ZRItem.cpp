@@ -108,7 +108,6 @@ ZRItem* ZRItem::GetInstance() { return g_item; }
 
 ZRItem::ZRItem() : ZRService(nullptr) {
     SetItemFilterTable(&m_itemFilterTable);
-    SetMarkupItemSource(this);
     // The lower layers (message records, per-player files) see the item
     // template table through this view.
     ItemTemplateTable::Install(&ItemTemplates());
@@ -120,7 +119,6 @@ ZRItem::~ZRItem() {
     if (g_item == this) g_item = nullptr;
     if (ItemTemplateTable::Current() == &ItemTemplates()) ItemTemplateTable::Install(nullptr);
     if (GetItemFilterTable() == &m_itemFilterTable) SetItemFilterTable(nullptr);
-    if (GetMarkupItemSource() == this) SetMarkupItemSource(nullptr);
 }
 
 bool ZRItem::ReadItemTemplates(const uint8_t* bytes, size_t size, ItemTemplateStore& out) {

@@ -16,7 +16,6 @@
 
 #include <fmt/format.h>
 
-#include "core/IMarkupItemSource.h"
 #include "core/ZRService.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
@@ -103,7 +102,7 @@ struct ItemSuit {
 
 struct ZRProtectItem;
 
-class ZRItem : public ZRService, public IMarkupItemSource {
+class ZRItem : public ZRService {
 public:
     ZRItem();
     ~ZRItem() override;
@@ -273,9 +272,9 @@ public:
     size_t ChatItemCount() const { return m_chatItems.size(); }
     int64_t ChatItemBase() const { return m_nChatItemBase; }
 
-    // The markup conversion's view of the chat item store (installed while the
-    // service lives): the linked item's name colour (CGameItem::GetNameColor).
-    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override;
+    // The markup conversion's view of the chat item store (reached through the
+    // UI host): the linked item's name colour (CGameItem::GetNameColor).
+    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText);
 
     // True when the item's template index names a loaded template (the one
     // validity test: CGameItem::IsValid).

@@ -133,7 +133,7 @@ TEST(ZRItemChatLinks, RowsNumberTheLinesAndTheStoreDropsItsOldestHalfWhenFull) {
     EXPECT_EQ(big.GetGridItem(row, 249), nullptr);
 }
 
-TEST(ZRItemChatLinks, TheMarkupSeesLinkedItemsWithALoadedTemplateWhileTheServiceLives) {
+TEST(ZRItemChatLinks, LinkedItemsNeedALoadedNamedTemplate) {
     // The real template table: id 3 loaded, id 2 without a key name, nothing above 3.
     ItemTemplateStore& table = ItemTemplates();
     table.Records().resize(2);
@@ -144,7 +144,6 @@ TEST(ZRItemChatLinks, TheMarkupSeesLinkedItemsWithALoadedTemplateWhileTheService
     const ItemTemplateTable* previous = ItemTemplateTable::Current();
     {
         ZRItem item;
-        ASSERT_EQ(GetMarkupItemSource(), &item);
         EXPECT_EQ(ItemTemplateTable::Current(), &table);
         CGameItem unnamed = ItemWithGuid(2);
         unnamed.m_nTemplateIndex = 2;
@@ -166,7 +165,6 @@ TEST(ZRItemChatLinks, TheMarkupSeesLinkedItemsWithALoadedTemplateWhileTheService
         for (int32_t column : {1, 2, 5}) EXPECT_FALSE(item.FindLinkedItemNameColour(row, column, colour)) << column;
         EXPECT_FALSE(item.FindLinkedItemNameColour(row + 1, 0, colour));
     }
-    EXPECT_EQ(GetMarkupItemSource(), nullptr);
     EXPECT_EQ(ItemTemplateTable::Current(), nullptr);
     ItemTemplateTable::Install(previous);
     table.Clear();

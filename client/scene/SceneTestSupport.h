@@ -16,7 +16,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCUserDefault.h"
 #include "fairygui/UIPackage.h"
-#include "gui/ZRBlock.h"
+#include "ui/ZRBlock.h"
 #include "res/ZRRes.h"
 #include "scene/ZRScene.h"
 #include "scene/ZRScene_Loading.h"

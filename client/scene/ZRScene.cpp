@@ -2,9 +2,9 @@
 
 #include "core/ZREngine.h"
 #include "core/ZRSceneHost.h"
-#include "gui/ZRBlock.h"
-#include "gui/ZRDialog.h"
-#include "gui/ZRUIRoot.h"
+#include "ui/ZRBlock.h"
+#include "ui/ZRDialog.h"
+#include "ui/ZRUIRoot.h"
 #include "res/ZRRes.h"
 #include "script/ZRScript.h"
 #include "settings/ZRSettings.h"

@@ -11,7 +11,7 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/UIEventType.h"
-#include "gui/ZRDialog.h"
+#include "ui/ZRDialog.h"
 #include "testing/LogCapture.h"
 
 using scenetest::TestScene;
@@ -106,7 +106,8 @@ TEST(SceneBase, EnterAndExitInOrderWithLookupsBoxesAndBlocks) {
     EXPECT_FALSE(content->getChild("Cancel")->isVisible());
     auto* holder = dynamic_cast<fairygui::GComponent*>(ensure->getChild("Content"));
     ASSERT_NE(holder, nullptr);
-    EXPECT_EQ(holder->getChild("Content")->getText(), "提示");
+    // The box text passes through the game markup's script form.
+    EXPECT_EQ(holder->getChild("Content")->getText(), "<font>提示</font>");
     box->m_okCallback = [&answered] { ++answered; };
     ensure->getChild("Btn_OK")->dispatchEvent(fairygui::UIEventType::Click);
     EXPECT_EQ(answered, 1);

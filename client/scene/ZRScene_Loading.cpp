@@ -14,7 +14,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/GComponent.h"
-#include "gui/ZRBlock.h"
+#include "ui/ZRBlock.h"
 #include "net/ZRCloudTcp.h"
 #include "res/ZRRes.h"
 #include "scene/SingleInstanceLock.h"

@@ -15,8 +15,8 @@
 #include "fairygui/GLabel.h"
 #include "fairygui/InputEvent.h"
 #include "gui/UIMainModule.h"
-#include "gui/ZRBlock.h"
-#include "gui/ZRDialog.h"
+#include "ui/ZRBlock.h"
+#include "ui/ZRDialog.h"
 #include "net/ZRClient.h"
 #include "net/ZRCloudTcp.h"
 #include "res/ZRRes.h"
@@ -138,7 +138,7 @@ void ZRScene_Login::onEnter() {
     }
     for (int i = 0; i < 3; ++i) {
         fairygui::GLabel* panel = nullptr;
-        if (ZRBlock::GetChild(GetMainComponent(), panel, kPanelModules[i], true)) ChainTextInputFocus(panel);
+        if (ZRBlock::GetChild(GetMainComponent(), panel, kPanelModules[i], true)) ZRBlock::LinkTextInputsForTab(panel);
     }
     fairygui::GLabel* registration = nullptr;
     ZRBlock::GetChild(GetMainComponent(), registration, kPanelModules[1], false);

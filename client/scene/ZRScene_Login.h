@@ -45,9 +45,6 @@ std::vector<uint8_t> BuildRegisterRecord(const std::vector<std::string>& fields)
 std::string MaskSecretsForLog(const std::string& body);
 // Appends one entry to a combo box's title, icon ("") and value lists.
 void AddComboBoxItem(fairygui::GComboBox* combo, const std::string& title, const std::string& value);
-// Submitting a visible text input of the panel moves the focus to the next one
-// below it; the last one goes back to the first.
-void ChainTextInputFocus(fairygui::GComponent* panel);
 
 class ZRScene_Login : public ZRSceneObject, public ZRMsgDispatcher {
 public:

@@ -15,8 +15,8 @@
 #include "fairygui/GLabel.h"
 #include "fairygui/GTextInput.h"
 #include "fairygui/UIEventType.h"
-#include "gui/ZRBlock.h"
-#include "gui/ZRDialog.h"
+#include "ui/ZRBlock.h"
+#include "ui/ZRDialog.h"
 #include "scene/ZRScene_Login.h"
 #include "settings/ZRSettings.h"
 
@@ -33,22 +33,6 @@ std::string BlockText(const char* module) {
 }
 
 void OkBox(const std::string& text) { ZRDialog::ShowMessageBox(text, 10); }
-
-// Every text input below the component, in tree order.
-void CollectInputs(fairygui::GComponent* comp, std::vector<fairygui::GTextInput*>& out) {
-    for (fairygui::GObject* child : comp->getChildren()) {
-        if (auto* input = dynamic_cast<fairygui::GTextInput*>(child))
-            out.push_back(input);
-        else if (auto* sub = dynamic_cast<fairygui::GComponent*>(child))
-            CollectInputs(sub, out);
-    }
-}
-
-bool ShownInTree(fairygui::GObject* obj, fairygui::GComponent* top) {
-    for (fairygui::GObject* o = obj; o != nullptr && o != top; o = o->getParent())
-        if (!o->isVisible()) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -86,36 +70,6 @@ void AddComboBoxItem(fairygui::GComboBox* combo, const std::string& title, const
     combo->getItems().push_back(title);
     combo->getIcons().push_back(std::string());
     combo->getValues().push_back(value);
-}
-
-void ChainTextInputFocus(fairygui::GComponent* panel) {
-    if (panel == nullptr) return;
-    std::vector<fairygui::GTextInput*> inputs;
-    CollectInputs(panel, inputs);
-    for (fairygui::GTextInput* input : inputs) {
-        input->addEventListener(
-            fairygui::UIEventType::Submit,
-            [panel, input](fairygui::EventContext*) {
-                // Decided at submit time: inputs may be shown or hidden since.
-                std::vector<fairygui::GTextInput*> all;
-                CollectInputs(panel, all);
-                std::vector<fairygui::GTextInput*> shown;
-                for (fairygui::GTextInput* i : all)
-                    if (ShownInTree(i, panel)) shown.push_back(i);
-                if (shown.size() < 2) return;
-                auto globalY = [](fairygui::GTextInput* i) { return i->localToGlobal(cocos2d::Vec2::ZERO).y; };
-                std::stable_sort(shown.begin(), shown.end(), [&](fairygui::GTextInput* a, fairygui::GTextInput* b) {
-                    return globalY(a) < globalY(b);
-                });
-                auto it = std::find(shown.begin(), shown.end(), input);
-                if (it == shown.end()) return;
-                ++it;
-                fairygui::GTextInput* next = it == shown.end() ? shown.front() : *it;
-                if (input->GetInput() != nullptr) input->GetInput()->setFocused(false, false);
-                if (next->GetInput() != nullptr) next->GetInput()->setFocused(true, true);
-            },
-            fairygui::EventTag(panel));
-    }
 }
 
 bool ZRScene_Login::CheckAccount(const std::string& account, bool strict) {

@@ -545,25 +545,29 @@ TEST(LoginScene, QuickAccountFillsItsPanelAndSavesAPrivateScreenPicture) {
     std::remove(path.c_str());
 }
 
-TEST(LoginScene, SubmitMovesTheFocusDownThePanelAndBackToTheTop) {
+TEST(LoginScene, TabMovesTheFocusDownThePanelAndBackToTheTop) {
     LoginWorld w;
     w.enter();
     auto* account = dynamic_cast<fairygui::GTextInput*>(w.object("登录界面/登录面板-输入账号"));
     auto* password = dynamic_cast<fairygui::GTextInput*>(w.object("登录界面/登录面板-输入密码"));
     ASSERT_NE(account, nullptr);
     ASSERT_NE(password, nullptr);
-    account->dispatchEvent(fairygui::UIEventType::Submit);
+    const cocos2d::Value tab(1), enter(3);
+    account->dispatchEvent(fairygui::UIEventType::Submit, nullptr, tab);
     EXPECT_TRUE(password->GetInput()->isFocused());
     EXPECT_FALSE(account->GetInput()->isFocused());
-    password->dispatchEvent(fairygui::UIEventType::Submit);
+    password->dispatchEvent(fairygui::UIEventType::Submit, nullptr, tab);
     EXPECT_TRUE(account->GetInput()->isFocused());
-    // Registration panel: a hidden input is passed over.
+    // Return (end action 3) moves nothing.
+    account->dispatchEvent(fairygui::UIEventType::Submit, nullptr, enter);
+    EXPECT_TRUE(account->GetInput()->isFocused());
+    // Registration panel: the next input below.
     auto* regPassword = dynamic_cast<fairygui::GTextInput*>(w.object("登录界面/注册面板-密码"));
     auto* regAgain = dynamic_cast<fairygui::GTextInput*>(w.object("登录界面/注册面板-密码重复"));
-    auto* regPhone = dynamic_cast<fairygui::GTextInput*>(w.object("登录界面/注册面板-手机号"));
-    regAgain->setVisible(false);
-    regPassword->dispatchEvent(fairygui::UIEventType::Submit);
-    EXPECT_TRUE(regPhone->GetInput()->isFocused());
+    ASSERT_NE(regPassword, nullptr);
+    ASSERT_NE(regAgain, nullptr);
+    regPassword->dispatchEvent(fairygui::UIEventType::Submit, nullptr, tab);
+    EXPECT_TRUE(regAgain->GetInput()->isFocused());
 }
 
 TEST(LoginScene, AccountPlatformEntriesAndLogins) {

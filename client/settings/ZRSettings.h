@@ -105,6 +105,10 @@ public:
     std::string m_strOwnLibraryPrefix;
     // Entry of the effect image list that holds the UI skin; -1: none.
     int32_t m_nUiSkinIndex = -1;
+    // The message and input boxes' skin picture from the server configuration:
+    // image library (empty: no skin) and image index.
+    std::string m_strDialogSkinLib;
+    int32_t m_nDialogSkinIndex = 0;
     // The two auxiliary tip lists the scripts replace and read (lines of text).
     std::vector<std::string> m_auxiliaryTips[2];
     // Waits (ms) after the local player's back step, push and rush before the

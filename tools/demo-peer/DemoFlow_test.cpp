@@ -24,7 +24,7 @@
 #include "fairygui/GButton.h"
 #include "fairygui/GList.h"
 #include "gui/UIMainModule.h"
-#include "gui/ZRBlock.h"
+#include "ui/ZRBlock.h"
 #include "engine/CCRenderTexture.h"
 #include "testing/SdlInput.h"
 #include "testing/TempDir.h"

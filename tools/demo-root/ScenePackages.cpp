@@ -242,13 +242,14 @@ std::vector<uint8_t> dialogPackage() {
          panel("Ensure", {button("Btn_OK", "确定", 140, 150)}),
          panel("Cancel", {button("Btn_OK", "确定", 60, 150), button("Btn_Cancel", "取消", 220, 150)}),
          panel("Agree", {button("Btn_Agree", "同意", 60, 150), button("Btn_Refuse", "拒绝", 220, 150)})}));
-    auto input = [](const char* name) {
+    // The panel's "Content" is the text input the player types into.
+    auto inputPanel = [](const char* name) {
         return component(name, 0, 0, 360, 200,
-                         {graph("bg", 0, 0, 360, 200), text("Content", "", 20, 60, 320, 30),
+                         {graph("bg", 0, 0, 360, 200), input("Content", 20, 60, 320, 30),
                           button("Btn_OK", "确定", 60, 150), button("Btn_Cancel", "取消", 220, 150)},
                          false);
     };
-    w.addTop(component("输入框", 0, 0, 360, 200, {input("Input"), input("MultiInput")}));
+    w.addTop(component("输入框", 0, 0, 360, 200, {inputPanel("Input"), inputPanel("MultiInput")}));
     return w.bytes();
 }
 

@@ -472,6 +472,9 @@ std::vector<std::string> MarkupTexts() {
         seed(0x02, "<Sword/I2> <Tom/STom> {brace} a > b <x|5:7:1:0:0:9> <y|5:7:5>"),
         seed(0x01, "<Buy{color=5}/@buy>\\<Hi/autocolor=1,2,250>\r\n<color=clred  red> <Go/scolor=300> a/b/c"),
         seed(0x07, "<名字/S名字><item/I 4><{x}/@cmd 1 2><a|b|c>Hi<img src='ui://Emoji/88'/>"),
+        // Tip, item-description and button texts, and emoji tags.
+        seed(0x00, "abc12#def^-^<Sword>#<img src='ui://Emoji/88'/>1234#x^^剑250/Now\\-\\a300/b"),
+        seed(0x01, "[:88][:COOL]x[/:am]<b>[:hxiu a=1]^12#-#/-"),
     };
 }
 
@@ -485,7 +488,8 @@ bool MarkupSeeds(const fs::path& dir) {
 const char kMarkupDict[] =
     "\"<\"\n\">\"\n\"{\"\n\"}\"\n\"\\\\\"\n\"|\"\n\":\"\n\"/\"\n\"=\"\n\"/I\"\n\"/S\"\n\"/@\"\n"
     "\"/color=\"\n\"/scolor=\"\n\"/fcolor=\"\n\"/autocolor=\"\n\"color=clred \"\n\"{color=\"\n"
-    "\":0:-1:1:\"\n\":7:0\"\n\":7:1\"\n\"img src='ui://Emoji/\"\n\"'/\"\n\"\\x0d\\x0a\"\n";
+    "\":0:-1:1:\"\n\":7:0\"\n\":7:1\"\n\"img src='ui://Emoji/\"\n\"'/\"\n\"\\x0d\\x0a\"\n"
+    "\"#\"\n\"^\"\n\"-\"\n\"250\"\n\"[:88]\"\n\"[:cool]\"\n";
 
 // Item tables written by the item-table writer: the demo's twelve templates, a
 // row with marked and numbered attribute types, and ids at both ends.
@@ -603,7 +607,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     std::error_code ec;
     for (const char* target :
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
-          "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_markup", "fuzz_fui"}) {
+          "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -622,9 +626,9 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_effects_config" / "effects-0", kEffectsSeed, sizeof kEffectsSeed - 1) ||
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
-        !MarkupSeeds(root / "fuzz_markup") ||
+        !MarkupSeeds(root / "fuzz_game_markup") ||
         !WriteFile(root / "fuzz_fui" / "variants-0", fuiSeed.data(), fuiSeed.size()) ||
-        !WriteFile(root / "fuzz_markup.dict", kMarkupDict, sizeof kMarkupDict - 1) ||
+        !WriteFile(root / "fuzz_game_markup.dict", kMarkupDict, sizeof kMarkupDict - 1) ||
         !WriteFile(root / "fuzz_zip.dict", zipDict.data(), zipDict.size()) ||
         !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size()) ||
         !ItemTableSeeds(root / "fuzz_item_table") ||

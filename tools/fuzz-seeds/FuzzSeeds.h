@@ -23,6 +23,6 @@ std::vector<uint8_t> FuiVariantSeed();
 std::vector<std::string> RichTextSeeds();
 // The marker seeds: the first marker file, a NUL, the second one.
 std::vector<std::string> MarkerSeedTexts();
-// The markup seeds: switches byte, game markup (written to <folder>/fuzz_markup
-// with the dictionary <folder>/fuzz_markup.dict).
+// The markup seeds: switches byte, game markup (written to <folder>/fuzz_game_markup
+// with the dictionary <folder>/fuzz_game_markup.dict).
 std::vector<std::string> MarkupSeedTexts();

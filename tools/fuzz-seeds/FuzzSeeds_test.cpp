@@ -188,7 +188,7 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
     }
     EXPECT_FALSE(ReadAll(root / "fuzz_markers.dict").empty());
     // Markup lines: a switches byte, then markup with groups in it.
-    const auto markupFiles = FilesIn(root / "fuzz_markup");
+    const auto markupFiles = FilesIn(root / "fuzz_game_markup");
     ASSERT_EQ(markupFiles.size(), MarkupSeedTexts().size());
     for (const fs::path& m : markupFiles) {
         const std::vector<uint8_t> bytes = ReadAll(m);
@@ -196,7 +196,7 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         EXPECT_LT(bytes[0], 8u) << m.string();
         EXPECT_NE(std::string(bytes.begin() + 1, bytes.end()).find('<'), std::string::npos) << m.string();
     }
-    EXPECT_NE(ReadAll(root / "fuzz_markup.dict").size(), 0u);
+    EXPECT_NE(ReadAll(root / "fuzz_game_markup.dict").size(), 0u);
 
     for (const char* dict : {"fuzz_zip.dict", "fuzz_workbook.dict"}) {
         const std::vector<uint8_t> text = ReadAll(root / dict);

@@ -1,4 +1,4 @@
-#include "gui/ZRBlock.h"
+#include "ui/ZRBlock.h"
 
 #include "core/ZRText.h"
 #include "fairygui/GComponent.h"

@@ -13,7 +13,7 @@
 #include "fairygui/GSlider.h"
 #include "fairygui/GTextInput.h"
 #include "fairygui/UIPackage.h"
-#include "gui/ZRBlock.h"
+#include "ui/ZRBlock.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"

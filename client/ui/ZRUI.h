@@ -2,8 +2,8 @@
 // The UI service (core member 10): holds the avatar and dialog services (both with
 // this service as parent), the emoji tag parser and a flag set to true.
 #include "core/ZRService.h"
-#include "gui/ZRDialog.h"
-#include "gui/ZREmoji.h"
+#include "ui/ZRDialog.h"
+#include "ui/ZREmoji.h"
 #include "world/ZRAvatar.h"
 
 class ZRUI : public ZRService {

@@ -1,7 +1,7 @@
 // The game markup conversion: both run grammars, chat links, escaping, the
 // run list, what the toolkit's rich-text parser makes of the output, and
 // adversarial sizes.
-#include "gui/ZRMarkup.h"
+#include "ui/ZRMarkup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +12,20 @@
 #include <utility>
 #include <vector>
 
-#include "core/IMarkupItemSource.h"
 #include "core/ZRColor.h"
 #include "fairygui/HtmlParser.h"
 #include "fairygui/UBBParser.h"
-#include "gui/ZREmoji.h"
+#include "ui/ZREmoji.h"
 #include "settings/ValueSystem.h"
 #include "testing/MessageBoxRecorder.h"
+#include "ui/UiTestSupport.h"
 
 namespace {
 
 // Items of the chat's linked-item grid, by (row, column), with their name colour.
-class FakeItems : public IMarkupItemSource {
+class FakeItems : public zrtest::TestUiHost {
 public:
-    FakeItems() { SetMarkupItemSource(this); }
-    ~FakeItems() override { SetMarkupItemSource(nullptr); }
-    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override {
-        asked.emplace_back(row, column);
-        const auto it = items.find({row, column});
-        if (it == items.end()) return false;
-        colourText = it->second;
-        return true;
-    }
-    std::map<std::pair<int32_t, int32_t>, std::string> items{{{2, 3}, "#ff8000"}, {{0, 0}, "#808080"}};
-    std::vector<std::pair<int32_t, int32_t>> asked;
+    FakeItems() { linkedItems = {{{2, 3}, "#ff8000"}, {{0, 0}, "#808080"}}; }
 };
 
 struct Case {
@@ -189,7 +179,7 @@ TEST(MarkupChatLinks, ItemSourceAskedWithRowAndColumnAndNeutralWithoutOne) {
         EXPECT_EQ(items.asked, (std::vector<std::pair<int32_t, int32_t>>{{2, 3}, {2, 0}}));
     }
     // No item service: no item link resolves.
-    EXPECT_EQ(GetMarkupItemSource(), nullptr);
+    EXPECT_EQ(GetUiHost(), nullptr);
     EXPECT_EQ(BuildRichTextFromMarkup("<Sword/I3>", false, &row2), "Sword/I3");
 }
 
@@ -218,7 +208,7 @@ TEST(MarkupChatLinks, BracketOptionIsReadOnceAndReportedWhenMissing) {
     EXPECT_EQ(boxes.count(), 1u);
 }
 
-TEST(MarkupRuns, FieldsKindsAndTheSharedList) {
+TEST(MarkupRuns, FieldsKindsAndTheRunsOfOneCall) {
     MarkupRun run;
     run.kind = MarkupRunKind::Styled;
     run.colour = 3;
@@ -237,22 +227,21 @@ TEST(MarkupRuns, FieldsKindsAndTheSharedList) {
 
     FakeItems items;
     const int32_t row2 = 2;
-    std::vector<MarkupRun>& runs = ParseMarkupRuns("a\\<Hi/color=5><Tom/STom><Sword/I3><x|1:2:9>", true, &row2);
+    std::vector<MarkupRun> runs = ParseMarkupRuns("a\\<Hi/color=5><Tom/STom><Sword/I3><x|1:2:9>", true, &row2);
     const std::vector<MarkupRunKind> kinds = {MarkupRunKind::Plain, MarkupRunKind::LineBreak, MarkupRunKind::Styled,
                                               MarkupRunKind::NameLink, MarkupRunKind::ItemLink, MarkupRunKind::Plain};
     ASSERT_EQ(runs.size(), kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(runs[i].kind, kinds[i]) << i;
     EXPECT_EQ(runs[4].target, "I3");
     EXPECT_EQ(runs[4].colourText, "#ff8000");
-    // The list is the same one for every parse and emptied first.
-    EXPECT_EQ(&ParseMarkupRuns("", false, nullptr), &runs);
-    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(ParseMarkupRuns("", false, nullptr).empty());
 
+    runs.clear();
     std::string empty;
-    BuildMarkupRun(empty, false, nullptr);
+    BuildMarkupRun(runs, empty, false, nullptr);
     EXPECT_TRUE(runs.empty());
     std::string text = "a b|5:7:1";
-    BuildMarkupRun(text, false, nullptr);
+    BuildMarkupRun(runs, text, false, nullptr);
     EXPECT_TRUE(text.empty());
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].kind, MarkupRunKind::Styled);
@@ -394,6 +383,24 @@ TEST(MarkupAdversarial, LongRunsFinishInOnePass) {
         const std::string script = BuildRichTextFromMarkup(text, true, nullptr);
         EXPECT_LE(script.size(), 20 * n) << c.name;
     }
-    // The run storage of a huge text is not kept for the rest of the run.
-    EXPECT_LE(ParseMarkupRuns("a", false, nullptr).capacity(), 4096u);
+}
+
+// The item service may itself convert markup (an item name with colours) while
+// a chat line is being parsed: the line's runs are its own.
+class ConvertingItems : public zrtest::TestUiHost {
+public:
+    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override {
+        inner = BuildRichTextFromMarkup("<inner|5>\\<x/color=7>", true);
+        colourText = "#010203";
+        return row == 2 && column == 3;
+    }
+    std::string inner;
+};
+
+TEST(MarkupRuns, AConversionInsideAnotherLeavesItsRunsAlone) {
+    ConvertingItems items;
+    const int32_t row2 = 2;
+    EXPECT_EQ(BuildRichTextFromMarkup("a\\<Sword/I3>b|5", false, &row2),
+              "a<br/><a href='I3'><font color='#010203'><b>Sword</b></font></a><font color='#800080'>b</font>");
+    EXPECT_EQ(items.inner, "<font>inner|5</font><br/><font color='#c0c0c0'>x</font>");
 }

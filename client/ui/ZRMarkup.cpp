@@ -1,11 +1,11 @@
-#include "gui/ZRMarkup.h"
+#include "ui/ZRMarkup.h"
 
 #include <climits>
 #include <string_view>
 
-#include "core/IMarkupItemSource.h"
 #include "core/ZRColor.h"
 #include "settings/ValueSystem.h"
+#include "ui/UiHost.h"
 
 const char* const kMarkupItemLinkBracketsOption = "CXX-聊天框-物品链接名字加尖括号";
 
@@ -28,15 +28,6 @@ void MarkupRun::Clear() {
 }
 
 namespace {
-
-// Run storage kept between parses; a chat line or dialog text needs far less.
-constexpr size_t kKeptRunCapacity = 4096;
-
-// The one run list of the process (see the header).
-std::vector<MarkupRun>& SharedRuns() {
-    static std::vector<MarkupRun> runs;
-    return runs;
-}
 
 // Decimal value as atoi reads it (leading blanks, a sign, digits up to the
 // first other byte, none read as 0), saturated to 32 bits instead of
@@ -273,9 +264,9 @@ bool ParseLinkRun(MarkupRun& run, int32_t row, const std::string& runText) {
             run.text.assign(name);
             return true;
         }
-        IMarkupItemSource* source = GetMarkupItemSource();
+        UiHost* host = GetUiHost();
         std::string colourText;
-        if (source == nullptr || !source->FindLinkedItemNameColour(row, column, colourText)) return false;
+        if (host == nullptr || !host->FindLinkedItemNameColour(row, column, colourText)) return false;
         run.kind = MarkupRunKind::ItemLink;
         run.text.assign(name);
         run.target.assign(link);
@@ -292,12 +283,12 @@ bool ParseLinkRun(MarkupRun& run, int32_t row, const std::string& runText) {
     return false;
 }
 
-void BuildMarkupRun(std::string& runText, bool scriptForm, const int32_t* linkRow) {
+void BuildMarkupRun(std::vector<MarkupRun>& runs, std::string& runText, bool scriptForm, const int32_t* linkRow) {
     if (runText.empty()) return;
     MarkupRun run;
     run.Init();
     if (linkRow != nullptr && ParseLinkRun(run, *linkRow, runText)) {
-        SharedRuns().push_back(std::move(run));
+        runs.push_back(std::move(run));
         runText.clear();
         return;
     }
@@ -311,13 +302,12 @@ void BuildMarkupRun(std::string& runText, bool scriptForm, const int32_t* linkRo
     for (char& c : run.text) {
         if (c == ' ') c = '`';
     }
-    SharedRuns().push_back(std::move(run));
+    runs.push_back(std::move(run));
     runText.clear();
 }
 
-std::vector<MarkupRun>& ParseMarkupRuns(const std::string& text, bool scriptForm, const int32_t* linkRow) {
-    std::vector<MarkupRun>& runs = SharedRuns();
-    runs.clear();
+std::vector<MarkupRun> ParseMarkupRuns(const std::string& text, bool scriptForm, const int32_t* linkRow) {
+    std::vector<MarkupRun> runs;
     enum class State { Text, Tag, Brace, BraceInTag };
     State state = State::Text;
     std::string buffer;
@@ -326,16 +316,16 @@ std::vector<MarkupRun>& ParseMarkupRuns(const std::string& text, bool scriptForm
         switch (state) {
             case State::Text:
                 if (c == '\\') {
-                    BuildMarkupRun(buffer, scriptForm, nullptr);
+                    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
                     MarkupRun br;
                     br.Init();
                     br.kind = MarkupRunKind::LineBreak;
                     runs.push_back(std::move(br));
                 } else if (c == '<') {
-                    BuildMarkupRun(buffer, scriptForm, nullptr);
+                    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
                     state = State::Tag;
                 } else if (c == '{') {
-                    BuildMarkupRun(buffer, scriptForm, nullptr);
+                    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
                     state = State::Brace;
                 } else {
                     buffer += c;
@@ -350,7 +340,7 @@ std::vector<MarkupRun>& ParseMarkupRuns(const std::string& text, bool scriptForm
                         runs.push_back(std::move(picture));
                         buffer.clear();
                     } else {
-                        BuildMarkupRun(buffer, scriptForm, linkRow);
+                        BuildMarkupRun(runs, buffer, scriptForm, linkRow);
                     }
                     state = State::Text;
                 } else if (c == '{') {
@@ -362,7 +352,7 @@ std::vector<MarkupRun>& ParseMarkupRuns(const std::string& text, bool scriptForm
                 break;
             case State::Brace:
                 if (c == '}') {
-                    BuildMarkupRun(buffer, scriptForm, nullptr);
+                    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
                     state = State::Text;
                 } else {
                     buffer += c;
@@ -373,7 +363,7 @@ std::vector<MarkupRun>& ParseMarkupRuns(const std::string& text, bool scriptForm
                     buffer += c;
                     state = State::Tag;
                 } else if (c == '>') {
-                    BuildMarkupRun(buffer, scriptForm, nullptr);
+                    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
                     state = State::Text;
                 } else {
                     buffer += c;
@@ -381,14 +371,14 @@ std::vector<MarkupRun>& ParseMarkupRuns(const std::string& text, bool scriptForm
                 break;
         }
     }
-    BuildMarkupRun(buffer, scriptForm, nullptr);
+    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
     return runs;
 }
 
 std::string BuildRichTextFromMarkup(const std::string& text, bool scriptForm, const int32_t* linkRow) {
     std::string out;
     if (text.empty()) return out;
-    const std::vector<MarkupRun>& runs = ParseMarkupRuns(text, scriptForm, linkRow);
+    const std::vector<MarkupRun> runs = ParseMarkupRuns(text, scriptForm, linkRow);
     out.reserve(text.size() + text.size() / 2);
     // Read once, at the first item link, so a missing option is reported once.
     int brackets = -1;
@@ -453,12 +443,6 @@ std::string BuildRichTextFromMarkup(const std::string& text, bool scriptForm, co
             case MarkupRunKind::None:
                 break;
         }
-    }
-    // One huge text must not pin its run storage for the rest of the run.
-    std::vector<MarkupRun>& shared = SharedRuns();
-    if (shared.capacity() > kKeptRunCapacity) {
-        shared.clear();
-        shared.shrink_to_fit();
     }
     return out;
 }

@@ -1,4 +1,4 @@
-#include "gui/ZRDialog.h"
+#include "ui/ZRDialog.h"
 
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
@@ -8,9 +8,19 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/UIEventType.h"
+#include "engine/CCScheduler.h"
+#include "engine/CCSprite.h"
+#include "fairygui/FUIInput.h"
+#include "fairygui/InputEvent.h"
+#include "fairygui/GTextInput.h"
 #include "fairygui/UIPackage.h"
-#include "gui/UIMainModule.h"
+#include "res/ZRImagePkg.h"
+#include "res/ZRRes.h"
+#include "script/EventToLua.h"
 #include "script/ZRScript.h"
+#include "settings/ZRSettings.h"
+#include "ui/UiHost.h"
+#include "ui/ZRMarkup.h"
 
 namespace {
 
@@ -89,22 +99,26 @@ public:
         auto* panel = dynamic_cast<fairygui::GComponent*>(content->getChild(panelName));
         if (panel == nullptr) return;
         panel->setVisible(true);
-        // The text keeps its line breaks as the game markup's break character.
-        std::string text = box.GetText();
-        for (char& c : text)
+        // Line feeds become the game markup's break character before the
+        // conversion (whose script form drops line feeds).
+        std::string raw = box.GetText();
+        for (char& c : raw)
             if (c == '\n') c = '\\';
+        const std::string text = BuildRichTextFromMarkup(raw, true);
         if (box.GetType() == 13) {
-            panel->setText(box.GetText());
+            panel->setText(text);
             if (fairygui::GObject* close = panel->getChild("Btn_Close")) close->setVisible(false);
+            ZRDialog::ApplyDialogSkin(panel);
             return;
         }
         if (auto* holder = dynamic_cast<fairygui::GComponent*>(panel->getChild("Content"))) {
-            if (fairygui::GObject* field = holder->getChild("Content")) field->setText(box.GetText());
+            if (fairygui::GObject* field = holder->getChild("Content")) field->setText(text);
         }
         UIMessageBoxWnd* target = &box;
         const bool agree = box.GetType() == 12;
         OnClick(panel->getChild(agree ? "Btn_Agree" : "Btn_OK"), [target] { Click(target, true); });
         OnClick(panel->getChild(agree ? "Btn_Refuse" : "Btn_Cancel"), [target] { Click(target, false); });
+        ZRDialog::ApplyDialogSkin(panel);
     }
     void Close(UIMessageBoxWnd& box) override { DropWindow(box.m_pView); }
 
@@ -119,16 +133,46 @@ public:
         if (panel == nullptr) return;
         panel->setVisible(true);
         panel->setText(box.GetPrompt());
-        if (fairygui::GObject* input = panel->getChild("Content")) input->setText(box.GetDefaultText());
+        fairygui::GObject* field = panel->getChild("Content");
+        if (field != nullptr) field->setText(box.GetDefaultText());
+        auto* input = dynamic_cast<fairygui::GTextInput*>(field);
         UIInputBoxWnd* target = &box;
-        OnClick(panel->getChild("Btn_OK"), [target] {
-            if (UIInputBoxWnd::GetCurrent() == target) target->onClickOK();
-        });
+        OnClick(panel->getChild("Btn_OK"), [target] { Confirm(target); });
         OnClick(panel->getChild("Btn_Cancel"), [target] {
             if (UIInputBoxWnd::GetCurrent() == target) target->onClickCancel();
         });
+        ZRDialog::ApplyDialogSkin(panel);
+        // Enter and keypad Enter released anywhere confirm the box.
+        auto* window = static_cast<fairygui::GComponent*>(box.m_pView);
+        if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) {
+            root->addEventListener(
+                fairygui::UIEventType::KeyUp,
+                [target](fairygui::EventContext* context) {
+                    const int key = context->getInput() != nullptr ? context->getInput()->getKeyCode() : -1;
+                    if (key == kKeyEnter || key == kKeyKeypadEnter) Confirm(target);
+                },
+                fairygui::EventTag(window));
+        }
+        // Return inside the field (the end of editing, action 3) confirms as well.
+        if (input != nullptr) {
+            input->addEventListener(fairygui::UIEventType::Submit, [target](fairygui::EventContext* context) {
+                const cocos2d::Value& data = context->getDataValue();
+                if (data.getType() == cocos2d::Value::Type::INTEGER && data.asInt() == 3) Confirm(target);
+            });
+            // The field has the keyboard focus as soon as the box is shown.
+            if (input->GetInput() != nullptr) input->GetInput()->activate();
+        }
     }
-    void CloseInput(UIInputBoxWnd& box) override { DropWindow(box.m_pView); }
+    void CloseInput(UIInputBoxWnd& box) override {
+        if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) {
+            root->removeEventListener(fairygui::UIEventType::KeyDown, fairygui::EventTag(box.m_pView));
+            root->removeEventListener(fairygui::UIEventType::KeyUp, fairygui::EventTag(box.m_pView));
+        }
+        // The script events of the box's actions go with it.
+        for (const std::string* key : {&box.m_strOkEventKey, &box.m_strCancelEventKey})
+            if (!key->empty()) EventToLua::getInstance()->removeEvent(*key);
+        DropWindow(box.m_pView);
+    }
     std::string InputText(const UIInputBoxWnd& box) override {
         fairygui::GComponent* content = Content(box.m_pView);
         auto* panel = content != nullptr
@@ -139,10 +183,20 @@ public:
     }
     void CallLuaFunction(const std::string& name) override { ZRScript::CallGlobal(name.c_str(), 0, [] {}); }
     void ClearPressedKeys() override {
-        if (UIMainModule* module = UIMainModule::GetInstance()) module->ClearPressedKeys();
+        if (UiHost* host = GetUiHost()) host->ClearPressedKeys();
     }
 
 private:
+    static constexpr int kKeyEnter = 164;
+    static constexpr int kKeyKeypadEnter = 35;
+
+    // One OK per press, whichever of the key release and the end of editing
+    // comes first: the first one takes the box, the other finds none.
+    static void Confirm(UIInputBoxWnd* box) {
+        if (UIInputBoxWnd::GetCurrent() != box) return;
+        box->onClickOK();
+    }
+
     // Only the current box acts: a box that was replaced is already gone.
     static void Click(UIMessageBoxWnd* box, bool ok) {
         if (UIMessageBoxWnd::GetCurrent() != box) return;
@@ -166,7 +220,11 @@ UIMessageBoxWnd* ZRDialog::ShowMessageBox(const std::string& text, int32_t type,
     (void)title;
     UIMessageBoxWnd::CloseCurrent();
     if (!SceneRunning() || type == 14 || text.empty()) return nullptr;
-    return UIMessageBoxWnd::createByType(text, type);
+    UIMessageBoxWnd* box = UIMessageBoxWnd::createByType(text, type);
+    if (box != nullptr) {
+        if (UiHost* host = GetUiHost()) host->ClearPressedKeys();
+    }
+    return box;
 }
 
 UIInputBoxWnd* ZRDialog::ShowInputBox(const std::string& prompt, int32_t type, const std::string& text) {
@@ -174,9 +232,45 @@ UIInputBoxWnd* ZRDialog::ShowInputBox(const std::string& prompt, int32_t type, c
     if (!SceneRunning() || type == 2) return nullptr;
     UIInputBoxWnd* box = UIInputBoxWnd::create(prompt, text, type);
     if (box != nullptr) {
-        if (UIMainModule* module = UIMainModule::GetInstance()) module->ClearPressedKeys();
+        if (UiHost* host = GetUiHost()) host->ClearPressedKeys();
     }
     return box;
+}
+
+UIInputBoxWnd* ZRDialog::ShowNumberInputBox(const std::string& prompt, const std::string& text) {
+    UIInputBoxWnd* box = ShowInputBox(prompt, 0, text);
+    if (box == nullptr) return nullptr;
+    fairygui::GComponent* content = Content(box->m_pView);
+    auto* panel = content != nullptr ? dynamic_cast<fairygui::GComponent*>(content->getChild("Input")) : nullptr;
+    if (auto* input = panel != nullptr ? dynamic_cast<fairygui::GTextInput*>(panel->getChild("Content")) : nullptr)
+        input->setKeyboardType(2);
+    return box;
+}
+
+void ZRDialog::ApplyDialogSkin(fairygui::GComponent* panel) {
+    if (panel == nullptr || g_pEngine == nullptr) return;
+    ZRSettings* settings = g_pEngine->getSettings();
+    ZRRes* res = g_pEngine->getRes();
+    if (settings == nullptr || res == nullptr || settings->m_strDialogSkinLib.empty()) return;
+    ZRImagePkg* pkg = res->GetImagePkg(settings->m_strDialogSkinLib, 1);
+    ZRImage* image = pkg != nullptr ? pkg->GetImage(settings->m_nDialogSkinIndex) : nullptr;
+    if (image == nullptr) return;
+    fairygui::GObject* first = panel->numChildren() > 0 ? panel->getChildAt(0) : nullptr;
+    if (first != nullptr) first->setVisible(false);
+    // Stamped so the image cache keeps it while the box shows it.
+    image->m_lastUse = ZRRes::GetGameTick();
+    const float firstWidth = first != nullptr ? first->getWidth() : 0.0f;
+    const float firstHeight = first != nullptr ? first->getHeight() : 0.0f;
+    const int x = static_cast<int>(firstWidth * 0.5f - static_cast<float>(image->m_width / 2));
+    const int y = static_cast<int>(static_cast<float>(image->m_height / 2) + firstHeight * 0.5f);
+    if (panel->displayObject() == nullptr || image->m_texture == nullptr) return;
+    cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);
+    if (sprite == nullptr) return;
+    sprite->setPosition(static_cast<float>(x), static_cast<float>(y));
+    sprite->setAnchorPoint(cocos2d::Vec2(0, 1));
+    sprite->setColor(cocos2d::Color3B::WHITE);
+    panel->displayObject()->addChild(sprite);
+    sprite->setLocalZOrder(-1);
 }
 
 void ZRDialog::InstallPresenter() { UIMessageBoxWnd::SetPresenter(&g_presenter); }

@@ -8,8 +8,9 @@
 // "text|colour:second:mode:link:linkColour:x"). Chat lines may also carry item
 // links ("name/I3") and name links ("name/SName") when a link row is given.
 //
-// Main thread only. The run list is shared by every call (it is the one list
-// the conversion keeps), so the conversion is not re-entrant.
+// Main thread only. Each conversion keeps its runs in a list of its own, so a
+// conversion may run while another one writes its output. Chat item links ask
+// the item services (through the UI host) for the linked item's name colour.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,12 +59,12 @@ extern const char* const kMarkupItemLinkBracketsOption;
 // An empty text, or one that yields no runs, gives an empty string.
 std::string BuildRichTextFromMarkup(const std::string& text, bool scriptForm, const int32_t* linkRow = nullptr);
 
-// Empties and fills the shared run list; returns it.
-std::vector<MarkupRun>& ParseMarkupRuns(const std::string& text, bool scriptForm, const int32_t* linkRow);
+// The runs of a text, in order.
+std::vector<MarkupRun> ParseMarkupRuns(const std::string& text, bool scriptForm, const int32_t* linkRow);
 
-// Appends at most one run for the collected runText to the shared list and
-// empties runText; an empty runText appends nothing.
-void BuildMarkupRun(std::string& runText, bool scriptForm, const int32_t* linkRow);
+// Appends at most one run for the collected runText to runs and empties
+// runText; an empty runText appends nothing.
+void BuildMarkupRun(std::vector<MarkupRun>& runs, std::string& runText, bool scriptForm, const int32_t* linkRow);
 
 // Whether runText is a chat link ("name/I3", "name/SName"); fills run when it is.
 bool ParseLinkRun(MarkupRun& run, int32_t row, const std::string& runText);

@@ -1,7 +1,13 @@
-#include "gui/ZRBlock.h"
+#include "ui/ZRBlock.h"
+
+#include <algorithm>
 
 #include "fairygui/EventContext.h"
+#include "fairygui/FUIInput.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GController.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/UIPackage.h"
 #include "fairygui/GProgressBar.h"
 #include "fairygui/GSlider.h"
 #include "fairygui/GTextInput.h"
@@ -10,6 +16,7 @@
 #include "fairygui/Window.h"
 #include "lua.hpp"
 #include "script/LuaEngine.h"
+#include "ui/UiHost.h"
 
 namespace {
 
@@ -110,6 +117,12 @@ ZRBlock::ZRBlock(ZRService* parent) : ZRService(parent) {
 }
 
 ZRBlock::~ZRBlock() {
+    for (auto& [name, window] : m_windows) {
+        if (window == nullptr) continue;
+        window->removeFromParent();
+        window->release();
+    }
+    m_windows.clear();
     if (ZRScript::GetBlocks() == this) ZRScript::SetBlocks(nullptr);
     if (g_toolkitBlock == this) {
         g_toolkitBlock = nullptr;
@@ -430,4 +443,181 @@ const BlockScriptFlags* ZRBlock::FindScriptFlags(const std::string& scriptName) 
 const BlockWindowInfo* ZRBlock::FindWindowInfo(const std::string& windowName) const {
     auto it = m_windowInfos.find(windowName);
     return it == m_windowInfos.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------
+// block windows
+
+namespace {
+
+// The first descendant of that function name: each component's direct
+// children before the component children are searched, in child order.
+fairygui::GObject* FindFirstByFunctionName(fairygui::GComponent* comp, const std::string& name) {
+    if (comp == nullptr) return nullptr;
+    for (fairygui::GObject* child : comp->getChildren())
+        if (child != nullptr && child->getFunctionName() == name) return child;
+    for (fairygui::GObject* child : comp->getChildren())
+        if (auto* sub = dynamic_cast<fairygui::GComponent*>(child))
+            if (fairygui::GObject* found = FindFirstByFunctionName(sub, name)) return found;
+    return nullptr;
+}
+
+// The enter and exit events of a block window reach its module's objects.
+void WindowEventToModule(fairygui::Window* window, const char* event) {
+    const std::string function = window->getFunctionName();
+    ZRBlock* block = ZRBlock::GetInstance();
+    if (block == nullptr || block->FindModule(function) == nullptr) {
+        cocos2d::log("【LUA ERROR】TriggerCustom 模块不存在，但尝试调用：%s %s %s", function.c_str(), event, "");
+        return;
+    }
+    BlockModule module = *block->FindModule(function);
+    module.OnUpdateCxx(event, std::string(), false, false);
+}
+
+// Adds the window to the root as a toggle does.
+void AddToRoot(fairygui::Window* window) {
+    fairygui::GRoot* root = fairygui::GRoot::getInstance();
+    if (root == nullptr) return;
+    root->addChild(window);
+    root->adjustModalLayer();
+}
+
+}  // namespace
+
+ZRBlock* ZRBlock::GetInstance() { return g_toolkitBlock; }
+
+fairygui::Window* ZRBlock::GetWindow(const std::string& name) const {
+    auto it = m_windows.find(name);
+    return it == m_windows.end() ? nullptr : it->second;
+}
+
+fairygui::Window* ZRBlock::ShowWindow(const std::string& name, int32_t mode, const std::string& page) {
+    if (m_windowInfos.find(name) == m_windowInfos.end()) {
+        cocos2d::log("【LUA ERROR】ShowWindow 获取窗口信息失败：%s", name.c_str());
+        return nullptr;
+    }
+    fairygui::Window* window = m_windows[name];
+    if (window == nullptr) {
+        // The script may describe the window again from here.
+        const std::string scriptName = m_windowInfos[name].blockName;
+        ZRScript::callLuaFunction("zrUpdateWindowInfo", scriptName);
+        auto info = m_windowInfos.find(name);
+        if (info == m_windowInfos.end()) {
+            cocos2d::log("【LUA ERROR】ShowWindow 获取窗口信息失败1：%s", name.c_str());
+            return nullptr;
+        }
+        const BlockWindowInfo desc = info->second;
+        auto* content = dynamic_cast<fairygui::GComponent*>(
+            fairygui::UIPackage::createObject(desc.packageName, desc.componentName));
+        if (content == nullptr) {
+            cocos2d::log("【LUA ERROR】ShowWindow 创建窗口失败：%s %s %s", name.c_str(), desc.packageName.c_str(),
+                         desc.componentName.c_str());
+            return nullptr;
+        }
+        window = fairygui::Window::create();
+        if (window == nullptr) return nullptr;
+        window->retain();
+        m_windows[name] = window;
+        if (UiHost* host = GetUiHost()) host->AddWindow(window);
+        window->setFunctionName(GetBlockNameByScriptName(desc.blockName));
+        window->setContentPane(content);
+        window->RegisterBlock();
+        if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) {
+            const cocos2d::Rect bounds(-200, -200, root->getWidth() + 400, root->getHeight() + 400);
+            window->setDragBounds(root->transformRect(bounds, root));
+        }
+        std::vector<fairygui::GObject*> closeButtons;
+        FindChildrenByFunctionName(content, closeButtons, kCloseButton);
+        for (fairygui::GObject* button : closeButtons) {
+            button->addEventListener(fairygui::UIEventType::Click, [window](fairygui::EventContext*) {
+                if (window->getParent() != nullptr) window->hideImmediately();
+            });
+        }
+        if (fairygui::GObject* dragArea = FindFirstByFunctionName(content, kDragArea)) window->setDragArea(dragArea);
+        window->addEventListener(fairygui::UIEventType::Enter,
+                                 [window](fairygui::EventContext*) { WindowEventToModule(window, "onEnter"); });
+        window->addEventListener(fairygui::UIEventType::Exit,
+                                 [window](fairygui::EventContext*) { WindowEventToModule(window, "onExit"); });
+        cocos2d::log("【LUA】ShowWindow 创建了窗口：%s,%s,%s,%s", name.c_str(), desc.packageName.c_str(),
+                     desc.componentName.c_str(), window->getFunctionName().c_str());
+    }
+
+    fairygui::GComponent* content = window->getContentPane();
+    fairygui::GController* controller = nullptr;
+    if (!page.empty() && fairygui::IsLiveComponent(content) && !content->getControllers().empty())
+        controller = content->getControllers().front();
+    const bool shown = window->getParent() != nullptr;
+    if (controller != nullptr) {
+        if (mode == -1) {
+            if (controller->getSelectedPage() == page) {
+                window->toggleShow();
+            } else {
+                controller->setSelectedPage(page);
+                window->show();
+            }
+        } else if (mode == 0) {
+            controller->setSelectedPage(page);
+            if (window->getParent() != nullptr) window->hideImmediately();
+        } else {
+            controller->setSelectedPage(page);
+            window->show();
+        }
+    } else if (mode == -1) {
+        if (shown)
+            window->hideImmediately();
+        else
+            AddToRoot(window);
+    } else if (mode == 0) {
+        if (shown) window->hideImmediately();
+    } else {
+        window->show();
+    }
+    cocos2d::log("【LUA】ShowWindow 操作窗口成功：%s %d %s", name.c_str(), mode, page.c_str());
+    return window;
+}
+
+void ZRBlock::ReleaseAllWindows() {
+    m_scriptIndex.clear();
+    m_scriptFlags.clear();
+    m_windowInfos.clear();
+    if (UiHost* host = GetUiHost()) host->ReleaseMainScreenWindows();
+    for (auto& [name, window] : m_windows) {
+        if (window == nullptr) continue;
+        cocos2d::log("【LUA】ReleaseWindow 释放窗口成功：%s %lld", window->getFunctionName().c_str(),
+                     static_cast<long long>(reinterpret_cast<uintptr_t>(window)));
+        window->removeFromParent();
+        window->release();
+    }
+    m_windows.clear();
+}
+
+void ZRBlock::FindChildrenByFunctionName(fairygui::GComponent* comp, std::vector<fairygui::GObject*>& out,
+                                         const std::string& functionName) {
+    if (comp == nullptr) return;
+    for (fairygui::GObject* child : comp->getChildren())
+        if (child != nullptr && child->getFunctionName() == functionName) out.push_back(child);
+    if (!out.empty()) return;
+    for (fairygui::GObject* child : comp->getChildren()) {
+        if (!out.empty()) return;
+        if (auto* sub = dynamic_cast<fairygui::GComponent*>(child)) FindChildrenByFunctionName(sub, out, functionName);
+    }
+}
+
+void ZRBlock::LinkTextInputsForTab(fairygui::GComponent* comp) {
+    if (comp == nullptr) return;
+    std::vector<fairygui::GTextInput*> inputs;
+    for (fairygui::GObject* child : comp->getChildren()) {
+        auto* input = dynamic_cast<fairygui::GTextInput*>(child);
+        if (input != nullptr && input->isVisible()) inputs.push_back(input);
+    }
+    std::stable_sort(inputs.begin(), inputs.end(),
+                     [](fairygui::GTextInput* a, fairygui::GTextInput* b) { return a->getY() < b->getY(); });
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        fairygui::GTextInput* next = inputs[(i + 1) % inputs.size()];
+        inputs[i]->addEventListener(fairygui::UIEventType::Submit, [next](fairygui::EventContext* context) {
+            const cocos2d::Value& data = context->getDataValue();
+            if (data.getType() != cocos2d::Value::Type::INTEGER || data.asInt() != 1) return;
+            if (next->GetInput() != nullptr) next->GetInput()->activate();
+        });
+    }
 }

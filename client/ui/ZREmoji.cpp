@@ -1,4 +1,4 @@
-#include "gui/ZREmoji.h"
+#include "ui/ZREmoji.h"
 
 const char* const ZREmoji::kEmojiNames[ZREmoji::kEmojiCount] = {
     "88", "am", "bs", "bz", "ch", "cool", "dhq", "dn", "fd", "gz", "han", "hx", "hxiao", "hxiu",

@@ -7,6 +7,10 @@
 
 #include "core/ZRService.h"
 
+namespace fairygui {
+class GComponent;
+}
+
 class UIMessageBoxWnd;
 class UIInputBoxWnd;
 
@@ -22,6 +26,12 @@ public:
     // Closes the current input box; while a scene runs and the type is not 2,
     // opens a new one (type 0 single line). The box or null.
     static UIInputBoxWnd* ShowInputBox(const std::string& prompt, int32_t type, const std::string& text);
+    // A single-line box whose field takes the digits 0 to 9 only.
+    static UIInputBoxWnd* ShowNumberInputBox(const std::string& prompt, const std::string& text);
+
+    // The boxes' skin picture behind the panel in use (hides the panel's first
+    // child); nothing without a skin library or its picture.
+    static void ApplyDialogSkin(fairygui::GComponent* panel);
 
     // The toolkit presenter of the boxes (installed by the scene service).
     static void InstallPresenter();

@@ -1,4 +1,4 @@
-#include "gui/ZREmoji.h"
+#include "ui/ZREmoji.h"
 
 #include <gtest/gtest.h>
 

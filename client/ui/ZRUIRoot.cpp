@@ -1,4 +1,4 @@
-#include "gui/ZRUIRoot.h"
+#include "ui/ZRUIRoot.h"
 
 #include "fairygui/Window.h"
 

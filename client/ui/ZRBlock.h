@@ -21,6 +21,7 @@ class ZRSceneObject;
 
 namespace fairygui {
 class EventContext;
+class Window;
 }
 
 struct BlockScriptFlags {
@@ -99,6 +100,24 @@ public:
     template <typename T>
     static bool GetChild(fairygui::GComponent* comp, T*& out, const std::string& functionName, bool report);
 
+    // ---- block windows ----
+    // mode -1 toggles, 0 hides, any other value shows; page selects the page of
+    // the content's first controller. Made on first use; null after a failure.
+    fairygui::Window* ShowWindow(const std::string& name, int32_t mode, const std::string& page);
+    fairygui::Window* GetWindow(const std::string& name) const;
+    // Drops every window and the script tables (not the modules) before the
+    // scripts are loaded again.
+    void ReleaseAllWindows();
+    // The matches of the first component (depth first) that has any, then the
+    // direct matches of the components visited after it in the pending loops.
+    static void FindChildrenByFunctionName(fairygui::GComponent* comp, std::vector<fairygui::GObject*>& out,
+                                           const std::string& functionName);
+    // Tab in a visible direct text input moves the focus to the next one down
+    // (by y), the last back to the first.
+    static void LinkTextInputsForTab(fairygui::GComponent* comp);
+    // The block service that finished launching last, or null.
+    static ZRBlock* GetInstance();
+
     const BlockModule* FindModule(const std::string& blockKey) const;
     const BlockScriptFlags* FindScriptFlags(const std::string& scriptName) const;
     const BlockWindowInfo* FindWindowInfo(const std::string& windowName) const;
@@ -121,7 +140,7 @@ private:
     std::unordered_map<std::string, BlockScriptFlags> m_scriptFlags;
     std::unordered_set<std::string> m_reservedNames;
     std::unordered_map<std::string, BlockWindowInfo> m_windowInfos;
-    std::unordered_map<std::string, fairygui::GObject*> m_windows;
+    std::unordered_map<std::string, fairygui::Window*> m_windows;  // one reference each
 };
 
 template <typename T>

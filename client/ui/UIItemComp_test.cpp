@@ -1,0 +1,136 @@
+// Item slots: count titles, positions, hand-back and item records, the live
+// check, type filters.
+#include "ui/UIItemComp.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/CCAutoreleasePool.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GComponent.h"
+#include "messages/CGameItem.h"
+#include "messages/ItemTemplate.h"
+#include "testing/LogCapture.h"
+
+namespace {
+
+TEST(ItemSlotCount, Texts) {
+    struct Case {
+        int64_t count;
+        int32_t shown;
+        const char* text;
+    };
+    const Case cases[] = {{0, 0, ""},        {-3, 0, ""},         {1, 0, ""},          {2, 0, "x2"},
+                          {9999, 0, "x9999"}, {10000, 0, "x1W"},   {123456, 0, "x12W"}, {99999999, 0, "x9999W"},
+                          {100000000, 0, "x1E"}, {5, 1, "x1"},     {5, 20000, "x2W"}};
+    for (const Case& c : cases) EXPECT_EQ(ItemCountText(c.count, c.shown), c.text) << c.count << "/" << c.shown;
+}
+
+class ItemSlot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ItemTemplateStore& table = ItemTemplates();
+        table.Records().resize(2);
+        table.Records()[0].m_nId = 1;
+        table.Records()[0].m_strName = "剑";
+        table.Records()[0].m_wType = 12;
+        table.Records()[1].m_nId = 2;
+        table.Rebuild();
+        component = fairygui::GButton::create();
+        component->retain();
+        slot = UIItemComp::create(component, 0);
+        ASSERT_NE(slot, nullptr);
+        slot->retain();
+        sword.m_nTemplateIndex = 1;
+        sword.m_data.m_nCount = 3;
+        other.m_nTemplateIndex = 1;
+        other.m_data.m_nCount = 1;
+    }
+    void TearDown() override {
+        if (slot != nullptr) slot->release();
+        component->release();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        ItemTemplates().Clear();
+    }
+    fairygui::GComponent* component = nullptr;
+    UIItemComp* slot = nullptr;
+    CGameItem sword, other;
+};
+
+TEST_F(ItemSlot, PositionsHideOrShowTheDetail) {
+    struct Case {
+        int32_t position;
+        bool hidden;
+    };
+    const Case cases[] = {{-2, true}, {-1, false}, {0, true},  {1, true},  {13, true}, {16, true}, {17, true},
+                          {18, true}, {48, true},  {51, true}, {4, true},  {20, true}, {2, false}, {99, false}};
+    for (const Case& c : cases) {
+        UIItemComp::SetItem(slot, nullptr, -1);
+        UIItemComp::SetItem(slot, &sword, c.position);
+        EXPECT_EQ(slot->IsDetailHidden(), c.hidden) << c.position;
+        EXPECT_EQ(slot->GetItem(), &sword) << c.position;
+        EXPECT_EQ(component->getText(), c.hidden ? "" : "x3") << c.position;
+    }
+    UIItemComp::s_bShowPositions4And20 = true;
+    UIItemComp::SetItem(slot, &other, 20);
+    EXPECT_FALSE(slot->IsDetailHidden());
+    UIItemComp::s_bShowPositions4And20 = false;
+    // Shown on the bag's slot: the data value is the name.
+    EXPECT_EQ(component->getCustomData().asString(), other.GetName());
+}
+
+TEST_F(ItemSlot, HandBackAndTheSameItem) {
+    EXPECT_EQ(UIItemComp::SetItem(slot, &sword, -1), nullptr);
+    // The same item again: kept, display cleared, nothing handed back.
+    EXPECT_EQ(UIItemComp::SetItem(slot, &sword, -1), nullptr);
+    EXPECT_EQ(slot->GetItem(), &sword);
+    // Another item hands the first back.
+    EXPECT_EQ(UIItemComp::SetItem(slot, &other, -1), &sword);
+    EXPECT_EQ(UIItemComp::SetItem(slot, nullptr, -1), &other);
+    EXPECT_EQ(slot->GetItem(), nullptr);
+}
+
+TEST_F(ItemSlot, ItemRecordsAreCopiedAndEmptied) {
+    CGameItem record;
+    slot->m_bHasItemRecord = true;
+    slot->m_pItem = &record;
+    CGameItem invalid;
+    invalid.m_nTemplateIndex = 7;
+    EXPECT_EQ(UIItemComp::SetItem(slot, &invalid, -1), nullptr);
+    EXPECT_EQ(record.m_nTemplateIndex, -1);
+    EXPECT_EQ(UIItemComp::SetItem(slot, &sword, -1), nullptr);
+    EXPECT_EQ(slot->GetItem(), &record);
+    EXPECT_EQ(record.m_nTemplateIndex, 1);
+    EXPECT_EQ(record.m_data.m_nCount, 3);
+    EXPECT_EQ(slot->ClearItem(true), nullptr);
+    EXPECT_EQ(record.m_nTemplateIndex, -1);
+    EXPECT_EQ(slot->GetItem(), &record);
+}
+
+TEST_F(ItemSlot, DeadAndNullSlotsAreRefused) {
+    zrtest::LogCapture log;
+    EXPECT_EQ(UIItemComp::SetItem(nullptr, &sword, -1), nullptr);
+    EXPECT_TRUE(log.hasLine("UIItemComp: 空指针！"));
+    UIItemComp* gone = slot;
+    EXPECT_TRUE(UIItemComp::FindLive(gone));
+    slot->release();
+    slot = nullptr;
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_FALSE(UIItemComp::FindLive(gone));
+    EXPECT_EQ(UIItemComp::SetItem(gone, &sword, -1), nullptr);
+    EXPECT_TRUE(log.hasLine("UIItemComp: 野指针！"));
+}
+
+TEST_F(ItemSlot, TypeFiltersAndLocks) {
+    EXPECT_TRUE(slot->AcceptsItemType(sword));
+    slot->SetTypeFilter({"12", "abc", "7x", ""});
+    EXPECT_TRUE(slot->AcceptsItemType(sword));
+    CGameItem invalid;
+    EXPECT_FALSE(slot->AcceptsItemType(invalid));
+    slot->SetTypeFilter({"0"});
+    EXPECT_TRUE(slot->AcceptsItemType(invalid));
+    slot->SetLocked(true);
+    EXPECT_TRUE(slot->m_bLocked);
+    EXPECT_EQ(UIItemComp::create(nullptr, 0), nullptr);
+}
+
+}  // namespace

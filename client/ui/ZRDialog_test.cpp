@@ -1,0 +1,180 @@
+// The toolkit boxes of the dialog service on a real root: the converted text,
+// the modal count on every path, Enter and keypad Enter key-ups pushed as SDL
+// events, one OK per press, digits-only number input, the event keys.
+#include "ui/ZRDialog.h"
+
+#include <gtest/gtest.h>
+
+#include "DemoRoot.h"
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZREngine.h"
+#include "core/ZRSceneObject.h"
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCDirector.h"
+#include "engine/CCGLView.h"
+#include "engine/CCScene.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/GTextInput.h"
+#include "fairygui/UIEventType.h"
+#include "fairygui/UIPackage.h"
+#include "testing/ManualClock.h"
+#include "testing/OffscreenGL.h"
+#include "testing/SdlInput.h"
+#include "testing/TempDir.h"
+#include "ui/UiTestSupport.h"
+#include "ui/ZRMarkup.h"
+#include "ui/ZRUIRoot.h"
+
+namespace {
+
+class GameScene : public ZRSceneObject {
+public:
+    GameScene() : ZRSceneObject(ZRSceneObject::kTypeGame) {}
+    void onBlockRegister() override {}
+};
+
+class DialogBoxes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+        std::string error;
+        ASSERT_TRUE(demoroot::writeScenePackages(dir.path(), &error)) << error;
+        ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/Setup/UI/对话框-电脑端"), nullptr);
+        stage = cocos2d::Scene::create();
+        cocos2d::Director::getInstance()->runWithScene(stage);
+        clock.stepDirector();
+        root = ZRUIRoot::create(stage);
+        ASSERT_NE(root, nullptr);
+        root->retain();
+        previous = g_pEngine;
+        g_pEngine = &engine;
+        scene = new GameScene();
+        engine.m_pCurrentScene.store(scene);
+        ZRDialog::InstallPresenter();
+    }
+    void TearDown() override {
+        UIMessageBoxWnd::CloseCurrent();
+        UIInputBoxWnd::CloseCurrent();
+        ZRDialog::RemovePresenter();
+        engine.m_pCurrentScene.store(nullptr);
+        if (scene != nullptr) scene->release();
+        g_pEngine = previous;
+        if (root != nullptr) root->release();
+        clock.stepDirector();
+        fairygui::UIPackage::removeAllPackages();
+        if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
+    }
+    fairygui::GComponent* content(const char* window) {
+        auto* w = dynamic_cast<fairygui::GComponent*>(root->getChild(window));
+        return w != nullptr ? dynamic_cast<fairygui::GComponent*>(w->getChild("content")) : nullptr;
+    }
+    fairygui::GObject* inputField() {
+        fairygui::GComponent* c = content("UIInputBoxWnd");
+        auto* panel = c != nullptr ? dynamic_cast<fairygui::GComponent*>(c->getChild("Input")) : nullptr;
+        return panel != nullptr ? panel->getChild("Content") : nullptr;
+    }
+
+    zrtest::OffscreenGL gl{400, 300};
+    zrtest::ManualClock clock;
+    zrtest::TempDir dir{"dialog-boxes"};
+    zrtest::TestUiHost host;
+    ZREngine engine;
+    ZREngine* previous = nullptr;
+    GameScene* scene = nullptr;
+    cocos2d::Scene* stage = nullptr;
+    ZRUIRoot* root = nullptr;
+};
+
+TEST_F(DialogBoxes, MessageTextIsConvertedWithLineFeedsAsBreaks) {
+    ASSERT_EQ(g_nModalBoxCount, 0);
+    UIMessageBoxWnd* box = ZRDialog::ShowMessageBox("a b\n<Go|5>", 10);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(g_nModalBoxCount, 1);
+    fairygui::GComponent* c = content("UIMessageBoxWnd");
+    ASSERT_NE(c, nullptr);
+    auto* panel = dynamic_cast<fairygui::GComponent*>(c->getChild("Ensure"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    auto* holder = dynamic_cast<fairygui::GComponent*>(panel->getChild("Content"));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->getChild("Content")->getText(), BuildRichTextFromMarkup("a b\\<Go|5>", true));
+    // Replaced without its actions, then OK by its button: the count follows.
+    bool ran = false;
+    box->m_okCallback = [&] { ran = true; };
+    UIMessageBoxWnd* second = ZRDialog::ShowMessageBox("x", 11);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(g_nModalBoxCount, 1);
+    auto* cancel = dynamic_cast<fairygui::GComponent*>(content("UIMessageBoxWnd")->getChild("Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->getChild("Btn_OK")->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(g_nModalBoxCount, 0);
+    EXPECT_GE(host.clearedKeys, 2);
+}
+
+TEST_F(DialogBoxes, EnterKeyUpsConfirmTheInputBoxOncePerPress) {
+    zrtest::SdlInput keys{gl.view()};
+    struct Case {
+        const char* name;
+        const char* key;
+        bool confirms;
+    };
+    const Case cases[] = {{"enter", "Return", true}, {"keypad enter", "Keypad Enter", true}, {"other key", "A", false}};
+    for (const Case& c : cases) {
+        int oks = 0;
+        UIInputBoxWnd* box = ZRDialog::ShowInputBox("how many?", 0, "7");
+        ASSERT_NE(box, nullptr) << c.name;
+        box->m_okCallback = [&] { ++oks; };
+        EXPECT_EQ(g_nModalBoxCount, 1) << c.name;
+        keys.keyDown(c.key);
+        keys.keyUp(c.key);
+        clock.stepDirector();
+        // The end of editing arriving as well changes nothing more.
+        if (fairygui::GObject* field = c.confirms ? inputField() : nullptr)
+            field->dispatchEvent(fairygui::UIEventType::Submit, nullptr, cocos2d::Value(3));
+        EXPECT_EQ(oks, c.confirms ? 1 : 0) << c.name;
+        EXPECT_EQ(UIInputBoxWnd::GetCurrent() == nullptr, c.confirms) << c.name;
+        UIInputBoxWnd::CloseCurrent();
+        EXPECT_EQ(g_nModalBoxCount, 0) << c.name;
+        EXPECT_EQ(root->getChild("UIInputBoxWnd"), nullptr) << c.name;
+    }
+}
+
+TEST_F(DialogBoxes, ReturnInTheFieldConfirmsOnceAndTheKeyUpThenFindsNoBox) {
+    int oks = 0;
+    UIInputBoxWnd* box = ZRDialog::ShowInputBox("name", 0, "");
+    ASSERT_NE(box, nullptr);
+    box->m_okCallback = [&] { ++oks; };
+    fairygui::GObject* field = inputField();
+    ASSERT_NE(field, nullptr);
+    field->dispatchEvent(fairygui::UIEventType::Submit, nullptr, cocos2d::Value(3));
+    EXPECT_EQ(oks, 1);
+    zrtest::SdlInput keys{gl.view()};
+    keys.key("Return");
+    clock.stepDirector();
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(g_nModalBoxCount, 0);
+}
+
+TEST_F(DialogBoxes, NumberInputTakesDigitsOnly) {
+    UIInputBoxWnd* box = ZRDialog::ShowNumberInputBox("count", "");
+    ASSERT_NE(box, nullptr);
+    auto* input = dynamic_cast<fairygui::GTextInput*>(inputField());
+    ASSERT_NE(input, nullptr);
+    zrtest::SdlInput keys{gl.view()};
+    keys.text("a1b2");
+    clock.stepDirector();
+    EXPECT_EQ(input->getText(), "12");
+}
+
+TEST_F(DialogBoxes, NoRootShowsThePlatformBox) {
+    root->release();
+    root = nullptr;
+    clock.stepDirector();
+    ASSERT_EQ(fairygui::GRoot::getInstance(), nullptr);
+    EXPECT_NE(ZRDialog::ShowMessageBox("x", 10), nullptr);
+    EXPECT_EQ(g_nModalBoxCount, 0);
+}
+
+}  // namespace
