@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ZRDirection.h"
 #include "core/ZREngine.h"
+#include "os/Clock.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgSession.h"
@@ -41,8 +43,10 @@ struct CountingEngine : ZREngine {
     void exitApp(bool) override { ++exits; }
 };
 
-// A game scene that counts the dispatcher's after-dispatch calls.
+// A game scene on the test's manual clock that counts the dispatcher's
+// after-dispatch calls.
 struct CountingScene : ZRScene_Game {
+    uint32_t NowMs() const override { return uint32_t(SystemClock::nowMs()); }
     std::vector<int32_t> dispatched;
     void OnMessageDispatched(CBaseMessage& message, int32_t frameTime, int32_t arrivalTime) override {
         dispatched.push_back(message.GetId());
@@ -82,9 +86,11 @@ struct GameWorld {
         g_bMapClearing = g_bMapSwitchWait = false;
         g_strMapTitle.clear();
         scene = new CountingScene();
-        scene->m_nCurTime = GetElapsedMs();
+        scene->m_nCurTime = scene->NowMs();
+        engine->m_pGameScene = scene;
     }
     ~GameWorld() {
+        engine->m_pGameScene = nullptr;
         scene->release();
         g_pLocalPlayer = g_pTargetActor = g_pMagicTarget = g_pMouseActor = nullptr;
         g_bMapClearing = g_bMapSwitchWait = false;

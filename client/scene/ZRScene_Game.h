@@ -83,6 +83,8 @@ public:
     void onExit() override;
     void onUpdate(float dt) override;
     uint32_t GetFrameTimeMs() const override { return m_nCurTime; }
+    // The clock the frame reads (GetElapsedMs).
+    virtual uint32_t NowMs() const;
     ZRMapLayer* GetMapLayer() const { return m_pMapLayer; }
     UIMainModule* GetMainModule() const { return m_pUIMainModule; }
 

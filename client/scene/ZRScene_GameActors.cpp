@@ -11,7 +11,7 @@
 #include "messages/MsgActor.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgSession.h"
-#include "res/ZRRes.h"
+#include "core/ZRSceneObject.h"
 #include "scene/ZRScene_Game.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRATMonster.h"
@@ -368,7 +368,7 @@ void ZRScene_Game::ProcessActorMsg(ZRClientMessage& message) {
         if (id == MSG_MS2C_ACT_SKELETON) actor->m_bDead = 1;
         if (id == MSG_MS2C_ACT_ALIVE) actor->m_bDead = 0;
         if (id == MSG_MS2C_ACT_WALK) {
-            const uint32_t t = ZRRes::GetGameTick();
+            const uint32_t t = ZRSceneTimeMs();
             uint32_t interval = t - actor->m_nLastWalkTime;
             if (interval < 270) interval = 540;
             actor->m_nMinWalkInterval = actor->m_nMinWalkInterval == 0 ? std::min<uint32_t>(interval, 2000)

@@ -75,8 +75,7 @@ TEST(GameSceneActors, TargetRestoredWithinTimeAndDistance) {
         w.scene->DeleteActor(0, 2, false);
         EXPECT_EQ(g_pTargetActor, nullptr);
         EXPECT_EQ(w.actors.m_nLostTargetId, 2u);
-        w.clock.advanceMs(c.after);
-        w.scene->m_nCurTime = GetElapsedMs();
+        w.scene->m_nCurTime += c.after;
         w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 2, c.x, 10));
         EXPECT_EQ(g_pTargetActor != nullptr, c.restored) << c.after << "/" << c.x;
         EXPECT_EQ(w.actors.m_nLostTargetId == 0, c.idCleared) << c.after << "/" << c.x;
@@ -117,10 +116,10 @@ TEST(GameSceneActors, WalkGapsUnder270MsCount540) {
     ZRActorObject* actor = w.scene->FindActorById(4);
     ASSERT_NE(actor, nullptr);
     actor->m_nMinWalkInterval = 0;
-    w.clock.advanceMs(100);
+    w.scene->m_nCurTime += 100;
     w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 4, 1, 2));
     EXPECT_EQ(actor->m_nMinWalkInterval, 540u);
-    w.clock.advanceMs(300);
+    w.scene->m_nCurTime += 300;
     w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 4, 1, 3));
     EXPECT_EQ(actor->m_nMinWalkInterval, 300u);
 }
@@ -131,7 +130,7 @@ TEST(GameSceneActors, LoopPutsCorpsesFirstKeepingOrder) {
     for (uint64_t id : {11, 12, 13, 14}) w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, id, 5 + int(id), 5));
     w.scene->FindActorById(12)->m_bDead = 1;
     w.scene->FindActorById(14)->m_bDead = 1;
-    w.scene->UpdateActors(GetElapsedMs());
+    w.scene->UpdateActors(w.scene->m_nCurTime);
     EXPECT_EQ(Ids(w.scene->m_Actors), (std::vector<uint64_t>{12, 14, 1, 11, 13}));
 }
 
@@ -142,7 +141,7 @@ TEST(GameSceneActors, LoopRetiresFlaggedActorsAndForgetsPointers) {
     ZRActorObject* actor = w.scene->FindActorById(20);
     g_pTargetActor = g_pMagicTarget = g_pMouseActor = actor;
     actor->m_bRemoveNow = 1;
-    w.scene->UpdateActors(GetElapsedMs());
+    w.scene->UpdateActors(w.scene->m_nCurTime);
     EXPECT_EQ(w.scene->FindActorById(20), nullptr);
     EXPECT_EQ(std::count(w.scene->m_RemovedActors.begin(), w.scene->m_RemovedActors.end(), actor), 1);
     EXPECT_EQ(g_pTargetActor, nullptr);

@@ -48,6 +48,8 @@ int64_t PerfCounterTenths() { return QueryPerformanceCounter() / 100; }
 
 }  // namespace
 
+uint32_t ZRScene_Game::NowMs() const { return GetElapsedMs(); }
+
 ZRScene_Game* ZRScene_Game::create() { return createScene(new (std::nothrow) ZRScene_Game(), kSceneName, kFolder); }
 
 ZRScene_Game::ZRScene_Game() : ZRSceneObject(kTypeGame) {
@@ -87,7 +89,7 @@ void ZRScene_Game::onEnter() {
     }
     if (m_pMapLayer != nullptr) SetMapLayer(m_pMapLayer);
     ZRSceneObject::onEnter();
-    m_nCurTime = GetElapsedMs();
+    m_nCurTime = NowMs();
     if (m_pUIMainModule == nullptr) {
         if (fairygui::GComponent* main = findUIComponent("Main")) {
             m_pUIMainModule = UIMainModule::create(main);
@@ -143,7 +145,7 @@ void ZRScene_Game::OnRefresh(uint32_t now) {
 void ZRScene_Game::GetClearMemoryNt(uint32_t now) { m_nNextPurgeTime = now + uint32_t(RandomInt(25, 45)) * 1000u; }
 
 void ZRScene_Game::OnPurgeTick() {
-    const uint32_t now = GetElapsedMs();
+    const uint32_t now = NowMs();
     try {
         if (now > m_nNextPurgeTime) {
             GetClearMemoryNt(now);
@@ -267,7 +269,7 @@ void ZRScene_Game::DrainDeferredReleases() {
 void ZRScene_Game::onUpdate(float dt) {
     // 1-2: the base step, then the frame's times.
     ZRSceneObject::onUpdate(dt);
-    const uint32_t now = GetElapsedMs();
+    const uint32_t now = NowMs();
     m_fDeltaTime = dt;
     m_fTotalTime += dt;
     m_nFrameMs = now - m_nCurTime;

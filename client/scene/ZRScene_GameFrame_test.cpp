@@ -9,6 +9,7 @@
 #include "os/Clock.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgCharacter.h"
+#include "messages/MsgUI.h"
 #include "scene/GameSceneTestSupport.h"
 #include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_GameTable.h"
@@ -128,7 +129,7 @@ TEST(GameSceneFrame, OverLongStringEndsOnlyThatFramesDrain) {
 TEST(GameSceneFrame, LoginNoticeHoldsTheWorld) {
     GameWorld w;
     w.scene->RegisterMsgHandlers();
-    w.scene->ShowLoginNotice(GetElapsedMs());
+    w.scene->ShowLoginNotice(w.scene->NowMs());
     Queue(*w.scene, *Raw(1703009));
     int frames = 0;
     while (w.scene->IsLoginNoticeVisible() && frames < 100) {
@@ -186,7 +187,7 @@ TEST(GameSceneFrame, PurgeDueTimeAndTicks) {
         EXPECT_LE(w.scene->m_nNextPurgeTime, 46000u);
         EXPECT_EQ(w.scene->m_nNextPurgeTime % 1000, 0u);
     }
-    const uint32_t now = GetElapsedMs();
+    const uint32_t now = w.scene->NowMs();
     w.scene->m_nNextPurgeTime = now + 30000;
     w.clock.advanceMs(25000);
     w.scene->OnPurgeTick();  // not due yet
@@ -310,7 +311,7 @@ TEST(GameSceneFrame, ClearingHoldEndsAfterFiveSeconds) {
     GameWorld w;
     w.scene->ProcessActorMsg(*Logon(1, 3, 3));
     g_bMapClearing = true;
-    g_nMapClearingTime = GetElapsedMs();
+    g_nMapClearingTime = w.scene->NowMs();
     w.Frame(4000);
     EXPECT_TRUE(g_bMapClearing);
     w.Frame(1001);
@@ -426,7 +427,7 @@ TEST(GameSceneFrame, KeepAliveReplySetsClockOrDelay) {
 TEST(GameSceneFrame, TimedStatusesStepBySecond) {
     GameWorld w;
     w.scene->ProcessActorMsg(*Logon(1, 3, 3));
-    const uint32_t now = GetElapsedMs();
+    const uint32_t now = w.scene->NowMs();
     UserStateEntry plain;
     plain.m_wValue1 = 5;
     plain.m_nValue8 = 1500;

@@ -3,6 +3,7 @@
 // byte (bodies written by hand from the field tables).
 #include <gtest/gtest.h>
 
+#include "gui/UIMainModule.h"
 #include "net/ZRClient.h"
 #include "scene/GameSceneTestSupport.h"
 #include "settings/ZRSettings.h"
@@ -34,6 +35,8 @@ struct NetWorld : GameWorld {
     ~NetWorld() {
         client.Shutdown();
         gateway.stop();
+        engine->m_pClient = nullptr;
+        engine->m_pSettings = nullptr;
     }
     // Connects the scene's connection; its connected event sends the reconnection.
     bool Connect() {
