@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZRText.h"
 #include "engine/CCDisplayStats.h"
 #include "os/Clock.h"
 #include "messages/MessageIdConstants.h"
@@ -461,4 +462,14 @@ TEST(UniversalMessage, Accessors) {
     EXPECT_EQ(u.GetI64Second(), 0);  // one element only
     EXPECT_EQ(u.GetStringSecond(), "b");
     EXPECT_EQ(u.GetStringThird(), "");
+}
+
+TEST(GameSceneFrame, MapDescriptionBecomesTheTitle) {
+    GameWorld w;
+    w.scene->RegisterMsgHandlers();
+    CMSG_MS_MAPDESCRIPTION description;
+    description.m_nMusic = -1;
+    description.m_strDescription = Utf8ToGbk("比奇城");
+    Dispatch(*w.scene, *Message(MSG_MS2C_NORMAL_MAPDESCRIPTION, 0, &description));
+    EXPECT_EQ(g_strMapTitle, "比奇城");
 }
