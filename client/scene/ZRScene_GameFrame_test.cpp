@@ -2,6 +2,7 @@
 // reconnection, on a manual clock without UI.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 #include "core/UIMessageBoxWnd.h"
@@ -332,6 +333,7 @@ TEST(GameSceneFrame, ServerConfig3Table) {
         {62, 3, 1, 0, 0, 0, true, 0, 100, 90},
         {31, -1, 1, 0, 0, 0, true, 42, 100, 90},
         {10, 2, 0, 0, 0, 7, false, 71, 100, 90},  // not valid: mode kept, Hit from this A
+        {INT32_MIN, 0, 1, INT64_MIN, 0, 0, true, -1, int16_t(INT64_MIN / 6), 90},  // held at the edge
     };
     for (const auto& c : cases) {
         GameWorld w;

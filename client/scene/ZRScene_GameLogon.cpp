@@ -1,5 +1,6 @@
 // The game scene's log-on and server configuration handlers, map switches and
 // the reconnection of the game connection.
+#include <climits>
 #include <cmath>
 
 #include "core/ZRDirection.h"
@@ -130,10 +131,14 @@ void ZRScene_Game::OnServerConfig3(CBaseMessage& message, tagMsgStatus&) {
     if (human == nullptr) return;
     // A timing without frames keeps its frame time (the total cannot be shared out).
     ActionTiming& run = human->timings[HumanActionSet::kRun];
-    if (config.m_nValue4 != 0 && run.frame != 0) run.ftime = int16_t(config.m_nValue4 / run.frame);
+    if (config.m_nValue4 != 0 && run.frame > 0) run.ftime = int16_t(config.m_nValue4 / run.frame);
     ActionTiming& walk = human->timings[HumanActionSet::kWalk];
-    if (config.m_nValue5 != 0 && walk.frame != 0) walk.ftime = int16_t(config.m_nValue5 / walk.frame);
-    human->timings[HumanActionSet::kHit].ftime = int16_t(float(62 - a) / 62.0f * 85.0f);
+    if (config.m_nValue5 != 0 && walk.frame > 0) walk.ftime = int16_t(config.m_nValue5 / walk.frame);
+    // Single precision as the server expects; a value from outside the 32-bit
+    // range is held at its edge before it is cut to 16 bits.
+    const float hit = (62.0f - float(a)) / 62.0f * 85.0f;
+    const int32_t whole = hit >= 2147483647.0f ? INT32_MAX : hit <= -2147483648.0f ? INT32_MIN : int32_t(hit);
+    human->timings[HumanActionSet::kHit].ftime = int16_t(whole);
 }
 
 void ZRScene_Game::OnScTimeSync(CBaseMessage&, tagMsgStatus& status) {
