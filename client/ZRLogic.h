@@ -125,6 +125,15 @@ public:
     std::atomic<bool>& LoaderAbort() override { return abortLoading; }
     std::string& LoaderError() override { return tableLoadError; }
     std::string RandomRoleName(int32_t sex) override { return MakeRandomName(sex); }
+    ServerSpeed GetServerSpeed() override {
+        return ServerSpeed{m_bSpeedUpOn != 0, m_nAttackSpeedUp, m_nSpellSpeedUp, m_nMoveSpeedMode};
+    }
+    void SetServerSpeed(const ServerSpeed& speed) override {
+        m_bSpeedUpOn = speed.valid ? 1 : 0;
+        m_nAttackSpeedUp = speed.a;
+        m_nSpellSpeedUp = speed.b;
+        m_nMoveSpeedMode = speed.mode;
+    }
 
     // Empty on success, else the failure text ("终止加载！" when aborted).
     std::string LoadGameTables() override;

@@ -134,9 +134,19 @@ bool ZRGameEffectPreviewSource::FindPlayerFrame(int32_t playId, uint32_t now, Ef
 
 // ---------------------------------------------------------------- world host
 
+std::list<ZRActorObject*>& ZRGameWorldHost::GetActors() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr ? scene->m_Actors : m_actors;
+}
+
+std::list<ZRActorObject*>& ZRGameWorldHost::GetRemovedActors() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr ? scene->m_RemovedActors : m_removed;
+}
+
 bool ZRGameWorldHost::CanWalk(int32_t x, int32_t y) {
     if (!m_map.IsLoaded() || !m_map.IsMapCellWalkable(x, y)) return false;
-    for (ZRActorObject* actor : m_actors)
+    for (ZRActorObject* actor : GetActors())
         if (actor != nullptr && !actor->m_bDead && actor->m_nCellX == x && actor->m_nCellY == y) return false;
     return true;
 }
@@ -148,8 +158,7 @@ bool ZRGameWorldHost::CanRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 ZRActorObject* ZRGameWorldHost::FindActorById(int64_t id) {
-    for (ZRActorObject* actor : m_actors)
-        if (actor != nullptr && static_cast<int64_t>(actor->m_nObjectId) == id) return actor;
+    if (ZRScene_Game* scene = GameScene()) return scene->FindActorById(static_cast<uint64_t>(id));
     return nullptr;
 }
 

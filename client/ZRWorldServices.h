@@ -59,8 +59,9 @@ public:
     bool CanWalk(int32_t x, int32_t y) override;
     bool CanRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
     ZRActorObject* FindActorById(int64_t id) override;
-    std::list<ZRActorObject*>& GetActors() override { return m_actors; }
-    std::list<ZRActorObject*>& GetRemovedActors() override { return m_removed; }
+    // The running game scene's lists; empty ones while no game scene runs.
+    std::list<ZRActorObject*>& GetActors() override;
+    std::list<ZRActorObject*>& GetRemovedActors() override;
     uint32_t GetFrameTime() override;
     uint32_t GetFrameDelta() override;
     uint32_t GetServerTime() override;
@@ -75,7 +76,7 @@ public:
 
 private:
     ZRMap& m_map;
-    // The scene's actor lists are not kept by the scene yet: empty lists.
+    // Stand in for the scene's lists while no game scene runs.
     std::list<ZRActorObject*> m_actors;
     std::list<ZRActorObject*> m_removed;
     uint32_t m_nLastFrame = 0;

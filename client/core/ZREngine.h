@@ -163,4 +163,6 @@ public:
     void* m_hMainWindow = nullptr;
     std::unique_ptr<ZRSingleInstanceRecord> m_pSingleInstance;
     int32_t m_nServerValue = 0;
+    // The server's game type (4 marks the special mode); set by the game scene.
+    int32_t m_nGameType = 0;
 };

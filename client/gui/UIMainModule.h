@@ -88,6 +88,21 @@ public:
     // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
     static uint64_t s_nReconnectStartMs;
 
+    // ---- status of the game connection and the map area ----
+    // The reconnect indicator, shown while a reconnection is tried.
+    void SetReconnectVisible(bool visible) { m_bReconnectVisible = visible; }
+    bool IsReconnectVisible() const { return m_bReconnectVisible; }
+    // The compact main screen (true) or the full one.
+    void SetCompactMode(bool compact) { m_bCompactMode = compact; }
+    bool IsCompactMode() const { return m_bCompactMode; }
+    // The map-area text (markup) and its colour.
+    void setMapAreaText(const std::string& text) { m_strMapAreaText = text; }
+    const std::string& GetMapAreaText() const { return m_strMapAreaText; }
+    void SetMapAreaTextColor(const cocos2d::Color3B& colour) { m_MapAreaTextColor = colour; }
+    const cocos2d::Color3B& GetMapAreaTextColor() const { return m_MapAreaTextColor; }
+    // When the game connection was (re)established (ms).
+    uint64_t m_nConnectTime = 0;
+
     // ---- chat board ----
     // Adds one line to the board: filters it, stores the items it links, masks
     // it when asked, appends it and keeps the view at the bottom unless the
@@ -148,6 +163,10 @@ private:
     fairygui::GComponent* m_pRoot = nullptr;
     fairygui::GObject* m_pQiYu = nullptr;
     std::set<int> m_pressedKeys;
+    bool m_bReconnectVisible = false;
+    bool m_bCompactMode = false;
+    std::string m_strMapAreaText;
+    cocos2d::Color3B m_MapAreaTextColor = cocos2d::Color3B::WHITE;
 
     fairygui::GList* m_uiChatMsg = nullptr;
     fairygui::GTextInput* m_uiInputChat = nullptr;  // retained

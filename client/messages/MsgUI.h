@@ -303,6 +303,14 @@ public:
         m_vecItems.clear();
     }
 
+    // Copies of single entries; an absent entry gives 0 or an empty text.
+    uint64_t GetU64First() const { return m_vecU64b.empty() ? 0 : m_vecU64b[0]; }
+    int64_t GetI64First() const { return m_vecI64.empty() ? 0 : m_vecI64[0]; }
+    int64_t GetI64Second() const { return m_vecI64.size() < 2 ? 0 : m_vecI64[1]; }
+    std::string GetStringFirst() const { return m_vecStrings.empty() ? std::string() : m_vecStrings[0]; }
+    std::string GetStringSecond() const { return m_vecStrings.size() < 2 ? std::string() : m_vecStrings[1]; }
+    std::string GetStringThird() const { return m_vecStrings.size() < 3 ? std::string() : m_vecStrings[2]; }
+
     void Write(CBTArray& s) const override {
         s.WriteUInt64Vector(m_vecU64);
         s.WriteInt32Vector(m_vecI32);

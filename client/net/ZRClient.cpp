@@ -104,8 +104,16 @@ bool ZRClient::OnDisconnected(uint16_t socketId, int32_t reason)
     return true;
 }
 
+void ZRClient::SetReceiver(IClientSocketProxy* receiver)
+{
+    std::lock_guard<std::mutex> lock(m_receiveMutex);
+    m_pReceiver.store(receiver);
+}
+
 bool ZRClient::OnReceive(uint16_t socketId, const uint8_t* bytes, int32_t length)
 {
+    // The listener may only change between two receives (SetReceiver waits here).
+    std::lock_guard<std::mutex> lock(m_receiveMutex);
     IClientSocketProxy* receiver = m_pReceiver.load();
     if (socketId != 0 || receiver == nullptr)
         return false;

@@ -36,8 +36,9 @@ public:
 
     IClientSocketProxy* GetReceiver() const { return m_pReceiver.load(); }
     // Main thread: the listener of the open connection; null stops its events
-    // reaching anyone while the connection stays open.
-    void SetReceiver(IClientSocketProxy* receiver) { m_pReceiver.store(receiver); }
+    // reaching anyone while the connection stays open. Waits for a receive in
+    // progress, so an old listener may be destroyed as soon as this returns.
+    void SetReceiver(IClientSocketProxy* receiver);
 
     // IClientSocketEvent.
     void OnConnected(uint16_t socketId) override;
@@ -52,6 +53,8 @@ private:
     void PostToMainThread(std::function<void(ZRClient*)> call);
 
     std::atomic<IClientSocketProxy*> m_pReceiver{nullptr};
+    // Held by the receive thread while it hands bytes to the listener.
+    std::mutex m_receiveMutex;
     // Guards m_pClientSocket against senders on worker threads while it is replaced.
     std::mutex m_socketMutex;
     // Calls posted to the main thread check this before they touch the client.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
@@ -305,4 +308,66 @@ TEST_F(ZRClientTest, ShutdownDropsSocketAndReceiver)
     PumpUntil([] { return false; }, 30);
     EXPECT_EQ(receiver.events, (std::vector<std::string>{"connected"}));  // no close event
     EXPECT_TRUE(peer.waitDone(2000));
+}
+
+namespace {
+
+// A listener whose receive waits until the test lets it go.
+class BlockingReceiver : public IClientSocketProxy {
+public:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool release = false;
+    bool left = false;
+
+    void OnConnected() override {}
+    void OnDisconnected(uint8_t) override {}
+    bool OnReceive(const uint8_t*, uint32_t) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return release; });
+        left = true;
+        return true;
+    }
+};
+
+}  // namespace
+
+// A scene that stops listening may be destroyed once SetReceiver returns: the
+// change waits for a receive that is still inside the old listener.
+TEST(ZRClient, ChangingTheReceiverWaitsForAReceiveInProgress)
+{
+    ZRClient client;
+    BlockingReceiver receiver;
+    client.SetReceiver(&receiver);
+    const uint8_t bytes[12] = {1, 0, 0, 0};
+    std::thread receive([&] { client.OnReceive(0, bytes, sizeof(bytes)); });
+    {
+        std::unique_lock<std::mutex> lock(receiver.mutex);
+        ASSERT_TRUE(receiver.changed.wait_for(lock, std::chrono::seconds(5), [&] { return receiver.entered; }));
+    }
+    std::atomic<bool> changedBack{false};
+    bool leftBeforeChange = false;
+    std::thread change([&] {
+        client.SetReceiver(nullptr);
+        std::lock_guard<std::mutex> lock(receiver.mutex);
+        leftBeforeChange = receiver.left;
+        changedBack = true;
+        receiver.changed.notify_all();
+    });
+    {
+        // While the receive is held, the change must not complete.
+        std::unique_lock<std::mutex> lock(receiver.mutex);
+        EXPECT_FALSE(receiver.changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return changedBack.load(); }));
+        receiver.release = true;
+        receiver.changed.notify_all();
+    }
+    receive.join();
+    change.join();
+    EXPECT_TRUE(changedBack);
+    EXPECT_TRUE(leftBeforeChange);
+    EXPECT_EQ(client.GetReceiver(), nullptr);
 }

@@ -109,6 +109,9 @@ public:
     }
     void LoadConfigEnterGame() override { ++enterGame; }
     std::string RandomRoleName(int32_t sex) override { return sex == 1 ? "随机女" : "随机男"; }
+    ServerSpeed GetServerSpeed() override { return speed; }
+    void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
+    ServerSpeed speed;
     void release() {
         blocking = false;
         m_cv.notify_all();

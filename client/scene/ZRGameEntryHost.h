@@ -27,6 +27,16 @@ public:
     // Reloads the per-player and per-server options and files (main thread).
     virtual void LoadConfigEnterGame() = 0;
     virtual std::string RandomRoleName(int32_t sex) = 0;
+    // The server's speed settings (values A, B and mode M, and whether they are
+    // valid), kept by the hub for the actor timing and echoed in the time sync.
+    struct ServerSpeed {
+        bool valid = false;
+        int32_t a = 0;
+        int32_t b = 0;
+        int32_t mode = 0;
+    };
+    virtual ServerSpeed GetServerSpeed() = 0;
+    virtual void SetServerSpeed(const ServerSpeed& speed) = 0;
 
     static ZRGameEntryHost* Installed();
     // Installs a host (null: none) and returns the one installed before.

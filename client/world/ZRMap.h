@@ -129,6 +129,11 @@ public:
     ZRMapMarkers& GetMarkers() { return m_markers; }
     void SetCloud(ZRCloudTcp* cloud) { m_pCloud = cloud; }
 
+    // The map's attribute word of the last map change and the time of that change
+    // (set by the game scene).
+    int32_t m_nMapAttr = 0;
+    uint32_t m_nMapChangeTime = 0;
+
     void appWillTerminate() override;
     void configFileQuery(int mode, std::vector<std::string>& names) override;
     bool configFileLoad(int mode, std::vector<std::string>& names) override;

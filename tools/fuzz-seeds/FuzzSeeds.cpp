@@ -14,6 +14,7 @@
 #include "messages/CBaseMessage.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgItem.h"
+#include "messages/MsgSession.h"
 #include "net/FrameFormat.h"
 #include "net/ZRMsgDispatcher.h"
 #include "os/ByteOrder.h"
@@ -299,6 +300,48 @@ bool HumanMessageSeeds(const fs::path& dir) {
         0xff, 0xff, 0xff, 0x30, 0xe3, 0xe3, 0xe3, 0xff, 0x19, 0x00, 0x00, 0xfc, 0x00, 0xf8, 0xff, 0xff, 0xff,
         0xff, 0xff, 0x0f, 0x19};
     return WriteFile(dir / "magic-id-at-the-top", kMagicIdAtTheTop, sizeof kMagicIdAtTheTop);
+}
+
+// Game-scene handler records: i32 id, u16 body length, body.
+void AddGameRecord(std::vector<uint8_t>& out, int32_t id, const CMsgBody* body) {
+    CBaseMessage message(id);
+    if (body != nullptr) body->Write(message);
+    const int32_t length = message.GetLength() - CBaseMessage::kHeaderLength;
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(id) >> (8 * i)));
+    out.push_back(uint8_t(length));
+    out.push_back(uint8_t(length >> 8));
+    out.insert(out.end(), message.GetData() + CBaseMessage::kHeaderLength, message.GetData() + message.GetLength());
+}
+
+bool GameHandlerSeeds(const fs::path& dir) {
+    CMSG_MS_LOGON logon;
+    logon.m_nX = 10;
+    logon.m_nY = 12;
+    logon.m_feature.m_wValue7 = 0;
+    CMSG_MS_CHANGEMAP change;
+    change.m_nX = 20;
+    change.m_nY = 21;
+    change.m_strMapName = "demo";
+    change.m_strMapId = "demo";
+    CMSG_MS_SERVERCONFIG3 config;
+    config.m_nSyncValue1 = 31;
+    config.m_nSyncValue3 = 3;
+    config.m_byFlag = 1;
+    config.m_nValue4 = 600;
+    CMSG_MS_INSAFEZONEFLAG zone;
+    zone.m_byInSafeZone = 1;
+    std::vector<uint8_t> enter, switchMap;
+    AddGameRecord(enter, 1703010, &logon);
+    AddGameRecord(enter, 1703252, &config);
+    AddGameRecord(enter, 1703051, &zone);
+    AddGameRecord(enter, 1701016, nullptr);
+    AddGameRecord(switchMap, 1703010, &logon);
+    AddGameRecord(switchMap, 1703069, nullptr);
+    AddGameRecord(switchMap, 1703070, &change);
+    AddGameRecord(switchMap, 1703011, &change);
+    AddGameRecord(switchMap, 1703010, &logon);
+    return WriteFile(dir / "enter-world", enter.data(), enter.size()) &&
+           WriteFile(dir / "switch-map", switchMap.data(), switchMap.size());
 }
 
 // Rich texts as chat and dialogs send them: byte 0 the switches, byte 1 the
@@ -607,7 +650,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     std::error_code ec;
     for (const char* target :
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
-          "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui"}) {
+          "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -618,7 +661,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const std::vector<uint8_t> fuiSeed = FuiVariantSeedBytes();
     if (!FrameSeeds(root / "fuzz_frame") || !ZipSeeds(root / "fuzz_zip") || !WorkbookSeeds(root / "fuzz_workbook") ||
         !FntSeeds(root / "fuzz_fnt") || !ActorMessageSeeds(root / "fuzz_actor_messages") ||
-        !HumanMessageSeeds(root / "fuzz_human_messages") ||
+        !HumanMessageSeeds(root / "fuzz_human_messages") || !GameHandlerSeeds(root / "fuzz_game_handlers") ||
         !RichSeeds(root / "fuzz_richtext") || !MarkerSeeds(root / "fuzz_markers") ||
         !WriteFile(root / "fuzz_richtext.dict", kRichDict, sizeof kRichDict - 1) ||
         !EquipSeeds(root / "fuzz_equip_config") ||

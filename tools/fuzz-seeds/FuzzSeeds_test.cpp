@@ -145,6 +145,19 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         }
         EXPECT_GE(records, 1u) << f.string();
     }
+    // Game-handler seeds: whole records of i32 id, u16 length and body.
+    const auto games = FilesIn(root / "fuzz_game_handlers");
+    ASSERT_EQ(games.size(), 2u);
+    for (const fs::path& f : games) {
+        const std::vector<uint8_t> bytes = ReadAll(f);
+        size_t pos = 0, records = 0;
+        while (pos + 6 <= bytes.size()) {
+            pos += 6 + (size_t(bytes[pos + 4]) | size_t(bytes[pos + 5]) << 8);
+            ++records;
+        }
+        EXPECT_EQ(pos, bytes.size()) << f.string();
+        EXPECT_GE(records, 4u) << f.string();
+    }
     // Rich texts: switches, width, then markup that gives elements.
     const auto texts = FilesIn(root / "fuzz_richtext");
     ASSERT_EQ(texts.size(), RichTextSeeds().size());

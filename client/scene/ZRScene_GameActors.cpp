@@ -1,0 +1,495 @@
+// The game scene's actor list: the router of actor messages, the actor
+// factory, removal, the searches and the per-frame actor loop.
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+#include "engine/CCLog.h"
+#include "fairygui/GComponent.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgActor.h"
+#include "messages/MsgAppearance.h"
+#include "messages/MsgSession.h"
+#include "core/ZRSceneObject.h"
+#include "scene/ZRScene_Game.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRATMonster.h"
+#include "world/ZRATNpc_Npc.h"
+#include "world/ZRActor.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRHeroInfo.h"
+#include "world/ZRWorldHost.h"
+
+namespace {
+
+ZRActor* ActorService() { return g_pEngine != nullptr ? g_pEngine->getActor() : nullptr; }
+
+int32_t Chebyshev(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
+}
+
+// Reads a body from the start of the message's body; the position is left behind it.
+template <class Body>
+void ReadFromBody(ZRClientMessage& message, Body& body) {
+    message.SeekToBody();
+    body.Read(message);
+}
+
+bool Contains(const std::list<ZRActorObject*>& list, const ZRActorObject* actor) {
+    return std::find(list.begin(), list.end(), actor) != list.end();
+}
+
+}  // namespace
+
+bool StripPrefix(std::string& text, const std::string& prefix) {
+    if (prefix.empty()) return true;
+    if (text.compare(0, prefix.size(), prefix) != 0) return false;
+    text.erase(0, prefix.size());
+    return true;
+}
+
+void SortActorsByDistance(std::vector<ZRActorObject*>& actors) {
+    if (g_pLocalPlayer == nullptr) return;
+    const int32_t px = g_pLocalPlayer->m_nCellX, py = g_pLocalPlayer->m_nCellY;
+    std::sort(actors.begin(), actors.end(), [px, py](const ZRActorObject* a, const ZRActorObject* b) {
+        return Chebyshev(a->m_nCellX, a->m_nCellY, px, py) < Chebyshev(b->m_nCellX, b->m_nCellY, px, py);
+    });
+}
+
+void ZRScene_Game::ForgetActor(const ZRActorObject* actor) {
+    if (g_pTargetActor == actor) g_pTargetActor = nullptr;
+    if (g_pMagicTarget == actor) g_pMagicTarget = nullptr;
+    if (g_pMouseActor == actor) g_pMouseActor = nullptr;
+}
+
+void ZRScene_Game::RecycleToPool(ZRActorObject* actor) {
+    if (actor == nullptr) return;
+    ForgetActor(actor);
+    if (ZRActor* pools = ActorService()) pools->RecycleActor(actor);
+}
+
+ZRActorObject* ZRScene_Game::GetHero() const {
+    if (g_pHeroInfo == nullptr || g_pHeroInfo->m_nHeroId == 0) return nullptr;
+    return FindActorById(g_pHeroInfo->m_nHeroId);
+}
+
+bool ZRScene_Game::IsLocalPet(const ZRActorObject* actor) const {
+    return actor != nullptr && std::find(m_LocalPets.begin(), m_LocalPets.end(), actor->m_nObjectId) != m_LocalPets.end();
+}
+
+ZRActorObject* ZRScene_Game::FindActorById(uint64_t id) const {
+    if (id == 0) return nullptr;
+    for (ZRActorObject* actor : m_Actors)
+        if (actor->m_nObjectId == id) return actor;
+    return nullptr;
+}
+
+ZRActorObject* ZRScene_Game::FindActor(const std::string& name) const {
+    for (ZRActorObject* actor : m_Actors)
+        if (actor->m_strName == name) return actor;
+    return nullptr;
+}
+
+ZRActorObject* ZRScene_Game::FindActorXY(int32_t x, int32_t y) const {
+    for (ZRActorObject* actor : m_Actors)
+        if (actor->m_nCellX == x && actor->m_nCellY == y && !actor->m_bDead && actor->m_bSelectable) return actor;
+    return nullptr;
+}
+
+std::vector<ZRActorObject*> ZRScene_Game::GetActorsAround(int32_t x, int32_t y) const {
+    std::vector<ZRActorObject*> out;
+    for (ZRActorObject* actor : m_Actors)
+        if (!actor->m_bDead && actor->m_bSelectable && Chebyshev(actor->m_nCellX, actor->m_nCellY, x, y) <= 1)
+            out.push_back(actor);
+    return out;
+}
+
+ZRActorObject* ZRScene_Game::ButchAnimal(int32_t x, int32_t y) const {
+    for (ZRActorObject* actor : m_Actors)
+        if (actor->m_bDead && Chebyshev(actor->m_nCellX, actor->m_nCellY, x, y) <= 1) return actor;
+    return nullptr;
+}
+
+bool ZRScene_Game::IsValidActor(const ZRActorObject* actor) const { return actor != nullptr && Contains(m_Actors, actor); }
+
+ZRActorObject* ZRScene_Game::FindCanAttackActor(int32_t range) const {
+    if (g_pLocalPlayer == nullptr) return nullptr;
+    const ZRActorObject* hero = GetHero();
+    ZRActorObject* best = nullptr;
+    int32_t bestDistance = 0;
+    for (ZRActorObject* actor : m_Actors) {
+        if (actor == g_pLocalPlayer || actor == hero) continue;
+        if (actor->m_nKind == ZRActorObject::kKindMonster && !actor->GetOwnerName().empty()) continue;
+        const int32_t distance = actor->CellDistance(*g_pLocalPlayer);
+        if (distance > range || actor->m_bDead || !actor->m_bSelectable) continue;
+        const int32_t race = actor->GetRace();
+        if (race == 12 || race == 24 || race == 45 || race == 50) continue;
+        if (best == nullptr || distance < bestDistance) {
+            best = actor;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void ZRScene_Game::SetActorDrawLevel(ZRActorObject* actor, int32_t level) {
+    if (level != 0) return;
+    auto it = std::find(m_Actors.begin(), m_Actors.end(), actor);
+    if (it == m_Actors.end()) return;
+    m_Actors.splice(m_Actors.begin(), m_Actors, it);
+}
+
+void ZRScene_Game::RetireActor(uint32_t time, ZRActorObject* actor) {
+    actor->m_nRemoveTime = time;
+    actor->m_bRemoveNow = 1;
+    actor->RemoveOverhead();
+    m_Actors.remove(actor);
+    // An actor is listed once, in one of the two lists.
+    if (!Contains(m_RemovedActors, actor)) m_RemovedActors.push_back(actor);
+}
+
+void ZRScene_Game::DelActor(uint32_t time, ZRActorObject* actor) {
+    if (!IsValidActor(actor)) return;
+    RetireActor(time, actor);
+}
+
+int32_t ZRScene_Game::DeleteActor(uint32_t time, uint64_t id, bool force) {
+    if (id == 0) return 0;
+    ZRActor* service = ActorService();
+    const ZRActorObject* hero = GetHero();
+    for (auto it = m_Actors.begin(); it != m_Actors.end();) {
+        ZRActorObject* actor = *it;
+        if (actor->m_nObjectId != id) {
+            ++it;
+            continue;
+        }
+        const uint32_t now = m_nCurTime != 0 ? m_nCurTime : GetElapsedMs();
+        if (actor == g_pTargetActor) {
+            if (service != nullptr) {
+                service->m_nLostTargetId = actor->m_nObjectId;
+                service->m_nTargetLostTime = now;
+            }
+            g_pTargetActor = nullptr;
+        }
+        if (actor == g_pMagicTarget) {
+            if (service != nullptr) {
+                service->m_nLostMagicTargetId = actor->m_nObjectId;
+                service->m_nTargetLostTime = now;
+            }
+            g_pMagicTarget = nullptr;
+        }
+        if (actor == g_pMouseActor) g_pMouseActor = nullptr;
+        if (!force && (actor == hero || IsLocalPet(actor))) return 0;
+        actor->m_nRemoveTime = time;
+        actor->m_bRemoveNow = 1;
+        actor->RemoveOverhead();
+        it = m_Actors.erase(it);
+        if (!Contains(m_RemovedActors, actor)) m_RemovedActors.push_back(actor);
+    }
+    return 0;
+}
+
+void ZRScene_Game::CleanObjects() {
+    cocos2d::log("%s(%d): ZR>>场景管理>> 清理全部Actor对象(%lld)", "Classes/ZR/Scene/ZRScene_Game", __LINE__,
+                 static_cast<long long>(GetSystemTicks(true)));
+    for (auto it = m_Actors.begin(); it != m_Actors.end();) {
+        ZRActorObject* actor = *it;
+        if (actor == g_pLocalPlayer) {
+            ++it;
+            continue;
+        }
+        it = m_Actors.erase(it);
+        RecycleToPool(actor);
+    }
+    m_LocalPets.clear();
+    g_pTargetActor = nullptr;
+    g_pMagicTarget = nullptr;
+    g_pMouseActor = nullptr;
+}
+
+void ZRScene_Game::ClearActors() {
+    for (ZRActorObject* actor : m_Actors) {
+        // A retired local player stays alive in the removed list; a listed one goes back here.
+        if (actor == g_pLocalPlayer) g_pLocalPlayer = nullptr;
+        RecycleToPool(actor);
+    }
+    m_Actors.clear();
+    if (g_pLocalPlayer != nullptr && !Contains(m_RemovedActors, g_pLocalPlayer)) g_pLocalPlayer = nullptr;
+    g_pTargetActor = nullptr;
+    g_pMagicTarget = nullptr;
+    g_pMouseActor = nullptr;
+}
+
+ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
+    if (spawn.feature == nullptr) return nullptr;
+    if (ZRActorObject* found = FindActorById(spawn.id)) {
+        if (spawn.updateLocalPlayer && found == g_pLocalPlayer) {
+            found->m_nCellX = found->m_nDrawCellX = spawn.x;
+            found->m_nCellY = found->m_nDrawCellY = spawn.y;
+            found->m_nDir = spawn.dir;
+            found->m_Feature = *spawn.feature;
+            found->SetStateFlags(spawn.stateFlags);
+            found->m_bDead = spawn.dead;
+        }
+        return found;
+    }
+    ZRActor* service = ActorService();
+    if (service == nullptr) return nullptr;
+    if (std::find(service->m_LeavingIds.begin(), service->m_LeavingIds.end(), spawn.id) != service->m_LeavingIds.end())
+        return nullptr;
+
+    const int32_t race = spawn.feature->m_wValue7;
+    ZRActorObject* actor = nullptr;
+    if (race == ZRActorObject::kRaceHuman) {
+        actor = service->CreateActor<ZRATHuman_Player>(ZRActor::kKindHuman);
+    } else if (race == ZRActorObject::kRaceNpc) {
+        actor = service->CreateActor<ZRATNpc_Npc>(ZRActor::kKindNpc);
+    } else {
+        ZRActorConfig& config = service->GetConfig();
+        AvatarConfig* look = config.GetAvatarConfig(static_cast<uint32_t>(spawn.feature->m_nValue8));
+        if (look == nullptr) look = config.GetAvatarConfig(kFallbackLook);
+        if (look == nullptr) return nullptr;
+        actor = service->CreateActor<ZRATMonster>(ZRActor::kKindMonster, look);
+    }
+    if (actor == nullptr) return nullptr;
+
+    actor->m_nObjectId = spawn.id;
+    actor->m_nCellX = actor->m_nDrawCellX = spawn.x;
+    actor->m_nCellY = actor->m_nDrawCellY = spawn.y;
+    actor->m_nDir = spawn.dir;
+    actor->m_Feature = *spawn.feature;
+    actor->m_nSex = spawn.feature->m_byValue10;
+    actor->SetStateFlags(spawn.stateFlags);
+    actor->m_bDead = spawn.dead;
+    m_Actors.push_back(actor);
+
+    // A target that left a moment ago and comes back close by is taken again.
+    if (g_pLocalPlayer != nullptr) {
+        const bool near = actor->CellDistance(*g_pLocalPlayer) <= kTargetRestoreCells;
+        const uint32_t tick = m_nCurTime != 0 ? m_nCurTime : GetElapsedMs();
+        if (g_pTargetActor == nullptr && near && service->m_nLostTargetId == spawn.id) {
+            service->m_nLostTargetId = 0;
+            if (tick < service->m_nTargetLostTime + kTargetRestoreMs) g_pTargetActor = actor;
+        }
+        if (g_pMagicTarget == nullptr && near && service->m_nLostMagicTargetId == spawn.id) {
+            service->m_nLostMagicTargetId = 0;
+            if (tick < service->m_nTargetLostTime + kTargetRestoreMs) g_pMagicTarget = actor;
+        }
+    }
+    return actor;
+}
+
+void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
+    CMSG_MS_LOGON logon;
+    ReadFromBody(message, logon);
+    ActorSpawn spawn;
+    spawn.id = message.GetObjectId();
+    spawn.x = uint16_t(logon.m_nX);
+    spawn.y = uint16_t(logon.m_nY);
+    spawn.dir = logon.m_byDir;
+    spawn.feature = &logon.m_feature;
+    spawn.stateFlags = uint32_t(logon.m_nStateFlags);
+    spawn.updateLocalPlayer = 1;
+    ZRActorObject* actor = NewActor(spawn);
+    if (actor == nullptr) return;
+
+    // The new player starts by facing its direction on its cell.
+    CMSG_MS_MOVE turn;
+    turn.m_byDir = logon.m_byDir;
+    turn.m_nX = logon.m_nX;
+    turn.m_nY = logon.m_nY;
+    turn.m_nValue1 = logon.m_nStateFlags;
+    turn.m_feature = logon.m_feature;
+    ZRClientMessage turnMessage(0, message.m_nFrameTime, message.m_nArrivalTime, MSG_MS2C_ACT_TURN);
+    turnMessage.SetObjectId(message.GetObjectId());
+    turn.Write(turnMessage);
+    turnMessage.SeekToBody();
+    actor->PushMsg(turnMessage);
+
+    // The old player's pets leave the list before their objects go back to the pools.
+    if (g_pLocalPlayer != nullptr) {
+        for (uint64_t petId : m_LocalPets) {
+            for (auto it = m_Actors.begin(); it != m_Actors.end();) {
+                ZRActorObject* pet = *it;
+                if (pet->m_nObjectId != petId || pet == actor) {
+                    ++it;
+                    continue;
+                }
+                it = m_Actors.erase(it);
+                m_RemovedActors.remove(pet);
+                RecycleToPool(pet);
+            }
+        }
+        m_LocalPets.clear();
+    }
+    g_pLocalPlayer = actor;
+    if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
+}
+
+void ZRScene_Game::ProcessActorMsg(ZRClientMessage& message) {
+    message.SeekToBody();
+    const int32_t id = message.GetId();
+    const uint64_t objectId = message.GetObjectId();
+    const uint32_t messageTime = uint32_t(message.m_nArrivalTime);
+    switch (id) {
+    case MSG_MS2C_NORMAL_FEATURECHANGED: {
+        ZRActorObject* actor = FindActorById(objectId);
+        if (actor == nullptr) return;
+        CMSG_MS_FEATURECHANGED body;
+        body.Read(message);
+        actor->m_Feature = body.m_feature;
+        actor->m_bHero = body.m_byValue1;
+        actor->m_nCurTitle = body.m_nValue2;
+        actor->m_nTitleExtra = body.m_nValue3;
+        actor->ApplyFeature();
+        return;
+    }
+    case MSG_MS2C_ACT_HORSERUN:
+    case MSG_MS2C_ACT_BACKSTEP:
+    case MSG_MS2C_ACT_TURN:
+    case MSG_MS2C_ACT_WALK:
+    case MSG_MS2C_ACT_RUN:
+    case MSG_MS2C_ACT_ALIVE:
+    case MSG_MS2C_ACT_SKELETON:
+    case MSG_MS2C_NORMAL_SPACEMOVE_SHOW:
+    case MSG_MS2C_NORMAL_SPACEMOVE_SHOW2: {
+        CMSG_MS_MOVE move;
+        move.Read(message);
+        ActorSpawn spawn{objectId, uint16_t(move.m_nX), uint16_t(move.m_nY), move.m_byDir, &move.m_feature,
+                         uint32_t(move.m_nValue1), 0, 0};
+        ZRActorObject* actor = NewActor(spawn);
+        if (actor == nullptr) return;
+        actor->m_Feature = move.m_feature;
+        actor->SetStateFlags(uint32_t(move.m_nValue1));
+        actor->m_nCurTitle = move.m_nValue2;
+        actor->m_nTitleExtra = move.m_nValue3;
+        actor->m_nSeriesEnergy = 0;
+        if (id == MSG_MS2C_ACT_SKELETON) actor->m_bDead = 1;
+        if (id == MSG_MS2C_ACT_ALIVE) actor->m_bDead = 0;
+        if (id == MSG_MS2C_ACT_WALK) {
+            const uint32_t t = ZRSceneTimeMs();
+            uint32_t interval = t - actor->m_nLastWalkTime;
+            if (interval < 270) interval = 540;
+            actor->m_nMinWalkInterval = actor->m_nMinWalkInterval == 0 ? std::min<uint32_t>(interval, 2000)
+                                                                       : std::min(actor->m_nMinWalkInterval, interval);
+            actor->m_nLastWalkTime = t;
+        }
+        message.SeekToBody();
+        actor->PushMsg(message);
+        return;
+    }
+    case MSG_MS2C_ACT_DIGUP: {
+        CMSG_MS_DIGUP dig;
+        dig.Read(message);
+        ActorSpawn spawn{objectId, uint16_t(dig.m_nX), uint16_t(dig.m_nY), dig.m_byDir, &dig.m_feature,
+                         uint32_t(dig.m_nValue2), 0, 0};
+        if (ZRActorObject* actor = NewActor(spawn)) {
+            message.SeekToBody();
+            actor->PushMsg(message);
+        }
+        return;
+    }
+    case MSG_MS2C_ACT_HIDE: {
+        const uint8_t flag = message.ReadUInt8();
+        ZRActorObject* actor = FindActorById(objectId);
+        if (actor == nullptr) {
+            DeleteActor(messageTime, objectId, false);
+        } else if (actor->m_nTransformId == 0) {
+            if (actor != GetHero() && !IsLocalPet(actor))
+                DeleteActor(messageTime, objectId, false);
+            else if (flag != 0 || actor->m_bDead)
+                DeleteActor(messageTime, objectId, true);
+        }
+        return;
+    }
+    case MSG_MS2C_ACT_DEATH: {
+        CMSG_MS_DEATH death;
+        death.Read(message);
+        ActorSpawn spawn{objectId, uint16_t(death.m_nX), uint16_t(death.m_nY), death.m_byDir, &death.m_feature,
+                         uint32_t(death.m_nValue1), 1, 0};
+        ZRActorObject* actor = NewActor(spawn);
+        if (actor == nullptr) return;
+        actor->m_Feature = death.m_feature;
+        actor->SetStateFlags(uint32_t(death.m_nValue1));
+        actor->m_nSeriesEnergy = 0;
+        if (death.m_byFlag != 0) actor->m_bCorpseGone = 1;
+        actor->m_Ability.m_nMP = int64_t(death.m_nValue2);
+        message.SeekToBody();
+        actor->PushMsg(message);
+        return;
+    }
+    case kIdLogon:
+        LocalPlayerLogon(message);
+        return;
+    case kIdNewMap:
+    case kIdChangeMap:
+        NewMapBranch(message);
+        return;
+    default: {
+        ZRActorObject* actor = FindActorById(objectId);
+        if (actor == nullptr) return;
+        message.SeekToBody();
+        actor->PushMsg(message);
+        return;
+    }
+    }
+}
+
+void ZRScene_Game::UpdateActors(uint32_t now) {
+    // Removals during the loop do not disturb the walk over the snapshot.
+    static std::vector<ZRActorObject*> snapshot;
+    snapshot.assign(m_Actors.begin(), m_Actors.end());
+    ZRActor* service = ActorService();
+    const int32_t ticks = service != nullptr ? service->TicksSince(now) : 0;
+
+    if (g_pLocalPlayer != nullptr && Contains(m_Actors, g_pLocalPlayer)) {
+        g_pLocalPlayer->ProcessMsgQueue(now);
+        g_pLocalPlayer->UpdateAction(now, ticks);
+        g_pLocalPlayer->ProcessInstantMsgs(now);
+    }
+    for (ZRActorObject* actor : snapshot) {
+        // An actor removed and recycled earlier in this loop is not touched again.
+        if (!Contains(m_Actors, actor)) continue;
+        if (actor->IsCorpseHidden() && actor->IsActionIdle()) continue;
+        if (actor != g_pLocalPlayer) {
+            actor->ProcessMsgQueue(now);
+            actor->UpdateAction(now, ticks);
+            actor->ProcessInstantMsgs(now);
+        }
+        if (actor->m_nTransformId != 0 && actor->IsActionIdle()) {
+            const uint64_t successor = actor->m_nTransformId;
+            if (service != nullptr) std::erase(service->m_LeavingIds, successor);
+            ActorSpawn spawn{successor, uint16_t(actor->m_nCellX), uint16_t(actor->m_nCellY), uint16_t(actor->m_nDir),
+                             &actor->m_TransformFeature, actor->m_nTransformStateFlags, 0, 0};
+            NewActor(spawn);
+            actor->m_nTransformId = 0;
+            actor->m_bRemoveNow = 1;
+            actor->m_Statuses = actor->m_PendingStatuses;
+            actor->m_StatusTimes.clear();
+            for (UserStateEntry& status : actor->m_Statuses) {
+                status.m_nValue9 = now;
+                actor->m_StatusTimes.emplace_back(int32_t(status.m_wValue1), status.m_nValue3);
+            }
+        }
+        if (actor->m_bRemoveNow) {
+            actor->m_nRemoveTime = now;
+            actor->RemoveOverhead();
+            m_Actors.remove(actor);
+            if (!Contains(m_RemovedActors, actor)) m_RemovedActors.push_back(actor);
+            ForgetActor(actor);
+        }
+    }
+    // Corpses first, so they are drawn below the living; both keep their order.
+    std::list<ZRActorObject*> dead;
+    for (auto it = m_Actors.begin(); it != m_Actors.end();) {
+        if ((*it)->m_bDead) {
+            auto next = std::next(it);
+            dead.splice(dead.end(), m_Actors, it);
+            it = next;
+        } else {
+            ++it;
+        }
+    }
+    m_Actors.splice(m_Actors.begin(), dead);
+}

@@ -1,0 +1,243 @@
+// The game scene's actor list: routing, the factory, removal and the loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgSession.h"
+#include "scene/GameSceneTestSupport.h"
+
+using namespace gametest;
+
+namespace {
+
+std::vector<uint64_t> Ids(const std::list<ZRActorObject*>& list) {
+    std::vector<uint64_t> ids;
+    for (const ZRActorObject* actor : list) ids.push_back(actor->m_nObjectId);
+    return ids;
+}
+
+}  // namespace
+
+TEST(GameSceneActors, MoveForAKnownActorQueuesWithoutASecondActor) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 7, 10, 10));
+    ASSERT_EQ(w.scene->m_Actors.size(), 1u);
+    ZRActorObject* actor = w.scene->FindActorById(7);
+    ASSERT_NE(actor, nullptr);
+    const size_t queued = actor->GetQueuedCount();
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_RUN, 7, 11, 10));
+    EXPECT_EQ(w.scene->m_Actors.size(), 1u);
+    EXPECT_EQ(w.scene->FindActorById(7), actor);
+    EXPECT_GE(actor->GetQueuedCount(), queued);
+    EXPECT_EQ(w.actors.GetLiveCount(ZRActor::kKindHuman), 1);
+}
+
+TEST(GameSceneActors, RouterCreatesOnlyFromAppearMessages) {
+    const struct {
+        int32_t id;
+        size_t actors;
+    } cases[] = {
+        {MSG_MS2C_ACT_TURN, 1},       {MSG_MS2C_ACT_WALK, 1},          {MSG_MS2C_ACT_SKELETON, 1},
+        {MSG_MS2C_ACT_DIGDOWN, 0},    {MSG_MS2C_NORMAL_FEATURECHANGED, 0}, {MSG_MS2C_ACT_SPELL, 0},
+    };
+    for (const auto& c : cases) {
+        GameWorld w;
+        w.scene->ProcessActorMsg(*Move(c.id, 9, 3, 4));
+        EXPECT_EQ(w.scene->m_Actors.size(), c.actors) << c.id;
+    }
+}
+
+TEST(GameSceneActors, LeavingIdCreatesNothing) {
+    GameWorld w;
+    w.actors.m_LeavingIds.push_back(5);
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 5, 1, 1));
+    EXPECT_TRUE(w.scene->m_Actors.empty());
+}
+
+TEST(GameSceneActors, TargetRestoredWithinTimeAndDistance) {
+    const struct {
+        uint32_t after;
+        int x;
+        bool restored;
+        bool idCleared;
+    } cases[] = {
+        {1000, 15, true, true},    // back in 1 s, 5 cells away
+        {3500, 15, false, true},   // too late: not taken, id forgotten
+        {1000, 40, false, false},  // too far: id kept for later
+    };
+    for (const auto& c : cases) {
+        GameWorld w;
+        w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+        ASSERT_NE(g_pLocalPlayer, nullptr);
+        w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 2, 12, 10));
+        g_pTargetActor = w.scene->FindActorById(2);
+        w.scene->DeleteActor(0, 2, false);
+        EXPECT_EQ(g_pTargetActor, nullptr);
+        EXPECT_EQ(w.actors.m_nLostTargetId, 2u);
+        w.scene->m_nCurTime += c.after;
+        w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 2, c.x, 10));
+        EXPECT_EQ(g_pTargetActor != nullptr, c.restored) << c.after << "/" << c.x;
+        EXPECT_EQ(w.actors.m_nLostTargetId == 0, c.idCleared) << c.after << "/" << c.x;
+    }
+}
+
+TEST(GameSceneActors, HideSparesHeroAndPetsUnlessFlaggedOrDead) {
+    const struct {
+        bool pet;
+        uint8_t flag;
+        bool dead;
+        bool stays;
+    } cases[] = {
+        {false, 0, false, false}, {true, 0, false, true}, {true, 1, false, false}, {true, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        GameWorld w;
+        w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+        w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 3, 11, 10));
+        ZRActorObject* actor = w.scene->FindActorById(3);
+        ASSERT_NE(actor, nullptr);
+        if (c.pet) w.scene->m_LocalPets.push_back(3);
+        actor->m_bDead = c.dead;
+        auto hide = std::make_unique<ZRClientMessage>(0, 0, 0, MSG_MS2C_ACT_HIDE);
+        hide->SetObjectId(3);
+        hide->WriteUInt8(c.flag);
+        hide->SeekToBody();
+        w.scene->ProcessActorMsg(*hide);
+        EXPECT_EQ(w.scene->FindActorById(3) != nullptr, c.stays) << c.pet << int(c.flag) << c.dead;
+        const size_t removed = std::count(w.scene->m_RemovedActors.begin(), w.scene->m_RemovedActors.end(), actor);
+        EXPECT_EQ(removed, c.stays ? 0u : 1u);
+    }
+}
+
+TEST(GameSceneActors, WalkGapsUnder270MsCount540) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 4, 1, 1));
+    ZRActorObject* actor = w.scene->FindActorById(4);
+    ASSERT_NE(actor, nullptr);
+    actor->m_nMinWalkInterval = 0;
+    w.scene->m_nCurTime += 100;
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 4, 1, 2));
+    EXPECT_EQ(actor->m_nMinWalkInterval, 540u);
+    w.scene->m_nCurTime += 300;
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 4, 1, 3));
+    EXPECT_EQ(actor->m_nMinWalkInterval, 300u);
+}
+
+TEST(GameSceneActors, LoopPutsCorpsesFirstKeepingOrder) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    for (uint64_t id : {11, 12, 13, 14}) w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, id, 5 + int(id), 5));
+    w.scene->FindActorById(12)->m_bDead = 1;
+    w.scene->FindActorById(14)->m_bDead = 1;
+    w.scene->UpdateActors(w.scene->m_nCurTime);
+    EXPECT_EQ(Ids(w.scene->m_Actors), (std::vector<uint64_t>{12, 14, 1, 11, 13}));
+}
+
+TEST(GameSceneActors, LoopRetiresFlaggedActorsAndForgetsPointers) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 20, 11, 10));
+    ZRActorObject* actor = w.scene->FindActorById(20);
+    g_pTargetActor = g_pMagicTarget = g_pMouseActor = actor;
+    actor->m_bRemoveNow = 1;
+    w.scene->UpdateActors(w.scene->m_nCurTime);
+    EXPECT_EQ(w.scene->FindActorById(20), nullptr);
+    EXPECT_EQ(std::count(w.scene->m_RemovedActors.begin(), w.scene->m_RemovedActors.end(), actor), 1);
+    EXPECT_EQ(g_pTargetActor, nullptr);
+    EXPECT_EQ(g_pMagicTarget, nullptr);
+    EXPECT_EQ(g_pMouseActor, nullptr);
+}
+
+TEST(GameSceneActors, SecondNewMapDoesNotListTheOldPlayerTwice) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    ZRActorObject* player = g_pLocalPlayer;
+    w.scene->ProcessActorMsg(*ChangeMap(ZRScene_Game::kIdNewMap, "demo"));
+    w.scene->ProcessActorMsg(*ChangeMap(ZRScene_Game::kIdNewMap, "demo"));
+    EXPECT_EQ(std::count(w.scene->m_RemovedActors.begin(), w.scene->m_RemovedActors.end(), player), 1);
+    EXPECT_EQ(std::count(w.scene->m_Actors.begin(), w.scene->m_Actors.end(), player), 0);
+    // The retired player stays valid until the next log-on makes a new one.
+    EXPECT_EQ(g_pLocalPlayer, player);
+    w.scene->ProcessActorMsg(*Logon(1, 10, 12));
+    EXPECT_NE(w.scene->FindActorById(1), nullptr);
+}
+
+TEST(GameSceneActors, NewMapRefusesNamesThatAreNotPlain) {
+    for (const char* name : {"../demo", "a/b", "c\\d", ""}) {
+        GameWorld w;
+        w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+        w.scene->ProcessActorMsg(*ChangeMap(ZRScene_Game::kIdNewMap, name));
+        EXPECT_EQ(w.map.GetMapName(), "") << name;
+        EXPECT_EQ(w.scene->FindActorById(1), g_pLocalPlayer) << name;
+    }
+}
+
+TEST(GameSceneActors, LogonRecyclesOldPetsAfterTakingThemOffTheList) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 30, 11, 10));
+    w.scene->m_LocalPets.push_back(30);
+    w.scene->ProcessActorMsg(*Logon(2, 10, 10));
+    EXPECT_EQ(w.scene->FindActorById(30), nullptr);
+    for (const ZRActorObject* actor : w.scene->m_Actors) EXPECT_NE(actor->m_nObjectId, 30u);
+    EXPECT_EQ(g_pLocalPlayer, w.scene->FindActorById(2));
+    EXPECT_EQ(w.actors.GetLiveCount(ZRActor::kKindHuman), 2);
+}
+
+TEST(GameSceneActors, CleanObjectsKeepsThePlayerAndClearsPointers) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 8, 11, 10));
+    g_pTargetActor = g_pMouseActor = w.scene->FindActorById(8);
+    w.scene->CleanObjects();
+    EXPECT_EQ(Ids(w.scene->m_Actors), (std::vector<uint64_t>{1}));
+    EXPECT_EQ(g_pTargetActor, nullptr);
+    EXPECT_EQ(g_pMouseActor, nullptr);
+    EXPECT_EQ(w.actors.GetLiveCount(ZRActor::kKindHuman), 1);
+}
+
+TEST(GameSceneActors, SearchesTable) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 2, 12, 10));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 3, 11, 11));
+    w.scene->FindActorById(3)->m_bDead = 1;
+    w.scene->FindActorById(2)->m_strName = "甲";
+    EXPECT_EQ(w.scene->FindActorById(0), nullptr);
+    EXPECT_EQ(w.scene->FindActor("甲"), w.scene->FindActorById(2));
+    EXPECT_EQ(w.scene->FindActorXY(11, 11), nullptr);  // dead
+    EXPECT_EQ(w.scene->ButchAnimal(12, 12), w.scene->FindActorById(3));
+    EXPECT_EQ(w.scene->GetActorsAround(11, 10).size(), 2u);  // player and 2, not the corpse
+    EXPECT_EQ(w.scene->FindCanAttackActor(1), nullptr);
+    EXPECT_EQ(w.scene->FindCanAttackActor(2), w.scene->FindActorById(2));
+    w.scene->SetActorDrawLevel(w.scene->FindActorById(2), 0);
+    EXPECT_EQ(w.scene->m_Actors.front()->m_nObjectId, 2u);
+    EXPECT_FALSE(w.scene->IsValidActor(nullptr));
+}
+
+TEST(GameSceneActors, StripPrefixTable) {
+    const struct {
+        const char* text;
+        const char* prefix;
+        bool result;
+        const char* after;
+    } cases[] = {{"@命令 参数", "@命令", true, " 参数"}, {"abc", "", true, "abc"}, {"ab", "abc", false, "ab"},
+                 {"xabc", "abc", false, "xabc"}};
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(StripPrefix(text, c.prefix), c.result) << c.text;
+        EXPECT_EQ(text, c.after) << c.text;
+    }
+}
+
+TEST(GameSceneActors, SortByDistanceFromThePlayer) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 2, 10, 7));   // three cells up
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 3, 12, 11));  // two right, one down
+    std::vector<ZRActorObject*> list = {w.scene->FindActorById(2), w.scene->FindActorById(3)};
+    SortActorsByDistance(list);
+    EXPECT_EQ(list[0]->m_nObjectId, 3u);
+    EXPECT_EQ(list[1]->m_nObjectId, 2u);
+}

@@ -1,0 +1,325 @@
+// The game scene's life cycle, its frame and its timers.
+#include <new>
+
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+#include "engine/CCDirector.h"
+#include "engine/CCDisplayStats.h"
+#include "engine/CCTexture2D.h"
+#include "engine/CCLog.h"
+#include "engine/CCScheduler.h"
+#include "fairygui/GComponent.h"
+#include "gui/UIMainModule.h"
+#include "ui/ZRDialog.h"
+#include "messages/MsgSession.h"
+#include "net/CTCPClientSocket.h"
+#include "net/ZRClient.h"
+#include "os/Clock.h"
+#include "play/ZRProtocol.h"
+#include "res/ZRImagePkg.h"
+#include "scene/ZRScene_Game.h"
+#include "world/ZRActor.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRMap.h"
+#include "world/ZRMapLayer.h"
+#include "world/ZRWorldHost.h"
+
+std::atomic<uint64_t> ServerClockBase::s_nLocalTick{0};
+std::atomic<uint64_t> ServerClockBase::s_nServerTime{0};
+int32_t g_nSquarePowerCur = 0;
+int32_t g_nSquarePowerMax = 0;
+
+namespace {
+
+ZRClient* Client() { return g_pEngine != nullptr ? g_pEngine->getClient() : nullptr; }
+ZRActor* ActorService() { return g_pEngine != nullptr ? g_pEngine->getActor() : nullptr; }
+ZRProtocol* Protocol() { return g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr; }
+
+const char* const kPurgeKey = "ZRScene_Game::Purge";
+const char* const kPlayTimeKey = "ZRScene_Game::PlayTime";
+constexpr int64_t kPongTimeSync = -1314;
+constexpr int64_t kPongLead = 64;
+constexpr int64_t kDelayCap = 1100;
+constexpr uint32_t kStatusStepMs = 1000;
+
+// The performance counter in the ping's units (a tenth of a microsecond).
+int64_t PerfCounterTenths() { return QueryPerformanceCounter() / 100; }
+
+}  // namespace
+
+uint32_t ZRScene_Game::NowMs() const { return GetElapsedMs(); }
+
+ZRScene_Game* ZRScene_Game::create() { return createScene(new (std::nothrow) ZRScene_Game(), kSceneName, kFolder); }
+
+ZRScene_Game::ZRScene_Game() : ZRSceneObject(kTypeGame) {
+    // No dispatcher pops while a map switch is held.
+    ZRMsgDispatcher::SetGamePauseFlag(&g_bMapSwitchWait);
+}
+
+ZRScene_Game::~ZRScene_Game() {
+    ReleaseConnection();
+    ReleaseMapLayer();
+    if (cocos2d::Director::hasInstance()) cocos2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    // Actors still listed go back to their pools (onExit normally did this).
+    ClearActors();
+    for (ZRActorObject* actor : m_RemovedActors) {
+        if (actor == g_pLocalPlayer) g_pLocalPlayer = nullptr;
+        RecycleToPool(actor);
+    }
+    m_RemovedActors.clear();
+    if (m_pUIMainModule != nullptr) m_pUIMainModule->release();
+}
+
+void ZRScene_Game::ReleaseMapLayer() {
+    if (m_pMapLayer != nullptr && ::GetMapLayer() == m_pMapLayer) SetMapLayer(nullptr);
+}
+
+void ZRScene_Game::ReleaseConnection() {
+    // The connection outlives the scene; once this returns no receive is still inside it.
+    ZRClient* client = Client();
+    if (client != nullptr && client->GetReceiver() == static_cast<IClientSocketProxy*>(this))
+        client->SetReceiver(nullptr);
+}
+
+void ZRScene_Game::onEnter() {
+    if (m_pMapLayer == nullptr) {
+        m_pMapLayer = ZRMapLayer::create();
+        if (m_pMapLayer != nullptr) addChild(m_pMapLayer, 0);
+    }
+    if (m_pMapLayer != nullptr) SetMapLayer(m_pMapLayer);
+    ZRSceneObject::onEnter();
+    m_nCurTime = NowMs();
+    if (m_pUIMainModule == nullptr) {
+        if (fairygui::GComponent* main = findUIComponent("Main")) {
+            m_pUIMainModule = UIMainModule::create(main);
+            if (m_pUIMainModule != nullptr) m_pUIMainModule->retain();
+        }
+    }
+    GetClearMemoryNt(m_nCurTime);
+}
+
+void ZRScene_Game::onEnterTransitionDidFinish() {
+    ZRSceneObject::onEnterTransitionDidFinish();
+    CleanObjects();
+    m_bPendingMapSwitch = 0;
+    if (ZRClient* client = Client()) client->SetReceiver(this);
+    ClearQueue();
+    RegisterMsgHandlers();
+    OnRefresh(m_nCurTime);
+    if (!m_bTimersScheduled && cocos2d::Director::hasInstance()) {
+        cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+        scheduler->schedule([this](float) { OnPurgeTick(); }, this, 25.0f, false, kPurgeKey);
+        scheduler->schedule([this](float) { OnPlayTimeTick(); }, this, 60.0f, false, kPlayTimeKey);
+        m_bTimersScheduled = true;
+    }
+}
+
+void ZRScene_Game::onExit() {
+    ReleaseConnection();
+    m_ShowMsgs.clear();
+    CleanObjects();
+    for (ZRActorObject* actor : m_Actors) {
+        ForgetActor(actor);
+        if (actor == g_pLocalPlayer) g_pLocalPlayer = nullptr;
+        RecycleToPool(actor);
+    }
+    m_Actors.clear();
+    for (ZRActorObject* actor : m_RemovedActors) {
+        ForgetActor(actor);
+        if (actor == g_pLocalPlayer) g_pLocalPlayer = nullptr;
+        RecycleToPool(actor);
+    }
+    m_RemovedActors.clear();
+    ReleaseMapLayer();
+    ZRSceneObject::onExit();
+}
+
+void ZRScene_Game::OnRefresh(uint32_t now) {
+    if (ZRProtocol* protocol = Protocol()) protocol->ResetOnRefresh();
+    GetClearMemoryNt(now);
+    if (g_pEngine != nullptr) g_pEngine->appClearResource(now, false);
+    m_bPendingMapSwitch = 0;
+}
+
+void ZRScene_Game::GetClearMemoryNt(uint32_t now) { m_nNextPurgeTime = now + uint32_t(RandomInt(25, 45)) * 1000u; }
+
+void ZRScene_Game::OnPurgeTick() {
+    const uint32_t now = NowMs();
+    try {
+        if (now > m_nNextPurgeTime) {
+            GetClearMemoryNt(now);
+            if (g_pEngine != nullptr) g_pEngine->appClearResource(now, false);
+        }
+    } catch (...) {
+        // A failing purge must not end the game; the next tick tries again.
+    }
+}
+
+void ZRScene_Game::ShowTimeoutBox(const char* text) {
+    if (g_pEngine == nullptr || g_pEngine->getCurrentScene() == nullptr) return;
+    if (m_pUIMainModule != nullptr) m_pUIMainModule->ClearPressedKeys();
+    // A new box replaces any open one.
+    UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOk);
+    if (box != nullptr) box->m_okCallback = [] {
+        if (g_pEngine != nullptr) g_pEngine->exitApp(false);
+    };
+}
+
+void ZRScene_Game::OnPlayTimeTick() {
+    cocos2d::keepDisplayAwake();
+    if (m_nPlayMinutes < 0 || m_nPlayLimit < 0 || m_nPlayLimit == 0) return;
+    ++m_nPlayMinutes;
+    if (m_nPlayMinutes < m_nPlayLimit) return;
+    m_nPlayMinutes = -1;
+    m_nPlayLimit = -1;
+    ShowTimeoutBox("您未满18周岁，且已经达到最大游玩时长，因此游戏强制下线！");
+}
+
+void ZRScene_Game::ShowLoginNotice(uint32_t now) {
+    m_nNoticeCountdown = 10;
+    m_nNoticeTick = now;
+    m_bNoticeVisible = true;
+}
+
+void ZRScene_Game::OnLoginNoticeClick() {
+    m_bNoticeVisible = false;
+    if (ZRClient* client = Client(); client != nullptr && client->m_pClientSocket != nullptr) {
+        const uint64_t objectId = 0;
+        client->m_pClientSocket->SendMessage(kIdLoginNoticeOk, &objectId, nullptr);
+    }
+}
+
+void ZRScene_Game::UpdateNotice(uint32_t now) {
+    if (m_nNoticeCountdown < 1) {
+        m_strNoticeButton = "确定";
+        OnLoginNoticeClick();
+        if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
+        return;
+    }
+    if (now - m_nNoticeTick > 1000) {
+        m_nNoticeTick = now;
+        --m_nNoticeCountdown;
+        m_strNoticeButton = "确定(" + std::to_string(m_nNoticeCountdown) + ")";
+    }
+}
+
+void ZRScene_Game::AddShowMsg(int32_t id, int32_t type, const std::string& text, uint32_t durationMs) {
+    // One entry per id and type; id -1 never matches, so each such notice is new.
+    ShowMsgEntry* entry = nullptr;
+    if (id != -1) {
+        for (ShowMsgEntry& existing : m_ShowMsgs)
+            if (existing.id == id && existing.type == type) entry = &existing;
+    }
+    if (entry == nullptr) entry = &m_ShowMsgs.emplace_back();
+    entry->id = id;
+    entry->type = type;
+    entry->text = text;
+    entry->timeMs = int32_t(durationMs);
+    entry->colour = 0xFFFFFFFFu;
+    entry->colour2 = 0xFF000000u;
+    entry->running = true;
+}
+
+void ZRScene_Game::SendPing(uint32_t now) {
+    m_nNextPingTime = now + kPingIntervalMs;
+    CMSG_CLIENT_PING ping;
+    ping.m_nClientStamp = PerfCounterTenths();
+    ping.m_nServerTime = GetTickCountMs() + g_nServerTimeBase.load() - g_nLocalTimeBase.load();
+    ZRClient* client = Client();
+    if (client == nullptr || client->m_pClientSocket == nullptr) return;
+    const uint64_t objectId = 0;
+    client->m_pClientSocket->SendMessage(kIdPing, &objectId, &ping);
+    ++m_nPingsSent;
+}
+
+void ZRScene_Game::OnKeepAlive(CBaseMessage& message) {
+    const int64_t first = message.ReadInt64();
+    const int64_t second = message.ReadInt64();
+    if (first == kPongTimeSync) {
+        g_nLocalTimeBase.store(GetTickCountMs());
+        g_nServerTimeBase.store(uint64_t(second - kPongLead));
+        return;
+    }
+    int64_t delay = PerfCounterTenths() - first;
+    if (delay > kDelayCap) delay -= kDelayCap;
+    m_nDelay.store(delay);
+}
+
+void ZRScene_Game::StepStatuses(uint32_t now) {
+    for (UserStateEntry& status : g_pLocalPlayer->m_Statuses) {
+        if (status.m_wValue1 >= 10000 && status.m_wValue1 <= 19999) continue;
+        const int64_t lastStep = int64_t(status.m_nValue9);
+        if (int64_t(now) - lastStep <= int64_t(kStatusStepMs)) continue;
+        status.m_nValue8 -= kStatusStepMs;
+        int64_t next = lastStep + kStatusStepMs;
+        // A run-out record never steps again.
+        if (status.m_nValue8 <= 0) next += 99999999;
+        status.m_nValue9 = uint64_t(next);
+    }
+}
+
+void ZRScene_Game::DrainDeferredReleases() {
+    std::vector<cocos2d::Image*> pending;
+    DrainPendingImageReleases(pending);
+    for (cocos2d::Image* image : pending)
+        if (image != nullptr) image->release();
+}
+
+void ZRScene_Game::onUpdate(float dt) {
+    // 1-2: the base step, then the frame's times.
+    ZRSceneObject::onUpdate(dt);
+    const uint32_t now = NowMs();
+    m_fDeltaTime = dt;
+    m_fTotalTime += dt;
+    m_nFrameMs = now - m_nCurTime;
+    m_nCurTime = now;
+    m_nSystemTicks = uint64_t(GetSystemTicks(true));
+
+    // 5: a visible login notice holds the whole world.
+    if (m_bNoticeVisible) {
+        UpdateNotice(now);
+        return;
+    }
+
+    // 7-8: the messages, then a held map switch.
+    ProcessMessages(int32_t(now));
+    if (m_bPendingMapSwitch) ApplyPendingMapSwitch(now);
+
+    // 9: no ping before the server clock is known.
+    if (now > m_nNextPingTime && g_nServerTimeBase.load() != 0) SendPing(now);
+
+    // 10: the rest needs a local player.
+    if (g_pLocalPlayer == nullptr) return;
+
+    StepStatuses(now);
+    ZRProtocol* protocol = Protocol();
+    if (protocol != nullptr) protocol->UpdateClickMove(now);
+    UpdateActors(now);
+    if (protocol != nullptr) protocol->Update(now);
+
+    // 20: the map layer's frame, while it has a map to show and the engine runs.
+    ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
+    if (m_pMapLayer != nullptr && map != nullptr && map->IsLoaded() && !g_pEngine->m_bPaused) {
+        m_pMapLayer->AdvanceAnimCounter(now);
+        m_pMapLayer->UpdateView(now);
+    }
+
+    // 21: a pending popup close.
+    if (m_bNeedHide) m_bNeedHide = 0;
+
+    // 24: the statistics display shows the live actor counts.
+    if (cocos2d::Director::hasInstance() && cocos2d::Director::getInstance()->isDisplayStats()) {
+        if (ZRActor* actors = ActorService()) {
+            cocos2d::setPoolStatistics(cocos2d::PoolStatistics{actors->GetLiveCount(ZRActor::kKindHuman),
+                                                               actors->GetLiveCount(ZRActor::kKindMonster),
+                                                               actors->GetLiveCount(ZRActor::kKindNpc)});
+        }
+    }
+
+    // 25: the reconnection timer.
+    if (m_bReconnecting && m_ReconnectTimer.Fire(now)) reconnectServer();
+
+    // 26: releases other threads queued, at most 512 a frame.
+    DrainDeferredReleases();
+}

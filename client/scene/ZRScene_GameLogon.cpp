@@ -1,0 +1,356 @@
+// The game scene's log-on and server configuration handlers, map switches and
+// the reconnection of the game connection.
+#include <climits>
+#include <cmath>
+
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+#include "core/ZREvent.h"
+#include "core/ZRText.h"
+#include "engine/CCLog.h"
+#include "gui/UIMainModule.h"
+#include "ui/ZRBlock.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgItem.h"
+#include "messages/MsgSession.h"
+#include "net/CTCPClientSocket.h"
+#include "net/ZRClient.h"
+#include "play/ZRProtocol.h"
+#include "scene/ZRGameEntryHost.h"
+#include "scene/ZRScene_Game.h"
+#include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRActor.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRMap.h"
+#include "world/ZRMapLayer.h"
+#include "world/ZRWorldHost.h"
+
+namespace {
+
+const char* const kLogSource = "Classes/ZR/Scene/ZRScene_Game";
+const cocos2d::Color4B kWhite(255, 255, 255, 255);
+const cocos2d::Color4B kBlueBand(0, 0, 255, 255);
+const cocos2d::Color4B kBlack(0, 0, 0, 255);
+
+ZRClient* Client() { return g_pEngine != nullptr ? g_pEngine->getClient() : nullptr; }
+ZRProtocol* Protocol() { return g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr; }
+ZRMap* Map() { return g_pEngine != nullptr ? g_pEngine->getMap() : nullptr; }
+ZRSettings* Settings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
+
+long long SystemMs() { return static_cast<long long>(GetSystemTicks(true)); }
+
+// Requests go out only while the game connection has a socket.
+void Send(int32_t id, uint64_t objectId, const CMsgBody* body) {
+    ZRClient* client = Client();
+    if (client == nullptr || client->m_pClientSocket == nullptr) return;
+    client->m_pClientSocket->SendMessage(id, &objectId, body);
+}
+
+bool OptionOn(const char* name) {
+    ValueSystem* values = ValueSystem::GetInstance();
+    return values != nullptr && values->GetBool(name, true);
+}
+
+void ChatLine(const char* text, const cocos2d::Color4B& back) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->AddChatMessage(kWhite, back, false, nullptr, text, "");
+}
+
+// A map name or id from the server must stay a plain file name.
+bool PlainMap(const CMSG_MS_CHANGEMAP& change) {
+    return ZRMap::IsPlainMapName(change.m_strMapName) && (change.m_strMapId.empty() || ZRMap::IsPlainMapName(change.m_strMapId));
+}
+
+}  // namespace
+
+// ---- log-on and server configuration ------------------------------------------------
+
+void ZRScene_Game::OnLogon(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_LOGON logon;
+    logon.Read(message);
+    ZRClientMessage copy(0, status.frameTime, status.arrivalTime);
+    copy.Assign(message.GetData(), message.GetLength());
+    copy.ParseHeader();
+    ProcessActorMsg(copy);
+
+    ZRMap* map = Map();
+    CMSG_CLIENT_WANTVIEWRANGE range;
+    range.m_nHalfWidth = int16_t(map != nullptr ? map->GetViewColumns() : 0);
+    range.m_nHalfHeight = int16_t(map != nullptr ? map->GetViewRows() : 0);
+    Send(MSG_C2MS_NORMAL_WANTVIEWRANGE, 0, &range);
+
+    CMSG_CLIENT_QUERYBAGITEMS bag;
+    bag.m_byFirst = 1;
+    bag.m_byRefresh = 0;
+    Send(MSG_C2MS_NORMAL_QUERYBAGITEMS, 0, &bag);
+
+    Send(MSG_C2MS_NORMAL_QUERYRELATIONSHIP, 0, nullptr);
+
+    if (g_pLocalPlayer != nullptr) {
+        CMSG_CLIENT_HIDEDEATHBODY hide;
+        hide.m_byHide = OptionOn("CXX-基础-隐藏尸体") ? 1 : 0;
+        Send(MSG_C2MS_NORMAL_HIDEDEATHBODY, g_pLocalPlayer->m_nObjectId, &hide);
+    } else {
+        // The request names the local player; without one it cannot be sent.
+        cocos2d::log("%s(%d): ZR>>场景管理>> 登录消息未创建本地玩家", kLogSource, __LINE__);
+    }
+    if (!OptionOn("CXX-基础-声音开关")) {
+        if (UIMainModule* main = UIMainModule::GetInstance())
+            main->AddChatMessage(kWhite, kBlack, false, nullptr, "[游戏声音已关闭]", "");
+    }
+    if (g_pEngine != nullptr && g_pEngine->getBlock() != nullptr) g_pEngine->getBlock()->TriggerUpdateCxxWindow("组队");
+}
+
+void ZRScene_Game::OnServerConfig1(CBaseMessage& message, tagMsgStatus&) {
+    if (ZRProtocol* protocol = Protocol()) protocol->OnServerConfig1(message);
+}
+
+void ZRScene_Game::OnMapDescription(CBaseMessage& message, tagMsgStatus&) {
+    if (ZRProtocol* protocol = Protocol()) protocol->OnMapDescription(message);
+}
+
+void ZRScene_Game::OnServerConfig3(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SERVERCONFIG3 config;
+    config.Read(message);
+    const int32_t a = config.m_nSyncValue1;
+    if (ZRGameEntryHost* host = ZRGameEntryHost::Installed()) {
+        ZRGameEntryHost::ServerSpeed speed = host->GetServerSpeed();
+        if (config.m_byFlag != 0) {
+            speed.a = a;
+            speed.b = config.m_nSyncValue2;
+            speed.mode = (config.m_nSyncValue3 >= 0 && config.m_nSyncValue3 <= 2) ? config.m_nSyncValue3 : 0;
+            speed.valid = true;
+        } else {
+            speed.valid = false;
+        }
+        host->SetServerSpeed(speed);
+    }
+    ZRActor* actors = g_pEngine != nullptr ? g_pEngine->getActor() : nullptr;
+    HumanActionSet* human = actors != nullptr ? actors->GetConfig().FindHumanActions("Human") : nullptr;
+    if (human == nullptr) return;
+    // A timing without frames keeps its frame time (the total cannot be shared out).
+    ActionTiming& run = human->timings[HumanActionSet::kRun];
+    if (config.m_nValue4 != 0 && run.frame > 0) run.ftime = int16_t(config.m_nValue4 / run.frame);
+    ActionTiming& walk = human->timings[HumanActionSet::kWalk];
+    if (config.m_nValue5 != 0 && walk.frame > 0) walk.ftime = int16_t(config.m_nValue5 / walk.frame);
+    // Single precision as the server expects; a value from outside the 32-bit
+    // range is held at its edge before it is cut to 16 bits.
+    const float hit = (62.0f - float(a)) / 62.0f * 85.0f;
+    const int32_t whole = hit >= 2147483647.0f ? INT32_MAX : hit <= -2147483648.0f ? INT32_MIN : int32_t(hit);
+    human->timings[HumanActionSet::kHit].ftime = int16_t(whole);
+}
+
+void ZRScene_Game::OnScTimeSync(CBaseMessage&, tagMsgStatus& status) {
+    CMSG_CLIENT_SCTIMESYNC sync;
+    sync.m_dwArrivalTime = uint32_t(status.frameTime);
+    if (ZRGameEntryHost* host = ZRGameEntryHost::Installed()) {
+        const ZRGameEntryHost::ServerSpeed speed = host->GetServerSpeed();
+        sync.m_byEnabled = speed.valid ? 1 : 0;
+        sync.m_nValue1 = speed.a;
+        sync.m_nValue2 = speed.b;
+        sync.m_nValue3 = speed.mode;
+    }
+    Send(MSG_C2MS_NORMAL_SCTIMESYNC, 0, &sync);
+}
+
+void ZRScene_Game::OnChangeMapServer(CBaseMessage& message, tagMsgStatus& status) {
+    cocos2d::log("%s(%d): ZR>>场景管理>> 切换地图服务器(%lld)", kLogSource, __LINE__, SystemMs());
+    message.ReadStringValue();
+    OnRefresh(uint32_t(status.frameTime));
+}
+
+void ZRScene_Game::OnInSafeZoneFlag(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_INSAFEZONEFLAG flag;
+    flag.Read(message);
+    const uint8_t zone = flag.m_byInSafeZone;
+    auto* player = dynamic_cast<ZRATHuman_Player*>(g_pLocalPlayer);
+    if (player != nullptr && message.GetObjectId() == player->m_nObjectId) {
+        m_bWalkThrough = flag.m_byZoneKind;
+        if (zone == player->m_bInSafeZone) return;
+        UIMainModule* main = UIMainModule::GetInstance();
+        if (zone != 0) {
+            m_bInProtectedArea = 1;
+            AddShowMsg(-1, 6, "您已进入安全区域...", 3000);
+            if (main != nullptr) {
+                main->setMapAreaText("[color=#00FF00]安全区域[/color] ");
+                main->SetMapAreaTextColor(cocos2d::Color3B::GREEN);
+            }
+        } else {
+            m_bInProtectedArea = 0;
+            AddShowMsg(-1, 6, "您已离开安全区域...", 3000);
+            if (main != nullptr) {
+                main->setMapAreaText("[color=#FF9900]危险区域[/color] ");
+                main->SetMapAreaTextColor(cocos2d::Color3B::WHITE);
+            }
+        }
+        player->m_bInSafeZone = zone;
+        player->m_bNameColorDirty = 1;
+        return;
+    }
+    ZRActorObject* actor = FindActorById(message.GetObjectId());
+    if (actor == nullptr || actor->m_nKind != ZRActorObject::kKindHuman) return;
+    if (auto* human = dynamic_cast<ZRATHuman_Player*>(actor)) {
+        human->m_bInSafeZone = zone;
+        human->m_bNameColorDirty = 1;
+    }
+}
+
+void ZRScene_Game::OnAreaState(CBaseMessage& message, tagMsgStatus&) { message.ReadInt32(); }
+
+void ZRScene_Game::OnMyStatus(CBaseMessage& message, tagMsgStatus&) { message.ReadInt32(); }
+
+void ZRScene_Game::OnMainWindowMode(CBaseMessage& message, tagMsgStatus&) {
+    const int32_t mode = message.ReadInt32();
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->SetCompactMode(mode != 1);
+}
+
+// ---- map switch ---------------------------------------------------------------------
+
+void ZRScene_Game::OnMessageDispatched(CBaseMessage& message, int32_t frameTime, int32_t arrivalTime) {
+    if (message.GetId() != kIdChangeMap) return;
+    // Held only when the server announced the clearing and a player is there to wait for.
+    if (g_pLocalPlayer == nullptr || !g_bMapClearing) return;
+    cocos2d::log("%s(%d): ZR>>场景管理>> 等待切换场景(%lld)", kLogSource, __LINE__, SystemMs());
+    g_pTargetActor = nullptr;
+    g_bMapSwitchWait = true;
+    m_HeldChangeMap.Reset(true);
+    m_HeldChangeMap.Assign(message.GetData(), message.GetLength());
+    m_HeldChangeMap.ParseHeader();
+    m_HeldChangeMap.m_nStatus = 0;
+    m_HeldChangeMap.m_nFrameTime = frameTime;
+    m_HeldChangeMap.m_nArrivalTime = arrivalTime;
+    m_bPendingMapSwitch = 1;
+}
+
+void ZRScene_Game::ApplyPendingMapSwitch(uint32_t now) {
+    if (g_pLocalPlayer == nullptr) return;
+    if (g_pLocalPlayer->IsMoving() && g_pLocalPlayer->m_nFrame < g_pLocalPlayer->m_nLastFrame) return;
+    m_bPendingMapSwitch = 0;
+    cocos2d::log("%s(%d): ZR>>场景管理>> 等待结束，切换场景(%lld)", kLogSource, __LINE__, SystemMs());
+    CMSG_MS_CHANGEMAP change;
+    m_HeldChangeMap.SeekToBody();
+    change.Read(m_HeldChangeMap);
+    m_HeldChangeMap.SeekToBody();
+    g_bMapSwitchWait = false;
+    g_bMapClearing = false;
+    CleanObjects();
+    ProcessActorMsg(m_HeldChangeMap);
+
+    if (g_pLocalPlayer != nullptr) {
+        g_pLocalPlayer->m_nCellX = g_pLocalPlayer->m_nDrawCellX = change.m_nX;
+        g_pLocalPlayer->m_nCellY = g_pLocalPlayer->m_nDrawCellY = change.m_nY;
+        g_pLocalPlayer->m_nCurAction = 0;
+        g_pLocalPlayer->m_nActionTime = 0;
+        g_pLocalPlayer->m_nFrame = -1;
+        g_pLocalPlayer->m_nFirstFrame = -1;
+        g_pLocalPlayer->m_nLastFrame = -1;
+        g_pLocalPlayer->RemoveQueuedRequests();
+    }
+    if (ZRMap* map = Map()) {
+        map->m_nMapChangeTime = now;
+        map->m_nMapAttr = change.m_nMapValue;
+    }
+    g_pTargetActor = nullptr;
+    g_pMagicTarget = nullptr;
+    g_pMouseActor = nullptr;
+    if (g_pEngine != nullptr) g_pEngine->appClearResource(now, false);
+}
+
+void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
+    g_pTargetActor = nullptr;
+    const long long t0 = SystemMs();
+    CMSG_MS_CHANGEMAP change;
+    message.SeekToBody();
+    change.Read(message);
+    const bool newMap = message.GetId() == kIdNewMap;
+    if (!PlainMap(change)) {
+        // A name that is not a plain file name never reaches the map files.
+        cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：%s，地图名无效", kLogSource, __LINE__, t0,
+                     newMap ? "NEW_MAP" : "CHANGE_MAP");
+        return;
+    }
+    cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：%s，地图(Name:%s，ID:%s)", kLogSource, __LINE__, t0,
+                 newMap ? "NEW_MAP" : "CHANGE_MAP", change.m_strMapName.c_str(), change.m_strMapId.c_str());
+    if (g_pEngine != nullptr && g_pEngine->getEvent() != nullptr) g_pEngine->getEvent()->ReleaseAll();
+    if (g_pLocalPlayer != nullptr) g_pLocalPlayer->m_nMapByte = change.m_byPlayerValue;
+
+    ZRMap* map = Map();
+    if (map != nullptr) {
+        map->SetMap(change.m_strMapName, change.m_strMapId);
+        if (m_pMapLayer != nullptr) m_pMapLayer->Refresh();
+    }
+    if (newMap && g_pLocalPlayer != nullptr) {
+        ZRActorObject* player = g_pLocalPlayer;
+        player->m_nDir = change.m_byDir;
+        player->m_nCellX = player->m_nDrawCellX = change.m_nX;
+        player->m_nCellY = player->m_nDrawCellY = change.m_nY;
+        // Retired, not freed: g_pLocalPlayer stays valid until the next log-on.
+        RetireActor(uint32_t(message.m_nArrivalTime), player);
+    }
+    Send(MSG_C2MS_NORMAL_WANTMINIMAP, 0, nullptr);
+    if (map != nullptr) map->m_nMapAttr = change.m_nMapValue;
+    cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：加载用时 %lld", kLogSource, __LINE__, SystemMs(),
+                 SystemMs() - t0);
+}
+
+// ---- connection ---------------------------------------------------------------------
+
+void ZRScene_Game::OnDisconnected(uint8_t reason) {
+    ZRMsgDispatcher::OnDisconnected(reason);
+    if (m_bNoReconnect || m_bExiting) return;
+    ChatLine("网络信号弱，开始进行重连！", kBlueBand);
+    m_nDisconnectTime = m_nCurTime;
+    m_bReconnecting = 1;
+    m_ReconnectTimer.next = m_nCurTime + kReconnectIntervalMs;
+    m_ReconnectTimer.interval = kReconnectIntervalMs;
+    UIMainModule::s_nReconnectStartMs = m_nCurTime;
+}
+
+void ZRScene_Game::reconnectServer() {
+    if (m_bNoReconnect || m_bExiting) return;
+    if (g_pEngine != nullptr && g_pEngine->m_bPaused) return;
+    ZRClient* client = Client();
+    if (client != nullptr && client->m_pClientSocket != nullptr && client->m_pClientSocket->GetState() == 2) return;
+    if (m_nCurTime > m_nDisconnectTime + kReconnectLimitMs) {
+        m_bReconnecting = 0;
+        UIMainModule::s_nReconnectStartMs = 0;
+        ShowTimeoutBox("重连服务器超时！请检查网络是否正常");
+        return;
+    }
+    ZRSettings* settings = Settings();
+    const std::string host = settings != nullptr ? settings->m_strGameGatewayHost : std::string();
+    const uint16_t port = settings != nullptr ? settings->m_nGameGatewayPort : 0;
+    cocos2d::log("%s(%d): ZR>>NETWORK>> 重新连接游戏服务器 %s:%d", kLogSource, __LINE__, host.c_str(), int(port));
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->SetReconnectVisible(true);
+    ChatLine("尝试重新连接到服务器！", kBlueBand);
+    const bool ok = client != nullptr && client->Connect(this, host.c_str(), port);
+    if (ok)
+        cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化游戏服务器连接成功！", kLogSource, __LINE__);
+    else
+        cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化游戏服务器连接失败！", kLogSource, __LINE__);
+}
+
+void ZRScene_Game::OnConnected() {
+    // Whatever the lost connection left in the queue is dropped first.
+    ZRMsgDispatcher::OnConnected();
+    m_bReconnecting = 0;
+    UIMainModule::s_nReconnectStartMs = 0;
+    ZRClient* client = Client();
+    if (client != nullptr && client->m_pClientSocket != nullptr) {
+        ZRSettings* settings = Settings();
+        CMSG_CLIENT_RECONNECT reconnect;
+        if (settings != nullptr) {
+            // Sent in the server's code page; these texts are never logged.
+            reconnect.m_strAccount = Utf8ToGbk(settings->m_loginSelection.currentAccount);
+            reconnect.m_strRoleName = Utf8ToGbk(settings->m_loginSelection.roleName);
+            reconnect.m_nGatewayNumber = settings->m_loginSelection.gameSession;
+        }
+        Send(kIdReconnect, 0, &reconnect);
+    }
+    if (UIMainModule* main = UIMainModule::GetInstance()) {
+        main->m_nConnectTime = m_nCurTime;
+        main->SetReconnectVisible(false);
+    }
+    g_bStealthNoticePending = true;
+}

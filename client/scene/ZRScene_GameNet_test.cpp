@@ -1,0 +1,120 @@
+// The game scene's requests as a loopback gateway receives them: the
+// reconnection after a restored connection and the log-on requests, byte for
+// byte (bodies written by hand from the field tables).
+#include <gtest/gtest.h>
+
+#include "gui/UIMainModule.h"
+#include "net/ZRClient.h"
+#include "scene/GameSceneTestSupport.h"
+#include "settings/ZRSettings.h"
+#include "testing/LogCapture.h"
+#include "testing/MainThreadPump.h"
+#include "testing/gateway/ScriptedGateway.h"
+
+using namespace gametest;
+using Bytes_t = std::vector<uint8_t>;
+
+namespace {
+
+struct NetWorld : GameWorld {
+    ZRSettings settings;
+    ZRClient client;
+    zrtest::ScriptedGateway gateway;
+    NetWorld() {
+        settings.m_loginSelection.currentAccount = "测试号";
+        settings.m_loginSelection.roleName = "角色一";
+        settings.m_loginSelection.gameSession = 77;
+        engine->m_pSettings = &settings;
+        engine->m_pClient = &client;
+        EXPECT_TRUE(gateway.start());
+        settings.m_strGameGatewayHost = gateway.host();
+        settings.m_nGameGatewayPort = gateway.port();
+        map.SetViewExtents(12, 9);
+        scene->RegisterMsgHandlers();
+    }
+    ~NetWorld() {
+        client.Shutdown();
+        gateway.stop();
+        engine->m_pClient = nullptr;
+        engine->m_pSettings = nullptr;
+    }
+    // Connects the scene's connection; its connected event sends the reconnection.
+    bool Connect() {
+        if (!client.Connect(scene, gateway.host().c_str(), gateway.port())) return false;
+        return zrtest::PumpMainThreadUntil([&] { return gateway.count(ZRScene_Game::kIdReconnect) == 1; });
+    }
+    std::vector<int32_t> ClientIds() const {
+        std::vector<int32_t> ids;
+        for (const zrtest::GatewayRecord& record : gateway.clientMessages()) ids.push_back(record.id);
+        return ids;
+    }
+};
+
+Bytes_t BodyOf(const zrtest::ScriptedGateway& gateway, int32_t id, uint64_t* objectId = nullptr) {
+    zrtest::GatewayRecord record;
+    if (!gateway.last(id, record)) return {0xEE};
+    if (objectId != nullptr) *objectId = record.objectId;
+    return record.body();
+}
+
+}  // namespace
+
+TEST(GameSceneNet, ReconnectionSendsTheSessionInTheServerCodePage) {
+    NetWorld w;
+    zrtest::LogCapture log;
+    ASSERT_TRUE(w.Connect());
+    // "测试号", "角色一" in GB18030 with i32 lengths, then the session 77.
+    const Bytes_t want = {6, 0, 0, 0, 0xB2, 0xE2, 0xCA, 0xD4, 0xBA, 0xC5,
+                          6, 0, 0, 0, 0xBD, 0xC7, 0xC9, 0xAB, 0xD2, 0xBB, 77, 0, 0, 0};
+    EXPECT_EQ(BodyOf(w.gateway, ZRScene_Game::kIdReconnect), want);
+    EXPECT_FALSE(w.scene->IsReconnect());
+    EXPECT_TRUE(g_bStealthNoticePending);
+    // The account and role never reach the log.
+    EXPECT_FALSE(log.contains("测试号"));
+    EXPECT_FALSE(log.contains("角色一"));
+}
+
+TEST(GameSceneNet, LogonRequestsInOrder) {
+    NetWorld w;
+    ASSERT_TRUE(w.Connect());
+    Queue(*w.scene, *Logon(42, 10, 11));
+    w.Frame();
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602148) == 1; }));
+    EXPECT_EQ(w.ClientIds(), (std::vector<int32_t>{1602002, 1602013, 1602006, 1602012, 1602148}));
+    EXPECT_EQ(BodyOf(w.gateway, 1602013), (Bytes_t{12, 0, 9, 0}));
+    EXPECT_EQ(BodyOf(w.gateway, 1602006), (Bytes_t{1, 0}));
+    EXPECT_EQ(BodyOf(w.gateway, 1602012), Bytes_t{});
+    uint64_t objectId = 0;
+    EXPECT_EQ(BodyOf(w.gateway, 1602148, &objectId), (Bytes_t{0}));
+    EXPECT_EQ(objectId, 42u);
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    EXPECT_EQ(g_pLocalPlayer->m_nObjectId, 42u);
+}
+
+TEST(GameSceneNet, LogonWithoutAPlayerSkipsTheHideCorpseRequest) {
+    NetWorld w;
+    ASSERT_TRUE(w.Connect());
+    zrtest::LogCapture log;
+    w.actors.m_LeavingIds.push_back(42);
+    Queue(*w.scene, *Logon(42, 10, 11));
+    w.Frame();
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602012) == 1; }));
+    zrtest::PumpMainThread(20);
+    EXPECT_EQ(w.gateway.count(1602148), 0);
+    EXPECT_EQ(g_pLocalPlayer, nullptr);
+    EXPECT_TRUE(log.contains("登录消息未创建本地玩家"));
+}
+
+TEST(GameSceneNet, PingCarriesTheServerClock) {
+    NetWorld w;
+    ASSERT_TRUE(w.Connect());
+    g_nLocalTimeBase.store(GetTickCountMs() - 500);
+    g_nServerTimeBase.store(1'000'000);
+    w.Frame();
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(ZRScene_Game::kIdPing) == 1; }));
+    Bytes_t body = BodyOf(w.gateway, ZRScene_Game::kIdPing);
+    ASSERT_EQ(body.size(), 16u);
+    uint64_t server = 0;
+    for (int i = 7; i >= 0; --i) server = server << 8 | body[8 + i];
+    EXPECT_EQ(server, 1'000'000u + 500u + 16u);
+}

@@ -1,0 +1,107 @@
+// Records of (message id, body) drained by a game scene without UI: every id
+// the scene binds (an id it does not bind is mapped onto one it does), then
+// the held map switch and the actor loop. Nothing may crash, leak an actor or
+// leave an actor listed twice.
+//
+// Input: records of i32 id (little-endian), u16 body length, body bytes; the
+// last record may be cut short by the end of the input.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "core/ZREngine.h"
+#include "messages/CBaseMessage.h"
+#include "play/ZRProtocol.h"
+#include "scene/ZRScene_Game.h"
+#include "scene/ZRScene_GameTable.h"
+#include "settings/HumanDisplaySettings.h"
+#include "settings/ValueSystem.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRActor.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRHeroInfo.h"
+#include "world/ZRMap.h"
+#include "world/ZRWorldHost.h"
+
+namespace {
+
+const char kActions[] = R"(<R><HumanAction id="Human">
+  <Stand start="0" frame="4" skip="4" ftime="200"/>
+  <Walk start="64" frame="6" skip="2" ftime="90"/>
+  <Run start="128" frame="6" skip="2" ftime="100"/>
+  <Hit start="200" frame="6" skip="2" ftime="85"/>
+  <Die start="536" frame="4" skip="4" ftime="120"/>
+</HumanAction></R>)";
+
+struct World {
+    ValueSystem values;
+    ZRActor actors;
+    ZRMap map;
+    ZRProtocol protocol;
+    HumanDisplaySettings display;
+    ZREngine engine;
+    std::vector<int32_t> bound;
+    World() {
+        for (const char* name : {"CXX-基础-平滑模式", "CXX-基础-隐藏尸体", "CXX-基础-声音开关", "CXX-基础-玩家显示名字"})
+            values.SetBool(name, false);
+        actors.GetConfig().ParseActions(kActions, sizeof(kActions) - 1);
+        ZRATHuman_Player::SetActorService(&actors);
+        ZRATHuman_Player::SetDisplaySettings(&display);
+        InitHeroInfo();
+        engine.m_pActor = &actors;
+        engine.m_pMap = &map;
+        engine.m_pProtocol = &protocol;
+        g_pEngine = &engine;
+        for (const GameHandlerRow& row : kGameHandlerRows)
+            if (ZRScene_Game::IsBoundHere(row.id)) bound.push_back(row.id);
+    }
+};
+
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World* world = new World();
+    g_bMapClearing = g_bMapSwitchWait = false;
+    auto* scene = new ZRScene_Game();
+    scene->RegisterMsgHandlers();
+    size_t pos = 0;
+    uint32_t now = 1000;
+    int records = 0;
+    while (pos + 6 <= size && records < 256) {
+        int32_t id = int32_t(Le32(data + pos));
+        const size_t length = std::min<size_t>(size_t(data[pos + 4]) | size_t(data[pos + 5]) << 8, size - pos - 6);
+        if (!ZRScene_Game::IsBoundHere(id) && id / 1000 != 1701)
+            id = world->bound[uint32_t(id) % world->bound.size()];
+        CBaseMessage message(id);
+        message.SetObjectId(uint64_t(records % 4) + 1);
+        message.WriteBytes(data + pos + 6, int32_t(length));
+        scene->Enqueue(message.GetData(), message.GetLength(), now);
+        pos += 6 + length;
+        ++records;
+        // The clearing notice is a neighbour's; switch it on now and then to reach the hold.
+        if ((id & 3) == 0) g_bMapClearing = true;
+    }
+    for (int frame = 0; frame < 8 && (scene->GetQueuedCount() > 0 || scene->m_bPendingMapSwitch); ++frame) {
+        now += 16;
+        scene->m_nCurTime = now;
+        scene->ProcessMessages(int32_t(now));
+        if (scene->m_bPendingMapSwitch) scene->ApplyPendingMapSwitch(now);
+        if (g_pLocalPlayer != nullptr) scene->UpdateActors(now);
+    }
+    std::set<const ZRActorObject*> seen;
+    for (const ZRActorObject* actor : scene->m_Actors)
+        if (!seen.insert(actor).second) std::abort();
+    for (const ZRActorObject* actor : scene->m_RemovedActors)
+        if (!seen.insert(actor).second) std::abort();
+    scene->release();
+    g_pLocalPlayer = g_pTargetActor = g_pMagicTarget = g_pMouseActor = nullptr;
+    if (world->actors.GetLiveCount(ZRActor::kKindHuman) != 0 || world->actors.GetLiveCount(ZRActor::kKindNpc) != 0 ||
+        world->actors.GetLiveCount(ZRActor::kKindMonster) != 0)
+        std::abort();
+    return 0;
+}
