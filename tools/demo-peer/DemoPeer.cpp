@@ -103,6 +103,7 @@ struct Connection {
         Clock::time_point due;
         std::vector<uint8_t> message;  // header and body
         std::string line;
+        std::string note;  // the peer's own line after it ("demo-peer: bag 1703020 items=4"), or empty
     };
     std::deque<Pending> pending;  // scenario steps not sent yet, by due time
 };
@@ -583,7 +584,7 @@ struct DemoPeer::Impl {
             CBaseMessage message;
             Connection::Pending p;
             std::string error;
-            if (!BuildStep(step, message, p.line, error)) {  // checked when the scenario was read
+            if (!BuildStep(step, message, p.line, error, &p.note)) {  // checked when the scenario was read
                 line("demo-peer: scenario step skipped: " + error);
                 continue;
             }
@@ -642,6 +643,7 @@ struct DemoPeer::Impl {
                 !writeAll(c.fd, frame.data(), frame.size()))
                 return false;
             line(p.line);
+            if (!p.note.empty()) line(p.note);
         }
         return true;
     }

@@ -25,8 +25,10 @@
 #include <vector>
 
 #include "DemoPeerOptions.h"
+#include "DemoScenario.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUpdate.h"
 #include "net/CTCPClientSocket.h"
@@ -670,6 +672,11 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703010", "peer 1703250", "peer 1703251", "peer 1703252",
                               "client 1602013", "client 500001", "peer 600001", "peer 1703011 demo2",
                               "peer 1703010"});
+    // The containers, the two ground items and the count change come before the map change.
+    ExpectLinesInOrder(peer, {"peer 1703252", "peer 1703020", "demo-peer: bag 1703020 items=4", "peer 1703021",
+                              "peer 1703198", "peer 1703056 金币\\N250",
+                              std::string("peer 1703056 ") + demopeer::kDemoRareGroundItem, "peer 1703236 1001",
+                              "peer 1703011 demo2"});
     // The map change is played once.
     c.owner.WaitFor('r', 100, 400);
     ids = c.ids();
@@ -740,6 +747,47 @@ TEST(DemoPeerPlay, ScenarioChosenByNameFromAFile) {
     EXPECT_GE(ReceivedAt(c, 1703252) - entered, std::chrono::milliseconds(250));
     EXPECT_TRUE(AnyLineHas(peer, "peer 1703011 other"));
     EXPECT_FALSE(AnyLineHas(peer, "peer 1703250"));
+}
+
+// Each bag list sent is followed by the peer's bag line with the number of
+// entries it carried; the other lists are not.
+TEST(DemoPeerPlay, BagListPrintsItsItemCount) {
+    zrtest::TempDir dir;
+    const std::string file = dir.path() + "/bags.txt";
+    std::ofstream(file) << "scenario bags\nphase enter\n"
+                           "0 1703020 sort=1 items=1001:104:5:0,1002:100:1:6,1003:101:1:7\n"
+                           "0 1703021 items=2001:107:500:0\n"
+                           "0 1703020 items=\"\"\n"
+                           "end\n";
+    demopeer::Options o = TestOptions();
+    o.scenarioFile = file;
+    o.scenarioName = "bags";
+    o.mapChangeMs = 0;
+    DemoPeer peer(o, nullptr);
+    std::string error;
+    ASSERT_TRUE(peer.start(&error)) << error;
+    Client c;
+    ASSERT_TRUE(EnterGame(c, peer.gamePort(), nullptr));
+    ASSERT_TRUE(WaitForId(c, 1703020, 2));
+    const std::vector<int32_t> ids = c.ids();
+    ASSERT_EQ(std::vector<int32_t>(ids.begin() + 3, ids.end()),
+              (std::vector<int32_t>{601008, 1703020, 1703021, 1703020}));
+    // What the client got is the list the line counts.
+    CBaseMessage first;
+    ASSERT_TRUE(c.received(5, first));
+    CMSG_MS_ITEMS bag;
+    bag.Read(first);
+    EXPECT_EQ(bag.m_bySort, 1);
+    ASSERT_EQ(bag.m_vecItems.size(), 3u);
+    EXPECT_EQ(bag.m_vecItems[1].m_data.m_nGuid, 1002u);
+    EXPECT_EQ(bag.m_vecItems[1].m_bySlot, 6);
+
+    const std::vector<std::string> lines = peer.lines();
+    std::vector<std::string> play;
+    for (const std::string& l : lines)
+        if (l.rfind("peer 17030", 0) == 0 || l.rfind("demo-peer: bag", 0) == 0) play.push_back(l);
+    EXPECT_EQ(play, (std::vector<std::string>{"peer 1703020", "demo-peer: bag 1703020 items=3", "peer 1703021",
+                                              "peer 1703020", "demo-peer: bag 1703020 items=0"}));
 }
 
 TEST(DemoPeerPlay, BadScenarioStopsTheStartWithAClearError) {

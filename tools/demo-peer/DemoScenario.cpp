@@ -12,6 +12,8 @@
 
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "messages/CGameItem.h"
+#include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
 
 namespace demopeer {
@@ -29,22 +31,60 @@ namespace {
 
 // ------------------------------------------------------------------ message rows
 
-// One field of a row: an integer in [min, max], or a text of at most
-// kMaxScenarioText bytes (sent as GB18030).
+bool ParseInteger(const std::string& text, int64_t min, int64_t max, int64_t& out);
+
+// One field of a row: an integer in [min, max], a text of at most
+// kMaxScenarioText bytes (sent as GB18030), or an item list (a text of the
+// same bound in the form given in DemoScenario.h).
+enum class FieldKind { Integer, Text, Items };
+
 struct FieldSpec {
     const char* name;
-    bool text = false;
+    FieldKind kind = FieldKind::Integer;
     int64_t min = 0;
     int64_t max = 0;
 };
 
-FieldSpec Int(const char* name, int64_t min, int64_t max) { return FieldSpec{name, false, min, max}; }
+FieldSpec Int(const char* name, int64_t min, int64_t max) { return FieldSpec{name, FieldKind::Integer, min, max}; }
 FieldSpec U8(const char* name) { return Int(name, 0, 255); }
 FieldSpec I16(const char* name) { return Int(name, INT16_MIN, INT16_MAX); }
 FieldSpec U16(const char* name) { return Int(name, 0, UINT16_MAX); }
 FieldSpec I32(const char* name) { return Int(name, INT32_MIN, INT32_MAX); }
+FieldSpec U32(const char* name) { return Int(name, 0, UINT32_MAX); }
 FieldSpec I64(const char* name) { return Int(name, INT64_MIN, INT64_MAX); }
-FieldSpec Text(const char* name) { return FieldSpec{name, true, 0, 0}; }
+// A u64 on the wire; the file takes it up to INT64_MAX.
+FieldSpec U64(const char* name) { return Int(name, 0, INT64_MAX); }
+FieldSpec Text(const char* name) { return FieldSpec{name, FieldKind::Text, 0, 0}; }
+FieldSpec Items(const char* name) { return FieldSpec{name, FieldKind::Items, 0, 0}; }
+
+// Reads an item list "ID:TEMPLATE:COUNT:CELL,..." (empty: no items). False
+// for anything else or a number out of its range.
+bool ParseItemList(const std::string& text, std::vector<ScenarioItem>& out) {
+    out.clear();
+    if (text.empty()) return true;
+    size_t start = 0;
+    while (true) {
+        size_t comma = text.find(',', start);
+        const std::string entry = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int64_t parts[4] = {0, 0, 0, 0};
+        const int64_t max[4] = {INT64_MAX, INT32_MAX, INT32_MAX, 255};
+        size_t at = 0;
+        for (int i = 0; i < 4; ++i) {
+            const size_t colon = i < 3 ? entry.find(':', at) : entry.size();
+            if (colon == std::string::npos || !ParseInteger(entry.substr(at, colon - at), 0, max[i], parts[i]))
+                return false;
+            at = colon + 1;
+        }
+        ScenarioItem item;
+        item.id = static_cast<uint64_t>(parts[0]);
+        item.templateId = static_cast<int32_t>(parts[1]);
+        item.count = static_cast<int32_t>(parts[2]);
+        item.cell = static_cast<uint8_t>(parts[3]);
+        out.push_back(item);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
 
 // A step's fields after the checks, read by name with the class's initial value
 // as the default.
@@ -62,6 +102,13 @@ public:
         auto it = m_values.find(name);
         if (it != m_values.end()) field = Utf8ToGbk(it->second);
     }
+    // An item list checked by ParseItemList when the step was read.
+    std::vector<ScenarioItem> items(const char* name) const {
+        std::vector<ScenarioItem> list;
+        auto it = m_values.find(name);
+        if (it != m_values.end()) ParseItemList(it->second, list);
+        return list;
+    }
     std::string raw(const char* name) const {
         auto it = m_values.find(name);
         return it != m_values.end() ? it->second : std::string();
@@ -72,8 +119,8 @@ private:
 };
 
 // Fills the message class and writes it into `out`; returns what follows
-// "peer <id>" on the printed line.
-using RowBuild = std::function<std::string(const Values& values, CBaseMessage& out)>;
+// "peer <id>" on the printed line and may set the peer's own note.
+using RowBuild = std::function<std::string(const Values& values, CBaseMessage& out, std::string& note)>;
 
 struct MessageRow {
     int32_t id;
@@ -81,7 +128,7 @@ struct MessageRow {
     RowBuild build;
 };
 
-std::string WriteChangeMap(const Values& v, CBaseMessage& out) {
+std::string WriteChangeMap(const Values& v, CBaseMessage& out, std::string&) {
     CMSG_MS_CHANGEMAP m;
     v.num("dir", m.m_byDir);
     v.num("x", m.m_nX);
@@ -95,6 +142,27 @@ std::string WriteChangeMap(const Values& v, CBaseMessage& out) {
     return " " + v.raw("map");
 }
 
+// A container list (bag, storage, hero bag): the sort flag and the items,
+// each with the cell it is given in its slot byte.
+RowBuild WriteItemList(const char* bagNote) {
+    return [bagNote](const Values& v, CBaseMessage& out, std::string& note) {
+        CMSG_MS_ITEMS m;
+        v.num("sort", m.m_bySort);
+        for (const ScenarioItem& entry : v.items("items")) {
+            CGameItem item;
+            item.m_nTemplateIndex = entry.templateId;
+            item.m_bySlot = entry.cell;
+            item.m_data.m_nGuid = entry.id;
+            item.m_data.m_nTemplateId = entry.templateId;
+            item.m_data.m_nCount = entry.count;
+            m.m_vecItems.push_back(item);
+        }
+        m.Write(out);
+        if (bagNote != nullptr) note = std::string(bagNote) + std::to_string(m.m_vecItems.size());
+        return std::string();
+    };
+}
+
 // The message rows: what a scenario can send. Later demos add theirs here.
 const std::vector<MessageRow>& Rows() {
     static const std::vector<MessageRow> rows = {
@@ -106,7 +174,7 @@ const std::vector<MessageRow>& Rows() {
         {1703010,
          {U8("dir"), I16("x"), I16("y"), I32("hair"), I32("helmet"), I32("dress"), I32("weapon"), I32("wings"),
           I32("flags"), I32("storage"), I32("bag"), U8("group"), I64("extra")},
-         [](const Values& v, CBaseMessage& out) {
+         [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_LOGON m;
              v.num("dir", m.m_byDir);
              v.num("x", m.m_nX);
@@ -126,7 +194,7 @@ const std::vector<MessageRow>& Rows() {
          }},
         // MSG_MS2C_NORMAL_SERVERCONFIG1: every value at the class's initial one.
         {1703250, {},
-         [](const Values&, CBaseMessage& out) {
+         [](const Values&, CBaseMessage& out, std::string&) {
              CMSG_MS_SERVERCONFIG1 m;
              m.Write(out);
              return std::string();
@@ -136,7 +204,7 @@ const std::vector<MessageRow>& Rows() {
         {1703251,
          {U8("b0"), U8("b1"), U8("b2"), U8("b3"), U8("b4"), U8("b5"), U8("b6"), U8("b7"), U8("b8"), U8("b9"),
           U16("stall"), U8("b10"), U8("b11"), U16("last")},
-         [](const Values& v, CBaseMessage& out) {
+         [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_SERVERCONFIG2 m;
              v.num("b0", m.m_bySwitch1);
              v.num("b1", m.m_bySwitch2);
@@ -159,7 +227,7 @@ const std::vector<MessageRow>& Rows() {
         // flag and the run and walk totals.
         {1703252,
          {I32("a"), I32("b"), I32("m"), U8("valid"), I64("run"), I64("walk")},
-         [](const Values& v, CBaseMessage& out) {
+         [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_SERVERCONFIG3 m;
              v.num("a", m.m_nSyncValue1);
              v.num("b", m.m_nSyncValue2);
@@ -169,6 +237,53 @@ const std::vector<MessageRow>& Rows() {
              v.num("walk", m.m_nValue5);
              m.Write(out);
              return std::string();
+         }},
+        // MSG_MS2C_NORMAL_BAGITEMS, MSG_MS2C_NORMAL_STORAGEITEMS,
+        // MSG_MS2C_NORMAL_HEROBAGITEMS: a whole container.
+        {1703020, {U8("sort"), Items("items")}, WriteItemList("demo-peer: bag 1703020 items=")},
+        {1703021, {U8("sort"), Items("items")}, WriteItemList(nullptr)},
+        {1703198, {U8("sort"), Items("items")}, WriteItemList(nullptr)},
+        // MSG_MS2C_NORMAL_COUNTERITEMCHANGE: a bag item's new stack count; a
+        // non-zero notice flag shows the gain or loss.
+        {1703236,
+         {I32("notice"), U16("count"), U64("id"), Text("name")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_COUNTERITEMCHANGE m;
+             v.num("notice", m.m_nCount);
+             v.num("count", m.m_nValue);
+             v.num("id", m.m_nItemId);
+             v.text("name", m.m_strItemName);
+             m.Write(out);
+             return " " + v.raw("id");
+         }},
+        // MSG_MS2C_NORMAL_ITEMSHOW: an item on the ground. The name may end in
+        // "\" + one letter + the stack count; colour 0 or 255 is the default
+        // colour; duration is the time it stays, in ms; top marks a top-quality
+        // item; image, effect and effect2 are its ground image and effects.
+        {1703056,
+         {U64("id"), I16("x"), I16("y"), I32("image"), U32("effect"), U32("effect2"), U32("colour"), Text("name"),
+          I32("value"), I32("duration"), U8("top"), U32("h"), U8("i"), U64("j"), I16("k"), U64("l"), I32("m")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_ITEMSHOW m;
+             v.num("id", m.m_nId);
+             v.num("x", m.m_nValue1);
+             v.num("y", m.m_nValue2);
+             v.num("image", m.m_nValue3);
+             v.num("effect", m.m_dwValue4);
+             v.num("effect2", m.m_dwValue5);
+             v.num("colour", m.m_dwValue6);
+             v.text("name", m.m_strName);
+             v.num("value", m.m_nValue7);
+             v.num("duration", m.m_nValue8);
+             v.num("top", m.m_byFlag1);
+             v.num("h", m.m_dwValue9);
+             v.num("i", m.m_byFlag2);
+             v.num("j", m.m_nId2);
+             v.num("k", m.m_nValue10);
+             v.num("l", m.m_nId3);
+             v.num("m", m.m_nValue11);
+             m.Write(out);
+             return " " + v.raw("name");
          }},
     };
     return rows;
@@ -226,7 +341,10 @@ bool CheckStep(const ScenarioStep& step, std::string& error) {
             error = "unknown field '" + name + "' for " + std::to_string(step.id);
             return false;
         }
-        if (spec->text ? value.size() > kMaxScenarioText : !ParseInteger(value, spec->min, spec->max, n)) {
+        std::vector<ScenarioItem> items;
+        const bool bad = spec->kind == FieldKind::Integer ? !ParseInteger(value, spec->min, spec->max, n)
+                         : value.size() > kMaxScenarioText || (spec->kind == FieldKind::Items && !ParseItemList(value, items));
+        if (bad) {
             error = "bad value for '" + name + "' of " + std::to_string(step.id) + ": " + value;
             return false;
         }
@@ -331,6 +449,29 @@ Scenario DemoScenario() {
     enter.push_back(step(1703250, {}));
     enter.push_back(step(1703251, {{"b3", "1"}, {"b6", "1"}, {"stall", "10"}}));
     enter.push_back(step(1703252, {{"a", "0"}, {"b", "0"}, {"m", "0"}, {"valid", "1"}}));
+    // The containers, by template ids of the demo's Config/Item.xlsx: bag with
+    // 金创药(小量) x5 (104) and 魔法药(小量) x3 (105) on the quick bar, 木剑
+    // (100) and 布衣(男) (101); storage with 铁戒指 (102) and 金币 x500 (107);
+    // hero bag with 魔法戒指 (103) and 金创药(小量) x2.
+    auto items = [&](int32_t id, const char* list) {
+        ScenarioStep st = step(id, {{"sort", "0"}, {"items", list}});
+        st.delayMs = 100;
+        return st;
+    };
+    enter.push_back(items(1703020, "1001:104:5:0,1002:105:3:1,1003:100:1:6,1004:101:1:7"));
+    enter.push_back(items(1703021, "2001:102:1:0,2002:107:500:1"));
+    enter.push_back(items(1703198, "3001:103:1:0,3002:104:2:1"));
+    // Two ground items near the log-on cell: 250 gold (the count after the
+    // backslash) and the rare one, whose arrival the chat announces.
+    enter.push_back(step(1703056, {{"id", "5001"}, {"x", "34"}, {"y", "24"}, {"colour", "0"},
+                                   {"name", "金币\\N250"}, {"duration", "600000"}}));
+    enter.back().delayMs = 100;
+    enter.push_back(step(1703056, {{"id", "5002"}, {"x", "29"}, {"y", "21"}, {"colour", "0"},
+                                   {"name", kDemoRareGroundItem}, {"duration", "600000"}, {"top", "1"}}));
+    enter.back().delayMs = 200;
+    // The bag's 金创药(小量) grows from 5 to 8, with the gain notice.
+    enter.push_back(step(1703236, {{"notice", "1"}, {"count", "8"}, {"id", "1001"}, {"name", "金创药(小量)"}}));
+    enter.back().delayMs = 200;
     auto& change = s.steps(ScenarioPhase::MapChange);
     change.push_back(step(1703011, {{"dir", "4"}, {"x", "20"}, {"y", "16"}, {"map", kDemoMap2}, {"mapid", kDemoMap2}}));
     change.push_back(logon("20", "16"));
@@ -494,7 +635,8 @@ bool SaveScenarioFile(const std::string& path, const std::vector<Scenario>& scen
     return true;
 }
 
-bool BuildStep(const ScenarioStep& step, CBaseMessage& out, std::string& line, std::string& error) {
+bool BuildStep(const ScenarioStep& step, CBaseMessage& out, std::string& line, std::string& error,
+               std::string* note) {
     if (!CheckStep(step, error)) return false;
     const MessageRow* row = FindRow(step.id);
     const Values values(step);
@@ -502,7 +644,9 @@ bool BuildStep(const ScenarioStep& step, CBaseMessage& out, std::string& line, s
     uint64_t object = 0;
     values.num("object", object);
     out.SetObjectId(object);
-    line = "peer " + std::to_string(step.id) + row->build(values, out);
+    std::string own;
+    line = "peer " + std::to_string(step.id) + row->build(values, out, own);
+    if (note != nullptr) *note = own;
     return true;
 }
 

@@ -18,7 +18,10 @@
 // quotes with \" and \\ escapes. Which ids and fields exist is the message
 // row table below (ScenarioRows); the pseudo-field "object" sets the
 // message's object id. Fields left out keep the message class's initial
-// value. Every scenario name appears once; a file holds at most 64 scenarios
+// value. An item list (the "items" of 1703020, 1703021 and 1703198) is a text
+// of entries ID:TEMPLATE:COUNT:CELL separated by ',' (item id, template id of
+// the item table, stack count, the cell given in the slot byte 0..255), e.g.
+// items=1001:104:5:0,1002:100:1:6; empty for no items. Every scenario name appears once; a file holds at most 64 scenarios
 // of at most 1000 steps each and is at most 1 MiB.
 //
 // Adding a message: one row in ScenarioRows (DemoScenario.cpp) that names its
@@ -46,6 +49,14 @@ struct ScenarioStep {
     bool operator==(const ScenarioStep&) const = default;
 };
 
+// One entry of an item list field.
+struct ScenarioItem {
+    uint64_t id = 0;
+    int32_t templateId = 0;
+    int32_t count = 0;
+    uint8_t cell = 0;
+};
+
 struct Scenario {
     std::string name;
     std::vector<ScenarioStep> phases[kScenarioPhases];
@@ -62,11 +73,16 @@ inline constexpr uint32_t kMaxStepDelayMs = 600000;
 inline constexpr size_t kMaxScenarioText = 256;  // bytes of a text value
 
 // The built-in scenario "demo": map "demo", the log-on, the three server
-// configurations; on the map change map "demo2" and a new log-on.
+// configurations, the bag, storage and hero bag lists, two ground items (the
+// second one named kDemoRareGroundItem) and a bag count change; on the map
+// change map "demo2" and a new log-on.
 Scenario DemoScenario();
 // Map names and cells of the demo scenario (the demo root's worlds).
 inline constexpr const char* kDemoMap = "demo";
 inline constexpr const char* kDemoMap2 = "demo2";
+// The demo's second ground item: announced in the chat when the client's item
+// tip list names it.
+inline constexpr const char* kDemoRareGroundItem = "魔法戒指";
 
 // The text of a scenario file holding these scenarios.
 std::string WriteScenarios(const std::vector<Scenario>& scenarios);
@@ -78,9 +94,12 @@ bool LoadScenarioFile(const std::string& path, std::vector<Scenario>& out, std::
 bool SaveScenarioFile(const std::string& path, const std::vector<Scenario>& scenarios, std::string& error);
 
 // A step written into `out` (a newly made message) as the message the client reads, and the line the peer
-// prints for it ("peer 1703011 demo"). False with `error` for a step the rows
-// refuse (unknown id or field, value out of range).
-bool BuildStep(const ScenarioStep& step, CBaseMessage& out, std::string& line, std::string& error);
+// prints for it ("peer 1703011 demo"). `note`, when given, receives the peer's
+// own second line for the step ("demo-peer: bag 1703020 items=4"), empty for
+// most. False with `error` for a step the rows refuse (unknown id or field,
+// value out of range).
+bool BuildStep(const ScenarioStep& step, CBaseMessage& out, std::string& line, std::string& error,
+               std::string* note = nullptr);
 
 // The ids the row table knows, in table order.
 std::vector<int32_t> ScenarioRowIds();

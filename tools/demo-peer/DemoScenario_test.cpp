@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "messages/CGameItem.h"
+#include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
 #include "testing/TempDir.h"
 
@@ -117,6 +120,25 @@ TEST(DemoScenario, BadFilesAreRefusedWithTheLineAndReason) {
         {"NUL byte", std::string("scenario s\0\nend\n", 16), "the file holds a NUL byte"},
         {"text too long", head + "0 1703011 map=" + std::string(257, 'a') + "\nend\n",
          "line 3: bad value for 'map' of 1703011: " + std::string(257, 'a')},
+        // Item lists: ID:TEMPLATE:COUNT:CELL entries separated by ','.
+        {"item cell past 255", head + "0 1703020 items=1:104:5:256\nend\n",
+         "line 3: bad value for 'items' of 1703020: 1:104:5:256"},
+        {"item entry short", head + "0 1703021 items=1:104:5\nend\n", "line 3: bad value for 'items' of 1703021: 1:104:5"},
+        {"item entry long", head + "0 1703198 items=1:104:5:0:9\nend\n",
+         "line 3: bad value for 'items' of 1703198: 1:104:5:0:9"},
+        {"empty item entry", head + "0 1703020 items=1:104:5:0,\nend\n",
+         "line 3: bad value for 'items' of 1703020: 1:104:5:0,"},
+        {"negative item count", head + "0 1703020 items=1:104:-5:0\nend\n",
+         "line 3: bad value for 'items' of 1703020: 1:104:-5:0"},
+        {"item text", head + "0 1703020 items=1:potion:5:0\nend\n",
+         "line 3: bad value for 'items' of 1703020: 1:potion:5:0"},
+        {"sort out of range", head + "0 1703020 sort=256\nend\n", "line 3: bad value for 'sort' of 1703020: 256"},
+        {"count change past u16", head + "0 1703236 count=65536\nend\n",
+         "line 3: bad value for 'count' of 1703236: 65536"},
+        {"negative item id", head + "0 1703236 id=-1\nend\n", "line 3: bad value for 'id' of 1703236: -1"},
+        {"ground x past i16", head + "0 1703056 x=32768\nend\n", "line 3: bad value for 'x' of 1703056: 32768"},
+        {"ground colour past u32", head + "0 1703056 colour=4294967296\nend\n",
+         "line 3: bad value for 'colour' of 1703056: 4294967296"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -147,6 +169,10 @@ TEST(DemoScenario, FileErrorsNameTheFile) {
     std::ofstream(bad) << "scenario s\nphase enter\n0 1703011 x=99999\nend\n";
     EXPECT_FALSE(demopeer::LoadScenarioFile(bad, got, error));
     EXPECT_EQ(error, bad + ": line 3: bad value for 'x' of 1703011: 99999");
+    const std::string badItems = dir.path() + "/items.txt";
+    std::ofstream(badItems) << "scenario s\nphase enter\n0 1703020 items=1001:104:5:0\n100 1703020 items=1001:104:x:0\nend\n";
+    EXPECT_FALSE(demopeer::LoadScenarioFile(badItems, got, error));
+    EXPECT_EQ(error, badItems + ": line 4: bad value for 'items' of 1703020: 1001:104:x:0");
     // A file far beyond the bound is not read whole.
     const std::string big = dir.path() + "/big.txt";
     std::ofstream(big) << std::string(3u << 20, '#');
@@ -166,7 +192,8 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     const auto& enter = demo.steps(ScenarioPhase::Enter);
     std::vector<int32_t> ids;
     for (const ScenarioStep& s : enter) ids.push_back(s.id);
-    EXPECT_EQ(ids, (std::vector<int32_t>{1703011, 1703010, 1703250, 1703251, 1703252}));
+    EXPECT_EQ(ids, (std::vector<int32_t>{1703011, 1703010, 1703250, 1703251, 1703252, 1703020, 1703021, 1703198,
+                                         1703056, 1703056, 1703236}));
     EXPECT_EQ(enter[0].delayMs, 1000u);  // the client's game scene takes the connection first
 
     std::string line;
@@ -214,6 +241,70 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(config3.m_byFlag, 1);
     EXPECT_EQ(config3Msg.GetReadPos(), config3Msg.GetLength());
 
+    // The containers: a few items of the demo's item table in their cells.
+    CBaseMessage bagMsg;
+    std::string note;
+    {
+        CBaseMessage built;
+        std::string error;
+        ASSERT_TRUE(demopeer::BuildStep(enter[5], built, line, error, &note)) << error;
+        bagMsg.Assign(built.GetData(), built.GetLength());
+        bagMsg.SetReadPos(CBaseMessage::kHeaderLength);
+    }
+    EXPECT_EQ(line, "peer 1703020");
+    EXPECT_EQ(note, "demo-peer: bag 1703020 items=4");
+    CMSG_MS_ITEMS bag;
+    bag.Read(bagMsg);
+    ASSERT_EQ(bag.m_vecItems.size(), 4u);
+    EXPECT_EQ(bag.m_vecItems[0].m_data.m_nTemplateId, 104);  // 金创药(小量), a quick-bar item, in cell 0
+    EXPECT_EQ(bag.m_vecItems[0].m_bySlot, 0);
+    EXPECT_EQ(bag.m_vecItems[0].m_data.m_nCount, 5);
+    EXPECT_EQ(bag.m_vecItems[0].m_data.m_nGuid, 1001u);
+    EXPECT_EQ(bag.m_vecItems[2].m_nTemplateIndex, 100);  // 木剑 past the quick bar
+    EXPECT_EQ(bag.m_vecItems[2].m_bySlot, 6);
+    EXPECT_EQ(bagMsg.GetReadPos(), bagMsg.GetLength());
+    for (size_t i : {size_t(6), size_t(7)}) {
+        CBaseMessage listMsg;
+        std::string error;
+        CBaseMessage built;
+        note = "x";
+        ASSERT_TRUE(demopeer::BuildStep(enter[i], built, line, error, &note)) << error;
+        EXPECT_EQ(note, "");  // only the bag list is noted
+        listMsg.Assign(built.GetData(), built.GetLength());
+        listMsg.SetReadPos(CBaseMessage::kHeaderLength);
+        CMSG_MS_ITEMS list;
+        list.Read(listMsg);
+        EXPECT_EQ(list.m_vecItems.size(), 2u);
+        EXPECT_EQ(listMsg.GetReadPos(), listMsg.GetLength());
+    }
+    // The second ground item is the rare one; the count change is of the bag's first item.
+    CBaseMessage rareMsg;
+    Received(enter[9], rareMsg, &line);
+    EXPECT_EQ(line, std::string("peer 1703056 ") + demopeer::kDemoRareGroundItem);
+    CMSG_MS_ITEMSHOW rare;
+    rare.Read(rareMsg);
+    EXPECT_EQ(rare.m_strName, Utf8ToGbk(demopeer::kDemoRareGroundItem));
+    EXPECT_EQ(rare.m_nValue8, 600000);
+    CBaseMessage gold;
+    Received(enter[8], gold);
+    CMSG_MS_ITEMSHOW plain;
+    plain.Read(gold);
+    EXPECT_EQ(plain.m_strName, Utf8ToGbk("金币\\N250"));
+    EXPECT_NE(plain.m_nId, rare.m_nId);
+    CBaseMessage countMsg;
+    Received(enter[10], countMsg);
+    CMSG_MS_COUNTERITEMCHANGE count;
+    count.Read(countMsg);
+    EXPECT_EQ(count.m_nItemId, bag.m_vecItems[0].m_data.m_nGuid);
+    EXPECT_EQ(count.m_nValue, 8);
+    EXPECT_EQ(count.m_nCount, 1);
+    uint32_t itemsDelay = 0;
+    for (size_t i = 5; i < enter.size(); ++i) {
+        EXPECT_GT(enter[i].delayMs, 0u) << i;  // spaced a little
+        itemsDelay += enter[i].delayMs;
+    }
+    EXPECT_LE(itemsDelay, 1000u);
+
     const auto& change = demo.steps(ScenarioPhase::MapChange);
     ASSERT_EQ(change.size(), 2u);
     CBaseMessage demo2;
@@ -233,4 +324,109 @@ TEST(DemoScenario, TextsAreSentAsGb18030) {
     map.Read(in);
     EXPECT_EQ(map.m_strMapName, Utf8ToGbk("比奇"));
     EXPECT_NE(map.m_strMapName, "比奇");
+}
+
+// The item rows: each written as a scenario line, read back from the text and
+// through the client's own message class with every field as given.
+TEST(DemoScenario, ItemRowsReadBackWithTheirFields) {
+    struct Row {
+        const char* what;
+        std::string line;  // the step line in the file
+        std::string printed;
+        std::string note;
+        std::function<void(CBaseMessage&)> check;
+    };
+    auto listCheck = [](uint8_t sort, std::vector<demopeer::ScenarioItem> want) {
+        return [sort, want](CBaseMessage& in) {
+            CMSG_MS_ITEMS m;
+            m.Read(in);
+            EXPECT_EQ(m.m_bySort, sort);
+            ASSERT_EQ(m.m_vecItems.size(), want.size());
+            for (size_t i = 0; i < want.size(); ++i) {
+                const CGameItem& item = m.m_vecItems[i];
+                EXPECT_EQ(item.m_data.m_nGuid, want[i].id) << i;
+                EXPECT_EQ(item.m_data.m_nTemplateId, want[i].templateId) << i;
+                EXPECT_EQ(item.m_nTemplateIndex, want[i].templateId) << i;
+                EXPECT_EQ(item.m_data.m_nCount, want[i].count) << i;
+                EXPECT_EQ(item.m_bySlot, want[i].cell) << i;
+            }
+        };
+    };
+    const Row rows[] = {
+        {"bag with the sort flag", "0 1703020 sort=1 items=1001:104:5:0,1002:100:1:6,9223372036854775807:2147483647:20:255",
+         "peer 1703020", "demo-peer: bag 1703020 items=3",
+         listCheck(1, {{1001, 104, 5, 0}, {1002, 100, 1, 6}, {INT64_MAX, INT32_MAX, 20, 255}})},
+        {"empty bag", "0 1703020 items=\"\"", "peer 1703020", "demo-peer: bag 1703020 items=0", listCheck(0, {})},
+        {"bag without a list", "0 1703020", "peer 1703020", "demo-peer: bag 1703020 items=0", listCheck(0, {})},
+        {"storage", "0 1703021 sort=1 items=2001:107:500:49", "peer 1703021", "", listCheck(1, {{2001, 107, 500, 49}})},
+        {"hero bag", "0 1703198 items=3001:103:1:39,3002:104:2:0", "peer 1703198", "",
+         listCheck(0, {{3001, 103, 1, 39}, {3002, 104, 2, 0}})},
+        {"count change", "0 1703236 notice=-7 count=65535 id=1001 name=\"金创药 (小量)\"", "peer 1703236 1001", "",
+         [](CBaseMessage& in) {
+             CMSG_MS_COUNTERITEMCHANGE m;
+             m.Read(in);
+             EXPECT_EQ(m.m_nCount, -7);
+             EXPECT_EQ(static_cast<uint16_t>(m.m_nValue), 65535);
+             EXPECT_EQ(m.m_nItemId, 1001u);
+             EXPECT_EQ(m.m_strItemName, Utf8ToGbk("金创药 (小量)"));
+         }},
+        {"ground item, every field",
+         "0 1703056 id=5001 x=-3 y=32767 image=7 effect=4294967295 effect2=9 colour=255 name=\"金币\\\\N250\" value=-1 "
+         "duration=600000 top=1 h=11 i=12 j=13 k=-14 l=15 m=16",
+         "peer 1703056 金币\\N250", "",
+         [](CBaseMessage& in) {
+             CMSG_MS_ITEMSHOW m;
+             m.Read(in);
+             EXPECT_EQ(m.m_nId, 5001u);
+             EXPECT_EQ(m.m_nValue1, -3);
+             EXPECT_EQ(m.m_nValue2, 32767);
+             EXPECT_EQ(m.m_nValue3, 7);
+             EXPECT_EQ(m.m_dwValue4, 4294967295u);
+             EXPECT_EQ(m.m_dwValue5, 9u);
+             EXPECT_EQ(m.m_dwValue6, 255u);
+             EXPECT_EQ(m.m_strName, Utf8ToGbk("金币\\N250"));
+             EXPECT_EQ(m.m_nValue7, -1);
+             EXPECT_EQ(m.m_nValue8, 600000);
+             EXPECT_EQ(m.m_byFlag1, 1);
+             EXPECT_EQ(m.m_dwValue9, 11u);
+             EXPECT_EQ(m.m_byFlag2, 12);
+             EXPECT_EQ(m.m_nId2, 13u);
+             EXPECT_EQ(m.m_nValue10, -14);
+             EXPECT_EQ(m.m_nId3, 15u);
+             EXPECT_EQ(m.m_nValue11, 16);
+         }},
+        {"ground item, defaults", "0 1703056 id=5002 name=魔法戒指", "peer 1703056 魔法戒指", "",
+         [](CBaseMessage& in) {
+             CMSG_MS_ITEMSHOW m;
+             m.Read(in);
+             EXPECT_EQ(m.m_nId, 5002u);
+             EXPECT_EQ(m.m_nValue8, 0);
+             EXPECT_EQ(m.m_byFlag1, 0);
+             EXPECT_EQ(m.m_strName, Utf8ToGbk("魔法戒指"));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<Scenario> got;
+        std::string error;
+        ASSERT_TRUE(demopeer::ParseScenarios("scenario s\nphase enter\n" + row.line + "\nend\n", got, error)) << error;
+        ASSERT_EQ(got.size(), 1u);
+        const ScenarioStep& step = got[0].steps(ScenarioPhase::Enter).at(0);
+        // Written back, the step reads the same.
+        std::vector<Scenario> again;
+        ASSERT_TRUE(demopeer::ParseScenarios(demopeer::WriteScenarios(got), again, error)) << error;
+        EXPECT_EQ(again, got);
+
+        CBaseMessage built;
+        std::string line, note = "unset";
+        ASSERT_TRUE(demopeer::BuildStep(step, built, line, error, &note)) << error;
+        EXPECT_EQ(line, row.printed);
+        EXPECT_EQ(note, row.note);
+        CBaseMessage in;
+        in.Assign(built.GetData(), built.GetLength());
+        in.SetReadPos(CBaseMessage::kHeaderLength);
+        EXPECT_EQ(in.GetId(), step.id);
+        row.check(in);
+        EXPECT_EQ(in.GetReadPos(), in.GetLength());  // the whole body was read
+    }
 }
