@@ -36,9 +36,10 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
         ZRClient* client = g_pEngine->getClient();
         ASSERT_TRUE(s.StepUntil([&] { return client->GetReceiver() == static_cast<IClientSocketProxy*>(scene); }));
         // The peer plays the map server a second after the role entered. Without
-        // frames nothing drains: its five frames wait in the scene's queue ...
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((!game.PeerSaw("peer 1703252") || scene->GetQueuedCount() < 5) &&
+        // frames nothing drains: its eleven frames (log-on, configuration, item
+        // lists, ground items, a count change) wait in the scene's queue ...
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((!game.PeerSaw("peer 1703236") || scene->GetQueuedCount() < 11) &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         queuedBeforeDrain = scene->GetQueuedCount();
@@ -87,7 +88,7 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(scenes.back(), "游戏主界面-电脑端");
-    EXPECT_GE(queuedBeforeDrain, 5u);
+    EXPECT_EQ(queuedBeforeDrain, 11u);
     EXPECT_EQ(queuedAfterDrain, 0u);
     // The role's entry reached the peer, then the map server's log-on frames went out.
     EXPECT_TRUE(game.PeerSawInOrder({"game 501001 account=demo", "game 501006 name=" + demopeer::DemoRole().name + " -> 601008", "peer 1703011 demo",
