@@ -303,6 +303,7 @@ void ZRScene_Game::onUpdate(float dt) {
     if (m_pMapLayer != nullptr && map != nullptr && map->IsLoaded() && !g_pEngine->m_bPaused) {
         m_pMapLayer->AdvanceAnimCounter(now);
         m_pMapLayer->UpdateView(now);
+        m_pMapLayer->UpdateCamera(now);
     }
 
     // 21: a pending popup close.
