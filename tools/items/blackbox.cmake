@@ -1,6 +1,7 @@
 # zr-item-tables writes the demo's item workbook; zr-items reads it back through
 # the client's item service and reads attribute texts as the workbook's
-# attribute columns do.
+# attribute columns do; it replays the item messages of the demo peer's
+# scenario (written by zr-demo-root) into the item service.
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "mktemp failed")
@@ -12,6 +13,14 @@ execute_process(COMMAND ${ZR_ITEMS} templates ${root}/missing WORKING_DIRECTORY 
   RESULT_VARIABLE rc2 ERROR_VARIABLE err2)
 execute_process(COMMAND ${ZR_ITEMS} attr EIAT_ZODIAC_3 EIAT_SKILL_POWER12 EIAT_DURA_2 FOO7
   RESULT_VARIABLE rc3 OUTPUT_VARIABLE codes ERROR_VARIABLE err3)
+execute_process(COMMAND ${DEMO_ROOT} --scenarios ${root}/scenarios.txt RESULT_VARIABLE rc4 ERROR_VARIABLE err4)
+execute_process(COMMAND ${ZR_ITEMS} replay ${root}/tables ${root}/scenarios.txt WORKING_DIRECTORY ${root}
+  RESULT_VARIABLE rc5 OUTPUT_VARIABLE replay ERROR_VARIABLE err5)
+execute_process(COMMAND ${ZR_ITEMS} replay ${root}/tables ${root}/scenarios.txt nosuch WORKING_DIRECTORY ${root}
+  RESULT_VARIABLE rc6 ERROR_VARIABLE err6)
+file(WRITE ${root}/bad.txt "scenario demo\nphase enter\n0 1703020 items=1:2\nend\n")
+execute_process(COMMAND ${ZR_ITEMS} replay ${root}/tables ${root}/bad.txt WORKING_DIRECTORY ${root}
+  RESULT_VARIABLE rc7 ERROR_VARIABLE err7)
 file(REMOVE_RECURSE ${root})
 if(NOT rc0 EQUAL 0)
   message(FATAL_ERROR "zr-item-tables --demo (${rc0}): ${err0}")
@@ -30,4 +39,23 @@ if(rc2 EQUAL 0 OR NOT err2 MATCHES "not a resource root")
 endif()
 if(NOT rc3 EQUAL 0 OR NOT codes STREQUAL "4611 7692 -1 -1\n")
   message(FATAL_ERROR "attr (${rc3}): ${codes}${err3}")
+endif()
+if(NOT rc4 EQUAL 0)
+  message(FATAL_ERROR "zr-demo-root --scenarios (${rc4}): ${err4}")
+endif()
+# The bag list, then the storage and hero bag beside it, the two ground items
+# and the potion's count change from 5 to 8.
+if(NOT rc5 EQUAL 0
+   OR NOT replay MATCHES "after peer 1703020\nbag 0: 金创药\\(小量\\) x5 id=1001 slot=0\nbag 1: 魔法药\\(小量\\) x3 id=1002 slot=1\nbag 6: 木剑 x1 id=1003 slot=6\n"
+   OR NOT replay MATCHES "\nstorage 1: 金币 x500 id=2002 slot=1\n"
+   OR NOT replay MATCHES "\nhero 1: 金创药\\(小量\\) x2 id=3002 slot=1\n"
+   OR NOT replay MATCHES "\nground: 金币 x250 at 34,24 id=5001\n"
+   OR NOT replay MATCHES "after peer 1703236 1001\nbag 0: 金创药\\(小量\\) x8 id=1001 slot=0\n")
+  message(FATAL_ERROR "replay (${rc5}): ${replay}${err5}")
+endif()
+if(rc6 EQUAL 0 OR NOT err6 MATCHES "no scenario named 'nosuch'")
+  message(FATAL_ERROR "replay of a missing scenario (${rc6}): ${err6}")
+endif()
+if(rc7 EQUAL 0 OR NOT err7 MATCHES "line 3")
+  message(FATAL_ERROR "replay of a bad scenario file (${rc7}): ${err7}")
 endif()
