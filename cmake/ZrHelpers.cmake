@@ -101,6 +101,10 @@ endfunction()
 
 # The shared precompiled headers; called once, from the top folder, so they get
 # the same directory-wide flags as the folders that reuse them.
+# The feature macros that some packages' flags add (the system headers define
+# the same under _GNU_SOURCE): set where a shared header is built, a user that
+# adds them redefines nothing, and one without them loses nothing.
+set(ZR_PCH_FEATURE_MACROS _REENTRANT _DEFAULT_SOURCE _XOPEN_SOURCE=600)
 function(zr_shared_pch_targets)
   set(anchor ${CMAKE_BINARY_DIR}/zr_pch_anchor.cpp)
   if(NOT EXISTS ${anchor})
@@ -117,6 +121,7 @@ function(zr_shared_pch_targets)
       <gtest/gtest.h> <algorithm> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream>
       <functional> <map> <memory> <mutex> <set> <string> <thread> <vector>)
     zr_pch_no_timestamp(zr_test_pch)
+    target_compile_definitions(zr_test_pch PRIVATE ${ZR_PCH_FEATURE_MACROS})
   endif()
   if(ZR_LIBRARY_PCH)
     add_library(zr_library_pch OBJECT ${anchor})
@@ -124,6 +129,7 @@ function(zr_shared_pch_targets)
       <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream>
       <functional> <map> <memory> <mutex> <set> <string> <thread> <unordered_map> <utility> <vector>)
     zr_pch_no_timestamp(zr_library_pch)
+    target_compile_definitions(zr_library_pch PRIVATE ${ZR_PCH_FEATURE_MACROS})
   endif()
 endfunction()
 
