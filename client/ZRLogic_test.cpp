@@ -54,7 +54,8 @@ TEST(GameplayContainer, BuildsTheFortyOneServicesInTheirFixedOrder) {
         "ZRStorage",     "ZRHeroBag",      "ZRPetShop",       "ZRBox",         "ZRSkillBtnSetting", "ZRNewItem",
         "ZRStall",       "ZRSocial",       "ZRChatLua",       "ZRZodiac",      "ZRRefine"};
     for (size_t i = 0; i < order.size(); ++i) {
-        const std::string mangled = typeid(*order[i]).name();
+        const auto& service = *order[i];
+        const std::string mangled = typeid(service).name();
         EXPECT_NE(mangled.find(names[i]), std::string::npos) << i << " " << mangled;
         // Members sit in the container in construction order, so they are
         // destroyed in exactly the reverse order.

@@ -31,7 +31,6 @@ using cocos2d::Vec2;
 
 namespace {
 
-constexpr int kWinW = 320;
 constexpr int kWinH = 240;
 
 class ScrollTest : public DemoStage {

@@ -41,7 +41,7 @@ public:
     void Handle(int32_t id, int hold = 0)
     {
         m_idHandled.insert(id);
-        RegisterHandler(id, [this, id, hold](CBaseMessage& m, tagMsgStatus& st) mutable {
+        RegisterHandler(id, [this, hold](CBaseMessage& m, tagMsgStatus& st) mutable {
             seen.push_back({m.GetId(), m.GetObjectId(), st.frameTime, st.arrivalTime, "id"});
             if (hold > 0) {
                 --hold;

@@ -43,7 +43,6 @@ private:
 
     std::string _scriptFileName;
     bool _succeedLoadingScript = false;
-    void* _table = nullptr;  // never used
     std::string _strIndex;
 };
 

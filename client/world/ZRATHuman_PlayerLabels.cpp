@@ -33,7 +33,6 @@ namespace {
 
 // Relation colour 1..7 → palette entry.
 constexpr uint8_t kRelationPalette[8] = {0, 249, 70, 251, 250, 254, 252, 253};
-constexpr int32_t kTitleAttrCode = 5632;
 
 bool IsHuman(const ZRActorObject* actor) { return actor && actor->m_nKind == ZRActorObject::kKindHuman; }
 

@@ -360,7 +360,7 @@ TEST_F(WidgetTest, LoaderLayoutTable) {
 TEST_F(WidgetTest, OutsideImagesStayInsideTheResourceRoot) {
     png("outside.png", 20, 10, 0, 0, 255);
     GLoader* l = GLoader::create();
-    for (const std::string bad : {dir.path() + "/outside.png", std::string("../outside.png"),
+    for (const std::string& bad : {dir.path() + "/outside.png", std::string("../outside.png"),
                                   std::string("a/../../outside.png"), std::string("http://example.com/a.png")}) {
         l->setURL(bad);
         EXPECT_EQ(l->getContentStatus(), 3) << bad;  // requested, nothing shown
