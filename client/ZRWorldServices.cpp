@@ -18,6 +18,7 @@
 #include "res/ZRRes.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
 #include "world/ZREffect.h"
 #include "world/ZRMap.h"
 
@@ -356,7 +357,17 @@ bool ZRGameMapLayerHost::GetBoolOption(const std::string& key) {
     return values != nullptr && values->GetBool(key, true);
 }
 
-bool ZRGameMapLayerHost::GetMapOption(MapOption) { return false; }  // their settings keys are not kept yet
+bool ZRGameMapLayerHost::GetMapOption(MapOption option) {
+    switch (option) {
+        case MapOption::LockMapMode: {
+            // The launch parameter "lockMapMode", as the world-map window reads it.
+            const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+            return settings != nullptr && settings->m_launchParams.lockMapMode;
+        }
+        default:
+            return false;  // the other options' settings keys are not kept yet
+    }
+}
 uint32_t ZRGameMapLayerHost::GetLastSpellRequestTime() { return 0; }
 uint32_t ZRGameMapLayerHost::GetLastAttackRequestTime() { return 0; }
 void ZRGameMapLayerHost::GetGroundItems(std::vector<IMapGroundItem*>& out) { out.clear(); }

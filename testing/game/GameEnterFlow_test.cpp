@@ -2,13 +2,45 @@
 // change and a dropped link.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/CCTypes.h"
 #include "testing/game/GameFixture.h"
+#include "tools/zr-world/WorldShot.h"
+#include "world/ZRWorldHost.h"
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
+
+namespace {
+
+bool Near(const cocos2d::Color4B& c, int r, int g, int b, int tolerance) {
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+std::string Describe(const cocos2d::Color4B& c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// One of the map's back tiles: "demo" has two greens, "demo2" one colour of its own.
+bool IsDemoTile(const cocos2d::Color4B& c) { return Near(c, 60, 110, 50, 6) || Near(c, 70, 120, 60, 6); }
+bool IsDemo2Tile(const cocos2d::Color4B& c) {
+    return Near(c, worldshot::kDemo2Tile[0], worldshot::kDemo2Tile[1], worldshot::kDemo2Tile[2], 6);
+}
+
+// Some pixel of a 40 x 40 square at (x, y) (lower left) passes `test`: objects
+// standing on the map may cover part of a corner, never all of it.
+bool SquareHas(const zrtest::PixelImage& p, int x, int y, const std::function<bool(const cocos2d::Color4B&)>& test) {
+    for (int dy = 0; dy < 40; dy += 2)
+        for (int dx = 0; dx < 40; dx += 2)
+            if (test(p.colourAt(x + dx, y + dy))) return true;
+    return false;
+}
+
+}  // namespace
 
 TEST(GameEnterFlow, MapServerExchangeInOrderThroughMapChangeAndReconnection) {
     GameFixture::Options options;
@@ -28,4 +60,41 @@ TEST(GameEnterFlow, MapServerExchangeInOrderThroughMapChangeAndReconnection) {
     EXPECT_TRUE(reconnected);
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703011 demo", "peer 1703010", "client 1602013", "client 500001",
                                      "peer 1703011 demo2", "client 1602002"}));
+}
+
+TEST(GameEnterFlow, TheMapAroundThePlayerThenTheSecondMap) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 4000;
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
+        s.Step(10);
+        zrtest::PixelImage picture = s.Picture();
+        ASSERT_FALSE(picture.empty());
+        const int w = picture.width, h = picture.height;
+        // The map fills the view: its tiles at the four corners.
+        const std::vector<std::pair<int, int>> corners{{0, 0}, {w - 40, 0}, {0, h - 40}, {w - 40, h - 40}};
+        for (const auto& [x, y] : corners)
+            EXPECT_TRUE(SquareHas(picture, x, y, IsDemoTile)) << x << "," << y << " " << Describe(picture.colourAt(x, y));
+        // The player's body stands at the centre of the view. It shows the demo
+        // world's first look (170, 110, 40): the log-on's dress is not applied yet.
+        const zrtest::PixelImage::Box box = picture.boundingBoxOf(cocos2d::Color4B(170, 110, 40, 255), 6);
+        ASSERT_FALSE(box.empty()) << "no body in the picture";
+        EXPECT_LE(box.x, w / 2 + 48);
+        EXPECT_GE(box.x + box.width, w / 2 - 48);
+        EXPECT_LE(box.y, h / 2 + 64);
+        EXPECT_GE(box.y + box.height, h / 2 - 64);
+        EXPECT_LT(box.width, 96);
+
+        // The map change: demo2's own tiles.
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703011 demo2"); }));
+        s.Step(10);
+        picture = s.Picture();
+        for (const auto& [x, y] : corners)
+            EXPECT_TRUE(SquareHas(picture, x, y, IsDemo2Tile)) << x << "," << y << " " << Describe(picture.colourAt(x, y));
+    });
+    EXPECT_EQ(code, 0);
 }

@@ -383,7 +383,7 @@ std::vector<uint8_t> selectPlayerPackage(std::vector<std::string>* functions) {
 }
 
 // The game scene's package: the chat board at the lower left (its line item
-// is the fui-pack chat line), and the note that the demo stops here.
+// is the fui-pack chat line) over the map, which shows through everywhere else.
 std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     Writer w("zrsc0010", "游戏主界面-电脑端");
     fuipack::addDemoChat(w.package());
@@ -391,9 +391,7 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     Obj list;
     list.kind = kList, list.name = "List_ChatMsg", list.x = 10, list.y = kHeight - 20 - chat.height;
     list.w = chat.width, list.h = chat.listHeight, list.itemUrl = "ui://zrsc0010cmp110";
-    w.addTop(mainComponent({graph("背景", 0, 32, kWidth, kHeight - 32),
-                            text("结束", "演示到此结束：已进入游戏场景（服务器只是演示用的脚本对端）。", 240, 330, 800, 40),
-                            in(kDemoChatModule, list),
+    w.addTop(mainComponent({in(kDemoChatModule, list),
                             input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight)}));
     if (functions != nullptr) *functions = w.functions();
     return w.bytes();
