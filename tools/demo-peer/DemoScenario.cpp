@@ -38,24 +38,24 @@ bool ParseInteger(const std::string& text, int64_t min, int64_t max, int64_t& ou
 // same bound in the form given in DemoScenario.h).
 enum class FieldKind { Integer, Text, Items };
 
-struct FieldSpec {
+struct FieldRule {
     const char* name;
     FieldKind kind = FieldKind::Integer;
     int64_t min = 0;
     int64_t max = 0;
 };
 
-FieldSpec Int(const char* name, int64_t min, int64_t max) { return FieldSpec{name, FieldKind::Integer, min, max}; }
-FieldSpec U8(const char* name) { return Int(name, 0, 255); }
-FieldSpec I16(const char* name) { return Int(name, INT16_MIN, INT16_MAX); }
-FieldSpec U16(const char* name) { return Int(name, 0, UINT16_MAX); }
-FieldSpec I32(const char* name) { return Int(name, INT32_MIN, INT32_MAX); }
-FieldSpec U32(const char* name) { return Int(name, 0, UINT32_MAX); }
-FieldSpec I64(const char* name) { return Int(name, INT64_MIN, INT64_MAX); }
+FieldRule Int(const char* name, int64_t min, int64_t max) { return FieldRule{name, FieldKind::Integer, min, max}; }
+FieldRule U8(const char* name) { return Int(name, 0, 255); }
+FieldRule I16(const char* name) { return Int(name, INT16_MIN, INT16_MAX); }
+FieldRule U16(const char* name) { return Int(name, 0, UINT16_MAX); }
+FieldRule I32(const char* name) { return Int(name, INT32_MIN, INT32_MAX); }
+FieldRule U32(const char* name) { return Int(name, 0, UINT32_MAX); }
+FieldRule I64(const char* name) { return Int(name, INT64_MIN, INT64_MAX); }
 // A u64 on the wire; the file takes it up to INT64_MAX.
-FieldSpec U64(const char* name) { return Int(name, 0, INT64_MAX); }
-FieldSpec Text(const char* name) { return FieldSpec{name, FieldKind::Text, 0, 0}; }
-FieldSpec Items(const char* name) { return FieldSpec{name, FieldKind::Items, 0, 0}; }
+FieldRule U64(const char* name) { return Int(name, 0, INT64_MAX); }
+FieldRule Text(const char* name) { return FieldRule{name, FieldKind::Text, 0, 0}; }
+FieldRule Items(const char* name) { return FieldRule{name, FieldKind::Items, 0, 0}; }
 
 // Reads an item list "ID:TEMPLATE:COUNT:CELL,..." (empty: no items). False
 // for anything else or a number out of its range.
@@ -124,7 +124,7 @@ using RowBuild = std::function<std::string(const Values& values, CBaseMessage& o
 
 struct MessageRow {
     int32_t id;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldRule> fields;
     RowBuild build;
 };
 
@@ -335,15 +335,17 @@ bool CheckStep(const ScenarioStep& step, std::string& error) {
             }
             continue;
         }
-        auto spec = std::find_if(row->fields.begin(), row->fields.end(),
-                                 [&](const FieldSpec& f) { return name == f.name; });
-        if (spec == row->fields.end()) {
+        auto rule = std::find_if(row->fields.begin(), row->fields.end(),
+                                 [&](const FieldRule& f) { return name == f.name; });
+        if (rule == row->fields.end()) {
             error = "unknown field '" + name + "' for " + std::to_string(step.id);
             return false;
         }
         std::vector<ScenarioItem> items;
-        const bool bad = spec->kind == FieldKind::Integer ? !ParseInteger(value, spec->min, spec->max, n)
-                         : value.size() > kMaxScenarioText || (spec->kind == FieldKind::Items && !ParseItemList(value, items));
+        const bool bad = rule->kind == FieldKind::Integer
+                             ? !ParseInteger(value, rule->min, rule->max, n)
+                             : value.size() > kMaxScenarioText ||
+                                   (rule->kind == FieldKind::Items && !ParseItemList(value, items));
         if (bad) {
             error = "bad value for '" + name + "' of " + std::to_string(step.id) + ": " + value;
             return false;
