@@ -184,6 +184,13 @@ void ZRClientEngine::loadCloudGame() {
     ZRSettings* settings = getSettings();
     if (!io || !settings) return;
     const LaunchParameters& lp = settings->GetLaunchParameters();
+    // Without a resource server in the launch configuration nothing can arrive:
+    // queued downloads would keep the connection busy for good and the game
+    // tables, read from the resource root, would never load.
+    if (lp.__cd_ip.empty()) {
+        ZRLOG("加载配置", "未配置微端服务器，配置文件取自资源目录");
+        return;
+    }
     // Configuration files come over the gateway connection, which the scenes watch
     // for idleness before the game tables are loaded. The password is the
     // "cloud_password" setting (built-in default); never logged.

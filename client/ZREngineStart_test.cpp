@@ -482,6 +482,17 @@ TEST(CloudGame, QueuesTheServerFilesWithThePasswordSetting) {
     EXPECT_EQ(log.find(kDefaultCloudPassword), -1);
 }
 
+TEST(CloudGame, WithoutAResourceServerNothingIsQueued) {
+    ClientObjects objects;
+    objects.settings().GetLaunchParameters().__cd_ip.clear();
+    g_pEngine->loadCloudGame();
+    ZRCloudTcp& cloud = g_pEngine->getIO()->m_cloudGate;
+    // Idle at once: the role selection starts the game tables from the root.
+    EXPECT_TRUE(cloud.GetQueuedJobs().empty());
+    EXPECT_TRUE(cloud.IsIdle());
+    EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateNeverConnected);
+}
+
 // ---------------------------------------------------------------------------
 // the whole start, offscreen
 

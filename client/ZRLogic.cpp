@@ -281,6 +281,11 @@ std::string ZRLogic::LoadGameTables() {
     return result;
 }
 
+void ZRLogic::ReloadPendingTables() {
+    m_bReloadPending = 0;
+    m_strReloadResult = pendingFile == "*" ? LoadGameTables() : ReloadClientFile();
+}
+
 std::string ZRLogic::ReloadClientFile() {
     std::string result;
     const GameTableLoaders& t = m_tableLoaders;

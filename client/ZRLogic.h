@@ -134,6 +134,11 @@ public:
         m_nSpellSpeedUp = speed.b;
         m_nMoveSpeedMode = speed.mode;
     }
+    void ReloadPendingTables() override;
+    void SetAmuletChecks(bool on) override {
+        m_bCheckAmulet = on ? 1 : 0;
+        m_bCountAmulet = on ? 1 : 0;
+    }
 
     // Empty on success, else the failure text ("终止加载！" when aborted).
     std::string LoadGameTables() override;
@@ -251,11 +256,17 @@ public:
     int32_t m_nAttackSpeedUp = 0;  // 1-61 effective
     int32_t m_nSpellSpeedUp = 0;   // spells and effects, 1-61 effective
     int32_t m_nMoveSpeedMode = 0;  // 0 none, 1 frame times x 2/3, 2 frame times / 3
+    // The amulet checks of the spell gates, switched by the server configuration.
+    uint8_t m_bCheckAmulet = 1;
+    uint8_t m_bCountAmulet = 1;
 
     // Written by the main thread, read by the table loader at every step; atomic
     // so the hand-over is well defined.
     std::atomic<bool> abortLoading{false};
     std::string pendingFile;
+    // A pushed reload waits for the resource connection to go idle.
+    uint8_t m_bReloadPending = 0;
+    std::string m_strReloadResult;
     std::string m_strText;
     std::atomic<int32_t> tableLoadState{0};  // 0 before the first load, 1 loading, 2 done
     // The loader's result text, written before the state becomes 2.

@@ -14,6 +14,7 @@
 
 #include "core/ZREngine.h"
 #include "messages/CBaseMessage.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "scene/ZRScene_GameTable.h"
@@ -43,6 +44,8 @@ struct World {
     ZRProtocol protocol;
     HumanDisplaySettings display;
     ZREngine engine;
+    // The gameplay services the configuration handlers write.
+    ZRProtection container;
     std::vector<int32_t> bound;
     World() {
         for (const char* name : {"CXX-基础-平滑模式", "CXX-基础-隐藏尸体", "CXX-基础-声音开关", "CXX-基础-玩家显示名字"})
@@ -55,6 +58,7 @@ struct World {
         engine.m_pMap = &map;
         engine.m_pProtocol = &protocol;
         g_pEngine = &engine;
+        g_pProtection = &container;
         for (const GameHandlerRow& row : kGameHandlerRows)
             if (ZRScene_Game::IsBoundHere(row.id)) bound.push_back(row.id);
     }

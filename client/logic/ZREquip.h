@@ -68,6 +68,9 @@ public:
     // The resources and settings the lookups read; without them the engine's.
     void SetServices(ZRRes* res, ZRSettings* settings);
 
+    // The player's fashion look shown (the server's player configuration).
+    uint8_t m_bShowFashion = 0;
+
     // ---- the look table ----
     bool LoadEquipConfig();
     bool LoadEquipXml(const std::string& fileName);

@@ -10,4 +10,6 @@ public:
     ~ZRHero() override;
 
     bool m_bHeroPresent = false;
+    // The server's hero switch: gates summoning and the energy bar.
+    bool m_bHeroEnabled = false;
 };

@@ -12,4 +12,7 @@ public:
 
     std::string m_strInfo;
     std::string m_strExtra;
+    int64_t m_nCreditPoint = 0;
+    // The character panel shows new values at its next refresh.
+    uint8_t m_bAttrDirty = 0;
 };

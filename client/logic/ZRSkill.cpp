@@ -9,6 +9,13 @@ ZRSkill::ZRSkill() : ZRService(nullptr) {}
 
 ZRSkill::~ZRSkill() = default;
 
+void ZRSkill::SetQuietManaSkill(int32_t id, bool quiet) {
+    if (quiet)
+        m_quietManaSkills.insert(id);
+    else
+        m_quietManaSkills.erase(id);
+}
+
 PlayerSkillRecord* ZRSkill::FindSkill(int32_t id) {
     for (PlayerSkillRecord& s : m_skills) {
         if (s.id == id) return &s;

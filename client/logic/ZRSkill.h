@@ -2,6 +2,7 @@
 // The player's skills.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     // The learned skill of an owner (0 the player; the hero keeps none here).
     PlayerSkillRecord* FindLearnedSkill(int32_t owner, int32_t id);
 
+    // A skill whose "too little mana" message is kept quiet (on) or shown (off).
+    void SetQuietManaSkill(int32_t id, bool quiet);
+    bool IsQuietManaSkill(int32_t id) const { return m_quietManaSkills.count(id) != 0; }
+
     std::vector<PlayerSkillRecord> m_skills;
+    std::set<int32_t> m_quietManaSkills;
     std::map<std::string, std::map<int32_t, std::string>> m_mapSkillNames;  // name -> level -> display name
 };

@@ -42,6 +42,10 @@ public:
     void ProcessActMsg(uint32_t now, CBaseMessage& message);
     // The first server configuration message, kept as read.
     void OnServerConfig1(CBaseMessage& message);
+    // The owned titles of the player or the hero (read position on the body):
+    // the title service's table of that side holds the first 30; a player's
+    // shown title that is no longer owned is taken down.
+    void OnMyTitles(CBaseMessage& message);
     // The map description: its text (server code page) becomes the map title;
     // music id -1 stops the background music, another id plays "<id>.wav".
     void OnMapDescription(CBaseMessage& message);

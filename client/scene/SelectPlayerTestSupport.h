@@ -111,6 +111,10 @@ public:
     std::string RandomRoleName(int32_t sex) override { return sex == 1 ? "随机女" : "随机男"; }
     ServerSpeed GetServerSpeed() override { return speed; }
     void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
+    void SetAmuletChecks(bool on) override { amuletChecks = on ? 1 : 0; }
+    void ReloadPendingTables() override { ++reloads; }
+    int reloads = 0;
+    int amuletChecks = -1;
     ServerSpeed speed;
     void release() {
         blocking = false;

@@ -37,6 +37,12 @@ public:
     };
     virtual ServerSpeed GetServerSpeed() = 0;
     virtual void SetServerSpeed(const ServerSpeed& speed) = 0;
+    // Both amulet checks of the hub (the server configuration's switch).
+    virtual void SetAmuletChecks(bool on) = 0;
+    // The resource server's pushed reload, once its connection went idle: the
+    // pending flag is cleared and the tables ("*") or the one named file are
+    // loaded again; the result text is kept by the hub.
+    virtual void ReloadPendingTables() = 0;
 
     static ZRGameEntryHost* Installed();
     // Installs a host (null: none) and returns the one installed before.

@@ -32,7 +32,16 @@ extern int32_t g_nSquarePowerMax;
 class ZRMapLayer;
 class UIMainModule;
 class ZRActorObject;
+class ZRATNpc_Npc;
 struct ActorFeature;
+struct GroundItem;
+namespace cocos2d {
+class Layer;
+}
+namespace fairygui {
+class GComponent;
+class GRichTextField;
+}
 
 // What NewActor creates or finds.
 struct ActorSpawn {
@@ -101,6 +110,16 @@ public:
     // Whether an id is bound by RegisterMsgHandlers.
     static bool IsBoundHere(int32_t id);
     void OnRefresh(uint32_t now);
+    // Frame steps of the services around the world (see onUpdate).
+    void StepResourceConnections(uint32_t now);
+    void StepWorldServices(uint32_t now);
+    void StepScript(float dt);
+    void StepJointAttackAndPets(uint32_t now);
+    void StepTopLayer(uint32_t now);
+    // The callbacks of the scene's boxes and buttons: the notice's OK, and the
+    // OK of a box whose closing ends the client.
+    void LoginNoticeConfirm() { OnLoginNoticeClick(); }
+    static void ExitAppConfirm();
     void GetClearMemoryNt(uint32_t now);
     // The 25-second purge tick and the 60-second play-time tick.
     void OnPurgeTick();
@@ -109,6 +128,8 @@ public:
     void ShowLoginNotice(uint32_t now);
     void OnLoginNoticeClick();
     bool IsLoginNoticeVisible() const { return m_bNoticeVisible; }
+    // The notice window "公告提示" on the UI root, hidden, centred, its OK button bound.
+    void BuildLoginNotice();
     // The timed on-screen message (the drawing belongs to the on-screen message code).
     void AddShowMsg(int32_t id, int32_t type, const std::string& text, uint32_t durationMs);
     void ApplyPendingMapSwitch(uint32_t now);
@@ -137,6 +158,21 @@ public:
     // The hero: the actor whose id is the hero record's, null without one.
     ZRActorObject* GetHero() const;
     bool IsLocalPet(const ZRActorObject* actor) const;
+    // A non-player character from the actor service's pool with a fresh blue
+    // health bar; null when the pool is exhausted.
+    ZRATNpc_Npc* AcquireNpcActor();
+
+    // ---- scene queries (scripts and the hot keys) ----
+    // The first ground item on the cell under a point of the map's pixel plane.
+    GroundItem* GetDropItemByScreenXY(int32_t x, int32_t y) const;
+    // The same, null while a map change is under way or pending, without a
+    // loaded map or while the map layer is not ready.
+    GroundItem* GetFocusDropItem(int32_t x, int32_t y) const;
+    // The local player's escort cart: with the escort quest accepted (state 2),
+    // the actor named as a guided cart of the local player.
+    ZRActorObject* GetMySelfDartCar() const;
+    // A label for the on-screen messages of a display type, on the UI root.
+    fairygui::GRichTextField* CreateShowMsgLabel(int32_t type);
 
     // ---- handlers (message positioned on its body) ----
     void OnBaseAct(CBaseMessage& message, tagMsgStatus& status);
@@ -156,6 +192,18 @@ public:
     void OnMyStatus(CBaseMessage& message, tagMsgStatus& status);
     void OnMapDescription(CBaseMessage& message, tagMsgStatus& status);
     void OnMainWindowMode(CBaseMessage& message, tagMsgStatus& status);
+    void OnPlayerConfig(CBaseMessage& message, tagMsgStatus& status);
+    void OnMyTitles(CBaseMessage& message, tagMsgStatus& status);
+    void OnCreditPoint(CBaseMessage& message, tagMsgStatus& status);
+    void OnServerConfig2(CBaseMessage& message, tagMsgStatus& status);
+    void OnAdjustBonus(CBaseMessage& message, tagMsgStatus& status);
+    void OnClientWindowShow(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroLogin(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroLogout(CBaseMessage& message, tagMsgStatus& status);
+    // A light or firework of a kind at a cell (the hero's log-in 84 and log-out 85).
+    static constexpr int32_t kFireworkHeroLogin = 84;
+    static constexpr int32_t kFireworkHeroLogout = 85;
+    void PlayFireworks(uint32_t now, int32_t kind, int32_t x, int32_t y, uint64_t targetId);
     void DoNothingHandler(CBaseMessage& message, tagMsgStatus& status);
 
     // ---- fields ----
@@ -165,6 +213,7 @@ public:
     int32_t m_nNoticeCountdown = 0;
     bool m_bNoticeVisible = false;
     std::string m_strNoticeButton;
+    fairygui::GComponent* m_uiNotice = nullptr;
     uint32_t m_nNextPurgeTime = 0;
     uint8_t m_bNeedHide = 0;
     int32_t m_nNeedHideFlags = 0;
@@ -209,15 +258,24 @@ public:
     uint64_t m_nHeroId = 0;
     // Pings sent so far (the keep-alive requests of this scene).
     uint32_t m_nPingsSent = 0;
+    // Effects drawn above everything, redrawn every frame.
+    cocos2d::Layer* m_pScreenTopLayer = nullptr;
+    // The local player's pets rest (the server's pet-rest state).
+    uint8_t m_bPetsResting = 0;
+    uint32_t m_nLastJointAttack = 0;
+    uint32_t m_nLastPetTarget = 0;
 
 private:
     void ReleaseConnection();
     void ReleaseMapLayer();
     void UpdateNotice(uint32_t now);
+    void SetNoticeButtonText(const std::string& text);
     void SendPing(uint32_t now);
     void StepStatuses(uint32_t now);
     void DrainDeferredReleases();
     void NewMapBranch(ZRClientMessage& message);
+    // A scripted window that was built is hidden.
+    void HideBlockWindow(const char* name);
     void LocalPlayerLogon(ZRClientMessage& message);
     void RetireActor(uint32_t time, ZRActorObject* actor);
     // Null every global actor pointer that points at the actor.

@@ -244,7 +244,7 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
     if (race == ZRActorObject::kRaceHuman) {
         actor = service->CreateActor<ZRATHuman_Player>(ZRActor::kKindHuman);
     } else if (race == ZRActorObject::kRaceNpc) {
-        actor = service->CreateActor<ZRATNpc_Npc>(ZRActor::kKindNpc);
+        actor = AcquireNpcActor();
     } else {
         ZRActorConfig& config = service->GetConfig();
         AvatarConfig* look = config.GetAvatarConfig(static_cast<uint32_t>(spawn.feature->m_nValue8));

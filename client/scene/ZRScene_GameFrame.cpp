@@ -6,10 +6,15 @@
 #include "core/ZREngine.h"
 #include "engine/CCDirector.h"
 #include "engine/CCDisplayStats.h"
+#include "engine/CCLayer.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCLog.h"
 #include "engine/CCScheduler.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/UIEventType.h"
+#include "fairygui/UIPackage.h"
 #include "gui/UIMainModule.h"
 #include "ui/ZRDialog.h"
 #include "messages/MsgSession.h"
@@ -19,6 +24,7 @@
 #include "play/ZRProtocol.h"
 #include "res/ZRImagePkg.h"
 #include "scene/ZRScene_Game.h"
+#include "script/ZRScript.h"
 #include "world/ZRActor.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
@@ -88,8 +94,17 @@ void ZRScene_Game::onEnter() {
         if (m_pMapLayer != nullptr) addChild(m_pMapLayer, 0);
     }
     if (m_pMapLayer != nullptr) SetMapLayer(m_pMapLayer);
+    if (m_pScreenTopLayer == nullptr) {
+        m_pScreenTopLayer = cocos2d::Layer::create();
+        if (m_pScreenTopLayer != nullptr) {
+            m_pScreenTopLayer->setName("m_pScreenTopLayer");
+            addChild(m_pScreenTopLayer, 1000);
+        }
+    }
     ZRSceneObject::onEnter();
     m_nCurTime = NowMs();
+    if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(false);
+    BuildLoginNotice();
     if (m_pUIMainModule == nullptr) {
         if (fairygui::GComponent* main = findUIComponent("Main")) {
             m_pUIMainModule = UIMainModule::create(main);
@@ -97,6 +112,8 @@ void ZRScene_Game::onEnter() {
         }
     }
     GetClearMemoryNt(m_nCurTime);
+    // The scripts learn that the world scene stands.
+    ZRScript::CallGlobal("Cb_EnterGameScene", 0, [] {});
 }
 
 void ZRScene_Game::onEnterTransitionDidFinish() {
@@ -161,9 +178,7 @@ void ZRScene_Game::ShowTimeoutBox(const char* text) {
     if (m_pUIMainModule != nullptr) m_pUIMainModule->ClearPressedKeys();
     // A new box replaces any open one.
     UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOk);
-    if (box != nullptr) box->m_okCallback = [] {
-        if (g_pEngine != nullptr) g_pEngine->exitApp(false);
-    };
+    if (box != nullptr) box->m_okCallback = &ZRScene_Game::ExitAppConfirm;
 }
 
 void ZRScene_Game::OnPlayTimeTick() {
@@ -176,14 +191,38 @@ void ZRScene_Game::OnPlayTimeTick() {
     ShowTimeoutBox("您未满18周岁，且已经达到最大游玩时长，因此游戏强制下线！");
 }
 
+void ZRScene_Game::BuildLoginNotice() {
+    fairygui::GRoot* root = GetUIRoot();
+    if (m_uiNotice != nullptr || root == nullptr) return;
+    m_uiNotice = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject(kSceneName, "公告提示"));
+    if (m_uiNotice == nullptr) return;
+    m_uiNotice->name = "ZRScene_Game::m_uiNotice";
+    root->addChild(m_uiNotice);
+    m_uiNotice->setVisible(false);
+    const fairygui::GObject* parent = m_uiNotice->getParent();
+    if (parent == nullptr) parent = root;
+    m_uiNotice->setPosition(float(int((parent->getWidth() - m_uiNotice->getWidth()) / 2)),
+                            float(int((parent->getHeight() - m_uiNotice->getHeight()) / 2)));
+    if (fairygui::GObject* ok = m_uiNotice->getChild("Btn_OK"))
+        ok->addEventListener(fairygui::UIEventType::Click, [this](fairygui::EventContext*) { OnLoginNoticeClick(); });
+}
+
+void ZRScene_Game::SetNoticeButtonText(const std::string& text) {
+    m_strNoticeButton = text;
+    if (m_uiNotice == nullptr) return;
+    if (auto* ok = dynamic_cast<fairygui::GButton*>(m_uiNotice->getChild("Btn_OK"))) ok->setTitle(text);
+}
+
 void ZRScene_Game::ShowLoginNotice(uint32_t now) {
     m_nNoticeCountdown = 10;
     m_nNoticeTick = now;
     m_bNoticeVisible = true;
+    if (m_uiNotice != nullptr) m_uiNotice->setVisible(true);
 }
 
 void ZRScene_Game::OnLoginNoticeClick() {
     m_bNoticeVisible = false;
+    if (m_uiNotice != nullptr) m_uiNotice->setVisible(false);
     if (ZRClient* client = Client(); client != nullptr && client->m_pClientSocket != nullptr) {
         const uint64_t objectId = 0;
         client->m_pClientSocket->SendMessage(kIdLoginNoticeOk, &objectId, nullptr);
@@ -192,7 +231,7 @@ void ZRScene_Game::OnLoginNoticeClick() {
 
 void ZRScene_Game::UpdateNotice(uint32_t now) {
     if (m_nNoticeCountdown < 1) {
-        m_strNoticeButton = "确定";
+        SetNoticeButtonText("确定");
         OnLoginNoticeClick();
         if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
         return;
@@ -200,7 +239,7 @@ void ZRScene_Game::UpdateNotice(uint32_t now) {
     if (now - m_nNoticeTick > 1000) {
         m_nNoticeTick = now;
         --m_nNoticeCountdown;
-        m_strNoticeButton = "确定(" + std::to_string(m_nNoticeCountdown) + ")";
+        SetNoticeButtonText("确定(" + std::to_string(m_nNoticeCountdown) + ")");
     }
 }
 
@@ -276,11 +315,17 @@ void ZRScene_Game::onUpdate(float dt) {
     m_nCurTime = now;
     m_nSystemTicks = uint64_t(GetSystemTicks(true));
 
+    // 4: where the pointer is.
+    if (g_pEngine != nullptr && cocos2d::Director::hasInstance()) g_pEngine->UpdateCursor();
+
     // 5: a visible login notice holds the whole world.
     if (m_bNoticeVisible) {
         UpdateNotice(now);
         return;
     }
+
+    // 6: the resource connections; an idle second one applies a pushed reload.
+    StepResourceConnections(now);
 
     // 7-8: the messages, then a held map switch.
     ProcessMessages(int32_t(now));
@@ -296,7 +341,13 @@ void ZRScene_Game::onUpdate(float dt) {
     ZRProtocol* protocol = Protocol();
     if (protocol != nullptr) protocol->UpdateClickMove(now);
     UpdateActors(now);
+    // 16: effects and map events step, then the action service.
+    StepWorldServices(now);
     if (protocol != nullptr) protocol->Update(now);
+
+    // 17-18: joint attack and pets, then the scripts.
+    StepJointAttackAndPets(now);
+    StepScript(dt);
 
     // 20: the map layer's frame, while it has a map to show and the engine runs.
     ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
@@ -308,6 +359,9 @@ void ZRScene_Game::onUpdate(float dt) {
 
     // 21: a pending popup close.
     if (m_bNeedHide) m_bNeedHide = 0;
+
+    // 23: the effects above everything.
+    StepTopLayer(now);
 
     // 24: the statistics display shows the live actor counts.
     if (cocos2d::Director::hasInstance() && cocos2d::Director::getInstance()->isDisplayStats()) {

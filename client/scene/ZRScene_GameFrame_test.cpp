@@ -40,6 +40,10 @@ struct SpeedHost : ZRGameEntryHost {
     std::string RandomRoleName(int32_t) override { return {}; }
     ServerSpeed GetServerSpeed() override { return speed; }
     void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
+    void SetAmuletChecks(bool on) override { amuletChecks = on ? 1 : 0; }
+    void ReloadPendingTables() override { ++reloads; }
+    int reloads = 0;
+    int amuletChecks = -1;
 };
 
 std::unique_ptr<ZRClientMessage> Config3(int32_t a, int32_t m, uint8_t valid, int64_t run, int64_t walk) {
@@ -74,7 +78,7 @@ TEST(GameSceneFrame, RegistrationTableIsWholeAndOrdered) {
         if (&row != &kGameHandlerRows[0]) EXPECT_EQ(row.kind, GameHandlerRow::kExact) << row.id;
     }
     EXPECT_EQ(nothing, 18u);
-    EXPECT_EQ(bound, 35u);
+    EXPECT_EQ(bound, 43u);
     EXPECT_EQ(FindGameHandlerRow(1703070), nullptr);
 }
 

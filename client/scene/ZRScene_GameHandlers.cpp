@@ -37,6 +37,14 @@ const Binding kBindings[] = {
     {1703165, &ZRScene_Game::OnMyStatus},
     {1703014, &ZRScene_Game::OnMapDescription},
     {1703268, &ZRScene_Game::OnMainWindowMode},
+    {1703053, &ZRScene_Game::OnPlayerConfig},
+    {1703038, &ZRScene_Game::OnMyTitles},
+    {1703042, &ZRScene_Game::OnCreditPoint},
+    {1703251, &ZRScene_Game::OnServerConfig2},
+    {1703182, &ZRScene_Game::OnAdjustBonus},
+    {1703269, &ZRScene_Game::OnClientWindowShow},
+    {1703194, &ZRScene_Game::OnHeroLogin},
+    {1703193, &ZRScene_Game::OnHeroLogout},
 };
 
 Handler FindHandler(const GameHandlerRow& row) {

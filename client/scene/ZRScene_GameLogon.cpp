@@ -7,6 +7,7 @@
 #include "core/ZREngine.h"
 #include "core/ZREvent.h"
 #include "core/ZRText.h"
+#include "engine/CCAudioEngine.h"
 #include "engine/CCLog.h"
 #include "gui/UIMainModule.h"
 #include "ui/ZRBlock.h"
@@ -15,6 +16,10 @@
 #include "messages/MsgSession.h"
 #include "net/CTCPClientSocket.h"
 #include "net/ZRClient.h"
+#include "res/ZRRes.h"
+#include "world/ZREffect.h"
+#include "world/ZRMapInfo.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_Game.h"
@@ -84,6 +89,15 @@ void ZRScene_Game::OnLogon(CBaseMessage& message, tagMsgStatus& status) {
     bag.m_byFirst = 1;
     bag.m_byRefresh = 0;
     Send(MSG_C2MS_NORMAL_QUERYBAGITEMS, 0, &bag);
+
+    if (ZRProtection* container = g_pProtection) {
+        container->m_team.SetAllowGroupState(logon.m_byExtraFlag);
+        container->m_team.RefreshTeamButton();
+        // The server's last page index; the top value is held rather than overflowed.
+        const int32_t pages = logon.m_nStoragePages;
+        container->m_storage.SetStorageMaxPage(pages < INT32_MAX ? pages + 1 : INT32_MAX);
+        container->m_bag.SetExtendPage(logon.m_nBagPages);
+    }
 
     Send(MSG_C2MS_NORMAL_QUERYRELATIONSHIP, 0, nullptr);
 
@@ -234,7 +248,12 @@ void ZRScene_Game::ApplyPendingMapSwitch(uint32_t now) {
     m_HeldChangeMap.SeekToBody();
     g_bMapSwitchWait = false;
     g_bMapClearing = false;
+    // The old map's storage window goes; the old ground items with their labels,
+    // the actors and the map's display name too.
+    HideBlockWindow("仓库");
+    if (g_pProtection != nullptr) g_pProtection->m_item.ClearGroundItems();
     CleanObjects();
+    g_strMapTitle.clear();
     ProcessActorMsg(m_HeldChangeMap);
 
     if (g_pLocalPlayer != nullptr) {
@@ -273,6 +292,19 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
     cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：%s，地图(Name:%s，ID:%s)", kLogSource, __LINE__, t0,
                  newMap ? "NEW_MAP" : "CHANGE_MAP", change.m_strMapName.c_str(), change.m_strMapId.c_str());
     if (g_pEngine != nullptr && g_pEngine->getEvent() != nullptr) g_pEngine->getEvent()->ReleaseAll();
+    if (g_pEngine != nullptr && g_pEngine->getEffect() != nullptr) g_pEngine->getEffect()->ReleaseAll();
+    // The old map's sounds and music end.
+    cocos2d::AudioEngine::stopAll();
+    if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->m_sound.StopBackgroundMusic();
+    if (g_pProtection != nullptr) {
+        g_pProtection->m_item.HideItemTips();
+        ZRAutoHunt& hunt = g_pProtection->m_autoHunt;
+        if (hunt.m_bHunting) {
+            hunt.m_bHunting = false;
+            hunt.m_strReason = "切换地图";
+        }
+    }
+    HideBlockWindow("仓库");
     if (g_pLocalPlayer != nullptr) g_pLocalPlayer->m_nMapByte = change.m_byPlayerValue;
 
     ZRMap* map = Map();
@@ -292,6 +324,12 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
     if (map != nullptr) map->m_nMapAttr = change.m_nMapValue;
     cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：加载用时 %lld", kLogSource, __LINE__, SystemMs(),
                  SystemMs() - t0);
+}
+
+void ZRScene_Game::HideBlockWindow(const char* name) {
+    ZRBlock* block = ZRBlock::GetInstance();
+    // Only a window that was built can be shown; hiding never builds one.
+    if (block != nullptr && block->GetWindow(name) != nullptr) block->ShowWindow(name, 0, "");
 }
 
 // ---- connection ---------------------------------------------------------------------

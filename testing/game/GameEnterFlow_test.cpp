@@ -10,6 +10,7 @@
 #include "engine/CCTypes.h"
 #include "testing/game/GameFixture.h"
 #include "tools/zr-world/WorldShot.h"
+#include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
 
 using zrgametest::GameFixture;
@@ -79,10 +80,12 @@ TEST(GameEnterFlow, TheMapAroundThePlayerThenTheSecondMap) {
         const std::vector<std::pair<int, int>> corners{{0, 0}, {w - 40, 0}, {0, h - 40}, {w - 40, h - 40}};
         for (const auto& [x, y] : corners)
             EXPECT_TRUE(SquareHas(picture, x, y, IsDemoTile)) << x << "," << y << " " << Describe(picture.colourAt(x, y));
-        // The player's body stands at the centre of the view. It shows the demo
-        // world's first look (170, 110, 40): the log-on's dress is not applied yet.
-        const zrtest::PixelImage::Box box = picture.boundingBoxOf(cocos2d::Color4B(170, 110, 40, 255), 6);
-        ASSERT_FALSE(box.empty()) << "no body in the picture";
+        // The local player is a player actor wearing the log-on's dress (look 100,
+        // sex 0: "demo_dress" in (200, 60, 50), facing 4 a shade lighter), not a
+        // monster look.
+        ASSERT_EQ(g_pLocalPlayer->GetRace(), 0);
+        const zrtest::PixelImage::Box box = picture.boundingBoxOf(cocos2d::Color4B(204, 64, 54, 255), 6);
+        ASSERT_FALSE(box.empty()) << "no dress in the picture";
         EXPECT_LE(box.x, w / 2 + 48);
         EXPECT_GE(box.x + box.width, w / 2 - 48);
         EXPECT_LE(box.y, h / 2 + 64);

@@ -170,10 +170,12 @@ const std::vector<MessageRow>& Rows() {
         {1703011,
          {U8("dir"), I16("x"), I16("y"), I32("attr"), Text("map"), Text("mapid"), U8("value"), I32("extra")},
          WriteChangeMap},
-        // MSG_MS2C_NORMAL_LOGON: the local player's cell and look.
+        // MSG_MS2C_NORMAL_LOGON: the local player's cell and look. The race
+        // picks the actor class (0 a player; left out, the feature's initial
+        // value makes a monster) and the sex the dress column.
         {1703010,
          {U8("dir"), I16("x"), I16("y"), I32("hair"), I32("helmet"), I32("dress"), I32("weapon"), I32("wings"),
-          I32("flags"), I32("storage"), I32("bag"), U8("group"), I64("extra")},
+          U16("race"), U8("sex"), I32("flags"), I32("storage"), I32("bag"), U8("group"), I64("extra")},
          [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_LOGON m;
              v.num("dir", m.m_byDir);
@@ -184,6 +186,8 @@ const std::vector<MessageRow>& Rows() {
              v.num("dress", m.m_feature.m_nValue2);
              v.num("weapon", m.m_feature.m_nValue3);
              v.num("wings", m.m_feature.m_nValue6);
+             v.num("race", m.m_feature.m_wValue7);
+             v.num("sex", m.m_feature.m_byValue10);
              v.num("flags", m.m_nStateFlags);
              v.num("storage", m.m_nStoragePages);
              v.num("bag", m.m_nBagPages);
@@ -435,11 +439,12 @@ Scenario DemoScenario() {
         st.fields = std::move(fields);
         return st;
     };
-    // The demo role (id 10001) in look 100 (dress), 200 (hair), 400 (weapon)
-    // of the demo world's Config/Equip.xml.
+    // The demo role (id 10001), a male player (race 0, sex 0) in look 100
+    // (dress), 200 (hair), 400 (weapon) of the demo world's Config/Equip.xml.
     auto logon = [&](const char* x, const char* y) {
         return step(1703010, {{"object", "10001"}, {"dir", "4"}, {"x", x}, {"y", y}, {"hair", "200"},
-                              {"dress", "100"}, {"weapon", "400"}, {"storage", "1"}, {"bag", "0"}, {"group", "1"}});
+                              {"dress", "100"}, {"weapon", "400"}, {"race", "0"}, {"sex", "0"}, {"storage", "1"},
+                              {"bag", "0"}, {"group", "1"}});
     };
     auto& enter = s.steps(ScenarioPhase::Enter);
     // A second after 601008: by then the client's game scene has taken the

@@ -221,6 +221,9 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(logon.m_feature.m_nValue2, 100);  // dress
     EXPECT_EQ(logon.m_feature.m_nValue0, 200);  // hair
     EXPECT_EQ(logon.m_feature.m_nValue3, 400);  // weapon
+    // A player, not the feature's initial race (a monster), in the first dress column.
+    EXPECT_EQ(logon.m_feature.m_wValue7, 0);     // race
+    EXPECT_EQ(logon.m_feature.m_byValue10, 0);   // sex
     EXPECT_EQ(logon.m_nStoragePages, 1);
     EXPECT_EQ(logon.m_byExtraFlag, 1);
     EXPECT_EQ(logonMsg.GetReadPos(), logonMsg.GetLength());

@@ -13,8 +13,12 @@
 #include "ItemTables.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgActor.h"
+#include "messages/MsgAppearance.h"
+#include "messages/MsgCharacter.h"
 #include "messages/MsgItem.h"
+#include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSession.h"
+#include "messages/MsgUI.h"
 #include "net/FrameFormat.h"
 #include "net/ZRMsgDispatcher.h"
 #include "os/ByteOrder.h"
@@ -340,8 +344,44 @@ bool GameHandlerSeeds(const fs::path& dir) {
     AddGameRecord(switchMap, 1703070, &change);
     AddGameRecord(switchMap, 1703011, &change);
     AddGameRecord(switchMap, 1703010, &logon);
+    // The player's configuration, titles, credit, bonus, the second server
+    // configuration, a scripted window and the hero's lights.
+    CMSG_MS_PLAYERCONFIG player;
+    player.m_byResult = 0xFF;
+    player.m_byShowFashion = 1;
+    CMSG_MS_MYTITLES titles;
+    titles.m_vecTitles = {{3, 1}, {7, 2}};
+    CMSG_MS_UNIVERSAL credit;
+    credit.m_vecI64 = {500};
+    CMSG_MS_SERVERCONFIG2 config2;
+    config2.m_bySwitch4 = 1;
+    config2.m_wValue1 = 10;
+    CMSG_MS_ADJUST_BONUS bonus;
+    bonus.m_nPoints = 3;
+    CMSG_MS_HEROLOG hero;
+    hero.m_nX = 11;
+    hero.m_nY = 12;
+    CBaseMessage window(1703269);
+    window.WriteString(std::string("主界面"));
+    window.WriteInt32(-1);
+    window.WriteString(std::string());
+    std::vector<uint8_t> settings;
+    AddGameRecord(settings, 1703010, &logon);
+    AddGameRecord(settings, 1703053, &player);
+    AddGameRecord(settings, 1703038, &titles);
+    AddGameRecord(settings, 1703042, &credit);
+    AddGameRecord(settings, 1703251, &config2);
+    AddGameRecord(settings, 1703182, &bonus);
+    AddGameRecord(settings, 1703194, &hero);
+    AddGameRecord(settings, 1703193, &hero);
+    const int32_t windowLength = window.GetLength() - CBaseMessage::kHeaderLength;
+    for (int i = 0; i < 4; ++i) settings.push_back(uint8_t(uint32_t(window.GetId()) >> (8 * i)));
+    settings.push_back(uint8_t(windowLength));
+    settings.push_back(uint8_t(windowLength >> 8));
+    settings.insert(settings.end(), window.GetData() + CBaseMessage::kHeaderLength, window.GetData() + window.GetLength());
     return WriteFile(dir / "enter-world", enter.data(), enter.size()) &&
-           WriteFile(dir / "switch-map", switchMap.data(), switchMap.size());
+           WriteFile(dir / "switch-map", switchMap.data(), switchMap.size()) &&
+           WriteFile(dir / "player-settings", settings.data(), settings.size());
 }
 
 // Rich texts as chat and dialogs send them: byte 0 the switches, byte 1 the

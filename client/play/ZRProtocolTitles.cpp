@@ -1,0 +1,32 @@
+// The owned-title list the server sends for the player or the hero.
+#include <algorithm>
+
+#include "core/ZREngine.h"
+#include "logic/ZRTitle.h"
+#include "messages/MsgPlayerInfo.h"
+#include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
+#include "ui/ZRBlock.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
+
+void ZRProtocol::OnMyTitles(CBaseMessage& message) {
+    CMSG_MS_MYTITLES titles;
+    titles.Read(message);
+    if (g_pProtection == nullptr) return;
+    ZRTitle& service = g_pProtection->m_title;
+    const bool hero = titles.m_byValue != 0;
+    auto& table = hero ? service.m_heroTitles : service.m_playerTitles;
+    table.fill(TitleEntry{});
+    const size_t kept = std::min(titles.m_vecTitles.size(), table.size());
+    std::copy_n(titles.m_vecTitles.begin(), kept, table.begin());
+    if (!hero && g_pLocalPlayer != nullptr) {
+        const int32_t shown = g_pLocalPlayer->m_nCurTitle;
+        const bool owned = std::any_of(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(kept),
+                                       [shown](const TitleEntry& t) { return t.m_nTitleId == shown; });
+        if (!owned) g_pLocalPlayer->m_nCurTitle = 0;
+    }
+    // The reader keeps only the whole entries the body holds: that is the count.
+    service.m_nOwnedTitles = static_cast<int32_t>(titles.m_vecTitles.size());
+    if (ZRBlock* block = ZRBlock::GetInstance()) block->TriggerUpdateCxx(hero ? "英雄/显示称号" : "角色/显示称号");
+}

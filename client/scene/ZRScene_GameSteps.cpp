@@ -1,0 +1,185 @@
+// The game scene's frame steps around the world (resource connections, the
+// effect, event and script services, joint attack and pets, the top layer),
+// the scene queries of the scripts and hot keys, and its box callbacks.
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZREngine.h"
+#include "core/ZREvent.h"
+#include "engine/CCDirector.h"
+#include "engine/CCLayer.h"
+#include "fairygui/GRichTextField.h"
+#include "fairygui/GRoot.h"
+#include "logic/ZRItem.h"
+#include "logic/ZRTask.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgAppearance.h"
+#include "net/CTCPClientSocket.h"
+#include "net/ZRClient.h"
+#include "net/ZRCloudTcp.h"
+#include "play/ZRProtection.h"
+#include "res/ZRRes.h"
+#include "scene/ZRGameEntryHost.h"
+#include "scene/ZRSceneIO.h"
+#include "scene/ZRScene_Game.h"
+#include "script/ZRScript.h"
+#include "settings/ValueSystem.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRATNpc_Npc.h"
+#include "world/ZRActor.h"
+#include "world/ZRActorObject.h"
+#include "world/ZREffect.h"
+#include "world/ZRHeroInfo.h"
+#include "world/ZRMap.h"
+#include "world/ZRMapLayer.h"
+
+namespace {
+
+constexpr uint32_t kJointAttackEveryMs = 1000;
+constexpr uint32_t kPetTargetEveryMs = 3000;
+// Race of the actors pets never attack.
+constexpr int32_t kRaceNotForPets = 56;
+
+bool OptionOn(const char* name) {
+    ValueSystem* values = ValueSystem::GetInstance();
+    return values != nullptr && values->GetBool(name, true);
+}
+
+bool InSafeZone(const ZRActorObject* actor) {
+    const auto* human = dynamic_cast<const ZRATHuman_Player*>(actor);
+    return human != nullptr && human->m_bInSafeZone != 0;
+}
+
+ZRMap* Map() { return g_pEngine != nullptr ? g_pEngine->getMap() : nullptr; }
+
+}  // namespace
+
+void ZRScene_Game::StepResourceConnections(uint32_t now) {
+    const ZRSceneIO& io = ZRSceneIO::Get();
+    if (io.resource != nullptr) io.resource->ProcessMessages(int32_t(now));
+    if (io.gateway == nullptr) return;
+    io.gateway->ProcessMessages(int32_t(ZRRes::GetGameTick()));
+    if (io.gateway->GetState() == ZRCloudTcp::kStateFinished || !io.gateway->IsIdle()) return;
+    io.gateway->SetState(ZRCloudTcp::kStateFinished);
+    if (ZRGameEntryHost* host = ZRGameEntryHost::Installed()) host->ReloadPendingTables();
+}
+
+void ZRScene_Game::StepWorldServices(uint32_t now) {
+    if (g_pEngine == nullptr) return;
+    if (ZREffect* effects = g_pEngine->getEffect()) effects->Update(now);
+    if (ZREvent* events = g_pEngine->getEvent()) events->Tick(now);
+}
+
+void ZRScene_Game::StepScript(float dt) {
+    if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->Update(dt);
+}
+
+void ZRScene_Game::StepJointAttackAndPets(uint32_t now) {
+    if (g_pLocalPlayer == nullptr) return;
+    if (OptionOn("CXX-技能-自动合击") && !InSafeZone(g_pLocalPlayer)) {
+        const ZRActorObject* hero = GetHero();
+        if (hero != nullptr && !InSafeZone(hero) && now - m_nLastJointAttack >= kJointAttackEveryMs) {
+            m_nLastJointAttack = now;
+            CastJointSkill(now);
+        }
+    }
+    if (m_LocalPets.empty() || !OptionOn("CXX-基础-宝宝随主号攻击") || m_bPetsResting != 0) return;
+    if (now - m_nLastPetTarget < kPetTargetEveryMs) return;
+    m_nLastPetTarget = now;
+    ZRActorObject* target = g_pTargetActor;
+    if (target == nullptr || target->GetRace() == kRaceNotForPets) return;
+    ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
+    if (client == nullptr || client->m_pClientSocket == nullptr) return;
+    CMSG_CLIENT_SLAVESETTARGET at;
+    at.m_nX = int16_t(target->m_nCellX);
+    at.m_nY = int16_t(target->m_nCellY);
+    const uint64_t id = target->m_nObjectId;
+    client->m_pClientSocket->SendMessage(MSG_C2MS_NORMAL_SLAVESETTARGET, &id, &at);
+}
+
+void ZRScene_Game::StepTopLayer(uint32_t now) {
+    if (m_pScreenTopLayer == nullptr) return;
+    m_pScreenTopLayer->removeAllChildrenWithCleanup(false);
+    ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr;
+    if (effects == nullptr) return;
+    effects->DrawWindowEffects(now, m_pScreenTopLayer);
+    effects->DrawScreenEffects(now, m_pScreenTopLayer);
+}
+
+void ZRScene_Game::ExitAppConfirm() {
+    if (g_pEngine != nullptr) g_pEngine->exitApp(false);
+}
+
+ZRATNpc_Npc* ZRScene_Game::AcquireNpcActor() {
+    ZRActor* service = g_pEngine != nullptr ? g_pEngine->getActor() : nullptr;
+    return service != nullptr ? service->CreateActor<ZRATNpc_Npc>(ZRActor::kKindNpc) : nullptr;
+}
+
+GroundItem* ZRScene_Game::GetDropItemByScreenXY(int32_t x, int32_t y) const {
+    ZRMap* map = Map();
+    if (map == nullptr || g_pProtection == nullptr) return nullptr;
+    int32_t cx = 0, cy = 0;
+    map->PixelToCell(WorldPoint{float(x), float(y)}, cx, cy);
+    return g_pProtection->m_item.GetDropItemByMapXY(cx, cy);
+}
+
+GroundItem* ZRScene_Game::GetFocusDropItem(int32_t x, int32_t y) const {
+    ZRMap* map = Map();
+    if (g_bMapSwitchWait || g_bMapClearing || m_bPendingMapSwitch) return nullptr;
+    if (map == nullptr || !map->IsLoaded() || m_pMapLayer == nullptr || m_pMapLayer->m_bReady == 0) return nullptr;
+    return GetDropItemByScreenXY(x, y);
+}
+
+ZRActorObject* ZRScene_Game::GetMySelfDartCar() const {
+    if (g_pProtection == nullptr || g_pLocalPlayer == nullptr) return nullptr;
+    const ZRTask& tasks = g_pProtection->m_task;
+    const auto quest = std::find_if(tasks.m_questNames.begin(), tasks.m_questNames.end(),
+                                    [](const auto& entry) { return entry.second.find("押镖") != std::string::npos; });
+    if (quest == tasks.m_questNames.end()) return nullptr;
+    const auto record = std::find_if(tasks.m_playerQuests.begin(), tasks.m_playerQuests.end(),
+                                     [&](const ZRTask::PlayerQuest& q) { return q.id == quest->first; });
+    if (record == tasks.m_playerQuests.end() || record->state != 2) return nullptr;
+    const std::string& owner = g_pLocalPlayer->m_strName;
+    for (ZRActorObject* actor : m_Actors) {
+        const std::string& name = actor->m_strName;
+        if (name.find("镖车") != std::string::npos && name.find("引导") != std::string::npos &&
+            name.find(owner) != std::string::npos)
+            return actor;
+    }
+    return nullptr;
+}
+
+fairygui::GRichTextField* ZRScene_Game::CreateShowMsgLabel(int32_t type) {
+    fairygui::GRoot* root = GetUIRoot();
+    if (root == nullptr) return nullptr;
+    fairygui::GRichTextField* label = fairygui::GRichTextField::create();
+    if (label == nullptr) return nullptr;
+    root->addChild(label);
+    label->setTouchable(false);
+    label->setSortingOrder(100000);
+    fairygui::TextFormat* format = label->getTextFormat();
+    format->enableEffect(fairygui::TextFormat::OUTLINE);
+    format->outlineColor = cocos2d::Color3B::BLACK;
+    format->outlineSize = 1;
+    struct Look {
+        float size;
+        float px, py;
+        cocos2d::Color3B colour;
+    };
+    static const cocos2d::Color3B kGreen(0, 255, 0);
+    static const Look kLooks[] = {
+        {14, 0.5f, 1.0f, cocos2d::Color3B::WHITE}, {12, 0.0f, 0.0f, kGreen},
+        {14, 0.0f, 1.0f, kGreen},                  {16, 0.0f, 0.5f, cocos2d::Color3B::WHITE},
+        {16, 0.0f, 0.5f, cocos2d::Color3B::WHITE}, {12, 0.5f, 1.0f, cocos2d::Color3B(255, 128, 0)},
+        {12, 0.0f, 1.0f, cocos2d::Color3B(255, 0, 0)}, {12, 0.0f, 1.0f, kGreen},
+        {12, 1.0f, 1.0f, kGreen},
+    };
+    if (type >= 0 && type < int32_t(std::size(kLooks))) {
+        const Look& look = kLooks[type];
+        format->fontSize = look.size;
+        format->color = look.colour;
+        label->setPivot(look.px, look.py, true);
+    }
+    label->applyTextFormat();
+    return label;
+}

@@ -1,0 +1,151 @@
+// The log-on's group, storage and bag values, the scene queries, the
+// non-player-character pool and the frame's service steps.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logic/ZRItem.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgSession.h"
+#include "play/ZRProtection.h"
+#include "scene/GameSceneTestSupport.h"
+#include "world/ZRATNpc_Npc.h"
+#include "world/ZREffect.h"
+
+using namespace gametest;
+
+namespace {
+
+struct StepsWorld : GameWorld {
+    std::unique_ptr<ZRProtection> container = std::make_unique<ZRProtection>();
+    ZRProtection* previous = g_pProtection;
+    StepsWorld() {
+        g_pProtection = container.get();
+        scene->RegisterMsgHandlers();
+    }
+    ~StepsWorld() { g_pProtection = previous; }
+    void Dispatch(CBaseMessage& message) {
+        message.SeekToBody();
+        scene->DispatchMessage(message, int32_t(scene->m_nCurTime), 0);
+    }
+};
+
+}  // namespace
+
+TEST(GameSceneSteps, LogonSetsGroupingStoragePagesAndBagPages) {
+    const struct {
+        int32_t storage, bag;
+        uint8_t group;
+        int32_t wantStorage, wantBag;
+    } cases[] = {
+        {2, 3, 1, 3, 3},
+        {0, 9, 0, 1, 5},                // the bag holds at its own maximum
+        {INT32_MAX, 0, 1, INT32_MAX, 0},  // the top page index does not overflow
+    };
+    for (const auto& c : cases) {
+        StepsWorld w;
+        w.container->m_bag.SetExtendPageMax(5);
+        CMSG_MS_LOGON logon;
+        logon.m_nX = 10;
+        logon.m_nY = 10;
+        logon.m_feature = Feature(0);
+        logon.m_nStoragePages = c.storage;
+        logon.m_nBagPages = c.bag;
+        logon.m_byExtraFlag = c.group;
+        w.Dispatch(*Message(ZRScene_Game::kIdLogon, 1, &logon));
+        EXPECT_EQ(w.container->m_storage.GetStorageMaxPage(), c.wantStorage);
+        EXPECT_EQ(w.container->m_bag.GetExtendPage(), c.wantBag);
+        EXPECT_EQ(w.container->m_team.GetAllowGroupState(), c.group);
+    }
+}
+
+TEST(GameSceneSteps, GroundItemUnderAPointAndTheGuardedQuery) {
+    StepsWorld w;
+    ZRItem& items = w.container->m_item;
+    for (uint64_t id : {7u, 8u, 9u}) {
+        GroundItem* entry = items.AllocGroundItem();
+        ASSERT_NE(entry, nullptr);
+        entry->m_nId = id;
+        // Without a loaded map every point is cell (0, 0); the third lies elsewhere.
+        entry->m_nX = id == 9u ? 3 : 0;
+        entry->m_nY = 0;
+    }
+    // Two on one cell: the earlier one.
+    ASSERT_NE(w.scene->GetDropItemByScreenXY(500, 300), nullptr);
+    EXPECT_EQ(w.scene->GetDropItemByScreenXY(500, 300)->m_nId, 7u);
+    // No map loaded and no ready map layer: the guarded query finds nothing.
+    EXPECT_EQ(w.scene->GetFocusDropItem(500, 300), nullptr);
+    items.ClearGroundItems();
+    EXPECT_EQ(w.scene->GetDropItemByScreenXY(500, 300), nullptr);
+}
+
+TEST(GameSceneSteps, OwnEscortCartTable) {
+    StepsWorld w;
+    w.Dispatch(*Logon(1, 10, 10));
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    g_pLocalPlayer->m_strName = "小明";
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 50, 12, 12, 60));
+    ZRActorObject* cart = w.scene->FindActorById(50);
+    ASSERT_NE(cart, nullptr);
+    ZRTask& tasks = w.container->m_task;
+    struct Case {
+        const char* questName;
+        int32_t state;
+        const char* cartName;
+        bool found;
+    };
+    const Case cases[] = {
+        {"押镖任务", 2, "小明的引导镖车", true},
+        {"押镖任务", 1, "小明的引导镖车", false},   // quest not in state 2
+        {"押镖任务", 2, "小明的镖车", false},       // no "引导"
+        {"押镖任务", 2, "小红的引导镖车", false},   // someone else's cart
+        {"送信任务", 2, "小明的引导镖车", false},   // no escort quest
+    };
+    for (const Case& c : cases) {
+        tasks.m_questNames = {{3, "送信"}, {5, c.questName}};
+        tasks.m_playerQuests = {{3, 2}, {5, c.state}};
+        cart->m_strName = c.cartName;
+        EXPECT_EQ(w.scene->GetMySelfDartCar() == cart, c.found) << c.questName << " " << c.state << " " << c.cartName;
+        if (!c.found) EXPECT_EQ(w.scene->GetMySelfDartCar(), nullptr);
+    }
+}
+
+TEST(GameSceneSteps, NonPlayerCharactersComeFromTheirPool) {
+    StepsWorld w;
+    w.actors.SetLimit(ZRActor::kKindNpc, 1);
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 60, 5, 5, 50));
+    ZRActorObject* npc = w.scene->FindActorById(60);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_NE(dynamic_cast<ZRATNpc_Npc*>(npc), nullptr);
+    EXPECT_EQ(w.actors.GetLiveCount(ZRActor::kKindNpc), 1);
+    // The pool is exhausted: no actor for the second one.
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 61, 6, 6, 50));
+    EXPECT_EQ(w.scene->FindActorById(61), nullptr);
+    EXPECT_EQ(w.scene->AcquireNpcActor(), nullptr);
+}
+
+TEST(GameSceneSteps, EffectsRunOutFrameByFrame) {
+    StepsWorld w;
+    ZREffect effects;
+    effects.appDidFinishLaunch();
+    const std::string xml = R"(<Effects><Effect id="5002"><Config type="event" pkg="fx" frame="2" ftime="50"/></Effect></Effects>)";
+    ASSERT_TRUE(effects.ParseEffectsXml(xml.data(), xml.size()));
+    w.engine->m_pEffect = &effects;
+    w.Dispatch(*Logon(1, 10, 10));
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    w.scene->PlayFireworks(w.scene->m_nCurTime, ZRScene_Game::kFireworkHeroLogin, 11, 12, 0);
+    ASSERT_EQ(effects.m_Active.size(), 1u);
+    // Two frames of 50 ms: the light has ended and leaves the running list.
+    for (int i = 0; i < 20 && !effects.m_Active.empty(); ++i) w.Frame(16);
+    EXPECT_TRUE(effects.m_Active.empty());
+    w.engine->m_pEffect = nullptr;
+}
+
+TEST(GameSceneSteps, ExitConfirmEndsTheClient) {
+    StepsWorld w;
+    ZRScene_Game::ExitAppConfirm();
+    EXPECT_EQ(w.engine->exits, 1);
+}
