@@ -69,7 +69,8 @@ struct GameWorld {
                                  "CXX-基础-隐藏翅膀", "CXX-基础-隐藏武器效果", "CXX-基础-冰咆哮简化",
                                  "CXX-基础-玩家显示名字", "CXX-基础-全名显示", "CXX-基础-显示称号", "CXX-基础-显示封号",
                                  "CXX-基础-数字显血", "CXX-基础-玩家显示等级", "CXX-基础-百分比显示血值",
-                                 "CXX-RAIN-开启仇人变色", "CXX-基础-隐藏尸体", "CXX-基础-声音开关"})
+                                 "CXX-RAIN-开启仇人变色", "CXX-基础-隐藏尸体", "CXX-基础-声音开关",
+                                 "CXX-技能-自动合击", "CXX-基础-宝宝随主号攻击"})
             values.SetBool(name, false);
         values.SetInt("CXX-基础-持久警告-百分比", 10);
         values.SetInt("CXX-基础-自动修理-百分比", 10);

@@ -90,6 +90,8 @@ public:
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
+    // The main screen, the screen effects and the script dialogs' package go.
+    void onRelease() override;
     void onUpdate(float dt) override;
     uint32_t GetFrameTimeMs() const override { return m_nCurTime; }
     // The clock the frame reads (GetElapsedMs).

@@ -21,11 +21,14 @@
 #include "net/CTCPClientSocket.h"
 #include "net/ZRClient.h"
 #include "os/Clock.h"
+#include "play/HeroOptions.h"
 #include "play/ZRProtocol.h"
 #include "res/ZRImagePkg.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
+#include "settings/ValueSystem.h"
 #include "world/ZRActor.h"
+#include "world/ZREffect.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapLayer.h"
@@ -135,6 +138,15 @@ void ZRScene_Game::onEnterTransitionDidFinish() {
 void ZRScene_Game::onExit() {
     ReleaseConnection();
     m_ShowMsgs.clear();
+    // The player's files and options are kept for the next entry; the hero
+    // options go to the server while the connection still stands.
+    SavePlayerFilesOnLeave([](int32_t id, uint64_t objectId, const CMsgBody* body) {
+        ZRClient* client = Client();
+        if (client == nullptr || client->m_pClientSocket == nullptr) return false;
+        client->m_pClientSocket->SendMessage(id, &objectId, body);
+        return true;
+    });
+    if (ValueSystem* values = ValueSystem::GetInstance()) values->SaveAll();
     CleanObjects();
     for (ZRActorObject* actor : m_Actors) {
         ForgetActor(actor);
@@ -150,6 +162,16 @@ void ZRScene_Game::onExit() {
     m_RemovedActors.clear();
     ReleaseMapLayer();
     ZRSceneObject::onExit();
+}
+
+void ZRScene_Game::onRelease() {
+    if (ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr) effects->ClearScreenEffects();
+    if (m_pUIMainModule != nullptr) {
+        m_pUIMainModule->release();
+        m_pUIMainModule = nullptr;
+    }
+    ZRSceneObject::onRelease();
+    fairygui::UIPackage::removePackage(std::string("ScriptUI/") + "脚本对话框-电脑端");
 }
 
 void ZRScene_Game::OnRefresh(uint32_t now) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/UIMainModule.h"
+#include "messages/MessageIdConstants.h"
 #include "net/ZRClient.h"
 #include "scene/GameSceneTestSupport.h"
 #include "settings/ZRSettings.h"
@@ -117,4 +118,37 @@ TEST(GameSceneNet, PingCarriesTheServerClock) {
     uint64_t server = 0;
     for (int i = 7; i >= 0; --i) server = server << 8 | body[8 + i];
     EXPECT_EQ(server, 1'000'000u + 500u + 16u);
+}
+
+TEST(GameSceneNet, PetsAttackTheTargetAtMostEveryThreeSeconds) {
+    NetWorld w;
+    ASSERT_TRUE(w.Connect());
+    w.values.SetBool("CXX-基础-宝宝随主号攻击", true);
+    w.values.SetBool("CXX-技能-自动合击", false);
+    Queue(*w.scene, *Logon(42, 10, 11));
+    w.Frame();
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 70, 20, 21, 60));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 72, 22, 23, 56));
+    g_pTargetActor = w.scene->FindActorById(70);
+    ASSERT_NE(g_pTargetActor, nullptr);
+    w.scene->m_LocalPets = {71};
+    w.Frame(3000);
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602147) == 1; }));
+    uint64_t objectId = 0;
+    EXPECT_EQ(BodyOf(w.gateway, 1602147, &objectId), (Bytes_t{20, 0, 21, 0}));
+    EXPECT_EQ(objectId, 70u);
+    // Within three seconds, while the pets rest, or on a target of race 56: nothing more.
+    w.Frame(1000);
+    w.scene->m_bPetsResting = 1;
+    w.Frame(3000);
+    w.scene->m_bPetsResting = 0;
+    g_pTargetActor = w.scene->FindActorById(72);
+    w.Frame(3000);
+    zrtest::PumpMainThread(20);
+    EXPECT_EQ(w.gateway.count(1602147), 1);
+    // Back on an ordinary target after the pause: the next one goes out.
+    g_pTargetActor = w.scene->FindActorById(70);
+    w.Frame(3000);
+    EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602147) == 2; }));
 }
