@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -338,6 +340,31 @@ TEST(LogicHub, PushedFilesReloadTheirOneTable) {
     l.abortLoading = true;
     EXPECT_EQ(l.ReloadClientFile(), "终止加载！");
     EXPECT_TRUE(ran.empty());
+}
+
+TEST(LogicHub, AnIdleResourceConnectionAppliesThePendingReload) {
+    Hub hub;
+    ZRLogic& l = *hub.logic;
+    std::vector<std::string> ran;
+    // One named file: that table alone, its failure text kept.
+    Script(l, ran, {"equip"});
+    l.m_bReloadPending = 1;
+    l.pendingFile = "Client/EquipOther.xml";
+    l.ReloadPendingTables();
+    EXPECT_EQ(l.m_bReloadPending, 0);
+    EXPECT_EQ(ran, std::vector<std::string>{"equip"});
+    EXPECT_EQ(l.m_strReloadResult, "装备表加载失败！");
+    // "*": every game table.
+    ran.clear();
+    Script(l, ran, {});
+    l.m_bReloadPending = 1;
+    l.pendingFile = "*";
+    l.ReloadPendingTables();
+    EXPECT_EQ(l.m_bReloadPending, 0);
+    EXPECT_GT(ran.size(), 5u);
+    EXPECT_NE(std::find(ran.begin(), ran.end(), "item"), ran.end());
+    EXPECT_NE(std::find(ran.begin(), ran.end(), "setupjson"), ran.end());
+    EXPECT_EQ(l.m_strReloadResult, "");
 }
 
 TEST(LogicHub, RandomNamesUseTheTablesOfTheSex) {

@@ -10,6 +10,9 @@
 #include "logic/ZRItem.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgSession.h"
+#include "net/ZRCloudTcp.h"
+#include "scene/ZRGameEntryHost.h"
+#include "scene/ZRSceneIO.h"
 #include "play/ZRProtection.h"
 #include "scene/GameSceneTestSupport.h"
 #include "world/ZRATNpc_Npc.h"
@@ -142,6 +145,48 @@ TEST(GameSceneSteps, EffectsRunOutFrameByFrame) {
     for (int i = 0; i < 20 && !effects.m_Active.empty(); ++i) w.Frame(16);
     EXPECT_TRUE(effects.m_Active.empty());
     w.engine->m_pEffect = nullptr;
+}
+
+TEST(GameSceneSteps, AnIdleSecondResourceConnectionReloadsOnce) {
+    StepsWorld w;
+    struct ReloadHost : ZRGameEntryHost {
+        std::atomic<int32_t> state{0};
+        std::atomic<bool> abort{false};
+        std::string error;
+        ServerSpeed speed;
+        int reloads = 0;
+        ZRGameEntryHost* previous = Install(this);
+        ~ReloadHost() override { Install(previous); }
+        std::atomic<int32_t>& LoaderState() override { return state; }
+        std::atomic<bool>& LoaderAbort() override { return abort; }
+        std::string& LoaderError() override { return error; }
+        std::string LoadGameTables() override { return {}; }
+        void LoadConfigEnterGame() override {}
+        std::string RandomRoleName(int32_t) override { return {}; }
+        ServerSpeed GetServerSpeed() override { return speed; }
+        void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
+        void SetAmuletChecks(bool) override {}
+        void ReloadPendingTables() override { ++reloads; }
+    } host;
+    ZRCloudTcp resource(nullptr, 0), gateway(nullptr, 1);
+    ZRSceneIO io;
+    io.resource = &resource;
+    io.gateway = &gateway;
+    ZRSceneIO::Set(io);
+    // Busy: nothing happens.
+    gateway.RequestFile("Client/Setup.json");
+    w.Frame();
+    EXPECT_EQ(host.reloads, 0);
+    EXPECT_NE(gateway.GetState(), ZRCloudTcp::kStateFinished);
+    // Idle: the reload runs once and the connection is done.
+    ZRCloudTcp idle(nullptr, 1);
+    io.gateway = &idle;
+    ZRSceneIO::Set(io);
+    w.Frame();
+    w.Frame();
+    EXPECT_EQ(host.reloads, 1);
+    EXPECT_EQ(idle.GetState(), ZRCloudTcp::kStateFinished);
+    ZRSceneIO::Clear();
 }
 
 TEST(GameSceneSteps, ExitConfirmEndsTheClient) {
