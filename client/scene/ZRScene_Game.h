@@ -35,6 +35,7 @@ class ZRActorObject;
 class ZRATNpc_Npc;
 struct ActorFeature;
 struct GroundItem;
+struct HotkeyActorInfo;
 namespace cocos2d {
 class Layer;
 }
@@ -175,6 +176,15 @@ public:
     ZRActorObject* GetMySelfDartCar() const;
     // A label for the on-screen messages of a display type, on the UI root.
     fairygui::GRichTextField* CreateShowMsgLabel(int32_t type);
+    // What the hot keys ask of the scene: a local player, the actor under the
+    // mouse, the player's cell, the map layer ready for input; the notice hidden
+    // without a request (the key sends it) and the main screen shown.
+    bool HasLocalPlayer() const;
+    bool GetHoveredActor(HotkeyActorInfo& out) const;
+    void GetPlayerCell(int32_t& x, int32_t& y) const;
+    bool IsMapLayerActive() const;
+    void HideLoginNotice();
+    void ShowBaseUI();
 
     // ---- handlers (message positioned on its body) ----
     void OnBaseAct(CBaseMessage& message, tagMsgStatus& status);

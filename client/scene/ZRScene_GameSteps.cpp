@@ -8,6 +8,7 @@
 #include "core/ZREvent.h"
 #include "engine/CCDirector.h"
 #include "engine/CCLayer.h"
+#include "fairygui/GComponent.h"
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GRoot.h"
 #include "logic/ZRItem.h"
@@ -17,6 +18,7 @@
 #include "net/CTCPClientSocket.h"
 #include "net/ZRClient.h"
 #include "net/ZRCloudTcp.h"
+#include "play/HotkeyActions.h"
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
 #include "scene/ZRGameEntryHost.h"
@@ -182,4 +184,35 @@ fairygui::GRichTextField* ZRScene_Game::CreateShowMsgLabel(int32_t type) {
     }
     label->applyTextFormat();
     return label;
+}
+
+bool ZRScene_Game::HasLocalPlayer() const { return g_pLocalPlayer != nullptr; }
+
+bool ZRScene_Game::GetHoveredActor(HotkeyActorInfo& out) const {
+    const ZRActorObject* actor = g_pMouseActor;
+    if (actor == nullptr) return false;
+    out.id = actor->m_nObjectId;
+    out.name = actor->m_strName;
+    out.race = actor->GetRace();
+    out.kind = actor->m_nKind;
+    out.cellX = actor->m_nCellX;
+    out.cellY = actor->m_nCellY;
+    out.isPlayer = actor == g_pLocalPlayer;
+    return true;
+}
+
+void ZRScene_Game::GetPlayerCell(int32_t& x, int32_t& y) const {
+    x = g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nCellX : 0;
+    y = g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nCellY : 0;
+}
+
+bool ZRScene_Game::IsMapLayerActive() const { return m_pMapLayer != nullptr && m_pMapLayer->m_bReady != 0; }
+
+void ZRScene_Game::HideLoginNotice() {
+    m_bNoticeVisible = false;
+    if (m_uiNotice != nullptr) m_uiNotice->setVisible(false);
+}
+
+void ZRScene_Game::ShowBaseUI() {
+    if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
 }

@@ -11,6 +11,7 @@
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgSession.h"
 #include "net/ZRCloudTcp.h"
+#include "play/HotkeyActions.h"
 #include "scene/ZRGameEntryHost.h"
 #include "scene/ZRSceneIO.h"
 #include "play/ZRProtection.h"
@@ -187,6 +188,40 @@ TEST(GameSceneSteps, AnIdleSecondResourceConnectionReloadsOnce) {
     EXPECT_EQ(host.reloads, 1);
     EXPECT_EQ(idle.GetState(), ZRCloudTcp::kStateFinished);
     ZRSceneIO::Clear();
+}
+
+TEST(GameSceneSteps, HotkeyQueries) {
+    StepsWorld w;
+    int32_t x = -1, y = -1;
+    HotkeyActorInfo info;
+    EXPECT_FALSE(w.scene->HasLocalPlayer());
+    w.scene->GetPlayerCell(x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_FALSE(w.scene->GetHoveredActor(info));
+    EXPECT_FALSE(w.scene->IsMapLayerActive());
+    w.Dispatch(*Logon(1, 10, 11));
+    ASSERT_TRUE(w.scene->HasLocalPlayer());
+    w.scene->GetPlayerCell(x, y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 11);
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 80, 13, 14, 60));
+    g_pMouseActor = w.scene->FindActorById(80);
+    ASSERT_TRUE(w.scene->GetHoveredActor(info));
+    EXPECT_EQ(info.id, 80u);
+    EXPECT_EQ(info.race, 60);
+    EXPECT_EQ(info.cellX, 13);
+    EXPECT_EQ(info.cellY, 14);
+    EXPECT_FALSE(info.isPlayer);
+    g_pMouseActor = g_pLocalPlayer;
+    ASSERT_TRUE(w.scene->GetHoveredActor(info));
+    EXPECT_TRUE(info.isPlayer);
+    EXPECT_EQ(info.kind, 0);
+    // The notice hides without ending the countdown's request.
+    w.scene->ShowLoginNotice(w.scene->m_nCurTime);
+    EXPECT_TRUE(w.scene->IsLoginNoticeVisible());
+    w.scene->HideLoginNotice();
+    EXPECT_FALSE(w.scene->IsLoginNoticeVisible());
 }
 
 TEST(GameSceneSteps, ExitConfirmEndsTheClient) {
