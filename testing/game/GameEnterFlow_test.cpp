@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/CCTypes.h"
+#include "scene/ZRGameEntryHost.h"
 #include "testing/game/GameFixture.h"
 #include "tools/zr-world/WorldShot.h"
 #include "world/ZRActorObject.h"
@@ -72,6 +73,11 @@ TEST(GameEnterFlow, TheMapAroundThePlayerThenTheSecondMap) {
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
+        // The game tables came from the root (no resource server in the demo), all of them.
+        ZRGameEntryHost* tables = ZRGameEntryHost::Installed();
+        ASSERT_NE(tables, nullptr);
+        EXPECT_EQ(tables->LoaderState().load(), ZRGameEntryHost::kLoaderDone);
+        EXPECT_EQ(tables->LoaderError(), "");
         s.Step(10);
         zrtest::PixelImage picture = s.Picture();
         ASSERT_FALSE(picture.empty());

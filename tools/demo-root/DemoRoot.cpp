@@ -59,6 +59,14 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
         {"Config/Effects.xml", "<Effects></Effects>\n"},
         {"Config/StringTable.xml", "<String type=\"demo\"></String>\n"},
         {"Config/DefaultHotkeys.json", "{}\n"},
+        // The game tables the demo has no entries for: present, so they load
+        // without a failure box (protection settings, client setup, titles,
+        // item groups, effect packages).
+        {"Config/Setting.xml", "<Settings></Settings>\n"},
+        {"Config/ClientSetup.ini", "[Setup]\n[Settings]\n"},
+        {"Config/Title.xml", "<Titles></Titles>\n"},
+        {"Config/GroupItemList.xml", "<Data></Data>\n"},
+        {"Config/EffectImageList.txt", "\n"},
         {"Pak/pak.txt", ""},
     };
     for (const auto& file : files)
