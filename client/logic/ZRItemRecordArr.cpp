@@ -1,20 +1,20 @@
-#include "logic/ZRItemCompArr.h"
+#include "logic/ZRItemRecordArr.h"
 
 #include "core/ZRLog.h"
 
-ZRItemCompArr::ZRItemCompArr(int32_t slotCount, const std::string& name)
+ZRItemRecordArr::ZRItemRecordArr(int32_t slotCount, const std::string& name)
     : m_strName(name), m_slots(static_cast<size_t>(slotCount > 0 ? slotCount : 0)) {}
 
-ZRItemCompArr::~ZRItemCompArr() = default;
+ZRItemRecordArr::~ZRItemRecordArr() = default;
 
-CGameItem* ZRItemCompArr::GetSlot(int32_t index) {
+CGameItem* ZRItemRecordArr::GetSlot(int32_t index) {
     if (index < 0 || index >= GetCount()) {
-        ZRLOG("ZRItemCompArr", "[%s] slot %d out of range (0..%d)", m_strName.c_str(), index, GetCount() - 1);
+        ZRLOG("ZRItemRecordArr", "[%s] slot %d out of range (0..%d)", m_strName.c_str(), index, GetCount() - 1);
         return nullptr;
     }
     return &m_slots[static_cast<size_t>(index)];
 }
 
-void ZRItemCompArr::ClearAll() {
+void ZRItemRecordArr::ClearAll() {
     for (CGameItem& item : m_slots) item.Clear();
 }

@@ -1,18 +1,19 @@
 #pragma once
-// A fixed array of item slots shown by one window; the name identifies the array
-// in range-error log lines.
+// The item records behind one window's slots (one CGameItem per cell); the name
+// identifies the array in range-error log lines. The slots that show them are
+// a ZRItemRecordArr.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "messages/CGameItem.h"
 
-class ZRItemCompArr {
+class ZRItemRecordArr {
 public:
-    ZRItemCompArr(int32_t slotCount, const std::string& name);
-    ~ZRItemCompArr();
-    ZRItemCompArr(const ZRItemCompArr&) = delete;
-    ZRItemCompArr& operator=(const ZRItemCompArr&) = delete;
+    ZRItemRecordArr(int32_t slotCount, const std::string& name);
+    ~ZRItemRecordArr();
+    ZRItemRecordArr(const ZRItemRecordArr&) = delete;
+    ZRItemRecordArr& operator=(const ZRItemRecordArr&) = delete;
 
     // The slot, or null (with a log line naming the array) when out of range.
     CGameItem* GetSlot(int32_t index);

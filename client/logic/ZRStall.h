@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/ZRService.h"
-#include "logic/ZRItemCompArr.h"
+#include "logic/ZRItemRecordArr.h"
 
 class ZRStall : public ZRService {
 public:
@@ -11,6 +11,6 @@ public:
     ~ZRStall() override;
 
     CGameItem m_item;
-    ZRItemCompArr m_ownSlots;    // "自己摆摊格子"
-    ZRItemCompArr m_otherSlots;  // "其他玩家摆摊格子"
+    ZRItemRecordArr m_ownSlots;    // "自己摆摊格子"
+    ZRItemRecordArr m_otherSlots;  // "其他玩家摆摊格子"
 };

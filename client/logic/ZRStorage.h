@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "core/ZRService.h"
-#include "logic/ZRItemCompArr.h"
+#include "logic/ZRItemRecordArr.h"
 
 class ZRStorage : public ZRService {
 public:
     ZRStorage();
     ~ZRStorage() override;
 
-    ZRItemCompArr m_pages[3];  // "仓库格子", 50 slots each
+    ZRItemRecordArr m_pages[3];  // "仓库格子", 50 slots each
 };
