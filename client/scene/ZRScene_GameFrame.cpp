@@ -18,6 +18,7 @@
 #include "os/Clock.h"
 #include "play/ZRProtocol.h"
 #include "res/ZRImagePkg.h"
+#include "script/ZRScript.h"
 #include "scene/ZRScene_Game.h"
 #include "world/ZRActor.h"
 #include "world/ZRActorObject.h"
@@ -97,6 +98,8 @@ void ZRScene_Game::onEnter() {
         }
     }
     GetClearMemoryNt(m_nCurTime);
+    // The scripts learn that the game scene stands; their windows may open now.
+    ZRScript::CallGlobal("Cb_EnterGameScene", 0, [] {});
 }
 
 void ZRScene_Game::onEnterTransitionDidFinish() {
