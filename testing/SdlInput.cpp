@@ -60,6 +60,13 @@ void SdlInput::move(int x, int y) {
     pump();
 }
 
+void SdlInput::warp(int x, int y) {
+    SDL_Window* w = m_view != nullptr ? m_view->getWindow() : nullptr;
+    if (w == nullptr) return;
+    SDL_WarpMouseInWindow(w, x, y);
+    pump();
+}
+
 void SdlInput::click(int x, int y, int button) {
     press(x, y, button);
     release(x, y, button);

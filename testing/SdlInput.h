@@ -22,6 +22,9 @@ public:
     void press(int x, int y, int button = 1);
     void release(int x, int y, int button = 1);
     void move(int x, int y);
+    // The pointer itself goes to (x, y) in the window, so the window system's
+    // own mouse state (what a program polls) says so, as after a real move.
+    void warp(int x, int y);
     // press + release at one point.
     void click(int x, int y, int button = 1);
     // SDL's wheel steps: y > 0 away from the user.

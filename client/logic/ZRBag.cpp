@@ -26,6 +26,7 @@ ZRBag::~ZRBag() {
     m_recycleNames.clear();
     m_recycleGuids.clear();
     m_slots.Resize(0);
+    m_itemComps.Resize(0);
 }
 
 ZRBag* ZRBag::GetInstance() { return g_bag; }
@@ -154,6 +155,7 @@ void ZRBag::SetNum(int32_t quickBar, int32_t main, int32_t pageSize) {
     // cell byte the server numbers them with.
     const int32_t count = std::min(m_quickBarCount + m_mainCount, 255);
     m_slots.Resize(count);
+    m_itemComps.Resize(count);
     m_items.resize(static_cast<size_t>(count));
     GetItemHost().TriggerUpdateCxx("主界面/快捷栏");
 }

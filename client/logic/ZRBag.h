@@ -10,6 +10,7 @@
 
 #include "core/ZRService.h"
 #include "logic/ZRItemCompArr.h"
+#include "logic/ZRItemRecordArr.h"
 #include "messages/ItemTemplate.h"
 
 class ZRSettings;
@@ -104,7 +105,9 @@ public:
     double m_fGoldY = -9999.0;
 
     bool m_sortPending = false;
-    ZRItemCompArr m_slots;
+    ZRItemRecordArr m_slots;
+    // The slots the bag and quick-bar windows show the cells in (quick bar first).
+    ZRItemCompArr m_itemComps{"玩家背包格子"};
     std::vector<std::string> m_recycleGuids;
     std::unordered_map<std::string, int32_t, ItemNameHash, std::equal_to<>> m_recycleNames;
     std::vector<CGameItem> m_items;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/ZRService.h"
-#include "logic/ZRItemCompArr.h"
+#include "logic/ZRItemRecordArr.h"
 
 class ZRDeal : public ZRService {
 public:
@@ -12,6 +12,6 @@ public:
 
     CGameItem m_ownItems[10];
     CGameItem m_otherItems[20];
-    ZRItemCompArr m_ownSlots;    // "ZRItemCompArr", 10 slots
-    ZRItemCompArr m_otherSlots;  // "ZRItemCompArr", 10 slots
+    ZRItemRecordArr m_ownSlots;    // "ZRItemCompArr", 10 slots
+    ZRItemRecordArr m_otherSlots;  // "ZRItemCompArr", 10 slots
 };

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "core/ZRService.h"
-#include "logic/ZRItemCompArr.h"
+#include "logic/ZRItemRecordArr.h"
 
 class ZRHeroBag : public ZRService {
 public:
     ZRHeroBag();
     ~ZRHeroBag() override;
 
-    ZRItemCompArr m_slots;  // "英雄背包格子", 40 slots
+    ZRItemRecordArr m_slots;  // "英雄背包格子", 40 slots
 };

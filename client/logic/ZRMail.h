@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/ZRService.h"
-#include "logic/ZRItemCompArr.h"
+#include "logic/ZRItemRecordArr.h"
 
 class ZRMail : public ZRService {
 public:
@@ -13,7 +13,7 @@ public:
     bool m_bFirstOpen = true;
     bool m_bNeedList = true;
     bool m_bNotify = true;
-    ZRItemCompArr m_readSlots;   // "读邮件格子", 6 slots
-    ZRItemCompArr m_writeSlots;  // "写邮件格子", 6 slots
+    ZRItemRecordArr m_readSlots;   // "读邮件格子", 6 slots
+    ZRItemRecordArr m_writeSlots;  // "写邮件格子", 6 slots
     CGameItem m_items[6];
 };

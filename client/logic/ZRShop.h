@@ -3,14 +3,14 @@
 #include <cstdint>
 
 #include "core/ZRService.h"
-#include "logic/ZRItemCompArr.h"
+#include "logic/ZRItemRecordArr.h"
 
 class ZRShop : public ZRService {
 public:
     ZRShop();
     ~ZRShop() override;
 
-    ZRItemCompArr m_okSlot;  // "NPC商店OK框", 1 slot
+    ZRItemRecordArr m_okSlot;  // "NPC商店OK框", 1 slot
     int32_t m_nSelected = -9999999;
     CGameItem m_item;
 };

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/ZRService.h"
-#include "logic/ZRItemCompArr.h"
+#include "logic/ZRItemRecordArr.h"
 
 // The server's stall switch.
 extern bool g_bStallEnabled;
@@ -18,6 +18,6 @@ public:
     int32_t m_nStallSlotCount = 10;
 
     CGameItem m_item;
-    ZRItemCompArr m_ownSlots;    // "自己摆摊格子"
-    ZRItemCompArr m_otherSlots;  // "其他玩家摆摊格子"
+    ZRItemRecordArr m_ownSlots;    // "自己摆摊格子"
+    ZRItemRecordArr m_otherSlots;  // "其他玩家摆摊格子"
 };

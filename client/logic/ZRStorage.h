@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/ZRService.h"
-#include "logic/ZRItemCompArr.h"
+#include "logic/ZRItemRecordArr.h"
 
 class ZRStorage : public ZRService {
 public:
@@ -15,5 +15,5 @@ public:
     int32_t GetStorageMaxPage() const { return m_nMaxPage; }
     int32_t m_nMaxPage = 0;
 
-    ZRItemCompArr m_pages[3];  // "仓库格子", 50 slots each
+    ZRItemRecordArr m_pages[3];  // "仓库格子", 50 slots each
 };

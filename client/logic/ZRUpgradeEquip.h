@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "core/ZRService.h"
-#include "logic/ZRItemCompArr.h"
+#include "logic/ZRItemRecordArr.h"
 
 class ZRUpgradeEquip : public ZRService {
 public:
     ZRUpgradeEquip();
     ~ZRUpgradeEquip() override;
 
-    ZRItemCompArr m_slots;  // "装备升级格子", 1 slot
+    ZRItemRecordArr m_slots;  // "装备升级格子", 1 slot
     CGameItem m_item;
 };

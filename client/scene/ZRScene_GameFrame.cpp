@@ -115,7 +115,7 @@ void ZRScene_Game::onEnter() {
         }
     }
     GetClearMemoryNt(m_nCurTime);
-    // The scripts learn that the world scene stands.
+    // The scripts learn that the game scene stands; their windows may open now.
     ZRScript::CallGlobal("Cb_EnterGameScene", 0, [] {});
 }
 

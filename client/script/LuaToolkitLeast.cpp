@@ -5,6 +5,7 @@
 
 #include "bindings/runtime/tolua_fix.h"
 #include "fairygui/GObject.h"
+#include "fairygui/UIPackage.h"
 #include "lua.hpp"
 #include "tolua++.h"
 
@@ -44,11 +45,34 @@ int getText(lua_State* L) {
     return 1;
 }
 
+// UIPackage.addPackage(path): the package loaded from path + ".fui" (the one
+// loaded before for that path), or nil when it cannot be read.
+int addPackage(lua_State* L) {
+    const int argc = lua_gettop(L);
+    if (argc != 1) {
+        luaL_error(L, "fairygui.UIPackage:addPackage has wrong number of arguments: %d, was expecting %d \n", argc, 1);
+        return 0;
+    }
+    if (lua_type(L, 1) != LUA_TSTRING) {
+        luaL_error(L, "invalid arguments in function 'lua_fairygui_UIPackage_addPackage'");
+        return 0;
+    }
+    size_t length = 0;
+    const char* path = lua_tolstring(L, 1, &length);
+    fairygui::UIPackage* package = fairygui::UIPackage::addPackage(std::string(path, length));
+    if (package == nullptr)
+        lua_pushnil(L);
+    else
+        tolua_pushusertype(L, package, "fairygui.UIPackage");  // the registry keeps it loaded
+    return 1;
+}
+
 }  // namespace
 
 int register_host_fairygui_types(lua_State* L) {
     tolua_open(L);
     tolua_usertype(L, "fairygui.GObject");
+    tolua_usertype(L, "fairygui.UIPackage");
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
     tolua_module(L, "fairygui", 0);
@@ -57,6 +81,10 @@ int register_host_fairygui_types(lua_State* L) {
     tolua_beginmodule(L, "GObject");
     tolua_function(L, "setText", setText);
     tolua_function(L, "getText", getText);
+    tolua_endmodule(L);
+    tolua_cclass(L, "UIPackage", "fairygui.UIPackage", "cc.Ref", nullptr);
+    tolua_beginmodule(L, "UIPackage");
+    tolua_function(L, "addPackage", addPackage);
     tolua_endmodule(L);
     tolua_endmodule(L);
     tolua_endmodule(L);

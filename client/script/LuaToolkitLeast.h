@@ -1,7 +1,8 @@
 #pragma once
 // The least registration of the toolkit type the host pushes to scripts:
 // module "fairygui" with fairygui.GObject (base cc.Ref) and its text methods,
-// enough for UI modules that show a value. The generated toolkit bindings
+// enough for UI modules that show a value, and fairygui.UIPackage's static
+// addPackage, so a script can load the package of a window before showing it. The generated toolkit bindings
 // replace this slot with their complete registration.
 struct lua_State;
 

@@ -252,7 +252,9 @@ void UIItemComp::RefreshView() {
         if (m_uiIcon != nullptr) m_uiIcon->setURL(std::string());
         return;
     }
-    Show(m_uiLock, m_bLocked);
+    // On the bag's slots an item offered on the player's stall (its first stall
+    // field, m_nLock, above 0) shows the lock too.
+    Show(m_uiLock, m_bLocked || (m_nContainerType == 0 && m_pItem->m_nLock > 0));
     SetCountText(m_pItem->IsEmpty() ? 0 : m_pItem->m_data.m_nCount);
     Show(m_uiBinding, m_pItem->IsBound());
     const int64_t star = m_pItem->GetAttrValue(kAttrStarLevel, 0);

@@ -7,6 +7,7 @@
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GImage.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
 #include "testing/LogCapture.h"
@@ -118,6 +119,41 @@ TEST_F(ItemSlot, DeadAndNullSlotsAreRefused) {
     EXPECT_FALSE(UIItemComp::FindLive(gone));
     EXPECT_EQ(UIItemComp::SetItem(gone, &sword, -1), nullptr);
     EXPECT_TRUE(log.hasLine("UIItemComp: 野指针！"));
+}
+
+// The lock mark: the slot's own lock, or (bag slots only) an item offered on
+// the player's stall.
+TEST(ItemSlotLock, StallItemsShowTheLockOnBagSlotsOnly) {
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "剑";
+    table.Rebuild();
+    struct Case {
+        int32_t container;
+        int32_t stall;
+        bool locked;
+        bool shown;
+    };
+    const Case cases[] = {{0, 1, false, true}, {0, 0, false, false}, {2, 1, false, false}, {2, 0, true, true}};
+    for (const Case& c : cases) {
+        fairygui::GButton* button = fairygui::GButton::create();
+        fairygui::GImage* lock = fairygui::GImage::create();
+        lock->name = "item_lock";
+        button->addChild(lock);
+        UIItemComp* slot = UIItemComp::create(button, c.container);
+        ASSERT_NE(slot, nullptr);
+        CGameItem item;
+        item.m_nTemplateIndex = 1;
+        item.m_nLock = c.stall;
+        UIItemComp::SetItem(slot, &item, -1);
+        slot->SetLocked(c.locked);
+        slot->RefreshView();
+        EXPECT_EQ(lock->isVisible(), c.shown) << c.container << "/" << c.stall << "/" << c.locked;
+        UIItemComp::SetItem(slot, nullptr, -1);
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    ItemTemplates().Clear();
 }
 
 TEST_F(ItemSlot, TypeFiltersAndLocks) {

@@ -13,6 +13,7 @@
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
 #include "fairygui/Window.h"
+#include "script/LuaToolkitLeast.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
 #include "testing/ManualClock.h"
@@ -20,6 +21,7 @@
 #include "ui/UiTestSupport.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRUIRoot.h"
+#include "ui/ZRUIScriptMethods.h"
 
 namespace {
 
@@ -187,6 +189,33 @@ TEST_F(BlockWindowsTest, MadeOnceRegisteredToItsModuleAndWired) {
     EXPECT_EQ(w->getParent(), root);
     content->getChild("closeTop")->dispatchEvent(fairygui::UIEventType::Click);
     EXPECT_EQ(w->getParent(), nullptr);
+}
+
+// What the demo's notice does: the script loads the window's package itself,
+// then shows the described window.
+TEST_F(BlockWindowsTest, AScriptLoadsTheWindowPackageAndThenShowsTheWindow) {
+    fairygui::UIPackage::removeAllPackages();
+    register_host_fairygui_types(L);
+    RegisterUiScriptMethods(L);
+    block.SetWindowInfo("notice", "公告", "窗口包", "Panel");
+    lua_pushstring(L, (dir.path() + "/窗口包").c_str());
+    lua_setglobal(L, "path");
+    run("pkg = fairygui.UIPackage.addPackage(path)\n"
+        "if pkg ~= nil then ZRScript:ShowWindow('公告', 1) end\n"
+        "again = fairygui.UIPackage.addPackage(path) == pkg\n"
+        "missing = fairygui.UIPackage.addPackage(path .. '无') == nil");
+    for (const char* flag : {"again", "missing"}) {
+        lua_getglobal(L, flag);
+        EXPECT_TRUE(lua_toboolean(L, -1)) << flag;
+        lua_pop(L, 1);
+    }
+    EXPECT_NE(fairygui::UIPackage::getByName("窗口包"), nullptr);
+    fairygui::Window* w = block.GetWindow("公告");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isShowing());
+    EXPECT_TRUE(log.hasLine("FairyGUI: cannot load package from '" + dir.path() + "/窗口包无'"));
+    EXPECT_NE(luaL_dostring(L, "fairygui.UIPackage.addPackage()"), 0);
+    lua_settop(L, 0);
 }
 
 TEST_F(BlockWindowsTest, ModesAndPages) {

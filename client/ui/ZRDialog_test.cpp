@@ -24,6 +24,13 @@
 #include "ui/UiTestSupport.h"
 #include "ui/ZRMarkup.h"
 #include "ui/ZRUIRoot.h"
+#include "res/ResTestSupport.h"
+#include "res/ZRImagePkg.h"
+#include "tools/imglib/ImgLibWriter.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -166,6 +173,57 @@ TEST_F(DialogBoxes, NumberInputTakesDigitsOnly) {
     keys.text("a1b2");
     clock.stepDirector();
     EXPECT_EQ(input->getText(), "12");
+}
+
+// A skin picture from the settings' image library replaces the panel's own
+// background: drawn beneath the panel's objects, centred on the hidden background.
+TEST_F(DialogBoxes, TheDialogSkinIsDrawnInPlaceOfThePanelBackground) {
+    restest::Fixture res;
+    const cocos2d::Color4B skin(180, 60, 200, 255);
+    const std::string lib = res.dir.path() + "/res/Pak/data/skins.wzl";
+    std::filesystem::create_directories(std::filesystem::path(lib).parent_path());
+    ASSERT_TRUE(imglib::WriteFiles(lib, imglib::BuildWzl({imglib::SolidRgbEntry(200, 100, 0, 0, skin.r, skin.g, skin.b)})));
+    res.dir.write("res/Pak/pak.txt", "");
+    res.res.SetupPaks();
+    res.settings.m_strDialogSkinLib = "skins";
+    res.settings.m_nDialogSkinIndex = 0;
+    engine.m_pRes = &res.res;
+    engine.m_pSettings = &res.settings;
+    // The library reads the picture on first use.
+    bool ready = false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         !ready && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+        ZRImagePkg* pkg = res.res.GetImagePkg("skins", 1);
+        ZRImage* image = pkg != nullptr ? pkg->GetImage(0) : nullptr;
+        ready = image != nullptr && image->m_texture != nullptr;
+    }
+    ASSERT_TRUE(ready);
+
+    ASSERT_NE(ZRDialog::ShowMessageBox("皮肤", 10), nullptr);
+    clock.stepDirector();
+    fairygui::GComponent* c = content("UIMessageBoxWnd");
+    ASSERT_NE(c, nullptr);
+    auto* panel = dynamic_cast<fairygui::GComponent*>(c->getChild("Ensure"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->getChildAt(0)->isVisible());
+    const zrtest::PixelImage picture = gl.renderNode(stage);
+    const zrtest::PixelImage::Box box = picture.boundingBoxOf(skin, 4);
+    ASSERT_FALSE(box.empty()) << "no skin drawn";
+    EXPECT_EQ(box.width, 200);
+    EXPECT_EQ(box.height, 100);
+    // Centred on the 360 x 200 background: 80 in from its left and 50 down from its top.
+    const cocos2d::Rect bg = panel->localToGlobal(cocos2d::Rect(0, 0, 360, 200));
+    EXPECT_EQ(box.x, static_cast<int>(bg.origin.x) + 80);
+    EXPECT_EQ(box.y, picture.height - static_cast<int>(bg.origin.y) - 50 - 100);
+    // The OK button lies on the skin, not beneath it.
+    fairygui::GObject* ok = panel->getChild("Btn_OK");
+    ASSERT_NE(ok, nullptr);
+    const cocos2d::Vec2 mid = ok->localToGlobal(cocos2d::Vec2(ok->getWidth() / 2, ok->getHeight() / 2));
+    EXPECT_FALSE(zrtest::PixelImage::near(picture.colourAt(static_cast<int>(mid.x), picture.height - 1 - static_cast<int>(mid.y)), skin, 4));
+    UIMessageBoxWnd::CloseCurrent();
+    engine.m_pRes = nullptr;
+    engine.m_pSettings = nullptr;
 }
 
 TEST_F(DialogBoxes, NoRootShowsThePlatformBox) {

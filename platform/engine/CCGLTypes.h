@@ -1,14 +1,12 @@
 #pragma once
-// Blend factors and shader variable descriptions as scripts see them.
+// Shader variable descriptions as scripts see them, beside the engine's one
+// blend-factor pair (a second definition here broke units that include both).
 #include <cstdint>
 #include <string>
 
-namespace cocos2d {
+#include "engine/CCBlendFunc.h"
 
-struct BlendFunc {
-    uint32_t src = 0;
-    uint32_t dst = 0;
-};
+namespace cocos2d {
 
 struct Uniform {
     int32_t location = -1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -13,16 +14,22 @@
 #include "AppDelegate.h"
 #include "DemoAccount.h"
 #include "DemoLogin.h"
+#include "DemoNotice.h"
 #include "DemoPeer.h"
 #include "DemoRoot.h"
 #include "ZREntry.h"
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZRColor.h"
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
 #include "core/ZRStringHelper.h"
 #include "core/ZRText.h"
 #include "engine/CCDirector.h"
+#include "engine/CCDesktop.h"
+#include "engine/CCGLView.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GList.h"
+#include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
 #include "ui/ZRBlock.h"
 #include "engine/CCRenderTexture.h"
@@ -45,10 +52,20 @@ struct Flow {
     std::vector<uint8_t> loginPicture;
     int pictureWidth = 0, pictureHeight = 0;
     std::vector<std::string> chatLines;  // the game scene's chat board when the demo ends
+    // The notice window of the game scene: shown, its text's HTML, a picture
+    // of the scene with it, the modal count after the pushed click on its
+    // button and after Enter.
+    bool noticeShown = false;
+    std::string noticeHtml;
+    std::vector<uint8_t> gamePicture;
+    int gamePictureWidth = 0, gamePictureHeight = 0;
+    bool noticeClicked = false;
+    int modalAfterClick = -1, modalAfterEnter = -1;
+    std::chrono::steady_clock::time_point enterPressedAt;
 };
 
 // A picture of the running scene as the director draws it (RGBA, top row first).
-void TakePicture(Flow& flow) {
+void TakePicture(std::vector<uint8_t>& pixels, int& width, int& height) {
     cocos2d::Director* director = cocos2d::Director::getInstance();
     cocos2d::Scene* scene = director->getRunningScene();
     const cocos2d::Size win = director->getWinSize();
@@ -58,9 +75,24 @@ void TakePicture(Flow& flow) {
     texture->begin();
     scene->visit(director->getRenderer(), cocos2d::AffineTransform::IDENTITY);
     texture->end();
-    flow.loginPicture = texture->getPixels();
-    flow.pictureWidth = texture->getPixelWidth();
-    flow.pictureHeight = texture->getPixelHeight();
+    pixels = texture->getPixels();
+    width = texture->getPixelWidth();
+    height = texture->getPixelHeight();
+}
+
+// A click pushed as a user's, on the middle of a toolkit object.
+bool ClickOn(fairygui::GObject* obj) {
+    if (obj == nullptr) return false;
+    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+    const cocos2d::Vec2 at = obj->localToGlobal(cocos2d::Vec2(obj->getWidth() / 2, obj->getHeight() / 2));
+    // Toolkit coordinates are design pixels, top row first; the window may be another size.
+    const cocos2d::Size frame = view->getFrameSize();
+    const cocos2d::Size design = view->getDesignResolutionSize();
+    const float sx = design.width > 0 ? frame.width / design.width : 1.0f;
+    const float sy = design.height > 0 ? frame.height / design.height : 1.0f;
+    zrtest::SdlInput input(view);
+    input.click(static_cast<int>(at.x * sx), static_cast<int>(at.y * sy));
+    return true;
 }
 
 void PressEnter() {
@@ -126,7 +158,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                 if (!text.empty()) flow.loadingText = text;
             }
             if (name == "登录注册-电脑端" && !flow.loginPressed && flow.framesInScene == 30) {
-                TakePicture(flow);
+                TakePicture(flow.loginPicture, flow.pictureWidth, flow.pictureHeight);
                 flow.loginPressed = true;
                 PressEnter();
             } else if (name == "选择角色-电脑端" && !flow.startPressed && linesWith("roles=1") > 0 &&
@@ -138,19 +170,47 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                     flow.slotTexts[2] = block->GetBlockFirstObjText("选人界面/角色0职业");
                 }
                 PressEnter();
-            } else if (scene->GetType() == ZRSceneObject::kTypeGame && ++flow.gameFrames == 10) {
-                UIMainModule* main = UIMainModule::GetInstance();
-                fairygui::GList* chat = main != nullptr ? main->GetChatList() : nullptr;
-                for (int i = 0; chat != nullptr && i < chat->getNumItems(); ++i) {
-                    auto* line = dynamic_cast<fairygui::GButton*>(chat->getChildAt(i));
-                    fairygui::GObject* text = line != nullptr ? line->getChild("Text") : nullptr;
-                    if (text != nullptr) flow.chatLines.push_back(text->getTagString());
+            } else if (scene->GetType() == ZRSceneObject::kTypeGame) {
+                ++flow.gameFrames;
+                ZRBlock* blocks = ZRBlock::GetInstance();
+                fairygui::Window* notice = blocks != nullptr ? blocks->GetWindow(demoroot::demoNotice().window) : nullptr;
+                fairygui::GComponent* content = notice != nullptr ? notice->getContentPane() : nullptr;
+                if (flow.gameFrames == 10) {
+                    UIMainModule* main = UIMainModule::GetInstance();
+                    fairygui::GList* chat = main != nullptr ? main->GetChatList() : nullptr;
+                    for (int i = 0; chat != nullptr && i < chat->getNumItems(); ++i) {
+                        auto* line = dynamic_cast<fairygui::GButton*>(chat->getChildAt(i));
+                        fairygui::GObject* text = line != nullptr ? line->getChild("Text") : nullptr;
+                        if (text != nullptr) flow.chatLines.push_back(text->getTagString());
+                    }
+                    // The notice: shown with its text, drawn, then its button clicked.
+                    flow.noticeShown = notice != nullptr && notice->isShowing();
+                    if (content != nullptr && content->getChild("内容") != nullptr)
+                        flow.noticeHtml = content->getChild("内容")->getText();
+                    TakePicture(flow.gamePicture, flow.gamePictureWidth, flow.gamePictureHeight);
+                    flow.noticeClicked = ClickOn(content != nullptr ? content->getChild("确定") : nullptr);
+                } else if (flow.gameFrames == 20) {
+                    flow.modalAfterClick = g_nModalBoxCount;
+                    // Enter goes down and stays down: the scene's frame reads the
+                    // held key from the keyboard state (the platform's stand-in
+                    // for it here, as the window has no real keyboard).
+                    zrtest::SdlInput(director->getOpenGLView()).keyDown("Return");
+                    cocos2d::desktop::SetFakeKeyboard(true, true);
+                    flow.enterPressedAt = std::chrono::steady_clock::now();
+                } else if (flow.gameFrames > 20) {
+                    flow.modalAfterEnter = g_nModalBoxCount;
+                    if (flow.modalAfterEnter == 0 ||
+                        std::chrono::steady_clock::now() - flow.enterPressedAt > std::chrono::seconds(5)) {
+                        cocos2d::desktop::ClearFakeKeyboard();
+                        zrtest::SdlInput(director->getOpenGLView()).keyUp("Return");
+                        director->end();
+                    }
                 }
-                director->end();
             }
         });
         return app.run();
     });
+    cocos2d::desktop::ClearFakeKeyboard();
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(flow.timedOut) << "scenes reached: " << ::testing::PrintToString(flow.scenes);
 
@@ -169,6 +229,32 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
 
     // The game scene's main screen shows the demo script's line on its chat board.
     EXPECT_EQ(flow.chatLines, (std::vector<std::string>{"演示聊天框：欢迎进入游戏场景"}));
+
+    // The notice window of block 演示/公告: shown on entering, its text the
+    // script's markup as rich text (colour 250, breaks, the emoticon picture,
+    // a command link in colour 5).
+    EXPECT_TRUE(flow.noticeShown);
+    EXPECT_EQ(flow.noticeHtml, "<font color='" + ZRColor::PaletteToHex(250) +
+                                   "'>演示公告</font><br/><font>欢迎</font><img src='ui://Emoji/88'/>"
+                                   "<font>来到演示</font><br/><a href='@demo_notice'><font color='" +
+                                   ZRColor::PaletteToHex(5) + "'>去看看</font></a>");
+    // The picture "88" drawn inside the notice's panel.
+    {
+        const demoroot::DemoNotice& n = demoroot::demoNotice();
+        const demoroot::DemoRgb want = demoroot::demoEmojiColour("88");
+        ASSERT_FALSE(flow.gamePicture.empty());
+        int found = 0;
+        for (int y = n.y; y < n.y + n.height && y < flow.gamePictureHeight; ++y)
+            for (int x = n.x; x < n.x + n.width && x < flow.gamePictureWidth; ++x) {
+                const uint8_t* p = flow.gamePicture.data() + (static_cast<size_t>(y) * flow.gamePictureWidth + x) * 4;
+                if (std::abs(p[0] - want.r) <= 8 && std::abs(p[1] - want.g) <= 8 && std::abs(p[2] - want.b) <= 8) ++found;
+            }
+        EXPECT_GE(found, 200) << "emoticon pixels in the notice";
+    }
+    // The pushed click on its button opened the type-11 box; Enter closed it.
+    EXPECT_TRUE(flow.noticeClicked);
+    EXPECT_EQ(flow.modalAfterClick, 1);
+    EXPECT_EQ(flow.modalAfterEnter, 0);
 
     // What the peer saw, in this order (other exchanges may lie between them).
     const std::vector<std::string> expected = {

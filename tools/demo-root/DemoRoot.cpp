@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DemoNotice.h"
 #include "ItemTables.h"
 
 namespace demoroot {
@@ -77,6 +78,9 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     if (!itemtables::WriteDemoTables(dir, error)) return false;
     std::vector<std::string> functions;
     if (!writeScenePackages(dir, error, &functions, options.demoScenes)) return false;
+    // The game scene's notice window and the emoticon pictures it shows.
+    if (!writeNoticePackages(dir, error)) return false;
+    for (const std::string& module : noticeModules()) functions.push_back(module);
     if (!writeScripts(dir, functions, error)) return false;
     if (!options.writableDir.empty() && !writeRememberedLogin(options.writableDir, error)) return false;
     return true;

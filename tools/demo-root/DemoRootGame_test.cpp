@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoNotice.h"
 #include "DemoRoot.h"
 #include "DemoScenarios.h"
 #include "testing/TempDir.h"
@@ -67,7 +68,8 @@ TEST(DemoRootGame, ScenarioFileHoldsTheDemoScenarioForThePeer) {
     EXPECT_EQ(error, "cannot write the scenario file " + dir.path() + "/file/scenarios.txt");
 }
 
-// The game scene's callbacks exist in the manager and only print.
+// The game scene's callbacks exist in the manager; without the client's
+// script tables they only print.
 TEST(DemoRootGame, ManagerPrintsTheGameSceneCallbacks) {
     zrtest::TempDir dir;
     std::string error;
@@ -92,4 +94,72 @@ TEST(DemoRootGame, ManagerPrintsTheGameSceneCallbacks) {
     }
     EXPECT_EQ(printed, (std::vector<std::string>{"Cb_EnterGameScene", "Cb_PlayerCreated"}));
     lua_close(L);
+}
+
+// Entering the game scene loads the emoticon pictures, then the notice's own
+// package, describes the window and shows it; a package that cannot be loaded
+// stops it before the window is described.
+TEST(DemoRootGame, EnteringTheGameSceneShowsTheNoticeOnceItsPackagesAreLoaded) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeScripts(dir.path(), {}, &error)) << error;
+    const std::string manager = ReadAll(dir.path() + "/Script/Manager.lua");
+    // Stand-ins of the client's tables that note each call.
+    const std::string stubs = R"LUA(
+calls = {}
+missing = missing or {}
+local function note(line) calls[#calls + 1] = line end
+fairygui = { UIPackage = { addPackage = function(path)
+    note("add " .. path)
+    if missing[path] then return nil end
+    return {}
+end } }
+local instance = { SetWindowInfo = function(self, block, window, package, component)
+    note("info " .. block .. " " .. window .. " " .. package .. " " .. component)
+end }
+ZRScript = { new = function() return instance end,
+             ShowWindow = function(self, name, mode) note("show " .. name .. " " .. mode) end }
+)LUA";
+    struct Case {
+        const char* missing;  // a package path that cannot be loaded, or none
+        std::vector<std::string> calls;
+    };
+    const demoroot::DemoNotice& n = demoroot::demoNotice();
+    const std::vector<Case> cases = {
+        {nullptr,
+         {"add GameUI/Emoji", "add GameUI/演示公告", "info 演示/公告 公告 演示公告 公告", "show 公告 1"}},
+        {"GameUI/演示公告", {"add GameUI/Emoji", "add GameUI/演示公告"}},
+        {"GameUI/Emoji", {"add GameUI/Emoji"}},
+    };
+    EXPECT_EQ(n.packagePath, "GameUI/演示公告");
+    for (const Case& c : cases) {
+        lua_State* L = luaL_newstate();
+        ASSERT_NE(L, nullptr);
+        luaL_openlibs(L);
+        std::vector<std::string> printed;
+        lua_pushlightuserdata(L, &printed);
+        lua_pushcclosure(L, CapturePrint, 1);
+        lua_setglobal(L, "print");
+        lua_newtable(L);
+        if (c.missing != nullptr) {
+            lua_pushboolean(L, 1);
+            lua_setfield(L, -2, c.missing);
+        }
+        lua_setglobal(L, "missing");
+        ASSERT_EQ(luaL_dostring(L, stubs.c_str()), 0) << lua_tostring(L, -1);
+        ASSERT_EQ(luaL_loadbuffer(L, manager.data(), manager.size(), "Manager.lua"), 0) << lua_tostring(L, -1);
+        ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+        lua_getglobal(L, "Cb_EnterGameScene");
+        ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+        std::vector<std::string> calls;
+        lua_getglobal(L, "calls");
+        for (int i = 1; i <= static_cast<int>(lua_objlen(L, -1)); ++i) {
+            lua_rawgeti(L, -1, i);
+            calls.push_back(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+        EXPECT_EQ(calls, c.calls) << (c.missing ? c.missing : "all there");
+        EXPECT_EQ(printed, std::vector<std::string>{"Cb_EnterGameScene"});
+        lua_close(L);
+    }
 }

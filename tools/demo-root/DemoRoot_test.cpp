@@ -11,6 +11,10 @@
 #include <sstream>
 
 #include "DemoAccount.h"
+#include "DemoNotice.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/PackageItem.h"
+#include "fairygui/UIPackage.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCUserDefault.h"
 #include "settings/RememberedLogin.h"
@@ -95,6 +99,47 @@ TEST(DemoRoot, EveryPackageAndEveryModuleScriptIsWritten) {
     // Names that would leave the folder are skipped.
     ASSERT_TRUE(demoroot::writeScripts(dir.path(), {"../out", "/abs", "a\\b"}, &error));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Data/Script/out.lua"));
+}
+
+// The notice window's packages, the emoticon pictures' atlas and its modules.
+TEST(DemoRoot, TheNoticeWindowItsPicturesAndModulesAreWritten) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeDemoRoot(dir.path(), demoroot::DemoOptions(41234, ""), &error)) << error;
+    const demoroot::DemoNotice& n = demoroot::demoNotice();
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/" + n.emojiPath), nullptr);
+    fairygui::UIPackage* emoji = fairygui::UIPackage::getByName("Emoji");
+    ASSERT_NE(emoji, nullptr);
+    const std::vector<std::string> names = demoroot::demoEmojiNames();
+    ASSERT_EQ(names.size(), 14u);
+    for (const std::string& name : names) {
+        fairygui::PackageItem* item = emoji->getItemByName(name);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->width, 24) << name;
+    }
+    // Every picture its own colour.
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j) {
+            const demoroot::DemoRgb a = demoroot::demoEmojiColour(names[i]), b = demoroot::demoEmojiColour(names[j]);
+            EXPECT_FALSE(a.r == b.r && a.g == b.g && a.b == b.b) << names[i] << " " << names[j];
+        }
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/" + n.emojiPath + "_atlas0.png"));
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/" + n.packagePath), nullptr);
+    auto* window = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject(n.packageName, n.component));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->getChild("内容"), nullptr);
+    EXPECT_EQ(window->getChild("内容")->getFunctionName(), n.textModule);
+    ASSERT_NE(window->getChild("确定"), nullptr);
+    EXPECT_EQ(window->getChild("确定")->getFunctionName(), n.buttonModule);
+    EXPECT_EQ(window->getChild("关闭")->getFunctionName(), "关闭按钮");
+    fairygui::UIPackage::removeAllPackages();
+
+    const std::string text = ReadAll(dir.path() + "/Data/Script/Block/" + n.textModule + ".lua");
+    EXPECT_NE(text.find("ZRScript:ProcessScript(markup, true)"), std::string::npos);
+    const std::string button = ReadAll(dir.path() + "/Data/Script/Block/" + n.buttonModule + ".lua");
+    EXPECT_NE(button.find("ZRScript:MsgBox(\"公告\", \"关闭公告？\", \"zrDemoNoticeOk\", \"zrDemoNoticeCancel\")"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Data/Script/Block/" + n.module + ".lua"));
 }
 
 TEST(DemoRoot, RememberedLoginIsStoredEncipheredForTheClient) {

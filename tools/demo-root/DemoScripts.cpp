@@ -5,6 +5,7 @@
 #include <set>
 
 #include "DemoAccount.h"
+#include "DemoNotice.h"
 #include "DemoRoot.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCUserDefault.h"
@@ -57,7 +58,11 @@ function zrRefreshSetup(text) g_DemoSetup = text end
 std::string GameSceneCallbacks() {
     return R"LUA(
 -- The game scene calls these once it has entered and once the local player exists.
-function Cb_EnterGameScene() print("Cb_EnterGameScene") end
+-- On entering, the demo shows its notice window.
+function Cb_EnterGameScene()
+    print("Cb_EnterGameScene")
+    zrDemoShowNotice()
+end
 function Cb_PlayerCreated() print("Cb_PlayerCreated") end
 )LUA";
 }
@@ -101,13 +106,18 @@ bool Write(const std::filesystem::path& path, const std::string& text, std::stri
 
 bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error) {
     const std::filesystem::path root(dir);
-    if (!Write(root / "Script/Manager.lua", std::string(kManager) + GameSceneCallbacks(), error)) return false;
+    const std::string manager = std::string(kManager) + GameSceneCallbacks() + noticeManagerScript();
+    if (!Write(root / "Script/Manager.lua", manager, error)) return false;
     std::set<std::string> written;
     for (const std::string& module : functions) {
         // Module names come from our own packages; still, none may leave the folder.
         if (module.empty() || module.find("..") != std::string::npos || module.front() == '/' ||
             module.find('\\') != std::string::npos || !written.insert(module).second)
             continue;
+        if (const std::string notice = noticeModuleScript(module); !notice.empty()) {
+            if (!Write(root / "Data/Script/Block" / (module + ".lua"), notice, error)) return false;
+            continue;
+        }
         const std::string value = ShownValue(module);
         std::string text = "-- UI module " + module + "\nlocal name = " + LuaQuoted(module) + "\n";
         if (module == kDemoChatModule) {

@@ -1,0 +1,238 @@
+#include "DemoNotice.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "DemoBuilders.h"
+#include "FuiPack.h"
+#include "FuiTexts.h"
+#include "engine/CCTexture2D.h"
+
+namespace demoroot {
+
+namespace {
+
+using fuipack::Bytes;
+using fuipack::Child;
+using fuipack::Component;
+using fuipack::Item;
+using fuipack::Package;
+using fuipack::Strings;
+
+constexpr int kEmojiSize = 24;
+
+// A button item (the button controller, a filled background and a title text)
+// and its entry in the parent, titled and given to a script module.
+Child buttonEntry(Package& p, const std::string& itemId, const std::string& name, const std::string& title, int x,
+                  int y, int w, int h, const std::string& function) {
+    Component c;
+    c.width = w;
+    c.height = h;
+    c.opaque = false;
+    c.controllers.push_back(fuipack::buttonStates());
+    c.children.push_back(fuipack::filledGraph(itemId + "b", "bg", 0, 0, w, h, {70, 110, 160, 255}));
+    Child titleText = fuipack::sizedChild(6, "", itemId + "t", "title", 0, 0, w, h);
+    fuipack::TextSetup t;
+    t.color = {255, 255, 255, 255};
+    t.align = 1;
+    t.verticalAlign = 1;
+    t.autoSize = 0;
+    t.singleLine = true;
+    titleText.extra = fuipack::textBlock(p.strings, t);
+    titleText.late = fuipack::textLate(p.strings, "");
+    c.children.push_back(titleText);
+    c.extension.u8(0).u16(Strings::NONE).f32(1.0f).u8(0).f32(0.8f);
+    p.items.push_back(fuipack::componentItem(p.strings, itemId, name, 12, c));
+
+    Child entry = fuipack::sizedChild(12, itemId, itemId + "n", name, x, y, w, h);
+    entry.functionName = function;
+    Strings& s = p.strings;
+    Bytes b;
+    b.u8(12).u16(s.ref(title)).u16(Strings::NONE);
+    b.u16(Strings::NONE).u16(Strings::NONE);
+    b.u8(0).i32(0);
+    b.u16(0xFFFF).u16(Strings::NONE);
+    b.u16(Strings::NONE).u8(0);
+    b.u8(0);
+    entry.late = b;
+    return entry;
+}
+
+std::vector<uint8_t> noticePackage() {
+    const DemoNotice& n = demoNotice();
+    Package p;
+    p.id = "zrsc0012";
+    p.name = n.packageName;
+    Component window;
+    window.width = n.x + n.width;
+    window.height = n.y + n.height;
+    window.opaque = false;
+    window.children.push_back(fuipack::filledGraph("g0", "bg", n.x, n.y, n.width, n.height, {40, 40, 70, 255}));
+    Child text = fuipack::sizedChild(7, "", "r0", "内容", n.x + n.textX, n.y + n.textY, n.textW, n.textH);
+    text.functionName = n.textModule;
+    fuipack::TextSetup setup;
+    setup.fontSize = 14;
+    setup.color = {255, 255, 255, 255};
+    setup.autoSize = 0;
+    text.extra = fuipack::textBlock(p.strings, setup);
+    text.late = fuipack::textLate(p.strings, "");
+    window.children.push_back(text);
+    window.children.push_back(
+        buttonEntry(p, "cmp2", "确定", "确定", n.x + n.buttonX, n.y + n.buttonY, n.buttonW, n.buttonH, n.buttonModule));
+    // The close button the block windows wire by its reserved name.
+    window.children.push_back(buttonEntry(p, "cmp3", "关闭", "X", n.x + n.width - 40, n.y, 40, 30, "关闭按钮"));
+    p.items.push_back(fuipack::componentItem(p.strings, "cmp1", n.component, 0, window));
+    return fuipack::writePackage(p);
+}
+
+std::vector<uint8_t> emojiPackage() {
+    const std::vector<std::string> names = demoEmojiNames();
+    Package p;
+    p.id = "zrsc0011";
+    p.name = "Emoji";
+    Item atlas;
+    atlas.type = 4;
+    atlas.id = "atlas0";
+    atlas.file = "atlas0.png";
+    atlas.width = kEmojiSize * static_cast<int>(names.size());
+    atlas.height = kEmojiSize;
+    p.items.push_back(atlas);
+    for (size_t i = 0; i < names.size(); ++i) {
+        Item picture;
+        picture.type = 0;
+        picture.id = "e" + std::to_string(i);
+        picture.name = names[i];
+        picture.width = kEmojiSize;
+        picture.height = kEmojiSize;
+        p.items.push_back(picture);
+        p.sprites.push_back({picture.id, "atlas0", kEmojiSize * static_cast<int>(i), 0, kEmojiSize, kEmojiSize});
+    }
+    return fuipack::writePackage(p);
+}
+
+bool writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        if (error) *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+// Each picture one solid colour, side by side in one atlas.
+bool writeEmojiAtlas(const std::filesystem::path& path, std::string* error) {
+    const std::vector<std::string> names = demoEmojiNames();
+    const int width = kEmojiSize * static_cast<int>(names.size());
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * kEmojiSize * 4);
+    for (int y = 0; y < kEmojiSize; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const DemoRgb c = demoEmojiColour(names[static_cast<size_t>(x / kEmojiSize)]);
+            unsigned char* px = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            px[0] = static_cast<unsigned char>(c.r);
+            px[1] = static_cast<unsigned char>(c.g);
+            px[2] = static_cast<unsigned char>(c.b);
+            px[3] = 255;
+        }
+    }
+    auto* image = new cocos2d::Image();
+    const bool ok = image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), width, kEmojiSize) &&
+                    image->saveToFile(path.string());
+    image->release();
+    if (!ok && error) *error = "cannot write " + path.string();
+    return ok;
+}
+
+std::string LuaText(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::vector<std::string> demoEmojiNames() {
+    return {"88", "am", "bs", "bz", "ch", "cool", "dhq", "dn", "fd", "gz", "han", "hx", "hxiao", "hxiu"};
+}
+
+DemoRgb demoEmojiColour(const std::string& name) {
+    const std::vector<std::string> names = demoEmojiNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return {255, static_cast<int>(16 * i), 255 - static_cast<int>(16 * i)};
+    return {};
+}
+
+const DemoNotice& demoNotice() {
+    static const DemoNotice notice;
+    return notice;
+}
+
+bool writeNoticePackages(const std::string& dir, std::string* error) {
+    const DemoNotice& n = demoNotice();
+    const std::filesystem::path root(dir);
+    return writeBytes(root / (n.emojiPath + ".fui"), emojiPackage(), error) &&
+           writeEmojiAtlas(root / (n.emojiPath + "_atlas0.png"), error) &&
+           writeBytes(root / (n.packagePath + ".fui"), noticePackage(), error);
+}
+
+std::vector<std::string> noticeModules() {
+    const DemoNotice& n = demoNotice();
+    return {n.module, n.textModule, n.buttonModule};
+}
+
+std::string noticeModuleScript(const std::string& module) {
+    const DemoNotice& n = demoNotice();
+    std::string text = "-- UI module " + module + "\nlocal name = " + LuaText(module) + "\n";
+    if (module == n.module) {
+        text += "zrRegisterBlock(name, {})\n";
+    } else if (module == n.textModule) {
+        // Set once the text field is in place (the package's own empty text
+        // comes first).
+        text += "local markup = " + LuaText(n.markup) +
+                "\n"
+                "zrRegisterBlock(name, {\n"
+                "    Update = function(obj)\n"
+                "        if obj:getText() == \"\" then obj:setText(ZRScript:ProcessScript(markup, true)) end\n"
+                "    end,\n"
+                "})\n";
+    } else if (module == n.buttonModule) {
+        text += "zrRegisterBlock(name, {\n"
+                "    Click = function(obj)\n"
+                "        ZRScript:MsgBox(\"公告\", \"关闭公告？\", \"zrDemoNoticeOk\", \"zrDemoNoticeCancel\")\n"
+                "    end,\n"
+                "})\n";
+    } else {
+        return "";
+    }
+    return text + "return name\n";
+}
+
+std::string noticeManagerScript() {
+    const DemoNotice& n = demoNotice();
+    return "\n-- The demo's notice window: the packages it needs are loaded first (the\n"
+           "-- emoticon pictures its text shows, then its own), then it is described\n"
+           "-- and shown. False when something it needs is not there.\n"
+           "function zrDemoShowNotice()\n"
+           "    if fairygui == nil or fairygui.UIPackage == nil or ZRScript == nil or ZRScript.ShowWindow == nil then\n"
+           "        return false\n"
+           "    end\n"
+           "    if fairygui.UIPackage.addPackage(" + LuaText(n.emojiPath) + ") == nil then return false end\n"
+           "    if fairygui.UIPackage.addPackage(" + LuaText(n.packagePath) + ") == nil then return false end\n"
+           "    zrDemoScript():SetWindowInfo(" + LuaText(n.module) + ", " + LuaText(n.window) + ", " +
+           LuaText(n.packageName) + ", " + LuaText(n.component) + ")\n"
+           "    ZRScript:ShowWindow(" + LuaText(n.window) + ", 1)\n"
+           "    return true\n"
+           "end\n"
+           "-- A window about to be made may be described again by its module.\n"
+           "function zrUpdateWindowInfo(name) run(name, \"WindowInfo\") end\n"
+           "-- The notice box's answers.\n"
+           "function zrDemoNoticeOk() print(\"公告：确定\") end\n"
+           "function zrDemoNoticeCancel() print(\"公告：取消\") end\n";
+}
+
+}  // namespace demoroot
