@@ -458,7 +458,12 @@ std::vector<MarkupRun> ParseMarkupRuns(const std::string& text, bool scriptForm,
 std::string BuildRichTextFromMarkup(const std::string& text, bool scriptForm, const int32_t* linkRow) {
     std::string out;
     if (text.empty()) return out;
-    out.reserve(text.size() + text.size() / 2);
+    // Room for what the text grows to: every "<" or ">" may become an entity
+    // and every backslash a line break; sized once, so a long text is not
+    // copied again and again as it grows.
+    size_t grows = 0;
+    for (char c : text) grows += (c == '<' || c == '>') ? 3 : c == '\\' ? 4 : 0;
+    out.reserve(text.size() + text.size() / 2 + grows);
     int brackets = -1;
     ForEachMarkupRun(text, scriptForm, linkRow,
                      [&](const MarkupRun& run) { AppendRichTextRun(out, run, scriptForm, brackets); });
