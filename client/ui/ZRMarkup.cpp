@@ -311,6 +311,9 @@ void ForEachMarkupRun(const std::string& text, bool scriptForm, const int32_t* l
     State state = State::Text;
     std::string buffer;
     MarkupRun run;
+    MarkupRun lineBreak;
+    lineBreak.Init();
+    lineBreak.kind = MarkupRunKind::LineBreak;
     auto flush = [&](const int32_t* row) {
         if (MakeMarkupRun(run, buffer, scriptForm, row)) emit(run);
         buffer.clear();
@@ -320,10 +323,8 @@ void ForEachMarkupRun(const std::string& text, bool scriptForm, const int32_t* l
         switch (state) {
             case State::Text:
                 if (c == '\\') {
-                    flush(nullptr);
-                    run.Init();
-                    run.kind = MarkupRunKind::LineBreak;
-                    emit(run);
+                    if (!buffer.empty()) flush(nullptr);
+                    emit(lineBreak);
                 } else if (c == '<') {
                     flush(nullptr);
                     state = State::Tag;
