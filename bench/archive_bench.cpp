@@ -1,7 +1,8 @@
 // Decoding a 256 × 256 entry, reported with its ratio to inflating the same
-// compressed bytes; reading 1,000 .wil entries through the manager, reported
+// compressed bytes and beside a bare zlib inflate of them; reading 1,000 .wil entries through the manager, reported
 // with its ratio to reading the same byte ranges straight from the file.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -75,6 +76,32 @@ void BM_DecodeImage(benchmark::State& state) {
     state.SetLabel("format " + std::to_string(c.format));
 }
 BENCHMARK(BM_DecodeImage)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The bare baseline beside it: one zlib inflate call of the same compressed
+// bytes into a buffer that already has room, as BM_BareInflate does.
+void BM_BareInflateImage(benchmark::State& state) {
+    static const DecodeCase cases[] = {{1, 3, 1, 1}, {1, 5, 1, 2}, {1, 6, 1, 3}, {6, 7, 3, 4}};
+    const DecodeCase& c = cases[state.range(0)];
+    std::vector<uint8_t> packed;
+    MakeRaw(c, packed);
+    const size_t plainSize = static_cast<size_t>(((c.bpp * 8 * kSide + 31) / 32) * 4) * kSide +
+                             (c.format == 6 ? static_cast<size_t>(kSide) * kSide : 0);
+    std::vector<uint8_t> out(plainSize + 1024);
+    for (auto _ : state) {
+        z_stream zs{};
+        inflateInit(&zs);
+        zs.next_in = packed.data();
+        zs.avail_in = static_cast<uInt>(packed.size());
+        zs.next_out = out.data();
+        zs.avail_out = static_cast<uInt>(out.size());
+        if (inflate(&zs, Z_SYNC_FLUSH) != Z_STREAM_END || zs.total_out != plainSize)
+            state.SkipWithError("inflate failed");
+        inflateEnd(&zs);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel("format " + std::to_string(c.format));
+}
+BENCHMARK(BM_BareInflateImage)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 struct WilFixture {
     WilFixture() {

@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -36,23 +37,34 @@ bool InflateBuffer(const uint8_t* data, size_t count, std::vector<uint8_t>& out,
     }
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(count);
-    uint8_t window[kWindow];
+    // Inflates straight into out, growing it, instead of through a small
+    // window and a copy. What a failed call leaves in out stays as it was
+    // with 10 KiB windows: the whole windows inflated before the failing one.
+    constexpr size_t kCap = kMaxInflatedBytes + 1;
+    size_t size = 0;
     for (;;) {
-        zs.next_out = window;
-        zs.avail_out = kWindow;
-        int rc = inflate(&zs, Z_NO_FLUSH);
+        if (out.size() - size < kWindow && out.size() < kCap) {
+            const size_t grown = std::max({out.size() * 2, size + kWindow * 4, count * 2});
+            out.resize(std::min(grown, kCap));
+        }
+        const size_t room = out.size() - size;
+        zs.next_out = out.data() + size;
+        zs.avail_out = static_cast<uInt>(room);
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        size += room - zs.avail_out;
         if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR) {
+            out.resize(size / kWindow * kWindow);
             inflateEnd(&zs);
             return false;
         }
-        size_t produced = kWindow - zs.avail_out;
-        if (out.size() + produced > kMaxInflatedBytes) {
+        if (size > kMaxInflatedBytes) {
+            out.resize(kMaxInflatedBytes / kWindow * kWindow);
             inflateEnd(&zs);
             return false;
         }
-        out.insert(out.end(), window, window + produced);
         if (zs.avail_out != 0 || rc == Z_STREAM_END) break;
     }
+    out.resize(size);
     inflateEnd(&zs);
     return true;
 }

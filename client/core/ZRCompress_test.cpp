@@ -4,6 +4,7 @@
 #include <lz4.h>
 #include <zlib.h>
 
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,6 +80,44 @@ TEST(Compress, BadInputAndBadKind) {
     EXPECT_TRUE(out.empty());
     const std::vector<uint8_t> garbage = Bytes("this is not a zlib stream");
     EXPECT_FALSE(InflateBuffer(garbage.data(), garbage.size(), out, 2));
+}
+
+// What zlib itself inflates from the bytes in one call with room to spare.
+std::vector<uint8_t> BareInflate(const std::vector<uint8_t>& packed, size_t room) {
+    z_stream zs{};
+    inflateInit(&zs);
+    std::vector<uint8_t> out(room);
+    zs.next_in = const_cast<Bytef*>(packed.data());
+    zs.avail_in = static_cast<uInt>(packed.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    inflate(&zs, Z_SYNC_FLUSH);
+    out.resize(zs.total_out);
+    inflateEnd(&zs);
+    return out;
+}
+
+TEST(Compress, StreamCutShortGivesWhatInflatedAcrossGrowth) {
+    // Mixed data (runs and noise) well beyond the first buffer sizes, cut at
+    // several places; the same output vector is reused from large to small.
+    std::vector<uint8_t> plain;
+    const std::vector<uint8_t> noise = Incompressible(4096);
+    for (int i = 0; plain.size() < 600000; ++i) {
+        if (i % 3 == 0)
+            plain.insert(plain.end(), noise.begin(), noise.end());
+        else
+            plain.insert(plain.end(), static_cast<size_t>(1000 + 97 * i), static_cast<uint8_t>(i));
+    }
+    const std::vector<uint8_t> packed = ZlibStream(plain, 15);
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(InflateBuffer(packed.data(), packed.size(), out, 2));
+    EXPECT_EQ(out, plain);
+    for (size_t cut : {packed.size() - 5, packed.size() * 2 / 3, packed.size() / 7, size_t{3}}) {
+        const std::vector<uint8_t> head(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(cut));
+        ASSERT_TRUE(InflateBuffer(head.data(), head.size(), out, 2)) << cut;
+        EXPECT_EQ(out, BareInflate(head, plain.size() + 1024)) << cut;
+        EXPECT_LE(out.size(), plain.size()) << cut;
+    }
 }
 
 std::vector<char> Lz4Block(const std::vector<uint8_t>& plain) {

@@ -116,6 +116,8 @@ bool LuaStack::init() {
     lua_pushstring(_state, kStackKey);
     lua_pushlightuserdata(_state, this);
     lua_rawset(_state, LUA_REGISTRYINDEX);
+    lua_pushstring(_state, "__G__TRACKBACK__");
+    _tracebackKey = luaL_ref(_state, LUA_REGISTRYINDEX);
     toluafix_open(_state);
 
     static const luaL_Reg globals[] = {
@@ -318,7 +320,12 @@ bool LuaStack::pushHandlerFunction(int handler) {
 }
 
 int LuaStack::installTraceback(int funcIndex) {
-    lua_getglobal(_state, "__G__TRACKBACK__");
+    if (_tracebackKey != LUA_NOREF) {
+        lua_rawgeti(_state, LUA_REGISTRYINDEX, _tracebackKey);
+        lua_gettable(_state, LUA_GLOBALSINDEX);  // as lua_getglobal does, metamethods included
+    } else {
+        lua_getglobal(_state, "__G__TRACKBACK__");
+    }
     if (!lua_isfunction(_state, -1)) {
         lua_pop(_state, 1);
         return 0;

@@ -84,6 +84,9 @@ private:
     void pushValueArrayAt(const ScriptValueArray& array, int depth);
 
     lua_State* _state = nullptr;
+    // Registry reference to the interned key "__G__TRACKBACK__": every call
+    // looks the global up by it instead of interning the C text again.
+    int _tracebackKey = -2;  // LUA_NOREF
     int32_t _callFromLua = 0;
     bool _cipherEnabled = false;
     char* _key = nullptr;

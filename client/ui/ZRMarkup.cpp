@@ -283,15 +283,13 @@ bool ParseLinkRun(MarkupRun& run, int32_t row, const std::string& runText) {
     return false;
 }
 
-void BuildMarkupRun(std::vector<MarkupRun>& runs, std::string& runText, bool scriptForm, const int32_t* linkRow) {
-    if (runText.empty()) return;
-    MarkupRun run;
+namespace {
+
+// Fills run from one run's text; false when the text is empty (no run).
+bool MakeMarkupRun(MarkupRun& run, const std::string& runText, bool scriptForm, const int32_t* linkRow) {
+    if (runText.empty()) return false;
     run.Init();
-    if (linkRow != nullptr && ParseLinkRun(run, *linkRow, runText)) {
-        runs.push_back(std::move(run));
-        runText.clear();
-        return;
-    }
+    if (linkRow != nullptr && ParseLinkRun(run, *linkRow, runText)) return true;
     run.Init();
     if (scriptForm)
         ScriptFormRun(run, runText);
@@ -302,30 +300,36 @@ void BuildMarkupRun(std::vector<MarkupRun>& runs, std::string& runText, bool scr
     for (char& c : run.text) {
         if (c == ' ') c = '`';
     }
-    runs.push_back(std::move(run));
-    runText.clear();
+    return true;
 }
 
-std::vector<MarkupRun> ParseMarkupRuns(const std::string& text, bool scriptForm, const int32_t* linkRow) {
-    std::vector<MarkupRun> runs;
+// Hands every run of text, in order, to emit. One run object is reused, so a
+// long text costs no allocation per run and no list of all runs.
+template <typename Emit>
+void ForEachMarkupRun(const std::string& text, bool scriptForm, const int32_t* linkRow, Emit&& emit) {
     enum class State { Text, Tag, Brace, BraceInTag };
     State state = State::Text;
     std::string buffer;
+    MarkupRun run;
+    MarkupRun lineBreak;
+    lineBreak.Init();
+    lineBreak.kind = MarkupRunKind::LineBreak;
+    auto flush = [&](const int32_t* row) {
+        if (MakeMarkupRun(run, buffer, scriptForm, row)) emit(run);
+        buffer.clear();
+    };
     for (char c : text) {
         if (scriptForm && (c == '\r' || c == '\n')) continue;
         switch (state) {
             case State::Text:
                 if (c == '\\') {
-                    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
-                    MarkupRun br;
-                    br.Init();
-                    br.kind = MarkupRunKind::LineBreak;
-                    runs.push_back(std::move(br));
+                    if (!buffer.empty()) flush(nullptr);
+                    emit(lineBreak);
                 } else if (c == '<') {
-                    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
+                    flush(nullptr);
                     state = State::Tag;
                 } else if (c == '{') {
-                    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
+                    flush(nullptr);
                     state = State::Brace;
                 } else {
                     buffer += c;
@@ -333,14 +337,13 @@ std::vector<MarkupRun> ParseMarkupRuns(const std::string& text, bool scriptForm,
                 break;
             case State::Tag:
                 if (c == '>') {
-                    MarkupRun picture;
-                    picture.Init();
-                    if (ReadEmojiPicture(buffer, picture.text)) {
-                        picture.kind = MarkupRunKind::Picture;
-                        runs.push_back(std::move(picture));
+                    run.Init();
+                    if (ReadEmojiPicture(buffer, run.text)) {
+                        run.kind = MarkupRunKind::Picture;
+                        emit(run);
                         buffer.clear();
                     } else {
-                        BuildMarkupRun(runs, buffer, scriptForm, linkRow);
+                        flush(linkRow);
                     }
                     state = State::Text;
                 } else if (c == '{') {
@@ -352,7 +355,7 @@ std::vector<MarkupRun> ParseMarkupRuns(const std::string& text, bool scriptForm,
                 break;
             case State::Brace:
                 if (c == '}') {
-                    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
+                    flush(nullptr);
                     state = State::Text;
                 } else {
                     buffer += c;
@@ -363,7 +366,7 @@ std::vector<MarkupRun> ParseMarkupRuns(const std::string& text, bool scriptForm,
                     buffer += c;
                     state = State::Tag;
                 } else if (c == '>') {
-                    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
+                    flush(nullptr);
                     state = State::Text;
                 } else {
                     buffer += c;
@@ -371,78 +374,99 @@ std::vector<MarkupRun> ParseMarkupRuns(const std::string& text, bool scriptForm,
                 break;
         }
     }
-    BuildMarkupRun(runs, buffer, scriptForm, nullptr);
+    flush(nullptr);
+}
+
+// One run as rich text. brackets is read once, at the first item link, so a
+// missing option is reported once.
+void AppendRichTextRun(std::string& out, const MarkupRun& run, bool scriptForm, int& brackets) {
+    switch (run.kind) {
+        case MarkupRunKind::LineBreak:
+            out += "<br/>";
+            break;
+        case MarkupRunKind::Plain:
+            if (scriptForm) out += "<font>";
+            AppendEscapedText(out, run.text);
+            if (scriptForm) out += "</font>";
+            break;
+        case MarkupRunKind::Styled:
+            if (run.isLink) out += "<a href=''>";
+            AppendFontOpen(out, run.isLink ? run.linkColour : run.colour, run);
+            AppendEscapedText(out, run.text);
+            out += "</font>";
+            if (run.isLink) out += "</a>";
+            break;
+        case MarkupRunKind::CommandLink:
+        case MarkupRunKind::NameLink:
+            out += "<a href='";
+            AppendAttribute(out, run.target);
+            out += "'><font color='";
+            out += ZRColor::PaletteToHex(run.colour);
+            out += "'>";
+            AppendEscapedText(out, run.text);
+            out += "</font></a>";
+            break;
+        case MarkupRunKind::AutoColour:
+            out += "<font autocolor='";
+            AppendAttribute(out, run.colourText);
+            out += "'>";
+            AppendEscapedText(out, run.text);
+            out += "</font>";
+            break;
+        case MarkupRunKind::ItemLink: {
+            if (brackets < 0) {
+                ValueSystem* values = ValueSystem::GetInstance();
+                brackets = values != nullptr && values->GetBool(kMarkupItemLinkBracketsOption, true) ? 1 : 0;
+            }
+            out += "<a href='";
+            AppendAttribute(out, run.target);
+            out += "'><font color='";
+            AppendAttribute(out, run.colourText);
+            out += brackets ? "'><b>&lt;" : "'><b>";
+            AppendEscapedText(out, run.text);
+            out += brackets ? "&gt;</b></font></a>" : "</b></font></a>";
+            break;
+        }
+        case MarkupRunKind::ItemName:
+            out += "<font><b>&lt;";
+            AppendEscapedText(out, run.text);
+            out += "&gt;</b></font>";
+            break;
+        case MarkupRunKind::Picture:
+            out += "<img src='ui://Emoji/";
+            out += run.text;
+            out += "'/>";
+            break;
+        case MarkupRunKind::None:
+            break;
+    }
+}
+
+}  // namespace
+
+void BuildMarkupRun(std::vector<MarkupRun>& runs, std::string& runText, bool scriptForm, const int32_t* linkRow) {
+    MarkupRun run;
+    if (MakeMarkupRun(run, runText, scriptForm, linkRow)) runs.push_back(std::move(run));
+    runText.clear();
+}
+
+std::vector<MarkupRun> ParseMarkupRuns(const std::string& text, bool scriptForm, const int32_t* linkRow) {
+    std::vector<MarkupRun> runs;
+    ForEachMarkupRun(text, scriptForm, linkRow, [&runs](const MarkupRun& run) { runs.push_back(run); });
     return runs;
 }
 
 std::string BuildRichTextFromMarkup(const std::string& text, bool scriptForm, const int32_t* linkRow) {
     std::string out;
     if (text.empty()) return out;
-    const std::vector<MarkupRun> runs = ParseMarkupRuns(text, scriptForm, linkRow);
-    out.reserve(text.size() + text.size() / 2);
-    // Read once, at the first item link, so a missing option is reported once.
+    // Room for what the text grows to: every "<" or ">" may become an entity
+    // and every backslash a line break; sized once, so a long text is not
+    // copied again and again as it grows.
+    size_t grows = 0;
+    for (char c : text) grows += (c == '<' || c == '>') ? 3 : c == '\\' ? 4 : 0;
+    out.reserve(text.size() + text.size() / 2 + grows);
     int brackets = -1;
-    for (const MarkupRun& run : runs) {
-        switch (run.kind) {
-            case MarkupRunKind::LineBreak:
-                out += "<br/>";
-                break;
-            case MarkupRunKind::Plain:
-                if (scriptForm) out += "<font>";
-                AppendEscapedText(out, run.text);
-                if (scriptForm) out += "</font>";
-                break;
-            case MarkupRunKind::Styled:
-                if (run.isLink) out += "<a href=''>";
-                AppendFontOpen(out, run.isLink ? run.linkColour : run.colour, run);
-                AppendEscapedText(out, run.text);
-                out += "</font>";
-                if (run.isLink) out += "</a>";
-                break;
-            case MarkupRunKind::CommandLink:
-            case MarkupRunKind::NameLink:
-                out += "<a href='";
-                AppendAttribute(out, run.target);
-                out += "'><font color='";
-                out += ZRColor::PaletteToHex(run.colour);
-                out += "'>";
-                AppendEscapedText(out, run.text);
-                out += "</font></a>";
-                break;
-            case MarkupRunKind::AutoColour:
-                out += "<font autocolor='";
-                AppendAttribute(out, run.colourText);
-                out += "'>";
-                AppendEscapedText(out, run.text);
-                out += "</font>";
-                break;
-            case MarkupRunKind::ItemLink: {
-                if (brackets < 0) {
-                    ValueSystem* values = ValueSystem::GetInstance();
-                    brackets = values != nullptr && values->GetBool(kMarkupItemLinkBracketsOption, true) ? 1 : 0;
-                }
-                out += "<a href='";
-                AppendAttribute(out, run.target);
-                out += "'><font color='";
-                AppendAttribute(out, run.colourText);
-                out += brackets ? "'><b>&lt;" : "'><b>";
-                AppendEscapedText(out, run.text);
-                out += brackets ? "&gt;</b></font></a>" : "</b></font></a>";
-                break;
-            }
-            case MarkupRunKind::ItemName:
-                out += "<font><b>&lt;";
-                AppendEscapedText(out, run.text);
-                out += "&gt;</b></font>";
-                break;
-            case MarkupRunKind::Picture:
-                out += "<img src='ui://Emoji/";
-                out += run.text;
-                out += "'/>";
-                break;
-            case MarkupRunKind::None:
-                break;
-        }
-    }
+    ForEachMarkupRun(text, scriptForm, linkRow,
+                     [&](const MarkupRun& run) { AppendRichTextRun(out, run, scriptForm, brackets); });
     return out;
 }

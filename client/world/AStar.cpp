@@ -8,7 +8,12 @@ AStar::AStar(WalkFn walk, int32_t capacity, int32_t, int32_t, HeuristicFn heuris
     : m_nCapacity(std::max<int32_t>(capacity, 0)), m_walk(std::move(walk)), m_heuristic(std::move(heuristic)) {
     m_pool.reset(new (std::nothrow) AStarNode[static_cast<size_t>(m_nCapacity)]);
     if (!m_pool) m_nCapacity = 0;
+    m_bDefaultHeuristic = !m_heuristic;
     if (!m_heuristic) m_heuristic = &AStar::Heuristic;
+    size_t slots = 2;
+    while (slots < static_cast<size_t>(m_nCapacity) * 4) slots *= 2;
+    m_index.resize(slots);
+    m_indexMask = static_cast<uint32_t>(slots - 1);
 }
 
 AStar::~AStar() = default;
@@ -20,9 +25,18 @@ int32_t AStar::Heuristic(const AStarCell& cell, const AStarCell& goal) {
 }
 
 AStarNode* AStar::GetNode(int32_t x, int32_t y) {
-    AStarNode*& slot = m_nodeIndex[y][x];
-    if (slot != nullptr) return slot;
+    // A 4 x 4 block of cells shares one run of 16 slots, so the neighbours a
+    // step looks up are mostly in the cache lines just used.
+    const uint32_t bx = static_cast<uint32_t>(x) >> 2, by = static_cast<uint32_t>(y) >> 2;
+    uint32_t h = bx * 0x9E3779B1u ^ by * 0x85EBCA77u;
+    h ^= h >> 15;
+    uint32_t i = ((h << 4) | ((static_cast<uint32_t>(y) & 3u) << 2) | (static_cast<uint32_t>(x) & 3u)) & m_indexMask;
+    for (; m_index[i].stamp == m_stamp; i = (i + 1) & m_indexMask) {
+        const IndexSlot& slot = m_index[i];
+        if (slot.x == x && slot.y == y) return &m_pool[static_cast<size_t>(slot.node)];
+    }
     if (m_nUsed >= m_nCapacity) return nullptr;
+    m_index[i] = IndexSlot{x, y, m_stamp, m_nUsed};
     AStarNode* node = &m_pool[static_cast<size_t>(m_nUsed++)];
     node->x = x;
     node->y = y;
@@ -31,7 +45,7 @@ AStarNode* AStar::GetNode(int32_t x, int32_t y) {
     node->f = 0;
     node->open = 0;
     node->closed = 0;
-    slot = node;
+    node->heapIndex = -1;
     return node;
 }
 
@@ -40,13 +54,15 @@ void AStar::SiftUp(size_t index) {
     while (index > 0) {
         const size_t parent = (index - 1) / 2;
         if (!(m_openList[parent]->f > moving->f)) break;
-        m_openList[index] = m_openList[parent];
+        Place(index, m_openList[parent]);
         index = parent;
     }
-    m_openList[index] = moving;
+    Place(index, moving);
 }
 
 void AStar::PushOpen(AStarNode* node) {
+    const bool inPool = node >= m_pool.get() && node < m_pool.get() + m_nUsed;
+    if (!inPool || node->heapIndex >= 0) m_bScanOpen = true;
     m_openList.push_back(node);
     SiftUp(m_openList.size() - 1);
 }
@@ -55,6 +71,7 @@ AStarNode* AStar::PopOpen() {
     AStarNode* top = m_openList.front();
     AStarNode* last = m_openList.back();
     m_openList.pop_back();
+    top->heapIndex = -1;
     const size_t len = m_openList.size();
     if (len == 0) return top;
     // Hole method: the smaller child moves up level by level (the second one
@@ -70,10 +87,10 @@ AStarNode* AStar::PopOpen() {
         } else {
             break;
         }
-        m_openList[hole] = m_openList[pick];
+        Place(hole, m_openList[pick]);
         hole = pick;
     }
-    m_openList[hole] = last;
+    Place(hole, last);
     SiftUp(hole);
     return top;
 }
@@ -85,8 +102,13 @@ void AStar::BuildChain(const AStarNode* node, Path& out) {
 
 bool AStar::FindPath(AStarCell start, AStarCell goal, bool nearOk, Path& path, Path* partial) {
     m_nUsed = 0;
-    m_nodeIndex.clear();
+    if (++m_stamp == 0) {
+        // The stamp wrapped: old slots could pass for this search's.
+        std::fill(m_index.begin(), m_index.end(), IndexSlot{});
+        m_stamp = 1;
+    }
     m_openList.clear();
+    m_bScanOpen = false;
     m_pCurrent = nullptr;
     m_goal = goal;
     AStarNode* first = GetNode(start.x, start.y);
@@ -97,7 +119,7 @@ bool AStar::FindPath(AStarCell start, AStarCell goal, bool nearOk, Path& path, P
     first->open = 1;
     first->closed = 0;
     first->g = 0;
-    first->f = m_heuristic(start, goal);
+    first->f = HeuristicOf(start);
     first->parent = nullptr;
     PushOpen(first);
 
@@ -146,7 +168,7 @@ void AStar::Visit(AStarCell cell, int32_t stepCost) {
     AStarNode* n = GetNode(cell.x, cell.y);
     if (n == nullptr || n->closed) return;
     const int32_t g = cur->g + factor * stepCost;
-    const int32_t h = m_heuristic(cell, m_goal);
+    const int32_t h = HeuristicOf(cell);
     if (!n->open) {
         n->parent = cur;
         n->g = g;
@@ -159,6 +181,10 @@ void AStar::Visit(AStarCell cell, int32_t stepCost) {
         n->parent = cur;
         n->g = g;
         n->f = g + h;
+        if (!m_bScanOpen) {
+            if (n->heapIndex >= 0) SiftUp(static_cast<size_t>(n->heapIndex));
+            return;
+        }
         for (size_t i = 0; i < m_openList.size(); ++i) {
             if (m_openList[i]->x == cell.x && m_openList[i]->y == cell.y) {
                 SiftUp(i);

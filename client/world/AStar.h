@@ -23,6 +23,7 @@ struct AStarNode {
     int32_t f = 0;
     uint8_t open = 0;
     uint8_t closed = 0;
+    int32_t heapIndex = -1;  // place in the open list; -1 when not in it
 };
 
 class AStar {
@@ -66,7 +67,29 @@ private:
     void SiftUp(size_t index);
     static void BuildChain(const AStarNode* node, Path& out);
 
-    std::map<int32_t, std::map<int32_t, AStarNode*>> m_nodeIndex;
+    int32_t HeuristicOf(const AStarCell& cell) const {
+        return m_bDefaultHeuristic ? Heuristic(cell, m_goal) : m_heuristic(cell, m_goal);
+    }
+    void Place(size_t index, AStarNode* node) {
+        m_openList[index] = node;
+        node->heapIndex = static_cast<int32_t>(index);
+    }
+
+    // Cell -> pool node, open addressing; a slot belongs to the current search
+    // only when its stamp is the search's, so no clearing between searches.
+    struct IndexSlot {
+        int32_t x = 0;
+        int32_t y = 0;
+        uint32_t stamp = 0;
+        int32_t node = 0;
+    };
+    std::vector<IndexSlot> m_index;
+    uint32_t m_indexMask = 0;
+    uint32_t m_stamp = 1;
+    // Set when a caller pushes a node twice or one from outside the pool: the
+    // open list is then searched by cell, as positions are not unique.
+    bool m_bScanOpen = false;
+    bool m_bDefaultHeuristic = false;
     std::vector<AStarNode*> m_openList;
     std::unique_ptr<AStarNode[]> m_pool;
     int32_t m_nUsed = 0;

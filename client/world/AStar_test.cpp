@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -113,6 +115,85 @@ TEST(AStar, RouteAroundWall) {
     }
     // The cheapest route: (0, 0) -> (4, 8) -> (5, 9) -> (6, 8) -> (9, 0).
     EXPECT_EQ(cost, (4 * 14 + 4 * 10) + 14 + 14 + (3 * 14 + 5 * 10));
+}
+
+// Cheapest cost from start to every cell (10 straight, 14 diagonal), by a
+// plain Dijkstra over the same walk rule.
+int32_t CheapestCost(const AStar::WalkFn& walk, int32_t lo, int32_t hi, AStarCell start, AStarCell goal) {
+    const int32_t side = hi - lo + 1;
+    std::vector<int32_t> best(static_cast<size_t>(side) * side, INT32_MAX);
+    std::set<std::pair<int32_t, int32_t>> queue;  // (cost, cell index)
+    auto index = [&](int32_t x, int32_t y) { return (y - lo) * side + (x - lo); };
+    best[static_cast<size_t>(index(start.x, start.y))] = 0;
+    queue.insert({0, index(start.x, start.y)});
+    const AStarNode any;
+    while (!queue.empty()) {
+        const auto [cost, at] = *queue.begin();
+        queue.erase(queue.begin());
+        const int32_t x = at % side + lo, y = at / side + lo;
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t nx = x + dx, ny = y + dy;
+                if ((dx == 0 && dy == 0) || nx < lo || ny < lo || nx > hi || ny > hi || walk(any, nx, ny) == 0) continue;
+                const int32_t next = cost + (dx != 0 && dy != 0 ? 14 : 10);
+                int32_t& slot = best[static_cast<size_t>(index(nx, ny))];
+                if (next < slot) {
+                    queue.erase({slot, index(nx, ny)});
+                    slot = next;
+                    queue.insert({next, index(nx, ny)});
+                }
+            }
+        }
+    }
+    return best[static_cast<size_t>(index(goal.x, goal.y))];
+}
+
+TEST(AStar, CheapestRoutesOverNegativeCellsWithOneFinder) {
+    // Scattered blocks over cells on both sides of 0; one finder serves every
+    // search in turn, and a repeated search gives the very same route.
+    const int32_t lo = -30, hi = 29;
+    std::set<std::pair<int32_t, int32_t>> blocked;
+    uint32_t seed = 7;
+    for (int i = 0; i < 900; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int32_t x = lo + static_cast<int32_t>((seed >> 8) % 60);
+        seed = seed * 1103515245u + 12345u;
+        const int32_t y = lo + static_cast<int32_t>((seed >> 8) % 60);
+        blocked.insert({x, y});
+    }
+    const struct {
+        AStarCell start, goal;
+    } cases[] = {{{-29, -29}, {28, 27}}, {{25, -28}, {-27, 26}}, {{0, 0}, {-1, -1}}, {{-29, -29}, {28, 27}}};
+    for (const auto& c : cases) {
+        blocked.erase({c.start.x, c.start.y});
+        blocked.erase({c.goal.x, c.goal.y});
+    }
+    const AStar::WalkFn walk = [&](const AStarNode&, int32_t x, int32_t y) -> int32_t {
+        return x >= lo && y >= lo && x <= hi && y <= hi && !blocked.count({x, y}) ? 1 : 0;
+    };
+    AStar finder(walk, 4096);
+    Cells first;
+    for (const auto& c : cases) {
+        const int32_t cheapest = CheapestCost(walk, lo, hi, c.start, c.goal);
+        ASSERT_NE(cheapest, INT32_MAX);
+        AStar::Path path;
+        ASSERT_TRUE(finder.FindPath(c.start, c.goal, false, path, nullptr));
+        const Cells cells = ToCells(path);
+        ASSERT_FALSE(cells.empty());
+        EXPECT_EQ(cells.front(), std::make_pair(c.start.x, c.start.y));
+        EXPECT_EQ(cells.back(), std::make_pair(c.goal.x, c.goal.y));
+        ExpectConnected(cells, true);
+        int32_t cost = 0;
+        for (size_t i = 1; i < cells.size(); ++i) {
+            EXPECT_EQ(blocked.count(cells[i]), 0u);
+            cost += (cells[i].first != cells[i - 1].first && cells[i].second != cells[i - 1].second) ? 14 : 10;
+        }
+        EXPECT_EQ(cost, cheapest);
+        if (first.empty())
+            first = cells;
+        else if (c.start == cases[0].start && c.goal == cases[0].goal)
+            EXPECT_EQ(cells, first);
+    }
 }
 
 TEST(AStar, ClosedAreaRunsOutAndReplacesStalePartial) {
