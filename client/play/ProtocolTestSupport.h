@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CCFileUtils.h"
 #include "play/ActionHost.h"
 #include "play/ZRProtocol.h"
 #include "res/ResTestSupport.h"
@@ -112,12 +113,16 @@ struct World {
     RecordingHost host;
     Actor player;
     ZRProtocol protocol;
+    std::vector<std::string> savedPaths;
 
     explicit World(const mapwriter::MapLayout& layout = DefaultLayout()) {
-        res.dir.write("res/Pak/Map/t.map", Bytes(mapwriter::WriteMap(layout)));
-        res.res.SetupPaks();
+        res.dir.write("Maps/t.map", Bytes(mapwriter::WriteMap(layout)));
+        savedPaths = cocos2d::FileUtils::getInstance()->getSearchPaths();
+        cocos2d::FileUtils::getInstance()->addSearchPath(res.dir.path() + "/", true);
         map.SetResources(&res.res);
         map.SetMap("t", "t");
+        map.LoadMap("");  // false even when loaded
+        EXPECT_TRUE(map.IsLoaded());
         world.map = &map;
         protocol.SetServices(&map, &res.settings);
         protocol.appDidFinishLaunch();
@@ -129,6 +134,7 @@ struct World {
         ResetGlobals();
     }
     ~World() {
+        cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
         g_pLocalPlayer = nullptr;
         ResetGlobals();
     }

@@ -1,5 +1,7 @@
 #include "play/ZRProtocol.h"
 
+#include <climits>
+
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
@@ -166,16 +168,18 @@ void ZRProtocol::AutoMoveTo(int32_t x, int32_t y) {
     if (map != nullptr) map->GetWalkPath().clear();
     bool found = false;
     if (map != nullptr && map->IsLoaded() && g_pLocalPlayer != nullptr) {
-        for (int32_t cy = y - 1; cy <= y + 1 && !found; ++cy) {
-            for (int32_t cx = x - 1; cx <= x + 1; ++cx) {
-                const MapCell* cell = map->GetCell(cx, cy);
+        // 64-bit counters: the cell may sit at the 32-bit edge (saturated link numbers).
+        for (int64_t cy = int64_t(y) - 1; cy <= int64_t(y) + 1 && !found; ++cy) {
+            for (int64_t cx = int64_t(x) - 1; cx <= int64_t(x) + 1; ++cx) {
+                if (cx < 0 || cy < 0 || cx > INT32_MAX || cy > INT32_MAX) continue;
+                const MapCell* cell = map->GetCell(int32_t(cx), int32_t(cy));
                 if (cell == nullptr || !cell->IsWalkable()) continue;
                 // Only this first free cell is tried; the search goes to (x, y) itself.
                 const bool nearOk = !map->IsMapCellWalkable(x, y);
                 found = map->GetLargeFinder().FindPath({g_pLocalPlayer->m_nCellX, g_pLocalPlayer->m_nCellY}, {x, y},
                                                        nearOk, map->GetWalkPath(), nullptr);
                 if (!found) map->GetWalkPath().clear();
-                cy = y + 1;
+                cy = int64_t(y) + 1;
                 break;
             }
         }

@@ -298,4 +298,3 @@ bool IsListedActorInFront(const std::vector<ZRActorObject*>& actors, int32_t dir
 // held at the 32-bit edges; 0 without digits.
 int32_t ReadDecimalSaturated(const std::string& text);
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
-bool EqualsNoCase(const std::string& a, const std::string& b);

@@ -14,6 +14,7 @@
 #include "res/ZRRes.h"
 #include "engine/CCLog.h"
 #include "logic/ItemRequests.h"
+#include "logic/ZRProtectItem.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgPlayerInfo.h"
 #include "messages/MsgTeam.h"
@@ -63,10 +64,7 @@ std::vector<std::string> Split(const std::string& text, const char* separators, 
     return pieces;
 }
 
-std::string CurrentMapId() {
-    ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
-    return map != nullptr ? map->GetMapId() : std::string();
-}
+std::string MapIdOf(const ZRMap* map) { return map != nullptr ? map->GetMapId() : std::string(); }
 
 ValueSystem* Values() { return ValueSystem::GetInstance(); }
 
@@ -109,7 +107,6 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
     return StartsWith(Lower(text), Lower(prefix));
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
 // ---- quest links and script commands ----
 
@@ -126,7 +123,7 @@ bool ZRProtocol::ProcessMoveToLink(const std::string& link) {
     const std::vector<std::string> t = Split(link.substr(7), " :,\t", 5);
     auto token = [&](size_t i) { return i < t.size() ? t[i] : std::string(); };
     const std::string mapId = token(0), x = token(1), y = token(2), flag = token(3), rest = token(4);
-    const std::string current = CurrentMapId();
+    const std::string current = MapIdOf(Map());
     if (!mapId.empty() && !x.empty() && !y.empty() && !flag.empty() && ReadDecimalSaturated(flag) == 1) {
         ZRSettings* settings = Settings();
         bool forbidden = false;
@@ -203,7 +200,9 @@ void ZRProtocol::SendChat(const std::string& text) {
     if (RunConsoleCommand(text)) return;
     if (text[0] == '!') {
         const size_t channel = text.size() > 1 && text[1] == '!' ? 0 : text.size() > 1 && text[1] == '~' ? 1 : 2;
-        const uint32_t now = ZRRes::GetGameTick();
+        // The game time: the running scene's frame time, else the client clock.
+        IWorldHost* world = GetWorldHost();
+        const uint32_t now = world != nullptr ? world->GetFrameTime() : ZRRes::GetGameTick();
         if (now < m_anShoutTime[channel] + m_actionSettings.anShoutIntervalMs[channel]) {
             host.AddChatMessage("你的喊话速度过快，请稍后再试！", kWhite, kRed);
             return;
@@ -321,7 +320,7 @@ bool ZRProtocol::RunConsoleCommand(const std::string& text) {
         return true;
     }
     if (text == "/map") {
-        host.AddChatMessage("当前地图：" + host.GetMapDisplayName() + "[id=" + CurrentMapId() + "]", kWhite, kBlue);
+        host.AddChatMessage("当前地图：" + host.GetMapDisplayName() + "[id=" + MapIdOf(Map()) + "]", kWhite, kBlue);
         return true;
     }
     if (StartsWith(text, "/vs")) {
