@@ -828,8 +828,15 @@ TEST(ZRActor, NpcCountdownsReplaceByNpc) {
 
 TEST(ZRMagicRecords, SerialsWrapAndExpiredOnesComeBackFirst) {
     ZRMagicRecords records;
-    EXPECT_EQ(records.GetBucketCount(), 8u);
+    // Eight buckets asked for (the library may round up), load factor 1, and
+    // FNV-1a over the low then the high byte: 0x811C9DC5 ^ 0x02, * 0x01000193,
+    // ^ 0x01, * 0x01000193.
+    EXPECT_GE(records.GetBucketCount(), 8u);
+    EXPECT_LT(records.GetBucketCount(), 16u);
     EXPECT_FLOAT_EQ(records.GetMaxLoadFactor(), 1.0f);
+    uint32_t h = (0x811C9DC5u ^ 0x02u) * 0x01000193u;
+    h = (h ^ 0x01u) * 0x01000193u;
+    EXPECT_EQ(SerialHash{}(0x0102), size_t(h));
     int16_t serial = -1;
     for (int16_t want = 0; want <= 4; ++want) {
         ASSERT_TRUE(records.Register(records.Acquire(), serial, 100));
