@@ -49,7 +49,23 @@ void ZRProtocol::OnServerConfig1(CBaseMessage& message) {
     CMSG_MS_SERVERCONFIG1 config;
     // A block that does not fit is left as it is: the defaults.
     config.m_block.bytes = DefaultBlock();
-    config.Read(message);
+    // The body travels in varint mode; the stream's own mode comes back after
+    // it, also when a string is too long and the read throws.
+    const uint8_t mode = message.GetMode();
+    message.SetMode(CBTArray::kModeVarint);
+    try {
+        config.Read(message);
+    } catch (const char* error) {
+        message.SetMode(mode);
+        // A message that simply ends early keeps zeros for what it lacks (and
+        // the block's defaults); an oversized text or any other broken field
+        // ends it unapplied.
+        if (error == kBTErrStringTooBig || message.GetReadPos() < message.GetLength()) throw;
+    } catch (...) {
+        message.SetMode(mode);
+        throw;
+    }
+    message.SetMode(mode);
     m_ServerConfig1 = config;
     ApplyServerConfig1(config);
 }
@@ -68,6 +84,7 @@ void ZRProtocol::ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config) {
         bag->m_extendPageSize = page;
         bag->m_mainCount = base;
         bag->m_items.resize(size_t(base + quick));
+        bag->m_slots.Resize(base + quick);
         host.ResizeBagView(base + quick);
         host.TriggerUpdateCxx("主界面/快捷栏");
     } else {
