@@ -656,8 +656,8 @@ struct DemoPeer::Impl {
         ActionRequestView action;
         if (DescribeActionRequest(in, action)) {
             line(action.clientLine);
-            for (const CBaseMessage& reply : action.replies)
-                if (!send(c, reply)) return false;
+            for (const auto& reply : action.replies)
+                if (!send(c, *reply)) return false;
             if (!action.note.empty()) line(action.note);
             return true;
         }

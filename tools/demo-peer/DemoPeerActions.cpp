@@ -52,8 +52,8 @@ bool DescribeActionRequest(CBaseMessage& in, ActionRequestView& out) {
         chat.m_byTextColor = 255;
         chat.m_strSender = Utf8ToGbk("演示者");
         chat.m_strText = say.m_strText;
-        CBaseMessage reply(1703002);
-        chat.Write(reply);
+        auto reply = std::make_unique<CBaseMessage>(1703002);
+        chat.Write(*reply);
         out.replies.push_back(std::move(reply));
         out.note = "peer 1703002 演示者: " + OneLine(text);
         return true;
