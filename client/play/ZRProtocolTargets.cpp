@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "core/ZRDirection.h"
+#include "core/ZREngine.h"
 #include "play/ZRProtocol.h"
 #include "settings/ValueSystem.h"
 #include "world/ZRActorObject.h"
+#include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
 
 namespace {
@@ -46,8 +48,12 @@ namespace {
 bool ScanDirection(int32_t dir, int32_t reach, bool focusOnly) {
     if (g_pLocalPlayer == nullptr) return false;
     for (int32_t n = 1; n <= reach; ++n) {
-        int32_t x = 0, y = 0;
-        if (!GetCellInDirection(g_pLocalPlayer->m_nCellX, g_pLocalPlayer->m_nCellY, dir, n, x, y)) continue;
+        // n steps along the direction; cells off the map are skipped (no actor stands there).
+        int x = g_pLocalPlayer->m_nCellX, y = g_pLocalPlayer->m_nCellY;
+        for (int32_t i = 0; i < n; ++i) StepCell(dir, x, y);
+        if (x < 0 || y < 0) continue;
+        const ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
+        if (map != nullptr && map->IsLoaded() && (x >= map->GetWidth() || y >= map->GetHeight())) continue;
         if (HasLiveActorAt(x, y, focusOnly)) return true;
     }
     return false;
