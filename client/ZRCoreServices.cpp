@@ -6,6 +6,7 @@
 #include "ZRResGameTables.h"
 #include "ZRScriptHostImpl.h"
 #include "ZRWorldServices.h"
+#include "ZRActionHost.h"
 #include "core/ZREngine.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRSceneObject.h"
@@ -46,6 +47,7 @@ std::unique_ptr<LogicTimingSource> g_timingSource;
 // effect previews, the world host, the overhead display, the avatars, the map
 // window and the map layer.
 std::unique_ptr<ZRWorldServices> g_worldServices;
+std::unique_ptr<ZRProgramActionHost> g_actionHost;
 
 // The resource connections' failure boxes: the dialog service's current box,
 // the main screen's held keys, and none over the game scene.
@@ -119,6 +121,8 @@ ZRCoreServices::ZRCoreServices() {
     // The looks answer from the gameplay container's equipment service, which
     // reads this block's resources and settings through the engine.
     g_worldServices = std::make_unique<ZRWorldServices>(*this);
+    // The action service's view of the screen and scene; also the chat line's sender.
+    g_actionHost = std::make_unique<ZRProgramActionHost>(m_protocol);
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -131,6 +135,7 @@ ZRCoreServices::~ZRCoreServices() {
         vs->SetSetupJsonProvider(nullptr);
         vs->BindHangUpSettings(nullptr);
     }
+    g_actionHost.reset();
     g_worldServices.reset();
     if (GetUiHost() == &g_uiHost) SetUiHost(nullptr);
     ZRCloudTcp::SetNoticeHost(nullptr);

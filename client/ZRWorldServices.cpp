@@ -1,5 +1,7 @@
 #include "ZRWorldServices.h"
 
+#include "play/ZRProtocol.h"
+
 #include "ZRCoreServices.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
@@ -308,7 +310,9 @@ bool ZRGameMapInfoHost::AllowsHuntPoints() { return false; }
 bool ZRGameMapInfoHost::GetHuntPointsChanged() { return false; }
 void ZRGameMapInfoHost::SetHuntPointsChanged(bool) {}
 void ZRGameMapInfoHost::RefreshHuntPointText() {}
-void ZRGameMapInfoHost::SendChat(const std::string&) {}  // the chat commands come with the protocol service
+void ZRGameMapInfoHost::SendChat(const std::string& text) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->SendChat(text);
+}
 
 bool ZRGameMapInfoHost::SendGameMessage(CBaseMessage& message) {
     ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
@@ -454,7 +458,10 @@ void ZRGameMapLayerHost::ShowNumberInputBox(const std::string& text, std::functi
 // The player actions' pacing comes with the protocol service.
 bool ZRGameMapLayerHost::IsActionLocked() { return false; }
 bool ZRGameMapLayerHost::IsActionIntervalPassed(uint32_t) { return true; }
-bool ZRGameMapLayerHost::CanSendAction(uint32_t) { return true; }
+bool ZRGameMapLayerHost::CanSendAction(uint32_t now) {
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    return protocol == nullptr || protocol->CanSendAction(now);
+}
 bool ZRGameMapLayerHost::PickUpItemAt(int32_t, int32_t) { return false; }
 
 // ---------------------------------------------------------------- installation

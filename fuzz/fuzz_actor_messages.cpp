@@ -67,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZRActorObject::SetRules(&rules);
     ZRMagicRecords::SetActive(&records);
     size_t added = 0;
-    for (int i = 0; i < 8; ++i)
-        if (records.Add(MagicRecord{}) >= 0) ++added;
+    for (int i = 0; i < 8; ++i) {
+        int16_t serial = 0;
+        if (records.Register(records.Acquire(), serial, 0)) ++added;
+    }
 
     Actor actor, target;
     target.m_nCellX = 5;

@@ -37,6 +37,15 @@ bool SendGameMessage(int32_t id, const uint64_t* objectId, const CMsgBody* body)
     return socket->SendMessage(id, objectId != nullptr ? objectId : &kZero, body);
 }
 
+bool SendPrebuiltMessage(const CBaseMessage& message) {
+    if (g_requestSocket != nullptr) return g_requestSocket->SendBuffer(&message);
+    ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
+    if (client == nullptr || client->m_pClientSocket == nullptr) return false;
+    // The client's own path holds its socket lock while it queues the bytes.
+    client->SendDataSafe(const_cast<CBaseMessage*>(&message));
+    return true;
+}
+
 std::string RequestItemName(const CGameItem& item) {
     const tagItemTemplate* tpl = item.GetTemplate();
     return tpl != nullptr ? tpl->m_strName : std::string();

@@ -10,6 +10,7 @@
 class CClientSocket;
 class CGameItem;
 class CMsgBody;
+class CBaseMessage;
 class ZRBag;
 
 // The socket the senders use; null (the default) means the engine client's
@@ -19,6 +20,8 @@ void SetItemRequestSocket(CClientSocket* socket);
 // True when the socket accepted the request; false without a socket or when the
 // send failed. A null object id sends 0.
 bool SendGameMessage(int32_t id, const uint64_t* objectId, const CMsgBody* body);
+// A request whose header and body are already written, on the same socket.
+bool SendPrebuiltMessage(const CBaseMessage& message);
 
 // The request's item name: the template's key name, empty without a valid template.
 std::string RequestItemName(const CGameItem& item);

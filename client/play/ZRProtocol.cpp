@@ -1,7 +1,16 @@
 #include "play/ZRProtocol.h"
 
+#include <climits>
+
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "play/ActionHost.h"
+#include "settings/ZRSettings.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRHeroInfo.h"
+#include "world/ZRMap.h"
 #include "world/ZRMapInfo.h"
 #include "world/ZRWorldHost.h"
 
@@ -14,10 +23,186 @@ bool g_bSmiteLongHit3 = false;
 bool g_bSmiteWideHit2 = false;
 bool g_bHeroLongHit2 = false;
 
-ZRProtocol::ZRProtocol(ZRService* parent) : ZRService(parent) { ZRMagicRecords::SetActive(&m_MagicRecords); }
+uint8_t g_abWalkThrough[4] = {0, 0, 0, 0};
+bool g_bRunFirstStep = false;
+bool g_bFreeRun = false;
+bool g_bFreeWalk = false;
+bool g_bFreeAttack = false;
+bool g_bFreeSpell = false;
+int32_t g_nAttrScale = 10;
+bool g_bDropConfirm = false;
+uint8_t g_byActorDisplay = 0;
+ZRActorObject* g_pFocusActor = nullptr;
+int32_t g_nFirstStepCount = 0;
+uint32_t g_nKeyHoldTime = 0;
+std::string g_strLastWhisperTarget;
+uint8_t g_bFireSeriesBlocked = 0;
+WalkAwayAnchor g_WalkAwayAnchors[kWalkAwayAnchorCount];
+
+namespace {
+ActionHost g_neutralActionHost;
+ActionHost* g_pActionHost = nullptr;
+
+bool IsVending(const ZRActorObject* actor) {
+    const auto* player = dynamic_cast<const ZRATHuman_Player*>(actor);
+    return player != nullptr && player->m_bStallOpen != 0;
+}
+
+const cocos2d::Color4B kPurple(128, 0, 128, 255);
+const cocos2d::Color4B kWhite(255, 255, 255, 255);
+}  // namespace
+
+void SetActionHost(ActionHost* host) { g_pActionHost = host; }
+ActionHost& GetActionHost() { return g_pActionHost != nullptr ? *g_pActionHost : g_neutralActionHost; }
+
+ZRProtocol::ZRProtocol(ZRService* parent) : ZRService(parent) {
+    ZRMagicRecords::SetActive(&m_MagicRecords);
+    const uint32_t now = GetElapsedMs();
+    m_nActionTime = m_nMoveFailTime = m_nHeroSummonTime = m_nHeroRecallCheckTime = now;
+    m_nDuraWarnTime = m_nAutoRepairTime = m_nPlayerPowerItemTime = m_nHeroPowerItemTime = now;
+    m_nRankRequestTime = now;
+}
 
 ZRProtocol::~ZRProtocol() {
     if (ZRMagicRecords::GetActive() == &m_MagicRecords) ZRMagicRecords::SetActive(nullptr);
+}
+
+ZRMap* ZRProtocol::Map() const {
+    if (m_pMap != nullptr) return m_pMap;
+    return g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
+}
+
+ZRSettings* ZRProtocol::Settings() const {
+    if (m_pSettings != nullptr) return m_pSettings;
+    return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+}
+
+bool ZRProtocol::appDidFinishLaunch() {
+    m_timerAutoPractice = {true, 250, 0};
+    m_timerAutoOptions = {true, 16, 0};
+    m_timerHero = {true, 250, 0};
+    m_timerActorRecycle = {true, 1000, 0};
+    return true;
+}
+
+void ZRProtocol::appWillTerminate() { m_MagicRecords.Clear(); }
+
+void ZRProtocol::appClearResource(uint32_t startTime, bool full) {
+    ZRService::appClearResource(startTime, full);
+    m_MagicRecords.Trim(full ? 0 : 32);
+    m_poolMagicInfos.Trim(full ? 0 : 128);
+}
+
+// ---- gates ----
+
+bool ZRProtocol::CanSendAction(uint32_t now) {
+    if (g_pLocalPlayer != nullptr && IsVending(g_pLocalPlayer)) return false;
+    if (m_bActionPending) {
+        if (now - m_nActionTime <= kActionPendingMs) return false;
+        m_bActionPending = 0;
+    }
+    return true;
+}
+
+bool ZRProtocol::IsReadyForAction(uint32_t now, int32_t kind) {
+    ZRActorObject* player = g_pLocalPlayer;
+    if (player == nullptr || IsVending(player) || GetActionHost().IsWeakNetwork()) return false;
+    if (now - g_nActionEndTime <= uint32_t(g_nActionCooldown)) return false;
+    const bool queueEmpty = player->GetQueuedCount() == 0;
+    const int32_t action = player->m_nCurAction;
+    const bool walkOrRun = action == 1702010 || action == 1702012;
+    switch (kind) {
+    case 0: return player->IsActionIdle();
+    case 1: return action != 1702005;
+    case 2:
+        if ((action == 0 || action == 1702009) && queueEmpty) return true;
+        // The step is over once its last frame has played (the actor keeps no step duration).
+        return queueEmpty && walkOrRun && player->m_nFrame >= player->m_nFrameCount;
+    case 3: return player->IsActionIdle() || (queueEmpty && walkOrRun && player->m_nFrame >= player->m_nFrameCount);
+    case 4: return player->IsActionIdle() || (queueEmpty && player->m_nFrame + 1 >= player->m_nFrameCount);
+    default: return false;
+    }
+}
+
+namespace {
+bool CheckInterval(ZRProtocol& p, uint32_t now, bool update, bool freeSwitch, uint32_t interval, uint32_t& last) {
+    ZRActorObject* player = g_pLocalPlayer;
+    if (player == nullptr || IsVending(player)) return false;
+    if (!freeSwitch && (player->m_nStateFlags & 0x60u) != 0) return false;
+    if (interval < 300) p.m_actionSettings.ActionLockSwitch = false;
+    if (now <= last + interval) return false;
+    if (update) last = now;
+    return true;
+}
+}  // namespace
+
+bool ZRProtocol::CheckAttackInterval(uint32_t now, bool update) {
+    const uint32_t interval = g_pLocalPlayer != nullptr ? GetAttackInterval(*g_pLocalPlayer) : 0;
+    return CheckInterval(*this, now, update, g_bFreeAttack, interval, m_nLastAttackTime);
+}
+
+bool ZRProtocol::CheckSpellInterval(uint32_t now, bool update) {
+    if (g_pLocalPlayer == nullptr) return false;
+    return CheckInterval(*this, now, update, g_bFreeSpell, GetSpellInterval(), m_nLastSpellTime);
+}
+
+bool ZRProtocol::CanClickMove(uint32_t now) {
+    if (m_bMoveFailHold) {
+        if (int32_t(now - m_nMoveFailTime) < int32_t(kMoveFailHoldMs)) return false;
+        m_bMoveFailHold = false;
+    }
+    return !g_bMapClearing;
+}
+
+bool ZRProtocol::AddSpellRecord(MagicRecord* record, int16_t& serial, uint32_t now) {
+    return m_MagicRecords.Register(record, serial, now);
+}
+
+// ---- automatic movement ----
+
+void ZRProtocol::AutoMoveTo(int32_t x, int32_t y) {
+    m_bRouteActive = true;
+    m_nRouteDestX = x;
+    m_nRouteDestY = y;
+    ZRMap* map = Map();
+    if (map != nullptr) map->GetWalkPath().clear();
+    bool found = false;
+    if (map != nullptr && map->IsLoaded() && g_pLocalPlayer != nullptr) {
+        // 64-bit counters: the cell may sit at the 32-bit edge (saturated link numbers).
+        for (int64_t cy = int64_t(y) - 1; cy <= int64_t(y) + 1 && !found; ++cy) {
+            for (int64_t cx = int64_t(x) - 1; cx <= int64_t(x) + 1; ++cx) {
+                if (cx < 0 || cy < 0 || cx > INT32_MAX || cy > INT32_MAX) continue;
+                const MapCell* cell = map->GetCell(int32_t(cx), int32_t(cy));
+                if (cell == nullptr || !cell->IsWalkable()) continue;
+                // Only this first free cell is tried; the search goes to (x, y) itself.
+                const bool nearOk = !map->IsMapCellWalkable(x, y);
+                found = map->GetLargeFinder().FindPath({g_pLocalPlayer->m_nCellX, g_pLocalPlayer->m_nCellY}, {x, y},
+                                                       nearOk, map->GetWalkPath(), nullptr);
+                if (!found) map->GetWalkPath().clear();
+                cy = int64_t(y) + 1;
+                break;
+            }
+        }
+    }
+    if (found) {
+        AStar::Path& route = map->GetWalkPath();
+        if (!route.empty()) route.pop_front();
+        g_pFocusActor = nullptr;
+        GetActionHost().ClearDigAndButcher();
+        GetActionHost().AddChatMessage(
+            "自动移动至坐标(" + std::to_string(x) + ":" + std::to_string(y) + ")，点击屏幕任意点停止……", kPurple,
+            kWhite);
+        return;
+    }
+    StopAutoMove("自动移动坐标点(" + std::to_string(x) + ":" + std::to_string(y) + ")不可到达");
+}
+
+void ZRProtocol::StopAutoMove(const std::string& message) {
+    if (!m_bRouteActive) return;
+    m_bRouteActive = false;
+    if (ZRMap* map = Map()) map->GetWalkPath().clear();
+    m_nRouteDestX = m_nRouteDestY = -1;
+    if (!message.empty()) GetActionHost().AddChatMessage(message, kPurple, kWhite);
 }
 
 void ZRProtocol::ResetOnRefresh() {
@@ -28,14 +213,9 @@ void ZRProtocol::ResetOnRefresh() {
     g_bSmiteLongHit2 = g_bSmiteLongHit3 = g_bSmiteWideHit2 = g_bHeroLongHit2 = false;
     m_nLastGdValue = 0;
     m_bActionPending = 0;
+    m_bMoveFailHold = false;
     m_bFireHit = m_bPursueHit = m_bLongHit = m_bWideHit = m_bCrsHit = m_bSquHit = m_bTwinHit = m_bPowerHit = 0;
     m_nHeroLongHitParam = 0;
-}
-
-void ZRProtocol::UpdateClickMove(uint32_t now) {
-    // The click-move target itself is not kept yet; the hold is the only rule here.
-    if (g_bMapClearing) return;
-    m_nLastUpdate = now;
 }
 
 void ZRProtocol::Update(uint32_t now) {
@@ -91,8 +271,6 @@ void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {
     default: break;
     }
 }
-
-void ZRProtocol::OnServerConfig1(CBaseMessage& message) { m_ServerConfig1.Read(message); }
 
 void ZRProtocol::OnMapDescription(CBaseMessage& message) {
     CMSG_MS_MAPDESCRIPTION description;

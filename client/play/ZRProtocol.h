@@ -1,12 +1,24 @@
 #pragma once
-// The player-action service (core member 15): attacks, spells, items, chat commands.
+// The player-action service (core member 15): every action of the local
+// player reaches the server through it — moves, attacks, spells, item use,
+// chat and script commands. Main thread only.
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "core/ObjectPool.h"
 #include "core/ZRService.h"
 #include "messages/MsgSession.h"
 #include "world/ZRMagicRecords.h"
 
 class CBaseMessage;
+class CMsgBody;
+class CGameItem;
+class ZRActorObject;
+class ZRClientMessage;
+class ZRMap;
+class ZRSettings;
 
 // The time the server's clear-objects notice set the map-clearing hold
 // (g_bMapClearing); 0 while none is timed.
@@ -21,27 +33,105 @@ extern bool g_bSmiteLongHit3;
 extern bool g_bSmiteWideHit2;
 extern bool g_bHeroLongHit2;
 
+// ---- switches and values of the server configuration (1703250) ----
+extern uint8_t g_abWalkThrough[4];  // block 1, 2, 3, 6
+extern bool g_bRunFirstStep;        // the first run step after start may run
+extern bool g_bFreeRun;             // status bits 0x20/0x40 do not stop running
+extern bool g_bFreeWalk;
+extern bool g_bFreeAttack;
+extern bool g_bFreeSpell;
+extern int32_t g_nAttrScale;        // display factor of the player's attributes
+extern bool g_bDropConfirm;         // dropping from the bags asks first
+extern uint8_t g_byActorDisplay;    // block 44
+
+// The selected attack target (cleared by automatic movement).
+extern ZRActorObject* g_pFocusActor;
+// The first run-mode step after the start is a walk; counts such steps.
+extern int32_t g_nFirstStepCount;
+// Time a mouse key was held for a move (0 none), written by the main screen.
+extern uint32_t g_nKeyHoldTime;
+// The whisper target of the last "/name text" chat line.
+extern std::string g_strLastWhisperTarget;
+// Set by other code: no fire-series request while set.
+extern uint8_t g_bFireSeriesBlocked;
+
+// A periodic step: runs when enabled and its interval has passed.
+struct ZRActionTimer {
+    bool m_bEnabled = false;
+    uint32_t m_nInterval = 0;
+    uint32_t m_nTime = 0;
+};
+
+// The settings values the action paths read that have no home yet, with the
+// values the server configuration writes into the settings service.
+struct ActionSettings {
+    bool ActionLockSwitch = true;
+    uint32_t nPotionIntervalMs = 1000;
+    bool bPracticeWithoutAsking = false;
+    bool bPickUpKind1 = true;
+    std::vector<int32_t> confirmMoneyTypes;
+    uint32_t anShoutIntervalMs[3] = {10000, 3000, 1000};  // "!!", "!~", "!"
+    bool bCooldownCheck = false;
+    uint8_t bySettingsFlag = 0;
+    uint8_t abFlags63_64[2] = {0, 1};
+    uint8_t abFlags238_239[2] = {0, 255};
+};
+
+// The two series of the debug read-outs.
+struct DebugSeries {
+    uint32_t last = 0;
+    uint32_t start = 0;
+    int32_t count = 0;
+};
+
+// The eight debug switches of the chat console and the watched monster name.
+struct ActionDebugSwitches {
+    uint8_t map = 0, skill = 0, hit = 0, move = 0, slave = 0, monster = 0, cd = 0, blood = 0;
+    std::string watchedMonster;
+};
+
+// A script command of a dialog, link or input box.
+struct ScriptCommand {
+    uint64_t dialogId = 0;
+    int32_t kind = 0;
+    uint8_t flag = 0;
+    std::string first;
+    std::string second;
+};
+
+// The cells where windows were opened; a window closes when the player walks
+// eight cells away from its anchor.
+struct WalkAwayAnchor {
+    int32_t x = -1;
+    int32_t y = -1;
+};
+constexpr int32_t kWalkAwayAnchorCount = 5;
+extern WalkAwayAnchor g_WalkAwayAnchors[kWalkAwayAnchorCount];
+
 class ZRProtocol : public ZRService {
 public:
     // The map-clearing hold ends this long after it was set.
     static constexpr uint32_t kMapClearingHoldMs = 5000;
+    static constexpr uint32_t kActionPendingMs = 1000;
+    static constexpr uint32_t kMoveFailHoldMs = 750;
+    static constexpr int32_t kClientVersion = 120020522;
 
     explicit ZRProtocol(ZRService* parent = nullptr);
     ~ZRProtocol() override;
 
+    // ---- service ----
+    bool appDidFinishLaunch() override;
+    void appWillTerminate() override;
+    void appClearResource(uint32_t startTime, bool full) override;
+
     // The per-game reset of the scene's refresh: the map-clearing and
     // map-switch holds and the armed attack flags are cleared.
     void ResetOnRefresh();
-    // The own click-move step of the frame; nothing moves while the
-    // map-clearing hold is set.
-    void UpdateClickMove(uint32_t now);
     // The per-frame update: ends the map-clearing hold 5000 ms after its time.
     void Update(uint32_t now);
     // A 1701xxx action message (read position on the body): reads its u64
     // value and switches the attack-mode flags it names.
     void ProcessActMsg(uint32_t now, CBaseMessage& message);
-    // The first server configuration message, kept as read.
-    void OnServerConfig1(CBaseMessage& message);
     // The owned titles of the player or the hero (read position on the body):
     // the title service's table of that side holds the first 30; a player's
     // shown title that is no longer owned is taken down.
@@ -50,12 +140,104 @@ public:
     // music id -1 stops the background music, another id plays "<id>.wav".
     void OnMapDescription(CBaseMessage& message);
 
-    // The player's spell requests awaiting the server (the actors' table).
+    // ---- gates ----
+    bool CanSendAction(uint32_t now);
+    bool IsReadyForAction(uint32_t now, int32_t kind);
+    bool CheckAttackInterval(uint32_t now, bool update);
+    bool CheckSpellInterval(uint32_t now, bool update);
+    bool CanClickMove(uint32_t now);
+
+    // ---- spell records ----
+    bool AddSpellRecord(MagicRecord* record, int16_t& serial, uint32_t now);
+
+    // ---- automatic movement ----
+    void AutoMoveTo(int32_t x, int32_t y);
+    void StopAutoMove(const std::string& message);
+
+    // ---- senders ----
+    void SendActionMessage(uint32_t now, ZRClientMessage& message);
+    void SendSpell(uint32_t now, uint8_t dir, int16_t x, int16_t y, uint16_t skill, const uint64_t* target,
+                   bool markPending);
+    void SendQueryUserState(uint32_t now, ZRActorObject* actor);
+    void SendRunLogin();
+    // The program's HotkeyHost forwards its operations here.
+    void SendPickUpItemAt(uint64_t groundItemId);
+    void FireSeriesSkill(uint32_t now);
+    void SendConsole(const std::string& text);
+
+    // ---- server configuration ----
+    void OnServerConfig1(CBaseMessage& message);
+    // The values of one read message to their receivers.
+    void ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config);
+
+    // ---- click-to-move ----
+    void UpdateClickMove(uint32_t now);
+    void FlushDeferredAction(uint32_t now);
+
+    // ---- links, script and chat commands ----
+    bool ProcessMoveToLink(const std::string& link);
+    void RunScriptCommand(const ScriptCommand& command);
+    bool OpenScriptInputBox(std::string& command, const char* prefix, bool numeric, bool filter,
+                            const ScriptCommand& record);
+    void SendChat(const std::string& text);
+    void ProcessPosCommand(const std::string& text);
+
+    // The services the service reads (default: the engine's).
+    void SetServices(ZRMap* map, ZRSettings* settings) {
+        m_pMap = map;
+        m_pSettings = settings;
+    }
+    ZRMap* Map() const;
+    ZRSettings* Settings() const;
+
+    // ---- fields ----
+    ZRActionTimer m_timerAutoPractice;
+    ZRActionTimer m_timerAutoOptions;
+    ZRActionTimer m_timerHero;
+    ZRActionTimer m_timerActorRecycle;
+    uint32_t m_nTooFarNoticeTime = 0;
+    // The player's spell requests awaiting the server (the actors' table):
+    // the serial map and the record pool.
     ZRMagicRecords m_MagicRecords;
+    uint8_t m_bActionPending = 0;
+    uint32_t m_nActionTime = 0;
+    bool m_bMoveFailHold = false;
+    uint32_t m_nMoveFailTime = 0;
+    uint32_t m_nPotionTime = 0;
+    uint32_t m_nHeroSummonTime = 0;
+    uint32_t m_nHeroRecallCheckTime = 0;
+    uint32_t m_nDuraWarnTime = 0;
+    uint32_t m_nAutoRepairTime = 0;
+    uint32_t m_nPlayerPowerItemTime = 0;
+    uint32_t m_nHeroPowerItemTime = 0;
+    uint32_t m_nRankRequestTime = 0;
+    uint32_t m_nUserStateQueryTime = 0;
+    uint32_t m_nNextStepTime = 0;
+    ObjectPool<MagicInfo> m_poolMagicInfos{256, 48000};
+    int32_t m_nHeroLongHitParam = 0;
+    bool m_bRouteActive = false;
+    int32_t m_nRouteDestX = -1;
+    int32_t m_nRouteDestY = -1;
+    uint32_t m_nRouteStepTime = 0;
+    uint32_t m_anShoutTime[3] = {0, 0, 0};
+
+    // Kept by the attack service in the full client; here until it owns them.
+    uint32_t m_nLastAttackTime = 0;
+    uint32_t m_nLastSpellTime = 0;
+    uint32_t m_nLastMoveTime = 0;
+    uint32_t m_nFireSeriesTime = 0;
 
     CMSG_MS_SERVERCONFIG1 m_ServerConfig1;
+    ActionSettings m_actionSettings;
+    ActionDebugSwitches m_debug;
+    DebugSeries m_debugAttack;
+    DebugSeries m_debugMove;
+    // The tip texts of item tooltips (the message's list, in UTF-8).
+    std::vector<std::string> m_vecTipTexts;
+    // The settings' three texts with their values.
+    std::string m_astrConfigTexts[3];
+
     uint64_t m_nLastGdValue = 0;
-    uint8_t m_bActionPending = 0;
     uint8_t m_bFireHit = 0;
     uint8_t m_bPursueHit = 0;
     uint8_t m_bLongHit = 0;
@@ -64,6 +246,60 @@ public:
     uint8_t m_bSquHit = 0;
     uint8_t m_bTwinHit = 0;
     uint8_t m_bPowerHit = 0;
-    int32_t m_nHeroLongHitParam = 0;
     uint32_t m_nLastUpdate = 0;
+
+private:
+    void WalkTowardTarget(uint32_t now, int32_t px, int32_t py);
+    void SendMoveStep(uint32_t now, int32_t id, uint8_t dir, int16_t x, int16_t y);
+    bool RunConsoleCommand(const std::string& text);
+    void RunVsCommand(const std::string& text);
+
+    ZRMap* m_pMap = nullptr;
+    ZRSettings* m_pSettings = nullptr;
 };
+
+// ---- plain senders (object id 0 unless given) ----
+bool SendActionRequest(ZRClientMessage& message);  // the prebuilt path (ZRClient::SendDataSafe)
+void SendQueryName(const uint64_t* actorId, int16_t x, int16_t y);
+void SendQueryAfterImage(uint32_t now, ZRActorObject* actor);
+void SendFireSeriesSkill(uint32_t now);
+void SendQueryStorageItems(const std::string& password);
+void SendStoragePassword(int32_t number, const std::string& text);
+void SendBuyMallItem(int32_t a, const std::string& text, int32_t b, int32_t c);
+void SendMallPresend(const std::string& first, const std::string& second);
+void SendHeroWearItem(uint8_t slot, const CGameItem& item);
+void SendTakeOffItem(uint8_t slot, const CGameItem& item);
+void SendHeroTakeOffItem(uint8_t slot, const CGameItem& item);
+void SendHeroEat(int32_t value, uint64_t itemId);
+struct PickUpRecord {
+    int16_t x = 0;
+    int16_t y = 0;
+    uint64_t id = 0;
+};
+void SendPickUp(const std::vector<PickUpRecord>& records);
+void SendWantMiniMap();
+void SendDealTry(const std::string& name);
+void SendGroupAgreeInvite(uint8_t flag, uint64_t id);
+void SendGroupMode(uint8_t mode);
+void SendCreateGroup(const std::string& name);
+void SendDismantleItem(int32_t flag, int32_t value, const CGameItem& item);
+void SendMagicKeyChangeRequest(uint16_t a, uint8_t b, uint8_t c);
+void SendMoveItemToHeroBag(uint64_t itemId, int32_t value);
+void SendMoveItemFromHeroBag(uint64_t itemId, int32_t value);
+void SendMoveItemToStorage(uint64_t itemId, int32_t value);
+void SendTakeItemFromStorage(uint64_t itemId, int32_t value);
+void SendQueryPlayerSimpleInfoRequest(const std::string& name, int32_t value);
+void SendPlayerConfig(uint8_t first, uint8_t second);
+
+// ---- targeting predicates ----
+bool CanThrustTwoCells(int32_t dir);
+bool IsTwoCellsInLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+bool HasTargetInDirection(int32_t dir);
+bool HasFocusInDirection(int32_t dir);
+bool IsListedActorInFront(const std::vector<ZRActorObject*>& actors, int32_t dir);
+
+// ---- text helpers of the links and commands ----
+// A decimal number at the start of the text (after blanks and one sign),
+// held at the 32-bit edges; 0 without digits.
+int32_t ReadDecimalSaturated(const std::string& text);
+bool StartsWithNoCase(const std::string& text, const std::string& prefix);

@@ -176,6 +176,8 @@ void ZRScene_Game::onRelease() {
 
 void ZRScene_Game::OnRefresh(uint32_t now) {
     if (ZRProtocol* protocol = Protocol()) protocol->ResetOnRefresh();
+    // The map server learns who plays (and the hero options) on every refresh.
+    if (ZRProtocol* protocol = Protocol()) protocol->SendRunLogin();
     GetClearMemoryNt(now);
     if (g_pEngine != nullptr) g_pEngine->appClearResource(now, false);
     m_bPendingMapSwitch = 0;

@@ -138,6 +138,7 @@ void ZRScene_Login::SendLoginRequest(int32_t kind, const std::string& account, c
     const LaunchParameters& lp = settings != nullptr ? settings->GetLaunchParameters() : empty;
     std::string compact, pretty;
     BuildLoginExtraDocument(lp.launchJson, lp.plat, lp.pkg, platformData, compact, pretty);
+    if (settings != nullptr) settings->m_loginSelection.loginExtraText = compact;
 
     CBaseMessage message(kMsgLogin);
     message.WriteInt32(kind);

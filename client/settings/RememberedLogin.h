@@ -18,6 +18,7 @@ struct LoginSelection {
     std::string serverName;         // window title, scripts
     std::string text7;
     std::string roleName;           // chosen role name: set by role selection, emptied when it opens
+    std::string loginExtraText;     // the login request's extra JSON text (compact), sent again by the run-login; never stored
     int32_t gameServerPort = 0;     // base name of the server option file
     int32_t values[3] = {0, 0, 0};
     std::string characterId;        // base name of the player files

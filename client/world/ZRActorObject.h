@@ -239,6 +239,7 @@ public:
     int32_t m_nSeriesEnergy = 0;
     uint64_t m_nIpExp = 0;
     uint32_t m_nNameQueryTime = 0;
+    uint32_t m_nAfterImageQueryTime = 0;  // no after-image query before it
     uint32_t m_nRemoveTime = 0;
     uint32_t m_nLastNumberTime = 0;
     int32_t m_nNumberStack = 0;

@@ -418,9 +418,17 @@ TEST(ZRActorObject, SpellsTakeTheirMagicRecordAndGiveItBack) {
     sent.m_nSpellTargetId = 77;
     sent.m_nSpellTargetX = 5;
     sent.m_nSpellTargetY = 6;
-    ASSERT_EQ(w.records.Add(sent), 1);
-    ASSERT_EQ(w.records.Add(sent), 2);
-    ASSERT_EQ(w.records.Add(sent), 3);
+    // Serials 0, 1 and 2 in flight; the copy registered under 2 is the one played.
+    auto add = [&](uint32_t now) {
+        MagicRecord* record = w.records.Acquire();
+        *record = sent;
+        int16_t serial = -1;
+        EXPECT_TRUE(w.records.Register(record, serial, now));
+        return serial;
+    };
+    ASSERT_EQ(add(0), 0);
+    ASSERT_EQ(add(0), 1);
+    ASSERT_EQ(add(0), 2);
     CMSG_MS_SPELL s;
     s.m_nMagicId = 2;
     s.m_byDir = 5;
@@ -437,11 +445,11 @@ TEST(ZRActorObject, SpellsTakeTheirMagicRecordAndGiveItBack) {
     EXPECT_EQ(a.m_Magic.m_nSpellFired, -1);
     EXPECT_EQ(w.records.Find(2), nullptr);
     EXPECT_EQ(w.records.GetPoolSize(), 1u);
-    EXPECT_EQ(w.records.GetLowestFreeKey(), 2u);
-    // The freed record and key serve the next spell.
-    EXPECT_EQ(w.records.Add(sent), 2);
+    EXPECT_EQ(w.records.GetNextSerial(), 2);
+    // The freed record and serial serve the next spell.
+    EXPECT_EQ(add(0), 2);
     EXPECT_EQ(w.records.GetPoolSize(), 0u);
-    EXPECT_EQ(w.records.Add(sent), 4);
+    EXPECT_EQ(add(0), 3);
     // No record under the key: direction and action still, block unchanged.
     a.EndAction(1000);
     s.m_nMagicId = 9;
@@ -818,22 +826,83 @@ TEST(ZRActor, NpcCountdownsReplaceByNpc) {
     EXPECT_EQ(service.FindNpcCountdown(9), nullptr);
 }
 
-TEST(ZRMagicRecords, KeysAndPool) {
+TEST(ZRMagicRecords, SerialsWrapAndExpiredOnesComeBackFirst) {
     ZRMagicRecords records;
-    MagicRecord r;
-    for (int32_t key = 1; key <= 5; ++key) EXPECT_EQ(records.Add(r), key);
-    EXPECT_TRUE(records.Release(4));
+    // Eight buckets asked for (the library may round up), load factor 1, and
+    // FNV-1a over the low then the high byte: 0x811C9DC5 ^ 0x02, * 0x01000193,
+    // ^ 0x01, * 0x01000193.
+    EXPECT_GE(records.GetBucketCount(), 8u);
+    EXPECT_LT(records.GetBucketCount(), 16u);
+    EXPECT_FLOAT_EQ(records.GetMaxLoadFactor(), 1.0f);
+    uint32_t h = (0x811C9DC5u ^ 0x02u) * 0x01000193u;
+    h = (h ^ 0x01u) * 0x01000193u;
+    EXPECT_EQ(SerialHash{}(0x0102), size_t(h));
+    int16_t serial = -1;
+    for (int16_t want = 0; want <= 4; ++want) {
+        ASSERT_TRUE(records.Register(records.Acquire(), serial, 100));
+        EXPECT_EQ(serial, want);
+    }
     EXPECT_TRUE(records.Release(2));
     EXPECT_FALSE(records.Release(2));
-    EXPECT_EQ(records.GetLowestFreeKey(), 2u);
-    EXPECT_EQ(records.Add(r), 2);
-    EXPECT_EQ(records.Add(r), 4);  // the next free one, not behind the last
-    EXPECT_EQ(records.Add(r), 6);
-    EXPECT_EQ(records.GetPoolSize(), 0u);
+    EXPECT_EQ(records.GetNextSerial(), 2);
+    ASSERT_TRUE(records.Register(records.Acquire(), serial, 100));
+    EXPECT_EQ(serial, 2);
+    ASSERT_TRUE(records.Register(records.Acquire(), serial, 100));
+    EXPECT_EQ(serial, 5);  // the next free one after the used ones
+    // 15000 ms later nothing has expired yet; one more and all six have.
+    ASSERT_TRUE(records.Register(records.Acquire(), serial, 15100));
+    EXPECT_EQ(serial, 6);
+    ASSERT_TRUE(records.Register(records.Acquire(), serial, 15101));
+    EXPECT_EQ(serial, 0);  // an expired serial below the next one is reused first
+    EXPECT_EQ(records.GetCount(), 2u);
+    EXPECT_FALSE(records.Register(nullptr, serial, 15101));
     records.Clear();
-    EXPECT_EQ(records.GetCount(), 0u);
-    EXPECT_EQ(records.GetPoolSize(), 6u);
-    EXPECT_EQ(records.Add(r), 1);
+    EXPECT_EQ(records.GetUsed(), 0);
+}
+
+TEST(ZRMagicRecords, SerialSixteenThousandWrapsToZeroAndAFullTableGivesUp) {
+    ZRMagicRecords records;
+    int16_t serial = 0;
+    for (int32_t i = 0; i <= 16000; ++i) ASSERT_TRUE(records.Register(records.Acquire(), serial, 0));
+    EXPECT_EQ(serial, 16000);
+    ASSERT_TRUE(records.Release(0));
+    ASSERT_TRUE(records.Release(16000));
+    // The search starts at 0 now (lowered by the release)...
+    ASSERT_TRUE(records.Register(records.Acquire(), serial, 0));
+    EXPECT_EQ(serial, 0);
+    // ...and from a used 0 runs up to 16000.
+    ASSERT_TRUE(records.Register(records.Acquire(), serial, 0));
+    EXPECT_EQ(serial, 16000);
+    ASSERT_TRUE(records.Release(7));
+    ASSERT_TRUE(records.Register(records.Acquire(), serial, 0));
+    EXPECT_EQ(serial, 7);
+    // Every serial 0..16000 in use: the record goes back to the pool.
+    const int32_t used = records.GetUsed();
+    EXPECT_FALSE(records.Register(records.Acquire(), serial, 0));
+    EXPECT_EQ(records.GetUsed(), used);
+}
+
+TEST(ObjectPool, LimitRecyclingAndTrim) {
+    ObjectPool<MagicRecord> pool(4, 3);
+    MagicRecord* a = pool.Acquire();
+    MagicRecord* b = pool.Acquire();
+    MagicRecord* c = pool.Acquire();
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(pool.Acquire(), nullptr);
+    a->m_nAttackSkillId = 9;
+    pool.Release(a);
+    MagicRecord* again = pool.Acquire();
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(again->m_nAttackSkillId, 0);  // zeroed
+    pool.Release(again);
+    pool.Release(b);
+    pool.Release(c);
+    pool.Trim(5);
+    EXPECT_EQ(pool.GetFreeCount(), 3u);
+    pool.Trim(1);
+    EXPECT_EQ(pool.GetFreeCount(), 1u);
+    pool.Trim(0);
+    EXPECT_EQ(pool.GetFreeCount(), 0u);
 }
 
 // While a map service exists, the world's sprites follow the local player's death.

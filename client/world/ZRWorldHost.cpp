@@ -16,7 +16,7 @@ bool g_bMapSwitchWait = false;
 float g_fMouseX = 0.0f;
 float g_fMouseY = 0.0f;
 
-int32_t g_moveTargetX = 0;
+int32_t g_moveTargetX = -1;  // -1: no clicked cell
 int32_t g_moveTargetY = 0;
 int32_t g_moveStepMode = 0;
 

@@ -1,5 +1,6 @@
 #include "DemoPeer.h"
 #include "DemoScenario.h"
+#include "DemoPeerActions.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -652,6 +653,14 @@ struct DemoPeer::Impl {
     // with pongs; a reconnection carries the play over to this connection.
     bool mapServerRule(Connection& c, CBaseMessage& in) {
         const int32_t id = in.GetId();
+        ActionRequestView action;
+        if (DescribeActionRequest(in, action)) {
+            line(action.clientLine);
+            for (const auto& reply : action.replies)
+                if (!send(c, *reply)) return false;
+            if (!action.note.empty()) line(action.note);
+            return true;
+        }
         line("client " + std::to_string(id));
         if (id == kReconnectId) {
             // Its account and role texts are not printed.

@@ -196,11 +196,20 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
-        // MSG_MS2C_NORMAL_SERVERCONFIG1: every value at the class's initial one.
+        // MSG_MS2C_NORMAL_SERVERCONFIG1 (varint body): the bag of 6 quick-bar
+        // and 40 main cells, pages of 20, the attribute scale 10 and the
+        // equipment switch on; every other value at the class's initial one.
         {1703250, {},
          [](const Values&, CBaseMessage& out, std::string&) {
              CMSG_MS_SERVERCONFIG1 m;
+             m.m_nValue5 = 6;
+             m.m_nValue6 = 20;
+             m.m_nValue10 = 40;
+             m.m_block.bytes[32] = 10;
+             m.m_block.bytes[244] = 1;
+             out.SetMode(CBTArray::kModeVarint);
              m.Write(out);
+             out.SetMode(CBTArray::kModeFixed);
              return std::string();
          }},
         // MSG_MS2C_NORMAL_SERVERCONFIG2: ten switches b0..b9, the stall size,

@@ -317,6 +317,43 @@ void AddGameRecord(std::vector<uint8_t>& out, int32_t id, const CMsgBody* body) 
     out.insert(out.end(), message.GetData() + CBaseMessage::kHeaderLength, message.GetData() + message.GetLength());
 }
 
+// Server configuration bodies (varint): a full one with a bag layout, and one
+// cut before its block.
+bool ServerConfigSeeds(const fs::path& dir) {
+    CMSG_MS_SERVERCONFIG1 config;
+    config.m_nValue5 = 6;
+    config.m_nValue6 = 20;
+    config.m_nValue10 = 40;
+    config.m_strTexts[1] = "gold";
+    config.m_block.bytes[32] = 10;
+    config.m_block.bytes[62] = 1;
+    config.m_vecNames = {"tip"};
+    CBaseMessage full(1703250);
+    full.SetMode(CBTArray::kModeVarint);
+    config.Write(full);
+    const uint8_t* body = full.GetData() + CBaseMessage::kHeaderLength;
+    const size_t length = size_t(full.GetLength() - CBaseMessage::kHeaderLength);
+    return WriteFile(dir / "config-full", body, length) && WriteFile(dir / "config-short", body, length / 3);
+}
+
+// Chat lines, console commands, links and script commands, each behind its
+// entry byte (0 chat line, 1 script command, 2 travel link).
+bool CommandSeeds(const fs::path& dir) {
+    const std::pair<uint8_t, const char*> seeds[] = {
+        {0, "hello"}, {0, "!!shout"}, {0, "/name hi"}, {0, "/vs seti CXX-x 80"}, {0, "/vs filter"},
+        {0, "/pos equip 1 outside 2 3"}, {0, "/pos title 1 2 3"}, {0, "/move 12,12"}, {0, "/debug monster a b"},
+        {0, "/volume 80"}, {1, "@@InPutInteger(count)"}, {1, "@@(name)"}, {1, "@@Q12"}, {1, "@cmd"},
+        {2, "@MOVETO t 3 4 1 name"}, {2, "@MOVETO t:99999999999,5"},
+    };
+    int index = 0;
+    for (const auto& [entry, text] : seeds) {
+        std::string bytes(1, char(entry));
+        bytes += text;
+        if (!WriteFile(dir / ("command-" + std::to_string(index++)), bytes.data(), bytes.size())) return false;
+    }
+    return true;
+}
+
 bool GameHandlerSeeds(const fs::path& dir) {
     CMSG_MS_LOGON logon;
     logon.m_nX = 10;
@@ -690,7 +727,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     std::error_code ec;
     for (const char* target :
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
-          "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers"}) {
+          "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers",
+          "fuzz_server_config", "fuzz_commands"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -716,7 +754,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_workbook.dict", bookDict.data(), bookDict.size()) ||
         !ItemTableSeeds(root / "fuzz_item_table") ||
         !WriteFile(root / "fuzz_item_table.dict", bookDict.data(), bookDict.size()) || !AttrSeeds(root / "fuzz_attr_code") ||
-        !ItemMessageSeeds(root / "fuzz_item_messages")) {
+        !ItemMessageSeeds(root / "fuzz_item_messages") || !ServerConfigSeeds(root / "fuzz_server_config") ||
+        !CommandSeeds(root / "fuzz_commands")) {
         error = "writing the seeds into " + folder + " failed";
         return false;
     }

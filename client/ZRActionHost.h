@@ -1,0 +1,37 @@
+#pragma once
+// The program's side of the player-action service: the main screen's chat
+// board and boxes, the running game scene, the engine and logic values of the
+// server configuration and the console. Installed by the core block at
+// start-up together with the chat-line senders of the main screen and the
+// map window.
+#include "play/ActionHost.h"
+
+class ZRProtocol;
+
+class ZRProgramActionHost : public ActionHost {
+public:
+    explicit ZRProgramActionHost(ZRProtocol& protocol);
+    ~ZRProgramActionHost() override;
+    ZRProgramActionHost(const ZRProgramActionHost&) = delete;
+    ZRProgramActionHost& operator=(const ZRProgramActionHost&) = delete;
+
+    bool HasMainScreen() override;
+    void AddChatMessage(const std::string& text, const cocos2d::Color4B& first,
+                        const cocos2d::Color4B& second) override;
+    void AddChatMessageEx(const std::string& text, const cocos2d::Color4B& first, const cocos2d::Color4B& second,
+                          int32_t flag, const std::string& extra) override;
+    void ClearChatContent() override;
+    void ClearPressedKeys() override;
+    void ShowMessageBox(const std::string& text, int32_t type) override;
+    bool OpenInputBox(const std::string& title, bool numeric,
+                      std::function<void(const std::string&)> onOk) override;
+    bool HasGameScene() override;
+    std::string GetMapDisplayName() override;
+    void ApplyServerConfig(const ServerConfigForward& values) override;
+    void SendConsoleLine(const std::string& text) override;
+
+private:
+    ZRProtocol& m_protocol;
+    struct ChatSenders;
+    ChatSenders* m_pSenders = nullptr;
+};

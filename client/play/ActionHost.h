@@ -1,0 +1,111 @@
+#pragma once
+// What the player-action service asks of the layers above it: the main
+// screen (chat board, boxes, input box, held keys), the running game scene
+// (its network state, mouse button, attack try, free-direction search), the
+// logic service's values, the script system, the sound switches and the item
+// and title looks. The program installs one host at start-up; tests install a
+// recording fake. Every answer below is the one of "not there".
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/CCTypes.h"
+
+class ZRActorObject;
+
+// The values of the server configuration that belong to services above this
+// library, as the message carried them.
+struct ServerConfigForward {
+    int32_t scriptValue = 0;     // to the engine
+    uint8_t huntOption = 0;      // to the automatic hunt
+    uint8_t speedMode = 0;       // the logic service's speed switch
+    int32_t logicValue1 = 0;
+    int32_t logicValue2 = 0;
+    uint8_t shopValue51 = 0;     // block 51 and 55: the logic service's two shop values
+    uint8_t shopValue55 = 0;
+    int32_t shopValue4 = 0;      // the logic service's fourth shop value
+    uint8_t targetSwitch = 0;    // block 56: the hunt target filter's switch
+    uint8_t redPoint1 = 0;       // block 57, 58: the red-point service
+    uint8_t redPoint2 = 0;
+    uint8_t actorDisplay = 0;    // block 44
+    uint8_t mailWindows = 0;
+};
+
+class ActionHost {
+public:
+    virtual ~ActionHost() = default;
+
+    // ---- main screen ----
+    virtual bool HasMainScreen() { return false; }
+    virtual void AddChatMessage(const std::string& text, const cocos2d::Color4B& first,
+                                const cocos2d::Color4B& second) {
+        (void)text, (void)first, (void)second;
+    }
+    // A chat line with its flag and extra text (the whisper echo).
+    virtual void AddChatMessageEx(const std::string& text, const cocos2d::Color4B& first,
+                                  const cocos2d::Color4B& second, int32_t flag, const std::string& extra) {
+        (void)flag, (void)extra;
+        AddChatMessage(text, first, second);
+    }
+    virtual void ClearChatContent() {}
+    virtual void ClearPressedKeys() {}
+    // The held mouse key of a move, cleared 500 ms after its time.
+    virtual void ClearHeldMouseKey() {}
+    // A message box replacing the open one; none without a current scene.
+    virtual void ShowMessageBox(const std::string& text, int32_t type) { (void)text, (void)type; }
+    // Replaces the current input box by a single-line one titled `title`; its
+    // OK gives the typed text. False when no scene runs (no box is made).
+    virtual bool OpenInputBox(const std::string& title, bool numeric, std::function<void(const std::string&)> onOk) {
+        (void)title, (void)numeric, (void)onOk;
+        return false;
+    }
+    virtual void RemoveInputBox() {}
+    virtual void SetSoundButton(bool on) { (void)on; }
+    // "仓库", "寄售交易" and the main screen's windows of the walk-away anchors:
+    // kind 0 exchange shop, 2 equipment upgrade, 3 storage block, 4 consignment block.
+    virtual void CloseWalkAwayWindow(int32_t kind) { (void)kind; }
+    virtual void TriggerUpdateCxx(const std::string& block) { (void)block; }
+    // The bag window's item-slot array takes n slots.
+    virtual void ResizeBagView(int32_t n) { (void)n; }
+    // The private-chat list of the chat service.
+    virtual void AddSecretChat(const std::string& text) { (void)text; }
+
+    // ---- game scene ----
+    virtual bool HasGameScene() { return false; }
+    virtual bool IsWeakNetwork() { return false; }
+    virtual bool IsRightButtonDown() { return false; }
+    virtual bool TryAttack(uint32_t now) { (void)now; return false; }
+    // A free direction near `dir` from the player's cell, with the cell it
+    // reaches; false when none.
+    virtual bool FindFreeDirection(int32_t dir, int32_t& outDir, int32_t& outX, int32_t& outY) {
+        (void)dir, (void)outDir, (void)outX, (void)outY;
+        return false;
+    }
+    virtual bool IsRiding(const ZRActorObject& player) { (void)player; return false; }
+    // The attack service's dig and butcher flags are cleared (automatic move).
+    virtual void ClearDigAndButcher() {}
+    // The game scene's display name of the current map.
+    virtual std::string GetMapDisplayName() { return std::string(); }
+
+    // ---- other services ----
+    virtual void ApplyServerConfig(const ServerConfigForward& values) { (void)values; }
+    virtual void RefreshBackgroundMusic() {}
+    virtual void ApplyBackgroundMusicSwitch() {}
+    virtual void ApplyMusicRepeat() {}
+    virtual void SetSoundVolume(float volume) { (void)volume; }
+    virtual void OpenClientConsole() {}
+    virtual void SendConsoleLine(const std::string& text) { (void)text; }
+    virtual void ReloadScripts() {}
+    virtual void FilterDropItems() {}
+    // The equipment look `id`: the draw offsets of two image entries by place;
+    // false when there is no such look.
+    virtual bool SetEquipDrawOffsets(int32_t id, const std::string& place, int32_t x, int32_t y) {
+        (void)id, (void)place, (void)x, (void)y;
+        return false;
+    }
+    virtual bool SetTitleDrawOffsets(int32_t id, int16_t x, int16_t y) { (void)id, (void)x, (void)y; return false; }
+};
+
+void SetActionHost(ActionHost* host);
+// Never null: the neutral host when none is installed.
+ActionHost& GetActionHost();
