@@ -309,7 +309,7 @@ void UIMainModule::ClearMovingItem() {
 
 bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
     ZRBag* bag = Bag();
-    if (g_pLocalPlayer == nullptr || bag == nullptr) return false;
+    if (!GetMainScreenHost().HasLocalPlayer() || bag == nullptr) return false;
     if (slot < 0 || slot >= bag->m_quickBarCount || slot >= static_cast<int32_t>(bag->m_items.size())) {
         ZRLOG("UI", "%s: 下标越界！", "quickbar");
         return false;

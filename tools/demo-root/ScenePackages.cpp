@@ -413,7 +413,7 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
                             text("Delay", "", kWidth - 110, 88, 100, 24), graph("img198", kWidth - 130, 92, 16, 16),
                             text("topInfo", "", kWidth / 2 - 200, 40, 400, 24), check}));
     // The slot of the item carried by the mouse.
-    w.addTop(component("物品框手中", 0, 0, 40, 40, {graph("icon", 0, 0, 40, 40), text("idx", "", 0, 24, 40, 16)}));
+    w.addTop(button("物品框手中", "", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
     if (functions != nullptr) *functions = w.functions();
     return w.bytes();
 }
