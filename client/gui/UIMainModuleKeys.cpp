@@ -192,7 +192,7 @@ bool UIMainModule::SetSkillCustomKey(const HotkeyCombo& combo) {
         taken = true;
     }
     m_bSkillKeyEdit = false;
-    ZRScript::callLuaFunction("SkillCfgSetObscuredVisible", false);
+    ZRScript::callLuaFunctionBool("SkillCfgSetObscuredVisible", false);
     return taken;
 }
 

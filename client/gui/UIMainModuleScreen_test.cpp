@@ -554,6 +554,47 @@ TEST_F(MainScreen, KeptWindowsAreCountedAndTheTeardownRaisesUIMainDelete) {
     EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
 }
 
+TEST_F(MainScreen, TheChatBackgroundResizesFromNearItsTopEdgeWithinItsBounds) {
+    fairygui::GComponent* bare = fairygui::GComponent::create();
+    bare->retain();
+    bare->setSize(root->getWidth(), root->getHeight());
+    zrtest::AddRequiredMainChildren(bare);
+    auto* board = dynamic_cast<fairygui::GComponent*>(zrtest::AddMainChild(bare, fairygui::UIObjectKind::BUTTON, "btn74"));
+    ASSERT_NE(board, nullptr);
+    board->setPosition(0, 200);
+    board->setSize(300, 60);
+    board->setOpaque(true);
+    root->addChild(bare);
+    module->release();
+    module = UIMainModule::create(bare);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    EXPECT_EQ(module->m_chatMinHeight, 60);
+    const float maxHeight = module->m_chatMaxHeight;
+    EXPECT_FLOAT_EQ(maxHeight, cocos2d::Director::getInstance()->getWinSize().height * 0.75f);
+    zrtest::SdlInput touch{gl.view()};
+    touch.press(50, 230);  // 30 pixels below the top edge: no drag
+    EXPECT_FALSE(module->m_bChatBgDragging);
+    touch.release(50, 230);
+    touch.press(50, 220);  // 20 pixels: the drag starts
+    EXPECT_TRUE(module->m_bChatBgDragging);
+    touch.move(50, 180);
+    EXPECT_FLOAT_EQ(board->getHeight(), 100);  // (220 + 60) - 180
+    touch.move(50, 0);
+    EXPECT_FLOAT_EQ(board->getHeight(), maxHeight);
+    module->m_chatKickBackMinHeight = 90;
+    touch.move(50, 290);
+    EXPECT_FLOAT_EQ(board->getHeight(), 60);  // never below the built height
+    touch.release(50, 290);
+    EXPECT_FALSE(module->m_bChatBgDragging);
+    EXPECT_FLOAT_EQ(board->getHeight(), 90);  // kicked back up
+    module->release();
+    module = nullptr;
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    bare->removeFromParent();
+    bare->release();
+}
+
 TEST(MainScreenText, StringEraseFirstErasesOnlyTheFirstOccurrence) {
     struct Case {
         const char* text;

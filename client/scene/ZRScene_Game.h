@@ -156,6 +156,8 @@ public:
     void OnMyStatus(CBaseMessage& message, tagMsgStatus& status);
     void OnMapDescription(CBaseMessage& message, tagMsgStatus& status);
     void OnMainWindowMode(CBaseMessage& message, tagMsgStatus& status);
+    // 1711007: the validation question goes to the main screen.
+    void OnShowGameValidateDlg(CBaseMessage& message, tagMsgStatus& status);
     void DoNothingHandler(CBaseMessage& message, tagMsgStatus& status);
 
     // ---- fields ----

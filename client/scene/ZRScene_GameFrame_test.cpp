@@ -74,7 +74,7 @@ TEST(GameSceneFrame, RegistrationTableIsWholeAndOrdered) {
         if (&row != &kGameHandlerRows[0]) EXPECT_EQ(row.kind, GameHandlerRow::kExact) << row.id;
     }
     EXPECT_EQ(nothing, 18u);
-    EXPECT_EQ(bound, 35u);
+    EXPECT_EQ(bound, 36u);
     EXPECT_EQ(FindGameHandlerRow(1703070), nullptr);
 }
 

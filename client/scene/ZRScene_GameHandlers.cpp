@@ -37,6 +37,7 @@ const Binding kBindings[] = {
     {1703165, &ZRScene_Game::OnMyStatus},
     {1703014, &ZRScene_Game::OnMapDescription},
     {1703268, &ZRScene_Game::OnMainWindowMode},
+    {1711007, &ZRScene_Game::OnShowGameValidateDlg},
 };
 
 Handler FindHandler(const GameHandlerRow& row) {

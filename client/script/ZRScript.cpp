@@ -449,7 +449,7 @@ bool ZRScript::callLuaFunction(const std::string& name, const std::string& text)
     return CallGlobal(name.c_str(), 1, [&] { lua_pushlstring(ZRScriptLuaState(), text.data(), text.size()); });
 }
 
-bool ZRScript::callLuaFunction(const std::string& name, bool value) {
+bool ZRScript::callLuaFunctionBool(const std::string& name, bool value) {
     return CallGlobal(name.c_str(), 1, [&] { lua_pushboolean(ZRScriptLuaState(), value ? 1 : 0); });
 }
 

@@ -125,7 +125,7 @@ public:
     static bool CallGlobal(const char* name, int count, Push&& push);
     static bool callLuaFunction(const std::string& name, const std::string& text);
     // The boolean form and the form without arguments.
-    static bool callLuaFunction(const std::string& name, bool value);
+    static bool callLuaFunctionBool(const std::string& name, bool value);
     static bool callLuaFunctionNoArgs(const std::string& name);
     static bool CheckLuaCallResult(int count, lua_State* L);
     bool luaCallInit(cocos2d::Ref* window, const std::string& function);
