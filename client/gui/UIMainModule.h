@@ -244,6 +244,15 @@ public:
     void UpdateBars(uint32_t t);
     // Sends the bag refresh request 1602006 unless an item is locked (state 3).
     void sendBagRefresh(uint8_t mode);
+    // The relive countdown (seconds left and in all at the start, the frame
+    // time of the start; 0 when none), set by the script call SetReliveCD.
+    struct ReliveCD {
+        int32_t seconds = 0;
+        int32_t total = 0;
+        uint32_t start = 0;
+        bool running = false;
+    } m_reliveCD;
+    void SetReliveCD(int32_t seconds, int32_t total);
     std::string m_strMapArea;
     bool m_bMapAreaChanged = false;
     bool m_bAutoRecycle = false;
@@ -393,6 +402,7 @@ private:
     void ReleaseCustomCursor();
     void ReleaseBuild();
     void UpdateStatusRows();
+    void UpdateReliveCountdown(uint32_t now);
     void UpdateClock();
 
     std::string m_strDebugName;

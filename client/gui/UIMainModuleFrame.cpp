@@ -234,6 +234,8 @@ void UIMainModule::UpdateBars(uint32_t t) {
     UpdateHeldKeys(t);
     // 17. Status rows.
     UpdateStatusRows();
+    // 18. Relive countdown.
+    UpdateReliveCountdown(t);
     // 19. Assistant indicators.
     if (m_uiAuto0 != nullptr && m_uiAuto0->isVisible() != host.IsAutoActionOn()) m_uiAuto0->setVisible(host.IsAutoActionOn());
     if (m_uiAuto1 != nullptr && m_uiAuto1->isVisible() != host.IsAutoHuntRunning())
@@ -279,6 +281,43 @@ void UIMainModule::UpdateStatusRows() {
             }
         }
         host.DrawIcon(button, icon == -1 ? Setup().ui_main.status_icon_default : icon);
+    }
+}
+
+void UIMainModule::SetReliveCD(int32_t seconds, int32_t total) {
+    m_reliveCD.seconds = seconds;
+    m_reliveCD.total = total;
+    m_reliveCD.start = NowMs();
+    m_reliveCD.running = true;
+}
+
+void UIMainModule::UpdateReliveCountdown(uint32_t now) {
+    if (m_uiReliveState == nullptr || !m_reliveCD.running) return;
+    const int64_t remaining =
+        static_cast<int64_t>(m_reliveCD.seconds) - static_cast<int64_t>((now - m_reliveCD.start) / 1000);
+    fairygui::GObject* cooling = m_uiReliveState->getChild("Cooling");
+    fairygui::GObject* count = m_uiReliveState->getChild("n175");
+    if (remaining <= 0) {
+        m_reliveCD = ReliveCD();
+        if (count != nullptr) count->setText(std::string());
+        if (cooling != nullptr) cooling->setVisible(false);
+        EventToLua::getInstance()->dispatchEvent("PLAYER_RELIVE_CD_END");
+        return;
+    }
+    auto* image = dynamic_cast<fairygui::GImage*>(cooling);
+    if (image == nullptr) return;
+    EventToLua::getInstance()->dispatchEvent("PLAYER_RELIVE_CD", local(remaining));
+    const float fraction = m_reliveCD.total != 0 ? static_cast<float>(remaining) / static_cast<float>(m_reliveCD.total) : 0.0f;
+    if (fraction > 0) {
+        if (image->getFillAmount() != fraction) image->setFillAmount(fraction);
+        image->setVisible(true);
+        if (count != nullptr) {
+            count->setVisible(true);
+            count->setText(std::to_string(remaining));
+        }
+    } else {
+        image->setVisible(false);
+        if (count != nullptr) count->setText(std::string());
     }
 }
 

@@ -595,6 +595,30 @@ TEST_F(MainScreen, TheChatBackgroundResizesFromNearItsTopEdgeWithinItsBounds) {
     bare->release();
 }
 
+TEST_F(MainScreen, TheReliveCountdownShowsItsSecondsAndEndsOnce) {
+    fairygui::GComponent* relive = fairygui::GComponent::create();
+    relive->retain();
+    fairygui::GObject* cooling = zrtest::AddMainChild(relive, fairygui::UIObjectKind::IMAGE, "Cooling");
+    fairygui::GObject* count = zrtest::AddMainChild(relive, fairygui::UIObjectKind::TEXT, "n175");
+    module->m_uiReliveState = relive;
+    game.frame = 10'000;
+    module->SetReliveCD(5, 10);
+    module->UpdateBars(10'000);
+    EXPECT_EQ(count->getText(), "5");
+    EXPECT_TRUE(cooling->isVisible());
+    module->UpdateBars(13'999);
+    EXPECT_EQ(count->getText(), "2");
+    log.clear();
+    module->UpdateBars(15'000);
+    EXPECT_EQ(count->getText(), "");
+    EXPECT_FALSE(cooling->isVisible());
+    EXPECT_EQ(log.count("EventToLua::dispatchEvent strEventName: PLAYER_RELIVE_CD_END, not find!"), 1u);
+    module->UpdateBars(16'000);  // the values are cleared: raised once
+    EXPECT_EQ(log.count("EventToLua::dispatchEvent strEventName: PLAYER_RELIVE_CD_END, not find!"), 1u);
+    module->m_uiReliveState = nullptr;
+    relive->release();
+}
+
 TEST(MainScreenText, StringEraseFirstErasesOnlyTheFirstOccurrence) {
     struct Case {
         const char* text;
