@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 
+#include "ZRMainScreenHosts.h"
 #include "ZRResGameTables.h"
 #include "ZRScriptHostImpl.h"
 #include "ZRWorldServices.h"
@@ -118,6 +119,7 @@ ZRCoreServices::ZRCoreServices() {
     ZRCloudTcp::SetNoticeHost(&g_cloudNotices);
     SetUiHost(&g_uiHost);
     InstallUiScriptMethods();
+    InstallMainScreenHosts();
     // The looks answer from the gameplay container's equipment service, which
     // reads this block's resources and settings through the engine.
     g_worldServices = std::make_unique<ZRWorldServices>(*this);
@@ -137,6 +139,7 @@ ZRCoreServices::~ZRCoreServices() {
     }
     g_actionHost.reset();
     g_worldServices.reset();
+    RemoveMainScreenHosts();
     if (GetUiHost() == &g_uiHost) SetUiHost(nullptr);
     ZRCloudTcp::SetNoticeHost(nullptr);
     ZRActor::SetTimingSource(nullptr);

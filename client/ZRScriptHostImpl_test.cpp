@@ -25,6 +25,7 @@
 #include "fairygui/GList.h"
 #include "fairygui/UIPackage.h"
 #include "testing/TempDir.h"
+#include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "scene/ZRScene_Game.h"
@@ -182,6 +183,7 @@ TEST_F(ScriptRpc, ScriptsFindOpenScriptDialogsOnTheMainScreen) {
 
     fairygui::GComponent* screen = fairygui::GComponent::create();
     screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
     UIMainModule* main = UIMainModule::create(screen);
     ASSERT_NE(main, nullptr);
     main->retain();
@@ -198,9 +200,9 @@ TEST_F(ScriptRpc, ScriptsFindOpenScriptDialogsOnTheMainScreen) {
     main->CloseScriptDlg(7);
     EXPECT_EQ(eval("zs:GetScriptDlgById('7')"), "nil");
 
-    main->PressedKeys().insert(65);
+    main->HoldKey(65);
     host.ClearPressedKeys();  // the script's tip boxes clear the main screen's held keys
-    EXPECT_TRUE(main->PressedKeys().empty());
+    EXPECT_EQ(main->PressedKeyCount(), 0u);
 
     lua_pushnil(L);
     lua_setglobal(L, "first");
@@ -219,6 +221,7 @@ TEST_F(ScriptRpc, ScriptErrorsAndTheSoundSwitchReachTheChatBoard) {
     auto* board = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject("Demo", "ChatBoard"));
     ASSERT_NE(board, nullptr);
     board->retain();
+    zrtest::AddRequiredMainChildren(board);
     UIMainModule* main = UIMainModule::create(board);
     ASSERT_NE(main, nullptr);
     main->retain();

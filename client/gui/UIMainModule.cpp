@@ -29,6 +29,7 @@
 #include "ui/ZRMarkup.h"
 #include "ui/ZRUI.h"
 #include "play/ZRProtection.h"
+#include "script/EventToLua.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 
@@ -78,25 +79,36 @@ int32_t LeadingNumber(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
-void EraseFirst(std::string& text, const std::string& part) {
-    const size_t at = text.find(part);
-    if (at != std::string::npos) text.erase(at, part.size());
-}
-
 }  // namespace
 
-UIMainModule::UIMainModule() = default;
+UIMainModule::UIMainModule() {
+    m_tipsMain = std::make_unique<Tooltips>();
+    m_tipsText = std::make_unique<Tooltips>();
+    m_tipsSpare = std::make_unique<Tooltips>();
+    m_tipsButton = std::make_unique<Tooltips>();
+    m_tipsMap = std::make_unique<Tooltips>();
+    g_mainModule = this;
+}
 
 UIMainModule::~UIMainModule() {
-    if (g_mainModule == this) g_mainModule = nullptr;
+    EventToLua::getInstance()->dispatchEvent("UIMainDelete");
+    ReleaseCustomCursor();
+    ReleaseBuild();
     if (m_pAutoSpeakScheduler != nullptr) {
         m_strAutoSpeakText.clear();
         m_pAutoSpeakScheduler->unschedule(kAutoSpeakKey, this);
         m_pAutoSpeakScheduler = nullptr;
     }
-    ReleaseChatBoard();
     ReleaseScriptDlgs();
+    if (g_mainModule == this) g_mainModule = nullptr;
+    ReleaseChatBoard();
     if (m_pRoot != nullptr) m_pRoot->release();
+    // Last constructed first.
+    m_tipsMap.reset();
+    m_tipsButton.reset();
+    m_tipsSpare.reset();
+    m_tipsText.reset();
+    m_tipsMain.reset();
 }
 
 UIMainModule* UIMainModule::GetInstance() { return g_mainModule; }
@@ -118,9 +130,7 @@ bool UIMainModule::init(fairygui::GComponent* component) {
     m_pRoot = component;
     m_pRoot->retain();
     m_pQiYu = component->getChild("qy");
-    InitChatBoard(component);
-    g_mainModule = this;
-    return true;
+    return BuildScreen(component);
 }
 
 void UIMainModule::SetQiYuText(std::string text) {
@@ -264,8 +274,11 @@ void UIMainModule::InitChatBoard(fairygui::GComponent* component) {
             node->setSwitchWhileFocused(true);
             node->setUnfocusOnOutsideTouch(false);
         }
+        m_uiInputChat->SetMaxChatHistory(10);
         m_uiInputChat->setHeight(15);
         const fairygui::EventTag tag(this);
+        m_uiInputChat->addEventListener(
+            fairygui::UIEventType::Submit, [this](fairygui::EventContext* context) { onInputSubmit(context); }, tag);
         m_uiInputChat->addEventListener(
             fairygui::UIEventType::Click,
             [this](fairygui::EventContext* context) {
@@ -297,6 +310,7 @@ void UIMainModule::ReleaseChatBoard() {
     }
     m_uiChatMsg = nullptr;
     if (m_uiInputChat != nullptr) {
+        m_uiInputChat->removeEventListener(fairygui::UIEventType::Submit, tag);
         m_uiInputChat->removeEventListener(fairygui::UIEventType::Click, tag);
         m_uiInputChat->removeEventListener(fairygui::UIEventType::RightClick, tag);
         m_uiInputChat->release();
@@ -434,7 +448,19 @@ void UIMainModule::ChatLinkClick(fairygui::EventContext* context) {
     }
 }
 
+bool UIMainModule::PushCarriedItemLink(bool keepInputText) {
+    if (!m_movingItem.IsValid()) return false;
+    const uint64_t id = m_movingItem.m_data.m_nGuid;
+    RestoreMovingItem();
+    if (id != 0 && m_uiInputChat != nullptr) {
+        const std::string link = "{$" + std::to_string(id) + "}";
+        m_uiInputChat->setText(keepInputText ? m_uiInputChat->getText() + link : link);
+    }
+    return true;
+}
+
 void UIMainModule::chatClickOrPushItem(fairygui::EventContext* context) {
+    if (PushCarriedItemLink(true)) return;
     if (context == nullptr || m_uiChatMsg == nullptr || context->getSender() != m_uiChatMsg) return;
     fairygui::InputEvent* input = context->getInput();
     auto* line = input != nullptr ? dynamic_cast<fairygui::GRichTextField*>(input->getTarget()) : nullptr;
@@ -454,6 +480,7 @@ void UIMainModule::chatClickOrPushItem(fairygui::EventContext* context) {
 }
 
 void UIMainModule::chatClickOrPushItem(fairygui::GList* list, fairygui::GRichTextField* line) {
+    if (PushCarriedItemLink(true)) return;
     if (list == nullptr || line == nullptr) return;
     if (list != m_uiChatMsg) return;
     std::string s = line->getText();
@@ -466,9 +493,9 @@ void UIMainModule::chatClickOrPushItem(fairygui::GList* list, fairygui::GRichTex
         if (!name.empty() && name[0] == '[') {
             result = "/ ";
         } else {
-            EraseFirst(name, "〖行会〗");
+            StringEraseFirst(name, "〖行会〗");
             result = "/" + name + " ";
-            if (result.size() >= 3) EraseFirst(result, "(!)");
+            if (result.size() >= 3) StringEraseFirst(result, "(!)");
         }
     } else {
         p = s.find("=>");
@@ -482,6 +509,26 @@ void UIMainModule::SetChatInput(const std::string& text) {
     if (m_uiInputChat == nullptr) return;
     m_uiInputChat->setText(text);
     if (fairygui::FUIInput* node = m_uiInputChat->GetInput()) node->activate();
+}
+
+void UIMainModule::onBtnSendClick(fairygui::EventContext*) {
+    if (m_uiInputChat == nullptr) return;
+    const std::string text = m_uiInputChat->getText();
+    if (text.empty()) return;
+    if (m_bAutoSpeak && m_bAutoSpeakCapture) {
+        m_strAutoSpeakText = text;
+        m_bAutoSpeakCapture = false;
+    }
+    if (g_chatLineSender != nullptr) g_chatLineSender->SendChat(text);
+    // The send may have ended the module's input (a console command).
+    if (m_uiInputChat != nullptr) m_uiInputChat->setText(std::string());
+}
+
+void UIMainModule::onInputSubmit(fairygui::EventContext* context) {
+    if (context == nullptr) return;
+    const cocos2d::Value& data = context->getDataValue();
+    const int code = data.getType() == cocos2d::Value::Type::INTEGER ? data.asInt() : -1;
+    if (code == 3) onBtnSendClick(context);
 }
 
 void UIMainModule::AutoSpeakEvent() {

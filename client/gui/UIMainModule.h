@@ -3,29 +3,82 @@
 // adventure-notice text "qy", keeps the held keys, the script-dialog registry
 // and the chat board (the list of chat lines and the chat input under it).
 #include <cstdint>
+#include <array>
 #include <map>
-#include <set>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/CCGeometry.h"
+#include "engine/CCLocal.h"
 #include "engine/CCRef.h"
 #include "engine/CCTypes.h"
+#include "messages/CGameItem.h"
+#include "settings/HotkeyText.h"
 
 namespace cocos2d {
+class Node;
 class Scheduler;
 }  // namespace cocos2d
 
 namespace fairygui {
 class EventContext;
+class GButton;
 class GComponent;
+class GGraph;
 class GList;
+class GLoader;
+class GMovieClip;
 class GObject;
+class GProgressBar;
+class GRoot;
 class GRichTextField;
+class GTextField;
 class GTextInput;
+class Window;
 }  // namespace fairygui
 
-class CGameItem;
+class CMSG_MS_SHOWGAMEVALIDATEDLG;
+class UIItemComp;
 class UIScriptDlgWnd;
+
+// Finds the first occurrence of part in text and erases it; false (text
+// unchanged) when there is none.
+bool StringEraseFirst(std::string& text, const std::string& part);
+
+// Moves the object next to the last touch or mouse position of the UI root:
+// 10 pixels right of it (left of it when it would leave the root), at its
+// height (above it, never above the top, when it would leave the root).
+void PlaceObjectNearCursor(fairygui::GObject* object);
+
+// The validation-question window "Comp_TuoJiCheck" of the main screen: the
+// server asks a question with a time limit; the answer (or an empty one at the
+// deadline) goes back as 1602202.
+class ValidateDlg {
+public:
+    ValidateDlg() = default;
+    ~ValidateDlg();
+    ValidateDlg(const ValidateDlg&) = delete;
+    ValidateDlg& operator=(const ValidateDlg&) = delete;
+    void Init(fairygui::GComponent* root);
+    void Show(const CMSG_MS_SHOWGAMEVALIDATEDLG& message);
+    void OnConfirmClick();
+    // The countdown, once a frame.
+    void Update();
+
+    int64_t m_nDeadline = 0;        // server clock, ms
+    uint32_t m_nConfirmGuard = 0;   // frame time before which a confirm is ignored
+    uint64_t m_nQuestionId = 0;
+    fairygui::GTextInput* m_pAnswerInput = nullptr;
+    fairygui::GRichTextField* m_pTipInfo = nullptr;
+    fairygui::GTextField* m_pQsTxt = nullptr;
+    fairygui::GComponent* m_pMain = nullptr;
+    fairygui::GButton* m_pConfirm = nullptr;
+
+    static std::string TipText(int64_t seconds);
+};
 
 // What the chat board asks of the protocol service: the chat send path of a
 // line (console commands, flood limits, the chat request). The protocol
@@ -55,11 +108,189 @@ public:
     bool init(fairygui::GComponent* component);
     // Sets the text of "qy" when the component has one.
     void SetQiYuText(std::string text);
-    void ClearPressedKeys() { m_pressedKeys.clear(); }
 
     const std::string& GetDebugName() const { return m_strDebugName; }
     fairygui::GComponent* GetRoot() const { return m_pRoot; }
-    std::set<int>& PressedKeys() { return m_pressedKeys; }
+
+    // ---- keys, hot keys and the quick bar ----
+    // Samples Ctrl, Alt and Shift (all false without the keyboard focus).
+    void UpdateModifierKeys();
+    // The lowest named key 9-222 that is down and not yet held, now held; -1.
+    int32_t PollPressedKey();
+    void onRootKeyDown(fairygui::EventContext* context);
+    void onRootKeyUp(fairygui::EventContext* context);
+    bool SetSkillCustomKey(const HotkeyCombo& combo);
+    bool SetEditedHotkey(const HotkeyCombo& combo);
+    // Forgets every held key and held action.
+    void ClearPressedKeys();
+    // The frame's repeat of the pending refill, the held skill and the held
+    // quick-bar key.
+    void UpdateHeldKeys(uint32_t now);
+    bool onQuickBarClick(int32_t slot, bool sameSpot);
+    size_t PressedKeyCount();
+    bool IsKeyHeld(int32_t key);
+    // Marks a key as held without a key event (tests, restored state).
+    void HoldKey(int32_t key);
+    // The frame time the key code uses: the game scene's, else the elapsed time.
+    static uint32_t NowMs();
+
+    bool m_bAltDown = false;
+    bool m_bShiftDown = false;
+    int32_t m_hotkeyEditSlot = -1;
+    bool m_bSkillKeyEdit = false;
+    int32_t m_heldSkillKey = -1;
+    int32_t m_heldSkillId = -1;
+    int32_t m_heldQuickSlot = -1;
+    uint32_t m_heldQuickSlotTime = 0;
+    int32_t m_itemRepeatInterval = 500;
+    uint32_t m_refillTime = 0;
+    int32_t m_refillSlot = -1;
+    CGameItem m_refillItem;
+    bool m_bMainWindowFull = true;
+    static constexpr size_t kMaxPressedKeys = 15;
+
+    // ---- build (the components found by init) ----
+    fairygui::GTextField* m_uiTimeBar = nullptr;
+    fairygui::GLoader* m_uiTimeIcon = nullptr;
+    fairygui::GProgressBar* m_uiHPBar = nullptr;
+    fairygui::GProgressBar* m_uiLongBar = nullptr;
+    fairygui::GProgressBar* m_uiMPBar = nullptr;
+    fairygui::GProgressBar* m_uiHPBar0 = nullptr;
+    fairygui::GComponent* m_uiSplitLine = nullptr;
+    fairygui::GTextField* m_uiHP = nullptr;
+    fairygui::GTextField* m_uiMP = nullptr;
+    fairygui::GTextField* m_uiDelay = nullptr;
+    fairygui::GLoader* m_uiAngerVfx = nullptr;
+    fairygui::GMovieClip* m_uiAnger = nullptr;
+    fairygui::GTextField* m_uiMapInfo = nullptr;
+    fairygui::GComponent* m_uiCompTeam = nullptr;
+    fairygui::GList* m_uiTeamList = nullptr;
+    fairygui::GComponent* m_uiMagicFrame0 = nullptr;
+    fairygui::GComponent* m_uiMagicFrame1 = nullptr;
+    fairygui::GButton* _uiChatBg = nullptr;
+    fairygui::GButton* _msgBG = nullptr;
+    fairygui::GList* m_uiSysMsg1 = nullptr;
+    fairygui::GList* m_uiSysMsg2 = nullptr;
+    fairygui::GList* m_uiSysMsg3 = nullptr;
+    fairygui::GList* m_uiSysMsg4 = nullptr;
+    fairygui::GList* m_uiSysMsgCenter = nullptr;
+    fairygui::GRichTextField* m_uiChatMsgTop = nullptr;
+    fairygui::GGraph* m_uiChatMsgTopImg = nullptr;
+    fairygui::GTextField* m_uiTopInfo = nullptr;
+    fairygui::GRichTextField* _uiQiYu = nullptr;
+    fairygui::GButton* _uiQiYuExit = nullptr;
+    fairygui::GList* m_uiMainStatus = nullptr;
+    fairygui::GComponent* m_uiReliveState = nullptr;
+    fairygui::GObject* m_uiFocus = nullptr;
+    fairygui::GProgressBar* m_uiFocusHP = nullptr;
+    fairygui::GTextField* m_uiFocusLevel = nullptr;
+    fairygui::GTextField* m_uiFocusOwner = nullptr;
+    fairygui::GButton* m_uiFocusUnlock = nullptr;
+    fairygui::GMovieClip* m_uiAuto0 = nullptr;
+    fairygui::GMovieClip* m_uiAuto1 = nullptr;
+    fairygui::GButton* m_uiDuwu = nullptr;
+    fairygui::GMovieClip* m_uiLoading = nullptr;
+    fairygui::GButton* m_uiLiveButton = nullptr;
+    fairygui::GObject* m_uiMiniMap = nullptr;
+    fairygui::GComponent* m_uiMiniMapBox = nullptr;
+    fairygui::GLoader* m_uiMiniMapShow = nullptr;
+    fairygui::GComponent* m_uiMiniMapTeam = nullptr;
+    fairygui::GGraph* m_uiMiniMapNode = nullptr;
+    float m_miniMapWidth = 0.0f;
+    float m_miniMapHeight = 0.0f;
+    std::vector<int32_t> m_summonQueue;
+    std::array<cocos2d::Vec2, 18> m_buttonAnchors{};
+
+    // Puts the carried item back where it came from and stops carrying it.
+    void RestoreMovingItem();
+    // Carries a copy of the item, remembering its origin (container type, slot).
+    void SetMovingItem(const CGameItem& item, int32_t type, int32_t slot);
+    void ClearMovingItem();
+    // Custom mouse cursor: mode 0 system, 1 and 2 image.
+    struct CustomCursorState {
+        int32_t mode = 0;
+        int32_t icon = -1;
+        cocos2d::Node* sprite = nullptr;
+    } m_customCursor;
+    // The item carried by the mouse and its slot ("物品框手中").
+    CGameItem m_movingItem;
+    fairygui::GButton* m_uiMovingItemButton = nullptr;  // retained
+    fairygui::GTextField* m_uiMovingItemIdx = nullptr;
+    UIItemComp* m_uiMovingItemBox = nullptr;  // retained
+
+    // Chat background resize.
+    bool m_bChatBgDragging = false;
+    float m_chatMinHeight = 0.0f;
+    float m_chatMaxHeight = 0.0f;
+    float m_chatKickBackMinHeight = 0.0f;
+    int32_t m_chatDragStartHeight = 0;
+    int32_t m_chatDragStartY = 0;
+    void onChatBgTouchBegin(fairygui::EventContext* context);
+    void onChatBgTouchMove(fairygui::EventContext* context);
+    void onRootTouchEnd(fairygui::EventContext* context);
+    // The live button: the first usable API entry's broadcast address, inside
+    // the game when the scene takes it, else in the browser (http(s) only).
+    static void OpenLiveBroadcast();
+    // The guide-mask window (the window accessors keep it); it gets "CloseWnd".
+    fairygui::GObject* m_pGuideMask = nullptr;
+
+    // The pinned chat line.
+    std::string m_strCharMsgTop;
+    bool m_bCharMsgTopShown = true;
+    void SetCharMsgTop(const std::string& text);
+
+    // ---- frame ----
+    void UpdateFrame(uint32_t t, float dt);
+    void UpdateBars(uint32_t t);
+    // Sends the bag refresh request 1602006 unless an item is locked (state 3).
+    void sendBagRefresh(uint8_t mode);
+    // The relive countdown (seconds left and in all at the start, the frame
+    // time of the start; 0 when none), set by the script call SetReliveCD.
+    struct ReliveCD {
+        int32_t seconds = 0;
+        int32_t total = 0;
+        uint32_t start = 0;
+        bool running = false;
+    } m_reliveCD;
+    void SetReliveCD(int32_t seconds, int32_t total);
+    std::string m_strMapArea;
+    bool m_bMapAreaChanged = false;
+    bool m_bAutoRecycle = false;
+    uint32_t m_recycleCheckTime = 0;
+    static int32_t s_nTimeIcon;
+    // "%02d:%02d" of the minutes and seconds left, "16H+" from 1000 minutes.
+    static std::string StatusTimeText(int64_t remainingMs);
+    // Green up to 100 ms, yellow below 300, red from 300.
+    static cocos2d::Color3B PingColour(int64_t ms);
+
+    // ---- windows kept for the main screen ----
+    void AddWindow(fairygui::GObject* window);
+    // Makes a plain toolkit window into the slot, kept until the module goes.
+    void RegisterNewUIWindow(fairygui::Window*& slot);
+    const std::vector<fairygui::GObject*>& Windows() const { return m_vecWindows; }
+
+    // ---- tooltips and the validation question ----
+    class Tooltips {
+    public:
+        Tooltips();
+        ~Tooltips();
+        Tooltips(const Tooltips&) = delete;
+        Tooltips& operator=(const Tooltips&) = delete;
+        fairygui::GComponent* window() const { return m_window; }
+        void Show(const std::string& text);
+        void Hide();
+
+    private:
+        fairygui::GComponent* m_window = nullptr;
+    };
+    // Built first, in this order; destroyed last.
+    std::unique_ptr<Tooltips> m_tipsMain, m_tipsText, m_tipsSpare, m_tipsButton, m_tipsMap;
+    ValidateDlg m_validateDlg;
+    void OpenTuoJiCheck(const CMSG_MS_SHOWGAMEVALIDATEDLG& message) { m_validateDlg.Show(message); }
+
+    // The team panel's confirm actions.
+    static void OnTeamQuitEnsure();
+    static void OnTeamDelMemberEnsure(const std::string& member);
 
     // Script-dialog registry: open windows by dialog id, each id's windows in
     // the order they were registered. The registry holds one reference on
@@ -96,7 +327,7 @@ public:
     void SetCompactMode(bool compact) { m_bCompactMode = compact; }
     bool IsCompactMode() const { return m_bCompactMode; }
     // The map-area text (markup) and its colour.
-    void setMapAreaText(const std::string& text) { m_strMapAreaText = text; }
+    void setMapAreaText(const std::string& text);
     const std::string& GetMapAreaText() const { return m_strMapAreaText; }
     void SetMapAreaTextColor(const cocos2d::Color3B& colour) { m_MapAreaTextColor = colour; }
     const cocos2d::Color3B& GetMapAreaTextColor() const { return m_MapAreaTextColor; }
@@ -124,6 +355,11 @@ public:
     void chatClickOrPushItem(fairygui::GList* list, fairygui::GRichTextField* line);
     // Puts the text into the chat input and gives the input the keyboard focus.
     void SetChatInput(const std::string& text);
+    // Sends the input's text (the first line after auto-speak went on becomes
+    // the repeated line) and empties the input.
+    void onBtnSendClick(fairygui::EventContext* context);
+    // Submit of the chat input: only Return (data 3) sends.
+    void onInputSubmit(fairygui::EventContext* context);
     // Switches auto-speak on or off (the "AutoSpeak" timer of the director's
     // scheduler, every "auto_speak_dt" seconds).
     void AutoSpeakEvent();
@@ -159,10 +395,23 @@ private:
 
     std::map<uint64_t, std::vector<UIScriptDlgWnd*>> m_mapScriptDlgs;
     std::multimap<uint32_t, UIScriptDlgWnd*> m_mapClosedScriptDlgs;
+    bool BuildScreen(fairygui::GComponent* component);
+    // The carried item goes back and its link "{$id}" into the input; false
+    // when nothing valid is carried.
+    bool PushCarriedItemLink(bool keepInputText);
+    void ReleaseCustomCursor();
+    void ReleaseBuild();
+    void UpdateStatusRows();
+    void UpdateReliveCountdown(uint32_t now);
+    void UpdateClock();
+
     std::string m_strDebugName;
     fairygui::GComponent* m_pRoot = nullptr;
     fairygui::GObject* m_pQiYu = nullptr;
-    std::set<int> m_pressedKeys;
+    std::unordered_set<int32_t> m_setPressedKeys;
+    std::mutex m_mtxPressedKeys;
+    std::vector<fairygui::GObject*> m_vecWindows;  // one reference each
+    fairygui::GRoot* m_pUiRoot = nullptr;     // where the root listeners went
     bool m_bReconnectVisible = false;
     bool m_bCompactMode = false;
     std::string m_strMapAreaText;

@@ -33,6 +33,7 @@
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
 #include "gui/UIMainModule.h"
+#include "gui/MainScreenTestSupport.h"
 #include "ui/UiTestSupport.h"
 #include "ui/ZRUI.h"
 #include "play/ZRProtection.h"
@@ -88,6 +89,7 @@ protected:
         board = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject("Demo", "ChatBoard"));
         ASSERT_NE(board, nullptr);
         board->retain();
+        zrtest::AddRequiredMainChildren(board);
         previousProtection = g_pProtection;
         protection = std::make_unique<ZRProtection>();
         g_pProtection = protection.get();
@@ -362,6 +364,7 @@ TEST_F(ChatBoardTest, ScrollFollowsTheBottomUnlessThePlayerScrolledUp) {
 TEST_F(ChatBoardTest, WithoutABoardTheLineGoesNowhereAndTheAccessIsReported) {
     fairygui::GComponent* bare = fairygui::GComponent::create();
     bare->retain();
+    zrtest::AddRequiredMainChildren(bare);
     module->release();
     module = UIMainModule::create(bare);
     ASSERT_NE(module, nullptr);
@@ -416,13 +419,13 @@ TEST_F(ChatBoardTest, LinkClicksOpenTheExpiredBoxOrPrepareAReply) {
     EXPECT_EQ(line->getText(), shown);
 
     // The store drops the line's item after 500 more: the same link now expires.
-    module->PressedKeys().insert(65);
+    module->HoldKey(65);
     for (uint64_t g = 0; g < 500; ++g) g_pProtection->m_item.AddChatItems({Item(100 + g)});
     UIMessageBoxWnd::CloseCurrent();
     line->dispatchEvent(fairygui::UIEventType::ClickLink, nullptr, cocos2d::Value("I0"));
     ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
     EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "物品信息已过期！");
-    EXPECT_TRUE(module->PressedKeys().empty());
+    EXPECT_EQ(module->PressedKeyCount(), 0u);
 
     // Without a running scene no box is made.
     engine->m_pCurrentScene.store(nullptr);

@@ -9,6 +9,7 @@
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/UIObjectFactory.h"
+#include "gui/MainScreenTestSupport.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "testing/LogCapture.h"
 
@@ -18,17 +19,19 @@ TEST(UIMainModule, MadeOnALiveComponentAndSetsItsNoticeText) {
 
     fairygui::GComponent* bare = fairygui::GComponent::create();
     bare->retain();
+    zrtest::AddRequiredMainChildren(bare);
     UIMainModule* without = UIMainModule::create(bare);
     ASSERT_NE(without, nullptr);
     EXPECT_EQ(without->GetDebugName(), "UIMainModule");
     without->SetQiYuText("奇遇");  // no "qy": nothing happens
-    EXPECT_EQ(bare->numChildren(), 0);
-    without->PressedKeys().insert(13);
+    EXPECT_EQ(bare->numChildren(), 4);
+    without->HoldKey(13);
     without->ClearPressedKeys();
-    EXPECT_TRUE(without->PressedKeys().empty());
+    EXPECT_EQ(without->PressedKeyCount(), 0u);
 
     fairygui::GComponent* screen = fairygui::GComponent::create();
     screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
     fairygui::GObject* qy = fairygui::UIObjectFactory::newObject(fairygui::UIObjectKind::TEXT);
     ASSERT_NE(qy, nullptr);
     qy->name = "qy";
@@ -58,6 +61,7 @@ UIScriptDlgWnd* MakeDlg(uint64_t id, const std::string& name) {
 TEST(UIMainModule, ScriptDialogRegistryFindsClosesAndReleasesByIdAndName) {
     fairygui::GComponent* screen = fairygui::GComponent::create();
     screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
     UIMainModule* module = UIMainModule::create(screen);
     ASSERT_NE(module, nullptr);
     module->retain();
@@ -101,7 +105,7 @@ TEST(UIMainModule, ScriptDialogRegistryFindsClosesAndReleasesByIdAndName) {
     screen->addChild(fairygui::GComponent::create());
     screen->addChild(talk);
     EXPECT_EQ(module->GetTopScriptDlg(), talk);
-    screen->setChildIndex(shop, 2);
+    screen->setChildIndex(shop, screen->numChildren() - 1);
     EXPECT_EQ(module->GetTopScriptDlg(), shop);
 
     // Closing an id detaches its windows and keeps them alive until a later frame.

@@ -216,6 +216,8 @@ public:
     static constexpr int32_t kFireworkHeroLogin = 84;
     static constexpr int32_t kFireworkHeroLogout = 85;
     void PlayFireworks(uint32_t now, int32_t kind, int32_t x, int32_t y, uint64_t targetId);
+    // 1711007: the validation question goes to the main screen.
+    void OnShowGameValidateDlg(CBaseMessage& message, tagMsgStatus& status);
     void DoNothingHandler(CBaseMessage& message, tagMsgStatus& status);
 
     // ---- fields ----

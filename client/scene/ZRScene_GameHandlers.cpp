@@ -45,6 +45,7 @@ const Binding kBindings[] = {
     {1703269, &ZRScene_Game::OnClientWindowShow},
     {1703194, &ZRScene_Game::OnHeroLogin},
     {1703193, &ZRScene_Game::OnHeroLogout},
+    {1711007, &ZRScene_Game::OnShowGameValidateDlg},
 };
 
 Handler FindHandler(const GameHandlerRow& row) {

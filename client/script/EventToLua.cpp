@@ -166,6 +166,21 @@ bool EventToLua::dispatchEvent(const std::string& name, const local& value) {
     return entry->caller(1);
 }
 
+local EventToLua::dispatchEvent(cocos2d::Ref* object, const std::string& name, const local& data,
+                                cocos2d::Ref* second) {
+    auto* target = dynamic_cast<fairygui::GObject*>(object);
+    if (target == nullptr) return local();
+    target->privateSetCustomEventReturnVal(std::string());
+    const std::string key = target->getDispatchCustomEventHandle(name);
+    if (Entry* entry = findEntry(key)) {
+        entry->argumentCount = 2;
+        push_value(data);
+        pushCamera(second);
+        entry->caller(2);
+    }
+    return target->getCustomEventReturnVal();
+}
+
 bool EventToLua::dispatchRenderEvent(const std::string& name, const local& index, cocos2d::Ref* item) {
     Entry* entry = findEntry(name);
     if (!entry) return false;

@@ -50,6 +50,12 @@ public:
     // "fairygui.GObject").
     bool dispatchEvent(const std::string& name, cocos2d::Ref* object);
 
+    // A toolkit object's custom event with a reply: the handler registered
+    // under the object's key for the event gets the data and the second object
+    // (as "cc.Camera"); the reply is the object's return text read as JSON, an
+    // empty value for a missing handler, an empty or invalid text.
+    local dispatchEvent(cocos2d::Ref* object, const std::string& name, const local& data, cocos2d::Ref* second);
+
     // A virtual list's item to render: the index value and the item.
     bool dispatchRenderEvent(const std::string& name, const local& index, cocos2d::Ref* item);
 

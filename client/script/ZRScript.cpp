@@ -449,6 +449,12 @@ bool ZRScript::callLuaFunction(const std::string& name, const std::string& text)
     return CallGlobal(name.c_str(), 1, [&] { lua_pushlstring(ZRScriptLuaState(), text.data(), text.size()); });
 }
 
+bool ZRScript::callLuaFunctionBool(const std::string& name, bool value) {
+    return CallGlobal(name.c_str(), 1, [&] { lua_pushboolean(ZRScriptLuaState(), value ? 1 : 0); });
+}
+
+bool ZRScript::callLuaFunctionNoArgs(const std::string& name) { return CallGlobal(name.c_str(), 0, [] {}); }
+
 std::string ZRScript::GetBlockObjName(const std::string& block) {
     return s_pBlocks != nullptr ? s_pBlocks->GetBlockObjNameForScript(block) : std::string();
 }

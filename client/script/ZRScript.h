@@ -124,6 +124,9 @@ public:
     template <typename Push>
     static bool CallGlobal(const char* name, int count, Push&& push);
     static bool callLuaFunction(const std::string& name, const std::string& text);
+    // The boolean form and the form without arguments.
+    static bool callLuaFunctionBool(const std::string& name, bool value);
+    static bool callLuaFunctionNoArgs(const std::string& name);
     static bool CheckLuaCallResult(int count, lua_State* L);
     bool luaCallInit(cocos2d::Ref* window, const std::string& function);
     bool luaCallInit(int number, const std::string& function);

@@ -865,3 +865,15 @@ TEST_F(ZRScriptTest, LuaConstructorBuildsFurtherServicesThatKeepTheProxy) {
 }
 
 }  // namespace
+
+TEST_F(ZRScriptTest, CallsWithABooleanOrWithoutArguments) {
+    run("count = 0; function flag(v) seenFlag = tostring(v) end; function tick(...) count = count + 1; args = select('#', ...) end");
+    EXPECT_TRUE(ZRScript::callLuaFunctionBool("flag", false));
+    EXPECT_EQ(text("seenFlag"), "false");
+    EXPECT_TRUE(ZRScript::callLuaFunctionNoArgs("tick"));
+    EXPECT_EQ(number("count"), 1);
+    EXPECT_EQ(number("args"), 0);
+    log.clear();
+    EXPECT_FALSE(ZRScript::callLuaFunctionNoArgs("OnTeamQuitEnsureCB"));
+    EXPECT_TRUE(log.contains("====================>callLuaFunction  Error : not global func: OnTeamQuitEnsureCB"));
+}

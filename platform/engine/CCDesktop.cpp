@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <atomic>
 
 namespace cocos2d {
@@ -65,9 +66,7 @@ bool HasKeyboardFocus(void* window) {
 bool IsReturnKeyDown() {
     const int fake = g_fakeKeyboard.load();
     if (fake >= 0) return (fake & 2) != 0;
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    return keys != nullptr && SDL_SCANCODE_RETURN < count && keys[SDL_SCANCODE_RETURN] != 0;
+    return IsVirtualKeyDown(0x0D);
 }
 
 void SetFakeKeyboard(bool focused, bool returnDown) { g_fakeKeyboard.store((focused ? 1 : 0) | (returnDown ? 2 : 0)); }
@@ -80,12 +79,62 @@ std::atomic<int> g_fakeLeftKey{-1};
 bool IsLeftKeyDown() {
     const int fake = g_fakeLeftKey.load();
     if (fake >= 0) return fake != 0;
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    return keys != nullptr && SDL_SCANCODE_LEFT < count && keys[SDL_SCANCODE_LEFT] != 0;
+    return IsVirtualKeyDown(0x25);
 }
 
 void SetFakeLeftKey(int held) { g_fakeLeftKey.store(held < 0 ? -1 : (held != 0 ? 1 : 0)); }
+
+namespace {
+// One flag per virtual-key code; written by the view on the main thread, read
+// anywhere.
+std::array<std::atomic<bool>, 256> g_keyDown{};
+
+bool ModifierSideDown(int left, int right) { return g_keyDown[left].load() || g_keyDown[right].load(); }
+}  // namespace
+
+bool IsVirtualKeyDown(int virtualKey) {
+    if (virtualKey <= 0 || virtualKey > 255) return false;
+    switch (virtualKey) {
+        case 0x10: return g_keyDown[0x10].load() || ModifierSideDown(0xA0, 0xA1);
+        case 0x11: return g_keyDown[0x11].load() || ModifierSideDown(0xA2, 0xA3);
+        case 0x12: return g_keyDown[0x12].load() || ModifierSideDown(0xA4, 0xA5);
+        default: return g_keyDown[virtualKey].load();
+    }
+}
+
+int16_t GetAsyncKeyState(int virtualKey) { return IsVirtualKeyDown(virtualKey) ? static_cast<int16_t>(0x8000) : 0; }
+
+void NoteKeyEvent(int virtualKey, int sideCode, bool down) {
+    if (sideCode >= 0xA0 && sideCode <= 0xA5) {
+        g_keyDown[sideCode].store(down);
+        // The generic code follows its two sides.
+        const int generic = 0x10 + (sideCode - 0xA0) / 2;
+        const int other = sideCode ^ 1;
+        g_keyDown[generic].store(down || g_keyDown[other].load());
+        return;
+    }
+    if (virtualKey > 0 && virtualKey <= 255) g_keyDown[virtualKey].store(down);
+}
+
+void ClearKeyState() {
+    for (auto& flag : g_keyDown) flag.store(false);
+}
+
+namespace {
+std::atomic<int> g_cursorCount{0};
+}  // namespace
+
+int ShowCursor(bool show) {
+    const int count = show ? g_cursorCount.fetch_add(1) + 1 : g_cursorCount.fetch_sub(1) - 1;
+    // Only the crossing of 0 changes what SDL shows.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        if (show && count == 0) SDL_ShowCursor(SDL_ENABLE);
+        if (!show && count == -1) SDL_ShowCursor(SDL_DISABLE);
+    }
+    return count;
+}
+
+int CursorDisplayCount() { return g_cursorCount.load(); }
 
 }  // namespace desktop
 }  // namespace cocos2d

@@ -32,5 +32,25 @@ void ClearFakeKeyboard();
 bool IsLeftKeyDown();
 void SetFakeLeftKey(int held);
 
+// Held keys by Windows virtual-key code, answered from the key events the view
+// has processed (pushed events included) rather than from the window system's
+// own table: the game asks about every code 9-222. Both sides of a modifier
+// also count for the generic code (VK_SHIFT for VK_LSHIFT and VK_RSHIFT).
+// The high bit of the answer is set while the key is down, as the system call
+// the client code was written against reports it.
+int16_t GetAsyncKeyState(int virtualKey);
+bool IsVirtualKeyDown(int virtualKey);
+// Records one key going down or up; sideCode is the side-specific code of a
+// modifier (VK_LSHIFT ... VK_RMENU), 0 for other keys.
+void NoteKeyEvent(int virtualKey, int sideCode, bool down);
+// Forgets every held key (focus loss, test set-up).
+void ClearKeyState();
+
+// The system cursor's display counter: each call adds 1 (show) or takes 1
+// (hide) and gives the new count; the cursor is visible while the count is 0
+// or more. The counter starts at 0.
+int ShowCursor(bool show);
+int CursorDisplayCount();
+
 }  // namespace desktop
 }  // namespace cocos2d

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 
+#include "engine/CCDesktop.h"
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCLog.h"
@@ -340,8 +341,27 @@ bool GLView::hasEventFilter(const std::string& name) const {
     return false;
 }
 
+namespace {
+// The side-specific virtual key of a modifier's engine key code; 0 for others.
+int SideKeyOf(int32_t keyCode) {
+    switch (keyCode) {
+        case InputEvent::kKeyLeftShift: return VK_LSHIFT;
+        case InputEvent::kKeyRightShift: return VK_RSHIFT;
+        case InputEvent::kKeyLeftCtrl: return VK_LCONTROL;
+        case InputEvent::kKeyRightCtrl: return VK_RCONTROL;
+        case InputEvent::kKeyLeftAlt: return VK_LMENU;
+        case InputEvent::kKeyRightAlt: return VK_RMENU;
+        default: return 0;
+    }
+}
+}  // namespace
+
 bool GLView::dispatchEvent(const InputEvent& event) {
     if (event.type == InputEvent::Type::None) return true;
+    // Held keys follow every key event the view sees, before any filter, so
+    // the game's key-state queries agree with what was processed.
+    if (event.type == InputEvent::Type::KeyDown || event.type == InputEvent::Type::KeyUp)
+        desktop::NoteKeyEvent(event.virtualKey, SideKeyOf(event.keyCode), event.type == InputEvent::Type::KeyDown);
     // A filter may add or remove filters: ask a copy, newest first.
     if (!_namedFilters.empty()) {
         auto filters = _namedFilters;

@@ -34,6 +34,7 @@ struct InputEvent {
     // Every other key carries kKeyNone: the game speaks virtual keys for them.
     enum KeyCode : int32_t {
         kKeyNone = -1,
+        kKeyPrint = 3,
         kKeyEscape = 6,
         kKeyLeftShift = 12,
         kKeyRightShift = 13,

@@ -13,6 +13,8 @@
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
+#include "engine/CCDesktop.h"
+#include "engine/VirtualKeys.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCScene.h"
 #include "engine/CCSprite.h"
@@ -329,6 +331,64 @@ TEST_F(OffscreenTest, KeyEventsArriveAsEngineEventsAndTheFilterDropsThem) {
     view->pollEvents();
     EXPECT_TRUE(seen.empty());
     view->setEventFilter(nullptr);
+}
+
+// The game asks for held keys by virtual-key code: pushed key events count,
+// both sides of a modifier answer for the generic code, and a release clears.
+TEST_F(OffscreenTest, HeldKeysFollowTheKeyEventsTheViewProcessed) {
+    desktop::ClearKeyState();
+    auto push = [&](Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+        view->pollEvents();
+    };
+    struct Case {
+        SDL_Keycode sym;
+        int vk;
+        int generic;  // also down while held, 0 none
+    } cases[] = {
+        {SDLK_1, '1', 0}, {SDLK_a, 'A', 0}, {SDLK_F3, VK_F3, 0}, {SDLK_TAB, VK_TAB, 0},
+        {SDLK_QUOTE, VK_OEM_7, 0}, {SDLK_LSHIFT, VK_LSHIFT, VK_SHIFT}, {SDLK_RALT, VK_RMENU, VK_MENU},
+        {SDLK_RCTRL, VK_RCONTROL, VK_CONTROL}, {SDLK_RETURN, VK_RETURN, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(desktop::IsVirtualKeyDown(c.vk)) << c.vk;
+        push(SDL_KEYDOWN, c.sym);
+        EXPECT_EQ(desktop::GetAsyncKeyState(c.vk) & 0x8000, 0x8000) << c.vk;
+        if (c.generic != 0) EXPECT_TRUE(desktop::IsVirtualKeyDown(c.generic)) << c.vk;
+        push(SDL_KEYUP, c.sym);
+        EXPECT_FALSE(desktop::IsVirtualKeyDown(c.vk)) << c.vk;
+        if (c.generic != 0) EXPECT_FALSE(desktop::IsVirtualKeyDown(c.generic)) << c.vk;
+    }
+    // Left Shift up while right Shift is still down keeps VK_SHIFT held.
+    push(SDL_KEYDOWN, SDLK_LSHIFT);
+    push(SDL_KEYDOWN, SDLK_RSHIFT);
+    push(SDL_KEYUP, SDLK_LSHIFT);
+    EXPECT_TRUE(desktop::IsVirtualKeyDown(VK_SHIFT));
+    push(SDL_KEYUP, SDLK_RSHIFT);
+    EXPECT_FALSE(desktop::IsVirtualKeyDown(VK_SHIFT));
+    // Return and Left answer the older queries from the same table.
+    push(SDL_KEYDOWN, SDLK_RETURN);
+    push(SDL_KEYDOWN, SDLK_LEFT);
+    EXPECT_TRUE(desktop::IsReturnKeyDown());
+    EXPECT_TRUE(desktop::IsLeftKeyDown());
+    desktop::ClearKeyState();
+    EXPECT_FALSE(desktop::IsReturnKeyDown());
+    EXPECT_FALSE(desktop::IsLeftKeyDown());
+    // Codes outside the table are never down.
+    EXPECT_FALSE(desktop::IsVirtualKeyDown(-1));
+    EXPECT_FALSE(desktop::IsVirtualKeyDown(256));
+}
+
+TEST(Desktop, ShowCursorCountsLikeTheSystemCounter) {
+    const int start = desktop::CursorDisplayCount();
+    EXPECT_EQ(desktop::ShowCursor(false), start - 1);
+    EXPECT_EQ(desktop::ShowCursor(false), start - 2);
+    EXPECT_EQ(desktop::ShowCursor(true), start - 1);
+    EXPECT_EQ(desktop::ShowCursor(true), start);
+    EXPECT_EQ(desktop::CursorDisplayCount(), start);
 }
 
 TEST(GLViewSizes, ResolutionPoliciesWithoutAWindow) {

@@ -147,6 +147,7 @@ int32_t SdlKeyToEngineKey(int32_t key)
 {
     using cocos2d::InputEvent;
     switch (key) {
+    case SDLK_PRINTSCREEN: return InputEvent::kKeyPrint;
     case SDLK_ESCAPE: return InputEvent::kKeyEscape;
     case SDLK_LSHIFT: return InputEvent::kKeyLeftShift;
     case SDLK_RSHIFT: return InputEvent::kKeyRightShift;

@@ -24,6 +24,7 @@
 
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MsgChat.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUpdate.h"
 #include "net/FrameFormat.h"
@@ -107,12 +108,19 @@ struct Connection {
         std::string note;  // the peer's own line after it ("demo-peer: bag 1703020 items=4"), or empty
     };
     std::deque<Pending> pending;  // scenario steps not sent yet, by due time
+    uint64_t questionId = 0;      // the last validation question asked
 };
 
 // The map server's keep-alive reply and the ids of its play.
 constexpr int32_t kPingId = 500001;
 constexpr int32_t kPongId = 600001;
 constexpr int32_t kReconnectId = 1602002;
+constexpr int32_t kSayId = 1602151;
+constexpr int32_t kValidateQuestionId = 1711007;
+constexpr int32_t kValidateAnswerId = 1602202;
+constexpr int64_t kValidateSeconds = 30;
+const char kValidateWord[] = "验证";
+const char kValidateQuestion[] = "请输入“演示”两个字";
 
 bool IsMapServerRequest(int32_t id) { return id == kPingId || id / 100000 == 16; }
 
@@ -653,15 +661,19 @@ struct DemoPeer::Impl {
     // with pongs; a reconnection carries the play over to this connection.
     bool mapServerRule(Connection& c, CBaseMessage& in) {
         const int32_t id = in.GetId();
+        const int32_t bodyStart = in.GetReadPos();
         ActionRequestView action;
         if (DescribeActionRequest(in, action)) {
             line(action.clientLine);
             for (const auto& reply : action.replies)
                 if (!send(c, *reply)) return false;
             if (!action.note.empty()) line(action.note);
-            return true;
+            // A chat line is echoed and may also be the word that asks the question.
+            in.SetReadPos(bodyStart);
+            return validationRule(c, in);
         }
         line("client " + std::to_string(id));
+        if (!validationRule(c, in)) return false;
         if (id == kReconnectId) {
             // Its account and role texts are not printed.
             beginPlay(c, false);
@@ -679,6 +691,31 @@ struct DemoPeer::Impl {
         pong.Write(out);
         if (!send(c, out)) return false;
         line("peer " + std::to_string(kPongId));
+        return true;
+    }
+
+    // The validation question: the chat line "验证" asks one (30 s); the
+    // answer that comes back is printed.
+    bool validationRule(Connection& c, CBaseMessage& in) {
+        const int32_t id = in.GetId();
+        if (id == kSayId) {
+            CMSG_CLIENT_SAY say;
+            say.Read(in);
+            if (GbkToUtf8(say.m_strText) != kValidateWord) return true;
+            CMSG_MS_SHOWGAMEVALIDATEDLG question;
+            question.m_wShow = 1;
+            question.m_nDialogId = ++c.questionId;
+            question.m_strPrompt = Utf8ToGbk(kValidateQuestion);
+            question.m_nTimeLimit = kValidateSeconds;
+            CBaseMessage out(kValidateQuestionId);
+            question.Write(out);
+            if (!send(c, out)) return false;
+            line("peer " + std::to_string(kValidateQuestionId));
+        } else if (id == kValidateAnswerId) {
+            CMSG_CLIENT_SHOWGAMEVALIDATEDLG answer;
+            answer.Read(in);
+            line("demo-peer: answer " + std::to_string(answer.m_nDialogId) + " " + GbkToUtf8(answer.m_strAnswer));
+        }
         return true;
     }
 

@@ -28,6 +28,7 @@
 #include "DemoScenario.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MsgChat.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUpdate.h"
@@ -834,4 +835,45 @@ TEST(DemoPeerPlay, ReconnectionWithoutAnEntryTimesThePlayFromItself) {
     ASSERT_TRUE(WaitForId(c, 1703010));
     EXPECT_EQ(c.ids(), (std::vector<int32_t>{1703011, 1703010}));
     EXPECT_GE(ReceivedAt(c, 1703011) - sent, std::chrono::milliseconds(400));
+}
+
+// The chat line "验证" asks a 30 s question; the answer is printed. Other
+// lines ask nothing.
+TEST(DemoPeerPlay, TheWordValidateAsksAQuestionAndTheAnswerIsPrinted) {
+    DemoPeer peer(TestOptions(), nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    Client c;
+    ASSERT_TRUE(EnterGame(c, peer.gamePort()));
+    auto say = [&](const char* text) {
+        CMSG_CLIENT_SAY line;
+        line.m_strText = Utf8ToGbk(text);
+        CBaseMessage m(1602151);
+        line.Write(m);
+        return c.send(BytesOf(m));
+    };
+    ASSERT_TRUE(say("你好"));
+    ASSERT_TRUE(say("验证"));
+    ASSERT_TRUE(WaitForId(c, 1711007));
+    std::vector<int32_t> ids = c.ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1711007), 1);
+    CBaseMessage asked;
+    ASSERT_TRUE(c.received(size_t(std::find(ids.begin(), ids.end(), 1711007) - ids.begin()) + 1, asked));
+    CMSG_MS_SHOWGAMEVALIDATEDLG question;
+    question.Read(asked);
+    EXPECT_EQ(question.m_wShow, 1);
+    EXPECT_EQ(question.m_nTimeLimit, 30);
+    EXPECT_NE(question.m_nDialogId, 0u);
+    EXPECT_FALSE(GbkToUtf8(question.m_strPrompt).empty());
+    CMSG_CLIENT_SHOWGAMEVALIDATEDLG answer;
+    answer.m_nDialogId = question.m_nDialogId;
+    answer.m_strAnswer = Utf8ToGbk("演示");
+    CBaseMessage reply(1602202);
+    answer.Write(reply);
+    ASSERT_TRUE(c.send(BytesOf(reply)));
+    // The peer takes a connection's requests in order: once the ping after
+    // the answer is answered, the answer has been printed.
+    ASSERT_TRUE(c.send(Ping(7)));
+    ASSERT_TRUE(WaitForId(c, 600001));
+    const std::string printed = "demo-peer: answer " + std::to_string(question.m_nDialogId) + " 演示";
+    ExpectLinesInOrder(peer, {"client 1602151 say 你好", "peer 1703002 演示者: 你好", "client 1602151 say 验证", "peer 1711007", "client 1602202", printed});
 }

@@ -23,7 +23,7 @@ using fuipack::Item;
 using fuipack::Package;
 using fuipack::Strings;
 
-enum Kind { kGraph = 3, kText = 6, kInput = 8, kComponent = 9, kList = 10, kLabel = 11, kButton = 12 };
+enum Kind { kGraph = 3, kText = 6, kRich = 7, kInput = 8, kComponent = 9, kList = 10, kLabel = 11, kButton = 12 };
 
 // One object of a description.
 struct Obj {
@@ -152,7 +152,8 @@ private:
                 c.extra = fuipack::graphBlock(g);
                 break;
             }
-            case kText: {
+            case kText:
+            case kRich: {
                 fuipack::TextSetup t;
                 t.color = {255, 255, 255, 255};
                 t.verticalAlign = 1;
@@ -391,8 +392,28 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     Obj list;
     list.kind = kList, list.name = "List_ChatMsg", list.x = 10, list.y = kHeight - 20 - chat.height;
     list.w = chat.width, list.h = chat.listHeight, list.itemUrl = "ui://zrsc0010cmp110";
+    // The main screen's system lists, clock, ping and map line, and the
+    // validation-question window (hidden until a question comes).
+    Obj sys1 = list;
+    sys1.name = "List_SysMsg1", sys1.y = 40, sys1.h = 60;
+    Obj sys2 = sys1;
+    sys2.name = "List_SysMsg2", sys2.y = 100;
+    Obj rich = text("tips_info", "", 20, 20, 360, 30);
+    rich.kind = kRich;
+    Obj check = component(
+        "Comp_TuoJiCheck", kWidth / 2 - 200, kHeight / 2 - 100, 400, 200,
+        {graph("bg", 0, 0, 400, 200), rich,
+         component("Comp_Type1", 20, 60, 360, 40, {text("description", "", 0, 0, 360, 40)}),
+         component("Comp_Answer", 20, 110, 360, 60,
+                   {input("Input", 0, 0, 250, 30), button("Comfirm", "确定", 270, 0, 80, 30)})},
+        false);
     w.addTop(mainComponent({in(kDemoChatModule, list),
-                            input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight)}));
+                            input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight), sys1, sys2,
+                            text("TimeBar", "", kWidth - 110, 40, 100, 24), text("MapInfo", "", kWidth - 310, 64, 300, 24),
+                            text("Delay", "", kWidth - 110, 88, 100, 24), graph("img198", kWidth - 130, 92, 16, 16),
+                            text("topInfo", "", kWidth / 2 - 200, 40, 400, 24), check}));
+    // The slot of the item carried by the mouse.
+    w.addTop(button("物品框手中", "", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
     if (functions != nullptr) *functions = w.functions();
     return w.bytes();
 }

@@ -722,6 +722,26 @@ std::vector<uint8_t> FuiVariantSeed() { return FuiVariantSeedBytes(); }
 std::vector<std::string> MarkerSeedTexts() { return MarkerTexts(); }
 std::vector<std::string> MarkupSeedTexts() { return MarkupTexts(); }
 
+// Chat lines: switches, sender length (0xFF "系统"), sender, text.
+bool ChatLineSeeds(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return false;
+    auto seed = [](uint8_t flags, uint8_t senderLength, const std::string& rest) {
+        return std::string(1, static_cast<char>(flags)) + std::string(1, static_cast<char>(senderLength)) + rest;
+    };
+    const std::vector<std::string> seeds = {
+        seed(0x00, 9, "演示者你好"),
+        seed(0x02, 0xFF, "获得金币<物品/1>"),
+        seed(0x18, 0, "〖提示〗已退出隐身模式"),
+        seed(0x20, 4, "[GM]<a href='x'>\"&</a>{$12}"),
+    };
+    int n = 0;
+    for (const std::string& bytes : seeds)
+        if (!WriteFile(dir / ("chat-" + std::to_string(n++)), bytes.data(), bytes.size())) return false;
+    return true;
+}
+
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
@@ -755,7 +775,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !ItemTableSeeds(root / "fuzz_item_table") ||
         !WriteFile(root / "fuzz_item_table.dict", bookDict.data(), bookDict.size()) || !AttrSeeds(root / "fuzz_attr_code") ||
         !ItemMessageSeeds(root / "fuzz_item_messages") || !ServerConfigSeeds(root / "fuzz_server_config") ||
-        !CommandSeeds(root / "fuzz_commands")) {
+        !CommandSeeds(root / "fuzz_commands") || !ChatLineSeeds(root / "fuzz_chat_line")) {
         error = "writing the seeds into " + folder + " failed";
         return false;
     }

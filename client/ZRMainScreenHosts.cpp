@@ -1,0 +1,314 @@
+#include "ZRMainScreenHosts.h"
+
+#include <lua.hpp>
+
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+#include "engine/CCClipboard.h"
+#include "fairygui/FUIInput.h"
+#include "fairygui/GList.h"
+#include "fairygui/GTextInput.h"
+#include "fairygui/ScrollPane.h"
+#include "gui/UIMainModule.h"
+#include "logic/ItemRequests.h"
+#include "net/ZRClient.h"
+#include "play/ZRProtection.h"
+#include "scene/ZRScene_Game.h"
+#include "script/ZRScript.h"
+#include "ui/ZRBlock.h"
+#include "ui/ZRDialog.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRMap.h"
+#include "world/ZRWorldHost.h"
+
+namespace {
+UIMainModule* Main() { return UIMainModule::GetInstance(); }
+
+ZRScene_Game* GameScene() {
+    return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+}
+
+fairygui::GList* ChatList() {
+    UIMainModule* main = Main();
+    return main != nullptr ? main->GetChatList() : nullptr;
+}
+
+fairygui::ScrollPane* ChatPane() {
+    fairygui::GList* list = ChatList();
+    return list != nullptr && fairygui::IsLiveComponent(list) ? list->getScrollPane() : nullptr;
+}
+
+ProgramHotkeyHost g_hotkeyHost;
+ProgramF12Host g_f12Host;
+ProgramMainScreenHost g_mainScreenHost;
+}  // namespace
+
+// ---------------------------------------------------------------- hot keys
+
+bool ProgramHotkeyHost::HasMainScreen() { return Main() != nullptr; }
+bool ProgramHotkeyHost::HasPlayer() { return g_pLocalPlayer != nullptr; }
+
+void ProgramHotkeyHost::GetHoveredCell(int32_t& x, int32_t& y) { g_mainScreenHost.GetMouseCell(x, y); }
+
+void ProgramHotkeyHost::GetPlayerCell(int32_t& x, int32_t& y) {
+    x = g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nCellX : 0;
+    y = g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nCellY : 0;
+}
+
+bool ProgramHotkeyHost::HasCurrentScene() { return g_pEngine != nullptr && g_pEngine->getCurrentScene() != nullptr; }
+
+void ProgramHotkeyHost::SetPendingSkillSlot(int32_t slot) {
+    if (UIMainModule* main = Main()) main->m_heldSkillKey = slot;
+}
+
+int32_t ProgramHotkeyHost::GetPendingCustomSkillId() {
+    UIMainModule* main = Main();
+    return main != nullptr ? main->m_heldSkillId : -1;
+}
+
+void ProgramHotkeyHost::SetPendingCustomSkillId(int32_t id) {
+    if (UIMainModule* main = Main()) main->m_heldSkillId = id;
+}
+
+void ProgramHotkeyHost::SetPendingQuickBarSlot(int32_t slot) {
+    if (UIMainModule* main = Main()) main->m_heldQuickSlot = slot;
+}
+
+void ProgramHotkeyHost::SetPendingQuickBarTime(int32_t time) {
+    if (UIMainModule* main = Main()) main->m_heldQuickSlotTime = static_cast<uint32_t>(time);
+}
+
+bool ProgramHotkeyHost::HasGameSocket() {
+    ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
+    return client != nullptr && client->m_pClientSocket != nullptr;
+}
+
+bool ProgramHotkeyHost::SendGameMessage(int32_t id, uint64_t objectId, const CMsgBody* body) {
+    return ::SendGameMessage(id, &objectId, body);
+}
+
+void ProgramHotkeyHost::FocusChatInput() {
+    UIMainModule* main = Main();
+    fairygui::GTextInput* input = main != nullptr ? main->GetChatInput() : nullptr;
+    if (input != nullptr && input->GetInput() != nullptr) input->GetInput()->activate();
+}
+
+void ProgramHotkeyHost::SetChatTriggerChar(char c) { m_chatTriggerChar = c; }
+
+void ProgramHotkeyHost::SetChatInput(const std::string& text) {
+    if (UIMainModule* main = Main()) main->SetChatInput(text);
+}
+
+void ProgramHotkeyHost::ClearPressedKeys() {
+    if (UIMainModule* main = Main()) main->ClearPressedKeys();
+}
+
+bool ProgramHotkeyHost::HasModalMessageBox() { return UIMessageBoxWnd::GetCurrent() != nullptr; }
+
+bool ProgramHotkeyHost::HasChatList() { return ChatList() != nullptr; }
+bool ProgramHotkeyHost::IsChatListLive() { return fairygui::IsLiveComponent(ChatList()); }
+
+void ProgramHotkeyHost::ChatListRemoveChildrenToPool() {
+    if (fairygui::GList* list = ChatList(); fairygui::IsLiveComponent(list)) list->removeChildrenToPool();
+}
+
+void ProgramHotkeyHost::ChatListSetPageMode(bool on) {
+    if (fairygui::ScrollPane* pane = ChatPane()) pane->setPageMode(on);
+}
+
+float ProgramHotkeyHost::ChatListPosY() {
+    fairygui::ScrollPane* pane = ChatPane();
+    return pane != nullptr ? pane->getPosY() : 0.0f;
+}
+
+float ProgramHotkeyHost::ChatListScrollStep() {
+    fairygui::ScrollPane* pane = ChatPane();
+    return pane != nullptr ? pane->getScrollStep() : 0.0f;
+}
+
+float ProgramHotkeyHost::ChatListPageHeight() {
+    fairygui::ScrollPane* pane = ChatPane();
+    return pane != nullptr ? pane->getViewSize().height : 0.0f;
+}
+
+void ProgramHotkeyHost::ChatListSetPosY(float y) {
+    if (fairygui::ScrollPane* pane = ChatPane()) pane->setPosY(y, false);
+}
+
+void ProgramHotkeyHost::ShowWindow(const std::string& name, int32_t index, const std::string& page) {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow(name, index, page);
+}
+
+void ProgramHotkeyHost::RemoveModalMessageBox() { UIMessageBoxWnd::CloseCurrent(); }
+
+bool ProgramHotkeyHost::ShowOkCancelBox(const std::string& text, std::function<void()> onOk) {
+    UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOkCancel);
+    if (box == nullptr) return false;
+    box->m_okCallback = std::move(onOk);
+    return true;
+}
+
+void ProgramHotkeyHost::TriggerUpdateCxx(const std::string& module) {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->TriggerUpdateCxx(module);
+}
+
+void ProgramHotkeyHost::CopyTextToClipboard(const std::u16string& text) {
+    cocos2d::Clipboard::setText(text);
+}
+
+void ProgramHotkeyHost::SendBagRefresh(int32_t kind) {
+    if (UIMainModule* main = Main()) main->sendBagRefresh(static_cast<uint8_t>(kind));
+}
+
+void ProgramHotkeyHost::CallLuaFunction(const std::string& function, const std::string& arg) {
+    ZRScript::callLuaFunction(function, arg);
+}
+
+bool ProgramHotkeyHost::CallGlobalTextBool(const std::string& function, const std::string& text, bool value) {
+    return ZRScript::CallGlobal(function.c_str(), 2, [&] {
+        lua_State* L = ZRScriptLuaState();
+        lua_pushlstring(L, text.data(), text.size());
+        lua_pushboolean(L, value ? 1 : 0);
+    });
+}
+
+void ProgramHotkeyHost::ExitApp(bool now) {
+    if (g_pEngine != nullptr) g_pEngine->exitApp(now);
+}
+
+// ---------------------------------------------------------------- F12 window
+
+bool ProgramF12Host::HasMainScreen() { return Main() != nullptr; }
+bool ProgramF12Host::HasPlayer() { return g_pLocalPlayer != nullptr; }
+bool ProgramF12Host::HasGameScene() { return GameScene() != nullptr; }
+
+bool ProgramF12Host::GetPlayerCell(int32_t& x, int32_t& y) {
+    if (g_pLocalPlayer == nullptr) return false;
+    x = g_pLocalPlayer->m_nCellX;
+    y = g_pLocalPlayer->m_nCellY;
+    return true;
+}
+
+void ProgramF12Host::AddChatMessage(const std::string& text, const std::string& second, const cocos2d::Color4B& fore,
+                                    const cocos2d::Color4B& back, int32_t a, int32_t b) {
+    (void)b;
+    if (UIMainModule* main = Main()) main->AddChatMessage(fore, back, a != 0, nullptr, text, second);
+}
+
+void ProgramF12Host::SetCurrentFuncHotkeySlot(int32_t index) {
+    if (UIMainModule* main = Main()) main->m_hotkeyEditSlot = index;
+}
+
+bool ProgramF12Host::TriggerUiModule(const std::string& module, const std::string& function, const std::string& arg) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    if (blocks == nullptr || blocks->FindModule(module) == nullptr) return false;
+    blocks->TriggerCustom(module, function, arg, true, false);
+    return true;
+}
+
+void ProgramF12Host::CallLuaFunctionNoArgs(const std::string& function) { ZRScript::callLuaFunctionNoArgs(function); }
+
+void ProgramF12Host::ArmPopupAutoCloser(fairygui::GComponent* owner, fairygui::GComponent* popup,
+                                        fairygui::GComponent* trigger, std::function<void()> callback) {
+    AutoClosePopup(&m_popupState, owner, popup, trigger, std::move(callback));
+}
+
+// ---------------------------------------------------------------- main screen
+
+bool ProgramMainScreenHost::GetFrameTime(uint32_t& now) {
+    ZRScene_Game* scene = GameScene();
+    if (scene == nullptr) return false;
+    now = scene->GetFrameTimeMs();
+    return true;
+}
+
+int64_t ProgramMainScreenHost::GetServerClockMs() {
+    const uint64_t base = ServerClockBase::s_nServerTime.load();
+    const uint64_t local = ServerClockBase::s_nLocalTick.load();
+    const int64_t ticks = GetSystemTicks(true);
+    if (base == 0) return ticks;
+    return static_cast<int64_t>(base) + (ticks - static_cast<int64_t>(local));
+}
+
+bool ProgramMainScreenHost::IsMapChangePending() { return g_bMapClearing || g_bMapSwitchWait; }
+
+bool ProgramMainScreenHost::HasLoadedMap() {
+    ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
+    return map != nullptr && map->IsLoaded();
+}
+
+bool ProgramMainScreenHost::HasLocalPlayer() { return g_pLocalPlayer != nullptr; }
+
+int64_t ProgramMainScreenHost::GetPingMicros() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr ? scene->m_nDelay.load() : 0;
+}
+
+void ProgramMainScreenHost::EndReconnect() {
+    if (ZRScene_Game* scene = GameScene()) scene->CloseReconnect();
+}
+
+void ProgramMainScreenHost::GetMouseCell(int32_t& x, int32_t& y) {
+    if (IWorldHost* world = GetWorldHost()) {
+        world->GetMouseCell(x, y);
+        return;
+    }
+    x = y = 0;
+}
+
+void ProgramMainScreenHost::ExitApp() {
+    if (g_pEngine != nullptr) g_pEngine->exitApp(false);
+}
+
+bool ProgramMainScreenHost::SendGameMessage(int32_t id, uint64_t objectId, const CMsgBody* body) {
+    return ::SendGameMessage(id, &objectId, body);
+}
+
+bool ProgramMainScreenHost::GetPlayer(MainScreenPlayer& out) {
+    if (g_pLocalPlayer == nullptr) return false;
+    const PlayerAbility& a = g_pLocalPlayer->m_Ability;
+    out.level = static_cast<uint16_t>(a.m_nLevel);
+    out.hp = a.m_nHP;
+    out.maxHp = a.m_nMaxHP;
+    out.mp = a.m_nMP;
+    out.maxMp = a.m_nMaxMP;
+    out.exp = a.m_nValue15;
+    out.expNeeded = a.m_nValue16;
+    out.weight = a.m_wValue17;
+    out.maxWeight = a.m_wValue18;
+    out.cellX = g_pLocalPlayer->m_nCellX;
+    out.cellY = g_pLocalPlayer->m_nCellY;
+    return true;
+}
+
+std::string ProgramMainScreenHost::GetMapName() {
+    ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
+    return map != nullptr ? map->GetMapName() : std::string();
+}
+
+int32_t ProgramMainScreenHost::QuickBarSlotCount() {
+    return g_pProtection != nullptr ? g_pProtection->m_bag.m_quickBarCount : 0;
+}
+
+void ProgramMainScreenHost::ClearCutMeat() {
+    if (g_pProtection != nullptr) g_pProtection->m_attack.m_bCutMeat = false;
+}
+
+void ProgramMainScreenHost::CloseChangeHotkeyMode() {
+    if (g_pProtection != nullptr) g_pProtection->m_settingsF12.CloseChangeHotkeyMode();
+}
+
+// ---------------------------------------------------------------- install
+
+void InstallMainScreenHosts() {
+    SetHotkeyHost(&g_hotkeyHost);
+    SetF12Host(&g_f12Host);
+    SetMainScreenHost(&g_mainScreenHost);
+}
+
+void RemoveMainScreenHosts() {
+    if (GetHotkeyHost() == &g_hotkeyHost) SetHotkeyHost(nullptr);
+    if (GetF12Host() == &g_f12Host) SetF12Host(nullptr);
+    if (&GetMainScreenHost() == &g_mainScreenHost) SetMainScreenHost(nullptr);
+}

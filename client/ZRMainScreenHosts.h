@@ -1,0 +1,103 @@
+#pragma once
+// The program's hosts of the hot-key actions, the F12 window service and the
+// main screen: one class each, installed once by the core block and removed
+// when it goes. Each operation answers from the part of the client that owns
+// it; operations whose owner is not in the client yet keep their interface's
+// default ("not there").
+#include <string>
+
+#include "gui/MainScreenHost.h"
+#include "play/HotkeyActions.h"
+#include "play/ZRSettingsF12.h"
+#include "ui/ZRUIButton.h"
+
+class ProgramHotkeyHost : public HotkeyHost {
+public:
+    // ---- state ----
+    bool HasMainScreen() override;
+    bool HasPlayer() override;
+    void GetHoveredCell(int32_t& x, int32_t& y) override;
+    void GetPlayerCell(int32_t& x, int32_t& y) override;
+    bool HasCurrentScene() override;
+
+    // ---- the main screen's held skill and slot ----
+    void SetPendingSkillSlot(int32_t slot) override;
+    int32_t GetPendingCustomSkillId() override;
+    void SetPendingCustomSkillId(int32_t id) override;
+    void SetPendingQuickBarSlot(int32_t slot) override;
+    void SetPendingQuickBarTime(int32_t time) override;
+
+    // ---- network ----
+    bool HasGameSocket() override;
+    bool SendGameMessage(int32_t id, uint64_t objectId, const CMsgBody* body) override;
+
+    // ---- chat board ----
+    void FocusChatInput() override;
+    void SetChatTriggerChar(char c) override;
+    void SetChatInput(const std::string& text) override;
+    void ClearPressedKeys() override;
+    bool HasModalMessageBox() override;
+    bool HasChatList() override;
+    bool IsChatListLive() override;
+    void ChatListRemoveChildrenToPool() override;
+    void ChatListSetPageMode(bool on) override;
+    float ChatListPosY() override;
+    float ChatListScrollStep() override;
+    float ChatListPageHeight() override;
+    void ChatListSetPosY(float y) override;
+
+    // ---- windows and boxes ----
+    void ShowWindow(const std::string& name, int32_t index, const std::string& page) override;
+    void RemoveModalMessageBox() override;
+    bool ShowOkCancelBox(const std::string& text, std::function<void()> onOk) override;
+    void TriggerUpdateCxx(const std::string& module) override;
+    void CopyTextToClipboard(const std::u16string& text) override;
+    void SendBagRefresh(int32_t kind) override;
+    void CallLuaFunction(const std::string& function, const std::string& arg) override;
+    bool CallGlobalTextBool(const std::string& function, const std::string& text, bool value) override;
+    void ExitApp(bool now) override;
+
+    // The chat input's trigger character (the key that opened the input).
+    char m_chatTriggerChar = 0;
+};
+
+class ProgramF12Host : public F12Host {
+public:
+    bool HasMainScreen() override;
+    bool HasPlayer() override;
+    bool HasGameScene() override;
+    bool GetPlayerCell(int32_t& x, int32_t& y) override;
+    void AddChatMessage(const std::string& text, const std::string& second, const cocos2d::Color4B& fore,
+                        const cocos2d::Color4B& back, int32_t a, int32_t b) override;
+    void SetCurrentFuncHotkeySlot(int32_t index) override;
+    bool TriggerUiModule(const std::string& module, const std::string& function, const std::string& arg) override;
+    void CallLuaFunctionNoArgs(const std::string& function) override;
+    void ArmPopupAutoCloser(fairygui::GComponent* owner, fairygui::GComponent* popup, fairygui::GComponent* trigger,
+                            std::function<void()> callback) override;
+
+private:
+    AutoClosePopupState m_popupState;
+};
+
+class ProgramMainScreenHost : public MainScreenHost {
+public:
+    bool GetFrameTime(uint32_t& now) override;
+    int64_t GetServerClockMs() override;
+    bool IsMapChangePending() override;
+    bool HasLoadedMap() override;
+    bool HasLocalPlayer() override;
+    int64_t GetPingMicros() override;
+    void EndReconnect() override;
+    void GetMouseCell(int32_t& x, int32_t& y) override;
+    void ExitApp() override;
+    bool SendGameMessage(int32_t id, uint64_t objectId, const CMsgBody* body) override;
+    bool GetPlayer(MainScreenPlayer& out) override;
+    std::string GetMapName() override;
+    int32_t QuickBarSlotCount() override;
+    void ClearCutMeat() override;
+    void CloseChangeHotkeyMode() override;
+};
+
+// Installs the three hosts (once) and removes them again.
+void InstallMainScreenHosts();
+void RemoveMainScreenHosts();

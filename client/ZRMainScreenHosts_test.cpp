@@ -1,0 +1,90 @@
+// The program's hosts of the hot keys, the F12 window and the main screen:
+// installed with the core block and removed with it, and their main-screen
+// operations reaching the one main screen.
+#include "ZRMainScreenHosts.h"
+
+#include <gtest/gtest.h>
+
+#include "ZRCoreServices.h"
+#include "fairygui/GComponent.h"
+#include "gui/MainScreenTestSupport.h"
+#include "gui/UIMainModule.h"
+#include "settings/HotkeyText.h"
+
+TEST(MainScreenHosts, InstalledWithTheCoreBlockAndRemovedWithIt) {
+    ASSERT_EQ(GetHotkeyHost(), nullptr);
+    {
+        ZRCoreServices block;
+        EXPECT_NE(dynamic_cast<ProgramHotkeyHost*>(GetHotkeyHost()), nullptr);
+        EXPECT_NE(dynamic_cast<ProgramF12Host*>(GetF12Host()), nullptr);
+        EXPECT_NE(dynamic_cast<ProgramMainScreenHost*>(&GetMainScreenHost()), nullptr);
+    }
+    EXPECT_EQ(GetHotkeyHost(), nullptr);
+    EXPECT_EQ(GetF12Host(), nullptr);
+    EXPECT_EQ(dynamic_cast<ProgramMainScreenHost*>(&GetMainScreenHost()), nullptr);
+}
+
+TEST(MainScreenHosts, TheHotKeyActionsHoldSkillsAndSlotsOnTheMainScreen) {
+    ProgramHotkeyHost hotkeys;
+    ProgramF12Host f12;
+    EXPECT_FALSE(hotkeys.HasMainScreen());
+    EXPECT_EQ(hotkeys.GetPendingCustomSkillId(), -1);
+    hotkeys.SetPendingSkillSlot(3);  // no main screen: nothing, no fault
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    EXPECT_TRUE(hotkeys.HasMainScreen());
+    EXPECT_TRUE(f12.HasMainScreen());
+    hotkeys.SetPendingSkillSlot(3);
+    hotkeys.SetPendingCustomSkillId(55);
+    hotkeys.SetPendingQuickBarSlot(2);
+    hotkeys.SetPendingQuickBarTime(1234);
+    EXPECT_EQ(main->m_heldSkillKey, 3);
+    EXPECT_EQ(main->m_heldSkillId, 55);
+    EXPECT_EQ(hotkeys.GetPendingCustomSkillId(), 55);
+    EXPECT_EQ(main->m_heldQuickSlot, 2);
+    EXPECT_EQ(main->m_heldQuickSlotTime, 1234u);
+    f12.SetCurrentFuncHotkeySlot(6);
+    EXPECT_EQ(main->m_hotkeyEditSlot, 6);
+    main->HoldKey('A');
+    hotkeys.ClearPressedKeys();
+    EXPECT_EQ(main->PressedKeyCount(), 0u);
+    EXPECT_EQ(main->m_heldSkillKey, -1);
+    // Without a chat board the chat operations answer "none".
+    EXPECT_FALSE(hotkeys.HasChatList());
+    EXPECT_FALSE(hotkeys.IsChatListLive());
+    EXPECT_EQ(hotkeys.ChatListPosY(), 0.0f);
+    hotkeys.ChatListRemoveChildrenToPool();
+    main->release();
+    screen->release();
+}
+
+TEST(MainScreenHosts, TheHotKeyDispatchReachesTheMainScreenThroughTheProgramHost) {
+    ProgramHotkeyHost hotkeys;
+    HotkeyHost* before = GetHotkeyHost();
+    SetHotkeyHost(&hotkeys);
+    HotkeyTables saved = GetHotkeyTables();
+    GetHotkeyTables() = HotkeyTables();
+    HotkeyCombo q;
+    q.KeyCode = 'Q';
+    HotkeyBinding binding;
+    binding.Keys = {q};
+    GetHotkeyTables().SkillKeyTable[44] = binding;
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    OnHotkeyDown(q, 100);
+    EXPECT_EQ(main->m_heldSkillId, 44);
+    OnHotkeyUp(q, 200);
+    EXPECT_EQ(main->m_heldSkillId, -1);
+    main->release();
+    screen->release();
+    GetHotkeyTables() = saved;
+    SetHotkeyHost(before);
+}

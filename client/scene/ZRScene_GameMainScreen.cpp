@@ -1,0 +1,13 @@
+// Handlers whose whole work is the main screen's.
+#include "gui/UIMainModule.h"
+#include "messages/MsgSession.h"
+#include "scene/ZRScene_Game.h"
+#include "world/ZRWorldHost.h"
+
+void ZRScene_Game::OnShowGameValidateDlg(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SHOWGAMEVALIDATEDLG question;
+    question.Read(message);
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main == nullptr || g_pLocalPlayer == nullptr) return;
+    main->OpenTuoJiCheck(question);
+}
