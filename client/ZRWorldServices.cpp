@@ -98,6 +98,11 @@ void ZRGameHumanServices::BumpMapEvent(int32_t type, int32_t cellX, int32_t cell
     (void)cellY;
 }
 
+ShowMsgEntry* ZRGameHumanServices::AcquireShowMsgSlot(int32_t id, int32_t type) {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr ? scene->AcquireShowMsgSlot(id, type) : nullptr;
+}
+
 void ZRGameHumanServices::SendQueryName(uint64_t id, int32_t x, int32_t y) {
     ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
     if (client == nullptr) return;

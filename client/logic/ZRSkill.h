@@ -37,5 +37,7 @@ public:
     PlayerSkillRecord* FindLearnedSkill(int32_t owner, int32_t id);
 
     std::vector<PlayerSkillRecord> m_skills;
+    // The player's internal-power level (3-28 once the server has told it).
+    int32_t m_nIpLevel = 0;
     std::map<std::string, std::map<int32_t, std::string>> m_mapSkillNames;  // name -> level -> display name
 };

@@ -97,6 +97,8 @@ void ZRScene_Game::onEnter() {
         }
     }
     GetClearMemoryNt(m_nCurTime);
+    LayoutShowMsgAreas();
+    RegisterScriptNames();
 }
 
 void ZRScene_Game::onEnterTransitionDidFinish() {
@@ -204,23 +206,6 @@ void ZRScene_Game::UpdateNotice(uint32_t now) {
     }
 }
 
-void ZRScene_Game::AddShowMsg(int32_t id, int32_t type, const std::string& text, uint32_t durationMs) {
-    // One entry per id and type; id -1 never matches, so each such notice is new.
-    ShowMsgEntry* entry = nullptr;
-    if (id != -1) {
-        for (ShowMsgEntry& existing : m_ShowMsgs)
-            if (existing.id == id && existing.type == type) entry = &existing;
-    }
-    if (entry == nullptr) entry = &m_ShowMsgs.emplace_back();
-    entry->id = id;
-    entry->type = type;
-    entry->text = text;
-    entry->timeMs = int32_t(durationMs);
-    entry->colour = 0xFFFFFFFFu;
-    entry->colour2 = 0xFF000000u;
-    entry->running = true;
-}
-
 void ZRScene_Game::SendPing(uint32_t now) {
     m_nNextPingTime = now + kPingIntervalMs;
     CMSG_CLIENT_PING ping;
@@ -292,6 +277,8 @@ void ZRScene_Game::onUpdate(float dt) {
     // 10: the rest needs a local player.
     if (g_pLocalPlayer == nullptr) return;
 
+    // 11: the mouse.
+    UpdateMouse(now, dt);
     StepStatuses(now);
     ZRProtocol* protocol = Protocol();
     if (protocol != nullptr) protocol->UpdateClickMove(now);
@@ -308,6 +295,9 @@ void ZRScene_Game::onUpdate(float dt) {
 
     // 21: a pending popup close.
     if (m_bNeedHide) m_bNeedHide = 0;
+
+    // 22: the on-screen messages.
+    UpdateShowMsgs(now, dt);
 
     // 24: the statistics display shows the live actor counts.
     if (cocos2d::Director::hasInstance() && cocos2d::Director::getInstance()->isDisplayStats()) {

@@ -87,5 +87,18 @@ bool IsLeftKeyDown() {
 
 void SetFakeLeftKey(int held) { g_fakeLeftKey.store(held < 0 ? -1 : (held != 0 ? 1 : 0)); }
 
+namespace {
+std::atomic<int> g_fakeMouseButtons{-1};
+}  // namespace
+
+int HeldMouseButtons() {
+    const int fake = g_fakeMouseButtons.load();
+    if (fake >= 0) return fake;
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    return ((buttons & SDL_BUTTON_LMASK) != 0 ? kMouseLeft : 0) | ((buttons & SDL_BUTTON_RMASK) != 0 ? kMouseRight : 0);
+}
+
+void SetFakeMouseButtons(int mask) { g_fakeMouseButtons.store(mask < 0 ? -1 : (mask & (kMouseLeft | kMouseRight))); }
+
 }  // namespace desktop
 }  // namespace cocos2d

@@ -32,5 +32,12 @@ void ClearFakeKeyboard();
 bool IsLeftKeyDown();
 void SetFakeLeftKey(int held);
 
+// The mouse buttons held down right now: bit 0 the left one, bit 1 the right
+// one. Tests fix the answer with SetFakeMouseButtons (-1: the real mouse again).
+constexpr int kMouseLeft = 1;
+constexpr int kMouseRight = 2;
+int HeldMouseButtons();
+void SetFakeMouseButtons(int mask);
+
 }  // namespace desktop
 }  // namespace cocos2d
