@@ -10,7 +10,6 @@
 #include "core/ZREngine.h"
 #include "core/ZRFilter.h"
 #include "core/ZRMisc.h"
-#include "engine/CCDirector.h"
 #include "fairygui/UIConfig.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRGlobalItems.h"
@@ -126,8 +125,7 @@ void ZRScene_Game::OnHint(CBaseMessage& message, tagMsgStatus&) {
         case 8: AddShowMsg(-1, 8, text, a, b, seconds, size, 0, 0, 1, 0); break;
         case 9: AddShowMsg(-1, 1, text, a, b, seconds, size, 0, 0, 1, 0); break;
         case 10: {
-            const float height = cocos2d::Director::hasInstance() ? cocos2d::Director::getInstance()->getWinSize().height
-                                                                  : 0.0f;
+            const float height = ShowMsgViewSize().height;
             const int32_t x = int32_t(float(hint.m_nXOffset) + m_Pointer.m_fMouseX);
             const int32_t y = int32_t(height - m_Pointer.m_fMouseY + float(hint.m_nYOffset));
             AddShowMsg(-1, 2, text, a, b, seconds, size != 0 ? size : 12, x, y, 1, 0);

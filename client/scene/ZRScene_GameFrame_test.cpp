@@ -91,7 +91,7 @@ TEST(GameSceneFrame, GroupExactAndUnboundRouting) {
         {1701000, false},  // the group key itself
         {1703070, true},   // no row: only the hook
         {1703009, true},   // empty handler, then the hook
-        {1703001, true},   // a bound row, then the hook
+        {1703315, true},   // a bound row, then the hook
         {1703018, true},   // a row whose handler is not built here
     };
     for (const auto& c : cases) {

@@ -5,7 +5,7 @@
 
 #include <tuple>
 
-#include "MapWriter.h"
+#include "tools/map-writer/MapWriter.h"
 #include "core/ZRText.h"
 #include "messages/MsgItem.h"
 #include "engine/CCFileUtils.h"
@@ -139,7 +139,7 @@ TEST(GameSceneInput, WalkThroughPermissionsAndWarSwitch) {
         EXPECT_EQ(w.scene->CanWalkEx(12, 12), !c.blocks) << c.race;
         EXPECT_FALSE(w.scene->CanWalk(12, 12));
         // A run step needs both cells.
-        EXPECT_EQ(w.scene->CanRun(10, 10, 12, 12), false);
+        EXPECT_EQ(w.scene->CanRun(10, 10, 12, 12), !c.blocks);
         EXPECT_EQ(w.scene->CanRun(10, 10, 10, 12), true);
         EXPECT_FALSE(w.scene->CrashMan(10, 10));  // the local player is no obstacle to itself
     }

@@ -5,6 +5,7 @@
 
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRColor.h"
+#include "core/ZRText.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCNode.h"
 #include "fairygui/UIConfig.h"
@@ -106,8 +107,8 @@ CMSG_MS_CHAT ChatBody(uint8_t channel, const std::string& sender, const std::str
     chat.m_byKind = kind;
     chat.m_byTextColor = 5;
     chat.m_byBackColor = 6;
-    chat.m_strSender = sender;
-    chat.m_strText = text;
+    chat.m_strSender = Utf8ToGbk(sender);
+    chat.m_strText = Utf8ToGbk(text);
     return chat;
 }
 
@@ -126,7 +127,7 @@ TEST(GameScenePlay, HintKindsPickTypeTimeAndPlace) {
         w.scene->m_Pointer.m_fMouseY = 150;
         CMSG_MS_HINT hint;
         hint.m_byKind = c.kind;
-        hint.m_strText = "提示";
+        hint.m_strText = Utf8ToGbk("提示");
         hint.m_byTime = 5;
         hint.m_byTextColor = 7;
         hint.m_nXOffset = 4;
@@ -142,7 +143,7 @@ TEST(GameScenePlay, HintKindsPickTypeTimeAndPlace) {
         EXPECT_EQ(entry.timeMs, c.time) << int(c.kind);
         if (c.kind == 10) {
             EXPECT_FLOAT_EQ(entry.x, 104.0f);
-            EXPECT_EQ(entry.y, 0 + 6 - 150);  // no director: height 0
+            EXPECT_EQ(entry.y, 600 - 150 + 6);
             EXPECT_EQ(entry.fontSize, 12);
         }
     }
@@ -262,8 +263,8 @@ TEST(GameScenePlay, NamesSwapAtTheBackslashThenLoseTrailingDigits) {
     ASSERT_NE(monster, nullptr);
     player->m_strName = "主人";
     CMSG_MS_MOVEOBJ_NAMEINFO info;
-    info.m_strName = "宝宝9";
-    info.m_strText2 = "主人";
+    info.m_strName = Utf8ToGbk("宝宝9");
+    info.m_strText2 = Utf8ToGbk("主人");
     info.m_nValue4 = 0x10005;
     info.m_nValue14 = 250;
     w.Call(&ZRScene_Game::OnMoveObjNameInfo, 1703004, 40, &info);
