@@ -134,7 +134,7 @@ public:
 
 class ZRGameMapLayerHost : public IMapLayerHost {
 public:
-    MapPointerState& GetPointerState() override { return m_pointer; }
+    MapPointerState& GetPointerState() override;
     bool ProcessMouseClick() override;
     bool ProcessMouseClickRight() override;
     bool IsReconnecting() override;

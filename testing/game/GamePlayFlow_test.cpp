@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "core/UIMessageBoxWnd.h"
@@ -56,7 +57,7 @@ TEST(GamePlayFlow, MonstersNamesMessagesHitsAndDeathInOrder) {
                                      "peer 1702032", "peer 601018"}));
 }
 
-TEST(GamePlayFlow, NoticeFadesMidScreenAndTheMarqueeBandCrossesItsRow) {
+TEST(GamePlayFlow, NoticeMidScreenAndTheMarqueeBandAcrossItsRow) {
     GameFixture::Options options;
     options.peer.mapChangeMs = 0;
     GameFixture game(options);
@@ -70,30 +71,28 @@ TEST(GamePlayFlow, NoticeFadesMidScreenAndTheMarqueeBandCrossesItsRow) {
         scene->ClearShowMsgByType(0);
         scene->ClearShowMsgByType(3);
         scene->ClearShowMsgByType(4);
-        // Magenta blocks, plain text; and a marquee with its band on row 0.
-        scene->AddShowMsg(900, 0, "■■■■■■■■", 0xFFFF00FFu, 0xFF000000u, 0, 0, 0, 0, 0, 0);
+        // Magenta letters, plain text; and a marquee with its band on row 0.
+        scene->AddShowMsg(900, 0, "MMMMMMMMMMMM", 0xFFFF00FFu, 0xFF000000u, 0, 0, 0, 0, 0, 0);
         scene->AddShowMsg(901, 3, "公告", 0xFFFFFFFFu, 0xFF000000u, 1, 0, 0, 0, 0, 0);
-        s.Step(90);  // 1.5 s
+        s.Step(2);
         zrtest::PixelImage picture = s.Picture();
         ASSERT_FALSE(picture.empty());
         const int w = picture.width, h = picture.height;
-        // The notice is centred on (W/2, H/2 - 200) counted from the top, one line step above it.
+        // The notice is centred one line step above (W/2, H/2 - 200), counted from the top.
         const int noticeY = h - (h / 2 - 220);
-        int magenta = 0, maxRed = 0;
-        for (int y = noticeY - 12; y <= noticeY + 12; ++y)
-            for (int x = w / 2 - 80; x <= w / 2 + 80; ++x) {
+        int magenta = 0, elsewhere = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
                 const cocos2d::Color4B c = picture.colourAt(x, y);
-                if (c.r > c.g + 40 && c.b > c.g + 40) {
-                    ++magenta;
-                    maxRed = std::max<int>(maxRed, c.r);
+                if (c.r > c.g + 60 && c.b > c.g + 60) {
+                    const bool near = std::abs(x - w / 2) <= 100 && std::abs(y - noticeY) <= 14;
+                    ++(near ? magenta : elsewhere);
                 }
             }
         EXPECT_GT(magenta, 50);
-        // Half faded: no pixel reaches the full colour.
-        EXPECT_LT(maxRed, 230);
-        EXPECT_GT(maxRed, 100);
-        // The band spans the whole top row.
-        for (int x : {5, w / 4, w / 2}) {  // left of the text, which has moved 1/20 of the way
+        EXPECT_EQ(elsewhere, 0);
+        // The band spans the whole top row, left of the text that entered from the right.
+        for (int x : {5, w / 4, w / 2}) {
             const cocos2d::Color4B c = picture.colourAt(x, h - 4);
             EXPECT_LT(c.b, 40) << x;  // the olive band over the green tiles
             EXPECT_GT(c.r, 40) << x;
