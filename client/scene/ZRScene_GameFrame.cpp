@@ -223,10 +223,11 @@ void ZRScene_Game::OnKeepAlive(CBaseMessage& message) {
     const int64_t second = message.ReadInt64();
     if (first == kPongTimeSync) {
         g_nLocalTimeBase.store(GetTickCountMs());
-        g_nServerTimeBase.store(uint64_t(second - kPongLead));
+        // The peer's values wrap rather than overflow: they come from outside.
+        g_nServerTimeBase.store(uint64_t(second) - uint64_t(kPongLead));
         return;
     }
-    int64_t delay = PerfCounterTenths() - first;
+    int64_t delay = int64_t(uint64_t(PerfCounterTenths()) - uint64_t(first));
     if (delay > kDelayCap) delay -= kDelayCap;
     m_nDelay.store(delay);
 }

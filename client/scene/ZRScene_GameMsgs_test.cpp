@@ -3,6 +3,8 @@
 // texts, marquee travel and rows, the notice fade, and the link rule.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/CCGeometry.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCNode.h"
@@ -256,4 +258,21 @@ TEST(GameSceneMsgs, KeepAliveLatencyAboveTheCapIsReduced) {
         w.scene->OnKeepAlive(*pong);
         EXPECT_EQ(w.scene->m_nDelay.load(), c.stored) << c.roundTrip;
     }
+}
+
+TEST(GameSceneMsgs, KeepAliveValuesFromThePeerWrapWithoutOverflow) {
+    GameWorld w;
+    for (int64_t stamp : {INT64_MIN, INT64_MAX, int64_t(-1)}) {
+        auto pong = Message(600001, 0, nullptr);
+        pong->WriteInt64(stamp);
+        pong->WriteInt64(0);
+        pong->SeekToBody();
+        w.scene->OnKeepAlive(*pong);  // a signed overflow would stop the test under the sanitizer
+    }
+    auto sync = Message(600001, 0, nullptr);
+    sync->WriteInt64(-1314);
+    sync->WriteInt64(INT64_MIN);
+    sync->SeekToBody();
+    w.scene->OnKeepAlive(*sync);
+    EXPECT_EQ(g_nServerTimeBase.load(), uint64_t(INT64_MIN) - 64u);
 }
