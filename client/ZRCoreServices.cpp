@@ -17,6 +17,7 @@
 #include "net/ZRCloudTcp.h"
 #include "play/ZRHumanLooks.h"
 #include "play/ZRProtection.h"
+#include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
 #include "ui/UiHost.h"
 #include "ui/ZRUIScriptMethods.h"
@@ -195,6 +196,11 @@ bool ZRCoreServices::PlayerCell(int32_t& x, int32_t& y) {
     x = g_pLocalPlayer->m_nCellX;
     y = g_pLocalPlayer->m_nCellY;
     return true;
+}
+
+bool ZRCoreServices::OpenInsideUrl(const std::string& address) {
+    auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getCurrentScene()) : nullptr;
+    return scene != nullptr && scene->OpenInsideUrl(address);
 }
 
 void ZRCoreServices::UpdateMapEvent(ZREventRecord* record, uint32_t now) {

@@ -46,6 +46,8 @@ public:
     ZRMapSize MapSize() override;
     bool PlayerCell(int32_t& x, int32_t& y) override;
     void UpdateMapEvent(ZREventRecord* record, uint32_t now) override;
+    // The running game scene's special addresses.
+    bool OpenInsideUrl(const std::string& address) override;
 
     // ---- ZRSettingsHost ----
     void SetResourceFolders(const std::string& rootUtf8) override;

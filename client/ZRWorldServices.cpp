@@ -100,6 +100,11 @@ void ZRGameHumanServices::BumpMapEvent(int32_t type, int32_t cellX, int32_t cell
     (void)cellY;
 }
 
+ShowMsgEntry* ZRGameHumanServices::AcquireShowMsgSlot(int32_t id, int32_t type) {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr ? scene->AcquireShowMsgSlot(id, type) : nullptr;
+}
+
 void ZRGameHumanServices::SendQueryName(uint64_t id, int32_t x, int32_t y) {
     ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
     if (client == nullptr) return;
@@ -188,7 +193,12 @@ uint32_t ZRGameWorldHost::GetServerTime() {
 }
 
 void ZRGameWorldHost::GetMouseCell(int32_t& x, int32_t& y) {
-    // The scene's mouse cell arrives with its mouse input; until then the player's cell.
+    // The running scene's mouse cell (the copy movement uses); without one the player's cell.
+    if (ZRScene_Game* scene = GameScene()) {
+        x = scene->m_nMoveCellX;
+        y = scene->m_nMoveCellY;
+        return;
+    }
     x = g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nCellX : 0;
     y = g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nCellY : 0;
 }
@@ -351,10 +361,23 @@ void ZRGameMapInfoHost::RedrawMarkers(cocos2d::Node*) {}
 
 // ---------------------------------------------------------------- map layer
 
-// Clicks on the map reach the scene's click processing once it has one.
-bool ZRGameMapLayerHost::ProcessMouseClick() { return false; }
-bool ZRGameMapLayerHost::ProcessMouseClickRight() { return false; }
-bool ZRGameMapLayerHost::IsReconnecting() { return false; }
+// Clicks on the map reach the running game scene's click processing.
+MapPointerState& ZRGameMapLayerHost::GetPointerState() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr ? scene->m_Pointer : m_pointer;
+}
+bool ZRGameMapLayerHost::ProcessMouseClick() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr && scene->ProcessMouseClick();
+}
+bool ZRGameMapLayerHost::ProcessMouseClickRight() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr && scene->ProcessMouseClickRight();
+}
+bool ZRGameMapLayerHost::IsReconnecting() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr && scene->IsReconnect();
+}
 
 bool ZRGameMapLayerHost::GetBoolOption(const std::string& key) {
     ValueSystem* values = ValueSystem::GetInstance();

@@ -73,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_bMapClearing = g_bMapSwitchWait = false;
     auto* scene = new ZRScene_Game();
     scene->RegisterMsgHandlers();
+    // The keep-alive reply is read on the receive thread before any queueing.
+    if (size >= 16) {
+        CBaseMessage pong(600001);
+        pong.WriteBytes(data, 16);
+        pong.SeekToBody();
+        scene->OnKeepAlive(pong);
+    }
     size_t pos = 0;
     uint32_t now = 1000;
     int records = 0;

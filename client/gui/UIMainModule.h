@@ -331,6 +331,18 @@ public:
     const std::string& GetMapAreaText() const { return m_strMapAreaText; }
     void SetMapAreaTextColor(const cocos2d::Color3B& colour) { m_MapAreaTextColor = colour; }
     const cocos2d::Color3B& GetMapAreaTextColor() const { return m_MapAreaTextColor; }
+    // The line pinned at the top of the chat, its text and background colours;
+    // shown while the text is not empty.
+    void SetCharMsgTop(const std::string& text, const cocos2d::Color4B& colour, const cocos2d::Color4B& back) {
+        m_strChatTopText = text;
+        m_ChatTopColour = colour;
+        m_ChatTopBack = back;
+    }
+    const std::string& GetCharMsgTop() const { return m_strChatTopText; }
+    bool IsCharMsgTopVisible() const { return !m_strChatTopText.empty(); }
+    // The attack-mode name shown on the main screen.
+    void SetAttackMode(const std::string& name) { m_strAttackMode = name; }
+    const std::string& GetAttackMode() const { return m_strAttackMode; }
     // When the game connection was (re)established (ms).
     uint64_t m_nConnectTime = 0;
 
@@ -416,6 +428,10 @@ private:
     bool m_bCompactMode = false;
     std::string m_strMapAreaText;
     cocos2d::Color3B m_MapAreaTextColor = cocos2d::Color3B::WHITE;
+    std::string m_strChatTopText;
+    std::string m_strAttackMode;
+    cocos2d::Color4B m_ChatTopColour;
+    cocos2d::Color4B m_ChatTopBack;
 
     fairygui::GList* m_uiChatMsg = nullptr;
     fairygui::GTextInput* m_uiInputChat = nullptr;  // retained

@@ -43,5 +43,7 @@ public:
 
     std::vector<PlayerSkillRecord> m_skills;
     std::set<int32_t> m_quietManaSkills;
+    // The player's internal-power level (3-28 once the server has told it).
+    int32_t m_nIpLevel = 0;
     std::map<std::string, std::map<int32_t, std::string>> m_mapSkillNames;  // name -> level -> display name
 };

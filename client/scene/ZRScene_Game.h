@@ -3,8 +3,14 @@
 // the game connection's message handlers, map switches and reconnection.
 // Its work is split over ZRScene_GameFrame.cpp (the frame and its timers),
 // ZRScene_GameActors.cpp (actor list and routing), ZRScene_GameHandlers.cpp
-// (handler binding and the player-state handlers) and ZRScene_GameLogon.cpp
-// (log-on, server configuration, map switch and reconnection).
+// (handler binding and the player-state handlers), ZRScene_GameLogon.cpp
+// (log-on, server configuration, map switch and reconnection), and the play
+// files: ZRScene_GameMsgs.cpp (on-screen messages, leave and link commands),
+// ZRScene_GameInput.cpp (mouse input and targets), ZRScene_GameAction.cpp
+// (actor actions), ZRScene_GameStats.cpp (statistics), ZRScene_GameChat.cpp
+// (hints, chat, names, visibility, hero), ZRScene_GameConn.cpp (kick and
+// after-dispatch), ZRScene_GamePlayTable.cpp (their bindings) and
+// ZRScene_GameLua.cpp (script names).
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -14,6 +20,7 @@
 #include "core/ZRSceneObject.h"
 #include "net/ZRMsgDispatcher.h"
 #include "world/IHumanServices.h"
+#include "world/ZRMapLayer.h"
 
 // The server clock: the local tick count at receipt and the server time, both
 // in milliseconds. The role selection sets them from its session reply, the
@@ -29,6 +36,14 @@ inline std::atomic<uint64_t>& g_nLocalTimeBase = ServerClockBase::s_nLocalTick;
 extern int32_t g_nSquarePowerCur;
 extern int32_t g_nSquarePowerMax;
 
+namespace cocos2d {
+class LayerColor;
+class Node;
+class Size;
+}  // namespace cocos2d
+
+class CGameItem;
+struct GroundItem;
 class ZRMapLayer;
 class UIMainModule;
 class ZRActorObject;
@@ -62,6 +77,37 @@ bool StripPrefix(std::string& text, const std::string& prefix);
 // Sorts the actors by their cell distance (the larger of the two axis
 // distances) from the local player, nearest first; equal distances in no set order.
 void SortActorsByDistance(std::vector<ZRActorObject*>& actors);
+
+// A line's text as drawn: "%d" becomes the whole seconds left, otherwise "%D"
+// the duration text of them; the text is never used as a format.
+std::string ShowMsgDisplayText(const ShowMsgEntry& entry, uint32_t now);
+// The address OpenUrl opens ("http://" put in front of one without a scheme);
+// "" for anything that is not http(s).
+std::string ShowUrlTarget(const std::string& url);
+// Server text (GB18030) as UTF-8; bytes that still are not UTF-8 show as U+FFFD.
+std::string ServerTextUtf8(const std::string& gbk);
+// A name-information name: the parts around the first backslash swapped, then
+// the trailing decimal digits removed.
+std::string NameInfoName(const std::string& converted);
+// The name of an attack mode 0-7; null for any other value.
+const char* AttackModeName(int32_t mode);
+extern int32_t g_nAttackMode;
+extern std::string g_pszAttackModeName;
+
+// The chat text of a magic-fire failure 1-40; null for any other reason.
+const char* MagicFireFailText(int32_t reason);
+// Whether a hit on the player raises the automatic shield (job 1, no shield
+// state, the "AttackDun" setting and its option).
+bool AutoShieldDue(const ZRActorObject& player);
+
+struct lua_State;
+// Whether an NPC's click goes to the server.
+bool NpcTakesClicks(const ZRActorObject& npc);
+// Registers the script class "ZRScene_Game" and its methods on a state.
+int register_game_scene_lua(lua_State* L);
+
+// The text of a kick reason ("服务器断开了连接！" for an unknown one).
+const char* KickReasonText(int32_t reason);
 
 class ZRScene_Game : public ZRSceneObject, public ZRMsgDispatcher {
 public:
@@ -133,13 +179,215 @@ public:
     bool IsLoginNoticeVisible() const { return m_bNoticeVisible; }
     // The notice window "公告提示" on the UI root, hidden, centred, its OK button bound.
     void BuildLoginNotice();
-    // The timed on-screen message (the drawing belongs to the on-screen message code).
+    // A plain white on-screen line of a type for durationMs (ZRScene_GameMsgs.cpp).
     void AddShowMsg(int32_t id, int32_t type, const std::string& text, uint32_t durationMs);
     void ApplyPendingMapSwitch(uint32_t now);
     void reconnectServer();
     void CloseReconnect() { m_bReconnecting = 0; }
     bool IsReconnect() const { return m_bReconnecting != 0; }
-    void AppExit() { m_bExiting = 1; }
+
+    // ---- on-screen messages and scene commands (ZRScene_GameMsgs.cpp) ----
+    static constexpr int32_t kShowMsgTypes = 10;
+    static constexpr int32_t kShowMsgStackLimit = 9;
+    static constexpr uint32_t kShowMsgForever = 0xFFFFFFFFu;
+    static constexpr uint32_t kMarqueePassMs = 30000;
+    static constexpr uint32_t kNoticeMs = 3000;
+    // Finds or makes the entry of an id (-1: always a new one) for a type.
+    ShowMsgEntry* AcquireShowMsgSlot(int32_t id, int32_t type);
+    // Colours are 0xAARRGGBB; time is a duration in ms (types 3 and 4: passes).
+    void AddShowMsg(int32_t id, int32_t type, const std::string& text, uint32_t colour, uint32_t colour2,
+                    uint32_t time, int32_t fontSize, int32_t x, int32_t y, int32_t rich, uint8_t clearOnMapChange);
+    void ClearShowMsg(int32_t id);
+    void ClearShowMsgByType(int32_t type);
+    void ClearShowMsgChangeMap();
+    // Frame step 22: expiry, then drawing and placing of every entry.
+    void UpdateShowMsgs(uint32_t now, float dt);
+    void LayoutShowMsgAreas();
+    // The on-screen line objects (tests and pixels read them).
+    struct ShowMsgArea {
+        float x = 0;
+        float y = 0;
+        float step = 0;
+    };
+    ShowMsgArea m_ShowMsgPos[kShowMsgTypes];
+    std::vector<cocos2d::Node*> m_ShowMsgLines[kShowMsgTypes];
+    struct Marquee {
+        cocos2d::Node* text = nullptr;
+        cocos2d::LayerColor* band = nullptr;
+        uint32_t colour = 0;
+    };
+    std::vector<Marquee> m_Marquees;
+    // The line object of a type; null when none can be made.
+    virtual cocos2d::Node* CreateShowMsgLabel(int32_t type);
+    // The engine's window has the keyboard and is not minimised.
+    bool WindowActive() const;
+    void PointerToCell();
+    // The window size the lines are placed in.
+    virtual cocos2d::Size ShowMsgViewSize() const;
+    void GotoSelectPlayerScene();
+    void GotoLoginScene();
+    void GotoExitGame();
+    // http(s) only; "http://" goes in front of an address without a scheme.
+    static bool OpenUrl(const std::string& url);
+    bool OpenInsideUrl(const std::string& text);
+    // Soft close to the server, the program quits 0.5 s later.
+    void AppExit();
+    // Back to the role selection (or the login screen); ignored while one runs.
+    int32_t AppLogoutEx(bool toLogin);
+    static bool s_bLogoutRunning;
+    // The scene's script names on the running script state (ZRScene_GameLua.cpp).
+    static void RegisterScriptNames();
+
+    // ---- connection control (ZRScene_GameConn.cpp) ----
+    void onMsgUserKick(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgReconnectOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgClientExitGame(CBaseMessage& message, tagMsgStatus& status);
+    // The results of the scene's HTTP requests are only logged.
+    void onHttpResult(const char* tag, bool ok, const char* body, void* responseData) override;
+    // The first steps after dispatch: action ids go to the protocol service and
+    // without a local player only the listed ids go on; false: stop here.
+    bool AfterDispatchGate(CBaseMessage& message, int32_t frameTime);
+    // The handler of an id among the play handlers (ZRScene_GamePlayTable.cpp), or null.
+    using MsgHandler = void (ZRScene_Game::*)(CBaseMessage&, tagMsgStatus&);
+    static MsgHandler PlayHandlerFor(int32_t id);
+
+    // ---- mouse input (ZRScene_GameInput.cpp) ----
+    void UpdateMouse(uint32_t now, float dt);
+    bool ProcessMouseClick();
+    bool ProcessMouseClickRight();
+    bool ProcessClickNpc(ZRActorObject* actor);
+    bool ProcessClickMagic(ZRActorObject* actor);
+    bool ProcessClickAutoAttack(ZRActorObject* actor);
+    void ProcessClickReplaceTarget(ZRActorObject* actor);
+    bool UpdateAutoMove();
+    void ClearActionState();
+    // The actor under a map-layer point (y upwards), or null.
+    ZRActorObject* GetActorPickup(float px, float py, bool extended, bool includeSelf);
+    // The ground item to pick up at a cell, or null ("〖提示〗背包已满" when the bag is full).
+    const GroundItem* GetDropItemByMapXY(int32_t x, int32_t y, bool force);
+    bool CanWalk(int32_t x, int32_t y) const;
+    bool CanWalkEx(int32_t x, int32_t y) const;
+    bool CanRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    bool CrashMan(int32_t x, int32_t y) const;
+    bool CrashManEx(int32_t x, int32_t y) const;
+    // A side-step direction from dir (tries dir-1, dir+1, ... dir+3) with its cell, or -1.
+    int32_t moveDirFind(int32_t dir, int32_t& x, int32_t& y) const;
+    // Movement by mouse stays locked for a second after a UI click or a swing.
+    void StepMoveLock(float dt);
+    MapPointerState m_Pointer;
+    uint8_t m_bLeftDown = 0;
+    uint8_t m_bRightDown = 0;
+    uint8_t m_bLeftReleased = 0;
+    uint8_t m_bMoveAllowed = 1;
+    float m_fMoveLockTime = 0;
+    uint8_t m_bAutoMoving = 0;
+    uint32_t m_nLastTurnTime = 0;
+    uint8_t m_bAutoAttack = 1;
+    uint8_t m_bAttackStarted = 0;
+    uint8_t m_bDigLock = 0;
+    int32_t m_nClickUsed = 0;
+    int32_t m_nSwingSent = 0;
+    // The modifier keys the main screen's keyboard poll reports.
+    uint8_t m_bCtrlDown = 0;
+    uint8_t m_bAltDown = 0;
+    uint8_t m_bShiftDown = 0;
+    // The walk-through permissions and the war switch (server messages).
+    uint8_t m_bThroughHumans = 0;
+    uint8_t m_bThroughNpcs = 0;
+    uint8_t m_bThroughMonsters = 0;
+    uint8_t m_bWarSwitch = 0;
+    int32_t m_nMouseCellX = 0;
+    int32_t m_nMouseCellY = 0;
+    // The copy of the mouse cell that movement uses.
+    int32_t m_nMoveCellX = 0;
+    int32_t m_nMoveCellY = 0;
+    uint32_t m_nLastNpcClick = 0;
+    uint32_t m_nLastQueryTime = 0;
+    uint32_t m_nTurnIntervalMs = 300;
+    uint32_t m_nTurnMoveDelayMs = 0;
+
+    // ---- actor actions (ZRScene_GameAction.cpp) ----
+    static constexpr int32_t kAutoShieldSkill = 31;
+    // A copy of the whole message to the actor router (newId != 0: under that id).
+    void RouteCopy(CBaseMessage& message, tagMsgStatus& status, int32_t newId = 0);
+    // A copy to the queue of the actor the message names; none: nothing.
+    void PushCopy(CBaseMessage& message, tagMsgStatus& status);
+    void OnTurn(CBaseMessage& message, tagMsgStatus& status);
+    void OnRoutedActorMsg(CBaseMessage& message, tagMsgStatus& status);
+    void OnRush(CBaseMessage& message, tagMsgStatus& status);
+    void OnRushFail(CBaseMessage& message, tagMsgStatus& status);
+    void OnWalk(CBaseMessage& message, tagMsgStatus& status);
+    void OnFoxState(CBaseMessage& message, tagMsgStatus& status);
+    // Special attacks and magic fire: pushed to the actor.
+    void OnPushedAction(CBaseMessage& message, tagMsgStatus& status);
+    void OnFlyAxe(CBaseMessage& message, tagMsgStatus& status);
+    void OnLighting(CBaseMessage& message, tagMsgStatus& status);
+    void OnMoveFail(CBaseMessage& message, tagMsgStatus& status);
+    void OnButch(CBaseMessage& message, tagMsgStatus& status);
+    void OnHit(CBaseMessage& message, tagMsgStatus& status);
+    void OnMagicFireFail(CBaseMessage& message, tagMsgStatus& status);
+    void OnDeath(CBaseMessage& message, tagMsgStatus& status);
+    void OnStruck(CBaseMessage& message, tagMsgStatus& status);
+    void OnStruckEx(CBaseMessage& message, tagMsgStatus& status);
+    // When the player's rush request went out; 0 once the server answered.
+    uint32_t m_nRushSentTime = 0;
+    // The cast the automatic shield queued (time 0: none).
+    struct QueuedCast {
+        uint32_t time = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t skill = 0;
+        uint8_t sent = 0;
+    } m_QueuedCast;
+
+    // ---- statistics (ZRScene_GameStats.cpp) ----
+    // A white-on-black notice of a type for 3000 ms (id -1, rich text).
+    void AddTimedNotice(int32_t type, const std::string& text);
+    void ShowExpGain(bool hero, int32_t gain);
+    void OnAbility(CBaseMessage& message, tagMsgStatus& status);
+    void OnSubAbility(CBaseMessage& message, tagMsgStatus& status);
+    void OnMoneyChanged(CBaseMessage& message, tagMsgStatus& status);
+    void OnInternalPower(CBaseMessage& message, tagMsgStatus& status);
+    void OnWinExp(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroWinExp(CBaseMessage& message, tagMsgStatus& status);
+    void OnWinNimbusExp(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroWinNimbusExp(CBaseMessage& message, tagMsgStatus& status);
+    void OnWinIpExp(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroWinIpExp(CBaseMessage& message, tagMsgStatus& status);
+    void OnLevelUp(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroLevelUp(CBaseMessage& message, tagMsgStatus& status);
+    void OnHealthSpellChanged(CBaseMessage& message, tagMsgStatus& status);
+    void OnChangeFace(CBaseMessage& message, tagMsgStatus& status);
+    void OnOpenHealth(CBaseMessage& message, tagMsgStatus& status);
+    void OnCloseHealth(CBaseMessage& message, tagMsgStatus& status);
+    void OnInstanceHealGauge(CBaseMessage& message, tagMsgStatus& status);
+    void OnBreakWeapon(CBaseMessage& message, tagMsgStatus& status);
+
+    // ---- hints, chat, names, visibility, hero (ZRScene_GameChat.cpp) ----
+    // One line on the main screen's chat board (colours 0xAARRGGBB).
+    virtual void AddChatLine(uint32_t colour, uint32_t colour2, bool mask, const std::vector<CGameItem>* items,
+                             const std::string& text, const std::string& name);
+    void OnHint(CBaseMessage& message, tagMsgStatus& status);
+    void OnChat(CBaseMessage& message, tagMsgStatus& status);
+    void ShowPrivateChat(const std::string& name, const std::string& text, uint8_t colour, uint8_t colour2,
+                         const std::vector<CGameItem>& items);
+    void OnAttackMode(CBaseMessage& message, tagMsgStatus& status);
+    void OnChangeHeroRelax(CBaseMessage& message, tagMsgStatus& status);
+    void OnChangeSlaveRelax(CBaseMessage& message, tagMsgStatus& status);
+    void OnMoveObjNameInfo(CBaseMessage& message, tagMsgStatus& status);
+    void OnPlayerNameInfo(CBaseMessage& message, tagMsgStatus& status);
+    void OnAfterImage(CBaseMessage& message, tagMsgStatus& status);
+    void OnHideActor(CBaseMessage& message, tagMsgStatus& status);
+    void OnDigUp(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroState(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroAbility(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroSubAbility(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroGone(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroLoyalty(CBaseMessage& message, tagMsgStatus& status);
+    // The style digit of the chat line being added.
+    int32_t m_nChatLineStyle = 0;
+    // The private-chat history, "[hh:mm:ss] name => text".
+    std::vector<std::string> m_SecretChat;
 
     // ---- actor list ----
     void ProcessActorMsg(ZRClientMessage& message);
@@ -174,8 +422,6 @@ public:
     // The local player's escort cart: with the escort quest accepted (state 2),
     // the actor named as a guided cart of the local player.
     ZRActorObject* GetMySelfDartCar() const;
-    // A label for the on-screen messages of a display type, on the UI root.
-    fairygui::GRichTextField* CreateShowMsgLabel(int32_t type);
     // What the hot keys ask of the scene: a local player, the actor under the
     // mouse, the player's cell, the map layer ready for input; the notice hidden
     // without a request (the key sends it) and the main screen shown.

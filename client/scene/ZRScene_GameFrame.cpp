@@ -115,6 +115,8 @@ void ZRScene_Game::onEnter() {
         }
     }
     GetClearMemoryNt(m_nCurTime);
+    LayoutShowMsgAreas();
+    RegisterScriptNames();
     // The scripts learn that the game scene stands; their windows may open now.
     ZRScript::CallGlobal("Cb_EnterGameScene", 0, [] {});
 }
@@ -267,23 +269,6 @@ void ZRScene_Game::UpdateNotice(uint32_t now) {
     }
 }
 
-void ZRScene_Game::AddShowMsg(int32_t id, int32_t type, const std::string& text, uint32_t durationMs) {
-    // One entry per id and type; id -1 never matches, so each such notice is new.
-    ShowMsgEntry* entry = nullptr;
-    if (id != -1) {
-        for (ShowMsgEntry& existing : m_ShowMsgs)
-            if (existing.id == id && existing.type == type) entry = &existing;
-    }
-    if (entry == nullptr) entry = &m_ShowMsgs.emplace_back();
-    entry->id = id;
-    entry->type = type;
-    entry->text = text;
-    entry->timeMs = int32_t(durationMs);
-    entry->colour = 0xFFFFFFFFu;
-    entry->colour2 = 0xFF000000u;
-    entry->running = true;
-}
-
 void ZRScene_Game::SendPing(uint32_t now) {
     m_nNextPingTime = now + kPingIntervalMs;
     CMSG_CLIENT_PING ping;
@@ -301,10 +286,11 @@ void ZRScene_Game::OnKeepAlive(CBaseMessage& message) {
     const int64_t second = message.ReadInt64();
     if (first == kPongTimeSync) {
         g_nLocalTimeBase.store(GetTickCountMs());
-        g_nServerTimeBase.store(uint64_t(second - kPongLead));
+        // The peer's values wrap rather than overflow: they come from outside.
+        g_nServerTimeBase.store(uint64_t(second) - uint64_t(kPongLead));
         return;
     }
-    int64_t delay = PerfCounterTenths() - first;
+    int64_t delay = int64_t(uint64_t(PerfCounterTenths()) - uint64_t(first));
     if (delay > kDelayCap) delay -= kDelayCap;
     m_nDelay.store(delay);
 }
@@ -361,6 +347,8 @@ void ZRScene_Game::onUpdate(float dt) {
     // 10: the rest needs a local player.
     if (g_pLocalPlayer == nullptr) return;
 
+    // 11: the mouse.
+    UpdateMouse(now, dt);
     StepStatuses(now);
     ZRProtocol* protocol = Protocol();
     if (protocol != nullptr) protocol->UpdateClickMove(now);
@@ -383,6 +371,9 @@ void ZRScene_Game::onUpdate(float dt) {
 
     // 21: a pending popup close.
     if (m_bNeedHide) m_bNeedHide = 0;
+
+    // 22: the on-screen messages.
+    UpdateShowMsgs(now, dt);
 
     // 23: the effects above everything.
     StepTopLayer(now);

@@ -78,7 +78,7 @@ TEST(GameSceneFrame, RegistrationTableIsWholeAndOrdered) {
         if (&row != &kGameHandlerRows[0]) EXPECT_EQ(row.kind, GameHandlerRow::kExact) << row.id;
     }
     EXPECT_EQ(nothing, 18u);
-    EXPECT_EQ(bound, 44u);
+    EXPECT_EQ(bound, 140u);
     EXPECT_EQ(FindGameHandlerRow(1703070), nullptr);
 }
 
@@ -95,7 +95,8 @@ TEST(GameSceneFrame, GroupExactAndUnboundRouting) {
         {1701000, false},  // the group key itself
         {1703070, true},   // no row: only the hook
         {1703009, true},   // empty handler, then the hook
-        {1703001, true},   // a row whose handler is not built here
+        {1703315, true},   // a bound row, then the hook
+        {1703018, true},   // a row whose handler is not built here
     };
     for (const auto& c : cases) {
         w.scene->dispatched.clear();

@@ -52,7 +52,7 @@ Handler FindHandler(const GameHandlerRow& row) {
     if (row.family == GameHandlerFamily::kNothing) return &ZRScene_Game::DoNothingHandler;
     for (const Binding& binding : kBindings)
         if (binding.id == row.id) return binding.handler;
-    return nullptr;
+    return ZRScene_Game::PlayHandlerFor(row.id);
 }
 
 ZRProtocol* Protocol() { return g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr; }

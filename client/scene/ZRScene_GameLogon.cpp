@@ -222,6 +222,7 @@ void ZRScene_Game::OnMainWindowMode(CBaseMessage& message, tagMsgStatus&) {
 // ---- map switch ---------------------------------------------------------------------
 
 void ZRScene_Game::OnMessageDispatched(CBaseMessage& message, int32_t frameTime, int32_t arrivalTime) {
+    if (!AfterDispatchGate(message, frameTime)) return;
     if (message.GetId() != kIdChangeMap) return;
     // Held only when the server announced the clearing and a player is there to wait for.
     if (g_pLocalPlayer == nullptr || !g_bMapClearing) return;

@@ -151,41 +151,6 @@ ZRActorObject* ZRScene_Game::GetMySelfDartCar() const {
     return nullptr;
 }
 
-fairygui::GRichTextField* ZRScene_Game::CreateShowMsgLabel(int32_t type) {
-    fairygui::GRoot* root = GetUIRoot();
-    if (root == nullptr) return nullptr;
-    fairygui::GRichTextField* label = fairygui::GRichTextField::create();
-    if (label == nullptr) return nullptr;
-    root->addChild(label);
-    label->setTouchable(false);
-    label->setSortingOrder(100000);
-    fairygui::TextFormat* format = label->getTextFormat();
-    format->enableEffect(fairygui::TextFormat::OUTLINE);
-    format->outlineColor = cocos2d::Color3B::BLACK;
-    format->outlineSize = 1;
-    struct Look {
-        float size;
-        float px, py;
-        cocos2d::Color3B colour;
-    };
-    static const cocos2d::Color3B kGreen(0, 255, 0);
-    static const Look kLooks[] = {
-        {14, 0.5f, 1.0f, cocos2d::Color3B::WHITE}, {12, 0.0f, 0.0f, kGreen},
-        {14, 0.0f, 1.0f, kGreen},                  {16, 0.0f, 0.5f, cocos2d::Color3B::WHITE},
-        {16, 0.0f, 0.5f, cocos2d::Color3B::WHITE}, {12, 0.5f, 1.0f, cocos2d::Color3B(255, 128, 0)},
-        {12, 0.0f, 1.0f, cocos2d::Color3B(255, 0, 0)}, {12, 0.0f, 1.0f, kGreen},
-        {12, 1.0f, 1.0f, kGreen},
-    };
-    if (type >= 0 && type < int32_t(std::size(kLooks))) {
-        const Look& look = kLooks[type];
-        format->fontSize = look.size;
-        format->color = look.colour;
-        label->setPivot(look.px, look.py, true);
-    }
-    label->applyTextFormat();
-    return label;
-}
-
 bool ZRScene_Game::HasLocalPlayer() const { return g_pLocalPlayer != nullptr; }
 
 bool ZRScene_Game::GetHoveredActor(HotkeyActorInfo& out) const {

@@ -152,6 +152,8 @@ public:
     uint8_t m_nOwnNormalColor = 255;
     // Health numbers in W/Y units.
     uint8_t m_bShortNumbers = 0;
+    // No on-screen notices of gained items and money.
+    uint8_t m_bNoGainNotice = 0;
     // Names whose actors are announced, the notice ("{}" name, x, y, arrow)
     // and its two palette bytes.
     std::vector<std::string> m_MarkedNames;

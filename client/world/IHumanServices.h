@@ -48,8 +48,15 @@ struct ShowMsgEntry {
     uint32_t colour2 = 0;  // 0xAARRGGBB
     int32_t fontSize = 0;
     std::string text;
-    int32_t x = 0;
-    int32_t timeMs = 0;
+    // Type 0: alpha 0-1; type 2: x; types 3 and 4: the scroll position.
+    float x = 0;
+    // Types 2, 3 and 4: y (a marquee's row offset).
+    int32_t y = 0;
+    // A marquee's speed factor.
+    float speed = 1.0f;
+    // Before the first drawing a duration, afterwards the expiry time (ms);
+    // 0xFFFFFFFF stays until cleared.
+    uint32_t timeMs = 0;
 };
 
 // The guild state the name colour reads.

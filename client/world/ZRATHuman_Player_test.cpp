@@ -1078,13 +1078,13 @@ TEST(HumanDurability, WarningsAndRepairs) {
     const ShowMsgEntry& e = w.services.entries[4];
     EXPECT_EQ(e.type, 5);
     EXPECT_EQ(e.text, "(英雄) 你的[战甲]持久已到底限，请及时修理！");  // the hero's replaces the player's
-    EXPECT_EQ(e.timeMs, 10000);
+    EXPECT_EQ(e.timeMs, 10000u);
     EXPECT_EQ(e.colour, 0xFF00FF00u);
     EXPECT_EQ(e.colour2, 0xFF000000u);
     w.services.entries[4].running = true;
     w.services.worn.erase(1);
     CheckDurabilityWarning();
-    EXPECT_EQ(w.services.entries[4].timeMs, 20000);
+    EXPECT_EQ(w.services.entries[4].timeMs, 20000u);
     EXPECT_EQ(w.services.entries[4].text, "你的[铁剑]持久已到底限，请及时修理！");
 
     // Named repair item: used, and the hero waits for the next check.

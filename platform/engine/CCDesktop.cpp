@@ -136,5 +136,18 @@ int ShowCursor(bool show) {
 
 int CursorDisplayCount() { return g_cursorCount.load(); }
 
+namespace {
+std::atomic<int> g_fakeMouseButtons{-1};
+}  // namespace
+
+int HeldMouseButtons() {
+    const int fake = g_fakeMouseButtons.load();
+    if (fake >= 0) return fake;
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    return ((buttons & SDL_BUTTON_LMASK) != 0 ? kMouseLeft : 0) | ((buttons & SDL_BUTTON_RMASK) != 0 ? kMouseRight : 0);
+}
+
+void SetFakeMouseButtons(int mask) { g_fakeMouseButtons.store(mask < 0 ? -1 : (mask & (kMouseLeft | kMouseRight))); }
+
 }  // namespace desktop
 }  // namespace cocos2d

@@ -52,5 +52,12 @@ void ClearKeyState();
 int ShowCursor(bool show);
 int CursorDisplayCount();
 
+// The mouse buttons held down right now: bit 0 the left one, bit 1 the right
+// one. Tests fix the answer with SetFakeMouseButtons (-1: the real mouse again).
+constexpr int kMouseLeft = 1;
+constexpr int kMouseRight = 2;
+int HeldMouseButtons();
+void SetFakeMouseButtons(int mask);
+
 }  // namespace desktop
 }  // namespace cocos2d

@@ -13,6 +13,7 @@
 #include "engine/CCGLView.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GList.h"
 #include "fairygui/GTextInput.h"
 #include "fairygui/UIEventType.h"
 #include "gui/UIMainModule.h"
@@ -54,6 +55,19 @@ TEST(MainScreenFlow, AChatLineAndTheValidationQuestionReachThePeer) {
         ASSERT_NE(UIMainModule::GetChatLineSender(), nullptr);
         EXPECT_EQ(input->getText(), "");
         EXPECT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602151 say 你好"); }));
+        // The peer's echo comes back as a line from "演示者" on the board.
+        auto boardHasEcho = [&] {
+            fairygui::GList* chat = main->GetChatList();
+            for (int i = 0; chat != nullptr && i < chat->getNumItems(); ++i) {
+                auto* line = dynamic_cast<fairygui::GButton*>(chat->getChildAt(i));
+                fairygui::GObject* text = line != nullptr ? line->getChild("Text") : nullptr;
+                if (text == nullptr) continue;
+                const std::string shown = text->getTagString();
+                if (shown.find("演示者") != std::string::npos && shown.find("你好") != std::string::npos) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(s.StepUntil(boardHasEcho));
 
         // The word "验证" asks the 30 s question.
         CMSG_CLIENT_SAY say;

@@ -112,6 +112,7 @@ struct Connection {
 };
 
 // The map server's keep-alive reply and the ids of its play.
+constexpr int32_t kKickId = 601018;
 constexpr int32_t kPingId = 500001;
 constexpr int32_t kPongId = 600001;
 constexpr int32_t kReconnectId = 1602002;
@@ -149,6 +150,7 @@ struct DemoPeer::Impl {
     bool playStarted = false;
     bool mapChanged = false;
     bool dropped = false;
+    bool kicked = false;
     int playConnection = -1;
 
     std::atomic<bool> stopping{false};
@@ -635,6 +637,17 @@ struct DemoPeer::Impl {
                     dropped = true;
                     line("demo-peer: game connection " + std::to_string(c.index) + " dropped");
                     return false;
+                }
+                if (options.kickAfterMs > 0 && !kicked &&
+                    now >= playStart + std::chrono::milliseconds(options.kickAfterMs)) {
+                    kicked = true;
+                    CBaseMessage kick(kKickId);
+                    kick.WriteInt32(0);
+                    Connection::Pending p;
+                    p.due = now;
+                    p.line = "peer " + std::to_string(kKickId);
+                    p.message.assign(kick.GetData(), kick.GetData() + kick.GetLength());
+                    c.pending.push_front(std::move(p));
                 }
                 if (options.mapChangeMs > 0 && !mapChanged &&
                     now >= playStart + std::chrono::milliseconds(options.mapChangeMs)) {

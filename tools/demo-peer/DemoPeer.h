@@ -36,6 +36,8 @@ struct Options {
     int mapChangeMs = 20000;
     // The game connection is dropped once, this long after the role entered (0: never).
     int dropAfterMs = 0;
+    // The map server kicks the player (601018, reason 0) once, this long after the role entered (0: never).
+    int kickAfterMs = 0;
 };
 
 // One role of the run's role table.

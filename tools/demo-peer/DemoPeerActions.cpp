@@ -50,6 +50,8 @@ bool DescribeActionRequest(CBaseMessage& in, ActionRequestView& out) {
         out.clientLine = head + " say " + OneLine(text);
         CMSG_MS_CHAT chat;
         chat.m_byTextColor = 255;
+        // A public line, so the board shows "演示者:text".
+        chat.m_byChannel = 1;
         chat.m_strSender = Utf8ToGbk("演示者");
         chat.m_strText = say.m_strText;
         auto reply = std::make_unique<CBaseMessage>(1703002);

@@ -13,6 +13,10 @@
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
 #include "messages/CGameItem.h"
+#include "messages/MsgActor.h"
+#include "messages/MsgAppearance.h"
+#include "messages/MsgCharacter.h"
+#include "messages/MsgChat.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
 
@@ -163,6 +167,18 @@ RowBuild WriteItemList(const char* bagNote) {
     };
 }
 
+// A turn or walk of an actor with its race and look.
+std::string WriteMove(const Values& v, CBaseMessage& out, std::string&) {
+    CMSG_MS_MOVE m;
+    v.num("dir", m.m_byDir);
+    v.num("x", m.m_nX);
+    v.num("y", m.m_nY);
+    v.num("race", m.m_feature.m_wValue7);
+    v.num("look", m.m_feature.m_nValue8);
+    m.Write(out);
+    return std::string();
+}
+
 // The message rows: what a scenario can send. Later demos add theirs here.
 const std::vector<MessageRow>& Rows() {
     static const std::vector<MessageRow> rows = {
@@ -297,6 +313,149 @@ const std::vector<MessageRow>& Rows() {
              v.num("m", m.m_nValue11);
              m.Write(out);
              return " " + v.raw("name");
+         }},
+        // MSG_MS2C_ACT_TURN, MSG_MS2C_ACT_WALK: an actor of a race (0 player,
+        // 50 NPC, others monsters) and look turning or walking on a cell.
+        {1702009, {U8("dir"), I16("x"), I16("y"), U16("race"), I32("look")}, WriteMove},
+        {1702010, {U8("dir"), I16("x"), I16("y"), U16("race"), I32("look")}, WriteMove},
+        // MSG_MS2C_ACT_HIT: an actor's plain hit from its cell.
+        {1702013,
+         {U8("dir"), I16("x"), I16("y")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_ATTACK m;
+             v.num("dir", m.m_byDir);
+             v.num("x", m.m_nX);
+             v.num("y", m.m_nY);
+             m.Write(out);
+             return std::string();
+         }},
+        // MSG_MS2C_ACT_STRUCK: the actor took damage from an attacker; its health after it.
+        {1702030,
+         {I64("damage"), I64("hp"), I64("maxhp"), I64("mp"), I64("maxmp"), U64("attacker")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_STRUCK m;
+             v.num("damage", m.m_nDamage);
+             v.num("hp", m.m_nHP);
+             v.num("maxhp", m.m_nMaxHP);
+             v.num("mp", m.m_nMP);
+             v.num("maxmp", m.m_nMaxMP);
+             v.num("attacker", m.m_nAttackerId);
+             m.Write(out);
+             return std::string();
+         }},
+        // MSG_MS2C_ACT_DEATH: the actor dies on its cell.
+        {1702032,
+         {U8("dir"), I16("x"), I16("y"), U16("race"), I32("look")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_DEATH m;
+             v.num("dir", m.m_byDir);
+             v.num("x", m.m_nX);
+             v.num("y", m.m_nY);
+             v.num("race", m.m_feature.m_wValue7);
+             v.num("look", m.m_feature.m_nValue8);
+             m.Write(out);
+             return std::string();
+         }},
+        // MSG_MS2C_NORMAL_MOVEOBJ_NAMEINFO: a monster's or NPC's name, owner, level and health.
+        {1703004,
+         {Text("name"), Text("owner"), U8("colour"), I32("level"), I64("hp"), I64("maxhp")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_MOVEOBJ_NAMEINFO m;
+             v.text("name", m.m_strName);
+             v.text("owner", m.m_strText2);
+             v.num("colour", m.m_byValue7);
+             v.num("level", m.m_nValue4);
+             v.num("hp", m.m_nValue6);
+             v.num("maxhp", m.m_nValue5);
+             m.Write(out);
+             return " " + v.raw("name");
+         }},
+        // MSG_MS2C_NORMAL_PLAYER_NAMEINFO: another player's name and guild.
+        {1703005,
+         {Text("name"), Text("guild"), U8("colour")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_PLAYER_NAMEINFO m;
+             v.text("name", m.m_strName);
+             v.text("guild", m.m_strText2);
+             v.num("colour", m.m_byValue5);
+             m.Write(out);
+             return " " + v.raw("name");
+         }},
+        // MSG_MS2C_NORMAL_HINT: kind (7 mid-screen notice, 2 marquee, 10 at
+        // the pointer ...), text, palette colours, size, time, x and y.
+        {1703001,
+         {U8("kind"), Text("text"), U8("colour"), U8("back"), U8("size"), U8("time"), I16("x"), I16("y")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_HINT m;
+             v.num("kind", m.m_byKind);
+             v.text("text", m.m_strText);
+             v.num("colour", m.m_byTextColor);
+             v.num("back", m.m_byBackColor);
+             v.num("size", m.m_bySize);
+             v.num("time", m.m_byTime);
+             v.num("x", m.m_nXOffset);
+             v.num("y", m.m_nYOffset);
+             m.Write(out);
+             return " " + v.raw("kind");
+         }},
+        // MSG_MS2C_NORMAL_CHAT: a chat line of a channel (1 public with the
+        // speaker's bubble, 6 private) from a sender.
+        {1703002,
+         {U8("channel"), U8("colour"), U8("back"), Text("sender"), Text("text")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_CHAT m;
+             v.num("channel", m.m_byChannel);
+             v.num("colour", m.m_byTextColor);
+             v.num("back", m.m_byBackColor);
+             v.text("sender", m.m_strSender);
+             v.text("text", m.m_strText);
+             m.Write(out);
+             return " " + v.raw("channel");
+         }},
+        // MSG_MS2C_NORMAL_ABILITY: level, health, mana and the first currency.
+        {1703012,
+         {I16("level"), I64("hp"), I64("maxhp"), I64("mp"), I64("maxmp"), I64("gold")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_ABILITY m;
+             v.num("level", m.m_ability.m_nLevel);
+             v.num("hp", m.m_ability.m_nHP);
+             v.num("maxhp", m.m_ability.m_nMaxHP);
+             v.num("mp", m.m_ability.m_nMP);
+             v.num("maxmp", m.m_ability.m_nMaxMP);
+             v.num("gold", m.m_nValue5);
+             m.Write(out);
+             return std::string();
+         }},
+        // MSG_MS2C_NORMAL_HEALTHSPELLCHANGED: health and mana now.
+        {1703013,
+         {I64("hp"), I64("maxhp"), I64("mp"), I64("maxmp"), I64("value")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_HEALTHSPELLCHANGED m;
+             v.num("hp", m.m_nHP);
+             v.num("maxhp", m.m_nMaxHP);
+             v.num("mp", m.m_nMP);
+             v.num("maxmp", m.m_nMaxMP);
+             v.num("value", m.m_nValue);
+             m.Write(out);
+             return std::string();
+         }},
+        // MSG_MS2C_NORMAL_MONEYCHANGED: the first two currencies, with the gain notice when notify is set.
+        {1703080,
+         {U8("notify"), I64("c1"), I64("c2")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_MONEYCHANGED m;
+             v.num("notify", m.m_byNotify);
+             int64_t amount = 0;
+             if (!v.raw("c1").empty()) {
+                 v.num("c1", amount);
+                 m.SetAmount(1, amount);
+             }
+             if (!v.raw("c2").empty()) {
+                 v.num("c2", amount);
+                 m.SetAmount(2, amount);
+             }
+             m.Write(out);
+             return std::string();
          }},
     };
     return rows;
@@ -488,6 +647,40 @@ Scenario DemoScenario() {
     // The bag's 金创药(小量) grows from 5 to 8, with the gain notice.
     enter.push_back(step(1703236, {{"notice", "1"}, {"count", "8"}, {"id", "1001"}, {"name", "金创药(小量)"}}));
     enter.back().delayMs = 200;
+    // The map comes alive: three monsters, the NPC and a second player with
+    // their names, a welcome notice and a marquee, chat lines, the player's
+    // numbers, monsters hitting the player and one of them dying.
+    auto at = [&](uint32_t delay, int32_t id, std::vector<std::pair<std::string, std::string>> fields) {
+        enter.push_back(step(id, std::move(fields)));
+        enter.back().delayMs = delay;
+    };
+    at(1000, 1702009, {{"object", "40001"}, {"dir", "6"}, {"x", "36"}, {"y", "24"}, {"race", "80"}, {"look", "1"}});
+    at(0, 1702009, {{"object", "40002"}, {"dir", "0"}, {"x", "33"}, {"y", "27"}, {"race", "80"}, {"look", "1"}});
+    at(0, 1702009, {{"object", "40003"}, {"dir", "2"}, {"x", "28"}, {"y", "26"}, {"race", "80"}, {"look", "1"}});
+    at(0, 1702009, {{"object", "50001"}, {"dir", "4"}, {"x", "35"}, {"y", "21"}, {"race", "50"}, {"look", "1"}});
+    at(0, 1702009, {{"object", "20001"}, {"dir", "2"}, {"x", "30"}, {"y", "25"}, {"race", "0"}});
+    at(300, 1702010, {{"object", "40001"}, {"dir", "6"}, {"x", "35"}, {"y", "24"}, {"race", "80"}, {"look", "1"}});
+    for (const char* id : {"40001", "40002", "40003"})
+        at(0, 1703004, {{"object", id}, {"name", std::string("骷髅") + id}, {"level", "5"}, {"hp", "60"}, {"maxhp", "60"}});
+    at(0, 1703004, {{"object", "50001"}, {"name", "老兵"}, {"level", "1"}});
+    at(0, 1703005, {{"object", "20001"}, {"name", kDemoSecondPlayer}, {"guild", "演示行会"}});
+    at(200, 1703001, {{"kind", "7"}, {"text", "欢迎来到演示世界"}, {"colour", "255"}});
+    at(0, 1703001, {{"kind", "2"}, {"text", "这是演示服务器的走马灯公告"}, {"colour", "255"}, {"back", "0"}, {"time", "3"}});
+    at(300, 1702010, {{"object", "50001"}, {"dir", "4"}, {"x", "35"}, {"y", "22"}, {"race", "50"}, {"look", "1"}});
+    at(300, 1703002, {{"object", "20001"}, {"channel", "1"}, {"colour", "255"}, {"sender", kDemoSecondPlayer},
+                      {"text", "大家好！"}});
+    at(0, 1703002, {{"channel", "6"}, {"colour", "255"}, {"sender", kDemoSecondPlayer}, {"text", "你好，欢迎来玩！"}});
+    at(0, 1703012, {{"object", "10001"}, {"level", "10"}, {"hp", "100"}, {"maxhp", "100"}, {"mp", "50"},
+                    {"maxmp", "50"}, {"gold", "1000"}});
+    at(0, 1703080, {{"notify", "1"}, {"c1", "1250"}});
+    at(500, 1702013, {{"object", "40001"}, {"dir", "6"}, {"x", "35"}, {"y", "24"}});
+    at(0, 1702030, {{"object", "10001"}, {"damage", "12"}, {"hp", "88"}, {"maxhp", "100"}, {"mp", "50"},
+                    {"maxmp", "50"}, {"attacker", "40001"}});
+    at(500, 1702013, {{"object", "40002"}, {"dir", "0"}, {"x", "33"}, {"y", "27"}});
+    at(0, 1702030, {{"object", "10001"}, {"damage", "9"}, {"hp", "79"}, {"maxhp", "100"}, {"mp", "50"},
+                    {"maxmp", "50"}, {"attacker", "40002"}});
+    at(0, 1703013, {{"object", "10001"}, {"hp", "79"}, {"maxhp", "100"}, {"mp", "50"}, {"maxmp", "50"}});
+    at(500, 1702032, {{"object", "40003"}, {"dir", "2"}, {"x", "28"}, {"y", "26"}, {"race", "80"}, {"look", "1"}});
     auto& change = s.steps(ScenarioPhase::MapChange);
     change.push_back(step(1703011, {{"dir", "4"}, {"x", "20"}, {"y", "16"}, {"map", kDemoMap2}, {"mapid", kDemoMap2}}));
     change.push_back(logon("20", "16"));

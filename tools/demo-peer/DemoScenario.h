@@ -74,8 +74,11 @@ inline constexpr size_t kMaxScenarioText = 256;  // bytes of a text value
 
 // The built-in scenario "demo": map "demo", the log-on, the three server
 // configurations, the bag, storage and hero bag lists, two ground items (the
-// second one named kDemoRareGroundItem) and a bag count change; on the map
-// change map "demo2" and a new log-on.
+// second one named kDemoRareGroundItem) and a bag count change; then three
+// monsters, the NPC and the second player kDemoSecondPlayer with their names,
+// a welcome notice and a marquee, a public and a private chat line, the
+// player's abilities, money and health, two monsters hitting the player and
+// one dying; on the map change map "demo2" and a new log-on.
 Scenario DemoScenario();
 // Map names and cells of the demo scenario (the demo root's worlds).
 inline constexpr const char* kDemoMap = "demo";
@@ -83,6 +86,8 @@ inline constexpr const char* kDemoMap2 = "demo2";
 // The demo's second ground item: announced in the chat when the client's item
 // tip list names it.
 inline constexpr const char* kDemoRareGroundItem = "魔法戒指";
+// The second player the demo shows beside the role.
+inline constexpr const char* kDemoSecondPlayer = "演示玩家";
 
 // The text of a scenario file holding these scenarios.
 std::string WriteScenarios(const std::vector<Scenario>& scenarios);

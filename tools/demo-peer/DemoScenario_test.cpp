@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
 #include "messages/CGameItem.h"
+#include "messages/MsgAppearance.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
 #include "testing/TempDir.h"
@@ -192,8 +194,15 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     const auto& enter = demo.steps(ScenarioPhase::Enter);
     std::vector<int32_t> ids;
     for (const ScenarioStep& s : enter) ids.push_back(s.id);
-    EXPECT_EQ(ids, (std::vector<int32_t>{1703011, 1703010, 1703250, 1703251, 1703252, 1703020, 1703021, 1703198,
-                                         1703056, 1703056, 1703236}));
+    // The entry and the containers first, then the map comes alive.
+    ASSERT_GT(ids.size(), 11u);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 11),
+              (std::vector<int32_t>{1703011, 1703010, 1703250, 1703251, 1703252, 1703020, 1703021, 1703198, 1703056,
+                                    1703056, 1703236}));
+    const std::vector<int32_t> play(ids.begin() + 11, ids.end());
+    for (int32_t id : {1702009, 1702010, 1703004, 1703005, 1703001, 1703002, 1703012, 1703080, 1702013, 1702030,
+                       1703013, 1702032})
+        EXPECT_NE(std::find(play.begin(), play.end(), id), play.end()) << id;
     EXPECT_EQ(enter[0].delayMs, 1000u);  // the client's game scene takes the connection first
 
     std::string line;
@@ -302,11 +311,19 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(count.m_nValue, 8);
     EXPECT_EQ(count.m_nCount, 1);
     uint32_t itemsDelay = 0;
-    for (size_t i = 5; i < enter.size(); ++i) {
+    for (size_t i = 5; i < 11; ++i) {
         EXPECT_GT(enter[i].delayMs, 0u) << i;  // spaced a little
         itemsDelay += enter[i].delayMs;
     }
     EXPECT_LE(itemsDelay, 1000u);
+    // The second player's name as the client reads it.
+    const auto named = std::find_if(enter.begin(), enter.end(), [](const ScenarioStep& s) { return s.id == 1703005; });
+    ASSERT_NE(named, enter.end());
+    CBaseMessage nameMsg;
+    Received(*named, nameMsg);
+    CMSG_MS_PLAYER_NAMEINFO nameInfo;
+    nameInfo.Read(nameMsg);
+    EXPECT_EQ(nameInfo.m_strName, Utf8ToGbk(demopeer::kDemoSecondPlayer));
 
     const auto& change = demo.steps(ScenarioPhase::MapChange);
     ASSERT_EQ(change.size(), 2u);

@@ -1,0 +1,272 @@
+// The game scene's actor action handlers: moves, turns, rushes, hits, spells,
+// deaths and hits taken reach the actors' queues or the actor router.
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "core/ZREngine.h"
+#include "engine/CCLog.h"
+#include "gui/UIMainModule.h"
+#include "messages/MessageIds.h"
+#include "messages/MsgActor.h"
+#include "play/ZRProtocol.h"
+#include "scene/ZRScene_Game.h"
+#include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRActorOverhead.h"
+#include "world/ZRWorldHost.h"
+
+namespace {
+
+constexpr int32_t kIdHeavyHit = 1702014;
+constexpr int32_t kIdSitDown = 1702011;
+constexpr int32_t kIdDeath = 1702032;
+constexpr int32_t kIdMagicFireFail = 1703074;
+constexpr int16_t kHeavyHitEffectLevel = 108;
+constexpr uint32_t kShieldBlockMask = 0x200800;
+
+const char* const kMagicFireFailTexts[] = {
+    "地图限制不允许使用该技能", "技能开关未开启", "预热中", "冷却中", "冰冻中", "MP不足", "内功不足", "符或粉不足",
+    "麻痹/定身(不能移动, 伤害加倍)受到伤害解除(ESS_DONTMOVE)", "不是战士技能", "超出攻击范围", "非法的施展对象",
+    "配置错误", "技能已禁用", "技能未学习", "不是主动技能", "地图区域不允许使用", "攻击路径有阻挡, 不可通过",
+    "目标丢失", "指定方向无可用位置", "达到技能随从数量限制", "达到召唤随从数量限制", "达到总随从数量限制",
+    "达到参数指定随从数量限制", "对象创建失败", "状态不存在", "状态已存在", "当前状态不允许施展该技能",
+    "附加的状态不匹配", "冰冻状态不可使用该技能", "石化等不可移动状态不可使用该技能", "等级限制", "分身数量限制",
+    "目标位置是不可移动位置", "盾已存在", "无空闲位置", "连击技能步骤错误", "动作切换时间检查未通过",
+    "魔法间隔检查未通过", "其它未整理",
+};
+
+bool Option(const char* name) {
+    ValueSystem* values = ValueSystem::GetInstance();
+    return values != nullptr && values->GetBool(name, true);
+}
+
+const ClientSetupTable* Setup() {
+    ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    return settings != nullptr ? &settings->m_clientSetup : nullptr;
+}
+
+// The whole message into a copy made with the dispatch context; read position on the body.
+void CopyInto(ZRClientMessage& copy, const CBaseMessage& message, int32_t newId = 0) {
+    copy.Assign(message.GetData(), message.GetLength());
+    copy.ParseHeader();
+    if (newId != 0) copy.SetId(newId);
+    copy.SeekToBody();
+}
+
+bool IsLocalPlayerId(uint64_t id) { return g_pLocalPlayer != nullptr && g_pLocalPlayer->m_nObjectId == id; }
+
+// Whether numbers float over struck actors: the "Bleed" setting hands the
+// choice to the option, without it they always do.
+bool StruckNumbersOn() {
+    const ClientSetupTable* setup = Setup();
+    if (setup != nullptr && setup->Bleed) return Option("CXX-基础-数字显血");
+    return true;
+}
+
+bool ShowsNumberFor(const ZRActorObject* actor) {
+    const ClientSetupTable* setup = Setup();
+    if (setup == nullptr) return false;
+    return actor == g_pLocalPlayer ? setup->HumStruckShowNumber : setup->MonStruckShowNumber;
+}
+
+void StruckPose(ZRActorObject* actor, ZRClientMessage& copy) {
+    if (actor->GetRace() != 0 || !Option("CXX-基础-稳如泰山")) actor->RemoveQueuedMsg(copy);
+}
+
+}  // namespace
+
+const char* MagicFireFailText(int32_t reason) {
+    if (reason < 1 || size_t(reason) > std::size(kMagicFireFailTexts)) return nullptr;
+    return kMagicFireFailTexts[reason - 1];
+}
+
+bool AutoShieldDue(const ZRActorObject& player) {
+    const ClientSetupTable* setup = Setup();
+    return player.m_nJob == 1 && (player.m_nStateFlags & kShieldBlockMask) == 0 && setup != nullptr &&
+           setup->AttackDun && Option("CXX-技能-被攻击开盾");
+}
+
+void ZRScene_Game::RouteCopy(CBaseMessage& message, tagMsgStatus& status, int32_t newId) {
+    ZRClientMessage copy(0, status.frameTime, status.arrivalTime);
+    CopyInto(copy, message, newId);
+    ProcessActorMsg(copy);
+}
+
+void ZRScene_Game::PushCopy(CBaseMessage& message, tagMsgStatus& status) {
+    ZRActorObject* actor = FindActorById(message.GetObjectId());
+    if (actor == nullptr) return;
+    ZRClientMessage copy(0, status.frameTime, status.arrivalTime);
+    CopyInto(copy, message);
+    actor->PushMsg(copy);
+}
+
+void ZRScene_Game::OnTurn(CBaseMessage& message, tagMsgStatus& status) { RouteCopy(message, status); }
+
+void ZRScene_Game::OnRoutedActorMsg(CBaseMessage& message, tagMsgStatus& status) { RouteCopy(message, status); }
+
+void ZRScene_Game::OnRush(CBaseMessage& message, tagMsgStatus& status) {
+    m_nRushSentTime = 0;
+    RouteCopy(message, status);
+}
+
+void ZRScene_Game::OnRushFail(CBaseMessage&, tagMsgStatus&) { m_nRushSentTime = 0; }
+
+void ZRScene_Game::OnWalk(CBaseMessage& message, tagMsgStatus& status) {
+    // The local player's own moves are played from its own requests.
+    if (IsLocalPlayerId(message.GetObjectId())) return;
+    RouteCopy(message, status);
+}
+
+void ZRScene_Game::OnFoxState(CBaseMessage& message, tagMsgStatus&) { message.ReadUInt8(); }
+
+void ZRScene_Game::OnPushedAction(CBaseMessage& message, tagMsgStatus& status) { PushCopy(message, status); }
+
+void ZRScene_Game::OnFlyAxe(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_FLYAXE axe;
+    axe.Read(message);
+    PushCopy(message, status);
+}
+
+void ZRScene_Game::OnLighting(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_LIGHTING lighting;
+    lighting.Read(message);
+    PushCopy(message, status);
+}
+
+void ZRScene_Game::OnMoveFail(CBaseMessage& message, tagMsgStatus&) {
+    // Answers the player's own move; without a player there is nothing to put back.
+    if (g_pLocalPlayer == nullptr) return;
+    CMSG_MS_MOVE move;
+    move.Read(message);
+    const int32_t targetX = g_moveTargetX;
+    const int32_t targetY = g_moveTargetY;
+    g_moveTargetX = g_moveTargetY = -1;
+    g_pLocalPlayer->m_nAttackAction = 0;
+    g_pLocalPlayer->m_nCurAction = 0;
+    g_pLocalPlayer->m_nActionTime = 0;
+    g_pLocalPlayer->m_nLastAction = 0;
+    g_pLocalPlayer->m_nCellX = move.m_nX;
+    g_pLocalPlayer->m_nCellY = move.m_nY;
+    g_pLocalPlayer->m_nDir = move.m_byDir;
+    g_pLocalPlayer->RemoveQueuedRequests();
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->m_bActionPending = 0;
+    if (targetX >= 0 && targetY >= 0) {
+        if (g_moveStepMode == 2) g_moveStepMode = 1;
+        g_moveTargetX = targetX;
+        g_moveTargetY = targetY;
+    }
+}
+
+void ZRScene_Game::OnButch(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_BUTCH butch;
+    butch.Read(message);
+    // Without a local player there is no own butchering to tell apart.
+    if (g_pLocalPlayer == nullptr || IsLocalPlayerId(message.GetObjectId())) return;
+    ZRActorObject* actor = FindActorById(message.GetObjectId());
+    if (actor == nullptr) return;
+    ZRClientMessage copy(0, status.frameTime, status.arrivalTime);
+    CopyInto(copy, message, kIdSitDown);
+    actor->PushMsg(copy);
+}
+
+void ZRScene_Game::OnHit(CBaseMessage& message, tagMsgStatus& status) {
+    if (g_pLocalPlayer == nullptr || IsLocalPlayerId(message.GetObjectId())) return;
+    ZRActorObject* attacker = FindActorById(message.GetObjectId());
+    if (attacker == nullptr) return;
+    ZRClientMessage copy(0, status.frameTime, status.arrivalTime);
+    CopyInto(copy, message);
+    attacker->PushMsg(copy);
+    if (message.GetId() == kIdHeavyHit) {
+        CMSG_MS_ATTACK attack;
+        attack.Read(message);
+        if (attack.m_nSkillLevel == kHeavyHitEffectLevel) attacker->m_bHeavyHitEffect = 1;
+    }
+}
+
+void ZRScene_Game::OnMagicFireFail(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_ACT_MAGICFIREFAIL fail;
+    fail.Read(message);
+    const char* text = MagicFireFailText(fail.m_nValue);
+    if (text != nullptr && Option("CXX-技能-释放失败提示"))
+        AddChatLine(0xFF005A00u, 0xFFFFFFFFu, false, nullptr, text, std::string());
+    if (ZRActorObject* actor = FindActorById(message.GetObjectId())) {
+        // An empty message of the same id ends the caster's spell action.
+        ZRClientMessage end(0, status.frameTime, status.arrivalTime, kIdMagicFireFail);
+        end.SetObjectId(message.GetObjectId());
+        end.SeekToBody();
+        actor->PushMsg(end);
+    }
+    if (g_pLocalPlayer != nullptr) {
+        g_pLocalPlayer->m_nCurAction = 0;
+        g_pLocalPlayer->m_nActionTime = 0;
+        g_pLocalPlayer->m_nLastAction = 0;
+    }
+}
+
+void ZRScene_Game::OnDeath(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_DEATH death;
+    death.Read(message);
+    ZRActorObject* actor = FindActorById(message.GetObjectId());
+    if (actor == nullptr) {
+        // An actor the client never saw is created dead by the router.
+        RouteCopy(message, status, kIdDeath);
+        return;
+    }
+    ZRClientMessage copy(0, status.frameTime, status.arrivalTime);
+    CopyInto(copy, message);
+    actor->PushMsg(copy);
+    actor->m_Ability.m_nHP = 0;
+    actor->m_nInternalPower = -1;
+    actor->m_Ability.m_nMP = int64_t(death.m_nValue2);
+}
+
+void ZRScene_Game::OnStruck(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_STRUCK struck;
+    struck.Read(message);
+    ZRActorObject* actor = FindActorById(message.GetObjectId());
+    if (actor == nullptr) return;
+    if (StruckNumbersOn() && ShowsNumberFor(actor)) {
+        uint64_t attacker = struck.m_nAttackerId;
+        ShowFloatingDamage(actor, int64_t(uint64_t(0) - uint64_t(struck.m_nDamage)), attacker, 0, 0);
+    }
+    if (actor == g_pLocalPlayer && AutoShieldDue(*actor)) {
+        int32_t x = actor->m_nCellX;
+        int32_t y = actor->m_nCellY;
+        if (IWorldHost* host = GetWorldHost()) host->GetMouseCell(x, y);
+        m_QueuedCast = QueuedCast{m_nCurTime, x, y, kAutoShieldSkill, 0};
+    }
+    ZRClientMessage copy(0, status.frameTime, status.arrivalTime);
+    CopyInto(copy, message);
+    StruckPose(actor, copy);
+    // The current HP only falls here; a late message must not heal.
+    if (struck.m_nHP < actor->m_Ability.m_nHP) actor->m_Ability.m_nHP = struck.m_nHP;
+    actor->m_Ability.m_nMaxHP = struck.m_nMaxHP;
+    actor->m_Ability.m_nMP = struck.m_nMP;
+    actor->m_Ability.m_nMaxMP = struck.m_nMaxMP;
+}
+
+void ZRScene_Game::OnStruckEx(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_STRUCK_EX struck;
+    struck.Read(message);
+    ZRActorObject* actor = FindActorById(message.GetObjectId());
+    if (actor == nullptr) return;
+    if (StruckNumbersOn() && ShowsNumberFor(actor)) {
+        int32_t kind = struck.m_byNumberStyle;
+        int32_t extra = 0;
+        if (kind == 2) {
+            kind = 0;
+            extra = 1;
+        }
+        uint64_t attacker = struck.m_nAttackerId;
+        ShowFloatingDamage(actor, int64_t(uint64_t(0) - uint64_t(struck.m_nDamage)), attacker, kind, extra);
+    }
+    ZRClientMessage copy(0, status.frameTime, status.arrivalTime);
+    CopyInto(copy, message);
+    StruckPose(actor, copy);
+    actor->m_Ability.m_nHP = struck.m_nHP;
+    actor->m_Ability.m_nMaxHP = struck.m_nMaxHP;
+    actor->m_Ability.m_nMP = struck.m_nMP;
+    actor->m_Ability.m_nMaxMP = struck.m_nMaxMP;
+}

@@ -1,0 +1,379 @@
+// The game scene's mouse input: the held buttons of every frame, the clicks
+// the map layer hands over, targets, the actor under the pointer, the ground
+// item to pick up and the cell tests of movement.
+#include <algorithm>
+
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+#include "core/ZRText.h"
+#include "engine/CCDesktop.h"
+#include "engine/CCDirector.h"
+#include "engine/CCGLView.h"
+#include "gui/UIMainModule.h"
+#include "logic/ZRBag.h"
+#include "logic/ZRItem.h"
+#include "messages/MsgActor.h"
+#include "messages/MsgPlayerInfo.h"
+#include "net/CTCPClientSocket.h"
+#include "net/ZRClient.h"
+#include "play/ZRProtection.h"
+#include "scene/ZRScene_Game.h"
+#include "settings/ValueSystem.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRMap.h"
+#include "world/ZRMapLayer.h"
+#include "world/ZRWorldHost.h"
+
+namespace {
+
+constexpr int32_t kRaceNpc = 50;
+constexpr int32_t kIdClickNpc = 1602025;
+constexpr int32_t kIdQueryUserState = 1602009;
+constexpr int32_t kIdTurn = 1601005;
+constexpr int32_t kIdRush = 1702005;
+constexpr uint32_t kClickGapMs = 500;
+constexpr uint32_t kMapChangeSettleMs = 50;
+constexpr float kMoveLockSeconds = 1.0f;
+constexpr float kNearX = 72.0f;
+constexpr float kNearY = 48.0f;
+constexpr int32_t kCellW = 48;
+constexpr int32_t kCellH = 32;
+
+ZRMap* Map() { return g_pEngine != nullptr ? g_pEngine->getMap() : nullptr; }
+
+bool SendOnGame(int32_t id, uint64_t objectId, const CMsgBody* body) {
+    ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
+    if (client == nullptr || client->m_pClientSocket == nullptr) return false;
+    return client->m_pClientSocket->SendMessage(id, &objectId, body);
+}
+
+bool Option(const char* name) {
+    ValueSystem* values = ValueSystem::GetInstance();
+    return values != nullptr && values->GetBool(name, true);
+}
+
+bool IsOtherLiving(const ZRActorObject* actor) {
+    return actor != nullptr && actor != g_pLocalPlayer && actor->m_bSelectable && !actor->m_bDead;
+}
+
+// The cell one step from (x, y) in a direction 0-7 (0 up, clockwise).
+void StepOneCell(int32_t dir, int32_t& x, int32_t& y) {
+    static const int32_t dx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    static const int32_t dy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    const int32_t d = ((dir % 8) + 8) % 8;
+    x += dx[d];
+    y += dy[d];
+}
+
+}  // namespace
+
+// The NPC no-click marker is not among the actor's known fields yet: every NPC takes clicks.
+bool NpcTakesClicks(const ZRActorObject&) { return true; }
+
+bool ZRScene_Game::WindowActive() const {
+    if (!cocos2d::Director::hasInstance()) return false;
+    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+    (void)view;
+    void* window = g_pEngine != nullptr ? g_pEngine->m_hMainWindow : nullptr;
+    return cocos2d::desktop::HasKeyboardFocus(window) && g_pEngine != nullptr && !g_pEngine->m_bPaused;
+}
+
+void ZRScene_Game::PointerToCell() {
+    ZRMap* map = Map();
+    if (map == nullptr) return;
+    WorldPoint point{m_Pointer.m_fMouseX, m_Pointer.m_fMouseY};
+    if (m_pMapLayer != nullptr) {
+        point.x -= m_pMapLayer->getPositionX();
+        point.y -= m_pMapLayer->getPositionY();
+    }
+    map->PixelToCell(point, m_nMouseCellX, m_nMouseCellY);
+    m_nMoveCellX = m_nMouseCellX;
+    m_nMoveCellY = m_nMouseCellY;
+}
+
+void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
+    // 1: the buttons, only while the window has the keyboard and is not minimised.
+    m_bLeftReleased = 0;
+    if (WindowActive()) {
+        const bool wasLeft = m_bLeftDown != 0;
+        const int held = cocos2d::desktop::HeldMouseButtons();
+        m_bLeftDown = (held & cocos2d::desktop::kMouseLeft) != 0;
+        m_bRightDown = (held & cocos2d::desktop::kMouseRight) != 0;
+        if (wasLeft && !m_bLeftDown) m_bLeftReleased = 1;
+    } else {
+        m_bLeftDown = m_bRightDown = 0;
+    }
+    // 2-3: the cell and the actor under the pointer.
+    PointerToCell();
+    ZRMap* map = Map();
+    if (!g_bMapClearing && !g_bMapSwitchWait && map != nullptr && map->IsLoaded() && m_pMapLayer != nullptr) {
+        g_pMouseActor = GetActorPickup(m_Pointer.m_fMouseX - m_pMapLayer->getPositionX(),
+                                       m_Pointer.m_fMouseY - m_pMapLayer->getPositionY(), true, true);
+    } else {
+        g_pMouseActor = nullptr;
+    }
+    StepMoveLock(dt);
+    const bool freePointer = m_Pointer.m_bClickOnUI == 0 && m_nClickUsed == 0;
+    if (freePointer && (g_pLocalPlayer == nullptr || g_pLocalPlayer->m_nCurAction != kIdRush) && !m_bCtrlDown &&
+        m_bLeftDown && !m_bRightDown && ((m_bShiftDown && !m_bAltDown) || (m_bAltDown && !m_bShiftDown))) {
+        // Swinging and butchering belong to the player-action code; movement waits.
+        m_bAutoMoving = 0;
+        g_moveStepMode = 0;
+        g_moveTargetX = g_moveTargetY = -1;
+        return;
+    }
+    // 9-10: held buttons walk (left) or run (right) towards the pointer.
+    const bool stop = (!m_bLeftDown && !m_bRightDown) || !m_bMoveAllowed ||
+                      (!m_bAutoMoving && (m_Pointer.m_bClickOnUI || m_Pointer.m_bLeftPressUsed ||
+                                          m_Pointer.m_bRightPressUsed)) ||
+                      (m_bLeftDown && (m_bAltDown || m_bShiftDown)) || now < m_nLastTurnTime + m_nTurnMoveDelayMs;
+    if (stop) {
+        // Until the protocol tells its own path walks apart, a stop only ends
+        // the movement the held buttons started.
+        const bool wasMoving = m_bAutoMoving != 0;
+        m_bAutoMoving = 0;
+        m_bAttackStarted = UpdateAutoMove();
+        if (!m_bAttackStarted && wasMoving) {
+            g_moveStepMode = 0;
+            g_moveTargetX = g_moveTargetY = -1;
+        }
+        return;
+    }
+    m_bAutoMoving = 1;
+    g_moveStepMode = m_bRightDown ? 2 : 1;
+    if (map != nullptr && now > map->m_nMapChangeTime + kMapChangeSettleMs) {
+        g_moveTargetX = m_nMoveCellX;
+        g_moveTargetY = m_nMoveCellY;
+    }
+}
+
+void ZRScene_Game::StepMoveLock(float dt) {
+    if (!m_bMoveAllowed || m_nClickUsed == 1 || m_nSwingSent == 1) {
+        m_fMoveLockTime += dt;
+        if (m_fMoveLockTime > kMoveLockSeconds) {
+            m_bMoveAllowed = 1;
+            m_nClickUsed = 0;
+            m_nSwingSent = 0;
+            m_fMoveLockTime = 0;
+        }
+    } else {
+        m_fMoveLockTime = 0;
+    }
+}
+
+bool ZRScene_Game::ProcessMouseClick() {
+    m_bNeedHide = 1;
+    m_nNeedHideFlags = 7;
+    PointerToCell();
+    if (m_Pointer.m_bClickOnUI) return true;
+    const float layerX = m_pMapLayer != nullptr ? m_pMapLayer->getPositionX() : 0.0f;
+    const float layerY = m_pMapLayer != nullptr ? m_pMapLayer->getPositionY() : 0.0f;
+    ZRActorObject* actor = GetActorPickup(m_Pointer.m_fMouseX - layerX, m_Pointer.m_fMouseY - layerY, false, false);
+    if (ProcessClickNpc(actor)) return true;
+    return ProcessClickAutoAttack(actor);
+}
+
+bool ZRScene_Game::ProcessMouseClickRight() {
+    const uint32_t t = m_nCurTime;
+    ZRActorObject* actor = g_pMouseActor;
+    if (m_bCtrlDown && !m_bAltDown && !m_bShiftDown && actor != nullptr && actor != g_pLocalPlayer &&
+        actor->m_nKind == 0 && t - m_nLastQueryTime >= kClickGapMs) {
+        m_nLastQueryTime = t;
+        if (SendOnGame(kIdQueryUserState, actor->m_nObjectId, nullptr)) return true;
+    }
+    if (m_bAltDown && !m_bCtrlDown && !m_bShiftDown && actor != nullptr) {
+        // A whisper to the actor under the pointer; the server expects its name in GB18030.
+        const std::string line = "/" + Utf8ToGbk(actor->m_strName) + " ";
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->SetChatInput(line);
+        return true;
+    }
+    if (!m_bAltDown && g_pLocalPlayer != nullptr) {
+        const float px = m_Pointer.m_fMouseX - (m_pMapLayer != nullptr ? m_pMapLayer->getPositionX() : 0.0f);
+        const float py = m_Pointer.m_fMouseY - (m_pMapLayer != nullptr ? m_pMapLayer->getPositionY() : 0.0f);
+        const float ox = float(g_pLocalPlayer->m_nScreenX);
+        const float oy = float(g_pLocalPlayer->m_nScreenY);
+        if (std::abs(px - ox) <= kNearX && std::abs(py - oy) <= kNearY) {
+            // The pointer is near the player: the right press only turns it.
+            const int32_t dir = GetDirection8(int(ox), int(-oy), int(px), int(-py));
+            if (!IsReconnect() && t - m_nLastTurnTime > m_nTurnIntervalMs && g_pLocalPlayer->m_nCurAction == 0 &&
+                dir != g_pLocalPlayer->m_nDir) {
+                CMSG_CLIENT_MOVE turn;
+                turn.m_byDir = uint8_t(dir);
+                turn.m_nX = int16_t(g_pLocalPlayer->m_nCellX);
+                turn.m_nY = int16_t(g_pLocalPlayer->m_nCellY);
+                SendOnGame(kIdTurn, g_pLocalPlayer->m_nObjectId, &turn);
+                ZRClientMessage pushed(0, int32_t(t), int32_t(t), kIdTurn);
+                pushed.SetObjectId(g_pLocalPlayer->m_nObjectId);
+                turn.Write(pushed);
+                pushed.SeekToBody();
+                g_pLocalPlayer->PushMsg(pushed);
+            }
+            m_nLastTurnTime = t;
+            return false;
+        }
+    }
+    m_bDigLock = 0;
+    return false;
+}
+
+bool ZRScene_Game::ProcessClickNpc(ZRActorObject* actor) {
+    if (actor == nullptr || actor->GetRace() != kRaceNpc) return false;
+    const uint32_t now = m_nCurTime;
+    if (m_nLastNpcClick != 0 && now - m_nLastNpcClick < kClickGapMs) return true;
+    if (NpcTakesClicks(*actor)) SendOnGame(kIdClickNpc, actor->m_nObjectId, nullptr);
+    m_nLastNpcClick = now == 0 ? 1 : now;
+    return true;
+}
+
+bool ZRScene_Game::ProcessClickMagic(ZRActorObject*) { return false; }
+
+void ZRScene_Game::ProcessClickReplaceTarget(ZRActorObject* actor) {
+    if (actor == nullptr || actor->m_bDead || actor == g_pLocalPlayer) {
+        g_pTargetActor = nullptr;
+        if (actor != nullptr && actor != g_pLocalPlayer) {
+            ZRActorObject* standing = FindActorXY(m_nMouseCellX, m_nMouseCellY);
+            if (IsOtherLiving(standing)) g_pTargetActor = standing;
+        }
+        return;
+    }
+    g_pTargetActor = actor;
+}
+
+bool ZRScene_Game::ProcessClickAutoAttack(ZRActorObject* actor) {
+    ProcessClickReplaceTarget(actor);
+    if (actor == nullptr) return false;
+    g_moveTargetX = g_moveTargetY = -1;
+    return !actor->m_bDead;
+}
+
+bool ZRScene_Game::UpdateAutoMove() {
+    for (ZRActorObject** target : {&g_pTargetActor, &g_pMagicTarget}) {
+        if (*target == nullptr) continue;
+        if ((*target)->m_bDead || std::find(m_Actors.begin(), m_Actors.end(), *target) == m_Actors.end())
+            g_pTargetActor = g_pMagicTarget = nullptr;
+    }
+    ZRActorObject* target = g_pTargetActor;
+    if (!m_bAutoAttack || target == nullptr || target == g_pLocalPlayer) return false;
+    if (target->m_nKind == 0 && !(Option("CXX-基础-免shift") || m_bShiftDown)) return false;
+    if (m_QueuedCast.time != 0 && !m_QueuedCast.sent) return false;
+    return true;
+}
+
+void ZRScene_Game::ClearActionState() {
+    m_bMoveAllowed = 1;
+    m_bDigLock = 0;
+}
+
+ZRActorObject* ZRScene_Game::GetActorPickup(float px, float py, bool extended, bool includeSelf) {
+    ZRMap* map = Map();
+    const int32_t mapHeight = map != nullptr ? map->GetHeight() : 0;
+    const int32_t row = mapHeight - 1 - int32_t(py) / kCellH;
+    auto candidate = [&](ZRActorObject* actor) {
+        return actor->m_bSelectable && (includeSelf || actor != g_pLocalPlayer);
+    };
+    auto originX = [](const ZRActorObject* a) { return float(a->m_nDrawCellX * kCellW - 24 + a->m_nShiftX); };
+    auto originY = [&](const ZRActorObject* a) {
+        return float((mapHeight - a->m_nDrawCellY - 1) * kCellH + a->m_nShiftY);
+    };
+    auto pixelHit = [&](ZRActorObject* a) {
+        const int32_t x = int32_t(px - float(a->m_nBodyX + a->m_nShiftX + a->m_nDrawCellX * kCellW - 24));
+        const int32_t y = int32_t(float(a->m_nBodyY + a->m_nShiftY) + originY(a) - float(a->m_nShiftY) + 16 - py);
+        return a->HitTest(x, y);
+    };
+    auto rectHit = [&](const ZRActorObject* a) {
+        const float ox = originX(a);
+        const float oy = originY(a);
+        return ox < px && px < ox + 48 && oy < py && py < oy + 64;
+    };
+    // Four passes; rows are the actors' drawn rows around the pointer's row.
+    auto pass = [&](bool dead, bool downward, bool pixel) -> ZRActorObject* {
+        for (int32_t step = 0; step < 10; ++step) {
+            const int32_t r = downward ? row + 8 - step : row - 1 + step;
+            for (ZRActorObject* actor : m_Actors) {
+                if (actor == nullptr || actor->m_nDrawCellY != r || (actor->m_bDead != 0) != dead) continue;
+                if (!candidate(actor)) continue;
+                if (pixel ? pixelHit(actor) : rectHit(actor)) return actor;
+            }
+        }
+        return nullptr;
+    };
+    if (ZRActorObject* hit = pass(false, true, true)) return hit;
+    if (extended)
+        if (ZRActorObject* hit = pass(true, false, true)) return hit;
+    if (ZRActorObject* hit = pass(true, false, false)) return hit;
+    if (extended)
+        if (ZRActorObject* hit = pass(false, false, false)) return hit;
+    return nullptr;
+}
+
+const GroundItem* ZRScene_Game::GetDropItemByMapXY(int32_t x, int32_t y, bool force) {
+    if (g_pProtection == nullptr) return nullptr;
+    const bool pickAll = Option("CXX-物品-全部拾取");
+    const bool full = g_pProtection->m_bag.IsFull(false);
+    const std::vector<GroundItem*>& items = g_pProtection->m_item.GetGroundItems();
+    if (full) {
+        for (const GroundItem* item : items)
+            if (item != nullptr && item->m_nX == x && item->m_nY == y && item->m_strName == "金币" &&
+                (pickAll || item->m_byAutoPick))
+                return item;
+    }
+    for (const GroundItem* item : items) {
+        if (item == nullptr || item->m_nX != x || item->m_nY != y) continue;
+        if (!(pickAll || item->m_byAutoPick || force)) continue;
+        if (!full) return item;
+        AddChatLine(0xFFFFFFFFu, 0xFFDC0000u, false, nullptr, "〖提示〗背包已满", std::string());
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool ZRScene_Game::CrashMan(int32_t x, int32_t y) const {
+    for (const ZRActorObject* actor : m_Actors)
+        if (IsOtherLiving(actor) && actor->m_nCellX == x && actor->m_nCellY == y) return true;
+    return false;
+}
+
+bool ZRScene_Game::CrashManEx(int32_t x, int32_t y) const {
+    for (const ZRActorObject* actor : m_Actors) {
+        if (!IsOtherLiving(actor) || actor->m_nCellX != x || actor->m_nCellY != y) continue;
+        const int32_t race = actor->GetRace();
+        bool blocks = true;
+        if (race == 0)
+            blocks = !(m_bThroughHumans || m_bWalkThrough);
+        else if (race == kRaceNpc)
+            blocks = !m_bThroughNpcs;
+        else
+            blocks = !(m_bThroughMonsters || m_bWalkThrough) && !(m_bWarSwitch && (race == 12 || race == 24 || race == 45));
+        if (blocks) return true;
+    }
+    return false;
+}
+
+bool ZRScene_Game::CanWalk(int32_t x, int32_t y) const {
+    ZRMap* map = Map();
+    return map != nullptr && map->IsMapCellWalkable(x, y) && !CrashMan(x, y);
+}
+
+bool ZRScene_Game::CanWalkEx(int32_t x, int32_t y) const {
+    ZRMap* map = Map();
+    return map != nullptr && map->IsMapCellWalkable(x, y) && !CrashManEx(x, y);
+}
+
+bool ZRScene_Game::CanRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+    const int32_t dir = GetDirection8(x1, y1, x2, y2);
+    int32_t mx = x1, my = y1;
+    StepOneCell(dir, mx, my);
+    return CanWalkEx(mx, my) && CanWalkEx(x2, y2);
+}
+
+int32_t ZRScene_Game::moveDirFind(int32_t dir, int32_t& x, int32_t& y) const {
+    if (!Option("CXX-基础-移动智能走位") || g_pLocalPlayer == nullptr) return -1;
+    for (int32_t offset : {-1, 1, -2, 2, -3, 3}) {
+        const int32_t d = ((dir + offset) % 8 + 8) % 8;
+        x = g_pLocalPlayer->m_nCellX;
+        y = g_pLocalPlayer->m_nCellY;
+        StepOneCell(d, x, y);
+        if (CanWalk(x, y)) return d;
+    }
+    return -1;
+}

@@ -1,0 +1,245 @@
+// The game scene's mouse input on an open map: the side-step order, the
+// walk-through rules, the movement lock, and the clicks whose requests a
+// loopback gateway decodes (NPC click, user-state query, turn).
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "tools/map-writer/MapWriter.h"
+#include "core/ZRText.h"
+#include "messages/MsgItem.h"
+#include "engine/CCFileUtils.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgActor.h"
+#include "net/ZRClient.h"
+#include "net/ZRCloudTcp.h"
+#include "play/ZRProtection.h"
+#include "scene/GameSceneTestSupport.h"
+#include "settings/ZRSettings.h"
+#include "testing/MainThreadPump.h"
+#include "testing/TempDir.h"
+#include "testing/gateway/ScriptedGateway.h"
+
+using namespace gametest;
+
+namespace {
+
+struct InputScene : CountingScene {
+    std::vector<std::string> chat;
+    void AddChatLine(uint32_t, uint32_t, bool, const std::vector<CGameItem>*, const std::string& text,
+                     const std::string&) override {
+        chat.push_back(text);
+    }
+};
+
+// An open 40 x 40 map, a local player at (10, 10) and a loopback game gateway.
+struct InputWorld : GameWorld {
+    zrtest::TempDir dir{"zr-input"};
+    std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    ZRCloudTcp cloud{nullptr, 0};
+    ZRSettings settings;
+    ZRClient client;
+    zrtest::ScriptedGateway gateway;
+    ZRProtection* previousProtection = g_pProtection;
+    std::unique_ptr<ZRProtection> protection = std::make_unique<ZRProtection>();
+    InputScene* input = nullptr;
+    ZRActorObject* player = nullptr;
+
+    InputWorld() {
+        engine->m_pGameScene = nullptr;
+        scene->release();
+        input = new InputScene();
+        scene = input;
+        scene->m_nCurTime = scene->NowMs();
+        engine->m_pGameScene = scene;
+        engine->m_pSettings = &settings;
+        g_pProtection = protection.get();
+        cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
+        mapwriter::MapLayout layout;
+        layout.width = 40;
+        layout.height = 40;
+        const std::vector<uint8_t> bytes = mapwriter::WriteMap(layout);
+        dir.write("Maps/open.map", std::string(bytes.begin(), bytes.end()));
+        cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+        map.SetCloud(&cloud);
+        map.SetMap("open", "");
+        EXPECT_TRUE(map.IsLoaded());
+        values.SetBool("CXX-基础-移动智能走位", true);
+        values.SetBool("CXX-物品-全部拾取", false);
+        values.SetBool("CXX-基础-免shift", false);
+        scene->ProcessActorMsg(*Logon(1, 10, 10));
+        player = g_pLocalPlayer;
+    }
+    ~InputWorld() {
+        client.Shutdown();
+        gateway.stop();
+        engine->m_pClient = nullptr;
+        engine->m_pSettings = nullptr;
+        g_pProtection = previousProtection;
+        cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+        cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    }
+    bool Connect() {
+        if (!gateway.start()) return false;
+        engine->m_pClient = &client;
+        settings.m_loginSelection.roleName = "角色";
+        if (!client.Connect(scene, gateway.host().c_str(), gateway.port())) return false;
+        return zrtest::PumpMainThreadUntil([&] { return gateway.count(ZRScene_Game::kIdReconnect) == 1; });
+    }
+    ZRActorObject* Spawn(uint64_t id, int x, int y, uint16_t race) {
+        scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, id, x, y, race));
+        return scene->FindActorById(id);
+    }
+};
+
+}  // namespace
+
+TEST(GameSceneInput, SideStepTriesNeighboursOutwards) {
+    // From direction 0 the order is 7, 1, 6, 2, 5, 3; each blocked cell moves on to the next.
+    const int32_t order[] = {7, 1, 6, 2, 5, 3};
+    const int32_t cells[][2] = {{9, 9}, {11, 9}, {9, 10}, {11, 10}, {9, 11}, {11, 11}};
+    InputWorld w;
+    for (int blocked = 0; blocked <= 6; ++blocked) {
+        if (blocked > 0) w.Spawn(100 + uint64_t(blocked), cells[blocked - 1][0], cells[blocked - 1][1], 80);
+        int32_t x = 0, y = 0;
+        const int32_t dir = w.scene->moveDirFind(0, x, y);
+        if (blocked == 6) {
+            EXPECT_EQ(dir, -1);
+        } else {
+            EXPECT_EQ(dir, order[blocked]) << blocked;
+            EXPECT_EQ(x, cells[blocked][0]);
+            EXPECT_EQ(y, cells[blocked][1]);
+        }
+    }
+    w.values.SetBool("CXX-基础-移动智能走位", false);
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(w.scene->moveDirFind(0, x, y), -1);
+}
+
+TEST(GameSceneInput, WalkThroughPermissionsAndWarSwitch) {
+    const struct {
+        uint16_t race;
+        uint8_t humans, npcs, monsters, everything, war;
+        bool blocks;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0, true},  {0, 1, 0, 0, 0, 0, false}, {0, 0, 0, 0, 1, 0, false}, {50, 0, 0, 0, 1, 0, true},
+        {50, 0, 1, 0, 0, 0, false}, {80, 0, 0, 1, 0, 0, false}, {80, 0, 0, 0, 1, 0, false}, {80, 0, 0, 0, 0, 1, true},
+        {12, 0, 0, 0, 0, 1, false}, {24, 0, 0, 0, 0, 1, false}, {45, 0, 0, 0, 0, 1, false}, {45, 0, 0, 0, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        InputWorld w;
+        w.Spawn(50, 12, 12, c.race);
+        w.scene->m_bThroughHumans = c.humans;
+        w.scene->m_bThroughNpcs = c.npcs;
+        w.scene->m_bThroughMonsters = c.monsters;
+        w.scene->m_bWalkThrough = c.everything;
+        w.scene->m_bWarSwitch = c.war;
+        EXPECT_TRUE(w.scene->CrashMan(12, 12));
+        EXPECT_EQ(w.scene->CrashManEx(12, 12), c.blocks) << c.race;
+        EXPECT_EQ(w.scene->CanWalkEx(12, 12), !c.blocks) << c.race;
+        EXPECT_FALSE(w.scene->CanWalk(12, 12));
+        // A run step needs both cells.
+        EXPECT_EQ(w.scene->CanRun(10, 10, 12, 12), !c.blocks);
+        EXPECT_EQ(w.scene->CanRun(10, 10, 10, 12), true);
+        EXPECT_FALSE(w.scene->CrashMan(10, 10));  // the local player is no obstacle to itself
+    }
+}
+
+TEST(GameSceneInput, MovementLockLastsOneSecond) {
+    InputWorld w;
+    for (int which = 0; which < 3; ++which) {
+        w.scene->m_bMoveAllowed = which == 0 ? 0 : 1;
+        w.scene->m_nClickUsed = which == 1 ? 1 : 0;
+        w.scene->m_nSwingSent = which == 2 ? 1 : 0;
+        w.scene->StepMoveLock(0.5f);
+        w.scene->StepMoveLock(0.5f);
+        EXPECT_TRUE(w.scene->m_nClickUsed == 1 || w.scene->m_nSwingSent == 1 || !w.scene->m_bMoveAllowed) << which;
+        w.scene->StepMoveLock(0.01f);
+        EXPECT_EQ(w.scene->m_bMoveAllowed, 1);
+        EXPECT_EQ(w.scene->m_nClickUsed, 0);
+        EXPECT_EQ(w.scene->m_nSwingSent, 0);
+        EXPECT_FLOAT_EQ(w.scene->m_fMoveLockTime, 0.0f);
+    }
+}
+
+TEST(GameSceneInput, ClicksReachTheGatewayAtMostEveryHalfSecond) {
+    InputWorld w;
+    ASSERT_TRUE(w.Connect());
+    ZRActorObject* npc = w.Spawn(70, 13, 13, 50);
+    ZRActorObject* other = w.Spawn(71, 14, 14, 0);
+    ASSERT_NE(npc, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(w.scene->ProcessClickNpc(other));
+    const uint32_t start = w.scene->m_nCurTime;
+    for (uint32_t offset : {0u, 100u, 499u, 500u}) {
+        w.scene->m_nCurTime = start + offset;
+        EXPECT_TRUE(w.scene->ProcessClickNpc(npc));
+    }
+    g_pMouseActor = other;
+    w.scene->m_bCtrlDown = 1;
+    for (uint32_t offset : {1000u, 1200u, 1600u}) {
+        w.scene->m_nCurTime = start + offset;
+        w.scene->ProcessMouseClickRight();
+    }
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil(
+        [&] { return w.gateway.count(1602025) == 2 && w.gateway.count(1602009) == 2; }));
+    zrtest::GatewayRecord record;
+    ASSERT_TRUE(w.gateway.last(1602025, record));
+    EXPECT_EQ(record.objectId, 70u);
+    EXPECT_TRUE(record.body().empty());
+    ASSERT_TRUE(w.gateway.last(1602009, record));
+    EXPECT_EQ(record.objectId, 71u);
+}
+
+TEST(GameSceneInput, RightPressNearThePlayerOnlyTurnsIt) {
+    InputWorld w;
+    ASSERT_TRUE(w.Connect());
+    w.player->m_nScreenX = 400;
+    w.player->m_nScreenY = 300;
+    w.player->m_nDir = 0;
+    w.scene->m_nCurTime += 1000;
+    w.scene->m_Pointer.m_fMouseX = 460;  // to the right, within 72 x 48
+    w.scene->m_Pointer.m_fMouseY = 300;
+    EXPECT_FALSE(w.scene->ProcessMouseClickRight());
+    EXPECT_EQ(w.scene->m_nLastTurnTime, w.scene->m_nCurTime);
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1601005) == 1; }));
+    zrtest::GatewayRecord record;
+    ASSERT_TRUE(w.gateway.last(1601005, record));
+    EXPECT_EQ(record.objectId, 1u);
+    const std::vector<uint8_t> body = record.body();
+    ASSERT_EQ(body.size(), 5u);
+    EXPECT_EQ(body[0], 2);  // right
+    EXPECT_EQ(body[1] | body[2] << 8, 10);
+    EXPECT_EQ(body[3] | body[4] << 8, 10);
+    // Far from the player the press does not turn.
+    w.scene->m_nCurTime += 1000;
+    w.scene->m_Pointer.m_fMouseX = 600;
+    w.scene->m_bDigLock = 1;
+    EXPECT_FALSE(w.scene->ProcessMouseClickRight());
+    EXPECT_EQ(w.scene->m_bDigLock, 0);
+}
+
+TEST(GameSceneInput, GroundItemWithAFullBag) {
+    InputWorld w;
+    ASSERT_TRUE(w.protection->m_bag.IsFull(false));  // a bag without cells has no room
+    for (const auto& [id, name, x] : {std::tuple<uint64_t, const char*, int>{1, "金币", 5}, {2, "木剑", 6}}) {
+        CMSG_MS_ITEMSHOW show;
+        show.m_nId = id;
+        show.m_nValue1 = int16_t(x);
+        show.m_nValue2 = 5;
+        show.m_strName = Utf8ToGbk(name);
+        w.protection->m_item.OnItemShow(show, 0);
+        GroundItem* item = w.protection->m_item.FindGroundItem(id);
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->m_strName, name);
+        item->m_byAutoPick = 0;
+    }
+    EXPECT_EQ(w.scene->GetDropItemByMapXY(5, 5, false), nullptr);  // not wanted
+    w.values.SetBool("CXX-物品-全部拾取", true);
+    const GroundItem* gold = w.scene->GetDropItemByMapXY(5, 5, false);
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->m_nId, 1u);
+    EXPECT_EQ(w.scene->GetDropItemByMapXY(6, 5, false), nullptr);
+    ASSERT_EQ(w.input->chat.size(), 1u);
+    EXPECT_EQ(w.input->chat[0], "〖提示〗背包已满");
+}

@@ -1,0 +1,490 @@
+// The game scene's on-screen messages (notices, stacked lines, placed texts,
+// marquees, the chat's top line) and the scene commands scripts call to leave
+// the game or open links.
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZRCoreHost.h"
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+#include "engine/CCApplication.h"
+#include "engine/CCDirector.h"
+#include "engine/CCLayerColor.h"
+#include "engine/CCLog.h"
+#include "engine/CCScheduler.h"
+#include "fairygui/FUIRichText.h"
+#include "gui/UIMainModule.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgPlayerInfo.h"
+#include "messages/MsgSession.h"
+#include "net/CTCPClientSocket.h"
+#include "net/ZRClient.h"
+#include "play/HeroOptions.h"
+#include "scene/ZRScene_Game.h"
+#include "scene/ZRScene_Login.h"
+#include "scene/ZRScene_SelectPlayer.h"
+#include "script/ZRScript.h"
+#include "settings/PlayerFiles.h"
+#include "ui/ZRBlock.h"
+#include "ui/ZRMarkup.h"
+#include "world/ZRWorldHost.h"
+
+bool ZRScene_Game::s_bLogoutRunning = false;
+
+namespace {
+
+constexpr const char* kKeepConnectionParam = "{\"need_connect\":\"false\"}";
+constexpr const char* kExitKey = "GotoExitGame";
+constexpr float kSoftQuitDelay = 0.5f;
+constexpr float kMarqueeRowHeight = 30.0f;
+constexpr float kDefaultFontSize = 16.0f;
+const cocos2d::Color4B kBandColour(89, 89, 0, 140);
+
+cocos2d::Color4B FromArgb(uint32_t argb) {
+    return cocos2d::Color4B(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24));
+}
+
+cocos2d::Color3B Rgb(uint32_t argb) { return cocos2d::Color3B(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)); }
+
+// Rounded to the nearest whole value, then to an even one towards zero.
+float RoundEven(float value) {
+    long rounded = std::lround(value);
+    rounded -= rounded % 2;
+    return float(rounded);
+}
+
+// Plain text shown by the rich text node must not be read as markup.
+std::string EscapeRich(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
+
+bool SendOnGame(int32_t id, const CMsgBody& body) {
+    ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
+    if (client == nullptr || client->m_pClientSocket == nullptr) return false;
+    const uint64_t objectId = 0;
+    return client->m_pClientSocket->SendMessage(id, &objectId, &body);
+}
+
+void SendGroupMode(uint8_t value) {
+    CMSG_CLIENT_GROUPMODE message;
+    message.m_byValue = value;
+    SendOnGame(MSG_C2MS_NORMAL_GROUPMODE, message);
+}
+
+void SendSoftClose(uint8_t quitting) {
+    CMSG_CLIENT_SOFTCLOSE message;
+    message.m_byQuitting = quitting;
+    SendOnGame(MSG_C2MS_NORMAL_SOFTCLOSE, message);
+}
+
+}  // namespace
+
+// The remaining time of a line as its "%d"/"%D" text shows it; the server's
+// text is only searched, never used as a format.
+std::string ShowMsgDisplayText(const ShowMsgEntry& entry, uint32_t now) {
+    const bool seconds = entry.text.find("%d") != std::string::npos;
+    const bool duration = !seconds && entry.text.find("%D") != std::string::npos;
+    if (!seconds && !duration) return entry.text;
+    int64_t left = entry.running ? int64_t(entry.timeMs) - int64_t(now) : int64_t(entry.timeMs);
+    if (left < 0) left = 0;
+    const int64_t whole = left / 1000;
+    const std::string mark = seconds ? "%d" : "%D";
+    const std::string value = seconds ? std::to_string(whole) : FormatDuration(0, whole);
+    std::string out = entry.text;
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + value.size()))
+        out.replace(at, mark.size(), value);
+    return out;
+}
+
+cocos2d::Size ZRScene_Game::ShowMsgViewSize() const {
+    if (!cocos2d::Director::hasInstance()) return cocos2d::Size(0, 0);
+    return cocos2d::Director::getInstance()->getWinSize();
+}
+
+ShowMsgEntry* ZRScene_Game::AcquireShowMsgSlot(int32_t id, int32_t type) {
+    if (id != -1) {
+        for (ShowMsgEntry& entry : m_ShowMsgs) {
+            if (entry.id != id) continue;
+            // Another type starts the line again, drawn as its first type.
+            if (entry.type != type) entry.running = false;
+            return &entry;
+        }
+    }
+    if (type == 9) {
+        for (auto it = m_ShowMsgs.rbegin(); it != m_ShowMsgs.rend(); ++it)
+            if (it->type == 9) return &*it;
+    }
+    ShowMsgEntry* entry = nullptr;
+    if (type == 4) {
+        for (ShowMsgEntry& candidate : m_ShowMsgs)
+            if (candidate.type == 3 && !candidate.running) {
+                entry = &candidate;
+                break;
+            }
+    }
+    if (entry == nullptr) entry = &m_ShowMsgs.emplace_back();
+    entry->id = id;
+    entry->running = false;
+    entry->speed = 1.0f;
+    entry->type = type;
+    return entry;
+}
+
+void ZRScene_Game::AddShowMsg(int32_t id, int32_t type, const std::string& text, uint32_t durationMs) {
+    AddShowMsg(id, type, text, 0xFFFFFFFFu, 0xFF000000u, durationMs, 0, 0, 0, 0, 0);
+}
+
+void ZRScene_Game::AddShowMsg(int32_t id, int32_t type, const std::string& text, uint32_t colour, uint32_t colour2,
+                              uint32_t time, int32_t fontSize, int32_t x, int32_t y, int32_t rich,
+                              uint8_t clearOnMapChange) {
+    ShowMsgEntry* entry = AcquireShowMsgSlot(id, type);
+    if (entry == nullptr) return;
+    entry->clearOnMapChange = clearOnMapChange;
+    entry->colour = colour;
+    entry->colour2 = colour2;
+    entry->fontSize = fontSize;
+    const bool marquee = type == 3 || type == 4;
+    entry->text = rich != 0 ? BuildRichTextFromMarkup(text, marquee) : EscapeRich(text);
+    auto common = [entry](uint32_t given) {
+        if (given == 0) entry->timeMs = kShowMsgForever;
+        else if (entry->running) entry->timeMs += given;
+        else entry->timeMs = given;
+    };
+    switch (type) {
+        case 3:
+        case 4: {
+            entry->y = (y < 0 || entry->type == 4) ? 0 : y;
+            const uint32_t grow = (time != 0 ? time : 1) * kMarqueePassMs;
+            if (entry->running) {
+                entry->timeMs += grow;
+            } else {
+                entry->x = ShowMsgViewSize().width;
+                entry->timeMs = grow;
+            }
+            break;
+        }
+        case 0:
+            entry->x = 1.0f;
+            entry->y = 0;
+            entry->timeMs = entry->running ? entry->timeMs + kNoticeMs : kNoticeMs;
+            break;
+        case 2:
+            entry->x = float(x);
+            entry->y = y;
+            common(time);
+            break;
+        case 9:
+            if (UIMainModule* main = UIMainModule::GetInstance())
+                main->SetCharMsgTop(entry->text, FromArgb(colour), FromArgb(colour2));
+            common(time);
+            break;
+        default:
+            entry->x = 0;
+            common(time != 0 ? time : kNoticeMs);
+            break;
+    }
+}
+
+void ZRScene_Game::ClearShowMsg(int32_t id) {
+    m_ShowMsgs.remove_if([id](const ShowMsgEntry& entry) { return entry.id == id; });
+}
+
+void ZRScene_Game::ClearShowMsgByType(int32_t type) {
+    m_ShowMsgs.remove_if([type](const ShowMsgEntry& entry) { return entry.type == type; });
+}
+
+void ZRScene_Game::ClearShowMsgChangeMap() {
+    m_ShowMsgs.remove_if([](const ShowMsgEntry& entry) { return entry.clearOnMapChange != 0; });
+}
+
+cocos2d::Node* ZRScene_Game::CreateShowMsgLabel(int32_t type) {
+    fairygui::FUIRichText* text = fairygui::FUIRichText::create();
+    if (text == nullptr) return nullptr;
+    text->getTextFormat()->fontSize = kDefaultFontSize;
+    text->getTextFormat()->color = cocos2d::Color3B::WHITE;
+    text->applyTextFormat();
+    // Notices are centred on their area's anchor; the others start at it.
+    text->setAnchorPoint(type == 0 ? cocos2d::Vec2(0.5f, 0.5f) : cocos2d::Vec2(0.0f, 0.5f));
+    // A notice fades as a whole, its pieces with it.
+    text->setCascadeOpacityEnabled(true);
+    addChild(text, 1000);
+    return text;
+}
+
+namespace {
+
+void StyleLine(cocos2d::Node* node, const ShowMsgEntry& entry, const std::string& text, float alpha, bool outline,
+               float fontSize) {
+    auto* rich = dynamic_cast<fairygui::FUIRichText*>(node);
+    if (rich == nullptr) return;
+    fairygui::TextFormat* format = rich->getTextFormat();
+    const cocos2d::Color3B colour = Rgb(entry.colour);
+    const cocos2d::Color3B outlineColour = Rgb(entry.colour2);
+    const float size = fontSize > 0 ? fontSize : format->fontSize;
+    // A changed format makes the node parse its text again: only real changes count.
+    const bool changed = format->color != colour || format->hasEffect(fairygui::TextFormat::OUTLINE) != outline ||
+                         (outline && (format->outlineColor != outlineColour || format->outlineSize != 1)) ||
+                         format->fontSize != size;
+    if (changed) {
+        format->color = colour;
+        if (outline) {
+            format->enableEffect(fairygui::TextFormat::OUTLINE);
+            format->outlineColor = outlineColour;
+            format->outlineSize = 1;
+        } else {
+            format->disableEffect(fairygui::TextFormat::OUTLINE);
+        }
+        format->fontSize = size;
+        rich->applyTextFormat();
+    }
+    if (rich->getText() != text) rich->setText(text);
+    rich->setOpacity(uint8_t(std::clamp(alpha, 0.0f, 1.0f) * float(uint8_t(entry.colour >> 24))));
+}
+
+float TextWidth(cocos2d::Node* node) {
+    if (auto* rich = dynamic_cast<fairygui::FUIRichText*>(node)) return rich->getContentSize().width;
+    return node->getContentSize().width;
+}
+
+}  // namespace
+
+void ZRScene_Game::UpdateShowMsgs(uint32_t now, float dt) {
+    // 1: everything hidden; only what is drawn below shows.
+    for (auto& lines : m_ShowMsgLines)
+        for (cocos2d::Node* line : lines) line->setVisible(false);
+    for (Marquee& marquee : m_Marquees) {
+        if (marquee.text != nullptr) marquee.text->setVisible(false);
+        if (marquee.band != nullptr) marquee.band->setVisible(false);
+    }
+
+    // 2: clean-up, newest first.
+    int32_t idle[kShowMsgTypes] = {};
+    for (auto it = m_ShowMsgs.end(); it != m_ShowMsgs.begin();) {
+        --it;
+        bool drop = false;
+        if (it->type < 0 || it->type >= kShowMsgTypes) {
+            drop = true;
+        } else if (!it->running) {
+            drop = idle[it->type] >= kShowMsgStackLimit;
+            ++idle[it->type];
+        } else if (it->timeMs != kShowMsgForever && it->timeMs < now) {
+            if (it->type == 9)
+                if (UIMainModule* main = UIMainModule::GetInstance())
+                    main->SetCharMsgTop(std::string(), cocos2d::Color4B(), cocos2d::Color4B());
+            drop = true;
+        }
+        if (drop) it = m_ShowMsgs.erase(it);
+    }
+
+    // 3: drawing, oldest first.
+    const cocos2d::Size view = ShowMsgViewSize();
+    const float width = view.width;
+    const float height = view.height;
+    const int32_t marqueeLimit = int32_t(height) / int32_t(kMarqueeRowHeight);
+    int32_t counters[kShowMsgTypes] = {};
+    std::vector<int32_t> usedRows;
+    for (ShowMsgEntry& entry : m_ShowMsgs) {
+        const int32_t type = entry.type;
+        if (type == 9) continue;
+        const std::string text = ShowMsgDisplayText(entry, now);
+        if (type == 3 || type == 4) {
+            int32_t& counter = counters[3];
+            if (counter >= marqueeLimit) continue;
+            if (std::find(usedRows.begin(), usedRows.end(), entry.y) != usedRows.end()) continue;
+            if (size_t(counter) >= m_Marquees.size()) {
+                Marquee made;
+                made.text = CreateShowMsgLabel(type);
+                if (made.text == nullptr) {
+                    // Expires at the next frame.
+                    entry.running = true;
+                    entry.timeMs = 0;
+                    continue;
+                }
+                made.text->setAnchorPoint(cocos2d::Vec2(0.0f, 0.5f));
+                made.text->setLocalZOrder(1000);
+                made.band = cocos2d::LayerColor::create(kBandColour, width, kMarqueeRowHeight);
+                if (made.band != nullptr) addChild(made.band, 999);
+                m_Marquees.push_back(made);
+            }
+            Marquee& marquee = m_Marquees[size_t(counter)];
+            usedRows.push_back(entry.y);
+            StyleLine(marquee.text, entry, text, 1.0f, false, 0);
+            marquee.colour = entry.colour;
+            const float textWidth = TextWidth(marquee.text);
+            entry.x -= (textWidth + width) * (1.0f / 30.0f) * entry.speed * dt;
+            if (entry.x + textWidth < 0) entry.x = width;
+            // Rows are counted from the top; the band spans the row the text is centred on.
+            const float row = float(entry.y) + 15.0f;
+            if (marquee.band != nullptr) {
+                marquee.band->setVisible(entry.colour2 != 0);
+                marquee.band->setContentSize(cocos2d::Size(width, kMarqueeRowHeight));
+                marquee.band->setPosition(0, RoundEven(height - row - 15.0f));
+            }
+            marquee.text->setVisible(true);
+            marquee.text->setPosition(RoundEven(entry.x), height - RoundEven(row));
+            ++counter;
+        } else {
+            int32_t& counter = counters[type];
+            if (counter >= kShowMsgStackLimit) continue;
+            std::vector<cocos2d::Node*>& lines = m_ShowMsgLines[type];
+            if (size_t(counter) >= lines.size()) {
+                cocos2d::Node* line = CreateShowMsgLabel(type);
+                if (line == nullptr) {
+                    entry.running = true;
+                    entry.timeMs = 0;
+                    continue;
+                }
+                lines.push_back(line);
+            }
+            cocos2d::Node* line = lines[size_t(counter)];
+            if (type == 0) {
+                entry.x = std::clamp(entry.x - dt / 3.0f, 0.0f, 1.0f);
+                StyleLine(line, entry, text, entry.x, true, 0);
+            } else if (type == 2) {
+                StyleLine(line, entry, text, 1.0f, true, float(entry.fontSize));
+                line->setPosition(RoundEven(entry.x), height - RoundEven(float(entry.y)));
+            } else {
+                StyleLine(line, entry, text, 1.0f, type == 5 || type == 8, 0);
+            }
+            line->setVisible(true);
+            ++counter;
+        }
+        if (!entry.running) {
+            entry.running = true;
+            if (entry.timeMs != kShowMsgForever) entry.timeMs += now;
+        }
+    }
+
+    // 4: each area's lines, newest nearest to the anchor.
+    for (int32_t type = 0; type < kShowMsgTypes; ++type) {
+        if (type == 2) continue;
+        const ShowMsgArea& area = m_ShowMsgPos[type];
+        std::vector<cocos2d::Node*>& lines = m_ShowMsgLines[type];
+        const int32_t shown = std::min<int32_t>(counters[type], int32_t(lines.size()));
+        for (int32_t i = shown - 1, step = 1; i >= 0; --i, ++step) {
+            const float y = area.y + area.step * float(step);
+            lines[size_t(i)]->setPosition(RoundEven(area.x), height - RoundEven(y));
+        }
+    }
+}
+
+void ZRScene_Game::LayoutShowMsgAreas() {
+    const cocos2d::Size view = ShowMsgViewSize();
+    const float w = view.width;
+    const float h = view.height;
+    // The main screen's anchor objects are not part of this screen; the stacked
+    // areas start at the top left and go down, the two right-hand areas off screen.
+    m_ShowMsgPos[0] = {w / 2, h / 2 - 200, -20};
+    m_ShowMsgPos[1] = {0, 0, 20};
+    m_ShowMsgPos[2] = {0, 0, 0};
+    m_ShowMsgPos[3] = {0, 0, 0};
+    m_ShowMsgPos[4] = {0, 0, 0};
+    m_ShowMsgPos[5] = {0, 0, 20};
+    m_ShowMsgPos[6] = {0, h / 3, 20};
+    m_ShowMsgPos[7] = {w + 10, 0, 20};
+    m_ShowMsgPos[8] = {w + 10, 0, 20};
+    m_ShowMsgPos[9] = {0, 0, 0};
+}
+
+// ---- scene commands ----
+
+void ZRScene_Game::GotoSelectPlayerScene() {
+    if (g_pEngine == nullptr) return;
+    // The game connection stays open for the role selection.
+    if (ZRScene_SelectPlayer* next = ZRScene_SelectPlayer::create()) g_pEngine->sceneChangeTo(next, kKeepConnectionParam);
+}
+
+void ZRScene_Game::GotoLoginScene() {
+    if (!cocos2d::Director::hasInstance()) return;
+    if (ZRScene_Login* next = ZRScene_Login::create()) cocos2d::Director::getInstance()->replaceScene(next);
+}
+
+void ZRScene_Game::GotoExitGame() {
+    if (g_pEngine != nullptr) g_pEngine->exitApp(true);
+}
+
+// What OpenUrl hands to the system: "" when the address is dropped.
+std::string ShowUrlTarget(const std::string& url) {
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return text;
+    };
+    // An address that names another scheme is not turned into a web address.
+    const size_t mark = url.find("://");
+    if (mark != std::string::npos && mark > 0) {
+        const std::string scheme = lower(url.substr(0, mark));
+        const bool isScheme = scheme.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+.-") == std::string::npos;
+        if (isScheme && scheme != "http" && scheme != "https") return std::string();
+    }
+    std::string target = url;
+    if (lower(url.substr(0, 4)) != "http") target = "http://" + url;
+    const std::string head = lower(target.substr(0, 8));
+    if (head.rfind("http://", 0) != 0 && head.rfind("https://", 0) != 0) return std::string();
+    return target;
+}
+
+bool ZRScene_Game::OpenUrl(const std::string& url) {
+    const std::string target = ShowUrlTarget(url);
+    if (target.empty()) {
+        cocos2d::log("ZRScene_Game: link dropped, only http and https are opened");
+        return false;
+    }
+    return cocos2d::Application::openURL(target);
+}
+
+bool ZRScene_Game::OpenInsideUrl(const std::string& text) {
+    if (g_pLocalPlayer == nullptr) return false;
+    if (text != "OpenUI_recharge") return false;
+    if (ZRBlock* block = g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr) block->ShowWindow("商城", 1, "");
+    return true;
+}
+
+void ZRScene_Game::AppExit() {
+    m_bExiting = 1;
+    if (g_pEngine == nullptr) return;
+    // Inside the game the engine releases images, sends group mode off and the
+    // soft close (flag 1) and quits half a second later.
+    if (g_pEngine->getCurrentScene() == this) {
+        g_pEngine->exitApp(false);
+        return;
+    }
+    ZRCoreHost::Current().ClearRetainedImages();
+    SendGroupMode(0);
+    SendSoftClose(1);
+    if (cocos2d::Director::hasInstance())
+        cocos2d::Director::getInstance()->getScheduler()->scheduleOnce([this](float) { GotoExitGame(); }, this,
+                                                                      kSoftQuitDelay, kExitKey);
+}
+
+int32_t ZRScene_Game::AppLogoutEx(bool toLogin) {
+    if (s_bLogoutRunning) return 0;
+    s_bLogoutRunning = true;
+    SendGroupMode(0);
+    SendSoftClose(0);
+    ClearActors();
+    SavePlayerFiles();
+    SendHeroOptions([](int32_t id, uint64_t objectId, const CMsgBody* body) {
+        ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
+        if (client == nullptr || client->m_pClientSocket == nullptr) return false;
+        return client->m_pClientSocket->SendMessage(id, &objectId, body);
+    });
+    ZRCoreHost::Current().ClearRetainedImages();
+    s_bLogoutRunning = false;
+    if (toLogin) {
+        GotoLoginScene();
+        return 0;
+    }
+    GotoSelectPlayerScene();
+    if (ZRBlock* block = g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr) block->ReleaseAllWindows();
+    if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->initScriptSys();
+    return 0;
+}

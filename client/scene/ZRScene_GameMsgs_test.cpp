@@ -1,0 +1,278 @@
+// The game scene's on-screen messages on the manual clock: finding and
+// extending entries, their times, the per-type limits, the remaining-time
+// texts, marquee travel and rows, the notice fade, and the link rule.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/CCGeometry.h"
+#include "engine/CCLayerColor.h"
+#include "engine/CCNode.h"
+#include "scene/GameSceneTestSupport.h"
+
+using namespace gametest;
+
+namespace {
+
+constexpr float kW = 1000.0f;
+constexpr float kH = 600.0f;
+constexpr float kLineWidth = 100.0f;
+
+// A scene of a fixed window whose line objects are plain nodes of a known width.
+struct MsgScene : CountingScene {
+    cocos2d::Size view{kW, kH};
+    int made = 0;
+    bool fail = false;
+    cocos2d::Size ShowMsgViewSize() const override { return view; }
+    cocos2d::Node* CreateShowMsgLabel(int32_t) override {
+        if (fail) return nullptr;
+        cocos2d::Node* node = cocos2d::Node::create();
+        node->setContentSize(cocos2d::Size(kLineWidth, 20));
+        addChild(node);
+        ++made;
+        return node;
+    }
+};
+
+struct MsgWorld : GameWorld {
+    MsgScene* msgs = nullptr;
+    MsgWorld() {
+        engine->m_pGameScene = nullptr;
+        scene->release();
+        msgs = new MsgScene();
+        scene = msgs;
+        scene->m_nCurTime = scene->NowMs();
+        engine->m_pGameScene = scene;
+        msgs->LayoutShowMsgAreas();
+    }
+    uint32_t Now() const { return scene->NowMs(); }
+    void Draw(uint32_t ms, float dt) {
+        clock.advanceMs(ms);
+        msgs->UpdateShowMsgs(Now(), dt);
+    }
+    const ShowMsgEntry& Only() const { return msgs->m_ShowMsgs.front(); }
+};
+
+void Add(ZRScene_Game& scene, int32_t id, int32_t type, uint32_t time, int32_t y = 0, const std::string& text = "t") {
+    scene.AddShowMsg(id, type, text, 0xFFFFFFFFu, 0, time, 0, 0, y, 0, 0);
+}
+
+}  // namespace
+
+TEST(GameSceneMsgs, SameIdExtendsAnotherTypeRestartsKeepingItsType) {
+    const struct {
+        int32_t type;
+        uint32_t time;
+        uint32_t added;  // what a second add while running puts on top
+    } cases[] = {{0, 0, 3000}, {1, 0, 3000}, {5, 2000, 2000}, {3, 2, 60000}};
+    for (const auto& c : cases) {
+        MsgWorld w;
+        Add(*w.msgs, 7, c.type, c.time);
+        w.Draw(0, 0.016f);
+        ASSERT_TRUE(w.Only().running) << c.type;
+        const uint32_t expiry = w.Only().timeMs;
+        Add(*w.msgs, 7, c.type, c.time);
+        EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
+        EXPECT_EQ(w.Only().timeMs, expiry + c.added) << c.type;
+    }
+    MsgWorld w;
+    Add(*w.msgs, 7, 1, 0);
+    w.Draw(0, 0.016f);
+    Add(*w.msgs, 7, 6, 0);
+    EXPECT_FALSE(w.Only().running);
+    EXPECT_EQ(w.Only().type, 1);
+    EXPECT_EQ(w.Only().timeMs, 3000u);
+}
+
+TEST(GameSceneMsgs, MarqueeTakesOverAnIdleOneAndTypeNineIsReused) {
+    MsgWorld w;
+    Add(*w.msgs, -1, 3, 1, 60);
+    Add(*w.msgs, -1, 4, 2, 60);
+    ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
+    EXPECT_EQ(w.Only().type, 4);
+    EXPECT_EQ(w.Only().y, 0);  // type 4 always runs on row 0
+    EXPECT_EQ(w.Only().timeMs, 60000u);
+    EXPECT_FLOAT_EQ(w.Only().x, kW);
+    Add(*w.msgs, -1, 9, 0);
+    Add(*w.msgs, -1, 9, 0);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 2u);
+}
+
+TEST(GameSceneMsgs, PlacedTextWithoutTimeStaysUntilCleared) {
+    MsgWorld w;
+    w.msgs->AddShowMsg(5, 2, "pinned", 0xFFFFFFFFu, 0, 0, 14, 30, 40, 0, 1);
+    EXPECT_EQ(w.Only().timeMs, ZRScene_Game::kShowMsgForever);
+    for (int i = 0; i < 5; ++i) w.Draw(100000, 0.1f);
+    ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
+    EXPECT_TRUE(w.msgs->m_ShowMsgLines[2][0]->isVisible());
+    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgLines[2][0]->getPositionX(), 30.0f);
+    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgLines[2][0]->getPositionY(), kH - 40.0f);
+    w.msgs->ClearShowMsgChangeMap();
+    EXPECT_TRUE(w.msgs->m_ShowMsgs.empty());
+}
+
+TEST(GameSceneMsgs, TimedLinesExpireAndClearsWork) {
+    MsgWorld w;
+    Add(*w.msgs, 1, 1, 0);
+    Add(*w.msgs, 2, 5, 0);
+    Add(*w.msgs, 2, 5, 0);
+    Add(*w.msgs, 3, 6, 500);
+    w.Draw(0, 0.016f);
+    w.Draw(2000, 0.016f);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 2u);  // the 500 ms one is gone
+    w.msgs->ClearShowMsgByType(5);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
+    w.Draw(1001, 0.016f);
+    EXPECT_TRUE(w.msgs->m_ShowMsgs.empty());
+    Add(*w.msgs, 4, 1, 0);
+    Add(*w.msgs, 4, 1, 0);
+    w.msgs->ClearShowMsg(4);
+    EXPECT_TRUE(w.msgs->m_ShowMsgs.empty());
+    Add(*w.msgs, -1, 12, 0);
+    w.Draw(0, 0.016f);
+    EXPECT_TRUE(w.msgs->m_ShowMsgs.empty());  // types past 9 are dropped
+}
+
+TEST(GameSceneMsgs, NineIdleLinesPerTypeNineDrawn) {
+    MsgWorld w;
+    for (int i = 0; i < 10; ++i) Add(*w.msgs, -1, 1, 0, 0, "line" + std::to_string(i));
+    w.Draw(0, 0.016f);
+    ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 9u);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.front().text, "line1");  // the oldest idle one went
+    for (int i = 0; i < 3; ++i) Add(*w.msgs, -1, 1, 0);
+    w.Draw(0, 0.016f);
+    int visible = 0;
+    for (cocos2d::Node* line : w.msgs->m_ShowMsgLines[1]) visible += line->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 9);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 12u);  // drawn ones are not counted
+}
+
+TEST(GameSceneMsgs, RemainingTimeTextsAreNeverFormats) {
+    ShowMsgEntry entry;
+    entry.running = true;
+    entry.timeMs = 20500;
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"还剩%d秒", "还剩10秒"},
+        {"%d/%d", "10/10"},
+        {"剩余%D", "剩余00:00:10"},
+        {"%s%n%x", "%s%n%x"},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        entry.text = c.text;
+        EXPECT_EQ(ShowMsgDisplayText(entry, 10000), c.shown) << c.text;
+    }
+    entry.text = "%d";
+    EXPECT_EQ(ShowMsgDisplayText(entry, 30000), "0");  // past expiry: never negative
+    entry.running = false;
+    entry.timeMs = 5000;
+    EXPECT_EQ(ShowMsgDisplayText(entry, 99999), "5");  // not yet started: its duration
+}
+
+TEST(GameSceneMsgs, MarqueeCrossesWidthAndLineInThirtySeconds) {
+    MsgWorld w;
+    w.msgs->AddShowMsg(1, 3, "走马灯", 0xFFFFFFFFu, 0xFF000000u, 2, 0, 0, 0, 0, 0);
+    for (int i = 0; i < 150; ++i) w.Draw(100, 0.1f);
+    EXPECT_NEAR(w.Only().x, kW - (kW + kLineWidth) / 2, 0.05f);  // half way after 15 s
+    int frames = 150;
+    while (w.Only().x < kW - 1.0f && frames < 400) {
+        w.Draw(100, 0.1f);
+        ++frames;
+    }
+    // W + w travelled in 30 s: the line starts again from the right edge.
+    EXPECT_GE(frames, 300);
+    EXPECT_LE(frames, 301);
+    EXPECT_FLOAT_EQ(w.Only().x, kW);
+    ASSERT_EQ(w.msgs->m_Marquees.size(), 1u);
+    const ZRScene_Game::Marquee& marquee = w.msgs->m_Marquees[0];
+    ASSERT_NE(marquee.band, nullptr);
+    EXPECT_TRUE(marquee.band->isVisible());
+    EXPECT_FLOAT_EQ(marquee.band->getContentSize().width, kW);
+    EXPECT_FLOAT_EQ(marquee.band->getPositionY(), kH - 30.0f);
+    EXPECT_FLOAT_EQ(marquee.text->getPositionY(), kH - 14.0f);
+}
+
+TEST(GameSceneMsgs, MarqueeRowsAreLimitedAndUnique) {
+    MsgWorld w;
+    w.msgs->view = cocos2d::Size(kW, 90);  // three rows
+    for (int y : {0, 30, 30, 60, 90}) Add(*w.msgs, -1, 3, 1, y);
+    w.Draw(0, 0.016f);
+    int running = 0;
+    for (const ShowMsgEntry& entry : w.msgs->m_ShowMsgs) running += entry.running ? 1 : 0;
+    EXPECT_EQ(running, 3);  // 0, 30, 60; the second 30 waits and 90 is past the limit
+    EXPECT_EQ(w.msgs->m_Marquees.size(), 3u);
+}
+
+TEST(GameSceneMsgs, NoticeFadesAndStacksAboveTheCentre) {
+    MsgWorld w;
+    Add(*w.msgs, -1, 0, 0);
+    w.Draw(0, 0.0f);
+    for (int i = 0; i < 15; ++i) w.Draw(100, 0.1f);
+    EXPECT_NEAR(w.Only().x, 0.5f, 0.001f);
+    cocos2d::Node* line = w.msgs->m_ShowMsgLines[0][0];
+    EXPECT_FLOAT_EQ(line->getPositionX(), kW / 2);
+    EXPECT_FLOAT_EQ(line->getPositionY(), kH - (kH / 2 - 200 - 20));
+    w.Draw(1600, 0.1f);
+    EXPECT_TRUE(w.msgs->m_ShowMsgs.empty());
+}
+
+TEST(GameSceneMsgs, LineThatCannotBeMadeExpiresNextFrame) {
+    MsgWorld w;
+    w.msgs->fail = true;
+    Add(*w.msgs, -1, 1, 0);
+    Add(*w.msgs, -1, 3, 1);
+    w.Draw(0, 0.016f);
+    w.Draw(1, 0.016f);
+    EXPECT_TRUE(w.msgs->m_ShowMsgs.empty());
+}
+
+TEST(GameSceneMsgs, LinksOpenOnlyOverHttp) {
+    const struct {
+        const char* url;
+        const char* opened;
+    } cases[] = {
+        {"www.example.com/a", "http://www.example.com/a"},
+        {"HTTPS://Example.com", "HTTPS://Example.com"},
+        {"http://x.cn", "http://x.cn"},
+        {"file:///etc/passwd", ""},
+        {"javascript://alert(1)", ""},
+        {"ftp://host/file", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShowUrlTarget(c.url), c.opened) << c.url;
+}
+
+TEST(GameSceneMsgs, KeepAliveLatencyAboveTheCapIsReduced) {
+    const struct {
+        int64_t roundTrip;
+        int64_t stored;
+    } cases[] = {{1500, 400}, {1100, 1100}, {100, 100}};
+    for (const auto& c : cases) {
+        GameWorld w;
+        auto pong = Message(600001, 0, nullptr);
+        pong->WriteInt64(QueryPerformanceCounter() / 100 - c.roundTrip);
+        pong->WriteInt64(0);
+        pong->SeekToBody();
+        w.scene->OnKeepAlive(*pong);
+        EXPECT_EQ(w.scene->m_nDelay.load(), c.stored) << c.roundTrip;
+    }
+}
+
+TEST(GameSceneMsgs, KeepAliveValuesFromThePeerWrapWithoutOverflow) {
+    GameWorld w;
+    for (int64_t stamp : {INT64_MIN, INT64_MAX, int64_t(-1)}) {
+        auto pong = Message(600001, 0, nullptr);
+        pong->WriteInt64(stamp);
+        pong->WriteInt64(0);
+        pong->SeekToBody();
+        w.scene->OnKeepAlive(*pong);  // a signed overflow would stop the test under the sanitizer
+    }
+    auto sync = Message(600001, 0, nullptr);
+    sync->WriteInt64(-1314);
+    sync->WriteInt64(INT64_MIN);
+    sync->SeekToBody();
+    w.scene->OnKeepAlive(*sync);
+    EXPECT_EQ(g_nServerTimeBase.load(), uint64_t(INT64_MIN) - 64u);
+}

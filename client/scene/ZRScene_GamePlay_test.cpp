@@ -1,0 +1,577 @@
+// The game scene's play handlers on the game fixture: hints, chat lines and
+// their refusals, attack modes, names, statistics and notices, hits taken,
+// deaths, spell failures, visibility, the hero and the server's kick.
+#include <gtest/gtest.h>
+
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZRColor.h"
+#include "core/ZRText.h"
+#include "engine/CCGeometry.h"
+#include "engine/CCNode.h"
+#include "fairygui/UIConfig.h"
+#include "logic/ZRGlobalItems.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgActor.h"
+#include "messages/MsgAppearance.h"
+#include "messages/MsgCharacter.h"
+#include "messages/MsgChat.h"
+#include "messages/MsgPlayerInfo.h"
+#include "play/ZRProtection.h"
+#include "scene/GameSceneTestSupport.h"
+#include "settings/ZRSettings.h"
+#include "ui/ZRMarkup.h"
+#include "world/ZRATMonster.h"
+
+using namespace gametest;
+
+namespace {
+
+constexpr uint16_t kMonsterRace = 80;
+
+struct ChatRecord {
+    uint32_t colour;
+    uint32_t colour2;
+    bool mask;
+    std::string text;
+    std::string name;
+};
+
+struct PlayScene : CountingScene {
+    std::vector<ChatRecord> chat;
+    cocos2d::Size ShowMsgViewSize() const override { return cocos2d::Size(800, 600); }
+    cocos2d::Node* CreateShowMsgLabel(int32_t) override {
+        cocos2d::Node* node = cocos2d::Node::create();
+        addChild(node);
+        return node;
+    }
+    void AddChatLine(uint32_t colour, uint32_t colour2, bool mask, const std::vector<CGameItem>*,
+                     const std::string& text, const std::string& name) override {
+        chat.push_back({colour, colour2, mask, text, name});
+    }
+};
+
+struct PlayWorld : GameWorld {
+    PlayScene* play = nullptr;
+    ZRSettings settings;
+    ZRProtection* previousProtection = g_pProtection;
+    std::unique_ptr<ZRProtection> protection = std::make_unique<ZRProtection>();
+    tagMsgStatus status;
+    PlayWorld() {
+        engine->m_pGameScene = nullptr;
+        scene->release();
+        play = new PlayScene();
+        scene = play;
+        scene->m_nCurTime = scene->NowMs();
+        engine->m_pGameScene = scene;
+        engine->m_pSettings = &settings;
+        g_pProtection = protection.get();
+        for (const char* name : {"LUA-拒绝公聊", "LUA-拒绝喊话", "LUA-拒绝行会聊天", "LUA-拒绝私聊", "CXX-基础-经验过滤",
+                                 "CXX-技能-释放失败提示", "CXX-基础-显示飘血", "CXX-基础-稳如泰山", "CXX-技能-被攻击开盾"})
+            values.SetBool(name, false);
+        values.SetInt("CXX-基础-经验过滤-最小值", 0);
+        fairygui::defaultLinkUnderline = true;
+        status.frameTime = int32_t(scene->m_nCurTime);
+    }
+    ~PlayWorld() {
+        UIMessageBoxWnd::CloseCurrent();
+        engine->m_pSettings = nullptr;
+        g_pProtection = previousProtection;
+        fairygui::defaultLinkUnderline = true;
+    }
+    ZRActorObject* Player(uint64_t id = 1) {
+        scene->ProcessActorMsg(*Logon(id, 10, 10));
+        return g_pLocalPlayer;
+    }
+    ZRActorObject* Spawn(uint64_t id, uint16_t race = kMonsterRace) {
+        scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, id, 12, 12, race));
+        return scene->FindActorById(id);
+    }
+    template <typename Handler>
+    void Call(Handler handler, int32_t id, uint64_t objectId, const CMsgBody* body) {
+        auto message = Message(id, objectId, body);
+        (scene->*handler)(*message, status);
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (const ShowMsgEntry& entry : scene->m_ShowMsgs) out.push_back(entry.text);
+        return out;
+    }
+};
+
+// A notice's text as the scene stores it (rich text markup).
+std::string Rich(const std::string& text) { return BuildRichTextFromMarkup(text, false); }
+
+CMSG_MS_CHAT ChatBody(uint8_t channel, const std::string& sender, const std::string& text, uint8_t kind = 0) {
+    CMSG_MS_CHAT chat;
+    chat.m_byChannel = channel;
+    chat.m_byKind = kind;
+    chat.m_byTextColor = 5;
+    chat.m_byBackColor = 6;
+    chat.m_strSender = Utf8ToGbk(sender);
+    chat.m_strText = Utf8ToGbk(text);
+    return chat;
+}
+
+}  // namespace
+
+TEST(GameScenePlay, HintKindsPickTypeTimeAndPlace) {
+    const struct {
+        uint8_t kind;
+        int32_t type;  // -1: nothing shown
+        uint32_t time;
+    } cases[] = {{0, 6, 5000}, {1, 5, 5000}, {2, 3, 150000}, {4, 9, 5000}, {6, 4, 150000}, {7, 0, 3000},
+                 {8, 8, 5000}, {9, 1, 5000},  {10, 2, 5000},  {3, -1, 0},   {5, -1, 0},   {11, -1, 0}};
+    for (const auto& c : cases) {
+        PlayWorld w;
+        w.scene->m_Pointer.m_fMouseX = 100;
+        w.scene->m_Pointer.m_fMouseY = 150;
+        CMSG_MS_HINT hint;
+        hint.m_byKind = c.kind;
+        hint.m_strText = Utf8ToGbk("提示");
+        hint.m_byTime = 5;
+        hint.m_byTextColor = 7;
+        hint.m_nXOffset = 4;
+        hint.m_nYOffset = 6;
+        w.Call(&ZRScene_Game::OnHint, 1703001, 0, &hint);
+        if (c.type < 0) {
+            EXPECT_TRUE(w.scene->m_ShowMsgs.empty()) << int(c.kind);
+            continue;
+        }
+        ASSERT_EQ(w.scene->m_ShowMsgs.size(), 1u) << int(c.kind);
+        const ShowMsgEntry& entry = w.scene->m_ShowMsgs.front();
+        EXPECT_EQ(entry.type, c.type) << int(c.kind);
+        EXPECT_EQ(entry.timeMs, c.time) << int(c.kind);
+        if (c.kind == 10) {
+            EXPECT_FLOAT_EQ(entry.x, 104.0f);
+            EXPECT_EQ(entry.y, 600 - 150 + 6);
+            EXPECT_EQ(entry.fontSize, 12);
+        }
+    }
+    PlayWorld w;
+    CMSG_MS_HINT empty;
+    empty.m_byKind = 1;
+    w.Call(&ZRScene_Game::OnHint, 1703001, 0, &empty);
+    EXPECT_TRUE(w.scene->m_ShowMsgs.empty());
+}
+
+TEST(GameScenePlay, ChatStylePrefixAndMarkupFlagRestored) {
+    for (const char* digit : {"3", "0"}) {
+        PlayWorld w;
+        CMSG_MS_CHAT chat = ChatBody(1, "", std::string(digit) + "\\\\\\word");
+        w.Call(&ZRScene_Game::OnChat, 1703002, 77, &chat);
+        ASSERT_EQ(w.play->chat.size(), 1u) << digit;
+        EXPECT_EQ(w.play->chat[0].text, "word");
+        const cocos2d::Color4B back = ZRColor::PaletteToColor4B(57);
+        EXPECT_EQ(w.play->chat[0].colour2,
+                  uint32_t(back.a) << 24 | uint32_t(back.r) << 16 | uint32_t(back.g) << 8 | uint32_t(back.b));
+        EXPECT_EQ(w.scene->m_nChatLineStyle, 0);
+        EXPECT_TRUE(fairygui::defaultLinkUnderline) << digit;
+    }
+}
+
+TEST(GameScenePlay, ChatChannelsRefusalsAndBlacklist) {
+    const struct {
+        uint8_t channel;
+        const char* refusal;  // set to true: nothing shown
+        const char* shown;    // null: nothing
+    } cases[] = {
+        {0, nullptr, "hello"}, {7, nullptr, "hello"}, {1, nullptr, "甲:hello"}, {1, "LUA-拒绝公聊", nullptr},
+        {2, nullptr, "hello"}, {2, "LUA-拒绝喊话", nullptr}, {4, "LUA-拒绝行会聊天", nullptr}, {9, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        PlayWorld w;
+        if (c.refusal != nullptr) w.values.SetBool(c.refusal, true);
+        CMSG_MS_CHAT chat = ChatBody(c.channel, "甲", "hello");
+        w.Call(&ZRScene_Game::OnChat, 1703002, 77, &chat);
+        if (c.shown == nullptr) {
+            EXPECT_TRUE(w.play->chat.empty()) << int(c.channel);
+        } else {
+            ASSERT_EQ(w.play->chat.size(), 1u) << int(c.channel);
+            EXPECT_EQ(w.play->chat[0].text, c.shown) << int(c.channel);
+        }
+    }
+    PlayWorld w;
+    w.protection->m_relation.m_entries.push_back({"坏人", RelationKind::Black, 0});
+    CMSG_MS_CHAT chat = ChatBody(0, "坏人", "hello");
+    w.Call(&ZRScene_Game::OnChat, 1703002, 0, &chat);
+    EXPECT_TRUE(w.play->chat.empty());
+    chat = ChatBody(0, "乙", "hello", 6);
+    w.Call(&ZRScene_Game::OnChat, 1703002, 0, &chat);
+    ASSERT_EQ(w.play->chat.size(), 1u);
+    EXPECT_TRUE(w.play->chat[0].mask);  // sub-kind 6 is masked after all
+}
+
+TEST(GameScenePlay, PublicChatBubbleOnlyForActorsOnTheMap) {
+    PlayWorld w;
+    w.Player();
+    ZRActorObject* speaker = w.Spawn(5, 0);
+    ASSERT_NE(speaker, nullptr);
+    CMSG_MS_CHAT chat = ChatBody(1, "演示玩家", "你好");
+    w.Call(&ZRScene_Game::OnChat, 1703002, 5, &chat);
+    w.Call(&ZRScene_Game::OnChat, 1703002, 99, &chat);  // not on the map: no bubble, still a line
+    EXPECT_EQ(w.play->chat.size(), 2u);
+}
+
+TEST(GameScenePlay, PrivateChatFromOthersOnlyWithHistory) {
+    PlayWorld w;
+    ZRActorObject* player = w.Player();
+    player->m_strName = "我";
+    CMSG_MS_CHAT own = ChatBody(6, "我", "自言自语");
+    w.Call(&ZRScene_Game::OnChat, 1703002, 0, &own);
+    EXPECT_TRUE(w.play->chat.empty());
+    w.protection->m_relation.m_entries.push_back({"朋友", RelationKind::Friend, 0});
+    CMSG_MS_CHAT friendly = ChatBody(6, "朋友", "在吗");
+    w.Call(&ZRScene_Game::OnChat, 1703002, 0, &friendly);
+    ASSERT_EQ(w.play->chat.size(), 1u);
+    EXPECT_EQ(w.play->chat[0].text, "朋友 => 在吗");
+    EXPECT_EQ(w.play->chat[0].colour, 0xFFFFFFFFu);
+    ASSERT_EQ(w.scene->m_SecretChat.size(), 1u);
+    const std::string& line = w.scene->m_SecretChat[0];
+    ASSERT_EQ(line.size(), std::string("[00:00:00] 朋友 => 在吗").size());
+    EXPECT_EQ(line[0], '[');
+    EXPECT_EQ(line[3], ':');
+    EXPECT_EQ(line.substr(10), " 朋友 => 在吗");
+}
+
+TEST(GameScenePlay, AttackModeNamesKeepTheLastKnown) {
+    PlayWorld w;
+    g_pszAttackModeName.clear();
+    CMSG_MS_ATTACKMODE mode;
+    mode.m_nValue = 9;
+    w.Call(&ZRScene_Game::OnAttackMode, 1703045, 0, &mode);
+    EXPECT_EQ(g_pszAttackModeName, "");
+    for (int32_t value = 0; value < 8; ++value) EXPECT_NE(AttackModeName(value), nullptr);
+    mode.m_nValue = 3;
+    w.Call(&ZRScene_Game::OnAttackMode, 1703045, 0, &mode);
+    mode.m_nValue = 9;
+    w.Call(&ZRScene_Game::OnAttackMode, 1703045, 0, &mode);
+    EXPECT_EQ(g_pszAttackModeName, "师徒攻击");
+    EXPECT_EQ(g_nAttackMode, 9);
+}
+
+TEST(GameScenePlay, NamesSwapAtTheBackslashThenLoseTrailingDigits) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"骷髅12", "骷髅"}, {"左边7\\右边", "右边\\左边"}, {"左边\\右边34", "右边34\\左边"}, {"无", "无"}};
+    for (const auto& c : cases) EXPECT_EQ(NameInfoName(c.in), c.out) << c.in;
+    EXPECT_EQ(ServerTextUtf8(std::string("\xff")), "\xEF\xBF\xBD");
+
+    PlayWorld w;
+    ZRActorObject* player = w.Player();
+    ZRActorObject* monster = w.Spawn(40);
+    ASSERT_NE(monster, nullptr);
+    player->m_strName = "主人";
+    CMSG_MS_MOVEOBJ_NAMEINFO info;
+    info.m_strName = Utf8ToGbk("宝宝9");
+    info.m_strText2 = Utf8ToGbk("主人");
+    info.m_nValue4 = 0x10005;
+    info.m_nValue14 = 250;
+    w.Call(&ZRScene_Game::OnMoveObjNameInfo, 1703004, 40, &info);
+    auto* pet = dynamic_cast<ZRATMonster*>(monster);
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(pet->m_strName, "宝宝");
+    EXPECT_EQ(pet->m_strExtraName, "宝宝9");
+    EXPECT_EQ(pet->m_strOwnerName, "主人");
+    EXPECT_EQ(pet->m_nColorCyclePeriod, 250);
+    EXPECT_EQ(pet->m_Ability.m_nLevel, 5);
+    auto* owner = dynamic_cast<ZRATHuman_Player*>(player);
+    w.Call(&ZRScene_Game::OnMoveObjNameInfo, 1703004, 40, &info);
+    EXPECT_EQ(owner->m_Pets.size(), 1u);
+}
+
+TEST(GameScenePlay, MoneyLinesInCurrencyOrderWithOneNoticeEach) {
+    PlayWorld w;
+    ZRActorObject* player = w.Player();
+    player->m_Currencies[1] = 100;
+    player->m_Currencies[2] = 50;
+    player->m_Currencies[3] = 7;
+    CMSG_MS_MONEYCHANGED money;
+    money.m_byNotify = 1;
+    money.SetAmount(1, 130);
+    money.SetAmount(2, 20);
+    money.SetAmount(3, 7);
+    w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
+    EXPECT_EQ(player->m_Currencies[1], 130);
+    EXPECT_EQ(player->m_Currencies[2], 20);
+    const std::string first = w.protection->m_item.GetCurrencyName(1);
+    const std::string second = w.protection->m_item.GetCurrencyName(2);
+    EXPECT_EQ(w.Texts(), (std::vector<std::string>{Rich("获得 30 " + first), Rich("失去 30 " + second)}));
+    for (const ShowMsgEntry& entry : w.scene->m_ShowMsgs) EXPECT_EQ(entry.type, 1);
+    money.m_byNotify = 0;
+    money.SetAmount(1, 1);
+    w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
+    EXPECT_EQ(player->m_Currencies[1], 1);
+    EXPECT_EQ(w.scene->m_ShowMsgs.size(), 2u);
+    w.settings.m_bNoGainNotice = 1;
+    money.m_byNotify = 1;
+    money.SetAmount(1, 2);
+    w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
+    EXPECT_EQ(w.scene->m_ShowMsgs.size(), 2u);
+}
+
+TEST(GameScenePlay, ExperienceFilter) {
+    const struct {
+        bool filter;
+        int32_t gain;
+        bool hero;
+        bool shown;
+    } cases[] = {{true, 100, false, false}, {true, 101, false, true}, {false, 1, false, true}, {false, 0, false, false},
+                 {false, 0, true, true},    {true, 100, true, false}, {true, 101, true, true}};
+    for (const auto& c : cases) {
+        PlayWorld w;
+        w.Player();
+        w.settings.m_clientSetup.GetExpMsgAddLBMsg = true;
+        w.values.SetBool("CXX-基础-经验过滤", c.filter);
+        w.values.SetInt("CXX-基础-经验过滤-最小值", 100);
+        CMSG_MS_WINEXP exp;
+        exp.m_nExp = 5000;
+        exp.m_nGained = c.gain;
+        if (c.hero)
+            w.Call(&ZRScene_Game::OnHeroWinExp, 1703211, 0, &exp);
+        else
+            w.Call(&ZRScene_Game::OnWinExp, 1703007, 1, &exp);
+        EXPECT_EQ(w.scene->m_ShowMsgs.size(), c.shown ? 1u : 0u) << c.gain << " hero " << c.hero;
+        if (!c.hero) EXPECT_EQ(g_pLocalPlayer->m_Ability.m_nValue15, 5000u);
+    }
+}
+
+TEST(GameScenePlay, LevelsInternalPowerAndHealthNumber) {
+    PlayWorld w;
+    ZRActorObject* player = w.Player();
+    player->m_Ability.m_nLevel = 10;
+    CMSG_MS_LEVELUP level;
+    level.m_nLevel = 10;
+    w.Call(&ZRScene_Game::OnLevelUp, 1703008, 1, &level);
+    EXPECT_TRUE(w.scene->m_ShowMsgs.empty());
+    w.Call(&ZRScene_Game::OnHeroLevelUp, 1703210, 0, &level);
+    EXPECT_EQ(w.Texts(), std::vector<std::string>{Rich("您的英雄等级已升级！")});
+    level.m_nLevel = 11;
+    w.Call(&ZRScene_Game::OnLevelUp, 1703008, 1, &level);
+    EXPECT_EQ(player->m_Ability.m_nLevel, 11);
+    EXPECT_EQ(w.scene->m_ShowMsgs.size(), 2u);
+
+    for (int32_t ipLevel : {2, 29, 3, 28}) {
+        CMSG_MS_WINIPEXP ip;
+        ip.m_nValue = ipLevel;
+        w.protection->m_skill.m_nIpLevel = 0;
+        w.Call(&ZRScene_Game::OnWinIpExp, 1703244, 1, &ip);
+        EXPECT_EQ(w.protection->m_skill.m_nIpLevel, ipLevel >= 3 && ipLevel <= 28 ? ipLevel : 0) << ipLevel;
+    }
+
+    ZRActorObject* monster = w.Spawn(30);
+    const uint32_t before = monster->m_nStateFlags;
+    w.Call(&ZRScene_Game::OnCloseHealth, 1703226, 30, nullptr);
+    EXPECT_EQ(monster->m_nStateFlags, before ^ 0x10000u);
+    w.Call(&ZRScene_Game::OnCloseHealth, 1703226, 30, nullptr);
+    EXPECT_EQ(monster->m_nStateFlags, before);
+    EXPECT_EQ(monster->m_bHealthNumberOn, 0);
+    w.Call(&ZRScene_Game::OnCloseHealth, 1703226, 1, nullptr);
+    EXPECT_EQ(player->m_nStateFlags & 0x10000u, 0u);  // the local player's bit is left alone
+}
+
+TEST(GameScenePlay, StruckHealthOnlyFallsStruckExSetsAll) {
+    PlayWorld w;
+    w.Player();
+    ZRActorObject* monster = w.Spawn(30);
+    monster->m_Ability.m_nHP = 500;
+    CMSG_MS_STRUCK struck;
+    struck.m_nHP = 800;
+    struck.m_nMaxHP = 900;
+    w.Call(&ZRScene_Game::OnStruck, 1702030, 30, &struck);
+    EXPECT_EQ(monster->m_Ability.m_nHP, 500);
+    EXPECT_EQ(monster->m_Ability.m_nMaxHP, 900);
+    struck.m_nHP = 300;
+    w.Call(&ZRScene_Game::OnStruck, 1702030, 30, &struck);
+    EXPECT_EQ(monster->m_Ability.m_nHP, 300);
+    CMSG_MS_STRUCK_EX ex;
+    ex.m_nHP = 800;
+    ex.m_nMaxHP = 1000;
+    ex.m_nMP = 5;
+    ex.m_nMaxMP = 6;
+    w.Call(&ZRScene_Game::OnStruckEx, 1702031, 30, &ex);
+    EXPECT_EQ(monster->m_Ability.m_nHP, 800);
+    EXPECT_EQ(monster->m_Ability.m_nMaxMP, 6);
+}
+
+TEST(GameScenePlay, AutomaticShieldGate) {
+    const struct {
+        int32_t job;
+        uint32_t state;
+        bool setting;
+        bool option;
+        bool due;
+    } cases[] = {{1, 0, true, true, true},  {0, 0, true, true, false},      {1, 0x800, true, true, false},
+                 {1, 0x200000, true, true, false}, {1, 0, false, true, false}, {1, 0, true, false, false}};
+    for (const auto& c : cases) {
+        PlayWorld w;
+        ZRActorObject* player = w.Player();
+        player->m_nJob = c.job;
+        player->m_nStateFlags = c.state;
+        w.settings.m_clientSetup.AttackDun = c.setting;
+        w.values.SetBool("CXX-技能-被攻击开盾", c.option);
+        EXPECT_EQ(AutoShieldDue(*player), c.due) << c.job << " " << c.state;
+        CMSG_MS_STRUCK struck;
+        w.Call(&ZRScene_Game::OnStruck, 1702030, 1, &struck);
+        EXPECT_EQ(w.scene->m_QueuedCast.skill, c.due ? ZRScene_Game::kAutoShieldSkill : 0);
+    }
+}
+
+TEST(GameScenePlay, DeathOfAnUnknownActorIsRoutedAsDeath) {
+    for (int32_t id : {1702032, 1702034}) {
+        PlayWorld w;
+        w.Player();
+        CMSG_MS_DEATH death;
+        death.m_nX = 14;
+        death.m_nY = 15;
+        death.m_feature = Feature(kMonsterRace);
+        w.Call(&ZRScene_Game::OnDeath, id, 60, &death);
+        ZRActorObject* actor = w.scene->FindActorById(60);
+        ASSERT_NE(actor, nullptr) << id;
+        EXPECT_TRUE(actor->m_bDead) << id;
+        death.m_nValue2 = -3;
+        actor->m_Ability.m_nHP = 40;
+        w.Call(&ZRScene_Game::OnDeath, id, 60, &death);
+        EXPECT_EQ(actor->m_Ability.m_nHP, 0);
+        EXPECT_EQ(actor->m_Ability.m_nMP, -3);
+        EXPECT_EQ(actor->m_nInternalPower, -1);
+    }
+}
+
+TEST(GameScenePlay, MagicFireFailTextsBehindTheirOption) {
+    const struct {
+        int32_t reason;
+        const char* text;
+    } cases[] = {{0, nullptr}, {41, nullptr}, {-1, nullptr}, {6, "MP不足"}, {1, "地图限制不允许使用该技能"},
+                 {40, "其它未整理"}};
+    for (const auto& c : cases) {
+        PlayWorld w;
+        ZRActorObject* player = w.Player();
+        w.values.SetBool("CXX-技能-释放失败提示", true);
+        player->m_nCurAction = 5;
+        player->m_nLastAction = 5;
+        CMSG_MS_ACT_MAGICFIREFAIL fail;
+        fail.m_nValue = c.reason;
+        w.Call(&ZRScene_Game::OnMagicFireFail, 1703074, 1, &fail);
+        if (c.text == nullptr) {
+            EXPECT_TRUE(w.play->chat.empty()) << c.reason;
+        } else {
+            ASSERT_EQ(w.play->chat.size(), 1u) << c.reason;
+            EXPECT_EQ(w.play->chat[0].text, c.text);
+        }
+        EXPECT_EQ(player->m_nCurAction, 0);
+        EXPECT_EQ(player->m_nLastAction, 0);
+    }
+    PlayWorld w;
+    w.Player();
+    CMSG_MS_ACT_MAGICFIREFAIL fail;
+    fail.m_nValue = 6;
+    w.Call(&ZRScene_Game::OnMagicFireFail, 1703074, 1, &fail);
+    EXPECT_TRUE(w.play->chat.empty());  // option off
+}
+
+TEST(GameScenePlay, OwnActionsAndActionsWithoutAPlayerChangeNothing) {
+    PlayWorld w;
+    CMSG_MS_MOVE move;
+    move.m_nX = 3;
+    w.Call(&ZRScene_Game::OnMoveFail, 1702027, 1, &move);  // no player: nothing to put back
+    CMSG_MS_BUTCH butch;
+    w.Call(&ZRScene_Game::OnButch, 1702053, 1, &butch);
+    ZRActorObject* player = w.Player();
+    ZRActorObject* monster = w.Spawn(30);
+    CMSG_MS_ATTACK heavy;
+    heavy.m_nSkillLevel = 107;
+    w.Call(&ZRScene_Game::OnHit, 1702014, 30, &heavy);
+    EXPECT_EQ(monster->m_bHeavyHitEffect, 0);
+    heavy.m_nSkillLevel = 108;
+    w.Call(&ZRScene_Game::OnHit, 1702014, 1, &heavy);  // the player's own hit
+    EXPECT_EQ(player->m_bHeavyHitEffect, 0);
+    w.Call(&ZRScene_Game::OnHit, 1702014, 30, &heavy);
+    EXPECT_EQ(monster->m_bHeavyHitEffect, 1);
+    move.m_nX = 20;
+    move.m_nY = 21;
+    w.Call(&ZRScene_Game::OnMoveFail, 1702027, 1, &move);
+    EXPECT_EQ(player->m_nCellX, 20);
+    EXPECT_EQ(player->m_nCellY, 21);
+}
+
+TEST(GameScenePlay, HideOfTheLocalPlayerChangesNothing) {
+    PlayWorld w;
+    ZRActorObject* player = w.Player();
+    w.Spawn(30);
+    for (int32_t id : {1702028, 1703177, 1702029}) w.Call(&ZRScene_Game::OnHideActor, id, 1, nullptr);
+    EXPECT_EQ(w.scene->FindActorById(1), player);
+    w.Call(&ZRScene_Game::OnHideActor, 1703177, 30, nullptr);
+    EXPECT_EQ(w.scene->FindActorById(30), nullptr);
+}
+
+TEST(GameScenePlay, HeroGoneEmptiesItsItemsAndActor) {
+    PlayWorld w;
+    w.Player();
+    CMSG_MS_HEROSTATE state;
+    state.m_nX = 11;
+    state.m_nY = 11;
+    state.m_feature = Feature(0);
+    w.Call(&ZRScene_Game::OnHeroState, 1703195, 9, &state);
+    ASSERT_NE(w.scene->FindActorById(9), nullptr);
+    EXPECT_EQ(g_pHeroInfo->m_nHeroId, 9u);
+    EXPECT_EQ(g_pHeroInfo->m_bHeroExists, 1);
+    g_HeroItems[3].m_nTemplateIndex = 1;
+    g_EquipItemsSecond[86].m_nTemplateIndex = 1;
+    w.Call(&ZRScene_Game::OnHeroGone, 1703214, 9, nullptr);
+    EXPECT_EQ(g_pHeroInfo->m_bHeroExists, 0);
+    EXPECT_TRUE(g_HeroItems[3].IsEmpty());
+    EXPECT_TRUE(g_EquipItemsSecond[86].IsEmpty());
+    EXPECT_EQ(w.scene->FindActorById(9), nullptr);
+}
+
+TEST(GameScenePlay, KickTable) {
+    const struct {
+        int32_t reason;
+        const char* text;
+        bool box;
+        int exits;
+    } cases[] = {
+        {6, "地图服务器通知玩家退出了游戏！", false, 0},
+        {0, "玩家主动退出游戏!", true, 0},
+        {1, "服务器正在维护中!", true, 0},
+        {99, "服务器断开了连接！", true, 0},
+        {-4, "服务器断开了连接！", true, 0},
+    };
+    for (const auto& c : cases) {
+        PlayWorld w;
+        w.engine->m_pCurrentScene.store(w.scene);
+        CMSG_MS_INTERNALPOWER kick;  // one i32
+        kick.m_nValue = c.reason;
+        w.Call(&ZRScene_Game::onMsgUserKick, 601018, 0, &kick);
+        EXPECT_EQ(w.scene->m_bKicked, 1);
+        EXPECT_EQ(w.scene->m_bNoReconnect, 1);
+        if (c.box) {
+            ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr) << c.reason;
+            EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), c.text);
+            EXPECT_TRUE(w.play->chat.empty());
+            UIMessageBoxWnd::GetCurrent()->m_okCallback();
+            EXPECT_EQ(w.engine->exits, 1);
+        } else {
+            EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+            ASSERT_EQ(w.play->chat.size(), 1u);
+            EXPECT_EQ(w.play->chat[0].text, c.text);
+        }
+        // A second kick changes nothing.
+        UIMessageBoxWnd::CloseCurrent();
+        kick.m_nValue = 0;
+        w.Call(&ZRScene_Game::onMsgUserKick, 601018, 0, &kick);
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+        w.engine->m_pCurrentScene.store(nullptr);
+    }
+    PlayWorld w;
+    CMSG_MS_INTERNALPOWER kick;
+    kick.m_nValue = 18;
+    w.engine->m_pCurrentScene.store(w.scene);
+    w.Call(&ZRScene_Game::onMsgUserKick, 601018, 0, &kick);
+    EXPECT_EQ(w.engine->exits, 1);  // quits softly at once, no box
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(w.scene->m_bExiting, 1);
+    w.engine->m_pCurrentScene.store(nullptr);
+    EXPECT_STREQ(KickReasonText(18), "服务器通知玩家离线挂机！");
+}
