@@ -13,7 +13,9 @@
 #include "gui/UIMainModule.h"
 #include "logic/ItemRequests.h"
 #include "net/ZRClient.h"
+#include "logic/ZRItem.h"
 #include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
 #include "ui/ZRBlock.h"
@@ -57,6 +59,54 @@ void ProgramHotkeyHost::GetPlayerCell(int32_t& x, int32_t& y) {
 }
 
 bool ProgramHotkeyHost::HasCurrentScene() { return g_pEngine != nullptr && g_pEngine->getCurrentScene() != nullptr; }
+
+bool ProgramHotkeyHost::GetHoveredActor(HotkeyActorInfo& out) {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr && scene->GetHoveredActor(out);
+}
+
+bool ProgramHotkeyHost::IsMapLayerActive() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr && scene->IsMapLayerActive();
+}
+
+bool ProgramHotkeyHost::IsLoginNoticeVisible() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr && scene->IsLoginNoticeVisible();
+}
+
+void ProgramHotkeyHost::HideLoginNotice() {
+    if (ZRScene_Game* scene = GameScene()) scene->HideLoginNotice();
+}
+
+void ProgramHotkeyHost::ShowGameScene() {
+    if (ZRScene_Game* scene = GameScene()) scene->ShowBaseUI();
+}
+
+// The scene knows the rules (gold with a full bag); without it, the item service alone.
+const void* ProgramHotkeyHost::GetDropItemByMapXY(int32_t x, int32_t y, int32_t flag) {
+    if (ZRScene_Game* scene = GameScene()) return scene->GetDropItemByMapXY(x, y, flag != 0);
+    return HotkeyHost::GetDropItemByMapXY(x, y, flag);
+}
+
+void ProgramHotkeyHost::AppLogoutEx(int32_t mode) {
+    if (ZRScene_Game* scene = GameScene()) scene->AppLogoutEx(mode != 0);
+}
+
+void ProgramHotkeyHost::SendPickUpItemAt(const void* item, int32_t, int32_t) {
+    // The handle is the item service's ground entry, as GetDropItemByMapXY gave it.
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    if (protocol != nullptr && item != nullptr) protocol->SendPickUpItemAt(static_cast<const GroundItem*>(item)->m_nId);
+}
+
+void ProgramHotkeyHost::SendConsole(const std::string& text, int32_t) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->SendConsole(text);
+}
+
+void ProgramHotkeyHost::FireSeriesSkill(int32_t time) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->FireSeriesSkill(static_cast<uint32_t>(time));
+}
 
 void ProgramHotkeyHost::SetPendingSkillSlot(int32_t slot) {
     if (UIMainModule* main = Main()) main->m_heldSkillKey = slot;

@@ -19,6 +19,19 @@ public:
     void GetHoveredCell(int32_t& x, int32_t& y) override;
     void GetPlayerCell(int32_t& x, int32_t& y) override;
     bool HasCurrentScene() override;
+    // ---- the game scene's answers ----
+    bool GetHoveredActor(HotkeyActorInfo& out) override;
+    bool IsMapLayerActive() override;
+    bool IsLoginNoticeVisible() override;
+    void HideLoginNotice() override;
+    void ShowGameScene() override;
+    const void* GetDropItemByMapXY(int32_t x, int32_t y, int32_t flag) override;
+    void AppLogoutEx(int32_t mode) override;
+
+    // ---- the action service ----
+    void SendPickUpItemAt(const void* item, int32_t a, int32_t b) override;
+    void SendConsole(const std::string& text, int32_t level) override;
+    void FireSeriesSkill(int32_t time) override;
 
     // ---- the main screen's held skill and slot ----
     void SetPendingSkillSlot(int32_t slot) override;

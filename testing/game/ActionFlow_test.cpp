@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "core/ZREngine.h"
+#include "logic/ZRItem.h"
 #include "play/ActionHost.h"
+#include "play/HotkeyActions.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "testing/game/GameFixture.h"
 #include "world/ZRActorObject.h"
@@ -76,4 +79,31 @@ TEST(ActionFlow, RunLoginWalkMapCommandAndChatAgainstTheDemoPeer) {
     EXPECT_TRUE(game.PeerSawInOrder({"client 1602001 runlogin", "demo-peer: runlogin account=demo", walkLine,
                                      "client 1602151 say 你好"}));
     EXPECT_TRUE(game.PeerSaw("version=120020522"));
+}
+
+// The pick-up hot key asks the program's host for the item under the player
+// (the scene's rules) and sends it through the action service.
+TEST(ActionFlow, ThePickUpHotKeyPathReachesThePeer) {
+    GameFixture game;
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pProtection != nullptr; }));
+        HotkeyHost* host = GetHotkeyHost();
+        ASSERT_NE(host, nullptr);
+        const int32_t x = g_pLocalPlayer->m_nCellX, y = g_pLocalPlayer->m_nCellY;
+        EXPECT_EQ(host->GetDropItemByMapXY(x, y, 1), nullptr);
+        GroundItem* item = g_pProtection->m_item.AllocGroundItem();
+        ASSERT_NE(item, nullptr);
+        item->m_nId = 4242;
+        item->m_nX = x;
+        item->m_nY = y;
+        item->m_strName = "演示物品";
+        const void* found = host->GetDropItemByMapXY(x, y, 1);
+        ASSERT_EQ(found, item);
+        host->SendPickUpItemAt(found, 0, 0);
+        EXPECT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602015"); }));
+    });
+    EXPECT_EQ(code, 0);
 }
