@@ -32,6 +32,7 @@
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "logic/ItemRequests.h"
+#include "logic/ItemTestSupport.h"
 #include "messages/CBaseMessage.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgItem.h"
@@ -99,52 +100,7 @@ public:
     std::vector<MainScreenStatus> statuses;
 };
 
-// A loopback game peer that takes the client's frames apart.
-class RequestPeer {
-public:
-    explicit RequestPeer(size_t expected) : m_expected(expected) {
-        m_peer.setHandler([this](zrtest::TcpConnection& conn) {
-            std::vector<zrnettest::Bytes> got;
-            zrnettest::ReadClientMessages(conn, m_expected, got, 4000);
-            m_messages = std::move(got);
-            m_done = true;
-        });
-        EXPECT_TRUE(m_peer.start());
-        m_socket = std::make_unique<CTCPClientSocket>();
-        m_socket->SetOwner(&m_owner);
-        m_socket->SetHost("127.0.0.1");
-        m_socket->SetPort(m_peer.port());
-        EXPECT_TRUE(m_socket->Create());
-        EXPECT_TRUE(m_socket->Connect(3000));
-        EXPECT_TRUE(m_owner.WaitFor('c'));
-        SetItemRequestSocket(m_socket.get());
-    }
-    ~RequestPeer() {
-        SetItemRequestSocket(nullptr);
-        m_socket->Close(false);
-        m_socket->SetOwner(nullptr);
-    }
-    const std::vector<zrnettest::Bytes>& Messages() {
-        m_peer.waitDone(5000);
-        EXPECT_TRUE(m_done.load());
-        return m_messages;
-    }
-    template <class Body>
-    static int32_t Decode(const zrnettest::Bytes& bytes, Body& body) {
-        CBaseMessage message;
-        message.Attach(bytes.data(), static_cast<int32_t>(bytes.size()));
-        body.Read(message);
-        return message.GetId();
-    }
-
-private:
-    size_t m_expected;
-    zrtest::LoopbackTcpPeer m_peer;
-    zrnettest::RecordingOwner m_owner;
-    std::unique_ptr<CTCPClientSocket> m_socket;
-    std::vector<zrnettest::Bytes> m_messages;
-    std::atomic<bool> m_done{false};
-};
+using itemtest::RequestPeer;
 
 CMSG_MS_SHOWGAMEVALIDATEDLG Question(uint16_t show, uint64_t id, const std::string& text, int64_t limit) {
     CMSG_MS_SHOWGAMEVALIDATEDLG m;
