@@ -165,6 +165,11 @@ public:
     void StepScript(float dt);
     void StepJointAttackAndPets(uint32_t now);
     void StepTopLayer(uint32_t now);
+    // Frame step 3: the main screen's modifier keys.
+    void StepModifierKeys();
+    // Frame step 21: the main screen's frame, then a pending popup close
+    // (bit 1 every toolkit popup, bit 2 the item tips).
+    void StepPendingPopupClose(uint32_t now, float dt);
     // The callbacks of the scene's boxes and buttons: the notice's OK, and the
     // OK of a box whose closing ends the client.
     void LoginNoticeConfirm() { OnLoginNoticeClick(); }

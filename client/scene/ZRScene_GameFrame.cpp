@@ -325,7 +325,8 @@ void ZRScene_Game::onUpdate(float dt) {
     m_nCurTime = now;
     m_nSystemTicks = uint64_t(GetSystemTicks(true));
 
-    // 4: where the pointer is.
+    // 3: the modifier keys, 4: where the pointer is.
+    StepModifierKeys();
     if (g_pEngine != nullptr && cocos2d::Director::hasInstance()) g_pEngine->UpdateCursor();
 
     // 5: a visible login notice holds the whole world.
@@ -369,8 +370,8 @@ void ZRScene_Game::onUpdate(float dt) {
         m_pMapLayer->UpdateCamera(now);
     }
 
-    // 21: a pending popup close.
-    if (m_bNeedHide) m_bNeedHide = 0;
+    // 21: the main screen's frame, then a pending popup close.
+    StepPendingPopupClose(now, dt);
 
     // 22: the on-screen messages.
     UpdateShowMsgs(now, dt);

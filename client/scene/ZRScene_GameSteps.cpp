@@ -19,6 +19,7 @@
 #include "net/ZRClient.h"
 #include "net/ZRCloudTcp.h"
 #include "play/HotkeyActions.h"
+#include "gui/UIMainModule.h"
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
 #include "scene/ZRGameEntryHost.h"
@@ -180,4 +181,17 @@ void ZRScene_Game::HideLoginNotice() {
 
 void ZRScene_Game::ShowBaseUI() {
     if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
+}
+
+void ZRScene_Game::StepModifierKeys() {
+    if (m_pUIMainModule != nullptr) m_pUIMainModule->UpdateModifierKeys();
+}
+
+void ZRScene_Game::StepPendingPopupClose(uint32_t now, float dt) {
+    if (m_pUIMainModule != nullptr) m_pUIMainModule->UpdateFrame(now, dt);
+    if (m_bNeedHide == 0) return;
+    if ((m_bNeedHide & 2) != 0)
+        if (fairygui::GRoot* root = GetUIRoot()) root->hidePopup();
+    if ((m_bNeedHide & 4) != 0 && g_pProtection != nullptr) g_pProtection->m_item.HideItemTips();
+    m_bNeedHide = 0;
 }

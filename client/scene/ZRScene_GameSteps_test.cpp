@@ -229,3 +229,18 @@ TEST(GameSceneSteps, ExitConfirmEndsTheClient) {
     ZRScene_Game::ExitAppConfirm();
     EXPECT_EQ(w.engine->exits, 1);
 }
+
+TEST(GameSceneSteps, PendingPopupCloseHidesWhatItsBitsName) {
+    const struct {
+        uint8_t needHide;
+        bool tipsAfter;
+    } cases[] = {{0, true}, {1, true}, {2, true}, {4, false}, {6, false}};
+    for (const auto& c : cases) {
+        StepsWorld w;
+        w.container->m_item.m_bTipsShown = true;
+        w.scene->m_bNeedHide = c.needHide;
+        w.scene->StepPendingPopupClose(w.scene->m_nCurTime, 0.016f);
+        EXPECT_EQ(w.container->m_item.IsTipsShown(), c.tipsAfter) << int(c.needHide);
+        EXPECT_EQ(w.scene->m_bNeedHide, 0) << int(c.needHide);
+    }
+}
