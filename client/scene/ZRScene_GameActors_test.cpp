@@ -241,3 +241,13 @@ TEST(GameSceneActors, SortByDistanceFromThePlayer) {
     EXPECT_EQ(list[0]->m_nObjectId, 3u);
     EXPECT_EQ(list[1]->m_nObjectId, 2u);
 }
+
+TEST(GameSceneActors, NewMapStopsTheAutomaticMove) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    w.protocol.m_bRouteActive = true;
+    w.protocol.m_nRouteDestX = 40;
+    w.scene->ProcessActorMsg(*ChangeMap(ZRScene_Game::kIdNewMap, "demo"));
+    EXPECT_FALSE(w.protocol.m_bRouteActive);
+    EXPECT_EQ(w.protocol.m_nRouteDestX, -1);
+}

@@ -294,6 +294,8 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
                  newMap ? "NEW_MAP" : "CHANGE_MAP", change.m_strMapName.c_str(), change.m_strMapId.c_str());
     if (g_pEngine != nullptr && g_pEngine->getEvent() != nullptr) g_pEngine->getEvent()->ReleaseAll();
     if (g_pEngine != nullptr && g_pEngine->getEffect() != nullptr) g_pEngine->getEffect()->ReleaseAll();
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->StopAutoMove("地图跳转，停止自动移动");
     // The old map's sounds and music end.
     cocos2d::AudioEngine::stopAll();
     if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->m_sound.StopBackgroundMusic();
