@@ -143,6 +143,26 @@ function(zr_library_pch target)
   endif()
 endfunction()
 
+# Unity build of the folder libraries: sources are compiled in batches, so the
+# templates and inline functions they share (the JSON parser, message field
+# readers, standard containers) are instantiated and optimised once per batch
+# instead of once per file. Names private to a source file (anonymous
+# namespaces, static functions) must therefore be unique within its folder.
+option(ZR_UNITY "Compile the folder libraries in batches" ON)
+set(ZR_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+function(zr_library_unity target)
+  if(ZR_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZR_UNITY_BATCH})
+  endif()
+endfunction()
+# Sources of the calling folder that keep their own compile: their file-private
+# names clash with another source's of the same folder. Renaming the clash
+# lets a file join the batches again.
+function(zr_unity_skip)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 function(zr_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT ZR_BUILD_BENCH)
@@ -225,6 +245,7 @@ function(zr_folder_library)
   add_library(${L_NAME} STATIC ${sources})
   target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
   zr_library_pch(${L_NAME})
+  zr_library_unity(${L_NAME})
   zr_expose_headers(TARGET ${L_NAME} DIR ${CMAKE_CURRENT_SOURCE_DIR})
   if(tests)
     zr_add_test(NAME ${L_NAME}_test SOURCES ${tests} LIBS ${L_NAME} zr_testing ${L_TEST_LIBS})

@@ -20,6 +20,7 @@
 #include "net/CTCPClientSocket.h"
 #include "net/ZRClient.h"
 #include "play/HeroOptions.h"
+#include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "scene/ZRScene_Login.h"
 #include "scene/ZRScene_SelectPlayer.h"
@@ -71,12 +72,6 @@ bool SendOnGame(int32_t id, const CMsgBody& body) {
     if (client == nullptr || client->m_pClientSocket == nullptr) return false;
     const uint64_t objectId = 0;
     return client->m_pClientSocket->SendMessage(id, &objectId, &body);
-}
-
-void SendGroupMode(uint8_t value) {
-    CMSG_CLIENT_GROUPMODE message;
-    message.m_byValue = value;
-    SendOnGame(MSG_C2MS_NORMAL_GROUPMODE, message);
 }
 
 void SendSoftClose(uint8_t quitting) {

@@ -3,6 +3,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
 #include "engine/CCNode.h"
+#include "engine/CCTouch.h"
 #include "engine/CCNotificationCenter.h"
 #include "engine/CCScheduler.h"
 #include "script/ScriptHandlerMgr.h"
@@ -257,7 +258,7 @@ int LuaEngine::handleTouchesEvent(void* data) {
         lua_rawseti(L, -2, i++);
         lua_pushnumber(L, pt.y);
         lua_rawseti(L, -2, i++);
-        lua_pushinteger(L, touch->getId());
+        lua_pushinteger(L, touch->getID());
         lua_rawseti(L, -2, i++);
     }
     const int ret = _stack->callHandler(handler, 2);

@@ -2,6 +2,7 @@
 
 #include "engine/CCNode.h"
 #include "engine/CCNotificationCenter.h"
+#include "engine/CCTouch.h"
 #include "script/ScriptHandlerMgr.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
@@ -112,7 +113,7 @@ TEST_F(LuaStackEngineEvents, TouchAndTouches) {
     on(node, ScriptHandlerMgr::TOUCHES);
     const float height = Director::getInstance()->getWinSize().height;
     auto* touch = new Touch();
-    touch->setTouchInfo(3, 10, 20);
+    touch->setTouchInfo(3, Vec2(10, 20), Vec2(10, 20));
     TouchScriptData one(2, node, touch);
     ScriptEvent te(kTouchEvent, &one);
     engine->dispatchScriptEvent(te);
@@ -127,7 +128,7 @@ TEST_F(LuaStackEngineEvents, TouchAndTouches) {
     EXPECT_EQ(callCount(), 1);
 
     auto* second = new Touch();
-    second->setTouchInfo(9, 1, 2);
+    second->setTouchInfo(9, Vec2(1, 2), Vec2(1, 2));
     std::vector<Touch*> touches{touch, second};
     TouchesScriptData many(1, node, touches);
     ScriptEvent me(kTouchesEvent, &many);

@@ -7,6 +7,7 @@
 #include "engine/CCComponent.h"
 #include "engine/CCNode.h"
 #include "engine/CCScriptSupport.h"
+#include "engine/CCTouch.h"
 #include "script/ComponentLua.h"
 
 namespace cocos2d {

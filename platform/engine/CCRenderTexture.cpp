@@ -1,4 +1,3 @@
-#define GL_GLEXT_PROTOTYPES 1
 #include "engine/CCRenderTexture.h"
 
 #include <GL/gl.h>

@@ -88,23 +88,6 @@ struct Acceleration {
     double timestamp = 0;
 };
 
-// One finger (or the mouse) on the view; locations in view coordinates
-// (y grows downward).
-class Touch : public Ref {
-public:
-    Touch() = default;
-    void setTouchInfo(int id, float x, float y) {
-        _id = id;
-        _point = Vec2(x, y);
-    }
-    int getId() const { return _id; }
-    Vec2 getLocationInView() const { return _point; }
-
-private:
-    int _id = 0;
-    Vec2 _point;
-};
-
 // The protocol the current script engine implements. Operations that the Lua
 // engine does not answer have harmless defaults.
 class ScriptEngineProtocol {

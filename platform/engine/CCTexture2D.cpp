@@ -1,6 +1,5 @@
 #include "engine/CCTexture2D.h"
 
-#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <png.h>
