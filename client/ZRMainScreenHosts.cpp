@@ -333,6 +333,9 @@ bool ProgramMainScreenHost::GetPlayer(MainScreenPlayer& out) {
     out.cellY = g_pLocalPlayer->m_nCellY;
     // The ability message's byte the scene keeps beside the record.
     out.hpBallFlag = static_cast<uint8_t>(g_pLocalPlayer->m_nJob);
+    out.gold = g_pLocalPlayer->m_Currencies[1];
+    out.powers = {a.m_nValue1, a.m_nValue2, a.m_nValue3, a.m_nValue4, a.m_nValue5,
+                  a.m_nValue6, a.m_nValue7, a.m_nValue8, a.m_nValue9, a.m_nValue10};
     return true;
 }
 

@@ -4,6 +4,7 @@
 // and flags, the player's actions and the skill tables. The program installs one
 // implementation at start-up; every operation's default is the answer "not
 // there", which is what tests and tools get.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct MainScreenPlayer {
     uint16_t weight = 0, maxWeight = 0;
     int32_t cellX = 0, cellY = 0;
     uint8_t hpBallFlag = 0;  // the byte the scene copies beside the ability record
+    int64_t gold = 0;        // currency 1
+    // Minimum and maximum of defence, magic defence, attack, magic and Taoist power.
+    std::array<int64_t, 10> powers{};
 };
 
 // One party member's bars.

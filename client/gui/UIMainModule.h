@@ -279,6 +279,9 @@ public:
     void SetHPBallShow(bool show);
     // Shows the bonus-point button while points are left to spend.
     void update_Bonus();
+    // The gold and attribute line over the screen, shown with the client
+    // setting "ShowGreenHintStyle".
+    void RefreshStatsLine();
     // The server's buttons by id, owned here (destroyed and freed when they
     // go, expire or the module goes).
     std::map<int32_t, ZRUIButton*> m_mapUserButtons;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "core/ZREngine.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
@@ -17,6 +19,7 @@
 #include "logic/ZRBag.h"
 #include "play/ZRProtection.h"
 #include "res/ZRImagePkg.h"
+#include "settings/ZRSettings.h"
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRUIButton.h"
@@ -141,6 +144,21 @@ void UIMainModule::SetHPBallShow(bool show) {
 void UIMainModule::update_Bonus() {
     if (GetMainScreenHost().GetBonusPoints() <= 0) return;
     if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->SetBlockAllObjVisible("主界面/属性加点按钮", true);
+}
+
+void UIMainModule::RefreshStatsLine() {
+    if (m_uiTopInfo == nullptr) return;
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    const bool shown = settings != nullptr && settings->m_clientSetup.ShowGreenHintStyle;
+    m_uiTopInfo->setVisible(shown);
+    if (!shown) return;
+    MainScreenPlayer p;
+    if (!GetMainScreenHost().GetPlayer(p)) return;
+    const auto& v = p.powers;
+    m_uiTopInfo->setText(fmt::format("  元宝：{} 防御：{}-{} 魔防：{}-{} 攻击：{}-{} 魔法：{}-{} 道术：{}-{}", p.gold, v[0],
+                                     v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]));
+    m_uiTopInfo->setAutoSize(fairygui::AUTOSIZE_BOTH);
+    m_uiTopInfo->setPosition(0, 0);
 }
 
 void UIMainModule::ReleaseUserButtons() {

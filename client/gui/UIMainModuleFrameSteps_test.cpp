@@ -22,6 +22,7 @@
 #include "play/ZRProtection.h"
 #include "res/ZRImagePkg.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
 #include "ui/DialogStageSupport.h"
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
@@ -273,6 +274,25 @@ TEST_F(MainScreenFrame, TheHPBallReplacesTheSmallBarsBelowLevel28WhileTheAbility
                                                                                module->m_uiSplitLine, module->m_uiMP})
             EXPECT_EQ(bar->isVisible(), c.bars) << at << " " << bar->name;
     }
+}
+
+TEST_F(MainScreenFrame, TheStatsLineFollowsItsSettingWithGoldAndPowerRanges) {
+    ZRSettings settings;
+    s.engine.m_pSettings = &settings;
+    game.player.gold = 1234;
+    game.player.powers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    fairygui::GTextField* line = module->m_uiTopInfo;
+    ASSERT_NE(line, nullptr);
+    line->setText("old");
+    module->RefreshStatsLine();
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(line->getText(), "old");
+    settings.m_clientSetup.ShowGreenHintStyle = true;
+    module->RefreshStatsLine();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->getText(), "  元宝：1234 防御：1-2 魔防：3-4 攻击：5-6 魔法：7-8 道术：9-10");
+    EXPECT_EQ(line->getPosition(), cocos2d::Vec2(0, 0));
+    s.engine.m_pSettings = nullptr;
 }
 
 TEST_F(MainScreenFrame, TheBonusButtonShowsWhilePointsAreLeftAndIsNeverHiddenHere) {
