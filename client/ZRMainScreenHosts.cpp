@@ -22,6 +22,8 @@
 #include "ui/ZRDialog.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
+#include "world/ZRMapLayer.h"
+#include "res/ZRRes.h"
 #include "world/ZRWorldHost.h"
 
 namespace {
@@ -329,6 +331,11 @@ bool ProgramMainScreenHost::GetPlayer(MainScreenPlayer& out) {
     out.maxWeight = a.m_wValue18;
     out.cellX = g_pLocalPlayer->m_nCellX;
     out.cellY = g_pLocalPlayer->m_nCellY;
+    // The ability message's byte the scene keeps beside the record.
+    out.hpBallFlag = static_cast<uint8_t>(g_pLocalPlayer->m_nJob);
+    out.gold = g_pLocalPlayer->m_Currencies[1];
+    out.powers = {a.m_nValue1, a.m_nValue2, a.m_nValue3, a.m_nValue4, a.m_nValue5,
+                  a.m_nValue6, a.m_nValue7, a.m_nValue8, a.m_nValue9, a.m_nValue10};
     return true;
 }
 
@@ -339,6 +346,25 @@ std::string ProgramMainScreenHost::GetMapName() {
 
 int32_t ProgramMainScreenHost::QuickBarSlotCount() {
     return g_pProtection != nullptr ? g_pProtection->m_bag.m_quickBarCount : 0;
+}
+
+ZRImage* ProgramMainScreenHost::GetIconImage(int32_t icon) {
+    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+    if (res == nullptr) return nullptr;
+    bool blend = false;
+    return res->m_icon.GetImage(icon, 0, 0, -1, &blend);
+}
+
+bool ProgramMainScreenHost::GetMapPointer(float& x, float& y) {
+    IMapLayerHost* layer = ZRMapLayer::GetHost();
+    if (layer == nullptr) {
+        x = y = 0;
+        return false;
+    }
+    const MapPointerState& pointer = layer->GetPointerState();
+    x = pointer.m_fMouseX;
+    y = pointer.m_fMouseY;
+    return true;
 }
 
 void ProgramMainScreenHost::ClearCutMeat() {

@@ -107,6 +107,8 @@ public:
     bool GetPlayer(MainScreenPlayer& out) override;
     std::string GetMapName() override;
     int32_t QuickBarSlotCount() override;
+    ZRImage* GetIconImage(int32_t icon) override;
+    bool GetMapPointer(float& x, float& y) override;
     void ClearCutMeat() override;
     void CloseChangeHotkeyMode() override;
 };

@@ -4,12 +4,14 @@
 // and flags, the player's actions and the skill tables. The program installs one
 // implementation at start-up; every operation's default is the answer "not
 // there", which is what tests and tools get.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CGameItem;
 class CMsgBody;
+class ZRImage;
 struct HotkeyBinding;
 
 namespace fairygui {
@@ -31,6 +33,14 @@ struct MainScreenPlayer {
     uint16_t weight = 0, maxWeight = 0;
     int32_t cellX = 0, cellY = 0;
     uint8_t hpBallFlag = 0;  // the byte the scene copies beside the ability record
+    int64_t gold = 0;        // currency 1
+    // Minimum and maximum of defence, magic defence, attack, magic and Taoist power.
+    std::array<int64_t, 10> powers{};
+};
+
+// One party member's bars.
+struct MainScreenPartyMember {
+    int64_t hp = 0, maxHp = 0, mp = 0, maxMp = 0;
 };
 
 class MainScreenHost {
@@ -95,6 +105,15 @@ public:
     virtual int32_t GetJointAttackPercent(uint32_t now) { (void)now; return 0; }
     // The sword-energy pair.
     virtual void GetSwordEnergy(uint32_t& current, uint32_t& maximum) { current = maximum = 0; }
+
+    // The custom cursor: the icon's image, and the pointer position the map
+    // layer last recorded (UI coordinates); null / false when not there.
+    virtual ZRImage* GetIconImage(int32_t icon) { (void)icon; return nullptr; }
+    virtual bool GetMapPointer(float& x, float& y) { x = y = 0; return false; }
+    // The party's members in order (HP, MP and their maximums); empty without a party.
+    virtual std::vector<MainScreenPartyMember> GetPartyMembers() { return {}; }
+    // Unspent bonus points.
+    virtual int32_t GetBonusPoints() { return 0; }
 
     // The bag's recyclable items.
     virtual std::vector<int32_t> GetRecycleItems() { return {}; }

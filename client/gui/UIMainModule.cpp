@@ -93,6 +93,7 @@ UIMainModule::UIMainModule() {
 UIMainModule::~UIMainModule() {
     EventToLua::getInstance()->dispatchEvent("UIMainDelete");
     ReleaseCustomCursor();
+    ReleaseUserButtons();
     ReleaseBuild();
     if (m_pAutoSpeakScheduler != nullptr) {
         m_strAutoSpeakText.clear();

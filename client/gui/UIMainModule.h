@@ -42,6 +42,7 @@ class Window;
 
 class CMSG_MS_SHOWGAMEVALIDATEDLG;
 class UIItemComp;
+class ZRUIButton;
 class UIScriptDlgWnd;
 
 // Finds the first occurrence of part in text and erases it; false (text
@@ -262,6 +263,35 @@ public:
     static std::string StatusTimeText(int64_t remainingMs);
     // Green up to 100 ms, yellow below 300, red from 300.
     static cocos2d::Color3B PingColour(int64_t ms);
+
+    // ---- frame steps of the cursor, the server's buttons, the slots, the
+    // party rows and the HP ball ----
+    // Frame step 1: the custom cursor's picture follows the map pointer.
+    void UpdateCustomCursor(uint32_t t);
+    // Frame step 4: expired buttons go, the others update; the first hovered
+    // one with a hover text shows it in the button tooltip.
+    void UpdateUserButtons(uint32_t now);
+    // Frame step 8: the quick-bar slots and the carried item's slot redraw.
+    void RefreshQuickBarSlots();
+    // Bars step 6: the party rows' HP and MP bars.
+    void UpdateTeamRows(float hpPercent, float mpPercent);
+    // The small bars (false) or the HP ball (true), only on the full screen.
+    void SetHPBallShow(bool show);
+    // Shows the bonus-point button while points are left to spend.
+    void update_Bonus();
+    // The gold and attribute line over the screen, shown with the client
+    // setting "ShowGreenHintStyle".
+    void RefreshStatsLine();
+    // The server's buttons by id, owned here (destroyed and freed when they
+    // go, expire or the module goes).
+    std::map<int32_t, ZRUIButton*> m_mapUserButtons;
+    // Takes the button into the map, replacing (and freeing) one of that id.
+    void AddUserButton(ZRUIButton* button);
+    void ReleaseUserButtons();
+    // The HP and MP bars of the party rows, bound per row.
+    static constexpr size_t kTeamRows = 11;
+    std::array<fairygui::GProgressBar*, kTeamRows> m_uiTeamHPBars{};
+    std::array<fairygui::GProgressBar*, kTeamRows> m_uiTeamMPBars{};
 
     // ---- windows kept for the main screen ----
     void AddWindow(fairygui::GObject* window);

@@ -81,13 +81,14 @@ cocos2d::Color3B UIMainModule::PingColour(int64_t ms) {
 
 void UIMainModule::UpdateFrame(uint32_t t, float dt) {
     MainScreenHost& host = GetMainScreenHost();
-    // 1. The custom cursor is the cursor code's (it runs whether or not a
-    // player exists); nothing here draws while no cursor mode is set.
+    // 1. The custom cursor runs whether or not a player exists.
+    UpdateCustomCursor(t);
     // 2.
     if (host.IsMapChangePending() || !host.HasLoadedMap() || !host.HasLocalPlayer()) return;
     // 3. Clock.
     UpdateClock();
-    // 4. Server-defined buttons are updated by their own code.
+    // 4. Server-defined buttons.
+    UpdateUserButtons(t);
     // 5.
     UpdateBars(t);
     // 6-7. Closed dialogs go, windows and dialogs run their update.
@@ -110,6 +111,8 @@ void UIMainModule::UpdateFrame(uint32_t t, float dt) {
         wnd->Update(dt);
         wnd->release();
     }
+    // 8. Quick-bar slots and the carried item.
+    RefreshQuickBarSlots();
     // 11. Validation countdown.
     m_validateDlg.Update();
 }
@@ -168,8 +171,11 @@ void UIMainModule::UpdateBars(uint32_t t) {
             m_recycleCheckTime = static_cast<uint32_t>(now);
         }
     }
+    // 6. Party rows.
+    UpdateTeamRows(hpPercent, mpPercent);
     // 7-8.
     TriggerBlock("主界面/等级文本");
+    SetHPBallShow(p.hpBallFlag == 0 && p.level < 28);
     // 9. HP and MP texts.
     if (m_uiHP != nullptr) {
         ValueSystem* vs = ValueSystem::GetInstance();
@@ -230,6 +236,8 @@ void UIMainModule::UpdateBars(uint32_t t) {
         m_uiLongBar->setValue(value);
         m_uiLongBar->setTooltips(Format("龙影剑气 %u/%u", current, maximum));
     }
+    // 15. Bonus button.
+    update_Bonus();
     // 16. Held keys and the quick bar.
     UpdateHeldKeys(t);
     // 17. Status rows.

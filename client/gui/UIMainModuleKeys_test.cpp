@@ -26,6 +26,7 @@
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 #include "testing/TempDir.h"
+#include "ui/DialogStageSupport.h"
 #include "ui/UiTestSupport.h"
 #include "ui/ZRDialog.h"
 #include "ui/ZRUIRoot.h"
@@ -33,12 +34,6 @@
 namespace {
 
 const char kCustomKeysOption[] = "CXX-按键-启用自定义";
-
-class GameScene : public ZRSceneObject {
-public:
-    GameScene() : ZRSceneObject(ZRSceneObject::kTypeGame) {}
-    void onBlockRegister() override {}
-};
 
 // The hot-key actions' view of the main screen, as the program's host gives it.
 class ForwardingHotkeys : public HotkeyHost {
@@ -119,19 +114,7 @@ protected:
     void SetUp() override {
         if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
         std::string error;
-        ASSERT_TRUE(demoroot::writeScenePackages(dir.path(), &error)) << error;
-        ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/Setup/UI/对话框-电脑端"), nullptr);
-        stage = cocos2d::Scene::create();
-        cocos2d::Director::getInstance()->runWithScene(stage);
-        clock.stepDirector();
-        root = ZRUIRoot::create(stage);
-        ASSERT_NE(root, nullptr);
-        root->retain();
-        previous = g_pEngine;
-        g_pEngine = &engine;
-        scene = new GameScene();
-        engine.m_pCurrentScene.store(scene);
-        ZRDialog::InstallPresenter();
+        ASSERT_TRUE(s.Start(&error)) << error;
         previousHotkeys = GetHotkeyHost();
         SetHotkeyHost(&hotkeys);
         SetMainScreenHost(&game);
@@ -159,30 +142,18 @@ protected:
         GetHotkeyTables() = tablesBefore;
         SetMainScreenHost(nullptr);
         SetHotkeyHost(previousHotkeys);
-        engine.m_pCurrentScene.store(nullptr);
-        if (scene != nullptr) scene->release();
-        g_pEngine = previous;
-        if (root != nullptr) root->release();
-        clock.stepDirector();
-        fairygui::UIPackage::removeAllPackages();
-        if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
+        s.Stop();
     }
 
-    zrtest::OffscreenGL gl{400, 300};
-    zrtest::ManualClock clock;
-    zrtest::TempDir dir{"main-keys"};
-    zrtest::TestUiHost uiHost;
+    zrtest::DialogStage s{"main-keys"};
+    zrtest::OffscreenGL& gl = s.gl;
+    ZRUIRoot*& root = s.root;
     zrtest::SdlInput keys{gl.view()};
     ValueSystem values;
     ForwardingHotkeys hotkeys;
     HotkeyHost* previousHotkeys = nullptr;
     RecordingGame game;
     HotkeyTables tablesBefore;
-    ZREngine engine;
-    ZREngine* previous = nullptr;
-    GameScene* scene = nullptr;
-    cocos2d::Scene* stage = nullptr;
-    ZRUIRoot* root = nullptr;
     fairygui::GComponent* screen = nullptr;
     UIMainModule* module = nullptr;
 };

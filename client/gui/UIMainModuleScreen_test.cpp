@@ -21,6 +21,9 @@
 #include "engine/CCScene.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GList.h"
+#include "fairygui/GLoader.h"
+#include "fairygui/GMovieClip.h"
+#include "fairygui/GProgressBar.h"
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/GTextField.h"
@@ -50,6 +53,7 @@
 #include "testing/SdlInput.h"
 #include "testing/TempDir.h"
 #include "ui/UIItemComp.h"
+#include "ui/DialogStageSupport.h"
 #include "ui/UiTestSupport.h"
 #include "ui/ZRDialog.h"
 #include "ui/ZRUIRoot.h"
@@ -57,12 +61,6 @@
 #include "world/ZRWorldHost.h"
 
 namespace {
-
-class GameScene : public ZRSceneObject {
-public:
-    GameScene() : ZRSceneObject(ZRSceneObject::kTypeGame) {}
-    void onBlockRegister() override {}
-};
 
 // The game side on a manual clock; sends go through the item requests' socket.
 class TestGame : public MainScreenHost {
@@ -122,30 +120,15 @@ protected:
     void SetUp() override {
         if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
         std::string error;
-        ASSERT_TRUE(demoroot::writeScenePackages(dir.path(), &error)) << error;
-        ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/Setup/UI/对话框-电脑端"), nullptr);
-        ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/GameUI/游戏主界面-电脑端"), nullptr);
-        stage = cocos2d::Scene::create();
-        cocos2d::Director::getInstance()->runWithScene(stage);
-        clock.stepDirector();
-        root = ZRUIRoot::create(stage);
-        ASSERT_NE(root, nullptr);
-        root->retain();
-        previous = g_pEngine;
-        g_pEngine = &engine;
-        scene = new GameScene();
-        engine.m_pCurrentScene.store(scene);
-        ZRDialog::InstallPresenter();
+        ASSERT_TRUE(s.Start(&error)) << error;
         SetMainScreenHost(&game);
         previousProtection = g_pProtection;
         protection = std::make_unique<ZRProtection>();
         g_pProtection = protection.get();
         values.SetBool("CXX-基础-百分比显示血值", false);
         values.SetBool("CXX-基础-宝宝随主号攻击", false);
-        screen = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject("游戏主界面-电脑端", "主界面"));
-        ASSERT_NE(screen, nullptr);
-        screen->retain();
-        root->addChild(screen);
+        screen = s.LoadGameScreen(&error);
+        ASSERT_NE(screen, nullptr) << error;
         module = UIMainModule::create(screen);
         ASSERT_NE(module, nullptr);
         module->retain();
@@ -159,30 +142,17 @@ protected:
         g_pProtection = previousProtection;
         SetMainScreenHost(nullptr);
         UIMainModule::s_nReconnectStartMs = 0;
-        engine.m_pCurrentScene.store(nullptr);
-        if (scene != nullptr) scene->release();
-        g_pEngine = previous;
-        if (root != nullptr) root->release();
-        clock.stepDirector();
-        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        fairygui::UIPackage::removeAllPackages();
-        if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
+        s.Stop();
     }
 
-    zrtest::OffscreenGL gl{400, 300};
-    zrtest::ManualClock clock;
-    zrtest::TempDir dir{"main-screen"};
-    zrtest::TestUiHost uiHost;
+    zrtest::DialogStage s{"main-screen"};
+    zrtest::OffscreenGL& gl = s.gl;
+    ZRUIRoot*& root = s.root;
     zrtest::LogCapture log;
     ValueSystem values;
     TestGame game;
     std::unique_ptr<ZRProtection> protection;
     ZRProtection* previousProtection = nullptr;
-    ZREngine engine;
-    ZREngine* previous = nullptr;
-    GameScene* scene = nullptr;
-    cocos2d::Scene* stage = nullptr;
-    ZRUIRoot* root = nullptr;
     fairygui::GComponent* screen = nullptr;
     UIMainModule* module = nullptr;
 };
@@ -207,6 +177,27 @@ TEST_F(MainScreen, TheDemoPackageBuildsEveryRequiredPartAndTheCarriedSlot) {
     ASSERT_NE(module->m_uiMovingItemBox, nullptr);
     EXPECT_EQ(module->m_uiMovingItemBox->GetItem(), &module->m_movingItem);  // by reference
     EXPECT_EQ(UIMainModule::GetInstance(), module);
+    // The minimap by its modules' names, the bars and their texts, the clock's
+    // icon, the loading clip centred on the root and the tooltip windows.
+    EXPECT_NE(module->m_uiMiniMap, nullptr);
+    EXPECT_NE(module->m_uiMiniMapBox, nullptr);
+    EXPECT_NE(module->m_uiMiniMapShow, nullptr);
+    EXPECT_NE(module->m_uiMiniMapTeam, nullptr);
+    EXPECT_NE(module->m_uiMiniMapNode, nullptr);
+    EXPECT_EQ(module->m_miniMapWidth, 160.0f);
+    EXPECT_FALSE(log.contains("GetChild 按模块取UI对象失败"));
+    for (fairygui::GObject* bar : std::initializer_list<fairygui::GObject*>{
+             module->m_uiHPBar, module->m_uiMPBar, module->m_uiHPBar0, module->m_uiLongBar, module->m_uiSplitLine,
+             module->m_uiHP, module->m_uiMP, module->m_uiTimeIcon})
+        EXPECT_NE(bar, nullptr);
+    ASSERT_NE(module->m_uiLoading, nullptr);
+    EXPECT_EQ(module->m_uiLoading->getParent(), root);
+    EXPECT_FALSE(module->m_uiLoading->isVisible());
+    EXPECT_EQ(module->m_uiLoading->getX(), root->getWidth() / 2 - 32);
+    for (const auto* tips : {&module->m_tipsMain, &module->m_tipsText, &module->m_tipsSpare, &module->m_tipsButton,
+                             &module->m_tipsMap})
+        EXPECT_NE((*tips)->window(), nullptr);
+    EXPECT_FALSE(log.contains("UIConfig.tooltipsWin not defined"));
 }
 
 TEST_F(MainScreen, OnlyTheTwoFirstSystemListsRaiseTheFailureBox) {

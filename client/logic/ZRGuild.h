@@ -25,4 +25,12 @@ public:
     std::vector<std::string> m_vecWarNames;
     // While set, every move the actors decode recomputes their name colour.
     uint8_t m_bNameColourRecheck = 0;
+
+    // The guild chat, oldest line first, at most kMaxChatLines lines.
+    static constexpr size_t kMaxChatLines = 500;
+    std::vector<std::string> m_vecChatLines;
+    // Appends the line (an empty one is ignored), dropping the oldest at the
+    // limit; the line count goes to "TEMP-行会聊天长度" and the window "行会/聊天"
+    // is updated.
+    void AddGuildChat(const std::string& line);
 };

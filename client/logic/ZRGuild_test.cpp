@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "settings/ValueSystem.h"
+
 namespace {
 
 TEST(ZRGuild, ClearWarEndsTheWarStateOnly) {
@@ -22,3 +26,15 @@ TEST(ZRGuild, ClearWarEndsTheWarStateOnly) {
 }
 
 }  // namespace
+
+TEST(ZRGuild, GuildChatKeepsTheNewest500LinesAndCountsThem) {
+    ValueSystem values;
+    ZRGuild guild;
+    guild.AddGuildChat("");
+    EXPECT_TRUE(guild.m_vecChatLines.empty());
+    for (int i = 0; i < 501; ++i) guild.AddGuildChat("line " + std::to_string(i));
+    ASSERT_EQ(guild.m_vecChatLines.size(), 500u);
+    EXPECT_EQ(guild.m_vecChatLines.front(), "line 1");
+    EXPECT_EQ(guild.m_vecChatLines.back(), "line 500");
+    EXPECT_EQ(values.GetInt("TEMP-行会聊天长度"), 500);
+}

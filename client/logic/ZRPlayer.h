@@ -15,4 +15,6 @@ public:
     int64_t m_nCreditPoint = 0;
     // The character panel shows new values at its next refresh.
     uint8_t m_bAttrDirty = 0;
+    // The same for the hero's panel.
+    uint8_t m_bHeroAttrDirty = 0;
 };

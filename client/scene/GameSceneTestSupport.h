@@ -4,6 +4,7 @@
 // builders of server messages.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "messages/CBaseMessage.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgSession.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
+#include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/HumanDisplaySettings.h"
 #include "settings/ValueSystem.h"
@@ -108,6 +111,48 @@ struct GameWorld {
         clock.advanceMs(ms);
         scene->onUpdate(float(ms) / 1000.0f);
     }
+};
+
+// The game world with the gameplay container in place and, when asked, the
+// scene's message handlers registered.
+struct ContainerWorld : GameWorld {
+    std::unique_ptr<ZRProtection> container = std::make_unique<ZRProtection>();
+    ZRProtection* previousContainer = g_pProtection;
+    explicit ContainerWorld(bool registerHandlers = false) {
+        g_pProtection = container.get();
+        if (registerHandlers) scene->RegisterMsgHandlers();
+    }
+    ~ContainerWorld() { g_pProtection = previousContainer; }
+};
+
+// Runs the message through the scene's handler table at the scene's time.
+inline void Dispatch(ZRScene_Game& scene, CBaseMessage& message) {
+    message.SeekToBody();
+    scene.DispatchMessage(message, int32_t(scene.m_nCurTime), 0);
+}
+
+// The entry hub as the scene sees it: the speed values it reads and writes,
+// the amulet switch and the table reloads, counted; installed while it lives.
+struct EntryHost : ZRGameEntryHost {
+    std::atomic<int32_t> state{0};
+    std::atomic<bool> abort{false};
+    std::string error;
+    ServerSpeed speed;
+    int amuletChecks = -1;
+    int reloads = 0;
+    ZRGameEntryHost* previous = nullptr;
+    EntryHost() { previous = Install(this); }
+    ~EntryHost() override { Install(previous); }
+    std::atomic<int32_t>& LoaderState() override { return state; }
+    std::atomic<bool>& LoaderAbort() override { return abort; }
+    std::string& LoaderError() override { return error; }
+    std::string LoadGameTables() override { return {}; }
+    void LoadConfigEnterGame() override {}
+    std::string RandomRoleName(int32_t) override { return {}; }
+    ServerSpeed GetServerSpeed() override { return speed; }
+    void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
+    void SetAmuletChecks(bool on) override { amuletChecks = on ? 1 : 0; }
+    void ReloadPendingTables() override { ++reloads; }
 };
 
 inline ActorFeature Feature(uint16_t race, int32_t look = 0) {

@@ -12,6 +12,7 @@
 #include "messages/MsgAppearance.h"
 #include "messages/MsgSession.h"
 #include "core/ZRSceneObject.h"
+#include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRATMonster.h"
@@ -263,6 +264,11 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
     actor->SetStateFlags(spawn.stateFlags);
     actor->m_bDead = spawn.dead;
     m_Actors.push_back(actor);
+    // A new human may be the hero; its name is asked for.
+    if (race == ZRActorObject::kRaceHuman) {
+        if (g_pHeroInfo != nullptr) RefreshHeroInfo(*g_pHeroInfo);
+        SendQueryName(&spawn.id, int16_t(spawn.x), int16_t(spawn.y));
+    }
 
     // A target that left a moment ago and comes back close by is taken again.
     if (g_pLocalPlayer != nullptr) {

@@ -174,7 +174,9 @@ void ZRScene_Game::OnChat(CBaseMessage& message, tagMsgStatus& status) {
         case 3:
         case 5: AddChatLine(a, b, false, &chat.m_vecItems, text, name); break;
         case 4:
-            if (!Option("LUA-拒绝行会聊天")) AddChatLine(a, b, false, &chat.m_vecItems, text, name);
+            if (Option("LUA-拒绝行会聊天")) break;
+            AddChatLine(a, b, false, &chat.m_vecItems, text, name);
+            if (g_pProtection != nullptr) g_pProtection->m_guild.AddGuildChat(text);
             break;
         case 6: ShowPrivateChat(name, text, chat.m_byTextColor, backIndex, chat.m_vecItems); break;
         default: break;
@@ -279,15 +281,21 @@ void ZRScene_Game::OnPlayerNameInfo(CBaseMessage& message, tagMsgStatus&) {
     player->m_strExtraLine = rest;
     player->m_strSpouse = ServerTextUtf8(info.m_strText4);
     player->m_strMaster = ServerTextUtf8(info.m_strText5);
-    player->m_strName2 = ServerTextUtf8(info.m_strText6);
+    player->m_strCastleTitle = ServerTextUtf8(info.m_strText6);
     player->m_strTopText = ServerTextUtf8(info.m_strText7);
     player->m_nNameColorMode = info.m_byValue1;
     player->m_nCampId = uint32_t(int32_t(info.m_nValue2));
+    player->m_bGrayName = info.m_byValue3;
+    player->m_nPkLevel = info.m_nValue4;
     player->m_nNameColor = info.m_byValue5;
+    player->m_bFlashName = info.m_byValue10;
+    player->m_nNameInfoLook = int16_t(info.m_nValue6);
+    player->m_NameInfoValues = {info.m_nValue8, info.m_nValue9, info.m_nValue12, info.m_nValue13};
+    player->m_NameInfoFlags = {info.m_byValue14, info.m_byValue15};
     player->m_bHero = info.m_byValue16;
     player->m_bIsMaster = info.m_byValue17;
     player->m_bNameColorDirty = 1;
-    player->BuildInfoLines();
+    player->m_strTitle = player->BuildInfoLines();
 }
 
 void ZRScene_Game::OnAfterImage(CBaseMessage& message, tagMsgStatus&) {

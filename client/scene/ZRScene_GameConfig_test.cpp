@@ -21,35 +21,9 @@ using namespace gametest;
 
 namespace {
 
-struct AmuletHost : ZRGameEntryHost {
-    std::atomic<int32_t> state{0};
-    std::atomic<bool> abort{false};
-    std::string error;
-    ServerSpeed speed;
-    int amuletChecks = -1;
-    ZRGameEntryHost* previous = nullptr;
-    AmuletHost() { previous = Install(this); }
-    ~AmuletHost() override { Install(previous); }
-    std::atomic<int32_t>& LoaderState() override { return state; }
-    std::atomic<bool>& LoaderAbort() override { return abort; }
-    std::string& LoaderError() override { return error; }
-    std::string LoadGameTables() override { return {}; }
-    void LoadConfigEnterGame() override {}
-    std::string RandomRoleName(int32_t) override { return {}; }
-    ServerSpeed GetServerSpeed() override { return speed; }
-    void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
-    void SetAmuletChecks(bool on) override { amuletChecks = on ? 1 : 0; }
-    void ReloadPendingTables() override { ++reloads; }
-    int reloads = 0;
-};
-
 // The game world with the gameplay container in place.
-struct ConfigWorld : GameWorld {
-    std::unique_ptr<ZRProtection> container = std::make_unique<ZRProtection>();
-    ZRProtection* previous = g_pProtection;
-    ConfigWorld() { g_pProtection = container.get(); }
-    ~ConfigWorld() { g_pProtection = previous; }
-};
+using ConfigWorld = ContainerWorld;
+using AmuletHost = EntryHost;
 
 // A message of raw body bytes.
 std::unique_ptr<ZRClientMessage> Bytes(int32_t id, const std::vector<uint8_t>& body) {
@@ -57,11 +31,6 @@ std::unique_ptr<ZRClientMessage> Bytes(int32_t id, const std::vector<uint8_t>& b
     for (uint8_t b : body) m->WriteUInt8(b);
     m->SeekToBody();
     return m;
-}
-
-void Dispatch(ZRScene_Game& scene, CBaseMessage& message) {
-    message.SeekToBody();
-    scene.DispatchMessage(message, int32_t(scene.m_nCurTime), 0);
 }
 
 }  // namespace

@@ -24,27 +24,7 @@ namespace {
 std::unique_ptr<ZRClientMessage> Raw(int32_t id, uint64_t objectId = 0) { return Message(id, objectId, nullptr); }
 
 // The hub's speed values as the scene reads and writes them.
-struct SpeedHost : ZRGameEntryHost {
-    std::atomic<int32_t> state{0};
-    std::atomic<bool> abort{false};
-    std::string error;
-    ServerSpeed speed;
-    ZRGameEntryHost* previous = nullptr;
-    SpeedHost() { previous = Install(this); }
-    ~SpeedHost() override { Install(previous); }
-    std::atomic<int32_t>& LoaderState() override { return state; }
-    std::atomic<bool>& LoaderAbort() override { return abort; }
-    std::string& LoaderError() override { return error; }
-    std::string LoadGameTables() override { return {}; }
-    void LoadConfigEnterGame() override {}
-    std::string RandomRoleName(int32_t) override { return {}; }
-    ServerSpeed GetServerSpeed() override { return speed; }
-    void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
-    void SetAmuletChecks(bool on) override { amuletChecks = on ? 1 : 0; }
-    void ReloadPendingTables() override { ++reloads; }
-    int reloads = 0;
-    int amuletChecks = -1;
-};
+using SpeedHost = EntryHost;
 
 std::unique_ptr<ZRClientMessage> Config3(int32_t a, int32_t m, uint8_t valid, int64_t run, int64_t walk) {
     CMSG_MS_SERVERCONFIG3 config;
@@ -55,11 +35,6 @@ std::unique_ptr<ZRClientMessage> Config3(int32_t a, int32_t m, uint8_t valid, in
     config.m_nValue4 = run;
     config.m_nValue5 = walk;
     return Message(MSG_MS2C_NORMAL_SERVERCONFIG3, 0, &config);
-}
-
-void Dispatch(ZRScene_Game& scene, CBaseMessage& message) {
-    message.SeekToBody();
-    scene.DispatchMessage(message, int32_t(scene.m_nCurTime), 0);
 }
 
 }  // namespace

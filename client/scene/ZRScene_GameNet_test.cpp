@@ -81,7 +81,11 @@ TEST(GameSceneNet, LogonRequestsInOrder) {
     Queue(*w.scene, *Logon(42, 10, 11));
     w.Frame();
     ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602148) == 1; }));
-    EXPECT_EQ(w.ClientIds(), (std::vector<int32_t>{1602002, 1602013, 1602006, 1602012, 1602148}));
+    // The new player is a human: its name is asked for as it appears.
+    EXPECT_EQ(w.ClientIds(), (std::vector<int32_t>{1602002, 1602004, 1602013, 1602006, 1602012, 1602148}));
+    uint64_t queried = 0;
+    EXPECT_EQ(BodyOf(w.gateway, 1602004, &queried), (Bytes_t{10, 0, 11, 0}));
+    EXPECT_EQ(queried, 42u);
     EXPECT_EQ(BodyOf(w.gateway, 1602013), (Bytes_t{12, 0, 9, 0}));
     EXPECT_EQ(BodyOf(w.gateway, 1602006), (Bytes_t{1, 0}));
     EXPECT_EQ(BodyOf(w.gateway, 1602012), Bytes_t{});

@@ -19,6 +19,8 @@
 #include "play/ZRProtection.h"
 #include "scene/GameSceneTestSupport.h"
 #include "settings/ZRSettings.h"
+#include "logic/ZRPlayer.h"
+#include "logic/ZRRedPoint.h"
 #include "ui/ZRMarkup.h"
 #include "world/ZRATMonster.h"
 
@@ -177,6 +179,7 @@ TEST(GameScenePlay, ChatChannelsRefusalsAndBlacklist) {
     } cases[] = {
         {0, nullptr, "hello"}, {7, nullptr, "hello"}, {1, nullptr, "甲:hello"}, {1, "LUA-拒绝公聊", nullptr},
         {2, nullptr, "hello"}, {2, "LUA-拒绝喊话", nullptr}, {4, "LUA-拒绝行会聊天", nullptr}, {9, nullptr, nullptr},
+        {4, nullptr, "hello"},
     };
     for (const auto& c : cases) {
         PlayWorld w;
@@ -189,6 +192,12 @@ TEST(GameScenePlay, ChatChannelsRefusalsAndBlacklist) {
             ASSERT_EQ(w.play->chat.size(), 1u) << int(c.channel);
             EXPECT_EQ(w.play->chat[0].text, c.shown) << int(c.channel);
         }
+        // Guild lines shown on the board also join the guild's own chat.
+        const bool guild = c.channel == 4 && c.shown != nullptr;
+        EXPECT_EQ(w.protection->m_guild.m_vecChatLines, guild ? std::vector<std::string>{"hello"}
+                                                               : std::vector<std::string>{})
+            << int(c.channel);
+        if (guild) EXPECT_EQ(w.values.GetInt("TEMP-行会聊天长度"), 1);
     }
     PlayWorld w;
     w.protection->m_relation.m_entries.push_back({"坏人", RelationKind::Black, 0});
@@ -280,6 +289,66 @@ TEST(GameScenePlay, NamesSwapAtTheBackslashThenLoseTrailingDigits) {
     EXPECT_EQ(owner->m_Pets.size(), 1u);
 }
 
+TEST(GameScenePlay, PlayerNameInfoFillsTheLabelFieldsAndAMessageOfOnlyTheNameResetsThem) {
+    PlayWorld w;
+    w.Player();
+    auto* other = dynamic_cast<ZRATHuman_Player*>(w.Spawn(50, 0));
+    ASSERT_NE(other, nullptr);
+    CMSG_MS_PLAYER_NAMEINFO info;
+    info.m_strName = Utf8ToGbk("甲");
+    info.m_strText2 = Utf8ToGbk("行会");
+    info.m_strText3 = Utf8ToGbk("值\\一\\二\\");
+    info.m_strText4 = Utf8ToGbk("配偶");
+    info.m_strText5 = Utf8ToGbk("师父");
+    info.m_strText6 = Utf8ToGbk("沙城");
+    info.m_strText7 = Utf8ToGbk("顶");
+    info.m_byValue1 = 2, info.m_nValue2 = -3, info.m_byValue3 = 1, info.m_nValue4 = 2, info.m_byValue5 = 7;
+    info.m_nValue6 = -5, info.m_nValue8 = 8, info.m_nValue9 = 9, info.m_byValue10 = 1, info.m_nValue12 = 12;
+    info.m_nValue13 = 13, info.m_byValue14 = 14, info.m_byValue15 = 15, info.m_byValue16 = 1, info.m_byValue17 = 1;
+    w.Call(&ZRScene_Game::OnPlayerNameInfo, 1703005, 50, &info);
+    EXPECT_EQ(other->m_strName, "甲");
+    EXPECT_EQ(other->m_strGuildName, "行会");
+    EXPECT_EQ(other->m_strGuildExtra, "值");
+    EXPECT_EQ(other->m_strExtraLine, "一\\二");
+    EXPECT_EQ(other->m_strSpouse, "配偶");
+    EXPECT_EQ(other->m_strMaster, "师父");
+    EXPECT_EQ(other->m_strCastleTitle, "沙城");
+    EXPECT_EQ(other->m_strTopText, "顶");
+    EXPECT_EQ(other->m_nNameColorMode, 2);
+    EXPECT_EQ(int32_t(other->m_nCampId), -3);
+    EXPECT_EQ(other->m_bGrayName, 1);
+    EXPECT_EQ(other->m_nPkLevel, 2);
+    EXPECT_EQ(other->m_nNameColor, 7);
+    EXPECT_EQ(other->m_bFlashName, 1);
+    EXPECT_EQ(other->m_nNameInfoLook, -5);
+    EXPECT_EQ(other->m_NameInfoValues, (std::array<int64_t, 4>{8, 9, 12, 13}));
+    EXPECT_EQ(other->m_NameInfoFlags, (std::array<uint8_t, 2>{14, 15}));
+    EXPECT_EQ(other->m_bHero, 1);
+    EXPECT_EQ(other->m_bIsMaster, 1);
+    EXPECT_EQ(other->m_bNameColorDirty, 1);
+    EXPECT_FALSE(other->m_strTitle.empty());
+    EXPECT_EQ(other->m_strTitle, other->BuildInfoLines());
+
+    CMSG_MS_PLAYER_NAMEINFO nameOnly;
+    nameOnly.m_strName = Utf8ToGbk("乙");
+    w.Call(&ZRScene_Game::OnPlayerNameInfo, 1703005, 50, &nameOnly);
+    EXPECT_EQ(other->m_strName, "乙");
+    EXPECT_EQ(other->m_strGuildName, "");
+    EXPECT_EQ(other->m_strCastleTitle, "");
+    EXPECT_EQ(other->m_nPkLevel, 0);
+    EXPECT_EQ(other->m_bGrayName, 0);
+    EXPECT_EQ(other->m_nNameColor, 99);
+    EXPECT_EQ(other->m_NameInfoValues, (std::array<int64_t, 4>{}));
+    EXPECT_EQ(other->m_bHero, 0);
+    EXPECT_EQ(other->m_strTitle, other->BuildInfoLines());
+
+    // Monsters take no player name information.
+    ZRActorObject* monster = w.Spawn(40);
+    monster->m_strName = "怪";
+    w.Call(&ZRScene_Game::OnPlayerNameInfo, 1703005, 40, &info);
+    EXPECT_EQ(monster->m_strName, "怪");
+}
+
 TEST(GameScenePlay, MoneyLinesInCurrencyOrderWithOneNoticeEach) {
     PlayWorld w;
     ZRActorObject* player = w.Player();
@@ -308,6 +377,58 @@ TEST(GameScenePlay, MoneyLinesInCurrencyOrderWithOneNoticeEach) {
     money.SetAmount(1, 2);
     w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
     EXPECT_EQ(w.scene->m_ShowMsgs.size(), 2u);
+}
+
+TEST(GameScenePlay, StatisticsMarkThePanelsAndMoneyRefreshesTheRedPointsTwiceASecondAtMost) {
+    PlayWorld w;
+    ZRActorObject* player = w.Player();
+    ZRPlayer& panels = w.protection->m_player;
+    struct Case {
+        const char* what;
+        void (ZRScene_Game::*handler)(CBaseMessage&, tagMsgStatus&);
+        int32_t id;
+        uint64_t object;
+        const CMsgBody* body;
+        bool player, hero;
+    };
+    const CMSG_MS_ABILITY ability;
+    const CMSG_MS_SUBABILITY sub;
+    const CMSG_MS_WINEXP exp;
+    const CMSG_MS_WINIPEXP ip;
+    const CMSG_MS_LEVELUP level;
+    const CMSG_MS_HEALTHSPELLCHANGED health;
+    const CMSG_MS_MONEYCHANGED nothing;
+    w.Spawn(30);
+    for (const Case& c : {Case{"ability", &ZRScene_Game::OnAbility, 1703012, 1, &ability, true, false},
+                          Case{"sub-ability", &ZRScene_Game::OnSubAbility, 1703141, 1, &sub, true, false},
+                          Case{"money, nothing changed", &ZRScene_Game::OnMoneyChanged, 1703080, 1, &nothing, true, false},
+                          Case{"experience", &ZRScene_Game::OnWinExp, 1703007, 1, &exp, true, false},
+                          Case{"hero experience", &ZRScene_Game::OnHeroWinExp, 1703211, 0, &exp, false, true},
+                          Case{"hero power experience", &ZRScene_Game::OnHeroWinIpExp, 1703245, 0, &ip, false, true},
+                          Case{"hero level", &ZRScene_Game::OnHeroLevelUp, 1703210, 0, &level, false, true},
+                          Case{"own health", &ZRScene_Game::OnHealthSpellChanged, 1703013, 1, &health, true, false},
+                          Case{"a monster's health", &ZRScene_Game::OnHealthSpellChanged, 1703013, 30, &health, false, false}}) {
+        panels.m_bAttrDirty = panels.m_bHeroAttrDirty = 0;
+        w.Call(c.handler, c.id, c.object, c.body);
+        EXPECT_EQ(panels.m_bAttrDirty, c.player ? 1 : 0) << c.what;
+        EXPECT_EQ(panels.m_bHeroAttrDirty, c.hero ? 1 : 0) << c.what;
+    }
+
+    // Red points only with their switch, and not again within 500 ms.
+    ZRRedPoint& red = w.protection->m_redPoint;
+    CMSG_MS_MONEYCHANGED money;
+    money.SetAmount(1, 5);
+    w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
+    EXPECT_FALSE(red.m_bRefreshed);
+    w.settings.m_bRedPointEnabled = 1;
+    const uint32_t start = w.scene->m_nCurTime;
+    for (const auto& [step, refreshedAt] : {std::pair<uint32_t, uint32_t>{0, start}, {499, start}, {500, start + 500}}) {
+        w.scene->m_nCurTime = start + step;
+        money.SetAmount(1, player->m_Currencies[1] + 1);
+        w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
+        EXPECT_TRUE(red.m_bRefreshed);
+        EXPECT_EQ(red.m_nLastRefresh, refreshedAt) << step;
+    }
 }
 
 TEST(GameScenePlay, ExperienceFilter) {

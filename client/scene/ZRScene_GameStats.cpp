@@ -14,8 +14,10 @@
 #include "res/ZRRes.h"
 #include "scene/ZRPlayerSubAbility.h"
 #include "scene/ZRScene_Game.h"
+#include "script/ZRScript.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
+#include "ui/ZRBlock.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRActor.h"
 #include "world/ZRActorObject.h"
@@ -52,6 +54,22 @@ std::string CurrencyName(int32_t type) {
     return g_pProtection != nullptr ? g_pProtection->m_item.GetCurrencyName(type) : std::string();
 }
 
+// The character panels redraw at their next refresh.
+void MarkAttrDirty(bool hero) {
+    if (g_pProtection == nullptr) return;
+    (hero ? g_pProtection->m_player.m_bHeroAttrDirty : g_pProtection->m_player.m_bAttrDirty) = 1;
+}
+
+void RefreshStatsLine() {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->RefreshStatsLine();
+}
+
+// At most once every 500 ms the scripts are told to redraw their red points.
+void RefreshRedPoints(uint32_t now) {
+    if (g_pProtection != nullptr && g_pProtection->m_redPoint.TakeRefreshTurn(now))
+        ZRScript::callLuaFunctionNoArgs("OnRedPointDataRecv");
+}
+
 }  // namespace
 
 void ZRScene_Game::AddTimedNotice(int32_t type, const std::string& text) {
@@ -73,6 +91,8 @@ void ZRScene_Game::OnAbility(CBaseMessage& message, tagMsgStatus&) {
     g_pLocalPlayer->m_nJob = ability.m_byValue1;
     g_pLocalPlayer->m_nSeriesEnergy = ability.m_nValue2;
     g_pLocalPlayer->m_Ability = ability.m_ability;
+    MarkAttrDirty(false);
+    RefreshStatsLine();
 }
 
 void ZRScene_Game::OnSubAbility(CBaseMessage& message, tagMsgStatus&) {
@@ -80,6 +100,8 @@ void ZRScene_Game::OnSubAbility(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_SUBABILITY sub;
     sub.Read(message);
     g_PlayerSubAbility = sub;
+    MarkAttrDirty(false);
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->TriggerUpdateCxx("生肖盒/生肖盒按钮");
 }
 
 void ZRScene_Game::OnMoneyChanged(CBaseMessage& message, tagMsgStatus&) {
@@ -102,11 +124,16 @@ void ZRScene_Game::OnMoneyChanged(CBaseMessage& message, tagMsgStatus&) {
         else
             lines.push_back(fmt::format("获得 {} {}", delta, CurrencyName(type)));
     }
-    if (lines.empty()) return;
-    if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.PlaySoundById(kGainSound);
     ZRSettings* settings = Settings();
-    if (settings != nullptr && settings->m_bNoGainNotice) return;
-    for (const std::string& line : lines) AddTimedNotice(1, line);
+    if (!lines.empty()) {
+        if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr)
+            g_pEngine->getRes()->m_sound.PlaySoundById(kGainSound);
+        if (settings == nullptr || !settings->m_bNoGainNotice)
+            for (const std::string& line : lines) AddTimedNotice(1, line);
+    }
+    RefreshStatsLine();
+    if (settings != nullptr && settings->m_bRedPointEnabled) RefreshRedPoints(m_nCurTime);
+    MarkAttrDirty(false);
 }
 
 void ZRScene_Game::OnInternalPower(CBaseMessage& message, tagMsgStatus&) {
@@ -135,6 +162,7 @@ void ZRScene_Game::OnWinExp(CBaseMessage& message, tagMsgStatus&) {
     const bool filter = Option("CXX-基础-经验过滤");
     if ((exp.m_nGained > 0 && !filter) || exp.m_nGained > IntOption("CXX-基础-经验过滤-最小值"))
         ShowExpGain(false, exp.m_nGained);
+    MarkAttrDirty(false);
 }
 
 void ZRScene_Game::OnHeroWinExp(CBaseMessage& message, tagMsgStatus&) {
@@ -144,6 +172,7 @@ void ZRScene_Game::OnHeroWinExp(CBaseMessage& message, tagMsgStatus&) {
     // The hero's gain has no "above zero" test: with the filter off a gain of 0 shows.
     if (!Option("CXX-基础-经验过滤") || exp.m_nGained > IntOption("CXX-基础-经验过滤-最小值"))
         ShowExpGain(true, exp.m_nGained);
+    MarkAttrDirty(true);
 }
 
 void ZRScene_Game::OnWinNimbusExp(CBaseMessage& message, tagMsgStatus&) {
@@ -173,6 +202,7 @@ void ZRScene_Game::OnHeroWinIpExp(CBaseMessage& message, tagMsgStatus&) {
     exp.Read(message);
     if (exp.m_nGained > 0)
         AddTimedNotice(6, fmt::sprintf("(英雄)%d点内功经验增加", int32_t(uint32_t(exp.m_nGained))));
+    MarkAttrDirty(true);
 }
 
 void ZRScene_Game::OnLevelUp(CBaseMessage& message, tagMsgStatus&) {
@@ -188,6 +218,7 @@ void ZRScene_Game::OnHeroLevelUp(CBaseMessage& message, tagMsgStatus&) {
     level.Read(message);
     if (g_pHeroInfo != nullptr) g_pHeroInfo->m_Ability.m_nLevel = level.m_nLevel;
     AddTimedNotice(1, "您的英雄等级已升级！");
+    MarkAttrDirty(true);
 }
 
 void ZRScene_Game::OnHealthSpellChanged(CBaseMessage& message, tagMsgStatus&) {
@@ -206,6 +237,7 @@ void ZRScene_Game::OnHealthSpellChanged(CBaseMessage& message, tagMsgStatus&) {
     ability.m_nMaxHP = health.m_nMaxHP;
     ability.m_nMP = health.m_nMP;
     ability.m_nMaxMP = health.m_nMaxMP;
+    if (hero || actor == g_pLocalPlayer) MarkAttrDirty(hero);
 }
 
 void ZRScene_Game::OnChangeFace(CBaseMessage& message, tagMsgStatus&) {

@@ -23,18 +23,9 @@ using namespace gametest;
 
 namespace {
 
-struct StepsWorld : GameWorld {
-    std::unique_ptr<ZRProtection> container = std::make_unique<ZRProtection>();
-    ZRProtection* previous = g_pProtection;
-    StepsWorld() {
-        g_pProtection = container.get();
-        scene->RegisterMsgHandlers();
-    }
-    ~StepsWorld() { g_pProtection = previous; }
-    void Dispatch(CBaseMessage& message) {
-        message.SeekToBody();
-        scene->DispatchMessage(message, int32_t(scene->m_nCurTime), 0);
-    }
+struct StepsWorld : ContainerWorld {
+    StepsWorld() : ContainerWorld(true) {}
+    void Dispatch(CBaseMessage& message) { gametest::Dispatch(*scene, message); }
 };
 
 }  // namespace

@@ -154,6 +154,8 @@ public:
     uint8_t m_bShortNumbers = 0;
     // No on-screen notices of gained items and money.
     uint8_t m_bNoGainNotice = 0;
+    // Red points are refreshed after money and bag changes.
+    uint8_t m_bRedPointEnabled = 0;
     // Names whose actors are announced, the notice ("{}" name, x, y, arrow)
     // and its two palette bytes.
     std::vector<std::string> m_MarkedNames;

@@ -21,6 +21,7 @@
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 #include "testing/TempDir.h"
+#include "ui/DialogStageSupport.h"
 #include "ui/UiTestSupport.h"
 #include "ui/ZRMarkup.h"
 #include "ui/ZRUIRoot.h"
@@ -34,43 +35,14 @@
 
 namespace {
 
-class GameScene : public ZRSceneObject {
-public:
-    GameScene() : ZRSceneObject(ZRSceneObject::kTypeGame) {}
-    void onBlockRegister() override {}
-};
-
 class DialogBoxes : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
         std::string error;
-        ASSERT_TRUE(demoroot::writeScenePackages(dir.path(), &error)) << error;
-        ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/Setup/UI/对话框-电脑端"), nullptr);
-        stage = cocos2d::Scene::create();
-        cocos2d::Director::getInstance()->runWithScene(stage);
-        clock.stepDirector();
-        root = ZRUIRoot::create(stage);
-        ASSERT_NE(root, nullptr);
-        root->retain();
-        previous = g_pEngine;
-        g_pEngine = &engine;
-        scene = new GameScene();
-        engine.m_pCurrentScene.store(scene);
-        ZRDialog::InstallPresenter();
+        ASSERT_TRUE(s.Start(&error)) << error;
     }
-    void TearDown() override {
-        UIMessageBoxWnd::CloseCurrent();
-        UIInputBoxWnd::CloseCurrent();
-        ZRDialog::RemovePresenter();
-        engine.m_pCurrentScene.store(nullptr);
-        if (scene != nullptr) scene->release();
-        g_pEngine = previous;
-        if (root != nullptr) root->release();
-        clock.stepDirector();
-        fairygui::UIPackage::removeAllPackages();
-        if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
-    }
+    void TearDown() override { s.Stop(); }
     fairygui::GComponent* content(const char* window) {
         auto* w = dynamic_cast<fairygui::GComponent*>(root->getChild(window));
         return w != nullptr ? dynamic_cast<fairygui::GComponent*>(w->getChild("content")) : nullptr;
@@ -81,15 +53,13 @@ protected:
         return panel != nullptr ? panel->getChild("Content") : nullptr;
     }
 
-    zrtest::OffscreenGL gl{400, 300};
-    zrtest::ManualClock clock;
-    zrtest::TempDir dir{"dialog-boxes"};
-    zrtest::TestUiHost host;
-    ZREngine engine;
-    ZREngine* previous = nullptr;
-    GameScene* scene = nullptr;
-    cocos2d::Scene* stage = nullptr;
-    ZRUIRoot* root = nullptr;
+    zrtest::DialogStage s{"dialog-boxes"};
+    zrtest::OffscreenGL& gl = s.gl;
+    zrtest::ManualClock& clock = s.clock;
+    zrtest::TestUiHost& host = s.uiHost;
+    ZREngine& engine = s.engine;
+    cocos2d::Scene*& stage = s.stage;
+    ZRUIRoot*& root = s.root;
 };
 
 TEST_F(DialogBoxes, MessageTextIsConvertedWithLineFeedsAsBreaks) {

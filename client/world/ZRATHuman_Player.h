@@ -210,6 +210,11 @@ public:
     std::string m_strMaster;
     uint8_t m_bIsMaster = 0;
     std::string m_strTopText;
+    // The name information's values the labels do not read: its 16-bit look
+    // value, four 64-bit values and two flag bytes, kept as they came.
+    int16_t m_nNameInfoLook = 0;
+    std::array<int64_t, 4> m_NameInfoValues{};
+    std::array<uint8_t, 2> m_NameInfoFlags{};
     uint8_t m_bInSafeZone = 1;
     std::vector<AfterimageRecord> m_Afterimages;
     uint8_t m_bAfterimage = 0;

@@ -194,4 +194,11 @@ bool GameFixture::PeerSawInOrder(const std::vector<std::string>& texts) const {
     return true;
 }
 
+size_t GameFixture::PeerLineCount(const std::string& text) const {
+    size_t n = 0;
+    for (const std::string& line : m_peer->lines())
+        if (line.find(text) != std::string::npos) ++n;
+    return n;
+}
+
 }  // namespace zrgametest

@@ -99,6 +99,8 @@ public:
     // Some peer line holds `text`; the peer's lines hold these texts in this order.
     bool PeerSaw(const std::string& text) const;
     bool PeerSawInOrder(const std::vector<std::string>& texts) const;
+    // How many of the peer's lines hold the text.
+    size_t PeerLineCount(const std::string& text) const;
     const std::string& Root() const { return m_root; }
     zrtest::ManualClock& Clock() { return *m_clock; }
     const Options& GetOptions() const { return m_options; }

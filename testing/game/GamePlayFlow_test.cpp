@@ -56,6 +56,9 @@ TEST(GamePlayFlow, MonstersNamesMessagesHitsAndDeathInOrder) {
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1702010", "peer 1703005", "peer 1703001", "peer 1702030",
                                      "peer 1702032", "peer 601018"}));
+    // Each human that appears (the player at log-on, the second player) has
+    // its name asked for.
+    EXPECT_GE(game.PeerLineCount("client 1602004"), 2u);
 }
 
 TEST(GamePlayFlow, NoticeMidScreenAndTheMarqueeBandAcrossItsRow) {

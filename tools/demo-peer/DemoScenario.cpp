@@ -664,6 +664,7 @@ Scenario DemoScenario() {
         at(0, 1703004, {{"object", id}, {"name", std::string("骷髅") + id}, {"level", "5"}, {"hp", "60"}, {"maxhp", "60"}});
     at(0, 1703004, {{"object", "50001"}, {"name", "老兵"}, {"level", "1"}});
     at(0, 1703005, {{"object", "20001"}, {"name", kDemoSecondPlayer}, {"guild", "演示行会"}});
+    at(0, 1703002, {{"channel", "0"}, {"colour", "255"}, {"sender", "系统"}, {"text", "欢迎进入演示世界，祝您游戏愉快！"}});
     at(200, 1703001, {{"kind", "7"}, {"text", "欢迎来到演示世界"}, {"colour", "255"}});
     at(0, 1703001, {{"kind", "2"}, {"text", "这是演示服务器的走马灯公告"}, {"colour", "255"}, {"back", "0"}, {"time", "3"}});
     at(300, 1702010, {{"object", "50001"}, {"dir", "4"}, {"x", "35"}, {"y", "22"}, {"race", "50"}, {"look", "1"}});

@@ -203,6 +203,13 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     for (int32_t id : {1702009, 1702010, 1703004, 1703005, 1703001, 1703002, 1703012, 1703080, 1702013, 1702030,
                        1703013, 1702032})
         EXPECT_NE(std::find(play.begin(), play.end(), id), play.end()) << id;
+    // A line from "系统" greets the player on entry.
+    const auto system = std::find_if(enter.begin(), enter.end(), [](const ScenarioStep& s) {
+        return s.id == 1703002 &&
+               std::find(s.fields.begin(), s.fields.end(), std::pair<std::string, std::string>("sender", "系统")) !=
+                   s.fields.end();
+    });
+    EXPECT_NE(system, enter.end());
     EXPECT_EQ(enter[0].delayMs, 1000u);  // the client's game scene takes the connection first
 
     std::string line;

@@ -23,7 +23,19 @@ using fuipack::Item;
 using fuipack::Package;
 using fuipack::Strings;
 
-enum Kind { kGraph = 3, kText = 6, kRich = 7, kInput = 8, kComponent = 9, kList = 10, kLabel = 11, kButton = 12 };
+enum Kind {
+    kMovieClip = 1,
+    kGraph = 3,
+    kLoader = 4,
+    kText = 6,
+    kRich = 7,
+    kInput = 8,
+    kComponent = 9,
+    kList = 10,
+    kLabel = 11,
+    kButton = 12,
+    kProgress = 14
+};
 
 // One object of a description.
 struct Obj {
@@ -38,6 +50,7 @@ struct Obj {
     std::string itemUrl;            // lists: an item of the package as their default item instead
     std::string function;           // the script UI module the object belongs to
     bool password = false;          // text inputs: masked
+    std::string clip;               // movie clips: the clip item of the package
 };
 
 // The object as a member of a script UI module.
@@ -76,6 +89,18 @@ Obj component(const std::string& name, int x, int y, int w, int h, std::vector<O
     return o;
 }
 
+Obj progress(const std::string& name, int x, int y, int w, int h) {
+    Obj o;
+    o.kind = kProgress, o.name = name, o.x = x, o.y = y, o.w = w, o.h = h;
+    o.children = {graph("bar", 0, 0, w, h), text("title", "", 0, 0, w, h)};
+    return o;
+}
+Obj loader(const std::string& name, int x, int y, int w, int h) {
+    Obj o;
+    o.kind = kLoader, o.name = name, o.x = x, o.y = y, o.w = w, o.h = h;
+    return o;
+}
+
 // The title bar every scene's main component carries.
 Obj titleBar(int width) {
     std::vector<Obj> children = {graph("n15", 0, 0, width, 32), graph("n14", 0, 0, width, 32, false),
@@ -99,6 +124,19 @@ public:
 
     // Adds the object as a top-level component item of the package.
     void addTop(const Obj& o) { makeItem(o, o.name); }
+    // Adds a movie-clip item of two blank frames; returns its id.
+    std::string addClip(const std::string& name, int w, int h) {
+        Item clip;
+        clip.type = 1;
+        clip.id = "clip" + std::to_string(++m_items);
+        clip.name = name;
+        clip.width = w;
+        clip.height = h;
+        clip.data = fuipack::writeMovieClip(m_p.strings, 100, false, 0, {{0, 0, 0, 0, 0, ""}, {0, 0, 0, 0, 0, ""}});
+        const std::string id = clip.id;
+        m_p.items.push_back(std::move(clip));
+        return id;
+    }
 
     std::vector<uint8_t> bytes() { return fuipack::writePackage(m_p); }
     // For writers that add items of their own.
@@ -116,13 +154,14 @@ private:
         for (const Obj& child : o.children) c.children.push_back(makeChild(child));
         if (o.kind == kButton)
             c.extension.u8(o.check ? 1 : 0).u16(Strings::NONE).f32(1.0f).u8(0).f32(0.8f);
+        if (o.kind == kProgress) c.extension.u8(0).u8(0);  // percent title, not reversed
         Item it;
         it.type = 3;
         it.id = "cmp" + std::to_string(++m_items);
         it.name = itemName;
         it.width = o.w;
         it.height = o.h;
-        it.objectKind = o.kind == kButton || o.kind == kLabel ? o.kind : kComponent;
+        it.objectKind = o.kind == kButton || o.kind == kLabel || o.kind == kProgress ? o.kind : kComponent;
         const std::string id = it.id;
         // Children first: their items already exist when this one is read.
         it.data = fuipack::writeComponent(m_p.strings, c);
@@ -206,6 +245,20 @@ private:
                 b.u16(Strings::NONE).u8(0);
                 b.u8(0);
                 c.late = b;
+                break;
+            }
+            case kProgress:
+                c.src = makeItem(o, o.name);
+                c.late.u8(14).i32(0).i32(100).i32(0);  // value 0 of 100
+                break;
+            case kLoader:
+                c.extra = fuipack::loaderBlock(s, fuipack::LoaderSetup());
+                break;
+            case kMovieClip: {
+                c.src = o.clip;
+                fuipack::MovieClipSetup clip;
+                clip.playing = false;
+                c.extra = fuipack::movieClipBlock(clip);
                 break;
             }
             default:
@@ -407,14 +460,53 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
          component("Comp_Answer", 20, 110, 360, 60,
                    {input("Input", 0, 0, 250, 30), button("Comfirm", "确定", 270, 0, 80, 30)})},
         false);
+    // The minimap at the upper right, found by its script modules' names: the
+    // box holds the map picture, the team markers and the drawing node.
+    const std::string mm = "小地图/";
+    Obj minimap = in(mm + "小地图",
+                     component("小地图", kWidth - 170, 120, 160, 160,
+                               {in(mm + "小地图容器",
+                                   component("小地图容器", 0, 0, 160, 160,
+                                             {in(mm + "小地图展示", loader("小地图展示", 0, 0, 160, 160)),
+                                              in(mm + "小地图组队成员", component("小地图组队成员", 0, 0, 160, 160, {})),
+                                              in(mm + "小地图节点", graph("小地图节点", 0, 0, 1, 1))}))}));
+    // HP and MP bars at the lower middle (the small bars and the HP ball's
+    // bar, which starts hidden), their texts, the sword-energy bar.
+    const int barsY = kHeight - 60;
+    Obj ball = progress("HPBar_0", kWidth / 2 - 40, barsY - 90, 80, 80);
+    ball.visible = false;
     w.addTop(mainComponent({in(kDemoChatModule, list),
                             input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight), sys1, sys2,
                             text("TimeBar", "", kWidth - 110, 40, 100, 24), text("MapInfo", "", kWidth - 310, 64, 300, 24),
                             text("Delay", "", kWidth - 110, 88, 100, 24), graph("img198", kWidth - 130, 92, 16, 16),
-                            text("topInfo", "", kWidth / 2 - 200, 40, 400, 24), check}));
+                            loader("TimeIcon", kWidth - 140, 40, 24, 24),
+                            text("topInfo", "", kWidth / 2 - 200, 40, 400, 24), check, minimap,
+                            progress("HPBar", kWidth / 2 - 210, barsY, 200, 16),
+                            progress("MPBar", kWidth / 2 + 10, barsY, 200, 16), ball,
+                            component("SplitLine", kWidth / 2 - 2, barsY, 4, 16, {graph("line", 0, 0, 4, 16)}),
+                            text("TF_HP", "", kWidth / 2 - 210, barsY + 18, 200, 20),
+                            text("TF_MP", "", kWidth / 2 + 10, barsY + 18, 200, 20),
+                            progress("LongBar", kWidth / 2 - 210, barsY + 40, 420, 8)}));
+    // The loading clip the main screen centres on the root.
+    w.addClip("加载", 64, 64);
     // The slot of the item carried by the mouse.
     w.addTop(button("物品框手中", "", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
     if (functions != nullptr) *functions = w.functions();
+    return w.bytes();
+}
+
+// The common pieces of the game screens: the tooltip windows ("通用框1" for
+// the tips, "通用框2" for other information), each a label whose title shows
+// the text over the background "n0" (its colour and frame).
+std::vector<uint8_t> commonPackage() {
+    Writer w("zrsc0021", "主页面公共组件-电脑端");
+    for (const char* name : {"通用框1", "通用框2"}) {
+        Obj tip;
+        tip.kind = kLabel, tip.name = name, tip.w = 200, tip.h = 30;
+        tip.children = {component("n0", 0, 0, 200, 30, {graph("color", 0, 0, 200, 30), graph("frame", 0, 0, 200, 2)}),
+                        text("title", "", 4, 0, 192, 30)};
+        w.addTop(tip);
+    }
     return w.bytes();
 }
 
@@ -424,7 +516,7 @@ std::vector<PackageFile> scenePackages() {
     return {{"Setup/UI/启动场景", "启动场景"},         {"Setup/UI/对话框-电脑端", "对话框-电脑端"},
             {"Setup/UI/加载场景", "加载场景"},         {"LoginUI/登录注册-电脑端", "登录注册-电脑端"},
             {"LoginUI/选择服务器-电脑端", "选择服务器-电脑端"}, {"LoginUI/选择角色-电脑端", "选择角色-电脑端"},
-            {"GameUI/游戏主界面-电脑端", "游戏主界面-电脑端"}};
+            {"GameUI/游戏主界面-电脑端", "游戏主界面-电脑端"}, {"GameUI/主页面公共组件-电脑端", "主页面公共组件-电脑端"}};
 }
 
 bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions,
@@ -443,6 +535,7 @@ bool writeScenePackages(const std::string& dir, std::string* error, std::vector<
         selectEditionPackage(),
         demoScenes ? selectPlayerPackage(&selectFunctions) : plainScene("zrsc0006", "选择角色-电脑端", {}, true),
         gamePackage(&gameFunctions),
+        commonPackage(),
     };
     if (functions != nullptr) {
         functions->insert(functions->end(), loginFunctions.begin(), loginFunctions.end());
