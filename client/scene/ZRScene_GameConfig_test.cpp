@@ -40,6 +40,7 @@ struct AmuletHost : ZRGameEntryHost {
     void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
     void SetAmuletChecks(bool on) override { amuletChecks = on ? 1 : 0; }
     void ReloadPendingTables() override { ++reloads; }
+    void SetPendingFile(const std::string&) override {}
     int reloads = 0;
 };
 

@@ -42,6 +42,7 @@ struct SpeedHost : ZRGameEntryHost {
     void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
     void SetAmuletChecks(bool on) override { amuletChecks = on ? 1 : 0; }
     void ReloadPendingTables() override { ++reloads; }
+    void SetPendingFile(const std::string&) override {}
     int reloads = 0;
     int amuletChecks = -1;
 };

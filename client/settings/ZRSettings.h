@@ -154,6 +154,9 @@ public:
     uint8_t m_bShortNumbers = 0;
     // No on-screen notices of gained items and money.
     uint8_t m_bNoGainNotice = 0;
+    // The login notice is hidden and acknowledged at once; the no-minimap chat notice is shown.
+    uint8_t m_bNoLoginNotice = 0;
+    uint8_t m_bMiniMapNotice = 1;
     // Names whose actors are announced, the notice ("{}" name, x, y, arrow)
     // and its two palette bytes.
     std::vector<std::string> m_MarkedNames;
