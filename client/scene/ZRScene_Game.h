@@ -455,6 +455,7 @@ public:
     void onMsgClientCfgChanged(CBaseMessage& message, tagMsgStatus& status);
     void onMsgItemBaseChecksum(CBaseMessage& message, tagMsgStatus& status);
     void onMsgSkillCooldown(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgItemCapacityChange(CBaseMessage& message, tagMsgStatus& status);
     void onMsgPkLevel(CBaseMessage& message, tagMsgStatus& status);
     void onMsgNameBaseColor(CBaseMessage& message, tagMsgStatus& status);
     void onMsgMonsterDropLimit(CBaseMessage& message, tagMsgStatus& status);

@@ -82,6 +82,7 @@ const SocialBinding kSocialBindings[] = {
     {1707002, &G::onMsgItemBaseChecksum},
     // skill, actor and item state
     {1703033, &G::onMsgSkillCooldown},
+    {1703307, &G::onMsgItemCapacityChange},
     {1703310, &G::onMsgPkLevel},
     {1703311, &G::onMsgNameBaseColor},
     {1709001, &G::onMsgMonsterDropLimit},

@@ -455,6 +455,27 @@ void ZRScene_Game::onMsgSkillCooldown(CBaseMessage& message, tagMsgStatus&) {
     }
 }
 
+void ZRScene_Game::onMsgItemCapacityChange(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_ITEMCAPACITYCHANGE change;
+    change.Read(message);  // varint, switched back by the reader's guard
+    if (Services() == nullptr) return;
+    ZRBag& bag = Services()->m_bag;
+    ZRItem& items = Services()->m_item;
+    if (change.m_nMode == 0) {
+        for (CGameItem& item : bag.m_items) {
+            if (!item.IsValid() || item.m_data.m_nGuid != change.m_nItemId) continue;
+            item.SetCount(std::max(change.m_nValue, 0));
+            break;
+        }
+        tagItemRequest* request = items.FindItemRequest(change.m_nRequestItemId, 0);
+        if (request != nullptr && request->m_item.IsValid())
+            items.EndItemRequest(change.m_nRequestItemId, 0, false, false);
+    } else {
+        items.EndItemRequest(change.m_nRequestItemId, 0, true, false);
+    }
+    if (UIMainModule::GetInstance() != nullptr) bag.RefreshItems(true, true);
+}
+
 void ZRScene_Game::onMsgPkLevel(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_PKLV pk;
     pk.Read(message);

@@ -11,8 +11,12 @@
 #include "engine/CCNode.h"
 #include "logic/ZRDeal.h"
 #include "logic/ZRGuild.h"
+#include "logic/ZRItem.h"
 #include "logic/ZRSkill.h"
 #include "logic/ZRTeam.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgItem.h"
+#include "messages/MsgSkill.h"
 #include "messages/MsgTeam.h"
 #include "messages/MsgTrade.h"
 #include "messages/MsgUI.h"
@@ -322,7 +326,7 @@ TEST(GameSceneSocial, ConfigurationChangedStarReloadsTheSetButNotWhileTablesLoad
     engine->m_pSettings = &w.settings;
     ZREngine* old = g_pEngine;
     g_pEngine = engine;
-    TestEntryHost host;
+    selecttest::TestEntryHost host;
     ZRGameEntryHost* before = ZRGameEntryHost::Install(&host);
     auto changed = [&](const std::string& text) {
         w.Call(&ZRScene_Game::onMsgClientCfgChanged, 1703320, 0, [&](CBTArray& s) { s.WriteString(text); });
@@ -522,6 +526,7 @@ TEST(GameSceneSocial, MapEventsReplaceByIdShareClocksAndHide) {
 
     // At the limit the event is dropped.
     w.events.m_nLiveLimit = w.events.m_nLiveCount;
+    for (ZREventRecord* record : w.events.m_vecFree) ZREvent::FreeRecord(record);
     w.events.m_vecFree.clear();
     show(9, 3, 1, 0, 0);
     EXPECT_EQ(w.events.m_vecLive.size(), 2u);
@@ -602,4 +607,25 @@ TEST(GameSceneSocial, HotKeysTakeSixtyFourBytes) {
     });
     EXPECT_EQ(m_abSkillHotKeys[63], 63);
     EXPECT_EQ(m_abSkillHotKeys[1], 1);
+}
+
+TEST(GameSceneSocial, CapacityChangeEndsTheSourceRequest) {
+    SocialWorld w;
+    ZRItem& items = w.services->m_item;
+    tagItemRequest request;
+    request.m_item.m_data.m_nGuid = 77;
+    ASSERT_TRUE(items.BeginItemRequest(request, 0));
+    auto change = [&](int32_t kind, uint64_t guid, uint64_t source) {
+        CMSG_MS_ITEMCAPACITYCHANGE c;
+        c.m_nMode = kind;
+        c.m_nItemId = guid;
+        c.m_nRequestItemId = source;
+        c.m_nValue = 4;
+        w.CallBody(&ZRScene_Game::onMsgItemCapacityChange, 1703307, 0, c);
+    };
+    // Kind 0 ends it only when its item is valid (a loaded template): this one stays.
+    change(0, 5, 77);
+    EXPECT_EQ(items.PendingRequestCount(0), 1u);
+    change(1, 5, 77);
+    EXPECT_EQ(items.PendingRequestCount(0), 0u);
 }
