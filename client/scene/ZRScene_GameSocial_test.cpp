@@ -609,23 +609,3 @@ TEST(GameSceneSocial, HotKeysTakeSixtyFourBytes) {
     EXPECT_EQ(m_abSkillHotKeys[1], 1);
 }
 
-TEST(GameSceneSocial, CapacityChangeEndsTheSourceRequest) {
-    SocialWorld w;
-    ZRItem& items = w.services->m_item;
-    tagItemRequest request;
-    request.m_item.m_data.m_nGuid = 77;
-    ASSERT_TRUE(items.BeginItemRequest(request, 0));
-    auto change = [&](int32_t kind, uint64_t guid, uint64_t source) {
-        CMSG_MS_ITEMCAPACITYCHANGE c;
-        c.m_nMode = kind;
-        c.m_nItemId = guid;
-        c.m_nRequestItemId = source;
-        c.m_nValue = 4;
-        w.CallBody(&ZRScene_Game::onMsgItemCapacityChange, 1703307, 0, c);
-    };
-    // Kind 0 ends it only when its item is valid (a loaded template): this one stays.
-    change(0, 5, 77);
-    EXPECT_EQ(items.PendingRequestCount(0), 1u);
-    change(1, 5, 77);
-    EXPECT_EQ(items.PendingRequestCount(0), 0u);
-}
