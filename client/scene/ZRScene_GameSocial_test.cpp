@@ -15,6 +15,7 @@
 #include "logic/ZRSkill.h"
 #include "logic/ZRTeam.h"
 #include "messages/MessageIdConstants.h"
+#include "messages/MsgChat.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSkill.h"
 #include "messages/MsgTeam.h"
@@ -609,3 +610,26 @@ TEST(GameSceneSocial, HotKeysTakeSixtyFourBytes) {
     EXPECT_EQ(m_abSkillHotKeys[1], 1);
 }
 
+
+TEST(GameSceneSocial, LoginNoticeShowsOnceWithItsCountdown) {
+    SocialWorld w;
+    w.scene->RegisterMsgHandlers();
+    CMSG_MS_NOTICE notice;
+    notice.m_strText = Utf8ToGbk("公告");
+    Queue(*w.scene, *Message(1703083, 0, &notice));
+    w.Frame();
+    EXPECT_TRUE(w.scene->IsLoginNoticeVisible());
+    EXPECT_EQ(w.scene->m_strNoticeButton, "确定(10)");
+    EXPECT_EQ(w.scene->m_strNoticeText, "公告");
+    w.Frame(1001);
+    w.Frame(16);
+    EXPECT_EQ(w.scene->m_strNoticeButton, "确定(9)");
+    EXPECT_TRUE(w.scene->IsLoginNoticeVisible());
+    // A second notice shows nothing new (the text stays).
+    w.scene->HideLoginNotice();
+    notice.m_strText = Utf8ToGbk("再次");
+    Queue(*w.scene, *Message(1703083, 0, &notice));
+    w.Frame();
+    EXPECT_FALSE(w.scene->IsLoginNoticeVisible());
+    EXPECT_EQ(w.scene->m_strNoticeText, "公告");
+}
