@@ -135,6 +135,7 @@ public:
         m_nMoveSpeedMode = speed.mode;
     }
     void ReloadPendingTables() override;
+    void SetPendingFile(const std::string& name) override { pendingFile = name; }
     void SetAmuletChecks(bool on) override {
         m_bCheckAmulet = on ? 1 : 0;
         m_bCountAmulet = on ? 1 : 0;

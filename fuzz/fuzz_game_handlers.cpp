@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ZREngine.h"
+#include "core/ZREvent.h"
 #include "messages/CBaseMessage.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
@@ -46,6 +47,8 @@ struct World {
     ZREngine engine;
     // The gameplay services the configuration handlers write.
     ZRProtection container;
+    // The map events the show- and hide-event handlers keep.
+    ZREvent events;
     std::vector<int32_t> bound;
     World() {
         for (const char* name : {"CXX-基础-平滑模式", "CXX-基础-隐藏尸体", "CXX-基础-声音开关", "CXX-基础-玩家显示名字"})
@@ -57,6 +60,7 @@ struct World {
         engine.m_pActor = &actors;
         engine.m_pMap = &map;
         engine.m_pProtocol = &protocol;
+        engine.m_pEvent = &events;
         g_pEngine = &engine;
         g_pProtection = &container;
         for (const GameHandlerRow& row : kGameHandlerRows)

@@ -15,4 +15,10 @@ void ZRGuild::_clear_war() {
     m_bInWar = 0;
     m_strWarDefender.clear();
     m_vecWarNames.clear();
+    for (std::string& text : m_astrWarTexts) text.clear();
+}
+
+bool ZRGuild::IsInWarArea(int32_t x, int32_t y) const {
+    return m_bInWar != 0 && x >= m_anWarArea[0] && x <= m_anWarArea[2] && y >= m_anWarArea[1] &&
+           y <= m_anWarArea[3];
 }

@@ -23,6 +23,23 @@ public:
     uint8_t m_bInWar = 0;
     std::string m_strWarDefender;
     std::vector<std::string> m_vecWarNames;
+    // The war area in cells (left, top, right, bottom), the owner guild's
+    // castle, the war's three texts; all UTF-8.
+    int32_t m_anWarArea[4] = {0, 0, 0, 0};
+    std::string m_strCastleName;
+    std::string m_astrWarTexts[3];
+    // Whether a cell lies in the war area while the war runs.
+    bool IsInWarArea(int32_t x, int32_t y) const;
+    // Summons of guild members (player, map, text, x, y).
+    struct Summon {
+        std::string player, map, text;
+        int32_t x = 0, y = 0;
+    };
+    void AddSummon(const std::string& player, const std::string& map, const std::string& text, int32_t x,
+                   int32_t y) {
+        m_vecSummons.push_back({player, map, text, x, y});
+    }
+    std::vector<Summon> m_vecSummons;
     // While set, every move the actors decode recomputes their name colour.
     uint8_t m_bNameColourRecheck = 0;
 

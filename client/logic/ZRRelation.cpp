@@ -7,7 +7,7 @@ ZRRelation::ZRRelation() : ZRService(nullptr) {}
 ZRRelation::~ZRRelation() = default;
 
 uint8_t ZRRelation::GetNameColor(const std::string& name) const {
-    for (const RelationMark& e : m_entries) {
+    for (const RelationRecord& e : m_entries) {
         if (e.kind == RelationKind::Black || e.name != name) continue;
         return e.colour < 8 ? e.colour : 0;
     }
@@ -16,7 +16,7 @@ uint8_t ZRRelation::GetNameColor(const std::string& name) const {
 
 void ZRRelation::FlagRelationShip(const std::string& name, uint8_t colour) {
     if (name.empty() || colour >= 8) return;
-    for (RelationMark& e : m_entries) {
+    for (RelationRecord& e : m_entries) {
         if (e.kind == RelationKind::Marked && e.name == name) {
             e.colour = colour;
             return;
@@ -27,7 +27,7 @@ void ZRRelation::FlagRelationShip(const std::string& name, uint8_t colour) {
 
 void ZRRelation::UnFlagRelationShip(const std::string& name) {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [&](const RelationMark& e) {
+                                   [&](const RelationRecord& e) {
                                        return e.kind == RelationKind::Marked && e.name == name;
                                    }),
                     m_entries.end());

@@ -8,7 +8,8 @@
 
 enum class RelationKind : uint8_t { Friend = 0, Marked = 1, Black = 2 };
 
-struct RelationMark {
+// One name of the friend, marked and black lists (the wire entry is RelationEntry).
+struct RelationRecord {
     std::string name;
     RelationKind kind = RelationKind::Friend;
     uint8_t colour = 0;  // colour index below 8
@@ -26,5 +27,5 @@ public:
     void FlagRelationShip(const std::string& name, uint8_t colour);
     void UnFlagRelationShip(const std::string& name);
 
-    std::vector<RelationMark> m_entries;
+    std::vector<RelationRecord> m_entries;
 };

@@ -46,4 +46,12 @@ public:
     // The player's internal-power level (3-28 once the server has told it).
     int32_t m_nIpLevel = 0;
     std::map<std::string, std::map<int32_t, std::string>> m_mapSkillNames;  // name -> level -> display name
+    // The server's cooldowns by skill id: total and remaining ms (never below
+    // 0), and the start time (remaining + now - total, as sent).
+    struct Cooldown {
+        int32_t total = 0;
+        int32_t remaining = 0;
+    };
+    std::map<uint16_t, Cooldown> m_mapCooldowns;
+    std::map<uint16_t, int64_t> m_mapCooldownStart;
 };

@@ -4,6 +4,7 @@
 
 #include "core/ZREngine.h"
 #include "logic/ZREquip.h"
+#include "logic/ZRGuild.h"
 #include "play/ZRProtection.h"
 #include "res/AnimationConfig.h"
 
@@ -59,3 +60,7 @@ int32_t ZRHumanLooks::FindHeroBagIndexByName(const std::string& name) {
 }
 
 int32_t ZRHumanLooks::FindHeroRepairItem() { return ZRItem::FindHeroRepairItem(); }
+
+bool ZRHumanLooks::IsInWarArea(const std::string&, int32_t x, int32_t y) {
+    return g_pProtection != nullptr && g_pProtection->m_guild.IsInWarArea(x, y);
+}

@@ -28,6 +28,8 @@ public:
     int32_t FindFirstRepairItem() override;
     int32_t FindHeroBagIndexByName(const std::string& name) override;
     int32_t FindHeroRepairItem() override;
+    // The castle war's area (the guild service's) while the war runs.
+    bool IsInWarArea(const std::string& map, int32_t x, int32_t y) override;
 
 private:
     ZREquip* Equip() const;

@@ -153,6 +153,7 @@ struct EntryHost : ZRGameEntryHost {
     void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
     void SetAmuletChecks(bool on) override { amuletChecks = on ? 1 : 0; }
     void ReloadPendingTables() override { ++reloads; }
+    void SetPendingFile(const std::string&) override {}
 };
 
 inline ActorFeature Feature(uint16_t race, int32_t look = 0) {

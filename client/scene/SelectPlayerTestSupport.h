@@ -113,6 +113,8 @@ public:
     void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
     void SetAmuletChecks(bool on) override { amuletChecks = on ? 1 : 0; }
     void ReloadPendingTables() override { ++reloads; }
+    void SetPendingFile(const std::string& name) override { pendingFiles.push_back(name); }
+    std::vector<std::string> pendingFiles;
     int reloads = 0;
     int amuletChecks = -1;
     ServerSpeed speed;

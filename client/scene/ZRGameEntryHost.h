@@ -43,6 +43,8 @@ public:
     // pending flag is cleared and the tables ("*") or the one named file are
     // loaded again; the result text is kept by the hub.
     virtual void ReloadPendingTables() = 0;
+    // The file the next reload waits for ("*": the whole set).
+    virtual void SetPendingFile(const std::string& name) = 0;
 
     static ZRGameEntryHost* Installed();
     // Installs a host (null: none) and returns the one installed before.

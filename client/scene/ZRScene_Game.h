@@ -255,6 +255,7 @@ public:
     // The handler of an id among the play handlers (ZRScene_GamePlayTable.cpp), or null.
     using MsgHandler = void (ZRScene_Game::*)(CBaseMessage&, tagMsgStatus&);
     static MsgHandler PlayHandlerFor(int32_t id);
+    static MsgHandler SocialHandlerFor(int32_t id);
 
     // ---- mouse input (ZRScene_GameInput.cpp) ----
     void UpdateMouse(uint32_t now, float dt);
@@ -393,6 +394,91 @@ public:
     int32_t m_nChatLineStyle = 0;
     // The private-chat history, "[hh:mm:ss] name => text".
     std::vector<std::string> m_SecretChat;
+
+    // ---- team, trade, guild, clock, doors, castle war, map events (ZRScene_GameSocial*.cpp) ----
+    void onMsgOpenDoorLock(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgCloseDoor(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpenQuest(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOutputInformation(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgClearObjects(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgNormalEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgLoopNormalEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgSendNotice(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPostionMove(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGroupModeChanged(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgCreateGroupOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGroupCurLocation(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGroupChgLocation(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGroupApplyRet(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGroupApplyNew(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGroupInvite(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgCreateGroupFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGroupAddMemFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGroupDelMemFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGroupCancel(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGroupMembers(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGroupUpdateMember(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpenShopDlg(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgAuctionItems(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgAuctionOwnItems(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgAuctionInvolvedItems(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgAuctionRet(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgAuctionItemInfo(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgBuyStorage(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgExBagPage(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDealTryFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDealMenu(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDealCancel(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDealAddItemOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDealAddItemFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDealRemoteAddItem(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDealChgGold(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDealRemoteChgGold(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDealSuccess(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPlayerInfo(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPlayerSimpleInfo(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgBeaten(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgReadMiniMapFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgAutoGotoXY(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMenuOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDonate(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgSummon(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPlayDice(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMedal(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgVipLevel(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHotKey(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgCopyClipboard(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgServerTime(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgClientSoftClose(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOnlineTimeLimit(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgClientCfgChanged(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgItemBaseChecksum(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgSkillCooldown(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgItemCapacityChange(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPkLevel(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgNameBaseColor(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMonsterDropLimit(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMonsterDropLimitList(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMonsterSlaveRemove(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPickupRange(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgAddPickRange(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgShadowShow(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgStruckEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPositionTrace(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMagicBall(CBaseMessage& message, tagMsgStatus& status);
+    void OnCastleWarStart(CBaseMessage& message, tagMsgStatus& status);
+    void OnCastleChange(CBaseMessage& message, tagMsgStatus& status);
+    void OnCastleWarStop(CBaseMessage& message, tagMsgStatus& status);
+    void OnShowEvent(CBaseMessage& message, tagMsgStatus& status);
+    void OnHideEvent(CBaseMessage& message, tagMsgStatus& status);
+    void OnOutOfConnection(CBaseMessage& message, tagMsgStatus& status);
+    // Connects the second resource connection to the game gateway and asks for a
+    // configuration file; false (nothing queued) for a name that is not plain.
+    static bool RequestConfigFile(const std::string& name);
+    // The login notice's state: shown once per scene.
+    uint8_t m_bNoticeShown = 0;
+    std::string m_strNoticeText;
 
     // ---- actor list ----
     void ProcessActorMsg(ZRClientMessage& message);

@@ -53,7 +53,7 @@ bool Option(const char* name) {
 
 bool InRelation(const std::string& name, RelationKind kind) {
     if (g_pProtection == nullptr) return false;
-    for (const RelationMark& entry : g_pProtection->m_relation.m_entries)
+    for (const RelationRecord& entry : g_pProtection->m_relation.m_entries)
         if (entry.kind == kind && entry.name == name) return true;
     return false;
 }

@@ -23,6 +23,7 @@
 #include "play/ZRProtocol.h"
 #include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_Game.h"
+#include "scene/ZRScene_GameSocialState.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRATHuman_Player.h"
@@ -388,6 +389,7 @@ void ZRScene_Game::OnConnected() {
             reconnect.m_nGatewayNumber = settings->m_loginSelection.gameSession;
         }
         Send(kIdReconnect, 0, &reconnect);
+        g_bReconnectLogin = 1;
     }
     if (UIMainModule* main = UIMainModule::GetInstance()) {
         main->m_nConnectTime = m_nCurTime;

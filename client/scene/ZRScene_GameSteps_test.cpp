@@ -159,6 +159,7 @@ TEST(GameSceneSteps, AnIdleSecondResourceConnectionReloadsOnce) {
         void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
         void SetAmuletChecks(bool) override {}
         void ReloadPendingTables() override { ++reloads; }
+        void SetPendingFile(const std::string&) override {}
     } host;
     ZRCloudTcp resource(nullptr, 0), gateway(nullptr, 1);
     ZRSceneIO io;

@@ -156,6 +156,9 @@ public:
     uint8_t m_bNoGainNotice = 0;
     // Red points are refreshed after money and bag changes.
     uint8_t m_bRedPointEnabled = 0;
+    // The login notice is hidden and acknowledged at once; the no-minimap chat notice is shown.
+    uint8_t m_bNoLoginNotice = 0;
+    uint8_t m_bMiniMapNotice = 1;
     // Names whose actors are announced, the notice ("{}" name, x, y, arrow)
     // and its two palette bytes.
     std::vector<std::string> m_MarkedNames;

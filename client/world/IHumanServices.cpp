@@ -83,7 +83,11 @@ void IHumanServices::PlaySoundFile(const std::string& name) {
     if (ZRRes* res = g_pEngine ? g_pEngine->getRes() : nullptr) res->m_sound.PlayEffect(name, 1);
 }
 ShowMsgEntry* IHumanServices::AcquireShowMsgSlot(int32_t, int32_t) { return nullptr; }
+int64_t m_nServerTimeOffset = 0;
+bool m_bServerTimeOffsetKnown = false;
+
 int64_t IHumanServices::GetServerTimeMs() {
+    if (m_bServerTimeOffsetKnown) return GetSystemTicks(true) + m_nServerTimeOffset;
     IWorldHost* host = GetWorldHost();
     return host ? static_cast<int64_t>(host->GetServerTime()) : GetSystemTicks(true);
 }

@@ -156,6 +156,11 @@ public:
                                  int32_t y);
 };
 
+// Server time minus the local system time (ms), from the server-time message;
+// GetServerTimeMs answers from it once the message came.
+extern int64_t m_nServerTimeOffset;
+extern bool m_bServerTimeOffsetKnown;
+
 void SetHumanServices(IHumanServices* services);
 // Never null: the neutral services when none is installed.
 IHumanServices& GetHumanServices();

@@ -200,6 +200,7 @@ public:
     uint8_t m_bPetsActive = 1;
     std::vector<ZRActorObject*> m_Pets;
     int32_t m_nPkLevel = 0;
+    uint8_t m_byPkFlag = 0;
     uint8_t m_bGrayName = 0;
     uint8_t m_bFlashName = 0;
     std::string m_strGuildName;

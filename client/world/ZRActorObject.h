@@ -245,6 +245,10 @@ public:
     int32_t m_nNumberStack = 0;
     int32_t m_nLastNumberX = 0;
     uint32_t m_nShadowStart = 0;
+    // Set by a server-driven position move.
+    uint8_t m_bPositionMove = 0;
+    // The name base colour the server sets.
+    uint8_t m_nNameBaseColor = 0;
     int32_t m_nCurAction = 0;
     int32_t m_nLastAction = 0;
     int32_t m_nActionStartId = 0;

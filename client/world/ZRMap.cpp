@@ -262,13 +262,16 @@ int32_t ZRMap::GetDoorIndex(int32_t x, int32_t y) const {
 }
 
 namespace {
+// The cells of a door from `back` cells before to `ahead` cells after (x, y);
+// column 0 and row 0 are never door cells of another.
 template <typename Fn>
-void ForDoorCells(ZRMap& map, int32_t x, int32_t y, uint8_t index, Fn fn) {
-    for (int32_t i = x - ZRMap::kDoorReach; i <= x + ZRMap::kDoorReach; ++i) {
-        for (int32_t j = y - ZRMap::kDoorReach; j <= y + ZRMap::kDoorReach; ++j) {
+void ForDoorCells(ZRMap& map, int32_t x, int32_t y, uint8_t index, int32_t back, int32_t ahead, bool needDoorBit,
+                  Fn fn) {
+    for (int32_t i = x - back; i <= x + ahead; ++i) {
+        for (int32_t j = y - back; j <= y + ahead; ++j) {
             if (i <= 0 || j <= 0) continue;
             MapCell* other = map.GetCell(i, j);
-            if (other && other->HasDoor() && other->DoorIndex() == index) fn(*other);
+            if (other && (!needDoorBit || other->HasDoor()) && other->DoorIndex() == index) fn(*other);
         }
     }
 }
@@ -278,14 +281,16 @@ bool ZRMap::OpenDoor(int32_t x, int32_t y) {
     const MapCell* cell = GetCell(x, y);
     if (!cell) return false;
     if (cell->HasDoor())
-        ForDoorCells(*this, x, y, cell->DoorIndex(), [](MapCell& c) { c.bytes[7] |= 0x80; });
+        ForDoorCells(*this, x, y, cell->DoorIndex(), kDoorReach, kDoorReach, true, [](MapCell& c) { c.bytes[7] |= 0x80; });
     return true;
 }
 
 void ZRMap::CloseDoor(int32_t x, int32_t y) {
     const MapCell* cell = GetCell(x, y);
     if (!cell || !cell->HasDoor()) return;
-    ForDoorCells(*this, x, y, cell->DoorIndex(), [](MapCell& c) { c.bytes[7] &= 0x7F; });
+    // The closing reaches 8 cells back and 10 ahead and matches the door number alone.
+    ForDoorCells(*this, x, y, cell->DoorIndex(), kDoorCloseBack, kDoorReach, false,
+                 [](MapCell& c) { c.bytes[7] &= 0x7F; });
 }
 
 WorldPoint ZRMap::CellToPixel(int32_t x, int32_t y, bool corner) const {

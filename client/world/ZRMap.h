@@ -65,6 +65,7 @@ public:
     static constexpr int32_t kLargeFinderNodes = 65536;
     static constexpr int32_t kMaxPickupRadius = 12;
     static constexpr int32_t kDoorReach = 10;
+    static constexpr int32_t kDoorCloseBack = 8;
     // Cell tables beyond this are refused: a file of tiny cells would otherwise
     // cost sixteen bytes of memory per file byte (real maps are far smaller).
     static constexpr uint64_t kMaxCells = uint64_t(4096) * 4096;

@@ -594,3 +594,40 @@ TEST(ZRMap, TerminationFreesTheCells) {
     EXPECT_TRUE(f.map.GetCells().empty());
     EXPECT_FALSE(f.map.IsMapCellWalkable(1, 1));
 }
+
+TEST(ZRMap, CloseDoorReachesEightBackAndTenAheadAndSparesColumnAndRowZero) {
+    MapFixture f;
+    MapLayout s = Open(40, 40);
+    auto door = [&](int x, int y, uint8_t index) {
+        s.at(x, y).isDoor = true;
+        s.at(x, y).door = index;
+    };
+    const std::pair<int, int> cells[] = {{5, 5}, {1, 1}, {15, 15}, {0, 5}, {5, 0}, {16, 5}, {12, 12}, {11, 11}, {30, 30}};
+    for (auto [x, y] : cells) door(x, y, 3);
+    door(3, 3, 2);  // another door
+    f.Put("c", s);
+    f.map.SetMap("c", "");
+    auto open = [&](int x, int y) { return f.map.GetCell(x, y)->IsDoorOpen(); };
+    for (auto [x, y] : cells) f.map.GetCell(x, y)->bytes[7] |= 0x80;
+    f.map.GetCell(3, 3)->bytes[7] |= 0x80;
+
+    f.map.CloseDoor(2, 2);  // not a door cell: nothing changes
+    EXPECT_TRUE(open(1, 1));
+
+    f.map.CloseDoor(5, 5);
+    struct Row {
+        int x, y;
+        bool stillOpen;
+    };
+    const Row rows[] = {{5, 5, false}, {1, 1, false}, {15, 15, false}, {0, 5, true}, {5, 0, true},
+                        {16, 5, true}, {12, 12, false}, {11, 11, false}, {30, 30, true}, {3, 3, true}};
+    for (const Row& row : rows) EXPECT_EQ(open(row.x, row.y), row.stillOpen) << row.x << "," << row.y;
+
+    // From (20, 20) the closing reaches back to 12 only, though the opening reaches 10.
+    for (auto [x, y] : cells) f.map.GetCell(x, y)->bytes[7] |= 0x80;
+    f.map.GetCell(20, 20)->bytes[6] = 0x83;
+    f.map.CloseDoor(20, 20);
+    EXPECT_FALSE(open(12, 12));
+    EXPECT_TRUE(open(11, 11));
+    EXPECT_FALSE(open(30, 30));
+}

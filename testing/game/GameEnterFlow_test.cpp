@@ -61,7 +61,7 @@ TEST(GameEnterFlow, MapServerExchangeInOrderThroughMapChangeAndReconnection) {
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(reconnected);
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703011 demo", "peer 1703010", "client 1602013", "client 500001",
-                                     "peer 1703011 demo2", "client 1602002"}));
+                                     "peer 1703069", "peer 1703070 demo2", "client 1602002"}));
 }
 
 TEST(GameEnterFlow, TheMapAroundThePlayerThenTheSecondMap) {
@@ -98,8 +98,8 @@ TEST(GameEnterFlow, TheMapAroundThePlayerThenTheSecondMap) {
         EXPECT_GE(box.y + box.height, h / 2 - 64);
         EXPECT_LT(box.width, 96);
 
-        // The map change: demo2's own tiles.
-        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703011 demo2"); }));
+        // The map change (held after the clearing until the player stands): demo2's own tiles.
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703070 demo2"); }));
         s.Step(10);
         picture = s.Picture();
         for (const auto& [x, y] : corners)

@@ -1,6 +1,7 @@
 #include "DemoPeer.h"
 #include "DemoScenario.h"
 #include "DemoPeerActions.h"
+#include "DemoPeerSocial.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -602,7 +603,24 @@ struct DemoPeer::Impl {
             due += std::chrono::milliseconds(step.delayMs);
             p.due = due;
             p.message.assign(message.GetData(), message.GetData() + message.GetLength());
-            c.pending.push_back(std::move(p));
+            insertPending(c, std::move(p));
+        }
+    }
+
+    // Keeps the pending messages in due order (later timed plays go between).
+    static void insertPending(Connection& c, Connection::Pending p) {
+        auto at = std::upper_bound(c.pending.begin(), c.pending.end(), p.due,
+                                   [](const auto& due, const Connection::Pending& q) { return due < q.due; });
+        c.pending.insert(at, std::move(p));
+    }
+
+    void queueSocial(Connection& c, Clock::time_point from) {
+        for (SocialMessage& m : SocialEnterMessages(options)) {
+            Connection::Pending p;
+            p.due = from + std::chrono::milliseconds(m.dueMs);
+            p.line = std::move(m.line);
+            p.message = std::move(m.bytes);
+            insertPending(c, std::move(p));
         }
     }
 
@@ -621,6 +639,7 @@ struct DemoPeer::Impl {
         if (entered) {
             mapChanged = false;
             queuePhase(c, ScenarioPhase::Enter, now);
+            if (options.socialPlay) queueSocial(c, now);
         }
     }
 
@@ -686,6 +705,15 @@ struct DemoPeer::Impl {
             return validationRule(c, in);
         }
         line("client " + std::to_string(id));
+        if (std::vector<SocialMessage> replies; SocialRequestReplies(in, replies)) {
+            for (const SocialMessage& r : replies) {
+                CBaseMessage out;
+                out.Assign(r.bytes.data(), int32_t(r.bytes.size()));
+                if (!send(c, out)) return false;
+                line(r.line);
+            }
+            return true;
+        }
         if (!validationRule(c, in)) return false;
         if (id == kReconnectId) {
             // Its account and role texts are not printed.
@@ -762,16 +790,33 @@ struct DemoPeer::Impl {
             CMSG_CLIENT_US_FILE_DATA request;
             request.Read(in);
             CMSG_MS_UPDATE_FILE_DATA reply;
+            std::vector<CMSG_MS_UPDATE_DATA_STREAM> streams;
             for (const FileRequestEntry& e : request.m_vecEntries) {
                 FileReplyEntry r;
-                r.code = 0;  // no file is served
+                r.code = 0;  // only the pushed configuration file is served
                 r.jobId = e.jobId;
+                std::string content;
+                if (SocialServedFile(GbkToUtf8(e.name), content)) {
+                    r.code = 2;
+                    CMSG_MS_UPDATE_DATA_STREAM& s = streams.emplace_back();
+                    s.m_nTransferId = e.jobId;
+                    s.m_nLast = 1;
+                    s.m_vecData.assign(content.begin(), content.end());
+                    line("demo-peer: resource file " + Printable(GbkToUtf8(e.name)));
+                }
                 reply.m_vecEntries.push_back(r);
             }
             CBaseMessage out(2102003);
             reply.Write(out);
-            line(head + " files=" + std::to_string(request.m_vecEntries.size()) + " -> 2102003 0");
-            return send(c, out);
+            line(head + " files=" + std::to_string(request.m_vecEntries.size()) + " -> 2102003 " +
+                 std::to_string(streams.size()));
+            if (!send(c, out)) return false;
+            for (const CMSG_MS_UPDATE_DATA_STREAM& s : streams) {
+                CBaseMessage data(2102004);
+                s.Write(data);
+                if (!send(c, data)) return false;
+            }
+            return true;
         }
         default:
             line(head + " -> (no rule)");

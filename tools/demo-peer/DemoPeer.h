@@ -38,6 +38,14 @@ struct Options {
     int dropAfterMs = 0;
     // The map server kicks the player (601018, reason 0) once, this long after the role entered (0: never).
     int kickAfterMs = 0;
+    // The social play (DemoPeerSocial.h): the login notice on entering (off
+    // with --no-notice), the minors' play-time limit (--minor) and the pushed
+    // configuration file this long after entering (0: never).
+    // The social play runs in the demo program; tests opt in.
+    bool socialPlay = false;
+    bool noNotice = false;
+    bool minor = false;
+    int pushConfigMs = 0;
 };
 
 // One role of the run's role table.

@@ -27,11 +27,13 @@ const char* Usage() {
     return "usage: zr-demo-peer [--http-port N] [--login-port N] [--game-port N] (0 = a free port)\n"
            "                    [--ready-file PATH] [--account NAME] [--deadline-s N] [--max-connections N]\n"
            "                    [--scenario-file PATH] [--scenario NAME] [--map-change-s N] [--drop-after-s N]\n"
-           "                    [--kick-after-s N]\n"
+           "                    [--kick-after-s N] [--no-notice] [--minor] [--push-config-s N]\n"
            "After a role entered the game the peer plays the map server from the scenario NAME (default \"demo\")\n"
            "of the scenario file (written by zr-demo-root --scenarios; default: the built-in \"demo\"), plays its\n"
            "map change N seconds later (default 20, 0 = never) and drops the game link once N seconds after\n"
            "entering (default 0 = never); --kick-after-s N kicks the player (601018) N seconds after entering.\n"
+           "--no-notice leaves out the login notice, --minor sends the minors' play-time limit (3540 s of 60 min)\n"
+           "and --push-config-s N pushes Setup/Client/ClientSetup.ini N seconds after entering.\n"
            "Listens on 127.0.0.1 only. The demo password comes from ZR_DEMO_PASSWORD or the built-in default.\n";
 }
 
@@ -42,6 +44,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.help = true;
             continue;
         }
+        if (name == "--no-notice" || name == "--minor") {
+            (name == "--minor" ? out.options.minor : out.options.noNotice) = true;
+            continue;
+        }
         struct Numeric {
             const char* name;
             long min, max;
@@ -49,7 +55,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         static const Numeric kNumeric[] = {{"--http-port", 0, 65535},   {"--login-port", 0, 65535},
                                            {"--game-port", 0, 65535},   {"--deadline-s", 1, 86400},
                                            {"--max-connections", 1, 256}, {"--map-change-s", 0, 86400},
-                                           {"--drop-after-s", 0, 86400}, {"--kick-after-s", 0, 86400}};
+                                           {"--drop-after-s", 0, 86400}, {"--kick-after-s", 0, 86400},
+                                           {"--push-config-s", 0, 86400}};
         const bool known = name == "--ready-file" || name == "--account" || name == "--scenario-file" ||
                            name == "--scenario" ||
                            std::any_of(std::begin(kNumeric), std::end(kNumeric),
@@ -110,6 +117,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             else if (name == "--map-change-s") out.options.mapChangeMs = static_cast<int>(v) * 1000;
             else if (name == "--drop-after-s") out.options.dropAfterMs = static_cast<int>(v) * 1000;
             else if (name == "--kick-after-s") out.options.kickAfterMs = static_cast<int>(v) * 1000;
+            else if (name == "--push-config-s") out.options.pushConfigMs = static_cast<int>(v) * 1000;
             else out.options.maxConnections = static_cast<int>(v);
         }
     }

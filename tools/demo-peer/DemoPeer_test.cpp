@@ -660,28 +660,29 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     EXPECT_EQ(pong.m_nClientStamp, 4242);
     EXPECT_GT(pong.m_nServerTime, 1600000000000u);  // wall-clock milliseconds
 
-    // The map change: "demo2" and a new log-on, not before its time.
+    // The map change: the clearing, "demo2" and a new log-on, not before its time.
     ASSERT_TRUE(WaitForId(c, 1703010, 2));
     CBaseMessage demo2;
     ids = c.ids();
-    const size_t second = size_t(std::find(ids.begin() + 5, ids.end(), 1703011) - ids.begin()) + 1;
+    const size_t second = size_t(std::find(ids.begin() + 5, ids.end(), 1703070) - ids.begin()) + 1;
     ASSERT_TRUE(c.received(second, demo2));
     CMSG_MS_CHANGEMAP map2;
     map2.Read(demo2);
     EXPECT_EQ(map2.m_strMapName, "demo2");
-    EXPECT_GE(ReceivedAt(c, 1703011, 2) - entered, std::chrono::milliseconds(1800));
+    EXPECT_GE(ReceivedAt(c, 1703069, 1) - entered, std::chrono::milliseconds(1800));
     ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703010", "peer 1703250", "peer 1703251", "peer 1703252",
-                              "client 1602013", "client 500001", "peer 600001", "peer 1703011 demo2",
-                              "peer 1703010"});
+                              "client 1602013", "client 500001", "peer 600001", "peer 1703069",
+                              "peer 1703070 demo2", "peer 1703010"});
     // The containers, the two ground items and the count change come before the map change.
     ExpectLinesInOrder(peer, {"peer 1703252", "peer 1703020", "demo-peer: bag 1703020 items=4", "peer 1703021",
                               "peer 1703198", "peer 1703056 金币\\N250",
                               std::string("peer 1703056 ") + demopeer::kDemoRareGroundItem, "peer 1703236 1001",
-                              "peer 1703011 demo2"});
+                              "peer 1703070 demo2"});
     // The map change is played once.
     c.owner.WaitFor('r', 100, 400);
     ids = c.ids();
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1703011), 2);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1703011), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1703070), 1);
 }
 
 TEST(DemoPeerPlay, DropHappensOnceAndAReconnectionCarriesThePlayOn) {
@@ -709,9 +710,9 @@ TEST(DemoPeerPlay, DropHappensOnceAndAReconnectionCarriesThePlayOn) {
     ASSERT_TRUE(again.send(BytesOf(m)));
     ASSERT_TRUE(WaitForId(again, 1703010));
     std::vector<int32_t> ids = again.ids();
-    EXPECT_EQ(ids, (std::vector<int32_t>{1703011, 1703010}));
+    EXPECT_EQ(ids, (std::vector<int32_t>{1703069, 1703070, 1703010}));
     CBaseMessage demo2;
-    ASSERT_TRUE(again.received(1, demo2));
+    ASSERT_TRUE(again.received(2, demo2));
     CMSG_MS_CHANGEMAP map;
     map.Read(demo2);
     EXPECT_EQ(map.m_strMapName, "demo2");
@@ -719,7 +720,7 @@ TEST(DemoPeerPlay, DropHappensOnceAndAReconnectionCarriesThePlayOn) {
     ASSERT_TRUE(again.send(Ping(7)));
     ASSERT_TRUE(WaitForId(again, 600001));
     EXPECT_EQ(again.owner.Count('d'), 0u);
-    ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703010", "client 1602002", "peer 1703011 demo2"});
+    ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703010", "client 1602002", "peer 1703070 demo2"});
     // The reconnection's account and role texts are not printed.
     for (const std::string& line : peer.lines())
         if (line.find("1602002") != std::string::npos) EXPECT_EQ(line, "client 1602002");
@@ -833,8 +834,8 @@ TEST(DemoPeerPlay, ReconnectionWithoutAnEntryTimesThePlayFromItself) {
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(c.send(BytesOf(m)));
     ASSERT_TRUE(WaitForId(c, 1703010));
-    EXPECT_EQ(c.ids(), (std::vector<int32_t>{1703011, 1703010}));
-    EXPECT_GE(ReceivedAt(c, 1703011) - sent, std::chrono::milliseconds(400));
+    EXPECT_EQ(c.ids(), (std::vector<int32_t>{1703069, 1703070, 1703010}));
+    EXPECT_GE(ReceivedAt(c, 1703069) - sent, std::chrono::milliseconds(400));
 }
 
 // The chat line "验证" asks a 30 s question; the answer is printed. Other

@@ -186,6 +186,12 @@ const std::vector<MessageRow>& Rows() {
         {1703011,
          {U8("dir"), I16("x"), I16("y"), I32("attr"), Text("map"), Text("mapid"), U8("value"), I32("extra")},
          WriteChangeMap},
+        // MSG_MS2C_NORMAL_CLEAROBJECTS: the next map change is held until the player stands.
+        {1703069, {}, [](const Values&, CBaseMessage&, std::string&) { return std::string(); }},
+        // MSG_MS2C_NORMAL_CHANGEMAP: as the new map.
+        {1703070,
+         {U8("dir"), I16("x"), I16("y"), I32("attr"), Text("map"), Text("mapid"), U8("value"), I32("extra")},
+         WriteChangeMap},
         // MSG_MS2C_NORMAL_LOGON: the local player's cell and look. The race
         // picks the actor class (0 a player; left out, the feature's initial
         // value makes a monster) and the sex the dress column.
@@ -683,7 +689,9 @@ Scenario DemoScenario() {
     at(0, 1703013, {{"object", "10001"}, {"hp", "79"}, {"maxhp", "100"}, {"mp", "50"}, {"maxmp", "50"}});
     at(500, 1702032, {{"object", "40003"}, {"dir", "2"}, {"x", "28"}, {"y", "26"}, {"race", "80"}, {"look", "1"}});
     auto& change = s.steps(ScenarioPhase::MapChange);
-    change.push_back(step(1703011, {{"dir", "4"}, {"x", "20"}, {"y", "16"}, {"map", kDemoMap2}, {"mapid", kDemoMap2}}));
+    // The server clears the objects first, so the change is held until the player stands.
+    change.push_back(step(1703069, {}));
+    change.push_back(step(1703070, {{"dir", "4"}, {"x", "20"}, {"y", "16"}, {"map", kDemoMap2}, {"mapid", kDemoMap2}}));
     change.push_back(logon("20", "16"));
     return s;
 }

@@ -333,14 +333,15 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(nameInfo.m_strName, Utf8ToGbk(demopeer::kDemoSecondPlayer));
 
     const auto& change = demo.steps(ScenarioPhase::MapChange);
-    ASSERT_EQ(change.size(), 2u);
+    ASSERT_EQ(change.size(), 3u);
+    EXPECT_EQ(change[0].id, 1703069);
     CBaseMessage demo2;
-    Received(change[0], demo2, &line);
-    EXPECT_EQ(line, "peer 1703011 demo2");
+    Received(change[1], demo2, &line);
+    EXPECT_EQ(line, "peer 1703070 demo2");
     CMSG_MS_CHANGEMAP map2;
     map2.Read(demo2);
     EXPECT_EQ(map2.m_strMapName, "demo2");
-    EXPECT_EQ(change[1].id, 1703010);
+    EXPECT_EQ(change[2].id, 1703010);
 }
 
 // Texts go out in the client's wire encoding.

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    cmd.options.socialPlay = true;
     demopeer::DemoPeer peer(cmd.options, PrintLine);
     if (!peer.start(&error)) {
         std::fprintf(stderr, "zr-demo-peer: %s\n", error.c_str());

@@ -27,6 +27,9 @@
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
+// The team, trade, clock, castle-war and map-event seed (FuzzSeedsSocial.cpp).
+bool SocialHandlerSeeds(const std::filesystem::path& dir);
+
 namespace {
 
 bool WriteFile(const fs::path& path, const void* data, size_t size) {
@@ -759,7 +762,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const std::vector<uint8_t> fuiSeed = FuiVariantSeedBytes();
     if (!FrameSeeds(root / "fuzz_frame") || !ZipSeeds(root / "fuzz_zip") || !WorkbookSeeds(root / "fuzz_workbook") ||
         !FntSeeds(root / "fuzz_fnt") || !ActorMessageSeeds(root / "fuzz_actor_messages") ||
-        !HumanMessageSeeds(root / "fuzz_human_messages") || !GameHandlerSeeds(root / "fuzz_game_handlers") ||
+        !HumanMessageSeeds(root / "fuzz_human_messages") || !GameHandlerSeeds(root / "fuzz_game_handlers") || !SocialHandlerSeeds(root / "fuzz_game_handlers") ||
         !RichSeeds(root / "fuzz_richtext") || !MarkerSeeds(root / "fuzz_markers") ||
         !WriteFile(root / "fuzz_richtext.dict", kRichDict, sizeof kRichDict - 1) ||
         !EquipSeeds(root / "fuzz_equip_config") ||

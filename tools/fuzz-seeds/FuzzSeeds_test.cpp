@@ -147,7 +147,7 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
     }
     // Game-handler seeds: whole records of i32 id, u16 length and body.
     const auto games = FilesIn(root / "fuzz_game_handlers");
-    ASSERT_EQ(games.size(), 3u);
+    ASSERT_EQ(games.size(), 4u);  // enter-world, switch-map, player-settings, social
     for (const fs::path& f : games) {
         const std::vector<uint8_t> bytes = ReadAll(f);
         size_t pos = 0, records = 0;

@@ -1,0 +1,392 @@
+// The game scene's world and connection handlers: doors, quests, owner texts,
+// clearing before a held map change, map effects, the login notice, server
+// position moves, the server clock, soft close, play-time limits, pushed
+// configuration reloads, the forced-disconnection notice, the castle war and
+// the map events.
+#include <algorithm>
+#include <climits>
+
+#include <fmt/format.h>
+
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+#include "core/ZREvent.h"
+#include "core/ZRText.h"
+#include "engine/CCLog.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/GTextField.h"
+#include "fairygui/ScrollPane.h"
+#include "gui/UIMainModule.h"
+#include "logic/ZRGuild.h"
+#include "messages/MsgActor.h"
+#include "messages/MsgChat.h"
+#include "messages/MsgTeam.h"
+#include "messages/MsgUI.h"
+#include "net/CTCPClientSocket.h"
+#include "net/ZRClient.h"
+#include "net/ZRCloudTcp.h"
+#include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
+#include "scene/ZRGameEntryHost.h"
+#include "scene/ZRSceneIO.h"
+#include "scene/ZRScene_Game.h"
+#include "scene/ZRScene_GameSocialState.h"
+#include "settings/ZRSettings.h"
+#include "ui/ZRDialog.h"
+#include "world/IHumanServices.h"
+#include "world/MapEventObject.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRMap.h"
+#include "world/ZRWorldHost.h"
+
+std::unordered_map<std::string, PlayerSimpleInfo> m_playerSimpleInfos;
+std::array<uint8_t, 64> m_abSkillHotKeys{};
+DiceState g_DiceState;
+uint8_t m_bMiniMapRequested = 0;
+uint8_t m_bMiniMapKnown = 0;
+std::vector<std::string> g_DropLimitList;
+int32_t g_nDropRemain = 0;
+int32_t g_nDropMax = 0;
+uint8_t g_bReconnectLogin = 0;
+std::vector<int32_t> g_PendingNotices;
+uint32_t g_nMiniMapReloads = 0;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr int32_t kIdTurn = 1702009;
+constexpr uint32_t kPositionMoveDelayMs = 300;
+constexpr int32_t kNoticeCountdown = 10;
+constexpr const char* kForcedDisconnectText = "服务器连接被强行中断。连接时间可能超过限制";
+constexpr size_t kSharedClockBShown = 64;
+
+ZRGuild* Guild() { return g_pProtection != nullptr ? &g_pProtection->m_guild : nullptr; }
+
+void SendLoginNoticeOk() {
+    ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
+    if (client == nullptr || client->m_pClientSocket == nullptr) return;
+    const uint64_t objectId = 0;
+    client->m_pClientSocket->SendMessage(ZRScene_Game::kIdLoginNoticeOk, &objectId, nullptr);
+}
+
+// The box of the scene's quit or logout choices: the current box goes first,
+// a new one only while a scene runs.
+UIMessageBoxWnd* OkBox(const std::string& text) {
+    UIMessageBoxWnd::CloseCurrent();
+    if (g_pEngine == nullptr || g_pEngine->getCurrentScene() == nullptr) return nullptr;
+    UIMessageBoxWnd* box = UIMessageBoxWnd::createByType(text, UIMessageBoxWnd::kTypeOk);
+    if (box != nullptr)
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearPressedKeys();
+    return box;
+}
+
+void MarkAllNames(const std::list<ZRActorObject*>& actors) {
+    for (ZRActorObject* actor : actors) actor->m_bNameColorDirty = 1;
+}
+
+}  // namespace
+
+int32_t DiceSteps(int32_t count, int32_t draw) { return (count < -1 ? 2 : draw + 2) * 5; }
+
+bool IsPlainConfigName(const std::string& name) {
+    if (name.empty() || name.front() == '/') return false;
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    if (name.size() > 1 && name[1] == ':') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        const std::string part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::array<int32_t, 4> WarArea(int32_t cx, int32_t cy, int32_t hw, int32_t hh) {
+    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return {clamp(int64_t(cx) - hw), clamp(int64_t(cy) - hh), clamp(int64_t(cx) + hw), clamp(int64_t(cy) + hh)};
+}
+
+// ---- doors, quests, owner texts, clearing, effects ------------------------------------
+
+void ZRScene_Game::onMsgOpenDoorLock(CBaseMessage&, tagMsgStatus&) { AddTimedNotice(1, "此门被锁定"); }
+
+void ZRScene_Game::onMsgCloseDoor(CBaseMessage& message, tagMsgStatus&) {
+    const int16_t x = message.ReadInt16();
+    const int16_t y = message.ReadInt16();
+    if (ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr) map->CloseDoor(x, y);
+}
+
+void ZRScene_Game::onMsgOpenQuest(CBaseMessage& message, tagMsgStatus&) { message.ReadInt32(); }
+
+void ZRScene_Game::onMsgOutputInformation(CBaseMessage& message, tagMsgStatus&) {
+    message.ReadUInt64();
+    message.ReadUInt64();
+    const std::string text = message.ReadStringValue();
+    if (ZRActorObject* actor = FindActorById(message.GetObjectId())) actor->m_strOutputInfo = GbkToUtf8(text);
+}
+
+void ZRScene_Game::onMsgClearObjects(CBaseMessage&, tagMsgStatus&) {
+    CleanObjects();
+    if (ZRGuild* guild = Guild()) guild->_clear_war();
+    if (g_bReconnectLogin != 0) {
+        // A reconnection's clearing keeps the hold time the map change started.
+        g_bReconnectLogin = 0;
+    } else {
+        ZRScene_Game* scene = g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+        g_nMapClearingTime = scene != nullptr ? scene->m_nCurTime : GetElapsedMs();
+    }
+    g_bMapClearing = true;
+}
+
+void ZRScene_Game::onMsgNormalEffect(CBaseMessage& message, tagMsgStatus& status) {
+    const int32_t kind = message.ReadInt32();
+    const int16_t x = message.ReadInt16();
+    const int16_t y = message.ReadInt16();
+    PlayFireworks(uint32_t(status.frameTime), kind, x, y, 0);
+}
+
+void ZRScene_Game::onMsgLoopNormalEffect(CBaseMessage& message, tagMsgStatus&) {
+    message.ReadInt32();
+    message.ReadInt32();
+}
+
+// ---- login notice and position moves ------------------------------------------------
+
+void ZRScene_Game::onMsgSendNotice(CBaseMessage& message, tagMsgStatus& status) {
+    if (m_bNoticeShown != 0) {
+        SendLoginNoticeOk();
+        return;
+    }
+    m_bNoticeShown = 1;
+    CMSG_MS_NOTICE notice;
+    notice.Read(message);
+    m_strNoticeText = GbkToUtf8(notice.m_strText);
+    SetNoticeButtonText("确定(10)");
+    if (m_uiNotice != nullptr) {
+        if (auto* content = dynamic_cast<fairygui::GComponent*>(m_uiNotice->getChild("Content"))) {
+            if (fairygui::ScrollPane* pane = content->getScrollPane()) pane->cancelDragging();
+            if (fairygui::GObject* text = content->getChild("Content")) text->setText(m_strNoticeText);
+        }
+    }
+    ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (settings != nullptr && settings->m_bNoLoginNotice != 0) {
+        m_bNoticeVisible = false;
+        if (m_uiNotice != nullptr) m_uiNotice->setVisible(false);
+        SendLoginNoticeOk();
+        return;
+    }
+    ShowLoginNotice(uint32_t(status.frameTime));
+    m_nNoticeCountdown = kNoticeCountdown;
+}
+
+void ZRScene_Game::onMsgPostionMove(CBaseMessage& message, tagMsgStatus& status) {
+    ZRActorObject* actor = FindActorById(message.GetObjectId());
+    if (actor == nullptr) return;
+    CMSG_MS_POSTIONMOVE body;
+    body.Read(message);  // varint, switched back by the reader's guard
+    actor->m_bPositionMove = 1;
+    CMSG_MS_MOVE move;
+    move.m_byDir = body.m_byDir;
+    move.m_nX = body.m_nX;
+    move.m_nY = body.m_nY;
+    move.m_feature = body.m_feature;
+    move.m_nValue1 = body.m_nValue4;
+    ZRClientMessage turn(0, status.frameTime + int32_t(kPositionMoveDelayMs), status.arrivalTime, kIdTurn);
+    turn.SetObjectId(message.GetObjectId());
+    move.Write(turn);
+    turn.m_nStatus = status.frameTime + int32_t(kPositionMoveDelayMs);
+    turn.m_nFrameTime = status.frameTime;
+    turn.m_nArrivalTime = status.arrivalTime;
+    turn.SeekToBody();
+    actor->PushMsg(turn);
+}
+
+// ---- clock, soft close, play time, configuration ------------------------------------
+
+void ZRScene_Game::onMsgServerTime(CBaseMessage& message, tagMsgStatus&) {
+    const int64_t server = message.ReadInt64();
+    m_nServerTimeOffset = server - GetSystemTicks(true);
+    m_bServerTimeOffsetKnown = true;
+}
+
+void ZRScene_Game::onMsgClientSoftClose(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UNIVERSAL body;
+    body.Read(message);
+    const std::string notice = body.m_vecStrings.empty() ? std::string() : body.m_vecStrings[0];
+    const int32_t mode = body.m_vecI32.empty() ? 0 : body.m_vecI32[0];
+    auto leave = [mode]() {
+        if (mode == 0) {
+            if (g_pEngine != nullptr) g_pEngine->exitApp(false);
+            return;
+        }
+        ZRScene_Game* scene = g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+        if (scene != nullptr) scene->AppLogoutEx(0);
+    };
+    if (notice.empty()) {
+        leave();
+        return;
+    }
+    if (UIMessageBoxWnd* box = OkBox(GbkToUtf8(notice))) box->m_okCallback = leave;
+}
+
+void ZRScene_Game::onMsgOnlineTimeLimit(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UNIVERSAL body;
+    body.Read(message);
+    m_nPlayMinutes = -1;
+    m_nPlayLimit = -1;
+    const int64_t seconds = body.m_vecI64.size() > 0 ? body.m_vecI64[0] : 0;
+    const int64_t limit = body.m_vecI64.size() > 1 ? body.m_vecI64[1] : 0;
+    if (seconds < 0 || limit <= 0 || limit == INT64_MAX) return;
+    m_nPlayMinutes = seconds / 60;
+    m_nPlayLimit = limit;
+}
+
+bool ZRScene_Game::RequestConfigFile(const std::string& name) {
+    if (!IsPlainConfigName(name)) {
+        cocos2d::log("ZR>>配置>> 服务器配置文件名无效，已忽略");
+        return false;
+    }
+    ZRCloudTcp* gate = ZRSceneIO::Get().gateway;
+    ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (gate == nullptr || settings == nullptr) return false;
+    // The password is the configured resource-server password; never logged.
+    gate->Connect(settings->m_strGameGatewayHost, settings->m_nGameGatewayPort,
+                  settings->m_setupJson.setup.cloud_password);
+    gate->RequestFile(name);
+    if (ZRGameEntryHost* host = ZRGameEntryHost::Installed()) host->SetPendingFile(name);
+    return true;
+}
+
+void ZRScene_Game::onMsgClientCfgChanged(CBaseMessage& message, tagMsgStatus&) {
+    ZRGameEntryHost* host = ZRGameEntryHost::Installed();
+    if (host != nullptr && host->LoaderState().load() == ZRGameEntryHost::kLoaderRunning) return;
+    const std::string text = message.ReadStringValue();
+    if (!text.empty() && text.find('*') != std::string::npos) {
+        if (g_pEngine != nullptr) g_pEngine->loadCloudGame();
+        if (host != nullptr) host->SetPendingFile("*");
+        return;
+    }
+    const size_t at = text.find("Setup/");
+    if (at == std::string::npos) return;
+    RequestConfigFile(text.substr(at + 6));
+}
+
+void ZRScene_Game::onMsgItemBaseChecksum(CBaseMessage& message, tagMsgStatus&) {
+    const std::string checksum = message.ReadStringValue();
+    if (!checksum.empty()) RequestConfigFile("Item.xlsx");
+}
+
+// ---- forced disconnection -----------------------------------------------------------
+
+void ZRScene_Game::OnOutOfConnection(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_NOTICE notice;
+    notice.Read(message);
+    const std::string text = notice.m_strText.empty() ? std::string(kForcedDisconnectText) : GbkToUtf8(notice.m_strText);
+    if (UIMessageBoxWnd* box = OkBox(text)) box->m_okCallback = &ZRScene_Game::ExitAppConfirm;
+}
+
+// ---- castle war ---------------------------------------------------------------------
+
+void ZRScene_Game::OnCastleWarStart(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_CASTLE_WARSTART war;
+    war.Read(message);
+    ZRGuild* guild = Guild();
+    if (guild != nullptr) {
+        guild->m_bInWar = 1;
+        const auto area = WarArea(war.m_nValue1, war.m_nValue2, war.m_nValue3, war.m_nValue4);
+        std::copy(area.begin(), area.end(), guild->m_anWarArea);
+        guild->m_strWarDefender = GbkToUtf8(war.m_strCastle);
+        guild->m_astrWarTexts[0] = GbkToUtf8(war.m_strText1);
+        guild->m_astrWarTexts[1] = GbkToUtf8(war.m_strText2);
+        guild->m_astrWarTexts[2] = GbkToUtf8(war.m_strText3);
+        guild->m_vecWarNames.clear();
+        for (const std::string& name : war.m_vecNames) guild->m_vecWarNames.push_back(GbkToUtf8(name));
+    }
+    MarkAllNames(m_Actors);
+}
+
+void ZRScene_Game::OnCastleChange(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_CASTLE_CHANGE change;
+    change.Read(message);
+    const std::string castle = GbkToUtf8(change.m_strCastle);
+    const std::string owner = GbkToUtf8(change.m_strGuild);
+    if (ZRGuild* guild = Guild()) {
+        guild->m_strCastleName = castle;
+        guild->m_strWarDefender = owner;
+    }
+    AddChatLine(kWhite, kBlue, false, nullptr, fmt::format("[{} 已被 {} 占领]", castle, owner), "");
+    for (ZRActorObject* actor : m_Actors) {
+        if (actor->m_nKind != 0) continue;
+        if (auto* player = dynamic_cast<ZRATHuman_Player*>(actor); player != nullptr && player->m_strGuildName == owner)
+            player->m_strCastleTitle = castle;
+        actor->m_bNameColorDirty = 1;
+    }
+}
+
+void ZRScene_Game::OnCastleWarStop(CBaseMessage&, tagMsgStatus&) {
+    if (ZRGuild* guild = Guild()) guild->_clear_war();
+    MarkAllNames(m_Actors);
+}
+
+// ---- map events ---------------------------------------------------------------------
+
+void ZRScene_Game::OnShowEvent(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SHOWEVENT show;
+    show.Read(message);
+    ZREvent* events = g_pEngine != nullptr ? g_pEngine->getEvent() : nullptr;
+    if (events == nullptr) return;
+    ZREventRecord* record = nullptr;
+    if (!events->m_vecFree.empty()) {
+        record = events->m_vecFree.back();
+        events->m_vecFree.pop_back();
+    } else if (events->m_nLiveCount < events->m_nLiveLimit) {
+        record = ZREvent::AllocRecord();
+    }
+    if (record == nullptr) {
+        cocos2d::log("ZR>>地图事件>> 事件对象已用尽，丢弃事件 %llu", static_cast<unsigned long long>(show.m_nEventId));
+        return;
+    }
+    MapEventObject::Fill(*record, show.m_nX, show.m_nY, show.m_nEventId, show.m_nKind,
+                         g_pEngine->getEffect());
+    ++events->m_nLiveCount;
+    // Stored after the first frame was picked with level 0 and frame value 0.
+    record->frameValue = show.m_nValue1;
+    record->level = show.m_nValue2;
+    auto& live = events->m_vecLive;
+    for (auto it = live.begin(); it != live.end(); ++it) {
+        if (*it == record) return;
+        if ((*it)->id == show.m_nEventId) {
+            events->m_vecFree.push_back(*it);
+            --events->m_nLiveCount;
+            live.erase(it);
+            break;
+        }
+    }
+    if (show.m_nKind == 4) {
+        record->sharedCounter = &events->m_nClockACounter;
+        events->m_nClockAInterval = record->stage != nullptr ? record->interval : events->m_nClockAInterval;
+    } else if (show.m_nKind == 5 && live.size() > kSharedClockBShown) {
+        record->sharedCounter = &events->m_nClockBCounter;
+        events->m_nClockBInterval = record->stage != nullptr ? record->interval : events->m_nClockBInterval;
+    }
+    live.push_back(record);
+}
+
+void ZRScene_Game::OnHideEvent(CBaseMessage& message, tagMsgStatus&) {
+    const uint64_t id = message.ReadUInt64();
+    ZREvent* events = g_pEngine != nullptr ? g_pEngine->getEvent() : nullptr;
+    if (events == nullptr) return;
+    auto& live = events->m_vecLive;
+    for (auto it = live.begin(); it != live.end(); ++it) {
+        if ((*it)->id != id) continue;
+        events->m_vecFree.push_back(*it);
+        --events->m_nLiveCount;
+        live.erase(it);
+        return;
+    }
+}

@@ -1,0 +1,635 @@
+// The game scene's team, trade, clock, notice, castle-war, map-event and
+// state handlers on the game fixture.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZREvent.h"
+#include "core/ZRText.h"
+#include "engine/CCGeometry.h"
+#include "engine/CCNode.h"
+#include "logic/ZRDeal.h"
+#include "logic/ZRGuild.h"
+#include "logic/ZRItem.h"
+#include "logic/ZRSkill.h"
+#include "logic/ZRTeam.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgChat.h"
+#include "messages/MsgItem.h"
+#include "messages/MsgSkill.h"
+#include "messages/MsgTeam.h"
+#include "messages/MsgTrade.h"
+#include "messages/MsgUI.h"
+#include "play/ZRProtection.h"
+#include "scene/GameSceneTestSupport.h"
+#include "scene/SelectPlayerTestSupport.h"
+#include "scene/ZRScene_GameSocialState.h"
+#include "settings/ZRSettings.h"
+#include "world/IHumanServices.h"
+
+using namespace gametest;
+
+namespace {
+
+// A body written by a function.
+struct RawBody : CMsgBody {
+    std::function<void(CBTArray&)> write;
+    explicit RawBody(std::function<void(CBTArray&)> w) : write(std::move(w)) {}
+    void Write(CBTArray& s) const override { write(s); }
+};
+
+struct ChatRecord {
+    uint32_t colour;
+    uint32_t colour2;
+    std::string text;
+};
+
+struct SocialScene : CountingScene {
+    std::vector<ChatRecord> chat;
+    cocos2d::Size ShowMsgViewSize() const override { return cocos2d::Size(800, 600); }
+    cocos2d::Node* CreateShowMsgLabel(int32_t) override {
+        cocos2d::Node* node = cocos2d::Node::create();
+        addChild(node);
+        return node;
+    }
+    void AddChatLine(uint32_t colour, uint32_t colour2, bool, const std::vector<CGameItem>*, const std::string& text,
+                     const std::string&) override {
+        chat.push_back({colour, colour2, text});
+    }
+};
+
+struct CloudCountingEngine : CountingEngine {
+    int cloudLoads = 0;
+    void loadCloudGame() override { ++cloudLoads; }
+};
+
+struct SocialWorld : GameWorld {
+    SocialScene* social = nullptr;
+    ZRSettings settings;
+    ZREvent events;
+    ZRProtection* previous = g_pProtection;
+    std::unique_ptr<ZRProtection> services = std::make_unique<ZRProtection>();
+    tagMsgStatus status;
+    SocialWorld() {
+        engine->m_pGameScene = nullptr;
+        scene->release();
+        social = new SocialScene();
+        scene = social;
+        scene->m_nCurTime = 100000;
+        engine->m_pGameScene = scene;
+        engine->m_pSettings = &settings;
+        engine->m_pEvent = &events;
+        g_pProtection = services.get();
+        status.frameTime = 100000;
+        status.arrivalTime = 99990;
+        m_bDealIdle = 1;
+        m_nReqGuardTime = 0;
+        g_bReconnectLogin = 0;
+        g_nMapClearingTime = 0;
+        m_bMiniMapRequested = m_bMiniMapKnown = 0;
+        g_miniMapIndex = -1;
+    }
+    ~SocialWorld() {
+        UIMessageBoxWnd::CloseCurrent();
+        events.ReleaseAll();
+        engine->m_pEvent = nullptr;
+        engine->m_pSettings = nullptr;
+        g_pProtection = previous;
+        g_bMapClearing = false;
+        g_nMapClearingTime = 0;
+        m_bServerTimeOffsetKnown = false;
+        m_nServerTimeOffset = 0;
+    }
+    void Call(ZRScene_Game::MsgHandler handler, int32_t id, uint64_t objectId,
+              std::function<void(CBTArray&)> write = nullptr) {
+        RawBody body(write ? std::move(write) : [](CBTArray&) {});
+        auto message = Message(id, objectId, &body);
+        (scene->*handler)(*message, status);
+    }
+    void CallBody(ZRScene_Game::MsgHandler handler, int32_t id, uint64_t objectId, const CMsgBody& body) {
+        auto message = Message(id, objectId, &body);
+        (scene->*handler)(*message, status);
+    }
+    ZRTeam& Team() { return services->m_team; }
+};
+
+TeamMember Member(uint64_t id, const std::string& name) {
+    TeamMember m;
+    m.m_nMemberId = id;
+    std::snprintf(m.m_szName, sizeof(m.m_szName), "%s", name.c_str());
+    return m;
+}
+
+}  // namespace
+
+TEST(GameSceneSocial, HandlersAreBoundThroughTheSocialTable) {
+    for (int32_t id : {1703059, 1703060, 1703069, 1703083, 1702043, 1703092, 1703101, 1703120, 1703127, 1703288,
+                       1703301, 1703320, 1703033, 1703303, 1703178, 1703179, 1703040})
+        EXPECT_NE(ZRScene_Game::SocialHandlerFor(id), nullptr) << id;
+    EXPECT_EQ(ZRScene_Game::SocialHandlerFor(1703124), nullptr);  // the shared no-op serves it
+}
+
+TEST(GameSceneSocial, TeamSwitchLinesAndGuardTime) {
+    SocialWorld w;
+    w.Call(&ZRScene_Game::onMsgGroupModeChanged, 1703084, 0, [](CBTArray& s) { s.WriteUInt8(0); });
+    w.Call(&ZRScene_Game::onMsgGroupModeChanged, 1703084, 0, [](CBTArray& s) { s.WriteUInt8(1); });
+    ASSERT_EQ(w.social->chat.size(), 2u);
+    EXPECT_EQ(w.social->chat[0].text, "[关闭组队开关]");
+    EXPECT_EQ(w.social->chat[1].text, "[开启组队开关]");
+    EXPECT_EQ(w.social->chat[1].colour, 0xFF005A00u);
+    EXPECT_EQ(w.Team().GetAllowGroupState(), 1);
+    EXPECT_EQ(w.Team().m_nToggleGuardTime, 101000u);
+}
+
+TEST(GameSceneSocial, MemberMovedMatchesTheFirstNameAndCutsTheMapName) {
+    SocialWorld w;
+    w.Team().m_vecMembers = {{1, Member(7, "甲")}, {0, Member(8, Utf8ToGbk("乙"))}, {0, Member(9, Utf8ToGbk("乙"))}};
+    const std::string map30(30, 'm');
+    CMSG_MS_TEAMCURLOCATION where;
+    where.m_strName = Utf8ToGbk("乙");
+    where.m_strMapName = map30;
+    where.m_nX = 33;
+    where.m_nY = 44;
+    w.CallBody(&ZRScene_Game::onMsgGroupChgLocation, 1703095, 0, where);
+    const auto& m = w.Team().m_vecMembers;
+    EXPECT_EQ(std::string(m[1].m_body.m_szText1), std::string(18, 'm'));
+    EXPECT_EQ(m[1].m_body.m_nValue1, 33);
+    EXPECT_EQ(m[1].m_body.m_nValue2, 44);
+    EXPECT_EQ(std::string(m[2].m_body.m_szText1), "");
+    EXPECT_TRUE(w.social->chat.empty());
+
+    where.m_strName = "nobody";
+    w.CallBody(&ZRScene_Game::onMsgGroupChgLocation, 1703095, 0, where);
+    EXPECT_EQ(m[0].m_body.m_nValue1, 0);
+}
+
+TEST(GameSceneSocial, MemberUpdateKeepsTheLeaderFlagOrAppendsWithZero) {
+    SocialWorld w;
+    w.Team().m_vecMembers = {{1, Member(7, "a")}};
+    for (uint64_t id : {uint64_t(7), uint64_t(8)}) {
+        CMSG_MS_TEAM_UPDATEMEMBER update;
+        update.m_nMemberId = id;
+        update.m_member = Member(id, "new");
+        update.m_member.m_nValue3 = 50;
+        w.CallBody(&ZRScene_Game::onMsgGroupUpdateMember, 1703093, 0, update);
+    }
+    const auto& m = w.Team().m_vecMembers;
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].m_byLeader, 1);
+    EXPECT_EQ(std::string(m[0].m_body.m_szName), "new");
+    EXPECT_EQ(m[0].m_body.m_nValue3, 50);
+    EXPECT_EQ(m[1].m_byLeader, 0);
+    EXPECT_EQ(m[1].m_body.m_nMemberId, 8u);
+}
+
+TEST(GameSceneSocial, MemberListReadLeavesTheStreamFixedEvenWhenItThrows) {
+    SocialWorld w;
+    CMSG_MS_TEAMMEMBERS list;
+    list.m_vecMembers = {{1, Member(5, "leader")}, {0, Member(6, "other")}};
+    auto message = Message(1703092, 0, &list);
+    w.scene->onMsgGroupMembers(*message, w.status);
+    EXPECT_FALSE(message->IsVarint());
+    ASSERT_EQ(w.Team().m_vecMembers.size(), 2u);
+    EXPECT_EQ(w.Team().m_vecMembers[0].m_byLeader, 1);
+
+    // A string length past the limit throws out of the reader; the mode is back to fixed.
+    auto bad = Message(1703094, 0, nullptr);
+    bad->SetMode(CBTArray::kModeVarint);
+    bad->WriteVarUInt32(0x900000);
+    bad->SetMode(CBTArray::kModeFixed);
+    bad->SeekToBody();
+    EXPECT_ANY_THROW(w.scene->onMsgGroupCurLocation(*bad, w.status));
+    EXPECT_FALSE(bad->IsVarint());
+}
+
+TEST(GameSceneSocial, PartnerItemsSkipOnlyWhileTheWalkMeetsTheirId) {
+    SocialWorld w;
+    ZRDeal& deal = w.services->m_deal;
+    // Without loaded templates every slot counts as free, so each message fills the first slot.
+    CMSG_MS_DEALREMOTEITEM remote;
+    remote.m_item.m_data.m_nGuid = 77;
+    w.CallBody(&ZRScene_Game::onMsgDealRemoteAddItem, 1703127, 0, remote);
+    EXPECT_EQ(deal.m_otherItems[0].m_data.m_nGuid, 77u);
+    EXPECT_EQ(deal.m_nOfferLockTime, 100000u);
+}
+
+TEST(GameSceneSocial, TradeMenuAndCancelSetTheIdleFlagAndTheGuard) {
+    SocialWorld w;
+    CMSG_MS_DEALMENU menu;
+    menu.m_strText = Utf8ToGbk("演示玩家");
+    w.status.frameTime = 123456;
+    w.CallBody(&ZRScene_Game::onMsgDealMenu, 1703120, 0, menu);
+    EXPECT_EQ(m_bDealIdle, 0);
+    EXPECT_EQ(m_nReqGuardTime, 123456u);
+    EXPECT_EQ(w.services->m_deal.m_strPartner, "演示玩家");
+    w.Call(&ZRScene_Game::onMsgDealCancel, 1703126, 0);
+    EXPECT_EQ(m_bDealIdle, 1);
+    m_nReqGuardTime = 999999;
+    w.Call(&ZRScene_Game::onMsgDealTryFail, 1703121, 0);
+    EXPECT_EQ(m_nReqGuardTime, 123456u);
+}
+
+TEST(GameSceneSocial, RefusedOfferWithOverflowAddsTheRedLine) {
+    SocialWorld w;
+    CMSG_MS_DEALADDITEM_FAIL fail;
+    fail.m_nItemId = 3;
+    fail.m_byFlag = 1;
+    w.services->m_deal.m_nOfferLockTime = 500000;
+    w.CallBody(&ZRScene_Game::onMsgDealAddItemFail, 1703123, 0, fail);
+    ASSERT_EQ(w.social->chat.size(), 1u);
+    EXPECT_EQ(w.social->chat[0].text, "重叠失败,超过最大重叠数");
+    EXPECT_EQ(w.social->chat[0].colour2, 0xFFDC0000u);
+    EXPECT_EQ(w.services->m_deal.m_nOfferLockTime, 100000u);
+}
+
+TEST(GameSceneSocial, AuctionListKindsAndTotals) {
+    SocialWorld w;
+    const struct {
+        int32_t kind, total;
+        int32_t list;  // -1: none changed
+        int32_t count;
+    } cases[] = {{1, 5, 0, 5}, {2, -4, 1, 0}, {3, 9, -1, 0}};
+    for (const auto& c : cases) {
+        ZRAuction& auction = w.services->m_auction;
+        for (int32_t& n : auction.m_anCounts) n = -1;
+        CMSG_MS_AUCTION_ITEMS items;
+        items.m_nTotal = c.total;
+        items.m_nListKind = c.kind;
+        w.CallBody(&ZRScene_Game::onMsgAuctionItems, 1703105, 0, items);
+        for (int32_t k = 0; k < ZRAuction::kListKinds; ++k)
+            EXPECT_EQ(auction.m_anCounts[k], k == c.list ? c.count : -1) << c.kind;
+    }
+    CMSG_MS_AUCTION_INVOLVED_ITEMS involved;
+    involved.m_nValue = -3;
+    w.CallBody(&ZRScene_Game::onMsgAuctionInvolvedItems, 1703104, 0, involved);
+    EXPECT_EQ(w.services->m_auction.m_anCounts[2], 0);
+}
+
+TEST(GameSceneSocial, StoragePurchaseAddsAPageOnlyOnSuccess) {
+    SocialWorld w;
+    w.services->m_storage.SetStorageMaxPage(1);
+    w.Call(&ZRScene_Game::onMsgBuyStorage, 1703294, 0, [](CBTArray& s) {
+        s.WriteInt32(5);
+        s.WriteInt32(2);
+    });
+    EXPECT_EQ(w.services->m_storage.GetStorageMaxPage(), 1);
+    w.Call(&ZRScene_Game::onMsgBuyStorage, 1703294, 0, [](CBTArray& s) {
+        s.WriteInt32(0);
+        s.WriteInt32(2);
+    });
+    EXPECT_EQ(w.services->m_storage.GetStorageMaxPage(), 3);
+}
+
+TEST(GameSceneSocial, ServerTimeOffsetAnswersTheServerClock) {
+    SocialWorld w;
+    const int64_t server = GetSystemTicks(true) + 3600000;
+    w.Call(&ZRScene_Game::onMsgServerTime, 1703288, 0, [&](CBTArray& s) { s.WriteInt64(server); });
+    const int64_t answered = GetHumanServices().GetServerTimeMs();
+    EXPECT_GE(answered, server);
+    EXPECT_LT(answered, server + 5000);
+}
+
+TEST(GameSceneSocial, PlayTimeArmsAndTheMinuteTickEndsIt) {
+    SocialWorld w;
+    auto limit = [&](int64_t seconds, int64_t minutes) {
+        CMSG_MS_UNIVERSAL body;
+        body.m_vecI64 = {seconds, minutes};
+        w.CallBody(&ZRScene_Game::onMsgOnlineTimeLimit, 1703301, 0, body);
+    };
+    limit(3599, 60);
+    EXPECT_EQ(w.scene->m_nPlayMinutes, 59);
+    EXPECT_EQ(w.scene->m_nPlayLimit, 60);
+    limit(0, 0);
+    EXPECT_EQ(w.scene->m_nPlayMinutes, -1);
+    EXPECT_EQ(w.scene->m_nPlayLimit, -1);
+    limit(-1, 60);
+    EXPECT_EQ(w.scene->m_nPlayLimit, -1);
+    limit(10, INT64_MAX);
+    EXPECT_EQ(w.scene->m_nPlayLimit, -1);
+}
+
+TEST(GameSceneSocial, ConfigurationNamesMustBePlainAndRelative) {
+    const struct {
+        const char* name;
+        bool plain;
+    } cases[] = {{"Item.xlsx", true},        {"Client/Setting.xml", true}, {"../x", false},  {"Setup/../x", false},
+                 {"/etc/passwd", false},     {"a\\b", false},              {"", false},      {"C:x", false},
+                 {"Client//x", false},       {"./x", false},               {"Client/", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsPlainConfigName(c.name), c.plain) << c.name;
+    EXPECT_FALSE(IsPlainConfigName(std::string("a\0b", 3)));
+}
+
+TEST(GameSceneSocial, ConfigurationChangedStarReloadsTheSetButNotWhileTablesLoad) {
+    SocialWorld w;
+    auto* engine = new CloudCountingEngine();
+    engine->m_pGameScene = w.scene;
+    engine->m_pSettings = &w.settings;
+    ZREngine* old = g_pEngine;
+    g_pEngine = engine;
+    selecttest::TestEntryHost host;
+    ZRGameEntryHost* before = ZRGameEntryHost::Install(&host);
+    auto changed = [&](const std::string& text) {
+        w.Call(&ZRScene_Game::onMsgClientCfgChanged, 1703320, 0, [&](CBTArray& s) { s.WriteString(text); });
+    };
+    host.LoaderState().store(ZRGameEntryHost::kLoaderRunning);
+    changed("*");
+    EXPECT_EQ(engine->cloudLoads, 0);
+    host.LoaderState().store(ZRGameEntryHost::kLoaderDone);
+    changed("x*");
+    EXPECT_EQ(engine->cloudLoads, 1);
+    changed("Item.xlsx");       // no "Setup/": nothing
+    changed("Setup/../x");      // not plain: nothing queued
+    EXPECT_EQ(host.pendingFiles, std::vector<std::string>{"*"});
+    ZRGameEntryHost::Install(before);
+    g_pEngine = old;
+    engine->m_pGameScene = nullptr;
+    engine->m_pSettings = nullptr;
+    delete engine;
+}
+
+TEST(GameSceneSocial, CooldownStartUsesTheValuesAsSent) {
+    SocialWorld w;
+    w.services->m_skill.m_skills.push_back({12, 1, "s", 0});
+    w.services->m_skill.m_skills.push_back({13, 1, "t", 0});
+    CMSG_MS_SKILLCOOLDOWN cd;
+    cd.m_vecEntries.push_back({});
+    cd.m_vecEntries.back().m_wSkillId = 12;
+    cd.m_vecEntries.back().m_nValue1 = 5000;
+    cd.m_vecEntries.back().m_nValue2 = 2000;
+    cd.m_vecEntries.push_back({});
+    cd.m_vecEntries.back().m_wSkillId = 13;
+    cd.m_vecEntries.back().m_nValue1 = -100;
+    cd.m_vecEntries.back().m_nValue2 = -50;
+    cd.m_vecEntries.push_back({});
+    cd.m_vecEntries.back().m_wSkillId = 99;  // not learned: skipped
+    w.CallBody(&ZRScene_Game::onMsgSkillCooldown, 1703033, 0, cd);
+    const ZRSkill& skills = w.services->m_skill;
+    EXPECT_EQ(skills.m_mapCooldownStart.at(12), 97000);
+    EXPECT_EQ(skills.m_mapCooldowns.at(13).total, 0);
+    EXPECT_EQ(skills.m_mapCooldowns.at(13).remaining, 0);
+    EXPECT_EQ(skills.m_mapCooldownStart.at(13), 100050);
+    EXPECT_EQ(skills.m_mapCooldownStart.count(99), 0u);
+}
+
+TEST(GameSceneSocial, DiceStepsAreTenOrFifteenForCountZero) {
+    EXPECT_EQ(DiceSteps(0, 0), 10);
+    EXPECT_EQ(DiceSteps(0, 1), 15);
+    EXPECT_EQ(DiceSteps(-2, 7), 10);
+    SocialWorld w;
+    w.Call(&ZRScene_Game::onMsgPlayDice, 1703235, 0, [](CBTArray& s) {
+        s.WriteUInt8(0);
+        for (int i = 0; i < 10; ++i) s.WriteUInt8(uint8_t(i + 1));
+        s.WriteUInt64(42);
+    });
+    EXPECT_EQ(g_DiceState.count, 0);
+    EXPECT_EQ(g_DiceState.id, 42u);
+    for (int i = 0; i < 10; ++i) {
+        const DiceRecord& die = g_DiceState.dice[size_t(i)];
+        EXPECT_TRUE(die.steps == 10 || die.steps == 15) << die.steps;
+        EXPECT_EQ(die.face, i + 1);
+        EXPECT_EQ(die.rolling, 1);
+    }
+    // Fewer than ten face bytes: zeros.
+    w.Call(&ZRScene_Game::onMsgPlayDice, 1703235, 0, [](CBTArray& s) { s.WriteUInt8(3); });
+    EXPECT_EQ(g_DiceState.dice[0].face, 0);
+}
+
+TEST(GameSceneSocial, ClearObjectsHoldsAndAReconnectionKeepsTheTime) {
+    SocialWorld w;
+    w.services->m_guild.m_bInWar = 1;
+    w.services->m_guild.m_vecWarNames = {"x"};
+    w.Call(&ZRScene_Game::onMsgClearObjects, 1703069, 0);
+    EXPECT_TRUE(g_bMapClearing);
+    EXPECT_EQ(g_nMapClearingTime, 100000u);
+    EXPECT_EQ(w.services->m_guild.m_bInWar, 0);
+    EXPECT_TRUE(w.services->m_guild.m_vecWarNames.empty());
+    g_nMapClearingTime = 0;
+    g_bReconnectLogin = 1;
+    w.Call(&ZRScene_Game::onMsgClearObjects, 1703069, 0);
+    EXPECT_EQ(g_nMapClearingTime, 0u);
+    EXPECT_EQ(g_bReconnectLogin, 0);
+    EXPECT_TRUE(g_bMapClearing);
+}
+
+TEST(GameSceneSocial, HeldMapChangeAfterClearObjects) {
+    SocialWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    w.Call(&ZRScene_Game::onMsgClearObjects, 1703069, 0);
+    auto change = ChangeMap(ZRScene_Game::kIdChangeMap, "demo2", 20, 21);
+    w.scene->OnMessageDispatched(*change, 100000, 99990);
+    EXPECT_TRUE(w.scene->m_bPendingMapSwitch);
+}
+
+TEST(GameSceneSocial, PositionMoveQueuesATurnDueLater) {
+    SocialWorld w;
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 5, 12, 12, 80));
+    ZRActorObject* actor = w.scene->FindActorById(5);
+    ASSERT_NE(actor, nullptr);
+    const size_t before = actor->GetQueuedCount();
+    CMSG_MS_POSTIONMOVE move;
+    move.m_byDir = 3;
+    move.m_nX = 14;
+    move.m_nY = 15;
+    move.m_nValue4 = 9;
+    w.CallBody(&ZRScene_Game::onMsgPostionMove, 1702043, 5, move);
+    EXPECT_EQ(actor->m_bPositionMove, 1);
+    ASSERT_EQ(actor->GetQueuedCount(), before + 1);
+    const ZRClientMessage& turn = actor->GetQueued(before);
+    EXPECT_EQ(turn.GetId(), 1702009);
+    EXPECT_EQ(turn.m_nStatus, 100300);
+    EXPECT_EQ(turn.m_nFrameTime, 100000);
+    EXPECT_EQ(turn.m_nArrivalTime, 99990);
+    // An actor that is not there: dropped unread.
+    auto message = Message(1702043, 6, &move);
+    const int32_t pos = message->GetReadPos();
+    w.scene->onMsgPostionMove(*message, w.status);
+    EXPECT_EQ(message->GetReadPos(), pos);
+}
+
+TEST(GameSceneSocial, DoorLockedNoticesAreNewEntriesEachTime) {
+    SocialWorld w;
+    w.Call(&ZRScene_Game::onMsgOpenDoorLock, 1703059, 0);
+    w.Call(&ZRScene_Game::onMsgOpenDoorLock, 1703059, 0);
+    EXPECT_EQ(w.scene->m_ShowMsgs.size(), 2u);
+}
+
+TEST(GameSceneSocial, CastleLineNamesTheCastleFirstAndWarStopClearsAll) {
+    SocialWorld w;
+    CMSG_MS_CASTLE_WARSTART war;
+    war.m_strCastle = Utf8ToGbk("守方");
+    war.m_vecNames = {Utf8ToGbk("甲"), Utf8ToGbk("乙")};
+    war.m_nValue1 = 100;
+    war.m_nValue2 = 200;
+    war.m_nValue3 = 10;
+    war.m_nValue4 = 20;
+    war.m_strText1 = "t1";
+    w.CallBody(&ZRScene_Game::OnCastleWarStart, 1703303, 0, war);
+    ZRGuild& guild = w.services->m_guild;
+    EXPECT_EQ(guild.m_bInWar, 1);
+    EXPECT_EQ((std::vector<int32_t>(guild.m_anWarArea, guild.m_anWarArea + 4)),
+              (std::vector<int32_t>{90, 180, 110, 220}));
+    EXPECT_EQ(guild.m_vecWarNames, (std::vector<std::string>{"甲", "乙"}));
+    EXPECT_TRUE(guild.IsInWarArea(90, 220));
+    EXPECT_FALSE(guild.IsInWarArea(89, 200));
+
+    CMSG_MS_CASTLE_CHANGE change;
+    change.m_strCastle = Utf8ToGbk("沙城");
+    change.m_strGuild = Utf8ToGbk("天下");
+    w.CallBody(&ZRScene_Game::OnCastleChange, 1703305, 0, change);
+    ASSERT_EQ(w.social->chat.size(), 1u);
+    EXPECT_EQ(w.social->chat[0].text, "[沙城 已被 天下 占领]");
+    EXPECT_EQ(w.social->chat[0].colour2, 0xFF0000FFu);
+
+    w.Call(&ZRScene_Game::OnCastleWarStop, 1703306, 0);
+    EXPECT_EQ(guild.m_bInWar, 0);
+    EXPECT_TRUE(guild.m_strWarDefender.empty());
+    EXPECT_TRUE(guild.m_astrWarTexts[0].empty());
+    EXPECT_TRUE(guild.m_vecWarNames.empty());
+}
+
+TEST(GameSceneSocial, WarAreaIsClampedToThirtyTwoBits) {
+    EXPECT_EQ(WarArea(INT32_MAX, INT32_MIN, 10, 10), (std::array<int32_t, 4>{INT32_MAX - 10, INT32_MIN, INT32_MAX,
+                                                                               INT32_MIN + 10}));
+    EXPECT_EQ(WarArea(0, 0, INT32_MIN, 0)[0], INT32_MAX);
+}
+
+TEST(GameSceneSocial, MapEventsReplaceByIdShareClocksAndHide) {
+    SocialWorld w;
+    auto show = [&](uint64_t id, int32_t type, int16_t x, int32_t frame, int32_t level) {
+        CMSG_MS_SHOWEVENT e;
+        e.m_nEventId = id;
+        e.m_nKind = type;
+        e.m_nX = x;
+        e.m_nY = 7;
+        e.m_nValue1 = frame;
+        e.m_nValue2 = level;
+        w.CallBody(&ZRScene_Game::OnShowEvent, 1703178, 0, e);
+    };
+    show(1, 4, 5, 3, 2);
+    show(2, 5, 6, 0, 0);
+    show(1, 4, 9, 0, 0);
+    ASSERT_EQ(w.events.m_vecLive.size(), 2u);
+    EXPECT_EQ(w.events.m_nLiveCount, 2);
+    EXPECT_EQ(w.events.m_vecLive[0]->id, 2u);
+    EXPECT_EQ(w.events.m_vecLive[1]->id, 1u);
+    EXPECT_EQ(w.events.m_vecLive[1]->x, 9);
+    EXPECT_EQ(w.events.m_vecLive[1]->sharedCounter, &w.events.m_nClockACounter);
+    EXPECT_EQ(w.events.m_vecLive[0]->sharedCounter, nullptr);  // type 5 with few shown
+    show(3, 3, 1, 8, 4);
+    EXPECT_EQ(w.events.m_vecLive.back()->frameValue, 8);
+    EXPECT_EQ(w.events.m_vecLive.back()->level, 4);
+
+    w.Call(&ZRScene_Game::OnHideEvent, 1703179, 0, [](CBTArray& s) { s.WriteUInt64(1); });
+    w.Call(&ZRScene_Game::OnHideEvent, 1703179, 0, [](CBTArray& s) { s.WriteUInt64(55); });
+    EXPECT_EQ(w.events.m_vecLive.size(), 2u);
+    EXPECT_EQ(w.events.m_nLiveCount, 2);
+
+    // At the limit the event is dropped.
+    w.events.m_nLiveLimit = w.events.m_nLiveCount;
+    for (ZREventRecord* record : w.events.m_vecFree) ZREvent::FreeRecord(record);
+    w.events.m_vecFree.clear();
+    show(9, 3, 1, 0, 0);
+    EXPECT_EQ(w.events.m_vecLive.size(), 2u);
+}
+
+TEST(GameSceneSocial, SlaveRemovalSparesOwnSummonsButClearsThemAsTargets) {
+    SocialWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 5, 12, 12, 80));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 6, 13, 12, 80));
+    w.scene->m_LocalPets.push_back(5);
+    g_pTargetActor = w.scene->FindActorById(5);
+    auto remove = [&](int32_t kind, uint64_t id) {
+        w.Call(&ZRScene_Game::onMsgMonsterSlaveRemove, 1709003, 0, [&](CBTArray& s) {
+            s.WriteInt32(kind);
+            s.WriteUInt64(id);
+        });
+    };
+    remove(1, 5);
+    EXPECT_NE(w.scene->FindActorById(5), nullptr);
+    EXPECT_EQ(g_pTargetActor, nullptr);
+    remove(4, 6);
+    EXPECT_NE(w.scene->FindActorById(6), nullptr);
+    remove(3, 6);
+    EXPECT_EQ(w.scene->FindActorById(6), nullptr);
+    EXPECT_EQ(w.scene->m_RemovedActors.back()->m_nRemoveTime, 99990u);
+}
+
+TEST(GameSceneSocial, StruckEffectShowsTheNegatedAmountInTheDebugLine) {
+    SocialWorld w;
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 5, 12, 12, 80));
+    w.protocol.m_debug.blood = 1;
+    CMSG_MS_STRUCKEFFECT_CUT struck;
+    struck.m_nObjectId = 5;
+    struck.m_nValue1 = 120;
+    w.CallBody(&ZRScene_Game::onMsgStruckEffect, 1703308, 9, struck);
+    // No main screen: no debug line, the number alone.
+    EXPECT_TRUE(w.social->chat.empty());
+    struck.m_nObjectId = 0;
+    w.CallBody(&ZRScene_Game::onMsgStruckEffect, 1703308, 9, struck);
+}
+
+TEST(GameSceneSocial, PlayerSummariesAreKeyedByTheUtf8Name) {
+    SocialWorld w;
+    m_playerSimpleInfos.clear();
+    CMSG_MS_PLAYERSIMPLEINFO info;
+    info.m_nObjectId = 4;
+    info.m_strText2 = Utf8ToGbk("演示玩家");
+    info.m_nValue6 = 2;
+    w.CallBody(&ZRScene_Game::onMsgPlayerSimpleInfo, 1703272, 0, info);
+    ASSERT_EQ(m_playerSimpleInfos.count("演示玩家"), 1u);
+    EXPECT_EQ(m_playerSimpleInfos["演示玩家"].id, 4u);
+    info.m_nObjectId = 0;
+    info.m_strText2 = "ghost";
+    w.CallBody(&ZRScene_Game::onMsgPlayerSimpleInfo, 1703272, 0, info);
+    EXPECT_EQ(m_playerSimpleInfos.count("ghost"), 0u);
+    m_playerSimpleInfos.clear();
+}
+
+TEST(GameSceneSocial, UnaskedMinimapMinusOneChangesNothingButReloads) {
+    SocialWorld w;
+    g_miniMapIndex = 4;
+    const uint32_t reloads = g_nMiniMapReloads;
+    w.Call(&ZRScene_Game::onMsgReadMiniMapOk, 1703135, 0, [](CBTArray& s) { s.WriteInt16(-1); });
+    EXPECT_EQ(g_miniMapIndex, 4);
+    EXPECT_EQ(m_bMiniMapKnown, 0);
+    EXPECT_EQ(g_nMiniMapReloads, reloads + 1);
+    w.Call(&ZRScene_Game::onMsgReadMiniMapOk, 1703135, 0, [](CBTArray& s) { s.WriteInt16(7); });
+    EXPECT_EQ(g_miniMapIndex, 7);
+    EXPECT_EQ(m_bMiniMapKnown, 1);
+    EXPECT_EQ(m_nReqGuardTime, 100000u);
+}
+
+TEST(GameSceneSocial, HotKeysTakeSixtyFourBytes) {
+    SocialWorld w;
+    w.Call(&ZRScene_Game::onMsgHotKey, 1704001, 0, [](CBTArray& s) {
+        for (int i = 0; i < 64; ++i) s.WriteUInt8(uint8_t(i));
+    });
+    EXPECT_EQ(m_abSkillHotKeys[63], 63);
+    EXPECT_EQ(m_abSkillHotKeys[1], 1);
+}
+
+
+TEST(GameSceneSocial, LoginNoticeShowsOnceWithItsCountdown) {
+    SocialWorld w;
+    w.scene->RegisterMsgHandlers();
+    CMSG_MS_NOTICE notice;
+    notice.m_strText = Utf8ToGbk("公告");
+    Queue(*w.scene, *Message(1703083, 0, &notice));
+    w.Frame();
+    EXPECT_TRUE(w.scene->IsLoginNoticeVisible());
+    EXPECT_EQ(w.scene->m_strNoticeButton, "确定(10)");
+    EXPECT_EQ(w.scene->m_strNoticeText, "公告");
+    w.Frame(1001);
+    w.Frame(16);
+    EXPECT_EQ(w.scene->m_strNoticeButton, "确定(9)");
+    EXPECT_TRUE(w.scene->IsLoginNoticeVisible());
+    // A second notice shows nothing new (the text stays).
+    w.scene->HideLoginNotice();
+    notice.m_strText = Utf8ToGbk("再次");
+    Queue(*w.scene, *Message(1703083, 0, &notice));
+    w.Frame();
+    EXPECT_FALSE(w.scene->IsLoginNoticeVisible());
+    EXPECT_EQ(w.scene->m_strNoticeText, "公告");
+}

@@ -1,0 +1,82 @@
+// The game-handler seed of the team, trade, clock, castle-war and map-event
+// messages: a player, a team list and update, an invitation, a trade, the
+// server clock, a play-time limit, a castle war and fire walls shown and hidden.
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "messages/CBaseMessage.h"
+#include "messages/MsgActor.h"
+#include "messages/MsgSession.h"
+#include "messages/MsgTeam.h"
+#include "messages/MsgTrade.h"
+#include "messages/MsgUI.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void AddRecord(std::vector<uint8_t>& out, int32_t id, const CMsgBody* body) {
+    CBaseMessage message(id);
+    if (body != nullptr) body->Write(message);
+    const int32_t length = message.GetLength() - CBaseMessage::kHeaderLength;
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(id) >> (8 * i)));
+    out.push_back(uint8_t(length));
+    out.push_back(uint8_t(length >> 8));
+    out.insert(out.end(), message.GetData() + CBaseMessage::kHeaderLength, message.GetData() + message.GetLength());
+}
+
+}  // namespace
+
+bool SocialHandlerSeeds(const fs::path& dir) {
+    CMSG_MS_LOGON logon;
+    logon.m_nX = 10;
+    logon.m_nY = 12;
+    TeamMember member;
+    member.m_nMemberId = 2;
+    member.m_szName[0] = 'a';
+    CMSG_MS_TEAMMEMBERS members;
+    members.m_vecMembers = {{1, member}};
+    CMSG_MS_TEAM_UPDATEMEMBER update;
+    update.m_nMemberId = 3;
+    update.m_member = member;
+    CMSG_MS_TEAM_INVITE invite;
+    invite.m_byAnswer = 1;
+    invite.m_nInviterId = 2;
+    CMSG_MS_DEALMENU menu;
+    menu.m_strText = "a";
+    CMSG_MS_DEALREMOTEITEM remote;
+    CMSG_MS_UNIVERSAL limit;
+    limit.m_vecI64 = {3599, 60};
+    CMSG_MS_CASTLE_WARSTART war;
+    war.m_strCastle = "g";
+    war.m_vecNames = {"a", "b"};
+    war.m_nValue3 = 5;
+    CMSG_MS_SHOWEVENT fire;
+    fire.m_nEventId = 9;
+    fire.m_nKind = 4;
+    fire.m_nX = 11;
+    fire.m_nY = 12;
+    CMSG_MS_POSTIONMOVE move;
+    move.m_nX = 11;
+    move.m_nY = 13;
+    std::vector<uint8_t> out;
+    AddRecord(out, 1703010, &logon);
+    AddRecord(out, 1703092, &members);
+    AddRecord(out, 1703093, &update);
+    AddRecord(out, 1703101, &invite);
+    AddRecord(out, 1703120, &menu);
+    AddRecord(out, 1703127, &remote);
+    AddRecord(out, 1703301, &limit);
+    AddRecord(out, 1703303, &war);
+    AddRecord(out, 1703178, &fire);
+    AddRecord(out, 1703178, &fire);
+    AddRecord(out, 1702043, &move);
+    AddRecord(out, 1703179, nullptr);
+    AddRecord(out, 1703306, nullptr);
+    AddRecord(out, 1703069, nullptr);
+    AddRecord(out, 1703083, nullptr);
+    std::ofstream file(dir / "social", std::ios::binary);
+    file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+    return bool(file);
+}
