@@ -15,4 +15,8 @@ public:
     int64_t m_nCreditPoint = 0;
     // The character panel shows new values at its next refresh.
     uint8_t m_bAttrDirty = 0;
+    // The local player's weights, (current, maximum): bag, worn and hand.
+    uint16_t m_wBagWeight[2] = {0, 0};
+    uint16_t m_wWornWeight[2] = {0, 0};
+    uint16_t m_wHandWeight[2] = {0, 0};
 };
