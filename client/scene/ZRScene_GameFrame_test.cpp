@@ -96,7 +96,7 @@ TEST(GameSceneFrame, GroupExactAndUnboundRouting) {
         {1703070, true},   // no row: only the hook
         {1703009, true},   // empty handler, then the hook
         {1703315, true},   // a bound row, then the hook
-        {1703018, true},   // a row whose handler is not built here
+        {1703022, true},   // an item row that reads no body, then the hook
     };
     for (const auto& c : cases) {
         w.scene->dispatched.clear();

@@ -3,8 +3,10 @@
 // transfers, equipment answers, item use, offers and the open orders.
 #include <gtest/gtest.h>
 
-#include "ItemTestSupport.h"
+#include "logic/ItemTestSupport.h"
+#include "core/ZRText.h"
 #include "logic/ZRMall.h"
+#include "messages/MsgAuction.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRRank.h"
 #include "logic/ZRStorage.h"
@@ -167,15 +169,17 @@ TEST_F(GameItems, DeletedQuickBarItemIsRecordedForTwoHundredMs) {
 TEST_F(GameItems, DeleteListKeepsWornItemsWithTheFlag) {
     g_EquipItems[1] = MakeItem(kSword, 7, 1, 1);
     Bag().m_items[10] = MakeItem(kRing, 8, 1, 10);
-    // Raw u16 count, then 33 bytes and the id per record.
-    std::vector<uint8_t> body = {1, 2, 0};
-    for (uint64_t id : {7ull, 8ull}) {
-        body.insert(body.end(), 33, 'x');
-        for (int b = 0; b < 8; ++b) body.push_back(uint8_t(id >> (8 * b)));
-    }
+    // Varint body: the flag, a raw u16 count, then the record's name (the
+    // message class reads its 33-byte name as a text) and the id per record.
     auto message = std::make_unique<ZRClientMessage>(0, 0, 0, 1703134);
     message->SetMode(1);
-    message->WriteBytes(body.data(), int32_t(body.size()));
+    message->WriteUInt8(1);
+    const uint8_t count[] = {2, 0};
+    message->WriteBytes(count, 2);
+    for (uint64_t id : {7ull, 8ull}) {
+        message->WriteString(std::string(32, 'x'));
+        message->WriteUInt64(id);
+    }
     message->SeekToBody();
     world.scene->OnDelItems(*message, status);
     EXPECT_TRUE(g_EquipItems[1].IsValid());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/ZRStringHelper.h"
+#include "core/ZREngine.h"
 #include "logic/ZRGlobalItems.h"
 #include "play/HotkeyActions.h"
 #include "play/ZRProtection.h"
