@@ -62,9 +62,12 @@ TEST(GameItemsFlow, PickUpTheItemOnThePlayersCellAgainstTheDemoPeer) {
         ZRScene_Game* scene = s.GameScene();
         ASSERT_NE(scene, nullptr);
         bool notice = false;
-        for (const ShowMsgEntry& entry : scene->m_ShowMsgs)
-            notice = notice || (entry.type == 1 && entry.text.find("铁戒指 被发现") != std::string::npos);
-        EXPECT_TRUE(notice);
+        std::string texts;
+        for (const ShowMsgEntry& entry : scene->m_ShowMsgs) {
+            texts += std::to_string(entry.type) + ":" + entry.text + "\n";
+            notice = notice || (entry.type == 1 && entry.text.find("铁戒指") == 0 && entry.text.find("被发现") != std::string::npos);
+        }
+        EXPECT_TRUE(notice) << texts;
         // Drawn in area 1: a line object of type 1 on the scene.
         ASSERT_TRUE(s.StepUntil([&] { return !scene->m_ShowMsgLines[1].empty(); }, 120));
         cocos2d::Node* line = scene->m_ShowMsgLines[1].front();

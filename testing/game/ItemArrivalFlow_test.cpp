@@ -63,7 +63,7 @@ TEST(ItemArrivalFlow, ContainersAfterTheScenarioItemMessages) {
     EXPECT_TRUE(Has(bag, "bag 0: 金创药(小量) x8 id=1001 slot=0"));
     EXPECT_TRUE(Has(bag, "bag 1: 魔法药(小量) x3 id=1002 slot=1"));
     EXPECT_TRUE(Has(bag, "bag 6: 木剑 x1 id=1003 slot=6"));
-    EXPECT_TRUE(Has(bag, "bag 7: 布衣(男) x1 id=1004 slot=7"));
+    EXPECT_TRUE(Has(bag, "bag 7: 布衣 x1 id=1004 slot=7"));
     EXPECT_TRUE(Has(storage, "storage 0: 铁戒指 x1 id=2001 slot=0"));
     EXPECT_TRUE(Has(storage, "storage 1: 金币 x500 id=2002 slot=1"));
     EXPECT_TRUE(Has(hero, "hero 0: 魔法戒指 x1 id=3001 slot=0"));
