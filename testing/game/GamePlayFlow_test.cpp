@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZREngine.h"
+#include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
 #include "ui/ZRBlock.h"
 #include "testing/game/GameFixture.h"
@@ -71,6 +73,9 @@ TEST(GamePlayFlow, NoticeMidScreenAndTheMarqueeBandAcrossItsRow) {
         ASSERT_NE(scene, nullptr);
         // The demo's notice window (coloured emoticons) would count as other magenta.
         if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow("公告", 0, "");
+        // So would the ground items' name labels and the item notices.
+        if (g_pProtection != nullptr) g_pProtection->m_item.ClearGroundItems();
+        scene->ClearShowMsgByType(1);
         scene->ClearShowMsgByType(0);
         scene->ClearShowMsgByType(3);
         scene->ClearShowMsgByType(4);

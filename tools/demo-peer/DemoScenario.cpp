@@ -667,19 +667,17 @@ Scenario DemoScenario() {
     enter.back().delayMs = 200;
     // Worn: 布衣(男) as the dress (slot 0).
     enter.push_back(step(1703067, {{"items", "1101:101:1:0"}}));
-    enter.back().delayMs = 100;
     // 铁戒指 on the log-on cell: the pick-up key takes it (the peer answers).
     enter.push_back(step(1703056, {{"id", "5003"}, {"x", "32"}, {"y", "24"}, {"colour", "0"},
                                    {"name", "铁戒指"}, {"duration", "600000"}}));
-    enter.back().delayMs = 100;
-    // The map comes alive: three monsters, the NPC and a second player with
+    // Two seconds later the map comes alive: three monsters, the NPC and a second player with
     // their names, a welcome notice and a marquee, chat lines, the player's
     // numbers, monsters hitting the player and one of them dying.
     auto at = [&](uint32_t delay, int32_t id, std::vector<std::pair<std::string, std::string>> fields) {
         enter.push_back(step(id, std::move(fields)));
         enter.back().delayMs = delay;
     };
-    at(1000, 1702009, {{"object", "40001"}, {"dir", "6"}, {"x", "36"}, {"y", "24"}, {"race", "80"}, {"look", "1"}});
+    at(2000, 1702009, {{"object", "40001"}, {"dir", "6"}, {"x", "36"}, {"y", "24"}, {"race", "80"}, {"look", "1"}});
     at(0, 1702009, {{"object", "40002"}, {"dir", "0"}, {"x", "33"}, {"y", "27"}, {"race", "80"}, {"look", "1"}});
     at(0, 1702009, {{"object", "40003"}, {"dir", "2"}, {"x", "28"}, {"y", "26"}, {"race", "80"}, {"look", "1"}});
     at(0, 1702009, {{"object", "50001"}, {"dir", "4"}, {"x", "35"}, {"y", "21"}, {"race", "50"}, {"look", "1"}});
