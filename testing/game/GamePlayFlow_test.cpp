@@ -23,7 +23,7 @@ using zrgametest::GameSession;
 TEST(GamePlayFlow, MonstersNamesMessagesHitsAndDeathInOrder) {
     GameFixture::Options options;
     options.peer.mapChangeMs = 0;
-    options.peer.kickAfterMs = 9000;
+    options.peer.kickAfterMs = 10000;  // after the play, which starts two seconds after the containers
     GameFixture game(options);
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
