@@ -8,6 +8,7 @@
 #include "ZRScriptHostImpl.h"
 #include "ZRWorldServices.h"
 #include "ZRActionHost.h"
+#include "ZRItemHostImpl.h"
 #include "core/ZREngine.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRSceneObject.h"
@@ -121,6 +122,7 @@ ZRCoreServices::ZRCoreServices() {
     SetUiHost(&g_uiHost);
     InstallUiScriptMethods();
     InstallMainScreenHosts();
+    InstallItemHost();
     // The looks answer from the gameplay container's equipment service, which
     // reads this block's resources and settings through the engine.
     g_worldServices = std::make_unique<ZRWorldServices>(*this);
@@ -140,6 +142,7 @@ ZRCoreServices::~ZRCoreServices() {
     }
     g_actionHost.reset();
     g_worldServices.reset();
+    RemoveItemHost();
     RemoveMainScreenHosts();
     if (GetUiHost() == &g_uiHost) SetUiHost(nullptr);
     ZRCloudTcp::SetNoticeHost(nullptr);

@@ -84,6 +84,43 @@ public:
     virtual CGameItem* FindStallItem(uint64_t itemId) { (void)itemId; return nullptr; }
     // The refine window's three item cells: all emptied.
     virtual void ClearRefineCells() {}
+    // ---- windows of the item, shop and equipment answers ----
+    // The main screen keeps the quick-bar item the server deleted until `until` (ms).
+    virtual void RecordRemovedQuickBarItem(const CGameItem& item, uint8_t slot, uint32_t until) {
+        (void)item, (void)slot, (void)until;
+    }
+    // A Lua global called without arguments.
+    virtual void CallLuaFunctionNoArgs(const std::string& name) { (void)name; }
+    // A script block window shown (mode 1), hidden (0) or opened its own way (-1).
+    virtual void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) {
+        (void)name, (void)mode, (void)text;
+    }
+    // The main screen's refine window shown; false when there is none.
+    virtual bool ShowRefineWindow() { return false; }
+    // The main screen's equipment-upgrade window, made when missing; false when
+    // it still does not exist. Show: shown (when it exists).
+    virtual bool EnsureUpgradeWindow() { return false; }
+    virtual void ShowUpgradeWindow() {}
+    // The main screen's exchange-shop window: whether it exists, and shown.
+    virtual bool HasExchangeShopWindow() { return false; }
+    virtual void ShowExchangeShopWindow() {}
+    // The bag window: its x now (false without one), placed, opened.
+    virtual bool GetBagWindowX(float& x) { (void)x; return false; }
+    // The top offset of the game window's frame (0 without a frame).
+    virtual int32_t GetWindowFrameTop() { return 0; }
+    virtual void PlaceBagWindow(int32_t x, int32_t y) { (void)x, (void)y; }
+    virtual void OpenBagWindow() {}
+    // The storage password box "请输入仓库密码" replacing the current input box;
+    // onOk gets the text. False when no scene is current (no box).
+    virtual bool AskStoragePassword(std::function<void(const std::string&)> onOk) {
+        (void)onOk;
+        return false;
+    }
+    // The current guild level's exchange shop id; false without a guild level.
+    virtual bool GetGuildExchangeShopId(int32_t& shopId) { (void)shopId; return false; }
+    // The guild service's handler of a guild message (still unread).
+    virtual void OnGuildMessage(const std::string& bytes, int32_t second) { (void)bytes, (void)second; }
+
     // A name label from the label pool (null without one) and its return.
     virtual cocos2d::Label* AcquireTextLabel() { return nullptr; }
     virtual void ReleaseTextLabel(cocos2d::Label*& label) { label = nullptr; }

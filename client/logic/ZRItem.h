@@ -82,6 +82,8 @@ struct GroundItem {
     uint8_t m_byShowName = 1;
     uint8_t m_byRareTips = 0;
     uint8_t m_byAutoPick = 1;
+    // The server refused its pick-up: the automatic pick-up passes over it.
+    uint8_t m_bPickupFailed = 0;
     int32_t m_nEffectTime = 0, m_nEffectFrame = 0;
     int32_t m_nEffect2Time = 0, m_nEffect2Frame = 0;
     cocos2d::Label* m_pLabel = nullptr;

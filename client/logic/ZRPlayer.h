@@ -17,4 +17,8 @@ public:
     uint8_t m_bAttrDirty = 0;
     // The same for the hero's panel.
     uint8_t m_bHeroAttrDirty = 0;
+    // The local player's weights, (current, maximum): bag, worn and hand.
+    uint16_t m_wBagWeight[2] = {0, 0};
+    uint16_t m_wWornWeight[2] = {0, 0};
+    uint16_t m_wHandWeight[2] = {0, 0};
 };

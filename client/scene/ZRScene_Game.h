@@ -106,6 +106,14 @@ bool NpcTakesClicks(const ZRActorObject& npc);
 // Registers the script class "ZRScene_Game" and its methods on a state.
 int register_game_scene_lua(lua_State* L);
 
+// The message-box texts of a mall purchase failure and of a present result
+// (currency names filled in where the texts name currencies).
+std::string BugItemFailText(int32_t code, int32_t moneyType);
+std::string PresendItemFailText(uint8_t gold, int32_t code);
+// The chat texts of a failed item use by reason 1-4 (player or hero), before the
+// currency names; null for any other reason.
+const char* EatFailText(uint8_t reason, bool hero);
+
 // The text of a kick reason ("服务器断开了连接！" for an unknown one).
 const char* KickReasonText(int32_t reason);
 
@@ -479,6 +487,81 @@ public:
     // The login notice's state: shown once per scene.
     uint8_t m_bNoticeShown = 0;
     std::string m_strNoticeText;
+    // ---- item, equipment, shop and ranking handlers (ZRScene_GameItems.cpp, ZRScene_GameEquip.cpp; bound in ZRScene_GameItemsTable.cpp) ----
+    static MsgHandler ItemsHandlerFor(int32_t id);
+    void OnAddItem(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroAddItem(CBaseMessage& message, tagMsgStatus& status);
+    void OnAddStorageItem(CBaseMessage& message, tagMsgStatus& status);
+    void OnBagItems(CBaseMessage& message, tagMsgStatus& status);
+    void OnRefreshBagUI(CBaseMessage& message, tagMsgStatus& status);
+    void OnStorageItems(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroBagItems(CBaseMessage& message, tagMsgStatus& status);
+    void OnCounterItemChange(CBaseMessage& message, tagMsgStatus& status);
+    void OnCounterStorageItemChange(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroCounterItemChange(CBaseMessage& message, tagMsgStatus& status);
+    void OnUpdateItem(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroUpdateItem(CBaseMessage& message, tagMsgStatus& status);
+    void OnDelItem(CBaseMessage& message, tagMsgStatus& status);
+    void OnDelStorageItem(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroDelItem(CBaseMessage& message, tagMsgStatus& status);
+    void OnDelItems(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroDelItems(CBaseMessage& message, tagMsgStatus& status);
+    void OnDropItemSuccess(CBaseMessage& message, tagMsgStatus& status);
+    void OnDropItemFail(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroDropItemSuccess(CBaseMessage& message, tagMsgStatus& status);
+    void OnHeroDropItemFail(CBaseMessage& message, tagMsgStatus& status);
+    void OnItemShow(CBaseMessage& message, tagMsgStatus& status);
+    void OnItemHide(CBaseMessage& message, tagMsgStatus& status);
+    void OnOpenDoorOk(CBaseMessage& message, tagMsgStatus& status);
+    void OnPickupFail(CBaseMessage& message, tagMsgStatus& status);
+    void OnUpdateStallItem(CBaseMessage& message, tagMsgStatus& status);
+    void OnBuyStallItem(CBaseMessage& message, tagMsgStatus& status);
+    void OnOpenStall(CBaseMessage& message, tagMsgStatus& status);
+    void OnUserStall(CBaseMessage& message, tagMsgStatus& status);
+    void OnLevelRank(CBaseMessage& message, tagMsgStatus& status);
+    void OnZhanliRank(CBaseMessage& message, tagMsgStatus& status);
+    void OnApprenticeRank(CBaseMessage& message, tagMsgStatus& status);
+    void OnBugItemFail(CBaseMessage& message, tagMsgStatus& status);
+    void OnPresendItemFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgAddItemToHeroBag(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgAddItemToStorage(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGetItemFromHeroBag(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGetItemFromStorage(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroExchgBagItemFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgExchgStorageItemFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgItemSumCountFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgTakeOnOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgTakeOnFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroTakeOnOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroTakeOnFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgTakeOffOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroTakeOffOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgTakeOffFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroTakeOffFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgSendEquips(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroEquips(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDuraChange(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgCapacityChange(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgWeightChanged(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgQueryRefineItem(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgRespondUpgradeEquip(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgUpgradeEquipOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgUpgradeEquipFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgEatOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroEatOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgEatFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroEatFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOfferItem(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgRespondExchangeShopItem(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGuildExchangeShopItem(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpenExchangeShop(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpenUpgradeEquip(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpenStorage(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpenBag(CBaseMessage& message, tagMsgStatus& status);
+    // The found-item notice: type 1, white on black, 3000 ms (more when the slot runs).
+    void ShowFoundNotice(const std::string& text);
+    // When the upgrade answers last allowed an upgrade (their dispatch time).
+    uint32_t m_nUpgradeAllowedTime = 0;
 
     // ---- actor list ----
     void ProcessActorMsg(ZRClientMessage& message);

@@ -53,7 +53,7 @@ TEST(GameSceneFrame, RegistrationTableIsWholeAndOrdered) {
         if (&row != &kGameHandlerRows[0]) EXPECT_EQ(row.kind, GameHandlerRow::kExact) << row.id;
     }
     EXPECT_EQ(nothing, 18u);
-    EXPECT_EQ(bound, 223u);
+    EXPECT_EQ(bound, 294u);
     EXPECT_EQ(FindGameHandlerRow(1703070), nullptr);
 }
 
@@ -71,7 +71,7 @@ TEST(GameSceneFrame, GroupExactAndUnboundRouting) {
         {1703070, true},   // no row: only the hook
         {1703009, true},   // empty handler, then the hook
         {1703315, true},   // a bound row, then the hook
-        {1703018, true},   // a row whose handler is not built here
+        {1703022, true},   // an item row that reads no body, then the hook
     };
     for (const auto& c : cases) {
         w.scene->dispatched.clear();

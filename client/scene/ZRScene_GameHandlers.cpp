@@ -53,6 +53,7 @@ Handler FindHandler(const GameHandlerRow& row) {
     for (const Binding& binding : kBindings)
         if (binding.id == row.id) return binding.handler;
     if (Handler social = ZRScene_Game::SocialHandlerFor(row.id)) return social;
+    if (const Handler items = ZRScene_Game::ItemsHandlerFor(row.id)) return items;
     return ZRScene_Game::PlayHandlerFor(row.id);
 }
 

@@ -89,7 +89,12 @@ TEST(ActionFlow, ThePickUpHotKeyPathReachesThePeer) {
     ASSERT_TRUE(game.Start(error)) << error;
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());
-        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pProtection != nullptr; }));
+        // The bag layout decides whether the bag is full; the demo's own ground
+        // items are not this test's.
+        ASSERT_TRUE(s.StepUntil([] {
+            return g_pLocalPlayer != nullptr && g_pProtection != nullptr && g_pProtection->m_bag.GetIndexMaxAll() > 0;
+        }));
+        g_pProtection->m_item.ClearGroundItems();
         HotkeyHost* host = GetHotkeyHost();
         ASSERT_NE(host, nullptr);
         const int32_t x = g_pLocalPlayer->m_nCellX, y = g_pLocalPlayer->m_nCellY;

@@ -36,10 +36,11 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
         ZRClient* client = g_pEngine->getClient();
         ASSERT_TRUE(s.StepUntil([&] { return client->GetReceiver() == static_cast<IClientSocketProxy*>(scene); }));
         // The peer plays the map server a second after the role entered. Without
-        // frames nothing drains: its eleven frames (log-on, configuration, item
-        // lists, ground items, a count change) wait in the scene's queue ...
+        // frames nothing drains: its thirteen frames (log-on, configuration, item
+        // lists, ground items, a count change, the worn list, the ground item on
+        // the player's cell) wait in the scene's queue ...
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((!game.PeerSaw("peer 1703236") || scene->GetQueuedCount() < 11) &&
+        while ((!game.PeerSaw("peer 1703056 铁戒指") || scene->GetQueuedCount() < 13) &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         queuedBeforeDrain = scene->GetQueuedCount();
@@ -88,8 +89,8 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(scenes.back(), "游戏主界面-电脑端");
-    // Eleven at least: the play that follows a second later may have begun to arrive.
-    EXPECT_GE(queuedBeforeDrain, 11u);
+    // Thirteen at least: the play that follows a second later may have begun to arrive.
+    EXPECT_GE(queuedBeforeDrain, 13u);
     EXPECT_EQ(queuedAfterDrain, 0u);
     // The role's entry reached the peer, then the map server's log-on frames went out.
     EXPECT_TRUE(game.PeerSawInOrder({"game 501001 account=demo", "game 501006 name=" + demopeer::DemoRole().name + " -> 601008", "peer 1703011 demo",

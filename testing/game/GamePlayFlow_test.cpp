@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZREngine.h"
+#include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
 #include "ui/ZRBlock.h"
 #include "testing/game/GameFixture.h"
@@ -21,7 +23,7 @@ using zrgametest::GameSession;
 TEST(GamePlayFlow, MonstersNamesMessagesHitsAndDeathInOrder) {
     GameFixture::Options options;
     options.peer.mapChangeMs = 0;
-    options.peer.kickAfterMs = 9000;
+    options.peer.kickAfterMs = 10000;  // after the play, which starts two seconds after the containers
     GameFixture game(options);
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
@@ -74,6 +76,9 @@ TEST(GamePlayFlow, NoticeMidScreenAndTheMarqueeBandAcrossItsRow) {
         ASSERT_NE(scene, nullptr);
         // The demo's notice window (coloured emoticons) would count as other magenta.
         if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow("公告", 0, "");
+        // So would the ground items' name labels and the item notices.
+        if (g_pProtection != nullptr) g_pProtection->m_item.ClearGroundItems();
+        scene->ClearShowMsgByType(1);
         scene->ClearShowMsgByType(0);
         scene->ClearShowMsgByType(3);
         scene->ClearShowMsgByType(4);

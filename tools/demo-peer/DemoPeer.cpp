@@ -697,8 +697,10 @@ struct DemoPeer::Impl {
         ActionRequestView action;
         if (DescribeActionRequest(in, action)) {
             line(action.clientLine);
-            for (const auto& reply : action.replies)
-                if (!send(c, *reply)) return false;
+            for (size_t i = 0; i < action.replies.size(); ++i) {
+                if (!send(c, *action.replies[i])) return false;
+                if (i < action.replyLines.size()) line(action.replyLines[i]);
+            }
             if (!action.note.empty()) line(action.note);
             // A chat line is echoed and may also be the word that asks the question.
             in.SetReadPos(bodyStart);

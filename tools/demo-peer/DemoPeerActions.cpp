@@ -1,5 +1,7 @@
 #include "DemoPeerActions.h"
 
+#include "DemoPeerItems.h"
+
 #include "core/ZRText.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgChat.h"
@@ -60,7 +62,7 @@ bool DescribeActionRequest(CBaseMessage& in, ActionRequestView& out) {
         out.note = "peer 1703002 演示者: " + OneLine(text);
         return true;
     }
-    default: return false;
+    default: return DescribeItemRequest(in, out);
     }
 }
 

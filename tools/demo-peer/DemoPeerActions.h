@@ -15,6 +15,7 @@ struct ActionRequestView {
     std::string clientLine;  // "client 1601006 walk dir=2 (11,10)"; empty for other ids
     std::string note;        // the peer's own line after it, or empty
     std::vector<std::unique_ptr<CBaseMessage>> replies;
+    std::vector<std::string> replyLines;  // printed after each reply, by index
 };
 
 // The request (read position on its body); false when it is not one of these.

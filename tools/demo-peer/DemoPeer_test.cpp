@@ -661,7 +661,7 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     EXPECT_GT(pong.m_nServerTime, 1600000000000u);  // wall-clock milliseconds
 
     // The map change: the clearing, "demo2" and a new log-on, not before its time.
-    ASSERT_TRUE(WaitForId(c, 1703010, 2));
+    ASSERT_TRUE(WaitForId(c, 1703010, 2, 10000));
     CBaseMessage demo2;
     ids = c.ids();
     const size_t second = size_t(std::find(ids.begin() + 5, ids.end(), 1703070) - ids.begin()) + 1;

@@ -17,6 +17,7 @@
 #include "messages/MsgAppearance.h"
 #include "messages/MsgCharacter.h"
 #include "messages/MsgChat.h"
+#include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
 
@@ -278,6 +279,23 @@ const std::vector<MessageRow>& Rows() {
         {1703020, {U8("sort"), Items("items")}, WriteItemList("demo-peer: bag 1703020 items=")},
         {1703021, {U8("sort"), Items("items")}, WriteItemList(nullptr)},
         {1703198, {U8("sort"), Items("items")}, WriteItemList(nullptr)},
+        // MSG_MS2C_NORMAL_SENDEQUIPS: the worn items; an item's cell is its worn slot.
+        {1703067,
+         {Items("items")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_EQUIP m;
+             for (const ScenarioItem& entry : v.items("items")) {
+                 CGameItem item;
+                 item.m_nTemplateIndex = entry.templateId;
+                 item.m_bySlot = entry.cell;
+                 item.m_data.m_nGuid = entry.id;
+                 item.m_data.m_nTemplateId = entry.templateId;
+                 item.m_data.m_nCount = entry.count;
+                 m.m_vecEquips.emplace_back(entry.cell, item);
+             }
+             m.Write(out);
+             return std::string();
+         }},
         // MSG_MS2C_NORMAL_COUNTERITEMCHANGE: a bag item's new stack count; a
         // non-zero notice flag shows the gain or loss.
         {1703236,
@@ -653,14 +671,19 @@ Scenario DemoScenario() {
     // The bag's 金创药(小量) grows from 5 to 8, with the gain notice.
     enter.push_back(step(1703236, {{"notice", "1"}, {"count", "8"}, {"id", "1001"}, {"name", "金创药(小量)"}}));
     enter.back().delayMs = 200;
-    // The map comes alive: three monsters, the NPC and a second player with
+    // Worn: 布衣(男) as the dress (slot 0).
+    enter.push_back(step(1703067, {{"items", "1101:101:1:0"}}));
+    // 铁戒指 on the log-on cell: the pick-up key takes it (the peer answers).
+    enter.push_back(step(1703056, {{"id", "5003"}, {"x", "32"}, {"y", "24"}, {"colour", "0"},
+                                   {"name", "铁戒指"}, {"duration", "600000"}}));
+    // Two seconds later the map comes alive: three monsters, the NPC and a second player with
     // their names, a welcome notice and a marquee, chat lines, the player's
     // numbers, monsters hitting the player and one of them dying.
     auto at = [&](uint32_t delay, int32_t id, std::vector<std::pair<std::string, std::string>> fields) {
         enter.push_back(step(id, std::move(fields)));
         enter.back().delayMs = delay;
     };
-    at(1000, 1702009, {{"object", "40001"}, {"dir", "6"}, {"x", "36"}, {"y", "24"}, {"race", "80"}, {"look", "1"}});
+    at(2000, 1702009, {{"object", "40001"}, {"dir", "6"}, {"x", "36"}, {"y", "24"}, {"race", "80"}, {"look", "1"}});
     at(0, 1702009, {{"object", "40002"}, {"dir", "0"}, {"x", "33"}, {"y", "27"}, {"race", "80"}, {"look", "1"}});
     at(0, 1702009, {{"object", "40003"}, {"dir", "2"}, {"x", "28"}, {"y", "26"}, {"race", "80"}, {"look", "1"}});
     at(0, 1702009, {{"object", "50001"}, {"dir", "4"}, {"x", "35"}, {"y", "21"}, {"race", "50"}, {"look", "1"}});

@@ -64,6 +64,13 @@ function Cb_EnterGameScene()
     zrDemoShowNotice()
 end
 function Cb_PlayerCreated() print("Cb_PlayerCreated") end
+-- A bag change: the free cells, the item's name and its id.
+if EventToLua ~= nil then
+    EventToLua:getInstance():addEvent("BAG_UPDATE", function(t)
+        print(string.format("BAG_UPDATE leftNum=%s itemName=%s strGuid=%s", tostring(t.leftNum),
+                            tostring(t.itemName), tostring(t.strGuid)))
+    end)
+end
 )LUA";
 }
 

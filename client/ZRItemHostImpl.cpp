@@ -1,0 +1,183 @@
+#include "ZRItemHostImpl.h"
+
+#include <memory>
+
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+#include "engine/CCLocal.h"
+#include "fairygui/GButton.h"
+#include "gui/UIMainModule.h"
+#include "play/ZRProtection.h"
+#include "res/ZRRes.h"
+#include "scene/ZRScene_Game.h"
+#include "script/EventToLua.h"
+#include "script/ZRScript.h"
+#include "ui/ZRBlock.h"
+#include "ui/ZRDialog.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
+
+namespace {
+UIMainModule* Main() { return UIMainModule::GetInstance(); }
+
+ZRScene_Game* GameScene() {
+    return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+}
+
+ZRRes* Res() { return g_pEngine != nullptr ? g_pEngine->getRes() : nullptr; }
+
+cocos2d::Color4B Colour(ItemColour c) { return cocos2d::Color4B(c.r, c.g, c.b, c.a); }
+
+constexpr int32_t kGoldType = 2;
+
+std::unique_ptr<ZRProgramItemHost> g_itemHost;
+}  // namespace
+
+uint32_t ZRProgramItemHost::GetFrameTime() {
+    if (ZRScene_Game* scene = GameScene()) return scene->GetFrameTimeMs();
+    return GetElapsedMs();
+}
+
+bool ZRProgramItemHost::HasLocalPlayer() { return g_pLocalPlayer != nullptr; }
+
+bool ZRProgramItemHost::GetPlayerCell(int32_t& x, int32_t& y) {
+    if (g_pLocalPlayer == nullptr) return false;
+    x = g_pLocalPlayer->m_nCellX;
+    y = g_pLocalPlayer->m_nCellY;
+    return true;
+}
+
+int64_t ZRProgramItemHost::GetPlayerGold() {
+    return g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_Currencies[kGoldType] : 0;
+}
+
+void ZRProgramItemHost::ShowNotice(const std::string& text, bool rich) {
+    ZRScene_Game* scene = GameScene();
+    if (scene == nullptr) return;
+    if (rich)
+        scene->ShowFoundNotice(text);
+    else
+        scene->AddShowMsg(-1, 1, text, 0, 0, ZRScene_Game::kNoticeMs, 0, 0, 0, 0, 0);
+}
+
+bool ZRProgramItemHost::HasMainModule() { return Main() != nullptr; }
+
+const CGameItem* ZRProgramItemHost::GetCarriedItem() {
+    UIMainModule* main = Main();
+    return main != nullptr && main->m_movingItem.IsValid() ? &main->m_movingItem : nullptr;
+}
+
+void ZRProgramItemHost::ClearMovingItem() {
+    if (UIMainModule* main = Main()) main->ClearMovingItem();
+}
+
+void ZRProgramItemHost::RestoreMovingItem() {
+    if (UIMainModule* main = Main()) main->RestoreMovingItem();
+}
+
+void ZRProgramItemHost::SetCarriedIconVisible(bool visible) {
+    UIMainModule* main = Main();
+    if (main != nullptr && main->m_uiMovingItemButton != nullptr) main->m_uiMovingItemButton->setVisible(visible);
+}
+
+void ZRProgramItemHost::AddChatMessage(const std::string& text, ItemColour fore, ItemColour back) {
+    if (UIMainModule* main = Main()) main->AddChatMessage(Colour(fore), Colour(back), false, nullptr, text, std::string());
+}
+
+void ZRProgramItemHost::ShowOkBox(const std::string& text) {
+    if (ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOk) == nullptr) return;
+    if (UIMainModule* main = Main()) main->ClearPressedKeys();
+}
+
+void ZRProgramItemHost::AskNumber(const std::string& text, std::function<void(const std::string&)> onOk) {
+    UIInputBoxWnd* box = ZRDialog::ShowNumberInputBox(text, std::string());
+    if (box == nullptr) return;
+    box->SetCallback([box, onOk = std::move(onOk)] { if (onOk) onOk(box->GetInputText()); }, std::string());
+}
+
+void ZRProgramItemHost::DispatchBagUpdate(int32_t leftNum, const std::string& itemName, const std::string& strGuid) {
+    local table = local::makeObject();
+    table.set("leftNum", local(leftNum));
+    table.set("itemName", local(itemName));
+    table.set("strGuid", local(strGuid));
+    // Without a registered handler the bridge logs the event name.
+    EventToLua::getInstance()->dispatchEvent("BAG_UPDATE", table);
+}
+
+void ZRProgramItemHost::TriggerUpdateCxx(const std::string& key) {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->TriggerUpdateCxx(key);
+}
+
+void ZRProgramItemHost::OnRedPointDataChanged() {
+    // The scripts hear of red-dot changes at most once every 500 ms.
+    const uint32_t now = GetFrameTime();
+    if (m_bRedPointCalled && now - m_nLastRedPointCall < 500) return;
+    m_bRedPointCalled = true;
+    m_nLastRedPointCall = now;
+    ZRScript::callLuaFunctionNoArgs("OnRedPointDataRecv");
+}
+
+void ZRProgramItemHost::PlaySoundById(int32_t id) {
+    if (ZRRes* res = Res()) res->m_sound.PlaySoundById(id);
+}
+
+int32_t ZRProgramItemHost::GetStorageMaxPage() {
+    return g_pProtection != nullptr ? g_pProtection->m_storage.GetStorageMaxPage() : 0;
+}
+
+CGameItem* ZRProgramItemHost::FindStallItem(uint64_t itemId) {
+    if (g_pProtection == nullptr) return nullptr;
+    ZRItemRecordArr& slots = g_pProtection->m_stall.m_ownSlots;
+    for (int32_t i = 0; i < slots.GetCount(); ++i) {
+        CGameItem* cell = slots.GetSlot(i);
+        if (cell != nullptr && cell->IsValid() && cell->m_data.m_nGuid == itemId) return cell;
+    }
+    return nullptr;
+}
+
+cocos2d::Label* ZRProgramItemHost::AcquireTextLabel() {
+    ZRRes* res = Res();
+    return res != nullptr ? res->AcquireTextLabel() : nullptr;
+}
+
+void ZRProgramItemHost::ReleaseTextLabel(cocos2d::Label*& label) {
+    if (ZRRes* res = Res())
+        res->ReleaseTextLabel(label);
+    else
+        label = nullptr;
+}
+
+void ZRProgramItemHost::RecordRemovedQuickBarItem(const CGameItem& item, uint8_t slot, uint32_t until) {
+    m_removedQuickBarItem.CopyFrom(&item);
+    m_removedQuickBarSlot = slot;
+    m_removedQuickBarUntil = until;
+}
+
+void ZRProgramItemHost::CallLuaFunctionNoArgs(const std::string& name) { ZRScript::callLuaFunctionNoArgs(name); }
+
+void ZRProgramItemHost::ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow(name, mode, text);
+}
+
+void ZRProgramItemHost::OpenBagWindow() { ShowBlockWindow("背包", 1, std::string()); }
+
+bool ZRProgramItemHost::AskStoragePassword(std::function<void(const std::string&)> onOk) {
+    UIInputBoxWnd::CloseCurrent();
+    if (g_pEngine == nullptr || g_pEngine->getCurrentScene() == nullptr) return false;
+    UIInputBoxWnd* box = ZRDialog::ShowInputBox("请输入仓库密码", 0, std::string());
+    if (box == nullptr) return false;
+    if (UIMainModule* main = Main()) main->ClearPressedKeys();
+    box->SetCallback([box, onOk = std::move(onOk)] { if (onOk) onOk(box->GetInputText()); }, std::string());
+    return true;
+}
+
+void InstallItemHost() {
+    if (!g_itemHost) g_itemHost = std::make_unique<ZRProgramItemHost>();
+    SetItemHost(g_itemHost.get());
+}
+
+void RemoveItemHost() {
+    if (&GetItemHost() == g_itemHost.get()) SetItemHost(nullptr);
+    g_itemHost.reset();
+}

@@ -1,0 +1,75 @@
+#include "DemoPeerItems.h"
+
+#include <string>
+
+#include "messages/MsgAppearance.h"
+#include "messages/MsgItem.h"
+#include "messages/MsgSession.h"
+
+namespace demopeer {
+
+namespace {
+
+// The ground items the demo lays out, by id: their item template.
+int32_t GroundTemplate(uint64_t id) {
+    switch (id) {
+    case 5001: return 107;  // 金币
+    case 5002: return 103;  // 魔法戒指
+    case kDemoPickUpItemId: return kDemoPickUpTemplate;
+    default: return -1;
+    }
+}
+
+void Reply(ActionRequestView& out, int32_t id, const CMsgBody& body, const std::string& line) {
+    auto reply = std::make_unique<CBaseMessage>(id);
+    body.Write(*reply);
+    out.replies.push_back(std::move(reply));
+    out.replyLines.push_back(line);
+}
+
+}  // namespace
+
+bool DescribeItemRequest(CBaseMessage& in, ActionRequestView& out) {
+    const int32_t id = in.GetId();
+    const std::string head = "client " + std::to_string(id);
+    switch (id) {
+    case 1602015: {
+        CMSG_CLIENT_PICKUP pickup;
+        pickup.Read(in);
+        out.clientLine = head + " pickup";
+        for (const CMSG_CLIENT_PICKUP::Entry& e : pickup.m_vecEntries) {
+            out.clientLine += " " + std::to_string(e.m_nItemId);
+            const int32_t tpl = GroundTemplate(e.m_nItemId);
+            if (tpl < 0) continue;
+            CMSG_MS_ITEMHIDE hide;
+            hide.m_nObjectId = e.m_nItemId;
+            hide.m_nX = e.m_nX;
+            hide.m_nY = e.m_nY;
+            Reply(out, 1703057, hide, "peer 1703057 " + std::to_string(e.m_nItemId));
+            CMSG_MS_ADDITEM add;
+            add.m_byNotice = 1;
+            add.m_item.m_nTemplateIndex = tpl;
+            add.m_item.m_bySlot = 255;
+            add.m_item.m_data.m_nGuid = e.m_nItemId;
+            add.m_item.m_data.m_nTemplateId = tpl;
+            add.m_item.m_data.m_nCount = 1;
+            Reply(out, 1703018, add, "peer 1703018 " + std::to_string(e.m_nItemId));
+        }
+        return true;
+    }
+    case 1602017: {
+        CMSG_CLIENT_OPENDOOR door;
+        door.Read(in);
+        const std::string cell = "(" + std::to_string(door.m_nX) + "," + std::to_string(door.m_nY) + ")";
+        out.clientLine = head + " door " + cell;
+        CMSG_MS_DOORSWITCH open;
+        open.m_nX = door.m_nX;
+        open.m_nY = door.m_nY;
+        Reply(out, 1703058, open, "peer 1703058 " + cell);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+}  // namespace demopeer
