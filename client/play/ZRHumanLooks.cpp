@@ -5,6 +5,7 @@
 #include "core/ZREngine.h"
 #include "logic/ZREquip.h"
 #include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
 #include "res/AnimationConfig.h"
 
 ZREquip* ZRHumanLooks::Equip() const {
@@ -59,3 +60,13 @@ int32_t ZRHumanLooks::FindHeroBagIndexByName(const std::string& name) {
 }
 
 int32_t ZRHumanLooks::FindHeroRepairItem() { return ZRItem::FindHeroRepairItem(); }
+
+void ZRHumanLooks::UseItem(int32_t bagIndex) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->UseItem(bagIndex, true, -1);
+}
+
+void ZRHumanLooks::HeroUseItem(int32_t heroBagIndex) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->HeroUseItem(heroBagIndex);
+}

@@ -28,6 +28,9 @@ public:
     int32_t FindFirstRepairItem() override;
     int32_t FindHeroBagIndexByName(const std::string& name) override;
     int32_t FindHeroRepairItem() override;
+    // The player-action service's item uses.
+    void UseItem(int32_t bagIndex) override;
+    void HeroUseItem(int32_t heroBagIndex) override;
 
 private:
     ZREquip* Equip() const;

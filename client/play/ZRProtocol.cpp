@@ -6,7 +6,9 @@
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "logic/ZRSkill.h"
 #include "play/ActionHost.h"
+#include "play/ZRProtection.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRHeroInfo.h"
@@ -64,6 +66,9 @@ ZRProtocol::ZRProtocol(ZRService* parent) : ZRService(parent) {
 }
 
 ZRProtocol::~ZRProtocol() {
+    ClearSkillLists();
+    ZRSkill* skill = m_pSkill != nullptr ? m_pSkill : g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr;
+    if (skill != nullptr && skill->RecordPool() == &m_poolMagicInfos) skill->SetRecordPool(nullptr);
     if (ZRMagicRecords::GetActive() == &m_MagicRecords) ZRMagicRecords::SetActive(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "DemoPeer.h"
 #include "DemoScenario.h"
+#include "DemoPeerCombat.h"
 #include "DemoPeerActions.h"
 
 #include <arpa/inet.h>
@@ -676,7 +677,7 @@ struct DemoPeer::Impl {
         const int32_t id = in.GetId();
         const int32_t bodyStart = in.GetReadPos();
         ActionRequestView action;
-        if (DescribeActionRequest(in, action)) {
+        if (DescribeActionRequest(in, action) || DescribeCombatRequest(in, action)) {
             line(action.clientLine);
             for (const auto& reply : action.replies)
                 if (!send(c, *reply)) return false;
