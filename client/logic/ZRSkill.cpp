@@ -108,6 +108,29 @@ MagicInfo* ZRSkill::TakeSkill(int32_t kind, int32_t id) {
     return record;
 }
 
+void ZRSkill::ForgetRecord(const MagicInfo* record) {
+    bool plain = false;
+    for (int32_t kind = 0; kind < kKindCount; ++kind) {
+        auto& map = m_mapLearned[kind];
+        for (auto it = map.begin(); it != map.end();) {
+            if (it->second == record) {
+                it = map.erase(it);
+                plain = plain || kind == 0;
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (plain) RebuildPlainList();
+}
+
+bool ZRSkill::HoldsRecord(const MagicInfo* record) const {
+    for (const auto& map : m_mapLearned)
+        for (const auto& entry : map)
+            if (entry.second == record) return true;
+    return false;
+}
+
 void ZRSkill::ClearSkills() {
     for (auto& map : m_mapLearned) {
         if (m_pRecordPool != nullptr)

@@ -59,6 +59,9 @@ public:
     MagicInfo* FindSkillOfType(int32_t kind, int32_t id);
     // The entry leaves the map; its record is handed to the caller, not the pool.
     MagicInfo* TakeSkill(int32_t kind, int32_t id);
+    // Every entry naming the record leaves the maps (the record is not released).
+    void ForgetRecord(const MagicInfo* record);
+    bool HoldsRecord(const MagicInfo* record) const;
     // Every registered record back to the pool, the maps emptied.
     void ClearSkills();
     // The skill pages' script modules are told to fill again.

@@ -167,6 +167,12 @@ public:
     // The click-move target next to the target.
     void ApproachTarget(int32_t dir, ZRActorObject* target);
 
+    // ---- hero ----
+    // Recall when the hero is out, else summon; only with the hero switch on,
+    // after the one-shot allow flag was set, and at most once in 500 ms.
+    void SummonOrRecallHero(uint32_t now);
+    bool m_bHeroSummonAllowed = false;
+
     // ---- item use ----
     // 1 when the use was started or a box or confirmation opened, 0 refused.
     int32_t UseItem(int32_t index, bool confirmCost, int32_t slot);

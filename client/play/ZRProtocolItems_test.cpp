@@ -7,6 +7,7 @@
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
 #include "world/ZRATHuman_Player.h"
+#include "world/ZRHeroInfo.h"
 
 using namespace itemtest;
 
@@ -155,6 +156,43 @@ TEST_F(ItemUseTest, RefusalsWhileVendingDeadOrLocked) {
     EXPECT_EQ(world.protocol.UseItem(0, true, -1), 0);
     EXPECT_EQ(world.protocol.UseItem(7, true, -1), 0);  // empty cell
     EXPECT_TRUE(confirm.boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemUseTest, HeroSummonAndRecallAreSpacedAndNeedTheOneShotFlag) {
+    RequestPeer peer(3);
+    protection->m_hero.m_bHeroEnabled = true;
+    InitHeroInfo()->m_bHeroExists = 0;
+    g_EquipItemsSecond[3] = MakeItem(kRing, 9);
+    world.protocol.m_nHeroSummonTime = 0;
+    world.protocol.SummonOrRecallHero(10000);  // the flag is not set: nothing
+    world.protocol.m_bHeroSummonAllowed = true;
+    world.protocol.SummonOrRecallHero(10000);
+    EXPECT_TRUE(g_EquipItemsSecond[3].IsEmpty());
+    EXPECT_FALSE(world.protocol.m_bHeroSummonAllowed);
+    world.protocol.m_bHeroSummonAllowed = true;
+    world.protocol.SummonOrRecallHero(10500);  // within 500 ms
+    g_pHeroInfo->m_bHeroExists = 1;
+    world.protocol.m_bHeroSummonAllowed = true;
+    world.protocol.SummonOrRecallHero(10501);
+    protection->m_hero.m_bHeroEnabled = false;
+    world.protocol.m_bHeroSummonAllowed = true;
+    world.protocol.SummonOrRecallHero(20000);  // the hero switch is off
+    SendWantMiniMap();
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 3u);
+    std::vector<int32_t> ids;
+    for (const auto& bytes : got) {
+        CBaseMessage message;
+        message.Attach(bytes.data(), int32_t(bytes.size()));
+        ids.push_back(message.GetId());
+        if (ids.size() < 3) EXPECT_EQ(message.GetObjectId(), 10001u);
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{1602116, 1602117, 1602077}));
+    g_pHeroInfo->m_bHeroExists = 0;
 }
 
 }  // namespace

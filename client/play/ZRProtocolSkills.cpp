@@ -330,8 +330,8 @@ void ZRProtocol::OnConvertMagic(CBaseMessage& message) {
     if (record != nullptr && skill != nullptr && ZRSkill::IsValidSkillType(newKind)) {
         *record = incoming;
         // The record keeps its own registration entry while it moves.
-        if (ZRSkill::IsValidSkillType(oldKind) && skill->FindSkillOfType(oldKind, oldId) == record)
-            skill->TakeSkill(oldKind, oldId);
+        // The record keeps no entry of its old name while it moves.
+        skill->ForgetRecord(record);
         if (newKind == oldKind || MoveConverted(g_PlayerSkillLists, where, record, PlayerJob(), newKind))
             RegisterPlayerRecord(*skill, newKind, newId, record);
         else

@@ -216,3 +216,27 @@ TEST(ZRProtocolSkills, HeroListsKeepTheirOwnRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The refresh empties all six lists (the joint ones too, so none names a
+// record the skill service gives back) and the box and attack state.
+TEST(ZRProtocolSkills, RefreshEmptiesEveryListAndTheBoxState) {
+    Fixture f;
+    f.List({Skill(5), Skill(101, 0, 1), Skill(7, 1)});
+    f.List({Skill(12), Skill(100, 0, 2)}, true);
+    ASSERT_EQ(g_PlayerSkillLists.joint.size(), 1u);
+    ASSERT_EQ(g_HeroSkillLists.joint.size(), 1u);
+    f.protocol.m_bWideHit = 1;
+    g_bSmiteWideHit2 = true;
+    f.protocol.ResetOnRefresh();
+    for (const SkillList* list : {&g_PlayerSkillLists.skills, &g_PlayerSkillLists.joint, &g_PlayerSkillLists.extra,
+                                  &g_HeroSkillLists.skills, &g_HeroSkillLists.joint, &g_HeroSkillLists.extra})
+        EXPECT_TRUE(list->empty());
+    EXPECT_EQ(f.Used(), 0);
+    EXPECT_EQ(f.skill.FindSkill(5), nullptr);
+    EXPECT_EQ(f.protocol.m_bWideHit, 0);
+    EXPECT_FALSE(g_bSmiteWideHit2);
+}
+
+}  // namespace
