@@ -3,6 +3,7 @@
 // book's confirmation and the busy treasure box.
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBox.h"
+#include "messages/MessageIds.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
@@ -13,7 +14,7 @@ using namespace itemtest;
 
 namespace {
 
-enum : int32_t { kBook = 8001, kBoxItem = 8002 };
+enum : int32_t { kBook = 8001, kBoxItem = 8002, kCostly = 8003 };
 
 struct ConfirmHost : protocoltest::RecordingHost {
     std::vector<std::string> confirms;
@@ -34,6 +35,7 @@ protected:
             Desc(kScroll, "回城卷", "EIT_CONSUME", 0, {{"0", 10, 0}}),
             Desc(kBook, "火球术", "EIT_SKILLBOOK", 0, {}),
             Desc(kBoxItem, "宝箱", "EIT_TREASUREBOX", 0, {{"0", 10, 0}, {"3584", 1, 0}}),
+            Desc(kCostly, "神秘卷", "EIT_CONSUME", 0, {{"0", 10, 0}, {"4097", 2, 500}}),
         };
         std::string bytes, error;
         ASSERT_TRUE(itemtables::WorkbookBytes({itemtables::ItemSheet(extra)}, bytes, &error)) << error;
@@ -193,6 +195,30 @@ TEST_F(ItemUseTest, HeroSummonAndRecallAreSpacedAndNeedTheOneShotFlag) {
     }
     EXPECT_EQ(ids, (std::vector<int32_t>{1602116, 1602117, 1602077}));
     g_pHeroInfo->m_bHeroExists = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemUseTest, CostConfirmationReentersWithoutAskingAgain) {
+    RequestPeer peer(1);
+    Put(4, kCostly, 401, 3);
+    world.protocol.m_actionSettings.confirmMoneyTypes = {2};
+    EXPECT_EQ(world.protocol.UseItem(4, true, -1), 0);
+    ASSERT_EQ(confirm.confirms.size(), 1u);
+    EXPECT_EQ(confirm.confirms[0], std::string("|使用 神秘卷 将消耗 500 ") + GetMoneyTypeName(2));
+    EXPECT_EQ(items->PendingRequestCount(0), 0u);
+    confirm.ok();
+    EXPECT_EQ(confirm.confirms.size(), 1u);
+    CMSG_CLIENT_EAT eat;
+    EXPECT_EQ(RequestPeer::Decode(peer.Messages().at(0), eat), 1602021);
+    EXPECT_EQ(eat.m_nItemId, 401u);
+    // A money type not on the list uses the item at once.
+    world.protocol.m_actionSettings.confirmMoneyTypes = {3};
+    items->EndItemRequest(401, 0, false, false);
+    EXPECT_EQ(world.protocol.UseItem(4, true, -1), 1);
+    EXPECT_EQ(confirm.confirms.size(), 1u);
 }
 
 }  // namespace
