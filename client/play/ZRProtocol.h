@@ -20,6 +20,7 @@ class ZRClientMessage;
 class ZRMap;
 class ZRSettings;
 class ZRSkill;
+class ZREffect;
 
 // The time the server's clear-objects notice set the map-clearing hold
 // (g_bMapClearing); 0 while none is timed.
@@ -166,6 +167,15 @@ public:
     bool StepToThrustCell(uint32_t now, ZRActorObject* target);
     // The click-move target next to the target.
     void ApproachTarget(int32_t dir, ZRActorObject* target);
+
+    // ---- effects the server asks for ----
+    // Fixed kinds (1, 4-7, 77, 84, 85) at the cell; another kind is the effect
+    // id, on the target when one is given, else at the cell; kind 0 nothing.
+    void PlayMagicEffect(uint32_t now, int32_t kind, int32_t x, int32_t y, const uint64_t* target);
+    // The listed kinds' effects on the actor; kind 29 its HP change as a number.
+    void PlayActorEffect(const uint64_t* actorId, int32_t kind, int64_t value);
+    void SetEffectService(ZREffect* effects) { m_pEffect = effects; }
+    ZREffect* Effects() const;
 
     // ---- hero ----
     // Recall when the hero is out, else summon; only with the hero switch on,
@@ -321,6 +331,7 @@ private:
     ZRMap* m_pMap = nullptr;
     ZRSettings* m_pSettings = nullptr;
     ZRSkill* m_pSkill = nullptr;
+    ZREffect* m_pEffect = nullptr;
 };
 
 // ---- plain senders (object id 0 unless given) ----
