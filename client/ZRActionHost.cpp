@@ -5,6 +5,11 @@
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
 #include "gui/UIMainModule.h"
+#include "logic/ZRBox.h"
+#include "res/ZRRes.h"
+#include "ui/UIItemComp.h"
+#include "ui/ZRBlock.h"
+#include "engine/CCLog.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
@@ -19,7 +24,52 @@ struct ZRProgramActionHost::ChatSenders : IChatLineSender {
     ZRProtocol& protocol;
 };
 
+// The treasure box's side of the main screen, the sounds and the box window.
+struct ZRProgramActionHost::Box : BoxHost {
+    const CGameItem* GetCarriedItem(int32_t& container, int32_t& cell) override {
+        UIMainModule* main = UIMainModule::GetInstance();
+        if (main == nullptr || main->m_movingItem.IsEmpty()) return nullptr;
+        if (main->m_uiMovingItemBox == nullptr) return nullptr;
+        container = main->m_uiMovingItemBox->m_nWindowValue1;
+        cell = main->m_uiMovingItemBox->m_nWindowValue2;
+        return &main->m_movingItem;
+    }
+    void RestoreMovingItem() override {
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->RestoreMovingItem();
+    }
+    void ClearMovingItem() override {
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearMovingItem();
+    }
+    void AddChatMessage(const std::string& text, uint32_t fore, uint32_t back) override {
+        auto colour = [](uint32_t rgba) {
+            return cocos2d::Color4B(uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba));
+        };
+        if (UIMainModule* main = UIMainModule::GetInstance())
+            main->AddChatMessage(colour(fore), colour(back), false, nullptr, text, std::string());
+    }
+    void PlayEffect(const std::string& name) override {
+        if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.PlayEffect(name, 0);
+    }
+    void ShowWindow(const std::string& name, bool show) override {
+        if (ZRBlock* block = ZRBlock::GetInstance()) block->ShowWindow(name, show ? 1 : 0, "");
+    }
+    void SetRareBoxVisible(bool visible) override {
+        ZRBlock* block = ZRBlock::GetInstance();
+        if (block == nullptr) return;
+        const char* const window = "宝箱/宝箱窗口";
+        const char* const param = visible ? "true" : "false";
+        const BlockWindowInfo* info = block->FindWindowInfo(window);
+        if (info == nullptr) {
+            cocos2d::log("【LUA ERROR】TriggerCustom 模块不存在，但尝试调用：%s %s %s", window, "SetRareBoxVisible", param);
+            return;
+        }
+        block->TriggerCustom(block->GetBlockNameByScriptName(info->blockName), "SetRareBoxVisible", param, true, false);
+    }
+};
+
 ZRProgramActionHost::ZRProgramActionHost(ZRProtocol& protocol) : m_protocol(protocol) {
+    m_pBox = new Box();
+    SetBoxHost(m_pBox);
     m_pSenders = new ChatSenders(protocol);
     UIMainModule::SetChatLineSender(m_pSenders);
     SetActionHost(this);
@@ -28,6 +78,8 @@ ZRProgramActionHost::ZRProgramActionHost(ZRProtocol& protocol) : m_protocol(prot
 ZRProgramActionHost::~ZRProgramActionHost() {
     if (UIMainModule::GetChatLineSender() == m_pSenders) UIMainModule::SetChatLineSender(nullptr);
     if (&GetActionHost() == this) SetActionHost(nullptr);
+    if (&GetBoxHost() == m_pBox) SetBoxHost(nullptr);
+    delete m_pBox;
     delete m_pSenders;
 }
 
@@ -54,6 +106,15 @@ void ZRProgramActionHost::ClearPressedKeys() {
 
 void ZRProgramActionHost::ShowMessageBox(const std::string& text, int32_t type) {
     ZRDialog::ShowMessageBox(text, type);
+}
+
+void ZRProgramActionHost::ShowConfirmBox(const std::string& text, const std::string& title,
+                                         std::function<void()> onOk) {
+    if (g_pEngine == nullptr || g_pEngine->getCurrentScene() == nullptr) return;
+    UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(text, 11, title);
+    if (box == nullptr) return;
+    ClearPressedKeys();
+    box->m_okCallback = std::move(onOk);
 }
 
 bool ZRProgramActionHost::OpenInputBox(const std::string& title, bool numeric,
@@ -90,3 +151,7 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
 }
 
 void ZRProgramActionHost::SendConsoleLine(const std::string& text) { ZRScript::sendZRConsole(text, -1); }
+
+void ZRProgramActionHost::CallLuaFunction(const std::string& name, const std::string& text) {
+    ZRScript::callLuaFunction(name, text);
+}

@@ -23,15 +23,19 @@ public:
     void ClearChatContent() override;
     void ClearPressedKeys() override;
     void ShowMessageBox(const std::string& text, int32_t type) override;
+    void ShowConfirmBox(const std::string& text, const std::string& title, std::function<void()> onOk) override;
     bool OpenInputBox(const std::string& title, bool numeric,
                       std::function<void(const std::string&)> onOk) override;
     bool HasGameScene() override;
     std::string GetMapDisplayName() override;
     void ApplyServerConfig(const ServerConfigForward& values) override;
     void SendConsoleLine(const std::string& text) override;
+    void CallLuaFunction(const std::string& name, const std::string& text) override;
 
 private:
     ZRProtocol& m_protocol;
     struct ChatSenders;
     ChatSenders* m_pSenders = nullptr;
+    struct Box;
+    Box* m_pBox = nullptr;
 };

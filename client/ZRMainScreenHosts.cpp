@@ -110,6 +110,18 @@ void ProgramHotkeyHost::FireSeriesSkill(int32_t time) {
         protocol->FireSeriesSkill(static_cast<uint32_t>(time));
 }
 
+void ProgramHotkeyHost::UseItem(int32_t index, int32_t count, int32_t target) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->UseItem(index, count != 0, target);
+}
+
+void ProgramHotkeyHost::CallHero() {
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    if (protocol == nullptr) return;
+    protocol->m_bHeroSummonAllowed = true;
+    protocol->SummonOrRecallHero(GetElapsedMs());
+}
+
 void ProgramHotkeyHost::SetPendingSkillSlot(int32_t slot) {
     if (UIMainModule* main = Main()) main->m_heldSkillKey = slot;
 }

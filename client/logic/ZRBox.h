@@ -1,16 +1,103 @@
 #pragma once
-// The treasure box.
+// The treasure box: the chosen box item, the window's state, the nine prize
+// cells the server sends and the spin that picks the prize; it sends the three
+// box requests. The box window is a script module ("宝箱") that calls in here
+// on input and every frame; the game scene's box replies write into it.
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/ZRService.h"
+#include "messages/CGameItem.h"
 namespace cocos2d { class Node; }
+
+// What the box asks of the main screen (the carried item and the chat board).
+class BoxHost {
+public:
+    virtual ~BoxHost() = default;
+    // The item carried with the mouse with the container and cell it came
+    // from; null when none.
+    virtual const CGameItem* GetCarriedItem(int32_t& container, int32_t& cell) {
+        (void)container, (void)cell;
+        return nullptr;
+    }
+    virtual void RestoreMovingItem() {}
+    // Stops carrying (the carried icon is dropped).
+    virtual void ClearMovingItem() {}
+    virtual void AddChatMessage(const std::string& text, uint32_t fore, uint32_t back) {
+        (void)text, (void)fore, (void)back;
+    }
+    virtual void PlayEffect(const std::string& name) { (void)name; }
+    virtual void ShowWindow(const std::string& name, bool show) { (void)name, (void)show; }
+    // The box module's custom "SetRareBoxVisible" call.
+    virtual void SetRareBoxVisible(bool visible) { (void)visible; }
+    // The option store's transient values the window's script answers with.
+    virtual uint32_t Now();
+};
+void SetBoxHost(BoxHost* host);
+BoxHost& GetBoxHost();
 
 class ZRBox : public ZRService {
 public:
+    static constexpr int32_t kCellCount = 9;
+    static constexpr int32_t kCellSize = 53;
+    static constexpr int32_t kCellsSize = 477;  // 476 bytes of contents and the tail byte
+    static constexpr int32_t kCentreCell = 8;
+    static constexpr int32_t kFirstStepMs = 10;
+    static constexpr int32_t kStepGrowthMs = 20;
+    static constexpr int32_t kLastStepMs = 300;
+
+    enum State : int32_t { kIdle = 0, kChosen = 1, kOpening = 2, kOpened = 3, kSpinning = 4, kStopped = 5 };
+
+    struct Cell {
+        std::string name;  // GB18030, up to 37 bytes
+        int32_t icon = -1;
+        int32_t count = 0;
+    };
+
     ZRBox();
     ~ZRBox() override;
 
-    int32_t m_nBoxIndex = -1;
-    int32_t m_nSelected = -1;
-    cocos2d::Node* m_pAnimations[2] = {nullptr, nullptr};  // the two animation slots
+    // ---- script methods ----
+    // The carried key dropped on the chosen box: opens it when the box types match.
+    void OnOpenBoxToKey();
+    void OnStartRandom();
+    void SendGetBoxItem(int32_t index);
+    void Cancel();
+    // The hover line of a prize cell (empty for a cell above 8): name, count,
+    // the given text on the highlighted cell once it is final, in the palette colour.
+    std::string ShowItemInfo(const std::string& text, uint8_t colourIndex, int32_t index);
+    // The spin step of the per-frame update (the drawing is the window's).
+    void UpdateSpin(uint32_t now);
+    // The opening effect has run `durationMs` (0 without an effect): the box is open.
+    void UpdateOpening(uint32_t now, int32_t durationMs);
+    void BoxDrop() {}
+
+    // ---- the box item chosen by the player's item use ----
+    void ChooseBox(const CGameItem& item);
+
+    // ---- the game scene's replies ----
+    void OnOpened(const uint8_t* cells, uint64_t keyItemId);
+    void OnOpenFailed();
+    void OnSpinResult(int32_t index) { m_nResultIndex = index; }
+    void OnClosed();
+
+    // Cell i (0..8) of the received contents; names read without relying on a terminator.
+    Cell GetCell(int32_t index) const;
+
+    int32_t m_nState = kIdle;
+    CGameItem m_boxItem;  // the chosen box (template index -1 when none)
+    int32_t m_nCurIndex = -1;
+    int32_t m_nResultIndex = -1;
+    std::array<uint8_t, kCellsSize> m_cells{};
+    int32_t m_nOpenTime = 0;
+    int32_t m_nStepTime = 0;
+    int32_t m_nStepInterval = 0;
+    // The prize the server names and the bag slot it asks for.
+    CGameItem m_PrizeItem;
+    uint8_t m_nPrizeSlot = 0;
+    cocos2d::Node* m_pAnimations[2] = {nullptr, nullptr};  // the open and the select animation
+
+private:
+    void ClearBoxItem();
 };

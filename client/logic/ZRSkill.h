@@ -8,6 +8,10 @@
 
 #include "core/ZRService.h"
 
+struct MagicInfo;
+template <typename T>
+class ObjectPool;
+
 struct PlayerSkillRecord {
     uint16_t id = 0;
     int32_t level = 0;
@@ -41,6 +45,31 @@ public:
     void SetQuietManaSkill(int32_t id, bool quiet);
     bool IsQuietManaSkill(int32_t id) const { return m_quietManaSkills.count(id) != 0; }
 
+    // ---- the player's learned skills by kind (0..2) and id ----
+    static constexpr int32_t kKindCount = 3;
+    // False (with the log line "技能type越界！") for a kind outside 0..2.
+    static bool IsValidSkillType(int32_t kind);
+    // The pool the registered records come from and go back to (the action
+    // service's); without one, removed records are only forgotten.
+    void SetRecordPool(ObjectPool<MagicInfo>* pool) { m_pRecordPool = pool; }
+    ObjectPool<MagicInfo>* RecordPool() const { return m_pRecordPool; }
+    // Registers `record` under (kind, id), or removes the entry for null; a
+    // replaced or removed record goes back to the pool. A bad kind stores nothing.
+    void RegisterSkill(int32_t kind, int32_t id, MagicInfo* record);
+    MagicInfo* FindSkillOfType(int32_t kind, int32_t id);
+    // The entry leaves the map; its record is handed to the caller, not the pool.
+    MagicInfo* TakeSkill(int32_t kind, int32_t id);
+    // Every entry naming the record leaves the maps (the record is not released).
+    void ForgetRecord(const MagicInfo* record);
+    bool HoldsRecord(const MagicInfo* record) const;
+    // Every registered record back to the pool, the maps emptied.
+    void ClearSkills();
+    // The skill pages' script modules are told to fill again.
+    void RefreshPlayerSkillPage();
+    void RefreshHeroSkillPage();
+    std::map<uint16_t, MagicInfo*> m_mapLearned[kKindCount];
+
+    // The kind-0 registrations as plain entries, ascending by id.
     std::vector<PlayerSkillRecord> m_skills;
     std::set<int32_t> m_quietManaSkills;
     // The player's internal-power level (3-28 once the server has told it).
@@ -54,4 +83,10 @@ public:
     };
     std::map<uint16_t, Cooldown> m_mapCooldowns;
     std::map<uint16_t, int64_t> m_mapCooldownStart;
+
+    // The plain entries again from the kind-0 records (after a record changed).
+    void RebuildPlainList();
+
+private:
+    ObjectPool<MagicInfo>* m_pRecordPool = nullptr;
 };

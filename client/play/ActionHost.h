@@ -60,6 +60,10 @@ public:
         return false;
     }
     virtual void RemoveInputBox() {}
+    // A message box of type 11 (OK and cancel) replacing the open one; OK runs `onOk`.
+    virtual void ShowConfirmBox(const std::string& text, const std::string& title, std::function<void()> onOk) {
+        (void)text, (void)title, (void)onOk;
+    }
     virtual void SetSoundButton(bool on) { (void)on; }
     // "仓库", "寄售交易" and the main screen's windows of the walk-away anchors:
     // kind 0 exchange shop, 2 equipment upgrade, 3 storage block, 4 consignment block.
@@ -75,6 +79,7 @@ public:
     virtual bool IsWeakNetwork() { return false; }
     virtual bool IsRightButtonDown() { return false; }
     virtual bool TryAttack(uint32_t now) { (void)now; return false; }
+    virtual bool IsAutoHunting() { return false; }
     // A free direction near `dir` from the player's cell, with the cell it
     // reaches; false when none.
     virtual bool FindFreeDirection(int32_t dir, int32_t& outDir, int32_t& outX, int32_t& outY) {
@@ -96,6 +101,8 @@ public:
     virtual void OpenClientConsole() {}
     virtual void SendConsoleLine(const std::string& text) { (void)text; }
     virtual void ReloadScripts() {}
+    // A global function of the running script state with one text argument.
+    virtual void CallLuaFunction(const std::string& name, const std::string& text) { (void)name, (void)text; }
     virtual void FilterDropItems() {}
     // The equipment look `id`: the draw offsets of two image entries by place;
     // false when there is no such look.

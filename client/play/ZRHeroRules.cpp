@@ -3,6 +3,7 @@
 #include "core/ZREngine.h"
 #include "messages/CBaseMessage.h"
 #include "net/ZRClient.h"
+#include "play/ZRProtocol.h"
 
 ZRHeroRules::ZRHeroRules(ZRClient* client) : m_pClient(client) { SetHeroRules(this); }
 
@@ -11,10 +12,8 @@ ZRHeroRules::~ZRHeroRules() {
 }
 
 void ZRHeroRules::AttackTarget(uint32_t now, ZRActorObject* target) {
-    // The player actions' attack command is not built yet: the joint skill
-    // still charges and sends its request.
-    (void)now;
-    (void)target;
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->AttackTarget(now, target);
 }
 
 bool ZRHeroRules::SendJointAttack() {

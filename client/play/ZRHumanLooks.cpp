@@ -6,6 +6,7 @@
 #include "logic/ZREquip.h"
 #include "logic/ZRGuild.h"
 #include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
 #include "res/AnimationConfig.h"
 
 ZREquip* ZRHumanLooks::Equip() const {
@@ -61,6 +62,17 @@ int32_t ZRHumanLooks::FindHeroBagIndexByName(const std::string& name) {
 
 int32_t ZRHumanLooks::FindHeroRepairItem() { return ZRItem::FindHeroRepairItem(); }
 
+
 bool ZRHumanLooks::IsInWarArea(const std::string&, int32_t x, int32_t y) {
     return g_pProtection != nullptr && g_pProtection->m_guild.IsInWarArea(x, y);
+}
+
+void ZRHumanLooks::UseItem(int32_t bagIndex) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->UseItem(bagIndex, true, -1);
+}
+
+void ZRHumanLooks::HeroUseItem(int32_t heroBagIndex) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->HeroUseItem(heroBagIndex);
 }

@@ -30,6 +30,9 @@ public:
     int32_t FindHeroRepairItem() override;
     // The castle war's area (the guild service's) while the war runs.
     bool IsInWarArea(const std::string& map, int32_t x, int32_t y) override;
+    // The player-action service's item uses.
+    void UseItem(int32_t bagIndex) override;
+    void HeroUseItem(int32_t heroBagIndex) override;
 
 private:
     ZREquip* Equip() const;

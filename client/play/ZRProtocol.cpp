@@ -6,7 +6,10 @@
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "logic/ZRBox.h"
+#include "logic/ZRSkill.h"
 #include "play/ActionHost.h"
+#include "play/ZRProtection.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRHeroInfo.h"
@@ -64,6 +67,9 @@ ZRProtocol::ZRProtocol(ZRService* parent) : ZRService(parent) {
 }
 
 ZRProtocol::~ZRProtocol() {
+    ClearSkillLists();
+    ZRSkill* skill = m_pSkill != nullptr ? m_pSkill : g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr;
+    if (skill != nullptr && skill->RecordPool() == &m_poolMagicInfos) skill->SetRecordPool(nullptr);
     if (ZRMagicRecords::GetActive() == &m_MagicRecords) ZRMagicRecords::SetActive(nullptr);
 }
 
@@ -206,6 +212,20 @@ void ZRProtocol::StopAutoMove(const std::string& message) {
 }
 
 void ZRProtocol::ResetOnRefresh() {
+    // The skill lists: the joint lists are emptied too, so that none names a
+    // record the skill service gives back to the pool below.
+    ClearSkillLists();
+    m_nPotionTime = 0;
+    m_nHeroSummonTime = 0;
+    m_nNextStepTime = 0;
+    if (g_pProtection != nullptr) {
+        ZRBox& box = g_pProtection->m_box;
+        box.m_nState = ZRBox::kIdle;
+        box.m_nCurIndex = -1;
+        box.m_nResultIndex = -1;
+    }
+    g_moveTargetX = -1;
+    g_pFocusActor = nullptr;
     g_bMapClearing = false;
     g_bMapSwitchWait = false;
     g_nMapClearingTime = 0;

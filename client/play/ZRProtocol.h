@@ -19,6 +19,8 @@ class ZRActorObject;
 class ZRClientMessage;
 class ZRMap;
 class ZRSettings;
+class ZRSkill;
+class ZREffect;
 
 // The time the server's clear-objects notice set the map-clearing hold
 // (g_bMapClearing); 0 while none is timed.
@@ -43,6 +45,11 @@ extern bool g_bFreeSpell;
 extern int32_t g_nAttrScale;        // display factor of the player's attributes
 extern bool g_bDropConfirm;         // dropping from the bags asks first
 extern uint8_t g_byActorDisplay;    // block 44
+
+// The time of the last attack command that passed its first checks.
+extern uint32_t g_nAttackCommandTime;
+// The square-power charge the server reports.
+extern int32_t g_nSquarePower;
 
 // The selected attack target (cleared by automatic movement).
 extern ZRActorObject* g_pFocusActor;
@@ -76,6 +83,21 @@ struct ActionSettings {
     uint8_t abFlags63_64[2] = {0, 1};
     uint8_t abFlags238_239[2] = {0, 255};
 };
+
+// A player item use carried to its second half (also through a confirmation).
+struct PendingItemUse {
+    uint64_t itemId = 0;
+    int32_t index = -1;  // bag index
+    bool potion = false;
+    uint32_t time = 0;
+};
+
+// The wear slot of an item type (-1 none or switched off); rings, bracelets
+// and their second forms alternate between their two slots once both are worn.
+// The switches of slots 2, 10, 11, 12 and 52 are the settings' Setup.json
+// player-info flags (medal, belt, boots, charm, amulet); none: all on.
+int32_t WearSlotForType(int32_t type, const CGameItem& item, bool hero, const ZRSettings* settings);
+void ResetWearPairToggles();
 
 // The two series of the debug read-outs.
 struct DebugSeries {
@@ -136,6 +158,56 @@ public:
     // the title service's table of that side holds the first 30; a player's
     // shown title that is no longer owned is taken down.
     void OnMyTitles(CBaseMessage& message);
+    // ---- attack ----
+    // True: an adjacent attack was sent or waits for its interval, or the
+    // ranged thrust waits during the automatic hunt; false otherwise (also
+    // when a ranged attack or a step was sent).
+    bool AttackTarget(uint32_t now, ZRActorObject* target);
+    // One walk or run step toward a cell two cells from the target; true when sent.
+    bool StepToThrustCell(uint32_t now, ZRActorObject* target);
+    // The click-move target next to the target.
+    void ApproachTarget(int32_t dir, ZRActorObject* target);
+
+    // ---- effects the server asks for ----
+    // Fixed kinds (1, 4-7, 77, 84, 85) at the cell; another kind is the effect
+    // id, on the target when one is given, else at the cell; kind 0 nothing.
+    void PlayMagicEffect(uint32_t now, int32_t kind, int32_t x, int32_t y, const uint64_t* target);
+    // The listed kinds' effects on the actor; kind 29 its HP change as a number.
+    void PlayActorEffect(const uint64_t* actorId, int32_t kind, int64_t value);
+    void SetEffectService(ZREffect* effects) { m_pEffect = effects; }
+    ZREffect* Effects() const;
+
+    // ---- hero ----
+    // Recall when the hero is out, else summon; only with the hero switch on,
+    // after the one-shot allow flag was set, and at most once in 500 ms.
+    void SummonOrRecallHero(uint32_t now);
+    bool m_bHeroSummonAllowed = false;
+
+    // ---- item use ----
+    // 1 when the use was started or a box or confirmation opened, 0 refused.
+    int32_t UseItem(int32_t index, bool confirmCost, int32_t slot);
+    void PerformItemUse(int32_t slot, int32_t mode);
+    int32_t HeroUseItem(int32_t index);
+    void PerformHeroEat(int32_t index);
+    PendingItemUse m_pendingUse;
+
+    // ---- skill lists (the server's list messages; read position on the body) ----
+    void OnMyMagics(CBaseMessage& message);
+    void OnHeroMagics(CBaseMessage& message);
+    void OnAddMagic(CBaseMessage& message);
+    void OnHeroAddMagic(CBaseMessage& message);
+    void OnDelMagic(CBaseMessage& message);
+    void OnHeroDelMagic(CBaseMessage& message);
+    void OnConvertMagic(CBaseMessage& message);
+    void OnHeroConvertMagic(CBaseMessage& message);
+    // The skill service the player's records are registered with (default:
+    // the gameplay container's).
+    void SetSkillService(ZRSkill* skill) { m_pSkill = skill; }
+    // The service is given this service's record pool.
+    ZRSkill* SkillService();
+    // Every list emptied; the hero's records and, when the skill service uses
+    // this pool, the player's go back to the pool.
+    void ClearSkillLists();
     // The map description: its text (server code page) becomes the map title;
     // music id -1 stops the background music, another id plays "<id>.wav".
     void OnMapDescription(CBaseMessage& message);
@@ -249,6 +321,8 @@ public:
     uint32_t m_nLastUpdate = 0;
 
 private:
+    void SendAttack(uint32_t now, int32_t kind, uint8_t dir, int32_t skill, bool queueFirst);
+    bool UseHalfMoon(int32_t dir, int64_t mp);
     void WalkTowardTarget(uint32_t now, int32_t px, int32_t py);
     void SendMoveStep(uint32_t now, int32_t id, uint8_t dir, int16_t x, int16_t y);
     bool RunConsoleCommand(const std::string& text);
@@ -256,6 +330,8 @@ private:
 
     ZRMap* m_pMap = nullptr;
     ZRSettings* m_pSettings = nullptr;
+    ZRSkill* m_pSkill = nullptr;
+    ZREffect* m_pEffect = nullptr;
 };
 
 // ---- plain senders (object id 0 unless given) ----

@@ -264,6 +264,26 @@ public:
     using MsgHandler = void (ZRScene_Game::*)(CBaseMessage&, tagMsgStatus&);
     static MsgHandler PlayHandlerFor(int32_t id);
     static MsgHandler SocialHandlerFor(int32_t id);
+    // The handler of an id among the skill and box handlers (ZRScene_GameSkillsTable.cpp), or null.
+    static MsgHandler SkillsHandlerFor(int32_t id);
+
+    // ---- skill lists, hero energy and the treasure box (ZRScene_GameSkills.cpp, ZRScene_GameBox.cpp) ----
+    void onMsgAddMagic(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroAddMagic(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgSendMyMagic(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroMyMagics(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgDelMagic(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroDelMagic(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgConvertMagic(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHConvertMagic(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMagicLvExp(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroMagicLvExp(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMagicMaxLv(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgHeroPowerUp(CBaseMessage& message, tagMsgStatus& status);
+    void OnCloseBox(CBaseMessage& message, tagMsgStatus& status);
+    void OnSeleteBoxFlash(CBaseMessage& message, tagMsgStatus& status);
+    void OnOpenBox(CBaseMessage& message, tagMsgStatus& status);
+    void OnOpenBoxFail(CBaseMessage& message, tagMsgStatus& status);
 
     // ---- mouse input (ZRScene_GameInput.cpp) ----
     void UpdateMouse(uint32_t now, float dt);

@@ -54,6 +54,7 @@ Handler FindHandler(const GameHandlerRow& row) {
         if (binding.id == row.id) return binding.handler;
     if (Handler social = ZRScene_Game::SocialHandlerFor(row.id)) return social;
     if (const Handler items = ZRScene_Game::ItemsHandlerFor(row.id)) return items;
+    if (const Handler skills = ZRScene_Game::SkillsHandlerFor(row.id)) return skills;
     return ZRScene_Game::PlayHandlerFor(row.id);
 }
 

@@ -17,6 +17,7 @@
 #include "net/CTCPClientSocket.h"
 #include "net/ZRClient.h"
 #include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
 #include "world/ZRActorObject.h"
@@ -256,6 +257,8 @@ bool ZRScene_Game::UpdateAutoMove() {
     if (!m_bAutoAttack || target == nullptr || target == g_pLocalPlayer) return false;
     if (target->m_nKind == 0 && !(Option("CXX-基础-免shift") || m_bShiftDown)) return false;
     if (m_QueuedCast.time != 0 && !m_QueuedCast.sent) return false;
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    if (protocol != nullptr && protocol->AttackTarget(m_nCurTime, target)) m_QueuedCast.sent = 0;
     return true;
 }
 

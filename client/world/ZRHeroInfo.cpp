@@ -13,6 +13,7 @@
 
 HeroInfo* g_pHeroInfo = nullptr;
 
+int32_t g_nHeroEnergyKind = 0;
 int32_t g_nHeroEnergy = 0;
 int32_t g_nHeroEnergyMax = 0;
 uint8_t g_bJointCharging = 0;

@@ -45,6 +45,7 @@ void RefreshHeroInfo(HeroInfo& info);
 std::string GetHeroName();
 
 // Joint skill (main thread only).
+extern int32_t g_nHeroEnergyKind;  // the kind of the server's last power-up message
 extern int32_t g_nHeroEnergy;
 extern int32_t g_nHeroEnergyMax;
 extern uint8_t g_bJointCharging;

@@ -1,5 +1,6 @@
 #include "DemoPeer.h"
 #include "DemoScenario.h"
+#include "DemoPeerCombat.h"
 #include "DemoPeerActions.h"
 #include "DemoPeerSocial.h"
 
@@ -695,7 +696,7 @@ struct DemoPeer::Impl {
         const int32_t id = in.GetId();
         const int32_t bodyStart = in.GetReadPos();
         ActionRequestView action;
-        if (DescribeActionRequest(in, action)) {
+        if (DescribeActionRequest(in, action) || DescribeCombatRequest(in, action)) {
             line(action.clientLine);
             for (size_t i = 0; i < action.replies.size(); ++i) {
                 if (!send(c, *action.replies[i])) return false;

@@ -18,6 +18,7 @@
 #include "messages/MsgItem.h"
 #include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSession.h"
+#include "messages/MsgSkill.h"
 #include "messages/MsgUI.h"
 #include "net/FrameFormat.h"
 #include "net/ZRMsgDispatcher.h"
@@ -353,6 +354,42 @@ bool CommandSeeds(const fs::path& dir) {
         std::string bytes(1, char(entry));
         bytes += text;
         if (!WriteFile(dir / ("command-" + std::to_string(index++)), bytes.data(), bytes.size())) return false;
+    }
+    return true;
+}
+
+// The action service's bodies: selector byte (the target's entry order), then the body.
+bool ActionBodySeeds(const fs::path& dir) {
+    auto body = [](const CMsgBody& m) {
+        CBaseMessage message(0);
+        m.Write(message);
+        return std::string(reinterpret_cast<const char*>(message.GetData()) + CBaseMessage::kHeaderLength,
+                           size_t(message.GetLength() - CBaseMessage::kHeaderLength));
+    };
+    MagicInfo fire, joint;
+    fire.m_byValue1 = 3;
+    fire.m_config.m_wMagicId = 1;
+    joint.m_config.m_wMagicId = 101;
+    joint.m_config.m_byValue3 = 1;
+    CMSG_MS_MAGICS list;
+    list.m_vecMagics = {fire, joint};
+    CMSG_MS_ADDMAGIC add;
+    add.m_magic = fire;
+    CMSG_MS_DELMAGIC del;
+    del.m_wSkillId = 1;
+    CMSG_MS_CONVERTMAGIC convert;
+    convert.m_wSkillId = 1;
+    convert.m_nTargetList = 1;
+    convert.m_wTargetKey = 2;
+    EncodeMagicImage(fire, convert.m_image);
+    const std::pair<uint8_t, std::string> seeds[] = {
+        {0, body(list)}, {1, body(list)}, {2, body(add)}, {4, body(del)}, {6, body(convert)},
+        {10, std::string(8, '\x01')}, {13, std::string(8, '\x00')},
+    };
+    int index = 0;
+    for (const auto& [entry, bytes] : seeds) {
+        const std::string data = std::string(1, char(entry)) + bytes;
+        if (!WriteFile(dir / ("action-" + std::to_string(index++)), data.data(), data.size())) return false;
     }
     return true;
 }
@@ -751,7 +788,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     for (const char* target :
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
           "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers",
-          "fuzz_server_config", "fuzz_commands"}) {
+          "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -778,7 +815,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !ItemTableSeeds(root / "fuzz_item_table") ||
         !WriteFile(root / "fuzz_item_table.dict", bookDict.data(), bookDict.size()) || !AttrSeeds(root / "fuzz_attr_code") ||
         !ItemMessageSeeds(root / "fuzz_item_messages") || !ServerConfigSeeds(root / "fuzz_server_config") ||
-        !CommandSeeds(root / "fuzz_commands") || !ChatLineSeeds(root / "fuzz_chat_line")) {
+        !CommandSeeds(root / "fuzz_commands") || !ChatLineSeeds(root / "fuzz_chat_line") ||
+        !ActionBodySeeds(root / "fuzz_action_bodies")) {
         error = "writing the seeds into " + folder + " failed";
         return false;
     }

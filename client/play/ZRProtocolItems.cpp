@@ -1,0 +1,291 @@
+// Item use from the player's and the hero's bag: eat, wear, open a treasure
+// box or practise a skill book, with the confirmations some uses ask for.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "core/ZREngine.h"
+#include "logic/ItemHost.h"
+#include "logic/ItemRequests.h"
+#include "logic/ZRBag.h"
+#include "logic/ZRBox.h"
+#include "logic/ZRGlobalItems.h"
+#include "logic/ZRItem.h"
+#include "messages/CGameItem.h"
+#include "messages/MessageIds.h"
+#include "messages/MsgItem.h"
+#include "play/ActionHost.h"
+#include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
+#include "res/ZRRes.h"
+#include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRHeroInfo.h"
+#include "world/ZRMap.h"
+#include "world/ZRWorldHost.h"
+
+namespace {
+constexpr int32_t kTypeConsume = 1;
+constexpr int32_t kTypeFdHeart = 3;
+constexpr int32_t kTypeTreasureBox = 5;
+constexpr int32_t kTypeSkillBook = 8;
+constexpr int32_t kAttrUseCondition = 4097;
+constexpr int32_t kAttrEquipSlot = 268;
+constexpr int32_t kPotionAttrs[] = {512, 514, 515, 516, 517};
+constexpr int32_t kMaxWearSlot = 86;
+constexpr int32_t kHeroBagLastIndex = 39;
+constexpr int32_t kConsumeSound = 107;
+constexpr int32_t kOtherSound = 118;
+
+bool IsVending(const ZRActorObject* actor) {
+    const auto* player = dynamic_cast<const ZRATHuman_Player*>(actor);
+    return player != nullptr && player->m_bStallOpen != 0;
+}
+
+bool IsPotion(const CGameItem& item) {
+    for (int32_t code : kPotionAttrs)
+        if (item.GetAttrValue(code, 0) != 0) return true;
+    return false;
+}
+
+// A use sound unless the protection's item lists name the item.
+void PlayUseSound(const CGameItem& item) {
+    if (g_pProtection != nullptr) {
+        const std::string name = item.GetName();
+        for (const auto& [kind, names] : g_pProtection->m_mapProtectItems)
+            for (const std::string& listed : names)
+                if (listed == name) return;
+    }
+    GetItemHost().PlaySoundById(item.GetItemType() == kTypeConsume ? kConsumeSound : kOtherSound);
+}
+
+bool SlotSwitchOn(const ZRSettings* settings, int32_t switchNumber) {
+    if (settings == nullptr) return true;
+    const auto& shown = settings->m_setupJson.player_info;
+    switch (switchNumber) {
+        case 27: return shown.medal_show;
+        case 20: return shown.belt_show;
+        case 21: return shown.boots_show;
+        case 18: return shown.charm_show;
+        case 16: return shown.amulet_show;
+        default: return true;
+    }
+}
+
+// a when it is empty, else b when empty, else a and b in turn from a.
+int32_t PairSlot(int32_t a, int32_t b, const CGameItem* worn, bool& toggle) {
+    if (worn[a].IsEmpty()) return a;
+    if (worn[b].IsEmpty()) return b;
+    const int32_t slot = toggle ? b : a;
+    toggle = !toggle;
+    return slot;
+}
+
+bool g_bPlayerPairToggle = false;
+bool g_bHeroPairToggle = false;
+}  // namespace
+
+int32_t WearSlotForType(int32_t type, const CGameItem& item, bool hero, const ZRSettings* settings) {
+    const CGameItem* worn = hero ? g_EquipItemsSecond : g_EquipItems;
+    bool& toggle = hero ? g_bHeroPairToggle : g_bPlayerPairToggle;
+    switch (type) {
+        case 9: return 0;
+        case 10: return 1;
+        case 11: return SlotSwitchOn(settings, 27) ? 2 : -1;
+        case 12: return 3;
+        case 13: return 4;
+        case 14: return PairSlot(5, 6, worn, toggle);
+        case 15: return PairSlot(7, 8, worn, toggle);
+        case 3:
+        case 16: return 9;
+        case 17: return SlotSwitchOn(settings, 20) ? 10 : -1;
+        case 18: return SlotSwitchOn(settings, 21) ? 11 : -1;
+        case 2: return 12;
+        case 19: return SlotSwitchOn(settings, 18) ? 12 : -1;
+        case 20: return 13;
+        case 21: return 14;
+        case 22: return 15;
+        case 23: return 16;
+        case 24: return 17;
+        case 25: return 18;
+        case 27: return 19;
+        case 28: return 20;
+        case 29: return PairSlot(21, 22, worn, toggle);
+        case 30: return PairSlot(23, 24, worn, toggle);
+        case 26: return 25;
+        case 32: return 26;
+        case 33: return 27;
+        case 34: return 28;
+        case 39: return item.GetZodiacSlot();
+        case 35: return 48;
+        case 36: return 49;
+        case 37: return 50;
+        case 38: return 51;
+        case 31: return SlotSwitchOn(settings, 16) ? 52 : -1;
+        case 41: return 65;
+        case 42: return 66;
+        default: return -1;
+    }
+}
+
+void ResetWearPairToggles() { g_bPlayerPairToggle = g_bHeroPairToggle = false; }
+
+int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
+    ZRActorObject* player = g_pLocalPlayer;
+    ZRMap* map = Map();
+    if (player == nullptr || g_bMapClearing || g_bMapSwitchWait || map == nullptr || !map->IsLoaded() ||
+        !GetActionHost().HasGameScene() || player->m_bDead)
+        return 0;
+    if (IsVending(player)) {
+        GetActionHost().ShowMessageBox("正在摆摊中，无法使用物品", 10);
+        GetActionHost().ClearPressedKeys();
+        return 0;
+    }
+    ZRBag* bag = ZRBag::GetInstance();
+    CGameItem* item = bag != nullptr ? bag->GetValidItemByBagIdx(index) : nullptr;
+    if (item == nullptr || !item->IsValid() || item->m_nLock != 0) return 0;
+    const uint32_t now = ZRRes::GetGameTick();
+    const bool potion = IsPotion(*item);
+    if (potion && m_actionSettings.nPotionIntervalMs + m_nPotionTime >= now) return 0;
+
+    if (confirmCost && item->HasAttr(kAttrUseCondition)) {
+        const int64_t money = item->GetAttrValue(kAttrUseCondition, 0);
+        const auto& types = m_actionSettings.confirmMoneyTypes;
+        if (std::find(types.begin(), types.end(), int32_t(money)) != types.end()) {
+            int64_t first = 0, amount = 0;
+            item->GetAttrValues(kAttrUseCondition, first, amount);
+            GetActionHost().ShowConfirmBox(
+                fmt::format("使用 {} 将消耗 {} {}", item->GetName(), amount, GetMoneyTypeName(uint32_t(money))),
+                std::string(), [this, index] { UseItem(index, false, -1); });
+            return 0;
+        }
+    }
+    m_pendingUse = PendingItemUse{item->m_data.m_nGuid, index, potion, now};
+    switch (item->GetItemType()) {
+        case kTypeSkillBook:
+            if (m_actionSettings.bPracticeWithoutAsking) {
+                PerformItemUse(-1, -1);
+                return 1;
+            }
+            GetActionHost().ShowConfirmBox(fmt::format("是否确认开始练习 <{}/FCOLOR=249> ？", item->GetName()),
+                                           std::string(), [this, use = m_pendingUse] {
+                                               m_pendingUse = use;
+                                               PerformItemUse(-1, -1);
+                                           });
+            return 1;
+        case kTypeConsume: PerformItemUse(-1, index); return 1;
+        case kTypeTreasureBox: {
+            ZRBox* box = g_pProtection != nullptr ? &g_pProtection->m_box : nullptr;
+            if (box == nullptr) return 0;
+            if (box->m_nState != ZRBox::kIdle) {
+                GetActionHost().AddChatMessage("宝箱正在开启中,无法开启新的宝箱", cocos2d::Color4B(255, 255, 255, 255),
+                                               cocos2d::Color4B(0, 0, 255, 255));
+                return 1;
+            }
+            box->ChooseBox(*item);
+            item->ConsumeOne();
+            GetBoxHost().ShowWindow("宝箱", true);
+            return 1;
+        }
+        default: {
+            if (slot == -1) {
+                const int64_t given = item->GetAttrValue(kAttrEquipSlot, -1);
+                slot = item->HasAttr(kAttrEquipSlot) ? int32_t(given)
+                                                     : WearSlotForType(item->GetItemType(), *item, false, Settings());
+            }
+            if (slot > kMaxWearSlot || slot < 0) return 0;
+            if (item->HasStore())
+                PerformItemUse(-1, -1);
+            else
+                PerformItemUse(slot, 1024);
+            return 1;
+        }
+    }
+}
+
+void ZRProtocol::PerformItemUse(int32_t slot, int32_t mode) {
+    ZRBag* bag = ZRBag::GetInstance();
+    CGameItem* item = bag != nullptr ? bag->GetValidItemByBagIdx(m_pendingUse.index) : nullptr;
+    // The item may have moved or gone while a box was open.
+    if (item == nullptr || item->m_data.m_nGuid != m_pendingUse.itemId) return;
+    ZRItem* items = ZRItem::GetInstance();
+    if (items == nullptr) return;
+    tagItemRequest request;
+    request.m_byKind = 0;
+    request.m_nSource = -1;
+    request.m_nTarget1 = slot;
+    request.m_item = *item;
+    request.m_nTarget2 = mode;
+    if (!items->BeginItemRequest(request, 0)) return;
+    if (slot == -1) {
+        CMSG_CLIENT_EAT body;
+        body.m_nValue = 0;
+        body.m_nItemId = item->m_data.m_nGuid;
+        SendGameMessage(1602021, nullptr, &body);
+    } else {
+        SendWearItem(uint8_t(slot), *item);
+    }
+    PlayUseSound(*item);
+    item->ConsumeOne();
+    GetItemHost().RefreshBagWindow();
+    if (m_pendingUse.potion) m_nPotionTime = m_pendingUse.time;
+}
+
+int32_t ZRProtocol::HeroUseItem(int32_t index) {
+    if (g_pHeroInfo == nullptr || g_pHeroInfo->m_bHeroExists == 0) return 0;
+    if (g_pLocalPlayer != nullptr && g_pLocalPlayer->m_bDead) {
+        ValueSystem* values = ValueSystem::GetInstance();
+        if (values == nullptr || !values->GetBool("CXX-保护-玩家死亡英雄能使用物品", false)) return 0;
+    }
+    RefreshHeroInfo(*g_pHeroInfo);
+    if (g_pHeroInfo->m_bDead != 0 || index > kHeroBagLastIndex || index < 0) return 0;
+    CGameItem& item = g_HeroItems[index];
+    if (!item.IsValid()) return 0;
+    const int32_t type = item.GetItemType();
+    if (type == kTypeConsume || type == kTypeFdHeart) {
+        PerformHeroEat(index);
+        return 1;
+    }
+    if (type == kTypeSkillBook) {
+        GetActionHost().ShowConfirmBox("是否确认开始练习 \"" + item.GetName() + "\"？", "提示",
+                                       [this, index] { PerformHeroEat(index); });
+        return 1;
+    }
+    const int32_t slot = WearSlotForType(type, item, true, Settings());
+    if (slot > kMaxWearSlot || slot < 0) return 0;
+    ZRItem* items = ZRItem::GetInstance();
+    if (items == nullptr) return 0;
+    tagItemRequest request;
+    request.m_byKind = 2;
+    request.m_nSource = -1;
+    request.m_nTarget1 = slot;
+    request.m_item = item;
+    request.m_nTarget2 = index;
+    if (!items->BeginItemRequest(request, 1)) return 1;
+    PlayUseSound(item);
+    SendHeroWearItem(uint8_t(slot), item);
+    item.m_nTemplateIndex = -1;
+    item.m_bySlot = 255;
+    item.m_data.Reset();
+    GetItemHost().RefreshHeroBagWindow();
+    return 1;
+}
+
+void ZRProtocol::PerformHeroEat(int32_t index) {
+    if (index < 0 || index > kHeroBagLastIndex) return;
+    CGameItem& item = g_HeroItems[index];
+    ZRItem* items = ZRItem::GetInstance();
+    if (!item.IsValid() || items == nullptr) return;
+    tagItemRequest request;
+    request.m_byKind = 2;
+    request.m_nSource = -1;
+    request.m_nTarget1 = -1;
+    request.m_item = item;
+    request.m_nTarget2 = index;
+    if (!items->BeginItemRequest(request, 1)) return;
+    PlayUseSound(item);
+    SendHeroEat(item.GetItemType() == kTypeFdHeart ? 1 : 0, item.m_data.m_nGuid);
+    item.ConsumeOne();
+    GetItemHost().RefreshHeroBagWindow();
+}

@@ -1,0 +1,224 @@
+// Item use from the bag: the refusals, the potion interval, eat and wear
+// requests on a loopback peer, the ring pair, the slot switches, the skill
+// book's confirmation and the busy treasure box.
+#include "logic/ItemTestSupport.h"
+#include "logic/ZRBox.h"
+#include "messages/MessageIds.h"
+#include "play/ProtocolTestSupport.h"
+#include "play/ZRProtection.h"
+#include "res/ZRRes.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRHeroInfo.h"
+
+using namespace itemtest;
+
+namespace {
+
+enum : int32_t { kBook = 8001, kBoxItem = 8002, kCostly = 8003 };
+
+struct ConfirmHost : protocoltest::RecordingHost {
+    std::vector<std::string> confirms;
+    std::function<void()> ok;
+    void ShowConfirmBox(const std::string& text, const std::string& title, std::function<void()> onOk) override {
+        confirms.push_back(title + "|" + text);
+        ok = std::move(onOk);
+    }
+};
+
+class ItemUseTest : public ItemFixture {
+protected:
+    void SetUp() override {
+        ItemFixture::SetUp();
+        const std::vector<itemtables::ItemDesc> extra = {
+            Desc(kHpPotion, "金创药", "EIT_CONSUME", 1, {{"0", 100, 0}, {"514", 30, 0}}),
+            Desc(kRing, "金戒指", "EIT_RING", 0, {}),
+            Desc(kScroll, "回城卷", "EIT_CONSUME", 0, {{"0", 10, 0}}),
+            Desc(kBook, "火球术", "EIT_SKILLBOOK", 0, {}),
+            Desc(kBoxItem, "宝箱", "EIT_TREASUREBOX", 0, {{"0", 10, 0}, {"3584", 1, 0}}),
+            Desc(kCostly, "神秘卷", "EIT_CONSUME", 0, {{"0", 10, 0}, {"4097", 2, 500}}),
+        };
+        std::string bytes, error;
+        ASSERT_TRUE(itemtables::WorkbookBytes({itemtables::ItemSheet(extra)}, bytes, &error)) << error;
+        ItemTemplateStore store;
+        ASSERT_TRUE(ZRItem::ReadItemTemplates(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), store));
+        ItemTemplates() = std::move(store);
+        // Made after the fixture's item and bag services, which stay the instances.
+        protection = std::make_unique<ZRProtection>();
+        previous = g_pProtection;
+        g_pProtection = protection.get();
+        ResetWearPairToggles();
+    }
+    void TearDown() override {
+        g_pProtection = previous;
+        protection.reset();
+        ItemFixture::TearDown();
+    }
+    void Put(int32_t index, int32_t templateId, uint64_t guid, int32_t count = 1) {
+        *bag->GetValidItemByBagIdx(index) = MakeItem(templateId, guid, count, uint8_t(index));
+    }
+
+    protocoltest::World world;
+    ConfirmHost confirm;  // installed after the world's host: the action host of these tests
+    ZRProtection* previous = nullptr;
+    std::unique_ptr<ZRProtection> protection;
+};
+
+TEST_F(ItemUseTest, PotionIntervalRefusesOnlyPotions) {
+    RequestPeer peer(2);
+    Put(0, kHpPotion, 101, 5);
+    Put(1, kScroll, 102, 5);
+    world.protocol.m_nPotionTime = 0;
+    world.protocol.m_actionSettings.nPotionIntervalMs = 1000000000;  // far beyond the clock
+    EXPECT_EQ(world.protocol.UseItem(0, true, -1), 0);
+    world.protocol.m_actionSettings.nPotionIntervalMs = 0;
+    EXPECT_EQ(world.protocol.UseItem(0, true, -1), 1);
+    EXPECT_EQ(bag->GetValidItemByBagIdx(0)->m_data.m_nCount, 4);
+    EXPECT_NE(world.protocol.m_nPotionTime, 0u);
+    world.protocol.m_actionSettings.nPotionIntervalMs = 1000000000;
+    EXPECT_EQ(world.protocol.UseItem(0, true, -1), 0);  // within the interval now
+    EXPECT_EQ(world.protocol.UseItem(1, true, -1), 1);  // not a potion
+    EXPECT_EQ(host.sounds, (std::vector<int32_t>{107, 107}));
+    const auto& messages = peer.Messages();
+    ASSERT_GE(messages.size(), 2u);
+    CMSG_CLIENT_EAT eat;
+    EXPECT_EQ(RequestPeer::Decode(messages[0], eat), 1602021);
+    EXPECT_EQ(eat.m_nItemId, 101u);
+    EXPECT_EQ(eat.m_nValue, 0);
+    EXPECT_EQ(RequestPeer::Decode(messages[1], eat), 1602021);
+    EXPECT_EQ(eat.m_nItemId, 102u);
+}
+
+TEST_F(ItemUseTest, RingsAlternateOnceBothSlotsAreWorn) {
+    const CGameItem ring = MakeItem(kRing, 1);
+    EXPECT_EQ(WearSlotForType(15, ring, false, nullptr), 7);
+    g_EquipItems[7] = MakeItem(kRing, 2);
+    EXPECT_EQ(WearSlotForType(15, ring, false, nullptr), 8);
+    g_EquipItems[8] = MakeItem(kRing, 3);
+    std::vector<int32_t> slots;
+    for (int i = 0; i < 3; ++i) slots.push_back(WearSlotForType(15, ring, false, nullptr));
+    EXPECT_EQ(slots, (std::vector<int32_t>{7, 8, 7}));
+    // The hero's toggle is its own.
+    g_EquipItemsSecond[7] = MakeItem(kRing, 4);
+    g_EquipItemsSecond[8] = MakeItem(kRing, 5);
+    EXPECT_EQ(WearSlotForType(15, ring, true, nullptr), 7);
+}
+
+TEST_F(ItemUseTest, SlotSwitchesFollowThePlayerInfoFlags) {
+    ZRSettings settings;
+    const CGameItem item = MakeItem(kRing, 1);
+    const struct {
+        int32_t type;
+        int32_t slot;
+    } cases[] = {{17, 10}, {18, 11}, {11, 2}, {19, 12}, {31, 52}};
+    for (const auto& c : cases) EXPECT_EQ(WearSlotForType(c.type, item, false, &settings), c.slot) << c.type;
+    settings.m_setupJson.player_info.belt_show = false;
+    settings.m_setupJson.player_info.boots_show = false;
+    settings.m_setupJson.player_info.medal_show = false;
+    settings.m_setupJson.player_info.charm_show = false;
+    settings.m_setupJson.player_info.amulet_show = false;
+    for (const auto& c : cases) EXPECT_EQ(WearSlotForType(c.type, item, false, &settings), -1) << c.type;
+    EXPECT_EQ(WearSlotForType(2, item, false, &settings), 12);  // the HP/MP supplement has no switch
+    EXPECT_EQ(WearSlotForType(0, item, false, &settings), -1);
+}
+
+TEST_F(ItemUseTest, SkillBookAsksFirstAndItsOkSendsTheUse) {
+    RequestPeer peer(1);
+    Put(2, kBook, 201);
+    world.protocol.m_actionSettings.bPracticeWithoutAsking = false;
+    EXPECT_EQ(world.protocol.UseItem(2, true, -1), 1);
+    ASSERT_EQ(confirm.confirms.size(), 1u);
+    EXPECT_EQ(confirm.confirms[0], "|是否确认开始练习 <火球术/FCOLOR=249> ？");
+    EXPECT_EQ(items->PendingRequestCount(0), 0u);
+    confirm.ok();
+    EXPECT_EQ(items->PendingRequestCount(0), 1u);
+    CMSG_CLIENT_EAT eat;
+    EXPECT_EQ(RequestPeer::Decode(peer.Messages().at(0), eat), 1602021);
+    EXPECT_EQ(eat.m_nItemId, 201u);
+}
+
+TEST_F(ItemUseTest, BusyTreasureBoxKeepsTheItem) {
+    Put(3, kBoxItem, 301, 2);
+    EXPECT_EQ(world.protocol.UseItem(3, true, -1), 1);
+    EXPECT_EQ(protection->m_box.m_nState, ZRBox::kChosen);
+    EXPECT_EQ(bag->GetValidItemByBagIdx(3)->m_data.m_nCount, 1);
+    EXPECT_EQ(protection->m_box.m_boxItem.m_data.m_nGuid, 301u);
+    EXPECT_EQ(world.protocol.UseItem(3, true, -1), 1);
+    EXPECT_EQ(bag->GetValidItemByBagIdx(3)->m_data.m_nCount, 1);
+    ASSERT_FALSE(confirm.chat.empty());
+    EXPECT_EQ(confirm.chat.back().text, "宝箱正在开启中,无法开启新的宝箱");
+    EXPECT_EQ(confirm.chat.back().second, cocos2d::Color4B(0, 0, 255, 255));
+}
+
+TEST_F(ItemUseTest, RefusalsWhileVendingDeadOrLocked) {
+    Put(0, kHpPotion, 101, 5);
+    world.player.m_bDead = 1;
+    EXPECT_EQ(world.protocol.UseItem(0, true, -1), 0);
+    world.player.m_bDead = 0;
+    bag->GetValidItemByBagIdx(0)->m_nLock = 1;
+    EXPECT_EQ(world.protocol.UseItem(0, true, -1), 0);
+    EXPECT_EQ(world.protocol.UseItem(7, true, -1), 0);  // empty cell
+    EXPECT_TRUE(confirm.boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemUseTest, HeroSummonAndRecallAreSpacedAndNeedTheOneShotFlag) {
+    RequestPeer peer(3);
+    protection->m_hero.m_bHeroEnabled = true;
+    InitHeroInfo()->m_bHeroExists = 0;
+    g_EquipItemsSecond[3] = MakeItem(kRing, 9);
+    world.protocol.m_nHeroSummonTime = 0;
+    world.protocol.SummonOrRecallHero(10000);  // the flag is not set: nothing
+    world.protocol.m_bHeroSummonAllowed = true;
+    world.protocol.SummonOrRecallHero(10000);
+    EXPECT_TRUE(g_EquipItemsSecond[3].IsEmpty());
+    EXPECT_FALSE(world.protocol.m_bHeroSummonAllowed);
+    world.protocol.m_bHeroSummonAllowed = true;
+    world.protocol.SummonOrRecallHero(10500);  // within 500 ms
+    g_pHeroInfo->m_bHeroExists = 1;
+    world.protocol.m_bHeroSummonAllowed = true;
+    world.protocol.SummonOrRecallHero(10501);
+    protection->m_hero.m_bHeroEnabled = false;
+    world.protocol.m_bHeroSummonAllowed = true;
+    world.protocol.SummonOrRecallHero(20000);  // the hero switch is off
+    SendWantMiniMap();
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 3u);
+    std::vector<int32_t> ids;
+    for (const auto& bytes : got) {
+        CBaseMessage message;
+        message.Attach(bytes.data(), int32_t(bytes.size()));
+        ids.push_back(message.GetId());
+        if (ids.size() < 3) EXPECT_EQ(message.GetObjectId(), 10001u);
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{1602116, 1602117, 1602077}));
+    g_pHeroInfo->m_bHeroExists = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemUseTest, CostConfirmationReentersWithoutAskingAgain) {
+    RequestPeer peer(1);
+    Put(4, kCostly, 401, 3);
+    world.protocol.m_actionSettings.confirmMoneyTypes = {2};
+    EXPECT_EQ(world.protocol.UseItem(4, true, -1), 0);
+    ASSERT_EQ(confirm.confirms.size(), 1u);
+    EXPECT_EQ(confirm.confirms[0], std::string("|使用 神秘卷 将消耗 500 ") + GetMoneyTypeName(2));
+    EXPECT_EQ(items->PendingRequestCount(0), 0u);
+    confirm.ok();
+    EXPECT_EQ(confirm.confirms.size(), 1u);
+    CMSG_CLIENT_EAT eat;
+    EXPECT_EQ(RequestPeer::Decode(peer.Messages().at(0), eat), 1602021);
+    EXPECT_EQ(eat.m_nItemId, 401u);
+    // A money type not on the list uses the item at once.
+    world.protocol.m_actionSettings.confirmMoneyTypes = {3};
+    items->EndItemRequest(401, 0, false, false);
+    EXPECT_EQ(world.protocol.UseItem(4, true, -1), 1);
+    EXPECT_EQ(confirm.confirms.size(), 1u);
+}
+
+}  // namespace
