@@ -43,6 +43,7 @@ class Window;
 class CMSG_MS_SHOWGAMEVALIDATEDLG;
 class UIItemComp;
 class UIScriptDlgWnd;
+struct ScriptDlgParam;
 
 // Finds the first occurrence of part in text and erases it; false (text
 // unchanged) when there is none.
@@ -310,6 +311,12 @@ public:
     // nothing is registered under the id.
     bool CloseScriptDlg(uint64_t id);
     void CloseAllScriptDlg();
+    // Script dialogs opened by the server (UIMainModuleScriptDlg.cpp): the
+    // window of the key and layout is reused (controls reset) or made and
+    // registered, then shown; null when none could be made.
+    UIScriptDlgWnd* OpenScriptDlg(const ScriptDlgParam& param);
+    // The pet window, made on first use; nothing more while it is shown.
+    void ShowPetWindow();
     // Per-frame part of the registry: every registered window's Update, then
     // the release of windows closed more than a millisecond before frameTime.
     void UpdateScriptDlgs(float dt, uint32_t frameTime);

@@ -52,6 +52,7 @@ Handler FindHandler(const GameHandlerRow& row) {
     if (row.family == GameHandlerFamily::kNothing) return &ZRScene_Game::DoNothingHandler;
     for (const Binding& binding : kBindings)
         if (binding.id == row.id) return binding.handler;
+    if (Handler script = ZRScene_Game::ScriptHandlerFor(row.id)) return script;
     return ZRScene_Game::PlayHandlerFor(row.id);
 }
 

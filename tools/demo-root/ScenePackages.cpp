@@ -8,6 +8,7 @@
 #include "DemoLogin.h"
 #include "DemoRoot.h"
 #include "DemoScroll.h"
+#include "DemoScriptMsgs.h"
 #include "FuiInputs.h"
 #include "FuiPack.h"
 #include "FuiTexts.h"
@@ -411,7 +412,8 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
                             input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight), sys1, sys2,
                             text("TimeBar", "", kWidth - 110, 40, 100, 24), text("MapInfo", "", kWidth - 310, 64, 300, 24),
                             text("Delay", "", kWidth - 110, 88, 100, 24), graph("img198", kWidth - 130, 92, 16, 16),
-                            text("topInfo", "", kWidth / 2 - 200, 40, 400, 24), check}));
+                            text("topInfo", "", kWidth / 2 - 200, 40, 400, 24), check,
+                            in(kDemoBagModule, graph("Bag_Mark", 0, 0, 1, 1, false))}));
     // The slot of the item carried by the mouse.
     w.addTop(button("物品框手中", "", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
     if (functions != nullptr) *functions = w.functions();

@@ -1,0 +1,289 @@
+// The game scene's script messages without a window: custom-message texts,
+// string data, client values, centre messages and their stop, sound names,
+// the RPC hook and the handler bindings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ZRColor.h"
+#include "core/ZRText.h"
+#include "engine/CCNode.h"
+#include "messages/MsgScriptDlg.h"
+#include "messages/MsgSession.h"
+#include "messages/MsgUI.h"
+#include "scene/GameSceneTestSupport.h"
+#include "testing/LogCapture.h"
+
+using namespace gametest;
+
+namespace {
+
+struct ScriptScene : CountingScene {
+    cocos2d::Size ShowMsgViewSize() const override { return cocos2d::Size(800, 600); }
+    cocos2d::Node* CreateShowMsgLabel(int32_t) override {
+        cocos2d::Node* node = cocos2d::Node::create();
+        addChild(node);
+        return node;
+    }
+};
+
+struct ScriptWorld : GameWorld {
+    ScriptScene* script = nullptr;
+    tagMsgStatus status;
+    ScriptWorld() {
+        engine->m_pGameScene = nullptr;
+        scene->release();
+        script = new ScriptScene();
+        scene = script;
+        scene->m_nCurTime = scene->NowMs();
+        engine->m_pGameScene = scene;
+    }
+    template <class M>
+    void Handle(void (ZRScene_Game::*handler)(CBaseMessage&, tagMsgStatus&), int32_t id, const M& body) {
+        auto message = Message(id, 0, &body);
+        (script->*handler)(*message, status);
+    }
+    std::vector<const ShowMsgEntry*> OfType(int32_t type) const {
+        std::vector<const ShowMsgEntry*> out;
+        for (const ShowMsgEntry& entry : script->m_ShowMsgs)
+            if (entry.type == type) out.push_back(&entry);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(GameSceneScript, CustomMessageTexts) {
+    const struct {
+        const char* text;
+        bool ok;
+        const char* block;
+        const char* function;
+        const char* data;
+    } cases[] = {
+        {R"({"block_name":"背包","fun_name":"Show"})", true, "背包", "Show", "null"},
+        {R"({"fun_name":"F","block_name":"B","data":{"n":[1, 2]}})", true, "B", "F", R"({"n":[1,2]})"},
+        // The server's member order stays.
+        {R"({"block_name":"B","fun_name":"F","data":{"z":1,"a":2}})", true, "B", "F", R"({"z":1,"a":2})"},
+        {R"({"block_name":"B","fun_name":"F","data":"x"})", true, "B", "F", R"("x")"},
+        {R"({"block_name":"B"})", false, "B", "", ""},
+        {R"({"block_name":"","fun_name":"F"})", false, "", "", ""},
+        {R"({"block_name":1,"fun_name":"F"})", false, "", "", ""},
+        {R"( {"block_name":"B","fun_name":"F"})", false, "", "", ""},
+        {R"(["block_name"])", false, "", "", ""},
+        {"", false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string block, function;
+        bool ok = true;
+        const std::string data = ScriptCustomData(c.text, block, function, ok);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(block, c.block) << c.text;
+        EXPECT_EQ(function, c.function) << c.text;
+        if (c.ok) EXPECT_EQ(data, c.data) << c.text;
+    }
+}
+
+TEST(GameSceneScript, BadJsonIsLoggedAndDeepNestingRefused) {
+    zrtest::LogCapture log;
+    std::string block, function;
+    bool ok = true;
+    ScriptCustomData("{\"block_name\":", block, function, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(log.contains("ZRScene_Game::onMsgScriptCustomMsg ==> JSON parse error: "));
+    // 300 levels: refused before the parser recurses; 200 levels are fine.
+    auto nested = [](int depth) {
+        return std::string(R"({"block_name":"B","fun_name":"F","data":)") + std::string(depth, '[') +
+               std::string(depth, ']') + "}";
+    };
+    ok = true;
+    ScriptCustomData(nested(300), block, function, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(log.contains("nesting deeper than 256"));
+    ScriptCustomData(nested(200), block, function, ok);
+    EXPECT_TRUE(ok);
+    // Text that is not UTF-8 is a logged parse error, never an escaping exception.
+    ScriptCustomData(std::string(R"({"block_name":"B","fun_name":"F","data":")") + "\xFF" + "\"}", block, function, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(log.contains("ill-formed UTF-8"));
+}
+
+TEST(GameSceneScript, StringDataIsACompactArray) {
+    EXPECT_EQ(ScriptStringListData({}), "[]");
+    EXPECT_EQ(ScriptStringListData({"甲", "b c"}), R"(["甲","b c"])");
+}
+
+TEST(GameSceneScript, ClientValuesByTheOptionsType) {
+    ScriptWorld w;
+    w.values.SetBool("T-bool", true);
+    w.values.SetInt("T-int", 5);
+    w.values.SetDouble("T-double", 2.0);
+    w.values.SetString("T-string", "old");
+    const struct {
+        const char* name;
+        const char* value;
+        bool stored;
+    } cases[] = {
+        {"T-int", "12abc", true},   {"T-int", "abc", false},   {"T-int", "99999999999", false},
+        {"T-bool", "0.5", true},    {"T-double", "0.1", true}, {"T-double", "x", false},
+        {"T-string", " s ", true},  {"T-none", "1", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StoreScriptClientValue(c.name, c.value), c.stored) << c.name << c.value;
+    EXPECT_EQ(w.values.GetInt("T-int"), 12);
+    EXPECT_FALSE(w.values.GetBool("T-bool"));
+    EXPECT_DOUBLE_EQ(w.values.GetDouble("T-double"), static_cast<double>(0.1f));
+    EXPECT_EQ(w.values.GetString("T-string"), " s ");
+    EXPECT_EQ(w.values.GetTypeName("T-none"), "");
+}
+
+TEST(GameSceneScript, CentreMessagesByType) {
+    const struct {
+        uint8_t kind;
+        int32_t displayType;  // -1: none
+        const char* shown;
+    } cases[] = {{0, 5, "%d秒"}, {2, 5, "%s秒"}, {3, 2, "%s秒"}, {4, 8, "%s秒"}, {5, 6, "%s秒"}, {6, -1, ""}};
+    for (const auto& c : cases) {
+        ScriptWorld w;
+        CMSG_MS_MSG_DELAY centre;
+        centre.m_byKind = c.kind;
+        centre.m_byColor1 = 251;
+        centre.m_byColor2 = 5;
+        centre.m_nDuration = 4;
+        centre.m_nValue1 = 30;
+        centre.m_nValue2 = 40;
+        centre.m_strText = Utf8ToGbk("%s秒");
+        w.Handle(&ZRScene_Game::onMsgScriptCenterMsg, 1705044, centre);
+        if (c.displayType < 0) {
+            EXPECT_TRUE(w.script->m_ShowMsgs.empty()) << int(c.kind);
+            continue;
+        }
+        ASSERT_EQ(w.script->m_ShowMsgs.size(), 1u) << int(c.kind);
+        const ShowMsgEntry& entry = w.script->m_ShowMsgs.front();
+        EXPECT_EQ(entry.type, c.displayType) << int(c.kind);
+        EXPECT_NE(entry.text.find(c.shown), std::string::npos) << entry.text;
+        EXPECT_EQ(entry.colour, ZRColorPalette[251]);
+        EXPECT_EQ(entry.colour2, ZRColorPalette[5]);
+        if (c.kind == 3) EXPECT_EQ(entry.y, 40);
+    }
+}
+
+TEST(GameSceneScript, CentreTypeOneLinesAndSaturatedDuration) {
+    const struct {
+        int32_t count;
+        uint32_t timeMs;
+    } cases[] = {{3, 9000}, {1, 3000}, {2000000000, ZRScene_Game::kShowMsgForever - 1}};
+    for (const auto& c : cases) {
+        ScriptWorld w;
+        CMSG_MS_MSG_DELAY centre;
+        centre.m_byKind = 1;
+        centre.m_nValue3 = c.count;
+        centre.m_strText = Utf8ToGbk("上||下");
+        w.Handle(&ZRScene_Game::onMsgScriptCenterMsg, 1705044, centre);
+        const auto zero = w.OfType(0);
+        ASSERT_EQ(zero.size(), 1u);
+        EXPECT_EQ(zero[0]->timeMs, c.timeMs) << c.count;
+        EXPECT_EQ(zero[0]->text.find("||"), std::string::npos) << zero[0]->text;
+        EXPECT_LT(zero[0]->text.find("上"), zero[0]->text.find("下"));
+    }
+    // Zero repetitions show nothing.
+    ScriptWorld w;
+    CMSG_MS_MSG_DELAY centre;
+    centre.m_byKind = 1;
+    centre.m_nValue3 = 0;
+    centre.m_strText = Utf8ToGbk("t");
+    w.Handle(&ZRScene_Game::onMsgScriptCenterMsg, 1705044, centre);
+    EXPECT_TRUE(w.script->m_ShowMsgs.empty());
+}
+
+TEST(GameSceneScript, CentreStopClearsTypesFiveZeroAndTwo) {
+    ScriptWorld w;
+    for (int32_t type : {0, 2, 5, 6, 8})
+        w.script->AddShowMsg(-1, type, "t", 0xFFFFFFFFu, 0, 5000, 0, 0, 0, 0, 0);
+    auto message = Message(1705045, 0, nullptr);
+    w.script->onMsgScriptCenterMsgStop(*message, w.status);
+    std::vector<int32_t> left;
+    for (const ShowMsgEntry& entry : w.script->m_ShowMsgs) left.push_back(entry.type);
+    EXPECT_EQ(left, (std::vector<int32_t>{6, 8}));
+}
+
+TEST(GameSceneScript, ServerSoundNames) {
+    zrtest::LogCapture log;
+    const struct {
+        std::string given;
+        std::string plain;
+    } cases[] = {
+        {"Wav\\go.wav", "go.wav"},      {"Wav\\\\go.wav", ""},       {"sub/go.wav", "sub/go.wav"},
+        {"Wav\\../x.wav", ""},          {"/etc/x", ""},              {"C:\\x.wav", ""},
+        {std::string("a\0b", 3), ""},   {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ServerSoundName(c.given), c.plain) << c.given;
+    EXPECT_TRUE(log.contains("服务器声音文件名被拒绝"));
+}
+
+TEST(GameSceneScript, RpcWithoutTheProgramsHookOnlyLogs) {
+    ScriptWorld w;
+    const ZRScene_Game::ScriptRpcHook saved = ZRScene_Game::s_pfnScriptRpc;
+    ZRScene_Game::s_pfnScriptRpc = nullptr;
+    {
+        zrtest::LogCapture log;
+        auto message = Message(1705042, 0, nullptr);
+        w.script->onMsgScriptRpc(*message, w.status);
+        EXPECT_TRUE(log.contains("LuaRpc: Error Rpc 分发函数不存在."));
+    }
+    static int calls = 0;
+    calls = 0;
+    ZRScene_Game::s_pfnScriptRpc = [](CBaseMessage&) { ++calls; };
+    auto message = Message(1705042, 0, nullptr);
+    w.script->onMsgScriptRpc(*message, w.status);
+    EXPECT_EQ(calls, 1);
+    ZRScene_Game::s_pfnScriptRpc = saved;
+}
+
+TEST(GameSceneScript, BoundIds) {
+    for (int32_t id : {1705001, 1705002, 1705003, 1705015, 1705016, 1705035, 1705038, 1705039, 1705040, 1703273,
+                       1703274, 1703275, 1705042, 1705044, 1705045, 1706001, 1711002, 1703342, 1712001, 1711004, 1703341, 1703340, 1703343, 1703344, 1703336})
+        EXPECT_NE(ZRScene_Game::ScriptHandlerFor(id), nullptr) << id;
+    for (int32_t id : {1705018, 1705026, 1705027, 1705028, 1705033, 1706002, 1706004})
+        EXPECT_EQ(ZRScene_Game::ScriptHandlerFor(id), nullptr) << id;
+}
+
+TEST(GameSceneScript, OpNormalKindOneSetsTheLightPillarOption) {
+    const struct {
+        int32_t kind;
+        std::vector<int64_t> numbers;
+        bool before;
+        bool after;
+    } cases[] = {{1, {}, false, true}, {1, {0}, true, false}, {1, {5, 0}, false, true}, {2, {}, false, false}};
+    for (const auto& c : cases) {
+        ScriptWorld w;
+        w.values.SetBool("CXX-RAIN-显示光柱特效", c.before);
+        CMSG_MS_OP_NORMAL op;
+        op.m_nOperation = c.kind;
+        op.m_vecNumbers = c.numbers;
+        w.Handle(&ZRScene_Game::onMsgOpNormal, 1712001, op);
+        EXPECT_EQ(w.values.GetBool("CXX-RAIN-显示光柱特效"), c.after) << c.kind << " " << c.numbers.size();
+    }
+}
+
+TEST(GameSceneScript, OpenWindowTable) {
+    const struct {
+        int32_t who;
+        int32_t page;
+        const char* window;  // "" opens nothing
+        const char* page_;
+    } cases[] = {
+        {1, 0, "角色", "装备"},   {0, 0, "英雄", "装备"},   {1, 5, "角色", "称号"},   {2, 3, "英雄", "技能"},
+        {1, 6, "英雄背包", ""},   {0, 6, "", ""},           {0, 7, "背包", ""},       {1, 7, "", ""},
+        {1, 8, "英雄首饰盒", ""}, {0, 8, "首饰盒", ""},     {1, 9, "英雄生肖盒", ""}, {0, 9, "生肖盒", ""},
+        {1, 10, "", ""},          {1, -1, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string window, page;
+        const bool opens = ScriptOpenDlgTarget(c.who, c.page, window, page);
+        EXPECT_EQ(opens, std::string(c.window) != "") << c.who << "/" << c.page;
+        if (!opens) continue;
+        EXPECT_EQ(window, c.window) << c.who << "/" << c.page;
+        EXPECT_EQ(page, c.page_) << c.who << "/" << c.page;
+    }
+}

@@ -1,0 +1,111 @@
+// Server scripts against the demo peer: a click on the NPC opens the script
+// dialog with its button; the button asks the yield question; "TRUE" brings
+// the centre message, the vibration, the sound, a custom message and the map
+// change. A test zrTriggerCustom records what the custom messages deliver.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZREngine.h"
+#include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
+#include "lua.hpp"
+#include "scene/ZRScene_Game.h"
+#include "script/ZRScript.h"
+#include "testing/game/GameFixture.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
+
+using zrgametest::GameFixture;
+using zrgametest::GameSession;
+
+namespace {
+
+constexpr uint64_t kNpcId = 50001;
+constexpr uint64_t kDialogKey = 7001;
+
+// Replaces zrTriggerCustom with one that records its five arguments, as text,
+// into the global table g_TestCustom.
+bool InstallCustomRecorder() {
+    lua_State* L = ZRScriptLuaState();
+    if (L == nullptr) return false;
+    const char* code = R"LUA(
+g_TestCustom = {}
+function zrTriggerCustom(name, obj, event, param, log)
+    g_TestCustom[#g_TestCustom + 1] = table.concat({tostring(name), type(obj), tostring(event), tostring(param),
+                                                    tostring(log)}, "|")
+end
+)LUA";
+    return luaL_dostring(L, code) == 0;
+}
+
+std::vector<std::string> RecordedCustom() {
+    std::vector<std::string> out;
+    lua_State* L = ZRScriptLuaState();
+    if (L == nullptr) return out;
+    lua_getglobal(L, "g_TestCustom");
+    if (lua_istable(L, -1)) {
+        const int n = static_cast<int>(lua_objlen(L, -1));
+        for (int i = 1; i <= n; ++i) {
+            lua_rawgeti(L, -1, i);
+            if (const char* text = lua_tostring(L, -1)) out.emplace_back(text);
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    return out;
+}
+
+}  // namespace
+
+TEST(GameScriptFlow, NpcDialogYieldBoxAnswerCentreMessageAndCustomMessage) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 0;
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    std::vector<std::string> recorded;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(s.StepUntil([&] { return scene->FindActorById(kNpcId) != nullptr && g_pLocalPlayer != nullptr; }));
+        // The log-on's custom message reached the demo's bag module before the recorder.
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1706001"); }));
+        s.Step(10);
+        ASSERT_TRUE(InstallCustomRecorder());
+
+        ASSERT_TRUE(scene->ProcessClickNpc(scene->FindActorById(kNpcId)));
+        ASSERT_TRUE(s.StepUntil([&] { return scene->ScriptDlgFor(kDialogKey) != nullptr; }));
+        UIScriptDlgWnd* dialog = scene->ScriptDlgFor(kDialogKey);
+        EXPECT_EQ(dialog->m_strName, "Normal");
+        EXPECT_TRUE(dialog->isShowing());
+        ASSERT_TRUE(s.StepUntil([&] { return dialog->m_mapButtons.count("去演示地图2") == 1; }));
+
+        dialog->onBtnClick("去演示地图2");
+        ASSERT_TRUE(s.StepUntil([] {
+            UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+            return box != nullptr && box->GetText() == "要去演示地图2吗？";
+        }));
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetType(), 11);
+        EXPECT_EQ(scene->ScriptDlgFor(kDialogKey), nullptr);  // the peer closed the dialog
+        UIMessageBoxWnd::GetCurrent()->onClickOK();
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1603003 TRUE"); }));
+
+        // The centre message: type 0 on two lines for 2 x 3000 ms.
+        ASSERT_TRUE(s.StepUntil([&] {
+            for (const ShowMsgEntry& entry : scene->m_ShowMsgs)
+                if (entry.type == 0 && entry.text.find("前往演示地图2") != std::string::npos) return true;
+            return false;
+        }));
+        ASSERT_TRUE(s.StepUntil([&] { return !RecordedCustom().empty(); }));
+        recorded = RecordedCustom();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(game.PeerSawInOrder({"client 1602025", "peer 1705001", "peer 1705039", "client 1603003 TRUE",
+                                     "peer 1705044", "peer 1703273"}));
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0], "背包|userdata|DemoGo|{\"n\":[1,2]}|true");
+}
