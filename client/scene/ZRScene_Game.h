@@ -32,6 +32,13 @@ struct ServerClockBase {
 inline std::atomic<uint64_t>& g_nServerTimeBase = ServerClockBase::s_nServerTime;
 inline std::atomic<uint64_t>& g_nLocalTimeBase = ServerClockBase::s_nLocalTick;
 
+// The series skill the ready message announced: the low 16 bits of its eight
+// bytes, the joint-skill count it needs, and whether it may be fired now (the
+// cast flag is the hero record's g_bSeriesSkillFired).
+extern uint16_t g_nSeriesSkillId;
+extern int32_t g_nSeriesSkillNeed;
+extern uint8_t g_bSeriesSkillReady;
+
 // The square-power gauge (current, maximum); kept across maps.
 extern int32_t g_nSquarePowerCur;
 extern int32_t g_nSquarePowerMax;
@@ -454,6 +461,11 @@ public:
     void onMsgOpenDlg(CBaseMessage& message, tagMsgStatus& status);
     void onMsgServerBoxButton(CBaseMessage& message, tagMsgStatus& status);
     void onMsgOpenShopDlg(CBaseMessage& message, tagMsgStatus& status);
+    // The series skill, the server's sound order and address (ZRScene_GameSeries.cpp).
+    void OnSeriesSkillReady(CBaseMessage& message, tagMsgStatus& status);
+    void OnFireSeriesSkill(CBaseMessage& message, tagMsgStatus& status);
+    void OnServerPlaySound(CBaseMessage& message, tagMsgStatus& status);
+    void OnShellExecute(CBaseMessage& message, tagMsgStatus& status);
     // The script RPC body, installed by the program (it owns the script I/O hub).
     using ScriptRpcHook = void (*)(CBaseMessage& message);
     static ScriptRpcHook s_pfnScriptRpc;

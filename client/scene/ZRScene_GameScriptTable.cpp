@@ -61,6 +61,11 @@ const ScriptBinding kScriptBindings[] = {
     {1703343, &ZRScene_Game::onMsgServerBoxButton},
     {1703344, &ZRScene_Game::onMsgServerBoxButton},
     {1703336, &ZRScene_Game::onMsgOpenShopDlg},
+    // series skill, sounds and addresses
+    {1703050, &ZRScene_Game::OnSeriesSkillReady},
+    {1703049, &ZRScene_Game::OnFireSeriesSkill},
+    {1703234, &ZRScene_Game::OnServerPlaySound},
+    {1703242, &ZRScene_Game::OnShellExecute},
     // automatic play options
     {1712001, &ZRScene_Game::onMsgOpNormal},
 };

@@ -11,6 +11,9 @@
 #include "engine/CCNode.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgSession.h"
+#include "messages/MsgSkill.h"
+#include "play/ZRProtocol.h"
+#include "world/ZRHeroInfo.h"
 #include "messages/MsgUI.h"
 #include "scene/GameSceneTestSupport.h"
 #include "testing/LogCapture.h"
@@ -20,6 +23,11 @@ using namespace gametest;
 namespace {
 
 struct ScriptScene : CountingScene {
+    std::vector<std::string> chat;
+    void AddChatLine(uint32_t, uint32_t, bool, const std::vector<CGameItem>*, const std::string& text,
+                     const std::string&) override {
+        chat.push_back(text);
+    }
     cocos2d::Size ShowMsgViewSize() const override { return cocos2d::Size(800, 600); }
     cocos2d::Node* CreateShowMsgLabel(int32_t) override {
         cocos2d::Node* node = cocos2d::Node::create();
@@ -242,7 +250,7 @@ TEST(GameSceneScript, RpcWithoutTheProgramsHookOnlyLogs) {
 
 TEST(GameSceneScript, BoundIds) {
     for (int32_t id : {1705001, 1705002, 1705003, 1705015, 1705016, 1705035, 1705038, 1705039, 1705040, 1703273,
-                       1703274, 1703275, 1705042, 1705044, 1705045, 1706001, 1711002, 1703342, 1712001, 1711004, 1703341, 1703340, 1703343, 1703344, 1703336})
+                       1703274, 1703275, 1705042, 1705044, 1705045, 1706001, 1711002, 1703342, 1712001, 1711004, 1703341, 1703340, 1703343, 1703344, 1703336, 1703050, 1703049, 1703234, 1703242})
         EXPECT_NE(ZRScene_Game::ScriptHandlerFor(id), nullptr) << id;
     for (int32_t id : {1705018, 1705026, 1705027, 1705028, 1705033, 1706002, 1706004})
         EXPECT_EQ(ZRScene_Game::ScriptHandlerFor(id), nullptr) << id;
@@ -286,4 +294,46 @@ TEST(GameSceneScript, OpenWindowTable) {
         EXPECT_EQ(window, c.window) << c.who << "/" << c.page;
         EXPECT_EQ(page, c.page_) << c.who << "/" << c.page;
     }
+}
+
+TEST(GameSceneScript, SeriesSkillReadyAndStart) {
+    ScriptWorld w;
+    g_bSeriesSkillReady = 0;
+    g_nSeriesSkillId = 0;
+    CMSG_MS_SERIESSKILLREADY ready;
+    ready.m_values.m_nValue1 = 0x12345678;
+    ready.m_values.m_nValue2 = 0x7F;
+    ready.m_byValue1 = 3;
+    ready.m_byValue2 = 1;  // the hero's: nothing of the player's changes
+    w.Handle(&ZRScene_Game::OnSeriesSkillReady, 1703050, ready);
+    EXPECT_EQ(g_bSeriesSkillReady, 0);
+    EXPECT_EQ(g_nSeriesSkillId, 0);
+    ASSERT_EQ(w.script->chat.size(), 1u);
+    EXPECT_EQ(w.script->chat[0], "(英雄) 你的连击已经可以再次使用了");
+
+    g_bSeriesSkillFired = 1;
+    g_bSmiteHitArmed = true;
+    w.protocol.m_nFireSeriesTime = 500;
+    ready.m_byValue2 = 0;
+    w.Handle(&ZRScene_Game::OnSeriesSkillReady, 1703050, ready);
+    EXPECT_EQ(g_nSeriesSkillId, 0x5678);
+    EXPECT_EQ(g_nSeriesSkillNeed, 3);
+    EXPECT_EQ(g_bSeriesSkillReady, 1);
+    EXPECT_EQ(g_bSeriesSkillFired, 0);
+    EXPECT_FALSE(g_bSmiteHitArmed);
+    EXPECT_EQ(w.protocol.m_nFireSeriesTime, 0u);
+    EXPECT_EQ(w.script->chat.back(), "你的连击已经可以再次使用了");
+
+    CMSG_MS_FIRESERIESSKILL fire;
+    fire.m_byValue = 0;
+    w.Handle(&ZRScene_Game::OnFireSeriesSkill, 1703049, fire);
+    EXPECT_EQ(g_bSeriesSkillReady, 0);
+    EXPECT_EQ(w.script->chat.back(), "连击已启动");
+    g_bSeriesSkillReady = 1;
+    g_bSmiteHitArmed = true;
+    fire.m_byValue = 1;
+    w.Handle(&ZRScene_Game::OnFireSeriesSkill, 1703049, fire);
+    EXPECT_EQ(g_bSeriesSkillReady, 0);
+    EXPECT_FALSE(g_bSmiteHitArmed);
+    EXPECT_EQ(w.script->chat.back(), "连击消失");
 }
