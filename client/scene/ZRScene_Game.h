@@ -110,6 +110,21 @@ bool ScriptOpenDlgTarget(int32_t who, int32_t page, std::string& window, std::st
 std::string ScriptStringListData(const std::vector<std::string>& texts);
 // A client value stored by the option's type; false when nothing was stored.
 bool StoreScriptClientValue(const std::string& name, const std::string& value);
+// Whether a JSON text nests deeper than the script messages accept (256).
+bool ScriptJsonTooDeep(const std::string& text);
+// A local progress-bar order of the script-to-client kind 3 (UTF-8 JSON):
+// false unless "sec" holds 1-65534; "dec" and "showAll" only when present
+// (showAll -1 when absent, else whether it is true).
+struct ScriptProgress {
+    int32_t seconds = 0;
+    bool hasDescription = false;
+    std::string description;
+    int32_t showAll = -1;
+};
+bool ScriptProgressFromJson(const std::string& text, ScriptProgress& out);
+// The block window and page a window-opening code shows; null for codes that
+// show no block window.
+const char* ScriptWindowForCode(int32_t code, std::string& page);
 // The name of an attack mode 0-7; null for any other value.
 const char* AttackModeName(int32_t mode);
 extern int32_t g_nAttackMode;
@@ -453,6 +468,10 @@ public:
     void onMsgScriptCenterMsg(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptCenterMsgStop(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptRpc(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgShowEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgProgressBar(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptToClientMsg(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgClientDlgShow(CBaseMessage& message, tagMsgStatus& status);
     void onMsgMailOpen(CBaseMessage& message, tagMsgStatus& status);
     void onMsgSceneVibration(CBaseMessage& message, tagMsgStatus& status);
     void onMsgPlaySound(CBaseMessage& message, tagMsgStatus& status);

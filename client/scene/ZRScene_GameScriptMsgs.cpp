@@ -37,7 +37,9 @@ using OrderedJson = nlohmann::ordered_json;
 // nor the dump can run out of stack on a hostile text.
 constexpr int kMaxJsonDepth = 256;
 
-bool NestedTooDeep(const std::string& text) {
+}  // namespace
+
+bool ScriptJsonTooDeep(const std::string& text) {
     int depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -56,6 +58,8 @@ bool NestedTooDeep(const std::string& text) {
     }
     return false;
 }
+
+namespace {
 
 std::string StringMember(const OrderedJson& object, const char* key) {
     auto it = object.find(key);
@@ -112,7 +116,7 @@ std::string ScriptCustomData(const std::string& text, std::string& block, std::s
     if (text.empty() || text[0] != '{') return std::string();
     OrderedJson root;
     try {
-        if (NestedTooDeep(text)) throw std::runtime_error("nesting deeper than 256");
+        if (ScriptJsonTooDeep(text)) throw std::runtime_error("nesting deeper than 256");
         root = OrderedJson::parse(text);
     } catch (const std::exception& error) {
         cocos2d::log("ZRScene_Game::onMsgScriptCustomMsg ==> JSON parse error: %s", error.what());

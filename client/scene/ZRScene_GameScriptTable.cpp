@@ -66,6 +66,11 @@ const ScriptBinding kScriptBindings[] = {
     {1703049, &ZRScene_Game::OnFireSeriesSkill},
     {1703234, &ZRScene_Game::OnServerPlaySound},
     {1703242, &ZRScene_Game::OnShellExecute},
+    // effects, progress bars, script-to-client commands, windows by code
+    {1703278, &ZRScene_Game::onMsgShowEffect},
+    {1703284, &ZRScene_Game::onMsgProgressBar},
+    {1703290, &ZRScene_Game::onMsgScriptToClientMsg},
+    {1703328, &ZRScene_Game::onMsgClientDlgShow},
     // automatic play options
     {1712001, &ZRScene_Game::onMsgOpNormal},
 };

@@ -14,6 +14,8 @@
 #include "messages/MsgSkill.h"
 #include "play/ZRProtocol.h"
 #include "world/ZRHeroInfo.h"
+#include "messages/MessageIdConstants.h"
+#include "messages/MsgAppearance.h"
 #include "messages/MsgUI.h"
 #include "scene/GameSceneTestSupport.h"
 #include "testing/LogCapture.h"
@@ -250,7 +252,8 @@ TEST(GameSceneScript, RpcWithoutTheProgramsHookOnlyLogs) {
 
 TEST(GameSceneScript, BoundIds) {
     for (int32_t id : {1705001, 1705002, 1705003, 1705015, 1705016, 1705035, 1705038, 1705039, 1705040, 1703273,
-                       1703274, 1703275, 1705042, 1705044, 1705045, 1706001, 1711002, 1703342, 1712001, 1711004, 1703341, 1703340, 1703343, 1703344, 1703336, 1703050, 1703049, 1703234, 1703242})
+                       1703274, 1703275, 1705042, 1705044, 1705045, 1706001, 1711002, 1703342, 1712001, 1711004, 1703341, 1703340, 1703343, 1703344, 1703336, 1703050, 1703049, 1703234, 1703242,
+                       1703278, 1703284, 1703290, 1703328})
         EXPECT_NE(ZRScene_Game::ScriptHandlerFor(id), nullptr) << id;
     for (int32_t id : {1705018, 1705026, 1705027, 1705028, 1705033, 1706002, 1706004})
         EXPECT_EQ(ZRScene_Game::ScriptHandlerFor(id), nullptr) << id;
@@ -336,4 +339,152 @@ TEST(GameSceneScript, SeriesSkillReadyAndStart) {
     EXPECT_EQ(g_bSeriesSkillReady, 0);
     EXPECT_FALSE(g_bSmiteHitArmed);
     EXPECT_EQ(w.script->chat.back(), "连击消失");
+}
+
+TEST(GameSceneScript, FocusByEffectOncePerActorId) {
+    ScriptWorld w;
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 7101, 10, 10));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 7102, 12, 10));
+    ASSERT_NE(w.scene->FindActorById(7102), nullptr);
+    CMSG_MS_SHOW_EFFECT body;
+    body.m_nObjectId = 7101;
+    w.Handle(&ZRScene_Game::onMsgShowEffect, 1703278, body);
+    EXPECT_EQ(g_pFocusActor, w.scene->FindActorById(7101));
+    g_pFocusActor = nullptr;
+    w.Handle(&ZRScene_Game::onMsgShowEffect, 1703278, body);
+    EXPECT_EQ(g_pFocusActor, nullptr);  // the same id a second time
+    body.m_nObjectId = 7102;
+    w.Handle(&ZRScene_Game::onMsgShowEffect, 1703278, body);
+    EXPECT_EQ(g_pFocusActor, w.scene->FindActorById(7102));
+    body.m_nObjectId = 7199;  // not in the scene: the focus is cleared
+    w.Handle(&ZRScene_Game::onMsgShowEffect, 1703278, body);
+    EXPECT_EQ(g_pFocusActor, nullptr);
+    g_pFocusActor = nullptr;
+}
+
+TEST(GameSceneScript, ProgressBarOnPlayerActorsOnly) {
+    const struct {
+        uint64_t id;
+        int64_t show;
+        bool changed;
+        bool started;
+    } cases[] = {
+        {21, 1, true, true},
+        {21, 0, true, false},
+        {22, 1, false, false},  // no such actor
+        {0, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        ScriptWorld w;
+        w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 21, 10, 10));
+        auto* player = static_cast<ZRATHuman_Player*>(w.scene->FindActorById(21));
+        ASSERT_NE(player, nullptr);
+        player->m_nProgressStart = 5;
+        CMSG_MS_UNIVERSAL body;
+        body.m_vecU64 = {c.id};
+        body.m_vecI64 = {c.show};
+        body.m_vecI32 = {12};
+        body.m_vecStrings = {Utf8ToGbk("采集中")};
+        w.Handle(&ZRScene_Game::onMsgProgressBar, 1703284, body);
+        if (!c.changed) {
+            EXPECT_EQ(player->m_nProgressStart, 5u) << c.id;
+            EXPECT_TRUE(player->m_strProgressText.empty());
+            continue;
+        }
+        EXPECT_EQ(player->m_nProgressStart, c.started ? w.scene->m_nCurTime : 0u) << c.show;
+        EXPECT_EQ(player->m_nProgressSeconds, 12u);
+        EXPECT_EQ(player->m_strProgressText, "采集中");
+    }
+}
+
+TEST(GameSceneScript, LocalProgressOrderTexts) {
+    const struct {
+        const char* text;
+        bool ok;
+        int32_t seconds;
+        bool hasDescription;
+        int32_t showAll;
+    } cases[] = {
+        {R"({"sec":5,"dec":"读条","showAll":true})", true, 5, true, 1},
+        {R"({"sec":65534,"showAll":1})", true, 65534, false, 0},  // only JSON true counts
+        {R"({"sec":1})", true, 1, false, -1},
+        {R"({"sec":0})", false, 0, false, -1},
+        {R"({"sec":65535})", false, 0, false, -1},
+        {R"({"sec":"5"})", false, 0, false, -1},
+        {R"({"dec":"x"})", false, 0, false, -1},
+        {"not json", false, 0, false, -1},
+        {"[1]", false, 0, false, -1},
+    };
+    for (const auto& c : cases) {
+        ScriptProgress out;
+        EXPECT_EQ(ScriptProgressFromJson(c.text, out), c.ok) << c.text;
+        EXPECT_EQ(out.seconds, c.seconds) << c.text;
+        EXPECT_EQ(out.hasDescription, c.hasDescription) << c.text;
+        EXPECT_EQ(out.showAll, c.showAll) << c.text;
+    }
+    ScriptProgress deep;
+    EXPECT_FALSE(ScriptProgressFromJson("{\"sec\":5,\"a\":" + std::string(300, '[') + std::string(300, ']') + "}", deep));
+}
+
+TEST(GameSceneScript, ScriptToClientCommands) {
+    ScriptWorld w;
+    w.scene->ProcessActorMsg(*Logon(31, 10, 10));
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    auto* player = static_cast<ZRATHuman_Player*>(g_pLocalPlayer);
+    auto send = [&](int32_t kind, std::vector<int64_t> i64, std::vector<uint64_t> u64b, const std::string& s0) {
+        CMSG_MS_UNIVERSAL body;
+        body.m_vecI32 = {kind};
+        body.m_vecI64 = std::move(i64);
+        body.m_vecU64b = std::move(u64b);
+        body.m_vecStrings = {s0};
+        w.Handle(&ZRScene_Game::onMsgScriptToClientMsg, 1703290, body);
+    };
+    // kind 3: the local player's bar
+    w.scene->m_nCurTime = 4242;
+    send(3, {}, {}, Utf8ToGbk(R"({"sec":9,"dec":"修炼"})"));
+    EXPECT_EQ(player->m_nProgressStart, 4242u);
+    EXPECT_EQ(player->m_nProgressSeconds, 9u);
+    EXPECT_EQ(player->m_strProgressText, "修炼");
+    send(3, {}, {}, R"({"sec":70000})");
+    EXPECT_EQ(player->m_nProgressSeconds, 9u);
+    // kind 200: one countdown per actor, replaced; other show values add none
+    send(200, {1, 100, 60}, {77}, "");
+    send(200, {1, 200}, {77}, "");
+    send(200, {2, 300, 60}, {78}, "");
+    const NpcCountdown* entry = w.actors.FindNpcCountdown(77);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_nMode, 1);
+    EXPECT_EQ(entry->m_nStart, 200u);
+    EXPECT_EQ(entry->m_nLength, 0u);
+    EXPECT_EQ(w.actors.FindNpcCountdown(78), nullptr);
+    // kind 41 clears the types 3 and 4 only
+    for (int32_t type : {3, 4, 5}) w.scene->AddShowMsg(-1, type, "x", 1000);
+    send(41, {}, {}, "");
+    EXPECT_TRUE(w.OfType(3).empty());
+    EXPECT_TRUE(w.OfType(4).empty());
+    EXPECT_EQ(w.OfType(5).size(), 1u);
+}
+
+TEST(GameSceneScript, WindowCodesToBlockWindows) {
+    const struct {
+        int32_t code;
+        const char* window;
+        const char* page;
+    } cases[] = {
+        {1, "商城", ""},      {8, "组队", ""},      {9, "好友", ""},          {10, "F12设置", "帮助"},
+        {11, "排行榜", ""},   {13, "聊天记录", ""}, {14, "属性加点", ""},     {15, "F12设置", ""},
+        {16, "地图", ""},     {17, "背包", ""},     {2, nullptr, ""},         {3, nullptr, ""},
+        {12, nullptr, ""},    {2021, nullptr, ""},  {0, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        std::string page = "old";
+        const char* window = ScriptWindowForCode(c.code, page);
+        if (c.window == nullptr) {
+            EXPECT_EQ(window, nullptr) << c.code;
+        } else {
+            ASSERT_NE(window, nullptr) << c.code;
+            EXPECT_STREQ(window, c.window);
+        }
+        EXPECT_EQ(page, c.page) << c.code;
+    }
 }
