@@ -469,6 +469,7 @@ public:
     void onMsgScriptCenterMsgStop(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptRpc(CBaseMessage& message, tagMsgStatus& status);
     void onMsgShowEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPlayEffect(CBaseMessage& message, tagMsgStatus& status);
     void onMsgProgressBar(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptToClientMsg(CBaseMessage& message, tagMsgStatus& status);
     void onMsgClientDlgShow(CBaseMessage& message, tagMsgStatus& status);

@@ -8,14 +8,17 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ZREngine.h"
+#include "res/ZRRes.h"
 #include "fairygui/Window.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgUI.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
+#include "scene/ZRScene_GameScriptClient.h"
 #include "ui/ZRBlock.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRActor.h"
+#include "world/ZREffect.h"
 #include "world/ZRWorldHost.h"
 
 namespace {
@@ -62,6 +65,24 @@ bool ScriptProgressFromJson(const std::string& text, ScriptProgress& out) {
     return true;
 }
 
+std::unique_ptr<EffectConfig> ScriptOneOffEffect(const std::array<int32_t, 9>& e, const std::string& package) {
+    constexpr int32_t kStageKind = 7;
+    EffectStageConfig stage;
+    stage.pkg = package;
+    stage.start = e[0];
+    stage.frame = e[1];
+    stage.loop = e[2];
+    stage.ftime = e[3];
+    if (e[4] == 1) stage.layer = 0;
+    stage.ofx = e[5];
+    stage.ofy = e[6];
+    stage.blend = e[7] == 0 ? 1 : 0;
+    auto config = std::make_unique<EffectConfig>();
+    config->stages[kStageKind] = std::make_unique<EffectStageTable>();
+    config->stages[kStageKind]->Store(0, stage);
+    return config;
+}
+
 const char* ScriptWindowForCode(int32_t code, std::string& page) {
     page.clear();
     switch (code) {
@@ -87,6 +108,22 @@ void ZRScene_Game::onMsgShowEffect(CBaseMessage& message, tagMsgStatus&) {
         if (id == body.m_nObjectId) return;
     shown.push_back(body.m_nObjectId);
     g_pFocusActor = body.m_nObjectId == 0 ? nullptr : FindActorById(body.m_nObjectId);
+}
+
+void ZRScene_Game::onMsgPlayEffect(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_PLAY_EFFECT body;
+    body.Read(message);
+    std::array<int32_t, 9> e{};
+    for (size_t i = 0; i < body.m_anValues.size(); ++i) e[i] = body.m_anValues[i];
+    e[8] = body.m_nValue;
+    if (g_pEngine == nullptr || g_pEngine->getEffect() == nullptr) return;
+    // An index outside the list names no package: the effect draws nothing.
+    const std::string package =
+        e[8] >= 0 && g_pEngine->getRes() != nullptr ? g_pEngine->getRes()->GetSkinLibraryName(uint32_t(e[8])) : "";
+    ZREffect* effects = g_pEngine->getEffect();
+    const int32_t id = effects->AddTemporaryConfig(ScriptOneOffEffect(e, package));
+    if (id == 0) return;
+    effects->PlayOnActor(nullptr, m_nCurTime, id, 7, 0, message.GetObjectId(), 0);
 }
 
 void ZRScene_Game::onMsgProgressBar(CBaseMessage& message, tagMsgStatus&) {

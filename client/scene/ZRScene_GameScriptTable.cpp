@@ -68,6 +68,7 @@ const ScriptBinding kScriptBindings[] = {
     {1703242, &ZRScene_Game::OnShellExecute},
     // effects, progress bars, script-to-client commands, windows by code
     {1703278, &ZRScene_Game::onMsgShowEffect},
+    {1703279, &ZRScene_Game::onMsgPlayEffect},
     {1703284, &ZRScene_Game::onMsgProgressBar},
     {1703290, &ZRScene_Game::onMsgScriptToClientMsg},
     {1703328, &ZRScene_Game::onMsgClientDlgShow},

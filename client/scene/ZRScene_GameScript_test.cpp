@@ -16,6 +16,8 @@
 #include "world/ZRHeroInfo.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgAppearance.h"
+#include "scene/ZRScene_GameScriptClient.h"
+#include "world/ZREffect.h"
 #include "messages/MsgUI.h"
 #include "scene/GameSceneTestSupport.h"
 #include "testing/LogCapture.h"
@@ -487,4 +489,53 @@ TEST(GameSceneScript, WindowCodesToBlockWindows) {
         }
         EXPECT_EQ(page, c.page) << c.code;
     }
+}
+
+TEST(GameSceneScript, OneOffEffectStage) {
+    const struct {
+        std::array<int32_t, 9> e;
+        int32_t layer;
+        int32_t blend;
+    } cases[] = {
+        {{10, 6, 1, 100, 1, -3, 4, 0, 2}, 0, 1},
+        {{20, 8, 0, 80, 2, 5, -6, 3, 0}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<EffectConfig> config = ScriptOneOffEffect(c.e, "Effect7");
+        ASSERT_NE(config->Table(7), nullptr);
+        for (int32_t kind = 0; kind < kEffectStageCount; ++kind)
+            if (kind != 7) EXPECT_EQ(config->Table(kind), nullptr) << kind;
+        const EffectStageConfig* stage = config->Table(7)->FindLevel(0);
+        ASSERT_NE(stage, nullptr);
+        EXPECT_EQ(stage->pkg, "Effect7");
+        EXPECT_EQ(stage->start, c.e[0]);
+        EXPECT_EQ(stage->frame, c.e[1]);
+        EXPECT_EQ(stage->loop, c.e[2]);
+        EXPECT_EQ(stage->ftime, c.e[3]);
+        EXPECT_EQ(stage->layer, c.layer);
+        EXPECT_EQ(stage->ofx, c.e[5]);
+        EXPECT_EQ(stage->ofy, c.e[6]);
+        EXPECT_EQ(stage->blend, c.blend);
+        EXPECT_TRUE(stage->visible);
+    }
+}
+
+TEST(GameSceneScript, OneOffEffectsTakeRunTimeIds) {
+    ScriptWorld w;
+    ZREffect effects;
+    effects.appDidFinishLaunch();
+    w.engine->m_pEffect = &effects;
+    CMSG_MS_PLAY_EFFECT body;
+    body.m_anValues = {1, 2, 0, 100, 0, 0, 0, 0};
+    body.m_nValue = 0;
+    w.Handle(&ZRScene_Game::onMsgPlayEffect, 1703279, body);
+    w.Handle(&ZRScene_Game::onMsgPlayEffect, 1703279, body);
+    for (int32_t id : {1000000, 1000001}) {
+        const EffectConfig* config = effects.GetEffectConfig(id);
+        ASSERT_NE(config, nullptr) << id;
+        EXPECT_EQ(config->temporary, 1);
+        EXPECT_NE(config->Table(7), nullptr);
+    }
+    EXPECT_EQ(effects.GetEffectConfig(1000002), nullptr);
+    w.engine->m_pEffect = nullptr;
 }
