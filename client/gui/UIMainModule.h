@@ -15,6 +15,7 @@
 #include "engine/CCLocal.h"
 #include "engine/CCRef.h"
 #include "engine/CCTypes.h"
+#include "gui/UIWindowEffects.h"
 #include "messages/CGameItem.h"
 #include "settings/HotkeyText.h"
 
@@ -322,6 +323,8 @@ public:
     void UpdateScriptDlgs(float dt, uint32_t frameTime);
     const std::map<uint64_t, std::vector<UIScriptDlgWnd*>>& ScriptDlgs() const { return m_mapScriptDlgs; }
     size_t ClosedScriptDlgCount() const { return m_mapClosedScriptDlgs.size(); }
+    // The server's window effects by layer × 10000 + id (stepped with the registry).
+    UIWindowEffects& WindowEffects() { return m_WindowEffects; }
 
     // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
     static uint64_t s_nReconnectStartMs;
@@ -413,6 +416,7 @@ private:
     void ReleaseScriptDlgs();
 
     std::map<uint64_t, std::vector<UIScriptDlgWnd*>> m_mapScriptDlgs;
+    UIWindowEffects m_WindowEffects;
     std::multimap<uint32_t, UIScriptDlgWnd*> m_mapClosedScriptDlgs;
     bool BuildScreen(fairygui::GComponent* component);
     // The carried item goes back and its link "{$id}" into the input; false

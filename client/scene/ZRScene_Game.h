@@ -470,6 +470,7 @@ public:
     void onMsgScriptRpc(CBaseMessage& message, tagMsgStatus& status);
     void onMsgShowEffect(CBaseMessage& message, tagMsgStatus& status);
     void onMsgPlayEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPlayWindowEffect(CBaseMessage& message, tagMsgStatus& status);
     void onMsgProgressBar(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptToClientMsg(CBaseMessage& message, tagMsgStatus& status);
     void onMsgClientDlgShow(CBaseMessage& message, tagMsgStatus& status);

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ZREngine.h"
+#include "core/ZRText.h"
+#include "gui/UIMainModule.h"
 #include "res/ZRRes.h"
 #include "fairygui/Window.h"
 #include "messages/MsgAppearance.h"
@@ -124,6 +126,42 @@ void ZRScene_Game::onMsgPlayEffect(CBaseMessage& message, tagMsgStatus&) {
     const int32_t id = effects->AddTemporaryConfig(ScriptOneOffEffect(e, package));
     if (id == 0) return;
     effects->PlayOnActor(nullptr, m_nCurTime, id, 7, 0, message.GetObjectId(), 0);
+}
+
+DrawInfo ScriptWindowEffect(const std::array<int32_t, 9>& w, const std::string& options, const std::string& package,
+                            uint32_t now) {
+    DrawInfo info;
+    info.x = w[5];
+    info.y = w[6];
+    // "option1|option2", each a decimal integer; a missing part is false.
+    const size_t bar = options.find('|');
+    if (!options.empty()) info.option1 = std::atoi(options.substr(0, bar).c_str()) != 0;
+    if (bar != std::string::npos) {
+        const std::string rest = options.substr(bar + 1);
+        info.option2 = std::atoi(rest.substr(0, rest.find('|')).c_str()) != 0;
+    }
+    info.package = package.substr(0, DrawInfo::kMaxPackage);
+    info.firstFrame = w[3];
+    info.frameCount = static_cast<int32_t>(int64_t{w[4]} - w[3] + 1);
+    info.interval = w[7];
+    info.repeat = w[8] == 0 ? -1 : w[8];
+    info.currentFrame = 0;
+    info.lastTime = now;
+    return info;
+}
+
+void ZRScene_Game::onMsgPlayWindowEffect(CBaseMessage& message, tagMsgStatus&) {
+    if (m_pUIMainModule == nullptr) return;
+    CMSG_MS_PLAY_WINDOW_EFFECT body;
+    body.Read(message);
+    const std::array<int32_t, 9> w = {body.m_nValue1, body.m_nValue2, body.m_nValue3, body.m_nValue4, body.m_nValue5,
+                                      body.m_nValue6, body.m_nValue7, body.m_nValue8, body.m_nValue9};
+    // An index outside the list names no package: the effect draws nothing.
+    std::string package;
+    if (w[2] >= 0 && g_pEngine != nullptr && g_pEngine->getRes() != nullptr)
+        package = Utf8ToGbk(g_pEngine->getRes()->GetSkinLibraryName(uint32_t(w[2])));
+    m_pUIMainModule->WindowEffects().Put(UIWindowEffects::Key(w[0], w[1]),
+                                         ScriptWindowEffect(w, body.m_strTexts, package, m_nCurTime));
 }
 
 void ZRScene_Game::onMsgProgressBar(CBaseMessage& message, tagMsgStatus&) {

@@ -69,6 +69,7 @@ const ScriptBinding kScriptBindings[] = {
     // effects, progress bars, script-to-client commands, windows by code
     {1703278, &ZRScene_Game::onMsgShowEffect},
     {1703279, &ZRScene_Game::onMsgPlayEffect},
+    {1703282, &ZRScene_Game::onMsgPlayWindowEffect},
     {1703284, &ZRScene_Game::onMsgProgressBar},
     {1703290, &ZRScene_Game::onMsgScriptToClientMsg},
     {1703328, &ZRScene_Game::onMsgClientDlgShow},

@@ -16,6 +16,7 @@
 #include "world/ZRHeroInfo.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgAppearance.h"
+#include "gui/UIWindowEffects.h"
 #include "scene/ZRScene_GameScriptClient.h"
 #include "world/ZREffect.h"
 #include "messages/MsgUI.h"
@@ -538,4 +539,63 @@ TEST(GameSceneScript, OneOffEffectsTakeRunTimeIds) {
     }
     EXPECT_EQ(effects.GetEffectConfig(1000002), nullptr);
     w.engine->m_pEffect = nullptr;
+}
+
+TEST(GameSceneScript, WindowEffectRecords) {
+    const struct {
+        std::array<int32_t, 9> w;
+        const char* options;
+        int32_t frameCount;
+        int32_t repeat;
+        uint8_t option1;
+        uint8_t option2;
+    } cases[] = {
+        {{3, 7, 0, 10, 19, 100, 50, 80, 0}, "1|1", 10, -1, 1, 1},
+        {{3, 7, 0, 10, 10, 100, 50, 80, 2}, "0|1", 1, 2, 0, 1},
+        {{0, 1, 0, 5, 8, 0, 0, 40, 1}, "", 4, 1, 0, 0},
+        {{0, 1, 0, 5, 8, 0, 0, 40, 1}, "7", 4, 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        const DrawInfo info = ScriptWindowEffect(c.w, c.options, "Ui", 900);
+        EXPECT_EQ(info.x, c.w[5]);
+        EXPECT_EQ(info.y, c.w[6]);
+        EXPECT_EQ(info.firstFrame, c.w[3]);
+        EXPECT_EQ(info.frameCount, c.frameCount) << c.options;
+        EXPECT_EQ(info.interval, c.w[7]);
+        EXPECT_EQ(info.repeat, c.repeat);
+        EXPECT_EQ(info.option1, c.option1) << c.options;
+        EXPECT_EQ(info.option2, c.option2) << c.options;
+        EXPECT_EQ(info.currentFrame, 0);
+        EXPECT_EQ(info.lastTime, 900u);
+    }
+    EXPECT_EQ(ScriptWindowEffect({}, "", std::string(400, 'a'), 0).package.size(), 259u);
+    EXPECT_EQ(UIWindowEffects::Key(3, 7), 30007);
+}
+
+TEST(GameSceneScript, WindowEffectPassesAndReplacement) {
+    UIWindowEffects effects;
+    // two frames of 10 ms: endless, two passes, and one replaced by a later order
+    effects.Put(UIWindowEffects::Key(0, 1), ScriptWindowEffect({0, 1, 0, 0, 1, 0, 0, 10, 0}, "", "A", 0));
+    effects.Put(UIWindowEffects::Key(0, 2), ScriptWindowEffect({0, 2, 0, 0, 1, 0, 0, 10, 2}, "", "B", 0));
+    effects.Put(UIWindowEffects::Key(1, 2), ScriptWindowEffect({1, 2, 0, 0, 1, 0, 0, 10, 1}, "", "C", 0));
+    effects.Put(UIWindowEffects::Key(1, 2), ScriptWindowEffect({1, 2, 0, 0, 1, 0, 0, 10, 0}, "", "D", 0));
+    ASSERT_EQ(effects.Size(), 3u);
+    EXPECT_EQ(effects.Find(UIWindowEffects::Key(1, 2))->package, "D");
+    uint32_t now = 0;
+    for (int pass = 1; pass <= 2; ++pass) {
+        effects.Advance(now += 10);
+        ASSERT_NE(effects.Find(UIWindowEffects::Key(0, 2)), nullptr) << pass;
+        EXPECT_EQ(effects.Find(UIWindowEffects::Key(0, 2))->currentFrame, 1);
+        effects.Advance(now += 5);  // within the interval: no step
+        EXPECT_EQ(effects.Find(UIWindowEffects::Key(0, 2))->currentFrame, 1);
+        effects.Advance(now += 5);
+    }
+    EXPECT_EQ(effects.Find(UIWindowEffects::Key(0, 2)), nullptr);  // gone after its second pass
+    for (int i = 0; i < 20; ++i) effects.Advance(now += 10);
+    EXPECT_NE(effects.Find(UIWindowEffects::Key(0, 1)), nullptr);  // endless
+    EXPECT_NE(effects.Find(UIWindowEffects::Key(1, 2)), nullptr);
+    // no frames: nothing to draw
+    effects.Put(5, ScriptWindowEffect({0, 5, 0, 4, 2, 0, 0, 10, 0}, "", "E", now));
+    effects.Advance(now);
+    EXPECT_EQ(effects.Find(5), nullptr);
 }
