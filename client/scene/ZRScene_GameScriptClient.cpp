@@ -11,6 +11,8 @@
 #include "core/ZRText.h"
 #include "gui/UIMainModule.h"
 #include "res/ZRRes.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GRichTextField.h"
 #include "fairygui/Window.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgUI.h"
@@ -198,6 +200,14 @@ void ZRScene_Game::onMsgScriptToClientMsg(CBaseMessage& message, tagMsgStatus&) 
     case 41:
         ClearShowMsgByType(3);
         ClearShowMsgByType(4);
+        break;
+    case 70:
+        if (m_pUIMainModule != nullptr && m_pUIMainModule->_uiQiYu != nullptr)
+            m_pUIMainModule->_uiQiYu->setText(ServerTextUtf8(s0));
+        break;
+    case 71:
+        if (m_pUIMainModule != nullptr && m_pUIMainModule->_uiQiYuExit != nullptr)
+            m_pUIMainModule->_uiQiYuExit->setVisible(Decimal(s0) != 0);
         break;
     case 150: {
         const int32_t value = Decimal(s0);

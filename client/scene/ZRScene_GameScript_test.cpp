@@ -16,6 +16,10 @@
 #include "world/ZRHeroInfo.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgAppearance.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GRichTextField.h"
+#include "gui/MainScreenTestSupport.h"
+#include "gui/UIMainModule.h"
 #include "gui/UIWindowEffects.h"
 #include "scene/ZRScene_GameScriptClient.h"
 #include "world/ZREffect.h"
@@ -598,4 +602,40 @@ TEST(GameSceneScript, WindowEffectPassesAndReplacement) {
     effects.Put(5, ScriptWindowEffect({0, 5, 0, 4, 2, 0, 0, 10, 0}, "", "E", now));
     effects.Advance(now);
     EXPECT_EQ(effects.Find(5), nullptr);
+}
+
+TEST(GameSceneScript, AdventureTextAndExitButton) {
+    ScriptWorld w;
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    fairygui::GRichTextField* text = fairygui::GRichTextField::create();
+    text->retain();
+    fairygui::GButton* exit = fairygui::GButton::create();
+    exit->retain();
+    module->_uiQiYu = text;
+    module->_uiQiYuExit = exit;
+    w.scene->m_pUIMainModule = module;
+    auto send = [&](int32_t kind, const std::string& s0) {
+        CMSG_MS_UNIVERSAL body;
+        body.m_vecI32 = {kind};
+        body.m_vecStrings = {s0};
+        w.Handle(&ZRScene_Game::onMsgScriptToClientMsg, 1703290, body);
+    };
+    send(70, Utf8ToGbk("奇遇进行中"));
+    EXPECT_EQ(text->getText(), "奇遇进行中");
+    send(71, "0");
+    EXPECT_FALSE(exit->isVisible());
+    send(71, "3");
+    EXPECT_TRUE(exit->isVisible());
+    w.scene->m_pUIMainModule = nullptr;
+    module->_uiQiYu = nullptr;
+    module->_uiQiYuExit = nullptr;
+    exit->release();
+    text->release();
+    module->release();
+    screen->release();
 }
