@@ -9,6 +9,7 @@
 #include "ZRWorldServices.h"
 #include "ZRActionHost.h"
 #include "ZRItemHostImpl.h"
+#include "LuaRpc.h"
 #include "core/ZREngine.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRSceneObject.h"
@@ -236,6 +237,9 @@ void ZRCoreServices::BindToEngine(ZREngine& engine, ZRCoreServices& block) {
     engine.m_pMisc = &block.m_misc;
     engine.m_pBlock = &block.m_block;
     engine.m_pIO = &block.m_io;
+    ZRScene_Game::s_pfnScriptRpc = [](CBaseMessage& message) {
+        if (ZRIO* io = ZRIO::GetInstance()) OnLuaRpcCall(*io, message);
+    };
     engine.m_pRes = &block.m_res;
     engine.m_pEvent = &block.m_event;
     engine.m_pEffect = &block.m_effect;

@@ -241,6 +241,7 @@ void UIMainModule::UpdateScriptDlgs(float dt, uint32_t frameTime) {
             ++it;
         }
     }
+    m_WindowEffects.Advance(frameTime);
 }
 
 uint64_t UIMainModule::s_nReconnectStartMs = 0;

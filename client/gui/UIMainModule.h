@@ -15,6 +15,7 @@
 #include "engine/CCLocal.h"
 #include "engine/CCRef.h"
 #include "engine/CCTypes.h"
+#include "gui/UIWindowEffects.h"
 #include "messages/CGameItem.h"
 #include "settings/HotkeyText.h"
 
@@ -44,6 +45,7 @@ class CMSG_MS_SHOWGAMEVALIDATEDLG;
 class UIItemComp;
 class ZRUIButton;
 class UIScriptDlgWnd;
+struct ScriptDlgParam;
 
 // Finds the first occurrence of part in text and erases it; false (text
 // unchanged) when there is none.
@@ -340,11 +342,19 @@ public:
     // nothing is registered under the id.
     bool CloseScriptDlg(uint64_t id);
     void CloseAllScriptDlg();
+    // Script dialogs opened by the server (UIMainModuleScriptDlg.cpp): the
+    // window of the key and layout is reused (controls reset) or made and
+    // registered, then shown; null when none could be made.
+    UIScriptDlgWnd* OpenScriptDlg(const ScriptDlgParam& param);
+    // The pet window, made on first use; nothing more while it is shown.
+    void ShowPetWindow();
     // Per-frame part of the registry: every registered window's Update, then
     // the release of windows closed more than a millisecond before frameTime.
     void UpdateScriptDlgs(float dt, uint32_t frameTime);
     const std::map<uint64_t, std::vector<UIScriptDlgWnd*>>& ScriptDlgs() const { return m_mapScriptDlgs; }
     size_t ClosedScriptDlgCount() const { return m_mapClosedScriptDlgs.size(); }
+    // The server's window effects by layer × 10000 + id (stepped with the registry).
+    UIWindowEffects& WindowEffects() { return m_WindowEffects; }
 
     // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
     static uint64_t s_nReconnectStartMs;
@@ -436,6 +446,7 @@ private:
     void ReleaseScriptDlgs();
 
     std::map<uint64_t, std::vector<UIScriptDlgWnd*>> m_mapScriptDlgs;
+    UIWindowEffects m_WindowEffects;
     std::multimap<uint32_t, UIScriptDlgWnd*> m_mapClosedScriptDlgs;
     bool BuildScreen(fairygui::GComponent* component);
     // The carried item goes back and its link "{$id}" into the input; false

@@ -46,17 +46,17 @@ namespace {
 ActionHost g_neutralActionHost;
 ActionHost* g_pActionHost = nullptr;
 
-bool IsVending(const ZRActorObject* actor) {
-    const auto* player = dynamic_cast<const ZRATHuman_Player*>(actor);
-    return player != nullptr && player->m_bStallOpen != 0;
-}
-
 const cocos2d::Color4B kPurple(128, 0, 128, 255);
 const cocos2d::Color4B kWhite(255, 255, 255, 255);
 }  // namespace
 
 void SetActionHost(ActionHost* host) { g_pActionHost = host; }
 ActionHost& GetActionHost() { return g_pActionHost != nullptr ? *g_pActionHost : g_neutralActionHost; }
+
+bool IsVending(const ZRActorObject* actor) {
+    const auto* player = dynamic_cast<const ZRATHuman_Player*>(actor);
+    return player != nullptr && player->m_bStallOpen != 0;
+}
 
 ZRProtocol::ZRProtocol(ZRService* parent) : ZRService(parent) {
     ZRMagicRecords::SetActive(&m_MagicRecords);

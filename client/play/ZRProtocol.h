@@ -368,6 +368,8 @@ void SendQueryPlayerSimpleInfoRequest(const std::string& name, int32_t value);
 void SendPlayerConfig(uint8_t first, uint8_t second);
 
 // ---- targeting predicates ----
+// A player with an open stall (who neither acts nor uses items).
+bool IsVending(const ZRActorObject* actor);
 bool CanThrustTwoCells(int32_t dir);
 bool IsTwoCellsInLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 bool HasTargetInDirection(int32_t dir);

@@ -39,11 +39,6 @@ bool Option(const char* name, bool fallback) {
 
 bool IsAlive(const ZRActorObject& actor) { return actor.m_bDead == 0; }
 
-bool IsVending(const ZRActorObject* actor) {
-    const auto* player = dynamic_cast<const ZRATHuman_Player*>(actor);
-    return player != nullptr && player->m_bStallOpen != 0;
-}
-
 bool HasSkill(int32_t id) {
     ZRSkill* skill = g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr;
     return skill != nullptr && skill->FindSkill(id) != nullptr;

@@ -38,11 +38,6 @@ constexpr int32_t kHeroBagLastIndex = 39;
 constexpr int32_t kConsumeSound = 107;
 constexpr int32_t kOtherSound = 118;
 
-bool IsVending(const ZRActorObject* actor) {
-    const auto* player = dynamic_cast<const ZRATHuman_Player*>(actor);
-    return player != nullptr && player->m_bStallOpen != 0;
-}
-
 bool IsPotion(const CGameItem& item) {
     for (int32_t code : kPotionAttrs)
         if (item.GetAttrValue(code, 0) != 0) return true;

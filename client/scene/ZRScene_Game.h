@@ -32,6 +32,13 @@ struct ServerClockBase {
 inline std::atomic<uint64_t>& g_nServerTimeBase = ServerClockBase::s_nServerTime;
 inline std::atomic<uint64_t>& g_nLocalTimeBase = ServerClockBase::s_nLocalTick;
 
+// The series skill the ready message announced: the low 16 bits of its eight
+// bytes, the joint-skill count it needs, and whether it may be fired now (the
+// cast flag is the hero record's g_bSeriesSkillFired).
+extern uint16_t g_nSeriesSkillId;
+extern int32_t g_nSeriesSkillNeed;
+extern uint8_t g_bSeriesSkillReady;
+
 // The square-power gauge (current, maximum); kept across maps.
 extern int32_t g_nSquarePowerCur;
 extern int32_t g_nSquarePowerMax;
@@ -46,6 +53,7 @@ class CGameItem;
 struct GroundItem;
 class ZRMapLayer;
 class UIMainModule;
+class UIScriptDlgWnd;
 class ZRActorObject;
 class ZRATNpc_Npc;
 struct ActorFeature;
@@ -89,6 +97,34 @@ std::string ServerTextUtf8(const std::string& gbk);
 // A name-information name: the parts around the first backslash swapped, then
 // the trailing decimal digits removed.
 std::string NameInfoName(const std::string& converted);
+// A custom script message's text (UTF-8): the block and function names and
+// the compact "data" text ("null" when missing); ok false when nothing is
+// to be called (not an object, a parse error (logged), an empty name).
+std::string ScriptCustomData(const std::string& text, std::string& block, std::string& function, bool& ok);
+// A server sound name without its prefix Wav and one backslash: only a plain relative name
+// passes (no "..", no absolute path, no NUL); "" otherwise (logged).
+std::string ServerSoundName(const std::string& name);
+// The window and page an open-window message names (who, page); false when it names none.
+bool ScriptOpenDlgTarget(int32_t who, int32_t page, std::string& window, std::string& pageName);
+// Converted strings as a compact JSON array.
+std::string ScriptStringListData(const std::vector<std::string>& texts);
+// A client value stored by the option's type; false when nothing was stored.
+bool StoreScriptClientValue(const std::string& name, const std::string& value);
+// Whether a JSON text nests deeper than the script messages accept (256).
+bool ScriptJsonTooDeep(const std::string& text);
+// A local progress-bar order of the script-to-client kind 3 (UTF-8 JSON):
+// false unless "sec" holds 1-65534; "dec" and "showAll" only when present
+// (showAll -1 when absent, else whether it is true).
+struct ScriptProgress {
+    int32_t seconds = 0;
+    bool hasDescription = false;
+    std::string description;
+    int32_t showAll = -1;
+};
+bool ScriptProgressFromJson(const std::string& text, ScriptProgress& out);
+// The block window and page a window-opening code shows; null for codes that
+// show no block window.
+const char* ScriptWindowForCode(int32_t code, std::string& page);
 // The name of an attack mode 0-7; null for any other value.
 const char* AttackModeName(int32_t mode);
 extern int32_t g_nAttackMode;
@@ -284,6 +320,8 @@ public:
     void OnSeleteBoxFlash(CBaseMessage& message, tagMsgStatus& status);
     void OnOpenBox(CBaseMessage& message, tagMsgStatus& status);
     void OnOpenBoxFail(CBaseMessage& message, tagMsgStatus& status);
+    // The script-message handlers by id (ZRScene_GameScriptTable.cpp).
+    static MsgHandler ScriptHandlerFor(int32_t id);
 
     // ---- mouse input (ZRScene_GameInput.cpp) ----
     void UpdateMouse(uint32_t now, float dt);
@@ -582,6 +620,66 @@ public:
     void ShowFoundNotice(const std::string& text);
     // When the upgrade answers last allowed an upgrade (their dispatch time).
     uint32_t m_nUpgradeAllowedTime = 0;
+    // ---- script dialogs, yield boxes, custom script messages, centre messages, RPC, mail
+    // (ZRScene_GameScript.cpp, ZRScene_GameScriptMsgs.cpp) ----
+    void onMsgScriptDlgOpen(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgClose(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgYield(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetCtrlSelIndex(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetVisible(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetPosition(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetProgress(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgCreateText(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetText(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetTextColor(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetTextRGB(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetTextOutlineColor(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetTextOutlineRGB(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetTextFontSize(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgCreateBtn(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgCloseBtn(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetBtnTitle(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetBtnTitleColor(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetBtnTitleRGB(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetBtnTitleFontSize(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetBtnSelected(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetBtnEnabled(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetListData(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetListSelIndex(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgItemOk(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgItemFail(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgYieldMsgBox(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgYieldInputBox(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptCustomMsg(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptStringData(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptClientValue(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptCenterMsg(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptCenterMsgStop(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptRpc(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgShowEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPlayEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPlayWindowEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgProgressBar(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptToClientMsg(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgClientDlgShow(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMailOpen(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgSceneVibration(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPlaySound(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpNormal(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpenUrl(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpenDlg(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgServerBoxButton(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpenShopDlg(CBaseMessage& message, tagMsgStatus& status);
+    // The series skill, the server's sound order and address (ZRScene_GameSeries.cpp).
+    void OnSeriesSkillReady(CBaseMessage& message, tagMsgStatus& status);
+    void OnFireSeriesSkill(CBaseMessage& message, tagMsgStatus& status);
+    void OnServerPlaySound(CBaseMessage& message, tagMsgStatus& status);
+    void OnShellExecute(CBaseMessage& message, tagMsgStatus& status);
+    // The script RPC body, installed by the program (it owns the script I/O hub).
+    using ScriptRpcHook = void (*)(CBaseMessage& message);
+    static ScriptRpcHook s_pfnScriptRpc;
+    // The dialog a key addresses: key 0 the first window of the smallest open key.
+    UIScriptDlgWnd* ScriptDlgFor(uint64_t key) const;
 
     // ---- actor list ----
     void ProcessActorMsg(ZRClientMessage& message);

@@ -55,6 +55,7 @@ Handler FindHandler(const GameHandlerRow& row) {
     if (Handler social = ZRScene_Game::SocialHandlerFor(row.id)) return social;
     if (const Handler items = ZRScene_Game::ItemsHandlerFor(row.id)) return items;
     if (const Handler skills = ZRScene_Game::SkillsHandlerFor(row.id)) return skills;
+    if (Handler script = ZRScene_Game::ScriptHandlerFor(row.id)) return script;
     return ZRScene_Game::PlayHandlerFor(row.id);
 }
 

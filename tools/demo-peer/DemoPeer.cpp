@@ -3,6 +3,7 @@
 #include "DemoPeerCombat.h"
 #include "DemoPeerActions.h"
 #include "DemoPeerSocial.h"
+#include "DemoPeerScript.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -111,6 +112,8 @@ struct Connection {
     };
     std::deque<Pending> pending;  // scenario steps not sent yet, by due time
     uint64_t questionId = 0;      // the last validation question asked
+    ScriptPeerState script;       // the demo scripts' state on this connection
+    bool scriptHandled = false;   // the last request was the scripts' alone
 };
 
 // The map server's keep-alive reply and the ids of its play.
@@ -695,6 +698,9 @@ struct DemoPeer::Impl {
     bool mapServerRule(Connection& c, CBaseMessage& in) {
         const int32_t id = in.GetId();
         const int32_t bodyStart = in.GetReadPos();
+        if (!scriptRule(c, in)) return false;
+        if (c.scriptHandled) return true;
+        in.SetReadPos(bodyStart);
         ActionRequestView action;
         if (DescribeActionRequest(in, action) || DescribeCombatRequest(in, action)) {
             line(action.clientLine);
@@ -735,6 +741,25 @@ struct DemoPeer::Impl {
         pong.Write(out);
         if (!send(c, out)) return false;
         line("peer " + std::to_string(kPongId));
+        return true;
+    }
+
+    // The demo scripts (DemoPeerScript.cpp): their lines and replies, then
+    // the map change they may ask for.
+    bool scriptRule(Connection& c, CBaseMessage& in) {
+        ScriptRequestView script;
+        DescribeScriptRequest(in, c.script, script);
+        c.scriptHandled = script.handled;
+        if (!script.clientLine.empty()) line(script.clientLine);
+        for (const ScriptReply& reply : script.replies) {
+            if (!send(c, *reply.message)) return false;
+            line(reply.line);
+        }
+        if (script.mapChange) {
+            std::lock_guard<std::mutex> lock(playMutex);
+            mapChanged = true;
+            queuePhase(c, ScenarioPhase::MapChange, Clock::now());
+        }
         return true;
     }
 

@@ -6,6 +6,7 @@
 
 #include "DemoAccount.h"
 #include "DemoNotice.h"
+#include "DemoScriptMsgs.h"
 #include "DemoRoot.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCUserDefault.h"
@@ -113,7 +114,8 @@ bool Write(const std::filesystem::path& path, const std::string& text, std::stri
 
 bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error) {
     const std::filesystem::path root(dir);
-    const std::string manager = std::string(kManager) + GameSceneCallbacks() + noticeManagerScript();
+    const std::string manager =
+        std::string(kManager) + GameSceneCallbacks() + noticeManagerScript() + scriptMsgsManagerScript();
     if (!Write(root / "Script/Manager.lua", manager, error)) return false;
     std::set<std::string> written;
     for (const std::string& module : functions) {
@@ -123,6 +125,10 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
             continue;
         if (const std::string notice = noticeModuleScript(module); !notice.empty()) {
             if (!Write(root / "Data/Script/Block" / (module + ".lua"), notice, error)) return false;
+            continue;
+        }
+        if (const std::string bag = scriptMsgsModuleScript(module); !bag.empty()) {
+            if (!Write(root / "Data/Script/Block" / (module + ".lua"), bag, error)) return false;
             continue;
         }
         const std::string value = ShownValue(module);

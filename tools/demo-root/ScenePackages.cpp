@@ -8,6 +8,7 @@
 #include "DemoLogin.h"
 #include "DemoRoot.h"
 #include "DemoScroll.h"
+#include "DemoScriptMsgs.h"
 #include "FuiInputs.h"
 #include "FuiPack.h"
 #include "FuiTexts.h"
@@ -486,7 +487,8 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
                             component("SplitLine", kWidth / 2 - 2, barsY, 4, 16, {graph("line", 0, 0, 4, 16)}),
                             text("TF_HP", "", kWidth / 2 - 210, barsY + 18, 200, 20),
                             text("TF_MP", "", kWidth / 2 + 10, barsY + 18, 200, 20),
-                            progress("LongBar", kWidth / 2 - 210, barsY + 40, 420, 8)}));
+                            progress("LongBar", kWidth / 2 - 210, barsY + 40, 420, 8),
+                            in(kDemoBagModule, graph("Bag_Mark", 0, 0, 1, 1, false))}));
     // The loading clip the main screen centres on the root.
     w.addClip("加载", 64, 64);
     // The slot of the item carried by the mouse.

@@ -1,6 +1,7 @@
 #include "FuzzSeeds.h"
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -782,6 +783,23 @@ bool ChatLineSeeds(const fs::path& dir) {
     return true;
 }
 
+// Custom script message texts: names and data of every JSON kind.
+bool ScriptJsonSeeds(const fs::path& dir) {
+    const char* const seeds[] = {
+        R"({"block_name":"背包","fun_name":"Show","data":{"n":[1,2]}})",
+        R"({"fun_name":"F","block_name":"B","data":[true,null,1.5e3,"x\u4e2d"]})",
+        R"({"block_name":"B","fun_name":"F"})",
+        R"({"block_name":"B","fun_name":"F","data":[[[[{"a":[]}]]]]})",
+    };
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return false;
+    int n = 0;
+    for (const char* seed : seeds)
+        if (!WriteFile(dir / ("json-" + std::to_string(n++)), seed, std::strlen(seed))) return false;
+    return true;
+}
+
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
@@ -816,7 +834,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_item_table.dict", bookDict.data(), bookDict.size()) || !AttrSeeds(root / "fuzz_attr_code") ||
         !ItemMessageSeeds(root / "fuzz_item_messages") || !ServerConfigSeeds(root / "fuzz_server_config") ||
         !CommandSeeds(root / "fuzz_commands") || !ChatLineSeeds(root / "fuzz_chat_line") ||
-        !ActionBodySeeds(root / "fuzz_action_bodies")) {
+        !ActionBodySeeds(root / "fuzz_action_bodies") ||
+        !ScriptJsonSeeds(root / "fuzz_script_json")) {
         error = "writing the seeds into " + folder + " failed";
         return false;
     }

@@ -1,0 +1,22 @@
+#include "gui/UIWindowEffects.h"
+
+const DrawInfo* UIWindowEffects::Find(int64_t key) const {
+    auto it = m_Effects.find(key);
+    return it == m_Effects.end() ? nullptr : &it->second;
+}
+
+void UIWindowEffects::Advance(uint32_t now) {
+    for (auto it = m_Effects.begin(); it != m_Effects.end();) {
+        DrawInfo& info = it->second;
+        bool done = info.frameCount <= 0;
+        if (!done && now - info.lastTime >= static_cast<uint32_t>(info.interval < 0 ? 0 : info.interval)) {
+            info.lastTime = now;
+            if (++info.currentFrame >= info.frameCount) {
+                info.currentFrame = 0;
+                if (info.repeat > 0) --info.repeat;
+                done = info.repeat == 0;
+            }
+        }
+        it = done ? m_Effects.erase(it) : std::next(it);
+    }
+}

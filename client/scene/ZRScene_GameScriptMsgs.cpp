@@ -1,0 +1,346 @@
+// Script messages to the client's Lua side and presentation: custom messages
+// and string data for the Lua UI blocks, typed client values, centre
+// messages, script RPC and the mail list window.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "core/ZRColor.h"
+#include "core/ZREngine.h"
+#include "core/ZRLog.h"
+#include "engine/CCLog.h"
+#include "fairygui/Window.h"
+#include "messages/MsgScriptDlg.h"
+#include "messages/MsgSession.h"
+#include "messages/MsgUI.h"
+#include "net/ZRClient.h"
+#include "net/CTCPClientSocket.h"
+#include "res/ZRRes.h"
+#include "res/ZRSound.h"
+#include "scene/ZRScene_Game.h"
+#include "settings/ValueSystem.h"
+#include "ui/ZRBlock.h"
+#include "ui/ZRMarkup.h"
+#include "world/ZRMapLayer.h"
+
+ZRScene_Game::ScriptRpcHook ZRScene_Game::s_pfnScriptRpc = nullptr;
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// Deeper nesting than this is refused before parsing, so neither the parser
+// nor the dump can run out of stack on a hostile text.
+constexpr int kMaxJsonDepth = 256;
+
+}  // namespace
+
+bool ScriptJsonTooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '{' || c == '[') {
+            if (++depth > kMaxJsonDepth) return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+std::string StringMember(const OrderedJson& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string Compact(const OrderedJson& value) {
+    // Text that is not UTF-8 is replaced, never thrown over.
+    return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+void CallBlock(const std::string& block, const std::string& function, const std::string& data, bool force) {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) {
+        blocks->TriggerCustom(block, function, data, true, force);
+        return;
+    }
+    cocos2d::log("【LUA ERROR】TriggerCustom 模块不存在，但尝试调用：%s %s %s", block.c_str(), function.c_str(),
+                 data.c_str());
+}
+
+// The longest base-10 integer prefix (leading blanks skipped); false when
+// there is none or it does not fit.
+bool IntPrefix(const std::string& text, int32_t& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(begin, &end, 10);
+    if (end == begin || errno == ERANGE || value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<int32_t>::max())
+        return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+// The longest float prefix, read in single precision.
+bool FloatPrefix(const std::string& text, float& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(begin, &end);
+    if (end == begin || errno == ERANGE) return false;
+    out = value;
+    return true;
+}
+
+uint32_t PaletteArgb(uint8_t index) { return ZRColorPalette[index]; }
+
+}  // namespace
+
+std::string ScriptCustomData(const std::string& text, std::string& block, std::string& function, bool& ok) {
+    ok = false;
+    block.clear();
+    function.clear();
+    if (text.empty() || text[0] != '{') return std::string();
+    OrderedJson root;
+    try {
+        if (ScriptJsonTooDeep(text)) throw std::runtime_error("nesting deeper than 256");
+        root = OrderedJson::parse(text);
+    } catch (const std::exception& error) {
+        cocos2d::log("ZRScene_Game::onMsgScriptCustomMsg ==> JSON parse error: %s", error.what());
+        return std::string();
+    }
+    if (!root.is_object()) return std::string();
+    block = StringMember(root, "block_name");
+    if (block.empty()) return std::string();
+    function = StringMember(root, "fun_name");
+    if (function.empty()) return std::string();
+    auto data = root.find("data");
+    ok = true;
+    return data != root.end() ? Compact(*data) : std::string("null");
+}
+
+std::string ScriptStringListData(const std::vector<std::string>& texts) {
+    OrderedJson list = OrderedJson::array();
+    for (const std::string& text : texts) list.push_back(text);
+    return Compact(list);
+}
+
+bool StoreScriptClientValue(const std::string& name, const std::string& value) {
+    ValueSystem* values = ValueSystem::GetInstance();
+    if (values == nullptr) return false;
+    const std::string type = values->GetTypeName(name);
+    if (type == "bool") {
+        int32_t number = 0;
+        if (!IntPrefix(value, number)) return false;
+        values->SetBool(name, number != 0, 0);
+    } else if (type == "int") {
+        int32_t number = 0;
+        if (!IntPrefix(value, number)) return false;
+        values->SetInt(name, number, 0);
+    } else if (type == "double") {
+        float number = 0;
+        if (!FloatPrefix(value, number)) return false;
+        values->SetDouble(name, static_cast<double>(number), 0);
+    } else if (type == "string") {
+        values->SetString(name, value, 0);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ZRScene_Game::onMsgScriptCustomMsg(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SENDSCRIPTCUSTOMMSG body;
+    body.Read(message);
+    std::string block, function;
+    bool ok = false;
+    const std::string data = ScriptCustomData(ServerTextUtf8(body.m_strJson), block, function, ok);
+    if (ok) CallBlock(block, function, data, false);
+}
+
+void ZRScene_Game::onMsgScriptStringData(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SENDSCRIPT_STRINGDATA body;
+    body.Read(message);
+    std::vector<std::string> texts;
+    texts.reserve(body.m_vecTexts.size());
+    for (const std::string& text : body.m_vecTexts) texts.push_back(ServerTextUtf8(text));
+    CallBlock(ServerTextUtf8(body.m_strBlockName), ServerTextUtf8(body.m_strFuncName), ScriptStringListData(texts),
+              true);
+}
+
+void ZRScene_Game::onMsgScriptClientValue(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UNIVERSAL body;
+    body.Read(message);
+    StoreScriptClientValue(ServerTextUtf8(body.GetStringFirst()), ServerTextUtf8(body.GetStringSecond()));
+}
+
+void ZRScene_Game::onMsgScriptCenterMsg(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_MSG_DELAY body;
+    body.m_nValue3 = 1;
+    body.Read(message);
+    std::string text = ServerTextUtf8(body.m_strText);
+    for (size_t at = 0; (at = text.find("||", at)) != std::string::npos; ++at) text.replace(at, 2, "\n");
+    const uint32_t colour = PaletteArgb(body.m_byColor1);
+    const uint32_t colour2 = PaletteArgb(body.m_byColor2);
+    const uint32_t duration = static_cast<uint32_t>(body.m_nDuration) * 1000u;
+    const int32_t flag = body.m_byValue;
+    switch (body.m_byKind) {
+    case 0:
+        for (size_t at = 0; (at = text.find("%s", at)) != std::string::npos; at += 2) text.replace(at, 2, "%d");
+        AddShowMsg(-1, 5, text, colour, colour2, duration, 0, 0, 0, 1, body.m_byFlag);
+        break;
+    case 2: AddShowMsg(-1, 5, text, colour, colour2, duration, flag, 0, 0, 1, body.m_byFlag); break;
+    case 3: AddShowMsg(-1, 2, text, colour, colour2, duration, flag, body.m_nValue1, body.m_nValue2, 1, body.m_byFlag); break;
+    case 4: AddShowMsg(-1, 8, text, colour, colour2, duration, flag, 0, 0, 1, 0); break;
+    case 5: AddShowMsg(-1, 6, text, colour, colour2, duration, flag, 0, 0, 1, 0); break;
+    case 1: {
+        if (body.m_nValue3 <= 0) break;
+        ShowMsgEntry* entry = AcquireShowMsgSlot(-1, 0);
+        if (entry == nullptr) break;
+        entry->clearOnMapChange = body.m_byFlag;
+        entry->colour = colour;
+        entry->colour2 = colour2;
+        entry->fontSize = flag;
+        entry->text = BuildRichTextFromMarkup(text, false);
+        entry->x = 1.0f;
+        entry->y = 0;
+        // count x 3000 ms in one saturated step: a hostile count cannot loop long.
+        const int64_t count = body.m_nValue3;
+        const uint64_t total = static_cast<uint64_t>(count) * kNoticeMs + (entry->running ? entry->timeMs : 0u);
+        entry->timeMs = static_cast<uint32_t>(std::min<uint64_t>(total, kShowMsgForever - 1));
+        break;
+    }
+    default: break;
+    }
+}
+
+void ZRScene_Game::onMsgScriptCenterMsgStop(CBaseMessage&, tagMsgStatus&) {
+    ClearShowMsgByType(5);
+    ClearShowMsgByType(0);
+    ClearShowMsgByType(2);
+}
+
+void ZRScene_Game::onMsgScriptRpc(CBaseMessage& message, tagMsgStatus&) {
+    if (s_pfnScriptRpc == nullptr) {
+        ZRLOG("NETWORK", "LuaRpc: %s", "Error Rpc 分发函数不存在.");
+        return;
+    }
+    s_pfnScriptRpc(message);
+}
+
+void ZRScene_Game::onMsgMailOpen(CBaseMessage&, tagMsgStatus&) {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow("邮件-列表", 1, std::string());
+}
+
+std::string ServerSoundName(const std::string& name) {
+    std::string plain = name;
+    StripPrefix(plain, "Wav\\");
+    const bool absolute = !plain.empty() && (plain[0] == '/' || plain[0] == '\\' ||
+                                             (plain.size() > 1 && plain[1] == ':'));
+    if (plain.empty()) return plain;
+    if (absolute || plain.find('\0') != std::string::npos || plain.find("..") != std::string::npos) {
+        ZRLOG("SOUND", "服务器声音文件名被拒绝：%s", plain.c_str());
+        return std::string();
+    }
+    return plain;
+}
+
+void ZRScene_Game::onMsgSceneVibration(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UI_SCENEVIBRATION body;
+    body.Read(message);
+    if (body.m_nCheck != 0) {
+        ValueSystem* values = ValueSystem::GetInstance();
+        if (values == nullptr || !values->GetBool("CXX-基础-屏幕震动")) return;
+    }
+    if (m_pMapLayer != nullptr)
+        m_pMapLayer->StartVibration(static_cast<uint32_t>(body.m_nCount) * 200u, body.m_nCount, body.m_nStrength,
+                                    body.m_nStrength);
+}
+
+void ZRScene_Game::onMsgPlaySound(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UNIVERSAL body;
+    body.Read(message);
+    const std::string name = ServerSoundName(ServerTextUtf8(body.GetStringFirst()));
+    if (name.empty() || g_pEngine == nullptr || g_pEngine->getRes() == nullptr) return;
+    const int32_t repeat = body.m_vecI32.size() > 1 ? body.m_vecI32[1] : 0;
+    g_pEngine->getRes()->m_sound.PlayEffect(name, repeat > 0 ? repeat : -1);
+}
+
+void ZRScene_Game::onMsgOpNormal(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_OP_NORMAL body;
+    body.Read(message);
+    if (body.m_nOperation != 1) return;
+    // No value switches the light pillar on.
+    const bool show = body.m_vecNumbers.empty() || body.m_vecNumbers[0] != 0;
+    if (ValueSystem* values = ValueSystem::GetInstance()) values->SetBool("CXX-RAIN-显示光柱特效", show, 0);
+}
+
+bool ScriptOpenDlgTarget(int32_t who, int32_t page, std::string& window, std::string& pageName) {
+    static const char* const kPages[] = {"装备", "状态", "属性", "技能", "时装", "称号"};
+    pageName.clear();
+    if (page >= 0 && page <= 5) {
+        window = who == 1 ? "角色" : "英雄";
+        pageName = kPages[page];
+        return true;
+    }
+    switch (page) {
+    case 6:
+        if (who != 1) return false;
+        window = "英雄背包";
+        return true;
+    case 7:
+        if (who != 0) return false;
+        window = "背包";
+        return true;
+    case 8: window = who == 1 ? "英雄首饰盒" : "首饰盒"; return true;
+    case 9: window = who == 1 ? "英雄生肖盒" : "生肖盒"; return true;
+    default: return false;
+    }
+}
+
+void ZRScene_Game::onMsgOpenUrl(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UNIVERSAL body;
+    body.Read(message);
+    OpenUrl(ServerTextUtf8(body.GetStringFirst()));
+}
+
+void ZRScene_Game::onMsgOpenDlg(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UNIVERSAL body;
+    body.Read(message);
+    auto value = [&body](size_t i) { return i < body.m_vecI32.size() ? body.m_vecI32[i] : 0; };
+    std::string window, page;
+    if (!ScriptOpenDlgTarget(value(0), value(1), window, page)) return;
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* shown = blocks != nullptr ? blocks->ShowWindow(window, 1, page) : nullptr;
+    // Missing coordinates count as 0, so such a message moves the window to (0, 0).
+    if (shown != nullptr && value(2) != -1 && value(3) != -1)
+        shown->setPosition(static_cast<float>(value(2)), static_cast<float>(value(3)));
+}
+
+void ZRScene_Game::onMsgServerBoxButton(CBaseMessage&, tagMsgStatus&) {
+    if (m_pUIMainModule == nullptr || g_pEngine == nullptr) return;
+    ZRClient* client = g_pEngine->getClient();
+    if (client == nullptr || client->m_pClientSocket == nullptr) return;
+    CMSG_CLIENT_CUSTOMBTN press;
+    press.m_nButton = 5000;
+    press.m_vecParams = {std::string()};
+    const uint64_t objectId = 0;
+    client->m_pClientSocket->SendMessage(1602173, &objectId, &press);
+}
+
+void ZRScene_Game::onMsgOpenShopDlg(CBaseMessage&, tagMsgStatus&) {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow("商城", 1, std::string());
+}

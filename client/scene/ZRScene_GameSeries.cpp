@@ -1,0 +1,85 @@
+// The series skill's ready and start messages, the server's sound order and
+// its shell-execute address.
+#include "core/ZREngine.h"
+#include "engine/CCAudioEngine.h"
+#include "messages/MsgSession.h"
+#include "messages/MsgSkill.h"
+#include "messages/MsgUI.h"
+#include "play/ZRProtocol.h"
+#include "res/ZRRes.h"
+#include "res/ZRSound.h"
+#include "scene/ZRScene_Game.h"
+#include "world/ZRHeroInfo.h"
+
+uint16_t g_nSeriesSkillId = 0;
+int32_t g_nSeriesSkillNeed = 0;
+uint8_t g_bSeriesSkillReady = 0;
+
+namespace {
+
+constexpr uint32_t kSeriesText = 0xFF005A00u;  // (0, 90, 0)
+constexpr uint32_t kSeriesBack = 0xFFFFFFFFu;
+constexpr char kReadySound[] = "warpower-up.wav";
+
+void PlayServerSound(const std::string& name, int32_t repeat) {
+    if (g_pEngine == nullptr || g_pEngine->getRes() == nullptr) return;
+    g_pEngine->getRes()->m_sound.PlayEffect(name, repeat > 0 ? repeat : -1);
+}
+
+}  // namespace
+
+void ZRScene_Game::OnSeriesSkillReady(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SERIESSKILLREADY ready;
+    ready.Read(message);
+    if (ready.m_byValue2 != 0) {
+        // The hero's series skill changes none of the player's state.
+        AddChatLine(kSeriesText, kSeriesBack, false, nullptr, "(英雄) 你的连击已经可以再次使用了", std::string());
+        PlayServerSound(kReadySound, 1);
+        return;
+    }
+    // The low 16 bits of the stored eight bytes name the skill.
+    g_nSeriesSkillId = static_cast<uint16_t>(static_cast<uint32_t>(ready.m_values.m_nValue1) & 0xFFFFu);
+    g_nSeriesSkillNeed = ready.m_byValue1;
+    g_bSeriesSkillReady = 1;
+    g_bSeriesSkillFired = 0;
+    g_bSmiteHitArmed = g_bSmiteLongHitArmed = g_bSmiteWideHitArmed = false;
+    AddChatLine(kSeriesText, kSeriesBack, false, nullptr, "你的连击已经可以再次使用了", std::string());
+    PlayServerSound(kReadySound, 1);
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->m_nFireSeriesTime = 0;
+}
+
+void ZRScene_Game::OnFireSeriesSkill(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_FIRESERIESSKILL fire;
+    fire.Read(message);
+    if (fire.m_byValue != 0) {
+        g_bSeriesSkillReady = 0;
+        g_bSmiteHitArmed = g_bSmiteLongHitArmed = g_bSmiteWideHitArmed = false;
+        AddChatLine(kSeriesText, kSeriesBack, false, nullptr, "连击消失", std::string());
+        return;
+    }
+    // The cast goes first; only then is the ready flag cleared.
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->FireSeriesSkill(static_cast<uint32_t>(status.frameTime));
+    AddChatLine(kSeriesText, kSeriesBack, false, nullptr, "连击已启动", std::string());
+    g_bSeriesSkillReady = 0;
+}
+
+void ZRScene_Game::OnServerPlaySound(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_PLAYSOUND sound;
+    sound.Read(message);
+    if (sound.m_strSound.empty()) {
+        // An empty name stops every sound; the music starts again on its next refresh.
+        cocos2d::AudioEngine::stopAll();
+        if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.StopBackgroundMusic();
+        return;
+    }
+    const std::string name = ServerSoundName(ServerTextUtf8(sound.m_strSound));
+    if (!name.empty()) PlayServerSound(name, sound.m_nRepeats);
+}
+
+void ZRScene_Game::OnShellExecute(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SHELLEXECUTE shell;
+    shell.Read(message);
+    OpenUrl(ServerTextUtf8(shell.m_strText));
+}

@@ -1,0 +1,127 @@
+#include "DemoPeerScript.h"
+
+#include <cstring>
+
+#include "core/ZRText.h"
+#include "messages/MsgPlayerInfo.h"
+#include "messages/MsgScriptDlg.h"
+#include "messages/MsgSession.h"
+#include "messages/MsgUI.h"
+
+namespace demopeer {
+
+namespace {
+
+constexpr int32_t kClickNpc = 1602025;
+constexpr int32_t kScriptReturn = 1603003;
+constexpr int32_t kRunLogin = 1602001;
+
+template <class M>
+void Add(ScriptRequestView& out, int32_t id, const M& body) {
+    auto message = std::make_unique<CBaseMessage>(id);
+    body.Write(*message);
+    out.replies.push_back({std::move(message), "peer " + std::to_string(id)});
+}
+
+void AddCustom(ScriptRequestView& out, const std::string& json) {
+    CMSG_MS_SENDSCRIPTCUSTOMMSG custom;
+    custom.m_strJson = Utf8ToGbk(json);
+    Add(out, 1703273, custom);
+}
+
+// The script RPC: the call name, then a table {[1] = text} in the
+// serializer's form (number key, string value, end byte).
+void AddRpc(ScriptRequestView& out, const std::string& name, const std::string& text) {
+    auto message = std::make_unique<CBaseMessage>(1705042);
+    message->WriteString(name);
+    message->WriteUInt8(3);
+    const double key = 1.0;
+    uint8_t bytes[8];
+    std::memcpy(bytes, &key, sizeof bytes);
+    message->WriteBytes(bytes, 8);
+    message->WriteUInt8(4);
+    message->WriteString(Utf8ToGbk(text));
+    message->WriteUInt8(255);
+    out.replies.push_back({std::move(message), "peer 1705042"});
+}
+
+std::string OneLine(const std::string& text) {
+    std::string line = text;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return line;
+}
+
+}  // namespace
+
+void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptRequestView& out) {
+    const int32_t id = in.GetId();
+    if (id == kRunLogin) {
+        // Not the scripts' alone: the action rules print and answer it.
+        if (state.logonSent) return;
+        state.logonSent = true;
+        AddCustom(out, R"({"block_name":"背包","fun_name":"DemoShow","data":{"n":[1, 2]}})");
+        AddRpc(out, "DemoHello", "演示");
+        // The mail window: the message has no body.
+        out.replies.push_back({std::make_unique<CBaseMessage>(1706001), "peer 1706001"});
+        return;
+    }
+    if (id == kClickNpc) {
+        out.handled = true;
+        out.clientLine = "client " + std::to_string(id);
+        CMSG_MS_SCRIPTDLG_OPEN open;
+        open.m_nDlgId = kDemoDialogKey;
+        open.m_strKind = Utf8ToGbk("Normal");
+        open.m_strText = Utf8ToGbk("老兵：<font color='#FFFF00'>演示地图2</font>就在前方。");
+        Add(out, 1705001, open);
+        CMSG_MS_SCRIPTDLG_CREATEBTN button;
+        button.m_nDlgId = kDemoDialogKey;
+        button.m_strCtrlName = Utf8ToGbk(kDemoDialogButton);
+        button.m_strTextA = Utf8ToGbk(kDemoDialogButton);
+        button.m_nX = 120;
+        button.m_nY = 150;
+        Add(out, 1705015, button);
+        return;
+    }
+    if (id != kScriptReturn) return;
+    CMSG_CLIENT_SCRIPTDLG_RETURN answer;
+    answer.Read(in);
+    const std::string command = GbkToUtf8(answer.m_strCommand);
+    out.handled = true;
+    out.clientLine = "client " + std::to_string(id) + " " + OneLine(command) + " key=" +
+                     std::to_string(answer.m_nDialogId) + " kind=" + std::to_string(answer.m_nNumber) +
+                     " flag=" + std::to_string(answer.m_byFlag);
+    if (answer.m_nDialogId != kDemoDialogKey) return;
+    if (command == kDemoDialogButton) {
+        CMSG_MS_SCRIPTDLG_CLOSE close;
+        close.m_nDlgId = kDemoDialogKey;
+        Add(out, 1705002, close);
+        CMSG_MS_SCRIPTDLG_YIELDMSGBOX yield;
+        yield.m_nDlgId = kDemoDialogKey;
+        yield.m_strCtrlName = Utf8ToGbk(kDemoYieldQuestion);
+        yield.m_nValue = 11;
+        yield.m_byFlag = 1;
+        Add(out, 1705039, yield);
+    } else if (command == "TRUE") {
+        CMSG_MS_MSG_DELAY centre;
+        centre.m_byKind = 1;
+        centre.m_byColor1 = 251;
+        centre.m_byColor2 = 0;
+        centre.m_nValue3 = 2;
+        centre.m_strText = Utf8ToGbk("前往演示地图2||请稍候");
+        Add(out, 1705044, centre);
+        CMSG_MS_UI_SCENEVIBRATION vibration;
+        vibration.m_nCount = 2;
+        vibration.m_nStrength = 4;
+        vibration.m_nCheck = 1;
+        Add(out, 1711002, vibration);
+        CMSG_MS_UNIVERSAL sound;
+        sound.m_vecStrings.push_back(Utf8ToGbk("Wav\\demo-go.wav"));
+        sound.m_vecI32 = {0, 1};
+        Add(out, 1703342, sound);
+        AddCustom(out, R"({"block_name":"背包","fun_name":"DemoGo","data":{"n":[1,2]}})");
+        out.mapChange = true;
+    }
+}
+
+}  // namespace demopeer

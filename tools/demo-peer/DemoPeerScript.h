@@ -1,0 +1,41 @@
+#pragma once
+// The map server's scripts in the demo: a click on the NPC opens a dialog
+// with a button; the button asks a yield question; "TRUE" brings a centre
+// message, a vibration, a sound, a custom script message and the map change.
+// After the log-on the scripts send a custom message, a script RPC and the
+// mail window.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "messages/CBaseMessage.h"
+
+namespace demopeer {
+
+inline constexpr uint64_t kDemoDialogKey = 7001;
+inline constexpr const char* kDemoDialogButton = "去演示地图2";
+inline constexpr const char* kDemoYieldQuestion = "要去演示地图2吗？";
+
+// What the scripts keep per connection.
+struct ScriptPeerState {
+    bool logonSent = false;
+};
+
+struct ScriptReply {
+    std::unique_ptr<CBaseMessage> message;
+    std::string line;  // "peer 1705001"
+};
+
+struct ScriptRequestView {
+    // The request is the scripts' alone (its line printed, nothing else to do).
+    bool handled = false;
+    std::string clientLine;  // "client 1603003 TRUE"; empty when not handled
+    std::vector<ScriptReply> replies;
+    // The map change of the scenario follows the replies.
+    bool mapChange = false;
+};
+
+// The request (read position on its body); the read position is left anywhere.
+void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptRequestView& out);
+
+}  // namespace demopeer

@@ -1,0 +1,31 @@
+#include "DemoScriptMsgs.h"
+
+namespace demoroot {
+
+const char* const kDemoBagModule = "背包";
+
+std::string scriptMsgsManagerScript() {
+    return R"LUA(
+-- The server's script RPC "DemoHello": prints its arguments.
+RpcHandlers.DemoHello = function(...)
+    local parts = {}
+    for i, v in ipairs({...}) do parts[i] = tostring(v) end
+    print("DemoHello " .. table.concat(parts, " "))
+end
+)LUA";
+}
+
+std::string scriptMsgsModuleScript(const std::string& module) {
+    if (module != kDemoBagModule) return std::string();
+    return R"LUA(-- UI module 背包: prints the custom script messages it receives
+local name = "背包"
+zrRegisterBlock(name, {
+    Custom = function(obj, event, param, log)
+        print("zrTriggerCustom " .. name .. " " .. tostring(event) .. " " .. tostring(param) .. " " .. tostring(log))
+    end,
+})
+return name
+)LUA";
+}
+
+}  // namespace demoroot
