@@ -98,6 +98,9 @@ extern bool g_bStealthNoticePending;
 
 class UIMainModule : public cocos2d::Ref {
 public:
+    // The package of the server-scripted dialogs' layouts.
+    static constexpr char kScriptDlgPackage[] = "脚本对话框-电脑端";
+
     UIMainModule();
     ~UIMainModule() override;
 

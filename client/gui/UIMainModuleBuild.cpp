@@ -40,7 +40,6 @@
 namespace {
 const char kMainLabel[] = "m_uiMain";
 const char kGamePackage[] = "游戏主界面-电脑端";
-const char kScriptDlgPackage[] = "脚本对话框-电脑端";
 const char kCarriedItemUrl[] = "ui://游戏主界面-电脑端/物品框手中";
 constexpr int kCarriedItemOrder = 100005;
 constexpr int kLoadingOrder = 100007;
@@ -301,7 +300,7 @@ bool UIMainModule::BuildScreen(fairygui::GComponent* main) {
     m_validateDlg.Init(main);
     // 26. Script dialogs' resources load once now.
     for (const std::string& name : Setup().preload.script_ui) {
-        fairygui::GObject* made = fairygui::UIPackage::createObject(kScriptDlgPackage, name);
+        fairygui::GObject* made = fairygui::UIPackage::createObject(UIMainModule::kScriptDlgPackage, name);
         if (made != nullptr) {
             made->retain();
             made->release();

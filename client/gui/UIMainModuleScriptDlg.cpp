@@ -13,14 +13,13 @@
 #include "ui/ZRMarkup.h"
 
 namespace {
-constexpr char kScriptDlgPackage[] = "脚本对话框-电脑端";
 constexpr char kPetWindowName[] = "宠物";
 constexpr float kPlainWidth = 360;
 constexpr float kPlainHeight = 200;
 
 // The layout's component from the dialog package, else a plain dark panel.
 fairygui::GComponent* MakeContent(const std::string& layout) {
-    fairygui::GObject* made = fairygui::UIPackage::createObject(kScriptDlgPackage, layout);
+    fairygui::GObject* made = fairygui::UIPackage::createObject(UIMainModule::kScriptDlgPackage, layout);
     if (auto* component = dynamic_cast<fairygui::GComponent*>(made)) return component;
     fairygui::GComponent* plain = fairygui::GComponent::create();
     if (plain == nullptr) return nullptr;
