@@ -57,15 +57,16 @@ TEST(ItemHoverTips, RefusesDocumentsOfAnotherShape) {
 }
 
 TEST(ItemHoverTips, ReadsClassesAndAttributesWithTheirRules) {
-    const int32_t dc = GetEiatCodeWithSuffix("EIAT_DC");
-    ASSERT_GE(dc, 0);
+    const int32_t mc = GetEiatCodeWithSuffix("EIAT_MC");
+    ASSERT_GE(mc, 0);
+    ASSERT_NE(mc, 768);
     const std::string xml = Doc(
         "<X id='2' dec='攻击' show_azimuth='262' color='5' show_sequence='3'/>"
         "<Y id='2' color='9'/>"
         "<Z id='3' show_azimuth='7' color='12' color_sub='13'/>"
         "<W id='4' show_azimuth='256'/><V id='5' show_azimuth='0'/>",
         "<A id='00768' class='2' type='1' condition='2' weight='0.5' desc1='攻击&amp;{}' show_azimuth='6'/>"
-        "<A id='EIAT_DC' dec_separators='a&amp;&amp;b&amp;c&amp;d&amp;e' desc2=''/>"
+        "<A id='EIAT_MC' dec_separators='a&amp;&amp;b&amp;c&amp;d&amp;e' desc2=''/>"
         "<A id='-5'/><A id=''/><A/>"
         "<A id='768' class='3' writing_color='1' digit_color='2' digit_extend_color='3' priority_color_select='2'>"
         "<Special color='7' dec='V1' condition='V1&gt;2&amp;&amp;V2=0'/><Special/></A>");
@@ -106,7 +107,7 @@ TEST(ItemHoverTips, ReadsClassesAndAttributesWithTheirRules) {
     EXPECT_EQ(e->m_specials[1].m_byColor, 0);
     EXPECT_TRUE(e->m_specials[1].m_strText.empty());
 
-    const AttrTipEntry* d = t.FindAttr(dc);
+    const AttrTipEntry* d = t.FindAttr(mc);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->m_separators, (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(d->m_desc2, (std::vector<std::string>{"  "}));  // present but empty
