@@ -8,6 +8,7 @@
 #include "core/ZRColor.h"
 #include "core/ZRFile.h"
 #include "core/ZRFileLoadNotify.h"
+#include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "messages/ItemNameTables.h"
 
@@ -146,6 +147,21 @@ std::vector<tagItemAttr> SuitTables::GetShownTierAttrs(const SuitTier& tier, int
         const int32_t code = attr.m_wType == 27009 ? kUnknownItemCode : attr.m_wType;
         auto it = map->second.find(fmt::format("{}_{}", count, code));
         if (it == map->second.end() || it->second) out.push_back(attr);
+    }
+    return out;
+}
+
+std::vector<const CGameItem*> GetWornItemList(int32_t owner) {
+    std::vector<const CGameItem*> out;
+    if (owner == 0 || owner == 1) {
+        const CGameItem* slots = owner == 0 ? g_EquipItems : g_EquipItemsSecond;
+        for (int i = 0; i < kEquipSlotCount; ++i)
+            if (slots[i].IsValid()) out.push_back(&slots[i]);
+    } else if (owner == 2) {
+        for (const auto& [slot, item] : g_ViewedEquipMap) {
+            (void)slot;
+            if (item.IsValid()) out.push_back(&item);
+        }
     }
     return out;
 }

@@ -84,6 +84,11 @@ private:
     std::unordered_map<int32_t, std::map<std::string, bool>, Fnv1aInt32Hash> m_visibility;
 };
 
+// The worn items of an owner (0 the player, 1 the hero: worn slots in order; 2
+// the viewed player's slot map in its order) whose template is valid; another
+// owner gives an empty list. A fresh list for every caller.
+std::vector<const CGameItem*> GetWornItemList(int32_t owner);
+
 // The process-wide suit tables the item service fills.
 SuitTables& GetSuitTables();
 

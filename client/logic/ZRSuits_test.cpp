@@ -167,3 +167,116 @@ TEST(Suits, EscapeXmlText) {
 }
 
 }  // namespace
+
+// The item service's loaders read the files of the resource root: the suits
+// plain or packed, the hover tips, the attribute groups from the plain file only.
+#include <filesystem>
+#include <fstream>
+
+#include "ItemTables.h"
+#include "core/ZRFile.h"
+#include "logic/ZRItem.h"
+#include "testing/LogCapture.h"
+#include "testing/ResourceRootScope.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(ItemTipLoaders, ReadTheResourceRoot) {
+    zrtest::TempDir dir("zr-item-tips");
+    const std::string root = dir.path() + "/";
+    zrtest::ResourceRootScope scope(root);
+    zrtest::LogCapture log;
+    ZRItem items;
+    EXPECT_FALSE(items.LoadSuits());
+    EXPECT_FALSE(items.LoadItemHoverTips());
+    EXPECT_TRUE(items.LoadAttribGroup());      // missing: no line, still true
+    EXPECT_TRUE(items.LoadItemTopDescList());  // missing: true
+
+    const std::string suits = "<S><Suit id='4' name='演示套装'><Slot name='铁戒指'/><Slot name='魔法戒指'/>"
+                              "<Achieved count='2'><Attr type='EIAT_DC' value1='1'/></Achieved></Suit></S>";
+    ASSERT_TRUE(ZRFile::SaveZrc(root + "Config/GroupItemList.xml", reinterpret_cast<const uint8_t*>(suits.data()),
+                                suits.size()));
+    ASSERT_TRUE(items.LoadSuits());
+    ASSERT_NE(GetSuitTables().FindSuit(4), nullptr);
+    EXPECT_EQ(GetSuitTables().FindSuitsOfItem("铁戒指", false, false).size(), 1u);
+
+    WriteFile(root + "Config/ItemHoverTips.xml", "<AttrsClass><Attrs id='3'/></AttrsClass>");
+    ASSERT_TRUE(items.LoadItemHoverTips());
+    EXPECT_NE(GetItemTipTables().FindClass(3), nullptr);
+    WriteFile(root + "Config/ItemHoverTips.xml", "<Other/>");
+    EXPECT_FALSE(items.LoadItemHoverTips());
+    EXPECT_EQ(GetItemTipTables().FindClass(3), nullptr);
+
+    // The packed form of the group workbook is not read.
+    itemtables::SheetDesc sheet;
+    sheet.rows[2] = {itemtables::Cell::Int(1), itemtables::Cell::Int(9), itemtables::Cell::Int(0),
+                     itemtables::Cell::Text(""), itemtables::Cell::Text("EIAT_DC"), itemtables::Cell::Int(1),
+                     itemtables::Cell::Int(1)};
+    std::string bytes, error;
+    ASSERT_TRUE(itemtables::WorkbookBytes({sheet}, bytes, &error)) << error;
+    ASSERT_TRUE(ZRFile::SaveZrc(root + "Config/AttribGroup.xlsx", reinterpret_cast<const uint8_t*>(bytes.data()),
+                                bytes.size()));
+    EXPECT_TRUE(items.LoadAttribGroup());
+    EXPECT_EQ(GetItemTipTables().FindGroup(9), nullptr);
+    WriteFile(root + "Config/AttribGroup.xlsx", bytes);
+    EXPECT_TRUE(items.LoadAttribGroup());
+    EXPECT_NE(GetItemTipTables().FindGroup(9), nullptr);
+    WriteFile(root + "Config/AttribGroup.xlsx", "not a workbook");
+    log.clear();
+    EXPECT_TRUE(items.LoadAttribGroup());
+    EXPECT_EQ(GetItemTipTables().GroupCount(), 0u);
+    EXPECT_TRUE(log.contains("Config/AttribGroup.xlsx表格配置有误："));
+
+    WriteFile(root + "Config/ItemTopDescList.cfg", "{bad json");
+    log.clear();
+    EXPECT_TRUE(items.LoadItemTopDescList());
+    EXPECT_TRUE(log.contains("解析失败"));
+    // Left for the next tests: empty tables.
+    GetItemTipTables().ClearHoverTips();
+    GetSuitTables().Clear();
+}
+
+}  // namespace
+
+#include "logic/ItemTestSupport.h"
+
+namespace {
+
+TEST(Suits, WornItemListsOfTheThreeOwners) {
+    itemtest::LoadTestTemplates();
+    for (CGameItem& item : g_EquipItems) item = CGameItem();
+    for (CGameItem& item : g_EquipItemsSecond) item = CGameItem();
+    g_ViewedEquipMap.clear();
+    g_EquipItems[7] = itemtest::MakeItem(itemtest::kRing, 1);
+    g_EquipItems[3] = itemtest::MakeItem(itemtest::kSword, 2);
+    g_EquipItemsSecond[5] = itemtest::MakeItem(itemtest::kBracelet, 3);
+    g_ViewedEquipMap[9] = itemtest::MakeItem(itemtest::kGlove, 4);
+    g_ViewedEquipMap[10] = CGameItem();  // empty: not listed
+
+    const std::vector<const CGameItem*> mine = GetWornItemList(0);
+    ASSERT_EQ(mine.size(), 2u);
+    EXPECT_EQ(mine[0], &g_EquipItems[3]);  // slot order
+    EXPECT_EQ(mine[1], &g_EquipItems[7]);
+    // A second call does not change the first caller's list.
+    const std::vector<const CGameItem*> hero = GetWornItemList(1);
+    ASSERT_EQ(hero.size(), 1u);
+    EXPECT_EQ(hero[0], &g_EquipItemsSecond[5]);
+    EXPECT_EQ(mine.size(), 2u);
+    const std::vector<const CGameItem*> viewed = GetWornItemList(2);
+    ASSERT_EQ(viewed.size(), 1u);
+    EXPECT_EQ(viewed[0]->m_data.m_nGuid, 4u);
+    EXPECT_TRUE(GetWornItemList(3).empty());
+    EXPECT_TRUE(GetWornItemList(-1).empty());
+
+    for (CGameItem& item : g_EquipItems) item = CGameItem();
+    for (CGameItem& item : g_EquipItemsSecond) item = CGameItem();
+    g_ViewedEquipMap.clear();
+}
+
+}  // namespace
