@@ -775,7 +775,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !ItemTableSeeds(root / "fuzz_item_table") ||
         !WriteFile(root / "fuzz_item_table.dict", bookDict.data(), bookDict.size()) || !AttrSeeds(root / "fuzz_attr_code") ||
         !ItemMessageSeeds(root / "fuzz_item_messages") || !ServerConfigSeeds(root / "fuzz_server_config") ||
-        !CommandSeeds(root / "fuzz_commands") || !ChatLineSeeds(root / "fuzz_chat_line")) {
+        !CommandSeeds(root / "fuzz_commands") || !ChatLineSeeds(root / "fuzz_chat_line") ||
+        !WriteItemTipSeeds(folder)) {
         error = "writing the seeds into " + folder + " failed";
         return false;
     }
