@@ -197,6 +197,7 @@ TEST(ItemTipLoaders, ReadTheResourceRoot) {
     EXPECT_FALSE(items.LoadItemHoverTips());
     EXPECT_TRUE(items.LoadAttribGroup());      // missing: no line, still true
     EXPECT_TRUE(items.LoadItemTopDescList());  // missing: true
+    std::filesystem::create_directories(root + "Config");
 
     const std::string suits = "<S><Suit id='4' name='演示套装'><Slot name='铁戒指'/><Slot name='魔法戒指'/>"
                               "<Achieved count='2'><Attr type='EIAT_DC' value1='1'/></Achieved></Suit></S>";
