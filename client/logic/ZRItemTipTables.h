@@ -93,6 +93,10 @@ public:
     void ClearAttribGroups() { m_groups.clear(); }
 
     const AttrTipClass* FindClass(int32_t id) const;
+    // The class of that id, added as made when missing.
+    AttrTipClass& FindOrAddClass(int32_t id, const AttrTipClass& made) {
+        return m_classes.try_emplace(id, made).first->second;
+    }
     const AttrTipEntry* FindAttr(int32_t code) const;
     const AttrGroupRows* FindGroup(int32_t id) const;
     // The attributes a group attribute (codes 3172..3182) stands for: the group's
