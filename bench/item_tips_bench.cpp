@@ -8,9 +8,11 @@
 #include <fmt/format.h>
 
 #include "logic/ZRAttrLines.h"
+#include "logic/ZRItemTipBuild.h"
 #include "logic/ZRItemTipTables.h"
 #include "logic/ZRSuits.h"
 #include "logic/ZRTipTextPasses.h"
+#include "messages/ItemTemplate.h"
 
 namespace {
 
@@ -37,20 +39,42 @@ struct Tables {
     }
 };
 
-void BM_AttrLinesWithSuit(benchmark::State& state) {
+// A 40-attribute item of template 'a' (a suit piece) with three inlaid gems of
+// template 'g', through the whole tooltip builder.
+void BM_BuildItemTips(benchmark::State& state) {
     Tables t;
-    const SuitConfig* suit = t.suits.FindSuit(1);
-    const SuitLook look;
-    auto lines = [&](const std::vector<tagItemAttr>& list, const std::string& colour) {
-        return BuildAttrListText(list, colour, t.env);
-    };
+    ItemTemplateStore& store = ItemTemplates();
+    store.Clear();
+    tagItemTemplate piece;
+    piece.m_nId = 10;
+    piece.m_strName = piece.m_strShowName = "a";
+    tagItemTemplate gem = piece;
+    gem.m_nId = 11;
+    gem.m_strName = gem.m_strShowName = "g";
+    gem.m_strDesc = "宝石==说明";
+    gem.m_vecAttrs = {t.attrs[0], t.attrs[1]};
+    store.Records() = {piece, gem};
+    store.Rebuild();
+    CGameItem item(10);
+    item.m_data.m_vecTplAttr = t.attrs;
+    item.m_data.m_vecAttr = {tagItemAttr{3072, 3, 0}, tagItemAttr{258, 10, 0}, tagItemAttr{7, 800, 5000}};
+    item.m_data.m_anAux = {11, 11, 11, 0, 0, 0};
+    item.m_nPrice = 100;
+    CGameItem worn(10);
+    ItemTipContext ctx;
+    ctx.hasMainScreen = ctx.hasPlayer = true;
+    ctx.tables = &t.tips;
+    ctx.suits = &t.suits;
+    ctx.worn = [&worn](int32_t) { return std::vector<const CGameItem*>{&worn}; };
+    ItemTipData tip;
     for (auto _ : state) {
-        std::string text = BuildAttrListText(t.attrs, "", t.env);
-        text += BuildSuitSection(*suit, 1, 0, look, t.suits, t.tips, lines);
-        benchmark::DoNotOptimize(text);
+        BuildItemTips(&item, tip, false, false, ctx);
+        benchmark::DoNotOptimize(tip);
     }
+    if (tip.m_strLeft.find("[镶嵌宝石]") == std::string::npos || tip.m_strLeft.find("属性39") == std::string::npos)
+        state.SkipWithError("the tip lacks its gem or attribute lines");
 }
-BENCHMARK(BM_AttrLinesWithSuit);
+BENCHMARK(BM_BuildItemTips);
 
 void BM_BareFormatSameLines(benchmark::State& state) {
     Tables t;
