@@ -238,6 +238,7 @@ void AddConfigFiles(zrtest::FixtureRoot& root, bool setupOld, bool hotkeys) {
     root.add("Config/Filter.xml", "<Data></Data>");
     root.add("Config/Icon.xml", "<Icons></Icons>");  // the icon table's load needs it
     root.add("Config/Effects.xml", "<Effects></Effects>");  // so does the effect service's
+    root.add("Config/ItemHoverTips.xml", "<AttrsClass><Attrs/></AttrsClass>");  // and the item service's
 }
 
 TEST(ConfigLoad, SetupJsonThenSetupOldThenServicesThenTheScene) {

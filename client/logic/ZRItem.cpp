@@ -184,16 +184,6 @@ bool ZRItem::LoadItemTemplates() {
     return ok;
 }
 
-void ZRItem::LoadItemTopDescList() {
-    m_bItemTopDescListLoaded = CheckTablePresenceOnly("Config/ItemTopDescList.cfg");
-}
-
-bool ZRItem::LoadSuits() {
-    const bool ok = CheckTablePresenceOnly("Config/GroupItemList.xml");
-    m_bSuitsLoaded = ok;
-    return ok;
-}
-
 std::string ZRItem::GetCurrencyName(int32_t index) const {
     if (index < 0 || index >= static_cast<int32_t>(m_currencyNames.size())) return "错误货币类型";
     return m_currencyNames[static_cast<size_t>(index)];

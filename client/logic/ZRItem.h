@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include "core/ZRService.h"
+#include "logic/ItemTipData.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
 #include "settings/PlayerFiles.h"
@@ -116,16 +117,35 @@ public:
     // The workbook's bytes into out (emptied first); false with the log line of
     // the failure. Reads from memory: no file is written.
     static bool ReadItemTemplates(const uint8_t* bytes, size_t size, ItemTemplateStore& out);
-    void LoadItemTopDescList();    // "Config/ItemTopDescList.cfg"
+    // Read for its syntax only; always true.
+    bool LoadItemTopDescList();    // "Config/ItemTopDescList.cfg"
     bool LoadSuits();              // "Config/GroupItemList.xml"
+    // The tooltip tables (logic/ZRItemTipTables.h): the hover tips decide the
+    // service's configuration load; the attribute groups always succeed.
+    bool LoadItemHoverTips();      // "Config/ItemHoverTips.xml"
+    bool LoadAttribGroup();        // "Config/AttribGroup.xlsx", plain file only
+    void configFileQuery(int mode, std::vector<std::string>& names) override;
+    bool configFileLoad(int mode, std::vector<std::string>& names) override;
 
     static ZRItem* GetInstance();
     // The settings the item code reads (null: the engine's).
     void SetSettings(ZRSettings* settings) { m_pSettings = settings; }
     const ZRSettings* Settings() const;
 
-    void HideItemTips() { m_bTipsShown = false; }
-    bool IsTipsShown() const { return m_bTipsShown; }
+    // ---- the two tip windows (logic/ZRItemTips.cpp) ----
+    // The tip with its compare tips in the item tip window, for that owner
+    // number; a tip without an icon template only hides the windows.
+    void ShowItemTips(const ItemTipData& tip, int32_t owner, const ItemTipData* compare1,
+                      const ItemTipData* compare2);
+    // Both windows, each only when showing.
+    void HideItemTips();
+    // Each window only when showing and last shown for that owner.
+    void HideItemTipsOf(int32_t owner);
+    bool IsTipsShown() const { return m_bTipsShown || m_bOtherTipsShown; }
+    // The windows the game scene creates (null: none yet); not owned.
+    void SetTipWindows(ItemTipWindow* itemWindow, ItemTipWindow* textWindow);
+    // The text tip window shown for that owner by its own layout.
+    void MarkTextTipsShown(int32_t owner);
 
     // ---- currency names ----
     // The configured name of currency i (0..10); "错误货币类型" outside.
@@ -283,7 +303,8 @@ public:
     static bool IsValidItem(const CGameItem& item) { return item.IsValid(); }
 
     ItemFilterTable m_itemFilterTable;   // never cleared while the service lives
-    bool m_bTipsShown = false;
+    bool m_bTipsShown = false;        // the item tip window is showing
+    bool m_bOtherTipsShown = false;   // the text tip window is showing
 
     bool m_bItemTemplatesLoaded = false;
     bool m_bItemTopDescListLoaded = false;
@@ -293,6 +314,10 @@ private:
     void RetireGroundItem(GroundItem* entry);
 
     ZRSettings* m_pSettings = nullptr;
+    ItemTipWindow* m_pTipWindow = nullptr;
+    ItemTipWindow* m_pTextTipWindow = nullptr;
+    int32_t m_nTipOwner = -1;
+    int32_t m_nTextTipOwner = -1;
     std::array<std::string, 11> m_currencyNames;
     std::vector<tagItemRequest> m_requests[2];
     int64_t m_nLastEmptied[2] = {0, 0};

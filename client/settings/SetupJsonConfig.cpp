@@ -108,6 +108,11 @@ json ToJsonValue(const SjStrx8& v) { return ToJsonArray(v); }
 json ToJsonValue(const SjU8List& v) { return ToJsonArray(v); }
 json ToJsonValue(const SjI32List& v) { return ToJsonArray(v); }
 json ToJsonValue(const SjStrList& v) { return ToJsonArray(v); }
+json ToJsonValue(const SjStrx4List& v) {
+    json a = json::array();
+    for (const auto& row : v) a.push_back(ToJsonArray(row));
+    return a;
+}
 
 }  // namespace
 
@@ -144,6 +149,11 @@ bool GetConfigValue(const json& value, const char* key, SjI32List& field) {
 }
 bool GetConfigValue(const json& value, const char* key, SjStrList& field) {
     return GetTyped(value, key, field, [](const json& v) { return ConvList<std::string>(v, ConvString); });
+}
+bool GetConfigValue(const json& value, const char* key, SjStrx4List& field) {
+    return GetTyped(value, key, field, [](const json& v) {
+        return ConvList<std::array<std::string, 4>>(v, [](const json& row) { return ConvFixed<std::string, 4>(row, ConvString); });
+    });
 }
 bool GetConfigValue(const json& value, const char* key, json& field) {
     return GetTyped(value, key, field, [](const json& v) { return v; });

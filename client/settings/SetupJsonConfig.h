@@ -19,6 +19,8 @@ using SjStrx8 = std::array<std::string, 8>;
 using SjU8List = std::vector<uint8_t>;
 using SjI32List = std::vector<int32_t>;
 using SjStrList = std::vector<std::string>;
+// Rows of four texts (colour, label, unused, value text).
+using SjStrx4List = std::vector<std::array<std::string, 4>>;
 
 // The resource-server password's built-in default (a setting: "cloud_password"
 // of group "setup" overrides it). Never written to a log.
@@ -144,6 +146,7 @@ inline constexpr const char* kDefaultCloudPassword = "Zr#Cloud9";
     X(bool, show_itembox_border, (true)) \
     X(bool, source, (false)) \
     X(std::string, special_type_sep, (" ")) \
+    X(SjStrx4List, tips_item, (SjStrx4List{})) \
     X(bool, suit, (true)) \
     X(bool, suit_attr, (true)) \
     X(bool, suit_attr_change, (false)) \
@@ -382,4 +385,5 @@ bool GetConfigValue(const nlohmann::json& value, const char* key, SjStrx8& field
 bool GetConfigValue(const nlohmann::json& value, const char* key, SjU8List& field);
 bool GetConfigValue(const nlohmann::json& value, const char* key, SjI32List& field);
 bool GetConfigValue(const nlohmann::json& value, const char* key, SjStrList& field);
+bool GetConfigValue(const nlohmann::json& value, const char* key, SjStrx4List& field);
 bool GetConfigValue(const nlohmann::json& value, const char* key, nlohmann::json& field);

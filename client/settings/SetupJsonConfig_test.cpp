@@ -35,9 +35,10 @@ TEST(SetupJson, EmptyObjectLogsEveryGroupAndKeyAndKeepsDefaults) {
     LogCapture log;
     SetupJsonConfig cfg;
     EXPECT_TRUE(cfg.FromJson(json::parse("{}")));
-    EXPECT_EQ(log.countPrefix("未加载到配置："), 25u + 252u);
+    EXPECT_EQ(log.countPrefix("未加载到配置："), 25u + 253u);
     EXPECT_TRUE(log.hasLine("未加载到配置：item_info"));
     EXPECT_TRUE(log.hasLine("未加载到配置：level_enum"));
+    EXPECT_TRUE(log.hasLine("未加载到配置：tips_item"));
     EXPECT_EQ(cfg.item_info.level_enum, -1);
     EXPECT_EQ(cfg.bag.btn_0_text, "整理");
     EXPECT_EQ(cfg.setup.cloud_password, kDefaultCloudPassword);
@@ -100,6 +101,23 @@ TEST(SetupJson, ArraysAndLists) {
     EXPECT_EQ(cfg.scene.game_rgb[2], 44);
     EXPECT_EQ(cfg.name_color.auto_change, (SjU8List{1, 255}));
     EXPECT_EQ(cfg.bag.btn_1_offset, (SjI32x2{5, -6}));
+}
+
+TEST(SetupJson, TipsItemRowsOfFourTexts) {
+    SetupJsonConfig cfg;
+    EXPECT_TRUE(cfg.item_info.tips_item.empty());
+    cfg.FromJson(json::parse(R"({"item_info":{"tips_item":[["#ffffff","品级","","普通"],["#00ff00","品级","x","精良"]]}})"));
+    ASSERT_EQ(cfg.item_info.tips_item.size(), 2u);
+    EXPECT_EQ(cfg.item_info.tips_item[1], (std::array<std::string, 4>{"#00ff00", "品级", "x", "精良"}));
+    // A row of three texts refuses the whole key; the rows read before stay.
+    LogCapture log;
+    cfg.FromJson(json::parse(R"({"item_info":{"tips_item":[["#ff0000","a","b","c"],["#ff0000","a","b"]]}})"));
+    EXPECT_EQ(cfg.item_info.tips_item.size(), 2u);
+    EXPECT_EQ(cfg.item_info.tips_item[0][3], "普通");
+    EXPECT_EQ(log.countPrefix("配置取值失败：tips_item "), 1u);
+    json doc;
+    cfg.ToJson(doc);
+    EXPECT_EQ(doc["item_info"]["tips_item"][1], json({"#00ff00", "品级", "x", "精良"}));
 }
 
 TEST(SetupJson, GroupOfWrongKindReportsEachKey) {

@@ -58,4 +58,7 @@ std::vector<std::pair<std::string, std::string>> demoMarkerFiles();
 // Writes the whole root. False with `error` set when a file cannot be written.
 bool writeDemoRoot(const std::string& dir, const Options& options, std::string* error);
 
+// The tooltip tables (hover tips, attribute groups, the demo suit) below dir.
+bool writeItemTipFiles(const std::string& dir, std::string* error);
+
 }  // namespace demoroot

@@ -835,7 +835,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !ItemMessageSeeds(root / "fuzz_item_messages") || !ServerConfigSeeds(root / "fuzz_server_config") ||
         !CommandSeeds(root / "fuzz_commands") || !ChatLineSeeds(root / "fuzz_chat_line") ||
         !ActionBodySeeds(root / "fuzz_action_bodies") ||
-        !ScriptJsonSeeds(root / "fuzz_script_json")) {
+        !ScriptJsonSeeds(root / "fuzz_script_json") ||
+        !WriteItemTipSeeds(folder)) {
         error = "writing the seeds into " + folder + " failed";
         return false;
     }

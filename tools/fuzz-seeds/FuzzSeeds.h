@@ -13,6 +13,8 @@
 // attribute texts and the item messages (<folder>/fuzz_item_messages).
 // False with a reason when a folder or file cannot be written.
 bool WriteFuzzSeeds(const std::string& folder, std::string& error);
+// The tooltip targets' corpora below folder.
+bool WriteItemTipSeeds(const std::string& folder);
 // The look-file seeds (<folder>/fuzz_equip_config, dictionary
 // <folder>/fuzz_equip_config.dict): Equip.xml, a NUL, EquipOther.xml.
 std::vector<std::string> EquipSeedTexts();

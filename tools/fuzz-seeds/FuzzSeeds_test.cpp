@@ -282,3 +282,32 @@ TEST(FuzzSeeds, PackageSeedNamesMissingVariants) {
     fairygui::UIPackage::setBranch("");
     fairygui::ContentScale::level = 0;
 }
+
+// The tooltip seeds reach past their readers' first checks.
+#include "logic/ZRItemTipTables.h"
+#include "logic/ZRSuits.h"
+
+TEST(FuzzSeeds, ItemTipSeedsAreAccepted) {
+    zrtest::TempDir dir("zr-tip-seeds");
+    ASSERT_TRUE(WriteItemTipSeeds(dir.path()));
+    const fs::path root = dir.path();
+    auto text = [&](const char* target, const char* name) {
+        const std::vector<uint8_t> bytes = ReadAll(root / target / name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    ItemTipTables tips;
+    const std::string hover = text("fuzz_hover_tips", "tips-0");
+    ASSERT_TRUE(tips.ParseHoverTips(hover.data(), hover.size(), "seed", {}));
+    EXPECT_FALSE(tips.Attrs().empty());
+    SuitTables suits;
+    const std::string suit = text("fuzz_suits", "suits-0");
+    ASSERT_TRUE(suits.Parse(suit.data(), suit.size()));
+    EXPECT_EQ(suits.SuitCount(), 1u);
+    const std::vector<uint8_t> book = ReadAll(root / "fuzz_attrib_group" / "group-0");
+    XLWorkbook workbook;
+    ASSERT_TRUE(workbook.OpenMemory(book.data(), book.size())) << workbook.error();
+    ItemTipTables groups;
+    ASSERT_TRUE(groups.ReadAttribGroup(workbook));
+    EXPECT_NE(groups.FindGroup(1), nullptr);
+    EXPECT_FALSE(text("fuzz_tip_markup", "markup-0").empty());
+}
