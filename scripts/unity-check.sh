@@ -11,17 +11,19 @@ BUILD=${1:-build/unity-check}
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZR_SANITIZE=ON -DZR_FUZZ=ON -DZR_BUILD_BENCH=OFF -DZR_UNITY=ON -DZR_UNITY_BATCH=0 >/dev/null
 cd "$BUILD"
-# The batches include the library's shared precompiled header and generated sources.
-ninja CMakeFiles/zr_library_pch.dir/cmake_pch.hxx.pch $(ninja -t targets all | grep -o '^[^:]*ZRLogoPng.cpp:' | tr -d : || true) >/dev/null
-found=0
-for obj in $(ninja -t targets all | grep -o '^[^:]*Unity/unity_[0-9]*_cxx.cxx.o' | sort -u); do
-  cmd=$(ninja -t commands "$obj" | tail -1)
+# The batches include the libraries' shared precompiled header.
+ninja CMakeFiles/zr_library_pch.dir/cmake_pch.hxx.pch >/dev/null
+# One compile (syntax only) per batch, as many at once as there are cores.
+check_one() {
+  cmd=$(ninja -t commands "$1" | tail -1)
   cmd=${cmd#*ccache }
   cmd=$(echo "$cmd" | sed 's# -o [^ ]*##; s# -MD##; s# -MT [^ ]*##; s# -MF [^ ]*##')
-  out=$(bash -c "$cmd -fsyntax-only -ferror-limit=0" 2>&1 | grep -E 'error:|note: previous definition' | grep -v '^ ' || true)
-  if [ -n "$out" ]; then
-    echo "$out"
-    found=1
-  fi
-done
-exit $found
+  bash -c "$cmd -fsyntax-only -ferror-limit=0" 2>&1 | grep -E 'error:|note: previous definition' | grep -v '^ ' || true
+}
+export -f check_one
+out=$(ninja -t targets all | grep -o '^[^:]*Unity/unity_[0-9]*_cxx.cxx.o' | sort -u |
+  xargs -r -n 1 -P "$(nproc)" bash -c 'check_one "$1"' _)
+if [ -n "$out" ]; then
+  echo "$out"
+  exit 1
+fi

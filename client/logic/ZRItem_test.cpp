@@ -136,6 +136,7 @@ TEST(ZRItemChatLinks, RowsNumberTheLinesAndTheStoreDropsItsOldestHalfWhenFull) {
 TEST(ZRItemChatLinks, LinkedItemsNeedALoadedNamedTemplate) {
     // The real template table: id 3 loaded, id 2 without a key name, nothing above 3.
     ItemTemplateStore& table = ItemTemplates();
+    table.Records().clear();  // other tests in this process may have filled it
     table.Records().resize(2);
     table.Records()[0].m_nId = 3;
     table.Records()[0].m_strName = "屠龙刀";

@@ -669,7 +669,7 @@ public:
     void onMsgOpenUrl(CBaseMessage& message, tagMsgStatus& status);
     void onMsgOpenDlg(CBaseMessage& message, tagMsgStatus& status);
     void onMsgServerBoxButton(CBaseMessage& message, tagMsgStatus& status);
-    void onMsgOpenShopDlg(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpenMallDlg(CBaseMessage& message, tagMsgStatus& status);
     // The series skill, the server's sound order and address (ZRScene_GameSeries.cpp).
     void OnSeriesSkillReady(CBaseMessage& message, tagMsgStatus& status);
     void OnFireSeriesSkill(CBaseMessage& message, tagMsgStatus& status);

@@ -341,6 +341,6 @@ void ZRScene_Game::onMsgServerBoxButton(CBaseMessage&, tagMsgStatus&) {
     client->m_pClientSocket->SendMessage(1602173, &objectId, &press);
 }
 
-void ZRScene_Game::onMsgOpenShopDlg(CBaseMessage&, tagMsgStatus&) {
+void ZRScene_Game::onMsgOpenMallDlg(CBaseMessage&, tagMsgStatus&) {
     if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow("商城", 1, std::string());
 }

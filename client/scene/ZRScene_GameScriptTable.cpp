@@ -60,7 +60,7 @@ const ScriptBinding kScriptBindings[] = {
     {1703340, &ZRScene_Game::onMsgServerBoxButton},
     {1703343, &ZRScene_Game::onMsgServerBoxButton},
     {1703344, &ZRScene_Game::onMsgServerBoxButton},
-    {1703336, &ZRScene_Game::onMsgOpenShopDlg},
+    {1703336, &ZRScene_Game::onMsgOpenMallDlg},
     // series skill, sounds and addresses
     {1703050, &ZRScene_Game::OnSeriesSkillReady},
     {1703049, &ZRScene_Game::OnFireSeriesSkill},
