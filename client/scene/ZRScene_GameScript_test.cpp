@@ -8,6 +8,7 @@
 
 #include "core/ZRColor.h"
 #include "core/ZRText.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCNode.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgSession.h"
@@ -638,4 +639,8 @@ TEST(GameSceneScript, AdventureTextAndExitButton) {
     text->release();
     module->release();
     screen->release();
+    // The module was autoreleased when made: drain it so no later test in this
+    // process finds a main screen.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
 }

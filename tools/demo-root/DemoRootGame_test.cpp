@@ -60,7 +60,10 @@ TEST(DemoRootGame, ScenarioFileHoldsTheDemoScenarioForThePeer) {
         return std::string();
     };
     EXPECT_EQ(mapOf(enter[0]), "demo");
-    EXPECT_EQ(mapOf(change[0]), "demo2");
+    // The change is held (1703069) before the new map arrives.
+    ASSERT_GE(change.size(), 2u);
+    EXPECT_EQ(change[0].id, 1703069);
+    EXPECT_EQ(mapOf(change[1]), "demo2");
 
     // A folder in the way is a clear error.
     std::ofstream(dir.path() + "/file") << "x";
