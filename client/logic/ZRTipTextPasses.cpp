@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -114,16 +116,20 @@ void ImageTag(const std::string& tag, std::string& out, TipImagePassState& state
     if (IsIndexNumber(library) && (singleDigitIsIndex || library != "0"))
         library = source.SkinLibraryName(static_cast<uint32_t>(NumberOr(library, 0)));
     if (library.size() <= kMaxLibName) entry.m_strLib = library;
-    entry.m_nX = static_cast<int32_t>(state.penX + static_cast<float>(dx));
-    entry.m_nY = static_cast<int32_t>(state.penY + static_cast<float>(dy));
+    // Offsets come from the text: the sum is clamped into the pixel type.
+    const auto toPixel = [](double value) {
+        return static_cast<int32_t>(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+    };
+    entry.m_nX = toPixel(double(state.penX) + double(dx));
+    entry.m_nY = toPixel(double(state.penY) + double(dy));
     entry.m_nLastTime = state.now;
     int32_t width = 0, height = 0;
     if (!IsPlainLibraryName(library) || !source.ImageSize(library, entry.m_nStart, width, height)) return;
     const int32_t columns = width > 0 ? (width + kTipColumnWidth - 1) / kTipColumnWidth : 0;
     out += RepeatText(static_cast<size_t>(columns), "`", 1);
     state.penX += static_cast<float>(kTipColumnWidth * columns);
-    state.width = std::max(state.width, static_cast<float>(entry.m_nX + kTipColumnWidth * columns));
-    state.height = std::max(state.height, static_cast<float>(entry.m_nY + height));
+    state.width = std::max(state.width, static_cast<float>(int64_t(entry.m_nX) + int64_t(kTipColumnWidth) * columns));
+    state.height = std::max(state.height, static_cast<float>(int64_t(entry.m_nY) + height));
     if (state.entries != nullptr) {
         const uint64_t serial = ++g_tipEntryCounter;
         (*state.entries)[fmt::format("{}-{}-{}", entry.m_nStart, serial, entry.m_nLastTime)] = std::move(entry);

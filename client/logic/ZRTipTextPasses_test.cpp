@@ -2,6 +2,7 @@
 // with their image entries, and the script-dialog divider.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 
@@ -75,6 +76,20 @@ TEST(TipTextPasses, ImageTagsBecomeColumnsAndEntries) {
     // 13 pixels reserve three columns: the panel grows to x + 18 and y + 20.
     EXPECT_FLOAT_EQ(state.width, 24.0f + 18.0f);
     EXPECT_FLOAT_EQ(state.height, 54.0f + 20.0f);
+}
+
+// Offsets near the 32-bit limits (found by the fuzzer) clamp the entry's
+// position instead of overflowing the conversion.
+TEST(TipTextPasses, HugeOffsetsClampThePosition) {
+    FakeSource source;
+    std::map<std::string, TipImageEntry> entries;
+    TipImagePassState state;
+    state.entries = &entries;
+    std::string text = "<IMG:0:lib:2147483647:-2147483648>";
+    TipInlineImagePass(text, 10.0f, 20.0f, state, source);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.begin()->second.m_nX, INT32_MAX);
+    EXPECT_EQ(entries.begin()->second.m_nY, INT32_MIN + 23);  // the pen stands at y 20 + 3
 }
 
 TEST(TipTextPasses, RefusedAndMissingImagesDrawNothing) {
