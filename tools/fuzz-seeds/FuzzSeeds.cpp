@@ -311,17 +311,6 @@ bool HumanMessageSeeds(const fs::path& dir) {
     return WriteFile(dir / "magic-id-at-the-top", kMagicIdAtTheTop, sizeof kMagicIdAtTheTop);
 }
 
-// Game-scene handler records: i32 id, u16 body length, body.
-void AddGameRecord(std::vector<uint8_t>& out, int32_t id, const CMsgBody* body) {
-    CBaseMessage message(id);
-    if (body != nullptr) body->Write(message);
-    const int32_t length = message.GetLength() - CBaseMessage::kHeaderLength;
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(id) >> (8 * i)));
-    out.push_back(uint8_t(length));
-    out.push_back(uint8_t(length >> 8));
-    out.insert(out.end(), message.GetData() + CBaseMessage::kHeaderLength, message.GetData() + message.GetLength());
-}
-
 // Server configuration bodies (varint): a full one with a bag layout, and one
 // cut before its block.
 bool ServerConfigSeeds(const fs::path& dir) {
@@ -844,3 +833,14 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
 }
 
 std::vector<std::string> EquipSeedTexts() { return EquipTexts(); }
+
+// Game-scene handler records: i32 id, u16 body length, body.
+void AddGameRecord(std::vector<uint8_t>& out, int32_t id, const CMsgBody* body) {
+    CBaseMessage message(id);
+    if (body != nullptr) body->Write(message);
+    const int32_t length = message.GetLength() - CBaseMessage::kHeaderLength;
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(id) >> (8 * i)));
+    out.push_back(uint8_t(length));
+    out.push_back(uint8_t(length >> 8));
+    out.insert(out.end(), message.GetData() + CBaseMessage::kHeaderLength, message.GetData() + message.GetLength());
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CMsgBody;
+
 // Fills <folder>/fuzz_frame, <folder>/fuzz_zip, <folder>/fuzz_workbook, <folder>/fuzz_fnt,
 // <folder>/fuzz_actor_messages, <folder>/fuzz_human_messages and <folder>/fuzz_richtext (and
 // <folder>/fuzz_fui) and writes the dictionaries <folder>/fuzz_zip.dict,
@@ -28,3 +30,5 @@ std::vector<std::string> MarkerSeedTexts();
 // The markup seeds: switches byte, game markup (written to <folder>/fuzz_game_markup
 // with the dictionary <folder>/fuzz_game_markup.dict).
 std::vector<std::string> MarkupSeedTexts();
+// One record of the game-scene handler corpus: i32 id, u16 body length, body.
+void AddGameRecord(std::vector<uint8_t>& out, int32_t id, const CMsgBody* body);

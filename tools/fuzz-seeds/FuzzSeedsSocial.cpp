@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "FuzzSeeds.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgSession.h"
@@ -13,20 +14,6 @@
 #include "messages/MsgUI.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-void AddRecord(std::vector<uint8_t>& out, int32_t id, const CMsgBody* body) {
-    CBaseMessage message(id);
-    if (body != nullptr) body->Write(message);
-    const int32_t length = message.GetLength() - CBaseMessage::kHeaderLength;
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(id) >> (8 * i)));
-    out.push_back(uint8_t(length));
-    out.push_back(uint8_t(length >> 8));
-    out.insert(out.end(), message.GetData() + CBaseMessage::kHeaderLength, message.GetData() + message.GetLength());
-}
-
-}  // namespace
 
 bool SocialHandlerSeeds(const fs::path& dir) {
     CMSG_MS_LOGON logon;
@@ -61,21 +48,21 @@ bool SocialHandlerSeeds(const fs::path& dir) {
     move.m_nX = 11;
     move.m_nY = 13;
     std::vector<uint8_t> out;
-    AddRecord(out, 1703010, &logon);
-    AddRecord(out, 1703092, &members);
-    AddRecord(out, 1703093, &update);
-    AddRecord(out, 1703101, &invite);
-    AddRecord(out, 1703120, &menu);
-    AddRecord(out, 1703127, &remote);
-    AddRecord(out, 1703301, &limit);
-    AddRecord(out, 1703303, &war);
-    AddRecord(out, 1703178, &fire);
-    AddRecord(out, 1703178, &fire);
-    AddRecord(out, 1702043, &move);
-    AddRecord(out, 1703179, nullptr);
-    AddRecord(out, 1703306, nullptr);
-    AddRecord(out, 1703069, nullptr);
-    AddRecord(out, 1703083, nullptr);
+    AddGameRecord(out, 1703010, &logon);
+    AddGameRecord(out, 1703092, &members);
+    AddGameRecord(out, 1703093, &update);
+    AddGameRecord(out, 1703101, &invite);
+    AddGameRecord(out, 1703120, &menu);
+    AddGameRecord(out, 1703127, &remote);
+    AddGameRecord(out, 1703301, &limit);
+    AddGameRecord(out, 1703303, &war);
+    AddGameRecord(out, 1703178, &fire);
+    AddGameRecord(out, 1703178, &fire);
+    AddGameRecord(out, 1702043, &move);
+    AddGameRecord(out, 1703179, nullptr);
+    AddGameRecord(out, 1703306, nullptr);
+    AddGameRecord(out, 1703069, nullptr);
+    AddGameRecord(out, 1703083, nullptr);
     std::ofstream file(dir / "social", std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
     return bool(file);
