@@ -147,7 +147,8 @@ void ZRScene_Game::onMsgNormalEffect(CBaseMessage& message, tagMsgStatus& status
     const int32_t kind = message.ReadInt32();
     const int16_t x = message.ReadInt16();
     const int16_t y = message.ReadInt16();
-    PlayFireworks(uint32_t(status.frameTime), kind, x, y, 0);
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->PlayMagicEffect(uint32_t(status.frameTime), kind, x, y, nullptr);
 }
 
 void ZRScene_Game::onMsgLoopNormalEffect(CBaseMessage& message, tagMsgStatus&) {

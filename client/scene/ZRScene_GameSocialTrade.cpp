@@ -423,7 +423,7 @@ void ZRScene_Game::onMsgHotKey(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_HOTKEY keys;
     keys.Read(message);
     m_abSkillHotKeys = keys.m_abyTable;
-    if (ZRBlock* block = ZRBlock::GetInstance()) block->TriggerUpdateCxx("技能");
+    if (g_pProtection != nullptr) g_pProtection->m_skill.RefreshPlayerSkillPage();
 }
 
 void ZRScene_Game::onMsgCopyClipboard(CBaseMessage& message, tagMsgStatus&) {
