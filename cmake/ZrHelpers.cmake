@@ -42,7 +42,19 @@ endfunction()
 # start-up and exit (about a second each) are paid per shard, not per case. Every
 # case still runs; a shard's output names the case that failed.
 set(ZR_TEST_SHARD_SIZE 0 CACHE STRING "Test cases per ctest shard (0: one ctest test per case)")
+# A folder can set ZR_TEST_SHARD_SIZE_<target> (cases per shard) and
+# ZR_TEST_CASE_WEIGHT_<target> (how much longer than a usual case one of its
+# cases runs) before its test program is made: slow cases then spread over more
+# shards that start first.
 function(zr_add_test_shards target work)
+  set(size ${ZR_TEST_SHARD_SIZE})
+  if(DEFINED ZR_TEST_SHARD_SIZE_${target})
+    set(size ${ZR_TEST_SHARD_SIZE_${target}})
+  endif()
+  set(weight 1)
+  if(DEFINED ZR_TEST_CASE_WEIGHT_${target})
+    set(weight ${ZR_TEST_CASE_WEIGHT_${target}})
+  endif()
   set(cases 0)
   foreach(src ${ARGN})
     get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -50,12 +62,12 @@ function(zr_add_test_shards target work)
     list(LENGTH found n)
     math(EXPR cases "${cases} + ${n}")
   endforeach()
-  math(EXPR shards "(${cases} + ${ZR_TEST_SHARD_SIZE} - 1) / ${ZR_TEST_SHARD_SIZE}")
+  math(EXPR shards "(${cases} + ${size} - 1) / ${size}")
   if(shards LESS 1)
     set(shards 1)
   endif()
   math(EXPR last "${shards} - 1")
-  math(EXPR per_shard "(${cases} + ${shards} - 1) / ${shards}")
+  math(EXPR per_shard "(${cases} + ${shards} - 1) / ${shards} * ${weight}")
   foreach(i RANGE ${last})
     add_test(NAME ${target}.shard${i} COMMAND ${target} WORKING_DIRECTORY ${work})
     set_tests_properties(${target}.shard${i} PROPERTIES
