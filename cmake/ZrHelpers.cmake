@@ -14,6 +14,11 @@ function(zr_add_test)
   # zr_test_main gives every run its own program folder (testing/main).
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} zr_test_main GTest::gtest GTest::gmock pthread)
   zr_light_test_compile(${T_NAME})
+  # Test sources share most of their headers with each other, so batching them
+  # saves even more than in the libraries (the same file-private name rule holds).
+  if(ZR_TEST_UNITY)
+    zr_library_unity(${T_NAME})
+  endif()
   # Tests run in a folder of their own outside the build tree, so whatever a
   # test leaves in its working folder (log file, temp folder) never lands there.
   string(SHA1 tree_id ${CMAKE_BINARY_DIR})
@@ -161,6 +166,7 @@ endfunction()
 # instead of once per file. Names private to a source file (anonymous
 # namespaces, static functions) must therefore be unique within its folder.
 option(ZR_UNITY "Compile the folder libraries in batches" ON)
+option(ZR_TEST_UNITY "Compile the test programs' sources in batches too (needs ZR_UNITY)" ON)
 set(ZR_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 function(zr_library_unity target)
   if(ZR_UNITY)
