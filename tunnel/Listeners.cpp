@@ -32,12 +32,12 @@ int createListeningSocket(uint32_t netAddress, uint16_t netPort)
     return fd;
 }
 
+}  // namespace
+
 bool setInt(int fd, int level, int name, int value)
 {
     return ::setsockopt(fd, level, name, &value, sizeof value) == 0;
 }
-
-}  // namespace
 
 int openListener(TunnelContext& ctx, uint32_t netAddress, uint16_t netPort)
 {

@@ -15,5 +15,7 @@ int startAcceptThreads(TunnelContext& ctx);
 // Sets up an accepted socket (keep-alive, buffers, linger); false when a step failed.
 bool setupAcceptedSocket(int fd);
 void acceptThread(TunnelContext& ctx, int group);
+// setsockopt with an int value; false when it failed.
+bool setInt(int fd, int level, int name, int value);
 
 }  // namespace tunnel

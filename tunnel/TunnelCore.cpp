@@ -1,4 +1,5 @@
 #include "tunnel/TunnelCore.h"
+#include "tunnel/Listeners.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -44,12 +45,6 @@ constexpr uint32_t kKeepAliveIntervalS = 1;
 constexpr int kControlSendBuffer = 8192;
 constexpr int kControlReceiveBuffer = 10240;
 
-void setInt(int fd, int level, int name, int value) { ::setsockopt(fd, level, name, &value, sizeof value); }
-
-bool setIntChecked(int fd, int level, int name, int value)
-{
-    return ::setsockopt(fd, level, name, &value, sizeof value) == 0;
-}
 
 bool noLinger(int fd)
 {
@@ -60,9 +55,9 @@ bool noLinger(int fd)
 
 bool keepAlive(int fd)
 {
-    return setIntChecked(fd, SOL_SOCKET, SO_KEEPALIVE, 1) &&
-           setIntChecked(fd, IPPROTO_TCP, TCP_KEEPIDLE, static_cast<int>(kKeepAliveIdleS)) &&
-           setIntChecked(fd, IPPROTO_TCP, TCP_KEEPINTVL, static_cast<int>(kKeepAliveIntervalS));
+    return setInt(fd, SOL_SOCKET, SO_KEEPALIVE, 1) &&
+           setInt(fd, IPPROTO_TCP, TCP_KEEPIDLE, static_cast<int>(kKeepAliveIdleS)) &&
+           setInt(fd, IPPROTO_TCP, TCP_KEEPINTVL, static_cast<int>(kKeepAliveIntervalS));
 }
 
 bool nonBlocking(int fd)
@@ -147,7 +142,7 @@ int openControlSocket(uint32_t netAddress, uint16_t netPort)
     setInt(fd, SOL_SOCKET, SO_SNDBUF, kControlSendBuffer);
     setInt(fd, SOL_SOCKET, SO_RCVBUF, kControlReceiveBuffer);
     keepAlive(fd);
-    if (!nonBlocking(fd) || !setIntChecked(fd, SOL_SOCKET, SO_REUSEADDR, 1) || !bindTo(fd, INADDR_ANY, 0) ||
+    if (!nonBlocking(fd) || !setInt(fd, SOL_SOCKET, SO_REUSEADDR, 1) || !bindTo(fd, INADDR_ANY, 0) ||
         !startConnect(fd, netAddress, netPort)) {
         ::close(fd);
         return -1;
@@ -160,8 +155,8 @@ int openBoundSocket(uint32_t netAddress, uint16_t netPort, int bufferBytes)
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0)
         return -1;
-    if (!setIntChecked(fd, IPPROTO_TCP, TCP_NODELAY, 1) || !noLinger(fd) || !keepAlive(fd) || !nonBlocking(fd) ||
-        !setIntChecked(fd, SOL_SOCKET, SO_REUSEADDR, 1) || !bindTo(fd, netAddress, netPort)) {
+    if (!setInt(fd, IPPROTO_TCP, TCP_NODELAY, 1) || !noLinger(fd) || !keepAlive(fd) || !nonBlocking(fd) ||
+        !setInt(fd, SOL_SOCKET, SO_REUSEADDR, 1) || !bindTo(fd, netAddress, netPort)) {
         ::close(fd);
         return -1;
     }

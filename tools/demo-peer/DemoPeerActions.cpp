@@ -9,15 +9,12 @@
 
 namespace demopeer {
 
-namespace {
-// Control characters become '?' so a line stays one line.
 std::string OneLine(const std::string& text) {
     std::string out = text;
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     return out;
 }
-}  // namespace
 
 bool DescribeActionRequest(CBaseMessage& in, ActionRequestView& out) {
     const int32_t id = in.GetId();

@@ -18,6 +18,9 @@ struct ActionRequestView {
     std::vector<std::string> replyLines;  // printed after each reply, by index
 };
 
+// Control characters become '?' so a line stays one line.
+std::string OneLine(const std::string& text);
+
 // The request (read position on its body); false when it is not one of these.
 bool DescribeActionRequest(CBaseMessage& in, ActionRequestView& out);
 

@@ -1,4 +1,5 @@
 #include "DemoPeerScript.h"
+#include "DemoPeerActions.h"
 
 #include <cstring>
 
@@ -45,12 +46,6 @@ void AddRpc(ScriptRequestView& out, const std::string& name, const std::string& 
     out.replies.push_back({std::move(message), "peer 1705042"});
 }
 
-std::string OneLine(const std::string& text) {
-    std::string line = text;
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return line;
-}
 
 }  // namespace
 

@@ -2,12 +2,6 @@
 
 namespace fuipack {
 
-namespace {
-
-void rgba(Bytes& b, const Rgba& c) { b.u8(c.r).u8(c.g).u8(c.b).u8(c.a); }
-
-}  // namespace
-
 Bytes textBlock(Strings& s, const TextSetup& v) {
     Bytes b;
     b.u16(s.ref(v.font)).u16(v.fontSize);

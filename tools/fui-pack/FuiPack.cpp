@@ -346,11 +346,7 @@ std::vector<uint8_t> writeFont(Strings& s, const Font& f) {
     return blocks({b0, b1});
 }
 
-namespace {
-
 void rgba(Bytes& b, const Rgba& c) { b.u8(c.r).u8(c.g).u8(c.b).u8(c.a); }
-
-}  // namespace
 
 Bytes imageBlock(const ImageSetup& v) {
     Bytes b;

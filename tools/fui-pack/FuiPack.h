@@ -260,6 +260,10 @@ struct Rgba {
     int r = 255, g = 255, b = 255, a = 255;
 };
 
+// Four bytes r, g, b, a.
+void rgba(Bytes& b, const Rgba& c);
+
+
 struct ImageSetup {
     bool hasColor = false;
     Rgba color;
