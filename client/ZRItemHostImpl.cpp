@@ -1,4 +1,5 @@
 #include "ZRItemHostImpl.h"
+#include "core/ZREngineServices.h"
 
 #include <memory>
 
@@ -25,7 +26,7 @@ ZRScene_Game* GameScene() {
     return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
 }
 
-ZRRes* Res() { return g_pEngine != nullptr ? g_pEngine->getRes() : nullptr; }
+using zrsvc::Res;
 
 cocos2d::Color4B Colour(ItemColour c) { return cocos2d::Color4B(c.r, c.g, c.b, c.a); }
 

@@ -1,4 +1,5 @@
 #include "ZRScriptHostImpl.h"
+#include "core/ZREngineServices.h"
 
 #include <lua.hpp>
 
@@ -50,7 +51,7 @@ cocos2d::Ref* ZRScriptHostImpl::FindScriptDlgById(uint64_t id) {
 }
 
 namespace {
-ZRMap* MapService() { return g_pEngine != nullptr ? g_pEngine->getMap() : nullptr; }
+using zrsvc::MapService;
 }  // namespace
 
 void ZRScriptHostImpl::AddMapMarker(const std::string& map, int32_t id, int32_t x, int32_t y, const std::string& name,

@@ -1,4 +1,5 @@
 #include "gui/UIMainModule.h"
+#include "settings/ValueOptions.h"
 
 #include <cstdlib>
 #include <new>
@@ -51,10 +52,7 @@ ZRItem* ItemService() { return g_pProtection != nullptr ? &g_pProtection->m_item
 ZRChat* ChatService() { return g_pProtection != nullptr ? &g_pProtection->m_chatService : nullptr; }
 
 // An option that the store does not hold reads as off (the store reports it).
-bool OptionOn(const char* name) {
-    ValueSystem* vs = ValueSystem::GetInstance();
-    return vs != nullptr && vs->GetBool(name, true);
-}
+using zrsvc::OptionOn;
 
 bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;

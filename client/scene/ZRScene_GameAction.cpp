@@ -1,6 +1,7 @@
 // The game scene's actor action handlers: moves, turns, rushes, hits, spells,
 // deaths and hits taken reach the actors' queues or the actor router.
 #include <iterator>
+#include "settings/ValueOptions.h"
 
 #include <fmt/format.h>
 
@@ -37,10 +38,7 @@ const char* const kMagicFireFailTexts[] = {
     "魔法间隔检查未通过", "其它未整理",
 };
 
-bool Option(const char* name) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values != nullptr && values->GetBool(name, true);
-}
+using zrsvc::Option;
 
 const ClientSetupTable* Setup() {
     ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;

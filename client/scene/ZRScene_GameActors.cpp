@@ -1,6 +1,7 @@
 // The game scene's actor list: the router of actor messages, the actor
 // factory, removal, the searches and the per-frame actor loop.
 #include <algorithm>
+#include "core/ZREngineServices.h"
 #include <cstdlib>
 
 #include "core/ZRDirection.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-ZRActor* ActorService() { return g_pEngine != nullptr ? g_pEngine->getActor() : nullptr; }
+using zrsvc::ActorService;
 
 int32_t Chebyshev(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return std::max(std::abs(x1 - x2), std::abs(y1 - y2));

@@ -1,6 +1,7 @@
 // The game scene's hints, chat lines, attack modes and name information, the
 // actor visibility handlers and the hero state handlers.
 #include <cctype>
+#include "settings/ValueOptions.h"
 #include <ctime>
 
 #include <fmt/format.h>
@@ -46,10 +47,7 @@ uint32_t Argb(const cocos2d::Color4B& c) {
 
 uint32_t Palette(uint32_t index) { return Argb(ZRColor::PaletteToColor4B(index)); }
 
-bool Option(const char* name) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values != nullptr && values->GetBool(name, true);
-}
+using zrsvc::Option;
 
 bool InRelation(const std::string& name, RelationKind kind) {
     if (g_pProtection == nullptr) return false;

@@ -1,5 +1,6 @@
 // The game scene's life cycle, its frame and its timers.
 #include <new>
+#include "core/ZREngineServices.h"
 
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRDirection.h"
@@ -41,9 +42,9 @@ int32_t g_nSquarePowerMax = 0;
 
 namespace {
 
-ZRClient* Client() { return g_pEngine != nullptr ? g_pEngine->getClient() : nullptr; }
-ZRActor* ActorService() { return g_pEngine != nullptr ? g_pEngine->getActor() : nullptr; }
-ZRProtocol* Protocol() { return g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr; }
+using zrsvc::Client;
+using zrsvc::ActorService;
+using zrsvc::Protocol;
 
 const char* const kPurgeKey = "ZRScene_Game::Purge";
 const char* const kPlayTimeKey = "ZRScene_Game::PlayTime";

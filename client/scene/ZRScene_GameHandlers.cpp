@@ -1,5 +1,6 @@
 // The game scene's handler binding and the handlers of the player's own state.
 #include "core/ZREngine.h"
+#include "core/ZREngineServices.h"
 #include "messages/MsgCharacter.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgPlayerInfo.h"
@@ -59,7 +60,7 @@ Handler FindHandler(const GameHandlerRow& row) {
     return ZRScene_Game::PlayHandlerFor(row.id);
 }
 
-ZRProtocol* Protocol() { return g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr; }
+using zrsvc::Protocol;
 
 }  // namespace
 

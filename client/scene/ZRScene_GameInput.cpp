@@ -2,6 +2,8 @@
 // the map layer hands over, targets, the actor under the pointer, the ground
 // item to pick up and the cell tests of movement.
 #include <algorithm>
+#include "settings/ValueOptions.h"
+#include "core/ZREngineServices.h"
 
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
@@ -40,7 +42,7 @@ constexpr float kNearY = 48.0f;
 constexpr int32_t kCellW = 48;
 constexpr int32_t kCellH = 32;
 
-ZRMap* Map() { return g_pEngine != nullptr ? g_pEngine->getMap() : nullptr; }
+using zrsvc::Map;
 
 bool SendOnGame(int32_t id, uint64_t objectId, const CMsgBody* body) {
     ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
@@ -48,10 +50,7 @@ bool SendOnGame(int32_t id, uint64_t objectId, const CMsgBody* body) {
     return client->m_pClientSocket->SendMessage(id, &objectId, body);
 }
 
-bool Option(const char* name) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values != nullptr && values->GetBool(name, true);
-}
+using zrsvc::Option;
 
 bool IsOtherLiving(const ZRActorObject* actor) {
     return actor != nullptr && actor != g_pLocalPlayer && actor->m_bSelectable && !actor->m_bDead;

@@ -1,6 +1,8 @@
 // The game scene's log-on and server configuration handlers, map switches and
 // the reconnection of the game connection.
 #include <climits>
+#include "settings/ValueOptions.h"
+#include "core/ZREngineServices.h"
 #include <cmath>
 
 #include "core/ZRDirection.h"
@@ -40,10 +42,10 @@ const cocos2d::Color4B kWhite(255, 255, 255, 255);
 const cocos2d::Color4B kBlueBand(0, 0, 255, 255);
 const cocos2d::Color4B kBlack(0, 0, 0, 255);
 
-ZRClient* Client() { return g_pEngine != nullptr ? g_pEngine->getClient() : nullptr; }
-ZRProtocol* Protocol() { return g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr; }
-ZRMap* Map() { return g_pEngine != nullptr ? g_pEngine->getMap() : nullptr; }
-ZRSettings* Settings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
+using zrsvc::Client;
+using zrsvc::Protocol;
+using zrsvc::Map;
+using zrsvc::Settings;
 
 long long SystemMs() { return static_cast<long long>(GetSystemTicks(true)); }
 
@@ -54,10 +56,7 @@ void Send(int32_t id, uint64_t objectId, const CMsgBody* body) {
     client->m_pClientSocket->SendMessage(id, &objectId, body);
 }
 
-bool OptionOn(const char* name) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values != nullptr && values->GetBool(name, true);
-}
+using zrsvc::OptionOn;
 
 void ChatLine(const char* text, const cocos2d::Color4B& back) {
     if (UIMainModule* main = UIMainModule::GetInstance()) main->AddChatMessage(kWhite, back, false, nullptr, text, "");

@@ -2,6 +2,7 @@
 // to the action service; level, experience and maximum level are written in
 // place; the power-up message sets the hero's energy.
 #include "core/ZREngine.h"
+#include "core/ZREngineServices.h"
 #include "logic/ZRSkill.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgSkill.h"
@@ -13,7 +14,7 @@
 #include "world/ZRHeroInfo.h"
 
 namespace {
-ZRProtocol* Protocol() { return g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr; }
+using zrsvc::Protocol;
 ZRSkill* Skills() { return g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr; }
 
 void SetLevelAndExperience(MagicInfo* record, const CMSG_MS_MAGIC_LVEXP& values) {

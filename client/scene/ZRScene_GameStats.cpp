@@ -2,6 +2,8 @@
 // three kinds, levels, health and internal power, transformations, the health
 // number over an actor and the weapon-break blink.
 #include <fmt/format.h>
+#include "settings/ValueOptions.h"
+#include "core/ZREngineServices.h"
 #include <fmt/printf.h>
 
 #include "core/ZREngine.h"
@@ -34,17 +36,11 @@ constexpr int32_t kGainSound = 106;
 constexpr uint32_t kHealthNumberBit = 0x10000;
 constexpr int32_t kTimedHealthMs = 2000;
 
-ZRSettings* Settings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
+using zrsvc::Settings;
 
-bool Option(const char* name) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values != nullptr && values->GetBool(name, true);
-}
+using zrsvc::Option;
 
-int32_t IntOption(const char* name) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values != nullptr ? values->GetInt(name) : 0;
-}
+using zrsvc::IntOption;
 
 void UpdateCurrencyLabel(int32_t type) {
     if (g_pProtection != nullptr) g_pProtection->m_item.UpdateCurrencyLabel(type);

@@ -2,6 +2,8 @@
 // effect, event and script services, joint attack and pets, the top layer),
 // the scene queries of the scripts and hot keys, and its box callbacks.
 #include <algorithm>
+#include "settings/ValueOptions.h"
+#include "core/ZREngineServices.h"
 #include <cmath>
 
 #include "core/ZREngine.h"
@@ -43,17 +45,14 @@ constexpr uint32_t kPetTargetEveryMs = 3000;
 // Race of the actors pets never attack.
 constexpr int32_t kRaceNotForPets = 56;
 
-bool OptionOn(const char* name) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values != nullptr && values->GetBool(name, true);
-}
+using zrsvc::OptionOn;
 
 bool InSafeZone(const ZRActorObject* actor) {
     const auto* human = dynamic_cast<const ZRATHuman_Player*>(actor);
     return human != nullptr && human->m_bInSafeZone != 0;
 }
 
-ZRMap* Map() { return g_pEngine != nullptr ? g_pEngine->getMap() : nullptr; }
+using zrsvc::Map;
 
 }  // namespace
 

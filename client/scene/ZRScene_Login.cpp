@@ -1,4 +1,5 @@
 #include "scene/ZRScene_Login.h"
+#include "core/ZREngineServices.h"
 
 #include <new>
 
@@ -31,8 +32,8 @@ namespace {
 // Source path of the scene's network log lines.
 const char* const kLogSource = "Classes/ZR/Scene/ZRScene_Login";
 
-ZRSettings* Settings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
-ZRBlock* Block() { return g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr; }
+using zrsvc::Settings;
+using zrsvc::Block;
 
 struct ModuleRow {
     const char* module;

@@ -2,6 +2,7 @@
 // rules, the login inputs and the click handlers of the login, registration and
 // password-change panels.
 #include <algorithm>
+#include "core/ZREngineServices.h"
 #include <regex>
 
 #include "core/ZREngine.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-ZRSettings* Settings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
-ZRBlock* Block() { return g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr; }
+using zrsvc::Settings;
+using zrsvc::Block;
 
 const char* const kPhoneMessage = "手机号码不合法，请输入数字并且长度为11位";
 

@@ -1,5 +1,6 @@
 // The login gateway's replies 201001-201011 as the login scene handles them.
 #include <ctime>
+#include "core/ZREngineServices.h"
 
 #include <fmt/format.h>
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-ZRSettings* Settings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
+using zrsvc::Settings;
 
 void Quit(UIMessageBoxWnd* box, bool immediate) {
     if (box != nullptr)

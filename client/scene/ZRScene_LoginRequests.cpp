@@ -2,6 +2,7 @@
 // requests on the gateway connection, the account web-service requests, the
 // connection events and the step into role selection.
 #include <cstring>
+#include "core/ZREngineServices.h"
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -28,14 +29,14 @@
 
 namespace {
 
-const char* const kLogSource = "Classes/ZR/Scene/ZRScene_Login";
+const char* const kLoginRequestsLogSource = "Classes/ZR/Scene/ZRScene_Login";
 constexpr int32_t kMsgLogin = 401001;
 constexpr int32_t kMsgRegister = 401002;
 constexpr size_t kRegisterRecordSize = 300;
 
-ZRSettings* Settings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
-ZRBlock* Block() { return g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr; }
-ZRClient* Client() { return g_pEngine != nullptr ? g_pEngine->getClient() : nullptr; }
+using zrsvc::Settings;
+using zrsvc::Block;
+using zrsvc::Client;
 
 void SetModuleEnabled(const char* module, bool enabled) {
     if (ZRBlock* block = Block()) block->SetBlockAllObjEnabled(module, enabled);
@@ -177,12 +178,12 @@ void ZRScene_Login::RegisterAccount(const std::string& account, const std::strin
         }
         const LaunchParameters& lp = settings->GetLaunchParameters();
         const uint16_t port = static_cast<uint16_t>(lp.gatewayPort);
-        cocos2d::log("%s(%d): ZR>>NETWORK>> 尝试连接网关服务器 %s:%d", kLogSource, 1109, lp.gatewayHost.c_str(), port);
+        cocos2d::log("%s(%d): ZR>>NETWORK>> 尝试连接网关服务器 %s:%d", kLoginRequestsLogSource, 1109, lp.gatewayHost.c_str(), port);
         ZRClient* client = Client();
         if (client != nullptr && client->Connect(this, lp.gatewayHost.c_str(), port)) {
-            cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化网关服务器连接成功！", kLogSource, 1119);
+            cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化网关服务器连接成功！", kLoginRequestsLogSource, 1119);
         } else {
-            cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化网关服务器连接失败！", kLogSource, 1111);
+            cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化网关服务器连接失败！", kLoginRequestsLogSource, 1111);
             QuitOnOk(ShowBox("连接服务器失败！", UIMessageBoxWnd::kTypeOk));
         }
         m_bRegisterPending = true;

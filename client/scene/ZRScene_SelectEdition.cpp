@@ -1,4 +1,5 @@
 #include "scene/ZRScene_SelectEdition.h"
+#include "core/ZREngineServices.h"
 
 #include <new>
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-ZRSettings* Settings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
+using zrsvc::Settings;
 
 template <class T>
 T* ChildAs(fairygui::GComponent* parent, const char* name) {

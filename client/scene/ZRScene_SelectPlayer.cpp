@@ -1,4 +1,5 @@
 #include "scene/ZRScene_SelectPlayer.h"
+#include "core/ZREngineServices.h"
 
 #include <chrono>
 #include <new>
@@ -74,9 +75,9 @@ const char* const kRestoreConfirm = "选人界面/恢复面板-恢复";
 const char* const kPanelLocked[5] = {"选人界面/选择角色0", "选人界面/选择角色1", "选人界面/创建角色",
                                      "选人界面/删除角色", "选人界面/退出"};
 
-ZRSettings* Settings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
-ZRBlock* Block() { return g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr; }
-ZRClient* Client() { return g_pEngine != nullptr ? g_pEngine->getClient() : nullptr; }
+using zrsvc::Settings;
+using zrsvc::Block;
+using zrsvc::Client;
 
 std::string Account() {
     ZRSettings* s = Settings();

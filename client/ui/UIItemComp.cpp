@@ -1,4 +1,5 @@
 #include "ui/UIItemComp.h"
+#include "core/ZREngineServices.h"
 
 #include <climits>
 #include <unordered_map>
@@ -51,7 +52,7 @@ void Empty(fairygui::GObject* o) {
 
 uint32_t Now() { return ZRRes::GetGameTick(); }
 
-ZRRes* Res() { return g_pEngine != nullptr ? g_pEngine->getRes() : nullptr; }
+using zrsvc::Res;
 
 }  // namespace
 

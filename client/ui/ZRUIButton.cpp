@@ -1,4 +1,5 @@
 #include "ui/ZRUIButton.h"
+#include "core/ZREngineServices.h"
 
 #include <cmath>
 
@@ -25,7 +26,7 @@
 
 namespace {
 
-ZRRes* Res() { return g_pEngine != nullptr ? g_pEngine->getRes() : nullptr; }
+using zrsvc::Res;
 
 // The game scene's running time in seconds (its frame time, fixed within a
 // frame); without a game scene the director's frame count stands in, so two

@@ -61,11 +61,6 @@ ZRRes* Res() {
 
 ZRMap* Map() { return g_pEngine ? g_pEngine->getMap() : nullptr; }
 
-bool Option(const char* name) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values && values->GetBool(name, true);
-}
-
 uint32_t SceneTime() {
     IWorldHost* host = GetWorldHost();
     return host ? host->GetFrameTime() : GetElapsedMs();

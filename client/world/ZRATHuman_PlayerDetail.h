@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the player actor's source files (timing, look, labels).
+#include "settings/ValueOptions.h"
 #include <cstdint>
 #include <string>
 
@@ -24,7 +25,7 @@ const HumanDisplaySettings& Display();
 ZRActor* ActorService();
 ZRRes* Res();
 ZRMap* Map();
-bool Option(const char* name);
+using zrsvc::Option;  // switches of the value system
 // The game scene's frame time, or the elapsed-time clock without a scene.
 uint32_t SceneTime();
 uint32_t ActionFrameTime(int32_t id);

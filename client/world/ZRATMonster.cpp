@@ -1,4 +1,5 @@
 #include "world/ZRATMonster.h"
+#include "settings/ValueOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,10 +56,7 @@ ZRActor* Actors() {
     return g_pEngine ? g_pEngine->getActor() : nullptr;
 }
 
-bool OptionOn(const char* name) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values && values->GetBool(name, true);
-}
+using zrsvc::OptionOn;
 
 template <class Body>
 void ReadBody(ZRClientMessage& message, Body& body) {

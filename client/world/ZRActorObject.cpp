@@ -1,4 +1,5 @@
 #include "world/ZRActorObject.h"
+#include "settings/ValueOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,10 +60,7 @@ uint32_t FrameTime() {
     return host ? host->GetFrameTime() : GetElapsedMs();
 }
 
-bool OptionOn(const char* name) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values && values->GetBool(name, true);
-}
+using zrsvc::OptionOn;
 
 // A message body read from its start; a cut or malformed body leaves the
 // fields after the fault at their defaults. The position is rewound after.

@@ -1,4 +1,5 @@
 #include "world/ZRActorOverhead.h"
+#include "settings/ValueOptions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -83,10 +84,7 @@ const cocos2d::Color4B kRed4{220, 0, 0, 255};
 ZRRes* Res() { return ZRActorObject::ServiceRes(); }
 ZRSettings* Settings() { return ZRActorObject::ServiceSettings(); }
 
-bool OptionOn(const char* name) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values && values->GetBool(name, true);
-}
+using zrsvc::OptionOn;
 
 int32_t OptionInt(const char* name) {
     ValueSystem* values = ValueSystem::GetInstance();
