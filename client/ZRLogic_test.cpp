@@ -90,8 +90,8 @@ TEST(GameplayContainer, ConstructionNotesAndTheHeroInfoRecord) {
     EXPECT_EQ(p.m_shop.m_nSelected, -9999999);
     EXPECT_EQ(p.m_storage.m_pages[2].GetCount(), 50);
     EXPECT_EQ(p.m_heroBag.m_slots.GetCount(), 40);
-    EXPECT_EQ(p.m_player.m_strInfo, "{}");
-    EXPECT_EQ(p.m_redPoint.m_nCurrent, -1);
+    EXPECT_EQ(p.m_player.m_strSkillList, "{}");
+    EXPECT_EQ(p.m_redPoint.m_dwLastNotice, 0xFFFFFFFFu);
     EXPECT_EQ(p.m_status.m_strConfigName, "Config/Status.xml");
     EXPECT_EQ(p.m_camp.m_strConfigName, "Config/Camp.xml");
     EXPECT_TRUE(p.m_rank.m_bFirstOpen);

@@ -14,7 +14,9 @@
 #include "logic/ItemRequests.h"
 #include "net/ZRClient.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRSkillBtnSetting.h"
 #include "play/ZRProtection.h"
+#include "settings/HotkeyText.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
@@ -399,4 +401,11 @@ void RemoveMainScreenHosts() {
     if (GetHotkeyHost() == &g_hotkeyHost) SetHotkeyHost(nullptr);
     if (GetF12Host() == &g_f12Host) SetF12Host(nullptr);
     if (&GetMainScreenHost() == &g_mainScreenHost) SetMainScreenHost(nullptr);
+}
+
+void ProgramMainScreenHost::SetSelectedSkillCustomKey(const HotkeyBinding& binding) {
+    if (ZRSkillBtnSetting* settings = ZRSkillBtnSetting::GetInstance()) {
+        HotkeyBinding copy = binding;
+        settings->SetCustomKey(copy);
+    }
 }

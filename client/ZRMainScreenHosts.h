@@ -113,6 +113,7 @@ public:
     bool GetMapPointer(float& x, float& y) override;
     void ClearCutMeat() override;
     void CloseChangeHotkeyMode() override;
+    void SetSelectedSkillCustomKey(const HotkeyBinding& binding) override;
 };
 
 // Installs the three hosts (once) and removes them again.

@@ -1051,8 +1051,8 @@ TEST(Messages2Helpers, ItemMatchesId) {
 TEST(Messages2Helpers, SkillOrderings) {
     MagicInfo a;
     MagicInfo b;
-    a.m_config.m_awValues[0] = 2;
-    b.m_config.m_awValues[0] = 0xFFFF;  // unsigned: the larger
+    a.m_config.m_awNeedLevel[0] = 2;
+    b.m_config.m_awNeedLevel[0] = 0xFFFF;  // unsigned: the larger
     a.m_config.m_wMagicId = 0x8000;
     b.m_config.m_wMagicId = 1;
     EXPECT_TRUE(SkillOrderByFirstValue(a, b));
