@@ -264,11 +264,11 @@ TEST(LogicHub, PresenceOnlyStepsSaySoInTheLog) {
     // The item table is parsed: a file that is not a workbook fails the step.
     EXPECT_FALSE(l.m_tableLoaders.itemTable());
     EXPECT_EQ(log.count("Config/Item.xlsx 第0行内容有误，请仔细检查！"), 1u);
-    EXPECT_TRUE(l.m_tableLoaders.titles());
+    EXPECT_TRUE(l.m_tableLoaders.titles());  // parsed: a root without titles is a valid table
     EXPECT_FALSE(l.m_tableLoaders.equipment());
     EXPECT_FALSE(l.m_tableLoaders.protection());
     l.m_tableLoaders.guild();
-    EXPECT_EQ(log.count("presence only, the table is not parsed"), 3u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("presence only, the table is not parsed"), 2u) << ::testing::PrintToString(log.lines());
     EXPECT_EQ(log.count("Config/Item.xlsx: found; presence only"), 0u);
     // The look table is parsed: a missing file is only the file layer's line.
     EXPECT_EQ(log.count("Config/Equip.xml: missing; presence only"), 0u);
