@@ -15,6 +15,7 @@
 #include "logic/ZRSkill.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "logic/ZRTitle.h"
+#include "messages/ItemTemplate.h"
 #include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSkill.h"
 #include "messages/Records.h"
@@ -328,6 +329,30 @@ TEST_F(CharacterFixture, TitleChangeAndHeroSkillSwitchReachThePeer) {
     EXPECT_EQ(RequestPeer::Decode(got[2], title), 1602135);
     EXPECT_EQ(title.m_byForHero, 1);
     EXPECT_EQ(title.m_nTitleId, 301);
+}
+
+TEST_F(CharacterFixture, TitleObjectsFromTheTemplateTable) {
+    itemtest::LoadTestTemplates();
+    const tagItemTemplate* ring = FindItemTemplate(itemtest::kRing);
+    ASSERT_NE(ring, nullptr);
+    titles.m_playerTitles[3] = {itemtest::kRing, uint16_t(0xFFFF)};  // the time is signed: -1
+    titles.m_playerTitles[5] = {424242, 1};
+    const std::string expected = "{\"color\":" + std::to_string(ring->GetNameColor()) +
+                                 ",\"dwIconID\":" + std::to_string(uint32_t(ring->m_nIcon)) +
+                                 ",\"dwTime\":-1,\"idx\":2004,\"szShowName\":\"" + ring->m_strShowName + "\"}";
+    EXPECT_EQ(player.GetTitles(0), "[" + expected + ",{\"idx\":0}]");
+    EXPECT_TRUE(player.IsTitleValid(itemtest::kRing));
+    EXPECT_FALSE(player.IsTitleValid(424242));
+    EXPECT_EQ(player.GetUseTitle(0), "{\"idx\": 0}");  // no player actor
+    UsePlayer();
+    human.m_nCurTitle = itemtest::kRing + 65536;  // compared as 16-bit values
+    EXPECT_EQ(player.GetUseTitle(0), expected);
+    human.m_nCurTitle = 0;
+    EXPECT_EQ(player.GetUseTitle(0), "{\"idx\": 0}");
+    g_ViewedPlayer.m_titles[0] = {itemtest::kRing, 0};
+    g_ViewedPlayer.m_wTitleInUse = itemtest::kRing;
+    EXPECT_NE(player.GetUseTitle(1).find("\"idx\":2004"), std::string::npos);
+    ItemTemplates().Clear();
 }
 
 // ---- skill key settings ----
