@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ZRText.h"
+#include "fairygui/GLoader.h"
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRHero.h"
 #include "logic/ZRRedPoint.h"
@@ -446,6 +447,24 @@ TEST_F(CharacterFixture, CustomKeysSetAndDeleted) {
     keySettings.Clear();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"Capture on", "Capture off"}));
     EXPECT_EQ(keySettings.GetSelected(), nullptr);
+}
+
+TEST_F(CharacterFixture, SkillIconClearsTheLoaderWhenThereIsNoImage) {
+    keySettings.SetIcon(nullptr);  // nothing to show it on: nothing happens
+    fairygui::GLoader* loader = fairygui::GLoader::create();
+    loader->retain();
+    for (const uint32_t icon : {0u, 99999u, 100000u}) {
+        loader->setURL("ui://none/icon");
+        MagicInfo skill = CharSkill(26, 1, "烈火剑法");
+        skill.m_config.m_dwIcon = icon;
+        skills.SetSkill(0, 26, &skill);
+        keySettings.m_nSelectedId = icon == 0 ? -1 : 26;  // the first round has no selection
+        keySettings.SetIcon(loader);
+        EXPECT_EQ(loader->getURL(), "") << icon;
+        EXPECT_EQ(loader->getSpriteFrameIcon(), nullptr) << icon;
+        skills.SetSkill(0, 26, nullptr);
+    }
+    loader->release();
 }
 
 }  // namespace
