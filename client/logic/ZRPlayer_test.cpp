@@ -26,6 +26,7 @@
 #include "ui/ZRBlock.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRHeroInfo.h"
+#include "world/WorldTestHost.h"
 #include "world/ZRWorldHost.h"
 
 namespace {
@@ -465,6 +466,29 @@ TEST_F(CharacterFixture, SkillIconClearsTheLoaderWhenThereIsNoImage) {
         skills.SetSkill(0, 26, nullptr);
     }
     loader->release();
+}
+
+TEST_F(CharacterFixture, NameColoursAreTheDrawnOnes) {
+    worldtest::FakeHost world;
+    ZRATHuman_Player nearby, heroActor;
+    nearby.m_strName = "远方";
+    nearby.m_nNameColor = 3;
+    nearby.m_nLabelColor = 9;  // drawn in another colour
+    heroActor.m_nObjectId = 77;
+    heroActor.m_nNameColor = 4;
+    heroActor.m_nLabelColor = 11;
+    g_ViewedPlayer.m_strName = Utf8ToGbk("远方");
+    g_ViewedPlayer.m_byNameColor = 5;
+    EXPECT_EQ(player.GetNameColor(1), 5);  // away: the stored colour
+    world.actors = {&nearby, &heroActor};
+    world.byId[77] = &heroActor;
+    EXPECT_EQ(player.GetNameColor(1), 9);
+    EXPECT_EQ(player.GetNameColor(2), 255);  // no hero id
+    g_pHeroInfo->m_nHeroId = 77;
+    EXPECT_EQ(player.GetNameColor(2), 11);
+    world.actors.clear();
+    world.byId.clear();
+    EXPECT_EQ(player.GetNameColor(2), 255);
 }
 
 }  // namespace
