@@ -1,6 +1,8 @@
 #include "ZRItemHostImpl.h"
 #include "core/ZREngineServices.h"
 
+#include "ZRLogic.h"
+
 #include <memory>
 
 #include "core/UIMessageBoxWnd.h"
@@ -10,6 +12,7 @@
 #include "fairygui/GButton.h"
 #include "gui/UIMainModule.h"
 #include "play/ZRProtection.h"
+#include "play/ZRSkillLists.h"
 #include "res/ZRRes.h"
 #include "scene/ZRScene_Game.h"
 #include "script/EventToLua.h"
@@ -111,12 +114,7 @@ void ZRProgramItemHost::TriggerUpdateCxx(const std::string& key) {
 }
 
 void ZRProgramItemHost::OnRedPointDataChanged() {
-    // The scripts hear of red-dot changes at most once every 500 ms.
-    const uint32_t now = GetFrameTime();
-    if (m_bRedPointCalled && now - m_nLastRedPointCall < 500) return;
-    m_bRedPointCalled = true;
-    m_nLastRedPointCall = now;
-    ZRScript::callLuaFunctionNoArgs("OnRedPointDataRecv");
+    if (g_pProtection != nullptr) g_pProtection->m_redPoint.OnDataChanged();
 }
 
 void ZRProgramItemHost::PlaySoundById(int32_t id) {
@@ -156,6 +154,27 @@ void ZRProgramItemHost::RecordRemovedQuickBarItem(const CGameItem& item, uint8_t
 }
 
 void ZRProgramItemHost::CallLuaFunctionNoArgs(const std::string& name) { ZRScript::callLuaFunctionNoArgs(name); }
+
+void ZRProgramItemHost::CallLuaFunctionWithString(const std::string& name, const std::string& text) {
+    ZRScript::callLuaFunction(name, text);
+}
+
+void ZRProgramItemHost::RebuildAutoSkills() {
+    if (g_pProtection != nullptr) g_pProtection->m_settingsF12.AutoUseSkillInit();
+}
+
+bool ZRProgramItemHost::IsAmuletCheckOn() {
+    ZRLogic* logic = g_pEngine != nullptr ? g_pEngine->getLogic() : nullptr;
+    return logic != nullptr && logic->m_bCheckAmulet != 0;
+}
+
+const std::vector<MagicInfo*>* ZRProgramItemHost::GetSkillList(bool hero) {
+    return hero ? &g_HeroSkillLists.skills : &g_PlayerSkillLists.skills;
+}
+
+void ZRProgramItemHost::SetSkillKeyCapture(bool on) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->m_bSkillKeyEdit = on;
+}
 
 void ZRProgramItemHost::ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) {
     if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow(name, mode, text);

@@ -40,6 +40,11 @@ public:
 
     void RecordRemovedQuickBarItem(const CGameItem& item, uint8_t slot, uint32_t until) override;
     void CallLuaFunctionNoArgs(const std::string& name) override;
+    void CallLuaFunctionWithString(const std::string& name, const std::string& text) override;
+    void RebuildAutoSkills() override;
+    bool IsAmuletCheckOn() override;
+    const std::vector<MagicInfo*>* GetSkillList(bool hero) override;
+    void SetSkillKeyCapture(bool on) override;
     void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override;
     void OpenBagWindow() override;
     bool AskStoragePassword(std::function<void(const std::string&)> onOk) override;
@@ -49,8 +54,6 @@ public:
     CGameItem m_removedQuickBarItem;
     uint8_t m_removedQuickBarSlot = 255;
     uint32_t m_removedQuickBarUntil = 0;
-    bool m_bRedPointCalled = false;
-    uint32_t m_nLastRedPointCall = 0;
 };
 
 // Installs the host (once) and removes it again.

@@ -90,8 +90,8 @@ TEST(GameplayContainer, ConstructionNotesAndTheHeroInfoRecord) {
     EXPECT_EQ(p.m_shop.m_nSelected, -9999999);
     EXPECT_EQ(p.m_storage.m_pages[2].GetCount(), 50);
     EXPECT_EQ(p.m_heroBag.m_slots.GetCount(), 40);
-    EXPECT_EQ(p.m_player.m_strInfo, "{}");
-    EXPECT_EQ(p.m_redPoint.m_nCurrent, -1);
+    EXPECT_EQ(p.m_player.m_strSkillList, "{}");
+    EXPECT_EQ(p.m_redPoint.m_dwLastNotice, 0xFFFFFFFFu);
     EXPECT_EQ(p.m_status.m_strConfigName, "Config/Status.xml");
     EXPECT_EQ(p.m_camp.m_strConfigName, "Config/Camp.xml");
     EXPECT_TRUE(p.m_rank.m_bFirstOpen);
@@ -264,11 +264,11 @@ TEST(LogicHub, PresenceOnlyStepsSaySoInTheLog) {
     // The item table is parsed: a file that is not a workbook fails the step.
     EXPECT_FALSE(l.m_tableLoaders.itemTable());
     EXPECT_EQ(log.count("Config/Item.xlsx 第0行内容有误，请仔细检查！"), 1u);
-    EXPECT_TRUE(l.m_tableLoaders.titles());
+    EXPECT_TRUE(l.m_tableLoaders.titles());  // parsed: a root without titles is a valid table
     EXPECT_FALSE(l.m_tableLoaders.equipment());
     EXPECT_FALSE(l.m_tableLoaders.protection());
     l.m_tableLoaders.guild();
-    EXPECT_EQ(log.count("presence only, the table is not parsed"), 3u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("presence only, the table is not parsed"), 2u) << ::testing::PrintToString(log.lines());
     EXPECT_EQ(log.count("Config/Item.xlsx: found; presence only"), 0u);
     // The look table is parsed: a missing file is only the file layer's line.
     EXPECT_EQ(log.count("Config/Equip.xml: missing; presence only"), 0u);

@@ -14,7 +14,11 @@
 #include "logic/ItemRequests.h"
 #include "net/ZRClient.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRSkill.h"
+#include "logic/ZRSkillBtnSetting.h"
+#include "messages/Records.h"
 #include "play/ZRProtection.h"
+#include "settings/HotkeyText.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
@@ -399,4 +403,55 @@ void RemoveMainScreenHosts() {
     if (GetHotkeyHost() == &g_hotkeyHost) SetHotkeyHost(nullptr);
     if (GetF12Host() == &g_f12Host) SetF12Host(nullptr);
     if (&GetMainScreenHost() == &g_mainScreenHost) SetMainScreenHost(nullptr);
+}
+
+void ProgramMainScreenHost::SetSelectedSkillCustomKey(const HotkeyBinding& binding) {
+    if (ZRSkillBtnSetting* settings = ZRSkillBtnSetting::GetInstance()) {
+        HotkeyBinding copy = binding;
+        settings->SetCustomKey(copy);
+    }
+}
+
+namespace {
+ZRSkill* F12SkillService() { return g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr; }
+
+F12SkillInfo F12SkillOf(const MagicInfo& record) {
+    F12SkillInfo info;
+    info.id = record.m_config.m_wMagicId;
+    info.storedName = record.m_config.NameText();
+    info.level = record.m_btLevel;
+    info.record = &record;
+    return info;
+}
+}  // namespace
+
+int32_t ProgramF12Host::GetPlayerJob() { return g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nJob : -1; }
+
+std::vector<F12SkillInfo> ProgramF12Host::GetPlayerSkills() {
+    std::vector<F12SkillInfo> out;
+    if (ZRSkill* skills = F12SkillService())
+        for (const auto& [id, record] : skills->m_mapLearned[0])
+            if (record != nullptr) out.push_back(F12SkillOf(*record));
+    return out;
+}
+
+bool ProgramF12Host::FindSkill(int32_t id, F12SkillInfo& out) {
+    ZRSkill* skills = F12SkillService();
+    const MagicInfo* record = skills != nullptr ? skills->FindSkill(id) : nullptr;
+    if (record == nullptr) return false;
+    out = F12SkillOf(*record);
+    return true;
+}
+
+bool ProgramF12Host::FindSkillByName(const std::string& name, F12SkillInfo& out) {
+    ZRSkill* skills = F12SkillService();
+    const MagicInfo* record = skills != nullptr ? skills->FindSkillByName(name) : nullptr;
+    if (record == nullptr) return false;
+    out = F12SkillOf(*record);
+    return true;
+}
+
+std::string ProgramF12Host::GetSkillName(const std::string& utf8Name, int32_t level) {
+    ZRSkill* skills = F12SkillService();
+    return skills != nullptr ? skills->GetSkillName(utf8Name, level) : utf8Name;
 }

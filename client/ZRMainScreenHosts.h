@@ -89,6 +89,12 @@ public:
     void CallLuaFunctionNoArgs(const std::string& function) override;
     void ArmPopupAutoCloser(fairygui::GComponent* owner, fairygui::GComponent* popup, fairygui::GComponent* trigger,
                             std::function<void()> callback) override;
+    // The learned skills of the skill service (type 0).
+    int32_t GetPlayerJob() override;
+    std::vector<F12SkillInfo> GetPlayerSkills() override;
+    bool FindSkill(int32_t id, F12SkillInfo& out) override;
+    bool FindSkillByName(const std::string& name, F12SkillInfo& out) override;
+    std::string GetSkillName(const std::string& utf8Name, int32_t level) override;
 
 private:
     AutoClosePopupState m_popupState;
@@ -113,6 +119,7 @@ public:
     bool GetMapPointer(float& x, float& y) override;
     void ClearCutMeat() override;
     void CloseChangeHotkeyMode() override;
+    void SetSelectedSkillCustomKey(const HotkeyBinding& binding) override;
 };
 
 // Installs the three hosts (once) and removes them again.

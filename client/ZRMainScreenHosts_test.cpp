@@ -10,6 +10,13 @@
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "settings/HotkeyText.h"
+#include "core/ZRText.h"
+#include "logic/ZRSkill.h"
+#include "messages/Records.h"
+#include "play/ZRProtection.h"
+#include "play/ZRSettingsF12.h"
+
+#include <cstring>
 
 TEST(MainScreenHosts, InstalledWithTheCoreBlockAndRemovedWithIt) {
     ASSERT_EQ(GetHotkeyHost(), nullptr);
@@ -87,4 +94,31 @@ TEST(MainScreenHosts, TheHotKeyDispatchReachesTheMainScreenThroughTheProgramHost
     screen->release();
     GetHotkeyTables() = saved;
     SetHotkeyHost(before);
+}
+
+// The F12 window's automatic skills come from the learned type-0 skills.
+TEST(MainScreenHosts, TheF12HostReadsTheSkillService) {
+    ProgramF12Host f12;
+    F12SkillInfo info;
+    EXPECT_FALSE(f12.FindSkill(26, info));  // no container
+    EXPECT_EQ(f12.GetSkillName("烈火剑法", 3), "烈火剑法");
+    g_pProtection = new ZRProtection();
+    MagicInfo fire;
+    fire.m_config.m_wMagicId = 26;
+    fire.m_btLevel = 3;
+    const std::string gbk = Utf8ToGbk("烈火剑法");
+    std::memcpy(fire.m_config.m_szName, gbk.data(), gbk.size());
+    g_pProtection->m_skill.m_mapSkillNames["烈火剑法"] = {{3, "烈火"}};
+    g_pProtection->m_skill.SetSkill(0, 26, &fire);
+    ASSERT_TRUE(f12.FindSkill(26, info));
+    EXPECT_EQ(info.level, 3);
+    EXPECT_EQ(info.storedName, gbk);
+    EXPECT_EQ(info.record, &fire);
+    EXPECT_TRUE(f12.FindSkillByName("烈火", info));  // the shown name
+    EXPECT_FALSE(f12.FindSkillByName("烈火剑法", info));
+    EXPECT_EQ(f12.GetPlayerSkills().size(), 1u);
+    EXPECT_EQ(f12.GetPlayerJob(), -1);  // no player actor
+    g_pProtection->m_skill.ForgetRecord(&fire);
+    delete g_pProtection;
+    g_pProtection = nullptr;
 }

@@ -12,12 +12,16 @@
 #include "ZRWorldServices.h"
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
+#include "logic/ZRSkill.h"
+#include "messages/Records.h"
 #include "play/ZRProtection.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "world/IHumanServices.h"
 #include "world/ZRActorOverhead.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRAvatar.h"
+#include "world/ZREffect.h"
 #include "world/ZRMapInfo.h"
 #include "world/ZRMapLayer.h"
 #include "world/ZRWorldHost.h"
@@ -45,6 +49,39 @@ struct Installed {
         return i;
     }
 };
+
+// The attack request's skill fields: the learned skill's level and value, and
+// an inscription that serves one request only.
+TEST(ZRWorldServices, AttackSkillFieldsComeFromTheSkillService) {
+    ZRCoreServices block;
+    g_pProtection = new ZRProtection();
+    ZRATHuman_Player player;
+    ZRActorObject* before = g_pLocalPlayer;
+    g_pLocalPlayer = &player;
+    MagicInfo fire;
+    fire.m_config.m_wMagicId = 26;
+    fire.m_btLevel = 3;
+    fire.m_config.m_nSkillValue = 41;
+    g_pProtection->m_skill.SetSkill(0, 26, &fire);
+    g_pProtection->m_skill.m_mapInscriptions[26] = {26, 7, 99};
+    AttackMagicInfo first;
+    FillAttackMagicInfo(first, 26);
+    EXPECT_EQ(first.level, 3);
+    EXPECT_EQ(first.value, 7);
+    EXPECT_EQ(first.magicCode, 99);  // the second value replaces the skill's own
+    AttackMagicInfo second;
+    FillAttackMagicInfo(second, 26);
+    EXPECT_EQ(second.value, 0);
+    EXPECT_EQ(second.magicCode, 41);
+    AttackMagicInfo unknown;
+    FillAttackMagicInfo(unknown, 27);
+    EXPECT_EQ(unknown.level, 0);
+    EXPECT_EQ(unknown.magicCode, 0);
+    g_pProtection->m_skill.ForgetRecord(&fire);
+    g_pLocalPlayer = before;
+    delete g_pProtection;
+    g_pProtection = nullptr;
+}
 
 }  // namespace
 

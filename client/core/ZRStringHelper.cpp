@@ -313,3 +313,18 @@ bool MakeDirs(const std::string& path) {
     std::filesystem::create_directory(p, ec);
     return IsDir(p);
 }
+
+std::string GetJobName(int32_t job) {
+    switch (job) {
+        case 0: return "战士";
+        case 1: return "法师";
+        case 2: return "道士";
+        case 99: return "无职业";
+        default: return {};
+    }
+}
+
+std::string GetJobGenderLabel(int32_t job, int32_t gender) {
+    if (job < 0 || job > 2) return {};
+    return GetJobName(job) + (gender == 0 ? "男" : "女");
+}

@@ -50,3 +50,9 @@ std::string ParentDirectory(const std::string& path);
 // Folder of the running program, without a trailing separator.
 std::string ProgramDirectory();
 bool MakeDirs(const std::string& path);
+
+// Job names: 0 "战士", 1 "法师", 2 "道士", 99 "无职业"; any other job the empty text.
+std::string GetJobName(int32_t job);
+// The job name of jobs 0 to 2 followed by "男" (gender 0) or "女" (any other
+// gender); empty for any other job.
+std::string GetJobGenderLabel(int32_t job, int32_t gender);

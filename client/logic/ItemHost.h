@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CGameItem;
+struct MagicInfo;
 namespace cocos2d {
 class Label;
 }
@@ -91,6 +93,8 @@ public:
     }
     // A Lua global called without arguments.
     virtual void CallLuaFunctionNoArgs(const std::string& name) { (void)name; }
+    // A Lua global called with one string argument.
+    virtual void CallLuaFunctionWithString(const std::string& name, const std::string& text) { (void)name, (void)text; }
     // A script block window shown (mode 1), hidden (0) or opened its own way (-1).
     virtual void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) {
         (void)name, (void)mode, (void)text;
@@ -124,6 +128,23 @@ public:
     // A name label from the label pool (null without one) and its return.
     virtual cocos2d::Label* AcquireTextLabel() { return nullptr; }
     virtual void ReleaseTextLabel(cocos2d::Label*& label) { label = nullptr; }
+
+    // ---- skills (the skill service asks the action layer) ----
+    // The F12 automatic skills rebuilt from the learned skills.
+    virtual void RebuildAutoSkills() {}
+    // The main screen's custom-key capture flag (the next key press goes to
+    // the skill settings); nothing without a main screen.
+    virtual void SetSkillKeyCapture(bool on) { (void)on; }
+    // The action service's learned-skill list of the player or the hero, in
+    // server order (slots may be null); null without the action layer.
+    virtual const std::vector<MagicInfo*>* GetSkillList(bool hero) { (void)hero; return nullptr; }
+    // The logic service's amulet flag (skill 13 needs an amulet).
+    virtual bool IsAmuletCheckOn() { return false; }
+    // The player's cast request of the action service; false when not sent.
+    virtual bool UseSkill(uint32_t time, int32_t x, int32_t y, MagicInfo& record, bool pointFlag, bool flag) {
+        (void)time, (void)x, (void)y, (void)record, (void)pointFlag, (void)flag;
+        return false;
+    }
 };
 
 // The host in use; null removes it. Without a host every answer is the neutral one.

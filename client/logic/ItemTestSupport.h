@@ -21,6 +21,7 @@
 #include "logic/ZRItem.h"
 #include "messages/CBaseMessage.h"
 #include "messages/ItemTemplate.h"
+#include "messages/Records.h"
 #include "net/CTCPClientSocket.h"
 #include "net/NetTestSupport.h"
 #include "settings/ValueSystem.h"
@@ -151,6 +152,18 @@ public:
         return nullptr;
     }
     void ClearRefineCells() override { calls.push_back("ClearRefineCells"); }
+    void RebuildAutoSkills() override { calls.push_back("AutoSkills"); }
+    void CallLuaFunctionNoArgs(const std::string& name) override { calls.push_back("Lua " + name); }
+    void CallLuaFunctionWithString(const std::string& name, const std::string& text) override {
+        calls.push_back("Lua " + name + " " + text);
+    }
+    bool IsAmuletCheckOn() override { return amuletCheck; }
+    const std::vector<MagicInfo*>* GetSkillList(bool hero) override {
+        if (!skillLists) return nullptr;
+        return hero ? &heroSkills : &playerSkills;
+    }
+    void SetSkillKeyCapture(bool on) override { calls.push_back(on ? "Capture on" : "Capture off"); }
+    bool UseSkill(uint32_t time, int32_t x, int32_t y, MagicInfo& record, bool pointFlag, bool flag) override;
 
     bool Called(const std::string& call) const {
         for (const std::string& c : calls) {
@@ -168,6 +181,9 @@ public:
     bool bagView = true, bagShow = true, heroBagOpen = true;
     int32_t storagePage = 0, storagePages = 3;
     int64_t openDialog = 0;
+    bool amuletCheck = false;
+    bool skillLists = false;
+    std::vector<MagicInfo*> playerSkills, heroSkills;
     std::vector<CGameItem> stall;
     std::vector<std::string> auxNames;
     std::vector<std::string> calls, notices, chat, boxes, dialogItems;
@@ -175,6 +191,13 @@ public:
     std::vector<int32_t> sounds;
     std::function<void(const std::string&)> numberOk;
 };
+
+inline bool RecordingHost::UseSkill(uint32_t time, int32_t x, int32_t y, MagicInfo& record, bool pointFlag,
+                                    bool flag) {
+    calls.push_back("UseSkill " + std::to_string(time) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+                    std::to_string(record.m_config.m_wMagicId) + (pointFlag ? " p" : "") + (flag ? " f" : ""));
+    return true;
+}
 
 // Fresh services, tables, options and host for every test; Q 6, B 40, P 20.
 class ItemFixture : public ::testing::Test {

@@ -1,5 +1,13 @@
 #include "logic/ZRHero.h"
 
-ZRHero::ZRHero() : ZRService(nullptr) {}
+namespace {
+ZRHero* g_pHeroService = nullptr;
+}  // namespace
 
-ZRHero::~ZRHero() = default;
+ZRHero::ZRHero() : ZRService(nullptr) { g_pHeroService = this; }
+
+ZRHero::~ZRHero() {
+    if (g_pHeroService == this) g_pHeroService = nullptr;
+}
+
+ZRHero* ZRHero::GetInstance() { return g_pHeroService; }

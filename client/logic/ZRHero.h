@@ -1,5 +1,5 @@
 #pragma once
-// The hero.
+// The hero system switch of the server's configuration (seventh byte of 1703251).
 #include <cstdint>
 
 #include "core/ZRService.h"
@@ -8,8 +8,10 @@ class ZRHero : public ZRService {
 public:
     ZRHero();
     ~ZRHero() override;
+    // The one service of the running program (the last one built).
+    static ZRHero* GetInstance();
+    static bool IsHeroSystem() { return GetInstance() != nullptr && GetInstance()->m_bHeroEnabled; }
 
-    bool m_bHeroPresent = false;
-    // The server's hero switch: gates summoning and the energy bar.
+    // False until the first configuration message.
     bool m_bHeroEnabled = false;
 };

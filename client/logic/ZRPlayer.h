@@ -1,22 +1,135 @@
 #pragma once
-// The character panel.
+// The character service behind the character and hero panels: what the client
+// knows of the player, the hero and the viewed player, handed to the scripts
+// as plain values and compact JSON texts (keys in byte order); the per-frame
+// redraw of the status and attribute blocks; the title and hero-skill requests.
+#include <array>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ZRService.h"
-#include <string>
+#include "core/ZRStringHelper.h"  // GetJobName, GetJobGenderLabel
+#include "messages/MsgCharacter.h"
+#include "messages/MsgPlayerInfo.h"
+
+struct MagicInfo;
+struct PlayerAbility;
+namespace fairygui {
+class GButton;
+}
+
+// The viewed player's state as the server last sent it (1703140): the texts
+// are GB18030 as they came.
+struct ViewedPlayerState {
+    uint8_t m_byNameColor = 255;
+    std::string m_strName;
+    std::string m_strGuildName;
+    std::string m_strGuildRank;
+    uint16_t m_wTitleInUse = 0;
+    std::array<TitleEntry, 30> m_titles{};
+    int32_t m_nLevel = 0;
+    int32_t m_nCurExp = 0;
+    int32_t m_nMaxExp = 0;
+    std::vector<std::pair<uint8_t, int64_t>> m_vecOpenFlags;
+};
+extern ViewedPlayerState g_ViewedPlayer;
+
+// The last sub-ability messages of the player (1703141) and the hero (1703197).
+extern CMSG_MS_SUBABILITY g_PlayerSubAbility;
+extern CMSG_MS_SUBABILITY g_HeroSubAbility;
+
+// Splits at every backslash: first = the first piece, rest = the others each
+// followed by a backslash, one trailing backslash removed. An empty text
+// leaves first and empties rest.
+void SplitRankText(const std::string& text, std::string& first, std::string& rest);
 
 class ZRPlayer : public ZRService {
 public:
     ZRPlayer();
     ~ZRPlayer() override;
+    void OnSceneEnter(ZRSceneObject* scene) override;
 
-    std::string m_strInfo;
-    std::string m_strExtra;
-    int64_t m_nCreditPoint = 0;
-    // The character panel shows new values at its next refresh.
-    uint8_t m_bAttrDirty = 0;
-    // The same for the hero's panel.
-    uint8_t m_bHeroAttrDirty = 0;
+    // ---- windows ----
+    void ShowMyInfoWnd();
+    void ShowHeroInfoWnd();
+    void ShowZodiac();
+
+    // ---- hero ----
+    bool IsMyHeroExist();
+    std::string GetMyHeroName();
+    uint8_t GetMyHeroNameColor();
+    int32_t GetMyHeroLevel();
+    double GetMyHeroHp();
+    double GetMyHeroHpMax();
+    double GetMyHeroMp();
+    double GetMyHeroMpMax();
+    double GetMyHeroExp();
+    double GetMyHeroExpMax();
+    double GetMyHeroLoyaly();
+    int32_t GetMyHeroGender();
+    int32_t GetMyHeroJob();
+    int32_t GetMyHeroEnergy();
+    int32_t GetMyHeroEnergyMax();
+
+    // ---- player ----
+    std::string GetPlayerShowName();
+    int32_t GetPlayerGender();
+    int32_t GetPlayerJob();
+    std::string GetGuid();
+    std::string GetMyGuildName();
+    std::string GetMyGuildRankName();
+
+    // ---- viewed player ----
+    std::string GetOtherPlayerName();
+    uint8_t GetOtherPlayerNameColor();
+    std::string GetOtherPlayerGuildName();
+    std::string GetOtherPlayerGuildRank();
+    std::string GetOtherPlayerData();
+
+    uint8_t GetNameColor(int32_t type);
+
+    // ---- switches ----
+    bool IsConfigShowFashionBtn();
+    bool IsConfigOtherShowFashionBtn();
+    bool IsConfigShowTitleBtn();
+    bool IsConfigShowProtectionHero();
+    bool IsConfigShowBtn(const std::string& name);
+    int32_t GetConfigVersion();
+    bool GetGameTypeIsSpecial();
+
+    // Adds (never replaces) a click listener sending the player configuration.
+    void FashionBtnClickEvent(fairygui::GButton* button, bool isHero);
+    // At most every 500 ms: the dirty panels' status and attribute blocks.
+    void UpdateDirtyPanels();
+    void UpdateDirtyPanels(uint32_t now);
+
+    // ---- attributes ----
+    std::string GetAttr(int32_t type = 0);
+    std::string GetStatus(int32_t type = 0);
+    std::string GetValueByName(const std::string& name, int32_t type = 0);
+    std::string GetSubability(int32_t which = 0);
+    bool IsZodiacOpen(int32_t type);
+
+    // ---- skills and titles ----
+    const std::string& GetMagics(int32_t page, int32_t perPage = 5, int32_t type = 0);
+    int32_t GetMagicTotalCnt(int32_t type = 0);
+    void SetHeroMagicOpenStatus(int32_t skillId, bool flag);
+    std::string GetTitles(int32_t type = 0);
+    std::string GetUseTitle(int32_t type = 0);
+    int32_t GetTitleTotalCnt(int32_t which = 0);
+    bool IsTitleValid(int32_t titleId);
+    void SendChangeTitle(int32_t titleId, bool isHero = false);
+
+    // The own-title count is the title service's (written by the title list
+    // handler); the viewed player's is kept here.
+    int32_t m_nViewedTitleCount = 0;
+    int64_t m_nCreditPoint = 0;  // prestige ("声望")
+    std::string m_strSkillList = "{}";
+    uint32_t m_dwLastPanelRefresh = 0;
+    uint8_t m_bAttrDirty = 0;      // the player's panel shows new values at its next refresh
+    uint8_t m_bHeroAttrDirty = 0;  // the same for the hero's panel
     // The local player's weights, (current, maximum): bag, worn and hand.
     uint16_t m_wBagWeight[2] = {0, 0};
     uint16_t m_wWornWeight[2] = {0, 0};

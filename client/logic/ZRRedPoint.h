@@ -1,6 +1,8 @@
 #pragma once
-// Red dots.
+// Red dots: the scripts hear that the data behind them may have changed, at
+// most once every 500 ms; notices inside that window are dropped.
 #include <cstdint>
+#include <string>
 
 #include "core/ZRService.h"
 
@@ -8,13 +10,21 @@ class ZRRedPoint : public ZRService {
 public:
     ZRRedPoint();
     ~ZRRedPoint() override;
+    void OnSceneEnter(ZRSceneObject* scene) override;
 
-    int32_t m_nCurrent = -1;
+    // Calls "OnRedPointDataRecv" without an argument and, when a red-point
+    // window is named, again with its name.
+    void OnDataChanged();
+    // The same at a time the caller already has (the game scene's frame time).
+    void OnDataChanged(uint32_t now);
 
-    // The red points are refreshed at most once every 500 ms: true (and the
-    // time kept) when a refresh may run at `now` (ms).
-    static constexpr uint32_t kRefreshIntervalMs = 500;
-    bool TakeRefreshTurn(uint32_t now);
-    bool m_bRefreshed = false;
-    uint32_t m_nLastRefresh = 0;
+    // The current red-point window of the scripts (empty: none).
+    static void SetCurrentWindow(const std::string& name) { s_strCurrentWindow = name; }
+    static const std::string& GetCurrentWindow() { return s_strCurrentWindow; }
+    static void ClearCurrentWindow() { s_strCurrentWindow.clear(); }
+
+    uint32_t m_dwLastNotice = 0xFFFFFFFFu;
+
+private:
+    static std::string s_strCurrentWindow;
 };

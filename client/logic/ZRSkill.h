@@ -1,80 +1,120 @@
 #pragma once
-// The player's skills.
+// The player's skills: display names by level ("Config/SkillsName.json"), the
+// learned skills by type (records of the action service's pool), the fixed id
+// lists, last cast times, the special-attack ready flags, the inscription
+// table, a queued cast, the per-level bar table, and the cast checks the spell
+// code and automatic play ask.
+#include <array>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ZRService.h"
 
 struct MagicInfo;
+class ZRActorObject;
 template <typename T>
 class ObjectPool;
 
-struct PlayerSkillRecord {
-    uint16_t id = 0;
-    int32_t level = 0;
-    std::string name;           // as the server sent it (GB18030)
-    uint16_t practiceMark = 0;  // non-zero: may be practised automatically
+// One inscription of 1701034: the skill id and the two values that follow it.
+struct SkillInscription {
+    uint16_t wSkillId = 0;
+    int32_t nValue1 = 0;
+    int32_t nValue2 = 0;
 };
 
 class ZRSkill : public ZRService {
 public:
     ZRSkill();
     ~ZRSkill() override;
+    // The one service of the running program (the last one built).
+    static ZRSkill* GetInstance();
 
-    PlayerSkillRecord* FindSkill(int32_t id);
-    // By the displayed (UTF-8) name.
-    PlayerSkillRecord* FindSkillByName(const std::string& text);
-    // The display name at a level: the entry for that level or the nearest lower
-    // one, else the given name.
+    bool appDidFinishLaunch() override;
+    void appWillTerminate() override;
+    void configFileQuery(int mode, std::vector<std::string>& names) override;
+    bool configFileLoad(int mode, std::vector<std::string>& names) override;
+
+    // ---- display names ----
+    // Reads m_strConfigName; false (old table kept) on a missing or bad file.
+    bool LoadSkillNames();
+    // Same from bytes already read (the loader and the fuzz target).
+    bool LoadSkillNamesFromBytes(const char* data, size_t size);
+    // The name shown at a level: the listed level itself, else the next lower
+    // listed one; the plain name above or below every listed level.
     std::string GetSkillName(const std::string& name, int32_t level) const;
+    // The learned type-0 skill whose shown name equals the text.
+    MagicInfo* FindSkillByName(const std::string& text);
 
-    // Cast on the caster's own cell, keeping its facing: 8, 18, 21, 24, 27,
-    // 31, 41, 48, 50, 55, 68, 73, 77, 78, 118.
-    static bool IsSpecialCastSkill(int32_t id);
-    // A skill governed by a lock option that is off, so it aims at the cursor:
-    // the magic-lock set (2, 9, 14, 15, 16, 19, 22, 29, 51, 72, 82, 84, 85,
-    // 86) under "CXX-技能-魔法锁定", and 10, 23, 33, 58 under their own options.
-    static bool IsMagicLocked(int32_t id);
-    // The learned skill of an owner (0 the player; the hero keeps none here).
-    PlayerSkillRecord* FindLearnedSkill(int32_t owner, int32_t id);
-
-    // A skill whose "too little mana" message is kept quiet (on) or shown (off).
-    void SetQuietManaSkill(int32_t id, bool quiet);
-    bool IsQuietManaSkill(int32_t id) const { return m_quietManaSkills.count(id) != 0; }
-
-    // ---- the player's learned skills by kind (0..2) and id ----
+    // ---- learned skills ----
     static constexpr int32_t kKindCount = 3;
-    // False (with the log line "技能type越界！") for a kind outside 0..2.
+    // False (with the log line "技能type越界！") for a type outside 0..2.
     static bool IsValidSkillType(int32_t kind);
-    // The pool the registered records come from and go back to (the action
-    // service's); without one, removed records are only forgotten.
+    // The pool the records come from and go back to (the action service's);
+    // without one, removed records are only forgotten.
     void SetRecordPool(ObjectPool<MagicInfo>* pool) { m_pRecordPool = pool; }
     ObjectPool<MagicInfo>* RecordPool() const { return m_pRecordPool; }
-    // Registers `record` under (kind, id), or removes the entry for null; a
-    // replaced or removed record goes back to the pool. A bad kind stores nothing.
-    void RegisterSkill(int32_t kind, int32_t id, MagicInfo* record);
+    // Puts, replaces (the old record back to the pool) or, for null, removes a
+    // learned skill; the automatic skills are rebuilt after a change.
+    void SetSkill(int32_t kind, int32_t id, MagicInfo* record);
+    // Every record back to the pool, the maps emptied, the automatic skills rebuilt.
+    void ClearAllSkills();
     MagicInfo* FindSkillOfType(int32_t kind, int32_t id);
-    // The entry leaves the map; its record is handed to the caller, not the pool.
-    MagicInfo* TakeSkill(int32_t kind, int32_t id);
+    // The type-0 lookup every caster uses.
+    MagicInfo* FindSkill(int32_t id);
     // Every entry naming the record leaves the maps (the record is not released).
     void ForgetRecord(const MagicInfo* record);
     bool HoldsRecord(const MagicInfo* record) const;
-    // Every registered record back to the pool, the maps emptied.
-    void ClearSkills();
+    // List 0, 1 or 3; any other type logs "ZRSkill::GetAllSkill: 参数错误！" and
+    // gives the empty list 2.
+    const std::vector<int32_t>& GetAllSkill(int32_t type);
     // The skill pages' script modules are told to fill again.
     void RefreshPlayerSkillPage();
     void RefreshHeroSkillPage();
-    std::map<uint16_t, MagicInfo*> m_mapLearned[kKindCount];
 
-    // The kind-0 registrations as plain entries, ascending by id.
-    std::vector<PlayerSkillRecord> m_skills;
-    std::set<int32_t> m_quietManaSkills;
+    // ---- cast checks ----
+    // A skill governed by a lock option that is off (so it aims at the cursor).
+    static bool IsMagicUnlocked(int32_t id);
+    // Cast on the caster's own cell.
+    static bool IsSelfCastSkill(int32_t id);
+    bool IsSilentSkill(int32_t id) const { return m_setSilentSkills.count(id) != 0; }
+    // Ids of 0 or less are ignored.
+    void SetSilentSkill(int32_t id, bool on);
+    // Whether automatic play may cast the learned skill at the target now.
+    bool CanAutoCast(int32_t id, const ZRActorObject* target);
+    // The mana a learned record costs (low 16 bits).
+    static uint16_t ManaCost(const MagicInfo& record);
+    // Casts skill 31 on the cell when it is learned; its record, else null.
+    MagicInfo* CastShield(uint32_t time, int32_t x, int32_t y);
+
+    // ---- tables ----
+    static constexpr int32_t kLevelBarCount = 256;
+    // Entry 0 is 0, entry L is L*L + 10 (filled at launch).
+    static std::array<uint32_t, kLevelBarCount> s_aLevelBar;
+    static void FillLevelBarTable();
+
+    int32_t m_nCastDistance = 8;
+    bool m_abReady[8] = {};  // flags 1..8 at 0..7
+    std::map<int32_t, SkillInscription> m_mapInscriptions;
+    // Takes the inscription of the skill out (one request uses it).
+    bool TakeInscription(int32_t id, SkillInscription& out);
+    uint32_t m_dwQueuedCastTime = 0;
+    int32_t m_nQueuedCastX = -1;
+    int32_t m_nQueuedCastY = 0;
+    int32_t m_nQueuedCastSkill = 0;
+    bool m_bQueuedCastFlag = false;
+    std::string m_strConfigName;
+    std::map<std::string, std::map<int32_t, std::string>> m_mapSkillNames;  // name -> level -> shown name
+    std::vector<int32_t> m_vecSkillIds[4];
+    std::map<int32_t, MagicInfo*> m_mapLearned[kKindCount];
+    std::unordered_map<int32_t, int32_t> m_mapLastCast;
+    std::unordered_set<int32_t> m_setSilentSkills;
+
     // The player's internal-power level (3-28 once the server has told it).
     int32_t m_nIpLevel = 0;
-    std::map<std::string, std::map<int32_t, std::string>> m_mapSkillNames;  // name -> level -> display name
     // The server's cooldowns by skill id: total and remaining ms (never below
     // 0), and the start time (remaining + now - total, as sent).
     struct Cooldown {
@@ -84,9 +124,7 @@ public:
     std::map<uint16_t, Cooldown> m_mapCooldowns;
     std::map<uint16_t, int64_t> m_mapCooldownStart;
 
-    // The plain entries again from the kind-0 records (after a record changed).
-    void RebuildPlainList();
-
 private:
+    void ReleaseRecord(MagicInfo* record);
     ObjectPool<MagicInfo>* m_pRecordPool = nullptr;
 };

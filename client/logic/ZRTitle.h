@@ -1,23 +1,69 @@
 #pragma once
-// Titles.
-#include <cstdint>
-
+// Titles: the title table ("Config/Title.xml", then the optional
+// "Config/TitleOther.xml" overriding it), the titles the player and the hero
+// own as the server last sent them, and the shared default title icon.
 #include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "core/ZRService.h"
 #include "messages/MsgPlayerInfo.h"
+
+namespace cocos2d {
+class SpriteFrame;
+}
+
+struct TitleConfig {
+    int32_t m_nId = 0;
+    bool m_bText = false;
+    std::string m_strShowPkg;
+    int32_t m_nShowStart = 0;
+    int32_t m_nShowCount = 0;
+    int32_t m_nShowSpeed = 0;
+    int16_t m_nShowOffX = 0;
+    int16_t m_nShowOffY = 0;
+    bool m_bShowBlend = false;
+    float m_fShowScale = 1.0f;
+    std::string m_strIconPkg;
+    int32_t m_nIconIndex = 0;
+    std::string m_strLargeIconPkg;
+    int32_t m_nLargeIconIndex = 0;
+    // Run time: the animation's last step and frame.
+    uint32_t m_dwAnimTime = 0;
+    int32_t m_nAnimFrame = 0;
+};
 
 class ZRTitle : public ZRService {
 public:
     ZRTitle();
     ~ZRTitle() override;
+    // The one service of the running program (the last one built).
+    static ZRTitle* GetInstance();
 
-    bool LoadTitleConfig();  // "Config/Title.xml"
+    void configFileQuery(int mode, std::vector<std::string>& names) override;
 
-    bool m_bTitleConfigLoaded = false;
+    // Empties the table, then reads both files; false when "Config/Title.xml"
+    // cannot be read (the table then stays empty).
+    bool LoadTitleConfig();
+    bool LoadTitleFile(const std::string& name);
+    // The same from bytes already read (the loader and the fuzz target).
+    bool LoadTitleBytes(const char* data, size_t size);
+    TitleConfig* FindTitle(int32_t id);
+    // "Image/Txt/TitleDefaultIcon.png" as a retained frame; null (and tried
+    // again next time) while the texture cannot be loaded.
+    cocos2d::SpriteFrame* GetDefaultIcon();
+
+    std::string m_strTitleFile;
+    std::string m_strOtherFile;
+    std::unordered_map<int32_t, TitleConfig> m_mapTitles;
     static constexpr size_t kTitleSlots = 30;
-    // The owned titles of the player and of the hero, and the count the server gave last.
+    // The owned titles of the player and of the hero.
     std::array<TitleEntry, kTitleSlots> m_playerTitles{};
     std::array<TitleEntry, kTitleSlots> m_heroTitles{};
+    // The entry count of the last own-titles message.
     int32_t m_nOwnedTitles = 0;
+
+private:
+    cocos2d::SpriteFrame* m_pDefaultIcon = nullptr;
 };

@@ -33,7 +33,7 @@ bool ItemMatchesId(const CGameItem& item, uint64_t id) {
 }
 
 bool SkillOrderByFirstValue(const MagicInfo& a, const MagicInfo& b) {
-    return a.m_config.m_awValues[0] < b.m_config.m_awValues[0];
+    return a.m_config.m_awNeedLevel[0] < b.m_config.m_awNeedLevel[0];
 }
 
 bool SkillOrderBySkillNumber(const MagicInfo& a, const MagicInfo& b) {

@@ -248,15 +248,15 @@ TEST(SkillMessages, HotKeyTableAndLevelChanges) {
     EXPECT_EQ(hk.m_abyTable[63], 2);
 
     MagicInfo info;
-    info.m_nValue4 = 44;
+    info.m_nTrainNext = 44;
     CMSG_MS_MAGIC_LVEXP lv;
     lv.m_byByte0 = 1;
     lv.m_nWord2 = 2;
     lv.m_nWord4 = 0;
     lv.m_byByte8 = 8;
     lv.ApplyTo(info);
-    EXPECT_EQ(info.m_nValue4, 44);
-    EXPECT_EQ(info.m_byValue7, 8);
+    EXPECT_EQ(info.m_nTrainNext, 44);
+    EXPECT_EQ(info.m_btEnhanceLevel, 8);
 
     CMSG_MS_MAGICS magics;
     magics.m_vecMagics.resize(3);

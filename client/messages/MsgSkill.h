@@ -95,10 +95,10 @@ public:
     }
     // Applies the new values to the record of the skill.
     void ApplyTo(MagicInfo& info) const {
-        info.m_byValue1 = m_byByte0;
-        info.m_nValue3 = m_nWord2;
-        if (m_nWord4 != 0) info.m_nValue4 = m_nWord4;
-        info.m_byValue7 = m_byByte8;
+        info.m_btLevel = m_byByte0;
+        info.m_nTrain = m_nWord2;
+        if (m_nWord4 != 0) info.m_nTrainNext = m_nWord4;
+        info.m_btEnhanceLevel = m_byByte8;
     }
 };
 

@@ -147,63 +147,72 @@ struct MagicConfig : TRecord<MagicConfig> {
 
     uint16_t m_wMagicId = 0;
     char m_szName[kNameSize] = {};
-    int32_t m_nValue1 = 0;
-    uint8_t m_byValue2 = 0, m_byValue3 = 0;
-    uint32_t m_dwValue4 = 0, m_dwValue5 = 0;
+    int32_t m_nType = 0;
+    uint8_t m_btHeroSkill = 0, m_btJob = 0;
+    uint32_t m_dwCoolDown = 0, m_dwRemainCoolDown = 0;
     uint16_t m_wValue6 = 0;
-    int32_t m_nValue7 = 0;
+    int32_t m_nSkillValue = 0;
     uint32_t m_dwValue8 = 0;
-    uint16_t m_wValue9 = 0, m_wValue10 = 0;
+    uint16_t m_wBaseMana = 0, m_wManaSpan = 0;
     std::array<int64_t, 16> m_anArray1{}, m_anArray2{};
     std::array<int32_t, 16> m_anArray3{}, m_anArray4{};
-    int32_t m_nValue11 = 0, m_nValue12 = 0;
-    uint16_t m_wValue13 = 0;
+    int32_t m_nValue11 = 0, m_nEnhanceType = 0;
+    uint16_t m_wMaxEnhanceLevel = 0;
     std::vector<std::pair<int32_t, int64_t>> m_vecPairs;  // i32 count
     char m_szDesc[kDescSize] = {};
-    uint16_t m_wValue14 = 0;
-    std::array<uint16_t, 16> m_awValues{};  // the first is the skill list's sort key
+    uint16_t m_wMaxTrainLevel = 0;
+    std::array<uint16_t, 16> m_awNeedLevel{};  // the first is the skill list's sort key
     std::array<uint32_t, 16> m_adwValues{};
-    uint32_t m_dwTail = 0;
+    uint32_t m_dwIcon = 0;
 
     void Clear() { *this = MagicConfig(); }
+    // The name and the description (GB18030) up to their first zero byte, never
+    // past their fields: a full field without a terminator is read whole.
+    std::string NameText() const { return std::string(m_szName, FieldTextLength(m_szName, kNameSize)); }
+    std::string DescText() const { return std::string(m_szDesc, FieldTextLength(m_szDesc, kDescSize)); }
+    static size_t FieldTextLength(const char* text, int32_t size) {
+        size_t n = 0;
+        while (n < size_t(size) && text[n] != '\0') ++n;
+        return n;
+    }
     using T = MagicConfig;
     static auto Fields() {
-        return Plain<F<&T::m_wMagicId>, F<&T::m_szName>, F<&T::m_nValue1>, F<&T::m_byValue2>, F<&T::m_byValue3>,
-                     F<&T::m_dwValue4>, F<&T::m_dwValue5>, F<&T::m_wValue6>, F<&T::m_nValue7>, F<&T::m_dwValue8>,
-                     F<&T::m_wValue9>, F<&T::m_wValue10>, F<&T::m_anArray1>, F<&T::m_anArray2>,
-                     F<&T::m_anArray3>, F<&T::m_anArray4>, F<&T::m_nValue11>, F<&T::m_nValue12>,
-                     F<&T::m_wValue13>, F<&T::m_vecPairs, Count::I32>, F<&T::m_szDesc>, F<&T::m_wValue14>,
-                     F<&T::m_awValues>, F<&T::m_adwValues>, F<&T::m_dwTail>>{};
+        return Plain<F<&T::m_wMagicId>, F<&T::m_szName>, F<&T::m_nType>, F<&T::m_btHeroSkill>, F<&T::m_btJob>,
+                     F<&T::m_dwCoolDown>, F<&T::m_dwRemainCoolDown>, F<&T::m_wValue6>, F<&T::m_nSkillValue>, F<&T::m_dwValue8>,
+                     F<&T::m_wBaseMana>, F<&T::m_wManaSpan>, F<&T::m_anArray1>, F<&T::m_anArray2>,
+                     F<&T::m_anArray3>, F<&T::m_anArray4>, F<&T::m_nValue11>, F<&T::m_nEnhanceType>,
+                     F<&T::m_wMaxEnhanceLevel>, F<&T::m_vecPairs, Count::I32>, F<&T::m_szDesc>, F<&T::m_wMaxTrainLevel>,
+                     F<&T::m_awNeedLevel>, F<&T::m_adwValues>, F<&T::m_dwIcon>>{};
     }
     // The packed image: where the list is kept in memory it carries 12 unusable bytes.
     static auto RawFields() {
         using namespace rawrec;
-        return Layout<At<&T::m_wMagicId>, Text<&T::m_szName>, At<&T::m_nValue1>, At<&T::m_byValue2>,
-                      At<&T::m_byValue3>, At<&T::m_dwValue4>, At<&T::m_dwValue5>, At<&T::m_wValue6>,
-                      At<&T::m_nValue7>, At<&T::m_dwValue8>, At<&T::m_wValue9>, At<&T::m_wValue10>,
+        return Layout<At<&T::m_wMagicId>, Text<&T::m_szName>, At<&T::m_nType>, At<&T::m_btHeroSkill>,
+                      At<&T::m_btJob>, At<&T::m_dwCoolDown>, At<&T::m_dwRemainCoolDown>, At<&T::m_wValue6>,
+                      At<&T::m_nSkillValue>, At<&T::m_dwValue8>, At<&T::m_wBaseMana>, At<&T::m_wManaSpan>,
                       At<&T::m_anArray1>, At<&T::m_anArray2>, At<&T::m_anArray3>, At<&T::m_anArray4>,
-                      At<&T::m_nValue11>, At<&T::m_nValue12>, At<&T::m_wValue13>, Gap<12>, Text<&T::m_szDesc>,
-                      At<&T::m_wValue14>, At<&T::m_awValues>, At<&T::m_adwValues>, At<&T::m_dwTail>>{};
+                      At<&T::m_nValue11>, At<&T::m_nEnhanceType>, At<&T::m_wMaxEnhanceLevel>, Gap<12>, Text<&T::m_szDesc>,
+                      At<&T::m_wMaxTrainLevel>, At<&T::m_awNeedLevel>, At<&T::m_adwValues>, At<&T::m_dwIcon>>{};
     }
 };
 
 // One skill of the player.
 struct MagicInfo : TRecord<MagicInfo> {
-    uint8_t m_byValue1 = 0, m_byLevel = 0;
-    int16_t m_nValue3 = 0, m_nValue4 = 0;
-    uint8_t m_byValue5 = 0, m_byValue6 = 0, m_byValue7 = 0;
+    uint8_t m_btLevel = 0, m_btMaxLevel = 0;
+    int16_t m_nTrain = 0, m_nTrainNext = 0;
+    uint8_t m_btState = 0, m_btAmplified = 0, m_btEnhanceLevel = 0;
     MagicConfig m_config;
 
     void Init() { *this = MagicInfo(); }
     using T = MagicInfo;
     static auto Fields() {
-        return Plain<F<&T::m_byValue1>, F<&T::m_byLevel>, F<&T::m_nValue3>, F<&T::m_nValue4>, F<&T::m_byValue5>,
-                     F<&T::m_byValue6>, F<&T::m_byValue7>, F<&T::m_config>>{};
+        return Plain<F<&T::m_btLevel>, F<&T::m_btMaxLevel>, F<&T::m_nTrain>, F<&T::m_nTrainNext>, F<&T::m_btState>,
+                     F<&T::m_btAmplified>, F<&T::m_btEnhanceLevel>, F<&T::m_config>>{};
     }
     static auto RawFields() {
         using namespace rawrec;
-        return Layout<At<&T::m_byValue1>, At<&T::m_byLevel>, At<&T::m_nValue3>, At<&T::m_nValue4>,
-                      At<&T::m_byValue5>, At<&T::m_byValue6>, At<&T::m_byValue7>, At<&T::m_config>>{};
+        return Layout<At<&T::m_btLevel>, At<&T::m_btMaxLevel>, At<&T::m_nTrain>, At<&T::m_nTrainNext>,
+                      At<&T::m_btState>, At<&T::m_btAmplified>, At<&T::m_btEnhanceLevel>, At<&T::m_config>>{};
     }
 };
 

@@ -1,5 +1,7 @@
 #include "messages/Records.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -82,26 +84,26 @@ TEST(Records, MagicConfigKeepsSixteenOfTwentyAndStaysInStep) {
     CBTArray t;
     t.WriteUInt16(c.m_wMagicId);
     t.WriteCString(c.m_szName);
-    t.WriteInt32(c.m_nValue1);
-    t.WriteUInt8(c.m_byValue2);
-    t.WriteUInt8(c.m_byValue3);
-    t.WriteUInt32(c.m_dwValue4);
-    t.WriteUInt32(c.m_dwValue5);
+    t.WriteInt32(c.m_nType);
+    t.WriteUInt8(c.m_btHeroSkill);
+    t.WriteUInt8(c.m_btJob);
+    t.WriteUInt32(c.m_dwCoolDown);
+    t.WriteUInt32(c.m_dwRemainCoolDown);
     t.WriteUInt16(c.m_wValue6);
-    t.WriteInt32(c.m_nValue7);
+    t.WriteInt32(c.m_nSkillValue);
     t.WriteUInt32(c.m_dwValue8);
-    t.WriteUInt16(c.m_wValue9);
-    t.WriteUInt16(c.m_wValue10);
+    t.WriteUInt16(c.m_wBaseMana);
+    t.WriteUInt16(c.m_wManaSpan);
     t.WriteInt64Array16(c.m_anArray1);
     t.WriteInt64Array16(c.m_anArray2);
     t.WriteInt32Array16(c.m_anArray3);
     t.WriteInt32Array16(c.m_anArray4);
     t.WriteInt32(c.m_nValue11);
-    t.WriteInt32(c.m_nValue12);
-    t.WriteUInt16(c.m_wValue13);
+    t.WriteInt32(c.m_nEnhanceType);
+    t.WriteUInt16(c.m_wMaxEnhanceLevel);
     t.WriteInt32(0);
     t.WriteCString(c.m_szDesc);
-    t.WriteUInt16(c.m_wValue14);
+    t.WriteUInt16(c.m_wMaxTrainLevel);
     t.WriteCount(20);
     for (int i = 0; i < 20; ++i) t.WriteUInt16(static_cast<uint16_t>(100 + i));
     t.WriteCount(16);
@@ -109,9 +111,9 @@ TEST(Records, MagicConfigKeepsSixteenOfTwentyAndStaysInStep) {
     t.WriteUInt32(0xABCD);
     MagicConfig back;
     back.Read(t);
-    EXPECT_EQ(back.m_awValues[15], 115);
+    EXPECT_EQ(back.m_awNeedLevel[15], 115);
     EXPECT_EQ(back.m_adwValues[15], 15u);
-    EXPECT_EQ(back.m_dwTail, 0xABCDu);
+    EXPECT_EQ(back.m_dwIcon, 0xABCDu);
     EXPECT_EQ(t.Remaining(), 0);
     EXPECT_FALSE(bytes.empty());
 }
@@ -170,11 +172,11 @@ TEST(Records, MagicImageIsExactly1078BytesAndRoundTrips) {
               std::string(info.m_config.m_szDesc));
     const uint8_t* tail = image.bytes.data() + kMagicImageSize - 4;
     EXPECT_EQ(tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<uint32_t>(tail[3]) << 24),
-              info.m_config.m_dwTail);
+              info.m_config.m_dwIcon);
     MagicInfo back;
     DecodeMagicImage(image, back);
     EXPECT_EQ(Bytes(back), Bytes(info));
-    EXPECT_EQ(back.m_config.m_dwTail, info.m_config.m_dwTail);
+    EXPECT_EQ(back.m_config.m_dwIcon, info.m_config.m_dwIcon);
 }
 
 }  // namespace
@@ -210,6 +212,56 @@ TEST(CGameItem, ItemListTakesTheTemplateIndexFromTheData) {
     EXPECT_EQ(item.m_nTemplateIndex, 42);
     EXPECT_EQ(item.m_data.m_nGuid, 0u);
     EXPECT_EQ(item.m_data.m_nCount, 0);
+}
+
+TEST(Records, MagicImageFieldsSitAtTheirByteOffsets) {
+    MagicInfo info;
+    info.m_btLevel = 3;
+    info.m_btMaxLevel = 4;
+    info.m_nTrain = -2;
+    info.m_btState = 1;
+    info.m_config.m_wMagicId = 0x1234;
+    std::memset(info.m_config.m_szName, 'N', sizeof(info.m_config.m_szName));  // no terminator
+    info.m_config.m_nType = 2;
+    info.m_config.m_dwCoolDown = 0xA1B2C3D4u;
+    info.m_config.m_wBaseMana = 0x0506;
+    info.m_config.m_wManaSpan = 0x0708;
+    std::memset(info.m_config.m_szDesc, 'D', sizeof(info.m_config.m_szDesc));
+    info.m_config.m_wMaxTrainLevel = 0x0B0C;
+    info.m_config.m_awNeedLevel[0] = 0x0D0E;
+    info.m_config.m_awNeedLevel[15] = 0x1F20;
+    info.m_config.m_dwIcon = 100001;
+    RawBlock<kMagicImageSize> image;
+    EncodeMagicImage(info, image);
+    const uint8_t* b = image.bytes.data();
+    const auto u16 = [&](int at) { return uint32_t(b[at] | (b[at + 1] << 8)); };
+    const auto u32 = [&](int at) { return uint32_t(u16(at) | (u16(at + 2) << 16)); };
+    EXPECT_EQ(b[0], 3);
+    EXPECT_EQ(b[1], 4);
+    EXPECT_EQ(u16(2), 0xFFFEu);
+    EXPECT_EQ(b[6], 1);
+    EXPECT_EQ(u16(9), 0x1234u);
+    EXPECT_EQ(b[11], 'N');
+    EXPECT_EQ(b[41], 'N');
+    EXPECT_EQ(u32(42), 2u);
+    EXPECT_EQ(u32(48), 0xA1B2C3D4u);
+    EXPECT_EQ(u16(66), 0x0506u);
+    EXPECT_EQ(u16(68), 0x0708u);
+    EXPECT_EQ(b[476], 'D');
+    EXPECT_EQ(b[975], 'D');
+    EXPECT_EQ(u16(976), 0x0B0Cu);
+    EXPECT_EQ(u16(978), 0x0D0Eu);
+    EXPECT_EQ(u16(978 + 30), 0x1F20u);
+    EXPECT_EQ(u32(1074), 100001u);
+    // Texts are read within their fields, terminated or not.
+    EXPECT_EQ(info.m_config.NameText(), std::string(31, 'N'));
+    EXPECT_EQ(info.m_config.DescText(), std::string(500, 'D'));
+    MagicInfo back;
+    DecodeMagicImage(image, back);
+    EXPECT_EQ(back.m_btLevel, 3);
+    EXPECT_EQ(back.m_btMaxLevel, 4);
+    EXPECT_EQ(back.m_config.m_dwIcon, 100001u);
+    EXPECT_LE(back.m_config.NameText().size(), 31u);
 }
 
 }  // namespace

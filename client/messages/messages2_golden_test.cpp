@@ -16,6 +16,7 @@
 #include "messages/MsgGuild.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgPlayerInfo.h"
+#include "messages/MsgSkill.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgTeam.h"
 #include "messages/MsgTrade.h"
@@ -1051,8 +1052,8 @@ TEST(Messages2Helpers, ItemMatchesId) {
 TEST(Messages2Helpers, SkillOrderings) {
     MagicInfo a;
     MagicInfo b;
-    a.m_config.m_awValues[0] = 2;
-    b.m_config.m_awValues[0] = 0xFFFF;  // unsigned: the larger
+    a.m_config.m_awNeedLevel[0] = 2;
+    b.m_config.m_awNeedLevel[0] = 0xFFFF;  // unsigned: the larger
     a.m_config.m_wMagicId = 0x8000;
     b.m_config.m_wMagicId = 1;
     EXPECT_TRUE(SkillOrderByFirstValue(a, b));
@@ -1067,6 +1068,25 @@ TEST(Messages2Helpers, RecordTextCopy) {
         std::string m_strText;
     } rec{"monster says"};
     EXPECT_EQ(RecordTextCopy(rec), "monster says");
+}
+
+// The skill key and title requests of the character panels, in both integer modes.
+TEST(Messages2Golden, SkillKeyAndTitleRequestsInBothModes) {
+    CMSG_CLIENT_MAGICKEYCHANGE key;
+    key.m_wSkillId = 0x1234;
+    key.m_byKey = 255;  // no slot
+    key.m_byValue = 1;
+    EXPECT_EQ(BodyOf(key), (Bytes{0x34, 0x12, 0xFF, 0x01}));
+    EXPECT_EQ(BodyOf(key, CBTArray::kModeVarint), (Bytes{0xB4, 0x24, 0xFF, 0x01}));
+    const auto keyBack = ReadBack<CMSG_CLIENT_MAGICKEYCHANGE>(key, CBTArray::kModeVarint);
+    EXPECT_EQ(keyBack.m_wSkillId, 0x1234);
+    EXPECT_EQ(keyBack.m_byKey, 255);
+    CMSG_CLIENT_CHANGETITLE title;
+    title.m_byForHero = 1;
+    title.m_nTitleId = 300;
+    EXPECT_EQ(BodyOf(title), (Bytes{0x01, 0x2C, 0x01}));
+    EXPECT_EQ(BodyOf(title, CBTArray::kModeVarint), (Bytes{0x01, 0xD8, 0x04}));  // zigzag 600
+    EXPECT_EQ(ReadBack<CMSG_CLIENT_CHANGETITLE>(title, CBTArray::kModeVarint).m_nTitleId, 300);
 }
 
 }  // namespace

@@ -15,18 +15,18 @@ ZRProtection::~ZRProtection() {
     if (ZRActorObject::GetRules() == &m_actorRules) ZRActorObject::SetRules(nullptr);
 }
 
-bool ZRProtection::ActorRules::IsSpecialCastSkill(int32_t skillId) { return ZRSkill::IsSpecialCastSkill(skillId); }
+bool ZRProtection::ActorRules::IsSpecialCastSkill(int32_t skillId) { return ZRSkill::IsSelfCastSkill(skillId); }
 
-bool ZRProtection::ActorRules::IsMagicLocked(int32_t skillId) { return ZRSkill::IsMagicLocked(skillId); }
+bool ZRProtection::ActorRules::IsMagicLocked(int32_t skillId) { return ZRSkill::IsMagicUnlocked(skillId); }
 
 uint8_t ZRProtection::ActorRules::GetLearnedSkillByte(int32_t skillId) {
-    const PlayerSkillRecord* skill = m_owner.m_skill.FindLearnedSkill(0, skillId);
-    return skill ? static_cast<uint8_t>(skill->level) : 0;
+    const MagicInfo* skill = m_owner.m_skill.FindSkill(skillId);
+    return skill ? skill->m_btLevel : 0;
 }
 
 int32_t ZRProtection::ActorRules::GetSkillLevel(int32_t skillId) {
-    const PlayerSkillRecord* skill = m_owner.m_skill.FindLearnedSkill(0, skillId);
-    return skill ? skill->level : 0;
+    const MagicInfo* skill = m_owner.m_skill.FindSkill(skillId);
+    return skill ? skill->m_btLevel : 0;
 }
 
 bool ZRProtection::ActorRules::IsNameColourRecheck() { return m_owner.m_guild.m_bNameColourRecheck != 0; }

@@ -46,7 +46,7 @@ struct Fight {
     void Learn(int32_t id) {
         MagicInfo* record = w.protocol.m_poolMagicInfos.Acquire();
         record->m_config.m_wMagicId = uint16_t(id);
-        protection->m_skill.RegisterSkill(0, id, record);
+        protection->m_skill.SetSkill(0, id, record);
     }
     void AddSecond(int32_t x, int32_t y) {
         second.m_nObjectId = 40002;

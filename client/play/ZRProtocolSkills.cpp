@@ -93,9 +93,9 @@ bool PlaceRecord(OwnerSkillLists& lists, MagicInfo* record, int32_t ownerJob) {
 }  // namespace
 
 int32_t SkillIdOf(const MagicInfo& info) { return info.m_config.m_wMagicId; }
-int32_t SkillKindOf(const MagicInfo& info) { return info.m_config.m_nValue1; }
-int32_t SkillJobOf(const MagicInfo& info) { return info.m_config.m_byValue3; }
-uint8_t SkillKeyOrderOf(const MagicInfo& info) { return uint8_t(info.m_config.m_awValues[0] & 0xFFu); }
+int32_t SkillKindOf(const MagicInfo& info) { return info.m_config.m_nType; }
+int32_t SkillJobOf(const MagicInfo& info) { return info.m_config.m_btJob; }
+uint8_t SkillKeyOrderOf(const MagicInfo& info) { return uint8_t(info.m_config.m_awNeedLevel[0] & 0xFFu); }
 
 MagicInfo* FindLastSkill(const SkillList& list, int32_t id, int32_t kind) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
@@ -108,7 +108,7 @@ ZRSkill* ZRProtocol::SkillService() {
     ZRSkill* skill = m_pSkill != nullptr ? m_pSkill : g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr;
     if (skill != nullptr && skill->RecordPool() != &m_poolMagicInfos) {
         // Records of another pool cannot come here: they are forgotten.
-        if (skill->RecordPool() == nullptr) skill->ClearSkills();
+        if (skill->RecordPool() == nullptr) skill->ClearAllSkills();
         skill->SetRecordPool(&m_poolMagicInfos);
     }
     return skill;
@@ -121,13 +121,13 @@ void RegisterPlayerRecord(ZRSkill& skill, int32_t kind, int32_t id, MagicInfo* r
     if (!ZRSkill::IsValidSkillType(kind)) return;
     MagicInfo* old = skill.FindSkillOfType(kind, id);
     if (old != nullptr && old != record) RemoveEverywhere(g_PlayerSkillLists, old);
-    skill.RegisterSkill(kind, id, record);
+    skill.SetSkill(kind, id, record);
 }
 }  // namespace
 
 void ZRProtocol::ClearSkillLists() {
     ZRSkill* skill = m_pSkill != nullptr ? m_pSkill : g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr;
-    if (skill != nullptr && skill->RecordPool() == &m_poolMagicInfos) skill->ClearSkills();
+    if (skill != nullptr && skill->RecordPool() == &m_poolMagicInfos) skill->ClearAllSkills();
     g_PlayerSkillLists = OwnerSkillLists();
     for (SkillList* list : {&g_HeroSkillLists.skills, &g_HeroSkillLists.joint, &g_HeroSkillLists.extra})
         for (MagicInfo* record : *list) m_poolMagicInfos.Release(record);
@@ -136,7 +136,7 @@ void ZRProtocol::ClearSkillLists() {
 
 void ZRProtocol::OnMyMagics(CBaseMessage& message) {
     ZRSkill* skill = SkillService();
-    if (skill != nullptr) skill->ClearSkills();
+    if (skill != nullptr) skill->ClearAllSkills();
     g_PlayerSkillLists = OwnerSkillLists();
     CMSG_MS_MAGICS magics;
     magics.Read(message);
@@ -161,7 +161,7 @@ void ZRProtocol::OnMyMagics(CBaseMessage& message) {
             continue;
         }
         if (skill != nullptr) {
-            skill->RegisterSkill(kind, id, record);
+            skill->SetSkill(kind, id, record);
         } else {
             // Nobody owns it: keep no list entry that nothing would return.
             RemoveEverywhere(g_PlayerSkillLists, record);
@@ -204,7 +204,7 @@ void ZRProtocol::OnAddMagic(CBaseMessage& message) {
     if (skill != nullptr) {
         MagicInfo* old = skill->FindSkillOfType(kind, id);
         if (old != nullptr) RemoveEverywhere(g_PlayerSkillLists, old);
-        skill->RegisterSkill(kind, id, nullptr);
+        skill->SetSkill(kind, id, nullptr);
     }
     MagicInfo* record = m_poolMagicInfos.Acquire();
     if (record == nullptr) return;
@@ -215,7 +215,7 @@ void ZRProtocol::OnAddMagic(CBaseMessage& message) {
     }
     if (kind == 0 && !IsJointSkillId(id)) SortById(g_PlayerSkillLists.skills);
     if (skill != nullptr) {
-        skill->RegisterSkill(kind, id, record);
+        skill->SetSkill(kind, id, record);
         skill->RefreshPlayerSkillPage();
     } else {
         RemoveEverywhere(g_PlayerSkillLists, record);
@@ -274,7 +274,7 @@ void ZRProtocol::OnDelMagic(CBaseMessage& message) {
         MagicInfo* registered = skill->FindSkillOfType(kind, id);
         if (registered != nullptr) RemoveEverywhere(g_PlayerSkillLists, registered);
     }
-    skill->RegisterSkill(kind, id, nullptr);
+    skill->SetSkill(kind, id, nullptr);
     skill->RefreshPlayerSkillPage();
 }
 

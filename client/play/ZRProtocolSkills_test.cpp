@@ -24,10 +24,10 @@ struct LuaHost : protocoltest::RecordingHost {
 MagicInfo Skill(int32_t id, int32_t kind = 0, int32_t job = 0, uint16_t key = 0, uint8_t level = 1) {
     MagicInfo info;
     info.m_config.m_wMagicId = uint16_t(id);
-    info.m_config.m_nValue1 = kind;
-    info.m_config.m_byValue3 = uint8_t(job);
-    info.m_config.m_awValues[0] = key;
-    info.m_byValue1 = level;
+    info.m_config.m_nType = kind;
+    info.m_config.m_btJob = uint8_t(job);
+    info.m_config.m_awNeedLevel[0] = key;
+    info.m_btLevel = level;
     return info;
 }
 
@@ -130,7 +130,7 @@ TEST(ZRProtocolSkills, DuplicateInAListLeavesNoPooledRecordListed) {
     f.List({Skill(5, 0, 0, 0, 1), Skill(5, 0, 0, 0, 2)});
     ASSERT_EQ(g_PlayerSkillLists.skills.size(), 1u);
     EXPECT_EQ(g_PlayerSkillLists.skills[0], f.skill.FindSkillOfType(0, 5));
-    EXPECT_EQ(g_PlayerSkillLists.skills[0]->m_byValue1, 2);
+    EXPECT_EQ(g_PlayerSkillLists.skills[0]->m_btLevel, 2);
     EXPECT_EQ(f.Used(), 1);
 }
 
@@ -139,7 +139,7 @@ TEST(ZRProtocolSkills, AddedSkillReplacesAndTellsTheScripts) {
     f.List({Skill(5, 0, 0, 0, 1), Skill(102, 0, 1, 3)});
     f.Add(Skill(5, 0, 0, 0, 3));
     ASSERT_EQ(Ids(g_PlayerSkillLists.skills), (std::vector<int32_t>{5}));
-    EXPECT_EQ(g_PlayerSkillLists.skills[0]->m_byValue1, 3);
+    EXPECT_EQ(g_PlayerSkillLists.skills[0]->m_btLevel, 3);
     EXPECT_EQ(f.skill.FindSkillOfType(0, 5), g_PlayerSkillLists.skills[0]);
     EXPECT_EQ(f.Used(), 2);
     EXPECT_EQ(f.host.calls, (std::vector<std::string>{"Cb_AddSkill {\"magicID\":5}"}));
@@ -176,7 +176,7 @@ TEST(ZRProtocolSkills, DeleteAndConvertMoveRecordsBetweenLists) {
     f.Convert(0, 5, 1, converted);
     EXPECT_TRUE(g_PlayerSkillLists.skills.empty());
     ASSERT_EQ(Ids(g_PlayerSkillLists.extra), (std::vector<int32_t>{5}));
-    EXPECT_EQ(g_PlayerSkillLists.extra[0]->m_byValue1, 9);
+    EXPECT_EQ(g_PlayerSkillLists.extra[0]->m_btLevel, 9);
     EXPECT_EQ(f.skill.FindSkillOfType(0, 5), nullptr);
     EXPECT_EQ(f.skill.FindSkillOfType(1, 5), g_PlayerSkillLists.extra[0]);
     EXPECT_EQ(f.Used(), 1);

@@ -4,16 +4,6 @@
 
 #include "core/ZRText.h"
 
-std::string JobName(int32_t job) {
-    switch (job) {
-        case 0: return "战士";
-        case 1: return "法师";
-        case 2: return "道士";
-        case 99: return "无职业";
-        default: return {};
-    }
-}
-
 std::string JobShortName(int32_t job) {
     switch (job) {
         case 0: return "战";
@@ -31,11 +21,6 @@ std::string SexText(int32_t sex) {
         case 9: return "无";
         default: return {};
     }
-}
-
-std::string JobSexText(int32_t job, int32_t sex) {
-    if (job < 0 || job > 2) return {};
-    return JobName(job) + (sex == 0 ? "男" : "女");
 }
 
 std::string NewPlayerFailText(int32_t code) {

@@ -5,15 +5,12 @@
 #include <cstdint>
 #include <string>
 
-// 0 "战士", 1 "法师", 2 "道士", 99 "无职业"; any other job the empty text.
-std::string JobName(int32_t job);
+#include "core/ZRStringHelper.h"  // GetJobName, GetJobGenderLabel
+
 // The one-character forms: "战", "法", "道", "无"; any other job the empty text.
 std::string JobShortName(int32_t job);
 // 0 "男", 1 "女", 9 "无"; any other value the empty text.
 std::string SexText(int32_t sex);
-// Job name of jobs 0 to 2 followed by "男" (sex 0) or "女" (any other sex);
-// empty for any other job.
-std::string JobSexText(int32_t job, int32_t sex);
 // The text shown for a refused role creation.
 std::string NewPlayerFailText(int32_t code);
 // The text shown for a failed role query.

@@ -1,5 +1,4 @@
 #pragma once
-// The player's derived abilities as the server last sent them.
-#include "messages/MsgCharacter.h"
-
-extern CMSG_MS_SUBABILITY g_PlayerSubAbility;
+// The player's and the hero's derived abilities as the server last sent them
+// (kept by the character service).
+#include "logic/ZRPlayer.h"

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "logic/ZRPlayer.h"  // g_HeroSubAbility
 #include "core/ZRColor.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
@@ -34,7 +35,6 @@
 
 int32_t g_nAttackMode = 0;
 std::string g_pszAttackModeName;
-CMSG_MS_SUBABILITY g_HeroSubAbility;
 
 namespace {
 

@@ -63,8 +63,8 @@ void ZRScene_Game::OnServerConfig2(CBaseMessage& message, tagMsgStatus&) {
     if (ZRGameEntryHost* host = ZRGameEntryHost::Installed()) host->SetAmuletChecks(config.m_bySwitch9 == 0);
     ZRProtection* c = Container();
     if (c != nullptr) {
-        c->m_skill.SetQuietManaSkill(70, config.m_byValue3 != 0);
-        c->m_skill.SetQuietManaSkill(84, config.m_byValue2 != 0);
+        c->m_skill.SetSilentSkill(70, config.m_byValue3 != 0);
+        c->m_skill.SetSilentSkill(84, config.m_byValue2 != 0);
         c->m_hero.m_bHeroEnabled = config.m_bySwitch7 != 0;
     }
     g_bStallEnabled = config.m_bySwitch4 != 0;

@@ -106,15 +106,15 @@ TEST(GameSceneConfig, ServerConfig2Table) {
         EXPECT_EQ(g_bStallEnabled, c.b3 != 0);
         EXPECT_EQ(w.container->m_hero.m_bHeroEnabled, c.b6 != 0);
         EXPECT_EQ(w.container->m_stall.m_nStallSlotCount, c.stall);
-        EXPECT_EQ(w.container->m_skill.IsQuietManaSkill(84), c.b10 != 0);
-        EXPECT_EQ(w.container->m_skill.IsQuietManaSkill(70), c.b11 != 0);
+        EXPECT_EQ(w.container->m_skill.IsSilentSkill(84), c.b10 != 0);
+        EXPECT_EQ(w.container->m_skill.IsSilentSkill(70), c.b11 != 0);
     }
     // A short body applies zeros: the stall size too, and the amulet checks go on.
     Dispatch(*w.scene, *Bytes(MSG_MS2C_NORMAL_SERVERCONFIG2, {0, 0, 0, 1}));
     EXPECT_TRUE(g_bStallEnabled);
     EXPECT_EQ(w.container->m_stall.m_nStallSlotCount, 0);
     EXPECT_EQ(host.amuletChecks, 1);
-    EXPECT_FALSE(w.container->m_skill.IsQuietManaSkill(70));
+    EXPECT_FALSE(w.container->m_skill.IsSilentSkill(70));
     g_bStallEnabled = false;
 }
 

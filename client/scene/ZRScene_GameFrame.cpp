@@ -23,6 +23,7 @@
 #include "net/ZRClient.h"
 #include "os/Clock.h"
 #include "play/HeroOptions.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "res/ZRImagePkg.h"
 #include "scene/ZRScene_Game.h"
@@ -352,6 +353,8 @@ void ZRScene_Game::onUpdate(float dt) {
     // 11: the mouse.
     UpdateMouse(now, dt);
     StepStatuses(now);
+    // The character panels redraw what the figure messages changed (twice a second at most).
+    if (g_pProtection != nullptr) g_pProtection->m_player.UpdateDirtyPanels(now);
     ZRProtocol* protocol = Protocol();
     if (protocol != nullptr) protocol->UpdateClickMove(now);
     UpdateActors(now);

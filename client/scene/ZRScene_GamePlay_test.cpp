@@ -419,15 +419,16 @@ TEST(GameScenePlay, StatisticsMarkThePanelsAndMoneyRefreshesTheRedPointsTwiceASe
     CMSG_MS_MONEYCHANGED money;
     money.SetAmount(1, 5);
     w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
-    EXPECT_FALSE(red.m_bRefreshed);
+    EXPECT_EQ(red.m_dwLastNotice, 0xFFFFFFFFu);
     w.settings.m_bRedPointEnabled = 1;
+    w.scene->m_nCurTime = 10000;
     const uint32_t start = w.scene->m_nCurTime;
-    for (const auto& [step, refreshedAt] : {std::pair<uint32_t, uint32_t>{0, start}, {499, start}, {500, start + 500}}) {
+    for (const auto& [step, noticeAt] :
+         {std::pair<uint32_t, uint32_t>{0, start}, {499, start}, {500, start}, {501, start + 501}}) {
         w.scene->m_nCurTime = start + step;
         money.SetAmount(1, player->m_Currencies[1] + 1);
         w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
-        EXPECT_TRUE(red.m_bRefreshed);
-        EXPECT_EQ(red.m_nLastRefresh, refreshedAt) << step;
+        EXPECT_EQ(red.m_dwLastNotice, noticeAt) << step;
     }
 }
 

@@ -19,8 +19,8 @@ ZRSkill* Skills() { return g_pProtection != nullptr ? &g_pProtection->m_skill : 
 
 void SetLevelAndExperience(MagicInfo* record, const CMSG_MS_MAGIC_LVEXP& values) {
     if (record == nullptr) return;
-    record->m_byValue1 = values.m_byByte0;
-    record->m_nValue3 = values.m_nWord2;
+    record->m_btLevel = values.m_byByte0;
+    record->m_nTrain = values.m_nWord2;
 }
 
 // The byte is signed on the wire: 200 is stored as -56.
@@ -67,7 +67,6 @@ void ZRScene_Game::onMsgMagicLvExp(CBaseMessage& message, tagMsgStatus&) {
     if (ZRSkill::IsValidSkillType(values.m_nList)) {
         if (MagicInfo* record = skills->FindSkillOfType(values.m_nList, values.m_wSkillId)) {
             values.ApplyTo(*record);
-            if (values.m_nList == 0) skills->RebuildPlainList();
         }
     }
     skills->RefreshPlayerSkillPage();
@@ -92,14 +91,14 @@ void ZRScene_Game::onMsgMagicMaxLv(CBaseMessage& message, tagMsgStatus&) {
     ZRSkill* skills = Skills();
     if (values.m_byAllLists != 0) {
         for (const SkillList* list : {&g_HeroSkillLists.joint, &g_HeroSkillLists.skills})
-            if (MagicInfo* record = FindLastSkill(*list, values.m_wSkillId)) record->m_config.m_wValue14 = maxLevel;
+            if (MagicInfo* record = FindLastSkill(*list, values.m_wSkillId)) record->m_config.m_wMaxTrainLevel = maxLevel;
         if (skills != nullptr) skills->RefreshHeroSkillPage();
         return;
     }
     if (skills == nullptr) return;
     if (ZRSkill::IsValidSkillType(values.m_nList)) {
         if (MagicInfo* record = skills->FindSkillOfType(values.m_nList, values.m_wSkillId))
-            record->m_config.m_wValue14 = maxLevel;
+            record->m_config.m_wMaxTrainLevel = maxLevel;
     }
     skills->RefreshPlayerSkillPage();
 }

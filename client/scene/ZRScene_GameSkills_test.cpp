@@ -79,12 +79,12 @@ struct SkillsWorld : GameWorld {
     MagicInfo* Add(int32_t id, int32_t kind, bool hero, SkillList* list = nullptr) {
         MagicInfo* record = protocol.m_poolMagicInfos.Acquire();
         record->m_config.m_wMagicId = uint16_t(id);
-        record->m_config.m_nValue1 = kind;
-        record->m_nValue4 = 77;
+        record->m_config.m_nType = kind;
+        record->m_nTrainNext = 77;
         if (hero)
             list->push_back(record);
         else
-            Skill().RegisterSkill(kind, id, record);
+            Skill().SetSkill(kind, id, record);
         return record;
     }
 };
@@ -113,10 +113,10 @@ TEST(GameSceneSkills, PlayerLevelAndExperience) {
         SkillsWorld w;
         MagicInfo* record = w.Add(9, c.kind > 2 ? 0 : c.kind, false);
         w.Call(&ZRScene_Game::onMsgMagicLvExp, 1703076, LevelExp(c.kind, 9, 3, 120, c.limit, 2));
-        EXPECT_EQ(record->m_byValue1, c.changed ? 3 : 0) << c.kind;
-        EXPECT_EQ(record->m_nValue3, c.changed ? 120 : 0) << c.kind;
-        EXPECT_EQ(record->m_nValue4, c.expectLimit) << c.kind;
-        EXPECT_EQ(record->m_byValue7, c.changed ? 2 : 0) << c.kind;
+        EXPECT_EQ(record->m_btLevel, c.changed ? 3 : 0) << c.kind;
+        EXPECT_EQ(record->m_nTrain, c.changed ? 120 : 0) << c.kind;
+        EXPECT_EQ(record->m_nTrainNext, c.expectLimit) << c.kind;
+        EXPECT_EQ(record->m_btEnhanceLevel, c.changed ? 2 : 0) << c.kind;
         EXPECT_EQ(w.log.count("技能type越界！"), c.changed ? 0u : 1u) << c.kind;
         // The page is refreshed in every case (the block service reports the missing module).
         EXPECT_EQ(w.log.count("角色/技能页码"), 1u) << c.kind;
@@ -130,21 +130,21 @@ TEST(GameSceneSkills, HeroLevelSearchesLastToFirst) {
     MagicInfo* skill = w.Add(9, 0, true, &g_HeroSkillLists.skills);
     MagicInfo* extra = w.Add(9, 1, true, &g_HeroSkillLists.extra);
     w.Call(&ZRScene_Game::onMsgHeroMagicLvExp, 1703212, LevelExp(0, 9, 4, 55, 900, 6));
-    EXPECT_EQ(jointOld->m_byValue1, 0);
-    EXPECT_EQ(jointNew->m_byValue1, 4);
-    EXPECT_EQ(jointNew->m_nValue3, 55);
-    EXPECT_EQ(jointNew->m_nValue4, 77);  // the limit and the extra byte are not used
-    EXPECT_EQ(jointNew->m_byValue7, 0);
-    EXPECT_EQ(skill->m_byValue1, 4);
-    EXPECT_EQ(extra->m_byValue1, 0);
+    EXPECT_EQ(jointOld->m_btLevel, 0);
+    EXPECT_EQ(jointNew->m_btLevel, 4);
+    EXPECT_EQ(jointNew->m_nTrain, 55);
+    EXPECT_EQ(jointNew->m_nTrainNext, 77);  // the limit and the extra byte are not used
+    EXPECT_EQ(jointNew->m_btEnhanceLevel, 0);
+    EXPECT_EQ(skill->m_btLevel, 4);
+    EXPECT_EQ(extra->m_btLevel, 0);
     EXPECT_EQ(w.log.count("英雄/技能页码"), 1u);
 
     // Kind 1: the extra list's record of that kind, not the skills list.
     w.Call(&ZRScene_Game::onMsgHeroMagicLvExp, 1703212, LevelExp(1, 9, 7, 1, 0, 0));
-    EXPECT_EQ(extra->m_byValue1, 7);
-    EXPECT_EQ(skill->m_byValue1, 4);
+    EXPECT_EQ(extra->m_btLevel, 7);
+    EXPECT_EQ(skill->m_btLevel, 4);
     w.Call(&ZRScene_Game::onMsgHeroMagicLvExp, 1703212, LevelExp(2, 9, 8, 1, 0, 0));
-    EXPECT_EQ(extra->m_byValue1, 7);
+    EXPECT_EQ(extra->m_btLevel, 7);
 }
 
 TEST(GameSceneSkills, MaximumLevelIsSignExtended) {
@@ -158,16 +158,16 @@ TEST(GameSceneSkills, MaximumLevelIsSignExtended) {
     max.m_wSkillId = 9;
     max.m_byMaxLevel = 200;
     w.Call(&ZRScene_Game::onMsgMagicMaxLv, 1703077, max);
-    EXPECT_EQ(player->m_config.m_wValue14, 65480);
-    EXPECT_EQ(heroJoint->m_config.m_wValue14, 0);
+    EXPECT_EQ(player->m_config.m_wMaxTrainLevel, 65480);
+    EXPECT_EQ(heroJoint->m_config.m_wMaxTrainLevel, 0);
     max.m_byMaxLevel = 12;
     max.m_byAllLists = 1;
     max.m_nList = 5;  // the kind is not used for the hero
     w.Call(&ZRScene_Game::onMsgMagicMaxLv, 1703077, max);
-    EXPECT_EQ(heroJoint->m_config.m_wValue14, 12);
-    EXPECT_EQ(heroSkill->m_config.m_wValue14, 12);
-    EXPECT_EQ(heroExtra->m_config.m_wValue14, 0);
-    EXPECT_EQ(player->m_config.m_wValue14, 65480);
+    EXPECT_EQ(heroJoint->m_config.m_wMaxTrainLevel, 12);
+    EXPECT_EQ(heroSkill->m_config.m_wMaxTrainLevel, 12);
+    EXPECT_EQ(heroExtra->m_config.m_wMaxTrainLevel, 0);
+    EXPECT_EQ(player->m_config.m_wMaxTrainLevel, 65480);
     EXPECT_EQ(w.log.count("技能type越界！"), 0u);
 }
 

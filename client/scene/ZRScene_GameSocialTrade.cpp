@@ -18,6 +18,7 @@
 #include "logic/ZRItem.h"
 #include "logic/ZRRelation.h"
 #include "logic/ZRSkill.h"
+#include "logic/ZRSkillBtnSetting.h"
 #include "logic/ZRStorage.h"
 #include "logic/ZRTeam.h"
 #include "messages/MsgActor.h"
@@ -423,6 +424,7 @@ void ZRScene_Game::onMsgHotKey(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_HOTKEY keys;
     keys.Read(message);
     m_abSkillHotKeys = keys.m_abyTable;
+    ZRSkillBtnSetting::SetServerSkillKeys(keys.m_abyTable.data());
     if (g_pProtection != nullptr) g_pProtection->m_skill.RefreshPlayerSkillPage();
 }
 
@@ -443,13 +445,13 @@ void ZRScene_Game::onMsgSkillCooldown(CBaseMessage& message, tagMsgStatus&) {
     const int64_t now = FrameNow(*this);
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     for (const SkillCoolDown& entry : cooldowns.m_vecEntries) {
-        PlayerSkillRecord* skill = skills.FindSkill(entry.m_wSkillId);
+        const MagicInfo* skill = skills.FindSkill(entry.m_wSkillId);
         if (skill == nullptr) continue;
-        skills.m_mapCooldowns[skill->id] = {std::max(entry.m_nValue1, 0), std::max(entry.m_nValue2, 0)};
-        skills.m_mapCooldownStart[skill->id] = int64_t(entry.m_nValue2) + now - entry.m_nValue1;
+        skills.m_mapCooldowns[skill->m_config.m_wMagicId] = {std::max(entry.m_nValue1, 0), std::max(entry.m_nValue2, 0)};
+        skills.m_mapCooldownStart[skill->m_config.m_wMagicId] = int64_t(entry.m_nValue2) + now - entry.m_nValue1;
         if (protocol != nullptr && protocol->m_debug.cd != 0)
             AddChatLine(kWhite, kBlue, false, nullptr,
-                        fmt::format("技能cd【{}】：总CD {}，还剩{}后可用", GbkToUtf8(skill->name), entry.m_nValue1,
+                        fmt::format("技能cd【{}】：总CD {}，还剩{}后可用", GbkToUtf8(skill->m_config.NameText()), entry.m_nValue1,
                                     entry.m_nValue2),
                         "");
     }

@@ -350,8 +350,11 @@ TEST(GameSceneSocial, ConfigurationChangedStarReloadsTheSetButNotWhileTablesLoad
 
 TEST(GameSceneSocial, CooldownStartUsesTheValuesAsSent) {
     SocialWorld w;
-    w.services->m_skill.m_skills.push_back({12, 1, "s", 0});
-    w.services->m_skill.m_skills.push_back({13, 1, "t", 0});
+    MagicInfo first, second;
+    first.m_config.m_wMagicId = 12;
+    second.m_config.m_wMagicId = 13;
+    w.services->m_skill.SetSkill(0, 12, &first);
+    w.services->m_skill.SetSkill(0, 13, &second);
     CMSG_MS_SKILLCOOLDOWN cd;
     cd.m_vecEntries.push_back({});
     cd.m_vecEntries.back().m_wSkillId = 12;

@@ -27,8 +27,6 @@
 #include "world/ZRHeroInfo.h"
 #include "world/ZRWorldHost.h"
 
-CMSG_MS_SUBABILITY g_PlayerSubAbility;
-
 namespace {
 
 constexpr int32_t kCurrencyCount = 10;
@@ -62,8 +60,7 @@ void RefreshStatsLine() {
 
 // At most once every 500 ms the scripts are told to redraw their red points.
 void RefreshRedPoints(uint32_t now) {
-    if (g_pProtection != nullptr && g_pProtection->m_redPoint.TakeRefreshTurn(now))
-        ZRScript::callLuaFunctionNoArgs("OnRedPointDataRecv");
+    if (g_pProtection != nullptr) g_pProtection->m_redPoint.OnDataChanged(now);
 }
 
 }  // namespace

@@ -523,7 +523,7 @@ void ZRScene_SelectPlayer::LoadRoleList(CBaseMessage& msg) {
         r.frozen = msg.ReadUInt8();
         r.roleId = msg.ReadUInt64();
         if (r.frozen == 0 && (isDefault != 0 || m_nSelected == -1)) m_nSelected = i;
-        TriggerSlot(i, r.name, IntToString(r.level), JobName(r.job));
+        TriggerSlot(i, r.name, IntToString(r.level), GetJobName(r.job));
         ++m_nRoleCount;
     }
     ShowRoleAnimations();
@@ -796,7 +796,7 @@ void ZRScene_SelectPlayer::HideRoleAnimations(int32_t slot) {
 void ZRScene_SelectPlayer::ShowRoleEnabledFrame(int32_t slot) {
     fairygui::GComponent* holder = FindHolder(slot);
     const tagSelectRoleInfo& r = m_Roles[slot == 1 ? 1 : 0];
-    fairygui::GMovieClip* clip = FindClip(holder, ClipName(JobSexText(r.job, r.sex), "启用"));
+    fairygui::GMovieClip* clip = FindClip(holder, ClipName(GetJobGenderLabel(r.job, r.sex), "启用"));
     if (clip == nullptr) return;
     if (clip->isPlaying()) clip->setPlaying(false);
     clip->setFrame(0);
@@ -815,7 +815,7 @@ void ZRScene_SelectPlayer::ShowRoleAnimations() {
         return;
     }
     const tagSelectRoleInfo& r = m_Roles[m_nSelected];
-    PlayClip(FindClip(FindHolder(m_nSelected), ClipName(JobSexText(r.job, r.sex), "站立")), 0);
+    PlayClip(FindClip(FindHolder(m_nSelected), ClipName(GetJobGenderLabel(r.job, r.sex), "站立")), 0);
     if (m_nRoleCount == 2) ShowRoleEnabledFrame(1 - m_nSelected);
 }
 
@@ -824,7 +824,7 @@ void ZRScene_SelectPlayer::PreviewNewRole(int32_t job, int32_t sex) {
     if (c != 0 && c != 1) return;
     HideRoleAnimations(c);
     if (job == kNotSet || sex == kNotSet) return;
-    PlayClip(FindClip(FindHolder(c), ClipName(JobSexText(job, sex), "站立")), 0);
+    PlayClip(FindClip(FindHolder(c), ClipName(GetJobGenderLabel(job, sex), "站立")), 0);
 }
 
 void ZRScene_SelectPlayer::PlaySelectAnimation() {
@@ -838,13 +838,13 @@ void ZRScene_SelectPlayer::PlaySelectAnimation() {
     fairygui::GComponent* holder = FindHolder(s);
     fairygui::GMovieClip* effect = FindClip(holder, kEntranceEffect);
     PlayClip(effect, 1);
-    const std::string jobSex = JobSexText(chosen.job, chosen.sex);
+    const std::string jobSex = GetJobGenderLabel(chosen.job, chosen.sex);
     fairygui::GMovieClip* enabled = FindClip(holder, ClipName(jobSex, "启用"));
     fairygui::GMovieClip* standing = FindClip(holder, ClipName(jobSex, "站立"));
     if (enabled != nullptr)
         PlayClip(enabled, 1, [this, effect, enabled, standing] { FinishSelectAnimation(effect, enabled, standing); });
     const tagSelectRoleInfo& other = m_Roles[1 - s];
-    PlayClip(FindClip(FindHolder(1 - s), ClipName(JobSexText(other.job, other.sex), "禁用")), 1);
+    PlayClip(FindClip(FindHolder(1 - s), ClipName(GetJobGenderLabel(other.job, other.sex), "禁用")), 1);
 }
 
 void ZRScene_SelectPlayer::FinishSelectAnimation(fairygui::GMovieClip* effect, fairygui::GMovieClip* enabled,

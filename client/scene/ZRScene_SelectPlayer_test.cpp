@@ -848,7 +848,7 @@ TEST(SelectPlayer, IntranetPrefixesCompareText) {
 TEST(SelectPlayer, ClipNamesFromJobAndSex) {
     const std::tuple<int32_t, int32_t, const char*> cases[] = {
         {0, 0, "战士男"}, {1, 0, "法师男"}, {2, 1, "道士女"}, {1, 5, "法师女"}, {99, 0, ""}, {-9999999, 0, ""}};
-    for (const auto& [job, sex, text] : cases) EXPECT_EQ(JobSexText(job, sex), text) << job << "," << sex;
+    for (const auto& [job, sex, text] : cases) EXPECT_EQ(GetJobGenderLabel(job, sex), text) << job << "," << sex;
 }
 
 TEST(SelectPlayer, LoaderStartsOnceWhenTheSecondResourceConnectionIsIdleAndQuitAbortsIt) {

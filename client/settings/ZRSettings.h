@@ -183,4 +183,11 @@ public:
     int32_t m_nLoginSession = 0;
     // The operator's web address named by the login gateway's "not open yet" text.
     std::string m_strOperatorSite = "https://www.zrgame.cn";
+    // ---- character panel switches (server configuration 1703250) ----
+    // The hero protection switch (the byte after the currency names), the
+    // zodiac button switch (byte 64 of the settings block) and the jewellery
+    // button switch (set by nothing): 0 until the message arrives.
+    uint8_t m_byHeroProtectSwitch = 0;
+    uint8_t m_byZodiacBtnSwitch = 0;
+    uint8_t m_byJewelleryBtnSwitch = 0;
 };

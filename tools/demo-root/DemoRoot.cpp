@@ -65,7 +65,14 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
         // item groups, effect packages).
         {"Config/Setting.xml", "<Settings></Settings>\n"},
         {"Config/ClientSetup.ini", "[Setup]\n[Settings]\n"},
-        {"Config/Title.xml", "<Titles></Titles>\n"},
+        {"Config/Title.xml", "<Titles>\n  <Title id=\"1\" text=\"true\"><Show pkg_name=\"Title\" start=\"0\" count=\"4\" "
+                             "speed=\"250\" offx=\"0\" offy=\"-20\"/><Icon pkg_name=\"Title\" index=\"0\"/></Title>\n</Titles>\n"},
+        // The character tables: skill names by level and the states.
+        {"Config/SkillsName.json", "{\"火球术\":[{\"level\":3,\"name\":\"大火球\"}],"
+                                   "\"雷电术\":[{\"level\":2,\"name\":\"雷霆\"},{\"level\":3,\"name\":\"天雷\"}]}\n"},
+        {"Config/Status.xml", "<Status>\n  <State id=\"1\" name=\"护体\" desc=\"伤害减少\" icon_id=\"1\">"
+                              "<Level value=\"1\" duration=\"60\"><Attr type=\"EIAT_ADDEFFECT\" value1=\"1\" value2=\"0\"/>"
+                              "</Level></State>\n  <State id=\"2\" name=\"隐身\" uiShow=\"false\"/>\n</Status>\n"},
         {"Config/GroupItemList.xml", "<Data></Data>\n"},
         {"Config/EffectImageList.txt", "\n"},
         {"Pak/pak.txt", ""},

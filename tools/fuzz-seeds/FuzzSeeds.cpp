@@ -357,10 +357,10 @@ bool ActionBodySeeds(const fs::path& dir) {
                            size_t(message.GetLength() - CBaseMessage::kHeaderLength));
     };
     MagicInfo fire, joint;
-    fire.m_byValue1 = 3;
+    fire.m_btLevel = 3;
     fire.m_config.m_wMagicId = 1;
     joint.m_config.m_wMagicId = 101;
-    joint.m_config.m_byValue3 = 1;
+    joint.m_config.m_btJob = 1;
     CMSG_MS_MAGICS list;
     list.m_vecMagics = {fire, joint};
     CMSG_MS_ADDMAGIC add;

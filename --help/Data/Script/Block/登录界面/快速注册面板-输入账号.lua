@@ -1,0 +1,4 @@
+-- UI module 登录界面/快速注册面板-输入账号
+local name = "登录界面/快速注册面板-输入账号"
+zrRegisterBlock(name, {})
+return name
