@@ -183,4 +183,8 @@ public:
     int32_t m_nLoginSession = 0;
     // The operator's web address named by the login gateway's "not open yet" text.
     std::string m_strOperatorSite = "https://www.zrgame.cn";
+    // The warehouse reports these two to its window script unchanged: several
+    // warehouses configured, and the set-password button shown.
+    uint8_t m_bManyStorages = 0;
+    uint8_t m_bShowSetPassword = 0;
 };
