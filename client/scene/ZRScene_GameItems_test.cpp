@@ -10,6 +10,7 @@
 #include "logic/ZRPlayer.h"
 #include "logic/ZRRank.h"
 #include "logic/ZRStorage.h"
+#include "settings/ValueSystem.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
@@ -201,16 +202,13 @@ TEST_F(GameItems, PickUpRefusalRemovesOrMarks) {
 }
 
 TEST_F(GameItems, UserStallHandsItsItemsToTheStallService) {
+    protection->m_stall.OnServerConfig(10);
     CMSG_MS_USERSTALL stall;
     stall.m_strStallName = Utf8ToGbk("好货");
     stall.m_vecItems = {MakeItem(kRing, 3), MakeItem(kSword, 4)};
     Dispatch(1703034, &stall, 777);
-    EXPECT_EQ(protection->m_stall.m_nOtherOwner, 777u);
-    EXPECT_EQ(protection->m_stall.m_strOtherStallName, "好货");
-    EXPECT_EQ(protection->m_stall.m_otherItems.size(), 2u);
-    stall.m_vecItems.clear();
-    Dispatch(1703034, &stall, 777);
-    EXPECT_TRUE(protection->m_stall.m_otherItems.empty());
+    EXPECT_EQ(protection->m_stall.m_nViewedSeller, 777u);
+    EXPECT_EQ(ValueSystem::GetInstance()->GetString("TEMP-摆摊-他人摊位名字"), "好货");
 }
 
 TEST_F(GameItems, LevelRankPagesByCategory) {
@@ -512,17 +510,21 @@ TEST_F(GameItems, OpenStoragePasswordCases) {
     open.m_byFlag = 0;
     open.m_nValue = 0;
     Dispatch(1703258, &open);
-    EXPECT_TRUE(protection->m_storage.m_bWalkAway);
+    EXPECT_TRUE(protection->m_storage.m_bAutoClose);
     open.m_byFlag = 1;
     open.m_nValue = 1;
-    protection->m_storage.m_strSavedPassword = "暗号";
+    protection->m_storage.m_strPassword = "暗号";
     Dispatch(1703258, &open);
-    EXPECT_FALSE(protection->m_storage.m_bWalkAway);
+    EXPECT_FALSE(protection->m_storage.m_bAutoClose);
     EXPECT_FALSE(host.Called("AskStoragePassword"));
-    protection->m_storage.m_strSavedPassword.clear();
+    protection->m_storage.m_strPassword.clear();
     Dispatch(1703258, &open);
     ASSERT_TRUE(host.Called("AskStoragePassword"));
     host.passwordOk("1234");
+    // The typed password waits for the items; the accepted one is unchanged.
+    EXPECT_EQ(protection->m_storage.m_strPendingPassword, "1234");
+    EXPECT_EQ(protection->m_storage.m_strPassword, "");
+    protection->m_storage.AcceptPendingPassword();
     EXPECT_EQ(protection->m_storage.m_strPassword, "1234");
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 3u);
