@@ -10,6 +10,7 @@
 
 #include "logic/ItemHost.h"
 #include "messages/CGameItem.h"
+#include "world/ZRAnimationRender.h"
 
 class ZRProgramItemHost : public ItemHost {
 public:
@@ -70,6 +71,10 @@ public:
     bool SetIconFromImage(fairygui::GObject* object, int32_t iconId) override;
     bool HasExchangeShopWindow() override;
     void ShowExchangeShopWindow() override;
+    bool StartPetAnimation(int32_t avatarId, uint32_t tick, int32_t& ox, int32_t& oy) override;
+    void AdvancePetAnimation(uint32_t time, int32_t& ox, int32_t& oy) override;
+    void DrawPetAnimation(uint32_t time, cocos2d::Node* node, float scale, int32_t x, int32_t y, int32_t& ox,
+                          int32_t& oy) override;
     bool GetGameWindowSize(float& width, float& height) override;
     bool GetBlockWindowSize(const std::string& name, float& width, float& height) override;
     void SetBlockWindowPos(const std::string& name, float x, float y) override;
@@ -80,6 +85,8 @@ public:
     CGameItem m_removedQuickBarItem;
     uint8_t m_removedQuickBarSlot = 255;
     uint32_t m_removedQuickBarUntil = 0;
+    // The pet shop's animation of the selected pet.
+    ZRAnimationRender m_petAnimation;
     bool m_bRedPointCalled = false;
     uint32_t m_nLastRedPointCall = 0;
 };

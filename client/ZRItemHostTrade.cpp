@@ -7,6 +7,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "engine/CCDirector.h"
+#include "engine/CCDrawNode.h"
 #include "engine/CCSpriteFrame.h"
 #include "engine/CCTexture2D.h"
 #include "res/ZRImagePkg.h"
@@ -23,6 +24,8 @@
 #include "ui/ZRBlock.h"
 #include "ui/ZRDialog.h"
 #include "world/ZRATHuman_Player.h"
+#include "world/ZRActor.h"
+#include "world/ZRActorConfig.h"
 #include "world/ZRWorldHost.h"
 
 namespace {
@@ -202,6 +205,30 @@ bool ZRProgramItemHost::HasExchangeShopWindow() { return TradeHostWindow("兑换
 
 void ZRProgramItemHost::ShowExchangeShopWindow() {
     if (fairygui::Window* window = TradeHostWindow("兑换商店")) window->show();
+}
+
+bool ZRProgramItemHost::StartPetAnimation(int32_t avatarId, uint32_t tick, int32_t& ox, int32_t& oy) {
+    ZRActor* actors = g_pEngine != nullptr ? g_pEngine->getActor() : nullptr;
+    AvatarConfig* avatar = actors != nullptr ? actors->GetConfig().GetAvatarConfig(static_cast<uint32_t>(avatarId)) : nullptr;
+    ActionSlots* action = avatar != nullptr ? avatar->GetActionConfig(4) : nullptr;
+    const AnimationConfig* record = action != nullptr ? action->slots[ActionSlots::kStand] : nullptr;
+    if (record == nullptr) return false;
+    m_petAnimation.Reset();
+    m_petAnimation.SetConfig(tick, record, ox, oy, true, 0);
+    return true;
+}
+
+void ZRProgramItemHost::AdvancePetAnimation(uint32_t time, int32_t& ox, int32_t& oy) {
+    m_petAnimation.Update(time, ox, oy, 0);
+}
+
+void ZRProgramItemHost::DrawPetAnimation(uint32_t time, cocos2d::Node* node, float scale, int32_t x, int32_t y,
+                                         int32_t& ox, int32_t& oy) {
+    if (node == nullptr) return;
+    if (auto* draw = dynamic_cast<cocos2d::DrawNode*>(node)) draw->clear();
+    node->removeAllChildrenWithCleanup(true);
+    node->setScale(scale);
+    m_petAnimation.Draw(time, node, x + ox, y + oy, false, 0, ox, oy, 0);
 }
 
 bool ZRProgramItemHost::EnsurePetShopWindow() {

@@ -2,17 +2,10 @@
 
 #include <cctype>
 
+#include "core/ZRRoleText.h"
 #include "core/ZRText.h"
 
-std::string JobName(int32_t job) {
-    switch (job) {
-        case 0: return "战士";
-        case 1: return "法师";
-        case 2: return "道士";
-        case 99: return "无职业";
-        default: return {};
-    }
-}
+std::string JobName(int32_t job) { return GetJobName(job); }
 
 std::string JobShortName(int32_t job) {
     switch (job) {
