@@ -9,6 +9,8 @@
 #include "messages/MsgAuction.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRRank.h"
+#include "logic/ZRPetShop.h"
+#include "logic/ZRShop.h"
 #include "logic/ZRStorage.h"
 #include "settings/ValueSystem.h"
 #include "messages/MsgAppearance.h"
@@ -534,6 +536,33 @@ TEST_F(GameItems, OpenStoragePasswordCases) {
         EXPECT_EQ(RequestPeer::Decode(got[i], query), 1602007);
         EXPECT_EQ(GbkToUtf8(query.m_strText), expected[i]);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameItems, ShopAndPetShopRepliesReachTheirServices) {
+    ZRShop& shop = protection->m_shop;
+    shop.SetShopMode(9);
+    CMSG_MS_SHOP_INFO info;
+    info.m_vecNumbers = {kRing, kSword};
+    ClearShopInfo(info.m_goods);
+    info.m_goods.m_nValue1 = 4;
+    info.m_nValue = 2;
+    for (int32_t id : {1703291, 1703292, 1703293, 1703316, 1703317, 1703289})
+        ASSERT_NE(ZRScene_Game::SocialHandlerFor(id), nullptr) << id;
+    auto message = Message(1703291, 0, &info);
+    (world.scene->*ZRScene_Game::SocialHandlerFor(1703291))(*message, status);
+    EXPECT_EQ(shop.m_nPageCount, 1u);
+    EXPECT_EQ(shop.m_goods.size(), 2u);
+    EXPECT_EQ(shop.m_record.m_nValue1, 4);
+
+    CMSG_MS_UNIVERSAL pet;
+    pet.m_vecStrings = {"0|" + Utf8ToGbk("小狗") + "|3|100|7|1|0|0"};
+    auto petMessage = Message(1703289, 0, &pet);
+    (world.scene->*ZRScene_Game::SocialHandlerFor(1703289))(*petMessage, status);
+    ASSERT_EQ(protection->m_petShop.GetPetCount(), 0);  // the item host has no pet shop window
 }
 
 }  // namespace
