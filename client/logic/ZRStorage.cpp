@@ -139,8 +139,10 @@ void ZRStorage::OnSlotClick(int32_t column, int32_t page) {
     const int32_t source = host.GetCarriedSource();
     if (source == kStorageContainer) {
         if (present) {
+            // The merge is tried with the carried item itself: the item service
+            // hides the carried icon when it merges that very item.
             ZRItem* items = ZRItem::GetInstance();
-            if (items != nullptr && items->SendItemSumCount(1, cell, carried)) return;
+            if (items != nullptr && items->SendItemSumCount(1, cell, const_cast<CGameItem&>(*carriedPtr))) return;
             CGameItem copy = cell;
             copy.m_bySlot = carried.m_bySlot;
             cell = carried;

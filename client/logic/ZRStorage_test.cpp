@@ -225,3 +225,19 @@ TEST_F(StorageTest, BagItemsOntoAFullPageAndRightClickWhileCarrying) {
     EXPECT_EQ(items->PendingRequestCount(0), 1u);
     EXPECT_TRUE(trade.Called("ClearMovingItem"));
 }
+
+TEST_F(StorageTest, CarriedStackMergesOntoTheSameKindInsteadOfSwapping) {
+    g_ItemList[1] = MakeItem(kSunWater, 801, 3);
+    CGameItem carried = MakeItem(kSunWater, 802, 5);
+    trade.carried = &carried;
+    trade.carriedSource = 1;
+    trade.carriedIndex = 0;
+    RequestPeer peer(1);
+    storage.OnSlotClick(1, 0);
+    EXPECT_EQ(g_ItemList[1].m_data.m_nGuid, 801u);  // no swap
+    EXPECT_EQ(g_ItemList[1].m_data.m_nCount, 8);
+    EXPECT_TRUE(trade.Called("HideIcon"));
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(SplitRequest(got[0]).id, 1602129);
+}
