@@ -108,6 +108,12 @@ void ZRProgramActionHost::ShowMessageBox(const std::string& text, int32_t type) 
     ZRDialog::ShowMessageBox(text, type);
 }
 
+void ZRProgramActionHost::CloseWalkAwayWindow(int32_t kind) {
+    const char* name = kind == 0 ? "兑换商店" : kind == 3 ? "仓库" : nullptr;
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    if (name != nullptr && blocks != nullptr && blocks->GetWindow(name) != nullptr) blocks->ShowWindow(name, 0, "");
+}
+
 void ZRProgramActionHost::ShowConfirmBox(const std::string& text, const std::string& title,
                                          std::function<void()> onOk) {
     if (g_pEngine == nullptr || g_pEngine->getCurrentScene() == nullptr) return;

@@ -16,6 +16,9 @@ public:
     ZRProgramActionHost& operator=(const ZRProgramActionHost&) = delete;
 
     bool HasMainScreen() override;
+    // The exchange shop (anchor 0) and the warehouse (anchor 3) close when the
+    // player walks away from where they opened.
+    void CloseWalkAwayWindow(int32_t kind) override;
     void AddChatMessage(const std::string& text, const cocos2d::Color4B& first,
                         const cocos2d::Color4B& second) override;
     void AddChatMessageEx(const std::string& text, const cocos2d::Color4B& first, const cocos2d::Color4B& second,

@@ -126,13 +126,7 @@ int32_t ZRProgramItemHost::GetStorageMaxPage() {
 }
 
 CGameItem* ZRProgramItemHost::FindStallItem(uint64_t itemId) {
-    if (g_pProtection == nullptr) return nullptr;
-    ZRItemRecordArr& slots = g_pProtection->m_stall.m_ownSlots;
-    for (int32_t i = 0; i < slots.GetCount(); ++i) {
-        CGameItem* cell = slots.GetSlot(i);
-        if (cell != nullptr && cell->IsValid() && cell->m_data.m_nGuid == itemId) return cell;
-    }
-    return nullptr;
+    return g_pProtection != nullptr ? g_pProtection->m_stall.FindItemById(itemId) : nullptr;
 }
 
 cocos2d::Label* ZRProgramItemHost::AcquireTextLabel() {

@@ -10,6 +10,7 @@
 
 #include "logic/ItemHost.h"
 #include "messages/CGameItem.h"
+#include "world/ZRAnimationRender.h"
 
 class ZRProgramItemHost : public ItemHost {
 public:
@@ -49,11 +50,50 @@ public:
     void OpenBagWindow() override;
     bool AskStoragePassword(std::function<void(const std::string&)> onOk) override;
 
+    // ---- shops, warehouse, stalls and trade (ZRItemHostTrade.cpp) ----
+    bool NotifyScriptDlgShopResult(uint64_t npcId, int32_t result) override;
+    int32_t GetPlayerJob() override;
+    bool IsPlayerDead() override;
+    bool IsPlayerStallOpen() override;
+    uint64_t GetPlayerId() override;
+    void SetPlayerGold(int64_t gold) override;
+    std::string GetRoleName() override;
+    void PrepareStallPose(uint32_t tick) override;
+    int32_t GetCarriedSource() override;
+    int32_t GetCarriedIndex() override;
+    void PickUpItem(const CGameItem* item, int32_t source, int32_t index) override;
+    bool ShowDialogBox(const std::string& text, int32_t type, std::function<void()> onOk) override;
+    bool AskDigits(const std::string& title, std::function<void(const std::string&)> onOk) override;
+    bool HasBlockWindow(const std::string& name) override;
+    bool IsBlockWindowShown(const std::string& name) override;
+    void TriggerCustom(const std::string& block, const std::string& event, const std::string& arg) override;
+    void PlaceStorageWindows() override;
+    void MarkStorageAnchor() override;
+    bool ApplyStallResult(uint64_t actorId, uint8_t open, uint16_t look, const std::string& name, int8_t dir,
+                          int16_t x, int16_t y, bool& isLocal) override;
+    void SetViewedStallName(const std::string& gbk) override;
+    void TriggerUpdateCxxWindow(const std::string& window) override;
+    bool SetIconFromImage(fairygui::GObject* object, int32_t iconId) override;
+    bool HasExchangeShopWindow() override;
+    void ShowExchangeShopWindow() override;
+    bool StartPetAnimation(int32_t avatarId, uint32_t tick, int32_t& ox, int32_t& oy) override;
+    void AdvancePetAnimation(uint32_t time, int32_t& ox, int32_t& oy) override;
+    void DrawPetAnimation(uint32_t time, cocos2d::Node* node, float scale, int32_t x, int32_t y, int32_t& ox,
+                          int32_t& oy) override;
+    bool GetGameWindowSize(float& width, float& height) override;
+    bool GetBlockWindowSize(const std::string& name, float& width, float& height) override;
+    void SetBlockWindowPos(const std::string& name, float x, float y) override;
+    bool EnsurePetShopWindow() override;
+
     // The quick-bar item the server deleted last and until when it is kept
     // (the main screen has no place for it yet).
     CGameItem m_removedQuickBarItem;
     uint8_t m_removedQuickBarSlot = 255;
     uint32_t m_removedQuickBarUntil = 0;
+    // The pet shop's animation of the selected pet.
+    ZRAnimationRender m_petAnimation;
+    bool m_bRedPointCalled = false;
+    uint32_t m_nLastRedPointCall = 0;
 };
 
 // Installs the host (once) and removes it again.

@@ -251,6 +251,12 @@ public:
 
     ServerConfigValues m_serverConfig;
 
+    // The consignment order lifetime in seconds: 0 until the server's main
+    // configuration (1703250) has been applied, then the value it carries.
+    uint32_t GetTradeOrderLifetime() const { return m_nTradeOrderLifetime; }
+    void SetTradeOrderLifetime(uint32_t seconds) { m_nTradeOrderLifetime = seconds; }
+    uint32_t m_nTradeOrderLifetime = 0;
+
     // Server timing values, written by the server configuration handlers and
     // read by the actor timing code.
     uint8_t m_bSpeedUpOn = 0;

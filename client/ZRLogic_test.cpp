@@ -88,7 +88,8 @@ TEST(GameplayContainer, ConstructionNotesAndTheHeroInfoRecord) {
     EXPECT_EQ(p.m_mail.m_writeSlots.GetCount(), 6);
     EXPECT_EQ(p.m_trade.m_sell.GetName(), "[寄售交易]出售物品格子");
     EXPECT_EQ(p.m_shop.m_nSelected, -9999999);
-    EXPECT_EQ(p.m_storage.m_pages[2].GetCount(), 50);
+    EXPECT_EQ(p.m_storage.m_slots[2].GetCount(), 50);
+    EXPECT_EQ(p.m_storage.m_slots[2].GetName(), "仓库格子");
     EXPECT_EQ(p.m_heroBag.m_slots.GetCount(), 40);
     EXPECT_EQ(p.m_player.m_strSkillList, "{}");
     EXPECT_EQ(p.m_redPoint.m_dwLastNotice, 0xFFFFFFFFu);

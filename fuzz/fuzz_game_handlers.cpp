@@ -9,11 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <set>
 #include <vector>
 
 #include "core/ZREngine.h"
 #include "core/ZREvent.h"
+#include "logic/ItemHost.h"
 #include "messages/CBaseMessage.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
@@ -38,6 +41,33 @@ const char kActions[] = R"(<R><HumanAction id="Human">
   <Die start="536" frame="4" skip="4" ftime="120"/>
 </HumanAction></R>)";
 
+// The item host of a running game, so the shop, stall, trade and exchange
+// services go past their main-screen and window checks.
+struct FuzzTradeHost : ItemHost {
+    bool HasLocalPlayer() override { return true; }
+    bool HasMainModule() override { return true; }
+    bool HasBlockWindow(const std::string&) override { return true; }
+    bool IsBlockWindowShown(const std::string&) override { return true; }
+    bool HasExchangeShopWindow() override { return true; }
+    bool EnsurePetShopWindow() override { return true; }
+    bool ShowDialogBox(const std::string&, int32_t, std::function<void()>) override { return true; }
+    uint64_t GetPlayerId() override { return 1; }
+    bool ApplyStallResult(uint64_t actorId, uint8_t, uint16_t, const std::string&, int8_t, int16_t, int16_t,
+                          bool& isLocal) override {
+        isLocal = actorId == 1;
+        return actorId != 0;
+    }
+};
+
+// Every JSON text the trade services hand to scripts; none may throw.
+void ReadTradeTexts(ZRProtection& services) {
+    (void)services.m_shop.GetGoodInfoData();
+    (void)services.m_shop.GetPageInfo();
+    for (int32_t page = 0; page <= 4; ++page) (void)services.m_exchangeShop.UpdateItem(page);
+    const int32_t pets = std::min(services.m_petShop.GetPetCount(), 64);
+    for (int32_t i = -1; i <= pets; ++i) (void)services.m_petShop.GetPetData(i);
+}
+
 struct World {
     ValueSystem values;
     ZRActor actors;
@@ -50,7 +80,10 @@ struct World {
     // The map events the show- and hide-event handlers keep.
     ZREvent events;
     std::vector<int32_t> bound;
+    FuzzTradeHost tradeHost;
     World() {
+        SetItemHost(&tradeHost);
+        container.m_stall.OnServerConfig(50);
         for (const char* name : {"CXX-基础-平滑模式", "CXX-基础-隐藏尸体", "CXX-基础-声音开关", "CXX-基础-玩家显示名字"})
             values.SetBool(name, false);
         actors.GetConfig().ParseActions(kActions, sizeof(kActions) - 1);
@@ -108,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (scene->m_bPendingMapSwitch) scene->ApplyPendingMapSwitch(now);
         if (g_pLocalPlayer != nullptr) scene->UpdateActors(now);
     }
+    ReadTradeTexts(world->container);
     std::set<const ZRActorObject*> seen;
     for (const ZRActorObject* actor : scene->m_Actors)
         if (!seen.insert(actor).second) std::abort();

@@ -166,6 +166,11 @@ bool ContainsText(const char* needle, const char* haystack) {
     return std::strstr(haystack, needle) != nullptr;
 }
 
+bool StringContains(const std::string& text, const std::string& part) {
+    if (text.empty()) return false;
+    return text.find(part) != std::string::npos;
+}
+
 std::string Trim(const std::string& text) {
     auto strip = [](const std::string& s, char c) {
         size_t b = 0, e = s.size();

@@ -27,6 +27,9 @@ bool IsNumberString(const std::string& text);
 bool InRange(int64_t value, int64_t low, int64_t high);
 bool StringEquals(const char* a, const char* b, int count, bool ignoreCase);
 bool ContainsText(const char* needle, const char* haystack);
+// Byte-wise search of part in text: an empty part is found in any non-empty
+// text; nothing is found in an empty text.
+bool StringContains(const std::string& text, const std::string& part);
 
 std::string Trim(const std::string& text);
 // An empty search text returns the text unchanged.

@@ -98,6 +98,12 @@ TEST(StringHelper, Comparisons) {
     EXPECT_TRUE(StringEquals("HeLLo", "hello", 0, true));
     EXPECT_TRUE(ContainsText("ll", "hello"));
     EXPECT_FALSE(ContainsText("", "hello"));
+    // The text form finds an empty part in a non-empty text, and embedded NULs count.
+    EXPECT_TRUE(StringContains("hello", ""));
+    EXPECT_FALSE(StringContains("", ""));
+    EXPECT_FALSE(StringContains("", "a"));
+    EXPECT_TRUE(StringContains(std::string("a\0b", 3), std::string("\0b", 2)));
+    EXPECT_FALSE(StringContains("商店", "仓库"));
 }
 
 TEST(StringHelper, TrimAndReplace) {

@@ -15,6 +15,10 @@ class CGameItem;
 struct MagicInfo;
 namespace cocos2d {
 class Label;
+class Node;
+}
+namespace fairygui {
+class GObject;
 }
 
 struct ItemColour {
@@ -144,6 +148,90 @@ public:
     virtual bool UseSkill(uint32_t time, int32_t x, int32_t y, MagicInfo& record, bool pointFlag, bool flag) {
         (void)time, (void)x, (void)y, (void)record, (void)pointFlag, (void)flag;
         return false;
+    }
+    // ---- shops, warehouse, stalls and face-to-face trade ----
+    // The open script dialog of that NPC hears a shop result; false when none.
+    virtual bool NotifyScriptDlgShopResult(uint64_t npcId, int32_t result) { (void)npcId, (void)result; return false; }
+    // The local player: job 0-2 (-1 without a player), dead, own stall open, id,
+    // gold written back (the bag's gold label refreshed by the caller).
+    virtual int32_t GetPlayerJob() { return -1; }
+    virtual bool IsPlayerDead() { return false; }
+    virtual bool IsPlayerStallOpen() { return false; }
+    virtual uint64_t GetPlayerId() { return 0; }
+    virtual void SetPlayerGold(int64_t gold) { (void)gold; }
+    // The role name held by the settings (UTF-8).
+    virtual std::string GetRoleName() { return std::string(); }
+    // Opening a stall: automatic walking off, the player turned to an odd
+    // direction and its action ended at the tick.
+    virtual void PrepareStallPose(uint32_t tick) { (void)tick; }
+    // The carried item's source container type and index; -1 without a carried slot.
+    virtual int32_t GetCarriedSource() { return -1; }
+    virtual int32_t GetCarriedIndex() { return -1; }
+    // Starts carrying a copy of the item from that source (null ends carrying).
+    virtual void PickUpItem(const CGameItem* item, int32_t source, int32_t index) { (void)item, (void)source, (void)index; }
+    // A box of the dialog service (10 OK, 11 OK and Cancel) replacing the current
+    // one; onOk runs on OK. False when no box could be made.
+    virtual bool ShowDialogBox(const std::string& text, int32_t type, std::function<void()> onOk) {
+        (void)text, (void)type, (void)onOk;
+        return false;
+    }
+    // A digits-only single-line input box with that title; onOk gets the text.
+    // False when no box could be made.
+    virtual bool AskDigits(const std::string& title, std::function<void(const std::string&)> onOk) {
+        (void)title, (void)onOk;
+        return false;
+    }
+    // A script block window: whether it exists, whether it is shown.
+    virtual bool HasBlockWindow(const std::string& name) { (void)name; return false; }
+    virtual bool IsBlockWindowShown(const std::string& name) { (void)name; return false; }
+    // ZRBlock::TriggerCustom on a block (its own log line when not registered).
+    virtual void TriggerCustom(const std::string& block, const std::string& event, const std::string& arg) {
+        (void)block, (void)event, (void)arg;
+    }
+    // The storage window moves beside the open "Normal" script dialog, the bag
+    // window beside the storage window. Nothing without the windows.
+    virtual void PlaceStorageWindows() {}
+    // The game window's size; a script block window's size (false without the
+    // window) and its move.
+    virtual bool GetGameWindowSize(float& width, float& height) { (void)width, (void)height; return false; }
+    virtual bool GetBlockWindowSize(const std::string& name, float& width, float& height) {
+        (void)name, (void)width, (void)height;
+        return false;
+    }
+    virtual void SetBlockWindowPos(const std::string& name, float x, float y) { (void)name, (void)x, (void)y; }
+    // The open-stall result on the actor of that id; false when no player-kind
+    // actor has it. Open flag and look always; name (UTF-8), direction and cell
+    // only when open. isLocal: the actor is the local player.
+    virtual bool ApplyStallResult(uint64_t actorId, uint8_t open, uint16_t look, const std::string& name,
+                                  int8_t dir, int16_t x, int16_t y, bool& isLocal) {
+        (void)actorId, (void)open, (void)look, (void)name, (void)dir, (void)x, (void)y, (void)isLocal;
+        return false;
+    }
+    // The local player's record of the stall being viewed (GB18030 name; the
+    // UTF-8 copy is made from it).
+    virtual void SetViewedStallName(const std::string& gbk) { (void)gbk; }
+    // ZRBlock::TriggerUpdateCxxWindow.
+    virtual void TriggerUpdateCxxWindow(const std::string& window) { (void)window; }
+    // The icon of the item image id on a toolkit object; false while the image
+    // or its texture is not there yet (the caller tries again later).
+    virtual bool SetIconFromImage(fairygui::GObject* object, int32_t iconId) { (void)object, (void)iconId; return false; }
+    // The storage window's walk-away anchor at the player's cell.
+    virtual void MarkStorageAnchor() {}
+    // The main screen's pet shop window, made on first use; false when it still
+    // does not exist.
+    virtual bool EnsurePetShopWindow() { return false; }
+    // The pet shop's animation of an avatar's action 4: restarted at the tick
+    // with its start offsets written (false, and the running one kept, when the
+    // avatar or its action 4 has no configuration), advanced to a time, and
+    // drawn into a node (cleared, children removed, scaled) at (x + ox, y + oy).
+    virtual bool StartPetAnimation(int32_t avatarId, uint32_t tick, int32_t& ox, int32_t& oy) {
+        (void)avatarId, (void)tick, (void)ox, (void)oy;
+        return false;
+    }
+    virtual void AdvancePetAnimation(uint32_t time, int32_t& ox, int32_t& oy) { (void)time, (void)ox, (void)oy; }
+    virtual void DrawPetAnimation(uint32_t time, cocos2d::Node* node, float scale, int32_t x, int32_t y, int32_t& ox,
+                                  int32_t& oy) {
+        (void)time, (void)node, (void)scale, (void)x, (void)y, (void)ox, (void)oy;
     }
 };
 

@@ -7,6 +7,9 @@
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgEquip.h"
+#include "messages/MsgPlayerInfo.h"
+#include "messages/MsgSession.h"
+#include "messages/MsgTrade.h"
 #include "net/ZRClient.h"
 
 namespace {
@@ -49,6 +52,39 @@ bool SendPrebuiltMessage(const CBaseMessage& message) {
 std::string RequestItemName(const CGameItem& item) {
     const tagItemTemplate* tpl = item.GetTemplate();
     return tpl != nullptr ? tpl->m_strName : std::string();
+}
+
+void SendQueryStorageItems(const std::string& password) {
+    CMSG_CLIENT_QUERYSTORAGEITEMS body;
+    body.m_strText = Utf8ToGbk(password);
+    SendGameMessage(1602007, nullptr, &body);
+}
+
+void SendStoragePassword(int32_t number, const std::string& text) {
+    CMSG_CLIENT_PASSWORD body;
+    body.m_nEmpty = number;
+    body.m_strText = Utf8ToGbk(text);
+    SendGameMessage(1602152, nullptr, &body);
+}
+
+void SendMoveItemToStorage(uint64_t itemId, int32_t value) {
+    CMSG_CLIENT_MOVEITEM body;
+    body.m_nItemId = itemId;
+    body.m_nIndex = value;
+    SendGameMessage(1602138, nullptr, &body);
+}
+
+void SendTakeItemFromStorage(uint64_t itemId, int32_t value) {
+    CMSG_CLIENT_MOVEITEM body;
+    body.m_nItemId = itemId;
+    body.m_nIndex = value;
+    SendGameMessage(1602139, nullptr, &body);
+}
+
+void SendDealTry(const std::string& name) {
+    CMSG_CLIENT_DEALTRY body;
+    body.m_strText = Utf8ToGbk(name);
+    SendGameMessage(1602071, nullptr, &body);
 }
 
 void SendUpdateItemIndex(int32_t container, uint64_t itemId, int32_t index) {

@@ -3,6 +3,7 @@
 // send to the map server: body requests on the game connection's socket, object
 // id 0, texts converted to GB18030. Without a socket nothing is sent.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "messages/MsgItem.h"
@@ -25,6 +26,15 @@ bool SendPrebuiltMessage(const CBaseMessage& message);
 
 // The request's item name: the template's key name, empty without a valid template.
 std::string RequestItemName(const CGameItem& item);
+
+// The warehouse and deal requests: 1602007 with the password, 1602152 with a
+// flag and the password, 1602138 bag item to warehouse index (-1 any), 1602139
+// warehouse item to the bag, 1602071 a deal asked of a player (may be empty).
+void SendQueryStorageItems(const std::string& password);
+void SendStoragePassword(int32_t number, const std::string& text);
+void SendMoveItemToStorage(uint64_t itemId, int32_t value);
+void SendTakeItemFromStorage(uint64_t itemId, int32_t value);
+void SendDealTry(const std::string& name);
 
 // 1602008 with one (item id, cell) pair; containers 1 bag, 2 storage, 3 hero bag.
 void SendUpdateItemIndex(int32_t container, uint64_t itemId, int32_t index);

@@ -1,45 +1,76 @@
 #pragma once
-// Face-to-face trade.
+// Face-to-face trade: up to ten own items and one amount of gold against the
+// partner's, the two slot rows of the window "面对面交易", the requests and the
+// server's replies.
 #include <cstdint>
 #include <string>
 
 #include "core/ZRService.h"
-#include "logic/ZRItemRecordArr.h"
+#include "logic/ZRItemCompArr.h"
+#include "messages/CGameItem.h"
 
-// The request guard shared by the trade and guild requests (frame ms): a
-// request goes only past it; the server's replies set it to their dispatch time.
+namespace fairygui {
+class GButton;
+}
+
+// The process-wide request time (game tick): a trade request goes only past
+// it and then moves it 3000 ms on; the script API's trade request shares it.
+// The server's menu and refusal replies set it to their frame time.
 extern uint32_t m_nReqGuardTime;
-// 1 while no face-to-face trade is open.
+// 1 while no face-to-face trade is open (the bag reads it).
 extern uint8_t m_bDealIdle;
 
 class ZRDeal : public ZRService {
 public:
     static constexpr int32_t kOwnSlots = 10;
     static constexpr int32_t kOtherSlots = 20;
+    static constexpr int32_t kShownOtherSlots = 10;
+    static constexpr int32_t kTipKind = 16;
 
     ZRDeal();
     ~ZRDeal() override;
 
-    // The trade menu: the partner's name (server text) and the window "面对面交易".
+    // ---- published to scripts ----
+    // False when the request time has not passed (nothing sent).
+    bool SendRequest(const std::string& name = std::string());
+    // kind 1 own row, 0 partner row.
+    void CreateItemcomp(int32_t kind, fairygui::GButton* button, int32_t index);
+    void SendCloseDeal();
+    void SendDealOk();
+    void SendChangeDealGold(int32_t amount);
+    void Update();
+    void RestoreAllItem();
+    bool SetGold();
+
+    // ---- the slot listeners ----
+    void OnSlotClick(int32_t tag);
+    void ShowSlotTips(int32_t tag);
+    void HideSlotTips();
+    void SendDealItem(const CGameItem& item, uint32_t tick);
+
+    // ---- the server's replies (tick: the scene's frame time) ----
     void OnDealMenu(const std::string& partnerGbk);
-    // Cancelled: own items and gold back, both offers cleared, the window closed.
+    void OnAddItemOk(uint64_t itemId, uint32_t tick);
+    void OnAddItemFail(uint64_t itemId, uint8_t overflow, uint32_t tick);
+    void OnRemoteItem(const CGameItem& item, uint32_t tick);
+    void OnGoldChanged(int32_t amount, int32_t gold, bool ownSide, uint32_t tick);
     void OnDealCancel();
-    // Done: both offers cleared, the window closed.
     void OnDealSuccess();
-    void OnGoldChanged(int32_t value1, int32_t value2, bool ownSide);
-    // The first own slot without a loaded, named template; -1 when none.
+    void OnDialogShow(int32_t value);
+
+    // The first own record without a loaded, named template; -1 when none.
     int32_t FindFreeOwnSlot() const;
     static bool IsSlotFree(const CGameItem& item);
 
+    // Fields, in order.
     CGameItem m_ownItems[kOwnSlots];
     CGameItem m_otherItems[kOtherSlots];
-    ZRItemRecordArr m_ownSlots;    // "ZRItemCompArr", 10 slots
-    ZRItemRecordArr m_otherSlots;  // "ZRItemCompArr", 10 slots
-    // Offer changes wait until the frame time passes it.
-    uint32_t m_nOfferLockTime = 0;
-    std::string m_strPartner;  // UTF-8
-    // The two values of the last gold reply of each side.
-    int32_t m_anOwnGold[2] = {0, 0};
-    int32_t m_anOtherGold[2] = {0, 0};
-    bool m_bWindowOpen = false;
+    uint8_t m_bLocked = 0;
+    uint32_t m_nNextActionTime = 0;
+    ZRItemCompArr m_otherSlots;  // "ZRItemCompArr", 10 slots
+    ZRItemCompArr m_ownSlots;    // "ZRItemCompArr", 10 slots
+
+private:
+    bool IsDealWindowOpen() const;
+    void CloseDealWindow();
 };

@@ -9,6 +9,7 @@
 
 #include "core/ObjectPool.h"
 #include "core/ZRService.h"
+#include "logic/ItemRequests.h"
 #include "messages/MsgSession.h"
 #include "world/ZRMagicRecords.h"
 
@@ -335,12 +336,13 @@ private:
 };
 
 // ---- plain senders (object id 0 unless given) ----
+// The storage and deal senders (SendQueryStorageItems, SendStoragePassword,
+// SendMoveItemToStorage, SendTakeItemFromStorage, SendDealTry) live with the
+// item requests below this library: logic/ItemRequests.h.
 bool SendActionRequest(ZRClientMessage& message);  // the prebuilt path (ZRClient::SendDataSafe)
 void SendQueryName(const uint64_t* actorId, int16_t x, int16_t y);
 void SendQueryAfterImage(uint32_t now, ZRActorObject* actor);
 void SendFireSeriesSkill(uint32_t now);
-void SendQueryStorageItems(const std::string& password);
-void SendStoragePassword(int32_t number, const std::string& text);
 void SendBuyMallItem(int32_t a, const std::string& text, int32_t b, int32_t c);
 void SendMallPresend(const std::string& first, const std::string& second);
 void SendHeroWearItem(uint8_t slot, const CGameItem& item);
@@ -354,7 +356,6 @@ struct PickUpRecord {
 };
 void SendPickUp(const std::vector<PickUpRecord>& records);
 void SendWantMiniMap();
-void SendDealTry(const std::string& name);
 void SendGroupAgreeInvite(uint8_t flag, uint64_t id);
 void SendGroupMode(uint8_t mode);
 void SendCreateGroup(const std::string& name);
@@ -362,8 +363,6 @@ void SendDismantleItem(int32_t flag, int32_t value, const CGameItem& item);
 void SendMagicKeyChangeRequest(uint16_t a, uint8_t b, uint8_t c);
 void SendMoveItemToHeroBag(uint64_t itemId, int32_t value);
 void SendMoveItemFromHeroBag(uint64_t itemId, int32_t value);
-void SendMoveItemToStorage(uint64_t itemId, int32_t value);
-void SendTakeItemFromStorage(uint64_t itemId, int32_t value);
 void SendQueryPlayerSimpleInfoRequest(const std::string& name, int32_t value);
 void SendPlayerConfig(uint8_t first, uint8_t second);
 

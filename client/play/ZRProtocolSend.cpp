@@ -205,19 +205,6 @@ void SendFireSeriesSkill(uint32_t now) {
 
 // ---- plain senders ----
 
-void SendQueryStorageItems(const std::string& password) {
-    CMSG_CLIENT_QUERYSTORAGEITEMS body;
-    body.m_strText = Utf8ToGbk(password);
-    SendGameMessage(1602007, nullptr, &body);
-}
-
-void SendStoragePassword(int32_t number, const std::string& text) {
-    CMSG_CLIENT_PASSWORD body;
-    body.m_nEmpty = number;
-    body.m_strText = Utf8ToGbk(text);
-    SendGameMessage(1602152, nullptr, &body);
-}
-
 void SendBuyMallItem(int32_t a, const std::string& text, int32_t b, int32_t c) {
     CMSG_CLIENT_BUYMALLITEM body;
     body.m_nValueC = a;
@@ -252,12 +239,6 @@ void SendPickUp(const std::vector<PickUpRecord>& records) {
 }
 
 void SendWantMiniMap() { SendGameMessage(1602077, nullptr, nullptr); }
-
-void SendDealTry(const std::string& name) {
-    CMSG_CLIENT_DEALTRY body;
-    body.m_strText = Utf8ToGbk(name);
-    SendGameMessage(1602071, nullptr, &body);
-}
 
 void SendGroupAgreeInvite(uint8_t flag, uint64_t id) {
     CMSG_CLIENT_GROUP_AGREE_INVITE body;
@@ -297,8 +278,6 @@ void SendMagicKeyChangeRequest(uint16_t a, uint8_t b, uint8_t c) {
 
 void SendMoveItemToHeroBag(uint64_t itemId, int32_t value) { SendMoveItem(1602136, itemId, value); }
 void SendMoveItemFromHeroBag(uint64_t itemId, int32_t value) { SendMoveItem(1602137, itemId, value); }
-void SendMoveItemToStorage(uint64_t itemId, int32_t value) { SendMoveItem(1602138, itemId, value); }
-void SendTakeItemFromStorage(uint64_t itemId, int32_t value) { SendMoveItem(1602139, itemId, value); }
 
 void SendQueryPlayerSimpleInfoRequest(const std::string& name, int32_t value) {
     CMSG_CLIENT_QUERYPLAYERSIMPLEINFO body;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/ZRRoleText.h"
 #include "core/ZRText.h"
 
 std::string JobShortName(int32_t job) {

@@ -501,6 +501,9 @@ public:
     void onMsgDealChgGold(CBaseMessage& message, tagMsgStatus& status);
     void onMsgDealRemoteChgGold(CBaseMessage& message, tagMsgStatus& status);
     void onMsgDealSuccess(CBaseMessage& message, tagMsgStatus& status);
+    // NPC shop replies (1703291-1703293, 1703316, 1703317) and the pet shop's data (1703289).
+    void onMsgShop(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPetStoreData(CBaseMessage& message, tagMsgStatus& status);
     void onMsgPlayerInfo(CBaseMessage& message, tagMsgStatus& status);
     void onMsgPlayerSimpleInfo(CBaseMessage& message, tagMsgStatus& status);
     void onMsgBeaten(CBaseMessage& message, tagMsgStatus& status);

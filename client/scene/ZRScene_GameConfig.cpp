@@ -68,7 +68,7 @@ void ZRScene_Game::OnServerConfig2(CBaseMessage& message, tagMsgStatus&) {
         c->m_hero.m_bHeroEnabled = config.m_bySwitch7 != 0;
     }
     g_bStallEnabled = config.m_bySwitch4 != 0;
-    if (c != nullptr) c->m_stall.SetStallSlotCount(config.m_wValue1);
+    if (c != nullptr) c->m_stall.OnServerConfig(config.m_wValue1);
     if (ZRBlock* block = ZRBlock::GetInstance()) {
         for (const char* key : {"主界面/英雄召唤按钮", "主界面/英雄按钮", "主界面/英雄背包按钮", "主界面/合击进度条",
                                 "F12设置/F12保护英雄按钮"})

@@ -87,11 +87,12 @@ TEST(GameSceneConfig, ServerConfig2Table) {
         uint8_t b3, b6, b8, b10, b11;
         uint16_t stall;
         int amulet;
+        int32_t slots;  // the stall's slot count: 5 to 50, a multiple of 5
     };
     const Case cases[] = {
-        {1, 1, 0, 1, 0, 10, 1},
-        {0, 0, 1, 0, 1, 25, 0},
-        {1, 0, 2, 1, 1, 0, 0},
+        {1, 1, 0, 1, 0, 10, 1, 10},
+        {0, 0, 1, 0, 1, 27, 0, 25},
+        {1, 0, 2, 1, 1, 0, 0, 5},
     };
     for (const Case& c : cases) {
         CMSG_MS_SERVERCONFIG2 m;
@@ -105,17 +106,17 @@ TEST(GameSceneConfig, ServerConfig2Table) {
         EXPECT_EQ(host.amuletChecks, c.amulet);
         EXPECT_EQ(g_bStallEnabled, c.b3 != 0);
         EXPECT_EQ(w.container->m_hero.m_bHeroEnabled, c.b6 != 0);
-        EXPECT_EQ(w.container->m_stall.m_nStallSlotCount, c.stall);
+        EXPECT_EQ(w.container->m_stall.GetSlotCount(), c.slots);
         EXPECT_EQ(w.container->m_skill.IsSilentSkill(84), c.b10 != 0);
         EXPECT_EQ(w.container->m_skill.IsSilentSkill(70), c.b11 != 0);
     }
     // A short body applies zeros: the stall size too, and the amulet checks go on.
     Dispatch(*w.scene, *Bytes(MSG_MS2C_NORMAL_SERVERCONFIG2, {0, 0, 0, 1}));
     EXPECT_TRUE(g_bStallEnabled);
-    EXPECT_EQ(w.container->m_stall.m_nStallSlotCount, 0);
+    EXPECT_EQ(w.container->m_stall.GetSlotCount(), 5);
     EXPECT_EQ(host.amuletChecks, 1);
     EXPECT_FALSE(w.container->m_skill.IsSilentSkill(70));
-    g_bStallEnabled = false;
+    g_bStallEnabled = true;
 }
 
 TEST(GameSceneConfig, AdjustBonusCopiesTwoRecordsAndClearsTheThird) {

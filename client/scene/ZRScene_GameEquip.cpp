@@ -454,7 +454,7 @@ void ZRScene_Game::onMsgRespondExchangeShopItem(CBaseMessage& message, tagMsgSta
     list.Read(message);
     if (g_pProtection == nullptr) return;
     ZRExchangeShop& shop = g_pProtection->m_exchangeShop;
-    shop.m_offers = list.m_vecOffers;
+    shop.SetOffers(list.m_vecOffers);
     ItemHost& host = GetItemHost();
     if (host.HasExchangeShopWindow()) host.TriggerUpdateCxx("兑换商店/兑换商店窗口");
 }
@@ -495,18 +495,18 @@ void ZRScene_Game::onMsgOpenStorage(CBaseMessage& message, tagMsgStatus&) {
     open.Read(message);
     if (g_pProtection == nullptr) return;
     ZRStorage& storage = g_pProtection->m_storage;
-    storage.m_bWalkAway = open.m_nValue < 1;
+    storage.m_bAutoClose = open.m_nValue < 1;
     if (open.m_byFlag == 0) {
         SendQueryStorageItems("");
         return;
     }
-    if (!storage.m_strSavedPassword.empty()) {
-        SendQueryStorageItems(storage.m_strSavedPassword);
+    if (!storage.m_strPassword.empty()) {
+        SendQueryStorageItems(storage.m_strPassword);
         return;
     }
     GetItemHost().AskStoragePassword([](const std::string& text) {
-        // The box's OK: the storage is asked for with the typed password.
-        if (g_pProtection != nullptr) g_pProtection->m_storage.m_strPassword = text;
+        // The typed password waits until the items arrive with it.
+        if (g_pProtection != nullptr) g_pProtection->m_storage.m_strPendingPassword = text;
         SendQueryStorageItems(text);
     });
 }

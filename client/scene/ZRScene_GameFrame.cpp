@@ -141,6 +141,8 @@ void ZRScene_Game::onEnterTransitionDidFinish() {
 
 void ZRScene_Game::onExit() {
     ReleaseConnection();
+    // Leaving the game forgets the warehouse passwords of this role.
+    if (g_pProtection != nullptr) g_pProtection->m_storage.ForgetPasswords();
     m_ShowMsgs.clear();
     // The player's files and options are kept for the next entry; the hero
     // options go to the server while the connection still stands.
@@ -180,6 +182,11 @@ void ZRScene_Game::onRelease() {
 
 void ZRScene_Game::OnRefresh(uint32_t now) {
     if (ZRProtocol* protocol = Protocol()) protocol->ResetOnRefresh();
+    if (g_pProtection != nullptr) {
+        g_pProtection->m_stall.ResetSelected();
+        g_pProtection->m_shop.SetSellState(false);
+        g_pProtection->m_shop.SetBuyState(false);
+    }
     // The map server learns who plays (and the hero options) on every refresh.
     if (ZRProtocol* protocol = Protocol()) protocol->SendRunLogin();
     GetClearMemoryNt(now);

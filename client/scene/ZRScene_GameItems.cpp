@@ -13,6 +13,7 @@
 #include "logic/ZRItem.h"
 #include "logic/ZRRank.h"
 #include "logic/ZRStall.h"
+#include "logic/ZRStorage.h"
 #include "messages/MessageIds.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgAuction.h"
@@ -111,6 +112,9 @@ void ZRScene_Game::OnStorageItems(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ITEMS list;
     list.Read(message);
     if (ZRItem* items = Items()) items->OnStorageItemsMessage(list);
+    if (g_pProtection == nullptr) return;
+    g_pProtection->m_storage.OpenStorageWindow();
+    g_pProtection->m_storage.AcceptPendingPassword();
 }
 
 void ZRScene_Game::OnHeroBagItems(CBaseMessage& message, tagMsgStatus&) {
@@ -277,27 +281,25 @@ void ZRScene_Game::OnPickupFail(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::OnUpdateStallItem(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_UPDATESTALLITEM reply;
     reply.Read(message);
-    if (g_pProtection != nullptr) g_pProtection->m_stall.UpdateStallItemResult(reply.m_nValue, GbkToUtf8(reply.m_strText));
+    if (g_pProtection != nullptr) g_pProtection->m_stall.OnUpdateStallItemResult(reply.m_nValue, reply.m_strText);
 }
 
 void ZRScene_Game::OnBuyStallItem(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_BUYSTALLITEM reply;
     reply.Read(message);
-    if (g_pProtection != nullptr) g_pProtection->m_stall.BuyStallItemResult(reply.m_nValue, GbkToUtf8(reply.m_strText));
+    if (g_pProtection != nullptr) g_pProtection->m_stall.OnBuyStallItemResult(reply.m_nValue, reply.m_strText);
 }
 
 void ZRScene_Game::OnOpenStall(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_OPENSTALL reply;
     reply.Read(message);
-    if (g_pProtection != nullptr)
-        g_pProtection->m_stall.OpenStallResult(reply.m_nResult, message.GetObjectId(), GbkToUtf8(reply.m_strItemName));
+    if (g_pProtection != nullptr) g_pProtection->m_stall.OnOpenStallResult(message.GetObjectId(), reply);
 }
 
 void ZRScene_Game::OnUserStall(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_USERSTALL stall;
     stall.Read(message);
-    if (g_pProtection != nullptr)
-        g_pProtection->m_stall.ShowUserStall(message.GetObjectId(), GbkToUtf8(stall.m_strStallName), stall.m_vecItems);
+    if (g_pProtection != nullptr) g_pProtection->m_stall.OnUserStall(message.GetObjectId(), stall);
 }
 
 // ---- rankings ------------------------------------------------------------------

@@ -9,7 +9,10 @@
 #include "messages/MsgAuction.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRRank.h"
+#include "logic/ZRPetShop.h"
+#include "logic/ZRShop.h"
 #include "logic/ZRStorage.h"
+#include "settings/ValueSystem.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
@@ -201,16 +204,13 @@ TEST_F(GameItems, PickUpRefusalRemovesOrMarks) {
 }
 
 TEST_F(GameItems, UserStallHandsItsItemsToTheStallService) {
+    protection->m_stall.OnServerConfig(10);
     CMSG_MS_USERSTALL stall;
     stall.m_strStallName = Utf8ToGbk("好货");
     stall.m_vecItems = {MakeItem(kRing, 3), MakeItem(kSword, 4)};
     Dispatch(1703034, &stall, 777);
-    EXPECT_EQ(protection->m_stall.m_nOtherOwner, 777u);
-    EXPECT_EQ(protection->m_stall.m_strOtherStallName, "好货");
-    EXPECT_EQ(protection->m_stall.m_otherItems.size(), 2u);
-    stall.m_vecItems.clear();
-    Dispatch(1703034, &stall, 777);
-    EXPECT_TRUE(protection->m_stall.m_otherItems.empty());
+    EXPECT_EQ(protection->m_stall.m_nViewedSeller, 777u);
+    EXPECT_EQ(ValueSystem::GetInstance()->GetString("TEMP-摆摊-他人摊位名字"), "好货");
 }
 
 TEST_F(GameItems, LevelRankPagesByCategory) {
@@ -512,17 +512,21 @@ TEST_F(GameItems, OpenStoragePasswordCases) {
     open.m_byFlag = 0;
     open.m_nValue = 0;
     Dispatch(1703258, &open);
-    EXPECT_TRUE(protection->m_storage.m_bWalkAway);
+    EXPECT_TRUE(protection->m_storage.m_bAutoClose);
     open.m_byFlag = 1;
     open.m_nValue = 1;
-    protection->m_storage.m_strSavedPassword = "暗号";
+    protection->m_storage.m_strPassword = "暗号";
     Dispatch(1703258, &open);
-    EXPECT_FALSE(protection->m_storage.m_bWalkAway);
+    EXPECT_FALSE(protection->m_storage.m_bAutoClose);
     EXPECT_FALSE(host.Called("AskStoragePassword"));
-    protection->m_storage.m_strSavedPassword.clear();
+    protection->m_storage.m_strPassword.clear();
     Dispatch(1703258, &open);
     ASSERT_TRUE(host.Called("AskStoragePassword"));
     host.passwordOk("1234");
+    // The typed password waits for the items; the accepted one is unchanged.
+    EXPECT_EQ(protection->m_storage.m_strPendingPassword, "1234");
+    EXPECT_EQ(protection->m_storage.m_strPassword, "");
+    protection->m_storage.AcceptPendingPassword();
     EXPECT_EQ(protection->m_storage.m_strPassword, "1234");
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 3u);
@@ -532,6 +536,33 @@ TEST_F(GameItems, OpenStoragePasswordCases) {
         EXPECT_EQ(RequestPeer::Decode(got[i], query), 1602007);
         EXPECT_EQ(GbkToUtf8(query.m_strText), expected[i]);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameItems, ShopAndPetShopRepliesReachTheirServices) {
+    ZRShop& shop = protection->m_shop;
+    shop.SetShopMode(9);
+    CMSG_MS_SHOP_INFO info;
+    info.m_vecNumbers = {kRing, kSword};
+    ClearShopInfo(info.m_goods);
+    info.m_goods.m_nValue1 = 4;
+    info.m_nValue = 2;
+    for (int32_t id : {1703291, 1703292, 1703293, 1703316, 1703317, 1703289})
+        ASSERT_NE(ZRScene_Game::SocialHandlerFor(id), nullptr) << id;
+    auto message = Message(1703291, 0, &info);
+    (world.scene->*ZRScene_Game::SocialHandlerFor(1703291))(*message, status);
+    EXPECT_EQ(shop.m_nPageCount, 1u);
+    EXPECT_EQ(shop.m_goods.size(), 2u);
+    EXPECT_EQ(shop.m_record.m_nValue1, 4);
+
+    CMSG_MS_UNIVERSAL pet;
+    pet.m_vecStrings = {"0|" + Utf8ToGbk("小狗") + "|3|100|7|1|0|0"};
+    auto petMessage = Message(1703289, 0, &pet);
+    (world.scene->*ZRScene_Game::SocialHandlerFor(1703289))(*petMessage, status);
+    ASSERT_EQ(protection->m_petShop.GetPetCount(), 0);  // the item host has no pet shop window
 }
 
 }  // namespace

@@ -252,6 +252,12 @@ void ZRScene_Game::ApplyPendingMapSwitch(uint32_t now) {
     // The old map's storage window goes; the old ground items with their labels,
     // the actors and the map's display name too.
     HideBlockWindow("仓库");
+    // The storage's and the exchange shop's walk-away anchors belong to the old map.
+    g_WalkAwayAnchors[3] = WalkAwayAnchor{};
+    if (g_WalkAwayAnchors[0].x != -1) {
+        g_WalkAwayAnchors[0] = WalkAwayAnchor{};
+        HideBlockWindow("兑换商店");
+    }
     if (g_pProtection != nullptr) g_pProtection->m_item.ClearGroundItems();
     CleanObjects();
     g_strMapTitle.clear();

@@ -16,6 +16,7 @@
 #include "fairygui/Window.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgUI.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "scene/ZRScene_GameScriptClient.h"
@@ -234,6 +235,15 @@ void ZRScene_Game::onMsgClientDlgShow(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_UNIVERSAL body;
     body.Read(message);
     const int32_t a = I32At(body, 0);
+    // The own stall (kind 2) and face-to-face trade (kind 6) belong to their services.
+    if (g_pProtection != nullptr && I32At(body, 1) == 2) {
+        g_pProtection->m_stall.ShowOwnStall(a);
+        return;
+    }
+    if (g_pProtection != nullptr && I32At(body, 1) == 6) {
+        g_pProtection->m_deal.OnDialogShow(a);
+        return;
+    }
     std::string page;
     const char* name = ScriptWindowForCode(I32At(body, 1), page);
     if (name == nullptr) return;

@@ -57,6 +57,13 @@ const SocialBinding kSocialBindings[] = {
     {1703130, &G::onMsgDealChgGold},
     {1703131, &G::onMsgDealRemoteChgGold},
     {1703132, &G::onMsgDealSuccess},
+    // NPC shop and pet shop
+    {1703291, &G::onMsgShop},
+    {1703292, &G::onMsgShop},
+    {1703293, &G::onMsgShop},
+    {1703316, &G::onMsgShop},
+    {1703317, &G::onMsgShop},
+    {1703289, &G::onMsgPetStoreData},
     // players, minimap, walking, menus, summons, dice, keys, clipboard
     {1703109, &G::onMsgPlayerInfo},
     {1703272, &G::onMsgPlayerSimpleInfo},

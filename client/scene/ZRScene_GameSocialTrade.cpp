@@ -13,7 +13,10 @@
 #include "gui/UIMainModule.h"
 #include "logic/ZRAuction.h"
 #include "logic/ZRBag.h"
+#include "logic/ItemHost.h"
 #include "logic/ZRDeal.h"
+#include "logic/ZRPetShop.h"
+#include "logic/ZRShop.h"
 #include "logic/ZRGuild.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRRelation.h"
@@ -244,61 +247,50 @@ void ZRScene_Game::onMsgDealCancel(CBaseMessage&, tagMsgStatus&) {
 void ZRScene_Game::onMsgDealAddItemOk(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_DEALADDITEM_OK ok;
     ok.Read(message);
-    if (Services() == nullptr) return;
-    ZRDeal& deal = Services()->m_deal;
-    deal.m_nOfferLockTime = FrameNow(*this);
-    const int32_t slot = deal.FindFreeOwnSlot();
-    if (tagItemRequest* request = Services()->m_item.FindItemRequest(ok.m_nItemId, 0)) {
-        if (slot < 0) return;
-        deal.m_ownItems[slot].CopyFrom(&request->m_item);
-        request->m_item.Clear();
-        return;
-    }
-    CGameItem* item = Services()->m_bag.FindItemById(ok.m_nItemId);
-    if (item != nullptr && slot >= 0) deal.m_ownItems[slot].CopyFrom(item);
+    if (Services() != nullptr) Services()->m_deal.OnAddItemOk(ok.m_nItemId, FrameNow(*this));
 }
 
 void ZRScene_Game::onMsgDealAddItemFail(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_DEALADDITEM_FAIL fail;
     fail.Read(message);
-    if (Services() != nullptr) {
-        Services()->m_item.EndItemRequest(fail.m_nItemId, 0, true, false);
-        Services()->m_deal.m_nOfferLockTime = FrameNow(*this);
-    }
-    if (fail.m_byFlag != 0) AddChatLine(kWhite, 0xFFDC0000u, false, nullptr, "重叠失败,超过最大重叠数", "");
+    if (Services() != nullptr) Services()->m_deal.OnAddItemFail(fail.m_nItemId, fail.m_byFlag, FrameNow(*this));
 }
 
 void ZRScene_Game::onMsgDealRemoteAddItem(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_DEALREMOTEITEM remote;
     remote.Read(message);
-    if (Services() == nullptr) return;
-    ZRDeal& deal = Services()->m_deal;
-    deal.m_nOfferLockTime = FrameNow(*this);
-    for (CGameItem& slot : deal.m_otherItems) {
-        if (ZRDeal::IsSlotFree(slot)) {
-            slot.CopyFrom(&remote.m_item);
-            return;
-        }
-        // Already shown while the walk over the occupied slots meets it.
-        if (remote.m_item.IsValid() && slot.m_data.m_nGuid == remote.m_item.m_data.m_nGuid) return;
-    }
+    if (Services() != nullptr) Services()->m_deal.OnRemoteItem(remote.m_item, FrameNow(*this));
 }
 
 void ZRScene_Game::onMsgDealChgGold(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_DEALCHGGOLD gold;
     gold.Read(message);
-    if (Services() != nullptr) Services()->m_deal.OnGoldChanged(gold.m_nValue1, gold.m_nValue2, true);
+    if (Services() != nullptr) Services()->m_deal.OnGoldChanged(gold.m_nValue1, gold.m_nValue2, true, FrameNow(*this));
 }
 
 void ZRScene_Game::onMsgDealRemoteChgGold(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_DEALCHGGOLD gold;
     gold.Read(message);
-    if (Services() != nullptr) Services()->m_deal.OnGoldChanged(gold.m_nValue1, gold.m_nValue2, false);
+    if (Services() != nullptr) Services()->m_deal.OnGoldChanged(gold.m_nValue1, gold.m_nValue2, false, FrameNow(*this));
 }
 
 void ZRScene_Game::onMsgDealSuccess(CBaseMessage&, tagMsgStatus&) {
     m_bDealIdle = 1;
     if (Services() != nullptr) Services()->m_deal.OnDealSuccess();
+}
+
+// ---- NPC shop and pet shop ------------------------------------------------------------
+
+void ZRScene_Game::onMsgShop(CBaseMessage& message, tagMsgStatus&) {
+    if (Services() != nullptr) Services()->m_shop.OnNetMessage(message.GetId(), message);
+}
+
+void ZRScene_Game::onMsgPetStoreData(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UNIVERSAL body;
+    body.Read(message);
+    if (Services() == nullptr || !GetItemHost().EnsurePetShopWindow()) return;
+    // The text goes on as it arrived: the pet names stay in the server's code page.
+    Services()->m_petShop.AddMonsterInfo(body.m_vecStrings.empty() ? std::string() : body.m_vecStrings[0]);
 }
 
 // ---- players, minimap, walking, menus, summons, dice, keys, clipboard ------------------

@@ -211,7 +211,7 @@ TEST(GameSceneSocial, PartnerItemsSkipOnlyWhileTheWalkMeetsTheirId) {
     remote.m_item.m_data.m_nGuid = 77;
     w.CallBody(&ZRScene_Game::onMsgDealRemoteAddItem, 1703127, 0, remote);
     EXPECT_EQ(deal.m_otherItems[0].m_data.m_nGuid, 77u);
-    EXPECT_EQ(deal.m_nOfferLockTime, 100000u);
+    EXPECT_EQ(deal.m_nNextActionTime, 100000u);
 }
 
 TEST(GameSceneSocial, TradeMenuAndCancelSetTheIdleFlagAndTheGuard) {
@@ -222,7 +222,6 @@ TEST(GameSceneSocial, TradeMenuAndCancelSetTheIdleFlagAndTheGuard) {
     w.CallBody(&ZRScene_Game::onMsgDealMenu, 1703120, 0, menu);
     EXPECT_EQ(m_bDealIdle, 0);
     EXPECT_EQ(m_nReqGuardTime, 123456u);
-    EXPECT_EQ(w.services->m_deal.m_strPartner, "演示玩家");
     w.Call(&ZRScene_Game::onMsgDealCancel, 1703126, 0);
     EXPECT_EQ(m_bDealIdle, 1);
     m_nReqGuardTime = 999999;
@@ -230,17 +229,14 @@ TEST(GameSceneSocial, TradeMenuAndCancelSetTheIdleFlagAndTheGuard) {
     EXPECT_EQ(m_nReqGuardTime, 123456u);
 }
 
-TEST(GameSceneSocial, RefusedOfferWithOverflowAddsTheRedLine) {
+TEST(GameSceneSocial, RefusedOfferMovesTheNextActionTimeToTheFrame) {
     SocialWorld w;
     CMSG_MS_DEALADDITEM_FAIL fail;
     fail.m_nItemId = 3;
     fail.m_byFlag = 1;
-    w.services->m_deal.m_nOfferLockTime = 500000;
+    w.services->m_deal.m_nNextActionTime = 500000;
     w.CallBody(&ZRScene_Game::onMsgDealAddItemFail, 1703123, 0, fail);
-    ASSERT_EQ(w.social->chat.size(), 1u);
-    EXPECT_EQ(w.social->chat[0].text, "重叠失败,超过最大重叠数");
-    EXPECT_EQ(w.social->chat[0].colour2, 0xFFDC0000u);
-    EXPECT_EQ(w.services->m_deal.m_nOfferLockTime, 100000u);
+    EXPECT_EQ(w.services->m_deal.m_nNextActionTime, 100000u);
 }
 
 TEST(GameSceneSocial, AuctionListKindsAndTotals) {

@@ -449,6 +449,15 @@ bool ZRScript::callLuaFunction(const std::string& name, const std::string& text)
     return CallGlobal(name.c_str(), 1, [&] { lua_pushlstring(ZRScriptLuaState(), text.data(), text.size()); });
 }
 
+bool ZRScript::callLuaFunctionWithInt(const std::string& name, int32_t value) {
+    return CallGlobal(name.c_str(), 1, [&] { lua_pushinteger(ZRScriptLuaState(), value); });
+}
+
+bool ZRScript::callLuaFunctionWithObject(const std::string& name, cocos2d::Ref* object, const char* typeName) {
+    return CallGlobal(name.c_str(), 1,
+                      [&] { LuaEngine::getInstance()->getLuaStack()->pushObject(object, typeName); });
+}
+
 bool ZRScript::callLuaFunctionBool(const std::string& name, bool value) {
     return CallGlobal(name.c_str(), 1, [&] { lua_pushboolean(ZRScriptLuaState(), value ? 1 : 0); });
 }

@@ -124,6 +124,14 @@ public:
     template <typename Push>
     static bool CallGlobal(const char* name, int count, Push&& push);
     static bool callLuaFunction(const std::string& name, const std::string& text);
+    // The calls the trade, mall and guild services make by name: one integer,
+    // one text (the text form above, not a second body) and one engine object
+    // of a bound type.
+    static bool callLuaFunctionWithInt(const std::string& name, int32_t value);
+    static bool callLuaFunctionWithString(const std::string& name, const std::string& text) {
+        return callLuaFunction(name, text);
+    }
+    static bool callLuaFunctionWithObject(const std::string& name, cocos2d::Ref* object, const char* typeName);
     // The boolean form and the form without arguments.
     static bool callLuaFunctionBool(const std::string& name, bool value);
     static bool callLuaFunctionNoArgs(const std::string& name);

@@ -877,3 +877,15 @@ TEST_F(ZRScriptTest, CallsWithABooleanOrWithoutArguments) {
     EXPECT_FALSE(ZRScript::callLuaFunctionNoArgs("OnTeamQuitEnsureCB"));
     EXPECT_TRUE(log.contains("====================>callLuaFunction  Error : not global func: OnTeamQuitEnsureCB"));
 }
+
+TEST_F(ZRScriptTest, CallsWithAnIntegerOrAText) {
+    run("function seeInt(v) seenInt = math.type and math.type(v) or type(v); seenValue = v end;"
+        "function seeText(v) seenText = v end");
+    EXPECT_TRUE(ZRScript::callLuaFunctionWithInt("seeInt", -42));
+    EXPECT_EQ(number("seenValue"), -42);
+    EXPECT_TRUE(ZRScript::callLuaFunctionWithString("seeText", "兑换商店"));
+    EXPECT_EQ(text("seenText"), "兑换商店");
+    log.clear();
+    EXPECT_FALSE(ZRScript::callLuaFunctionWithInt("OnAuctionMissing", 1));
+    EXPECT_TRUE(log.contains("====================>callLuaFunction  Error : not global func: OnAuctionMissing"));
+}

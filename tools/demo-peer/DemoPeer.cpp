@@ -3,6 +3,7 @@
 #include "DemoPeerCombat.h"
 #include "DemoPeerActions.h"
 #include "DemoPeerSocial.h"
+#include "DemoPeerTrade.h"
 #include "DemoPeerScript.h"
 
 #include <arpa/inet.h>
@@ -714,7 +715,7 @@ struct DemoPeer::Impl {
             return validationRule(c, in);
         }
         line("client " + std::to_string(id));
-        if (std::vector<SocialMessage> replies; SocialRequestReplies(in, replies)) {
+        if (std::vector<SocialMessage> replies; SocialRequestReplies(in, replies) || TradeRequestReplies(in, replies)) {
             for (const SocialMessage& r : replies) {
                 CBaseMessage out;
                 out.Assign(r.bytes.data(), int32_t(r.bytes.size()));
