@@ -72,11 +72,18 @@ void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptReque
         CMSG_MS_SCRIPTDLG_OPEN open;
         open.m_nDlgId = kDemoDialogKey;
         open.m_strKind = Utf8ToGbk("Normal");
-        open.m_strText = Utf8ToGbk("老兵：<font color='#FFFF00'>演示地图2</font>就在前方。");
         Add(out, 1705001, open);
+        // The page itself: a greeting, a command link, an item box, an
+        // input, a 10 s countdown and the close link.
+        CMSG_MS_SCRIPTDLG_SETTEXT page;
+        page.m_nDlgId = kDemoDialogKey;
+        page.m_strCtrlName = Utf8ToGbk("Content");
+        page.m_strText = Utf8ToGbk(kDemoDialogPage);
+        Add(out, 1705009, page);
+        // A plain button of the dialog package named after its command.
         CMSG_MS_SCRIPTDLG_CREATEBTN button;
         button.m_nDlgId = kDemoDialogKey;
-        button.m_strCtrlName = Utf8ToGbk(kDemoDialogButton);
+        button.m_strCtrlName = Utf8ToGbk("按钮");
         button.m_strTextA = Utf8ToGbk(kDemoDialogButton);
         button.m_nX = 120;
         button.m_nY = 150;
