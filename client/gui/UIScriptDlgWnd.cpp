@@ -36,6 +36,8 @@
 #include "ui/ZRBlock.h"
 #include "ui/ZRUIButton.h"
 #include "world/ZRActorObject.h"
+#include "world/ZRAnimationRender.h"
+#include "world/ZRAvatar.h"
 #include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
 
@@ -138,6 +140,16 @@ UIScriptDlgWnd::~UIScriptDlgWnd() {
         input->release();
     }
     m_mapMarkupInputs.clear();
+    for (UrlImage& image : m_vecUrlImages) {
+        if (image.loaded != nullptr) image.loaded->release();
+        if (image.fetcher != nullptr) image.fetcher->release();
+    }
+    m_vecUrlImages.clear();
+    m_vecPlayerPreviews.clear();
+    m_vecMonPreviews.clear();
+    m_vecEffectPreviews.clear();
+    for (FashionEntry& entry : m_vecFashion) entry.graph->release();
+    m_vecFashion.clear();
     m_pContent = nullptr;
 }
 
@@ -331,6 +343,7 @@ void UIScriptDlgWnd::Update(float) {
         }
     }
     const uint32_t now = FrameNow();
+    UpdatePreviewsEarly(now);
     bool linkHovered = false;
     bool tipShown = UpdateLinkHover(&linkHovered);
     const bool touchable = linkHovered && g_nModalBoxCount == 0;
@@ -340,7 +353,7 @@ void UIScriptDlgWnd::Update(float) {
         DrawBackground(now);
         tipShown = UpdateDrawInfos(now) || tipShown;
     }
-    // Pictures that arrived over HTTP go back into their graphs.
+    UpdateUrlImages();
     for (auto* table : {&m_mapShowItems, &m_mapItemBoxes})
         for (auto& [name, slot] : *table) slot->RefreshView();
     tipShown = UpdateImageButtons(now) || tipShown;
@@ -348,6 +361,7 @@ void UIScriptDlgWnd::Update(float) {
         if (UIMainModule* main = UIMainModule::GetInstance(); main != nullptr && main->m_tipsText)
             main->m_tipsText->Hide();
     UpdateCountdowns(now);
+    UpdatePreviewsLate(now);
     m_bTouchEnded = false;
 }
 

@@ -42,8 +42,16 @@ class GTextField;
 class GTextInput;
 }  // namespace fairygui
 
+struct AnimationConfig;
+class EffectPreview;
+class HumanPreview;
+class MonsterPreview;
 class UIItemComp;
+class ZRAnimationRender;
 class ZRUIButton;
+namespace cocos2d {
+class DrawNode;
+}  // namespace cocos2d
 
 // What the open message hands to the main module, in the record's order.
 // Strings are owned copies: the dialog keeps nothing of the message.
@@ -97,6 +105,9 @@ struct ScriptDlgConfig {
     int32_t closeButtonImages[3] = {0, 0, 0};
     int32_t closeButtonOffsetX = 0;
     int32_t closeButtonOffsetY = 0;
+    // The web service's base address (no function gives it yet: set by the
+    // program once the server list has one); empty: none.
+    std::string webBaseUrl;
     bool windowResizable = false;
     bool framelessWindow = false;
     int32_t titleBarHeight = 0;
@@ -300,6 +311,16 @@ public:
     void SetBtnSelected(const std::string& name, bool selected);
     void SetBtnEnabled(const std::string& name, bool enabled);
     void SetListSelectedIndex(const std::string& name, int32_t index);
+    void SetBtnIcon(const std::string& name, int32_t kind, const std::string& icon, int32_t index, bool selected);
+    void SetDrawInfo(const std::string& name, int32_t x, int32_t y, uint8_t effect, int32_t kind,
+                     const std::string& second, const std::string& library, int32_t first, int32_t count,
+                     int32_t interval, int32_t loops, float scale);
+    void SetScriptDlgDrawImageUrl(fairygui::GGraph* graph, const std::string& url, float sx, float sy);
+    void HttpRequest(const std::string& tag, const std::string& url);
+    // The URL-picture step of the frame: arrived pictures go into their graphs.
+    void UpdateUrlImages();
+    // The QR reply's body: the picture URL when "code" is 1, else empty.
+    static std::string QrPictureUrl(const std::string& body);
     void SetLoader(const std::string& name, const std::string& library, int32_t first, int32_t count,
                    int32_t interval, int32_t loops, uint8_t effect, int32_t x = 0, int32_t y = 0,
                    const std::string& command = std::string(), const std::string& tip = std::string());
@@ -330,6 +351,27 @@ public:
     int32_t SendRepairItem(const std::string& box);
     std::string GegMerchantDataTitle() const { return m_merchantData.title; }
     void OpenBag(int32_t dx, int32_t dy);
+
+    // ---- previews (UIScriptDlgWndPreview.cpp) ----
+    void AddFashion(fairygui::GGraph* graph, const std::string& itemName, int32_t value, bool flag = false);
+    void InitFashion();
+    void ChangeFashion(const std::string& itemName, int32_t index);
+    void SetNumberOneNode(fairygui::GGraph* graph, int32_t a, int32_t b);
+    void SetFrameNode(cocos2d::DrawNode* node, int32_t dx, int32_t dy);
+    void ChangeFrame(int32_t actionSet, float scale);
+    void RunFrame(uint32_t time);
+    void DrawFrame(uint32_t time);
+    void DrawUIPlayer(fairygui::GObject* target, int32_t x, int32_t y, int32_t direction, int32_t sex, int32_t hair,
+                      int32_t dress, int32_t weapon, const std::string& action, int32_t restartDelay);
+    void DrawUIMonOrNpc(fairygui::GObject* target, int32_t x, int32_t y, int32_t action, int32_t lookId,
+                        int32_t number, const std::string& name, int32_t restartDelay);
+    void DrawUIEffect(fairygui::GObject* target, int32_t x, int32_t y, int32_t number, int32_t secondY,
+                      int32_t effectId, int32_t a, int32_t b, int32_t c, const std::string& name);
+    void DeleteAllMonOrNpc();
+    // The frame's preview steps: animation, fashion parts and player preview
+    // first; the animated previews after the slots and image buttons.
+    void UpdatePreviewsEarly(uint32_t now);
+    void UpdatePreviewsLate(uint32_t now);
 
     // ---- record (declaration order of the dialog) ----
     std::string m_strShopCmd;
@@ -386,7 +428,36 @@ public:
     std::map<std::string, CGameItem> m_mapSavedShowItems;
     std::map<std::string, CGameItem> m_mapSavedBoxItems;
     bool m_bDrawFashion = false;
+    struct FashionEntry {
+        fairygui::GGraph* graph = nullptr;  // retained
+        CGameItem item;
+        int32_t value = 0;
+        bool flag = false;
+        int32_t look = 0;
+    };
+    std::vector<FashionEntry> m_vecFashion;
+    fairygui::GObject* m_pPlayerPreview = nullptr;
+    std::vector<CGameItem> m_aPreviewEquip = std::vector<CGameItem>(87);
+    struct FrameAnimation {
+        cocos2d::DrawNode* node = nullptr;
+        int32_t actionSet = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        float scale = 1.0f;
+        std::unique_ptr<ZRAnimationRender> render;
+        const AnimationConfig* current = nullptr;
+    } m_frame;
+    std::vector<std::unique_ptr<HumanPreview>> m_vecPlayerPreviews;
+    std::vector<std::unique_ptr<MonsterPreview>> m_vecMonPreviews;
+    std::vector<std::unique_ptr<EffectPreview>> m_vecEffectPreviews;
     cocos2d::Scheduler* m_pScheduler = nullptr;  // retained
+    struct UrlImage {
+        fairygui::GGraph* graph = nullptr;  // not owned
+        std::string url;
+        cocos2d::Sprite* loaded = nullptr;  // retained
+        cocos2d::Sprite* fetcher = nullptr;  // retained
+    };
+    std::vector<UrlImage> m_vecUrlImages;
     bool m_bScriptNotify = false;
     bool m_bSkipNextRightClick = false;
     bool m_bTouchEnded = false;

@@ -18,6 +18,8 @@
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/GTextInput.h"
+#include "fairygui/FUIRichText.h"
+#include "fairygui/HtmlElement.h"
 #include "fairygui/UIPackage.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
@@ -25,6 +27,9 @@
 #include "messages/MsgPlayerInfo.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgTrade.h"
+#include "messages/ItemTemplate.h"
+#include "fairygui/UIEventType.h"
+#include "gui/UIScriptDlgShop.h"
 #include "play/ZRProtocol.h"
 #include "testing/LogCapture.h"
 #include "testing/MessageBoxRecorder.h"
@@ -424,6 +429,166 @@ TEST_F(ScriptDlgStage, MerchantDialogsIgnoreButtonsAndSellWithTheMerchantAsObjec
     UIScriptDlgWnd* plain = module->OpenScriptDlg(Param(12, "Normal"));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->NormalOkClick("x"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The window pixel (y down) over the middle of the first link label of a rich text.
+bool FindLinkPixel(fairygui::GRichTextField* field, float& x, float& y) {
+    if (field == nullptr || field->GetRichText() == nullptr) return false;
+    for (cocos2d::Node* node : field->GetRichText()->getChildren()) {
+        auto* element = static_cast<fairygui::HtmlElement*>(node->getUserData());
+        if (element == nullptr || element->link == nullptr) continue;
+        const cocos2d::Size& size = node->getContentSize();
+        const cocos2d::Vec2 world = node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
+        x = world.x;
+        y = 300 - world.y;
+        return true;
+    }
+    return false;
+}
+
+TEST_F(ScriptDlgStage, AHoveredCommandLinkTurnsRed) {
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(21, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    wnd->SetText("Content", "<出售出售出售出售/@sell>");
+    fairygui::GRichTextField* field = wnd->m_mapRichTexts.at("Content");
+    s.gl.renderNode(s.stage);  // lays the text out
+    float x = 0, y = 0;
+    ASSERT_TRUE(FindLinkPixel(field, x, y));
+    const cocos2d::Color4B red(255, 0, 0, 255);
+    s.engine.m_fCursorX = x;
+    s.engine.m_fCursorY = y;
+    wnd->Update(0.016f);
+    EXPECT_TRUE(field->isTouchable());
+    EXPECT_GT(s.gl.renderNode(s.stage).countOf(red, 40), 10u);
+    // Away from the link the colour comes back and touches fall through.
+    s.engine.m_fCursorX = 1;
+    s.engine.m_fCursorY = 1;
+    wnd->Update(0.016f);
+    EXPECT_FALSE(field->isTouchable());
+    EXPECT_EQ(s.gl.renderNode(s.stage).countOf(red, 40), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptDlgShop, SellAndRepairDescriptions) {
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(2);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "铁剑";
+    table.Records()[0].m_nPrice = 10;
+    table.Records()[1].m_nId = 2;
+    table.Records()[1].m_strName = "木签";
+    table.Records()[1].m_nPrice = 1;
+    table.Rebuild();
+    ScriptDlgShopState& shop = GetScriptDlgShopState();
+    const ScriptDlgShopState saved = shop;
+    CGameItem sword(1);
+    sword.m_data.m_vecAttr.push_back({7, 50, 100});  // durability 50 of 100
+    sword.m_data.m_nCount = 4;
+    struct Row {
+        int32_t percent;
+        bool durability;
+        const char* text;
+    } rows[] = {{50, true, "12"}, {0, true, "12"}, {101, true, "12"}, {50, false, "20"}, {100, true, "28"}};
+    for (const Row& r : rows) {
+        shop.sellPercent = r.percent;
+        shop.durabilityPricing = r.durability;
+        EXPECT_EQ(ScriptShopDescription(1, sword), r.text) << r.percent;
+    }
+    // Worth less than 1 at half price: not for sale, whatever the shop says.
+    shop.sellPercent = 50;
+    CGameItem stick(2);
+    stick.m_data.m_nCount = 1;
+    EXPECT_EQ(ScriptShopDescription(1, stick), "不可出售");
+    shop.canSell = [](const CGameItem&) { return false; };
+    EXPECT_EQ(ScriptShopDescription(1, sword), "不可出售");
+    // Repair: the cost times the rate of the mode; nothing worn: no repair.
+    shop.canRepair = [](const CGameItem&) { return true; };
+    shop.repairRate = 2;
+    shop.specialRepairRate = 3;
+    const std::string cost = std::to_string(sword.GetRepairPrice());
+    EXPECT_EQ(ScriptShopDescription(2, sword), std::to_string(sword.GetRepairPrice() * 2)) << cost;
+    EXPECT_EQ(ScriptShopDescription(3, sword), std::to_string(sword.GetRepairPrice() * 3));
+    EXPECT_EQ(ScriptShopDescription(2, stick), "无需修理");
+    shop.canRepair = [](const CGameItem&) { return false; };
+    EXPECT_EQ(ScriptShopDescription(2, sword), "不可修理");
+    shop = saved;
+    table.Records().clear();
+    table.Rebuild();
+}
+
+TEST_F(ScriptDlgStage, AlignmentsPlaceTheWindowOnTheRoot) {
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(31, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    const float W = fairygui::GRoot::getInstance()->getWidth(), H = fairygui::GRoot::getInstance()->getHeight();
+    wnd->m_nWidth = 100;
+    wnd->m_nHeight = 50;
+    wnd->m_nOffsetX = 3;
+    wnd->m_nOffsetY = 4;
+    struct Row {
+        int32_t align;
+        float x, y;
+    } rows[] = {{0, -2, -3},
+                {1, -2, (H - 50) / 2},
+                {2, -2, H - 50},
+                {4, (W - 100) / 2, (H - 50) / 2},
+                {6, W - 100, -3},
+                {7, W - 100, -3},
+                {9, W - 100, H - 50},
+                {11, -2, -3},
+                {-1, -2, -3}};
+    for (const Row& r : rows) {
+        wnd->SetAlignType(r.align);
+        EXPECT_EQ(wnd->getX(), static_cast<int32_t>(r.x) + 3) << r.align;
+        EXPECT_EQ(wnd->getY(), static_cast<int32_t>(r.y) + 4) << r.align;
+    }
+    // 10 fills the root and forgets the offsets.
+    wnd->SetAlignType(10);
+    EXPECT_EQ(wnd->getX(), -2);
+    EXPECT_EQ(wnd->getY(), -3);
+    EXPECT_EQ(wnd->getWidth(), W);
+    EXPECT_EQ(wnd->m_nOffsetX, 0);
+}
+
+TEST_F(ScriptDlgStage, OkBoxRepairSendsKindThreeAndShopChecksAreRateLimited) {
+    ScriptDlgParam p = Param(41, "Normal", "Merchant");
+    p.strMerchant = "-1,0,1,0,0,0,1,0,0,4242,商人";
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(p);
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_EQ(wnd->m_merchantData.merchantId, 4242u);
+    fairygui::GComponent* box = wnd->CreateOkBox("OK框-通用", "CompRepair", 0, 0, "修理说明");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(wnd->CreateOkBox("OK框-通用", "CompRepair", 5, 5, "x"), box);
+    ASSERT_EQ(wnd->m_mapItemBoxes.count("CompRepair"), 1u);
+    EXPECT_EQ(box->getChild("RepairDescription")->getText(), "修理说明");
+    EXPECT_FALSE(box->getChild("SellDescription")->isVisible());
+    // Bottom-right placement against the content pane.
+    fairygui::GComponent* pane = wnd->getContentPane();
+    EXPECT_EQ(box->getX(), pane->getWidth() - box->getWidth());
+    EXPECT_EQ(box->getY(), pane->getHeight() - box->getHeight());
+    EXPECT_EQ(wnd->NormalOkClick("CompRepair"), 2);  // empty box
+    {
+        // "RepairOK" on an empty box: kind 3, command "0", the box name as parameter.
+        itemtest::RequestPeer peer(1);
+        auto* ok = dynamic_cast<fairygui::GButton*>(box->getChild("RepairOK"));
+        ASSERT_NE(ok, nullptr);
+        ok->dispatchEvent(fairygui::UIEventType::Click);
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_SCRIPTDLG_RETURN body;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], body), 1603003);
+        EXPECT_EQ(body.m_nDialogId, 41u);
+        EXPECT_EQ(body.m_strCommand, "0");
+        EXPECT_EQ(body.m_strInput, "CompRepair");
+        EXPECT_EQ(body.m_nNumber, 3);
+        EXPECT_EQ(body.m_byFlag, 1);
+    }
 }
 
 }  // namespace
