@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/ZREngine.h"
 #include "fairygui/GButton.h"
 #include "fairygui/UIEventType.h"
 #include "gui/UIMainModule.h"

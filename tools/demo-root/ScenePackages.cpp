@@ -53,6 +53,7 @@ struct Obj {
     bool password = false;          // text inputs: masked
     std::string clip;               // movie clips: the clip item of the package
     bool multiLine = false;         // text fields: wrap into lines
+    bool fillParent = false;        // keeps the parent's width and height changes
 };
 
 // The object as a member of a script UI module.
@@ -185,6 +186,7 @@ private:
         c.visible = o.visible;
         c.functionName = o.function;
         if (!o.function.empty()) m_functions.push_back(o.function);
+        if (o.fillParent) c.relations.push_back({-1, {{14, false}, {15, false}}});  // width, height
         switch (o.kind) {
             case kGraph: {
                 fuipack::GraphSetup g;
@@ -450,10 +452,12 @@ std::vector<uint8_t> scriptDialogPackage() {
     content.kind = kRich;
     content.multiLine = true;
     Obj frame;
-    frame.kind = kLabel, frame.name = "frame", frame.w = 440, frame.h = 280;
+    frame.kind = kLabel, frame.name = "frame", frame.w = 440, frame.h = 280, frame.fillParent = true;
     frame.children = {graph("BG", 0, 0, 440, 280)};
+    Obj drawNode = graph("DrawNode", 0, 0, 440, 280);
+    drawNode.fillParent = true;
     w.addTop(component("NPC对话框", 0, 0, 440, 280,
-                       {frame, graph("DrawNode", 0, 0, 440, 280), component("Content", 16, 24, 408, 240, {content}),
+                       {frame, drawNode, component("Content", 16, 24, 408, 240, {content}),
                         button("closeButton", "X", 404, 4, 32, 24)}));
     w.addTop(button("道具格子", "", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
     w.addTop(button("按钮", "", 0, 0, 96, 26));
