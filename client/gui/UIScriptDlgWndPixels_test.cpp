@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/CCSprite.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GGraph.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
@@ -94,21 +95,27 @@ TEST_F(ScriptDlgBackground, TheConfiguredBackgroundIsDrawnAtItsHeightAnchoredTop
     EXPECT_EQ(sprite->getPosition(), cocos2d::Vec2(0, 40));
     EXPECT_EQ(sprite->getAnchorPoint(), cocos2d::Vec2(0, 1));
     EXPECT_EQ(sprite->getLocalZOrder(), -1);
-    // The picture's pixels: inside its 60 x 40 rectangle of the node, not beside it.
-    const zrtest::PixelImage picture = s.gl.renderNode(s.stage);
-    const cocos2d::Vec2 inside = node->convertToWorldSpace(cocos2d::Vec2(30, 20));
-    const cocos2d::Vec2 beside = node->convertToWorldSpace(cocos2d::Vec2(30, 60));
-    const cocos2d::Color4B red(200, 40, 40, 255);
-    EXPECT_TRUE(zrtest::PixelImage::near(picture.colourAt(int(inside.x), int(inside.y)), red, 6))
-        << inside.x << "," << inside.y << " box " << picture.boundingBoxOf(red, 6).x << ","
-        << picture.boundingBoxOf(red, 6).y << " " << picture.boundingBoxOf(red, 6).width << "x"
-        << picture.boundingBoxOf(red, 6).height << " win " << wnd->getX() << "," << wnd->getY();
-    EXPECT_FALSE(zrtest::PixelImage::near(picture.colourAt(int(beside.x), int(beside.y)), red, 6));
     // Drawn again each frame: one background sprite, not one more per frame.
     wnd->Update(0.016f);
     size_t backgrounds = 0;
     for (cocos2d::Node* child : node->getChildren()) backgrounds += child->getTag() == 52 ? 1 : 0;
     EXPECT_EQ(backgrounds, 1u);
+    // The close button went to the top right corner (closeButtons 1, no
+    // image button); its frame's "BG" was hidden when the picture was measured.
+    ASSERT_NE(dynamic_cast<fairygui::GComponent*>(wnd->m_pFrame), nullptr);
+    EXPECT_FALSE(dynamic_cast<fairygui::GComponent*>(wnd->m_pFrame)->getChild("BG")->isVisible());
+    fairygui::GButton* close = wnd->m_mapButtons.at("closeButton");
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_EQ(close->getX(), 60 - close->getWidth());
+    EXPECT_EQ(close->getY(), 0);
+    // The picture in its 60 x 40 rectangle of the node, not beside it (the
+    // graph's own fill went with this frame's clearing).
+    const zrtest::PixelImage picture = s.gl.renderNode(s.stage);
+    const cocos2d::Vec2 inside = node->convertToWorldSpace(cocos2d::Vec2(10, 10));
+    const cocos2d::Vec2 beside = node->convertToWorldSpace(cocos2d::Vec2(10, 60));
+    const cocos2d::Color4B red(200, 40, 40, 255);
+    EXPECT_TRUE(zrtest::PixelImage::near(picture.colourAt(int(inside.x), int(inside.y)), red, 6));
+    EXPECT_FALSE(zrtest::PixelImage::near(picture.colourAt(int(beside.x), int(beside.y)), red, 6));
 }
 
 }  // namespace
