@@ -14,6 +14,7 @@
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCMessageBox.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GGraph.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GRoot.h"
@@ -589,6 +590,57 @@ TEST_F(ScriptDlgStage, OkBoxRepairSendsKindThreeAndShopChecksAreRateLimited) {
         EXPECT_EQ(body.m_nNumber, 3);
         EXPECT_EQ(body.m_byFlag, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptDlgPreview, FashionPartsAndPreviewEquipment) {
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(2);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "布衣";
+    table.Records()[0].m_nEquipLook = 11;
+    table.Records()[1].m_nId = 2;
+    table.Records()[1].m_strName = "铁盔";
+    table.Records()[1].m_nEquipLook = 22;
+    table.Rebuild();
+    UIScriptDlgWnd* wnd = UIScriptDlgWnd::create();
+    ASSERT_NE(wnd, nullptr);
+    wnd->retain();
+    {
+        zrtest::MessageBoxRecorder boxes;
+        wnd->AddFashion(nullptr, "布衣", 1);
+        ASSERT_EQ(boxes.count(), 1u);
+        EXPECT_EQ(boxes.last().text, "UIScriptDlgWnd::AddFashion: pDrawNode为空");
+        EXPECT_EQ(boxes.last().title, "错误");
+    }
+    fairygui::GGraph* graph = fairygui::GGraph::create();
+    wnd->AddFashion(graph, "布衣", 1, true);
+    wnd->AddFashion(graph, "铁盔", 2);
+    wnd->AddFashion(graph, "没有这件", 3);
+    ASSERT_EQ(wnd->m_vecFashion.size(), 1u);
+    EXPECT_EQ(wnd->m_vecFashion[0].look, 22);
+    EXPECT_EQ(wnd->m_vecFashion[0].value, 2);
+    EXPECT_FALSE(wnd->m_vecFashion[0].flag);
+
+    wnd->ChangeFashion("铁盔", 4);
+    EXPECT_EQ(wnd->m_aPreviewEquip[4].GetTemplateName(), "铁盔");
+    for (int32_t outside : {-1, 87}) wnd->ChangeFashion("布衣", outside);
+    EXPECT_EQ(wnd->m_aPreviewEquip[4].GetTemplateName(), "铁盔");
+    // A name that names no item empties the slot.
+    wnd->ChangeFashion("没有这件", 4);
+    EXPECT_FALSE(wnd->m_aPreviewEquip[4].IsValid());
+    wnd->InitFashion();
+    EXPECT_TRUE(wnd->m_bDrawFashion);
+    // Without a look configuration the frame animation stays as it was.
+    wnd->ChangeFrame(12345, 2.0f);
+    EXPECT_EQ(wnd->m_frame.current, nullptr);
+    EXPECT_EQ(wnd->m_frame.scale, 2.0f);
+    wnd->release();
+    table.Records().clear();
+    table.Rebuild();
 }
 
 }  // namespace
