@@ -13,6 +13,7 @@
 #include "fairygui/GButton.h"
 #include "fairygui/GGraph.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "net/ZRCloudTcp.h"
 #include "net/ZRHttp.h"
 #include "res/ZRHttpSprite.h"
 #include "res/ZRImagePkg.h"
@@ -58,6 +59,8 @@ std::string UIScriptDlgWnd::QrPictureUrl(const std::string& body) {
 void UIScriptDlgWnd::SetDrawInfo(const std::string& name, int32_t x, int32_t y, uint8_t effect, int32_t kind,
                                  const std::string& second, const std::string& library, int32_t first, int32_t count,
                                  int32_t interval, int32_t loops, float scale) {
+    // A library name (every kind but the URL picture) must stay below the library folder.
+    if (kind != 4 && !library.empty() && !ZRCloudTcp::IsSafeRelativeName(library)) return;
     auto found = m_mapDrawInfos.find(name);
     if (found == m_mapDrawInfos.end()) {
         DrawInfo fresh;
@@ -190,7 +193,8 @@ void UIScriptDlgWnd::SetBtnIcon(const std::string& name, int32_t kind, const std
             button->setIcon(icon);
         return;
     }
-    if (kind != 2 || g_pEngine == nullptr || g_pEngine->getRes() == nullptr) return;
+    if (kind != 2 || g_pEngine == nullptr || g_pEngine->getRes() == nullptr || !ZRCloudTcp::IsSafeRelativeName(icon))
+        return;
     ZRImagePkg* pkg = g_pEngine->getRes()->GetImagePkg(ToLowerCopy(icon), 1);
     ZRImage* image = pkg != nullptr ? pkg->GetImage(index) : nullptr;
     if (image == nullptr || image->m_texture == nullptr) return;

@@ -27,6 +27,7 @@
 #include "logic/ZRItem.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgTrade.h"
+#include "net/ZRCloudTcp.h"
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
 #include "settings/ValueSystem.h"
@@ -277,7 +278,8 @@ void UIScriptDlgWnd::SetLoader(const std::string& name, const std::string& libra
                                int32_t interval, int32_t loops, uint8_t effect, int32_t x, int32_t y,
                                const std::string& command, const std::string& tip) {
     auto it = m_mapLoaders.find(name);
-    if (it == m_mapLoaders.end()) return;
+    // Library names from the server name files: they must stay below the library folder.
+    if (it == m_mapLoaders.end() || !ZRCloudTcp::IsSafeRelativeName(library)) return;
     it->second->setURL(std::string());
     DrawInfo info;
     info.x = x;
@@ -326,6 +328,7 @@ void UIScriptDlgWnd::ShowItemBoxBG(const std::string& name, bool show) {
 }
 
 void UIScriptDlgWnd::SetItemBoxBg(const std::string& name, const std::string& library, int32_t index) {
+    if (!ZRCloudTcp::IsSafeRelativeName(library)) return;
     if (auto it = m_mapItemBoxes.find(name); it != m_mapItemBoxes.end()) {
         it->second->m_strBackgroundLib = library;
         it->second->m_nBackgroundIndex = index;

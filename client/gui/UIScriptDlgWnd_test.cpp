@@ -13,6 +13,13 @@
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCMessageBox.h"
+#include "engine/CCDirector.h"
+#include "engine/CCTexture2D.h"
+#include "engine/CCSprite.h"
+#include "engine/HttpClient.h"
+#include "testing/LoopbackHttpPeer.h"
+#include "testing/MainThreadPump.h"
+#include "testing/TempDir.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GComponent.h"
@@ -641,6 +648,83 @@ TEST(ScriptDlgPreview, FashionPartsAndPreviewEquipment) {
     wnd->release();
     table.Records().clear();
     table.Rebuild();
+}
+
+}  // namespace
+
+namespace {
+
+std::string ScriptDlgTestPng(const zrtest::TempDir& dir) {
+    std::vector<unsigned char> rgba(4 * 4 * 4, 255);
+    auto* image = new cocos2d::Image();
+    EXPECT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 4, 4));
+    EXPECT_TRUE(image->saveToFile(dir.file("qr.png")));
+    image->release();
+    return dir.read("qr.png");
+}
+
+struct ScriptDlgHttpEngine {
+    ~ScriptDlgHttpEngine() {
+        GetScriptDlgConfig() = ScriptDlgConfig();
+        cocos2d::network::HttpClient::destroyInstance();
+        cocos2d::Director::destroyInstance();
+    }
+};
+
+TEST(ScriptDlgHttp, QrReplyBringsThePictureAndAClosedDialogIsNotTouched) {
+    ScriptDlgHttpEngine engine;
+    zrtest::TempDir dir;
+    zrtest::LoopbackHttpPeer peer;
+    peer.server().Get("/Subscribe/subscribecodeqr", [&peer](const httplib::Request& request, httplib::Response& response) {
+        // The player text (GBK, as stored) arrives percent-encoded and decodes back whole.
+        const std::string url = request.get_param_value("player") == Utf8ToGbk("甲 &x") ? peer.baseUrl() + "/qr.png" : "";
+        response.set_content(R"({"code":1,"qr_url":")" + url + R"("})", "application/json");
+    });
+    peer.get("/qr.png", ScriptDlgTestPng(dir), "image/png");
+    ASSERT_TRUE(peer.start());
+    GetScriptDlgConfig().webBaseUrl = peer.baseUrl();
+
+    UIScriptDlgWnd* wnd = UIScriptDlgWnd::create();
+    wnd->retain();
+    wnd->SetDrawInfo("qr", 1, 2, 0, 3, "甲 &x", "", 0, 1, 100, -1, 1.5f);
+    ASSERT_EQ(wnd->m_mapDrawInfos.count("qr"), 1u);
+    EXPECT_EQ(wnd->m_mapDrawInfos.at("qr").second, Utf8ToGbk("甲 &x"));
+    EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return wnd->m_mapDrawInfos.at("qr").loaded != nullptr; }));
+    if (wnd->m_mapDrawInfos.at("qr").loaded == nullptr) {
+        wnd->release();
+        return;
+    }
+    EXPECT_EQ(wnd->m_mapDrawInfos.at("qr").loaded->getAnchorPoint(), cocos2d::Vec2(0, 1));
+    EXPECT_EQ(peer.requestCount(), 2u);
+    // Asked again and freed before the answers: nothing reaches the dialog.
+    wnd->SetDrawInfo("qr", 1, 2, 0, 3, "甲 &x", "", 0, 1, 100, -1, 1.5f);
+    wnd->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    zrtest::PumpMainThreadUntil([&] { return peer.requestCount() >= 3; });
+    zrtest::PumpMainThread(20);
+
+    // Replies other than code 1 carry no picture.
+    for (const char* body : {R"({"code":0,"qr_url":"http://a/b"})", R"({"code":"1","qr_url":"http://a/b"})",
+                             R"({"code":1})", "not json", R"([1])"})
+        EXPECT_TRUE(UIScriptDlgWnd::QrPictureUrl(body).empty()) << body;
+    EXPECT_EQ(UIScriptDlgWnd::QrPictureUrl(R"({"code":1,"qr_url":"http://a/b"})"), "http://a/b");
+}
+
+TEST(ScriptDlgHttp, LibraryNamesFromTheServerStayInTheirFolder) {
+    UIScriptDlgWnd* wnd = UIScriptDlgWnd::create();
+    wnd->retain();
+    wnd->CreateLoader("L", 0, 0);
+    for (const char* bad : {"../etc", "/abs", "a\\\\b"}) {
+        wnd->SetLoader("L", bad, 0, 1, 100, 1, 0);
+        wnd->SetDrawInfo("D", 0, 0, 0, 1, "", bad, 0, 1, 100, 1, 1.0f);
+    }
+    EXPECT_TRUE(wnd->m_mapDrawInfos.empty());
+    wnd->SetLoader("L", "items", 3, 1, 100, 1, 0, 5, 6, "@go", "提示#1");
+    ASSERT_EQ(wnd->m_mapDrawInfos.count("L"), 1u);
+    EXPECT_EQ(wnd->m_mapDrawInfos.at("L").firstFrame, 3);
+    EXPECT_EQ(wnd->m_mapDrawInfos.at("L").command, "@go");
+    wnd->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 }  // namespace
