@@ -728,3 +728,51 @@ TEST(ScriptDlgHttp, LibraryNamesFromTheServerStayInTheirFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDlgStage, SaleAndRepairGoOutWithTheMerchantAsObjectId) {
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "铁剑";
+    table.Records()[0].m_nPrice = 100;
+    table.Rebuild();
+    ScriptDlgParam p = Param(61, "Normal", "Merchant");
+    p.strMerchant = R"({"npc_id":"4242","title":"铁匠"})";
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(p);
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_NE(wnd->CreateOkBox("OK框-通用", "CompRepair", 0, 0, ""), nullptr);
+    CGameItem sword(1);
+    sword.m_data.m_nGuid = 0x0A0B0C0D0E0F1011ull;
+    sword.m_data.m_vecAttr.push_back({7, 10, 100});  // worn: durability 10 of 100
+    wnd->SetItemBoxItem("CompRepair", &sword, false);
+    ASSERT_NE(wnd->GetItemBoxItem("CompRepair"), nullptr);
+    {
+        itemtest::RequestPeer peer(2);
+        ScriptDlgOkNextAllowed() = 0;
+        EXPECT_EQ(wnd->SendSellItem("CompRepair"), 0);
+        // A second request right after is refused by the shared guard time.
+        ScriptDlgOkNextAllowed() = UINT32_MAX;
+        EXPECT_EQ(wnd->SendRepairItem("CompRepair"), 999);
+        ScriptDlgOkNextAllowed() = 0;
+        EXPECT_EQ(wnd->SendRepairItem("CompRepair"), 0);
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 2u);
+        std::vector<uint8_t> sell;
+        PutI32(sell, 0);
+        PutU64(sell, 0x0A0B0C0D0E0F1011ull);
+        EXPECT_EQ(got[0], Golden(1602181, 4242, sell));
+        std::vector<uint8_t> repair = sell;
+        repair.push_back(0);  // not the special repair
+        EXPECT_EQ(got[1], Golden(1602182, 4242, repair));
+    }
+    EXPECT_EQ(wnd->SendSellItem("none"), 5);
+    wnd->ClearItemBoxItem("CompRepair");
+    EXPECT_EQ(wnd->SendSellItem("CompRepair"), 2);
+    ScriptDlgOkNextAllowed() = 0;
+    table.Records().clear();
+    table.Rebuild();
+}
+
+}  // namespace
