@@ -776,3 +776,30 @@ TEST_F(ScriptDlgStage, SaleAndRepairGoOutWithTheMerchantAsObjectId) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDlgStage, SetPosFollowsTheOwnerOrTheAnchorDialog) {
+    UIScriptDlgWnd* page = module->OpenScriptDlg(Param(71, "Normal"));
+    ASSERT_NE(page, nullptr);
+    page->setPosition(10, 20);
+    UIScriptDlgWnd* sell = module->OpenScriptDlg(Param(71, "ShopSell"));
+    ASSERT_NE(sell, nullptr);
+    ASSERT_EQ(sell->m_pOwnerDlg, page);
+    sell->SetPos(3, 4, std::string());
+    EXPECT_EQ(sell->m_nOffsetX, 13);
+    EXPECT_EQ(sell->m_nOffsetY, static_cast<int32_t>(24 + page->getHeight()));
+    UIScriptDlgWnd* other = module->OpenScriptDlg(Param(72, "Normal"));
+    ASSERT_NE(other, nullptr);
+    other->setPosition(100, 50);
+    sell->SetPos(1, 2, "72");
+    EXPECT_EQ(sell->m_nOffsetX, 101);
+    EXPECT_EQ(sell->m_nOffsetY, static_cast<int32_t>(52 + other->getHeight()));
+    // An anchor that is no decimal 64-bit id falls back to the owner.
+    for (const char* bad : {"abc", "99999999999999999999999", "7x"}) {
+        sell->SetPos(1, 1, bad);
+        EXPECT_EQ(sell->m_nOffsetX, 11) << bad;
+    }
+}
+
+}  // namespace
