@@ -2,6 +2,7 @@
 // place on the screen, its frame work and its closing.
 #include "gui/UIScriptDlgWnd.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -60,6 +61,10 @@ int32_t MerchantAlignToWindow(int32_t merchant, int32_t current) {
         default: return current;
     }
 }
+
+// Offsets from the server and the merchant text sit anywhere in 32 bits:
+// their sums saturate.
+int32_t DlgSum(int64_t a, int64_t b) { return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
 
 ZRMap* DlgMap() { return g_pEngine != nullptr ? g_pEngine->getMap() : nullptr; }
 
@@ -197,8 +202,8 @@ void UIScriptDlgWnd::UpdateParam(const ScriptDlgParam& param, bool keepPosition)
         m_merchantData.Init(param.strMerchant);
         if (m_merchantData.imagePackage != oldPackage || m_merchantData.imageIndex != oldIndex) keepPosition = false;
         m_nAlignType = MerchantAlignToWindow(m_merchantData.alignment, m_nAlignType);
-        m_nOffsetX += m_merchantData.offsetX;
-        m_nOffsetY += m_merchantData.offsetY;
+        m_nOffsetX = DlgSum(m_nOffsetX, m_merchantData.offsetX);
+        m_nOffsetY = DlgSum(m_nOffsetY, m_merchantData.offsetY);
     } else if (!config.defaultBgPackage.empty()) {
         m_merchantData.Reset();
         m_merchantData.present = 1;
@@ -292,11 +297,11 @@ void UIScriptDlgWnd::RefreshPos() {
             break;
         default: break;
     }
-    x += m_nOffsetX;
-    y += m_nOffsetY;
+    x = DlgSum(x, m_nOffsetX);
+    y = DlgSum(y, m_nOffsetY);
     if (config.windowResizable) {
         const int32_t t = config.framelessWindow ? config.titleBarHeight : 0;
-        setPosition(static_cast<float>(x), static_cast<float>(y + t));
+        setPosition(static_cast<float>(x), static_cast<float>(DlgSum(y, t)));
         if (m_nAlignType == 10) setSize(W, H - static_cast<float>(t));
     } else {
         setPosition(static_cast<float>(x), static_cast<float>(y));

@@ -317,7 +317,7 @@ void UIScriptDlgWnd::CreateCountdown(const CountdownSpec& spec, const std::strin
     field->getTextFormat()->color = ZRColor::PaletteToColor3B(spec.colour);
     field->applyTextFormat();
     field->setAutoSize(fairygui::AUTOSIZE_BOTH);
-    field->setPosition(static_cast<float>(spec.x + spec.alignment), static_cast<float>(spec.y));
+    field->setPosition(static_cast<float>(spec.x) + static_cast<float>(spec.alignment), static_cast<float>(spec.y));
     field->setTouchable(false);
     Pane()->addChild(field);
     field->retain();

@@ -4,6 +4,7 @@
 // 6-pixel GBK byte cells.
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
@@ -37,6 +38,18 @@ constexpr int32_t kMarkupLineHeight = 16;
 constexpr int32_t kMarkupCellWidth = 6;
 constexpr int32_t kMarkupMinFont = 1;
 constexpr int32_t kMarkupMaxFont = 100;
+
+// Widths an element may take in its line: a server's fixed width or input
+// width beyond this would only make megabytes of reserved spaces.
+constexpr int32_t kMarkupMaxWidth = 4096;
+
+// Sums of markup numbers in 64 bits, saturated to 32 bits (server numbers
+// already sit anywhere in the 32-bit range).
+int32_t MarkupSum(std::initializer_list<int64_t> parts) {
+    int64_t sum = 0;
+    for (int64_t p : parts) sum += p;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
 
 const SetupJsonConfig& MarkupSetup() {
     static const SetupJsonConfig defaults;
@@ -167,21 +180,21 @@ ScriptDlgElement UIScriptDlgWnd::ParseMarkupElement(const std::string& elementTe
             const size_t xi = show ? 2 : 1, yi = show ? 3 : 2;
             const bool background = (show ? e.n[4] : e.n[3]) != 0;
             if (background) {
-                e.n[xi] += 37;
-                e.n[yi] += 19;
+                e.n[xi] = MarkupSum({e.n[xi], 37});
+                e.n[yi] = MarkupSum({e.n[yi], 19});
                 e.width = show ? 42 : 40;
             } else if (show) {
                 const tagItemTemplate* tpl = FindItemTemplate(e.n[0]);
                 if (ZRImage* icon = ItemIconImage(tpl)) {
-                    e.n[xi] += icon->m_width / 2 + 17;
-                    e.n[yi] += icon->m_height / 2 - 1;
+                    e.n[xi] = MarkupSum({e.n[xi], icon->m_width / 2, 17});
+                    e.n[yi] = MarkupSum({e.n[yi], icon->m_height / 2, -1});
                     e.width = std::min(icon->m_width, 40);
                 }
             } else {
                 const CGameItem* item = WornMarkupItem(e.n[0], e.n[4] != 0);
                 if (ZRImage* icon = item != nullptr ? ItemIconImage(item->GetTemplate()) : nullptr) {
-                    e.n[xi] += icon->m_width / 2;
-                    e.n[yi] += icon->m_height / 2;
+                    e.n[xi] = MarkupSum({e.n[xi], icon->m_width / 2});
+                    e.n[yi] = MarkupSum({e.n[yi], icon->m_height / 2});
                     e.width = std::min(icon->m_width, 40);
                 }
             }
@@ -197,8 +210,8 @@ ScriptDlgElement UIScriptDlgWnd::ParseMarkupElement(const std::string& elementTe
                 cocos2d::log("ItemBox：参数错误！");
                 return ScriptDlgElement();
             }
-            e.n[3] += e.n[5] / 2;
-            e.n[4] += e.n[6] / 2;
+            e.n[3] = MarkupSum({e.n[3], e.n[5] / 2});
+            e.n[4] = MarkupSum({e.n[4], e.n[6] / 2});
             e.width = 40;
             break;
         }
@@ -284,6 +297,7 @@ ScriptDlgElement UIScriptDlgWnd::ParseMarkupElement(const std::string& elementTe
         default: break;
     }
     e.kind = kindValue;
+    e.width = std::clamp(e.width, -kMarkupMaxWidth, kMarkupMaxWidth);
     if (e.absolute) e.width = 0;
     return e;
 }
@@ -307,7 +321,7 @@ ScriptDlgMarkupScan UIScriptDlgWnd::ScanMarkup(const std::string& text, bool isC
         }
         if (mode == kText) {
             if (c == '<') {
-                x += kMarkupCellWidth * MarkupLabelBytes(buffer);
+                x = MarkupSum({x, int64_t(kMarkupCellWidth) * MarkupLabelBytes(buffer)});
                 scan.output += buffer;
                 buffer.clear();
                 mode = kElement;
@@ -317,7 +331,7 @@ ScriptDlgMarkupScan UIScriptDlgWnd::ScanMarkup(const std::string& text, bool isC
             if (c == '\\') {
                 scan.output += buffer;
                 buffer.clear();
-                ++line;
+                line = MarkupSum({line, 1});
                 x = 0;
                 mode = kAfterBreak;
             }
@@ -344,7 +358,7 @@ ScriptDlgMarkupScan UIScriptDlgWnd::ScanMarkup(const std::string& text, bool isC
             e.line = line;
             e.x = x;
         }
-        x += e.width;
+        x = MarkupSum({x, e.width});
         if (!e.command.empty() && EqualsNoCaseAscii(e.command, "@exit")) scan.exitSeen = true;
         if (e.kind != ScriptDlgElement::kLink) scan.elements.push_back(std::move(e));
     }
@@ -386,7 +400,7 @@ void UIScriptDlgWnd::SetText(const std::string& name, const std::string& text) {
     std::vector<std::string> boxNames;
     for (size_t i = 0; i < scan.elements.size(); ++i) {
         const ScriptDlgElement& e = scan.elements[i];
-        const int32_t x = e.x, row = kMarkupLineHeight * e.line;
+        const int32_t x = e.x, row = MarkupSum({int64_t(kMarkupLineHeight) * e.line});
         const std::string index = std::to_string(i);
         switch (e.kind) {
             case ScriptDlgElement::kItemShow:
@@ -394,7 +408,7 @@ void UIScriptDlgWnd::SetText(const std::string& name, const std::string& text) {
                 const bool show = e.kind == ScriptDlgElement::kItemShow;
                 const std::string slotName = "Btn_AKShowItem" + index;
                 const int32_t fx = show ? e.n[2] : e.n[1], fy = show ? e.n[3] : e.n[2];
-                CreateButton("道具格子", slotName, fx + x - 16 + showOff[0], fy + row - 18 + showOff[1], true, e.command, {},
+                CreateButton("道具格子", slotName, MarkupSum({fx, x, -16, showOff[0]}), MarkupSum({fy, row, -18, showOff[1]}), true, e.command, {},
                              std::string());
                 if (show) {
                     CGameItem item(e.n[0]);
@@ -409,7 +423,7 @@ void UIScriptDlgWnd::SetText(const std::string& name, const std::string& text) {
             }
             case ScriptDlgElement::kItemBox: {
                 const std::string boxName = "Btn_AKItemBox" + std::to_string(e.n[0]);
-                CreateButton("道具格子", boxName, boxOff[0] + e.n[3] + x - 16, e.n[4] + row - 18 + boxOff[1], true,
+                CreateButton("道具格子", boxName, MarkupSum({boxOff[0], e.n[3], x, -16}), MarkupSum({e.n[4], row, -18, boxOff[1]}), true,
                              e.command, e.list, e.text.empty() ? std::string() : e.text[0]);
                 ShowItemBoxBG(boxName, true);
                 SetItemBoxBg(boxName, e.libraryName, e.n[2]);
@@ -418,8 +432,8 @@ void UIScriptDlgWnd::SetText(const std::string& name, const std::string& text) {
             }
             case ScriptDlgElement::kImage: {
                 const std::string loader = "DynamicLoader" + index;
-                const int32_t X = e.n[2] + x + g_ScriptDlgImageBase.img[0] + imgOff[0];
-                const int32_t Y = e.n[3] + row + g_ScriptDlgImageBase.img[1] + imgOff[1];
+                const int32_t X = MarkupSum({e.n[2], x, g_ScriptDlgImageBase.img[0], imgOff[0]});
+                const int32_t Y = MarkupSum({e.n[3], row, g_ScriptDlgImageBase.img[1], imgOff[1]});
                 CreateLoader(loader, X, Y);
                 SetLoader(loader, e.libraryName, e.n[0], 1, 1000, INT32_MAX, static_cast<uint8_t>(e.n[4] != 0), X, Y,
                           e.command, e.paramText);
@@ -427,8 +441,8 @@ void UIScriptDlgWnd::SetText(const std::string& name, const std::string& text) {
             }
             case ScriptDlgElement::kAnimation: {
                 const std::string loader = "DynamicLoader" + index;
-                const int32_t X = e.n[4] + x + g_ScriptDlgImageBase.playimg[0] + playOff[0];
-                const int32_t Y = e.n[5] + row + g_ScriptDlgImageBase.playimg[1] + playOff[1];
+                const int32_t X = MarkupSum({e.n[4], x, g_ScriptDlgImageBase.playimg[0], playOff[0]});
+                const int32_t Y = MarkupSum({e.n[5], row, g_ScriptDlgImageBase.playimg[1], playOff[1]});
                 CreateLoader(loader, X, Y);
                 SetLoader(loader, e.libraryName, e.n[1], e.n[2], e.n[3], INT32_MAX, static_cast<uint8_t>(e.n[6] != 0), X,
                           Y, e.command, e.paramText);
@@ -439,8 +453,8 @@ void UIScriptDlgWnd::SetText(const std::string& name, const std::string& text) {
                 spec.id = static_cast<int32_t>(i);
                 spec.library = e.libraryName;
                 spec.images[0] = e.n[1], spec.images[1] = e.n[2], spec.images[2] = e.n[3];
-                spec.x = e.n[4] + x + g_ScriptDlgImageBase.imgex[0] + exOff[0];
-                spec.y = e.n[5] + row + g_ScriptDlgImageBase.imgex[1] + exOff[1];
+                spec.x = MarkupSum({e.n[4], x, g_ScriptDlgImageBase.imgex[0], exOff[0]});
+                spec.y = MarkupSum({e.n[5], row, g_ScriptDlgImageBase.imgex[1], exOff[1]});
                 spec.command = e.command;
                 spec.tip = e.paramText;
                 CreateImageButton(spec);
@@ -448,21 +462,21 @@ void UIScriptDlgWnd::SetText(const std::string& name, const std::string& text) {
             }
             case ScriptDlgElement::kCountdown: {
                 CountdownSpec spec = e.countdown;
-                spec.x += x + 20;
-                spec.y += row - 3;
+                spec.x = MarkupSum({spec.x, x, 20});
+                spec.y = MarkupSum({spec.y, row, -3});
                 CreateCountdown(spec, e.command);
                 break;
             }
             case ScriptDlgElement::kInput: {
                 ScriptDlgInputSpec spec = e.input;
-                spec.x += x + 20;
-                spec.y += row - 3;
+                spec.x = MarkupSum({spec.x, x, 20});
+                spec.y = MarkupSum({spec.y, row, -3});
                 CreateInput(spec);
                 break;
             }
             case ScriptDlgElement::kTextLabel: {
                 const std::string label = "CmdText" + std::to_string(s_nCmdTextCounter++);
-                const int32_t X = e.n[1] + x + 16, Y = e.n[2] + row - 3;
+                const int32_t X = MarkupSum({e.n[1], x, 16}), Y = MarkupSum({e.n[2], row, -3});
                 std::string inner = e.text.empty() ? std::string() : e.text[0];
                 if (!e.paramText.empty()) inner += "|" + e.paramText;
                 if (!e.linkText.empty()) inner += e.command.empty() ? "/" + e.linkText : "{" + e.linkText + "}";

@@ -1,6 +1,8 @@
 // The script dialog's script interface (text and button setters, loaders,
 // item slots, box returns, timers, close-button placement) and its shop
 // modes with the merchant description.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -635,8 +637,10 @@ void UIScriptDlgWnd::SetPos(int32_t x, int32_t y, const std::string& anchor) {
     }
     if (reference == nullptr) reference = m_pOwnerDlg;
     if (reference != nullptr) {
-        m_nOffsetX = static_cast<int32_t>(static_cast<float>(x) + reference->getX());
-        m_nOffsetY = static_cast<int32_t>(static_cast<float>(y) + reference->getY() + reference->getHeight());
+        const double ox = static_cast<double>(x) + reference->getX();
+        const double oy = static_cast<double>(y) + reference->getY() + reference->getHeight();
+        m_nOffsetX = static_cast<int32_t>(std::clamp(ox, double(INT32_MIN), double(INT32_MAX)));
+        m_nOffsetY = static_cast<int32_t>(std::clamp(oy, double(INT32_MIN), double(INT32_MAX)));
     }
     RefreshPos();
 }

@@ -803,3 +803,45 @@ TEST_F(ScriptDlgStage, SetPosFollowsTheOwnerOrTheAnchorDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDlgStage, ArbitraryServerMarkupNeverBreaksTheDialog) {
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(81, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    const char* pieces[] = {"<", ">", "/", "|", ":", "\\", "&", "{", "}", "@exit", "itembox", "ItemShow",
+                            "inputtext", "countdown", "text", "img", "imgex", "playimg", "useritem", "-2147483649",
+                            "99999999999", "甲", "\r\n", "0", "1", ",", "ui://x/y"};
+    uint32_t seed = 12345;
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        for (int i = 0; i < 400; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 8) % (sizeof pieces / sizeof pieces[0])];
+        }
+        wnd->SetText("Content", text);
+        EXPECT_LE(wnd->m_listCountdowns.size(), UIScriptDlgWnd::kMaxMarkupElements);
+        wnd->Update(0.016f);
+    }
+    // An element-heavy text stays within the limit of controls.
+    std::string many;
+    for (int i = 0; i < 1500; ++i) many += "<inputtext:" + std::to_string(i) + ">";
+    wnd->SetText("Content", many);
+    EXPECT_EQ(wnd->m_mapMarkupInputs.size(), UIScriptDlgWnd::kMaxMarkupElements);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptDlgMarkup, HugeNumbersSaturateAndWidthsStayBounded) {
+    const ScriptDlgMarkupScan scan = UIScriptDlgWnd::ScanMarkup(
+        "<itemshow:1:0:2147483647:2147483647:1:0:1:2147483647><inputtext:1:0:0:2147483647>", false);
+    ASSERT_EQ(scan.elements.size(), 2u);
+    EXPECT_EQ(scan.elements[0].n[2], INT32_MAX);  // 2147483647 + 37 saturates
+    EXPECT_EQ(scan.elements[0].width, 4096);
+    EXPECT_EQ(scan.elements[1].x, 4096);
+    EXPECT_LE(scan.output.size(), 2u * 4096 / 6);
+}
+
+}  // namespace
