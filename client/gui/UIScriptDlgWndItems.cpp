@@ -217,7 +217,8 @@ void UIScriptDlgWnd::onItemBoxClick(const std::string& name, bool doubleClick) {
         request.m_nSourceCell = index;
         request.m_item = carried;
         if (carried.IsValid()) ZRItem::PlayItemSound(carried);
-        if (items == nullptr || !items->BeginItemRequest(request, static_cast<uint8_t>(source))) return;
+        // The put and retrieve answers complete requests of the first list.
+        if (items == nullptr || !items->BeginItemRequest(request, 0)) return;
         SendPutItem(carried.m_data.m_nGuid, name);
         main->ClearMovingItem();
         return;
@@ -243,7 +244,7 @@ void UIScriptDlgWnd::onItemBoxClick(const std::string& name, bool doubleClick) {
     request.m_strBoxName = sourceBox;
     request.m_item = carried;
     if (carried.IsValid()) ZRItem::PlayItemSound(carried);
-    if (items == nullptr || !items->BeginItemRequest(request, 25)) return;
+    if (items == nullptr || !items->BeginItemRequest(request, 0)) return;
     // The box clicked is where the item goes: its name is what the server needs.
     SendPutItem(carried.m_data.m_nGuid, name);
     main->ClearMovingItem();

@@ -39,6 +39,9 @@
 #include "fairygui/UIEventType.h"
 #include "gui/UIScriptDlgShop.h"
 #include "play/ZRProtocol.h"
+#include "play/ZRProtection.h"
+#include "core/UIMessageBoxWnd.h"
+#include <memory>
 #include "testing/LogCapture.h"
 #include "testing/MessageBoxRecorder.h"
 #include "ui/DialogStageSupport.h"
@@ -842,6 +845,86 @@ TEST(ScriptDlgMarkup, HugeNumbersSaturateAndWidthsStayBounded) {
     EXPECT_EQ(scan.elements[0].width, 4096);
     EXPECT_EQ(scan.elements[1].x, 4096);
     EXPECT_LE(scan.output.size(), 2u * 4096 / 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptDlgStage, ItemBoxClicksByTheCarriedItemsSource) {
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(2);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "铁剑";
+    table.Records()[0].m_wType = 5;
+    table.Records()[1].m_nId = 2;
+    table.Records()[1].m_strName = "金创药";
+    table.Records()[1].m_wType = 7;
+    table.Rebuild();
+    ZRProtection* previous = g_pProtection;
+    auto protection = std::make_unique<ZRProtection>();
+    g_pProtection = protection.get();
+    protection->m_bag.m_items.resize(46);
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(91, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    // A box that takes type 5 only ("x" is no number and is ignored).
+    fairygui::GButton* box = wnd->CreateButton("道具格子", "Btn_AKItemBox3", 0, 0, true, "", {"5", "x"}, "放入#武器");
+    ASSERT_NE(box, nullptr);
+    UIItemComp* slot = wnd->m_mapItemBoxes.at("Btn_AKItemBox3");
+    EXPECT_EQ(slot->m_nSlotNumber, 3);
+    EXPECT_EQ(slot->m_strHint, "放入^武器");
+    EXPECT_EQ(slot->m_nOwnerId, 91u);
+
+    CGameItem potion(2), sword(1);
+    potion.m_data.m_nGuid = 501;
+    sword.m_data.m_nGuid = 502;
+    // A refused type goes back to the bag with the notice.
+    module->SetMovingItem(potion, 0, 4);
+    wnd->onItemBoxClick("Btn_AKItemBox3", false);
+    EXPECT_TRUE(module->m_movingItem.IsEmpty());
+    EXPECT_EQ(protection->m_bag.m_items[4].m_data.m_nGuid, 501u);
+    ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "不能放入该物品！");
+    UIMessageBoxWnd::CloseCurrent();
+    {
+        // An accepted item is put into the box on the server and leaves the mouse.
+        itemtest::RequestPeer peer(2);
+        module->SetMovingItem(sword, 0, 5);
+        wnd->onItemBoxClick("Btn_AKItemBox3", false);
+        EXPECT_TRUE(module->m_movingItem.IsEmpty());
+        // The server's answer fills the box; the next right click is skipped once.
+        wnd->SetItemBoxItem("Btn_AKItemBox3", &sword, true);
+        wnd->onItemBoxRightClick("Btn_AKItemBox3");
+        wnd->onItemBoxRightClick("Btn_AKItemBox3");
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 2u);
+        CMSG_CLIENT_SCRIPTDLG_PUTITEM put;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], put), 1603007);
+        EXPECT_EQ(put.m_nItemId, 502u);
+        EXPECT_EQ(put.m_strCtrlName, "Btn_AKItemBox3");
+        CMSG_CLIENT_SCRIPTDLG_RETRIEVEITEM back;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[1], back), 1603008);
+        EXPECT_EQ(back.m_nItemId, 502u);
+    }
+    // Clicking the filled box picks its item up (no message); a double click on
+    // the same box puts it back and asks the server for it.
+    wnd->onItemBoxClick("Btn_AKItemBox3", false);
+    EXPECT_EQ(module->m_movingItem.m_data.m_nGuid, 502u);
+    EXPECT_EQ(module->m_uiMovingItemBox->m_nOwnerId, 91u);
+    EXPECT_FALSE(slot->GetItem()->IsValid());
+    {
+        itemtest::RequestPeer peer(1);
+        wnd->onItemBoxClick("Btn_AKItemBox3", true);
+        EXPECT_TRUE(module->m_movingItem.IsEmpty());
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_SCRIPTDLG_RETRIEVEITEM back;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], back), 1603008);
+    }
+    module->CloseAllScriptDlg();
+    g_pProtection = previous;
+    table.Records().clear();
+    table.Rebuild();
 }
 
 }  // namespace
