@@ -928,3 +928,40 @@ TEST_F(ScriptDlgStage, ItemBoxClicksByTheCarriedItemsSource) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDlgStage, CheckButtonsAndFreeMessagesSendWithoutTheInputs) {
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(95, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    wnd->SetText("Content", "<inputtext:1>");
+    // A check button found by the collector in a component of the page.
+    fairygui::GComponent* extra = fairygui::GComponent::create();
+    fairygui::GButton* check = fairygui::GButton::create();
+    check->name = "自动";
+    check->setMode(fairygui::ButtonMode::CHECK);
+    extra->addChild(check);
+    wnd->getContentPane()->addChild(extra);
+    wnd->CollectButtons(extra);
+    ASSERT_EQ(wnd->m_mapCheckButtons.count("自动"), 1u);
+    itemtest::RequestPeer peer(2);
+    check->setSelected(true);
+    wnd->onCheckClick(check);
+    testing::internal::CaptureStdout();
+    wnd->SendMsg("你好");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find(">>>>>>>>>>> 你好\n"), std::string::npos);
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 2u);
+    std::vector<uint8_t> selected;
+    PutU64(selected, 95);
+    PutText(selected, Utf8ToGbk("自动"));
+    selected.push_back(1);
+    EXPECT_EQ(got[0], Golden(1603004, 0, selected));
+    std::vector<uint8_t> text;
+    PutU64(text, 95);
+    PutText(text, Utf8ToGbk("你好"));
+    EXPECT_EQ(got[1], Golden(1603009, 0, text));
+}
+
+}  // namespace
