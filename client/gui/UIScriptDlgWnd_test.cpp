@@ -40,6 +40,7 @@
 #include "gui/UIScriptDlgShop.h"
 #include "play/ZRProtocol.h"
 #include "play/ZRProtection.h"
+#include "settings/ValueSystem.h"
 #include "core/UIMessageBoxWnd.h"
 #include <memory>
 #include "testing/LogCapture.h"
@@ -962,6 +963,33 @@ TEST_F(ScriptDlgStage, CheckButtonsAndFreeMessagesSendWithoutTheInputs) {
     PutU64(text, 95);
     PutText(text, Utf8ToGbk("你好"));
     EXPECT_EQ(got[1], Golden(1603009, 0, text));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptDlgStage, ShopRepliesAndDescriptionsGoToTheValueStore) {
+    ValueSystem values;
+    values.SetString("TEMP-分离商店-物品描述", "", 0);
+    values.SetInt("TEMP-分离商店-操作返回码", 0, 0);
+    ScriptDlgParam p = Param(101, "Normal", "Merchant");
+    p.strMerchant = R"({"npc_id":"4242","title":"铁匠铺"})";
+    UIScriptDlgWnd* page = module->OpenScriptDlg(p);
+    ASSERT_NE(page, nullptr);
+    // The page is no shop: its description is the merchant's title.
+    page->UpdateShopItemDesc();
+    EXPECT_EQ(values.GetString("TEMP-分离商店-物品描述"), "铁匠铺");
+    UIScriptDlgWnd* sell = module->OpenScriptDlg(Param(101, "ShopSell"));
+    ASSERT_NE(sell, nullptr);
+    sell->UpdateShopItemDesc();
+    EXPECT_EQ(values.GetString("TEMP-分离商店-物品描述"), "请放入物品");
+    // A shop reply goes to the first dialog of that merchant; merchant 0 does nothing.
+    module->DispatchShopMsg(0, 5);
+    EXPECT_EQ(values.GetInt("TEMP-分离商店-操作返回码"), 0);
+    module->DispatchShopMsg(4242, 7);
+    EXPECT_EQ(values.GetInt("TEMP-分离商店-操作返回码"), 7);
+    EXPECT_EQ(page->GegMerchantDataTitle(), "铁匠铺");
 }
 
 }  // namespace
