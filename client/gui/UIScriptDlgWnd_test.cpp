@@ -40,6 +40,8 @@
 #include "gui/UIScriptDlgShop.h"
 #include "play/ZRProtocol.h"
 #include "play/ZRProtection.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
 #include "settings/ValueSystem.h"
 #include "core/UIMessageBoxWnd.h"
 #include <memory>
@@ -990,6 +992,54 @@ TEST_F(ScriptDlgStage, ShopRepliesAndDescriptionsGoToTheValueStore) {
     module->DispatchShopMsg(4242, 7);
     EXPECT_EQ(values.GetInt("TEMP-分离商店-操作返回码"), 7);
     EXPECT_EQ(page->GegMerchantDataTitle(), "铁匠铺");
+}
+
+}  // namespace
+
+namespace {
+
+// The local player the dialogs measure their distance to; nothing is drawn.
+struct ScriptDlgTestPlayer : ZRActorObject {
+    ScriptDlgTestPlayer() : ZRActorObject(kKindHuman) {}
+    void LoadLook() override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+};
+
+TEST_F(ScriptDlgStage, ModeZeroClosesBeyondFourteenCellsOthersStay) {
+    ScriptDlgTestPlayer player;
+    ZRActorObject* previous = g_pLocalPlayer;
+    g_pLocalPlayer = &player;
+    player.m_nCellX = 100;
+    player.m_nCellY = 100;
+    UIScriptDlgWnd* near = module->OpenScriptDlg(Param(111, "Normal"));
+    ScriptDlgParam keep = Param(112, "Normal");
+    keep.nMode = 1;
+    UIScriptDlgWnd* mode1 = module->OpenScriptDlg(keep);
+    keep = Param(113, "Normal");
+    keep.nMode = 2;
+    UIScriptDlgWnd* mode2 = module->OpenScriptDlg(keep);
+    ASSERT_TRUE(near != nullptr && mode1 != nullptr && mode2 != nullptr);
+    EXPECT_EQ(near->m_nAnchorX, 100);
+    player.m_nCellX = 114;  // 14 cells: still in reach
+    for (UIScriptDlgWnd* w : {near, mode1, mode2}) w->Update(0.016f);
+    EXPECT_NE(near->getParent(), nullptr);
+    {
+        itemtest::RequestPeer peer(1);
+        player.m_nCellY = 85;  // 15 cells on the other axis
+        for (UIScriptDlgWnd* w : {near, mode1, mode2}) w->Update(0.016f);
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_SCRIPTDLG_CLOSE body;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], body), 1603001);
+        EXPECT_EQ(body.m_nDlgId, 111u);
+    }
+    EXPECT_EQ(near->getParent(), nullptr);
+    EXPECT_NE(mode1->getParent(), nullptr);
+    EXPECT_NE(mode2->getParent(), nullptr);
+    // Off screen: nothing more happens, registered until the server closes it.
+    near->Update(0.016f);
+    EXPECT_EQ(module->FindScriptDlg(111), near);
+    g_pLocalPlayer = previous;
 }
 
 }  // namespace
