@@ -355,6 +355,11 @@ bool ProgramMainScreenHost::GetPlayer(MainScreenPlayer& out) {
     return true;
 }
 
+void ProgramMainScreenHost::SetIsResurrection(bool on) {
+    auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+    if (scene != nullptr) scene->m_bResurrection = on ? 1 : 0;
+}
+
 std::string ProgramMainScreenHost::GetMapName() {
     ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
     return map != nullptr ? map->GetMapName() : std::string();

@@ -114,6 +114,7 @@ public:
     bool SendGameMessage(int32_t id, uint64_t objectId, const CMsgBody* body) override;
     bool GetPlayer(MainScreenPlayer& out) override;
     std::string GetMapName() override;
+    void SetIsResurrection(bool on) override;
     int32_t QuickBarSlotCount() override;
     ZRImage* GetIconImage(int32_t icon) override;
     bool GetMapPointer(float& x, float& y) override;

@@ -82,6 +82,8 @@ public:
     // ---- what the head-up display shows ----
     virtual bool GetPlayer(MainScreenPlayer& out) { (void)out; return false; }
     virtual std::string GetMapName() { return std::string(); }
+    // The game scene's resurrection flag (a script dialog "Resurrection" opened).
+    virtual void SetIsResurrection(bool on) { (void)on; }
     virtual std::vector<MainScreenStatus> GetPlayerStatuses() { return {}; }
     // The status service's two definition lookups: false when either fails.
     virtual bool FindStatusDefinition(uint16_t id, bool& shown, int32_t& icon) {

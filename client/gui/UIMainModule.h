@@ -4,6 +4,7 @@
 // and the chat board (the list of chat lines and the chat input under it).
 #include <cstdint>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -327,9 +328,9 @@ public:
     static void OnTeamQuitEnsure();
     static void OnTeamDelMemberEnsure(const std::string& member);
 
-    // Script-dialog registry: open windows by dialog id, each id's windows in
-    // the order they were registered. The registry holds one reference on
-    // every window in it.
+    // Script-dialog registry (UIMainModuleScriptDlg.cpp): open windows by
+    // dialog id (ascending as unsigned), each id's windows in the order they
+    // were registered; the registry holds one reference on every window.
     // Registers a made window under its m_nDlgId: records the kind, takes the
     // registry's reference, tags it as a script dialog and appends it.
     void RegisterScriptDlg(UIScriptDlgWnd* wnd, const std::string& kind);
@@ -341,14 +342,27 @@ public:
     UIScriptDlgWnd* FindScriptDlgByName(const std::string& name) const;
     // The shown window that lies highest among its parent's children, or null.
     UIScriptDlgWnd* GetTopScriptDlg() const;
-    // Closes the id's windows (kept alive until a later frame); false when
-    // nothing is registered under the id.
+    // Closes the id's windows (box items back locally, kept alive until a
+    // later frame); false when nothing is registered under the id.
     bool CloseScriptDlg(uint64_t id);
     void CloseAllScriptDlg();
-    // Script dialogs opened by the server (UIMainModuleScriptDlg.cpp): the
-    // window of the key and layout is reused (controls reset) or made and
-    // registered, then shown; null when none could be made.
+    // Opens or refreshes the window of an open request; null when none could be made.
     UIScriptDlgWnd* OpenScriptDlg(const ScriptDlgParam& param);
+    // The window an open request reuses; a new sell, repair, special-repair or
+    // upgrade window retires the open one of those modes and gives null.
+    UIScriptDlgWnd* FindReusableScriptDlg(const ScriptDlgParam& param);
+    // Makes, builds, places and registers a window; null (and, when the toolkit
+    // object cannot be made, a message box) on failure.
+    UIScriptDlgWnd* CreateScriptDlg(const ScriptDlgParam& param);
+    // The target of a server control message: by id (and name when given);
+    // id 0 addresses the first registered window only.
+    UIScriptDlgWnd* ScriptDlgTarget(uint64_t id, const std::string& name) const;
+    void ApplyScriptDlgControl(uint64_t id, const std::string& name, const std::function<void(UIScriptDlgWnd&)>& op);
+    // A shop reply for a merchant goes to the first dialog of that merchant.
+    void DispatchShopMsg(uint64_t merchantId, int32_t message);
+    // Script hook of a mouse press (dialogs with script notification only).
+    void OnMouseDown();
+    void StopScriptDlgSchedulers();
     // The pet window, made on first use; nothing more while it is shown.
     void ShowPetWindow();
     // Per-frame part of the registry: every registered window's Update, then

@@ -1,78 +1,236 @@
-// Opening of the server's script dialogs and the pet window, the main
-// module's side of the dialog open message.
+// The main module's registry of server-script dialogs: opening (reuse or
+// make), finding, closing one id or all, the release of closed windows on a
+// later frame, shop replies, schedulers, and the pet window.
 #include <string>
 
 #include "core/ZRLog.h"
 #include "engine/CCDirector.h"
+#include "engine/CCMessageBox.h"
+#include "engine/CCScheduler.h"
 #include "fairygui/GGraph.h"
-#include "fairygui/GRichTextField.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/UIPackage.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
-#include "ui/ZRMarkup.h"
 
 namespace {
 constexpr char kPetWindowName[] = "宠物";
-constexpr float kPlainWidth = 360;
-constexpr float kPlainHeight = 200;
+constexpr float kPetPlainWidth = 360;
+constexpr float kPetPlainHeight = 200;
 
-// The layout's component from the dialog package, else a plain dark panel.
-fairygui::GComponent* MakeContent(const std::string& layout) {
-    fairygui::GObject* made = fairygui::UIPackage::createObject(UIMainModule::kScriptDlgPackage, layout);
+bool IsReplacedShopLayout(const std::string& name) {
+    return name == "ShopSell" || name == "ShopRepair" || name == "ShopSRepair" || name == "ItemUpgrade";
+}
+
+// The pet layout's component from the dialog package, else a plain dark panel.
+fairygui::GComponent* MakePetContent() {
+    fairygui::GObject* made = fairygui::UIPackage::createObject(UIMainModule::kScriptDlgPackage, kPetWindowName);
     if (auto* component = dynamic_cast<fairygui::GComponent*>(made)) return component;
     fairygui::GComponent* plain = fairygui::GComponent::create();
     if (plain == nullptr) return nullptr;
-    plain->setSize(kPlainWidth, kPlainHeight);
+    plain->setSize(kPetPlainWidth, kPetPlainHeight);
     if (fairygui::GGraph* back = fairygui::GGraph::create()) {
-        back->drawRect(kPlainWidth, kPlainHeight, 1, cocos2d::Color4F(0.8f, 0.7f, 0.4f, 1.f),
+        back->drawRect(kPetPlainWidth, kPetPlainHeight, 1, cocos2d::Color4F(0.8f, 0.7f, 0.4f, 1.f),
                        cocos2d::Color4F(0.1f, 0.08f, 0.05f, 0.9f));
         back->setTouchable(false);
         plain->addChild(back);
     }
     return plain;
 }
-
-void Present(fairygui::Window* wnd) {
-    fairygui::GRoot* root = fairygui::GRoot::getInstance();
-    if (root == nullptr || wnd->isShowing()) return;
-    root->showWindow(wnd);
-    wnd->center();
-}
 }  // namespace
 
-UIScriptDlgWnd* UIMainModule::OpenScriptDlg(const ScriptDlgParam& param) {
-    UIScriptDlgWnd* wnd = GetSCriptDlgByIdAndName(param.nDlgId, param.strName);
-    if (wnd != nullptr) {
-        wnd->ResetControls();
-        wnd->ApplyParam(param);
-    } else {
-        wnd = UIScriptDlgWnd::create();
-        fairygui::GComponent* content = wnd != nullptr ? MakeContent(param.strName) : nullptr;
-        if (content == nullptr) {
-            ZRLOG("SCRIPT", "脚本对话框：%s(%s) 创建失败！", param.strName.c_str(), std::to_string(param.nDlgId).c_str());
-            return nullptr;
+void UIMainModule::RegisterScriptDlg(UIScriptDlgWnd* wnd, const std::string& kind) {
+    if (wnd == nullptr) return;
+    wnd->m_strKind = kind;
+    wnd->retain();
+    wnd->setTag(UIScriptDlgWnd::kTag);
+    m_mapScriptDlgs[wnd->m_nDlgId].push_back(wnd);
+}
+
+UIScriptDlgWnd* UIMainModule::FindScriptDlg(uint64_t id) const {
+    auto it = m_mapScriptDlgs.find(id);
+    if (it == m_mapScriptDlgs.end() || it->second.empty()) return nullptr;
+    return it->second.front();
+}
+
+UIScriptDlgWnd* UIMainModule::GetSCriptDlgByIdAndName(uint64_t id, const std::string& name) const {
+    auto it = m_mapScriptDlgs.find(id);
+    if (it == m_mapScriptDlgs.end()) return nullptr;
+    for (UIScriptDlgWnd* wnd : it->second)
+        if (wnd->m_strName == name) return wnd;
+    return nullptr;
+}
+
+UIScriptDlgWnd* UIMainModule::FindScriptDlgByName(const std::string& name) const {
+    for (const auto& [id, list] : m_mapScriptDlgs)
+        for (UIScriptDlgWnd* wnd : list)
+            if (wnd->m_strName == name) return wnd;
+    return nullptr;
+}
+
+UIScriptDlgWnd* UIMainModule::GetTopScriptDlg() const {
+    UIScriptDlgWnd* top = nullptr;
+    int topIndex = -1;
+    for (const auto& [id, list] : m_mapScriptDlgs)
+        for (UIScriptDlgWnd* wnd : list) {
+            fairygui::GComponent* parent = wnd->getParent();
+            // Only shown windows count.
+            if (parent == nullptr || !wnd->isVisible()) continue;
+            const int index = parent->getChildIndex(wnd);
+            if (index > topIndex) {
+                top = wnd;
+                topIndex = index;
+            }
         }
-        wnd->ApplyParam(param);
-        wnd->setContentPane(content);
-        wnd->name = param.strName;
-        RegisterScriptDlg(wnd, param.strKind);
+    return top;
+}
+
+UIScriptDlgWnd* UIMainModule::OpenScriptDlg(const ScriptDlgParam& param) {
+    ClearPressedKeys();
+    UIScriptDlgWnd* wnd = FindReusableScriptDlg(param);
+    if (wnd != nullptr) {
+        wnd->UpdateParam(param, true);
+        wnd->ClearMarkupContent();
+    } else if ((wnd = CreateScriptDlg(param)) == nullptr) {
+        return nullptr;
     }
-    // The open text stands in the pane until the markup layout takes it over.
-    fairygui::GComponent* pane = wnd->getContentPane();
-    auto* text = pane != nullptr ? dynamic_cast<fairygui::GRichTextField*>(pane->getChild("__markup")) : nullptr;
-    if (pane != nullptr && text == nullptr && (text = fairygui::GRichTextField::create()) != nullptr) {
-        text->name = "__markup";
-        text->setPosition(12, 12);
-        text->setSize(pane->getWidth() - 24, pane->getHeight() - 24);
-        text->getTextFormat()->color = cocos2d::Color3B::WHITE;
-        text->applyTextFormat();
-        text->setTouchable(false);
-        pane->addChild(text);
+    fairygui::GRoot* root = fairygui::GRoot::getInstance();
+    if (wnd->getParent() != nullptr) {
+        wnd->show();
+    } else if (root != nullptr) {
+        root->addChild(wnd);
+        root->adjustModalLayer();
     }
-    if (text != nullptr) text->setText(BuildRichTextFromMarkup(param.strMarkup, true));
-    Present(wnd);
+    wnd->OnOpen();
     return wnd;
+}
+
+UIScriptDlgWnd* UIMainModule::FindReusableScriptDlg(const ScriptDlgParam& param) {
+    auto it = m_mapScriptDlgs.find(param.nDlgId);
+    if (it == m_mapScriptDlgs.end()) return nullptr;
+    std::vector<UIScriptDlgWnd*>& list = it->second;
+    if (IsReplacedShopLayout(param.strName)) {
+        for (auto w = list.begin(); w != list.end(); ++w) {
+            UIScriptDlgWnd* old = *w;
+            if (old->m_nShopMode == 0 || old->m_nShopMode == UIScriptDlgWnd::kShopModeNone) continue;
+            if (old->getParent() != nullptr) old->hide();
+            old->ReturnItemBoxItem(true);
+            list.erase(w);
+            m_mapClosedScriptDlgs.emplace(CurrentFrameTime(), old);
+            break;
+        }
+        return nullptr;
+    }
+    for (UIScriptDlgWnd* wnd : list)
+        if (wnd->m_strName == param.strName) return wnd;
+    return nullptr;
+}
+
+UIScriptDlgWnd* UIMainModule::CreateScriptDlg(const ScriptDlgParam& param) {
+    UIScriptDlgWnd* wnd = UIScriptDlgWnd::create();
+    if (wnd != nullptr) wnd->UpdateParam(param, false);
+    if (wnd == nullptr) {
+        const std::string text = "脚本对话框：" + param.strName + "(" + std::to_string(param.nDlgId) + ") 创建失败！";
+        cocos2d::MessageBox(text.c_str(), "提示");
+        return nullptr;
+    }
+    wnd->m_strKind = param.strKind;
+    wnd->retain();
+    wnd->setTag(UIScriptDlgWnd::kTag);
+    if (!wnd->InitComp()) {
+        wnd->release();
+        return nullptr;
+    }
+    wnd->RefreshPos();
+    m_mapScriptDlgs[wnd->m_nDlgId].push_back(wnd);
+    return wnd;
+}
+
+bool UIMainModule::CloseScriptDlg(uint64_t id) {
+    auto it = m_mapScriptDlgs.find(id);
+    if (it == m_mapScriptDlgs.end()) return false;
+    ZRLOG("SCRIPT", "脚本(%s) [关闭]", std::to_string(id).c_str());
+    // Taken out first: a window's close may reach the registry again.
+    std::vector<UIScriptDlgWnd*> list = std::move(it->second);
+    m_mapScriptDlgs.erase(it);
+    const uint32_t now = CurrentFrameTime();
+    for (UIScriptDlgWnd* wnd : list) {
+        wnd->ReturnItemBoxItem(false);
+        wnd->Close();
+        m_mapClosedScriptDlgs.emplace(now, wnd);
+    }
+    if (m_tipsText) m_tipsText->Hide();
+    return true;
+}
+
+void UIMainModule::CloseAllScriptDlg() {
+    ZRLOG("SCRIPT", "脚本 [关闭所有]");
+    auto all = std::move(m_mapScriptDlgs);
+    m_mapScriptDlgs.clear();
+    const uint32_t now = CurrentFrameTime();
+    for (auto& [id, list] : all)
+        for (UIScriptDlgWnd* wnd : list) {
+            wnd->ReturnItemBoxItem(true);
+            wnd->Close();
+            m_mapClosedScriptDlgs.emplace(now, wnd);
+        }
+}
+
+void UIMainModule::UpdateScriptDlgs(float dt, uint32_t frameTime) {
+    // A window's update may close dialogs: walk a copy.
+    std::vector<UIScriptDlgWnd*> open;
+    for (const auto& [id, list] : m_mapScriptDlgs) open.insert(open.end(), list.begin(), list.end());
+    for (UIScriptDlgWnd* wnd : open) {
+        wnd->retain();
+        wnd->Update(dt);
+        wnd->release();
+    }
+    for (auto it = m_mapClosedScriptDlgs.begin(); it != m_mapClosedScriptDlgs.end();) {
+        if (it->first + 1u < frameTime) {
+            it->second->release();
+            it = m_mapClosedScriptDlgs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_WindowEffects.Advance(frameTime);
+}
+
+UIScriptDlgWnd* UIMainModule::ScriptDlgTarget(uint64_t id, const std::string& name) const {
+    if (!name.empty()) return id != 0 ? GetSCriptDlgByIdAndName(id, name) : FindScriptDlgByName(name);
+    if (id != 0) return FindScriptDlg(id);
+    for (const auto& [key, list] : m_mapScriptDlgs)
+        if (!list.empty()) return list.front();
+    return nullptr;
+}
+
+void UIMainModule::ApplyScriptDlgControl(uint64_t id, const std::string& name,
+                                         const std::function<void(UIScriptDlgWnd&)>& op) {
+    if (UIScriptDlgWnd* wnd = ScriptDlgTarget(id, name)) op(*wnd);
+}
+
+void UIMainModule::DispatchShopMsg(uint64_t merchantId, int32_t message) {
+    if (merchantId == 0) return;
+    for (const auto& [id, list] : m_mapScriptDlgs)
+        for (UIScriptDlgWnd* wnd : list)
+            if (wnd->m_merchantData.merchantId == merchantId) {
+                wnd->onShopMsg(message);
+                return;
+            }
+}
+
+void UIMainModule::OnMouseDown() {
+    // The hook runs only for dialogs with script notification, which nothing
+    // switches on; the walk stays so a dialog that does gets it.
+    for (const auto& [id, list] : m_mapScriptDlgs)
+        for (UIScriptDlgWnd* wnd : list)
+            if (wnd->m_bScriptNotify) wnd->MouseDown();
+}
+
+void UIMainModule::StopScriptDlgSchedulers() {
+    for (const auto& [id, list] : m_mapScriptDlgs)
+        for (UIScriptDlgWnd* wnd : list)
+            if (wnd->m_pScheduler != nullptr) wnd->m_pScheduler->unscheduleAllForTarget(wnd);
 }
 
 void UIMainModule::ShowPetWindow() {
@@ -83,7 +241,9 @@ void UIMainModule::ShowPetWindow() {
         wnd = fairygui::Window::create();
         if (wnd == nullptr) return;
         wnd->name = kPetWindowName;
-        wnd->setContentPane(MakeContent(kPetWindowName));
+        wnd->setContentPane(MakePetContent());
     }
-    Present(wnd);
+    if (wnd->isShowing()) return;
+    root->showWindow(wnd);
+    wnd->center();
 }

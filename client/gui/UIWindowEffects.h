@@ -6,6 +6,10 @@
 #include <map>
 #include <string>
 
+namespace cocos2d {
+class Sprite;
+}  // namespace cocos2d
+
 struct DrawInfo {
     int32_t x = 0;
     int32_t y = 0;
@@ -19,6 +23,14 @@ struct DrawInfo {
     uint8_t option2 = 0;   // above every other node
     int32_t currentFrame = 0;
     uint32_t lastTime = 0;
+    // Script dialogs' drawn images add these: the scale and the picture of a
+    // URL image (retained while the dialog keeps the record), the command a
+    // click runs, the tip, and whether the tip shows.
+    float scale = 0;
+    cocos2d::Sprite* loaded = nullptr;
+    std::string command;
+    std::string tip;
+    uint8_t hovered = 0;
 
     static constexpr size_t kMaxPackage = 259;
 };

@@ -650,6 +650,13 @@ public:
     void onMsgScriptDlgSetListData(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptDlgSetListSelIndex(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptDlgItemOk(CBaseMessage& message, tagMsgStatus& status);
+    // Item slots and messages of script dialogs (ZRScene_GameScriptSlots.cpp).
+    void onMsgScriptDlgSetShowItem(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgClearShowItem(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgShowItemBoxBg(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetItemBoxItem(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgClearItemBoxItem(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSendMsg(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptDlgItemFail(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptDlgYieldMsgBox(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptDlgYieldInputBox(CBaseMessage& message, tagMsgStatus& status);

@@ -59,18 +59,18 @@ void ZRScene_Game::onMsgScriptDlgOpen(CBaseMessage& message, tagMsgStatus&) {
         m_pUIMainModule->ShowPetWindow();
         return;
     }
+    // Wire order: anchor, x and y offsets, closing mode, width, height, merchant text.
     ScriptDlgParam param;
     param.nAlignType = static_cast<int8_t>(open.m_byAnchor);
     param.nMode = open.m_nValue1;
-    param.nX = open.m_nX;
-    param.nY = open.m_nY;
-    param.nOffsetX = open.m_nValue2;
-    param.nOffsetY = open.m_nValue3;
+    param.nOffsetX = open.m_nX;
+    param.nOffsetY = open.m_nY;
+    param.nWidth = open.m_nValue2;
+    param.nHeight = open.m_nValue3;
     param.nDlgId = open.m_nDlgId;
     param.strKind = kind;
     param.strName = (kind == "Merchant" || kind == "Big") ? std::string("Normal") : kind;
-    // The markup goes on as the server sent it.
-    param.strMarkup = open.m_strText;
+    param.strMerchant = U8(open.m_strText);
     m_pUIMainModule->OpenScriptDlg(param);
 }
 

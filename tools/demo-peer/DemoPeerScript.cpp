@@ -15,6 +15,10 @@ namespace {
 
 constexpr int32_t kClickNpc = 1602025;
 constexpr int32_t kScriptReturn = 1603003;
+constexpr int32_t kScriptClose = 1603001;
+constexpr int32_t kScriptInput = 1603006;
+constexpr int32_t kScriptPut = 1603007;
+constexpr int32_t kScriptRetrieve = 1603008;
 constexpr int32_t kRunLogin = 1602001;
 
 template <class M>
@@ -67,15 +71,35 @@ void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptReque
         CMSG_MS_SCRIPTDLG_OPEN open;
         open.m_nDlgId = kDemoDialogKey;
         open.m_strKind = Utf8ToGbk("Normal");
-        open.m_strText = Utf8ToGbk("老兵：<font color='#FFFF00'>演示地图2</font>就在前方。");
         Add(out, 1705001, open);
+        // The page itself: a greeting, a command link, an item box, an
+        // input, a 10 s countdown and the close link.
+        CMSG_MS_SCRIPTDLG_SETTEXT page;
+        page.m_nDlgId = kDemoDialogKey;
+        page.m_strCtrlName = Utf8ToGbk("Content");
+        page.m_strText = Utf8ToGbk(kDemoDialogPage);
+        Add(out, 1705009, page);
+        // A plain button of the dialog package named after its command.
         CMSG_MS_SCRIPTDLG_CREATEBTN button;
         button.m_nDlgId = kDemoDialogKey;
-        button.m_strCtrlName = Utf8ToGbk(kDemoDialogButton);
+        button.m_strCtrlName = Utf8ToGbk("按钮");
         button.m_strTextA = Utf8ToGbk(kDemoDialogButton);
         button.m_nX = 120;
         button.m_nY = 150;
         Add(out, 1705015, button);
+        return;
+    }
+    // The dialog's other replies are printed; the close ends the dialog.
+    if (id == kScriptClose || id == kScriptInput || id == kScriptPut || id == kScriptRetrieve) {
+        out.handled = true;
+        out.clientLine = "client " + std::to_string(id);
+        if (id == kScriptClose) {
+            CMSG_CLIENT_SCRIPTDLG_CLOSE request;
+            request.Read(in);
+            CMSG_MS_SCRIPTDLG_CLOSE close;
+            close.m_nDlgId = request.m_nDlgId;
+            Add(out, 1705002, close);
+        }
         return;
     }
     if (id != kScriptReturn) return;
@@ -87,7 +111,13 @@ void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptReque
                      std::to_string(answer.m_nDialogId) + " kind=" + std::to_string(answer.m_nNumber) +
                      " flag=" + std::to_string(answer.m_byFlag);
     if (answer.m_nDialogId != kDemoDialogKey) return;
-    if (command == kDemoDialogButton) {
+    if (command == "@sell") {
+        // The merchant's sell window, under the same dialog id.
+        CMSG_MS_SCRIPTDLG_OPEN sell;
+        sell.m_nDlgId = kDemoDialogKey;
+        sell.m_strKind = Utf8ToGbk("ShopSell");
+        Add(out, 1705001, sell);
+    } else if (command == kDemoDialogButton) {
         CMSG_MS_SCRIPTDLG_CLOSE close;
         close.m_nDlgId = kDemoDialogKey;
         Add(out, 1705002, close);

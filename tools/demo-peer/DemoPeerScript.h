@@ -14,6 +14,10 @@ namespace demopeer {
 
 inline constexpr uint64_t kDemoDialogKey = 7001;
 inline constexpr const char* kDemoDialogButton = "去演示地图2";
+// The demo NPC's page in dialog markup.
+inline constexpr const char* kDemoDialogPage =
+    "老兵：演示地图2就在前方。\\<出售/@sell>  <ItemBox:1:0:0:0:0:36:36>\\"
+    "暗号：<inputtext:1:0:0:120:20:-1:-1:255:0:16>  <countdown:10:1:251>\\<关闭/@exit>";
 inline constexpr const char* kDemoYieldQuestion = "要去演示地图2吗？";
 
 // What the scripts keep per connection.

@@ -52,6 +52,8 @@ struct Obj {
     std::string function;           // the script UI module the object belongs to
     bool password = false;          // text inputs: masked
     std::string clip;               // movie clips: the clip item of the package
+    bool multiLine = false;         // text fields: wrap into lines
+    bool fillParent = false;        // keeps the parent's width and height changes
 };
 
 // The object as a member of a script UI module.
@@ -184,6 +186,7 @@ private:
         c.visible = o.visible;
         c.functionName = o.function;
         if (!o.function.empty()) m_functions.push_back(o.function);
+        if (o.fillParent) c.relations.push_back({-1, {{14, false}, {15, false}}});  // width, height
         switch (o.kind) {
             case kGraph: {
                 fuipack::GraphSetup g;
@@ -196,9 +199,9 @@ private:
             case kRich: {
                 fuipack::TextSetup t;
                 t.color = {255, 255, 255, 255};
-                t.verticalAlign = 1;
+                t.verticalAlign = o.multiLine ? 0 : 1;
                 t.autoSize = 0;
-                t.singleLine = true;
+                t.singleLine = !o.multiLine;
                 c.extra = fuipack::textBlock(s, t);
                 c.late = fuipack::textLate(s, o.text);
                 break;
@@ -439,6 +442,39 @@ std::vector<uint8_t> selectPlayerPackage(std::vector<std::string>* functions) {
 
 // The game scene's package: the chat board at the lower left (its line item
 // is the fui-pack chat line) over the map, which shows through everywhere else.
+// The server-script dialogs' package: the NPC page ("NPC对话框": the frame
+// with its background, the drawing node, the markup area "Content" and the
+// close button), the item slot the markup places ("道具格子") and a plain
+// button ("按钮") for the buttons the server creates.
+std::vector<uint8_t> scriptDialogPackage() {
+    Writer w("zrsc0030", "脚本对话框-电脑端");
+    Obj content = text("Content", "", 0, 0, 400, 220);
+    content.kind = kRich;
+    content.multiLine = true;
+    Obj frame;
+    frame.kind = kLabel, frame.name = "frame", frame.w = 440, frame.h = 280, frame.fillParent = true;
+    frame.children = {graph("BG", 0, 0, 440, 280)};
+    Obj drawNode = graph("DrawNode", 0, 0, 440, 280);
+    drawNode.fillParent = true;
+    w.addTop(component("NPC对话框", 0, 0, 440, 280,
+                       {frame, drawNode, component("Content", 16, 24, 408, 240, {content}),
+                        button("closeButton", "X", 404, 4, 32, 24)}));
+    w.addTop(button("道具格子", "", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
+    w.addTop(button("按钮", "", 0, 0, 96, 26));
+    return w.bytes();
+}
+
+// The shop windows of the game package: an item box, the description texts
+// and the OK button of each ("OK框-通用" is the item-upgrade and repair box).
+void addShopWindows(Writer& w) {
+    for (const char* name : {"商店-购买", "商店-出售", "商店-修理", "商店-特殊修理", "OK框-通用"})
+        w.addTop(component(name, 0, 0, 240, 160,
+                           {graph("bg", 0, 0, 240, 160), button("ItemBox", "", 20, 40, 40, 40),
+                            text("SellDescription", "", 70, 40, 160, 20), text("RepairDescription", "", 70, 64, 160, 20),
+                            button("RepairOK", "确定", 70, 110, 80, 26), button("closeRepairBtn", "X", 208, 4, 28, 24),
+                            button("closeButton", "X", 208, 4, 28, 24)}));
+}
+
 std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     Writer w("zrsc0010", "游戏主界面-电脑端");
     fuipack::addDemoChat(w.package());
@@ -493,6 +529,7 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     w.addClip("加载", 64, 64);
     // The slot of the item carried by the mouse.
     w.addTop(button("物品框手中", "", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
+    addShopWindows(w);
     if (functions != nullptr) *functions = w.functions();
     return w.bytes();
 }
@@ -518,7 +555,8 @@ std::vector<PackageFile> scenePackages() {
     return {{"Setup/UI/启动场景", "启动场景"},         {"Setup/UI/对话框-电脑端", "对话框-电脑端"},
             {"Setup/UI/加载场景", "加载场景"},         {"LoginUI/登录注册-电脑端", "登录注册-电脑端"},
             {"LoginUI/选择服务器-电脑端", "选择服务器-电脑端"}, {"LoginUI/选择角色-电脑端", "选择角色-电脑端"},
-            {"GameUI/游戏主界面-电脑端", "游戏主界面-电脑端"}, {"GameUI/主页面公共组件-电脑端", "主页面公共组件-电脑端"}};
+            {"GameUI/游戏主界面-电脑端", "游戏主界面-电脑端"}, {"GameUI/主页面公共组件-电脑端", "主页面公共组件-电脑端"},
+            {"ScriptUI/脚本对话框-电脑端", "脚本对话框-电脑端"}};
 }
 
 bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions,
@@ -538,6 +576,7 @@ bool writeScenePackages(const std::string& dir, std::string* error, std::vector<
         demoScenes ? selectPlayerPackage(&selectFunctions) : plainScene("zrsc0006", "选择角色-电脑端", {}, true),
         gamePackage(&gameFunctions),
         commonPackage(),
+        scriptDialogPackage(),
     };
     if (functions != nullptr) {
         functions->insert(functions->end(), loginFunctions.begin(), loginFunctions.end());

@@ -1,0 +1,121 @@
+// Real pixels of a script dialog's background: the picture of its
+// background library is drawn into the drawing node at (0, picture height)
+// with anchor (0, 1), and the window takes the picture's size.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/CCSprite.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GGraph.h"
+#include "gui/MainScreenTestSupport.h"
+#include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
+#include "res/ResTestSupport.h"
+#include "res/ZRImagePkg.h"
+#include "tools/imglib/ImgLibWriter.h"
+#include "ui/DialogStageSupport.h"
+
+namespace {
+
+class ScriptDlgBackground : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!s.ready()) GTEST_SKIP() << "no offscreen GL context";
+        std::string error;
+        ASSERT_TRUE(s.Start(&error)) << error;
+        ASSERT_NE(fairygui::UIPackage::addPackage(s.dir.path() + "/ScriptUI/脚本对话框-电脑端"), nullptr);
+        s.engine.m_pRes = &res.res;
+        screen = fairygui::GComponent::create();
+        screen->retain();
+        zrtest::AddRequiredMainChildren(screen);
+        module = UIMainModule::create(screen);
+        ASSERT_NE(module, nullptr);
+        module->retain();
+    }
+    void TearDown() override {
+        GetScriptDlgConfig() = ScriptDlgConfig();
+        if (module != nullptr) {
+            module->CloseAllScriptDlg();
+            module->release();
+        }
+        if (screen != nullptr) screen->release();
+        s.engine.m_pRes = nullptr;
+        s.Stop();
+    }
+    bool ReadyBackground(const std::string& lib) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            ZRImagePkg* pkg = res.res.GetImagePkg(lib, 1);
+            ZRImage* image = pkg != nullptr ? pkg->GetImage(0) : nullptr;
+            if (image != nullptr && image->m_texture != nullptr) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    restest::Fixture res;
+    zrtest::DialogStage s{"script-dialog-bg"};
+    fairygui::GComponent* screen = nullptr;
+    UIMainModule* module = nullptr;
+};
+
+TEST_F(ScriptDlgBackground, TheConfiguredBackgroundIsDrawnAtItsHeightAnchoredTopLeft) {
+    const std::string path = res.dir.path() + "/res/Pak/data/dlgbg.wzl";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(imglib::WriteFiles(path, imglib::BuildWzl({imglib::SolidRgbEntry(60, 40, 0, 0, 200, 40, 40)})));
+    res.dir.write("res/Pak/pak.txt", "");
+    res.res.SetupPaks();
+    ASSERT_TRUE(ReadyBackground("dlgbg"));
+    GetScriptDlgConfig().defaultBgPackage = "dlgbg";
+    GetScriptDlgConfig().defaultBgIndex = 0;
+
+    ScriptDlgParam p;
+    p.nDlgId = 51;
+    p.strKind = "Normal";
+    p.strName = "Normal";
+    p.nAlignType = 4;
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(p);
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_EQ(wnd->m_merchantData.present, 1);
+    EXPECT_EQ(wnd->m_merchantData.draggable, 1);
+    EXPECT_EQ(wnd->m_merchantData.closeButtons, 1);
+    wnd->Update(0.016f);
+    // Measured once from the picture; the window took its size and was placed again.
+    EXPECT_EQ(wnd->m_merchantData.bgWidth, 60);
+    EXPECT_EQ(wnd->m_merchantData.bgHeight, 40);
+    EXPECT_EQ(wnd->getWidth(), 60);
+    EXPECT_EQ(wnd->getHeight(), 40);
+    ASSERT_NE(wnd->m_pDrawGraph, nullptr);
+    cocos2d::Node* node = wnd->m_pDrawGraph->displayObject();
+    cocos2d::Node* sprite = node->getChildByTag(52);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getPosition(), cocos2d::Vec2(0, 40));
+    EXPECT_EQ(sprite->getAnchorPoint(), cocos2d::Vec2(0, 1));
+    EXPECT_EQ(sprite->getLocalZOrder(), -1);
+    // Drawn again each frame: one background sprite, not one more per frame.
+    wnd->Update(0.016f);
+    size_t backgrounds = 0;
+    for (cocos2d::Node* child : node->getChildren()) backgrounds += child->getTag() == 52 ? 1 : 0;
+    EXPECT_EQ(backgrounds, 1u);
+    // The close button went to the top right corner (closeButtons 1, no
+    // image button); its frame's "BG" was hidden when the picture was measured.
+    ASSERT_NE(dynamic_cast<fairygui::GComponent*>(wnd->m_pFrame), nullptr);
+    EXPECT_FALSE(dynamic_cast<fairygui::GComponent*>(wnd->m_pFrame)->getChild("BG")->isVisible());
+    fairygui::GButton* close = wnd->m_mapButtons.at("closeButton");
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_EQ(close->getX(), 60 - close->getWidth());
+    EXPECT_EQ(close->getY(), 0);
+    // The picture in its 60 x 40 rectangle of the node, not beside it (the
+    // graph's own fill went with this frame's clearing).
+    const zrtest::PixelImage picture = s.gl.renderNode(s.stage);
+    const cocos2d::Vec2 inside = node->convertToWorldSpace(cocos2d::Vec2(10, 10));
+    const cocos2d::Vec2 beside = node->convertToWorldSpace(cocos2d::Vec2(10, 60));
+    const cocos2d::Color4B red(200, 40, 40, 255);
+    EXPECT_TRUE(zrtest::PixelImage::near(picture.colourAt(int(inside.x), int(inside.y)), red, 6));
+    EXPECT_FALSE(zrtest::PixelImage::near(picture.colourAt(int(beside.x), int(beside.y)), red, 6));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The script dialog's item slots and the server's dialog message: show items,
+// item boxes and their backgrounds, each for the window the dialog id
+// addresses (id 0: the first registered window).
+#include "core/ZRText.h"
+#include "gui/UIScriptDlgWnd.h"
+#include "messages/MsgScriptDlg.h"
+#include "scene/ZRScene_Game.h"
+
+void ZRScene_Game::onMsgScriptDlgSetShowItem(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SCRIPTDLG_SETSHOWITEM body;
+    body.Read(message);
+    if (UIScriptDlgWnd* wnd = ScriptDlgFor(body.m_nDlgId))
+        wnd->SetShowItem(ServerTextUtf8(body.m_strCtrlName), &body.m_item, body.m_byFlag != 0, false, 0);
+}
+
+void ZRScene_Game::onMsgScriptDlgClearShowItem(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SCRIPTDLG_CLEARSHOWITEM body;
+    body.Read(message);
+    if (UIScriptDlgWnd* wnd = ScriptDlgFor(body.m_nDlgId)) wnd->ClearShowItem(ServerTextUtf8(body.m_strCtrlName));
+}
+
+void ZRScene_Game::onMsgScriptDlgShowItemBoxBg(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SCRIPTDLG_SHOWITEMBOXBG body;
+    body.Read(message);
+    if (UIScriptDlgWnd* wnd = ScriptDlgFor(body.m_nDlgId))
+        wnd->ShowItemBoxBG(ServerTextUtf8(body.m_strCtrlName), body.m_byFlag != 0);
+}
+
+void ZRScene_Game::onMsgScriptDlgSetItemBoxItem(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SCRIPTDLG_SETITEMBOXITEM body;
+    body.Read(message);
+    if (UIScriptDlgWnd* wnd = ScriptDlgFor(body.m_nDlgId))
+        wnd->SetItemBoxItem(ServerTextUtf8(body.m_strCtrlName), &body.m_item, false);
+}
+
+void ZRScene_Game::onMsgScriptDlgClearItemBoxItem(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SCRIPTDLG_CLEARITEMBOXITEM body;
+    body.Read(message);
+    if (UIScriptDlgWnd* wnd = ScriptDlgFor(body.m_nDlgId)) wnd->ClearItemBoxItem(ServerTextUtf8(body.m_strCtrlName));
+}
+
+void ZRScene_Game::onMsgScriptDlgSendMsg(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SCRIPTDLG_MESSAGE body;
+    body.Read(message);
+    if (UIScriptDlgWnd* wnd = ScriptDlgFor(body.m_nDlgId)) wnd->RecvMsg(ServerTextUtf8(body.m_strText));
+}

@@ -1,0 +1,83 @@
+// The NPC's script dialog against the demo peer: the page with its markup
+// (link, item box, input, countdown), a bag item dropped into the box goes to
+// the server, the "@sell" link sends the input first and opens the sell
+// window, the close button tells the server, and the window is freed a frame
+// after the server's close.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/ZREngine.h"
+#include "fairygui/GButton.h"
+#include "fairygui/UIEventType.h"
+#include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
+#include "play/ZRProtection.h"
+#include "scene/ZRScene_Game.h"
+#include "testing/game/GameFixture.h"
+#include "ui/UIItemComp.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
+
+using zrgametest::GameFixture;
+using zrgametest::GameSession;
+
+namespace {
+constexpr uint64_t kFlowNpcId = 50001;
+constexpr uint64_t kFlowDialogKey = 7001;
+}  // namespace
+
+TEST(ScriptDialogFlow, NpcPageBoxLinkSellWindowAndClose) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 0;
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(s.StepUntil([&] {
+            return scene->FindActorById(kFlowNpcId) != nullptr && g_pLocalPlayer != nullptr &&
+                   g_pProtection != nullptr && g_pProtection->m_bag.FindItemById(1001) != nullptr;
+        }));
+        ASSERT_TRUE(scene->ProcessClickNpc(scene->FindActorById(kFlowNpcId)));
+        ASSERT_TRUE(s.StepUntil([&] {
+            UIScriptDlgWnd* d = scene->ScriptDlgFor(kFlowDialogKey);
+            return d != nullptr && d->m_mapItemBoxes.count("Btn_AKItemBox1") == 1;
+        }));
+        UIScriptDlgWnd* dialog = scene->ScriptDlgFor(kFlowDialogKey);
+        EXPECT_TRUE(dialog->isShowing());
+        EXPECT_EQ(dialog->m_mapMarkupInputs.size(), 1u);
+        EXPECT_EQ(dialog->m_listCountdowns.size(), 1u);
+
+        // A bag item carried onto the box is put into it on the server.
+        UIMainModule* main = UIMainModule::GetInstance();
+        ASSERT_NE(main, nullptr);
+        ZRBag& bag = g_pProtection->m_bag;
+        const CGameItem* potion = bag.FindItemById(1001);
+        const int32_t index = static_cast<int32_t>(potion - bag.m_items.data());
+        main->SetMovingItem(*potion, 0, index);
+        dialog->onItemBoxClick("Btn_AKItemBox1", false);
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1603007"); }));
+
+        // The link sends the input texts first, then the command; the peer
+        // opens the sell window under the same id.
+        dialog->onUrlClick("@sell");
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1603003 @sell"); }));
+        ASSERT_TRUE(s.StepUntil([&] { return main->GetSCriptDlgByIdAndName(kFlowDialogKey, "ShopSell") != nullptr; }));
+        UIScriptDlgWnd* sell = main->GetSCriptDlgByIdAndName(kFlowDialogKey, "ShopSell");
+        EXPECT_EQ(sell->m_nShopMode, 1);
+        EXPECT_TRUE(sell->isShowing());
+
+        // The close button: 1603001, the server closes the id, and the
+        // windows are released on a later frame.
+        ASSERT_EQ(dialog->m_mapButtons.count("closeButton"), 1u);
+        dialog->m_mapButtons.at("closeButton")->dispatchEvent(fairygui::UIEventType::Click);
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1603001"); }));
+        ASSERT_TRUE(s.StepUntil([&] { return scene->ScriptDlgFor(kFlowDialogKey) == nullptr; }));
+        ASSERT_TRUE(s.StepUntil([&] { return main->ClosedScriptDlgCount() == 0; }, 10));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(game.PeerSawInOrder({"client 1603007", "client 1603006", "client 1603003 @sell", "client 1603001"}));
+}
