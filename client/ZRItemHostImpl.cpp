@@ -7,7 +7,10 @@
 #include "core/ZREngine.h"
 #include "engine/CCLocal.h"
 #include "fairygui/GButton.h"
+#include "fairygui/Window.h"
+#include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
+#include "play/ZRProtocol.h"
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
 #include "scene/ZRScene_Game.h"
@@ -170,6 +173,101 @@ bool ZRProgramItemHost::AskStoragePassword(std::function<void(const std::string&
     if (UIMainModule* main = Main()) main->ClearPressedKeys();
     box->SetCallback([box, onOk = std::move(onOk)] { if (onOk) onOk(box->GetInputText()); }, std::string());
     return true;
+}
+
+// ---- equipment, hero bag, new-item, refine and upgrade windows ----
+
+void ZRProgramItemHost::OfferNewItem(const CGameItem& item) {
+    if (g_pProtection != nullptr) g_pProtection->m_newItem.AddNewItem(&item);
+}
+
+void ZRProgramItemHost::ClearRefineCells() {
+    if (g_pProtection != nullptr) g_pProtection->m_refine.UpdateItems();
+}
+
+bool ZRProgramItemHost::IsHeroBagOpen() {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* window = blocks != nullptr ? blocks->GetWindow("英雄背包") : nullptr;
+    return window != nullptr && window->isShowing();
+}
+
+bool ZRProgramItemHost::GetCarriedSource(int32_t& type, int32_t& cell) {
+    UIMainModule* main = Main();
+    if (main == nullptr || !main->m_movingItem.IsValid() || main->m_uiMovingItemBox == nullptr) return false;
+    type = main->m_uiMovingItemBox->m_nWindowValue1;
+    cell = main->m_uiMovingItemBox->m_nWindowValue2;
+    return true;
+}
+
+void ZRProgramItemHost::SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) {
+    if (UIMainModule* main = Main()) main->SetMovingItem(item, type, cell);
+}
+
+bool ZRProgramItemHost::IsSplitMode() {
+    UIMainModule* main = Main();
+    return main != nullptr && main->m_bShiftDown;
+}
+
+void ZRProgramItemHost::OpenSplitDialog(const CGameItem& item) { GetMainScreenHost().SplitItem(item); }
+
+void ZRProgramItemHost::UseBagItem(int32_t index, int32_t slot) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->UseItem(index, true, slot);
+}
+
+void ZRProgramItemHost::HeroUseItem(int32_t index) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->HeroUseItem(index);
+}
+
+bool ZRProgramItemHost::HasBlockWindow(const std::string& name) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    return blocks != nullptr && blocks->GetWindow(name) != nullptr;
+}
+
+bool ZRProgramItemHost::IsBlockWindowShowing(const std::string& name) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* window = blocks != nullptr ? blocks->GetWindow(name) : nullptr;
+    return window != nullptr && window->isShowing();
+}
+
+void ZRProgramItemHost::SetBlockWindowTitle(const std::string& name, const std::string& text) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* window = blocks != nullptr ? blocks->GetWindow(name) : nullptr;
+    if (window != nullptr && window->getContentPane() != nullptr) window->getContentPane()->setText(text);
+}
+
+bool ZRProgramItemHost::HasSkillNamed(const std::string& name) {
+    return g_pProtection != nullptr && g_pProtection->m_skill.FindSkillByName(name) != nullptr;
+}
+
+uint32_t ZRProgramItemHost::GetUpgradeAllowedTime() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr ? scene->m_nUpgradeAllowedTime : 0;
+}
+
+void ZRProgramItemHost::SetUpgradeAllowedTime(uint32_t time) {
+    if (ZRScene_Game* scene = GameScene()) scene->m_nUpgradeAllowedTime = time;
+}
+
+void ZRProgramItemHost::AskConfirm(const std::string& text, std::function<void()> onOk,
+                                   std::function<void()> onCancel) {
+    UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOkCancel);
+    if (box == nullptr) return;
+    box->m_okCallback = std::move(onOk);
+    box->m_cancelCallback = std::move(onCancel);
+    if (UIMainModule* main = Main()) main->ClearPressedKeys();
+}
+
+void ZRProgramItemHost::AskNumberOrCancel(const std::string& text, std::function<void(const std::string&)> onOk,
+                                          std::function<void()> onCancel) {
+    UIInputBoxWnd* box = ZRDialog::ShowNumberInputBox(text, std::string());
+    if (box == nullptr) return;
+    box->SetCallback([box, onOk = std::move(onOk)] { if (onOk) onOk(box->GetInputText()); }, std::string());
+    box->m_cancelCallback = std::move(onCancel);
+}
+
+void ZRProgramItemHost::SetBlockObjectsText(const std::string& name, const std::string& text) {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->SetBlockAllObjValue(name, text);
 }
 
 void InstallItemHost() {

@@ -44,6 +44,27 @@ public:
     void OpenBagWindow() override;
     bool AskStoragePassword(std::function<void(const std::string&)> onOk) override;
 
+    // ---- equipment, hero bag, new-item, refine and upgrade windows ----
+    void OfferNewItem(const CGameItem& item) override;
+    void ClearRefineCells() override;
+    bool IsHeroBagOpen() override;
+    bool GetCarriedSource(int32_t& type, int32_t& cell) override;
+    void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) override;
+    bool IsSplitMode() override;
+    void OpenSplitDialog(const CGameItem& item) override;
+    void UseBagItem(int32_t index, int32_t slot) override;
+    void HeroUseItem(int32_t index) override;
+    bool HasBlockWindow(const std::string& name) override;
+    bool IsBlockWindowShowing(const std::string& name) override;
+    void SetBlockWindowTitle(const std::string& name, const std::string& text) override;
+    bool HasSkillNamed(const std::string& name) override;
+    uint32_t GetUpgradeAllowedTime() override;
+    void SetUpgradeAllowedTime(uint32_t time) override;
+    void AskConfirm(const std::string& text, std::function<void()> onOk, std::function<void()> onCancel) override;
+    void AskNumberOrCancel(const std::string& text, std::function<void(const std::string&)> onOk,
+                           std::function<void()> onCancel) override;
+    void SetBlockObjectsText(const std::string& name, const std::string& text) override;
+
     // The quick-bar item the server deleted last and until when it is kept
     // (the main screen has no place for it yet).
     CGameItem m_removedQuickBarItem;

@@ -121,6 +121,43 @@ public:
     // The guild service's handler of a guild message (still unread).
     virtual void OnGuildMessage(const std::string& bytes, int32_t second) { (void)bytes, (void)second; }
 
+    // ---- equipment, hero bag, new-item, refine and upgrade windows ----
+    // The carried item's source (container type, cell); false when nothing is carried.
+    virtual bool GetCarriedSource(int32_t& type, int32_t& cell) { (void)type, (void)cell; return false; }
+    // Carries a copy of the item from that source, at the pointer.
+    virtual void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) { (void)item, (void)type, (void)cell; }
+    // The main screen's split mode, and its split dialog for an item.
+    virtual bool IsSplitMode() { return false; }
+    virtual void OpenSplitDialog(const CGameItem& item) { (void)item; }
+    // The player actions' item use: bag index with cost confirmation and a worn
+    // slot (-1: from the item type); the hero's use of a hero bag cell.
+    virtual void UseBagItem(int32_t index, int32_t slot) { (void)index, (void)slot; }
+    virtual void HeroUseItem(int32_t index) { (void)index; }
+    // A script block window exists / is showing; its content pane's title text.
+    virtual bool HasBlockWindow(const std::string& name) { (void)name; return false; }
+    virtual bool IsBlockWindowShowing(const std::string& name) { (void)name; return false; }
+    virtual void SetBlockWindowTitle(const std::string& name, const std::string& text) { (void)name, (void)text; }
+    // The player has a skill of that name.
+    virtual bool HasSkillNamed(const std::string& name) { (void)name; return false; }
+    // The UI-event dispatch with a number (delivers nothing in this build).
+    virtual void DispatchUiEvent(const std::string& name, int32_t value) { (void)name, (void)value; }
+    // An OK-and-Cancel box (type 11) replacing any open box.
+    virtual void AskConfirm(const std::string& text, std::function<void()> onOk, std::function<void()> onCancel) {
+        (void)text, (void)onOk, (void)onCancel;
+    }
+    // A numeric input box whose cancel is reported too.
+    virtual void AskNumberOrCancel(const std::string& text, std::function<void(const std::string&)> onOk,
+                                   std::function<void()> onCancel) {
+        (void)text, (void)onOk, (void)onCancel;
+    }
+    // The text of every UI object registered under "module/element".
+    virtual void SetBlockObjectsText(const std::string& name, const std::string& text) { (void)name, (void)text; }
+    // The server's drop-count switch (ask how many of a stack to drop).
+    virtual bool IsDropCountOn() { return false; }
+    // The game scene's weapon-upgrade allowed time (ms, frame clock).
+    virtual uint32_t GetUpgradeAllowedTime() { return 0; }
+    virtual void SetUpgradeAllowedTime(uint32_t time) { (void)time; }
+
     // A name label from the label pool (null without one) and its return.
     virtual cocos2d::Label* AcquireTextLabel() { return nullptr; }
     virtual void ReleaseTextLabel(cocos2d::Label*& label) { label = nullptr; }

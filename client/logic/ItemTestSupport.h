@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "net/NetTestSupport.h"
 #include "settings/ValueSystem.h"
 #include "testing/ManualClock.h"
+#include "world/ZRActorObject.h"
 
 namespace itemtest {
 
@@ -91,6 +93,13 @@ inline CGameItem MakeItem(int32_t templateId, uint64_t guid, int32_t count = 1, 
     return item;
 }
 
+// A player actor the item rules read (job, gender, level, dead flag).
+struct ItemTestActor : ZRActorObject {
+    ItemTestActor() : ZRActorObject(kKindHuman) {}
+    void LoadLook() override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+};
+
 // Records what the item code asks of the layers above.
 class RecordingHost : public ItemHost {
 public:
@@ -105,8 +114,14 @@ public:
     void ShowNotice(const std::string& text, bool rich) override { notices.push_back((rich ? "rich:" : "") + text); }
     bool HasMainModule() override { return mainModule; }
     const CGameItem* GetCarriedItem() override { return carried; }
-    void ClearMovingItem() override { calls.push_back("ClearMovingItem"); }
-    void RestoreMovingItem() override { calls.push_back("RestoreMovingItem"); }
+    void ClearMovingItem() override {
+        calls.push_back("ClearMovingItem");
+        if (clearDropsCarried) carried = nullptr;
+    }
+    void RestoreMovingItem() override {
+        calls.push_back("RestoreMovingItem");
+        if (onRestore) onRestore();
+    }
     void SetCarriedIconVisible(bool visible) override { calls.push_back(visible ? "ShowIcon" : "HideIcon"); }
     bool HasBagView() override { return bagView; }
     bool IsBagShow() override { return bagShow; }
@@ -152,6 +167,66 @@ public:
     }
     void ClearRefineCells() override { calls.push_back("ClearRefineCells"); }
 
+    // ---- equipment, hero bag, new-item, refine and upgrade windows ----
+    bool GetCarriedSource(int32_t& type, int32_t& cell) override {
+        if (carried == nullptr) return false;
+        type = carriedType;
+        cell = carriedCell;
+        return true;
+    }
+    void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) override {
+        moving = item;
+        carried = &moving;
+        carriedType = type;
+        carriedCell = cell;
+        calls.push_back("Carry " + std::to_string(item.m_data.m_nGuid) + " " + std::to_string(type) + ":" +
+                        std::to_string(cell));
+    }
+    bool IsSplitMode() override { return splitMode; }
+    void OpenSplitDialog(const CGameItem& item) override { calls.push_back("Split " + std::to_string(item.m_data.m_nGuid)); }
+    void UseBagItem(int32_t index, int32_t slot) override {
+        calls.push_back("Use " + std::to_string(index) + " slot " + std::to_string(slot));
+    }
+    void HeroUseItem(int32_t index) override { calls.push_back("HeroUse " + std::to_string(index)); }
+    bool HasBlockWindow(const std::string& name) override { return blockWindows.count(name) != 0; }
+    bool IsBlockWindowShowing(const std::string& name) override {
+        auto it = blockWindows.find(name);
+        return it != blockWindows.end() && it->second;
+    }
+    void SetBlockWindowTitle(const std::string& name, const std::string& text) override {
+        calls.push_back("Title " + name + " " + text);
+    }
+    void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override {
+        if (blockWindows.count(name) != 0) blockWindows[name] = mode != 0;
+        calls.push_back("Window " + name + " " + std::to_string(mode) + text);
+    }
+    bool HasSkillNamed(const std::string& name) override {
+        for (const std::string& n : skills)
+            if (n == name) return true;
+        return false;
+    }
+    void DispatchUiEvent(const std::string& name, int32_t value) override {
+        calls.push_back("Event " + name + " " + std::to_string(value));
+    }
+    uint32_t GetUpgradeAllowedTime() override { return upgradeAllowed; }
+    void SetUpgradeAllowedTime(uint32_t time) override { upgradeAllowed = time; }
+    bool EnsureUpgradeWindow() override { return true; }
+    void AskConfirm(const std::string& text, std::function<void()> onOk, std::function<void()> onCancel) override {
+        boxes.push_back("confirm " + text);
+        confirmOk = std::move(onOk);
+        confirmCancel = std::move(onCancel);
+    }
+    void AskNumberOrCancel(const std::string& text, std::function<void(const std::string&)> onOk,
+                           std::function<void()> onCancel) override {
+        boxes.push_back("number " + text);
+        numberOk = std::move(onOk);
+        confirmCancel = std::move(onCancel);
+    }
+    bool IsDropCountOn() override { return dropCount; }
+    void SetBlockObjectsText(const std::string& name, const std::string& text) override {
+        calls.push_back("Text " + name + " " + text);
+    }
+
     bool Called(const std::string& call) const {
         for (const std::string& c : calls) {
             if (c == call) return true;
@@ -174,6 +249,15 @@ public:
     std::vector<ItemColour> chatFore, chatBack;
     std::vector<int32_t> sounds;
     std::function<void(const std::string&)> numberOk;
+    CGameItem moving;
+    int32_t carriedType = -1, carriedCell = -1;
+    bool splitMode = false, dropCount = false;
+    bool clearDropsCarried = false;  // ClearMovingItem also ends the carrying
+    std::map<std::string, bool> blockWindows;
+    std::vector<std::string> skills;
+    uint32_t upgradeAllowed = 0;
+    std::function<void()> confirmOk, confirmCancel;
+    std::function<void()> onRestore;
 };
 
 // Fresh services, tables, options and host for every test; Q 6, B 40, P 20.

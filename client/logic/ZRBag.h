@@ -14,6 +14,7 @@
 #include "messages/ItemTemplate.h"
 
 class ZRSettings;
+class UIItemComp;
 
 class ZRBag : public ZRService {
 public:
@@ -67,6 +68,8 @@ public:
     // Records into cells: from 0 (fromZero) or Q up to min(U (whole) or Q, cells).
     void RefreshItems(bool fromZero, bool whole);
     bool CheckUIItemIsVaildByIndex(int32_t index);
+    // The cell's slot when IsInRange(index, withQuickBar); null otherwise.
+    UIItemComp* GetItemComp(int32_t index, bool withQuickBar);
     std::string GetUIItemGuidByIndex(int32_t index);
     std::string GetUIItemNameByIndex(int32_t index);
     int32_t GetUIItemCountByIndex(int32_t index);

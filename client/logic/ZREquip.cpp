@@ -8,6 +8,7 @@
 
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
+#include "core/ZRLog.h"
 #include "core/ZRMessageBox.h"
 #include "core/ZRSceneObject.h"
 #include "engine/CCSprite.h"
@@ -168,25 +169,33 @@ bool ZREquip::LoadEquipXmlText(const char* text, size_t size) {
 
 bool ZREquip::ParseEquipItems(const tinyxml2::XMLElement* settings) {
     if (settings == nullptr) return true;
+    // A pushed file may hold thousands of bad Items: the first problem is shown
+    // in a box, the others go to the log with their count.
+    std::vector<std::string> problems;
     for (const tinyxml2::XMLElement* item = settings->FirstChildElement("Item"); item != nullptr;
          item = item->NextSiblingElement("Item")) {
         const int32_t id = item->IntAttribute("id", -1);
         if (id < 0) {
-            ZRMessageBox(fmt::format("Equip.xml：错误ID({}) 或者没有配置ID", id), kBoxTitle);
+            problems.push_back(fmt::format("Equip.xml：错误ID({}) 或者没有配置ID", id));
             continue;
         }
         auto found = m_EquipConfigs.find(id);
         if (!m_bEquipOverride && found != m_EquipConfigs.end()) {
-            ZRMessageBox(fmt::format("Equip.xml：重复的装备配置ID({})", id), kBoxTitle);
+            problems.push_back(fmt::format("Equip.xml：重复的装备配置ID({})", id));
             continue;
         }
         if (found == m_EquipConfigs.end()) found = m_EquipConfigs.emplace(id, std::make_unique<EquipConfig>()).first;
         EquipConfig& record = *found->second;
         std::string error;
         if (!record.ParseItem(id, item, error)) {
-            ZRMessageBox(fmt::format("Equip.xml：{}", error), kBoxTitle);
+            problems.push_back(fmt::format("Equip.xml：{}", error));
             record.Release();
         }
+    }
+    if (!problems.empty()) {
+        ZRMessageBox(problems.front(), kBoxTitle);
+        for (size_t i = 1; i < problems.size(); ++i) ZRLOG("ZREquip", "%s", problems[i].c_str());
+        if (problems.size() > 1) ZRLOG("ZREquip", "Equip.xml：另有%zu处配置错误", problems.size() - 1);
     }
     return true;
 }

@@ -18,6 +18,7 @@
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "res/archive/RDManager.h"
+#include "testing/LogCapture.h"
 #include "testing/MessageBoxRecorder.h"
 #include "tools/imglib/ImgLibWriter.h"
 
@@ -115,8 +116,7 @@ TEST(ZREquip, ParsesLookElementsByKindSexAndFlags) {
          "<Item id='-3'><Config type='outside' pkg='a'/></Item><Item><Config type='outside' pkg='b'/></Item>"
          "<Item id='x'/><Item id='5'><Config type='inside' pkg='c'/></Item>",
          "1=c/c*",
-         {"Equip.xml：错误ID(-3) 或者没有配置ID", "Equip.xml：错误ID(-1) 或者没有配置ID",
-          "Equip.xml：错误ID(-1) 或者没有配置ID"}},
+         {"Equip.xml：错误ID(-3) 或者没有配置ID"}},
         {"a second Item of an id is refused on the first load",
          "<Item id='5'><Config type='outside' pkg='a'/></Item><Item id='5'><Config type='inside' pkg='b'/></Item>",
          "2=a/a*",
@@ -470,4 +470,22 @@ TEST(ZREquip, DrawsInsideLooksAtTheirPanelPositions) {
     EXPECT_EQ(std::make_tuple(plain.r, plain.g, plain.b), std::make_tuple(255, 255, 255));
     // Without a node nothing is drawn, and the call still reports the look.
     EXPECT_TRUE(t.equip.DrawInsideLook(0, nullptr, 1, 0, 0, 0));
+}
+
+// A pushed file full of bad Items opens one box; the rest go to the log with a count.
+TEST(ZREquip, OneBoxPerLoadTheOtherProblemsLogged) {
+    std::string items;
+    for (int i = 0; i < 500; ++i) items += "<Item id='-" + std::to_string(i + 1) + "'/>";
+    items += "<Item id='9'><Config type='outside' pkg='a'/><Config type='outside' pkg='b'/></Item>";
+    zrtest::MessageBoxRecorder boxes;
+    zrtest::LogCapture log;
+    ZREquip equip;
+    const std::string text = Xml(items);
+    ASSERT_TRUE(equip.LoadEquipXmlText(text.data(), text.size()));
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"Equip.xml：错误ID(-1) 或者没有配置ID"});
+    EXPECT_TRUE(log.contains("Equip.xml：错误ID(-2) 或者没有配置ID"));
+    EXPECT_TRUE(log.contains("Equip.xml：错误ID(-500) 或者没有配置ID"));
+    EXPECT_TRUE(log.contains("Equip.xml：outside: 配置重复 ID(9)"));
+    EXPECT_TRUE(log.contains("另有500处配置错误"));
+    EXPECT_NE(equip.GetEquipConfig(9), nullptr);
 }

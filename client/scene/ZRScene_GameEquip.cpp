@@ -336,10 +336,7 @@ void ZRScene_Game::onMsgRespondUpgradeEquip(CBaseMessage& message, tagMsgStatus&
         list.push_back(item);
     }
     host.EnsureUpgradeWindow();
-    ZRItemRecordArr& slots = g_pProtection->m_upgradeEquip.m_slots;
-    slots.ClearAll();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (CGameItem* slot = slots.GetSlot(static_cast<int32_t>(i))) slot->CopyFrom(&list[i]);
+    g_pProtection->m_upgradeEquip.SetList(std::move(list));
     host.TriggerUpdateCxx("武器升级/武器升级窗口");
 }
 
