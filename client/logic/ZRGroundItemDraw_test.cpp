@@ -1,0 +1,208 @@
+// Ground items on the map: effect frames and their option, the three draw
+// positions, z orders, ground image ids, and the name labels with the stack
+// of the cell under the pointer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "core/ZRColor.h"
+#include "engine/CCLabel.h"
+#include "engine/CCNode.h"
+#include "engine/CCSprite.h"
+#include "engine/CCTexture2D.h"
+#include "logic/ZRItem.h"
+#include "res/ResTestSupport.h"
+#include "res/ZRImagePkg.h"
+#include "res/archive/RDManager.h"
+#include "tools/imglib/ImgLibWriter.h"
+#include "world/ZREffect.h"
+
+namespace {
+
+// Library "items2" (ground images 20000..) and "fx" (effect frames): frame i
+// is (10 + 2i) x (20 + 2i) with offsets (i, -i).
+struct GroundRoot {
+    restest::Fixture f;
+    ZREffect effects;
+    cocos2d::Node* node = cocos2d::Node::create();
+    cocos2d::Node* labels = cocos2d::Node::create();
+    std::vector<IMapGroundItem*> hovered;
+
+    GroundRoot() {
+        const std::string pak = f.dir.path() + "/res/Pak/";
+        std::vector<imglib::Entry> frames;
+        for (int i = 0; i < 6; ++i)
+            frames.push_back(imglib::SolidRgbEntry(10 + 2 * i, 20 + 2 * i, i, -i, 200, static_cast<uint8_t>(30 * i), 50));
+        std::filesystem::create_directories(pak + "data");
+        EXPECT_TRUE(imglib::WriteFiles(pak + "data/items2.wzl", imglib::BuildWzl(frames)));
+        EXPECT_TRUE(imglib::WriteFiles(pak + "data/fx.wzl", imglib::BuildWzl(frames)));
+        f.settings.GetLaunchParameters().launchJson = nlohmann::json{{"__pak_path", pak}}.dump();
+        f.res.SetupPaks();
+        f.res.appDidFinishLaunch();
+        f.settings.m_setupJson.scene.dropitem_y = 3.0f;
+        f.settings.m_setupJson.scene.dropitem_name_y = -20.0f;
+        f.settings.m_setupJson.scene.dropitem_name_dy = 14.0f;
+        SetGroundItemDrawServices(&f.res, &effects, &f.settings);
+        SetGroundItemPointerCell(-1, -1);
+        node->retain();
+        labels->retain();
+        f.io.m_valueSystem.SetBool("CXX-RAIN-显示光柱特效", true);
+        f.io.m_valueSystem.SetBool("CXX-基础-物品提示", true);
+    }
+    ~GroundRoot() {
+        SetGroundItemDrawServices(nullptr, nullptr, nullptr);
+        SetGroundItemPointerCell(-1, -1);
+        node->removeAllChildren();
+        labels->removeAllChildren();
+        node->release();
+        labels->release();
+        RDCloseAll();
+    }
+    // A one-stage effect on "fx": three frames from `start` every 100 ms.
+    int32_t AddEffect(int32_t start, int32_t blend, int32_t ofx = 0, int32_t ofy = 0) {
+        auto config = std::make_unique<EffectConfig>();
+        EffectStageConfig stage;
+        stage.pkg = "fx";
+        stage.start = start;
+        stage.frame = 3;
+        stage.ftime = 100;
+        stage.blend = blend;
+        stage.ofx = ofx;
+        stage.ofy = ofy;
+        config->stages[0] = std::make_unique<EffectStageTable>();
+        config->stages[0]->Store(0, stage);
+        return effects.AddTemporaryConfig(std::move(config));
+    }
+    ZRImage* Fx(int i) { return f.res.GetImagePkg("fx", 0)->GetImage(i); }
+    ZRImage* Item(int i) { return f.res.GetItemPkgs()[2]->GetImage(i); }
+    std::vector<cocos2d::Sprite*> Sprites() {
+        std::vector<cocos2d::Sprite*> out;
+        for (cocos2d::Node* child : node->getChildren())
+            if (auto* s = dynamic_cast<cocos2d::Sprite*>(child)) out.push_back(s);
+        return out;
+    }
+    void Draw(GroundItem& item, uint32_t now, int32_t x = 100, int32_t y = 200) {
+        DrawGroundItem(item, now, node, labels, x, y, 24.0f, 16.0f, hovered);
+    }
+};
+
+TEST(GroundItemDraw, ImageEffectsPositionsAndZOrders) {
+    GroundRoot t;
+    GroundItem item;
+    item.m_nImage = 20003;
+    item.m_nEffect = t.AddEffect(0, 0, 5, 7);
+    item.m_nEffect2 = t.AddEffect(3, 1);
+    t.Draw(item, 1000);
+    const auto sprites = t.Sprites();
+    ASSERT_EQ(sprites.size(), 3u);
+    // The ground effect (frame 1 after the first advance): X = x + ofx + image x,
+    // Y = y + (image y - ofy) + dropitem_y.
+    ZRImage* e1 = t.Fx(1);
+    EXPECT_EQ(sprites[0]->getPosition(), cocos2d::Vec2(100 + 5 + e1->m_offsetX, 200 + (e1->m_offsetY - 7) + 3));
+    EXPECT_EQ(sprites[0]->getLocalZOrder(), 0);
+    // The second effect (frame 4), placed by the image's centre; blended.
+    ZRImage* e2 = t.Fx(4);
+    EXPECT_EQ(sprites[1]->getPosition(),
+              cocos2d::Vec2(100 + e2->m_offsetX - e2->m_width / 2 + 16, 200 + e2->m_offsetY + 3 + e2->m_height / 2 - 16));
+    EXPECT_EQ(sprites[1]->getLocalZOrder(), static_cast<int>(e2->m_texture->getName() | 0x200000));
+    // The ground image: X = x + (dx - w/2), Y = y + (h/2 - dy + dropitem_y).
+    ZRImage* g = t.Item(3);
+    EXPECT_EQ(sprites[2]->getPosition(), cocos2d::Vec2(100 + 24 - g->m_width / 2, 200 + g->m_height / 2 - 16 + 3));
+    EXPECT_EQ(sprites[2]->getLocalZOrder(), static_cast<int>(g->m_texture->getName() | 0x210000));
+    EXPECT_EQ(sprites[2]->getAnchorPoint(), cocos2d::Vec2(0.0f, 1.0f));
+}
+
+TEST(GroundItemDraw, EffectFramesAdvanceOnlyWithTheOption) {
+    GroundRoot t;
+    GroundItem item;
+    item.m_nEffect = t.AddEffect(0, 0);
+    std::vector<int32_t> frames;
+    for (uint32_t now = 1000; now <= 1000 + 16 * 40; now += 16) {
+        t.Draw(item, now);
+        frames.push_back(item.m_nEffectFrame);
+    }
+    // 100 ms at 60 frames a second: a step about every sixth frame, wrapping after frame 2.
+    EXPECT_EQ(frames[0], 1);
+    EXPECT_EQ(frames[6], 1);
+    EXPECT_EQ(frames[7], 2);
+    EXPECT_EQ(frames[13], 2);
+    EXPECT_EQ(frames[14], 0);
+    const int32_t time = item.m_nEffectTime, frame = item.m_nEffectFrame;
+    t.f.io.m_valueSystem.SetBool("CXX-RAIN-显示光柱特效", false);
+    t.node->removeAllChildren();
+    item.m_nImage = 20001;
+    t.Draw(item, 9000);
+    EXPECT_EQ(std::make_pair(item.m_nEffectTime, item.m_nEffectFrame), std::make_pair(time, frame));
+    EXPECT_EQ(t.Sprites().size(), 1u);  // the ground image only
+}
+
+TEST(GroundItemDraw, GroundImageIds) {
+    GroundRoot t;
+    struct Case {
+        int32_t id;
+        size_t sprites;
+    };
+    for (const Case c : {Case{20003, 1}, Case{20006, 0}, Case{70000, 0}, Case{60000, 0}, Case{-5, 0}}) {
+        t.node->removeAllChildren();
+        GroundItem item;
+        item.m_nImage = c.id;
+        t.Draw(item, 1000);
+        EXPECT_EQ(t.Sprites().size(), c.sprites) << c.id;
+    }
+    EXPECT_FALSE(IsPlainImagePackageName("../fx"));
+    EXPECT_FALSE(IsPlainImagePackageName("a\\b"));
+    EXPECT_FALSE(IsPlainImagePackageName(""));
+    EXPECT_TRUE(IsPlainImagePackageName("items2"));
+}
+
+TEST(GroundItemDraw, LabelsShownHoveredAndStacked) {
+    GroundRoot t;
+    std::vector<std::unique_ptr<GroundItem>> items;
+    std::vector<cocos2d::Label*> own;
+    for (int i = 0; i < 4; ++i) {
+        auto item = std::make_unique<GroundItem>();
+        item->m_nX = i < 3 ? 7 : 8;
+        item->m_nY = 9;
+        item->m_strName = "物品" + std::to_string(i);
+        item->m_byDefaultColour = 147;
+        item->m_byNameColour = 249;
+        item->m_byShowName = i == 3 ? 1 : 0;
+        item->m_byRareTips = i == 1 ? 1 : 0;
+        item->m_pLabel = cocos2d::Label::create();
+        item->m_pLabel->retain();
+        own.push_back(item->m_pLabel);
+        items.push_back(std::move(item));
+    }
+    t.f.io.m_valueSystem.SetBool("CXX-基础-物品提示", false);
+    SetGroundItemPointerCell(7, 9);
+    for (auto& item : items) t.Draw(*item, 1000);
+    // Base Y = int(y + dy) + dropitem_name_y = 216 - 20.
+    const float x = 124.0f, y = 196.0f;
+    EXPECT_EQ(own[0]->getPosition(), cocos2d::Vec2(x, y - 8));
+    EXPECT_EQ(own[1]->getPosition(), cocos2d::Vec2(x, 14 + y - 8));
+    EXPECT_EQ(own[2]->getPosition(), cocos2d::Vec2(x, 28 + y - 8));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(own[i]->getParent(), t.labels);
+        EXPECT_EQ(own[i]->getLocalZOrder(), 0xF00000);
+    }
+    EXPECT_EQ(own[0]->getTextColor(), cocos2d::Color4B(255, 255, 255, 255));  // white unless rare
+    EXPECT_EQ(own[1]->getTextColor(), ZRColor::PaletteToColor4B(249));
+    EXPECT_EQ(own[3]->getParent(), nullptr);  // not hovered and names off
+    EXPECT_EQ(t.hovered.size(), 3u);
+
+    t.f.io.m_valueSystem.SetBool("CXX-基础-物品提示", true);
+    SetGroundItemPointerCell(0, 0);
+    t.Draw(*items[3], 1000);
+    EXPECT_EQ(own[3]->getParent(), t.labels);
+    EXPECT_EQ(own[3]->getLocalZOrder(), 0);
+    EXPECT_EQ(own[3]->getPosition(), cocos2d::Vec2(x, y));
+    EXPECT_EQ(own[3]->getTextColor(), ZRColor::PaletteToColor4B(147));
+    t.Draw(*items[0], 1000);  // neither shown (no name flag) nor hovered: off the layer
+    EXPECT_EQ(own[0]->getParent(), nullptr);
+    for (cocos2d::Label* l : own) l->release();
+}
+
+}  // namespace
