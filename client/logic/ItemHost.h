@@ -152,6 +152,31 @@ public:
     }
     // The text of every UI object registered under "module/element".
     virtual void SetBlockObjectsText(const std::string& name, const std::string& text) { (void)name, (void)text; }
+    // ---- bag cells ----
+    // The main screen's quick-bar click; its result.
+    virtual bool OnQuickBarClick(int32_t index, bool doubleClick) { (void)index, (void)doubleClick; return false; }
+    virtual bool IsShopSellMode() { return false; }
+    virtual bool IsStorageShowing() { return false; }
+    virtual bool IsCurStoragePageFull() { return false; }
+    // Moves the bag item into the open script dialog's item box (the script service's move).
+    virtual void MoveItemToScriptDlg(int32_t bagIndex) { (void)bagIndex; }
+    // The dialog accepts items in that box.
+    virtual bool IsScriptDlgItemBoxUseful(int64_t dialogId, const std::string& box) {
+        (void)dialogId, (void)box;
+        return false;
+    }
+    // The script dialog and box the carried item came from (source 25).
+    virtual bool GetCarriedScriptBox(int64_t& dialogId, std::string& box) { (void)dialogId, (void)box; return false; }
+    // When the last carried bag item was put back (ms), 0 none; and its clearing.
+    virtual uint32_t GetLastRestoreTime() { return 0; }
+    virtual void ClearLastRestoreTime() {}
+    // The game scene's mouse state pair (what its click processing sets).
+    virtual void SetSceneMouseState(int32_t first, int32_t second) { (void)first, (void)second; }
+    // The main screen's bag query (sort refresh).
+    virtual void SendBagRefresh(uint8_t mode) { (void)mode; }
+    virtual bool IsPlayerVending() { return false; }
+    // The pointer position of the engine (toolkit coordinates).
+    virtual void GetMousePosition(float& x, float& y) { (void)x, (void)y; }
     // The server's drop-count switch (ask how many of a stack to drop).
     virtual bool IsDropCountOn() { return false; }
     // The game scene's weapon-upgrade allowed time (ms, frame clock).

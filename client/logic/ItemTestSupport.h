@@ -227,6 +227,35 @@ public:
         calls.push_back("Text " + name + " " + text);
     }
 
+    // ---- bag cells ----
+    bool OnQuickBarClick(int32_t index, bool doubleClick) override {
+        calls.push_back("QuickBar " + std::to_string(index) + (doubleClick ? " double" : ""));
+        return true;
+    }
+    bool IsShopSellMode() override { return sellMode; }
+    bool IsStorageShowing() override { return storageShown; }
+    bool IsCurStoragePageFull() override { return storageFull; }
+    void MoveItemToScriptDlg(int32_t bagIndex) override { calls.push_back("ToScriptDlg " + std::to_string(bagIndex)); }
+    bool IsScriptDlgItemBoxUseful(int64_t dialogId, const std::string& box) override {
+        return dialogId == openDialog && box == usefulBox;
+    }
+    bool GetCarriedScriptBox(int64_t& dialogId, std::string& box) override {
+        dialogId = openDialog;
+        box = usefulBox;
+        return carriedType == 25;
+    }
+    uint32_t GetLastRestoreTime() override { return restoreTime; }
+    void ClearLastRestoreTime() override { restoreTime = 0; }
+    void SetSceneMouseState(int32_t first, int32_t second) override {
+        calls.push_back("MouseState " + std::to_string(first) + " " + std::to_string(second));
+    }
+    void SendBagRefresh(uint8_t mode) override { calls.push_back("BagRefresh " + std::to_string(mode)); }
+    bool IsPlayerVending() override { return vending; }
+    void GetMousePosition(float& x, float& y) override {
+        x = 7;
+        y = 8;
+    }
+
     bool Called(const std::string& call) const {
         for (const std::string& c : calls) {
             if (c == call) return true;
@@ -258,6 +287,9 @@ public:
     uint32_t upgradeAllowed = 0;
     std::function<void()> confirmOk, confirmCancel;
     std::function<void()> onRestore;
+    bool sellMode = false, storageShown = false, storageFull = false, vending = false;
+    std::string usefulBox;
+    uint32_t restoreTime = 0;
 };
 
 // Fresh services, tables, options and host for every test; Q 6, B 40, P 20.
