@@ -270,6 +270,22 @@ void ZRProgramItemHost::SetBlockObjectsText(const std::string& name, const std::
     if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->SetBlockAllObjValue(name, text);
 }
 
+bool ZRProgramItemHost::OnQuickBarClick(int32_t index, bool doubleClick) {
+    UIMainModule* main = Main();
+    return main != nullptr && main->onQuickBarClick(index, doubleClick);
+}
+
+void ZRProgramItemHost::SendBagRefresh(uint8_t mode) {
+    if (UIMainModule* main = Main()) main->sendBagRefresh(mode);
+}
+
+bool ZRProgramItemHost::IsPlayerVending() { return IsVending(g_pLocalPlayer); }
+
+void ZRProgramItemHost::GetMousePosition(float& x, float& y) {
+    x = g_fMouseX;
+    y = g_fMouseY;
+}
+
 void InstallItemHost() {
     if (!g_itemHost) g_itemHost = std::make_unique<ZRProgramItemHost>();
     SetItemHost(g_itemHost.get());

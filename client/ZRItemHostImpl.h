@@ -64,6 +64,10 @@ public:
     void AskNumberOrCancel(const std::string& text, std::function<void(const std::string&)> onOk,
                            std::function<void()> onCancel) override;
     void SetBlockObjectsText(const std::string& name, const std::string& text) override;
+    bool OnQuickBarClick(int32_t index, bool doubleClick) override;
+    void SendBagRefresh(uint8_t mode) override;
+    bool IsPlayerVending() override;
+    void GetMousePosition(float& x, float& y) override;
 
     // The quick-bar item the server deleted last and until when it is kept
     // (the main screen has no place for it yet).

@@ -3,12 +3,16 @@
 // of the cell under the pointer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "core/ZRColor.h"
+#include "engine/CCConfiguration.h"
+#include "engine/CCFont.h"
 #include "engine/CCLabel.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
@@ -17,6 +21,7 @@
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "res/archive/RDManager.h"
+#include "testing/OffscreenGL.h"
 #include "tools/imglib/ImgLibWriter.h"
 #include "world/ZREffect.h"
 
@@ -203,6 +208,73 @@ TEST(GroundItemDraw, LabelsShownHoveredAndStacked) {
     t.Draw(*items[0], 1000);  // neither shown (no name flag) nor hovered: off the layer
     EXPECT_EQ(own[0]->getParent(), nullptr);
     for (cocos2d::Label* l : own) l->release();
+}
+
+// Real pixels: a ground image and a blended effect frame drawn offscreen,
+// against boxes at hand-computed positions.
+struct GroundPixelsHeadless {
+    GroundPixelsHeadless() { cocos2d::Configuration::getInstance()->setMaxTextureSize(1); }
+    ~GroundPixelsHeadless() {
+        cocos2d::FontAtlasCache::purgeCachedData();
+        cocos2d::Configuration::getInstance()->setMaxTextureSize(0);
+    }
+};
+
+TEST(GroundItemDraw, PixelsOfTheImageAndABlendedEffectFrame) {
+    GroundPixelsHeadless keep;
+    zrtest::OffscreenGL gl{128, 128};
+    if (!gl.ready()) GTEST_SKIP() << "no GL context";
+    restest::Fixture f;
+    const std::string pak = f.dir.path() + "/res/Pak/";
+    const cocos2d::Color4B ground(220, 60, 40, 255), beam(40, 90, 230, 255);
+    std::vector<imglib::Entry> images, beams;
+    for (int i = 0; i < 4; ++i) images.push_back(imglib::SolidRgbEntry(16, 20, 0, 0, ground.r, ground.g, ground.b));
+    for (int i = 0; i < 3; ++i) beams.push_back(imglib::SolidRgbEntry(10, 30, 0, 0, beam.r, beam.g, beam.b));
+    std::filesystem::create_directories(pak + "data");
+    ASSERT_TRUE(imglib::WriteFiles(pak + "data/items2.wzl", imglib::BuildWzl(images)));
+    ASSERT_TRUE(imglib::WriteFiles(pak + "data/fx.wzl", imglib::BuildWzl(beams)));
+    f.settings.GetLaunchParameters().launchJson = nlohmann::json{{"__pak_path", pak}}.dump();
+    f.res.SetupPaks();
+    f.res.appDidFinishLaunch();
+    f.settings.m_setupJson.scene.dropitem_y = 0.0f;
+    ZREffect effects;
+    auto config = std::make_unique<EffectConfig>();
+    EffectStageConfig stage;
+    stage.pkg = "fx";
+    stage.frame = 3;
+    stage.ftime = 100;
+    stage.blend = 1;
+    stage.ofx = 60;
+    config->stages[0] = std::make_unique<EffectStageTable>();
+    config->stages[0]->Store(0, stage);
+    const int32_t effectId = effects.AddTemporaryConfig(std::move(config));
+    SetGroundItemDrawServices(&f.res, &effects, &f.settings);
+    f.io.m_valueSystem.SetBool("CXX-RAIN-显示光柱特效", true);
+    f.io.m_valueSystem.SetBool("CXX-基础-物品提示", false);
+    // The images load on first use: ask until both have textures (at most 2 s).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until) {
+        ZRImage* a = f.res.GetItemPkgs()[2]->GetImage(3);
+        ZRImage* b = f.res.GetImagePkg("fx", 0)->GetImage(1);
+        if (a != nullptr && a->m_texture != nullptr && b != nullptr && b->m_texture != nullptr) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    GroundItem item;
+    item.m_nImage = 20003;
+    item.m_nEffect = effectId;
+    std::vector<IMapGroundItem*> hovered;
+    cocos2d::Node* row = cocos2d::Node::create();
+    DrawGroundItem(item, 1000, row, nullptr, 20, 100, 24.0f, 16.0f, hovered);
+    ASSERT_EQ(row->getChildrenCount(), 2);
+    const zrtest::PixelImage picture = gl.renderNode(row);
+    // Image: top-left at (20 + 24 - 8, 100 + 10 - 16) = (36, 94), 16 x 20 hanging down.
+    const zrtest::PixelImage::Box image = picture.boundingBoxOf(ground, 2);
+    EXPECT_EQ(std::make_tuple(image.x, image.y, image.width, image.height), std::make_tuple(36, 74, 16, 20));
+    // Effect frame, screen-blended over black: top-left at (20 + 60, 100), 10 x 30.
+    const zrtest::PixelImage::Box effect = picture.boundingBoxOf(beam, 2);
+    EXPECT_EQ(std::make_tuple(effect.x, effect.y, effect.width, effect.height), std::make_tuple(80, 70, 10, 30));
+    SetGroundItemDrawServices(nullptr, nullptr, nullptr);
+    RDCloseAll();
 }
 
 }  // namespace

@@ -350,6 +350,15 @@ void ZRScene_Game::onMsgUpgradeEquipFail(CBaseMessage&, tagMsgStatus& status) {
     UpgradeAnswer(true);
 }
 
+void ZRScene_Game::onMsgAutoWear(CBaseMessage& message, tagMsgStatus&) {
+    // Hero target, mode, window seconds, countdown seconds, manual flag; a missing value reads 0.
+    CMSG_MS_UNIVERSAL universal;
+    universal.Read(message);
+    if (g_pProtection == nullptr) return;
+    auto value = [&](size_t i) { return i < universal.m_vecI32.size() ? universal.m_vecI32[i] : 0; };
+    g_pProtection->m_newItem.Configure(value(0), value(1), value(2), value(3), value(4));
+}
+
 // ---- item use ------------------------------------------------------------------
 
 void ZRScene_Game::onMsgEatOk(CBaseMessage& message, tagMsgStatus&) {
