@@ -11,6 +11,10 @@
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
 #include "play/ZRProtocol.h"
+#include "logic/ZREquip.h"
+#include "logic/ZRGlobalItems.h"
+#include "logic/ZRRefine.h"
+#include "ui/UIItemComp.h"
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
 #include "scene/ZRScene_Game.h"
@@ -76,7 +80,26 @@ void ZRProgramItemHost::ClearMovingItem() {
 }
 
 void ZRProgramItemHost::RestoreMovingItem() {
-    if (UIMainModule* main = Main()) main->RestoreMovingItem();
+    UIMainModule* main = Main();
+    if (main == nullptr) return;
+    // The main screen puts bag items back; the item windows' own places are
+    // filled here first (worn slots, hero bag cells, refine entries).
+    int32_t type = -1, cell = -1;
+    if (GetCarriedSource(type, cell)) {
+        const CGameItem item(main->m_movingItem);
+        CGameItem* worn = ZREquip::WornTableOf(type);
+        if (worn != nullptr && cell >= 0 && cell < kEquipSlotCount && !worn[cell].IsValid()) {
+            worn[cell] = item;
+            if (g_pProtection != nullptr)
+                if (UIItemComp* comp = g_pProtection->m_equip.GetSlotComp(type, cell)) comp->RefreshView();
+        } else if (type == 2 && cell >= 0 && cell < kHeroBagCellCount && !g_HeroItems[cell].IsValid()) {
+            g_HeroItems[cell] = item;
+            if (g_pProtection != nullptr) g_pProtection->m_heroBag.UpdateUIItemComp();
+        } else if (type == 22 && ZRRefine::RestoreCarried(item, cell) && g_pProtection != nullptr) {
+            g_pProtection->m_refine.UpdateItems();
+        }
+    }
+    main->RestoreMovingItem();
 }
 
 void ZRProgramItemHost::SetCarriedIconVisible(bool visible) {
@@ -179,6 +202,14 @@ bool ZRProgramItemHost::AskStoragePassword(std::function<void(const std::string&
 
 void ZRProgramItemHost::OfferNewItem(const CGameItem& item) {
     if (g_pProtection != nullptr) g_pProtection->m_newItem.AddNewItem(&item);
+}
+
+void ZRProgramItemHost::RefreshHeroBagWindow() {
+    if (g_pProtection != nullptr) g_pProtection->m_heroBag.RefreshItems();
+}
+
+void ZRProgramItemHost::RefreshRefineWindow() {
+    if (g_pProtection != nullptr) g_pProtection->m_refine.UpdateItems();
 }
 
 void ZRProgramItemHost::ClearRefineCells() {

@@ -46,6 +46,8 @@ public:
 
     // ---- equipment, hero bag, new-item, refine and upgrade windows ----
     void OfferNewItem(const CGameItem& item) override;
+    void RefreshHeroBagWindow() override;
+    void RefreshRefineWindow() override;
     void ClearRefineCells() override;
     bool IsHeroBagOpen() override;
     bool GetCarriedSource(int32_t& type, int32_t& cell) override;

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(BagCells, DoubleClickWithinTenUnitsUsesTheItem) {
     Put(10, kHpPotion, 1);
-    RequestPeer peer(1);
+    RequestPeer peer(2);
     EXPECT_FALSE(bag->ClickItemByIndex(10, 100, 100, false));  // picks it up
     EXPECT_TRUE(host.Called("Carry 1 0:10"));
     EXPECT_FALSE(bag->m_items[10].IsValid());
@@ -79,7 +79,14 @@ TEST_F(BagCells, DoubleClickWithinTenUnitsUsesTheItem) {
     EXPECT_FALSE(bag->ClickItemByIndex(10, 200, 200, false));
     EXPECT_TRUE(bag->ClickItemByIndex(10, 210, 200, true));  // 10 apart on one axis: a single click
     EXPECT_FALSE(host.Called("Use 10 slot -1"));
-    EXPECT_EQ(peer.Messages().size(), 1u);  // the put-down's index (the second waits)
+    // Each put-down tells the server the cell.
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 2u);
+    for (const auto& bytes : got) {
+        CMSG_CLIENT_UPDATE_ITEM_INDEX index;
+        EXPECT_EQ(RequestPeer::Decode(bytes, index), 1602008);
+        EXPECT_EQ(index.m_vecEntries, (std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{1, 10}}));
+    }
     EXPECT_TRUE(bag->ClickItemByIndex(3, 0, 0, false));  // the quick bar answers
     EXPECT_TRUE(host.Called("QuickBar 3"));
 }

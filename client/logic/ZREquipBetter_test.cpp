@@ -62,7 +62,7 @@ CGameItem BetterItem(int32_t id, uint64_t guid, std::vector<tagItemAttr> attrs =
     return item;
 }
 
-tagItemAttr A(int32_t code, int64_t v1, int64_t v2 = 0) { return tagItemAttr{static_cast<uint16_t>(code), v1, v2}; }
+tagItemAttr BetterAttr(int32_t code, int64_t v1, int64_t v2 = 0) { return tagItemAttr{static_cast<uint16_t>(code), v1, v2}; }
 
 class BetterEquip : public ::testing::Test {
 protected:
@@ -98,28 +98,28 @@ protected:
 
 TEST_F(BetterEquip, ScoreFollowsTheFixedWeights) {
     float score = 0;
-    ASSERT_TRUE(BetterEquipScore(BetterItem(kBetterSword, 1, {A(768, 10, 20)}), 0, score));
+    ASSERT_TRUE(BetterEquipScore(BetterItem(kBetterSword, 1, {BetterAttr(768, 10, 20)}), 0, score));
     EXPECT_FLOAT_EQ(score, 25.5f);
     // Defence sums (value2 of AC and MAC counted too), HP/MP by a hundredth, speed whole.
-    ASSERT_TRUE(BetterEquipScore(BetterItem(kBetterSword, 1, {A(771, 2, 3), A(772, 1, 1), A(777, 4), A(791, 100), A(792, 200), A(779, 1)}), 1,
+    ASSERT_TRUE(BetterEquipScore(BetterItem(kBetterSword, 1, {BetterAttr(771, 2, 3), BetterAttr(772, 1, 1), BetterAttr(777, 4), BetterAttr(791, 100), BetterAttr(792, 200), BetterAttr(779, 1)}), 1,
                                  score));
     EXPECT_FLOAT_EQ(score, (11.0f + 1.0f + 2.0f + 1.0f) * 0.5f);
-    ASSERT_TRUE(BetterEquipScore(BetterItem(kBetterSword, 1, {A(768, 100, 100)}), 99, score));
+    ASSERT_TRUE(BetterEquipScore(BetterItem(kBetterSword, 1, {BetterAttr(768, 100, 100)}), 99, score));
     EXPECT_FLOAT_EQ(score, 0.0f);
     EXPECT_FALSE(BetterEquipScore(BetterItem(kBetterSword, 1), 5, score));
 }
 
 TEST_F(BetterEquip, RingsFillTheLeftSlotThenTheRight) {
     int32_t slot = -1;
-    const CGameItem ring = BetterItem(kBetterRing, 10, {A(768, 10)});
+    const CGameItem ring = BetterItem(kBetterRing, 10, {BetterAttr(768, 10)});
     EXPECT_TRUE(IsBetterThanWorn(ring, slot));
     EXPECT_EQ(slot, 7);
-    g_EquipItems[7] = BetterItem(kBetterRing, 11, {A(768, 20)});
-    g_EquipItems[8] = BetterItem(kBetterRing, 12, {A(768, 5)});
+    g_EquipItems[7] = BetterItem(kBetterRing, 11, {BetterAttr(768, 20)});
+    g_EquipItems[8] = BetterItem(kBetterRing, 12, {BetterAttr(768, 5)});
     slot = -1;
     EXPECT_TRUE(IsBetterThanWorn(ring, slot));
     EXPECT_EQ(slot, 8);
-    g_EquipItems[8] = BetterItem(kBetterRing, 12, {A(768, 10)});  // equal: not better
+    g_EquipItems[8] = BetterItem(kBetterRing, 12, {BetterAttr(768, 10)});  // equal: not better
     slot = -1;
     EXPECT_FALSE(IsBetterThanWorn(ring, slot));
     EXPECT_EQ(slot, -1);
@@ -127,24 +127,24 @@ TEST_F(BetterEquip, RingsFillTheLeftSlotThenTheRight) {
 
 TEST_F(BetterEquip, OwnEquipSlotAttributeDecidesAndLeavesTheOutSlot) {
     int32_t slot = 42;
-    EXPECT_TRUE(IsBetterThanWorn(BetterItem(kBetterSword, 1, {A(268, 3), A(768, 1)}), slot));
+    EXPECT_TRUE(IsBetterThanWorn(BetterItem(kBetterSword, 1, {BetterAttr(268, 3), BetterAttr(768, 1)}), slot));
     EXPECT_EQ(slot, 42);
-    g_EquipItems[3] = BetterItem(kBetterNecklace, 2, {A(768, 5)});
-    EXPECT_FALSE(IsBetterThanWorn(BetterItem(kBetterSword, 1, {A(268, 3), A(768, 1)}), slot));
+    g_EquipItems[3] = BetterItem(kBetterNecklace, 2, {BetterAttr(768, 5)});
+    EXPECT_FALSE(IsBetterThanWorn(BetterItem(kBetterSword, 1, {BetterAttr(268, 3), BetterAttr(768, 1)}), slot));
     // -1 falls through to the type's slot (weapon 1, empty).
-    EXPECT_TRUE(IsBetterThanWorn(BetterItem(kBetterSword, 1, {A(268, -1)}), slot));
+    EXPECT_TRUE(IsBetterThanWorn(BetterItem(kBetterSword, 1, {BetterAttr(268, -1)}), slot));
     EXPECT_EQ(slot, 1);
 }
 
 TEST_F(BetterEquip, LevelConditionDecidesFirstWhenSwitchedOn) {
-    g_EquipItems[1] = BetterItem(kBetterSword, 2, {A(258, 35), A(768, 100)});
-    const CGameItem low = BetterItem(kBetterSword, 1, {A(258, 40), A(768, 1)});
+    g_EquipItems[1] = BetterItem(kBetterSword, 2, {BetterAttr(258, 35), BetterAttr(768, 100)});
+    const CGameItem low = BetterItem(kBetterSword, 1, {BetterAttr(258, 40), BetterAttr(768, 1)});
     int32_t slot = -1;
     EXPECT_FALSE(IsBetterThanWorn(low, slot));
     settings.m_setupJson.bag.better_equip_level = true;
     EXPECT_TRUE(IsBetterThanWorn(low, slot));
-    g_EquipItems[1] = BetterItem(kBetterSword, 2, {A(258, 45), A(768, 1)});
-    EXPECT_FALSE(IsBetterThanWorn(BetterItem(kBetterSword, 1, {A(258, 40), A(768, 100)}), slot));
+    g_EquipItems[1] = BetterItem(kBetterSword, 2, {BetterAttr(258, 45), BetterAttr(768, 1)});
+    EXPECT_FALSE(IsBetterThanWorn(BetterItem(kBetterSword, 1, {BetterAttr(258, 40), BetterAttr(768, 100)}), slot));
 }
 
 TEST_F(BetterEquip, ConditionsAndOptionalSlots) {
@@ -158,11 +158,11 @@ TEST_F(BetterEquip, ConditionsAndOptionalSlots) {
         {"not equipment", BetterItem(kBetterPotion, 1), true, false},
         {"medal with the slot shown", BetterItem(kBetterMedal, 1), true, true},
         {"medal with the slot hidden", BetterItem(kBetterMedal, 1), false, false},
-        {"gender 1 for a gender 0 player", BetterItem(kBetterDress, 1, {A(256, 1)}), true, false},
-        {"gender 9 fits anyone", BetterItem(kBetterDress, 1, {A(256, 9)}), true, true},
-        {"gender 0", BetterItem(kBetterDress, 1, {A(256, 0)}), true, true},
-        {"job mask without job 0", BetterItem(kBetterDress, 1, {A(257, 6)}), true, false},
-        {"job mask with job 0", BetterItem(kBetterDress, 1, {A(257, 5)}), true, true},
+        {"gender 1 for a gender 0 player", BetterItem(kBetterDress, 1, {BetterAttr(256, 1)}), true, false},
+        {"gender 9 fits anyone", BetterItem(kBetterDress, 1, {BetterAttr(256, 9)}), true, true},
+        {"gender 0", BetterItem(kBetterDress, 1, {BetterAttr(256, 0)}), true, true},
+        {"job mask without job 0", BetterItem(kBetterDress, 1, {BetterAttr(257, 6)}), true, false},
+        {"job mask with job 0", BetterItem(kBetterDress, 1, {BetterAttr(257, 5)}), true, true},
     };
     for (const Case& c : cases) {
         settings.m_setupJson.player_info.medal_show = c.medalShow;
@@ -176,14 +176,14 @@ TEST_F(BetterEquip, ConditionsAndOptionalSlots) {
 
 TEST_F(BetterEquip, HeroCheckUsesHeroWornItemsButThePlayersConditions) {
     int32_t slot = -1;
-    const CGameItem job2Only = BetterItem(kBetterSword, 1, {A(257, 4), A(770, 10)});
+    const CGameItem job2Only = BetterItem(kBetterSword, 1, {BetterAttr(257, 4), BetterAttr(770, 10)});
     EXPECT_FALSE(IsBetterThanHeroWorn(job2Only, slot));  // no hero
     g_pHeroInfo->m_bHeroExists = 1;
     g_pHeroInfo->m_nJob = 2;
     EXPECT_FALSE(IsBetterThanHeroWorn(job2Only, slot));  // the player (job 0) may not wear it
-    g_EquipItems[1] = BetterItem(kBetterSword, 5, {A(770, 100)});
-    g_EquipItemsSecond[1] = BetterItem(kBetterSword, 6, {A(770, 5)});
-    const CGameItem sc = BetterItem(kBetterSword, 1, {A(770, 10)});
+    g_EquipItems[1] = BetterItem(kBetterSword, 5, {BetterAttr(770, 100)});
+    g_EquipItemsSecond[1] = BetterItem(kBetterSword, 6, {BetterAttr(770, 5)});
+    const CGameItem sc = BetterItem(kBetterSword, 1, {BetterAttr(770, 10)});
     EXPECT_TRUE(IsBetterThanHeroWorn(sc, slot));
     EXPECT_EQ(slot, 1);
     EXPECT_FALSE(IsBetterThanWorn(sc, slot));  // job 0 scores no SC; against the player's own
@@ -191,7 +191,7 @@ TEST_F(BetterEquip, HeroCheckUsesHeroWornItemsButThePlayersConditions) {
 
 CGameItem Strengthened(int32_t id, uint64_t guid, int32_t group, int32_t level) {
     CGameItem item = BetterItem(id, guid);
-    item.m_data.m_vecExtAttr[static_cast<size_t>(group)].push_back(A(5392 + group, level));
+    item.m_data.m_vecExtAttr[static_cast<size_t>(group)].push_back(BetterAttr(5392 + group, level));
     return item;
 }
 
@@ -206,7 +206,7 @@ TEST_F(BetterEquip, InheritCandidateGroupAndLevels) {
     bag->m_items[8] = Strengthened(kBetterSword, 202, 2, 5);  // equal best: the earlier wins
     bag->m_items[9] = Strengthened(kBetterSword, 203, 0, 9);  // group 0 is not the group
     bag->m_items[10] = Strengthened(kBetterSword, 204, 2, 9);
-    bag->m_items[10].m_data.m_vecAttr.push_back(A(257, 2));    // job 1 only: skipped
+    bag->m_items[10].m_data.m_vecAttr.push_back(BetterAttr(257, 2));    // job 1 only: skipped
     ASSERT_TRUE(FindInheritCandidate(1, worn, bagId, out));
     EXPECT_EQ(worn, 100);
     EXPECT_EQ(bagId, 201);

@@ -24,8 +24,8 @@
 namespace {
 
 constexpr int32_t kEquipWindowSlots = 87;
-constexpr int32_t kEiatStore = 527;
-constexpr int32_t kEiatGenderCondition = 256;
+constexpr int32_t kEquipEiatStore = 527;
+constexpr int32_t kEquipEiatGender = 256;
 constexpr int32_t kHeroWearRequest = 1602140;
 constexpr int32_t kEquipTipOwner = 3;
 
@@ -179,7 +179,7 @@ void ZREquip::OnSlotClick(int32_t type, int32_t slot, bool doubleClick) {
         host.GetCarriedSource(carriedType, carriedCell);
         if (carriedType == type) {
             host.RestoreMovingItem();
-            if (doubleClick && worn != nullptr && worn->IsValid() && worn->FindAttr(kEiatStore) != nullptr)
+            if (doubleClick && worn != nullptr && worn->IsValid() && worn->FindAttr(kEquipEiatStore) != nullptr)
                 SendFillContainerItem(static_cast<int16_t>(slot), worn->m_data.m_nGuid);
             return;
         }
@@ -201,9 +201,9 @@ void ZREquip::OnSlotClick(int32_t type, int32_t slot, bool doubleClick) {
             return;
         if (clicked != m && !IsWornPair(clicked, m) && m != 9) return;
         if (m == 0) {
-            const int64_t gender = item.GetAttrValue(kEiatGenderCondition, -9999999);
+            const int64_t gender = item.GetAttrValue(kEquipEiatGender, -9999999);
             const int32_t playerGender = g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nSex : -1;
-            if (item.FindAttr(kEiatGenderCondition) != nullptr && static_cast<int32_t>(gender) != playerGender) return;
+            if (item.FindAttr(kEquipEiatGender) != nullptr && static_cast<int32_t>(gender) != playerGender) return;
         }
         if (m == 9 && itemType == 3) return;
         tagItemRequest request;
