@@ -18,6 +18,7 @@
 #include "res/ZRSpritePlacement.h"
 #include "settings/ZRSettings.h"
 #include "core/ItemWindowHelpers.h"
+#include "logic/ZRItem.h"
 
 namespace {
 
@@ -217,7 +218,8 @@ AnimationConfig* ZREquip::GetEquipLook(int32_t lookId, int32_t sex, int32_t kind
 
 ZRImage* ZREquip::ElementImage(const AnimationConfig& element, uint32_t index, bool outside) const {
     ZRRes* res = Res();
-    if (res == nullptr) return nullptr;
+    // A pushed look file names packages: only plain names reach the image packages.
+    if (res == nullptr || !IsPlainImagePackageName(element.pkg)) return nullptr;
     ZRImagePkg* pkg = res->GetImagePkg(element.pkg, outside ? 1 : 0);
     return pkg != nullptr ? pkg->GetImage(static_cast<int32_t>(index)) : nullptr;
 }

@@ -357,6 +357,7 @@ TEST(ZREquip, OutsideImagesFromTheImagePackage) {
            "<Config type='outside' pkg='looks' start='4' sex='1'/>"
            "<Config type='outside_effect' pkg='looks' start='6' blend='1'/></Item>"
            "<Item id='2'><Config type='outside' pkg='missing' start='1'/></Item>"
+           "<Item id='4'><Config type='outside' pkg='../looks' start='1'/></Item>"
            "<Item id='3'><Config type='outside_effect' pkg='looks' start='1'/></Item>");
     struct Case {
         int32_t id, sex, offset;
@@ -366,6 +367,7 @@ TEST(ZREquip, OutsideImagesFromTheImagePackage) {
     const Case cases[] = {
         {1, 0, 0, true, 2}, {1, 0, 1, true, 3}, {1, 1, 0, true, 4}, {1, 2, 3, true, 5},
         {2, 0, 0, true, -1},  // element without a package: true, no image, offsets 0
+        {4, 0, 0, true, -1},  // a package name that is not plain reaches no package
         {3, 0, 0, false, -1}, {-1, 0, 0, false, -1},
     };
     for (const Case& c : cases) {
