@@ -312,6 +312,9 @@ void ZRProgramItemHost::SendBagRefresh(uint8_t mode) {
 
 bool ZRProgramItemHost::IsPlayerVending() { return IsVending(g_pLocalPlayer); }
 
+// The server configuration's switch: dropping from the bag or hero bag asks first.
+bool ZRProgramItemHost::IsDropCountOn() { return g_bDropConfirm; }
+
 void ZRProgramItemHost::GetMousePosition(float& x, float& y) {
     x = g_fMouseX;
     y = g_fMouseY;

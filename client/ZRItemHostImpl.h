@@ -69,6 +69,7 @@ public:
     bool OnQuickBarClick(int32_t index, bool doubleClick) override;
     void SendBagRefresh(uint8_t mode) override;
     bool IsPlayerVending() override;
+    bool IsDropCountOn() override;
     void GetMousePosition(float& x, float& y) override;
 
     // The quick-bar item the server deleted last and until when it is kept
