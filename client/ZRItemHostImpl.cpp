@@ -97,6 +97,8 @@ void ZRProgramItemHost::RestoreMovingItem() {
             if (g_pProtection != nullptr) g_pProtection->m_heroBag.UpdateUIItemComp();
         } else if (type == 22 && ZRRefine::RestoreCarried(item, cell) && g_pProtection != nullptr) {
             g_pProtection->m_refine.UpdateItems();
+        } else if (type == 0 || type == 15) {
+            m_nLastRestoreTime = GetFrameTime();
         }
     }
     main->RestoreMovingItem();
@@ -311,6 +313,14 @@ void ZRProgramItemHost::SendBagRefresh(uint8_t mode) {
 }
 
 bool ZRProgramItemHost::IsPlayerVending() { return IsVending(g_pLocalPlayer); }
+
+// The pair the scene's own click processing sets (hide flag and its flags).
+void ZRProgramItemHost::SetSceneMouseState(int32_t first, int32_t second) {
+    if (ZRScene_Game* scene = GameScene()) {
+        scene->m_bNeedHide = static_cast<uint8_t>(first);
+        scene->m_nNeedHideFlags = second;
+    }
+}
 
 // The server configuration's switch: dropping from the bag or hero bag asks first.
 bool ZRProgramItemHost::IsDropCountOn() { return g_bDropConfirm; }

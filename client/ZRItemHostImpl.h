@@ -70,6 +70,11 @@ public:
     void SendBagRefresh(uint8_t mode) override;
     bool IsPlayerVending() override;
     bool IsDropCountOn() override;
+    uint32_t GetLastRestoreTime() override { return m_nLastRestoreTime; }
+    void ClearLastRestoreTime() override { m_nLastRestoreTime = 0; }
+    void SetSceneMouseState(int32_t first, int32_t second) override;
+    // When a carried bag item was last put back (the bag's right-click guard).
+    uint32_t m_nLastRestoreTime = 0;
     void GetMousePosition(float& x, float& y) override;
 
     // The quick-bar item the server deleted last and until when it is kept
