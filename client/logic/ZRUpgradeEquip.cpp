@@ -6,7 +6,8 @@
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
-#include "engine/CCSprite.h"
+#include "engine/CCSpriteFrame.h"
+#include "engine/CCTexture2D.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "logic/ItemHost.h"
@@ -48,9 +49,11 @@ ZRImage* UpgradeImage(int32_t imageId) {
 
 bool SetButtonIconFromImage(fairygui::GButton* button, ZRImage* image) {
     if (image == nullptr || image->m_texture == nullptr) return false;
-    cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);
-    if (sprite == nullptr || sprite->getSpriteFrame() == nullptr) return false;
-    button->setSpriteFrameIcon(sprite->getSpriteFrame());
+    const cocos2d::Size size = image->m_texture->getContentSize();
+    cocos2d::SpriteFrame* frame =
+        cocos2d::SpriteFrame::createWithTexture(image->m_texture, cocos2d::Rect(0, 0, size.width, size.height));
+    if (frame == nullptr) return false;
+    button->setSpriteFrameIcon(frame);
     return true;
 }
 }  // namespace

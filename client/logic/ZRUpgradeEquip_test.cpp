@@ -2,10 +2,15 @@
 // the three requests and the 500 ms lock.
 #include "logic/ZRUpgradeEquip.h"
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "ItemTestSupport.h"
 #include "core/ZRColor.h"
+#include "core/ZREngine.h"
+#include "res/ResTestSupport.h"
+#include "res/ZRImagePkg.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
 #include "messages/CBaseMessage.h"
@@ -148,6 +153,69 @@ TEST_F(UpgradeWindow, BackItemAndClearing) {
     upgrade.m_item = MakeItem(kSword, 11);
     upgrade.ClearUIItemComp();
     EXPECT_FALSE(upgrade.IsBoxVaild());
+}
+
+}  // namespace
+
+namespace {
+
+// Icons of the list page: each position's icon is set once until the record is cleared.
+TEST(UpgradeWindowIcons, UpdateImageSetsEachPositionOnce) {
+    restest::Fixture f;
+    f.cloud().StoreDecodedImage(restest::Ready("items", 7, 16, 16));
+    f.res.appDidFinishLaunch();
+    ZREngine* previous = g_pEngine;
+    ZREngine* engine = new ZREngine();
+    engine->m_pRes = &f.res;
+    g_pEngine = engine;
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(2);
+    table.Records()[1].m_nId = 1;
+    table.Records()[1].m_strName = table.Records()[1].m_strShowName = "弓";
+    table.Records()[1].m_wType = 10;
+    table.Records()[1].m_nIcon = 7;
+    table.Rebuild();
+    // The picture arrives from the resource connection's cache on first use (at most 2 s).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (ZRImage* image = nullptr; std::chrono::steady_clock::now() < until;) {
+        image = f.res.GetImageById(7, 0, 0);
+        if (image != nullptr && image->m_texture != nullptr) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    {
+        ZRUpgradeEquip upgrade;
+        CGameItem bow(1);
+        bow.m_data.m_nGuid = 5;
+        upgrade.SetList({bow});
+        upgrade.GetUpdateItemData(0, 1);
+        fairygui::GButton* button = fairygui::GButton::create();
+        button->retain();
+        button->setVisible(false);
+        upgrade.UpdateImage(button, 0);
+        EXPECT_TRUE(upgrade.m_iconFlags[0]);  // the icon was set
+        EXPECT_TRUE(button->isVisible());
+        button->setVisible(false);
+        upgrade.UpdateImage(button, 0);  // already set once: nothing at all
+        EXPECT_FALSE(button->isVisible());
+        upgrade.ClearIconRecord();
+        EXPECT_FALSE(upgrade.m_iconFlags[0]);
+        upgrade.UpdateImage(button, 0);  // the record is empty again: nothing
+        EXPECT_FALSE(upgrade.m_iconFlags[0]);
+        upgrade.GetUpdateItemData(0, 1);
+        upgrade.UpdateImage(button, 0);
+        EXPECT_TRUE(upgrade.m_iconFlags[0]);
+        upgrade.SetBtnSpriteImg(button, 7, 3);
+        EXPECT_TRUE(upgrade.m_iconFlags[3]);
+        upgrade.SetBtnSpriteImg(button, 7, 12);  // outside the ten positions: no flag, no fault
+        upgrade.SetBtnSpriteImg(button, 9999, 4);  // no such picture: no flag
+        EXPECT_FALSE(upgrade.m_iconFlags[4]);
+        ZRUpgradeEquip::ClearBtnSprite(button);
+        button->release();
+    }
+    ItemTemplates().Clear();
+    g_pEngine = previous;
+    engine->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 }  // namespace
