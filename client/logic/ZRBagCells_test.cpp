@@ -1,7 +1,10 @@
 // Bag cell interactions: double clicks, carried-item codes, merge before swap,
 // sell mode, right clicks with the restore guard, sorting checks, extra pages,
 // script dialog boxes, gold pick-up and drops.
+#include <array>
+
 #include "ItemTestSupport.h"
+#include "logic/ItemTipData.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
@@ -255,6 +258,34 @@ TEST_F(BagCells, GoldPickUpAndDrops) {
     EXPECT_FALSE(items->PendingDrop(false).IsValid());
     EXPECT_EQ(bag->IsCanSplite(11), 2);
     EXPECT_EQ(bag->IsCanSplite(12), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct BagTipRecorder : ItemTipWindow {
+    void Show(const ItemTipData& tip, const ItemTipData* compare1, const ItemTipData* compare2) override {
+        shown.push_back({tip.m_nIconTemplateId, compare1 != nullptr ? compare1->m_nIconTemplateId : -1,
+                         compare2 != nullptr ? compare2->m_nIconTemplateId : -1});
+    }
+    void Hide() override {}
+    std::vector<std::array<int32_t, 3>> shown;
+};
+
+TEST_F(BagCells, TipComparesBothWornRings) {
+    BagTipRecorder window;
+    items->SetTipWindows(&window, nullptr);
+    values.SetBool("CXX-基础-装备比较", true);
+    Put(10, kRing, 1);
+    g_EquipItems[7] = MakeItem(kRing, 7);
+    g_EquipItems[8] = MakeItem(kRing, 8);
+    bag->ShowItemInfoByIndex(10);
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0], (std::array<int32_t, 3>{kRing, kRing, kRing}));
+    bag->ShowItemInfoByIndex(11);  // an empty cell: no tip
+    EXPECT_EQ(window.shown.size(), 1u);
+    items->SetTipWindows(nullptr, nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // viewed player's windows that never react to clicks.
 #include "logic/ZREquip.h"
 
+#include <array>
+
 #include "ItemTestSupport.h"
+#include "logic/ItemTipData.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
 #include "messages/MsgEquip.h"
@@ -168,6 +171,38 @@ TEST_F(EquipWindows, ArraysAndWearSlots) {
     EXPECT_EQ(ZREquip::WearSlotOfItem(MakeItem(kBracelet, 1)), 6);
     EXPECT_EQ(ZREquip::WearSlotOfItem(MakeItem(kAmulet, 1)), 9);
     EXPECT_EQ(ZREquip::WearSlotOfItem(MakeItem(kHpPotion, 1)), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The tip window as the windows' roll-overs fill it: the tip and its compare tips.
+struct EquipTipRecorder : ItemTipWindow {
+    void Show(const ItemTipData& tip, const ItemTipData* compare1, const ItemTipData* compare2) override {
+        shown.push_back({tip.m_nIconTemplateId, compare1 != nullptr ? compare1->m_nIconTemplateId : -1,
+                         compare2 != nullptr ? compare2->m_nIconTemplateId : -1});
+    }
+    void Hide() override { ++hides; }
+    std::vector<std::array<int32_t, 3>> shown;
+    int hides = 0;
+};
+
+TEST_F(EquipWindows, RollOverTipsCompareTheDrumAndWornRings) {
+    EquipTipRecorder window;
+    items->SetTipWindows(&window, nullptr);
+    g_EquipItems[14] = MakeItem(kEquipTestPouch, 140);  // the drum cell
+    g_EquipItems[15] = MakeItem(kSword, 150);           // the horse token
+    equip.OnSlotRollOver(3, 15);
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0], (std::array<int32_t, 3>{kSword, kEquipTestPouch, -1}));
+    g_EquipItems[4] = MakeItem(kEquipTestHelmet, 40);
+    equip.OnSlotRollOver(3, 13);  // an empty helmet ornament shows the helmet
+    ASSERT_EQ(window.shown.size(), 2u);
+    EXPECT_EQ(window.shown[1][0], kEquipTestHelmet);
+    equip.onItemRollOut(nullptr);
+    EXPECT_GE(window.hides, 1);
+    items->SetTipWindows(nullptr, nullptr);
 }
 
 }  // namespace
