@@ -3,11 +3,13 @@
 #include "logic/ZRNewItem.h"
 
 #include "ItemTestSupport.h"
+#include "logic/ZREquipBetter.h"
 #include "core/ZRSceneObject.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
 #include "settings/ZRSettings.h"
 #include "ui/UIItemComp.h"
+#include "world/ZRHeroInfo.h"
 #include "world/ZRWorldHost.h"
 
 namespace {
@@ -144,6 +146,52 @@ TEST_F(NewItemPopup, SceneEntryTurnsItOff) {
     EXPECT_EQ(newItem.m_nMode, -1);
     EXPECT_EQ(newItem.m_nCountdown, -1);
     EXPECT_FALSE(newItem.m_bHeroTarget);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewItemPopup, HeroTargetUseButtonAndInheritEntries) {
+    InitHeroInfo();
+    g_pHeroInfo->m_bHeroExists = 1;
+    g_pHeroInfo->m_nJob = 0;
+    g_HeroItems[4] = MakeItem(kRing, 41);
+    newItem.Configure(1, 0, 0, -1, 0);  // hero, mode 0: used at once from the hero bag
+    newItem.AddNewItem(&g_HeroItems[4]);
+    EXPECT_TRUE(host.Called("HeroUse 4"));
+    const CGameItem gone = MakeItem(kRing, 42);  // not in the hero bag: nothing sent
+    host.calls.clear();
+    newItem.AddNewItem(&gone);
+    EXPECT_TRUE(host.calls.empty());
+
+    newItem.Configure(0, 1, 0, -1, 1);  // the player, popup without countdown
+    const CGameItem ring = InBag(kRing, 43, 15);
+    newItem.AddNewItem(&ring);
+    ASSERT_EQ(newItem.m_queue.size(), 1u);
+    EXPECT_TRUE(host.Called("Title 自动穿戴 快捷装备"));
+    // An inherit candidate for the worn ring slot is recorded with both ids.
+    settings.m_setupJson.item_info.extend_attr = {"强化属性"};
+    g_EquipItems[7] = MakeItem(kRing, 70);
+    g_EquipItems[8] = MakeItem(kRing, 80);
+    ResetInheritPairFlag();  // both ring slots worn: the right one answers first
+    CGameItem strong = MakeItem(kRing, 43, 1, 15);
+    strong.m_data.m_vecExtAttr[0].push_back(tagItemAttr{5392, 3, 0});
+    bag->m_items[15] = strong;
+    newItem.NewInherit(8);
+    ASSERT_EQ(newItem.m_inherits.size(), 1u);
+    EXPECT_EQ(std::make_pair(newItem.m_inherits[0].wornId, newItem.m_inherits[0].bagId), std::make_pair(int64_t{80}, int64_t{43}));
+    host.frameTime = 7000;
+    newItem.UseCurItem();
+    EXPECT_TRUE(host.Called("Use 15 slot 7"));
+    EXPECT_TRUE(host.Called("Window 自动穿戴 0"));
+    EXPECT_EQ(newItem.m_nLastUseTime, 7000u);
+    newItem.OnHideClearData();
+    EXPECT_TRUE(newItem.m_queue.empty());
+    EXPECT_TRUE(newItem.m_inherits.empty());
+    g_EquipItems[7].Clear();
+    g_EquipItems[8].Clear();
+    *g_pHeroInfo = HeroInfo();
 }
 
 }  // namespace
