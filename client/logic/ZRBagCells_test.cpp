@@ -268,9 +268,12 @@ struct BagTipRecorder : ItemTipWindow {
     void Show(const ItemTipData& tip, const ItemTipData* compare1, const ItemTipData* compare2) override {
         shown.push_back({tip.m_nIconTemplateId, compare1 != nullptr ? compare1->m_nIconTemplateId : -1,
                          compare2 != nullptr ? compare2->m_nIconTemplateId : -1});
+        marks.push_back({tip.m_nCompareMark, compare1 != nullptr ? compare1->m_nCompareMark : -1,
+                         compare2 != nullptr ? compare2->m_nCompareMark : -1});
     }
     void Hide() override {}
     std::vector<std::array<int32_t, 3>> shown;
+    std::vector<std::array<int32_t, 3>> marks;  // compare marks: 2 left of a pair, 3 right
 };
 
 TEST_F(BagCells, TipComparesBothWornRings) {
@@ -283,6 +286,7 @@ TEST_F(BagCells, TipComparesBothWornRings) {
     bag->ShowItemInfoByIndex(10);
     ASSERT_EQ(window.shown.size(), 1u);
     EXPECT_EQ(window.shown[0], (std::array<int32_t, 3>{kRing, kRing, kRing}));
+    EXPECT_EQ(window.marks[0], (std::array<int32_t, 3>{0, 2, 3}));
     bag->ShowItemInfoByIndex(11);  // an empty cell: no tip
     EXPECT_EQ(window.shown.size(), 1u);
     items->SetTipWindows(nullptr, nullptr);
