@@ -2,7 +2,10 @@
 // drop with its throttle and confirmation, split answers.
 #include "logic/ZRHeroBag.h"
 
+#include <array>
+
 #include "ItemTestSupport.h"
+#include "logic/ItemTipData.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
 #include "messages/MsgEquip.h"
@@ -10,6 +13,7 @@
 #include "messages/MsgPlayerInfo.h"
 #include "ui/UIItemComp.h"
 #include "world/ZRActorObject.h"
+#include "world/ZRHeroInfo.h"
 #include "world/ZRWorldHost.h"
 
 namespace {
@@ -197,6 +201,41 @@ TEST_F(HeroBagWindow, SplitAnswers) {
     heroBag.ClickItem(1, 0, 0);
     EXPECT_TRUE(host.Called("Split 2"));
     EXPECT_TRUE(g_HeroItems[1].IsValid());
+}
+
+}  // namespace
+
+namespace {
+
+struct HeroTipRecorder : ItemTipWindow {
+    void Show(const ItemTipData& tip, const ItemTipData* compare1, const ItemTipData* compare2) override {
+        marks.push_back({tip.m_nIconTemplateId, compare1 != nullptr ? compare1->m_nCompareMark : -1,
+                         compare2 != nullptr ? compare2->m_nCompareMark : -1});
+    }
+    void Hide() override {}
+    std::vector<std::array<int32_t, 3>> marks;  // the item, then the compare marks
+};
+
+TEST_F(HeroBagWindow, TipComparesTheHerosWornItems) {
+    HeroTipRecorder window;
+    items->SetTipWindows(&window, nullptr);
+    InitHeroInfo();
+    g_pHeroInfo->m_bHeroExists = 1;
+    values.SetBool("CXX-基础-装备比较", true);
+    g_HeroItems[6] = MakeItem(kRing, 60);
+    g_HeroItems[7] = MakeItem(kSword, 61);
+    g_EquipItemsSecond[7] = MakeItem(kRing, 70);
+    g_EquipItemsSecond[8] = MakeItem(kRing, 80);
+    g_EquipItems[1] = MakeItem(kSword, 10);  // the player's weapon is not the hero's
+    heroBag.RefreshItems();
+    heroBag.ShowItemInfoByIndex(6);
+    heroBag.ShowItemInfoByIndex(7);
+    heroBag.ShowItemInfoByIndex(8);  // empty: no tip
+    ASSERT_EQ(window.marks.size(), 2u);
+    EXPECT_EQ(window.marks[0], (std::array<int32_t, 3>{kRing, 2, 3}));
+    EXPECT_EQ(window.marks[1], (std::array<int32_t, 3>{kSword, -1, -1}));
+    items->SetTipWindows(nullptr, nullptr);
+    *g_pHeroInfo = HeroInfo();
 }
 
 }  // namespace
