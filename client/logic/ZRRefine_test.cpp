@@ -2,9 +2,11 @@
 // carried item, the 800 ms pause and the 123-byte request.
 #include "logic/ZRRefine.h"
 
+#include <array>
 #include <cstring>
 
 #include "ItemTestSupport.h"
+#include "logic/ItemTipData.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
@@ -136,6 +138,35 @@ TEST_F(RefineWindow, RefineRequestBytesAndThePause) {
     CMSG_CLIENT_REFINEITEM second;
     EXPECT_EQ(RequestPeer::Decode(got[1], second), 1602127);
     EXPECT_EQ(second.m_items[2].m_nItemId, 9u);
+}
+
+}  // namespace
+
+namespace {
+
+struct RefineTipRecorder : ItemTipWindow {
+    void Show(const ItemTipData& tip, const ItemTipData* compare1, const ItemTipData* compare2) override {
+        marks.push_back({tip.m_nIconTemplateId, compare1 != nullptr ? compare1->m_nIconTemplateId : -1,
+                         compare2 != nullptr ? compare2->m_nIconTemplateId : -1});
+    }
+    void Hide() override { ++hides; }
+    std::vector<std::array<int32_t, 3>> marks;
+    int hides = 0;
+};
+
+TEST_F(RefineWindow, SlotTipComparesTheWornItem) {
+    RefineTipRecorder window;
+    items->SetTipWindows(&window, nullptr);
+    values.SetBool("CXX-基础-装备比较", true);
+    g_EquipItems[1] = MakeItem(kSword, 10);
+    Place(MakeItem(kSword, 1), 0);
+    refine.OnSlotRollOver(0);
+    refine.OnSlotRollOver(1);  // empty slot: no tip
+    refine.OnSlotRollOver(3);  // no such slot
+    ASSERT_EQ(window.marks.size(), 1u);
+    EXPECT_EQ(window.marks[0], (std::array<int32_t, 3>{kSword, kSword, -1}));
+    g_EquipItems[1].Clear();
+    items->SetTipWindows(nullptr, nullptr);
 }
 
 }  // namespace
