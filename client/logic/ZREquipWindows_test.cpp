@@ -206,3 +206,18 @@ TEST_F(EquipWindows, RollOverTipsCompareTheDrumAndWornRings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EquipWindows, ACarriedRefillerFillsTheWornItemInsteadOfWearing) {
+    g_EquipItems[3] = MakeItem(kGourd, 33);
+    RequestPeer peer(1);
+    DropOn(MakeItem(kReplenisher, 34), 3, 3);
+    ASSERT_EQ(peer.Messages().size(), 1u);
+    CBaseMessage message;
+    message.Attach(peer.Messages()[0].data(), static_cast<int32_t>(peer.Messages()[0].size()));
+    EXPECT_EQ(message.GetId(), 1602199);
+    EXPECT_TRUE(g_EquipItems[3].IsValid());
+}
+
+}  // namespace
