@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,8 @@
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
 #include "core/ZRSceneObject.h"
+#include "engine/CCConfiguration.h"
+#include "engine/CCFont.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 #include "res/AnimationConfig.h"
@@ -20,6 +24,7 @@
 #include "res/archive/RDManager.h"
 #include "testing/LogCapture.h"
 #include "testing/MessageBoxRecorder.h"
+#include "testing/OffscreenGL.h"
 #include "tools/imglib/ImgLibWriter.h"
 
 namespace {
@@ -490,4 +495,50 @@ TEST(ZREquip, OneBoxPerLoadTheOtherProblemsLogged) {
     EXPECT_TRUE(log.contains("Equip.xml：outside: 配置重复 ID(9)"));
     EXPECT_TRUE(log.contains("另有500处配置错误"));
     EXPECT_NE(equip.GetEquipConfig(9), nullptr);
+}
+
+// Real pixels of the character panel: a white inside look tinted 0x40C080,
+// drawn offscreen, against the box at the hand-computed panel position.
+TEST(ZREquip, InsideLookPixelsWithATint) {
+    struct PanelHeadless {
+        PanelHeadless() { cocos2d::Configuration::getInstance()->setMaxTextureSize(1); }
+        ~PanelHeadless() {
+            cocos2d::FontAtlasCache::purgeCachedData();
+            cocos2d::Configuration::getInstance()->setMaxTextureSize(0);
+        }
+    } keep;
+    zrtest::OffscreenGL gl{128, 128};
+    if (!gl.ready()) GTEST_SKIP() << "no GL context";
+    restest::Fixture f;
+    const std::string pak = f.dir.path() + "/res/Pak/";
+    std::filesystem::create_directories(pak + "data");
+    // One white frame, 20 x 30, drawn 4 right of and 6 above its anchor.
+    ASSERT_TRUE(imglib::WriteFiles(pak + "data/panel.wzl",
+                                   imglib::BuildWzl({imglib::SolidRgbEntry(20, 30, 4, 6, 255, 255, 255)})));
+    f.settings.GetLaunchParameters().launchJson = nlohmann::json{{"__pak_path", pak}}.dump();
+    f.res.SetupPaks();
+    f.settings.m_setupJson.script.offset_inside = {30, 100};
+    ZREquip equip;
+    equip.SetServices(&f.res, &f.settings);
+    zrtest::MessageBoxRecorder boxes;
+    const std::string text = Xml("<Item id='9'><Config type='inside' pkg='panel' ofx='5' ofy='2'/></Item>");
+    ASSERT_TRUE(equip.LoadEquipXmlText(text.data(), text.size()));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    ZRImage* image = nullptr;
+    while (std::chrono::steady_clock::now() < until) {
+        image = f.res.GetImagePkg("panel", 0)->GetImage(0);
+        if (image != nullptr && image->m_texture != nullptr) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(image != nullptr && image->m_texture != nullptr);
+    cocos2d::Node* node = cocos2d::Node::create();
+    ASSERT_TRUE(equip.DrawInsideLook(0, node, 9, 0, 0, 0x40C080));
+    const zrtest::PixelImage picture = gl.renderNode(node);
+    // x = 30 + 5 + image x; y = 100 + image y - 2: the top-left corner, the frame hanging down.
+    const int x = 30 + 5 + image->m_offsetX, y = 100 + image->m_offsetY - 2;
+    const zrtest::PixelImage::Box box = picture.boundingBoxOf(cocos2d::Color4B(0x40, 0xC0, 0x80, 255), 2);
+    EXPECT_EQ(std::make_tuple(box.x, box.y, box.width, box.height), std::make_tuple(x, y - 30, 20, 30));
+    EXPECT_EQ(picture.countOf(cocos2d::Color4B(255, 255, 255, 255), 2), 0u);  // no untinted pixel
+    equip.ClearEquipConfig();
+    RDCloseAll();
 }
