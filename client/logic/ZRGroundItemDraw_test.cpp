@@ -277,4 +277,50 @@ TEST(GroundItemDraw, PixelsOfTheImageAndABlendedEffectFrame) {
     RDCloseAll();
 }
 
+// Real pixels of the hovered label stack: three items in the cell under the
+// pointer, each rare with its own name colour, stack at Y - 8, dy + Y - 8 and
+// 2 dy + Y - 8 (the same text, so the three boxes differ only by position).
+TEST(GroundItemDraw, PixelsOfTheHoveredLabelStack) {
+    GroundPixelsHeadless keep;
+    zrtest::OffscreenGL gl{160, 160};
+    if (!gl.ready()) GTEST_SKIP() << "no GL context";
+    restest::Fixture f;
+    f.settings.m_setupJson.scene.dropitem_name_y = -20.0f;
+    f.settings.m_setupJson.scene.dropitem_name_dy = 18.0f;
+    SetGroundItemDrawServices(&f.res, nullptr, &f.settings);
+    f.io.m_valueSystem.SetBool("CXX-基础-物品提示", false);
+    SetGroundItemPointerCell(3, 4);
+    cocos2d::Node* labels = cocos2d::Node::create();
+    const uint8_t colours[3] = {249, 250, 251};
+    std::vector<std::unique_ptr<GroundItem>> items;
+    std::vector<IMapGroundItem*> hovered;
+    for (int i = 0; i < 3; ++i) {
+        auto item = std::make_unique<GroundItem>();
+        item->m_nX = 3;
+        item->m_nY = 4;
+        item->m_strName = "HH";
+        item->m_byRareTips = 1;
+        item->m_byNameColour = colours[i];
+        item->m_pLabel = cocos2d::Label::createWithTTF("", f.res.GetTrueTypeFontPath(), 14.0f);
+        if (item->m_pLabel == nullptr) GTEST_SKIP() << "no font";
+        item->m_pLabel->setAnchorPoint(cocos2d::Vec2(0.5f, 0.0f));
+        items.push_back(std::move(item));
+    }
+    for (auto& item : items) DrawGroundItem(*item, 1000, nullptr, labels, 40, 60, 24.0f, 16.0f, hovered);
+    ASSERT_EQ(hovered.size(), 3u);
+    const zrtest::PixelImage picture = gl.renderNode(labels);
+    std::vector<zrtest::PixelImage::Box> boxes;
+    for (uint8_t c : colours) boxes.push_back(picture.boundingBoxOf(ZRColor::PaletteToColor4B(c), 2));
+    for (const auto& b : boxes) ASSERT_FALSE(b.empty());
+    // The same text at x = int(40 + 24), bottoms 18 apart upwards.
+    EXPECT_EQ(boxes[1].x, boxes[0].x);
+    EXPECT_EQ(boxes[2].x, boxes[0].x);
+    EXPECT_EQ(boxes[1].y - boxes[0].y, 18);
+    EXPECT_EQ(boxes[2].y - boxes[1].y, 18);
+    // Centred on x = 64.
+    EXPECT_NEAR(boxes[0].x + boxes[0].width / 2.0, 64.0, 2.0);
+    SetGroundItemDrawServices(nullptr, nullptr, nullptr);
+    SetGroundItemPointerCell(-1, -1);
+}
+
 }  // namespace
