@@ -118,7 +118,8 @@ void ZRNewItem::AddNewItem(const CGameItem* item) {
     if (m_nMode == -1) return;
     ItemHost& host = GetItemHost();
     const uint32_t now = host.GetFrameTime();
-    if (m_nWindow > 0 && now - m_nConfigTime > static_cast<uint32_t>(m_nWindow) * 1000u) return;
+    // In 64 bits: a window of the server's choosing never wraps into a shorter one.
+    if (m_nWindow > 0 && uint64_t{now - m_nConfigTime} > static_cast<uint64_t>(m_nWindow) * 1000u) return;
     int32_t candidate = -1;
     const bool atOnce = m_nMode == 0 || (m_nCountdown == 0 && m_bImmediate);
     if (m_bHeroTarget) {

@@ -113,6 +113,13 @@ TEST_F(NewItemPopup, WindowLimitAndRequirements) {
     host.frameTime = 60000;
     newItem.AddNewItem(&needs);
     EXPECT_EQ(newItem.m_queue.size(), 1u);
+    // A window whose milliseconds pass 32 bits still admits an item a minute later.
+    newItem.m_queue.clear();
+    host.frameTime = 0;
+    newItem.Configure(0, 1, 4294968, -1, 0);  // x 1000 wraps to 704 in 32 bits
+    host.frameTime = 61000;
+    newItem.AddNewItem(&needs);
+    EXPECT_EQ(newItem.m_queue.size(), 1u);
 }
 
 TEST_F(NewItemPopup, ThreeArrivalsShowFirstThenNewestFirst) {
