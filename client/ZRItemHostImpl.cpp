@@ -10,7 +10,14 @@
 #include "core/ZREngine.h"
 #include "engine/CCLocal.h"
 #include "fairygui/GButton.h"
+#include "fairygui/Window.h"
+#include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
+#include "play/ZRProtocol.h"
+#include "logic/ZREquip.h"
+#include "logic/ZRGlobalItems.h"
+#include "logic/ZRRefine.h"
+#include "ui/UIItemComp.h"
 #include "play/ZRProtection.h"
 #include "play/ZRSkillLists.h"
 #include "res/ZRRes.h"
@@ -77,7 +84,28 @@ void ZRProgramItemHost::ClearMovingItem() {
 }
 
 void ZRProgramItemHost::RestoreMovingItem() {
-    if (UIMainModule* main = Main()) main->RestoreMovingItem();
+    UIMainModule* main = Main();
+    if (main == nullptr) return;
+    // The main screen puts bag items back; the item windows' own places are
+    // filled here first (worn slots, hero bag cells, refine entries).
+    int32_t type = -1, cell = -1;
+    if (GetCarriedSource(type, cell)) {
+        const CGameItem item(main->m_movingItem);
+        CGameItem* worn = ZREquip::WornTableOf(type);
+        if (worn != nullptr && cell >= 0 && cell < kEquipSlotCount && !worn[cell].IsValid()) {
+            worn[cell] = item;
+            if (g_pProtection != nullptr)
+                if (UIItemComp* comp = g_pProtection->m_equip.GetSlotComp(type, cell)) comp->RefreshView();
+        } else if (type == 2 && cell >= 0 && cell < kHeroBagCellCount && !g_HeroItems[cell].IsValid()) {
+            g_HeroItems[cell] = item;
+            if (g_pProtection != nullptr) g_pProtection->m_heroBag.UpdateUIItemComp();
+        } else if (type == 22 && ZRRefine::RestoreCarried(item, cell) && g_pProtection != nullptr) {
+            g_pProtection->m_refine.UpdateItems();
+        } else if (type == 0 || type == 15) {
+            m_nLastRestoreTime = GetFrameTime();
+        }
+    }
+    main->RestoreMovingItem();
 }
 
 void ZRProgramItemHost::SetCarriedIconVisible(bool visible) {
@@ -184,6 +212,136 @@ bool ZRProgramItemHost::AskStoragePassword(std::function<void(const std::string&
     if (UIMainModule* main = Main()) main->ClearPressedKeys();
     box->SetCallback([box, onOk = std::move(onOk)] { if (onOk) onOk(box->GetInputText()); }, std::string());
     return true;
+}
+
+// ---- equipment, hero bag, new-item, refine and upgrade windows ----
+
+void ZRProgramItemHost::OfferNewItem(const CGameItem& item) {
+    if (g_pProtection != nullptr) g_pProtection->m_newItem.AddNewItem(&item);
+}
+
+void ZRProgramItemHost::RefreshHeroBagWindow() {
+    if (g_pProtection != nullptr) g_pProtection->m_heroBag.RefreshItems();
+}
+
+void ZRProgramItemHost::RefreshRefineWindow() {
+    if (g_pProtection != nullptr) g_pProtection->m_refine.UpdateItems();
+}
+
+void ZRProgramItemHost::ClearRefineCells() {
+    if (g_pProtection != nullptr) g_pProtection->m_refine.UpdateItems();
+}
+
+bool ZRProgramItemHost::IsHeroBagOpen() {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* window = blocks != nullptr ? blocks->GetWindow("英雄背包") : nullptr;
+    return window != nullptr && window->isShowing();
+}
+
+bool ZRProgramItemHost::GetCarriedSource(int32_t& type, int32_t& cell) {
+    UIMainModule* main = Main();
+    if (main == nullptr || !main->m_movingItem.IsValid() || main->m_uiMovingItemBox == nullptr) return false;
+    type = main->m_uiMovingItemBox->m_nWindowValue1;
+    cell = main->m_uiMovingItemBox->m_nWindowValue2;
+    return true;
+}
+
+void ZRProgramItemHost::SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) {
+    if (UIMainModule* main = Main()) main->SetMovingItem(item, type, cell);
+}
+
+bool ZRProgramItemHost::IsSplitMode() {
+    UIMainModule* main = Main();
+    return main != nullptr && main->m_bShiftDown;
+}
+
+void ZRProgramItemHost::OpenSplitDialog(const CGameItem& item) { GetMainScreenHost().SplitItem(item); }
+
+void ZRProgramItemHost::UseBagItem(int32_t index, int32_t slot) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->UseItem(index, true, slot);
+}
+
+void ZRProgramItemHost::HeroUseItem(int32_t index) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->HeroUseItem(index);
+}
+
+bool ZRProgramItemHost::HasBlockWindow(const std::string& name) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    return blocks != nullptr && blocks->GetWindow(name) != nullptr;
+}
+
+bool ZRProgramItemHost::IsBlockWindowShowing(const std::string& name) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* window = blocks != nullptr ? blocks->GetWindow(name) : nullptr;
+    return window != nullptr && window->isShowing();
+}
+
+void ZRProgramItemHost::SetBlockWindowTitle(const std::string& name, const std::string& text) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* window = blocks != nullptr ? blocks->GetWindow(name) : nullptr;
+    if (window != nullptr && window->getContentPane() != nullptr) window->getContentPane()->setText(text);
+}
+
+bool ZRProgramItemHost::HasSkillNamed(const std::string& name) {
+    return g_pProtection != nullptr && g_pProtection->m_skill.FindSkillByName(name) != nullptr;
+}
+
+uint32_t ZRProgramItemHost::GetUpgradeAllowedTime() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr ? scene->m_nUpgradeAllowedTime : 0;
+}
+
+void ZRProgramItemHost::SetUpgradeAllowedTime(uint32_t time) {
+    if (ZRScene_Game* scene = GameScene()) scene->m_nUpgradeAllowedTime = time;
+}
+
+void ZRProgramItemHost::AskConfirm(const std::string& text, std::function<void()> onOk,
+                                   std::function<void()> onCancel) {
+    UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOkCancel);
+    if (box == nullptr) return;
+    box->m_okCallback = std::move(onOk);
+    box->m_cancelCallback = std::move(onCancel);
+    if (UIMainModule* main = Main()) main->ClearPressedKeys();
+}
+
+void ZRProgramItemHost::AskNumberOrCancel(const std::string& text, std::function<void(const std::string&)> onOk,
+                                          std::function<void()> onCancel) {
+    UIInputBoxWnd* box = ZRDialog::ShowNumberInputBox(text, std::string());
+    if (box == nullptr) return;
+    box->SetCallback([box, onOk = std::move(onOk)] { if (onOk) onOk(box->GetInputText()); }, std::string());
+    box->m_cancelCallback = std::move(onCancel);
+}
+
+void ZRProgramItemHost::SetBlockObjectsText(const std::string& name, const std::string& text) {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->SetBlockAllObjValue(name, text);
+}
+
+bool ZRProgramItemHost::OnQuickBarClick(int32_t index, bool doubleClick) {
+    UIMainModule* main = Main();
+    return main != nullptr && main->onQuickBarClick(index, doubleClick);
+}
+
+void ZRProgramItemHost::SendBagRefresh(uint8_t mode) {
+    if (UIMainModule* main = Main()) main->sendBagRefresh(mode);
+}
+
+bool ZRProgramItemHost::IsPlayerVending() { return IsVending(g_pLocalPlayer); }
+
+// The pair the scene's own click processing sets (hide flag and its flags).
+void ZRProgramItemHost::SetSceneMouseState(int32_t first, int32_t second) {
+    if (ZRScene_Game* scene = GameScene()) {
+        scene->m_bNeedHide = static_cast<uint8_t>(first);
+        scene->m_nNeedHideFlags = second;
+    }
+}
+
+// The server configuration's switch: dropping from the bag or hero bag asks first.
+bool ZRProgramItemHost::IsDropCountOn() { return g_bDropConfirm; }
+
+void ZRProgramItemHost::GetMousePosition(float& x, float& y) {
+    x = g_fMouseX;
+    y = g_fMouseY;
 }
 
 void InstallItemHost() {

@@ -59,13 +59,9 @@ public:
     void SetPlayerGold(int64_t gold) override;
     std::string GetRoleName() override;
     void PrepareStallPose(uint32_t tick) override;
-    int32_t GetCarriedSource() override;
-    int32_t GetCarriedIndex() override;
     void PickUpItem(const CGameItem* item, int32_t source, int32_t index) override;
     bool ShowDialogBox(const std::string& text, int32_t type, std::function<void()> onOk) override;
     bool AskDigits(const std::string& title, std::function<void(const std::string&)> onOk) override;
-    bool HasBlockWindow(const std::string& name) override;
-    bool IsBlockWindowShown(const std::string& name) override;
     void TriggerCustom(const std::string& block, const std::string& event, const std::string& arg) override;
     void PlaceStorageWindows() override;
     void MarkStorageAnchor() override;
@@ -84,6 +80,38 @@ public:
     bool GetBlockWindowSize(const std::string& name, float& width, float& height) override;
     void SetBlockWindowPos(const std::string& name, float x, float y) override;
     bool EnsurePetShopWindow() override;
+    // ---- equipment, hero bag, new-item, refine and upgrade windows ----
+    void OfferNewItem(const CGameItem& item) override;
+    void RefreshHeroBagWindow() override;
+    void RefreshRefineWindow() override;
+    void ClearRefineCells() override;
+    bool IsHeroBagOpen() override;
+    bool GetCarriedSource(int32_t& type, int32_t& cell) override;
+    void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) override;
+    bool IsSplitMode() override;
+    void OpenSplitDialog(const CGameItem& item) override;
+    void UseBagItem(int32_t index, int32_t slot) override;
+    void HeroUseItem(int32_t index) override;
+    bool HasBlockWindow(const std::string& name) override;
+    bool IsBlockWindowShowing(const std::string& name) override;
+    void SetBlockWindowTitle(const std::string& name, const std::string& text) override;
+    bool HasSkillNamed(const std::string& name) override;
+    uint32_t GetUpgradeAllowedTime() override;
+    void SetUpgradeAllowedTime(uint32_t time) override;
+    void AskConfirm(const std::string& text, std::function<void()> onOk, std::function<void()> onCancel) override;
+    void AskNumberOrCancel(const std::string& text, std::function<void(const std::string&)> onOk,
+                           std::function<void()> onCancel) override;
+    void SetBlockObjectsText(const std::string& name, const std::string& text) override;
+    bool OnQuickBarClick(int32_t index, bool doubleClick) override;
+    void SendBagRefresh(uint8_t mode) override;
+    bool IsPlayerVending() override;
+    bool IsDropCountOn() override;
+    uint32_t GetLastRestoreTime() override { return m_nLastRestoreTime; }
+    void ClearLastRestoreTime() override { m_nLastRestoreTime = 0; }
+    void SetSceneMouseState(int32_t first, int32_t second) override;
+    // When a carried bag item was last put back (the bag's right-click guard).
+    uint32_t m_nLastRestoreTime = 0;
+    void GetMousePosition(float& x, float& y) override;
 
     // The quick-bar item the server deleted last and until when it is kept
     // (the main screen has no place for it yet).

@@ -76,16 +76,6 @@ void ZRProgramItemHost::PrepareStallPose(uint32_t tick) {
     g_pLocalPlayer->EndAction(tick);
 }
 
-int32_t ZRProgramItemHost::GetCarriedSource() {
-    UIMainModule* main = UIMainModule::GetInstance();
-    return main != nullptr && main->m_uiMovingItemBox != nullptr ? main->m_uiMovingItemBox->m_nWindowValue1 : -1;
-}
-
-int32_t ZRProgramItemHost::GetCarriedIndex() {
-    UIMainModule* main = UIMainModule::GetInstance();
-    return main != nullptr && main->m_uiMovingItemBox != nullptr ? main->m_uiMovingItemBox->m_nWindowValue2 : -1;
-}
-
 void ZRProgramItemHost::PickUpItem(const CGameItem* item, int32_t source, int32_t index) {
     UIMainModule* main = UIMainModule::GetInstance();
     if (main == nullptr) return;
@@ -110,13 +100,6 @@ bool ZRProgramItemHost::AskDigits(const std::string& title, std::function<void(c
     if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearPressedKeys();
     box->SetCallback([box, onOk = std::move(onOk)] { if (onOk) onOk(box->GetInputText()); }, std::string());
     return true;
-}
-
-bool ZRProgramItemHost::HasBlockWindow(const std::string& name) { return TradeHostWindow(name) != nullptr; }
-
-bool ZRProgramItemHost::IsBlockWindowShown(const std::string& name) {
-    fairygui::Window* window = TradeHostWindow(name);
-    return window != nullptr && window->isShowing();
 }
 
 void ZRProgramItemHost::TriggerCustom(const std::string& block, const std::string& event, const std::string& arg) {

@@ -96,9 +96,8 @@ TEST(GameplayContainer, ConstructionNotesAndTheHeroInfoRecord) {
     EXPECT_EQ(p.m_status.m_strConfigName, "Config/Status.xml");
     EXPECT_EQ(p.m_camp.m_strConfigName, "Config/Camp.xml");
     EXPECT_TRUE(p.m_rank.m_bFirstOpen);
-    EXPECT_EQ(p.m_heroBag.m_slots.GetSlot(40), nullptr);  // range-checked
-    ASSERT_NE(p.m_heroBag.m_slots.GetSlot(39), nullptr);
-    EXPECT_TRUE(p.m_heroBag.m_slots.GetSlot(39)->IsEmpty());
+    EXPECT_FALSE(p.m_heroBag.m_slots.IsValidIndex(40));  // range-checked
+    EXPECT_EQ(p.m_heroBag.m_slots.At(39), nullptr);        // no slot until the window makes it
 }
 
 TEST(GameplayContainer, ListsItsConfigurationFile) {

@@ -12,6 +12,7 @@
 #include "ui/ZRDialog.h"
 #include "logic/ZREquip.h"
 #include "logic/ZRSkill.h"
+#include "logic/ZRItem.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgSession.h"
@@ -399,7 +400,13 @@ bool ZRGameMapLayerHost::GetMapOption(MapOption option) {
 }
 uint32_t ZRGameMapLayerHost::GetLastSpellRequestTime() { return 0; }
 uint32_t ZRGameMapLayerHost::GetLastAttackRequestTime() { return 0; }
-void ZRGameMapLayerHost::GetGroundItems(std::vector<IMapGroundItem*>& out) { out.clear(); }
+void ZRGameMapLayerHost::GetGroundItems(std::vector<IMapGroundItem*>& out) {
+    out.clear();
+    if (ZRScene_Game* scene = GameScene()) SetGroundItemPointerCell(scene->m_nMouseCellX, scene->m_nMouseCellY);
+    ZRItem* items = g_pProtection != nullptr ? &g_pProtection->m_item : ZRItem::GetInstance();
+    if (items == nullptr) return;
+    for (GroundItem* entry : items->GetGroundItems()) out.push_back(entry);
+}
 bool ZRGameMapLayerHost::InUIRange(float, float) { return false; }
 void ZRGameMapLayerHost::InMiniMap(float, float) {}
 void ZRGameMapLayerHost::UpdateHoverWindow(float, float) {}

@@ -47,7 +47,7 @@ struct FuzzTradeHost : ItemHost {
     bool HasLocalPlayer() override { return true; }
     bool HasMainModule() override { return true; }
     bool HasBlockWindow(const std::string&) override { return true; }
-    bool IsBlockWindowShown(const std::string&) override { return true; }
+    bool IsBlockWindowShowing(const std::string&) override { return true; }
     bool HasExchangeShopWindow() override { return true; }
     bool EnsurePetShopWindow() override { return true; }
     bool ShowDialogBox(const std::string&, int32_t, std::function<void()>) override { return true; }

@@ -129,6 +129,68 @@ public:
     // The guild service's handler of a guild message (still unread).
     virtual void OnGuildMessage(const std::string& bytes, int32_t second) { (void)bytes, (void)second; }
 
+    // ---- equipment, hero bag, new-item, refine and upgrade windows ----
+    // The carried item's source (container type, cell); false when nothing is carried.
+    virtual bool GetCarriedSource(int32_t& type, int32_t& cell) { (void)type, (void)cell; return false; }
+    // Carries a copy of the item from that source, at the pointer.
+    virtual void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) { (void)item, (void)type, (void)cell; }
+    // The main screen's split mode, and its split dialog for an item.
+    virtual bool IsSplitMode() { return false; }
+    virtual void OpenSplitDialog(const CGameItem& item) { (void)item; }
+    // The player actions' item use: bag index with cost confirmation and a worn
+    // slot (-1: from the item type); the hero's use of a hero bag cell.
+    virtual void UseBagItem(int32_t index, int32_t slot) { (void)index, (void)slot; }
+    virtual void HeroUseItem(int32_t index) { (void)index; }
+    // A script block window exists / is showing; its content pane's title text.
+    virtual bool HasBlockWindow(const std::string& name) { (void)name; return false; }
+    virtual bool IsBlockWindowShowing(const std::string& name) { (void)name; return false; }
+    virtual void SetBlockWindowTitle(const std::string& name, const std::string& text) { (void)name, (void)text; }
+    // The player has a skill of that name.
+    virtual bool HasSkillNamed(const std::string& name) { (void)name; return false; }
+    // The UI-event dispatch with a number (delivers nothing in this build).
+    virtual void DispatchUiEvent(const std::string& name, int32_t value) { (void)name, (void)value; }
+    // An OK-and-Cancel box (type 11) replacing any open box.
+    virtual void AskConfirm(const std::string& text, std::function<void()> onOk, std::function<void()> onCancel) {
+        (void)text, (void)onOk, (void)onCancel;
+    }
+    // A numeric input box whose cancel is reported too.
+    virtual void AskNumberOrCancel(const std::string& text, std::function<void(const std::string&)> onOk,
+                                   std::function<void()> onCancel) {
+        (void)text, (void)onOk, (void)onCancel;
+    }
+    // The text of every UI object registered under "module/element".
+    virtual void SetBlockObjectsText(const std::string& name, const std::string& text) { (void)name, (void)text; }
+    // ---- bag cells ----
+    // The main screen's quick-bar click; its result.
+    virtual bool OnQuickBarClick(int32_t index, bool doubleClick) { (void)index, (void)doubleClick; return false; }
+    virtual bool IsShopSellMode() { return false; }
+    virtual bool IsStorageShowing() { return false; }
+    virtual bool IsCurStoragePageFull() { return false; }
+    // Moves the bag item into the open script dialog's item box (the script service's move).
+    virtual void MoveItemToScriptDlg(int32_t bagIndex) { (void)bagIndex; }
+    // The dialog accepts items in that box.
+    virtual bool IsScriptDlgItemBoxUseful(int64_t dialogId, const std::string& box) {
+        (void)dialogId, (void)box;
+        return false;
+    }
+    // The script dialog and box the carried item came from (source 25).
+    virtual bool GetCarriedScriptBox(int64_t& dialogId, std::string& box) { (void)dialogId, (void)box; return false; }
+    // When the last carried bag item was put back (ms), 0 none; and its clearing.
+    virtual uint32_t GetLastRestoreTime() { return 0; }
+    virtual void ClearLastRestoreTime() {}
+    // The game scene's mouse state pair (what its click processing sets).
+    virtual void SetSceneMouseState(int32_t first, int32_t second) { (void)first, (void)second; }
+    // The main screen's bag query (sort refresh).
+    virtual void SendBagRefresh(uint8_t mode) { (void)mode; }
+    virtual bool IsPlayerVending() { return false; }
+    // The pointer position of the engine (toolkit coordinates).
+    virtual void GetMousePosition(float& x, float& y) { (void)x, (void)y; }
+    // The server's drop-count switch (ask how many of a stack to drop).
+    virtual bool IsDropCountOn() { return false; }
+    // The game scene's weapon-upgrade allowed time (ms, frame clock).
+    virtual uint32_t GetUpgradeAllowedTime() { return 0; }
+    virtual void SetUpgradeAllowedTime(uint32_t time) { (void)time; }
+
     // A name label from the label pool (null without one) and its return.
     virtual cocos2d::Label* AcquireTextLabel() { return nullptr; }
     virtual void ReleaseTextLabel(cocos2d::Label*& label) { label = nullptr; }
@@ -164,9 +226,15 @@ public:
     // Opening a stall: automatic walking off, the player turned to an odd
     // direction and its action ended at the tick.
     virtual void PrepareStallPose(uint32_t tick) { (void)tick; }
-    // The carried item's source container type and index; -1 without a carried slot.
-    virtual int32_t GetCarriedSource() { return -1; }
-    virtual int32_t GetCarriedIndex() { return -1; }
+    // The carried item's source container type and index; -1 without a carried item.
+    int32_t CarriedSourceType() {
+        int32_t type = -1, cell = -1;
+        return GetCarriedSource(type, cell) ? type : -1;
+    }
+    int32_t CarriedSourceCell() {
+        int32_t type = -1, cell = -1;
+        return GetCarriedSource(type, cell) ? cell : -1;
+    }
     // Starts carrying a copy of the item from that source (null ends carrying).
     virtual void PickUpItem(const CGameItem* item, int32_t source, int32_t index) { (void)item, (void)source, (void)index; }
     // A box of the dialog service (10 OK, 11 OK and Cancel) replacing the current
@@ -181,9 +249,6 @@ public:
         (void)title, (void)onOk;
         return false;
     }
-    // A script block window: whether it exists, whether it is shown.
-    virtual bool HasBlockWindow(const std::string& name) { (void)name; return false; }
-    virtual bool IsBlockWindowShown(const std::string& name) { (void)name; return false; }
     // ZRBlock::TriggerCustom on a block (its own log line when not registered).
     virtual void TriggerCustom(const std::string& block, const std::string& event, const std::string& arg) {
         (void)block, (void)event, (void)arg;

@@ -7,9 +7,10 @@
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgEquip.h"
-#include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgTrade.h"
+#include "messages/MsgItem.h"
+#include "messages/MsgPlayerInfo.h"
 #include "net/ZRClient.h"
 
 namespace {
@@ -132,4 +133,35 @@ void SendItemReplenish(int16_t value, uint8_t flag, const CGameItem& item) {
     body.m_nItemId = item.m_data.m_nGuid;
     body.m_strText = Utf8ToGbk(RequestItemName(item));
     SendGameMessage(1602199, nullptr, &body);
+}
+
+void SendItemTakeRequest(int32_t id, uint8_t slot, const CGameItem& item) {
+    CMSG_CLIENT_TAKEITEM body;
+    body.m_nSlot = slot;
+    body.m_strItemName = Utf8ToGbk(RequestItemName(item));
+    body.m_nItemId = item.m_data.m_nGuid;
+    SendGameMessage(id, nullptr, &body);
+}
+
+void SendItemMoveRequest(int32_t id, uint64_t itemId, int32_t value) {
+    CMSG_CLIENT_MOVEITEM body;
+    body.m_nItemId = itemId;
+    body.m_nIndex = value;
+    SendGameMessage(id, nullptr, &body);
+}
+
+void SendFillContainerItem(int16_t slot, uint64_t itemId) {
+    CMSG_CLIENT_FILLCONTAINERITEM body;
+    body.m_nValue = slot;
+    body.m_nItemId = itemId;
+    SendGameMessage(1602022, nullptr, &body);
+}
+
+void SendItemDismantle(int32_t flag, int32_t value, const CGameItem& item) {
+    CMSG_CLIENT_DISMANTLEITEM body;
+    body.m_byFlag = flag != 0 ? 1 : 0;
+    body.m_nValue = value;
+    body.m_strItemName = Utf8ToGbk(RequestItemName(item));
+    body.m_nItemId = item.m_data.m_nGuid;
+    SendGameMessage(1602146, nullptr, &body);
 }

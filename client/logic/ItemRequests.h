@@ -51,3 +51,12 @@ void SendHeroDropItem(int16_t count, const CGameItem& item);
 void SendWearItem(uint8_t slot, const CGameItem& item);
 // 1602199: value, flag, item id, item name.
 void SendItemReplenish(int16_t value, uint8_t flag, const CGameItem& item);
+
+// 1602018 / 1602019 / 1602140 / 1602141 and the other (slot, name, id) requests by id.
+void SendItemTakeRequest(int32_t id, uint8_t slot, const CGameItem& item);
+// 1602136 / 1602137 and the other (id, index) move requests by id.
+void SendItemMoveRequest(int32_t id, uint64_t itemId, int32_t value);
+// 1602022: fill the worn container item in that slot.
+void SendFillContainerItem(int16_t slot, uint64_t itemId);
+// 1602146: dismantle with a value; flag 0 or 1.
+void SendItemDismantle(int32_t flag, int32_t value, const CGameItem& item);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "net/NetTestSupport.h"
 #include "settings/ValueSystem.h"
 #include "testing/ManualClock.h"
+#include "world/ZRActorObject.h"
 
 namespace itemtest {
 
@@ -92,6 +94,13 @@ inline CGameItem MakeItem(int32_t templateId, uint64_t guid, int32_t count = 1, 
     return item;
 }
 
+// A player actor the item rules read (job, gender, level, dead flag).
+struct ItemTestActor : ZRActorObject {
+    ItemTestActor() : ZRActorObject(kKindHuman) {}
+    void LoadLook() override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+};
+
 // Records what the item code asks of the layers above.
 class RecordingHost : public ItemHost {
 public:
@@ -106,8 +115,14 @@ public:
     void ShowNotice(const std::string& text, bool rich) override { notices.push_back((rich ? "rich:" : "") + text); }
     bool HasMainModule() override { return mainModule; }
     const CGameItem* GetCarriedItem() override { return carried; }
-    void ClearMovingItem() override { calls.push_back("ClearMovingItem"); }
-    void RestoreMovingItem() override { calls.push_back("RestoreMovingItem"); }
+    void ClearMovingItem() override {
+        calls.push_back("ClearMovingItem");
+        if (clearDropsCarried) carried = nullptr;
+    }
+    void RestoreMovingItem() override {
+        calls.push_back("RestoreMovingItem");
+        if (onRestore) onRestore();
+    }
     void SetCarriedIconVisible(bool visible) override { calls.push_back(visible ? "ShowIcon" : "HideIcon"); }
     bool HasBagView() override { return bagView; }
     bool IsBagShow() override { return bagShow; }
@@ -165,6 +180,95 @@ public:
     void SetSkillKeyCapture(bool on) override { calls.push_back(on ? "Capture on" : "Capture off"); }
     bool UseSkill(uint32_t time, int32_t x, int32_t y, MagicInfo& record, bool pointFlag, bool flag) override;
 
+    // ---- equipment, hero bag, new-item, refine and upgrade windows ----
+    bool GetCarriedSource(int32_t& type, int32_t& cell) override {
+        if (carried == nullptr) return false;
+        type = carriedType;
+        cell = carriedCell;
+        return true;
+    }
+    void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) override {
+        moving = item;
+        carried = &moving;
+        carriedType = type;
+        carriedCell = cell;
+        calls.push_back("Carry " + std::to_string(item.m_data.m_nGuid) + " " + std::to_string(type) + ":" +
+                        std::to_string(cell));
+    }
+    bool IsSplitMode() override { return splitMode; }
+    void OpenSplitDialog(const CGameItem& item) override { calls.push_back("Split " + std::to_string(item.m_data.m_nGuid)); }
+    void UseBagItem(int32_t index, int32_t slot) override {
+        calls.push_back("Use " + std::to_string(index) + " slot " + std::to_string(slot));
+    }
+    void HeroUseItem(int32_t index) override { calls.push_back("HeroUse " + std::to_string(index)); }
+    bool HasBlockWindow(const std::string& name) override { return blockWindows.count(name) != 0; }
+    bool IsBlockWindowShowing(const std::string& name) override {
+        auto it = blockWindows.find(name);
+        return it != blockWindows.end() && it->second;
+    }
+    void SetBlockWindowTitle(const std::string& name, const std::string& text) override {
+        calls.push_back("Title " + name + " " + text);
+    }
+    void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override {
+        if (blockWindows.count(name) != 0) blockWindows[name] = mode != 0;
+        calls.push_back("Window " + name + " " + std::to_string(mode) + text);
+    }
+    bool HasSkillNamed(const std::string& name) override {
+        for (const std::string& n : skills)
+            if (n == name) return true;
+        return false;
+    }
+    void DispatchUiEvent(const std::string& name, int32_t value) override {
+        calls.push_back("Event " + name + " " + std::to_string(value));
+    }
+    uint32_t GetUpgradeAllowedTime() override { return upgradeAllowed; }
+    void SetUpgradeAllowedTime(uint32_t time) override { upgradeAllowed = time; }
+    bool EnsureUpgradeWindow() override { return true; }
+    void AskConfirm(const std::string& text, std::function<void()> onOk, std::function<void()> onCancel) override {
+        boxes.push_back("confirm " + text);
+        confirmOk = std::move(onOk);
+        confirmCancel = std::move(onCancel);
+    }
+    void AskNumberOrCancel(const std::string& text, std::function<void(const std::string&)> onOk,
+                           std::function<void()> onCancel) override {
+        boxes.push_back("number " + text);
+        numberOk = std::move(onOk);
+        confirmCancel = std::move(onCancel);
+    }
+    bool IsDropCountOn() override { return dropCount; }
+    void SetBlockObjectsText(const std::string& name, const std::string& text) override {
+        calls.push_back("Text " + name + " " + text);
+    }
+
+    // ---- bag cells ----
+    bool OnQuickBarClick(int32_t index, bool doubleClick) override {
+        calls.push_back("QuickBar " + std::to_string(index) + (doubleClick ? " double" : ""));
+        return true;
+    }
+    bool IsShopSellMode() override { return sellMode; }
+    bool IsStorageShowing() override { return storageShown; }
+    bool IsCurStoragePageFull() override { return storageFull; }
+    void MoveItemToScriptDlg(int32_t bagIndex) override { calls.push_back("ToScriptDlg " + std::to_string(bagIndex)); }
+    bool IsScriptDlgItemBoxUseful(int64_t dialogId, const std::string& box) override {
+        return dialogId == openDialog && box == usefulBox;
+    }
+    bool GetCarriedScriptBox(int64_t& dialogId, std::string& box) override {
+        dialogId = openDialog;
+        box = usefulBox;
+        return carriedType == 25;
+    }
+    uint32_t GetLastRestoreTime() override { return restoreTime; }
+    void ClearLastRestoreTime() override { restoreTime = 0; }
+    void SetSceneMouseState(int32_t first, int32_t second) override {
+        calls.push_back("MouseState " + std::to_string(first) + " " + std::to_string(second));
+    }
+    void SendBagRefresh(uint8_t mode) override { calls.push_back("BagRefresh " + std::to_string(mode)); }
+    bool IsPlayerVending() override { return vending; }
+    void GetMousePosition(float& x, float& y) override {
+        x = 7;
+        y = 8;
+    }
+
     bool Called(const std::string& call) const {
         for (const std::string& c : calls) {
             if (c == call) return true;
@@ -190,6 +294,18 @@ public:
     std::vector<ItemColour> chatFore, chatBack;
     std::vector<int32_t> sounds;
     std::function<void(const std::string&)> numberOk;
+    CGameItem moving;
+    int32_t carriedType = -1, carriedCell = -1;
+    bool splitMode = false, dropCount = false;
+    bool clearDropsCarried = false;  // ClearMovingItem also ends the carrying
+    std::map<std::string, bool> blockWindows;
+    std::vector<std::string> skills;
+    uint32_t upgradeAllowed = 0;
+    std::function<void()> confirmOk, confirmCancel;
+    std::function<void()> onRestore;
+    bool sellMode = false, storageShown = false, storageFull = false, vending = false;
+    std::string usefulBox;
+    uint32_t restoreTime = 0;
 };
 
 inline bool RecordingHost::UseSkill(uint32_t time, int32_t x, int32_t y, MagicInfo& record, bool pointFlag,

@@ -284,3 +284,8 @@ void ZRBag::RefreshQuestTkc(uint32_t delay) { g_questTkcDeadline = GetItemHost()
 bool ZRBag::CheckClickAndTaskRefreshTkc() const {
     return static_cast<int32_t>(GetItemHost().GetFrameTime() - g_questTkcDeadline) < 0;
 }
+
+UIItemComp* ZRBag::GetItemComp(int32_t index, bool withQuickBar) {
+    if (!IsInRange(index, withQuickBar) || index >= m_itemComps.GetCount()) return nullptr;
+    return m_itemComps.At(index);
+}

@@ -14,6 +14,11 @@
 #include "messages/ItemTemplate.h"
 
 class ZRSettings;
+class UIItemComp;
+namespace fairygui {
+class GComponent;
+class GObject;
+}  // namespace fairygui
 
 class ZRBag : public ZRService {
 public:
@@ -67,9 +72,51 @@ public:
     // Records into cells: from 0 (fromZero) or Q up to min(U (whole) or Q, cells).
     void RefreshItems(bool fromZero, bool whole);
     bool CheckUIItemIsVaildByIndex(int32_t index);
+    // The cell's slot when IsInRange(index, withQuickBar); null otherwise.
+    UIItemComp* GetItemComp(int32_t index, bool withQuickBar);
     std::string GetUIItemGuidByIndex(int32_t index);
     std::string GetUIItemNameByIndex(int32_t index);
     int32_t GetUIItemCountByIndex(int32_t index);
+
+    // ---- bag window cells (logic/ZRBagCells.cpp) ----
+    // A new slot on the component for the cell (container 15 when alternate,
+    // else 0), with the click, right-click, roll-over and roll-out listeners.
+    void CreateBagUIItemComp(fairygui::GComponent* component, int32_t index, bool alternate);
+    fairygui::GObject* GetBagItemButtonByIndex(int32_t index);
+    void UpdateMainBox();
+    void UpdateQuickBarBox();
+    void UpdateUIItemComp(int32_t index);
+    void SetUIItemLock(int32_t index, bool lock);
+    void SetAllItemLock();
+    bool IsShowUpArrow(int32_t index);
+    static void SetIconNoScale(fairygui::GObject* object);
+    void SetBagWndPos(int32_t x, int32_t y);
+    bool IsStorageShowing();
+    bool IsStallShowing();
+
+    bool ClickItemByIndex(int32_t index, float x, float y, bool doubleClick);
+    void OnItemRightClick(int32_t index);
+    void BagRightClickEvent(int32_t index, int32_t offset);
+    void SendItemToStorageByRightClick(int32_t index);
+    void DropItWithTips(int32_t index);
+    void SplitDrop(int32_t kind, int32_t flagA, int32_t flagB, int32_t index);
+    int32_t IsCanSplite(int32_t index);
+    bool UseItemByIndex(int32_t index, int32_t offset);
+    void SendDismantleItem(int32_t index, int32_t value);
+    void PickUpMoneyInBag(float x, float y);
+    static void AddDragStartListener(fairygui::GObject* object);
+    void ShowItemInfoByIndex(int32_t index);
+    void SendRefreshBag();
+    bool CanSortBag();
+    void SendAddBagPages(int32_t pages, int32_t button = 105);
+    void ShowHeroBag();
+    void SetToggleShowRefine();
+    bool PutItemToScriptDlg(int32_t cellIndex, int32_t bagIndex, int64_t dialogId, const std::string& boxName);
+    void SpliteItem(int32_t index);
+    void UseItem(int32_t index);
+    void DropItem(int32_t index);
+    // Puts the carried item down on a cell: record, slot byte, index request, redraw.
+    void PlaceItemInBagSlot(int32_t index, const CGameItem& item);
 
     // ---- recycle selection ----
     void SetRecycleState(bool on) { m_recycleState = on; }

@@ -59,7 +59,7 @@ int32_t ZRDeal::FindFreeOwnSlot() const {
     return -1;
 }
 
-bool ZRDeal::IsDealWindowOpen() const { return GetItemHost().IsBlockWindowShown(kDealWindowName); }
+bool ZRDeal::IsDealWindowOpen() const { return GetItemHost().IsBlockWindowShowing(kDealWindowName); }
 
 void ZRDeal::CloseDealWindow() { GetItemHost().ShowBlockWindow(kDealWindowName, 0, std::string()); }
 
@@ -162,7 +162,7 @@ void ZRDeal::OnSlotClick(int32_t tag) {
         host.ShowOkBox("绑定物品无法交易");
         return;
     }
-    const int32_t source = host.GetCarriedSource();
+    const int32_t source = host.CarriedSourceType();
     if (source == 0 || source == 15) {
         if (FindFreeOwnSlot() < 0) {
             host.ShowOkBox("物品已放满");
@@ -170,7 +170,7 @@ void ZRDeal::OnSlotClick(int32_t tag) {
         }
         const CGameItem item = *carried;
         tagItemRequest request;
-        request.m_nSourceCell = host.GetCarriedIndex();
+        request.m_nSourceCell = host.CarriedSourceCell();
         request.m_nSource = source;
         request.m_item = item;
         ZRItem::PlayItemSound(item);

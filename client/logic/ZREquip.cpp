@@ -8,6 +8,7 @@
 
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
+#include "core/ZRLog.h"
 #include "core/ZRMessageBox.h"
 #include "core/ZRSceneObject.h"
 #include "engine/CCSprite.h"
@@ -17,6 +18,7 @@
 #include "res/ZRSpritePlacement.h"
 #include "settings/ZRSettings.h"
 #include "core/ItemWindowHelpers.h"
+#include "logic/ZRItem.h"
 
 namespace {
 
@@ -168,25 +170,33 @@ bool ZREquip::LoadEquipXmlText(const char* text, size_t size) {
 
 bool ZREquip::ParseEquipItems(const tinyxml2::XMLElement* settings) {
     if (settings == nullptr) return true;
+    // A pushed file may hold thousands of bad Items: the first problem is shown
+    // in a box, the others go to the log with their count.
+    std::vector<std::string> problems;
     for (const tinyxml2::XMLElement* item = settings->FirstChildElement("Item"); item != nullptr;
          item = item->NextSiblingElement("Item")) {
         const int32_t id = item->IntAttribute("id", -1);
         if (id < 0) {
-            ZRMessageBox(fmt::format("Equip.xml：错误ID({}) 或者没有配置ID", id), kBoxTitle);
+            problems.push_back(fmt::format("Equip.xml：错误ID({}) 或者没有配置ID", id));
             continue;
         }
         auto found = m_EquipConfigs.find(id);
         if (!m_bEquipOverride && found != m_EquipConfigs.end()) {
-            ZRMessageBox(fmt::format("Equip.xml：重复的装备配置ID({})", id), kBoxTitle);
+            problems.push_back(fmt::format("Equip.xml：重复的装备配置ID({})", id));
             continue;
         }
         if (found == m_EquipConfigs.end()) found = m_EquipConfigs.emplace(id, std::make_unique<EquipConfig>()).first;
         EquipConfig& record = *found->second;
         std::string error;
         if (!record.ParseItem(id, item, error)) {
-            ZRMessageBox(fmt::format("Equip.xml：{}", error), kBoxTitle);
+            problems.push_back(fmt::format("Equip.xml：{}", error));
             record.Release();
         }
+    }
+    if (!problems.empty()) {
+        ZRMessageBox(problems.front(), kBoxTitle);
+        for (size_t i = 1; i < problems.size(); ++i) ZRLOG("ZREquip", "%s", problems[i].c_str());
+        if (problems.size() > 1) ZRLOG("ZREquip", "Equip.xml：另有%zu处配置错误", problems.size() - 1);
     }
     return true;
 }
@@ -208,7 +218,8 @@ AnimationConfig* ZREquip::GetEquipLook(int32_t lookId, int32_t sex, int32_t kind
 
 ZRImage* ZREquip::ElementImage(const AnimationConfig& element, uint32_t index, bool outside) const {
     ZRRes* res = Res();
-    if (res == nullptr) return nullptr;
+    // A pushed look file names packages: only plain names reach the image packages.
+    if (res == nullptr || !IsPlainImagePackageName(element.pkg)) return nullptr;
     ZRImagePkg* pkg = res->GetImagePkg(element.pkg, outside ? 1 : 0);
     return pkg != nullptr ? pkg->GetImage(static_cast<int32_t>(index)) : nullptr;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "logic/ZRItemCompArr.h"
 
 namespace cocos2d { class Node; }
 namespace tinyxml2 {
@@ -19,6 +20,12 @@ class CGameItem;
 class ZRImage;
 class ZRRes;
 class ZRSettings;
+class UIItemComp;
+struct ItemTipData;
+namespace fairygui {
+class GComponent;
+class EventContext;
+}  // namespace fairygui
 
 // The look kinds, the index into a column.
 enum EquipLookKind : int32_t {
@@ -61,6 +68,7 @@ public:
     ZREquip();
     ~ZREquip() override;
 
+    bool appDidFinishLaunch() override;
     void appWillTerminate() override;
     // The loading scene fetches "Config/Equip.xml" with the other configuration files.
     void configFileQuery(int mode, std::vector<std::string>& names) override;
@@ -104,6 +112,34 @@ public:
     static int32_t GetAmuletCount();
     static bool HasPowderWorn();
 
+    // ---- the equipment windows (container types 3..8) ----
+    // The slot array of a window's container type; null for any other type.
+    ZRItemCompArr* GetSlotArray(int32_t type);
+    UIItemComp* GetSlotComp(int32_t type, int32_t slot);
+    // The worn table a container type shows (null for any other type).
+    static CGameItem* WornTableOf(int32_t type);
+    // A window cell: a new slot on the component in cell (type, slot), showing
+    // worn item `slot`, with its click (not for the viewed player's windows),
+    // right-click, pointer-over and pointer-out listeners.
+    UIItemComp* CreateEquipSlotComp(fairygui::GComponent* component, int32_t type, int32_t slot);
+    void OnSlotClick(int32_t type, int32_t slot, bool doubleClick);
+    void OnSlotRollOver(int32_t type, int32_t slot);
+    void onItemRollOut(fairygui::EventContext* context);
+    // The slot a carried item is worn in by its type; -1 none.
+    static int32_t WearSlotOfItem(const CGameItem& item);
+
+    // In construction order: own, other player's and hero's equipment, fashion
+    // and blessing bag.
+    ZRItemCompArr m_ownEquip{"自己穿戴格子"};
+    ZRItemCompArr m_ownFashion{"自己时装格子"};
+    ZRItemCompArr m_ownBlessing{"自己神佑袋格子"};
+    ZRItemCompArr m_otherEquip{"其他玩家穿戴格子"};
+    ZRItemCompArr m_otherFashion{"其他玩家时装格子"};
+    ZRItemCompArr m_otherBlessing{"其他玩家神佑袋格子"};
+    ZRItemCompArr m_heroEquip{"英雄穿戴格子"};
+    ZRItemCompArr m_heroFashion{"英雄时装格子"};
+    ZRItemCompArr m_heroBlessing{"英雄神佑袋格子"};
+
     size_t GetEquipConfigCount() const { return m_EquipConfigs.size(); }
     bool IsEquipOverride() const { return m_bEquipOverride; }
 
@@ -113,6 +149,8 @@ private:
     // Image start + offset of the element's package (null when not available).
     ZRImage* ElementImage(const AnimationConfig& element, uint32_t index, bool outside) const;
     // The element's image at start + offset, with its offsets (0, 0 without an image).
+    // A clicked slot after the redirects (13 -> 4; 6 -> 9 with version 170).
+    int32_t RedirectSlot(int32_t slot) const;
     ZRImage* ElementFrame(const AnimationConfig& element, int32_t frameOffset, bool outside, int32_t& x,
                           int32_t& y) const;
 
@@ -121,3 +159,6 @@ private:
     bool m_bEquipOverride = false;
     std::map<int32_t, std::unique_ptr<EquipConfig>> m_EquipConfigs;
 };
+
+// One item's tooltip record for the item windows, from the current game state.
+void BuildItemWindowTip(const CGameItem* item, ItemTipData& tip, bool forHero, bool forOther);

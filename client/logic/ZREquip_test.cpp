@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,13 +14,17 @@
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
 #include "core/ZRSceneObject.h"
+#include "engine/CCConfiguration.h"
+#include "engine/CCFont.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 #include "res/AnimationConfig.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "res/archive/RDManager.h"
+#include "testing/LogCapture.h"
 #include "testing/MessageBoxRecorder.h"
+#include "testing/OffscreenGL.h"
 #include "tools/imglib/ImgLibWriter.h"
 
 namespace {
@@ -115,8 +121,7 @@ TEST(ZREquip, ParsesLookElementsByKindSexAndFlags) {
          "<Item id='-3'><Config type='outside' pkg='a'/></Item><Item><Config type='outside' pkg='b'/></Item>"
          "<Item id='x'/><Item id='5'><Config type='inside' pkg='c'/></Item>",
          "1=c/c*",
-         {"Equip.xml：错误ID(-3) 或者没有配置ID", "Equip.xml：错误ID(-1) 或者没有配置ID",
-          "Equip.xml：错误ID(-1) 或者没有配置ID"}},
+         {"Equip.xml：错误ID(-3) 或者没有配置ID"}},
         {"a second Item of an id is refused on the first load",
          "<Item id='5'><Config type='outside' pkg='a'/></Item><Item id='5'><Config type='inside' pkg='b'/></Item>",
          "2=a/a*",
@@ -357,6 +362,7 @@ TEST(ZREquip, OutsideImagesFromTheImagePackage) {
            "<Config type='outside' pkg='looks' start='4' sex='1'/>"
            "<Config type='outside_effect' pkg='looks' start='6' blend='1'/></Item>"
            "<Item id='2'><Config type='outside' pkg='missing' start='1'/></Item>"
+           "<Item id='4'><Config type='outside' pkg='../looks' start='1'/></Item>"
            "<Item id='3'><Config type='outside_effect' pkg='looks' start='1'/></Item>");
     struct Case {
         int32_t id, sex, offset;
@@ -366,6 +372,7 @@ TEST(ZREquip, OutsideImagesFromTheImagePackage) {
     const Case cases[] = {
         {1, 0, 0, true, 2}, {1, 0, 1, true, 3}, {1, 1, 0, true, 4}, {1, 2, 3, true, 5},
         {2, 0, 0, true, -1},  // element without a package: true, no image, offsets 0
+        {4, 0, 0, true, -1},  // a package name that is not plain reaches no package
         {3, 0, 0, false, -1}, {-1, 0, 0, false, -1},
     };
     for (const Case& c : cases) {
@@ -470,4 +477,68 @@ TEST(ZREquip, DrawsInsideLooksAtTheirPanelPositions) {
     EXPECT_EQ(std::make_tuple(plain.r, plain.g, plain.b), std::make_tuple(255, 255, 255));
     // Without a node nothing is drawn, and the call still reports the look.
     EXPECT_TRUE(t.equip.DrawInsideLook(0, nullptr, 1, 0, 0, 0));
+}
+
+// A pushed file full of bad Items opens one box; the rest go to the log with a count.
+TEST(ZREquip, OneBoxPerLoadTheOtherProblemsLogged) {
+    std::string items;
+    for (int i = 0; i < 500; ++i) items += "<Item id='-" + std::to_string(i + 1) + "'/>";
+    items += "<Item id='9'><Config type='outside' pkg='a'/><Config type='outside' pkg='b'/></Item>";
+    zrtest::MessageBoxRecorder boxes;
+    zrtest::LogCapture log;
+    ZREquip equip;
+    const std::string text = Xml(items);
+    ASSERT_TRUE(equip.LoadEquipXmlText(text.data(), text.size()));
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"Equip.xml：错误ID(-1) 或者没有配置ID"});
+    EXPECT_TRUE(log.contains("Equip.xml：错误ID(-2) 或者没有配置ID"));
+    EXPECT_TRUE(log.contains("Equip.xml：错误ID(-500) 或者没有配置ID"));
+    EXPECT_TRUE(log.contains("Equip.xml：outside: 配置重复 ID(9)"));
+    EXPECT_TRUE(log.contains("另有500处配置错误"));
+    EXPECT_NE(equip.GetEquipConfig(9), nullptr);
+}
+
+// Real pixels of the character panel: a white inside look tinted 0x40C080,
+// drawn offscreen, against the box at the hand-computed panel position.
+TEST(ZREquip, InsideLookPixelsWithATint) {
+    struct PanelHeadless {
+        PanelHeadless() { cocos2d::Configuration::getInstance()->setMaxTextureSize(1); }
+        ~PanelHeadless() {
+            cocos2d::FontAtlasCache::purgeCachedData();
+            cocos2d::Configuration::getInstance()->setMaxTextureSize(0);
+        }
+    } keep;
+    zrtest::OffscreenGL gl{128, 128};
+    if (!gl.ready()) GTEST_SKIP() << "no GL context";
+    restest::Fixture f;
+    const std::string pak = f.dir.path() + "/res/Pak/";
+    std::filesystem::create_directories(pak + "data");
+    // One white frame, 20 x 30, drawn 4 right of and 6 above its anchor.
+    ASSERT_TRUE(imglib::WriteFiles(pak + "data/panel.wzl",
+                                   imglib::BuildWzl({imglib::SolidRgbEntry(20, 30, 4, 6, 255, 255, 255)})));
+    f.settings.GetLaunchParameters().launchJson = nlohmann::json{{"__pak_path", pak}}.dump();
+    f.res.SetupPaks();
+    f.settings.m_setupJson.script.offset_inside = {30, 100};
+    ZREquip equip;
+    equip.SetServices(&f.res, &f.settings);
+    zrtest::MessageBoxRecorder boxes;
+    const std::string text = Xml("<Item id='9'><Config type='inside' pkg='panel' ofx='5' ofy='2'/></Item>");
+    ASSERT_TRUE(equip.LoadEquipXmlText(text.data(), text.size()));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    ZRImage* image = nullptr;
+    while (std::chrono::steady_clock::now() < until) {
+        image = f.res.GetImagePkg("panel", 0)->GetImage(0);
+        if (image != nullptr && image->m_texture != nullptr) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(image != nullptr && image->m_texture != nullptr);
+    cocos2d::Node* node = cocos2d::Node::create();
+    ASSERT_TRUE(equip.DrawInsideLook(0, node, 9, 0, 0, 0x40C080));
+    const zrtest::PixelImage picture = gl.renderNode(node);
+    // x = 30 + 5 + image x; y = 100 + image y - 2: the top-left corner, the frame hanging down.
+    const int x = 30 + 5 + image->m_offsetX, y = 100 + image->m_offsetY - 2;
+    const zrtest::PixelImage::Box box = picture.boundingBoxOf(cocos2d::Color4B(0x40, 0xC0, 0x80, 255), 2);
+    EXPECT_EQ(std::make_tuple(box.x, box.y, box.width, box.height), std::make_tuple(x, y - 30, 20, 30));
+    EXPECT_EQ(picture.countOf(cocos2d::Color4B(255, 255, 255, 255), 2), 0u);  // no untinted pixel
+    equip.ClearEquipConfig();
+    RDCloseAll();
 }

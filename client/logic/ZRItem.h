@@ -21,6 +21,7 @@
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
 #include "settings/PlayerFiles.h"
+#include "world/IMapGroundItem.h"
 
 // The server messages the item code applies.
 class CMSG_MS_ADDITEM;
@@ -32,6 +33,7 @@ class ZRBag;
 class ZRSettings;
 namespace cocos2d {
 class Label;
+class Node;
 }
 
 // A pending item request: the item taken from its place until the server answers.
@@ -61,8 +63,8 @@ struct PendingMerge {
     int32_t m_nReceivingCount = 0;
 };
 
-// One item lying on the ground near the player.
-struct GroundItem {
+// One item lying on the ground near the player; the map layer draws it.
+struct GroundItem : public IMapGroundItem {
     uint64_t m_nId = 0;
     int32_t m_nX = -1;
     int32_t m_nY = -1;
@@ -91,7 +93,26 @@ struct GroundItem {
 
     // Every field but the label back to a fresh entry's values.
     void Reset();
+
+    int32_t GetCellX() const override { return m_nX; }
+    int32_t GetCellY() const override { return m_nY; }
+    // DrawGroundItem at the cell corner with the centre offset (dx, dy).
+    void Draw(uint32_t now, cocos2d::Node* row, cocos2d::Node* names, cocos2d::Node* effects, int32_t x, int32_t y,
+              int32_t ox, int32_t oy, std::vector<IMapGroundItem*>& shared) override;
 };
+
+class ZREffect;
+class ZRRes;
+// Draws one ground item: its two effects, its image and its name label (the
+// labels of the items in the cell under the pointer stack up in `hovered`).
+void DrawGroundItem(GroundItem& item, uint32_t now, cocos2d::Node* node, cocos2d::Node* labels, int32_t x, int32_t y,
+                    float dx, float dy, std::vector<IMapGroundItem*>& hovered);
+// The map cell under the pointer (the game scene's mouse handling keeps it).
+void SetGroundItemPointerCell(int32_t x, int32_t y);
+// The services the drawing reads (null: the engine's).
+void SetGroundItemDrawServices(ZRRes* res, ZREffect* effects, const ZRSettings* settings);
+// A package name from a table or the server that may reach the image packages.
+bool IsPlainImagePackageName(const std::string& name);
 
 // A suit (item set) as the suit table gives it: piece names and tiers.
 struct ItemSuitTier {
@@ -306,6 +327,8 @@ public:
     bool m_bTipsShown = false;        // the item tip window is showing
     bool m_bOtherTipsShown = false;   // the text tip window is showing
 
+    // The hero-bag refresh asked for (the protocol's hero-bag handling reads and clears it).
+    bool m_bHeroBagRefresh = false;
     bool m_bItemTemplatesLoaded = false;
     bool m_bItemTopDescListLoaded = false;
     bool m_bSuitsLoaded = false;

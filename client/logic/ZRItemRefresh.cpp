@@ -11,6 +11,7 @@
 #include "logic/ZRBag.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRRefine.h"
 #include "messages/MsgItem.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
@@ -42,6 +43,7 @@ void ZRItem::RefreshBagItems(const std::vector<CGameItem>& items) {
     ItemHost& host = GetItemHost();
     if (bag == nullptr || !host.HasMainModule() || !host.HasLocalPlayer()) return;
     ZRLOG("LOGIC", "刷新背包逻辑");
+    ClearRefineEntries();
     host.ClearRefineCells();
     bag->ClearAllItem();
     std::vector<CGameItem>& cells = bag->m_items;
@@ -73,6 +75,7 @@ void ZRItem::RefreshBagItems(const std::vector<CGameItem>& items) {
 void ZRItem::RefreshStorageItems(const std::vector<CGameItem>& items) {
     ZRLOG("LOGIC", "刷新仓库逻辑");
     ItemHost& host = GetItemHost();
+    ClearRefineEntries();
     host.ClearRefineCells();
     for (CGameItem& cell : g_ItemList) cell.Clear();
     const int32_t opened = std::clamp(host.GetStorageMaxPage(), 0, kStorageCellCount / kStoragePageSize);
@@ -101,6 +104,7 @@ void ZRItem::RefreshStorageItems(const std::vector<CGameItem>& items) {
 
 void ZRItem::RefreshHeroBagItems(const std::vector<CGameItem>& items) {
     ZRLOG("LOGIC", "刷新英雄背包逻辑");
+    ClearRefineEntries();
     GetItemHost().ClearRefineCells();
     for (CGameItem& cell : g_HeroItems) cell.Clear();
     std::vector<size_t> overflow;

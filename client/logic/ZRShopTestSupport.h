@@ -73,8 +73,12 @@ public:
     void SetPlayerGold(int64_t value) override { gold = value; }
     std::string GetRoleName() override { return roleName; }
     void PrepareStallPose(uint32_t tick) override { calls.push_back("StallPose " + std::to_string(tick)); }
-    int32_t GetCarriedSource() override { return carried != nullptr ? carriedSource : -1; }
-    int32_t GetCarriedIndex() override { return carried != nullptr ? carriedIndex : -1; }
+    bool GetCarriedSource(int32_t& type, int32_t& cell) override {
+        if (carried == nullptr) return false;
+        type = carriedSource;
+        cell = carriedIndex;
+        return true;
+    }
     void PickUpItem(const CGameItem* item, int32_t source, int32_t index) override {
         if (item == nullptr) {
             calls.push_back("PickUp none");
@@ -108,7 +112,7 @@ public:
         return true;
     }
     bool HasBlockWindow(const std::string& name) override { return windows.count(name) != 0; }
-    bool IsBlockWindowShown(const std::string& name) override {
+    bool IsBlockWindowShowing(const std::string& name) override {
         auto it = windows.find(name);
         return it != windows.end() && it->second;
     }

@@ -231,7 +231,7 @@ void ZRStall::OnSelfSlotClick(int32_t index) {
         host.ShowOkBox("绑定物品无法出售！");
         return;
     }
-    const int32_t source = host.GetCarriedSource();
+    const int32_t source = host.CarriedSourceType();
     if (source == 0 && FindFreeSlot() != nullptr) {
         const CGameItem item = *carried;
         if (FindItemById(item.m_data.m_nGuid) == nullptr) PutOnShelf(item);

@@ -103,9 +103,9 @@ bool ZRStorage::IsHandingItem() {
     return host.HasMainModule() && IsGameItemValid(host.GetCarriedItem());
 }
 
-int32_t ZRStorage::GetMovingItemDragIndex() { return GetItemHost().GetCarriedSource(); }
+int32_t ZRStorage::GetMovingItemDragIndex() { return GetItemHost().CarriedSourceType(); }
 
-int32_t ZRStorage::GetMovingIndex() { return GetItemHost().GetCarriedIndex(); }
+int32_t ZRStorage::GetMovingIndex() { return GetItemHost().CarriedSourceCell(); }
 
 bool ZRStorage::IsConfigManyStorages() {
     ZRSettings* settings = StorageSettings();
@@ -136,7 +136,7 @@ void ZRStorage::OnSlotClick(int32_t column, int32_t page) {
         return;
     }
     CGameItem carried = *carriedPtr;
-    const int32_t source = host.GetCarriedSource();
+    const int32_t source = host.CarriedSourceType();
     if (source == kStorageContainer) {
         if (present) {
             // The merge is tried with the carried item itself: the item service
@@ -148,7 +148,7 @@ void ZRStorage::OnSlotClick(int32_t column, int32_t page) {
             cell = carried;
             cell.m_bySlot = static_cast<uint8_t>(index);
             slot->RefreshView();
-            host.PickUpItem(&copy, kStorageContainer, host.GetCarriedIndex());
+            host.PickUpItem(&copy, kStorageContainer, host.CarriedSourceCell());
             SendUpdateItemIndexList(2, {{cell.m_data.m_nGuid, cell.m_bySlot}, {copy.m_data.m_nGuid, copy.m_bySlot}});
         } else {
             cell = carried;
@@ -226,7 +226,7 @@ bool ZRStorage::SendItemToStorage(const CGameItem& item, int32_t storageIndex) {
 void ZRStorage::MoveBagItemToStorage(int32_t column, int32_t page) {
     ItemHost& host = GetItemHost();
     const CGameItem* carried = host.GetCarriedItem();
-    if (!IsGameItemValid(carried) || host.GetCarriedSource() != kStorageBagContainer) return;
+    if (!IsGameItemValid(carried) || host.CarriedSourceType() != kStorageBagContainer) return;
     if (!ValidPage(page) || column < 0 || column >= kPageCapacity) return;
     const CGameItem copy = *carried;
     SendItemToStorage(copy, page * kPageCapacity + column);
@@ -280,11 +280,11 @@ void ZRStorage::ForgetPasswords() {
 bool ZRStorage::OpenStorageWindow() {
     ItemHost& host = GetItemHost();
     if (!host.HasMainModule() || !host.HasLocalPlayer()) return false;
-    if (host.IsBlockWindowShown("邮件-列表")) {
+    if (host.IsBlockWindowShowing("邮件-列表")) {
         host.ShowOkBox("请先完成当前邮件操作");
         return false;
     }
-    if (host.IsPlayerStallOpen() || host.IsBlockWindowShown("摆摊-自己")) {
+    if (host.IsPlayerStallOpen() || host.IsBlockWindowShowing("摆摊-自己")) {
         host.ShowOkBox("请先完成当前摆摊操作");
         return false;
     }

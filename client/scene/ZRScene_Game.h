@@ -608,6 +608,8 @@ public:
     void onMsgRespondUpgradeEquip(CBaseMessage& message, tagMsgStatus& status);
     void onMsgUpgradeEquipOk(CBaseMessage& message, tagMsgStatus& status);
     void onMsgUpgradeEquipFail(CBaseMessage& message, tagMsgStatus& status);
+    // The new-item popup's configuration (1703329).
+    void onMsgAutoWear(CBaseMessage& message, tagMsgStatus& status);
     void onMsgEatOk(CBaseMessage& message, tagMsgStatus& status);
     void onMsgHeroEatOk(CBaseMessage& message, tagMsgStatus& status);
     void onMsgEatFail(CBaseMessage& message, tagMsgStatus& status);

@@ -336,10 +336,7 @@ void ZRScene_Game::onMsgRespondUpgradeEquip(CBaseMessage& message, tagMsgStatus&
         list.push_back(item);
     }
     host.EnsureUpgradeWindow();
-    ZRItemRecordArr& slots = g_pProtection->m_upgradeEquip.m_slots;
-    slots.ClearAll();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (CGameItem* slot = slots.GetSlot(static_cast<int32_t>(i))) slot->CopyFrom(&list[i]);
+    g_pProtection->m_upgradeEquip.SetList(std::move(list));
     host.TriggerUpdateCxx("武器升级/武器升级窗口");
 }
 
@@ -351,6 +348,15 @@ void ZRScene_Game::onMsgUpgradeEquipOk(CBaseMessage&, tagMsgStatus& status) {
 void ZRScene_Game::onMsgUpgradeEquipFail(CBaseMessage&, tagMsgStatus& status) {
     m_nUpgradeAllowedTime = static_cast<uint32_t>(status.frameTime);
     UpgradeAnswer(true);
+}
+
+void ZRScene_Game::onMsgAutoWear(CBaseMessage& message, tagMsgStatus&) {
+    // Hero target, mode, window seconds, countdown seconds, manual flag; a missing value reads 0.
+    CMSG_MS_UNIVERSAL universal;
+    universal.Read(message);
+    if (g_pProtection == nullptr) return;
+    auto value = [&](size_t i) { return i < universal.m_vecI32.size() ? universal.m_vecI32[i] : 0; };
+    g_pProtection->m_newItem.Configure(value(0), value(1), value(2), value(3), value(4));
 }
 
 // ---- item use ------------------------------------------------------------------

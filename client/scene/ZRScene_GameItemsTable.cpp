@@ -78,6 +78,7 @@ const ItemsBinding kItemsBindings[] = {
     {1703261, &ZRScene_Game::onMsgRespondUpgradeEquip},
     {1703262, &ZRScene_Game::onMsgUpgradeEquipOk},
     {1703263, &ZRScene_Game::onMsgUpgradeEquipFail},
+    {1703329, &ZRScene_Game::onMsgAutoWear},
     // item use, offers, shops and window orders
     {1703071, &ZRScene_Game::onMsgEatOk},
     {1703207, &ZRScene_Game::onMsgHeroEatOk},

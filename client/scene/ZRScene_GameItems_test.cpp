@@ -111,7 +111,7 @@ TEST_F(GameItems, EveryItemRowIsBoundOnce) {
     int bound = 0;
     for (const GameHandlerRow& row : kGameHandlerRows)
         if (ZRScene_Game::ItemsHandlerFor(row.id) != nullptr) ++bound;
-    EXPECT_EQ(bound, 71);
+    EXPECT_EQ(bound, 72);
 }
 
 TEST_F(GameItems, AddedItemTakesItsRequestSlotAndRaisesBagUpdate) {
@@ -566,3 +566,16 @@ TEST_F(GameItems, ShopAndPetShopRepliesReachTheirServices) {
 }
 
 }  // namespace
+TEST_F(GameItems, AutoWearConfigurationReachesTheNewItemService) {
+    CMSG_MS_UNIVERSAL config;
+    config.m_vecI32 = {1, 2, 30, 5};  // the manual flag is missing: it reads 0
+    Dispatch(1703329, &config);
+    const ZRNewItem& popup = protection->m_newItem;
+    EXPECT_TRUE(popup.m_bHeroTarget);
+    EXPECT_EQ(std::make_tuple(popup.m_nMode, popup.m_nWindow, popup.m_nCountdown), std::make_tuple(2, 30, 5));
+    EXPECT_TRUE(popup.m_bImmediate);
+    CMSG_MS_UNIVERSAL empty;
+    Dispatch(1703329, &empty);
+    EXPECT_EQ(popup.m_nMode, 0);
+    EXPECT_FALSE(popup.m_bHeroTarget);
+}

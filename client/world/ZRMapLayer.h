@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/CCLayer.h"
+#include "world/IMapGroundItem.h"
 
 namespace cocos2d {
 class DrawNode;
@@ -38,23 +39,6 @@ struct MapPointerState {
     uint8_t m_bClickOnUI = 0;
     uint8_t m_bLeftPressUsed = 0;
     uint8_t m_bRightPressUsed = 0;
-};
-
-// Something another service draws from a map cell each frame (the item
-// service's ground items).
-class IMapCellDrawable {
-public:
-    virtual ~IMapCellDrawable() = default;
-    virtual int32_t GetCellX() const = 0;
-    virtual int32_t GetCellY() const = 0;
-};
-
-class IMapGroundItem : public IMapCellDrawable {
-public:
-    // Draws the item at the cell corner (x, y) with the centre offset
-    // (ox, oy); `shared` is emptied once per pass and shared by the items.
-    virtual void Draw(uint32_t now, cocos2d::Node* row, cocos2d::Node* names, cocos2d::Node* effects, int32_t x,
-                      int32_t y, int32_t ox, int32_t oy, std::vector<IMapGroundItem*>& shared) = 0;
 };
 
 // Settings flags the map layer reads whose keys belong to the settings service.

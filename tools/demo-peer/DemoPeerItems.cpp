@@ -3,6 +3,7 @@
 #include <string>
 
 #include "messages/MsgAppearance.h"
+#include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
 
@@ -66,6 +67,48 @@ bool DescribeItemRequest(CBaseMessage& in, ActionRequestView& out) {
         open.m_nX = door.m_nX;
         open.m_nY = door.m_nY;
         Reply(out, 1703058, open, "peer 1703058 " + cell);
+        return true;
+    }
+    // ---- equipment, refine and weapon upgrade ----
+    case 1602018: {
+        CMSG_CLIENT_TAKEITEM wear;
+        wear.Read(in);
+        const std::string slot = std::to_string(wear.m_nSlot);
+        out.clientLine = head + " wear slot=" + slot;
+        CMSG_MS_TAKEITEM ok;
+        ok.m_nSlot = wear.m_nSlot;
+        ok.m_strItemName = wear.m_strItemName;
+        ok.m_nItemId = wear.m_nItemId;
+        Reply(out, 1703061, ok, "peer 1703061 slot=" + slot + " " + std::to_string(wear.m_nItemId));
+        return true;
+    }
+    case 1602127: {
+        CMSG_CLIENT_REFINEITEM refine;
+        refine.Read(in);
+        out.clientLine = head + " refine";
+        for (const ItemRefBlock& r : refine.m_items) out.clientLine += " " + std::to_string(r.m_nItemId);
+        return true;
+    }
+    case 1602156: {
+        out.clientLine = head + " upgrade list";
+        CMSG_MS_RESPONDUPGRADEEQUIP list;
+        Reply(out, 1703261, list, "peer 1703261 items=0");
+        return true;
+    }
+    case 1602157: {
+        CMSG_CLIENT_GETBACKUPGRADEEQUIP back;
+        back.Read(in);
+        out.clientLine = head + " upgrade get back " + std::to_string(back.m_nItemId);
+        return true;
+    }
+    case 1602158: {
+        CMSG_CLIENT_UPGRADEEQUIP upgrade;
+        upgrade.Read(in);
+        out.clientLine = head + " upgrade kind=" + std::to_string(upgrade.m_byChoice) + " " +
+                         std::to_string(upgrade.m_nItemId);
+        auto reply = std::make_unique<CBaseMessage>(1703262);
+        out.replies.push_back(std::move(reply));
+        out.replyLines.push_back("peer 1703262 upgrade ok");
         return true;
     }
     default: return false;

@@ -24,10 +24,12 @@
 #include <thread>
 #include <vector>
 
+#include "DemoPeerItems.h"
 #include "DemoPeerOptions.h"
 #include "DemoScenario.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MsgEquip.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
@@ -877,4 +879,43 @@ TEST(DemoPeerPlay, TheWordValidateAsksAQuestionAndTheAnswerIsPrinted) {
     ASSERT_TRUE(WaitForId(c, 600001));
     const std::string printed = "demo-peer: answer " + std::to_string(question.m_nDialogId) + " 演示";
     ExpectLinesInOrder(peer, {"client 1602151 say 你好", "peer 1703002 演示者: 你好", "client 1602151 say 验证", "peer 1711007", "client 1602202", printed});
+}
+
+// The peer's answers to the equipment, refine and weapon-upgrade requests.
+TEST(DemoPeerItemAnswers, WearRefineAndUpgradeRequests) {
+    struct Case {
+        int32_t id;
+        std::unique_ptr<CMsgBody> body;
+        std::string clientLine;
+        std::vector<std::string> replyLines;
+        std::vector<int32_t> replyIds;
+    };
+    auto wear = std::make_unique<CMSG_CLIENT_TAKEITEM>();
+    wear->m_nSlot = 1;
+    wear->m_nItemId = 9001;
+    auto refine = std::make_unique<CMSG_CLIENT_REFINEITEM>();
+    for (int i = 0; i < 3; ++i) refine->m_items[static_cast<size_t>(i)].Set(100 + static_cast<uint64_t>(i), "x");
+    auto back = std::make_unique<CMSG_CLIENT_GETBACKUPGRADEEQUIP>();
+    back->m_nItemId = 77;
+    auto upgrade = std::make_unique<CMSG_CLIENT_UPGRADEEQUIP>();
+    upgrade->m_byChoice = 2;
+    upgrade->m_nItemId = 88;
+    std::vector<Case> cases;
+    cases.push_back({1602018, std::move(wear), "client 1602018 wear slot=1", {"peer 1703061 slot=1 9001"}, {1703061}});
+    cases.push_back({1602127, std::move(refine), "client 1602127 refine 100 101 102", {}, {}});
+    cases.push_back({1602156, nullptr, "client 1602156 upgrade list", {"peer 1703261 items=0"}, {1703261}});
+    cases.push_back({1602157, std::move(back), "client 1602157 upgrade get back 77", {}, {}});
+    cases.push_back({1602158, std::move(upgrade), "client 1602158 upgrade kind=2 88", {"peer 1703262 upgrade ok"}, {1703262}});
+    for (Case& c : cases) {
+        CBaseMessage out(c.id);
+        if (c.body) c.body->Write(out);
+        CBaseMessage in;
+        in.Attach(out.GetData(), out.GetLength());
+        demopeer::ActionRequestView view;
+        ASSERT_TRUE(demopeer::DescribeItemRequest(in, view)) << c.id;
+        EXPECT_EQ(view.clientLine, c.clientLine);
+        EXPECT_EQ(view.replyLines, c.replyLines);
+        ASSERT_EQ(view.replies.size(), c.replyIds.size());
+        for (size_t i = 0; i < c.replyIds.size(); ++i) EXPECT_EQ(view.replies[i]->GetId(), c.replyIds[i]);
+    }
 }

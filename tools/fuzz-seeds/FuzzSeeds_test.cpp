@@ -183,7 +183,9 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         ZREquip equip;
         EXPECT_TRUE(equip.LoadEquipXmlText(first.data(), first.size())) << e.string();
         EXPECT_EQ(equip.GetEquipConfigCount(), 3u) << e.string();
-        EXPECT_EQ(boxes.count(), 3u) << e.string();  // a duplicate kind, a bad id, a duplicate id
+        // Three problems (a duplicate kind, a bad id, a duplicate id): the first in
+        // a box, the other two logged.
+        EXPECT_EQ(boxes.count(), 1u) << e.string();
     }
     EXPECT_FALSE(ReadAll(root / "fuzz_equip_config.dict").empty());
     // Marker files: each part before and after the NUL is a marker file the reader takes.

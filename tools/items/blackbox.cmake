@@ -21,7 +21,25 @@ execute_process(COMMAND ${ZR_ITEMS} replay ${root}/tables ${root}/scenarios.txt 
 file(WRITE ${root}/bad.txt "scenario demo\nphase enter\n0 1703020 items=1:2\nend\n")
 execute_process(COMMAND ${ZR_ITEMS} replay ${root}/tables ${root}/bad.txt WORKING_DIRECTORY ${root}
   RESULT_VARIABLE rc7 ERROR_VARIABLE err7)
+# The look table: an Item with a shared outside look and a hair-hiding dress look
+# per sex, read back through the equipment service.
+file(WRITE ${root}/looks/Config/Equip.xml "<?xml version='1.0'?><Settings>
+<Item id='10002'><Config type='outside' pkg='Hum' start='600' frame='8'/></Item>
+<Item id='10003'><Config type='outside' pkg='hum' start='10' sex='0'/><Config type='outside' pkg='hum2' start='20' sex='1' hide_hair='true'/></Item>
+</Settings>")
+execute_process(COMMAND ${ZR_ITEMS} look ${root}/looks 10002 RESULT_VARIABLE rc8 OUTPUT_VARIABLE look8 ERROR_VARIABLE err8)
+execute_process(COMMAND ${ZR_ITEMS} look ${root}/looks 10003 RESULT_VARIABLE rc9 OUTPUT_VARIABLE look9 ERROR_VARIABLE err9)
+execute_process(COMMAND ${ZR_ITEMS} look ${root}/looks 7 RESULT_VARIABLE rc10 ERROR_VARIABLE err10)
 file(REMOVE_RECURSE ${root})
+if(NOT rc8 EQUAL 0 OR NOT look8 STREQUAL "10002 outside col0 pkg=hum start=600 frame=8; hide_hair=0\n")
+  message(FATAL_ERROR "look 10002 (${rc8}): ${look8}${err8}")
+endif()
+if(NOT rc9 EQUAL 0 OR NOT look9 STREQUAL "10003 outside col0 pkg=hum start=10 frame=1; hide_hair=1\n10003 outside col1 pkg=hum2 start=20 frame=1; hide_hair=1\n")
+  message(FATAL_ERROR "look 10003 (${rc9}): ${look9}${err9}")
+endif()
+if(rc10 EQUAL 0 OR NOT err10 MATCHES "no look 7")
+  message(FATAL_ERROR "look of a missing id (${rc10}): ${err10}")
+endif()
 if(NOT rc0 EQUAL 0)
   message(FATAL_ERROR "zr-item-tables --demo (${rc0}): ${err0}")
 endif()

@@ -6,7 +6,10 @@
 //                                 zr-demo-root --scenarios writes it, scenario NAME, "demo"
 //                                 by default) applied to the item service in order; the bag,
 //                                 storage, hero bag and ground items after each
+//   zr-items look ROOT ID         the look record ID of ROOT/Config/Equip.xml (and
+//                                 EquipOther.xml): one line per look element
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +19,8 @@
 #include "engine/CCFileUtils.h"
 #include "logic/ItemHost.h"
 #include "logic/ZRBag.h"
+#include "logic/ZREquip.h"
+#include "res/AnimationConfig.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "messages/CBaseMessage.h"
@@ -28,7 +33,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: zr-items templates ROOT\n       zr-items attr TEXT...\n"
-                 "       zr-items replay ROOT FILE [NAME]\n");
+                 "       zr-items replay ROOT FILE [NAME]\n       zr-items look ROOT ID\n");
     return 2;
 }
 
@@ -214,11 +219,53 @@ int Replay(const std::string& root, const std::string& file, const std::string& 
     return code;
 }
 
+int Look(const std::string& root, const std::string& idText) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) {
+        std::fprintf(stderr, "not a resource root: %s\n", root.c_str());
+        return 1;
+    }
+    char* end = nullptr;
+    const long id = std::strtol(idText.c_str(), &end, 10);
+    if (idText.empty() || *end != '\0' || id < 0 || id > INT32_MAX) {
+        std::fprintf(stderr, "not a look id: %s\n", idText.c_str());
+        return 2;
+    }
+    cocos2d::FileUtils::getInstance()->setSearchPaths({std::filesystem::absolute(root, ec).string() + "/"});
+    ZREquip equip;
+    if (!equip.LoadEquipConfig()) {
+        std::fprintf(stderr, "Config/Equip.xml 加载失败！\n");
+        return 1;
+    }
+    const EquipConfig* record = equip.GetEquipConfig(static_cast<int32_t>(id));
+    if (record == nullptr) {
+        std::fprintf(stderr, "no look %ld\n", id);
+        return 1;
+    }
+    static const char* const kinds[kEquipLookKinds] = {"icon_effect", "inside", "outside", "inside_effect",
+                                                       "outside_effect"};
+    int lines = 0;
+    for (int kind = 0; kind < kEquipLookKinds; ++kind) {
+        for (int column = 0; column < 2; ++column) {
+            const AnimationConfig* e = record->looks[column][kind];
+            if (e == nullptr || (column == 1 && e == record->looks[0][kind])) continue;
+            std::printf("%ld %s col%d pkg=%s start=%d frame=%d; hide_hair=%d\n", id, kinds[kind],
+                        column, e->pkg.c_str(), e->start, e->frame,
+                        record->hide_hair ? 1 : 0);
+            ++lines;
+        }
+    }
+    if (lines == 0) std::printf("%ld none; hide_hair=%d\n", id, record->hide_hair ? 1 : 0);
+    equip.ClearEquipConfig();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "templates") return Templates(args[1]);
+    if (args.size() == 3 && args[0] == "look") return Look(args[1], args[2]);
     if ((args.size() == 3 || args.size() == 4) && args[0] == "replay")
         return Replay(args[1], args[2], args.size() == 4 ? args[3] : "demo");
     if (args.size() >= 2 && args[0] == "attr") {

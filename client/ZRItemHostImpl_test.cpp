@@ -1,0 +1,28 @@
+// The program's item host without a game scene or main screen: the answers of
+// the item windows that come from the player-action service and the neutral
+// ones while nothing is carried.
+#include "ZRItemHostImpl.h"
+
+#include <gtest/gtest.h>
+
+#include "messages/CGameItem.h"
+#include "play/ZRProtocol.h"
+
+TEST(ProgramItemHost, DropCountSwitchAndNothingCarriedWithoutAMainScreen) {
+    InstallItemHost();
+    ItemHost& host = GetItemHost();
+    const bool saved = g_bDropConfirm;
+    g_bDropConfirm = true;
+    EXPECT_TRUE(host.IsDropCountOn());
+    g_bDropConfirm = false;
+    EXPECT_FALSE(host.IsDropCountOn());
+    g_bDropConfirm = saved;
+    int32_t type = 7, cell = 7;
+    EXPECT_FALSE(host.GetCarriedSource(type, cell));
+    EXPECT_EQ(std::make_pair(type, cell), std::make_pair(7, 7));
+    EXPECT_EQ(host.GetCarriedItem(), nullptr);
+    EXPECT_FALSE(host.IsSplitMode());
+    EXPECT_FALSE(host.IsHeroBagOpen());
+    host.RestoreMovingItem();  // nothing to put back: no effect
+    RemoveItemHost();
+}
