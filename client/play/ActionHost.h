@@ -89,6 +89,11 @@ public:
     virtual bool IsRiding(const ZRActorObject& player) { (void)player; return false; }
     // The attack service's dig and butcher flags are cleared (automatic move).
     virtual void ClearDigAndButcher() {}
+    // The scene's reconnection is running.
+    virtual bool IsReconnecting() { return false; }
+    // The direction (0-7) from the player's drawn position to the mouse
+    // pointer on the screen; without a scene the player's facing.
+    virtual int32_t GetPointerDirection(const ZRActorObject& player);
     // The game scene's display name of the current map.
     virtual std::string GetMapDisplayName() { return std::string(); }
 

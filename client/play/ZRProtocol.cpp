@@ -50,6 +50,8 @@ const cocos2d::Color4B kPurple(128, 0, 128, 255);
 const cocos2d::Color4B kWhite(255, 255, 255, 255);
 }  // namespace
 
+int32_t ActionHost::GetPointerDirection(const ZRActorObject& player) { return player.m_nDir; }
+
 void SetActionHost(ActionHost* host) { g_pActionHost = host; }
 ActionHost& GetActionHost() { return g_pActionHost != nullptr ? *g_pActionHost : g_neutralActionHost; }
 
@@ -194,6 +196,8 @@ void ZRProtocol::AutoMoveTo(int32_t x, int32_t y) {
         AStar::Path& route = map->GetWalkPath();
         if (!route.empty()) route.pop_front();
         g_pFocusActor = nullptr;
+        m_bDigging = false;
+        if (g_pProtection != nullptr) g_pProtection->m_attack.m_bCutMeat = false;
         GetActionHost().ClearDigAndButcher();
         GetActionHost().AddChatMessage(
             "自动移动至坐标(" + std::to_string(x) + ":" + std::to_string(y) + ")，点击屏幕任意点停止……", kPurple,
@@ -236,13 +240,6 @@ void ZRProtocol::ResetOnRefresh() {
     m_bMoveFailHold = false;
     m_bFireHit = m_bPursueHit = m_bLongHit = m_bWideHit = m_bCrsHit = m_bSquHit = m_bTwinHit = m_bPowerHit = 0;
     m_nHeroLongHitParam = 0;
-}
-
-void ZRProtocol::Update(uint32_t now) {
-    if (g_bMapClearing && g_nMapClearingTime != 0 && now - g_nMapClearingTime > kMapClearingHoldMs) {
-        g_bMapClearing = false;
-        g_nMapClearingTime = 0;
-    }
 }
 
 void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {

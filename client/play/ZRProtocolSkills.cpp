@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZREngine.h"
+#include "core/ZRText.h"
 #include "engine/CCLog.h"
 #include "logic/ZRSkill.h"
 #include "messages/MsgSkill.h"
@@ -96,6 +97,21 @@ int32_t SkillIdOf(const MagicInfo& info) { return info.m_config.m_wMagicId; }
 int32_t SkillKindOf(const MagicInfo& info) { return info.m_config.m_nValue1; }
 int32_t SkillJobOf(const MagicInfo& info) { return info.m_config.m_byValue3; }
 uint8_t SkillKeyOrderOf(const MagicInfo& info) { return uint8_t(info.m_config.m_awValues[0] & 0xFFu); }
+int32_t SkillLevelOf(const MagicInfo& info) { return info.m_byValue1; }
+int32_t SkillMagicTypeOf(const MagicInfo& info) { return info.m_byLevel; }
+std::string SkillNameOf(const MagicInfo& info) {
+    const char* name = info.m_config.m_szName;
+    size_t n = 0;
+    while (n < sizeof(info.m_config.m_szName) && name[n] != '\0') ++n;
+    return GbkToUtf8(std::string(name, n));
+}
+int32_t SkillCooldownOf(const MagicInfo& info) { return int32_t(info.m_config.m_dwValue4); }
+int32_t SkillHasEffectOf(const MagicInfo& info) { return info.m_config.m_wValue6; }
+int32_t SkillEffectIdOf(const MagicInfo& info) { return info.m_config.m_nValue7; }
+int32_t SkillCastDelayOf(const MagicInfo& info) { return int32_t(info.m_config.m_dwValue8); }
+int32_t SkillBaseManaOf(const MagicInfo& info) { return info.m_config.m_wValue9; }
+int32_t SkillManaGrowthOf(const MagicInfo& info) { return info.m_config.m_wValue10; }
+int32_t SkillMaxLevelOf(const MagicInfo& info) { return info.m_config.m_wValue14; }
 
 MagicInfo* FindLastSkill(const SkillList& list, int32_t id, int32_t kind) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
