@@ -2,6 +2,7 @@
 
 #include "ZRLogic.h"
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
 #include "gui/UIMainModule.h"
@@ -14,7 +15,9 @@
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
 #include "ui/ZRDialog.h"
+#include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
+#include "world/ZRMapLayer.h"
 #include "world/ZRMapInfo.h"
 
 // The main screen's chat input and the map window's "/move" both end in SendChat.
@@ -129,6 +132,32 @@ bool ZRProgramActionHost::OpenInputBox(const std::string& title, bool numeric,
 
 bool ZRProgramActionHost::HasGameScene() {
     return g_pEngine != nullptr && g_pEngine->getGameScene() != nullptr;
+}
+
+namespace {
+ZRScene_Game* ActionHostScene() {
+    return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+}
+}  // namespace
+
+bool ZRProgramActionHost::IsRightButtonDown() {
+    ZRScene_Game* scene = ActionHostScene();
+    return scene != nullptr && scene->m_bRightDown != 0;
+}
+
+bool ZRProgramActionHost::IsReconnecting() {
+    ZRScene_Game* scene = ActionHostScene();
+    return scene != nullptr && scene->IsReconnect();
+}
+
+int32_t ZRProgramActionHost::GetPointerDirection(const ZRActorObject& player) {
+    ZRScene_Game* scene = ActionHostScene();
+    if (scene == nullptr) return player.m_nDir;
+    const ZRMapLayer* layer = scene->GetMapLayer();
+    const float px = scene->m_Pointer.m_fMouseX - (layer != nullptr ? layer->getPositionX() : 0.0f);
+    const float py = scene->m_Pointer.m_fMouseY - (layer != nullptr ? layer->getPositionY() : 0.0f);
+    // Screen y grows upwards, cell y downwards.
+    return GetDirection8(player.m_nScreenX, -player.m_nScreenY, int(px), int(-py));
 }
 
 std::string ZRProgramActionHost::GetMapDisplayName() {

@@ -27,6 +27,9 @@ public:
     bool OpenInputBox(const std::string& title, bool numeric,
                       std::function<void(const std::string&)> onOk) override;
     bool HasGameScene() override;
+    bool IsRightButtonDown() override;
+    bool IsReconnecting() override;
+    int32_t GetPointerDirection(const ZRActorObject& player) override;
     std::string GetMapDisplayName() override;
     void ApplyServerConfig(const ServerConfigForward& values) override;
     void SendConsoleLine(const std::string& text) override;

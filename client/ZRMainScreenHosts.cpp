@@ -387,6 +387,39 @@ void ProgramMainScreenHost::CloseChangeHotkeyMode() {
     if (g_pProtection != nullptr) g_pProtection->m_settingsF12.CloseChangeHotkeyMode();
 }
 
+namespace {
+ZRProtocol* HostProtocol() { return g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr; }
+MagicInfo* HostLearnedSkill(int32_t id) {
+    ZRProtocol* protocol = HostProtocol();
+    ZRSkill* skills = protocol != nullptr ? protocol->SkillService() : nullptr;
+    return skills != nullptr ? skills->FindSkillOfType(0, id) : nullptr;
+}
+}  // namespace
+
+bool ProgramMainScreenHost::HasSkill(int32_t id) { return HostLearnedSkill(id) != nullptr; }
+
+bool ProgramMainScreenHost::IsPlayerReadyForAction(uint32_t now, int32_t kind) {
+    ZRProtocol* protocol = HostProtocol();
+    return protocol != nullptr && protocol->IsReadyForAction(now, kind);
+}
+
+bool ProgramMainScreenHost::CanSendAction(uint32_t now) {
+    ZRProtocol* protocol = HostProtocol();
+    return protocol != nullptr && protocol->CanSendAction(now);
+}
+
+bool ProgramMainScreenHost::IsPlayerActing() { return g_pLocalPlayer != nullptr && g_pLocalPlayer->m_nCurAction != 0; }
+
+void ProgramMainScreenHost::SetQueuedSkillId(uint16_t id) {
+    if (ZRProtocol* protocol = HostProtocol()) protocol->m_nQueuedSkillId = id;
+}
+
+bool ProgramMainScreenHost::UseSkill(uint32_t now, int32_t x, int32_t y, int32_t id) {
+    ZRProtocol* protocol = HostProtocol();
+    MagicInfo* skill = HostLearnedSkill(id);
+    return protocol != nullptr && skill != nullptr && protocol->UseSkill(now, x, y, skill, false, false);
+}
+
 // ---------------------------------------------------------------- install
 
 void InstallMainScreenHosts() {

@@ -113,6 +113,13 @@ public:
     bool GetMapPointer(float& x, float& y) override;
     void ClearCutMeat() override;
     void CloseChangeHotkeyMode() override;
+    // The skill keys' casts through the player-action service.
+    bool HasSkill(int32_t id) override;
+    bool IsPlayerReadyForAction(uint32_t now, int32_t kind) override;
+    bool CanSendAction(uint32_t now) override;
+    bool IsPlayerActing() override;
+    void SetQueuedSkillId(uint16_t id) override;
+    bool UseSkill(uint32_t now, int32_t x, int32_t y, int32_t id) override;
 };
 
 // Installs the three hosts (once) and removes them again.
