@@ -1,5 +1,7 @@
 #include "ZRActionHost.h"
 
+#include <lua.hpp>
+
 #include "ZRLogic.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRDirection.h"
@@ -180,6 +182,17 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
 }
 
 void ZRProgramActionHost::SendConsoleLine(const std::string& text) { ZRScript::sendZRConsole(text, -1); }
+
+void ZRProgramActionHost::CallActMsgScript(int32_t id, int32_t value, const std::string& description,
+                                           const std::string& name) {
+    ZRScript::CallGlobal("Cb_ProcessActMsg", 4, [&] {
+        lua_State* L = ZRScriptLuaState();
+        lua_pushinteger(L, id);
+        lua_pushinteger(L, value);
+        lua_pushlstring(L, description.data(), description.size());
+        lua_pushlstring(L, name.data(), name.size());
+    });
+}
 
 void ZRProgramActionHost::CallLuaFunction(const std::string& name, const std::string& text) {
     ZRScript::callLuaFunction(name, text);

@@ -34,6 +34,8 @@ public:
     void ApplyServerConfig(const ServerConfigForward& values) override;
     void SendConsoleLine(const std::string& text) override;
     void CallLuaFunction(const std::string& name, const std::string& text) override;
+    void CallActMsgScript(int32_t id, int32_t value, const std::string& description,
+                          const std::string& name) override;
 
 private:
     ZRProtocol& m_protocol;

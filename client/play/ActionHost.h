@@ -106,6 +106,11 @@ public:
     virtual void OpenClientConsole() {}
     virtual void SendConsoleLine(const std::string& text) { (void)text; }
     virtual void ReloadScripts() {}
+    // "Cb_ProcessActMsg" of the scripts with the action's id, the value's low
+    // 32 bits, the message's description and name.
+    virtual void CallActMsgScript(int32_t id, int32_t value, const std::string& description, const std::string& name) {
+        (void)id, (void)value, (void)description, (void)name;
+    }
     // A global function of the running script state with one text argument.
     virtual void CallLuaFunction(const std::string& name, const std::string& text) { (void)name, (void)text; }
     virtual void FilterDropItems() {}

@@ -6,12 +6,17 @@
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MessageIds.h"
+#include "messages/MsgActor.h"
 #include "logic/ZRBox.h"
 #include "logic/ZRSkill.h"
 #include "play/ActionHost.h"
 #include "play/ZRProtection.h"
+#include "play/ZRSkillLists.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRATHuman_Player.h"
+#include "world/IHumanServices.h"
+#include "world/ZREffect.h"
 #include "world/ZRHeroInfo.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapInfo.h"
@@ -243,10 +248,16 @@ void ZRProtocol::ResetOnRefresh() {
 }
 
 void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {
-    (void)now;
     const uint64_t value = message.ReadUInt64();
     const uint8_t on = 1;
-    switch (message.GetId()) {
+    const int32_t id = message.GetId();
+    const char* description = GetMessageDescription(id);
+    const char* name = GetMessageName(id);
+    // The scripts see every action first; a missing handler is logged by the call.
+    GetActionHost().CallActMsgScript(id, int32_t(uint32_t(value)), description != nullptr ? description : "",
+                                     name != nullptr ? name : "");
+    ZRActorObject* player = g_pLocalPlayer;
+    switch (id) {
     case 1701001:
         if (value != 0 && value != m_nLastGdValue) {
             m_nLastGdValue = value;
@@ -266,7 +277,10 @@ void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {
     case 1701009: g_bSmiteLongHit2 = false; break;
     case 1701010: g_bSmiteLongHit3 = true; break;
     case 1701011: g_bSmiteLongHit3 = false; break;
-    case 1701012: g_bSmiteWideHit2 = true; break;
+    case 1701012:
+        g_bSmiteWideHit2 = true;
+        GetHumanServices().PlaySoundFile("s6-1.wav");
+        break;
     case 1701013: g_bSmiteWideHit2 = false; break;
     case 1701014: g_bSmiteHitArmed = true; break;
     case 1701015: g_bSmiteHitArmed = false; break;
@@ -282,9 +296,32 @@ void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {
     case 1701025: m_bCrsHit = 0; break;
     case 1701026: m_bSquHit = on; break;
     case 1701027: m_bSquHit = 0; break;
-    case 1701028: m_bTwinHit = on; break;
+    case 1701028:
+        m_bTwinHit = on;
+        if (player != nullptr && Effects() != nullptr) {
+            ZRSkill* skills = SkillService();
+            const MagicInfo* twin = skills != nullptr ? skills->FindSkillOfType(0, 43) : nullptr;
+            if (twin != nullptr)
+                Effects()->PlayOnActor(nullptr, now, SkillEffectIdOf(*twin), 0, 0, player->m_nObjectId, player->m_nDir);
+        }
+        break;
     case 1701029: m_bTwinHit = 0; break;
     case 1701030: m_bPowerHit = on; break;
+    case 1701031:
+        if (player != nullptr && Effects() != nullptr)
+            Effects()->PlayOnActor(nullptr, now, 6000, 3, 0, player->m_nObjectId, player->m_nDir);
+        break;
+    case 1701032:
+        if (player != nullptr) m_bDigging = true;
+        break;
+    case 1701034: {
+        // Read again from the start of the body: u16 skill id, two i32.
+        message.SeekToBody();
+        CMSG_MS_AMPLIFIER_ACTIVE active;
+        active.Read(message);
+        m_mapAmplifiers[active.m_wSkillId] = AmplifierRecord{active.m_wSkillId, active.m_nValue1, active.m_nValue2};
+        break;
+    }
     default: break;
     }
 }

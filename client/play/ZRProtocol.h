@@ -114,6 +114,13 @@ struct PendingItemUse {
 int32_t WearSlotForType(int32_t type, const CGameItem& item, bool hero, const ZRSettings* settings);
 void ResetWearPairToggles();
 
+// A skill's amplifier as the server activated it (1701034).
+struct AmplifierRecord {
+    uint16_t skillId = 0;
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
 // The two series of the debug read-outs.
 struct DebugSeries {
     uint32_t last = 0;
@@ -384,6 +391,8 @@ public:
     std::string m_astrConfigTexts[3];
 
     uint64_t m_nLastGdValue = 0;
+    // The amplifiers the server activated, by skill id.
+    std::map<uint16_t, AmplifierRecord> m_mapAmplifiers;
     uint8_t m_bFireHit = 0;
     uint8_t m_bPursueHit = 0;
     uint8_t m_bLongHit = 0;

@@ -371,3 +371,91 @@ TEST(ZRProtocolCast, SeriesSkillNeedsItsJointSkillsAndCastsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 1701xxx action with its u64 value (and any bytes after it).
+std::unique_ptr<ZRClientMessage> ActMessage(int32_t id, uint64_t value) {
+    auto message = std::make_unique<ZRClientMessage>(0, 0, 0, id);
+    CMSG_MS_ACT act;
+    act.m_nValue = value;
+    act.Write(*message);
+    message->SeekToBody();
+    return message;
+}
+
+TEST(ZRProtocolActions, ScriptsSeeEveryActionAndGdClearsPendingOncePerNewValue) {
+    Caster c;
+    auto run = [&](int32_t id, uint64_t value) { c.w.protocol.ProcessActMsg(1000, *ActMessage(id, value)); };
+    c.w.protocol.m_bActionPending = 1;
+    run(1701001, 0x100000005ull);
+    EXPECT_EQ(c.w.protocol.m_bActionPending, 0);
+    ASSERT_EQ(c.w.host.actScripts.size(), 1u);
+    EXPECT_EQ(c.w.host.actScripts[0].substr(0, 10), "1701001 5 ") << "the value's low 32 bits";
+    EXPECT_NE(c.w.host.actScripts[0].find("MSG_MS2C_BASEACT_GD"), std::string::npos);
+    c.w.protocol.m_bActionPending = 1;
+    run(1701001, 0x100000005ull);  // the same value again
+    EXPECT_EQ(c.w.protocol.m_bActionPending, 1);
+    run(1701001, 0);  // zero never clears
+    EXPECT_EQ(c.w.protocol.m_bActionPending, 1);
+    run(1701001, 6);
+    EXPECT_EQ(c.w.protocol.m_bActionPending, 0);
+    run(1701033, 1);  // nothing beyond the script call
+    EXPECT_EQ(c.w.host.actScripts.size(), 5u);
+}
+
+TEST(ZRProtocolActions, OnOffPairsSwitchTheirFlags) {
+    Caster c;
+    auto flag = [&](int32_t which) -> bool {
+        ZRProtocol& p = c.w.protocol;
+        switch (which) {
+            case 0: return p.m_bFireHit;
+            case 1: return g_bHeroLongHit2;
+            case 2: return p.m_bPursueHit;
+            case 3: return g_bSmiteLongHit2;
+            case 4: return g_bSmiteLongHit3;
+            case 5: return g_bSmiteWideHit2;
+            case 6: return g_bSmiteHitArmed;
+            case 7: return g_bSmiteLongHitArmed;
+            case 8: return g_bSmiteWideHitArmed;
+            case 9: return p.m_bLongHit;
+            case 10: return p.m_bWideHit;
+            case 11: return p.m_bCrsHit;
+            case 12: return p.m_bSquHit;
+            default: return p.m_bTwinHit;
+        }
+    };
+    for (int32_t k = 0; k < 14; ++k) {
+        const int32_t on = 1701002 + 2 * k;
+        c.w.protocol.ProcessActMsg(1000, *ActMessage(on, 77));
+        EXPECT_TRUE(flag(k)) << on;
+        c.w.protocol.ProcessActMsg(1000, *ActMessage(on + 1, 0));
+        EXPECT_FALSE(flag(k)) << on + 1;
+    }
+    c.w.protocol.ProcessActMsg(1000, *ActMessage(1701004, 0xFFFFFFFF00000042ull));
+    EXPECT_EQ(c.w.protocol.m_nHeroLongHitParam, 0x42);
+    c.w.protocol.ProcessActMsg(1000, *ActMessage(1701030, 0));
+    EXPECT_EQ(c.w.protocol.m_bPowerHit, 1);
+    c.w.protocol.ProcessActMsg(1000, *ActMessage(1701032, 0));
+    EXPECT_TRUE(c.w.protocol.m_bDigging);
+    g_bSmiteHitArmed = g_bSmiteLongHitArmed = g_bSmiteWideHitArmed = false;
+    g_bSmiteLongHit2 = g_bSmiteLongHit3 = g_bSmiteWideHit2 = g_bHeroLongHit2 = false;
+}
+
+TEST(ZRProtocolActions, AmplifierIsReadFromTheStartOfTheBody) {
+    Caster c;
+    // Ten bytes: u16 skill 0x0102, i32 7, i32 -1 (the u64 was read over the first eight).
+    auto message = std::make_unique<ZRClientMessage>(0, 0, 0, 1701034);
+    CMSG_MS_AMPLIFIER_ACTIVE active;
+    active.m_wSkillId = 0x0102;
+    active.m_nValue1 = 7;
+    active.m_nValue2 = -1;
+    active.Write(*message);
+    message->SeekToBody();
+    c.w.protocol.ProcessActMsg(1000, *message);
+    ASSERT_EQ(c.w.protocol.m_mapAmplifiers.count(0x0102), 1u);
+    EXPECT_EQ(c.w.protocol.m_mapAmplifiers[0x0102].value1, 7);
+    EXPECT_EQ(c.w.protocol.m_mapAmplifiers[0x0102].value2, -1);
+}
+
+}  // namespace
