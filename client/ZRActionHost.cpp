@@ -12,6 +12,7 @@
 #include "res/ZRRes.h"
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
+#include "engine/CCAudioEngine.h"
 #include "engine/CCLog.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
@@ -141,6 +142,11 @@ ZRScene_Game* ActionHostScene() {
     return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
 }
 }  // namespace
+
+void ZRProgramActionHost::StopAllSounds() {
+    cocos2d::AudioEngine::stopAll();
+    if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.StopBackgroundMusic();
+}
 
 bool ZRProgramActionHost::IsRightButtonDown() {
     ZRScene_Game* scene = ActionHostScene();

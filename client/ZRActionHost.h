@@ -28,6 +28,7 @@ public:
                       std::function<void(const std::string&)> onOk) override;
     bool HasGameScene() override;
     bool IsRightButtonDown() override;
+    void StopAllSounds() override;
     bool IsReconnecting() override;
     int32_t GetPointerDirection(const ZRActorObject& player) override;
     std::string GetMapDisplayName() override;

@@ -100,6 +100,8 @@ public:
     // ---- other services ----
     virtual void ApplyServerConfig(const ServerConfigForward& values) { (void)values; }
     virtual void RefreshBackgroundMusic() {}
+    // Every sound stops and the background music is forgotten (id and name).
+    virtual void StopAllSounds() {}
     virtual void ApplyBackgroundMusicSwitch() {}
     virtual void ApplyMusicRepeat() {}
     virtual void SetSoundVolume(float volume) { (void)volume; }

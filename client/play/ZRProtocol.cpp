@@ -8,7 +8,10 @@
 #include "messages/CBaseMessage.h"
 #include "messages/MessageIds.h"
 #include "messages/MsgActor.h"
+#include "logic/ZRBag.h"
 #include "logic/ZRBox.h"
+#include "logic/ZRGlobalItems.h"
+#include "logic/ZRItem.h"
 #include "logic/ZRSkill.h"
 #include "play/ActionHost.h"
 #include "play/ZRProtection.h"
@@ -220,31 +223,74 @@ void ZRProtocol::StopAutoMove(const std::string& message) {
     if (!message.empty()) GetActionHost().AddChatMessage(message, kPurple, kWhite);
 }
 
+namespace {
+// A container cell emptied the way the refresh wants it: template index -1,
+// slot byte 255, instance data reset.
+void EmptyRefreshCell(CGameItem& item) {
+    item.m_nTemplateIndex = -1;
+    item.m_bySlot = 255;
+    item.m_data.Reset();
+}
+}  // namespace
+
 void ZRProtocol::ResetOnRefresh() {
-    // The skill lists: the joint lists are emptied too, so that none names a
-    // record the skill service gives back to the pool below.
+    // 2: the automatic hunt stops, the series skill is forgotten.
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.m_bHunting = false;
+    g_bSeriesSkillFired = 0;
+    // 3: the ground items go (their labels back to the pool).
+    if (ZRItem* items = ZRItem::GetInstance()) items->ClearGroundItems();
+    // 5, 16: the skill lists; the joint lists are emptied too, so that none
+    // names a record the skill service gives back to the pool.
     ClearSkillLists();
+    // 6: the automatic functions start again.
     m_nPotionTime = 0;
+    m_nNextPotionTick = 0;
+    m_nNextPracticeTime = 0;
+    m_nLastAutoSummonTime = 0;
     m_nHeroSummonTime = 0;
     m_nNextStepTime = 0;
+    m_nQueuedSkillId = 0;
+    // 7: a new hero record.
+    if (g_pHeroInfo != nullptr) *g_pHeroInfo = HeroInfo();
+    // 10: the treasure box.
     if (g_pProtection != nullptr) {
         ZRBox& box = g_pProtection->m_box;
         box.m_nState = ZRBox::kIdle;
         box.m_nCurIndex = -1;
         box.m_nResultIndex = -1;
     }
+    // 11: every sound stops; the music is started again by the next map.
+    GetActionHost().StopAllSounds();
+    // 12: targets and held keys.
     g_moveTargetX = -1;
     g_pFocusActor = nullptr;
+    g_pMagicTarget = nullptr;
+    g_pMouseActor = nullptr;
+    if (GetActionHost().HasMainScreen()) GetActionHost().ClearPressedKeys();
+    // 13-15: pending action, the held switches and the attack-mode flags.
+    m_bActionPending = 0;
+    m_astrGuildNames[0].clear();
+    m_astrGuildNames[1].clear();
     g_bMapClearing = false;
     g_bMapSwitchWait = false;
     g_nMapClearingTime = 0;
     g_bSmiteHitArmed = g_bSmiteLongHitArmed = g_bSmiteWideHitArmed = false;
     g_bSmiteLongHit2 = g_bSmiteLongHit3 = g_bSmiteWideHit2 = g_bHeroLongHit2 = false;
     m_nLastGdValue = 0;
-    m_bActionPending = 0;
     m_bMoveFailHold = false;
+    m_bDigging = false;
     m_bFireHit = m_bPursueHit = m_bLongHit = m_bWideHit = m_bCrsHit = m_bSquHit = m_bTwinHit = m_bPowerHit = 0;
     m_nHeroLongHitParam = 0;
+    m_mapAmplifiers.clear();
+    // 17: the worn items, the bag, the hero's worn items and bag, the storage
+    // and the two short lists.
+    for (CGameItem& item : g_EquipItems) EmptyRefreshCell(item);
+    if (ZRBag* bag = ZRBag::GetInstance()) bag->ClearAllItem();
+    for (CGameItem& item : g_EquipItemsSecond) EmptyRefreshCell(item);
+    for (CGameItem& item : g_HeroItems) EmptyRefreshCell(item);
+    for (CGameItem& item : g_ItemList) EmptyRefreshCell(item);
+    for (CGameItem& item : g_ItemShortListA) EmptyRefreshCell(item);
+    for (CGameItem& item : g_ItemShortListB) EmptyRefreshCell(item);
 }
 
 void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {

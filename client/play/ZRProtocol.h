@@ -168,8 +168,10 @@ public:
     void appWillTerminate() override;
     void appClearResource(uint32_t startTime, bool full) override;
 
-    // The per-game reset of the scene's refresh: the map-clearing and
-    // map-switch holds and the armed attack flags are cleared.
+    // The per-character reset of the scene's refresh: hunt and series skill,
+    // ground items, skill lists, the automatic functions' times, the hero
+    // record, the box, sounds, targets, holds, attack-mode flags and the item
+    // containers (worn items, bag, hero's worn items and bag, storage).
     void ResetOnRefresh();
     // The per-frame step, after the actors and the effects: shield, practice
     // and automatic-use skills, the option step, the hero step, the potion
@@ -389,6 +391,8 @@ public:
     std::vector<std::string> m_vecTipTexts;
     // The settings' three texts with their values.
     std::string m_astrConfigTexts[3];
+    // The two texts of the guild-name message (UTF-8), emptied by the refresh.
+    std::string m_astrGuildNames[2];
 
     uint64_t m_nLastGdValue = 0;
     // The amplifiers the server activated, by skill id.

@@ -271,3 +271,52 @@ TEST(ZRProtocolUpdate, AutoPickUpWaitsForAPendingActionAndNeverForAVendor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
+    Stepper s;
+    ZRBag::GetInstance()->m_items.resize(46);
+    ShowGroundItem(1, 10, 10);
+    for (CGameItem* cell : {&g_EquipItems[3], &g_EquipItemsSecond[86], &g_HeroItems[39], &g_ItemList[149],
+                            &g_ItemShortListA[9], &g_ItemShortListB[0]}) {
+        cell->m_nTemplateIndex = 4;
+        cell->m_bySlot = 7;
+        cell->m_data.m_nGuid = 99;
+    }
+    Actor target;
+    g_pFocusActor = g_pMagicTarget = g_pMouseActor = &target;
+    s.protection->m_autoHunt.m_bHunting = true;
+    s.w.protocol.m_bActionPending = 1;
+    s.w.protocol.m_nNextPracticeTime = 5000;
+    s.w.protocol.m_nLastAutoSummonTime = 5000;
+    s.w.protocol.m_nQueuedSkillId = 7;
+    s.w.protocol.m_bDigging = true;
+    s.w.protocol.m_astrGuildNames[0] = "行会";
+    g_bMapClearing = g_bMapSwitchWait = true;
+    HeroInfo* hero = InitHeroInfo();
+    hero->m_nHeroId = 5;
+    s.w.protocol.ResetOnRefresh();
+    for (CGameItem* cell : {&g_EquipItems[3], &g_EquipItemsSecond[86], &g_HeroItems[39], &g_ItemList[149],
+                            &g_ItemShortListA[9], &g_ItemShortListB[0]}) {
+        EXPECT_EQ(cell->m_nTemplateIndex, -1);
+        EXPECT_EQ(cell->m_bySlot, 255);
+        EXPECT_EQ(cell->m_data.m_nGuid, 0u);
+    }
+    EXPECT_TRUE(ZRItem::GetInstance()->GetGroundItems().empty());
+    EXPECT_EQ(g_pFocusActor, nullptr);
+    EXPECT_EQ(g_pMagicTarget, nullptr);
+    EXPECT_EQ(g_pMouseActor, nullptr);
+    EXPECT_FALSE(s.protection->m_autoHunt.m_bHunting);
+    EXPECT_EQ(s.w.protocol.m_bActionPending, 0);
+    EXPECT_EQ(s.w.protocol.m_nNextPracticeTime, 0u);
+    EXPECT_EQ(s.w.protocol.m_nLastAutoSummonTime, 0u);
+    EXPECT_EQ(s.w.protocol.m_nQueuedSkillId, 0);
+    EXPECT_FALSE(s.w.protocol.m_bDigging);
+    EXPECT_TRUE(s.w.protocol.m_astrGuildNames[0].empty());
+    EXPECT_FALSE(g_bMapClearing);
+    EXPECT_FALSE(g_bMapSwitchWait);
+    EXPECT_EQ(g_pHeroInfo->m_nHeroId, 0u);
+}
+
+}  // namespace
