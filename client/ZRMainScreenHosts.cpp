@@ -1,5 +1,7 @@
 #include "ZRMainScreenHosts.h"
 
+#include <cstring>
+
 #include <lua.hpp>
 
 #include "core/UIMessageBoxWnd.h"
@@ -259,6 +261,37 @@ void ProgramF12Host::AddChatMessage(const std::string& text, const std::string& 
     (void)b;
     if (UIMainModule* main = Main()) main->AddChatMessage(fore, back, a != 0, nullptr, text, second);
 }
+
+int32_t ProgramF12Host::GetPlayerJob() { return g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nJob : -1; }
+
+uint32_t ProgramF12Host::GetPlayerStateFlags() { return g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nStateFlags : 0; }
+
+bool ProgramF12Host::FindSkill(int32_t id, F12SkillInfo& out) {
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    ZRSkill* skills = protocol != nullptr ? protocol->SkillService() : nullptr;
+    const MagicInfo* record = skills != nullptr ? skills->FindSkillOfType(0, id) : nullptr;
+    if (record == nullptr) return false;
+    out.id = id;
+    out.storedName = std::string(record->m_config.m_szName,
+                                 strnlen(record->m_config.m_szName, sizeof(record->m_config.m_szName)));
+    out.level = record->m_byValue1;
+    out.record = record;
+    return true;
+}
+
+bool ProgramF12Host::IsSkillArmed(int32_t skillId) {
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    if (protocol == nullptr) return false;
+    switch (skillId) {
+        case 26: return protocol->m_bFireHit != 0;
+        case 43: return protocol->m_bTwinHit != 0;
+        case 56: return protocol->m_bPursueHit != 0;
+        case 66: return g_bHeroLongHit2;
+        default: return false;
+    }
+}
+
+bool ProgramF12Host::HasSelectedTarget() { return g_pFocusActor != nullptr || g_pTargetActor != nullptr; }
 
 void ProgramF12Host::SetCurrentFuncHotkeySlot(int32_t index) {
     if (UIMainModule* main = Main()) main->m_hotkeyEditSlot = index;

@@ -82,6 +82,13 @@ public:
     bool HasPlayer() override;
     bool HasGameScene() override;
     bool GetPlayerCell(int32_t& x, int32_t& y) override;
+    // The automatic-use skills: the player's job and state, its learned
+    // skills and the attack modes the server armed.
+    int32_t GetPlayerJob() override;
+    uint32_t GetPlayerStateFlags() override;
+    bool FindSkill(int32_t id, F12SkillInfo& out) override;
+    bool IsSkillArmed(int32_t skillId) override;
+    bool HasSelectedTarget() override;
     void AddChatMessage(const std::string& text, const std::string& second, const cocos2d::Color4B& fore,
                         const cocos2d::Color4B& back, int32_t a, int32_t b) override;
     void SetCurrentFuncHotkeySlot(int32_t index) override;
