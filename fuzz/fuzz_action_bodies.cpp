@@ -112,6 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (...) {
         // A short or malformed body stops its reader, as in the dispatcher.
     }
+    if (spell) {
+        // The actors play nothing here: their queues and the spell records start empty again.
+        world->scene.human.m_MsgQueue.clear();
+        world->scene.monster.m_MsgQueue.clear();
+        world->protocol.m_MagicRecords.Clear();
+    }
     // Every listed player record is a live one: the skill service holds it.
     for (const SkillList* list : {&g_PlayerSkillLists.skills, &g_PlayerSkillLists.joint, &g_PlayerSkillLists.extra})
         for (MagicInfo* record : *list)

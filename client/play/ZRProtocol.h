@@ -185,6 +185,10 @@ public:
     // the title service's table of that side holds the first 30; a player's
     // shown title that is no longer owned is taken down.
     void OnMyTitles(CBaseMessage& message);
+    // Another role's state (read position on the body): its title count and
+    // its 87 worn items for the other-role window, which is shown again.
+    void OnUserState(CBaseMessage& message);
+    int32_t m_nOtherRoleTitleCount = 0;
     // ---- skill casting ----
     // The one cast path of the local player; x, y count only with atCell.
     // True when the cast was handed to the player actor (or, without an

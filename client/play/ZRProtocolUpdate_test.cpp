@@ -7,6 +7,7 @@
 #include "logic/ZRSkill.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgItem.h"
+#include "messages/MsgPlayerInfo.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRProtection.h"
 #include "play/ZRSkillLists.h"
@@ -317,6 +318,34 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     EXPECT_FALSE(g_bMapClearing);
     EXPECT_FALSE(g_bMapSwitchWait);
     EXPECT_EQ(g_pHeroInfo->m_nHeroId, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZRProtocolUpdate, OtherRoleStateKeepsItsTitleCountAndItsWornItemsOnly) {
+    Stepper s;
+    CMSG_MS_USERSTATE state;
+    for (int32_t i : {0, 4, 29}) state.m_info.m_block.bytes[size_t(i) * 6] = uint8_t(i + 1);  // three title ids
+    CGameItem worn;
+    worn.m_nTemplateIndex = 3;
+    worn.m_bySlot = 3;
+    worn.m_data.m_nGuid = 77;
+    state.m_info.m_mapEquips[3] = worn;
+    state.m_info.m_mapEquips[90] = worn;  // no such worn position
+    g_EquipItemsThird[5].m_data.m_nGuid = 55;  // the previous role's
+    auto message = std::make_unique<ZRClientMessage>(0, 0, 0, 1703140);
+    state.Write(*message);
+    message->SeekToBody();
+    s.w.protocol.OnUserState(*message);
+    EXPECT_EQ(s.w.protocol.m_nOtherRoleTitleCount, 3);
+    EXPECT_EQ(g_EquipItemsThird[3].m_data.m_nGuid, 77u);
+    EXPECT_EQ(g_EquipItemsThird[5].m_data.m_nGuid, 0u);
+    EXPECT_EQ(g_ViewedEquipMap.count(90), 0u);
+    EXPECT_EQ(g_ViewedEquipMap.size(), 87u);
+    g_ViewedEquipMap.clear();
+    for (CGameItem& item : g_EquipItemsThird) item.Clear();
 }
 
 }  // namespace

@@ -319,6 +319,8 @@ public:
     void OnCloseBox(CBaseMessage& message, tagMsgStatus& status);
     // 1702016: the server's spell of an actor, to the action service.
     void OnSpell(CBaseMessage& message, tagMsgStatus& status);
+    // 1703140: another role's state, to the action service.
+    void OnSendUserState(CBaseMessage& message, tagMsgStatus& status);
     void OnSeleteBoxFlash(CBaseMessage& message, tagMsgStatus& status);
     void OnOpenBox(CBaseMessage& message, tagMsgStatus& status);
     void OnOpenBoxFail(CBaseMessage& message, tagMsgStatus& status);

@@ -62,6 +62,10 @@ void ZRScene_Game::OnSpell(CBaseMessage& message, tagMsgStatus& status) {
     if (ZRProtocol* protocol = Protocol()) protocol->ProcessSpellMsg(message, status);
 }
 
+void ZRScene_Game::OnSendUserState(CBaseMessage& message, tagMsgStatus&) {
+    if (ZRProtocol* protocol = Protocol()) protocol->OnUserState(message);
+}
+
 void ZRScene_Game::onMsgMagicLvExp(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_MAGIC_LVEXP values;
     values.Read(message);

@@ -26,6 +26,7 @@ const SkillsBinding kSkillsBindings[] = {
     {1703220, &ZRScene_Game::OnOpenBox},
     {1703221, &ZRScene_Game::OnOpenBoxFail},
     {1702016, &ZRScene_Game::OnSpell},
+    {1703140, &ZRScene_Game::OnSendUserState},
 };
 
 }  // namespace
