@@ -2,6 +2,8 @@
 // the cooldown check, aiming (self-cast, the forward step, kept targets, the
 // range), the cast handed to the player with its serial, the server's spell of
 // other actors and the series skill.
+#include <utility>
+
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRSkill.h"
 #include "messages/MsgActor.h"
@@ -37,6 +39,9 @@ struct CastNoticeServices : IHumanServices {
 struct Caster {
     std::unique_ptr<ZRProtection> protection = std::make_unique<ZRProtection>();
     ZRProtection* previous = g_pProtection;
+    // Intervals other tests may have left: none here, so each time below is free.
+    int32_t savedSpellBase = std::exchange(g_nSpellBaseInterval, 0);
+    int32_t savedAttackBase = std::exchange(g_nAttackBaseInterval, 0);
     protocoltest::World w;
     ValueSystem values;
     CastNoticeServices services;
@@ -68,6 +73,8 @@ struct Caster {
     ~Caster() {
         w.protocol.ClearSkillLists();
         g_pProtection = previous;
+        g_nSpellBaseInterval = savedSpellBase;
+        g_nAttackBaseInterval = savedAttackBase;
         g_pMagicTarget = g_pMouseActor = g_pTargetActor = nullptr;
     }
     // A learned skill with a cast effect (id 1, effect 1, 600 ms delay) unless changed.

@@ -1,6 +1,8 @@
 // The frame step on a manual clock: the practice interval and its timer, one
 // automatic-use record per run, the hero summon's 10000 ms, the recycling of
 // removed actors, the route walk's aim and arrival, and the automatic pick-up.
+#include <utility>
+
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRItem.h"
@@ -22,6 +24,9 @@ using protocoltest::Actor;
 struct Stepper {
     std::unique_ptr<ZRProtection> protection = std::make_unique<ZRProtection>();
     ZRProtection* previous = g_pProtection;
+    // Intervals other tests may have left: none here, so each time below is free.
+    int32_t savedSpellBase = std::exchange(g_nSpellBaseInterval, 0);
+    int32_t savedAttackBase = std::exchange(g_nAttackBaseInterval, 0);
     protocoltest::World w;
     ValueSystem values;
 
@@ -42,6 +47,8 @@ struct Stepper {
     ~Stepper() {
         w.protocol.ClearSkillLists();
         g_pProtection = previous;
+        g_nSpellBaseInterval = savedSpellBase;
+        g_nAttackBaseInterval = savedAttackBase;
     }
     void Learn(int32_t id) {
         MagicInfo* record = w.protocol.m_poolMagicInfos.Acquire();
