@@ -1,6 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -8,6 +12,8 @@
 #include "messages/MsgActor.h"
 #include "net/FrameFormat.h"
 #include "play/ZRProtocol.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
 
 namespace {
 
@@ -70,6 +76,100 @@ void BM_BareFrameEncode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareFrameEncode);
+
+// ---- the frame step: 200 actors on the map, 100 removed ones waiting ----
+
+constexpr int kSceneActors = 200;
+constexpr int kRemovedActors = 100;
+
+struct BenchActor : ZRActorObject {
+    BenchActor() : ZRActorObject(kKindMonster) {}
+    void LoadLook() override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+};
+
+struct BenchWorld : IWorldHost {
+    std::list<ZRActorObject*> actors, removed;
+    bool CanWalk(int32_t, int32_t) override { return true; }
+    bool CanRun(int32_t, int32_t, int32_t, int32_t) override { return true; }
+    ZRActorObject* FindActorById(int64_t) override { return nullptr; }
+    std::list<ZRActorObject*>& GetActors() override { return actors; }
+    std::list<ZRActorObject*>& GetRemovedActors() override { return removed; }
+    uint32_t GetFrameTime() override { return 0; }
+    uint32_t GetFrameDelta() override { return 16; }
+    uint32_t GetServerTime() override { return 0; }
+    void GetMouseCell(int32_t& x, int32_t& y) override { x = y = 0; }
+    bool GetMapLayerPosition(WorldPoint&) override { return false; }
+    void RefreshMapLayer() override {}
+    void MarkLocalPlayerChanged() override {}
+    cocos2d::Node* GetObjectRowNode(int32_t) override { return nullptr; }
+    cocos2d::Node* GetOverheadNode() override { return nullptr; }
+    void RefreshScriptWindow(const std::string&) override {}
+    void UpdateHeroIcon() override {}
+};
+
+// Every step runs its check: each call is 1001 ms after the last, so the
+// timers are due and the removed actors are old enough to be recycled.
+struct UpdateScene {
+    std::vector<std::unique_ptr<BenchActor>> actors;
+    BenchWorld world;
+    UpdateScene() {
+        for (int i = 0; i < kSceneActors + kRemovedActors; ++i) actors.push_back(std::make_unique<BenchActor>());
+        for (int i = 0; i < kSceneActors; ++i) {
+            actors[size_t(i)]->m_nCellX = i % 40;
+            actors[size_t(i)]->m_nCellY = i / 40;
+            world.actors.push_back(actors[size_t(i)].get());
+        }
+        SetWorldHost(&world);
+        g_pLocalPlayer = actors[0].get();
+    }
+    ~UpdateScene() {
+        g_pLocalPlayer = nullptr;
+        SetWorldHost(nullptr);
+    }
+    void Refill(uint32_t removedAt) {
+        world.removed.clear();
+        for (int i = kSceneActors; i < kSceneActors + kRemovedActors; ++i) {
+            actors[size_t(i)]->m_nRemoveTime = removedAt;
+            world.removed.push_back(actors[size_t(i)].get());
+        }
+    }
+};
+
+void BM_ProtocolUpdate(benchmark::State& state) {
+    UpdateScene scene;
+    ZRProtocol protocol;
+    protocol.appDidFinishLaunch();
+    uint32_t now = 100000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.Refill(now - 20000);
+        state.ResumeTiming();
+        protocol.Update(now += 1001);
+        benchmark::DoNotOptimize(scene.world.removed.size());
+    }
+    state.SetItemsProcessed(state.iterations() * (kSceneActors + kRemovedActors));
+}
+BENCHMARK(BM_ProtocolUpdate);
+
+// The baseline: one bare pass over the same actors and the removed list.
+void BM_BareActorLoop(benchmark::State& state) {
+    UpdateScene scene;
+    uint32_t now = 100000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.Refill(now - 20000);
+        state.ResumeTiming();
+        now += 1001;
+        int32_t sum = 0;
+        for (ZRActorObject* actor : scene.world.actors) sum += actor->m_nCellX;
+        for (auto it = scene.world.removed.begin(); it != scene.world.removed.end();)
+            it = now - (*it)->m_nRemoveTime > 9000 ? scene.world.removed.erase(it) : std::next(it);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * (kSceneActors + kRemovedActors));
+}
+BENCHMARK(BM_BareActorLoop);
 
 }  // namespace
 

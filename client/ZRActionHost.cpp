@@ -1,7 +1,10 @@
 #include "ZRActionHost.h"
 
+#include <lua.hpp>
+
 #include "ZRLogic.h"
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
 #include "gui/UIMainModule.h"
@@ -9,12 +12,15 @@
 #include "res/ZRRes.h"
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
+#include "engine/CCAudioEngine.h"
 #include "engine/CCLog.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
 #include "ui/ZRDialog.h"
+#include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
+#include "world/ZRMapLayer.h"
 #include "world/ZRMapInfo.h"
 
 // The main screen's chat input and the map window's "/move" both end in SendChat.
@@ -137,6 +143,37 @@ bool ZRProgramActionHost::HasGameScene() {
     return g_pEngine != nullptr && g_pEngine->getGameScene() != nullptr;
 }
 
+namespace {
+ZRScene_Game* ActionHostScene() {
+    return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+}
+}  // namespace
+
+void ZRProgramActionHost::StopAllSounds() {
+    cocos2d::AudioEngine::stopAll();
+    if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.StopBackgroundMusic();
+}
+
+bool ZRProgramActionHost::IsRightButtonDown() {
+    ZRScene_Game* scene = ActionHostScene();
+    return scene != nullptr && scene->m_bRightDown != 0;
+}
+
+bool ZRProgramActionHost::IsReconnecting() {
+    ZRScene_Game* scene = ActionHostScene();
+    return scene != nullptr && scene->IsReconnect();
+}
+
+int32_t ZRProgramActionHost::GetPointerDirection(const ZRActorObject& player) {
+    ZRScene_Game* scene = ActionHostScene();
+    if (scene == nullptr) return player.m_nDir;
+    const ZRMapLayer* layer = scene->GetMapLayer();
+    const float px = scene->m_Pointer.m_fMouseX - (layer != nullptr ? layer->getPositionX() : 0.0f);
+    const float py = scene->m_Pointer.m_fMouseY - (layer != nullptr ? layer->getPositionY() : 0.0f);
+    // Screen y grows upwards, cell y downwards.
+    return GetDirection8(player.m_nScreenX, -player.m_nScreenY, int(px), int(-py));
+}
+
 std::string ZRProgramActionHost::GetMapDisplayName() {
     ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
     if (!g_strMapTitle.empty()) return g_strMapTitle;
@@ -157,6 +194,17 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
 }
 
 void ZRProgramActionHost::SendConsoleLine(const std::string& text) { ZRScript::sendZRConsole(text, -1); }
+
+void ZRProgramActionHost::CallActMsgScript(int32_t id, int32_t value, const std::string& description,
+                                           const std::string& name) {
+    ZRScript::CallGlobal("Cb_ProcessActMsg", 4, [&] {
+        lua_State* L = ZRScriptLuaState();
+        lua_pushinteger(L, id);
+        lua_pushinteger(L, value);
+        lua_pushlstring(L, description.data(), description.size());
+        lua_pushlstring(L, name.data(), name.size());
+    });
+}
 
 void ZRProgramActionHost::CallLuaFunction(const std::string& name, const std::string& text) {
     ZRScript::callLuaFunction(name, text);

@@ -30,10 +30,16 @@ public:
     bool OpenInputBox(const std::string& title, bool numeric,
                       std::function<void(const std::string&)> onOk) override;
     bool HasGameScene() override;
+    bool IsRightButtonDown() override;
+    void StopAllSounds() override;
+    bool IsReconnecting() override;
+    int32_t GetPointerDirection(const ZRActorObject& player) override;
     std::string GetMapDisplayName() override;
     void ApplyServerConfig(const ServerConfigForward& values) override;
     void SendConsoleLine(const std::string& text) override;
     void CallLuaFunction(const std::string& name, const std::string& text) override;
+    void CallActMsgScript(int32_t id, int32_t value, const std::string& description,
+                          const std::string& name) override;
 
 private:
     ZRProtocol& m_protocol;

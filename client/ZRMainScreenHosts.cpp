@@ -1,5 +1,7 @@
 #include "ZRMainScreenHosts.h"
 
+#include <cstring>
+
 #include <lua.hpp>
 
 #include "core/UIMessageBoxWnd.h"
@@ -264,6 +266,22 @@ void ProgramF12Host::AddChatMessage(const std::string& text, const std::string& 
     if (UIMainModule* main = Main()) main->AddChatMessage(fore, back, a != 0, nullptr, text, second);
 }
 
+uint32_t ProgramF12Host::GetPlayerStateFlags() { return g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nStateFlags : 0; }
+
+bool ProgramF12Host::IsSkillArmed(int32_t skillId) {
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    if (protocol == nullptr) return false;
+    switch (skillId) {
+        case 26: return protocol->m_bFireHit != 0;
+        case 43: return protocol->m_bTwinHit != 0;
+        case 56: return protocol->m_bPursueHit != 0;
+        case 66: return g_bHeroLongHit2;
+        default: return false;
+    }
+}
+
+bool ProgramF12Host::HasSelectedTarget() { return g_pFocusActor != nullptr || g_pTargetActor != nullptr; }
+
 void ProgramF12Host::SetCurrentFuncHotkeySlot(int32_t index) {
     if (UIMainModule* main = Main()) main->m_hotkeyEditSlot = index;
 }
@@ -394,6 +412,39 @@ void ProgramMainScreenHost::ClearCutMeat() {
 
 void ProgramMainScreenHost::CloseChangeHotkeyMode() {
     if (g_pProtection != nullptr) g_pProtection->m_settingsF12.CloseChangeHotkeyMode();
+}
+
+namespace {
+ZRProtocol* HostProtocol() { return g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr; }
+MagicInfo* HostLearnedSkill(int32_t id) {
+    ZRProtocol* protocol = HostProtocol();
+    ZRSkill* skills = protocol != nullptr ? protocol->SkillService() : nullptr;
+    return skills != nullptr ? skills->FindSkillOfType(0, id) : nullptr;
+}
+}  // namespace
+
+bool ProgramMainScreenHost::HasSkill(int32_t id) { return HostLearnedSkill(id) != nullptr; }
+
+bool ProgramMainScreenHost::IsPlayerReadyForAction(uint32_t now, int32_t kind) {
+    ZRProtocol* protocol = HostProtocol();
+    return protocol != nullptr && protocol->IsReadyForAction(now, kind);
+}
+
+bool ProgramMainScreenHost::CanSendAction(uint32_t now) {
+    ZRProtocol* protocol = HostProtocol();
+    return protocol != nullptr && protocol->CanSendAction(now);
+}
+
+bool ProgramMainScreenHost::IsPlayerActing() { return g_pLocalPlayer != nullptr && g_pLocalPlayer->m_nCurAction != 0; }
+
+void ProgramMainScreenHost::SetQueuedSkillId(uint16_t id) {
+    if (ZRProtocol* protocol = HostProtocol()) protocol->m_nQueuedSkillId = id;
+}
+
+bool ProgramMainScreenHost::UseSkill(uint32_t now, int32_t x, int32_t y, int32_t id) {
+    ZRProtocol* protocol = HostProtocol();
+    MagicInfo* skill = HostLearnedSkill(id);
+    return protocol != nullptr && skill != nullptr && protocol->UseSkill(now, x, y, skill, false, false);
 }
 
 // ---------------------------------------------------------------- install

@@ -82,6 +82,11 @@ public:
     bool HasPlayer() override;
     bool HasGameScene() override;
     bool GetPlayerCell(int32_t& x, int32_t& y) override;
+    // The automatic-use skills: the player's state and the attack modes the
+    // server armed (job and learned skills below).
+    uint32_t GetPlayerStateFlags() override;
+    bool IsSkillArmed(int32_t skillId) override;
+    bool HasSelectedTarget() override;
     void AddChatMessage(const std::string& text, const std::string& second, const cocos2d::Color4B& fore,
                         const cocos2d::Color4B& back, int32_t a, int32_t b) override;
     void SetCurrentFuncHotkeySlot(int32_t index) override;
@@ -121,6 +126,13 @@ public:
     void ClearCutMeat() override;
     void CloseChangeHotkeyMode() override;
     void SetSelectedSkillCustomKey(const HotkeyBinding& binding) override;
+    // The skill keys' casts through the player-action service.
+    bool HasSkill(int32_t id) override;
+    bool IsPlayerReadyForAction(uint32_t now, int32_t kind) override;
+    bool CanSendAction(uint32_t now) override;
+    bool IsPlayerActing() override;
+    void SetQueuedSkillId(uint16_t id) override;
+    bool UseSkill(uint32_t now, int32_t x, int32_t y, int32_t id) override;
 };
 
 // Installs the three hosts (once) and removes them again.

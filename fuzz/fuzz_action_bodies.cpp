@@ -1,13 +1,17 @@
 // Server message bodies of the action service on a fake host without a
 // socket: the first byte picks the message (a 1701xxx action, the player's and
 // the hero's skill lists, an added, deleted or converted skill, the map
-// description or the titles), the rest is its body. Reads may throw as the
+// description, the titles, or an actor's spell: 254 a human's, 255 a
+// monster's), the rest is its body. Reads may throw as the
 // dispatcher expects; nothing may crash, leak or leave a pooled record listed.
 #include <cstddef>
 #include <cstdint>
+#include <list>
+#include <string>
 
 #include "logic/ZRSkill.h"
 #include "messages/CBaseMessage.h"
+#include "net/ZRMsgDispatcher.h"
 #include "play/ActionHost.h"
 #include "play/ZRProtocol.h"
 #include "play/ZRSkillLists.h"
@@ -23,13 +27,45 @@ struct Player : ZRActorObject {
     void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
 };
 
+// The scene's actors as the spell body finds them.
+struct SpellWorld : IWorldHost {
+    Player human;
+    Player monster;
+    std::list<ZRActorObject*> actors{&human, &monster}, removed;
+    SpellWorld() {
+        human.m_nObjectId = 20001;
+        monster.m_nObjectId = 40001;
+        monster.m_Feature.m_wValue7 = 1;
+    }
+    bool CanWalk(int32_t, int32_t) override { return true; }
+    bool CanRun(int32_t, int32_t, int32_t, int32_t) override { return true; }
+    ZRActorObject* FindActorById(int64_t id) override {
+        return id == 20001 ? &human : id == 40001 ? &monster : nullptr;
+    }
+    std::list<ZRActorObject*>& GetActors() override { return actors; }
+    std::list<ZRActorObject*>& GetRemovedActors() override { return removed; }
+    uint32_t GetFrameTime() override { return 0; }
+    uint32_t GetFrameDelta() override { return 0; }
+    uint32_t GetServerTime() override { return 0; }
+    void GetMouseCell(int32_t& x, int32_t& y) override { x = y = 0; }
+    bool GetMapLayerPosition(WorldPoint&) override { return false; }
+    void RefreshMapLayer() override {}
+    void MarkLocalPlayerChanged() override {}
+    cocos2d::Node* GetObjectRowNode(int32_t) override { return nullptr; }
+    cocos2d::Node* GetOverheadNode() override { return nullptr; }
+    void RefreshScriptWindow(const std::string&) override {}
+    void UpdateHeroIcon() override {}
+};
+
 struct World {
     ValueSystem values;
     ActionHost host;
     Player player;
     ZRSkill skill;
     ZRProtocol protocol;
+    SpellWorld scene;
     World() {
+        SetWorldHost(&scene);
         SetActionHost(&host);
         player.m_nJob = 1;
         g_pLocalPlayer = &player;
@@ -57,18 +93,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World* world = new World();
     if (size == 0) return 0;
     const uint8_t selector = data[0];
-    const bool action = selector >= kEntryCount;
-    const int32_t id = action ? 1701001 + (selector - int32_t(kEntryCount)) % 34 : kEntries[selector].id;
+    const bool spell = selector >= 254;
+    const bool action = !spell && selector >= kEntryCount;
+    const int32_t id = spell    ? 1702016
+                       : action ? 1701001 + (selector - int32_t(kEntryCount)) % 34
+                                : kEntries[selector].id;
     CBaseMessage message(id);
+    if (spell) message.SetObjectId(selector == 254 ? 20001 : 40001);
     message.WriteBytes(data + 1, int32_t(size - 1 > 65536 ? 65536 : size - 1));
     message.SetReadPos(CBaseMessage::kHeaderLength);
     try {
-        if (action)
+        if (spell)
+            world->protocol.ProcessSpellMsg(message, tagMsgStatus{0, 1000, 1000});
+        else if (action)
             world->protocol.ProcessActMsg(0, message);
         else
             (world->protocol.*kEntries[selector].body)(message);
     } catch (...) {
         // A short or malformed body stops its reader, as in the dispatcher.
+    }
+    if (spell) {
+        // The actors play nothing here: their queues and the spell records start empty again.
+        world->scene.human.m_MsgQueue.clear();
+        world->scene.monster.m_MsgQueue.clear();
+        world->protocol.m_MagicRecords.Clear();
     }
     // Every listed player record is a live one: the skill service holds it.
     for (const SkillList* list : {&g_PlayerSkillLists.skills, &g_PlayerSkillLists.joint, &g_PlayerSkillLists.extra})

@@ -225,6 +225,7 @@ public:
     void OnHeroBagItemsMessage(const CMSG_MS_ITEMS& message);
     bool m_bBagSortRequest = false;
     bool m_bStorageSortRequest = false;
+    bool m_bHeroBagSortRequest = false;
 
     // ---- sorting ----
     static void SortItemRange(CGameItem* cells, int32_t first, int32_t end);

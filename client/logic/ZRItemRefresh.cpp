@@ -153,7 +153,28 @@ void ZRItem::OnStorageItemsMessage(const CMSG_MS_ITEMS& message) {
 
 void ZRItem::OnHeroBagItemsMessage(const CMSG_MS_ITEMS& message) {
     RefreshHeroBagItems(message.m_vecItems);
-    GetItemHost().RefreshHeroBagWindow();
+    ItemHost& host = GetItemHost();
+    // The hero bag's size follows the server's capacity.
+    if (ValueSystem* vs = ValueSystem::GetInstance()) {
+        const char* const kCells = "LUA-英雄背包当前格子数";
+        if (!vs->Has(kCells) || vs->GetInt(kCells) != int32_t(message.m_wValue)) {
+            vs->SetInt(kCells, int32_t(message.m_wValue));
+            host.TriggerUpdateCxx("英雄/背包窗口");
+        }
+    }
+    if (m_bHeroBagSortRequest) {
+        SortItemRange(g_HeroItems, 0, kHeroBagCellCount);
+        m_bHeroBagSortRequest = false;
+    }
+    // The server learns the hero bag's numbering every time.
+    std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> entries;
+    for (int32_t i = 0; i < kHeroBagCellCount; ++i) {
+        if (!g_HeroItems[i].IsValid()) continue;
+        g_HeroItems[i].m_bySlot = static_cast<uint8_t>(i);
+        entries.push_back({g_HeroItems[i].m_data.m_nGuid, static_cast<uint8_t>(i)});
+    }
+    SendUpdateItemIndexList(3, entries);
+    host.RefreshHeroBagWindow();
 }
 
 // ---- sorting -----------------------------------------------------------------

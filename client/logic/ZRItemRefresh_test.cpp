@@ -138,6 +138,33 @@ TEST_F(ItemRefresh, ARequestedStorageSortRenumbersAllCellsWithContainer2) {
     EXPECT_FALSE(items->m_bStorageSortRequest);
 }
 
+TEST_F(ItemRefresh, HeroBagListIsAlwaysRenumberedWithContainer3AndItsCapacityKept) {
+    // The fixture set 40 cells: a list of 40 changes nothing, 30 is kept and announced.
+    for (uint16_t capacity : {uint16_t(40), uint16_t(30)}) {
+        items->m_bHeroBagSortRequest = capacity == 30;
+        host.calls.clear();
+        CMSG_MS_ITEMS message;
+        message.m_wValue = capacity;
+        message.m_vecItems = {MakeItem(kRing, 31, 1, 5), MakeItem(kSword, 32, 1, 2)};
+        RequestPeer peer(1);
+        items->OnHeroBagItemsMessage(message);
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_UPDATE_ITEM_INDEX body;
+        EXPECT_EQ(RequestPeer::Decode(got[0], body), 1602008);
+        EXPECT_EQ(body.m_nContainer, 3);
+        // Sorted (the weapon first) only when asked; numbered by cell either way.
+        const std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> expect =
+            capacity == 30 ? std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{32, 0}, {31, 1}}
+                           : std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{32, 2}, {31, 5}};
+        EXPECT_EQ(body.m_vecEntries, expect) << capacity;
+        EXPECT_FALSE(items->m_bHeroBagSortRequest);
+        EXPECT_EQ(values.GetInt("LUA-英雄背包当前格子数"), capacity);
+        EXPECT_EQ(host.Called("Trigger 英雄/背包窗口"), capacity == 30) << capacity;
+        EXPECT_TRUE(host.Called("RefreshHeroBagWindow"));
+    }
+}
+
 TEST_F(ItemSort, RangeSortIsStableByTypeThenId) {
     CGameItem cells[8];
     cells[0] = MakeItem(kRing, 1);

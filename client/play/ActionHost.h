@@ -89,18 +89,30 @@ public:
     virtual bool IsRiding(const ZRActorObject& player) { (void)player; return false; }
     // The attack service's dig and butcher flags are cleared (automatic move).
     virtual void ClearDigAndButcher() {}
+    // The scene's reconnection is running.
+    virtual bool IsReconnecting() { return false; }
+    // The direction (0-7) from the player's drawn position to the mouse
+    // pointer on the screen; without a scene the player's facing.
+    virtual int32_t GetPointerDirection(const ZRActorObject& player);
     // The game scene's display name of the current map.
     virtual std::string GetMapDisplayName() { return std::string(); }
 
     // ---- other services ----
     virtual void ApplyServerConfig(const ServerConfigForward& values) { (void)values; }
     virtual void RefreshBackgroundMusic() {}
+    // Every sound stops and the background music is forgotten (id and name).
+    virtual void StopAllSounds() {}
     virtual void ApplyBackgroundMusicSwitch() {}
     virtual void ApplyMusicRepeat() {}
     virtual void SetSoundVolume(float volume) { (void)volume; }
     virtual void OpenClientConsole() {}
     virtual void SendConsoleLine(const std::string& text) { (void)text; }
     virtual void ReloadScripts() {}
+    // "Cb_ProcessActMsg" of the scripts with the action's id, the value's low
+    // 32 bits, the message's description and name.
+    virtual void CallActMsgScript(int32_t id, int32_t value, const std::string& description, const std::string& name) {
+        (void)id, (void)value, (void)description, (void)name;
+    }
     // A global function of the running script state with one text argument.
     virtual void CallLuaFunction(const std::string& name, const std::string& text) { (void)name, (void)text; }
     virtual void FilterDropItems() {}

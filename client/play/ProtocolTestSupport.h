@@ -52,6 +52,7 @@ struct RecordingHost : ActionHost {
     std::string mapName = "演示地图";
     int clearedChats = 0, musicRefreshes = 0, reloads = 0, consoles = 0;
     std::vector<float> volumes;
+    std::vector<std::string> actScripts;  // "id value description name"
 
     RecordingHost() { SetActionHost(this); }
     ~RecordingHost() override { SetActionHost(nullptr); }
@@ -95,6 +96,10 @@ struct RecordingHost : ActionHost {
     void OpenClientConsole() override { ++consoles; }
     void SendConsoleLine(const std::string& text) override { consoleLines.push_back(text); }
     void ReloadScripts() override { ++reloads; }
+    void CallActMsgScript(int32_t id, int32_t value, const std::string& description,
+                          const std::string& name) override {
+        actScripts.push_back(std::to_string(id) + " " + std::to_string(value) + " " + description + " " + name);
+    }
 
     std::vector<std::string> ChatTexts() const {
         std::vector<std::string> out;

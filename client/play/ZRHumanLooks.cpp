@@ -8,6 +8,7 @@
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "res/AnimationConfig.h"
+#include "world/ZRWorldHost.h"
 
 ZREquip* ZRHumanLooks::Equip() const {
     if (m_bFixed) return m_pEquip;
@@ -75,4 +76,29 @@ void ZRHumanLooks::UseItem(int32_t bagIndex) {
 void ZRHumanLooks::HeroUseItem(int32_t heroBagIndex) {
     if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
         protocol->HeroUseItem(heroBagIndex);
+}
+
+namespace {
+ZRProtocol* LooksProtocol() { return g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr; }
+}  // namespace
+
+bool ZRHumanLooks::CanSendAction(uint32_t now) {
+    ZRProtocol* protocol = LooksProtocol();
+    return protocol == nullptr || protocol->CanSendAction(now);
+}
+
+bool ZRHumanLooks::HasPendingSpellRequest(uint64_t objectId) {
+    ZRProtocol* protocol = LooksProtocol();
+    return protocol != nullptr && protocol->m_MagicRecords.HasRecordOfCaster(objectId);
+}
+
+void ZRHumanLooks::ClearPendingSkillKey() {
+    if (ZRProtocol* protocol = LooksProtocol()) protocol->m_nQueuedSkillId = 0;
+}
+
+bool ZRHumanLooks::IsWalkingAfterMouse() { return g_moveTargetX >= 0; }
+
+bool ZRHumanLooks::HasAutoMoveTarget() {
+    ZRProtocol* protocol = LooksProtocol();
+    return protocol != nullptr && protocol->m_bRouteActive;
 }

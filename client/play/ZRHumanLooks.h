@@ -30,9 +30,18 @@ public:
     int32_t FindHeroRepairItem() override;
     // The castle war's area (the guild service's) while the war runs.
     bool IsInWarArea(const std::string& map, int32_t x, int32_t y) override;
-    // The player-action service's item uses.
+    // The player-action service's item uses and action questions.
     void UseItem(int32_t bagIndex) override;
     void HeroUseItem(int32_t heroBagIndex) override;
+    bool CanSendAction(uint32_t now) override;
+    // A spell of that caster still awaits the server's answer.
+    bool HasPendingSpellRequest(uint64_t objectId) override;
+    // The skill the skill keys queued is dropped (a back step began).
+    void ClearPendingSkillKey() override;
+    // A click-move target is set (the player walks after the mouse).
+    bool IsWalkingAfterMouse() override;
+    // A route walk toward a far destination runs.
+    bool HasAutoMoveTarget() override;
 
 private:
     ZREquip* Equip() const;

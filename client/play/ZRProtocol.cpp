@@ -6,12 +6,20 @@
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MessageIds.h"
+#include "messages/MsgActor.h"
+#include "logic/ZRBag.h"
 #include "logic/ZRBox.h"
+#include "logic/ZRGlobalItems.h"
+#include "logic/ZRItem.h"
 #include "logic/ZRSkill.h"
 #include "play/ActionHost.h"
 #include "play/ZRProtection.h"
+#include "play/ZRSkillLists.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRATHuman_Player.h"
+#include "world/IHumanServices.h"
+#include "world/ZREffect.h"
 #include "world/ZRHeroInfo.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapInfo.h"
@@ -49,6 +57,8 @@ ActionHost* g_pActionHost = nullptr;
 const cocos2d::Color4B kPurple(128, 0, 128, 255);
 const cocos2d::Color4B kWhite(255, 255, 255, 255);
 }  // namespace
+
+int32_t ActionHost::GetPointerDirection(const ZRActorObject& player) { return player.m_nDir; }
 
 void SetActionHost(ActionHost* host) { g_pActionHost = host; }
 ActionHost& GetActionHost() { return g_pActionHost != nullptr ? *g_pActionHost : g_neutralActionHost; }
@@ -194,6 +204,8 @@ void ZRProtocol::AutoMoveTo(int32_t x, int32_t y) {
         AStar::Path& route = map->GetWalkPath();
         if (!route.empty()) route.pop_front();
         g_pFocusActor = nullptr;
+        m_bDigging = false;
+        if (g_pProtection != nullptr) g_pProtection->m_attack.m_bCutMeat = false;
         GetActionHost().ClearDigAndButcher();
         GetActionHost().AddChatMessage(
             "自动移动至坐标(" + std::to_string(x) + ":" + std::to_string(y) + ")，点击屏幕任意点停止……", kPurple,
@@ -211,45 +223,87 @@ void ZRProtocol::StopAutoMove(const std::string& message) {
     if (!message.empty()) GetActionHost().AddChatMessage(message, kPurple, kWhite);
 }
 
+namespace {
+// A container cell emptied the way the refresh wants it: template index -1,
+// slot byte 255, instance data reset.
+void EmptyRefreshCell(CGameItem& item) {
+    item.m_nTemplateIndex = -1;
+    item.m_bySlot = 255;
+    item.m_data.Reset();
+}
+}  // namespace
+
 void ZRProtocol::ResetOnRefresh() {
-    // The skill lists: the joint lists are emptied too, so that none names a
-    // record the skill service gives back to the pool below.
+    // 2: the automatic hunt stops, the series skill is forgotten.
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.m_bHunting = false;
+    g_bSeriesSkillFired = 0;
+    // 3: the ground items go (their labels back to the pool).
+    if (ZRItem* items = ZRItem::GetInstance()) items->ClearGroundItems();
+    // 5, 16: the skill lists; the joint lists are emptied too, so that none
+    // names a record the skill service gives back to the pool.
     ClearSkillLists();
+    // 6: the automatic functions start again.
     m_nPotionTime = 0;
+    m_nNextPotionTick = 0;
+    m_nNextPracticeTime = 0;
+    m_nLastAutoSummonTime = 0;
     m_nHeroSummonTime = 0;
     m_nNextStepTime = 0;
+    m_nQueuedSkillId = 0;
+    // 7: a new hero record.
+    if (g_pHeroInfo != nullptr) *g_pHeroInfo = HeroInfo();
+    // 10: the treasure box.
     if (g_pProtection != nullptr) {
         ZRBox& box = g_pProtection->m_box;
         box.m_nState = ZRBox::kIdle;
         box.m_nCurIndex = -1;
         box.m_nResultIndex = -1;
     }
+    // 11: every sound stops; the music is started again by the next map.
+    GetActionHost().StopAllSounds();
+    // 12: targets and held keys.
     g_moveTargetX = -1;
     g_pFocusActor = nullptr;
+    g_pMagicTarget = nullptr;
+    g_pMouseActor = nullptr;
+    if (GetActionHost().HasMainScreen()) GetActionHost().ClearPressedKeys();
+    // 13-15: pending action, the held switches and the attack-mode flags.
+    m_bActionPending = 0;
+    m_astrGuildNames[0].clear();
+    m_astrGuildNames[1].clear();
     g_bMapClearing = false;
     g_bMapSwitchWait = false;
     g_nMapClearingTime = 0;
     g_bSmiteHitArmed = g_bSmiteLongHitArmed = g_bSmiteWideHitArmed = false;
     g_bSmiteLongHit2 = g_bSmiteLongHit3 = g_bSmiteWideHit2 = g_bHeroLongHit2 = false;
     m_nLastGdValue = 0;
-    m_bActionPending = 0;
     m_bMoveFailHold = false;
+    m_bDigging = false;
     m_bFireHit = m_bPursueHit = m_bLongHit = m_bWideHit = m_bCrsHit = m_bSquHit = m_bTwinHit = m_bPowerHit = 0;
     m_nHeroLongHitParam = 0;
-}
-
-void ZRProtocol::Update(uint32_t now) {
-    if (g_bMapClearing && g_nMapClearingTime != 0 && now - g_nMapClearingTime > kMapClearingHoldMs) {
-        g_bMapClearing = false;
-        g_nMapClearingTime = 0;
-    }
+    m_mapAmplifiers.clear();
+    // 17: the worn items, the bag, the hero's worn items and bag, the storage
+    // and the two short lists.
+    for (CGameItem& item : g_EquipItems) EmptyRefreshCell(item);
+    if (ZRBag* bag = ZRBag::GetInstance()) bag->ClearAllItem();
+    for (CGameItem& item : g_EquipItemsSecond) EmptyRefreshCell(item);
+    for (CGameItem& item : g_HeroItems) EmptyRefreshCell(item);
+    for (CGameItem& item : g_ItemList) EmptyRefreshCell(item);
+    for (CGameItem& item : g_ItemShortListA) EmptyRefreshCell(item);
+    for (CGameItem& item : g_ItemShortListB) EmptyRefreshCell(item);
 }
 
 void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {
-    (void)now;
     const uint64_t value = message.ReadUInt64();
     const uint8_t on = 1;
-    switch (message.GetId()) {
+    const int32_t id = message.GetId();
+    const char* description = GetMessageDescription(id);
+    const char* name = GetMessageName(id);
+    // The scripts see every action first; a missing handler is logged by the call.
+    GetActionHost().CallActMsgScript(id, int32_t(uint32_t(value)), description != nullptr ? description : "",
+                                     name != nullptr ? name : "");
+    ZRActorObject* player = g_pLocalPlayer;
+    switch (id) {
     case 1701001:
         if (value != 0 && value != m_nLastGdValue) {
             m_nLastGdValue = value;
@@ -269,7 +323,10 @@ void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {
     case 1701009: g_bSmiteLongHit2 = false; break;
     case 1701010: g_bSmiteLongHit3 = true; break;
     case 1701011: g_bSmiteLongHit3 = false; break;
-    case 1701012: g_bSmiteWideHit2 = true; break;
+    case 1701012:
+        g_bSmiteWideHit2 = true;
+        GetHumanServices().PlaySoundFile("s6-1.wav");
+        break;
     case 1701013: g_bSmiteWideHit2 = false; break;
     case 1701014: g_bSmiteHitArmed = true; break;
     case 1701015: g_bSmiteHitArmed = false; break;
@@ -285,9 +342,32 @@ void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {
     case 1701025: m_bCrsHit = 0; break;
     case 1701026: m_bSquHit = on; break;
     case 1701027: m_bSquHit = 0; break;
-    case 1701028: m_bTwinHit = on; break;
+    case 1701028:
+        m_bTwinHit = on;
+        if (player != nullptr && Effects() != nullptr) {
+            ZRSkill* skills = SkillService();
+            const MagicInfo* twin = skills != nullptr ? skills->FindSkillOfType(0, 43) : nullptr;
+            if (twin != nullptr)
+                Effects()->PlayOnActor(nullptr, now, SkillEffectIdOf(*twin), 0, 0, player->m_nObjectId, player->m_nDir);
+        }
+        break;
     case 1701029: m_bTwinHit = 0; break;
     case 1701030: m_bPowerHit = on; break;
+    case 1701031:
+        if (player != nullptr && Effects() != nullptr)
+            Effects()->PlayOnActor(nullptr, now, 6000, 3, 0, player->m_nObjectId, player->m_nDir);
+        break;
+    case 1701032:
+        if (player != nullptr) m_bDigging = true;
+        break;
+    case 1701034: {
+        // Read again from the start of the body: u16 skill id, two i32.
+        message.SeekToBody();
+        CMSG_MS_AMPLIFIER_ACTIVE active;
+        active.Read(message);
+        m_mapAmplifiers[active.m_wSkillId] = AmplifierRecord{active.m_wSkillId, active.m_nValue1, active.m_nValue2};
+        break;
+    }
     default: break;
     }
 }

@@ -4,6 +4,7 @@
 // chat and script commands. Main thread only.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,14 @@ class CBaseMessage;
 class CMsgBody;
 class CGameItem;
 class ZRActorObject;
+class ZRActor;
 class ZRClientMessage;
 class ZRMap;
 class ZRSettings;
 class ZRSkill;
 class ZREffect;
+struct MagicInfo;
+struct tagMsgStatus;
 
 // The time the server's clear-objects notice set the map-clearing hold
 // (g_bMapClearing); 0 while none is timed.
@@ -56,12 +60,23 @@ extern int32_t g_nSquarePower;
 extern ZRActorObject* g_pFocusActor;
 // The first run-mode step after the start is a walk; counts such steps.
 extern int32_t g_nFirstStepCount;
-// Time a mouse key was held for a move (0 none), written by the main screen.
+// Time a mouse key was held for a move or the rush went out (0 none), written
+// by the main screen; the rush replies clear it, the own-move step 500 ms later.
 extern uint32_t g_nKeyHoldTime;
 // The whisper target of the last "/name text" chat line.
 extern std::string g_strLastWhisperTarget;
 // Set by other code: no fire-series request while set.
 extern uint8_t g_bFireSeriesBlocked;
+
+// ---- skill casting ----
+// Cast delay + 200 of the last cast with an effect, 0 after one without (the
+// hunt adds it to its spell interval).
+extern uint32_t g_nSpellWait;
+// The time of the last cast with an effect.
+extern uint32_t g_nSpellCastTime;
+// When the MP and the cooldown notices were last shown.
+extern uint32_t g_nManaNoticeTime;
+extern uint32_t g_nCooldownNoticeTime;
 
 // A periodic step: runs when enabled and its interval has passed.
 struct ZRActionTimer {
@@ -99,6 +114,13 @@ struct PendingItemUse {
 // player-info flags (medal, belt, boots, charm, amulet); none: all on.
 int32_t WearSlotForType(int32_t type, const CGameItem& item, bool hero, const ZRSettings* settings);
 void ResetWearPairToggles();
+
+// A skill's amplifier as the server activated it (1701034).
+struct AmplifierRecord {
+    uint16_t skillId = 0;
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
 
 // The two series of the debug read-outs.
 struct DebugSeries {
@@ -147,10 +169,15 @@ public:
     void appWillTerminate() override;
     void appClearResource(uint32_t startTime, bool full) override;
 
-    // The per-game reset of the scene's refresh: the map-clearing and
-    // map-switch holds and the armed attack flags are cleared.
+    // The per-character reset of the scene's refresh: hunt and series skill,
+    // ground items, skill lists, the automatic functions' times, the hero
+    // record, the box, sounds, targets, holds, attack-mode flags and the item
+    // containers (worn items, bag, hero's worn items and bag, storage).
     void ResetOnRefresh();
-    // The per-frame update: ends the map-clearing hold 5000 ms after its time.
+    // The per-frame step, after the actors and the effects: shield, practice
+    // and automatic-use skills, the option step, the hero step, the potion
+    // tick, the end of the map-clearing hold (5000 ms after its time), the
+    // route walk and the recycling of removed actors.
     void Update(uint32_t now);
     // A 1701xxx action message (read position on the body): reads its u64
     // value and switches the attack-mode flags it names.
@@ -159,6 +186,66 @@ public:
     // the title service's table of that side holds the first 30; a player's
     // shown title that is no longer owned is taken down.
     void OnMyTitles(CBaseMessage& message);
+    // Another role's state (read position on the body): its title count and
+    // its 87 worn items for the other-role window, which is shown again.
+    void OnUserState(CBaseMessage& message);
+    int32_t m_nOtherRoleTitleCount = 0;
+    // ---- skill casting ----
+    // The one cast path of the local player; x, y count only with atCell.
+    // True when the cast was handed to the player actor (or, without an
+    // effect, sent).
+    bool UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, bool atCell, bool automatic);
+    // The server's spell of an actor (read position on the body).
+    void ProcessSpellMsg(CBaseMessage& message, const tagMsgStatus& status);
+    // The series skill the server started: the announced id and the joint
+    // skills it needs (the scene keeps both).
+    void CastSeriesSkill(uint32_t now, uint16_t seriesSkillId, int32_t need);
+    // When the skill was last cast (0 never).
+    uint32_t GetSkillLastUse(int32_t id) const;
+    std::map<int32_t, uint32_t> m_mapSkillLastUse;
+    DebugSeries m_debugSkill;
+
+    // ---- the frame step and the automatic functions ----
+    void AutoShield(uint32_t now);
+    void AutoPractice(uint32_t now);
+    void UpdateOptions(uint32_t now);
+    void AutoSummonHero(uint32_t now);
+    void WalkRoute(uint32_t now);
+    // One automatic pick-up sweep around the player (one request at most).
+    void AutoPickUp(uint32_t now);
+    // The removed actors 9000 ms after their removal go back to their pools.
+    void RecycleRemovedActors(uint32_t now);
+    // The shared potion tick of the frame and the practice step (every 200 ms).
+    void StepPotionTick(uint32_t now);
+    // The actor pools the recycling returns actors to (default: the engine's).
+    void SetActorPools(ZRActor* pools) { m_pActorPools = pools; }
+    // The skill the main screen's skill keys queued (1-255; 0 none).
+    uint16_t m_nQueuedSkillId = 0;
+    uint32_t m_nNextPotionTick = 0;
+    uint32_t m_nPotionTicks = 0;
+    uint32_t m_nNextPracticeTime = 0;
+    uint32_t m_nLastAutoSummonTime = 0;
+    // The automatic pick-up's last sweep and its interval (ms).
+    uint32_t m_nLastPickUpTime = 0;
+    uint32_t m_nPickUpInterval = 500;
+    // The automatic-use skills' last casts by skill id.
+    std::map<int32_t, uint32_t> m_mapAutoSkillUse;
+    // The waypoint the last route step aimed at.
+    int32_t m_nRouteAimX = -1;
+    int32_t m_nRouteAimY = -1;
+
+    // ---- in-place actions of the mouse ----
+    // 0 sent, -1 no mining tool, -2 nothing to dig in front, -3 not ready.
+    int32_t SendMine(uint32_t now, bool turnToCursor);
+    // The corpse under the cursor (or null); the sit-down is played at once.
+    ZRActorObject* SendButch(uint32_t now, bool check);
+    // The swing in place; true when a request was sent.
+    bool SendHit(uint32_t now);
+    // The facing of the last dig toward the cursor.
+    int32_t m_nDigDir = 0;
+    // Digging continues on the option step (the attack service's dig flag).
+    bool m_bDigging = false;
+
     // ---- attack ----
     // True: an adjacent attack was sent or waits for its interval, or the
     // ranged thrust waits during the automatic hunt; false otherwise (also
@@ -309,8 +396,12 @@ public:
     std::vector<std::string> m_vecTipTexts;
     // The settings' three texts with their values.
     std::string m_astrConfigTexts[3];
+    // The two texts of the guild-name message (UTF-8), emptied by the refresh.
+    std::string m_astrGuildNames[2];
 
     uint64_t m_nLastGdValue = 0;
+    // The amplifiers the server activated, by skill id.
+    std::map<uint16_t, AmplifierRecord> m_mapAmplifiers;
     uint8_t m_bFireHit = 0;
     uint8_t m_bPursueHit = 0;
     uint8_t m_bLongHit = 0;
@@ -333,6 +424,7 @@ private:
     ZRSettings* m_pSettings = nullptr;
     ZRSkill* m_pSkill = nullptr;
     ZREffect* m_pEffect = nullptr;
+    ZRActor* m_pActorPools = nullptr;
 };
 
 // ---- plain senders (object id 0 unless given) ----

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZREngine.h"
+#include "core/ZRText.h"
 #include "engine/CCLog.h"
 #include "logic/ZRSkill.h"
 #include "messages/MsgSkill.h"
@@ -96,6 +97,16 @@ int32_t SkillIdOf(const MagicInfo& info) { return info.m_config.m_wMagicId; }
 int32_t SkillKindOf(const MagicInfo& info) { return info.m_config.m_nType; }
 int32_t SkillJobOf(const MagicInfo& info) { return info.m_config.m_btJob; }
 uint8_t SkillKeyOrderOf(const MagicInfo& info) { return uint8_t(info.m_config.m_awNeedLevel[0] & 0xFFu); }
+int32_t SkillLevelOf(const MagicInfo& info) { return info.m_btLevel; }
+int32_t SkillMagicTypeOf(const MagicInfo& info) { return info.m_btMaxLevel; }
+std::string SkillNameOf(const MagicInfo& info) { return GbkToUtf8(info.m_config.NameText()); }
+int32_t SkillCooldownOf(const MagicInfo& info) { return int32_t(info.m_config.m_dwCoolDown); }
+int32_t SkillHasEffectOf(const MagicInfo& info) { return info.m_config.m_wValue6; }
+int32_t SkillEffectIdOf(const MagicInfo& info) { return info.m_config.m_nSkillValue; }
+int32_t SkillCastDelayOf(const MagicInfo& info) { return int32_t(info.m_config.m_dwValue8); }
+int32_t SkillBaseManaOf(const MagicInfo& info) { return info.m_config.m_wBaseMana; }
+int32_t SkillManaGrowthOf(const MagicInfo& info) { return info.m_config.m_wManaSpan; }
+int32_t SkillMaxLevelOf(const MagicInfo& info) { return info.m_config.m_wMaxTrainLevel; }
 
 MagicInfo* FindLastSkill(const SkillList& list, int32_t id, int32_t kind) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {

@@ -1,7 +1,9 @@
-// The owned-title list the server sends for the player or the hero.
+// The owned-title list the server sends for the player or the hero, and the
+// state of another role (its titles and worn items).
 #include <algorithm>
 
 #include "core/ZREngine.h"
+#include "logic/ZRGlobalItems.h"
 #include "logic/ZRTitle.h"
 #include "messages/MsgPlayerInfo.h"
 #include "play/ZRProtection.h"
@@ -29,4 +31,29 @@ void ZRProtocol::OnMyTitles(CBaseMessage& message) {
     // The reader keeps only the whole entries the body holds: that is the count.
     service.m_nOwnedTitles = static_cast<int32_t>(titles.m_vecTitles.size());
     if (ZRBlock* block = ZRBlock::GetInstance()) block->TriggerUpdateCxx(hero ? "英雄/显示称号" : "角色/显示称号");
+}
+
+void ZRProtocol::OnUserState(CBaseMessage& message) {
+    CMSG_MS_USERSTATE state;
+    state.Read(message);
+    // The other role's 30 titles: six bytes each, the title id first.
+    int32_t titles = 0;
+    const auto& bytes = state.m_info.m_block.bytes;
+    for (size_t i = 0; i + 6 <= bytes.size(); i += 6) {
+        const uint32_t id = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
+                            uint32_t(bytes[i + 3]) << 24;
+        if (id != 0) ++titles;
+    }
+    m_nOtherRoleTitleCount = titles;
+    // The 87 worn positions; keys outside them are not kept.
+    g_ViewedEquipMap.clear();
+    for (auto& [slot, item] : state.m_info.m_mapEquips)
+        if (slot >= 0 && slot < kEquipSlotCount) g_ViewedEquipMap[slot] = item;
+    SyncViewedEquipFromMap();
+    if (ZRBlock* block = ZRBlock::GetInstance()) {
+        block->ShowWindow("其他角色", 0, "");
+        block->ShowWindow("其他角色", 1, "");
+        block->TriggerUpdateCxx("其他角色/显示称号");
+        block->TriggerUpdateCxx("生肖盒/其他角色生肖盒按钮");
+    }
 }

@@ -5,6 +5,7 @@
 // records belong to the skill service's registration, the hero's to the
 // action service's record pool.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct MagicInfo;
@@ -31,6 +32,21 @@ int32_t SkillIdOf(const MagicInfo& info);
 int32_t SkillKindOf(const MagicInfo& info);
 int32_t SkillJobOf(const MagicInfo& info);
 uint8_t SkillKeyOrderOf(const MagicInfo& info);
+// The casting fields (byte 0 level, byte 1 magic type, the definition's
+// cooldown, has-effect word, effect id, cast delay, base and growing MP cost
+// and the level divisor); the name in UTF-8.
+int32_t SkillLevelOf(const MagicInfo& info);
+int32_t SkillMagicTypeOf(const MagicInfo& info);
+std::string SkillNameOf(const MagicInfo& info);
+int32_t SkillCooldownOf(const MagicInfo& info);
+int32_t SkillHasEffectOf(const MagicInfo& info);
+int32_t SkillEffectIdOf(const MagicInfo& info);
+int32_t SkillCastDelayOf(const MagicInfo& info);
+int32_t SkillBaseManaOf(const MagicInfo& info);
+int32_t SkillManaGrowthOf(const MagicInfo& info);
+int32_t SkillMaxLevelOf(const MagicInfo& info);
+// growth / (divisor + 1) x (level + 1), rounded half away from zero, plus the base.
+int32_t SkillManaCost(const MagicInfo& info);
 
 // The last record of the list with the id (and, with kind >= 0, that kind), or null.
 MagicInfo* FindLastSkill(const SkillList& list, int32_t id, int32_t kind = -1);

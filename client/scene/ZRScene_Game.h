@@ -317,6 +317,10 @@ public:
     void onMsgMagicMaxLv(CBaseMessage& message, tagMsgStatus& status);
     void onMsgHeroPowerUp(CBaseMessage& message, tagMsgStatus& status);
     void OnCloseBox(CBaseMessage& message, tagMsgStatus& status);
+    // 1702016: the server's spell of an actor, to the action service.
+    void OnSpell(CBaseMessage& message, tagMsgStatus& status);
+    // 1703140: another role's state, to the action service.
+    void OnSendUserState(CBaseMessage& message, tagMsgStatus& status);
     void OnSeleteBoxFlash(CBaseMessage& message, tagMsgStatus& status);
     void OnOpenBox(CBaseMessage& message, tagMsgStatus& status);
     void OnOpenBoxFail(CBaseMessage& message, tagMsgStatus& status);
@@ -401,8 +405,6 @@ public:
     void OnDeath(CBaseMessage& message, tagMsgStatus& status);
     void OnStruck(CBaseMessage& message, tagMsgStatus& status);
     void OnStruckEx(CBaseMessage& message, tagMsgStatus& status);
-    // When the player's rush request went out; 0 once the server answered.
-    uint32_t m_nRushSentTime = 0;
     // The cast the automatic shield queued (time 0: none).
     struct QueuedCast {
         uint32_t time = 0;

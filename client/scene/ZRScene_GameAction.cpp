@@ -105,11 +105,12 @@ void ZRScene_Game::OnTurn(CBaseMessage& message, tagMsgStatus& status) { RouteCo
 void ZRScene_Game::OnRoutedActorMsg(CBaseMessage& message, tagMsgStatus& status) { RouteCopy(message, status); }
 
 void ZRScene_Game::OnRush(CBaseMessage& message, tagMsgStatus& status) {
-    m_nRushSentTime = 0;
+    // The player's wait for its rush (the protocol's key-hold time) ends.
+    g_nKeyHoldTime = 0;
     RouteCopy(message, status);
 }
 
-void ZRScene_Game::OnRushFail(CBaseMessage&, tagMsgStatus&) { m_nRushSentTime = 0; }
+void ZRScene_Game::OnRushFail(CBaseMessage&, tagMsgStatus&) { g_nKeyHoldTime = 0; }
 
 void ZRScene_Game::OnWalk(CBaseMessage& message, tagMsgStatus& status) {
     // The local player's own moves are played from its own requests.
@@ -133,7 +134,7 @@ void ZRScene_Game::OnLighting(CBaseMessage& message, tagMsgStatus& status) {
     PushCopy(message, status);
 }
 
-void ZRScene_Game::OnMoveFail(CBaseMessage& message, tagMsgStatus&) {
+void ZRScene_Game::OnMoveFail(CBaseMessage& message, tagMsgStatus& status) {
     // Answers the player's own move; without a player there is nothing to put back.
     if (g_pLocalPlayer == nullptr) return;
     CMSG_MS_MOVE move;
@@ -149,7 +150,12 @@ void ZRScene_Game::OnMoveFail(CBaseMessage& message, tagMsgStatus&) {
     g_pLocalPlayer->m_nCellY = move.m_nY;
     g_pLocalPlayer->m_nDir = move.m_byDir;
     g_pLocalPlayer->RemoveQueuedRequests();
-    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->m_bActionPending = 0;
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) {
+        protocol->m_bActionPending = 0;
+        // The own-move step pauses 750 ms after a refused move.
+        protocol->m_bMoveFailHold = true;
+        protocol->m_nMoveFailTime = uint32_t(status.frameTime);
+    }
     if (targetX >= 0 && targetY >= 0) {
         if (g_moveStepMode == 2) g_moveStepMode = 1;
         g_moveTargetX = targetX;

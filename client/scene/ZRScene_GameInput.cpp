@@ -113,10 +113,25 @@ void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
         g_pMouseActor = nullptr;
     }
     StepMoveLock(dt);
+    ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    // 7: digging starts on a plain left press and then goes on every frame.
+    if (actions != nullptr && !m_bDigLock && m_bLeftDown && !m_bCtrlDown && !m_bAltDown && !m_bShiftDown) {
+        const int32_t dig = actions->SendMine(now, true);
+        if (dig == 0 || dig == -3) m_bDigLock = 1;
+    }
+    if (m_bDigLock) {
+        if (actions != nullptr) actions->SendMine(now, false);
+        return;
+    }
     const bool freePointer = m_Pointer.m_bClickOnUI == 0 && m_nClickUsed == 0;
     if (freePointer && (g_pLocalPlayer == nullptr || g_pLocalPlayer->m_nCurAction != kIdRush) && !m_bCtrlDown &&
         m_bLeftDown && !m_bRightDown && ((m_bShiftDown && !m_bAltDown) || (m_bAltDown && !m_bShiftDown))) {
-        // Swinging and butchering belong to the player-action code; movement waits.
+        // 8: the swing in place (Shift) or butchering (Alt); movement waits.
+        if (m_bShiftDown) {
+            if (!IsOtherLiving(g_pMouseActor) && actions != nullptr && actions->SendHit(now)) m_nSwingSent = 1;
+        } else if (actions != nullptr) {
+            actions->SendButch(now, true);
+        }
         m_bAutoMoving = 0;
         g_moveStepMode = 0;
         g_moveTargetX = g_moveTargetY = -1;
@@ -170,6 +185,10 @@ bool ZRScene_Game::ProcessMouseClick() {
     const float layerY = m_pMapLayer != nullptr ? m_pMapLayer->getPositionY() : 0.0f;
     ZRActorObject* actor = GetActorPickup(m_Pointer.m_fMouseX - layerX, m_Pointer.m_fMouseY - layerY, false, false);
     if (ProcessClickNpc(actor)) return true;
+    if (ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) {
+        const int32_t dig = actions->SendMine(m_nCurTime, true);
+        if (dig == -1 || dig == -2) m_bDigLock = 0;
+    }
     return ProcessClickAutoAttack(actor);
 }
 

@@ -60,7 +60,7 @@ void ZRScene_Game::OnFireSeriesSkill(CBaseMessage& message, tagMsgStatus& status
     }
     // The cast goes first; only then is the ready flag cleared.
     if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
-        protocol->FireSeriesSkill(static_cast<uint32_t>(status.frameTime));
+        protocol->CastSeriesSkill(static_cast<uint32_t>(status.frameTime), g_nSeriesSkillId, g_nSeriesSkillNeed);
     AddChatLine(kSeriesText, kSeriesBack, false, nullptr, "连击已启动", std::string());
     g_bSeriesSkillReady = 0;
 }

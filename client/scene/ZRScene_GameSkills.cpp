@@ -1,5 +1,5 @@
-// The game scene's skill-list and hero-energy handlers: the list messages go
-// to the action service; level, experience and maximum level are written in
+// The game scene's skill-list, spell and hero-energy handlers: the list
+// messages and the spells of actors go to the action service; level, experience and maximum level are written in
 // place; the power-up message sets the hero's energy.
 #include "core/ZREngine.h"
 #include "core/ZREngineServices.h"
@@ -57,6 +57,14 @@ void ZRScene_Game::onMsgConvertMagic(CBaseMessage& message, tagMsgStatus&) {
 
 void ZRScene_Game::onMsgHConvertMagic(CBaseMessage& message, tagMsgStatus&) {
     if (ZRProtocol* protocol = Protocol()) protocol->OnHeroConvertMagic(message);
+}
+
+void ZRScene_Game::OnSpell(CBaseMessage& message, tagMsgStatus& status) {
+    if (ZRProtocol* protocol = Protocol()) protocol->ProcessSpellMsg(message, status);
+}
+
+void ZRScene_Game::OnSendUserState(CBaseMessage& message, tagMsgStatus&) {
+    if (ZRProtocol* protocol = Protocol()) protocol->OnUserState(message);
 }
 
 void ZRScene_Game::onMsgMagicLvExp(CBaseMessage& message, tagMsgStatus&) {

@@ -1,4 +1,4 @@
-// The skill-list, hero-energy and treasure-box handlers of the game scene by id.
+// The skill-list, spell, hero-energy and treasure-box handlers of the game scene by id.
 #include "scene/ZRScene_Game.h"
 
 namespace {
@@ -25,6 +25,8 @@ const SkillsBinding kSkillsBindings[] = {
     {1703222, &ZRScene_Game::OnSeleteBoxFlash},
     {1703220, &ZRScene_Game::OnOpenBox},
     {1703221, &ZRScene_Game::OnOpenBoxFail},
+    {1702016, &ZRScene_Game::OnSpell},
+    {1703140, &ZRScene_Game::OnSendUserState},
 };
 
 }  // namespace

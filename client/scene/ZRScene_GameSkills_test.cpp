@@ -6,6 +6,7 @@
 
 #include "logic/ZRBox.h"
 #include "logic/ZRSkill.h"
+#include "messages/MsgActor.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgSkill.h"
@@ -15,6 +16,8 @@
 #include "scene/GameSceneTestSupport.h"
 #include "testing/LogCapture.h"
 #include "ui/ZRBlock.h"
+#include "world/WorldTestHost.h"
+#include "world/ZRActorObject.h"
 #include "world/ZRHeroInfo.h"
 
 using namespace gametest;
@@ -280,4 +283,38 @@ TEST(GameSceneBox, FailureCodesAndEnd) {
         EXPECT_EQ(w.boxHost.windows, (std::vector<std::string>{"宝箱 0"}));
         EXPECT_TRUE(w.scene->m_ShowMsgs.empty());  // no prize
     }
+}
+
+TEST(GameSceneSkills, SpellOfAHumanReachesItRewrittenAndAMonsterGetsACopy) {
+    SkillsWorld w;
+    w.scene->ProcessActorMsg(*Move(1702010, 7201, 10, 10, 0));
+    w.scene->ProcessActorMsg(*Move(1702010, 7202, 12, 10, 1));
+    ZRActorObject* human = w.scene->FindActorById(7201);
+    ZRActorObject* monster = w.scene->FindActorById(7202);
+    ASSERT_NE(human, nullptr);
+    ASSERT_NE(monster, nullptr);
+    human->m_MsgQueue.clear();
+    monster->m_MsgQueue.clear();
+    // The program's world adapter answers the action service from the scene.
+    worldtest::FakeHost world;
+    world.byId[7201] = human;
+    world.byId[7202] = monster;
+    CMSG_MS_SPELL spell;
+    spell.m_nTargetX = 14;
+    spell.m_nTargetY = 10;
+    spell.m_nValue1 = 5;
+    spell.m_nMagicId = 3;  // the server's key, replaced by the client's own
+    w.status.frameTime = 5000;
+    w.Call(&ZRScene_Game::OnSpell, 1702016, spell);  // object id 0: nobody
+    EXPECT_EQ(w.protocol.m_MagicRecords.GetCount(), 0u);
+    auto forHuman = Message(1702016, 7201, &spell);
+    w.scene->OnSpell(*forHuman, w.status);
+    ASSERT_EQ(human->GetQueuedCount(), 1u);
+    EXPECT_EQ(w.protocol.m_MagicRecords.GetCount(), 1u);
+    EXPECT_TRUE(w.protocol.m_MagicRecords.HasRecordOfCaster(7201));
+    auto forMonster = Message(1702016, 7202, &spell);
+    w.scene->OnSpell(*forMonster, w.status);
+    ASSERT_EQ(monster->GetQueuedCount(), 1u);
+    EXPECT_EQ(w.protocol.m_MagicRecords.GetCount(), 1u);
+    EXPECT_TRUE(ZRScene_Game::IsBoundHere(1702016));
 }

@@ -89,12 +89,16 @@ void ZRScene_Loading::loadConfigThread(ZRScene_Loading* scene) {
     // The reference StartLoader took is given back on the main thread, after the
     // hand-overs posted below (the main thread runs them in posting order).
     auto finish = [scene] {
-        s_loaderRunning.store(false);
         // Released when the hand-over runs, or when the scheduler drops it
-        // unrun (the director going away), both on the main thread.
+        // unrun (the director going away), both on the main thread: the worker
+        // keeps no copy once it is posted.
         std::shared_ptr<cocos2d::Ref> release(scene, [](cocos2d::Ref* ref) { ref->release(); });
         if (cocos2d::Director::hasInstance())
-            cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([release]() {});
+            cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+                [release = std::move(release)]() {});
+        // Cleared only after the last hand-over is posted: whoever waits for the
+        // loader to end may then take the director down.
+        s_loaderRunning.store(false);
     };
     ZREngine* engine = g_pEngine;
     if (engine == nullptr) {

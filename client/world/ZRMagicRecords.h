@@ -71,6 +71,12 @@ public:
     void Trim(size_t n) { m_pool.Trim(n); }
 
     size_t GetCount() const { return m_records.size(); }
+    // A registered record was cast by the actor (its spell is still awaited).
+    bool HasRecordOfCaster(uint64_t casterId) const {
+        for (const auto& entry : m_records)
+            if (entry.second->m_nCasterId == casterId) return true;
+        return false;
+    }
     size_t GetPoolSize() const { return m_pool.GetFreeCount(); }
     int32_t GetUsed() const { return m_pool.GetUsed(); }
     int16_t GetNextSerial() const { return m_nSpellSerial; }

@@ -9,7 +9,9 @@
 #include "logic/ZRBag.h"
 #include "logic/ZRBox.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRSkill.h"
 #include "messages/CGameItem.h"
+#include "messages/Records.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
@@ -55,11 +57,29 @@ TEST(CombatFlow, AttackSpellEatAndBoxAgainstTheDemoPeer) {
             return game.PeerSaw("demo-peer: attack 1601009");
         }));
 
-        // A fireball at the player's own cell.
-        ASSERT_TRUE(s.StepUntil([&] { return g_pLocalPlayer->IsActionIdle(); }));
-        protocol->SendSpell(scene->m_nCurTime, 4, int16_t(g_pLocalPlayer->m_nCellX),
-                            int16_t(g_pLocalPlayer->m_nCellY), 1, nullptr, false);
+        // A fireball cast at the player's own cell: the player plays it and
+        // the deferred step sends it.
+        ZRSkill* skills = protocol->SkillService();
+        ASSERT_NE(skills, nullptr);
+        MagicInfo* fireball = skills->FindSkillOfType(0, 1);
+        const bool learnedHere = fireball == nullptr;
+        if (learnedHere) {
+            // The demo peer sends no skill list: the fireball is learned here.
+            fireball = protocol->m_poolMagicInfos.Acquire();
+            ASSERT_NE(fireball, nullptr);
+            fireball->m_config.m_wMagicId = 1;
+            fireball->m_config.m_wValue6 = 1;  // it has a cast effect
+            fireball->m_config.m_nSkillValue = 1;
+            skills->SetSkill(0, 1, fireball);
+        }
+        ASSERT_TRUE(s.StepUntil([&] {
+            return g_pLocalPlayer->IsActionIdle() &&
+                   protocol->UseSkill(scene->m_nCurTime, g_pLocalPlayer->m_nCellX, g_pLocalPlayer->m_nCellY, fireball,
+                                      true, false);
+        }));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1702016"); }));
+        // Back to the pool: the skill service forgets its records when it goes first.
+        if (learnedHere) skills->SetSkill(0, 1, nullptr);
 
         // The bag's potion stack of 5 (item 1001), eaten once.
         ZRBag* bag = ZRBag::GetInstance();

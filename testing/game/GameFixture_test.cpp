@@ -11,6 +11,7 @@
 #include "core/ZREngine.h"
 #include "engine/CCDirector.h"
 #include "net/ZRClient.h"
+#include "settings/ValueSystem.h"
 #include "scene/ZRScene_Game.h"
 
 using zrgametest::GameFixture;
@@ -44,7 +45,9 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         queuedBeforeDrain = scene->GetQueuedCount();
-        // ... and one frame of the scene takes them.
+        // ... and one frame of the scene takes them (without the automatic
+        // pick-up, whose request in that frame would be answered at once).
+        if (ValueSystem* values = ValueSystem::GetInstance()) values->SetBool("CXX-物品-自动拾取", false);
         s.Step();
         queuedAfterDrain = s.GameScene() != nullptr ? s.GameScene()->GetQueuedCount() : 99;
 
