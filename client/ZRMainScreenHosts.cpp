@@ -387,6 +387,24 @@ void ProgramMainScreenHost::CloseChangeHotkeyMode() {
     if (g_pProtection != nullptr) g_pProtection->m_settingsF12.CloseChangeHotkeyMode();
 }
 
+std::vector<MainScreenPartyMember> ProgramMainScreenHost::GetPartyMembers() {
+    std::vector<MainScreenPartyMember> out;
+    if (g_pProtection == nullptr) return out;
+    for (const tagGroupMember& member : g_pProtection->m_team.m_vecMembers) {
+        MainScreenPartyMember row;
+        row.hp = member.m_body.m_nValue6;
+        row.maxHp = member.m_body.m_nValue7;
+        row.mp = member.m_body.m_nValue8;
+        row.maxMp = member.m_body.m_nValue9;
+        out.push_back(row);
+    }
+    return out;
+}
+
+int32_t ProgramMainScreenHost::GetBonusPoints() {
+    return g_pProtection != nullptr ? g_pProtection->m_bonus.m_nPoints : 0;
+}
+
 // ---------------------------------------------------------------- install
 
 void InstallMainScreenHosts() {

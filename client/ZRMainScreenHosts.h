@@ -113,6 +113,9 @@ public:
     bool GetMapPointer(float& x, float& y) override;
     void ClearCutMeat() override;
     void CloseChangeHotkeyMode() override;
+    // The party's bars and the unspent bonus points.
+    std::vector<MainScreenPartyMember> GetPartyMembers() override;
+    int32_t GetBonusPoints() override;
 };
 
 // Installs the three hosts (once) and removes them again.

@@ -115,6 +115,13 @@ public:
     // Unspent bonus points.
     virtual int32_t GetBonusPoints() { return 0; }
 
+    // ---- server buttons, window effects, minimap ----
+    // The caption offset the scene adds to its screen anchors (0 unless the
+    // window draws its own frame).
+    virtual float GetScreenTopOffset() { return 0.0f; }
+    // The mail service's and the item tips' per-frame window work.
+    virtual void UpdateServiceWindows() {}
+
     // The bag's recyclable items.
     virtual std::vector<int32_t> GetRecycleItems() { return {}; }
     // The item service's refresh-mode byte.
@@ -146,8 +153,6 @@ public:
     virtual void ClearCutMeat() {}
     // Keeps a custom key for the selected skill in the skill-key service.
     virtual void SetSelectedSkillCustomKey(const HotkeyBinding& binding) { (void)binding; }
-    // The split prompt of a stack (the carried-item code's).
-    virtual void SplitItem(const CGameItem& item) { (void)item; }
     // The summons button: the team summon's details; the first pending guild
     // summon removed.
     virtual void ShowTeamSummonInfo() {}

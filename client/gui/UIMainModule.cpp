@@ -241,7 +241,6 @@ void UIMainModule::UpdateScriptDlgs(float dt, uint32_t frameTime) {
             ++it;
         }
     }
-    m_WindowEffects.Advance(frameTime);
 }
 
 uint64_t UIMainModule::s_nReconnectStartMs = 0;

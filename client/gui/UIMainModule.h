@@ -42,6 +42,8 @@ class Window;
 }  // namespace fairygui
 
 class CMSG_MS_SHOWGAMEVALIDATEDLG;
+class CMSG_MS_USER_BUTTON;
+struct UserButtonSpec;
 class UIItemComp;
 class ZRUIButton;
 class UIScriptDlgWnd;
@@ -207,11 +209,32 @@ public:
     std::vector<int32_t> m_summonQueue;
     std::array<cocos2d::Vec2, 18> m_buttonAnchors{};
 
-    // Puts the carried item back where it came from and stops carrying it.
-    void RestoreMovingItem();
-    // Carries a copy of the item, remembering its origin (container type, slot).
-    void SetMovingItem(const CGameItem& item, int32_t type, int32_t slot);
+    // ---- the carried item (UIMainModuleCarried.cpp) ----
+    // Puts the carried item back where it came from (only the item of that id
+    // unless the key is 0) and stops carrying it.
+    void RestoreMovingItem(uint64_t key = 0);
+    // Carries a copy of the item, remembering its origin (container type,
+    // slot), centred on the position (the map pointer without one).
+    void SetMovingItem(const CGameItem& item, int32_t type, int32_t slot, const cocos2d::Vec2* position = nullptr);
+    // A null item clears the hand.
+    void PickUpItem(const CGameItem* item, int32_t type, int32_t slot, const cocos2d::Vec2* position = nullptr);
     void ClearMovingItem();
+    void HideMovingItemUI();
+    void ShowMovingItemUI();
+    void PositionMovingItem(const cocos2d::Vec2& position);
+    // Shift + a stack of two or more: asks how many to split off; true when
+    // the prompt opened.
+    bool SplitItem(CGameItem* item, bool hero);
+    // The split prompt's OK: at least one, at most count - 1 of the stack of
+    // that id (bag or hero bag) goes.
+    static void ConfirmSplit(uint64_t itemId, bool hero, const std::string& input);
+    // The last put-back into the bag (frame time, slot): the bag ignores
+    // right clicks for 500 ms after it.
+    static uint32_t s_nPutBackTick;
+    static int32_t s_nPutBackSlot;
+    static bool IsBagRightClickGuarded(uint32_t now) {
+        return s_nPutBackSlot >= 0 && now - s_nPutBackTick < 500u;
+    }
     // Custom mouse cursor: mode 0 system, 1 and 2 image.
     struct CustomCursorState {
         int32_t mode = 0;
@@ -356,8 +379,41 @@ public:
     void UpdateScriptDlgs(float dt, uint32_t frameTime);
     const std::map<uint64_t, std::vector<UIScriptDlgWnd*>>& ScriptDlgs() const { return m_mapScriptDlgs; }
     size_t ClosedScriptDlgCount() const { return m_mapClosedScriptDlgs.size(); }
-    // The server's window effects by layer × 10000 + id (stepped with the registry).
+    // The server's window effects by target × 10000 + id (stepped by UpdateWindowEffects).
     UIWindowEffects& WindowEffects() { return m_WindowEffects; }
+
+    // ---- the server's buttons and buffs (UIMainModuleUserButtons.cpp), window
+    // effects (UIMainModuleEffects.cpp) and the minimap (UIMainModuleMiniMap.cpp) ----
+    // The user-button message: operation 1/3 creates or updates, 2 removes.
+    void onMsgOtherUserButton(const CMSG_MS_USER_BUTTON& message);
+    void CreateUserButton(const UserButtonSpec& spec);
+    struct UserButtonLocation {
+        fairygui::GObject* window = nullptr;
+        cocos2d::Node* node = nullptr;
+        float x = 0, y = 0;
+    };
+    UserButtonLocation GetUserButtonLocation(uint32_t location);
+    // Creates beyond this many live buttons are dropped.
+    static constexpr size_t kMaxUserButtons = 1000;
+    // Advances, clears and redraws the window effects (frame step 12).
+    void UpdateWindowEffects();
+    // The node of an effect target 0-9, or null.
+    cocos2d::Node* GetWindowEffectNode(int32_t target);
+    static constexpr int kWindowEffectTag = 1333;
+    // Map markers on the minimap (mode 0), cleared (1) or on the world map's loader (2).
+    void UpdateMapMarkers(fairygui::GObject* worldMapLoader);
+    void LoadMiniMap(uint32_t now);
+    void DrawMiniMap(uint32_t now, int32_t mode);
+    // The point (screen position, y up) lies on the minimap.
+    bool InMiniMap(const cocos2d::Vec2& point);
+    // Palette colour of an actor's minimap dot by kind code and name colour.
+    static uint32_t MiniMapDotColour(uint16_t kind, uint8_t nameColour);
+    // Asks the server to open an activity (1602173).
+    void OpenActivityFun(int32_t number);
+    bool m_bMiniMapPending = false;
+    uint32_t m_nMiniMapLoadTime = 0;
+    uint32_t m_nMiniMapBlinkTime = 0;
+    bool m_bMiniMapBlinkOn = false;
 
     // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
     static uint64_t s_nReconnectStartMs;

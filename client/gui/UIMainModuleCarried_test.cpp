@@ -1,0 +1,224 @@
+// The carried item on a main screen built from the demo package: putting it
+// back per container type, the key rule, the shown id, and the split prompt
+// with its request on a loopback peer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/UIMessageBoxWnd.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GTextField.h"
+#include "gui/MainScreenHost.h"
+#include "gui/UIMainModule.h"
+#include "logic/ItemTestSupport.h"
+#include "logic/ZRBag.h"
+#include "logic/ZRGlobalItems.h"
+#include "messages/ItemTemplate.h"
+#include "messages/MsgEquip.h"
+#include "play/ZRProtection.h"
+#include "settings/ZRSettings.h"
+#include "ui/DialogStageSupport.h"
+#include "ui/UIItemComp.h"
+
+namespace {
+
+class CarriedGame : public MainScreenHost {
+public:
+    bool GetFrameTime(uint32_t& t) override {
+        t = frame;
+        return true;
+    }
+    bool GetMapPointer(float& x, float& y) override {
+        x = 100, y = 60;
+        return true;
+    }
+    uint32_t frame = 7000;
+};
+
+class CarriedScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!s.ready()) GTEST_SKIP() << "no offscreen GL context";
+        std::string error;
+        ASSERT_TRUE(s.Start(&error)) << error;
+        SetMainScreenHost(&game);
+        previousProtection = g_pProtection;
+        protection = std::make_unique<ZRProtection>();
+        g_pProtection = protection.get();
+        s.engine.m_pSettings = &settings;
+        screen = s.LoadGameScreen(&error);
+        ASSERT_NE(screen, nullptr) << error;
+        module = UIMainModule::create(screen);
+        ASSERT_NE(module, nullptr);
+        module->retain();
+        ItemTemplates().Records().resize(1);
+        ItemTemplates().Records()[0].m_nId = 1;
+        ItemTemplates().Records()[0].m_strName = "金创药";
+        ItemTemplates().Rebuild();
+        protection->m_bag.m_items.resize(46);
+        UIMainModule::s_nPutBackSlot = -1;
+    }
+    void TearDown() override {
+        ItemTemplates().Clear();
+        for (CGameItem& item : g_EquipItems) item = CGameItem();
+        for (CGameItem& item : g_EquipItemsSecond) item = CGameItem();
+        for (CGameItem& item : g_HeroItems) item = CGameItem();
+        if (module != nullptr) module->release();
+        if (screen != nullptr) screen->release();
+        s.engine.m_pSettings = nullptr;
+        g_pProtection = previousProtection;
+        SetMainScreenHost(nullptr);
+        s.Stop();
+    }
+    CGameItem Potion(uint64_t id, int32_t count = 1) {
+        CGameItem item(1);
+        item.m_data.m_nGuid = id;
+        item.m_data.m_nCount = count;
+        item.m_data.m_vecAttr.push_back({0, 1, 0});  // stacks
+        return item;
+    }
+    int BagCopies(uint64_t id) const {
+        int n = 0;
+        for (const CGameItem& item : protection->m_bag.m_items)
+            if (item.IsValid() && item.m_data.m_nGuid == id) ++n;
+        return n;
+    }
+
+    zrtest::DialogStage s{"carried"};
+    CarriedGame game;
+    ZRSettings settings;
+    std::unique_ptr<ZRProtection> protection;
+    ZRProtection* previousProtection = nullptr;
+    fairygui::GComponent* screen = nullptr;
+    UIMainModule* module = nullptr;
+};
+
+TEST_F(CarriedScreen, EachContainerTypeGetsItsItemBackOrOnlyEmptiesTheHand) {
+    struct Case {
+        int32_t type, slot;
+        CGameItem* record;  // where it must land; null: nowhere
+        bool toBag;         // returned to a free bag cell instead
+    } cases[] = {
+        {0, 7, &protection->m_bag.m_items[7], false},
+        {15, 9, &protection->m_bag.m_items[9], false},
+        {2, 5, &g_HeroItems[5], false},
+        {3, 4, &g_EquipItems[4], false},
+        {6, 8, &g_EquipItems[8], false},
+        {4, 2, &g_EquipItemsSecond[2], false},
+        {7, 3, &g_EquipItemsSecond[3], false},
+        {12, 1, &g_EquipItems[31], false},
+        {13, 0, &g_EquipItemsSecond[30], false},
+        {17, 2, nullptr, true},
+        {39, 1, nullptr, true},
+        {40, 0, nullptr, true},
+    };
+    uint64_t id = 100;
+    for (const Case& c : cases) {
+        ++id;
+        module->SetMovingItem(Potion(id), c.type, c.slot);
+        module->RestoreMovingItem(0);
+        EXPECT_TRUE(module->m_movingItem.IsEmpty()) << c.type;
+        EXPECT_FALSE(module->m_uiMovingItemButton->isVisible()) << c.type;
+        if (c.record != nullptr) {
+            EXPECT_EQ(c.record->m_data.m_nGuid, id) << c.type;
+        }
+        EXPECT_EQ(BagCopies(id), (c.type == 0 || c.type == 15 || c.toBag) ? 1 : 0) << c.type;
+    }
+    // The bag's put-back is stamped: right clicks wait 500 ms.
+    EXPECT_EQ(UIMainModule::s_nPutBackSlot, 9);
+    EXPECT_TRUE(UIMainModule::IsBagRightClickGuarded(UIMainModule::s_nPutBackTick + 499));
+    EXPECT_FALSE(UIMainModule::IsBagRightClickGuarded(UIMainModule::s_nPutBackTick + 500));
+
+    // Views, deals, displays, the hand itself and unknown types keep nothing.
+    for (int32_t type : {5, 8, 16, 18, 24, 26, 29, 37, 9, 41, -1}) {
+        ++id;
+        module->SetMovingItem(Potion(id), type, 3);
+        module->RestoreMovingItem(0);
+        EXPECT_TRUE(module->m_movingItem.IsEmpty()) << type;
+        EXPECT_EQ(BagCopies(id), 0) << type;
+        EXPECT_FALSE(g_EquipItems[3].IsValid()) << type;
+    }
+    // Slots outside their arrays store nothing either.
+    for (int32_t type : {0, 2, 3, 12}) {
+        ++id;
+        module->SetMovingItem(Potion(id), type, type == 12 ? 60 : 1000);
+        module->RestoreMovingItem(0);
+        EXPECT_TRUE(module->m_movingItem.IsEmpty()) << type;
+        EXPECT_EQ(BagCopies(id), 0) << type;
+    }
+}
+
+TEST_F(CarriedScreen, AKeyOfAnotherItemLeavesTheHandAndAnOccupiedBagSlotIsKept) {
+    module->SetMovingItem(Potion(55), 0, 7);
+    module->RestoreMovingItem(56);
+    EXPECT_EQ(module->m_movingItem.m_data.m_nGuid, 55u);
+    // Bag slot 7 meanwhile holds another item: it stays, ours takes a free cell.
+    protection->m_bag.m_items[7] = Potion(77);
+    module->RestoreMovingItem(55);
+    EXPECT_TRUE(module->m_movingItem.IsEmpty());
+    EXPECT_EQ(protection->m_bag.m_items[7].m_data.m_nGuid, 77u);
+    EXPECT_EQ(BagCopies(55), 1);
+    // Nothing valid carried: nothing happens.
+    module->RestoreMovingItem(0);
+    EXPECT_TRUE(module->m_movingItem.IsEmpty());
+}
+
+TEST_F(CarriedScreen, TheCarriedButtonShowsTheIdOnlyWithTheSetting) {
+    ASSERT_NE(module->m_uiMovingItemIdx, nullptr);
+    module->SetMovingItem(Potion(123456789012ull), 0, 7);
+    EXPECT_FALSE(module->m_uiMovingItemIdx->isVisible());
+    settings.m_clientSetup.ShowMoveItemMakeIndex = true;
+    const cocos2d::Vec2 at(50.4f, 80.6f);
+    module->SetMovingItem(Potion(123456789012ull), 0, 7, &at);
+    EXPECT_TRUE(module->m_uiMovingItemIdx->isVisible());
+    EXPECT_EQ(module->m_uiMovingItemIdx->getText(), "ID: 123456789012");
+    fairygui::GButton* button = module->m_uiMovingItemButton;
+    EXPECT_EQ(button->getX(), std::round(50.4f - button->getWidth() * 0.5f));
+    EXPECT_EQ(button->getY(), std::round(80.6f - button->getHeight() * 0.5f));
+    module->HideMovingItemUI();
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_FALSE(module->m_movingItem.IsEmpty());
+    module->ShowMovingItemUI();
+    EXPECT_TRUE(button->isVisible());
+    module->PickUpItem(nullptr, 0, 0);
+    EXPECT_TRUE(module->m_movingItem.IsEmpty());
+}
+
+TEST_F(CarriedScreen, SplittingAsksWithShiftAndSendsAtMostCountLessOne) {
+    protection->m_bag.m_items[10] = Potion(900, 5);
+    CGameItem& stack = protection->m_bag.m_items[10];
+    module->m_bShiftDown = false;
+    EXPECT_FALSE(module->SplitItem(&stack, false));
+    module->m_bShiftDown = true;
+    CGameItem single = Potion(901, 1);
+    EXPECT_FALSE(module->SplitItem(&single, false));
+    ASSERT_TRUE(module->SplitItem(&stack, false));
+    UIInputBoxWnd* box = UIInputBoxWnd::GetCurrent();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetPrompt(), "你想拆分多少 金创药 ？");
+    {
+        itemtest::RequestPeer peer(1);
+        box->SetInputText("9");
+        box->onClickOK();
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_DISMANTLEITEM body;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], body), 1602146);
+        EXPECT_EQ(body.m_nValue, 4);
+        EXPECT_EQ(body.m_nItemId, 900u);
+    }
+    for (const char* text : {"0", "abc", "-3"}) {
+        UIMessageBoxWnd::CloseCurrent();
+        UIMainModule::ConfirmSplit(900, false, text);
+        UIMessageBoxWnd* shown = UIMessageBoxWnd::GetCurrent();
+        ASSERT_NE(shown, nullptr) << text;
+        EXPECT_EQ(shown->GetText(), "拆分数量最低为1") << text;
+    }
+    // A stack that went away meanwhile sends nothing (and does not crash).
+    protection->m_bag.m_items[10] = CGameItem();
+    UIMainModule::ConfirmSplit(900, false, "2");
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The minimap on a main screen built from the demo package: the dot colour
+// table, the picture's retry rule, the activity request on a loopback peer,
+// and real pixels of the dots, the path and the blinking player dot.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ZRColor.h"
+#include "engine/CCDrawNode.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/GGraph.h"
+#include "fairygui/GLoader.h"
+#include "gui/MainScreenHost.h"
+#include "gui/UIMainModule.h"
+#include "logic/ItemTestSupport.h"
+#include "messages/MsgUI.h"
+#include "play/ZRProtection.h"
+#include "ui/DialogStageSupport.h"
+#include "world/WorldTestHost.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRMap.h"
+#include "world/ZRMapInfo.h"
+
+namespace {
+
+class MiniMapGame : public MainScreenHost {
+public:
+    bool SendGameMessage(int32_t id, uint64_t objectId, const CMsgBody* body) override {
+        return ::SendGameMessage(id, &objectId, body);
+    }
+};
+
+struct MiniMapActor : ZRActorObject {
+    MiniMapActor(int32_t x, int32_t y, uint16_t kind, uint8_t nameColour) : ZRActorObject(kKindHuman) {
+        m_nCellX = m_nDrawCellX = x;
+        m_nCellY = m_nDrawCellY = y;
+        m_Feature.m_wValue7 = kind;
+        m_nNameColor = nameColour;
+    }
+    void LoadLook() override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+    void ProcessMsgQueue(uint32_t) override {}
+    void BeginAction(uint32_t, int32_t) override {}
+};
+
+TEST(MiniMapDots, KindCodesAndNameColoursPickThePaletteEntry) {
+    struct Case {
+        uint16_t kind;
+        uint8_t nameColour;
+        uint32_t colour;
+    } cases[] = {
+        {0, 17, 17},   {0, 255, 251}, {0, 253, 253}, {12, 0, 250},  {24, 7, 250},  {50, 255, 250},
+        {54, 0, 0},    {55, 9, 0},    {81, 1, 0},    {3, 4, 249},   {12, 253, 253}, {81, 253, 253},
+        {99, 253, 253},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UIMainModule::MiniMapDotColour(c.kind, c.nameColour), c.colour) << c.kind << "/" << int(c.nameColour);
+}
+
+class MiniMapScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!s.ready()) GTEST_SKIP() << "no offscreen GL context";
+        std::string error;
+        ASSERT_TRUE(s.Start(&error)) << error;
+        SetMainScreenHost(&game);
+        previousProtection = g_pProtection;
+        protection = std::make_unique<ZRProtection>();
+        g_pProtection = protection.get();
+        s.engine.m_pMap = &map;
+        screen = s.LoadGameScreen(&error);
+        ASSERT_NE(screen, nullptr) << error;
+        module = UIMainModule::create(screen);
+        ASSERT_NE(module, nullptr);
+        module->retain();
+        previousIndex = g_miniMapIndex;
+        g_pLocalPlayer = &me;
+    }
+    void TearDown() override {
+        g_pLocalPlayer = nullptr;
+        g_miniMapIndex = previousIndex;
+        if (module != nullptr) module->release();
+        if (screen != nullptr) screen->release();
+        s.engine.m_pMap = nullptr;
+        g_pProtection = previousProtection;
+        SetMainScreenHost(nullptr);
+        s.Stop();
+    }
+
+    zrtest::DialogStage s{"mini-map"};
+    MiniMapGame game;
+    ZRMap map;
+    worldtest::FakeHost world;
+    MiniMapActor me{50, 50, 0, 255};
+    std::unique_ptr<ZRProtection> protection;
+    ZRProtection* previousProtection = nullptr;
+    int32_t previousIndex = -1;
+    fairygui::GComponent* screen = nullptr;
+    UIMainModule* module = nullptr;
+};
+
+TEST_F(MiniMapScreen, AMapWithoutMinimapStopsRetryingAndAMissingPictureIsRetriedAfterASecond) {
+    ASSERT_NE(module->m_uiMiniMap, nullptr);
+    ASSERT_NE(module->m_uiMiniMapShow, nullptr);
+    g_miniMapIndex = -1;
+    module->m_bMiniMapPending = true;
+    module->LoadMiniMap(4000);
+    EXPECT_FALSE(module->m_bMiniMapPending);
+    EXPECT_EQ(module->m_nMiniMapLoadTime, 0u);
+    EXPECT_FALSE(module->m_uiMiniMapShow->isVisible());
+
+    // No resources here: the picture is missing and asked for again later.
+    g_miniMapIndex = 3;
+    module->LoadMiniMap(5000);
+    EXPECT_TRUE(module->m_bMiniMapPending);
+    EXPECT_EQ(module->m_nMiniMapLoadTime, 5000u);
+    module->DrawMiniMap(6000, 1);  // exactly a second: not yet
+    EXPECT_EQ(module->m_nMiniMapLoadTime, 5000u);
+    module->DrawMiniMap(6001, 1);
+    EXPECT_EQ(module->m_nMiniMapLoadTime, 6001u);
+    // Mode 0 hides the minimap; without a player nothing happens.
+    module->DrawMiniMap(6002, 0);
+    EXPECT_FALSE(module->m_uiMiniMap->isVisible());
+    g_pLocalPlayer = nullptr;
+    module->DrawMiniMap(9000, 1);
+    EXPECT_FALSE(module->m_uiMiniMap->isVisible());
+    EXPECT_EQ(module->m_nMiniMapLoadTime, 6001u);
+}
+
+TEST_F(MiniMapScreen, TheActivityRequestCarriesTheNumberAndNoTexts) {
+    itemtest::RequestPeer peer(1);
+    module->OpenActivityFun(7);
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_CUSTOMBTN body;
+    body.m_vecParams.push_back("stale");
+    EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], body), 1602173);
+    EXPECT_EQ(body.m_nButton, 7);
+    EXPECT_TRUE(body.m_vecParams.empty());
+}
+
+TEST_F(MiniMapScreen, ScaleAndScrollKeepThePictureInsideTheBox) {
+    fairygui::GLoader* loader = module->m_uiMiniMapShow;
+    loader->setVisible(true);
+    module->m_miniMapWidth = 160;
+    module->m_miniMapHeight = 160;
+    struct Case {
+        float pw, ph;
+        int32_t mode;
+        int32_t x, y;
+        float sx, sy, posX, posY;
+    } cases[] = {
+        {80, 40, 1, 10, 10, 2.0f, 4.0f, 0, 0},            // small pictures fill the box
+        {400, 400, 1, 2, 2, 1.0f, 1.0f, 0, 0},            // left/top edge: never past 0
+        {400, 400, 1, 266, 399, 1.0f, 1.0f, -240, -240},  // right/bottom edge: picture's edge at the box's
+        {400, 400, 1, 100, 200, 1.0f, 1.0f, -70, -120},
+        {560, 480, 2, 0, 0, 0.5f, 0.5f, 0, 0},            // enlarged: may scale down
+        {0, 0, 1, 10, 10, 1.0f, 1.0f, 0, 0},              // no size: scale 1
+    };
+    for (const Case& c : cases) {
+        loader->setSize(c.pw, c.ph);
+        me.m_nCellX = c.x;
+        me.m_nCellY = c.y;
+        module->DrawMiniMap(1000, c.mode);
+        EXPECT_FLOAT_EQ(loader->getScaleX(), c.sx) << c.pw << " " << c.x;
+        EXPECT_FLOAT_EQ(loader->getScaleY(), c.sy) << c.ph << " " << c.y;
+        EXPECT_FLOAT_EQ(loader->getX(), c.posX) << c.pw << " " << c.x;
+        EXPECT_FLOAT_EQ(loader->getY(), c.posY) << c.ph << " " << c.y;
+        EXPECT_FLOAT_EQ(module->m_uiMiniMapNode->getX(), c.posX);
+    }
+    EXPECT_FLOAT_EQ(module->m_uiMiniMapBox->getWidth(), 160.0f);
+    module->DrawMiniMap(1000, 2);
+    EXPECT_FLOAT_EQ(module->m_uiMiniMapBox->getWidth(), 280.0f);
+    EXPECT_FLOAT_EQ(module->m_uiMiniMapBox->getHeight(), 240.0f);
+    EXPECT_FLOAT_EQ(module->m_uiMiniMapBox->getX(), -120.0f);
+}
+
+TEST_F(MiniMapScreen, DotsPathAndTheBlinkingPlayerDotInTheirPaletteColours) {
+    fairygui::GLoader* loader = module->m_uiMiniMapShow;
+    loader->setVisible(true);
+    loader->setSize(160, 160);
+    module->m_miniMapWidth = 160;
+    module->m_miniMapHeight = 160;
+    MiniMapActor player{60, 50, 0, 255};   // 10 cells right: drawn, colour 251
+    MiniMapActor monster{50, 58, 12, 0};   // 8 cells down: colour 250
+    MiniMapActor far{50, 39, 0, 255};      // 11 cells up: not drawn
+    MiniMapActor dead{52, 50, 3, 0};
+    dead.m_bDead = 1;
+    world.actors = {&me, &player, &monster, &far, &dead};
+    map.GetWalkPath() = {{50, 50}, {53, 53}, {56, 53}};
+    module->m_nMiniMapBlinkTime = 0;
+    module->m_bMiniMapBlinkOn = false;
+    module->DrawMiniMap(301, 1);  // the blink turns on
+    ASSERT_TRUE(module->m_bMiniMapBlinkOn);
+
+    cocos2d::DrawNode* shape = module->m_uiMiniMapNode->getShape();
+    ASSERT_NE(shape, nullptr);
+    const zrtest::PixelImage picture = s.gl.renderNode(shape);
+    auto colourOf = [](uint32_t index) {
+        const cocos2d::Color4B c = ZRColor::PaletteToColor4B(index);
+        return cocos2d::Color4B(c.r, c.g, c.b, 255);
+    };
+    // Cell (x, y) at (trunc(x * 1.5), 160 - y) with rows counted upwards.
+    const auto playerBox = picture.boundingBoxOf(colourOf(255), 4);
+    const auto humanBox = picture.boundingBoxOf(colourOf(251), 4);
+    const auto monsterBox = picture.boundingBoxOf(colourOf(250), 4);
+    const auto pathBox = picture.boundingBoxOf(colourOf(224), 4);
+    ASSERT_FALSE(playerBox.empty());
+    ASSERT_FALSE(humanBox.empty());
+    ASSERT_FALSE(monsterBox.empty());
+    ASSERT_FALSE(pathBox.empty());
+    auto centreX = [](const zrtest::PixelImage::Box& b) { return b.x + b.width / 2.0; };
+    auto centreY = [](const zrtest::PixelImage::Box& b) { return b.y + b.height / 2.0; };
+    EXPECT_NEAR(centreX(playerBox), 75, 1.0);
+    EXPECT_NEAR(centreY(playerBox), 110, 1.0);
+    // "point_size" 4 for others, one less for the player.
+    EXPECT_NEAR(humanBox.width, 4, 1);
+    EXPECT_NEAR(humanBox.height, 4, 1);  // the actor 11 cells away adds nothing
+    EXPECT_LT(playerBox.width, humanBox.width);
+    EXPECT_NEAR(centreX(humanBox) - centreX(playerBox), 15, 1.0);
+    EXPECT_NEAR(centreY(humanBox), centreY(playerBox), 1.0);
+    EXPECT_NEAR(centreX(monsterBox), centreX(playerBox), 1.0);
+    EXPECT_NEAR(centreY(playerBox) - centreY(monsterBox), 8, 1.0);
+    // The path runs from the player's cell to (56, 53): x 75..84, rows 110..107.
+    EXPECT_NEAR(pathBox.x + pathBox.width, 85, 2);
+    EXPECT_NEAR(pathBox.y, 107, 2);
+
+    // The next phase draws no player dot.
+    module->DrawMiniMap(602, 1);
+    EXPECT_FALSE(module->m_bMiniMapBlinkOn);
+    EXPECT_TRUE(s.gl.renderNode(shape).boundingBoxOf(colourOf(255), 4).empty());
+    world.actors.clear();
+}
+
+TEST_F(MiniMapScreen, HoverShowsTheCellAndLeavingRestoresThePlayersTexts) {
+    module->m_uiMiniMapShow->setVisible(true);
+    module->m_bMapAreaChanged = false;
+    // Far outside the screen: not on the minimap, nothing to restore.
+    EXPECT_FALSE(module->InMiniMap(cocos2d::Vec2(-500, -500)));
+    EXPECT_FALSE(module->m_bMapAreaChanged);
+    const cocos2d::Vec2 corner = module->m_uiMiniMap->localToGlobal(cocos2d::Vec2(10, 10));
+    const float winHeight = cocos2d::Director::getInstance()->getWinSize().height;
+    EXPECT_TRUE(module->InMiniMap(cocos2d::Vec2(corner.x, winHeight - corner.y)));
+    EXPECT_TRUE(module->InMiniMap(cocos2d::Vec2(corner.x, winHeight - corner.y)));
+    EXPECT_FALSE(module->m_bMapAreaChanged);
+    EXPECT_FALSE(module->InMiniMap(cocos2d::Vec2(-500, -500)));
+    EXPECT_TRUE(module->m_bMapAreaChanged);
+}
+
+}  // namespace
