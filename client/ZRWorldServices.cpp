@@ -236,7 +236,7 @@ void ZRGameWorldHost::RefreshScriptWindow(const std::string& name) {
 }
 
 void ZRGameWorldHost::UpdateHeroIcon() {
-    // The main screen has no hero icon yet.
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->UpdateHeroIcon();
 }
 
 // ---------------------------------------------------------------- overhead display

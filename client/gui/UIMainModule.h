@@ -415,6 +415,35 @@ public:
     uint32_t m_nMiniMapBlinkTime = 0;
     bool m_bMiniMapBlinkOn = false;
 
+    // ---- team, hero and character panels (UIMainModuleTeam.cpp) ----
+    // The leader removes the member of the sender's row (after a confirm).
+    void LeaderDeleteTeamMember(fairygui::EventContext* context);
+    void LeaderDeleteTeamMemberAt(int32_t index);
+    void MemberQuitTeam();
+    void RefreshListTeamInfo() {}
+    void ShowHeroInfo(bool show);
+    void UpdateHeroIcon();
+    // 3 x the first look value + the second.
+    static std::string HeroIconPath(int32_t first, int32_t second);
+    void ShowLianJi(bool show);
+    // The two indicator widgets it switches are never bound: no effect.
+    void SetPmpState(int32_t) {}
+    void SetLingshouDeadTime(int32_t time, int32_t value) { m_nLingshouDeadTime = time, m_nLingshouDeadValue = value; }
+    void SetLingshouEnergy(int32_t energy, int32_t maximum) { m_nLingshouEnergy = energy, m_nLingshouEnergyMax = maximum; }
+    void SetTreasureTime(int32_t value);
+    // Change notices guarded by a counter nothing raises: they show nothing.
+    void CompAttrOfChar(const std::string&, int32_t, int32_t) {}
+    void CompDoubleAttrOfChar(const std::string&, int32_t, int32_t, int32_t, int32_t) {}
+    void SetBagShow();
+    bool IsBagShow() const;
+    void SetBagPos(int32_t x, int32_t y);
+    // The money and ability messages: the bag window exists, "BagUpdateMoney".
+    void UpdateBagMoney();
+    int32_t m_nLingshouDeadTime = 0, m_nLingshouDeadValue = 0;
+    int32_t m_nLingshouEnergy = 0, m_nLingshouEnergyMax = 0;
+    int64_t m_tTreasureTime = 0;
+    int32_t m_nTreasureValue = 0;
+
     // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
     static uint64_t s_nReconnectStartMs;
 
@@ -439,8 +468,9 @@ public:
     }
     const std::string& GetCharMsgTop() const { return m_strChatTopText; }
     bool IsCharMsgTopVisible() const { return !m_strChatTopText.empty(); }
-    // The attack-mode name shown on the main screen.
-    void SetAttackMode(const std::string& name) { m_strAttackMode = name; }
+    // The attack-mode name shown on the main screen ("[" name "模式]" on the
+    // attack-mode button's objects).
+    void SetAttackMode(const std::string& name);
     const std::string& GetAttackMode() const { return m_strAttackMode; }
     // When the game connection was (re)established (ms).
     uint64_t m_nConnectTime = 0;

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+#include <cstdio>
+
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZRText.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GTextField.h"
 #include "gui/MainScreenHost.h"
@@ -15,6 +19,7 @@
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRGlobalItems.h"
+#include "logic/ZRTeam.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgEquip.h"
 #include "play/ZRProtection.h"
@@ -56,6 +61,7 @@ protected:
         ItemTemplates().Records().resize(1);
         ItemTemplates().Records()[0].m_nId = 1;
         ItemTemplates().Records()[0].m_strName = "金创药";
+        ItemTemplates().Records()[0].m_strShowName = "金创药";
         ItemTemplates().Rebuild();
         protection->m_bag.m_items.resize(46);
         UIMainModule::s_nPutBackSlot = -1;
@@ -198,10 +204,14 @@ TEST_F(CarriedScreen, SplittingAsksWithShiftAndSendsAtMostCountLessOne) {
     UIInputBoxWnd* box = UIInputBoxWnd::GetCurrent();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetPrompt(), "你想拆分多少 金创药 ？");
+    // OK with nothing typed: at least one.
+    box->onClickOK();
+    ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "拆分数量最低为1");
     {
+        // More than the stack leaves one behind.
         itemtest::RequestPeer peer(1);
-        box->SetInputText("9");
-        box->onClickOK();
+        UIMainModule::ConfirmSplit(900, false, "9");
         const auto& got = peer.Messages();
         ASSERT_EQ(got.size(), 1u);
         CMSG_CLIENT_DISMANTLEITEM body;
@@ -219,6 +229,48 @@ TEST_F(CarriedScreen, SplittingAsksWithShiftAndSendsAtMostCountLessOne) {
     // A stack that went away meanwhile sends nothing (and does not crash).
     protection->m_bag.m_items[10] = CGameItem();
     UIMainModule::ConfirmSplit(900, false, "2");
+}
+
+// ---- the party panel and the hero portrait (same screen) ----
+
+TEST_F(CarriedScreen, TheLeaderConfirmsRemovingTheMemberOfTheRow) {
+    const char* names[] = {"甲", "乙", "丙"};
+    for (const char* name : names) {
+        tagGroupMember member;
+        const std::string gbk = Utf8ToGbk(name);
+        std::snprintf(member.m_body.m_szName, sizeof(member.m_body.m_szName), "%s", gbk.c_str());
+        protection->m_team.m_vecMembers.push_back(member);
+    }
+    for (int32_t row : {-1, 3}) {
+        UIMessageBoxWnd::CloseCurrent();
+        module->LeaderDeleteTeamMemberAt(row);
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr) << row;
+    }
+    module->LeaderDeleteTeamMemberAt(1);
+    UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetText(), "是否删除队员：乙");
+    EXPECT_TRUE(box->m_okCallback);
+    UIMessageBoxWnd::CloseCurrent();
+    module->MemberQuitTeam();
+    ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "是否退出编组？");
+    EXPECT_TRUE(UIMessageBoxWnd::GetCurrent()->m_okCallback);
+}
+
+TEST_F(CarriedScreen, HeroIconNumberAndAttackModeText) {
+    EXPECT_EQ(UIMainModule::HeroIconPath(2, 1), "Image/HeroIcon/HeroIcon_7.webp");
+    EXPECT_EQ(UIMainModule::HeroIconPath(0, 0), "Image/HeroIcon/HeroIcon_0.webp");
+    module->SetAttackMode("和平");
+    EXPECT_EQ(module->GetAttackMode(), "和平");
+    // The no-op methods stay no-ops.
+    module->SetPmpState(3);
+    module->CompAttrOfChar("攻击", 1, 2);
+    module->RefreshListTeamInfo();
+    module->SetLingshouEnergy(4, 9);
+    EXPECT_EQ(module->m_nLingshouEnergyMax, 9);
+    module->SetTreasureTime(5);
+    EXPECT_GT(module->m_tTreasureTime, 1600000000);
 }
 
 }  // namespace

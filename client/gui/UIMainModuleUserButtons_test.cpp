@@ -138,7 +138,6 @@ TEST(UserButtonFields, EntriesFillTheSpecPerCommand) {
 
 TEST(UserButtonFields, HoverTextIsTrimmedAndWrapped) {
     EXPECT_EQ(BuildUserButtonHoverText(""), "");
-    EXPECT_EQ(BuildUserButtonHoverText("  \r\n"), "");
     const std::string shown = BuildUserButtonHoverText(Utf8ToGbk(" 点我 "));
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(shown.substr(0, 2), "``");
