@@ -400,11 +400,16 @@ bool ZRGameMapLayerHost::GetMapOption(MapOption option) {
 uint32_t ZRGameMapLayerHost::GetLastSpellRequestTime() { return 0; }
 uint32_t ZRGameMapLayerHost::GetLastAttackRequestTime() { return 0; }
 void ZRGameMapLayerHost::GetGroundItems(std::vector<IMapGroundItem*>& out) { out.clear(); }
-bool ZRGameMapLayerHost::InUIRange(float, float) { return false; }
+bool ZRGameMapLayerHost::InUIRange(float x, float y) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr && main->InUIRange(cocos2d::Vec2(x, y));
+}
 void ZRGameMapLayerHost::InMiniMap(float x, float y) {
     if (UIMainModule* main = UIMainModule::GetInstance()) main->InMiniMap(cocos2d::Vec2(x, y));
 }
-void ZRGameMapLayerHost::UpdateHoverWindow(float, float) {}
+void ZRGameMapLayerHost::UpdateHoverWindow(float x, float y) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->m_hoverWindow = main->GetPosWindow(cocos2d::Vec2(x, y));
+}
 bool ZRGameMapLayerHost::IsHoverWorldMap() { return false; }
 bool ZRGameMapLayerHost::HasWorldMapWindow() { return false; }
 bool ZRGameMapLayerHost::IsWorldMapShown() { return false; }

@@ -138,6 +138,7 @@ public:
     // The local player actor's action field is not 0.
     virtual bool IsPlayerActing() { return false; }
     virtual void SetQueuedSkillId(uint16_t id) { (void)id; }
+    virtual uint16_t GetQueuedSkillId() { return 0; }
     virtual void StopAutoPractice() {}
     // The skill is in the skill service's list of kind 3.
     virtual bool IsKind3Skill(int32_t id) { (void)id; return false; }

@@ -237,9 +237,12 @@ public:
     }
     // Custom mouse cursor: mode 0 system, 1 and 2 image.
     struct CustomCursorState {
-        int32_t mode = 0;
-        int32_t icon = -1;
+        int32_t mode = 0;   // the active flag: 0 off
+        int32_t icon = -1;  // the kind: the cursor's icon
         cocos2d::Node* sprite = nullptr;
+        // Turning on hides the system cursor, turning off shows it again and
+        // drops the picture; the kind is always taken.
+        void SetActive(int32_t active, int32_t kind);
     } m_customCursor;
     // The item carried by the mouse and its slot ("物品框手中").
     CGameItem m_movingItem;
@@ -443,6 +446,70 @@ public:
     int32_t m_nLingshouEnergy = 0, m_nLingshouEnergyMax = 0;
     int64_t m_tTreasureTime = 0;
     int32_t m_nTreasureValue = 0;
+
+    // ---- window accessors and panel helpers (UIMainModuleWindows.cpp) ----
+    // Block windows by name: null until the scripts have shown them once.
+    static fairygui::Window* UIGetBlockWindow(const char* name);
+    fairygui::Window* UIGet_MapInfo() { return UIGetBlockWindow("地图"); }
+    fairygui::Window* UIGet_MyMultiBag() { return UIGetBlockWindow("背包"); }
+    fairygui::Window* UIGet_MyStorage() { return UIGetBlockWindow("仓库"); }
+    fairygui::Window* UIGet_HeroBag() { return UIGetBlockWindow("英雄背包"); }
+    fairygui::Window* UIGet_MyInfoOld() { return UIGetBlockWindow("角色"); }
+    fairygui::Window* UIGet_HeroInfoOld() { return UIGetBlockWindow("英雄"); }
+    fairygui::Window* UIGet_OtherInfoOld() { return UIGetBlockWindow("其他角色"); }
+    fairygui::Window* UIGet_MyJewelry() { return UIGetBlockWindow("首饰盒"); }
+    fairygui::Window* UIGet_HeroJewelry() { return UIGetBlockWindow("英雄首饰盒"); }
+    fairygui::Window* UIGet_OtherJewelry() { return UIGetBlockWindow("其他首饰盒"); }
+    fairygui::Window* UIGet_MyZodiac() { return UIGetBlockWindow("生肖盒"); }
+    fairygui::Window* UIGet_HeroZodiac() { return UIGetBlockWindow("英雄生肖盒"); }
+    fairygui::Window* UIGet_OtherZodiac() { return UIGetBlockWindow("其他生肖盒"); }
+    fairygui::Window* UIGet_Ability() { return UIGetBlockWindow("属性加点"); }
+    fairygui::Window* UIGet_Deal() { return UIGetBlockWindow("面对面交易"); }
+    fairygui::Window* UIGet_Dice() { return UIGetBlockWindow("骰子"); }
+    fairygui::Window* UIGet_ExchangeShop() { return UIGetBlockWindow("兑换商店"); }
+    fairygui::Window* UIGet_MyGuild() { return UIGetBlockWindow("行会"); }
+    fairygui::Window* UIGet_GuildList() { return UIGetBlockWindow("行会加入"); }
+    fairygui::Window* UIGet_Refine() { return UIGetBlockWindow("合成"); }
+    fairygui::Window* UIGet_Flag() { return UIGetBlockWindow("玩家标记"); }
+    fairygui::Window* UIGet_AutoWear() { return UIGetBlockWindow("自动穿戴"); }
+    fairygui::Window* UIGet_Box() { return nullptr; }
+    // Kept windows, made on first request.
+    fairygui::Window* UIGet_UpgradeEquip();
+    fairygui::Window* UIGet_GuideMask();
+    fairygui::Window* UIGet_PetShop();
+    // The topmost window under the point (world position, y up), or null.
+    fairygui::GObject* GetPosWindow(const cocos2d::Vec2& point);
+    void HideAllWindow();
+    // The point belongs to the user interface (not the map).
+    bool InUIRange(const cocos2d::Vec2& point);
+    static void UIHide(fairygui::GObject* window);
+    void refreshUI_Bag();
+    // The main-window mode message: full unless mode 1.
+    void SetMainWindowMode(bool full);
+    // The held skill key is the first key bound to skill 27.
+    bool isAutoMooteboStatus();
+    void clearMooteboKeycode();
+    static std::string GetJobShortName(uint32_t job);
+    static std::string FormatLargeNumber(int64_t value);
+    static fairygui::Window* CreateGuiWindow();
+    bool GetWaBtnVisible() const { return false; }
+    fairygui::GObject* m_hoverWindow = nullptr;
+    ZRUIButton* m_hoverUserButton = nullptr;
+    fairygui::Window* m_pUpgradeEquipWnd = nullptr;
+    fairygui::Window* m_pPetShopWnd = nullptr;
+
+    // ---- script methods (UIMainModuleScriptMethods.cpp) ----
+    // The object ends at (0, 40).
+    static void ApplySafePos(fairygui::GObject* object);
+    // The pinned line's text colour and its background's fill (alpha unused).
+    void SetCharMsgColor(const cocos2d::Color4B& text, const cocos2d::Color4B& back);
+    // A custom button's click: 1602174 with the sender's tag.
+    void onCustomBtnClick(fairygui::EventContext* context);
+    // A link's click: sound 105, then the move-to-link command.
+    void onUrlClick(fairygui::EventContext* context);
+    static void OpenUrlLink(const std::string& link);
+    // The status icon list: one row per shown status of the player.
+    void RefreshStatus();
 
     // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
     static uint64_t s_nReconnectStartMs;

@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "core/ZRColor.h"
+#include "engine/CCDesktop.h"
 #include "engine/CCDrawNode.h"
+#include "fairygui/EventContext.h"
+#include "fairygui/UIEventType.h"
+#include "fairygui/GList.h"
+#include "fairygui/GRichTextField.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GLoader.h"
@@ -30,6 +35,15 @@ public:
     bool SendGameMessage(int32_t id, uint64_t objectId, const CMsgBody* body) override {
         return ::SendGameMessage(id, &objectId, body);
     }
+    bool HasLocalPlayer() override { return true; }
+    std::vector<MainScreenStatus> GetPlayerStatuses() override { return statuses; }
+    bool FindStatusDefinition(uint16_t id, bool& shown, int32_t& icon) override {
+        if (id == 0) return false;
+        shown = id != 2;
+        icon = 5;
+        return true;
+    }
+    std::vector<MainScreenStatus> statuses;
 };
 
 struct MiniMapActor : ZRActorObject {
@@ -249,6 +263,70 @@ TEST_F(MiniMapScreen, HoverShowsTheCellAndLeavingRestoresThePlayersTexts) {
     EXPECT_FALSE(module->m_bMapAreaChanged);
     EXPECT_FALSE(module->InMiniMap(cocos2d::Vec2(-500, -500)));
     EXPECT_TRUE(module->m_bMapAreaChanged);
+}
+
+// ---- the scripts' small methods (same screen) ----
+
+TEST_F(MiniMapScreen, ScriptMethodsSafePositionPinnedLineAndCustomButton) {
+    fairygui::GObject* box = module->m_uiMiniMapBox;
+    box->setPosition(33, 77);
+    UIMainModule::ApplySafePos(box);
+    EXPECT_EQ(box->getX(), 0.0f);
+    EXPECT_EQ(box->getY(), 40.0f);
+    UIMainModule::ApplySafePos(nullptr);
+
+    module->SetCharMsgTop("置顶");
+    EXPECT_TRUE(module->m_bCharMsgTopShown);
+    if (module->m_uiChatMsgTop != nullptr) EXPECT_TRUE(module->m_uiChatMsgTop->isVisible());
+    module->SetCharMsgTop("");
+    EXPECT_FALSE(module->m_bCharMsgTopShown);
+    if (module->m_uiChatMsgTop != nullptr) EXPECT_FALSE(module->m_uiChatMsgTop->isVisible());
+
+    itemtest::RequestPeer peer(1);
+    fairygui::GObject* sender = module->m_uiMiniMap;
+    sender->setTag(42);
+    UIMainModule* m = module;
+    sender->addEventListener(fairygui::UIEventType::Click,
+                             [m](fairygui::EventContext* context) { m->onCustomBtnClick(context); });
+    sender->dispatchEvent(fairygui::UIEventType::Click);
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_CUSTOMBTN body;
+    EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], body), 1602174);
+    EXPECT_EQ(body.m_nButton, 42);
+    EXPECT_TRUE(body.m_vecParams.empty());
+}
+
+TEST_F(MiniMapScreen, TheCustomCursorSwitchHidesAndShowsTheSystemCursor) {
+    UIMainModule::CustomCursorState& cursor = module->m_customCursor;
+    const int start = cocos2d::desktop::CursorDisplayCount();
+    cursor.SetActive(1, 7);
+    EXPECT_LT(cocos2d::desktop::CursorDisplayCount(), 0);
+    EXPECT_EQ(cursor.icon, 7);
+    const int hidden = cocos2d::desktop::CursorDisplayCount();
+    cursor.SetActive(1, 9);  // same flag: only the kind
+    EXPECT_EQ(cocos2d::desktop::CursorDisplayCount(), hidden);
+    EXPECT_EQ(cursor.icon, 9);
+    cursor.SetActive(0, 9);
+    EXPECT_GE(cocos2d::desktop::CursorDisplayCount(), 0);
+    while (cocos2d::desktop::CursorDisplayCount() > start) cocos2d::desktop::ShowCursor(false);
+}
+
+TEST_F(MiniMapScreen, TheStatusListTakesARowPerShownStatus) {
+    fairygui::GList* rows = fairygui::GList::create();
+    rows->retain();
+    rows->setDefaultItem("ui://游戏主界面-电脑端/物品框手中");
+    module->m_uiMainStatus = rows;
+    game.statuses = {{1, 1000, 2000}, {2, 1000, 2000}, {0, 5, 5}, {3, 1000, 2000}};
+    module->RefreshStatus();
+    ASSERT_EQ(module->m_uiMainStatus->numChildren(), 2);
+    EXPECT_EQ(module->m_uiMainStatus->getChildAt(0)->getTag(), 0);
+    EXPECT_EQ(module->m_uiMainStatus->getChildAt(1)->getTag(), 3);  // the index in the player's list
+    game.statuses.clear();
+    module->RefreshStatus();
+    EXPECT_EQ(module->m_uiMainStatus->numChildren(), 0);
+    module->m_uiMainStatus = nullptr;
+    rows->release();
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/UIMessageBoxWnd.h"
 #include "core/ZRColor.h"
 #include "core/ZRText.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/Window.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIMainModuleUserButtons.h"
@@ -308,6 +310,90 @@ TEST(WindowEffectPasses, FramesLoopsAndSingleFrames) {
     EXPECT_EQ(effects.Find(2)->repeat, 2);  // a single frame never loses loops
     ASSERT_NE(effects.Find(3), nullptr);
     EXPECT_EQ(effects.Find(3)->repeat, -1);
+}
+
+// ---- window accessors and panel helpers (same screen) ----
+
+TEST(MainScreenHelpers, LargeNumbersAndJobNames) {
+    struct Case {
+        int64_t value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},           {-5, "-5"},          {10000, "10000"},       {10001, "1.00W"},  {123456, "12.3W"},
+        {1234567, "123W"},  {100000000, "10000W"}, {100000001, "1.00亿"}, {999999, "100.0W"},
+        {1234567890123, "12346亿"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UIMainModule::FormatLargeNumber(c.value), c.text) << c.value;
+    EXPECT_EQ(UIMainModule::GetJobShortName(0), "战");
+    EXPECT_EQ(UIMainModule::GetJobShortName(1), "法");
+    EXPECT_EQ(UIMainModule::GetJobShortName(2), "道");
+    EXPECT_EQ(UIMainModule::GetJobShortName(99), "无");
+    EXPECT_EQ(UIMainModule::GetJobShortName(3), "");
+}
+
+class SkillKeyGame : public UserButtonGame {
+public:
+    int32_t GetSkillKeyEntry(int32_t index) override { return index == 5 ? 27 : index == 9 ? 27 : 0; }
+    void SetQueuedSkillId(uint16_t id) override { queued = id; }
+    uint16_t GetQueuedSkillId() override { return queued; }
+    uint16_t queued = 27;
+};
+
+TEST_F(UserButtonScreen, KeptWindowsAreMadeOnceAndBlockWindowsNever) {
+    EXPECT_EQ(module->UIGet_Box(), nullptr);
+    EXPECT_EQ(module->UIGet_MapInfo(), nullptr);  // the scripts never showed it
+    const size_t before = module->Windows().size();
+    fairygui::Window* upgrade = module->UIGet_UpgradeEquip();
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_EQ(module->UIGet_UpgradeEquip(), upgrade);
+    fairygui::Window* mask = module->UIGet_GuideMask();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(module->UIGet_GuideMask(), mask);
+    EXPECT_EQ(module->Windows().size(), before + 2);
+    fairygui::Window* made = UIMainModule::CreateGuiWindow();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name, "Window");
+}
+
+TEST_F(UserButtonScreen, TheUserInterfaceRangeAndTheMainWindowMode) {
+    const cocos2d::Vec2 nowhere(-1000, -1000);
+    EXPECT_FALSE(module->InUIRange(nowhere));
+    g_nModalBoxCount = 1;
+    EXPECT_TRUE(module->InUIRange(nowhere));
+    g_nModalBoxCount = 0;
+    module->m_hoverWindow = screen;
+    EXPECT_TRUE(module->InUIRange(nowhere));
+    module->m_hoverWindow = nullptr;
+    EXPECT_EQ(module->GetPosWindow(nowhere), nullptr);
+
+    module->SetMainWindowMode(false);
+    EXPECT_FALSE(module->m_bMainWindowFull);
+    for (int i = 0; i < screen->numChildren(); ++i) {
+        fairygui::GObject* child = screen->getChildAt(i);
+        if (dynamic_cast<fairygui::GComponent*>(child) != nullptr)
+            EXPECT_EQ(child->isVisible(), child->name == "Bar_Title") << child->name;
+    }
+    module->SetMainWindowMode(true);
+    for (int i = 0; i < screen->numChildren(); ++i) {
+        fairygui::GObject* child = screen->getChildAt(i);
+        if (child->name == "CompTeam" || child->name == "QuestGuide") EXPECT_FALSE(child->isVisible()) << child->name;
+        if (child->name == "Bar_Title") EXPECT_TRUE(child->isVisible());
+    }
+}
+
+TEST_F(UserButtonScreen, SkillTwentySevensHeldKeyIsTheFirstBoundOne) {
+    SkillKeyGame keys;
+    SetMainScreenHost(&keys);
+    module->m_heldSkillKey = 9;
+    EXPECT_FALSE(module->isAutoMooteboStatus());  // 5 is the first key of skill 27
+    module->m_heldSkillKey = 5;
+    EXPECT_TRUE(module->isAutoMooteboStatus());
+    module->clearMooteboKeycode();
+    EXPECT_EQ(keys.queued, 0);
+    EXPECT_EQ(module->m_heldSkillKey, -1);
+    SetMainScreenHost(&game);
+    module->m_heldSkillKey = 5;
+    EXPECT_FALSE(module->isAutoMooteboStatus());  // no key holds 27
 }
 
 }  // namespace
