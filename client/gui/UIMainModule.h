@@ -44,6 +44,7 @@ class Window;
 class CMSG_MS_SHOWGAMEVALIDATEDLG;
 class CMSG_MS_USER_BUTTON;
 struct UserButtonSpec;
+class UIContexMenu;
 class UIItemComp;
 class ZRUIButton;
 class UIScriptDlgWnd;
@@ -477,6 +478,9 @@ public:
     fairygui::Window* UIGet_UpgradeEquip();
     fairygui::Window* UIGet_GuideMask();
     fairygui::Window* UIGet_PetShop();
+    // The person menu, made on first request and kept.
+    UIContexMenu* UIGet_PlayerMenu();
+    UIContexMenu* m_pPlayerMenu = nullptr;
     // The topmost window under the point (world position, y up), or null.
     fairygui::GObject* GetPosWindow(const cocos2d::Vec2& point);
     void HideAllWindow();

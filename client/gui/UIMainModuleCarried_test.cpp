@@ -15,13 +15,16 @@
 #include "fairygui/GButton.h"
 #include "fairygui/GTextField.h"
 #include "gui/MainScreenHost.h"
+#include "gui/UIContexMenu.h"
 #include "gui/UIMainModule.h"
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRGlobalItems.h"
+#include "logic/ZRGuild.h"
 #include "logic/ZRTeam.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgEquip.h"
+#include "messages/MsgGuild.h"
 #include "play/ZRProtection.h"
 #include "settings/ZRSettings.h"
 #include "ui/DialogStageSupport.h"
@@ -271,6 +274,71 @@ TEST_F(CarriedScreen, HeroIconNumberAndAttackModeText) {
     EXPECT_EQ(module->m_nLingshouEnergyMax, 9);
     module->SetTreasureTime(5);
     EXPECT_GT(module->m_tTreasureTime, 1600000000);
+}
+
+// ---- the person menu's guild actions (same screen) ----
+
+TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
+    UIContexMenu* menu = module->UIGet_PlayerMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(module->UIGet_PlayerMenu(), menu);
+    EXPECT_EQ(menu->name, "UIContexMenu");
+    size_t kept = 0;
+    for (fairygui::GObject* w : module->Windows()) kept += w == menu ? 1 : 0;
+    EXPECT_EQ(kept, 1u);
+
+    ZRGuild& guild = protection->m_guild;
+    guild.m_vecMembers = {{11, Utf8ToGbk("张三")}, {22, Utf8ToGbk("李四")}, {33, Utf8ToGbk("王五")}};
+    {
+        itemtest::RequestPeer peer(1);
+        menu->DeleteMember(0);
+        UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetText(), "是否确认将 张三 开除出行会？");
+        // The id is the one chosen when the item was clicked.
+        guild.m_vecMembers[0].id = 99;
+        box->onClickOK();
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_GUILDDELMEMBER body;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], body), 1602100);
+        EXPECT_EQ(body.m_nMemberId, 11u);
+    }
+    // A member given by name: the pending pair, its id read as a decimal number.
+    struct Case {
+        const char* id;
+        bool asks;
+    } cases[] = {{"12345", true}, {"", false}, {"12a", false}, {"-1", false}, {"18446744073709551616", false},
+                 {"18446744073709551615", true}};
+    for (const Case& c : cases) {
+        UIMessageBoxWnd::CloseCurrent();
+        guild.m_strPendingMemberName = "赵六";
+        guild.m_strPendingMemberId = c.id;
+        menu->DeleteMember(7);
+        UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+        EXPECT_EQ(box != nullptr, c.asks) << c.id;
+        if (box != nullptr) EXPECT_EQ(box->GetText(), "是否确认将 赵六 开除出行会？");
+    }
+    {
+        UIMessageBoxWnd::CloseCurrent();
+        itemtest::RequestPeer peer(1);
+        guild.m_strPendingMemberId = "12345";
+        menu->DeleteMember(-1);
+        ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
+        UIMessageBoxWnd::GetCurrent()->onClickOK();
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_GUILDDELMEMBER body;
+        itemtest::RequestPeer::Decode(got[0], body);
+        EXPECT_EQ(body.m_nMemberId, 12345u);
+    }
+    // Hiding empties the title and the pending pair.
+    menu->SetTitleText("王五");
+    menu->show();
+    menu->hideImmediately();
+    EXPECT_EQ(menu->GetTitleText(), "");
+    EXPECT_EQ(guild.m_strPendingMemberName, "");
+    EXPECT_EQ(guild.m_strPendingMemberId, "");
 }
 
 }  // namespace

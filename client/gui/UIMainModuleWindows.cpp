@@ -1,15 +1,18 @@
 // The scripts' way to the game's windows: block-window lookups, the windows
 // the main screen keeps, the user-interface hit tests, the main-window mode
 // and a few shared helpers (job names, large numbers, skill 27's key).
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZRLog.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GMovieClip.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/Window.h"
 #include "gui/MainScreenHost.h"
+#include "gui/UIContexMenu.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "logic/ZRBag.h"
@@ -55,6 +58,17 @@ fairygui::Window* UIMainModule::UIGet_GuideMask() {
 fairygui::Window* UIMainModule::UIGet_PetShop() {
     if (m_pPetShopWnd == nullptr) RegisterNewUIWindow(m_pPetShopWnd);
     return m_pPetShopWnd;
+}
+
+UIContexMenu* UIMainModule::UIGet_PlayerMenu() {
+    if (m_pPlayerMenu != nullptr) return m_pPlayerMenu;
+    UIContexMenu* menu = UIContexMenu::create();
+    if (menu == nullptr) return nullptr;
+    // The kept-window list holds the one reference; it goes with the module.
+    m_pPlayerMenu = menu;
+    AddWindow(menu);
+    ZRLOG("UI", "创建UI对象(%s)，当前共有%d个", "UIContexMenu", static_cast<int>(m_vecWindows.size()));
+    return m_pPlayerMenu;
 }
 
 fairygui::Window* UIMainModule::CreateGuiWindow() {
