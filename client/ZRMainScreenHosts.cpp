@@ -11,6 +11,7 @@
 #include "fairygui/GTextInput.h"
 #include "fairygui/ScrollPane.h"
 #include "gui/UIMainModule.h"
+#include "gui/ZRRainWnd.h"
 #include "logic/ItemRequests.h"
 #include "net/ZRClient.h"
 #include "logic/ZRItem.h"
@@ -276,6 +277,21 @@ void ProgramF12Host::CallLuaFunctionNoArgs(const std::string& function) { ZRScri
 void ProgramF12Host::ArmPopupAutoCloser(fairygui::GComponent* owner, fairygui::GComponent* popup,
                                         fairygui::GComponent* trigger, std::function<void()> callback) {
     AutoClosePopup(&m_popupState, owner, popup, trigger, std::move(callback));
+}
+
+void ProgramHotkeyHost::ShowRainWnd(int32_t mode) {
+    if (UIMainModule* main = Main()) main->ShowRainWnd(mode);
+}
+
+void ProgramHotkeyHost::ShowRainWindow() {
+    UIMainModule* main = Main();
+    if (ZRRainWnd* wnd = main != nullptr ? main->UIGet_Rain() : nullptr) wnd->show();
+}
+
+void ProgramHotkeyHost::HideRainWindowIfShown() {
+    UIMainModule* main = Main();
+    ZRRainWnd* wnd = main != nullptr ? main->m_pRainWnd : nullptr;
+    if (wnd != nullptr && wnd->isShowing()) wnd->hideImmediately();
 }
 
 // ---------------------------------------------------------------- main screen

@@ -71,6 +71,10 @@ public:
     void CallLuaFunction(const std::string& function, const std::string& arg) override;
     bool CallGlobalTextBool(const std::string& function, const std::string& text, bool value) override;
     void ExitApp(bool now) override;
+    // ---- the assistant window ----
+    void ShowRainWnd(int32_t mode) override;
+    void ShowRainWindow() override;
+    void HideRainWindowIfShown() override;
 
     // The chat input's trigger character (the key that opened the input).
     char m_chatTriggerChar = 0;

@@ -45,6 +45,7 @@ class CMSG_MS_SHOWGAMEVALIDATEDLG;
 class CMSG_MS_USER_BUTTON;
 struct UserButtonSpec;
 class UIContexMenu;
+class ZRRainWnd;
 class UIItemComp;
 class ZRUIButton;
 class UIScriptDlgWnd;
@@ -481,6 +482,12 @@ public:
     // The person menu, made on first request and kept.
     UIContexMenu* UIGet_PlayerMenu();
     UIContexMenu* m_pPlayerMenu = nullptr;
+    // The assistant options window, made on first request and kept.
+    ZRRainWnd* UIGet_Rain();
+    ZRRainWnd* m_pRainWnd = nullptr;
+    // -1 toggles, 1 shows, other values hide; "功能未开启！" while the
+    // assistant is off ("RainEnable") or not granted by the server.
+    void ShowRainWnd(int32_t mode);
     // The topmost window under the point (world position, y up), or null.
     fairygui::GObject* GetPosWindow(const cocos2d::Vec2& point);
     void HideAllWindow();

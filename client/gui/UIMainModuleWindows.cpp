@@ -15,7 +15,12 @@
 #include "gui/UIContexMenu.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "gui/ZRRainWnd.h"
+#include "core/ZREngine.h"
 #include "logic/ZRBag.h"
+#include "play/ZRProtection.h"
+#include "settings/ZRSettings.h"
+#include "ui/ZRDialog.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRUIButton.h"
 
@@ -69,6 +74,41 @@ UIContexMenu* UIMainModule::UIGet_PlayerMenu() {
     AddWindow(menu);
     ZRLOG("UI", "创建UI对象(%s)，当前共有%d个", "UIContexMenu", static_cast<int>(m_vecWindows.size()));
     return m_pPlayerMenu;
+}
+
+ZRRainWnd* UIMainModule::UIGet_Rain() {
+    if (m_pRainWnd != nullptr) return m_pRainWnd;
+    ZRRainWnd* wnd = ZRRainWnd::create();
+    if (wnd == nullptr) return nullptr;
+    m_pRainWnd = wnd;
+    AddWindow(wnd);
+    ZRLOG("UI", "创建UI对象(%s)，当前共有%d个", "ZRRainWnd", static_cast<int>(m_vecWindows.size()));
+    return m_pRainWnd;
+}
+
+void UIMainModule::ShowRainWnd(int32_t mode) {
+    ZRRainWnd* wnd = UIGet_Rain();
+    if (wnd == nullptr) return;
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    const bool enabled = settings != nullptr && settings->m_clientSetup.RainEnable;
+    const bool granted = g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bEnabled;
+    if (!enabled || !granted) {
+        ZRDialog::ShowMessageBox("功能未开启！", 10, "提示");
+        if (wnd->isShowing()) wnd->hideImmediately();
+        return;
+    }
+    if (mode == -1) {
+        if (wnd->isShowing()) {
+            wnd->hideImmediately();
+        } else if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) {
+            root->addChild(wnd);
+            root->adjustModalLayer();
+        }
+    } else if (mode == 1) {
+        wnd->show();
+    } else if (wnd->isShowing()) {
+        wnd->hideImmediately();
+    }
 }
 
 fairygui::Window* UIMainModule::CreateGuiWindow() {
