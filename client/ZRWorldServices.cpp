@@ -357,9 +357,19 @@ fairygui::GObject* ZRGameMapInfoHost::FindBlockObject(const std::string& path) {
 }
 
 bool ZRGameMapInfoHost::HasMainScreen() { return UIMainModule::GetInstance() != nullptr; }
-void ZRGameMapInfoHost::ShowTip(const std::string&) {}  // the main screen's tip object comes with the main screen
-void ZRGameMapInfoHost::HideTip() {}
-void ZRGameMapInfoHost::RedrawMarkers(cocos2d::Node*) {}
+void ZRGameMapInfoHost::ShowTip(const std::string& text) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main == nullptr || main->m_tipsMap == nullptr || main->m_tipsMap->window() == nullptr) return;
+    main->m_tipsMap->Show(text);
+    PlaceObjectNearCursor(main->m_tipsMap->window());
+}
+void ZRGameMapInfoHost::HideTip() {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main != nullptr && main->m_tipsMap != nullptr) main->m_tipsMap->Hide();
+}
+void ZRGameMapInfoHost::RedrawMarkers(cocos2d::Node* node) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->UpdateMapMarkersInto(node);
+}
 
 // ---------------------------------------------------------------- map layer
 

@@ -407,6 +407,7 @@ public:
     static constexpr int kWindowEffectTag = 1333;
     // Map markers on the minimap (mode 0), cleared (1) or on the world map's loader (2).
     void UpdateMapMarkers(fairygui::GObject* worldMapLoader);
+    void UpdateMapMarkersInto(cocos2d::Node* worldMapNode);
     void LoadMiniMap(uint32_t now);
     void DrawMiniMap(uint32_t now, int32_t mode);
     // The point (screen position, y up) lies on the minimap.

@@ -283,6 +283,10 @@ bool UIMainModule::InMiniMap(const cocos2d::Vec2& point) {
 }
 
 void UIMainModule::UpdateMapMarkers(fairygui::GObject* worldMapLoader) {
+    UpdateMapMarkersInto(worldMapLoader != nullptr ? worldMapLoader->displayObject() : nullptr);
+}
+
+void UIMainModule::UpdateMapMarkersInto(cocos2d::Node* worldMapNode) {
     ZRBlock* blocks = ZRBlock::GetInstance();
     const bool worldMap = blocks != nullptr && blocks->GetWindow(ZRMapInfo::kMapBlock) != nullptr;
     const int32_t mode = worldMap && g_pProtection != nullptr ? g_pProtection->m_mapInfo.GetShowState() : 0;
@@ -297,9 +301,9 @@ void UIMainModule::UpdateMapMarkers(fairygui::GObject* worldMapLoader) {
         break;
     case 1: markers.Clear(mini); break;
     case 2:
-        if (worldMapLoader != nullptr && worldMapLoader->displayObject() != nullptr) {
-            markers.Clear(worldMapLoader->displayObject());
-            markers.Draw(worldMapLoader->displayObject(), map->GetMapId(), 0);
+        if (worldMapNode != nullptr) {
+            markers.Clear(worldMapNode);
+            markers.Draw(worldMapNode, map->GetMapId(), 0);
         }
         break;
     default: break;
