@@ -271,12 +271,14 @@ void UIMainModule::CreateUserButton(const UserButtonSpec& spec) {
     desc.parentWindow = where.window;
     desc.parentNode = where.node;
     desc.imageLib = std::string(spec.imageLib);
-    // A higher id lies below a lower one (pictures loaded later take it too).
-    button->m_nDrawOrder = -spec.id;
+    // A higher id lies below a lower one (pictures loaded later take it too);
+    // the lowest id has no negation in 32 bits and takes the top order.
+    const int32_t order = spec.id == INT32_MIN ? INT32_MAX : -spec.id;
+    button->m_nDrawOrder = order;
     button->Setup(desc);
     button->SetDraggable(spec.draggable);
     for (cocos2d::Sprite* sprite : button->m_pSprites)
-        if (sprite != nullptr) sprite->setLocalZOrder(-spec.id);
+        if (sprite != nullptr) sprite->setLocalZOrder(order);
 
     const std::string title(spec.title);
     const auto pieces = SplitUserButtonField(title, '/', 2);

@@ -223,7 +223,10 @@ TEST_F(UserButtonScreen, LiveButtonsAreBoundedAndUpdatesStillWork) {
     module->onMsgOtherUserButton(UserButtonMessage(1, entries));
     EXPECT_EQ(module->m_mapUserButtons.size(), UIMainModule::kMaxUserButtons);
     EXPECT_EQ(module->m_mapUserButtons.count(1000), 0u);
-    // An id already present is still updated at the limit.
+    // An id already present is still updated at the limit; the lowest id gets an order too.
+    module->onMsgOtherUserButton(UserButtonMessage(2, {UserButtonEntry(999, {"x"})}));
+    module->onMsgOtherUserButton(UserButtonMessage(1, {UserButtonEntry(0, {"addbutton", "-1", "-2147483648"})}));
+    EXPECT_EQ(module->m_mapUserButtons[INT32_MIN]->m_nDrawOrder, INT32_MAX);
     module->onMsgOtherUserButton(UserButtonMessage(1, {UserButtonEntry(0, {"addbutton", "-1", "3", "0", "0", "0", "9", "9"})}));
     EXPECT_EQ(module->m_mapUserButtons[3]->m_fX, 9.0f);
 }
