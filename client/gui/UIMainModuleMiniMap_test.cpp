@@ -3,13 +3,17 @@
 // and real pixels of the dots, the path and the blinking player dot.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "core/ZRColor.h"
 #include "engine/CCDesktop.h"
 #include "engine/CCDrawNode.h"
+#include "engine/CCSprite.h"
 #include "fairygui/EventContext.h"
 #include "fairygui/UIEventType.h"
 #include "fairygui/GList.h"
@@ -19,6 +23,11 @@
 #include "fairygui/GLoader.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
+#include "gui/UIWindowEffects.h"
+#include "res/ResTestSupport.h"
+#include "res/ZRImagePkg.h"
+#include "tools/imglib/ImgLibWriter.h"
 #include "logic/ItemTestSupport.h"
 #include "messages/MsgUI.h"
 #include "play/ZRProtection.h"
@@ -327,6 +336,86 @@ TEST_F(MiniMapScreen, TheStatusListTakesARowPerShownStatus) {
     EXPECT_EQ(module->m_uiMainStatus->numChildren(), 0);
     module->m_uiMainStatus = nullptr;
     rows->release();
+}
+
+// ---- a window effect's picture on its target (same screen) ----
+
+TEST_F(MiniMapScreen, AWindowEffectDrawsItsFrameOnTheTopDialog) {
+    restest::Fixture res;
+    const cocos2d::Color4B red(220, 30, 30, 255), blue(30, 30, 220, 255);
+    std::vector<imglib::Entry> entries = {imglib::SolidRgbEntry(20, 10, 0, 0, blue.r, blue.g, blue.b),
+                                          imglib::SolidRgbEntry(20, 10, 0, 0, red.r, red.g, red.b)};
+    const std::string path = res.dir.path() + "/res/Pak/data/effects.wzl";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(imglib::WriteFiles(path, imglib::BuildWzl(entries)));
+    res.dir.write("res/Pak/pak.txt", "");
+    res.res.SetupPaks();
+    s.engine.m_pRes = &res.res;
+    // The library reads the picture on first use.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    ZRImage* image = nullptr;
+    while (std::chrono::steady_clock::now() < until) {
+        ZRImagePkg* pkg = res.res.GetImagePkg("effects", 1);
+        image = pkg != nullptr ? pkg->GetImage(1) : nullptr;
+        if (image != nullptr && image->m_texture != nullptr) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(image != nullptr && image->m_texture != nullptr);
+
+    // A shown dialog is target 0.
+    UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
+    ASSERT_NE(dialog, nullptr);
+    fairygui::GComponent* content = fairygui::GComponent::create();
+    content->setSize(120, 80);
+    dialog->setContentPane(content);
+    dialog->m_nDlgId = 5;
+    module->RegisterScriptDlg(dialog, "NPC");
+    dialog->show();
+    cocos2d::Node* node = module->GetWindowEffectNode(0);
+    ASSERT_NE(node, nullptr);
+    // Something else with the effects' tag goes with them.
+    cocos2d::Node* stale = cocos2d::Node::create();
+    stale->setTag(UIMainModule::kWindowEffectTag);
+    node->addChild(stale);
+
+    DrawInfo info;
+    info.x = 30;
+    info.y = 20;
+    info.package = "EFFECTS";  // any letter case
+    info.firstFrame = 1;
+    info.frameCount = 1;
+    info.interval = 100;
+    info.repeat = -1;
+    module->WindowEffects().Put(UIWindowEffects::Key(0, 1), info);
+    module->UpdateWindowEffects();
+    int tagged = 0;
+    for (cocos2d::Node* child : node->getChildren()) tagged += child->getTag() == UIMainModule::kWindowEffectTag;
+    EXPECT_EQ(tagged, 1);
+    EXPECT_EQ(stale->getParent(), nullptr);
+
+    // The sprite alone, with its place in the target (the dialog's own
+    // position on the root does not matter here).
+    cocos2d::Sprite* drawn = nullptr;
+    for (cocos2d::Node* child : node->getChildren())
+        if (child->getTag() == UIMainModule::kWindowEffectTag) drawn = dynamic_cast<cocos2d::Sprite*>(child);
+    ASSERT_NE(drawn, nullptr);
+    cocos2d::Node* holder = cocos2d::Node::create();
+    holder->setContentSize(node->getContentSize());
+    drawn->retain();
+    drawn->removeFromParent();
+    holder->addChild(drawn);
+    drawn->release();
+    const zrtest::PixelImage picture = s.gl.renderNode(holder);
+    const zrtest::PixelImage::Box box = picture.boundingBoxOf(red, 4);
+    ASSERT_FALSE(box.empty()) << "the effect's frame";
+    EXPECT_EQ(box.width, 20);
+    EXPECT_EQ(box.height, 10);
+    EXPECT_TRUE(picture.boundingBoxOf(blue, 4).empty());
+    // Its top-left corner at (30, content height - 20), rows counted upwards.
+    EXPECT_EQ(box.x, 30);
+    EXPECT_EQ(box.y + box.height, 60);
+    dialog->hideImmediately();
+    s.engine.m_pRes = nullptr;
 }
 
 }  // namespace
