@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DemoRoot.h"
+#include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCDrawNode.h"
 #include "engine/CCDirector.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/GButton.h"
@@ -25,6 +28,11 @@
 #include "gui/UIScriptDlgWnd.h"
 #include "settings/ValueSystem.h"
 #include "ui/UiTestSupport.h"
+#include "fairygui/GGraph.h"
+#include "fairygui/GLoader.h"
+#include "world/WorldTestHost.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRMap.h"
 
 namespace {
 
@@ -168,5 +176,74 @@ void BM_EmptyToolkitFrame(benchmark::State& state) {
     for (auto _ : state) scheduler->update(0.016f);
 }
 BENCHMARK(BM_EmptyToolkitFrame);
+
+// ---- the minimap: 200 actors around the player and a 100-cell path, against
+// the same count of bare draw-node dots and lines ----
+
+struct MiniMapActorBench : ZRActorObject {
+    MiniMapActorBench(int32_t x, int32_t y) : ZRActorObject(kKindMonster) {
+        m_nCellX = m_nDrawCellX = x;
+        m_nCellY = m_nDrawCellY = y;
+        m_Feature.m_wValue7 = 12;
+    }
+    void LoadLook() override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+    void ProcessMsgQueue(uint32_t) override {}
+    void BeginAction(uint32_t, int32_t) override {}
+};
+
+struct MiniMapWorld {
+    ZREngine engine;
+    ZRMap map;
+    worldtest::FakeHost world;
+    MiniMapActorBench player{50, 50};
+    std::vector<std::unique_ptr<MiniMapActorBench>> actors;
+
+    MiniMapWorld() {
+        engine.m_pMap = &map;
+        g_pEngine = &engine;
+        for (int i = 0; i < 200; ++i) {
+            actors.push_back(std::make_unique<MiniMapActorBench>(40 + i % 21, 40 + (i / 21) % 21));
+            world.actors.push_back(actors.back().get());
+        }
+        for (int i = 0; i < 100; ++i) map.GetWalkPath().push_back({50 + i / 2, 50 + (i + 1) / 2});
+        g_pLocalPlayer = &player;
+    }
+};
+
+void BM_DrawMiniMap(benchmark::State& state) {
+    Screen& s = TheScreen();
+    if (s.module == nullptr || s.module->m_uiMiniMapShow == nullptr || s.module->m_uiMiniMapNode == nullptr) {
+        state.SkipWithError("no minimap");
+        return;
+    }
+    static MiniMapWorld* w = new MiniMapWorld();
+    (void)w;
+    s.module->m_uiMiniMapShow->setVisible(true);
+    s.module->m_uiMiniMapShow->setSize(400, 400);
+    s.module->m_miniMapWidth = s.module->m_miniMapHeight = 160;
+    uint32_t now = 1000;
+    for (auto _ : state) s.module->DrawMiniMap(now += 16, 1);
+    state.SetItemsProcessed(state.iterations() * 300);
+}
+BENCHMARK(BM_DrawMiniMap);
+
+void BM_BareDrawNodeDotsAndLines(benchmark::State& state) {
+    cocos2d::DrawNode* node = cocos2d::DrawNode::create();
+    node->retain();
+    const cocos2d::Color4F colour(1, 0, 0, 1);
+    for (auto _ : state) {
+        node->clear();
+        for (int i = 0; i < 200; ++i) {
+            const float x = static_cast<float>(i % 21) * 6, y = static_cast<float>(i / 21) * 4;
+            node->drawSolidRect(cocos2d::Vec2(x - 2, y - 2), cocos2d::Vec2(x + 2, y + 2), colour);
+        }
+        for (int i = 0; i < 99; ++i)
+            node->drawLine(cocos2d::Vec2(static_cast<float>(i), 0), cocos2d::Vec2(static_cast<float>(i + 1), 1), colour);
+    }
+    node->release();
+    state.SetItemsProcessed(state.iterations() * 300);
+}
+BENCHMARK(BM_BareDrawNodeDotsAndLines);
 
 }  // namespace

@@ -255,7 +255,9 @@ bool ZRProgramItemHost::IsSplitMode() {
     return main != nullptr && main->m_bShiftDown;
 }
 
-void ZRProgramItemHost::OpenSplitDialog(const CGameItem& item) { GetMainScreenHost().SplitItem(item); }
+void ZRProgramItemHost::OpenSplitDialog(const CGameItem& item, bool hero) {
+    if (UIMainModule* main = Main()) main->SplitItem(&item, hero);
+}
 
 void ZRProgramItemHost::UseBagItem(int32_t index, int32_t slot) {
     if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)

@@ -89,7 +89,7 @@ public:
     bool GetCarriedSource(int32_t& type, int32_t& cell) override;
     void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) override;
     bool IsSplitMode() override;
-    void OpenSplitDialog(const CGameItem& item) override;
+    void OpenSplitDialog(const CGameItem& item, bool hero) override;
     void UseBagItem(int32_t index, int32_t slot) override;
     void HeroUseItem(int32_t index) override;
     bool HasBlockWindow(const std::string& name) override;

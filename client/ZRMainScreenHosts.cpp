@@ -13,6 +13,7 @@
 #include "fairygui/GTextInput.h"
 #include "fairygui/ScrollPane.h"
 #include "gui/UIMainModule.h"
+#include "gui/ZRRainWnd.h"
 #include "logic/ItemRequests.h"
 #include "net/ZRClient.h"
 #include "logic/ZRItem.h"
@@ -300,6 +301,21 @@ void ProgramF12Host::ArmPopupAutoCloser(fairygui::GComponent* owner, fairygui::G
     AutoClosePopup(&m_popupState, owner, popup, trigger, std::move(callback));
 }
 
+void ProgramHotkeyHost::ShowRainWnd(int32_t mode) {
+    if (UIMainModule* main = Main()) main->ShowRainWnd(mode);
+}
+
+void ProgramHotkeyHost::ShowRainWindow() {
+    UIMainModule* main = Main();
+    if (ZRRainWnd* wnd = main != nullptr ? main->UIGet_Rain() : nullptr) wnd->show();
+}
+
+void ProgramHotkeyHost::HideRainWindowIfShown() {
+    UIMainModule* main = Main();
+    ZRRainWnd* wnd = main != nullptr ? main->m_pRainWnd : nullptr;
+    if (wnd != nullptr && wnd->isShowing()) wnd->hideImmediately();
+}
+
 // ---------------------------------------------------------------- main screen
 
 bool ProgramMainScreenHost::GetFrameTime(uint32_t& now) {
@@ -445,6 +461,24 @@ bool ProgramMainScreenHost::UseSkill(uint32_t now, int32_t x, int32_t y, int32_t
     ZRProtocol* protocol = HostProtocol();
     MagicInfo* skill = HostLearnedSkill(id);
     return protocol != nullptr && skill != nullptr && protocol->UseSkill(now, x, y, skill, false, false);
+}
+
+std::vector<MainScreenPartyMember> ProgramMainScreenHost::GetPartyMembers() {
+    std::vector<MainScreenPartyMember> out;
+    if (g_pProtection == nullptr) return out;
+    for (const tagGroupMember& member : g_pProtection->m_team.m_vecMembers) {
+        MainScreenPartyMember row;
+        row.hp = member.m_body.m_nValue6;
+        row.maxHp = member.m_body.m_nValue7;
+        row.mp = member.m_body.m_nValue8;
+        row.maxMp = member.m_body.m_nValue9;
+        out.push_back(row);
+    }
+    return out;
+}
+
+int32_t ProgramMainScreenHost::GetBonusPoints() {
+    return g_pProtection != nullptr ? g_pProtection->m_bonus.m_nPoints : 0;
 }
 
 // ---------------------------------------------------------------- install

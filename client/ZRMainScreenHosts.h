@@ -71,6 +71,10 @@ public:
     void CallLuaFunction(const std::string& function, const std::string& arg) override;
     bool CallGlobalTextBool(const std::string& function, const std::string& text, bool value) override;
     void ExitApp(bool now) override;
+    // ---- the assistant window ----
+    void ShowRainWnd(int32_t mode) override;
+    void ShowRainWindow() override;
+    void HideRainWindowIfShown() override;
 
     // The chat input's trigger character (the key that opened the input).
     char m_chatTriggerChar = 0;
@@ -133,6 +137,9 @@ public:
     bool IsPlayerActing() override;
     void SetQueuedSkillId(uint16_t id) override;
     bool UseSkill(uint32_t now, int32_t x, int32_t y, int32_t id) override;
+    // The party's bars and the unspent bonus points.
+    std::vector<MainScreenPartyMember> GetPartyMembers() override;
+    int32_t GetBonusPoints() override;
 };
 
 // Installs the three hosts (once) and removes them again.

@@ -7,7 +7,9 @@
 #include "core/ZREngine.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRSceneObject.h"
+#include "fairygui/GButton.h"
 #include "gui/UIMainModule.h"
+#include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRDialog.h"
 #include "logic/ZREquip.h"
@@ -237,7 +239,7 @@ void ZRGameWorldHost::RefreshScriptWindow(const std::string& name) {
 }
 
 void ZRGameWorldHost::UpdateHeroIcon() {
-    // The main screen has no hero icon yet.
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->UpdateHeroIcon();
 }
 
 // ---------------------------------------------------------------- overhead display
@@ -358,9 +360,19 @@ fairygui::GObject* ZRGameMapInfoHost::FindBlockObject(const std::string& path) {
 }
 
 bool ZRGameMapInfoHost::HasMainScreen() { return UIMainModule::GetInstance() != nullptr; }
-void ZRGameMapInfoHost::ShowTip(const std::string&) {}  // the main screen's tip object comes with the main screen
-void ZRGameMapInfoHost::HideTip() {}
-void ZRGameMapInfoHost::RedrawMarkers(cocos2d::Node*) {}
+void ZRGameMapInfoHost::ShowTip(const std::string& text) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main == nullptr || main->m_tipsMap == nullptr || main->m_tipsMap->window() == nullptr) return;
+    main->m_tipsMap->Show(text);
+    PlaceObjectNearCursor(main->m_tipsMap->window());
+}
+void ZRGameMapInfoHost::HideTip() {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main != nullptr && main->m_tipsMap != nullptr) main->m_tipsMap->Hide();
+}
+void ZRGameMapInfoHost::RedrawMarkers(cocos2d::Node* node) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->UpdateMapMarkersInto(node);
+}
 
 // ---------------------------------------------------------------- map layer
 
@@ -407,9 +419,16 @@ void ZRGameMapLayerHost::GetGroundItems(std::vector<IMapGroundItem*>& out) {
     if (items == nullptr) return;
     for (GroundItem* entry : items->GetGroundItems()) out.push_back(entry);
 }
-bool ZRGameMapLayerHost::InUIRange(float, float) { return false; }
-void ZRGameMapLayerHost::InMiniMap(float, float) {}
-void ZRGameMapLayerHost::UpdateHoverWindow(float, float) {}
+bool ZRGameMapLayerHost::InUIRange(float x, float y) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr && main->InUIRange(cocos2d::Vec2(x, y));
+}
+void ZRGameMapLayerHost::InMiniMap(float x, float y) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->InMiniMap(cocos2d::Vec2(x, y));
+}
+void ZRGameMapLayerHost::UpdateHoverWindow(float x, float y) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->m_hoverWindow = main->GetPosWindow(cocos2d::Vec2(x, y));
+}
 bool ZRGameMapLayerHost::IsHoverWorldMap() { return false; }
 bool ZRGameMapLayerHost::HasWorldMapWindow() { return false; }
 bool ZRGameMapLayerHost::IsWorldMapShown() { return false; }
@@ -418,24 +437,65 @@ void ZRGameMapLayerHost::HideWorldMapCoordTips() {}
 void ZRGameMapLayerHost::RemoveMapCoordTip() {}
 int32_t ZRGameMapLayerHost::GetMapShowState() { return 0; }
 void ZRGameMapLayerHost::TriggerWorldMapUpdate() {}
-void ZRGameMapLayerHost::DrawMiniMap(uint32_t, int32_t) {}
+void ZRGameMapLayerHost::DrawMiniMap(uint32_t now, int32_t mode) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->DrawMiniMap(now, mode);
+}
 bool ZRGameMapLayerHost::IsCustomCursorActive() { return false; }
 void ZRGameMapLayerHost::CallCustomCursorClick(int32_t) {}
 bool ZRGameMapLayerHost::GetFollowTipPanel(float&, float&, bool&, bool&) { return false; }
 void ZRGameMapLayerHost::MoveFollowTipPanel(int32_t, int32_t) {}
-// Nothing is carried with the mouse until the item windows carry items.
-bool ZRGameMapLayerHost::HasCarriedItem() { return false; }
-int32_t ZRGameMapLayerHost::GetCarriedPlaceKind() { return -1; }
-bool ZRGameMapLayerHost::IsCarriedIconVisible() { return false; }
-bool ZRGameMapLayerHost::GetCarriedIconSize(float&, float&) { return false; }
-void ZRGameMapLayerHost::MoveCarriedIcon(int32_t, int32_t) {}
-void ZRGameMapLayerHost::RestoreMovingItem() {}
-void ZRGameMapLayerHost::ClearMovingItem() {}
-bool ZRGameMapLayerHost::IsCarriedBound() { return false; }
-bool ZRGameMapLayerHost::IsCarriedStackable() { return false; }
-bool ZRGameMapLayerHost::IsCarriedSlotValid() { return false; }
-int32_t ZRGameMapLayerHost::GetCarriedCount() { return 0; }
-std::string ZRGameMapLayerHost::GetCarriedName() { return {}; }
+// The item carried with the mouse is the main screen's.
+namespace {
+UIMainModule* CarriedMain() { return UIMainModule::GetInstance(); }
+const CGameItem* CarriedItem() {
+    UIMainModule* main = CarriedMain();
+    return main != nullptr && main->m_movingItem.IsValid() ? &main->m_movingItem : nullptr;
+}
+}  // namespace
+bool ZRGameMapLayerHost::HasCarriedItem() { return CarriedItem() != nullptr; }
+int32_t ZRGameMapLayerHost::GetCarriedPlaceKind() {
+    UIMainModule* main = CarriedMain();
+    return main != nullptr && main->m_uiMovingItemBox != nullptr ? main->m_uiMovingItemBox->m_nWindowValue1 : -1;
+}
+bool ZRGameMapLayerHost::IsCarriedIconVisible() {
+    UIMainModule* main = CarriedMain();
+    return main != nullptr && main->m_uiMovingItemButton != nullptr && main->m_uiMovingItemButton->isVisible();
+}
+bool ZRGameMapLayerHost::GetCarriedIconSize(float& width, float& height) {
+    UIMainModule* main = CarriedMain();
+    if (main == nullptr || main->m_uiMovingItemButton == nullptr) return false;
+    width = main->m_uiMovingItemButton->getWidth();
+    height = main->m_uiMovingItemButton->getHeight();
+    return true;
+}
+void ZRGameMapLayerHost::MoveCarriedIcon(int32_t x, int32_t y) {
+    UIMainModule* main = CarriedMain();
+    if (main != nullptr && main->m_uiMovingItemButton != nullptr)
+        main->m_uiMovingItemButton->setPosition(static_cast<float>(x), static_cast<float>(y));
+}
+void ZRGameMapLayerHost::RestoreMovingItem() {
+    if (UIMainModule* main = CarriedMain()) main->RestoreMovingItem(0);
+}
+void ZRGameMapLayerHost::ClearMovingItem() {
+    if (UIMainModule* main = CarriedMain()) main->ClearMovingItem();
+}
+bool ZRGameMapLayerHost::IsCarriedBound() {
+    const CGameItem* item = CarriedItem();
+    return item != nullptr && item->IsBound();
+}
+bool ZRGameMapLayerHost::IsCarriedStackable() {
+    const CGameItem* item = CarriedItem();
+    return item != nullptr && item->IsStackable();
+}
+bool ZRGameMapLayerHost::IsCarriedSlotValid() { return CarriedItem() != nullptr; }
+int32_t ZRGameMapLayerHost::GetCarriedCount() {
+    const CGameItem* item = CarriedItem();
+    return item != nullptr ? item->m_data.m_nCount : 0;
+}
+std::string ZRGameMapLayerHost::GetCarriedName() {
+    const CGameItem* item = CarriedItem();
+    return item != nullptr ? item->GetName() : std::string();
+}
 bool ZRGameMapLayerHost::IsStackSplitOn() { return false; }
 bool ZRGameMapLayerHost::IsTradeWindowShown() { return false; }
 void ZRGameMapLayerHost::AskGoldDropAmount() {}

@@ -117,6 +117,17 @@ public:
     // Unspent bonus points.
     virtual int32_t GetBonusPoints() { return 0; }
 
+    // ---- server buttons, window effects, minimap ----
+    // The caption offset the scene adds to its screen anchors (0 unless the
+    // window draws its own frame).
+    virtual float GetScreenTopOffset() { return 0.0f; }
+    // The mail service's and the item tips' per-frame window work.
+    virtual void UpdateServiceWindows() {}
+    // The assistant window: the auto-hunt reloads its options of that
+    // sub-page; the skill service's cast distance.
+    virtual void ReloadAutoHuntOptions(int32_t page) { (void)page; }
+    virtual void SetCastDistance(int32_t cells) { (void)cells; }
+
     // The bag's recyclable items.
     virtual std::vector<int32_t> GetRecycleItems() { return {}; }
     // The item service's refresh-mode byte.
@@ -133,6 +144,7 @@ public:
     // The local player actor's action field is not 0.
     virtual bool IsPlayerActing() { return false; }
     virtual void SetQueuedSkillId(uint16_t id) { (void)id; }
+    virtual uint16_t GetQueuedSkillId() { return 0; }
     virtual void StopAutoPractice() {}
     // The skill is in the skill service's list of kind 3.
     virtual bool IsKind3Skill(int32_t id) { (void)id; return false; }
@@ -148,8 +160,6 @@ public:
     virtual void ClearCutMeat() {}
     // Keeps a custom key for the selected skill in the skill-key service.
     virtual void SetSelectedSkillCustomKey(const HotkeyBinding& binding) { (void)binding; }
-    // The split prompt of a stack (the carried-item code's).
-    virtual void SplitItem(const CGameItem& item) { (void)item; }
     // The summons button: the team summon's details; the first pending guild
     // summon removed.
     virtual void ShowTeamSummonInfo() {}

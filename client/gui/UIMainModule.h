@@ -43,6 +43,10 @@ class Window;
 }  // namespace fairygui
 
 class CMSG_MS_SHOWGAMEVALIDATEDLG;
+class CMSG_MS_USER_BUTTON;
+struct UserButtonSpec;
+class UIContexMenu;
+class ZRRainWnd;
 class UIItemComp;
 class ZRUIButton;
 class UIScriptDlgWnd;
@@ -208,16 +212,40 @@ public:
     std::vector<int32_t> m_summonQueue;
     std::array<cocos2d::Vec2, 18> m_buttonAnchors{};
 
-    // Puts the carried item back where it came from and stops carrying it.
-    void RestoreMovingItem();
-    // Carries a copy of the item, remembering its origin (container type, slot).
-    void SetMovingItem(const CGameItem& item, int32_t type, int32_t slot);
+    // ---- the carried item (UIMainModuleCarried.cpp) ----
+    // Puts the carried item back where it came from (only the item of that id
+    // unless the key is 0) and stops carrying it.
+    void RestoreMovingItem(uint64_t key = 0);
+    // Carries a copy of the item, remembering its origin (container type,
+    // slot), centred on the position (the map pointer without one).
+    void SetMovingItem(const CGameItem& item, int32_t type, int32_t slot, const cocos2d::Vec2* position = nullptr);
+    // A null item clears the hand.
+    void PickUpItem(const CGameItem* item, int32_t type, int32_t slot, const cocos2d::Vec2* position = nullptr);
     void ClearMovingItem();
+    void HideMovingItemUI();
+    void ShowMovingItemUI();
+    void PositionMovingItem(const cocos2d::Vec2& position);
+    // Shift + a stack of two or more: asks how many to split off; true when
+    // the prompt opened.
+    bool SplitItem(const CGameItem* item, bool hero);
+    // The split prompt's OK: at least one, at most count - 1 of the stack of
+    // that id (bag or hero bag) goes.
+    static void ConfirmSplit(uint64_t itemId, bool hero, const std::string& input);
+    // The last put-back into the bag (frame time, slot): the bag ignores
+    // right clicks for 500 ms after it.
+    static uint32_t s_nPutBackTick;
+    static int32_t s_nPutBackSlot;
+    static bool IsBagRightClickGuarded(uint32_t now) {
+        return s_nPutBackSlot >= 0 && now - s_nPutBackTick < 500u;
+    }
     // Custom mouse cursor: mode 0 system, 1 and 2 image.
     struct CustomCursorState {
-        int32_t mode = 0;
-        int32_t icon = -1;
+        int32_t mode = 0;   // the active flag: 0 off
+        int32_t icon = -1;  // the kind: the cursor's icon
         cocos2d::Node* sprite = nullptr;
+        // Turning on hides the system cursor, turning off shows it again and
+        // drops the picture; the kind is always taken.
+        void SetActive(int32_t active, int32_t kind);
     } m_customCursor;
     // The item carried by the mouse and its slot ("物品框手中").
     CGameItem m_movingItem;
@@ -370,8 +398,144 @@ public:
     void UpdateScriptDlgs(float dt, uint32_t frameTime);
     const std::map<uint64_t, std::vector<UIScriptDlgWnd*>>& ScriptDlgs() const { return m_mapScriptDlgs; }
     size_t ClosedScriptDlgCount() const { return m_mapClosedScriptDlgs.size(); }
-    // The server's window effects by layer × 10000 + id (stepped with the registry).
+    // The server's window effects by target × 10000 + id (stepped by UpdateWindowEffects).
     UIWindowEffects& WindowEffects() { return m_WindowEffects; }
+
+    // ---- the server's buttons and buffs (UIMainModuleUserButtons.cpp), window
+    // effects (UIMainModuleEffects.cpp) and the minimap (UIMainModuleMiniMap.cpp) ----
+    // The user-button message: operation 1/3 creates or updates, 2 removes.
+    void onMsgOtherUserButton(const CMSG_MS_USER_BUTTON& message);
+    void CreateUserButton(const UserButtonSpec& spec);
+    struct UserButtonLocation {
+        fairygui::GObject* window = nullptr;
+        cocos2d::Node* node = nullptr;
+        float x = 0, y = 0;
+    };
+    UserButtonLocation GetUserButtonLocation(uint32_t location);
+    // Creates beyond this many live buttons are dropped.
+    static constexpr size_t kMaxUserButtons = 1000;
+    // Advances, clears and redraws the window effects (frame step 12).
+    void UpdateWindowEffects();
+    // The node of an effect target 0-9, or null.
+    cocos2d::Node* GetWindowEffectNode(int32_t target);
+    static constexpr int kWindowEffectTag = 1333;
+    // Map markers on the minimap (mode 0), cleared (1) or on the world map's loader (2).
+    void UpdateMapMarkers(fairygui::GObject* worldMapLoader);
+    void UpdateMapMarkersInto(cocos2d::Node* worldMapNode);
+    void LoadMiniMap(uint32_t now);
+    void DrawMiniMap(uint32_t now, int32_t mode);
+    // The point (screen position, y up) lies on the minimap.
+    bool InMiniMap(const cocos2d::Vec2& point);
+    // Palette colour of an actor's minimap dot by kind code and name colour.
+    static uint32_t MiniMapDotColour(uint16_t kind, uint8_t nameColour);
+    // Asks the server to open an activity (1602173).
+    void OpenActivityFun(int32_t number);
+    bool m_bMiniMapPending = false;
+    uint32_t m_nMiniMapLoadTime = 0;
+    uint32_t m_nMiniMapBlinkTime = 0;
+    bool m_bMiniMapBlinkOn = false;
+
+    // ---- team, hero and character panels (UIMainModuleTeam.cpp) ----
+    // The leader removes the member of the sender's row (after a confirm).
+    void LeaderDeleteTeamMember(fairygui::EventContext* context);
+    void LeaderDeleteTeamMemberAt(int32_t index);
+    void MemberQuitTeam();
+    void RefreshListTeamInfo() {}
+    void ShowHeroInfo(bool show);
+    void UpdateHeroIcon();
+    // 3 x the first look value + the second.
+    static std::string HeroIconPath(int32_t first, int32_t second);
+    void ShowLianJi(bool show);
+    // The two indicator widgets it switches are never bound: no effect.
+    void SetPmpState(int32_t) {}
+    void SetLingshouDeadTime(int32_t time, int32_t value) { m_nLingshouDeadTime = time, m_nLingshouDeadValue = value; }
+    void SetLingshouEnergy(int32_t energy, int32_t maximum) { m_nLingshouEnergy = energy, m_nLingshouEnergyMax = maximum; }
+    void SetTreasureTime(int32_t value);
+    // Change notices guarded by a counter nothing raises: they show nothing.
+    void CompAttrOfChar(const std::string&, int32_t, int32_t) {}
+    void CompDoubleAttrOfChar(const std::string&, int32_t, int32_t, int32_t, int32_t) {}
+    void SetBagShow();
+    bool IsBagShow() const;
+    void SetBagPos(int32_t x, int32_t y);
+    // The money and ability messages: the bag window exists, "BagUpdateMoney".
+    void UpdateBagMoney();
+    int32_t m_nLingshouDeadTime = 0, m_nLingshouDeadValue = 0;
+    int32_t m_nLingshouEnergy = 0, m_nLingshouEnergyMax = 0;
+    int64_t m_tTreasureTime = 0;
+    int32_t m_nTreasureValue = 0;
+
+    // ---- window accessors and panel helpers (UIMainModuleWindows.cpp) ----
+    // Block windows by name: null until the scripts have shown them once.
+    static fairygui::Window* UIGetBlockWindow(const char* name);
+    fairygui::Window* UIGet_MapInfo() { return UIGetBlockWindow("地图"); }
+    fairygui::Window* UIGet_MyMultiBag() { return UIGetBlockWindow("背包"); }
+    fairygui::Window* UIGet_MyStorage() { return UIGetBlockWindow("仓库"); }
+    fairygui::Window* UIGet_HeroBag() { return UIGetBlockWindow("英雄背包"); }
+    fairygui::Window* UIGet_MyInfoOld() { return UIGetBlockWindow("角色"); }
+    fairygui::Window* UIGet_HeroInfoOld() { return UIGetBlockWindow("英雄"); }
+    fairygui::Window* UIGet_OtherInfoOld() { return UIGetBlockWindow("其他角色"); }
+    fairygui::Window* UIGet_MyJewelry() { return UIGetBlockWindow("首饰盒"); }
+    fairygui::Window* UIGet_HeroJewelry() { return UIGetBlockWindow("英雄首饰盒"); }
+    fairygui::Window* UIGet_OtherJewelry() { return UIGetBlockWindow("其他首饰盒"); }
+    fairygui::Window* UIGet_MyZodiac() { return UIGetBlockWindow("生肖盒"); }
+    fairygui::Window* UIGet_HeroZodiac() { return UIGetBlockWindow("英雄生肖盒"); }
+    fairygui::Window* UIGet_OtherZodiac() { return UIGetBlockWindow("其他生肖盒"); }
+    fairygui::Window* UIGet_Ability() { return UIGetBlockWindow("属性加点"); }
+    fairygui::Window* UIGet_Deal() { return UIGetBlockWindow("面对面交易"); }
+    fairygui::Window* UIGet_Dice() { return UIGetBlockWindow("骰子"); }
+    fairygui::Window* UIGet_ExchangeShop() { return UIGetBlockWindow("兑换商店"); }
+    fairygui::Window* UIGet_MyGuild() { return UIGetBlockWindow("行会"); }
+    fairygui::Window* UIGet_GuildList() { return UIGetBlockWindow("行会加入"); }
+    fairygui::Window* UIGet_Refine() { return UIGetBlockWindow("合成"); }
+    fairygui::Window* UIGet_Flag() { return UIGetBlockWindow("玩家标记"); }
+    fairygui::Window* UIGet_AutoWear() { return UIGetBlockWindow("自动穿戴"); }
+    fairygui::Window* UIGet_Box() { return nullptr; }
+    // Kept windows, made on first request.
+    fairygui::Window* UIGet_UpgradeEquip();
+    fairygui::Window* UIGet_GuideMask();
+    fairygui::Window* UIGet_PetShop();
+    // The person menu, made on first request and kept.
+    UIContexMenu* UIGet_PlayerMenu();
+    UIContexMenu* m_pPlayerMenu = nullptr;
+    // The assistant options window, made on first request and kept.
+    ZRRainWnd* UIGet_Rain();
+    ZRRainWnd* m_pRainWnd = nullptr;
+    // -1 toggles, 1 shows, other values hide; "功能未开启！" while the
+    // assistant is off ("RainEnable") or not granted by the server.
+    void ShowRainWnd(int32_t mode);
+    // The topmost window under the point (world position, y up), or null.
+    fairygui::GObject* GetPosWindow(const cocos2d::Vec2& point);
+    void HideAllWindow();
+    // The point belongs to the user interface (not the map).
+    bool InUIRange(const cocos2d::Vec2& point);
+    static void UIHide(fairygui::GObject* window);
+    void refreshUI_Bag();
+    // The main-window mode message: full unless mode 1.
+    void SetMainWindowMode(bool full);
+    // The held skill key is the first key bound to skill 27.
+    bool isAutoMooteboStatus();
+    void clearMooteboKeycode();
+    static std::string GetJobShortName(uint32_t job);
+    static std::string FormatLargeNumber(int64_t value);
+    static fairygui::Window* CreateGuiWindow();
+    bool GetWaBtnVisible() const { return false; }
+    fairygui::GObject* m_hoverWindow = nullptr;
+    ZRUIButton* m_hoverUserButton = nullptr;
+    fairygui::Window* m_pUpgradeEquipWnd = nullptr;
+    fairygui::Window* m_pPetShopWnd = nullptr;
+
+    // ---- script methods (UIMainModuleScriptMethods.cpp) ----
+    // The object ends at (0, 40).
+    static void ApplySafePos(fairygui::GObject* object);
+    // The pinned line's text colour and its background's fill (alpha unused).
+    void SetCharMsgColor(const cocos2d::Color4B& text, const cocos2d::Color4B& back);
+    // A custom button's click: 1602174 with the sender's tag.
+    void onCustomBtnClick(fairygui::EventContext* context);
+    // A link's click: sound 105, then the move-to-link command.
+    void onUrlClick(fairygui::EventContext* context);
+    static void OpenUrlLink(const std::string& link);
+    // The status icon list: one row per shown status of the player.
+    void RefreshStatus();
 
     // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
     static uint64_t s_nReconnectStartMs;
@@ -397,8 +561,9 @@ public:
     }
     const std::string& GetCharMsgTop() const { return m_strChatTopText; }
     bool IsCharMsgTopVisible() const { return !m_strChatTopText.empty(); }
-    // The attack-mode name shown on the main screen.
-    void SetAttackMode(const std::string& name) { m_strAttackMode = name; }
+    // The attack-mode name shown on the main screen ("[" name "模式]" on the
+    // attack-mode button's objects).
+    void SetAttackMode(const std::string& name);
     const std::string& GetAttackMode() const { return m_strAttackMode; }
     // When the game connection was (re)established (ms).
     uint64_t m_nConnectTime = 0;

@@ -406,7 +406,8 @@ void UIMainModule::onRootTouchEnd(fairygui::EventContext* context) {
 
 void UIMainModule::SetCharMsgTop(const std::string& text) {
     m_strCharMsgTop = text;
-    const bool shown = !text.empty() && m_bCharMsgTopShown;
+    m_bCharMsgTopShown = !text.empty();
+    const bool shown = m_bCharMsgTopShown;
     if (m_uiChatMsgTop != nullptr) {
         m_uiChatMsgTop->setText(text);
         m_uiChatMsgTop->setVisible(shown);

@@ -113,8 +113,20 @@ void UIMainModule::UpdateFrame(uint32_t t, float dt) {
     }
     // 8. Quick-bar slots and the carried item.
     RefreshQuickBarSlots();
+    // 9. The mail window and the item tips.
+    host.UpdateServiceWindows();
+    // 10. Map markers, while the world map window is up.
+    if (ZRBlock* blocks = ZRBlock::GetInstance(); blocks != nullptr && blocks->GetWindow("地图") != nullptr) {
+        fairygui::GObject* loader = nullptr;
+        if (const std::vector<fairygui::GObject*>* objects = blocks->GetBlockAllObj("地图/地图展示");
+            objects != nullptr && !objects->empty())
+            loader = objects->front();
+        UpdateMapMarkers(loader);
+    }
     // 11. Validation countdown.
     m_validateDlg.Update();
+    // 12. Window effects.
+    UpdateWindowEffects();
 }
 
 void UIMainModule::UpdateClock() {

@@ -276,37 +276,6 @@ void UIMainModule::UpdateHeldKeys(uint32_t now) {
 
 // ------------------------------------------------------------ quick bar
 
-void UIMainModule::RestoreMovingItem() {
-    if (!m_movingItem.IsEmpty() && m_uiMovingItemBox != nullptr) {
-        const int32_t type = m_uiMovingItemBox->m_nWindowValue1;
-        const int32_t slot = m_uiMovingItemBox->m_nWindowValue2;
-        ZRBag* bag = Bag();
-        if ((type == 0 || type == 15) && bag != nullptr && slot >= 0 &&
-            slot < static_cast<int32_t>(bag->m_items.size()) && !bag->m_items[static_cast<size_t>(slot)].IsValid())
-            bag->m_items[static_cast<size_t>(slot)] = m_movingItem;
-    }
-    ClearMovingItem();
-}
-
-void UIMainModule::SetMovingItem(const CGameItem& item, int32_t type, int32_t slot) {
-    m_movingItem = item;
-    if (m_uiMovingItemBox != nullptr) {
-        m_uiMovingItemBox->m_nWindowValue1 = type;
-        m_uiMovingItemBox->m_nWindowValue2 = slot;
-        m_uiMovingItemBox->UpdateNameAndCount();
-    }
-    if (m_uiMovingItemButton != nullptr) m_uiMovingItemButton->setVisible(true);
-}
-
-void UIMainModule::ClearMovingItem() {
-    m_movingItem = CGameItem();
-    if (m_uiMovingItemBox != nullptr) {
-        m_uiMovingItemBox->m_nWindowValue1 = -1;
-        m_uiMovingItemBox->m_nWindowValue2 = -1;
-    }
-    if (m_uiMovingItemButton != nullptr) m_uiMovingItemButton->setVisible(false);
-}
-
 bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
     ZRBag* bag = Bag();
     if (!GetMainScreenHost().HasLocalPlayer() || bag == nullptr) return false;
@@ -319,7 +288,7 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
     if (!m_movingItem.IsValid()) {
         if (!present) return false;
         if (m_bShiftDown) {
-            GetMainScreenHost().SplitItem(record);
+            SplitItem(&record, false);
             return false;
         }
         SetMovingItem(record, 15, slot);

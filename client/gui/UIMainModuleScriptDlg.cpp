@@ -193,7 +193,6 @@ void UIMainModule::UpdateScriptDlgs(float dt, uint32_t frameTime) {
             ++it;
         }
     }
-    m_WindowEffects.Advance(frameTime);
 }
 
 UIScriptDlgWnd* UIMainModule::ScriptDlgTarget(uint64_t id, const std::string& name) const {

@@ -8,12 +8,15 @@ const DrawInfo* UIWindowEffects::Find(int64_t key) const {
 void UIWindowEffects::Advance(uint32_t now) {
     for (auto it = m_Effects.begin(); it != m_Effects.end();) {
         DrawInfo& info = it->second;
-        bool done = info.frameCount <= 0;
-        if (!done && now - info.lastTime >= static_cast<uint32_t>(info.interval < 0 ? 0 : info.interval)) {
+        // An empty or reversed frame range has nothing to draw; a finished one is gone.
+        bool done = info.frameCount <= 0 || info.repeat == 0;
+        if (!done && info.frameCount == 1) {
+            info.currentFrame = 0;
+        } else if (!done && uint64_t{now} >= uint64_t{info.lastTime} + uint32_t(info.interval < 0 ? 0 : info.interval)) {
             info.lastTime = now;
             if (++info.currentFrame >= info.frameCount) {
                 info.currentFrame = 0;
-                if (info.repeat > 0) --info.repeat;
+                if (info.repeat != -1) --info.repeat;
                 done = info.repeat == 0;
             }
         }

@@ -44,9 +44,11 @@ public:
     void Put(int64_t key, const DrawInfo& info) { m_Effects[key] = info; }
     const DrawInfo* Find(int64_t key) const;
     size_t Size() const { return m_Effects.size(); }
+    void Clear() { m_Effects.clear(); }
+    const std::map<int64_t, DrawInfo>& Entries() const { return m_Effects; }
     // Steps every effect whose interval has passed; a finished pass counts
-    // its repeats down and the last one removes it. An effect without frames
-    // has nothing to draw and goes.
+    // its repeats down and the last one removes it. A single frame stays on
+    // frame 0 and keeps its passes; an effect without frames goes.
     void Advance(uint32_t now);
 
 private:

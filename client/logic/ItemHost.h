@@ -136,7 +136,7 @@ public:
     virtual void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) { (void)item, (void)type, (void)cell; }
     // The main screen's split mode, and its split dialog for an item.
     virtual bool IsSplitMode() { return false; }
-    virtual void OpenSplitDialog(const CGameItem& item) { (void)item; }
+    virtual void OpenSplitDialog(const CGameItem& item, bool hero) { (void)item, (void)hero; }
     // The player actions' item use: bag index with cost confirmation and a worn
     // slot (-1: from the item type); the hero's use of a hero bag cell.
     virtual void UseBagItem(int32_t index, int32_t slot) { (void)index, (void)slot; }

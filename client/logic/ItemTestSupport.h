@@ -196,7 +196,9 @@ public:
                         std::to_string(cell));
     }
     bool IsSplitMode() override { return splitMode; }
-    void OpenSplitDialog(const CGameItem& item) override { calls.push_back("Split " + std::to_string(item.m_data.m_nGuid)); }
+    void OpenSplitDialog(const CGameItem& item, bool hero) override {
+        calls.push_back(std::string(hero ? "Split hero " : "Split ") + std::to_string(item.m_data.m_nGuid));
+    }
     void UseBagItem(int32_t index, int32_t slot) override {
         calls.push_back("Use " + std::to_string(index) + " slot " + std::to_string(slot));
     }

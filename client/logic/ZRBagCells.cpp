@@ -265,7 +265,7 @@ bool ZRBag::ClickItemByIndex(int32_t index, float x, float y, bool doubleClick) 
     }
     if (!cell.IsValid()) return false;
     if (host.IsSplitMode()) {
-        host.OpenSplitDialog(cell);
+        host.OpenSplitDialog(cell, false);
         return false;
     }
     host.SetMovingItem(cell, 0, index);
@@ -376,7 +376,7 @@ int32_t ZRBag::IsCanSplite(int32_t index) {
 
 void ZRBag::SplitDrop(int32_t kind, int32_t flagA, int32_t flagB, int32_t index) {
     if (kind != 3 || flagA != 0 || flagB != 0 || !HasItemAtIndex(index)) return;
-    GetItemHost().OpenSplitDialog(m_items[static_cast<size_t>(index)]);
+    GetItemHost().OpenSplitDialog(m_items[static_cast<size_t>(index)], false);
 }
 
 bool ZRBag::UseItemByIndex(int32_t index, int32_t offset) {

@@ -1,5 +1,8 @@
 #include "logic/ZRGuild.h"
 
+#include "logic/ItemRequests.h"
+#include "messages/MsgGuild.h"
+
 #include "core/ZRTablePresence.h"
 
 ZRGuild::ZRGuild() : ZRService(nullptr) {}
@@ -21,4 +24,10 @@ void ZRGuild::_clear_war() {
 bool ZRGuild::IsInWarArea(int32_t x, int32_t y) const {
     return m_bInWar != 0 && x >= m_anWarArea[0] && x <= m_anWarArea[2] && y >= m_anWarArea[1] &&
            y <= m_anWarArea[3];
+}
+
+void ZRGuild::SendGuildDelMemberById(uint64_t id) {
+    CMSG_CLIENT_GUILDDELMEMBER body;
+    body.m_nMemberId = id;
+    SendGameMessage(1602100, nullptr, &body);
 }

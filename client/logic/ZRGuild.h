@@ -50,4 +50,17 @@ public:
     // limit; the line count goes to "TEMP-行会聊天长度" and the window "行会/聊天"
     // is updated.
     void AddGuildChat(const std::string& line);
+
+    // The member list (id and GB18030 name of each) and the member the
+    // member-management call was given by name (UTF-8 name, id as decimal
+    // text); the member context menu reads them and empties the pending pair.
+    struct Member {
+        uint64_t id = 0;
+        std::string name;
+    };
+    std::vector<Member> m_vecMembers;
+    std::string m_strPendingMemberName;
+    std::string m_strPendingMemberId;
+    // The expel request 1602100; nothing without a game connection.
+    static void SendGuildDelMemberById(uint64_t id);
 };

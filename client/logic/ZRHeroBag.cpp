@@ -125,7 +125,7 @@ bool ZRHeroBag::ClickItem(int32_t cell, float x, float y) {
     if (!holding) {
         if (item == nullptr || !item->IsValid()) return false;
         if (host.IsSplitMode()) {
-            host.OpenSplitDialog(*item);
+            host.OpenSplitDialog(*item, true);
             return false;
         }
         host.SetMovingItem(*item, kHeroBagContainer, cell);

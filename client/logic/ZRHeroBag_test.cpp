@@ -199,7 +199,7 @@ TEST_F(HeroBagWindow, SplitAnswers) {
     EXPECT_EQ(heroBag.GetUIItemCountByIndex(1), 3);
     host.splitMode = true;
     heroBag.ClickItem(1, 0, 0);
-    EXPECT_TRUE(host.Called("Split 2"));
+    EXPECT_TRUE(host.Called("Split hero 2"));
     EXPECT_TRUE(g_HeroItems[1].IsValid());
 }
 

@@ -770,6 +770,8 @@ public:
     void PlayFireworks(uint32_t now, int32_t kind, int32_t x, int32_t y, uint64_t targetId);
     // 1711007: the validation question goes to the main screen.
     void OnShowGameValidateDlg(CBaseMessage& message, tagMsgStatus& status);
+    // 1704003: the server's buttons and buffs go to the main screen.
+    void onMsgOtherUserButton(CBaseMessage& message, tagMsgStatus& status);
     void DoNothingHandler(CBaseMessage& message, tagMsgStatus& status);
 
     // ---- fields ----

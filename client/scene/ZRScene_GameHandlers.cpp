@@ -47,6 +47,7 @@ const Binding kBindings[] = {
     {1703194, &ZRScene_Game::OnHeroLogin},
     {1703193, &ZRScene_Game::OnHeroLogout},
     {1711007, &ZRScene_Game::OnShowGameValidateDlg},
+    {1704003, &ZRScene_Game::onMsgOtherUserButton},
 };
 
 Handler FindHandler(const GameHandlerRow& row) {

@@ -216,7 +216,10 @@ void ZRScene_Game::OnMyStatus(CBaseMessage& message, tagMsgStatus&) { message.Re
 
 void ZRScene_Game::OnMainWindowMode(CBaseMessage& message, tagMsgStatus&) {
     const int32_t mode = message.ReadInt32();
-    if (UIMainModule* main = UIMainModule::GetInstance()) main->SetCompactMode(mode != 1);
+    if (UIMainModule* main = UIMainModule::GetInstance()) {
+        main->SetCompactMode(mode != 1);
+        main->SetMainWindowMode(mode != 1);
+    }
 }
 
 // ---- map switch ---------------------------------------------------------------------

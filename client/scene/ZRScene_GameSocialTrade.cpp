@@ -335,6 +335,7 @@ void ZRScene_Game::onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& statu
         g_miniMapIndex = number;
     }
     ++g_nMiniMapReloads;
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->LoadMiniMap(uint32_t(status.frameTime));
 }
 
 void ZRScene_Game::onMsgReadMiniMapFail(CBaseMessage&, tagMsgStatus& status) {
@@ -344,6 +345,7 @@ void ZRScene_Game::onMsgReadMiniMapFail(CBaseMessage&, tagMsgStatus& status) {
         AddChatLine(kWhite, 0xFFC80000u, false, nullptr, "当前地图没有小地图", "");
     g_miniMapIndex = -1;
     ++g_nMiniMapReloads;
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->LoadMiniMap(uint32_t(status.frameTime));
     ShowBlock("地图", 0);
 }
 

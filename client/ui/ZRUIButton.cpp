@@ -251,10 +251,17 @@ bool ZRUIButton::IsLocationShown() const {
 
 void ZRUIButton::SetTitle(const std::string& text) {
     if (m_pTitleLabel == nullptr) {
+        // A pooled label comes with the taker's reference already; a new one
+        // is autoreleased and needs it.
         ZRRes* res = Res();
-        m_pTitleLabel = res != nullptr ? res->AcquireTextLabel() : cocos2d::Label::create();
-        if (m_pTitleLabel == nullptr) return;
-        m_pTitleLabel->retain();
+        if (res != nullptr) {
+            m_pTitleLabel = res->AcquireTextLabel();
+            if (m_pTitleLabel == nullptr) return;
+        } else {
+            m_pTitleLabel = cocos2d::Label::create();
+            if (m_pTitleLabel == nullptr) return;
+            m_pTitleLabel->retain();
+        }
         m_pTitleLabel->setTextColor(m_titleColour);
         m_pTitleLabel->setTag(kNodeTag);
         m_pTitleLabel->setAnchorPoint(cocos2d::Vec2(0, 0.5f));

@@ -30,6 +30,7 @@
 #include "messages/CBaseMessage.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgSession.h"
+#include "messages/MsgUI.h"
 #include "messages/MsgUpdate.h"
 #include "net/FrameFormat.h"
 
@@ -128,6 +129,11 @@ constexpr int32_t kValidateAnswerId = 1602202;
 constexpr int64_t kValidateSeconds = 30;
 const char kValidateWord[] = "验证";
 const char kValidateQuestion[] = "请输入“演示”两个字";
+// The chat word that makes the peer put its own button and a 30 s buff on
+// the main screen (1704003); the button's click comes back as 1602190.
+constexpr int32_t kUserButtonId = 1704003;
+constexpr int32_t kUserButtonClickId = 1602190;
+const char kUserButtonWord[] = "按钮";
 
 bool IsMapServerRequest(int32_t id) { return id == kPingId || id / 100000 == 16; }
 
@@ -712,7 +718,9 @@ struct DemoPeer::Impl {
             if (!action.note.empty()) line(action.note);
             // A chat line is echoed and may also be the word that asks the question.
             in.SetReadPos(bodyStart);
-            return validationRule(c, in);
+            if (!validationRule(c, in)) return false;
+            in.SetReadPos(bodyStart);
+            return userButtonRule(c, in);
         }
         line("client " + std::to_string(id));
         if (std::vector<SocialMessage> replies; SocialRequestReplies(in, replies) || TradeRequestReplies(in, replies)) {
@@ -725,6 +733,7 @@ struct DemoPeer::Impl {
             return true;
         }
         if (!validationRule(c, in)) return false;
+        if (!userButtonRule(c, in)) return false;
         if (id == kReconnectId) {
             // Its account and role texts are not printed.
             beginPlay(c, false);
@@ -785,6 +794,38 @@ struct DemoPeer::Impl {
             CMSG_CLIENT_SHOWGAMEVALIDATEDLG answer;
             answer.Read(in);
             line("demo-peer: answer " + std::to_string(answer.m_nDialogId) + " " + GbkToUtf8(answer.m_strAnswer));
+        }
+        return true;
+    }
+
+    // The chat word "按钮" adds the demo button (id 1) and a 30 s buff (id 2);
+    // a click on a server button is printed with its command word and id.
+    bool userButtonRule(Connection& c, CBaseMessage& in) {
+        const int32_t id = in.GetId();
+        if (id == kSayId) {
+            CMSG_CLIENT_SAY say;
+            say.Read(in);
+            if (GbkToUtf8(say.m_strText) != kUserButtonWord) return true;
+            CMSG_MS_USER_BUTTON buttons;
+            buttons.m_nValue = 1;
+            auto entry = [](std::vector<std::string> utf8) {
+                std::vector<std::string> gbk;
+                for (const std::string& t : utf8) gbk.push_back(Utf8ToGbk(t));
+                return std::make_pair(int32_t{0}, gbk);
+            };
+            buttons.m_vecButtons = {
+                entry({"addbutton", "0", "1", "0", "1", "2", "200", "200", "0", "250/演示", "点我"}),
+                entry({"setclientbuff", "0", "2", "3", "30", "加速", "240", "200"}),
+            };
+            CBaseMessage out(kUserButtonId);
+            buttons.Write(out);
+            if (!send(c, out)) return false;
+            line("peer " + std::to_string(kUserButtonId));
+        } else if (id == kUserButtonClickId) {
+            CMSG_CLIENT_USERBUTTON_CLICK click;
+            click.Read(in);
+            line("client " + std::to_string(kUserButtonClickId) + " " + GbkToUtf8(click.m_strText) + " " +
+                 std::to_string(click.m_nValue));
         }
         return true;
     }

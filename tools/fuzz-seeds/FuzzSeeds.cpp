@@ -772,6 +772,32 @@ bool ChatLineSeeds(const fs::path& dir) {
     return true;
 }
 
+// User-button message bodies: each command word, a removal and an entry
+// without strings.
+bool UserButtonSeeds(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return false;
+    auto body = [](int32_t op, std::vector<std::pair<int32_t, std::vector<std::string>>> entries) {
+        CMSG_MS_USER_BUTTON m;
+        m.m_nValue = op;
+        m.m_vecButtons = std::move(entries);
+        CBaseMessage full(1704003);
+        m.Write(full);
+        return Bytes(full.GetData() + CBaseMessage::kHeaderLength, full.GetData() + full.GetLength());
+    };
+    const std::vector<Bytes> seeds = {
+        body(1, {{0, {"addbutton", "0", "1", "1", "2", "3", "10", "20", "1", "250/Demo", "tip"}}}),
+        body(3, {{0, {"AddButtonEx", "7||20|1", "0", "1|2|3", "", "", "", "", "-1|Buy", "12"}}}),
+        body(1, {{0, {"setclientbuff", "0", "2", "5", "30", "buff", "5", "6", "", "3"}}, {0, {}}}),
+        body(2, {{1, {"x"}}, {2, {}}}),
+    };
+    int n = 0;
+    for (const Bytes& bytes : seeds)
+        if (!WriteFile(dir / ("buttons-" + std::to_string(n++)), bytes.data(), bytes.size())) return false;
+    return true;
+}
+
 // Custom script message texts: names and data of every JSON kind.
 bool ScriptJsonSeeds(const fs::path& dir) {
     const char* const seeds[] = {
@@ -825,6 +851,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !CommandSeeds(root / "fuzz_commands") || !ChatLineSeeds(root / "fuzz_chat_line") ||
         !ActionBodySeeds(root / "fuzz_action_bodies") ||
         !ScriptJsonSeeds(root / "fuzz_script_json") ||
+        !UserButtonSeeds(root / "fuzz_user_buttons") ||
         !WriteItemTipSeeds(folder)) {
         error = "writing the seeds into " + folder + " failed";
         return false;

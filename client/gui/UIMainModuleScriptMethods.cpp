@@ -1,0 +1,98 @@
+// Small main-screen methods the scripts call: the safe position, the pinned
+// line's colours, custom-button and link clicks, the status icon list and the
+// custom cursor's switch.
+#include "core/ZREngine.h"
+#include "engine/CCDesktop.h"
+#include "engine/CCNode.h"
+#include "fairygui/EventContext.h"
+#include "fairygui/GGraph.h"
+#include "fairygui/GList.h"
+#include "fairygui/GRichTextField.h"
+#include "fairygui/UIEventType.h"
+#include "gui/MainScreenHost.h"
+#include "gui/UIMainModule.h"
+#include "logic/ZRItem.h"
+#include "messages/MsgUI.h"
+#include "play/ZRProtocol.h"
+#include "res/ZRRes.h"
+
+namespace {
+// The system cursor's counter moves one step a call; a stand-in that never
+// reaches the limit must not hold the frame.
+constexpr int kCursorCallLimit = 1000;
+constexpr int kStatusTipOwner = 1000;
+}  // namespace
+
+void UIMainModule::CustomCursorState::SetActive(int32_t active, int32_t kind) {
+    if (active != mode) {
+        mode = active;
+        int calls = 0;
+        if (active != 0) {
+            while (cocos2d::desktop::ShowCursor(false) >= 0 && ++calls < kCursorCallLimit)
+                cocos2d::desktop::ShowCursor(false);
+        } else {
+            while (cocos2d::desktop::ShowCursor(true) < 0 && ++calls < kCursorCallLimit)
+                cocos2d::desktop::ShowCursor(true);
+            if (sprite != nullptr) {
+                sprite->removeFromParent();
+                sprite = nullptr;
+            }
+        }
+    }
+    icon = kind;
+}
+
+void UIMainModule::ApplySafePos(fairygui::GObject* object) {
+    if (object == nullptr) return;
+    object->setPosition(0, object->getY());
+    object->setPosition(object->getX(), 40);
+}
+
+void UIMainModule::SetCharMsgColor(const cocos2d::Color4B& text, const cocos2d::Color4B& back) {
+    if (m_uiChatMsgTop != nullptr) m_uiChatMsgTop->setColor(cocos2d::Color3B(text.r, text.g, text.b));
+    if (m_uiChatMsgTopImg != nullptr) m_uiChatMsgTopImg->setColor(cocos2d::Color3B(back.r, back.g, back.b));
+}
+
+void UIMainModule::onCustomBtnClick(fairygui::EventContext* context) {
+    auto* sender = context != nullptr ? dynamic_cast<fairygui::GObject*>(context->getSender()) : nullptr;
+    if (sender == nullptr) return;
+    CMSG_CLIENT_CUSTOMBTN body;
+    body.m_nButton = sender->getTag();
+    GetMainScreenHost().SendGameMessage(1602174, 0, &body);
+}
+
+void UIMainModule::OpenUrlLink(const std::string& link) {
+    if (g_pEngine == nullptr) return;
+    if (ZRRes* res = g_pEngine->getRes()) res->m_sound.PlaySoundById(105);
+    if (ZRProtocol* protocol = g_pEngine->getProtocol()) protocol->ProcessMoveToLink(link);
+}
+
+void UIMainModule::onUrlClick(fairygui::EventContext* context) {
+    if (context == nullptr) return;
+    OpenUrlLink(context->getDataValue().asString());
+}
+
+void UIMainModule::RefreshStatus() {
+    MainScreenHost& host = GetMainScreenHost();
+    if (!host.HasLocalPlayer()) return;
+    if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTipsOf(kStatusTipOwner);
+    if (m_uiMainStatus == nullptr || !fairygui::IsLiveComponent(m_uiMainStatus)) return;
+    m_uiMainStatus->removeChildrenToPool();
+    const std::vector<MainScreenStatus> statuses = host.GetPlayerStatuses();
+    for (size_t i = 0; i < statuses.size(); ++i) {
+        bool shown = false;
+        int32_t icon = -1;
+        if (!host.FindStatusDefinition(statuses[i].id, shown, icon) || !shown) continue;
+        fairygui::GObject* row = m_uiMainStatus->addItemFromPool();
+        if (row == nullptr) continue;
+        row->setIcon(std::string());
+        row->setTag(static_cast<int>(i));
+        row->removeEventListener(fairygui::UIEventType::RollOut);
+        row->removeEventListener(fairygui::UIEventType::Click);
+        row->addEventListener(fairygui::UIEventType::RollOut, [](fairygui::EventContext*) {
+            if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
+        });
+        // Clicks on a status row do nothing.
+        row->addEventListener(fairygui::UIEventType::Click, [](fairygui::EventContext*) {});
+    }
+}

@@ -1,0 +1,310 @@
+// The server's buttons and buff icons: the user-button message creates,
+// updates and removes them; a click goes back as the user-button click.
+#include "gui/UIMainModuleUserButtons.h"
+
+#include <climits>
+
+#include "core/ZRColor.h"
+#include "core/ZRDirection.h"
+#include "core/ZREngine.h"
+#include "core/ZRLog.h"
+#include "core/ZRText.h"
+#include "engine/CCLabel.h"
+#include "engine/CCSprite.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/Window.h"
+#include "gui/MainScreenHost.h"
+#include "gui/UIMainModule.h"
+#include "messages/MsgUI.h"
+#include "res/ZRRes.h"
+#include "ui/ZRBlock.h"
+#include "ui/ZRTipText.h"
+#include "ui/ZRUIButton.h"
+
+namespace {
+bool UserButtonBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view FieldOf(const std::vector<std::string>& strings, size_t n) {
+    return n < strings.size() ? std::string_view(strings[n]) : std::string_view();
+}
+
+bool HasField(const std::vector<std::string>& strings, size_t n) { return n < strings.size(); }
+
+std::string UserButtonSkinName(int32_t index) {
+    if (index < 0 || g_pEngine == nullptr || g_pEngine->getRes() == nullptr) return std::string();
+    return g_pEngine->getRes()->GetSkinLibraryName(static_cast<uint32_t>(index));
+}
+
+// The windows the server's locations name, when they are up: the player's
+// own character window (2-8), the bag (9), another player's character
+// window (14-16) and the map window (17).
+fairygui::GObject* UserButtonWindow(uint32_t location) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    if (blocks == nullptr) return nullptr;
+    const char* name = nullptr;
+    if (location >= 2 && location <= 8) name = "角色";
+    else if (location == 9) name = "背包";
+    else if (location >= 14 && location <= 16) name = "其他角色";
+    else if (location == 17) name = "地图";
+    return name != nullptr ? blocks->GetWindow(name) : nullptr;
+}
+
+void DestroyUserButton(ZRUIButton* button) {
+    if (button == nullptr) return;
+    button->Destroy();
+    delete button;
+}
+}  // namespace
+
+int32_t ParseUserButtonNumber(std::string_view text, int32_t fallback) {
+    size_t i = 0;
+    while (i < text.size() && UserButtonBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return fallback;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > int64_t{INT32_MAX} + 1) value = int64_t{INT32_MAX} + 1;  // saturated, keep reading
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+std::vector<std::string_view> SplitUserButtonField(std::string_view text, char separator, size_t maxPieces) {
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    while (pieces.size() < maxPieces && start <= text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) pieces.push_back(text.substr(start, end - start));
+        if (end >= text.size()) break;
+        start = end + 1;
+    }
+    return pieces;
+}
+
+bool UserButtonWordIs(std::string_view word, std::string_view name) {
+    if (word.size() != name.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char a = word[i], b = name[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+std::string BuildUserButtonHoverText(const std::string& gbkText) {
+    if (gbkText.empty()) return std::string();
+    const std::string text = ConvertButtonText(gbkText, "/", "\\");
+    size_t begin = 0, end = text.size();
+    auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (begin < end && trimmed(text[begin])) ++begin;
+    while (end > begin && trimmed(text[end - 1])) --end;
+    if (begin == end) return std::string();
+    return "``" + text.substr(begin, end - begin) + "``";
+}
+
+bool ParseUserButtonEntry(const std::vector<std::string>& received, const std::vector<std::string>& converted,
+                          std::string (*skinName)(int32_t index), std::string& holder, UserButtonSpec& spec) {
+    spec.Reset();
+    spec.command = FieldOf(received, 0);
+    const std::string_view word = FieldOf(converted, 0);
+    auto number = [&](size_t n, int32_t fallback) { return ParseUserButtonNumber(FieldOf(converted, n), fallback); };
+    auto skin = [&](size_t n) {
+        holder = skinName != nullptr ? skinName(number(n, -1)) : std::string();
+        spec.imageLib = holder;
+    };
+    if (UserButtonWordIs(word, "addbutton")) {
+        if (HasField(converted, 1)) skin(1);
+        if (HasField(converted, 2)) spec.id = number(2, 0);
+        if (HasField(converted, 3)) spec.normalImage = number(3, 0);
+        if (HasField(converted, 4)) spec.overImage = number(4, 0);
+        if (HasField(converted, 5)) spec.downImage = number(5, 0);
+        if (HasField(converted, 6)) spec.x = number(6, 0);
+        if (HasField(converted, 7)) spec.y = number(7, 0);
+        if (HasField(converted, 8)) spec.draggable = number(8, 0) != 0;
+        if (HasField(converted, 9) && converted[9] != "-1") spec.title = converted[9];
+        if (HasField(received, 10)) spec.hoverText = received[10];
+        spec.location = 0;
+        return true;
+    }
+    if (UserButtonWordIs(word, "addbuttonex")) {
+        if (HasField(converted, 1)) {
+            const auto p = SplitUserButtonField(converted[1], '|', 4);
+            int32_t* targets[3] = {&spec.id, &spec.x, &spec.y};
+            for (size_t i = 0; i < p.size() && i < 3; ++i) *targets[i] = ParseUserButtonNumber(p[i], 0);
+            if (p.size() > 3) spec.draggable = ParseUserButtonNumber(p[3], 0) != 0;
+        }
+        if (HasField(converted, 2)) skin(2);
+        if (HasField(converted, 3)) {
+            const auto p = SplitUserButtonField(converted[3], '|', 3);
+            int32_t* targets[3] = {&spec.normalImage, &spec.overImage, &spec.downImage};
+            for (size_t i = 0; i < p.size(); ++i) *targets[i] = ParseUserButtonNumber(p[i], 0);
+        }
+        if (HasField(converted, 8)) {
+            const auto title = SplitUserButtonField(converted[8], '|', 2);
+            if (!title.empty() && title[0] != "-1") spec.title = title[0];
+            const auto hover = SplitUserButtonField(received[8], '|', 2);
+            if (hover.size() > 1) spec.hoverText = hover[1];
+        }
+        if (HasField(converted, 9)) {
+            const int32_t location = number(9, 0);
+            if (location < 0 || location > 17)
+                ZRLOG("ZRScene_Game", "onMsgOtherUserButton：addbutton指令location参数错误：%d", location);
+            else
+                spec.location = static_cast<uint32_t>(location);
+        }
+        return true;
+    }
+    if (UserButtonWordIs(word, "setclientbuff")) {
+        if (HasField(converted, 1)) skin(1);
+        if (HasField(converted, 2)) spec.id = number(2, 0);
+        if (HasField(converted, 3)) spec.normalImage = spec.overImage = spec.downImage = number(3, 0);
+        if (HasField(converted, 4)) spec.title = converted[4];
+        if (HasField(received, 5)) spec.hoverText = received[5];
+        if (HasField(converted, 6)) spec.x = number(6, 0);
+        if (HasField(converted, 7)) spec.y = number(7, 0);
+        if (HasField(converted, 9)) {
+            const int32_t location = number(9, 0);
+            if (location < 0 || location > 2)
+                ZRLOG("ZRScene_Game", "onMsgOtherUserButton：setclientbuff指令location参数错误：%d", location);
+            else
+                spec.location = static_cast<uint32_t>(location);
+        }
+        spec.draggable = false;
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- module
+
+void UIMainModule::onMsgOtherUserButton(const CMSG_MS_USER_BUTTON& message) {
+    if (message.m_nValue == 2) {
+        for (const auto& [id, strings] : message.m_vecButtons) {
+            if (strings.empty()) continue;
+            auto it = m_mapUserButtons.find(id);
+            if (it == m_mapUserButtons.end()) continue;
+            DestroyUserButton(it->second);
+            m_mapUserButtons.erase(it);
+        }
+        return;
+    }
+    if (message.m_nValue != 1 && message.m_nValue != 3) return;
+    for (const auto& [id, strings] : message.m_vecButtons) {
+        (void)id;
+        if (strings.empty()) {
+            ZRLOG("ZRScene_Game", "onMsgOtherUserButton：参数为0！");
+            return;
+        }
+        std::vector<std::string> converted;
+        converted.reserve(strings.size());
+        for (const std::string& s : strings) converted.push_back(GbkToUtf8(s));
+        std::string holder;
+        UserButtonSpec spec;
+        if (!ParseUserButtonEntry(strings, converted, &UserButtonSkinName, holder, spec)) {
+            ZRLOG("ZRScene_Game", "onMsgOtherUserButton：不是合法的addbutton指令：%s", strings[0].c_str());
+            return;
+        }
+        CreateUserButton(spec);
+    }
+}
+
+UIMainModule::UserButtonLocation UIMainModule::GetUserButtonLocation(uint32_t location) {
+    UserButtonLocation out;
+    out.node = m_pRoot != nullptr ? m_pRoot->displayObject() : nullptr;
+    auto inWindow = [&out](fairygui::GObject* window) {
+        if (window == nullptr || window->displayObject() == nullptr) return;
+        out.window = window;
+        out.node = window->displayObject();
+    };
+    switch (location) {
+    case 10:
+    case 11:
+        out.x = m_buttonAnchors[location].x;
+        out.y = m_buttonAnchors[location].y;
+        break;
+    case 12:
+        if (ZRBlock* blocks = ZRBlock::GetInstance()) {
+            fairygui::Window* shop = blocks->GetWindow("商城");
+            if (shop != nullptr && shop->isShowing()) inWindow(shop);
+        }
+        break;
+    default:
+        inWindow(UserButtonWindow(location));
+        break;
+    }
+    return out;
+}
+
+void UIMainModule::CreateUserButton(const UserButtonSpec& spec) {
+    ZRUIButton* button = nullptr;
+    auto it = m_mapUserButtons.find(spec.id);
+    if (it != m_mapUserButtons.end()) {
+        button = it->second;
+        button->m_onClick = nullptr;
+        button->m_onHoverEnd = nullptr;
+        button->m_onHoverBegin = nullptr;
+    } else {
+        // The server decides how many buttons it sends; keep it bounded.
+        if (m_mapUserButtons.size() >= kMaxUserButtons) {
+            ZRLOG("UI", "onMsgOtherUserButton：按钮过多，忽略：%d", spec.id);
+            return;
+        }
+        button = new (std::nothrow) ZRUIButton();
+        if (button == nullptr) return;
+        m_mapUserButtons.emplace(spec.id, button);
+    }
+    const UserButtonLocation where = GetUserButtonLocation(spec.location);
+    ZRUIButtonDesc desc;
+    desc.id = spec.id;
+    desc.imageIndex = {spec.normalImage, spec.overImage, spec.downImage};
+    desc.location = static_cast<int32_t>(spec.location);
+    desc.x = static_cast<float>(spec.x);
+    desc.y = static_cast<float>(spec.y) + GetMainScreenHost().GetScreenTopOffset();
+    desc.anchorX = where.x;
+    desc.anchorY = where.y;
+    desc.parentWindow = where.window;
+    desc.parentNode = where.node;
+    desc.imageLib = std::string(spec.imageLib);
+    // A higher id lies below a lower one (pictures loaded later take it too);
+    // the lowest id has no negation in 32 bits and takes the top order.
+    const int32_t order = spec.id == INT32_MIN ? INT32_MAX : -spec.id;
+    button->m_nDrawOrder = order;
+    button->Setup(desc);
+    button->SetDraggable(spec.draggable);
+    for (cocos2d::Sprite* sprite : button->m_pSprites)
+        if (sprite != nullptr) sprite->setLocalZOrder(order);
+
+    const std::string title(spec.title);
+    const auto pieces = SplitUserButtonField(title, '/', 2);
+    std::string text = title;
+    if (pieces.size() == 2) {
+        const uint32_t index = static_cast<uint32_t>(ParseUserButtonNumber(pieces[0], 0)) % 256;
+        button->m_titleColour = ZRColor::PaletteToColor4B(index);
+        if (button->m_pTitleLabel != nullptr) button->m_pTitleLabel->setTextColor(button->m_titleColour);
+        text = std::string(pieces[1]);
+    }
+    button->SetTitle(text);
+    button->m_strHoverText = BuildUserButtonHoverText(std::string(spec.hoverText));
+
+    if (UserButtonWordIs(spec.command, "setclientbuff")) {
+        const int32_t seconds = ParseUserButtonNumber(spec.title, 0);
+        if (seconds > 0) {
+            // The frame clock is 32 bits: a longer buff ends at its last tick.
+            const uint64_t end = uint64_t{NowMs()} + uint64_t(seconds) * 1000u;
+            button->m_nEndTime = end > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(end);
+        }
+    }
+    const std::string command(spec.command);
+    button->SetOnClick([command](ZRUIButton* clicked) {
+        CMSG_CLIENT_USERBUTTON_CLICK body;
+        body.m_strText = command;
+        body.m_nValue = clicked != nullptr ? clicked->m_nId : 0;
+        GetMainScreenHost().SendGameMessage(1602190, 0, &body);
+    });
+}

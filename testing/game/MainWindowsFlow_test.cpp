@@ -1,0 +1,60 @@
+// The main screen's server buttons against the demo peer: the chat word
+// "按钮" makes the peer send its button and a 30 s buff (1704003); a click on
+// the button reaches the peer as 1602190 with the command word and id, and
+// the buff ends 30 s after it came.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/ZRText.h"
+#include "gui/UIMainModule.h"
+#include "logic/ItemRequests.h"
+#include "messages/MsgChat.h"
+#include "testing/game/GameFixture.h"
+#include "ui/ZRUIButton.h"
+#include "world/ZRWorldHost.h"
+
+using zrgametest::GameFixture;
+using zrgametest::GameSession;
+
+TEST(MainWindowsFlow, TheServersButtonAndBuffOnTheMainScreen) {
+    GameFixture game;
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && UIMainModule::GetInstance() != nullptr; }));
+        s.Step(10);
+        UIMainModule* main = UIMainModule::GetInstance();
+        CMSG_CLIENT_SAY say;
+        say.m_strText = Utf8ToGbk("按钮");
+        ASSERT_TRUE(SendGameMessage(1602151, nullptr, &say));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1704003"); }));
+        ASSERT_TRUE(s.StepUntil([&] { return main->m_mapUserButtons.size() == 2; }));
+        ZRUIButton* button = main->m_mapUserButtons[1];
+        ZRUIButton* buff = main->m_mapUserButtons[2];
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(buff, nullptr);
+        EXPECT_EQ(button->m_nEndTime, 0u);
+        EXPECT_NE(buff->m_nEndTime, 0u);
+        EXPECT_FALSE(button->m_strHoverText.empty());
+
+        // A click goes back with the word as the server sent it and the id.
+        ASSERT_TRUE(button->m_onClick);
+        button->m_onClick(button);
+        EXPECT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602190 addbutton 1"); }));
+
+        // Thirty seconds after it came the buff goes (the frame's own step, at
+        // that frame time, so the test does not run 1,875 frames); the button stays.
+        const uint32_t end = buff->m_nEndTime;
+        EXPECT_GE(end, UIMainModule::NowMs() + 29000);
+        EXPECT_LE(end, UIMainModule::NowMs() + 30000);
+        main->UpdateUserButtons(end - 1);
+        EXPECT_EQ(main->m_mapUserButtons.count(2), 1u);
+        main->UpdateUserButtons(end);
+        EXPECT_EQ(main->m_mapUserButtons.count(2), 0u);
+        EXPECT_EQ(main->m_mapUserButtons.count(1), 1u);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1704003", "client 1602190 addbutton 1"}));
+}
