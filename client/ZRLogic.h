@@ -84,7 +84,7 @@ struct GameTableLoaders {
     std::function<bool()> titles;          // 11 ZRTitle::LoadTitleConfig
     std::function<bool()> equipment;       // 12 ZREquip::LoadEquipConfig
     std::function<bool()> clientSetup;     // 13 ZRSettings::LoadClientSetupIni
-    std::function<bool()> protection;      // 14 ZRProtection::LoadProtectionSettings
+    std::function<bool()> protection;      // 14 ZRProtection::LoadSettings
     std::function<bool()> setupJson;       // 15 ZRSettings::LoadSetupJson
 };
 

@@ -74,7 +74,7 @@ TEST(GameplayContainer, BuildsTheFortyOneServicesInTheirFixedOrder) {
     EXPECT_LT(addr(&p.m_chat), addr(&p.m_flag));
     // The container adopts none of them itself.
     EXPECT_TRUE(p.getChildren().empty());
-    EXPECT_EQ(p.m_strConfigName, "Config/Setting.xml");
+    EXPECT_EQ(p.m_sConfigFile, "Config/Setting.xml");
 }
 
 TEST(GameplayContainer, ConstructionNotesAndTheHeroInfoRecord) {
