@@ -3,6 +3,7 @@
 #include "ZRLogic.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
+#include "play/ZRProtection.h"
 #include "core/ZRSceneObject.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRBox.h"
@@ -143,6 +144,7 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
     if (ZRLogic* logic = g_pEngine->getLogic()) {
         ServerConfigValues& v = logic->m_serverConfig;
         v.byValue0 = values.huntOption;
+        if (g_pProtection != nullptr) g_pProtection->m_autoHunt.m_bAllowed = values.huntOption;
         v.byValue1 = values.speedMode;
         v.nValue7 = values.logicValue1;
         v.nValue8 = values.logicValue2;

@@ -1,0 +1,466 @@
+// The automatic hunting controller on a written map with a fake world host,
+// the gameplay container's services, a recording auto-play host and a manual
+// clock passed by hand; requests on a loopback game peer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logic/ItemTestSupport.h"
+#include "logic/ZRItem.h"
+#include "play/ProtocolTestSupport.h"
+#include "play/ZRAutoHunt.h"
+#include "play/ZRAutoHuntHost.h"
+#include "play/ZRProtection.h"
+#include "world/ZRHeroInfo.h"
+
+namespace {
+
+struct HuntActor : protocoltest::Actor {
+    explicit HuntActor(int32_t kind) : protocoltest::Actor(kind) {}
+    std::string owner;
+    const std::string& GetOwnerName() const override { return owner; }
+};
+
+struct HuntRecHost : AutoPlayHost {
+    bool attackPlayers = false;
+    bool hasHero = false;
+    bool pointsActive = false;
+    bool wndBuilt = true;
+    std::vector<std::string> luaCalls;
+    std::vector<bool> toggles;
+    std::vector<std::string> pointTexts;
+    HuntRecHost() { SetAutoPlayHost(this); }
+    ~HuntRecHost() override { SetAutoPlayHost(nullptr); }
+    bool IsPlayerAttackAllowed() override { return attackPlayers; }
+    bool PlayerHasHero() override { return hasHero; }
+    bool CallLuaBool(const std::string& name, bool value) override {
+        luaCalls.push_back(name + (value ? " true" : " false"));
+        return true;
+    }
+    bool IsRainWndBuilt() override { return wndBuilt; }
+    bool IsHuntPointsActive() override { return pointsActive; }
+    void SetHuntPointsActive(bool on) override { pointsActive = on; }
+    void SetHuntPointText(const std::string& text) override { pointTexts.push_back(text); }
+    void SetHuntToggle(bool on) override { toggles.push_back(on); }
+};
+
+mapwriter::MapLayout HuntLayout(uint16_t w, uint16_t h) {
+    mapwriter::MapLayout layout;
+    layout.width = w;
+    layout.height = h;
+    return layout;
+}
+
+struct HuntWorld {
+    protocoltest::World w;
+    HuntRecHost host;
+    std::unique_ptr<ZRProtection> prot;
+    std::vector<std::unique_ptr<HuntActor>> actors;
+
+    explicit HuntWorld(const mapwriter::MapLayout& layout = HuntLayout(80, 80)) : w(layout) {
+        w.res.io.m_valueSystem.RegisterDefaults();
+        prot = std::make_unique<ZRProtection>();
+        g_pProtection = prot.get();
+        Hunt().SetServices(&w.protocol, &w.map, &w.res.settings);
+        Hunt().m_bAllowed = 1;
+        w.player.m_strName = "我";
+        w.world.byId[int64_t(w.player.m_nObjectId)] = &w.player;
+    }
+    ~HuntWorld() {
+        g_pProtection = nullptr;
+        prot.reset();
+    }
+    ZRAutoHunt& Hunt() { return prot->m_autoHunt; }
+    ValueSystem& Values() { return w.res.io.m_valueSystem; }
+    HuntActor* Add(int32_t kind, const std::string& name, int32_t x, int32_t y, uint64_t id) {
+        actors.push_back(std::make_unique<HuntActor>(kind));
+        HuntActor* a = actors.back().get();
+        a->m_strName = name;
+        a->m_nCellX = x;
+        a->m_nCellY = y;
+        a->m_nObjectId = id;
+        w.world.actors.push_back(a);
+        w.world.byId[int64_t(id)] = a;
+        return a;
+    }
+    std::vector<std::string> Chat() const { return w.host.ChatTexts(); }
+};
+
+TEST(AutoHuntController, StartRefusedWithoutServerPermissionAndStopLines) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.m_bAllowed = 0;
+    hunt.SetHunting(true, true, "");
+    EXPECT_EQ(hunt.m_bHunting, 0);
+    EXPECT_EQ(hw.Chat(), (std::vector<std::string>{"[挂机] 停止自动挂机..."}));
+    EXPECT_EQ(hw.host.luaCalls, (std::vector<std::string>{"Cb_GuajiStateChange false"}));
+
+    hunt.m_bAllowed = 1;
+    hw.w.host.chat.clear();
+    HuntActor* focus = hw.Add(ZRActorObject::kKindMonster, "鸡", 12, 10, 500);
+    g_pFocusActor = focus;
+    hw.w.world.frameTime = 7000;
+    hunt.SetHunting(true, false, "");
+    EXPECT_EQ(hunt.m_bHunting, 1);
+    EXPECT_EQ(hunt.m_nForcedTargetId, 500u);
+    EXPECT_EQ(hunt.m_tLastAction, 7000u);
+    EXPECT_EQ(hw.Chat(), (std::vector<std::string>{"[挂机] 开始自动挂机...", "[挂机] 自由挂机中..."}));
+
+    // The forced target is fought on the first choice, filter or not.
+    focus->m_strName.clear();
+    hunt.m_nState = 1;
+    hunt.Update(8000);
+    EXPECT_EQ(hunt.m_nState, 3);
+
+    // Death stops with its reason and tells the server.
+    itemtest::RequestPeer peer(1);
+    hw.w.player.m_bDead = 1;
+    hunt.Update(9000);
+    EXPECT_EQ(hunt.m_bHunting, 0);
+    EXPECT_EQ(hw.Chat().back(), "[挂机] 已经死亡 停止自动挂机...");
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CBaseMessage message;
+    message.Attach(got[0].data(), int32_t(got[0].size()));
+    CMsgBody none;
+    none.Read(message);
+    EXPECT_EQ(message.GetId(), 1607002);
+    EXPECT_EQ(message.GetObjectId(), 10001u);
+    EXPECT_EQ(hunt.m_nState, 0);
+    EXPECT_EQ(g_pFocusActor, nullptr);
+}
+
+TEST(AutoHuntController, StartRequestCarriesThePlayerIdAndStateErrorsStop) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    {
+        itemtest::RequestPeer peer(1);
+        hunt.SendHuntState(true);
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CBaseMessage message;
+        message.Attach(got[0].data(), int32_t(got[0].size()));
+        EXPECT_EQ(message.GetId(), 1607001);
+        EXPECT_EQ(message.GetObjectId(), 10001u);
+    }
+    hunt.SetHunting(true, false, "");
+    hunt.m_nState = 9;
+    hunt.Update(5000);
+    EXPECT_EQ(hunt.m_bHunting, 0);
+    EXPECT_EQ(hw.Chat().back(), "[挂机] 状态错误！ 停止自动挂机...");
+}
+
+TEST(AutoHuntController, HeroSummonAboutFourSecondsAfterStart) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hw.host.hasHero = true;
+    HeroInfo* hero = InitHeroInfo();
+    hero->m_bHeroExists = 0;
+    hw.w.world.frameTime = 100000;
+    hunt.SetHunting(true, false, "");
+    EXPECT_EQ(hw.w.protocol.m_nHeroRecallCheckTime, 100000u - 58000u);
+    hunt.CheckHero(104000);  // 62000 ms: not yet
+    EXPECT_EQ(hw.w.protocol.m_nHeroRecallCheckTime, 42000u);
+    // More than three valid targets within 8 cells hold the summon back.
+    for (uint64_t i = 0; i < 4; ++i) hw.Add(ZRActorObject::kKindMonster, "鹿", 14, int32_t(8 + i), 600 + i);
+    hunt.CheckHero(104001);
+    EXPECT_EQ(hw.w.protocol.m_nHeroRecallCheckTime, 42000u);
+    hw.w.world.actors.pop_back();
+    hunt.CheckHero(104001);
+    EXPECT_EQ(hw.w.protocol.m_nHeroRecallCheckTime, 104001u);
+}
+
+TEST(AutoHuntTargets, FilterRulesInOrder) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    HuntActor* m = hw.Add(ZRActorObject::kKindMonster, "骷髅", 12, 12, 700);
+    HuntActor* p = hw.Add(ZRActorObject::kKindHuman, "路人", 13, 13, 701);
+    EXPECT_TRUE(hunt.IsValidTarget(m));
+    for (uint16_t race : {12, 24, 45, 50, 56}) {
+        m->m_Feature.m_wValue7 = race;
+        EXPECT_FALSE(hunt.IsValidTarget(m)) << race;
+    }
+    m->m_Feature.m_wValue7 = 13;
+    EXPECT_TRUE(hunt.IsValidTarget(m));
+    EXPECT_FALSE(hunt.IsValidTarget(&hw.w.player));
+    EXPECT_FALSE(hunt.IsValidTarget(nullptr));
+
+    // Players: never without the permission; type 0 rejects unless current target.
+    EXPECT_FALSE(hunt.IsValidTarget(p));
+    hw.host.attackPlayers = true;
+    EXPECT_FALSE(hunt.IsValidTarget(p));
+    hunt.m_nTargetId = 701;
+    EXPECT_TRUE(hunt.IsValidTarget(p));
+    hunt.m_nTargetId = 0;
+    hw.Values().SetInt("CXX-RAIN-攻击目标类型", 1);
+    EXPECT_TRUE(hunt.IsValidTarget(p));
+    EXPECT_FALSE(hunt.IsValidTarget(m));  // players only
+    hw.Values().SetBool("CXX-RAIN-信任其他人", true);
+    hw.Values().SetString("CXX-RAIN-其他人名单", "甲\n路人,乙");
+    hunt.LoadOptions(3);
+    EXPECT_FALSE(hunt.IsValidTarget(p));
+    hw.Values().SetInt("CXX-RAIN-攻击目标类型", 2);
+    hw.Values().SetString("CXX-RAIN-优先攻击玩家列表", "路人");
+    hunt.LoadOptions(5);
+    EXPECT_TRUE(hunt.IsValidTarget(p));  // a priority player beats trust
+
+    // Monster modes: M non-zero with an empty list rejects every monster.
+    hw.Values().SetInt("CXX-RAIN-攻击目标类型", 0);
+    hw.Values().SetInt("CXX-RAIN-攻击怪物", 1);
+    hunt.LoadOptions(6);
+    EXPECT_FALSE(hunt.IsValidTarget(m));
+    hw.Values().SetString("CXX-RAIN-攻击怪物列表", "骷髅");
+    hunt.LoadOptions(6);
+    hw.w.res.settings.m_hangUp.monster = {"骷髅"};
+    EXPECT_TRUE(hunt.IsValidTarget(m));  // listed: attacked in a non-zero mode
+    hw.Values().SetInt("CXX-RAIN-攻击怪物", 0);
+    EXPECT_FALSE(hunt.IsValidTarget(m));  // never-attack list in mode 0
+    hw.w.res.settings.m_hangUp.monster.clear();
+
+    // Claimed monsters with switch 7, pets, and the player's own followers.
+    HuntActor* pet = hw.Add(ZRActorObject::kKindMonster, "神兽", 14, 14, 702);
+    pet->owner = "别人";
+    EXPECT_TRUE(hunt.IsValidTarget(pet));
+    hw.Values().SetBool("CXX-RAIN-不攻击宝宝", true);
+    EXPECT_FALSE(hunt.IsValidTarget(pet));
+    hw.Values().SetBool("CXX-RAIN-不攻击宝宝", false);
+    hw.w.res.settings.m_hangUp.swt[7] = true;
+    EXPECT_FALSE(hunt.IsValidTarget(pet));
+    hw.w.res.settings.m_hangUp.swt[7] = false;
+    pet->owner = "我";
+    EXPECT_FALSE(hunt.IsValidTarget(pet));
+    m->m_bDead = 1;
+    EXPECT_FALSE(hunt.IsValidTarget(m));
+}
+
+TEST(AutoHuntTargets, ChoiceByCostPriorityTiesAndReachability) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hw.host.attackPlayers = true;
+    hw.Values().SetBool("CXX-物品-自动拾取", false);
+    HuntActor* near = hw.Add(ZRActorObject::kKindMonster, "鸡", 15, 10, 801);  // cost 25
+    hw.Add(ZRActorObject::kKindMonster, "鸭", 10, 15, 802);                    // cost 25: later, loses the tie
+    hunt.m_nState = 1;
+    hunt.ChooseTarget(1000);
+    EXPECT_EQ(hunt.m_nState, 3);
+    EXPECT_EQ(hunt.m_nTargetId, 801u);
+
+    // A priority player 31 cells away: 961 - 1000 = -39 beats 25.
+    hw.Values().SetInt("CXX-RAIN-攻击目标类型", 2);
+    hw.Values().SetString("CXX-RAIN-优先攻击玩家列表", "仇人");
+    hunt.LoadOptions(5);
+    hw.Add(ZRActorObject::kKindHuman, "仇人", 41, 10, 803);
+    hunt.m_nState = 1;
+    hunt.ChooseTarget(2000);
+    EXPECT_EQ(hunt.m_nTargetId, 803u);
+
+    // The max-HP weight: 1.0 makes 50 HP worth one squared cell.
+    hw.Values().SetInt("CXX-RAIN-攻击目标类型", 0);
+    hw.w.res.settings.m_setupJson.guaji.search_k_hp = 1.0f;
+    hw.Add(ZRActorObject::kKindMonster, "牛", 16, 10, 804)->m_Ability.m_nMaxHP = 1000;  // 36 - 20 = 16
+    hunt.m_nState = 1;
+    hunt.ChooseTarget(3000);
+    EXPECT_EQ(hunt.m_nTargetId, 804u);
+    hw.w.res.settings.m_setupJson.guaji.search_k_hp = 0.0f;
+
+    // Unreachable (walled in by occupied cells) is skipped for the next best.
+    for (int x = 14; x <= 16; ++x)
+        for (int y = 9; y <= 11; ++y)
+            if (!(x == 15 && y == 10)) hw.w.world.occupied.insert({x, y});
+    near->m_nCellX = 15;
+    hunt.m_nState = 1;
+    hunt.ChooseTarget(4000);
+    EXPECT_NE(hunt.m_nTargetId, 801u);
+
+    // Nothing valid and no patrol: wander.
+    hw.w.world.actors.clear();
+    hw.w.world.actors.push_back(&hw.w.player);
+    hunt.m_nState = 1;
+    hunt.ChooseTarget(5000);
+    EXPECT_EQ(hunt.m_nState, 2);
+    EXPECT_EQ(hunt.m_nTargetId, 0u);
+}
+
+TEST(AutoHuntLoot, ChoiceScoresRangeAndMapRules) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    ZRItem& items = hw.prot->m_item;
+    hw.prot->m_bag.SetNum(6, 40, 20);
+    auto drop = [&](uint64_t id, const std::string& name, int x, int y, bool valuable) {
+        GroundItem* g = items.AllocGroundItem();
+        g->m_nId = id;
+        g->m_strName = name;
+        g->m_nX = x;
+        g->m_nY = y;
+        g->m_byRareTips = valuable ? 1 : 0;
+        return g;
+    };
+    // A valuable item 10 cells away (-9000) loses to a plain one 3 cells away (-900).
+    drop(1, "宝石", 20, 10, true);
+    drop(2, "布衣", 13, 10, false);
+    const GroundItem* chosen = hunt.ChooseGroundItem();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->m_nId, 2u);
+
+    // R x R is in range, one cell further is not.
+    hw.Values().SetInt("CXX-挂机-最大拾取范围", 3);
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 2u);
+    hw.Values().SetInt("CXX-挂机-最大拾取范围", 2);
+    EXPECT_EQ(hunt.ChooseGroundItem(), nullptr);
+    hw.Values().SetInt("CXX-挂机-最大拾取范围", -1);
+    EXPECT_EQ(hunt.ChooseGroundItem(), nullptr);
+    hw.Values().SetInt("CXX-挂机-最大拾取范围", 33);
+
+    // A full bag leaves only gold.
+    hw.prot->m_bag.SetNum(0, 1, 0);
+    hw.prot->m_bag.m_items[0] = CGameItem();
+    drop(3, "金币", 30, 10, false);
+    ItemTemplateStore store;
+    tagItemTemplate t;
+    t.m_nId = 1;
+    t.m_strName = "石头";
+    store.Records() = {t};
+    store.Rebuild();
+    ItemTemplates() = std::move(store);
+    hw.prot->m_bag.m_items[0] = CGameItem(1);
+    ASSERT_TRUE(hw.prot->m_bag.IsFull(false));
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 3u);
+    ItemTemplates().Clear();
+    hw.prot->m_bag.SetNum(6, 40, 20);
+
+    // Map and item rules.
+    hw.w.res.settings.m_clientSetup.AutoPickUpMap = "a|t";
+    EXPECT_TRUE(hunt.IsAutoPickUpMap());
+    hw.w.res.settings.m_clientSetup.NegateAutoPickUp = true;
+    EXPECT_FALSE(hunt.IsAutoPickUpMap());
+    hw.w.res.settings.m_clientSetup.AutoPickUpMap = "a|b";
+    EXPECT_TRUE(hunt.IsAutoPickUpMap());
+    hw.w.res.settings.m_clientSetup.NoAutoPickUpItem = "布衣,金币";
+    EXPECT_TRUE(hunt.IsNoAutoPickUpItem("金币"));
+    EXPECT_FALSE(hunt.IsNoAutoPickUpItem("金"));
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 1u);
+
+    // Smart pick-up: four valid targets within two cells stop the decision.
+    hw.w.res.settings.m_clientSetup.NoAutoPickUpItem.clear();
+    for (uint64_t i = 0; i < 4; ++i) hw.Add(ZRActorObject::kKindMonster, "蛇", 11, int32_t(9 + i), 900 + i);
+    EXPECT_FALSE(hunt.TryPickUp());
+    hw.w.world.actors.pop_back();
+    EXPECT_TRUE(hunt.TryPickUp());
+    EXPECT_EQ(hunt.m_nState, 4);
+    EXPECT_EQ(hunt.m_nItemTargetId, 2u);
+}
+
+TEST(AutoHuntPoints, AddingRefusalsAndText) {
+    mapwriter::MapLayout layout = HuntLayout(80, 80);
+    layout.at(5, 5).backBlocked = true;
+    HuntWorld hw(layout);
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.AddHuntPoint(20, 20);
+    EXPECT_TRUE(hunt.m_huntPoints.empty());  // only with "RainEnable"
+    hw.w.res.settings.m_clientSetup.RainEnable = true;
+    hw.host.pointsActive = true;
+    hunt.AddHuntPoint(20, 20);
+    hunt.AddHuntPoint(29, 20);  // 81: refused
+    hunt.AddHuntPoint(30, 20);  // 100: accepted
+    hunt.AddHuntPoint(5, 5);
+    EXPECT_EQ(hunt.GetHuntPointsText(), "20,20|30,20|");
+    EXPECT_EQ(hw.Chat(), (std::vector<std::string>{"已有相同范围挂机点，请重新设置！！！", "挂机点(5:5)不可到达！！！"}));
+    EXPECT_EQ(hw.host.pointTexts.back(), "20,20|30,20|");
+    EXPECT_FALSE(hw.host.pointsActive);
+    EXPECT_EQ(hunt.m_bPointsChanged, 1);
+
+    // Patrol start: the nearest point, a map-wide path when more than 10 cells away.
+    hw.host.pointsActive = true;
+    hw.w.host.chat.clear();
+    hunt.SetHunting(true, false, "");
+    EXPECT_EQ(hw.Chat()[1], "[挂机] 巡逻挂机中...");
+    EXPECT_EQ(hunt.m_nHuntPointIndex, 0);
+    ASSERT_FALSE(hunt.m_patrolPath.empty());
+    EXPECT_EQ(hunt.m_patrolPath.back(), (HuntCell{20, 20}));
+
+    // A map change empties the points and, without a restart, asks the server to stop.
+    hunt.OnMapChanged("别处", 1000);
+    EXPECT_TRUE(hunt.m_huntPoints.empty());
+    EXPECT_EQ(hw.host.pointTexts.back(), "");
+}
+
+TEST(AutoHuntWander, SmallMapSampleGridAndFailure) {
+    HuntWorld hw(HuntLayout(300, 800));
+    ZRAutoHunt& hunt = hw.Hunt();
+    hw.Values().SetBool("CXX-物品-自动拾取", false);
+    hunt.SetHunting(true, false, "");
+    hunt.m_nState = 2;
+    hunt.Wander(1000);  // the record's first goal (0, 0) is not reachable: given up
+    hunt.Wander(1500);
+    // Every 8th column (800 / 100) and every 4th row (300 / 100 below 4): 38 x 200, one taken.
+    EXPECT_EQ(hunt.m_wanderCandidates.size(), 38u * 200u - 1u);
+    EXPECT_GE(hunt.m_wanderGoalX, 0);
+    EXPECT_EQ(hunt.m_wanderGoalX % 8, 0);
+    EXPECT_EQ(hunt.m_wanderGoalY % 4, 0);
+
+    mapwriter::MapLayout blocked = HuntLayout(40, 40);
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 40; ++y)
+            if (!(x == 10 && y == 10) && !(x == 1 && y == 1)) blocked.at(x, y).backBlocked = true;
+    HuntWorld small(blocked);
+    small.Values().SetBool("CXX-物品-自动拾取", false);
+    small.Hunt().SetHunting(true, false, "");
+    small.Hunt().m_nState = 2;
+    small.Hunt().Wander(1000);
+    small.Hunt().Wander(1500);
+    EXPECT_EQ(small.Hunt().m_bHunting, 0);
+    EXPECT_EQ(small.Chat().back(), "[挂机] 地图寻点失败 停止自动挂机...");
+}
+
+TEST(AutoHuntSafety, StruckByATrustedPetMasterIsIgnored) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.SetHunting(true, false, "");
+    hw.Values().SetInt("CXX-RAIN-被攻击时的动作", 1);
+    hw.Values().SetBool("CXX-RAIN-信任其他人", true);
+    hw.Values().SetString("CXX-RAIN-其他人名单", "朋友");
+    hunt.LoadOptions(3);
+    HuntActor* master = hw.Add(ZRActorObject::kKindHuman, "朋友", 14, 10, 1001);
+    HuntActor* pet = hw.Add(ZRActorObject::kKindMonster, "狗", 12, 10, 1002);
+    pet->owner = "朋友";
+    hunt.m_nState = 1;
+    hunt.OnStruck(1002);
+    EXPECT_EQ(hunt.m_nState, 1);
+    // Not trusted any more: the master becomes the target and passes the filter.
+    hw.Values().SetBool("CXX-RAIN-信任其他人", false);
+    hw.host.attackPlayers = true;
+    hunt.OnStruck(1002);
+    EXPECT_EQ(hunt.m_nState, 3);
+    EXPECT_EQ(hunt.m_nTargetId, 1001u);
+    EXPECT_TRUE(hunt.IsValidTarget(master));
+    // A master that is not a human player ends the reaction.
+    pet->owner = "无主";
+    hunt.m_nState = 1;
+    hunt.OnStruck(1002);
+    EXPECT_EQ(hunt.m_nState, 1);
+}
+
+TEST(AutoHuntSafety, RunsOncePerSecondAndFleesFromPlayers) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.SetHunting(true, false, "");
+    hw.Values().SetBool("CXX-RAIN-其他玩家靠近就逃跑", true);
+    EXPECT_FALSE(hunt.CheckSafety(1000));
+    HuntActor* other = hw.Add(ZRActorObject::kKindHuman, "陌生人", 14, 10, 1101);
+    EXPECT_FALSE(hunt.CheckSafety(1500));  // within the second
+    EXPECT_TRUE(hunt.CheckSafety(2000));
+    EXPECT_EQ(hunt.m_nState, 5);
+    EXPECT_EQ(hunt.m_nTargetId, 1101u);
+    // The flight plans a path away from the other player and takes a step.
+    hunt.Flee(2100);
+    ASSERT_FALSE(hunt.m_path.empty());
+    EXPECT_LT(hunt.m_path.back().x, 10);
+    EXPECT_LT(g_moveTargetX, 10);
+    other->m_bDead = 1;
+    hunt.Flee(2200);
+    EXPECT_EQ(hunt.m_nState, 0);
+}
+
+}  // namespace
