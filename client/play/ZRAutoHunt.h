@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "world/AStar.h"
+#include "world/ZRMapInfo.h"
 
 class ZRActorObject;
 class ZRMap;
@@ -17,11 +18,8 @@ class ZRProtocol;
 class ZRSettings;
 struct GroundItem;
 
-struct HuntCell {
-    int32_t x = 0;
-    int32_t y = 0;
-    bool operator==(const HuntCell&) const = default;
-};
+// A map cell (x, y); the world map's hunt-point markers read the same type.
+using HuntCell = MapPoint;
 
 class ZRAutoHunt {
 public:
