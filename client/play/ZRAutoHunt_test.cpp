@@ -464,3 +464,66 @@ TEST(AutoHuntSafety, RunsOncePerSecondAndFleesFromPlayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutoHuntController, MapChangeRestartsByTheClientSetting) {
+    struct Case {
+        const char* what;
+        int32_t mode;
+        bool hunting;
+        const char* newMap;
+        bool restart;
+    } cases[] = {
+        {"mode 0", 0, true, "t", false},
+        {"mode 1 back on the hunt map", 1, true, "t", true},
+        {"mode 1 elsewhere", 1, true, "别处", false},
+        {"mode 2 while hunting", 2, true, "别处", true},
+        {"mode 2 idle", 2, false, "别处", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HuntWorld hw;
+        ZRAutoHunt& hunt = hw.Hunt();
+        hw.w.res.settings.m_clientSetup.MapChanges = c.mode;
+        if (c.hunting) hunt.SetHunting(true, false, "");
+        EXPECT_EQ(hunt.m_sHuntMap, c.hunting ? "t" : "");
+        {
+            itemtest::RequestPeer peer(c.restart ? 0 : 1);
+            hunt.OnMapChanged(c.newMap, 4000);
+            EXPECT_EQ(hunt.m_bRestartPending, c.restart ? 1 : 0);
+            if (!c.restart) {
+                const auto& got = peer.Messages();
+                ASSERT_EQ(got.size(), 1u);
+                CBaseMessage message;
+                message.Attach(got[0].data(), int32_t(got[0].size()));
+                EXPECT_EQ(message.GetId(), 1607002);
+            }
+        }
+        if (c.restart) EXPECT_EQ(hunt.m_tRestartRequested, 4000u);
+    }
+}
+
+TEST(AutoHuntTargets, NearbyNamesAndPlayersNear) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hw.Add(ZRActorObject::kKindMonster, "鸡", 11, 10, 1);
+    hw.Add(ZRActorObject::kKindMonster, "鸡", 12, 10, 2);
+    hw.Add(ZRActorObject::kKindMonster, "鹿", 10, 13, 3);
+    hw.Add(ZRActorObject::kKindMonster, "远鹿", 20, 20, 4);
+    hw.Add(ZRActorObject::kKindHuman, "甲", 13, 10, 5);
+    HuntActor* hero = hw.Add(ZRActorObject::kKindHuman, "英雄", 11, 11, 6);
+    hero->m_bHero = 1;
+    hw.Add(ZRActorObject::kKindHuman, "乙", 14, 14, 7);
+    EXPECT_EQ(hunt.GetNearbyMonsterNames({10, 10}, 3), (std::vector<std::string>{"鸡", "鹿"}));
+    hw.w.res.settings.m_hangUp.player = {"乙"};
+    EXPECT_EQ(hunt.GetNearbyPlayerNames({10, 10}, 5), (std::vector<std::string>{"甲", "英雄"}));
+    // Never the hero, the player or a monster: the first human in list order.
+    ZRActorObject* near = hunt.FindPlayerNear(3);
+    ASSERT_NE(near, nullptr);
+    EXPECT_EQ(near->m_strName, "甲");
+    EXPECT_EQ(hunt.FindPlayerNear(2), nullptr);
+    EXPECT_EQ(hunt.CountTargetsAround(10, 10, 3), 3);
+}
+
+}  // namespace
