@@ -74,12 +74,17 @@ bool HuntListHas(const std::vector<std::string>& list, const std::string& name) 
 }
 
 int64_t HuntDist2(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const int64_t dx = int64_t(x1) - x2, dy = int64_t(y1) - y2;
+    // Cells from the server may lie anywhere in 32 bits: each offset is held at
+    // 2^30 so the sum of squares stays inside 64 bits (real maps are far smaller).
+    constexpr int64_t kMaxOffset = int64_t(1) << 30;
+    const int64_t dx = std::clamp<int64_t>(int64_t(x1) - x2, -kMaxOffset, kMaxOffset);
+    const int64_t dy = std::clamp<int64_t>(int64_t(y1) - y2, -kMaxOffset, kMaxOffset);
     return dx * dx + dy * dy;
 }
 
 int32_t HuntChebyshev(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
+    const int64_t d = std::max(std::abs(int64_t(x1) - x2), std::abs(int64_t(y1) - y2));
+    return int32_t(std::min<int64_t>(d, INT32_MAX));
 }
 
 // ---------------------------------------------------------------- record

@@ -1,6 +1,7 @@
 // Automatic hunting: the target filter, the trust test, target choice with
 // the patrol hops, and the loot pick-up decision and walk.
 #include <climits>
+#include <algorithm>
 #include <cmath>
 
 #include "core/ZREngine.h"
@@ -300,7 +301,7 @@ const GroundItem* ZRAutoHunt::ChooseGroundItem() const {
         }
         const int64_t d2 = HuntDist2(px, py, item->m_nX, item->m_nY);
         if (d2 > range * range) continue;
-        score -= d2 * 100;
+        score -= std::min<int64_t>(d2, INT64_MAX / 200) * 100;
         if (score <= best) continue;
         AStar::Path path;
         if (map->GetSmallFinder().FindPath({px, py}, {item->m_nX, item->m_nY}, false, path, nullptr)) {

@@ -309,6 +309,12 @@ TEST(AutoHuntLoot, ChoiceScoresRangeAndMapRules) {
     EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 2u);
     hw.Values().SetInt("CXX-挂机-最大拾取范围", 2);
     EXPECT_EQ(hunt.ChooseGroundItem(), nullptr);
+    // Cells at the 32-bit edges with the widest range: no overflow, never reached.
+    GroundItem* far = drop(8, "远物", INT32_MAX, INT32_MIN, false);
+    hw.Values().SetInt("CXX-挂机-最大拾取范围", INT32_MAX);
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 2u);
+    far->m_nX = far->m_nY = 10;
+    far->m_bPickupFailed = 1;  // refused by the server: passed over
     hw.Values().SetInt("CXX-挂机-最大拾取范围", -1);
     EXPECT_EQ(hunt.ChooseGroundItem(), nullptr);
     hw.Values().SetInt("CXX-挂机-最大拾取范围", 33);
