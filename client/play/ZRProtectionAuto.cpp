@@ -276,6 +276,8 @@ bool ZRProtection::EquipCharmFromBag(int32_t bagIndex, bool poison, int32_t kind
         return false;
     ZRItem::PlayItemSound(bag->m_items[size_t(bagIndex)]);
     if (!items->WearAmuletFromBag(bagIndex)) return false;
+    // The item waits in its request for the server's answer; its cell is empty.
+    bag->m_items[size_t(bagIndex)].Clear();
     GetItemHost().RefreshBagWindow();
     return true;
 }

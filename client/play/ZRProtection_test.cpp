@@ -381,3 +381,65 @@ TEST(ProtectionRules, HeroRecallByHpWithTheDefaultThreshold) {
 }
 
 }  // namespace
+
+namespace {
+
+void LoadCharmTemplates() {
+    ItemTemplateStore store;
+    tagItemTemplate amulet;
+    amulet.m_nId = 31;
+    amulet.m_strName = "护身符";
+    amulet.m_wType = 25;
+    amulet.m_vecAttrs = {tagItemAttr{1539, 1, 0}};
+    tagItemTemplate grey = amulet;
+    grey.m_nId = 32;
+    grey.m_strName = "灰色药粉";
+    grey.m_vecAttrs = {tagItemAttr{1536, 1, 0}};
+    tagItemTemplate yellow = grey;
+    yellow.m_nId = 33;
+    yellow.m_strName = "黄色药粉";
+    yellow.m_vecAttrs = {tagItemAttr{1537, 1, 0}};
+    store.Records() = {amulet, grey, yellow};
+    store.Rebuild();
+    ItemTemplates() = std::move(store);
+}
+
+TEST(ProtectionRules, CharmSwitchingBeforeAmuletAndPoisonSpells) {
+    ProtWorld pw;
+    ZRProtection& p = *pw.prot;
+    LoadCharmTemplates();
+    // The recording host answers as the server's defaults: amulets counted, charms equipped.
+    CGameItem amulet(31);
+    amulet.m_data.m_nGuid = 1;
+    amulet.m_data.m_vecAttr = {tagItemAttr{8, 4, 100}};  // four uses left
+    p.m_bag.m_items[10] = amulet;
+    // Summoning (55) needs five uses when amulets are counted: four do not serve.
+    EXPECT_EQ(p.PrepareSpellCharm(55, nullptr), 0);
+    EXPECT_TRUE(p.m_bag.m_items[10].IsValid());
+    // A shield (14) needs one: the amulet goes into the slot.
+    EXPECT_EQ(p.PrepareSpellCharm(14, nullptr), 3);
+    EXPECT_FALSE(p.m_bag.m_items[10].IsValid());
+    EXPECT_EQ(p.m_item.PendingRequestCount(0), 1u);
+
+    // Poison (6) with the red/green switch on: a target without red poison
+    // wants kind 1; without one in the bag kind 2 is taken instead.
+    CGameItem yellow(33);
+    yellow.m_data.m_nGuid = 3;
+    yellow.m_data.m_nCount = 1;
+    p.m_bag.m_items[12] = yellow;
+    protocoltest::Actor target(ZRActorObject::kKindMonster);
+    EXPECT_EQ(p.PrepareSpellCharm(6, &target), 2);
+    EXPECT_FALSE(p.m_bag.m_items[12].IsValid());
+    CGameItem grey(32);
+    grey.m_data.m_nGuid = 2;
+    grey.m_data.m_nCount = 1;
+    p.m_bag.m_items[11] = grey;
+    EXPECT_EQ(p.PrepareSpellCharm(6, &target), 1);
+    EXPECT_FALSE(p.m_bag.m_items[11].IsValid());
+    // Any other skill changes nothing.
+    p.m_bag.m_items[13] = grey;
+    EXPECT_EQ(p.PrepareSpellCharm(1, &target), 0);
+    EXPECT_TRUE(p.m_bag.m_items[13].IsValid());
+}
+
+}  // namespace
