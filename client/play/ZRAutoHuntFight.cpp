@@ -53,6 +53,17 @@ int32_t FightFollowerCount(std::vector<ZRActorObject*>* out) {
     return n;
 }
 
+// Puts the bag cell's amulet or poison on (the wear request for the amulet
+// slot); the cell is emptied while the request waits for the server.
+bool FightWearCharm(int32_t cell) {
+    ZRItem* items = ZRItem::GetInstance();
+    ZRBag* bag = ZRBag::GetInstance();
+    if (items == nullptr || bag == nullptr || cell < 0 || cell >= bag->GetIndexMaxAll()) return false;
+    if (!items->WearAmuletFromBag(cell)) return false;
+    bag->m_items[size_t(cell)].Clear();
+    return true;
+}
+
 // The bag item named by an option (quick bar included), any type; -1 none.
 int32_t FightBagItemByOption(const char* option) {
     const std::string name = HuntOptionText(option);
@@ -158,7 +169,6 @@ void ZRAutoHunt::Fight(uint32_t now) {
     switch (player->m_nJob) {
         case kFightWarrior:
             if (d <= 2) {
-                g_pFocusActor = target;
                 protocol->AttackTarget(now, target);
                 attacked = true;
             }
@@ -286,26 +296,20 @@ bool ZRAutoHunt::ShieldAndJointStep(uint32_t now) {
 bool ZRAutoHunt::EquipAmuletStep(uint32_t now, int32_t minCount) {
     if (now < m_tNextEquip) return false;
     m_tNextEquip = now + uint32_t(m_nEquipInterval);
-    ZRItem* items = ZRItem::GetInstance();
-    const int32_t at = ZRItem::FindBagAmuletWithCount(minCount);
-    return items != nullptr && at >= 0 && items->WearAmuletFromBag(at);
+    return FightWearCharm(ZRItem::FindBagAmuletWithCount(minCount));
 }
 
 bool ZRAutoHunt::EquipPoisonStep(uint32_t now, int32_t kind) {
     if (now < m_tNextEquip) return false;
     m_tNextEquip = now + uint32_t(m_nEquipInterval);
-    ZRItem* items = ZRItem::GetInstance();
-    const int32_t at = ZRItem::FindBagPowder(kind);
-    return items != nullptr && at >= 0 && items->WearAmuletFromBag(at);
+    return FightWearCharm(ZRItem::FindBagPowder(kind));
 }
 
 bool ZRAutoHunt::SupportStep(uint32_t now, int32_t amulets) {
     if (amulets <= 0) {
         if (now < m_tNextEquip) return false;
         m_tNextEquip = now + uint32_t(m_nEquipInterval);
-        ZRItem* items = ZRItem::GetInstance();
-        const int32_t at = ZRItem::FindBagAmuletWithCount(1);
-        return items != nullptr && at >= 0 && items->WearAmuletFromBag(at);
+        return FightWearCharm(ZRItem::FindBagAmuletWithCount(1));
     }
     ZRActorObject* player = g_pLocalPlayer;
     if (player == nullptr || !IsReady(now, false) || now < m_tNextSupport) return false;

@@ -248,3 +248,62 @@ TEST(AutoHuntSafetyItems, ReturnItemSinglesBeforeBundlesAndTheIdleItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    fw.w.player.m_nJob = 2;
+    fw.Learn(1107);
+    fw.Learn(30);
+    ItemTemplateStore store;
+    tagItemTemplate amulet;
+    amulet.m_nId = 41;
+    amulet.m_strName = "护身符";
+    amulet.m_wType = 25;
+    amulet.m_vecAttrs = {tagItemAttr{1539, 1, 0}};
+    store.Records() = {amulet};
+    store.Rebuild();
+    ItemTemplates() = std::move(store);
+    auto withUses = [](uint64_t guid, int32_t uses) {
+        CGameItem item(41);
+        item.m_data.m_nGuid = guid;
+        item.m_data.m_vecAttr = {tagItemAttr{8, uses, 100}};
+        return item;
+    };
+    protocoltest::Actor* target = fw.Monster(12, 10, 330);
+    // Four worn uses: a bag amulet with five is put on, the next check waits 2000 ms more.
+    g_EquipItems[9] = withUses(1, 4);
+    fw.prot->m_bag.m_items[15] = withUses(2, 5);
+    EXPECT_TRUE(hunt.TaoistStep(60000, target));
+    EXPECT_FALSE(fw.prot->m_bag.m_items[15].IsValid());
+    EXPECT_EQ(hunt.m_tNextSummonCheck, 60000u + 8000u + 2000u);
+    // Five worn uses: the first of 55, 1107, 30, 17 the player has is cast next to him.
+    g_EquipItems[9] = withUses(1, 5);
+    itemtest::RequestPeer peer(1);
+    EXPECT_TRUE(hunt.TaoistStep(70001, target));
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_SPELL spell;
+    EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], spell), 1601012);
+    EXPECT_EQ(spell.m_wMagicId, 1107);
+    EXPECT_LE(std::abs(spell.m_nTargetX - 10), 1);
+    EXPECT_LE(std::abs(spell.m_nTargetY - 10), 1);
+    // With the creature limit reached (one below level 55) no more summons.
+    struct OwnedActor : protocoltest::Actor {
+        OwnedActor() : protocoltest::Actor(ZRActorObject::kKindMonster) {}
+        const std::string& GetOwnerName() const override { return owner; }
+        std::string owner = "我";
+    } own;
+    own.m_strName = "骷髅";
+    own.m_nCellX = own.m_nCellY = 9;
+    fw.w.world.actors.push_back(&own);
+    fw.w.protocol.m_nLastSpellTime = 0;
+    hunt.TaoistStep(80000, target);
+    EXPECT_EQ(fw.w.protocol.m_nLastSpellTime, 0u);
+    fw.w.world.actors.pop_back();
+    g_EquipItems[9].Clear();
+}
+
+}  // namespace
