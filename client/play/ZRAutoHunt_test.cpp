@@ -831,3 +831,57 @@ TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutoHuntController, PracticeGuardHoldsTheTickWhileACastIsOverdue) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.SetHunting(true, false, "");
+    hw.Values().SetBool("CXX-自动练功", true);
+    hw.Values().SetInt("CXX-自动练功-间隔", 100);  // held at 500
+    hunt.m_nState = 0;
+    // due = 500 + next practice time; due - now < 200 ends the tick.
+    hw.w.protocol.m_timerAutoPractice.m_nTime = 10000;
+    hunt.Update(10400);  // 10500 - 10400 = 100
+    EXPECT_EQ(hunt.m_nState, 0);
+    hunt.Update(10200);  // 300 ahead: the tick runs
+    EXPECT_EQ(hunt.m_nState, 1);
+}
+
+TEST(AutoHuntSafety, StruckReactionUsesTheConfiguredItemAtItsInterval) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.SetHunting(true, false, "");
+    ItemTemplateStore store;
+    tagItemTemplate scroll;
+    scroll.m_nId = 51;
+    scroll.m_strName = "随机传送卷";
+    scroll.m_wType = 3;
+    store.Records() = {scroll};
+    store.Rebuild();
+    ItemTemplates() = std::move(store);
+    hw.prot->m_bag.SetNum(6, 40, 20);
+    CGameItem item(51);
+    item.m_data.m_nGuid = 9;
+    hw.prot->m_bag.m_items[8] = item;
+    hw.Values().SetInt("CXX-RAIN-被攻击时的动作", 2);
+    hw.Values().SetString("CXX-RAIN-被攻击时使用物品", "随机传送卷");
+    hw.Values().SetInt("CXX-RAIN-被攻击时使用物品间隔", 5);
+    hw.Add(ZRActorObject::kKindHuman, "恶人", 13, 10, 1201);
+    hw.Add(ZRActorObject::kKindMonster, "狼", 11, 10, 1202);
+    hw.w.world.frameTime = 9000;
+    hunt.OnStruck(1202);  // a monster without a master: no reaction
+    EXPECT_EQ(hw.w.protocol.m_pendingUse.index, -1);
+    hunt.OnStruck(1201);
+    EXPECT_EQ(hw.w.protocol.m_pendingUse.index, 8);
+    EXPECT_EQ(hunt.m_tStruckItem, 9000u);
+    EXPECT_EQ(hunt.m_nState, 0);  // not fought back
+    hw.w.world.frameTime = 14000;  // 5 s not yet passed
+    hw.w.protocol.m_pendingUse = PendingItemUse{};
+    hunt.OnStruck(1201);
+    EXPECT_EQ(hw.w.protocol.m_pendingUse.index, -1);
+    ItemTemplates().Clear();
+}
+
+}  // namespace
