@@ -67,13 +67,6 @@ const std::string& ZRProtectItem::Name(int32_t n) const {
     }
 }
 
-bool ZRProtectItem::MatchesAnyNameNoCase(const std::string& name) const {
-    for (int32_t n = 1; n <= 6; ++n) {
-        if (EqualsNoCase(Name(n), name)) return true;
-    }
-    return false;
-}
-
 bool ZRProtectItem::MatchesItem(const std::string& name) const { return name == m_sItem || name == m_sItemBind; }
 
 bool ZRProtectItem::MatchesAnyName(const std::string& name) const {

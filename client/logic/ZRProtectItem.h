@@ -30,8 +30,6 @@ struct ZRProtectItem {
     bool IsEnabled() const { return (m_nFlags & kReturnCity) != 0; }
     // Name n (1..6); an empty text for any other n.
     const std::string& Name(int32_t n) const;
-    // Any of the six names equals the text, letters compared without case.
-    bool MatchesAnyNameNoCase(const std::string& name) const;
     // The name equals the single item or the bound single item (exact bytes).
     bool MatchesItem(const std::string& name) const;
     // The name equals any of the six names (exact bytes).
