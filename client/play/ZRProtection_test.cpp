@@ -443,3 +443,39 @@ TEST(ProtectionRules, CharmSwitchingBeforeAmuletAndPoisonSpells) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProtectionRules, HeroNoticeAtMostEveryFifteenSecondsLastKindWins) {
+    ProtWorld pw;
+    ZRProtection& p = *pw.prot;
+    ASSERT_TRUE(p.LoadSettings());
+    for (CGameItem& c : g_HeroItems) c.Clear();
+    HeroInfo* hero = InitHeroInfo();
+    hero->m_bHeroExists = 1;
+    hero->m_bDead = 0;
+    hero->m_Ability.m_nHP = 10;
+    hero->m_Ability.m_nMaxHP = 100;
+    hero->m_Ability.m_nMP = 10;
+    hero->m_Ability.m_nMaxMP = 100;
+    p.UpdateHeroProtection(20000);
+    EXPECT_EQ(pw.notices.notices, (std::vector<std::string>{"[英雄] 你的[魔法药]已经用完！"}));
+    p.UpdateHeroProtection(24001);  // the kinds run again, the notice waits
+    EXPECT_EQ(pw.notices.notices.size(), 1u);
+    p.UpdateHeroProtection(35001);
+    EXPECT_EQ(pw.notices.notices.size(), 2u);
+    // A hero potion in the hero bag is drunk instead: no notice, even after 15 s.
+    CGameItem potion(11);
+    potion.m_data.m_nGuid = 77;
+    potion.m_data.m_nCount = 1;
+    g_HeroItems[3] = potion;
+    pw.w.protocol.m_pendingUse = PendingItemUse{};
+    hero->m_Ability.m_nMP = 100;
+    p.UpdateHeroProtection(60000);
+    EXPECT_EQ(pw.notices.notices.size(), 2u);
+    EXPECT_EQ(p.m_protectTimers.heroHp, 60000u);
+    g_HeroItems[3].Clear();
+    hero->m_bHeroExists = 0;
+}
+
+}  // namespace
