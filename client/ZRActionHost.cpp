@@ -6,6 +6,7 @@
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
+#include "play/ZRProtection.h"
 #include "core/ZRSceneObject.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRBox.h"
@@ -186,6 +187,7 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
     if (ZRLogic* logic = g_pEngine->getLogic()) {
         ServerConfigValues& v = logic->m_serverConfig;
         v.byValue0 = values.huntOption;
+        if (g_pProtection != nullptr) g_pProtection->m_autoHunt.m_bAllowed = values.huntOption;
         v.byValue1 = values.speedMode;
         v.nValue7 = values.logicValue1;
         v.nValue8 = values.logicValue2;

@@ -8,6 +8,7 @@
 #include "ZRScriptHostImpl.h"
 #include "ZRWorldServices.h"
 #include "ZRActionHost.h"
+#include "ZRAutoPlayHost.h"
 #include "ZRItemHostImpl.h"
 #include "LuaRpc.h"
 #include "core/ZREngine.h"
@@ -129,6 +130,8 @@ ZRCoreServices::ZRCoreServices() {
     g_worldServices = std::make_unique<ZRWorldServices>(*this);
     // The action service's view of the screen and scene; also the chat line's sender.
     g_actionHost = std::make_unique<ZRProgramActionHost>(m_protocol);
+    // Automatic hunting's and protection's view of the hub, scene and scripts.
+    InstallAutoPlayHost();
     // The option store (held by the I/O hub) reads the settings' records.
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
@@ -141,6 +144,7 @@ ZRCoreServices::~ZRCoreServices() {
         vs->SetSetupJsonProvider(nullptr);
         vs->BindHangUpSettings(nullptr);
     }
+    UninstallAutoPlayHost();
     g_actionHost.reset();
     g_worldServices.reset();
     RemoveItemHost();

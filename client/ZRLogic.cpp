@@ -211,7 +211,7 @@ ZRLogic::ZRLogic(ZRService* parent) : ZRService(parent) {
     m_tableLoaders.guild = [this] { m_pGuild->LoadGuild(); };
     m_tableLoaders.titles = [this] { return m_pTitle->LoadTitleConfig(); };
     m_tableLoaders.equipment = [this] { return m_pEquip->LoadEquipConfig(); };
-    m_tableLoaders.protection = [this] { return m_pProtection->LoadProtectionSettings(); };
+    m_tableLoaders.protection = [this] { return m_pProtection->LoadSettings(); };
 }
 
 ZRLogic::~ZRLogic() {

@@ -84,7 +84,7 @@ struct GameTableLoaders {
     std::function<bool()> titles;          // 11 ZRTitle::LoadTitleConfig
     std::function<bool()> equipment;       // 12 ZREquip::LoadEquipConfig
     std::function<bool()> clientSetup;     // 13 ZRSettings::LoadClientSetupIni
-    std::function<bool()> protection;      // 14 ZRProtection::LoadProtectionSettings
+    std::function<bool()> protection;      // 14 ZRProtection::LoadSettings
     std::function<bool()> setupJson;       // 15 ZRSettings::LoadSetupJson
 };
 
@@ -266,6 +266,8 @@ public:
     // The amulet checks of the spell gates, switched by the server configuration.
     uint8_t m_bCheckAmulet = 1;
     uint8_t m_bCountAmulet = 1;
+    // Players and their creatures may be hunted by automatic hunting (0 at start).
+    uint8_t m_bHuntPlayersAllowed = 0;
 
     // Written by the main thread, read by the table loader at every step; atomic
     // so the hand-over is well defined.

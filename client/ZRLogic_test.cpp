@@ -74,7 +74,7 @@ TEST(GameplayContainer, BuildsTheFortyOneServicesInTheirFixedOrder) {
     EXPECT_LT(addr(&p.m_chat), addr(&p.m_flag));
     // The container adopts none of them itself.
     EXPECT_TRUE(p.getChildren().empty());
-    EXPECT_EQ(p.m_strConfigName, "Config/Setting.xml");
+    EXPECT_EQ(p.m_sConfigFile, "Config/Setting.xml");
 }
 
 TEST(GameplayContainer, ConstructionNotesAndTheHeroInfoRecord) {
@@ -268,11 +268,13 @@ TEST(LogicHub, PresenceOnlyStepsSaySoInTheLog) {
     EXPECT_FALSE(l.m_tableLoaders.equipment());
     EXPECT_FALSE(l.m_tableLoaders.protection());
     l.m_tableLoaders.guild();
-    EXPECT_EQ(log.count("presence only, the table is not parsed"), 2u) << ::testing::PrintToString(log.lines());
+    // Only the guild table is still presence-only.
+    EXPECT_EQ(log.count("presence only, the table is not parsed"), 1u) << ::testing::PrintToString(log.lines());
     EXPECT_EQ(log.count("Config/Item.xlsx: found; presence only"), 0u);
     // The look table is parsed: a missing file is only the file layer's line.
     EXPECT_EQ(log.count("Config/Equip.xml: missing; presence only"), 0u);
-    EXPECT_EQ(log.count("ZR>>TABLE>> Config/Setting.xml: missing; presence only"), 1u);
+    // The protection settings are parsed: a missing file is only the file layer's line.
+    EXPECT_EQ(log.count("ZR>>TABLE>> Config/Setting.xml: missing; presence only"), 0u);
     EXPECT_EQ(log.count("ZR>>TABLE>> Config/Guild.xml: missing; presence only"), 1u);
     fu->setSearchPaths(saved);
 }

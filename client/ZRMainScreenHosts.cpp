@@ -545,3 +545,27 @@ std::string ProgramF12Host::GetSkillName(const std::string& utf8Name, int32_t le
     ZRSkill* skills = F12SkillService();
     return skills != nullptr ? skills->GetSkillName(utf8Name, level) : utf8Name;
 }
+
+// ---- automatic hunting and protection ----
+
+bool ProgramHotkeyHost::IsAutoHuntEnabled() { return g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bAllowed != 0; }
+
+bool ProgramHotkeyHost::IsHunting() { return g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0; }
+
+void ProgramHotkeyHost::SendHuntState(bool hunting) {
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.SendHuntState(hunting);
+}
+
+std::vector<std::string> ProgramF12Host::GetProtectionList(ProtectionList which) {
+    std::vector<std::string> names;
+    if (g_pProtection == nullptr) return names;
+    const std::vector<ZRProtectItem>* list = nullptr;
+    switch (which) {
+        case ProtectionList::Health: list = &g_pProtection->m_listHP; break;
+        case ProtectionList::Mana: list = &g_pProtection->m_listMP; break;
+        case ProtectionList::Special: list = &g_pProtection->m_listSpecial; break;
+        case ProtectionList::Item: list = &g_pProtection->m_listReel; break;
+    }
+    for (const ZRProtectItem& entry : *list) names.push_back(entry.m_sItem);
+    return names;
+}

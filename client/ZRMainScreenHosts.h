@@ -75,6 +75,10 @@ public:
     void ShowRainWnd(int32_t mode) override;
     void ShowRainWindow() override;
     void HideRainWindowIfShown() override;
+    // Automatic hunting: the server's permission, the running flag and the start/stop request.
+    bool IsAutoHuntEnabled() override;
+    bool IsHunting() override;
+    void SendHuntState(bool hunting) override;
 
     // The chat input's trigger character (the key that opened the input).
     char m_chatTriggerChar = 0;
@@ -94,6 +98,8 @@ public:
     void AddChatMessage(const std::string& text, const std::string& second, const cocos2d::Color4B& fore,
                         const cocos2d::Color4B& back, int32_t a, int32_t b) override;
     void SetCurrentFuncHotkeySlot(int32_t index) override;
+    // The names of a protection kind's list of the protection settings.
+    std::vector<std::string> GetProtectionList(ProtectionList which) override;
     bool TriggerUiModule(const std::string& module, const std::string& function, const std::string& arg) override;
     void CallLuaFunctionNoArgs(const std::string& function) override;
     void ArmPopupAutoCloser(fairygui::GComponent* owner, fairygui::GComponent* popup, fairygui::GComponent* trigger,

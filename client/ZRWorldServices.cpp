@@ -1,4 +1,5 @@
 #include "ZRWorldServices.h"
+#include "play/ZRAutoHuntHost.h"
 
 #include "play/ZRProtocol.h"
 
@@ -319,12 +320,28 @@ bool ZRGameAvatarServices::IsFashionBodyOn() { return false; }  // no fashion-bo
 // ---------------------------------------------------------------- map window
 
 // The auto-hunt keeps no hunting points yet.
-std::vector<MapPoint>* ZRGameMapInfoHost::GetHuntPoints() { return nullptr; }
-void ZRGameMapInfoHost::AddHuntPoint(int32_t, int32_t) {}
-bool ZRGameMapInfoHost::AllowsHuntPoints() { return false; }
-bool ZRGameMapInfoHost::GetHuntPointsChanged() { return false; }
-void ZRGameMapInfoHost::SetHuntPointsChanged(bool) {}
-void ZRGameMapInfoHost::RefreshHuntPointText() {}
+// The hunt points are the automatic hunt's (the gameplay container's record).
+std::vector<MapPoint>* ZRGameMapInfoHost::GetHuntPoints() {
+    return g_pProtection != nullptr ? &g_pProtection->m_autoHunt.m_huntPoints : nullptr;
+}
+void ZRGameMapInfoHost::AddHuntPoint(int32_t x, int32_t y) {
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.AddHuntPoint(x, y);
+}
+bool ZRGameMapInfoHost::AllowsHuntPoints() {
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    return g_pProtection != nullptr && settings != nullptr && settings->m_clientSetup.RainEnable;
+}
+bool ZRGameMapInfoHost::GetHuntPointsChanged() {
+    return g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bPointsChanged != 0;
+}
+void ZRGameMapInfoHost::SetHuntPointsChanged(bool changed) {
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.m_bPointsChanged = changed ? 1 : 0;
+}
+void ZRGameMapInfoHost::RefreshHuntPointText() {
+    AutoPlayHost& host = GetAutoPlayHost();
+    if (g_pProtection != nullptr && host.IsRainWndBuilt())
+        host.SetHuntPointText(g_pProtection->m_autoHunt.GetHuntPointsText());
+}
 void ZRGameMapInfoHost::SendChat(const std::string& text) {
     if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->SendChat(text);
 }

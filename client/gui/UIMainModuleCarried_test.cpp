@@ -375,7 +375,7 @@ TEST_F(CarriedScreen, TheAssistantWindowOpensOnlyWhenEnabledAndGranted) {
     module->ShowRainWnd(1);  // not granted by the server yet
     EXPECT_FALSE(wnd->isShowing());
     UIMessageBoxWnd::CloseCurrent();
-    protection->m_autoHunt.m_bEnabled = true;
+    protection->m_autoHunt.m_bAllowed = 1;
     module->ShowRainWnd(-1);
     EXPECT_TRUE(wnd->isShowing());
     module->ShowRainWnd(-1);
@@ -398,7 +398,7 @@ TEST_F(CarriedScreen, TheAssistantControlsShowAndStoreTheirOptions) {
     values.RegisterDefaults();
     values.SetString("CXX-RAIN-仇人名单", "甲,乙\n丙", 1);
     settings.m_clientSetup.RainEnable = true;
-    protection->m_autoHunt.m_bEnabled = true;
+    protection->m_autoHunt.m_bAllowed = 1;
     ZRRainWnd::s_bHuntPagePermitted = true;
     // The layout by hand: the main page, the enemy panel and one sub-page.
     auto* pane = dynamic_cast<fairygui::GComponent*>(fairygui::UIObjectFactory::newObject(fairygui::UIObjectKind::COMPONENT));

@@ -91,7 +91,7 @@ void UIMainModule::ShowRainWnd(int32_t mode) {
     if (wnd == nullptr) return;
     const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     const bool enabled = settings != nullptr && settings->m_clientSetup.RainEnable;
-    const bool granted = g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bEnabled;
+    const bool granted = g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bAllowed != 0;
     if (!enabled || !granted) {
         ZRDialog::ShowMessageBox("功能未开启！", 10, "提示");
         if (wnd->isShowing()) wnd->hideImmediately();

@@ -303,7 +303,6 @@ void ZRRainWnd::ReloadIfOnSubPage(fairygui::GComponent* page) {
 }
 
 void ZRRainWnd::SetHunting(bool on) {
-    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.m_strReason.clear();
     GetMainScreenHost().SendGameMessage(on ? 1607001 : 1607002, 0, nullptr);
     if (!on && g_pEngine != nullptr)
         if (ZRProtocol* protocol = g_pEngine->getProtocol()) protocol->StopAutoMove(std::string());

@@ -60,8 +60,9 @@ bool IsHpMpPotion(const CGameItem& item, bool hp) {
     const ProtectItemLists& lists = GetProtectItemLists();
     const std::vector<ZRProtectItem>* list = hp ? lists.hp : lists.mp;
     if (list == nullptr) return false;
+    // Protection entry names compare as exact bytes.
     for (const ZRProtectItem& entry : *list) {
-        if (entry.MatchesAnyNameNoCase(tpl->m_strName)) return true;
+        if (entry.MatchesAnyName(tpl->m_strName)) return true;
     }
     return false;
 }
@@ -183,7 +184,7 @@ int32_t ZRItem::FindListedPotion(const CGameItem* cells, int32_t first, int32_t 
             const std::string name = item.GetTemplateName();
             for (const ZRProtectItem& entry : *list) {
                 if (!entry.IsEnabled()) continue;
-                if (EqualsNoCase(entry.Name(passes[pass][0]), name) || EqualsNoCase(entry.Name(passes[pass][1]), name)) {
+                if (entry.Name(passes[pass][0]) == name || entry.Name(passes[pass][1]) == name) {
                     outFlag = pass;
                     return i;
                 }

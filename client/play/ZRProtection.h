@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "logic/ZRProtectItem.h"
 #include "core/ZRStringTable.h"
 #include "play/ZRHeroRules.h"
 #include "logic/ZRAdjustAbility.h"
@@ -57,6 +58,9 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRMapInfo.h"
 
+class ZRProtocol;
+class ZRSettings;
+
 class ZRProtection : public ZRService {
 public:
     ZRProtection();
@@ -65,19 +69,62 @@ public:
     // Lists "Config/Setting.xml", then the default fan-out.
     void configFileQuery(int mode, std::vector<std::string>& names) override;
 
-    // Reads "Config/Setting.xml" into the protection settings; false when the file
-    // yields no bytes. Run by the logic hub's table loading, not by configFileLoad.
-    bool LoadProtectionSettings();
-
+    // Empties the lists and the attribute map and reads "Config/Setting.xml"
+    // again; false (lists holding the built-in entries only) when the file is
+    // missing, empty or not XML. Run by the logic hub's table loading and when
+    // the server replaces "Client/Setting.xml".
+    bool LoadSettings();
+    bool ParseSettings();
     // The 41 services in construction order (the test of the fixed order and
     // the logic hub's view of the container).
     std::vector<ZRService*> GetServicesInOrder();
+    // The Special, Reel, HP or MP list by a protection kind name; null for none.
+    std::vector<ZRProtectItem>* GetListByKind(const std::string& kind);
+    // An HP/MP/Special entry names the item (the use sound is left out for it).
+    bool IsProtectionPotionName(const std::string& name) const;
+
+    // ---- automatic protection ----
+    // The switch of kind K is on, max is not 0 and value x 100 / max, rounded,
+    // is below the kind's percent.
+    static bool ShouldProtect(int64_t value, int64_t max, const std::string& kind);
+    static int32_t GetProtectInterval(const std::string& kind);
+    static int32_t GetProtectItemIndex(const std::string& kind);
+    void UpdatePlayerProtection(uint32_t now);
+    bool UseReelItem(const std::string& kind, uint32_t now);
+    void UpdateHeroProtection(uint32_t now);
+    void CheckHeroRecall(uint32_t now);
+    void RefillQuickBarSlot(const std::string& name, int32_t slot);
+    // Before a spell: the amulet or poison the skill needs goes into the amulet
+    // slot. Returns the worn kind (0 none, 1/2 poison kinds, 3 amulet).
+    int32_t PrepareSpellCharm(int32_t skillId, const ZRActorObject* target);
+    // The action service the steps use (default: the engine's).
+    void SetProtocol(ZRProtocol* protocol) { m_pProtocol = protocol; }
+    ZRProtocol* Protocol() const;
+    // The settings service read for the close switches and Setup.json (default: the engine's).
+    void SetSettings(ZRSettings* settings) { m_pSettings = settings; }
+    ZRSettings* Settings() const;
+
+    // Timers of the automatic protection (game times).
+    struct ProtectionTimers {
+        uint32_t playerHp = 0, playerMp = 0, special = 0, playerHpItem = 0, playerMpItem = 0;
+        uint32_t heroHp = 0, heroMp = 0, heroHpSpecial = 0;
+        uint32_t noticeHp = 0, noticeMp = 0, noticeHpSpecial = 0, noticeMpSpecial = 0, noticeItem = 0;
+        uint32_t nextHeroStep = 0, lastHeroNotice = 0;
+    } m_protectTimers;
+    // The kind the amulet slot holds: 0 nothing usable, 1/2 poison kinds, 3 amulet.
+    int32_t m_nWornCharmKind = 0;
+    std::vector<int32_t> m_amuletSkills;  // built on the first spell
 
     // ---- own fields ----
-    std::string m_strConfigName;                       // "Config/Setting.xml"
-    std::map<std::string, std::vector<std::string>> m_mapProtectItems;  // item lists by kind
-    std::array<int32_t, 16> m_anProtectValues{};       // zeroed until loaded
-    bool m_bSettingsLoaded = false;
+    std::string m_sConfigFile;                                 // "Config/Setting.xml"
+    std::map<std::string, std::string> m_mapAttributeNames;    // attribute type -> display name
+    std::vector<ZRProtectItem> m_listHP;
+    std::vector<ZRProtectItem> m_listMP;
+    std::vector<ZRProtectItem> m_listSpecial;
+    std::vector<ZRProtectItem> m_listReel;
+    std::vector<ZRProtectItem> m_listPushHotKeys;
+    std::vector<ZRProtectItem> m_listNotPushHotKeys;
+    std::vector<std::string> m_quickCmds;                      // "name\ncommand"
 
     // ---- members, in construction order ----
     ZRItem m_item;                     // 1
@@ -147,4 +194,10 @@ private:
     ActorRules m_actorRules{*this};
     // The joint skill and the intervals' settings, installed while the container lives.
     ZRHeroRules m_heroRules;
+    ZRProtocol* m_pProtocol = nullptr;
+    ZRSettings* m_pSettings = nullptr;
+    bool TryPotionKind(uint32_t now, const std::string& kind, int64_t value, int64_t max,
+                       const std::vector<ZRProtectItem>& list, uint32_t& lastUse, uint32_t& nextNotice,
+                       const char* notice);
+    bool EquipCharmFromBag(int32_t bagIndex, bool poison, int32_t kind, bool switching, int32_t need);
 };

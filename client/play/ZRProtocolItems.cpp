@@ -46,12 +46,7 @@ bool IsPotion(const CGameItem& item) {
 
 // A use sound unless the protection's item lists name the item.
 void PlayUseSound(const CGameItem& item) {
-    if (g_pProtection != nullptr) {
-        const std::string name = item.GetName();
-        for (const auto& [kind, names] : g_pProtection->m_mapProtectItems)
-            for (const std::string& listed : names)
-                if (listed == name) return;
-    }
+    if (g_pProtection != nullptr && g_pProtection->IsProtectionPotionName(item.GetName())) return;
     GetItemHost().PlaySoundById(item.GetItemType() == kTypeConsume ? kConsumeSound : kOtherSound);
 }
 

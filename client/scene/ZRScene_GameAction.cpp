@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/ZREngine.h"
+#include "play/ZRProtection.h"
 #include "engine/CCLog.h"
 #include "gui/UIMainModule.h"
 #include "messages/MessageIds.h"
@@ -231,6 +232,7 @@ void ZRScene_Game::OnStruck(CBaseMessage& message, tagMsgStatus& status) {
     struck.Read(message);
     ZRActorObject* actor = FindActorById(message.GetObjectId());
     if (actor == nullptr) return;
+    if (actor == g_pLocalPlayer && g_pProtection != nullptr) g_pProtection->m_autoHunt.OnStruck(struck.m_nAttackerId);
     if (StruckNumbersOn() && ShowsNumberFor(actor)) {
         uint64_t attacker = struck.m_nAttackerId;
         ShowFloatingDamage(actor, int64_t(uint64_t(0) - uint64_t(struck.m_nDamage)), attacker, 0, 0);
@@ -256,6 +258,7 @@ void ZRScene_Game::OnStruckEx(CBaseMessage& message, tagMsgStatus& status) {
     struck.Read(message);
     ZRActorObject* actor = FindActorById(message.GetObjectId());
     if (actor == nullptr) return;
+    if (actor == g_pLocalPlayer && g_pProtection != nullptr) g_pProtection->m_autoHunt.OnStruck(struck.m_nAttackerId);
     if (StruckNumbersOn() && ShowsNumberFor(actor)) {
         int32_t kind = struck.m_byNumberStyle;
         int32_t extra = 0;

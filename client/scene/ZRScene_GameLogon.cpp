@@ -310,11 +310,8 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
     if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->m_sound.StopBackgroundMusic();
     if (g_pProtection != nullptr) {
         g_pProtection->m_item.HideItemTips();
-        ZRAutoHunt& hunt = g_pProtection->m_autoHunt;
-        if (hunt.m_bHunting) {
-            hunt.m_bHunting = false;
-            hunt.m_strReason = "切换地图";
-        }
+        IWorldHost* world = GetWorldHost();
+        g_pProtection->m_autoHunt.OnMapChanged(change.m_strMapName, world != nullptr ? world->GetFrameTime() : 0);
     }
     HideBlockWindow("仓库");
     if (g_pLocalPlayer != nullptr) g_pLocalPlayer->m_nMapByte = change.m_byPlayerValue;

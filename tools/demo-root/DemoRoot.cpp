@@ -61,9 +61,15 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
         {"Config/StringTable.xml", "<String type=\"demo\"></String>\n"},
         {"Config/DefaultHotkeys.json", "{}\n"},
         // The game tables the demo has no entries for: present, so they load
-        // without a failure box (protection settings, client setup, titles,
+        // without a failure box (client setup, titles,
         // item groups, effect packages).
-        {"Config/Setting.xml", "<Settings></Settings>\n"},
+        // The protection settings name the demo potions and a return scroll.
+        {"Config/Setting.xml",
+         "<Settings>\n  <Protection>\n"
+         "    <HP item=\"金创药(小量)\" bundle=\"金创药包\"/>\n"
+         "    <MP item=\"魔法药(小量)\"/>\n"
+         "    <Reel item=\"回城卷\" returnCity=\"true\"/>\n"
+         "  </Protection>\n</Settings>\n"},
         {"Config/ClientSetup.ini", "[Setup]\n[Settings]\n"},
         {"Config/Title.xml", "<Titles>\n  <Title id=\"1\" text=\"true\"><Show pkg_name=\"Title\" start=\"0\" count=\"4\" "
                              "speed=\"250\" offx=\"0\" offy=\"-20\"/><Icon pkg_name=\"Title\" index=\"0\"/></Title>\n</Titles>\n"},

@@ -533,6 +533,15 @@ const char kRichDict[] =
     "\"<select>\"\n\"<option value=\"\n\"<object \"\n\"<progress \"\n\" color=\\\"#\"\n\" size=\\\"\"\n"
     "\" bgcolor=\"\n\" autocolor=\"\n\"[url=\"\n\"[color=\"\n\"[img]\"\n\"&amp;\"\n\"|\"\n\"`\"\n";
 
+// A protection settings file with every element and attribute the reader knows.
+const char kProtectionSeed[] =
+    "<Setting>\n<ItemAttributeTypeName><Attribute type=\"514\" name=\"HP\"/></ItemAttributeTypeName>\n"
+    "<Protection><HP item=\"a\" bundle=\"b\" itemBind=\"c\" bundleBind=\"d\" dozen=\"e\" dozenBind=\"f\"/>\n"
+    "<MP item=\"m\"/><Special item=\"s\"/>\n"
+    "<Reel item=\"r\" returnCity=\"true\" randomFly=\"1\" returnTo=\"SBQ\"/></Protection>\n"
+    "<PushHotKeys><Item name=\"a\"/></PushHotKeys><NotPushHotKeys><Item name=\"r\"/></NotPushHotKeys>\n"
+    "<QuickCmds><Cmd name=\"n\" cmd=\"@c\"/></QuickCmds>\n</Setting>\n";
+
 // An effect file with every stage type, levels, flights, poison and cylinders.
 const char kEffectsSeed[] =
     "<Effects>\n"
@@ -821,7 +830,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     for (const char* target :
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
           "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers",
-          "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies"}) {
+          "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies", "fuzz_protection_settings"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -838,6 +847,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !EquipSeeds(root / "fuzz_equip_config") ||
         !WriteFile(root / "fuzz_equip_config.dict", kEquipDict, sizeof kEquipDict - 1) ||
         !WriteFile(root / "fuzz_effects_config" / "effects-0", kEffectsSeed, sizeof kEffectsSeed - 1) ||
+        !WriteFile(root / "fuzz_protection_settings" / "setting-0", kProtectionSeed, sizeof kProtectionSeed - 1) ||
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
         !MarkupSeeds(root / "fuzz_game_markup") ||

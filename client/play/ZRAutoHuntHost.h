@@ -1,0 +1,60 @@
+#pragma once
+// What automatic hunting and automatic protection ask of the layers above the
+// play library: the logic hub's server values, the on-screen notices, the
+// logout, the script calls, the assistant options window and the fire walls
+// of the event service. The program installs one host at start-up
+// (client/ZRCoreServices.cpp); tests install a recording fake. Every default
+// below is the answer of "not there".
+#include <cstdint>
+#include <string>
+
+class AutoPlayHost {
+public:
+    virtual ~AutoPlayHost() = default;
+
+    // ---- the logic hub's values of the server configuration ----
+    virtual bool IsPlayerAttackAllowed() { return false; }
+    virtual int32_t GetMoveSpeedMode() { return 0; }
+    virtual bool IsSpeedBoostOn() { return false; }
+    virtual int32_t GetSpeedBoostPoints() { return 0; }
+    // The spell gates count amulets / the charm goes into the slot by itself.
+    virtual bool IsAmuletCounted() { return true; }
+    virtual bool IsCharmAutoEquip() { return true; }
+
+    // ---- screen ----
+    // The on-screen message slot (id 0, type 1) shows the text in green on black
+    // for 10000 ms (10000 ms more when it already shows); markup: the text is
+    // rich-text markup.
+    virtual void ShowScreenNotice(const std::string& text, bool markup) { (void)text, (void)markup; }
+    // Stops every script dialog's timers and logs out to role selection.
+    virtual void LogoutToRoleSelection() {}
+    // A global script function called with one boolean; false when it is not a function.
+    virtual bool CallLuaBool(const std::string& name, bool value) { (void)name, (void)value; return false; }
+    // A console line at a level.
+    virtual void ConsoleLine(const std::string& text, int32_t level) { (void)text, (void)level; }
+
+    // ---- the assistant options window ----
+    virtual bool IsRainWndBuilt() { return false; }
+    virtual bool IsHuntPointsActive() { return false; }
+    virtual void SetHuntPointsActive(bool on) { (void)on; }
+    virtual void SetHuntPointText(const std::string& text) { (void)text; }
+    virtual void SetHuntToggle(bool on) { (void)on; }
+
+    // ---- world ----
+    // A fire wall (event kind 5) burns on the cell.
+    virtual bool HasFireWallAt(int32_t x, int32_t y) { (void)x, (void)y; return false; }
+    // The hero service: the player owns a hero.
+    virtual bool PlayerHasHero() { return false; }
+    // The hero's anger value and the threshold of its joint skill.
+    virtual int32_t GetHeroAnger() { return 0; }
+    virtual int32_t GetHeroAngerThreshold() { return 0; }
+    // The skill service's usability test (the player has the skill, the MP for
+    // it, and its own conditions hold for the target).
+    virtual bool CanUseSkill(int32_t skillId, uint64_t targetId) { (void)skillId, (void)targetId; return false; }
+    // The skill bound to hot-key slot 0..15; 0 when none.
+    virtual int32_t GetHotKeySkill(int32_t slot) { (void)slot; return 0; }
+};
+
+void SetAutoPlayHost(AutoPlayHost* host);
+// Never null: the neutral host when none is installed.
+AutoPlayHost& GetAutoPlayHost();

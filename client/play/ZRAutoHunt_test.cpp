@@ -1,0 +1,887 @@
+// The automatic hunting controller on a written map with a fake world host,
+// the gameplay container's services, a recording auto-play host and a manual
+// clock passed by hand; requests (starts, stops, spells) on a loopback game
+// peer. The fight, rotation, Taoist and item-safety cases are at the end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logic/ItemTestSupport.h"
+#include "logic/ZRItem.h"
+#include "messages/Records.h"
+#include "messages/MsgActor.h"
+#include "play/ProtocolTestSupport.h"
+#include "play/ZRAutoHunt.h"
+#include "play/ZRAutoHuntHost.h"
+#include "play/ZRProtection.h"
+#include "world/ZRHeroInfo.h"
+
+namespace {
+
+struct HuntActor : protocoltest::Actor {
+    explicit HuntActor(int32_t kind) : protocoltest::Actor(kind) {}
+    std::string owner;
+    const std::string& GetOwnerName() const override { return owner; }
+};
+
+struct HuntRecHost : AutoPlayHost {
+    bool attackPlayers = false;
+    bool hasHero = false;
+    bool pointsActive = false;
+    bool wndBuilt = true;
+    std::vector<std::string> luaCalls;
+    std::vector<bool> toggles;
+    std::vector<std::string> pointTexts;
+    HuntRecHost() { SetAutoPlayHost(this); }
+    ~HuntRecHost() override { SetAutoPlayHost(nullptr); }
+    bool IsPlayerAttackAllowed() override { return attackPlayers; }
+    bool PlayerHasHero() override { return hasHero; }
+    bool CallLuaBool(const std::string& name, bool value) override {
+        luaCalls.push_back(name + (value ? " true" : " false"));
+        return true;
+    }
+    bool IsRainWndBuilt() override { return wndBuilt; }
+    bool IsHuntPointsActive() override { return pointsActive; }
+    void SetHuntPointsActive(bool on) override { pointsActive = on; }
+    void SetHuntPointText(const std::string& text) override { pointTexts.push_back(text); }
+    void SetHuntToggle(bool on) override { toggles.push_back(on); }
+};
+
+mapwriter::MapLayout HuntLayout(uint16_t w, uint16_t h) {
+    mapwriter::MapLayout layout;
+    layout.width = w;
+    layout.height = h;
+    return layout;
+}
+
+struct HuntWorld {
+    protocoltest::World w;
+    HuntRecHost host;
+    std::unique_ptr<ZRProtection> prot;
+    std::vector<std::unique_ptr<HuntActor>> actors;
+
+    explicit HuntWorld(const mapwriter::MapLayout& layout = HuntLayout(80, 80)) : w(layout) {
+        w.res.io.m_valueSystem.RegisterDefaults();
+        prot = std::make_unique<ZRProtection>();
+        g_pProtection = prot.get();
+        Hunt().SetServices(&w.protocol, &w.map, &w.res.settings);
+        Hunt().m_bAllowed = 1;
+        w.player.m_strName = "我";
+        w.world.byId[int64_t(w.player.m_nObjectId)] = &w.player;
+    }
+    ~HuntWorld() {
+        g_pProtection = nullptr;
+        prot.reset();
+    }
+    ZRAutoHunt& Hunt() { return prot->m_autoHunt; }
+    ValueSystem& Values() { return w.res.io.m_valueSystem; }
+    HuntActor* Add(int32_t kind, const std::string& name, int32_t x, int32_t y, uint64_t id) {
+        actors.push_back(std::make_unique<HuntActor>(kind));
+        HuntActor* a = actors.back().get();
+        a->m_strName = name;
+        a->m_nCellX = x;
+        a->m_nCellY = y;
+        a->m_nObjectId = id;
+        w.world.actors.push_back(a);
+        w.world.byId[int64_t(id)] = a;
+        return a;
+    }
+    std::vector<std::string> Chat() const { return w.host.ChatTexts(); }
+};
+
+TEST(AutoHuntController, StartRefusedWithoutServerPermissionAndStopLines) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.m_bAllowed = 0;
+    hunt.SetHunting(true, true, "");
+    EXPECT_EQ(hunt.m_bHunting, 0);
+    EXPECT_EQ(hw.Chat(), (std::vector<std::string>{"[挂机] 停止自动挂机..."}));
+    EXPECT_EQ(hw.host.luaCalls, (std::vector<std::string>{"Cb_GuajiStateChange false"}));
+
+    hunt.m_bAllowed = 1;
+    hw.w.host.chat.clear();
+    HuntActor* focus = hw.Add(ZRActorObject::kKindMonster, "鸡", 12, 10, 500);
+    g_pFocusActor = focus;
+    hw.w.world.frameTime = 7000;
+    hunt.SetHunting(true, false, "");
+    EXPECT_EQ(hunt.m_bHunting, 1);
+    EXPECT_EQ(hunt.m_nForcedTargetId, 500u);
+    EXPECT_EQ(hunt.m_tLastAction, 7000u);
+    EXPECT_EQ(hw.Chat(), (std::vector<std::string>{"[挂机] 开始自动挂机...", "[挂机] 自由挂机中..."}));
+
+    // The forced target is fought on the first choice, filter or not.
+    focus->m_strName.clear();
+    hunt.m_nState = 1;
+    hunt.Update(8000);
+    EXPECT_EQ(hunt.m_nState, 3);
+
+    // Death stops with its reason and tells the server.
+    itemtest::RequestPeer peer(1);
+    hw.w.player.m_bDead = 1;
+    hunt.Update(9000);
+    EXPECT_EQ(hunt.m_bHunting, 0);
+    EXPECT_EQ(hw.Chat().back(), "[挂机] 已经死亡 停止自动挂机...");
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CBaseMessage message;
+    message.Attach(got[0].data(), int32_t(got[0].size()));
+    CMsgBody none;
+    none.Read(message);
+    EXPECT_EQ(message.GetId(), 1607002);
+    EXPECT_EQ(message.GetObjectId(), 10001u);
+    EXPECT_EQ(hunt.m_nState, 0);
+    EXPECT_EQ(g_pFocusActor, nullptr);
+}
+
+TEST(AutoHuntController, StartRequestCarriesThePlayerIdAndStateErrorsStop) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    {
+        itemtest::RequestPeer peer(1);
+        hunt.SendHuntState(true);
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CBaseMessage message;
+        message.Attach(got[0].data(), int32_t(got[0].size()));
+        EXPECT_EQ(message.GetId(), 1607001);
+        EXPECT_EQ(message.GetObjectId(), 10001u);
+    }
+    hunt.SetHunting(true, false, "");
+    hunt.m_nState = 9;
+    hunt.Update(5000);
+    EXPECT_EQ(hunt.m_bHunting, 0);
+    EXPECT_EQ(hw.Chat().back(), "[挂机] 状态错误！ 停止自动挂机...");
+}
+
+TEST(AutoHuntController, HeroSummonAboutFourSecondsAfterStart) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hw.host.hasHero = true;
+    HeroInfo* hero = InitHeroInfo();
+    hero->m_bHeroExists = 0;
+    hw.w.world.frameTime = 100000;
+    hunt.SetHunting(true, false, "");
+    EXPECT_EQ(hw.w.protocol.m_nHeroRecallCheckTime, 100000u - 58000u);
+    hunt.CheckHero(104000);  // 62000 ms: not yet
+    EXPECT_EQ(hw.w.protocol.m_nHeroRecallCheckTime, 42000u);
+    // More than three valid targets within 8 cells hold the summon back.
+    for (uint64_t i = 0; i < 4; ++i) hw.Add(ZRActorObject::kKindMonster, "鹿", 14, int32_t(8 + i), 600 + i);
+    hunt.CheckHero(104001);
+    EXPECT_EQ(hw.w.protocol.m_nHeroRecallCheckTime, 42000u);
+    hw.w.world.actors.pop_back();
+    hunt.CheckHero(104001);
+    EXPECT_EQ(hw.w.protocol.m_nHeroRecallCheckTime, 104001u);
+}
+
+TEST(AutoHuntTargets, FilterRulesInOrder) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    HuntActor* m = hw.Add(ZRActorObject::kKindMonster, "骷髅", 12, 12, 700);
+    HuntActor* p = hw.Add(ZRActorObject::kKindHuman, "路人", 13, 13, 701);
+    EXPECT_TRUE(hunt.IsValidTarget(m));
+    for (uint16_t race : {12, 24, 45, 50, 56}) {
+        m->m_Feature.m_wValue7 = race;
+        EXPECT_FALSE(hunt.IsValidTarget(m)) << race;
+    }
+    m->m_Feature.m_wValue7 = 13;
+    EXPECT_TRUE(hunt.IsValidTarget(m));
+    EXPECT_FALSE(hunt.IsValidTarget(&hw.w.player));
+    EXPECT_FALSE(hunt.IsValidTarget(nullptr));
+
+    // Players: never without the permission; type 0 rejects unless current target.
+    EXPECT_FALSE(hunt.IsValidTarget(p));
+    hw.host.attackPlayers = true;
+    EXPECT_FALSE(hunt.IsValidTarget(p));
+    hunt.m_nTargetId = 701;
+    EXPECT_TRUE(hunt.IsValidTarget(p));
+    hunt.m_nTargetId = 0;
+    hw.Values().SetInt("CXX-RAIN-攻击目标类型", 1);
+    EXPECT_TRUE(hunt.IsValidTarget(p));
+    EXPECT_FALSE(hunt.IsValidTarget(m));  // players only
+    hw.Values().SetBool("CXX-RAIN-信任其他人", true);
+    hw.Values().SetString("CXX-RAIN-其他人名单", "甲\n路人,乙");
+    hunt.LoadOptions(3);
+    EXPECT_FALSE(hunt.IsValidTarget(p));
+    hw.Values().SetInt("CXX-RAIN-攻击目标类型", 2);
+    hw.Values().SetString("CXX-RAIN-优先攻击玩家列表", "路人");
+    hunt.LoadOptions(5);
+    EXPECT_TRUE(hunt.IsValidTarget(p));  // a priority player beats trust
+
+    // Monster modes: M non-zero with an empty list rejects every monster.
+    hw.Values().SetInt("CXX-RAIN-攻击目标类型", 0);
+    hw.Values().SetInt("CXX-RAIN-攻击怪物", 1);
+    hunt.LoadOptions(6);
+    EXPECT_FALSE(hunt.IsValidTarget(m));
+    hw.Values().SetString("CXX-RAIN-攻击怪物列表", "骷髅");
+    hunt.LoadOptions(6);
+    hw.w.res.settings.m_hangUp.monster = {"骷髅"};
+    EXPECT_TRUE(hunt.IsValidTarget(m));  // listed: attacked in a non-zero mode
+    hw.Values().SetInt("CXX-RAIN-攻击怪物", 0);
+    EXPECT_FALSE(hunt.IsValidTarget(m));  // never-attack list in mode 0
+    hw.w.res.settings.m_hangUp.monster.clear();
+
+    // Claimed monsters with switch 7, pets, and the player's own followers.
+    HuntActor* pet = hw.Add(ZRActorObject::kKindMonster, "神兽", 14, 14, 702);
+    pet->owner = "别人";
+    EXPECT_TRUE(hunt.IsValidTarget(pet));
+    hw.Values().SetBool("CXX-RAIN-不攻击宝宝", true);
+    EXPECT_FALSE(hunt.IsValidTarget(pet));
+    hw.Values().SetBool("CXX-RAIN-不攻击宝宝", false);
+    hw.w.res.settings.m_hangUp.swt[7] = true;
+    EXPECT_FALSE(hunt.IsValidTarget(pet));
+    hw.w.res.settings.m_hangUp.swt[7] = false;
+    pet->owner = "我";
+    EXPECT_FALSE(hunt.IsValidTarget(pet));
+    m->m_bDead = 1;
+    EXPECT_FALSE(hunt.IsValidTarget(m));
+}
+
+TEST(AutoHuntTargets, ChoiceByCostPriorityTiesAndReachability) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hw.host.attackPlayers = true;
+    hw.Values().SetBool("CXX-物品-自动拾取", false);
+    HuntActor* near = hw.Add(ZRActorObject::kKindMonster, "鸡", 15, 10, 801);  // cost 25
+    hw.Add(ZRActorObject::kKindMonster, "鸭", 10, 15, 802);                    // cost 25: later, loses the tie
+    hunt.m_nState = 1;
+    hunt.ChooseTarget(1000);
+    EXPECT_EQ(hunt.m_nState, 3);
+    EXPECT_EQ(hunt.m_nTargetId, 801u);
+
+    // A priority player 31 cells away: 961 - 1000 = -39 beats 25.
+    hw.Values().SetInt("CXX-RAIN-攻击目标类型", 2);
+    hw.Values().SetString("CXX-RAIN-优先攻击玩家列表", "仇人");
+    hunt.LoadOptions(5);
+    hw.Add(ZRActorObject::kKindHuman, "仇人", 41, 10, 803);
+    hunt.m_nState = 1;
+    hunt.ChooseTarget(2000);
+    EXPECT_EQ(hunt.m_nTargetId, 803u);
+
+    // The max-HP weight: 1.0 makes 50 HP worth one squared cell.
+    hw.Values().SetInt("CXX-RAIN-攻击目标类型", 0);
+    hw.w.res.settings.m_setupJson.guaji.search_k_hp = 1.0f;
+    hw.Add(ZRActorObject::kKindMonster, "牛", 16, 10, 804)->m_Ability.m_nMaxHP = 1000;  // 36 - 20 = 16
+    hunt.m_nState = 1;
+    hunt.ChooseTarget(3000);
+    EXPECT_EQ(hunt.m_nTargetId, 804u);
+    hw.w.res.settings.m_setupJson.guaji.search_k_hp = 0.0f;
+
+    // Unreachable (walled in by occupied cells) is skipped for the next best.
+    for (int x = 14; x <= 16; ++x)
+        for (int y = 9; y <= 11; ++y)
+            if (!(x == 15 && y == 10)) hw.w.world.occupied.insert({x, y});
+    near->m_nCellX = 15;
+    hunt.m_nState = 1;
+    hunt.ChooseTarget(4000);
+    EXPECT_NE(hunt.m_nTargetId, 801u);
+
+    // Nothing valid and no patrol: wander.
+    hw.w.world.actors.clear();
+    hw.w.world.actors.push_back(&hw.w.player);
+    hunt.m_nState = 1;
+    hunt.ChooseTarget(5000);
+    EXPECT_EQ(hunt.m_nState, 2);
+    EXPECT_EQ(hunt.m_nTargetId, 0u);
+}
+
+TEST(AutoHuntLoot, ChoiceScoresRangeAndMapRules) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    ZRItem& items = hw.prot->m_item;
+    hw.prot->m_bag.SetNum(6, 40, 20);
+    auto drop = [&](uint64_t id, const std::string& name, int x, int y, bool valuable) {
+        GroundItem* g = items.AllocGroundItem();
+        g->m_nId = id;
+        g->m_strName = name;
+        g->m_nX = x;
+        g->m_nY = y;
+        g->m_byRareTips = valuable ? 1 : 0;
+        return g;
+    };
+    // A valuable item 10 cells away (-9000) loses to a plain one 3 cells away (-900).
+    drop(1, "宝石", 20, 10, true);
+    drop(2, "布衣", 13, 10, false);
+    const GroundItem* chosen = hunt.ChooseGroundItem();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->m_nId, 2u);
+
+    // R x R is in range, one cell further is not.
+    hw.Values().SetInt("CXX-挂机-最大拾取范围", 3);
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 2u);
+    hw.Values().SetInt("CXX-挂机-最大拾取范围", 2);
+    EXPECT_EQ(hunt.ChooseGroundItem(), nullptr);
+    // Cells at the 32-bit edges with the widest range: no overflow, never reached.
+    GroundItem* far = drop(8, "远物", INT32_MAX, INT32_MIN, false);
+    hw.Values().SetInt("CXX-挂机-最大拾取范围", INT32_MAX);
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 2u);
+    far->m_nX = far->m_nY = 10;
+    far->m_bPickupFailed = 1;  // refused by the server: passed over
+    hw.Values().SetInt("CXX-挂机-最大拾取范围", -1);
+    EXPECT_EQ(hunt.ChooseGroundItem(), nullptr);
+    hw.Values().SetInt("CXX-挂机-最大拾取范围", 33);
+
+    // A full bag leaves only gold.
+    hw.prot->m_bag.SetNum(0, 1, 0);
+    hw.prot->m_bag.m_items[0] = CGameItem();
+    drop(3, "金币", 30, 10, false);
+    ItemTemplateStore store;
+    tagItemTemplate t;
+    t.m_nId = 1;
+    t.m_strName = "石头";
+    store.Records() = {t};
+    store.Rebuild();
+    ItemTemplates() = std::move(store);
+    hw.prot->m_bag.m_items[0] = CGameItem(1);
+    ASSERT_TRUE(hw.prot->m_bag.IsFull(false));
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 3u);
+    ItemTemplates().Clear();
+    hw.prot->m_bag.SetNum(6, 40, 20);
+
+    // Map and item rules.
+    hw.w.res.settings.m_clientSetup.AutoPickUpMap = "a|t";
+    EXPECT_TRUE(hunt.IsAutoPickUpMap());
+    hw.w.res.settings.m_clientSetup.NegateAutoPickUp = true;
+    EXPECT_FALSE(hunt.IsAutoPickUpMap());
+    hw.w.res.settings.m_clientSetup.AutoPickUpMap = "a|b";
+    EXPECT_TRUE(hunt.IsAutoPickUpMap());
+    hw.w.res.settings.m_clientSetup.NoAutoPickUpItem = "布衣,金币";
+    EXPECT_TRUE(hunt.IsNoAutoPickUpItem("金币"));
+    EXPECT_FALSE(hunt.IsNoAutoPickUpItem("金"));
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 1u);
+
+    // Smart pick-up: four valid targets within two cells stop the decision.
+    hw.w.res.settings.m_clientSetup.NoAutoPickUpItem.clear();
+    for (uint64_t i = 0; i < 4; ++i) hw.Add(ZRActorObject::kKindMonster, "蛇", 11, int32_t(9 + i), 900 + i);
+    EXPECT_FALSE(hunt.TryPickUp());
+    hw.w.world.actors.pop_back();
+    EXPECT_TRUE(hunt.TryPickUp());
+    EXPECT_EQ(hunt.m_nState, 4);
+    EXPECT_EQ(hunt.m_nItemTargetId, 2u);
+}
+
+TEST(AutoHuntPoints, AddingRefusalsAndText) {
+    mapwriter::MapLayout layout = HuntLayout(80, 80);
+    layout.at(5, 5).backBlocked = true;
+    HuntWorld hw(layout);
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.AddHuntPoint(20, 20);
+    EXPECT_TRUE(hunt.m_huntPoints.empty());  // only with "RainEnable"
+    hw.w.res.settings.m_clientSetup.RainEnable = true;
+    hw.host.pointsActive = true;
+    hunt.AddHuntPoint(20, 20);
+    hunt.AddHuntPoint(29, 20);  // 81: refused
+    hunt.AddHuntPoint(30, 20);  // 100: accepted
+    hunt.AddHuntPoint(5, 5);
+    EXPECT_EQ(hunt.GetHuntPointsText(), "20,20|30,20|");
+    EXPECT_EQ(hw.Chat(), (std::vector<std::string>{"已有相同范围挂机点，请重新设置！！！", "挂机点(5:5)不可到达！！！"}));
+    EXPECT_EQ(hw.host.pointTexts.back(), "20,20|30,20|");
+    EXPECT_FALSE(hw.host.pointsActive);
+    EXPECT_EQ(hunt.m_bPointsChanged, 1);
+
+    // Patrol start: the nearest point, a map-wide path when more than 10 cells away.
+    hw.host.pointsActive = true;
+    hw.w.host.chat.clear();
+    hunt.SetHunting(true, false, "");
+    EXPECT_EQ(hw.Chat()[1], "[挂机] 巡逻挂机中...");
+    EXPECT_EQ(hunt.m_nHuntPointIndex, 0);
+    ASSERT_FALSE(hunt.m_patrolPath.empty());
+    EXPECT_EQ(hunt.m_patrolPath.back(), (HuntCell{20, 20}));
+
+    // A map change empties the points and, without a restart, asks the server to stop.
+    hunt.OnMapChanged("别处", 1000);
+    EXPECT_TRUE(hunt.m_huntPoints.empty());
+    EXPECT_EQ(hw.host.pointTexts.back(), "");
+}
+
+TEST(AutoHuntWander, SmallMapSampleGridAndFailure) {
+    HuntWorld hw(HuntLayout(300, 800));
+    ZRAutoHunt& hunt = hw.Hunt();
+    hw.Values().SetBool("CXX-物品-自动拾取", false);
+    hunt.SetHunting(true, false, "");
+    hunt.m_nState = 2;
+    hunt.Wander(1000);  // the record's first goal (0, 0) is not reachable: given up
+    hunt.Wander(1500);
+    // Every 8th column (800 / 100) and every 4th row (300 / 100 below 4): 38 x 200, one taken.
+    EXPECT_EQ(hunt.m_wanderCandidates.size(), 38u * 200u - 1u);
+    EXPECT_GE(hunt.m_wanderGoalX, 0);
+    EXPECT_EQ(hunt.m_wanderGoalX % 8, 0);
+    EXPECT_EQ(hunt.m_wanderGoalY % 4, 0);
+
+    mapwriter::MapLayout blocked = HuntLayout(40, 40);
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 40; ++y)
+            if (!(x == 10 && y == 10) && !(x == 1 && y == 1)) blocked.at(x, y).backBlocked = true;
+    HuntWorld small(blocked);
+    small.Values().SetBool("CXX-物品-自动拾取", false);
+    small.Hunt().SetHunting(true, false, "");
+    small.Hunt().m_nState = 2;
+    small.Hunt().Wander(1000);
+    small.Hunt().Wander(1500);
+    EXPECT_EQ(small.Hunt().m_bHunting, 0);
+    EXPECT_EQ(small.Chat().back(), "[挂机] 地图寻点失败 停止自动挂机...");
+}
+
+TEST(AutoHuntSafety, StruckByATrustedPetMasterIsIgnored) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.SetHunting(true, false, "");
+    hw.Values().SetInt("CXX-RAIN-被攻击时的动作", 1);
+    hw.Values().SetBool("CXX-RAIN-信任其他人", true);
+    hw.Values().SetString("CXX-RAIN-其他人名单", "朋友");
+    hunt.LoadOptions(3);
+    HuntActor* master = hw.Add(ZRActorObject::kKindHuman, "朋友", 14, 10, 1001);
+    HuntActor* pet = hw.Add(ZRActorObject::kKindMonster, "狗", 12, 10, 1002);
+    pet->owner = "朋友";
+    hunt.m_nState = 1;
+    hunt.OnStruck(1002);
+    EXPECT_EQ(hunt.m_nState, 1);
+    // Not trusted any more: the master becomes the target and passes the filter.
+    hw.Values().SetBool("CXX-RAIN-信任其他人", false);
+    hw.host.attackPlayers = true;
+    hunt.OnStruck(1002);
+    EXPECT_EQ(hunt.m_nState, 3);
+    EXPECT_EQ(hunt.m_nTargetId, 1001u);
+    EXPECT_TRUE(hunt.IsValidTarget(master));
+    // A master that is not a human player ends the reaction.
+    pet->owner = "无主";
+    hunt.m_nState = 1;
+    hunt.OnStruck(1002);
+    EXPECT_EQ(hunt.m_nState, 1);
+}
+
+TEST(AutoHuntSafety, RunsOncePerSecondAndFleesFromPlayers) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.SetHunting(true, false, "");
+    hw.Values().SetBool("CXX-RAIN-其他玩家靠近就逃跑", true);
+    EXPECT_FALSE(hunt.CheckSafety(1000));
+    HuntActor* other = hw.Add(ZRActorObject::kKindHuman, "陌生人", 14, 10, 1101);
+    EXPECT_FALSE(hunt.CheckSafety(1500));  // within the second
+    EXPECT_TRUE(hunt.CheckSafety(2000));
+    EXPECT_EQ(hunt.m_nState, 5);
+    EXPECT_EQ(hunt.m_nTargetId, 1101u);
+    // The flight plans a path away from the other player and takes a step.
+    hunt.Flee(2100);
+    ASSERT_FALSE(hunt.m_path.empty());
+    EXPECT_LT(hunt.m_path.back().x, 10);
+    EXPECT_LT(g_moveTargetX, 10);
+    other->m_bDead = 1;
+    hunt.Flee(2200);
+    EXPECT_EQ(hunt.m_nState, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoHuntController, MapChangeRestartsByTheClientSetting) {
+    struct Case {
+        const char* what;
+        int32_t mode;
+        bool hunting;
+        const char* newMap;
+        bool restart;
+    } cases[] = {
+        {"mode 0", 0, true, "t", false},
+        {"mode 1 back on the hunt map", 1, true, "t", true},
+        {"mode 1 elsewhere", 1, true, "别处", false},
+        {"mode 2 while hunting", 2, true, "别处", true},
+        {"mode 2 idle", 2, false, "别处", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HuntWorld hw;
+        ZRAutoHunt& hunt = hw.Hunt();
+        hw.w.res.settings.m_clientSetup.MapChanges = c.mode;
+        if (c.hunting) hunt.SetHunting(true, false, "");
+        EXPECT_EQ(hunt.m_sHuntMap, c.hunting ? "t" : "");
+        {
+            itemtest::RequestPeer peer(c.restart ? 0 : 1);
+            hunt.OnMapChanged(c.newMap, 4000);
+            EXPECT_EQ(hunt.m_bRestartPending, c.restart ? 1 : 0);
+            if (!c.restart) {
+                const auto& got = peer.Messages();
+                ASSERT_EQ(got.size(), 1u);
+                CBaseMessage message;
+                message.Attach(got[0].data(), int32_t(got[0].size()));
+                EXPECT_EQ(message.GetId(), 1607002);
+            }
+        }
+        if (c.restart) EXPECT_EQ(hunt.m_tRestartRequested, 4000u);
+    }
+}
+
+TEST(AutoHuntTargets, NearbyNamesAndPlayersNear) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hw.Add(ZRActorObject::kKindMonster, "鸡", 11, 10, 1);
+    hw.Add(ZRActorObject::kKindMonster, "鸡", 12, 10, 2);
+    hw.Add(ZRActorObject::kKindMonster, "鹿", 10, 13, 3);
+    hw.Add(ZRActorObject::kKindMonster, "远鹿", 20, 20, 4);
+    hw.Add(ZRActorObject::kKindHuman, "甲", 13, 10, 5);
+    HuntActor* hero = hw.Add(ZRActorObject::kKindHuman, "英雄", 11, 11, 6);
+    hero->m_bHero = 1;
+    hw.Add(ZRActorObject::kKindHuman, "乙", 14, 14, 7);
+    EXPECT_EQ(hunt.GetNearbyMonsterNames({10, 10}, 3), (std::vector<std::string>{"鸡", "鹿"}));
+    hw.w.res.settings.m_hangUp.player = {"乙"};
+    EXPECT_EQ(hunt.GetNearbyPlayerNames({10, 10}, 5), (std::vector<std::string>{"甲", "英雄"}));
+    // Never the hero, the player or a monster: the first human in list order.
+    ZRActorObject* near = hunt.FindPlayerNear(3);
+    ASSERT_NE(near, nullptr);
+    EXPECT_EQ(near->m_strName, "甲");
+    EXPECT_EQ(hunt.FindPlayerNear(2), nullptr);
+    EXPECT_EQ(hunt.CountTargetsAround(10, 10, 3), 3);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- fight and safety items
+
+namespace {
+
+struct FightHost : AutoPlayHost {
+    FightHost() { SetAutoPlayHost(this); }
+    ~FightHost() override { SetAutoPlayHost(nullptr); }
+    bool CanUseSkill(int32_t skillId, uint64_t) override {
+        return g_pProtection != nullptr && g_pProtection->m_skill.FindSkill(skillId) != nullptr;
+    }
+};
+
+struct FightWorld {
+    protocoltest::World w;
+    FightHost host;
+    std::unique_ptr<ZRProtection> prot;
+    std::vector<std::unique_ptr<protocoltest::Actor>> actors;
+    std::vector<std::pair<int32_t, std::unique_ptr<MagicInfo>>> skills;
+
+    FightWorld() {
+        w.res.io.m_valueSystem.RegisterDefaults();
+        w.protocol.m_actionSettings.ActionLockSwitch = false;
+        prot = std::make_unique<ZRProtection>();
+        prot->SetProtocol(&w.protocol);
+        g_pProtection = prot.get();
+        Hunt().SetServices(&w.protocol, &w.map, &w.res.settings);
+        Hunt().m_bAllowed = 1;
+        Hunt().m_bHunting = 1;
+        prot->m_bag.SetNum(6, 40, 20);
+        for (CGameItem& c : g_EquipItems) c.Clear();
+        w.player.m_strName = "我";
+        w.player.m_Ability.m_nMP = 100;
+        w.player.m_Ability.m_nMaxMP = 100;
+    }
+    ~FightWorld() {
+        for (auto& s : skills) prot->m_skill.SetSkill(0, s.first, nullptr);
+        g_pProtection = nullptr;
+        prot.reset();
+        ItemTemplates().Clear();
+    }
+    ZRAutoHunt& Hunt() { return prot->m_autoHunt; }
+    ValueSystem& Values() { return w.res.io.m_valueSystem; }
+    void Learn(int32_t id) {
+        skills.emplace_back(id, std::make_unique<MagicInfo>());
+        prot->m_skill.SetSkill(0, id, skills.back().second.get());
+    }
+    protocoltest::Actor* Monster(int32_t x, int32_t y, uint64_t id) {
+        actors.push_back(std::make_unique<protocoltest::Actor>(ZRActorObject::kKindMonster));
+        protocoltest::Actor* a = actors.back().get();
+        a->m_strName = "怪";
+        a->m_nCellX = x;
+        a->m_nCellY = y;
+        a->m_nObjectId = id;
+        a->m_Ability.m_nHP = a->m_Ability.m_nMaxHP = 1000;
+        w.world.actors.push_back(a);
+        w.world.byId[int64_t(id)] = a;
+        return a;
+    }
+};
+
+TEST(AutoHuntFight, KillPauseGiveUpAndTheWizardsAttack) {
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    fw.w.player.m_nJob = 1;
+    protocoltest::Actor* target = fw.Monster(14, 10, 300);
+    hunt.m_nState = 3;
+    hunt.m_nTargetId = 300;
+    hunt.Fight(5000);
+    EXPECT_EQ(hunt.m_nState, 3);
+    EXPECT_EQ(hunt.m_bFirstCast, 0);  // within the cast distance: attacked even with nothing cast
+    EXPECT_EQ(hunt.m_tLastAction, 5000u);
+
+    // Dead: the pause with its option, else given up through the filter.
+    target->m_bDead = 1;
+    fw.Values().SetBool("CXX-RAIN-打死怪后等待", true);
+    hunt.Fight(6000);
+    EXPECT_EQ(hunt.m_nState, 7);
+    EXPECT_EQ(hunt.m_tWaitUntil, 7000u);
+    hunt.m_nState = 3;
+    hunt.m_nTargetId = 300;
+    fw.Values().SetBool("CXX-RAIN-打死怪后等待", false);
+    hunt.Fight(6100);
+    EXPECT_EQ(hunt.m_nState, 0);
+    EXPECT_EQ(hunt.m_nTargetId, 0u);
+    EXPECT_EQ(hunt.m_bFirstCast, 1);
+
+    // "Close in first": the wizard walks until adjacent.
+    target->m_bDead = 0;
+    fw.Values().SetBool("CXX-RAIN-初次施法先近身", true);
+    hunt.m_nState = 3;
+    hunt.m_nTargetId = 300;
+    hunt.Fight(7000);
+    EXPECT_EQ(hunt.m_bFirstCast, 1);
+    EXPECT_EQ(g_moveTargetX, 12);  // a run step of two cells along the path
+}
+
+TEST(AutoHuntFight, RotationSecondaryCountdownAndMainSkill) {
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    fw.w.player.m_nJob = 1;
+    fw.Learn(11);
+    fw.Learn(12);
+    protocoltest::Actor* target = fw.Monster(13, 10, 310);
+    hunt.m_nMainSkill = 11;
+    hunt.m_nSecondSkill = 12;
+    EXPECT_EQ(hunt.m_nSecondCountdown, 999);  // not loaded: no secondary cast
+    itemtest::RequestPeer peer(3);
+    EXPECT_TRUE(hunt.CastRotation(10000, target));
+    EXPECT_EQ(hunt.m_tMainSkill, 10000u);
+    EXPECT_EQ(hunt.m_nSecondCountdown, 998);
+    EXPECT_FALSE(hunt.CastRotation(10100, target));  // the spell interval
+    EXPECT_FALSE(hunt.CastRotation(10600, target));  // the main skill's own interval (999 ms)
+    hunt.m_nSecondCountdown = 0;
+    EXPECT_TRUE(hunt.CastRotation(11000, target));
+    EXPECT_EQ(hunt.m_nSecondCountdown, 5);
+    EXPECT_TRUE(hunt.CastRotation(11600, target));
+    EXPECT_EQ(hunt.m_nSecondCountdown, 4);
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 3u);
+    const uint16_t expected[] = {11, 12, 11};
+    for (size_t i = 0; i < 3; ++i) {
+        CMSG_CLIENT_SPELL spell;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[i], spell), 1601012);
+        EXPECT_EQ(spell.m_wMagicId, expected[i]);
+        EXPECT_EQ(spell.m_nTargetX, 13);
+    }
+    // Below the stop-casting MP nothing is cast.
+    fw.Values().SetInt("CXX-RAIN-停止施法的魔法值", 101);
+    EXPECT_FALSE(hunt.CastRotation(20000, target));
+}
+
+TEST(AutoHuntFight, TaoistPoisonsOnlyOnStrongEnoughTargets) {
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    fw.w.player.m_nJob = 2;
+    fw.Learn(6);
+    fw.w.res.settings.m_setupJson.guaji.auto_posion = true;
+    fw.w.res.settings.m_nAutoPoisonKindCheck = 0;
+    protocoltest::Actor* target = fw.Monster(13, 10, 320);
+    struct {
+        int64_t hp, max;
+        bool cast;
+    } cases[] = {{99, 99, false}, {100, 500, false}, {125, 500, true}, {1000, 1000, true}};
+    uint32_t now = 50000;
+    for (const auto& c : cases) {
+        target->m_Ability.m_nHP = c.hp;
+        target->m_Ability.m_nMaxHP = c.max;
+        target->m_nStateFlags = 0;
+        fw.w.protocol.m_nLastSpellTime = 0;
+        now += 5000;
+        EXPECT_TRUE(hunt.TaoistStep(now, target));
+        EXPECT_EQ(fw.w.protocol.m_nLastSpellTime == now, c.cast) << c.hp << "/" << c.max;
+    }
+    // Both poisons on: left alone, still counted as attacking.
+    target->m_nStateFlags = 0x3;
+    fw.w.protocol.m_nLastSpellTime = 0;
+    EXPECT_TRUE(hunt.TaoistStep(now + 5000, target));
+    EXPECT_EQ(fw.w.protocol.m_nLastSpellTime, 0u);
+}
+
+void LoadFightTemplates() {
+    ItemTemplateStore store;
+    const struct {
+        int32_t id;
+        const char* name;
+    } rows[] = {{21, "回城卷"}, {22, "回城卷包"}, {23, "随机卷"}};
+    for (const auto& r : rows) {
+        tagItemTemplate t;
+        t.m_nId = r.id;
+        t.m_strName = r.name;
+        t.m_strShowName = r.name;
+        t.m_wType = 3;
+        store.Records().push_back(t);
+    }
+    store.Rebuild();
+    ItemTemplates() = std::move(store);
+}
+
+TEST(AutoHuntSafetyItems, ReturnItemSinglesBeforeBundlesAndTheIdleItem) {
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    LoadFightTemplates();
+    ZRProtectItem reel;
+    reel.m_nFlags = ZRProtectItem::kReturnCity;
+    reel.m_sItem = "回城卷";
+    reel.m_sBundle = "回城卷包";
+    fw.prot->m_listReel = {reel};
+    auto item = [](int32_t id, uint64_t guid) {
+        CGameItem it(id);
+        it.m_data.m_nGuid = guid;
+        it.m_data.m_nCount = 1;
+        return it;
+    };
+    fw.prot->m_bag.m_items[5] = item(22, 1);
+    fw.prot->m_bag.m_items[20] = item(21, 2);
+    EXPECT_TRUE(hunt.UseReturnItem());
+    EXPECT_EQ(fw.w.protocol.m_pendingUse.index, 20);
+    fw.prot->m_bag.m_items[20].Clear();
+    fw.w.protocol.m_pendingUse = PendingItemUse{};
+    // Nothing while the first use waits for the server.
+    ASSERT_NE(fw.prot->m_item.PendingRequestCount(0), 0u);
+    EXPECT_FALSE(hunt.UseReturnItem());
+    fw.prot->m_item.EndItemRequest(2, 0, false, true);
+    EXPECT_TRUE(hunt.UseReturnItem());
+    EXPECT_EQ(fw.w.protocol.m_pendingUse.index, 5);
+    // A reel entry without the return-to-town bit is never used.
+    fw.prot->m_listReel[0].m_nFlags = 0;
+    EXPECT_FALSE(hunt.UseReturnItem());
+
+    // Supplies: switch 3 without an HP potion uses the return item.
+    fw.prot->m_listReel[0].m_nFlags = ZRProtectItem::kReturnCity;
+    fw.w.res.settings.m_hangUp.cbx[3] = 1;
+    fw.prot->m_item.EndItemRequest(1, 0, true, true);
+    fw.w.protocol.m_pendingUse = PendingItemUse{};
+    EXPECT_TRUE(hunt.CheckSafety(30000));
+    EXPECT_EQ(fw.w.protocol.m_pendingUse.itemId, 1u);  // the bundle, put back by the restore
+    fw.w.res.settings.m_hangUp.cbx[3] = 0;
+
+    // The idle item: only after the configured seconds without an attack, and
+    // only when the bag holds it.
+    fw.Values().SetBool("CXX-RAIN-长时间未攻击时", true);
+    fw.Values().SetInt("CXX-RAIN-长时间未攻击时长", 10);
+    fw.Values().SetString("CXX-RAIN-长时间未攻击物品", "随机卷");
+    hunt.m_tLastAction = 30000;
+    EXPECT_FALSE(hunt.CheckSafety(40000));
+    EXPECT_FALSE(hunt.CheckSafety(41000));  // nothing of that name in the bag
+    fw.prot->m_bag.m_items[7] = item(23, 3);
+    fw.w.protocol.m_pendingUse = PendingItemUse{};
+    EXPECT_TRUE(hunt.CheckSafety(42000));
+    EXPECT_EQ(fw.w.protocol.m_pendingUse.index, 7);
+    EXPECT_EQ(hunt.m_tLastAction, 42000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    fw.w.player.m_nJob = 2;
+    fw.Learn(1107);
+    fw.Learn(30);
+    ItemTemplateStore store;
+    tagItemTemplate amulet;
+    amulet.m_nId = 41;
+    amulet.m_strName = "护身符";
+    amulet.m_wType = 25;
+    amulet.m_vecAttrs = {tagItemAttr{1539, 1, 0}};
+    store.Records() = {amulet};
+    store.Rebuild();
+    ItemTemplates() = std::move(store);
+    auto withUses = [](uint64_t guid, int32_t uses) {
+        CGameItem item(41);
+        item.m_data.m_nGuid = guid;
+        item.m_data.m_vecAttr = {tagItemAttr{8, uses, 100}};
+        return item;
+    };
+    protocoltest::Actor* target = fw.Monster(12, 10, 330);
+    // Four worn uses: a bag amulet with five is put on, the next check waits 2000 ms more.
+    g_EquipItems[9] = withUses(1, 4);
+    fw.prot->m_bag.m_items[15] = withUses(2, 5);
+    EXPECT_TRUE(hunt.TaoistStep(60000, target));
+    EXPECT_FALSE(fw.prot->m_bag.m_items[15].IsValid());
+    EXPECT_EQ(hunt.m_tNextSummonCheck, 60000u + 8000u + 2000u);
+    // Five worn uses: the first of 55, 1107, 30, 17 the player has is cast next to him.
+    g_EquipItems[9] = withUses(1, 5);
+    itemtest::RequestPeer peer(1);
+    EXPECT_TRUE(hunt.TaoistStep(70001, target));
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_SPELL spell;
+    EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], spell), 1601012);
+    EXPECT_EQ(spell.m_wMagicId, 1107);
+    EXPECT_LE(std::abs(spell.m_nTargetX - 10), 1);
+    EXPECT_LE(std::abs(spell.m_nTargetY - 10), 1);
+    // With the creature limit reached (one below level 55) no more summons.
+    struct OwnedActor : protocoltest::Actor {
+        OwnedActor() : protocoltest::Actor(ZRActorObject::kKindMonster) {}
+        const std::string& GetOwnerName() const override { return owner; }
+        std::string owner = "我";
+    } own;
+    own.m_strName = "骷髅";
+    own.m_nCellX = own.m_nCellY = 9;
+    fw.w.world.actors.push_back(&own);
+    fw.w.protocol.m_nLastSpellTime = 0;
+    hunt.TaoistStep(80000, target);
+    EXPECT_EQ(fw.w.protocol.m_nLastSpellTime, 0u);
+    fw.w.world.actors.pop_back();
+    g_EquipItems[9].Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoHuntController, PracticeGuardHoldsTheTickWhileACastIsOverdue) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.SetHunting(true, false, "");
+    hw.Values().SetBool("CXX-自动练功", true);
+    hw.Values().SetInt("CXX-自动练功-间隔", 100);  // held at 500
+    hunt.m_nState = 0;
+    // due = 500 + next practice time; due - now < 200 ends the tick.
+    hw.w.protocol.m_timerAutoPractice.m_nTime = 10000;
+    hunt.Update(10400);  // 10500 - 10400 = 100
+    EXPECT_EQ(hunt.m_nState, 0);
+    hunt.Update(10200);  // 300 ahead: the tick runs
+    EXPECT_EQ(hunt.m_nState, 1);
+}
+
+TEST(AutoHuntSafety, StruckReactionUsesTheConfiguredItemAtItsInterval) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hunt.SetHunting(true, false, "");
+    ItemTemplateStore store;
+    tagItemTemplate scroll;
+    scroll.m_nId = 51;
+    scroll.m_strName = "随机传送卷";
+    scroll.m_wType = 3;
+    store.Records() = {scroll};
+    store.Rebuild();
+    ItemTemplates() = std::move(store);
+    hw.prot->m_bag.SetNum(6, 40, 20);
+    CGameItem item(51);
+    item.m_data.m_nGuid = 9;
+    hw.prot->m_bag.m_items[8] = item;
+    hw.Values().SetInt("CXX-RAIN-被攻击时的动作", 2);
+    hw.Values().SetString("CXX-RAIN-被攻击时使用物品", "随机传送卷");
+    hw.Values().SetInt("CXX-RAIN-被攻击时使用物品间隔", 5);
+    hw.Add(ZRActorObject::kKindHuman, "恶人", 13, 10, 1201);
+    hw.Add(ZRActorObject::kKindMonster, "狼", 11, 10, 1202);
+    hw.w.world.frameTime = 9000;
+    hunt.OnStruck(1202);  // a monster without a master: no reaction
+    EXPECT_EQ(hw.w.protocol.m_pendingUse.index, -1);
+    hunt.OnStruck(1201);
+    EXPECT_EQ(hw.w.protocol.m_pendingUse.index, 8);
+    EXPECT_EQ(hunt.m_tStruckItem, 9000u);
+    EXPECT_EQ(hunt.m_nState, 0);  // not fought back
+    hw.w.world.frameTime = 14000;  // 5 s not yet passed
+    hw.w.protocol.m_pendingUse = PendingItemUse{};
+    hunt.OnStruck(1201);
+    EXPECT_EQ(hw.w.protocol.m_pendingUse.index, -1);
+    ItemTemplates().Clear();
+}
+
+}  // namespace
