@@ -1,4 +1,0 @@
--- UI module 演示/公告
-local name = "演示/公告"
-zrRegisterBlock(name, {})
-return name
