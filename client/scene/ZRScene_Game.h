@@ -817,6 +817,10 @@ public:
     uint32_t m_nLastJointAttack = 0;
     uint32_t m_nLastPetTarget = 0;
 
+    // The viewed player's state (1703140): the character service's record,
+    // then the "其他角色" window shown afresh.
+    void OnSendUserState(CBaseMessage& message, tagMsgStatus& status);
+
 private:
     void ReleaseConnection();
     void ReleaseMapLayer();

@@ -5,7 +5,9 @@
 #include "core/ZRText.h"
 #include "gui/UIMainModule.h"
 #include "messages/MsgAppearance.h"
+#include "logic/ZRPlayer.h"
 #include "messages/MsgCharacter.h"
+#include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUI.h"
 #include "play/ZRProtection.h"
@@ -112,4 +114,17 @@ void ZRScene_Game::PlayFireworks(uint32_t now, int32_t kind, int32_t x, int32_t 
     if (effects == nullptr) return;
     for (const FireworkKind& k : kHeroFireworks)
         if (k.kind == kind) effects->PlayStageAt(nullptr, now, k.effectId, k.stage, 0, x, y, targetId);
+}
+
+void ZRScene_Game::OnSendUserState(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_USERSTATE state;
+    state.Read(message);
+    if (ZRProtection* c = Container()) c->m_player.SetViewedPlayerState(state.m_info);
+    if (ZRBlock* block = ZRBlock::GetInstance()) {
+        // Hidden and shown again so that the window reads the new player.
+        block->ShowWindow("其他角色", 0, "");
+        block->ShowWindow("其他角色", 1, "");
+        block->TriggerUpdateCxx("其他角色/显示称号");
+        block->TriggerUpdateCxx("生肖盒/其他角色生肖盒按钮");
+    }
 }

@@ -47,6 +47,7 @@ const Binding kBindings[] = {
     {1703194, &ZRScene_Game::OnHeroLogin},
     {1703193, &ZRScene_Game::OnHeroLogout},
     {1711007, &ZRScene_Game::OnShowGameValidateDlg},
+    {1703140, &ZRScene_Game::OnSendUserState},
 };
 
 Handler FindHandler(const GameHandlerRow& row) {
