@@ -6,6 +6,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MsgActor.h"
 #include "logic/ZRBox.h"
 #include "logic/ZRSkill.h"
 #include "play/ActionHost.h"
@@ -288,6 +289,16 @@ void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {
     case 1701028: m_bTwinHit = on; break;
     case 1701029: m_bTwinHit = 0; break;
     case 1701030: m_bPowerHit = on; break;
+    case 1701034:
+        // An inscription turned on: read again from the body's start, kept
+        // under its skill id until one attack request takes it.
+        if (ZRSkill* skill = SkillService()) {
+            message.SeekToBody();
+            CMSG_MS_AMPLIFIER_ACTIVE active;
+            active.Read(message);
+            skill->m_mapInscriptions[active.m_wSkillId] = {active.m_wSkillId, active.m_nValue1, active.m_nValue2};
+        }
+        break;
     default: break;
     }
 }
