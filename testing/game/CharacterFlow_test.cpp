@@ -1,0 +1,58 @@
+// The character service on the demo map against the demo peer: the figures
+// the peer sent come back to the scripts as compact JSON and label values,
+// and a title change reaches the peer as its request.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "logic/ZRPlayer.h"
+#include "play/ZRProtection.h"
+#include "world/ZRActorObject.h"
+#include "testing/game/GameFixture.h"
+
+using zrgametest::GameFixture;
+using zrgametest::GameSession;
+
+TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 0;
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703012"); }));
+        s.Step(10);
+        ASSERT_NE(g_pProtection, nullptr);
+        ASSERT_NE(g_pLocalPlayer, nullptr);
+        ZRPlayer& player = g_pProtection->m_player;
+
+        // The ability message's level and maximum health, as label values and
+        // inside the status object (compact, keys in byte order).
+        EXPECT_EQ(player.GetValueByName("等级"), "10");
+        EXPECT_EQ(player.GetValueByName("体力值1"), "100");
+        EXPECT_EQ(player.GetValueByName("魔法值1"), "50");
+        const std::string status = player.GetStatus(0);
+        EXPECT_EQ(status.find(' '), std::string::npos) << status;
+        const nlohmann::json parsed = nlohmann::json::parse(status, nullptr, false);
+        ASSERT_TRUE(parsed.is_object()) << status;
+        EXPECT_EQ(parsed.value("wLevel", -1), 10);
+        EXPECT_EQ(parsed.value("dwMaxHP", int64_t(-1)), 100);
+        EXPECT_EQ(parsed.value("dwMaxMP", int64_t(-1)), 50);
+        EXPECT_EQ(parsed.dump(), status);  // the library's own order: sorted keys
+        const std::string attr = player.GetAttr(0);
+        ASSERT_FALSE(attr.empty());
+        EXPECT_TRUE(nlohmann::json::parse(attr, nullptr, false).contains("wMaxWeight")) << attr;
+        EXPECT_EQ(player.GetPlayerShowName(), g_pLocalPlayer->m_strName);
+        EXPECT_EQ(player.GetUseTitle(0), "{\"idx\": 0}");
+
+        // Putting on a title: the request reaches the peer, the actor wears it.
+        player.SendChangeTitle(7);
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602135"); }));
+        EXPECT_EQ(g_pLocalPlayer->m_nCurTitle, 7);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "client 1602135"}));
+}
