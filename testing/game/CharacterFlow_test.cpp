@@ -23,7 +23,8 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
     ASSERT_TRUE(game.Start(error)) << error;
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());
-        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703012"); }));
+        // The figures first, the own title and the prestige last.
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703042"); }));
         s.Step(10);
         ASSERT_NE(g_pProtection, nullptr);
         ASSERT_NE(g_pLocalPlayer, nullptr);
@@ -47,12 +48,15 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_TRUE(nlohmann::json::parse(attr, nullptr, false).contains("wMaxWeight")) << attr;
         EXPECT_EQ(player.GetPlayerShowName(), g_pLocalPlayer->m_strName);
         EXPECT_EQ(player.GetUseTitle(0), "{\"idx\": 0}");
+        EXPECT_EQ(player.GetTitleTotalCnt(0), 1);
+        EXPECT_EQ(player.GetValueByName("声望"), "88");
+        EXPECT_EQ(parsed.value("nCreditPoint", int64_t(-1)), 88);
 
-        // Putting on a title: the request reaches the peer, the actor wears it.
-        player.SendChangeTitle(7);
+        // Putting on the owned title: the request reaches the peer, the actor wears it.
+        player.SendChangeTitle(1101);
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602135"); }));
-        EXPECT_EQ(g_pLocalPlayer->m_nCurTitle, 7);
+        EXPECT_EQ(g_pLocalPlayer->m_nCurTitle, 1101);
     });
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "client 1602135"}));
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "peer 1703038", "peer 1703042", "client 1602135"}));
 }

@@ -19,7 +19,9 @@
 #include "messages/MsgChat.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
+#include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSession.h"
+#include "messages/MsgUI.h"
 
 namespace demopeer {
 
@@ -481,6 +483,32 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
+        // MSG_MS2C_NORMAL_MYTITLES: the player's (hero 0) or the hero's one title.
+        {1703038,
+         {U8("hero"), I32("title"), I16("time")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_MYTITLES m;
+             v.num("hero", m.m_byValue);
+             TitleEntry title;
+             v.num("title", title.m_nTitleId);
+             int16_t time = 0;
+             v.num("time", time);
+             title.m_wValue = uint16_t(time);
+             m.m_vecTitles.push_back(title);
+             m.Write(out);
+             return std::string();
+         }},
+        // MSG_MS2C_NORMAL_CREDITPOINT: the prestige as the first i64.
+        {1703042,
+         {I64("credit")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_UNIVERSAL m;
+             int64_t credit = 0;
+             v.num("credit", credit);
+             m.m_vecI64.push_back(credit);
+             m.Write(out);
+             return std::string();
+         }},
     };
     return rows;
 }
@@ -711,6 +739,9 @@ Scenario DemoScenario() {
                     {"maxmp", "50"}, {"attacker", "40002"}});
     at(0, 1703013, {{"object", "10001"}, {"hp", "79"}, {"maxhp", "100"}, {"mp", "50"}, {"maxmp", "50"}});
     at(500, 1702032, {{"object", "40003"}, {"dir", "2"}, {"x", "28"}, {"y", "26"}, {"race", "80"}, {"look", "1"}});
+    // The character panel's data: one own title and the prestige points.
+    at(0, 1703038, {{"hero", "0"}, {"title", "1101"}, {"time", "0"}});
+    at(0, 1703042, {{"credit", "88"}});
     auto& change = s.steps(ScenarioPhase::MapChange);
     // The server clears the objects first, so the change is held until the player stands.
     change.push_back(step(1703069, {}));
