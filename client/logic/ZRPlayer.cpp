@@ -215,6 +215,13 @@ PlayerJson TitleSlotToJson(const TitleEntry& entry) {
     return object;
 }
 
+// The viewed player's titles carry a 32-bit time: it replaces the entry's 16.
+PlayerJson ViewedTimeFixed(int32_t type, size_t index, PlayerJson object) {
+    if (type == 1 && object.contains("dwTime") && index < g_ViewedPlayer.m_anTitleTimes.size())
+        object["dwTime"] = g_ViewedPlayer.m_anTitleTimes[index];
+    return object;
+}
+
 const std::array<TitleEntry, 30>* TitlesOf(int32_t type) {
     ZRTitle* titles = ZRTitle::GetInstance();
     if (type == 0) return titles != nullptr ? &titles->m_playerTitles : nullptr;
@@ -595,8 +602,8 @@ std::string ZRPlayer::GetTitles(int32_t type) {
     const std::array<TitleEntry, 30>* titles = TitlesOf(type);
     if (titles == nullptr) return "[]";
     PlayerJson array = PlayerJson::array();
-    for (const TitleEntry& entry : *titles)
-        if (entry.m_nTitleId != 0) array.push_back(TitleSlotToJson(entry));
+    for (size_t i = 0; i < titles->size(); ++i)
+        if ((*titles)[i].m_nTitleId != 0) array.push_back(ViewedTimeFixed(type, i, TitleSlotToJson((*titles)[i])));
     return array.empty() ? "[]" : PlayerJsonText(array);
 }
 
@@ -617,8 +624,9 @@ std::string ZRPlayer::GetUseTitle(int32_t type) {
     if (inUse <= 0) return kNone;
     const std::array<TitleEntry, 30>* titles = TitlesOf(type);
     if (titles == nullptr) return kNone;
-    for (const TitleEntry& entry : *titles)
-        if (uint16_t(entry.m_nTitleId) == uint16_t(inUse)) return PlayerJsonText(TitleSlotToJson(entry));
+    for (size_t i = 0; i < titles->size(); ++i)
+        if (uint16_t((*titles)[i].m_nTitleId) == uint16_t(inUse))
+            return PlayerJsonText(ViewedTimeFixed(type, i, TitleSlotToJson((*titles)[i])));
     return kNone;
 }
 
@@ -663,10 +671,11 @@ void ZRPlayer::SetViewedPlayerState(const UserStateInfo& info) {
     for (size_t i = 0; i < state.m_titles.size(); ++i) {
         const uint8_t* at = raw.data() + 6 * i;
         const uint16_t id = uint16_t(at[0] | (at[1] << 8));
-        const uint32_t time = uint32_t(at[2]) | (uint32_t(at[3]) << 8) | (uint32_t(at[4]) << 16) | (uint32_t(at[5]) << 24);
+        const uint32_t time =
+            uint32_t(at[2]) | (uint32_t(at[3]) << 8) | (uint32_t(at[4]) << 16) | (uint32_t(at[5]) << 24);
         state.m_titles[i].m_nTitleId = id;
-        // The title entries keep the time in 16 bits, as the own titles do.
         state.m_titles[i].m_wValue = uint16_t(time);
+        state.m_anTitleTimes[i] = int32_t(time);
         if (id != 0) ++count;
     }
     state.m_nLevel = info.m_nValue5;

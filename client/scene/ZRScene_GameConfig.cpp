@@ -1,11 +1,11 @@
 // The game scene's handlers of the player's configuration, titles, credit,
 // bonus points, the second server configuration, scripted windows and the
-// hero's log-in and log-out lights.
+// hero's log-in and log-out lights, and the viewed player's state.
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "gui/UIMainModule.h"
-#include "messages/MsgAppearance.h"
 #include "logic/ZRPlayer.h"
+#include "messages/MsgAppearance.h"
 #include "messages/MsgCharacter.h"
 #include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSession.h"
