@@ -10,6 +10,7 @@
 #include "logic/ZRPlayer.h"
 #include "play/ZRProtection.h"
 #include "world/ZRActorObject.h"
+#include "world/ZRHeroInfo.h"
 #include "testing/game/GameFixture.h"
 
 using zrgametest::GameFixture;
@@ -51,6 +52,16 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(player.GetTitleTotalCnt(0), 1);
         EXPECT_EQ(player.GetValueByName("声望"), "88");
         EXPECT_EQ(parsed.value("nCreditPoint", int64_t(-1)), 88);
+        // The sub-abilities: labels, the attribute object and the zodiac flag.
+        EXPECT_EQ(player.GetValueByName("精确度"), "12");
+        EXPECT_EQ(player.GetValueByName("敏捷度"), "15");
+        EXPECT_EQ(player.GetValueByName("幸运"), "2");
+        EXPECT_EQ(player.GetValueByName("施法速度"), std::to_string(int64_t(7) * g_nSpeedStep));
+        const nlohmann::json attrs = nlohmann::json::parse(player.GetAttr(0), nullptr, false);
+        EXPECT_EQ(attrs.value("g_nMySpeedPoint", -1), 15);
+        EXPECT_EQ(attrs.value("dwLuck", -1), 2);
+        EXPECT_FALSE(attrs.contains("extends"));
+        EXPECT_TRUE(player.IsZodiacOpen(0));
 
         // Putting on the owned title: the request reaches the peer, the actor wears it.
         player.SendChangeTitle(1101);
@@ -58,5 +69,5 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(g_pLocalPlayer->m_nCurTitle, 1101);
     });
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "peer 1703038", "peer 1703042", "client 1602135"}));
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "peer 1703038", "peer 1703141", "peer 1703042", "client 1602135"}));
 }

@@ -498,6 +498,24 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
+        // MSG_MS2C_NORMAL_SUBABILITY (varint body): accuracy, agility, luck,
+        // spell speed and the zodiac box's open flag (type 1).
+        {1703141,
+         {I32("accuracy"), I32("agility"), I32("luck"), I32("spellspeed"), U8("zodiac")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_SUBABILITY m;
+             v.num("accuracy", m.m_nHitPoint);
+             v.num("agility", m.m_nSpeedPoint);
+             v.num("luck", m.m_nLuck);
+             v.num("spellspeed", m.m_nSpellSpeed);
+             if (!v.raw("zodiac").empty()) {
+                 uint8_t open = 0;
+                 v.num("zodiac", open);
+                 m.m_vecValues.emplace_back(uint8_t(1), int64_t(open));
+             }
+             m.Write(out);
+             return std::string();
+         }},
         // MSG_MS2C_NORMAL_CREDITPOINT: the prestige as the first i64.
         {1703042,
          {I64("credit")},
@@ -739,8 +757,9 @@ Scenario DemoScenario() {
                     {"maxmp", "50"}, {"attacker", "40002"}});
     at(0, 1703013, {{"object", "10001"}, {"hp", "79"}, {"maxhp", "100"}, {"mp", "50"}, {"maxmp", "50"}});
     at(500, 1702032, {{"object", "40003"}, {"dir", "2"}, {"x", "28"}, {"y", "26"}, {"race", "80"}, {"look", "1"}});
-    // The character panel's data: one own title and the prestige points.
+    // The character panel's data: one own title, sub-abilities and the prestige points.
     at(0, 1703038, {{"hero", "0"}, {"title", "1101"}, {"time", "0"}});
+    at(0, 1703141, {{"accuracy", "12"}, {"agility", "15"}, {"luck", "2"}, {"spellspeed", "7"}, {"zodiac", "1"}});
     at(0, 1703042, {{"credit", "88"}});
     auto& change = s.steps(ScenarioPhase::MapChange);
     // The server clears the objects first, so the change is held until the player stands.
