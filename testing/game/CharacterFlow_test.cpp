@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "logic/ZRPlayer.h"
+#include "logic/ZRSkillBtnSetting.h"
 #include "play/ZRProtection.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRHeroInfo.h"
@@ -62,6 +63,10 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(attrs.value("dwLuck", -1), 2);
         EXPECT_FALSE(attrs.contains("extends"));
         EXPECT_TRUE(player.IsZodiacOpen(0));
+        // The server's skill keys by slot.
+        EXPECT_EQ(ZRSkillBtnSetting::s_anSkillKeys[0], 13);
+        EXPECT_EQ(ZRSkillBtnSetting::s_anSkillKeys[1], 31);
+        EXPECT_EQ(ZRSkillBtnSetting::s_anSkillKeys[2], 0);
 
         // Putting on the owned title: the request reaches the peer, the actor wears it.
         player.SendChangeTitle(1101);
@@ -69,5 +74,5 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(g_pLocalPlayer->m_nCurTitle, 1101);
     });
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "peer 1703038", "peer 1703141", "peer 1703042", "client 1602135"}));
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "peer 1703038", "peer 1703141", "peer 1704001", "peer 1703042", "client 1602135"}));
 }

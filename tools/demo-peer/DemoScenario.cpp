@@ -21,6 +21,7 @@
 #include "messages/MsgItem.h"
 #include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSession.h"
+#include "messages/MsgSkill.h"
 #include "messages/MsgUI.h"
 
 namespace demopeer {
@@ -516,6 +517,21 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
+        // MSG_MS2C_OTHER_HOTKEY: the server's skill key table, 16 i32 skill
+        // ids by key slot, given as "id,id,..." from slot 0 (at most 16).
+        {1704001,
+         {Text("keys")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_HOTKEY m;
+             std::istringstream in(v.raw("keys"));
+             std::string item;
+             for (size_t slot = 0; slot < 16 && std::getline(in, item, ','); ++slot) {
+                 const uint32_t id = uint32_t(std::strtoll(item.c_str(), nullptr, 10));
+                 for (size_t b = 0; b < 4; ++b) m.m_abyTable[slot * 4 + b] = uint8_t(id >> (8 * b));
+             }
+             m.Write(out);
+             return std::string();
+         }},
         // MSG_MS2C_NORMAL_CREDITPOINT: the prestige as the first i64.
         {1703042,
          {I64("credit")},
@@ -757,9 +773,10 @@ Scenario DemoScenario() {
                     {"maxmp", "50"}, {"attacker", "40002"}});
     at(0, 1703013, {{"object", "10001"}, {"hp", "79"}, {"maxhp", "100"}, {"mp", "50"}, {"maxmp", "50"}});
     at(500, 1702032, {{"object", "40003"}, {"dir", "2"}, {"x", "28"}, {"y", "26"}, {"race", "80"}, {"look", "1"}});
-    // The character panel's data: one own title, sub-abilities and the prestige points.
+    // The character panel's data: one own title, sub-abilities, the skill keys and the prestige points.
     at(0, 1703038, {{"hero", "0"}, {"title", "1101"}, {"time", "0"}});
     at(0, 1703141, {{"accuracy", "12"}, {"agility", "15"}, {"luck", "2"}, {"spellspeed", "7"}, {"zodiac", "1"}});
+    at(0, 1704001, {{"keys", "13,31"}});
     at(0, 1703042, {{"credit", "88"}});
     auto& change = s.steps(ScenarioPhase::MapChange);
     // The server clears the objects first, so the change is held until the player stands.
