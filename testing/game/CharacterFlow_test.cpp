@@ -67,6 +67,18 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(ZRSkillBtnSetting::s_anSkillKeys[0], 13);
         EXPECT_EQ(ZRSkillBtnSetting::s_anSkillKeys[1], 31);
         EXPECT_EQ(ZRSkillBtnSetting::s_anSkillKeys[2], 0);
+        // The learned skill as the skill page's object: its id, name and key slot.
+        const nlohmann::json magics = nlohmann::json::parse(player.GetMagics(0, 5, 0), nullptr, false);
+        ASSERT_TRUE(magics.is_array()) << player.GetMagics(0, 5, 0);
+        ASSERT_EQ(magics.size(), 1u);
+        EXPECT_EQ(magics[0].value("技能ID", -1), 13);
+        EXPECT_EQ(magics[0].value("默认键", -9), 0);
+        EXPECT_NE(magics[0].value("显示名", std::string()).find("演示剑法"), std::string::npos);
+        // The skill key window's request for it.
+        ZRSkillBtnSetting& keys = g_pProtection->m_skillBtnSetting;
+        keys.Open(13);
+        keys.SendMagicKeyChange();
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602023"); }));
 
         // Putting on the owned title: the request reaches the peer, the actor wears it.
         player.SendChangeTitle(1101);
@@ -74,5 +86,6 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(g_pLocalPlayer->m_nCurTitle, 1101);
     });
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "peer 1703038", "peer 1703141", "peer 1704001", "peer 1703042", "client 1602135"}));
+    EXPECT_TRUE(game.PeerSawInOrder({"client 1602023", "client 1602135"}));
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "peer 1703038", "peer 1703141", "peer 1703027 13", "peer 1704001", "peer 1703042", "client 1602135"}));
 }

@@ -532,6 +532,21 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
+        // MSG_MS2C_NORMAL_ADDMAGIC (varint body): one learned skill of the
+        // player's first list: id, level and name.
+        {1703027,
+         {I32("id"), U8("level"), Text("name")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_ADDMAGIC m;
+             v.num("id", m.m_magic.m_config.m_wMagicId);
+             v.num("level", m.m_magic.m_btLevel);
+             std::string name;
+             v.text("name", name);
+             const size_t n = std::min(name.size(), size_t(MagicConfig::kNameSize - 1));
+             std::copy(name.begin(), name.begin() + std::ptrdiff_t(n), m.m_magic.m_config.m_szName);
+             m.Write(out);
+             return " " + std::to_string(m.m_magic.m_config.m_wMagicId);
+         }},
         // MSG_MS2C_NORMAL_CREDITPOINT: the prestige as the first i64.
         {1703042,
          {I64("credit")},
@@ -773,9 +788,10 @@ Scenario DemoScenario() {
                     {"maxmp", "50"}, {"attacker", "40002"}});
     at(0, 1703013, {{"object", "10001"}, {"hp", "79"}, {"maxhp", "100"}, {"mp", "50"}, {"maxmp", "50"}});
     at(500, 1702032, {{"object", "40003"}, {"dir", "2"}, {"x", "28"}, {"y", "26"}, {"race", "80"}, {"look", "1"}});
-    // The character panel's data: one own title, sub-abilities, the skill keys and the prestige points.
+    // The character panel's data: one own title, sub-abilities, a skill, the skill keys and the prestige points.
     at(0, 1703038, {{"hero", "0"}, {"title", "1101"}, {"time", "0"}});
     at(0, 1703141, {{"accuracy", "12"}, {"agility", "15"}, {"luck", "2"}, {"spellspeed", "7"}, {"zodiac", "1"}});
+    at(0, 1703027, {{"id", "13"}, {"level", "2"}, {"name", "演示剑法"}});
     at(0, 1704001, {{"keys", "13,31"}});
     at(0, 1703042, {{"credit", "88"}});
     auto& change = s.steps(ScenarioPhase::MapChange);
