@@ -3,10 +3,13 @@
 // and a title change reaches the peer as its request.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "core/ZRStringHelper.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "play/ZRProtection.h"
@@ -16,6 +19,15 @@
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
+
+namespace {
+std::string CharacterFlowLog() {
+    std::ifstream in(ProgramDirectory() + "/Temp/Qel2.log", std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+}  // namespace
 
 TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
     GameFixture::Options options;
@@ -88,4 +100,28 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(game.PeerSawInOrder({"client 1602023", "client 1602135"}));
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "peer 1703038", "peer 1703141", "peer 1703027 13", "peer 1704001", "peer 1703042", "client 1602135"}));
+}
+
+TEST(CharacterFlow, BrokenSkillNamesAreLoggedAndTheGameStillStarts) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 0;
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    std::ofstream(game.Root() + "/Config/SkillsName.json", std::ios::binary | std::ios::trunc) << "{";
+    const size_t logBefore = CharacterFlowLog().size();
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame()) << ::testing::PrintToString(s.ScenesSeen());
+        ASSERT_NE(g_pProtection, nullptr);
+        // No names: the plain skill name stands.
+        EXPECT_EQ(g_pProtection->m_skill.GetSkillName("演示剑法", 2), "演示剑法");
+    });
+    EXPECT_EQ(code, 0);
+    const std::string log = CharacterFlowLog();
+    const std::string fresh = log.size() >= logBefore ? log.substr(logBefore) : log;
+    // The shared reader names the file when it has one; without a name its
+    // line is the short one.
+    EXPECT_TRUE(fresh.find("Config/SkillsName.json解析失败：") != std::string::npos ||
+                fresh.find("json解析失败！") != std::string::npos);
+    EXPECT_NE(fresh.find("技能名称配置读取失败"), std::string::npos);
 }
