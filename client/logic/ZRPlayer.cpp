@@ -15,6 +15,7 @@
 #include "fairygui/Window.h"
 #include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"
+#include "logic/ZRGlobalItems.h"
 #include "logic/ZRHero.h"
 #include "logic/ZRSkill.h"
 #include "logic/ZRSkillBtnSetting.h"
@@ -211,6 +212,13 @@ PlayerJson TitleSlotToJson(const TitleEntry& entry) {
     object["szShowName"] = t->m_strShowName;
     object["color"] = t->GetNameColor();
     object["dwTime"] = int32_t(int16_t(entry.m_wValue));
+    return object;
+}
+
+// The viewed player's titles carry a 32-bit time: it replaces the entry's 16.
+PlayerJson ViewedTimeFixed(int32_t type, size_t index, PlayerJson object) {
+    if (type == 1 && object.contains("dwTime") && index < g_ViewedPlayer.m_anTitleTimes.size())
+        object["dwTime"] = g_ViewedPlayer.m_anTitleTimes[index];
     return object;
 }
 
@@ -594,8 +602,8 @@ std::string ZRPlayer::GetTitles(int32_t type) {
     const std::array<TitleEntry, 30>* titles = TitlesOf(type);
     if (titles == nullptr) return "[]";
     PlayerJson array = PlayerJson::array();
-    for (const TitleEntry& entry : *titles)
-        if (entry.m_nTitleId != 0) array.push_back(TitleSlotToJson(entry));
+    for (size_t i = 0; i < titles->size(); ++i)
+        if ((*titles)[i].m_nTitleId != 0) array.push_back(ViewedTimeFixed(type, i, TitleSlotToJson((*titles)[i])));
     return array.empty() ? "[]" : PlayerJsonText(array);
 }
 
@@ -616,8 +624,9 @@ std::string ZRPlayer::GetUseTitle(int32_t type) {
     if (inUse <= 0) return kNone;
     const std::array<TitleEntry, 30>* titles = TitlesOf(type);
     if (titles == nullptr) return kNone;
-    for (const TitleEntry& entry : *titles)
-        if (uint16_t(entry.m_nTitleId) == uint16_t(inUse)) return PlayerJsonText(TitleSlotToJson(entry));
+    for (size_t i = 0; i < titles->size(); ++i)
+        if (uint16_t((*titles)[i].m_nTitleId) == uint16_t(inUse))
+            return PlayerJsonText(ViewedTimeFixed(type, i, TitleSlotToJson((*titles)[i])));
     return kNone;
 }
 
@@ -642,4 +651,51 @@ void ZRPlayer::SendChangeTitle(int32_t titleId, bool isHero) {
     }
     if (!ZRHero::IsHeroSystem()) return;
     RefreshedHero().m_nTitleIndex = titleId;
+}
+
+// ---- server state ---------------------------------------------------------------
+
+void ZRPlayer::SetViewedPlayerState(const UserStateInfo& info) {
+    // The record's wire order: the name colour travels as the i32 before the
+    // three texts, the title in use and the 30 six-byte titles (u16 id, i32
+    // time) follow the worn items, the level and the two experience figures
+    // are the three i32 after the entry list, the open flags come last.
+    ViewedPlayerState state;
+    state.m_byNameColor = uint8_t(uint32_t(info.m_nValue1));
+    state.m_strName = info.m_strText1;
+    state.m_strGuildName = info.m_strText2;
+    state.m_strGuildRank = info.m_strText3;
+    state.m_wTitleInUse = info.m_wValue4;
+    int32_t count = 0;
+    const auto& raw = info.m_block.bytes;
+    for (size_t i = 0; i < state.m_titles.size(); ++i) {
+        const uint8_t* at = raw.data() + 6 * i;
+        const uint16_t id = uint16_t(at[0] | (at[1] << 8));
+        const uint32_t time =
+            uint32_t(at[2]) | (uint32_t(at[3]) << 8) | (uint32_t(at[4]) << 16) | (uint32_t(at[5]) << 24);
+        state.m_titles[i].m_nTitleId = id;
+        state.m_titles[i].m_wValue = uint16_t(time);
+        state.m_anTitleTimes[i] = int32_t(time);
+        if (id != 0) ++count;
+    }
+    state.m_nLevel = info.m_nValue5;
+    state.m_nCurExp = info.m_nValue6;
+    state.m_nMaxExp = info.m_nValue7;
+    state.m_vecOpenFlags = info.m_vecPairs;
+    g_ViewedPlayer = std::move(state);
+    m_nViewedTitleCount = count;
+
+    g_ViewedEquipMap.clear();
+    // Only the 87 worn positions; keys outside them are not kept.
+    for (const auto& [slot, item] : info.m_mapEquips)
+        if (slot >= 0 && slot < kEquipSlotCount) g_ViewedEquipMap[slot].CopyFrom(&item);
+    SyncViewedEquipFromMap();
+}
+
+void ApplyCharacterPanelSwitches(const CMSG_MS_SERVERCONFIG1& config) {
+    if (g_pEngine != nullptr) g_pEngine->m_nGameType = config.m_nValue1;
+    if (ZRSettings* s = PlayerSettings()) {
+        s->m_byHeroProtectSwitch = config.m_byFlag3;
+        s->m_byZodiacBtnSwitch = config.m_block.bytes[64];
+    }
 }

@@ -16,6 +16,7 @@
 
 struct MagicInfo;
 struct PlayerAbility;
+class CMSG_MS_SERVERCONFIG1;
 namespace fairygui {
 class GButton;
 }
@@ -29,6 +30,8 @@ struct ViewedPlayerState {
     std::string m_strGuildRank;
     uint16_t m_wTitleInUse = 0;
     std::array<TitleEntry, 30> m_titles{};
+    // The titles' times as sent (32 bits; the entries above keep 16 of them).
+    std::array<int32_t, 30> m_anTitleTimes{};
     int32_t m_nLevel = 0;
     int32_t m_nCurExp = 0;
     int32_t m_nMaxExp = 0;
@@ -39,6 +42,12 @@ extern ViewedPlayerState g_ViewedPlayer;
 // The last sub-ability messages of the player (1703141) and the hero (1703197).
 extern CMSG_MS_SUBABILITY g_PlayerSubAbility;
 extern CMSG_MS_SUBABILITY g_HeroSubAbility;
+
+// The server's main configuration (1703250) as the character panels obey it:
+// the engine's game type (its first i32), the hero protection switch (the
+// byte after the eleven currency names) and the zodiac button switch (byte 64
+// of the settings block). The jewellery switch has no source and stays.
+void ApplyCharacterPanelSwitches(const CMSG_MS_SERVERCONFIG1& config);
 
 // Splits at every backslash: first = the first piece, rest = the others each
 // followed by a backslash, one trailing backslash removed. An empty text
@@ -121,6 +130,11 @@ public:
     int32_t GetTitleTotalCnt(int32_t which = 0);
     bool IsTitleValid(int32_t titleId);
     void SendChangeTitle(int32_t titleId, bool isHero = false);
+
+    // A new viewed-player state (1703140) replaces the last one whole: texts,
+    // titles, figures, open flags and worn items (slot map and the 87-slot
+    // array); the viewed title count becomes its number of non-empty titles.
+    void SetViewedPlayerState(const UserStateInfo& info);
 
     // The own-title count is the title service's (written by the title list
     // handler); the viewed player's is kept here.

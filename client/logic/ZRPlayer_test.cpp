@@ -354,6 +354,23 @@ TEST_F(CharacterFixture, TitleObjectsFromTheTemplateTable) {
     g_ViewedPlayer.m_titles[0] = {itemtest::kRing, 0};
     g_ViewedPlayer.m_wTitleInUse = itemtest::kRing;
     EXPECT_NE(player.GetUseTitle(1).find("\"idx\":2004"), std::string::npos);
+
+    // The viewed player's titles come with a 32-bit time, handed out whole.
+    UserStateInfo viewed;
+    viewed.m_wValue4 = uint16_t(itemtest::kRing);
+    const int32_t times[2] = {70000, -70000};
+    for (size_t i = 0; i < 2; ++i) {
+        uint8_t* at = viewed.m_block.bytes.data() + 6 * (i + 1);
+        at[0] = uint8_t(itemtest::kRing);
+        at[1] = uint8_t(itemtest::kRing >> 8);
+        for (size_t b = 0; b < 4; ++b) at[2 + b] = uint8_t(uint32_t(times[i]) >> (8 * b));
+    }
+    player.SetViewedPlayerState(viewed);
+    const std::string titlesText = player.GetTitles(1);
+    EXPECT_NE(titlesText.find("\"dwTime\":70000,"), std::string::npos) << titlesText;
+    EXPECT_NE(titlesText.find("\"dwTime\":-70000,"), std::string::npos) << titlesText;
+    EXPECT_NE(player.GetUseTitle(1).find("\"dwTime\":70000,"), std::string::npos);  // the first match
+    EXPECT_EQ(player.GetTitleTotalCnt(1), 2);
     ItemTemplates().Clear();
 }
 

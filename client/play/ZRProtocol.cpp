@@ -281,7 +281,7 @@ void ZRProtocol::ResetOnRefresh() {
     m_bDigging = false;
     m_bFireHit = m_bPursueHit = m_bLongHit = m_bWideHit = m_bCrsHit = m_bSquHit = m_bTwinHit = m_bPowerHit = 0;
     m_nHeroLongHitParam = 0;
-    m_mapAmplifiers.clear();
+    if (ZRSkill* skill = SkillService()) skill->m_mapInscriptions.clear();
     // 17: the worn items, the bag, the hero's worn items and bag, the storage
     // and the two short lists.
     for (CGameItem& item : g_EquipItems) EmptyRefreshCell(item);
@@ -360,14 +360,16 @@ void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {
     case 1701032:
         if (player != nullptr) m_bDigging = true;
         break;
-    case 1701034: {
-        // Read again from the start of the body: u16 skill id, two i32.
-        message.SeekToBody();
-        CMSG_MS_AMPLIFIER_ACTIVE active;
-        active.Read(message);
-        m_mapAmplifiers[active.m_wSkillId] = AmplifierRecord{active.m_wSkillId, active.m_nValue1, active.m_nValue2};
+    case 1701034:
+        // An inscription turned on: read again from the body's start, kept
+        // under its skill id until one attack request takes it.
+        if (ZRSkill* skill = SkillService()) {
+            message.SeekToBody();
+            CMSG_MS_AMPLIFIER_ACTIVE active;
+            active.Read(message);
+            skill->m_mapInscriptions[active.m_wSkillId] = {active.m_wSkillId, active.m_nValue1, active.m_nValue2};
+        }
         break;
-    }
     default: break;
     }
 }

@@ -116,12 +116,6 @@ int32_t WearSlotForType(int32_t type, const CGameItem& item, bool hero, const ZR
 void ResetWearPairToggles();
 
 // A skill's amplifier as the server activated it (1701034).
-struct AmplifierRecord {
-    uint16_t skillId = 0;
-    int32_t value1 = 0;
-    int32_t value2 = 0;
-};
-
 // The two series of the debug read-outs.
 struct DebugSeries {
     uint32_t last = 0;
@@ -401,7 +395,6 @@ public:
 
     uint64_t m_nLastGdValue = 0;
     // The amplifiers the server activated, by skill id.
-    std::map<uint16_t, AmplifierRecord> m_mapAmplifiers;
     uint8_t m_bFireHit = 0;
     uint8_t m_bPursueHit = 0;
     uint8_t m_bLongHit = 0;

@@ -460,9 +460,11 @@ TEST(ZRProtocolActions, AmplifierIsReadFromTheStartOfTheBody) {
     active.Write(*message);
     message->SeekToBody();
     c.w.protocol.ProcessActMsg(1000, *message);
-    ASSERT_EQ(c.w.protocol.m_mapAmplifiers.count(0x0102), 1u);
-    EXPECT_EQ(c.w.protocol.m_mapAmplifiers[0x0102].value1, 7);
-    EXPECT_EQ(c.w.protocol.m_mapAmplifiers[0x0102].value2, -1);
+    auto& inscriptions = c.protection->m_skill.m_mapInscriptions;
+    ASSERT_EQ(inscriptions.count(0x0102), 1u);
+    EXPECT_EQ(inscriptions[0x0102].nValue1, 7);
+    EXPECT_EQ(inscriptions[0x0102].nValue2, -1);
+    inscriptions.clear();
 }
 
 }  // namespace

@@ -36,20 +36,11 @@ void ZRProtocol::OnMyTitles(CBaseMessage& message) {
 void ZRProtocol::OnUserState(CBaseMessage& message) {
     CMSG_MS_USERSTATE state;
     state.Read(message);
-    // The other role's 30 titles: six bytes each, the title id first.
-    int32_t titles = 0;
-    const auto& bytes = state.m_info.m_block.bytes;
-    for (size_t i = 0; i + 6 <= bytes.size(); i += 6) {
-        const uint32_t id = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
-                            uint32_t(bytes[i + 3]) << 24;
-        if (id != 0) ++titles;
+    // The character service keeps the other role's record (titles, worn items).
+    if (g_pProtection != nullptr) {
+        g_pProtection->m_player.SetViewedPlayerState(state.m_info);
+        m_nOtherRoleTitleCount = g_pProtection->m_player.m_nViewedTitleCount;
     }
-    m_nOtherRoleTitleCount = titles;
-    // The 87 worn positions; keys outside them are not kept.
-    g_ViewedEquipMap.clear();
-    for (auto& [slot, item] : state.m_info.m_mapEquips)
-        if (slot >= 0 && slot < kEquipSlotCount) g_ViewedEquipMap[slot] = item;
-    SyncViewedEquipFromMap();
     if (ZRBlock* block = ZRBlock::GetInstance()) {
         block->ShowWindow("其他角色", 0, "");
         block->ShowWindow("其他角色", 1, "");

@@ -833,6 +833,7 @@ public:
     uint32_t m_nLastJointAttack = 0;
     uint32_t m_nLastPetTarget = 0;
 
+
 private:
     void ReleaseConnection();
     void ReleaseMapLayer();

@@ -1,11 +1,13 @@
 // The game scene's handlers of the player's configuration, titles, credit,
 // bonus points, the second server configuration, scripted windows and the
-// hero's log-in and log-out lights.
+// hero's log-in and log-out lights, and the viewed player's state.
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "gui/UIMainModule.h"
+#include "logic/ZRPlayer.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgCharacter.h"
+#include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUI.h"
 #include "play/ZRProtection.h"
@@ -113,3 +115,4 @@ void ZRScene_Game::PlayFireworks(uint32_t now, int32_t kind, int32_t x, int32_t 
     for (const FireworkKind& k : kHeroFireworks)
         if (k.kind == kind) effects->PlayStageAt(nullptr, now, k.effectId, k.stage, 0, x, y, targetId);
 }
+

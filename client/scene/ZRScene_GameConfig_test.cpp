@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "core/ZRText.h"
+#include "logic/ZRGlobalItems.h"
+#include "logic/ZRPlayer.h"
 #include "logic/ZRStall.h"
 #include "scene/ZRGameEntryHost.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgCharacter.h"
 #include "messages/MsgPlayerInfo.h"
+#include "messages/MsgSession.h"
 #include "messages/MsgUI.h"
 #include "play/ZRProtection.h"
 #include "scene/GameSceneTestSupport.h"
@@ -227,4 +231,145 @@ TEST(GameSceneConfig, HeroLightsAtTheCell) {
     }
     effects.ReleaseAll();
     w.engine->m_pEffect = nullptr;
+}
+
+namespace {
+
+// The viewed-player records are process-wide: emptied before and after.
+void ForgetViewedPlayer() {
+    g_ViewedPlayer = ViewedPlayerState();
+    g_ViewedEquipMap.clear();
+    for (CGameItem& item : g_EquipItemsThird) item.Clear();
+}
+
+CGameItem ViewedItem(uint8_t slot, int32_t price) {
+    CGameItem item;
+    item.m_nTemplateIndex = 7;
+    item.m_bySlot = slot;
+    item.m_nPrice = price;
+    return item;
+}
+
+void PutTitle(UserStateInfo& info, size_t index, uint16_t id, int32_t time) {
+    uint8_t* at = info.m_block.bytes.data() + 6 * index;
+    at[0] = uint8_t(id);
+    at[1] = uint8_t(id >> 8);
+    for (size_t i = 0; i < 4; ++i) at[2 + i] = uint8_t(uint32_t(time) >> (8 * i));
+}
+
+}  // namespace
+
+TEST(GameSceneConfig, ViewedPlayerStateFillsTheCharacterRecords) {
+    ConfigWorld w(true);
+    ForgetViewedPlayer();
+    EXPECT_TRUE(ZRScene_Game::IsBoundHere(1703140));
+
+    CMSG_MS_USERSTATE state;
+    UserStateInfo& info = state.m_info;
+    info.m_nValue1 = 0x1F7;  // the name colour: its low byte
+    info.m_strText1 = Utf8ToGbk("远客");
+    info.m_strText2 = Utf8ToGbk("天下会");
+    info.m_strText3 = Utf8ToGbk("长老\\副");
+    info.m_nValue2 = 1;
+    info.m_mapEquips.emplace(3, ViewedItem(3, 55));
+    info.m_mapEquips.emplace(120, ViewedItem(120, 66));  // beyond the array: kept in the map only
+    info.m_wValue4 = 9;
+    PutTitle(info, 0, 9, 300);
+    PutTitle(info, 2, 12, -1);
+    PutTitle(info, 29, 0xFFFF, 70000);
+    info.m_nValue5 = 45;
+    info.m_nValue6 = -3;
+    info.m_nValue7 = 900;
+    info.m_vecPairs = {{2, 0}, {1, 5}};
+    Dispatch(*w.scene, *Message(1703140, 0, &state));
+
+    ZRPlayer& player = w.container->m_player;
+    EXPECT_EQ(g_ViewedPlayer.m_byNameColor, 0xF7);
+    EXPECT_EQ(player.GetOtherPlayerName(), "远客");
+    EXPECT_EQ(player.GetOtherPlayerGuildName(), "天下会");
+    EXPECT_EQ(player.GetOtherPlayerGuildRank(), "长老");
+    EXPECT_EQ(player.GetOtherPlayerData(), R"({"curExp":"-3","level":"45","maxExp":"900"})");
+    EXPECT_EQ(g_ViewedPlayer.m_wTitleInUse, 9);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[0].m_nTitleId, 9);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[0].m_wValue, 300);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[1].m_nTitleId, 0);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[2].m_nTitleId, 12);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[2].m_wValue, 0xFFFF);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[29].m_nTitleId, 0xFFFF);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[29].m_wValue, uint16_t(70000));
+    EXPECT_EQ(player.GetTitleTotalCnt(1), 3);
+    EXPECT_TRUE(player.IsZodiacOpen(1));
+    // Every slot 0..86 is in the map afterwards; a key outside them is not kept.
+    EXPECT_EQ(g_ViewedEquipMap.size(), size_t(kEquipSlotCount));
+    EXPECT_EQ(g_ViewedEquipMap.count(120), 0u);
+    EXPECT_EQ(g_EquipItemsThird[3].m_nPrice, 55);
+    EXPECT_EQ(g_EquipItemsThird[3].m_bySlot, 3);
+    EXPECT_TRUE(g_EquipItemsThird[4].IsEmpty());
+    EXPECT_TRUE(g_ViewedEquipMap.at(4).IsEmpty());
+
+    // The next player replaces everything, items and titles included.
+    CMSG_MS_USERSTATE next;
+    next.m_info.m_strText1 = Utf8ToGbk("路人");
+    Dispatch(*w.scene, *Message(1703140, 0, &next));
+    EXPECT_EQ(player.GetOtherPlayerName(), "路人");
+    EXPECT_EQ(player.GetOtherPlayerGuildName(), "");
+    EXPECT_EQ(player.GetTitleTotalCnt(1), 0);
+    EXPECT_EQ(g_ViewedPlayer.m_wTitleInUse, 0);
+    EXPECT_FALSE(player.IsZodiacOpen(1));
+    EXPECT_EQ(g_ViewedEquipMap.size(), size_t(kEquipSlotCount));
+    EXPECT_TRUE(g_EquipItemsThird[3].IsEmpty());
+    ForgetViewedPlayer();
+}
+
+TEST(GameSceneConfig, ViewedPlayerStateCutShortKeepsWhatArrived) {
+    ConfigWorld w(true);
+    ForgetViewedPlayer();
+    CMSG_MS_USERSTATE state;
+    state.m_info.m_strText1 = Utf8ToGbk("半截");
+    state.m_info.m_mapEquips.emplace(5, ViewedItem(5, 9));
+    auto whole = Message(1703140, 0, &state);
+    // Only the header, the look and the first few fields: no crash, the
+    // rest reads as empty.
+    std::vector<uint8_t> bytes(whole->GetData(), whole->GetData() + whole->GetLength() / 2);
+    auto cut = std::make_unique<ZRClientMessage>(0, 0, 0, 1703140);
+    for (size_t i = CBaseMessage::kHeaderLength; i < bytes.size(); ++i) cut->WriteUInt8(bytes[i]);
+    Dispatch(*w.scene, *cut);
+    EXPECT_EQ(w.container->m_player.GetOtherPlayerName(), "半截");
+    EXPECT_EQ(w.container->m_player.GetTitleTotalCnt(1), 0);
+    for (int32_t slot = 0; slot < kEquipSlotCount; ++slot) EXPECT_EQ(g_ViewedEquipMap.count(slot), 1u) << slot;
+    ForgetViewedPlayer();
+}
+
+TEST(GameSceneConfig, ServerConfigSetsTheCharacterPanelSwitches) {
+    ConfigWorld w(true);
+    ZRSettings settings;
+    w.engine->m_pSettings = &settings;
+    ZRPlayer& player = w.container->m_player;
+    EXPECT_FALSE(player.IsConfigShowProtectionHero());
+    EXPECT_FALSE(player.IsConfigShowBtn("生肖"));
+    EXPECT_FALSE(player.GetGameTypeIsSpecial());
+
+    const struct {
+        int32_t gameType;
+        uint8_t heroProtect;
+        uint8_t zodiac;
+        bool special;
+    } cases[] = {{4, 1, 1, true}, {3, 0, 0, false}, {4, 200, 0, true}};
+    for (const auto& c : cases) {
+        CMSG_MS_SERVERCONFIG1 config;
+        config.m_nValue1 = c.gameType;
+        config.m_byFlag3 = c.heroProtect;
+        config.m_block.bytes[64] = c.zodiac;
+        config.m_block.bytes[63] = 1;  // a neighbour that must not count
+        auto message = std::make_unique<ZRClientMessage>(0, 0, 0, 1703250);
+        message->SetMode(CBTArray::kModeVarint);
+        config.Write(*message);
+        message->SetMode(CBTArray::kModeFixed);
+        Dispatch(*w.scene, *message);
+        EXPECT_EQ(player.IsConfigShowProtectionHero(), c.heroProtect != 0) << c.gameType;
+        EXPECT_EQ(player.IsConfigShowBtn("生肖"), c.zodiac != 0);
+        EXPECT_FALSE(player.IsConfigShowBtn("首饰"));  // no message sets it
+        EXPECT_EQ(player.GetGameTypeIsSpecial(), c.special);
+    }
+    w.engine->m_pSettings = nullptr;
 }

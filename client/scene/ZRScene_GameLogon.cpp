@@ -12,6 +12,7 @@
 #include "engine/CCAudioEngine.h"
 #include "engine/CCLog.h"
 #include "gui/UIMainModule.h"
+#include "logic/ZRPlayer.h"
 #include "ui/ZRBlock.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgItem.h"
@@ -117,7 +118,11 @@ void ZRScene_Game::OnLogon(CBaseMessage& message, tagMsgStatus& status) {
 }
 
 void ZRScene_Game::OnServerConfig1(CBaseMessage& message, tagMsgStatus&) {
-    if (ZRProtocol* protocol = Protocol()) protocol->OnServerConfig1(message);
+    ZRProtocol* protocol = Protocol();
+    if (protocol == nullptr) return;
+    protocol->OnServerConfig1(message);
+    // The same message, as the character panels read it.
+    ApplyCharacterPanelSwitches(protocol->m_ServerConfig1);
 }
 
 void ZRScene_Game::OnMapDescription(CBaseMessage& message, tagMsgStatus&) {

@@ -19,7 +19,10 @@
 #include "messages/MsgChat.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
+#include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSession.h"
+#include "messages/MsgSkill.h"
+#include "messages/MsgUI.h"
 
 namespace demopeer {
 
@@ -481,6 +484,80 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
+        // MSG_MS2C_NORMAL_MYTITLES: the player's (hero 0) or the hero's one title.
+        {1703038,
+         {U8("hero"), I32("title"), I16("time")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_MYTITLES m;
+             v.num("hero", m.m_byValue);
+             TitleEntry title;
+             v.num("title", title.m_nTitleId);
+             int16_t time = 0;
+             v.num("time", time);
+             title.m_wValue = uint16_t(time);
+             m.m_vecTitles.push_back(title);
+             m.Write(out);
+             return std::string();
+         }},
+        // MSG_MS2C_NORMAL_SUBABILITY (varint body): accuracy, agility, luck,
+        // spell speed and the zodiac box's open flag (type 1).
+        {1703141,
+         {I32("accuracy"), I32("agility"), I32("luck"), I32("spellspeed"), U8("zodiac")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_SUBABILITY m;
+             v.num("accuracy", m.m_nHitPoint);
+             v.num("agility", m.m_nSpeedPoint);
+             v.num("luck", m.m_nLuck);
+             v.num("spellspeed", m.m_nSpellSpeed);
+             if (!v.raw("zodiac").empty()) {
+                 uint8_t open = 0;
+                 v.num("zodiac", open);
+                 m.m_vecValues.emplace_back(uint8_t(1), int64_t(open));
+             }
+             m.Write(out);
+             return std::string();
+         }},
+        // MSG_MS2C_OTHER_HOTKEY: the server's skill key table, 16 i32 skill
+        // ids by key slot, given as "id,id,..." from slot 0 (at most 16).
+        {1704001,
+         {Text("keys")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_HOTKEY m;
+             std::istringstream in(v.raw("keys"));
+             std::string item;
+             for (size_t slot = 0; slot < 16 && std::getline(in, item, ','); ++slot) {
+                 const uint32_t id = uint32_t(std::strtoll(item.c_str(), nullptr, 10));
+                 for (size_t b = 0; b < 4; ++b) m.m_abyTable[slot * 4 + b] = uint8_t(id >> (8 * b));
+             }
+             m.Write(out);
+             return std::string();
+         }},
+        // MSG_MS2C_NORMAL_ADDMAGIC (varint body): one learned skill of the
+        // player's first list: id, level and name.
+        {1703027,
+         {I32("id"), U8("level"), Text("name")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_ADDMAGIC m;
+             v.num("id", m.m_magic.m_config.m_wMagicId);
+             v.num("level", m.m_magic.m_btLevel);
+             std::string name;
+             v.text("name", name);
+             const size_t n = std::min(name.size(), size_t(MagicConfig::kNameSize - 1));
+             std::copy(name.begin(), name.begin() + std::ptrdiff_t(n), m.m_magic.m_config.m_szName);
+             m.Write(out);
+             return " " + std::to_string(m.m_magic.m_config.m_wMagicId);
+         }},
+        // MSG_MS2C_NORMAL_CREDITPOINT: the prestige as the first i64.
+        {1703042,
+         {I64("credit")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_UNIVERSAL m;
+             int64_t credit = 0;
+             v.num("credit", credit);
+             m.m_vecI64.push_back(credit);
+             m.Write(out);
+             return std::string();
+         }},
     };
     return rows;
 }
@@ -711,6 +788,12 @@ Scenario DemoScenario() {
                     {"maxmp", "50"}, {"attacker", "40002"}});
     at(0, 1703013, {{"object", "10001"}, {"hp", "79"}, {"maxhp", "100"}, {"mp", "50"}, {"maxmp", "50"}});
     at(500, 1702032, {{"object", "40003"}, {"dir", "2"}, {"x", "28"}, {"y", "26"}, {"race", "80"}, {"look", "1"}});
+    // The character panel's data: one own title, sub-abilities, a skill, the skill keys and the prestige points.
+    at(0, 1703038, {{"hero", "0"}, {"title", "1101"}, {"time", "0"}});
+    at(0, 1703141, {{"accuracy", "12"}, {"agility", "15"}, {"luck", "2"}, {"spellspeed", "7"}, {"zodiac", "1"}});
+    at(0, 1703027, {{"id", "13"}, {"level", "2"}, {"name", "演示剑法"}});
+    at(0, 1704001, {{"keys", "13,31"}});
+    at(0, 1703042, {{"credit", "88"}});
     auto& change = s.steps(ScenarioPhase::MapChange);
     // The server clears the objects first, so the change is held until the player stands.
     change.push_back(step(1703069, {}));

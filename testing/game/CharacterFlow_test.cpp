@@ -1,0 +1,127 @@
+// The character service on the demo map against the demo peer: the figures
+// the peer sent come back to the scripts as compact JSON and label values,
+// and a title change reaches the peer as its request.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/ZRStringHelper.h"
+#include "logic/ZRPlayer.h"
+#include "logic/ZRSkillBtnSetting.h"
+#include "play/ZRProtection.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRHeroInfo.h"
+#include "testing/game/GameFixture.h"
+
+using zrgametest::GameFixture;
+using zrgametest::GameSession;
+
+namespace {
+std::string CharacterFlowLog() {
+    std::ifstream in(ProgramDirectory() + "/Temp/Qel2.log", std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+}  // namespace
+
+TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 0;
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        // The figures first, the own title and the prestige last.
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703042"); }));
+        s.Step(10);
+        ASSERT_NE(g_pProtection, nullptr);
+        ASSERT_NE(g_pLocalPlayer, nullptr);
+        ZRPlayer& player = g_pProtection->m_player;
+
+        // The ability message's level and maximum health, as label values and
+        // inside the status object (compact, keys in byte order).
+        EXPECT_EQ(player.GetValueByName("等级"), "10");
+        EXPECT_EQ(player.GetValueByName("体力值1"), "100");
+        EXPECT_EQ(player.GetValueByName("魔法值1"), "50");
+        const std::string status = player.GetStatus(0);
+        EXPECT_EQ(status.find(' '), std::string::npos) << status;
+        const nlohmann::json parsed = nlohmann::json::parse(status, nullptr, false);
+        ASSERT_TRUE(parsed.is_object()) << status;
+        EXPECT_EQ(parsed.value("wLevel", -1), 10);
+        EXPECT_EQ(parsed.value("dwMaxHP", int64_t(-1)), 100);
+        EXPECT_EQ(parsed.value("dwMaxMP", int64_t(-1)), 50);
+        EXPECT_EQ(parsed.dump(), status);  // the library's own order: sorted keys
+        const std::string attr = player.GetAttr(0);
+        ASSERT_FALSE(attr.empty());
+        EXPECT_TRUE(nlohmann::json::parse(attr, nullptr, false).contains("wMaxWeight")) << attr;
+        EXPECT_EQ(player.GetPlayerShowName(), g_pLocalPlayer->m_strName);
+        EXPECT_EQ(player.GetUseTitle(0), "{\"idx\": 0}");
+        EXPECT_EQ(player.GetTitleTotalCnt(0), 1);
+        EXPECT_EQ(player.GetValueByName("声望"), "88");
+        EXPECT_EQ(parsed.value("nCreditPoint", int64_t(-1)), 88);
+        // The sub-abilities: labels, the attribute object and the zodiac flag.
+        EXPECT_EQ(player.GetValueByName("精确度"), "12");
+        EXPECT_EQ(player.GetValueByName("敏捷度"), "15");
+        EXPECT_EQ(player.GetValueByName("幸运"), "2");
+        EXPECT_EQ(player.GetValueByName("施法速度"), std::to_string(int64_t(7) * g_nSpeedStep));
+        const nlohmann::json attrs = nlohmann::json::parse(player.GetAttr(0), nullptr, false);
+        EXPECT_EQ(attrs.value("g_nMySpeedPoint", -1), 15);
+        EXPECT_EQ(attrs.value("dwLuck", -1), 2);
+        EXPECT_FALSE(attrs.contains("extends"));
+        EXPECT_TRUE(player.IsZodiacOpen(0));
+        // The server's skill keys by slot.
+        EXPECT_EQ(ZRSkillBtnSetting::s_anSkillKeys[0], 13);
+        EXPECT_EQ(ZRSkillBtnSetting::s_anSkillKeys[1], 31);
+        EXPECT_EQ(ZRSkillBtnSetting::s_anSkillKeys[2], 0);
+        // The learned skill as the skill page's object: its id, name and key slot.
+        const nlohmann::json magics = nlohmann::json::parse(player.GetMagics(0, 5, 0), nullptr, false);
+        ASSERT_TRUE(magics.is_array()) << player.GetMagics(0, 5, 0);
+        ASSERT_EQ(magics.size(), 1u);
+        EXPECT_EQ(magics[0].value("技能ID", -1), 13);
+        EXPECT_EQ(magics[0].value("默认键", -9), 0);
+        EXPECT_NE(magics[0].value("显示名", std::string()).find("演示剑法"), std::string::npos);
+        // The skill key window's request for it.
+        ZRSkillBtnSetting& keys = g_pProtection->m_skillBtnSetting;
+        keys.Open(13);
+        keys.SendMagicKeyChange();
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602023"); }));
+
+        // Putting on the owned title: the request reaches the peer, the actor wears it.
+        player.SendChangeTitle(1101);
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602135"); }));
+        EXPECT_EQ(g_pLocalPlayer->m_nCurTitle, 1101);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(game.PeerSawInOrder({"client 1602023", "client 1602135"}));
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "peer 1703038", "peer 1703141", "peer 1703027 13", "peer 1704001", "peer 1703042", "client 1602135"}));
+}
+
+TEST(CharacterFlow, BrokenSkillNamesAreLoggedAndTheGameStillStarts) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 0;
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    std::ofstream(game.Root() + "/Config/SkillsName.json", std::ios::binary | std::ios::trunc) << "{";
+    const size_t logBefore = CharacterFlowLog().size();
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame()) << ::testing::PrintToString(s.ScenesSeen());
+        ASSERT_NE(g_pProtection, nullptr);
+        // No names: the plain skill name stands.
+        EXPECT_EQ(g_pProtection->m_skill.GetSkillName("演示剑法", 2), "演示剑法");
+    });
+    EXPECT_EQ(code, 0);
+    const std::string log = CharacterFlowLog();
+    const std::string fresh = log.size() >= logBefore ? log.substr(logBefore) : log;
+    // The shared reader names the file when it has one; without a name its
+    // line is the short one.
+    EXPECT_TRUE(fresh.find("Config/SkillsName.json解析失败：") != std::string::npos ||
+                fresh.find("json解析失败！") != std::string::npos);
+    EXPECT_NE(fresh.find("技能名称配置读取失败"), std::string::npos);
+}
