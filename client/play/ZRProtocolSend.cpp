@@ -41,20 +41,6 @@ std::string Describe(int32_t id) {
     return text != nullptr ? text : std::to_string(id);
 }
 
-void SendTakeItem(int32_t id, uint8_t slot, const CGameItem& item) {
-    CMSG_CLIENT_TAKEITEM body;
-    body.m_nSlot = slot;
-    body.m_strItemName = Utf8ToGbk(RequestItemName(item));
-    body.m_nItemId = item.m_data.m_nGuid;
-    SendGameMessage(id, nullptr, &body);
-}
-
-void SendMoveItem(int32_t id, uint64_t itemId, int32_t value) {
-    CMSG_CLIENT_MOVEITEM body;
-    body.m_nItemId = itemId;
-    body.m_nIndex = value;
-    SendGameMessage(id, nullptr, &body);
-}
 }  // namespace
 
 bool SendActionRequest(ZRClientMessage& message) { return SendPrebuiltMessage(message); }
@@ -221,9 +207,9 @@ void SendMallPresend(const std::string& first, const std::string& second) {
     SendGameMessage(1602115, nullptr, &body);
 }
 
-void SendHeroWearItem(uint8_t slot, const CGameItem& item) { SendTakeItem(1602140, slot, item); }
-void SendTakeOffItem(uint8_t slot, const CGameItem& item) { SendTakeItem(1602019, slot, item); }
-void SendHeroTakeOffItem(uint8_t slot, const CGameItem& item) { SendTakeItem(1602141, slot, item); }
+void SendHeroWearItem(uint8_t slot, const CGameItem& item) { SendItemTakeRequest(1602140, slot, item); }
+void SendTakeOffItem(uint8_t slot, const CGameItem& item) { SendItemTakeRequest(1602019, slot, item); }
+void SendHeroTakeOffItem(uint8_t slot, const CGameItem& item) { SendItemTakeRequest(1602141, slot, item); }
 
 void SendHeroEat(int32_t value, uint64_t itemId) {
     CMSG_CLIENT_EAT body;
@@ -276,8 +262,8 @@ void SendMagicKeyChangeRequest(uint16_t a, uint8_t b, uint8_t c) {
     SendGameMessage(1602023, nullptr, &body);
 }
 
-void SendMoveItemToHeroBag(uint64_t itemId, int32_t value) { SendMoveItem(1602136, itemId, value); }
-void SendMoveItemFromHeroBag(uint64_t itemId, int32_t value) { SendMoveItem(1602137, itemId, value); }
+void SendMoveItemToHeroBag(uint64_t itemId, int32_t value) { SendItemMoveRequest(1602136, itemId, value); }
+void SendMoveItemFromHeroBag(uint64_t itemId, int32_t value) { SendItemMoveRequest(1602137, itemId, value); }
 
 void SendQueryPlayerSimpleInfoRequest(const std::string& name, int32_t value) {
     CMSG_CLIENT_QUERYPLAYERSIMPLEINFO body;
