@@ -282,6 +282,7 @@ void ZRProtocol::ResetOnRefresh() {
     m_bFireHit = m_bPursueHit = m_bLongHit = m_bWideHit = m_bCrsHit = m_bSquHit = m_bTwinHit = m_bPowerHit = 0;
     m_nHeroLongHitParam = 0;
     if (ZRSkill* skill = SkillService()) skill->m_mapInscriptions.clear();
+    if (g_pProtection != nullptr) g_pProtection->m_protectTimers = {};
     // 17: the worn items, the bag, the hero's worn items and bag, the storage
     // and the two short lists.
     for (CGameItem& item : g_EquipItems) EmptyRefreshCell(item);

@@ -91,7 +91,13 @@ void ZRProtocol::Update(uint32_t now) {
         g_nMapClearingTime = 0;
     }
     WalkRoute(now);
-    // The automatic hunt is ticked by its own controller while no route walk runs.
+    // The automatic hunt runs while no route walk does; a stop that asked for a
+    // restart starts hunting again 3000 ms after the request.
+    if (!m_bRouteActive && g_pProtection != nullptr) {
+        ZRAutoHunt& hunt = g_pProtection->m_autoHunt;
+        hunt.Update(now);
+        if (hunt.m_bRestartPending != 0 && now > hunt.m_tRestartRequested + 3000) hunt.SetHunting(true, true, std::string());
+    }
     if (m_timerActorRecycle.m_bEnabled && now - m_timerActorRecycle.m_nTime > m_timerActorRecycle.m_nInterval) {
         m_timerActorRecycle.m_nTime = now;
         RecycleRemovedActors(now);
@@ -102,6 +108,7 @@ void ZRProtocol::StepPotionTick(uint32_t now) {
     if (g_bMapClearing || now <= m_nNextPotionTick) return;
     m_nNextPotionTick = now + kPotionTickMs;
     ++m_nPotionTicks;
+    if (g_pProtection != nullptr) g_pProtection->UpdatePlayerProtection(now);
 }
 
 void ZRProtocol::RecycleRemovedActors(uint32_t now) {
@@ -260,6 +267,10 @@ void ZRProtocol::AutoSummonHero(uint32_t now) {
     const bool heroOn = g_pProtection != nullptr && g_pProtection->m_hero.m_bHeroEnabled;
     if (!heroOn || !m_timerHero.m_bEnabled || now < m_timerHero.m_nTime) return;
     m_timerHero.m_nTime = now + m_timerHero.m_nInterval;
+    if (g_pProtection != nullptr) {
+        g_pProtection->UpdateHeroProtection(now);
+        g_pProtection->CheckHeroRecall(now);
+    }
     const bool heroOut = g_pHeroInfo != nullptr && g_pHeroInfo->m_bHeroExists != 0;
     if (UpdateOption("CXX-基础-自动召唤英雄", false) && !heroOut &&
         (m_nLastAutoSummonTime == 0 || now > m_nLastAutoSummonTime + kHeroSummonGapMs)) {

@@ -172,6 +172,24 @@ TEST(ZRProtocolUpdate, RemovedActorsAreRecycledOnTheFirstRunAfter9000Ms) {
     EXPECT_EQ(s.w.world.removed, (std::list<ZRActorObject*>{&s.w.player}));
 }
 
+TEST(ZRProtocolUpdate, AStopThatAskedForARestartHuntsAgain3000MsLaterOnlyWithoutARouteWalk) {
+    Stepper s;
+    ZRAutoHunt& hunt = s.protection->m_autoHunt;
+    hunt.m_bAllowed = 1;
+    hunt.m_bRestartPending = 1;
+    hunt.m_tRestartRequested = 1000;
+    s.w.protocol.m_bRouteActive = true;
+    s.w.protocol.Update(5000);
+    EXPECT_EQ(hunt.m_bHunting, 0) << "a route walk holds the hunt back";
+    s.w.protocol.m_bRouteActive = false;
+    s.w.protocol.Update(4000);
+    EXPECT_EQ(hunt.m_bHunting, 0) << "3000 ms after the request is not yet later";
+    s.w.protocol.Update(4001);
+    EXPECT_EQ(hunt.m_bHunting, 1);
+    EXPECT_EQ(hunt.m_bRestartPending, 0);
+    hunt.SetHunting(false, false, std::string());
+}
+
 TEST(ZRProtocolUpdate, RouteAimsAtTheEleventhWaypointThenAtTheDestination) {
     Stepper s;
     s.w.protocol.m_bRouteActive = true;
