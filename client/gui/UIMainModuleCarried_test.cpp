@@ -399,7 +399,7 @@ TEST_F(CarriedScreen, TheAssistantControlsShowAndStoreTheirOptions) {
     values.SetString("CXX-RAIN-仇人名单", "甲,乙\n丙", 1);
     settings.m_clientSetup.RainEnable = true;
     protection->m_autoHunt.m_bAllowed = 1;
-    ZRRainWnd::s_bHuntPagePermitted = true;
+    protection->m_autoHunt.m_bAutoPlayOpened = 1;
     // The layout by hand: the main page, the enemy panel and one sub-page.
     auto* pane = dynamic_cast<fairygui::GComponent*>(fairygui::UIObjectFactory::newObject(fairygui::UIObjectKind::COMPONENT));
     auto* red = dynamic_cast<fairygui::GButton*>(RainChild(pane, fairygui::UIObjectKind::BUTTON, "显示红字飘血"));
@@ -473,7 +473,7 @@ TEST_F(CarriedScreen, TheAssistantControlsShowAndStoreTheirOptions) {
     second.Attach(got[1].data(), static_cast<int32_t>(got[1].size()));
     EXPECT_EQ(first.GetId(), 1607001);
     EXPECT_EQ(second.GetId(), 1607002);
-    ZRRainWnd::s_bHuntPagePermitted = false;
+    protection->m_autoHunt.m_bAutoPlayOpened = 0;
 }
 
 }  // namespace

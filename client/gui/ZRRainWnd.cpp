@@ -26,8 +26,6 @@
 #include "world/ZRMapInfo.h"
 #include "world/ZRWorldHost.h"
 
-bool ZRRainWnd::s_bHuntPagePermitted = false;
-
 namespace {
 ValueSystem* RainValues() { return ValueSystem::GetInstance(); }
 
@@ -463,7 +461,9 @@ void ZRRainWnd::onInit() {
 }
 
 void ZRRainWnd::ApplyHuntPagePermission() {
-    if (m_pAutoHuntPageBtn != nullptr) m_pAutoHuntPageBtn->setVisible(s_bHuntPagePermitted);
+    // The server offers automatic play to this player (1712004).
+    const bool offered = g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bAutoPlayOpened != 0;
+    if (m_pAutoHuntPageBtn != nullptr) m_pAutoHuntPageBtn->setVisible(offered);
 }
 
 void ZRRainWnd::SaveEnemyList() {

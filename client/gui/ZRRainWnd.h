@@ -25,8 +25,7 @@ public:
     // Cut at every line feed and comma; empty pieces dropped.
     static std::vector<std::string> SplitNameList(const std::string& text);
 
-    // The server's auto-hunt page permission (1712004).
-    static bool s_bHuntPagePermitted;
+    // Shows the auto-hunt page button when the server offers automatic play (1712004).
     void ApplyHuntPagePermission();
 
     bool m_bInited = false;

@@ -680,6 +680,10 @@ public:
     void onMsgSceneVibration(CBaseMessage& message, tagMsgStatus& status);
     void onMsgPlaySound(CBaseMessage& message, tagMsgStatus& status);
     void onMsgOpNormal(CBaseMessage& message, tagMsgStatus& status);
+    // The server starts, stops and offers automatic play (first value of the universal body).
+    void onMsgStartAutoPlay(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgStopAutoPlay(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgOpenAutoPlay(CBaseMessage& message, tagMsgStatus& status);
     void onMsgOpenUrl(CBaseMessage& message, tagMsgStatus& status);
     void onMsgOpenDlg(CBaseMessage& message, tagMsgStatus& status);
     void onMsgServerBoxButton(CBaseMessage& message, tagMsgStatus& status);

@@ -14,11 +14,14 @@
 #include "core/ZRLog.h"
 #include "engine/CCLog.h"
 #include "fairygui/Window.h"
+#include "gui/UIMainModule.h"
+#include "gui/ZRRainWnd.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUI.h"
 #include "net/ZRClient.h"
 #include "net/CTCPClientSocket.h"
+#include "play/ZRProtection.h"
 #include "res/ZRRes.h"
 #include "res/ZRSound.h"
 #include "scene/ZRScene_Game.h"
@@ -286,6 +289,34 @@ void ZRScene_Game::onMsgOpNormal(CBaseMessage& message, tagMsgStatus&) {
     // No value switches the light pillar on.
     const bool show = body.m_vecNumbers.empty() || body.m_vecNumbers[0] != 0;
     if (ValueSystem* values = ValueSystem::GetInstance()) values->SetBool("CXX-RAIN-显示光柱特效", show, 0);
+}
+
+namespace {
+// The first 32-bit value of a universal body; a missing one reads as 0.
+int32_t AutoPlayValue(CBaseMessage& message) {
+    CMSG_MS_UNIVERSAL body;
+    body.Read(message);
+    return body.m_vecI32.empty() ? 0 : body.m_vecI32[0];
+}
+}  // namespace
+
+void ZRScene_Game::onMsgStartAutoPlay(CBaseMessage& message, tagMsgStatus&) {
+    if (AutoPlayValue(message) == 1 && g_pProtection != nullptr)
+        g_pProtection->m_autoHunt.SetHunting(true, true, std::string());
+}
+
+void ZRScene_Game::onMsgStopAutoPlay(CBaseMessage& message, tagMsgStatus&) {
+    const int32_t value = AutoPlayValue(message);
+    if (g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0 && value == 1)
+        g_pProtection->m_autoHunt.SetHunting(false, false, std::string());
+}
+
+void ZRScene_Game::onMsgOpenAutoPlay(CBaseMessage& message, tagMsgStatus&) {
+    const int32_t value = AutoPlayValue(message);
+    if (g_pProtection == nullptr) return;
+    g_pProtection->m_autoHunt.m_bAutoPlayOpened = value != 0 ? 1 : 0;
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main != nullptr && main->m_pRainWnd != nullptr) main->m_pRainWnd->ApplyHuntPagePermission();
 }
 
 bool ScriptOpenDlgTarget(int32_t who, int32_t page, std::string& window, std::string& pageName) {

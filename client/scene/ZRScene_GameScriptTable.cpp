@@ -81,6 +81,9 @@ const ScriptBinding kScriptBindings[] = {
     {1703328, &ZRScene_Game::onMsgClientDlgShow},
     // automatic play options
     {1712001, &ZRScene_Game::onMsgOpNormal},
+    {1712002, &ZRScene_Game::onMsgStartAutoPlay},
+    {1712003, &ZRScene_Game::onMsgStopAutoPlay},
+    {1712004, &ZRScene_Game::onMsgOpenAutoPlay},
 };
 
 }  // namespace

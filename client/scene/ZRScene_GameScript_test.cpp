@@ -13,6 +13,7 @@
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgSkill.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "world/ZRHeroInfo.h"
 #include "messages/MessageIdConstants.h"
@@ -260,7 +261,7 @@ TEST(GameSceneScript, RpcWithoutTheProgramsHookOnlyLogs) {
 
 TEST(GameSceneScript, BoundIds) {
     for (int32_t id : {1705001, 1705002, 1705003, 1705015, 1705016, 1705035, 1705038, 1705039, 1705040, 1703273,
-                       1703274, 1703275, 1705042, 1705044, 1705045, 1706001, 1711002, 1703342, 1712001, 1711004, 1703341, 1703340, 1703343, 1703344, 1703336, 1703050, 1703049, 1703234, 1703242,
+                       1703274, 1703275, 1705042, 1705044, 1705045, 1706001, 1711002, 1703342, 1712001, 1712002, 1712003, 1712004, 1711004, 1703341, 1703340, 1703343, 1703344, 1703336, 1703050, 1703049, 1703234, 1703242,
                        1703278, 1703284, 1703290, 1703328, 1705028, 1705031, 1705034})
         EXPECT_NE(ZRScene_Game::ScriptHandlerFor(id), nullptr) << id;
     for (int32_t id : {1705018, 1705026, 1705027, 1705033, 1706002, 1706004})
@@ -643,4 +644,27 @@ TEST(GameSceneScript, AdventureTextAndExitButton) {
     // process finds a main screen.
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
+}
+
+TEST(GameSceneScript, AutoPlayStartStopAndOfferFollowTheFirstValue) {
+    ContainerWorld w(true);
+    ZRAutoHunt& hunt = w.container->m_autoHunt;
+    hunt.m_bAllowed = 1;
+    auto send = [&](int32_t id, std::vector<int32_t> values) {
+        CMSG_MS_UNIVERSAL body;
+        body.m_vecI32 = std::move(values);
+        Dispatch(*w.scene, *Message(id, 0, &body));
+    };
+    send(1712002, {2});
+    EXPECT_EQ(hunt.m_bHunting, 0) << "only 1 starts";
+    send(1712002, {1});
+    EXPECT_EQ(hunt.m_bHunting, 1);
+    send(1712003, {});
+    EXPECT_EQ(hunt.m_bHunting, 1) << "a missing value reads as 0";
+    send(1712003, {1});
+    EXPECT_EQ(hunt.m_bHunting, 0);
+    send(1712004, {3});
+    EXPECT_EQ(hunt.m_bAutoPlayOpened, 1);
+    send(1712004, {0, 1});
+    EXPECT_EQ(hunt.m_bAutoPlayOpened, 0);
 }
