@@ -16,6 +16,7 @@
 #include "core/ZRSceneObject.h"
 #include "fairygui/UIConfig.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgShop.h"
 #include "ui/ZRDialog.h"
 #include "net/ZRCloudTcp.h"
 #include "play/ZRHumanLooks.h"
@@ -125,6 +126,14 @@ ZRCoreServices::ZRCoreServices() {
     InstallUiScriptMethods();
     InstallMainScreenHosts();
     InstallItemHost();
+    // The script dialog's shop windows ask the shop service what it buys and repairs.
+    ScriptDlgShopState& shop = GetScriptDlgShopState();
+    shop.canSell = [](const CGameItem& item) {
+        return g_pProtection != nullptr && g_pProtection->m_shop.IsItemCanSell(item);
+    };
+    shop.canRepair = [](const CGameItem& item) {
+        return g_pProtection != nullptr && g_pProtection->m_shop.IsItemCanRepair(item);
+    };
     // The looks answer from the gameplay container's equipment service, which
     // reads this block's resources and settings through the engine.
     g_worldServices = std::make_unique<ZRWorldServices>(*this);
@@ -147,6 +156,8 @@ ZRCoreServices::~ZRCoreServices() {
     UninstallAutoPlayHost();
     g_actionHost.reset();
     g_worldServices.reset();
+    GetScriptDlgShopState().canSell = nullptr;
+    GetScriptDlgShopState().canRepair = nullptr;
     RemoveItemHost();
     RemoveMainScreenHosts();
     if (GetUiHost() == &g_uiHost) SetUiHost(nullptr);

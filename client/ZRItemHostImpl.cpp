@@ -264,6 +264,11 @@ void ZRProgramItemHost::UseBagItem(int32_t index, int32_t slot) {
         protocol->UseItem(index, true, slot);
 }
 
+bool ZRProgramItemHost::UseSkill(uint32_t time, int32_t x, int32_t y, MagicInfo& record, bool pointFlag, bool flag) {
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    return protocol != nullptr && protocol->UseSkill(time, x, y, &record, pointFlag, flag);
+}
+
 void ZRProgramItemHost::HeroUseItem(int32_t index) {
     if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->HeroUseItem(index);
 }

@@ -92,6 +92,7 @@ public:
     void OpenSplitDialog(const CGameItem& item, bool hero) override;
     void UseBagItem(int32_t index, int32_t slot) override;
     void HeroUseItem(int32_t index) override;
+    bool UseSkill(uint32_t time, int32_t x, int32_t y, MagicInfo& record, bool pointFlag, bool flag) override;
     bool HasBlockWindow(const std::string& name) override;
     bool IsBlockWindowShowing(const std::string& name) override;
     void SetBlockWindowTitle(const std::string& name, const std::string& text) override;

@@ -9,6 +9,8 @@
 #include "fairygui/GComponent.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgShop.h"
+#include "messages/CGameItem.h"
 #include "settings/HotkeyText.h"
 #include "core/ZRText.h"
 #include "logic/ZRSkill.h"
@@ -29,6 +31,27 @@ TEST(MainScreenHosts, InstalledWithTheCoreBlockAndRemovedWithIt) {
     EXPECT_EQ(GetHotkeyHost(), nullptr);
     EXPECT_EQ(GetF12Host(), nullptr);
     EXPECT_EQ(dynamic_cast<ProgramMainScreenHost*>(&GetMainScreenHost()), nullptr);
+}
+
+TEST(MainScreenHosts, TheScriptDialogShopAsksTheShopServiceWhileTheCoreBlockLives) {
+    ScriptDlgShopState& state = GetScriptDlgShopState();
+    ASSERT_FALSE(state.canSell);
+    ZRProtection* previous = g_pProtection;
+    {
+        ZRCoreServices block;
+        ASSERT_TRUE(state.canSell);
+        ASSERT_TRUE(state.canRepair);
+        CGameItem item;
+        g_pProtection = nullptr;
+        EXPECT_FALSE(state.CanSell(item)) << "no shop service, nothing is bought";
+        EXPECT_FALSE(state.CanRepair(item));
+        ZRProtection container;
+        g_pProtection = &container;
+        EXPECT_EQ(state.CanSell(item), container.m_shop.IsItemCanSell(item));
+        g_pProtection = previous;
+    }
+    EXPECT_FALSE(state.canSell);
+    EXPECT_FALSE(state.canRepair);
 }
 
 TEST(MainScreenHosts, TheHotKeyActionsHoldSkillsAndSlotsOnTheMainScreen) {
