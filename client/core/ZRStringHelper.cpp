@@ -93,7 +93,7 @@ cocos2d::Vec2 ParseVec2(const std::string& text) {
     return cocos2d::Vec2(std::strtof(pieces[0].c_str(), nullptr), std::strtof(pieces[1].c_str(), nullptr));
 }
 
-bool IntInListSpec(int32_t value, const std::string& list) {
+bool IntInListText(int32_t value, const std::string& list) {
     if (list.empty()) return false;
     std::vector<std::string> pieces;
     SplitByAnyOf(pieces, list, ",");

@@ -20,7 +20,7 @@ std::string SplitFirstToken(const std::string& text, std::string& token, const s
 size_t ParseIntListCsv(const std::string& text, std::vector<int32_t>& out);
 cocos2d::Vec2 ParseVec2(const std::string& text);
 // "1, 3, 5..9": single integers and lo..hi ranges (lo < hi).
-bool IntInListSpec(int32_t value, const std::string& list);
+bool IntInListText(int32_t value, const std::string& list);
 
 bool IsIntegerString(const std::string& text);
 bool IsNumberString(const std::string& text);

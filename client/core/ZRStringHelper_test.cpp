@@ -45,7 +45,7 @@ TEST(StringHelper, SplitFirstToken) {
     EXPECT_EQ(token, "a b");
 }
 
-TEST(StringHelper, ParseVec2AndListSpec) {
+TEST(StringHelper, ParseVec2AndListText) {
     cocos2d::Vec2 v = ParseVec2("1,2");
     EXPECT_FLOAT_EQ(v.x, 1);
     EXPECT_FLOAT_EQ(v.y, 2);
@@ -64,7 +64,7 @@ TEST(StringHelper, ParseVec2AndListSpec) {
                                            {4, "1, 3", false},
                                            {1, "", false},
                                            {10, "9..5", false}}) {
-        EXPECT_EQ(IntInListSpec(c.value, c.list), c.expected) << c.value << " in " << c.list;
+        EXPECT_EQ(IntInListText(c.value, c.list), c.expected) << c.value << " in " << c.list;
     }
 }
 

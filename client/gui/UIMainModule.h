@@ -44,7 +44,7 @@ class Window;
 
 class CMSG_MS_SHOWGAMEVALIDATEDLG;
 class CMSG_MS_USER_BUTTON;
-struct UserButtonSpec;
+struct UserButtonFields;
 class UIContexMenu;
 class ZRRainWnd;
 class UIItemComp;
@@ -405,7 +405,7 @@ public:
     // effects (UIMainModuleEffects.cpp) and the minimap (UIMainModuleMiniMap.cpp) ----
     // The user-button message: operation 1/3 creates or updates, 2 removes.
     void onMsgOtherUserButton(const CMSG_MS_USER_BUTTON& message);
-    void CreateUserButton(const UserButtonSpec& spec);
+    void CreateUserButton(const UserButtonFields& cfg);
     struct UserButtonLocation {
         fairygui::GObject* window = nullptr;
         cocos2d::Node* node = nullptr;

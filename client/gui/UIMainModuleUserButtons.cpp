@@ -109,73 +109,73 @@ std::string BuildUserButtonHoverText(const std::string& gbkText) {
 }
 
 bool ParseUserButtonEntry(const std::vector<std::string>& received, const std::vector<std::string>& converted,
-                          std::string (*skinName)(int32_t index), std::string& holder, UserButtonSpec& spec) {
-    spec.Reset();
-    spec.command = FieldOf(received, 0);
+                          std::string (*skinName)(int32_t index), std::string& holder, UserButtonFields& cfg) {
+    cfg.Reset();
+    cfg.command = FieldOf(received, 0);
     const std::string_view word = FieldOf(converted, 0);
     auto number = [&](size_t n, int32_t fallback) { return ParseUserButtonNumber(FieldOf(converted, n), fallback); };
     auto skin = [&](size_t n) {
         holder = skinName != nullptr ? skinName(number(n, -1)) : std::string();
-        spec.imageLib = holder;
+        cfg.imageLib = holder;
     };
     if (UserButtonWordIs(word, "addbutton")) {
         if (HasField(converted, 1)) skin(1);
-        if (HasField(converted, 2)) spec.id = number(2, 0);
-        if (HasField(converted, 3)) spec.normalImage = number(3, 0);
-        if (HasField(converted, 4)) spec.overImage = number(4, 0);
-        if (HasField(converted, 5)) spec.downImage = number(5, 0);
-        if (HasField(converted, 6)) spec.x = number(6, 0);
-        if (HasField(converted, 7)) spec.y = number(7, 0);
-        if (HasField(converted, 8)) spec.draggable = number(8, 0) != 0;
-        if (HasField(converted, 9) && converted[9] != "-1") spec.title = converted[9];
-        if (HasField(received, 10)) spec.hoverText = received[10];
-        spec.location = 0;
+        if (HasField(converted, 2)) cfg.id = number(2, 0);
+        if (HasField(converted, 3)) cfg.normalImage = number(3, 0);
+        if (HasField(converted, 4)) cfg.overImage = number(4, 0);
+        if (HasField(converted, 5)) cfg.downImage = number(5, 0);
+        if (HasField(converted, 6)) cfg.x = number(6, 0);
+        if (HasField(converted, 7)) cfg.y = number(7, 0);
+        if (HasField(converted, 8)) cfg.draggable = number(8, 0) != 0;
+        if (HasField(converted, 9) && converted[9] != "-1") cfg.title = converted[9];
+        if (HasField(received, 10)) cfg.hoverText = received[10];
+        cfg.location = 0;
         return true;
     }
     if (UserButtonWordIs(word, "addbuttonex")) {
         if (HasField(converted, 1)) {
             const auto p = SplitUserButtonField(converted[1], '|', 4);
-            int32_t* targets[3] = {&spec.id, &spec.x, &spec.y};
+            int32_t* targets[3] = {&cfg.id, &cfg.x, &cfg.y};
             for (size_t i = 0; i < p.size() && i < 3; ++i) *targets[i] = ParseUserButtonNumber(p[i], 0);
-            if (p.size() > 3) spec.draggable = ParseUserButtonNumber(p[3], 0) != 0;
+            if (p.size() > 3) cfg.draggable = ParseUserButtonNumber(p[3], 0) != 0;
         }
         if (HasField(converted, 2)) skin(2);
         if (HasField(converted, 3)) {
             const auto p = SplitUserButtonField(converted[3], '|', 3);
-            int32_t* targets[3] = {&spec.normalImage, &spec.overImage, &spec.downImage};
+            int32_t* targets[3] = {&cfg.normalImage, &cfg.overImage, &cfg.downImage};
             for (size_t i = 0; i < p.size(); ++i) *targets[i] = ParseUserButtonNumber(p[i], 0);
         }
         if (HasField(converted, 8)) {
             const auto title = SplitUserButtonField(converted[8], '|', 2);
-            if (!title.empty() && title[0] != "-1") spec.title = title[0];
+            if (!title.empty() && title[0] != "-1") cfg.title = title[0];
             const auto hover = SplitUserButtonField(received[8], '|', 2);
-            if (hover.size() > 1) spec.hoverText = hover[1];
+            if (hover.size() > 1) cfg.hoverText = hover[1];
         }
         if (HasField(converted, 9)) {
             const int32_t location = number(9, 0);
             if (location < 0 || location > 17)
                 ZRLOG("ZRScene_Game", "onMsgOtherUserButton：addbutton指令location参数错误：%d", location);
             else
-                spec.location = static_cast<uint32_t>(location);
+                cfg.location = static_cast<uint32_t>(location);
         }
         return true;
     }
     if (UserButtonWordIs(word, "setclientbuff")) {
         if (HasField(converted, 1)) skin(1);
-        if (HasField(converted, 2)) spec.id = number(2, 0);
-        if (HasField(converted, 3)) spec.normalImage = spec.overImage = spec.downImage = number(3, 0);
-        if (HasField(converted, 4)) spec.title = converted[4];
-        if (HasField(received, 5)) spec.hoverText = received[5];
-        if (HasField(converted, 6)) spec.x = number(6, 0);
-        if (HasField(converted, 7)) spec.y = number(7, 0);
+        if (HasField(converted, 2)) cfg.id = number(2, 0);
+        if (HasField(converted, 3)) cfg.normalImage = cfg.overImage = cfg.downImage = number(3, 0);
+        if (HasField(converted, 4)) cfg.title = converted[4];
+        if (HasField(received, 5)) cfg.hoverText = received[5];
+        if (HasField(converted, 6)) cfg.x = number(6, 0);
+        if (HasField(converted, 7)) cfg.y = number(7, 0);
         if (HasField(converted, 9)) {
             const int32_t location = number(9, 0);
             if (location < 0 || location > 2)
                 ZRLOG("ZRScene_Game", "onMsgOtherUserButton：setclientbuff指令location参数错误：%d", location);
             else
-                spec.location = static_cast<uint32_t>(location);
+                cfg.location = static_cast<uint32_t>(location);
         }
-        spec.draggable = false;
+        cfg.draggable = false;
         return true;
     }
     return false;
@@ -205,12 +205,12 @@ void UIMainModule::onMsgOtherUserButton(const CMSG_MS_USER_BUTTON& message) {
         converted.reserve(strings.size());
         for (const std::string& s : strings) converted.push_back(GbkToUtf8(s));
         std::string holder;
-        UserButtonSpec spec;
-        if (!ParseUserButtonEntry(strings, converted, &UserButtonSkinName, holder, spec)) {
+        UserButtonFields cfg;
+        if (!ParseUserButtonEntry(strings, converted, &UserButtonSkinName, holder, cfg)) {
             ZRLOG("ZRScene_Game", "onMsgOtherUserButton：不是合法的addbutton指令：%s", strings[0].c_str());
             return;
         }
-        CreateUserButton(spec);
+        CreateUserButton(cfg);
     }
 }
 
@@ -241,9 +241,9 @@ UIMainModule::UserButtonLocation UIMainModule::GetUserButtonLocation(uint32_t lo
     return out;
 }
 
-void UIMainModule::CreateUserButton(const UserButtonSpec& spec) {
+void UIMainModule::CreateUserButton(const UserButtonFields& cfg) {
     ZRUIButton* button = nullptr;
-    auto it = m_mapUserButtons.find(spec.id);
+    auto it = m_mapUserButtons.find(cfg.id);
     if (it != m_mapUserButtons.end()) {
         button = it->second;
         button->m_onClick = nullptr;
@@ -252,35 +252,35 @@ void UIMainModule::CreateUserButton(const UserButtonSpec& spec) {
     } else {
         // The server decides how many buttons it sends; keep it bounded.
         if (m_mapUserButtons.size() >= kMaxUserButtons) {
-            ZRLOG("UI", "onMsgOtherUserButton：按钮过多，忽略：%d", spec.id);
+            ZRLOG("UI", "onMsgOtherUserButton：按钮过多，忽略：%d", cfg.id);
             return;
         }
         button = new (std::nothrow) ZRUIButton();
         if (button == nullptr) return;
-        m_mapUserButtons.emplace(spec.id, button);
+        m_mapUserButtons.emplace(cfg.id, button);
     }
-    const UserButtonLocation where = GetUserButtonLocation(spec.location);
+    const UserButtonLocation where = GetUserButtonLocation(cfg.location);
     ZRUIButtonDesc desc;
-    desc.id = spec.id;
-    desc.imageIndex = {spec.normalImage, spec.overImage, spec.downImage};
-    desc.location = static_cast<int32_t>(spec.location);
-    desc.x = static_cast<float>(spec.x);
-    desc.y = static_cast<float>(spec.y) + GetMainScreenHost().GetScreenTopOffset();
+    desc.id = cfg.id;
+    desc.imageIndex = {cfg.normalImage, cfg.overImage, cfg.downImage};
+    desc.location = static_cast<int32_t>(cfg.location);
+    desc.x = static_cast<float>(cfg.x);
+    desc.y = static_cast<float>(cfg.y) + GetMainScreenHost().GetScreenTopOffset();
     desc.anchorX = where.x;
     desc.anchorY = where.y;
     desc.parentWindow = where.window;
     desc.parentNode = where.node;
-    desc.imageLib = std::string(spec.imageLib);
+    desc.imageLib = std::string(cfg.imageLib);
     // A higher id lies below a lower one (pictures loaded later take it too);
     // the lowest id has no negation in 32 bits and takes the top order.
-    const int32_t order = spec.id == INT32_MIN ? INT32_MAX : -spec.id;
+    const int32_t order = cfg.id == INT32_MIN ? INT32_MAX : -cfg.id;
     button->m_nDrawOrder = order;
     button->Setup(desc);
-    button->SetDraggable(spec.draggable);
+    button->SetDraggable(cfg.draggable);
     for (cocos2d::Sprite* sprite : button->m_pSprites)
         if (sprite != nullptr) sprite->setLocalZOrder(order);
 
-    const std::string title(spec.title);
+    const std::string title(cfg.title);
     const auto pieces = SplitUserButtonField(title, '/', 2);
     std::string text = title;
     if (pieces.size() == 2) {
@@ -290,17 +290,17 @@ void UIMainModule::CreateUserButton(const UserButtonSpec& spec) {
         text = std::string(pieces[1]);
     }
     button->SetTitle(text);
-    button->m_strHoverText = BuildUserButtonHoverText(std::string(spec.hoverText));
+    button->m_strHoverText = BuildUserButtonHoverText(std::string(cfg.hoverText));
 
-    if (UserButtonWordIs(spec.command, "setclientbuff")) {
-        const int32_t seconds = ParseUserButtonNumber(spec.title, 0);
+    if (UserButtonWordIs(cfg.command, "setclientbuff")) {
+        const int32_t seconds = ParseUserButtonNumber(cfg.title, 0);
         if (seconds > 0) {
             // The frame clock is 32 bits: a longer buff ends at its last tick.
             const uint64_t end = uint64_t{NowMs()} + uint64_t(seconds) * 1000u;
             button->m_nEndTime = end > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(end);
         }
     }
-    const std::string command(spec.command);
+    const std::string command(cfg.command);
     button->SetOnClick([command](ZRUIButton* clicked) {
         CMSG_CLIENT_USERBUTTON_CLICK body;
         body.m_strText = command;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-struct UserButtonSpec {
+struct UserButtonFields {
     bool draggable = false;
     int32_t id = -1;
     int32_t normalImage = 0, overImage = 0, downImage = 0;
@@ -18,7 +18,7 @@ struct UserButtonSpec {
     std::string_view hoverText;  // as received
     std::string_view command;    // as received
 
-    void Reset() { *this = UserButtonSpec(); }
+    void Reset() { *this = UserButtonFields(); }
 };
 
 // A decimal number with leading blanks and one sign; saturates at the 32-bit
@@ -35,7 +35,7 @@ std::string BuildUserButtonHoverText(const std::string& gbkText);
 // What one entry asks for. `converted` are the UTF-8 forms of `received`
 // (same count, at least one). Skin library names are looked up by index
 // through `skinName` (empty when the index is outside the list) and kept in
-// `holder` so the spec can point at them. Returns false for an unknown
+// `holder` so the cfg can point at them. Returns false for an unknown
 // command word.
 bool ParseUserButtonEntry(const std::vector<std::string>& received, const std::vector<std::string>& converted,
-                          std::string (*skinName)(int32_t index), std::string& holder, UserButtonSpec& spec);
+                          std::string (*skinName)(int32_t index), std::string& holder, UserButtonFields& cfg);

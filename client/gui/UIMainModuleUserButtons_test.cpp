@@ -121,20 +121,20 @@ TEST(UserButtonFields, EntriesFillTheSpecPerCommand) {
         std::vector<std::string> received;
         for (const std::string& s : c.fields) received.push_back(Utf8ToGbk(s));
         std::string holder;
-        UserButtonSpec spec;
-        EXPECT_EQ(ParseUserButtonEntry(received, c.fields, &UserButtonSkinOf, holder, spec), c.ok) << c.fields[0];
+        UserButtonFields cfg;
+        EXPECT_EQ(ParseUserButtonEntry(received, c.fields, &UserButtonSkinOf, holder, cfg), c.ok) << c.fields[0];
         if (!c.ok) continue;
-        EXPECT_EQ(spec.id, c.id) << c.fields[1];
-        EXPECT_EQ(spec.x, c.x) << c.fields[1];
-        EXPECT_EQ(spec.y, c.y) << c.fields[1];
-        EXPECT_EQ(spec.draggable, c.draggable) << c.fields[1];
-        EXPECT_EQ(spec.location, c.location) << c.fields[1];
-        EXPECT_EQ(std::string(spec.title), c.title) << c.fields[1];
+        EXPECT_EQ(cfg.id, c.id) << c.fields[1];
+        EXPECT_EQ(cfg.x, c.x) << c.fields[1];
+        EXPECT_EQ(cfg.y, c.y) << c.fields[1];
+        EXPECT_EQ(cfg.draggable, c.draggable) << c.fields[1];
+        EXPECT_EQ(cfg.location, c.location) << c.fields[1];
+        EXPECT_EQ(std::string(cfg.title), c.title) << c.fields[1];
         // The hover text and the command word stay in the server's encoding.
-        EXPECT_EQ(std::string(spec.hoverText), Utf8ToGbk(c.hover)) << c.fields[1];
-        EXPECT_EQ(std::string(spec.command), received[0]);
-        EXPECT_EQ(std::string(spec.imageLib), c.lib) << c.fields[1];
-        EXPECT_EQ((std::array<int32_t, 3>{spec.normalImage, spec.overImage, spec.downImage}), c.images) << c.fields[1];
+        EXPECT_EQ(std::string(cfg.hoverText), Utf8ToGbk(c.hover)) << c.fields[1];
+        EXPECT_EQ(std::string(cfg.command), received[0]);
+        EXPECT_EQ(std::string(cfg.imageLib), c.lib) << c.fields[1];
+        EXPECT_EQ((std::array<int32_t, 3>{cfg.normalImage, cfg.overImage, cfg.downImage}), c.images) << c.fields[1];
     }
 }
 

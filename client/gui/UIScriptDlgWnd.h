@@ -114,7 +114,7 @@ struct ScriptDlgConfig {
 };
 ScriptDlgConfig& GetScriptDlgConfig();
 
-struct ImageButtonSpec {
+struct ImageButtonFields {
     int32_t id = 0;
     std::string library;
     int32_t images[3] = {0, 0, 0};
@@ -124,7 +124,7 @@ struct ImageButtonSpec {
     std::string tip;
 };
 
-struct CountdownSpec {
+struct CountdownFields {
     uint32_t deadline = 0;
     uint32_t period = 0;
     int32_t repeats = 0;
@@ -135,7 +135,7 @@ struct CountdownSpec {
     int32_t alignment = 0;
 };
 
-struct ScriptDlgInputSpec {
+struct ScriptDlgInputFields {
     int32_t id = 0;
     int32_t x = 0;
     int32_t y = 0;
@@ -180,8 +180,8 @@ struct ScriptDlgElement {
     std::vector<std::string> list;  // item box: the comma-separated list
     std::string libraryName;        // image kinds and item box background
     std::string linkText;           // text label
-    CountdownSpec countdown;
-    ScriptDlgInputSpec input;
+    CountdownFields countdown;
+    ScriptDlgInputFields input;
     int32_t line = 0;
     int32_t x = 0;
 };
@@ -241,9 +241,9 @@ public:
     // The server's form: the content pane's button childName goes, key leaves the tables.
     void RemoveButton(const std::string& childName, const std::string& key);
     void CreateLoader(const std::string& name, int32_t x, int32_t y);
-    void CreateImageButton(const ImageButtonSpec& spec);
-    void CreateCountdown(const CountdownSpec& spec, const std::string& command);
-    void CreateInput(const ScriptDlgInputSpec& spec);
+    void CreateImageButton(const ImageButtonFields& cfg);
+    void CreateCountdown(const CountdownFields& cfg, const std::string& command);
+    void CreateInput(const ScriptDlgInputFields& cfg);
     void SendAllInputText();
     void SendMsg(const std::string& text);
     void SetListClickEnable(bool on) { m_bListClickEnable = on; }
@@ -417,7 +417,7 @@ public:
     std::map<std::string, fairygui::GComponent*> m_mapOkBoxes;
     std::map<int32_t, std::unique_ptr<ZRUIButton>> m_mapImageButtons;
     struct Countdown {
-        CountdownSpec spec;
+        CountdownFields cfg;
         fairygui::GRichTextField* field = nullptr;  // retained
         std::string command;
         std::string spare;

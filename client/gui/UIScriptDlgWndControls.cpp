@@ -262,17 +262,17 @@ void UIScriptDlgWnd::CreateLoader(const std::string& name, int32_t x, int32_t y)
     m_mapLoaders[name] = loader;
 }
 
-void UIScriptDlgWnd::CreateImageButton(const ImageButtonSpec& spec) {
-    if (m_mapImageButtons.count(spec.id) != 0) return;
+void UIScriptDlgWnd::CreateImageButton(const ImageButtonFields& cfg) {
+    if (m_mapImageButtons.count(cfg.id) != 0) return;
     auto button = std::make_unique<ZRUIButton>();
     ZRUIButtonDesc desc;
-    desc.id = spec.id;
-    desc.imageIndex = {spec.images[0], spec.images[1], spec.images[2]};
+    desc.id = cfg.id;
+    desc.imageIndex = {cfg.images[0], cfg.images[1], cfg.images[2]};
     desc.location = 19;
-    desc.x = static_cast<float>(spec.x) + m_fOriginX;
-    desc.y = static_cast<float>(spec.y) + m_fOriginY;
-    desc.imageLib = spec.library;
-    desc.buttonName = spec.command;
+    desc.x = static_cast<float>(cfg.x) + m_fOriginX;
+    desc.y = static_cast<float>(cfg.y) + m_fOriginY;
+    desc.imageLib = cfg.library;
+    desc.buttonName = cfg.command;
     desc.parentWindow = this;
     desc.parentNode = m_pDrawGraph != nullptr ? m_pDrawGraph->displayObject() : nullptr;
     button->Setup(desc);
@@ -280,11 +280,11 @@ void UIScriptDlgWnd::CreateImageButton(const ImageButtonSpec& spec) {
     button->m_nDrawOrder = 1;
     for (cocos2d::Sprite* sprite : button->m_pSprites)
         if (sprite != nullptr) sprite->setLocalZOrder(1);
-    if (!spec.tip.empty()) button->m_strHoverText = HashToCaret(spec.tip);
-    const bool closes = IsDlgCloseName(spec.command);
-    if (!spec.command.empty()) {
+    if (!cfg.tip.empty()) button->m_strHoverText = HashToCaret(cfg.tip);
+    const bool closes = IsDlgCloseName(cfg.command);
+    if (!cfg.command.empty()) {
         const std::weak_ptr<UIScriptDlgWnd*> weak = m_self;
-        const std::string command = spec.command;
+        const std::string command = cfg.command;
         button->SetOnClick([weak, closes, command](ZRUIButton*) {
             auto self = weak.lock();
             if (!self || *self == nullptr) return;
@@ -298,61 +298,61 @@ void UIScriptDlgWnd::CreateImageButton(const ImageButtonSpec& spec) {
             }
         });
     }
-    if (!spec.tip.empty()) {
-        const std::string tip = HashToCaret(spec.tip);
+    if (!cfg.tip.empty()) {
+        const std::string tip = HashToCaret(cfg.tip);
         button->m_onHoverBegin = [tip](ZRUIButton*) { ShowDlgTip(tip); };
         button->SetOnHoverEnd([](ZRUIButton*) { HideDlgTip(); });
     }
-    const bool hidden = closes || spec.command == "@EXIT";
+    const bool hidden = closes || cfg.command == "@EXIT";
     for (cocos2d::Sprite* sprite : button->m_pSprites)
         if (sprite != nullptr) sprite->setVisible(!hidden);
     button->SetEnabled(!hidden);
-    m_mapImageButtons.emplace(spec.id, std::move(button));
+    m_mapImageButtons.emplace(cfg.id, std::move(button));
 }
 
-void UIScriptDlgWnd::CreateCountdown(const CountdownSpec& spec, const std::string& command) {
+void UIScriptDlgWnd::CreateCountdown(const CountdownFields& cfg, const std::string& command) {
     fairygui::GRichTextField* field = fairygui::GRichTextField::create();
     if (field == nullptr) return;
-    field->setPivot(static_cast<float>(spec.alignment), 0);
-    field->getTextFormat()->color = ZRColor::PaletteToColor3B(spec.colour);
+    field->setPivot(static_cast<float>(cfg.alignment), 0);
+    field->getTextFormat()->color = ZRColor::PaletteToColor3B(cfg.colour);
     field->applyTextFormat();
     field->setAutoSize(fairygui::AUTOSIZE_BOTH);
-    field->setPosition(static_cast<float>(spec.x) + static_cast<float>(spec.alignment), static_cast<float>(spec.y));
+    field->setPosition(static_cast<float>(cfg.x) + static_cast<float>(cfg.alignment), static_cast<float>(cfg.y));
     field->setTouchable(false);
     Pane()->addChild(field);
     field->retain();
-    m_listCountdowns.push_back(Countdown{spec, field, command, std::string()});
+    m_listCountdowns.push_back(Countdown{cfg, field, command, std::string()});
 }
 
-void UIScriptDlgWnd::CreateInput(const ScriptDlgInputSpec& spec) {
+void UIScriptDlgWnd::CreateInput(const ScriptDlgInputFields& cfg) {
     fairygui::GTextInput* input = fairygui::GTextInput::create();
     if (input == nullptr) return;
     input->retain();
-    if (auto it = m_mapMarkupInputs.find(spec.id); it != m_mapMarkupInputs.end()) {
+    if (auto it = m_mapMarkupInputs.find(cfg.id); it != m_mapMarkupInputs.end()) {
         // The earlier input stays on the pane; only the table forgets it.
         it->second->release();
         it->second = input;
     } else {
-        m_mapMarkupInputs.emplace(spec.id, input);
+        m_mapMarkupInputs.emplace(cfg.id, input);
     }
     input->setSingleLine(true);
     fairygui::FUIInput* node = input->GetInput();
-    if (node != nullptr) node->setInputMode(spec.numeric ? 2 : fairygui::FUIInput::kInputModeSingleLine);
-    if (node != nullptr && spec.numeric) node->setDigitsOnly(true);
-    input->setPosition(static_cast<float>(spec.x), static_cast<float>(spec.y));
-    input->setSize(static_cast<float>(spec.width), static_cast<float>(spec.height));
+    if (node != nullptr) node->setInputMode(cfg.numeric ? 2 : fairygui::FUIInput::kInputModeSingleLine);
+    if (node != nullptr && cfg.numeric) node->setDigitsOnly(true);
+    input->setPosition(static_cast<float>(cfg.x), static_cast<float>(cfg.y));
+    input->setSize(static_cast<float>(cfg.width), static_cast<float>(cfg.height));
     if (node != nullptr) {
-        if (spec.bgColour > 0)
-            node->drawBackground(ZRColor::PaletteToColor4B(static_cast<uint32_t>(spec.bgColour)), 0, 0,
-                                 static_cast<float>(spec.width), static_cast<float>(spec.height));
-        if (spec.borderColour > 0)
-            node->drawBorder(ZRColor::PaletteToColor4B(static_cast<uint32_t>(spec.borderColour)), 0, 0,
-                             static_cast<float>(spec.width), static_cast<float>(spec.height));
+        if (cfg.bgColour > 0)
+            node->drawBackground(ZRColor::PaletteToColor4B(static_cast<uint32_t>(cfg.bgColour)), 0, 0,
+                                 static_cast<float>(cfg.width), static_cast<float>(cfg.height));
+        if (cfg.borderColour > 0)
+            node->drawBorder(ZRColor::PaletteToColor4B(static_cast<uint32_t>(cfg.borderColour)), 0, 0,
+                             static_cast<float>(cfg.width), static_cast<float>(cfg.height));
     }
-    input->getTextFormat()->color = ZRColor::PaletteToColor3B(spec.textColour);
+    input->getTextFormat()->color = ZRColor::PaletteToColor3B(cfg.textColour);
     input->applyTextFormat();
-    if (!spec.hint.empty() && spec.hint != " ") {
-        const ScriptDlgInputSpec kept = spec;
+    if (!cfg.hint.empty() && cfg.hint != " ") {
+        const ScriptDlgInputFields kept = cfg;
         input->addEventListener(fairygui::UIEventType::TextChanged, [input, kept](fairygui::EventContext*) {
             ZRItem* items = ZRItem::GetInstance();
             if (items != nullptr) items->HideItemTips();
@@ -363,8 +363,8 @@ void UIScriptDlgWnd::CreateInput(const ScriptDlgInputSpec& spec) {
             if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
         });
     }
-    input->setPrompt(spec.placeholder);
-    if (node != nullptr) node->setPromptColor(ZRColor::PaletteToColor4B(spec.placeholderColour));
+    input->setPrompt(cfg.placeholder);
+    if (node != nullptr) node->setPromptColor(ZRColor::PaletteToColor4B(cfg.placeholderColour));
     Pane()->addChild(input);
 }
 
@@ -585,17 +585,17 @@ bool UIScriptDlgWnd::UpdateImageButtons(uint32_t now) {
 void UIScriptDlgWnd::UpdateCountdowns(uint32_t now) {
     for (Countdown& c : m_listCountdowns) {
         int64_t seconds = 0;
-        if (c.spec.repeats == 0) {
-            seconds = c.spec.period / 1000;
-        } else if (c.spec.repeats > 0) {
-            if (now > c.spec.deadline) {
-                c.spec.repeats = c.spec.repeats - 1 == 0 ? -1 : c.spec.repeats - 1;
-                c.spec.deadline += c.spec.period;
+        if (c.cfg.repeats == 0) {
+            seconds = c.cfg.period / 1000;
+        } else if (c.cfg.repeats > 0) {
+            if (now > c.cfg.deadline) {
+                c.cfg.repeats = c.cfg.repeats - 1 == 0 ? -1 : c.cfg.repeats - 1;
+                c.cfg.deadline += c.cfg.period;
                 RunCommand(c.command);
             }
-            seconds = c.spec.repeats < 0 ? 0 : (int64_t(c.spec.deadline) - int64_t(now)) / 1000;
+            seconds = c.cfg.repeats < 0 ? 0 : (int64_t(c.cfg.deadline) - int64_t(now)) / 1000;
             if (seconds < 0) seconds = 0;
         }
-        c.field->setText(FormatDuration(c.spec.style, seconds));
+        c.field->setText(FormatDuration(c.cfg.style, seconds));
     }
 }

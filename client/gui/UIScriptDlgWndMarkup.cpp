@@ -260,7 +260,7 @@ ScriptDlgElement UIScriptDlgWnd::ParseMarkupElement(const std::string& elementTe
             break;
         }
         case ScriptDlgElement::kInput: {
-            ScriptDlgInputSpec& in = e.input;
+            ScriptDlgInputFields& in = e.input;
             in.id = num(1, 0);
             in.x = num(2, 0);
             in.y = num(3, 0);
@@ -449,29 +449,29 @@ void UIScriptDlgWnd::SetText(const std::string& name, const std::string& text) {
                 break;
             }
             case ScriptDlgElement::kImageButton: {
-                ImageButtonSpec spec;
-                spec.id = static_cast<int32_t>(i);
-                spec.library = e.libraryName;
-                spec.images[0] = e.n[1], spec.images[1] = e.n[2], spec.images[2] = e.n[3];
-                spec.x = MarkupSum({e.n[4], x, g_ScriptDlgImageBase.imgex[0], exOff[0]});
-                spec.y = MarkupSum({e.n[5], row, g_ScriptDlgImageBase.imgex[1], exOff[1]});
-                spec.command = e.command;
-                spec.tip = e.paramText;
-                CreateImageButton(spec);
+                ImageButtonFields cfg;
+                cfg.id = static_cast<int32_t>(i);
+                cfg.library = e.libraryName;
+                cfg.images[0] = e.n[1], cfg.images[1] = e.n[2], cfg.images[2] = e.n[3];
+                cfg.x = MarkupSum({e.n[4], x, g_ScriptDlgImageBase.imgex[0], exOff[0]});
+                cfg.y = MarkupSum({e.n[5], row, g_ScriptDlgImageBase.imgex[1], exOff[1]});
+                cfg.command = e.command;
+                cfg.tip = e.paramText;
+                CreateImageButton(cfg);
                 break;
             }
             case ScriptDlgElement::kCountdown: {
-                CountdownSpec spec = e.countdown;
-                spec.x = MarkupSum({spec.x, x, 20});
-                spec.y = MarkupSum({spec.y, row, -3});
-                CreateCountdown(spec, e.command);
+                CountdownFields cfg = e.countdown;
+                cfg.x = MarkupSum({cfg.x, x, 20});
+                cfg.y = MarkupSum({cfg.y, row, -3});
+                CreateCountdown(cfg, e.command);
                 break;
             }
             case ScriptDlgElement::kInput: {
-                ScriptDlgInputSpec spec = e.input;
-                spec.x = MarkupSum({spec.x, x, 20});
-                spec.y = MarkupSum({spec.y, row, -3});
-                CreateInput(spec);
+                ScriptDlgInputFields cfg = e.input;
+                cfg.x = MarkupSum({cfg.x, x, 20});
+                cfg.y = MarkupSum({cfg.y, row, -3});
+                CreateInput(cfg);
                 break;
             }
             case ScriptDlgElement::kTextLabel: {
@@ -497,7 +497,7 @@ void UIScriptDlgWnd::SetText(const std::string& name, const std::string& text) {
             }
     const ScriptDlgConfig& config = GetScriptDlgConfig();
     if (!config.closeButtonLib.empty() && !closeShown && !scan.exitSeen) {
-        ImageButtonSpec close;
+        ImageButtonFields close;
         close.id = -1;
         close.library = config.closeButtonLib;
         for (int k = 0; k < 3; ++k) close.images[k] = config.closeButtonImages[k];

@@ -349,22 +349,7 @@ void ZRBag::DropItWithTips(int32_t index) {
     items->SetNextDropTime(now + 100);
     items->ReturnPendingDrop(false);
     items->PendingDrop(false).CopyFrom(&m_items[static_cast<size_t>(index)]);
-    const CGameItem& pending = items->PendingDrop(false);
-    if (pending.IsBound()) {
-        // The name goes into markup: escaped as the tooltip's name line is.
-        host.AskConfirm(
-            "<" + EscapeXmlText(pending.GetName().c_str()) + "/FCOLOR=249> 为绑定物品，丢弃后摧毁，是否丢弃？",
-            [] { if (ZRItem* i = ZRItem::GetInstance()) i->DropPendingItem(0, false); },
-            [] { if (ZRItem* i = ZRItem::GetInstance()) i->ReturnPendingDrop(false); });
-    } else if (host.IsDropCountOn() && pending.IsStackable() && pending.m_nTemplateIndex != -1 &&
-               pending.m_data.m_nCount >= 2) {
-        host.AskNumberOrCancel(
-            "输入需要丢弃的物品数量：",
-            [](const std::string& text) { if (ZRItem* i = ZRItem::GetInstance()) i->OnDropCountEntered(text, false); },
-            [] { if (ZRItem* i = ZRItem::GetInstance()) i->ReturnPendingDrop(false); });
-    } else {
-        items->DropPendingItem(0, false);
-    }
+    items->AskPendingDrop(false);
     host.ClearMovingItem();
 }
 

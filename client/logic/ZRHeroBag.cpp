@@ -263,23 +263,7 @@ void ZRHeroBag::DropItWithTips(int32_t cell) {
     items->SetNextDropTime(now + 100);
     items->ReturnPendingDrop(true);
     items->PendingDrop(true).CopyFrom(item);
-    const CGameItem& pending = items->PendingDrop(true);
-    if (pending.IsBound()) {
-        // The name goes into markup: escaped as the tooltip's name line is.
-        const std::string text =
-            "<" + EscapeXmlText(pending.GetName().c_str()) + "/FCOLOR=249> 为绑定物品，丢弃后摧毁，是否丢弃？";
-        host.AskConfirm(
-            text, [] { if (ZRItem* i = ZRItem::GetInstance()) i->DropPendingItem(0, true); },
-            [] { if (ZRItem* i = ZRItem::GetInstance()) i->ReturnPendingDrop(true); });
-    } else if (host.IsDropCountOn() && pending.IsStackable() && pending.m_nTemplateIndex != -1 &&
-               pending.m_data.m_nCount >= 2) {
-        host.AskNumberOrCancel(
-            "输入需要丢弃的物品数量：",
-            [](const std::string& text) { if (ZRItem* i = ZRItem::GetInstance()) i->OnDropCountEntered(text, true); },
-            [] { if (ZRItem* i = ZRItem::GetInstance()) i->ReturnPendingDrop(true); });
-    } else {
-        items->DropPendingItem(0, true);
-    }
+    items->AskPendingDrop(true);
     host.ClearMovingItem();
 }
 

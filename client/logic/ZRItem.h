@@ -240,6 +240,10 @@ public:
     void OnDropCountEntered(const std::string& text, bool hero);
     void DropPendingItem(int32_t count, bool hero);
     void ReturnPendingDrop(bool hero);
+    // What happens to the pending drop of the bag or the hero bag: a bound item
+    // asks for confirmation, a stack (with the drop-count option) asks how many,
+    // anything else is dropped at once.
+    void AskPendingDrop(bool hero);
     void OnDropRefused(bool hero);
     void OnDropSuccess(uint64_t itemId, int16_t dropped, bool hero);
     void AddDroppingId(uint64_t itemId) { m_droppingIds.insert(itemId); }

@@ -8,6 +8,7 @@
 #include "logic/ZRBag.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRSuits.h"
 #include "messages/MsgItem.h"
 #include "settings/ZRSettings.h"
 
@@ -114,6 +115,26 @@ void ZRItem::DropPendingItem(int32_t count, bool hero) {
         SendHeroDropItem(static_cast<int16_t>(count), item);
     else
         SendDropItem(static_cast<int16_t>(count), item);
+}
+
+void ZRItem::AskPendingDrop(bool hero) {
+    ItemHost& host = GetItemHost();
+    const CGameItem& pending = PendingDrop(hero);
+    if (pending.IsBound()) {
+        // The name goes into markup: escaped as the tooltip's name line is.
+        host.AskConfirm(
+            "<" + EscapeXmlText(pending.GetName().c_str()) + "/FCOLOR=249> 为绑定物品，丢弃后摧毁，是否丢弃？",
+            [hero] { if (ZRItem* i = ZRItem::GetInstance()) i->DropPendingItem(0, hero); },
+            [hero] { if (ZRItem* i = ZRItem::GetInstance()) i->ReturnPendingDrop(hero); });
+    } else if (host.IsDropCountOn() && pending.IsStackable() && pending.m_nTemplateIndex != -1 &&
+               pending.m_data.m_nCount >= 2) {
+        host.AskNumberOrCancel(
+            "输入需要丢弃的物品数量：",
+            [hero](const std::string& text) { if (ZRItem* i = ZRItem::GetInstance()) i->OnDropCountEntered(text, hero); },
+            [hero] { if (ZRItem* i = ZRItem::GetInstance()) i->ReturnPendingDrop(hero); });
+    } else {
+        DropPendingItem(0, hero);
+    }
 }
 
 void ZRItem::ReturnPendingDrop(bool hero) {

@@ -19,7 +19,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;  // 0xAARRGGBB
 constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr int32_t kCloseSound = 103;
-constexpr uint32_t kNoticeMs = 3000;
+[[maybe_unused]] constexpr uint32_t kNoticeMs = 3000;  // how long a found item is announced
 
 bool HasNamedTemplate(const CGameItem& item) {
     const tagItemTemplate* t = item.GetTemplate();

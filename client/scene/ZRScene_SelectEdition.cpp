@@ -65,7 +65,7 @@ ZRScene_SelectEdition* ZRScene_SelectEdition::create() {
     do {                                                                                                       \
         if ((object) != nullptr)                                                                               \
             (object)->addEventListener(                                                                        \
-                fairygui::UIEventType::Click, [this](fairygui::EventContext* context) { (void)context; body; }, \
+                fairygui::UIEventType::Click, [this](fairygui::EventContext* context) { (void)context, (void)this; body; }, \
                 fairygui::EventTag(this));                                                                     \
     } while (0)
 

@@ -492,7 +492,7 @@ int32_t ZRActorObject::FootstepSoundFor(int32_t key, int32_t middle, int32_t obj
     int32_t sound = 1;
     bool matched = false;
     for (const FootstepRule& rule : kFootstepRules) {
-        if (IntInListSpec(key, rule.keys)) {
+        if (IntInListText(key, rule.keys)) {
             sound = rule.sound;
             matched = true;
             break;
@@ -503,9 +503,9 @@ int32_t ZRActorObject::FootstepSoundFor(int32_t key, int32_t middle, int32_t obj
         matched = true;
     }
     if (!matched) {
-        if (IntInListSpec(key, "2075..2099,2125..2149"))
+        if (IntInListText(key, "2075..2099,2125..2149"))
             sound = 25;
-        else if (IntInListSpec(key, "1800..1824"))
+        else if (IntInListText(key, "1800..1824"))
             sound = 29;
     }
     if (key >= 825 && key <= 1349 && ((key - 825) / 25) % 2 == 0) sound = 5;
@@ -515,9 +515,9 @@ int32_t ZRActorObject::FootstepSoundFor(int32_t key, int32_t middle, int32_t obj
         sound = 1;
     else if (middle >= 120 && middle <= 124)
         sound = 9;
-    if (IntInListSpec(object, "221..289,583..658,1183..1206,7163..7295,7404..7414"))
+    if (IntInListText(object, "221..289,583..658,1183..1206,7163..7295,7404..7414"))
         sound = 5;
-    else if (IntInListSpec(object, "3125..3267,3757..3948,6030..6999"))
+    else if (IntInListText(object, "3125..3267,3757..3948,6030..6999"))
         sound = 17;
     else if (object >= 3316 && object <= 3589)
         sound = 25;
