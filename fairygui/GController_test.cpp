@@ -13,6 +13,8 @@
 #include "fairygui/UIPackage.h"
 #include "testing/LogCapture.h"
 
+namespace GController_test {
+
 using namespace fairygui;
 
 namespace {
@@ -324,3 +326,5 @@ TEST(GController, HomePageKinds) {
     UIPackage::setBranch("");
     com->release();
 }
+
+}  // namespace GController_test

@@ -8,6 +8,8 @@
 #include "fairygui/GObject.h"
 #include "fairygui/GearBase.h"
 
+namespace GObject_test {
+
 using namespace fairygui;
 
 namespace {
@@ -325,3 +327,5 @@ TEST(GObject, PropsAndFindParent) {
     owner->release();
     obj->release();
 }
+
+}  // namespace GObject_test

@@ -33,6 +33,8 @@
 #include "testing/TempDir.h"
 #include "testing/WavWriter.h"
 
+namespace GRoot_test {
+
 using namespace fairygui;
 
 namespace {
@@ -810,3 +812,5 @@ TEST_F(RootStage, AnEmptyGraphAsDragAreaCatchesTouches) {
     const zrtest::PixelImage img = gl.renderNode(scene);
     EXPECT_EQ(img.countOf(cocos2d::Color4B(0, 0, 0, 255), 0), static_cast<size_t>(320 * 240));
 }
+
+}  // namespace GRoot_test

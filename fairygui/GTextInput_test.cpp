@@ -30,6 +30,8 @@
 #include "testing/TempDir.h"
 #include "FuiInputs.h"
 
+namespace GTextInput_test {
+
 using namespace fairygui;
 using cocos2d::Color4B;
 
@@ -624,3 +626,5 @@ TEST_F(Inputs, BackgroundShowsWithFocusBorderAlwaysAndTheFilterIsOnTheView) {
     input.key("Escape");
     EXPECT_TRUE(node->getBackgroundNode()->isVisible());
 }
+
+}  // namespace GTextInput_test

@@ -19,6 +19,8 @@
 #include "testing/ManualClock.h"
 #include "testing/OffscreenGL.h"
 
+namespace GearBase_test {
+
 namespace {
 
 using namespace fairygui;
@@ -455,3 +457,5 @@ TEST(GearPixels, TweenMovesTheDrawnObjectToTheEasedPosition) {
 }
 
 }  // namespace
+
+}  // namespace GearBase_test

@@ -19,6 +19,8 @@
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 
+namespace InputProcessor_test {
+
 using namespace fairygui;
 
 namespace {
@@ -311,3 +313,5 @@ TEST_F(Stage, TouchRecordsAreReusedAndPositionsReported) {
     p->onTouchCancelled(&t2);
     p->onTouchCancelled(&t3);
 }
+
+}  // namespace InputProcessor_test

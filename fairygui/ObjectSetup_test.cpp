@@ -10,6 +10,8 @@
 #include "fairygui/GGroup.h"
 #include "testing/LogCapture.h"
 
+namespace ObjectSetup_test {
+
 using namespace fairygui;
 
 namespace {
@@ -193,3 +195,5 @@ TEST(ObjectSetup, GroupBlock) {
     EXPECT_EQ(group->getMainGridMinSize(), 10);  // not in the data
     group->release();
 }
+
+}  // namespace ObjectSetup_test

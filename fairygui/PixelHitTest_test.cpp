@@ -7,6 +7,8 @@
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
 
+namespace PixelHitTest_test {
+
 using namespace fairygui;
 
 namespace {
@@ -58,3 +60,5 @@ TEST(PixelHitTest, BadRecordsGiveNoData) {
     EXPECT_FALSE(data.load(over({0, 0, 0, 0, 0, 0, 0, 4, 1, 0xFF, 0xFF, 0xFF, 0xFF}).get()));  // negative count
     EXPECT_TRUE(data.pixels.empty());
 }
+
+}  // namespace PixelHitTest_test

@@ -18,6 +18,8 @@
 #include "testing/LogCapture.h"
 #include "testing/ManualClock.h"
 
+namespace Transition_test {
+
 namespace {
 
 using namespace fairygui;
@@ -507,3 +509,5 @@ TEST_F(TransitionTest, ControllerActionPlaysAndStops) {
 }
 
 }  // namespace
+
+}  // namespace Transition_test

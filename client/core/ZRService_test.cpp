@@ -12,6 +12,8 @@
 #include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
 
+namespace ZRService_test {
+
 namespace {
 
 // Records every call it receives into a shared journal.
@@ -268,3 +270,5 @@ TEST(Misc, ProfilingListHoldsAtMost64AndFilterIsOnlyChild) {
 }
 
 }  // namespace
+
+}  // namespace ZRService_test

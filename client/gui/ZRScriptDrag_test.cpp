@@ -16,6 +16,8 @@
 #include "testing/ManualClock.h"
 #include "testing/OffscreenGL.h"
 
+namespace ZRScriptDrag_test {
+
 namespace {
 
 using fairygui::GComponent;
@@ -105,3 +107,5 @@ TEST_F(DragAgentTest, DropGoesToTheNearestComponentListeningUnderTheTouch) {
 }
 
 }  // namespace
+
+}  // namespace ZRScriptDrag_test

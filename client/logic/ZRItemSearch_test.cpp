@@ -4,6 +4,8 @@
 #include "logic/ZREquip.h"
 #include "logic/ZRProtectItem.h"
 
+namespace ZRItemSearch_test {
+
 namespace {
 
 using namespace itemtest;
@@ -209,3 +211,5 @@ TEST_F(WornSlots, TalismanSlotQueries) {
 }
 
 }  // namespace
+
+}  // namespace ZRItemSearch_test

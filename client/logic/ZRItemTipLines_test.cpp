@@ -11,6 +11,8 @@
 
 #include "logic/ItemTestSupport.h"
 
+namespace ZRItemTipLines_test {
+
 namespace {
 
 CGameItem Sword(std::vector<tagItemAttr> own = {}, std::vector<tagItemAttr> bonus = {}) {
@@ -220,3 +222,5 @@ TEST(ItemTipLines, BindFreezeAndSpecialLines) {
 }
 
 }  // namespace
+
+}  // namespace ZRItemTipLines_test

@@ -12,6 +12,8 @@
 
 #include "logic/ItemTestSupport.h"
 
+namespace ZRItemTipSections_test {
+
 namespace {
 
 tagItemAttr A(int32_t code, int64_t v1, int64_t v2 = 0) {
@@ -125,3 +127,5 @@ TEST(ItemTipSections, SourceRecordEscapesServerTexts) {
 }
 
 }  // namespace
+
+}  // namespace ZRItemTipSections_test

@@ -11,6 +11,8 @@
 #include "logic/ZRItemTipTables.h"
 #include "messages/ItemNameTables.h"
 
+namespace ZRItemTipStats_test {
+
 namespace {
 
 tagItemAttr A(int32_t code, int64_t v1, int64_t v2 = 0) {
@@ -67,3 +69,5 @@ TEST(ItemTipStats, EquipDefinedAttrsNamedByTheServerGroupedByNumber) {
 }
 
 }  // namespace
+
+}  // namespace ZRItemTipStats_test

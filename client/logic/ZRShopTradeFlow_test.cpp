@@ -110,10 +110,12 @@ protected:
         m_nReqGuardTime = 0;
         peer.setHandler([this](zrtest::TcpConnection& conn) {
             uint16_t counter = 0;
+            // Requests sent back to back can arrive in one read: the stream keeps them.
+            zrnettest::ClientMessageStream stream(conn);
             for (size_t n = 0; n < kFlowClientMessages; ++n) {
-                std::vector<zrnettest::Bytes> got;
-                if (!zrnettest::ReadClientMessages(conn, 1, got, 4000)) return;
-                const int32_t id = SplitRequest(got[0]).id;
+                zrnettest::Bytes got;
+                if (!stream.Next(got, 4000)) return;
+                const int32_t id = SplitRequest(got).id;
                 Log("client " + std::to_string(id));
                 for (const zrnettest::Bytes& reply : FlowReplies(id)) {
                     Log("peer " + std::to_string(SplitRequest(reply).id));

@@ -247,6 +247,8 @@ TEST(ItemTipLoaders, ReadTheResourceRoot) {
 
 #include "logic/ItemTestSupport.h"
 
+namespace ZRSuits_test {
+
 namespace {
 
 TEST(Suits, WornItemListsOfTheThreeOwners) {
@@ -281,3 +283,5 @@ TEST(Suits, WornItemListsOfTheThreeOwners) {
 }
 
 }  // namespace
+
+}  // namespace ZRSuits_test

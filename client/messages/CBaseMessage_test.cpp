@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace CBaseMessage_test {
+
 namespace {
 
 using B = std::vector<uint8_t>;
@@ -101,3 +103,5 @@ TEST(ZRClientMessage, CarriesItsContext) {
 }
 
 }  // namespace
+
+}  // namespace CBaseMessage_test

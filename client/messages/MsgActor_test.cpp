@@ -6,6 +6,8 @@
 
 #include "messages/CBaseMessage.h"
 
+namespace MsgActor_test {
+
 namespace {
 
 using B = std::vector<uint8_t>;
@@ -156,3 +158,5 @@ TEST(ServerActions, VarintBodyEndsInFixedModeAfterAThrow) {
 }
 
 }  // namespace
+
+}  // namespace MsgActor_test

@@ -10,6 +10,8 @@
 #include "messages/MsgSession.h"
 #include "messages/MsgSkill.h"
 
+namespace MsgSession_test {
+
 namespace {
 
 using B = std::vector<uint8_t>;
@@ -268,3 +270,5 @@ TEST(SkillMessages, HotKeyTableAndLevelChanges) {
 }
 
 }  // namespace
+
+}  // namespace MsgSession_test

@@ -5,6 +5,8 @@
 
 #include "messages/MessageRegistry.h"
 
+namespace MsgUpdate_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -134,3 +136,5 @@ TEST(MsgUpdate, Registered)
         EXPECT_EQ(info->fromServer, id >= 2102000);
     }
 }
+
+}  // namespace MsgUpdate_test

@@ -8,6 +8,8 @@
 
 #include "messages/MsgSkill.h"
 
+namespace Records_test {
+
 namespace {
 
 using B = std::vector<uint8_t>;
@@ -265,3 +267,5 @@ TEST(Records, MagicImageFieldsSitAtTheirByteOffsets) {
 }
 
 }  // namespace
+
+}  // namespace Records_test

@@ -22,6 +22,8 @@
 #include "messages/MsgTrade.h"
 #include "messages/MsgUI.h"
 
+namespace messages2_golden_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -1090,3 +1092,5 @@ TEST(Messages2Golden, SkillKeyAndTitleRequestsInBothModes) {
 }
 
 }  // namespace
+
+}  // namespace messages2_golden_test

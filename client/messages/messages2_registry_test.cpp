@@ -23,6 +23,8 @@
 #include "messages/MsgTrade.h"
 #include "messages/MsgUI.h"
 
+namespace messages2_registry_test {
+
 namespace {
 
 struct ExpectedId {
@@ -1028,3 +1030,4 @@ TEST(Messages2Registry, HostileBodiesFinishWithTheStreamsFailuresOnly) {
     }
 }
 
+}  // namespace messages2_registry_test

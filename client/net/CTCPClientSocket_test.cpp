@@ -116,8 +116,13 @@ TEST(CTCPClientSocket, PeerCloseAndResetGiveTheirReasons)
     for (const Case& c : {Case{"close", false, kCloseClosed}, Case{"reset", true, kCloseNetworkError}}) {
         SCOPED_TRACE(c.what);
         LoopbackTcpPeer peer;
+        // The peer ends the link only once the client has seen it connected: a reset
+        // before that looks like a refused connect, which ends in the time-out.
+        std::atomic<bool> seen{false};
         peer.setHandler([&](TcpConnection& conn) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!seen.load() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (c.reset)
                 conn.reset();
             else
@@ -126,6 +131,8 @@ TEST(CTCPClientSocket, PeerCloseAndResetGiveTheirReasons)
         ASSERT_TRUE(peer.start());
         RecordingOwner owner;
         auto socket = Connected(owner, peer.port());
+        ASSERT_TRUE(owner.WaitFor('c'));
+        seen.store(true);
         ASSERT_TRUE(owner.WaitFor('d'));
         EXPECT_EQ(owner.Of('d')[0].reason, c.reason);
         EXPECT_EQ(socket->GetState(), kSocketIdle);

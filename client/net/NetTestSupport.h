@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -74,29 +75,70 @@ inline Bytes Batch(const std::vector<Bytes>& entries)
     return b;
 }
 
-// Reads frames from the client until `count` messages are taken apart (or time-out).
+// Reads the client's messages one at a time across calls: messages that come
+// in one read (or a frame split over two reads) wait for the next call instead
+// of being dropped with a local buffer.
+class ClientMessageStream {
+public:
+    explicit ClientMessageStream(zrtest::TcpConnection& conn) : m_conn(conn), m_buffer(zrnet::kReceiveBufferSize) {}
+
+    bool Next(Bytes& out, int timeoutMs = 3000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (m_pending.empty()) {
+            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     deadline - std::chrono::steady_clock::now())
+                                     .count());
+            std::string chunk;
+            if (left <= 0 || !m_conn.readSome(chunk, m_buffer.size() - m_fill, left))
+                return false;
+            std::copy(chunk.begin(), chunk.end(), m_buffer.begin() + m_fill);
+            m_fill += uint32_t(chunk.size());
+            const auto status =
+                zrnet::DecodeFrames(m_buffer.data(), m_fill, m_decompression, [&](const uint8_t* p, uint32_t n) {
+                    m_pending.emplace_back(p, p + n);
+                    return true;
+                });
+            if (status != zrnet::FrameDecodeStatus::Ok)
+                return false;
+        }
+        out = std::move(m_pending.front());
+        m_pending.pop_front();
+        return true;
+    }
+
+    // Hands over the messages already taken apart.
+    void DrainInto(std::vector<Bytes>& out)
+    {
+        for (Bytes& b : m_pending)
+            out.push_back(std::move(b));
+        m_pending.clear();
+    }
+
+private:
+    zrtest::TcpConnection& m_conn;
+    std::vector<uint8_t> m_buffer, m_decompression;
+    uint32_t m_fill = 0;
+    std::deque<Bytes> m_pending;
+};
+
+// Reads frames from the client until `count` messages are taken apart (or time-out);
+// messages that came in the same read are added too.
 inline bool ReadClientMessages(zrtest::TcpConnection& conn, size_t count, std::vector<Bytes>& out,
                                int timeoutMs = 3000)
 {
-    std::vector<uint8_t> buffer(zrnet::kReceiveBufferSize), decompression;
-    uint32_t fill = 0;
+    ClientMessageStream stream(conn);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (out.size() < count) {
         const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
                                  deadline - std::chrono::steady_clock::now())
                                  .count());
-        std::string chunk;
-        if (left <= 0 || !conn.readSome(chunk, buffer.size() - fill, left))
+        Bytes one;
+        if (left <= 0 || !stream.Next(one, left))
             return false;
-        std::copy(chunk.begin(), chunk.end(), buffer.begin() + fill);
-        fill += uint32_t(chunk.size());
-        const auto status = zrnet::DecodeFrames(buffer.data(), fill, decompression, [&](const uint8_t* p, uint32_t n) {
-            out.emplace_back(p, p + n);
-            return true;
-        });
-        if (status != zrnet::FrameDecodeStatus::Ok)
-            return false;
+        out.push_back(std::move(one));
     }
+    stream.DrainInto(out);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "net/ZRClient.h"
 #include "testing/LoopbackTcpPeer.h"
 
+namespace ZRCloudTcp_test {
+
 namespace {
 
 void RunMainThreadCalls()
@@ -67,3 +69,4 @@ TEST(ZRCloudTcp, ConnectMovesThroughItsStates)
     EXPECT_EQ(cloud.GetClient(), nullptr);
 }
 
+}  // namespace ZRCloudTcp_test

@@ -15,6 +15,8 @@
 #include "res/ZRShader.h"
 #include "testing/OffscreenGL.h"
 
+namespace ZRSpritePlacement_test {
+
 namespace {
 
 using cocos2d::BlendFunc;
@@ -284,3 +286,5 @@ TEST(PlacementPixels, TintsBlendsAndOpacity) {
 }
 
 }  // namespace
+
+}  // namespace ZRSpritePlacement_test

@@ -89,6 +89,9 @@ struct GameWorld {
         engine->m_pProtocol = &protocol;
         g_bMapClearing = g_bMapSwitchWait = false;
         g_strMapTitle.clear();
+        // Another test's server clock would make the first frame ping.
+        g_nServerTimeBase.store(0);
+        g_nLocalTimeBase.store(0);
         scene = new CountingScene();
         scene->m_nCurTime = scene->NowMs();
         engine->m_pGameScene = scene;

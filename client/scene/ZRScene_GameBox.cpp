@@ -15,9 +15,9 @@
 namespace {
 ZRBox* Box() { return g_pProtection != nullptr ? &g_pProtection->m_box : nullptr; }
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;  // 0xAARRGGBB
-constexpr uint32_t kBlue = 0xFF0000FFu;
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kBoxWhite = 0xFFFFFFFFu;  // 0xAARRGGBB
+constexpr uint32_t kBoxBlue = 0xFF0000FFu;
+constexpr uint32_t kBoxBlack = 0xFF000000u;
 constexpr int32_t kCloseSound = 103;
 [[maybe_unused]] constexpr uint32_t kNoticeMs = 3000;  // how long a found item is announced
 
@@ -33,7 +33,7 @@ void ZRScene_Game::OnCloseBox(CBaseMessage& message, tagMsgStatus&) {
     if (close.m_byValue != 0) {
         if (ZRBox* box = Box()) box->OnClosed();
     } else {
-        AddChatLine(kWhite, kBlue, false, nullptr, "至少需要预留六个空位", std::string());
+        AddChatLine(kBoxWhite, kBoxBlue, false, nullptr, "至少需要预留六个空位", std::string());
     }
     if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.PlaySoundById(kCloseSound);
 }
@@ -61,16 +61,16 @@ void ZRScene_Game::OnOpenBoxFail(CBaseMessage& message, tagMsgStatus&) {
     const uint64_t itemId = result.m_vecU64b.empty() ? 0 : result.m_vecU64b.front();
     if (!result.m_vecI32.empty()) {
         if (result.m_vecI32.front() == 2)
-            AddChatLine(kWhite, kBlue, false, nullptr, "宝箱与钥匙类型不匹配", std::string());
+            AddChatLine(kBoxWhite, kBoxBlue, false, nullptr, "宝箱与钥匙类型不匹配", std::string());
         else if (result.m_vecI32.front() == 3)
-            AddChatLine(kWhite, kBlue, false, nullptr, "至少需要预留六个空位", std::string());
+            AddChatLine(kBoxWhite, kBoxBlue, false, nullptr, "至少需要预留六个空位", std::string());
     }
     ZRBox* box = Box();
     if (box == nullptr) return;
     if (HasNamedTemplate(box->m_PrizeItem)) {
         box->m_PrizeItem.m_bySlot = box->m_nPrizeSlot;
         ZRItem::AddItemToBag(box->m_PrizeItem);
-        AddShowMsg(-1, 1, box->m_PrizeItem.GetName() + "被发现", kWhite, kBlack, kNoticeMs, 0, 0, 0, 1, 0);
+        AddShowMsg(-1, 1, box->m_PrizeItem.GetName() + "被发现", kBoxWhite, kBoxBlack, kNoticeMs, 0, 0, 0, 1, 0);
         box->m_PrizeItem.m_nTemplateIndex = -1;
         box->m_PrizeItem.m_bySlot = 255;
         box->m_PrizeItem.m_data.Reset();
@@ -78,7 +78,7 @@ void ZRScene_Game::OnOpenBoxFail(CBaseMessage& message, tagMsgStatus&) {
     if (ZRItem* items = ZRItem::GetInstance()) {
         const tagItemRequest* request = items->FindItemRequest(itemId, 0);
         if (request != nullptr && HasNamedTemplate(request->m_item)) {
-            AddShowMsg(-1, 1, request->m_item.GetName() + "被发现", kWhite, kBlack, kNoticeMs, 0, 0, 0, 1, 0);
+            AddShowMsg(-1, 1, request->m_item.GetName() + "被发现", kBoxWhite, kBoxBlack, kNoticeMs, 0, 0, 0, 1, 0);
             items->EndItemRequest(itemId, 0, false, false);
         }
     }

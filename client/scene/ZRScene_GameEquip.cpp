@@ -34,17 +34,17 @@ constexpr int32_t kStorageItemToBag = 1602139;
 constexpr int32_t kAnchorExchangeShop = 0;
 constexpr int32_t kAnchorUpgrade = 2;
 
-ZRItem* Items() { return g_pProtection != nullptr ? &g_pProtection->m_item : ZRItem::GetInstance(); }
+ZRItem* EquipItems() { return g_pProtection != nullptr ? &g_pProtection->m_item : ZRItem::GetInstance(); }
 
-const ItemColour kWhite{255, 255, 255, 255};
+const ItemColour kEquipWhite{255, 255, 255, 255};
 const ItemColour kRedBand{220, 0, 0, 255};
 
-ItemColour Palette(uint32_t index) {
+ItemColour EquipPalette(uint32_t index) {
     const cocos2d::Color4B c = ZRColor::PaletteToColor4B(index);
     return {c.r, c.g, c.b, c.a};
 }
 
-void RedNotice(const std::string& text) { GetItemHost().AddChatMessage(text, kWhite, kRedBand); }
+void RedNotice(const std::string& text) { GetItemHost().AddChatMessage(text, kEquipWhite, kRedBand); }
 
 // The fields of a universal reply these handlers use.
 struct UniversalReply {
@@ -65,13 +65,13 @@ UniversalReply ReadUniversal(CBaseMessage& message) {
 
 // The pending request of that id whose item is valid; null otherwise.
 tagItemRequest* ValidRequest(uint64_t id, uint8_t container) {
-    ZRItem* items = Items();
+    ZRItem* items = EquipItems();
     tagItemRequest* r = items != nullptr ? items->FindItemRequest(id, container) : nullptr;
     return r != nullptr && r->m_item.IsValid() ? r : nullptr;
 }
 
 void EndRequest(uint64_t id, uint8_t container, bool restore, bool drop) {
-    if (ZRItem* items = Items()) items->EndItemRequest(id, container, restore, drop);
+    if (ZRItem* items = EquipItems()) items->EndItemRequest(id, container, restore, drop);
 }
 
 CGameItem* WornTable(bool hero) { return hero ? g_EquipItemsSecond : g_EquipItems; }
@@ -114,7 +114,7 @@ void ZRScene_Game::onMsgAddItemToHeroBag(CBaseMessage& message, tagMsgStatus&) {
 
 void ZRScene_Game::onMsgAddItemToStorage(CBaseMessage& message, tagMsgStatus&) {
     const UniversalReply reply = ReadUniversal(message);
-    ZRItem* items = Items();
+    ZRItem* items = EquipItems();
     if (items == nullptr) return;
     if (tagItemRequest* r = items->FindItemRequest(reply.itemId, 0)) {
         ZRItem::RemoveFromStall(reply.itemId);
@@ -155,7 +155,7 @@ void ZRScene_Game::onMsgHeroExchgBagItemFail(CBaseMessage& message, tagMsgStatus
         case 1: RedNotice("你的背包已满，请整理后进行操作"); break;
         case 2:
             if (tagItemRequest* r = ValidRequest(reply.itemId, 0))
-                GetItemHost().AddChatMessage(r->m_item.GetName() + "不能放到英雄包裹中", kWhite, Palette(56));
+                GetItemHost().AddChatMessage(r->m_item.GetName() + "不能放到英雄包裹中", kEquipWhite, EquipPalette(56));
             RefreshBagCells(true);
             break;
         default: break;
@@ -174,7 +174,7 @@ void ZRScene_Game::onMsgExchgStorageItemFail(CBaseMessage& message, tagMsgStatus
         case 3: RedNotice("负重力不够"); break;
         case 2:
             if (tagItemRequest* r = ValidRequest(reply.itemId, 0))
-                GetItemHost().AddChatMessage(r->m_item.GetName() + "不能放到仓库中", kWhite, Palette(56));
+                GetItemHost().AddChatMessage(r->m_item.GetName() + "不能放到仓库中", kEquipWhite, EquipPalette(56));
             break;
         default: break;
     }
@@ -197,7 +197,7 @@ void ZRScene_Game::onMsgExchgStorageItemFail(CBaseMessage& message, tagMsgStatus
 void ZRScene_Game::onMsgItemSumCountFail(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ITEMSUMCOUNT fail;
     fail.Read(message);
-    if (ZRItem* items = Items()) items->OnSumCountFail(fail.m_nItemId, fail.m_nResult == 0);
+    if (ZRItem* items = EquipItems()) items->OnSumCountFail(fail.m_nItemId, fail.m_nResult == 0);
 }
 
 // ---- equipment -------------------------------------------------------------------
@@ -210,7 +210,7 @@ void TakeOnOk(CBaseMessage& message, bool hero) {
     CMSG_MS_TAKEITEM take;
     take.Read(message);
     if (!TakePositionOk(take.m_nSlot)) return;
-    ZRItem* items = Items();
+    ZRItem* items = EquipItems();
     tagItemRequest* r = items != nullptr ? items->FindItemRequest(take.m_nItemId, hero ? 1 : 0) : nullptr;
     if (r == nullptr) return;
     WornTable(hero)[take.m_nSlot].CopyFrom(&r->m_item);
@@ -364,7 +364,7 @@ void ZRScene_Game::onMsgAutoWear(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::onMsgEatOk(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_EAT_OK ok;
     ok.Read(message);
-    ZRItem* items = Items();
+    ZRItem* items = EquipItems();
     tagItemRequest* r = items != nullptr ? items->FindItemRequest(ok.m_nItemId, 0) : nullptr;
     ZRBag* bag = ZRBag::GetInstance();
     if (ok.m_nValue > 0 && r != nullptr) {
@@ -388,7 +388,7 @@ void ZRScene_Game::onMsgEatOk(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::onMsgHeroEatOk(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_EAT_OK ok;
     ok.Read(message);
-    ZRItem* items = Items();
+    ZRItem* items = EquipItems();
     tagItemRequest* r = items != nullptr ? items->FindItemRequest(ok.m_nItemId, 1) : nullptr;
     if (ok.m_nValue > 0 && r != nullptr) {
         r->m_item.SetStackCount(ok.m_nValue);
@@ -403,8 +403,8 @@ void EatFailNotice(uint8_t reason, bool hero) {
     const char* text = EatFailText(reason, hero);
     if (text == nullptr) return;
     std::string line = text;
-    if (ZRItem* items = Items()) items->FillCurrencyTexts(line);
-    GetItemHost().AddChatMessage(line, ItemColour{220, 0, 0, 255}, kWhite);
+    if (ZRItem* items = EquipItems()) items->FillCurrencyTexts(line);
+    GetItemHost().AddChatMessage(line, ItemColour{220, 0, 0, 255}, kEquipWhite);
 }
 }  // namespace
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-ZRItem* Items() { return g_pProtection != nullptr ? &g_pProtection->m_item : ZRItem::GetInstance(); }
+ZRItem* BagItems() { return g_pProtection != nullptr ? &g_pProtection->m_item : ZRItem::GetInstance(); }
 
 // The carried item goes when it is the item of that id.
 void EndCarrying(uint64_t id) {
@@ -49,7 +49,7 @@ void ReadBlock(CBaseMessage& message, std::array<uint8_t, N>& out) {
 
 // The text of a currency-type name with the configured currency names.
 std::string WithCurrencyNames(std::string text) {
-    if (ZRItem* items = Items()) items->FillCurrencyTexts(text);
+    if (ZRItem* items = BagItems()) items->FillCurrencyTexts(text);
     return text;
 }
 
@@ -75,13 +75,13 @@ void ZRScene_Game::ShowFoundNotice(const std::string& text) {
 void ZRScene_Game::OnAddItem(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ADDITEM add;
     add.Read(message);
-    if (ZRItem* items = Items()) items->OnBagItemArrived(add);
+    if (ZRItem* items = BagItems()) items->OnBagItemArrived(add);
 }
 
 void ZRScene_Game::OnHeroAddItem(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ADDITEM add;
     add.Read(message);
-    ZRItem* items = Items();
+    ZRItem* items = BagItems();
     if (items == nullptr) return;
     CGameItem item(add.m_item);
     if (const tagItemRequest* r = items->FindItemRequest(item.m_data.m_nGuid, 1))
@@ -99,7 +99,7 @@ void ZRScene_Game::OnAddStorageItem(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::OnBagItems(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ITEMS list;
     list.Read(message);
-    if (ZRItem* items = Items()) items->OnBagItemsMessage(list);
+    if (ZRItem* items = BagItems()) items->OnBagItemsMessage(list);
 }
 
 void ZRScene_Game::OnRefreshBagUI(CBaseMessage&, tagMsgStatus&) {
@@ -111,7 +111,7 @@ void ZRScene_Game::OnRefreshBagUI(CBaseMessage&, tagMsgStatus&) {
 void ZRScene_Game::OnStorageItems(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ITEMS list;
     list.Read(message);
-    if (ZRItem* items = Items()) items->OnStorageItemsMessage(list);
+    if (ZRItem* items = BagItems()) items->OnStorageItemsMessage(list);
     if (g_pProtection == nullptr) return;
     g_pProtection->m_storage.OpenStorageWindow();
     g_pProtection->m_storage.AcceptPendingPassword();
@@ -120,13 +120,13 @@ void ZRScene_Game::OnStorageItems(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::OnHeroBagItems(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ITEMS list;
     list.Read(message);
-    if (ZRItem* items = Items()) items->OnHeroBagItemsMessage(list);
+    if (ZRItem* items = BagItems()) items->OnHeroBagItemsMessage(list);
 }
 
 void ZRScene_Game::OnCounterItemChange(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_COUNTERITEMCHANGE change;
     change.Read(message);
-    if (ZRItem* items = Items()) items->OnBagCountChanged(change);
+    if (ZRItem* items = BagItems()) items->OnBagCountChanged(change);
 }
 
 namespace {
@@ -212,33 +212,33 @@ void ZRScene_Game::OnHeroDelItem(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::OnDelItems(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_DELITEMLIST list;
     list.Read(message);
-    if (ZRItem* items = Items()) items->OnItemsDeleted(list, false);
+    if (ZRItem* items = BagItems()) items->OnItemsDeleted(list, false);
 }
 
 void ZRScene_Game::OnHeroDelItems(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_DELITEMLIST list;
     list.Read(message);
-    if (ZRItem* items = Items()) items->OnItemsDeleted(list, true);
+    if (ZRItem* items = BagItems()) items->OnItemsDeleted(list, true);
 }
 
 void ZRScene_Game::OnDropItemSuccess(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_DROP_ITEM_OK ok;
     ok.Read(message);
-    if (ZRItem* items = Items()) items->OnDropSuccess(ok.m_nItemId, ok.m_nValue, false);
+    if (ZRItem* items = BagItems()) items->OnDropSuccess(ok.m_nItemId, ok.m_nValue, false);
 }
 
 void ZRScene_Game::OnDropItemFail(CBaseMessage&, tagMsgStatus&) {
-    if (ZRItem* items = Items()) items->OnDropRefused(false);
+    if (ZRItem* items = BagItems()) items->OnDropRefused(false);
 }
 
 void ZRScene_Game::OnHeroDropItemSuccess(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_DROP_ITEM_OK ok;
     ok.Read(message);
-    if (ZRItem* items = Items()) items->OnDropSuccess(ok.m_nItemId, ok.m_nValue, true);
+    if (ZRItem* items = BagItems()) items->OnDropSuccess(ok.m_nItemId, ok.m_nValue, true);
 }
 
 void ZRScene_Game::OnHeroDropItemFail(CBaseMessage&, tagMsgStatus&) {
-    if (ZRItem* items = Items()) items->OnDropRefused(true);
+    if (ZRItem* items = BagItems()) items->OnDropRefused(true);
 }
 
 // ---- ground items and doors ---------------------------------------------------
@@ -246,13 +246,13 @@ void ZRScene_Game::OnHeroDropItemFail(CBaseMessage&, tagMsgStatus&) {
 void ZRScene_Game::OnItemShow(CBaseMessage& message, tagMsgStatus& status) {
     CMSG_MS_ITEMSHOW show;
     show.Read(message);
-    if (ZRItem* items = Items()) items->OnItemShow(show, static_cast<uint32_t>(status.frameTime));
+    if (ZRItem* items = BagItems()) items->OnItemShow(show, static_cast<uint32_t>(status.frameTime));
 }
 
 void ZRScene_Game::OnItemHide(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ITEMHIDE hide;
     hide.Read(message);
-    if (ZRItem* items = Items()) items->RemoveGroundItem(hide.m_nObjectId);
+    if (ZRItem* items = BagItems()) items->RemoveGroundItem(hide.m_nObjectId);
 }
 
 void ZRScene_Game::OnOpenDoorOk(CBaseMessage& message, tagMsgStatus&) {
@@ -269,7 +269,7 @@ void ZRScene_Game::OnOpenDoorOk(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::OnPickupFail(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_PICKUP_FAIL fail;
     fail.Read(message);
-    ZRItem* items = Items();
+    ZRItem* items = BagItems();
     if (items == nullptr) return;
     if (fail.m_nResult == -99) {
         items->RemoveGroundItem(fail.m_nItemId);

@@ -38,10 +38,10 @@
 
 namespace {
 
-const char* const kLogSource = "Classes/ZR/Scene/ZRScene_Game";
-const cocos2d::Color4B kWhite(255, 255, 255, 255);
+const char* const kGameLogSource = "Classes/ZR/Scene/ZRScene_Game";
+const cocos2d::Color4B kLogonWhite(255, 255, 255, 255);
 const cocos2d::Color4B kBlueBand(0, 0, 255, 255);
-const cocos2d::Color4B kBlack(0, 0, 0, 255);
+const cocos2d::Color4B kLogonBlack(0, 0, 0, 255);
 
 using zrsvc::Client;
 using zrsvc::Protocol;
@@ -60,7 +60,7 @@ void Send(int32_t id, uint64_t objectId, const CMsgBody* body) {
 using zrsvc::OptionOn;
 
 void ChatLine(const char* text, const cocos2d::Color4B& back) {
-    if (UIMainModule* main = UIMainModule::GetInstance()) main->AddChatMessage(kWhite, back, false, nullptr, text, "");
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->AddChatMessage(kLogonWhite, back, false, nullptr, text, "");
 }
 
 // A map name or id from the server must stay a plain file name.
@@ -108,11 +108,11 @@ void ZRScene_Game::OnLogon(CBaseMessage& message, tagMsgStatus& status) {
         Send(MSG_C2MS_NORMAL_HIDEDEATHBODY, g_pLocalPlayer->m_nObjectId, &hide);
     } else {
         // The request names the local player; without one it cannot be sent.
-        cocos2d::log("%s(%d): ZR>>场景管理>> 登录消息未创建本地玩家", kLogSource, __LINE__);
+        cocos2d::log("%s(%d): ZR>>场景管理>> 登录消息未创建本地玩家", kGameLogSource, __LINE__);
     }
     if (!OptionOn("CXX-基础-声音开关")) {
         if (UIMainModule* main = UIMainModule::GetInstance())
-            main->AddChatMessage(kWhite, kBlack, false, nullptr, "[游戏声音已关闭]", "");
+            main->AddChatMessage(kLogonWhite, kLogonBlack, false, nullptr, "[游戏声音已关闭]", "");
     }
     if (g_pEngine != nullptr && g_pEngine->getBlock() != nullptr) g_pEngine->getBlock()->TriggerUpdateCxxWindow("组队");
 }
@@ -174,7 +174,7 @@ void ZRScene_Game::OnScTimeSync(CBaseMessage&, tagMsgStatus& status) {
 }
 
 void ZRScene_Game::OnChangeMapServer(CBaseMessage& message, tagMsgStatus& status) {
-    cocos2d::log("%s(%d): ZR>>场景管理>> 切换地图服务器(%lld)", kLogSource, __LINE__, SystemMs());
+    cocos2d::log("%s(%d): ZR>>场景管理>> 切换地图服务器(%lld)", kGameLogSource, __LINE__, SystemMs());
     message.ReadStringValue();
     OnRefresh(uint32_t(status.frameTime));
 }
@@ -234,7 +234,7 @@ void ZRScene_Game::OnMessageDispatched(CBaseMessage& message, int32_t frameTime,
     if (message.GetId() != kIdChangeMap) return;
     // Held only when the server announced the clearing and a player is there to wait for.
     if (g_pLocalPlayer == nullptr || !g_bMapClearing) return;
-    cocos2d::log("%s(%d): ZR>>场景管理>> 等待切换场景(%lld)", kLogSource, __LINE__, SystemMs());
+    cocos2d::log("%s(%d): ZR>>场景管理>> 等待切换场景(%lld)", kGameLogSource, __LINE__, SystemMs());
     g_pTargetActor = nullptr;
     g_bMapSwitchWait = true;
     m_HeldChangeMap.Reset(true);
@@ -250,7 +250,7 @@ void ZRScene_Game::ApplyPendingMapSwitch(uint32_t now) {
     if (g_pLocalPlayer == nullptr) return;
     if (g_pLocalPlayer->IsMoving() && g_pLocalPlayer->m_nFrame < g_pLocalPlayer->m_nLastFrame) return;
     m_bPendingMapSwitch = 0;
-    cocos2d::log("%s(%d): ZR>>场景管理>> 等待结束，切换场景(%lld)", kLogSource, __LINE__, SystemMs());
+    cocos2d::log("%s(%d): ZR>>场景管理>> 等待结束，切换场景(%lld)", kGameLogSource, __LINE__, SystemMs());
     CMSG_MS_CHANGEMAP change;
     m_HeldChangeMap.SeekToBody();
     change.Read(m_HeldChangeMap);
@@ -300,11 +300,11 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
     const bool newMap = message.GetId() == kIdNewMap;
     if (!PlainMap(change)) {
         // A name that is not a plain file name never reaches the map files.
-        cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：%s，地图名无效", kLogSource, __LINE__, t0,
+        cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：%s，地图名无效", kGameLogSource, __LINE__, t0,
                      newMap ? "NEW_MAP" : "CHANGE_MAP");
         return;
     }
-    cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：%s，地图(Name:%s，ID:%s)", kLogSource, __LINE__, t0,
+    cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：%s，地图(Name:%s，ID:%s)", kGameLogSource, __LINE__, t0,
                  newMap ? "NEW_MAP" : "CHANGE_MAP", change.m_strMapName.c_str(), change.m_strMapId.c_str());
     if (g_pEngine != nullptr && g_pEngine->getEvent() != nullptr) g_pEngine->getEvent()->ReleaseAll();
     if (g_pEngine != nullptr && g_pEngine->getEffect() != nullptr) g_pEngine->getEffect()->ReleaseAll();
@@ -336,7 +336,7 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
     }
     Send(MSG_C2MS_NORMAL_WANTMINIMAP, 0, nullptr);
     if (map != nullptr) map->m_nMapAttr = change.m_nMapValue;
-    cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：加载用时 %lld", kLogSource, __LINE__, SystemMs(),
+    cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：加载用时 %lld", kGameLogSource, __LINE__, SystemMs(),
                  SystemMs() - t0);
 }
 
@@ -373,14 +373,14 @@ void ZRScene_Game::reconnectServer() {
     ZRSettings* settings = Settings();
     const std::string host = settings != nullptr ? settings->m_strGameGatewayHost : std::string();
     const uint16_t port = settings != nullptr ? settings->m_nGameGatewayPort : 0;
-    cocos2d::log("%s(%d): ZR>>NETWORK>> 重新连接游戏服务器 %s:%d", kLogSource, __LINE__, host.c_str(), int(port));
+    cocos2d::log("%s(%d): ZR>>NETWORK>> 重新连接游戏服务器 %s:%d", kGameLogSource, __LINE__, host.c_str(), int(port));
     if (UIMainModule* main = UIMainModule::GetInstance()) main->SetReconnectVisible(true);
     ChatLine("尝试重新连接到服务器！", kBlueBand);
     const bool ok = client != nullptr && client->Connect(this, host.c_str(), port);
     if (ok)
-        cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化游戏服务器连接成功！", kLogSource, __LINE__);
+        cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化游戏服务器连接成功！", kGameLogSource, __LINE__);
     else
-        cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化游戏服务器连接失败！", kLogSource, __LINE__);
+        cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化游戏服务器连接失败！", kGameLogSource, __LINE__);
 }
 
 void ZRScene_Game::OnConnected() {

@@ -56,9 +56,9 @@ uint32_t g_nMiniMapReloads = 0;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-constexpr int32_t kIdTurn = 1702009;
+constexpr uint32_t kSocialWhite = 0xFFFFFFFFu;
+constexpr uint32_t kSocialBlue = 0xFF0000FFu;
+constexpr int32_t kIdTurnAround = 1702009;
 constexpr uint32_t kPositionMoveDelayMs = 300;
 constexpr int32_t kNoticeCountdown = 10;
 constexpr const char* kForcedDisconnectText = "服务器连接被强行中断。连接时间可能超过限制";
@@ -75,7 +75,7 @@ void SendLoginNoticeOk() {
 
 // The box of the scene's quit or logout choices: the current box goes first,
 // a new one only while a scene runs.
-UIMessageBoxWnd* OkBox(const std::string& text) {
+UIMessageBoxWnd* SocialOkBox(const std::string& text) {
     UIMessageBoxWnd::CloseCurrent();
     if (g_pEngine == nullptr || g_pEngine->getCurrentScene() == nullptr) return nullptr;
     UIMessageBoxWnd* box = UIMessageBoxWnd::createByType(text, UIMessageBoxWnd::kTypeOk);
@@ -197,7 +197,7 @@ void ZRScene_Game::onMsgPostionMove(CBaseMessage& message, tagMsgStatus& status)
     move.m_nY = body.m_nY;
     move.m_feature = body.m_feature;
     move.m_nValue1 = body.m_nValue4;
-    ZRClientMessage turn(0, status.frameTime + int32_t(kPositionMoveDelayMs), status.arrivalTime, kIdTurn);
+    ZRClientMessage turn(0, status.frameTime + int32_t(kPositionMoveDelayMs), status.arrivalTime, kIdTurnAround);
     turn.SetObjectId(message.GetObjectId());
     move.Write(turn);
     turn.m_nStatus = status.frameTime + int32_t(kPositionMoveDelayMs);
@@ -232,7 +232,7 @@ void ZRScene_Game::onMsgClientSoftClose(CBaseMessage& message, tagMsgStatus&) {
         leave();
         return;
     }
-    if (UIMessageBoxWnd* box = OkBox(GbkToUtf8(notice))) box->m_okCallback = leave;
+    if (UIMessageBoxWnd* box = SocialOkBox(GbkToUtf8(notice))) box->m_okCallback = leave;
 }
 
 void ZRScene_Game::onMsgOnlineTimeLimit(CBaseMessage& message, tagMsgStatus&) {
@@ -288,7 +288,7 @@ void ZRScene_Game::OnOutOfConnection(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_NOTICE notice;
     notice.Read(message);
     const std::string text = notice.m_strText.empty() ? std::string(kForcedDisconnectText) : GbkToUtf8(notice.m_strText);
-    if (UIMessageBoxWnd* box = OkBox(text)) box->m_okCallback = &ZRScene_Game::ExitAppConfirm;
+    if (UIMessageBoxWnd* box = SocialOkBox(text)) box->m_okCallback = &ZRScene_Game::ExitAppConfirm;
 }
 
 // ---- castle war ---------------------------------------------------------------------
@@ -320,7 +320,7 @@ void ZRScene_Game::OnCastleChange(CBaseMessage& message, tagMsgStatus&) {
         guild->m_strCastleName = castle;
         guild->m_strWarDefender = owner;
     }
-    AddChatLine(kWhite, kBlue, false, nullptr, fmt::format("[{} 已被 {} 占领]", castle, owner), "");
+    AddChatLine(kSocialWhite, kSocialBlue, false, nullptr, fmt::format("[{} 已被 {} 占领]", castle, owner), "");
     for (ZRActorObject* actor : m_Actors) {
         if (actor->m_nKind != 0) continue;
         if (auto* player = dynamic_cast<ZRATHuman_Player*>(actor); player != nullptr && player->m_strGuildName == owner)

@@ -53,15 +53,15 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kTradeWhite = 0xFFFFFFFFu;
+constexpr uint32_t kTradeBlue = 0xFF0000FFu;
 constexpr int32_t kDebugDamageType = 2;
 
 ZRProtection* Services() { return g_pProtection; }
 
 uint32_t FrameNow(const ZRScene_Game& scene) { return scene.m_nCurTime != 0 ? scene.m_nCurTime : GetElapsedMs(); }
 
-void OkBox(const std::string& text) {
+void TradeOkBox(const std::string& text) {
     UIMessageBoxWnd::CloseCurrent();
     if (g_pEngine == nullptr || g_pEngine->getCurrentScene() == nullptr) return;
     if (UIMessageBoxWnd::createByType(text, UIMessageBoxWnd::kTypeOk) != nullptr)
@@ -93,7 +93,7 @@ void ZRScene_Game::onMsgCreateGroupOk(CBaseMessage&, tagMsgStatus&) {
 void ZRScene_Game::onMsgGroupCurLocation(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_TEAMCURLOCATION where;
     where.Read(message);
-    AddChatLine(kWhite, kBlue, false, nullptr,
+    AddChatLine(kTradeWhite, kTradeBlue, false, nullptr,
                 fmt::format("〖组队〗 玩家{}在{} [{},{}]", GbkToUtf8(where.m_strName), GbkToUtf8(where.m_strMapName),
                             where.m_nX, where.m_nY),
                 "");
@@ -228,7 +228,7 @@ void ZRScene_Game::onMsgExBagPage(CBaseMessage& message, tagMsgStatus&) {
 
 void ZRScene_Game::onMsgDealTryFail(CBaseMessage&, tagMsgStatus& status) {
     m_nReqGuardTime = uint32_t(status.frameTime);
-    OkBox("只有二人面对面才能进行交易");
+    TradeOkBox("只有二人面对面才能进行交易");
 }
 
 void ZRScene_Game::onMsgDealMenu(CBaseMessage& message, tagMsgStatus& status) {
@@ -311,10 +311,10 @@ void ZRScene_Game::onMsgPlayerSimpleInfo(CBaseMessage& message, tagMsgStatus&) {
                                      info.m_strText4, info.m_nValue2, info.m_nValue3, info.m_byValue4, info.m_byValue5};
     }
     if (info.m_nValue6 == 0) {
-        if (!exists) OkBox("玩家不存在");
+        if (!exists) TradeOkBox("玩家不存在");
         // The relation request itself belongs to the relation service, which has none yet.
     } else if (info.m_nValue6 == 1) {
-        if (!exists) OkBox("收件人不存在！");
+        if (!exists) TradeOkBox("收件人不存在！");
         else if (ZRBlock* block = ZRBlock::GetInstance()) block->TriggerUpdateCxxWindow("邮件-发送");
     }
 }
@@ -342,7 +342,7 @@ void ZRScene_Game::onMsgReadMiniMapFail(CBaseMessage&, tagMsgStatus& status) {
     m_nReqGuardTime = uint32_t(status.frameTime);
     ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     if (settings != nullptr && settings->m_bMiniMapNotice != 0)
-        AddChatLine(kWhite, 0xFFC80000u, false, nullptr, "当前地图没有小地图", "");
+        AddChatLine(kTradeWhite, 0xFFC80000u, false, nullptr, "当前地图没有小地图", "");
     g_miniMapIndex = -1;
     ++g_nMiniMapReloads;
     if (UIMainModule* main = UIMainModule::GetInstance()) main->LoadMiniMap(uint32_t(status.frameTime));
@@ -364,7 +364,7 @@ void ZRScene_Game::onMsgAutoGotoXY(CBaseMessage& message, tagMsgStatus&) {
 
 void ZRScene_Game::onMsgMenuOk(CBaseMessage& message, tagMsgStatus&) {
     const std::string text = message.ReadStringValue();
-    if (!text.empty()) OkBox(GbkToUtf8(text));
+    if (!text.empty()) TradeOkBox(GbkToUtf8(text));
 }
 
 void ZRScene_Game::onMsgDonate(CBaseMessage&, tagMsgStatus&) {}
@@ -444,7 +444,7 @@ void ZRScene_Game::onMsgSkillCooldown(CBaseMessage& message, tagMsgStatus&) {
         skills.m_mapCooldowns[skill->m_config.m_wMagicId] = {std::max(entry.m_nValue1, 0), std::max(entry.m_nValue2, 0)};
         skills.m_mapCooldownStart[skill->m_config.m_wMagicId] = int64_t(entry.m_nValue2) + now - entry.m_nValue1;
         if (protocol != nullptr && protocol->m_debug.cd != 0)
-            AddChatLine(kWhite, kBlue, false, nullptr,
+            AddChatLine(kTradeWhite, kTradeBlue, false, nullptr,
                         fmt::format("技能cd【{}】：总CD {}，还剩{}后可用", GbkToUtf8(skill->m_config.NameText()), entry.m_nValue1,
                                     entry.m_nValue2),
                         "");
@@ -550,7 +550,7 @@ void ZRScene_Game::onMsgStruckEffect(CBaseMessage& message, tagMsgStatus&) {
     const int64_t amount = struck.m_nValue1 == INT64_MIN ? INT64_MIN : -struck.m_nValue1;
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     if (protocol != nullptr && protocol->m_debug.blood != 0 && UIMainModule::GetInstance() != nullptr)
-        AddChatLine(kWhite, kBlue, false, nullptr,
+        AddChatLine(kTradeWhite, kTradeBlue, false, nullptr,
                     fmt::format("[{}] 消息类型：{} 攻击者GUID：{} 飘血对象GUID：{} 飘血值：{} 飘血类型：{}",
                                 GetSystemTicks(true), message.GetId(), message.GetObjectId(), struck.m_nObjectId,
                                 amount, kDebugDamageType),

@@ -28,6 +28,8 @@
 #include "settings/ZRSettings.h"
 #include "world/IHumanServices.h"
 
+namespace ZRScene_GameSocial_test {
+
 using namespace gametest;
 
 namespace {
@@ -632,3 +634,5 @@ TEST(GameSceneSocial, LoginNoticeShowsOnceWithItsCountdown) {
     EXPECT_FALSE(w.scene->IsLoginNoticeVisible());
     EXPECT_EQ(w.scene->m_strNoticeText, "公告");
 }
+
+}  // namespace ZRScene_GameSocial_test

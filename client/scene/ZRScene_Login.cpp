@@ -30,7 +30,7 @@
 namespace {
 
 // Source path of the scene's network log lines.
-const char* const kLogSource = "Classes/ZR/Scene/ZRScene_Login";
+const char* const kLoginLogSource = "Classes/ZR/Scene/ZRScene_Login";
 
 using zrsvc::Settings;
 using zrsvc::Block;
@@ -239,13 +239,13 @@ void ZRScene_Login::ConnectGateway() {
     ZRSettings* settings = Settings();
     const std::string host = settings != nullptr ? settings->GetLaunchParameters().gatewayHost : std::string();
     const uint16_t port = settings != nullptr ? static_cast<uint16_t>(settings->GetLaunchParameters().gatewayPort) : 0;
-    cocos2d::log("%s(%d): ZR>>NETWORK>> 尝试连接网关服务器 %s:%d", kLogSource, 451, host.c_str(), port);
+    cocos2d::log("%s(%d): ZR>>NETWORK>> 尝试连接网关服务器 %s:%d", kLoginLogSource, 451, host.c_str(), port);
     ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
     if (client != nullptr && client->Connect(this, host.c_str(), port)) {
-        cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化网关服务器连接成功！", kLogSource, 461);
+        cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化网关服务器连接成功！", kLoginLogSource, 461);
         return;
     }
-    cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化网关服务器连接失败！", kLogSource, 453);
+    cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化网关服务器连接失败！", kLoginLogSource, 453);
     if (UIMessageBoxWnd* box = ShowBox("连接服务器失败！", UIMessageBoxWnd::kTypeOk))
         box->m_okCallback = [] {
             if (g_pEngine != nullptr) g_pEngine->exitApp(false);

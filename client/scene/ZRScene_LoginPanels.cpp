@@ -33,7 +33,7 @@ std::string BlockText(const char* module) {
     return block != nullptr ? block->GetBlockFirstObjText(module) : std::string();
 }
 
-void OkBox(const std::string& text) { ZRDialog::ShowMessageBox(text, 10); }
+void PanelOkBox(const std::string& text) { ZRDialog::ShowMessageBox(text, 10); }
 
 }  // namespace
 
@@ -76,14 +76,14 @@ void AddComboBoxItem(fairygui::GComboBox* combo, const std::string& title, const
 bool ZRScene_Login::CheckAccount(const std::string& account, bool strict) {
     const std::string message = AccountRuleMessage(account, strict);
     if (message.empty()) return true;
-    OkBox(message);
+    PanelOkBox(message);
     return false;
 }
 
 bool ZRScene_Login::CheckPassword(const std::string& password) {
     const std::string message = PasswordRuleMessage(password);
     if (message.empty()) return true;
-    OkBox(message);
+    PanelOkBox(message);
     return false;
 }
 
@@ -160,23 +160,23 @@ void ZRScene_Login::OnRegisterConfirmClick(fairygui::EventContext*) {
     if (!CheckPassword(password)) return;
     m_strPassword = password;
     if (BlockText("登录界面/注册面板-密码重复") != password) {
-        OkBox("两次密码输入不一致");
+        PanelOkBox("两次密码输入不一致");
         return;
     }
     const std::string phone = BlockText("登录界面/注册面板-手机号");
     if (!IsValidPhoneNumber(phone)) {
-        OkBox(kPhoneMessage);
+        PanelOkBox(kPhoneMessage);
         return;
     }
     const std::string phoneAgain = BlockText("登录界面/注册面板-手机号重复");
     if (phoneAgain != phone) {
-        OkBox("与上次输入的手机号不相同，请重新输入");
+        PanelOkBox("与上次输入的手机号不相同，请重新输入");
         return;
     }
     std::string question = BlockText("登录界面/注册面板-密保问题");
     const std::string answer = BlockText("登录界面/注册面板-密保答案");
     if (question.empty() && !answer.empty()) {
-        OkBox("请选择密保问题");
+        PanelOkBox("请选择密保问题");
         return;
     }
     question.erase(std::remove(question.begin(), question.end(), ' '), question.end());
@@ -188,13 +188,13 @@ void ZRScene_Login::OnChangePasswordConfirmClick(fairygui::EventContext*) {
     if (!CheckAccount(account, false)) return;
     const std::string oldPassword = BlockText("登录界面/修改密码面板-旧密码");
     if (oldPassword.empty()) {
-        OkBox("请填写原始密码");
+        PanelOkBox("请填写原始密码");
         return;
     }
     const std::string newPassword = BlockText("登录界面/修改密码面板-新密码");
     if (!CheckPassword(newPassword)) return;
     if (BlockText("登录界面/修改密码面板-新密码重复") != newPassword) {
-        OkBox("两次密码输入不一致");
+        PanelOkBox("两次密码输入不一致");
         return;
     }
     RequestChangePassword(account, oldPassword, newPassword);
@@ -206,5 +206,5 @@ void ZRScene_Login::OnSendVerifyCodeClick(fairygui::EventContext*) {
         RequestVerifyCode(phone);
         return;
     }
-    OkBox(kPhoneMessage);
+    PanelOkBox(kPhoneMessage);
 }

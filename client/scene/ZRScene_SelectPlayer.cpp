@@ -49,7 +49,7 @@
 
 namespace {
 
-const char* const kLogSource = "Classes/ZR/Scene/ZRScene_SelectPlayer";
+const char* const kSelectLogSource = "Classes/ZR/Scene/ZRScene_SelectPlayer";
 
 // Module names.
 const char* const kMainPanel = "选人界面/主面板";
@@ -284,12 +284,12 @@ void ZRScene_SelectPlayer::onEnterTransitionDidFinish() {
         ZRSettings* s = Settings();
         const std::string host = s != nullptr ? s->m_strGameGatewayHost : std::string();
         const uint16_t port = s != nullptr ? s->m_nGameGatewayPort : 0;
-        cocos2d::log("%s(%d): ZR>>NETWORK>> 尝试连接游戏服务器 %s:%d", kLogSource, __LINE__, host.c_str(), int(port));
+        cocos2d::log("%s(%d): ZR>>NETWORK>> 尝试连接游戏服务器 %s:%d", kSelectLogSource, __LINE__, host.c_str(), int(port));
         const bool ok = client != nullptr && client->Connect(this, host.c_str(), port);
         if (ok) {
-            cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化游戏服务器连接成功！", kLogSource, __LINE__);
+            cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化游戏服务器连接成功！", kSelectLogSource, __LINE__);
         } else {
-            cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化游戏服务器连接失败！", kLogSource, __LINE__);
+            cocos2d::log("%s(%d): ZR>>NETWORK>> 初始化游戏服务器连接失败！", kSelectLogSource, __LINE__);
             ShowBox("连接服务器失败！", UIMessageBoxWnd::kTypeOk);
         }
         return;

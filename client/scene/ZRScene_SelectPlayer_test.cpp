@@ -29,6 +29,8 @@
 #include "testing/gateway/GameGatewayRules.h"
 #include "engine/CCGLView.h"
 
+namespace ZRScene_SelectPlayer_test {
+
 using namespace selecttest;
 
 namespace {
@@ -992,3 +994,5 @@ TEST(SelectPlayer, KeysEscapeAsksAndOnlyEnterStarts) {
     w.until([] { return false; }, 100);
     EXPECT_EQ(peer.count(501010), 0u);  // Escape goes back without the soft close
 }
+
+}  // namespace ZRScene_SelectPlayer_test

@@ -26,6 +26,8 @@
 #include "testing/MessageBoxRecorder.h"
 #include "testing/TempDir.h"
 
+namespace ZRSettingsConfig_test {
+
 namespace {
 
 using zrtest::LogCapture;
@@ -567,3 +569,4 @@ TEST(SettingsService, InitialRecordValues) {
 }
 }  // namespace
 
+}  // namespace ZRSettingsConfig_test

@@ -6,6 +6,8 @@
 
 #include "core/ZRColor.h"
 
+namespace ZRTipText_test {
+
 namespace {
 
 std::string Font(int colour, const std::string& text) {
@@ -125,3 +127,5 @@ TEST(TipText, StripMarkupTagsAndDividers) {
 }
 
 }  // namespace
+
+}  // namespace ZRTipText_test

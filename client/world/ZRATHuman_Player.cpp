@@ -61,10 +61,7 @@ ZRRes* Res() {
 
 ZRMap* Map() { return g_pEngine ? g_pEngine->getMap() : nullptr; }
 
-uint32_t SceneTime() {
-    IWorldHost* host = GetWorldHost();
-    return host ? host->GetFrameTime() : GetElapsedMs();
-}
+uint32_t SceneTime() { return WorldFrameTime(); }
 
 uint32_t ActionFrameTime(int32_t id) {
     ZRActor* actors = ActorService();

@@ -31,6 +31,8 @@
 
 #include <webp/encode.h>
 
+namespace ZRATHuman_PlayerPixels_test {
+
 namespace {
 
 using cocos2d::Color4B;
@@ -396,3 +398,5 @@ TEST(HumanPixels, StallBoothBehindAndInFrontOfASeatedSeller) {
     }
     cocos2d::Director::destroyInstance();
 }
+
+}  // namespace ZRATHuman_PlayerPixels_test

@@ -1,4 +1,5 @@
 #include "world/ZRATMonster.h"
+#include "world/ZRActorBits.h"
 #include "settings/ValueOptions.h"
 
 #include <algorithm>
@@ -32,26 +33,22 @@ namespace {
 
 ZRActor* g_pMonsterActors = nullptr;
 
-constexpr uint32_t kStateRaised = 0x8000;
 constexpr uint32_t kStateHeld = 0x20;
-constexpr uint32_t kStateHealthNumber = 0x10000;
+using namespace actorbits;
 constexpr uint16_t kRunBlockBit = 0x8000;
-constexpr int32_t kStageStart = 0;
 constexpr int32_t kStageFly = 1;
 constexpr int32_t kStageFire = 3;
 constexpr int32_t kStageTargetHit = 4;
 constexpr int32_t kStageStruck = 6;
-constexpr int32_t kStageEvent = 7;
 constexpr int32_t kNameTargetZ = 15728640;
 constexpr int32_t kNameZ = 1;
 constexpr int32_t kHealthLabelZ = 3;
 constexpr int32_t kBadgeHeight = 74;
-constexpr uint32_t kFrameDropMs = 60000;
 constexpr int32_t kLookSimple = 0;
 
 const char* const kRankNames[] = {"none", "elite", "boss", "legend", "epic"};
 
-ZRActor* Actors() {
+ZRActor* MonsterActors() {
     if (g_pMonsterActors) return g_pMonsterActors;
     return g_pEngine ? g_pEngine->getActor() : nullptr;
 }
@@ -59,7 +56,7 @@ ZRActor* Actors() {
 using zrsvc::OptionOn;
 
 template <class Body>
-void ReadBody(ZRClientMessage& message, Body& body) {
+void ReadMonsterBody(ZRClientMessage& message, Body& body) {
     message.SeekToBody();
     try {
         body.Read(message);
@@ -113,11 +110,6 @@ bool IsStepMove(int32_t id) {
            id == MSG_MS2C_ACT_RUN || id == MSG_MS2C_ACT_PUSHEX;
 }
 
-uint32_t GameTime() {
-    IWorldHost* host = GetWorldHost();
-    return host ? host->GetFrameTime() : GetElapsedMs();
-}
-
 }  // namespace
 
 void ZRATMonster::SetActorService(ZRActor* actors) { g_pMonsterActors = actors; }
@@ -149,7 +141,7 @@ const std::string& ZRATMonster::GetTitle() {
 }
 
 void ZRATMonster::LoadLook() {
-    ZRActor* actors = Actors();
+    ZRActor* actors = MonsterActors();
     if (!actors) return;
     ZRActorConfig& config = actors->GetConfig();
     AvatarConfig* look = config.GetAvatarConfig(static_cast<uint32_t>(m_Feature.m_nValue8));
@@ -157,7 +149,7 @@ void ZRATMonster::LoadLook() {
 }
 
 AvatarConfig* ZRATMonster::GetCurrentLook() {
-    ZRActor* actors = Actors();
+    ZRActor* actors = MonsterActors();
     if (actors && m_nBlockKind == kBlockNone && OptionOn("CXX-基础-怪物简装")) {
         ZRSettings* settings = ServiceSettings();
         const int32_t simple = settings ? settings->m_nSimpleMonsterLook : kLookSimple;
@@ -186,7 +178,7 @@ AnimationConfig* ZRATMonster::ActionRecord(int32_t slotOrMessage, bool bySlot) {
 }
 
 int32_t ZRATMonster::RunFrameTime() {
-    ZRActor* actors = Actors();
+    ZRActor* actors = MonsterActors();
     const int32_t r = actors ? actors->ActionFrameTime(MSG_MS2C_ACT_RUN) : 0;
     // No run timing (no configuration yet): the animation's own fallback step.
     return r > 0 ? r : ZRAnimationRender::kFallbackInterval;
@@ -243,7 +235,7 @@ void ZRATMonster::PushMsg(ZRClientMessage& message) {
     // A push of n cells arrives as one message and plays as n one-cell moves,
     // the farthest cell first.
     CMSG_MS_RUSHEX rush;
-    ReadBody(message, rush);
+    ReadMonsterBody(message, rush);
     for (int32_t k = static_cast<int32_t>(rush.m_byValue1) - 1; k >= 0; --k) {
         int cx = rush.m_nX, cy = rush.m_nY;
         GetCellInDirection(rush.m_nX, rush.m_nY, rush.m_byDir, k, cx, cy);
@@ -322,7 +314,7 @@ void ZRATMonster::_proc_msg(uint32_t now, ZRClientMessage& message) {
         m_nCellY = y;
     };
     auto readDeath = [&](CMSG_MS_DEATH& death) {
-        ReadBody(message, death);
+        ReadMonsterBody(message, death);
         if (death.m_byFlag != 0) m_bCorpseGone = 1;
         m_bDead = 1;
         m_Ability.m_nMP = death.m_nValue2;
@@ -349,7 +341,7 @@ void ZRATMonster::_proc_msg(uint32_t now, ZRClientMessage& message) {
 
     if (IsAttackFamily(id)) {
         CMSG_MS_ATTACK hit;
-        ReadBody(message, hit);
+        ReadMonsterBody(message, hit);
         place(hit.m_byDir, hit.m_nX, hit.m_nY);
         m_Magic.m_nAttackSkillId = hit.m_wSkillId;
         m_Magic.m_nAttackMagicId = hit.m_nValue1;
@@ -358,7 +350,7 @@ void ZRATMonster::_proc_msg(uint32_t now, ZRClientMessage& message) {
         PlayAttackEffect(now, message);
     } else if (id == MSG_MS2C_ACT_RUSH || id == MSG_MS2C_ACT_RUSHEX) {
         CMSG_MS_RUSHEX rush;
-        ReadBody(message, rush);
+        ReadMonsterBody(message, rush);
         m_nRushCells = rush.m_byValue1;
         m_bHealthNumberOn = (m_nStateFlags & kStateHealthNumber) ? 1 : 0;
         SpawnMoveEffects();
@@ -366,18 +358,18 @@ void ZRATMonster::_proc_msg(uint32_t now, ZRClientMessage& message) {
         start(id);
     } else if (id == MSG_MS2C_ACT_BACKSTEP || id == MSG_MS2C_ACT_PUSHEX) {
         CMSG_MS_MOVE move;
-        ReadBody(message, move);
+        ReadMonsterBody(message, move);
         if (id == MSG_MS2C_ACT_PUSHEX) SpawnMoveEffects();
         place(move.m_byDir, move.m_nX, move.m_nY);
         start(id);
     } else if (id == MSG_MS2C_ACT_SITDOWN || id == MSG_MS2C_ACT_DIGDOWN) {
         CMSG_MS_BUTCH sit;
-        ReadBody(message, sit);
+        ReadMonsterBody(message, sit);
         place(sit.m_byDir, sit.m_nX, sit.m_nY);
         start(id);
     } else if (id == MSG_MS2C_ACT_SPELL) {
         CMSG_MS_SPELL spell;
-        ReadBody(message, spell);
+        ReadMonsterBody(message, spell);
         if (spell.m_nTargetX != m_nCellX || spell.m_nTargetY != m_nCellY)
             m_nDir = DirectionFromOffset(static_cast<float>(m_nCellX), static_cast<float>(m_nCellY),
                                          static_cast<float>(spell.m_nTargetX), static_cast<float>(spell.m_nTargetY),
@@ -390,31 +382,31 @@ void ZRATMonster::_proc_msg(uint32_t now, ZRClientMessage& message) {
                 effects->PlayStageAt(nullptr, now, g, kStageStart, 0, spell.m_nTargetX, spell.m_nTargetY,
                                      message.GetObjectId());
             if (effects->HasEffect(spell.m_nEffectId))
-                effects->PlayStageAt(nullptr, GameTime(), spell.m_nEffectId, kStageStart, 0, spell.m_nTargetX,
+                effects->PlayStageAt(nullptr, WorldFrameTime(), spell.m_nEffectId, kStageStart, 0, spell.m_nTargetX,
                                      spell.m_nTargetY, message.GetObjectId());
         }
     } else if (id == MSG_MS2C_ACT_DIGUP) {
         CMSG_MS_DIGUP dig;
-        ReadBody(message, dig);
+        ReadMonsterBody(message, dig);
         place(dig.m_byDir, dig.m_nX, dig.m_nY);
         m_nStateFlags = static_cast<uint32_t>(dig.m_nValue2);
         start(id);
     } else if (IsFlyAxe(id)) {
         CMSG_MS_FLYAXE axe;
-        ReadBody(message, axe);
+        ReadMonsterBody(message, axe);
         SpawnMoveEffects();
         place(axe.m_byDir, axe.m_nX, axe.m_nY);
         start(id);
         PlayFlyEffect(now, message);
     } else if (IsLighting(id)) {
         CMSG_MS_LIGHTING light;
-        ReadBody(message, light);
+        ReadMonsterBody(message, light);
         place(light.m_byDir, light.m_nX, light.m_nY);
         start(id);
         PlayLightingEffect(now, message);
     } else if (id == MSG_MS2C_ACT_STRUCK_EX) {
         CMSG_MS_STRUCK_EX struck;
-        ReadBody(message, struck);
+        ReadMonsterBody(message, struck);
         m_nStruckById = message.GetObjectId();
         m_nStruckKind = struck.m_byHitStyle;
         m_nStruckHold = std::max(80, 200 - 5 * static_cast<int32_t>(m_Ability.m_nLevel));
@@ -440,7 +432,7 @@ void ZRATMonster::_proc_msg(uint32_t now, ZRClientMessage& message) {
         else if (effects && id == MSG_MS2C_NORMAL_SPACEMOVE_SHOW2)
             effects->PlayOnActorUnder(nullptr, now, 21, kStageFire, 0, m_nObjectId, m_nDir);
         CMSG_MS_MOVE move;
-        ReadBody(message, move);
+        ReadMonsterBody(message, move);
         m_Feature.CopyFrom(move.m_feature);
         SetStateFlags(static_cast<uint32_t>(move.m_nValue1));
         m_bHealthNumberOn = (static_cast<uint32_t>(move.m_nValue1) & kStateHealthNumber) ? 1 : 0;
@@ -508,7 +500,7 @@ void ZRATMonster::StartAction(uint32_t now, int32_t id, int32_t variant) {
         return;
     }
     if (!record) return;
-    ZRActor* actors = Actors();
+    ZRActor* actors = MonsterActors();
     if (m_nAction != MSG_MS2C_ACT_DEATH) {
         m_OverlayRender.SetConfig(now, record, m_nOverlayOfsX, m_nOverlayOfsY, true, 0);
         m_OverlayRender.m_nInterval = RunFrameTime();
@@ -536,7 +528,7 @@ bool ZRATMonster::StartBodyAnimation(uint32_t now, int32_t id, int32_t variant) 
     if (!record) return false;
     m_BodyRender.SetConfig(now, record, m_nBodyOfsX, m_nBodyOfsY, true, 0);
     m_nCurAction = 0;
-    ZRActor* actors = Actors();
+    ZRActor* actors = MonsterActors();
     const uint32_t base = actors ? actors->GetTickBase() : now;
     const int32_t R = RunFrameTime();
     if (id == MSG_MS2C_ACT_PUSHEX || id == MSG_MS2C_ACT_BACKSTEP) {
@@ -677,7 +669,7 @@ void ZRATMonster::UpdateAction(uint32_t now, int32_t) {
 }
 
 void ZRATMonster::UpdateMoveShift(uint32_t now) {
-    ZRActor* actors = Actors();
+    ZRActor* actors = MonsterActors();
     const int32_t R = RunFrameTime();
     const int32_t frames = m_BodyRender.m_pConfig ? m_BodyRender.m_nLast - m_BodyRender.m_nFirst + 1 : 0;
     const int64_t W = static_cast<int64_t>(R) * frames;
@@ -793,7 +785,7 @@ void ZRATMonster::PlayFlyEffect(uint32_t now, ZRClientMessage& message) {
     const int32_t e = GetSpellEffectId(0);
     if (!effects || e <= 0) return;
     CMSG_MS_FLYAXE axe;
-    ReadBody(message, axe);
+    ReadMonsterBody(message, axe);
     void* previous = effects->PlayOnActorUnder(nullptr, now, e, kStageStart, 0, m_nObjectId, m_nDir);
     if (effects->IsFlyAuto(e) && effects->FindStageConfig(e, kStageFly, 0))
         if (void* flight = effects->PlayFlight(previous, now, e, 0, m_nObjectId, axe.m_nTargetId, axe.m_nTargetX,
@@ -815,7 +807,7 @@ void ZRATMonster::PlayLightingEffect(uint32_t now, ZRClientMessage& message) {
     const int32_t e = GetSpellEffectId(0);
     if (!effects || e <= 0) return;
     CMSG_MS_LIGHTING light;
-    ReadBody(message, light);
+    ReadMonsterBody(message, light);
     void* first = effects->PlayStageAt(nullptr, now, e, kStageStart, 0, light.m_nTargetX, light.m_nTargetY,
                                        message.GetObjectId());
     if (void* fire = effects->StartChildAt(first, now, e, kStageFire, 0, light.m_nTargetX, light.m_nTargetY))
@@ -826,7 +818,7 @@ void ZRATMonster::PlayMagicFireEffect(uint32_t now, ZRClientMessage& message) {
     IActorEffects* effects = GetEffects();
     if (!effects) return;
     CMSG_MS_MAGICFIRE fire;
-    ReadBody(message, fire);
+    ReadMonsterBody(message, fire);
     const int32_t g = GetSpellEffectId(fire.m_nMagicEffect);
     if (g != 0)
         if (void* burst = effects->StartChildAt(nullptr, now, g, kStageFire, 0, fire.m_nTargetX, fire.m_nTargetY))

@@ -24,6 +24,8 @@
 #include "world/ZRActor.h"
 #include "world/ZRActorConfig.h"
 
+namespace ZRATMonster_pixels_test {
+
 namespace {
 
 using cocos2d::Color4B;
@@ -201,3 +203,5 @@ TEST(ZRATMonsterPixels, BodyOverlayBarAndNameAgainstBareQuads) {
     }
     cocos2d::Director::destroyInstance();
 }
+
+}  // namespace ZRATMonster_pixels_test

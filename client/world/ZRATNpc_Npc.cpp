@@ -13,20 +13,16 @@
 #include "world/ZRActorConfig.h"
 #include "world/ZRActorOverhead.h"
 #include "world/ZRWorldHost.h"
+#include "world/ZRActorBits.h"
 
 namespace {
 
 ZRActor* g_pNpcActors = nullptr;
-constexpr uint32_t kFrameDropMs = 60000;
+using actorbits::kFrameDropMs;
 
-ZRActor* Actors() {
+ZRActor* NpcActors() {
     if (g_pNpcActors) return g_pNpcActors;
     return g_pEngine ? g_pEngine->getActor() : nullptr;
-}
-
-uint32_t GameTime() {
-    IWorldHost* host = GetWorldHost();
-    return host ? host->GetFrameTime() : GetElapsedMs();
 }
 
 }  // namespace
@@ -50,12 +46,12 @@ ZRATNpc_Npc::~ZRATNpc_Npc() = default;
 const std::string& ZRATNpc_Npc::GetTitle() { return m_pNameLabel ? m_pNameLabel->getString() : m_strTitle; }
 
 void ZRATNpc_Npc::LoadLook() {
-    ZRActor* actors = Actors();
+    ZRActor* actors = NpcActors();
     AvatarConfig* look =
         actors ? actors->GetConfig().GetAvatarConfig(static_cast<uint32_t>(m_Feature.m_nValue8)) : nullptr;
     m_pSlots = look ? look->GetActionConfig(static_cast<uint32_t>(m_nDir)) : nullptr;
     m_pCurConfig = nullptr;
-    BeginAction(GameTime(), 0);
+    BeginAction(WorldFrameTime(), 0);
 }
 
 void ZRATNpc_Npc::ProcessMsgQueue(uint32_t now) { TakeDueMessages(now); }
@@ -76,7 +72,7 @@ void ZRATNpc_Npc::UpdateAction(uint32_t now, int32_t) {
 }
 
 void ZRATNpc_Npc::BeginAction(uint32_t now, int32_t) {
-    ZRActor* actors = Actors();
+    ZRActor* actors = NpcActors();
     AvatarConfig* look =
         actors ? actors->GetConfig().GetAvatarConfig(static_cast<uint32_t>(m_Feature.m_nValue8)) : nullptr;
     if (!look) {
@@ -106,7 +102,7 @@ void ZRATNpc_Npc::EndAction(uint32_t now) {
 }
 
 void ZRATNpc_Npc::PickEffect(uint32_t now) {
-    ZRActor* actors = Actors();
+    ZRActor* actors = NpcActors();
     AvatarConfig* look =
         actors ? actors->GetConfig().GetAvatarConfig(static_cast<uint32_t>(m_Feature.m_nValue8)) : nullptr;
     ActionSlots* effects = look ? look->GetEffectSlots(static_cast<uint32_t>(m_nDir)) : nullptr;
@@ -127,7 +123,7 @@ void ZRATNpc_Npc::DrawBody(uint32_t now, cocos2d::Node* node, cocos2d::Node*, in
 std::string ZRATNpc_Npc::BuildLabelText(uint64_t nowSeconds) const {
     std::string text = m_strName;
     std::replace(text.begin(), text.end(), '\\', '\n');
-    ZRActor* actors = Actors();
+    ZRActor* actors = NpcActors();
     if (const NpcCountdown* countdown = actors ? actors->FindNpcCountdown(m_nObjectId) : nullptr) {
         const std::string left = countdown->RemainingText(nowSeconds);
         if (!left.empty()) text += "\n" + left;

@@ -19,6 +19,8 @@
 #include "world/ZRActor.h"
 #include "world/ZRActorConfig.h"
 
+namespace ZRATNpc_Npc_test {
+
 namespace {
 
 const char kLooks[] = R"(<Avatars>
@@ -175,3 +177,5 @@ TEST(ZRATNpc_Npc, TakesOnlyActionMessagesAndReturnsToStand) {
     EXPECT_EQ(nobody.m_pSlots, nullptr);
     EXPECT_EQ(nobody.GetBodySize(), std::make_pair(48, 64));
 }
+
+}  // namespace ZRATNpc_Npc_test

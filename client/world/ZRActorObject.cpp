@@ -1,4 +1,5 @@
 #include "world/ZRActorObject.h"
+#include "world/ZRActorBits.h"
 #include "settings/ValueOptions.h"
 
 #include <algorithm>
@@ -31,33 +32,25 @@ IActorRules* g_pActorRules = nullptr;
 IActorEffects* g_pActorEffects = nullptr;
 
 constexpr uint32_t kStateRedName = 0x8000;
-constexpr uint32_t kStateTranslucent = 0x100;
-constexpr uint32_t kStateHealthNumber = 0x10000;
+using namespace actorbits;
 constexpr uint32_t kStateEffect75 = 0x80000;
 constexpr int32_t kStateEffectId = 75;
-constexpr int32_t kStageStart = 0;
-constexpr int32_t kStageEvent = 7;
 const char* const kOptionHideCorpse = "CXX-基础-隐藏尸体";
 
-ZRRes* Res() {
+ZRRes* ActorRes() {
     if (g_pActorRes) return g_pActorRes;
     return g_pEngine ? g_pEngine->getRes() : nullptr;
 }
 
-ZRSettings* Settings() {
+ZRSettings* ActorSettings() {
     if (g_pActorSettings) return g_pActorSettings;
-    if (ZRRes* res = Res()) return res->GetSettings();
+    if (ZRRes* res = ActorRes()) return res->GetSettings();
     return g_pEngine ? g_pEngine->getSettings() : nullptr;
 }
 
-ZRMap* Map() {
+ZRMap* ActorMap() {
     if (g_pActorMap) return g_pActorMap;
     return g_pEngine ? g_pEngine->getMap() : nullptr;
-}
-
-uint32_t FrameTime() {
-    IWorldHost* host = GetWorldHost();
-    return host ? host->GetFrameTime() : GetElapsedMs();
 }
 
 using zrsvc::OptionOn;
@@ -65,7 +58,7 @@ using zrsvc::OptionOn;
 // A message body read from its start; a cut or malformed body leaves the
 // fields after the fault at their defaults. The position is rewound after.
 template <class Body>
-void ReadBody(ZRClientMessage& message, Body& body) {
+void ReadActorBody(ZRClientMessage& message, Body& body) {
     message.SeekToBody();
     try {
         body.Read(message);
@@ -159,9 +152,9 @@ void ZRActorObject::SetRules(IActorRules* rules) { g_pActorRules = rules; }
 IActorRules* ZRActorObject::GetRules() { return g_pActorRules; }
 void ZRActorObject::SetEffects(IActorEffects* effects) { g_pActorEffects = effects; }
 IActorEffects* ZRActorObject::GetEffects() { return g_pActorEffects; }
-ZRRes* ZRActorObject::ServiceRes() { return Res(); }
-ZRMap* ZRActorObject::ServiceMap() { return Map(); }
-ZRSettings* ZRActorObject::ServiceSettings() { return Settings(); }
+ZRRes* ZRActorObject::ServiceRes() { return ActorRes(); }
+ZRMap* ZRActorObject::ServiceMap() { return ActorMap(); }
+ZRSettings* ZRActorObject::ServiceSettings() { return ActorSettings(); }
 
 ZRActorObject::ZRActorObject(int32_t kind) : m_nKind(kind) {
     m_Feature.Init();
@@ -170,7 +163,7 @@ ZRActorObject::ZRActorObject(int32_t kind) : m_nKind(kind) {
     m_Ability.Clear();
     m_EffectRenders.max_load_factor(1.0f);
     m_EffectRenders.rehash(8);
-    if (ZRRes* res = Res()) {
+    if (ZRRes* res = ActorRes()) {
         m_pNameLabel = kind == kKindNpc ? res->AcquireNpcLabel() : res->AcquireTextLabel();
         if (m_pNameLabel) {
             m_pNameLabel->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::TOP);
@@ -189,7 +182,7 @@ ZRActorObject::~ZRActorObject() {
 }
 
 void ZRActorObject::ReleaseLabels() {
-    ZRRes* res = Res();
+    ZRRes* res = ActorRes();
     if (!res) return;
     if (m_nKind == kKindNpc)
         res->ReleaseNpcLabel(m_pNameLabel);
@@ -218,7 +211,7 @@ void ZRActorObject::EndAction(uint32_t now) {
     if (IsLocalPlayer() && (m_nCurAction == MSG_MS2C_ACT_RUSH || m_nCurAction == MSG_MS2C_ACT_BACKSTEP ||
                             m_nCurAction == MSG_MS2C_ACT_PUSHEX)) {
         g_nActionEndTime = now;
-        ZRSettings* settings = Settings();
+        ZRSettings* settings = ActorSettings();
         int32_t cooldown = 0;
         if (settings) {
             if (m_nCurAction == MSG_MS2C_ACT_RUSH)
@@ -272,7 +265,7 @@ bool ZRActorObject::RewriteOwnRequest(ZRClientMessage& message) {
         case MSG_C2MS_ACT_WALK:
         case MSG_C2MS_ACT_RUN: {
             CMSG_CLIENT_MOVE request;
-            ReadBody(message, request);
+            ReadActorBody(message, request);
             if (id == MSG_C2MS_ACT_WALK && !(host && host->CanWalk(request.m_nX, request.m_nY))) return false;
             if (id == MSG_C2MS_ACT_RUN && !(host && host->CanRun(m_nCellX, m_nCellY, request.m_nX, request.m_nY)))
                 return false;
@@ -290,7 +283,7 @@ bool ZRActorObject::RewriteOwnRequest(ZRClientMessage& message) {
         }
         case MSG_C2MS_ACT_SITDOWN: {
             CMSG_CLIENT_MOVE request;
-            ReadBody(message, request);
+            ReadActorBody(message, request);
             m_OwnRequest.CopyFrom(message);
             CMSG_MS_DIGDOWN sit;
             sit.m_byDir = request.m_byDir;
@@ -301,7 +294,7 @@ bool ZRActorObject::RewriteOwnRequest(ZRClientMessage& message) {
         }
         case MSG_C2MS_ACT_SPELL: {
             CMSG_CLIENT_SPELL request;
-            ReadBody(message, request);
+            ReadActorBody(message, request);
             m_OwnRequest.CopyFrom(message);
             int32_t dir = request.m_byDir;
             if (g_pMagicTarget)
@@ -331,7 +324,7 @@ bool ZRActorObject::RewriteOwnRequest(ZRClientMessage& message) {
     const int32_t attack = AttackActionOf(id);
     if (attack == 0) return true;  // not rewritten: decoded as it stands
     CMSG_CLIENT_ATTACK request;
-    ReadBody(message, request);
+    ReadActorBody(message, request);
     m_OwnRequest.CopyFrom(message);
     CMSG_MS_ATTACK hit;
     hit.m_byDir = request.m_byDir;
@@ -366,13 +359,13 @@ void ZRActorObject::DecodeActionMsg(uint32_t now, ZRClientMessage& message) {
     if (!m_bDead) {
         CMSG_MS_MOVE move;
         if (IsMoveFamily(id)) {
-            ReadBody(message, move);
+            ReadActorBody(message, move);
             m_Feature.CopyFrom(move.m_feature);
             if (id != MSG_MS2C_ACT_BACKSTEP) SetStateFlags(static_cast<uint32_t>(move.m_nValue1));
             m_bHealthNumberOn = (static_cast<uint32_t>(move.m_nValue1) & kStateHealthNumber) ? 1 : 0;
         } else if (IsRushFamily(id)) {
             CMSG_MS_RUSHEX rush;
-            ReadBody(message, rush);
+            ReadActorBody(message, rush);
             m_nRushCells = rush.m_byValue1;
             m_bHealthNumberOn = (m_nStateFlags & kStateHealthNumber) ? 1 : 0;
         } else if (id == MSG_MS2C_ACT_DIGUP) {
@@ -388,25 +381,25 @@ void ZRActorObject::DecodeActionMsg(uint32_t now, ZRClientMessage& message) {
         };
         if (IsMoveFamily(id)) {
             // Read again: a rewritten own move was not read above.
-            ReadBody(message, move);
+            ReadActorBody(message, move);
             SpawnMoveEffects();
             m_nDir = move.m_byDir;
             if (!(id == MSG_MS2C_ACT_ALIVE && local)) setCell(move.m_nX, move.m_nY);
             if (g_pActorRules && g_pActorRules->IsNameColourRecheck()) m_bNameColorDirty = 1;
         } else if (IsRushFamily(id)) {
             CMSG_MS_RUSHEX rush;
-            ReadBody(message, rush);
+            ReadActorBody(message, rush);
             SpawnMoveEffects();
             m_nDir = rush.m_byDir;
             setCell(rush.m_nX, rush.m_nY);
         } else if (id == MSG_MS2C_ACT_SITDOWN || id == MSG_MS2C_ACT_DIGDOWN) {
             CMSG_MS_DIGDOWN sit;
-            ReadBody(message, sit);
+            ReadActorBody(message, sit);
             m_nDir = sit.m_byDir;
             setCell(sit.m_nX, sit.m_nY);
         } else if (id == MSG_MS2C_ACT_SPELL) {
             CMSG_MS_SPELL spell;
-            ReadBody(message, spell);
+            ReadActorBody(message, spell);
             m_nDir = spell.m_byDir;
             const uint16_t key = static_cast<uint16_t>(spell.m_nMagicId);
             ZRMagicRecords* records = ZRMagicRecords::GetActive();
@@ -420,37 +413,37 @@ void ZRActorObject::DecodeActionMsg(uint32_t now, ZRClientMessage& message) {
             }
         } else if (id == MSG_MS2C_ACT_DIGUP) {
             CMSG_MS_DIGUP dig;
-            ReadBody(message, dig);
+            ReadActorBody(message, dig);
             m_nDir = dig.m_byDir;
             setCell(dig.m_nX, dig.m_nY);
             m_nStateFlags = static_cast<uint32_t>(dig.m_nValue2);
         } else if (id == MSG_MS2C_ACT_FLYAXE || id == MSG_MS2C_ACT_81 || id == MSG_MS2C_ACT_82 ||
                    id == MSG_MS2C_ACT_83) {
             CMSG_MS_FLYAXE axe;
-            ReadBody(message, axe);
+            ReadActorBody(message, axe);
             m_nDir = axe.m_byDir;
             setCell(axe.m_nX, axe.m_nY);
         } else if (id == MSG_MS2C_ACT_LIGHTING || id == MSG_MS2C_ACT_LIGHTING_1 || id == MSG_MS2C_ACT_LIGHTING_2 ||
                    id == MSG_MS2C_ACT_LIGHTING_3) {
             CMSG_MS_LIGHTING light;
-            ReadBody(message, light);
+            ReadActorBody(message, light);
             m_nDir = light.m_byDir;
             setCell(light.m_nX, light.m_nY);
         } else if (id == MSG_MS2C_ACT_STRUCK_EX) {
             CMSG_MS_STRUCK_EX struck;
-            ReadBody(message, struck);
+            ReadActorBody(message, struck);
             m_nStruckKind = struck.m_byHitStyle;
             const double hold = std::round(5.0 * (40.0 - static_cast<double>(m_Ability.m_nLevel)));
             m_nStruckHold = static_cast<int32_t>(std::max(80.0, hold));
         } else if (id == MSG_MS2C_ACT_DEATH || id == MSG_MS2C_ACT_NOWDEATH) {
             CMSG_MS_DEATH death;
-            ReadBody(message, death);
+            ReadActorBody(message, death);
             m_nDir = death.m_byDir;
             setCell(death.m_nX, death.m_nY);
             m_Ability.m_nMP = death.m_nValue2;
         } else if (ZRActorObject::IsPlainAttackId(id) || IsSpecialAttack(id)) {
             CMSG_MS_ATTACK hit;
-            ReadBody(message, hit);
+            ReadActorBody(message, hit);
             m_nDir = hit.m_byDir;
             if (!IsSpecialAttack(id)) {
                 SpawnMoveEffects();
@@ -474,7 +467,7 @@ void ZRActorObject::DecodeActionMsg(uint32_t now, ZRClientMessage& message) {
     message.SeekToBody();
     if (id == MSG_MS2C_ACT_DEATH || id == MSG_MS2C_ACT_NOWDEATH) {
         CMSG_MS_DEATH death;
-        ReadBody(message, death);
+        ReadActorBody(message, death);
         if (local && !m_bDead && host) host->MarkLocalPlayerChanged();
         m_bDead = 1;
         if (death.m_byFlag != 0) m_bCorpseGone = 1;
@@ -525,7 +518,7 @@ int32_t ZRActorObject::FootstepSoundFor(int32_t key, int32_t middle, int32_t obj
 }
 
 void ZRActorObject::ChooseStepSound() {
-    ZRMap* map = Map();
+    ZRMap* map = ActorMap();
     const MapCell* cell = map && map->IsLoaded() ? map->GetCell(m_nCellX, m_nCellY) : nullptr;
     if (!cell) return;
     const int32_t key = cell->bytes[10] * 10000 + (cell->Word(0) & 0x7FFF) - 1;
@@ -556,7 +549,7 @@ void ZRActorObject::PlayActionSound() {
         else if (action == MSG_MS2C_ACT_STRUCK_EX && m_nStruckKind < 1)
             m_nStruckSound = 83;
     }
-    ZRRes* res = Res();
+    ZRRes* res = ActorRes();
     if (!res) return;
     ZRSound& sound = res->m_sound;
     auto play = [&sound](int32_t id) {
@@ -677,7 +670,7 @@ void ZRActorObject::SetStateFlags(uint32_t flags) {
     const bool was = (m_nStateFlags & kStateEffect75) != 0;
     const bool is = (flags & kStateEffect75) != 0;
     if (was != is && g_pActorEffects)
-        g_pActorEffects->PlayOnActor(FrameTime(), kStateEffectId, is ? kStageStart : kStageEvent, 0, this, m_nDir);
+        g_pActorEffects->PlayOnActor(WorldFrameTime(), kStateEffectId, is ? kStageStart : kStageEvent, 0, this, m_nDir);
     m_nStateFlags = flags;
 }
 
@@ -707,7 +700,7 @@ bool ZRActorObject::IsCorpseHidden() const {
 
 void ZRActorObject::SpawnMoveEffects() {
     if (!g_pActorEffects || m_Feature.m_vecPairs.empty()) return;
-    const uint32_t now = FrameTime();
+    const uint32_t now = WorldFrameTime();
     for (const auto& [effectId, level] : m_Feature.m_vecPairs) g_pActorEffects->StartMoveEffect(now, effectId, level, this);
 }
 
@@ -718,7 +711,7 @@ void ZRActorObject::ClearBuffIcons() {
 }
 
 std::pair<float, float> ZRActorObject::GetDrawPoint() const {
-    ZRMap* map = Map();
+    ZRMap* map = ActorMap();
     if (map && map->IsLoaded()) {
         const float x = static_cast<float>(m_nDrawCellX) * 48.0f - 24.0f + static_cast<float>(m_nShiftX);
         const float y = static_cast<float>(static_cast<int32_t>(map->GetHeight()) - m_nDrawCellY - 1) * 32.0f + 16.0f +

@@ -20,6 +20,8 @@
 #include "world/ZRMap.h"
 #include "res/ZRSpritePlacement.h"
 
+namespace ZRActorObject_test {
+
 namespace {
 
 // The least subclass: takes messages by the shared rule and records begins.
@@ -922,3 +924,5 @@ TEST(ZRActorObject, MapServiceReportsTheLocalPlayersDeath) {
     }
     EXPECT_FALSE(IsLocalPlayerDead());
 }
+
+}  // namespace ZRActorObject_test

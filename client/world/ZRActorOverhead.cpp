@@ -1,4 +1,5 @@
 #include "world/ZRActorOverhead.h"
+#include "world/ZRActorBits.h"
 #include "settings/ValueOptions.h"
 
 #include <algorithm>
@@ -62,8 +63,8 @@ void IActorEffects::DrawActorEffect(uint32_t, ZRActorObject&, int32_t, int32_t, 
 
 namespace {
 
-constexpr uint32_t kStateTranslucent = 0x100;
 constexpr uint32_t kStateGlow = 0x4000;
+using namespace actorbits;
 constexpr int32_t kBarHolderZ = 0x100000;
 constexpr int32_t kCampLabelZ = 3;
 constexpr int32_t kChatLabelZ = 0x500001;
@@ -71,7 +72,6 @@ constexpr uint32_t kChatShowMs = 5000;
 constexpr float kChatWidth = 210.0f;
 constexpr int32_t kMarkerZ = 0x600000;
 constexpr int32_t kStatusBlendZ = 0x2000000;
-constexpr int32_t kStageEvent = 7;
 constexpr int32_t kStageBuff = 8;
 constexpr size_t kMaxFloatingItems = 2000;
 constexpr int32_t kNumberZ = 0x100000;
@@ -81,8 +81,8 @@ constexpr int32_t kOrnamentSlots = 10;
 const cocos2d::Color4B kWhite4{255, 255, 255, 255};
 const cocos2d::Color4B kRed4{220, 0, 0, 255};
 
-ZRRes* Res() { return ZRActorObject::ServiceRes(); }
-ZRSettings* Settings() { return ZRActorObject::ServiceSettings(); }
+ZRRes* OverheadRes() { return ZRActorObject::ServiceRes(); }
+ZRSettings* OverheadSettings() { return ZRActorObject::ServiceSettings(); }
 
 using zrsvc::OptionOn;
 
@@ -108,7 +108,7 @@ int32_t TextureSortKey(const ZRImage* image) {
 }
 
 ZRImage* StageImage(const AnimationConfig& stage, int32_t frame) {
-    ZRRes* res = Res();
+    ZRRes* res = OverheadRes();
     ZRImagePkg* pkg = res && !stage.pkg.empty() ? res->GetImagePkg(stage.pkg, 0) : nullptr;
     return pkg ? pkg->GetImage(stage.start + frame) : nullptr;
 }
@@ -180,7 +180,7 @@ void ShowFloatingDamage(ZRActorObject* actor, int64_t amount, uint64_t& attacker
     IOverheadServices* services = GetOverheadServices();
     cocos2d::Node* layer = services ? services->GetFloatingNumberNode() : nullptr;
     if (!layer || static_cast<size_t>(layer->getChildrenCount()) > kMaxFloatingItems) return;
-    ZRSettings* settings = Settings();
+    ZRSettings* settings = OverheadSettings();
     const bool cutOn = OptionOn("CXX-RAIN-显示切割飘血");
 
     if (kind == 1 || (kind == 2 && cutOn)) {
@@ -226,15 +226,14 @@ void ShowFloatingDamage(ZRActorObject* actor, int64_t amount, uint64_t& attacker
             colour = g_pLocalPlayer && attackerId == g_pLocalPlayer->m_nObjectId ? settings->m_nSelfHitColor
                                                                                    : settings->m_nRedColor;
     }
-    ZRRes* res = Res();
+    ZRRes* res = OverheadRes();
     if (colour < 0 || !res) return;
     cocos2d::Label* label = res->ShowFloatingNumber(own);
     if (!label) return;
     label->setColor(ZRColor::PaletteToColor3B(static_cast<uint32_t>(colour)));
     label->setString(std::to_string(amount));
 
-    IWorldHost* host = GetWorldHost();
-    const uint32_t now = host ? host->GetFrameTime() : GetElapsedMs();
+    const uint32_t now = WorldFrameTime();
     if (now - actor->m_nLastNumberTime < kStackWindowMs) {
         if (actor->m_nScreenX == actor->m_nLastNumberX) actor->m_nNumberStack += 10;
     } else {
@@ -250,6 +249,7 @@ void ShowFloatingDamage(ZRActorObject* actor, int64_t amount, uint64_t& attacker
     AdoptInto(layer, label, kNumberZ);
 
     if (services && services->IsDamageLogOn()) {
+        IWorldHost* host = GetWorldHost();
         const uint32_t serverTime = host ? host->GetServerTime() : 0;
         services->AddChatMessage(fmt::format("[{}] [伤害来源GUID:{}] [名字:{} 飘血值:{} 飘血类型：{}]", serverTime,
                                              attackerId, actor->m_strName, amount, kind),
@@ -260,8 +260,8 @@ void ShowFloatingDamage(ZRActorObject* actor, int64_t amount, uint64_t& attacker
 // ---------------------------------------------------------------- overhead
 
 void ZRActorObject::DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Node* drawNode, int32_t x, int32_t y) {
-    ZRSettings* settings = Settings();
-    ZRRes* res = Res();
+    ZRSettings* settings = OverheadSettings();
+    ZRRes* res = OverheadRes();
     IOverheadServices* services = GetOverheadServices();
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
@@ -333,7 +333,7 @@ void ZRActorObject::RemoveOverhead() {
     Detach(m_pHpBarBack);
     Detach(m_pHpBar);
     Detach(m_pNameLabel);
-    if (ZRRes* res = Res()) {
+    if (ZRRes* res = OverheadRes()) {
         res->ReleaseTextLabel(m_pExtraLabel);
         res->ReleaseTextLabel(m_pCampLabel);
         res->ReleaseTextLabel(m_pChatLabel);
@@ -351,7 +351,7 @@ std::string ZRActorObject::FormatHealthText(bool withExtra) const {
     if (OptionOn("CXX-基础-百分比显示血值"))
         return PercentText(static_cast<double>(value), static_cast<double>(max));
     const bool unitsOption = OptionOn("CXX-基础-以万、亿显示血值");
-    ZRSettings* settings = Settings();
+    ZRSettings* settings = OverheadSettings();
     const bool shortSwitch = settings && settings->m_bShortNumbers != 0;
     if (!unitsOption && !shortSwitch) return fmt::format("{}/{}", value, max);
     const bool latin = !unitsOption;
@@ -375,7 +375,7 @@ void ZRActorObject::SetChatText(uint32_t now, const std::string& text, uint8_t c
 
 bool ZRActorObject::IsMarkedInRange() {
     if (m_bDead || !OptionOn("CXX-提示-角色标记显示")) return false;
-    ZRSettings* settings = Settings();
+    ZRSettings* settings = OverheadSettings();
     if (!settings) return false;
     const std::string& owner = GetOwnerName();
     const std::string key = owner.empty() ? m_strName : fmt::format("{}({})", m_strName, owner);
@@ -463,7 +463,7 @@ void ZRActorObject::DrawStatusEffects(uint32_t now, cocos2d::Node* node, int32_t
 void ZRActorObject::DrawDecorations(uint32_t now, cocos2d::Node* first, cocos2d::Node* second, int32_t x, int32_t y) {
     const bool shown = !m_bDead && !OptionOn("CXX-RAIN-隐藏顶戴花翎") && !OptionOn("CXX-基础-隐藏其他效果");
     if (shown) {
-        ZRRes* res = Res();
+        ZRRes* res = OverheadRes();
         const bool ownPet = m_nKind == kKindMonster && g_pLocalPlayer && !GetOwnerName().empty() &&
                             GetOwnerName() == g_pLocalPlayer->m_strName;
         for (const ActorFeatureEntry& ornament : m_Feature.m_vecEntries) {

@@ -26,6 +26,8 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRHeroInfo.h"
 
+namespace ZRActorOverhead_test {
+
 namespace {
 
 using cocos2d::Color4B;
@@ -668,3 +670,5 @@ TEST_F(OverheadTest, BodyFramesBlendGlowAndTakeTheirColour) {
     corpse.DrawBodyFrame(0, node, image, 0, 0, false, 0, 0, 1.0f, 1.0f, 0);
     EXPECT_EQ(node->getChildrenCount(), 0u);
 }
+
+}  // namespace ZRActorOverhead_test

@@ -182,6 +182,8 @@ TEST(ZRAnimationRender, FramesLoadTheirImagesAndLateImagesArrive) {
 #include "res/ZRSpritePlacement.h"
 #include "testing/OffscreenGL.h"
 
+namespace ZRAnimationRender_test {
+
 namespace {
 
 using cocos2d::Color4B;
@@ -378,3 +380,5 @@ TEST(ZRAnimationRenderPixels, DrawOperationsAgainstBareQuads) {
     }
     cocos2d::Director::destroyInstance();
 }
+
+}  // namespace ZRAnimationRender_test

@@ -22,7 +22,7 @@ namespace {
 IAvatarServices* g_pAvatarServices = nullptr;
 IEffectPreviewSource* g_pEffectSource = nullptr;
 // Screen blending: one minus destination colour, one.
-const cocos2d::BlendFunc kScreenBlend{0x0307, 1};
+const cocos2d::BlendFunc kAvatarScreenBlend{0x0307, 1};
 ZRAvatar::ImageSource g_imageSource;
 
 ZRImage* DefaultImage(const std::string& library, int32_t index) {
@@ -382,5 +382,5 @@ void EffectPreview::Update(uint32_t now) {
     m_pShown = image;
     Keep(m_pSprite, AddImageSprite(node, image, now, static_cast<float>(image->m_offsetX) * m_fScale + frame.x,
                                    static_cast<float>(image->m_offsetY) * m_fScale + frame.y, 10, m_fScale));
-    if (m_pSprite) m_pSprite->setBlendFunc(kScreenBlend);
+    if (m_pSprite) m_pSprite->setBlendFunc(kAvatarScreenBlend);
 }

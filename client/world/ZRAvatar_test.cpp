@@ -19,6 +19,8 @@
 #include "world/WorldTestHost.h"
 #include "world/ZRATHuman_Player.h"
 
+namespace ZRAvatar_test {
+
 namespace {
 
 cocos2d::Texture2D* SolidTexture(int w, int h, cocos2d::Color4B c) {
@@ -547,3 +549,5 @@ TEST(ZRAvatar, EffectPreviewStartsAfterItsDelayAndFollowsThePlayer) {
     EXPECT_EQ(q.m_nPlayId, 0);
     EXPECT_EQ(q.m_pSprite, nullptr);
 }
+
+}  // namespace ZRAvatar_test

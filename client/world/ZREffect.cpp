@@ -45,11 +45,11 @@ float g_fWindowW = 0.0f, g_fWindowH = 0.0f;
 ZRRes* g_pEffectRes = nullptr;
 ZRMap* g_pEffectMap = nullptr;
 
-ZRRes* Res() {
+ZRRes* EffectRes() {
     if (g_pEffectRes) return g_pEffectRes;
     return g_pEngine ? g_pEngine->getRes() : nullptr;
 }
-ZRMap* Map() {
+ZRMap* EffectMap() {
     if (g_pEffectMap) return g_pEffectMap;
     return g_pEngine ? g_pEngine->getMap() : nullptr;
 }
@@ -57,11 +57,6 @@ ZRMap* Map() {
 const std::vector<int32_t>* SuppressedLevels() {
     ZRSettings* settings = g_pEngine ? g_pEngine->getSettings() : nullptr;
     return settings ? &settings->m_SuppressedEffectLevels : nullptr;
-}
-
-uint32_t Now() {
-    IWorldHost* host = GetWorldHost();
-    return host ? host->GetFrameTime() : GetElapsedMs();
 }
 
 // The scene's actor of `id`; without a scene the pointer the caller holds.
@@ -78,7 +73,7 @@ WorldPoint ActorPoint(const ZRActorObject* actor) {
 }
 
 WorldPoint CellCentre(int32_t x, int32_t y) {
-    if (ZRMap* map = Map()) return map->CellToPixel(x, y, true);
+    if (ZRMap* map = EffectMap()) return map->CellToPixel(x, y, true);
     return WorldPoint{-24.0f, 16.0f};
 }
 
@@ -142,7 +137,7 @@ int32_t Modulo(int32_t value, int32_t count) {
 }
 
 ZRImage* StageImage(const EffectStageConfig* stage, int32_t index) {
-    ZRRes* res = Res();
+    ZRRes* res = EffectRes();
     if (!res || !stage->visible) return nullptr;
     ZRImagePkg* pkg = res->GetImagePkg(stage->pkg, 0);
     return pkg ? pkg->GetImage(index) : nullptr;
@@ -817,7 +812,7 @@ EffectPlayer* ZREffect::FindUnfinished(int32_t stageType, uint64_t sourceId, uin
 void ZREffect::PlaySkillEffect(const EffectConfig* config, int8_t level, uint32_t serial, uint64_t sourceId,
                                uint64_t targetId, int32_t cellX, int32_t cellY, int32_t dir) {
     if (!config) return;
-    const uint32_t now = Now();
+    const uint32_t now = WorldFrameTime();
     const int32_t id = config->id;
     EffectPlayer* parent = nullptr;
     if (config->fly_auto) parent = FindUnfinished(kEffectFly, sourceId, serial);
@@ -1032,7 +1027,7 @@ void ZREffect::Update(uint32_t now) {
             p->m_bSoundPlayed = 1;
             const std::string& sound = p->m_pStage->sounds[0].name;
             if (!sound.empty())
-                if (ZRRes* res = Res()) res->m_sound.PlayEffect(sound, 1);
+                if (ZRRes* res = EffectRes()) res->m_sound.PlayEffect(sound, 1);
         }
         if (p->m_pStage->loop > 0 && p->m_Render.m_nLoops >= p->m_pStage->loop) p->m_bFinished = 1;
     }

@@ -681,6 +681,8 @@ TEST(ZREffectSkills, AttackRequestSkillFields) {
 #include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
 
+namespace ZREffect_test {
+
 TEST(ZREffectConfig, ServiceLoadsBothFilesFromTheResourceRoot) {
     struct Case {
         const char* what;
@@ -821,3 +823,5 @@ TEST(ZREffectPlay, BareNullParentStartsATopLevelFlight) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(w.effects.m_Active.back(), p);
 }
+
+}  // namespace ZREffect_test

@@ -43,12 +43,6 @@ int32_t Truncate(float v) {
     return static_cast<int32_t>(v);
 }
 
-// The scene time: the game scene's frame time, else the elapsed-time clock.
-uint32_t SceneTime() {
-    if (IWorldHost* host = GetWorldHost()) return host->GetFrameTime();
-    return GetElapsedMs();
-}
-
 uint8_t ColourIndex(int32_t colour) { return static_cast<uint8_t>(colour & 0xff); }
 }  // namespace
 
@@ -207,7 +201,7 @@ std::string ZRMapInfo::GetMapInitData(fairygui::GObject* loader) {
     if (g_miniMapIndex < 0) return "{}";
     nlohmann::json out = nlohmann::json::object();
     out["isReturn"] = false;
-    const uint32_t now = SceneTime();
+    const uint32_t now = WorldFrameTime();
     ZRMap* map = Map();
     ZRRes* res = Res();
     ZRImage* image = GetMiniMapImage(res, map ? map->GetResPrefix().c_str() : nullptr, g_miniMapIndex);

@@ -39,6 +39,8 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 
+namespace ZRMapInfo_test {
+
 namespace {
 
 struct Recorded {
@@ -654,3 +656,5 @@ TEST(ZRMapInfo, MapInitDataWithTheMinimapImage) {
     loader->release();
     RDCloseAll();
 }
+
+}  // namespace ZRMapInfo_test

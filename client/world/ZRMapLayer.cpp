@@ -1,4 +1,5 @@
 #include "world/ZRMapLayer.h"
+#include "world/ZRActorBits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,15 +53,15 @@ constexpr int32_t kDamageZ = 2100;
 constexpr int32_t kDebugZ = 3000;
 constexpr double kShakePi = 3.1415925;
 // A monster's state bit while it stands raised (dug up, risen).
-constexpr uint32_t kStateRaised = 0x8000;
+using namespace actorbits;
 
-ZRRes* Res() {
+ZRRes* LayerRes() {
     if (g_pMapLayerRes != nullptr) return g_pMapLayerRes;
     ZREngine* engine = g_pEngine;
     return engine != nullptr ? engine->getRes() : nullptr;
 }
 
-ZRMap* Map() {
+ZRMap* LayerMap() {
     if (g_pMapLayerMap != nullptr) return g_pMapLayerMap;
     ZREngine* engine = g_pEngine;
     return engine != nullptr ? engine->getMap() : nullptr;
@@ -89,7 +90,7 @@ int32_t TextureZ(const ZRImage* image) {
     return image->m_texture != nullptr ? static_cast<int32_t>(image->m_texture->getName()) : 0;
 }
 
-uint32_t SceneTime() {
+uint32_t LayerFrameTime() {
     IWorldHost* host = GetWorldHost();
     return host != nullptr ? host->GetFrameTime() : 0;
 }
@@ -151,9 +152,9 @@ void ZRMapLayer::onEnterTransitionDidFinish() {
         m_pDebugDrawNode->setName("m_pDebugDrawNode");
         addChild(m_pDebugDrawNode, kDebugZ);
     }
-    m_nFootFlagTime = SceneTime();
+    m_nFootFlagTime = LayerFrameTime();
     if (m_pDebugLabel == nullptr) {
-        if (ZRRes* res = Res()) m_pDebugLabel = res->AcquireTextLabel();
+        if (ZRRes* res = LayerRes()) m_pDebugLabel = res->AcquireTextLabel();
         if (m_pDebugLabel != nullptr) {
             m_pDebugLabel->setString("调试信息");
             m_pDebugLabel->setVisible(false);
@@ -161,7 +162,7 @@ void ZRMapLayer::onEnterTransitionDidFinish() {
         }
     }
     const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
-    if (ZRMap* map = Map()) {
+    if (ZRMap* map = LayerMap()) {
         map->SetViewExtents(static_cast<int32_t>(std::lround(win.width / 96.0f)),
                             static_cast<int32_t>(std::lround(win.height / 64.0f)));
     }
@@ -169,7 +170,7 @@ void ZRMapLayer::onEnterTransitionDidFinish() {
 
 void ZRMapLayer::onExit() {
     if (m_pDebugLabel != nullptr) {
-        if (ZRRes* res = Res()) {
+        if (ZRRes* res = LayerRes()) {
             res->ReleaseTextLabel(m_pDebugLabel);
         } else {
             m_pDebugLabel->removeFromParent();
@@ -189,7 +190,7 @@ void ZRMapLayer::onExit() {
 
 bool ZRMapLayer::Refresh() {
     m_bReady = 0;
-    ZRMap* map = Map();
+    ZRMap* map = LayerMap();
     if (map == nullptr || !map->IsLoaded()) return false;
     const cocos2d::Size size(static_cast<float>(map->GetWidth() * kCellW),
                              static_cast<float>(map->GetHeight() * kCellH));
@@ -236,7 +237,7 @@ std::string ZRMapLayer::LibraryName(const std::string& prefix, const char* base,
 }
 
 void ZRMapLayer::UpdateView(uint32_t now) {
-    ZRMap* map = Map();
+    ZRMap* map = LayerMap();
     if (map == nullptr || !map->IsLoaded() || g_pLocalPlayer == nullptr || m_pTileLayer == nullptr) return;
     GetViewCell(*g_pLocalPlayer, m_nViewX, m_nViewY);
     bool drawTiles = false;
@@ -264,8 +265,8 @@ void ZRMapLayer::UpdateView(uint32_t now) {
 }
 
 void ZRMapLayer::DrawTiles(uint32_t now) {
-    ZRMap* map = Map();
-    ZRRes* res = Res();
+    ZRMap* map = LayerMap();
+    ZRRes* res = LayerRes();
     if (res == nullptr) return;
     const int32_t width = map->GetWidth(), height = map->GetHeight();
     const int32_t ext = map->GetViewColumns(), extRows = map->GetViewRows();
@@ -301,8 +302,8 @@ void ZRMapLayer::DrawTiles(uint32_t now) {
 }
 
 void ZRMapLayer::DrawObjects(uint32_t now) {
-    ZRMap* map = Map();
-    ZRRes* res = Res();
+    ZRMap* map = LayerMap();
+    ZRRes* res = LayerRes();
     m_pDebugDrawNode->clear();
     const int32_t width = map->GetWidth(), height = map->GetHeight();
     const int32_t ext = map->GetViewColumns(), extRows = map->GetViewRows();
@@ -372,7 +373,7 @@ void ZRMapLayer::DrawFootFlag(uint32_t now, int32_t firstRow, int32_t endRow) {
     }
     // Only an actor in the rows the actor pass draws gets the flag.
     if (marked == nullptr || marked->m_nDrawCellY < firstRow || marked->m_nDrawCellY >= endRow) return;
-    ZRMap* map = Map();
+    ZRMap* map = LayerMap();
     cocos2d::Node* row = GetRowLayer(marked->m_nDrawCellY);
     if (row == nullptr) return;
     if (g_pFootFlag == nullptr) {
@@ -392,7 +393,7 @@ void ZRMapLayer::DrawFootFlag(uint32_t now, int32_t firstRow, int32_t endRow) {
 }
 
 void ZRMapLayer::DrawActors(uint32_t now) {
-    ZRMap* map = Map();
+    ZRMap* map = LayerMap();
     IWorldHost* world = GetWorldHost();
     const int32_t height = map->GetHeight();
     const int32_t extRows = map->GetViewRows();
@@ -455,7 +456,7 @@ void ZRMapLayer::DrawActors(uint32_t now) {
 void ZRMapLayer::DrawEventObjects(uint32_t now) {
     ZREvent* events = Events();
     if (events == nullptr) return;
-    ZRMap* map = Map();
+    ZRMap* map = LayerMap();
     const int32_t extRows = map->GetViewRows();
     const int32_t y0 = std::max(0, m_nViewY - extRows), y1 = std::min<int32_t>(map->GetHeight(), m_nViewY + extRows + 1);
     for (ZREventRecord* record : events->m_vecLive) {
@@ -469,7 +470,7 @@ void ZRMapLayer::DrawEventObjects(uint32_t now) {
 
 void ZRMapLayer::DrawGroundItems(uint32_t now) {
     if (g_pMapLayerHost == nullptr) return;
-    ZRMap* map = Map();
+    ZRMap* map = LayerMap();
     const int32_t extRows = map->GetViewRows();
     const int32_t y0 = std::max(0, m_nViewY - extRows), y1 = std::min<int32_t>(map->GetHeight(), m_nViewY + extRows + 1);
     m_groundItemsPass.clear();
@@ -507,7 +508,7 @@ void ZRMapLayer::DrawMapWindows(uint32_t now) {
 // ---------------------------------------------------------------- camera
 
 bool ZRMapLayer::GetPlayerPoint(float& x, float& y) const {
-    ZRMap* map = Map();
+    ZRMap* map = LayerMap();
     if (g_pLocalPlayer == nullptr || map == nullptr || !map->IsLoaded()) return false;
     x = static_cast<float>(g_pLocalPlayer->m_nShiftX + g_pLocalPlayer->m_nDrawCellX * kCellW);
     y = static_cast<float>(g_pLocalPlayer->m_nShiftY + (map->GetHeight() - 1 - g_pLocalPlayer->m_nDrawCellY) * kCellH);
@@ -536,7 +537,7 @@ void ZRMapLayer::UpdateCamera(uint32_t now) {
 
 void ZRMapLayer::StartVibration(uint32_t duration, int32_t cycles, int32_t amplitude, int32_t /*fourth*/) {
     m_nShakeDuration = duration;
-    m_nShakeEnd = SceneTime() + duration;
+    m_nShakeEnd = LayerFrameTime() + duration;
     m_nShakeCycles = cycles;
     m_fShakeAmplitude = static_cast<float>(amplitude);
 }

@@ -27,6 +27,8 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 
+namespace ZRMapLayer_test {
+
 using mapwriter::MapLayout;
 using maplayertest::DrawActor;
 using maplayertest::LayerHost;
@@ -962,3 +964,5 @@ TEST(ZRMapLayer, EnterSetsExtentsAndExitRemovesListenersAndNumbers) {
     f.layer->onEnterTransitionDidFinish();
     EXPECT_EQ(f.layer->getChildrenCount(), children + (f.layer->m_pDebugLabel ? 1 : 0));
 }
+
+}  // namespace ZRMapLayer_test

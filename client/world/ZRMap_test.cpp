@@ -17,6 +17,8 @@
 #include "tools/map-writer/MapWriter.h"
 #include "world/WorldTestHost.h"
 
+namespace ZRMap_test {
+
 using mapwriter::MapLayout;
 
 namespace {
@@ -631,3 +633,5 @@ TEST(ZRMap, CloseDoorReachesEightBackAndTenAheadAndSparesColumnAndRowZero) {
     EXPECT_TRUE(open(11, 11));
     EXPECT_FALSE(open(30, 30));
 }
+
+}  // namespace ZRMap_test

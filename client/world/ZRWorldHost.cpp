@@ -1,11 +1,15 @@
 #include "world/ZRWorldHost.h"
 
+#include "core/ZRDirection.h"
+
 namespace {
 IWorldHost* g_pWorldHost = nullptr;
 }
 
 void SetWorldHost(IWorldHost* host) { g_pWorldHost = host; }
 IWorldHost* GetWorldHost() { return g_pWorldHost; }
+
+uint32_t WorldFrameTime() { return g_pWorldHost != nullptr ? g_pWorldHost->GetFrameTime() : GetElapsedMs(); }
 
 ZRActorObject* g_pLocalPlayer = nullptr;
 ZRActorObject* g_pTargetActor = nullptr;

@@ -53,6 +53,8 @@ public:
 
 void SetWorldHost(IWorldHost* host);
 IWorldHost* GetWorldHost();
+// The game scene's frame time, else the elapsed-time clock (no scene yet).
+uint32_t WorldFrameTime();
 
 // Game-scene globals (main thread only), set by the scene.
 extern ZRActorObject* g_pLocalPlayer;

@@ -8,6 +8,7 @@
 #include "common/TestSupport.h"
 
 namespace zrl {
+namespace installer_end_to_end {
 namespace {
 
 using test::TempDir;
@@ -104,4 +105,5 @@ TEST(InstallerEndToEnd, UnpackedProgramShowsConfigurationError) {
 }
 
 }  // namespace
+}  // namespace installer_end_to_end
 }  // namespace zrl

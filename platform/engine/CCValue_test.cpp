@@ -6,6 +6,8 @@
 
 #include "engine/CCValue.h"
 
+namespace CCValue_test {
+
 using namespace cocos2d;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(Value, TypesContainersAndCopies) {
     EXPECT_TRUE(Value::Null.isNull());
     EXPECT_EQ(Value(static_cast<const char*>(nullptr)).asString(), "");
 }
+
+}  // namespace CCValue_test

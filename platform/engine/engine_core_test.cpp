@@ -23,6 +23,8 @@
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"
 
+namespace engine_core_test {
+
 using namespace cocos2d;
 
 namespace {
@@ -414,3 +416,5 @@ TEST(Director, ResetEventReachesItsListenersOnce) {
     EXPECT_EQ(removed, 0);
     EXPECT_EQ(other, 0);
 }
+
+}  // namespace engine_core_test
