@@ -18,6 +18,7 @@
 #include "ui/ZRBlock.h"
 #include "ui/ZRDialog.h"
 #include "world/ZRATHuman_Player.h"
+#include "world/ZRMap.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
 
@@ -75,6 +76,13 @@ public:
     void BringBlockWindowToFront(const std::string& name) override {
         if (fairygui::Window* window = UIMainModule::UIGetBlockWindow(name.c_str())) window->bringToFront();
     }
+    bool GetLocalPlayerName(std::string& name) override {
+        if (g_pLocalPlayer == nullptr) return false;
+        name = g_pLocalPlayer->m_strName;
+        return true;
+    }
+    const ZRRelation* GetRelation() override { return g_pProtection != nullptr ? &g_pProtection->m_relation : nullptr; }
+    bool GetLoadedMapName(std::string& name) override;
     bool IsPlayerInSafeZone() override {
         if (g_pLocalPlayer == nullptr || g_pLocalPlayer->m_nKind != ZRActorObject::kKindHuman) return false;
         return static_cast<ZRATHuman_Player*>(g_pLocalPlayer)->m_bInSafeZone != 0;
@@ -88,6 +96,13 @@ public:
         if (ZRProtocol* protocol = Protocol()) protocol->SendChat(text);
     }
 };
+
+bool ProgramSocialHost::GetLoadedMapName(std::string& name) {
+    ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
+    if (map == nullptr) return false;
+    name = map->GetMapName();
+    return true;
+}
 
 ProgramSocialHost g_programSocialHost;
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+class ZRRelation;
+
 class SocialHost {
 public:
     virtual ~SocialHost() = default;
@@ -40,6 +42,17 @@ public:
     virtual void SetBlockObjectsVisible(const std::string& block, bool visible) { (void)block, (void)visible; }
     // A script block window brought to the front.
     virtual void BringBlockWindowToFront(const std::string& name) { (void)name; }
+    // The local player actor's name (UTF-8); false without a local player.
+    virtual bool GetLocalPlayerName(std::string& name) { (void)name; return false; }
+    // The client setting that makes a ranking click name the level page's row
+    // rather than the power list's.
+    virtual bool IsRankClickOnLevelPage() { return false; }
+    // The name of the map now loaded (GB18030 as the server names it); false
+    // without a map.
+    virtual bool GetLoadedMapName(std::string& name) { (void)name; return false; }
+    // The gameplay container's relation service (the team lists friends from
+    // it); null without the container.
+    virtual const ZRRelation* GetRelation() { return nullptr; }
     // The game scene's safe-zone byte is set.
     virtual bool IsPlayerInSafeZone() { return false; }
 };

@@ -38,6 +38,16 @@ public:
     }
     void BringBlockWindowToFront(const std::string& name) override { calls.push_back("Front " + name); }
     bool IsPlayerInSafeZone() override { return safeZone; }
+    bool GetLocalPlayerName(std::string& name) override {
+        if (playerName.empty()) return false;
+        name = playerName;
+        return true;
+    }
+    bool GetLoadedMapName(std::string& name) override {
+        name = mapName;
+        return !mapName.empty();
+    }
+    const ZRRelation* GetRelation() override { return relation; }
 
     bool Called(const std::string& call) const {
         for (const std::string& c : calls)
@@ -47,22 +57,33 @@ public:
 
     bool scene = true, safeZone = true;
     int32_t flagPage = -1;
+    std::string playerName;  // empty: no local player
+    std::string mapName;
+    const ZRRelation* relation = nullptr;
     std::map<std::string, uint64_t> known;  // UTF-8 name → id
     std::vector<std::string> chatInput, calls;
     std::function<void(const std::string&)> textOk;
 };
 
-// The trade rig with the social host installed.
+// The trade host that also records window refreshes.
+class SocialTradeHost : public shoptest::TradeHost {
+public:
+    void TriggerUpdateCxxWindow(const std::string& window) override { calls.push_back("Refresh " + window); }
+};
+
+// The trade rig with the social host installed (its `trade` hides the base's).
 class SocialFixture : public shoptest::TradeFixture {
 protected:
     void SetUp() override {
         TradeFixture::SetUp();
+        SetItemHost(&trade);
         SetSocialHost(&social);
     }
     void TearDown() override {
         SetSocialHost(nullptr);
         TradeFixture::TearDown();
     }
+    SocialTradeHost trade;
     RecordingSocialHost social;
 };
 
