@@ -152,6 +152,8 @@ public:
     int32_t GetBonusPoints() override;
     // The mail windows' per-frame work.
     void UpdateServiceWindows() override;
+    // A click on the team call-up notice shows the oldest call-up.
+    void ShowTeamSummonInfo() override;
 };
 
 // Installs the three hosts (once) and removes them again.

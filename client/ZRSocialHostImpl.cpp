@@ -93,7 +93,7 @@ public:
         if (UIMainModule* main = UIMainModule::GetInstance()) main->chatClickOrPushItem(list, field);
     }
     void SendChat(const std::string& text) override {
-        if (ZRProtocol* protocol = Protocol()) protocol->SendChat(text);
+        if (ZRProtocol* protocol = zrsvc::Protocol()) protocol->SendChat(text);
     }
 };
 
@@ -138,4 +138,8 @@ void ProgramHotkeyHost::UnFlagRelationShip(const std::string& name) {
 
 void ProgramMainScreenHost::UpdateServiceWindows() {
     if (g_pProtection != nullptr) g_pProtection->m_mail.RefreshMailWindows();
+}
+
+void ProgramMainScreenHost::ShowTeamSummonInfo() {
+    if (g_pProtection != nullptr) g_pProtection->m_team.ShowSummonInfo();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DemoScenario.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgChat.h"
