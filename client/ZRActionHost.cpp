@@ -193,6 +193,8 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
         v.nValue8 = values.logicValue2;
         v.nValue9 = values.shopValue4;
     }
+    // The configuration's mail flag shows or hides the reply and write buttons.
+    if (g_pProtection != nullptr) g_pProtection->m_mail.OpenMailWindows(values.mailWindows != 0);
 }
 
 void ZRProgramActionHost::SendConsoleLine(const std::string& text) { ZRScript::sendZRConsole(text, -1); }

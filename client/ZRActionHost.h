@@ -40,6 +40,8 @@ public:
     void CallLuaFunction(const std::string& name, const std::string& text) override;
     void CallActMsgScript(int32_t id, int32_t value, const std::string& description,
                           const std::string& name) override;
+    // A sent private line goes into the chat service's record.
+    void AddSecretChat(const std::string& text) override;
 
 private:
     ZRProtocol& m_protocol;

@@ -143,7 +143,7 @@ ZRLogic::ZRLogic(ZRService* parent) : ZRService(parent) {
     m_pTask = &p->m_task;
     m_pStringTable = &p->m_stringTable;
     m_pDeal = &p->m_deal;
-    m_pChat = &p->m_chat;
+    m_pChat = &p->m_chatService;
     m_pFlag = &p->m_flag;
     m_pUpgradeEquip = &p->m_upgradeEquip;
     m_pStorage = &p->m_storage;

@@ -43,7 +43,7 @@ class ZRShop;
 class ZRTask;
 class ZRStringTable;
 class ZRDeal;
-struct ZRChatRecord;
+class ZRChat;
 class ZRFlag;
 class ZRUpgradeEquip;
 class ZRStorage;
@@ -188,7 +188,7 @@ public:
     ZRTask* getTask() const { return m_pTask; }
     ZRStringTable* getStringTable() const { return m_pStringTable; }
     ZRDeal* getDeal() const { return m_pDeal; }
-    ZRChatRecord* getChat() const { return m_pChat; }
+    ZRChat* getChat() const { return m_pChat; }
     ZRFlag* getFlag() const { return m_pFlag; }
     ZRUpgradeEquip* getUpgradeEquip() const { return m_pUpgradeEquip; }
     ZRStorage* getStorage() const { return m_pStorage; }
@@ -234,7 +234,7 @@ public:
     ZRTask* m_pTask = nullptr;
     ZRStringTable* m_pStringTable = nullptr;
     ZRDeal* m_pDeal = nullptr;
-    ZRChatRecord* m_pChat = nullptr;
+    ZRChat* m_pChat = nullptr;
     ZRFlag* m_pFlag = nullptr;
     ZRUpgradeEquip* m_pUpgradeEquip = nullptr;
     ZRStorage* m_pStorage = nullptr;

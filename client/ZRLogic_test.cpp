@@ -70,8 +70,8 @@ TEST(GameplayContainer, BuildsTheFortyOneServicesInTheirFixedOrder) {
     const auto addr = [](const void* q) { return reinterpret_cast<uintptr_t>(q); };
     EXPECT_LT(addr(&p.m_attack), addr(&p.m_autoHunt));
     EXPECT_LT(addr(&p.m_autoHunt), addr(&p.m_hero));
-    EXPECT_LT(addr(&p.m_deal), addr(&p.m_chat));
-    EXPECT_LT(addr(&p.m_chat), addr(&p.m_flag));
+    EXPECT_LT(addr(&p.m_deal), addr(&p.m_chatService));
+    EXPECT_LT(addr(&p.m_chatService), addr(&p.m_flag));
     // The container adopts none of them itself.
     EXPECT_TRUE(p.getChildren().empty());
     EXPECT_EQ(p.m_sConfigFile, "Config/Setting.xml");
@@ -124,7 +124,7 @@ TEST(LogicHub, AdoptsTheContainerAndFortyServicesInItsOwnOrder) {
     for (ZRService* s : expected) EXPECT_EQ(s->getParent(), &l);
     EXPECT_EQ(p.m_refine.getParent(), nullptr);  // held, not adopted
     EXPECT_EQ(l.getRefine(), &p.m_refine);
-    EXPECT_EQ(l.getChat(), &p.m_chat);
+    EXPECT_EQ(l.getChat(), &p.m_chatService);
     EXPECT_EQ(l.getAutoHunt(), &p.m_autoHunt);
     EXPECT_EQ(l.getSettings(), &p.m_settingsF12);
     EXPECT_EQ(l.getTask(), &p.m_task);

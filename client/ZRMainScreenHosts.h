@@ -79,6 +79,10 @@ public:
     bool IsAutoHuntEnabled() override;
     bool IsHunting() override;
     void SendHuntState(bool hunting) override;
+    // The "tag_player" key: the relation service's colour marks.
+    int32_t GetRelationNameColor(const std::string& name) override;
+    void FlagRelationShip(const std::string& name, int32_t kind) override;
+    void UnFlagRelationShip(const std::string& name) override;
 
     // The chat input's trigger character (the key that opened the input).
     char m_chatTriggerChar = 0;
@@ -146,6 +150,10 @@ public:
     // The party's bars and the unspent bonus points.
     std::vector<MainScreenPartyMember> GetPartyMembers() override;
     int32_t GetBonusPoints() override;
+    // The mail windows' per-frame work.
+    void UpdateServiceWindows() override;
+    // A click on the team call-up notice shows the oldest call-up.
+    void ShowTeamSummonInfo() override;
 };
 
 // Installs the three hosts (once) and removes them again.

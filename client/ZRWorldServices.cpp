@@ -5,6 +5,7 @@
 
 #include "ZRCoreServices.h"
 #include "core/ZRDirection.h"
+#include "core/ZRText.h"
 #include "core/ZREngine.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRSceneObject.h"
@@ -245,7 +246,14 @@ void ZRGameWorldHost::UpdateHeroIcon() {
 
 // ---------------------------------------------------------------- overhead display
 
-bool ZRGameOverheadServices::FindCamp(uint32_t, std::string&, uint8_t&) { return false; }  // camp table not loaded yet
+bool ZRGameOverheadServices::FindCamp(uint32_t campId, std::string& name, uint8_t& colour) {
+    if (g_pProtection == nullptr || campId > uint32_t(INT32_MAX)) return false;
+    const CampRecord* camp = g_pProtection->m_camp.FindCamp(static_cast<int32_t>(campId));
+    if (camp == nullptr) return false;
+    name = GbkToUtf8(camp->name);  // the label draws UTF-8
+    colour = static_cast<uint8_t>(camp->color & 0xFF);
+    return true;
+}
 
 void ZRGameOverheadServices::GetStatusEffectIds(uint16_t, uint16_t, std::vector<int32_t>& out) {
     out.clear();  // the status definitions are not loaded yet

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "ZRCoreServices.h"
+#include "core/ZRText.h"
 #include "ZREntry.h"
 #include "ZRWorldServices.h"
+#include "core/ZRText.h"
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
 #include "logic/ZRSkill.h"
@@ -191,9 +193,25 @@ TEST(ZRWorldServices, RelationColoursComeFromTheRelationService) {
     IHumanServices& services = GetHumanServices();
     EXPECT_EQ(services.GetRelationColor("甲"), 0);  // no container: no colour
     g_pProtection = new ZRProtection();
-    g_pProtection->m_relation.FlagRelationShip("甲", 5);
+    // The marks come with the server's list (GB18030 names); the labels ask in UTF-8.
+    RelationEntry marked;
+    marked.m_strName = Utf8ToGbk("甲");
+    marked.m_nType = ZRRelation::kMarked;
+    marked.m_byColor = 5;
+    g_pProtection->m_relation.OnRelationshipList({marked});
     EXPECT_EQ(services.GetRelationColor("甲"), 5);
     EXPECT_EQ(services.GetRelationColor("乙"), 0);
+    // The camp table answers the overhead labels: UTF-8 name, low colour byte.
+    const std::string camps = "<C><Camp id=\"3\" name=\"天道盟\" color=\"507\"/></C>";
+    ASSERT_TRUE(g_pProtection->m_camp.ParseCamp(camps.data(), camps.size()));
+    IOverheadServices* overhead = GetOverheadServices();
+    ASSERT_NE(overhead, nullptr);
+    std::string campName;
+    uint8_t campColour = 0;
+    EXPECT_TRUE(overhead->FindCamp(3, campName, campColour));
+    EXPECT_EQ(campName, "天道盟");
+    EXPECT_EQ(campColour, 251);
+    EXPECT_FALSE(overhead->FindCamp(4, campName, campColour));
     delete g_pProtection;
     g_pProtection = nullptr;
 }

@@ -17,6 +17,7 @@
 #include "core/ZREngine.h"
 #include "core/ZREvent.h"
 #include "logic/ItemHost.h"
+#include "logic/SocialHost.h"
 #include "messages/CBaseMessage.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
@@ -68,6 +69,46 @@ void ReadTradeTexts(ZRProtection& services) {
     for (int32_t i = -1; i <= pets; ++i) (void)services.m_petShop.GetPetData(i);
 }
 
+// The social services' fake host: a local player on a loaded map, with the
+// container's relations for the team's friend list.
+struct FuzzSocialHost : SocialHost {
+    bool GetLocalPlayerName(std::string& name) override {
+        name = "fuzz";
+        return true;
+    }
+    bool GetLoadedMapName(std::string& name) override {
+        name = "map";
+        return true;
+    }
+    const ZRRelation* GetRelation() override { return g_pProtection != nullptr ? &g_pProtection->m_relation : nullptr; }
+};
+
+// Every JSON text of the relation, mail, team and ranking services.
+void ReadSocialTexts(ZRProtection& services) {
+    ZRRelation& relation = services.m_relation;
+    (void)relation.GetAllData();
+    const int32_t entries = std::min(relation.GetRelationShipNumber(), 64);
+    for (int32_t i = -1; i <= entries; ++i) {
+        (void)relation.GetDataByIdx(i);
+        (void)relation.GetNameColor(relation.GetNameByIdx(i));
+    }
+    ZRMail& mail = services.m_mail;
+    (void)mail.GetPageInfo();
+    for (int32_t page = 0; page < 4 && mail.ChangePage(true) == 0; ++page) (void)mail.GetCurPageMailInfo();
+    (void)mail.GetReadMailInfo();
+    (void)mail.GetWriteMoneyCbxValue();
+    ZRTeam& team = services.m_team;
+    (void)team.GetAllMemberData();
+    (void)team.GetMemberListData();
+    (void)team.GetNotMemberFriendData();
+    for (int32_t i = -1; i <= std::min(team.GetMemberCount(), 16); ++i) (void)team.GetMemberDataByIndex(i);
+    team.ShowSummonInfo();
+    services.m_rank.UpdatePlayer();
+    services.m_rank.UpdateHero();
+    services.m_rank.UpdateTeacherRank();
+    services.m_rank.UpdatePowerPlayer();
+}
+
 struct World {
     ValueSystem values;
     ZRActor actors;
@@ -81,8 +122,10 @@ struct World {
     ZREvent events;
     std::vector<int32_t> bound;
     FuzzTradeHost tradeHost;
+    FuzzSocialHost socialHost;
     World() {
         SetItemHost(&tradeHost);
+        SetSocialHost(&socialHost);
         container.m_stall.OnServerConfig(50);
         for (const char* name : {"CXX-基础-平滑模式", "CXX-基础-隐藏尸体", "CXX-基础-声音开关", "CXX-基础-玩家显示名字"})
             values.SetBool(name, false);
@@ -142,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (g_pLocalPlayer != nullptr) scene->UpdateActors(now);
     }
     ReadTradeTexts(world->container);
+    ReadSocialTexts(world->container);
     std::set<const ZRActorObject*> seen;
     for (const ZRActorObject* actor : scene->m_Actors)
         if (!seen.insert(actor).second) std::abort();

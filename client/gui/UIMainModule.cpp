@@ -1,4 +1,5 @@
 #include "gui/UIMainModule.h"
+#include "logic/ZRChatLua.h"
 #include "settings/ValueOptions.h"
 
 #include <cstdlib>
@@ -430,6 +431,7 @@ void UIMainModule::onBtnSendClick(fairygui::EventContext*) {
         m_strAutoSpeakText = text;
         m_bAutoSpeakCapture = false;
     }
+    RecordSentChatLine(text);
     if (g_chatLineSender != nullptr) g_chatLineSender->SendChat(text);
     // The send may have ended the module's input (a console command).
     if (m_uiInputChat != nullptr) m_uiInputChat->setText(std::string());

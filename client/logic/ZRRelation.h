@@ -1,31 +1,87 @@
 #pragma once
-// Relations: friends, names marked with a colour, and the blacklist.
+// Relations: the friend list, the blacklist and the marked players as the
+// server sends them (1703023), each entry with an optional colour mark; the
+// add, delete and mark requests; the name colours the actor labels draw; the
+// JSON texts and rows of the relation windows.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/ZRService.h"
+#include "messages/MsgTeam.h"
 
-enum class RelationKind : uint8_t { Friend = 0, Marked = 1, Black = 2 };
-
-// One name of the friend, marked and black lists (the wire entry is RelationEntry).
-struct RelationRecord {
-    std::string name;
-    RelationKind kind = RelationKind::Friend;
-    uint8_t colour = 0;  // colour index below 8
-};
+namespace fairygui {
+class GObject;
+class GGraph;
+}  // namespace fairygui
 
 class ZRRelation : public ZRService {
 public:
+    // Relation types on the wire.
+    enum : int32_t { kFriend = 0, kBlack = 1, kMarked = 2, kHidden = 3 };
+    static constexpr int32_t kColourCount = 8;
+
     ZRRelation();
     ~ZRRelation() override;
 
-    // The colour of the name in the friend and marked lists (blacklist entries
-    // skipped); 0 when absent.
-    uint8_t GetNameColor(const std::string& name) const;
-    // Marks a name with a colour (below 8; others are refused).
-    void FlagRelationShip(const std::string& name, uint8_t colour);
-    void UnFlagRelationShip(const std::string& name);
+    // Mark index 0-7 → palette index (0 none, 249, 70, 251, 250, 254, 252, 253).
+    static uint8_t PaletteOfColour(uint32_t colour);
+    // Mark index → its name ("无", "红", … "紫"); "无" for 8 or more.
+    static const char* ColourName(uint32_t colour);
 
-    std::vector<RelationRecord> m_entries;
+    // ---- published to scripts (texts UTF-8) ----
+    void SendRequestRelationShip();
+    int32_t GetRelationShipNumber() const { return static_cast<int32_t>(m_entries.size()); }
+    std::string GetNameByIdx(int32_t index) const;
+    int32_t GetTypeByIdx(int32_t index) const;
+    std::string GetDataByIdx(int32_t index) const;
+    std::string GetAllData() const;
+    int32_t GetVecColorSize() const { return kColourCount; }
+    void setPage(int32_t type);
+    void AddRelationShip(const std::string& name, int32_t type);
+    void AddMember();
+    void DelRelationShip();
+    void FlagRelationShip(const std::string& name, int32_t colour);
+    void UnFlagRelationShip(const std::string& name);
+    void ShowFlag(int32_t index);
+    void SetShowColor(fairygui::GObject* row, int32_t index);
+    static void SetGraphColor(fairygui::GGraph* graph, int32_t colour);
+    void ChatByName(const std::string& text);
+    void CreateClickEvent(fairygui::GObject* object, const std::string& name);
+    void CreateClickEventRight(fairygui::GObject* object, int32_t index);
+    bool IsPlayExist(const std::string& name) const;
+    bool IsPlayerExist(const std::string& name, bool ask) const;
+    void SendQueryPlayerSimpleInfo(const std::string& name) const;
+    void ShowPlayerMenu(int32_t) {}
+    void TrueAddRelation() {}
+
+    // ---- for the rest of the client ----
+    // The mark of the first entry with that UTF-8 name (type 3 skipped); 0
+    // when none, when the name is empty or when the stored mark is 8 or more.
+    uint8_t GetNameColor(const std::string& name) const;
+    // An entry has exactly that GB18030 name and that type.
+    bool IsInList(const std::string& gbkName, int32_t type) const;
+    std::vector<const RelationEntry*> GetFriendEntries() const;
+    // The list of 1703023 replaces the whole list and is published; the caller
+    // then has the actors recompute their name colours.
+    void OnRelationshipList(std::vector<RelationEntry> entries);
+    void PublishList() const;
+
+    // The bodies of the box actions and row listeners.
+    void OnAddMemberInput(const std::string& text);
+    void DeleteSelected();
+    void OnRowClick(const std::string& name);
+    void OnRowRightClick(int32_t index);
+
+    // Fields, in order.
+    uint8_t m_byFlag = 0;
+    std::vector<RelationEntry> m_entries;
+    int32_t m_nPage = 0;
+    // UTF-8 after a row click, GB18030 after a right click (see FlagRelationShip).
+    std::string m_strSelectedName;
+
+private:
+    const RelationEntry* Entry(int32_t index) const;
+    const RelationEntry* FindByName(const std::string& gbkName) const;
+    static void Send(int32_t id, const std::string& gbkName, int32_t type, uint8_t colour);
 };

@@ -22,7 +22,6 @@
 #include "logic/ZRCamp.h"
 #include "logic/ZRChat.h"
 #include "logic/ZRChatLua.h"
-#include "logic/ZRChatRecord.h"
 #include "logic/ZRDeal.h"
 #include "logic/ZREquip.h"
 #include "logic/ZRExchangeShop.h"
@@ -160,8 +159,7 @@ public:
     ZRShop m_shop;                     // 26
     ZRStringTable m_stringTable;       // 27
     ZRDeal m_deal;                     // 28
-    ZRChatRecord m_chat;               // record
-    ZRChat m_chatService;              // record: the system-message filter
+    ZRChat m_chatService;              // record: filter words and private chat lines
     ZRFlag m_flag;                     // 29
     ZRUpgradeEquip m_upgradeEquip;     // 30
     ZRStorage m_storage;               // 31

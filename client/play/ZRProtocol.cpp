@@ -1,4 +1,5 @@
 #include "play/ZRProtocol.h"
+#include "logic/ZRChatLua.h"
 
 #include <climits>
 
@@ -292,6 +293,9 @@ void ZRProtocol::ResetOnRefresh() {
     for (CGameItem& item : g_ItemList) EmptyRefreshCell(item);
     for (CGameItem& item : g_ItemShortListA) EmptyRefreshCell(item);
     for (CGameItem& item : g_ItemShortListB) EmptyRefreshCell(item);
+    // The team and the history of sent chat lines belong to the game that ended.
+    if (g_pProtection != nullptr) g_pProtection->m_team.ClearTeam();
+    ClearSentChatLines();
 }
 
 void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {

@@ -9,6 +9,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
 #include "core/ZRSQLite.h"
+#include "core/ZRSceneObject.h"
 #include "engine/CCPooledBlocks.h"
 #include "net/ZRCloudTcp.h"
 #include "res/archive/RDManager.h"
@@ -49,7 +50,8 @@ ZRCloudTcp* ZRRes::GetCloud() const { return m_pCloud; }
 
 ZRSQLite* ZRRes::GetDatabase() const { return m_pDatabase; }
 
-uint32_t ZRRes::GetGameTick() { return GetElapsedMs(); }
+// The game scene's frame time, or the millisecond clock without a game scene.
+uint32_t ZRRes::GetGameTick() { return ZRSceneTimeMs(); }
 
 // ---------------------------------------------------------------- life cycle
 

@@ -461,7 +461,6 @@ public:
     // The style digit of the chat line being added.
     int32_t m_nChatLineStyle = 0;
     // The private-chat history, "[hh:mm:ss] name => text".
-    std::vector<std::string> m_SecretChat;
 
     // ---- team, trade, guild, clock, doors, castle war, map events (ZRScene_GameSocial*.cpp) ----
     void onMsgOpenDoorLock(CBaseMessage& message, tagMsgStatus& status);
@@ -836,6 +835,14 @@ public:
     uint8_t m_bPetsResting = 0;
     uint32_t m_nLastJointAttack = 0;
     uint32_t m_nLastPetTarget = 0;
+
+    // ---- relations and mail (ZRScene_GameRelations.cpp, which binds them) ----
+    static MsgHandler RelationsHandlerFor(int32_t id);
+    // 1703023: the relation list replaces the relation service's, every actor's name colour is recomputed.
+    void OnRelationship(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMailList(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMailNew(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMailResult(CBaseMessage& message, tagMsgStatus& status);
 
 
 private:

@@ -12,6 +12,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRFilter.h"
 #include "core/ZRMisc.h"
+#include "core/ZRText.h"
 #include "fairygui/UIConfig.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRGlobalItems.h"
@@ -49,11 +50,9 @@ uint32_t Palette(uint32_t index) { return Argb(ZRColor::PaletteToColor4B(index))
 
 using zrsvc::Option;
 
-bool InRelation(const std::string& name, RelationKind kind) {
-    if (g_pProtection == nullptr) return false;
-    for (const RelationRecord& entry : g_pProtection->m_relation.m_entries)
-        if (entry.kind == kind && entry.name == name) return true;
-    return false;
+// The relation list holds the server's GB18030 names.
+bool InRelation(const std::string& name, int32_t type) {
+    return g_pProtection != nullptr && g_pProtection->m_relation.IsInList(Utf8ToGbk(name), type);
 }
 
 std::string Mask(const std::string& text) {
@@ -137,7 +136,7 @@ void ZRScene_Game::OnChat(CBaseMessage& message, tagMsgStatus& status) {
     CMSG_MS_CHAT chat;
     chat.Read(message);
     const std::string name = ServerTextUtf8(chat.m_strSender);
-    if (InRelation(name, RelationKind::Black)) return;
+    if (InRelation(name, ZRRelation::kBlack)) return;
     std::string text = ServerTextUtf8(chat.m_strText);
     uint8_t channel = chat.m_byChannel == 7 ? 0 : chat.m_byChannel;
     if (text.empty()) {
@@ -193,13 +192,14 @@ void ZRScene_Game::ShowPrivateChat(const std::string& name, const std::string& t
     const std::string line = fmt::format("{} => {}", name, text);
     uint32_t first = Palette(colour);
     uint32_t second = Palette(colour2);
-    if (InRelation(name, RelationKind::Friend)) {
+    if (InRelation(name, ZRRelation::kFriend)) {
         first = 0xFFFFFFFFu;
         second = Palette(253);
     }
     AddChatLine(first, second, false, &items, line, name);
     const LocalTimeFields t = LocalTimeParts(GetSystemTicks(false));
-    m_SecretChat.push_back(fmt::format("[{:0>2}:{:0>2}:{:0>2}] {}", t.hour, t.min, t.sec, line));
+    if (g_pProtection != nullptr)
+        g_pProtection->m_chatService.AddSecretChat(fmt::format("[{:0>2}:{:0>2}:{:0>2}] {}", t.hour, t.min, t.sec, line));
 }
 
 void ZRScene_Game::OnAttackMode(CBaseMessage& message, tagMsgStatus&) {

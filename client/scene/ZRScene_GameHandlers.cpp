@@ -58,6 +58,7 @@ Handler FindHandler(const GameHandlerRow& row) {
     if (const Handler items = ZRScene_Game::ItemsHandlerFor(row.id)) return items;
     if (const Handler skills = ZRScene_Game::SkillsHandlerFor(row.id)) return skills;
     if (Handler script = ZRScene_Game::ScriptHandlerFor(row.id)) return script;
+    if (Handler relations = ZRScene_Game::RelationsHandlerFor(row.id)) return relations;
     return ZRScene_Game::PlayHandlerFor(row.id);
 }
 

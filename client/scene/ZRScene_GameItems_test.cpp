@@ -266,14 +266,16 @@ TEST_F(GameItems, PowerRankingIsEmptiedThenRefilled) {
     power(2);
     ZRRank& rank = protection->m_rank;
     EXPECT_EQ(rank.m_powerList.size(), 2u);
-    EXPECT_EQ(rank.m_nPowerPage, 2);
-    EXPECT_EQ(rank.m_nPowerValueA, 40);
-    EXPECT_EQ(rank.m_nPowerValueB, 50);
+    EXPECT_EQ(rank.GetMyRank(), 2);
+    EXPECT_EQ(rank.GetMyZhanli(), 40);
+    EXPECT_EQ(rank.GetTotalPageCount(), 50);
     EXPECT_EQ(rank.m_powerList[1].nRanking, 2);
-    const int32_t refreshes = rank.m_nRefreshCount;
+    EXPECT_EQ(ValueSystem::GetInstance()->GetString("TEMP-刷新战力排行内容"),
+              "[{\"m_nPlayerZhanli\":900,\"m_szPlayerName\":\"甲\",\"nRanking\":1},"
+              "{\"m_nPlayerZhanli\":900,\"m_szPlayerName\":\"甲\",\"nRanking\":2}]");
     power(0);
     EXPECT_TRUE(rank.m_powerList.empty());
-    EXPECT_EQ(rank.m_nRefreshCount, refreshes + 1);
+    EXPECT_EQ(ValueSystem::GetInstance()->GetString("TEMP-刷新战力排行内容"), "[]");
 }
 
 TEST_F(GameItems, PurchaseFailureTextsRowByRow) {

@@ -26,6 +26,7 @@
 #include "scene/ZRScene_SelectPlayer.h"
 #include "script/ZRScript.h"
 #include "settings/PlayerFiles.h"
+#include "play/ZRProtection.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRMarkup.h"
 #include "world/ZRWorldHost.h"
@@ -479,6 +480,8 @@ int32_t ZRScene_Game::AppLogoutEx(bool toLogin) {
         return 0;
     }
     GotoSelectPlayerScene();
+    // The private-chat targets belong to the role that left.
+    if (g_pProtection != nullptr) g_pProtection->m_chatLua.ClearChatMsg();
     if (ZRBlock* block = g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr) block->ReleaseAllWindows();
     if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->initScriptSys();
     return 0;

@@ -200,7 +200,10 @@ TEST(GameScenePlay, ChatChannelsRefusalsAndBlacklist) {
         if (guild) EXPECT_EQ(w.values.GetInt("TEMP-行会聊天长度"), 1);
     }
     PlayWorld w;
-    w.protection->m_relation.m_entries.push_back({"坏人", RelationKind::Black, 0});
+    RelationEntry blackEntry;
+    blackEntry.m_strName = Utf8ToGbk("坏人");
+    blackEntry.m_nType = ZRRelation::kBlack;
+    w.protection->m_relation.m_entries.push_back(blackEntry);
     CMSG_MS_CHAT chat = ChatBody(0, "坏人", "hello");
     w.Call(&ZRScene_Game::OnChat, 1703002, 0, &chat);
     EXPECT_TRUE(w.play->chat.empty());
@@ -228,14 +231,17 @@ TEST(GameScenePlay, PrivateChatFromOthersOnlyWithHistory) {
     CMSG_MS_CHAT own = ChatBody(6, "我", "自言自语");
     w.Call(&ZRScene_Game::OnChat, 1703002, 0, &own);
     EXPECT_TRUE(w.play->chat.empty());
-    w.protection->m_relation.m_entries.push_back({"朋友", RelationKind::Friend, 0});
+    RelationEntry friendEntry;
+    friendEntry.m_strName = Utf8ToGbk("朋友");
+    friendEntry.m_nType = ZRRelation::kFriend;
+    w.protection->m_relation.m_entries.push_back(friendEntry);
     CMSG_MS_CHAT friendly = ChatBody(6, "朋友", "在吗");
     w.Call(&ZRScene_Game::OnChat, 1703002, 0, &friendly);
     ASSERT_EQ(w.play->chat.size(), 1u);
     EXPECT_EQ(w.play->chat[0].text, "朋友 => 在吗");
     EXPECT_EQ(w.play->chat[0].colour, 0xFFFFFFFFu);
-    ASSERT_EQ(w.scene->m_SecretChat.size(), 1u);
-    const std::string& line = w.scene->m_SecretChat[0];
+    ASSERT_EQ(w.protection->m_chatService.SecretLines().size(), 1u);
+    const std::string& line = w.protection->m_chatService.SecretLines()[0];
     ASSERT_EQ(line.size(), std::string("[00:00:00] 朋友 => 在吗").size());
     EXPECT_EQ(line[0], '[');
     EXPECT_EQ(line[3], ':');

@@ -195,6 +195,9 @@ void ZRScene_Game::onMsgScriptToClientMsg(CBaseMessage& message, tagMsgStatus&) 
         player->m_nProgressSeconds = static_cast<uint32_t>(order.seconds);
         break;
     }
+    case 18:
+        if (g_pProtection != nullptr) g_pProtection->m_mail.OpenMailWindows(Decimal(s0) != 0);
+        break;
     case 23:
         ShowBlockWindow("拍卖行", 1, std::string());
         break;

@@ -81,9 +81,7 @@ void ZRScene_Game::onMsgGroupModeChanged(CBaseMessage& message, tagMsgStatus&) {
     ZRTeam* team = Services() != nullptr ? &Services()->m_team : nullptr;
     if (team != nullptr) team->SetAllowGroupState(mode);
     AddChatLine(0xFF005A00u, 0xFFFFFFFFu, false, nullptr, mode == 0 ? "[关闭组队开关]" : "[开启组队开关]", "");
-    if (team == nullptr) return;
-    team->RefreshTeamWindows();
-    team->m_nToggleGuardTime = FrameNow(*this) + 1000;
+    if (team != nullptr) team->OnGroupModeChanged(mode, FrameNow(*this));
 }
 
 void ZRScene_Game::onMsgCreateGroupOk(CBaseMessage&, tagMsgStatus&) {
@@ -159,15 +157,7 @@ void ZRScene_Game::onMsgGroupUpdateMember(CBaseMessage& message, tagMsgStatus&) 
     CMSG_MS_TEAM_UPDATEMEMBER update;
     update.Read(message);
     if (Services() == nullptr) return;
-    ZRTeam& team = Services()->m_team;
-    auto it = std::find_if(team.m_vecMembers.begin(), team.m_vecMembers.end(), [&](const tagGroupMember& m) {
-        return m.m_body.m_nMemberId == update.m_member.m_nMemberId;
-    });
-    if (it != team.m_vecMembers.end())
-        it->m_body = update.m_member;
-    else
-        team.m_vecMembers.push_back({0, update.m_member});
-    team.RefreshTeamWindow();
+    Services()->m_team.OnUpdateMember(update.m_member);
 }
 
 // ---- auction, storage, bag pages ------------------------------------------------------
@@ -379,7 +369,7 @@ void ZRScene_Game::onMsgSummon(CBaseMessage& message, tagMsgStatus&) {
     if (kind == 1)
         Services()->m_guild.AddSummon(text(0), text(1), text(2), value(1), value(2));
     else
-        Services()->m_team.m_vecSummons.push_back({text(0), text(1), text(2), value(1), value(2)});
+        Services()->m_team.AddSummon({text(0), text(1), text(2), value(1), value(2)});
     g_PendingNotices.push_back(kind == 1 ? 5 : 4);
     UIMainModule* main = UIMainModule::GetInstance();
     if (main != nullptr && main->m_uiDuwu != nullptr) main->m_uiDuwu->setVisible(true);

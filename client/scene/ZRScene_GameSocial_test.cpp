@@ -141,7 +141,7 @@ TEST(GameSceneSocial, TeamSwitchLinesAndGuardTime) {
     EXPECT_EQ(w.social->chat[1].text, "[开启组队开关]");
     EXPECT_EQ(w.social->chat[1].colour, 0xFF005A00u);
     EXPECT_EQ(w.Team().GetAllowGroupState(), 1);
-    EXPECT_EQ(w.Team().m_nToggleGuardTime, 101000u);
+    EXPECT_EQ(w.Team().m_nNextRequestTime, 101000u);
 }
 
 TEST(GameSceneSocial, MemberMovedMatchesTheFirstNameAndCutsTheMapName) {

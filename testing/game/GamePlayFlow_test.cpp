@@ -48,7 +48,8 @@ TEST(GamePlayFlow, MonstersNamesMessagesHitsAndDeathInOrder) {
         bool marquee = false;
         for (const ShowMsgEntry& entry : scene->m_ShowMsgs) marquee = marquee || entry.type == 3;
         EXPECT_TRUE(marquee);
-        EXPECT_EQ(scene->m_SecretChat.size(), 1u);
+        ASSERT_NE(g_pProtection, nullptr);
+        EXPECT_EQ(g_pProtection->m_chatService.SecretLines().size(), 1u);
         // The kick: its box, and no reconnection afterwards.
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 601018"); }));
         ASSERT_TRUE(s.StepUntil([] { return UIMessageBoxWnd::GetCurrent() != nullptr; }, 600));

@@ -2,6 +2,7 @@
 #include "DemoScenario.h"
 #include "DemoPeerCombat.h"
 #include "DemoPeerActions.h"
+#include "DemoPeerServices.h"
 #include "DemoPeerSocial.h"
 #include "DemoPeerTrade.h"
 #include "DemoPeerScript.h"
@@ -625,6 +626,16 @@ struct DemoPeer::Impl {
         c.pending.insert(at, std::move(p));
     }
 
+    void queueServices(Connection& c, Clock::time_point from) {
+        for (SocialMessage& m : ServicesEnterMessages(options)) {
+            Connection::Pending p;
+            p.due = from + std::chrono::milliseconds(m.dueMs);
+            p.line = std::move(m.line);
+            p.message = std::move(m.bytes);
+            insertPending(c, std::move(p));
+        }
+    }
+
     void queueSocial(Connection& c, Clock::time_point from) {
         for (SocialMessage& m : SocialEnterMessages(options)) {
             Connection::Pending p;
@@ -651,6 +662,7 @@ struct DemoPeer::Impl {
             mapChanged = false;
             queuePhase(c, ScenarioPhase::Enter, now);
             if (options.socialPlay) queueSocial(c, now);
+            if (options.servicesPlay) queueServices(c, now);
         }
     }
 
@@ -723,7 +735,9 @@ struct DemoPeer::Impl {
             return userButtonRule(c, in);
         }
         line("client " + std::to_string(id));
-        if (std::vector<SocialMessage> replies; SocialRequestReplies(in, replies) || TradeRequestReplies(in, replies)) {
+        if (std::vector<SocialMessage> replies;
+            (options.servicesPlay && ServicesRequestReplies(in, replies)) || SocialRequestReplies(in, replies) ||
+            TradeRequestReplies(in, replies)) {
             for (const SocialMessage& r : replies) {
                 CBaseMessage out;
                 out.Assign(r.bytes.data(), int32_t(r.bytes.size()));
@@ -951,13 +965,17 @@ bool DemoPeer::start(std::string* error) {
     {
         std::vector<Scenario> scenarios;
         std::string why;
-        if (d.options.scenarioFile.empty()) scenarios.push_back(DemoScenario());
+        if (d.options.scenarioFile.empty()) {
+            scenarios.push_back(DemoScenario());
+            scenarios.push_back(ServicesScenario());
+        }
         else if (!LoadScenarioFile(d.options.scenarioFile, scenarios, why)) {
             if (error) *error = why;
             return false;
         }
         auto it = std::find_if(scenarios.begin(), scenarios.end(),
                                [&](const Scenario& s) { return s.name == d.options.scenarioName; });
+        if (d.options.scenarioName == kServicesScenario) d.options.servicesPlay = true;
         if (it == scenarios.end()) {
             if (error) {
                 *error = "no scenario named '" + d.options.scenarioName + "' in " +

@@ -43,6 +43,8 @@ struct Options {
     // configuration file this long after entering (0: never).
     // The social play runs in the demo program; tests opt in.
     bool socialPlay = false;
+    // The social services' play (DemoPeerServices.h), on with the scenario "social".
+    bool servicesPlay = false;
     bool noNotice = false;
     bool minor = false;
     int pushConfigMs = 0;

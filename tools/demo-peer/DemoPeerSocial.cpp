@@ -52,9 +52,12 @@ std::vector<SocialMessage> SocialEnterMessages(const Options& options) {
         notice.m_strText = Utf8ToGbk("欢迎来到演示世界！\n请遵守游戏规则，文明游戏。");
         out.push_back(Make(2500, 1703083, 0, &notice));
     }
-    CMSG_MS_TEAMMEMBERS team;
-    team.m_vecMembers = {{1, Member(10001, DemoRole().name, 32, 24)}, {0, Member(20001, kDemoSecondPlayer, 30, 25)}};
-    out.push_back(Make(3000, 1703092, 0, &team));
+    // With the services play the team comes as the answer to its invitation.
+    if (!options.servicesPlay) {
+        CMSG_MS_TEAMMEMBERS team;
+        team.m_vecMembers = {{1, Member(10001, DemoRole().name, 32, 24)}, {0, Member(20001, kDemoSecondPlayer, 30, 25)}};
+        out.push_back(Make(3000, 1703092, 0, &team));
+    }
     CBaseMessage clock(1703288);
     const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())

@@ -699,6 +699,12 @@ bool Tokens(const std::string& line, std::vector<std::string>& out, std::string&
 
 }  // namespace
 
+Scenario ServicesScenario() {
+    Scenario s = DemoScenario();
+    s.name = "social";
+    return s;
+}
+
 Scenario DemoScenario() {
     Scenario s;
     s.name = "demo";

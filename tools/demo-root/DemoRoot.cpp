@@ -71,6 +71,9 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
          "    <Reel item=\"回城卷\" returnCity=\"true\"/>\n"
          "  </Protection>\n</Settings>\n"},
         {"Config/ClientSetup.ini", "[Setup]\n[Settings]\n"},
+        // The camps the actor labels name (the low byte of the colour is the palette index).
+        {"Config/Camp.xml", "<Camps>\n  <Camp id=\"1\" name=\"天道盟\" desc=\"守护者\" color=\"251\"/>\n"
+                            "  <Camp id=\"2\" name=\"逆天阁\" desc=\"挑战者\" color=\"249\"/>\n</Camps>\n"},
         {"Config/Title.xml", "<Titles>\n  <Title id=\"1\" text=\"true\"><Show pkg_name=\"Title\" start=\"0\" count=\"4\" "
                              "speed=\"250\" offx=\"0\" offy=\"-20\"/><Icon pkg_name=\"Title\" index=\"0\"/></Title>\n</Titles>\n"},
         // The character tables: skill names by level and the states.

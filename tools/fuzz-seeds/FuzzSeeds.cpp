@@ -824,13 +824,19 @@ bool ScriptJsonSeeds(const fs::path& dir) {
     return true;
 }
 
+// The camp table: two camps of different element names, a repeated id, a
+// colour past the palette and a non-numeric colour.
+const char kCampSeed[] =
+    "<Camps><Camp id=\"1\" name=\"天道盟\" desc=\"守护者\" color=\"251\"/>"
+    "<Side id=\"2\" name=\"逆天阁\" color=\"505\"/><Camp id=\"1\" name=\"x\" color=\"y\"/></Camps>";
+
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
     for (const char* target :
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
           "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers",
-          "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies", "fuzz_protection_settings"}) {
+          "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies", "fuzz_protection_settings", "fuzz_camp_xml"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -848,6 +854,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_equip_config.dict", kEquipDict, sizeof kEquipDict - 1) ||
         !WriteFile(root / "fuzz_effects_config" / "effects-0", kEffectsSeed, sizeof kEffectsSeed - 1) ||
         !WriteFile(root / "fuzz_protection_settings" / "setting-0", kProtectionSeed, sizeof kProtectionSeed - 1) ||
+        !WriteFile(root / "fuzz_camp_xml" / "camp-0", kCampSeed, sizeof kCampSeed - 1) ||
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
         !MarkupSeeds(root / "fuzz_game_markup") ||

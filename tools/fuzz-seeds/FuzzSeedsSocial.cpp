@@ -8,6 +8,7 @@
 #include "FuzzSeeds.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgActor.h"
+#include "messages/MsgChat.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgTeam.h"
 #include "messages/MsgTrade.h"
@@ -63,6 +64,27 @@ bool SocialHandlerSeeds(const fs::path& dir) {
     AddGameRecord(out, 1703306, nullptr);
     AddGameRecord(out, 1703069, nullptr);
     AddGameRecord(out, 1703083, nullptr);
+    // The relation list and the mail replies.
+    CMSG_MS_RELATIONSHIP relations;
+    RelationEntry entry;
+    entry.m_strName = "a";
+    entry.m_nType = 2;
+    entry.m_byColor = 200;
+    relations.m_vecEntries = {entry};
+    AddGameRecord(out, 1703023, &relations);
+    tagMail mail;
+    mail.m_nMailGuid = 7;
+    mail.m_strTitle = "t";
+    CMSG_MS_MAIL_LIST mails;
+    mails.m_vecMails = {mail};
+    AddGameRecord(out, 1706002, &mails);
+    CMSG_MS_MAIL_NEW fresh;
+    fresh.m_mail = mail;
+    AddGameRecord(out, 1706003, &fresh);
+    CMSG_MS_MAIL_RESULT result;
+    result.m_nMailId = 7;
+    result.m_nResult = 8;
+    AddGameRecord(out, 1706005, &result);
     std::ofstream file(dir / "social", std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
     return bool(file);

@@ -20,6 +20,7 @@
 #include "fairygui/UIPackage.h"
 #include "testing/LogCapture.h"
 #include "world/ZRMapMarkers.h"
+#include "logic/ZRCamp.h"
 #include "logic/ZREquip.h"
 #include "logic/ZRItem.h"
 #include "messages/ItemTemplate.h"
@@ -172,6 +173,16 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         for (fairygui::HtmlElement* e : elements) delete e;
     }
     EXPECT_FALSE(ReadAll(root / "fuzz_richtext.dict").empty());
+    // The camp table seed merges into two camps, the later id 1 winning.
+    {
+        const std::vector<uint8_t> bytes = ReadAll(root / "fuzz_camp_xml" / "camp-0");
+        ZRCamp camps;
+        ASSERT_TRUE(camps.ParseCamp(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(camps.m_mapCamps.size(), 2u);
+        ASSERT_NE(camps.FindCamp(1), nullptr);
+        EXPECT_EQ(camps.FindCamp(1)->name, "x");
+        EXPECT_EQ(camps.FindCamp(1)->color, 0);
+    }
     // Look files: the part before the NUL is a look file with records.
     const auto equipFiles = FilesIn(root / "fuzz_equip_config");
     ASSERT_EQ(equipFiles.size(), EquipSeedTexts().size());

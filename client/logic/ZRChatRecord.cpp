@@ -1,4 +1,0 @@
-#include "logic/ZRChatRecord.h"
-
-ZRChatRecord::ZRChatRecord() = default;
-ZRChatRecord::~ZRChatRecord() = default;
