@@ -1,13 +1,23 @@
 // Suits of "Config/GroupItemList.xml" and the suit section of a tooltip.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+#include <filesystem>
+#include <fstream>
 
 #include "core/ZRColor.h"
 #include "logic/ZRItemTipTables.h"
 #include "logic/ZRSuits.h"
 #include "messages/ItemNameTables.h"
+#include "ItemTables.h"
+#include "core/ZRFile.h"
+#include "logic/ZRItem.h"
+#include "testing/LogCapture.h"
+#include "testing/ResourceRootScope.h"
+#include "testing/TempDir.h"
+#include "logic/ItemTestSupport.h"
+
+namespace ZRSuits_test {
 
 namespace {
 
@@ -170,15 +180,7 @@ TEST(Suits, EscapeXmlText) {
 
 // The item service's loaders read the files of the resource root: the suits
 // plain or packed, the hover tips, the attribute groups from the plain file only.
-#include <filesystem>
-#include <fstream>
 
-#include "ItemTables.h"
-#include "core/ZRFile.h"
-#include "logic/ZRItem.h"
-#include "testing/LogCapture.h"
-#include "testing/ResourceRootScope.h"
-#include "testing/TempDir.h"
 
 namespace {
 
@@ -245,9 +247,7 @@ TEST(ItemTipLoaders, ReadTheResourceRoot) {
 
 }  // namespace
 
-#include "logic/ItemTestSupport.h"
 
-namespace ZRSuits_test {
 
 namespace {
 

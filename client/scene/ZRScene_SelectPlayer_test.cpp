@@ -32,6 +32,7 @@
 namespace ZRScene_SelectPlayer_test {
 
 using namespace selecttest;
+using zrnettest::Bytes;  // a batch neighbour may name another Bytes
 
 namespace {
 

@@ -1,9 +1,25 @@
 #include "world/ZRAnimationRender.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+#include <cstdio>
+#include <fstream>
+#include <memory>
 
 #include "res/ResTestSupport.h"
 #include "testing/MessageBoxRecorder.h"
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCDirector.h"
+#include "engine/CCGLProgram.h"
+#include "engine/CCNode.h"
+#include "engine/CCSprite.h"
+#include "engine/CCTexture2D.h"
+#include "res/ZRImagePkg.h"
+#include "res/ZRShader.h"
+#include "res/ZRSpritePlacement.h"
+#include "testing/OffscreenGL.h"
+
+namespace ZRAnimationRender_test {
 
 namespace {
 
@@ -165,24 +181,9 @@ TEST(ZRAnimationRender, FramesLoadTheirImagesAndLateImagesArrive) {
 
 // ---------------------------------------------------------------- pixels
 
-#include <zlib.h>
 
-#include <cstdio>
-#include <fstream>
-#include <memory>
 
-#include "engine/CCAutoreleasePool.h"
-#include "engine/CCDirector.h"
-#include "engine/CCGLProgram.h"
-#include "engine/CCNode.h"
-#include "engine/CCSprite.h"
-#include "engine/CCTexture2D.h"
-#include "res/ZRImagePkg.h"
-#include "res/ZRShader.h"
-#include "res/ZRSpritePlacement.h"
-#include "testing/OffscreenGL.h"
 
-namespace ZRAnimationRender_test {
 
 namespace {
 

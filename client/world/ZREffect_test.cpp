@@ -1,20 +1,24 @@
 #include "world/ZREffect.h"
 
 #include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <tuple>
-
 #include <memory>
 #include <string>
 #include <vector>
+#include <filesystem>
+#include <fstream>
 
 #include "testing/MessageBoxRecorder.h"
 #include "world/ActorEffectRender.h"
 #include "world/WorldTestHost.h"
 #include "world/ZRActorObject.h"
+#include "testing/ResourceRootScope.h"
+#include "testing/TempDir.h"
+
+namespace ZREffect_test {
 
 namespace {
 
@@ -675,13 +679,8 @@ TEST(ZREffectSkills, AttackRequestSkillFields) {
     g_pLocalPlayer = nullptr;
 }
 
-#include <filesystem>
-#include <fstream>
 
-#include "testing/ResourceRootScope.h"
-#include "testing/TempDir.h"
 
-namespace ZREffect_test {
 
 TEST(ZREffectConfig, ServiceLoadsBothFilesFromTheResourceRoot) {
     struct Case {
