@@ -25,6 +25,9 @@
 #include "res/ZRRes.h"
 #include "res/ZRSound.h"
 #include "scene/ZRScene_Game.h"
+#include "settings/ZRSettings.h"
+#include "engine/CCAudioEngine.h"
+#include "scene/ZRScene_GameScriptClient.h"
 #include "settings/ValueSystem.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRMarkup.h"
@@ -282,6 +285,50 @@ void ZRScene_Game::onMsgPlaySound(CBaseMessage& message, tagMsgStatus&) {
     g_pEngine->getRes()->m_sound.PlayEffect(name, repeat > 0 ? repeat : -1);
 }
 
+int32_t& ServerMusicId() {
+    static int32_t id = ZRSound::kInvalidAudioId;
+    return id;
+}
+
+// The file name is taken as sent (no code-page conversion), under the same
+// name rule as the server's sounds.
+void ZRScene_Game::onMsgPlayMusic(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UNIVERSAL body;
+    body.Read(message);
+    int32_t& music = ServerMusicId();
+    if (body.m_vecI32.size() > 2 && body.m_vecI32[2] == 1 && music != ZRSound::kInvalidAudioId) {
+        cocos2d::AudioEngine::stop(music);
+        music = ZRSound::kInvalidAudioId;
+    }
+    const std::string name = ServerSoundName(body.GetStringFirst());
+    if (name.empty() || g_pEngine == nullptr || g_pEngine->getRes() == nullptr) return;
+    const int32_t repeat = body.m_vecI32.size() > 1 ? body.m_vecI32[1] : 0;
+    music = g_pEngine->getRes()->m_sound.PlayEffect(name, repeat > 0 ? repeat : -1);
+}
+
+// Buttons 1 to 5 of the bag window: shown flag, offset and caption.
+void ZRScene_Game::onMsgMainButtonInfo(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_MAINBTN body;
+    body.Read(message);
+    ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (settings == nullptr) return;
+    auto& bag = settings->m_setupJson.bag;
+    bool* shown = nullptr;
+    SjI32x2* offset = nullptr;
+    std::string* caption = nullptr;
+    switch (body.m_nSlot) {
+    case 1: shown = &bag.btn_1, offset = &bag.btn_1_offset, caption = &bag.btn_1_text; break;
+    case 2: shown = &bag.btn_2, offset = &bag.btn_2_offset, caption = &bag.btn_2_text; break;
+    case 3: shown = &bag.btn_3, offset = &bag.btn_3_offset, caption = &bag.btn_3_text; break;
+    case 4: shown = &bag.btn_4, offset = &bag.btn_4_offset, caption = &bag.btn_4_text; break;
+    case 5: shown = &bag.btn_5, offset = &bag.btn_5_offset, caption = &bag.btn_5_text; break;
+    default: return;
+    }
+    *shown = body.m_byValue != 0;
+    *offset = SjI32x2{body.m_nValue1, body.m_nValue2};
+    *caption = ServerTextUtf8(body.m_strText);
+}
+
 void ZRScene_Game::onMsgOpNormal(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_OP_NORMAL body;
     body.Read(message);
@@ -362,7 +409,12 @@ void ZRScene_Game::onMsgOpenDlg(CBaseMessage& message, tagMsgStatus&) {
 }
 
 void ZRScene_Game::onMsgServerBoxButton(CBaseMessage&, tagMsgStatus&) {
-    if (m_pUIMainModule == nullptr || g_pEngine == nullptr) return;
+    if (m_pUIMainModule == nullptr) return;
+    SendScriptServerButton();
+}
+
+void SendScriptServerButton() {
+    if (g_pEngine == nullptr) return;
     ZRClient* client = g_pEngine->getClient();
     if (client == nullptr || client->m_pClientSocket == nullptr) return;
     CMSG_CLIENT_CUSTOMBTN press;
