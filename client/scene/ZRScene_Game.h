@@ -681,6 +681,8 @@ public:
     void onMsgSceneVibration(CBaseMessage& message, tagMsgStatus& status);
     void onMsgPlaySound(CBaseMessage& message, tagMsgStatus& status);
     void onMsgPlayMusic(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScreenEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptMapEffect(CBaseMessage& message, tagMsgStatus& status);
     void onMsgMainButtonInfo(CBaseMessage& message, tagMsgStatus& status);
     void onMsgOpNormal(CBaseMessage& message, tagMsgStatus& status);
     // The server starts, stops and offers automatic play (first value of the universal body).

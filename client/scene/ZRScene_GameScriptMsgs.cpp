@@ -32,6 +32,8 @@
 #include "ui/ZRBlock.h"
 #include "ui/ZRMarkup.h"
 #include "world/ZRMapLayer.h"
+#include "world/ZREffect.h"
+#include "engine/CCDirector.h"
 
 ZRScene_Game::ScriptRpcHook ZRScene_Game::s_pfnScriptRpc = nullptr;
 
@@ -304,6 +306,68 @@ void ZRScene_Game::onMsgPlayMusic(CBaseMessage& message, tagMsgStatus&) {
     if (name.empty() || g_pEngine == nullptr || g_pEngine->getRes() == nullptr) return;
     const int32_t repeat = body.m_vecI32.size() > 1 ? body.m_vecI32[1] : 0;
     music = g_pEngine->getRes()->m_sound.PlayEffect(name, repeat > 0 ? repeat : -1);
+}
+
+namespace {
+// A fresh animation entry: parameters start 0, one frame, no skip, 90 ms, no
+// blending; the image library by its index in the skin list.
+std::unique_ptr<ScreenEffectEntry> ServerAnimationEntry(int32_t libraryIndex) {
+    auto entry = std::make_unique<ScreenEffectEntry>();
+    entry->config.start = 0;
+    entry->config.frame = 1;
+    entry->config.skip = 0;
+    entry->config.ftime = 90;
+    entry->config.blend = 0;
+    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+    if (res != nullptr && libraryIndex >= 0) entry->config.pkg = res->GetSkinLibraryName(uint32_t(libraryIndex));
+    return entry;
+}
+}  // namespace
+
+// Kind 1 adds an animation drawn on the screen, kind 2 removes them all.
+void ZRScene_Game::onMsgScreenEffect(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UI_SCREENEFFECT body;
+    body.Read(message);
+    ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr;
+    if (effects == nullptr) return;
+    if (body.m_byValue == 2) {
+        effects->RemoveScreenEffects(1);
+        return;
+    }
+    if (body.m_byValue != 1) return;
+    auto entry = ServerAnimationEntry(std::atoi(ServerTextUtf8(body.m_strLibrary).c_str()));
+    entry->kind = 1;
+    entry->window = 1;
+    entry->x = body.m_nX;
+    const float height = cocos2d::Director::getInstance()->getWinSize().height;
+    entry->y = static_cast<int32_t>(height - static_cast<float>(body.m_nY));
+    entry->config.start = body.m_nValue1;
+    entry->config.frame = body.m_nValue2;
+    entry->config.skip = body.m_nValue3;
+    entry->config.ftime = body.m_nValue4;
+    entry->config.blend = body.m_nValue5;
+    effects->AddScreenEffect(std::move(entry), m_nCurTime);
+}
+
+// Animations on the map: id -1 takes the next key, another id names (and
+// replaces) its entry; the third and fourth values change places.
+void ZRScene_Game::onMsgScriptMapEffect(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UI_MAPEFFECT body;
+    body.Read(message);
+    ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr;
+    if (effects == nullptr) return;
+    for (const MapEffectEntry& record : body.m_vecEffects) {
+        auto entry = ServerAnimationEntry(record.m_nValue3);
+        entry->window = 0;
+        entry->x = record.m_nX;
+        entry->y = record.m_nY;
+        entry->config.start = record.m_nValue4;
+        entry->config.frame = record.m_nValue5;
+        entry->config.skip = record.m_nValue7;
+        entry->config.ftime = record.m_nValue6;
+        entry->config.blend = record.m_byValue;
+        effects->PutScreenEffect(record.m_nValue1, std::move(entry), m_nCurTime);
+    }
 }
 
 // Buttons 1 to 5 of the bag window: shown flag, offset and caption.

@@ -65,6 +65,8 @@ const ScriptBinding kScriptBindings[] = {
     {1703342, &ZRScene_Game::onMsgPlaySound},
     {1711005, &ZRScene_Game::onMsgPlayMusic},
     {1711006, &ZRScene_Game::onMsgMainButtonInfo},
+    {1711001, &ZRScene_Game::onMsgScreenEffect},
+    {1705046, &ZRScene_Game::onMsgScriptMapEffect},
     // windows and pages
     {1711004, &ZRScene_Game::onMsgOpenUrl},
     {1703341, &ZRScene_Game::onMsgOpenDlg},

@@ -26,6 +26,7 @@
 #include "gui/UIWindowEffects.h"
 #include "scene/ZRScene_GameScriptClient.h"
 #include "world/ZREffect.h"
+#include "engine/CCDirector.h"
 #include "messages/MsgUI.h"
 #include "settings/ZRSettings.h"
 #include "scene/GameSceneTestSupport.h"
@@ -752,4 +753,65 @@ TEST(GameSceneScript, StruckEffectDebugLineAndMissingActors) {
     module->release();
     screen->release();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Screen animations (kind 1 adds one drawn on the screen, kind 2 removes
+// them) and map animations (id -1 the next key, another id its own entry).
+TEST(GameSceneScript, ScreenAndMapAnimations) {
+    ScriptWorld w;
+    ZREffect effects;
+    w.engine->m_pEffect = &effects;
+    CMSG_MS_UI_SCREENEFFECT screen;
+    screen.m_byValue = 1;
+    screen.m_nX = 40;
+    screen.m_nY = 30;
+    screen.m_strLibrary = "abc";  // not a number: library 0
+    screen.m_nValue1 = 100;
+    screen.m_nValue2 = 8;
+    screen.m_nValue3 = 0;
+    screen.m_nValue4 = 120;
+    screen.m_nValue5 = 1;
+    w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
+    ASSERT_EQ(effects.m_ScreenEffects.size(), 1u);
+    const ScreenEffectEntry& shown = *effects.m_ScreenEffects.begin()->second;
+    EXPECT_EQ(shown.kind, 1);
+    EXPECT_EQ(shown.window, 1);
+    EXPECT_EQ(shown.x, 40);
+    EXPECT_EQ(shown.y, static_cast<int32_t>(cocos2d::Director::getInstance()->getWinSize().height - 30));
+    EXPECT_EQ(shown.config.start, 100);
+    EXPECT_EQ(shown.config.frame, 8);
+    EXPECT_EQ(shown.config.ftime, 120);
+    EXPECT_EQ(shown.config.blend, 1);
+
+    CMSG_MS_UI_MAPEFFECT map;
+    MapEffectEntry first;
+    first.m_nValue1 = -1;
+    first.m_nX = 33;
+    first.m_nY = 24;
+    first.m_nValue4 = 10;  // A: start
+    first.m_nValue5 = 6;   // B: frames
+    first.m_nValue6 = 150; // C: frame time
+    first.m_nValue7 = 2;   // D: skip
+    MapEffectEntry named = first;
+    named.m_nValue1 = 5;
+    map.m_vecEffects = {first, named, named};
+    w.Handle(&ZRScene_Game::onMsgScriptMapEffect, 1705046, map);
+    ASSERT_EQ(effects.m_ScreenEffects.size(), 3u) << "id 5 twice is one entry";
+    ASSERT_EQ(effects.m_ScreenEffects.count(5), 1u);
+    const ScreenEffectEntry& onMap = *effects.m_ScreenEffects.find(5)->second;
+    EXPECT_EQ(onMap.window, 0);
+    EXPECT_EQ(onMap.x, 33);
+    EXPECT_EQ(onMap.config.start, 10);
+    EXPECT_EQ(onMap.config.frame, 6);
+    EXPECT_EQ(onMap.config.skip, 2);
+    EXPECT_EQ(onMap.config.ftime, 150);
+
+    // Kind 2 removes only the screen's animations; another kind changes nothing.
+    screen.m_byValue = 3;
+    w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
+    EXPECT_EQ(effects.m_ScreenEffects.size(), 3u);
+    screen.m_byValue = 2;
+    w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
+    EXPECT_EQ(effects.m_ScreenEffects.size(), 2u);
+    w.engine->m_pEffect = nullptr;
 }
