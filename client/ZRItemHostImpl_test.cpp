@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fairygui/GComponent.h"
+#include "fairygui/Window.h"
+#include "gui/MainScreenTestSupport.h"
+#include "gui/UIMainModule.h"
 #include "messages/CGameItem.h"
 #include "play/ZRProtocol.h"
 
@@ -24,5 +28,27 @@ TEST(ProgramItemHost, DropCountSwitchAndNothingCarriedWithoutAMainScreen) {
     EXPECT_FALSE(host.IsSplitMode());
     EXPECT_FALSE(host.IsHeroBagOpen());
     host.RestoreMovingItem();  // nothing to put back: no effect
+    RemoveItemHost();
+}
+
+// The pet shop's window is the main screen's kept window, made on the first
+// request and the same one after.
+TEST(ProgramItemHost, PetShopWindowIsKeptByTheMainScreen) {
+    InstallItemHost();
+    ItemHost& host = GetItemHost();
+    EXPECT_FALSE(host.EnsurePetShopWindow()) << "no main screen";
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    EXPECT_TRUE(host.EnsurePetShopWindow());
+    fairygui::Window* window = main->UIGet_PetShop();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(host.EnsurePetShopWindow());
+    EXPECT_EQ(main->UIGet_PetShop(), window);
+    main->release();
+    screen->release();
     RemoveItemHost();
 }

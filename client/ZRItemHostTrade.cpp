@@ -213,6 +213,7 @@ void ZRProgramItemHost::DrawPetAnimation(uint32_t time, cocos2d::Node* node, flo
 }
 
 bool ZRProgramItemHost::EnsurePetShopWindow() {
-    // The pet shop is a script window of the main screen; it exists with it.
-    return UIMainModule::GetInstance() != nullptr;
+    // The main screen keeps the pet shop's window, made on the first request.
+    UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr && main->UIGet_PetShop() != nullptr;
 }
