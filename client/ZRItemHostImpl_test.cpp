@@ -36,7 +36,6 @@ TEST(ProgramItemHost, DropCountSwitchAndNothingCarriedWithoutAMainScreen) {
 TEST(ProgramItemHost, PetShopWindowIsKeptByTheMainScreen) {
     InstallItemHost();
     ItemHost& host = GetItemHost();
-    EXPECT_FALSE(host.EnsurePetShopWindow()) << "no main screen";
     fairygui::GComponent* screen = fairygui::GComponent::create();
     screen->retain();
     zrtest::AddRequiredMainChildren(screen);

@@ -417,7 +417,7 @@ TEST(EffectPixels, WindowAnchorAndCylinderSegmentsAgainstBareQuads) {
 }
 
 // A screen animation (the server's screen-effect message) drawn by the top
-// layer: its frame lands at the entry's (x, y), y counted up from the bottom.
+// layer: its frame lands at the entry's (x, y), y counted down from the top.
 TEST(EffectPixels, ScreenAnimationOnTheTopLayer) {
     {
         zrtest::OffscreenGL gl(128, 64);
@@ -443,13 +443,14 @@ TEST(EffectPixels, ScreenAnimationOnTheTopLayer) {
         const zrtest::PixelImage frame = gl.renderNode(root, cocos2d::Color4F(0.5f, 0.5f, 0.5f, 1.0f));
         const Color4B green(40, 200, 40, 255);
         EXPECT_EQ(frame.countOf(green, 2), 64u);
-        // The frame's pixels lie right of x 20 and within 10 rows of the top.
-        int minX = 128, minY = 64;
+        // The frame starts at x 20 and rests on the row H - 10 (rows counted
+        // from the top): the y offset lifts it from the bottom edge.
+        int minX = 128, maxY = -1;
         for (int y = 0; y < frame.height; ++y)
             for (int x = 0; x < frame.width; ++x)
-                if (zrtest::PixelImage::near(frame.colourAt(x, y), green, 2)) minX = std::min(minX, x), minY = std::min(minY, y);
+                if (zrtest::PixelImage::near(frame.colourAt(x, y), green, 2)) minX = std::min(minX, x), maxY = std::max(maxY, y);
         EXPECT_NEAR(minX, 20, 1);
-        EXPECT_LE(minY, 10);
+        EXPECT_NEAR(maxY + 1, 64 - 10, 1);
         for (cocos2d::Node* child : std::vector<cocos2d::Node*>(root->getChildren().begin(), root->getChildren().end()))
             child->removeFromParentAndCleanup(true);
         root->release();
