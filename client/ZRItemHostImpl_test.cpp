@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/Window.h"
 #include "gui/MainScreenTestSupport.h"
@@ -49,5 +50,8 @@ TEST(ProgramItemHost, PetShopWindowIsKeptByTheMainScreen) {
     EXPECT_EQ(main->UIGet_PetShop(), window);
     main->release();
     screen->release();
+    // The module goes with the pool, so later tests find no main screen.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
     RemoveItemHost();
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ZRCoreServices.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCSprite.h"
 #include "world/ZRATHuman_Player.h"
 #include "scene/ZRScene_Game.h"
@@ -112,6 +113,7 @@ TEST(MainScreenHosts, TheHotKeyActionsHoldSkillsAndSlotsOnTheMainScreen) {
     hotkeys.ChatListRemoveChildrenToPool();
     main->release();
     screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(MainScreenHosts, TheHotKeyDispatchReachesTheMainScreenThroughTheProgramHost) {
@@ -137,6 +139,8 @@ TEST(MainScreenHosts, TheHotKeyDispatchReachesTheMainScreenThroughTheProgramHost
     EXPECT_EQ(main->m_heldSkillId, -1);
     main->release();
     screen->release();
+    // The module goes with the pool, so later tests find no main screen.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     GetHotkeyTables() = saved;
     SetHotkeyHost(before);
 }
