@@ -136,6 +136,13 @@ ZRCoreServices::ZRCoreServices() {
     shop.canRepair = [](const CGameItem& item) {
         return g_pProtection != nullptr && g_pProtection->m_shop.IsItemCanRepair(item);
     };
+    shop.rates = [this] {
+        const ServerConfigValues& v = m_logic.m_serverConfig;
+        return ScriptShopRates{v.nValue2, v.bValue3, v.nValue5, v.nValue4};
+    };
+    shop.enterShopMode = [](uint64_t merchantId) {
+        if (g_pProtection != nullptr) g_pProtection->m_shop.SetShopMode(merchantId);
+    };
     // The looks answer from the gameplay container's equipment service, which
     // reads this block's resources and settings through the engine.
     g_worldServices = std::make_unique<ZRWorldServices>(*this);
@@ -161,6 +168,8 @@ ZRCoreServices::~ZRCoreServices() {
     GetScriptDlgShopState().canSell = nullptr;
     GetScriptDlgShopState().canRepair = nullptr;
     RemoveSocialHost();
+    GetScriptDlgShopState().rates = nullptr;
+    GetScriptDlgShopState().enterShopMode = nullptr;
     RemoveItemHost();
     RemoveMainScreenHosts();
     if (GetUiHost() == &g_uiHost) SetUiHost(nullptr);

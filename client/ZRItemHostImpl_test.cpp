@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/CCAutoreleasePool.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/Window.h"
+#include "gui/MainScreenTestSupport.h"
+#include "gui/UIMainModule.h"
 #include "messages/CGameItem.h"
 #include "play/ZRProtocol.h"
 
@@ -24,5 +29,29 @@ TEST(ProgramItemHost, DropCountSwitchAndNothingCarriedWithoutAMainScreen) {
     EXPECT_FALSE(host.IsSplitMode());
     EXPECT_FALSE(host.IsHeroBagOpen());
     host.RestoreMovingItem();  // nothing to put back: no effect
+    RemoveItemHost();
+}
+
+// The pet shop's window is the main screen's kept window, made on the first
+// request and the same one after.
+TEST(ProgramItemHost, PetShopWindowIsKeptByTheMainScreen) {
+    InstallItemHost();
+    ItemHost& host = GetItemHost();
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    EXPECT_TRUE(host.EnsurePetShopWindow());
+    fairygui::Window* window = main->UIGet_PetShop();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(host.EnsurePetShopWindow());
+    EXPECT_EQ(main->UIGet_PetShop(), window);
+    main->release();
+    screen->release();
+    // The module goes with the pool, so later tests find no main screen.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
     RemoveItemHost();
 }

@@ -42,11 +42,9 @@ fairygui::Window* TradeHostWindow(const std::string& name) {
 }  // namespace
 
 bool ZRProgramItemHost::NotifyScriptDlgShopResult(uint64_t npcId, int32_t result) {
+    // The first open dialog of that merchant stores the result and runs its script.
     UIMainModule* main = UIMainModule::GetInstance();
-    if (main == nullptr || main->FindScriptDlg(npcId) == nullptr) return false;
-    // The dialog's script reads the result from this option on its next update.
-    if (ValueSystem* values = ValueSystem::GetInstance()) values->SetInt("TEMP-分离商店-操作返回码", result, 0);
-    return true;
+    return main != nullptr && main->DispatchShopMsg(npcId, result);
 }
 
 int32_t ZRProgramItemHost::GetPlayerJob() { return g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nJob : -1; }
@@ -215,6 +213,7 @@ void ZRProgramItemHost::DrawPetAnimation(uint32_t time, cocos2d::Node* node, flo
 }
 
 bool ZRProgramItemHost::EnsurePetShopWindow() {
-    // The pet shop is a script window of the main screen; it exists with it.
-    return UIMainModule::GetInstance() != nullptr;
+    // The main screen keeps the pet shop's window, made on the first request.
+    UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr && main->UIGet_PetShop() != nullptr;
 }

@@ -100,10 +100,10 @@ struct EnterGameSteps {
 struct ServerConfigValues {
     uint8_t byValue0 = 0;
     uint8_t byValue1 = 0;
-    int32_t nValue2 = 50;
-    bool bValue3 = true;
-    int32_t nValue4 = 1;
-    int32_t nValue5 = 1;
+    int32_t nValue2 = 50;   // shop rates: sell percentage,
+    bool bValue3 = true;    // durability pricing,
+    int32_t nValue4 = 1;    // special-repair rate,
+    int32_t nValue5 = 1;    // repair rate
     bool bValue6 = false;
     int32_t nValue7 = 0;
     int32_t nValue8 = 0;

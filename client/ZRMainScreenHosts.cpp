@@ -27,6 +27,9 @@
 #include "script/ZRScript.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRDialog.h"
+#include "engine/CCLabel.h"
+#include "engine/CCSprite.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapLayer.h"
@@ -342,6 +345,31 @@ bool ProgramMainScreenHost::HasLoadedMap() {
 
 bool ProgramMainScreenHost::HasLocalPlayer() { return g_pLocalPlayer != nullptr; }
 
+bool ProgramMainScreenHost::OpenStallAt(float x, float y) {
+    ZRScene_Game* scene = GameScene();
+    cocos2d::Vec2 q(x, y);
+    if (scene != nullptr && scene->GetMapLayer() != nullptr) q -= scene->GetMapLayer()->getPosition();
+    if (scene == nullptr || g_pProtection == nullptr) return false;
+    for (ZRActorObject* actor : scene->m_Actors) {
+        auto* human = dynamic_cast<ZRATHuman_Player*>(actor);
+        if (human == nullptr || human->m_bRemoveNow != 0 || human->m_bStallOpen == 0) continue;
+        cocos2d::Node* sign = human->m_pStallBack != nullptr ? static_cast<cocos2d::Node*>(human->m_pStallBack)
+                                                             : static_cast<cocos2d::Node*>(human->m_pStallLabel);
+        if (sign == nullptr || !sign->getBoundingBox().containsPoint(q)) continue;
+        if (actor == g_pLocalPlayer)
+            g_pProtection->m_stall.ShowOwnStall(1);
+        else
+            g_pProtection->m_stall.ClickStallOwner(actor->m_nObjectId);
+        return true;
+    }
+    return false;
+}
+
+bool ProgramMainScreenHost::IsMouseReleasedThisFrame() {
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr && scene->m_bLeftReleased != 0;
+}
+
 int64_t ProgramMainScreenHost::GetPingMicros() {
     ZRScene_Game* scene = GameScene();
     return scene != nullptr ? scene->m_nDelay.load() : 0;
@@ -455,6 +483,10 @@ bool ProgramMainScreenHost::IsPlayerActing() { return g_pLocalPlayer != nullptr 
 
 void ProgramMainScreenHost::SetQueuedSkillId(uint16_t id) {
     if (ZRProtocol* protocol = HostProtocol()) protocol->m_nQueuedSkillId = id;
+}
+
+void ProgramMainScreenHost::QueueSkill(uint32_t now, int32_t x, int32_t y, int32_t id) {
+    if (g_pProtection != nullptr) g_pProtection->m_skill.QueueCast(now, x, y, id);
 }
 
 bool ProgramMainScreenHost::UseSkill(uint32_t now, int32_t x, int32_t y, int32_t id) {

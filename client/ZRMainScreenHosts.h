@@ -126,6 +126,8 @@ public:
     bool IsMapChangePending() override;
     bool HasLoadedMap() override;
     bool HasLocalPlayer() override;
+    bool IsMouseReleasedThisFrame() override;
+    bool OpenStallAt(float x, float y) override;
     int64_t GetPingMicros() override;
     void EndReconnect() override;
     void GetMouseCell(int32_t& x, int32_t& y) override;
@@ -142,6 +144,7 @@ public:
     void SetSelectedSkillCustomKey(const HotkeyBinding& binding) override;
     // The skill keys' casts through the player-action service.
     bool HasSkill(int32_t id) override;
+    void QueueSkill(uint32_t now, int32_t x, int32_t y, int32_t id) override;
     bool IsPlayerReadyForAction(uint32_t now, int32_t kind) override;
     bool CanSendAction(uint32_t now) override;
     bool IsPlayerActing() override;

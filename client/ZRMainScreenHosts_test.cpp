@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "ZRCoreServices.h"
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCSprite.h"
+#include "world/ZRATHuman_Player.h"
+#include "scene/ZRScene_Game.h"
+#include "core/ZREngine.h"
 #include "fairygui/GComponent.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
@@ -48,10 +53,28 @@ TEST(MainScreenHosts, TheScriptDialogShopAsksTheShopServiceWhileTheCoreBlockLive
         ZRProtection container;
         g_pProtection = &container;
         EXPECT_EQ(state.CanSell(item), container.m_shop.IsItemCanSell(item));
+        // A shop-mode dialog puts the shop service in its script kind for that merchant.
+        ASSERT_TRUE(state.enterShopMode);
+        state.enterShopMode(4242);
+        EXPECT_EQ(container.m_shop.m_nKind, 1);
+        EXPECT_EQ(container.m_shop.m_nNpcId, 4242u);
+        // The rates are the logic service's server values, read when asked.
+        ServerConfigValues& v = block.m_logic.m_serverConfig;
+        v.nValue2 = 80;
+        v.bValue3 = false;
+        v.nValue4 = 3;
+        v.nValue5 = 2;
+        const ScriptShopRates rates = state.CurrentRates();
+        EXPECT_EQ(rates.sellPercent, 80);
+        EXPECT_FALSE(rates.durabilityPricing);
+        EXPECT_EQ(rates.repairRate, 2);
+        EXPECT_EQ(rates.specialRepairRate, 3);
         g_pProtection = previous;
     }
     EXPECT_FALSE(state.canSell);
     EXPECT_FALSE(state.canRepair);
+    EXPECT_FALSE(state.rates);
+    EXPECT_FALSE(state.enterShopMode);
 }
 
 TEST(MainScreenHosts, TheHotKeyActionsHoldSkillsAndSlotsOnTheMainScreen) {
@@ -90,6 +113,7 @@ TEST(MainScreenHosts, TheHotKeyActionsHoldSkillsAndSlotsOnTheMainScreen) {
     hotkeys.ChatListRemoveChildrenToPool();
     main->release();
     screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(MainScreenHosts, TheHotKeyDispatchReachesTheMainScreenThroughTheProgramHost) {
@@ -115,6 +139,8 @@ TEST(MainScreenHosts, TheHotKeyDispatchReachesTheMainScreenThroughTheProgramHost
     EXPECT_EQ(main->m_heldSkillId, -1);
     main->release();
     screen->release();
+    // The module goes with the pool, so later tests find no main screen.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     GetHotkeyTables() = saved;
     SetHotkeyHost(before);
 }
@@ -144,4 +170,61 @@ TEST(MainScreenHosts, TheF12HostReadsTheSkillService) {
     g_pProtection->m_skill.ForgetRecord(&fire);
     delete g_pProtection;
     g_pProtection = nullptr;
+}
+
+TEST(MainScreenHosts, AHeldSkillKeyQueuesItsCastOnTheSkillService) {
+    ProgramMainScreenHost host;
+    ZRProtection* previous = g_pProtection;
+    g_pProtection = nullptr;
+    host.QueueSkill(100, 3, 4, 7);  // no skill service: nothing, no fault
+    ZRProtection container;
+    g_pProtection = &container;
+    ZRSkill& skills = container.m_skill;
+    skills.m_bQueuedCastFlag = true;
+    host.QueueSkill(100, 3, 4, 7);
+    EXPECT_EQ(skills.m_dwQueuedCastTime, 100u);
+    EXPECT_EQ(skills.m_nQueuedCastX, 3);
+    EXPECT_EQ(skills.m_nQueuedCastY, 4);
+    EXPECT_EQ(skills.m_nQueuedCastSkill, 7);
+    EXPECT_FALSE(skills.m_bQueuedCastFlag);
+    g_pProtection = previous;
+}
+
+// A click on a stall sign opens that stall; a closed stall, a removed actor or
+// a point beside the sign is no stall.
+TEST(MainScreenHosts, StallSignsUnderThePointOpenTheirStall) {
+    ZREngine* previousEngine = g_pEngine;
+    ZRProtection* previousContainer = g_pProtection;
+    ZREngine engine;
+    g_pEngine = &engine;
+    ZRProtection container;
+    g_pProtection = &container;
+    auto* scene = new ZRScene_Game();
+    engine.m_pGameScene = scene;
+    ZRATHuman_Player seller;
+    seller.m_nObjectId = 42;
+    cocos2d::Sprite* sign = cocos2d::Sprite::create();
+    sign->retain();
+    sign->setContentSize(cocos2d::Size(40, 20));
+    sign->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+    sign->setPosition(100, 200);
+    seller.m_pStallBack = sign;
+    scene->m_Actors.push_back(&seller);
+    ProgramMainScreenHost host;
+
+    EXPECT_FALSE(host.OpenStallAt(100, 200)) << "no stall open";
+    seller.m_bStallOpen = 1;
+    EXPECT_TRUE(host.OpenStallAt(100, 200));
+    EXPECT_TRUE(host.OpenStallAt(81, 191));
+    EXPECT_FALSE(host.OpenStallAt(125, 200));
+    seller.m_bRemoveNow = 1;
+    EXPECT_FALSE(host.OpenStallAt(100, 200));
+
+    seller.m_pStallBack = nullptr;
+    scene->m_Actors.clear();
+    engine.m_pGameScene = nullptr;
+    scene->release();
+    sign->release();
+    g_pProtection = previousContainer;
+    g_pEngine = previousEngine;
 }

@@ -8,6 +8,7 @@
 #include "core/ZREngine.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapLayer.h"
@@ -62,4 +63,18 @@ void ZRScriptHostImpl::AddMapMarker(const std::string& map, int32_t id, int32_t 
 
 void ZRScriptHostImpl::DeleteMapMarker(const std::string& map, int32_t id) {
     if (ZRMap* service = MapService()) service->GetMarkers().Delete(map, id);
+}
+
+void ZRScriptHostImpl::ResetCursorAndShopStates() {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->m_customCursor.SetActive(0, -1);
+    if (g_pProtection != nullptr) {
+        g_pProtection->m_shop.SetSellState(false);
+        g_pProtection->m_shop.SetBuyState(false);
+    }
+}
+
+void ZRScriptHostImpl::ReturnToRoleSelection() {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->StopScriptDlgSchedulers();
+    auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+    if (scene != nullptr) scene->AppLogoutEx(false);
 }

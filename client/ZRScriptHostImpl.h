@@ -20,6 +20,8 @@ public:
     void AddMapMarker(const std::string& map, int32_t id, int32_t x, int32_t y, const std::string& name,
                       uint8_t colour, int32_t icon, float iconScale, uint32_t value) override;
     void DeleteMapMarker(const std::string& map, int32_t id) override;
+    void ResetCursorAndShopStates() override;
+    void ReturnToRoleSelection() override;
 
 private:
     ZRIO& m_io;

@@ -28,6 +28,7 @@
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
 #include "testing/MessageBoxRecorder.h"
@@ -413,4 +414,19 @@ TEST_F(ScriptRpc, ScriptMarkersReachTheMapServicesMarkerStore) {
     // Without a map service the calls reach nothing.
     run("zs:AddMapMarker('m1', 20002, 4, 5, 'Boss'); zs:DeleteMarker('m1', 20002)");
     EXPECT_TRUE(markers.Find("m1")->empty());
+}
+
+// Before the return question: the NPC shop's sell and buy states are cleared;
+// without a game scene the confirmed return does nothing.
+TEST_F(ScriptRpc, ReturnAskClearsTheShopStates) {
+    ZRProtection* previousContainer = g_pProtection;
+    ZRProtection container;
+    g_pProtection = &container;
+    container.m_shop.SetSellState(true);
+    container.m_shop.SetBuyState(true);
+    host.ResetCursorAndShopStates();
+    EXPECT_FALSE(container.m_shop.GetSellState());
+    EXPECT_FALSE(container.m_shop.GetBuyState());
+    host.ReturnToRoleSelection();  // no game scene: no fault
+    g_pProtection = previousContainer;
 }

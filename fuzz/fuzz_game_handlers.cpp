@@ -109,6 +109,17 @@ void ReadSocialTexts(ZRProtection& services) {
     services.m_rank.UpdatePowerPlayer();
 }
 
+// Rows whose handlers come with services still being built: quests, guilds,
+// item detail tips, role trade, the magic frame, the consignment market and energy.
+bool HandlerAwaitsItsService(int32_t id) {
+    static const std::set<int32_t> kAwaiting = {
+        1703264, 1703265, 1703266, 1703138, 1703139, 1703142, 1703143, 1703144, 1703145, 1703146,
+        1703147, 1703148, 1703149, 1703150, 1703153, 1703155, 1703156, 1703157, 1703158, 1703159, 1703160,
+        1703161, 1703168, 1703170, 1703313, 1703296, 1703298, 1703299, 1703300, 1705033, 1703335, 1703110, 1703111, 1703112, 1703113, 1703114, 1703115, 1703116, 1703117, 1703118,
+        1703314};
+    return kAwaiting.count(id) != 0;
+}
+
 struct World {
     ValueSystem values;
     ZRActor actors;
@@ -139,8 +150,15 @@ struct World {
         engine.m_pEvent = &events;
         g_pEngine = &engine;
         g_pProtection = &container;
-        for (const GameHandlerRow& row : kGameHandlerRows)
-            if (ZRScene_Game::IsBoundHere(row.id)) bound.push_back(row.id);
+        for (const GameHandlerRow& row : kGameHandlerRows) {
+            if (ZRScene_Game::IsBoundHere(row.id)) {
+                bound.push_back(row.id);
+                continue;
+            }
+            // No registration row may stay empty, except those whose service
+            // has not landed yet (each leaves this list when it binds).
+            if (row.family != GameHandlerFamily::kNothing && !HandlerAwaitsItsService(row.id)) std::abort();
+        }
     }
 };
 

@@ -62,6 +62,11 @@ public:
     virtual void EndReconnect() {}
     // A mouse button held on the map past the hold delay.
     virtual bool IsMouseHoldOn() { return false; }
+    // The left mouse button went up on the map during this frame.
+    virtual bool IsMouseReleasedThisFrame() { return false; }
+    // Opens the stall whose sign lies under the screen point (the own stall's
+    // view, or another player's goods); false when no sign is there.
+    virtual bool OpenStallAt(float x, float y) { (void)x, (void)y; return false; }
     // Pauses walking by held mouse button.
     virtual void PauseHeldWalk() {}
     // The dismiss request of a key press (tool tip, popup, item tips), carried

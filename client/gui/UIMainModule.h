@@ -387,7 +387,7 @@ public:
     UIScriptDlgWnd* ScriptDlgTarget(uint64_t id, const std::string& name) const;
     void ApplyScriptDlgControl(uint64_t id, const std::string& name, const std::function<void(UIScriptDlgWnd&)>& op);
     // A shop reply for a merchant goes to the first dialog of that merchant.
-    void DispatchShopMsg(uint64_t merchantId, int32_t message);
+    bool DispatchShopMsg(uint64_t merchantId, int32_t message);  // false: no dialog of that merchant
     // Script hook of a mouse press (dialogs with script notification only).
     void OnMouseDown();
     void StopScriptDlgSchedulers();
@@ -446,8 +446,9 @@ public:
     // 3 x the first look value + the second.
     static std::string HeroIconPath(int32_t first, int32_t second);
     void ShowLianJi(bool show);
-    // The two indicator widgets it switches are never bound: no effect.
-    void SetPmpState(int32_t) {}
+    // Kept only: the two indicator widgets it switches are never bound.
+    void SetPmpState(int32_t state) { m_nPmpState = state; }
+    int32_t m_nPmpState = 0;
     void SetLingshouDeadTime(int32_t time, int32_t value) { m_nLingshouDeadTime = time, m_nLingshouDeadValue = value; }
     void SetLingshouEnergy(int32_t energy, int32_t maximum) { m_nLingshouEnergy = energy, m_nLingshouEnergyMax = maximum; }
     void SetTreasureTime(int32_t value);
@@ -508,6 +509,8 @@ public:
     void HideAllWindow();
     // The point belongs to the user interface (not the map).
     bool InUIRange(const cocos2d::Vec2& point);
+    // The point lies on a stall sign, whose stall was then opened.
+    bool IsStall(const cocos2d::Vec2& point);
     static void UIHide(fairygui::GObject* window);
     void refreshUI_Bag();
     // The main-window mode message: full unless mode 1.

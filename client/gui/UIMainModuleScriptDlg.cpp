@@ -208,14 +208,15 @@ void UIMainModule::ApplyScriptDlgControl(uint64_t id, const std::string& name,
     if (UIScriptDlgWnd* wnd = ScriptDlgTarget(id, name)) op(*wnd);
 }
 
-void UIMainModule::DispatchShopMsg(uint64_t merchantId, int32_t message) {
-    if (merchantId == 0) return;
+bool UIMainModule::DispatchShopMsg(uint64_t merchantId, int32_t message) {
+    if (merchantId == 0) return false;
     for (const auto& [id, list] : m_mapScriptDlgs)
         for (UIScriptDlgWnd* wnd : list)
             if (wnd->m_merchantData.merchantId == merchantId) {
                 wnd->onShopMsg(message);
-                return;
+                return true;
             }
+    return false;
 }
 
 void UIMainModule::OnMouseDown() {
@@ -245,4 +246,22 @@ void UIMainModule::ShowPetWindow() {
     if (wnd->isShowing()) return;
     root->showWindow(wnd);
     wnd->center();
+}
+
+bool CloseTopWindowOnEscape(fairygui::GRoot* root) {
+    if (root == nullptr) {
+        cocos2d::log("GUI-GComponet: %s", "空指针！");
+        return false;
+    }
+    if (!fairygui::IsLiveComponent(root)) {
+        cocos2d::log("GUI-GComponet: %s", "野指针！");
+        return false;
+    }
+    fairygui::Window* top = root->getTopWindowCanEscClose();
+    if (top == nullptr) return false;
+    if (auto* dialog = dynamic_cast<UIScriptDlgWnd*>(top))
+        dialog->RequestClose();
+    else if (top->getParent() != nullptr)
+        top->hide();
+    return true;
 }

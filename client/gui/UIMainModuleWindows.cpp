@@ -148,6 +148,8 @@ void UIMainModule::UIHide(fairygui::GObject* window) {
         window->setVisible(false);
 }
 
+bool UIMainModule::IsStall(const cocos2d::Vec2& point) { return GetMainScreenHost().OpenStallAt(point.x, point.y); }
+
 bool UIMainModule::InUIRange(const cocos2d::Vec2& point) {
     m_hoverUserButton = nullptr;
     if (g_nModalBoxCount != 0) return true;

@@ -113,6 +113,11 @@ struct ScriptDlgConfig {
     int32_t titleBarHeight = 0;
 };
 ScriptDlgConfig& GetScriptDlgConfig();
+namespace fairygui { class GRoot; }
+// Escape on the game screen: the topmost window of the UI root that Escape
+// may close; a script dialog asks the server (RequestClose), any other window
+// with a parent hides. False when no window was found.
+bool CloseTopWindowOnEscape(fairygui::GRoot* root);
 
 struct ImageButtonFields {
     int32_t id = 0;

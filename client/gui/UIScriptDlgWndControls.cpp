@@ -27,6 +27,7 @@
 #include "fairygui/HtmlElement.h"
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
+#include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "logic/ItemRequests.h"
@@ -525,6 +526,9 @@ bool UIScriptDlgWnd::UpdateDrawInfos(uint32_t now) {
     ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
     bool tipShown = false;
     UIMainModule* main = UIMainModule::GetInstance();
+    // A release on the map while the cursor is over this window also clicks.
+    const bool released =
+        main != nullptr && main->m_hoverWindow == this && GetMainScreenHost().IsMouseReleasedThisFrame();
     for (auto& [name, info] : m_mapDrawInfos) {
         if (info.repeat == 0) continue;
         if (info.frameCount <= 1) {
@@ -536,7 +540,7 @@ bool UIScriptDlgWnd::UpdateDrawInfos(uint32_t now) {
                 if (info.repeat != -1 && --info.repeat == 0) continue;
             }
         }
-        const bool clicked = m_bTouchEnded;
+        const bool clicked = m_bTouchEnded || released;
         cocos2d::Sprite* drawn = nullptr;
         ZRImage* image = nullptr;
         if (info.loaded != nullptr) {
@@ -571,7 +575,6 @@ bool UIScriptDlgWnd::UpdateDrawInfos(uint32_t now) {
             info.hovered = 0;
         }
     }
-    (void)main;
     return tipShown;
 }
 

@@ -10,15 +10,23 @@
 #include "engine/CCSprite.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GGraph.h"
+#include "gui/MainScreenHost.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "tools/imglib/ImgLibWriter.h"
+#include "play/ZRProtocol.h"
+#include "testing/LogCapture.h"
 #include "ui/DialogStageSupport.h"
 
 namespace {
+
+struct ReleaseReportingHost : MainScreenHost {
+    bool released = false;
+    bool IsMouseReleasedThisFrame() override { return released; }
+};
 
 class ScriptDlgBackground : public ::testing::Test {
 protected:
@@ -116,6 +124,65 @@ TEST_F(ScriptDlgBackground, TheConfiguredBackgroundIsDrawnAtItsHeightAnchoredTop
     const cocos2d::Color4B red(200, 40, 40, 255);
     EXPECT_TRUE(zrtest::PixelImage::near(picture.colourAt(int(inside.x), int(inside.y)), red, 6));
     EXPECT_FALSE(zrtest::PixelImage::near(picture.colourAt(int(beside.x), int(beside.y)), red, 6));
+}
+
+// A drawn picture with a command runs it when the mouse is released over it:
+// a touch on the dialog, or a release reported by the game scene while the
+// main screen's hovered window is this dialog.
+TEST_F(ScriptDlgBackground, ADrawnPictureRunsItsCommandOnARelease) {
+    const std::string path = res.dir.path() + "/res/Pak/data/dlgpic.wzl";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(imglib::WriteFiles(path, imglib::BuildWzl({imglib::SolidRgbEntry(30, 30, 0, 0, 40, 200, 40)})));
+    res.dir.write("res/Pak/pak.txt", "");
+    res.res.SetupPaks();
+    ASSERT_TRUE(ReadyBackground("dlgpic"));
+    ZRProtocol protocol;
+    s.engine.m_pProtocol = &protocol;
+    ReleaseReportingHost host;
+    SetMainScreenHost(&host);
+
+    ScriptDlgParam p;
+    p.nDlgId = 52;
+    p.strKind = "Normal";
+    p.strName = "Normal";
+    p.nAlignType = 4;
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(p);
+    ASSERT_NE(wnd, nullptr);
+    DrawInfo info;
+    info.x = 20;
+    info.y = 20;
+    info.package = "dlgpic";
+    info.frameCount = 1;
+    info.repeat = -1;
+    info.command = "@pic";
+    wnd->m_mapDrawInfos["pic"] = info;
+    wnd->Update(0.016f);
+    ASSERT_NE(wnd->m_pDrawGraph, nullptr);
+    cocos2d::Sprite* drawn = nullptr;
+    for (cocos2d::Node* child : wnd->m_pDrawGraph->displayObject()->getChildren())
+        if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(child); sprite != nullptr && child->getTag() != 52)
+            drawn = sprite;
+    ASSERT_NE(drawn, nullptr);
+    const cocos2d::Size size = drawn->getContentSize();
+    const cocos2d::Vec2 centre = drawn->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
+    s.engine.m_fCursorX = centre.x;
+    s.engine.m_fCursorY = 300 - centre.y;
+
+    zrtest::LogCapture log;
+    host.released = true;
+    wnd->Update(0.016f);
+    EXPECT_FALSE(log.contains("@pic")) << "released over another window";
+    host.released = false;
+    module->m_hoverWindow = wnd;
+    wnd->Update(0.016f);
+    EXPECT_FALSE(log.contains("@pic")) << "hovered, nothing released";
+    host.released = true;
+    wnd->Update(0.016f);
+    EXPECT_TRUE(log.contains("URLReturn"));
+    EXPECT_TRUE(log.contains("@pic"));
+    module->m_hoverWindow = nullptr;
+    SetMainScreenHost(nullptr);
+    s.engine.m_pProtocol = nullptr;
 }
 
 }  // namespace

@@ -108,6 +108,11 @@ bool ScriptDlgShopState::CanRepair(const CGameItem& item) const {
     return item.GetMaxDura() > 0;
 }
 
+ScriptShopRates ScriptDlgShopState::CurrentRates() const {
+    if (rates) return rates();
+    return ScriptShopRates{sellPercent, durabilityPricing, repairRate, specialRepairRate};
+}
+
 // ---------------------------------------------------------------- merchant data
 
 void UIScriptMerchantData::Init(const std::string& text) {
@@ -575,8 +580,9 @@ void UIScriptDlgWnd::UpdateShopItemDesc() {
 
 std::string ScriptShopDescription(uint8_t mode, const CGameItem& item) {
     const ScriptDlgShopState& shop = GetScriptDlgShopState();
+    const ScriptShopRates rates = shop.CurrentRates();
     if (mode == 1) {
-        const int64_t rate = shop.sellPercent < 1 || shop.sellPercent > 100 ? 50 : shop.sellPercent;
+        const int64_t rate = rates.sellPercent < 1 || rates.sellPercent > 100 ? 50 : rates.sellPercent;
         int64_t cur = item.GetDura(), max = item.GetMaxDura();
         if (max <= 0) {
             cur = item.GetCount();
@@ -585,9 +591,9 @@ std::string ScriptShopDescription(uint8_t mode, const CGameItem& item) {
         const tagItemTemplate* tpl = item.GetTemplate();
         const int64_t base = (tpl != nullptr ? int64_t(tpl->m_nPrice) : 0) * rate / 100;
         int64_t price = base;
-        if (shop.durabilityPricing && max > 0) {
+        if (rates.durabilityPricing && max > 0) {
             price = cur < max ? (cur * base / max + base) / 2 : base;
-        } else if (shop.durabilityPricing) {
+        } else if (rates.durabilityPricing) {
             const int64_t q = ScriptItemAttr(item, kScriptAttrQuality, false, -1, true);
             if (q > 0) {
                 const int64_t cq = ScriptItemAttr(item, kScriptAttrQuality, false, -1);
@@ -602,7 +608,7 @@ std::string ScriptShopDescription(uint8_t mode, const CGameItem& item) {
     if (!shop.CanRepair(item)) return "不可修理";
     const int64_t cost = item.GetRepairPrice();
     if (cost < 1) return "无需修理";
-    const int64_t rate = mode == 2 ? shop.repairRate : shop.specialRepairRate;
+    const int64_t rate = mode == 2 ? rates.repairRate : rates.specialRepairRate;
     return std::to_string(cost * rate);
 }
 
@@ -622,6 +628,7 @@ void UIScriptDlgWnd::SetShopMode() {
     ScriptDlgShopState& shop = GetScriptDlgShopState();
     shop.scriptShop = true;
     shop.merchantId = m_merchantData.merchantId;
+    if (shop.enterShopMode) shop.enterShopMode(m_merchantData.merchantId);
 }
 
 void UIScriptDlgWnd::SetPos(int32_t x, int32_t y, const std::string& anchor) {

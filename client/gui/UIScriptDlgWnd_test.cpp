@@ -25,6 +25,7 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GRoot.h"
+#include "fairygui/Window.h"
 #include "fairygui/GTextInput.h"
 #include "fairygui/FUIRichText.h"
 #include "fairygui/HtmlElement.h"
@@ -532,9 +533,40 @@ TEST(ScriptDlgShop, SellAndRepairDescriptions) {
     EXPECT_EQ(ScriptShopDescription(2, stick), "无需修理");
     shop.canRepair = [](const CGameItem&) { return false; };
     EXPECT_EQ(ScriptShopDescription(2, sword), "不可修理");
+    // Installed rates win over the record's own.
+    shop.canRepair = [](const CGameItem&) { return true; };
+    shop.rates = [] { return ScriptShopRates{100, false, 5, 7}; };
+    shop.canSell = nullptr;
+    EXPECT_EQ(ScriptShopDescription(1, sword), "40");
+    EXPECT_EQ(ScriptShopDescription(2, sword), std::to_string(sword.GetRepairPrice() * 5));
+    EXPECT_EQ(ScriptShopDescription(3, sword), std::to_string(sword.GetRepairPrice() * 7));
     shop = saved;
     table.Records().clear();
     table.Rebuild();
+}
+
+TEST_F(ScriptDlgStage, EscapeClosesTheTopmostWindowThatAllowsIt) {
+    fairygui::GRoot* root = fairygui::GRoot::getInstance();
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(7, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_EQ(wnd->getParent(), root);
+    // A window above it that Escape may not close is passed over.
+    fairygui::Window* fixed = fairygui::Window::create();
+    fixed->setCanEscClose(false);
+    root->addChild(fixed);
+    EXPECT_TRUE(CloseTopWindowOnEscape(root));
+    EXPECT_EQ(wnd->getParent(), nullptr) << "the dialog asked the server to close";
+    EXPECT_EQ(module->FindScriptDlg(7), wnd) << "it stays registered until the server closes it";
+    EXPECT_EQ(fixed->getParent(), root);
+    // An ordinary window hides; then nothing is left to close.
+    fairygui::Window* plain = fairygui::Window::create();
+    root->addChild(plain);
+    EXPECT_TRUE(CloseTopWindowOnEscape(root));
+    EXPECT_EQ(plain->getParent(), nullptr);
+    EXPECT_FALSE(CloseTopWindowOnEscape(root));
+    EXPECT_EQ(fixed->getParent(), root);
+    fixed->removeFromParent();
+    EXPECT_FALSE(CloseTopWindowOnEscape(nullptr));
 }
 
 TEST_F(ScriptDlgStage, AlignmentsPlaceTheWindowOnTheRoot) {
@@ -987,10 +1019,22 @@ TEST_F(ScriptDlgStage, ShopRepliesAndDescriptionsGoToTheValueStore) {
     sell->UpdateShopItemDesc();
     EXPECT_EQ(values.GetString("TEMP-分离商店-物品描述"), "请放入物品");
     // A shop reply goes to the first dialog of that merchant; merchant 0 does nothing.
-    module->DispatchShopMsg(0, 5);
+    EXPECT_FALSE(module->DispatchShopMsg(0, 5));
     EXPECT_EQ(values.GetInt("TEMP-分离商店-操作返回码"), 0);
-    module->DispatchShopMsg(4242, 7);
+    EXPECT_FALSE(module->DispatchShopMsg(4243, 5)) << "no dialog of that merchant";
+    EXPECT_EQ(values.GetInt("TEMP-分离商店-操作返回码"), 0);
+    EXPECT_TRUE(module->DispatchShopMsg(4242, 7));
     EXPECT_EQ(values.GetInt("TEMP-分离商店-操作返回码"), 7);
+    // The shop mode hands the page's merchant to the shop service.
+    ScriptDlgShopState& shop = GetScriptDlgShopState();
+    const ScriptDlgShopState saved = shop;
+    uint64_t entered = 0;
+    shop.enterShopMode = [&entered](uint64_t merchant) { entered = merchant; };
+    page->SetShopMode();
+    EXPECT_EQ(entered, 4242u);
+    EXPECT_TRUE(shop.scriptShop);
+    EXPECT_EQ(shop.merchantId, 4242u);
+    shop = saved;
     EXPECT_EQ(page->GegMerchantDataTitle(), "铁匠铺");
 }
 

@@ -10,6 +10,7 @@
 #include "logic/ItemRequests.h"
 #include "logic/ItemTipData.h"
 #include "logic/ZREquip.h"
+#include "logic/ZRPlayer.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRItemTipBuild.h"
@@ -52,6 +53,7 @@ void BuildItemWindowTip(const CGameItem* item, ItemTipData& tip, bool forHero, b
     ctx.hasPlayer = host.HasLocalPlayer();
     ctx.heroPresent = g_pHeroInfo != nullptr && g_pHeroInfo->m_bHeroExists != 0;
     if (const ZRSettings* s = EquipWindowSettings()) ctx.extendAttr = s->m_setupJson.item_info.extend_attr;
+    ctx.viewedJob = g_ViewedPlayer.m_nJob;
     BuildItemTips(item, tip, forHero, forOther, ctx);
 }
 

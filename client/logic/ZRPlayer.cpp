@@ -657,14 +657,16 @@ void ZRPlayer::SendChangeTitle(int32_t titleId, bool isHero) {
 
 void ZRPlayer::SetViewedPlayerState(const UserStateInfo& info) {
     // The record's wire order: the name colour travels as the i32 before the
-    // three texts, the title in use and the 30 six-byte titles (u16 id, i32
-    // time) follow the worn items, the level and the two experience figures
-    // are the three i32 after the entry list, the open flags come last.
+    // three texts, the job is the first of the two i32 after them, the title
+    // in use and the 30 six-byte titles (u16 id, i32 time) follow the worn
+    // items, the level and the two experience figures are the three i32 after
+    // the entry list, the open flags come last.
     ViewedPlayerState state;
     state.m_byNameColor = uint8_t(uint32_t(info.m_nValue1));
     state.m_strName = info.m_strText1;
     state.m_strGuildName = info.m_strText2;
     state.m_strGuildRank = info.m_strText3;
+    state.m_nJob = info.m_nValue2;
     state.m_wTitleInUse = info.m_wValue4;
     int32_t count = 0;
     const auto& raw = info.m_block.bytes;

@@ -36,6 +36,9 @@ struct ViewedPlayerState {
     int32_t m_nCurExp = 0;
     int32_t m_nMaxExp = 0;
     std::vector<std::pair<uint8_t, int64_t>> m_vecOpenFlags;
+    // Job code as for the player (99: none yet); the suit texts of an
+    // inspected player's item tips use it.
+    int32_t m_nJob = 99;
 };
 extern ViewedPlayerState g_ViewedPlayer;
 

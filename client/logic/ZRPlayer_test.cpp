@@ -365,7 +365,10 @@ TEST_F(CharacterFixture, TitleObjectsFromTheTemplateTable) {
         at[1] = uint8_t(itemtest::kRing >> 8);
         for (size_t b = 0; b < 4; ++b) at[2 + b] = uint8_t(uint32_t(times[i]) >> (8 * b));
     }
+    viewed.m_nValue2 = 2;  // the job
+    viewed.m_nValue3 = 1;
     player.SetViewedPlayerState(viewed);
+    EXPECT_EQ(g_ViewedPlayer.m_nJob, 2);
     const std::string titlesText = player.GetTitles(1);
     EXPECT_NE(titlesText.find("\"dwTime\":70000,"), std::string::npos) << titlesText;
     EXPECT_NE(titlesText.find("\"dwTime\":-70000,"), std::string::npos) << titlesText;

@@ -101,11 +101,21 @@ public:
     std::map<int32_t, SkillInscription> m_mapInscriptions;
     // Takes the inscription of the skill out (one request uses it).
     bool TakeInscription(int32_t id, SkillInscription& out);
+    // One cast waiting for the player to be ready (x -1: none); written by the
+    // skill keys and the automatic shield, cast by the game scene's frame.
     uint32_t m_dwQueuedCastTime = 0;
     int32_t m_nQueuedCastX = -1;
     int32_t m_nQueuedCastY = 0;
     int32_t m_nQueuedCastSkill = 0;
-    bool m_bQueuedCastFlag = false;
+    bool m_bQueuedCastFlag = false;  // the queued cast went out
+    void QueueCast(uint32_t now, int32_t x, int32_t y, int32_t skill) {
+        m_dwQueuedCastTime = now;
+        m_nQueuedCastX = x;
+        m_nQueuedCastY = y;
+        m_nQueuedCastSkill = skill;
+        m_bQueuedCastFlag = false;
+    }
+    bool HasQueuedCast() const { return m_nQueuedCastX != -1; }
     std::string m_strConfigName;
     std::map<std::string, std::map<int32_t, std::string>> m_mapSkillNames;  // name -> level -> shown name
     std::vector<int32_t> m_vecSkillIds[4];

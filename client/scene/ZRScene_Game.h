@@ -104,6 +104,8 @@ std::string ScriptCustomData(const std::string& text, std::string& block, std::s
 // A server sound name without its prefix Wav and one backslash: only a plain relative name
 // passes (no "..", no absolute path, no NUL); "" otherwise (logged).
 std::string ServerSoundName(const std::string& name);
+// The audio id of the music the server last started (-1: none).
+int32_t& ServerMusicId();
 // The window and page an open-window message names (who, page); false when it names none.
 bool ScriptOpenDlgTarget(int32_t who, int32_t page, std::string& window, std::string& pageName);
 // Converted strings as a compact JSON array.
@@ -184,6 +186,8 @@ public:
     // The main screen, the screen effects and the script dialogs' package go.
     void onRelease() override;
     void onUpdate(float dt) override;
+    // Escape: the popup, then the topmost window that Escape may close.
+    void onKeyUp(fairygui::EventContext* context) override;
     uint32_t GetFrameTimeMs() const override { return m_nCurTime; }
     // The clock the frame reads (GetElapsedMs).
     virtual uint32_t NowMs() const;
@@ -405,14 +409,8 @@ public:
     void OnDeath(CBaseMessage& message, tagMsgStatus& status);
     void OnStruck(CBaseMessage& message, tagMsgStatus& status);
     void OnStruckEx(CBaseMessage& message, tagMsgStatus& status);
-    // The cast the automatic shield queued (time 0: none).
-    struct QueuedCast {
-        uint32_t time = 0;
-        int32_t x = 0;
-        int32_t y = 0;
-        int32_t skill = 0;
-        uint8_t sent = 0;
-    } m_QueuedCast;
+    // The skill service's queued cast, tried while it is at most 200 ms old.
+    void StepQueuedCast(uint32_t now);
 
     // ---- statistics (ZRScene_GameStats.cpp) ----
     // A white-on-black notice of a type for 3000 ms (id -1, rich text).
@@ -645,6 +643,9 @@ public:
     void onMsgScriptDlgCreateBtn(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptDlgCloseBtn(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptDlgSetBtnTitle(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetBtnIcon(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetLoader(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptDlgSetDrawInfo(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptDlgSetBtnTitleColor(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptDlgSetBtnTitleRGB(CBaseMessage& message, tagMsgStatus& status);
     void onMsgScriptDlgSetBtnTitleFontSize(CBaseMessage& message, tagMsgStatus& status);
@@ -678,6 +679,10 @@ public:
     void onMsgMailOpen(CBaseMessage& message, tagMsgStatus& status);
     void onMsgSceneVibration(CBaseMessage& message, tagMsgStatus& status);
     void onMsgPlaySound(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgPlayMusic(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScreenEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgScriptMapEffect(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgMainButtonInfo(CBaseMessage& message, tagMsgStatus& status);
     void onMsgOpNormal(CBaseMessage& message, tagMsgStatus& status);
     // The server starts, stops and offers automatic play (first value of the universal body).
     void onMsgStartAutoPlay(CBaseMessage& message, tagMsgStatus& status);
@@ -692,6 +697,12 @@ public:
     void OnFireSeriesSkill(CBaseMessage& message, tagMsgStatus& status);
     void OnServerPlaySound(CBaseMessage& message, tagMsgStatus& status);
     void OnShellExecute(CBaseMessage& message, tagMsgStatus& status);
+    // The hero's flying spell with its burst, struck effects and fireworks.
+    void OnHeroSpell(CBaseMessage& message, tagMsgStatus& status);
+    void OnStruckEffectEx(CBaseMessage& message, tagMsgStatus& status);
+    void OnFireworks(CBaseMessage& message, tagMsgStatus& status);
+    // The effect of a struck type on the actor, or its value as a floating number.
+    void PlayStruckEffect(uint64_t actorId, int32_t type, int64_t value);
     // The script RPC body, installed by the program (it owns the script I/O hub).
     using ScriptRpcHook = void (*)(CBaseMessage& message);
     static ScriptRpcHook s_pfnScriptRpc;

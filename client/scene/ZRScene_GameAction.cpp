@@ -237,11 +237,17 @@ void ZRScene_Game::OnStruck(CBaseMessage& message, tagMsgStatus& status) {
         uint64_t attacker = struck.m_nAttackerId;
         ShowFloatingDamage(actor, int64_t(uint64_t(0) - uint64_t(struck.m_nDamage)), attacker, 0, 0);
     }
-    if (actor == g_pLocalPlayer && AutoShieldDue(*actor)) {
+    if (actor == g_pLocalPlayer && AutoShieldDue(*actor) && g_pProtection != nullptr) {
         int32_t x = actor->m_nCellX;
         int32_t y = actor->m_nCellY;
         if (IWorldHost* host = GetWorldHost()) host->GetMouseCell(x, y);
-        m_QueuedCast = QueuedCast{m_nCurTime, x, y, kAutoShieldSkill, 0};
+        ZRSkill& skills = g_pProtection->m_skill;
+        skills.QueueCast(m_nCurTime, x, y, kAutoShieldSkill);
+        // Tried at once from the player's cell; the queue retries for 200 ms.
+        ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+        if (MagicInfo* shield = skills.FindSkill(kAutoShieldSkill); protocol != nullptr && shield != nullptr)
+            protocol->UseSkill(m_nCurTime, actor->m_nCellX, actor->m_nCellY, shield, false,
+                               !Option("CXX-技能-自动使用提示"));
     }
     ZRClientMessage copy(0, status.frameTime, status.arrivalTime);
     CopyInto(copy, message);
@@ -276,4 +282,24 @@ void ZRScene_Game::OnStruckEx(CBaseMessage& message, tagMsgStatus& status) {
     actor->m_Ability.m_nMaxHP = struck.m_nMaxHP;
     actor->m_Ability.m_nMP = struck.m_nMP;
     actor->m_Ability.m_nMaxMP = struck.m_nMaxMP;
+}
+
+void ZRScene_Game::StepQueuedCast(uint32_t now) {
+    if (g_pProtection == nullptr || g_pLocalPlayer == nullptr) return;
+    ZRSkill& skills = g_pProtection->m_skill;
+    if (!skills.HasQueuedCast()) return;
+    // The player's current action plays out first.
+    const ZRActorObject& player = *g_pLocalPlayer;
+    if (player.m_nCurAction != 0 && player.m_nFrame < player.m_nLastFrame) return;
+    if (int64_t(now) > int64_t(skills.m_dwQueuedCastTime) + 200) {
+        skills.m_nQueuedCastX = -1;
+        return;
+    }
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    MagicInfo* skill = skills.FindSkill(skills.m_nQueuedCastSkill);
+    if (protocol == nullptr || skill == nullptr) return;
+    if (protocol->UseSkill(now, skills.m_nQueuedCastX, skills.m_nQueuedCastY, skill, false, false)) {
+        skills.m_bQueuedCastFlag = true;
+        skills.m_nQueuedCastX = -1;
+    }
 }

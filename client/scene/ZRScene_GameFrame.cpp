@@ -360,6 +360,8 @@ void ZRScene_Game::onUpdate(float dt) {
     // 11: the mouse.
     UpdateMouse(now, dt);
     StepStatuses(now);
+    // 13: the queued skill.
+    StepQueuedCast(now);
     // The character panels redraw what the figure messages changed (twice a second at most).
     if (g_pProtection != nullptr) g_pProtection->m_player.UpdateDirtyPanels(now);
     ZRProtocol* protocol = Protocol();

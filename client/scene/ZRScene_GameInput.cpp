@@ -185,6 +185,8 @@ bool ZRScene_Game::ProcessMouseClick() {
     const float layerY = m_pMapLayer != nullptr ? m_pMapLayer->getPositionY() : 0.0f;
     ZRActorObject* actor = GetActorPickup(m_Pointer.m_fMouseX - layerX, m_Pointer.m_fMouseY - layerY, false, false);
     if (ProcessClickNpc(actor)) return true;
+    if (m_pUIMainModule != nullptr && m_pUIMainModule->IsStall(cocos2d::Vec2(m_Pointer.m_fMouseX, m_Pointer.m_fMouseY)))
+        return true;
     if (ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) {
         const int32_t dig = actions->SendMine(m_nCurTime, true);
         if (dig == -1 || dig == -2) m_bDigLock = 0;
@@ -274,9 +276,11 @@ bool ZRScene_Game::UpdateAutoMove() {
     ZRActorObject* target = g_pTargetActor;
     if (!m_bAutoAttack || target == nullptr || target == g_pLocalPlayer) return false;
     if (target->m_nKind == 0 && !(Option("CXX-基础-免shift") || m_bShiftDown)) return false;
-    if (m_QueuedCast.time != 0 && !m_QueuedCast.sent) return false;
+    ZRSkill* skills = g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr;
+    if (skills != nullptr && skills->HasQueuedCast() && !skills->m_bQueuedCastFlag) return false;
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
-    if (protocol != nullptr && protocol->AttackTarget(m_nCurTime, target)) m_QueuedCast.sent = 0;
+    if (protocol != nullptr && protocol->AttackTarget(m_nCurTime, target) && skills != nullptr)
+        skills->m_bQueuedCastFlag = false;
     return true;
 }
 

@@ -541,8 +541,33 @@ TEST(GameScenePlay, AutomaticShieldGate) {
         EXPECT_EQ(AutoShieldDue(*player), c.due) << c.job << " " << c.state;
         CMSG_MS_STRUCK struck;
         w.Call(&ZRScene_Game::OnStruck, 1702030, 1, &struck);
-        EXPECT_EQ(w.scene->m_QueuedCast.skill, c.due ? ZRScene_Game::kAutoShieldSkill : 0);
+        const ZRSkill& skills = w.protection->m_skill;
+        EXPECT_EQ(skills.m_nQueuedCastSkill, c.due ? ZRScene_Game::kAutoShieldSkill : 0);
+        EXPECT_EQ(skills.HasQueuedCast(), c.due);
+        EXPECT_FALSE(skills.m_bQueuedCastFlag);
     }
+}
+
+// The skill service's queued cast waits for the player's action to play out,
+// stays while its skill cannot be cast and is dropped once 200 ms old.
+TEST(GameScenePlay, QueuedCastWaitsThenExpires) {
+    PlayWorld w;
+    ZRActorObject* player = w.Player();
+    ZRSkill& skills = w.protection->m_skill;
+    const uint32_t t0 = 5000;
+    skills.QueueCast(t0, 12, 13, 9999);  // a skill the player does not have
+    player->m_nCurAction = 3;
+    player->m_nFrame = 1;
+    player->m_nLastFrame = 4;
+    w.scene->StepQueuedCast(t0 + 500);
+    EXPECT_TRUE(skills.HasQueuedCast()) << "the action has frames left";
+    player->m_nFrame = 4;
+    w.scene->StepQueuedCast(t0 + 200);
+    EXPECT_TRUE(skills.HasQueuedCast()) << "not castable: it waits";
+    EXPECT_FALSE(skills.m_bQueuedCastFlag);
+    w.scene->StepQueuedCast(t0 + 201);
+    EXPECT_FALSE(skills.HasQueuedCast());
+    EXPECT_EQ(skills.m_nQueuedCastSkill, 9999) << "only the cell marks it gone";
 }
 
 TEST(GameScenePlay, DeathOfAnUnknownActorIsRoutedAsDeath) {

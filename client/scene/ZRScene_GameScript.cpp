@@ -5,6 +5,11 @@
 #include "core/ZREngine.h"
 #include "core/ZRMisc.h"
 #include "core/ZRText.h"
+#include "engine/CCInputEvent.h"
+#include "fairygui/EventContext.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/InputEvent.h"
+#include "settings/ZRSettings.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "logic/ZRItem.h"
@@ -172,6 +177,26 @@ void ZRScene_Game::onMsgScriptDlgSetBtnTitle(CBaseMessage& message, tagMsgStatus
         *this, message, [](UIScriptDlgWnd& w, auto& m) { w.SetBtnTitle(U8(m.m_strCtrlName), U8(m.m_strText)); });
 }
 
+void ZRScene_Game::onMsgScriptDlgSetBtnIcon(CBaseMessage& message, tagMsgStatus&) {
+    WithDialog<CMSG_MS_SCRIPTDLG_SETBTNICON>(*this, message, [](UIScriptDlgWnd& w, auto& m) {
+        w.SetBtnIcon(U8(m.m_strCtrlName), m.m_nValue1, U8(m.m_strIcon), m.m_nValue2, m.m_byFlag != 0);
+    });
+}
+
+// The first value of the message is not used; the loader draws without image offsets.
+void ZRScene_Game::onMsgScriptDlgSetLoader(CBaseMessage& message, tagMsgStatus&) {
+    WithDialog<CMSG_MS_SCRIPTDLG_SETLOADER>(*this, message, [](UIScriptDlgWnd& w, auto& m) {
+        w.SetLoader(U8(m.m_strCtrlName), U8(m.m_strUrl), m.m_nValue2, m.m_nValue3, m.m_nValue4, m.m_nValue5, 0);
+    });
+}
+
+void ZRScene_Game::onMsgScriptDlgSetDrawInfo(CBaseMessage& message, tagMsgStatus&) {
+    WithDialog<CMSG_MS_SCRIPTDLG_SETDRAWINFO>(*this, message, [](UIScriptDlgWnd& w, auto& m) {
+        w.SetDrawInfo(U8(m.m_strCtrlName), m.m_nX, m.m_nY, m.m_byValue, m.m_nValue1, U8(m.m_strText1),
+                      U8(m.m_strText2), m.m_nValue2, m.m_nValue3, m.m_nValue4, m.m_nValue5, m.m_fValue);
+    });
+}
+
 void ZRScene_Game::onMsgScriptDlgSetBtnTitleColor(CBaseMessage& message, tagMsgStatus&) {
     WithDialog<CMSG_MS_SCRIPTDLG_SETCOLOR>(
         *this, message, [](UIScriptDlgWnd& w, auto& m) { w.SetBtnTitleColor(U8(m.m_strCtrlName), m.m_byValue); });
@@ -264,4 +289,19 @@ void ZRScene_Game::onMsgScriptDlgYieldInputBox(CBaseMessage& message, tagMsgStat
         std::string());
     // An empty answer: the script reply sends nothing for it.
     box->SetCancelCallback([key, flag] { Reply(key, 2, flag, std::string()); }, std::string());
+}
+
+void ZRScene_Game::onKeyUp(fairygui::EventContext* context) {
+    if (g_nModalBoxCount != 0 || context == nullptr || context->getInput() == nullptr) return;
+    if (context->getInput()->getKeyCode() != cocos2d::InputEvent::kKeyEscape) return;
+    fairygui::GRoot* root = fairygui::GRoot::getInstance();
+    if (root != nullptr && root->hasAnyPopup()) root->hidePopup();
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (settings == nullptr || !settings->m_setupJson.scene.use_esc) return;
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main != nullptr) {
+        fairygui::Window* dice = main->UIGet_Dice();
+        if (dice != nullptr && dice->isShowing()) return;
+    }
+    CloseTopWindowOnEscape(root);
 }

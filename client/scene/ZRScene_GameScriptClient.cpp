@@ -20,6 +20,7 @@
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "scene/ZRScene_GameScriptClient.h"
+#include "script/ZRScript.h"
 #include "ui/ZRBlock.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRActor.h"
@@ -198,8 +199,29 @@ void ZRScene_Game::onMsgScriptToClientMsg(CBaseMessage& message, tagMsgStatus&) 
     case 18:
         if (g_pProtection != nullptr) g_pProtection->m_mail.OpenMailWindows(Decimal(s0) != 0);
         break;
+    case 9:
+        // The bag's "BagSetShowStorage" event has no receiver here: only the lookup stays.
+        if (m_pUIMainModule != nullptr) (void)m_pUIMainModule->UIGet_MyMultiBag();
+        break;
+    case 15:
+        if (m_pUIMainModule != nullptr) {
+            fairygui::Window* zodiac =
+                s0 == "hero" ? m_pUIMainModule->UIGet_HeroZodiac() : m_pUIMainModule->UIGet_MyZodiac();
+            if (zodiac != nullptr) zodiac->show();
+        }
+        break;
     case 23:
         ShowBlockWindow("拍卖行", 1, std::string());
+        break;
+    case 24:
+        if (m_pUIMainModule != nullptr)
+            if (fairygui::Window* map = m_pUIMainModule->UIGet_MapInfo()) map->toggleShow();
+        break;
+    case 25:
+        ZRScript::callLuaFunctionWithInt("OnQuestOpen", 0);
+        break;
+    case 107:
+        if (m_pUIMainModule != nullptr) m_pUIMainModule->SetPmpState(Decimal(s0));
         break;
     case 41:
         ClearShowMsgByType(3);
@@ -246,6 +268,19 @@ void ZRScene_Game::onMsgClientDlgShow(CBaseMessage& message, tagMsgStatus&) {
     if (g_pProtection != nullptr && I32At(body, 1) == 6) {
         g_pProtection->m_deal.OnDialogShow(a);
         return;
+    }
+    switch (I32At(body, 1)) {
+    case 3:
+        SendScriptServerButton();
+        return;
+    case 5:
+        if (g_pProtection != nullptr) g_pProtection->m_mapInfo.SetShowStateFromServer(a);
+        return;
+    case 2021:
+        m_pUIMainModule->ShowRainWnd(a);
+        return;
+    default:
+        break;
     }
     std::string page;
     const char* name = ScriptWindowForCode(I32At(body, 1), page);

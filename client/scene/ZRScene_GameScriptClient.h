@@ -17,3 +17,7 @@ std::unique_ptr<EffectConfig> ScriptOneOffEffect(const std::array<int32_t, 9>& e
 // package (GBK, cut to 259 bytes) and the frame time.
 DrawInfo ScriptWindowEffect(const std::array<int32_t, 9>& w, const std::string& options, const std::string& package,
                             uint32_t now);
+
+// The server box's button press: custom button 5000 with one empty text
+// (1602173); nothing without a game connection.
+void SendScriptServerButton();

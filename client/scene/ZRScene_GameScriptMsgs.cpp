@@ -25,10 +25,15 @@
 #include "res/ZRRes.h"
 #include "res/ZRSound.h"
 #include "scene/ZRScene_Game.h"
+#include "settings/ZRSettings.h"
+#include "engine/CCAudioEngine.h"
+#include "scene/ZRScene_GameScriptClient.h"
 #include "settings/ValueSystem.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRMarkup.h"
 #include "world/ZRMapLayer.h"
+#include "world/ZREffect.h"
+#include "engine/CCDirector.h"
 
 ZRScene_Game::ScriptRpcHook ZRScene_Game::s_pfnScriptRpc = nullptr;
 
@@ -282,6 +287,112 @@ void ZRScene_Game::onMsgPlaySound(CBaseMessage& message, tagMsgStatus&) {
     g_pEngine->getRes()->m_sound.PlayEffect(name, repeat > 0 ? repeat : -1);
 }
 
+int32_t& ServerMusicId() {
+    static int32_t id = ZRSound::kInvalidAudioId;
+    return id;
+}
+
+// The file name is taken as sent (no code-page conversion), under the same
+// name rule as the server's sounds.
+void ZRScene_Game::onMsgPlayMusic(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UNIVERSAL body;
+    body.Read(message);
+    int32_t& music = ServerMusicId();
+    if (body.m_vecI32.size() > 2 && body.m_vecI32[2] == 1 && music != ZRSound::kInvalidAudioId) {
+        cocos2d::AudioEngine::stop(music);
+        music = ZRSound::kInvalidAudioId;
+    }
+    const std::string name = ServerSoundName(body.GetStringFirst());
+    if (name.empty() || g_pEngine == nullptr || g_pEngine->getRes() == nullptr) return;
+    const int32_t repeat = body.m_vecI32.size() > 1 ? body.m_vecI32[1] : 0;
+    music = g_pEngine->getRes()->m_sound.PlayEffect(name, repeat > 0 ? repeat : -1);
+}
+
+namespace {
+// A fresh animation entry: parameters start 0, one frame, no skip, 90 ms, no
+// blending; the image library by its index in the skin list.
+std::unique_ptr<ScreenEffectEntry> ServerAnimationEntry(int32_t libraryIndex) {
+    auto entry = std::make_unique<ScreenEffectEntry>();
+    entry->config.start = 0;
+    entry->config.frame = 1;
+    entry->config.skip = 0;
+    entry->config.ftime = 90;
+    entry->config.blend = 0;
+    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+    if (res != nullptr && libraryIndex >= 0) entry->config.pkg = res->GetSkinLibraryName(uint32_t(libraryIndex));
+    return entry;
+}
+}  // namespace
+
+// Kind 1 adds an animation drawn on the screen, kind 2 removes them all.
+void ZRScene_Game::onMsgScreenEffect(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UI_SCREENEFFECT body;
+    body.Read(message);
+    ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr;
+    if (effects == nullptr) return;
+    if (body.m_byValue == 2) {
+        effects->RemoveScreenEffects(1);
+        return;
+    }
+    if (body.m_byValue != 1) return;
+    auto entry = ServerAnimationEntry(std::atoi(ServerTextUtf8(body.m_strLibrary).c_str()));
+    entry->kind = 1;
+    entry->window = 1;
+    entry->x = body.m_nX;
+    const float height = cocos2d::Director::getInstance()->getWinSize().height;
+    entry->y = static_cast<int32_t>(height - static_cast<float>(body.m_nY));
+    entry->config.start = body.m_nValue1;
+    entry->config.frame = body.m_nValue2;
+    entry->config.skip = body.m_nValue3;
+    entry->config.ftime = body.m_nValue4;
+    entry->config.blend = body.m_nValue5;
+    effects->AddScreenEffect(std::move(entry), m_nCurTime);
+}
+
+// Animations on the map: id -1 takes the next key, another id names (and
+// replaces) its entry; the third and fourth values change places.
+void ZRScene_Game::onMsgScriptMapEffect(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_UI_MAPEFFECT body;
+    body.Read(message);
+    ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr;
+    if (effects == nullptr) return;
+    for (const MapEffectEntry& record : body.m_vecEffects) {
+        auto entry = ServerAnimationEntry(record.m_nValue3);
+        entry->window = 0;
+        entry->x = record.m_nX;
+        entry->y = record.m_nY;
+        entry->config.start = record.m_nValue4;
+        entry->config.frame = record.m_nValue5;
+        entry->config.skip = record.m_nValue7;
+        entry->config.ftime = record.m_nValue6;
+        entry->config.blend = record.m_byValue;
+        effects->PutScreenEffect(record.m_nValue1, std::move(entry), m_nCurTime);
+    }
+}
+
+// Buttons 1 to 5 of the bag window: shown flag, offset and caption.
+void ZRScene_Game::onMsgMainButtonInfo(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_MAINBTN body;
+    body.Read(message);
+    ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (settings == nullptr) return;
+    auto& bag = settings->m_setupJson.bag;
+    bool* shown = nullptr;
+    SjI32x2* offset = nullptr;
+    std::string* caption = nullptr;
+    switch (body.m_nSlot) {
+    case 1: shown = &bag.btn_1, offset = &bag.btn_1_offset, caption = &bag.btn_1_text; break;
+    case 2: shown = &bag.btn_2, offset = &bag.btn_2_offset, caption = &bag.btn_2_text; break;
+    case 3: shown = &bag.btn_3, offset = &bag.btn_3_offset, caption = &bag.btn_3_text; break;
+    case 4: shown = &bag.btn_4, offset = &bag.btn_4_offset, caption = &bag.btn_4_text; break;
+    case 5: shown = &bag.btn_5, offset = &bag.btn_5_offset, caption = &bag.btn_5_text; break;
+    default: return;
+    }
+    *shown = body.m_byValue != 0;
+    *offset = SjI32x2{body.m_nValue1, body.m_nValue2};
+    *caption = ServerTextUtf8(body.m_strText);
+}
+
 void ZRScene_Game::onMsgOpNormal(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_OP_NORMAL body;
     body.Read(message);
@@ -362,7 +473,12 @@ void ZRScene_Game::onMsgOpenDlg(CBaseMessage& message, tagMsgStatus&) {
 }
 
 void ZRScene_Game::onMsgServerBoxButton(CBaseMessage&, tagMsgStatus&) {
-    if (m_pUIMainModule == nullptr || g_pEngine == nullptr) return;
+    if (m_pUIMainModule == nullptr) return;
+    SendScriptServerButton();
+}
+
+void SendScriptServerButton() {
+    if (g_pEngine == nullptr) return;
     ZRClient* client = g_pEngine->getClient();
     if (client == nullptr || client->m_pClientSocket == nullptr) return;
     CMSG_CLIENT_CUSTOMBTN press;

@@ -7,11 +7,15 @@
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GLoader.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgScriptDlg.h"
+#include "messages/MsgUI.h"
+#include "play/ZRProtection.h"
+#include "world/ZRATHuman_Player.h"
 #include "scene/GameSceneTestSupport.h"
 #include "ui/UIItemComp.h"
 
@@ -94,4 +98,145 @@ TEST(GameSceneScriptSlots, ItemMessagesReachTheAddressedDialog) {
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     table.Records().clear();
     table.Rebuild();
+}
+
+// Button icons, loaders and drawn pictures take the server's values in wire
+// order; a library name that leaves its folder changes nothing.
+TEST(GameSceneScriptSlots, IconLoaderAndDrawInfoMessagesInWireOrder) {
+    GameWorld w;
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    w.scene->m_pUIMainModule = module;
+    UIScriptDlgWnd* wnd = SlotsTestDialog(module, 5);
+    fairygui::GButton* button = fairygui::GButton::create();
+    button->retain();
+    wnd->m_mapButtons["Btn_图标"] = button;
+    fairygui::GLoader* loader = fairygui::GLoader::create();
+    loader->retain();
+    loader->setURL("ui://pkg/old");
+    wnd->m_mapLoaders["Loader1"] = loader;
+    tagMsgStatus status;
+
+    CMSG_MS_SCRIPTDLG_SETBTNICON icon;
+    icon.m_nDlgId = 5;
+    icon.m_strCtrlName = Utf8ToGbk("Btn_图标");
+    icon.m_nValue1 = 1;  // a toolkit address
+    icon.m_strIcon = "ui://pkg/gem";
+    icon.m_nValue2 = 3;
+    icon.m_byFlag = 1;  // the selected-state icon
+    auto message = Message(1705018, 0, &icon);
+    w.scene->onMsgScriptDlgSetBtnIcon(*message, status);
+    EXPECT_EQ(button->getSelectedIcon(), "ui://pkg/gem");
+    EXPECT_TRUE(button->getIcon().empty());
+
+    CMSG_MS_SCRIPTDLG_SETLOADER load;
+    load.m_nDlgId = 5;
+    load.m_strCtrlName = "Loader1";
+    load.m_nValue1 = 99;  // not used
+    load.m_strUrl = "effect";
+    load.m_nValue2 = 10;
+    load.m_nValue3 = 4;
+    load.m_nValue4 = 120;
+    load.m_nValue5 = 2;
+    message = Message(1705026, 0, &load);
+    w.scene->onMsgScriptDlgSetLoader(*message, status);
+    ASSERT_EQ(wnd->m_mapDrawInfos.count("Loader1"), 1u);
+    const DrawInfo& loaded = wnd->m_mapDrawInfos.at("Loader1");
+    EXPECT_TRUE(loader->getURL().empty());
+    EXPECT_EQ(loaded.package, "effect");
+    EXPECT_EQ(loaded.firstFrame, 10);
+    EXPECT_EQ(loaded.frameCount, 4);
+    EXPECT_EQ(loaded.interval, 120);
+    EXPECT_EQ(loaded.repeat, 2);
+    EXPECT_EQ(loaded.option1, 0);
+    load.m_strUrl = "../effect";
+    load.m_nValue2 = 11;
+    message = Message(1705026, 0, &load);
+    w.scene->onMsgScriptDlgSetLoader(*message, status);
+    EXPECT_EQ(wnd->m_mapDrawInfos.at("Loader1").firstFrame, 10);
+
+    CMSG_MS_SCRIPTDLG_SETDRAWINFO draw;
+    draw.m_nDlgId = 5;
+    draw.m_strCtrlName = "Draw1";
+    draw.m_nX = -7;
+    draw.m_nY = 12;
+    draw.m_byValue = 1;
+    draw.m_nValue1 = 1;
+    draw.m_strText1 = Utf8ToGbk("名字");
+    draw.m_nValue2 = 20;
+    draw.m_nValue3 = 6;
+    draw.m_nValue4 = 90;
+    draw.m_nValue5 = -1;
+    draw.m_strText2 = "magic";
+    draw.m_fValue = 1.5f;
+    message = Message(1705027, 0, &draw);
+    w.scene->onMsgScriptDlgSetDrawInfo(*message, status);
+    ASSERT_EQ(wnd->m_mapDrawInfos.count("Draw1"), 1u);
+    const DrawInfo& drawn = wnd->m_mapDrawInfos.at("Draw1");
+    EXPECT_EQ(drawn.x, -7);
+    EXPECT_EQ(drawn.y, 12);
+    EXPECT_EQ(drawn.option1, 1);
+    EXPECT_EQ(drawn.second, Utf8ToGbk("名字"));
+    EXPECT_EQ(drawn.package, "magic");
+    EXPECT_EQ(drawn.firstFrame, 20);
+    EXPECT_EQ(drawn.frameCount, 6);
+    EXPECT_EQ(drawn.interval, 90);
+    EXPECT_EQ(drawn.repeat, -1);
+    EXPECT_FLOAT_EQ(drawn.scale, 1.5f);
+
+    w.scene->m_pUIMainModule = nullptr;
+    wnd->m_mapButtons.erase("Btn_图标");
+    wnd->m_mapLoaders.erase("Loader1");
+    module->CloseAllScriptDlg();
+    module->release();
+    screen->release();
+    button->release();
+    loader->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// The indicator state (script kind 107) is kept by the main screen; window
+// code 5 sets the world map's display state: 1 the minimap (0), 0 the large
+// map (3), -1 switches.
+TEST(GameSceneScriptSlots, IndicatorStateAndMapDisplayCode) {
+    ContainerWorld w;
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    w.scene->m_pUIMainModule = module;
+    ZRATHuman_Player player;
+    g_pLocalPlayer = &player;
+    tagMsgStatus status;
+
+    CMSG_MS_UNIVERSAL kind;
+    kind.m_vecI32 = {107};
+    kind.m_vecStrings = {"2"};
+    auto message = Message(1703290, 0, &kind);
+    w.scene->onMsgScriptToClientMsg(*message, status);
+    EXPECT_EQ(module->m_nPmpState, 2);
+
+    const struct {
+        int32_t a;
+        int32_t state;
+    } steps[] = {{0, 3}, {-1, 0}, {-1, 3}, {1, 0}, {7, 0}};
+    for (const auto& step : steps) {
+        CMSG_MS_UNIVERSAL open;
+        open.m_vecI32 = {step.a, 5};
+        message = Message(1703328, 0, &open);
+        w.scene->onMsgClientDlgShow(*message, status);
+        EXPECT_EQ(w.container->m_mapInfo.GetShowState(), step.state) << step.a;
+    }
+
+    g_pLocalPlayer = nullptr;
+    w.scene->m_pUIMainModule = nullptr;
+    module->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }

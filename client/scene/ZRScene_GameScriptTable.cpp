@@ -28,6 +28,7 @@ const ScriptBinding kScriptBindings[] = {
     {1705015, &ZRScene_Game::onMsgScriptDlgCreateBtn},
     {1705016, &ZRScene_Game::onMsgScriptDlgCloseBtn},
     {1705017, &ZRScene_Game::onMsgScriptDlgSetBtnTitle},
+    {1705018, &ZRScene_Game::onMsgScriptDlgSetBtnIcon},
     {1705019, &ZRScene_Game::onMsgScriptDlgSetBtnTitleColor},
     {1705020, &ZRScene_Game::onMsgScriptDlgSetBtnTitleRGB},
     {1705021, &ZRScene_Game::onMsgScriptDlgSetBtnTitleFontSize},
@@ -35,6 +36,8 @@ const ScriptBinding kScriptBindings[] = {
     {1705023, &ZRScene_Game::onMsgScriptDlgSetBtnEnabled},
     {1705024, &ZRScene_Game::onMsgScriptDlgSetListData},
     {1705025, &ZRScene_Game::onMsgScriptDlgSetListSelIndex},
+    {1705026, &ZRScene_Game::onMsgScriptDlgSetLoader},
+    {1705027, &ZRScene_Game::onMsgScriptDlgSetDrawInfo},
     {1705028, &ZRScene_Game::onMsgScriptDlgSetShowItem},
     {1705029, &ZRScene_Game::onMsgScriptDlgClearShowItem},
     {1705030, &ZRScene_Game::onMsgScriptDlgShowItemBoxBg},
@@ -60,6 +63,10 @@ const ScriptBinding kScriptBindings[] = {
     // vibration and sounds
     {1711002, &ZRScene_Game::onMsgSceneVibration},
     {1703342, &ZRScene_Game::onMsgPlaySound},
+    {1711005, &ZRScene_Game::onMsgPlayMusic},
+    {1711006, &ZRScene_Game::onMsgMainButtonInfo},
+    {1711001, &ZRScene_Game::onMsgScreenEffect},
+    {1705046, &ZRScene_Game::onMsgScriptMapEffect},
     // windows and pages
     {1711004, &ZRScene_Game::onMsgOpenUrl},
     {1703341, &ZRScene_Game::onMsgOpenDlg},
@@ -72,6 +79,9 @@ const ScriptBinding kScriptBindings[] = {
     {1703049, &ZRScene_Game::OnFireSeriesSkill},
     {1703234, &ZRScene_Game::OnServerPlaySound},
     {1703242, &ZRScene_Game::OnShellExecute},
+    {1703219, &ZRScene_Game::OnHeroSpell},
+    {1703230, &ZRScene_Game::OnStruckEffectEx},
+    {1703048, &ZRScene_Game::OnFireworks},
     // effects, progress bars, script-to-client commands, windows by code
     {1703278, &ZRScene_Game::onMsgShowEffect},
     {1703279, &ZRScene_Game::onMsgPlayEffect},

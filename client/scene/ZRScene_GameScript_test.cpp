@@ -19,13 +19,16 @@
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgAppearance.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GComponent.h"
 #include "fairygui/GRichTextField.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIWindowEffects.h"
 #include "scene/ZRScene_GameScriptClient.h"
 #include "world/ZREffect.h"
+#include "engine/CCDirector.h"
 #include "messages/MsgUI.h"
+#include "settings/ZRSettings.h"
 #include "scene/GameSceneTestSupport.h"
 #include "testing/LogCapture.h"
 
@@ -262,9 +265,10 @@ TEST(GameSceneScript, RpcWithoutTheProgramsHookOnlyLogs) {
 TEST(GameSceneScript, BoundIds) {
     for (int32_t id : {1705001, 1705002, 1705003, 1705015, 1705016, 1705035, 1705038, 1705039, 1705040, 1703273,
                        1703274, 1703275, 1705042, 1705044, 1705045, 1706001, 1711002, 1703342, 1712001, 1712002, 1712003, 1712004, 1711004, 1703341, 1703340, 1703343, 1703344, 1703336, 1703050, 1703049, 1703234, 1703242,
-                       1703278, 1703284, 1703290, 1703328, 1705028, 1705031, 1705034})
+                       1703278, 1703284, 1703290, 1703328, 1705018, 1705026, 1705027, 1705028, 1705031, 1705034,
+                       1711005, 1711006, 1703219, 1703230, 1703048})
         EXPECT_NE(ZRScene_Game::ScriptHandlerFor(id), nullptr) << id;
-    for (int32_t id : {1705018, 1705026, 1705027, 1705033, 1706002, 1706004})
+    for (int32_t id : {1705033, 1706002, 1706004})
         EXPECT_EQ(ZRScene_Game::ScriptHandlerFor(id), nullptr) << id;
 }
 
@@ -667,4 +671,147 @@ TEST(GameSceneScript, AutoPlayStartStopAndOfferFollowTheFirstValue) {
     EXPECT_EQ(hunt.m_bAutoPlayOpened, 1);
     send(1712004, {0, 1});
     EXPECT_EQ(hunt.m_bAutoPlayOpened, 0);
+}
+
+TEST(GameSceneScript, MainButtonsOneToFiveTakeFlagOffsetAndCaption) {
+    ScriptWorld w;
+    ZRSettings settings;
+    w.engine->m_pSettings = &settings;
+    CMSG_MS_MAINBTN button;
+    button.m_nSlot = 3;
+    button.m_byValue = 1;
+    button.m_nValue1 = 12;
+    button.m_nValue2 = -4;
+    button.m_strText = Utf8ToGbk("回城");
+    w.Handle(&ZRScene_Game::onMsgMainButtonInfo, 1711006, button);
+    const auto& bag = settings.m_setupJson.bag;
+    EXPECT_TRUE(bag.btn_3);
+    EXPECT_EQ(bag.btn_3_offset, (SjI32x2{12, -4}));
+    EXPECT_EQ(bag.btn_3_text, "回城");
+    // Button 0 and numbers past 5 are not the server's to change.
+    for (int32_t slot : {0, 6, -1}) {
+        button.m_nSlot = slot;
+        button.m_byValue = 0;
+        button.m_strText = "x";
+        w.Handle(&ZRScene_Game::onMsgMainButtonInfo, 1711006, button);
+    }
+    EXPECT_TRUE(bag.btn_0);
+    EXPECT_EQ(bag.btn_0_text, "整理");
+    EXPECT_FALSE(bag.btn_5);
+    w.engine->m_pSettings = nullptr;
+}
+
+TEST(GameSceneScript, ServerMusicStopsThePreviousOnlyWhenAsked) {
+    ScriptWorld w;
+    int32_t& music = ServerMusicId();
+    music = 4242;
+    CMSG_MS_UNIVERSAL body;
+    body.m_vecI32 = {0, 2, 0};
+    w.Handle(&ZRScene_Game::onMsgPlayMusic, 1711005, body);
+    EXPECT_EQ(music, 4242) << "no stop asked, nothing to play";
+    body.m_vecI32 = {0, 2, 1};
+    w.Handle(&ZRScene_Game::onMsgPlayMusic, 1711005, body);
+    EXPECT_EQ(music, -1);
+    body.m_vecStrings = {"..\\bgm.mp3"};
+    w.Handle(&ZRScene_Game::onMsgPlayMusic, 1711005, body);
+    EXPECT_EQ(music, -1) << "a name leaving the sound folder plays nothing";
+}
+
+// The struck-effect line goes to the chat only with the debug switch and a
+// main screen; an unknown actor plays nothing; a hero spell without its
+// caster plays nothing.
+TEST(GameSceneScript, StruckEffectDebugLineAndMissingActors) {
+    ScriptWorld w;
+    CMSG_MS_STRUCKEFFECTEX struck;
+    struck.m_nValue1 = 29;
+    struck.m_nValue2 = -350;
+    auto message = Message(1703230, 77, &struck);
+    w.script->OnStruckEffectEx(*message, w.status);
+    EXPECT_TRUE(w.script->chat.empty());
+    w.protocol.m_debug.blood = 1;
+    message = Message(1703230, 77, &struck);
+    w.script->OnStruckEffectEx(*message, w.status);
+    EXPECT_TRUE(w.script->chat.empty()) << "no main screen";
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    message = Message(1703230, 77, &struck);
+    w.script->OnStruckEffectEx(*message, w.status);
+    ASSERT_EQ(w.script->chat.size(), 1u);
+    const std::string& line = w.script->chat[0];
+    EXPECT_NE(line.find("飘血对象GUID：77 飘血值：-350 飘血类型：29"), std::string::npos) << line;
+    EXPECT_EQ(line.rfind("[", 0), 0u) << line;
+
+    CMSG_MS_HEROSPELL spell;
+    spell.m_nX = 10;
+    spell.m_nY = 12;
+    message = Message(1703219, 99, &spell);
+    w.script->OnHeroSpell(*message, w.status);  // no such caster: nothing, no fault
+    module->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Screen animations (kind 1 adds one drawn on the screen, kind 2 removes
+// them) and map animations (id -1 the next key, another id its own entry).
+TEST(GameSceneScript, ScreenAndMapAnimations) {
+    ScriptWorld w;
+    ZREffect effects;
+    w.engine->m_pEffect = &effects;
+    CMSG_MS_UI_SCREENEFFECT screen;
+    screen.m_byValue = 1;
+    screen.m_nX = 40;
+    screen.m_nY = 30;
+    screen.m_strLibrary = "abc";  // not a number: library 0
+    screen.m_nValue1 = 100;
+    screen.m_nValue2 = 8;
+    screen.m_nValue3 = 0;
+    screen.m_nValue4 = 120;
+    screen.m_nValue5 = 1;
+    w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
+    ASSERT_EQ(effects.m_ScreenEffects.size(), 1u);
+    const ScreenEffectEntry& shown = *effects.m_ScreenEffects.begin()->second;
+    EXPECT_EQ(shown.kind, 1);
+    EXPECT_EQ(shown.window, 1);
+    EXPECT_EQ(shown.x, 40);
+    EXPECT_EQ(shown.y, static_cast<int32_t>(cocos2d::Director::getInstance()->getWinSize().height - 30));
+    EXPECT_EQ(shown.config.start, 100);
+    EXPECT_EQ(shown.config.frame, 8);
+    EXPECT_EQ(shown.config.ftime, 120);
+    EXPECT_EQ(shown.config.blend, 1);
+
+    CMSG_MS_UI_MAPEFFECT map;
+    MapEffectEntry first;
+    first.m_nValue1 = -1;
+    first.m_nX = 33;
+    first.m_nY = 24;
+    first.m_nValue4 = 10;  // A: start
+    first.m_nValue5 = 6;   // B: frames
+    first.m_nValue6 = 150; // C: frame time
+    first.m_nValue7 = 2;   // D: skip
+    MapEffectEntry named = first;
+    named.m_nValue1 = 5;
+    map.m_vecEffects = {first, named, named};
+    w.Handle(&ZRScene_Game::onMsgScriptMapEffect, 1705046, map);
+    ASSERT_EQ(effects.m_ScreenEffects.size(), 3u) << "id 5 twice is one entry";
+    ASSERT_EQ(effects.m_ScreenEffects.count(5), 1u);
+    const ScreenEffectEntry& onMap = *effects.m_ScreenEffects.find(5)->second;
+    EXPECT_EQ(onMap.window, 0);
+    EXPECT_EQ(onMap.x, 33);
+    EXPECT_EQ(onMap.config.start, 10);
+    EXPECT_EQ(onMap.config.frame, 6);
+    EXPECT_EQ(onMap.config.skip, 2);
+    EXPECT_EQ(onMap.config.ftime, 150);
+
+    // Kind 2 removes only the screen's animations; another kind changes nothing.
+    screen.m_byValue = 3;
+    w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
+    EXPECT_EQ(effects.m_ScreenEffects.size(), 3u);
+    screen.m_byValue = 2;
+    w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
+    EXPECT_EQ(effects.m_ScreenEffects.size(), 2u);
+    w.engine->m_pEffect = nullptr;
 }

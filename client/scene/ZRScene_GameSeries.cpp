@@ -1,14 +1,23 @@
-// The series skill's ready and start messages, the server's sound order and
-// its shell-execute address.
+// The series skill's ready and start messages, the server's sound order, its
+// shell-execute address, the hero's spell flight, struck effects and fireworks.
+#include <fmt/format.h>
+
 #include "core/ZREngine.h"
+#include "gui/UIMainModule.h"
 #include "engine/CCAudioEngine.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgSkill.h"
+#include "messages/MessageIds.h"
+#include "messages/MsgAppearance.h"
 #include "messages/MsgUI.h"
 #include "play/ZRProtocol.h"
 #include "res/ZRRes.h"
 #include "res/ZRSound.h"
 #include "scene/ZRScene_Game.h"
+#include "settings/ValueOptions.h"
+#include "world/IHumanServices.h"
+#include "world/ZRActorOverhead.h"
+#include "world/ZREffect.h"
 #include "world/ZRHeroInfo.h"
 
 uint16_t g_nSeriesSkillId = 0;
@@ -82,4 +91,77 @@ void ZRScene_Game::OnShellExecute(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_SHELLEXECUTE shell;
     shell.Read(message);
     OpenUrl(ServerTextUtf8(shell.m_strText));
+}
+
+// ---- hero spell, struck effects, fireworks ----------------------------------------
+
+namespace {
+constexpr int32_t kHeroSpellEffect = 5000;
+constexpr int32_t kFireStage = 3;
+constexpr int32_t kEventStage = 7;
+
+// Struck types with an effect of their own ("event" stage on the actor).
+int32_t StruckTypeEffect(int32_t type) {
+    switch (type) {
+    case 9: return 2046;
+    case 10: return 2047;
+    case 11: return 2048;
+    case 13: return 2049;
+    case 14: return 2050;
+    case 18: return 2051;
+    case 19: return 2052;
+    case 20: return 2053;
+    case 22: return 2054;
+    case 23: return 2055;
+    default: return 0;
+    }
+}
+}  // namespace
+
+void ZRScene_Game::OnHeroSpell(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_HEROSPELL cell;
+    cell.Read(message);
+    ZRActorObject* caster = FindActorById(message.GetObjectId());
+    ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr;
+    if (caster == nullptr || effects == nullptr) return;
+    const uint32_t now = uint32_t(status.frameTime);
+    EffectPlayer* flight =
+        effects->PlayFlight(nullptr, now, kHeroSpellEffect, 0, caster->m_nObjectId, 0, cell.m_nX, cell.m_nY);
+    // The burst waits under the flight; without a "fire" stage only the flight plays.
+    effects->PlayStage(flight, now, kHeroSpellEffect, kFireStage, 0, cell.m_nX, cell.m_nY, 0, nullptr);
+}
+
+void ZRScene_Game::OnStruckEffectEx(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_STRUCKEFFECTEX struck;
+    struck.Read(message);
+    const uint64_t target = message.GetObjectId();
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    if (protocol != nullptr && protocol->m_debug.blood != 0 && UIMainModule::GetInstance() != nullptr) {
+        const int64_t serverTime = int64_t(m_nSystemTicks) + m_nServerTimeOffset;
+        const char* description = GetMessageDescription(message.GetId());
+        AddChatLine(0xFFFFFFFFu, 0xFF0000FFu, false, nullptr,
+                    fmt::format("[{}] 消息类型：{} 飘血对象GUID：{} 飘血值：{} 飘血类型：{}", serverTime,
+                                description != nullptr ? description : "", target, struck.m_nValue2, struck.m_nValue1),
+                    "");
+    }
+    PlayStruckEffect(target, struck.m_nValue1, struck.m_nValue2);
+}
+
+void ZRScene_Game::PlayStruckEffect(uint64_t actorId, int32_t type, int64_t value) {
+    ZRActorObject* actor = FindActorById(actorId);
+    if (actor == nullptr) return;
+    if (const int32_t effect = StruckTypeEffect(type); effect != 0) {
+        if (ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr)
+            effects->PlayOnActor(m_nCurTime, effect, kEventStage, 0, actor, actor->m_nDir);
+    }
+    if ((type == 23 || type == 29) && zrsvc::Option("CXX-基础-数字显血")) {
+        uint64_t attacker = 0;
+        ShowFloatingDamage(actor, value, attacker, 0, 0);
+    }
+}
+
+void ZRScene_Game::OnFireworks(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_FIREWORKS fireworks;
+    fireworks.Read(message);
+    PlayFireworks(uint32_t(status.frameTime), fireworks.m_nValue, fireworks.m_nX, fireworks.m_nY, fireworks.m_nObjectId);
 }

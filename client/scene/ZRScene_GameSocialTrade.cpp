@@ -10,6 +10,7 @@
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
+#include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRAuction.h"
 #include "logic/ZRBag.h"
@@ -314,6 +315,16 @@ void ZRScene_Game::onMsgBeaten(CBaseMessage& message, tagMsgStatus&) {
     body.Read(message);
 }
 
+namespace {
+// A shown map window reloads its picture through its script.
+void TellMapWindowLoadMap() {
+    UIMainModule* main = UIMainModule::GetInstance();
+    fairygui::Window* window = main != nullptr ? main->UIGet_MapInfo() : nullptr;
+    if (window == nullptr || !window->isShowing()) return;
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->TriggerCustom("地图/地图窗口", "LoadMap", std::string(), true, false);
+}
+}  // namespace
+
 void ZRScene_Game::onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& status) {
     const int16_t number = message.ReadInt16();
     m_nReqGuardTime = uint32_t(status.frameTime);
@@ -326,6 +337,7 @@ void ZRScene_Game::onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& statu
     }
     ++g_nMiniMapReloads;
     if (UIMainModule* main = UIMainModule::GetInstance()) main->LoadMiniMap(uint32_t(status.frameTime));
+    TellMapWindowLoadMap();
 }
 
 void ZRScene_Game::onMsgReadMiniMapFail(CBaseMessage&, tagMsgStatus& status) {
@@ -336,6 +348,7 @@ void ZRScene_Game::onMsgReadMiniMapFail(CBaseMessage&, tagMsgStatus& status) {
     g_miniMapIndex = -1;
     ++g_nMiniMapReloads;
     if (UIMainModule* main = UIMainModule::GetInstance()) main->LoadMiniMap(uint32_t(status.frameTime));
+    TellMapWindowLoadMap();
     ShowBlock("地图", 0);
 }
 

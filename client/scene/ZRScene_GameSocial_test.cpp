@@ -9,11 +9,13 @@
 #include "core/ZRText.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCNode.h"
+#include "logic/ZRBag.h"
 #include "logic/ZRDeal.h"
 #include "logic/ZRGuild.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRSkill.h"
 #include "logic/ZRTeam.h"
+#include "messages/ItemTemplate.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgItem.h"
@@ -635,4 +637,50 @@ TEST(GameSceneSocial, LoginNoticeShowsOnceWithItsCountdown) {
     EXPECT_EQ(w.scene->m_strNoticeText, "公告");
 }
 
+// The bag's stack gets the new count and the source's request ends without
+// putting it back; another container kind puts the source item back.
+TEST(GameSceneSocial, ItemCapacityChangeSetsTheCountAndEndsTheRequest) {
+    SocialWorld w;
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "金创药";
+    table.Rebuild();
+    ZRBag& bag = w.services->m_bag;
+    ZRItem& items = w.services->m_item;
+    bag.m_items.assign(10, CGameItem());
+    for (CGameItem& cell : bag.m_items) cell.m_nTemplateIndex = -1;
+    CGameItem stack(1);
+    stack.m_data.m_nGuid = 50;
+    stack.m_data.m_vecAttr.push_back({8, 3, 20});  // capacity: count 3 of 20
+    bag.m_items[2] = stack;
+    for (uint64_t source : {60u, 61u}) {
+        tagItemRequest request;
+        request.m_item = CGameItem(1);
+        request.m_item.m_data.m_nGuid = source;
+        request.m_item.m_data.m_nCount = 1;
+        request.m_nSourceCell = 5;
+        ASSERT_TRUE(items.BeginItemRequest(request, 0));
+    }
+    CMSG_MS_ITEMCAPACITYCHANGE change;
+    change.m_nMode = 0;
+    change.m_nItemId = 50;
+    change.m_nRequestItemId = 60;
+    change.m_nValue = 7;
+    w.CallBody(&ZRScene_Game::onMsgItemCapacityChange, 1703307, 0, change);
+    EXPECT_EQ(bag.m_items[2].GetCount(), 7);
+    EXPECT_EQ(items.FindItemRequest(60, 0), nullptr);
+    EXPECT_FALSE(bag.m_items[5].IsValid()) << "the source is not put back";
+    change.m_nMode = 1;
+    change.m_nRequestItemId = 61;
+    change.m_nValue = -4;
+    w.CallBody(&ZRScene_Game::onMsgItemCapacityChange, 1703307, 0, change);
+    EXPECT_EQ(items.FindItemRequest(61, 0), nullptr);
+    EXPECT_EQ(bag.m_items[2].GetCount(), 7) << "other kinds change no stack";
+    bool restored = false;
+    for (const CGameItem& cell : bag.m_items) restored = restored || (cell.IsValid() && cell.m_data.m_nGuid == 61);
+    EXPECT_TRUE(restored);
+    table.Records().clear();
+    table.Rebuild();
+}
 }  // namespace ZRScene_GameSocial_test

@@ -741,3 +741,16 @@ bool ZRScript::haveZRConsole() {
     cocos2d::ZRClientConsole* console = cocos2d::Director::getInstance()->getClientConsole();
     return console != nullptr && console->isActive();
 }
+
+void ZRScript::ReturnBtnEvent() {
+    ZRScriptHost* host = GetHost();
+    if (host != nullptr) host->ResetCursorAndShopStates();
+    UIMessageBoxWnd::CloseCurrent();
+    if (!g_pEngine || !g_pEngine->getCurrentScene()) return;
+    UIMessageBoxWnd* box = UIMessageBoxWnd::createByType("确定要返回选人界面吗？", 11);
+    if (host != nullptr) host->ClearPressedKeys();
+    if (box != nullptr)
+        box->m_okCallback = [] {
+            if (ZRScriptHost* current = GetHost()) current->ReturnToRoleSelection();
+        };
+}

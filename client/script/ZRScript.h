@@ -56,6 +56,12 @@ public:
                               uint8_t colour, int32_t icon, float iconScale, uint32_t value) = 0;
     // Removes the marker of that id from that map; nothing when absent.
     virtual void DeleteMapMarker(const std::string& map, int32_t id) = 0;
+    // Before asking to return to role selection: the system cursor back and
+    // the NPC shop's sell and buy states cleared.
+    virtual void ResetCursorAndShopStates() {}
+    // The confirmed return: every script dialog's timers stop, then the game
+    // scene logs out to role selection.
+    virtual void ReturnToRoleSelection() {}
 };
 
 // The UI-block service as the script service sees it.
@@ -205,6 +211,8 @@ public:
     std::string TimeStampDelta2String(int64_t seconds);
     std::string GetEngineVersion();
     bool haveZRConsole();
+    // Asks "确定要返回选人界面吗？" and on OK returns to role selection.
+    void ReturnBtnEvent();
 
     // State of individual API operations.
     bool m_bFlag = false;

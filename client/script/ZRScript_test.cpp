@@ -70,6 +70,10 @@ struct RecordingHost : ZRScriptHost {
         lua_pushboolean(L, 1);
         return 1;
     }
+    int cursorResets = 0;
+    int returns = 0;
+    void ResetCursorAndShopStates() override { ++cursorResets; }
+    void ReturnToRoleSelection() override { ++returns; }
     void StoreRpcState(lua_State* L) override { state = L; }
     void StoreRpcHandlerRef(lua_State* L, int r) override {
         if (ref != -1) luaL_unref(L, LUA_REGISTRYINDEX, ref);
@@ -567,6 +571,14 @@ TEST_F(ZRScriptTest, NameAndTextChecks) {
     // With the tip flag, a box only while a scene runs.
     EXPECT_FALSE(script.CheckString("long", 1, true));
     EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+}
+
+TEST_F(ZRScriptTest, ReturnAskResetsTheCursorAndShopAndAsksOnlyWhileASceneRuns) {
+    ZRScript script;
+    script.ReturnBtnEvent();
+    EXPECT_EQ(host.cursorResets, 1);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr) << "no scene: no question";
+    EXPECT_EQ(host.returns, 0);
 }
 
 TEST_F(ZRScriptTest, SmallHelpers) {

@@ -2,6 +2,7 @@
 // of a real resource service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -411,6 +412,49 @@ TEST(EffectPixels, WindowAnchorAndCylinderSegmentsAgainstBareQuads) {
         root->release();
         fx.effects.ReleaseAll();
         ZREffect::SetWindowSizeForTests(0, 0);
+    }
+    cocos2d::Director::destroyInstance();
+}
+
+// A screen animation (the server's screen-effect message) drawn by the top
+// layer: its frame lands at the entry's (x, y), y counted down from the top.
+TEST(EffectPixels, ScreenAnimationOnTheTopLayer) {
+    {
+        zrtest::OffscreenGL gl(128, 64);
+        ASSERT_TRUE(gl.ready()) << "no offscreen GL context (SDL_VIDEODRIVER=offscreen?)";
+        cocos2d::AutoreleasePool pool;
+        Frames fx;
+        fx.f.cloud().StoreDecodedImage(Solid("scr", 3, 8, 8, 0, 0, 40, 200, 40));
+        auto entry = std::make_unique<ScreenEffectEntry>();
+        entry->kind = 1;
+        entry->window = 1;
+        entry->x = 20;
+        entry->y = 64 - 10;  // H - y offset 10
+        entry->config.pkg = "scr";
+        entry->config.start = 3;
+        entry->config.frame = 1;
+        entry->config.ftime = 90;
+        fx.effects.AddScreenEffect(std::move(entry), 0);
+        cocos2d::Node* root = cocos2d::Node::create();
+        root->retain();
+        fx.effects.DrawMapScreenEffects(10, root);
+        EXPECT_EQ(root->getChildrenCount(), 0u) << "the map layer draws only its own entries";
+        fx.effects.DrawScreenEffects(10, root);
+        const zrtest::PixelImage frame = gl.renderNode(root, cocos2d::Color4F(0.5f, 0.5f, 0.5f, 1.0f));
+        const Color4B green(40, 200, 40, 255);
+        EXPECT_EQ(frame.countOf(green, 2), 64u);
+        // The frame starts at x 20 and rests on the row H - 10 (rows counted
+        // from the top): the y offset lifts it from the bottom edge.
+        int minX = 128, maxY = -1;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                if (zrtest::PixelImage::near(frame.colourAt(x, y), green, 2)) minX = std::min(minX, x), maxY = std::max(maxY, y);
+        EXPECT_NEAR(minX, 20, 1);
+        EXPECT_NEAR(maxY + 1, 64 - 10, 1);
+        for (cocos2d::Node* child : std::vector<cocos2d::Node*>(root->getChildren().begin(), root->getChildren().end()))
+            child->removeFromParentAndCleanup(true);
+        root->release();
+        fx.effects.ClearScreenEffects();
     }
     cocos2d::Director::destroyInstance();
 }

@@ -1084,8 +1084,12 @@ void ZREffect::DrawMapScreenEffects(uint32_t now, cocos2d::Node* node) {
 }
 
 int32_t ZREffect::AddScreenEffect(std::unique_ptr<ScreenEffectEntry> entry, uint32_t now) {
+    return PutScreenEffect(-1, std::move(entry), now);
+}
+
+int32_t ZREffect::PutScreenEffect(int32_t key, std::unique_ptr<ScreenEffectEntry> entry, uint32_t now) {
     if (!entry) return 0;
-    const int32_t key = m_nNextScreenKey++;
+    if (key == -1) key = m_nNextScreenKey++;
     ScreenEffectEntry& e = *entry;
     e.render.SetConfig(now, &e.config, e.offsetX, e.offsetY, true, 0);
     m_ScreenEffects[key] = std::move(entry);

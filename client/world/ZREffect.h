@@ -271,6 +271,9 @@ public:
     void DrawMapScreenEffects(uint32_t now, cocos2d::Node* node);
     // Adds a screen-effect entry under the next key; returns the key.
     int32_t AddScreenEffect(std::unique_ptr<ScreenEffectEntry> entry, uint32_t now);
+    // The same under a key of the caller's (an entry there is replaced); key
+    // -1 takes the next key. Returns the key.
+    int32_t PutScreenEffect(int32_t key, std::unique_ptr<ScreenEffectEntry> entry, uint32_t now);
     // Removes the entries of `kind`.
     void RemoveScreenEffects(int32_t kind);
     void ClearScreenEffects();

@@ -446,9 +446,45 @@ bool GameHandlerSeeds(const fs::path& dir) {
     settings.push_back(uint8_t(windowLength));
     settings.push_back(uint8_t(windowLength >> 8));
     settings.insert(settings.end(), window.GetData() + CBaseMessage::kHeaderLength, window.GetData() + window.GetLength());
+    // The server's effect, progress-bar and script-to-client messages after the log-on.
+    CMSG_MS_SHOW_EFFECT focus;
+    focus.m_nObjectId = 1;
+    CMSG_MS_PLAY_EFFECT oneOff;
+    oneOff.m_nValue = 1;
+    oneOff.m_anValues = {0, 1, 5, 100, 0, 0, 0, 0};
+    CMSG_MS_PLAY_WINDOW_EFFECT windowEffect;
+    windowEffect.m_nValue1 = 2;
+    windowEffect.m_nValue2 = 7;
+    windowEffect.m_nValue9 = 2;
+    CMSG_MS_UNIVERSAL bar;
+    bar.m_vecU64 = {1};
+    bar.m_vecI64 = {1};
+    bar.m_vecI32 = {5};
+    std::vector<uint8_t> scripted;
+    AddGameRecord(scripted, 1703010, &logon);
+    AddGameRecord(scripted, 1703278, &focus);
+    AddGameRecord(scripted, 1703279, &oneOff);
+    AddGameRecord(scripted, 1703282, &windowEffect);
+    AddGameRecord(scripted, 1703284, &bar);
+    const std::pair<int32_t, const char*> kinds[] = {
+        {3, "{\"sec\":5,\"dec\":\"采集\",\"showAll\":true}"}, {9, "1"}, {15, "hero"}, {24, ""}, {25, ""},
+        {41, ""}, {107, "2"}, {150, "5"}, {200, ""}};
+    for (const auto& [kind, text] : kinds) {
+        CMSG_MS_UNIVERSAL body;
+        body.m_vecI32 = {kind};
+        body.m_vecStrings = {text};
+        if (kind == 200) body.m_vecI64 = {1, 1000, 3000}, body.m_vecU64 = {1};
+        AddGameRecord(scripted, 1703290, &body);
+    }
+    for (int32_t code : {1, 2, 3, 5, 8, 16, 2021}) {
+        CMSG_MS_UNIVERSAL body;
+        body.m_vecI32 = {1, code, 1, 100, 50};
+        AddGameRecord(scripted, 1703328, &body);
+    }
     return WriteFile(dir / "enter-world", enter.data(), enter.size()) &&
            WriteFile(dir / "switch-map", switchMap.data(), switchMap.size()) &&
-           WriteFile(dir / "player-settings", settings.data(), settings.size());
+           WriteFile(dir / "player-settings", settings.data(), settings.size()) &&
+           WriteFile(dir / "script-messages", scripted.data(), scripted.size());
 }
 
 // Rich texts as chat and dialogs send them: byte 0 the switches, byte 1 the
@@ -829,6 +865,16 @@ bool ScriptJsonSeeds(const fs::path& dir) {
 const char kCampSeed[] =
     "<Camps><Camp id=\"1\" name=\"天道盟\" desc=\"守护者\" color=\"251\"/>"
     "<Side id=\"2\" name=\"逆天阁\" color=\"505\"/><Camp id=\"1\" name=\"x\" color=\"y\"/></Camps>";
+// The four game tables in one input, split at NUL bytes: skill names,
+// statuses, titles and the titles that override them.
+const char kGameTablesSeed[] =
+    "{\"烈火剑法\":[{\"level\":1,\"name\":\"烈火\"},{\"level\":3,\"name\":\"烈火三\"}]}\0"
+    "<Status><State id=\"7\" only=\"1\" icon_id=\"12\" name=\"中毒\" uiShow=\"false\">"
+    "<Level value=\"1\" duration=\"3000\"><Attr type=\"AC\" value1=\"2\" value2=\"4\"/></Level>"
+    "</State></Status>\0"
+    "<Titles><Title id=\"5\" text=\"true\"><Show pkg_name=\"Title\" start=\"10\" count=\"4\" speed=\"100\"/>"
+    "<ICON pkg_name=\"TitleIcon\" index=\"3\"/></Title></Titles>\0"
+    "<Titles><Title id=\"5\"><iconlarge pkg_name=\"Big\" index=\"1\"/></Title></Titles>";
 
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
@@ -836,7 +882,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     for (const char* target :
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
           "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers",
-          "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies", "fuzz_protection_settings", "fuzz_camp_xml"}) {
+          "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies", "fuzz_protection_settings", "fuzz_camp_xml",
+          "fuzz_game_tables"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -855,6 +902,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_effects_config" / "effects-0", kEffectsSeed, sizeof kEffectsSeed - 1) ||
         !WriteFile(root / "fuzz_protection_settings" / "setting-0", kProtectionSeed, sizeof kProtectionSeed - 1) ||
         !WriteFile(root / "fuzz_camp_xml" / "camp-0", kCampSeed, sizeof kCampSeed - 1) ||
+        !WriteFile(root / "fuzz_game_tables" / "tables-0", kGameTablesSeed, sizeof kGameTablesSeed - 1) ||
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
         !MarkupSeeds(root / "fuzz_game_markup") ||

@@ -22,6 +22,9 @@
 #include "world/ZRMapMarkers.h"
 #include "logic/ZRCamp.h"
 #include "logic/ZREquip.h"
+#include "logic/ZRTitle.h"
+#include "logic/ZRStatus.h"
+#include "logic/ZRSkill.h"
 #include "logic/ZRItem.h"
 #include "messages/ItemTemplate.h"
 #include "messages/CBaseMessage.h"
@@ -148,7 +151,7 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
     }
     // Game-handler seeds: whole records of i32 id, u16 length and body.
     const auto games = FilesIn(root / "fuzz_game_handlers");
-    ASSERT_EQ(games.size(), 4u);  // enter-world, switch-map, player-settings, social
+    ASSERT_EQ(games.size(), 5u);  // enter-world, switch-map, player-settings, script-messages, social
     for (const fs::path& f : games) {
         const std::vector<uint8_t> bytes = ReadAll(f);
         size_t pos = 0, records = 0;
@@ -199,6 +202,31 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         EXPECT_EQ(boxes.count(), 1u) << e.string();
     }
     EXPECT_FALSE(ReadAll(root / "fuzz_equip_config.dict").empty());
+    // Game tables: four parts split at NUL bytes, each read by its table's loader.
+    {
+        const std::vector<uint8_t> bytes = ReadAll(root / "fuzz_game_tables" / "tables-0");
+        const std::string text(bytes.begin(), bytes.end());
+        std::vector<std::string> parts;
+        for (size_t start = 0;;) {
+            const size_t end = text.find('\0', start);
+            parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        ASSERT_EQ(parts.size(), 4u);
+        ZRSkill skills;
+        ASSERT_TRUE(skills.LoadSkillNamesFromBytes(parts[0].data(), parts[0].size()));
+        EXPECT_EQ(skills.GetSkillName("烈火剑法", 2), "烈火");
+        ZRStatus status;
+        ASSERT_TRUE(status.LoadStatusBytes(parts[1].data(), parts[1].size()));
+        ASSERT_NE(status.FindStatus(7), nullptr);
+        EXPECT_FALSE(status.FindStatus(7)->m_bUiShow);
+        ZRTitle titles;
+        ASSERT_TRUE(titles.LoadTitleBytes(parts[2].data(), parts[2].size()));
+        ASSERT_TRUE(titles.LoadTitleBytes(parts[3].data(), parts[3].size()));
+        ASSERT_NE(titles.FindTitle(5), nullptr);
+        EXPECT_EQ(titles.FindTitle(5)->m_strLargeIconPkg, "big");
+    }
     // Marker files: each part before and after the NUL is a marker file the reader takes.
     const auto markerFiles = FilesIn(root / "fuzz_markers");
     ASSERT_EQ(markerFiles.size(), MarkerSeedTexts().size());
