@@ -192,6 +192,8 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
         v.nValue7 = values.logicValue1;
         v.nValue8 = values.logicValue2;
         v.nValue9 = values.shopValue4;
+        // Block byte 56: players and their creatures may be hunted.
+        logic->m_bHuntPlayersAllowed = values.targetSwitch;
     }
 }
 

@@ -301,7 +301,9 @@ void ZRRainWnd::ReloadIfOnSubPage(fairygui::GComponent* page) {
 }
 
 void ZRRainWnd::SetHunting(bool on) {
-    GetMainScreenHost().SendGameMessage(on ? 1607001 : 1607002, 0, nullptr);
+    // The hunt's own request (the player's id as object id); the server's
+    // answer starts or stops the hunt.
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.SendHuntState(on);
     if (!on && g_pEngine != nullptr)
         if (ZRProtocol* protocol = g_pEngine->getProtocol()) protocol->StopAutoMove(std::string());
 }

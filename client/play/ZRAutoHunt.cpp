@@ -11,6 +11,7 @@
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "logic/ItemRequests.h"
+#include "logic/ZRSkillBtnSetting.h"
 #include "play/ActionHost.h"
 #include "play/ZRAutoHuntHost.h"
 #include "play/ZRAutoHuntOptions.h"
@@ -252,7 +253,8 @@ int32_t HuntSkillFromOptions(const char* switchName, const char* keyName, int32_
     if (!HuntOptionOn(switchName)) return fallback;
     const int32_t slot = HuntOptionInt(keyName, keyDefault);
     if (slot < 0 || slot > 15) return fallback;
-    const int32_t skill = GetAutoPlayHost().GetHotKeySkill(slot);
+    // The skill bound to the slot in the server's skill key table.
+    const int32_t skill = ZRSkillBtnSetting::s_anSkillKeys[size_t(slot)];
     if (skill < 1 || !HuntPlayerHasSkill(skill)) return fallback;
     found = true;
     return skill;
