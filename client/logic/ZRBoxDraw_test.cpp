@@ -132,12 +132,15 @@ struct BoxDrawRoot {
     }
 };
 
-// The graph's draw node in the graph's own frame (the toolkit places the node
-// itself under the graph's top edge; the drawing positions are relative to it).
+// The graph's draw node with its content coordinates on the viewport's (the
+// toolkit anchors the node at the graph's top-left corner; the drawing
+// positions are content coordinates, y upwards from the graph's bottom edge).
 zrtest::PixelImage BoxPicture(zrtest::OffscreenGL& gl, fairygui::GGraph* graph) {
     cocos2d::DrawNode* shape = graph->getShape();
     const cocos2d::Vec2 saved = shape->getPosition();
-    shape->setPosition(cocos2d::Vec2::ZERO);
+    const cocos2d::Size size = shape->getContentSize();
+    const cocos2d::Vec2 anchor = shape->getAnchorPoint();
+    shape->setPosition(cocos2d::Vec2(anchor.x * size.width, anchor.y * size.height));
     zrtest::PixelImage picture = gl.renderNode(shape);
     shape->setPosition(saved);
     return picture;
