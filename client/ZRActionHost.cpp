@@ -15,6 +15,7 @@
 #include "ui/ZRBlock.h"
 #include "engine/CCAudioEngine.h"
 #include "engine/CCLog.h"
+#include "fairygui/GRoot.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
@@ -149,6 +150,10 @@ ZRScene_Game* ActionHostScene() {
     return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
 }
 }  // namespace
+
+void ZRProgramActionHost::HideTooltips() {
+    if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) root->hideTooltips();
+}
 
 void ZRProgramActionHost::StopAllSounds() {
     cocos2d::AudioEngine::stopAll();

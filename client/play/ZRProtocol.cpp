@@ -236,7 +236,8 @@ void EmptyRefreshCell(CGameItem& item) {
 }  // namespace
 
 void ZRProtocol::ResetOnRefresh() {
-    // 2: the automatic hunt stops, the series skill is forgotten.
+    // 2: the tooltip goes, the automatic hunt stops, the series skill is forgotten.
+    GetActionHost().HideTooltips();
     if (g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0)
         g_pProtection->m_autoHunt.SetHunting(false, false, std::string());
     g_bSeriesSkillFired = 0;
@@ -255,7 +256,8 @@ void ZRProtocol::ResetOnRefresh() {
     m_nHeroSummonTime = 0;
     m_nNextStepTime = 0;
     m_nQueuedSkillId = 0;
-    // 7: a new hero record.
+    // 7: the hero's anger values and a new hero record.
+    g_nHeroEnergy = g_nHeroEnergyMax = g_nHeroEnergyKind = 0;
     if (g_pHeroInfo != nullptr) *g_pHeroInfo = HeroInfo();
     if (g_pProtection != nullptr) {
         // 6: the mall asks for its list again; 8: its six lists go.

@@ -1,6 +1,7 @@
 // The frame step on a manual clock: the practice interval and its timer, one
 // automatic-use record per run, the hero summon's 10000 ms, the recycling of
 // removed actors, the route walk's aim and arrival, and the automatic pick-up.
+#include <tuple>
 #include <utility>
 
 #include "logic/ItemRequests.h"
@@ -368,7 +369,12 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     s.protection->m_task.m_playerQuests.resize(2);
     s.protection->m_team.m_vecMembers.resize(3);
     g_RefineEntries[2].m_item.m_nTemplateIndex = 4;
+    g_nHeroEnergy = 40;
+    g_nHeroEnergyMax = 100;
+    g_nHeroEnergyKind = 2;
     s.w.protocol.ResetOnRefresh();
+    EXPECT_EQ(s.w.host.tooltipHides, 1);
+    EXPECT_EQ(std::make_tuple(g_nHeroEnergy, g_nHeroEnergyMax, g_nHeroEnergyKind), std::make_tuple(0, 0, 0));
     EXPECT_TRUE(s.protection->m_mall.m_offers[5].empty());
     EXPECT_TRUE(s.protection->m_mall.m_bFirstOpen);
     EXPECT_FALSE(s.protection->m_stall.m_tempItem.IsValid());
