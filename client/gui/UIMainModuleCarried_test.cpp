@@ -415,6 +415,8 @@ TEST_F(CarriedScreen, TheAssistantControlsShowAndStoreTheirOptions) {
     auto* huntPage = dynamic_cast<fairygui::GComponent*>(RainChild(pane, fairygui::UIObjectKind::COMPONENT, "挂机页面"));
     auto* hunt = dynamic_cast<fairygui::GButton*>(RainChild(huntPage, fairygui::UIObjectKind::BUTTON, "自动挂机"));
     auto* basic = dynamic_cast<fairygui::GComponent*>(RainChild(huntPage, fairygui::UIObjectKind::COMPONENT, "基本设置详情"));
+    RainChild(huntPage, fairygui::UIObjectKind::COMPONENT, "技能设置详情");
+    values.SetInt("CXX-RAIN-施法距离", 6, 1);
     auto* physical = dynamic_cast<fairygui::GButton*>(RainChild(basic, fairygui::UIObjectKind::BUTTON, "物理攻击"));
     auto* countBox = dynamic_cast<fairygui::GComponent*>(RainChild(basic, fairygui::UIObjectKind::COMPONENT, "拾取数量设置"));
     auto* count = dynamic_cast<fairygui::GTextInput*>(RainChild(countBox, fairygui::UIObjectKind::INPUTTEXT, "输入"));
@@ -434,6 +436,7 @@ TEST_F(CarriedScreen, TheAssistantControlsShowAndStoreTheirOptions) {
     EXPECT_EQ(enemyInput->getText(), "甲,乙\n丙");
     EXPECT_EQ(wnd->m_vecEnemyNames, (std::vector<std::string>{"甲", "乙", "丙"}));
     EXPECT_TRUE(pageBtn->isVisible());
+    EXPECT_EQ(protection->m_skill.m_nCastDistance, 6) << "the skill page hands its cast distance to the skill service";
 
     // A main-page change is stored without a reload; a sub-page change reloads.
     weapon->setSelected(true);

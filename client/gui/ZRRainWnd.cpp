@@ -297,7 +297,9 @@ void ZRRainWnd::ReloadIfOnSubPage(fairygui::GComponent* page) {
     const int32_t index = m_pPageController != nullptr ? m_pPageController->getSelectedIndex() : 0;
     ++m_nReloads;
     m_nLastReloadPage = index;
-    GetMainScreenHost().ReloadAutoHuntOptions(index);
+    // The sub-page index is the hunt's option group (1 skills, 2 self skill,
+    // 3 trusted players, 5 priority players, 6 monsters).
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.LoadOptions(index);
 }
 
 void ZRRainWnd::SetHunting(bool on) {
@@ -435,8 +437,8 @@ void ZRRainWnd::onInit() {
                         if (g_pProtection != nullptr) g_pProtection->m_mapInfo.SetHuntPointMode(false);
                     });
             } else if (page == "技能设置详情") {
-                if (RainValues() != nullptr)
-                    GetMainScreenHost().SetCastDistance(RainValues()->GetInt("CXX-RAIN-施法距离"));
+                if (RainValues() != nullptr && g_pProtection != nullptr)
+                    g_pProtection->m_skill.m_nCastDistance = RainValues()->GetInt("CXX-RAIN-施法距离");
             } else if (page == "战斗保护详情") {
                 if (!setup.Battle) {
                     GreyDisabledText(m_pCurPage, "警戒功能", "警戒功能（已禁用）");

@@ -117,6 +117,10 @@ ZRActorObject* ZRAutoHunt::FindActor(uint64_t id) const {
     return world != nullptr && id != 0 ? world->FindActorById(int64_t(id)) : nullptr;
 }
 
+int32_t ZRAutoHunt::CastDistance() const {
+    return g_pProtection != nullptr ? g_pProtection->m_skill.m_nCastDistance : 8;
+}
+
 uint32_t ZRAutoHunt::GetReplanInterval() const {
     const int32_t mode = GetAutoPlayHost().GetMoveSpeedMode();
     return mode == 0 ? 400 : mode == 1 ? 200 : 100;
@@ -262,7 +266,7 @@ int32_t HuntSkillFromOptions(const char* switchName, const char* keyName, int32_
 }  // namespace
 
 void ZRAutoHunt::LoadAttackSkills() {
-    m_nCastDistance = HuntOptionInt("CXX-RAIN-施法距离", 8);
+    if (g_pProtection != nullptr) g_pProtection->m_skill.m_nCastDistance = HuntOptionInt("CXX-RAIN-施法距离", 8);
     const ZRSettings* settings = Settings();
     const int32_t skill0 = settings != nullptr ? settings->m_hangUp.skill_0 : 0;
     const int32_t skill1 = settings != nullptr ? settings->m_hangUp.skill_1 : 0;

@@ -143,7 +143,7 @@ void ZRAutoHunt::Fight(uint32_t now) {
     const int32_t d = HuntChebyshev(px, py, target->m_nCellX, target->m_nCellY);
     const bool magic = HuntOptionOn("CXX-RAIN-使用魔法攻击");
     const bool closeFirst = HuntOptionOn("CXX-RAIN-初次施法先近身") && m_bFirstCast != 0;
-    bool closeIn = !(player->m_nJob != kFightWarrior && magic && d <= m_nCastDistance && !closeFirst);
+    bool closeIn = !(player->m_nJob != kFightWarrior && magic && d <= CastDistance() && !closeFirst);
     if (closeIn) {
         if (now - m_tLastPlan > GetReplanInterval()) {
             m_tLastPlan = now;
@@ -169,7 +169,7 @@ void ZRAutoHunt::Fight(uint32_t now) {
             }
             break;
         case kFightWizard:
-            if (d <= m_nCastDistance) {
+            if (d <= CastDistance()) {
                 const ZRSettings* settings = Settings();
                 const int32_t groupDis = settings != nullptr ? settings->m_setupJson.guaji.group_dis : 1;
                 const int32_t groupNum = settings != nullptr ? settings->m_setupJson.guaji.group_num : 2;
@@ -321,8 +321,8 @@ bool ZRAutoHunt::SupportStep(uint32_t now, int32_t amulets) {
     FightFollowerCount(&followers);
     for (ZRActorObject* f : followers) {
         if (f->m_bDead) continue;
-        if (std::abs(f->m_nCellX - player->m_nCellX) + 2 > m_nCastDistance ||
-            std::abs(f->m_nCellY - player->m_nCellY) + 2 > m_nCastDistance)
+        if (std::abs(f->m_nCellX - player->m_nCellX) + 2 > CastDistance() ||
+            std::abs(f->m_nCellY - player->m_nCellY) + 2 > CastDistance())
             continue;
         if (CastBuffOn(now, 14, f, kStatusShield) || CastBuffOn(now, 15, f, kStatusArmour)) return true;
     }
@@ -360,7 +360,7 @@ bool ZRAutoHunt::TaoistStep(uint32_t now, ZRActorObject* target) {
     if (SupportStep(now, amulets)) return true;
     if (amulets != 0 && (target == nullptr || target == player ||
                          HuntChebyshev(player->m_nCellX, player->m_nCellY, target->m_nCellX, target->m_nCellY) >
-                             m_nCastDistance))
+                             CastDistance()))
         return false;
     if (settings == nullptr || !settings->m_setupJson.guaji.auto_posion || !IsReady(now, true) || now < m_tNextPoison)
         return true;

@@ -40,11 +40,6 @@ bool CastOption(const char* name, bool fallback) {
     return values->GetBool(name, false);
 }
 
-int32_t CastRangeCells() {
-    ValueSystem* values = ValueSystem::GetInstance();
-    if (values == nullptr || !values->Has("CXX-RAIN-施法距离")) return 8;
-    return values->GetInt("CXX-RAIN-施法距离");
-}
 
 template <size_t N>
 bool CastListHas(const int32_t (&list)[N], int32_t id) {
@@ -152,7 +147,7 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
     } else {
         MouseCell(tx, ty);
     }
-    int32_t range = CastRangeCells();
+    int32_t range = skills != nullptr ? skills->m_nCastDistance : 8;
     if (selfCast) {
         range = kSelfCastRange;
         tx = player->m_nCellX, ty = player->m_nCellY, targetId = 0;

@@ -233,7 +233,7 @@ TEST(ZRProtocolCast, PointedMonsterBecomesTheTargetUnlessTheSkillKeepsTheOldOne)
 
 TEST(ZRProtocolCast, TooFarShowsItsNoticeOncePer1001MsAndExemptSkillsGo) {
     Caster c;
-    c.values.SetInt("CXX-RAIN-施法距离", 3);
+    c.protection->m_skill.m_nCastDistance = 3;  // the assistant window's "施法距离"
     c.w.world.mouseX = 20;  // 10 cells away, no target
     c.w.world.mouseY = 20;
     MagicInfo* skill = c.Learn(1);
