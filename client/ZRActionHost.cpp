@@ -15,6 +15,7 @@
 #include "ui/ZRBlock.h"
 #include "engine/CCAudioEngine.h"
 #include "engine/CCLog.h"
+#include "fairygui/GRoot.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
@@ -150,6 +151,10 @@ ZRScene_Game* ActionHostScene() {
 }
 }  // namespace
 
+void ZRProgramActionHost::HideTooltips() {
+    if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) root->hideTooltips();
+}
+
 void ZRProgramActionHost::StopAllSounds() {
     cocos2d::AudioEngine::stopAll();
     if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.StopBackgroundMusic();
@@ -192,6 +197,8 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
         v.nValue7 = values.logicValue1;
         v.nValue8 = values.logicValue2;
         v.nValue9 = values.shopValue4;
+        // Block byte 56: players and their creatures may be hunted.
+        logic->m_bHuntPlayersAllowed = values.targetSwitch;
     }
     // The configuration's mail flag shows or hides the reply and write buttons.
     if (g_pProtection != nullptr) g_pProtection->m_mail.OpenMailWindows(values.mailWindows != 0);

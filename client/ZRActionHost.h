@@ -32,6 +32,7 @@ public:
     bool HasGameScene() override;
     bool IsRightButtonDown() override;
     void StopAllSounds() override;
+    void HideTooltips() override;
     bool IsReconnecting() override;
     int32_t GetPointerDirection(const ZRActorObject& player) override;
     std::string GetMapDisplayName() override;

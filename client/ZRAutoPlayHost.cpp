@@ -5,6 +5,10 @@
 #include "ZRLogic.h"
 #include "core/ZREngine.h"
 #include "core/ZREvent.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GTextInput.h"
+#include "gui/UIMainModule.h"
+#include "gui/ZRRainWnd.h"
 #include "play/ActionHost.h"
 #include "play/ZRAutoHuntHost.h"
 #include "play/ZRProtection.h"
@@ -18,6 +22,12 @@ constexpr uint32_t kAutoPlayNoticeMs = 10000;
 constexpr uint32_t kAutoPlayGreen = 0xFF00FF00u;
 constexpr uint32_t kAutoPlayBlack = 0xFF000000u;
 constexpr int32_t kAutoPlayFireWallEvent = 5;
+
+// The assistant window once the main screen has built it; null before.
+ZRRainWnd* AutoPlayRainWnd() {
+    UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr ? main->m_pRainWnd : nullptr;
+}
 
 ZRLogic* AutoPlayLogic() { return g_pEngine != nullptr ? g_pEngine->getLogic() : nullptr; }
 
@@ -65,6 +75,22 @@ public:
         (void)level;
         GetActionHost().SendConsoleLine(text);
     }
+    bool IsRainWndBuilt() override { return AutoPlayRainWnd() != nullptr; }
+    bool IsHuntPointsActive() override {
+        const ZRRainWnd* wnd = AutoPlayRainWnd();
+        return wnd != nullptr && wnd->m_bHuntPointsApplied;
+    }
+    void SetHuntPointsActive(bool on) override {
+        if (ZRRainWnd* wnd = AutoPlayRainWnd()) wnd->m_bHuntPointsApplied = on;
+    }
+    void SetHuntPointText(const std::string& text) override {
+        ZRRainWnd* wnd = AutoPlayRainWnd();
+        if (wnd != nullptr && wnd->m_pHuntPointInput != nullptr) wnd->m_pHuntPointInput->setText(text);
+    }
+    void SetHuntToggle(bool on) override {
+        ZRRainWnd* wnd = AutoPlayRainWnd();
+        if (wnd != nullptr && wnd->m_pAutoHuntCheck != nullptr) wnd->m_pAutoHuntCheck->setSelected(on);
+    }
     bool HasFireWallAt(int32_t x, int32_t y) override {
         ZREvent* events = g_pEngine != nullptr ? g_pEngine->getEvent() : nullptr;
         return events != nullptr && events->FindEvent(x, y, kAutoPlayFireWallEvent) != nullptr;
@@ -72,10 +98,6 @@ public:
     bool PlayerHasHero() override { return g_pProtection != nullptr && g_pProtection->m_hero.m_bHeroEnabled; }
     int32_t GetHeroAnger() override { return g_nHeroEnergy; }
     int32_t GetHeroAngerThreshold() override { return g_nHeroEnergyMax; }
-    bool CanUseSkill(int32_t skillId, uint64_t targetId) override {
-        (void)targetId;
-        return g_pProtection != nullptr && g_pProtection->m_skill.FindSkill(skillId) != nullptr;
-    }
 };
 
 ZRProgramAutoPlayHost g_programAutoPlayHost;

@@ -128,10 +128,6 @@ public:
     virtual float GetScreenTopOffset() { return 0.0f; }
     // The mail service's and the item tips' per-frame window work.
     virtual void UpdateServiceWindows() {}
-    // The assistant window: the auto-hunt reloads its options of that
-    // sub-page; the skill service's cast distance.
-    virtual void ReloadAutoHuntOptions(int32_t page) { (void)page; }
-    virtual void SetCastDistance(int32_t cells) { (void)cells; }
 
     // The bag's recyclable items.
     virtual std::vector<int32_t> GetRecycleItems() { return {}; }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cmath>
@@ -34,6 +35,8 @@
 #include "settings/ZRSettings.h"
 #include "ui/DialogStageSupport.h"
 #include "ui/UIItemComp.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
 
 namespace {
 
@@ -412,6 +415,8 @@ TEST_F(CarriedScreen, TheAssistantControlsShowAndStoreTheirOptions) {
     auto* huntPage = dynamic_cast<fairygui::GComponent*>(RainChild(pane, fairygui::UIObjectKind::COMPONENT, "挂机页面"));
     auto* hunt = dynamic_cast<fairygui::GButton*>(RainChild(huntPage, fairygui::UIObjectKind::BUTTON, "自动挂机"));
     auto* basic = dynamic_cast<fairygui::GComponent*>(RainChild(huntPage, fairygui::UIObjectKind::COMPONENT, "基本设置详情"));
+    RainChild(huntPage, fairygui::UIObjectKind::COMPONENT, "技能设置详情");
+    values.SetInt("CXX-RAIN-施法距离", 6, 1);
     auto* physical = dynamic_cast<fairygui::GButton*>(RainChild(basic, fairygui::UIObjectKind::BUTTON, "物理攻击"));
     auto* countBox = dynamic_cast<fairygui::GComponent*>(RainChild(basic, fairygui::UIObjectKind::COMPONENT, "拾取数量设置"));
     auto* count = dynamic_cast<fairygui::GTextInput*>(RainChild(countBox, fairygui::UIObjectKind::INPUTTEXT, "输入"));
@@ -431,6 +436,7 @@ TEST_F(CarriedScreen, TheAssistantControlsShowAndStoreTheirOptions) {
     EXPECT_EQ(enemyInput->getText(), "甲,乙\n丙");
     EXPECT_EQ(wnd->m_vecEnemyNames, (std::vector<std::string>{"甲", "乙", "丙"}));
     EXPECT_TRUE(pageBtn->isVisible());
+    EXPECT_EQ(protection->m_skill.m_nCastDistance, 6) << "the skill page hands its cast distance to the skill service";
 
     // A main-page change is stored without a reload; a sub-page change reloads.
     weapon->setSelected(true);
@@ -460,12 +466,20 @@ TEST_F(CarriedScreen, TheAssistantControlsShowAndStoreTheirOptions) {
     pageBtn->setSelected(false);
     pageBtn->dispatchEvent(fairygui::UIEventType::Click);
     EXPECT_FALSE(huntPage->isVisible());
-    // The hunt switch starts and stops hunting at the server.
+    // The hunt switch asks the server to start and stop hunting, with the
+    // player's id as the hunt's own request carries it.
+    struct RainPlayer : ZRActorObject {
+        RainPlayer() : ZRActorObject(kKindHuman) { m_nObjectId = 4242; }
+        void LoadLook() override {}
+        void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+    } player;
+    ZRActorObject* const savedPlayer = std::exchange(g_pLocalPlayer, &player);
     itemtest::RequestPeer peer(2);
     hunt->setSelected(true);
     hunt->dispatchEvent(fairygui::UIEventType::Click);
     hunt->setSelected(false);
     hunt->dispatchEvent(fairygui::UIEventType::Click);
+    g_pLocalPlayer = savedPlayer;
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 2u);
     CBaseMessage first, second;
@@ -473,6 +487,8 @@ TEST_F(CarriedScreen, TheAssistantControlsShowAndStoreTheirOptions) {
     second.Attach(got[1].data(), static_cast<int32_t>(got[1].size()));
     EXPECT_EQ(first.GetId(), 1607001);
     EXPECT_EQ(second.GetId(), 1607002);
+    EXPECT_EQ(first.GetObjectId(), 4242u);
+    EXPECT_EQ(second.GetObjectId(), 4242u);
     protection->m_autoHunt.m_bAutoPlayOpened = 0;
 }
 

@@ -297,11 +297,15 @@ void ZRRainWnd::ReloadIfOnSubPage(fairygui::GComponent* page) {
     const int32_t index = m_pPageController != nullptr ? m_pPageController->getSelectedIndex() : 0;
     ++m_nReloads;
     m_nLastReloadPage = index;
-    GetMainScreenHost().ReloadAutoHuntOptions(index);
+    // The sub-page index is the hunt's option group (1 skills, 2 self skill,
+    // 3 trusted players, 5 priority players, 6 monsters).
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.LoadOptions(index);
 }
 
 void ZRRainWnd::SetHunting(bool on) {
-    GetMainScreenHost().SendGameMessage(on ? 1607001 : 1607002, 0, nullptr);
+    // The hunt's own request (the player's id as object id); the server's
+    // answer starts or stops the hunt.
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.SendHuntState(on);
     if (!on && g_pEngine != nullptr)
         if (ZRProtocol* protocol = g_pEngine->getProtocol()) protocol->StopAutoMove(std::string());
 }
@@ -433,8 +437,8 @@ void ZRRainWnd::onInit() {
                         if (g_pProtection != nullptr) g_pProtection->m_mapInfo.SetHuntPointMode(false);
                     });
             } else if (page == "技能设置详情") {
-                if (RainValues() != nullptr)
-                    GetMainScreenHost().SetCastDistance(RainValues()->GetInt("CXX-RAIN-施法距离"));
+                if (RainValues() != nullptr && g_pProtection != nullptr)
+                    g_pProtection->m_skill.m_nCastDistance = RainValues()->GetInt("CXX-RAIN-施法距离");
             } else if (page == "战斗保护详情") {
                 if (!setup.Battle) {
                     GreyDisabledText(m_pCurPage, "警戒功能", "警戒功能（已禁用）");

@@ -9,7 +9,10 @@
 
 #include "core/ZRService.h"
 #include "messages/CGameItem.h"
-namespace cocos2d { class Node; }
+#include "world/AnimSlot.h"
+namespace fairygui { class GGraph; }
+class ZREffect;
+class ZRRes;
 
 // What the box asks of the main screen (the carried item and the chat board).
 class BoxHost {
@@ -71,7 +74,20 @@ public:
     void UpdateSpin(uint32_t now);
     // The opening effect has run `durationMs` (0 without an effect): the box is open.
     void UpdateOpening(uint32_t now, int32_t durationMs);
+    // The window's per-frame drawing: the box, the open animation, the spin
+    // step, the prize icons at the places the window's script gives and the
+    // highlight. At most the nine received cells are drawn.
+    void UpdateBox(fairygui::GGraph* background, fairygui::GGraph* items, float x, float y, float height,
+                   int32_t count = kCellCount);
+    // The closed or opening box: the box type's effect (7000 + type), body
+    // stage 7 and overlay stage 3, in states 1 and 2 only.
+    void UpdateBoxBGSprite(fairygui::GGraph* graph);
     void BoxDrop() {}
+    // The game scene configures the two animation slots.
+    void OnSceneEnter(ZRSceneObject* scene) override;
+    void ConfigureAnimations();
+    // Where the drawing takes images and effects (default: the engine's).
+    static void SetDrawServices(ZRRes* res, ZREffect* effects);
 
     // ---- the box item chosen by the player's item use ----
     void ChooseBox(const CGameItem& item);
@@ -96,7 +112,8 @@ public:
     // The prize the server names and the bag slot it asks for.
     CGameItem m_PrizeItem;
     uint8_t m_nPrizeSlot = 0;
-    cocos2d::Node* m_pAnimations[2] = {nullptr, nullptr};  // the open and the select animation
+    AnimSlot m_animOpen;    // drawn while the box is open
+    AnimSlot m_animSelect;  // drawn on the highlighted cell
 
 private:
     void ClearBoxItem();

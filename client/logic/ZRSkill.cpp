@@ -38,6 +38,12 @@ ZRSkill::ZRSkill() : ZRService(nullptr), m_strConfigName("Config/SkillsName.json
 }
 
 ZRSkill::~ZRSkill() {
+    // Records still learned go back to the pool they came from (the pool frees
+    // only what it holds); no rebuild of the automatic skills at this point.
+    for (auto& map : m_mapLearned) {
+        for (auto& entry : map) ReleaseRecord(entry.second);
+        map.clear();
+    }
     if (g_pSkillService == this) g_pSkillService = nullptr;
 }
 

@@ -120,6 +120,32 @@ TEST(ZRSkill, NameTableFromTheRootPlainPackedAndMissing) {
     }
 }
 
+TEST(ZRSkill, RecordsStillLearnedGoBackToThePoolWithTheService) {
+    SkillHostScope scope;
+    ObjectPool<MagicInfo> pool(4, 16);
+    {
+        ZRSkill skills;
+        skills.SetRecordPool(&pool);
+        for (int32_t kind = 0; kind < ZRSkill::kKindCount; ++kind) {
+            MagicInfo* record = pool.Acquire();
+            *record = SkillTestRecord(uint16_t(20 + kind), 1, "技能");
+            skills.SetSkill(kind, 20 + kind, record);
+        }
+        EXPECT_EQ(pool.GetUsed(), 3);
+        scope.host.calls.clear();
+    }
+    EXPECT_EQ(pool.GetUsed(), 0);
+    EXPECT_EQ(pool.GetFreeCount(), 3u);
+    EXPECT_TRUE(scope.host.calls.empty()) << "no rebuild while the service goes";
+    // Without a pool the records are only forgotten.
+    MagicInfo kept;
+    {
+        ZRSkill skills;
+        skills.SetSkill(0, 5, &kept);
+    }
+    EXPECT_EQ(pool.GetUsed(), 0);
+}
+
 TEST(ZRSkill, SetSkillReturnsRecordsToThePoolAndRebuildsOnlyOnAChange) {
     SkillHostScope scope;
     ObjectPool<MagicInfo> pool(4, 16);

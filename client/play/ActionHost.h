@@ -102,6 +102,8 @@ public:
     virtual void RefreshBackgroundMusic() {}
     // Every sound stops and the background music is forgotten (id and name).
     virtual void StopAllSounds() {}
+    // The UI root's tooltip is hidden.
+    virtual void HideTooltips() {}
     virtual void ApplyBackgroundMusicSwitch() {}
     virtual void ApplyMusicRepeat() {}
     virtual void SetSoundVolume(float volume) { (void)volume; }

@@ -50,7 +50,7 @@ struct RecordingHost : ActionHost {
     std::vector<std::string> consoleLines;
     std::vector<ServerConfigForward> configs;
     std::string mapName = "演示地图";
-    int clearedChats = 0, musicRefreshes = 0, reloads = 0, consoles = 0;
+    int clearedChats = 0, musicRefreshes = 0, reloads = 0, consoles = 0, tooltipHides = 0;
     std::vector<float> volumes;
     std::vector<std::string> actScripts;  // "id value description name"
 
@@ -67,6 +67,7 @@ struct RecordingHost : ActionHost {
         chat.push_back({text, first, second, flag, extra});
     }
     void ClearChatContent() override { ++clearedChats; }
+    void HideTooltips() override { ++tooltipHides; }
     void ShowMessageBox(const std::string& text, int32_t type) override {
         boxes.push_back(std::to_string(type) + " " + text);
     }

@@ -11,6 +11,7 @@
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "logic/ItemRequests.h"
+#include "logic/ZRSkillBtnSetting.h"
 #include "play/ActionHost.h"
 #include "play/ZRAutoHuntHost.h"
 #include "play/ZRAutoHuntOptions.h"
@@ -114,6 +115,10 @@ void ZRAutoHunt::AddHuntChat(const std::string& text, int r, int g, int b) {
 ZRActorObject* ZRAutoHunt::FindActor(uint64_t id) const {
     IWorldHost* world = GetWorldHost();
     return world != nullptr && id != 0 ? world->FindActorById(int64_t(id)) : nullptr;
+}
+
+int32_t ZRAutoHunt::CastDistance() const {
+    return g_pProtection != nullptr ? g_pProtection->m_skill.m_nCastDistance : 8;
 }
 
 uint32_t ZRAutoHunt::GetReplanInterval() const {
@@ -252,7 +257,8 @@ int32_t HuntSkillFromOptions(const char* switchName, const char* keyName, int32_
     if (!HuntOptionOn(switchName)) return fallback;
     const int32_t slot = HuntOptionInt(keyName, keyDefault);
     if (slot < 0 || slot > 15) return fallback;
-    const int32_t skill = GetAutoPlayHost().GetHotKeySkill(slot);
+    // The skill bound to the slot in the server's skill key table.
+    const int32_t skill = ZRSkillBtnSetting::s_anSkillKeys[size_t(slot)];
     if (skill < 1 || !HuntPlayerHasSkill(skill)) return fallback;
     found = true;
     return skill;
@@ -260,7 +266,7 @@ int32_t HuntSkillFromOptions(const char* switchName, const char* keyName, int32_
 }  // namespace
 
 void ZRAutoHunt::LoadAttackSkills() {
-    m_nCastDistance = HuntOptionInt("CXX-RAIN-施法距离", 8);
+    if (g_pProtection != nullptr) g_pProtection->m_skill.m_nCastDistance = HuntOptionInt("CXX-RAIN-施法距离", 8);
     const ZRSettings* settings = Settings();
     const int32_t skill0 = settings != nullptr ? settings->m_hangUp.skill_0 : 0;
     const int32_t skill1 = settings != nullptr ? settings->m_hangUp.skill_1 : 0;

@@ -152,8 +152,9 @@ public:
     std::vector<std::string> m_trustedOthers;
     std::vector<std::string> m_attackMonsters;
 
-    // The cast distance of the rotation (the skill service's in the full client).
-    int32_t m_nCastDistance = 8;
+    // The cast distance of the fight and the rotation: the skill service's
+    // (8 without one).
+    int32_t CastDistance() const;
     // The time of the last hero joint skill.
     uint32_t m_tLastJointSkill = 0;
 

@@ -88,32 +88,27 @@ bool ZRAutoHunt::IsReady(uint32_t now, bool freeLock) const {
 bool ZRAutoHunt::IsAttackIntervalPassed(uint32_t now) const {
     const ZRProtocol* protocol = Protocol();
     if (protocol == nullptr) return false;
-    // The wait after the last cast with an effect is the casting code's; without
-    // it the base interval alone is waited.
-    int64_t interval = g_nSpellBaseInterval;
+    // The wait after the last cast with an effect plus the server's spell base.
+    int64_t interval = int64_t(g_nSpellWait) + g_nSpellBaseInterval;
     AutoPlayHost& host = GetAutoPlayHost();
     if (host.IsSpeedBoostOn()) interval -= std::min<int64_t>(interval, int64_t(host.GetSpeedBoostPoints()) * 20);
-    return now - protocol->m_nLastSpellTime > uint32_t(std::max<int64_t>(interval, 0));
+    return now - protocol->m_nLastSpellTime > uint32_t(std::clamp<int64_t>(interval, 0, UINT32_MAX));
 }
 
 bool ZRAutoHunt::CastSkillOn(uint32_t now, int32_t skillId, ZRActorObject* actor, int32_t x, int32_t y) {
-    if (!HuntPlayerHasSkill(skillId)) return false;
+    MagicInfo* skill = g_pProtection != nullptr ? g_pProtection->m_skill.FindSkill(skillId) : nullptr;
+    if (skill == nullptr) return false;
     ZRProtocol* protocol = Protocol();
     const ZRActorObject* player = g_pLocalPlayer;
     if (protocol == nullptr || player == nullptr) return true;
     g_pMagicTarget = actor;
-    if (x < 0 && actor != nullptr) {
-        x = actor->m_nCellX;
-        y = actor->m_nCellY;
+    if (x < 0) {
+        const ZRActorObject* at = actor != nullptr ? actor : player;
+        x = at->m_nCellX;
+        y = at->m_nCellY;
     }
-    if (g_pProtection != nullptr) g_pProtection->PrepareSpellCharm(skillId, actor);
-    const uint64_t targetId = actor != nullptr ? actor->m_nObjectId : 0;
-    const int32_t dir = (x == player->m_nCellX && y == player->m_nCellY)
-                            ? player->m_nDir
-                            : GetDirection8(player->m_nCellX, player->m_nCellY, x, y);
-    protocol->SendSpell(now, uint8_t(dir), int16_t(x), int16_t(y), uint16_t(skillId), actor != nullptr ? &targetId : nullptr,
-                        true);
-    protocol->m_nLastSpellTime = now;
+    // The one casting path: MP, cooldown, range and the action gates are its own.
+    protocol->UseSkill(now, x, y, skill, true, true);
     return true;
 }
 
@@ -148,7 +143,7 @@ void ZRAutoHunt::Fight(uint32_t now) {
     const int32_t d = HuntChebyshev(px, py, target->m_nCellX, target->m_nCellY);
     const bool magic = HuntOptionOn("CXX-RAIN-使用魔法攻击");
     const bool closeFirst = HuntOptionOn("CXX-RAIN-初次施法先近身") && m_bFirstCast != 0;
-    bool closeIn = !(player->m_nJob != kFightWarrior && magic && d <= m_nCastDistance && !closeFirst);
+    bool closeIn = !(player->m_nJob != kFightWarrior && magic && d <= CastDistance() && !closeFirst);
     if (closeIn) {
         if (now - m_tLastPlan > GetReplanInterval()) {
             m_tLastPlan = now;
@@ -174,7 +169,7 @@ void ZRAutoHunt::Fight(uint32_t now) {
             }
             break;
         case kFightWizard:
-            if (d <= m_nCastDistance) {
+            if (d <= CastDistance()) {
                 const ZRSettings* settings = Settings();
                 const int32_t groupDis = settings != nullptr ? settings->m_setupJson.guaji.group_dis : 1;
                 const int32_t groupNum = settings != nullptr ? settings->m_setupJson.guaji.group_num : 2;
@@ -207,9 +202,8 @@ bool ZRAutoHunt::CastRotation(uint32_t now, ZRActorObject* target) {
     if (player == nullptr || target == nullptr || !HuntOptionOn("CXX-RAIN-使用魔法攻击")) return false;
     if (player->m_Ability.m_nMP < HuntOptionInt("CXX-RAIN-停止施法的魔法值", 0)) return false;
     if (!IsReady(now, false) || !IsAttackIntervalPassed(now)) return false;
-    AutoPlayHost& host = GetAutoPlayHost();
     auto castable = [&](int32_t skill) {
-        return skill != 0 && host.CanUseSkill(skill, target->m_nObjectId) && CastSkillOn(now, skill, target, -1, -1);
+        return skill != 0 && HuntCanAutoCast(skill, target) && CastSkillOn(now, skill, target, -1, -1);
     };
     auto due = [&](uint32_t last, const char* option) {
         return int64_t(now) > int64_t(last) + HuntOptionInt(option, 999);
@@ -270,7 +264,8 @@ bool ZRAutoHunt::ShieldAndJointStep(uint32_t now) {
     AutoPlayHost& host = GetAutoPlayHost();
     if (HuntOptionOn("CXX-技能-自动开盾") && (player->m_nStateFlags & (kStatusMagicShieldA | kStatusMagicShieldB)) == 0 &&
         IsAttackIntervalPassed(now)) {
-        if (!(host.CanUseSkill(31, player->m_nObjectId) && CastSkillOn(now, 31, player, player->m_nCellX, player->m_nCellY)))
+        // The skill service's shield cast (skill 31 at the player's own cell).
+        if (g_pProtection == nullptr || g_pProtection->m_skill.CastShield(now, player->m_nCellX, player->m_nCellY) == nullptr)
             return false;
     }
     const bool heroOut = g_pHeroInfo != nullptr && g_pHeroInfo->m_bHeroExists != 0;
@@ -326,8 +321,8 @@ bool ZRAutoHunt::SupportStep(uint32_t now, int32_t amulets) {
     FightFollowerCount(&followers);
     for (ZRActorObject* f : followers) {
         if (f->m_bDead) continue;
-        if (std::abs(f->m_nCellX - player->m_nCellX) + 2 > m_nCastDistance ||
-            std::abs(f->m_nCellY - player->m_nCellY) + 2 > m_nCastDistance)
+        if (std::abs(f->m_nCellX - player->m_nCellX) + 2 > CastDistance() ||
+            std::abs(f->m_nCellY - player->m_nCellY) + 2 > CastDistance())
             continue;
         if (CastBuffOn(now, 14, f, kStatusShield) || CastBuffOn(now, 15, f, kStatusArmour)) return true;
     }
@@ -365,7 +360,7 @@ bool ZRAutoHunt::TaoistStep(uint32_t now, ZRActorObject* target) {
     if (SupportStep(now, amulets)) return true;
     if (amulets != 0 && (target == nullptr || target == player ||
                          HuntChebyshev(player->m_nCellX, player->m_nCellY, target->m_nCellX, target->m_nCellY) >
-                             m_nCastDistance))
+                             CastDistance()))
         return false;
     if (settings == nullptr || !settings->m_setupJson.guaji.auto_posion || !IsReady(now, true) || now < m_tNextPoison)
         return true;

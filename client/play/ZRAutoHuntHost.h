@@ -48,11 +48,6 @@ public:
     // The hero's anger value and the threshold of its joint skill.
     virtual int32_t GetHeroAnger() { return 0; }
     virtual int32_t GetHeroAngerThreshold() { return 0; }
-    // The skill service's usability test (the player has the skill, the MP for
-    // it, and its own conditions hold for the target).
-    virtual bool CanUseSkill(int32_t skillId, uint64_t targetId) { (void)skillId, (void)targetId; return false; }
-    // The skill bound to hot-key slot 0..15; 0 when none.
-    virtual int32_t GetHotKeySkill(int32_t slot) { (void)slot; return 0; }
 };
 
 void SetAutoPlayHost(AutoPlayHost* host);

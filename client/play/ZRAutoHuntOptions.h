@@ -20,5 +20,8 @@ int32_t HuntChebyshev(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void HuntLuaMissing(const std::string& name);
 // The local player has learned the skill (the skill service's table).
 bool HuntPlayerHasSkill(int32_t skillId);
+// The skill service's test whether automatic play may cast the skill at the
+// target now (learned, the MP for it, the skill's own conditions).
+bool HuntCanAutoCast(int32_t skillId, const ZRActorObject* target);
 // The guild name of a human actor; empty for others.
 const std::string& HuntGuildName(const ZRActorObject* actor);

@@ -63,6 +63,10 @@ bool HuntPlayerHasSkill(int32_t skillId) {
     return g_pProtection != nullptr && g_pProtection->m_skill.FindSkill(skillId) != nullptr;
 }
 
+bool HuntCanAutoCast(int32_t skillId, const ZRActorObject* target) {
+    return g_pProtection != nullptr && g_pProtection->m_skill.CanAutoCast(skillId, target);
+}
+
 // ---------------------------------------------------------------- filter
 
 bool ZRAutoHunt::IsTrusted(const ZRActorObject* actor) const {

@@ -11,6 +11,7 @@
 
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRSkillBtnSetting.h"
 #include "messages/Records.h"
 #include "messages/MsgActor.h"
 #include "play/ProtocolTestSupport.h"
@@ -545,9 +546,6 @@ namespace {
 struct FightHost : AutoPlayHost {
     FightHost() { SetAutoPlayHost(this); }
     ~FightHost() override { SetAutoPlayHost(nullptr); }
-    bool CanUseSkill(int32_t skillId, uint64_t) override {
-        return g_pProtection != nullptr && g_pProtection->m_skill.FindSkill(skillId) != nullptr;
-    }
 };
 
 struct FightWorld {
@@ -555,7 +553,6 @@ struct FightWorld {
     FightHost host;
     std::unique_ptr<ZRProtection> prot;
     std::vector<std::unique_ptr<protocoltest::Actor>> actors;
-    std::vector<std::pair<int32_t, std::unique_ptr<MagicInfo>>> skills;
 
     FightWorld() {
         w.res.io.m_valueSystem.RegisterDefaults();
@@ -563,6 +560,9 @@ struct FightWorld {
         prot = std::make_unique<ZRProtection>();
         prot->SetProtocol(&w.protocol);
         g_pProtection = prot.get();
+        // Learned records come from the casting path's pool, as in the game.
+        w.protocol.SetSkillService(&prot->m_skill);
+        w.protocol.SkillService();
         Hunt().SetServices(&w.protocol, &w.map, &w.res.settings);
         Hunt().m_bAllowed = 1;
         Hunt().m_bHunting = 1;
@@ -573,16 +573,23 @@ struct FightWorld {
         w.player.m_Ability.m_nMaxMP = 100;
     }
     ~FightWorld() {
-        for (auto& s : skills) prot->m_skill.SetSkill(0, s.first, nullptr);
+        w.player.RemoveQueuedRequests();
+        w.protocol.ClearSkillLists();
+        w.protocol.SetSkillService(nullptr);
         g_pProtection = nullptr;
         prot.reset();
         ItemTemplates().Clear();
     }
     ZRAutoHunt& Hunt() { return prot->m_autoHunt; }
     ValueSystem& Values() { return w.res.io.m_valueSystem; }
-    void Learn(int32_t id) {
-        skills.emplace_back(id, std::make_unique<MagicInfo>());
-        prot->m_skill.SetSkill(0, id, skills.back().second.get());
+    // A learned skill; with an effect the cast goes to the player's queue,
+    // without one it is sent at once.
+    MagicInfo* Learn(int32_t id, bool effect = false) {
+        MagicInfo* record = w.protocol.m_poolMagicInfos.Acquire();
+        record->m_config.m_wMagicId = uint16_t(id);
+        record->m_config.m_wValue6 = effect ? 1 : 0;
+        prot->m_skill.SetSkill(0, id, record);
+        return record;
     }
     protocoltest::Actor* Monster(int32_t x, int32_t y, uint64_t id) {
         actors.push_back(std::make_unique<protocoltest::Actor>(ZRActorObject::kKindMonster));
@@ -662,11 +669,70 @@ TEST(AutoHuntFight, RotationSecondaryCountdownAndMainSkill) {
         CMSG_CLIENT_SPELL spell;
         EXPECT_EQ(itemtest::RequestPeer::Decode(got[i], spell), 1601012);
         EXPECT_EQ(spell.m_wMagicId, expected[i]);
-        EXPECT_EQ(spell.m_nTargetX, 13);
     }
     // Below the stop-casting MP nothing is cast.
     fw.Values().SetInt("CXX-RAIN-停止施法的魔法值", 101);
     EXPECT_FALSE(hunt.CastRotation(20000, target));
+}
+
+TEST(AutoHuntFight, CastsGoThroughTheCastingPathAndNeedTheSkillServicesConsent) {
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    fw.w.player.m_nJob = 1;
+    MagicInfo* fireball = fw.Learn(11, true);
+    protocoltest::Actor* target = fw.Monster(13, 12, 340);
+    hunt.m_nMainSkill = 11;
+    // The skill service refuses a skill whose MP the player lacks: nothing is cast.
+    fireball->m_config.m_wBaseMana = 150;
+    EXPECT_FALSE(hunt.CastRotation(10000, target));
+    EXPECT_EQ(fw.w.player.GetQueuedCount(), 0u);
+    // With the MP: the spell is handed to the player aimed at the target's
+    // cell, carrying its id and the automatic flag, with a spell record.
+    fireball->m_config.m_wBaseMana = 10;
+    EXPECT_TRUE(hunt.CastRotation(10000, target));
+    ASSERT_EQ(fw.w.player.GetQueuedCount(), 1u);
+    ZRClientMessage queued;
+    queued.CopyFrom(fw.w.player.GetQueued(0));
+    EXPECT_EQ(queued.GetId(), 1601012);
+    EXPECT_EQ(queued.GetObjectId(), 340u);
+    queued.SeekToBody();
+    CMSG_CLIENT_SPELL spell;
+    spell.Read(queued);
+    EXPECT_EQ(spell.m_wMagicId, 11);
+    EXPECT_EQ(spell.m_nTargetX, 13);
+    EXPECT_EQ(spell.m_nTargetY, 12);
+    EXPECT_EQ(spell.m_byValue4, 1);
+    EXPECT_NE(fw.w.protocol.m_MagicRecords.Find(uint16_t(spell.m_nValue3)), nullptr);
+    // A skill the player lacks is no cast at all; one he has counts as cast
+    // even when the casting path refuses it (the player is still busy).
+    EXPECT_FALSE(hunt.CastSkillOn(11000, 99, target, -1, -1));
+    EXPECT_TRUE(hunt.CastSkillOn(11000, 11, target, -1, -1));
+    EXPECT_EQ(fw.w.player.GetQueuedCount(), 1u);
+    fw.w.player.RemoveQueuedRequests();
+}
+
+TEST(AutoHuntController, SkillOptionsReadTheServersKeyTable) {
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    fw.Learn(13);
+    fw.Learn(31);
+    const auto saved = ZRSkillBtnSetting::s_anSkillKeys;
+    ZRSkillBtnSetting::s_anSkillKeys.fill(0);
+    ZRSkillBtnSetting::s_anSkillKeys[2] = 13;
+    ZRSkillBtnSetting::s_anSkillKeys[3] = 77;  // not learned
+    ZRSkillBtnSetting::s_anSkillKeys[15] = 31;
+    struct Row {
+        int32_t slot;
+        int32_t want;
+    } rows[] = {{2, 13}, {15, 31}, {3, 0}, {4, 0}, {16, 0}, {-1, 0}};
+    fw.Values().SetBool("CXX-RAIN-副技能2", true);
+    for (const Row& r : rows) {
+        fw.Values().SetInt("CXX-RAIN-副技能2按键", r.slot);
+        hunt.m_nSecond2Skill = -5;
+        hunt.LoadAttackSkills();
+        EXPECT_EQ(hunt.m_nSecond2Skill, r.want) << r.slot;
+    }
+    ZRSkillBtnSetting::s_anSkillKeys = saved;
 }
 
 TEST(AutoHuntFight, TaoistPoisonsOnlyOnStrongEnoughTargets) {
@@ -779,8 +845,8 @@ TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
     FightWorld fw;
     ZRAutoHunt& hunt = fw.Hunt();
     fw.w.player.m_nJob = 2;
-    fw.Learn(1107);
-    fw.Learn(30);
+    fw.Learn(1107, true);
+    fw.Learn(30, true);
     ItemTemplateStore store;
     tagItemTemplate amulet;
     amulet.m_nId = 41;
@@ -805,12 +871,15 @@ TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
     EXPECT_EQ(hunt.m_tNextSummonCheck, 60000u + 8000u + 2000u);
     // Five worn uses: the first of 55, 1107, 30, 17 the player has is cast next to him.
     g_EquipItems[9] = withUses(1, 5);
-    itemtest::RequestPeer peer(1);
     EXPECT_TRUE(hunt.TaoistStep(70001, target));
-    const auto& got = peer.Messages();
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(fw.w.player.GetQueuedCount(), 1u) << "handed to the player by the casting path";
+    ZRClientMessage queued;
+    queued.CopyFrom(fw.w.player.GetQueued(0));
+    EXPECT_EQ(queued.GetId(), 1601012);
+    queued.SeekToBody();
     CMSG_CLIENT_SPELL spell;
-    EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], spell), 1601012);
+    spell.Read(queued);
+    fw.w.player.RemoveQueuedRequests();
     EXPECT_EQ(spell.m_wMagicId, 1107);
     EXPECT_LE(std::abs(spell.m_nTargetX - 10), 1);
     EXPECT_LE(std::abs(spell.m_nTargetY - 10), 1);
@@ -823,9 +892,8 @@ TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
     own.m_strName = "骷髅";
     own.m_nCellX = own.m_nCellY = 9;
     fw.w.world.actors.push_back(&own);
-    fw.w.protocol.m_nLastSpellTime = 0;
     hunt.TaoistStep(80000, target);
-    EXPECT_EQ(fw.w.protocol.m_nLastSpellTime, 0u);
+    EXPECT_EQ(fw.w.player.GetQueuedCount(), 0u);
     fw.w.world.actors.pop_back();
     g_EquipItems[9].Clear();
 }

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/ZRDirection.h"
+#include "core/ZREvent.h"
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
@@ -13,6 +14,7 @@
 #include "logic/ZRBox.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRRefine.h"
 #include "logic/ZRSkill.h"
 #include "play/ActionHost.h"
 #include "play/ZRProtection.h"
@@ -235,11 +237,15 @@ void EmptyRefreshCell(CGameItem& item) {
 }  // namespace
 
 void ZRProtocol::ResetOnRefresh() {
-    // 2: the automatic hunt stops, the series skill is forgotten.
-    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.m_bHunting = false;
+    // 2: the tooltip goes, the automatic hunt stops, the series skill is forgotten.
+    GetActionHost().HideTooltips();
+    if (g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0)
+        g_pProtection->m_autoHunt.SetHunting(false, false, std::string());
     g_bSeriesSkillFired = 0;
     // 3: the ground items go (their labels back to the pool).
     if (ZRItem* items = ZRItem::GetInstance()) items->ClearGroundItems();
+    // 4: the quest list.
+    if (g_pProtection != nullptr) g_pProtection->m_task.m_playerQuests.clear();
     // 5, 16: the skill lists; the joint lists are emptied too, so that none
     // names a record the skill service gives back to the pool.
     ClearSkillLists();
@@ -251,8 +257,21 @@ void ZRProtocol::ResetOnRefresh() {
     m_nHeroSummonTime = 0;
     m_nNextStepTime = 0;
     m_nQueuedSkillId = 0;
-    // 7: a new hero record.
+    // 7: the hero's anger values and a new hero record.
+    g_nHeroEnergy = g_nHeroEnergyMax = g_nHeroEnergyKind = 0;
     if (g_pHeroInfo != nullptr) *g_pHeroInfo = HeroInfo();
+    if (g_pProtection != nullptr) {
+        // 6: the mall asks for its list again; 8: its six lists go.
+        ZRMall& mall = g_pProtection->m_mall;
+        mall.m_bFirstOpen = true;
+        for (auto& list : mall.m_offers) list.clear();
+        // 9: the stall's held item, seller and cells.
+        ZRStall& stall = g_pProtection->m_stall;
+        stall.m_tempItem.Clear();
+        stall.m_nViewedSeller = 0;
+        stall.m_ownSlots.ClearAll();
+        stall.ResetSelected();
+    }
     // 10: the treasure box.
     if (g_pProtection != nullptr) {
         ZRBox& box = g_pProtection->m_box;
@@ -293,8 +312,14 @@ void ZRProtocol::ResetOnRefresh() {
     for (CGameItem& item : g_ItemList) EmptyRefreshCell(item);
     for (CGameItem& item : g_ItemShortListA) EmptyRefreshCell(item);
     for (CGameItem& item : g_ItemShortListB) EmptyRefreshCell(item);
-    // The team and the history of sent chat lines belong to the game that ended.
-    if (g_pProtection != nullptr) g_pProtection->m_team.ClearTeam();
+    ClearRefineEntries();
+    // 18: the quests again, the event images, the team.
+    if (g_pProtection != nullptr) {
+        g_pProtection->m_task.m_playerQuests.clear();
+        g_pProtection->m_team.ClearTeam();
+    }
+    if (ZREvent* events = g_pEngine != nullptr ? g_pEngine->getEvent() : nullptr) events->ReleaseAll();
+    // The history of sent chat lines belongs to the game that ended.
     ClearSentChatLines();
 }
 

@@ -11,6 +11,7 @@
 #include "messages/MsgActor.h"
 #include "net/ZRMsgDispatcher.h"
 #include "play/ActionHost.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "play/ZRSkillLists.h"
 #include "settings/SetupJsonConfig.h"
@@ -39,11 +40,6 @@ bool CastOption(const char* name, bool fallback) {
     return values->GetBool(name, false);
 }
 
-int32_t CastRangeCells() {
-    ValueSystem* values = ValueSystem::GetInstance();
-    if (values == nullptr || !values->Has("CXX-RAIN-施法距离")) return 8;
-    return values->GetInt("CXX-RAIN-施法距离");
-}
 
 template <size_t N>
 bool CastListHas(const int32_t (&list)[N], int32_t id) {
@@ -151,7 +147,7 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
     } else {
         MouseCell(tx, ty);
     }
-    int32_t range = CastRangeCells();
+    int32_t range = skills != nullptr ? skills->m_nCastDistance : 8;
     if (selfCast) {
         range = kSelfCastRange;
         tx = player->m_nCellX, ty = player->m_nCellY, targetId = 0;
@@ -199,7 +195,11 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
         return false;
     }
     if (!IsReadyForAction(now, 2) || !CanSendAction(now)) return false;
-    // The charm preparation of the automatic protection is not built: the charm kind stays 0.
+    // The automatic protection puts the amulet or poison this skill needs on
+    // (not for casts aimed at a given cell); the record carries the kind worn.
+    int32_t charm = 0;
+    if (g_pProtection != nullptr)
+        charm = atCell ? g_pProtection->m_nWornCharmKind : g_pProtection->PrepareSpellCharm(id, g_pMagicTarget);
     g_nSpellCastTime = now;
     const int32_t code = SkillMagicTypeOf(*skill) * 10000 + SkillLevelOf(*skill);
     int32_t dir = 0;
@@ -223,7 +223,7 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
     record->m_nAttackSkillId = id;
     record->m_nMagicValue = code;
     record->m_nMagicType = SkillMagicTypeOf(*skill);
-    record->m_nCharm = 0;
+    record->m_nCharm = charm;
     record->m_nCasterId = player->m_nObjectId;
     g_nSpellWait = uint32_t(SkillCastDelayOf(*skill)) + 200;
     int16_t serial = 0;

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "logic/ItemTestSupport.h"
+#include "logic/ZRGlobalItems.h"
+#include "messages/ItemTemplate.h"
 #include "logic/ZRSkill.h"
 #include "messages/MsgActor.h"
 #include "net/ZRMsgDispatcher.h"
@@ -231,7 +233,7 @@ TEST(ZRProtocolCast, PointedMonsterBecomesTheTargetUnlessTheSkillKeepsTheOldOne)
 
 TEST(ZRProtocolCast, TooFarShowsItsNoticeOncePer1001MsAndExemptSkillsGo) {
     Caster c;
-    c.values.SetInt("CXX-RAIN-施法距离", 3);
+    c.protection->m_skill.m_nCastDistance = 3;  // the assistant window's "施法距离"
     c.w.world.mouseX = 20;  // 10 cells away, no target
     c.w.world.mouseY = 20;
     MagicInfo* skill = c.Learn(1);
@@ -269,6 +271,38 @@ TEST(ZRProtocolCast, CastRegistersASerialAndHandsTheSpellToThePlayer) {
     EXPECT_FALSE(c.w.protocol.m_MagicRecords.HasRecordOfCaster(40001));
     // Nothing went to the server yet: the deferred step sends it.
     EXPECT_EQ(c.w.protocol.m_nLastSpellTime, 0u);
+}
+
+TEST(ZRProtocolCast, TheProtectionPreparesTheCharmUnlessTheCastAimsAtACell) {
+    Caster c;
+    ItemTemplateStore store;
+    tagItemTemplate amulet;
+    amulet.m_nId = 31;
+    amulet.m_strName = "护身符";
+    amulet.m_wType = 25;
+    amulet.m_vecAttrs = {tagItemAttr{1539, 1, 0}};
+    store.Records() = {amulet};
+    store.Rebuild();
+    ItemTemplates() = std::move(store);
+    CGameItem worn(31);
+    worn.m_data.m_nGuid = 7;
+    worn.m_data.m_vecAttr = {tagItemAttr{8, 4, 100}};
+    g_EquipItems[9] = worn;
+    auto castCharm = [&](uint32_t now, bool atCell) {
+        CMSG_CLIENT_SPELL spell;
+        c.w.player.RemoveQueuedRequests();
+        EXPECT_TRUE(c.w.protocol.UseSkill(now, 12, 10, c.Learn(14), atCell, true));
+        if (!c.Queued(spell)) return -1;
+        const MagicRecord* record = c.w.protocol.m_MagicRecords.Find(uint16_t(spell.m_nValue3));
+        return record != nullptr ? record->m_nCharm : -1;
+    };
+    // Aimed at a cell: the kind last prepared (none yet) travels with the spell.
+    EXPECT_EQ(castCharm(10000, true), 0);
+    // Otherwise the shield (an amulet skill) finds the worn amulet: kind 3.
+    EXPECT_EQ(castCharm(20000, false), 3);
+    EXPECT_EQ(c.protection->m_nWornCharmKind, 3);
+    g_EquipItems[9].Clear();
+    ItemTemplates().Clear();
 }
 
 TEST(ZRProtocolCast, SkillWithoutEffectIsSentAtOnceWithoutTarget) {

@@ -21,6 +21,7 @@
 #include "settings/ValueSystem.h"
 #include "world/AStar.h"
 #include "world/IHumanServices.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRActor.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRDurability.h"
@@ -126,6 +127,8 @@ void ZRProtocol::RecycleRemovedActors(uint32_t now) {
         it = removed.erase(it);
         for (ZRActorObject** held : {&g_pFocusActor, &g_pMagicTarget, &g_pMouseActor, &g_pTargetActor})
             if (*held == actor) *held = nullptr;
+        // A summoned creature of the player leaves his list before its record is reused.
+        if (auto* owner = dynamic_cast<ZRATHuman_Player*>(g_pLocalPlayer)) std::erase(owner->m_Pets, actor);
         if (pools != nullptr) pools->RecycleActor(actor);
     }
 }
@@ -343,6 +346,8 @@ void ZRProtocol::AutoPickUp(uint32_t now) {
             if (item == nullptr || item->m_bPickupFailed != 0) continue;
             if (!all && item->m_byAutoPick == 0) continue;
             if (item->m_nM == 1 && !m_actionSettings.bPickUpKind1) continue;
+            // What the player dropped is taken back only from under his feet.
+            if ((dx != 0 || dy != 0) && items->IsDropping(item->m_nId)) continue;
             records.push_back({int16_t(x), int16_t(y), item->m_nId});
         }
     }

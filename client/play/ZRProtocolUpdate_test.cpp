@@ -1,11 +1,14 @@
 // The frame step on a manual clock: the practice interval and its timer, one
 // automatic-use record per run, the hero summon's 10000 ms, the recycling of
 // removed actors, the route walk's aim and arrival, and the automatic pick-up.
+#include <tuple>
 #include <utility>
 
+#include "logic/ItemRequests.h"
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRRefine.h"
 #include "logic/ZRSkill.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgItem.h"
@@ -14,6 +17,7 @@
 #include "play/ZRProtection.h"
 #include "play/ZRSkillLists.h"
 #include "settings/ValueSystem.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRHeroInfo.h"
 
 namespace {
@@ -172,6 +176,22 @@ TEST(ZRProtocolUpdate, RemovedActorsAreRecycledOnTheFirstRunAfter9000Ms) {
     EXPECT_EQ(s.w.world.removed, (std::list<ZRActorObject*>{&s.w.player}));
 }
 
+TEST(ZRProtocolUpdate, ARecycledCreatureLeavesThePlayersPetList) {
+    Stepper s;
+    ZRATHuman_Player owner;
+    owner.m_nObjectId = 10001;
+    Actor pet(ZRActorObject::kKindMonster), other(ZRActorObject::kKindMonster);
+    pet.m_nRemoveTime = other.m_nRemoveTime = 1000;
+    owner.m_Pets = {&other, &pet};
+    g_pLocalPlayer = &owner;
+    s.w.world.removed = {&pet};
+    s.w.protocol.RecycleRemovedActors(11001);
+    g_pLocalPlayer = &s.w.player;
+    EXPECT_TRUE(s.w.world.removed.empty());
+    EXPECT_EQ(owner.m_Pets, (std::vector<ZRActorObject*>{&other}));
+    owner.m_Pets.clear();
+}
+
 TEST(ZRProtocolUpdate, AStopThatAskedForARestartHuntsAgain3000MsLaterOnlyWithoutARouteWalk) {
     Stepper s;
     ZRAutoHunt& hunt = s.protection->m_autoHunt;
@@ -285,6 +305,26 @@ TEST(ZRProtocolUpdate, AutoPickUpSweepsTheRangeSortedAndSkipsWhatItMayNotTake) {
     }
 }
 
+TEST(ZRProtocolUpdate, AutoPickUpLeavesWhatThePlayerDroppedUnlessHeStandsOnIt) {
+    Stepper s;
+    ZRBag::GetInstance()->m_items.resize(46);
+    ShowGroundItem(71, 10, 10);
+    ShowGroundItem(72, 9, 10);
+    ShowGroundItem(73, 11, 10);
+    for (uint64_t id : {uint64_t(71), uint64_t(72)}) {
+        CGameItem dropped;
+        dropped.m_data.m_nGuid = id;
+        SendDropItem(1, dropped);  // no connection: only the id is remembered
+    }
+    s.w.map.SetPickupRadius(1);
+    std::vector<uint64_t> ids;
+    for (const auto& e : PickUpSent(s, 1000)) ids.push_back(e.m_nItemId);
+    EXPECT_EQ(ids, (std::vector<uint64_t>{71, 73}));
+    ZRItem::GetInstance()->ForgetPendingDrop(71);
+    ZRItem::GetInstance()->ForgetPendingDrop(72);
+    ZRItem::GetInstance()->ClearGroundItems();
+}
+
 TEST(ZRProtocolUpdate, AutoPickUpWaitsForAPendingActionAndNeverForAVendor) {
     Stepper s;
     ShowGroundItem(1, 10, 10);
@@ -322,7 +362,27 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     g_bMapClearing = g_bMapSwitchWait = true;
     HeroInfo* hero = InitHeroInfo();
     hero->m_nHeroId = 5;
+    s.protection->m_mall.m_offers[5].push_back({});
+    s.protection->m_mall.m_bFirstOpen = false;
+    s.protection->m_stall.m_tempItem.m_nTemplateIndex = 4;
+    s.protection->m_stall.m_nViewedSeller = 77;
+    s.protection->m_task.m_playerQuests.resize(2);
+    s.protection->m_team.m_vecMembers.resize(3);
+    g_RefineEntries[2].m_item.m_nTemplateIndex = 4;
+    g_nHeroEnergy = 40;
+    g_nHeroEnergyMax = 100;
+    g_nHeroEnergyKind = 2;
     s.w.protocol.ResetOnRefresh();
+    EXPECT_EQ(s.w.host.tooltipHides, 1);
+    EXPECT_EQ(std::make_tuple(g_nHeroEnergy, g_nHeroEnergyMax, g_nHeroEnergyKind), std::make_tuple(0, 0, 0));
+    EXPECT_TRUE(s.protection->m_mall.m_offers[5].empty());
+    EXPECT_TRUE(s.protection->m_mall.m_bFirstOpen);
+    EXPECT_FALSE(s.protection->m_stall.m_tempItem.IsValid());
+    EXPECT_EQ(s.protection->m_stall.m_nViewedSeller, 0u);
+    EXPECT_TRUE(s.protection->m_task.m_playerQuests.empty());
+    EXPECT_TRUE(s.protection->m_team.m_vecMembers.empty());
+    EXPECT_FALSE(g_RefineEntries[2].m_item.IsValid());
+    EXPECT_EQ(s.w.host.ChatTexts(), std::vector<std::string>{"[挂机] 停止自动挂机..."}) << "the hunt was stopped";
     for (CGameItem* cell : {&g_EquipItems[3], &g_EquipItemsSecond[86], &g_HeroItems[39], &g_ItemList[149],
                             &g_ItemShortListA[9], &g_ItemShortListB[0]}) {
         EXPECT_EQ(cell->m_nTemplateIndex, -1);

@@ -343,6 +343,9 @@ public:
     void ClearActionState();
     // The actor under a map-layer point (y upwards), or null.
     ZRActorObject* GetActorPickup(float px, float py, bool extended, bool includeSelf);
+    // The actor a click at a map-layer point means (null while the map or its
+    // layer is not ready or a map change runs), its after-image asked for.
+    ZRActorObject* GetAttackFocusPlayer(uint32_t now, int32_t x, int32_t y, bool livingOnly, bool withSelf);
     // The ground item to pick up at a cell, or null ("〖提示〗背包已满" when the bag is full).
     const GroundItem* GetDropItemByMapXY(int32_t x, int32_t y, bool force);
     bool CanWalk(int32_t x, int32_t y) const;

@@ -15,6 +15,7 @@
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
+#include "world/ZRActor.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRActorOverhead.h"
 #include "world/ZRWorldHost.h"
@@ -68,6 +69,20 @@ bool ShowsNumberFor(const ZRActorObject* actor) {
     const ClientSetupTable* setup = Setup();
     if (setup == nullptr) return false;
     return actor == g_pLocalPlayer ? setup->HumStruckShowNumber : setup->MonStruckShowNumber;
+}
+
+constexpr int32_t kIdPlainHit = 1702013;  // the one id of the attack trace
+constexpr uint32_t kTraceSeriesGapMs = 5000;
+
+// The attack trace of the debug switches: the pet switch follows monsters
+// with a master, the monster switch the watched monster name.
+bool IsTracedAttacker(const ZRActorObject& attacker) {
+    const ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    if (protocol == nullptr) return false;
+    if (protocol->m_debug.slave != 0 && attacker.m_nKind == ZRActorObject::kKindMonster &&
+        !attacker.GetOwnerName().empty())
+        return true;
+    return protocol->m_debug.monster != 0 && attacker.m_strName == protocol->m_debug.watchedMonster;
 }
 
 void StruckPose(ZRActorObject* actor, ZRClientMessage& copy) {
@@ -188,6 +203,28 @@ void ZRScene_Game::OnHit(CBaseMessage& message, tagMsgStatus& status) {
         attack.Read(message);
         if (attack.m_nSkillLevel == kHeavyHitEffectLevel) attacker->m_bHeavyHitEffect = 1;
     }
+    ZRActor* actors = g_pEngine != nullptr ? g_pEngine->getActor() : nullptr;
+    if (message.GetId() != kIdPlainHit || actors == nullptr || !IsTracedAttacker(*attacker)) return;
+    ZRClientMessage read(0, status.frameTime, status.arrivalTime);
+    CopyInto(read, message);
+    CMSG_MS_ATTACK attack;
+    attack.Read(read);
+    const uint32_t now = m_nCurTime;
+    if (actors->m_nTraceLastTime + kTraceSeriesGapMs < now) {
+        actors->m_nTraceFirstTime = 0;
+        actors->m_nTraceCount = 0;
+        actors->m_nTraceLastTime = now;
+        return;
+    }
+    if (actors->m_nTraceCount == 0) actors->m_nTraceFirstTime = now;
+    ++actors->m_nTraceCount;
+    const char* description = GetMessageDescription(kIdPlainHit);
+    AddChatLine(0xFFFF0000u, 0xFF000000u, false, nullptr,
+                fmt::format("{}当前攻击：{}->{},{},{}，间隔：{}，次数：{}，总时间：{}", attacker->m_strName,
+                            description != nullptr ? description : "", attack.m_nX, attack.m_nY, int(attack.m_byDir),
+                            now - actors->m_nTraceLastTime, actors->m_nTraceCount, now - actors->m_nTraceFirstTime),
+                std::string());
+    actors->m_nTraceLastTime = now;
 }
 
 void ZRScene_Game::OnMagicFireFail(CBaseMessage& message, tagMsgStatus& status) {

@@ -112,6 +112,15 @@ void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
     } else {
         g_pMouseActor = nullptr;
     }
+    // 4: while the hunt runs and the right button is up, the pointer cell
+    // follows the hunt's target.
+    const bool hunting = g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0;
+    if (hunting && !m_bRightDown) {
+        if (const ZRActorObject* target = FindActorById(g_pProtection->m_autoHunt.m_nTargetId)) {
+            m_nMouseCellX = m_nMoveCellX = target->m_nCellX;
+            m_nMouseCellY = m_nMoveCellY = target->m_nCellY;
+        }
+    }
     StepMoveLock(dt);
     ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     // 7: digging starts on a plain left press and then goes on every frame.
@@ -143,10 +152,11 @@ void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
                                           m_Pointer.m_bRightPressUsed)) ||
                       (m_bLeftDown && (m_bAltDown || m_bShiftDown)) || now < m_nLastTurnTime + m_nTurnMoveDelayMs;
     if (stop) {
-        // Until the protocol tells its own path walks apart, a stop only ends
-        // the movement the held buttons started.
+        // A stop only ends the movement the held buttons started; a route
+        // walk or the hunt moves the player on its own.
         const bool wasMoving = m_bAutoMoving != 0;
         m_bAutoMoving = 0;
+        if (hunting || (actions != nullptr && actions->m_bRouteActive)) return;
         m_bAttackStarted = UpdateAutoMove();
         if (!m_bAttackStarted && wasMoving) {
             g_moveStepMode = 0;
@@ -183,7 +193,8 @@ bool ZRScene_Game::ProcessMouseClick() {
     if (m_Pointer.m_bClickOnUI) return true;
     const float layerX = m_pMapLayer != nullptr ? m_pMapLayer->getPositionX() : 0.0f;
     const float layerY = m_pMapLayer != nullptr ? m_pMapLayer->getPositionY() : 0.0f;
-    ZRActorObject* actor = GetActorPickup(m_Pointer.m_fMouseX - layerX, m_Pointer.m_fMouseY - layerY, false, false);
+    ZRActorObject* actor = GetAttackFocusPlayer(m_nCurTime, int32_t(m_Pointer.m_fMouseX - layerX),
+                                                int32_t(m_Pointer.m_fMouseY - layerY), false, false);
     if (ProcessClickNpc(actor)) return true;
     if (m_pUIMainModule != nullptr && m_pUIMainModule->IsStall(cocos2d::Vec2(m_Pointer.m_fMouseX, m_Pointer.m_fMouseY)))
         return true;
@@ -258,6 +269,17 @@ void ZRScene_Game::ProcessClickReplaceTarget(ZRActorObject* actor) {
         return;
     }
     g_pTargetActor = actor;
+    if (g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0)
+        g_pProtection->m_autoHunt.m_nTargetId = actor->m_nObjectId;
+}
+
+ZRActorObject* ZRScene_Game::GetAttackFocusPlayer(uint32_t now, int32_t x, int32_t y, bool livingOnly, bool withSelf) {
+    ZRMap* map = Map();
+    if (g_bMapClearing || g_bMapSwitchWait || map == nullptr || !map->IsLoaded() || m_pMapLayer == nullptr)
+        return nullptr;
+    ZRActorObject* actor = GetActorPickup(float(x), float(y), !livingOnly, withSelf);
+    SendQueryAfterImage(now, actor);
+    return actor;
 }
 
 bool ZRScene_Game::ProcessClickAutoAttack(ZRActorObject* actor) {

@@ -243,3 +243,28 @@ TEST(GameSceneInput, GroundItemWithAFullBag) {
     ASSERT_EQ(w.input->chat.size(), 1u);
     EXPECT_EQ(w.input->chat[0], "〖提示〗背包已满");
 }
+
+// While the hunt runs, the pointer cell follows the hunt's target and a
+// clicked actor becomes that target; without a map layer no click finds an actor.
+TEST(GameSceneInput, TheHuntLeadsThePointerAndTakesTheClickedTarget) {
+    InputWorld w;
+    ZRActorObject* first = w.Spawn(71, 14, 15, 1);
+    ZRActorObject* second = w.Spawn(72, 20, 21, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ZRAutoHunt& hunt = w.protection->m_autoHunt;
+    hunt.m_bHunting = 1;
+    hunt.m_nTargetId = 71;
+    w.scene->UpdateMouse(w.scene->m_nCurTime, 0.016f);
+    EXPECT_EQ(std::make_tuple(w.scene->m_nMouseCellX, w.scene->m_nMouseCellY), std::make_tuple(14, 15));
+    EXPECT_EQ(std::make_tuple(w.scene->m_nMoveCellX, w.scene->m_nMoveCellY), std::make_tuple(14, 15));
+    w.scene->ProcessClickReplaceTarget(second);
+    EXPECT_EQ(g_pTargetActor, second);
+    EXPECT_EQ(hunt.m_nTargetId, 72u);
+    // Not hunting: a click leaves the hunt's target alone.
+    hunt.m_bHunting = 0;
+    w.scene->ProcessClickReplaceTarget(first);
+    EXPECT_EQ(hunt.m_nTargetId, 72u);
+    EXPECT_EQ(w.scene->GetAttackFocusPlayer(w.scene->m_nCurTime, 0, 0, false, false), nullptr);
+    g_pTargetActor = nullptr;
+}

@@ -20,6 +20,7 @@
 #include "net/CTCPClientSocket.h"
 #include "net/ZRClient.h"
 #include "play/HeroOptions.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "scene/ZRScene_Login.h"
@@ -464,6 +465,13 @@ void ZRScene_Game::AppExit() {
 int32_t ZRScene_Game::AppLogoutEx(bool toLogin) {
     if (s_bLogoutRunning) return 0;
     s_bLogoutRunning = true;
+    // 1-2: what the services keep for this character: the skill service's
+    // queued-cast flag and last-cast table, the storage's two passwords.
+    if (g_pProtection != nullptr) {
+        g_pProtection->m_skill.m_bQueuedCastFlag = false;
+        g_pProtection->m_skill.m_mapLastCast.clear();
+        g_pProtection->m_storage.ForgetPasswords();
+    }
     SendGroupMode(0);
     SendSoftClose(0);
     ClearActors();

@@ -11,6 +11,7 @@
 #include "fairygui/UIConfig.h"
 #include "logic/ZRGlobalItems.h"
 #include "messages/MessageIdConstants.h"
+#include "messages/MessageIds.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgCharacter.h"
@@ -727,4 +728,41 @@ TEST(GameScenePlay, KickTable) {
     EXPECT_EQ(w.scene->m_bExiting, 1);
     w.engine->m_pCurrentScene.store(nullptr);
     EXPECT_STREQ(KickReasonText(18), "服务器通知玩家离线挂机！");
+}
+
+// The attack trace of "/debug monster": plain hits of the watched monster
+// within 5000 ms of each other make a line each; the first only starts the series.
+TEST(GameScenePlay, WatchedMonsterHitsAreTracedInSeries) {
+    PlayWorld w;
+    w.Player();
+    ZRActorObject* watched = w.Spawn(30);
+    ZRActorObject* other = w.Spawn(31);
+    watched->m_strName = "守卫";
+    other->m_strName = "路人";
+    w.protocol.m_debug.monster = 1;
+    w.protocol.m_debug.watchedMonster = "守卫";
+    CMSG_MS_ATTACK hit;
+    hit.m_nX = 5;
+    hit.m_nY = 6;
+    hit.m_byDir = 3;
+    for (uint32_t now : {10000u, 10400u, 10900u}) {
+        w.scene->m_nCurTime = now;
+        w.Call(&ZRScene_Game::OnHit, 1702013, 30, &hit);
+        w.Call(&ZRScene_Game::OnHit, 1702013, 31, &hit);  // not watched
+        w.Call(&ZRScene_Game::OnHit, 1702014, 30, &hit);  // not a traced id
+    }
+    const char* description = GetMessageDescription(1702013);
+    const std::string what = std::string("守卫当前攻击：") + (description != nullptr ? description : "") + "->5,6,3";
+    ASSERT_EQ(w.play->chat.size(), 2u);
+    EXPECT_EQ(w.play->chat[0].text, what + "，间隔：400，次数：1，总时间：0");
+    EXPECT_EQ(w.play->chat[1].text, what + "，间隔：500，次数：2，总时间：500");
+    EXPECT_EQ(w.play->chat[0].colour, 0xFFFF0000u);
+    // More than 5000 ms later a new series starts without a line.
+    w.scene->m_nCurTime = 16000;
+    w.Call(&ZRScene_Game::OnHit, 1702013, 30, &hit);
+    EXPECT_EQ(w.play->chat.size(), 2u);
+    w.protocol.m_debug.monster = 0;
+    w.scene->m_nCurTime = 16100;
+    w.Call(&ZRScene_Game::OnHit, 1702013, 30, &hit);
+    EXPECT_EQ(w.play->chat.size(), 2u);
 }
