@@ -66,6 +66,20 @@ void ReadTradeTexts(ZRProtection& services) {
     for (int32_t page = 0; page <= 4; ++page) (void)services.m_exchangeShop.UpdateItem(page);
     const int32_t pets = std::min(services.m_petShop.GetPetCount(), 64);
     for (int32_t i = -1; i <= pets; ++i) (void)services.m_petShop.GetPetData(i);
+    (void)services.m_trade.GetOrderInfo();
+    (void)services.m_trade.GetBlackData();
+    (void)services.m_trade.GetConfig();
+    for (int32_t type = 0; type < ZRMall::kOfferLists; ++type) {
+        services.m_mall.OnMallTypeChanged(type);
+        (void)services.m_mall.GetUpdateItemDataByPage(1);
+        (void)services.m_mall.GetUpdateItemDataByPage(-1);
+        (void)services.m_mall.GetUpdateItemData();
+        (void)services.m_mall.GetImgRefreshData();
+        services.m_mall.OnListClick(0);
+        (void)services.m_mall.get_number_window_data();
+        (void)services.m_mall.GetSelectItemData();
+        (void)services.m_mall.get_refresh_data(3);
+    }
 }
 
 struct World {
