@@ -266,9 +266,12 @@ void ZRMall::OnQRInfoResponse(HttpResponse* response, fairygui::GGraph* holder, 
     holder->retain();
     std::shared_ptr<fairygui::GGraph> keep(holder, [](fairygui::GGraph* g) { g->release(); });
     std::shared_ptr<ZRMall*> alive = m_pAlive;
-    sprite->InitWithUrl(picture.c_str(), [alive, keep, x, y](ZRHttpSprite* loaded) {
-        if (*alive == nullptr || keep->displayObject() == nullptr) return;
-        (*alive)->OnQRSpriteLoaded(loaded, keep->displayObject(), x, y, GetItemHost().IsPlayerDead());
+    // The holder is kept until the image is placed, then let go: the sprite
+    // becomes the holder's child and must not keep its parent alive.
+    sprite->InitWithUrl(picture.c_str(), [alive, keep, x, y](ZRHttpSprite* loaded) mutable {
+        std::shared_ptr<fairygui::GGraph> graph = std::move(keep);
+        if (*alive == nullptr || graph == nullptr || graph->displayObject() == nullptr) return;
+        (*alive)->OnQRSpriteLoaded(loaded, graph->displayObject(), x, y, GetItemHost().IsPlayerDead());
     });
 }
 

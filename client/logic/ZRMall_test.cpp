@@ -7,8 +7,9 @@
 #include "ZRShopTestSupport.h"
 #include "core/ZRCompress.h"
 #include "core/ZRText.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
-#include "engine/CCImage.h"
+#include "engine/CCTexture2D.h"
 #include "engine/HttpClient.h"
 #include "fairygui/GGraph.h"
 #include "messages/MsgItem.h"
@@ -256,6 +257,7 @@ protected:
     }
     void TearDown() override {
         SetOpenUrlHook(nullptr);
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         MallTest::TearDown();
     }
     MallEngine engine;
@@ -351,7 +353,7 @@ TEST_F(MallPayTest, QrImageAndPayPage) {
     });
     peer.post("/pay2", R"({"Code":2})", "application/json");
     peer.post("/payfile", R"({"Code":1,"CodeUrl":"file:///etc/passwd"})", "application/json");
-    peer.post("/payjs", R"({"Code":1,"CodeUrl":"javascript:alert(1)"})", "application/json");
+    peer.post("/payjs", R"J({"Code":1,"CodeUrl":"javascript:alert(1)"})J", "application/json");
     peer.post("/payok", R"({"Code":1,"CodeUrl":"https://pay.example/page?x=1"})", "application/json");
     ASSERT_TRUE(peer.start());
     std::vector<std::string> opened;

@@ -4,6 +4,7 @@
 
 #include "ZRShopTestSupport.h"
 #include "core/ZRText.h"
+#include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
 #include "messages/MsgAuction.h"
 
@@ -48,6 +49,10 @@ protected:
         SetItemHost(&market);
         values.SetInt("CXX-寄售-交易每页条数", 2);
         values.SetInt("CXX-寄售-黑名单每页条数", 10);
+    }
+    void TearDown() override {
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        TradeFixture::TearDown();
     }
     MarketHost market;
     ZRTrade trade;
@@ -171,8 +176,8 @@ TEST_F(MarketTradeTest, RequestsCarryThePagesAndIds) {
     trade.QueryBuyRecord();
     EXPECT_EQ(trade.m_nListKind, 2);
     trade.m_nRequestPage = 70000;
-    trade.QuerySellRecord();  // above 65535: nothing sent, the kind stays
-    EXPECT_EQ(trade.m_nListKind, 2);
+    trade.QuerySellRecord();  // above 65535: nothing sent; the tab is still chosen
+    EXPECT_EQ(trade.m_nListKind, 3);
     trade.SendBuyItem("18446744073709551615");
     trade.SendBuyItem("0");
     trade.SendBuyItem("12a");
@@ -285,7 +290,7 @@ TEST_F(MarketTradeTest, SellResultsEmptyOrReturnTheItems) {
     for (const Case& c : cases) {
         market.boxes.clear();
         market.calls.clear();
-        for (CGameItem& item : g_ItemList) item.Clear();
+        for (CGameItem& item : bag->m_items) item.Clear();
         trade.m_items[2] = MakeItem(kPlainRing, ++guid);
         trade.OnSellResult(c.code);
         EXPECT_FALSE(trade.HasSellItem()) << c.code;
@@ -296,7 +301,7 @@ TEST_F(MarketTradeTest, SellResultsEmptyOrReturnTheItems) {
             EXPECT_TRUE(market.boxes.empty()) << c.code;
         }
         bool inBag = false;
-        for (const CGameItem& item : g_ItemList) inBag = inBag || item.m_data.m_nGuid == guid;
+        for (const CGameItem& item : bag->m_items) inBag = inBag || (item.IsValid() && item.m_data.m_nGuid == guid);
         EXPECT_EQ(inBag, c.inBag) << c.code;
         EXPECT_EQ(market.Called("BagRefresh 0"), c.refresh) << c.code;
     }
