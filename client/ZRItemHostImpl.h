@@ -63,6 +63,8 @@ public:
     bool ShowDialogBox(const std::string& text, int32_t type, std::function<void()> onOk) override;
     void CallLuaFunctionInts(const std::string& name, const std::vector<int64_t>& values, const std::string* text) override;
     uint32_t GetTradeOrderLifetime() override;
+    int64_t GetServerTimeMs() override;
+    int64_t GetPlayerMoney(int32_t currency) override;
     bool AskDigits(const std::string& title, std::function<void(const std::string&)> onOk) override;
     void TriggerCustom(const std::string& block, const std::string& event, const std::string& arg) override;
     void PlaceStorageWindows() override;

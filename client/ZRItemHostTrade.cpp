@@ -32,6 +32,7 @@
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRActor.h"
 #include "world/ZRActorConfig.h"
+#include "world/IHumanServices.h"
 #include "world/ZRWorldHost.h"
 
 namespace {
@@ -271,4 +272,11 @@ void InstallMarketLinks() {
             c.playerDead = GetItemHost().IsPlayerDead();
             return c;
         });
+}
+
+int64_t ZRProgramItemHost::GetServerTimeMs() { return GetHumanServices().GetServerTimeMs(); }
+
+int64_t ZRProgramItemHost::GetPlayerMoney(int32_t currency) {
+    if (g_pLocalPlayer == nullptr || currency < 0 || currency >= int32_t(std::size(g_pLocalPlayer->m_Currencies))) return 0;
+    return g_pLocalPlayer->m_Currencies[currency];
 }

@@ -305,6 +305,9 @@ public:
     }
     // The consignment order lifetime in seconds from the server's configuration (0 until it came).
     virtual uint32_t GetTradeOrderLifetime() { return 0; }
+    // The server clock in ms (frame clock plus the server's offset); the local player's money of a currency.
+    virtual int64_t GetServerTimeMs() { return 0; }
+    virtual int64_t GetPlayerMoney(int32_t currency) { (void)currency; return 0; }
 };
 
 // The host in use; null removes it. Without a host every answer is the neutral one.
