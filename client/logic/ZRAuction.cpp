@@ -52,7 +52,8 @@ void AuctionCallRemind(int32_t value) { GetItemHost().CallLuaFunctionInts("Windo
 
 ZRAuction::ZRAuction() : ZRService(nullptr), m_operatorSlots(2, "拍卖行操作格子"), m_listSlots(kPageSize, "拍卖行格子") {}
 
-ZRAuction::~ZRAuction() = default;
+// The list slots point into the records: let go of them before the records go.
+ZRAuction::~ZRAuction() { m_listSlots.ClearAll(); }
 
 const AuctionItem* ZRAuction::Record(int32_t index) const {
     return index >= 0 && size_t(index) < m_items.size() ? &m_items[size_t(index)] : nullptr;
@@ -363,8 +364,9 @@ void ZRAuction::CreateOperatorItemBox(int32_t index, fairygui::GButton* button) 
     if (slot == nullptr) return;
     slot->m_nSlotNumber = index;
     m_operatorSlots.Set(index, slot);  // releases the component the slot held
-    slot->m_bHasItemRecord = true;
+    // Pointed at the operator item first; only then does the slot own it.
     UIItemComp::SetItem(slot, &m_operatorItems[index], -1);
+    slot->m_bHasItemRecord = true;
     slot->RefreshView();
     button->addEventListener(fairygui::UIEventType::RollOver, [this, index](fairygui::EventContext*) { ShowOperatorItemTips(index); });
     button->addEventListener(fairygui::UIEventType::RollOut, [this](fairygui::EventContext*) { HideItemTips(); });

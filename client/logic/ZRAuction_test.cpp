@@ -273,6 +273,13 @@ TEST_F(AuctionTest, SellSlotDragAndTheBagBesideTheWindow) {
     auction.CreateOperatorItemBox(1, sellButton);
     auction.CreateOperatorItemBox(2, sellButton);  // outside the two slots: nothing
     ASSERT_NE(auction.m_operatorSlots.At(1), nullptr);
+    EXPECT_EQ(auction.m_operatorSlots.At(1)->GetItem(), &auction.m_operatorItems[1]);
+    // Looking at a record copies its item into operator item 0 through its slot.
+    auction.CreateOperatorItemBox(0, fairygui::GButton::create());
+    auction.InstallList(0, 1, {AuctionRecord(77, 1, 5, 9, "甲", "")});
+    EXPECT_EQ(auction.MakeItemInfo(0), R"({"一口价":"9","当前竞价":"5","货币类型":1,"起拍价":"5"})");
+    EXPECT_EQ(auction.m_operatorItems[0].m_data.m_nGuid, 77u);
+    EXPECT_EQ(values.GetString("TEMP-拍卖行-操作商品名称"), "铁剑");
     // A bound bag item dropped on the empty sell slot: copied, the hint set.
     CGameItem bound = BoundItem(kIronSword, 81);
     bound.m_bySlot = 12;

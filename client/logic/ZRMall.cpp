@@ -162,7 +162,8 @@ bool ZRMall::WindowCall(const char* function) {
 void ZRMall::Refresh() { GetItemHost().TriggerUpdateCxx(kMallWindowBlock); }
 void ZRMall::RefreshTakeDown() { GetItemHost().TriggerUpdateCxx(kMallBuyBlock); }
 
-void ZRMall::RefreshMall(uint32_t nowMs) {
+void ZRMall::RefreshMall() {
+    const uint32_t nowMs = GetItemHost().GetFrameTime();
     if (static_cast<int64_t>(nowMs) - m_nLastUpdateTick < kMallUpdateGap) return;
     if (!WindowCall("OnMallUpdate")) return;
     m_nLastUpdateTick = static_cast<int32_t>(nowMs);

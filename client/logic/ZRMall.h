@@ -87,7 +87,8 @@ public:
     // ---- published to scripts ----
     void Refresh();
     void RefreshTakeDown();
-    void RefreshMall(uint32_t nowMs);
+    // At most every 500 ms of the game tick.
+    void RefreshMall();
     void RefreshNumWindow();
     void RefreshScript(int32_t code, const std::string& data);
     void UpdateItem();

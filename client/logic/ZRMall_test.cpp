@@ -202,15 +202,18 @@ TEST_F(MallTest, RequestsOncePerRunUntilTheGameStateResets) {
 TEST_F(MallTest, WindowCallsWaitForTheOpenWindow) {
     mall.UpdateItem();
     mall.RefreshScript(3, "x");
-    mall.RefreshMall(1000);
+    mallHost.frameTime = 1000;
+    mall.RefreshMall();
     EXPECT_EQ(mallHost.lua, (std::vector<std::string>{"Trigger 商城/商城窗口"}));
     mall.SetWindowOpen(true);
     mallHost.lua.clear();
     mall.UpdateItem();
     mall.RefreshScript(3, "x");
-    mall.RefreshMall(1000);
-    mall.RefreshMall(1499);  // within 500 ms
-    mall.RefreshMall(1500);
+    mall.RefreshMall();
+    mallHost.frameTime = 1499;  // within 500 ms
+    mall.RefreshMall();
+    mallHost.frameTime = 1500;
+    mall.RefreshMall();
     mall.HideMallWnd();
     mall.UpdateItem();
     EXPECT_EQ(mallHost.lua, (std::vector<std::string>{"UpdateMallItem", "Trigger 商城/商城窗口",

@@ -86,7 +86,11 @@ ZRTrade::ZRTrade()
       m_lower(kSlots, "[寄售交易]下方格子"),
       m_sell(kSlots, "[寄售交易]出售物品格子") {}
 
-ZRTrade::~ZRTrade() = default;
+// The page rows point into the page orders: let go of them before the orders go.
+ZRTrade::~ZRTrade() {
+    m_upper.ClearAll();
+    m_lower.ClearAll();
+}
 
 // ---- requests -------------------------------------------------------------------
 
@@ -279,8 +283,9 @@ void ZRTrade::CreateItemBox(fairygui::GButton* button, int32_t row, int32_t inde
     const int32_t tag = row * kSlots + index;
     button->setTag(tag);
     if (row == 2) {
-        slot->m_bHasItemRecord = true;
+        // Pointed at the sell record first; only then does the slot own it.
         UIItemComp::SetItem(slot, &m_items[index], -1);
+        slot->m_bHasItemRecord = true;
         slot->RefreshView();
     }
     button->addEventListener(fairygui::UIEventType::RollOver, [this, tag](fairygui::EventContext*) { ShowSlotTips(tag); });

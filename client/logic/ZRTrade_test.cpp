@@ -7,6 +7,7 @@
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
 #include "messages/MsgAuction.h"
+#include "ui/UIItemComp.h"
 
 using namespace shoptest;
 
@@ -420,6 +421,8 @@ TEST_F(MarketTradeTest, SellSlotsTakeOnlyBagItems) {
         trade.CreateItemBox(buttons.back(), 2, i);
     }
     EXPECT_EQ(buttons[1]->getTag(), 21);
+    ASSERT_NE(trade.m_sell.At(1), nullptr);
+    EXPECT_EQ(trade.m_sell.At(1)->GetItem(), &trade.m_items[1]);
     CGameItem fromHero = MakeItem(kIronSword, 61);
     market.carried = &fromHero;
     market.carriedSource = 2;
