@@ -403,3 +403,36 @@ TEST_F(MallPayTest, QrImageAndPayPage) {
     EXPECT_EQ(mallHost.boxes[5], "10:充值数错误！");
     holder->release();
 }
+
+TEST_F(MallTest, SelectionTextsGiftAndListRange) {
+    mall.AppendOffer(MallRecord("铁剑", 0, 321, 2, (int64_t(1) << 33) + 7, 3, "p|d"));
+    EXPECT_EQ(mall.GetSelectItemData(), "");
+    mall.OnListClick(5);  // outside the list: no selection
+    EXPECT_FALSE(mall.IsSelectVaildItem());
+    mall.OnListClick(0);
+    EXPECT_EQ(mall.GetSelectItemName(), "铁剑");
+    EXPECT_EQ(mall.GetSelectItemData(), R"({"btClass":0,"eMoneyType":2,"szItemName":"铁剑"})");
+    // Totals use all 64 bits of the price; the count is 32-bit.
+    const nlohmann::json refresh = nlohmann::json::parse(mall.get_refresh_data(4));
+    EXPECT_EQ(refresh["num"], "4");
+    EXPECT_EQ(refresh["itemNum"], "12");
+    EXPECT_EQ(refresh["priceTotal"], std::to_string(((int64_t(1) << 33) + 7) * 4));
+    const nlohmann::json number = nlohmann::json::parse(mall.get_number_window_data());
+    EXPECT_EQ(number["itemName"], "铁剑");
+    EXPECT_EQ(number["priceSingle"], std::to_string((int64_t(1) << 33) + 7));
+    EXPECT_EQ(number["iconID"], "321");
+    EXPECT_EQ(number["nMoneyType"], 2);
+    RequestPeer peer(1);
+    mall.SendGiftPresend("朋友");
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_MALLPRESEND gift;
+    EXPECT_EQ(RequestPeer::Decode(got[0], gift), 1602115);
+    EXPECT_EQ(gift.m_strText1, Utf8ToGbk("铁剑"));
+    EXPECT_EQ(gift.m_strText2, Utf8ToGbk("朋友"));
+    EXPECT_FALSE(ZRMall::IsIdxOutListRange(nullptr, 0));
+    // A type outside 0 to 5 counts as an empty list.
+    mall.SetMallPageTypes(9);
+    EXPECT_EQ(mall.GetNumOfMallItemList(), 0);
+    EXPECT_EQ(mall.GetUpdateItemData(), R"({"data":null,"num":0})");
+}
