@@ -434,6 +434,14 @@ void ZRMall::CreateButtonType(fairygui::GButton* button, int32_t type) {
     });
 }
 
+bool ZRMall::SetButtonIcon(fairygui::GObject* object, int32_t imageId) {
+    auto* button = dynamic_cast<fairygui::GButton*>(object);
+    if (button == nullptr) return false;
+    if (GetItemHost().SetIconFromImage(button, imageId)) return true;
+    button->setIcon(std::string());
+    return false;
+}
+
 void ZRMall::OnItemCompClick(int32_t slot, bool doubleClick) {
     if (slot < 0 || slot >= kSlots) return;
     ItemHost& host = GetItemHost();

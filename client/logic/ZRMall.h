@@ -118,6 +118,9 @@ public:
     static bool IsIdxOutListRange(fairygui::GList* list, int32_t index);
     void CreateItemComp(fairygui::GButton* button, int32_t slot);
     void CreateButtonType(fairygui::GButton* button, int32_t type);
+    // The image's texture as the button's icon; false (icon cleared) while the
+    // image or its texture is missing, false for no object or no button.
+    static bool SetButtonIcon(fairygui::GObject* object, int32_t imageId);
     void SendShopping(int32_t first, int32_t second, int32_t third = -1);
     void SendGiftPresend(const std::string& recipientUtf8);
     // The description text of a record (selecting it); empty with the flag set.

@@ -11,6 +11,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCTexture2D.h"
 #include "engine/HttpClient.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GGraph.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgTrade.h"
@@ -431,6 +432,13 @@ TEST_F(MallTest, SelectionTextsGiftAndListRange) {
     EXPECT_EQ(gift.m_strText1, Utf8ToGbk("铁剑"));
     EXPECT_EQ(gift.m_strText2, Utf8ToGbk("朋友"));
     EXPECT_FALSE(ZRMall::IsIdxOutListRange(nullptr, 0));
+    // Without the image the icon is cleared; no button, no icon.
+    auto* button = fairygui::GButton::create();
+    button->setIcon("ui://old");
+    EXPECT_FALSE(ZRMall::SetButtonIcon(button, 321));
+    EXPECT_EQ(button->getIcon(), "");
+    EXPECT_FALSE(ZRMall::SetButtonIcon(nullptr, 321));
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     // A type outside 0 to 5 counts as an empty list.
     mall.SetMallPageTypes(9);
     EXPECT_EQ(mall.GetNumOfMallItemList(), 0);
