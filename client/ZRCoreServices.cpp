@@ -267,6 +267,7 @@ void ZRCoreServices::BindToEngine(ZREngine& engine, ZRCoreServices& block) {
     ZRScene_Game::s_pfnScriptRpc = [](CBaseMessage& message) {
         if (ZRIO* io = ZRIO::GetInstance()) OnLuaRpcCall(*io, message);
     };
+    InstallMarketLinks();
     engine.m_pRes = &block.m_res;
     engine.m_pEvent = &block.m_event;
     engine.m_pEffect = &block.m_effect;

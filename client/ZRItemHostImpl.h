@@ -61,6 +61,10 @@ public:
     void PrepareStallPose(uint32_t tick) override;
     void PickUpItem(const CGameItem* item, int32_t source, int32_t index) override;
     bool ShowDialogBox(const std::string& text, int32_t type, std::function<void()> onOk) override;
+    void CallLuaFunctionInts(const std::string& name, const std::vector<int64_t>& values, const std::string* text) override;
+    uint32_t GetTradeOrderLifetime() override;
+    int64_t GetServerTimeMs() override;
+    int64_t GetPlayerMoney(int32_t currency) override;
     bool AskDigits(const std::string& title, std::function<void(const std::string&)> onOk) override;
     void TriggerCustom(const std::string& block, const std::string& event, const std::string& arg) override;
     void PlaceStorageWindows() override;
@@ -127,4 +131,7 @@ public:
 
 // Installs the host (once) and removes it again.
 void InstallItemHost();
+// The markets' links to the program: the mall window's open flag and the
+// recharge's HTTP service and values of other services.
+void InstallMarketLinks();
 void RemoveItemHost();

@@ -3,6 +3,9 @@
 // the script block windows.
 #include "ZRItemHostImpl.h"
 
+#include "ZRIO.h"
+#include "ZRLogic.h"
+
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
@@ -16,8 +19,11 @@
 #include "gui/UIMainModule.h"
 #include "logic/ZRStall.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "logic/ZRMall.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
+#include "script/ZRScript.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "ui/UIItemComp.h"
@@ -26,6 +32,7 @@
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRActor.h"
 #include "world/ZRActorConfig.h"
+#include "world/IHumanServices.h"
 #include "world/ZRWorldHost.h"
 
 namespace {
@@ -216,4 +223,59 @@ bool ZRProgramItemHost::EnsurePetShopWindow() {
     // The main screen keeps the pet shop's window, made on the first request.
     UIMainModule* main = UIMainModule::GetInstance();
     return main != nullptr && main->UIGet_PetShop() != nullptr;
+}
+
+void ZRProgramItemHost::CallLuaFunctionInts(const std::string& name, const std::vector<int64_t>& values,
+                                            const std::string* text) {
+    ZRScript::callLuaFunctionWithInts(name, values, text);
+}
+
+uint32_t ZRProgramItemHost::GetTradeOrderLifetime() {
+    ZRLogic* logic = g_pEngine != nullptr ? g_pEngine->getLogic() : nullptr;
+    return logic != nullptr ? logic->GetTradeOrderLifetime() : 0;
+}
+
+void InstallMarketLinks() {
+    ZRBlock::s_onWindowShown = [](const std::string& name, bool shown) {
+        if (name == "商城" && g_pProtection != nullptr) g_pProtection->m_mall.SetWindowOpen(shown);
+    };
+    ZRMall::SetPayLinks(
+        []() -> ZRHttp* {
+            ZRIO* io = ZRIO::GetInstance();
+            return io != nullptr ? &io->m_http : nullptr;
+        },
+        [] {
+            MallPayContext c;
+            if (ZRIO* io = ZRIO::GetInstance()) {
+                c.sdkType = io->m_nPlatformCode;
+                c.sdkPlatform = io->m_nPlatformFlag;
+            }
+            ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+            if (settings != nullptr) {
+                c.editionId = settings->m_loginSelection.selectionNumber;
+                c.account = settings->m_loginSelection.currentAccount;
+                c.playerName = settings->m_loginSelection.roleName;
+                int32_t group = 0;
+                if (GameServer* edition = settings->m_server.FindGameById(c.editionId, &group)) {
+                    c.hasEdition = true;
+                    c.editionName = edition->name;
+                    if (WarZone* zone = settings->m_server.FindWarZone(group)) {
+                        c.hasGroup = true;
+                        c.groupId = zone->id;
+                        c.groupName = zone->name;
+                    }
+                }
+            }
+            c.hasPlayer = g_pLocalPlayer != nullptr;
+            c.playerId = g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nObjectId : 0;
+            c.playerDead = GetItemHost().IsPlayerDead();
+            return c;
+        });
+}
+
+int64_t ZRProgramItemHost::GetServerTimeMs() { return GetHumanServices().GetServerTimeMs(); }
+
+int64_t ZRProgramItemHost::GetPlayerMoney(int32_t currency) {
+    if (g_pLocalPlayer == nullptr || currency < 0 || currency >= int32_t(std::size(g_pLocalPlayer->m_Currencies))) return 0;
+    return g_pLocalPlayer->m_Currencies[currency];
 }

@@ -80,8 +80,8 @@ TEST(GameplayContainer, BuildsTheFortyOneServicesInTheirFixedOrder) {
 TEST(GameplayContainer, ConstructionNotesAndTheHeroInfoRecord) {
     ZRProtection p;
     EXPECT_NE(g_pHeroInfo, nullptr);
-    EXPECT_EQ(p.m_mall.m_strName, "Mall");
-    EXPECT_TRUE(p.m_mall.m_bFirstOpen && p.m_mall.m_bNeedRefresh);
+    EXPECT_EQ(p.m_mall.m_strWindowName, "Mall");
+    EXPECT_FALSE(p.m_mall.m_bWndOpen);
     EXPECT_EQ(p.m_bag.m_strName, "玩家背包格子");
     EXPECT_EQ(p.m_bag.m_fGoldX, -9999.0);
     EXPECT_EQ(p.m_mail.m_readSlots.GetName(), "读邮件格子");

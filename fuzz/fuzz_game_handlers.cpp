@@ -67,6 +67,20 @@ void ReadTradeTexts(ZRProtection& services) {
     for (int32_t page = 0; page <= 4; ++page) (void)services.m_exchangeShop.UpdateItem(page);
     const int32_t pets = std::min(services.m_petShop.GetPetCount(), 64);
     for (int32_t i = -1; i <= pets; ++i) (void)services.m_petShop.GetPetData(i);
+    (void)services.m_trade.GetOrderInfo();
+    (void)services.m_trade.GetBlackData();
+    (void)services.m_trade.GetConfig();
+    for (int32_t type = 0; type < ZRMall::kOfferLists; ++type) {
+        services.m_mall.OnMallTypeChanged(type);
+        (void)services.m_mall.GetUpdateItemDataByPage(1);
+        (void)services.m_mall.GetUpdateItemDataByPage(-1);
+        (void)services.m_mall.GetUpdateItemData();
+        (void)services.m_mall.GetImgRefreshData();
+        services.m_mall.OnListClick(0);
+        (void)services.m_mall.get_number_window_data();
+        (void)services.m_mall.GetSelectItemData();
+        (void)services.m_mall.get_refresh_data(3);
+    }
 }
 
 // The social services' fake host: a local player on a loaded map, with the
@@ -115,9 +129,7 @@ bool HandlerAwaitsItsService(int32_t id) {
     static const std::set<int32_t> kAwaiting = {
         1703264, 1703265, 1703266, 1703138, 1703139, 1703142, 1703143, 1703144, 1703145, 1703146,
         1703147, 1703148, 1703149, 1703150, 1703153, 1703155, 1703156, 1703157, 1703158, 1703159, 1703160,
-        1703161, 1703168, 1703170, 1703313, 1703296, 1703298, 1703299, 1703300, 1705033, 1703335, 1703110,
-        1703111, 1703112, 1703113, 1703114, 1703115, 1703116, 1703117, 1703118,
-        1703314};
+        1703161, 1703168, 1703170, 1703313, 1703296, 1703298, 1703299, 1703300, 1705033, 1703335, 1703314};
     return kAwaiting.count(id) != 0;
 }
 

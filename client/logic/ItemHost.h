@@ -298,6 +298,16 @@ public:
                                   int32_t& oy) {
         (void)time, (void)node, (void)scale, (void)x, (void)y, (void)ox, (void)oy;
     }
+    // ---- markets: the consignment market's script calls ----
+    // A global Lua function called with the integers, then the text when one is given.
+    virtual void CallLuaFunctionInts(const std::string& name, const std::vector<int64_t>& values, const std::string* text) {
+        (void)name, (void)values, (void)text;
+    }
+    // The consignment order lifetime in seconds from the server's configuration (0 until it came).
+    virtual uint32_t GetTradeOrderLifetime() { return 0; }
+    // The server clock in ms (frame clock plus the server's offset); the local player's money of a currency.
+    virtual int64_t GetServerTimeMs() { return 0; }
+    virtual int64_t GetPlayerMoney(int32_t currency) { (void)currency; return 0; }
 };
 
 // The host in use; null removes it. Without a host every answer is the neutral one.

@@ -1,32 +1,92 @@
 #pragma once
-// The auction.
+// The auction house ("拍卖行"): items put up with a starting and a buyout
+// price in one of ten currencies, browsed and searched twenty a page, bid on,
+// bought out or taken down; the page shown, the two operator items (the one
+// looked at and the one to sell) and the JSON texts the window script reads.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/ZRService.h"
+#include "logic/ZRItemCompArr.h"
+#include "messages/CGameItem.h"
 #include "messages/MsgAuction.h"
+
+namespace fairygui {
+class GButton;
+}
 
 class ZRAuction : public ZRService {
 public:
-    // List kinds: 0 market, 1 search result, 2 bid on, 3 own.
-    static constexpr int32_t kListKinds = 4;
+    static constexpr int32_t kPageSize = 20;
+    static constexpr int32_t kPageGapMs = 200;
 
     ZRAuction();
     ~ZRAuction() override;
 
-    // The "AuctionButton" switch of ClientSetup.ini and the server's open flag;
-    // shows "功能未开放！" or "服务未开放！" when one is off.
-    bool IsAvailable() const;
-    // The server opens the auction on a page (page 1: "TEMP-拍卖行-服务器打开页" = 3).
-    void OpenFromServer(int32_t page);
-    // Kind 1 fills list 0, kind 2 list 1 (total: negative as 0); others are ignored.
-    void SetItemList(const CMSG_MS_AUCTION_ITEMS& message);
-    void SetItems(int32_t kind, int32_t count, const std::vector<AuctionItem>& items);
-    void OnAuctionResult(const CMSG_MS_AUCTION_CODE& result);
+    // ---- published to scripts ----
+    void ToggleShow();
+    void SetRemindType(int32_t mode, int32_t value);
+    void QueryItem(const std::string& text, bool flag = true);
+    void ResetPage();
+    // 0 done, 1 too soon, 2 no such page.
+    int32_t ChangePage(bool forward);
+    int32_t SetQueryPage(int32_t page);
+    std::string GetPageInfo() const;
+    int32_t GetItemCount() const { return static_cast<int32_t>(m_items.size()); }
+    std::string GetItemInfo(int32_t index) const;
+    std::string GetAllItemInfo() const;
+    std::string GetExpiredTime(int32_t index) const;
+    std::string MakeItemInfo(int32_t index);
+    // 0 sent; 31 currency, 33 start, 34 buyout, 30 no item, 32 bound, 40 + currency not auctionable.
+    int32_t SellItem(int32_t currency, int32_t start, int32_t buyout);
+    void TakeDownItem(int32_t index);
+    // 0 sent; 1005 index, 11 too low, 12 above buyout, 1000 no player, 2 own sale, 1 money.
+    int32_t BiddingItem(int32_t index, int32_t price);
+    int32_t BuyItem(int32_t index);
 
-    std::vector<AuctionItem> m_lists[kListKinds];
-    int32_t m_anCounts[kListKinds] = {0, 0, 0, 0};
-    // Set by the server's script message (kind 16).
+    // ---- the game scene's calls ----
+    // The "AuctionButton" switch and the server's open flag; shows
+    // "功能未开放！" or "服务未开放！" when one is off.
+    bool IsServiceOpen();
+    bool IsAvailable() { return IsServiceOpen(); }
+    void OpenFromServer(int32_t value);
+    void OnAuctionItems(const CMSG_MS_AUCTION_ITEMS& message);
+    void InstallList(int32_t mode, int32_t total, const std::vector<AuctionItem>& records);
+    void OnAuctionResult(const CMSG_MS_AUCTION_CODE& result);
+    // The remaining time of a sale: "已过期" or hours:mm:ss on the server clock.
+    static std::string FormatRemainingTime(int64_t expiry, int64_t serverNowMs);
+    void RefreshOperatorText(int32_t slot);
+
+    // ---- the window's slots (published to scripts) ----
+    static constexpr int32_t kSlotKind = 39;  // auction slots: tips and carried-item source
+    void OpenBag();
+    void CreateListItemBox(int32_t index, fairygui::GButton* button);
+    void CreateOperatorItemBox(int32_t index, fairygui::GButton* button);
+    void UpdateListItemBox();
+    void UpdateOperatorItemBox();
+    void BackSellItem();
+    void ShowListItemTips(int32_t index);
+    void ShowOperatorItemTips(int32_t index);
+    void HideItemTips();
+    void OnOperatorSlotClick(int32_t index);
+
+    // Fields, in order.
+    int32_t m_nCurPage = 1;
+    int32_t m_nQueryPage = 1;
+    int32_t m_nTotalPages = 0;
+    uint32_t m_nNextPageChange = 0;
+    int32_t m_nQueryMode = 0;
+    int32_t m_nFilterValue = 0;
+    int32_t m_nKindCode = 0;
+    CGameItem m_operatorItems[2];
+    ZRItemCompArr m_operatorSlots;  // "拍卖行操作格子"
+    ZRItemCompArr m_listSlots;      // "拍卖行格子"
+    std::vector<AuctionItem> m_items;
+    // Set by the server's script message (kind 16); false at start.
     bool m_bServiceOpen = false;
-    int32_t m_nLastResult = 0;
+
+private:
+    const AuctionItem* Record(int32_t index) const;
+    int32_t BidChecks(const AuctionItem& r, int32_t price);
 };

@@ -289,21 +289,22 @@ struct RoleTradeInfo : TRecord<RoleTradeInfo> {
 struct TradeOrder : TRecord<TradeOrder> {
     uint64_t m_nOrderId = 0;
     std::vector<CGameItem> m_vecItems;
-    uint64_t m_nValue1 = 0;
-    std::string m_strSeller;
-    int16_t m_nState = 0;
+    uint64_t m_nSellerId = 0;
+    std::string m_strSellerName;  // GB18030
+    int16_t m_nSellerLevel = 0;
+    uint64_t m_nBuyerId = 0;
+    std::string m_strBuyerName;  // GB18030
+    int32_t m_nCurrency = 0;
     uint64_t m_nPrice = 0;
-    std::string m_strBuyer;
-    int32_t m_nValue2 = 0;
-    uint64_t m_nSellTime = 0, m_nBuyTime = 0, m_nCancelTime = 0;
-    uint8_t m_byMoneyType = 0;
+    uint64_t m_nListedTime = 0, m_nDealTime = 0;  // seconds
+    uint8_t m_byStatus = 0;
 
     void Init() { *this = TradeOrder(); }
     using T = TradeOrder;
     static auto Fields() {
-        return Plain<F<&T::m_nOrderId>, F<&T::m_vecItems>, F<&T::m_nValue1>, F<&T::m_strSeller>, F<&T::m_nState>,
-                     F<&T::m_nPrice>, F<&T::m_strBuyer>, F<&T::m_nValue2>, F<&T::m_nSellTime>,
-                     F<&T::m_nBuyTime>, F<&T::m_nCancelTime>, F<&T::m_byMoneyType>>{};
+        return Plain<F<&T::m_nOrderId>, F<&T::m_vecItems>, F<&T::m_nSellerId>, F<&T::m_strSellerName>,
+                     F<&T::m_nSellerLevel>, F<&T::m_nBuyerId>, F<&T::m_strBuyerName>, F<&T::m_nCurrency>,
+                     F<&T::m_nPrice>, F<&T::m_nListedTime>, F<&T::m_nDealTime>, F<&T::m_byStatus>>{};
     }
 };
 

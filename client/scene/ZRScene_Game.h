@@ -695,6 +695,13 @@ public:
     void onMsgOpenDlg(CBaseMessage& message, tagMsgStatus& status);
     void onMsgServerBoxButton(CBaseMessage& message, tagMsgStatus& status);
     void onMsgOpenMallDlg(CBaseMessage& message, tagMsgStatus& status);
+    // ---- markets: the consignment market's replies (ZRScene_GameMarket.cpp) ----
+    void onMsgTradeSellResult(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgTradeBuyResult(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgTradeCancelResult(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgTradeOrderList(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgTradeSetup(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgTradeBlacklistResult(CBaseMessage& message, tagMsgStatus& status);
     // The series skill, the server's sound order and address (ZRScene_GameSeries.cpp).
     void OnSeriesSkillReady(CBaseMessage& message, tagMsgStatus& status);
     void OnFireSeriesSkill(CBaseMessage& message, tagMsgStatus& status);

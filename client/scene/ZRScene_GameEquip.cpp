@@ -449,10 +449,10 @@ void ZRScene_Game::onMsgOfferItem(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_SPECOFFERITEM offers;
     offers.Read(message);
     if (g_pProtection == nullptr) return;
-    ZRMall& mall = g_pProtection->m_mall;
-    for (const auto& offer : offers.m_vecOffers) mall.AppendOffer(offer.bytes);
-    if (mall.m_bScriptMall) GetItemHost().CallLuaFunctionNoArgs("UpdateMallItem");
-    mall.Refresh();
+    std::vector<ZRMall::Offer> records;
+    records.reserve(offers.m_vecOffers.size());
+    for (const auto& offer : offers.m_vecOffers) records.push_back(offer.bytes);
+    g_pProtection->m_mall.OnGoodsMessage(records);
 }
 
 void ZRScene_Game::onMsgRespondExchangeShopItem(CBaseMessage& message, tagMsgStatus&) {

@@ -186,6 +186,7 @@ void ZRScene_Game::OnRefresh(uint32_t now) {
         g_pProtection->m_stall.ResetSelected();
         g_pProtection->m_shop.SetSellState(false);
         g_pProtection->m_shop.SetBuyState(false);
+        g_pProtection->m_mall.OnGameRefresh();
     }
     // The map server learns who plays (and the hero options) on every refresh.
     if (ZRProtocol* protocol = Protocol()) protocol->SendRunLogin();

@@ -494,7 +494,7 @@ TEST_F(GameItems, UseFailureNoticesAndReasonFive) {
 }
 
 TEST_F(GameItems, OffersAppendByTheirListByte) {
-    protection->m_mall.m_bScriptMall = true;
+    protection->m_mall.m_bWndOpen = true;
     CMSG_MS_SPECOFFERITEM offers;
     offers.m_vecOffers.resize(3);
     offers.m_vecOffers[0].bytes[33] = 2;

@@ -1,6 +1,7 @@
 // Server scripts acting on the client directly: attack focus by effect,
 // progress bars, the numbered script-to-client commands and windows opened
 // by code.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -235,9 +236,18 @@ void ZRScene_Game::onMsgScriptToClientMsg(CBaseMessage& message, tagMsgStatus&) 
         if (m_pUIMainModule != nullptr && m_pUIMainModule->_uiQiYuExit != nullptr)
             m_pUIMainModule->_uiQiYuExit->setVisible(Decimal(s0) != 0);
         break;
+    case 14:
+        if (g_pProtection != nullptr) g_pProtection->m_mall.SetMallPage(std::max(Decimal(s0), 0));
+        break;
+    case 16:
+        if (g_pProtection != nullptr) g_pProtection->m_auction.m_bServiceOpen = Decimal(s0) != 0;
+        break;
     case 150: {
         const int32_t value = Decimal(s0);
-        if (value == 2 || value == 5 || value == 7) ShowBlockWindow("寄售交易", 1, std::string());
+        if (value != 2 && value != 5 && value != 7) break;
+        ShowBlockWindow("寄售交易", 1, std::string());
+        // Walking away from where the server opened it closes the market window.
+        if (g_pLocalPlayer != nullptr) g_WalkAwayAnchors[4] = {g_pLocalPlayer->m_nCellX, g_pLocalPlayer->m_nCellY};
         break;
     }
     case 200: {

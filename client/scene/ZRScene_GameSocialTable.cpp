@@ -36,6 +36,16 @@ const SocialBinding kSocialBindings[] = {
     {1703091, &G::onMsgGroupCancel},
     {1703092, &G::onMsgGroupMembers},
     {1703093, &G::onMsgGroupUpdateMember},
+    // consignment market
+    {1703110, &G::onMsgTradeSellResult},
+    {1703111, &G::onMsgTradeBuyResult},
+    {1703112, &G::onMsgTradeCancelResult},
+    {1703113, &G::onMsgTradeOrderList},
+    {1703114, &G::onMsgTradeOrderList},
+    {1703115, &G::onMsgTradeOrderList},
+    {1703116, &G::onMsgTradeOrderList},
+    {1703117, &G::onMsgTradeSetup},
+    {1703118, &G::onMsgTradeBlacklistResult},
     // auction, storage, bag pages
     {1703331, &G::onMsgOpenShopDlg},
     {1703105, &G::onMsgAuctionItems},

@@ -172,19 +172,19 @@ void ZRScene_Game::onMsgOpenShopDlg(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::onMsgAuctionItems(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_AUCTION_ITEMS items;
     items.Read(message);
-    if (Services() != nullptr) Services()->m_auction.SetItemList(items);
+    if (Services() != nullptr) Services()->m_auction.OnAuctionItems(items);
 }
 
 void ZRScene_Game::onMsgAuctionOwnItems(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_AUCTION_OWN_ITEMS items;
     items.Read(message);
-    if (Services() != nullptr) Services()->m_auction.SetItems(3, int32_t(items.m_vecItems.size()), items.m_vecItems);
+    if (Services() != nullptr) Services()->m_auction.InstallList(3, int32_t(items.m_vecItems.size()), items.m_vecItems);
 }
 
 void ZRScene_Game::onMsgAuctionInvolvedItems(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_AUCTION_INVOLVED_ITEMS items;
     items.Read(message);
-    if (Services() != nullptr) Services()->m_auction.SetItems(2, std::max(items.m_nValue, 0), items.m_vecItems);
+    if (Services() != nullptr) Services()->m_auction.InstallList(2, std::max(items.m_nValue, 0), items.m_vecItems);
 }
 
 void ZRScene_Game::onMsgAuctionRet(CBaseMessage& message, tagMsgStatus&) {

@@ -245,25 +245,30 @@ TEST(GameSceneSocial, RefusedOfferMovesTheNextActionTimeToTheFrame) {
 
 TEST(GameSceneSocial, AuctionListKindsAndTotals) {
     SocialWorld w;
+    // Kind 1 is browse mode 0, kind 2 mode 1; a reply for another mode or kind changes nothing.
     const struct {
-        int32_t kind, total;
-        int32_t list;  // -1: none changed
-        int32_t count;
-    } cases[] = {{1, 5, 0, 5}, {2, -4, 1, 0}, {3, 9, -1, 0}};
+        int32_t mode, kind, total;
+        int32_t pages;  // -1: unchanged
+    } cases[] = {{0, 1, 45, 3}, {1, 2, -4, 0}, {0, 2, 9, -1}, {0, 3, 9, -1}};
     for (const auto& c : cases) {
         ZRAuction& auction = w.services->m_auction;
-        for (int32_t& n : auction.m_anCounts) n = -1;
+        auction.SetRemindType(c.mode, 0);
+        auction.m_nTotalPages = -1;
+        auction.m_nQueryPage = 0;
         CMSG_MS_AUCTION_ITEMS items;
         items.m_nTotal = c.total;
         items.m_nListKind = c.kind;
+        items.m_vecItems.resize(2);
         w.CallBody(&ZRScene_Game::onMsgAuctionItems, 1703105, 0, items);
-        for (int32_t k = 0; k < ZRAuction::kListKinds; ++k)
-            EXPECT_EQ(auction.m_anCounts[k], k == c.list ? c.count : -1) << c.kind;
+        EXPECT_EQ(auction.m_nTotalPages, c.pages) << c.kind;
     }
+    w.services->m_auction.SetRemindType(2, 0);
     CMSG_MS_AUCTION_INVOLVED_ITEMS involved;
     involved.m_nValue = -3;
+    involved.m_vecItems.resize(1);
     w.CallBody(&ZRScene_Game::onMsgAuctionInvolvedItems, 1703104, 0, involved);
-    EXPECT_EQ(w.services->m_auction.m_anCounts[2], 0);
+    EXPECT_EQ(w.services->m_auction.m_nTotalPages, 0);
+    EXPECT_EQ(w.services->m_auction.GetItemCount(), 0);
 }
 
 TEST(GameSceneSocial, StoragePurchaseAddsAPageOnlyOnSuccess) {

@@ -464,6 +464,16 @@ bool ZRScript::callLuaFunctionBool(const std::string& name, bool value) {
 
 bool ZRScript::callLuaFunctionNoArgs(const std::string& name) { return CallGlobal(name.c_str(), 0, [] {}); }
 
+bool ZRScript::callLuaFunctionWithInts(const std::string& name, const std::vector<int64_t>& values,
+                                       const std::string* text) {
+    const int count = static_cast<int>(values.size()) + (text != nullptr ? 1 : 0);
+    return CallGlobal(name.c_str(), count, [&] {
+        lua_State* L = ZRScriptLuaState();
+        for (int64_t v : values) lua_pushinteger(L, static_cast<lua_Integer>(v));
+        if (text != nullptr) lua_pushlstring(L, text->data(), text->size());
+    });
+}
+
 std::string ZRScript::GetBlockObjName(const std::string& block) {
     return s_pBlocks != nullptr ? s_pBlocks->GetBlockObjNameForScript(block) : std::string();
 }

@@ -141,6 +141,8 @@ public:
     // The boolean form and the form without arguments.
     static bool callLuaFunctionBool(const std::string& name, bool value);
     static bool callLuaFunctionNoArgs(const std::string& name);
+    // The integers in order, then the text when one is given.
+    static bool callLuaFunctionWithInts(const std::string& name, const std::vector<int64_t>& values, const std::string* text);
     static bool CheckLuaCallResult(int count, lua_State* L);
     bool luaCallInit(cocos2d::Ref* window, const std::string& function);
     bool luaCallInit(int number, const std::string& function);

@@ -534,10 +534,14 @@ fairygui::Window* ZRBlock::ShowWindow(const std::string& name, int32_t mode, con
             });
         }
         if (fairygui::GObject* dragArea = FindFirstByFunctionName(content, kDragArea)) window->setDragArea(dragArea);
-        window->addEventListener(fairygui::UIEventType::Enter,
-                                 [window](fairygui::EventContext*) { WindowEventToModule(window, "onEnter"); });
-        window->addEventListener(fairygui::UIEventType::Exit,
-                                 [window](fairygui::EventContext*) { WindowEventToModule(window, "onExit"); });
+        window->addEventListener(fairygui::UIEventType::Enter, [window, name](fairygui::EventContext*) {
+            WindowEventToModule(window, "onEnter");
+            if (s_onWindowShown) s_onWindowShown(name, true);
+        });
+        window->addEventListener(fairygui::UIEventType::Exit, [window, name](fairygui::EventContext*) {
+            WindowEventToModule(window, "onExit");
+            if (s_onWindowShown) s_onWindowShown(name, false);
+        });
         cocos2d::log("【LUA】ShowWindow 创建了窗口：%s,%s,%s,%s", name.c_str(), desc.packageName.c_str(),
                      desc.componentName.c_str(), window->getFunctionName().c_str());
     }

@@ -117,6 +117,8 @@ public:
     static void LinkTextInputsForTab(fairygui::GComponent* comp);
     // The block service that finished launching last, or null.
     static ZRBlock* GetInstance();
+    // Told when a block window goes on (true) or off the screen; set by the program.
+    static inline std::function<void(const std::string& name, bool shown)> s_onWindowShown;
 
     const BlockModule* FindModule(const std::string& blockKey) const;
     const BlockScriptFlags* FindScriptFlags(const std::string& scriptName) const;
