@@ -180,6 +180,8 @@ public:
     // The tooltip of an item judged against the game as it stands: the player
     // (or the hero), the worn tables and the display settings.
     void BuildItemTips(const CGameItem* item, ItemTipData& tip, bool forHero, bool forOther);
+    // The item's tip beside the worn items it is compared with, for that owner.
+    void ShowComparedItemTips(const CGameItem& item, int32_t owner);
     // What the builder reads from the game and the settings.
     void FillTipContext(struct ItemTipContext& ctx) const;
     // Attribute codes that never raise the red point; an empty list keeps the old one.

@@ -5,7 +5,10 @@
 
 #include "logic/ItemHost.h"
 #include "logic/ZRItem.h"
+#include "logic/ZREquip.h"
+#include "logic/ZRGlobalItems.h"
 #include "logic/ZRItemTipBuild.h"
+#include "logic/ZRShopCompareTips.h"
 #include "logic/ZRStatus.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRActorObject.h"
@@ -149,4 +152,24 @@ void ZRItem::BuildItemTips(const CGameItem* item, ItemTipData& tip, bool forHero
 
 void ZRItem::SetRedPointBanAttr(const std::vector<int32_t>& codes) {
     if (!codes.empty()) m_redPointBan = codes;
+}
+
+void ZRItem::ShowComparedItemTips(const CGameItem& item, int32_t owner) {
+    int32_t target = -1, first = -1, second = -1;
+    ZREquip::CompareWithEquipped(g_EquipItems, item.GetItemType(), target, first, second, false);
+    ItemTipData own, compare1, compare2;
+    const bool worn = target >= 0 && target < kEquipSlotCount;
+    ItemTipCompareValue() = (second >= 0 || worn) ? 1 : 0;
+    BuildItemTips(&item, own, false, false);
+    if (worn) {
+        if (first >= 0 && first < kEquipSlotCount) {
+            ItemTipCompareValue() = static_cast<uint8_t>(CompareModeOfWornSlot(first));
+            BuildItemTips(&g_EquipItems[first], compare1, false, false);
+        }
+        if (second >= 0 && second < kEquipSlotCount) {
+            ItemTipCompareValue() = 4;
+            BuildItemTips(&g_EquipItems[second], compare2, false, false);
+        }
+    }
+    ShowItemTips(own, owner, &compare1, &compare2);
 }
