@@ -133,8 +133,10 @@ TEST_F(ItemTipWindowStage, ThreePanelsSideBySideTakeTheWidthOfTheirContent) {
     EXPECT_FLOAT_EQ(wnd->m_fWidth, p0->getWidth() + p1->getWidth() + p2->getWidth());
     // Each panel is its content plus 10 on the right and below.
     auto* left0 = dynamic_cast<fairygui::GTextField*>(p0->getChild("Attributes_Left"));
-    ASSERT_NE(left0, nullptr);
-    EXPECT_GE(p0->getWidth(), left0->getX() + left0->getWidth() + 10 - 0.5f);
+    auto* name0 = dynamic_cast<fairygui::GTextField*>(p0->getChild("Name"));
+    ASSERT_TRUE(left0 && name0);
+    EXPECT_GE(p0->getWidth(), name0->getX() + name0->getWidth() + 10 - 0.5f);
+    EXPECT_LT(p0->getWidth(), 200);  // narrower than the package's panel
     EXPECT_FLOAT_EQ(p0->getHeight(), std::round(left0->getY() + left0->getHeight()) + 10);
     EXPECT_FALSE(wnd->m_bFlipX);
     EXPECT_EQ(wnd->Window()->getX(), 30);
@@ -273,7 +275,10 @@ TEST_F(ItemTipWindowStage, TheTextWindowShowsItsTextsWithLineBreaksAndItsTag) {
     EXPECT_EQ(other->Window()->getTag(), 7);
     fairygui::GRoot* root = fairygui::GRoot::getInstance();
     const cocos2d::Vec2 p = root->globalToLocal(cocos2d::Vec2(20, 30));
-    EXPECT_EQ(other->Window()->getX(), std::round(std::max(0.0f, p.x)));
+    const float w = other->m_fWidth;
+    EXPECT_FLOAT_EQ(w, other->TextOf(0)->getWidth() + other->TextOf(1)->getWidth());
+    const float x = w + p.x > root->getWidth() ? p.x - w : p.x;
+    EXPECT_EQ(other->Window()->getX(), std::round(std::max(0.0f, x)));
     // A second show empties the texts it does not get.
     other->ShowTexts("丁", nullptr, nullptr, 8, 10, 10);
     EXPECT_EQ(other->TextOf(1)->getText(), "");

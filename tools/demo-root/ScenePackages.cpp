@@ -565,7 +565,7 @@ Obj itemTipWindow() {
         equipped.pages = {"无", "已装备", "左", "右"};
         Obj effect = component("Effect", 0, 0, 200, 300, {});
         effect.fillParent = true;
-        Obj panel = component("ItemInfo" + std::to_string(i), 0, 0, 200, 300,
+        Obj panel = component("ItemInfo" + std::to_string(i), 200 * i, 0, 200, 300,
                               {bg, component("pictures", 0, 0, 1, 1, {}), rich("Attributes_Top", 10, 10, 180, 20),
                                rich("Name", 10, 10, 180, 20), binded, graph("IconBG", 10, 40, 44, 44),
                                loader("Icon", 12, 42, 40, 40), rich("Type", 60, 40, 140, 40), equipped,
@@ -595,7 +595,7 @@ std::vector<uint8_t> commonPackage() {
                 Obj info = text("info" + std::to_string(i), "", 0, 0, 200, 30);
                 info.kind = kRich;
                 info.multiLine = true;
-                Obj box = component("RT_info" + std::to_string(i), 0, 0, 200, 30, {info}, false);
+                Obj box = component("RT_info" + std::to_string(i), 200 * i, 0, 200, 30, {info}, false);
                 if (i > 0) box.rightOf = 1 + i;  // the previous box (after n0 and title)
                 tip.children.push_back(box);
             }

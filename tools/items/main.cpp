@@ -299,7 +299,7 @@ int Tip(const std::string& root, const std::string& idText) {
                 code = 1;
             } else {
                 CGameItem item;
-                item.InitFromTemplate(*tpl);
+                item.SetTemplate(tpl);
                 ItemTipContext ctx;
                 items.FillTipContext(ctx);
                 ctx.player = TipCharacter{};
