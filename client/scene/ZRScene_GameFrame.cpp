@@ -80,6 +80,8 @@ ZRScene_Game::~ZRScene_Game() {
         RecycleToPool(actor);
     }
     m_RemovedActors.clear();
+    // The tip windows go with the scene also when it never exited.
+    ReleaseItemTipWindows();
     if (m_pUIMainModule != nullptr) m_pUIMainModule->release();
 }
 

@@ -818,7 +818,8 @@ Scenario DemoScenario() {
     // The character panel's data: one own title, sub-abilities, a skill, the skill keys and the prestige points.
     at(0, 1703038, {{"hero", "0"}, {"title", "1101"}, {"time", "0"}});
     at(0, 1703141, {{"accuracy", "12"}, {"agility", "15"}, {"luck", "2"}, {"spellspeed", "7"}, {"zodiac", "1"}});
-    at(0, 1703028, {{"skills", "1:3:基本剑术,12:1:刺杀剑术"}});
+    // The whole skill list at level 1, then the learned skill raised to level 2.
+    at(0, 1703028, {{"skills", "13:1:演示剑法"}});
     at(0, 1703027, {{"id", "13"}, {"level", "2"}, {"name", "演示剑法"}});
     at(0, 1704001, {{"keys", "13,31"}});
     at(0, 1703042, {{"credit", "88"}});
