@@ -741,3 +741,8 @@ bool ZRScript::haveZRConsole() {
     cocos2d::ZRClientConsole* console = cocos2d::Director::getInstance()->getClientConsole();
     return console != nullptr && console->isActive();
 }
+
+void ZRScript::SetRedPointBanAttr(const std::vector<int32_t>& attributes) {
+    if (attributes.empty()) return;
+    if (ZRScriptHost* host = GetHost()) host->SetRedPointBanAttr(attributes);
+}

@@ -56,6 +56,8 @@ public:
                               uint8_t colour, int32_t icon, float iconScale, uint32_t value) = 0;
     // Removes the marker of that id from that map; nothing when absent.
     virtual void DeleteMapMarker(const std::string& map, int32_t id) = 0;
+    // The item service's attribute codes that raise no red point, replaced whole.
+    virtual void SetRedPointBanAttr(const std::vector<int32_t>& codes) { (void)codes; }
 };
 
 // The UI-block service as the script service sees it.
@@ -145,6 +147,8 @@ public:
     static void LuaPrintError(const std::string& text);
 
     // ---- UI blocks ----
+    // Replaces the item tips' red-point exclusion list; an empty list changes nothing.
+    void SetRedPointBanAttr(const std::vector<int32_t>& attributes);
     void SetBlockInfo(const std::string& name, const std::array<bool, 6>& flags);
     void SetWindowInfo(const std::string& block, const std::string& window, const std::string& package,
                        const std::string& component);
