@@ -96,9 +96,17 @@ public:
     bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override {
         return g_pProtection != nullptr && g_pProtection->m_item.FindLinkedItemNameColour(row, column, colourText);
     }
-    // No item tip window exists yet.
-    int32_t GetItemTipOwnerCode() override { return -1; }
-    void ShowItemTips(const CGameItem&, int32_t) override {}
+    int32_t GetItemTipOwnerCode() override {
+        ZRItem* items = ZRItem::GetInstance();
+        return items != nullptr ? items->GetTipOwner() : -1;
+    }
+    void ShowItemTips(const CGameItem& item, int32_t ownerCode) override {
+        ZRItem* items = ZRItem::GetInstance();
+        if (items == nullptr) return;
+        ItemTipData tip;
+        items->BuildItemTips(&item, tip, false, false);
+        items->ShowItemTips(tip, ownerCode, nullptr, nullptr);
+    }
     bool FindEquipEffect(int32_t, EffectFrames&) override { return false; }
     bool IsEquipEffectDisplayLimited(int32_t id) override {
         const EquipConfig* config = g_pProtection != nullptr ? g_pProtection->m_equip.GetEquipConfig(id) : nullptr;

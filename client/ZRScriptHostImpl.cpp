@@ -1,4 +1,6 @@
 #include "ZRScriptHostImpl.h"
+
+#include "logic/ZRItem.h"
 #include "core/ZREngineServices.h"
 
 #include <lua.hpp>
@@ -39,6 +41,10 @@ void ZRScriptHostImpl::StartScreenVibration(uint32_t a, uint32_t b, int32_t c, i
     auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
     ZRMapLayer* layer = scene != nullptr ? scene->GetMapLayer() : nullptr;
     if (layer != nullptr) layer->StartVibration(a, static_cast<int32_t>(b), c, d);
+}
+
+void ZRScriptHostImpl::SetRedPointBanAttr(const std::vector<int32_t>& codes) {
+    if (ZRItem* items = ZRItem::GetInstance()) items->SetRedPointBanAttr(codes);
 }
 
 void ZRScriptHostImpl::ClearPressedKeys() {

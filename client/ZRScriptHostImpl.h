@@ -16,6 +16,7 @@ public:
     bool HasGameScene() override;
     void StartScreenVibration(uint32_t a, uint32_t b, int32_t c, int32_t d) override;
     void ClearPressedKeys() override;
+    void SetRedPointBanAttr(const std::vector<int32_t>& codes) override;
     cocos2d::Ref* FindScriptDlgById(uint64_t id) override;
     void AddMapMarker(const std::string& map, int32_t id, int32_t x, int32_t y, const std::string& name,
                       uint8_t colour, int32_t icon, float iconScale, uint32_t value) override;

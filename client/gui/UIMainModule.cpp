@@ -47,6 +47,8 @@ const char kPetAttackLine[] = "下属：锁定攻击目标";
 const char kQuickReplyOption[] = "CXX-聊天框-点击物品名字快速回复";
 const char kStealthNotice[] = "〖提示〗已退出隐身模式";
 const char kExpiredItemText[] = "物品信息已过期！";
+// The owner number of an item tip opened from a chat link.
+constexpr int32_t kChatLinkTipOwner = 30;
 const char kAutoSpeakKey[] = "AutoSpeak";
 
 ZRItem* ItemService() { return g_pProtection != nullptr ? &g_pProtection->m_item : nullptr; }
@@ -344,9 +346,9 @@ void UIMainModule::ChatLinkClick(fairygui::EventContext* context) {
         const CGameItem* item = items != nullptr ? items->GetGridItem(line->getTag(), column) : nullptr;
         if (item == nullptr) {
             if (ZRDialog::ShowMessageBox(kExpiredItemText, 10) != nullptr) ClearPressedKeys();
+        } else if (item->GetTemplate() != nullptr) {
+            items->ShowComparedItemTips(*item, kChatLinkTipOwner);
         }
-        // A found item with a valid template gets its tip from the item tips,
-        // which this client does not have yet: nothing is shown for it.
         if (OptionOn(kQuickReplyOption)) {
             const std::string& shown = line->getText();
             const size_t open = shown.find('[');

@@ -33,6 +33,7 @@
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
 #include "gui/UIMainModule.h"
+#include "logic/ItemHost.h"
 #include "gui/MainScreenTestSupport.h"
 #include "ui/UiTestSupport.h"
 #include "ui/ZRUI.h"
@@ -401,11 +402,30 @@ TEST_F(ChatBoardTest, LinkClicksOpenTheExpiredBoxOrPrepareAReply) {
         {"too short", false, "I", "", nullptr},
         {"other kind", false, "X1", "", nullptr},
     };
+    // A found item's tip goes to the item tip window with the chat link's owner number.
+    struct ChatTipRecorder : ItemTipWindow {
+        void Show(const ItemTipData& tip, const ItemTipData*, const ItemTipData*) override {
+            names.push_back(tip.m_nIconTemplateId);
+        }
+        void Hide() override {}
+        std::vector<int32_t> names;
+    } tips;
+    struct ChatTipHost : ItemHost {
+        bool HasMainModule() override { return true; }
+        bool HasLocalPlayer() override { return true; }
+    } tipHost;
+    ItemHost* previousHost = &GetItemHost();
+    SetItemHost(&tipHost);
+    g_pProtection->m_item.SetTipWindows(&tips, nullptr);
+    int expectedTips = 0;
     for (const Case& c : cases) {
         values.SetBool(kQuickReplyOption, c.quickReply);
         UIMessageBoxWnd::CloseCurrent();
         const std::string before = module->GetChatLink();
+        if (c.link[0] == 'I' && c.boxText[0] == '\0' && c.link[1] != '\0') ++expectedTips;
         line->dispatchEvent(fairygui::UIEventType::ClickLink, nullptr, cocos2d::Value(c.link));
+        EXPECT_EQ(static_cast<int>(tips.names.size()), expectedTips) << c.what;
+        if (!tips.names.empty()) EXPECT_EQ(g_pProtection->m_item.GetTipOwner(), 30) << c.what;
         UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
         if (c.boxText[0] == '\0') {
             EXPECT_EQ(box, nullptr) << c.what;
@@ -417,6 +437,9 @@ TEST_F(ChatBoardTest, LinkClicksOpenTheExpiredBoxOrPrepareAReply) {
         EXPECT_EQ(module->GetChatLink(), c.chatLink != nullptr ? std::string(c.chatLink) : before) << c.what;
     }
     EXPECT_EQ(line->getText(), shown);
+    EXPECT_EQ(tips.names, (std::vector<int32_t>{1, 1, 1}));
+    g_pProtection->m_item.SetTipWindows(nullptr, nullptr);
+    SetItemHost(previousHost);
 
     // The store drops the line's item after 500 more: the same link now expires.
     module->HoldKey(65);

@@ -115,6 +115,7 @@ void UIMainModule::UpdateFrame(uint32_t t, float dt) {
     RefreshQuickBarSlots();
     // 9. The mail window and the item tips.
     host.UpdateServiceWindows();
+    if (ZRItem* items = ZRItem::GetInstance(); items != nullptr && items->m_bTipsShown) items->RefreshTipWindows();
     // 10. Map markers, while the world map window is up.
     if (ZRBlock* blocks = ZRBlock::GetInstance(); blocks != nullptr && blocks->GetWindow("地图") != nullptr) {
         fairygui::GObject* loader = nullptr;

@@ -49,6 +49,7 @@ UIItemComp* SlotByName(const std::map<std::string, UIItemComp*>& table, const st
 
 void BuildDlgTip(const CGameItem* item, ItemTipData& tip, uint8_t compareMode) {
     ItemTipContext ctx;
+    if (const ZRItem* items = ZRItem::GetInstance()) items->FillTipContext(ctx);
     ctx.hasMainScreen = UIMainModule::GetInstance() != nullptr;
     ctx.hasPlayer = g_pLocalPlayer != nullptr;
     ItemTipCompareValue() = compareMode;

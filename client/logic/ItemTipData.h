@@ -36,4 +36,13 @@ public:
     virtual void Show(const ItemTipData& tip, const ItemTipData* compare1, const ItemTipData* compare2) = 0;
     // Hidden through the toolkit.
     virtual void Hide() = 0;
+    // Text windows: up to three ready-made texts at (x, y) (x -1: the pointer).
+    virtual void ShowTexts(const std::string& text0, const std::string* text1, const std::string* text2,
+                           int32_t tag, float x, float y) {
+        (void)text0, (void)text1, (void)text2, (void)tag, (void)x, (void)y;
+    }
+    // Whether the window is on screen.
+    virtual bool IsVisible() const { return false; }
+    // The per-frame redraw of animated parts.
+    virtual void DrawEffects() {}
 };

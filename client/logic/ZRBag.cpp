@@ -279,6 +279,59 @@ std::string ZRBag::GetGoldNumPos() const {
                        t.ShowBagGameGold ? "true" : "false");
 }
 
+namespace {
+// The settings' record of bag button kind 0..5, or null.
+struct BagButtonFields {
+    const bool* shown;
+    const std::string* text;
+    const SjI32x2* offset;
+};
+bool BagButtonOf(const ZRSettings* settings, int32_t kind, BagButtonFields& out) {
+    if (settings == nullptr) return false;
+    const auto& b = settings->m_setupJson.bag;
+    switch (kind) {
+        case 0: out = {&b.btn_0, &b.btn_0_text, &b.btn_0_offset}; return true;
+        case 1: out = {&b.btn_1, &b.btn_1_text, &b.btn_1_offset}; return true;
+        case 2: out = {&b.btn_2, &b.btn_2_text, &b.btn_2_offset}; return true;
+        case 3: out = {&b.btn_3, &b.btn_3_text, &b.btn_3_offset}; return true;
+        case 4: out = {&b.btn_4, &b.btn_4_text, &b.btn_4_offset}; return true;
+        case 5: out = {&b.btn_5, &b.btn_5_text, &b.btn_5_offset}; return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+bool ZRBag::IsButtonShow(int32_t kind) const {
+    BagButtonFields f{};
+    return BagButtonOf(Settings(), kind, f) && *f.shown;
+}
+
+std::string ZRBag::GetButtonText(int32_t kind) const {
+    BagButtonFields f{};
+    return BagButtonOf(Settings(), kind, f) ? *f.text : std::string();
+}
+
+std::pair<int32_t, int32_t> ZRBag::GetButtonOffset(int32_t kind) const {
+    BagButtonFields f{};
+    if (!BagButtonOf(Settings(), kind, f)) return {0, 0};
+    return {(*f.offset)[0], (*f.offset)[1]};
+}
+
+bool ZRBag::IsConfigDropGold() const {
+    const ZRSettings* settings = Settings();
+    return settings != nullptr && settings->m_setupJson.bag.jinbi_can_drop;
+}
+
+bool ZRBag::IsConfigShowDiamond() const {
+    const ZRSettings* settings = Settings();
+    return settings != nullptr && settings->m_setupJson.bag.diamond;
+}
+
+bool ZRBag::IsconfigShowBangMoney() const {
+    const ZRSettings* settings = Settings();
+    return settings != nullptr && settings->m_setupJson.bag.bind_money;
+}
+
 void ZRBag::RefreshQuestTkc(uint32_t delay) { g_questTkcDeadline = GetItemHost().GetFrameTime() + delay; }
 
 bool ZRBag::CheckClickAndTaskRefreshTkc() const {

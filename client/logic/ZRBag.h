@@ -5,6 +5,7 @@
 // window's display helpers.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -137,6 +138,15 @@ public:
     std::string ReplaceMoneyName(const std::string& text) const;
     // {"posX":..,"posY":..,"visble":..}; "{}" without a local player.
     std::string GetGoldNumPos() const;
+    // The six configurable bag-window buttons (kind 0..5): shown, caption and
+    // (x, y) offset from the settings; other kinds false, "" and (0, 0).
+    bool IsButtonShow(int32_t kind) const;
+    std::string GetButtonText(int32_t kind) const;
+    std::pair<int32_t, int32_t> GetButtonOffset(int32_t kind) const;
+    // Gold may be dropped from the bag; diamonds and bound money are shown.
+    bool IsConfigDropGold() const;
+    bool IsConfigShowDiamond() const;
+    bool IsconfigShowBangMoney() const;
     bool IsConfigShowEquipUpArrow() const { return true; }
     bool IsConfigUseNewBag() const { return false; }
     bool IsConfigGamegoldToGird() const { return false; }

@@ -56,14 +56,6 @@ public:
     static auto Fields() { return Plain<F<&T::m_nItemId>>{}; }
 };
 
-uint8_t BagCompareRole(int32_t slot) {
-    switch (slot) {
-        case 5: case 7: case 21: case 23: return 3;
-        case 6: case 8: case 22: case 24: return 4;
-        default: return 2;
-    }
-}
-
 bool IsBusyCell(const UIItemComp* comp, const CGameItem& item) {
     return comp != nullptr && comp->m_nContainerType == 0 && item.m_nLock > 0;
 }
@@ -403,24 +395,7 @@ void ZRBag::AddDragStartListener(fairygui::GObject* object) {
 
 void ZRBag::ShowItemInfoByIndex(int32_t index) {
     if (!HasItemAtIndex(index)) return;
-    const CGameItem& item = m_items[static_cast<size_t>(index)];
-    int32_t a = -1, b = -1, c = -1;
-    ZREquip::CompareWithEquipped(g_EquipItems, item.GetItemType(), a, b, c, false);
-    ItemTipData first, second, third;
-    const bool worn = a >= 0 && a < kEquipSlotCount;
-    ItemTipCompareValue() = c >= 0 ? 1 : (worn ? 1 : 0);
-    BuildItemWindowTip(&item, first, false, false);
-    if (worn) {
-        if (b >= 0 && b < kEquipSlotCount) {
-            ItemTipCompareValue() = BagCompareRole(b);
-            BuildItemWindowTip(&g_EquipItems[b], second, false, false);
-        }
-        if (c >= 0 && c < kEquipSlotCount) {
-            ItemTipCompareValue() = 4;
-            BuildItemWindowTip(&g_EquipItems[c], third, false, false);
-        }
-    }
-    if (ZRItem* items = ZRItem::GetInstance()) items->ShowItemTips(first, 0, &second, &third);
+    if (ZRItem* items = ZRItem::GetInstance()) items->ShowComparedItemTips(m_items[static_cast<size_t>(index)], 0);
 }
 
 // ---- sorting, pages, windows -------------------------------------------------------

@@ -140,6 +140,44 @@ TEST_F(BagService, RecycleSelectionOnlyInRecycleState) {
     EXPECT_TRUE(ids.count(kSword));
 }
 
+TEST_F(BagService, ButtonAndMoneyFlagsComeFromTheSettings) {
+    ZRSettings settings;
+    auto& b = settings.m_setupJson.bag;
+    b.btn_3 = true;
+    b.btn_3_text = "回收";
+    b.btn_3_offset = {7, -2};
+    b.jinbi_can_drop = false;
+    b.diamond = false;
+    b.bind_money = true;
+    bag->SetSettings(&settings);
+    struct Case {
+        int32_t kind;
+        bool shown;
+        const char* text;
+        std::pair<int32_t, int32_t> offset;
+    } cases[] = {
+        {0, true, "整理", {0, 0}},     // defaults
+        {2, false, "按钮2", {0, 0}},
+        {3, true, "回收", {7, -2}},
+        {5, false, "按钮5", {0, 0}},
+        {-1, false, "", {0, 0}},       // other kinds
+        {6, false, "", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bag->IsButtonShow(c.kind), c.shown) << c.kind;
+        EXPECT_EQ(bag->GetButtonText(c.kind), c.text) << c.kind;
+        EXPECT_EQ(bag->GetButtonOffset(c.kind), c.offset) << c.kind;
+    }
+    EXPECT_FALSE(bag->IsConfigDropGold());
+    EXPECT_FALSE(bag->IsConfigShowDiamond());
+    EXPECT_TRUE(bag->IsconfigShowBangMoney());
+    ZRSettings defaults;
+    bag->SetSettings(&defaults);
+    EXPECT_TRUE(bag->IsConfigDropGold());
+    EXPECT_TRUE(bag->IsConfigShowDiamond());
+    EXPECT_FALSE(bag->IsconfigShowBangMoney());
+}
+
 TEST_F(BagService, MoneyTextsAndGoldPosition) {
     struct Case {
         int64_t value;

@@ -47,6 +47,10 @@ const ZRSettings* EquipWindowSettings() {
 }  // namespace
 
 void BuildItemWindowTip(const CGameItem* item, ItemTipData& tip, bool forHero, bool forOther) {
+    if (ZRItem* items = ZRItem::GetInstance()) {
+        items->BuildItemTips(item, tip, forHero, forOther);
+        return;
+    }
     ItemTipContext ctx;
     ItemHost& host = GetItemHost();
     ctx.hasMainScreen = host.HasMainModule();

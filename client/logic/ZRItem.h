@@ -7,6 +7,7 @@
 // files and the F12 window).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -163,10 +164,31 @@ public:
     // Each window only when showing and last shown for that owner.
     void HideItemTipsOf(int32_t owner);
     bool IsTipsShown() const { return m_bTipsShown || m_bOtherTipsShown; }
+    // The owner number of the item tip window while it shows, else -1.
+    int32_t GetTipOwner() const { return m_bTipsShown ? m_nTipOwner : -1; }
     // The windows the game scene creates (null: none yet); not owned.
     void SetTipWindows(ItemTipWindow* itemWindow, ItemTipWindow* textWindow);
     // The text tip window shown for that owner by its own layout.
     void MarkTextTipsShown(int32_t owner);
+    // The ready-made texts (second and third may be null) in the text tip
+    // window at (x, y), or at the pointer when x is -1; tag = its owner.
+    void LayoutTipPanels(const std::string& text0, const std::string* text1, const std::string* text2,
+                         int32_t tag, float x, float y);
+    // The per-frame step of the tip windows, while the item tip is up.
+    void RefreshTipWindows();
+
+    // The tooltip of an item judged against the game as it stands: the player
+    // (or the hero), the worn tables and the display settings.
+    void BuildItemTips(const CGameItem* item, ItemTipData& tip, bool forHero, bool forOther);
+    // The item's tip beside the worn items it is compared with, for that owner.
+    void ShowComparedItemTips(const CGameItem& item, int32_t owner);
+    // What the builder reads from the game and the settings.
+    void FillTipContext(struct ItemTipContext& ctx) const;
+    // Attribute codes that never raise the red point; an empty list keeps the old one.
+    void SetRedPointBanAttr(const std::vector<int32_t>& codes);
+    const std::vector<int32_t>& GetRedPointBanAttr() const { return m_redPointBan; }
+    // The configured display names of attribute keys (null: none).
+    void SetAttrDisplayNames(std::function<std::string(const char*)> names) { m_attrDisplayNames = std::move(names); }
 
     // ---- currency names ----
     // The configured name of currency i (0..10); "错误货币类型" outside.
@@ -344,6 +366,8 @@ private:
     ZRSettings* m_pSettings = nullptr;
     ItemTipWindow* m_pTipWindow = nullptr;
     ItemTipWindow* m_pTextTipWindow = nullptr;
+    std::vector<int32_t> m_redPointBan;
+    std::function<std::string(const char*)> m_attrDisplayNames;
     int32_t m_nTipOwner = -1;
     int32_t m_nTextTipOwner = -1;
     std::array<std::string, 11> m_currencyNames;

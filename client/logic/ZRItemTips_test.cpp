@@ -6,6 +6,8 @@
 
 #include "logic/ItemTipData.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRItemTipBuild.h"
+#include "settings/ZRSettings.h"
 
 namespace {
 
@@ -15,8 +17,18 @@ public:
         shown.push_back({tip.m_nIconTemplateId, c1 ? c1->m_nIconTemplateId : -9, c2 ? c2->m_nIconTemplateId : -9});
     }
     void Hide() override { ++hides; }
+    void ShowTexts(const std::string& t0, const std::string* t1, const std::string* t2, int32_t tag, float x,
+                   float y) override {
+        texts.push_back(t0 + "|" + (t1 ? *t1 : "-") + "|" + (t2 ? *t2 : "-") + "|" + std::to_string(tag) + "|" +
+                        std::to_string(int(x)) + "," + std::to_string(int(y)));
+    }
+    bool IsVisible() const override { return visible; }
+    void DrawEffects() override { ++draws; }
     std::vector<std::array<int32_t, 3>> shown;
+    std::vector<std::string> texts;
     int hides = 0;
+    int draws = 0;
+    bool visible = false;
 };
 
 ItemTipData Tip(int32_t id) {
@@ -93,6 +105,96 @@ TEST(ItemTips, HideOfClosesOnlyTheOwnersWindows) {
     items.MarkTextTipsShown(6);
     items.HideItemTips();
     EXPECT_EQ(std::make_pair(window.hides, text.hides), std::make_pair(2, 2));
+}
+
+TEST(ItemTips, TextTipsNeedAFirstTextAndTheFrameRedrawsOnlyAShownWindow) {
+    ZRItem items;
+    RecordingWindow window, text;
+    items.SetTipWindows(&window, &text);
+    const std::string second = "乙";
+    items.LayoutTipPanels("", &second, nullptr, 4, -1, -1);
+    EXPECT_TRUE(text.texts.empty());
+    EXPECT_FALSE(items.IsTipsShown());
+    items.LayoutTipPanels("甲", &second, nullptr, 4, 12, 34);
+    ASSERT_EQ(text.texts.size(), 1u);
+    EXPECT_EQ(text.texts[0], "甲|乙|-|4|12,34");
+    EXPECT_TRUE(items.IsTipsShown());
+    EXPECT_EQ(items.GetTipOwner(), -1);  // the item window is not showing
+    items.HideItemTipsOf(4);
+    EXPECT_EQ(text.hides, 1);
+    EXPECT_FALSE(items.IsTipsShown());
+
+    items.RefreshTipWindows();
+    EXPECT_EQ(window.draws, 0);
+    window.visible = true;
+    items.RefreshTipWindows();
+    items.RefreshTipWindows();
+    EXPECT_EQ(window.draws, 2);
+    EXPECT_EQ(text.draws, 0);
+    items.ShowItemTips(Tip(8), 9, nullptr, nullptr);
+    EXPECT_EQ(items.GetTipOwner(), 9);
+}
+
+TEST(ItemTips, TheBuildersContextComesFromTheSettingsAndTheService) {
+    ZRItem items;
+    ZRSettings settings;
+    auto& info = settings.m_setupJson.item_info;
+    info.description = "页脚";
+    info.first_show_condition = true;
+    info.show_daohun = true;
+    info.suit = false;
+    info.source = true;
+    info.extend_attr = {"强化属性"};
+    info.show_type = false;
+    info.level_enum = 11;
+    info.tips_item = {{"#ffffff", "类型", "", ""}, {"#00ff00", "品质", "", "精良"}};
+    info.special_type_sep = "|";
+    info.suit_row_num = 3;
+    info.suit_slot_activated_color = 100;
+    info.has_extend_replace_color = true;
+    settings.m_setupJson.ui_main.redpoint = true;
+    settings.m_setupJson.item_comp.show_star = 2;
+    settings.m_clientSetup.ShowItemValue = true;
+    settings.m_clientSetup.ShowItemNeed = true;
+    items.SetSettings(&settings);
+    items.SetCurrencyName(2, "铜钱");
+    items.SetRedPointBanAttr({5, 6});
+    items.SetRedPointBanAttr({});  // an empty list keeps the old one
+    EXPECT_EQ(items.GetRedPointBanAttr(), (std::vector<int32_t>{5, 6}));
+
+    ItemTipContext ctx;
+    items.FillTipContext(ctx);
+    EXPECT_TRUE(ctx.redpoint);
+    EXPECT_EQ(ctx.redPointBan, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(ctx.description, "页脚");
+    EXPECT_TRUE(ctx.firstShowCondition);
+    EXPECT_TRUE(ctx.showDaohun);
+    EXPECT_TRUE(ctx.showItemValue);
+    EXPECT_FALSE(ctx.suit);
+    EXPECT_TRUE(ctx.source);
+    EXPECT_EQ(ctx.extendAttr, (std::vector<std::string>{"强化属性"}));
+    EXPECT_FALSE(ctx.look.showType);
+    EXPECT_EQ(ctx.look.levelEnum, 11);
+    ASSERT_EQ(ctx.look.tipsItem.size(), 2u);
+    EXPECT_EQ(ctx.look.tipsItem[1][3], "精良");
+    EXPECT_EQ(ctx.look.showStar, 2);
+    EXPECT_EQ(ctx.look.specialSep, "|");
+    EXPECT_EQ(ctx.look.specialDec[0], "不可修理");
+    EXPECT_TRUE(ctx.look.showItemNeed);
+    EXPECT_EQ(ctx.suitLook.rowNum, 3);
+    EXPECT_EQ(ctx.suitLook.activatedColor, 100);
+    EXPECT_TRUE(ctx.env.extendReplaceColor);
+    ASSERT_TRUE(ctx.currency);
+    EXPECT_EQ(ctx.currency(2), "铜钱");
+    EXPECT_NE(ctx.env.statusNames, nullptr);
+    // The fake host has neither main screen nor player: a valid item would
+    // build nothing; a missing one is "无效物品".
+    EXPECT_FALSE(ctx.hasMainScreen);
+    ItemTipData tip;
+    tip.m_strDescription = "旧的";
+    items.BuildItemTips(nullptr, tip, false, false);
+    EXPECT_EQ(tip.m_strName, "无效物品");
+    EXPECT_TRUE(tip.m_strDescription.empty());
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ namespace {
 bool CompareTipIsWornSlot(int32_t slot) { return slot >= 0 && slot < kEquipSlotCount; }
 
 void BuildCompareTipOf(const CGameItem& item, ItemTipData& tip) {
+    if (ZRItem* items = ZRItem::GetInstance()) {
+        items->BuildItemTips(&item, tip, false, false);
+        return;
+    }
     ItemHost& host = GetItemHost();
     ItemTipContext ctx;
     ctx.hasMainScreen = host.HasMainModule();

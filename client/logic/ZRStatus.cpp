@@ -6,9 +6,19 @@
 #include "core/ZRFileLoadNotify.h"
 #include "messages/ItemNameTables.h"
 
-ZRStatus::ZRStatus() : ZRService(nullptr), m_strConfigName("Config/Status.xml") {}
+namespace {
+ZRStatus* g_statusService = nullptr;
+}  // namespace
 
-ZRStatus::~ZRStatus() = default;
+ZRStatus::ZRStatus() : ZRService(nullptr), m_strConfigName("Config/Status.xml") {
+    if (g_statusService == nullptr) g_statusService = this;
+}
+
+ZRStatus::~ZRStatus() {
+    if (g_statusService == this) g_statusService = nullptr;
+}
+
+ZRStatus* ZRStatus::GetInstance() { return g_statusService; }
 
 void ZRStatus::configFileQuery(int mode, std::vector<std::string>& names) {
     names.push_back(m_strConfigName);

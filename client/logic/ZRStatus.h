@@ -30,6 +30,8 @@ class ZRStatus : public ZRService {
 public:
     ZRStatus();
     ~ZRStatus() override;
+    // The live service (the latest constructed), or null.
+    static ZRStatus* GetInstance();
 
     void configFileQuery(int mode, std::vector<std::string>& names) override;
     void appWillTerminate() override;

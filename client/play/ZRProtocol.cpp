@@ -262,9 +262,7 @@ void ZRProtocol::ResetOnRefresh() {
     if (g_pHeroInfo != nullptr) *g_pHeroInfo = HeroInfo();
     if (g_pProtection != nullptr) {
         // 6: the mall asks for its list again; 8: its six lists go.
-        ZRMall& mall = g_pProtection->m_mall;
-        mall.m_bFirstOpen = true;
-        for (auto& list : mall.m_offers) list.clear();
+        g_pProtection->m_mall.OnGameRefresh();
         // 9: the stall's held item, seller and cells.
         ZRStall& stall = g_pProtection->m_stall;
         stall.m_tempItem.Clear();

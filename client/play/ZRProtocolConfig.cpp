@@ -6,6 +6,7 @@
 #include "engine/CCLog.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRItemTipStats.h"
 #include "messages/CBaseMessage.h"
 #include "play/ActionHost.h"
 #include "play/ZRProtocol.h"
@@ -159,4 +160,6 @@ void ZRProtocol::ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config) {
 
     m_vecTipTexts.clear();
     for (const std::string& text : config.m_vecNames) m_vecTipTexts.push_back(GbkToUtf8(text));
+    // The same names head the item tips' equipment-defined attributes.
+    SetExtraAttrNames(config.m_vecNames);
 }

@@ -363,7 +363,7 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     HeroInfo* hero = InitHeroInfo();
     hero->m_nHeroId = 5;
     s.protection->m_mall.m_offers[5].push_back({});
-    s.protection->m_mall.m_bFirstOpen = false;
+    g_bMallFirstRequest = false;
     s.protection->m_stall.m_tempItem.m_nTemplateIndex = 4;
     s.protection->m_stall.m_nViewedSeller = 77;
     s.protection->m_task.m_playerQuests.resize(2);
@@ -376,7 +376,7 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     EXPECT_EQ(s.w.host.tooltipHides, 1);
     EXPECT_EQ(std::make_tuple(g_nHeroEnergy, g_nHeroEnergyMax, g_nHeroEnergyKind), std::make_tuple(0, 0, 0));
     EXPECT_TRUE(s.protection->m_mall.m_offers[5].empty());
-    EXPECT_TRUE(s.protection->m_mall.m_bFirstOpen);
+    EXPECT_TRUE(g_bMallFirstRequest);
     EXPECT_FALSE(s.protection->m_stall.m_tempItem.IsValid());
     EXPECT_EQ(s.protection->m_stall.m_nViewedSeller, 0u);
     EXPECT_TRUE(s.protection->m_task.m_playerQuests.empty());

@@ -16,6 +16,7 @@
 #include "fairygui/GRoot.h"
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
+#include "gui/ItemTipWindows.h"
 #include "gui/UIMainModule.h"
 #include "ui/ZRDialog.h"
 #include "messages/MsgSession.h"
@@ -79,6 +80,8 @@ ZRScene_Game::~ZRScene_Game() {
         RecycleToPool(actor);
     }
     m_RemovedActors.clear();
+    // The tip windows go with the scene also when it never exited.
+    ReleaseItemTipWindows();
     if (m_pUIMainModule != nullptr) m_pUIMainModule->release();
 }
 
@@ -131,6 +134,8 @@ void ZRScene_Game::onEnterTransitionDidFinish() {
     ClearQueue();
     RegisterMsgHandlers();
     OnRefresh(m_nCurTime);
+    // The item service's two tip windows, once, above every other window.
+    CreateItemTipWindows();
     if (!m_bTimersScheduled && cocos2d::Director::hasInstance()) {
         cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
         scheduler->schedule([this](float) { OnPurgeTick(); }, this, 25.0f, false, kPurgeKey);
@@ -141,6 +146,7 @@ void ZRScene_Game::onEnterTransitionDidFinish() {
 
 void ZRScene_Game::onExit() {
     ReleaseConnection();
+    ReleaseItemTipWindows();
     // Leaving the game forgets the warehouse passwords of this role.
     if (g_pProtection != nullptr) g_pProtection->m_storage.ForgetPasswords();
     m_ShowMsgs.clear();

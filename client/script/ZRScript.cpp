@@ -764,3 +764,8 @@ void ZRScript::ReturnBtnEvent() {
             if (ZRScriptHost* current = GetHost()) current->ReturnToRoleSelection();
         };
 }
+
+void ZRScript::SetRedPointBanAttr(const std::vector<int32_t>& attributes) {
+    if (attributes.empty()) return;
+    if (ZRScriptHost* host = GetHost()) host->SetRedPointBanAttr(attributes);
+}

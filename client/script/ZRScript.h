@@ -62,6 +62,8 @@ public:
     // The confirmed return: every script dialog's timers stop, then the game
     // scene logs out to role selection.
     virtual void ReturnToRoleSelection() {}
+    // The item service's attribute codes that raise no red point, replaced whole.
+    virtual void SetRedPointBanAttr(const std::vector<int32_t>& codes) { (void)codes; }
 };
 
 // The UI-block service as the script service sees it.
@@ -153,6 +155,8 @@ public:
     static void LuaPrintError(const std::string& text);
 
     // ---- UI blocks ----
+    // Replaces the item tips' red-point exclusion list; an empty list changes nothing.
+    void SetRedPointBanAttr(const std::vector<int32_t>& attributes);
     void SetBlockInfo(const std::string& name, const std::array<bool, 6>& flags);
     void SetWindowInfo(const std::string& block, const std::string& window, const std::string& package,
                        const std::string& component);

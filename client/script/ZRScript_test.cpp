@@ -92,6 +92,8 @@ struct RecordingHost : ZRScriptHost {
                              std::to_string(d));
     }
     void ClearPressedKeys() override {}
+    std::vector<std::vector<int32_t>> banLists;
+    void SetRedPointBanAttr(const std::vector<int32_t>& codes) override { banLists.push_back(codes); }
     std::map<uint64_t, cocos2d::Ref*> dialogs;
     cocos2d::Ref* FindScriptDlgById(uint64_t id) override {
         auto it = dialogs.find(id);
@@ -233,6 +235,14 @@ TEST_F(ZRScriptTest, StartLoadsManagerModulesAndTriggerScriptsFromData) {
     lua_pop(L, 1);
     EXPECT_EQ(published, 468);
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(ZRScriptTest, RedPointBanListsReachTheItemServiceUnlessEmpty) {
+    script.SetRedPointBanAttr({});
+    EXPECT_TRUE(host.banLists.empty());
+    script.SetRedPointBanAttr({4103, 7});
+    ASSERT_EQ(host.banLists.size(), 1u);
+    EXPECT_EQ(host.banLists[0], (std::vector<int32_t>{4103, 7}));
 }
 
 TEST_F(ZRScriptTest, DevFolderWinsOverData) {

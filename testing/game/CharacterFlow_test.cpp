@@ -100,6 +100,7 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(game.PeerSawInOrder({"client 1602023", "client 1602135"}));
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "peer 1703038", "peer 1703141", "peer 1703027 13", "peer 1704001", "peer 1703042", "client 1602135"}));
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703028 skills=1", "peer 1703027 13"}));
 }
 
 TEST(CharacterFlow, BrokenSkillNamesAreLoggedAndTheGameStillStarts) {

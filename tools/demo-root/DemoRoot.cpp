@@ -8,6 +8,12 @@
 
 namespace demoroot {
 
+// The tooltips' grade rows (colour, label, unused, value), keyed by the item
+// quality attribute; row 0 is the plain type line of items without one.
+const char* const kDemoItemInfo =
+    "  \"item_info\": { \"level_enum\": 11, \"tips_item\": [[\"#ffffff\", \"类型\", \"\", \"\"], "
+    "[\"#00ff00\", \"品质\", \"\", \"精良\"], [\"#ff9b00\", \"品质\", \"\", \"稀有\"]] }\n";
+
 namespace {
 
 bool writeFile(const std::string& dir, const std::string& relative, const std::string& bytes, std::string* error) {
@@ -53,7 +59,7 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     // The files the services' configuration loaders read, in their least valid form.
     const std::pair<const char*, std::string> files[] = {
         {"Setup/Config.json", config},
-        {"Config/Setup.json", "{\n  \"login\": { " + login + " }\n}\n"},
+        {"Config/Setup.json", "{\n  \"login\": { " + login + " },\n" + kDemoItemInfo + "}\n"},
         {"Config/SetupOld.json", "{}\n"},
         {"Config/Filter.xml", "<Data></Data>\n"},
         {"Config/Icon.xml", "<Icons></Icons>\n"},

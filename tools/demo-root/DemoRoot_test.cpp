@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "DemoAccount.h"
 #include "DemoNotice.h"
 #include "fairygui/GComponent.h"
@@ -18,6 +20,7 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCUserDefault.h"
 #include "settings/RememberedLogin.h"
+#include "settings/SetupJsonConfig.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -41,6 +44,13 @@ TEST(DemoRoot, DemoSettingsNameTheListServerAndTheLoginGroup) {
               std::string::npos);
     const std::string setup = ReadAll(dir.path() + "/Config/Setup.json");
     EXPECT_NE(setup.find("\"multi_open\": 1, \"forget_passkey\": true, \"real_name\": false"), std::string::npos);
+    // The tooltips' grade rows, read back as the settings read them.
+    SetupJsonConfig parsed;
+    ASSERT_TRUE(parsed.FromJson(nlohmann::json::parse(setup)));
+    EXPECT_EQ(parsed.item_info.level_enum, 11);
+    ASSERT_EQ(parsed.item_info.tips_item.size(), 3u);
+    EXPECT_EQ(parsed.item_info.tips_item[0][0], "#ffffff");
+    EXPECT_EQ(parsed.item_info.tips_item[1][3], "精良");
     // The item templates the game tables step reads (a workbook: a zip).
     EXPECT_EQ(ReadAll(dir.path() + "/Config/Item.xlsx").substr(0, 2), "PK");
     // Without the demo settings no list server is named.

@@ -54,6 +54,8 @@ struct Obj {
     std::string clip;               // movie clips: the clip item of the package
     bool multiLine = false;         // text fields: wrap into lines
     bool fillParent = false;        // keeps the parent's width and height changes
+    std::vector<std::string> pages; // components: the pages of their controller "c1"
+    int rightOf = -1;               // follows the right edge of this sibling (child index)
 };
 
 // The object as a member of a script UI module.
@@ -154,6 +156,11 @@ private:
         c.height = o.h;
         c.opaque = false;
         if (o.kind == kButton) c.controllers.push_back({"button", {{"0", "up"}, {"1", "down"}, {"2", "over"}, {"3", "selectedOver"}}});
+        if (!o.pages.empty()) {
+            std::vector<std::pair<std::string, std::string>> pages;
+            for (size_t i = 0; i < o.pages.size(); ++i) pages.push_back({std::to_string(i), o.pages[i]});
+            c.controllers.push_back({"c1", pages});
+        }
         for (const Obj& child : o.children) c.children.push_back(makeChild(child));
         if (o.kind == kButton)
             c.extension.u8(o.check ? 1 : 0).u16(Strings::NONE).f32(1.0f).u8(0).f32(0.8f);
@@ -187,6 +194,7 @@ private:
         c.functionName = o.function;
         if (!o.function.empty()) m_functions.push_back(o.function);
         if (o.fillParent) c.relations.push_back({-1, {{14, false}, {15, false}}});  // width, height
+        if (o.rightOf >= 0) c.relations.push_back({o.rightOf, {{2, false}}});  // left edge to its right edge
         switch (o.kind) {
             case kGraph: {
                 fuipack::GraphSetup g;
@@ -475,6 +483,8 @@ void addShopWindows(Writer& w) {
                             button("closeButton", "X", 208, 4, 28, 24)}));
 }
 
+Obj itemTipWindow();
+
 std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     Writer w("zrsc0010", "游戏主界面-电脑端");
     fuipack::addDemoChat(w.package());
@@ -530,8 +540,43 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     // The slot of the item carried by the mouse.
     w.addTop(button("物品框手中", "", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
     addShopWindows(w);
+    w.addTop(itemTipWindow());
     if (functions != nullptr) *functions = w.functions();
     return w.bytes();
+}
+
+// The item tip window: three panels side by side, each with the children the
+// tip layout looks up by name (its background follows the panel's size).
+Obj itemTipWindow() {
+    std::vector<Obj> panels;
+    for (int i = 0; i < 3; ++i) {
+        auto rich = [](const char* name, int x, int y, int w, int h) {
+            Obj o = text(name, "", x, y, w, h);
+            o.kind = kRich;
+            o.multiLine = true;
+            return o;
+        };
+        Obj bg = component("bg", 0, 0, 200, 300, {graph("color", 0, 0, 200, 300), graph("frame", 0, 0, 200, 2)});
+        bg.fillParent = true;
+        bg.children[0].fillParent = true;
+        Obj binded = component("Binded", 150, 10, 40, 16, {graph("mark", 0, 0, 40, 16)});
+        binded.pages = {"无", "绑定", "已绑定"};
+        Obj equipped = component("Equipped", 150, 40, 40, 16, {graph("mark", 0, 0, 40, 16)});
+        equipped.pages = {"无", "已装备", "左", "右"};
+        Obj effect = component("Effect", 0, 0, 200, 300, {});
+        effect.fillParent = true;
+        Obj panel = component("ItemInfo" + std::to_string(i), 200 * i, 0, 200, 300,
+                              {bg, component("pictures", 0, 0, 1, 1, {}), rich("Attributes_Top", 10, 10, 180, 20),
+                               rich("Name", 10, 10, 180, 20), binded, graph("IconBG", 10, 40, 44, 44),
+                               loader("Icon", 12, 42, 40, 40), rich("Type", 60, 40, 140, 40), equipped,
+                               rich("Exp", 10, 90, 180, 20), rich("Attributes_Left", 10, 110, 180, 20),
+                               rich("Attributes_Right", 200, 10, 180, 20),
+                               rich("Attributes_Description", 10, 130, 180, 20), effect},
+                              i == 0);
+        if (i > 0) panel.rightOf = i - 1;
+        panels.push_back(panel);
+    }
+    return component("道具提示", 0, 0, 600, 300, panels);
 }
 
 // The common pieces of the game screens: the tooltip windows ("通用框1" for
@@ -544,6 +589,16 @@ std::vector<uint8_t> commonPackage() {
         tip.kind = kLabel, tip.name = name, tip.w = 200, tip.h = 30;
         tip.children = {component("n0", 0, 0, 200, 30, {graph("color", 0, 0, 200, 30), graph("frame", 0, 0, 200, 2)}),
                         text("title", "", 4, 0, 192, 30)};
+        // The text tip window's three rich texts side by side, each in its box.
+        if (std::string(name) == "通用框2")
+            for (int i = 0; i < 3; ++i) {
+                Obj info = text("info" + std::to_string(i), "", 0, 0, 200, 30);
+                info.kind = kRich;
+                info.multiLine = true;
+                Obj box = component("RT_info" + std::to_string(i), 200 * i, 0, 200, 30, {info}, false);
+                if (i > 0) box.rightOf = 1 + i;  // the previous box (after n0 and title)
+                tip.children.push_back(box);
+            }
         w.addTop(tip);
     }
     return w.bytes();

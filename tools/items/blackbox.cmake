@@ -30,6 +30,12 @@ file(WRITE ${root}/looks/Config/Equip.xml "<?xml version='1.0'?><Settings>
 execute_process(COMMAND ${ZR_ITEMS} look ${root}/looks 10002 RESULT_VARIABLE rc8 OUTPUT_VARIABLE look8 ERROR_VARIABLE err8)
 execute_process(COMMAND ${ZR_ITEMS} look ${root}/looks 10003 RESULT_VARIABLE rc9 OUTPUT_VARIABLE look9 ERROR_VARIABLE err9)
 execute_process(COMMAND ${ZR_ITEMS} look ${root}/looks 7 RESULT_VARIABLE rc10 ERROR_VARIABLE err10)
+# The tooltip of the demo root's wooden sword for a level-1 warrior.
+execute_process(COMMAND ${DEMO_ROOT} ${root}/demo RESULT_VARIABLE rc11 ERROR_VARIABLE err11)
+execute_process(COMMAND ${ZR_ITEMS} tip ${root}/demo 100 WORKING_DIRECTORY ${root}
+  RESULT_VARIABLE rc12 OUTPUT_VARIABLE tip12 ERROR_VARIABLE err12)
+execute_process(COMMAND ${ZR_ITEMS} tip ${root}/demo 999 WORKING_DIRECTORY ${root}
+  RESULT_VARIABLE rc13 ERROR_VARIABLE err13)
 file(REMOVE_RECURSE ${root})
 if(NOT rc8 EQUAL 0 OR NOT look8 STREQUAL "10002 outside col0 pkg=hum start=600 frame=8; hide_hair=0\n")
   message(FATAL_ERROR "look 10002 (${rc8}): ${look8}${err8}")
@@ -39,6 +45,18 @@ if(NOT rc9 EQUAL 0 OR NOT look9 STREQUAL "10003 outside col0 pkg=hum start=10 fr
 endif()
 if(rc10 EQUAL 0 OR NOT err10 MATCHES "no look 7")
   message(FATAL_ERROR "look of a missing id (${rc10}): ${err10}")
+endif()
+if(NOT rc11 EQUAL 0)
+  message(FATAL_ERROR "zr-demo-root (${rc11}): ${err11}")
+endif()
+if(NOT rc12 EQUAL 0 OR NOT tip12 MATCHES "^name: ``<font color='#ffffff' size='14'>木剑</font>``\n"
+   OR NOT tip12 MATCHES "\ntype: <font color='#ffffff' size='12'>类型：[^<]*</font><br/><font color='#ffffff' size='12'>重量：5</font>"
+   OR NOT tip12 MATCHES "持久：5/5"
+   OR NOT tip12 MATCHES "\ndescription: ")
+  message(FATAL_ERROR "tip 100 (${rc12}): ${tip12}${err12}")
+endif()
+if(rc13 EQUAL 0 OR NOT err13 MATCHES "no item 999")
+  message(FATAL_ERROR "tip of a missing id (${rc13}): ${err13}")
 endif()
 if(NOT rc0 EQUAL 0)
   message(FATAL_ERROR "zr-item-tables --demo (${rc0}): ${err0}")

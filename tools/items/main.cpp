@@ -8,6 +8,9 @@
 //                                 storage, hero bag and ground items after each
 //   zr-items look ROOT ID         the look record ID of ROOT/Config/Equip.xml (and
 //                                 EquipOther.xml): one line per look element
+//   zr-items tip ROOT ID          the tooltip of template ID for a stand-in level-1
+//                                 warrior: the seven texts of the tip record after the
+//                                 divider and margin pass, one "field: text" line each
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
@@ -23,6 +26,8 @@
 #include "res/AnimationConfig.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRItemTipBuild.h"
+#include "logic/ZRTipTextPasses.h"
 #include "messages/CBaseMessage.h"
 #include "messages/ItemNameTables.h"
 #include "messages/ItemTemplate.h"
@@ -33,7 +38,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: zr-items templates ROOT\n       zr-items attr TEXT...\n"
-                 "       zr-items replay ROOT FILE [NAME]\n       zr-items look ROOT ID\n");
+                 "       zr-items replay ROOT FILE [NAME]\n       zr-items look ROOT ID\n"
+                 "       zr-items tip ROOT ID\n");
     return 2;
 }
 
@@ -260,12 +266,70 @@ int Look(const std::string& root, const std::string& idText) {
     return 0;
 }
 
+// The builder needs a main screen and a player: both stand in here.
+struct TipToolHost : ItemHost {
+    bool HasLocalPlayer() override { return true; }
+    bool HasMainModule() override { return true; }
+};
+
+int Tip(const std::string& root, const std::string& idText) {
+    char* end = nullptr;
+    const long id = std::strtol(idText.c_str(), &end, 10);
+    if (idText.empty() || *end != '\0' || id < 0 || id > INT32_MAX) {
+        std::fprintf(stderr, "not a template id: %s\n", idText.c_str());
+        return 2;
+    }
+    TipToolHost host;
+    SetItemHost(&host);
+    int code = 0;
+    {
+        ZRItem items;
+        if (!LoadRoot(root, items)) {
+            code = 1;
+        } else if (!items.LoadItemHoverTips()) {
+            std::fprintf(stderr, "Config/ItemHoverTips.xml 加载失败！\n");
+            code = 1;
+        } else {
+            // Optional tables: a root without them builds without groups or suits.
+            items.LoadAttribGroup();
+            items.LoadSuits();
+            const tagItemTemplate* tpl = ItemTemplates().Find(static_cast<int32_t>(id));
+            if (tpl == nullptr) {
+                std::fprintf(stderr, "no item %ld\n", id);
+                code = 1;
+            } else {
+                CGameItem item;
+                item.SetTemplate(tpl);
+                ItemTipContext ctx;
+                items.FillTipContext(ctx);
+                ctx.player = TipCharacter{};
+                ctx.player.level = 1;
+                ctx.player.job = 0;
+                ItemTipData tip;
+                BuildItemTips(&item, tip, false, false, ctx);
+                const std::pair<const char*, std::string*> fields[] = {
+                    {"name", &tip.m_strName},          {"type", &tip.m_strType},
+                    {"extra", &tip.m_strExtra},        {"left", &tip.m_strLeft},
+                    {"right", &tip.m_strRight},        {"top", &tip.m_strTop},
+                    {"description", &tip.m_strDescription}};
+                for (const auto& [label, text] : fields) {
+                    if (text != &tip.m_strType) TipDividerAndMarginPass(*text);
+                    std::printf("%s: %s\n", label, text->c_str());
+                }
+            }
+        }
+    }
+    SetItemHost(nullptr);
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "templates") return Templates(args[1]);
     if (args.size() == 3 && args[0] == "look") return Look(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "tip") return Tip(args[1], args[2]);
     if ((args.size() == 3 || args.size() == 4) && args[0] == "replay")
         return Replay(args[1], args[2], args.size() == 4 ? args[3] : "demo");
     if (args.size() >= 2 && args[0] == "attr") {
