@@ -785,6 +785,8 @@ GObject* GComponent::hitTest(const Vec2& worldPoint, const cocos2d::Camera* came
         if (target != this) return target;
     }
 
+    // Every child asks for its world transform: the container's is computed once.
+    const cocos2d::WorldTransformScope worldScope(_container);
     const int count = static_cast<int>(_children.size());
     auto test = [&](int i) -> GObject* {
         GObject* child = _children[static_cast<size_t>(i)];

@@ -27,7 +27,10 @@ GGroup* GGroup::create() {
     return nullptr;
 }
 
-GGroup::GGroup() { _touchDisabled = true; }
+GGroup::GGroup() {
+    _touchDisabled = true;
+    _isGroup = true;
+}
 
 GGroup::~GGroup() { cancelDeferred(); }
 

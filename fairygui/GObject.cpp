@@ -103,7 +103,7 @@ void GObject::setPosition(float xv, float yv) {
     onPositionUpdated();
     if (s_draggingObject == this && !s_updateInDragging)
         s_globalRect = localToGlobal(cocos2d::Rect(0.0f, 0.0f, _size.width, _size.height));
-    if (auto* group = dynamic_cast<GGroup*>(this)) group->moveChildren(dx, dy);
+    if (_isGroup) static_cast<GGroup*>(this)->moveChildren(dx, dy);
     updateGear(1);
     if (_parent != nullptr && !_parent->isListContainer()) {
         _parent->setBoundsChangedFlag();
@@ -156,7 +156,7 @@ void GObject::setSize(float wv, float hv, bool ignorePivot) {
     } else {
         setPosition(_position.x - _pivot.x * dWidth, _position.y - _pivot.y * dHeight);
     }
-    if (auto* group = dynamic_cast<GGroup*>(this)) group->resizeChildren(dWidth, dHeight);
+    if (_isGroup) static_cast<GGroup*>(this)->resizeChildren(dWidth, dHeight);
     updateGear(2);
     if (_parent != nullptr) {
         _relations.followOwnSize(dWidth, dHeight, _pivotAsAnchor || !ignorePivot);

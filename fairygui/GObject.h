@@ -189,6 +189,13 @@ public:
     void setGearLocked(bool value) { _gearLocked = value; }
 
     // ----- overridable behaviour -----
+    // Asks for the cache lines a move writes (this object's and its display
+    // object's) ahead of a pass over many objects.
+    void prefetchForMove() const {
+        __builtin_prefetch(&_position);
+        __builtin_prefetch(&_displayObject);
+    }
+
     virtual const std::string& getText() const;
     virtual void setText(const std::string& text);
     virtual void setTextColor(int a, int r, int g, int b);
@@ -336,6 +343,8 @@ private:
 
     bool _internalVisible = true;
     bool _handlingController = false;
+    // Set by GGroup: a move carries the group's members along (no type test per move).
+    bool _isGroup = false;
     GGroup* _group = nullptr;
     GTreeNode* _treeNode = nullptr;
     bool _draggable = false;

@@ -68,6 +68,26 @@ void TweenRegistry::update(float dt) {
     const int cnt = activeCount;
     int freePos = -1;
     for (int i = 0; i < cnt; ++i) {
+        // The tweeners and their targets are separate heap objects: fetch a few
+        // steps ahead so the pass does not wait on each one in turn.
+        if (i + 8 < cnt) {
+            if (const GTweener* ahead = activeTweens[i + 8]) {
+                __builtin_prefetch(&ahead->killed);
+                __builtin_prefetch(&ahead->elapsedTime);
+            }
+        }
+        if (i + 4 < cnt) {
+            if (const GTweener* near = activeTweens[i + 4]) {
+                if (near->refTarget != nullptr) __builtin_prefetch(near->refTarget);
+                if (near->objTarget != nullptr) near->objTarget->prefetchForMove();
+            }
+        }
+        if (i + 2 < cnt) {
+            if (const GTweener* next = activeTweens[i + 2]; next != nullptr && next->objTarget != nullptr) {
+                if (const cocos2d::Node* node = next->objTarget->displayObject())
+                    __builtin_prefetch(&node->getPosition());
+            }
+        }
         GTweener* t = activeTweens[i];
         if (t == nullptr) {
             if (freePos == -1) freePos = i;
@@ -254,7 +274,12 @@ void TweenFactory::kill(void* target, TweenProperty propType, bool complete) {
 // ---------------------------------------------------------------- property writer
 
 void TweenPropertyWriter::applyProperty(cocos2d::Ref* target, TweenProperty propType, const TweenVector& value) {
-    if (auto* g = dynamic_cast<GObject*>(target)) {
+    applyProperty(target, dynamic_cast<GObject*>(target), propType, value);
+}
+
+void TweenPropertyWriter::applyProperty(cocos2d::Ref* target, GObject* g, TweenProperty propType,
+                                        const TweenVector& value) {
+    if (g != nullptr) {
         switch (propType) {
             case TweenProperty::X: g->setPosition(value.x, g->getY()); break;
             case TweenProperty::Y: g->setPosition(g->getX(), value.x); break;

@@ -71,6 +71,9 @@ public:
 class TweenPropertyWriter {
 public:
     static void applyProperty(cocos2d::Ref* target, TweenProperty propType, const TweenVector& value);
+    // objTarget is target as a toolkit object, or null.
+    static void applyProperty(cocos2d::Ref* target, GObject* objTarget, TweenProperty propType,
+                              const TweenVector& value);
 };
 
 }  // namespace fairygui

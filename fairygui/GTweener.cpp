@@ -4,23 +4,16 @@
 #include <string>
 
 #include "engine/CCRandomHelper.h"
+#include "fairygui/GObject.h"
 #include "fairygui/GTween.h"
 
 namespace fairygui {
 
 // ---------------------------------------------------------------- TweenVector
 
-float& TweenVector::operator[](int index) {
-    switch (index) {
-        case 0: return x;
-        case 1: return y;
-        case 2: return z;
-        case 3: return w;
-        default: throw std::string("Index out of bounds: " + std::to_string(index));
-    }
+void TweenVector::throwOutOfBounds(int index) {
+    throw std::string("Index out of bounds: " + std::to_string(index));
 }
-
-float TweenVector::operator[](int index) const { return const_cast<TweenVector&>(*this)[index]; }
 
 namespace {
 
@@ -44,6 +37,7 @@ GTweener::GTweener() { setTypeName("GTweener"); }
 GTweener::~GTweener() {
     if (refTarget != nullptr) refTarget->release();
     refTarget = nullptr;
+    objTarget = nullptr;
 }
 
 void GTweener::resetForUse() {
@@ -73,6 +67,7 @@ void GTweener::resetForUse() {
 void GTweener::clearForPool() {
     if (refTarget != nullptr) refTarget->release();
     refTarget = nullptr;
+    objTarget = nullptr;
     target = nullptr;
     userData = cocos2d::Value();
     path = nullptr;
@@ -122,6 +117,7 @@ GTweener* GTweener::setSnapping(bool v) {
 GTweener* GTweener::setTargetObject(void* v) {
     if (refTarget != nullptr) refTarget->release();
     refTarget = nullptr;
+    objTarget = nullptr;
     target = v;
     return this;
 }
@@ -130,6 +126,7 @@ GTweener* GTweener::setTarget(cocos2d::Ref* v, TweenProperty prop) {
     if (refTarget != nullptr) refTarget->release();
     target = v;
     refTarget = v;
+    objTarget = dynamic_cast<GObject*>(v);
     propType = prop;
     return this;
 }
@@ -289,17 +286,26 @@ void GTweener::update() {
         value.z = p.z;
     } else {
         const int n = valueSize < 4 ? valueSize : 4;
-        for (int i = 0; i < n; ++i) {
-            float f = startValue[i] + (endValue[i] - startValue[i]) * timeFraction;
-            if (snapping) f = std::round(f);
-            deltaValue[i] = f - value[i];
-            value[i] = f;
+        // Two loops, so that the rounding is not computed (and dropped) when
+        // the tweener does not snap.
+        if (snapping) {
+            for (int i = 0; i < n; ++i) {
+                const float f = std::round(startValue[i] + (endValue[i] - startValue[i]) * timeFraction);
+                deltaValue[i] = f - value[i];
+                value[i] = f;
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const float f = startValue[i] + (endValue[i] - startValue[i]) * timeFraction;
+                deltaValue[i] = f - value[i];
+                value[i] = f;
+            }
         }
         value.d = value.x;
     }
 
     if (refTarget != nullptr && propType != TweenProperty::None)
-        TweenPropertyWriter::applyProperty(refTarget, propType, value);
+        TweenPropertyWriter::applyProperty(refTarget, objTarget, propType, value);
     if (onUpdateCallback) {
         GTweenCallback cb = onUpdateCallback;
         cb(this);

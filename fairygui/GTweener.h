@@ -18,6 +18,7 @@
 
 namespace fairygui {
 
+class GObject;
 class MotionPath;
 class GTweener;
 
@@ -26,8 +27,17 @@ struct TweenVector {
     double d = 0;
 
     // 0..3 give x, y, z, w; any other index throws "Index out of bounds: N".
-    float& operator[](int index);
-    float operator[](int index) const;
+    float& operator[](int index) {
+        switch (index) {
+            case 0: return x;
+            case 1: return y;
+            case 2: return z;
+            case 3: return w;
+            default: throwOutOfBounds(index);
+        }
+    }
+    float operator[](int index) const { return const_cast<TweenVector&>(*this)[index]; }
+    [[noreturn]] static void throwOutOfBounds(int index);
 
     cocos2d::Vec2 getVec2() const { return {x, y}; }
     void setVec2(const cocos2d::Vec2& v) {
@@ -125,6 +135,9 @@ public:
     // ----- used by TweenRegistry and TweenFactory -----
     void* target = nullptr;
     cocos2d::Ref* refTarget = nullptr;
+    // refTarget as a toolkit object (null when it is another kind): looked up
+    // once when the target is set, not on every step.
+    GObject* objTarget = nullptr;
     TweenProperty propType = TweenProperty::None;
     bool killed = false;
     bool paused = false;

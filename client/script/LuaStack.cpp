@@ -358,8 +358,8 @@ int LuaStack::callFunction(int numArgs) {
     }
     int ret = 0;
     if (lua_isboolean(_state, -1)) ret = lua_toboolean(_state, -1) ? 0 : 1;
-    lua_pop(_state, 1);
-    if (traceback != 0) lua_pop(_state, 1);
+    // The result and the traceback function in one step.
+    lua_pop(_state, traceback != 0 ? 2 : 1);
     return ret;
 }
 

@@ -29,9 +29,6 @@ void Vec2::normalize() {
     y /= len;
 }
 
-bool Rect::containsPoint(const Vec2& p) const {
-    return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
-}
 
 bool Rect::intersectsRect(const Rect& r) const {
     return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
@@ -46,34 +43,13 @@ Rect Rect::unionWithRect(const Rect& r) const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-AffineTransform AffineTransform::concat(const AffineTransform& t) const { return AffineTransformConcat(*this, t); }
-Vec2 AffineTransform::apply(const Vec2& p) const { return PointApplyAffineTransform(p, *this); }
 Rect AffineTransform::apply(const Rect& r) const { return RectApplyAffineTransform(r, *this); }
-AffineTransform AffineTransform::invert() const { return AffineTransformInvert(*this); }
 bool AffineTransform::operator==(const AffineTransform& t) const {
     return a == t.a && b == t.b && c == t.c && d == t.d && tx == t.tx && ty == t.ty;
 }
 
-AffineTransform AffineTransformMake(float a, float b, float c, float d, float tx, float ty) {
-    AffineTransform t;
-    t.a = a;
-    t.b = b;
-    t.c = c;
-    t.d = d;
-    t.tx = tx;
-    t.ty = ty;
-    return t;
-}
 
-AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2) {
-    return AffineTransformMake(t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d,  //
-                               t1.c * t2.a + t1.d * t2.c, t1.c * t2.b + t1.d * t2.d,  //
-                               t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty);
-}
 
-Vec2 PointApplyAffineTransform(const Vec2& p, const AffineTransform& t) {
-    return Vec2(t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty);
-}
 
 Size SizeApplyAffineTransform(const Size& s, const AffineTransform& t) {
     return Size(t.a * s.width + t.c * s.height, t.b * s.width + t.d * s.height);
@@ -94,13 +70,6 @@ Rect RectApplyAffineTransform(const Rect& rect, const AffineTransform& t) {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-AffineTransform AffineTransformInvert(const AffineTransform& t) {
-    const float det = t.a * t.d - t.b * t.c;
-    if (det == 0.f || !std::isfinite(det)) return t;
-    const float inv = 1.f / det;
-    return AffineTransformMake(inv * t.d, -inv * t.b, -inv * t.c, inv * t.a, inv * (t.c * t.ty - t.d * t.tx),
-                               inv * (t.b * t.tx - t.a * t.ty));
-}
 
 AffineTransform AffineTransformTranslate(const AffineTransform& t, float tx, float ty) {
     return AffineTransformMake(t.a, t.b, t.c, t.d, t.tx + t.a * tx + t.c * ty, t.ty + t.b * tx + t.d * ty);

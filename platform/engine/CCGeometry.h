@@ -98,7 +98,9 @@ public:
     bool operator==(const Rect& r) const { return equals(r); }
     bool operator!=(const Rect& r) const { return !equals(r); }
     // Edges included.
-    bool containsPoint(const Vec2& p) const;
+    bool containsPoint(const Vec2& p) const {
+        return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
+    }
     // Touching edges count as intersecting.
     bool intersectsRect(const Rect& r) const;
     // The smallest rectangle holding both.
@@ -125,13 +127,38 @@ struct AffineTransform {
     static const AffineTransform IDENTITY;
 };
 
-AffineTransform AffineTransformMake(float a, float b, float c, float d, float tx, float ty);
+// The small ones are inline: hit tests and drawing run them per object.
+inline AffineTransform AffineTransformMake(float a, float b, float c, float d, float tx, float ty) {
+    AffineTransform t;
+    t.a = a;
+    t.b = b;
+    t.c = c;
+    t.d = d;
+    t.tx = tx;
+    t.ty = ty;
+    return t;
+}
 // t1 first, then t2
-AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2);
-Vec2 PointApplyAffineTransform(const Vec2& point, const AffineTransform& t);
+inline AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2) {
+    return AffineTransformMake(t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d,  //
+                               t1.c * t2.a + t1.d * t2.c, t1.c * t2.b + t1.d * t2.d,  //
+                               t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty);
+}
+inline Vec2 PointApplyAffineTransform(const Vec2& p, const AffineTransform& t) {
+    return Vec2(t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty);
+}
 Size SizeApplyAffineTransform(const Size& size, const AffineTransform& t);
 Rect RectApplyAffineTransform(const Rect& rect, const AffineTransform& t);
-AffineTransform AffineTransformInvert(const AffineTransform& t);
+inline AffineTransform AffineTransformInvert(const AffineTransform& t) {
+    const float det = t.a * t.d - t.b * t.c;
+    if (det == 0.f || !std::isfinite(det)) return t;
+    const float inv = 1.f / det;
+    return AffineTransformMake(inv * t.d, -inv * t.b, -inv * t.c, inv * t.a, inv * (t.c * t.ty - t.d * t.tx),
+                               inv * (t.b * t.tx - t.a * t.ty));
+}
+inline AffineTransform AffineTransform::concat(const AffineTransform& t) const { return AffineTransformConcat(*this, t); }
+inline Vec2 AffineTransform::apply(const Vec2& p) const { return PointApplyAffineTransform(p, *this); }
+inline AffineTransform AffineTransform::invert() const { return AffineTransformInvert(*this); }
 // Each applies the new step before t: translate/scale/rotate in t's local space.
 AffineTransform AffineTransformTranslate(const AffineTransform& t, float tx, float ty);
 AffineTransform AffineTransformScale(const AffineTransform& t, float sx, float sy);

@@ -330,9 +330,25 @@ AffineTransform Node::getNodeToParentTransform() const {
 AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().invert(); }
 
 AffineTransform Node::getNodeToWorldTransform() const {
-    AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = _parent; p != nullptr; p = p->_parent) t = t.concat(p->getNodeToParentTransform());
-    return t;
+    const AffineTransform local = getNodeToParentTransform();
+    if (_parent == nullptr) return local;
+    if (_parent == WorldTransformScope::s_node) return local.concat(WorldTransformScope::s_world);
+    return local.concat(_parent->getNodeToWorldTransform());
+}
+
+thread_local const Node* WorldTransformScope::s_node = nullptr;
+thread_local AffineTransform WorldTransformScope::s_world;
+
+WorldTransformScope::WorldTransformScope(const Node* node) : _prevNode(s_node), _prevWorld(s_world) {
+    if (node != nullptr) {
+        s_world = node->getNodeToWorldTransform();
+        s_node = node;
+    }
+}
+
+WorldTransformScope::~WorldTransformScope() {
+    s_node = _prevNode;
+    s_world = _prevWorld;
 }
 
 AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }

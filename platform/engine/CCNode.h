@@ -122,6 +122,8 @@ public:
     // Node space -> parent space: translate(position) * rotate * scale * translate(-anchor).
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const;
+    // Composed from the top down (the node's own transform times its
+    // parent's world transform), the order in which drawing composes them.
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
@@ -221,6 +223,25 @@ protected:
 
     bool _running = false;
     bool _updateScheduled = false;
+};
+
+// While one lives, the world transform of the given node is computed once and
+// its children's world transforms start from it (the same values, computed in
+// the same order): a hit test asks for every child of a container. The tree
+// must not change while it lives. Scopes nest; each restores the previous one.
+class WorldTransformScope {
+public:
+    explicit WorldTransformScope(const Node* node);
+    ~WorldTransformScope();
+    WorldTransformScope(const WorldTransformScope&) = delete;
+    WorldTransformScope& operator=(const WorldTransformScope&) = delete;
+
+private:
+    friend class Node;
+    static thread_local const Node* s_node;
+    static thread_local AffineTransform s_world;
+    const Node* _prevNode;
+    AffineTransform _prevWorld;
 };
 
 }  // namespace cocos2d

@@ -180,3 +180,112 @@ TEST(RendererState, StencilBitsRunOutGracefully) {
     EXPECT_EQ(StencilStateManager::getActiveLayers(), 0);
     EXPECT_FALSE(r.getStencilState().enabled);
 }
+
+// World transforms compose top-down (the node's own, then its parent's world),
+// and a scope over a parent gives its children exactly the unscoped values.
+TEST(NodeExtras, WorldTransformTopDownAndScopedAlike) {
+    Node* root = held(Node::create());
+    Node* mid = Node::create();
+    Node* leaf = Node::create();
+    Node* other = Node::create();
+    root->setPosition(13.3f, -7.1f);
+    root->setScale(1.7f, 0.6f);
+    root->setRotation(23.0f);
+    mid->setPosition(5.25f, 9.5f);
+    mid->setRotation(-71.0f);
+    mid->setScale(0.9f);
+    mid->setContentSize(Size(30, 20));
+    mid->setAnchorPoint(Vec2(0.3f, 0.7f));
+    leaf->setPosition(-3.7f, 2.2f);
+    leaf->setRotationSkewX(11.0f);
+    other->setPosition(40, 2);
+    root->addChild(mid);
+    mid->addChild(leaf);
+    root->addChild(other);
+
+    const AffineTransform expected = leaf->getNodeToParentTransform().concat(
+        mid->getNodeToParentTransform().concat(root->getNodeToParentTransform()));
+    EXPECT_EQ(leaf->getNodeToWorldTransform(), expected);
+    const Vec2 world(31.5f, -12.25f);
+    const Vec2 unscopedLeaf = leaf->convertToNodeSpace(world);
+    const Vec2 unscopedOther = other->convertToNodeSpace(world);
+    {
+        const WorldTransformScope scope(mid);
+        EXPECT_EQ(leaf->getNodeToWorldTransform(), expected);
+        EXPECT_EQ(leaf->convertToNodeSpace(world), unscopedLeaf);
+        EXPECT_EQ(other->convertToNodeSpace(world), unscopedOther);  // not under the scoped node
+        {
+            const WorldTransformScope inner(root);
+            EXPECT_EQ(other->convertToNodeSpace(world), unscopedOther);
+            EXPECT_EQ(leaf->convertToNodeSpace(world), unscopedLeaf);
+        }
+        EXPECT_EQ(leaf->convertToNodeSpace(world), unscopedLeaf);
+    }
+    // Gone with the scope: a moved parent is seen at once.
+    mid->setPosition(100, 100);
+    EXPECT_NE(leaf->getNodeToWorldTransform(), expected);
+    root->release();
+}
+
+// Triangle commands of a later frame reuse earlier buffers but hold only
+// their own frame's vertices and indices.
+TEST(RendererState, RecordedTrianglesAfterReuseMatchAFreshRecording) {
+    auto triangles = [](int n, float shift, std::vector<V3F_C4B_T2F>& verts, std::vector<uint16_t>& idx) {
+        verts.clear();
+        idx.clear();
+        for (int i = 0; i < n; ++i) {
+            V3F_C4B_T2F v;
+            v.vertices = {shift + static_cast<float>(i % 3) * 4.0f, static_cast<float>(i) * 2.0f, 0.0f};
+            v.colors = Color4B(static_cast<uint8_t>(i), 2, 3, 255);
+            v.texCoords = {0.1f * static_cast<float>(i), 0.5f};
+            verts.push_back(v);
+        }
+        for (int i = 0; i + 2 < n; ++i) {
+            idx.push_back(static_cast<uint16_t>(i));
+            idx.push_back(static_cast<uint16_t>(i + 1));
+            idx.push_back(static_cast<uint16_t>(i + 2));
+        }
+        idx.push_back(static_cast<uint16_t>(n + 5));  // a bad triangle is dropped
+        idx.push_back(0);
+        idx.push_back(1);
+        Triangles t;
+        t.verts = verts.data();
+        t.indices = idx.data();
+        t.vertCount = n;
+        t.indexCount = static_cast<int>(idx.size());
+        return t;
+    };
+    const AffineTransform move = AffineTransformMake(1, 0, 0, 1, 10, 20);
+    std::vector<V3F_C4B_T2F> verts;
+    std::vector<uint16_t> idx;
+    RecordingRenderer reused;
+    reused.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    reused.drawTriangles(nullptr, triangles(9, 0.0f, verts, idx), move);
+    reused.drawTriangles(nullptr, triangles(6, 1.0f, verts, idx), move);
+    reused.endFrame();
+    reused.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    reused.drawTriangles(nullptr, triangles(4, 2.0f, verts, idx), move);
+    reused.endFrame();
+
+    RecordingRenderer fresh;
+    fresh.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    fresh.drawTriangles(nullptr, triangles(4, 2.0f, verts, idx), move);
+    fresh.endFrame();
+
+    const auto a = reused.getTriangles();
+    const auto b = fresh.getTriangles();
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    ASSERT_EQ(a[0].positions.size(), 4u);
+    EXPECT_EQ(a[0].indices, b[0].indices);
+    EXPECT_EQ(a[0].indices.size(), 6u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(a[0].positions[i], b[0].positions[i]);
+        EXPECT_EQ(a[0].colors[i], b[0].colors[i]);
+        EXPECT_EQ(a[0].uvs[i].u, b[0].uvs[i].u);
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(a[0].corners[k], b[0].corners[k]);
+    EXPECT_EQ(a[0].corners[0], Vec2(12, 20));
+    EXPECT_EQ(a[0].corners[2], Vec2(20, 26));
+    EXPECT_TRUE(a[0].texturePath.empty());
+}

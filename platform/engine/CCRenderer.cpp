@@ -432,7 +432,32 @@ Rect RecordingRenderer::Command::bounds() const {
 
 void RecordingRenderer::beginFrame(const Size& designSize, const Rect& viewport) {
     Renderer::beginFrame(designSize, viewport);
-    if (!_keepAcrossFrames) _commands.clear();
+    if (!_keepAcrossFrames) {
+        for (Command& c : _commands) {
+            if (c.type == CommandType::TRIANGLES) _spare.push_back(std::move(c));
+        }
+        _commands.clear();
+    }
+}
+
+RecordingRenderer::Command RecordingRenderer::takeTrianglesCommand() {
+    Command c;
+    c.type = CommandType::TRIANGLES;
+    if (!_spare.empty()) {
+        Command& old = _spare.back();
+        c.texturePath.swap(old.texturePath);
+        c.positions.swap(old.positions);
+        c.colors.swap(old.colors);
+        c.uvs.swap(old.uvs);
+        c.indices.swap(old.indices);
+        _spare.pop_back();
+        c.texturePath.clear();
+        c.positions.clear();
+        c.colors.clear();
+        c.uvs.clear();
+        c.indices.clear();
+    }
+    return c;
 }
 
 void RecordingRenderer::clear(const Color4F& color) {
@@ -468,28 +493,43 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
         triangles.indexCount < 3)
         return;
     _quads += static_cast<unsigned int>(triangles.indexCount / 6);
-    Command c;
-    c.type = CommandType::TRIANGLES;
+    Command c = takeTrianglesCommand();
     c.texture = texture;
     if (texture != nullptr) c.texturePath = texture->getPath();
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (int i = 0; i < triangles.vertCount; ++i) {
+    const auto verts = static_cast<size_t>(triangles.vertCount);
+    c.positions.resize(verts);
+    c.colors.resize(verts);
+    c.uvs.resize(verts);
+    Vec2* const positions = c.positions.data();
+    Color4B* const colors = c.colors.data();
+    Tex2F* const uvs = c.uvs.data();
+    for (size_t i = 0; i < verts; ++i) {
         const V3F_C4B_T2F& v = triangles.verts[i];
-        const Vec2 p = transform.apply(Vec2(v.vertices.x, v.vertices.y));
-        if (i == 0 || p.x < x0) x0 = p.x;
-        if (i == 0 || p.x > x1) x1 = p.x;
-        if (i == 0 || p.y < y0) y0 = p.y;
-        if (i == 0 || p.y > y1) y1 = p.y;
-        c.positions.push_back(p);
-        c.colors.push_back(v.colors);
-        c.uvs.push_back(v.texCoords);
+        positions[i] = transform.apply(Vec2(v.vertices.x, v.vertices.y));
+        colors[i] = v.colors;
+        uvs[i] = v.texCoords;
+    }
+    float x0 = positions[0].x, y0 = positions[0].y, x1 = x0, y1 = y0;
+    for (size_t i = 1; i < verts; ++i) {
+        const Vec2 p = positions[i];
+        x0 = p.x < x0 ? p.x : x0;
+        x1 = p.x > x1 ? p.x : x1;
+        y0 = p.y < y0 ? p.y : y0;
+        y1 = p.y > y1 ? p.y : y1;
     }
     const int whole = triangles.indexCount - triangles.indexCount % 3;
+    c.indices.resize(static_cast<size_t>(whole));
+    uint16_t* const out = c.indices.data();
+    size_t kept = 0;
     for (int i = 0; i < whole; i += 3) {
         const uint16_t* t = triangles.indices + i;
         if (t[0] >= triangles.vertCount || t[1] >= triangles.vertCount || t[2] >= triangles.vertCount) continue;
-        c.indices.insert(c.indices.end(), t, t + 3);
+        out[kept] = t[0];
+        out[kept + 1] = t[1];
+        out[kept + 2] = t[2];
+        kept += 3;
     }
+    c.indices.resize(kept);
     c.corners[0] = Vec2(x0, y0);
     c.corners[1] = Vec2(x1, y0);
     c.corners[2] = Vec2(x1, y1);
