@@ -298,6 +298,21 @@ public:
                                   int32_t& oy) {
         (void)time, (void)node, (void)scale, (void)x, (void)y, (void)ox, (void)oy;
     }
+    // ---- quests ----
+    // The script service's local command handling ("@MOVETO ...").
+    virtual void ProcessLocalCommand(const std::string& text) { (void)text; }
+    // Automatic hunting: running, and its switch (notify the server, reason).
+    virtual bool IsHunting() { return false; }
+    virtual void SetHunting(bool on, bool notifyServer, const std::string& reason) {
+        (void)on, (void)notifyServer, (void)reason;
+    }
+    // Closes every open script dialog of the main screen.
+    virtual void CloseAllScriptDlg() {}
+    // The main screen's guide-mask window moved to x = -80 (its y kept) and
+    // shown; false without a main screen.
+    virtual bool ShowGuideMaskWindow() { return false; }
+    // A script function called by name with one integer.
+    virtual void CallLuaFunctionWithInt(const std::string& name, int32_t value) { (void)name, (void)value; }
 };
 
 // The host in use; null removes it. Without a host every answer is the neutral one.
