@@ -181,6 +181,35 @@ void ZRProgramItemHost::CallLuaFunctionWithString(const std::string& name, const
     ZRScript::callLuaFunction(name, text);
 }
 
+// ---- quests ----
+
+void ZRProgramItemHost::ProcessLocalCommand(const std::string& text) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->ProcessMoveToLink(text);
+}
+
+bool ZRProgramItemHost::IsHunting() { return g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0; }
+
+void ZRProgramItemHost::SetHunting(bool on, bool notifyServer, const std::string& reason) {
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.SetHunting(on, notifyServer, reason);
+}
+
+void ZRProgramItemHost::CloseAllScriptDlg() {
+    if (UIMainModule* main = Main()) main->CloseAllScriptDlg();
+}
+
+bool ZRProgramItemHost::ShowGuideMaskWindow() {
+    UIMainModule* main = Main();
+    fairygui::Window* mask = main != nullptr ? main->UIGet_GuideMask() : nullptr;
+    if (mask == nullptr) return false;
+    mask->setPosition(-80.0f, mask->getY());
+    mask->toggleShow();
+    return true;
+}
+
+void ZRProgramItemHost::CallLuaFunctionWithInt(const std::string& name, int32_t value) {
+    ZRScript::callLuaFunctionWithInt(name, value);
+}
+
 void ZRProgramItemHost::RebuildAutoSkills() {
     if (g_pProtection != nullptr) g_pProtection->m_settingsF12.AutoUseSkillInit();
 }

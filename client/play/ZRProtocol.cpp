@@ -292,6 +292,8 @@ void ZRProtocol::ResetOnRefresh() {
     for (CGameItem& item : g_ItemList) EmptyRefreshCell(item);
     for (CGameItem& item : g_ItemShortListA) EmptyRefreshCell(item);
     for (CGameItem& item : g_ItemShortListB) EmptyRefreshCell(item);
+    // The quest progress comes again with the server's next quest list.
+    if (g_pProtection != nullptr) g_pProtection->m_task.ClearQuestRecord();
 }
 
 void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {

@@ -8,6 +8,7 @@
 #include "core/ZRText.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
+#include "core/ZRSceneObject.h"
 #include "core/ZRSQLite.h"
 #include "engine/CCPooledBlocks.h"
 #include "net/ZRCloudTcp.h"
@@ -49,7 +50,8 @@ ZRCloudTcp* ZRRes::GetCloud() const { return m_pCloud; }
 
 ZRSQLite* ZRRes::GetDatabase() const { return m_pDatabase; }
 
-uint32_t ZRRes::GetGameTick() { return GetElapsedMs(); }
+// The one game-clock rule: the game scene's frame time, else the process clock.
+uint32_t ZRRes::GetGameTick() { return ZRSceneTimeMs(); }
 
 // ---------------------------------------------------------------- life cycle
 
