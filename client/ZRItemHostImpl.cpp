@@ -1,7 +1,9 @@
 #include "ZRItemHostImpl.h"
 #include "core/ZREngineServices.h"
 
+#include "ZRIO.h"
 #include "ZRLogic.h"
+#include "logic/ZRPlayer.h"
 
 #include <memory>
 
@@ -383,6 +385,11 @@ void ZRProgramItemHost::GetMousePosition(float& x, float& y) {
 void InstallItemHost() {
     if (!g_itemHost) g_itemHost = std::make_unique<ZRProgramItemHost>();
     SetItemHost(g_itemHost.get());
+    // The merchant file of a role is named by the role's option-file key.
+    ZRPlayer::s_merchantFileKey = [] {
+        ZRIO* io = ZRIO::GetInstance();
+        return io != nullptr ? io->m_strPlayerFileName : std::string();
+    };
 }
 
 void RemoveItemHost() {
