@@ -212,6 +212,8 @@ void ZRProgramItemHost::CallLuaFunctionWithInt(const std::string& name, int32_t 
     ZRScript::callLuaFunctionWithInt(name, value);
 }
 
+void ZRProgramItemHost::SendHeroWearItem(uint8_t slot, const CGameItem& item) { ::SendHeroWearItem(slot, item); }
+
 void ZRProgramItemHost::RebuildAutoSkills() {
     if (g_pProtection != nullptr) g_pProtection->m_settingsF12.AutoUseSkillInit();
 }

@@ -49,6 +49,7 @@ public:
     void CloseAllScriptDlg() override;
     bool ShowGuideMaskWindow() override;
     void CallLuaFunctionWithInt(const std::string& name, int32_t value) override;
+    void SendHeroWearItem(uint8_t slot, const CGameItem& item) override;
     void RebuildAutoSkills() override;
     bool IsAmuletCheckOn() override;
     const std::vector<MagicInfo*>* GetSkillList(bool hero) override;

@@ -313,6 +313,9 @@ public:
     virtual bool ShowGuideMaskWindow() { return false; }
     // A script function called by name with one integer.
     virtual void CallLuaFunctionWithInt(const std::string& name, int32_t value) { (void)name, (void)value; }
+    // ---- the zodiac box ----
+    // The hero's wear request (the action layer's sender).
+    virtual void SendHeroWearItem(uint8_t slot, const CGameItem& item) { (void)slot, (void)item; }
 };
 
 // The host in use; null removes it. Without a host every answer is the neutral one.
