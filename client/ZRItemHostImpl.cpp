@@ -1,7 +1,9 @@
 #include "ZRItemHostImpl.h"
 #include "core/ZREngineServices.h"
 
+#include "ZRIO.h"
 #include "ZRLogic.h"
+#include "logic/ZRPlayer.h"
 
 #include <memory>
 
@@ -181,6 +183,37 @@ void ZRProgramItemHost::CallLuaFunctionWithString(const std::string& name, const
     ZRScript::callLuaFunction(name, text);
 }
 
+// ---- quests ----
+
+void ZRProgramItemHost::ProcessLocalCommand(const std::string& text) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->ProcessMoveToLink(text);
+}
+
+bool ZRProgramItemHost::IsHunting() { return g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0; }
+
+void ZRProgramItemHost::SetHunting(bool on, bool notifyServer, const std::string& reason) {
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.SetHunting(on, notifyServer, reason);
+}
+
+void ZRProgramItemHost::CloseAllScriptDlg() {
+    if (UIMainModule* main = Main()) main->CloseAllScriptDlg();
+}
+
+bool ZRProgramItemHost::ShowGuideMaskWindow() {
+    UIMainModule* main = Main();
+    fairygui::Window* mask = main != nullptr ? main->UIGet_GuideMask() : nullptr;
+    if (mask == nullptr) return false;
+    mask->setPosition(-80.0f, mask->getY());
+    mask->toggleShow();
+    return true;
+}
+
+void ZRProgramItemHost::CallLuaFunctionWithInt(const std::string& name, int32_t value) {
+    ZRScript::callLuaFunctionWithInt(name, value);
+}
+
+void ZRProgramItemHost::SendHeroWearItem(uint8_t slot, const CGameItem& item) { ::SendHeroWearItem(slot, item); }
+
 void ZRProgramItemHost::RebuildAutoSkills() {
     if (g_pProtection != nullptr) g_pProtection->m_settingsF12.AutoUseSkillInit();
 }
@@ -354,6 +387,11 @@ void ZRProgramItemHost::GetMousePosition(float& x, float& y) {
 void InstallItemHost() {
     if (!g_itemHost) g_itemHost = std::make_unique<ZRProgramItemHost>();
     SetItemHost(g_itemHost.get());
+    // The merchant file of a role is named by the role's option-file key.
+    ZRPlayer::s_merchantFileKey = [] {
+        ZRIO* io = ZRIO::GetInstance();
+        return io != nullptr ? io->m_strPlayerFileName : std::string();
+    };
 }
 
 void RemoveItemHost() {

@@ -42,6 +42,14 @@ public:
     void RecordRemovedQuickBarItem(const CGameItem& item, uint8_t slot, uint32_t until) override;
     void CallLuaFunctionNoArgs(const std::string& name) override;
     void CallLuaFunctionWithString(const std::string& name, const std::string& text) override;
+    // Quests.
+    void ProcessLocalCommand(const std::string& text) override;
+    bool IsHunting() override;
+    void SetHunting(bool on, bool notifyServer, const std::string& reason) override;
+    void CloseAllScriptDlg() override;
+    bool ShowGuideMaskWindow() override;
+    void CallLuaFunctionWithInt(const std::string& name, int32_t value) override;
+    void SendHeroWearItem(uint8_t slot, const CGameItem& item) override;
     void RebuildAutoSkills() override;
     bool IsAmuletCheckOn() override;
     const std::vector<MagicInfo*>* GetSkillList(bool hero) override;

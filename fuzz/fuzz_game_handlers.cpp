@@ -123,11 +123,11 @@ void ReadSocialTexts(ZRProtection& services) {
     services.m_rank.UpdatePowerPlayer();
 }
 
-// Rows whose handlers come with services still being built: quests, guilds,
+// Rows whose handlers come with services still being built: guilds,
 // item detail tips, role trade, the magic frame, the consignment market and energy.
 bool HandlerAwaitsItsService(int32_t id) {
     static const std::set<int32_t> kAwaiting = {
-        1703264, 1703265, 1703266, 1703138, 1703139, 1703142, 1703143, 1703144, 1703145, 1703146,
+        1703138, 1703139, 1703142, 1703143, 1703144, 1703145, 1703146,
         1703147, 1703148, 1703149, 1703150, 1703153, 1703155, 1703156, 1703157, 1703158, 1703159, 1703160,
         1703161, 1703168, 1703170, 1703313, 1703296, 1703298, 1703299, 1703300, 1705033, 1703335, 1703314};
     return kAwaiting.count(id) != 0;

@@ -308,6 +308,24 @@ public:
     // The server clock in ms (frame clock plus the server's offset); the local player's money of a currency.
     virtual int64_t GetServerTimeMs() { return 0; }
     virtual int64_t GetPlayerMoney(int32_t currency) { (void)currency; return 0; }
+    // ---- quests ----
+    // The script service's local command handling ("@MOVETO ...").
+    virtual void ProcessLocalCommand(const std::string& text) { (void)text; }
+    // Automatic hunting: running, and its switch (notify the server, reason).
+    virtual bool IsHunting() { return false; }
+    virtual void SetHunting(bool on, bool notifyServer, const std::string& reason) {
+        (void)on, (void)notifyServer, (void)reason;
+    }
+    // Closes every open script dialog of the main screen.
+    virtual void CloseAllScriptDlg() {}
+    // The main screen's guide-mask window moved to x = -80 (its y kept) and
+    // shown; false without a main screen.
+    virtual bool ShowGuideMaskWindow() { return false; }
+    // A script function called by name with one integer.
+    virtual void CallLuaFunctionWithInt(const std::string& name, int32_t value) { (void)name, (void)value; }
+    // ---- the zodiac box ----
+    // The hero's wear request (the action layer's sender).
+    virtual void SendHeroWearItem(uint8_t slot, const CGameItem& item) { (void)slot, (void)item; }
 };
 
 // The host in use; null removes it. Without a host every answer is the neutral one.

@@ -151,4 +151,19 @@ public:
     uint16_t m_wBagWeight[2] = {0, 0};
     uint16_t m_wWornWeight[2] = {0, 0};
     uint16_t m_wHandWeight[2] = {0, 0};
+
+    // ---- merchant data (one JSON file per role in the writable folder) ----
+    // Entries after the load (0 when the file cannot be read); the old role's
+    // entries are saved first when the role changed.
+    int32_t LoadMerchantBackendData();
+    void SaveMerchantBackendData();
+    // Appends a non-empty entry that is valid JSON; the number of entries.
+    int32_t AddMerchantBackendData(const std::string& text);
+    std::string GetMerchantBackendData(int32_t index) const;
+    // The file's text for the entries.
+    static std::string BuildMerchantFileText(const std::vector<std::string>& entries);
+    // The per-role file key (set by the program: the role id in decimal).
+    static std::string (*s_merchantFileKey)();
+    std::vector<std::string> m_vecMerchantEntries;
+    std::string m_strMerchantFile;
 };

@@ -245,7 +245,7 @@ void ZRProtocol::ResetOnRefresh() {
     // 3: the ground items go (their labels back to the pool).
     if (ZRItem* items = ZRItem::GetInstance()) items->ClearGroundItems();
     // 4: the quest list.
-    if (g_pProtection != nullptr) g_pProtection->m_task.m_playerQuests.clear();
+    if (g_pProtection != nullptr) g_pProtection->m_task.ClearQuestRecord();
     // 5, 16: the skill lists; the joint lists are emptied too, so that none
     // names a record the skill service gives back to the pool.
     ClearSkillLists();
@@ -313,7 +313,7 @@ void ZRProtocol::ResetOnRefresh() {
     ClearRefineEntries();
     // 18: the quests again, the event images, the team.
     if (g_pProtection != nullptr) {
-        g_pProtection->m_task.m_playerQuests.clear();
+        g_pProtection->m_task.ClearQuestRecord();
         g_pProtection->m_team.ClearTeam();
     }
     if (ZREvent* events = g_pEngine != nullptr ? g_pEngine->getEvent() : nullptr) events->ReleaseAll();

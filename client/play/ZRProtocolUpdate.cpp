@@ -318,6 +318,11 @@ void ZRProtocol::WalkRoute(uint32_t now) {
     m_nRouteDestX = m_nRouteDestY = -1;
     GetActionHost().AddChatMessage("已经到达终点", cocos2d::Color4B(128, 0, 128, 255),
                                    cocos2d::Color4B(255, 255, 255, 255));
+    // A quest travel ends here: the aim's NPC is clicked, or the fight starts.
+    if (g_pProtection != nullptr) {
+        g_pProtection->m_task.SeekQuestNpc();
+        g_pProtection->m_task.SetQuestAutoFight();
+    }
 }
 
 void ZRProtocol::AutoPickUp(uint32_t now) {

@@ -366,7 +366,7 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     g_bMallFirstRequest = false;
     s.protection->m_stall.m_tempItem.m_nTemplateIndex = 4;
     s.protection->m_stall.m_nViewedSeller = 77;
-    s.protection->m_task.m_playerQuests.resize(2);
+    s.protection->m_task.m_vecRecords.resize(2);
     s.protection->m_team.m_vecMembers.resize(3);
     g_RefineEntries[2].m_item.m_nTemplateIndex = 4;
     g_nHeroEnergy = 40;
@@ -379,7 +379,7 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     EXPECT_TRUE(g_bMallFirstRequest);
     EXPECT_FALSE(s.protection->m_stall.m_tempItem.IsValid());
     EXPECT_EQ(s.protection->m_stall.m_nViewedSeller, 0u);
-    EXPECT_TRUE(s.protection->m_task.m_playerQuests.empty());
+    EXPECT_TRUE(s.protection->m_task.m_vecRecords.empty());
     EXPECT_TRUE(s.protection->m_team.m_vecMembers.empty());
     EXPECT_FALSE(g_RefineEntries[2].m_item.IsValid());
     EXPECT_EQ(s.w.host.ChatTexts(), std::vector<std::string>{"[挂机] 停止自动挂机..."}) << "the hunt was stopped";

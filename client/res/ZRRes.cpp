@@ -8,6 +8,7 @@
 #include "core/ZRText.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
+#include "core/ZRSceneObject.h"
 #include "core/ZRSQLite.h"
 #include "core/ZRSceneObject.h"
 #include "engine/CCPooledBlocks.h"
@@ -50,7 +51,7 @@ ZRCloudTcp* ZRRes::GetCloud() const { return m_pCloud; }
 
 ZRSQLite* ZRRes::GetDatabase() const { return m_pDatabase; }
 
-// The game scene's frame time, or the millisecond clock without a game scene.
+// The one game-clock rule: the game scene's frame time, else the process clock.
 uint32_t ZRRes::GetGameTick() { return ZRSceneTimeMs(); }
 
 // ---------------------------------------------------------------- life cycle

@@ -467,6 +467,8 @@ public:
     void onMsgOpenDoorLock(CBaseMessage& message, tagMsgStatus& status);
     void onMsgCloseDoor(CBaseMessage& message, tagMsgStatus& status);
     void onMsgOpenQuest(CBaseMessage& message, tagMsgStatus& status);
+    // 1703264-1703266: handed straight to the quest service.
+    void onMsgQuest(CBaseMessage& message, tagMsgStatus& status);
     void onMsgOutputInformation(CBaseMessage& message, tagMsgStatus& status);
     void onMsgClearObjects(CBaseMessage& message, tagMsgStatus& status);
     void onMsgNormalEffect(CBaseMessage& message, tagMsgStatus& status);

@@ -82,12 +82,10 @@ void ZRScene_Game::OnAdjustBonus(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ADJUST_BONUS adjust;
     adjust.Read(message);
     if (ZRProtection* c = Container()) {
-        ZRBonus& bonus = c->m_bonus;
-        bonus.m_nPoints = adjust.m_nPoints;
-        bonus.m_records[0] = adjust.m_divisors;
-        bonus.m_records[1] = adjust.m_second;
-        bonus.m_records[2] = BonusTable{};
+        c->m_bonus.SetFromServer(adjust);
+        c->m_adjustAbility.UpdateToUI(true);
     }
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->update_Bonus();
 }
 
 void ZRScene_Game::OnClientWindowShow(CBaseMessage& message, tagMsgStatus&) {

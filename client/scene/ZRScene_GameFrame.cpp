@@ -149,6 +149,8 @@ void ZRScene_Game::onExit() {
     ReleaseItemTipWindows();
     // Leaving the game forgets the warehouse passwords of this role.
     if (g_pProtection != nullptr) g_pProtection->m_storage.ForgetPasswords();
+    // The quest scripts' timer stops with the game.
+    if (g_pProtection != nullptr) g_pProtection->m_task.ClearTaskInterval();
     m_ShowMsgs.clear();
     // The player's files and options are kept for the next entry; the hero
     // options go to the server while the connection still stands.
@@ -377,6 +379,8 @@ void ZRScene_Game::onUpdate(float dt) {
     // 16: effects and map events step, then the action service.
     StepWorldServices(now);
     if (protocol != nullptr) protocol->Update(now);
+    // The quest service notices a quest teleport's arrival.
+    if (g_pProtection != nullptr) g_pProtection->m_task.onUpdate(now, dt);
 
     // 17-18: joint attack and pets, then the scripts.
     StepJointAttackAndPets(now);

@@ -14,6 +14,7 @@
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GRoot.h"
 #include "logic/ZRItem.h"
+#include "core/ZRText.h"
 #include "logic/ZRTask.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgAppearance.h"
@@ -135,12 +136,11 @@ GroundItem* ZRScene_Game::GetFocusDropItem(int32_t x, int32_t y) const {
 ZRActorObject* ZRScene_Game::GetMySelfDartCar() const {
     if (g_pProtection == nullptr || g_pLocalPlayer == nullptr) return nullptr;
     const ZRTask& tasks = g_pProtection->m_task;
-    const auto quest = std::find_if(tasks.m_questNames.begin(), tasks.m_questNames.end(),
-                                    [](const auto& entry) { return entry.second.find("押镖") != std::string::npos; });
-    if (quest == tasks.m_questNames.end()) return nullptr;
-    const auto record = std::find_if(tasks.m_playerQuests.begin(), tasks.m_playerQuests.end(),
-                                     [&](const ZRTask::PlayerQuest& q) { return q.id == quest->first; });
-    if (record == tasks.m_playerQuests.end() || record->state != 2) return nullptr;
+    // Quest names are kept in GB18030.
+    const auto quest = std::find_if(tasks.m_mapQuests.begin(), tasks.m_mapQuests.end(), [](const auto& entry) {
+        return GbkToUtf8(entry.second.m_strName).find("押镖") != std::string::npos;
+    });
+    if (quest == tasks.m_mapQuests.end() || tasks.GetQuestState(quest->first) != 2) return nullptr;
     const std::string& owner = g_pLocalPlayer->m_strName;
     for (ZRActorObject* actor : m_Actors) {
         const std::string& name = actor->m_strName;

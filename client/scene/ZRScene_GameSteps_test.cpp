@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZRText.h"
 #include "logic/ZRItem.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgSession.h"
@@ -100,8 +101,13 @@ TEST(GameSceneSteps, OwnEscortCartTable) {
         {"送信任务", 2, "小明的引导镖车", false},   // no escort quest
     };
     for (const Case& c : cases) {
-        tasks.m_questNames = {{3, "送信"}, {5, c.questName}};
-        tasks.m_playerQuests = {{3, 2}, {5, c.state}};
+        tasks.m_mapQuests.clear();
+        tasks.GetQuest(3, true)->m_strName = Utf8ToGbk("送信");
+        tasks.GetQuest(5, true)->m_strName = Utf8ToGbk(c.questName);
+        tasks.m_vecRecords.assign(2, QuestEntry{});
+        tasks.m_vecRecords[0].m_nQuest = 3;
+        tasks.m_vecRecords[1].m_nQuest = 5;
+        tasks.m_vecRecords[1].m_nState = c.state;
         cart->m_strName = c.cartName;
         EXPECT_EQ(w.scene->GetMySelfDartCar() == cart, c.found) << c.questName << " " << c.state << " " << c.cartName;
         if (!c.found) EXPECT_EQ(w.scene->GetMySelfDartCar(), nullptr);

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "ItemTestSupport.h"
+#include "engine/CCAutoreleasePool.h"
+#include "fairygui/GButton.h"
+#include "logic/ZRGlobalItems.h"
+#include "logic/ZRItem.h"
+#include "logic/ZRZodiac.h"
+#include "ui/UIItemComp.h"
+
+namespace {
+
+class ZodiacTest : public itemtest::ItemFixture {
+protected:
+    void SetUp() override {
+        ItemFixture::SetUp();
+        for (fairygui::GButton*& b : buttons) {
+            b = fairygui::GButton::create();
+            b->retain();
+        }
+        g_ViewedEquipMap.clear();
+    }
+    void TearDown() override {
+        zodiac.reset();
+        for (fairygui::GButton* b : buttons) b->release();
+        g_ViewedEquipMap.clear();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        ItemFixture::TearDown();
+    }
+    fairygui::GButton* buttons[4] = {};
+    std::unique_ptr<ZRZodiac> zodiac = std::make_unique<ZRZodiac>();
+};
+
+}  // namespace
+
+TEST_F(ZodiacTest, RowsReferToTheWornEntries) {
+    zodiac->CreateMyItemComp(buttons[0], 12);  // outside the row
+    zodiac->CreateMyItemComp(buttons[0], -1);
+    for (const auto& row : zodiac->m_rows)
+        for (UIItemComp* slot : row) EXPECT_EQ(slot, nullptr);
+    zodiac->CreateMyItemComp(buttons[0], 3);
+    zodiac->CreateZeroItemComp(buttons[1], 3);
+    zodiac->CreateOtherItemComp(buttons[2], 1);
+    zodiac->CreateOtherItemComp(buttons[3], 2);
+    ASSERT_NE(zodiac->m_rows[0][3], nullptr);
+    EXPECT_EQ(zodiac->m_rows[0][3]->m_nContainerType, ZRZodiac::kContainer);
+    EXPECT_EQ(buttons[0]->getCustomData().asInt(), 3);
+    g_EquipItems[33] = itemtest::MakeItem(itemtest::kRing, 70);
+    g_EquipItemsSecond[33] = itemtest::MakeItem(itemtest::kBracelet, 71);
+    g_ViewedEquipMap[31] = itemtest::MakeItem(itemtest::kGlove, 72);
+    zodiac->UpdateMyItems();
+    zodiac->UpdateZeroItems();
+    zodiac->UpdateOtherItems();
+    EXPECT_EQ(zodiac->m_rows[0][3]->GetItem(), &g_EquipItems[33]);
+    EXPECT_EQ(zodiac->m_rows[2][3]->GetItem(), &g_EquipItemsSecond[33]);
+    EXPECT_EQ(zodiac->m_rows[1][1]->GetItem(), &g_ViewedEquipMap[31]);
+    EXPECT_EQ(zodiac->m_rows[1][2]->GetItem(), nullptr);  // not in the viewed map
+    zodiac->UpdateItems(0.5f);  // no window open: nothing to redraw, nothing fails
+}
+
+TEST_F(ZodiacTest, ClicksTakeOffAndPutOn) {
+    zodiac->CreateMyItemComp(buttons[0], 3);
+    zodiac->CreateZeroItemComp(buttons[1], 4);
+    g_EquipItems[33] = itemtest::MakeItem(itemtest::kRing, 70);
+    zodiac->UpdateMyItems();
+    zodiac->UpdateZeroItems();
+    // Nothing carried: the item is taken off locally and carried from container 12.
+    zodiac->OnSlotClick(false, 3);
+    EXPECT_FALSE(g_EquipItems[33].IsValid());
+    EXPECT_EQ(g_EquipItems[33].m_bySlot, 255);
+    EXPECT_EQ(host.calls.back(), "Carry 70 12:3");
+    // Clicking the box again puts it back.
+    zodiac->OnSlotClick(false, 3);
+    EXPECT_EQ(host.calls.back(), "RestoreMovingItem");
+    // The hero row ignores an item carried from the bag.
+    host.calls.clear();
+    host.SetMovingItem(itemtest::MakeItem(itemtest::kBracelet, 80), 0, 5);
+    host.calls.clear();
+    zodiac->OnSlotClick(true, 4);
+    EXPECT_TRUE(host.calls.empty());
+    // The player row wears it: one request, the carried item cleared.
+    zodiac->OnSlotClick(false, 3);
+    EXPECT_EQ(items->PendingRequestCount(0), 1u);
+    const tagItemRequest* request = items->FindItemRequest(80, 0);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->m_nTarget2, 33);
+    EXPECT_EQ(request->m_nSourceCell, 5);
+    EXPECT_EQ(host.calls.back(), "ClearMovingItem");
+    // Indexes outside the row do nothing.
+    host.calls.clear();
+    zodiac->OnSlotClick(false, 12);
+    zodiac->OnSlotClick(false, 0);  // no slot made there
+    EXPECT_TRUE(host.calls.empty());
+}
