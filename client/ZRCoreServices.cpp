@@ -10,6 +10,7 @@
 #include "ZRActionHost.h"
 #include "ZRAutoPlayHost.h"
 #include "ZRItemHostImpl.h"
+#include "ZRGuildHost.h"
 #include "LuaRpc.h"
 #include "core/ZREngine.h"
 #include "core/UIMessageBoxWnd.h"
@@ -126,6 +127,7 @@ ZRCoreServices::ZRCoreServices() {
     InstallUiScriptMethods();
     InstallMainScreenHosts();
     InstallItemHost();
+    InstallGuildHost();
     // The script dialog's shop windows ask the shop service what it buys and repairs.
     ScriptDlgShopState& shop = GetScriptDlgShopState();
     shop.canSell = [](const CGameItem& item) {
@@ -158,6 +160,7 @@ ZRCoreServices::~ZRCoreServices() {
     g_worldServices.reset();
     GetScriptDlgShopState().canSell = nullptr;
     GetScriptDlgShopState().canRepair = nullptr;
+    RemoveGuildHost();
     RemoveItemHost();
     RemoveMainScreenHosts();
     if (GetUiHost() == &g_uiHost) SetUiHost(nullptr);

@@ -296,7 +296,13 @@ TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
     EXPECT_EQ(kept, 1u);
 
     ZRGuild& guild = protection->m_guild;
-    guild.m_vecMembers = {{11, Utf8ToGbk("张三")}, {22, Utf8ToGbk("李四")}, {33, Utf8ToGbk("王五")}};
+    guild.m_vecMembers.resize(3);
+    const char* const names[] = {"张三", "李四", "王五"};
+    for (size_t i = 0; i < 3; ++i) {
+        guild.m_vecMembers[i].guid = 11 * (i + 1);
+        const std::string gbk = Utf8ToGbk(names[i]);
+        std::copy(gbk.begin(), gbk.end(), guild.m_vecMembers[i].szPlayerName.begin());
+    }
     {
         itemtest::RequestPeer peer(1);
         menu->DeleteMember(0);
@@ -304,7 +310,7 @@ TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetText(), "是否确认将 张三 开除出行会？");
         // The id is the one chosen when the item was clicked.
-        guild.m_vecMembers[0].id = 99;
+        guild.m_vecMembers[0].guid = 99;
         box->onClickOK();
         const auto& got = peer.Messages();
         ASSERT_EQ(got.size(), 1u);
@@ -320,8 +326,8 @@ TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
                  {"18446744073709551615", true}};
     for (const Case& c : cases) {
         UIMessageBoxWnd::CloseCurrent();
-        guild.m_strPendingMemberName = "赵六";
-        guild.m_strPendingMemberId = c.id;
+        guild.m_strCurMemberName = "赵六";
+        guild.m_strCurMemberId = c.id;
         menu->DeleteMember(7);
         UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
         EXPECT_EQ(box != nullptr, c.asks) << c.id;
@@ -330,7 +336,7 @@ TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
     {
         UIMessageBoxWnd::CloseCurrent();
         itemtest::RequestPeer peer(1);
-        guild.m_strPendingMemberId = "12345";
+        guild.m_strCurMemberId = "12345";
         menu->DeleteMember(-1);
         ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
         UIMessageBoxWnd::GetCurrent()->onClickOK();
@@ -345,8 +351,8 @@ TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
     menu->show();
     menu->hideImmediately();
     EXPECT_EQ(menu->GetTitleText(), "");
-    EXPECT_EQ(guild.m_strPendingMemberName, "");
-    EXPECT_EQ(guild.m_strPendingMemberId, "");
+    EXPECT_EQ(guild.m_strCurMemberName, "");
+    EXPECT_EQ(guild.m_strCurMemberId, "");
 }
 
 // ---- the assistant options window (same screen) ----

@@ -244,6 +244,10 @@ void ZRScene_Game::onMsgClientDlgShow(CBaseMessage& message, tagMsgStatus&) {
         g_pProtection->m_deal.OnDialogShow(a);
         return;
     }
+    if (g_pProtection != nullptr && I32At(body, 1) == 7) {
+        g_pProtection->m_guild.OnGuildWindowRequest(a);
+        return;
+    }
     std::string page;
     const char* name = ScriptWindowForCode(I32At(body, 1), page);
     if (name == nullptr) return;

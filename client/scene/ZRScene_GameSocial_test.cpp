@@ -466,11 +466,12 @@ TEST(GameSceneSocial, CastleLineNamesTheCastleFirstAndWarStopClearsAll) {
     w.CallBody(&ZRScene_Game::OnCastleWarStart, 1703303, 0, war);
     ZRGuild& guild = w.services->m_guild;
     EXPECT_EQ(guild.m_bInWar, 1);
-    EXPECT_EQ((std::vector<int32_t>(guild.m_anWarArea, guild.m_anWarArea + 4)),
+    EXPECT_EQ((std::vector<int32_t>(guild.m_rcWarArea, guild.m_rcWarArea + 4)),
               (std::vector<int32_t>{90, 180, 110, 220}));
     EXPECT_EQ(guild.m_vecWarNames, (std::vector<std::string>{"甲", "乙"}));
-    EXPECT_TRUE(guild.IsInWarArea(90, 220));
-    EXPECT_FALSE(guild.IsInWarArea(89, 200));
+    EXPECT_TRUE(guild.IsInWarArea("t1", 90, 220));
+    EXPECT_FALSE(guild.IsInWarArea("t1", 89, 200));
+    EXPECT_FALSE(guild.IsInWarArea("t2", 90, 220));
 
     CMSG_MS_CASTLE_CHANGE change;
     change.m_strCastle = Utf8ToGbk("沙城");
@@ -483,7 +484,8 @@ TEST(GameSceneSocial, CastleLineNamesTheCastleFirstAndWarStopClearsAll) {
     w.Call(&ZRScene_Game::OnCastleWarStop, 1703306, 0);
     EXPECT_EQ(guild.m_bInWar, 0);
     EXPECT_TRUE(guild.m_strWarDefender.empty());
-    EXPECT_TRUE(guild.m_astrWarTexts[0].empty());
+    EXPECT_TRUE(guild.m_strWarMap.empty());
+    EXPECT_FALSE(guild.IsInWarArea("t1", 90, 220));
     EXPECT_TRUE(guild.m_vecWarNames.empty());
 }
 
