@@ -17,6 +17,7 @@
 #include "core/ZREngine.h"
 #include "core/ZREvent.h"
 #include "logic/ItemHost.h"
+#include "logic/ZRGuild.h"
 #include "messages/CBaseMessage.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
@@ -66,6 +67,25 @@ void ReadTradeTexts(ZRProtection& services) {
     for (int32_t page = 0; page <= 4; ++page) (void)services.m_exchangeShop.UpdateItem(page);
     const int32_t pets = std::min(services.m_petShop.GetPetCount(), 64);
     for (int32_t i = -1; i <= pets; ++i) (void)services.m_petShop.GetPetData(i);
+}
+
+// Every guild text and every title-order lookup after the guild replies.
+void ReadGuildTexts(ZRGuild& guild) {
+    (void)guild.MakeGuildListJson();
+    (void)guild.MakeMemberListJson();
+    (void)guild.MakeTitleMemberJson();
+    (void)guild.MakeMakeItemJson();
+    (void)guild.MakeAllianceJson();
+    (void)guild.MakeEnemyJson();
+    (void)guild.MakeBaseInfoJson();
+    (void)guild.MakeLevelRowJson();
+    (void)guild.GetRelationRequests();
+    (void)guild.GetAppliedGuilds();
+    (void)guild.GetApplyMembers();
+    (void)guild.GetApplyOfPop();
+    const int32_t count = std::min(guild.GetGuildTitleCnt(), 256);
+    for (int32_t i = -1; i <= count; ++i)
+        if (const GuildTitleMemberRecord* member = guild.TitleMemberInOrder(i)) (void)member->PlayerName();
 }
 
 struct World {
@@ -142,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (g_pLocalPlayer != nullptr) scene->UpdateActors(now);
     }
     ReadTradeTexts(world->container);
+    ReadGuildTexts(world->container.m_guild);
     std::set<const ZRActorObject*> seen;
     for (const ZRActorObject* actor : scene->m_Actors)
         if (!seen.insert(actor).second) std::abort();

@@ -53,7 +53,7 @@ TEST(GameSceneFrame, RegistrationTableIsWholeAndOrdered) {
         if (&row != &kGameHandlerRows[0]) EXPECT_EQ(row.kind, GameHandlerRow::kExact) << row.id;
     }
     EXPECT_EQ(nothing, 18u);
-    EXPECT_EQ(bound, 385u);
+    EXPECT_EQ(bound, 406u);
     EXPECT_EQ(FindGameHandlerRow(1703070), nullptr);
 }
 

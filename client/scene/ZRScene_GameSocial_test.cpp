@@ -634,3 +634,28 @@ TEST(GameSceneSocial, LoginNoticeShowsOnceWithItsCountdown) {
     EXPECT_FALSE(w.scene->IsLoginNoticeVisible());
     EXPECT_EQ(w.scene->m_strNoticeText, "公告");
 }
+
+TEST(GameSceneSocial, GuildRepliesReachTheGuildAndTheWorkshopOnlyFromItsOwnShop) {
+    SocialWorld w;
+    ZRGuild& guild = w.services->m_guild;
+    guild.m_mapAppliedGuilds["x"] = 1;
+    w.Call(&ZRScene_Game::onMsgGuild, 1703313, 0, [](CBTArray& s) { s.WriteInt32(0); });
+    EXPECT_TRUE(guild.m_mapAppliedGuilds.empty());
+
+    guild.m_guildBase.m_anValues[0] = 7301;  // a level without a row: the default workshop 30000
+    CMSG_MS_RESPONDEXCHANGESHOPITEM offers;
+    offers.m_vecOffers.resize(1);
+    offers.m_nValue = 1234;
+    w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
+    EXPECT_TRUE(guild.m_vecMakeItems.empty());
+    offers.m_nValue = 30000;
+    w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
+    EXPECT_EQ(guild.m_vecMakeItems.size(), 1u);
+    guild.m_guildBase.m_anValues[0] = -1;  // a negative level: shop -1
+    offers.m_vecOffers.resize(2);
+    w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
+    EXPECT_EQ(guild.m_vecMakeItems.size(), 1u);
+    offers.m_nValue = -1;
+    w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
+    EXPECT_EQ(guild.m_vecMakeItems.size(), 2u);
+}

@@ -3,6 +3,7 @@
 #include "DemoPeerCombat.h"
 #include "DemoPeerActions.h"
 #include "DemoPeerSocial.h"
+#include "DemoPeerGuild.h"
 #include "DemoPeerTrade.h"
 #include "DemoPeerScript.h"
 
@@ -723,7 +724,8 @@ struct DemoPeer::Impl {
             return userButtonRule(c, in);
         }
         line("client " + std::to_string(id));
-        if (std::vector<SocialMessage> replies; SocialRequestReplies(in, replies) || TradeRequestReplies(in, replies)) {
+        if (std::vector<SocialMessage> replies; SocialRequestReplies(in, replies) || TradeRequestReplies(in, replies) ||
+                                                       GuildRequestReplies(in, replies)) {
             for (const SocialMessage& r : replies) {
                 CBaseMessage out;
                 out.Assign(r.bytes.data(), int32_t(r.bytes.size()));

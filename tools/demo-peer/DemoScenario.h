@@ -80,6 +80,8 @@ inline constexpr size_t kMaxScenarioText = 256;  // bytes of a text value
 // player's abilities, money and health, two monsters hitting the player and
 // one dying; on the map change map "demo2" and a new log-on.
 Scenario DemoScenario();
+// "guild": the demo, then the server's request to open the guild windows.
+Scenario GuildScenario();
 // Map names and cells of the demo scenario (the demo root's worlds).
 inline constexpr const char* kDemoMap = "demo";
 inline constexpr const char* kDemoMap2 = "demo2";

@@ -4,7 +4,7 @@
 
 namespace demoroot {
 
-std::vector<demopeer::Scenario> demoScenarios() { return {demopeer::DemoScenario()}; }
+std::vector<demopeer::Scenario> demoScenarios() { return {demopeer::DemoScenario(), demopeer::GuildScenario()}; }
 
 bool writeDemoScenarios(const std::string& path, std::string* error) {
     const std::filesystem::path file(path);

@@ -824,13 +824,19 @@ bool ScriptJsonSeeds(const fs::path& dir) {
     return true;
 }
 
+// A guild level table with every element and attribute the reader knows.
+const char kGuildXmlSeed[] =
+    "<Guild><Level id=\"1\"><Exp val=\"100\"/><Discount type=\"1\" val=\"95\"/><MaxMember val=\"50\"/>"
+    "<Boss need=\"10\" count=\"1\" name=\"Boss\"/><Gain need=\"5\" point=\"2\" sec=\"60\"/>"
+    "<Suppress damage=\"3\"/><Make exchangeShopID=\"30001\"/></Level><Level id=\"2\"/></Guild>";
+
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
     for (const char* target :
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
           "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers",
-          "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies", "fuzz_protection_settings"}) {
+          "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies", "fuzz_protection_settings", "fuzz_guild_xml"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -848,6 +854,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_equip_config.dict", kEquipDict, sizeof kEquipDict - 1) ||
         !WriteFile(root / "fuzz_effects_config" / "effects-0", kEffectsSeed, sizeof kEffectsSeed - 1) ||
         !WriteFile(root / "fuzz_protection_settings" / "setting-0", kProtectionSeed, sizeof kProtectionSeed - 1) ||
+        !WriteFile(root / "fuzz_guild_xml" / "guild-0", kGuildXmlSeed, sizeof kGuildXmlSeed - 1) ||
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
         !MarkupSeeds(root / "fuzz_game_markup") ||
