@@ -25,6 +25,7 @@
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRGlobalItems.h"
+#include "fairygui/GList.h"
 #include "logic/ZRGuild.h"
 #include "logic/ZRTeam.h"
 #include "messages/ItemTemplate.h"
@@ -346,6 +347,20 @@ TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
         itemtest::RequestPeer::Decode(got[0], body);
         EXPECT_EQ(body.m_nMemberId, 12345u);
     }
+    // The member menu: shown with its two items carrying the index, then hidden.
+    UIMessageBoxWnd::CloseCurrent();
+    menu->ToggleForMember("王五", 2);
+    EXPECT_TRUE(menu->isShowing());
+    EXPECT_EQ(menu->GetTitleText(), "王五");
+    if (fairygui::GList* list = menu->GetItemList()) {
+        ASSERT_EQ(list->numChildren(), 2);
+        EXPECT_EQ(list->getChildAt(0)->getText(), "删除成员");
+        EXPECT_EQ(list->getChildAt(1)->getText(), "修改职位");
+        EXPECT_EQ(list->getChildAt(1)->getTag(), 2);
+    }
+    menu->ToggleForMember("王五", 2);
+    EXPECT_FALSE(menu->isShowing());
+    if (fairygui::GList* list = menu->GetItemList()) EXPECT_EQ(list->numChildren(), 0);
     // Hiding empties the title and the pending pair.
     menu->SetTitleText("王五");
     menu->show();
