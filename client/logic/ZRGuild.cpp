@@ -10,6 +10,7 @@
 #include "core/ZRText.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
+#include "world/ZRAvatar.h"
 
 namespace {
 

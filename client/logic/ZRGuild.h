@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 class CBaseMessage;
 class CGameItem;
+class MonsterPreview;
 namespace fairygui {
 class GList;
 class GObject;
@@ -246,6 +248,13 @@ public:
     void SetMakeItemIcon(fairygui::GObject* object, int32_t index, bool clear = false);
     void MakeItemShow(int32_t index);
     void MakeItemHide();
+    // Previews of monsters and NPCs on guild window objects: built and kept
+    // (x, y, action key, look id, scale, action text, restart delay in ms),
+    // stepped by the tick, released.
+    bool DrawUIMonOrNpc(fairygui::GObject* object, int32_t x, int32_t y, int32_t key, int32_t lookId, float scale,
+                        const std::string& action, int32_t delay);
+    void UpdateMonsterOrNpcUI(uint32_t tick);
+    void ClearMonsterOrNpcUI();
 
     // The send gates (ms of the game tick), process-wide.
     static uint32_t s_nGuildDlgGate;
@@ -289,6 +298,7 @@ public:
     std::string m_strCastleName;
     std::string m_strGuildUIName = "GuildJoin";
     std::string m_strGuildListUIName = "GuildNoJoin";
+    std::vector<std::unique_ptr<MonsterPreview>> m_vecNpcMarks;
     // While set, every move the actors decode recomputes their name colour.
     uint8_t m_bNameColourRecheck = 0;
 

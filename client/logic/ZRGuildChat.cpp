@@ -10,6 +10,7 @@
 #include "messages/CGameItem.h"
 #include "settings/ValueSystem.h"
 #include "ui/ZRBlock.h"
+#include "world/ZRAvatar.h"
 
 namespace {
 // The tooltip source kind of a workshop offer.
@@ -62,3 +63,19 @@ void ZRGuild::MakeItemShow(int32_t index) {
 void ZRGuild::MakeItemHide() {
     if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
 }
+
+bool ZRGuild::DrawUIMonOrNpc(fairygui::GObject* object, int32_t x, int32_t y, int32_t key, int32_t lookId, float scale,
+                             const std::string& action, int32_t delay) {
+    auto preview = std::make_unique<MonsterPreview>();
+    if (!DrawMonOrNpcPreview(*preview, object, x, y, static_cast<uint32_t>(key), static_cast<uint32_t>(lookId), scale,
+                             action, delay))
+        return false;
+    m_vecNpcMarks.push_back(std::move(preview));
+    return true;
+}
+
+void ZRGuild::UpdateMonsterOrNpcUI(uint32_t tick) {
+    for (const std::unique_ptr<MonsterPreview>& preview : m_vecNpcMarks) preview->Update(tick);
+}
+
+void ZRGuild::ClearMonsterOrNpcUI() { m_vecNpcMarks.clear(); }

@@ -649,6 +649,11 @@ TEST_F(GuildFixture, ChatRendererSummonsAndWarArea) {
     guild.RenderChatItem("OnChat", 0, nullptr);
     guild.RenderChatItem("OnChat", 500, nullptr);  // past the last line
     EXPECT_EQ(guildHost.lua, (std::vector<std::string>{"OnChat:line 1"}));
+    // A preview that cannot be built (no object) is not kept.
+    EXPECT_FALSE(guild.DrawUIMonOrNpc(nullptr, 0, 0, 4, 10, 1.0f, "Hit", 2000));
+    EXPECT_TRUE(guild.m_vecNpcMarks.empty());
+    guild.UpdateMonsterOrNpcUI(5000);
+    guild.ClearMonsterOrNpcUI();
 
     for (int i = 0; i < 105; ++i) guild.AddSummon(std::to_string(i), "m", "t", 0, 0);
     ASSERT_EQ(guild.m_vecSummons.size(), ZRGuild::kMaxSummons);
