@@ -680,3 +680,30 @@ TEST_F(GuildFixture, ChatRendererSummonsAndWarArea) {
     EXPECT_TRUE(guild.m_vecWarNames.empty());
     EXPECT_EQ(guild.m_strWarMap, "3");  // the maps stay
 }
+
+TEST_F(GuildFixture, GainNeedsAMasterAndGainPointsNoticeIsSentEvenEmpty) {
+    const std::string xml = "<G><Level id=\"8201\"><Gain point=\"3\"/></Level><Level id=\"8202\"/></G>";
+    ASSERT_TRUE(ZRGuild::LoadGuildBytes(xml.data(), xml.size()));
+    RequestPeer peer(3);
+    guild.m_guildBase.m_anValues[0] = 8201;
+    guild.OpenGain();  // not master
+    guild.m_bIsMaster = 1;
+    guild.m_guildBase.m_anValues[0] = 8202;
+    guild.OpenGain();  // no gain points
+    guild.m_guildBase.m_anValues[0] = 8203;
+    guild.OpenGain();  // no row
+    guild.m_guildBase.m_anValues[0] = 8201;
+    guild.OpenGain();
+    guild.SendEditNotice("");
+    guild.SendEditNotice("公告\n第二行");
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 3u);
+    CMSG_CLIENT_BASE none;
+    EXPECT_EQ(RequestPeer::Decode(got[0], none), 1602085);
+    CMSG_CLIENT_GUILDUPDATENOTICE notice;
+    EXPECT_EQ(RequestPeer::Decode(got[1], notice), 1602089);
+    EXPECT_EQ(notice.m_strNotice, "");
+    RequestPeer::Decode(got[2], notice);
+    EXPECT_EQ(notice.m_strNotice, Utf8ToGbk("公告\n第二行"));
+    EXPECT_EQ(ZRGuild::GetGuild(8203), nullptr);  // the gain check never inserts
+}
