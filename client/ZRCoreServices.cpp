@@ -11,6 +11,7 @@
 #include "ZRAutoPlayHost.h"
 #include "ZRItemHostImpl.h"
 #include "ZRSocialHostImpl.h"
+#include "ZRGuildHost.h"
 #include "LuaRpc.h"
 #include "core/ZREngine.h"
 #include "core/UIMessageBoxWnd.h"
@@ -136,6 +137,7 @@ ZRCoreServices::ZRCoreServices() {
     InstallMainScreenHosts();
     InstallItemHost();
     InstallSocialHost();
+    InstallGuildHost();
     // The script dialog's shop windows ask the shop service what it buys and repairs.
     ScriptDlgShopState& shop = GetScriptDlgShopState();
     shop.canSell = [](const CGameItem& item) {
@@ -178,6 +180,7 @@ ZRCoreServices::~ZRCoreServices() {
     RemoveSocialHost();
     GetScriptDlgShopState().rates = nullptr;
     GetScriptDlgShopState().enterShopMode = nullptr;
+    RemoveGuildHost();
     RemoveItemHost();
     RemoveMainScreenHosts();
     if (GetUiHost() == &g_uiHost) SetUiHost(nullptr);

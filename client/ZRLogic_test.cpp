@@ -268,14 +268,14 @@ TEST(LogicHub, PresenceOnlyStepsSaySoInTheLog) {
     EXPECT_FALSE(l.m_tableLoaders.equipment());
     EXPECT_FALSE(l.m_tableLoaders.protection());
     l.m_tableLoaders.guild();
-    // Only the guild table is still presence-only.
-    EXPECT_EQ(log.count("presence only, the table is not parsed"), 1u) << ::testing::PrintToString(log.lines());
+    // Every table is parsed: no step is presence-only any more.
+    EXPECT_EQ(log.count("presence only, the table is not parsed"), 0u) << ::testing::PrintToString(log.lines());
     EXPECT_EQ(log.count("Config/Item.xlsx: found; presence only"), 0u);
     // The look table is parsed: a missing file is only the file layer's line.
     EXPECT_EQ(log.count("Config/Equip.xml: missing; presence only"), 0u);
     // The protection settings are parsed: a missing file is only the file layer's line.
     EXPECT_EQ(log.count("ZR>>TABLE>> Config/Setting.xml: missing; presence only"), 0u);
-    EXPECT_EQ(log.count("ZR>>TABLE>> Config/Guild.xml: missing; presence only"), 1u);
+    EXPECT_EQ(log.count("ZR>>TABLE>> Config/Guild.xml: missing; presence only"), 0u);
     fu->setSearchPaths(saved);
 }
 

@@ -1,4 +1,5 @@
 #include "ZRWorldServices.h"
+#include <algorithm>
 #include "play/ZRAutoHuntHost.h"
 
 #include "play/ZRProtocol.h"
@@ -11,6 +12,7 @@
 #include "core/ZRSceneObject.h"
 #include "fairygui/GButton.h"
 #include "gui/UIMainModule.h"
+#include "gui/ZRRainWnd.h"
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRDialog.h"
@@ -126,6 +128,13 @@ void ZRGameHumanServices::SendQueryName(uint64_t id, int32_t x, int32_t y) {
 
 int32_t ZRGameHumanServices::GetRelationColor(const std::string& name) {
     return g_pProtection != nullptr ? g_pProtection->m_relation.GetNameColor(name) : 0;
+}
+
+bool ZRGameHumanServices::IsEnemyName(const std::string& name) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    ZRRainWnd* rain = main != nullptr ? main->UIGet_Rain() : nullptr;
+    if (rain == nullptr || name.empty()) return false;
+    return std::find(rain->m_vecEnemyNames.begin(), rain->m_vecEnemyNames.end(), name) != rain->m_vecEnemyNames.end();
 }
 
 // ---------------------------------------------------------------- effect previews

@@ -34,6 +34,8 @@ public:
     void SendQueryName(uint64_t id, int32_t x, int32_t y) override;
     // Name colours of the friend and marked lists.
     int32_t GetRelationColor(const std::string& name) override;
+    // The name is on the assistant window's enemy list.
+    bool IsEnemyName(const std::string& name) override;
     // The running game scene's on-screen line of an id; null without a scene.
     ShowMsgEntry* AcquireShowMsgSlot(int32_t id, int32_t type) override;
 

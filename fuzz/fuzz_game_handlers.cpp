@@ -18,6 +18,7 @@
 #include "core/ZREvent.h"
 #include "logic/ItemHost.h"
 #include "logic/SocialHost.h"
+#include "logic/ZRGuild.h"
 #include "messages/CBaseMessage.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
@@ -123,14 +124,31 @@ void ReadSocialTexts(ZRProtection& services) {
     services.m_rank.UpdatePowerPlayer();
 }
 
-// Rows whose handlers come with services still being built: guilds,
-// item detail tips, role trade, the magic frame, the consignment market and energy.
+// Rows whose handlers come with services still being built: the guild rename,
+// item detail tips, role trade, the script item box, the magic frame and energy.
 bool HandlerAwaitsItsService(int32_t id) {
-    static const std::set<int32_t> kAwaiting = {
-        1703138, 1703139, 1703142, 1703143, 1703144, 1703145, 1703146,
-        1703147, 1703148, 1703149, 1703150, 1703153, 1703155, 1703156, 1703157, 1703158, 1703159, 1703160,
-        1703161, 1703168, 1703170, 1703313, 1703296, 1703298, 1703299, 1703300, 1705033, 1703335, 1703314};
+    static const std::set<int32_t> kAwaiting = {1703138, 1703296, 1703298, 1703299,
+                                                1703300, 1705033, 1703335, 1703314};
     return kAwaiting.count(id) != 0;
+}
+
+// Every guild text and every title-order lookup after the guild replies.
+void ReadGuildTexts(ZRGuild& guild) {
+    (void)guild.MakeGuildListJson();
+    (void)guild.MakeMemberListJson();
+    (void)guild.MakeTitleMemberJson();
+    (void)guild.MakeMakeItemJson();
+    (void)guild.MakeAllianceJson();
+    (void)guild.MakeEnemyJson();
+    (void)guild.MakeBaseInfoJson();
+    (void)guild.MakeLevelRowJson();
+    (void)guild.GetRelationRequests();
+    (void)guild.GetAppliedGuilds();
+    (void)guild.GetApplyMembers();
+    (void)guild.GetApplyOfPop();
+    const int32_t count = std::min(guild.GetGuildTitleCnt(), 256);
+    for (int32_t i = -1; i <= count; ++i)
+        if (const GuildTitleMemberRecord* member = guild.TitleMemberInOrder(i)) (void)member->PlayerName();
 }
 
 struct World {
@@ -217,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ReadTradeTexts(world->container);
     ReadSocialTexts(world->container);
+    ReadGuildTexts(world->container.m_guild);
     std::set<const ZRActorObject*> seen;
     for (const ZRActorObject* actor : scene->m_Actors)
         if (!seen.insert(actor).second) std::abort();

@@ -74,8 +74,8 @@ void UIContexMenu::onHide() {
     }
     _titleText.clear();
     if (ZRGuild* guild = MenuGuild()) {
-        guild->m_strPendingMemberName.clear();
-        guild->m_strPendingMemberId.clear();
+        guild->m_strCurMemberName.clear();
+        guild->m_strCurMemberId.clear();
     }
 }
 
@@ -84,6 +84,34 @@ void UIContexMenu::HideIfShown() {
 }
 
 void UIContexMenu::onClickClose(fairygui::EventContext*) { HideIfShown(); }
+
+void UIContexMenu::ToggleForMember(const std::string& name, int32_t index) {
+    _titleText = name;
+    if (_itemList != nullptr) {
+        const struct {
+            const char* text;
+            bool expel;
+        } items[] = {{"删除成员", true}, {"修改职位", false}};
+        for (const auto& entry : items) {
+            fairygui::GObject* item = _itemList->addItemFromPool();
+            if (item == nullptr) continue;
+            item->setText(entry.text);
+            item->setTag(index);
+            if (entry.expel)
+                item->addEventListener(fairygui::UIEventType::Click,
+                                       [this](fairygui::EventContext* context) { onDeleteMember(context); });
+            else
+                item->addEventListener(fairygui::UIEventType::Click,
+                                       [this](fairygui::EventContext* context) { onClickClose(context); });
+        }
+        _itemList->resizeToFit(_itemList->numChildren());
+        if (_comp != nullptr) _comp->setSize(_comp->getWidth(), _itemList->getY() + _itemList->getHeight());
+    }
+    if (isShowing())
+        hideImmediately();
+    else
+        show();
+}
 
 void UIContexMenu::onDeleteMember(fairygui::EventContext* context) {
     auto* sender = context != nullptr ? dynamic_cast<fairygui::GObject*>(context->getSender()) : nullptr;
@@ -94,17 +122,17 @@ void UIContexMenu::DeleteMember(int32_t index) {
     ZRGuild* guild = MenuGuild();
     if (guild != nullptr) {
         if (index >= 0 && static_cast<size_t>(index) < guild->m_vecMembers.size()) {
-            const ZRGuild::Member& member = guild->m_vecMembers[static_cast<size_t>(index)];
-            const std::string name = GbkToUtf8(member.name.substr(0, member.name.find('\0')));
-            const uint64_t id = member.id;
+            const GuildMemberRecord& member = guild->m_vecMembers[static_cast<size_t>(index)];
+            const std::string name = GbkToUtf8(member.PlayerName());
+            const uint64_t id = member.guid;
             if (UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(ExpelText(name), 11))
-                box->m_okCallback = [id]() { ZRGuild::SendGuildDelMemberById(id); };
-        } else if (!guild->m_strPendingMemberName.empty() && !guild->m_strPendingMemberId.empty()) {
+                box->m_okCallback = [id]() { ZRGuild::SendDelMemberById(id); };
+        } else if (!guild->m_strCurMemberName.empty() && !guild->m_strCurMemberId.empty()) {
             // An id text that is no decimal 64-bit number cannot name a member: nothing is sent.
             uint64_t id = 0;
-            if (ParseMemberId(guild->m_strPendingMemberId, id)) {
-                if (UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(ExpelText(guild->m_strPendingMemberName), 11))
-                    box->m_okCallback = [id]() { ZRGuild::SendGuildDelMemberById(id); };
+            if (ParseMemberId(guild->m_strCurMemberId, id)) {
+                if (UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(ExpelText(guild->m_strCurMemberName), 11))
+                    box->m_okCallback = [id]() { ZRGuild::SendDelMemberById(id); };
             }
         }
     }

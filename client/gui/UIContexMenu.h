@@ -26,6 +26,9 @@ public:
     // "修改职位": only hides.
     void onClickClose(fairygui::EventContext* context);
     void SetTitleText(const std::string& text) { _titleText = text; }
+    // The guild member menu: when hidden, shown for that member with
+    // "删除成员" and "修改职位" (each carrying the index); when showing, hidden.
+    void ToggleForMember(const std::string& name, int32_t index);
     const std::string& GetTitleText() const { return _titleText; }
     fairygui::GList* GetItemList() const { return _itemList; }
     fairygui::GTextField* GetTitle() const { return _title; }

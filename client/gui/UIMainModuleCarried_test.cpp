@@ -26,6 +26,7 @@
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRGlobalItems.h"
+#include "fairygui/GList.h"
 #include "logic/ZRGuild.h"
 #include "logic/ZRTeam.h"
 #include "messages/ItemTemplate.h"
@@ -299,7 +300,13 @@ TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
     EXPECT_EQ(kept, 1u);
 
     ZRGuild& guild = protection->m_guild;
-    guild.m_vecMembers = {{11, Utf8ToGbk("张三")}, {22, Utf8ToGbk("李四")}, {33, Utf8ToGbk("王五")}};
+    guild.m_vecMembers.resize(3);
+    const char* const names[] = {"张三", "李四", "王五"};
+    for (size_t i = 0; i < 3; ++i) {
+        guild.m_vecMembers[i].guid = 11 * (i + 1);
+        const std::string gbk = Utf8ToGbk(names[i]);
+        std::copy(gbk.begin(), gbk.end(), guild.m_vecMembers[i].szPlayerName.begin());
+    }
     {
         itemtest::RequestPeer peer(1);
         menu->DeleteMember(0);
@@ -307,7 +314,7 @@ TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetText(), "是否确认将 张三 开除出行会？");
         // The id is the one chosen when the item was clicked.
-        guild.m_vecMembers[0].id = 99;
+        guild.m_vecMembers[0].guid = 99;
         box->onClickOK();
         const auto& got = peer.Messages();
         ASSERT_EQ(got.size(), 1u);
@@ -323,8 +330,8 @@ TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
                  {"18446744073709551615", true}};
     for (const Case& c : cases) {
         UIMessageBoxWnd::CloseCurrent();
-        guild.m_strPendingMemberName = "赵六";
-        guild.m_strPendingMemberId = c.id;
+        guild.m_strCurMemberName = "赵六";
+        guild.m_strCurMemberId = c.id;
         menu->DeleteMember(7);
         UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
         EXPECT_EQ(box != nullptr, c.asks) << c.id;
@@ -333,7 +340,7 @@ TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
     {
         UIMessageBoxWnd::CloseCurrent();
         itemtest::RequestPeer peer(1);
-        guild.m_strPendingMemberId = "12345";
+        guild.m_strCurMemberId = "12345";
         menu->DeleteMember(-1);
         ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
         UIMessageBoxWnd::GetCurrent()->onClickOK();
@@ -343,13 +350,27 @@ TEST_F(CarriedScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
         itemtest::RequestPeer::Decode(got[0], body);
         EXPECT_EQ(body.m_nMemberId, 12345u);
     }
+    // The member menu: shown with its two items carrying the index, then hidden.
+    UIMessageBoxWnd::CloseCurrent();
+    menu->ToggleForMember("王五", 2);
+    EXPECT_TRUE(menu->isShowing());
+    EXPECT_EQ(menu->GetTitleText(), "王五");
+    if (fairygui::GList* list = menu->GetItemList()) {
+        ASSERT_EQ(list->numChildren(), 2);
+        EXPECT_EQ(list->getChildAt(0)->getText(), "删除成员");
+        EXPECT_EQ(list->getChildAt(1)->getText(), "修改职位");
+        EXPECT_EQ(list->getChildAt(1)->getTag(), 2);
+    }
+    menu->ToggleForMember("王五", 2);
+    EXPECT_FALSE(menu->isShowing());
+    if (fairygui::GList* list = menu->GetItemList()) EXPECT_EQ(list->numChildren(), 0);
     // Hiding empties the title and the pending pair.
     menu->SetTitleText("王五");
     menu->show();
     menu->hideImmediately();
     EXPECT_EQ(menu->GetTitleText(), "");
-    EXPECT_EQ(guild.m_strPendingMemberName, "");
-    EXPECT_EQ(guild.m_strPendingMemberId, "");
+    EXPECT_EQ(guild.m_strCurMemberName, "");
+    EXPECT_EQ(guild.m_strCurMemberId, "");
 }
 
 // ---- the assistant options window (same screen) ----

@@ -124,10 +124,6 @@ public:
         (void)onOk;
         return false;
     }
-    // The current guild level's exchange shop id; false without a guild level.
-    virtual bool GetGuildExchangeShopId(int32_t& shopId) { (void)shopId; return false; }
-    // The guild service's handler of a guild message (still unread).
-    virtual void OnGuildMessage(const std::string& bytes, int32_t second) { (void)bytes, (void)second; }
 
     // ---- equipment, hero bag, new-item, refine and upgrade windows ----
     // The carried item's source (container type, cell); false when nothing is carried.

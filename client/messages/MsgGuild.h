@@ -164,12 +164,12 @@ public:
 class CMSG_MS_GUILDRELATION : public TMsg<CMSG_MS_GUILDRELATION, CMSG_MS_BASE> {
 public:
     uint8_t m_byValue = 0;
-    std::vector<GuildRelation> m_vecAllies;
     std::vector<GuildRelation> m_vecEnemies;
+    std::vector<GuildRelation> m_vecAlliances;
     using T = CMSG_MS_GUILDRELATION;
     static auto Fields() {
         return Plain<
-            F<&T::m_byValue>, F<&T::m_vecAllies>, F<&T::m_vecEnemies>>{};
+            F<&T::m_byValue>, F<&T::m_vecEnemies>, F<&T::m_vecAlliances>>{};
     }
 };
 
@@ -285,13 +285,13 @@ public:
     void Read(CBTArray& s) override;
 };
 
-// 1602099. The title is kept in 1..19 when sent.
+// 1602099. A negative rank is sent as 1, one above 19 as 19.
 class CMSG_CLIENT_GUILDMEMBERRANK : public CMSG_CLIENT_BASE {
 public:
     uint64_t m_nMemberId = 0;
     int32_t m_nTitle = 0;
 
-    static int32_t ClampTitle(int32_t title) { return title < 1 ? 1 : (title > 19 ? 19 : title); }
+    static int32_t ClampTitle(int32_t title) { return title < 0 ? 1 : (title > 19 ? 19 : title); }
     void Write(CBTArray& s) const override;
     void Read(CBTArray& s) override;
 };
@@ -331,7 +331,8 @@ struct GuildMemberRecord {
     static constexpr int32_t kSize = 139;
     int32_t nRankID = 0;
     uint64_t guid = 0;
-    std::array<char, 100> szPlayerName{};
+    std::array<char, 40> szPlayerName{};
+    std::array<char, 60> szPlayerTitle{};
     int16_t nCamp = 0;
     int32_t nLevel = 0;
     int32_t eGender = 0;
@@ -341,10 +342,11 @@ struct GuildMemberRecord {
     std::array<uint8_t, 8> reserved{};
 
     std::string PlayerName() const { return std::string(szPlayerName.data(), strnlen(szPlayerName.data(), szPlayerName.size())); }
+    std::string PlayerTitle() const { return std::string(szPlayerTitle.data(), strnlen(szPlayerTitle.data(), szPlayerTitle.size())); }
     void Encode(uint8_t* out) const { rawrec::Encode(*this, out); }
     void Decode(const uint8_t* in) { rawrec::Decode(*this, in); }
     using T = GuildMemberRecord;
-    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::nRankID>, rawrec::At<&T::guid>, rawrec::At<&T::szPlayerName>, rawrec::At<&T::nCamp>, rawrec::At<&T::nLevel>, rawrec::At<&T::eGender>, rawrec::At<&T::eJob>, rawrec::At<&T::bOnline>, rawrec::At<&T::nLastOnlineTime>, rawrec::At<&T::reserved>>{}; }
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::nRankID>, rawrec::At<&T::guid>, rawrec::At<&T::szPlayerName>, rawrec::At<&T::szPlayerTitle>, rawrec::At<&T::nCamp>, rawrec::At<&T::nLevel>, rawrec::At<&T::eGender>, rawrec::At<&T::eJob>, rawrec::At<&T::bOnline>, rawrec::At<&T::nLastOnlineTime>, rawrec::At<&T::reserved>>{}; }
     bool operator==(const GuildMemberRecord&) const = default;
 };
 

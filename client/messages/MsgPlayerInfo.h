@@ -2,6 +2,8 @@
 // Titles, attack and group modes, hero and summoned monsters, other players'
 // state, moving items between containers, script-command replies and three
 // script-dialog messages.
+#include <cstring>
+
 #include "messages/MessageFields.h"
 #include "messages/RawRecord.h"
 #include "messages/MsgAppearance.h"
@@ -75,24 +77,29 @@ public:
     static auto Fields() { return Plain<F<&T::m_byTitle>, F<&T::m_wFirst>, F<&T::m_wEnd>>{}; }
 };
 
-// A member holding a guild title: a raw 59-byte record (48 bytes, i64, i16, u8).
+// A member holding a guild title: a raw 59-byte record, little-endian, packed.
 struct GuildTitleMemberRecord {
-    std::array<uint8_t, 48> m_abyName{};
-    int64_t m_nValue1 = 0;
-    int16_t m_nValue2 = 0;
-    uint8_t m_byValue3 = 0;
+    uint64_t guid = 0;
+    std::array<char, 40> szPlayerName{};
+    int32_t eGender = 0;  // 0 male, 1 female, 9 none
+    int32_t eJob = 0;     // 0 warrior, 1 mage, 2 taoist, 99 none
+    uint8_t bOnline = 0;
+    uint16_t nLevel = 0;
+    std::string PlayerName() const {
+        return std::string(szPlayerName.data(), strnlen(szPlayerName.data(), szPlayerName.size()));
+    }
     bool operator==(const GuildTitleMemberRecord&) const = default;
     using T = GuildTitleMemberRecord;
     static auto RawFields() {
-        return rawrec::Layout<rawrec::At<&T::m_abyName>, rawrec::At<&T::m_nValue1>, rawrec::At<&T::m_nValue2>,
-                              rawrec::At<&T::m_byValue3>>{};
+        return rawrec::Layout<rawrec::At<&T::guid>, rawrec::At<&T::szPlayerName>, rawrec::At<&T::eGender>,
+                              rawrec::At<&T::eJob>, rawrec::At<&T::bOnline>, rawrec::At<&T::nLevel>>{};
     }
 };
 
 class CMSG_MS_GUILD_TITLE_MEMBER : public CMSG_MS_BASE {
 public:
     uint8_t m_byTitle = 0;
-    uint16_t m_wValue = 0;
+    uint16_t m_wValue = 0;  // the title's member total
     std::vector<GuildTitleMemberRecord> m_vecMembers;  // i32 count
     void Write(CBTArray& s) const override;
     void Read(CBTArray& s) override;

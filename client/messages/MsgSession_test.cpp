@@ -230,8 +230,8 @@ TEST(PlayerInfoMessages, TitlesStopWhenTheDataEnds) {
 TEST(PlayerInfoMessages, GuildTitleMembersBoundAHostileCount) {
     CMSG_MS_GUILD_TITLE_MEMBER m;
     m.m_vecMembers.resize(2);
-    m.m_vecMembers[1].m_nValue1 = -5;
-    m.m_vecMembers[1].m_byValue3 = 7;
+    m.m_vecMembers[1].guid = 5;
+    m.m_vecMembers[1].bOnline = 7;
     auto back = ReadBack<CMSG_MS_GUILD_TITLE_MEMBER>(Bytes(m));
     ASSERT_EQ(back.m_vecMembers.size(), 2u);
     EXPECT_EQ(back.m_vecMembers[1], m.m_vecMembers[1]);

@@ -782,6 +782,8 @@ TEST(Messages2Golden, GuildMemberListCounts) {
     rec.nRankID = 2;
     rec.guid = 0x1122334455667788ull;
     std::memcpy(rec.szPlayerName.data(), "kim", 3);
+    rec.szPlayerName.fill('n');  // a name filling its 40 bytes has no NUL
+    std::memcpy(rec.szPlayerTitle.data(), "boss", 4);
     rec.nCamp = -1;
     rec.nLevel = 50;
     rec.eGender = 1;
@@ -793,15 +795,21 @@ TEST(Messages2Golden, GuildMemberListCounts) {
     const uint8_t* p = body.data() + 7;
     EXPECT_EQ(p[0], 2);
     EXPECT_EQ(p[4], 0x88);
-    EXPECT_EQ(p[12], 'k');
+    EXPECT_EQ(p[12], 'n');
+    EXPECT_EQ(p[51], 'n');
+    EXPECT_EQ(p[52], 'b');
+    EXPECT_EQ(p[55], 's');
+    EXPECT_EQ(p[56], 0);
     EXPECT_EQ(p[112], 0xFF);
+    EXPECT_EQ(p[113], 0xFF);
     EXPECT_EQ(p[114], 50);
     EXPECT_EQ(p[126], 1);
     EXPECT_EQ(p[127], 0xD2);
     const auto back = ReadBack<CMSG_MS_GUILDMEMBER>(one);
     ASSERT_EQ(back.m_vecMembers.size(), 1u);
     EXPECT_EQ(back.m_vecMembers[0], rec);
-    EXPECT_EQ(back.m_vecMembers[0].PlayerName(), "kim");
+    EXPECT_EQ(back.m_vecMembers[0].PlayerName(), std::string(40, 'n'));
+    EXPECT_EQ(back.m_vecMembers[0].PlayerTitle(), "boss");
 }
 
 TEST(Messages2Golden, GuildMemberListCutToTheRecordsPresent) {

@@ -8,6 +8,7 @@
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "res/AnimationConfig.h"
+#include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
 
 ZREquip* ZRHumanLooks::Equip() const {
@@ -64,8 +65,24 @@ int32_t ZRHumanLooks::FindHeroBagIndexByName(const std::string& name) {
 int32_t ZRHumanLooks::FindHeroRepairItem() { return ZRItem::FindHeroRepairItem(); }
 
 
-bool ZRHumanLooks::IsInWarArea(const std::string&, int32_t x, int32_t y) {
-    return g_pProtection != nullptr && g_pProtection->m_guild.IsInWarArea(x, y);
+bool ZRHumanLooks::IsInWarArea(const std::string& map, int32_t x, int32_t y) {
+    return g_pProtection != nullptr && g_pProtection->m_guild.IsInWarArea(map, x, y);
+}
+
+GuildView ZRHumanLooks::GetGuildView() {
+    GuildView view;
+    std::string name;
+    (void)GetGuildHost().GetLocalPlayer(name, view.localGuild);
+    if (g_pProtection != nullptr) {
+        view.warOn = g_pProtection->m_guild.m_bInWar != 0;
+        view.warList = g_pProtection->m_guild.m_vecWarNames;
+    }
+    if (ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr) view.currentMap = map->GetMapName();
+    return view;
+}
+
+bool ZRHumanLooks::IsAlliance(const std::string& guild) {
+    return g_pProtection != nullptr && !guild.empty() && g_pProtection->m_guild.IsAlliance(guild);
 }
 
 void ZRHumanLooks::UseItem(int32_t bagIndex) {

@@ -30,6 +30,10 @@ public:
     int32_t FindHeroRepairItem() override;
     // The castle war's area (the guild service's) while the war runs.
     bool IsInWarArea(const std::string& map, int32_t x, int32_t y) override;
+    // The local player's guild, the war state and the map now loaded.
+    GuildView GetGuildView() override;
+    // The guild (UTF-8) is allied to the player's.
+    bool IsAlliance(const std::string& guild) override;
     // The player-action service's item uses and action questions.
     void UseItem(int32_t bagIndex) override;
     void HeroUseItem(int32_t heroBagIndex) override;

@@ -276,6 +276,8 @@ void ZRProtocol::ResetOnRefresh() {
         box.m_nState = ZRBox::kIdle;
         box.m_nCurIndex = -1;
         box.m_nResultIndex = -1;
+        // The player's guild state goes with the rest of the game state.
+        g_pProtection->m_guild.LeaveGuild();
     }
     // 11: every sound stops; the music is started again by the next map.
     GetActionHost().StopAllSounds();

@@ -359,6 +359,8 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     s.w.protocol.m_nQueuedSkillId = 7;
     s.w.protocol.m_bDigging = true;
     s.w.protocol.m_astrGuildNames[0] = "行会";
+    s.protection->m_guild.m_vecMembers.resize(2);
+    s.protection->m_guild.m_bIsMaster = 1;
     g_bMapClearing = g_bMapSwitchWait = true;
     HeroInfo* hero = InitHeroInfo();
     hero->m_nHeroId = 5;
@@ -400,6 +402,8 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     EXPECT_EQ(s.w.protocol.m_nQueuedSkillId, 0);
     EXPECT_FALSE(s.w.protocol.m_bDigging);
     EXPECT_TRUE(s.w.protocol.m_astrGuildNames[0].empty());
+    EXPECT_TRUE(s.protection->m_guild.m_vecMembers.empty());  // the guild is left
+    EXPECT_EQ(s.protection->m_guild.m_bIsMaster, 0);
     EXPECT_FALSE(g_bMapClearing);
     EXPECT_FALSE(g_bMapSwitchWait);
     EXPECT_EQ(g_pHeroInfo->m_nHeroId, 0u);

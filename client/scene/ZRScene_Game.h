@@ -517,6 +517,10 @@ public:
     void onMsgMenuOk(CBaseMessage& message, tagMsgStatus& status);
     void onMsgDonate(CBaseMessage& message, tagMsgStatus& status);
     void onMsgSummon(CBaseMessage& message, tagMsgStatus& status);
+    // ---- guild replies (ZRScene_GameGuild.cpp): forwarded to the guild service ----
+    void onMsgGuild(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGuildChanged(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgGuildRefreshUI(CBaseMessage& message, tagMsgStatus& status);
     void onMsgPlayDice(CBaseMessage& message, tagMsgStatus& status);
     void onMsgMedal(CBaseMessage& message, tagMsgStatus& status);
     void onMsgVipLevel(CBaseMessage& message, tagMsgStatus& status);

@@ -20,6 +20,7 @@
 #include "messages/MsgUI.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
+#include "logic/ZRGuild.h"
 #include "scene/ZRScene_Game.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
@@ -466,12 +467,14 @@ void ZRScene_Game::onMsgRespondExchangeShopItem(CBaseMessage& message, tagMsgSta
 }
 
 void ZRScene_Game::onMsgGuildExchangeShopItem(CBaseMessage& message, tagMsgStatus&) {
-    const std::string copy(reinterpret_cast<const char*>(message.GetData()),
-                           static_cast<size_t>(message.GetLength() > 0 ? message.GetLength() : 0));
-    const int32_t shopId = message.ReadInt32();
-    ItemHost& host = GetItemHost();
-    int32_t guildShop = 0;
-    if (host.GetGuildExchangeShopId(guildShop) && guildShop == shopId) host.OnGuildMessage(copy, 0);
+    if (g_pProtection == nullptr) return;
+    // Only the offers of the guild level's workshop reach the guild service.
+    const int32_t start = message.GetReadPos();
+    CMSG_MS_RESPONDEXCHANGESHOPITEM list;
+    list.Read(message);
+    if (list.m_nValue != g_pProtection->m_guild.GetGuildMakeID()) return;
+    message.SetReadPos(start);
+    g_pProtection->m_guild.OnNetMessage(message);
 }
 
 void ZRScene_Game::onMsgOpenExchangeShop(CBaseMessage& message, tagMsgStatus&) {

@@ -289,6 +289,9 @@ void ZRScene_Game::onMsgClientDlgShow(CBaseMessage& message, tagMsgStatus&) {
     case 2021:
         m_pUIMainModule->ShowRainWnd(a);
         return;
+    case 7:
+        if (g_pProtection != nullptr) g_pProtection->m_guild.OnGuildWindowRequest(a);
+        return;
     default:
         break;
     }

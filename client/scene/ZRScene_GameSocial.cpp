@@ -300,11 +300,11 @@ void ZRScene_Game::OnCastleWarStart(CBaseMessage& message, tagMsgStatus&) {
     if (guild != nullptr) {
         guild->m_bInWar = 1;
         const auto area = WarArea(war.m_nValue1, war.m_nValue2, war.m_nValue3, war.m_nValue4);
-        std::copy(area.begin(), area.end(), guild->m_anWarArea);
+        std::copy(area.begin(), area.end(), guild->m_rcWarArea);
         guild->m_strWarDefender = GbkToUtf8(war.m_strCastle);
-        guild->m_astrWarTexts[0] = GbkToUtf8(war.m_strText1);
-        guild->m_astrWarTexts[1] = GbkToUtf8(war.m_strText2);
-        guild->m_astrWarTexts[2] = GbkToUtf8(war.m_strText3);
+        guild->m_strWarMap = GbkToUtf8(war.m_strText1);
+        guild->m_strWarMap2 = GbkToUtf8(war.m_strText2);
+        guild->m_strWarMap3 = GbkToUtf8(war.m_strText3);
         guild->m_vecWarNames.clear();
         for (const std::string& name : war.m_vecNames) guild->m_vecWarNames.push_back(GbkToUtf8(name));
     }
@@ -330,7 +330,12 @@ void ZRScene_Game::OnCastleChange(CBaseMessage& message, tagMsgStatus&) {
 }
 
 void ZRScene_Game::OnCastleWarStop(CBaseMessage&, tagMsgStatus&) {
-    if (ZRGuild* guild = Guild()) guild->_clear_war();
+    if (ZRGuild* guild = Guild()) {
+        guild->_clear_war();
+        guild->m_strWarMap.clear();
+        guild->m_strWarMap2.clear();
+        guild->m_strWarMap3.clear();
+    }
     MarkAllNames(m_Actors);
 }
 

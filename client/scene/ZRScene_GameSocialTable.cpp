@@ -123,6 +123,28 @@ const SocialBinding kSocialBindings[] = {
     {1703178, &G::OnShowEvent},
     {1703179, &G::OnHideEvent},
     {1703040, &G::OnOutOfConnection},
+    // guild replies
+    {1703142, &G::onMsgGuild},
+    {1703143, &G::onMsgGuild},
+    {1703144, &G::onMsgGuild},
+    {1703145, &G::onMsgGuild},
+    {1703146, &G::onMsgGuild},
+    {1703147, &G::onMsgGuild},
+    {1703148, &G::onMsgGuild},
+    {1703149, &G::onMsgGuild},
+    {1703150, &G::onMsgGuild},
+    {1703153, &G::onMsgGuild},
+    {1703156, &G::onMsgGuild},
+    {1703157, &G::onMsgGuild},
+    {1703158, &G::onMsgGuild},
+    {1703159, &G::onMsgGuild},
+    {1703160, &G::onMsgGuild},
+    {1703161, &G::onMsgGuild},
+    {1703168, &G::onMsgGuild},
+    {1703170, &G::onMsgGuild},
+    {1703313, &G::onMsgGuild},
+    {1703139, &G::onMsgGuildChanged},
+    {1703155, &G::onMsgGuildRefreshUI},
 };
 
 }  // namespace

@@ -475,11 +475,12 @@ TEST(GameSceneSocial, CastleLineNamesTheCastleFirstAndWarStopClearsAll) {
     w.CallBody(&ZRScene_Game::OnCastleWarStart, 1703303, 0, war);
     ZRGuild& guild = w.services->m_guild;
     EXPECT_EQ(guild.m_bInWar, 1);
-    EXPECT_EQ((std::vector<int32_t>(guild.m_anWarArea, guild.m_anWarArea + 4)),
+    EXPECT_EQ((std::vector<int32_t>(guild.m_rcWarArea, guild.m_rcWarArea + 4)),
               (std::vector<int32_t>{90, 180, 110, 220}));
     EXPECT_EQ(guild.m_vecWarNames, (std::vector<std::string>{"甲", "乙"}));
-    EXPECT_TRUE(guild.IsInWarArea(90, 220));
-    EXPECT_FALSE(guild.IsInWarArea(89, 200));
+    EXPECT_TRUE(guild.IsInWarArea("t1", 90, 220));
+    EXPECT_FALSE(guild.IsInWarArea("t1", 89, 200));
+    EXPECT_FALSE(guild.IsInWarArea("t2", 90, 220));
 
     CMSG_MS_CASTLE_CHANGE change;
     change.m_strCastle = Utf8ToGbk("沙城");
@@ -492,7 +493,8 @@ TEST(GameSceneSocial, CastleLineNamesTheCastleFirstAndWarStopClearsAll) {
     w.Call(&ZRScene_Game::OnCastleWarStop, 1703306, 0);
     EXPECT_EQ(guild.m_bInWar, 0);
     EXPECT_TRUE(guild.m_strWarDefender.empty());
-    EXPECT_TRUE(guild.m_astrWarTexts[0].empty());
+    EXPECT_TRUE(guild.m_strWarMap.empty());
+    EXPECT_FALSE(guild.IsInWarArea("t1", 90, 220));
     EXPECT_TRUE(guild.m_vecWarNames.empty());
 }
 
@@ -688,4 +690,30 @@ TEST(GameSceneSocial, ItemCapacityChangeSetsTheCountAndEndsTheRequest) {
     table.Records().clear();
     table.Rebuild();
 }
+
+TEST(GameSceneSocial, GuildRepliesReachTheGuildAndTheWorkshopOnlyFromItsOwnShop) {
+    SocialWorld w;
+    ZRGuild& guild = w.services->m_guild;
+    guild.m_mapAppliedGuilds["x"] = 1;
+    w.Call(&ZRScene_Game::onMsgGuild, 1703313, 0, [](CBTArray& s) { s.WriteInt32(0); });
+    EXPECT_TRUE(guild.m_mapAppliedGuilds.empty());
+
+    guild.m_guildBase.m_anValues[0] = 7301;  // a level without a row: the default workshop 30000
+    CMSG_MS_RESPONDEXCHANGESHOPITEM offers;
+    offers.m_vecOffers.resize(1);
+    offers.m_nValue = 1234;
+    w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
+    EXPECT_TRUE(guild.m_vecMakeItems.empty());
+    offers.m_nValue = 30000;
+    w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
+    EXPECT_EQ(guild.m_vecMakeItems.size(), 1u);
+    guild.m_guildBase.m_anValues[0] = -1;  // a negative level: shop -1
+    offers.m_vecOffers.resize(2);
+    w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
+    EXPECT_EQ(guild.m_vecMakeItems.size(), 1u);
+    offers.m_nValue = -1;
+    w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
+    EXPECT_EQ(guild.m_vecMakeItems.size(), 2u);
+}
+
 }  // namespace ZRScene_GameSocial_test

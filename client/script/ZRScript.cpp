@@ -458,6 +458,13 @@ bool ZRScript::callLuaFunctionWithObject(const std::string& name, cocos2d::Ref* 
                       [&] { LuaEngine::getInstance()->getLuaStack()->pushObject(object, typeName); });
 }
 
+bool ZRScript::callLuaFunctionWithObject(const std::string& name, cocos2d::Ref* object, const std::string& text) {
+    return CallGlobal(name.c_str(), 2, [&] {
+        LuaEngine::getInstance()->getLuaStack()->pushObject(object, "fairygui.GObject");
+        lua_pushlstring(ZRScriptLuaState(), text.data(), text.size());
+    });
+}
+
 bool ZRScript::callLuaFunctionBool(const std::string& name, bool value) {
     return CallGlobal(name.c_str(), 1, [&] { lua_pushboolean(ZRScriptLuaState(), value ? 1 : 0); });
 }

@@ -140,6 +140,8 @@ public:
         return callLuaFunction(name, text);
     }
     static bool callLuaFunctionWithObject(const std::string& name, cocos2d::Ref* object, const char* typeName);
+    // The global called with a "fairygui.GObject" value and a text.
+    static bool callLuaFunctionWithObject(const std::string& name, cocos2d::Ref* object, const std::string& text);
     // The boolean form and the form without arguments.
     static bool callLuaFunctionBool(const std::string& name, bool value);
     static bool callLuaFunctionNoArgs(const std::string& name);

@@ -911,3 +911,13 @@ TEST_F(ZRScriptTest, CallsWithAnIntegerOrAText) {
     EXPECT_FALSE(ZRScript::callLuaFunctionWithInt("OnAuctionMissing", 1));
     EXPECT_TRUE(log.contains("====================>callLuaFunction  Error : not global func: OnAuctionMissing"));
 }
+
+TEST_F(ZRScriptTest, CallsWithAnObjectAndAText) {
+    run("function seeLine(o, t) seenLine = t; seenArgs = (o == nil) and 'nil' or type(o) end");
+    EXPECT_TRUE(ZRScript::callLuaFunctionWithObject("seeLine", static_cast<cocos2d::Ref*>(nullptr), std::string("行会聊天")));
+    EXPECT_EQ(text("seenLine"), "行会聊天");
+    log.clear();
+    EXPECT_FALSE(ZRScript::callLuaFunctionWithObject("OnGuildChatMissing", static_cast<cocos2d::Ref*>(nullptr),
+                                                     std::string("x")));
+    EXPECT_TRUE(log.contains("====================>callLuaFunction  Error : not global func: OnGuildChatMissing"));
+}

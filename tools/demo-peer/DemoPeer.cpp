@@ -4,6 +4,7 @@
 #include "DemoPeerActions.h"
 #include "DemoPeerServices.h"
 #include "DemoPeerSocial.h"
+#include "DemoPeerGuild.h"
 #include "DemoPeerTrade.h"
 #include "DemoPeerScript.h"
 
@@ -737,7 +738,8 @@ struct DemoPeer::Impl {
         line("client " + std::to_string(id));
         if (std::vector<SocialMessage> replies;
             (options.servicesPlay && ServicesRequestReplies(in, replies)) || SocialRequestReplies(in, replies) ||
-            TradeRequestReplies(in, replies)) {
+            TradeRequestReplies(in, replies) ||
+            GuildRequestReplies(in, replies)) {
             for (const SocialMessage& r : replies) {
                 CBaseMessage out;
                 out.Assign(r.bytes.data(), int32_t(r.bytes.size()));

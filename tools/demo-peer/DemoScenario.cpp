@@ -585,6 +585,19 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
+        // MSG_MS2C_NORMAL_CLIENT_DLG_SHOW: a window value and the window kind
+        // (7 the guild windows) as the first two i32.
+        {1703328,
+         {I32("value"), I32("kind")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_UNIVERSAL m;
+             int32_t value = 0, kind = 0;
+             v.num("value", value);
+             v.num("kind", kind);
+             m.m_vecI32 = {value, kind};
+             m.Write(out);
+             return std::string();
+         }},
     };
     return rows;
 }
@@ -729,6 +742,19 @@ bool Tokens(const std::string& line, std::vector<std::string>& out, std::string&
 Scenario ServicesScenario() {
     Scenario s = DemoScenario();
     s.name = "social";
+    return s;
+}
+
+Scenario GuildScenario() {
+    Scenario s = DemoScenario();
+    s.name = "guild";
+    // After the demo's entry the server opens the guild windows (kind 7, value 2:
+    // the client asks for its guild dialog).
+    ScenarioStep open;
+    open.delayMs = 500;
+    open.id = 1703328;
+    open.fields = {{"value", "2"}, {"kind", "7"}};
+    s.steps(ScenarioPhase::Enter).push_back(open);
     return s;
 }
 

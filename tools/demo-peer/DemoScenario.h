@@ -83,6 +83,8 @@ Scenario DemoScenario();
 // The demo scenario under the name "social": the peer adds the social
 // services' play to it (DemoPeerServices.h).
 Scenario ServicesScenario();
+// "guild": the demo, then the server's request to open the guild windows.
+Scenario GuildScenario();
 // Map names and cells of the demo scenario (the demo root's worlds).
 inline constexpr const char* kDemoMap = "demo";
 inline constexpr const char* kDemoMap2 = "demo2";

@@ -16,6 +16,7 @@
 #include "messages/MsgAppearance.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
+#include "messages/MsgUI.h"
 #include "testing/TempDir.h"
 
 using demopeer::Scenario;
@@ -457,4 +458,27 @@ TEST(DemoScenario, ItemRowsReadBackWithTheirFields) {
         row.check(in);
         EXPECT_EQ(in.GetReadPos(), in.GetLength());  // the whole body was read
     }
+}
+
+// The guild scenario: the demo's entry, then the guild windows' request
+// (kind 7, value 2), which survives a file round trip.
+TEST(DemoScenario, GuildScenarioEndsWithTheGuildWindowRequest) {
+    const Scenario guild = demopeer::GuildScenario();
+    EXPECT_EQ(guild.name, "guild");
+    const auto& enter = guild.steps(ScenarioPhase::Enter);
+    ASSERT_EQ(enter.size(), demopeer::DemoScenario().steps(ScenarioPhase::Enter).size() + 1);
+    CBaseMessage in;
+    std::string line;
+    Received(enter.back(), in, &line);
+    EXPECT_EQ(in.GetId(), 1703328);
+    CMSG_MS_UNIVERSAL body;
+    body.Read(in);
+    EXPECT_EQ(body.m_vecI32, (std::vector<int32_t>{2, 7}));
+    zrtest::TempDir dir("guild-scenario");
+    std::string error;
+    ASSERT_TRUE(demopeer::SaveScenarioFile(dir.path() + "/s.txt", {demopeer::DemoScenario(), guild}, error)) << error;
+    std::vector<Scenario> back;
+    ASSERT_TRUE(demopeer::LoadScenarioFile(dir.path() + "/s.txt", back, error)) << error;
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1], guild);
 }

@@ -89,6 +89,12 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
                               "<Level value=\"1\" duration=\"60\"><Attr type=\"EIAT_ADDEFFECT\" value1=\"1\" value2=\"0\"/>"
                               "</Level></State>\n  <State id=\"2\" name=\"隐身\" uiShow=\"false\"/>\n</Status>\n"},
         {"Config/GroupItemList.xml", "<Data></Data>\n"},
+        // The guild levels: level 2's workshop is the exchange shop the demo peer offers.
+        {"Config/Guild.xml", "<Guild>\n"
+                             "  <Level id=\"1\"><Exp val=\"1000\"/><MaxMember val=\"50\"/></Level>\n"
+                             "  <Level id=\"2\"><Exp val=\"3000\"/><MaxMember val=\"80\"/>"
+                             "<Boss need=\"500\" count=\"1\" name=\"演示首领\"/><Gain need=\"100\" point=\"5\" sec=\"3600\"/>"
+                             "<Make exchangeShopID=\"30002\"/></Level>\n</Guild>\n"},
         {"Config/EffectImageList.txt", "\n"},
         {"Pak/pak.txt", ""},
     };

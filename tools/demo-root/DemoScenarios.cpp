@@ -4,7 +4,9 @@
 
 namespace demoroot {
 
-std::vector<demopeer::Scenario> demoScenarios() { return {demopeer::DemoScenario(), demopeer::ServicesScenario()}; }
+std::vector<demopeer::Scenario> demoScenarios() {
+    return {demopeer::DemoScenario(), demopeer::ServicesScenario(), demopeer::GuildScenario()};
+}
 
 bool writeDemoScenarios(const std::string& path, std::string* error) {
     const std::filesystem::path file(path);

@@ -875,6 +875,11 @@ const char kGameTablesSeed[] =
     "<Titles><Title id=\"5\" text=\"true\"><Show pkg_name=\"Title\" start=\"10\" count=\"4\" speed=\"100\"/>"
     "<ICON pkg_name=\"TitleIcon\" index=\"3\"/></Title></Titles>\0"
     "<Titles><Title id=\"5\"><iconlarge pkg_name=\"Big\" index=\"1\"/></Title></Titles>";
+// A guild level table with every element and attribute the reader knows.
+const char kGuildXmlSeed[] =
+    "<Guild><Level id=\"1\"><Exp val=\"100\"/><Discount type=\"1\" val=\"95\"/><MaxMember val=\"50\"/>"
+    "<Boss need=\"10\" count=\"1\" name=\"Boss\"/><Gain need=\"5\" point=\"2\" sec=\"60\"/>"
+    "<Suppress damage=\"3\"/><Make exchangeShopID=\"30001\"/></Level><Level id=\"2\"/></Guild>";
 
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
@@ -883,7 +888,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
           "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers",
           "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies", "fuzz_protection_settings", "fuzz_camp_xml",
-          "fuzz_game_tables"}) {
+          "fuzz_game_tables", "fuzz_guild_xml"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -903,6 +908,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_protection_settings" / "setting-0", kProtectionSeed, sizeof kProtectionSeed - 1) ||
         !WriteFile(root / "fuzz_camp_xml" / "camp-0", kCampSeed, sizeof kCampSeed - 1) ||
         !WriteFile(root / "fuzz_game_tables" / "tables-0", kGameTablesSeed, sizeof kGameTablesSeed - 1) ||
+        !WriteFile(root / "fuzz_guild_xml" / "guild-0", kGuildXmlSeed, sizeof kGuildXmlSeed - 1) ||
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
         !MarkupSeeds(root / "fuzz_game_markup") ||
