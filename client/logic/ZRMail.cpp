@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ZRText.h"
+#include "engine/CCLog.h"
 #include "fairygui/GComponent.h"
 #include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"

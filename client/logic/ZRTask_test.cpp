@@ -11,6 +11,7 @@
 #include "ItemTestSupport.h"
 #include "core/ZRCoreHost.h"
 #include "core/ZREngine.h"
+#include "testing/ResourceRootScope.h"
 #include "core/ZRSQLite.h"
 #include "core/ZRText.h"
 #include "logic/ZRTask.h"

@@ -1,4 +1,5 @@
 // The game scene's quest handlers: the quest service reads its own messages.
+#include "core/ZREngine.h"
 #include "messages/CBaseMessage.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"

@@ -1,5 +1,6 @@
 // The relation list and the mail replies of the game scene: 1703023 goes to
 // the relation service, 1706002, 1706003 and 1706005 to the mail service.
+#include "core/ZREngine.h"
 #include "gui/UIMainModule.h"
 #include "logic/SocialHost.h"
 #include "logic/ZRMail.h"
