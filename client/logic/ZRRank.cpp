@@ -116,34 +116,27 @@ bool ZRRank::IsMe(const std::string& name) {
     return GetSocialHost().GetLocalPlayerName(own) && own == name;
 }
 
-void ZRRank::UpdatePlayer() {
+namespace {
+// The level page's ten rows; the hero list also names each hero's master.
+nlohmann::json LevelRankRows(bool withMaster) {
     nlohmann::json list = nlohmann::json::array();
     for (int32_t i = 0; i < 10; ++i) {
         LevelRankEntry entry;
         entry.Decode(g_LevelRankPage.data() + i * LevelRankEntry::kSize);
         nlohmann::json row = nlohmann::json::object();
         row["szPlayerName"] = RankFieldText(entry.m_szName.data(), 40);
+        if (withMaster) row["szMasterName"] = RankFieldText(entry.m_szName.data() + 40, 40);
         row["nIndex"] = static_cast<uint32_t>(entry.nIndex);
         row["nLevel"] = static_cast<uint32_t>(entry.nLevel);
         list.push_back(std::move(row));
     }
-    RankPublish("TEMP-刷新个人排行内容", list);
+    return list;
 }
+}  // namespace
 
-void ZRRank::UpdateHero() {
-    nlohmann::json list = nlohmann::json::array();
-    for (int32_t i = 0; i < 10; ++i) {
-        LevelRankEntry entry;
-        entry.Decode(g_LevelRankPage.data() + i * LevelRankEntry::kSize);
-        nlohmann::json row = nlohmann::json::object();
-        row["szPlayerName"] = RankFieldText(entry.m_szName.data(), 40);
-        row["szMasterName"] = RankFieldText(entry.m_szName.data() + 40, 40);
-        row["nIndex"] = static_cast<uint32_t>(entry.nIndex);
-        row["nLevel"] = static_cast<uint32_t>(entry.nLevel);
-        list.push_back(std::move(row));
-    }
-    RankPublish("TEMP-刷新英雄排行内容", list);
-}
+void ZRRank::UpdatePlayer() { RankPublish("TEMP-刷新个人排行内容", LevelRankRows(false)); }
+
+void ZRRank::UpdateHero() { RankPublish("TEMP-刷新英雄排行内容", LevelRankRows(true)); }
 
 void ZRRank::UpdateTeacherRank() {
     nlohmann::json list = nlohmann::json::array();

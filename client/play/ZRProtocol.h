@@ -256,6 +256,9 @@ public:
     void PlayMagicEffect(uint32_t now, int32_t kind, int32_t x, int32_t y, const uint64_t* target);
     // The listed kinds' effects on the actor; kind 29 its HP change as a number.
     void PlayActorEffect(const uint64_t* actorId, int32_t kind, int64_t value);
+    // The effect id of an action or struck kind that has one of its own ("event" stage
+    // on the actor), else 0.
+    static int32_t ActorEffectId(int32_t kind);
     void SetEffectService(ZREffect* effects) { m_pEffect = effects; }
     ZREffect* Effects() const;
 

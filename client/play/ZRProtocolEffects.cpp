@@ -25,7 +25,9 @@ bool FixedMagicKind(int32_t kind, int32_t& id, int32_t& type) {
     }
 }
 
-int32_t ActorEffectId(int32_t kind) {
+}  // namespace
+
+int32_t ZRProtocol::ActorEffectId(int32_t kind) {
     switch (kind) {
         case 9: return 2046;
         case 10: return 2047;
@@ -40,7 +42,6 @@ int32_t ActorEffectId(int32_t kind) {
         default: return 0;
     }
 }
-}  // namespace
 
 ZREffect* ZRProtocol::Effects() const {
     if (m_pEffect != nullptr) return m_pEffect;

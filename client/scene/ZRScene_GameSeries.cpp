@@ -100,22 +100,6 @@ constexpr int32_t kHeroSpellEffect = 5000;
 constexpr int32_t kFireStage = 3;
 constexpr int32_t kEventStage = 7;
 
-// Struck types with an effect of their own ("event" stage on the actor).
-int32_t StruckTypeEffect(int32_t type) {
-    switch (type) {
-    case 9: return 2046;
-    case 10: return 2047;
-    case 11: return 2048;
-    case 13: return 2049;
-    case 14: return 2050;
-    case 18: return 2051;
-    case 19: return 2052;
-    case 20: return 2053;
-    case 22: return 2054;
-    case 23: return 2055;
-    default: return 0;
-    }
-}
 }  // namespace
 
 void ZRScene_Game::OnHeroSpell(CBaseMessage& message, tagMsgStatus& status) {
@@ -150,7 +134,7 @@ void ZRScene_Game::OnStruckEffectEx(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::PlayStruckEffect(uint64_t actorId, int32_t type, int64_t value) {
     ZRActorObject* actor = FindActorById(actorId);
     if (actor == nullptr) return;
-    if (const int32_t effect = StruckTypeEffect(type); effect != 0) {
+    if (const int32_t effect = ZRProtocol::ActorEffectId(type); effect != 0) {
         if (ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr)
             effects->PlayOnActor(m_nCurTime, effect, kEventStage, 0, actor, actor->m_nDir);
     }
