@@ -200,6 +200,14 @@ void ZRScene_Game::onMsgScriptToClientMsg(CBaseMessage& message, tagMsgStatus&) 
     case 18:
         if (g_pProtection != nullptr) g_pProtection->m_mail.OpenMailWindows(Decimal(s0) != 0);
         break;
+    case 19: {
+        // "flag-class": only a class the quest table already knows changes.
+        const size_t dash = s0.find('-');
+        const int32_t flag = Decimal(s0.substr(0, dash));
+        const int32_t questClass = dash == std::string::npos ? -1 : Decimal(s0.substr(dash + 1));
+        if (g_pProtection != nullptr) g_pProtection->m_task.UpdateQuestClass(flag != 0, questClass);
+        break;
+    }
     case 9:
         // The bag's "BagSetShowStorage" event has no receiver here: only the lookup stays.
         if (m_pUIMainModule != nullptr) (void)m_pUIMainModule->UIGet_MyMultiBag();

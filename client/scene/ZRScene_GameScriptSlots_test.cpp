@@ -199,6 +199,31 @@ TEST(GameSceneScriptSlots, IconLoaderAndDrawInfoMessagesInWireOrder) {
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// Script kind 19 ("flag-class") switches a quest class the quest table knows;
+// unknown classes and a text without a class add nothing.
+TEST(GameSceneScriptSlots, QuestClassSwitchOnlyForKnownClasses) {
+    ContainerWorld w;
+    ZRTask& task = w.container->m_task;
+    task.m_mapClasses = {{3, false}, {4, true}};
+    tagMsgStatus status;
+    const struct {
+        const char* text;
+        bool class3;
+        bool class4;
+    } steps[] = {{"1-3", true, true}, {"0-4", true, false}, {"1-9", true, false}, {"1", true, false},
+                 {"", true, false}, {"0-3-4", false, false}, {"7-4", false, true}};
+    for (const auto& step : steps) {
+        CMSG_MS_UNIVERSAL kind;
+        kind.m_vecI32 = {19};
+        kind.m_vecStrings = {step.text};
+        auto message = Message(1703290, 0, &kind);
+        w.scene->onMsgScriptToClientMsg(*message, status);
+        EXPECT_EQ(task.HasClass(3), step.class3) << step.text;
+        EXPECT_EQ(task.HasClass(4), step.class4) << step.text;
+        EXPECT_EQ(task.m_mapClasses.size(), 2u) << step.text;
+    }
+}
+
 // The indicator state (script kind 107) is kept by the main screen; window
 // code 5 sets the world map's display state: 1 the minimap (0), 0 the large
 // map (3), -1 switches.
