@@ -208,10 +208,6 @@ bool ZRProgramItemHost::ShowGuideMaskWindow() {
     return true;
 }
 
-void ZRProgramItemHost::CallLuaFunctionWithInt(const std::string& name, int32_t value) {
-    ZRScript::callLuaFunctionWithInt(name, value);
-}
-
 void ZRProgramItemHost::SendHeroWearItem(uint8_t slot, const CGameItem& item) { ::SendHeroWearItem(slot, item); }
 
 void ZRProgramItemHost::RebuildAutoSkills() {

@@ -48,7 +48,6 @@ public:
     void SetHunting(bool on, bool notifyServer, const std::string& reason) override;
     void CloseAllScriptDlg() override;
     bool ShowGuideMaskWindow() override;
-    void CallLuaFunctionWithInt(const std::string& name, int32_t value) override;
     void SendHeroWearItem(uint8_t slot, const CGameItem& item) override;
     void RebuildAutoSkills() override;
     bool IsAmuletCheckOn() override;

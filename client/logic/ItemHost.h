@@ -317,8 +317,6 @@ public:
     // The main screen's guide-mask window moved to x = -80 (its y kept) and
     // shown; false without a main screen.
     virtual bool ShowGuideMaskWindow() { return false; }
-    // A script function called by name with one integer.
-    virtual void CallLuaFunctionWithInt(const std::string& name, int32_t value) { (void)name, (void)value; }
     // ---- the zodiac box ----
     // The hero's wear request (the action layer's sender).
     virtual void SendHeroWearItem(uint8_t slot, const CGameItem& item) { (void)slot, (void)item; }

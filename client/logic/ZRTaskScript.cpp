@@ -172,7 +172,7 @@ bool ZRTask::HasClass(int32_t questClass) const {
     return it != m_mapClasses.end() && it->second;
 }
 
-void ZRTask::OpenQuest(int32_t questId) { GetItemHost().CallLuaFunctionWithInt("OnQuestOpen", questId); }
+void ZRTask::OpenQuest(int32_t questId) { GetItemHost().CallLuaFunctionInts("OnQuestOpen", {questId}, nullptr); }
 
 void ZRTask::OpenRechargeWnd() { GetItemHost().ShowBlockWindow("商城", 1, "充值"); }
 

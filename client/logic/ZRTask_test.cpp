@@ -42,8 +42,10 @@ public:
         calls.push_back("guide mask");
         return true;
     }
-    void CallLuaFunctionWithInt(const std::string& name, int32_t value) override {
-        calls.push_back(name + " " + std::to_string(value));
+    void CallLuaFunctionInts(const std::string& name, const std::vector<int64_t>& values, const std::string*) override {
+        std::string line = name;
+        for (int64_t value : values) line += " " + std::to_string(value);
+        calls.push_back(line);
     }
     void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override {
         calls.push_back("show " + name + " " + std::to_string(mode) + " " + text);
