@@ -375,6 +375,10 @@ TEST(ApiChannel, SessionThreadKeysRestartAfterReconnect)
         EXPECT_EQ(packets[i].key, FakeApiServer::keyOf(s, packets[i].connection) + i % 3) << i;
         EXPECT_EQ(getU64(packets[i].bytes.data() + 116), i) << i;
     }
+    // Counted once the send returned, possibly after the server holds the packet.
+    const uint64_t tr = msClock();
+    while (ctx.ring.readCount.load() < 7 && msClock() - tr < 10000)
+        sleepMs(2);
     EXPECT_EQ(ctx.ring.readCount.load(), 7u);
     EXPECT_EQ(ctx.ring.entries[0].inUse.load(), 0);
 }
@@ -403,6 +407,11 @@ TEST(ApiChannel, SessionThreadDropsStalePackets)
     queueControlPacket(ctx, fresh.data(), fresh.size());
     const uint64_t t1 = msClock();
     while (api.packets().empty() && msClock() - t1 < 20000)
+        sleepMs(5);
+    // The session counts a packet as read once its send returned, which can be
+    // after the server already holds it.
+    const uint64_t t2 = msClock();
+    while (ctx.ring.readCount.load() < 2 && msClock() - t2 < 20000)
         sleepMs(5);
     const auto packets = api.packets();
     ASSERT_EQ(packets.size(), 1u);
