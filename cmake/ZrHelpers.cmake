@@ -198,6 +198,10 @@ function(zr_add_fuzzer)
   add_executable(${F_NAME} ${F_SOURCES})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address)
+  # Compiled as position-independent code like the libraries, so the libraries'
+  # precompiled standard headers serve here too.
+  target_compile_options(${F_NAME} PRIVATE -fPIC)
+  zr_library_pch(${F_NAME})
   set_property(GLOBAL APPEND PROPERTY ZR_FUZZERS ${F_NAME})
 endfunction()
 
