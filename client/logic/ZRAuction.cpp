@@ -13,6 +13,7 @@
 #include "fairygui/GButton.h"
 #include "fairygui/UIEventType.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRJsonText.h"
 #include "logic/ZRShopCompareTips.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
@@ -22,10 +23,6 @@ namespace {
 constexpr const char* kAuctionWindow = "拍卖行";
 constexpr const char* kAuctionNoItem = "请放入物品...";
 constexpr uint16_t kAuctionAttrCanAuction = 17;
-
-std::string AuctionDump(const nlohmann::json& json) {
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 nlohmann::json AuctionPrices(const AuctionItem& r) {
     nlohmann::json json = nlohmann::json::object();
@@ -157,7 +154,7 @@ std::string ZRAuction::GetPageInfo() const {
     nlohmann::json json = nlohmann::json::object();
     json["总页数"] = std::to_string(m_nTotalPages);
     json["当前页"] = std::to_string(m_nCurPage);
-    return AuctionDump(json);
+    return JsonDumpText(json);
 }
 
 // ---- lists ----------------------------------------------------------------------
@@ -219,14 +216,14 @@ std::string ZRAuction::GetItemInfo(int32_t index) const {
     json["剩余时间"] = GetExpiredTime(index);
     json["拍卖人"] = GbkToUtf8(r->m_strSeller);
     json["竞价玩家"] = GbkToUtf8(r->m_strBidder);
-    return AuctionDump(json);
+    return JsonDumpText(json);
 }
 
 std::string ZRAuction::GetAllItemInfo() const {
     if (m_items.empty()) return std::string();
     nlohmann::json all = nlohmann::json::array();
     for (int32_t i = 0; i < GetItemCount(); ++i) all.push_back(nlohmann::json::parse(GetItemInfo(i), nullptr, false));
-    return AuctionDump(all);
+    return JsonDumpText(all);
 }
 
 std::string ZRAuction::MakeItemInfo(int32_t index) {
@@ -237,7 +234,7 @@ std::string ZRAuction::MakeItemInfo(int32_t index) {
         UIItemComp::SetItem(slot, &copy, -1);  // the slot copies into the operator item it points at
         RefreshOperatorText(0);
     }
-    return AuctionDump(AuctionPrices(*r));
+    return JsonDumpText(AuctionPrices(*r));
 }
 
 void ZRAuction::RefreshOperatorText(int32_t slot) {

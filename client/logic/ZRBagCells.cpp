@@ -328,21 +328,9 @@ void ZRBag::BagRightClickEvent(int32_t index, int32_t offset) {
 }
 
 void ZRBag::DropItWithTips(int32_t index) {
-    ItemHost& host = GetItemHost();
     ZRItem* items = ZRItem::GetInstance();
     if (!HasItemAtIndex(index) || g_pLocalPlayer == nullptr || items == nullptr) return;
-    const ZRSettings* settings = items->Settings();
-    if (g_pLocalPlayer->m_bDead != 0 && (settings == nullptr || !settings->m_setupJson.player.death_drop)) {
-        host.ShowOkBox("死亡状态下，不能丢物品！");
-        return;
-    }
-    const uint32_t now = host.GetFrameTime();
-    if (now < items->GetNextDropTime()) return;
-    items->SetNextDropTime(now + 100);
-    items->ReturnPendingDrop(false);
-    items->PendingDrop(false).CopyFrom(&m_items[static_cast<size_t>(index)]);
-    items->AskPendingDrop(false);
-    host.ClearMovingItem();
+    items->DropWithTips(m_items[static_cast<size_t>(index)], false);
 }
 
 int32_t ZRBag::IsCanSplite(int32_t index) {

@@ -13,6 +13,7 @@
 #include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRJsonText.h"
 #include "messages/CBTArray.h"
 #include "messages/MsgTrade.h"
 #include "settings/ValueSystem.h"
@@ -20,10 +21,6 @@
 namespace {
 constexpr const char* kExchangeBlock = "兑换商店/兑换商店窗口";
 constexpr int32_t kExchangeGameScene = 100;
-
-std::string ExchangeDump(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 // The item's name colour as ARGB: a direct colour unchanged, else a palette entry.
 uint32_t ExchangeNameColour(const CGameItem& item) {
@@ -127,7 +124,7 @@ std::string ZRExchangeShop::UpdateItem(int32_t page) {
         list.push_back(std::move(entry));
     }
     if (!GetItemHost().HasExchangeShopWindow()) return "{}";
-    return ExchangeDump(list);
+    return JsonDumpText(list);
 }
 
 void ZRExchangeShop::CreateItemComp(fairygui::GObject* object, int32_t slot) {
@@ -220,6 +217,6 @@ void ZRExchangeShop::ShowOfferDetails(const ExchangeShopItem& offer) {
     ItemHost& host = GetItemHost();
     if (!host.HasExchangeShopWindow()) return;
     if (ValueSystem* values = ValueSystem::GetInstance())
-        values->SetString("TEMP-兑换商店物品显示信息", ExchangeDump(details), 0);
+        values->SetString("TEMP-兑换商店物品显示信息", JsonDumpText(details), 0);
     host.TriggerCustom(kExchangeBlock, "ShowItemInfo", "");
 }

@@ -15,9 +15,7 @@ namespace {
 using json = nlohmann::json;
 
 // Never throws: bytes that are no UTF-8 are replaced.
-std::string GuildDump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-std::string GuildListDump(const json& array) { return array.empty() ? std::string("{}") : GuildDump(array); }
+std::string GuildListDump(const json& array) { return array.empty() ? std::string("{}") : JsonDumpText(array); }
 
 // A GB18030 text as UTF-8, empty when the result is no valid UTF-8.
 std::string GuildText(const std::string& gbk) {
@@ -217,7 +215,7 @@ std::string ZRGuild::MakeBaseInfoJson() const {
     std::string name, guild;
     if (GetGuildHost().GetLocalPlayer(name, guild)) o["guildName"] = guild;
     o["onlineCnt"] = m_nOnlineCount;
-    return GuildDump(o);
+    return JsonDumpText(o);
 }
 
 std::string ZRGuild::MakeLevelRowJson() const {
@@ -236,7 +234,7 @@ std::string ZRGuild::MakeLevelRowJson() const {
     o["nGainSec"] = row->nGainSec;
     o["nSuppress"] = row->nSuppress;
     o["nExchangeShopID"] = row->nExchangeShopID;
-    return GuildDump(o);
+    return JsonDumpText(o);
 }
 
 std::string ZRGuild::GetRelationRequests() const {
@@ -297,5 +295,5 @@ std::string ZRGuild::GetApplyOfPop() {
     if (m_vecApplyPage.empty()) return "{}";
     json array = json::array();
     for (const GuildApplyRecord& r : m_vecApplyPage) array.push_back(GuildApplyJson(r, 2));
-    return GuildDump(array);
+    return JsonDumpText(array);
 }

@@ -250,21 +250,9 @@ void ZRHeroBag::DropItem(int32_t cell) { GetItemHost().DispatchUiEvent("HeroBagD
 
 void ZRHeroBag::DropItWithTips(int32_t cell) {
     CGameItem* item = ValidItemAt(cell);
-    ItemHost& host = GetItemHost();
     ZRItem* items = ZRItem::GetInstance();
     if (item == nullptr || items == nullptr || g_pLocalPlayer == nullptr) return;
-    const ZRSettings* settings = items->Settings();
-    if (g_pLocalPlayer->m_bDead != 0 && (settings == nullptr || !settings->m_setupJson.player.death_drop)) {
-        host.ShowOkBox("死亡状态下，不能丢物品！");
-        return;
-    }
-    const uint32_t now = host.GetFrameTime();
-    if (now < items->GetNextDropTime()) return;
-    items->SetNextDropTime(now + 100);
-    items->ReturnPendingDrop(true);
-    items->PendingDrop(true).CopyFrom(item);
-    items->AskPendingDrop(true);
-    host.ClearMovingItem();
+    items->DropWithTips(*item, true);
 }
 
 int32_t ZRHeroBag::IsCanSplite(int32_t cell) {

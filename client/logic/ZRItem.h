@@ -266,6 +266,10 @@ public:
     // asks for confirmation, a stack (with the drop-count option) asks how many,
     // anything else is dropped at once.
     void AskPendingDrop(bool hero);
+    // The bag's and the hero bag's drop with its checks: refused while dead
+    // (unless death drops are on), at most one per 100 ms, then the pending
+    // drop takes a copy of `item` and asks; the carried icon goes.
+    void DropWithTips(const CGameItem& item, bool hero);
     void OnDropRefused(bool hero);
     void OnDropSuccess(uint64_t itemId, int16_t dropped, bool hero);
     void AddDroppingId(uint64_t itemId) { m_droppingIds.insert(itemId); }

@@ -11,6 +11,8 @@
 #include "logic/ZRSuits.h"
 #include "messages/MsgItem.h"
 #include "settings/ZRSettings.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
 
 namespace {
 
@@ -115,6 +117,23 @@ void ZRItem::DropPendingItem(int32_t count, bool hero) {
         SendHeroDropItem(static_cast<int16_t>(count), item);
     else
         SendDropItem(static_cast<int16_t>(count), item);
+}
+
+void ZRItem::DropWithTips(const CGameItem& item, bool hero) {
+    ItemHost& host = GetItemHost();
+    const ZRSettings* settings = Settings();
+    if (g_pLocalPlayer != nullptr && g_pLocalPlayer->m_bDead != 0 &&
+        (settings == nullptr || !settings->m_setupJson.player.death_drop)) {
+        host.ShowOkBox("死亡状态下，不能丢物品！");
+        return;
+    }
+    const uint32_t now = host.GetFrameTime();
+    if (now < GetNextDropTime()) return;
+    SetNextDropTime(now + 100);
+    ReturnPendingDrop(hero);
+    PendingDrop(hero).CopyFrom(&item);
+    AskPendingDrop(hero);
+    host.ClearMovingItem();
 }
 
 void ZRItem::AskPendingDrop(bool hero) {

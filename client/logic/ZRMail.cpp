@@ -29,10 +29,6 @@ constexpr const char* kMailListWindow = "邮件-列表";
 constexpr const char* kMailReadWindow = "邮件-查阅";
 constexpr const char* kMailWriteWindow = "邮件-发送";
 
-std::string MailDump(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 // A decimal u64; false for anything else (sign, spaces, overflow).
 bool MailParseId(const std::string& text, uint64_t& out) {
     const char* end = text.data() + text.size();
@@ -133,7 +129,7 @@ std::string ZRMail::MakeMailJsonText(const tagMail& mail) {
     ZRItem* items = ZRItem::GetInstance();
     object["货币名称"] = items != nullptr ? items->GetCurrencyName(mail.m_nCurrencyType) : std::string("错误货币类型");
     object["货币数"] = std::to_string(mail.m_nCurrencyAmount);
-    return MailDump(object);
+    return JsonDumpText(object);
 }
 
 std::string ZRMail::GetCurPageMailInfo() const {
@@ -145,7 +141,7 @@ std::string ZRMail::GetCurPageMailInfo() const {
         const std::string text = MakeMailJsonText(m_mails[size_t(i)]);
         if (!text.empty()) list.push_back(nlohmann::json::parse(text, nullptr, false));
     }
-    return list.empty() ? "{}" : MailDump(list);
+    return list.empty() ? "{}" : JsonDumpText(list);
 }
 
 std::string ZRMail::GetPageInfo() const {
@@ -153,7 +149,7 @@ std::string ZRMail::GetPageInfo() const {
     nlohmann::json object = nlohmann::json::object();
     object["总页数"] = std::to_string(m_nPageCount);
     object["当前页"] = std::to_string(m_nCurPage);
-    return MailDump(object);
+    return JsonDumpText(object);
 }
 
 int32_t ZRMail::ChangePage(bool next) {
@@ -418,7 +414,7 @@ std::string ZRMail::GetWriteMoneyCbxValue() const {
         entry["值"] = std::to_string(k);
         list.push_back(std::move(entry));
     }
-    return list.empty() ? "{}" : MailDump(list);
+    return list.empty() ? "{}" : JsonDumpText(list);
 }
 
 void ZRMail::BackWriteItemToBag() {

@@ -19,6 +19,7 @@
 #include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRJsonText.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MessageIds.h"
@@ -49,10 +50,6 @@ T MallReadLe(const ZRMall::Offer& o, size_t at) {
 std::string MallText(const ZRMall::Offer& o, size_t at, size_t size) {
     const char* p = reinterpret_cast<const char*>(o.data() + at);
     return std::string(p, strnlen(p, size));
-}
-
-std::string MallDump(const nlohmann::json& json) {
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string MallCurrencyTexts(std::string text) {
@@ -176,7 +173,7 @@ void ZRMall::RefreshScript(int32_t code, const std::string& data) {
     nlohmann::json json = nlohmann::json::object();
     json["code"] = code;
     json["data"] = data;
-    GetItemHost().CallLuaFunctionWithString("OnMallRefresh", MallDump(json));
+    GetItemHost().CallLuaFunctionWithString("OnMallRefresh", JsonDumpText(json));
 }
 
 void ZRMall::UpdateItem() {
@@ -249,7 +246,7 @@ std::string ZRMall::GetSelectItemData() const {
     json["szItemName"] = GbkToUtf8(OfferName(m_selItem));
     json["eMoneyType"] = OfferMoneyType(m_selItem);
     json["btClass"] = OfferType(m_selItem);
-    return MallDump(json);
+    return JsonDumpText(json);
 }
 
 std::string ZRMall::get_refresh_data(int32_t n) const {
@@ -257,7 +254,7 @@ std::string ZRMall::get_refresh_data(int32_t n) const {
     json["num"] = std::to_string(n);
     json["itemNum"] = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(OfferCount(m_selItem)) * static_cast<uint32_t>(n)));
     json["priceTotal"] = std::to_string(static_cast<int64_t>(static_cast<uint64_t>(OfferPrice(m_selItem)) * static_cast<uint64_t>(int64_t(n))));
-    return MallDump(json);
+    return JsonDumpText(json);
 }
 
 std::string ZRMall::get_number_window_data() const {
@@ -272,7 +269,7 @@ std::string ZRMall::get_number_window_data() const {
     json["nMoneyType"] = money;
     json["priceSingle"] = std::to_string(OfferPrice(m_selItem));
     json["iconID"] = std::to_string(OfferIcon(m_selItem));
-    return MallDump(json);
+    return JsonDumpText(json);
 }
 
 void ZRMall::SendShopping(int32_t first, int32_t second, int32_t third) {
@@ -320,7 +317,7 @@ std::string ZRMall::GetUpdateItemDataByPage(int32_t page) {
     json["arrQZItemCustom"] = MallJsonArray(std::move(offerKeys));
     json["arrQZItemData"] = MallJsonArray(std::move(offerData));
     const std::vector<Offer>* list = CurrentList();
-    if (list == nullptr || list->empty()) return MallDump(json);
+    if (list == nullptr || list->empty()) return JsonDumpText(json);
     const int64_t n = static_cast<int64_t>(list->size());
     if (page == -1) page = m_nCurPage;
     m_nCurPage = page;
@@ -341,7 +338,7 @@ std::string ZRMall::GetUpdateItemDataByPage(int32_t page) {
     }
     json["itemCusData"] = MallJsonArray(std::move(keys));
     json["itemData"] = MallJsonArray(std::move(data));
-    return MallDump(json);
+    return JsonDumpText(json);
 }
 
 std::string ZRMall::GetUpdateItemData() {
@@ -372,7 +369,7 @@ std::string ZRMall::GetUpdateItemData() {
     }
     json["data"] = MallJsonArray(std::move(rows));
     json["num"] = n;
-    return MallDump(json);
+    return JsonDumpText(json);
 }
 
 std::string ZRMall::GetImgRefreshData() {
@@ -388,7 +385,7 @@ std::string ZRMall::GetImgRefreshData() {
     }
     nlohmann::json json = nlohmann::json::object();
     json["imgData"] = MallJsonArray(std::move(images));
-    return MallDump(json);
+    return JsonDumpText(json);
 }
 
 void ZRMall::NextPage() {

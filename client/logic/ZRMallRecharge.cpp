@@ -13,6 +13,7 @@
 #include "fairygui/GGraph.h"
 #include "logic/ItemHost.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRJsonText.h"
 #include "logic/ZRMall.h"
 #include "net/ZRHttp.h"
 #include "os/OpenUrl.h"
@@ -35,10 +36,6 @@ void RechargeSplit(const std::string& address, std::string& base, std::string& p
     const size_t q = rest.find('?');
     base = q == std::string::npos ? rest : rest.substr(0, q);
     params = q == std::string::npos ? std::string() : rest.substr(q + 1);
-}
-
-std::string RechargeDump(const nlohmann::json& json) {
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string RechargeBody(HttpResponse* response) {
@@ -111,7 +108,7 @@ std::string ZRMall::SignOrder(const std::string& compactJsonObject, std::string*
     std::string text;
     if (order.is_object()) {
         for (auto it = order.begin(); it != order.end(); ++it) {
-            std::string value = RechargeDump(it.value());
+            std::string value = JsonDumpText(it.value());
             if (value.size() > 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
             text += it.key() + "=" + value + "&";
         }
@@ -153,7 +150,7 @@ void ZRMall::OnRechargeInfoResponse(HttpResponse* response) {
     nlohmann::json info = nlohmann::json::object();
     info["ConversionRatio"] = m_nConversionRatio;
     info["ServerName"] = m_strServerName;
-    GetItemHost().CallLuaFunctionWithString("UpdateMallRechrg", RechargeDump(info));
+    GetItemHost().CallLuaFunctionWithString("UpdateMallRechrg", JsonDumpText(info));
 }
 
 // ---- pay order ------------------------------------------------------------------
@@ -181,11 +178,11 @@ void ZRMall::SendSdkPay(int32_t price, const std::string& text1, const std::stri
     order["PlayerName"] = c.playerName;
     order["Price"] = price;
     order["Timestamp"] = RechargeNow();
-    order["Sign"] = SignOrder(RechargeDump(order));
+    order["Sign"] = SignOrder(JsonDumpText(order));
     ZRHttp* http = Http();
     if (http == nullptr) return;
     std::shared_ptr<ZRMall*> alive = m_pAlive;
-    http->SendRequest("sdk_pay_order", c.payAddress, ZRHttp::kTypePost, RechargeDump(order),
+    http->SendRequest("sdk_pay_order", c.payAddress, ZRHttp::kTypePost, JsonDumpText(order),
                       [alive, price, text1, text2, text3](cocos2d::network::HttpClient*, HttpResponse* response) {
                           if (*alive != nullptr) (*alive)->OnSdkPayOrderResponse(response, price, text1, text2, text3);
                       });
@@ -311,11 +308,11 @@ void ZRMall::SendPayQR(const std::string& address, int32_t price) {
     order["PlayerName"] = c.playerName;
     order["Price"] = price;
     order["Timestamp"] = RechargeNow();
-    order["Sign"] = SignOrder(RechargeDump(order));
+    order["Sign"] = SignOrder(JsonDumpText(order));
     ZRHttp* http = Http();
     if (http == nullptr) return;
     std::shared_ptr<ZRMall*> alive = m_pAlive;
-    http->SendRequest("get_mall_pay_qr", target, ZRHttp::kTypePost, RechargeDump(order),
+    http->SendRequest("get_mall_pay_qr", target, ZRHttp::kTypePost, JsonDumpText(order),
                       [alive](cocos2d::network::HttpClient*, HttpResponse* response) {
                           if (*alive != nullptr) (*alive)->OnPayQRResponse(response);
                       });
@@ -328,7 +325,7 @@ void ZRMall::OnPayQRResponse(HttpResponse* response) {
     cocos2d::log("%s(%d): ZR>>MALL>>PAY>>RESULT %s", __FILE__, __LINE__, body.c_str());
     const nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
     if (doc.is_discarded()) return ShowQRPayFailure("解析结果失败！");
-    cocos2d::log("%s(%d): ZR>>MALL>>PAY>>JSON %s", __FILE__, __LINE__, RechargeDump(doc).c_str());
+    cocos2d::log("%s(%d): ZR>>MALL>>PAY>>JSON %s", __FILE__, __LINE__, JsonDumpText(doc).c_str());
     int64_t code = 0;
     if (!doc.is_object() || !RechargeInt(doc, "Code", code)) return ShowQRPayFailure("Code解析失败！");
     if (code != 1) return ShowQRPayFailure(fmt::format("{}，{}", code, RechargeText(doc, "Msg")));

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ZRStringHelper.h"
 #include "core/ZRColor.h"
 #include "core/ZRRoleText.h"
 #include "core/ZRText.h"
@@ -13,6 +14,7 @@
 #include "logic/ItemRequests.h"
 #include "logic/SocialHost.h"
 #include "logic/ZRFlag.h"
+#include "logic/ZRJsonText.h"
 #include "messages/MsgPlayerInfo.h"
 #include "settings/ValueSystem.h"
 
@@ -25,20 +27,6 @@ const char* const kRelationColourNames[ZRRelation::kColourCount] = {"无", "红"
 std::string RelationUtf8(const std::string& gbk) {
     std::string text = GbkToUtf8(gbk);
     return CheckUtf8Text(text) != 0 ? text : std::string();
-}
-
-const char* RelationJobName(int32_t job) {
-    switch (job) {
-        case 0: return "战士";
-        case 1: return "法师";
-        case 2: return "道士";
-        case 99: return "无职业";
-        default: return "";
-    }
-}
-
-std::string RelationDump(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 constexpr ItemColour kRelationBlack{0, 0, 0, 255};
@@ -94,7 +82,7 @@ std::string ZRRelation::GetDataByIdx(int32_t index) const {
     data["szAimName"] = RelationUtf8(e->m_strName);
     data["m_nLevel"] = e->m_nLevel;
     data["m_bOnline"] = e->m_byOnline != 0;
-    return RelationDump(data);
+    return JsonDumpText(data);
 }
 
 std::string ZRRelation::GetAllData() const {
@@ -103,7 +91,7 @@ std::string ZRRelation::GetAllData() const {
     for (const RelationEntry& e : m_entries) {
         nlohmann::json item = nlohmann::json::object();
         item["name"] = RelationUtf8(e.m_strName);
-        item["job"] = RelationJobName(e.m_nJob);
+        item["job"] = GetJobName(e.m_nJob);
         item["level"] = std::to_string(e.m_nLevel);
         item["guild"] = RelationUtf8(e.m_strGuild);
         item["onLine"] = e.m_byOnline != 0;
@@ -111,7 +99,7 @@ std::string ZRRelation::GetAllData() const {
         item["color"] = static_cast<uint32_t>(e.m_byColor);
         list.push_back(std::move(item));
     }
-    return RelationDump(list);
+    return JsonDumpText(list);
 }
 
 void ZRRelation::setPage(int32_t type) {
@@ -272,7 +260,7 @@ void ZRRelation::PublishList() const {
     nlohmann::json list;  // stays null when the list is empty
     for (size_t i = 0; i < m_entries.size(); ++i)
         list.push_back(RelationUtf8(fmt::format("{}\n{}\n{}", i, m_entries[i].m_nType, m_entries[i].m_strName)));
-    if (ValueSystem* values = ValueSystem::GetInstance()) values->SetString("LUA-好友列表", RelationDump(list), 0);
+    if (ValueSystem* values = ValueSystem::GetInstance()) values->SetString("LUA-好友列表", JsonDumpText(list), 0);
     ItemHost& host = GetItemHost();
     host.TriggerUpdateCxx("好友/好友列表");
     host.TriggerUpdateCxx("好友/标记列表");

@@ -14,7 +14,7 @@ using nlohmann::json;
 
 std::string QuestJsonDump(const json& value) {
     if (value.is_null() || (value.is_array() && value.empty())) return "{}";
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+    return JsonDumpText(value);
 }
 
 json BuildAimJson(const tagQuestAim& aim, const tagQuestRecord* record) {

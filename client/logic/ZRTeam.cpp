@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ZRStringHelper.h"
 #include "core/ZRRoleText.h"
 #include "core/ZRText.h"
 #include "logic/ItemHost.h"
@@ -32,20 +33,6 @@ std::string TeamField(const char (&field)[N]) {
 template <size_t N>
 std::string TeamFieldUtf8(const char (&field)[N]) {
     return GbkToUtf8(TeamField(field));
-}
-
-const char* TeamJobName(int32_t job) {
-    switch (job) {
-        case 0: return "战士";
-        case 1: return "法师";
-        case 2: return "道士";
-        case 99: return "无职业";
-        default: return "";
-    }
-}
-
-std::string TeamDump(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void TeamSetLeaderOption(const std::string& name) {
@@ -208,13 +195,13 @@ std::string ZRTeam::GetAllMemberData() const {
         const std::string name = TeamFieldUtf8(m.m_body.m_szName);
         o["name"] = name;
         o["level"] = std::to_string(m.m_body.m_nValue3);
-        o["job"] = TeamJobName(m.m_body.m_nValue5);
+        o["job"] = GetJobName(m.m_body.m_nValue5);
         o["map"] = TeamFieldUtf8(m.m_body.m_szText2);
         o["guild"] = TeamFieldUtf8(m.m_body.m_szText3);
         o["isLeader"] = havePlayer && name == own && m.m_byLeader != 0;
         list.push_back(std::move(o));
     }
-    return TeamDump(list);
+    return JsonDumpText(list);
 }
 
 std::string ZRTeam::GetMemberDataByIndex(int32_t index) const {
@@ -234,7 +221,7 @@ std::string ZRTeam::GetMemberDataByIndex(int32_t index) const {
         o["memberX"] = m->m_nValue1;
         o["memberY"] = m->m_nValue2;
     }
-    return TeamDump(o);
+    return JsonDumpText(o);
 }
 
 std::string ZRTeam::GetMemberListData() const {
@@ -246,11 +233,11 @@ std::string ZRTeam::GetMemberListData() const {
         if (hideLeader && m.m_byLeader != 0) continue;
         nlohmann::json o = nlohmann::json::object();
         JsonSetText(o, "成员名", TeamField(m.m_body.m_szName));
-        o["职业"] = TeamJobName(m.m_body.m_nValue5);
+        o["职业"] = GetJobName(m.m_body.m_nValue5);
         o["等级"] = std::to_string(m.m_body.m_nValue3);
         list.push_back(std::move(o));
     }
-    return list.empty() ? std::string() : TeamDump(list);
+    return list.empty() ? std::string() : JsonDumpText(list);
 }
 
 std::string ZRTeam::GetNotMemberFriendData() const {
@@ -267,7 +254,7 @@ std::string ZRTeam::GetNotMemberFriendData() const {
         o["等级"] = std::to_string(e->m_nLevel);
         list.push_back(std::move(o));
     }
-    return list.empty() ? std::string() : TeamDump(list);
+    return list.empty() ? std::string() : JsonDumpText(list);
 }
 
 void ZRTeam::ShowSummonInfo() {
@@ -280,7 +267,7 @@ void ZRTeam::ShowSummonInfo() {
     JsonSetText(o, "地图索引", summon.text);
     o["坐标X"] = summon.x;
     o["坐标Y"] = summon.y;
-    if (ValueSystem* values = ValueSystem::GetInstance()) values->SetString("TEMP-组队-召集信息", TeamDump(o), 0);
+    if (ValueSystem* values = ValueSystem::GetInstance()) values->SetString("TEMP-组队-召集信息", JsonDumpText(o), 0);
     GetItemHost().ShowBlockWindow("队伍召集信息", 1, std::string());
 }
 

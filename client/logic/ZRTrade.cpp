@@ -57,10 +57,6 @@ bool TradeParseOrderId(const std::string& text, uint64_t& out) {
     return true;
 }
 
-std::string TradeDump(const nlohmann::json& json) {
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 std::string TradeCurrencyName(int32_t type) {
     ZRItem* items = ZRItem::GetInstance();
     return items != nullptr ? items->GetCurrencyName(type) : std::string();
@@ -261,7 +257,7 @@ std::string ZRTrade::GetOrderInfo() const {
         list.push_back(std::move(row));
     }
     json["订单数据"] = std::move(list);
-    return TradeDump(json);
+    return JsonDumpText(json);
 }
 
 void ZRTrade::UpdateUi() {
@@ -407,7 +403,7 @@ std::string ZRTrade::NotifyOrderJson(const TradeOrderEntry& entry, int32_t sendT
     for (const CGameItem& item : o.m_vecItems) names.push_back(item.GetName());
     json["ItemTradeNameList"] = std::move(names);
     json["SendToWho"] = sendToWho;
-    return TradeDump(json);
+    return JsonDumpText(json);
 }
 
 void ZRTrade::OnCancelResult(int32_t code, uint64_t orderId) {
@@ -510,7 +506,7 @@ std::string ZRTrade::GetConfig() const {
     nlohmann::json json = nlohmann::json::object();
     json["限制卖家等级"] = m_wSellerLevelLimit;
     json["保护元宝下限"] = m_wProtectedBound;
-    return TradeDump(json);
+    return JsonDumpText(json);
 }
 
 void ZRTrade::SendChangeSetup(int32_t level, int32_t protectedBound) {
@@ -561,7 +557,7 @@ std::string ZRTrade::GetBlackData() const {
     for (int64_t i = std::max<int64_t>(first, 0); i < end; ++i) names.push_back(GbkToUtf8(m_blacklist[size_t(i)].second));
     json["数量"] = names.size();
     json["数据"] = std::move(names);
-    return TradeDump(json);
+    return JsonDumpText(json);
 }
 
 void ZRTrade::OnSetup(const CMSG_MS_ITEM_TRADE_SETUP& setup) {

@@ -245,14 +245,7 @@ void SendCreateGroup(const std::string& name) {
     SendGameMessage(1602031, nullptr, &body);
 }
 
-void SendDismantleItem(int32_t flag, int32_t value, const CGameItem& item) {
-    CMSG_CLIENT_DISMANTLEITEM body;
-    body.m_byFlag = flag != 0 ? 1 : 0;
-    body.m_nValue = value;
-    body.m_strItemName = Utf8ToGbk(RequestItemName(item));
-    body.m_nItemId = item.m_data.m_nGuid;
-    SendGameMessage(1602146, nullptr, &body);
-}
+void SendDismantleItem(int32_t flag, int32_t value, const CGameItem& item) { SendItemDismantle(flag, value, item); }
 
 void SendMagicKeyChangeRequest(uint16_t a, uint8_t b, uint8_t c) {
     CMSG_CLIENT_MAGICKEYCHANGE body;
