@@ -1,5 +1,6 @@
 #include "fairygui/ActionMovieClip.h"
 
+#include <cmath>
 #include <algorithm>
 
 #include "engine/CCAnimation.h"
@@ -160,7 +161,7 @@ void ActionMovieClip::advance(float time) {
         }
         if (_frame == beginFrame && _reversed == beginReversed) {
             const float roundTime = backupTime - time;
-            if (roundTime > 0) time -= roundTime * static_cast<float>(static_cast<int>(time / roundTime));
+            if (roundTime > 0) time -= roundTime * std::trunc(time / roundTime);
         }
     }
     _frameElapsed = 0;

@@ -166,7 +166,7 @@ bool FUILabel::setBMFontFilePath(const std::string& bmfontPath, const cocos2d::V
     if (font == nullptr || font->getFontAtlas() == nullptr) return false;
     _bmOriginalSize = font->getOriginalFontSize();
     if (std::fabs(fontSize) < 1.1920929e-7f)
-        _bmFontSize = static_cast<float>(static_cast<int>(_bmOriginalSize)) /
+        _bmFontSize = std::trunc(_bmOriginalSize) /
                       cocos2d::Director::getInstance()->getContentScaleFactor();
     else if (fontSize > 0 && font->isResizable())
         _bmFontSize = fontSize;

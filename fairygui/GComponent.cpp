@@ -436,7 +436,7 @@ void GComponent::childStateChanged(GObject* child) {
         const int index = getChildIndex(child);
         if (index == -1) return;
         if (_childrenRenderOrder == ChildrenRenderOrder::ASCENT) {
-            node->setGlobalZOrder(static_cast<float>(static_cast<int>(_container->getGlobalZOrder())));
+            node->setGlobalZOrder(std::trunc(_container->getGlobalZOrder()));
             _container->addChild(node, index);
             for (int i = index + 1; i < count; ++i) {
                 GObject* c = _children[static_cast<size_t>(i)];

@@ -285,13 +285,13 @@ void GList::handleAlign(float contentWidth, float contentHeight) {
     Vec2 offset;
     if (contentHeight < h) {
         if (_verticalAlign == 1)
-            offset.y = static_cast<float>(static_cast<int>((h - contentHeight) * 0.5f));
+            offset.y = std::trunc((h - contentHeight) * 0.5f);
         else if (_verticalAlign == 2)
             offset.y = h - contentHeight;
     }
     if (contentWidth < w) {
         if (_align == 1)
-            offset.x = static_cast<float>(static_cast<int>((w - contentWidth) * 0.5f));
+            offset.x = std::trunc((w - contentWidth) * 0.5f);
         else if (_align == 2)
             offset.x = w - contentWidth;
     }

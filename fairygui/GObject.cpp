@@ -1,6 +1,7 @@
 #include "fairygui/GObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "engine/CCLog.h"
@@ -288,8 +289,9 @@ void GObject::onPositionUpdated() {
         }
     }
     if (_pixelSnapping) {
-        pt.x = static_cast<float>(static_cast<int>(pt.x));
-        pt.y = static_cast<float>(static_cast<int>(pt.y));
+        // trunc, not an int cast: package positions can exceed the int range.
+        pt.x = std::trunc(pt.x);
+        pt.y = std::trunc(pt.y);
     }
     _displayObject->setPosition(pt);
 }

@@ -162,6 +162,7 @@ TEST(GObject, DisplayNodePlacement) {
         {"pivot not anchor", 0.5f, 0.25f, false, false, 10, 20, cocos2d::Vec2(10 + 50, -20 - 10)},
         {"pivot as anchor", 0.5f, 0.25f, true, false, 10, 20, cocos2d::Vec2(10, -20)},
         {"snapping truncates", 0, 0, false, true, 10.7f, 20.6f, cocos2d::Vec2(10, -20)},
+        {"snapping beyond the int range", 0, 0, false, true, 3e9f, -3e9f, cocos2d::Vec2(3e9f, 3e9f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -559,13 +559,13 @@ void ScrollPane::moveToPosition() {
         Vec2 pos = containerPos();
         Vec2 target;
         if (_overlapSize.width > 0) {
-            target.x = -static_cast<float>(static_cast<int>(_xPos));
+            target.x = -std::trunc(_xPos);
         } else if (pos.x != 0) {
             pos.x = 0;
             setContainerPos(pos);
         }
         if (_overlapSize.height > 0) {
-            target.y = -static_cast<float>(static_cast<int>(_yPos));
+            target.y = -std::trunc(_yPos);
         } else if (pos.y != 0) {
             pos.y = 0;
             setContainerPos(pos);
@@ -580,7 +580,7 @@ void ScrollPane::moveToPosition() {
         }
     } else {
         if (_tweening != 0) killTween();
-        setContainerPos(Vec2(static_cast<float>(static_cast<int>(-_xPos)), static_cast<float>(static_cast<int>(-_yPos))));
+        setContainerPos(Vec2(std::trunc(-_xPos), std::trunc(-_yPos)));
         wrapLoopPosition();
     }
     if (_pageMode) syncPageController();
@@ -810,7 +810,7 @@ bool ScrollPane::wrapLoopPosition() {
         }
     }
     if (changed) {
-        setContainerPos(Vec2(static_cast<float>(static_cast<int>(-_xPos)), static_cast<float>(static_cast<int>(-_yPos))));
+        setContainerPos(Vec2(std::trunc(-_xPos), std::trunc(-_yPos)));
     }
     return changed;
 }
@@ -837,7 +837,7 @@ void ScrollPane::wrapLoopRequest(float& value, int axis) {
     }
     if (moved) {
         Vec2 c = containerPos();
-        axisOf(c, axis) = -static_cast<float>(static_cast<int>(pos));
+        axisOf(c, axis) = -std::trunc(pos);
         setContainerPos(c);
     }
 }
@@ -922,7 +922,7 @@ float ScrollPane::stepTweenAxis(int axis, float dt) {
         value = start + change;
         change = 0;
     } else {
-        value = start + static_cast<float>(static_cast<int>(change * cubicOut(time, duration)));
+        value = start + std::trunc(change * cubicOut(time, duration));
     }
     float upper = 0;
     float lower = -axisOf(_overlapSize, axis);
@@ -1032,8 +1032,8 @@ void ScrollPane::onTouchMove(EventContext* context) {
     }
 
     Vec2 newPos = _containerPos + pt - _beginTouchPos;
-    newPos.x = static_cast<float>(static_cast<int>(newPos.x));
-    newPos.y = static_cast<float>(static_cast<int>(newPos.y));
+    newPos.x = std::trunc(newPos.x);
+    newPos.y = std::trunc(newPos.y);
     Vec2 pos = containerPos();
     auto pull = [this](float v, int axis) -> float {
         const float overlap = axisOf(_overlapSize, axis);
@@ -1041,15 +1041,15 @@ void ScrollPane::onTouchMove(EventContext* context) {
         if (v > 0) {
             if (!_bouncebackEffect) return 0;
             const float headerMax = _header != nullptr ? axisOf(_header->maxSize, axis) : 0;
-            if (headerMax != 0) return static_cast<float>(static_cast<int>(std::min(v * kPullRatio, headerMax)));
-            return static_cast<float>(static_cast<int>(std::min(v * kPullRatio, view * kPullRatio)));
+            if (headerMax != 0) return std::trunc(std::min(v * kPullRatio, headerMax));
+            return std::trunc(std::min(v * kPullRatio, view * kPullRatio));
         }
         if (v < -overlap) {
             if (!_bouncebackEffect) return -overlap;
             const float footerMax = _footer != nullptr ? axisOf(_footer->maxSize, axis) : 0;
             if (footerMax > 0)
-                return static_cast<float>(static_cast<int>(std::max((v + overlap) * kPullRatio, -footerMax))) - overlap;
-            return static_cast<float>(static_cast<int>(std::max((v + overlap) * kPullRatio, -view * kPullRatio))) -
+                return std::trunc(std::max((v + overlap) * kPullRatio, -footerMax)) - overlap;
+            return std::trunc(std::max((v + overlap) * kPullRatio, -view * kPullRatio)) -
                    overlap;
         }
         return v;
@@ -1184,7 +1184,7 @@ Vec2 ScrollPane::coastTarget(Vec2 pos) {
                 s *= ratio;
                 v *= ratio;
                 duration = std::log(60 / s) / std::log(_decelerationRate) / 60;
-                p += static_cast<float>(static_cast<int>(v * duration * 0.4f));
+                p += std::trunc(v * duration * 0.4f);
             }
         }
         axisOf(_tweenDuration, axis) = std::max(duration, kDefaultTweenTime);
