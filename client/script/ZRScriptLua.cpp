@@ -1,59 +1,17 @@
-// The Lua table ZRScript: argument checks with the bindings' error texts;
-// methods without a result give the receiver back.
+// The Lua table ZRScript: argument checks with the bindings' error texts
+// (ZRScriptLuaArgs.h); methods without a result give the receiver back.
 #include <string>
 
-#include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "lua.hpp"
 #include "script/LuaEngine.h"
 #include "script/ZRScript.h"
+#include "script/ZRScriptLuaArgs.h"
 #include "tolua++.h"
 
 namespace {
 
-int wrongCount(lua_State* L, const char* method, int argc, int expected) {
-    const std::string full = std::string("ZRScript:") + method;
-    luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", full.c_str(), argc, expected);
-    return 0;
-}
-
-int invalid(lua_State* L, const char* method) {
-    luaL_error(L, "invalid arguments in function 'lua_ZR_ZRScript_%s'", method);
-    return 0;
-}
-
-// The receiver, or null (the caller raises).
-ZRScript* self(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "ZRScript", 0, &err)) return nullptr;
-    return static_cast<ZRScript*>(tolua_tousertype(L, 1, nullptr));
-}
-
-std::string str(lua_State* L, int index) {
-    size_t length = 0;
-    const char* text = lua_tolstring(L, index, &length);
-    return text ? std::string(text, length) : std::string();
-}
-
-bool isStr(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING; }
-bool isNum(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER; }
-bool isBool(lua_State* L, int index) { return lua_type(L, index) == LUA_TBOOLEAN; }
-// Numbers by the bindings' checked rules: NaN, infinities and values out of
-// range never reach a bare float-to-integer cast.
-int32_t i32(lua_State* L, int index) { return LuaNumberToInt32(lua_tonumber(L, index)); }
-int64_t i64(lua_State* L, int index) { return LuaNumberToInt64(lua_tonumber(L, index)); }
-uint32_t u32(lua_State* L, int index) { return static_cast<uint32_t>(static_cast<uint64_t>(i64(L, index))); }
-
-int receiver(lua_State* L) {
-    lua_settop(L, 1);
-    return 1;
-}
-
-#define ZR_METHOD(NAME) int lua_ZR_ZRScript_##NAME(lua_State* L)
-#define ZR_SELF(NAME)                          \
-    ZRScript* cobj = self(L);                  \
-    if (!cobj) return invalid(L, #NAME);       \
-    const int argc = lua_gettop(L) - 1;
+using namespace zrscriptlua;
 
 ZR_METHOD(initScriptSys) {
     ZR_SELF(initScriptSys)
