@@ -123,6 +123,10 @@ endfunction()
 # adds them redefines nothing, and one without them loses nothing.
 set(ZR_PCH_FEATURE_MACROS _REENTRANT _DEFAULT_SOURCE _XOPEN_SOURCE=600)
 function(zr_shared_pch_targets)
+  # The JSON and formatting libraries: about a hundred sources include them, so
+  # they are parsed once here instead of once per unity batch.
+  find_package(fmt REQUIRED)
+  find_package(nlohmann_json REQUIRED)
   set(anchor ${CMAKE_BINARY_DIR}/zr_pch_anchor.cpp)
   if(NOT EXISTS ${anchor})
     file(WRITE ${anchor} "// Only carries the precompiled header.\n")
@@ -134,17 +138,21 @@ function(zr_shared_pch_targets)
     # Built like the test programs' own sources: position-independent executable code.
     set_target_properties(zr_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(zr_test_pch PRIVATE -fPIE)
+    target_link_libraries(zr_test_pch PRIVATE fmt::fmt nlohmann_json::nlohmann_json)
     target_precompile_headers(zr_test_pch PRIVATE
       <gtest/gtest.h> <algorithm> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream>
-      <functional> <map> <memory> <mutex> <set> <string> <thread> <vector>)
+      <functional> <map> <memory> <mutex> <set> <string> <thread> <vector>
+      <fmt/format.h> <nlohmann/json.hpp>)
     zr_pch_no_timestamp(zr_test_pch)
     target_compile_definitions(zr_test_pch PRIVATE ${ZR_PCH_FEATURE_MACROS})
   endif()
   if(ZR_LIBRARY_PCH)
     add_library(zr_library_pch OBJECT ${anchor})
+    target_link_libraries(zr_library_pch PRIVATE fmt::fmt nlohmann_json::nlohmann_json)
     target_precompile_headers(zr_library_pch PRIVATE
       <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream>
-      <functional> <map> <memory> <mutex> <set> <string> <thread> <unordered_map> <utility> <vector>)
+      <functional> <map> <memory> <mutex> <set> <string> <thread> <unordered_map> <utility> <vector>
+      <fmt/format.h> <nlohmann/json.hpp>)
     zr_pch_no_timestamp(zr_library_pch)
     target_compile_definitions(zr_library_pch PRIVATE ${ZR_PCH_FEATURE_MACROS})
   endif()
