@@ -15,6 +15,7 @@
 #include "world/ZRMap.h"
 #include "world/ZRMapLayer.h"
 #include "engine/CCSpriteFrame.h"
+#include "fairygui/GGraph.h"
 #include "logic/ItemRequests.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRGlobalItems.h"
@@ -183,7 +184,8 @@ bool ZRScriptHostImpl::ClickActorOnCell(int32_t x, int32_t y, uint32_t now) {
     // Cells are 48 x 32 pixels, y counted from the bottom of the map.
     const float px = loaded ? static_cast<float>(int64_t(x) * 48) : 0.0f;
     const float py = loaded ? static_cast<float>((int64_t(map->GetHeight()) - y - 1) * 32) : 0.0f;
-    if (scene == nullptr || scene->m_bPendingMapSwitch || !loaded || scene->GetMapLayer() == nullptr ||
+    // Nothing while a map change is under way (the scene's two map-switch flags).
+    if (scene == nullptr || g_bMapClearing || g_bMapSwitchWait || !loaded || scene->GetMapLayer() == nullptr ||
         scene->GetMapLayer()->m_bReady == 0)
         return false;
     ZRActorObject* actor = scene->GetActorPickup(px, py, true, false);

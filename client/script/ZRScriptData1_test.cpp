@@ -2,6 +2,7 @@
 // methods of ZRScript, through Lua where scripts reach them, over a recording host.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,7 +10,14 @@
 #include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCSpriteFrame.h"
+#include "core/ZRColor.h"
+#include "engine/CCGLView.h"
+#include "engine/CCNode.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GGraph.h"
+#include "fairygui/GRichTextField.h"
+#include "fairygui/GBasicTextField.h"
+#include "fairygui/TextFormat.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
 #include "res/ResTestSupport.h"
@@ -78,6 +86,37 @@ struct Data1Host : ZRScriptHost {
         tips.push_back(item.GetTemplateName() + " " + std::to_string(source));
     }
     std::string GetMoneyName(int32_t index) override { return "money" + std::to_string(index); }
+
+    CGameItem worn[87];
+    const CGameItem* WornItems() override { return worn; }
+    std::function<void()> duringDraw;
+    void DrawAvatar(uint32_t, cocos2d::Node* node, int32_t looks, int32_t sex, const CGameItem* items, size_t count,
+                    bool fashion, int32_t extra) override {
+        std::string line = "avatar " + std::to_string(looks) + " " + std::to_string(sex) + " " + std::to_string(count) +
+                           (fashion ? " fashion" : "") + " " + std::to_string(extra) + " node=" +
+                           std::to_string(node->getChildrenCount());
+        for (size_t i = 0; i < count; ++i)
+            if (items[i].IsValid()) line += " " + std::to_string(i) + ":" + items[i].GetTemplateName();
+        calls.push_back(line);
+        if (duringDraw) duringDraw();
+    }
+    bool DrawAvatarPart(uint32_t, cocos2d::Node*, int32_t sex, const CGameItem& item, int32_t slot) override {
+        calls.push_back("part " + std::to_string(sex) + " " + item.GetTemplateName() + " " + std::to_string(slot));
+        return true;
+    }
+    bool SetScriptDlgFashionNode(const std::string& dialog, fairygui::GGraph*) override {
+        calls.push_back("fashion node " + dialog);
+        return true;
+    }
+    bool ChangeScriptDlgFashion(const std::string& dialog, const std::string& item, int32_t slot) override {
+        calls.push_back("fashion " + dialog + " " + item + " " + std::to_string(slot));
+        return true;
+    }
+    bool AddScriptDlgFashion(const std::string& dialog, fairygui::GGraph*, const std::string& item, int32_t value,
+                             bool flag) override {
+        calls.push_back("add fashion " + dialog + " " + item + " " + std::to_string(value) + (flag ? " on" : ""));
+        return true;
+    }
 };
 
 // Templates: 1 "Potion" (type 1), 2 "Sword" (type 10, icon 5), 3 "Ring" (type 15).
@@ -270,6 +309,9 @@ TEST_F(ZRScriptData1Test, CharacterInfoKinds) {
     for (const auto& c : cases) EXPECT_EQ(script.GetCharInfo(c.kind), c.json) << c.kind;
     host.hasHero = true;
     EXPECT_EQ(script.GetCharInfo(2), R"({"gender":1,"guild":"","name":"英雄"})");
+    // Bytes that are no text in either encoding never throw into Lua: they are replaced.
+    host.hero.name = "\xff\xfe";
+    EXPECT_EQ(eval("ZRScript:GetCharInfo(2)"), "{\"gender\":1,\"guild\":\"\",\"name\":\"\xef\xbf\xbd\xef\xbf\xbd\"}");
 }
 
 TEST_F(ZRScriptData1Test, MoveToAndClickTheTarget) {
@@ -413,6 +455,135 @@ TEST_F(ZRScriptData1Test, DeferredIconsShowOnceTheImageArrives) {
     item->release();
     again->release();
     engine->m_pRes = nullptr;
+}
+
+// A window of 2048 x 1536 pixels showing a 1024 x 768 design: scale 2.
+struct Data1View : cocos2d::GLView {
+    bool isOpenGLReady() override { return true; }
+    void end() override {}
+    void swapBuffers() override {}
+    void pollEvents() override {}
+};
+
+TEST_F(ZRScriptData1Test, WindowSizeAndTheMouseOnAnObject) {
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::GLView* previous = director->getOpenGLView();
+    if (previous != nullptr) previous->retain();
+    auto* view = new Data1View();
+    view->setFrameSize(2048, 1536);
+    view->setDesignResolutionSize(1024, 768, cocos2d::ResolutionPolicy::EXACT_FIT);
+    director->setOpenGLView(view);
+    EXPECT_EQ(eval("ZRScript:GetWinSize()"), R"({"height":768.0,"width":1024.0})");
+    EXPECT_EQ(eval("ZRScript:GetWindowSize().width .. 'x' .. ZRScript:GetWindowSize().height"), "1024x768");
+
+    auto* graph = fairygui::GGraph::create();
+    graph->setPosition(100, 60);
+    graph->setSize(50, 20);
+    cocos2d::Node* node = graph->displayObject();
+    // The mouse in window pixels (top-left origin) over a point of the object's node.
+    auto mouseAt = [&](float x, float y) {
+        const cocos2d::Vec2 world = node->convertToWorldSpace(cocos2d::Vec2(x, y));
+        engine->m_fCursorX = world.x * 2.0f;
+        engine->m_fCursorY = (768.0f - world.y) * 2.0f;
+    };
+    mouseAt(50, 10);  // on the right edge
+    EXPECT_TRUE(script.HitTestMouse(graph));
+    mouseAt(0, 0);
+    EXPECT_TRUE(script.HitTestMouse(graph));
+    mouseAt(51, 10);
+    EXPECT_FALSE(script.HitTestMouse(graph));
+    mouseAt(25, 21);
+    EXPECT_FALSE(script.HitTestMouse(graph));
+    EXPECT_FALSE(script.HitTestMouse(nullptr));
+
+    director->setOpenGLView(previous);
+    if (previous != nullptr) previous->release();
+    view->release();
+}
+
+TEST_F(ZRScriptData1Test, ColoursOnTextFieldsGraphsAndButtons) {
+    auto* field = fairygui::GBasicTextField::create();
+    script.SetTextFieldColor(field, static_cast<uint8_t>(300 & 0xFF));
+    const cocos2d::Color3B palette = ZRColor::PaletteToColor3B(44);
+    EXPECT_EQ(field->getTextFormat()->color.r, palette.r);
+    EXPECT_EQ(field->getTextFormat()->color.g, palette.g);
+    EXPECT_EQ(field->getTextFormat()->color.b, palette.b);
+
+    auto* rich = fairygui::GRichTextField::create();
+    script.SetTextColor(rich, "#ff8000");
+    EXPECT_EQ(rich->getTextFormat()->color.r, 0xff);
+    EXPECT_EQ(rich->getTextFormat()->color.g, 0x80);
+    EXPECT_EQ(rich->getTextFormat()->color.b, 0x00);
+    // A rich text field is a text field for the palette form too.
+    script.SetObjColor(rich, 44);
+    EXPECT_EQ(rich->getTextFormat()->color.r, palette.r);
+
+    auto* graph = fairygui::GGraph::create();
+    script.SetObjColor(graph, 44);
+    EXPECT_EQ(graph->getColor().r, palette.r);
+    EXPECT_EQ(graph->getColor().b, palette.b);
+
+    // Null objects are ignored; buttons without a title field change nothing.
+    script.SetObjColor(nullptr, 1);
+    auto* button = fairygui::GButton::create();
+    script.SetTitleColor(button, std::string());
+    script.SetTitleColor(button, static_cast<uint8_t>(3));
+    script.SetItemTitleColor(button, 0x123456);
+}
+
+TEST_F(ZRScriptData1Test, FiguresWithTheWornEquipment) {
+    host.hasPlayer = true;
+    host.player.gender = 1;
+    host.player.looks = 12;
+    host.worn[0] = Data1Item(2, 5, 1);
+    host.worn[5] = Data1Item(3, 6, 1);
+    auto* graph = fairygui::GGraph::create();
+    graph->displayObject()->addChild(cocos2d::Node::create());
+    script.m_cachedEquip[9] = Data1Item(1, 1, 1);  // an earlier figure's item is gone
+
+    const struct {
+        const char* name;
+        int32_t slot;
+        const char* drawn;
+    } cases[] = {{"", 3, "avatar 12 1 87 0 node=0 0:Sword 5:Ring"},
+                 {"Potion", 3, "avatar 12 1 87 0 node=0 0:Sword 3:Potion 5:Ring"},
+                 {"Potion", 87, "avatar 12 1 87 0 node=0 0:Sword 5:Ring"},
+                 {"Potion", 0, "avatar 12 1 87 0 node=0 0:Potion 5:Ring"},
+                 {"Nothing", 5, "avatar 12 1 87 0 node=0 0:Sword 5:Ring"}};
+    for (const auto& c : cases) {
+        host.calls.clear();
+        script.DrawMyEquip(graph, c.name, c.slot);
+        ASSERT_EQ(host.calls.size(), 1u) << c.name << " " << c.slot;
+        EXPECT_EQ(host.calls[0], c.drawn) << c.name << " " << c.slot;
+    }
+    // Reached again from inside the drawing: not started over.
+    host.calls.clear();
+    host.duringDraw = [&] { script.DrawMyEquip(graph, "Ring", 1); };
+    script.DrawMyEquip(graph, "", 0);
+    host.duringDraw = nullptr;
+    EXPECT_EQ(host.calls.size(), 1u);
+    EXPECT_FALSE(script.m_bDrawingEquip);
+
+    host.calls.clear();
+    script.DrawOneEquip(graph, "Sword", 4);
+    script.DrawOneEquip(graph, "Nothing", 4);
+    script.DrawOneEquip(nullptr, "Sword", 4);
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0], "part 1 Sword 87");
+    EXPECT_TRUE(script.m_workItem1.IsEmpty());  // the unknown name left it empty
+
+    host.calls.clear();
+    zrtest::LogCapture log;
+    script.AddEquip("商店", nullptr, "x", 1, false);
+    EXPECT_TRUE(log.contains("ZRScript::AddEquip: pDrawNode为空：商店"));
+    script.AddEquip("商店", graph, "Sword", 2, true);
+    script.SetFashionDrawNode("商店", graph);
+    script.SetFashionDrawNode("商店", nullptr);
+    script.ChangeFashion("商店", "Ring", 5);
+    script.ChangeFashion("商店", "Ring", 87);
+    script.ChangeFashion("商店", "", 5);
+    const std::vector<std::string> expected = {"add fashion 商店 Sword 2 on", "fashion node 商店", "fashion 商店 Ring 5"};
+    EXPECT_EQ(host.calls, expected);
 }
 
 }  // namespace
