@@ -120,6 +120,23 @@ TEST(ScriptHostData1, ClickOnTheWalkTargetReachesTheGatewayOncePerHalfSecond) {
     ASSERT_TRUE(w.gateway.last(1602025, record));
     EXPECT_EQ(record.objectId, 70u);
     EXPECT_TRUE(record.body().empty());
+    // The actor query skips non-player characters; for another player it goes
+    // out once a minute: one for two clicks, and no NPC click.
+    EXPECT_EQ(w.gateway.count(1602005), 0u);
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 71, 20, 21, 0));
+    for (uint32_t offset : {700u, 1300u}) {
+        w.script.MoveTo("open", 20, 21);
+        w.scene->m_nCurTime = start + offset;
+        w.script.ClickSelectTarget();
+        EXPECT_FALSE(w.script.m_bTargetSelected) << offset;
+    }
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602005) == 1; }));
+    zrtest::PumpMainThread(50);
+    EXPECT_EQ(w.gateway.count(1602005), 1u);
+    ASSERT_TRUE(w.gateway.last(1602005, record));
+    EXPECT_EQ(record.objectId, 71u);
+    EXPECT_EQ(record.body(), (zrtest::GatewayBytes{20, 0, 21, 0}));
+    EXPECT_EQ(w.gateway.count(1602025), 2u);
 
     // No actor on the target cell: nothing is sent and the target stays pending.
     w.script.MoveTo("open", 30, 30);
@@ -205,6 +222,62 @@ TEST(ScriptHostData1, FashionPreviewOfAnOpenScriptDialog) {
     screen->release();
     ZRScript::SetHost(nullptr);
     for (CGameItem& item : g_EquipItems) item.Clear();
+    store.Clear();
+}
+
+// Items by id and container type: the worn slots (the last match), the bag, the
+// shop's goods, and otherwise a pending bag request's copy.
+TEST(ScriptHostData1, ItemsByIdAndContainer) {
+    ItemTemplateStore& store = ItemTemplates();
+    store.Clear();
+    store.Records().resize(1);
+    store.Records()[0].m_nId = 1;
+    store.Records()[0].m_strName = "Blade";
+    store.Rebuild();
+    ZRProtection* previous = g_pProtection;
+    auto protection = std::make_unique<ZRProtection>();
+    g_pProtection = protection.get();
+    ZRIO io;
+    ZRScriptHostImpl host{io};
+    ZRScript::SetHost(&host);
+    ZRScript script;
+    auto item = [](uint64_t id, uint8_t slot) {
+        CGameItem made(1);
+        made.m_data.m_nGuid = id;
+        made.m_bySlot = slot;
+        return made;
+    };
+    for (CGameItem& worn : g_EquipItems) worn.Clear();
+    g_EquipItems[2] = item(40, 2);
+    g_EquipItems[7] = item(40, 7);
+    protection->m_bag.m_items.assign(10, CGameItem());
+    protection->m_bag.m_items[4] = item(50, 4);
+    protection->m_shop.m_goods.push_back(item(60, 0));
+    tagItemRequest request;
+    request.m_item = item(70, 9);
+    ASSERT_TRUE(protection->m_item.BeginItemRequest(request, 0));
+
+    const CGameItem* found = script.FindItemByIdAndContainer(40, 3);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->m_bySlot, 7);
+    found = script.FindItemByIdAndContainer(50, 0);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->m_bySlot, 4);
+    found = script.FindItemByIdAndContainer(60, 19);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->m_data.m_nGuid, 60u);
+    for (int32_t type : {0, 3, 19, 25, 7}) {
+        found = script.FindItemByIdAndContainer(70, type);
+        ASSERT_NE(found, nullptr) << type;
+        EXPECT_EQ(found->m_bySlot, 9) << type;
+    }
+    EXPECT_EQ(script.FindItemByIdAndContainer(99, 0), nullptr);
+    EXPECT_EQ(script.FindItemByIdAndContainer(50, 3), nullptr);
+
+    ZRScript::SetHost(nullptr);
+    for (CGameItem& worn : g_EquipItems) worn.Clear();
+    g_pProtection = previous;
+    protection.reset();
     store.Clear();
 }
 
