@@ -89,6 +89,8 @@ struct Data1Host : ZRScriptHost {
 
     CGameItem worn[87];
     const CGameItem* WornItems() override { return worn; }
+    cocos2d::SpriteFrame* titleIcon = nullptr;
+    cocos2d::SpriteFrame* DefaultTitleIcon() override { return titleIcon; }
     std::function<void()> duringDraw;
     void DrawAvatar(uint32_t, cocos2d::Node* node, int32_t looks, int32_t sex, const CGameItem* items, size_t count,
                     bool fashion, int32_t extra) override {
@@ -448,8 +450,16 @@ TEST_F(ZRScriptData1Test, DeferredIconsShowOnceTheImageArrives) {
     EXPECT_TRUE(script.m_pendingIcons.empty());
     script.SetShowSkill(skill, 12, 0);
     EXPECT_EQ(script.m_pendingIcons.size(), 1u);
-    // Title icons without an image or a default icon wait in their queue.
+    // Title icons without an image or a default icon wait in their queue; with
+    // the default icon that is shown at once.
     script.SetShowTitle(skill, 3);
+    EXPECT_EQ(script.m_pendingSlotIcons.size(), 1u);
+    host.titleIcon = cocos2d::SpriteFrame::createWithTexture(nullptr, cocos2d::Rect(0, 0, 4, 4));
+    Data1IconButton* title = Data1IconButton::make();
+    script.SetShowTitle(title, 3);
+    EXPECT_EQ(title->shown, host.titleIcon);
+    EXPECT_EQ(script.m_pendingSlotIcons.size(), 1u);
+    script.SetShowTitle(nullptr, 3);
     EXPECT_EQ(script.m_pendingSlotIcons.size(), 1u);
     script._clear_vec_cache();
     item->release();
