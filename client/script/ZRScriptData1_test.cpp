@@ -15,6 +15,7 @@
 #include "engine/CCNode.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GGraph.h"
+#include "fairygui/GLoader.h"
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GBasicTextField.h"
 #include "fairygui/TextFormat.h"
@@ -443,6 +444,25 @@ TEST_F(ZRScriptData1Test, DeferredIconsShowOnceTheImageArrives) {
     EXPECT_TRUE(script.UpdateIcon(now, 5));
     EXPECT_FALSE(script.UpdateIcon(now, 6));
     EXPECT_EQ(now->shown, nullptr);
+
+    // The name form: the title, the background child, and the item's icon only
+    // for a button with an "icon" child.
+    Data1IconButton* named = Data1IconButton::make();
+    auto* bg = fairygui::GGraph::create();
+    bg->name = "BG";
+    named->addChild(bg);
+    script.SetShowItem(named, "Sword", "铁剑", false);
+    EXPECT_EQ(named->getTitle(), "铁剑");
+    EXPECT_FALSE(bg->isVisible());
+    EXPECT_EQ(named->shown, nullptr);  // no icon child: no icon
+    auto* iconChild = fairygui::GLoader::create();
+    iconChild->name = "icon";
+    named->addChild(iconChild);
+    script.SetShowItem(named, "Sword", "", true);
+    EXPECT_TRUE(bg->isVisible());
+    EXPECT_NE(named->shown, nullptr);  // the sword's icon 5 is loaded by now
+    script.SetShowItem(named, "Nothing", "", true);
+    EXPECT_TRUE(script.m_pendingTextIcons.empty());
 
     // A skill icon id above 99999 unknown to the icon table is never queued.
     Data1IconButton* skill = Data1IconButton::make();
