@@ -1,6 +1,13 @@
 // Calls into the script state through the stack against a bare protected call,
-// and engine value maps against the raw script API.
+// engine value maps against the raw script API, and the bag as JSON for
+// scripts against a bare dump of the same prepared array.
 #include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/ZRJsonDump.h"
+#include "messages/ItemTemplate.h"
+#include "script/ZRScript.h"
 
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -118,5 +125,70 @@ void BM_LuaArgToValueMap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LuaArgToValueMap);
+
+// A full bag of strengthenable weapons and stackable potions.
+constexpr int kBenchBagSlots = 200;
+
+struct BenchBagHost : ZRScriptHost {
+    void StoreRpcState(lua_State*) override {}
+    void StoreRpcHandlerRef(lua_State*, int) override {}
+    lua_CFunction RpcSendFunction() override { return nullptr; }
+    bool AddChatMessage(const std::string&, const uint8_t*, const uint8_t*) override { return false; }
+    bool HasGameScene() override { return false; }
+    void StartScreenVibration(uint32_t, uint32_t, int32_t, int32_t) override {}
+    void ClearPressedKeys() override {}
+    cocos2d::Ref* FindScriptDlgById(uint64_t) override { return nullptr; }
+    void AddMapMarker(const std::string&, int32_t, int32_t, int32_t, const std::string&, uint8_t, int32_t, float,
+                      uint32_t) override {}
+    void DeleteMapMarker(const std::string&, int32_t) override {}
+    const std::vector<CGameItem>* BagItems() override { return &bag; }
+    std::vector<CGameItem> bag;
+};
+
+struct BenchBag {
+    BenchBag() {
+        ItemTemplateStore& store = ItemTemplates();
+        store.Clear();
+        store.Records().resize(2);
+        store.Records()[0].m_nId = 1;
+        store.Records()[0].m_strName = "BenchPotion";
+        store.Records()[0].m_wType = 1;
+        store.Records()[1].m_nId = 2;
+        store.Records()[1].m_strName = "BenchSword";
+        store.Records()[1].m_wType = 10;
+        store.Rebuild();
+        host.bag.resize(kBenchBagSlots);
+        for (int i = 0; i < kBenchBagSlots; ++i) {
+            CGameItem item(i % 2 == 0 ? 1 : 2);
+            item.m_data.m_nGuid = 1000000000000ull + static_cast<uint64_t>(i);
+            item.m_data.m_nCount = i;
+            item.m_data.m_vecExtAttr[0].push_back({5392, i % 13, 0});
+            host.bag[static_cast<size_t>(i)] = item;
+        }
+        ZRScript::SetHost(&host);
+    }
+    ~BenchBag() {
+        ZRScript::SetHost(nullptr);
+        ItemTemplates().Clear();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    BenchBagHost host;
+};
+
+void BM_BagItems_GetMyBagItems(benchmark::State& state) {
+    BenchBag b;
+    ZRScript script;
+    for (auto _ : state) benchmark::DoNotOptimize(script.GetMyBagItems());
+}
+BENCHMARK(BM_BagItems_GetMyBagItems);
+
+// The baseline: the same array, already built, only dumped.
+void BM_BagItems_BareJsonDump(benchmark::State& state) {
+    BenchBag b;
+    ZRScript script;
+    const nlohmann::json prepared = nlohmann::json::parse(script.GetMyBagItems());
+    for (auto _ : state) benchmark::DoNotOptimize(JsonDumpText(prepared));
+}
+BENCHMARK(BM_BagItems_BareJsonDump);
 
 }  // namespace

@@ -14,6 +14,17 @@
 #include "scene/ZRScene_Game.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapLayer.h"
+#include "engine/CCSpriteFrame.h"
+#include "fairygui/GGraph.h"
+#include "logic/ItemRequests.h"
+#include "logic/ZRBag.h"
+#include "logic/ZRGlobalItems.h"
+#include "logic/ZRPlayer.h"
+#include "play/ZRProtocol.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRAvatar.h"
+#include "world/ZRHeroInfo.h"
+#include "world/ZRWorldHost.h"
 
 void ZRScriptHostImpl::StoreRpcState(lua_State* L) { m_io.m_pRpcState = L; }
 
@@ -83,4 +94,205 @@ void ZRScriptHostImpl::ReturnToRoleSelection() {
     if (UIMainModule* main = UIMainModule::GetInstance()) main->StopScriptDlgSchedulers();
     auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
     if (scene != nullptr) scene->AppLogoutEx(false);
+}
+
+// ---- bag, item tips, looks and the own character ----
+
+namespace {
+ZRATHuman_Player* ScriptHostPlayer() { return dynamic_cast<ZRATHuman_Player*>(g_pLocalPlayer); }
+ZRScene_Game* ScriptHostGameScene() {
+    return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+}
+constexpr uint32_t kScriptNpcClickGapMs = 500;
+constexpr int32_t kScriptClickNpcRequest = 1602025;
+}  // namespace
+
+bool ZRScriptHostImpl::GetOwnPlayer(ZRScriptOwnPlayer& out) {
+    ZRActorObject* actor = g_pLocalPlayer;
+    if (actor == nullptr) return false;
+    out.name = actor->m_strName;
+    out.guid = actor->m_nObjectId;
+    for (int i = 1; i <= 10; ++i) out.money[i] = actor->m_Currencies[i];
+    out.job = actor->m_nJob;
+    out.gender = actor->m_nSex;
+    out.level = actor->m_Ability.m_nLevel;
+    out.dead = actor->m_bDead;
+    out.title = actor->m_nCurTitle;
+    out.cellX = actor->m_nCellX;
+    out.cellY = actor->m_nCellY;
+    out.looks = static_cast<uint16_t>(HumanFeature::Hair(actor->m_Feature));
+    if (ZRATHuman_Player* human = ScriptHostPlayer()) {
+        out.vipLevel = human->m_byVipLevel;
+        out.guildName = human->m_strGuildName;
+        out.guildRank = human->m_strGuildExtra;
+    }
+    return true;
+}
+
+void ZRScriptHostImpl::SetOwnVipLevel(uint8_t level) {
+    if (ZRATHuman_Player* human = ScriptHostPlayer()) human->m_byVipLevel = level;
+}
+
+bool ZRScriptHostImpl::GetOtherPlayer(ZRScriptCharFacts& out) {
+    out.name = g_ViewedPlayer.m_strName;
+    out.gender = g_ViewedPlayer.m_nGender;
+    out.guildName = g_ViewedPlayer.m_strGuildName;
+    out.guildRank = g_ViewedPlayer.m_strGuildRank;
+    return true;
+}
+
+bool ZRScriptHostImpl::GetHero(ZRScriptCharFacts& out) {
+    if (g_pProtection == nullptr) return false;
+    ZRPlayer& player = g_pProtection->m_player;
+    out.name = player.GetMyHeroName();  // refreshes the hero record
+    if (!player.IsMyHeroExist()) return false;
+    out.gender = player.GetMyHeroGender();
+    return true;
+}
+
+void ZRScriptHostImpl::GetEnergy(int32_t& current, int32_t& maximum) {
+    current = g_nHeroEnergy;
+    maximum = g_nHeroEnergyMax;
+}
+
+void ZRScriptHostImpl::SendShowFashion(bool show) { SendPlayerConfig(0, show ? 1 : 0); }
+
+bool ZRScriptHostImpl::IsHunting() { return g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0; }
+
+void ZRScriptHostImpl::SetHunting(bool on) {
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.SetHunting(on, true, std::string());
+}
+
+void ZRScriptHostImpl::SetHuntNeedContinue(uint32_t now) {
+    if (g_pProtection != nullptr) g_pProtection->m_autoHunt.SetNeedContinue(now);
+}
+
+bool ZRScriptHostImpl::ProcessMoveToLink(const std::string& link) {
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    return protocol != nullptr && protocol->ProcessMoveToLink(link);
+}
+
+std::string ZRScriptHostImpl::CurrentMapName() {
+    ZRMap* map = MapService();
+    return map != nullptr && map->IsLoaded() ? map->GetMapName() : std::string();
+}
+
+bool ZRScriptHostImpl::ClickActorOnCell(int32_t x, int32_t y, uint32_t now) {
+    ZRScene_Game* scene = ScriptHostGameScene();
+    ZRMap* map = MapService();
+    const bool loaded = map != nullptr && map->IsLoaded();
+    // Cells are 48 x 32 pixels, y counted from the bottom of the map.
+    const float px = loaded ? static_cast<float>(int64_t(x) * 48) : 0.0f;
+    const float py = loaded ? static_cast<float>((int64_t(map->GetHeight()) - y - 1) * 32) : 0.0f;
+    // Nothing while a map change is under way (the scene's two map-switch flags).
+    if (scene == nullptr || g_bMapClearing || g_bMapSwitchWait || !loaded || scene->GetMapLayer() == nullptr ||
+        scene->GetMapLayer()->m_bReady == 0)
+        return false;
+    ZRActorObject* actor = scene->GetActorPickup(px, py, true, false);
+    SendQueryAfterImage(now, actor);
+    if (actor == nullptr) return false;
+    if (actor->GetRace() == ZRActorObject::kRaceNpc &&
+        (scene->m_nLastNpcClick == 0 || now - scene->m_nLastNpcClick > kScriptNpcClickGapMs)) {
+        // No actor carries a no-click marker: every NPC takes the click.
+        const uint64_t id = actor->m_nObjectId;
+        SendGameMessage(kScriptClickNpcRequest, &id, nullptr);
+        scene->m_nLastNpcClick = now == 0 ? 1 : now;
+    }
+    return true;
+}
+
+const std::vector<CGameItem>* ZRScriptHostImpl::BagItems() {
+    ZRBag* bag = ZRBag::GetInstance();
+    return bag != nullptr ? &bag->m_items : nullptr;
+}
+
+const CGameItem* ZRScriptHostImpl::WornItems() { return g_EquipItems; }
+
+const CGameItem* ZRScriptHostImpl::FindContainerItem(uint64_t id, int32_t type) {
+    const CGameItem* found = nullptr;
+    if (type == 3) {
+        for (const CGameItem& item : g_EquipItems)
+            if (item.m_nTemplateIndex >= 0 && item.m_data.m_nGuid == id) found = &item;
+    } else if (type == 0) {
+        if (ZRBag* bag = ZRBag::GetInstance()) found = bag->FindItemById(id);
+    } else if (type == 19) {
+        if (g_pProtection != nullptr)
+            for (const CGameItem& item : g_pProtection->m_shop.m_goods)
+                if (item.m_data.m_nGuid == id) {
+                    found = &item;
+                    break;
+                }
+    } else if (type == 25) {
+        if (UIMainModule* main = UIMainModule::GetInstance())
+            for (const auto& [dialogId, windows] : main->ScriptDlgs()) {
+                for (const UIScriptDlgWnd* window : windows)
+                    for (const auto& [name, item] : window->m_mapSavedShowItems)
+                        if (found == nullptr && item.m_data.m_nGuid == id) found = &item;
+            }
+    }
+    if (found != nullptr) return found;
+    ZRItem* items = ZRItem::GetInstance();
+    const tagItemRequest* request = items != nullptr ? items->FindItemRequest(id, 0) : nullptr;
+    return request != nullptr ? &request->m_item : nullptr;
+}
+
+void ZRScriptHostImpl::ShowItemTips(const CGameItem& item, int32_t source) {
+    if (ZRItem* items = ZRItem::GetInstance()) items->ShowComparedItemTips(item, source);
+}
+
+void ZRScriptHostImpl::ShowPopItem(const std::string& text, int32_t source) {
+    ZRItem* items = ZRItem::GetInstance();
+    if (items == nullptr) return;
+    items->HideItemTips();
+    items->LayoutTipPanels(text, nullptr, nullptr, source, -1.0f, -1.0f);
+}
+
+cocos2d::SpriteFrame* ZRScriptHostImpl::DefaultTitleIcon() {
+    return g_pProtection != nullptr ? g_pProtection->m_title.GetDefaultIcon() : nullptr;
+}
+
+void ZRScriptHostImpl::DrawAvatar(uint32_t now, cocos2d::Node* node, int32_t looks, int32_t sex, const CGameItem* items,
+                                  size_t count, bool fashion, int32_t extra) {
+    ZRAvatar::DrawAvatar(now, node, looks, sex, items, count, fashion, extra);
+}
+
+bool ZRScriptHostImpl::DrawAvatarPart(uint32_t now, cocos2d::Node* node, int32_t sex, const CGameItem& item,
+                                      int32_t slot) {
+    return ZRAvatar::DrawAvatarPart(now, node, sex, item, slot);
+}
+
+namespace {
+UIScriptDlgWnd* ScriptHostDialogNamed(const std::string& name) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr ? main->FindScriptDlgByName(name) : nullptr;
+}
+}  // namespace
+
+bool ZRScriptHostImpl::AddScriptDlgFashion(const std::string& dialog, fairygui::GGraph* graph, const std::string& item,
+                                           int32_t value, bool flag) {
+    UIScriptDlgWnd* window = ScriptHostDialogNamed(dialog);
+    if (window == nullptr) return false;
+    window->AddFashion(graph, item, value, flag);
+    return true;
+}
+
+bool ZRScriptHostImpl::SetScriptDlgFashionNode(const std::string& dialog, fairygui::GGraph* graph) {
+    UIScriptDlgWnd* window = ScriptHostDialogNamed(dialog);
+    if (window == nullptr) return false;
+    // The worn items are copied only the first time; later calls keep the changes.
+    if (!window->m_bDrawFashion) window->InitFashion();
+    window->m_pPlayerPreview = graph;
+    return true;
+}
+
+bool ZRScriptHostImpl::ChangeScriptDlgFashion(const std::string& dialog, const std::string& item, int32_t slot) {
+    UIScriptDlgWnd* window = ScriptHostDialogNamed(dialog);
+    if (window == nullptr) return false;
+    window->ChangeFashion(item, slot);
+    return true;
+}
+
+std::string ZRScriptHostImpl::GetMoneyName(int32_t index) {
+    ZRItem* items = ZRItem::GetInstance();
+    return items != nullptr ? items->GetCurrencyName(index) : std::string();
 }

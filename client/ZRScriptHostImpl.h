@@ -24,6 +24,34 @@ public:
     void ResetCursorAndShopStates() override;
     void ReturnToRoleSelection() override;
 
+    // ---- bag, item tips, looks and the own character ----
+    bool GetOwnPlayer(ZRScriptOwnPlayer& out) override;
+    void SetOwnVipLevel(uint8_t level) override;
+    bool GetOtherPlayer(ZRScriptCharFacts& out) override;
+    bool GetHero(ZRScriptCharFacts& out) override;
+    void GetEnergy(int32_t& current, int32_t& maximum) override;
+    void SendShowFashion(bool show) override;
+    bool IsHunting() override;
+    void SetHunting(bool on) override;
+    void SetHuntNeedContinue(uint32_t now) override;
+    bool ProcessMoveToLink(const std::string& link) override;
+    std::string CurrentMapName() override;
+    bool ClickActorOnCell(int32_t x, int32_t y, uint32_t now) override;
+    const std::vector<CGameItem>* BagItems() override;
+    const CGameItem* WornItems() override;
+    const CGameItem* FindContainerItem(uint64_t id, int32_t type) override;
+    void ShowItemTips(const CGameItem& item, int32_t source) override;
+    void ShowPopItem(const std::string& text, int32_t source) override;
+    cocos2d::SpriteFrame* DefaultTitleIcon() override;
+    void DrawAvatar(uint32_t now, cocos2d::Node* node, int32_t looks, int32_t sex, const CGameItem* items, size_t count,
+                    bool fashion, int32_t extra) override;
+    bool DrawAvatarPart(uint32_t now, cocos2d::Node* node, int32_t sex, const CGameItem& item, int32_t slot) override;
+    bool AddScriptDlgFashion(const std::string& dialog, fairygui::GGraph* graph, const std::string& item, int32_t value,
+                             bool flag) override;
+    bool SetScriptDlgFashionNode(const std::string& dialog, fairygui::GGraph* graph) override;
+    bool ChangeScriptDlgFashion(const std::string& dialog, const std::string& item, int32_t slot) override;
+    std::string GetMoneyName(int32_t index) override;
+
 private:
     ZRIO& m_io;
 };

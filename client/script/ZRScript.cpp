@@ -263,11 +263,7 @@ void ZRScript::sceneEnterFinished(ZRSceneObject* scene) {
     for (CGameItem& item : m_cachedEquip) item.Clear();
 }
 
-void ZRScript::Update(float) {
-    // The completion pass belongs to the item-tip and item-slot drawing
-    // operations, which are the only ones that queue entries; until they exist
-    // the queues stay empty and there is nothing to complete.
-}
+void ZRScript::Update(float) { LoadPendingIcons(); }
 
 void ZRScript::_clear_vec_cache() {
     m_pendingTextIcons.clear();

@@ -11,21 +11,52 @@
 #include "core/ZRService.h"
 #include "engine/CCLocal.h"
 #include "engine/CCValue.h"
+#include "fairygui/WeakPtr.h"
 #include "messages/CGameItem.h"
 
 struct lua_State;
 typedef int (*lua_CFunction)(lua_State* L);
 
 namespace cocos2d {
+class Node;
 class Ref;
+class SpriteFrame;
 }
 namespace fairygui {
+class GButton;
 class GComboBox;
 class GGraph;
 class GList;
 class GObject;
+class GRichTextField;
+class GTextField;
 class EventContext;
 }
+
+// The local player as the script API reads it.
+struct ZRScriptOwnPlayer {
+    std::string name;
+    uint64_t guid = 0;
+    int64_t money[11] = {};  // 1..10
+    uint8_t vipLevel = 0;
+    int32_t job = 0;
+    int32_t gender = 0;
+    int16_t level = 0;
+    uint8_t dead = 0;
+    int32_t title = -1;      // template index, -1 none
+    std::string guildName;
+    std::string guildRank;
+    int32_t cellX = 0;
+    int32_t cellY = 0;
+    int32_t looks = 0;       // the 16-bit appearance value
+};
+// Name, gender and guild texts of the other player or the hero.
+struct ZRScriptCharFacts {
+    std::string name;
+    int32_t gender = 0;
+    std::string guildName;
+    std::string guildRank;
+};
 
 // What the script service needs of the layers above it; the program fills it in
 // at start-up (null: the step is skipped).
@@ -64,6 +95,69 @@ public:
     virtual void ReturnToRoleSelection() {}
     // The item service's attribute codes that raise no red point, replaced whole.
     virtual void SetRedPointBanAttr(const std::vector<int32_t>& codes) { (void)codes; }
+
+    // ---- bag, item tips, looks and the own character (script data, first half) ----
+    // The local player's values; false (out untouched) without a local player.
+    virtual bool GetOwnPlayer(ZRScriptOwnPlayer& out) { (void)out; return false; }
+    virtual void SetOwnVipLevel(uint8_t level) { (void)level; }
+    // The viewed player's name, guild and rank (GB18030 as received) and gender.
+    virtual bool GetOtherPlayer(ZRScriptCharFacts& out) { (void)out; return false; }
+    // The hero record, refreshed first (name in UTF-8); false without a hero service.
+    virtual bool GetHero(ZRScriptCharFacts& out) { (void)out; return false; }
+    // The energy pair the game scene's messages keep.
+    virtual void GetEnergy(int32_t& current, int32_t& maximum) { current = maximum = 0; }
+    // The player configuration request (1602134) for the player, not the hero.
+    virtual void SendShowFashion(bool show) { (void)show; }
+    virtual bool IsHunting() { return false; }
+    // Starts or stops auto-hunting as the user, with an empty reason.
+    virtual void SetHunting(bool on) { (void)on; }
+    virtual void SetHuntNeedContinue(uint32_t now) { (void)now; }
+    // The protocol service's link handler (walks, teleports, opens quests).
+    virtual bool ProcessMoveToLink(const std::string& link) { (void)link; return false; }
+    // The current map's name; empty without a loaded map.
+    virtual std::string CurrentMapName() { return std::string(); }
+    // The click on what stands on the cell (steps of the walk-and-click):
+    // false while no actor could be picked (the target stays pending).
+    virtual bool ClickActorOnCell(int32_t x, int32_t y, uint32_t now) { (void)x, (void)y, (void)now; return true; }
+    // The bag's item vector in slot order; null without a bag service.
+    virtual const std::vector<CGameItem>* BagItems() { return nullptr; }
+    // The player's 87 worn items; null without them.
+    virtual const CGameItem* WornItems() { return nullptr; }
+    // The item of that id in the container type's store (see ZRScript::FindItemByIdAndContainer).
+    virtual const CGameItem* FindContainerItem(uint64_t id, int32_t type) { (void)id, (void)type; return nullptr; }
+    // The item tip beside the worn items it is compared with, for that source code.
+    virtual void ShowItemTips(const CGameItem& item, int32_t source) { (void)item, (void)source; }
+    // Hides the item tips, then shows the text alone at the pointer.
+    virtual void ShowPopItem(const std::string& text, int32_t source) { (void)text, (void)source; }
+    virtual cocos2d::SpriteFrame* DefaultTitleIcon() { return nullptr; }
+    // The avatar drawing; nothing without a world.
+    virtual void DrawAvatar(uint32_t now, cocos2d::Node* node, int32_t looks, int32_t sex, const CGameItem* items,
+                            size_t count, bool fashion, int32_t extra) {
+        (void)now, (void)node, (void)looks, (void)sex, (void)items, (void)count, (void)fashion, (void)extra;
+    }
+    virtual bool DrawAvatarPart(uint32_t now, cocos2d::Node* node, int32_t sex, const CGameItem& item, int32_t slot) {
+        (void)now, (void)node, (void)sex, (void)item, (void)slot;
+        return false;
+    }
+    // The first open script dialog of that name: its fashion preview operations;
+    // false when no such dialog is open.
+    virtual bool AddScriptDlgFashion(const std::string& dialog, fairygui::GGraph* graph, const std::string& item,
+                                     int32_t value, bool flag) {
+        (void)dialog, (void)graph, (void)item, (void)value, (void)flag;
+        return false;
+    }
+    // Fills the dialog's fashion items from the worn ones once, then makes the
+    // graph its fashion drawing node.
+    virtual bool SetScriptDlgFashionNode(const std::string& dialog, fairygui::GGraph* graph) {
+        (void)dialog, (void)graph;
+        return false;
+    }
+    virtual bool ChangeScriptDlgFashion(const std::string& dialog, const std::string& item, int32_t slot) {
+        (void)dialog, (void)item, (void)slot;
+        return false;
+    }
+    // The item service's money name of index 0..10.
+    virtual std::string GetMoneyName(int32_t index) { (void)index; return std::string(); }
 };
 
 // The UI-block service as the script service sees it.
@@ -87,16 +181,18 @@ const char* GetItemTypeName(int type);
 
 class ZRSceneObject;
 
-// Deferred icon requests of the drawing operations; completed by Update.
+// Deferred icon requests of the drawing operations; completed by Update. An
+// entry names its button weakly: a button destroyed before its image arrives
+// drops the entry.
 struct ScriptIconRequest {
-    std::string text;
-    int64_t target = 0;
-    int64_t icon = 0;
+    fairygui::WeakPtr button;
+    std::string text;   // item name (UTF-8), read when icon is -1
+    int32_t icon = 0;
 };
 struct ScriptIconSlot {
-    int64_t target = 0;
-    int64_t icon = 0;
-    int64_t extra = 0;
+    fairygui::WeakPtr button;
+    int32_t id = 0;
+    int32_t extra = 0;  // skill icon variant, title image offset
 };
 
 class ZRScript : public ZRService {
@@ -222,6 +318,73 @@ public:
     // Asks "确定要返回选人界面吗？" and on OK returns to role selection.
     void ReturnBtnEvent();
 
+    // ---- bag JSON, item tips and deferred icons, text and colours, looks, own character ----
+    // (ZRScriptDataBag.cpp, ZRScriptDataTips.cpp, ZRScriptDataText.cpp, ZRScriptDataPlayer.cpp)
+    std::string GetMyBagItems();
+    std::string GetMyBagItemsNew(int32_t code, int32_t group = -1);
+    void ShowItemInfo(const CGameItem* item, int32_t source);
+    void ShowItemInfo(const std::string& name, const std::string& text = std::string(), bool flag = false);
+    void ShowItemInfoById(const std::string& id, int32_t type);
+    void ShowTitleInfo(int32_t index, const std::string& text, bool flag);
+    void ShowPopItem(const std::string& text, int32_t source);
+    std::string GetItemLevelColor(int32_t level);
+    int32_t GetItemIconID(int32_t index);
+    static int32_t GetEquipWhereByIndex(int32_t index) { return index; }
+    void SetShowItem(fairygui::GButton* button, int32_t icon);
+    void SetShowItem(fairygui::GButton* button, const std::string& name, const std::string& title, bool background = false);
+    void SetShowTitle(fairygui::GButton* button, int32_t id, int32_t offset = 1);
+    void SetShowSkill(fairygui::GButton* button, int32_t id, int32_t variant);
+    bool UpdateIcon(fairygui::GButton* button, int32_t id);
+    void SetIsBetterItemTip(bool flag);
+    bool GetIsBetterItemTip();
+    void SetItemCustomData(fairygui::GObject* object, const std::string& value);
+    std::string GetItemCustomData(fairygui::GObject* object);
+    // Per frame: the three icon queues, each entry shown and dropped once its image is there.
+    void LoadPendingIcons();
+    // The item of that id: 3 the worn slots (the last match), 0 the bag, 19
+    // the shop's goods, 25 the open script dialogs' items, else (or without a
+    // match) the copy held by a pending bag item request; null when none.
+    const CGameItem* FindItemByIdAndContainer(uint64_t id, int32_t type);
+
+    void SetTextColor(fairygui::GRichTextField* field, const std::string& colour);
+    void SetObjColor(fairygui::GObject* object, uint8_t index);
+    void SetTextFieldColor(fairygui::GTextField* field, uint8_t index);
+    void SetTitleColor(fairygui::GButton* button, uint8_t index);
+    void SetTitleColor(fairygui::GButton* button, const std::string& colour);
+    void SetItemTitleColor(fairygui::GButton* button, uint32_t rgb);
+    void ListRemoveChildren(fairygui::GList* list);
+    bool HitTestMouse(fairygui::GObject* object);
+    std::string GetWinSize();
+    std::string GetMyUserName();
+    std::string GetMyGuid();
+    std::string GetOwnedMoneyString(int32_t index = 2);
+
+    void DrawMyEquip(fairygui::GGraph* graph, const std::string& name, int32_t slot);
+    void DrawOneEquip(fairygui::GGraph* graph, const std::string& name, int32_t number);
+    void AddEquip(const std::string& dialog, fairygui::GGraph* graph, const std::string& item, int32_t value, bool flag);
+    void SetFashionDrawNode(const std::string& dialog, fairygui::GGraph* graph);
+    void ChangeFashion(const std::string& dialog, const std::string& name, int32_t slot);
+
+    std::string GetAllKindMoney();
+    int32_t GetMyVipLevel();
+    void SetMyVipLevel(int32_t level);
+    int32_t GetMyJob();
+    int32_t GetMyGender();
+    int32_t GetMyLevel();
+    bool IsMySelfDeath();
+    std::string GetMyTitleName();
+    std::string GetCharInfo(int32_t kind);
+    std::string GetServerName();
+    bool IsEnergyFull();
+    void SetShowFashion(bool show);
+    void MoveTo(const std::string& map, int32_t x, int32_t y);
+    void ClickSelectTarget();
+    void SetGuaJiState(bool on);
+    void SetGuaJiNeedContinue();
+    // The money name of index 0..10, else "错误货币类型".
+    std::string GetMoneyName(int32_t index);
+    bool m_bDrawingEquip = false;
+
     // State of individual API operations.
     bool m_bFlag = false;
     int32_t m_nValue1 = 0;
@@ -252,6 +415,12 @@ private:
 
 // The Lua table ZRScript with this service's methods.
 int register_zrscript_lua(lua_State* L);
+// The bag, tip, icon, text, look and own-character methods (ZRScriptLuaData1.cpp),
+// added while the "ZRScript" class module is open.
+void RegisterZRScriptData1(lua_State* L);
+// Digits grouped by three from the right with commas ("1234567" -> "1,234,567");
+// three characters or fewer unchanged.
+std::string FormatThousands(const std::string& digits);
 
 // ---- template ----
 lua_State* ZRScriptLuaState();

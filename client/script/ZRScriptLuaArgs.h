@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bindings/runtime/LuaBasicConversions.h"
+#include "core/ZREngine.h"
 #include "lua.hpp"
 #include "tolua++.h"
 
@@ -25,11 +26,17 @@ inline int invalid(lua_State* L, const char* method) {
     return 0;
 }
 
-// The receiver, or null (the caller raises).
+// The receiver, or null (the caller raises). Scripts also call the methods on
+// the class table itself (ZRScript:Method()): that reaches the program's
+// script service.
 inline ZRScript* self(lua_State* L) {
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, "ZRScript", 0, &err)) return nullptr;
-    return static_cast<ZRScript*>(tolua_tousertype(L, 1, nullptr));
+    if (tolua_isusertype(L, 1, "ZRScript", 0, &err)) return static_cast<ZRScript*>(tolua_tousertype(L, 1, nullptr));
+    if (lua_type(L, 1) != LUA_TTABLE || g_pEngine == nullptr) return nullptr;
+    lua_getglobal(L, "ZRScript");
+    const bool isClass = lua_rawequal(L, 1, -1) != 0;
+    lua_pop(L, 1);
+    return isClass ? g_pEngine->getScript() : nullptr;
 }
 
 inline std::string str(lua_State* L, int index) {

@@ -632,9 +632,9 @@ TEST_F(ZRScriptTest, OnlyTheGameSceneEmptiesTheCachedEquipment) {
     EXPECT_EQ(script.m_cachedEquip[3].m_bySlot, 255);
     EXPECT_EQ(script.m_cachedEquip[86].m_nTemplateIndex, -1);
 
-    script.m_pendingTextIcons.push_back({"t", 1, 2});
-    script.m_pendingIcons.push_back({1, 2, 3});
-    script.m_pendingSlotIcons.push_back({1, 2, 3});
+    script.m_pendingTextIcons.push_back({fairygui::WeakPtr(), "t", 2});
+    script.m_pendingIcons.push_back({fairygui::WeakPtr(), 2, 3});
+    script.m_pendingSlotIcons.push_back({fairygui::WeakPtr(), 2, 3});
     tolua_pushusertype(L, &script, "ZRScript");
     lua_setglobal(L, "zs");
     run("zs:_clear_vec_cache()");

@@ -206,6 +206,8 @@ public:
     std::string m_strGuildName;
     std::string m_strCastleTitle;
     std::string m_strGuildExtra;
+    // The VIP level the scripts read and set (1..10 when set).
+    uint8_t m_byVipLevel = 0;
     std::string m_strExtraLine;
     std::string m_strSpouse;
     std::string m_strMaster;

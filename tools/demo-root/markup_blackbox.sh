@@ -1,10 +1,13 @@
 #!/bin/bash
 # The client program itself on a demo root whose Manager.lua prints one script
-# markup line: the converted line reaches the program's log file.
-# Usage: markup_blackbox.sh QEL2 ZR_DEMO_ROOT
+# line (by default a converted markup line): the printed line reaches the
+# program's log file.
+# Usage: markup_blackbox.sh QEL2 ZR_DEMO_ROOT [LUA_LINE EXPECTED_LOG_LINE]
+# (EXPECTED_LOG_LINE may hold \t for a tab.)
 set -u
 qel2=$1
 demo_root=$2
+lua_line=${3:-'print(ZRScript:ProcessScript("a b\\<Buy{color=5}/@buy>", true))'}
 work=$(mktemp -d) || exit 1
 pid=
 cleanup() {
@@ -14,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 
 "$demo_root" "$work/res" || { echo "zr-demo-root failed"; exit 1; }
-printf '%s\n' 'print(ZRScript:ProcessScript("a b\\<Buy{color=5}/@buy>", true))' >> "$work/res/Script/Manager.lua"
+printf '%s\n' "$lua_line" >> "$work/res/Script/Manager.lua"
 # The program keeps its writable folder (and its log) beside itself: a link of
 # it inside the temporary folder keeps both there.
 mkdir -p "$work/bin"
@@ -29,6 +32,7 @@ for _ in $(seq 1 1200); do
     sleep 0.1
 done
 expected="【LUA-print】<font>a\`b</font><br/><a href='@buy'><font color='#800080'>Buy</font></a>"
+if [ $# -ge 4 ]; then expected=$(printf '%b' "$4"); fi
 if [ -f "$log" ] && grep -Fxq "$expected" "$log"; then
     echo "found: $expected"
     exit 0
