@@ -237,6 +237,9 @@ TEST_F(CarriedScreen, WindowSlotsTakeTheirItemBackOrHandItToTheBag) {
         dialog->m_mapItemBoxes["box"] = box;
         module->RegisterScriptDlg(dialog, "NPC");
     }
+    // The free-box test: an empty box takes an item, a missing one does not.
+    EXPECT_TRUE(first->IsItemBoxUseful("box"));
+    EXPECT_FALSE(first->IsItemBoxUseful("none"));
     for (const auto& [owner, dialog] : {std::pair<int64_t, UIScriptDlgWnd*>{9, second}, {0, first}}) {
         module->SetMovingItem(Potion(++id), 25, -1);
         module->m_uiMovingItemBox->m_nOwnerId = owner;
@@ -247,6 +250,7 @@ TEST_F(CarriedScreen, WindowSlotsTakeTheirItemBackOrHandItToTheBag) {
         EXPECT_EQ(back->m_data.m_nGuid, id) << owner;
         EXPECT_EQ(module->m_uiMovingItemBox->m_nOwnerId, 0);
     }
+    EXPECT_FALSE(first->IsItemBoxUseful("box"));  // it shows a valid item now
 
     // Mail being written.
     ZRMail& mail = protection->m_mail;
