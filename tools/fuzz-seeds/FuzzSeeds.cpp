@@ -884,16 +884,21 @@ const char kGuildXmlSeed[] =
 // One reply per payment callback: selector byte, flags byte (succeeded, own
 // tag, window open), then the body.
 bool PayReplySeeds(const fs::path& dir) {
-    const std::string bodies[] = {
-        std::string("\x00\x01") + R"({"Code":1,"ConversionRatio":100,"ServerName":"演示区"})",
-        std::string("\x01\x01") + R"({"Code":0,"Data":{"OrderId":"A1"}})",
-        std::string("\x02\x01") + R"({"Code":1,"CodeUrl":"http://127.0.0.1/qr.png"})",
-        std::string("\x03\x01") + R"({"Code":1,"CodeUrl":"https://127.0.0.1/pay","Msg":"ok"})",
-        std::string("\x03\x01") + R"({"Code":2,"Msg":5})",
+    const struct {
+        char selector;
+        const char* body;
+    } replies[] = {
+        {0, R"({"Code":1,"ConversionRatio":100,"ServerName":"演示区"})"},
+        {1, R"({"Code":0,"Data":{"OrderId":"A1"}})"},
+        {2, R"({"Code":1,"CodeUrl":"http://127.0.0.1/qr.png"})"},
+        {3, R"({"Code":1,"CodeUrl":"https://127.0.0.1/pay","Msg":"ok"})"},
+        {3, R"({"Code":2,"Msg":5})"},
     };
     int n = 0;
-    for (const std::string& body : bodies)
-        if (!WriteFile(dir / ("pay-" + std::to_string(n++)), body.data(), body.size())) return false;
+    for (const auto& r : replies) {
+        const std::string bytes = std::string{r.selector, '\x01'} + r.body;
+        if (!WriteFile(dir / ("pay-" + std::to_string(n++)), bytes.data(), bytes.size())) return false;
+    }
     return true;
 }
 
