@@ -12,12 +12,14 @@
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "logic/ZRAuction.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRMail.h"
 #include "logic/ZRRefine.h"
 #include "logic/ZRStorage.h"
+#include "logic/ZRTrade.h"
 #include "logic/ZRUpgradeEquip.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
@@ -225,11 +227,33 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
         UIItemComp::SetItem(comp, &own, -1);
         break;
     }
+    case 39: {
+        // The auction's sell slot shows it again and names it; without the
+        // slot (or with another item in it) it goes back to the bag.
+        ZRAuction* auction = g_pProtection != nullptr ? &g_pProtection->m_auction : nullptr;
+        UIItemComp* comp = auction != nullptr ? auction->m_operatorSlots.At(1) : nullptr;
+        if (comp == nullptr || !CarriedFitsRecord(auction->m_operatorItems[1], item)) {
+            ZRItem::AddItemToBag(item);
+            break;
+        }
+        auction->m_operatorItems[1] = item;
+        UIItemComp::SetItem(comp, &auction->m_operatorItems[1], -1);
+        auction->RefreshOperatorText(1);
+        break;
+    }
+    case 40: {
+        ZRTrade* market = g_pProtection != nullptr ? &g_pProtection->m_trade : nullptr;
+        UIItemComp* comp = market != nullptr && slot >= 0 && slot < ZRTrade::kSlots ? market->m_sell.At(slot) : nullptr;
+        if (comp == nullptr || !CarriedFitsRecord(market->m_items[slot], item)) {
+            ZRItem::AddItemToBag(item);
+            break;
+        }
+        market->m_items[slot] = item;
+        UIItemComp::SetItem(comp, &market->m_items[slot], -1);
+        break;
+    }
     case 17:
-    case 39:
-    case 40:
-        // The stall, auction and consignment windows take it back into their
-        // slots when they are open; otherwise it goes back to the bag.
+        // The own stall is not refilled from the hand: the item goes back to the bag.
         ZRItem::AddItemToBag(item);
         break;
     default:

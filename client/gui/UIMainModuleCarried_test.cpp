@@ -31,6 +31,8 @@
 #include "logic/ZRMail.h"
 #include "logic/ZRRefine.h"
 #include "logic/ZRStorage.h"
+#include "logic/ZRTrade.h"
+#include "logic/ZRAuction.h"
 #include "logic/ZRUpgradeEquip.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "logic/ZRTeam.h"
@@ -176,7 +178,7 @@ TEST_F(CarriedScreen, EachContainerTypeGetsItsItemBackOrOnlyEmptiesTheHand) {
     }
 }
 
-// Storage, upgrade, refine, script dialog box and mail slots show the item
+// Storage, upgrade, refine, script dialog box, mail, auction and consignment slots show the item
 // again; a record that meanwhile holds another item keeps it and ours goes to
 // the bag, as does a mail item whose slot is taken or gone.
 TEST_F(CarriedScreen, WindowSlotsTakeTheirItemBackOrHandItToTheBag) {
@@ -263,6 +265,26 @@ TEST_F(CarriedScreen, WindowSlotsTakeTheirItemBackOrHandItToTheBag) {
     carryBack(27, 2);  // the slot shows an item already
     EXPECT_EQ(BagCopies(id), 1);
     carryBack(27, 5);  // no such slot: not lost
+    EXPECT_EQ(BagCopies(id), 1);
+
+    // The auction's sell slot 1 and the consignment's sell slots.
+    ZRAuction& auction = protection->m_auction;
+    UIItemComp* auctionSlot = slotOf(39);
+    ASSERT_TRUE(auction.m_operatorSlots.Set(1, auctionSlot));
+    carryBack(39, 1);
+    EXPECT_EQ(auction.m_operatorItems[1].m_data.m_nGuid, id);
+    EXPECT_EQ(auctionSlot->GetItem(), &auction.m_operatorItems[1]);
+    EXPECT_EQ(BagCopies(id), 0);
+    carryBack(39, 1);  // the slot holds another item
+    EXPECT_EQ(BagCopies(id), 1);
+    ZRTrade& market = protection->m_trade;
+    UIItemComp* marketSlot = slotOf(40);
+    ASSERT_TRUE(market.m_sell.Set(4, marketSlot));
+    carryBack(40, 4);
+    EXPECT_EQ(market.m_items[4].m_data.m_nGuid, id);
+    EXPECT_EQ(marketSlot->GetItem(), &market.m_items[4]);
+    EXPECT_EQ(BagCopies(id), 0);
+    carryBack(40, 3);  // no slot there
     EXPECT_EQ(BagCopies(id), 1);
 
     *stored = CGameItem();
