@@ -85,6 +85,8 @@ public:
     void ShowExchangeShopWindow() override;
     bool StartPetAnimation(int32_t avatarId, uint32_t tick, int32_t& ox, int32_t& oy) override;
     void AdvancePetAnimation(uint32_t time, int32_t& ox, int32_t& oy) override;
+    bool IsScriptDlgItemBoxUseful(int64_t dialogId, const std::string& box) override;
+    void DrawRoleFigure(cocos2d::Node* node, int32_t look, int32_t sex, const CGameItem* items, size_t count) override;
     void DrawPetAnimation(uint32_t time, cocos2d::Node* node, float scale, int32_t x, int32_t y, int32_t& ox,
                           int32_t& oy) override;
     bool GetGameWindowSize(float& width, float& height) override;

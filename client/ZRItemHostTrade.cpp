@@ -8,6 +8,7 @@
 
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
+#include "core/ZRSceneObject.h"
 #include "core/ZRText.h"
 #include "engine/CCDirector.h"
 #include "engine/CCDrawNode.h"
@@ -28,6 +29,7 @@
 #include "settings/ZRSettings.h"
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
+#include "world/ZRAvatar.h"
 #include "ui/ZRDialog.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRActor.h"
@@ -217,6 +219,17 @@ void ZRProgramItemHost::DrawPetAnimation(uint32_t time, cocos2d::Node* node, flo
     node->removeAllChildrenWithCleanup(true);
     node->setScale(scale);
     m_petAnimation.Draw(time, node, x + ox, y + oy, false, 0, ox, oy, 0);
+}
+
+bool ZRProgramItemHost::IsScriptDlgItemBoxUseful(int64_t dialogId, const std::string& box) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    UIScriptDlgWnd* dialog = main != nullptr ? main->FindScriptDlg(uint64_t(dialogId)) : nullptr;
+    return dialog != nullptr && dialog->IsItemBoxUseful(box);
+}
+
+void ZRProgramItemHost::DrawRoleFigure(cocos2d::Node* node, int32_t look, int32_t sex, const CGameItem* items,
+                                       size_t count) {
+    ZRAvatar::DrawAvatar(ZRSceneTimeMs(), node, look, sex, items, count, false, 0);
 }
 
 bool ZRProgramItemHost::EnsurePetShopWindow() {

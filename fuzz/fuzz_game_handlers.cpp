@@ -71,6 +71,21 @@ void ReadTradeTexts(ZRProtection& services) {
     (void)services.m_trade.GetOrderInfo();
     (void)services.m_trade.GetBlackData();
     (void)services.m_trade.GetConfig();
+    ZRAuction& auction = services.m_auction;
+    (void)auction.GetAllRoleData();
+    (void)auction.GetMyRoleData();
+    (void)auction.GetMyRecordData();
+    for (int32_t list = 0; list <= 1; ++list) {
+        const size_t roles = list == 1 ? auction.m_myRoles.size() : auction.m_allRoles.size();
+        for (int32_t i = -1; i <= int32_t(std::min<size_t>(roles, 8)); ++i) {
+            (void)(list == 1 ? auction.GetDataByIndexFromMy(i) : auction.GetDataByIndexFromAll(i));
+            auction.RefreshPlayerDataByIndex(i, list);
+            (void)auction.GetRoleBagData();
+            (void)auction.GetRoleStorageData();
+            (void)auction.GetRoleData();
+            for (int32_t slot = -1; slot <= ZRAuction::kRoleEquipSlots; ++slot) (void)auction.GetEquipIconID(slot, 0);
+        }
+    }
     for (int32_t type = 0; type < ZRMall::kOfferLists; ++type) {
         services.m_mall.OnMallTypeChanged(type);
         (void)services.m_mall.GetUpdateItemDataByPage(1);
@@ -125,10 +140,9 @@ void ReadSocialTexts(ZRProtection& services) {
 }
 
 // Rows whose handlers come with services still being built: the guild rename,
-// item detail tips, role trade, the script item box, the magic frame and energy.
+// item detail tips, the script item box, the magic frame and energy.
 bool HandlerAwaitsItsService(int32_t id) {
-    static const std::set<int32_t> kAwaiting = {1703138, 1703296, 1703298, 1703299,
-                                                1703300, 1705033, 1703335, 1703314};
+    static const std::set<int32_t> kAwaiting = {1703138, 1703296, 1705033, 1703335, 1703314};
     return kAwaiting.count(id) != 0;
 }
 

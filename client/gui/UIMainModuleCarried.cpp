@@ -11,9 +11,17 @@
 #include "fairygui/GTextField.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
+#include "logic/ZRAuction.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRMail.h"
+#include "logic/ZRRefine.h"
+#include "logic/ZRStorage.h"
+#include "logic/ZRTrade.h"
+#include "logic/ZRUpgradeEquip.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "settings/ZRSettings.h"
 #include "ui/UIItemComp.h"
@@ -45,6 +53,20 @@ int64_t SplitCountOf(const std::string& text) {
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = std::min<int64_t>(value * 10 + (text[i] - '0'), INT32_MAX);
     return negative ? -value : value;
+}
+
+// A record that is empty or already holds this very item can take it back;
+// one holding another item keeps it and ours goes to the bag.
+bool CarriedFitsRecord(const CGameItem& record, const CGameItem& item) {
+    return !record.IsValid() || record.m_data.m_nGuid == item.m_data.m_nGuid;
+}
+
+// The script dialog an item box item came from: by its key, the first open one for key 0.
+UIScriptDlgWnd* CarriedSourceDialog(const UIMainModule& main, uint64_t key) {
+    if (key != 0) return main.FindScriptDlg(key);
+    for (const auto& [id, windows] : main.ScriptDlgs())
+        if (!windows.empty()) return windows.front();
+    return nullptr;
 }
 }  // namespace
 
@@ -151,11 +173,87 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
     case 13:
         if (CGameItem* worn = CarriedWornSlot(true, int64_t{30} + slot)) *worn = item;
         break;
+    case 1:
+        // The storage still holds it: its slot (50 a page) shows it again.
+        if (g_pProtection != nullptr && slot >= 0) {
+            const int32_t page = slot / ZRStorage::kPageCapacity;
+            if (page < ZRStorage::kPages)
+                if (UIItemComp* comp = g_pProtection->m_storage.m_slots[page].At(slot % ZRStorage::kPageCapacity))
+                    UIItemComp::SetItem(comp, ZRStorage::GetContainerItem(1, uint32_t(slot)), -1);
+        }
+        break;
+    case 21:
+        if (g_pProtection != nullptr && UIGet_UpgradeEquip() != nullptr) {
+            ZRUpgradeEquip& upgrade = g_pProtection->m_upgradeEquip;
+            if (!CarriedFitsRecord(upgrade.m_item, item)) {
+                ZRItem::AddItemToBag(item);
+                break;
+            }
+            upgrade.m_item = item;
+            if (UIItemComp* comp = upgrade.m_slots.At(0)) UIItemComp::SetItem(comp, &upgrade.m_item, -1);
+        }
+        break;
+    case 22:
+        if (slot >= 0 && slot < ZRRefine::kSlots) {
+            CGameItem& entry = g_RefineEntries[slot].m_item;
+            if (!CarriedFitsRecord(entry, item)) {
+                ZRItem::AddItemToBag(item);
+                break;
+            }
+            entry = item;
+            entry.m_bySlot = static_cast<uint8_t>(slot);
+            if (g_pProtection != nullptr)
+                if (UIItemComp* comp = g_pProtection->m_refine.GetSlot(slot)) UIItemComp::SetItem(comp, &entry, -1);
+        }
+        break;
+    case 25:
+        if (m_uiMovingItemBox != nullptr)
+            if (UIScriptDlgWnd* dialog = CarriedSourceDialog(*this, uint64_t(m_uiMovingItemBox->m_nOwnerId)))
+                dialog->SetItemBoxItem(m_uiMovingItemBox->m_strName, &item, false);
+        break;
+    case 27: {
+        // A mail item exists only in its slot: when the slot is gone or taken
+        // it goes back to the bag rather than being lost.
+        UIItemComp* comp = nullptr;
+        if (g_pProtection != nullptr && slot >= 0 && slot < ZRMail::kSlots)
+            comp = g_pProtection->m_mail.m_writeSlots.At(slot);
+        const CGameItem* shown = comp != nullptr ? comp->GetItem() : nullptr;
+        if (comp == nullptr || (shown != nullptr && shown->IsValid())) {
+            ZRItem::AddItemToBag(item);
+            break;
+        }
+        CGameItem& own = g_pProtection->m_mail.m_items[slot];
+        own = item;
+        UIItemComp::SetItem(comp, &own, -1);
+        break;
+    }
+    case 39: {
+        // The auction's sell slot shows it again and names it; without the
+        // slot (or with another item in it) it goes back to the bag.
+        ZRAuction* auction = g_pProtection != nullptr ? &g_pProtection->m_auction : nullptr;
+        UIItemComp* comp = auction != nullptr ? auction->m_operatorSlots.At(1) : nullptr;
+        if (comp == nullptr || !CarriedFitsRecord(auction->m_operatorItems[1], item)) {
+            ZRItem::AddItemToBag(item);
+            break;
+        }
+        auction->m_operatorItems[1] = item;
+        UIItemComp::SetItem(comp, &auction->m_operatorItems[1], -1);
+        auction->RefreshOperatorText(1);
+        break;
+    }
+    case 40: {
+        ZRTrade* market = g_pProtection != nullptr ? &g_pProtection->m_trade : nullptr;
+        UIItemComp* comp = market != nullptr && slot >= 0 && slot < ZRTrade::kSlots ? market->m_sell.At(slot) : nullptr;
+        if (comp == nullptr || !CarriedFitsRecord(market->m_items[slot], item)) {
+            ZRItem::AddItemToBag(item);
+            break;
+        }
+        market->m_items[slot] = item;
+        UIItemComp::SetItem(comp, &market->m_items[slot], -1);
+        break;
+    }
     case 17:
-    case 39:
-    case 40:
-        // The stall, auction and consignment windows take it back into their
-        // slots when they are open; otherwise it goes back to the bag.
+        // The own stall is not refilled from the hand: the item goes back to the bag.
         ZRItem::AddItemToBag(item);
         break;
     default:

@@ -28,6 +28,13 @@
 #include "logic/ZRGlobalItems.h"
 #include "fairygui/GList.h"
 #include "logic/ZRGuild.h"
+#include "logic/ZRMail.h"
+#include "logic/ZRRefine.h"
+#include "logic/ZRStorage.h"
+#include "logic/ZRTrade.h"
+#include "logic/ZRAuction.h"
+#include "logic/ZRUpgradeEquip.h"
+#include "gui/UIScriptDlgWnd.h"
 #include "logic/ZRTeam.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgEquip.h"
@@ -169,6 +176,119 @@ TEST_F(CarriedScreen, EachContainerTypeGetsItsItemBackOrOnlyEmptiesTheHand) {
         EXPECT_TRUE(module->m_movingItem.IsEmpty()) << type;
         EXPECT_EQ(BagCopies(id), 0) << type;
     }
+}
+
+// Storage, upgrade, refine, script dialog box, mail, auction and consignment slots show the item
+// again; a record that meanwhile holds another item keeps it and ours goes to
+// the bag, as does a mail item whose slot is taken or gone.
+TEST_F(CarriedScreen, WindowSlotsTakeTheirItemBackOrHandItToTheBag) {
+    const auto slotOf = [](int32_t type) { return UIItemComp::create(fairygui::GComponent::create(), type); };
+    uint64_t id = 300;
+    const auto carryBack = [&](int32_t type, int32_t slot) {
+        module->SetMovingItem(Potion(++id), type, slot);
+        module->RestoreMovingItem(0);
+        EXPECT_TRUE(module->m_movingItem.IsEmpty()) << type;
+        return id;
+    };
+
+    // Storage: slot 53 is cell 3 of page 1; the storage record still holds it.
+    UIItemComp* storageSlot = slotOf(1);
+    ASSERT_TRUE(protection->m_storage.m_slots[1].Set(3, storageSlot));
+    CGameItem* stored = ZRStorage::GetContainerItem(1, 53);
+    ASSERT_NE(stored, nullptr);
+    *stored = Potion(id + 1);
+    carryBack(1, 53);
+    EXPECT_EQ(storageSlot->GetItem(), stored);
+    EXPECT_EQ(BagCopies(id), 0);
+    carryBack(1, 10000);  // beyond the pages: nothing
+    EXPECT_EQ(BagCopies(id), 0);
+
+    // Upgrade box.
+    ZRUpgradeEquip& upgrade = protection->m_upgradeEquip;
+    UIItemComp* upgradeSlot = slotOf(21);
+    ASSERT_TRUE(upgrade.m_slots.Set(0, upgradeSlot));
+    carryBack(21, 0);
+    EXPECT_EQ(upgrade.m_item.m_data.m_nGuid, id);
+    EXPECT_EQ(upgradeSlot->GetItem(), &upgrade.m_item);
+    const uint64_t inBox = id;
+    carryBack(21, 0);
+    EXPECT_EQ(upgrade.m_item.m_data.m_nGuid, inBox);
+    EXPECT_EQ(BagCopies(id), 1);
+
+    // Refine entries, by slot.
+    fairygui::GComponent* refineComponent = fairygui::GComponent::create();
+    protection->m_refine.CreateItemComp(refineComponent, 1);
+    carryBack(22, 1);
+    EXPECT_EQ(g_RefineEntries[1].m_item.m_data.m_nGuid, id);
+    EXPECT_EQ(g_RefineEntries[1].m_item.m_bySlot, 1);
+    EXPECT_EQ(protection->m_refine.GetSlot(1)->GetItem(), &g_RefineEntries[1].m_item);
+    carryBack(22, 1);
+    EXPECT_EQ(BagCopies(id), 1);
+    carryBack(22, 3);
+    EXPECT_EQ(BagCopies(id), 0);
+
+    // Script dialog box: the stored dialog, or the first open one for key 0.
+    UIScriptDlgWnd* first = UIScriptDlgWnd::create();
+    UIScriptDlgWnd* second = UIScriptDlgWnd::create();
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    first->m_nDlgId = 4;
+    second->m_nDlgId = 9;
+    for (UIScriptDlgWnd* dialog : {first, second}) {
+        UIItemComp* box = slotOf(25);
+        box->retain();
+        dialog->m_mapItemBoxes["box"] = box;
+        module->RegisterScriptDlg(dialog, "NPC");
+    }
+    // The free-box test: an empty box takes an item, a missing one does not.
+    EXPECT_TRUE(first->IsItemBoxUseful("box"));
+    EXPECT_FALSE(first->IsItemBoxUseful("none"));
+    for (const auto& [owner, dialog] : {std::pair<int64_t, UIScriptDlgWnd*>{9, second}, {0, first}}) {
+        module->SetMovingItem(Potion(++id), 25, -1);
+        module->m_uiMovingItemBox->m_nOwnerId = owner;
+        module->m_uiMovingItemBox->m_strName = "box";
+        module->RestoreMovingItem(0);
+        const CGameItem* back = dialog->GetItemBoxItem("box");
+        ASSERT_NE(back, nullptr) << owner;
+        EXPECT_EQ(back->m_data.m_nGuid, id) << owner;
+        EXPECT_EQ(module->m_uiMovingItemBox->m_nOwnerId, 0);
+    }
+    EXPECT_FALSE(first->IsItemBoxUseful("box"));  // it shows a valid item now
+
+    // Mail being written.
+    ZRMail& mail = protection->m_mail;
+    UIItemComp* mailSlot = slotOf(27);
+    ASSERT_TRUE(mail.m_writeSlots.Set(2, mailSlot));
+    carryBack(27, 2);
+    EXPECT_EQ(mail.m_items[2].m_data.m_nGuid, id);
+    EXPECT_EQ(mailSlot->GetItem(), &mail.m_items[2]);
+    EXPECT_EQ(BagCopies(id), 0);
+    carryBack(27, 2);  // the slot shows an item already
+    EXPECT_EQ(BagCopies(id), 1);
+    carryBack(27, 5);  // no such slot: not lost
+    EXPECT_EQ(BagCopies(id), 1);
+
+    // The auction's sell slot 1 and the consignment's sell slots.
+    ZRAuction& auction = protection->m_auction;
+    UIItemComp* auctionSlot = slotOf(39);
+    ASSERT_TRUE(auction.m_operatorSlots.Set(1, auctionSlot));
+    carryBack(39, 1);
+    EXPECT_EQ(auction.m_operatorItems[1].m_data.m_nGuid, id);
+    EXPECT_EQ(auctionSlot->GetItem(), &auction.m_operatorItems[1]);
+    EXPECT_EQ(BagCopies(id), 0);
+    carryBack(39, 1);  // the slot holds another item
+    EXPECT_EQ(BagCopies(id), 1);
+    ZRTrade& market = protection->m_trade;
+    UIItemComp* marketSlot = slotOf(40);
+    ASSERT_TRUE(market.m_sell.Set(4, marketSlot));
+    carryBack(40, 4);
+    EXPECT_EQ(market.m_items[4].m_data.m_nGuid, id);
+    EXPECT_EQ(marketSlot->GetItem(), &market.m_items[4]);
+    EXPECT_EQ(BagCopies(id), 0);
+    carryBack(40, 3);  // no slot there
+    EXPECT_EQ(BagCopies(id), 1);
+
+    *stored = CGameItem();
+    for (ItemSlotInfo& entry : g_RefineEntries) entry.m_item = CGameItem();
 }
 
 TEST_F(CarriedScreen, AKeyOfAnotherItemLeavesTheHandAndAnOccupiedBagSlotIsKept) {

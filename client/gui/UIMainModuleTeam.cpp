@@ -139,8 +139,9 @@ void UIMainModule::SetBagPos(int32_t x, int32_t y) {
 }
 
 void UIMainModule::UpdateBagMoney() {
-    // The UI event bridge forwards nothing in this build; the window is made
-    // (hidden) for it.
+    // The window is made (hidden) for the event; the UI event bridge forwards
+    // nothing in this build.
     if (BagWindow() == nullptr)
         if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow("背包", 0, std::string());
+    if (fairygui::Window* bag = BagWindow()) bag->DispatchUiLuaEvent("BagUpdateMoney", local());
 }

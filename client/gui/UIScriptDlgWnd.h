@@ -334,6 +334,8 @@ public:
     void ShowItemBoxBG(const std::string& name, bool show);
     void SetItemBoxBg(const std::string& name, const std::string& library, int32_t index);
     void SetItemBoxItem(const std::string& name, const CGameItem* item, bool skipRightClick);
+    // The box can take an item: it exists with its slot and shows no valid item.
+    bool IsItemBoxUseful(const std::string& name) const;
     const CGameItem* GetItemBoxItem(const std::string& name) const;
     void ClearItemBoxItem(const std::string& name);
     UIItemComp* GetEmptyItemBox() const;

@@ -355,6 +355,13 @@ void UIScriptDlgWnd::SetItemBoxItem(const std::string& name, const CGameItem* it
         ShowSlotItemTips(&saved, 25);
 }
 
+bool UIScriptDlgWnd::IsItemBoxUseful(const std::string& name) const {
+    auto it = m_mapItemBoxes.find(name);
+    if (it == m_mapItemBoxes.end() || it->second == nullptr) return false;
+    const CGameItem* shown = it->second->GetItem();
+    return shown == nullptr || !shown->IsValid();
+}
+
 const CGameItem* UIScriptDlgWnd::GetItemBoxItem(const std::string& name) const {
     auto it = m_mapSavedBoxItems.find(name);
     return it != m_mapSavedBoxItems.end() ? &it->second : nullptr;

@@ -289,6 +289,11 @@ public:
         (void)avatarId, (void)tick, (void)ox, (void)oy;
         return false;
     }
+    // The figure of a character for sale: its look code, sex and worn items,
+    // drawn into the node at the game tick (the world's avatar drawing).
+    virtual void DrawRoleFigure(cocos2d::Node* node, int32_t look, int32_t sex, const CGameItem* items, size_t count) {
+        (void)node, (void)look, (void)sex, (void)items, (void)count;
+    }
     virtual void AdvancePetAnimation(uint32_t time, int32_t& ox, int32_t& oy) { (void)time, (void)ox, (void)oy; }
     virtual void DrawPetAnimation(uint32_t time, cocos2d::Node* node, float scale, int32_t x, int32_t y, int32_t& ox,
                                   int32_t& oy) {

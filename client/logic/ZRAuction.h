@@ -14,7 +14,9 @@
 
 namespace fairygui {
 class GButton;
+class GGraph;
 }
+class CBaseMessage;
 
 class ZRAuction : public ZRService {
 public:
@@ -86,7 +88,67 @@ public:
     // Set by the server's script message (kind 16); false at start.
     bool m_bServiceOpen = false;
 
+    // ---- role trade: whole characters for sale (published to scripts) ----
+    static constexpr int32_t kRoleEquipSlots = 87;
+    static constexpr int32_t kRoleAvatarCode = 9000;
+    void SendTrade(int32_t kind, int32_t value);  // kind keeps its low 8 bits
+    void SendTradeRole(int32_t kind, int32_t value);
+    void SendMyRecord();
+    void SendSearch(const std::string& name);      // the name as it stands
+    void SendSearchRole(const std::string& name);  // the name in GB18030
+    void SendBuyRole(const std::string& guid);
+    void SendRoleTradeSell(int32_t price, const std::string& text);
+    void SendQueryItemDataInfo(int32_t index, int32_t kind);
+    // list 1: the player's own roles, anything else: all roles on offer.
+    void RefreshPlayerDataByIndex(int32_t index, int32_t list = 0);
+    int32_t GetTradeCharge() const { return m_nTradeCharge; }
+    void SetTradeCharge(int32_t value) { m_nTradeCharge = value; }
+    int32_t GetTradeMiniPrice() const { return m_nTradeMiniPrice; }
+    void SetTradeMiniPrice(int32_t value) { m_nTradeMiniPrice = value; }
+    bool IsInRolePage() const { return false; }
+    // The game scene's call for 1703298, 1703299 and 1703300; reads the body itself.
+    void OnRoleTradeMessage(CBaseMessage& message);
+    void OnRoleTradeInfo(const CMSG_MS_ROLE_TRADE_INFO& info);
+    void OnRoleSearchResult(const RoleTradeInfo& record);
+    void OnRoleTradeRecords(const CMSG_MS_ROLE_TRADE_RECORD& records);
+
+    // ---- role data for the window script (JSON texts, "{}" when empty) ----
+    std::string GetAllRoleData() const { return BuildRoleJson(m_allRoles, -1); }
+    std::string GetMyRoleData() const { return BuildRoleJson(m_myRoles, -1); }
+    std::string GetDataByIndexFromAll(int32_t index) const;
+    std::string GetDataByIndexFromMy(int32_t index) const;
+    std::string GetMyRecordData() const;
+    std::string GetRoleBagData() const;
+    std::string GetRoleStorageData() const;
+    std::string GetRoleData() const;
+    static std::string GetTitleData(int32_t templateIndex);
+    static std::string GetJobTypeDesc(int32_t code);
+    int32_t GetEquipIconID(int32_t slot, int32_t kind) const;
+    static void SetBtnIcon(fairygui::GButton* button, int32_t icon, bool uiImage = false);
+    void DrawRole(fairygui::GGraph* graph, float x, float y) const;
+    static std::string GetDrawNodePosData(fairygui::GGraph* graph);
+    static void ShowTitleInfo(int32_t templateIndex);
+    // Records of the list (index -1: all) as a JSON array; "{}" when none is taken.
+    static std::string BuildRoleJson(const std::vector<RoleTradeInfo>& list, int32_t index);
+
+    // Role-trade fields, after the auction's. The selection and its entries
+    // point into one of the two role lists: replacing that list clears them.
+    const RoleTradeInfo* m_pSelectedRole = nullptr;
+    int32_t m_nAvatarCode = -1;
+    const RoleTradeItem* m_pEquipEntries[kRoleEquipSlots] = {};
+    std::vector<const RoleTradeItem*> m_vecBagEntries;
+    std::vector<const RoleTradeItem*> m_vecStorageEntries;
+    CGameItem m_roleEquipItems[kRoleEquipSlots];
+    int32_t m_nTradeCharge = 0;
+    int32_t m_nTradeMiniPrice = 0;
+    int32_t m_nInfoValues[2] = {};  // the second value of 1703298 first
+    std::vector<RoleTradeInfo> m_allRoles;
+    std::vector<RoleTradeInfo> m_myRoles;
+    std::vector<RawBlock<CMSG_MS_ROLE_TRADE_RECORD::kRecordSize>> m_tradeRecords;
+
 private:
+    void ClearRoleSelection();
+    void ClearRoleSelectionIn(const std::vector<RoleTradeInfo>& list);
     const AuctionItem* Record(int32_t index) const;
     int32_t BidChecks(const AuctionItem& r, int32_t price);
 };

@@ -26,6 +26,7 @@
 #include "messages/MsgTrade.h"
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
+#include "settings/ZRSettings.h"
 #include "ui/ZRBlock.h"
 
 bool g_bMallFirstRequest = true;
@@ -429,6 +430,11 @@ void ZRMall::CreateButtonType(fairygui::GButton* button, int32_t type) {
     button->addEventListener(fairygui::UIEventType::Click, [alive, type](fairygui::EventContext*) {
         if (*alive != nullptr) (*alive)->OnTypeButtonClick(type);
     });
+}
+
+bool ZRMall::IsOnePerPurchaseLimitEnabled() {
+    const ZRSettings* settings = zrsvc::Settings();
+    return settings != nullptr ? settings->m_setupJson.mall.one_per_purchase_limit : true;
 }
 
 bool ZRMall::SetButtonIcon(fairygui::GObject* object, int32_t imageId) {

@@ -127,6 +127,8 @@ public:
     std::string OnPC_ItemClick(int32_t type, int32_t position, bool flag);
     void OnItemCompClick(int32_t slot, bool doubleClick);
     void OnTypeButtonClick(int32_t type);
+    // Setup.json's mall switch "one_per_purchase_limit" (on by default), passed on unchanged.
+    static bool IsOnePerPurchaseLimitEnabled();
     const std::string& GetMallWindowName() const { return m_strWindowName; }
     void SetMallWindowName(const std::string& name) { m_strWindowName = name; }
     // The mall window's block shown or hidden (the open flag's natural point).

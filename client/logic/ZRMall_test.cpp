@@ -6,6 +6,7 @@
 
 #include "ZRShopTestSupport.h"
 #include "core/ZRCompress.h"
+#include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
@@ -18,6 +19,7 @@
 #include "net/ZRHttp.h"
 #include "os/OpenUrl.h"
 #include "settings/ApiUrl.h"
+#include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
 #include "testing/LoopbackHttpPeer.h"
 #include "testing/MainThreadPump.h"
@@ -443,4 +445,20 @@ TEST_F(MallTest, SelectionTextsGiftAndListRange) {
     mall.SetMallPageTypes(9);
     EXPECT_EQ(mall.GetNumOfMallItemList(), 0);
     EXPECT_EQ(mall.GetUpdateItemData(), R"({"data":null,"num":0})");
+}
+
+TEST(MallSettings, OnePerPurchaseSwitchComesFromSetupJson) {
+    ZREngine* previous = g_pEngine;
+    g_pEngine = nullptr;
+    EXPECT_TRUE(ZRMall::IsOnePerPurchaseLimitEnabled());  // the switch's default
+    auto* engine = new ZREngine();
+    g_pEngine = engine;
+    ZRSettings settings;
+    engine->m_pSettings = &settings;
+    EXPECT_TRUE(ZRMall::IsOnePerPurchaseLimitEnabled());
+    settings.m_setupJson.mall.one_per_purchase_limit = false;
+    EXPECT_FALSE(ZRMall::IsOnePerPurchaseLimitEnabled());
+    engine->m_pSettings = nullptr;
+    g_pEngine = previous;
+    engine->release();
 }

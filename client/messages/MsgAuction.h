@@ -161,19 +161,19 @@ public:
 // 1602053 MSG_C2MS_NORMAL_ROLE_TRADE_SELL
 class CMSG_CLIENT_ROLE_TRADE_SELL : public TMsg<CMSG_CLIENT_ROLE_TRADE_SELL, CMSG_CLIENT_BASE> {
 public:
-    int32_t m_nValue = 0;
-    uint64_t m_nId = 0;
-    std::string m_strText;
+    int32_t m_nValue = 0;   // the service sends 1
+    uint64_t m_nPrice = 0;  // the price widened with its sign
+    std::string m_strText;  // GB18030
     using T = CMSG_CLIENT_ROLE_TRADE_SELL;
-    static auto Fields() { return Plain<F<&T::m_nValue>, F<&T::m_nId>, F<&T::m_strText>>{}; }
+    static auto Fields() { return Plain<F<&T::m_nValue>, F<&T::m_nPrice>, F<&T::m_strText>>{}; }
 };
 
 // 1602054 MSG_C2MS_NORMAL_ROLE_TRADE_BUY
 class CMSG_CLIENT_ROLE_TRADE_BUY : public TMsg<CMSG_CLIENT_ROLE_TRADE_BUY, CMSG_CLIENT_BASE> {
 public:
-    uint64_t m_nId = 0;
+    uint64_t m_nPlayerGuid = 0;
     using T = CMSG_CLIENT_ROLE_TRADE_BUY;
-    static auto Fields() { return Plain<F<&T::m_nId>>{}; }
+    static auto Fields() { return Plain<F<&T::m_nPlayerGuid>>{}; }
 };
 
 // 1602056 MSG_C2MS_NORMAL_ROLE_TRADE_SEARCH_BY_NAME
@@ -188,19 +188,19 @@ public:
 class CMSG_CLIENT_ROLE_TRADE_INFO : public TMsg<CMSG_CLIENT_ROLE_TRADE_INFO, CMSG_CLIENT_BASE> {
 public:
     int32_t m_nValue = 0;
-    uint8_t m_byFlag = 0;
+    uint8_t m_byKind = 0;
     using T = CMSG_CLIENT_ROLE_TRADE_INFO;
-    static auto Fields() { return Plain<F<&T::m_nValue>, F<&T::m_byFlag>>{}; }
+    static auto Fields() { return Plain<F<&T::m_nValue>, F<&T::m_byKind>>{}; }
 };
 
 // 1602188 MSG_C2MS_QUERY_ITEM_DETAIL_INFO
 class CMSG_CLIENT_QUERY_PLAYER_ITEM_DETAIL_INFO : public TMsg<CMSG_CLIENT_QUERY_PLAYER_ITEM_DETAIL_INFO, CMSG_CLIENT_BASE> {
 public:
-    uint64_t m_nId1 = 0;
-    uint64_t m_nId2 = 0;
-    uint8_t m_byFlag = 0;
+    uint64_t m_nPlayerGuid = 0;
+    uint64_t m_nItemGuid = 0;
+    uint8_t m_byPlace = 0;  // 0 bag, 1 equipment, 2 storage
     using T = CMSG_CLIENT_QUERY_PLAYER_ITEM_DETAIL_INFO;
-    static auto Fields() { return Plain<F<&T::m_nId1>, F<&T::m_nId2>, F<&T::m_byFlag>>{}; }
+    static auto Fields() { return Plain<F<&T::m_nPlayerGuid>, F<&T::m_nItemGuid>, F<&T::m_byPlace>>{}; }
 };
 
 // 1703298 MSG_MS2C_NORMAL_ROLE_TRADE_INFO
@@ -209,11 +209,11 @@ public:
     int32_t m_nValue1 = 0;
     int32_t m_nValue2 = 0;
     std::vector<RoleTradeInfo> m_vecRoles;
-    uint8_t m_byFlag = 0;
+    uint8_t m_byListFlag = 0;  // non-zero: all roles on offer; 0: the player's own
     using T = CMSG_MS_ROLE_TRADE_INFO;
     static auto Fields() {
         return Plain<
-            F<&T::m_nValue1>, F<&T::m_nValue2>, F<&T::m_vecRoles, Count::I32>, F<&T::m_byFlag>>{};
+            F<&T::m_nValue1>, F<&T::m_nValue2>, F<&T::m_vecRoles, Count::I32>, F<&T::m_byListFlag>>{};
     }
 };
 

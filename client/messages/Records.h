@@ -237,51 +237,55 @@ struct TeamMember : TRecord<TeamMember> {
     }
 };
 
-// A character offered for sale.
-struct RoleTradeEntry : TRecord<RoleTradeEntry> {  // 21 bytes: u8, u64, i32, i32, i32
-    uint8_t m_byValue1 = 0;
-    uint64_t m_nValue2 = 0;
-    int32_t m_nValue3 = 0, m_nValue4 = 0, m_nValue5 = 0;
-    using T = RoleTradeEntry;
+// A character offered for sale: worn, bag and storage items, skills and the
+// raw ability blocks, as the role-trade lists carry them.
+struct RoleTradeItem : TRecord<RoleTradeItem> {  // 21 bytes: u8, u64, i32, i32, i32
+    uint8_t m_byPlace = 0;  // 0 bag, 1 worn equipment, 2 storage
+    uint64_t m_nItemGuid = 0;
+    int32_t m_nTemplateIndex = 0, m_nSlot = 0, m_nCount = 0;
+    using T = RoleTradeItem;
     static auto Fields() {
-        return Plain<F<&T::m_byValue1>, F<&T::m_nValue2>, F<&T::m_nValue3>, F<&T::m_nValue4>, F<&T::m_nValue5>>{};
+        return Plain<F<&T::m_byPlace>, F<&T::m_nItemGuid>, F<&T::m_nTemplateIndex>, F<&T::m_nSlot>,
+                     F<&T::m_nCount>>{};
     }
 };
-struct RoleTradeSkill : TRecord<RoleTradeSkill> {  // 48 bytes: i32, raw 31, i32, i32, u8, i32
-    int32_t m_nValue1 = 0;
-    RawBlock<31> m_name;
-    int32_t m_nValue2 = 0, m_nValue3 = 0;
-    uint8_t m_byValue4 = 0;
-    int32_t m_nValue5 = 0;
-    using T = RoleTradeSkill;
+struct RoleTradeMagic : TRecord<RoleTradeMagic> {  // 48 bytes: i32, raw 31, i32, i32, u8, i32
+    int32_t m_nSkillId = 0;
+    RawBlock<31> m_name;  // GB18030, up to the first zero or all 31 bytes
+    int32_t m_nType = 0, m_nLevel = 0;
+    uint8_t m_byStrengthen = 0;
+    int32_t m_nIcon = 0;
+    using T = RoleTradeMagic;
     static auto Fields() {
-        return Plain<F<&T::m_nValue1>, F<&T::m_name>, F<&T::m_nValue2>, F<&T::m_nValue3>, F<&T::m_byValue4>,
-                     F<&T::m_nValue5>>{};
+        return Plain<F<&T::m_nSkillId>, F<&T::m_name>, F<&T::m_nType>, F<&T::m_nLevel>, F<&T::m_byStrengthen>,
+                     F<&T::m_nIcon>>{};
     }
 };
 struct RoleTradeInfo : TRecord<RoleTradeInfo> {
-    uint64_t m_nRoleId = 0;
-    std::string m_strName;
-    uint8_t m_byValue1 = 0;
-    int32_t m_nValue2 = 0, m_nValue3 = 0;
-    int16_t m_nValue4 = 0;
-    std::vector<RoleTradeEntry> m_vecEntries;
-    uint8_t m_byValue5 = 0;
-    uint64_t m_nValue6 = 0, m_nValue7 = 0;
-    std::string m_strText;
-    RawBlock<254> m_block1;  // 252 bytes and a u16
-    RawBlock<40> m_block2;   // 16 + 16 + 8 bytes
-    std::vector<RoleTradeSkill> m_vecSkills;
-    RawBlock<120> m_block3;
-    int32_t m_nTail = 0;
+    static constexpr size_t kAbilitySize = 254, kSubAbilitySize = 40, kTitleCount = 30;
+    uint64_t m_nPlayerGuid = 0;  // 0: no character
+    std::string m_strName;       // GB18030
+    uint8_t m_byJob = 0;
+    int32_t m_nLevel = 0, m_nGender = 0;
+    int16_t m_nHair = 0;
+    std::vector<RoleTradeItem> m_vecItems;
+    uint8_t m_byCurrency = 0;
+    uint64_t m_nPrice = 0;
+    uint64_t m_nLuckBoyGuid = 0;
+    std::string m_strLuckBoyName;  // GB18030
+    RawBlock<kAbilitySize> m_ability;        // little-endian, packed
+    RawBlock<kSubAbilitySize> m_subAbility;  // ten i32
+    std::vector<RoleTradeMagic> m_vecMagics;
+    RawBlock<kTitleCount * 4> m_titles;  // 30 i32
+    int32_t m_nActiveTitle = 0;
 
     void Init() { *this = RoleTradeInfo(); }
     using T = RoleTradeInfo;
     static auto Fields() {
-        return Plain<F<&T::m_nRoleId>, F<&T::m_strName>, F<&T::m_byValue1>, F<&T::m_nValue2>, F<&T::m_nValue3>,
-                     F<&T::m_nValue4>, F<&T::m_vecEntries>, F<&T::m_byValue5>, F<&T::m_nValue6>,
-                     F<&T::m_nValue7>, F<&T::m_strText>, F<&T::m_block1>, F<&T::m_block2>, F<&T::m_vecSkills>,
-                     F<&T::m_block3>, F<&T::m_nTail>>{};
+        return Plain<F<&T::m_nPlayerGuid>, F<&T::m_strName>, F<&T::m_byJob>, F<&T::m_nLevel>, F<&T::m_nGender>,
+                     F<&T::m_nHair>, F<&T::m_vecItems>, F<&T::m_byCurrency>, F<&T::m_nPrice>,
+                     F<&T::m_nLuckBoyGuid>, F<&T::m_strLuckBoyName>, F<&T::m_ability>, F<&T::m_subAbility>,
+                     F<&T::m_vecMagics>, F<&T::m_titles>, F<&T::m_nActiveTitle>>{};
     }
 };
 

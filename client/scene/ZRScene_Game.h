@@ -494,6 +494,7 @@ public:
     void onMsgAuctionInvolvedItems(CBaseMessage& message, tagMsgStatus& status);
     void onMsgAuctionRet(CBaseMessage& message, tagMsgStatus& status);
     void onMsgAuctionItemInfo(CBaseMessage& message, tagMsgStatus& status);
+    void onMsgRoleTrade(CBaseMessage& message, tagMsgStatus& status);
     void onMsgBuyStorage(CBaseMessage& message, tagMsgStatus& status);
     void onMsgExBagPage(CBaseMessage& message, tagMsgStatus& status);
     void onMsgDealTryFail(CBaseMessage& message, tagMsgStatus& status);

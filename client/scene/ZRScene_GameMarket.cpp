@@ -2,6 +2,7 @@
 // service while the main screen and the local player exist.
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
+#include "logic/ZRAuction.h"
 #include "logic/ZRTrade.h"
 #include "messages/MsgAuction.h"
 #include "messages/MsgUI.h"
@@ -81,4 +82,9 @@ void ZRScene_Game::onMsgTradeBlacklistResult(CBaseMessage& message, tagMsgStatus
     CMSG_MS_UNIVERSAL body;
     body.Read(message);
     if (g_pProtection != nullptr) g_pProtection->m_trade.OnBlacklistResult(MarketFirstCode(body));
+}
+
+// The role-trade replies: the auction service reads the body itself.
+void ZRScene_Game::onMsgRoleTrade(CBaseMessage& message, tagMsgStatus&) {
+    if (g_pProtection != nullptr) g_pProtection->m_auction.OnRoleTradeMessage(message);
 }

@@ -7,7 +7,13 @@
 #include "core/ZRColor.h"
 #include "core/ZRText.h"
 #include "engine/CCGeometry.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCNode.h"
+#include "fairygui/GComponent.h"
+#include "gui/MainScreenTestSupport.h"
+#include "gui/UIMainModule.h"
+#include "testing/LogCapture.h"
+#include "ui/ZRBlock.h"
 #include "fairygui/UIConfig.h"
 #include "logic/ZRGlobalItems.h"
 #include "messages/MessageIdConstants.h"
@@ -765,4 +771,41 @@ TEST(GameScenePlay, WatchedMonsterHitsAreTracedInSeries) {
     w.scene->m_nCurTime = 16100;
     w.Call(&ZRScene_Game::OnHit, 1702013, 30, &hit);
     EXPECT_EQ(w.play->chat.size(), 2u);
+}
+
+// The ability and money messages refresh the bag's money display: with a main
+// screen they ask for the bag window (made hidden) before its money event.
+TEST(GameScenePlay, AbilityAndMoneyRefreshTheBagMoney) {
+    PlayWorld w;
+    ZRActorObject* player = w.Player();
+    ASSERT_NE(player, nullptr);
+    ZRBlock block;
+    block.appDidFinishLaunch();
+    zrtest::LogCapture log;
+    const std::string asked = "【LUA ERROR】ShowWindow 获取窗口信息失败：背包";
+    const CMSG_MS_ABILITY ability;
+    CMSG_MS_MONEYCHANGED money;
+    money.SetAmount(1, player->m_Currencies[1] + 3);
+    w.Call(&ZRScene_Game::OnAbility, 1703012, 1, &ability);
+    EXPECT_EQ(log.count(asked), 0u);  // no main screen yet
+
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    w.scene->m_pUIMainModule = module;
+    w.Call(&ZRScene_Game::OnAbility, 1703012, 1, &ability);
+    EXPECT_EQ(log.count(asked), 1u);
+    w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
+    EXPECT_EQ(log.count(asked), 2u);
+    const CMSG_MS_MONEYCHANGED nothing;
+    w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &nothing);  // refreshed even when nothing changed
+    EXPECT_EQ(log.count(asked), 3u);
+    w.scene->m_pUIMainModule = nullptr;
+    module->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
 }

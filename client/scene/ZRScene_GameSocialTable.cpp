@@ -57,6 +57,10 @@ const SocialBinding kSocialBindings[] = {
     {1703104, &G::onMsgAuctionInvolvedItems},
     {1703107, &G::onMsgAuctionRet},
     {1703108, &G::onMsgAuctionItemInfo},
+    // role trade
+    {1703298, &G::onMsgRoleTrade},
+    {1703299, &G::onMsgRoleTrade},
+    {1703300, &G::onMsgRoleTrade},
     {1703294, &G::onMsgBuyStorage},
     {1703302, &G::onMsgExBagPage},
     // face-to-face trade

@@ -58,6 +58,11 @@ void RefreshStatsLine() {
     if (UIMainModule* main = UIMainModule::GetInstance()) main->RefreshStatsLine();
 }
 
+// The bag window's money display follows the player's currencies.
+void RefreshMoney() {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->UpdateBagMoney();
+}
+
 // At most once every 500 ms the scripts are told to redraw their red points.
 void RefreshRedPoints(uint32_t now) {
     if (g_pProtection != nullptr) g_pProtection->m_redPoint.OnDataChanged(now);
@@ -84,6 +89,7 @@ void ZRScene_Game::OnAbility(CBaseMessage& message, tagMsgStatus&) {
     g_pLocalPlayer->m_nJob = ability.m_byValue1;
     g_pLocalPlayer->m_nSeriesEnergy = ability.m_nValue2;
     g_pLocalPlayer->m_Ability = ability.m_ability;
+    RefreshMoney();
     MarkAttrDirty(false);
     RefreshStatsLine();
 }
@@ -124,6 +130,7 @@ void ZRScene_Game::OnMoneyChanged(CBaseMessage& message, tagMsgStatus&) {
         if (settings == nullptr || !settings->m_bNoGainNotice)
             for (const std::string& line : lines) AddTimedNotice(1, line);
     }
+    RefreshMoney();
     RefreshStatsLine();
     if (settings != nullptr && settings->m_bRedPointEnabled) RefreshRedPoints(m_nCurTime);
     MarkAttrDirty(false);

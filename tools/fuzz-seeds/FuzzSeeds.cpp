@@ -881,6 +881,27 @@ const char kGuildXmlSeed[] =
     "<Boss need=\"10\" count=\"1\" name=\"Boss\"/><Gain need=\"5\" point=\"2\" sec=\"60\"/>"
     "<Suppress damage=\"3\"/><Make exchangeShopID=\"30001\"/></Level><Level id=\"2\"/></Guild>";
 
+// One reply per payment callback: selector byte, flags byte (succeeded, own
+// tag, window open), then the body.
+bool PayReplySeeds(const fs::path& dir) {
+    const struct {
+        char selector;
+        const char* body;
+    } replies[] = {
+        {0, R"({"Code":1,"ConversionRatio":100,"ServerName":"演示区"})"},
+        {1, R"({"Code":0,"Data":{"OrderId":"A1"}})"},
+        {2, R"({"Code":1,"CodeUrl":"http://127.0.0.1/qr.png"})"},
+        {3, R"({"Code":1,"CodeUrl":"https://127.0.0.1/pay","Msg":"ok"})"},
+        {3, R"({"Code":2,"Msg":5})"},
+    };
+    int n = 0;
+    for (const auto& r : replies) {
+        const std::string bytes = std::string{r.selector, '\x01'} + r.body;
+        if (!WriteFile(dir / ("pay-" + std::to_string(n++)), bytes.data(), bytes.size())) return false;
+    }
+    return true;
+}
+
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
@@ -888,7 +909,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
           "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers",
           "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies", "fuzz_protection_settings", "fuzz_camp_xml",
-          "fuzz_game_tables", "fuzz_guild_xml"}) {
+          "fuzz_game_tables", "fuzz_guild_xml", "fuzz_pay_replies"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -909,6 +930,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_camp_xml" / "camp-0", kCampSeed, sizeof kCampSeed - 1) ||
         !WriteFile(root / "fuzz_game_tables" / "tables-0", kGameTablesSeed, sizeof kGameTablesSeed - 1) ||
         !WriteFile(root / "fuzz_guild_xml" / "guild-0", kGuildXmlSeed, sizeof kGuildXmlSeed - 1) ||
+        !PayReplySeeds(root / "fuzz_pay_replies") ||
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
         !MarkupSeeds(root / "fuzz_game_markup") ||

@@ -8,6 +8,7 @@
 #include "FuzzSeeds.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgActor.h"
+#include "messages/MsgAuction.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgTeam.h"
@@ -85,6 +86,34 @@ bool SocialHandlerSeeds(const fs::path& dir) {
     result.m_nMailId = 7;
     result.m_nResult = 8;
     AddGameRecord(out, 1706005, &result);
+    // The role trade: both lists, a search result and the trade history.
+    RoleTradeInfo role;
+    role.m_nPlayerGuid = 11;
+    role.m_strName = "r";
+    for (uint8_t place = 0; place < 3; ++place) {
+        RoleTradeItem item;
+        item.m_byPlace = place;
+        item.m_nItemGuid = 5u + place;
+        item.m_nTemplateIndex = 1;
+        item.m_nSlot = place;
+        item.m_nCount = 1;
+        role.m_vecItems.push_back(item);
+    }
+    role.m_vecMagics.resize(1);
+    role.m_ability.bytes[142 + 7] = 0x40;  // luck 2.0
+    CMSG_MS_ROLE_TRADE_INFO roles;
+    roles.m_vecRoles = {role, role};
+    roles.m_byListFlag = 1;
+    AddGameRecord(out, 1703298, &roles);
+    roles.m_byListFlag = 0;
+    AddGameRecord(out, 1703298, &roles);
+    CMSG_MS_SEARCH_BY_NAME found;
+    found.m_info = role;
+    AddGameRecord(out, 1703299, &found);
+    CMSG_MS_ROLE_TRADE_RECORD history;
+    history.m_vecRecords.resize(2);
+    history.m_vecRecords[0].bytes[0] = 'a';
+    AddGameRecord(out, 1703300, &history);
     std::ofstream file(dir / "social", std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
     return bool(file);

@@ -186,6 +186,18 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         EXPECT_EQ(camps.FindCamp(1)->name, "x");
         EXPECT_EQ(camps.FindCamp(1)->color, 0);
     }
+    // Payment replies: one per callback, each a selector, the success flag and a JSON object.
+    {
+        const auto pays = FilesIn(root / "fuzz_pay_replies");
+        ASSERT_EQ(pays.size(), 5u);
+        for (const fs::path& p : pays) {
+            const std::vector<uint8_t> bytes = ReadAll(p);
+            ASSERT_GT(bytes.size(), 2u) << p.string();
+            EXPECT_LT(bytes[0], 4) << p.string();
+            EXPECT_EQ(bytes[1], 1) << p.string();
+            EXPECT_EQ(bytes[2], '{') << p.string();
+        }
+    }
     // Look files: the part before the NUL is a look file with records.
     const auto equipFiles = FilesIn(root / "fuzz_equip_config");
     ASSERT_EQ(equipFiles.size(), EquipSeedTexts().size());
