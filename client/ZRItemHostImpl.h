@@ -47,6 +47,10 @@ public:
     bool IsHunting() override;
     void SetHunting(bool on, bool notifyServer, const std::string& reason) override;
     void CloseAllScriptDlg() override;
+    // The script dialogs' item boxes: the script service's move of a bag item
+    // (right click), and whether a dialog's box takes one.
+    void MoveItemToScriptDlg(int32_t bagIndex) override;
+    bool IsScriptDlgItemBoxUseful(int64_t dialogId, const std::string& box) override;
     bool ShowGuideMaskWindow() override;
     void SendHeroWearItem(uint8_t slot, const CGameItem& item) override;
     void RebuildAutoSkills() override;

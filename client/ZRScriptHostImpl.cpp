@@ -103,16 +103,6 @@ ZRScene_Game* ScriptUiGameScene() {
     return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
 }
 
-// The dialog's item box of that name, shown and empty.
-bool ScriptUiBoxUseful(const UIScriptDlgWnd* dialog, const std::string& box) {
-    if (dialog == nullptr) return false;
-    auto it = dialog->m_mapItemBoxes.find(box);
-    if (it == dialog->m_mapItemBoxes.end() || it->second == nullptr) return false;
-    fairygui::GComponent* button = it->second->GetComponent();
-    const CGameItem* item = it->second->GetItem();
-    return button != nullptr && button->isVisible() && (item == nullptr || !item->IsValid());
-}
-
 const char* const kScriptUiHuntButton = "主界面/挂机按钮";
 
 }  // namespace
@@ -208,7 +198,7 @@ bool ZRScriptHostImpl::MoveItemToScriptDlg(int32_t bagPosition, const std::strin
         if (free == nullptr || !bag.HasItemAtIndex(bagPosition)) return false;
         if (!free->AcceptsItemType(bag.m_items[static_cast<size_t>(bagPosition)])) return false;
         target = free->m_strName;
-    } else if (!ScriptUiBoxUseful(dialog, target)) {
+    } else if (!dialog->IsItemBoxUseful(target)) {
         return false;
     }
     return bag.PutItemToScriptDlg(bagPosition, bagPosition, static_cast<int64_t>(dialog->m_nDlgId), target);

@@ -639,3 +639,69 @@ TEST(ScriptUiBlackBox, ManagerScriptPrintsTheMousePositionAndTheUiVersion) {
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
     cocos2d::GLView::clearFakeDisplay();
 }
+
+#include "ZRItemHostImpl.h"
+#include "messages/MsgScriptDlg.h"
+#include "ui/UIItemComp.h"
+
+// A bag item goes into the top script dialog's free box as the put request;
+// other modes and ids that are not decimal move nothing.
+TEST_F(ScriptRpc, BagItemMovesIntoTheTopScriptDialogsFreeBox) {
+    itemtest::LoadTestTemplates();
+    ValueSystem values;
+    ZRProtection* previousContainer = g_pProtection;
+    auto container = std::make_unique<ZRProtection>();
+    g_pProtection = container.get();
+    ZRBag& bag = container->m_bag;
+    bag.SetNum(6, 40, 20);
+    ZRProgramItemHost items;
+    SetItemHost(&items);
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
+    dialog->m_nDlgId = 77;
+    dialog->m_strName = "商人";
+    main->RegisterScriptDlg(dialog, "Normal");
+    screen->addChild(dialog);
+    UIItemComp* box = UIItemComp::create(fairygui::GComponent::create(), 24);
+    ASSERT_NE(box, nullptr);
+    box->retain();  // the dialog's reference
+    box->m_strName = "Btn_AKItemBox1";
+    dialog->m_mapItemBoxes["Btn_AKItemBox1"] = box;
+    bag.m_items[10] = itemtest::MakeItem(itemtest::kHpPotion, 55, 1, 10);
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+
+    EXPECT_EQ(eval("zs:GetFreeItemBoxName()"), "Btn_AKItemBox1");
+    EXPECT_EQ(eval("zs:GetFreeItemBoxName(24, '商人')"), "Btn_AKItemBox1");
+    EXPECT_EQ(eval("zs:GetOnTopDlgGuid() .. '/' .. zs:GetOnTopDlgName()"), "77/商人");
+    EXPECT_EQ(eval("zs:GetScriptPositon('商人')"), "{\"x\":0.0,\"y\":0.0}");
+    EXPECT_EQ(eval("zs:MoveItemToScriptDlg(10, 1)"), "false");
+    EXPECT_EQ(eval("zs:MoveItemToScriptDlg(10, 0, '', '7x')"), "false");
+    EXPECT_EQ(eval("zs:MoveItemToScriptDlg(10, 0, 'NoSuchBox')"), "false");
+    EXPECT_TRUE(bag.HasItemAtIndex(10));
+    {
+        itemtest::RequestPeer peer(1);
+        EXPECT_EQ(eval("zs:MoveItemToScriptDlg(10)"), "true");
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_SCRIPTDLG_PUTITEM put;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], put), 1603007);
+        EXPECT_EQ(put.m_nDlgId, 77u);
+        EXPECT_EQ(put.m_strCtrlName, Utf8ToGbk("Btn_AKItemBox1"));
+        EXPECT_EQ(put.m_nItemId, 55u);
+    }
+    EXPECT_FALSE(bag.HasItemAtIndex(10));
+
+    main->CloseScriptDlg(77);
+    main->release();
+    screen->release();
+    SetItemHost(nullptr);
+    container.reset();
+    g_pProtection = previousContainer;
+    ItemTemplates().Clear();
+}

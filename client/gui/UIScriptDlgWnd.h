@@ -337,6 +337,8 @@ public:
     const CGameItem* GetItemBoxItem(const std::string& name) const;
     void ClearItemBoxItem(const std::string& name);
     UIItemComp* GetEmptyItemBox() const;
+    // The item box of that name is shown and empty.
+    bool IsItemBoxUseful(const std::string& name) const;
     void ReturnItemBoxItem(bool send);
     void ReturnNamedItemBoxItem(const std::string& name, bool send);
     int32_t CheckItemBoxForShop(uint64_t& outId, const std::string& box, bool sell);

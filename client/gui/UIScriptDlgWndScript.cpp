@@ -378,6 +378,14 @@ UIItemComp* UIScriptDlgWnd::GetEmptyItemBox() const {
     return nullptr;
 }
 
+bool UIScriptDlgWnd::IsItemBoxUseful(const std::string& name) const {
+    auto it = m_mapItemBoxes.find(name);
+    if (it == m_mapItemBoxes.end() || it->second == nullptr) return false;
+    fairygui::GComponent* button = it->second->GetComponent();
+    const CGameItem* item = it->second->GetItem();
+    return button != nullptr && button->isVisible() && (item == nullptr || !item->IsValid());
+}
+
 void UIScriptDlgWnd::ReturnNamedItemBoxItem(const std::string& name, bool send) {
     auto it = m_mapItemBoxes.find(name);
     if (it == m_mapItemBoxes.end()) return;
