@@ -434,6 +434,7 @@ TEST_F(ScriptRpc, ReturnAskClearsTheShopStates) {
 // ---- main screen, hero and windows of the script API on the program's host ----
 
 #include "ZRMainScreenHosts.h"
+#include "engine/CCDesktop.h"
 #include "engine/CCLog.h"
 #include "fairygui/GButton.h"
 #include "logic/ItemTestSupport.h"
@@ -563,6 +564,18 @@ TEST_F(ScriptRpc, ReviveCountdownMousePositionAndMapNames) {
     EXPECT_EQ(main->m_chatKickBackMinHeight, 88.0f);
     EXPECT_EQ(static_cast<uint32_t>(main->m_nLingshouDeadTime), 4000000000u);
     EXPECT_EQ(main->m_nLingshouDeadValue, 65535);
+    // The custom cursor: a second switch to the same mode hides the system
+    // cursor no further and only takes the value.
+    auto cursorCount = [] { return cocos2d::desktop::CursorDisplayCount(); };
+    run("zs:CustomCursor_Set(1, 7)");
+    const int hidden = cursorCount();
+    EXPECT_LT(hidden, 0);
+    run("zs:CustomCursor_Set(1, 9)");
+    EXPECT_EQ(cursorCount(), hidden);
+    EXPECT_EQ(main->m_customCursor.mode, 1);
+    EXPECT_EQ(main->m_customCursor.icon, 9);
+    run("zs:CustomCursor_Set(0, 0)");
+    EXPECT_GE(cursorCount(), 0);
     main->m_customCursor.playerName = "张三";
     main->m_customCursor.npcGuid = "1234";
     run("p = zs:CustomCursor_GetPlayerName(); q = zs:CustomCursor_GetNpcGuid(); u = tostring(zs:GetUIMain() ~= nil)");
