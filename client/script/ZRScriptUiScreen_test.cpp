@@ -619,3 +619,52 @@ TEST_F(ScriptUi2Test, ClassTableCallsReachTheEnginesService) {
 }
 
 }  // namespace
+
+#include "engine/CCSpriteFrame.h"
+#include "engine/CCTexture2D.h"
+#include "fairygui/GLoader.h"
+
+namespace {
+
+TEST_F(ScriptUi2Test, LoaderLookupAndExchangeShop) {
+    // The loader is cleared first; without an image id it stays empty.
+    auto* loader = keep(fairygui::GLoader::create());
+    auto* texture = new cocos2d::Texture2D();
+    texture->autorelease();
+    loader->setSpriteFrameIcon(cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, 1, 1)));
+    ASSERT_NE(loader->getSpriteFrameIcon(), nullptr);
+    EXPECT_FALSE(script.SetLoaderSprite(loader));
+    EXPECT_EQ(loader->getSpriteFrameIcon(), nullptr);
+    EXPECT_FALSE(script.SetLoaderSprite(loader, 12345));  // no resource service: no image
+    EXPECT_FALSE(script.SetLoaderSprite(nullptr, 12345));
+
+    // Lookup by path in the current scene; the empty path asks nothing.
+    Ui2Scene* current = new Ui2Scene();
+    current->autorelease();
+    auto* found = keep(fairygui::GComponent::create());
+    current->objects["登录界面/注册面板-账号"] = found;
+    current->objects[""] = found;
+    engine->m_pCurrentScene = current;
+    EXPECT_EQ(script.GetObjByFullName("登录界面/注册面板-账号"), found);
+    EXPECT_EQ(script.GetObjByFullName(""), nullptr);
+    EXPECT_EQ(script.GetObjByFullName("没有"), nullptr);
+    engine->m_pCurrentScene = nullptr;
+
+    // The exchange shop opens onto the root and closes from it.
+    script.OpenExchangeShop(true);  // not made yet: nothing
+    if (root == nullptr) return;
+    auto* shop = keep(fairygui::Window::create());
+    host.windows["兑换商店"] = shop;
+    script.OpenExchangeShop(false);
+    EXPECT_EQ(shop->getParent(), nullptr);
+    run("zs:OpenExchangeShop(true)");
+    EXPECT_EQ(shop->getParent(), root);
+    script.OpenExchangeShop(true);  // shown again, still once on the root
+    EXPECT_EQ(shop->getParent(), root);
+    run("zs:OpenExchangeShop(false)");
+    EXPECT_EQ(shop->getParent(), nullptr);
+    script.showTooltips("");  // nothing for an empty text
+    script.HidePopup();
+}
+
+}  // namespace
