@@ -37,6 +37,27 @@
 #include "testing/FixtureRoot.h"
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
+#include "ZRMainScreenHosts.h"
+#include "engine/CCDesktop.h"
+#include "engine/CCLog.h"
+#include "logic/ItemTestSupport.h"
+#include "messages/MsgPlayerInfo.h"
+#include "messages/MsgTrade.h"
+#include "messages/MsgUI.h"
+#include "play/HotkeyActions.h"
+#include "ui/ZRBlock.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRWorldHost.h"
+#include <fstream>
+#include <sstream>
+#include "AppDelegate.h"
+#include "ZREntry.h"
+#include "engine/CCDirector.h"
+#include "engine/CCGLView.h"
+#include "engine/CCUserDefault.h"
+#include "ZRItemHostImpl.h"
+#include "messages/MsgScriptDlg.h"
+#include "ui/UIItemComp.h"
 
 using zrnettest::Bytes;
 
@@ -433,19 +454,6 @@ TEST_F(ScriptRpc, ReturnAskClearsTheShopStates) {
 
 // ---- main screen, hero and windows of the script API on the program's host ----
 
-#include "ZRMainScreenHosts.h"
-#include "engine/CCDesktop.h"
-#include "engine/CCLog.h"
-#include "fairygui/GButton.h"
-#include "logic/ItemTestSupport.h"
-#include "messages/MsgPlayerInfo.h"
-#include "messages/MsgTrade.h"
-#include "messages/MsgUI.h"
-#include "play/HotkeyActions.h"
-#include "ui/ZRBlock.h"
-#include "world/ZRATHuman_Player.h"
-#include "world/ZRWorldHost.h"
-
 // The requests the script methods send reach a loopback game peer as frames
 // the message classes read back.
 TEST_F(ScriptRpc, ScriptRequestsReachTheGamePeer) {
@@ -601,15 +609,6 @@ TEST_F(ScriptRpc, ReviveCountdownMousePositionAndMapNames) {
 // ---- black box: the client started on a root whose manager script prints
 // the mouse position and the UI version ----
 
-#include <fstream>
-#include <sstream>
-
-#include "AppDelegate.h"
-#include "ZREntry.h"
-#include "engine/CCDirector.h"
-#include "engine/CCGLView.h"
-#include "engine/CCUserDefault.h"
-
 TEST(ScriptUiBlackBox, ManagerScriptPrintsTheMousePositionAndTheUiVersion) {
     zrtest::FixtureRoot root;
     root.addSetup("Config.json", R"({"appId":"zr-ui2","gameName":"测试","Servers":[{"host":"127.0.0.1","port_v":0}]})");
@@ -652,10 +651,6 @@ TEST(ScriptUiBlackBox, ManagerScriptPrintsTheMousePositionAndTheUiVersion) {
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
     cocos2d::GLView::clearFakeDisplay();
 }
-
-#include "ZRItemHostImpl.h"
-#include "messages/MsgScriptDlg.h"
-#include "ui/UIItemComp.h"
 
 // A bag item goes into the top script dialog's free box as the put request;
 // other modes and ids that are not decimal move nothing.
