@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/ZRJsonDump.h"
+#include "core/ZRJson.h"
 #include "messages/ItemTemplate.h"
 #include "script/ZRScript.h"
 

@@ -15,6 +15,7 @@
 #include "fairygui/Window.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
 #include "play/ZRProtocol.h"
 #include "logic/ZREquip.h"
 #include "logic/ZRGlobalItems.h"
@@ -393,4 +394,14 @@ void InstallItemHost() {
 void RemoveItemHost() {
     if (&GetItemHost() == g_itemHost.get()) SetItemHost(nullptr);
     g_itemHost.reset();
+}
+
+void ZRProgramItemHost::MoveItemToScriptDlg(int32_t bagIndex) {
+    if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->MoveItemToScriptDlg(bagIndex);
+}
+
+bool ZRProgramItemHost::IsScriptDlgItemBoxUseful(int64_t dialogId, const std::string& box) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    UIScriptDlgWnd* dialog = main != nullptr ? main->FindScriptDlg(static_cast<uint64_t>(dialogId)) : nullptr;
+    return dialog != nullptr && dialog->IsItemBoxUseful(box);
 }

@@ -47,6 +47,10 @@ public:
     bool IsHunting() override;
     void SetHunting(bool on, bool notifyServer, const std::string& reason) override;
     void CloseAllScriptDlg() override;
+    // The script dialogs' item boxes: the script service's move of a bag item
+    // (right click), and whether a dialog's box takes one.
+    void MoveItemToScriptDlg(int32_t bagIndex) override;
+    bool IsScriptDlgItemBoxUseful(int64_t dialogId, const std::string& box) override;
     bool ShowGuideMaskWindow() override;
     void SendHeroWearItem(uint8_t slot, const CGameItem& item) override;
     void RebuildAutoSkills() override;
@@ -85,7 +89,6 @@ public:
     void ShowExchangeShopWindow() override;
     bool StartPetAnimation(int32_t avatarId, uint32_t tick, int32_t& ox, int32_t& oy) override;
     void AdvancePetAnimation(uint32_t time, int32_t& ox, int32_t& oy) override;
-    bool IsScriptDlgItemBoxUseful(int64_t dialogId, const std::string& box) override;
     void DrawRoleFigure(cocos2d::Node* node, int32_t look, int32_t sex, const CGameItem* items, size_t count) override;
     void DrawPetAnimation(uint32_t time, cocos2d::Node* node, float scale, int32_t x, int32_t y, int32_t& ox,
                           int32_t& oy) override;

@@ -221,12 +221,6 @@ void ZRProgramItemHost::DrawPetAnimation(uint32_t time, cocos2d::Node* node, flo
     m_petAnimation.Draw(time, node, x + ox, y + oy, false, 0, ox, oy, 0);
 }
 
-bool ZRProgramItemHost::IsScriptDlgItemBoxUseful(int64_t dialogId, const std::string& box) {
-    UIMainModule* main = UIMainModule::GetInstance();
-    UIScriptDlgWnd* dialog = main != nullptr ? main->FindScriptDlg(uint64_t(dialogId)) : nullptr;
-    return dialog != nullptr && dialog->IsItemBoxUseful(box);
-}
-
 void ZRProgramItemHost::DrawRoleFigure(cocos2d::Node* node, int32_t look, int32_t sex, const CGameItem* items,
                                        size_t count) {
     ZRAvatar::DrawAvatar(ZRSceneTimeMs(), node, look, sex, items, count, false, 0);

@@ -125,6 +125,8 @@ void ProgramHotkeyHost::UseItem(int32_t index, int32_t count, int32_t target) {
         protocol->UseItem(index, count != 0, target);
 }
 
+int32_t ProgramHotkeyHost::GetAttackMode() { return g_nAttackMode; }
+
 void ProgramHotkeyHost::CallHero() {
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     if (protocol == nullptr) return;

@@ -34,6 +34,8 @@ public:
     void FireSeriesSkill(int32_t time) override;
     void UseItem(int32_t index, int32_t count, int32_t target) override;
     void CallHero() override;
+    // The client-wide attack mode the server last set.
+    int32_t GetAttackMode() override;
 
     // ---- the main screen's held skill and slot ----
     void SetPendingSkillSlot(int32_t slot) override;

@@ -24,6 +24,15 @@
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRAvatar.h"
 #include "world/ZRHeroInfo.h"
+#include "engine/CCLog.h"
+#include "fairygui/GButton.h"
+#include "fairygui/Window.h"
+#include "logic/ItemRequests.h"
+#include "logic/ZRHero.h"
+#include "play/HotkeyActions.h"
+#include "settings/ZRSettings.h"
+#include "ui/UIItemComp.h"
+#include "ui/ZRBlock.h"
 #include "world/ZRWorldHost.h"
 
 void ZRScriptHostImpl::StoreRpcState(lua_State* L) { m_io.m_pRpcState = L; }
@@ -295,4 +304,200 @@ bool ZRScriptHostImpl::ChangeScriptDlgFashion(const std::string& dialog, const s
 std::string ZRScriptHostImpl::GetMoneyName(int32_t index) {
     ZRItem* items = ZRItem::GetInstance();
     return items != nullptr ? items->GetCurrencyName(index) : std::string();
+// ---- main screen, windows, widgets, hero and UI lookup of the script API ----
+
+namespace {
+
+ZRScene_Game* ScriptUiGameScene() {
+    return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+}
+
+const char* const kScriptUiHuntButton = "主界面/挂机按钮";
+
+}  // namespace
+
+cocos2d::Ref* ZRScriptHostImpl::MainScreen() { return UIMainModule::GetInstance(); }
+
+fairygui::GComponent* ZRScriptHostImpl::MainScreenRoot() {
+    UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr ? main->GetRoot() : nullptr;
+}
+
+fairygui::GComponent* ZRScriptHostImpl::MainTooltipWindow() {
+    UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr && main->m_tipsMain != nullptr ? main->m_tipsMain->window() : nullptr;
+}
+
+void ZRScriptHostImpl::SetReliveCD(int32_t seconds, int32_t total) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->SetReliveCD(seconds, total);
+}
+
+void ZRScriptHostImpl::OpenActivityFun(int32_t id) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->OpenActivityFun(id);
+}
+
+void ZRScriptHostImpl::SetChatBoxKickBackMinHeight(int32_t height) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->m_chatKickBackMinHeight = static_cast<float>(height);
+}
+
+// The script's four numbers are the duration, font size and position; the
+// message is rich text and stays over a map change.
+void ZRScriptHostImpl::AddShowMsg(int32_t a, int32_t b, const std::string& text, uint32_t fg, uint32_t bg, int32_t c,
+                                  int32_t d, int32_t e, int32_t f) {
+    if (ZRScene_Game* scene = ScriptUiGameScene())
+        scene->AddShowMsg(a, b, text, fg, bg, static_cast<uint32_t>(c), d, e, f, 1, 0);
+}
+
+fairygui::Window* ZRScriptHostImpl::BlockWindow(const std::string& name) {
+    return UIMainModule::UIGetBlockWindow(name.c_str());
+}
+
+void ZRScriptHostImpl::ShowBlockWindow(const std::string& name, int32_t mode, const std::string& page) {
+    if (ZRBlock* block = ZRBlock::GetInstance()) block->ShowWindow(name, mode, page);
+}
+
+bool ZRScriptHostImpl::TopScriptDlg(uint64_t& id, std::string& name) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    UIScriptDlgWnd* top = main != nullptr ? main->GetTopScriptDlg() : nullptr;
+    if (top == nullptr) return false;
+    id = top->m_nDlgId;
+    name = top->m_strName;
+    return true;
+}
+
+bool ZRScriptHostImpl::ScriptDlgPosition(const std::string& name, float& x, float& y) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    UIScriptDlgWnd* dialog = main != nullptr ? main->FindScriptDlgByName(name) : nullptr;
+    if (dialog == nullptr) return false;
+    x = dialog->getX();
+    y = dialog->getY();
+    return true;
+}
+
+std::string ZRScriptHostImpl::FreeItemBoxName(const std::string& dialogName) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main == nullptr) return std::string();
+    UIScriptDlgWnd* dialog = dialogName.empty() ? main->GetTopScriptDlg() : main->FindScriptDlgByName(dialogName);
+    UIItemComp* box = dialog != nullptr ? dialog->GetEmptyItemBox() : nullptr;
+    return box != nullptr ? box->m_strName : std::string();
+}
+
+int32_t ZRScriptHostImpl::FreeItemBoxIdx(bool byId, uint64_t id) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main == nullptr) return -1;
+    UIScriptDlgWnd* dialog = byId ? main->FindScriptDlg(id) : main->GetTopScriptDlg();
+    UIItemComp* box = dialog != nullptr ? dialog->GetEmptyItemBox() : nullptr;
+    return box != nullptr ? box->m_nSlotNumber : -1;
+}
+
+bool ZRScriptHostImpl::MoveItemToScriptDlg(int32_t bagPosition, const std::string& box, uint64_t id,
+                                           const std::string& name) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main == nullptr || g_pProtection == nullptr) return false;
+    UIScriptDlgWnd* dialog = nullptr;
+    if (!name.empty())
+        dialog = main->FindScriptDlgByName(name);
+    else
+        dialog = id == 0 ? main->GetTopScriptDlg() : main->FindScriptDlg(id);
+    if (dialog == nullptr) return false;
+    ZRBag& bag = g_pProtection->m_bag;
+    std::string target = box;
+    if (target.empty()) {
+        UIItemComp* free = dialog->GetEmptyItemBox();
+        if (free == nullptr || !bag.HasItemAtIndex(bagPosition)) return false;
+        if (!free->AcceptsItemType(bag.m_items[static_cast<size_t>(bagPosition)])) return false;
+        target = free->m_strName;
+    } else if (!dialog->IsItemBoxUseful(target)) {
+        return false;
+    }
+    return bag.PutItemToScriptDlg(bagPosition, bagPosition, static_cast<int64_t>(dialog->m_nDlgId), target);
+}
+
+void ZRScriptHostImpl::SetMapRealId2Name(int32_t id, const std::string& name) {
+    if (ZRMap* service = MapService()) service->GetRealIdNames()[id] = name;
+}
+
+void ZRScriptHostImpl::SetCustomCursor(int32_t mode, int32_t value) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->m_customCursor.SetActive(mode, value);
+}
+
+std::string ZRScriptHostImpl::CustomCursorText(bool npc) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main == nullptr) return std::string();
+    return npc ? main->m_customCursor.npcGuid : main->m_customCursor.playerName;
+}
+
+void ZRScriptHostImpl::LastMousePosition(float& x, float& y) {
+    x = g_fLastMouseX;
+    y = g_fLastMouseY;
+}
+
+void ZRScriptHostImpl::RequestHide(int32_t mask) {
+    if (ZRScene_Game* scene = ScriptUiGameScene()) {
+        // The scene's next pass reads the request's bits.
+        scene->m_bNeedHide = static_cast<uint8_t>(mask & 7);
+        scene->m_nNeedHideFlags = mask & 7;
+    }
+}
+
+bool ZRScriptHostImpl::IsHeroSystem() { return ZRHero::IsHeroSystem(); }
+
+void ZRScriptHostImpl::CallHero() {
+    if (HotkeyHost* hotkeys = GetHotkeyHost()) hotkeys->CallHero();
+}
+
+int32_t ZRScriptHostImpl::AttackMode() {
+    HotkeyHost* hotkeys = GetHotkeyHost();
+    return hotkeys != nullptr ? hotkeys->GetAttackMode() : 0;
+}
+
+bool ZRScriptHostImpl::SendGameMessage(int32_t id, const CMsgBody* body) { return ::SendGameMessage(id, nullptr, body); }
+
+bool ZRScriptHostImpl::CanAutoPlay() { return g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bAllowed != 0; }
+
+// The first button of the main screen's auto-hunt module decides: not
+// selected stops hunting; selected starts it (with the player's actor), by
+// the custom button when the settings name one.
+void ZRScriptHostImpl::TriggerGaiJi() {
+    if (g_pProtection == nullptr) return;
+    ZRBlock* block = ZRBlock::GetInstance();
+    const std::vector<fairygui::GObject*>* objects = block != nullptr ? block->GetBlockAllObj(kScriptUiHuntButton) : nullptr;
+    if (block == nullptr) cocos2d::log("【LUA ERROR】GetBlockAllObj 模块不存在：%s", kScriptUiHuntButton);
+    bool selected = false;
+    if (objects != nullptr) {
+        for (fairygui::GObject* object : *objects) {
+            if (auto* button = dynamic_cast<fairygui::GButton*>(object)) {
+                selected = button->isSelected();
+                break;
+            }
+        }
+    }
+    ZRAutoHunt& hunt = g_pProtection->m_autoHunt;
+    if (!selected) {
+        hunt.SetHunting(false, true, std::string());
+        return;
+    }
+    if (g_pLocalPlayer == nullptr) return;
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (settings != nullptr && settings->m_setupJson.guaji.script && settings->m_setupJson.guaji.script_index > 0) {
+        if (block != nullptr) block->SetBlockAllBtnSelected(kScriptUiHuntButton, false);
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->OpenActivityFun(settings->m_setupJson.guaji.script_index);
+        return;
+    }
+    hunt.SendHuntState(true);
+}
+
+void ZRScriptHostImpl::SendDealTry(const std::string& name) { ::SendDealTry(name); }
+
+void ZRScriptHostImpl::OpenBag() {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->SetBagShow();
+}
+
+void ZRScriptHostImpl::SetBagPos(int32_t x, int32_t y) {
+    if (g_pProtection != nullptr) g_pProtection->m_bag.SetBagWndPos(x, y);
+}
+
+void ZRScriptHostImpl::SetLingshouDeadTime(uint32_t time, uint16_t value) {
+    if (UIMainModule* main = UIMainModule::GetInstance())
+        main->SetLingshouDeadTime(static_cast<int32_t>(time), static_cast<int32_t>(value));
 }

@@ -37,6 +37,27 @@
 #include "testing/FixtureRoot.h"
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
+#include "ZRMainScreenHosts.h"
+#include "engine/CCDesktop.h"
+#include "engine/CCLog.h"
+#include "logic/ItemTestSupport.h"
+#include "messages/MsgPlayerInfo.h"
+#include "messages/MsgTrade.h"
+#include "messages/MsgUI.h"
+#include "play/HotkeyActions.h"
+#include "ui/ZRBlock.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRWorldHost.h"
+#include <fstream>
+#include <sstream>
+#include "AppDelegate.h"
+#include "ZREntry.h"
+#include "engine/CCDirector.h"
+#include "engine/CCGLView.h"
+#include "engine/CCUserDefault.h"
+#include "ZRItemHostImpl.h"
+#include "messages/MsgScriptDlg.h"
+#include "ui/UIItemComp.h"
 
 using zrnettest::Bytes;
 
@@ -429,4 +450,266 @@ TEST_F(ScriptRpc, ReturnAskClearsTheShopStates) {
     EXPECT_FALSE(container.m_shop.GetBuyState());
     host.ReturnToRoleSelection();  // no game scene: no fault
     g_pProtection = previousContainer;
+}
+
+// ---- main screen, hero and windows of the script API on the program's host ----
+
+// The requests the script methods send reach a loopback game peer as frames
+// the message classes read back.
+TEST_F(ScriptRpc, ScriptRequestsReachTheGamePeer) {
+    ProgramHotkeyHost hotkeys;
+    HotkeyHost* previousHotkeys = GetHotkeyHost();
+    SetHotkeyHost(&hotkeys);
+    const int32_t previousMode = g_nAttackMode;
+    g_nAttackMode = 7;
+    ZRScript::s_nDealTryTime = 0;
+    for (int i = 0; i < 1000 && ZRSceneTimeMs() == 0; ++i) std::this_thread::yield();
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+    auto run = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };
+    {
+        itemtest::RequestPeer peer(4);
+        run("zs:ChangeAttackMode(); zs:UpdateHeroAttackState(); zs:CallServerBtn(9, '中文')\n"
+            "zs:OpenDealWnd('甲'); zs:OpenDealWnd('乙')");
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 4u);
+        CMSG_C2MS_NORMAL_CHANGEATTACKMODE mode;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], mode), 1602170);
+        EXPECT_EQ(mode.m_byValue, 0);  // 7 + 1 wraps to 0
+        CBaseMessage hero;
+        hero.Attach(got[1].data(), static_cast<int32_t>(got[1].size()));
+        EXPECT_EQ(hero.GetId(), 1602171);
+        EXPECT_EQ(got[1].size(), zrnettest::Message(1602171, 0, {}).size());  // no body
+        CMSG_CLIENT_CUSTOMBTN button;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[2], button), 1602173);
+        EXPECT_EQ(button.m_nButton, 9);
+        EXPECT_EQ(button.m_vecParams, std::vector<std::string>{Utf8ToGbk("中文")});
+        CMSG_CLIENT_DEALTRY deal;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[3], deal), 1602071);
+        EXPECT_EQ(deal.m_strText, Utf8ToGbk("甲"));  // the second within 3000 ms stays home
+    }
+    g_nAttackMode = previousMode;
+    SetHotkeyHost(previousHotkeys);
+}
+
+// The auto-hunt button: unselected stops, selected starts with 1607001 (the
+// player's id as object id) unless the settings name a custom button.
+TEST_F(ScriptRpc, AutoHuntButtonStartsAndStopsHunting) {
+    ZRProtection* previousContainer = g_pProtection;
+    auto container = std::make_unique<ZRProtection>();
+    g_pProtection = container.get();
+    container->m_autoHunt.m_bAllowed = 1;
+    ZRSettings settings;
+    engine->m_pSettings = &settings;
+    ZRBlock block;
+    block.appDidFinishLaunch();
+    const std::string key = "主界面/挂机按钮";
+    block.AddBlockModule(key, "HuntButton");
+    fairygui::GButton* button = fairygui::GButton::create();
+    button->retain();
+    button->setFunctionName(key);
+    button->setMode(fairygui::ButtonMode::CHECK);
+    block.RegisterObjToBlock(button);
+    ZRATHuman_Player player;
+    player.m_nObjectId = 0x1122334455ull;
+    ZRActorObject* previousPlayer = g_pLocalPlayer;
+
+    // Unselected: hunting stops even when none runs; without the player's
+    // actor a selected button does nothing.
+    container->m_autoHunt.m_bHunting = 1;
+    host.TriggerGaiJi();
+    EXPECT_EQ(container->m_autoHunt.m_bHunting, 0);
+    button->setSelected(true);
+    g_pLocalPlayer = nullptr;
+    host.TriggerGaiJi();
+    g_pLocalPlayer = &player;
+    {
+        // The custom switch on with id 0 still starts through 1607001.
+        settings.m_setupJson.guaji.script = true;
+        settings.m_setupJson.guaji.script_index = 0;
+        itemtest::RequestPeer peer(1);
+        host.TriggerGaiJi();
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CBaseMessage start;
+        start.Attach(got[0].data(), static_cast<int32_t>(got[0].size()));
+        EXPECT_EQ(start.GetId(), 1607001);
+        EXPECT_EQ(got[0], zrnettest::Message(1607001, 0x1122334455ull, {}));
+    }
+    // A custom button id: the module's buttons are deselected instead.
+    settings.m_setupJson.guaji.script_index = 5;
+    host.TriggerGaiJi();
+    EXPECT_FALSE(button->isSelected());
+
+    g_pLocalPlayer = previousPlayer;
+    block.UnRegisterObjToBlock(button);
+    button->release();
+    engine->m_pSettings = nullptr;
+    g_pProtection = previousContainer;
+}
+
+// The revive countdown starts at the main screen's clock; the last mouse
+// position and the map name table reach the program's state.
+TEST_F(ScriptRpc, ReviveCountdownMousePositionAndMapNames) {
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+    auto run = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };
+    run("zs:SetReliveCD(10, 10)");  // no main screen: nothing
+
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    const uint32_t before = UIMainModule::NowMs();
+    run("zs:SetReliveCD(10, 12); zs:SetChatBoxKickBackMinHeight(88); zs:SetLingshouDeadTime(4000000000, 65535)");
+    EXPECT_EQ(main->m_reliveCD.seconds, 10);
+    EXPECT_EQ(main->m_reliveCD.total, 12);
+    EXPECT_TRUE(main->m_reliveCD.running);
+    EXPECT_GE(main->m_reliveCD.start - before, 0u);
+    EXPECT_LT(main->m_reliveCD.start - before, 1000u);
+    EXPECT_EQ(main->m_chatKickBackMinHeight, 88.0f);
+    EXPECT_EQ(static_cast<uint32_t>(main->m_nLingshouDeadTime), 4000000000u);
+    EXPECT_EQ(main->m_nLingshouDeadValue, 65535);
+    // The custom cursor: a second switch to the same mode hides the system
+    // cursor no further and only takes the value.
+    auto cursorCount = [] { return cocos2d::desktop::CursorDisplayCount(); };
+    run("zs:CustomCursor_Set(1, 7)");
+    const int hidden = cursorCount();
+    EXPECT_LT(hidden, 0);
+    run("zs:CustomCursor_Set(1, 9)");
+    EXPECT_EQ(cursorCount(), hidden);
+    EXPECT_EQ(main->m_customCursor.mode, 1);
+    EXPECT_EQ(main->m_customCursor.icon, 9);
+    run("zs:CustomCursor_Set(0, 0)");
+    EXPECT_GE(cursorCount(), 0);
+    main->m_customCursor.playerName = "张三";
+    main->m_customCursor.npcGuid = "1234";
+    run("p = zs:CustomCursor_GetPlayerName(); q = zs:CustomCursor_GetNpcGuid(); u = tostring(zs:GetUIMain() ~= nil)");
+    EXPECT_EQ(eval("p"), "张三");
+    EXPECT_EQ(eval("q"), "1234");
+    EXPECT_EQ(eval("u"), "true");
+    main->release();
+    screen->release();
+
+    const float savedX = g_fLastMouseX, savedY = g_fLastMouseY;
+    g_fLastMouseX = 120.0f;
+    g_fLastMouseY = 35.5f;
+    EXPECT_EQ(eval("zs:GetMousePos()"), "{\"x\":120.0,\"y\":35.5}");
+    g_fLastMouseX = savedX, g_fLastMouseY = savedY;
+
+    ZRMap map;
+    engine->m_pMap = &map;
+    run("zs:SetMapRealId2Name(7, '比奇城'); zs:SetMapRealId2Name(7, '盟重')");
+    EXPECT_EQ(map.GetRealIdNames().at(7), "盟重");
+    engine->m_pMap = nullptr;
+}
+
+// ---- black box: the client started on a root whose manager script prints
+// the mouse position and the UI version ----
+
+TEST(ScriptUiBlackBox, ManagerScriptPrintsTheMousePositionAndTheUiVersion) {
+    zrtest::FixtureRoot root;
+    root.addSetup("Config.json", R"({"appId":"zr-ui2","gameName":"测试","Servers":[{"host":"127.0.0.1","port_v":0}]})");
+    root.add("Script/Manager.lua", "function zrRefreshSetup() end\n"
+                                   "print('ui2 black box')\n"
+                                   "print(ZRScript:GetMousePos())\n"
+                                   "print(ZRScript:GetUIVersion())\n");
+    zrtest::TempDir store;
+    cocos2d::UserDefault::destroyInstance();
+    cocos2d::UserDefault::setFilePath(store.path() + "/store.json");
+    cocos2d::GLView::setFakeDisplaySize(1280, 800);
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    zrtest::MessageBoxRecorder boxes;
+    std::string logPath;
+    const std::string cmd = "127.0.0.1 7000 1 pkg:zr \"" + root.root() + "\"";
+    const int code = ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
+        if (!app.applicationDidFinishLaunching()) return 1;
+        auto* director = cocos2d::Director::getInstance();
+        director->mainLoop(1.0f / 60.0f);
+        logPath = cocos2d::getLogFilePath();
+        director->end();
+        director->mainLoop(1.0f / 60.0f);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_FALSE(logPath.empty());
+    std::ifstream in(logPath, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string log = bytes.str();
+    const size_t begin = log.rfind("【LUA-print】ui2 black box");
+    ASSERT_NE(begin, std::string::npos) << logPath;
+    const size_t mouse = log.find("【LUA-print】{\"x\":-1.0,\"y\":-1.0}", begin);
+    ASSERT_NE(mouse, std::string::npos) << log.substr(begin, 400);
+    // The settings' UI version: 0 until the configuration names one.
+    EXPECT_NE(log.find("【LUA-print】0\n", mouse), std::string::npos) << log.substr(begin, 400);
+    cocos2d::UserDefault::destroyInstance();
+    cocos2d::UserDefault::setFilePath("");
+    if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::GLView::clearFakeDisplay();
+}
+
+// A bag item goes into the top script dialog's free box as the put request;
+// other modes and ids that are not decimal move nothing.
+TEST_F(ScriptRpc, BagItemMovesIntoTheTopScriptDialogsFreeBox) {
+    itemtest::LoadTestTemplates();
+    ValueSystem values;
+    ZRProtection* previousContainer = g_pProtection;
+    auto container = std::make_unique<ZRProtection>();
+    g_pProtection = container.get();
+    ZRBag& bag = container->m_bag;
+    bag.SetNum(6, 40, 20);
+    ZRProgramItemHost items;
+    SetItemHost(&items);
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
+    dialog->m_nDlgId = 77;
+    dialog->m_strName = "商人";
+    main->RegisterScriptDlg(dialog, "Normal");
+    screen->addChild(dialog);
+    UIItemComp* box = UIItemComp::create(fairygui::GComponent::create(), 24);
+    ASSERT_NE(box, nullptr);
+    box->retain();  // the dialog's reference
+    box->m_strName = "Btn_AKItemBox1";
+    dialog->m_mapItemBoxes["Btn_AKItemBox1"] = box;
+    bag.m_items[10] = itemtest::MakeItem(itemtest::kHpPotion, 55, 1, 10);
+    tolua_pushusertype(L, &script, "ZRScript");
+    lua_setglobal(L, "zs");
+
+    EXPECT_EQ(eval("zs:GetFreeItemBoxName()"), "Btn_AKItemBox1");
+    EXPECT_EQ(eval("zs:GetFreeItemBoxName(24, '商人')"), "Btn_AKItemBox1");
+    EXPECT_EQ(eval("zs:GetOnTopDlgGuid() .. '/' .. zs:GetOnTopDlgName()"), "77/商人");
+    EXPECT_EQ(eval("zs:GetScriptPositon('商人')"), "{\"x\":0.0,\"y\":0.0}");
+    EXPECT_EQ(eval("zs:MoveItemToScriptDlg(10, 1)"), "false");
+    EXPECT_EQ(eval("zs:MoveItemToScriptDlg(10, 0, '', '7x')"), "false");
+    EXPECT_EQ(eval("zs:MoveItemToScriptDlg(10, 0, 'NoSuchBox')"), "false");
+    EXPECT_TRUE(bag.HasItemAtIndex(10));
+    {
+        itemtest::RequestPeer peer(1);
+        EXPECT_EQ(eval("zs:MoveItemToScriptDlg(10)"), "true");
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_SCRIPTDLG_PUTITEM put;
+        EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], put), 1603007);
+        EXPECT_EQ(put.m_nDlgId, 77u);
+        EXPECT_EQ(put.m_strCtrlName, Utf8ToGbk("Btn_AKItemBox1"));
+        EXPECT_EQ(put.m_nItemId, 55u);
+    }
+    EXPECT_FALSE(bag.HasItemAtIndex(10));
+
+    main->CloseScriptDlg(77);
+    main->release();
+    screen->release();
+    SetItemHost(nullptr);
+    container.reset();
+    g_pProtection = previousContainer;
+    ItemTemplates().Clear();
 }

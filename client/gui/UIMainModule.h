@@ -243,6 +243,9 @@ public:
         int32_t mode = 0;   // the active flag: 0 off
         int32_t icon = -1;  // the kind: the cursor's icon
         cocos2d::Node* sprite = nullptr;
+        // Filled while the cursor hovers a player or a non-player character.
+        std::string playerName;
+        std::string npcGuid;
         // Turning on hides the system cursor, turning off shows it again and
         // drops the picture; the kind is always taken.
         void SetActive(int32_t active, int32_t kind);

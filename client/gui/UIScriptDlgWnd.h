@@ -334,11 +334,11 @@ public:
     void ShowItemBoxBG(const std::string& name, bool show);
     void SetItemBoxBg(const std::string& name, const std::string& library, int32_t index);
     void SetItemBoxItem(const std::string& name, const CGameItem* item, bool skipRightClick);
-    // The box can take an item: it exists with its slot and shows no valid item.
-    bool IsItemBoxUseful(const std::string& name) const;
     const CGameItem* GetItemBoxItem(const std::string& name) const;
     void ClearItemBoxItem(const std::string& name);
     UIItemComp* GetEmptyItemBox() const;
+    // The item box of that name is shown and empty.
+    bool IsItemBoxUseful(const std::string& name) const;
     void ReturnItemBoxItem(bool send);
     void ReturnNamedItemBoxItem(const std::string& name, bool send);
     int32_t CheckItemBoxForShop(uint64_t& outId, const std::string& box, bool sell);

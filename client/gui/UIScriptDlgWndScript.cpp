@@ -355,13 +355,6 @@ void UIScriptDlgWnd::SetItemBoxItem(const std::string& name, const CGameItem* it
         ShowSlotItemTips(&saved, 25);
 }
 
-bool UIScriptDlgWnd::IsItemBoxUseful(const std::string& name) const {
-    auto it = m_mapItemBoxes.find(name);
-    if (it == m_mapItemBoxes.end() || it->second == nullptr) return false;
-    const CGameItem* shown = it->second->GetItem();
-    return shown == nullptr || !shown->IsValid();
-}
-
 const CGameItem* UIScriptDlgWnd::GetItemBoxItem(const std::string& name) const {
     auto it = m_mapSavedBoxItems.find(name);
     return it != m_mapSavedBoxItems.end() ? &it->second : nullptr;
@@ -383,6 +376,14 @@ UIItemComp* UIScriptDlgWnd::GetEmptyItemBox() const {
         if (button != nullptr && button->isVisible() && (item == nullptr || !item->IsValid())) return slot;
     }
     return nullptr;
+}
+
+bool UIScriptDlgWnd::IsItemBoxUseful(const std::string& name) const {
+    auto it = m_mapItemBoxes.find(name);
+    if (it == m_mapItemBoxes.end() || it->second == nullptr) return false;
+    fairygui::GComponent* button = it->second->GetComponent();
+    const CGameItem* item = it->second->GetItem();
+    return button != nullptr && button->isVisible() && (item == nullptr || !item->IsValid());
 }
 
 void UIScriptDlgWnd::ReturnNamedItemBoxItem(const std::string& name, bool send) {

@@ -8,9 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/ZRJsonDump.h"  // JsonDumpText
+#include "core/ZRJson.h"
 
 void JsonSetText(nlohmann::json& object, const std::string& key, const std::string& gbkText);
+// JsonDumpText, the compact never-throwing dump, is the core's (core/ZRJson.h).
 inline void JsonSetGbkText(nlohmann::json& object, const std::string& key, const std::string& gbkText) {
     JsonSetText(object, key, gbkText);
 }

@@ -2,8 +2,6 @@
 
 #include "logic/ItemHost.h"
 
-std::string ZRRedPoint::s_strCurrentWindow;
-
 ZRRedPoint::ZRRedPoint() : ZRService(nullptr) {}
 
 ZRRedPoint::~ZRRedPoint() = default;
@@ -16,6 +14,7 @@ void ZRRedPoint::OnDataChanged(uint32_t now) {
     ItemHost& host = GetItemHost();
     if (now - m_dwLastNotice <= 500u) return;
     host.CallLuaFunctionNoArgs("OnRedPointDataRecv");
-    if (!s_strCurrentWindow.empty()) host.CallLuaFunctionWithString("OnRedPointDataRecv", s_strCurrentWindow);
+    const std::string& window = GetCurrentWindow();
+    if (!window.empty()) host.CallLuaFunctionWithString("OnRedPointDataRecv", window);
     m_dwLastNotice = now;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ZRService.h"
+#include "script/ZRScript.h"
 
 class ZRRedPoint : public ZRService {
 public:
@@ -18,13 +19,11 @@ public:
     // The same at a time the caller already has (the game scene's frame time).
     void OnDataChanged(uint32_t now);
 
-    // The current red-point window of the scripts (empty: none).
-    static void SetCurrentWindow(const std::string& name) { s_strCurrentWindow = name; }
-    static const std::string& GetCurrentWindow() { return s_strCurrentWindow; }
-    static void ClearCurrentWindow() { s_strCurrentWindow.clear(); }
+    // The current red-point window of the scripts (empty: none), the script
+    // service's.
+    static void SetCurrentWindow(const std::string& name) { ZRScript::SetCurRedPointWindow(name); }
+    static const std::string& GetCurrentWindow() { return ZRScript::GetCurRedPointWindow(); }
+    static void ClearCurrentWindow() { ZRScript::ClearRedPointWindow(); }
 
     uint32_t m_dwLastNotice = 0xFFFFFFFFu;
-
-private:
-    static std::string s_strCurrentWindow;
 };

@@ -481,15 +481,21 @@ std::string ZRScript::GetBlockObjName(const std::string& block) {
     return s_pBlocks != nullptr ? s_pBlocks->GetBlockObjNameForScript(block) : std::string();
 }
 
-cocos2d::Ref* ZRScript::GetScriptDlgById(const std::string& id) {
-    if (id.empty() || id.size() > 20 || s_pHost == nullptr) return nullptr;
-    uint64_t value = 0;
+bool ZRScript::ParseDialogId(const std::string& id, uint64_t& value) {
+    value = 0;
+    if (id.empty() || id.size() > 20) return false;
     for (char c : id) {
-        if (c < '0' || c > '9') return nullptr;
+        if (c < '0' || c > '9') return false;
         const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10) return nullptr;
+        if (value > (UINT64_MAX - digit) / 10) return false;
         value = value * 10 + digit;
     }
+    return true;
+}
+
+cocos2d::Ref* ZRScript::GetScriptDlgById(const std::string& id) {
+    uint64_t value = 0;
+    if (s_pHost == nullptr || !ParseDialogId(id, value)) return nullptr;
     return s_pHost->FindScriptDlgById(value);
 }
 

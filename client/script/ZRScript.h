@@ -25,13 +25,18 @@ class SpriteFrame;
 namespace fairygui {
 class GButton;
 class GComboBox;
+class GComponent;
 class GGraph;
 class GList;
 class GObject;
 class GRichTextField;
 class GTextField;
 class EventContext;
+class GLoader;
+class GTextInput;
+class Window;
 }
+class CMsgBody;
 
 // The local player as the script API reads it.
 struct ZRScriptOwnPlayer {
@@ -158,6 +163,62 @@ public:
     }
     // The item service's money name of index 0..10.
     virtual std::string GetMoneyName(int32_t index) { (void)index; return std::string(); }
+    // ---- main screen, windows, widgets, hero and UI lookup of the script API ----
+    // Each answers "not there" by default: no main screen, game scene or window.
+    // The main screen object (pushed as "UIMainModule") and its root component.
+    virtual cocos2d::Ref* MainScreen() { return nullptr; }
+    virtual fairygui::GComponent* MainScreenRoot() { return nullptr; }
+    virtual fairygui::GComponent* MainTooltipWindow() { return nullptr; }
+    virtual void SetReliveCD(int32_t seconds, int32_t total) { (void)seconds, (void)total; }
+    virtual void OpenActivityFun(int32_t id) { (void)id; }
+    virtual void SetChatBoxKickBackMinHeight(int32_t height) { (void)height; }
+    // The game scene's floating message; fg and bg are ARGB.
+    virtual void AddShowMsg(int32_t a, int32_t b, const std::string& text, uint32_t fg, uint32_t bg, int32_t c,
+                            int32_t d, int32_t e, int32_t f) {
+        (void)a, (void)b, (void)text, (void)fg, (void)bg, (void)c, (void)d, (void)e, (void)f;
+    }
+    // A block window by module name ("兑换商店", "背包", "仓库"); null until made.
+    virtual fairygui::Window* BlockWindow(const std::string& name) { (void)name; return nullptr; }
+    virtual void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& page) {
+        (void)name, (void)mode, (void)page;
+    }
+    // Script dialogs: the top one's id and name; the named one's position.
+    virtual bool TopScriptDlg(uint64_t& id, std::string& name) { (void)id, (void)name; return false; }
+    virtual bool ScriptDlgPosition(const std::string& name, float& x, float& y) {
+        (void)name, (void)x, (void)y;
+        return false;
+    }
+    // The first empty item box of the named dialog (the top one for an empty
+    // name), of the dialog of that id (the top one when byId is false).
+    virtual std::string FreeItemBoxName(const std::string& dialogName) { (void)dialogName; return {}; }
+    virtual int32_t FreeItemBoxIdx(bool byId, uint64_t id) { (void)byId, (void)id; return -1; }
+    // Puts the bag item into a box of the dialog chosen by id and name (id 0:
+    // the named or the top one); an empty box name takes the first empty
+    // accepting box.
+    virtual bool MoveItemToScriptDlg(int32_t bagPosition, const std::string& box, uint64_t id, const std::string& name) {
+        (void)bagPosition, (void)box, (void)id, (void)name;
+        return false;
+    }
+    virtual void SetMapRealId2Name(int32_t id, const std::string& name) { (void)id, (void)name; }
+    // The main screen's custom cursor: mode and value; the two hover texts.
+    virtual void SetCustomCursor(int32_t mode, int32_t value) { (void)mode, (void)value; }
+    virtual std::string CustomCursorText(bool npc) { (void)npc; return {}; }
+    // The last mouse position over the map, y from the top; -1 before a move.
+    virtual void LastMousePosition(float& x, float& y) { x = y = -1.0f; }
+    // The game scene's close-popups request (1 current popup, 2 all popups, 4 item tips).
+    virtual void RequestHide(int32_t mask) { (void)mask; }
+    virtual bool IsHeroSystem() { return false; }
+    virtual void CallHero() {}
+    virtual int32_t AttackMode() { return 0; }
+    // A request on the game connection with object id 0; false without one.
+    virtual bool SendGameMessage(int32_t id, const CMsgBody* body) { (void)id, (void)body; return false; }
+    virtual bool CanAutoPlay() { return false; }
+    // The auto-hunt button of the main screen: stop, custom button or 1607001.
+    virtual void TriggerGaiJi() {}
+    virtual void SendDealTry(const std::string& name) { (void)name; }
+    virtual void OpenBag() {}
+    virtual void SetBagPos(int32_t x, int32_t y) { (void)x, (void)y; }
+    virtual void SetLingshouDeadTime(uint32_t time, uint16_t value) { (void)time, (void)value; }
 };
 
 // The UI-block service as the script service sees it.
@@ -265,6 +326,8 @@ public:
     // The dialog registered under the decimal id; null for a text that is not
     // an unsigned decimal number or when there is no such dialog.
     cocos2d::Ref* GetScriptDlgById(const std::string& id);
+    // An unsigned decimal dialog id of at most 20 digits; false for any other text.
+    static bool ParseDialogId(const std::string& id, uint64_t& value);
     // Items of the list are rendered by the global function (index, item).
     void SetListRender(fairygui::GList* list, const std::string& function);
     void ClearNodeDisplay(fairygui::GGraph* graph);
@@ -280,6 +343,82 @@ public:
     cocos2d::Value& DropData() { return m_dropData; }
     // The agent's drag end: hands the drop data to the nearest drop target.
     void OnAgentDragEnd();
+
+    // ---- red points, main screen, widgets and drag, hero and windows, UI lookup ----
+    void SetBtnRedPointVisible(const std::string& path, bool visible);
+    void SendUpdateRedPoint(const std::string& window);
+    static const std::string& GetCurRedPointWindow() { return s_strRedPointWindow; }
+    static void SetCurRedPointWindow(const std::string& window) { s_strRedPointWindow = window; }
+    static void ClearRedPointWindow() { s_strRedPointWindow.clear(); }
+    void RefreshRedPointNow(const std::string& window);
+    void SetMainTooltips(const std::string& text);
+    void ShowMainTooltips();
+    void HideMainTooltips();
+    void SetMainTooltipsOffset(float x = 0, float y = 0);
+    void showTooltips(const std::string& text);
+    void SetReliveCD(int32_t seconds, int32_t total);
+    void ScriptOpenActivityFun(int32_t id);
+    void CallServerBtn(int32_t id, const std::string& text);
+    void SetChatBoxKickBackMinHeight(int32_t height);
+    void AddShowMsg(int32_t a, int32_t b, const std::string& text, uint32_t fg = 255, uint32_t bg = 255, int32_t c = 0,
+                    int32_t d = 0, int32_t e = 0, int32_t f = 0);
+    cocos2d::Ref* GetUIMain();
+    fairygui::GComponent* GetCompUIMain();
+    void OpenExchangeShop(bool open);
+    std::string GetOnTopDlgGuid();
+    std::string GetOnTopDlgName();
+    std::string GetFreeItemBoxName(int32_t kind = 24, const std::string& dialogName = std::string());
+    int32_t GetFreeItemBoxIdx(int32_t kind = 24, const std::string& dialogId = std::string());
+    bool MoveItemToScriptDlg(int32_t bagPosition, int32_t mode = 0, const std::string& box = std::string(),
+                             const std::string& dialogId = std::string(), const std::string& dialogName = std::string());
+    void SetMapRealId2Name(int32_t id, const std::string& name);
+    std::string GetItemOfCombox(fairygui::GComboBox* combo, int32_t index);
+    std::string GetValueOfCombox(fairygui::GComboBox* combo, int32_t index);
+    void AutoCloseCombox(fairygui::GComponent* area, fairygui::GComboBox* combo);
+    int32_t GetListChildrenSize(fairygui::GList* list);
+    void SetInputText(fairygui::GTextInput* input, const std::string& text, uint32_t colour = 246);
+    void SetInputOnlyNumber(fairygui::GObject* object);
+    void SetImageColor(fairygui::GObject* object, uint32_t colour, int32_t ignored = 100);
+    void CustomCursor_Set(int32_t mode, int32_t value);
+    std::string CustomCursor_GetPlayerName();
+    std::string CustomCursor_GetNpcGuid();
+    std::string GetMousePos();
+    bool HitTest(fairygui::GObject* object, int32_t x, int32_t y);
+    void SetDragText(int32_t touch, const std::string& text, int32_t a, int32_t b, int32_t size = 14,
+                     const std::string& colour = "#FFFFFF");
+    void SetDragItemBox(int32_t touch, int32_t image, int32_t type, int32_t index);
+    bool IsHeroSysytem();
+    void CallHero();
+    void UpdateHeroAttackState();
+    void ChangeAttackMode();
+    bool CanAutoPlay();
+    void TriggerGaiJi();
+    void OpenDealWnd(const std::string& name);
+    void OpenStorageWnd(bool show = true);
+    bool IsStorageShow();
+    bool IsBagShowing();
+    void OpenBag();
+    void SetBagPos(int32_t x, int32_t y);
+    void SetLingshouDeadTime(uint32_t time, uint16_t value);
+    fairygui::GObject* GetObjByFullName(const std::string& path);
+    std::string GetScriptPositon(const std::string& name);
+    std::string GetNodeScreenCoordinates(fairygui::GObject* object, fairygui::Window* window = nullptr);
+    // Counts above this are refused with a log line (an unsigned count from a
+    // negative Lua number would be about four thousand million).
+    static constexpr uint32_t kMaxListSize = 10000;
+    void SetListSize(fairygui::GList* list, uint32_t count);
+    void SetGlistSize(fairygui::GList* list, int32_t count);
+    bool SetLoaderSprite(fairygui::GLoader* loader, int32_t image = -1);
+    void HidePopup();
+    bool GetCanGroupModeTick();
+    void SetNeedHide();
+    void SetRankToggleShow();
+    int32_t GetUIVersion();
+    std::string GetRoomCode();
+    // The combo-click flag shared by every AutoCloseCombox pair.
+    bool m_bComboClicked = false;
+    // The process-wide time before which no further trade request goes out.
+    static uint32_t s_nDealTryTime;
 
     // ---- option store and switches ----
     void Vs_SetBool(const std::string& name, bool value, int32_t origin = 0);
@@ -411,6 +550,7 @@ private:
 
     static ZRScriptHost* s_pHost;
     static ZRScriptBlocks* s_pBlocks;
+    static std::string s_strRedPointWindow;
 };
 
 // The Lua table ZRScript with this service's methods.
@@ -421,6 +561,8 @@ void RegisterZRScriptData1(lua_State* L);
 // Digits grouped by three from the right with commas ("1234567" -> "1,234,567");
 // three characters or fewer unchanged.
 std::string FormatThousands(const std::string& digits);
+// The methods of red points, main screen, widgets, hero and UI lookup (inside the open class module).
+void RegisterZRScriptUi2(lua_State* L);
 
 // ---- template ----
 lua_State* ZRScriptLuaState();

@@ -2,7 +2,7 @@
 // "{}" for a bag without items.
 #include <nlohmann/json.hpp>
 
-#include "core/ZRJsonDump.h"
+#include "core/ZRJson.h"
 #include "messages/CGameItem.h"
 #include "script/ZRScript.h"
 

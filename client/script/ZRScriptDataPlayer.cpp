@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/ZRJsonDump.h"
+#include "core/ZRJson.h"
 #include "core/ZRSceneObject.h"
 #include "core/ZRText.h"
 #include "core/ZREngine.h"

@@ -4,7 +4,7 @@
 
 #include "core/ZRColor.h"
 #include "core/ZREngine.h"
-#include "core/ZRJsonDump.h"
+#include "core/ZRJson.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCNode.h"

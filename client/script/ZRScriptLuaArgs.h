@@ -7,7 +7,6 @@
 #include <string>
 
 #include "bindings/runtime/LuaBasicConversions.h"
-#include "core/ZREngine.h"
 #include "lua.hpp"
 #include "tolua++.h"
 
@@ -26,17 +25,19 @@ inline int invalid(lua_State* L, const char* method) {
     return 0;
 }
 
-// The receiver, or null (the caller raises). Scripts also call the methods on
-// the class table itself (ZRScript:Method()): that reaches the program's
-// script service.
+// The engine's script service: the receiver of calls made on the class table.
+ZRScript* ClassCallService();
+
+// The receiver, or null (the caller raises). Scripts call the methods on the
+// class table (ZRScript:GetUIVersion()): that means the engine's service.
 inline ZRScript* self(lua_State* L) {
     tolua_Error err;
     if (tolua_isusertype(L, 1, "ZRScript", 0, &err)) return static_cast<ZRScript*>(tolua_tousertype(L, 1, nullptr));
-    if (lua_type(L, 1) != LUA_TTABLE || g_pEngine == nullptr) return nullptr;
+    if (lua_type(L, 1) != LUA_TTABLE) return nullptr;
     lua_getglobal(L, "ZRScript");
     const bool isClass = lua_rawequal(L, 1, -1) != 0;
     lua_pop(L, 1);
-    return isClass ? g_pEngine->getScript() : nullptr;
+    return isClass ? ClassCallService() : nullptr;
 }
 
 inline std::string str(lua_State* L, int index) {

@@ -616,6 +616,8 @@ void ZRMapLayer::onMouseMove(cocos2d::EventMouse* event) {
     }
     g_fMouseX = x;
     g_fMouseY = up;
+    g_fLastMouseX = x;
+    g_fLastMouseY = y;
     host->InMiniMap(x, up);
     host->UpdateHoverWindow(x, up);
     MapPointerState& pointer = host->GetPointerState();

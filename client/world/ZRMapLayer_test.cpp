@@ -805,6 +805,8 @@ TEST(ZRMapLayer, MouseMovesPlaceTheCarriedIconTheTipAndTheCoordinateTips) {
     EXPECT_EQ(f.host.iconAt, std::make_pair(int32_t(34), int32_t(20)));  // round(50 - 16.5), round(30 - 10)
     EXPECT_EQ(g_fMouseX, 50.0f);
     EXPECT_EQ(g_fMouseY, -30.0f);
+    EXPECT_EQ(g_fLastMouseX, 50.0f);  // the scripts' position counts y from the top
+    EXPECT_EQ(g_fLastMouseY, 30.0f);
     EXPECT_EQ(f.host.miniMapPoints.back(), std::make_pair(50.0f, -30.0f));
     EXPECT_EQ(f.host.pointer.m_fMouseY, -30.0f);
     // Away from the UI the map coordinate tip goes.

@@ -19,6 +19,8 @@ bool g_bMapClearing = false;
 bool g_bMapSwitchWait = false;
 float g_fMouseX = 0.0f;
 float g_fMouseY = 0.0f;
+float g_fLastMouseX = -1.0f;
+float g_fLastMouseY = -1.0f;
 
 int32_t g_moveTargetX = -1;  // -1: no clicked cell
 int32_t g_moveTargetY = 0;

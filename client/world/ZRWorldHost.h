@@ -65,6 +65,10 @@ extern bool g_bMapClearing;
 extern bool g_bMapSwitchWait;
 extern float g_fMouseX;
 extern float g_fMouseY;
+// The last mouse position over the map in window pixels, y from the top; -1
+// until the first movement.
+extern float g_fLastMouseX;
+extern float g_fLastMouseY;
 
 // The movement code's next step (set by ChooseNextMoveStep): mode 0 none,
 // 1 walk one cell, 2 run two cells.
