@@ -17,7 +17,12 @@
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCScheduler.h"
+#include "FuiPack.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GList.h"
+#include "fairygui/GTextInput.h"
+#include "fairygui/UIPackage.h"
+#include "testing/TempDir.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
@@ -31,6 +36,9 @@
 #include "testing/FixtureRoot.h"
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
+#include "ui/DialogStageSupport.h"
+#include "script/EventToLua.h"
+#include "core/UIMessageBoxWnd.h"
 
 using zrnettest::Bytes;
 
@@ -185,17 +193,27 @@ TEST_F(ScriptUi1Host, ChatLinesInputAndQuickCommandsReachTheMainScreen) {
     g_pProtection = previousContainer;
 
     run("zs:SendChatMsg('lost'):SetChatInput('lost'):AutoSpeakEvent()");  // no main screen: nothing
-    fairygui::GComponent* screen = fairygui::GComponent::create();
+    // The demo package's chat board gives the lines their item.
+    zrtest::TempDir dir{"script-ui1-chat"};
+    std::string error;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
+    auto* screen = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject("Demo", "ChatBoard"));
+    ASSERT_NE(screen, nullptr);
     screen->retain();
     zrtest::AddRequiredMainChildren(screen);
+    if (screen->getChild(UIMainModule::kChatInputName) == nullptr)
+        zrtest::AddMainChild(screen, fairygui::UIObjectKind::INPUTTEXT, UIMainModule::kChatInputName);
     UIMainModule* main = UIMainModule::create(screen);
     ASSERT_NE(main, nullptr);
     main->retain();
-    const int lines = main->GetChatList() != nullptr ? main->GetChatList()->getNumItems() : 0;
-    run("zs:SendChatMsg('你好')");
-    if (main->GetChatList() != nullptr) EXPECT_EQ(main->GetChatList()->getNumItems(), lines + 1);
+    ASSERT_NE(main->GetChatList(), nullptr);
+    ASSERT_NE(main->GetChatInput(), nullptr);
+    const int lines = main->GetChatList()->getNumItems();
+    run("zs:SendChatMsg('你好'):SendChatMsg('')");
+    EXPECT_EQ(main->GetChatList()->getNumItems(), lines + 1);
     run("zs:SetChatInput('@回城 ')");
-    if (main->GetChatInput() != nullptr) EXPECT_EQ(main->GetChatInput()->getText(), "@回城 ");
+    EXPECT_EQ(main->GetChatInput()->getText(), "@回城 ");
     const bool shout = main->IsAutoSpeak();
     run("zs:AutoSpeakEvent()");
     EXPECT_NE(main->IsAutoSpeak(), shout);
@@ -204,6 +222,58 @@ TEST_F(ScriptUi1Host, ChatLinesInputAndQuickCommandsReachTheMainScreen) {
     run("zs:ProcessLocalCommand('not a link')");  // no protocol service: nothing
     main->release();
     screen->release();
+}
+
+// A bridged input box on the dialog service's real boxes: its Cancel event
+// runs, and once the box is gone EventToLua knows neither of its two names.
+TEST(ScriptUi1Boxes, ABridgedInputBoxTakesItsEventNamesAlong) {
+    zrtest::DialogStage stage{"script-ui1-boxes"};
+    if (!stage.ready()) GTEST_SKIP() << "no offscreen GL context";
+    std::string error;
+    ASSERT_TRUE(stage.Start(&error)) << error;
+    ZRIO io;
+    ZRScriptHostImpl host{io};
+    ZRScript::SetHost(&host);
+    ZRScript script;
+    lua_State* L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    auto handler = [&](const char* code) {
+        EXPECT_EQ(luaL_dostring(L, code), 0);
+        const int refid = toluafix_ref_lua_function(L, -1);
+        lua_settop(L, 0);
+        return refid;
+    };
+    EventToLua* events = EventToLua::getInstance();
+    events->addEvent("ui1Ok", handler("return function(t) ui1Got = 'ok ' .. t end"));
+    events->addEvent("ui1Cancel", handler("return function(...) ui1Got = 'cancel ' .. select('#', ...) end"));
+
+    script.InputBox("名字", 0, "ui1Ok", "ui1Cancel", true);
+    UIInputBoxWnd* box = UIInputBoxWnd::GetCurrent();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->m_pView, nullptr) << "the dialog service drew the box";
+    box->onClickCancel();
+    lua_getglobal(L, "ui1Got");
+    EXPECT_STREQ(lua_tostring(L, -1), "cancel 0");
+    lua_settop(L, 0);
+    EXPECT_EQ(UIInputBoxWnd::GetCurrent(), nullptr);
+    EXPECT_FALSE(events->hasEvent("ui1Ok"));
+    EXPECT_FALSE(events->hasEvent("ui1Cancel"));
+
+    // Without the bridge the names stay registered when the box goes.
+    events->addEvent("ui1Kept", handler("return function() end"));
+    script.InputBox("名字", 0, "ui1Kept", "", false);
+    ASSERT_NE(UIInputBoxWnd::GetCurrent(), nullptr);
+    UIInputBoxWnd::GetCurrent()->onClickCancel();
+    EXPECT_TRUE(events->hasEvent("ui1Kept"));
+    events->clear();
+
+    // Message boxes: the text alone, OK and Cancel for a Cancel name alone.
+    script.MsgBox("标题", "正文", "", "ui1Func");
+    ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "正文");
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetType(), 11);
+    ZRScript::SetHost(nullptr);
+    stage.Stop();
+    delete cocos2d::LuaEngine::getInstance();
 }
 
 }  // namespace

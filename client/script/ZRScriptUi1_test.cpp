@@ -263,6 +263,9 @@ TEST_F(ZRScriptUi1Test, RemovingACodeWithANameTakesEveryUntaggedListenerOfIt) {
     auto* object = keep(fairygui::GObject::create());
     int foreign = 0;
     object->addEventListener(UIEventType::RollOver, [&](fairygui::EventContext*) { ++foreign; });
+    int tagged = 0;
+    object->addEventListener(UIEventType::RollOver, [&](fairygui::EventContext*) { ++tagged; },
+                             fairygui::EventTag(&tagged));
     script.RemoveComponentCallback(object, UIEventType::RollOver);
     object->dispatchEvent(UIEventType::RollOver);
     EXPECT_EQ(foreign, 1) << "no name for the code: every listener stays";
@@ -275,6 +278,7 @@ TEST_F(ZRScriptUi1Test, RemovingACodeWithANameTakesEveryUntaggedListenerOfIt) {
     EXPECT_TRUE(object->getEventListenerCallName(UIEventType::RollOver).empty());
     object->dispatchEvent(UIEventType::RollOver);
     EXPECT_EQ(foreign, 2) << "the other code's listener went too";
+    EXPECT_EQ(tagged, 2) << "a tagged one as well";
     EXPECT_EQ(callCount(), 1);
     script.RemoveComponentCallback(nullptr, UIEventType::RollOver);
 }

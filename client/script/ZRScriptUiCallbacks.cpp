@@ -21,10 +21,10 @@
 
 namespace {
 
-cocos2d::LuaStack* UiCallbackStack() { return cocos2d::LuaEngine::getInstance()->getLuaStack(); }
+cocos2d::LuaStack* Ui1CallbackStack() { return cocos2d::LuaEngine::getInstance()->getLuaStack(); }
 
 // One argument of a script call: an object (with its Lua type), a text or a flag.
-struct UiCallbackArg {
+struct Ui1CallbackArg {
     enum Kind { Object, Text, Flag } kind = Object;
     cocos2d::Ref* object = nullptr;
     const char* typeName = "fairygui.GObject";
@@ -32,62 +32,62 @@ struct UiCallbackArg {
     bool flag = false;
 };
 
-UiCallbackArg UiObjectArg(cocos2d::Ref* object, const char* typeName = "fairygui.GObject") {
-    UiCallbackArg a;
+Ui1CallbackArg Ui1ObjectArg(cocos2d::Ref* object, const char* typeName = "fairygui.GObject") {
+    Ui1CallbackArg a;
     a.object = object;
     a.typeName = typeName;
     return a;
 }
-UiCallbackArg UiTextArg(std::string text) {
-    UiCallbackArg a;
-    a.kind = UiCallbackArg::Text;
+Ui1CallbackArg Ui1TextArg(std::string text) {
+    Ui1CallbackArg a;
+    a.kind = Ui1CallbackArg::Text;
     a.text = std::move(text);
     return a;
 }
-UiCallbackArg UiFlagArg(bool flag) {
-    UiCallbackArg a;
-    a.kind = UiCallbackArg::Flag;
+Ui1CallbackArg Ui1FlagArg(bool flag) {
+    Ui1CallbackArg a;
+    a.kind = Ui1CallbackArg::Flag;
     a.flag = flag;
     return a;
 }
 
-void PushUiCallbackArgs(const std::vector<UiCallbackArg>& args) {
-    cocos2d::LuaStack* stack = UiCallbackStack();
-    for (const UiCallbackArg& a : args) {
+void PushUi1CallbackArgs(const std::vector<Ui1CallbackArg>& args) {
+    cocos2d::LuaStack* stack = Ui1CallbackStack();
+    for (const Ui1CallbackArg& a : args) {
         switch (a.kind) {
-            case UiCallbackArg::Object: stack->pushObject(a.object, a.typeName); break;
-            case UiCallbackArg::Text: stack->pushBytes(a.text.data(), a.text.size()); break;
-            case UiCallbackArg::Flag: stack->pushBool(a.flag); break;
+            case Ui1CallbackArg::Object: stack->pushObject(a.object, a.typeName); break;
+            case Ui1CallbackArg::Text: stack->pushBytes(a.text.data(), a.text.size()); break;
+            case Ui1CallbackArg::Flag: stack->pushBool(a.flag); break;
         }
     }
 }
 
 // The EventToLua handler of the name with the arguments; a missing one is
 // only logged.
-void UiBridgeCall(const std::string& name, const std::vector<UiCallbackArg>& args) {
+void Ui1BridgeCall(const std::string& name, const std::vector<Ui1CallbackArg>& args) {
     EventToLua* events = EventToLua::getInstance();
     if (!events->hasEvent(name)) {
         cocos2d::log("EventToLua::dispatchEvent strEventName: %s, not find!", name.c_str());
         return;
     }
     const int refid = events->refidOf(name);
-    PushUiCallbackArgs(args);
-    UiCallbackStack()->callHandler(refid, static_cast<int>(args.size()));
+    PushUi1CallbackArgs(args);
+    Ui1CallbackStack()->callHandler(refid, static_cast<int>(args.size()));
 }
 
-void UiGlobalCall(const std::string& name, const std::vector<UiCallbackArg>& args) {
-    ZRScript::CallGlobal(name.c_str(), static_cast<int>(args.size()), [&] { PushUiCallbackArgs(args); });
+void Ui1GlobalCall(const std::string& name, const std::vector<Ui1CallbackArg>& args) {
+    ZRScript::CallGlobal(name.c_str(), static_cast<int>(args.size()), [&] { PushUi1CallbackArgs(args); });
 }
 
-void UiCall(bool bridged, const std::string& name, const std::vector<UiCallbackArg>& args) {
+void Ui1Call(bool bridged, const std::string& name, const std::vector<Ui1CallbackArg>& args) {
     if (bridged)
-        UiBridgeCall(name, args);
+        Ui1BridgeCall(name, args);
     else
-        UiGlobalCall(name, args);
+        Ui1GlobalCall(name, args);
 }
 
 // {"nDropX":x,"nDropY":y} of the input event (0, 0 without one).
-nlohmann::json UiDropPosition(const fairygui::InputEvent* input) {
+nlohmann::json Ui1DropPosition(const fairygui::InputEvent* input) {
     nlohmann::json json = nlohmann::json::object();
     const float x = input != nullptr ? input->getPosition().x : 0.0f;
     const float y = input != nullptr ? input->getPosition().y : 0.0f;
@@ -96,7 +96,7 @@ nlohmann::json UiDropPosition(const fairygui::InputEvent* input) {
     return json;
 }
 
-std::string UiValueText(const cocos2d::Value& value) {
+std::string Ui1ValueText(const cocos2d::Value& value) {
     return value.getType() == cocos2d::Value::Type::VECTOR ? std::string() : value.asString();
 }
 
@@ -151,37 +151,37 @@ void ZRScript::OnComponentEvent(fairygui::EventContext* context) {
     const std::string name = sender->getEventListenerCallName(type);
     if (name.empty()) return;
     const cocos2d::Value& data = context->getDataValue();
-    const std::string valueText = UiValueText(data);
+    const std::string valueText = Ui1ValueText(data);
     const bool bridged = sender->isLambdaEventListener(type);
     const fairygui::InputEvent* input = context->getInput();
 
     if (type == fairygui::UIEventType::Click) {
-        const std::string json = JsonDumpText(UiDropPosition(input));
+        const std::string json = JsonDumpText(Ui1DropPosition(input));
         const bool twice = input != nullptr && input->isDoubleClick();
         const std::string guid = sender->getEventListenerCallGuid();
         fairygui::GObject* target =
             input != nullptr ? dynamic_cast<fairygui::GRichTextField*>(input->getTarget()) : nullptr;
-        std::vector<UiCallbackArg> args{UiObjectArg(sender), UiTextArg(valueText), UiFlagArg(twice)};
+        std::vector<Ui1CallbackArg> args{Ui1ObjectArg(sender), Ui1TextArg(valueText), Ui1FlagArg(twice)};
         if (!guid.empty()) {
             // The guid goes to a global function only, before the position.
-            if (!bridged) args.push_back(UiTextArg(guid));
-            args.push_back(UiTextArg(json));
+            if (!bridged) args.push_back(Ui1TextArg(guid));
+            args.push_back(Ui1TextArg(json));
         } else {
-            args.push_back(UiTextArg(json));
-            if (target != nullptr) args.push_back(UiObjectArg(target));
+            args.push_back(Ui1TextArg(json));
+            if (target != nullptr) args.push_back(Ui1ObjectArg(target));
         }
-        UiCall(bridged, name, args);
+        Ui1Call(bridged, name, args);
         return;
     }
     if (type == fairygui::UIEventType::DragStart) {
         // The script drags by itself: the toolkit's own drag never starts.
         context->preventDefault();
         const std::string id = std::to_string(input != nullptr ? input->getTouchId() : 0);
-        UiCall(bridged, name, {UiObjectArg(sender), UiTextArg(id)});
+        Ui1Call(bridged, name, {Ui1ObjectArg(sender), Ui1TextArg(id)});
         return;
     }
     if (type == fairygui::UIEventType::Drop) {
-        nlohmann::json json = UiDropPosition(input);
+        nlohmann::json json = Ui1DropPosition(input);
         if (data.getType() == cocos2d::Value::Type::VECTOR) {
             const cocos2d::ValueVector& items = data.asValueVector();
             const size_t n = items.size();
@@ -197,12 +197,12 @@ void ZRScript::OnComponentEvent(fairygui::EventContext* context) {
             json["nVecSize"] = n;
         }
         json["isButton"] = dynamic_cast<fairygui::GButton*>(sender) != nullptr;
-        UiCall(bridged, name, {UiObjectArg(sender), UiTextArg(JsonDumpText(json))});
+        Ui1Call(bridged, name, {Ui1ObjectArg(sender), Ui1TextArg(JsonDumpText(json))});
         return;
     }
     const bool twice = input != nullptr && input->isDoubleClick();
-    UiCall(bridged, name,
-           {UiObjectArg(sender), UiTextArg(valueText), UiFlagArg(twice), UiTextArg(JsonDumpText(UiDropPosition(input)))});
+    Ui1Call(bridged, name,
+           {Ui1ObjectArg(sender), Ui1TextArg(valueText), Ui1FlagArg(twice), Ui1TextArg(JsonDumpText(Ui1DropPosition(input)))});
 }
 
 void ZRScript::OnControllerEvent(fairygui::EventContext* context) {
@@ -212,6 +212,6 @@ void ZRScript::OnControllerEvent(fairygui::EventContext* context) {
     const int type = context->getType();
     const std::string name = sender->getEventListenerCallName(type);
     if (name.empty()) return;
-    UiCall(sender->isLambdaEventListener(type), name,
-           {UiObjectArg(sender, "fairygui.GController"), UiTextArg(UiValueText(context->getDataValue()))});
+    Ui1Call(sender->isLambdaEventListener(type), name,
+           {Ui1ObjectArg(sender, "fairygui.GController"), Ui1TextArg(Ui1ValueText(context->getDataValue()))});
 }

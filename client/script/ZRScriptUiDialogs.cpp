@@ -34,12 +34,12 @@ cocos2d::Color3B g_ImageTintColor{255, 255, 255};
 
 namespace {
 
-constexpr const char kChatCmdBlock[] = "主界面/聊天命令窗口";
-constexpr const char kDiceWindow[] = "骰子";
+constexpr const char kUi1ChatCmdBlock[] = "主界面/聊天命令窗口";
+constexpr const char kUi1DiceWindow[] = "骰子";
 
-bool UiSceneRunning() { return g_pEngine != nullptr && g_pEngine->getCurrentScene() != nullptr; }
+bool Ui1SceneRunning() { return g_pEngine != nullptr && g_pEngine->getCurrentScene() != nullptr; }
 
-void UiPaletteBytes(uint32_t index, uint8_t out[4]) {
+void Ui1PaletteBytes(uint32_t index, uint8_t out[4]) {
     const cocos2d::Color4B c = ZRColor::PaletteToColor4B(index & 0xFF);
     out[0] = c.r;
     out[1] = c.g;
@@ -47,8 +47,8 @@ void UiPaletteBytes(uint32_t index, uint8_t out[4]) {
     out[3] = c.a;
 }
 
-void CloseDiceWindow() {
-    if (ZRScriptBlocks* blocks = ZRScript::GetBlocks()) blocks->ShowBlockWindowForScript(kDiceWindow, 0, std::string());
+void Ui1CloseDiceWindow() {
+    if (ZRScriptBlocks* blocks = ZRScript::GetBlocks()) blocks->ShowBlockWindowForScript(kUi1DiceWindow, 0, std::string());
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void CloseDiceWindow() {
 void ZRScript::MsgBox(const std::string& /*title*/, const std::string& text, const std::string& okFunc,
                       const std::string& cancelFunc, bool /*flag*/) {
     UIMessageBoxWnd::CloseCurrent();
-    if (!UiSceneRunning() || text.empty()) return;
+    if (!Ui1SceneRunning() || text.empty()) return;
     const bool twoButtons = !okFunc.empty() || !cancelFunc.empty();
     UIMessageBoxWnd* box = UIMessageBoxWnd::createByType(
         text, twoButtons ? UIMessageBoxWnd::kTypeOkCancel : UIMessageBoxWnd::kTypeOk);
@@ -110,7 +110,7 @@ std::string ZRScript::SetChatCmd() {
 
 void ZRScript::ChatCmdShow() {
     m_bChatCmdShown = !m_bChatCmdShown;
-    if (ZRScriptBlocks* blocks = GetBlocks()) blocks->SetBlockAllObjVisibleForScript(kChatCmdBlock, m_bChatCmdShown);
+    if (ZRScriptBlocks* blocks = GetBlocks()) blocks->SetBlockAllObjVisibleForScript(kUi1ChatCmdBlock, m_bChatCmdShown);
 }
 
 void ZRScript::CreateClickEvent(fairygui::GButton* button, const std::string& command) {
@@ -119,7 +119,7 @@ void ZRScript::CreateClickEvent(fairygui::GButton* button, const std::string& co
     if (!line.empty() && line.back() != ' ') line.push_back(' ');
     button->addEventListener(fairygui::UIEventType::Click, [this, line](fairygui::EventContext*) {
         m_bChatCmdShown = false;
-        if (ZRScriptBlocks* blocks = GetBlocks()) blocks->SetBlockAllObjVisibleForScript(kChatCmdBlock, false);
+        if (ZRScriptBlocks* blocks = GetBlocks()) blocks->SetBlockAllObjVisibleForScript(kUi1ChatCmdBlock, false);
         SetChatInput(line);
     });
 }
@@ -134,8 +134,8 @@ void ZRScript::SendChatMsg(const std::string& text, uint32_t first, uint32_t sec
     if (host == nullptr || text.empty()) return;
     uint8_t firstColour[4];
     uint8_t secondColour[4];
-    UiPaletteBytes(first, firstColour);
-    UiPaletteBytes(second, secondColour);
+    Ui1PaletteBytes(first, firstColour);
+    Ui1PaletteBytes(second, secondColour);
     host->AddChatLine(text, firstColour, secondColour, flag, secondText);
 }
 
@@ -146,14 +146,14 @@ void ZRScript::ProcessLocalCommand(const std::string& text) {
 // ---- script dialogs and server script calls ----
 
 namespace {
-cocos2d::Ref* ScriptDlgByName(const std::string& name) {
+cocos2d::Ref* Ui1ScriptDlgByName(const std::string& name) {
     ZRScriptHost* host = ZRScript::GetHost();
     return host != nullptr && !name.empty() ? host->FindScriptDlgByName(name) : nullptr;
 }
 }  // namespace
 
 void ZRScript::SendScriptDlgMsg(const std::string& name, const std::string& text) {
-    if (cocos2d::Ref* dlg = ScriptDlgByName(name)) GetHost()->ScriptDlgSendMsg(dlg, text);
+    if (cocos2d::Ref* dlg = Ui1ScriptDlgByName(name)) GetHost()->ScriptDlgSendMsg(dlg, text);
 }
 
 void ZRScript::SendScriptDlgMsgByGuid(const std::string& id, const std::string& text) {
@@ -161,7 +161,7 @@ void ZRScript::SendScriptDlgMsgByGuid(const std::string& id, const std::string& 
 }
 
 void ZRScript::SetScriptDlgInterval(const std::string& name, int32_t ms) {
-    if (cocos2d::Ref* dlg = ScriptDlgByName(name)) GetHost()->ScriptDlgSetInterval(dlg, ms);
+    if (cocos2d::Ref* dlg = Ui1ScriptDlgByName(name)) GetHost()->ScriptDlgSetInterval(dlg, ms);
 }
 
 void ZRScript::SetScriptDlgIntervalWithGuid(const std::string& id, int32_t ms) {
@@ -169,7 +169,7 @@ void ZRScript::SetScriptDlgIntervalWithGuid(const std::string& id, int32_t ms) {
 }
 
 void ZRScript::ClearScriptDlgInterval(const std::string& name) {
-    if (cocos2d::Ref* dlg = ScriptDlgByName(name)) GetHost()->ScriptDlgClearInterval(dlg);
+    if (cocos2d::Ref* dlg = Ui1ScriptDlgByName(name)) GetHost()->ScriptDlgClearInterval(dlg);
 }
 
 void ZRScript::ClearScriptDlgIntervalWithGuid(const std::string& id) {
@@ -178,7 +178,7 @@ void ZRScript::ClearScriptDlgIntervalWithGuid(const std::string& id) {
 
 void ZRScript::SetScriptDlgDrawImageUrl(const std::string& name, fairygui::GGraph* graph, const std::string& url,
                                         float a, float b) {
-    if (cocos2d::Ref* dlg = ScriptDlgByName(name)) GetHost()->ScriptDlgDrawImageUrl(dlg, graph, url, a, b);
+    if (cocos2d::Ref* dlg = Ui1ScriptDlgByName(name)) GetHost()->ScriptDlgDrawImageUrl(dlg, graph, url, a, b);
 }
 
 void ZRScript::CallSvrScript(int32_t button, const std::string& param) {
@@ -246,7 +246,7 @@ int32_t DiceY(float height) { return static_cast<int32_t>(height * 0.5f - 14.0f)
 void ZRScript::ShowDice() {
     DiceState& state = g_DiceState;
     if (state.count <= 0) {
-        CloseDiceWindow();
+        Ui1CloseDiceWindow();
         return;
     }
     const uint32_t now = ZRSceneTimeMs();
@@ -262,7 +262,7 @@ void ZRScript::ShowDice() {
             return;
         }
         die.rolling = die.face;
-        if (since(die) > 1500) CloseDiceWindow();
+        if (since(die) > 1500) Ui1CloseDiceWindow();
         return;
     }
     // The records hold at most ten dice, whatever the count says.
@@ -282,7 +282,7 @@ void ZRScript::ShowDice() {
         die.rolling = die.face;
         if (since(die) < 2000) over = false;
     }
-    if (over) CloseDiceWindow();
+    if (over) Ui1CloseDiceWindow();
 }
 
 void ZRScript::UpdateDice(fairygui::GGraph* graph) {
