@@ -374,6 +374,12 @@ TEST_F(ZRScriptUi1Test, DropTextsByVectorSize) {
         c.sender->dispatchEvent(UIEventType::Drop, nullptr, c.data);
         EXPECT_EQ(eval("last()"), std::string("obj|") + c.expected);
     }
+    // With an input event the drop point is its position.
+    fairygui::InputProcessor processor;
+    fairygui::InputProcessor::ActiveScope active(&processor);
+    processor.setInput(plain, cocos2d::Vec2(4, 9), 1);
+    plain->dispatchEvent(UIEventType::Drop, nullptr, Value(ValueVector{Value(1)}));
+    EXPECT_EQ(eval("last()"), "obj|{\"isButton\":false,\"nDropX\":4.0,\"nDropY\":9.0,\"nVecSize\":1}");
 }
 
 TEST_F(ZRScriptUi1Test, CommonPathAndControllers) {
