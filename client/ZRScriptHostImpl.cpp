@@ -12,6 +12,8 @@
 #include "gui/UIScriptDlgWnd.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
+#include "play/ZRProtocol.h"
+#include "ui/ZRDialog.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapLayer.h"
 #include "engine/CCSpriteFrame.h"
@@ -500,4 +502,58 @@ void ZRScriptHostImpl::SetBagPos(int32_t x, int32_t y) {
 void ZRScriptHostImpl::SetLingshouDeadTime(uint32_t time, uint16_t value) {
     if (UIMainModule* main = UIMainModule::GetInstance())
         main->SetLingshouDeadTime(static_cast<int32_t>(time), static_cast<int32_t>(value));
+// ---- interface side: boxes, chat, quick commands, script dialogs ----
+
+UIInputBoxWnd* ZRScriptHostImpl::ShowInputBox(const std::string& text, int32_t type) {
+    return ZRDialog::ShowInputBox(text, type, std::string());
+}
+
+bool ZRScriptHostImpl::AddChatLine(const std::string& text, const uint8_t first[4], const uint8_t second[4], bool flag,
+                                   const std::string& secondText) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main == nullptr) return false;
+    main->AddChatMessage(cocos2d::Color4B(first[0], first[1], first[2], first[3]),
+                         cocos2d::Color4B(second[0], second[1], second[2], second[3]), flag, nullptr, text,
+                         secondText);
+    return true;
+}
+
+void ZRScriptHostImpl::SetChatInput(const std::string& text) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->SetChatInput(text);
+}
+
+void ZRScriptHostImpl::ToggleAutoSpeak() {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->AutoSpeakEvent();
+}
+
+std::vector<std::string> ZRScriptHostImpl::QuickCommands() {
+    return g_pProtection != nullptr ? g_pProtection->m_quickCmds : std::vector<std::string>();
+}
+
+void ZRScriptHostImpl::ProcessMoveToLink(const std::string& text) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->ProcessMoveToLink(text);
+}
+
+cocos2d::Ref* ZRScriptHostImpl::FindScriptDlgByName(const std::string& name) {
+    UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr ? main->FindScriptDlgByName(name) : nullptr;
+}
+
+// The dialogs come from the two finders above, so they are script dialogs.
+void ZRScriptHostImpl::ScriptDlgSendMsg(cocos2d::Ref* dlg, const std::string& text) {
+    if (auto* wnd = dynamic_cast<UIScriptDlgWnd*>(dlg)) wnd->SendMsg(text);
+}
+
+void ZRScriptHostImpl::ScriptDlgSetInterval(cocos2d::Ref* dlg, int32_t ms) {
+    if (auto* wnd = dynamic_cast<UIScriptDlgWnd*>(dlg)) wnd->SetInterval(ms);
+}
+
+void ZRScriptHostImpl::ScriptDlgClearInterval(cocos2d::Ref* dlg) {
+    if (auto* wnd = dynamic_cast<UIScriptDlgWnd*>(dlg)) wnd->ClearInterval();
+}
+
+void ZRScriptHostImpl::ScriptDlgDrawImageUrl(cocos2d::Ref* dlg, fairygui::GGraph* graph, const std::string& url,
+                                             float a, float b) {
+    if (auto* wnd = dynamic_cast<UIScriptDlgWnd*>(dlg)) wnd->SetScriptDlgDrawImageUrl(graph, url, a, b);
 }

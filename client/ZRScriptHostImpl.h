@@ -23,6 +23,20 @@ public:
     void DeleteMapMarker(const std::string& map, int32_t id) override;
     void ResetCursorAndShopStates() override;
     void ReturnToRoleSelection() override;
+    // ---- interface side: boxes, chat, quick commands, script dialogs ----
+    UIInputBoxWnd* ShowInputBox(const std::string& text, int32_t type) override;
+    bool AddChatLine(const std::string& text, const uint8_t first[4], const uint8_t second[4], bool flag,
+                     const std::string& secondText) override;
+    void SetChatInput(const std::string& text) override;
+    void ToggleAutoSpeak() override;
+    std::vector<std::string> QuickCommands() override;
+    void ProcessMoveToLink(const std::string& text) override;
+    cocos2d::Ref* FindScriptDlgByName(const std::string& name) override;
+    void ScriptDlgSendMsg(cocos2d::Ref* dlg, const std::string& text) override;
+    void ScriptDlgSetInterval(cocos2d::Ref* dlg, int32_t ms) override;
+    void ScriptDlgClearInterval(cocos2d::Ref* dlg) override;
+    void ScriptDlgDrawImageUrl(cocos2d::Ref* dlg, fairygui::GGraph* graph, const std::string& url, float a,
+                               float b) override;
 
     // ---- bag, item tips, looks and the own character ----
     bool GetOwnPlayer(ZRScriptOwnPlayer& out) override;

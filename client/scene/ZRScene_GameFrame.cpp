@@ -62,7 +62,13 @@ int64_t PerfCounterTenths() { return QueryPerformanceCounter() / 100; }
 
 uint32_t ZRScene_Game::NowMs() const { return GetElapsedMs(); }
 
-ZRScene_Game* ZRScene_Game::create() { return createScene(new (std::nothrow) ZRScene_Game(), kSceneName, kFolder); }
+ZRScene_Game* ZRScene_Game::create() {
+    ZRScene_Game* scene = createScene(new (std::nothrow) ZRScene_Game(), kSceneName, kFolder);
+    // Once the packages are in: the main screen's scripts read the button column from the option store.
+    ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr;
+    if (scene != nullptr && script != nullptr) script->InitBtnPos();
+    return scene;
+}
 
 ZRScene_Game::ZRScene_Game() : ZRSceneObject(kTypeGame) {
     // No dispatcher pops while a map switch is held.

@@ -44,7 +44,6 @@
 
 std::unordered_map<std::string, PlayerSimpleInfo> m_playerSimpleInfos;
 std::array<uint8_t, 64> m_abSkillHotKeys{};
-DiceState g_DiceState;
 uint8_t m_bMiniMapRequested = 0;
 uint8_t m_bMiniMapKnown = 0;
 std::vector<std::string> g_DropLimitList;

@@ -7,6 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+// The dice the script windows animate (DiceState, g_DiceState).
+#include "script/ZRScriptDice.h"
+
 // A player's summary as the server answers a name query.
 struct PlayerSimpleInfo {
     uint8_t value1 = 0;
@@ -25,23 +28,6 @@ extern std::unordered_map<std::string, PlayerSimpleInfo> m_playerSimpleInfos;
 
 // The skill hot-key table the server sends.
 extern std::array<uint8_t, 64> m_abSkillHotKeys;
-
-// The dice the script windows animate.
-struct DiceRecord {
-    int32_t face = 0;
-    int32_t rolling = 0;
-    int32_t value2 = 0;
-    int32_t value3 = 0;
-    int32_t step = 0;
-    int32_t steps = 0;
-    int32_t start = 0;
-};
-struct DiceState {
-    int32_t count = 0;
-    std::array<DiceRecord, 10> dice{};
-    uint64_t id = 0;
-};
-extern DiceState g_DiceState;
 
 // Minimap replies: asked by a map change, or known without asking.
 extern uint8_t m_bMiniMapRequested;

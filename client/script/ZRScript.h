@@ -22,8 +22,10 @@ class Node;
 class Ref;
 class SpriteFrame;
 }
+class UIInputBoxWnd;
 namespace fairygui {
 class GButton;
+class GController;
 class GComboBox;
 class GComponent;
 class GGraph;
@@ -219,6 +221,39 @@ public:
     virtual void OpenBag() {}
     virtual void SetBagPos(int32_t x, int32_t y) { (void)x, (void)y; }
     virtual void SetLingshouDeadTime(uint32_t time, uint16_t value) { (void)time, (void)value; }
+    // ---- interface side: boxes, chat, quick commands, script dialogs ----
+    // ZRDialog's input box (the current one closed first); null when none opens.
+    virtual UIInputBoxWnd* ShowInputBox(const std::string& text, int32_t type) {
+        (void)text, (void)type;
+        return nullptr;
+    }
+    // The main screen's chat board with the line's flag and second text; false
+    // without a main screen.
+    virtual bool AddChatLine(const std::string& text, const uint8_t first[4], const uint8_t second[4], bool flag,
+                             const std::string& secondText) {
+        (void)flag, (void)secondText;
+        return AddChatMessage(text, first, second);
+    }
+    // The main screen's chat input and automatic shout (nothing without one).
+    virtual void SetChatInput(const std::string& text) { (void)text; }
+    virtual void ToggleAutoSpeak() {}
+    // The quick commands of the automatic-protection service ("name\ncommand").
+    virtual std::vector<std::string> QuickCommands() { return {}; }
+    // The protocol service's link commands ("@@Q", "@MOVETO"); others change nothing.
+    virtual void ProcessMoveToLink(const std::string& text) { (void)text; }
+    // The first open script dialog of that name; null without a main screen.
+    virtual cocos2d::Ref* FindScriptDlgByName(const std::string& name) {
+        (void)name;
+        return nullptr;
+    }
+    // Operations on a dialog the two finders gave.
+    virtual void ScriptDlgSendMsg(cocos2d::Ref* dlg, const std::string& text) { (void)dlg, (void)text; }
+    virtual void ScriptDlgSetInterval(cocos2d::Ref* dlg, int32_t ms) { (void)dlg, (void)ms; }
+    virtual void ScriptDlgClearInterval(cocos2d::Ref* dlg) { (void)dlg; }
+    virtual void ScriptDlgDrawImageUrl(cocos2d::Ref* dlg, fairygui::GGraph* graph, const std::string& url, float a,
+                                       float b) {
+        (void)dlg, (void)graph, (void)url, (void)a, (void)b;
+    }
 };
 
 // The UI-block service as the script service sees it.
@@ -233,6 +268,14 @@ public:
     virtual std::string GetBlockObjNameForScript(const std::string& blockKey) = 0;
     virtual void TriggerCustom(const std::string& blockKey, const std::string& event, const std::string& param,
                                bool log, bool force) = 0;
+    // The module's Lua window: operation -1 opens it, 0 closes it when shown.
+    virtual void ShowBlockWindowForScript(const std::string& blockKey, int32_t operation, const std::string& page) {
+        (void)blockKey, (void)operation, (void)page;
+    }
+    // Every object registered to the module shown or hidden.
+    virtual void SetBlockAllObjVisibleForScript(const std::string& blockKey, bool visible) {
+        (void)blockKey, (void)visible;
+    }
 };
 
 // Equipment slot constant names: -1 "U_NONE", 0..87; empty for 29 and others.
@@ -523,6 +566,50 @@ public:
     // The money name of index 0..10, else "错误货币类型".
     std::string GetMoneyName(int32_t index);
     bool m_bDrawingEquip = false;
+    // ---- interface side: component callbacks, boxes, chat, script dialogs, buttons, dice ----
+    // Binds a global Lua function (or, bridged, an EventToLua name) to one event
+    // code of the object; one listener per code however often the name changes.
+    void SetComponentCallback(fairygui::GObject* object, const std::string& name, uint32_t code, bool bridge = false);
+    void SetComponentCallbackWithGuid(fairygui::GObject* object, const std::string& name, uint32_t code,
+                                      const std::string& guid);
+    void RemoveComponentCallback(fairygui::GObject* object, uint32_t code);
+    void SetControlerCallback(fairygui::GController* controller, const std::string& name, uint32_t code,
+                              bool bridge = false);
+    // The listeners' dispatchers: they read the names at every event and keep nothing.
+    static void OnComponentEvent(fairygui::EventContext* context);
+    static void OnControllerEvent(fairygui::EventContext* context);
+    void MsgBox(const std::string& title, const std::string& text, const std::string& okFunc = std::string(),
+                const std::string& cancelFunc = std::string(), bool flag = false);
+    void InputBox(const std::string& text, int32_t type, const std::string& okFunc = std::string(),
+                  const std::string& cancelFunc = std::string(), bool bridge = false);
+    void AutoSpeakEvent();
+    // The quick commands as a JSON array of strings ("null" when there are none).
+    std::string SetChatCmd();
+    void ChatCmdShow();
+    void CreateClickEvent(fairygui::GButton* button, const std::string& command);
+    void SetChatInput(const std::string& text);
+    void OpenChatInputKeyboard(const std::string& text) { SetChatInput(text); }
+    void SendChatMsg(const std::string& text, uint32_t first = 56, uint32_t second = 255, bool flag = false,
+                     const std::string& secondText = std::string());
+    void ProcessLocalCommand(const std::string& text);
+    void SendScriptDlgMsg(const std::string& name, const std::string& text);
+    void SendScriptDlgMsgByGuid(const std::string& id, const std::string& text);
+    void SetScriptDlgInterval(const std::string& name, int32_t ms);
+    void SetScriptDlgIntervalWithGuid(const std::string& id, int32_t ms);
+    void ClearScriptDlgInterval(const std::string& name);
+    void ClearScriptDlgIntervalWithGuid(const std::string& id);
+    void SetScriptDlgDrawImageUrl(const std::string& name, fairygui::GGraph* graph, const std::string& url, float a,
+                                  float b);
+    // 1602173 with the parameter as the one GB18030 text; nothing without a socket.
+    void CallSvrScript(int32_t button, const std::string& param);
+    // The main-screen button column's positions into the option store.
+    void InitBtnPos();
+    // Draws the dice into the graph's drawing node after advancing them.
+    void UpdateDice(fairygui::GGraph* graph);
+    // Advances the dice faces; closes the dice window when the roll is over.
+    void ShowDice();
+    // The quick-command window's shown flag.
+    bool m_bChatCmdShown = false;
 
     // State of individual API operations.
     bool m_bFlag = false;
@@ -563,6 +650,8 @@ void RegisterZRScriptData1(lua_State* L);
 std::string FormatThousands(const std::string& digits);
 // The methods of red points, main screen, widgets, hero and UI lookup (inside the open class module).
 void RegisterZRScriptUi2(lua_State* L);
+// The interface side's methods (callbacks, boxes, chat, script dialogs, dice).
+void RegisterZRScriptUi1(lua_State* L);
 
 // ---- template ----
 lua_State* ZRScriptLuaState();

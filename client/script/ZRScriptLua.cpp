@@ -416,6 +416,7 @@ int register_zrscript_lua(lua_State* L) {
     ZR_REG(ClearNodeDisplay) ZR_REG(ClearCombox) ZR_REG(AddComboxItem)
     tolua_function(L, "new", lua_ZR_ZRScript_constructor);
     RegisterZRScriptUi2(L);
+    RegisterZRScriptUi1(L);
 #undef ZR_REG
     RegisterZRScriptData1(L);
     tolua_endmodule(L);

@@ -94,6 +94,12 @@ public:
     // Progress bars and sliders take the value; others unchanged.
     void SetBlockAllObjProgress(const std::string& blockKey, double value);
     std::string GetBlockObjNameForScript(const std::string& blockKey) override { return GetBlockObjName(blockKey); }
+    void SetBlockAllObjVisibleForScript(const std::string& blockKey, bool visible) override {
+        SetBlockAllObjVisible(blockKey, visible);
+    }
+    void ShowBlockWindowForScript(const std::string& blockKey, int32_t operation, const std::string& page) override {
+        ShowWindow(blockKey, operation, page);
+    }
 
     // A Lua module's object by function name below comp: direct children first,
     // then each child component's subtree; only objects of type T count.
