@@ -289,7 +289,15 @@ TEST(ProtectedNodeTest, ASecondListBesideTheChildren) {
     p->reorderProtectedChild(third, 5);
     EXPECT_EQ(p->getProtectedChildren(), (Order{second, inner, third}));
     p->reorderProtectedChild(plain, 1);  // not protected: nothing
+    // Sorting one list leaves the other's pending order alone.
+    Node* first = Node::create();
+    Node* later = Node::create();
+    p->addChild(first, 3);
+    p->addChild(later, 1);
     p->sortAllProtectedChildren();
+    EXPECT_EQ(p->getChildren(), (Order{later, first}));
+    p->removeChild(first);
+    p->removeChild(later);
 
     // Enter and cleanup reach the protected list.
     p->onEnter();

@@ -111,11 +111,13 @@ void ProtectedNode::sortAllProtectedChildren() {
     // z-orders stable, so sort through a scratch parent list.
     std::vector<Node*> saved;
     saved.swap(_children);
+    const bool savedDirty = _childrenDirty;
     _children = _protectedChildren;
     _childrenDirty = true;
     Node::sortAllChildren();
     _protectedChildren = _children;
     _children.swap(saved);
+    _childrenDirty = savedDirty;
     _reorderProtectedChildDirty = false;
 }
 
