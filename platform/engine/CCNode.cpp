@@ -201,17 +201,27 @@ bool Node::init() { return true; }
 
 Scheduler* Node::scheduler() const {
     if (_scheduler != nullptr) return _scheduler;
-    return Director::hasInstance() ? Director::getInstance()->getScheduler() : nullptr;
+    return Director::getInstance()->getScheduler();
 }
 
 ActionManager* Node::actionManager() const {
+    if (_actionManager != nullptr) return _actionManager;
+    return Director::getInstance()->getActionManager();
+}
+
+Scheduler* Node::schedulerIfAny() const {
+    if (_scheduler != nullptr) return _scheduler;
+    return Director::hasInstance() ? Director::getInstance()->getScheduler() : nullptr;
+}
+
+ActionManager* Node::actionManagerIfAny() const {
     if (_actionManager != nullptr) return _actionManager;
     return Director::hasInstance() ? Director::getInstance()->getActionManager() : nullptr;
 }
 
 EventDispatcher* Node::getEventDispatcher() const {
     if (_eventDispatcher != nullptr) return _eventDispatcher;
-    return Director::hasInstance() ? Director::getInstance()->getEventDispatcher() : nullptr;
+    return Director::getInstance()->getEventDispatcher();
 }
 
 void Node::setScheduler(Scheduler* s) {
@@ -875,29 +885,29 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() {
-    if (ActionManager* a = actionManager()) a->removeAllActionsFromTarget(this);
+    if (ActionManager* a = actionManagerIfAny()) a->removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
     if (action == nullptr) return;
-    if (ActionManager* a = actionManager()) a->removeAction(action);
+    if (ActionManager* a = actionManagerIfAny()) a->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-    if (ActionManager* a = actionManager()) a->removeActionByTag(tag, this);
+    if (ActionManager* a = actionManagerIfAny()) a->removeActionByTag(tag, this);
 }
 
 void Node::stopAllActionsByTag(int tag) {
-    if (ActionManager* a = actionManager()) a->removeAllActionsByTag(tag, this);
+    if (ActionManager* a = actionManagerIfAny()) a->removeAllActionsByTag(tag, this);
 }
 
 void Node::stopActionsByFlags(unsigned int flags) {
     if (flags == 0) return;
-    if (ActionManager* a = actionManager()) a->removeActionsByFlags(flags, this);
+    if (ActionManager* a = actionManagerIfAny()) a->removeActionsByFlags(flags, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    ActionManager* a = actionManager();
+    ActionManager* a = actionManagerIfAny();
     return a ? a->getActionByTag(tag, this) : nullptr;
 }
 
@@ -990,7 +1000,7 @@ void Node::scheduleOnce(const std::function<void(float)>& callback, float delay,
 void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
 
 void Node::unscheduleAllCallbacks() {
-    if (Scheduler* s = scheduler()) s->unscheduleAllForTarget(this);
+    if (Scheduler* s = schedulerIfAny()) s->unscheduleAllForTarget(this);
     _updateScheduled = false;
 }
 

@@ -307,8 +307,12 @@ public:
     void visit();
 
 protected:
+    // The node's own, else the Director's (made on demand).
     Scheduler* scheduler() const;
     ActionManager* actionManager() const;
+    // The same without making a Director: null when there is none.
+    Scheduler* schedulerIfAny() const;
+    ActionManager* actionManagerIfAny() const;
     // Called by every setter of the geometry.
     void geometryChanged() { _explicitTransformSet = false; }
     void updateCascadeColor();
