@@ -2,6 +2,7 @@
 // camera and render, node grids, parallax and protected children, menus.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -495,4 +496,67 @@ TEST_F(VariantsTest, MenuItemRectAndActivation) {
     EXPECT_TRUE(item->isSelected());
     item->unselected();
     EXPECT_FALSE(item->isSelected());
+}
+
+// Scripts may pass nil for any object argument: every operation they reach
+// takes a null object as nothing to do.
+TEST_F(VariantsTest, NullObjectArgumentsAreNothingToDo) {
+    Scene* scene = runVariantScene();
+    Node* n = Node::create();
+    n->setContentSize(Size(10, 10));
+    scene->addChild(n);
+    ProtectedNode* p = ProtectedNode::create();
+    ParallaxNode* parallax = ParallaxNode::create();
+    NodeGrid* grid = NodeGrid::create();
+    Menu* menu = Menu::create();
+    scene->addChild(p);
+    scene->addChild(parallax);
+    scene->addChild(grid);
+    scene->addChild(menu);
+    RecordingRenderer r;
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } calls[] = {
+        {"addChild", [&] { n->addChild(nullptr); }},
+        {"addChild z", [&] { n->addChild(nullptr, 2); }},
+        {"addChild tag", [&] { n->addChild(nullptr, 2, 7); }},
+        {"addChild name", [&] { n->addChild(nullptr, 2, "hero"); }},
+        {"removeChild", [&] { n->removeChild(nullptr); }},
+        {"reorderChild", [&] { n->reorderChild(nullptr, 1); }},
+        {"setParent", [&] { n->setParent(nullptr); }},
+        {"addComponent", [&] { EXPECT_FALSE(n->addComponent(nullptr)); }},
+        {"removeComponent", [&] { EXPECT_FALSE(n->removeComponent(static_cast<Component*>(nullptr))); }},
+        {"runAction", [&] { EXPECT_EQ(n->runAction(nullptr), nullptr); }},
+        {"stopAction", [&] { n->stopAction(nullptr); }},
+        {"setScheduler", [&] { n->setScheduler(nullptr); }},
+        {"setActionManager", [&] { n->setActionManager(nullptr); }},
+        {"setEventDispatcher", [&] { n->setEventDispatcher(nullptr); }},
+        {"setGLProgram", [&] { n->setGLProgram(nullptr); }},
+        {"setGLProgramState", [&] { n->setGLProgramState(nullptr); }},
+        {"convertTouchToNodeSpace", [&] { n->convertTouchToNodeSpace(nullptr); }},
+        {"draw", [&] { n->draw(nullptr, Mat4(), 0); }},
+        {"visit", [&] { n->visit(nullptr, Mat4(), 0); }},
+        {"onProjectionChanged", [&] { scene->onProjectionChanged(nullptr); }},
+        {"render", [&] { scene->render(nullptr, Mat4(), nullptr); }},
+        {"render views", [&] { scene->render(&r, nullptr, nullptr, 3); }},
+        {"addProtectedChild", [&] { p->addProtectedChild(nullptr, 1, 2); }},
+        {"removeProtectedChild", [&] { p->removeProtectedChild(nullptr); }},
+        {"reorderProtectedChild", [&] { p->reorderProtectedChild(nullptr, 1); }},
+        {"parallax addChild", [&] { parallax->addChild(nullptr, 1, Vec2(1, 1), Vec2()); }},
+        {"parallax removeChild", [&] { parallax->removeChild(nullptr); }},
+        {"menu initWithArray", [&] { EXPECT_TRUE(menu->initWithArray({nullptr, nullptr})); }},
+        {"grid visit", [&] { grid->visit(nullptr, AffineTransform::IDENTITY); }},
+    };
+    for (const auto& c : calls) {
+        c.call();
+        EXPECT_EQ(n->getChildrenCount(), 0) << c.what;
+        EXPECT_EQ(n->getParent(), scene) << c.what;
+        EXPECT_TRUE(n->isRunning()) << c.what;
+    }
+    EXPECT_TRUE(p->getProtectedChildren().empty());
+    EXPECT_EQ(parallax->getChildrenCount(), 0);
+    EXPECT_EQ(menu->getChildrenCount(), 0);
+    EXPECT_TRUE(r.getCommands().empty());
+    Director::getInstance()->mainLoop(0.0f);
 }
