@@ -207,7 +207,7 @@ void FUIContainer::visit(Renderer* renderer, const AffineTransform& parentTransf
     }
     if (_rectClippingSupport && _rectClippingSupport->clippingEnabled) {
         if (!_visible) return;
-        const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
+        const AffineTransform world = getNodeToParentAffineTransform().concat(parentTransform);
         beginScissor(renderer, world);
         Node::visit(renderer, parentTransform);
         endScissor(renderer);
@@ -220,7 +220,7 @@ void FUIContainer::visitStencil(Renderer* renderer, const AffineTransform& paren
     // Neither the stencil nor anything else is drawn for an empty or hidden container.
     if (!_visible || _children.empty()) return;
     StencilClippingSupport& sc = *_stencilClippingSupport;
-    const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
+    const AffineTransform world = getNodeToParentAffineTransform().concat(parentTransform);
     // Keep the stencil alive should drawing drop its other owners.
     Node* stencil = sc.stencil;
     stencil->retain();

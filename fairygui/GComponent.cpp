@@ -760,7 +760,7 @@ GObject* GComponent::hitTest(const Vec2& worldPoint, const cocos2d::Camera* came
         bool maskHit = false;
         if (cocos2d::Node* maskNode = _maskOwner->_displayObject) {
             // The stencil is drawn in the container's space.
-            const Vec2 p = maskNode->getParentToNodeTransform().apply(_displayObject->convertToNodeSpace(worldPoint));
+            const Vec2 p = maskNode->getParentToNodeAffineTransform().apply(_displayObject->convertToNodeSpace(worldPoint));
             maskHit = Rect(0, 0, _maskOwner->getWidth(), _maskOwner->getHeight()).containsPoint(p);
         }
         if (maskHit == node->isInverted()) return nullptr;

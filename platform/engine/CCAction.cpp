@@ -94,6 +94,26 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (Action* action = getActionByTag(tag, target)) removeAction(action);
 }
 
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    std::vector<Action*> matching;
+    for (const Entry& e : _entries)
+        if (e.target == target && e.action != nullptr && e.action->getTag() == tag) matching.push_back(e.action);
+    for (Action* action : matching) removeAction(action);
+}
+
+void ActionManager::removeActionsByFlags(unsigned int flags, Node* target) {
+    std::vector<Action*> matching;
+    for (const Entry& e : _entries)
+        if (e.target == target && e.action != nullptr && (e.action->getFlags() & flags) != 0) matching.push_back(e.action);
+    for (Action* action : matching) removeAction(action);
+}
+
+ssize_t ActionManager::getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const {
+    return std::count_if(_entries.begin(), _entries.end(), [target, tag](const Entry& e) {
+        return e.target == target && e.action != nullptr && e.action->getTag() == tag;
+    });
+}
+
 void ActionManager::pauseTarget(Node* target) {
     for (Entry& e : _entries)
         if (e.target == target) e.paused = true;

@@ -34,9 +34,13 @@ public:
     static constexpr int INVALID_TAG = -1;
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
+    // Bits a caller groups actions by (stopActionsByFlags).
+    unsigned int getFlags() const { return _flags; }
+    void setFlags(unsigned int flags) { _flags = flags; }
 
 protected:
     int _tag = INVALID_TAG;
+    unsigned int _flags = 0;
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
 };
@@ -92,6 +96,11 @@ public:
     // The first running action of the target with that tag, or null.
     Action* getActionByTag(int tag, const Node* target) const;
     void removeActionByTag(int tag, Node* target);
+    // Every action of the target with that tag.
+    void removeAllActionsByTag(int tag, Node* target);
+    // Every action of the target having any of the flag bits.
+    void removeActionsByFlags(unsigned int flags, Node* target);
+    ssize_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const;
     // Actions of a node that is not running wait.
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

@@ -68,7 +68,7 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
         Node::visit(renderer, parentTransform);
         return;
     }
-    const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
+    const AffineTransform world = getNodeToParentAffineTransform().concat(parentTransform);
     Node* stencil = _stencil;
     stencil->retain();  // drawing must not drop the stencil under us
     _stencilStateManager.onBeforeVisit(renderer);

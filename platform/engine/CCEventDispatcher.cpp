@@ -92,6 +92,18 @@ void EventDispatcher::removeEventListenersForNode(Node* node) {
     for (EventListener* l : found) removeEventListener(l);
 }
 
+void EventDispatcher::pauseEventListenersForTarget(Node* node) {
+    if (node == nullptr) return;
+    for (EventListener* l : _listeners)
+        if (l->_node == node) l->_paused = true;
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node) {
+    if (node == nullptr) return;
+    for (EventListener* l : _listeners)
+        if (l->_node == node) l->_paused = false;
+}
+
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     std::vector<EventListener*> found;
     for (EventListener* l : _listeners) {
@@ -145,7 +157,7 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
             (l->_fixedPriority < 0 ? before : after).push_back(l);
             continue;
         }
-        if (!l->_node->isRunning()) continue;
+        if (!l->_node->isRunning() || l->_paused) continue;
         if (!numbered) {
             numbered = true;
             size_t next = 0;

@@ -139,6 +139,7 @@ private:
     Type _type;
     bool _enabled = true;
     bool _registered = false;
+    bool _paused = false;     // its node is paused
     Node* _node = nullptr;    // scene-graph priority; not retained
     int _fixedPriority = 0;   // used when there is no node
 };
@@ -195,10 +196,10 @@ private:
     std::function<void(EventCustom*)> _callback;
 };
 
-class EventDispatcher {
+class EventDispatcher : public Ref {
 public:
     EventDispatcher() = default;
-    ~EventDispatcher();
+    ~EventDispatcher() override;
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
 
@@ -211,6 +212,9 @@ public:
                                                 const std::function<void(EventCustom*)>& callback);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForNode(Node* node);
+    // A paused node's listeners are skipped until it is resumed.
+    void pauseEventListenersForTarget(Node* node);
+    void resumeEventListenersForTarget(Node* node);
     void removeCustomEventListeners(const std::string& eventName);
     void removeAllEventListeners();
     size_t getListenerCount() const;

@@ -89,6 +89,17 @@ GLuint compile(GLenum type, const std::string& source, std::string& error) {
 
 }  // namespace
 
+GLProgramState* GLProgramState::create(GLProgram* program) {
+    if (program == nullptr) return nullptr;
+    auto* state = new GLProgramState(program);
+    state->autorelease();
+    return state;
+}
+
+GLProgramState::GLProgramState(GLProgram* program) : _program(program) { CC_SAFE_RETAIN(_program); }
+
+GLProgramState::~GLProgramState() { CC_SAFE_RELEASE(_program); }
+
 GLProgram::GLProgram() = default;
 
 GLProgram::~GLProgram() { reset(); }

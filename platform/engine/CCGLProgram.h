@@ -71,6 +71,20 @@ private:
     std::string _errorLog;
 };
 
+// The program a node draws with, as the node holds it (retained).
+class GLProgramState : public Ref {
+public:
+    // Null for a null program.
+    static GLProgramState* create(GLProgram* program);
+    // One owner (the caller); the program is retained.
+    explicit GLProgramState(GLProgram* program);
+    ~GLProgramState() override;
+    GLProgram* getGLProgram() const { return _program; }
+
+private:
+    GLProgram* _program = nullptr;
+};
+
 // Named programs; holds one reference to each.
 class GLProgramCache {
 public:

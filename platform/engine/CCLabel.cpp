@@ -573,8 +573,8 @@ void Label::draw(Renderer* renderer, const AffineTransform& transform) {
     // Bitmap glyphs carry their own colours: only the node colour tints them.
     const bool ownColours = _labelType == LabelType::BMFONT || _labelType == LabelType::ATLAS;
     const Color4B base = ownColours ? Color4B::WHITE : _textColor;
-    const Color4B text(mul(base.r, _color.r), mul(base.g, _color.g),
-                       mul(base.b, _color.b), mul(base.a, opacity));
+    const Color4B text(mul(base.r, _displayedColor.r), mul(base.g, _displayedColor.g),
+                       mul(base.b, _displayedColor.b), mul(base.a, opacity));
     const Color4B border(_outlineColor.r, _outlineColor.g, _outlineColor.b, mul(_outlineColor.a, opacity));
     const Color4B shadow(_shadowColor.r, _shadowColor.g, _shadowColor.b, mul(_shadowColor.a, opacity));
     const float lineHeight = getLineHeight() * _shrinkScale;

@@ -25,7 +25,7 @@ void LayerColor::setFillColor(const Color4B& color) {
 
 void LayerColor::draw(Renderer* renderer, const AffineTransform& transform) {
     if (_contentSize.width <= 0 || _contentSize.height <= 0) return;
-    renderer->drawQuad(nullptr, Rect(), transform, _contentSize, Color4B(_color, _displayedOpacity));
+    renderer->drawQuad(nullptr, Rect(), transform, _contentSize, Color4B(_displayedColor, _displayedOpacity));
 }
 
 }  // namespace cocos2d

@@ -8,9 +8,12 @@
 
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
+#include "engine/CCGLProgram.h"
 #include "engine/CCLog.h"
 #include "engine/CCRenderer.h"
+#include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
+#include "engine/CCTouch.h"
 
 namespace cocos2d {
 
@@ -18,6 +21,108 @@ namespace {
 
 // Later additions (and re-ordered children) sort after earlier ones of the same z.
 uint64_t s_globalOrderOfArrival = 0;
+// Nodes between onEnter and onExit.
+int s_attachedNodeCount = 0;
+
+// Column-major 4x4 helpers of the node transforms.
+Mat4 NodeMat4Multiply(const Mat4& l, const Mat4& r) {
+    Mat4 out;
+    for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += l.m[k * 4 + row] * r.m[col * 4 + k];
+            out.m[col * 4 + row] = sum;
+        }
+    }
+    return out;
+}
+
+Mat4 NodeMat4FromAffine(const AffineTransform& t) {
+    Mat4 out;
+    out.m[0] = t.a;
+    out.m[1] = t.b;
+    out.m[4] = t.c;
+    out.m[5] = t.d;
+    out.m[12] = t.tx;
+    out.m[13] = t.ty;
+    return out;
+}
+
+// What the matrix does to the x/y plane seen along z (orthographic).
+AffineTransform NodeAffineFromMat4(const Mat4& m) {
+    return AffineTransformMake(m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]);
+}
+
+Mat4 NodeMat4Translation(float x, float y, float z) {
+    Mat4 out;
+    out.m[12] = x;
+    out.m[13] = y;
+    out.m[14] = z;
+    return out;
+}
+
+// Turn about the x axis (axis 0) or the y axis (axis 1), degrees.
+Mat4 NodeMat4Turn(int axis, float degrees) {
+    const double radians = static_cast<double>(degrees) * M_PI / 180.0;
+    const float c = static_cast<float>(std::cos(radians));
+    const float s = static_cast<float>(std::sin(radians));
+    Mat4 out;
+    if (axis == 0) {
+        out.m[5] = c;
+        out.m[6] = s;
+        out.m[9] = -s;
+        out.m[10] = c;
+    } else {
+        out.m[0] = c;
+        out.m[2] = -s;
+        out.m[8] = s;
+        out.m[10] = c;
+    }
+    return out;
+}
+
+// A singular matrix is returned unchanged (as the 2-D inverse does).
+Mat4 NodeMat4Invert(const Mat4& in) {
+    const float* m = in.m;
+    float inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    if (det == 0.0f || !std::isfinite(det)) return in;
+    Mat4 out;
+    for (int i = 0; i < 16; ++i) out.m[i] = inv[i] / det;
+    return out;
+}
 
 // Holds the children while a life-cycle call walks them, so a callback that
 // removes a sibling neither invalidates the walk nor frees it under our feet.
@@ -55,7 +160,7 @@ Node* Node::create() {
     return node;
 }
 
-Node::Node() : _color(Color3B::WHITE) {}
+Node::Node() : _color(Color3B::WHITE), _displayedColor(Color3B::WHITE) {}
 
 Node::~Node() {
     if (Director::hasInstance()) {
@@ -64,6 +169,20 @@ Node::~Node() {
         // A listener must never name a node that is gone.
         if (EventDispatcher* d = Director::getInstance()->getEventDispatcher()) d->removeEventListenersForNode(this);
     }
+    if (_scheduler != nullptr) {
+        _scheduler->unscheduleAllForTarget(this);
+        _scheduler->release();
+    }
+    if (_actionManager != nullptr) {
+        _actionManager->removeAllActionsFromTarget(this);
+        _actionManager->release();
+    }
+    if (_eventDispatcher != nullptr) {
+        _eventDispatcher->removeEventListenersForNode(this);
+        _eventDispatcher->release();
+    }
+    CC_SAFE_RELEASE(_glProgramState);
+    CC_SAFE_RELEASE(_userObject);
     for (Component* c : _components) {
         c->onRemove();
         c->setOwner(nullptr);
@@ -80,7 +199,88 @@ Node::~Node() {
 
 bool Node::init() { return true; }
 
-Scheduler* Node::scheduler() const { return Director::getInstance()->getScheduler(); }
+Scheduler* Node::scheduler() const {
+    if (_scheduler != nullptr) return _scheduler;
+    return Director::getInstance()->getScheduler();
+}
+
+ActionManager* Node::actionManager() const {
+    if (_actionManager != nullptr) return _actionManager;
+    return Director::getInstance()->getActionManager();
+}
+
+Scheduler* Node::schedulerIfAny() const {
+    if (_scheduler != nullptr) return _scheduler;
+    return Director::hasInstance() ? Director::getInstance()->getScheduler() : nullptr;
+}
+
+ActionManager* Node::actionManagerIfAny() const {
+    if (_actionManager != nullptr) return _actionManager;
+    return Director::hasInstance() ? Director::getInstance()->getActionManager() : nullptr;
+}
+
+EventDispatcher* Node::getEventDispatcher() const {
+    if (_eventDispatcher != nullptr) return _eventDispatcher;
+    return Director::getInstance()->getEventDispatcher();
+}
+
+void Node::setScheduler(Scheduler* s) {
+    if (s == nullptr || s == scheduler()) return;
+    unscheduleAllCallbacks();
+    s->retain();
+    CC_SAFE_RELEASE(_scheduler);
+    _scheduler = s;
+}
+
+void Node::setActionManager(ActionManager* manager) {
+    if (manager == nullptr || manager == actionManager()) return;
+    stopAllActions();
+    manager->retain();
+    CC_SAFE_RELEASE(_actionManager);
+    _actionManager = manager;
+}
+
+void Node::setEventDispatcher(EventDispatcher* dispatcher) {
+    if (dispatcher == nullptr || dispatcher == getEventDispatcher()) return;
+    if (EventDispatcher* old = getEventDispatcher()) old->removeEventListenersForNode(this);
+    dispatcher->retain();
+    CC_SAFE_RELEASE(_eventDispatcher);
+    _eventDispatcher = dispatcher;
+}
+
+void Node::setGLProgram(GLProgram* program) {
+    if (program == nullptr || (_glProgramState != nullptr && _glProgramState->getGLProgram() == program)) return;
+    // Owned by the node alone: the program goes with the node's last use of it.
+    auto* state = new GLProgramState(program);
+    CC_SAFE_RELEASE(_glProgramState);
+    _glProgramState = state;
+}
+
+GLProgram* Node::getGLProgram() const { return _glProgramState ? _glProgramState->getGLProgram() : nullptr; }
+
+void Node::setGLProgramState(GLProgramState* state) {
+    if (state == nullptr || state == _glProgramState) return;
+    state->retain();
+    CC_SAFE_RELEASE(_glProgramState);
+    _glProgramState = state;
+    // Subclasses that draw with a program of their own take the state's.
+    setGLProgram(state->getGLProgram());
+}
+
+void Node::setUserObject(Ref* object) {
+    if (object == _userObject) return;
+    CC_SAFE_RETAIN(object);
+    CC_SAFE_RELEASE(_userObject);
+    _userObject = object;
+}
+
+std::string Node::getDescription() const {
+    std::string text = "<Node | Tag = " + std::to_string(_tag);
+    if (!_name.empty()) text += " | Name = " + _name;
+    return text + ">";
+}
+
+int Node::getAttachedNodeCount() { return s_attachedNodeCount; }
 
 // ---------------------------------------------------------------- children
 
@@ -119,7 +319,12 @@ void Node::childAdded(Node* child, int localZOrder, int tag, const std::string& 
     child->_parent = this;
     if (setTagToo) child->_tag = tag;
     if (setNameToo) child->_name = name;
+    if (child->_usingNormalizedPosition) {
+        child->_position = Vec2(_contentSize.width * child->_normalizedPosition.x,
+                                _contentSize.height * child->_normalizedPosition.y);
+    }
     child->updateCascadeOpacity();
+    child->updateCascadeColor();
     if (_running) {
         child->onEnter();
         if (child->_parent == this && _running) child->onEnterTransitionDidFinish();
@@ -140,6 +345,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
         _children.erase(it);
         child->_parent = nullptr;
         child->updateCascadeOpacity();
+        child->updateCascadeColor();
         child->release();  // the parent's reference
     }
     child->release();
@@ -174,6 +380,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         if (cleanup) child->cleanup();
         child->_parent = nullptr;
         child->updateCascadeOpacity();
+        child->updateCascadeColor();
         child->release();
     }
 }
@@ -215,48 +422,150 @@ Node* Node::getChildByName(const std::string& name) const {
 
 void Node::setLocalZOrder(int z) {
     _localZOrder = z;
+    updateOrderOfArrival();
+}
+
+void Node::updateOrderOfArrival() {
     _orderOfArrival = ++s_globalOrderOfArrival;
     if (_parent != nullptr) _parent->_childrenDirty = true;
 }
 
+void Node::reorderChild(Node* child, int localZOrder) {
+    if (child == nullptr || child->_parent != this) return;
+    child->setLocalZOrder(localZOrder);
+}
+
+void Node::setParent(Node* parent) {
+    if (parent == nullptr || parent == _parent) return;
+    for (const Node* p = parent; p != nullptr; p = p->_parent) {
+        if (p == this) {
+            log("Node::setParent: a node can't become its own descendant");
+            return;
+        }
+    }
+    retain();
+    removeFromParentAndCleanup(false);
+    parent->childAdded(this, _localZOrder, _tag, _name, true, true);
+    release();
+}
+
+Scene* Node::getScene() const {
+    const Node* root = this;
+    while (root->_parent != nullptr) root = root->_parent;
+    return dynamic_cast<Scene*>(const_cast<Node*>(root));
+}
+
 // ---------------------------------------------------------------- geometry
 
-void Node::setPosition(const Vec2& position) { _position = position; }
+void Node::setPosition(const Vec2& position) {
+    _position = position;
+    _usingNormalizedPosition = false;
+    geometryChanged();
+}
 void Node::setPosition(float x, float y) { setPosition(Vec2(x, y)); }
 void Node::setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
 void Node::setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
 
+void Node::setPositionZ(float z) {
+    _positionZ = z;
+    geometryChanged();
+}
+
+void Node::setPosition3D(const Vec3& position) {
+    setPositionZ(position.z);
+    setPosition(Vec2(position.x, position.y));
+}
+
+void Node::setNormalizedPosition(const Vec2& position) {
+    _normalizedPosition = position;
+    _usingNormalizedPosition = true;
+    if (_parent != nullptr) {
+        _position = Vec2(_parent->_contentSize.width * position.x, _parent->_contentSize.height * position.y);
+    }
+    geometryChanged();
+}
+
+void Node::placeNormalizedChildren() {
+    for (Node* child : _children) {
+        if (!child->_usingNormalizedPosition) continue;
+        child->_position = Vec2(_contentSize.width * child->_normalizedPosition.x,
+                                _contentSize.height * child->_normalizedPosition.y);
+        child->geometryChanged();
+    }
+}
+
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
     _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+    geometryChanged();
+    placeNormalizedChildren();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
     _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+    geometryChanged();
 }
 
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { _ignoreAnchorPointForPosition = ignore; }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    _ignoreAnchorPointForPosition = ignore;
+    geometryChanged();
+}
 
 void Node::setScale(float scale) {
     _scaleX = scale;
     _scaleY = scale;
+    _scaleZ = scale;
+    geometryChanged();
 }
 
 void Node::setScale(float scaleX, float scaleY) {
     _scaleX = scaleX;
     _scaleY = scaleY;
+    geometryChanged();
 }
 
-void Node::setScaleX(float scaleX) { _scaleX = scaleX; }
-void Node::setScaleY(float scaleY) { _scaleY = scaleY; }
+void Node::setScaleX(float scaleX) {
+    _scaleX = scaleX;
+    geometryChanged();
+}
+void Node::setScaleY(float scaleY) {
+    _scaleY = scaleY;
+    geometryChanged();
+}
+void Node::setScaleZ(float scaleZ) {
+    _scaleZ = scaleZ;
+    geometryChanged();
+}
 void Node::setRotation(float degrees) {
     _rotationX = degrees;
     _rotationY = degrees;
+    geometryChanged();
 }
 
-void Node::setRotationSkewX(float degrees) { _rotationX = degrees; }
-void Node::setRotationSkewY(float degrees) { _rotationY = degrees; }
+void Node::setRotationSkewX(float degrees) {
+    _rotationX = degrees;
+    geometryChanged();
+}
+void Node::setRotationSkewY(float degrees) {
+    _rotationY = degrees;
+    geometryChanged();
+}
+
+void Node::setRotation3D(const Vec3& rotation) {
+    _rotation3DX = rotation.x;
+    _rotation3DY = rotation.y;
+    setRotation(rotation.z);
+}
+
+void Node::setSkewX(float degrees) {
+    _skewX = degrees;
+    geometryChanged();
+}
+void Node::setSkewY(float degrees) {
+    _skewY = degrees;
+    geometryChanged();
+}
 
 void Node::setCameraMask(unsigned short mask, bool applyChildren) {
     _cameraMask = mask;
@@ -267,6 +576,35 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren) {
 void Node::setOpacity(uint8_t opacity) {
     _opacity = opacity;
     updateCascadeOpacity();
+}
+
+void Node::setColor(const Color3B& color) {
+    _color = color;
+    updateCascadeColor();
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    if (_cascadeColorEnabled == enabled) return;
+    _cascadeColorEnabled = enabled;
+    if (enabled) {
+        updateCascadeColor();
+    } else {
+        for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
+    }
+}
+
+void Node::updateCascadeColor() {
+    const Color3B parentColor =
+        (_parent != nullptr && _parent->_cascadeColorEnabled) ? _parent->_displayedColor : Color3B::WHITE;
+    updateDisplayedColor(parentColor);
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor) {
+    _displayedColor.r = static_cast<uint8_t>(static_cast<unsigned>(_color.r) * parentColor.r / 255u);
+    _displayedColor.g = static_cast<uint8_t>(static_cast<unsigned>(_color.g) * parentColor.g / 255u);
+    _displayedColor.b = static_cast<uint8_t>(static_cast<unsigned>(_color.b) * parentColor.b / 255u);
+    if (!_cascadeColorEnabled) return;
+    for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
@@ -292,7 +630,7 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
 }
 
-AffineTransform Node::getNodeToParentTransform() const {
+AffineTransform Node::planarTransform() const {
     float x = _position.x;
     float y = _position.y;
     if (_ignoreAnchorPointForPosition) {
@@ -320,6 +658,16 @@ AffineTransform Node::getNodeToParentTransform() const {
     t.b = -siny * _scaleX;
     t.c = sinx * _scaleY;
     t.d = cosx * _scaleY;
+    if (_skewX != 0.0f || _skewY != 0.0f) {
+        // Shear first: x' = x + tan(skewX) y, y' = tan(skewY) x + y.
+        const float tanX = static_cast<float>(std::tan(static_cast<double>(_skewX) * M_PI / 180.0));
+        const float tanY = static_cast<float>(std::tan(static_cast<double>(_skewY) * M_PI / 180.0));
+        const AffineTransform r = t;
+        t.a = r.a + r.c * tanY;
+        t.b = r.b + r.d * tanY;
+        t.c = r.a * tanX + r.c;
+        t.d = r.b * tanX + r.d;
+    }
     const float ax = _anchorPointInPoints.x;
     const float ay = _anchorPointInPoints.y;
     t.tx = x - (t.a * ax + t.c * ay);
@@ -327,13 +675,59 @@ AffineTransform Node::getNodeToParentTransform() const {
     return t;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().invert(); }
+AffineTransform Node::getNodeToParentAffineTransform() const {
+    if (_explicitTransformSet || _rotation3DX != 0.0f || _rotation3DY != 0.0f)
+        return NodeAffineFromMat4(getNodeToParentTransform());
+    return planarTransform();
+}
 
-AffineTransform Node::getNodeToWorldTransform() const {
-    const AffineTransform local = getNodeToParentTransform();
+Mat4 Node::getNodeToParentTransform() const {
+    if (_explicitTransformSet) return _explicitTransform;
+    const AffineTransform planar = planarTransform();
+    Mat4 m = NodeMat4FromAffine(planar);
+    m.m[10] = _scaleZ;
+    m.m[14] = _positionZ;
+    if (_rotation3DX != 0.0f || _rotation3DY != 0.0f) {
+        // Turn about the anchor point as it sits in the parent.
+        const Vec2 pivot = planar.apply(_anchorPointInPoints);
+        Mat4 turn = NodeMat4Multiply(NodeMat4Turn(0, _rotation3DX), NodeMat4Turn(1, _rotation3DY));
+        turn = NodeMat4Multiply(NodeMat4Translation(pivot.x, pivot.y, _positionZ),
+                                NodeMat4Multiply(turn, NodeMat4Translation(-pivot.x, -pivot.y, -_positionZ)));
+        m = NodeMat4Multiply(turn, m);
+    }
+    return m;
+}
+
+void Node::setNodeToParentTransform(const Mat4& transform) {
+    _explicitTransform = transform;
+    _explicitTransformSet = true;
+}
+
+AffineTransform Node::getNodeToParentAffineTransform(Node* ancestor) const {
+    AffineTransform t = getNodeToParentAffineTransform();
+    for (const Node* p = _parent; p != nullptr && p != ancestor; p = p->_parent)
+        t = t.concat(p->getNodeToParentAffineTransform());
+    return t;
+}
+
+Mat4 Node::getNodeToParentTransform(Node* ancestor) const {
+    Mat4 t = getNodeToParentTransform();
+    for (const Node* p = _parent; p != nullptr && p != ancestor; p = p->_parent)
+        t = NodeMat4Multiply(p->getNodeToParentTransform(), t);
+    return t;
+}
+
+Mat4 Node::getParentToNodeTransform() const { return NodeMat4Invert(getNodeToParentTransform()); }
+Mat4 Node::getNodeToWorldTransform() const { return getNodeToParentTransform(nullptr); }
+Mat4 Node::getWorldToNodeTransform() const { return NodeMat4Invert(getNodeToWorldTransform()); }
+
+AffineTransform Node::getParentToNodeAffineTransform() const { return getNodeToParentAffineTransform().invert(); }
+
+AffineTransform Node::getNodeToWorldAffineTransform() const {
+    const AffineTransform local = getNodeToParentAffineTransform();
     if (_parent == nullptr) return local;
     if (_parent == WorldTransformScope::s_node) return local.concat(WorldTransformScope::s_world);
-    return local.concat(_parent->getNodeToWorldTransform());
+    return local.concat(_parent->getNodeToWorldAffineTransform());
 }
 
 thread_local const Node* WorldTransformScope::s_node = nullptr;
@@ -341,7 +735,7 @@ thread_local AffineTransform WorldTransformScope::s_world;
 
 WorldTransformScope::WorldTransformScope(const Node* node) : _prevNode(s_node), _prevWorld(s_world) {
     if (node != nullptr) {
-        s_world = node->getNodeToWorldTransform();
+        s_world = node->getNodeToWorldAffineTransform();
         s_node = node;
     }
 }
@@ -351,11 +745,36 @@ WorldTransformScope::~WorldTransformScope() {
     s_world = _prevWorld;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }
+AffineTransform Node::getWorldToNodeAffineTransform() const { return getNodeToWorldAffineTransform().invert(); }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeAffineTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldAffineTransform().apply(nodePoint);
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
+    return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
+    return convertToWorldSpace(nodePoint + _anchorPointInPoints);
+}
+
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const {
+    return convertToNodeSpace(touch != nullptr ? touch->getLocation() : Vec2());
+}
+
+Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const {
+    return convertToNodeSpaceAR(touch != nullptr ? touch->getLocation() : Vec2());
+}
+
+void Node::updateTransform() {
+    ChildSnapshot snapshot(getChildren());
+    for (Node* child : snapshot.nodes()) child->updateTransform();
+}
 
 Vec2 Node::convertToWindowSpace(const Vec2& nodePoint) const {
     const Vec2 world = convertToWorldSpace(nodePoint);
@@ -364,15 +783,15 @@ Vec2 Node::convertToWindowSpace(const Vec2& nodePoint) const {
 }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().apply(Rect(0.0f, 0.0f, _contentSize.width, _contentSize.height));
+    return getNodeToParentAffineTransform().apply(Rect(0.0f, 0.0f, _contentSize.width, _contentSize.height));
 }
 
 // ---------------------------------------------------------------- life cycle
 
 void Node::onEnter() {
+    if (!_running) ++s_attachedNodeCount;
     _running = true;
-    if (Scheduler* s = scheduler()) s->resumeTarget(this);
-    if (ActionManager* a = Director::getInstance()->getActionManager()) a->resumeTarget(this);
+    resume();
     {
         ComponentSnapshot components(_components);
         for (Component* c : components.nodes()) c->onEnter();
@@ -389,6 +808,10 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    if (_onEnterTransitionDidFinishCallback) {
+        std::function<void()> callback = _onEnterTransitionDidFinishCallback;
+        callback();
+    }
     ChildSnapshot snapshot(getChildren());
     for (Node* child : snapshot.nodes()) {
         if (child->_parent == this) child->onEnterTransitionDidFinish();
@@ -396,6 +819,10 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExitTransitionDidStart() {
+    if (_onExitTransitionDidStartCallback) {
+        std::function<void()> callback = _onExitTransitionDidStartCallback;
+        callback();
+    }
     ChildSnapshot snapshot(getChildren());
     for (Node* child : snapshot.nodes()) {
         if (child->_parent == this) child->onExitTransitionDidStart();
@@ -415,9 +842,21 @@ void Node::onExit() {
         ComponentSnapshot components(_components);
         for (Component* c : components.nodes()) c->onExit();
     }
-    if (Scheduler* s = scheduler()) s->pauseTarget(this);
-    if (ActionManager* a = Director::getInstance()->getActionManager()) a->pauseTarget(this);
+    pause();
+    if (_running) --s_attachedNodeCount;
     _running = false;
+}
+
+void Node::pause() {
+    if (Scheduler* s = scheduler()) s->pauseTarget(this);
+    if (ActionManager* a = actionManager()) a->pauseTarget(this);
+    if (EventDispatcher* d = getEventDispatcher()) d->pauseEventListenersForTarget(this);
+}
+
+void Node::resume() {
+    if (Scheduler* s = scheduler()) s->resumeTarget(this);
+    if (ActionManager* a = actionManager()) a->resumeTarget(this);
+    if (EventDispatcher* d = getEventDispatcher()) d->resumeEventListenersForTarget(this);
 }
 
 void Node::cleanup() {
@@ -441,34 +880,45 @@ void Node::update(float dt) {
 
 Action* Node::runAction(Action* action) {
     if (action == nullptr) return nullptr;
-    if (ActionManager* a = Director::getInstance()->getActionManager()) a->addAction(action, this, !_running);
+    if (ActionManager* a = actionManager()) a->addAction(action, this, !_running);
     return action;
 }
 
 void Node::stopAllActions() {
-    if (!Director::hasInstance()) return;
-    if (ActionManager* a = Director::getInstance()->getActionManager()) a->removeAllActionsFromTarget(this);
+    if (ActionManager* a = actionManagerIfAny()) a->removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
-    if (action == nullptr || !Director::hasInstance()) return;
-    if (ActionManager* a = Director::getInstance()->getActionManager()) a->removeAction(action);
+    if (action == nullptr) return;
+    if (ActionManager* a = actionManagerIfAny()) a->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-    if (!Director::hasInstance()) return;
-    if (ActionManager* a = Director::getInstance()->getActionManager()) a->removeActionByTag(tag, this);
+    if (ActionManager* a = actionManagerIfAny()) a->removeActionByTag(tag, this);
+}
+
+void Node::stopAllActionsByTag(int tag) {
+    if (ActionManager* a = actionManagerIfAny()) a->removeAllActionsByTag(tag, this);
+}
+
+void Node::stopActionsByFlags(unsigned int flags) {
+    if (flags == 0) return;
+    if (ActionManager* a = actionManagerIfAny()) a->removeActionsByFlags(flags, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    if (!Director::hasInstance()) return nullptr;
-    ActionManager* a = Director::getInstance()->getActionManager();
+    ActionManager* a = actionManagerIfAny();
     return a ? a->getActionByTag(tag, this) : nullptr;
 }
 
 ssize_t Node::getNumberOfRunningActions() const {
-    ActionManager* a = Director::getInstance()->getActionManager();
+    ActionManager* a = actionManager();
     return a ? a->getNumberOfRunningActionsInTarget(this) : 0;
+}
+
+ssize_t Node::getNumberOfRunningActionsByTag(int tag) const {
+    ActionManager* a = actionManager();
+    return a ? a->getNumberOfRunningActionsInTargetByTag(this, tag) : 0;
 }
 
 // ---------------------------------------------------------------- components
@@ -483,6 +933,18 @@ bool Node::addComponent(Component* component) {
     if (!_updateScheduled) scheduleUpdate();
     if (_running) component->onEnter();
     return true;
+}
+
+bool Node::removeComponent(Component* component) {
+    if (component == nullptr) return false;
+    for (auto it = _components.begin(); it != _components.end(); ++it) {
+        if (*it == component) return removeComponent(component->getName());
+    }
+    return false;
+}
+
+void Node::removeAllComponents() {
+    while (!_components.empty()) removeComponent(_components.back()->getName());
 }
 
 bool Node::removeComponent(const std::string& name) {
@@ -538,9 +1000,7 @@ void Node::scheduleOnce(const std::function<void(float)>& callback, float delay,
 void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
 
 void Node::unscheduleAllCallbacks() {
-    if (Director::hasInstance()) {
-        if (Scheduler* s = Director::getInstance()->getScheduler()) s->unscheduleAllForTarget(this);
-    }
+    if (Scheduler* s = schedulerIfAny()) s->unscheduleAllForTarget(this);
     _updateScheduled = false;
 }
 
@@ -552,13 +1012,32 @@ void Node::draw(Renderer*, const AffineTransform&) {}
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     if (!_visible || renderer == nullptr) return;
-    const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
+    const AffineTransform world = getNodeToParentAffineTransform().concat(parentTransform);
     sortAllChildren();
     size_t i = 0;
     // Index-based: drawing must not change the tree, but a bad draw() must not crash either.
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world);
     draw(renderer, world);
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
+}
+
+void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+    if (renderer != nullptr) draw(renderer, NodeAffineFromMat4(transform));
+}
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t) {
+    if (renderer != nullptr) visit(renderer, NodeAffineFromMat4(parentTransform));
+}
+
+void Node::draw() {
+    Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
+    if (renderer != nullptr) draw(renderer, getNodeToWorldAffineTransform());
+}
+
+void Node::visit() {
+    Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
+    if (renderer == nullptr) return;
+    visit(renderer, _parent != nullptr ? _parent->getNodeToWorldAffineTransform() : AffineTransform::IDENTITY);
 }
 
 }  // namespace cocos2d

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include "engine/CCGeometry.h"
+#include "engine/CCMathTypes.h"
 #include "engine/CCRef.h"
 #include "engine/CCTypes.h"
 
@@ -18,7 +19,13 @@ namespace cocos2d {
 class Renderer;
 class Scheduler;
 class Action;
+class ActionManager;
 class Component;
+class EventDispatcher;
+class GLProgram;
+class GLProgramState;
+class Scene;
+class Touch;
 
 class Node : public Ref {
 public:
@@ -49,7 +56,15 @@ public:
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     Node* getParent() const { return _parent; }
+    // Moves the node under another parent (z-order, tag and name kept, no
+    // cleanup); the same parent or null changes nothing.
+    virtual void setParent(Node* parent);
+    // The scene at the root of the node's tree, or null.
+    Scene* getScene() const;
+    virtual void reorderChild(Node* child, int localZOrder);
     void sortAllChildren() const;
+    // Nodes in a running scene, program-wide.
+    static int getAttachedNodeCount();
 
     // ----- identity -----
     void setTag(int tag) { _tag = tag; }
@@ -58,6 +73,11 @@ public:
     const std::string& getName() const { return _name; }
     void setUserData(void* data) { _userData = data; }
     void* getUserData() const { return _userData; }
+    // Retained until replaced, cleared with null or the node goes.
+    void setUserObject(Ref* object);
+    Ref* getUserObject() const { return _userObject; }
+    // "<Node | Tag = 7>"-style text for logs.
+    std::string getDescription() const;
 
     // ----- geometry -----
     virtual void setPosition(const Vec2& position);
@@ -67,6 +87,18 @@ public:
     float getPositionY() const { return _position.y; }
     void setPositionX(float x);
     void setPositionY(float y);
+    // Depth: moves the node along z in its 4x4 transform; 2-D drawing is
+    // orthographic, so it does not change what is drawn.
+    virtual void setPositionZ(float z);
+    float getPositionZ() const { return _positionZ; }
+    virtual void setPosition3D(const Vec3& position);
+    Vec3 getPosition3D() const { return Vec3(_position.x, _position.y, _positionZ); }
+    // Position as a fraction of the parent's content size, followed when the
+    // parent resizes, until a plain position is set again.
+    virtual void setNormalizedPosition(const Vec2& position);
+    const Vec2& getNormalizedPosition() const { return _normalizedPosition; }
+    void setPositionNormalized(const Vec2& position) { setNormalizedPosition(position); }
+    const Vec2& getPositionNormalized() const { return _normalizedPosition; }
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return _contentSize; }
     // Normalised (0..1 of the content size); the point that sits at the position.
@@ -81,6 +113,8 @@ public:
     virtual void setScale(float scaleX, float scaleY);
     virtual void setScaleX(float scaleX);
     virtual void setScaleY(float scaleY);
+    virtual void setScaleZ(float scaleZ);
+    float getScaleZ() const { return _scaleZ; }
     float getScale() const { return _scaleX; }
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
@@ -93,10 +127,23 @@ public:
     virtual void setRotationSkewY(float degrees);
     float getRotationSkewX() const { return _rotationX; }
     float getRotationSkewY() const { return _rotationY; }
+    // x and y turn the node about those axes through its anchor (seen in
+    // orthographic projection); z is the plain rotation.
+    virtual void setRotation3D(const Vec3& rotation);
+    Vec3 getRotation3D() const { return Vec3(_rotation3DX, _rotation3DY, _rotationX); }
+    // Shear angles in degrees: X leans the y axis, Y the x axis.
+    virtual void setSkewX(float degrees);
+    virtual void setSkewY(float degrees);
+    float getSkewX() const { return _skewX; }
+    float getSkewY() const { return _skewY; }
     virtual void setVisible(bool visible) { _visible = visible; }
     bool isVisible() const { return _visible; }
     virtual void setLocalZOrder(int z);
+    // Stores the z-order only: the parent's order is not touched.
+    void _setLocalZOrder(int z) { _localZOrder = z; }
     int getLocalZOrder() const { return _localZOrder; }
+    // Puts the node after every sibling of its z-order.
+    void updateOrderOfArrival();
     // Kept for the nodes that order their own drawing by it; the renderer
     // draws in visiting order.
     virtual void setGlobalZOrder(float z) { _globalZOrder = z; }
@@ -106,8 +153,17 @@ public:
     unsigned short getCameraMask() const { return _cameraMask; }
 
     // ----- colour -----
-    virtual void setColor(const Color3B& color) { _color = color; }
+    // Own colour; what is drawn is the displayed colour, the own colour
+    // times the parent's displayed colour when the parent cascades.
+    virtual void setColor(const Color3B& color);
     const Color3B& getColor() const { return _color; }
+    const Color3B& getDisplayedColor() const { return _displayedColor; }
+    virtual void setCascadeColorEnabled(bool enabled);
+    bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+    // Whether the colour is premultiplied by the opacity (sprites).
+    virtual void setOpacityModifyRGB(bool) {}
+    virtual bool isOpacityModifyRGB() const { return false; }
     // Own opacity; what is drawn is the displayed opacity, which is the own
     // opacity times the parent's displayed opacity when the parent cascades.
     virtual void setOpacity(uint8_t opacity);
@@ -119,15 +175,36 @@ public:
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
 
     // ----- transforms -----
-    // Node space -> parent space: translate(position) * rotate * scale * translate(-anchor).
-    AffineTransform getNodeToParentTransform() const;
-    AffineTransform getParentToNodeTransform() const;
+    // Node space -> parent space: translate(position) * rotate * skew * scale
+    // * translate(-anchor); a 3-D turn is seen in orthographic projection.
+    AffineTransform getNodeToParentAffineTransform() const;
+    // Node space -> the ancestor's space (the world for null or a non-ancestor).
+    AffineTransform getNodeToParentAffineTransform(Node* ancestor) const;
+    AffineTransform getParentToNodeAffineTransform() const;
     // Composed from the top down (the node's own transform times its
     // parent's world transform), the order in which drawing composes them.
-    AffineTransform getNodeToWorldTransform() const;
-    AffineTransform getWorldToNodeTransform() const;
+    AffineTransform getNodeToWorldAffineTransform() const;
+    AffineTransform getWorldToNodeAffineTransform() const;
+    // The same as 4x4 matrices (column-major), with depth, z scale and the
+    // turns about x and y.
+    Mat4 getNodeToParentTransform() const;
+    Mat4 getNodeToParentTransform(Node* ancestor) const;
+    Mat4 getParentToNodeTransform() const;
+    Mat4 getNodeToWorldTransform() const;
+    Mat4 getWorldToNodeTransform() const;
+    // Replaces the computed transform until a position, scale, turn, skew,
+    // anchor or size is set again.
+    virtual void setNodeToParentTransform(const Mat4& transform);
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // Relative to the anchor point instead of the origin.
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    // The touch's location (null: the origin) in node space.
+    Vec2 convertTouchToNodeSpace(Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(Touch* touch) const;
+    // Children's own transforms (nodes that cache vertices refresh them).
+    virtual void updateTransform();
     // A node point to the view's coordinates (design units, y down from the top).
     Vec2 convertToWindowSpace(const Vec2& nodePoint) const;
     // The content rectangle in parent space (axis-aligned bounds).
@@ -147,8 +224,23 @@ public:
     // start of onExit (before they leave); empty clears.
     void setOnEnterCallback(std::function<void()> callback) { _onEnterCallback = std::move(callback); }
     void setOnExitCallback(std::function<void()> callback) { _onExitCallback = std::move(callback); }
+    // Called at the start of the node's own transition step.
+    void setonEnterTransitionDidFinishCallback(std::function<void()> callback) {
+        _onEnterTransitionDidFinishCallback = std::move(callback);
+    }
+    void setonExitTransitionDidStartCallback(std::function<void()> callback) {
+        _onExitTransitionDidStartCallback = std::move(callback);
+    }
+    // Holds the node's scheduled callbacks, actions and input listeners
+    // (the running-tree steps resume them again).
+    virtual void pause();
+    virtual void resume();
 
-    // ----- scheduling (through the Director's scheduler; paused while not running) -----
+    // ----- scheduling (through the node's scheduler, by default the Director's;
+    // paused while not running) -----
+    // Null keeps the current one; a new one takes over with nothing scheduled.
+    virtual void setScheduler(Scheduler* scheduler);
+    Scheduler* getScheduler() const { return scheduler(); }
     virtual void update(float dt);
     void scheduleUpdate();
     void unscheduleUpdate();
@@ -163,18 +255,40 @@ public:
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
 
-    // ----- actions (through the Director's action manager) -----
+    // ----- actions (through the node's action manager, by default the Director's) -----
+    // Null keeps the current one; the node's actions stop when it changes.
+    virtual void setActionManager(ActionManager* manager);
+    ActionManager* getActionManager() const { return actionManager(); }
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    // Stops the actions having any of these flag bits.
+    void stopActionsByFlags(unsigned int flags);
     Action* getActionByTag(int tag) const;
     ssize_t getNumberOfRunningActions() const;
+    ssize_t getNumberOfRunningActionsByTag(int tag) const;
+
+    // ----- input -----
+    // The dispatcher the node's listeners live in (by default the Director's);
+    // null keeps it; a change drops the node's listeners from the old one.
+    virtual void setEventDispatcher(EventDispatcher* dispatcher);
+    EventDispatcher* getEventDispatcher() const;
+
+    // ----- shader -----
+    // Null keeps the current one.
+    virtual void setGLProgram(GLProgram* program);
+    virtual GLProgram* getGLProgram() const;
+    virtual void setGLProgramState(GLProgramState* state);
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
 
     // ----- components (retained; told of enter, exit and every update) -----
     // False for null or when a component of that name is already attached.
     bool addComponent(Component* component);
     bool removeComponent(const std::string& name);
+    bool removeComponent(Component* component);
+    void removeAllComponents();
     Component* getComponent(const std::string& name) const;
 
     // ----- drawing -----
@@ -182,13 +296,34 @@ public:
     virtual void draw(Renderer* renderer, const AffineTransform& transform);
     // Draws the subtree: children with z < 0, the node, the other children.
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform);
+    // The 4x4 forms draw what the matrix shows in orthographic projection,
+    // through the virtual forms above (so overrides run); the flags are
+    // unused. A null renderer draws nothing.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t flags);
+    // With the Director's renderer: the node alone at its world transform;
+    // the subtree as a root at the parent's world transform.
+    void draw();
+    void visit();
 
 protected:
+    // The node's own, else the Director's (made on demand).
     Scheduler* scheduler() const;
+    ActionManager* actionManager() const;
+    // The same without making a Director: null when there is none.
+    Scheduler* schedulerIfAny() const;
+    ActionManager* actionManagerIfAny() const;
+    // Called by every setter of the geometry.
+    void geometryChanged() { _explicitTransformSet = false; }
+    void updateCascadeColor();
     void childAdded(Node* child, int localZOrder, int tag, const std::string& name, bool setTag, bool setName);
     void detachChild(Node* child, size_t index, bool cleanup);
     // Re-derives the displayed opacity from the parent (after adding/removing).
     void updateCascadeOpacity();
+    // Position, plain rotation, skew, scale and anchor (no 3-D turn).
+    AffineTransform planarTransform() const;
+    // Children that follow a normalized position take the new size.
+    void placeNormalizedChildren();
 
     Node* _parent = nullptr;
     std::vector<Component*> _components;
@@ -203,10 +338,20 @@ protected:
     Vec2 _anchorPoint;
     Vec2 _anchorPointInPoints;
     bool _ignoreAnchorPointForPosition = false;
+    float _positionZ = 0.0f;
+    Vec2 _normalizedPosition;
+    bool _usingNormalizedPosition = false;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
+    float _scaleZ = 1.0f;
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
+    float _rotation3DX = 0.0f;
+    float _rotation3DY = 0.0f;
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    bool _explicitTransformSet = false;
+    Mat4 _explicitTransform;
     bool _visible = true;
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;
@@ -214,12 +359,23 @@ protected:
     uint64_t _orderOfArrival = 0;
 
     Color3B _color;
+    Color3B _displayedColor;
+    bool _cascadeColorEnabled = false;
     uint8_t _opacity = 255;
     uint8_t _displayedOpacity = 255;
     bool _cascadeOpacityEnabled = false;
 
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
+    std::function<void()> _onEnterTransitionDidFinishCallback;
+    std::function<void()> _onExitTransitionDidStartCallback;
+
+    // Retained; null means the Director's.
+    Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
+    GLProgramState* _glProgramState = nullptr;
+    Ref* _userObject = nullptr;
 
     bool _running = false;
     bool _updateScheduled = false;

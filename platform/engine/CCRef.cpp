@@ -11,15 +11,21 @@ namespace cocos2d {
 
 namespace {
 unsigned int s_objectCount = 0;
+// Objects are made on the main thread, but textures and sounds may be made
+// by loader threads.
+std::atomic<unsigned int> s_liveRefCount{0};
 }
 
 std::atomic<int> Ref::__globalUICount{0};
 
-Ref::Ref() : _ID(++s_objectCount), _luaID(0), _referenceCount(1) {}
+Ref::Ref() : _ID(++s_objectCount), _luaID(0), _referenceCount(1) { ++s_liveRefCount; }
 
-Ref::Ref(const Ref&) : _ID(++s_objectCount), _luaID(0), _referenceCount(1) {}
+Ref::Ref(const Ref&) : _ID(++s_objectCount), _luaID(0), _referenceCount(1) { ++s_liveRefCount; }
+
+unsigned int Ref::getTotalRefCount() { return s_liveRefCount.load(); }
 
 Ref::~Ref() {
+    --s_liveRefCount;
     if (_luaID != 0) {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
             engine->forgetObject(this);

@@ -31,6 +31,9 @@ public:
     // construction and destruction. Objects live on the main thread, but the
     // count may be read from anywhere.
     static std::atomic<int> __globalUICount;
+    static int getTotalUICount() { return __globalUICount.load(); }
+    // Engine objects alive now (made and not yet destroyed), program-wide.
+    static unsigned int getTotalRefCount();
 
     virtual ~Ref();
 

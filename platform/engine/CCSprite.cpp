@@ -65,13 +65,17 @@ Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 Sprite::~Sprite() {
     CC_SAFE_RELEASE_NULL(_spriteFrame);
     CC_SAFE_RELEASE_NULL(_texture);
-    CC_SAFE_RELEASE_NULL(_program);
 }
 
 void Sprite::setGLProgram(GLProgram* program) {
     if (program == _program) return;
-    CC_SAFE_RETAIN(program);
-    CC_SAFE_RELEASE(_program);
+    // The node's program state holds the program; null goes back to the
+    // renderer's own.
+    if (program != nullptr) {
+        Node::setGLProgram(program);
+    } else {
+        CC_SAFE_RELEASE_NULL(_glProgramState);
+    }
     _program = program;
 }
 
@@ -200,8 +204,13 @@ void Sprite::updateDisplayedOpacity(uint8_t parentOpacity) {
     updateColor();
 }
 
+void Sprite::updateDisplayedColor(const Color3B& parentColor) {
+    Node::updateDisplayedColor(parentColor);
+    updateColor();
+}
+
 void Sprite::updateColor() {
-    Color4B color(_color, _displayedOpacity);
+    Color4B color(_displayedColor, _displayedOpacity);
     if (_opacityModifyRGB) {
         color.r = static_cast<uint8_t>(color.r * _displayedOpacity / 255);
         color.g = static_cast<uint8_t>(color.g * _displayedOpacity / 255);

@@ -64,6 +64,7 @@ public:
     // ----- colour -----
     void setColor(const Color3B& color) override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
+    void updateDisplayedColor(const Color3B& parentColor) override;
     // Recomputes the vertex colour from the colour and the displayed opacity.
     virtual void updateColor();
 
@@ -87,16 +88,16 @@ public:
     void draw(Renderer* renderer, const AffineTransform& transform) override;
 
     // Program the quad is drawn with (retained); null: the renderer's own.
-    void setGLProgram(GLProgram* program);
-    GLProgram* getGLProgram() const { return _program; }
+    void setGLProgram(GLProgram* program) override;
+    GLProgram* getGLProgram() const override { return _program; }
     void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     // On: the colour is multiplied by the opacity before drawing.
-    void setOpacityModifyRGB(bool on) {
+    void setOpacityModifyRGB(bool on) override {
         _opacityModifyRGB = on;
         updateColor();
     }
-    bool isOpacityModifyRGB() const { return _opacityModifyRGB; }
+    bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
 
 protected:
     // Recomputes the quad from the rectangle, offset, flips and content size.
@@ -116,7 +117,7 @@ private:
     Size _originalContentSize;
     Rect _centerRectNormalized{0.0f, 0.0f, 1.0f, 1.0f};
     Quad _quad;
-    GLProgram* _program = nullptr;
+    GLProgram* _program = nullptr;  // kept alive by the node's program state
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool _opacityModifyRGB = false;
 };

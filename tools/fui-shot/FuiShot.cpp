@@ -126,7 +126,7 @@ void describe(fairygui::GComponent* com, const Rect* enclosing, std::ostream& ou
     out << "container " << com->name;
     if (cocos2d::Node* stencil = node->getStencil()) {
         const cocos2d::AffineTransform world =
-            stencil->getNodeToParentTransform().concat(node->getNodeToWorldTransform());
+            stencil->getNodeToParentAffineTransform().concat(node->getNodeToWorldAffineTransform());
         own = world.apply(Rect(0, 0, stencil->getContentSize().width, stencil->getContentSize().height));
         clipped = true;
         out << " stencil " << rectText(own) << (node->isInverted() ? " inverted" : "");
