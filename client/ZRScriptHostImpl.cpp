@@ -206,7 +206,7 @@ bool ZRScriptHostImpl::ClickActorOnCell(int32_t x, int32_t y, uint32_t now) {
         (scene->m_nLastNpcClick == 0 || now - scene->m_nLastNpcClick > kScriptNpcClickGapMs)) {
         // No actor carries a no-click marker: every NPC takes the click.
         const uint64_t id = actor->m_nObjectId;
-        SendGameMessage(kScriptClickNpcRequest, &id, nullptr);
+        ::SendGameMessage(kScriptClickNpcRequest, &id, nullptr);
         scene->m_nLastNpcClick = now == 0 ? 1 : now;
     }
     return true;
@@ -306,6 +306,8 @@ bool ZRScriptHostImpl::ChangeScriptDlgFashion(const std::string& dialog, const s
 std::string ZRScriptHostImpl::GetMoneyName(int32_t index) {
     ZRItem* items = ZRItem::GetInstance();
     return items != nullptr ? items->GetCurrencyName(index) : std::string();
+}
+
 // ---- main screen, windows, widgets, hero and UI lookup of the script API ----
 
 namespace {
@@ -502,6 +504,8 @@ void ZRScriptHostImpl::SetBagPos(int32_t x, int32_t y) {
 void ZRScriptHostImpl::SetLingshouDeadTime(uint32_t time, uint16_t value) {
     if (UIMainModule* main = UIMainModule::GetInstance())
         main->SetLingshouDeadTime(static_cast<int32_t>(time), static_cast<int32_t>(value));
+}
+
 // ---- interface side: boxes, chat, quick commands, script dialogs ----
 
 UIInputBoxWnd* ZRScriptHostImpl::ShowInputBox(const std::string& text, int32_t type) {
@@ -528,11 +532,6 @@ void ZRScriptHostImpl::ToggleAutoSpeak() {
 
 std::vector<std::string> ZRScriptHostImpl::QuickCommands() {
     return g_pProtection != nullptr ? g_pProtection->m_quickCmds : std::vector<std::string>();
-}
-
-void ZRScriptHostImpl::ProcessMoveToLink(const std::string& text) {
-    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
-        protocol->ProcessMoveToLink(text);
 }
 
 cocos2d::Ref* ZRScriptHostImpl::FindScriptDlgByName(const std::string& name) {

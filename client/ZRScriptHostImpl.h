@@ -30,7 +30,6 @@ public:
     void SetChatInput(const std::string& text) override;
     void ToggleAutoSpeak() override;
     std::vector<std::string> QuickCommands() override;
-    void ProcessMoveToLink(const std::string& text) override;
     cocos2d::Ref* FindScriptDlgByName(const std::string& name) override;
     void ScriptDlgSendMsg(cocos2d::Ref* dlg, const std::string& text) override;
     void ScriptDlgSetInterval(cocos2d::Ref* dlg, int32_t ms) override;

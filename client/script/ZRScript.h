@@ -239,8 +239,6 @@ public:
     virtual void ToggleAutoSpeak() {}
     // The quick commands of the automatic-protection service ("name\ncommand").
     virtual std::vector<std::string> QuickCommands() { return {}; }
-    // The protocol service's link commands ("@@Q", "@MOVETO"); others change nothing.
-    virtual void ProcessMoveToLink(const std::string& text) { (void)text; }
     // The first open script dialog of that name; null without a main screen.
     virtual cocos2d::Ref* FindScriptDlgByName(const std::string& name) {
         (void)name;

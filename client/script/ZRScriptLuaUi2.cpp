@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bindings/runtime/LuaBasicConversions.h"
+#include "fairygui/GComponent.h"
 #include "lua.hpp"
 #include "script/ZRScript.h"
 #include "script/ZRScriptLuaArgs.h"

@@ -71,7 +71,10 @@ struct Ui1Host : ZRScriptHost {
     void SetChatInput(const std::string& text) override { calls.push_back("input [" + text + "]"); }
     void ToggleAutoSpeak() override { calls.push_back("autospeak"); }
     std::vector<std::string> QuickCommands() override { return commands; }
-    void ProcessMoveToLink(const std::string& text) override { calls.push_back("link " + text); }
+    bool ProcessMoveToLink(const std::string& text) override {
+        calls.push_back("link " + text);
+        return true;
+    }
     cocos2d::Ref* FindScriptDlgByName(const std::string& name) override {
         auto it = byName.find(name);
         return it == byName.end() ? nullptr : it->second;
