@@ -84,3 +84,7 @@ bool ParseRestReply(const char* reply, nlohmann::json& outData, std::string* err
     }
     return true;
 }
+
+std::string JsonDumpText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}

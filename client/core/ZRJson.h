@@ -10,3 +10,6 @@ bool ParseJsonLogged(nlohmann::json& out, const std::string& fileName, const cha
 bool ParseJsonWithMessageBox(nlohmann::json& out, const std::string& fileName, const char* data, size_t length);
 // Envelope {"Code":0,"Msg":"...","Data":...}; true with a non-empty Data.
 bool ParseRestReply(const char* reply, nlohmann::json& outData, std::string* errorText);
+// The compact dump the services hand to scripts: never throws; bytes that are
+// not valid UTF-8 become U+FFFD.
+std::string JsonDumpText(const nlohmann::json& value);

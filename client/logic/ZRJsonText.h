@@ -8,12 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ZRJson.h"  // JsonDumpText
+
 void JsonSetText(nlohmann::json& object, const std::string& key, const std::string& gbkText);
-// The compact dump the services hand to scripts: never throws; bytes that are
-// not valid UTF-8 become U+FFFD.
-inline std::string JsonDumpText(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 inline void JsonSetGbkText(nlohmann::json& object, const std::string& key, const std::string& gbkText) {
     JsonSetText(object, key, gbkText);
 }

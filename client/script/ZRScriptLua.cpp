@@ -415,6 +415,7 @@ int register_zrscript_lua(lua_State* L) {
     ZR_REG(_clear_vec_cache) ZR_REG(GetBlockObjName) ZR_REG(GetScriptDlgById) ZR_REG(SetListRender)
     ZR_REG(ClearNodeDisplay) ZR_REG(ClearCombox) ZR_REG(AddComboxItem)
     tolua_function(L, "new", lua_ZR_ZRScript_constructor);
+    RegisterZRScriptData2(L);
 #undef ZR_REG
     tolua_endmodule(L);
     tolua_endmodule(L);
