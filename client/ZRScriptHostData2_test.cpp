@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "ZRIO.h"
+#include "ZRItemHostImpl.h"
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
@@ -21,6 +22,9 @@
 #include "net/ZRClient.h"
 #include "net/ZRMsgDispatcher.h"
 #include "play/ZRProtection.h"
+#include "play/ZRSkillLists.h"
+#include "messages/Records.h"
+#include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
@@ -217,7 +221,7 @@ TEST_F(ScriptHostData2, RecycleModeLocksOnlyValidItemsAndUnlockFreesEmptySlots) 
     EXPECT_TRUE(script.PlayerBagIsFull());
     container.m_bag.m_items.push_back(CGameItem());
     EXPECT_FALSE(script.PlayerBagIsFull());
-    EXPECT_FALSE(script.IsBagFullMy(false));
+    EXPECT_TRUE(script.IsBagFullMy(false));  // the free cell lies in the quick bar
 }
 
 TEST_F(ScriptHostData2, ItemSlotsOfContainersAndEquipmentWindows) {
@@ -323,6 +327,51 @@ TEST_F(ScriptHostData2, SkillListsAndQuestAims) {
     EXPECT_EQ(script.GetTaskAimCount(900, 10), "");     // aims end at 9, whatever the quest has
     quest->m_vecAims.resize(1);
     EXPECT_EQ(script.GetTaskAimCount(900, 1), "");
+}
+
+TEST_F(ScriptHostData2, SkillPagesCountOnlyListedEntries) {
+    ZRProgramItemHost itemHost;
+    SetItemHost(&itemHost);
+    const SkillList savedHero = g_HeroSkillLists.skills, savedPlayer = g_PlayerSkillLists.skills;
+    std::vector<MagicInfo> records(30);
+    g_HeroSkillLists.skills.clear();
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i].m_config.m_wMagicId = uint16_t(100 + i);
+        g_HeroSkillLists.skills.push_back(nullptr);
+        g_HeroSkillLists.skills.push_back(&records[i]);
+    }
+    g_PlayerSkillLists.skills = {nullptr, &records[5]};
+    ValueSystem options;
+
+    // Page 0, five per page: the first listed skill of the player.
+    EXPECT_NE(script.GetSkillInfo(0, 0).find("\"技能ID\":105"), std::string::npos);
+    EXPECT_EQ(script.GetSkillInfo(1, 0), "");
+    options.SetInt("LUA-技能每页数量", 8, 0);
+    options.SetInt("LUA-技能当前页", 2, 0);
+    EXPECT_NE(script.GetSkillInfo(3, 1).find("\"技能ID\":119"), std::string::npos);  // hero entry 19
+    options.SetInt("LUA-技能当前页", 3, 0);
+    EXPECT_NE(script.GetSkillInfo(5, 1).find("\"技能ID\":129"), std::string::npos);
+    EXPECT_EQ(script.GetSkillInfo(6, 1), "");  // entry 30: beyond the list
+    EXPECT_TRUE(script.HasSkillHero(129));
+    EXPECT_FALSE(script.HasSkillHero(99));
+    EXPECT_TRUE(script.HasSkillHero(100 + 65536));  // compared as 16 bits
+
+    // The learned table: names in GB18030, null records absent.
+    MagicInfo fire;
+    const char gbkName[] = "\xbb\xf0\xc7\xf2";  // 火球
+    std::copy(gbkName, gbkName + sizeof(gbkName), fire.m_config.m_szName);
+    container.m_skill.m_mapLearned[0][1] = &fire;
+    container.m_skill.m_mapLearned[0][7] = nullptr;
+    EXPECT_EQ(script.GetSkillName(1), "火球");
+    EXPECT_EQ(script.GetSkillName(7), "");
+    EXPECT_TRUE(script.HasSkillPlayer(1));
+    EXPECT_FALSE(script.HasSkillPlayer(7));
+    EXPECT_EQ(script.GetMySkillAll(), (std::vector<int32_t>{1, 7}));
+    container.m_skill.m_mapLearned[0].clear();
+
+    g_HeroSkillLists.skills = savedHero;
+    g_PlayerSkillLists.skills = savedPlayer;
+    SetItemHost(nullptr);
 }
 
 }  // namespace
