@@ -68,6 +68,24 @@ struct Data2FakeHost : ZRScriptHost {
         required = 10;
         return true;
     }
+    void DrawUIPlayer(const std::string& dialog, fairygui::GObject*, const std::array<int32_t, 8>& v,
+                      const std::string& action) override {
+        draws.push_back(dialog + ":" + Join(v) + ":" + action);
+    }
+    void DrawUIEffect(const std::string& dialog, fairygui::GObject*, const std::array<int32_t, 8>& v,
+                      const std::string& name) override {
+        draws.push_back(dialog + ":" + Join(v) + ":" + name);
+    }
+    void DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject*, const std::array<int32_t, 5>& v, float number,
+                        const std::string& name) override {
+        draws.push_back(dialog + ":" + Join(v) + ":" + std::to_string(number) + ":" + name);
+    }
+    template <size_t N>
+    static std::string Join(const std::array<int32_t, N>& v) {
+        std::string out;
+        for (int32_t x : v) out += std::to_string(x) + ",";
+        return out;
+    }
     void SendScriptDlgMsg(const std::string& dialog, const std::string& message) override {
         sent.emplace_back(dialog, message);
     }
@@ -84,6 +102,7 @@ struct Data2FakeHost : ZRScriptHost {
     std::map<int32_t, std::vector<int32_t>> kinds{{0, {26, 1}}, {1, {56}}, {3, {4}}};
     std::vector<std::pair<int32_t, int64_t>> skillAsks;
     std::vector<std::pair<std::string, std::string>> sent;
+    std::vector<std::string> draws;
 };
 
 class ScriptItemData2 : public ::testing::Test {
@@ -380,6 +399,22 @@ TEST_F(ScriptItemData2Lua, RowsAreRegisteredWithTheirDefaultsAndErrors) {
     EXPECT_NE(std::string(lua_tostring(L, -1)).find("invalid arguments in function 'lua_ZR_ZRScript_GetItemHoleAttrs'"),
               std::string::npos);
     lua_settop(L, 0);
+
+    // The drawing rows: missing trailing values are 0 and the empty text.
+    run("zs:DrawUIPlayer('d', nil, 1, 2, 3, 4, 5, 6)");
+    run("zs:DrawUIPlayer('d', nil, 1, 2, 3, 4, 5, 6, 7, 'run', 9)");
+    run("zs:DrawUIEffect('e', nil, 1, 2, 3, 4, 5)");
+    run("zs:DrawUIEffect('e', nil, 1, 2, 3, 4, 5, 6, 7, 8, 'fx')");
+    run("zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 4)");
+    run("zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 4, 1.5, 'npc', 6)");
+    EXPECT_EQ(fake.draws, (std::vector<std::string>{
+                              "d:1,2,3,4,5,6,0,0,:", "d:1,2,3,4,5,6,7,9,:run", "e:1,2,3,4,5,0,0,0,:",
+                              "e:1,2,3,4,5,6,7,8,:fx", "m:1,2,3,4,0,:0.000000:", "m:1,2,3,4,6,:1.500000:npc"}));
+    for (const char* bad : {"zs:DrawUIPlayer('d', nil, 1, 2, 3, 4, 5, 6, 'run')",  // a text needs seven numbers
+                            "zs:DrawUIEffect('e', nil, 1, 2, 3, 4, 'x')", "zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 'x')"}) {
+        EXPECT_NE(luaL_dostring(L, bad), 0) << bad;
+        lua_settop(L, 0);
+    }
     ZRScript::SetHost(nullptr);
 }
 
