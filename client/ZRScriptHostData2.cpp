@@ -419,8 +419,8 @@ void ZRScriptHostImpl::DrawMySelf(fairygui::GGraph* graph) {
     ZRAvatar::DrawAvatar(Data2Now(), node, player->GetRace(), player->m_nSex, equipment.data(), equipment.size(), false, 0);
 }
 
-// The viewed player's record keeps no look values: its figure is drawn from
-// its equipment with gender 0.
+// The viewed player's look comes with its state record; an equipment copy
+// keeps its worn items out of reach of the drawing.
 void ZRScriptHostImpl::DrawVipassana(fairygui::GGraph* graph, int32_t who, bool extra) {
     ZRActorObject* player = g_pLocalPlayer;
     cocos2d::Node* node = graph != nullptr ? graph->displayObject() : nullptr;
@@ -435,6 +435,8 @@ void ZRScriptHostImpl::DrawVipassana(fairygui::GGraph* graph, int32_t who, bool 
             items = g_EquipItems;
             break;
         case 1:
+            look = g_ViewedPlayer.m_feature.m_wValue7;
+            sex = g_ViewedPlayer.m_feature.m_byValue10;
             equipment.assign(std::begin(g_EquipItemsThird), std::end(g_EquipItemsThird));
             items = equipment.data();
             break;

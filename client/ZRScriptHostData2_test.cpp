@@ -15,6 +15,7 @@
 #include "fairygui/UIEventType.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
+#include "logic/ZRPlayer.h"
 #include "logic/ZRTask.h"
 #include "logic/ZRGlobalItems.h"
 #include "messages/ItemTemplate.h"
@@ -29,6 +30,9 @@
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
 #include "ui/UIItemComp.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRAvatar.h"
+#include "world/ZRWorldHost.h"
 
 using zrnettest::Bytes;
 
@@ -372,6 +376,90 @@ TEST_F(ScriptHostData2, SkillPagesCountOnlyListedEntries) {
     g_HeroSkillLists.skills = savedHero;
     g_PlayerSkillLists.skills = savedPlayer;
     SetItemHost(nullptr);
+}
+
+// The look drawing records which item looks it was asked for, by part.
+struct Data2LookRecorder : IAvatarServices {
+    bool GetItemLook(const CGameItem& item, int32_t& look) override {
+        look = item.GetTemplateId();
+        return true;
+    }
+    bool GetItemIcon(const CGameItem&, int32_t&) override { return false; }
+    bool GetItemAttribute(const CGameItem&, int32_t, int64_t&) override { return false; }
+    bool DrawLook(uint32_t, cocos2d::Node*, int32_t look, int32_t sex, int32_t part, int32_t) override {
+        drawn.push_back({look, sex, part});
+        return true;
+    }
+    bool GetEquipConfig(int32_t, bool& hasBody, bool& hidesHelmet) override {
+        hasBody = true;
+        hidesHelmet = false;
+        return true;
+    }
+    bool GetLookRecord(int32_t, int32_t, AnimationConfig&) override { return false; }
+    bool IsFashionBodyOn() override { return false; }
+    bool Drew(int32_t look) const {
+        return std::any_of(drawn.begin(), drawn.end(), [look](const std::array<int32_t, 3>& d) { return d[0] == look; });
+    }
+    std::vector<std::array<int32_t, 3>> drawn;
+};
+
+struct Data2Player : ZRActorObject {
+    Data2Player() : ZRActorObject(kKindHuman) {}
+    void LoadLook() override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+};
+
+TEST_F(ScriptHostData2, OwnFigureNeverShowsTheHelmetAndUnknownViewsDrawNothing) {
+    Data2LookRecorder looks;
+    ZRAvatar::SetServices(&looks);
+    Data2Player player;
+    player.m_nSex = 1;
+    ZRActorObject* previousPlayer = g_pLocalPlayer;
+    g_pLocalPlayer = &player;
+    g_EquipItems[0] = Item(1, 51);  // look 1 in the dress slot
+    g_EquipItems[4] = Item(2, 52);  // look 2 in the helmet slot
+    fairygui::GGraph* graph = fairygui::GGraph::create();
+    graph->retain();
+
+    script.DrawMySelf("自己", graph);  // no main screen yet
+    EXPECT_TRUE(looks.drawn.empty());
+    OpenMainScreen();
+    script.DrawMySelf("", graph);  // no tag
+    EXPECT_TRUE(looks.drawn.empty());
+    script.DrawMySelf("自己", graph);
+    EXPECT_TRUE(looks.Drew(1));
+    EXPECT_FALSE(looks.Drew(2));
+    for (const auto& d : looks.drawn) EXPECT_EQ(d[1], 1);
+
+    looks.drawn.clear();
+    script.DrawVipassana(graph, 0, false);  // the own view shows everything worn
+    EXPECT_TRUE(looks.Drew(1));
+    EXPECT_TRUE(looks.Drew(2));
+
+    looks.drawn.clear();
+    g_ViewedPlayer.m_feature.m_byValue10 = 0;
+    g_EquipItemsThird[0] = Item(3, 53);
+    script.DrawVipassana(graph, 1, false);
+    EXPECT_TRUE(looks.Drew(3));
+    for (const auto& d : looks.drawn) EXPECT_EQ(d[1], 0);
+
+    looks.drawn.clear();
+    const auto children = graph->displayObject()->getChildrenCount();
+    script.DrawVipassana(graph, 3, false);
+    EXPECT_TRUE(looks.drawn.empty());
+    EXPECT_EQ(graph->displayObject()->getChildrenCount(), children);
+
+    g_pLocalPlayer = nullptr;
+    script.DrawVipassana(graph, 0, false);  // no player: nothing
+    EXPECT_TRUE(looks.drawn.empty());
+
+    g_pLocalPlayer = previousPlayer;
+    ZRAvatar::SetServices(nullptr);
+    g_EquipItems[0].Clear();
+    g_EquipItems[4].Clear();
+    g_EquipItemsThird[0].Clear();
+    g_ViewedPlayer = ViewedPlayerState();
+    graph->release();
 }
 
 }  // namespace

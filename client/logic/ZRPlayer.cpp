@@ -677,6 +677,7 @@ void ZRPlayer::SetViewedPlayerState(const UserStateInfo& info) {
     // the entry list, the open flags come last.
     ViewedPlayerState state;
     state.m_byNameColor = uint8_t(uint32_t(info.m_nValue1));
+    state.m_feature = info.m_feature;
     state.m_strName = info.m_strText1;
     state.m_strGuildName = info.m_strText2;
     state.m_strGuildRank = info.m_strText3;

@@ -39,6 +39,9 @@ struct ViewedPlayerState {
     // Job code as for the player (99: none yet); the suit texts of an
     // inspected player's item tips use it.
     int32_t m_nJob = 99;
+    // The look as the record carries it: the figure look (m_wValue7) and the
+    // sex (m_byValue10) the character views draw with.
+    ActorFeature m_feature;
 };
 extern ViewedPlayerState g_ViewedPlayer;
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-fairygui::GObject* receiver(lua_State* L, const char* method) {
+fairygui::GObject* ToolkitLeastReceiver(lua_State* L, const char* method) {
     tolua_Error err;
     fairygui::GObject* obj = nullptr;
     if (tolua_isusertype(L, 1, "fairygui.GObject", 0, &err))
@@ -21,7 +21,7 @@ fairygui::GObject* receiver(lua_State* L, const char* method) {
 }
 
 int setText(lua_State* L) {
-    fairygui::GObject* obj = receiver(L, "setText");
+    fairygui::GObject* obj = ToolkitLeastReceiver(L, "setText");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         luaL_error(L, "fairygui.GObject:setText has wrong number of arguments: %d, was expecting %d \n", argc, 1);
@@ -39,7 +39,7 @@ int setText(lua_State* L) {
 }
 
 int getText(lua_State* L) {
-    fairygui::GObject* obj = receiver(L, "getText");
+    fairygui::GObject* obj = ToolkitLeastReceiver(L, "getText");
     const std::string& text = obj->getText();
     lua_pushlstring(L, text.data(), text.size());
     return 1;
