@@ -212,11 +212,6 @@ bool ZRScriptHostImpl::ClickActorOnCell(int32_t x, int32_t y, uint32_t now) {
     return true;
 }
 
-const std::vector<CGameItem>* ZRScriptHostImpl::BagItems() {
-    ZRBag* bag = ZRBag::GetInstance();
-    return bag != nullptr ? &bag->m_items : nullptr;
-}
-
 const CGameItem* ZRScriptHostImpl::WornItems() { return g_EquipItems; }
 
 const CGameItem* ZRScriptHostImpl::FindContainerItem(uint64_t id, int32_t type) {

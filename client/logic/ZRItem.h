@@ -190,6 +190,15 @@ public:
     // The configured display names of attribute keys (null: none).
     void SetAttrDisplayNames(std::function<std::string(const char*)> names) { m_attrDisplayNames = std::move(names); }
 
+    // ---- item categories ----
+    // The category table the item windows' scripts read: number -> name and
+    // sub-type numbers.
+    struct ItemCategory {
+        std::string m_strName;
+        std::vector<int32_t> m_vecSubTypes;
+    };
+    std::map<int32_t, ItemCategory> m_mapItemCategories;
+
     // ---- currency names ----
     // The configured name of currency i (0..10); "错误货币类型" outside.
     std::string GetCurrencyName(int32_t index) const;

@@ -576,6 +576,20 @@ const std::string& ZRPlayer::GetMagics(int32_t page, int32_t perPage, int32_t ty
     return m_strSkillList;
 }
 
+std::string ZRPlayer::GetMagicJsonAt(int32_t type, int64_t n) {
+    const std::vector<MagicInfo*>* list = SkillListOf(type);
+    if (list == nullptr || n < 0) return std::string();
+    int64_t number = 0;
+    for (const MagicInfo* record : *list) {
+        if (record == nullptr) continue;
+        if (number++ != n) continue;
+        PlayerJson object = PlayerJson::object();
+        SkillToJson(object, *record);
+        return PlayerJsonText(object);
+    }
+    return std::string();
+}
+
 int32_t ZRPlayer::GetMagicTotalCnt(int32_t type) {
     if (type != 0 && type != 2) return -1;
     const std::vector<MagicInfo*>* list = SkillListOf(type);
@@ -663,6 +677,7 @@ void ZRPlayer::SetViewedPlayerState(const UserStateInfo& info) {
     // the entry list, the open flags come last.
     ViewedPlayerState state;
     state.m_byNameColor = uint8_t(uint32_t(info.m_nValue1));
+    state.m_feature = info.m_feature;
     state.m_strName = info.m_strText1;
     state.m_strGuildName = info.m_strText2;
     state.m_strGuildRank = info.m_strText3;

@@ -41,6 +41,9 @@ struct ViewedPlayerState {
     int32_t m_nJob = 99;
     // The viewed player's sex (0 or 1) for the scripts' character texts.
     int32_t m_nGender = 0;
+    // The look as the record carries it: the figure look (m_wValue7) and the
+    // sex (m_byValue10) the character views draw with.
+    ActorFeature m_feature;
 };
 extern ViewedPlayerState g_ViewedPlayer;
 
@@ -129,6 +132,9 @@ public:
     // ---- skills and titles ----
     const std::string& GetMagics(int32_t page, int32_t perPage = 5, int32_t type = 0);
     int32_t GetMagicTotalCnt(int32_t type = 0);
+    // The compact description of non-null entry n (counted from 0) of the
+    // player's (type 0) or the hero's (type 2) skill list; empty when none.
+    std::string GetMagicJsonAt(int32_t type, int64_t n);
     void SetHeroMagicOpenStatus(int32_t skillId, bool flag);
     std::string GetTitles(int32_t type = 0);
     std::string GetUseTitle(int32_t type = 0);

@@ -30,6 +30,7 @@ class GComboBox;
 class GComponent;
 class GGraph;
 class GList;
+class GMovieClip;
 class GObject;
 class GRichTextField;
 class GTextField;
@@ -63,6 +64,13 @@ struct ZRScriptCharFacts {
     int32_t gender = 0;
     std::string guildName;
     std::string guildRank;
+};
+
+// One entry of the item service's category table.
+struct ScriptItemCategory {
+    int64_t number = 0;
+    std::string name;
+    std::vector<int32_t> subTypes;
 };
 
 // What the script service needs of the layers above it; the program fills it in
@@ -252,6 +260,89 @@ public:
                                        float b) {
         (void)dlg, (void)graph, (void)url, (void)a, (void)b;
     }
+    // ---- item queries, recycling, skills, quests and drawn nodes ----
+    // Each gives the neutral answer when the service, screen or record it
+    // needs is missing.
+    // The 87 worn items: 0 the player's, 1 the hero's, 2 the viewed player's.
+    virtual const CGameItem* WornItems(int32_t who) { (void)who; return nullptr; }
+    // The worn slot an equipment item goes to by its type and the slot
+    // switches of the settings; -1 when none.
+    virtual int32_t WearSlotOf(const CGameItem& item) { (void)item; return -1; }
+    // Offers a wear request for the item to the item service (bag); only when
+    // it is accepted the wear message goes out. True when sent.
+    virtual bool RequestWearItem(const CGameItem& item, int32_t slot) { (void)item; (void)slot; return false; }
+    // The item service's category table, in its own order.
+    virtual std::vector<ScriptItemCategory> ItemCategories() { return {}; }
+    // The attribute list as display text (lines end in "<br/>"): with
+    // expandGroups the extended attribute groups are expanded, otherwise every
+    // line takes the colour.
+    virtual std::string ItemAttrText(const std::vector<tagItemAttr>& attrs, bool expandGroups, const std::string& colour) {
+        (void)attrs; (void)expandGroups; (void)colour;
+        return std::string();
+    }
+    // The actor configuration's effect list of a look.
+    virtual void AddAvatarEffect(int32_t avatar, int32_t effect, int32_t value) { (void)avatar; (void)effect; (void)value; }
+
+    // Recycling and item slots; false/nothing without a main screen.
+    virtual bool HasMainScreen() { return false; }
+    // Recycle mode on, with every bag slot that holds a valid item locked.
+    virtual bool EnterRecycleMode() { return false; }
+    virtual bool IsRecycleMode() { return false; }
+    // clearOnly: the list is emptied; else recycle mode ends too.
+    virtual bool ClearRecycle(bool clearOnly) { (void)clearOnly; return false; }
+    virtual std::vector<std::string> RecycleItems() { return {}; }
+    virtual bool SelectRecycleItem(const std::string& text, bool select) { (void)text; (void)select; return false; }
+    // names null: automatic recycling off (the table stays).
+    virtual void SetAutoRecycle(const std::vector<std::string>* names) { (void)names; }
+    virtual bool UnlockBagSlots(const std::string& name) { (void)name; return false; }
+    virtual void SortBag() {}
+    virtual bool IsBagFull(bool withQuickBar) { (void)withQuickBar; return false; }
+    virtual bool IsHeroBagFull() { return false; }
+    virtual void HeroUseCarriedItem() {}
+    // container 0 bag, 1 storage (pages of 50), 2 hero bag.
+    virtual bool HasValidItemAt(int32_t index, int32_t container) { (void)index; (void)container; return false; }
+    virtual void CreateItemComp(fairygui::GButton* button, int32_t index, int32_t type) { (void)button; (void)index; (void)type; }
+    virtual void UpdateItemComp(int32_t index, int32_t type) { (void)index; (void)type; }
+
+    // Skills and quests.
+    // The skill service's id list of a kind (0 single target, 1 group, 3);
+    // null for any other kind.
+    virtual std::vector<int32_t>* SkillKindList(int32_t kind) { (void)kind; return nullptr; }
+    // The learned skills' ids in the table's order.
+    virtual std::vector<int32_t> SkillTableIds() { return {}; }
+    // The skill's name (GB18030); false when the table has no record.
+    virtual bool SkillTableName(int32_t id, std::string& gbkName) { (void)id; (void)gbkName; return false; }
+    // The JSON description of non-null entry n of the player's (0) or the
+    // hero's (1) skill list; empty when there is none.
+    virtual std::string SkillEntryJson(int32_t list, int64_t n) { (void)list; (void)n; return std::string(); }
+    virtual bool HeroHasSkill(uint16_t id) { (void)id; return false; }
+    // An aim's current and required counts of an active quest.
+    virtual bool QuestAimCounts(int32_t quest, int32_t aim, int64_t& current, int64_t& required) {
+        (void)quest; (void)aim; (void)current; (void)required;
+        return false;
+    }
+
+    // Figures drawn into UI nodes; dialogs are found by name on the main screen.
+    virtual void DrawUIPlayer(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
+                              const std::string& action) { (void)dialog; (void)node; (void)values; (void)action; }
+    virtual void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
+                              const std::string& name) { (void)dialog; (void)node; (void)values; (void)name; }
+    virtual void DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 5>& values,
+                                float number, const std::string& name) {
+        (void)dialog; (void)node; (void)values; (void)number; (void)name;
+    }
+    virtual void DeleteOneMonOrNpc(const std::string& dialog, fairygui::GObject* node) { (void)dialog; (void)node; }
+    virtual void DeleteAllMonOrNpc(const std::string& dialog) { (void)dialog; }
+    virtual void SetFrameDrawNode(const std::string& dialog, fairygui::GGraph* graph, int32_t dx, int32_t dy) {
+        (void)dialog; (void)graph; (void)dx; (void)dy;
+    }
+    virtual void SetGraphFrame(const std::string& dialog, int32_t look, float value) { (void)dialog; (void)look; (void)value; }
+    virtual void DrawMySelf(fairygui::GGraph* graph) { (void)graph; }
+    virtual void DrawVipassana(fairygui::GGraph* graph, int32_t who, bool extra) { (void)graph; (void)who; (void)extra; }
+    virtual void DrawNumberOne(const std::string& dialog, const std::string& player, fairygui::GGraph* graph, int32_t a,
+                               int32_t b) { (void)dialog; (void)player; (void)graph; (void)a; (void)b; }
+    // The message sent through the named dialog as its reply to the server.
+    virtual void SendScriptDlgMsg(const std::string& dialog, const std::string& message) { (void)dialog; (void)message; }
 };
 
 // The UI-block service as the script service sees it.
@@ -280,6 +371,11 @@ public:
 std::string GetEquipSlotName(int slot);
 // Item type constant names 0..42 (EIT_EQUIP_EX, 43, is not exported).
 const char* GetItemTypeName(int type);
+// Digits grouped by three with commas from the right ("1234567" -> "1,234,567");
+// three characters or fewer stay as they are.
+std::string FormatThousands(const std::string& digits);
+// The Lua registrations of the item, recycling, skill, drawing and text methods.
+int RegisterZRScriptData2(lua_State* L);
 
 class ZRSceneObject;
 
@@ -484,6 +580,80 @@ public:
                       uint8_t colour = 149, int32_t icon = 0, float iconScale = 1.0f, uint32_t value = 0);
     void DeleteMarker(const std::string& map, int32_t id);
 
+    // ---- equipment and item queries, recycling, skills and quests, drawn
+    // nodes, item texts and money names ----
+    std::string GetMyEquipDataByIdx(int32_t slot);
+    std::string GetMyEquipDataByIdxNew(int32_t slot, int32_t code, int32_t list = -1);
+    std::string GetAttrByEquipName(const std::string& name);
+    std::string GetAttrByEquipName(const std::string& name, int32_t code);
+    int32_t GetIdxByEquipName(const std::string& name);
+    void TakeOnEquip(const std::string& name, int32_t slot);
+    std::string GetMyBagItemByIndex(int32_t position);
+    int32_t GetItemCountByName(const std::string& name);
+    std::string GetShowNameByName(const std::string& name);
+    int32_t GetItemOverlayByName(const std::string& name);
+    std::string GetItemCateType();
+
+    bool SetRecycleState(const std::string& window);
+    bool GetRecycleState();
+    bool ClearBagRecycle();
+    bool CloseBagRecycle();
+    std::string GetRecycleItems();
+    bool SetItemSelected(const std::string& text);
+    bool SetCancelItemSelected(const std::string& text);
+    void SetAutoRecycleType(const std::vector<std::string>& names);
+    void CloseAutoRecycle();
+    bool SetBagItemUnLock(const std::string& name);
+    void SortBag();
+    bool PlayerBagIsFull(bool all = true);
+    bool IsBagFullMy(bool all) { return PlayerBagIsFull(all); }
+    bool HeroBagIsFull();
+    void HeroUseBagItem();
+    bool HasValidItemAtIdx(int32_t index, int32_t container = 0);
+    void CreateItemComp(fairygui::GButton* button, int32_t index, int32_t type);
+    void UpdateItemComp(int32_t index, int32_t type);
+
+    bool IsSkillSingle(int32_t id);
+    bool IsSkillGroup(int32_t id);
+    std::vector<int32_t> GetMySkillAll();
+    std::string GetSkillName(int32_t id);
+    std::string GetSkillInfo(int32_t row, int32_t list);
+    bool HasSkillHero(int32_t id);
+    bool HasSkillPlayer(int32_t id);
+    std::string GetTaskAimCount(int32_t quest, int32_t aim);
+
+    // The drawing forms pass their integers in order (missing ones 0).
+    void DrawUIPlayer(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
+                      const std::string& action = std::string());
+    void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
+                      const std::string& name = std::string());
+    void DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 5>& values,
+                        float number = 0.0f, const std::string& name = std::string());
+    void DeleteOneMonOrNpc(const std::string& dialog, fairygui::GObject* node);
+    void DeleteAllMonOrNpc(const std::string& dialog);
+    void SetFrameDrawNode(const std::string& dialog, fairygui::GGraph* graph, int32_t dx, int32_t dy);
+    void SetGraphFrame(const std::string& dialog, int32_t look, float value);
+    void DrawMySelf(const std::string& tag, fairygui::GGraph* graph);
+    void DrawVipassana(fairygui::GGraph* graph, int32_t who, bool extra);
+    void DrawNumberOne(const std::string& dialog, const std::string& player, fairygui::GGraph* graph, int32_t a = 0,
+                       int32_t b = 0);
+    bool AnimationEndSend(fairygui::GMovieClip* clip, const std::string& dialog, const std::string& message);
+
+    float GetMapPointSize();
+    std::string GetItemExtendAttrs(int32_t first, int32_t second);
+    std::string GetItemHoleAttrs(const std::string& id, int32_t container);
+    std::string GetGamegoldName() { return GetMoneyName(1); }
+    std::string GetGoldName() { return GetMoneyName(2); }
+    std::string GetDiamondName() { return GetMoneyName(3); }
+    std::string GetGirdName() { return GetMoneyName(4); }
+    std::string GetMoneyName(int32_t index);
+    void AddSkillToType(const std::vector<int32_t>& ids, int32_t kind);
+    void AddAvaterEffect(int32_t avatar, int32_t effect, int32_t value);
+    std::string FilterStr(const std::string& text);
+    static std::string Gbk_2_Utf8(const std::string& text);
+    // The recycle window the recycling script opened.
+    std::string m_strRecycleWnd;
+
     // ---- files, text checks, helpers ----
     bool WriteFileString(const std::string& name, const std::string& content);
     bool WriteFile(const std::string& name, const std::string& content, int append);
@@ -561,8 +731,6 @@ public:
     void ClickSelectTarget();
     void SetGuaJiState(bool on);
     void SetGuaJiNeedContinue();
-    // The money name of index 0..10, else "错误货币类型".
-    std::string GetMoneyName(int32_t index);
     bool m_bDrawingEquip = false;
     // ---- interface side: component callbacks, boxes, chat, script dialogs, buttons, dice ----
     // Binds a global Lua function (or, bridged, an EventToLua name) to one event
@@ -643,9 +811,6 @@ int register_zrscript_lua(lua_State* L);
 // The bag, tip, icon, text, look and own-character methods (ZRScriptLuaData1.cpp),
 // added while the "ZRScript" class module is open.
 void RegisterZRScriptData1(lua_State* L);
-// Digits grouped by three from the right with commas ("1234567" -> "1,234,567");
-// three characters or fewer unchanged.
-std::string FormatThousands(const std::string& digits);
 // The methods of red points, main screen, widgets, hero and UI lookup (inside the open class module).
 void RegisterZRScriptUi2(lua_State* L);
 // The interface side's methods (callbacks, boxes, chat, script dialogs, dice).

@@ -41,18 +41,6 @@ bool TextOwnPlayer(ZRScriptOwnPlayer& out) {
 
 }  // namespace
 
-std::string FormatThousands(const std::string& digits) {
-    if (digits.size() <= 3) return digits;
-    std::string out;
-    out.reserve(digits.size() + (digits.size() - 1) / 3);
-    size_t copied = 0;
-    for (size_t i = digits.size(); i-- > 0;) {
-        out.push_back(digits[i]);
-        if (++copied % 3 == 0 && i > 0) out.push_back(',');
-    }
-    return std::string(out.rbegin(), out.rend());
-}
-
 void ZRScript::SetTextColor(fairygui::GRichTextField* field, const std::string& colour) {
     TextFormatColour(field, TextParsedColour(colour));
 }
@@ -130,7 +118,3 @@ std::string ZRScript::GetOwnedMoneyString(int32_t index) {
     return FormatThousands(std::to_string(player.money[index]));
 }
 
-std::string ZRScript::GetMoneyName(int32_t index) {
-    if (index < 0 || index > 10) return "错误货币类型";
-    return s_pHost != nullptr ? s_pHost->GetMoneyName(index) : std::string();
-}

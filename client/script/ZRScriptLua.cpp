@@ -417,6 +417,7 @@ int register_zrscript_lua(lua_State* L) {
     tolua_function(L, "new", lua_ZR_ZRScript_constructor);
     RegisterZRScriptUi2(L);
     RegisterZRScriptUi1(L);
+    RegisterZRScriptData2(L);
 #undef ZR_REG
     RegisterZRScriptData1(L);
     tolua_endmodule(L);

@@ -92,7 +92,6 @@ ZR_DATA1_INT_QUERY(GetItemIconID, (lua_pushinteger(L, cobj->GetItemIconID(value)
 ZR_DATA1_INT_QUERY(GetEquipWhereByIndex, (lua_pushinteger(L, ZRScript::GetEquipWhereByIndex(value)), 1))
 ZR_DATA1_INT_QUERY(GetCharInfo, Data1PushStr(L, cobj->GetCharInfo(value)))
 ZR_DATA1_INT_QUERY(SetMyVipLevel, (cobj->SetMyVipLevel(value), receiver(L)))
-ZR_DATA1_INT_QUERY(GetMoneyName, Data1PushStr(L, cobj->GetMoneyName(value)))
 
 ZR_METHOD(GetOwnedMoneyString) {
     ZR_SELF(GetOwnedMoneyString)
@@ -391,6 +390,5 @@ void RegisterZRScriptData1(lua_State* L) {
     ZR_DATA1_REG(SetGuaJiState)
     ZR_DATA1_REG(SetGuaJiNeedContinue)
     // money names (the least of it the money texts need)
-    ZR_DATA1_REG(GetMoneyName)
 #undef ZR_DATA1_REG
 }
