@@ -1,5 +1,7 @@
 #include "core/ZRService.h"
 
+#include <algorithm>
+
 #include "core/ZRCoreHost.h"
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
@@ -8,10 +10,19 @@ ZRService::ZRService(ZRService* parentService) : parent(parentService) {
     if (parent) parent->children.push_back(this);
 }
 
-ZRService::~ZRService() = default;
+ZRService::~ZRService() {
+    if (!madeByScript) return;
+    if (parent != nullptr) {
+        auto& siblings = parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    for (auto it = adoptedFrom.rbegin(); it != adoptedFrom.rend(); ++it)
+        if (it->first->parent == this) it->first->parent = it->second;
+}
 
 void ZRService::adopt(ZRService* child) {
     if (!child) return;
+    adoptedFrom.emplace_back(child, child->parent);
     child->parent = this;
     children.push_back(child);
 }
