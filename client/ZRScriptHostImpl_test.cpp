@@ -7,7 +7,9 @@
 #include <memory>
 
 #include <lua.hpp>
+#include "bindings/BindingModules.h"
 #include "bindings/runtime/tolua_fix.h"
+#include "script/LuaModuleSlots.h"
 
 #include "LuaRpc.h"
 #include "ZRIO.h"
@@ -60,6 +62,7 @@ protected:
         engine->m_pClient = &client;
         g_pEngine = engine;
         ZRScript::SetHost(&host);
+        InstallBindingModules();
         script.initScriptSys();
         L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
     }
@@ -75,6 +78,7 @@ protected:
         fu->setSearchPaths(savedPaths);
         fu->setDefaultResourceRootPath(savedRoot);
         fu->purgeCachedEntries();
+        LuaModuleSlots::instance().reset();
     }
     std::string eval(const std::string& expr) {
         const int top = lua_gettop(L);
@@ -178,7 +182,7 @@ TEST_F(ScriptRpc, ServerCallsReachOnlyTheChunksHandlers) {
 }  // namespace
 
 TEST_F(ScriptRpc, ScriptsFindOpenScriptDialogsOnTheMainScreen) {
-    tolua_pushusertype(L, &script, "ZRScript");
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     EXPECT_EQ(eval("zs:GetScriptDlgById('7')"), "nil");  // no main screen yet
 
@@ -314,7 +318,7 @@ std::ostream& operator<<(std::ostream& out, const Shake& s) {
 TEST_F(ScriptRpc, ScreenShakeReachesOnlyTheGameScenesMapLayer) {
     ValueSystem options;
     options.SetBool("CXX-基础-屏幕震动", true);
-    tolua_pushusertype(L, &script, "ZRScript");
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     auto shake = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };
 
@@ -366,7 +370,7 @@ TEST_F(ScriptRpc, ScriptMarkersReachTheMapServicesMarkerStore) {
     engine->m_pMap = &map;
     const ZRMapMarkers& markers = map.GetMarkers();
     zrtest::MessageBoxRecorder boxes;
-    tolua_pushusertype(L, &script, "ZRScript");
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     auto run = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };
 

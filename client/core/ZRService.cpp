@@ -1,7 +1,5 @@
 #include "core/ZRService.h"
 
-#include <algorithm>
-
 #include "core/ZRCoreHost.h"
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
@@ -10,19 +8,10 @@ ZRService::ZRService(ZRService* parentService) : parent(parentService) {
     if (parent) parent->children.push_back(this);
 }
 
-ZRService::~ZRService() {
-    if (!madeByScript) return;
-    if (parent != nullptr) {
-        auto& siblings = parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
-    for (auto it = adoptedFrom.rbegin(); it != adoptedFrom.rend(); ++it)
-        if (it->first->parent == this) it->first->parent = it->second;
-}
+ZRService::~ZRService() = default;
 
 void ZRService::adopt(ZRService* child) {
     if (!child) return;
-    adoptedFrom.emplace_back(child, child->parent);
     child->parent = this;
     children.push_back(child);
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/ZRObject.h"
@@ -41,11 +40,6 @@ public:
     // The adopter writes itself into the child's parent and appends the child.
     void adopt(ZRService* child);
 
-    // A service that a script made (its "new") lives by reference counting,
-    // unlike the client's own services: when it goes it leaves its parent's
-    // child list and gives every service it adopted back its former parent.
-    void markMadeByScript() { madeByScript = true; }
-
     ZRService* getParent() const { return parent; }
     const std::vector<ZRService*>& getChildren() const { return children; }
     int32_t getState() const { return state; }
@@ -55,11 +49,6 @@ protected:
     int32_t state = 0;
     ZRService* parent = nullptr;
     std::vector<ZRService*> children;
-
-private:
-    bool madeByScript = false;
-    // (adopted child, its parent before) in adoption order.
-    std::vector<std::pair<ZRService*, ZRService*>> adoptedFrom;
 };
 
 // True while the configuration walk may go on: the engine exists, is not shutting

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "bindings/runtime/LuaBasicConversions.h"
+#include "bindings/runtime/LuaBindingRuntime.h"
+#include "core/ZREngine.h"
 #include "lua.hpp"
+#include "script/ZRScript.h"
 #include "tolua++.h"
-
-class ZRScript;
 
 namespace zrscriptlua {
 
@@ -25,12 +26,12 @@ inline int invalid(lua_State* L, const char* method) {
     return 0;
 }
 
-// The receiver, or null (the caller raises).
-inline ZRScript* self(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "ZRScript", 0, &err)) return nullptr;
-    return static_cast<ZRScript*>(tolua_tousertype(L, 1, nullptr));
-}
+// The client's own script service, which the class table ZRScript stands for.
+inline cocos2d::Ref* clientScript() { return g_pEngine != nullptr ? g_pEngine->getScript() : nullptr; }
+
+// The receiver: a live ZRScript object or the class table (the client's
+// service); null otherwise (the caller raises).
+inline ZRScript* self(lua_State* L) { return dynamic_cast<ZRScript*>(BindRefSelf(L, "ZRScript", clientScript)); }
 
 inline std::string str(lua_State* L, int index) {
     size_t length = 0;

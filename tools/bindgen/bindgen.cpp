@@ -343,10 +343,24 @@ void ParseCall(Form& f, const std::string& text, const std::string& file, int ln
     f.callText = rest;
 }
 
+// What a word accepts, for the indistinguishability check: words that take
+// the same Lua values cannot tell two forms apart.
+std::string AcceptClass(const Arg& a) {
+    static const std::set<std::string> kNumbers = {"integer", "unsigned", "uint16", "byte", "ssize", "int64", "number", "pointer"};
+    static const std::set<std::string> kTables = {"Vec2", "Vec3", "Vec4", "Quaternion", "Size", "Rect", "Color3B", "Color4B",
+                                                  "Color4F", "BlendFunc", "AffineTransform", "ValueMap", "ValueVector",
+                                                  "ValueMapIntKey", "string array", "int array", "FontDefinition", "TTFConfig"};
+    if (kNumbers.count(a.word)) return "number";
+    if (kTables.count(a.word)) return "table";
+    if (a.word == "cstring") return "string";
+    if (a.word == "object" || a.word == "array") return a.word + " " + a.type;
+    return a.word;
+}
+
 // The identity of a form for the indistinguishability check.
 std::string FormKey(const Form& f) {
     std::string key = std::to_string(f.args.size());
-    for (const auto& a : f.args) key += "|" + a.word + ":" + a.type;
+    for (const auto& a : f.args) key += "|" + AcceptClass(a);
     return key;
 }
 
@@ -637,7 +651,7 @@ struct Gen {
                 s = "auto* r = " + call + "; BindPushPlain(L, r, r ? typeid(*r).name() : nullptr, " + Quote(f.resultType) + ");";
             else s = "BindPushOpaque(L, " + call + ", " + Quote(f.resultType) + ");";
         } else if (r == "new") {
-            const std::string after = t.afterNew.empty() ? std::string() : " o->" + t.afterNew + "();";
+            const std::string after = t.afterNew.empty() ? std::string() : " " + t.afterNew + "(o);";
             if (t.kind == "ref") s = t.native + "* o = " + call + ";" + after + " o->autorelease(); BindPushRef(L, o, " + Quote(t.type) + ");";
             else if (t.kind == "owned") s = "BindPushOwned(L, " + call + ", " + Quote(t.type) + ");";
             else s = "BindPushOpaque(L, " + call + ", " + Quote(t.type) + ");";
