@@ -2,6 +2,9 @@
 // error texts and conversions, receivers, the manifest's coverage, and the
 // generator's own refusals and determinism.
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -152,6 +155,9 @@ const BindingCase kBindingCases[] = {
     {"return tolua.type(ZRScript:new(nil))", "ZRScript"},
     {"return ZRScript:new('x')", "error: case:1: invalid arguments in function 'lua_ZR_ZRScript_constructor'"},
     {"return ZRScript:new()", "error: case:1: ZRScript:ZRScript has wrong number of arguments: 0, was expecting 1 \n"},
+    {"return tolua.type(UIMainModule:new())", "UIMainModule"},
+    {"return UIMainModule:new(1)", "error: case:1: UIMainModule:UIMainModule has wrong number of arguments: 1, was expecting 0 \n"},
+    {"return tolua.type(UIScriptDlgWnd:new())", "UIScriptDlgWnd"},
     // Other ZRScript rows, one each.
     {"return zs:initScriptSys() == zs", "true"},
     {"return zs:sendZRConsole('text') == zs and zs:sendZRConsole('text', 2) == zs", "true"},
@@ -193,7 +199,7 @@ TEST_F(BindingsTest, WrapperCasesGiveTheConventionsTexts) {
     lua_setglobal(L, "fresh");
     lua_pushnumber(L, static_cast<double>(reinterpret_cast<uintptr_t>(node)));
     lua_setglobal(L, "nodeAddress");
-    LogCapture log;
+    zrtest::LogCapture log;
     for (const BindingCase& c : kBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
     // The nil objects were logged with their full name and stack index.
     EXPECT_TRUE(log.contains("Warning: ZRScript:ClearCombox argument 2 is invalid native object(nullptr)"));
@@ -336,6 +342,126 @@ TEST_F(BindingsTest, ExceptionsBecomeScriptErrors) {
     EXPECT_EQ(call("return pcall(throws)"), "false");
 }
 
+// ---- the sweep ----
+
+// A sample Lua value for an argument word of the manifest's forms.
+std::string BindingsSweepSample(const std::string& word) {
+    static const char* const kNumbers[] = {"integer", "unsigned", "uint16", "byte", "ssize", "int64", "number", "pointer"};
+    for (const char* n : kNumbers)
+        if (word == n) return "1";
+    if (word == "boolean") return "true";
+    if (word == "string" || word == "cstring") return "'s'";
+    if (word == "Mat4") return "{1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1}";
+    if (word == "string array") return "{'a'}";
+    if (word == "int array") return "{1}";
+    if (word == "function") return "function() end";
+    if (word.rfind("array of ", 0) == 0) return "{}";
+    if (word == "unread" || word == "unconvertible" || word.find('.') != std::string::npos || word.rfind("ZR", 0) == 0 ||
+        word.rfind("UI", 0) == 0 || word == "EventToLua" || word == "CGameItem")
+        return "nil";
+    // Every table word reads the fields it knows from this table.
+    return "{x=1, y=2, z=3, w=4, width=5, height=6, r=7, g=8, b=9, a=10, src=1, dst=0}";
+}
+
+// "(a,b=)|(c)" -> forms of argument words (defaults marked by a trailing '=').
+std::vector<std::vector<std::string>> BindingsSweepForms(const std::string& text) {
+    std::vector<std::vector<std::string>> forms;
+    size_t i = 0;
+    while ((i = text.find('(', i)) != std::string::npos) {
+        const size_t e = text.find(')', i);
+        std::vector<std::string> words;
+        std::stringstream in(text.substr(i + 1, e - i - 1));
+        std::string w;
+        while (std::getline(in, w, ','))
+            if (!w.empty()) words.push_back(w);
+        forms.push_back(words);
+        i = e;
+    }
+    return forms;
+}
+
+// Every form of every row with sample values (objects nil), with one argument
+// too many, on a foreign and on a destroyed receiver: the only errors are the
+// count text and the invalid-arguments text of that very wrapper.
+TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
+    ValueSystem vs;
+    // Receivers of cc.Ref rows: a node of their own each (release and
+    // autorelease are among the rows).
+    std::vector<cocos2d::Node*> kept;
+    lua_pushlightuserdata(L, &kept);
+    lua_pushcclosure(L, [](lua_State* S) -> int {
+        auto* nodes = static_cast<std::vector<cocos2d::Node*>*>(lua_touserdata(S, lua_upvalueindex(1)));
+        auto* fresh = new cocos2d::Node();
+        fresh->retain();
+        nodes->push_back(fresh);
+        cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(fresh, "cc.Node");
+        return 1;
+    }, 1);
+    lua_setglobal(L, "freshNode");
+    auto* dead = new cocos2d::Node();
+    stack->pushObject(dead, "cc.Node");
+    lua_setglobal(L, "dead");
+    dead->release();
+
+    size_t count = 0;
+    const BindingManifestRow* rows = BindingManifestRows(&count);
+    int calls = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const BindingManifestRow& r = rows[i];
+        if (r.ends || std::string(r.forms).empty()) continue;
+        const std::string kind = r.kind;
+        std::string table = r.type;
+        if (std::string(r.module) == "game" && table == "cc.Ref") table = "Ref";
+        std::string receiver = table;
+        if (kind == "member") {
+            if (table == "cc.Ref" || table == "Ref")
+                receiver = "freshNode()";
+            else if (table == "ZRScript")
+                receiver = "zs";
+            else if (table == "EventToLua")
+                receiver = "EventToLua:getInstance()";
+            else
+                continue;  // a class without a sample object yet
+        }
+        const std::string count_text = std::string("case:1: ") + r.info->fullName + " has wrong number of arguments: ";
+        const std::string invalid = std::string("case:1: invalid arguments in function '") + r.info->wrapperName + "'";
+        size_t most = 0;
+        for (const auto& form : BindingsSweepForms(r.forms)) {
+            most = std::max(most, form.size());
+            std::string args;
+            for (size_t k = 0; k < form.size(); ++k) {
+                std::string w = form[k];
+                if (!w.empty() && w.back() == '=') w.pop_back();
+                args += (k ? ", " : "") + BindingsSweepSample(w);
+            }
+            const std::string code = "local r = " + receiver + " return r:" + r.luaName + "(" + args + ") ~= false";
+            const std::string out = call(code);
+            ++calls;
+            if (out.rfind("error: ", 0) == 0)
+                EXPECT_TRUE(out.find(count_text) == 7 || out.find(invalid) == 7) << code << " -> " << out;
+        }
+        std::string tooMany;
+        for (size_t k = 0; k <= most; ++k) tooMany += (k ? ", " : "") + std::string("nil");
+        const std::string code = "local r = " + receiver + " return r:" + r.luaName + "(" + tooMany + ")";
+        EXPECT_EQ(call(code).find("error: " + count_text), 0u) << code;
+        if (kind == "member") {
+            const std::string foreign = "return " + table + "." + r.luaName + "(5)";
+            EXPECT_EQ(call(foreign), "error: " + invalid) << foreign;
+            if (table == "cc.Ref" || table == "Ref") {
+                const std::string gone = "return dead:" + std::string(r.luaName) + "()";
+                EXPECT_EQ(call(gone), "error: " + invalid) << gone;
+            }
+        }
+    }
+    EXPECT_GT(calls, 40);
+    drain();
+    for (cocos2d::Node* n : kept) {
+        while (n->getReferenceCount() > 1) n->release();
+        n->release();
+    }
+    drain();
+}
+
 // ---- the generator ----
 
 std::string BindingsTestRun(const std::string& command) {
@@ -361,7 +487,7 @@ void BindingsTestWrite(const std::string& path, const std::string& text) {
 }
 
 TEST(BindgenTest, SameTablesGiveTheSameBytes) {
-    TempDir dir;
+    zrtest::TempDir dir;
     std::string command = std::string(ZR_BINDGEN) + " ";
     std::string modules;
     for (const char* m : {"cc", "fairygui", "game", "eventtolua"}) modules += std::string(" ") + ZR_BINDING_TABLES + "/" + m;
@@ -402,7 +528,7 @@ TEST(BindgenTest, BadTablesAreRefusedWithFileAndLine) {
         {kList, "class m.A\nnative int\nmember f\n  form -> self | call f\n", "A.tbl:4: unknown word 'call'"},
     };
     for (const Bad& b : bads) {
-        TempDir dir;
+        zrtest::TempDir dir;
         const std::string module = dir.path() + "/m";
         std::filesystem::create_directories(module);
         BindingsTestWrite(module + "/module.lst", b.list);

@@ -19,6 +19,7 @@ int register_zrscript_lua(lua_State* L) {
     lua_pop(L, 1);
     if (!declared) tolua_cclass(L, "ZRScript", "ZRScript", "ZRService", nullptr);
     tolua_beginmodule(L, "ZRScript");
+    // Each topic's registration file: one call here, inside the open class.
     tolua_endmodule(L);
     tolua_endmodule(L);
     return 0;
