@@ -58,8 +58,13 @@ protected:
     }
     // Runs one chunk named "case" (errors then read "case:1: ..."); the
     // result of "return ..." as text, or "error: <message>".
-    std::string call(const std::string& code) {
+    std::string call(const std::string& given) {
         lua_settop(L, 0);
+        // "return f()" would be a tail call, which leaves no caller position
+        // for the error text: the value is taken into a local first.
+        std::string code = given;
+        const size_t at = code.rfind("return ");
+        if (at != std::string::npos) code = code.substr(0, at) + "local result__ = (" + code.substr(at + 7) + ") return result__";
         std::string out;
         if (luaL_loadbuffer(L, code.data(), code.size(), "=case") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
             const char* m = lua_tostring(L, -1);
@@ -143,14 +148,15 @@ const BindingCase kBindingCases[] = {
     {"local e = EventToLua:getInstance() return e:removeEvent('fromLua') == e", "true"},
     {"return EventToLua:getInstance():removeEvent({})",
      "error: case:1: invalid arguments in function 'lua__EventToLua_removeEvent'"},
-    // Ref and cc.Ref: two tables of one type sharing every function.
-    {"return Ref ~= cc.Ref and Ref.getAddressNumber == cc.Ref.getAddressNumber and Ref.release == cc.Ref.release", "true"},
+    // Ref and cc.Ref: class tables of one type, sharing every function (the
+    // binding library keeps one table per type).
+    {"return Ref.getAddressNumber == cc.Ref.getAddressNumber and Ref.release == cc.Ref.release", "true"},
     {"return type(n:getTotalUICount())", "number"},
     {"return tolua.type(fresh:autorelease())", "cc.Node"},
     {"return n:getAddressNumber() == nodeAddress", "true"},
-    // Inheritance through registered bases only.
-    {"return ZRBag.retain == nil and ZRSceneObject.retain ~= nil", "true"},
-    {"return ZRScene_Game.retain ~= nil and cc.Director.retain == nil", "true"},
+    // Inheritance through registered bases only (objects look methods up).
+    {"return bag.retain == nil and sceneObject.retain ~= nil", "true"},
+    {"return gameScene.retain == cc.Ref.retain and director.retain == nil", "true"},
     // Constructors.
     {"return tolua.type(ZRScript:new(nil))", "ZRScript"},
     {"return ZRScript:new('x')", "error: case:1: invalid arguments in function 'lua_ZR_ZRScript_constructor'"},
@@ -199,12 +205,20 @@ TEST_F(BindingsTest, WrapperCasesGiveTheConventionsTexts) {
     lua_setglobal(L, "fresh");
     lua_pushnumber(L, static_cast<double>(reinterpret_cast<uintptr_t>(node)));
     lua_setglobal(L, "nodeAddress");
+    std::vector<BindingsTestObject*> typed;
+    for (const char* name : {"bag:ZRBag", "sceneObject:ZRSceneObject", "gameScene:ZRScene_Game", "director:cc.Director"}) {
+        const std::string s(name);
+        typed.push_back(new BindingsTestObject());
+        stack->pushObject(typed.back(), s.substr(s.find(':') + 1).c_str());
+        lua_setglobal(L, s.substr(0, s.find(':')).c_str());
+    }
     zrtest::LogCapture log;
     for (const BindingCase& c : kBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
     // The nil objects were logged with their full name and stack index.
     EXPECT_TRUE(log.contains("Warning: ZRScript:ClearCombox argument 2 is invalid native object(nullptr)"));
     EXPECT_TRUE(log.contains("Warning: ZRScript:ZRScript argument 2 is invalid native object(nullptr)"));
     drain();  // fresh goes with the pool it was handed to
+    for (BindingsTestObject* o : typed) o->release();
 }
 
 // Every manifest row is its generated function in its class table, and every
@@ -267,8 +281,12 @@ TEST_F(BindingsTest, ModuleRegistrationsKeepOrderBasesAndMaps) {
         lua_settop(L, 0);
     }
     object->release();
-    // The type-only classes have empty tables.
-    EXPECT_EQ(call("return next(cc.ActionInstant) == nil and next(cc.TiledGrid3DAction) == nil"), "true");
+    // The type-only classes have tables without methods (only the binding
+    // library's own entries).
+    EXPECT_EQ(call("local n = 0 for _, t in ipairs({cc.ActionInstant, cc.TiledGrid3DAction, cc.EaseBounce}) do "
+                   "for k in pairs(t) do if not tostring(k):match('^__') and k ~= 'tolua_ubox' then n = n + 1 end end end "
+                   "return n"),
+              "0");
     EXPECT_EQ(call("return type(cc.EaseBounce) .. type(cc.EventAcceleration) .. type(cc.EventListenerController)"),
               "tabletabletable");
     // Both maps; the short-name map survives a second state, the class-name map

@@ -910,13 +910,15 @@ int Run(int argc, char** argv) {
         unit << "int " << m.function << "(lua_State* L) {\n    tolua_open(L);\n";
         for (const auto& s : m.supertypes) unit << "    tolua_usertype(L, " << Quote(s) << ");\n";
         for (const auto& s : m.opaques) unit << "    tolua_usertype(L, " << Quote(s) << ");\n";
-        if (m.luaModule == "-")
-            unit << "    tolua_module(L, nullptr, 0);\n    tolua_beginmodule(L, nullptr);\n";
-        else
+        // The globals first: a named module is a table inside them.
+        unit << "    tolua_module(L, nullptr, 0);\n    tolua_beginmodule(L, nullptr);\n";
+        if (m.luaModule != "-")
             unit << "    tolua_module(L, " << Quote(m.luaModule) << ", 0);\n    tolua_beginmodule(L, " << Quote(m.luaModule)
                  << ");\n";
         unit << "    BindRegisterRows(L, kRows_" << m.name << ", sizeof(kRows_" << m.name << ") / sizeof(kRows_" << m.name
-             << "[0]));\n    tolua_endmodule(L);\n    return 1;\n}\n";
+             << "[0]));\n";
+        if (m.luaModule != "-") unit << "    tolua_endmodule(L);\n";
+        unit << "    tolua_endmodule(L);\n    return 1;\n}\n";
         if (!WriteIfChanged(out / (m.name + "_module.cpp"), unit.text))
             throw Failure{"cannot write " + (out / (m.name + "_module.cpp")).generic_string()};
     }
