@@ -239,11 +239,13 @@ TEST_F(ScriptWidgetsTest, ComboBoxEntriesFromLua) {
     const Step steps[] = {
         {"zs:AddComboxItem(combo, 'A', 'x')", {"A"}, {"x"}},
         {"zs:AddComboxItem(combo, 'B', '')", {"A", "B"}, {"x", "0"}},
-        {"zs:AddComboxItem(combo, 'C', -5)", {"A", "B", "C"}, {"x", "0", "0"}},
-        {"zs:AddComboxItem(combo, 'D', 12)", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
-        {"zs:AddComboxItem(combo, '', 'z')", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
-        {"zs:AddComboxItem(nil, 'E', 'z')", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
-        {"zs:ClearCombox(nil)", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
+        // A number takes the text form (the text kind accepts numbers), so it
+        // is kept as the text it reads as.
+        {"zs:AddComboxItem(combo, 'C', -5)", {"A", "B", "C"}, {"x", "0", "-5"}},
+        {"zs:AddComboxItem(combo, 'D', 12)", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
+        {"zs:AddComboxItem(combo, '', 'z')", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
+        {"zs:AddComboxItem(nil, 'E', 'z')", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
+        {"zs:ClearCombox(nil)", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
     };
     for (const Step& step : steps) {
         run(step.code);
@@ -251,8 +253,9 @@ TEST_F(ScriptWidgetsTest, ComboBoxEntriesFromLua) {
         EXPECT_EQ(combo->getValues(), step.values) << step.code;
         EXPECT_EQ(combo->getIcons(), Entries(step.items.size())) << step.code;
     }
+    // Neither form takes a boolean: the count text of the last form.
     ASSERT_NE(luaL_dostring(L, "zs:AddComboxItem(combo, 'F', true)"), 0);
-    EXPECT_NE(std::string(lua_tostring(L, -1)).find("invalid arguments in function 'lua_ZR_ZRScript_AddComboxItem'"),
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("ZRScript:AddComboxItem has wrong number of arguments: 3, was expecting 3"),
               std::string::npos);
     lua_settop(L, 0);
 }

@@ -32,7 +32,7 @@ function zrDemoScript()
 end
 
 -- A node built through the engine module, logged at start.
-if cc.Node.create ~= nil then
+if cc ~= nil and cc.Node ~= nil and cc.Node.create ~= nil then
     local node = cc.Node:create():setName("演示节点"):setTag(7)
     print("cc.Node", node:getName(), node:getTag())
 end
