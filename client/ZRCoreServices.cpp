@@ -1,5 +1,7 @@
 #include "ZRCoreServices.h"
 
+#include "bindings/BindingModules.h"
+
 #include <limits>
 #include <memory>
 
@@ -133,6 +135,7 @@ ZRCoreServices::ZRCoreServices() {
     ZRActor::SetTimingSource(g_timingSource.get());
     ZRCloudTcp::SetNoticeHost(&g_cloudNotices);
     SetUiHost(&g_uiHost);
+    InstallBindingModules();
     InstallUiScriptMethods();
     InstallMainScreenHosts();
     InstallItemHost();

@@ -7,7 +7,10 @@
 #include <memory>
 
 #include <lua.hpp>
+#include "bindings/BindingModules.h"
 #include "bindings/runtime/tolua_fix.h"
+#include "script/LuaStack.h"
+#include "script/LuaModuleSlots.h"
 
 #include "LuaRpc.h"
 #include "ZRIO.h"
@@ -81,6 +84,7 @@ protected:
         engine->m_pClient = &client;
         g_pEngine = engine;
         ZRScript::SetHost(&host);
+        InstallBindingModules();
         script.initScriptSys();
         L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
     }
@@ -96,6 +100,7 @@ protected:
         fu->setSearchPaths(savedPaths);
         fu->setDefaultResourceRootPath(savedRoot);
         fu->purgeCachedEntries();
+        LuaModuleSlots::instance().reset();
     }
     std::string eval(const std::string& expr) {
         const int top = lua_gettop(L);
@@ -199,7 +204,7 @@ TEST_F(ScriptRpc, ServerCallsReachOnlyTheChunksHandlers) {
 }  // namespace
 
 TEST_F(ScriptRpc, ScriptsFindOpenScriptDialogsOnTheMainScreen) {
-    tolua_pushusertype(L, &script, "ZRScript");
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     EXPECT_EQ(eval("zs:GetScriptDlgById('7')"), "nil");  // no main screen yet
 
@@ -335,7 +340,7 @@ std::ostream& operator<<(std::ostream& out, const Shake& s) {
 TEST_F(ScriptRpc, ScreenShakeReachesOnlyTheGameScenesMapLayer) {
     ValueSystem options;
     options.SetBool("CXX-基础-屏幕震动", true);
-    tolua_pushusertype(L, &script, "ZRScript");
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     auto shake = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };
 
@@ -387,7 +392,7 @@ TEST_F(ScriptRpc, ScriptMarkersReachTheMapServicesMarkerStore) {
     engine->m_pMap = &map;
     const ZRMapMarkers& markers = map.GetMarkers();
     zrtest::MessageBoxRecorder boxes;
-    tolua_pushusertype(L, &script, "ZRScript");
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     auto run = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };
 
@@ -464,7 +469,7 @@ TEST_F(ScriptRpc, ScriptRequestsReachTheGamePeer) {
     g_nAttackMode = 7;
     ZRScript::s_nDealTryTime = 0;
     for (int i = 0; i < 1000 && ZRSceneTimeMs() == 0; ++i) std::this_thread::yield();
-    tolua_pushusertype(L, &script, "ZRScript");
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     auto run = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };
     {
@@ -551,7 +556,7 @@ TEST_F(ScriptRpc, AutoHuntButtonStartsAndStopsHunting) {
 // The revive countdown starts at the main screen's clock; the last mouse
 // position and the map name table reach the program's state.
 TEST_F(ScriptRpc, ReviveCountdownMousePositionAndMapNames) {
-    tolua_pushusertype(L, &script, "ZRScript");
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     auto run = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };
     run("zs:SetReliveCD(10, 10)");  // no main screen: nothing
@@ -681,7 +686,7 @@ TEST_F(ScriptRpc, BagItemMovesIntoTheTopScriptDialogsFreeBox) {
     box->m_strName = "Btn_AKItemBox1";
     dialog->m_mapItemBoxes["Btn_AKItemBox1"] = box;
     bag.m_items[10] = itemtest::MakeItem(itemtest::kHpPotion, 55, 1, 10);
-    tolua_pushusertype(L, &script, "ZRScript");
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
 
     EXPECT_EQ(eval("zs:GetFreeItemBoxName()"), "Btn_AKItemBox1");

@@ -32,6 +32,7 @@
 #include "net/ZRClient.h"
 #include "net/ZRMsgDispatcher.h"
 #include "play/ZRProtection.h"
+#include "script/LuaStack.h"
 #include "script/LuaEngine.h"
 #include "testing/FixtureRoot.h"
 #include "testing/LogCapture.h"
@@ -61,7 +62,7 @@ protected:
         ZRScript::SetHost(&host);
         script.initScriptSys();
         L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
-        tolua_pushusertype(L, &script, "ZRScript");
+        cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
         lua_setglobal(L, "zs");
     }
     void TearDown() override {

@@ -458,6 +458,10 @@ bool LuaArgToLongLong(lua_State* L, int lo, int64_t* out, const char*) {
     return readNumberArg(L, lo, out, LuaNumberToInt64);
 }
 
+bool LuaArgToPointerValue(lua_State* L, int lo, intptr_t* out, const char*) {
+    return readNumberArg(L, lo, out, [](double d) { return static_cast<intptr_t>(LuaNumberToInt64(d)); });
+}
+
 bool LuaArgToStdString(lua_State* L, int lo, std::string* out, const char*) {
     if (L == nullptr || out == nullptr || !isString(L, lo)) return false;
     if (lua_isnil(L, lo) || lua_gettop(L) < absIndex(L, lo)) {

@@ -46,6 +46,8 @@ bool LuaArgToUint32(lua_State* L, int lo, uint32_t* out, const char* funcName = 
 bool LuaArgToUint16(lua_State* L, int lo, uint16_t* out, const char* funcName = "");
 bool LuaArgToUshort(lua_State* L, int lo, uint16_t* out, const char* funcName = "");
 bool LuaArgToLongLong(lua_State* L, int lo, int64_t* out, const char* funcName = "");
+// A number taken as an address-sized integer (truncated toward zero, 64-bit rule).
+bool LuaArgToPointerValue(lua_State* L, int lo, intptr_t* out, const char* funcName = "");
 bool LuaArgToStdString(lua_State* L, int lo, std::string* out, const char* funcName = "");
 bool LuaArgToVec2(lua_State* L, int lo, cocos2d::Vec2* out, const char* funcName = "");
 bool LuaArgToVec3(lua_State* L, int lo, cocos2d::Vec3* out, const char* funcName = "");

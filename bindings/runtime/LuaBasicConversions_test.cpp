@@ -79,7 +79,10 @@ TEST_F(LuaConvTest, IntegerReaders) {
         uint32_t u32 = 0;
         uint16_t u16 = 0, byte = 0;
         int64_t i64 = 0;
+        intptr_t address = 0;
         EXPECT_EQ(LuaArgToInt32(L, lo, &i32), r.ok);
+        // An address-sized number follows the 64-bit rule.
+        EXPECT_EQ(LuaArgToPointerValue(L, lo, &address), r.ok);
         EXPECT_EQ(LuaArgToLong(L, lo, &l), r.ok);
         EXPECT_EQ(LuaArgToSsize(L, lo, &s), r.ok);
         EXPECT_EQ(LuaArgToUint32(L, lo, &u32), r.ok);
@@ -94,6 +97,7 @@ TEST_F(LuaConvTest, IntegerReaders) {
             EXPECT_EQ(u16, r.u16);
             EXPECT_EQ(byte, r.byte);
             EXPECT_EQ(i64, r.i64);
+            EXPECT_EQ(address, static_cast<intptr_t>(r.i64));
         }
         lua_settop(L, 0);
     }

@@ -221,6 +221,13 @@ int register_component_lua(lua_State* L) {
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
     tolua_cclass(L, "ComponentLua", kTypeName, "cc.Component", nullptr);
+    tolua_endmodule(L);
+    return register_component_lua_methods(L);
+}
+
+int register_component_lua_methods(lua_State* L) {
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
     tolua_beginmodule(L, "ComponentLua");
     tolua_function(L, "create", lua_ComponentLua_create);
     tolua_function(L, "ComponentLua", lua_ComponentLua_create);

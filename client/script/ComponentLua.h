@@ -48,5 +48,7 @@ private:
 
 // Lua: cc.ComponentLua:create / :ComponentLua / :getScriptObject.
 int register_component_lua(lua_State* L);
+// Only the methods, into the class table a module registration already made.
+int register_component_lua_methods(lua_State* L);
 
 }  // namespace cocos2d

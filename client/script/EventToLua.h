@@ -74,6 +74,3 @@ private:
 // The proxy the script service installs into the engine's event bridge:
 // remove set drops the name's handler, otherwise the event is dispatched.
 void EventToLuaTransProxy(bool remove, const std::string& name, const local& value);
-
-// Lua: the EventToLua table (getInstance, addEvent, removeEvent).
-int register_event_to_lua(lua_State* L);

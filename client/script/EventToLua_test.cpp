@@ -233,18 +233,6 @@ TEST_F(EventToLuaTest, RenderEventsReachListItemsOfEveryKind) {
     drain();
 }
 
-TEST_F(EventToLuaTest, ScriptsRegisterThroughTheLuaTable) {
-    run("EventToLua:getInstance():addEvent('fromLua', function(v) got = v end)");
-    EXPECT_TRUE(events->dispatchEvent("fromLua", local("x")));
-    EXPECT_EQ(text("got"), "x");
-    run("EventToLua:getInstance():removeEvent('fromLua')");
-    EXPECT_FALSE(events->hasEvent("fromLua"));
-    ASSERT_NE(luaL_dostring(L, "EventToLua:getInstance():addEvent('x')"), 0);
-    EXPECT_NE(std::string(lua_tostring(L, -1)).find("wrong number of arguments: 1, was expecting 2"),
-              std::string::npos);
-    lua_settop(L, 0);
-}
-
 }  // namespace
 
 namespace {

@@ -45,7 +45,6 @@ void LuaModuleSlots::reset() {
         cocos2d::register_host_game_types(L);
         return register_zrscript_lua(L);
     };
-    _slots[static_cast<size_t>(LuaModuleSlot::EventToLua)] = register_event_to_lua;
     _slots[static_cast<size_t>(LuaModuleSlot::ScriptHandlerMgr)] = cocos2d::register_script_handler_mgr;
 }
 

@@ -185,6 +185,11 @@ TEST_F(LuaStackTest, ArrayResultsTakeOnlyLiveEngineObjects) {
     stack->pushObject(gone, "cc.Node");
     lua_setglobal(L, "gone");
     gone->release();  // the script now holds a dead object
+    // A bound type that is no engine object.
+    static int plainValue = 0;
+    tolua_usertype(L, "LuaStackTestPlain");
+    tolua_pushusertype(L, &plainValue, "LuaStackTestPlain");
+    lua_setglobal(L, "plain");
 
     struct Case {
         const char* result;
@@ -193,7 +198,7 @@ TEST_F(LuaStackTest, ArrayResultsTakeOnlyLiveEngineObjects) {
     const Case cases[] = {
         {"node", node},
         {"gone", nullptr},
-        {"EventToLua:getInstance()", nullptr},  // a bound type that is no engine object
+        {"plain", nullptr},
         {"io.stdout", nullptr},
         {"newproxy(true)", nullptr},
         {"newproxy(false)", nullptr},

@@ -78,11 +78,22 @@ int register_host_fairygui_types(lua_State* L) {
     tolua_module(L, "fairygui", 0);
     tolua_beginmodule(L, "fairygui");
     tolua_cclass(L, "GObject", "fairygui.GObject", "cc.Ref", nullptr);
+    tolua_cclass(L, "UIPackage", "fairygui.UIPackage", "cc.Ref", nullptr);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    return register_host_fairygui_methods(L);
+}
+
+int register_host_fairygui_methods(lua_State* L) {
+    tolua_open(L);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_module(L, "fairygui", 0);
+    tolua_beginmodule(L, "fairygui");
     tolua_beginmodule(L, "GObject");
     tolua_function(L, "setText", setText);
     tolua_function(L, "getText", getText);
     tolua_endmodule(L);
-    tolua_cclass(L, "UIPackage", "fairygui.UIPackage", "cc.Ref", nullptr);
     tolua_beginmodule(L, "UIPackage");
     tolua_function(L, "addPackage", addPackage);
     tolua_endmodule(L);

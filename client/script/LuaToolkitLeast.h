@@ -7,3 +7,5 @@
 struct lua_State;
 
 int register_host_fairygui_types(lua_State* L);
+// Only the functions, into the class tables a module registration already made.
+int register_host_fairygui_methods(lua_State* L);

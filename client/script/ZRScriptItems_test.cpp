@@ -1,3 +1,5 @@
+#include "script/LuaEngine.h"
+#include "script/LuaStack.h"
 #include "script/ZRScript.h"
 
 #include <climits>
@@ -380,7 +382,7 @@ TEST_F(ScriptItemData2Lua, RowsAreRegisteredWithTheirDefaultsAndErrors) {
     ZRScript::SetHost(&fake);
     register_zrscript_lua(L);
     ZRScript script;
-    tolua_pushusertype(L, &script, "ZRScript");
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     run("a = zs:GetMoneyName(11); b = zs:GetMoneyName(10); c = zs:GetRecycleItems(); d = zs:GetTaskAimCount(7, 1)");
     EXPECT_EQ(text("a"), "错误货币类型");

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "bindings/runtime/LuaBasicConversions.h"
+#include "bindings/runtime/LuaBindingRuntime.h"
+#include "core/ZREngine.h"
 #include "lua.hpp"
+#include "script/ZRScript.h"
 #include "tolua++.h"
-
-class ZRScript;
 
 namespace zrscriptlua {
 
@@ -25,20 +26,12 @@ inline int invalid(lua_State* L, const char* method) {
     return 0;
 }
 
-// The engine's script service: the receiver of calls made on the class table.
-ZRScript* ClassCallService();
+// The client's own script service, which the class table ZRScript stands for.
+inline cocos2d::Ref* clientScript() { return g_pEngine != nullptr ? g_pEngine->getScript() : nullptr; }
 
-// The receiver, or null (the caller raises). Scripts call the methods on the
-// class table (ZRScript:GetUIVersion()): that means the engine's service.
-inline ZRScript* self(lua_State* L) {
-    tolua_Error err;
-    if (tolua_isusertype(L, 1, "ZRScript", 0, &err)) return static_cast<ZRScript*>(tolua_tousertype(L, 1, nullptr));
-    if (lua_type(L, 1) != LUA_TTABLE) return nullptr;
-    lua_getglobal(L, "ZRScript");
-    const bool isClass = lua_rawequal(L, 1, -1) != 0;
-    lua_pop(L, 1);
-    return isClass ? ClassCallService() : nullptr;
-}
+// The receiver: a live ZRScript object or the class table (the client's
+// service); null otherwise (the caller raises).
+inline ZRScript* self(lua_State* L) { return dynamic_cast<ZRScript*>(BindRefSelf(L, "ZRScript", clientScript)); }
 
 inline std::string str(lua_State* L, int index) {
     size_t length = 0;

@@ -1,6 +1,8 @@
 // The interface side of the script API: component and controller callbacks,
 // message and input boxes, chat and quick commands, script dialogs, the button
 // column and the dice, on toolkit objects built here and a recording host.
+#include "script/LuaEngine.h"
+#include "script/LuaStack.h"
 #include "script/ZRScript.h"
 
 #include <map>
@@ -153,7 +155,7 @@ protected:
         previousEngine = g_pEngine;
         g_pEngine = &gameEngine;
         g_DiceState = DiceState();
-        tolua_pushusertype(L, &script, "ZRScript");
+        cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
         lua_setglobal(L, "zs");
         run("calls = {}\n"
             "function record(...)\n"

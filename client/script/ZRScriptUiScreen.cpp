@@ -32,10 +32,6 @@
 
 std::string ZRScript::s_strRedPointWindow;
 
-namespace zrscriptlua {
-ZRScript* ClassCallService() { return g_pEngine != nullptr ? g_pEngine->getScript() : nullptr; }
-}  // namespace zrscriptlua
-
 namespace {
 
 // {"x":..,"y":..} with the numbers as doubles ({"x":120.0,"y":35.5}).

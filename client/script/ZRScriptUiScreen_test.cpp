@@ -2,6 +2,8 @@
 // windows, and UI lookup: toolkit objects built here on a real UI root, the
 // program side recorded by a host, calls made from Lua where defaults,
 // overloads and the returned receiver matter.
+#include "script/LuaEngine.h"
+#include "script/LuaStack.h"
 #include "script/ZRScript.h"
 
 #include <map>
@@ -157,7 +159,7 @@ protected:
         ZRScript::ClearRedPointWindow();
         register_zrscript_lua(L);
         registerUi2Types();
-        tolua_pushusertype(L, &script, "ZRScript");
+        cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
         lua_setglobal(L, "zs");
         if (!gl.ready()) return;
         scene = cocos2d::Scene::create();

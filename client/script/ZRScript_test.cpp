@@ -1,5 +1,8 @@
 #include "script/ZRScript.h"
 
+#include "bindings/BindingModules.h"
+#include "script/LuaModuleSlots.h"
+
 #include <filesystem>
 #include <cstdio>
 #include <map>
@@ -117,6 +120,8 @@ std::vector<std::string> RecordingHost::sent;
 class ZRScriptTest : public zrtest::ScriptEngineTest {
 protected:
     void SetUp() override {
+        // The generated module tables (ZRScript's rows among them).
+        InstallBindingModules();
         ScriptEngineTest::SetUp();
         FileUtils* fu = FileUtils::getInstance();
         savedPaths = fu->getOriginalSearchPaths();
@@ -143,6 +148,7 @@ protected:
         fu->setWritablePath(savedWritable);
         fu->purgeCachedEntries();
         ScriptEngineTest::TearDown();
+        LuaModuleSlots::instance().reset();
     }
     // Resource root: the root itself, with Data/ (or Dev/) searched first.
     void useRoot(const std::string& sub) {
@@ -635,7 +641,7 @@ TEST_F(ZRScriptTest, OnlyTheGameSceneEmptiesTheCachedEquipment) {
     script.m_pendingTextIcons.push_back({fairygui::WeakPtr(), "t", 2});
     script.m_pendingIcons.push_back({fairygui::WeakPtr(), 2, 3});
     script.m_pendingSlotIcons.push_back({fairygui::WeakPtr(), 2, 3});
-    tolua_pushusertype(L, &script, "ZRScript");
+    stack->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     run("zs:_clear_vec_cache()");
     EXPECT_TRUE(script.m_pendingTextIcons.empty() && script.m_pendingIcons.empty() && script.m_pendingSlotIcons.empty());
@@ -643,7 +649,7 @@ TEST_F(ZRScriptTest, OnlyTheGameSceneEmptiesTheCachedEquipment) {
 
 TEST_F(ZRScriptTest, LuaTableChecksArgumentsAndReturnsTheReceiver) {
     ValueSystem vs;
-    tolua_pushusertype(L, &script, "ZRScript");
+    stack->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     run("r = zs:Vs_SetInt('lv', 9); same = tostring(r == zs); t = zs:Vs_GetType('lv'); v = zs:Vs_GetInt('lv')");
     EXPECT_EQ(text("same"), "true");
@@ -663,7 +669,7 @@ TEST_F(ZRScriptTest, LuaTableChecksArgumentsAndReturnsTheReceiver) {
     };
     const Bad bad[] = {
         {"zs:Vs_GetInt()", "ZRScript:Vs_GetInt has wrong number of arguments: 0, was expecting 1 \n"},
-        {"zs:Vs_GetInt(5)", "invalid arguments in function 'lua_ZR_ZRScript_Vs_GetInt'"},
+        {"zs:Vs_GetInt({})", "invalid arguments in function 'lua_ZR_ZRScript_Vs_GetInt'"},
         {"zs:BitBand(1)", "ZRScript:BitBand has wrong number of arguments: 1, was expecting 2 \n"},
         {"ZRScript.BitBand(1, 2)", "invalid arguments in function 'lua_ZR_ZRScript_BitBand'"},
     };
@@ -680,7 +686,7 @@ TEST_F(ZRScriptTest, LuaTableNumbersOutsideTheIntegerRangeFollowTheCheckedRules)
     ValueSystem vs;
     vs.SetBool("CXX-基础-屏幕震动", true);
     host.gameScene = true;
-    tolua_pushusertype(L, &script, "ZRScript");
+    stack->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     struct Case {
         const char* expression;
@@ -758,7 +764,7 @@ TEST_F(ZRScriptTest, AWaitingCloseIsFinishedWithTheService) {
 }
 
 TEST_F(ZRScriptTest, MapMarkerMethodsTakeFiveToNineArgumentsWithTheirDefaults) {
-    tolua_pushusertype(L, &script, "ZRScript");
+    stack->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     struct Call {
         const char* code;
@@ -819,7 +825,7 @@ TEST_F(ZRScriptTest, ScriptDialogsByDecimalIdAndBlockNamesFromLua) {
     host.dialogs[7] = &small;
     host.dialogs[UINT64_MAX] = &largest;
     blocks.modules["主界面/背包"] = "BagModule";
-    tolua_pushusertype(L, &script, "ZRScript");
+    stack->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     stack->pushObject(&small, "UIScriptDlgWnd");
     lua_setglobal(L, "small");
@@ -859,7 +865,7 @@ TEST_F(ZRScriptTest, ScriptDialogsByDecimalIdAndBlockNamesFromLua) {
 
 TEST_F(ZRScriptTest, LuaConstructorBuildsFurtherServicesThatKeepTheProxy) {
     ZRService parent;
-    tolua_pushusertype(L, &parent, "ZRService");
+    stack->pushObject(&parent, "ZRService");
     lua_setglobal(L, "parent");
     ASSERT_FALSE(console.getProxyFlag());
     run("a = ZRScript:new(parent); b = ZRScript:new(nil); ta = tolua.type(a); tb = tolua.type(b)");
@@ -874,10 +880,13 @@ TEST_F(ZRScriptTest, LuaConstructorBuildsFurtherServicesThatKeepTheProxy) {
     console.getProxyCall()("relua", "1");
     EXPECT_TRUE(console.lines.empty());
     EXPECT_NE(adopted->GetDragAgent(), nullptr);
-    // The collected one without a parent must not take the proxy from the others.
-    run("b = nil; collectgarbage('collect'); collectgarbage('collect')");
+    // Both were handed to the autorelease pool; the linked one is kept while
+    // its parent lists it, the other goes with the pool and must not take the
+    // proxy from the others.
+    drain();
+    ASSERT_EQ(adopted->getReferenceCount(), 1u);
     EXPECT_NE(EventToLuaTrans::getInstance()->getTransProxyCall(), nullptr);
-    delete adopted;
+    adopted->release();
     EXPECT_NE(EventToLuaTrans::getInstance()->getTransProxyCall(), nullptr);
 
     ASSERT_NE(luaL_dostring(L, "ZRScript:new(5)"), 0);

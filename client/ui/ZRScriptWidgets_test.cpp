@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "FuiPack.h"
+#include "bindings/BindingModules.h"
 #include "engine/CCDrawNode.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComboBox.h"
@@ -14,6 +15,7 @@
 #include "fairygui/GTextInput.h"
 #include "fairygui/UIPackage.h"
 #include "ui/ZRBlock.h"
+#include "script/LuaModuleSlots.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"
@@ -26,16 +28,14 @@ using fairygui::GObject;
 class ScriptWidgetsTest : public zrtest::ScriptEngineTest {
 protected:
     void SetUp() override {
+        // The generated modules: the toolkit types and ZRScript's rows.
+        InstallBindingModules();
         ScriptEngineTest::SetUp();
-        registerToolkitObjectType();
-        registerToolkitClass("GList");
-        registerToolkitClass("GGraph");
-        registerToolkitClass("GComboBox");
         std::string error;
         ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
         ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
         ZRScript::SetBlocks(&block);
-        tolua_pushusertype(L, &script, "ZRScript");
+        stack->pushObject(&script, "ZRScript");
         lua_setglobal(L, "zs");
     }
     void TearDown() override {
@@ -44,17 +44,7 @@ protected:
         ZRScript::SetBlocks(nullptr);
         fairygui::UIPackage::removeAllPackages();
         ScriptEngineTest::TearDown();
-    }
-    void registerToolkitClass(const std::string& name) {
-        const std::string full = "fairygui." + name;
-        tolua_usertype(L, full.c_str());
-        tolua_module(L, nullptr, 0);
-        tolua_beginmodule(L, nullptr);
-        tolua_module(L, "fairygui", 0);
-        tolua_beginmodule(L, "fairygui");
-        tolua_cclass(L, name.c_str(), full.c_str(), "fairygui.GObject", nullptr);
-        tolua_endmodule(L);
-        tolua_endmodule(L);
+        LuaModuleSlots::instance().reset();
     }
     GComponent* create(const char* name) {
         auto* view = dynamic_cast<GComponent*>(fairygui::UIPackage::createObject("Demo", name));
@@ -249,11 +239,13 @@ TEST_F(ScriptWidgetsTest, ComboBoxEntriesFromLua) {
     const Step steps[] = {
         {"zs:AddComboxItem(combo, 'A', 'x')", {"A"}, {"x"}},
         {"zs:AddComboxItem(combo, 'B', '')", {"A", "B"}, {"x", "0"}},
-        {"zs:AddComboxItem(combo, 'C', -5)", {"A", "B", "C"}, {"x", "0", "0"}},
-        {"zs:AddComboxItem(combo, 'D', 12)", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
-        {"zs:AddComboxItem(combo, '', 'z')", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
-        {"zs:AddComboxItem(nil, 'E', 'z')", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
-        {"zs:ClearCombox(nil)", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
+        // A number takes the text form (the text kind accepts numbers), so it
+        // is kept as the text it reads as.
+        {"zs:AddComboxItem(combo, 'C', -5)", {"A", "B", "C"}, {"x", "0", "-5"}},
+        {"zs:AddComboxItem(combo, 'D', 12)", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
+        {"zs:AddComboxItem(combo, '', 'z')", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
+        {"zs:AddComboxItem(nil, 'E', 'z')", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
+        {"zs:ClearCombox(nil)", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
     };
     for (const Step& step : steps) {
         run(step.code);
@@ -261,8 +253,9 @@ TEST_F(ScriptWidgetsTest, ComboBoxEntriesFromLua) {
         EXPECT_EQ(combo->getValues(), step.values) << step.code;
         EXPECT_EQ(combo->getIcons(), Entries(step.items.size())) << step.code;
     }
+    // Neither form takes a boolean: the count text of the last form.
     ASSERT_NE(luaL_dostring(L, "zs:AddComboxItem(combo, 'F', true)"), 0);
-    EXPECT_NE(std::string(lua_tostring(L, -1)).find("invalid arguments in function 'lua_ZR_ZRScript_AddComboxItem'"),
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("ZRScript:AddComboxItem has wrong number of arguments: 3, was expecting 3"),
               std::string::npos);
     lua_settop(L, 0);
 }

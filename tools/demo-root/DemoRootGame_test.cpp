@@ -117,10 +117,10 @@ fairygui = { UIPackage = { addPackage = function(path)
     if missing[path] then return nil end
     return {}
 end } }
-local instance = { SetWindowInfo = function(self, block, window, package, component)
-    note("info " .. block .. " " .. window .. " " .. package .. " " .. component)
-end }
-ZRScript = { new = function() return instance end,
+-- The class table stands for the client's script service.
+ZRScript = { SetWindowInfo = function(self, block, window, package, component)
+                 note("info " .. block .. " " .. window .. " " .. package .. " " .. component)
+             end,
              ShowWindow = function(self, name, mode) note("show " .. name .. " " .. mode) end }
 )LUA";
     struct Case {

@@ -25,11 +25,16 @@ g_DemoBlocks = g_DemoBlocks or {}
 RpcHandlers = RpcHandlers or {}
 g_DemoSetup = g_DemoSetup or "{}"
 
-local script = nil
--- The script service the modules read values through.
+-- The script service the modules read values through: the class table
+-- stands for the client's own service.
 function zrDemoScript()
-    if script == nil then script = ZRScript:new(nil) end
-    return script
+    return ZRScript
+end
+
+-- A node built through the engine module, logged at start.
+if cc ~= nil and cc.Node ~= nil and cc.Node.create ~= nil then
+    local node = cc.Node:create():setName("演示节点"):setTag(7)
+    print("cc.Node", node:getName(), node:getTag())
 end
 
 function zrRegisterBlock(name, handlers)

@@ -1,0 +1,39 @@
+#include "bindings/BindingModules.h"
+
+#include "bindings_generated.h"
+#include "script/LuaHostBindings.h"
+#include "script/LuaModuleSlots.h"
+#include "script/LuaToolkitLeast.h"
+#include "script/ZRScript.h"
+#include "tolua++.h"
+
+namespace {
+
+int RegisterCcModuleSlot(lua_State* L) {
+    register_all_cc(L);
+    lua_settop(L, 0);
+    return cocos2d::register_host_cc_extras(L);
+}
+
+int RegisterFairyguiModuleSlot(lua_State* L) {
+    register_all_fairygui(L);
+    lua_settop(L, 0);
+    return register_host_fairygui_methods(L);
+}
+
+int RegisterGameModuleSlot(lua_State* L) {
+    register_all_game_classes(L);
+    lua_settop(L, 0);
+    // The ZRScript methods that are registered by hand.
+    return register_zrscript_lua(L);
+}
+
+}  // namespace
+
+void InstallBindingModules() {
+    LuaModuleSlots& slots = LuaModuleSlots::instance();
+    slots.set(LuaModuleSlot::AllCc, RegisterCcModuleSlot);
+    slots.set(LuaModuleSlot::AllFairygui, RegisterFairyguiModuleSlot);
+    slots.set(LuaModuleSlot::AllGameClasses, RegisterGameModuleSlot);
+    slots.set(LuaModuleSlot::EventToLua, register_event_to_lua);
+}

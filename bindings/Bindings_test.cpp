@@ -1,0 +1,560 @@
+// The generated modules as scripts see them: registration, the wrappers'
+// error texts and conversions, receivers, the manifest's coverage, and the
+// generator's own refusals and determinism.
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "bindings/BindingModules.h"
+#include "bindings/runtime/LuaBasicConversions.h"
+#include "bindings/runtime/LuaBindingRuntime.h"
+#include "bindings/runtime/tolua_fix.h"
+#include "bindings_generated.h"
+#include "core/ZREngine.h"
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCNode.h"
+#include "script/EventToLua.h"
+#include "script/LuaModuleSlots.h"
+#include "script/ScriptTestSupport.h"
+#include "script/ZRScript.h"
+#include "settings/ValueSystem.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+// A reference-counted object of a class no module registers: pushed under
+// whatever type a case names.
+struct BindingsTestObject : cocos2d::Ref {};
+
+class BindingsTest : public zrtest::ScriptEngineTest {
+protected:
+    void SetUp() override {
+        InstallBindingModules();
+        ScriptEngineTest::SetUp();
+        previousEngine = g_pEngine;
+        engineObject = new ZREngine();
+        g_pEngine = engineObject;
+        engineObject->m_pScript = &script;
+        node = new cocos2d::Node();
+        stack->pushObject(node, "cc.Node");
+        lua_setglobal(L, "n");
+        stack->pushObject(&script, "ZRScript");
+        lua_setglobal(L, "zs");
+    }
+    void TearDown() override {
+        lua_settop(L, 0);
+        node->release();
+        g_pEngine = previousEngine;
+        engineObject->m_pScript = nullptr;
+        delete engineObject;
+        ScriptEngineTest::TearDown();
+        LuaModuleSlots::instance().reset();
+    }
+    // Runs one chunk named "case" (errors then read "case:1: ..."); the
+    // result of "return ..." as text, or "error: <message>".
+    std::string call(const std::string& given) {
+        lua_settop(L, 0);
+        // "return f()" would be a tail call, which leaves no caller position
+        // for the error text: the value is taken into a local first.
+        std::string code = given;
+        const size_t at = code.rfind("return ");
+        if (at != std::string::npos) code = code.substr(0, at) + "local result__ = (" + code.substr(at + 7) + ") return result__";
+        std::string out;
+        if (luaL_loadbuffer(L, code.data(), code.size(), "=case") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+            const char* m = lua_tostring(L, -1);
+            out = std::string("error: ") + (m ? m : "?");
+        } else {
+            lua_getglobal(L, "tostring");
+            lua_pushvalue(L, -2);
+            lua_call(L, 1, 1);
+            out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+        }
+        lua_settop(L, 0);
+        return out;
+    }
+
+    ZRScript script;
+    ZREngine* engineObject = nullptr;
+    ZREngine* previousEngine = nullptr;
+    cocos2d::Node* node = nullptr;
+};
+
+// Edge cases of the wrapper conventions, through rows that exist in every
+// build. Each row runs as its own chunk; "error: " rows name the full text.
+struct BindingCase {
+    const char* code;
+    const char* expected;
+};
+const BindingCase kBindingCases[] = {
+    // void results give the receiver back; counts and their three texts.
+    {"return n:retain() == n", "true"},
+    {"n:release() return n:getReferenceCount()", "1"},
+    {"return n:retain(1)", "error: case:1: cc.Ref:retain has wrong number of arguments: 1, was expecting 0 \n"},
+    {"return zs:Vs_GetInt()", "error: case:1: ZRScript:Vs_GetInt has wrong number of arguments: 0, was expecting 1 \n"},
+    {"return EventToLua:getInstance(1)",
+     "error: case:1: EventToLua:getInstance has wrong number of arguments: 1, was expecting 0\n "},
+    // A static called with a dot and no argument counts -1.
+    {"return EventToLua.getInstance()",
+     "error: case:1: EventToLua:getInstance has wrong number of arguments: -1, was expecting 0\n "},
+    {"return tolua.type(EventToLua.getInstance(5))", "EventToLua"},
+    // Optional trailing arguments: the smallest count is expected.
+    {"return zs:AddMapMarker('m', 1, 2, 3)",
+     "error: case:1: ZRScript:AddMapMarker has wrong number of arguments: 4, was expecting 5 \n"},
+    {"return zs:AddMapMarker('m', 1, 2, 3, 'x', 1, 2, 3, 4, 5)",
+     "error: case:1: ZRScript:AddMapMarker has wrong number of arguments: 10, was expecting 5 \n"},
+    // Several forms: a failed conversion ends in the count text with the last
+    // form's count (or the table's own), never the invalid-arguments text.
+    {"return zs:AddComboxItem(nil, 's', {})",
+     "error: case:1: ZRScript:AddComboxItem has wrong number of arguments: 3, was expecting 3 \n"},
+    {"return zs:luaCallInit({}, 'f')",
+     "error: case:1: ZRScript:luaCallInit has wrong number of arguments: 2, was expecting 2 \n"},
+    {"return zs:luaCallInit(1)", "error: case:1: ZRScript:luaCallInit has wrong number of arguments: 1, was expecting 2 \n"},
+    // Conversions that fail.
+    {"return zs:SetSoundOpen(0)", "error: case:1: invalid arguments in function 'lua_ZR_ZRScript_SetSoundOpen'"},
+    {"return zs:SetSoundOpen('true')", "error: case:1: invalid arguments in function 'lua_ZR_ZRScript_SetSoundOpen'"},
+    {"return zs:Vs_GetInt({})", "error: case:1: invalid arguments in function 'lua_ZR_ZRScript_Vs_GetInt'"},
+    {"return zs:ClearCombox(5)", "error: case:1: invalid arguments in function 'lua_ZR_ZRScript_ClearCombox'"},
+    {"return zs:ClearCombox(n)", "error: case:1: invalid arguments in function 'lua_ZR_ZRScript_ClearCombox'"},
+    // Numbers: truncation toward zero, the 32-bit range, numeric strings.
+    {"zs:Vs_SetInt('i', 2^31) return zs:Vs_GetInt('i')", "-2147483648"},
+    {"zs:Vs_SetInt('i', 3.9) return zs:Vs_GetInt('i')", "3"},
+    {"zs:Vs_SetInt('i', -3.9) return zs:Vs_GetInt('i')", "-3"},
+    {"zs:Vs_SetInt('i', '12') return zs:Vs_GetInt('i')", "12"},
+    {"return zs:BitBand(12, 10)", "8"},
+    // Strings: nil is empty, a number is its text.
+    {"zs:Vs_SetString('s', nil) return '[' .. zs:Vs_GetString('s') .. ']'", "[]"},
+    {"zs:Vs_SetString('s', 12) return zs:Vs_GetString('s')", "12"},
+    // Booleans: nil is false.
+    {"zs:Vs_SetBool('b', true) zs:Vs_SetBool('b', nil) return zs:Vs_GetBool('b')", "false"},
+    // Receivers: a foreign value, a destroyed object, the class table.
+    {"return zs.Vs_GetInt(5, 'i')", "error: case:1: invalid arguments in function 'lua_ZR_ZRScript_Vs_GetInt'"},
+    {"return zs.Vs_GetInt(n, 'i')", "error: case:1: invalid arguments in function 'lua_ZR_ZRScript_Vs_GetInt'"},
+    {"return n.retain(zs)", "error: case:1: invalid arguments in function 'lua_cocos2dx_Ref_retain'"},
+    {"return dead:getReferenceCount()", "error: case:1: invalid arguments in function 'lua_cocos2dx_Ref_getReferenceCount'"},
+    {"return ZRScript:BitBand(6, 3)", "2"},
+    {"return ZRScript:Vs_GetType('nothing') == zs:Vs_GetType('nothing')", "true"},
+    {"return EventToLua:addEvent('e', 5)", "error: case:1: invalid arguments in function 'lua__EventToLua_addEvent'"},
+    // The event bridge.
+    {"local e = EventToLua:getInstance() return e:addEvent('fromLua', function(v) got = v end) == e", "true"},
+    {"return EventToLua:getInstance():addEvent(5, 6)", "error: case:1: invalid arguments in function 'lua__EventToLua_addEvent'"},
+    {"return EventToLua:getInstance():addEvent('x')",
+     "error: case:1: EventToLua:addEvent has wrong number of arguments: 1, was expecting 2 \n"},
+    {"local e = EventToLua:getInstance() return e:removeEvent('fromLua') == e", "true"},
+    {"return EventToLua:getInstance():removeEvent({})",
+     "error: case:1: invalid arguments in function 'lua__EventToLua_removeEvent'"},
+    // Ref and cc.Ref: class tables of one type, sharing every function (the
+    // binding library keeps one table per type).
+    {"return Ref.getAddressNumber == cc.Ref.getAddressNumber and Ref.release == cc.Ref.release", "true"},
+    {"return type(n:getTotalUICount())", "number"},
+    {"return tolua.type(fresh:autorelease())", "cc.Node"},
+    {"return n:getAddressNumber() == nodeAddress", "true"},
+    // Inheritance through registered bases only (objects look methods up).
+    {"return bag.retain == nil and sceneObject.retain ~= nil", "true"},
+    {"return gameScene.retain == cc.Ref.retain and director.retain == nil", "true"},
+    // Constructors.
+    {"return tolua.type(ZRScript:new(nil))", "ZRScript"},
+    {"return ZRScript:new('x')", "error: case:1: invalid arguments in function 'lua_ZR_ZRScript_constructor'"},
+    {"return ZRScript:new()", "error: case:1: ZRScript:ZRScript has wrong number of arguments: 0, was expecting 1 \n"},
+    {"return tolua.type(UIMainModule:new())", "UIMainModule"},
+    {"return UIMainModule:new(1)", "error: case:1: UIMainModule:UIMainModule has wrong number of arguments: 1, was expecting 0 \n"},
+    {"return tolua.type(UIScriptDlgWnd:new())", "UIScriptDlgWnd"},
+    // Other ZRScript rows, one each.
+    {"return zs:initScriptSys() == zs", "true"},
+    {"return zs:sendZRConsole('text') == zs and zs:sendZRConsole('text', 2) == zs", "true"},
+    {"return zs:LuaPrintError('oops') == zs", "true"},
+    {"return zs:luaCallInit(1, 'NoSuchInit') == zs and zs:luaCallInit(nil, 'NoSuchInit')", "false"},
+    {"return zs:luaCallInit(nil, nil, 'NoSuchInit') == zs", "true"},
+    {"return zs:SetBlockInfo('b', true, false, true, false, true, false) == zs", "true"},
+    {"return zs:SetWindowInfo('b', 'w', 'p', 'c') == zs", "true"},
+    {"return zs:BlockCall('b', 'f') == zs and zs:BlockCall('b', 'f', 'p') == zs", "true"},
+    {"zs:Vs_SetDouble('d', 2.5) return zs:Vs_GetDouble('d')", "2.5"},
+    {"zs:Vs_SetInt('h', 1) return tostring(zs:Vs_HasValue('h')) .. zs:Vs_GetType('h')", "trueint"},
+    {"zs:Vs_SetInt('h', 1) zs:Vs_DelValue('h') return zs:Vs_HasValue('h')", "false"},
+    {"zs:SetSoundOpen(true) return zs:IsSoundOpen()", "true"},
+    {"return zs:ScreenShake(-1, 1, 2, 3) == zs", "true"},
+    {"zs:SetAuxiliaryTips(1, 'tip') return type(zs:GetAuxiliaryTips(1))", "string"},
+    {"return zs:DeleteMarker('m', 20000) == zs", "true"},
+    {"return zs:WriteFileString('bindings_case.txt', 'x')", "true"},
+    {"zs:WriteFile('bindings_case.txt', 'yz', 1) return zs:ReadFile('bindings_case.txt')", "xyz"},
+    {"return tostring(zs:VerifyLegal('ab12')) .. tostring(zs:CheckString('abc', 10))", "truetrue"},
+    {"return zs:GetTmStamp() <= zs:GetTmStamp(true)", "true"},
+    {"return zs:TimeStampDelta2String(3725)", "01:02:05"},
+    {"return type(zs:GetEngineVersion()) .. tostring(zs:haveZRConsole() ~= nil)", "stringtrue"},
+    {"return zs:_clear_vec_cache() == zs", "true"},
+    {"return '[' .. zs:GetBlockObjName('none') .. ']'", "[]"},
+    {"return zs:GetScriptDlgById('7')", "nil"},
+    {"return zs:SetListRender(nil, 'render') == zs", "true"},
+    {"return zs:ClearNodeDisplay(nil) == zs and zs:ClearCombox(nil) == zs", "true"},
+    {"return zs:AddComboxItem(nil, 'a', 'b') == zs", "true"},
+};
+
+TEST_F(BindingsTest, WrapperCasesGiveTheConventionsTexts) {
+    ValueSystem vs;
+    auto* dead = new cocos2d::Node();
+    stack->pushObject(dead, "cc.Node");
+    lua_setglobal(L, "dead");
+    dead->release();  // the script now holds a destroyed object
+    auto* fresh = new cocos2d::Node();
+    stack->pushObject(fresh, "cc.Node");
+    lua_setglobal(L, "fresh");
+    lua_pushnumber(L, static_cast<double>(reinterpret_cast<uintptr_t>(node)));
+    lua_setglobal(L, "nodeAddress");
+    std::vector<BindingsTestObject*> typed;
+    for (const char* name : {"bag:ZRBag", "sceneObject:ZRSceneObject", "gameScene:ZRScene_Game", "director:cc.Director"}) {
+        const std::string s(name);
+        typed.push_back(new BindingsTestObject());
+        stack->pushObject(typed.back(), s.substr(s.find(':') + 1).c_str());
+        lua_setglobal(L, s.substr(0, s.find(':')).c_str());
+    }
+    zrtest::LogCapture log;
+    for (const BindingCase& c : kBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    // The nil objects were logged with their full name and stack index.
+    EXPECT_TRUE(log.contains("Warning: ZRScript:ClearCombox argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ZRScript:ZRScript argument 2 is invalid native object(nullptr)"));
+    drain();  // fresh goes with the pool it was handed to
+    for (BindingsTestObject* o : typed) o->release();
+}
+
+// Every manifest row is its generated function in its class table, and every
+// wrapper is reached by a case above.
+TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
+    ValueSystem vs;
+    auto* dead = new cocos2d::Node();
+    stack->pushObject(dead, "cc.Node");
+    lua_setglobal(L, "dead");
+    dead->release();
+    auto* fresh = new cocos2d::Node();
+    stack->pushObject(fresh, "cc.Node");
+    lua_setglobal(L, "fresh");
+    for (const BindingCase& c : kBindingCases) call(c.code);
+    drain();
+    size_t count = 0;
+    const BindingManifestRow* rows = BindingManifestRows(&count);
+    ASSERT_GT(count, 0u);
+    for (size_t i = 0; i < count; ++i) {
+        const BindingManifestRow& r = rows[i];
+        // The class table: cc.X, fairygui.X, or a global (Ref is the game's
+        // table of cc.Ref).
+        std::string table = r.type;
+        if (std::string(r.module) == "game" && table == "cc.Ref") table = "Ref";
+        const std::string code = "return " + table + "." + r.luaName;
+        ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << code;
+        if (!r.replaced) EXPECT_EQ(lua_tocfunction(L, -1), r.function) << code;
+        lua_settop(L, 0);
+        if (!r.ends) EXPECT_GT(r.info->hits, 0u) << r.wrapper << " is reached by no case";
+    }
+}
+
+// Registration: type-only classes, bases, the two maps, a second state.
+TEST_F(BindingsTest, ModuleRegistrationsKeepOrderBasesAndMaps) {
+    auto* object = new BindingsTestObject();
+    const char* const kTypes[] = {"cc.Hide", "cc.EaseBounceIn", "cc.Director", "cc.Sprite", "ZRBag", "UIMainModule"};
+    for (const char* type : kTypes) {
+        stack->pushObject(object, type);
+        lua_setglobal(L, (std::string("o_") + (std::strchr(type, '.') ? std::strchr(type, '.') + 1 : type)).c_str());
+        // One object: each push reuses its user data, so drop it between types.
+        toluafix_remove_object(L, object->_luaID);
+        object->_luaID = 0;
+    }
+    struct Pass {
+        const char* global;
+        const char* type;
+        bool passes;
+    };
+    const Pass passes[] = {
+        {"o_Hide", "cc.ActionInstant", true},     {"o_Hide", "cc.FiniteTimeAction", true},
+        {"o_EaseBounceIn", "cc.EaseBounce", false}, {"o_EaseBounceIn", "cc.ActionEase", true},
+        {"o_Director", "cc.Ref", false},           {"o_Sprite", "cc.Node", true},
+        {"o_Sprite", "cc.Ref", true},              {"o_ZRBag", "ZRService", true},
+        {"o_UIMainModule", "fairygui.UIEventDispatcher", true}, {"o_ZRBag", "cc.Ref", false},
+    };
+    for (const Pass& p : passes) {
+        lua_getglobal(L, p.global);
+        ASSERT_TRUE(lua_isuserdata(L, -1)) << p.global;
+        EXPECT_EQ(LuaArgIsUsertype(L, -1, p.type, false), p.passes) << p.global << " as " << p.type;
+        lua_settop(L, 0);
+    }
+    object->release();
+    // The type-only classes have tables without methods (only the binding
+    // library's own entries).
+    EXPECT_EQ(call("local n = 0 for _, t in ipairs({cc.ActionInstant, cc.TiledGrid3DAction, cc.EaseBounce}) do "
+                   "for k in pairs(t) do if not tostring(k):match('^__') and k ~= 'tolua_ubox' then n = n + 1 end end end "
+                   "return n"),
+              "0");
+    EXPECT_EQ(call("return type(cc.EaseBounce) .. type(cc.EventAcceleration) .. type(cc.EventListenerController)"),
+              "tabletabletable");
+    // Both maps; the short-name map survives a second state, the class-name map
+    // is emptied and filled again.
+    ASSERT_NE(LuaTypeByShortName("Node"), nullptr);
+    EXPECT_STREQ(LuaTypeByShortName("Node"), "cc.Node");
+    EXPECT_STREQ(LuaTypeByShortName("Ref"), "cc.Ref");
+    EXPECT_STREQ(LuaTypeByShortName("ZRBag"), "ZRBag");
+    EXPECT_STREQ(LuaTypeByShortName("GList"), "fairygui.GList");
+    EXPECT_EQ(LuaTypeNameMap().at(typeid(ZRScript).name()), "ZRScript");
+    EXPECT_EQ(LuaTypeNameMap().at(typeid(EventToLua).name()), "EventToLua");
+    delete engine;
+    engine = cocos2d::LuaEngine::getInstance();
+    stack = engine->getLuaStack();
+    L = stack->getLuaState();
+    EXPECT_STREQ(LuaTypeByShortName("Node"), "cc.Node");
+    EXPECT_EQ(LuaTypeNameMap().at(typeid(ZRScript).name()), "ZRScript");
+    stack->pushObject(&script, "ZRScript");
+    lua_setglobal(L, "zs");
+    EXPECT_EQ(call("return zs:BitBand(7, 5)"), "5");
+}
+
+// Results of types that no module registers: a non-null pointer is a user data
+// without methods, null is nil; object lists skip foreign elements.
+TEST_F(BindingsTest, OpaqueResultsAndObjectLists) {
+    int thing = 0;
+    BindPushOpaque(L, &thing, "ZRBase");
+    EXPECT_TRUE(lua_isuserdata(L, -1));
+    lua_setglobal(L, "base");
+    EXPECT_EQ(call("return base.GetName"), "nil");
+    BindPushOpaque(L, nullptr, "ZRBase");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_settop(L, 0);
+
+    auto* other = new cocos2d::Node();
+    stack->pushObject(other, "cc.Node");
+    lua_setglobal(L, "other");
+    ASSERT_EQ(luaL_dostring(L, "return {n, 5, 'x', zs, other, {}}"), 0);
+    BindRefList list;
+    ASSERT_TRUE(BindArgRefArray(L, -1, "cc.Node", &list));
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.items[0], node);
+    EXPECT_EQ(list.items[1], other);
+    EXPECT_EQ(node->getReferenceCount(), 2u);  // retained for the call
+    lua_settop(L, 0);
+    std::vector<cocos2d::Ref*> out{nullptr, other, new BindingsTestObject(), node};
+    cocos2d::Ref* unregistered = out[2];
+    PushRefVectorToLua(L, out);
+    lua_setglobal(L, "pushed");
+    EXPECT_EQ(call("return #pushed .. tostring(pushed[1] == other) .. tostring(pushed[2] == n)"), "2truetrue");
+    unregistered->release();
+    DestroyRefVector(list.items);
+    EXPECT_TRUE(list.items.empty());
+    EXPECT_EQ(node->getReferenceCount(), 1u);
+    lua_pushnumber(L, 0);
+    EXPECT_FALSE(BindArgRefArray(L, -1, "cc.Node", &list));
+    lua_settop(L, 0);
+    other->release();
+}
+
+// An exception thrown by an operation becomes a script error at the wrapper.
+int BindingsTestThrowingBody(lua_State*) { throw std::runtime_error("operation failed"); }
+int BindingsTestThrowingWrapper(lua_State* L) {
+    static BindInfo info = {"cc.Test:throws", "lua_cocos2dx_Test_throws", kBindCountMember, 0, 0};
+    return BindRun(L, &info, BindingsTestThrowingBody);
+}
+
+TEST_F(BindingsTest, ExceptionsBecomeScriptErrors) {
+    lua_register(L, "throws", BindingsTestThrowingWrapper);
+    EXPECT_EQ(call("return throws()"), "error: operation failed");
+    EXPECT_EQ(call("return pcall(throws)"), "false");
+}
+
+// ---- the sweep ----
+
+// A sample Lua value for an argument word of the manifest's forms.
+std::string BindingsSweepSample(const std::string& word) {
+    static const char* const kNumbers[] = {"integer", "unsigned", "uint16", "byte", "ssize", "int64", "number", "pointer"};
+    for (const char* n : kNumbers)
+        if (word == n) return "1";
+    if (word == "boolean") return "true";
+    if (word == "string" || word == "cstring") return "'s'";
+    if (word == "Mat4") return "{1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1}";
+    if (word == "string array") return "{'a'}";
+    if (word == "int array") return "{1}";
+    if (word == "function") return "function() end";
+    if (word.rfind("array of ", 0) == 0) return "{}";
+    if (word == "unread" || word == "unconvertible" || word.find('.') != std::string::npos || word.rfind("ZR", 0) == 0 ||
+        word.rfind("UI", 0) == 0 || word == "EventToLua" || word == "CGameItem")
+        return "nil";
+    // Every table word reads the fields it knows from this table.
+    return "{x=1, y=2, z=3, w=4, width=5, height=6, r=7, g=8, b=9, a=10, src=1, dst=0}";
+}
+
+// "(a,b=)|(c)" -> forms of argument words (defaults marked by a trailing '=').
+std::vector<std::vector<std::string>> BindingsSweepForms(const std::string& text) {
+    std::vector<std::vector<std::string>> forms;
+    size_t i = 0;
+    while ((i = text.find('(', i)) != std::string::npos) {
+        const size_t e = text.find(')', i);
+        std::vector<std::string> words;
+        std::stringstream in(text.substr(i + 1, e - i - 1));
+        std::string w;
+        while (std::getline(in, w, ','))
+            if (!w.empty()) words.push_back(w);
+        forms.push_back(words);
+        i = e;
+    }
+    return forms;
+}
+
+// Every form of every row with sample values (objects nil), with one argument
+// too many, on a foreign and on a destroyed receiver: the only errors are the
+// count text and the invalid-arguments text of that very wrapper.
+TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
+    ValueSystem vs;
+    // Receivers of cc.Ref rows: a node of their own each (release and
+    // autorelease are among the rows).
+    std::vector<cocos2d::Node*> kept;
+    lua_pushlightuserdata(L, &kept);
+    lua_pushcclosure(L, [](lua_State* S) -> int {
+        auto* nodes = static_cast<std::vector<cocos2d::Node*>*>(lua_touserdata(S, lua_upvalueindex(1)));
+        auto* fresh = new cocos2d::Node();
+        fresh->retain();
+        nodes->push_back(fresh);
+        cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(fresh, "cc.Node");
+        return 1;
+    }, 1);
+    lua_setglobal(L, "freshNode");
+    auto* dead = new cocos2d::Node();
+    stack->pushObject(dead, "cc.Node");
+    lua_setglobal(L, "dead");
+    dead->release();
+
+    size_t count = 0;
+    const BindingManifestRow* rows = BindingManifestRows(&count);
+    int calls = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const BindingManifestRow& r = rows[i];
+        if (r.ends || std::string(r.forms).empty()) continue;
+        const std::string kind = r.kind;
+        std::string table = r.type;
+        if (std::string(r.module) == "game" && table == "cc.Ref") table = "Ref";
+        std::string receiver = table;
+        if (kind == "member") {
+            if (table == "cc.Ref" || table == "Ref")
+                receiver = "freshNode()";
+            else if (table == "ZRScript")
+                receiver = "zs";
+            else if (table == "EventToLua")
+                receiver = "EventToLua:getInstance()";
+            else
+                continue;  // a class without a sample object yet
+        }
+        const std::string count_text = std::string("case:1: ") + r.info->fullName + " has wrong number of arguments: ";
+        const std::string invalid = std::string("case:1: invalid arguments in function '") + r.info->wrapperName + "'";
+        size_t most = 0;
+        for (const auto& form : BindingsSweepForms(r.forms)) {
+            most = std::max(most, form.size());
+            std::string args;
+            for (size_t k = 0; k < form.size(); ++k) {
+                std::string w = form[k];
+                if (!w.empty() && w.back() == '=') w.pop_back();
+                args += (k ? ", " : "") + BindingsSweepSample(w);
+            }
+            const std::string code = "local r = " + receiver + " return r:" + r.luaName + "(" + args + ") ~= false";
+            const std::string out = call(code);
+            ++calls;
+            if (out.rfind("error: ", 0) == 0)
+                EXPECT_TRUE(out.find(count_text) == 7 || out.find(invalid) == 7) << code << " -> " << out;
+        }
+        std::string tooMany;
+        for (size_t k = 0; k <= most; ++k) tooMany += (k ? ", " : "") + std::string("nil");
+        const std::string code = "local r = " + receiver + " return r:" + r.luaName + "(" + tooMany + ")";
+        EXPECT_EQ(call(code).find("error: " + count_text), 0u) << code;
+        if (kind == "member") {
+            const std::string foreign = "return " + table + "." + r.luaName + "(5)";
+            EXPECT_EQ(call(foreign), "error: " + invalid) << foreign;
+            if (table == "cc.Ref" || table == "Ref") {
+                const std::string gone = "return dead:" + std::string(r.luaName) + "()";
+                EXPECT_EQ(call(gone), "error: " + invalid) << gone;
+            }
+        }
+    }
+    EXPECT_GT(calls, 40);
+    drain();
+    for (cocos2d::Node* n : kept) {
+        while (n->getReferenceCount() > 1) n->release();
+        n->release();
+    }
+    drain();
+}
+
+// ---- the generator ----
+
+std::string BindingsTestRun(const std::string& command) {
+    std::string out;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr) return "popen failed";
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+    const int status = pclose(p);
+    return (status == 0 ? "ok: " : "fail: ") + out;
+}
+
+std::string BindingsTestRead(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void BindingsTestWrite(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+TEST(BindgenTest, SameTablesGiveTheSameBytes) {
+    zrtest::TempDir dir;
+    std::string command = std::string(ZR_BINDGEN) + " ";
+    std::string modules;
+    for (const char* m : {"cc", "fairygui", "game", "eventtolua"}) modules += std::string(" ") + ZR_BINDING_TABLES + "/" + m;
+    ASSERT_EQ(BindingsTestRun(command + dir.path() + "/a" + modules).substr(0, 3), "ok:");
+    ASSERT_EQ(BindingsTestRun(command + dir.path() + "/b" + modules).substr(0, 3), "ok:");
+    for (const char* f : {"bindings_generated.h", "bindings_manifest.txt", "bindings_manifest.cpp", "cc_module.cpp",
+                          "game_module.cpp", "cc/Ref.cpp", "game/ZRScript.cpp", "eventtolua/EventToLua.cpp"}) {
+        const std::string a = BindingsTestRead(dir.path() + "/a/" + f);
+        EXPECT_FALSE(a.empty()) << f;
+        EXPECT_EQ(a, BindingsTestRead(dir.path() + "/b/" + f)) << f;
+    }
+}
+
+TEST(BindgenTest, BadTablesAreRefusedWithFileAndLine) {
+    struct Bad {
+        const char* list;   // module.lst
+        const char* table;  // X.tbl (empty: none)
+        const char* message;
+    };
+    const char* const kList = "module m\nwrapper lua_m_\nfunction register_all_m\nclass m.A -\nclass m.B m.A\n";
+    const Bad bads[] = {
+        {"module m\nwrapper lua_m_\nfunction register_all_m\nclass m.B m.A\nclass m.A -\n", "",
+         "module.lst:4: base 'm.A' is not registered earlier"},
+        {"module m\nwrapper lua_m_\nfunction register_all_m\nclass m.A -\nclass m.A -\n", "",
+         "module.lst:5: duplicate name 'm.A'"},
+        {"module m\nwrapper lua_m_\nfunction register_all_m\nclasss m.A -\n", "", "module.lst:4: unknown word 'classs'"},
+        {kList, "class m.A\nnative int\n\nmember f\n  form integr -> self\n", "A.tbl:5: unknown word 'integr'"},
+        {kList, "class m.A\nnative int\nmember f\n  form -> self\nmember f\n  form -> self\n",
+         "A.tbl:5: duplicate name 'f'"},
+        {kList, "class m.A\nnative int\nmember f\n  form integer -> self\n  form number -> self\n",
+         "A.tbl:5: indistinguishable forms of one count"},
+        {kList, "class m.A\nnative int\nmember f\n  form integer -> self\n  form integer -> boolean\n",
+         "A.tbl:5: indistinguishable forms of one count"},
+        {kList, "class m.A\nnative int\nmember f\n  form integer = 1, string -> self\n",
+         "A.tbl:4: an argument without default follows a default"},
+        {kList, "class m.A\nnative int\nmember f\n  form integer\n", "A.tbl:4: missing '-> result'"},
+        {kList, "class m.A\nnative int\nmember f\n  form m.C -> self\n", "A.tbl:4: unknown word 'm.C'"},
+        {kList, "class m.A\nnative int\nmember f\n  form -> self | call f\n", "A.tbl:4: unknown word 'call'"},
+    };
+    for (const Bad& b : bads) {
+        zrtest::TempDir dir;
+        const std::string module = dir.path() + "/m";
+        std::filesystem::create_directories(module);
+        BindingsTestWrite(module + "/module.lst", b.list);
+        if (*b.table) BindingsTestWrite(module + "/A.tbl", b.table);
+        const std::string out = BindingsTestRun(std::string(ZR_BINDGEN) + " " + dir.path() + "/out " + module);
+        EXPECT_EQ(out.rfind("fail: ", 0), 0u) << b.message << " / " << out;
+        EXPECT_NE(out.find(module + "/" + b.message), std::string::npos) << out;
+    }
+}
+
+}  // namespace
