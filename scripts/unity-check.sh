@@ -11,8 +11,10 @@ BUILD=${1:-build/unity-check}
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZR_SANITIZE=ON -DZR_FUZZ=ON -DZR_BUILD_BENCH=OFF -DZR_UNITY=ON -DZR_UNITY_BATCH=0 >/dev/null
 cd "$BUILD"
-# The batches include the shared precompiled headers (libraries, tests).
+# The batches include the shared precompiled headers (libraries, tests) ...
 ninja CMakeFiles/zr_library_pch.dir/cmake_pch.hxx.pch CMakeFiles/zr_test_pch.dir/cmake_pch.hxx.pch >/dev/null
+# ... and the sources the binding generator writes.
+ninja bindings/generated/bindings_generated.h >/dev/null
 # One compile (syntax only) per batch, as many at once as there are cores.
 check_one() {
   cmd=$(ninja -t commands "$1" | tail -1)
