@@ -8,6 +8,7 @@
 #include "core/ZRJson.h"
 #include "messages/ItemTemplate.h"
 #include "script/ZRScript.h"
+#include "script/ZRScriptQuietHost.h"
 
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -129,18 +130,7 @@ BENCHMARK(BM_LuaArgToValueMap);
 // A full bag of strengthenable weapons and stackable potions.
 constexpr int kBenchBagSlots = 200;
 
-struct BenchBagHost : ZRScriptHost {
-    void StoreRpcState(lua_State*) override {}
-    void StoreRpcHandlerRef(lua_State*, int) override {}
-    lua_CFunction RpcSendFunction() override { return nullptr; }
-    bool AddChatMessage(const std::string&, const uint8_t*, const uint8_t*) override { return false; }
-    bool HasGameScene() override { return false; }
-    void StartScreenVibration(uint32_t, uint32_t, int32_t, int32_t) override {}
-    void ClearPressedKeys() override {}
-    cocos2d::Ref* FindScriptDlgById(uint64_t) override { return nullptr; }
-    void AddMapMarker(const std::string&, int32_t, int32_t, int32_t, const std::string&, uint8_t, int32_t, float,
-                      uint32_t) override {}
-    void DeleteMapMarker(const std::string&, int32_t) override {}
+struct BenchBagHost : ZRScriptQuietHost {
     const std::vector<CGameItem>* BagItems() override { return &bag; }
     std::vector<CGameItem> bag;
 };

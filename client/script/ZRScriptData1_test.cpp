@@ -24,24 +24,14 @@
 #include "res/ResTestSupport.h"
 #include "script/ScriptTestSupport.h"
 #include "script/ZRScript.h"
+#include "script/ZRScriptQuietHost.h"
 #include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
 
 namespace {
 
 // What the script service asks of the game, answered from plain fields.
-struct Data1Host : ZRScriptHost {
-    void StoreRpcState(lua_State*) override {}
-    void StoreRpcHandlerRef(lua_State*, int) override {}
-    lua_CFunction RpcSendFunction() override { return nullptr; }
-    bool AddChatMessage(const std::string&, const uint8_t*, const uint8_t*) override { return false; }
-    bool HasGameScene() override { return false; }
-    void StartScreenVibration(uint32_t, uint32_t, int32_t, int32_t) override {}
-    void ClearPressedKeys() override {}
-    cocos2d::Ref* FindScriptDlgById(uint64_t) override { return nullptr; }
-    void AddMapMarker(const std::string&, int32_t, int32_t, int32_t, const std::string&, uint8_t, int32_t, float,
-                      uint32_t) override {}
-    void DeleteMapMarker(const std::string&, int32_t) override {}
+struct Data1Host : ZRScriptQuietHost {
 
     bool hasPlayer = false;
     ZRScriptOwnPlayer player;

@@ -1,6 +1,7 @@
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
 #include "script/ZRScript.h"
+#include "script/ZRScriptQuietHost.h"
 
 #include <climits>
 #include <map>
@@ -19,18 +20,7 @@
 namespace {
 
 // The host the item methods read: tables the test fills, and what they were asked.
-struct Data2FakeHost : ZRScriptHost {
-    void StoreRpcState(lua_State*) override {}
-    void StoreRpcHandlerRef(lua_State*, int) override {}
-    lua_CFunction RpcSendFunction() override { return nullptr; }
-    bool AddChatMessage(const std::string&, const uint8_t*, const uint8_t*) override { return false; }
-    bool HasGameScene() override { return false; }
-    void StartScreenVibration(uint32_t, uint32_t, int32_t, int32_t) override {}
-    void ClearPressedKeys() override {}
-    cocos2d::Ref* FindScriptDlgById(uint64_t) override { return nullptr; }
-    void AddMapMarker(const std::string&, int32_t, int32_t, int32_t, const std::string&, uint8_t, int32_t, float,
-                      uint32_t) override {}
-    void DeleteMapMarker(const std::string&, int32_t) override {}
+struct Data2FakeHost : ZRScriptQuietHost {
 
     const CGameItem* WornItems(int32_t who) override { return who == 0 ? worn : nullptr; }
     const std::vector<CGameItem>* BagItems() override { return &bag; }

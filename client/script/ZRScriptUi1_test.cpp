@@ -4,6 +4,7 @@
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
 #include "script/ZRScript.h"
+#include "script/ZRScriptQuietHost.h"
 
 #include <map>
 
@@ -33,27 +34,19 @@ namespace {
 
 using fairygui::UIEventType;
 
-struct Ui1Host : ZRScriptHost {
+struct Ui1Host : ZRScriptQuietHost {
     std::vector<std::string> calls;
     std::vector<std::string> commands;
     std::map<std::string, cocos2d::Ref*> byName;
     std::map<uint64_t, cocos2d::Ref*> byId;
     bool opensInputBox = true;
 
-    void StoreRpcState(lua_State*) override {}
-    void StoreRpcHandlerRef(lua_State*, int) override {}
-    lua_CFunction RpcSendFunction() override { return nullptr; }
     bool AddChatMessage(const std::string&, const uint8_t*, const uint8_t*) override { return true; }
-    bool HasGameScene() override { return false; }
-    void StartScreenVibration(uint32_t, uint32_t, int32_t, int32_t) override {}
     void ClearPressedKeys() override { calls.push_back("keys"); }
     cocos2d::Ref* FindScriptDlgById(uint64_t id) override {
         auto it = byId.find(id);
         return it == byId.end() ? nullptr : it->second;
     }
-    void AddMapMarker(const std::string&, int32_t, int32_t, int32_t, const std::string&, uint8_t, int32_t, float,
-                      uint32_t) override {}
-    void DeleteMapMarker(const std::string&, int32_t) override {}
     void ReturnToRoleSelection() override { calls.push_back("return"); }
 
     UIInputBoxWnd* ShowInputBox(const std::string& text, int32_t type) override {

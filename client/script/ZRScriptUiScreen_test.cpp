@@ -5,6 +5,7 @@
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
 #include "script/ZRScript.h"
+#include "script/ZRScriptQuietHost.h"
 
 #include <map>
 
@@ -38,18 +39,7 @@
 namespace {
 
 // What the script API asks of the program, as lines.
-struct Ui2Host : ZRScriptHost {
-    void StoreRpcState(lua_State*) override {}
-    void StoreRpcHandlerRef(lua_State*, int) override {}
-    lua_CFunction RpcSendFunction() override { return nullptr; }
-    bool AddChatMessage(const std::string&, const uint8_t[4], const uint8_t[4]) override { return false; }
-    bool HasGameScene() override { return false; }
-    void StartScreenVibration(uint32_t, uint32_t, int32_t, int32_t) override {}
-    void ClearPressedKeys() override {}
-    cocos2d::Ref* FindScriptDlgById(uint64_t) override { return nullptr; }
-    void AddMapMarker(const std::string&, int32_t, int32_t, int32_t, const std::string&, uint8_t, int32_t, float,
-                      uint32_t) override {}
-    void DeleteMapMarker(const std::string&, int32_t) override {}
+struct Ui2Host : ZRScriptQuietHost {
 
     std::vector<std::string> calls;
     fairygui::GComponent* tooltip = nullptr;
