@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "bindings/BindingModules.h"
+#include "bindings/NodeBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -221,6 +222,13 @@ TEST_F(BindingsTest, WrapperCasesGiveTheConventionsTexts) {
     for (BindingsTestObject* o : typed) o->release();
 }
 
+// The node family's wrappers: values back, state changed, count texts.
+TEST_F(BindingsTest, NodeFamilyCasesGiveRealResults) {
+    nodecases::NodeCaseObjects objects(stack);
+    for (const nodecases::NodeBindingCase& c : nodecases::kNodeBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    drain();
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
@@ -233,6 +241,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     stack->pushObject(fresh, "cc.Node");
     lua_setglobal(L, "fresh");
     for (const BindingCase& c : kBindingCases) call(c.code);
+    {
+        nodecases::NodeCaseObjects objects(stack);
+        for (const nodecases::NodeBindingCase& c : nodecases::kNodeBindingCases) call(c.code);
+        drain();
+    }
     drain();
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
