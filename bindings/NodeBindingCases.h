@@ -65,6 +65,11 @@ public:
         put(stack, program, "cc.GLProgram", "program");
         put(stack, new cocos2d::GLProgramState(program), "cc.GLProgramState", "programState");
         put(stack, new cocos2d::GridBase(), "cc.GridBase", "grid");
+        // A node the script still holds after it was destroyed.
+        auto* gone = new cocos2d::Node();
+        stack->pushObject(gone, "cc.Node");
+        lua_setglobal(stack->getLuaState(), "deadNode");
+        gone->release();
     }
     ~NodeCaseObjects() {
         for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) (*it)->release();
@@ -370,6 +375,27 @@ inline const NodeBindingCase kNodeBindingCases[] = {
      "m:alignItemsVerticallyWithPadding(0) return h .. ';' .. h0 .. ';' .. v .. ';' .. a:getPositionY() .. ',' .. b:getPositionY()",
      "-7.5,7.5;-5,5;12.5,-12.5;10,-10"},
     {"return cc.Menu:new():initWithArray(5)", "error: case:1: invalid arguments in function 'lua_cocos2dx_Menu_initWithArray'"},
+
+    // ---- wrong values, wrong receivers, results under their own types
+    {"return n:setTag({})", "error: case:1: invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
+    {"return n:addComponent(n)", "error: case:1: invalid arguments in function 'lua_cocos2dx_Node_addComponent'"},
+    {"return cc.Node.getName(zs)", "error: case:1: invalid arguments in function 'lua_cocos2dx_Node_getName'"},
+    {"return cc.Menu.isEnabled(n)", "error: case:1: invalid arguments in function 'lua_cocos2dx_Menu_isEnabled'"},
+    {"return cc.MenuItem.rect(cc.Menu:new())", "error: case:1: invalid arguments in function 'lua_cocos2dx_MenuItem_rect'"},
+    {"return deadNode:getChildrenCount()", "error: case:1: invalid arguments in function 'lua_cocos2dx_Node_getChildrenCount'"},
+    // Several forms: an argument no form takes ends in the count text.
+    {"return n:addChild(zs)", "error: case:1: cc.Node:addChild has wrong number of arguments: 1, was expecting 3 \n"},
+    {"return n:setPosition('a', {})", "error: case:1: cc.Node:setPosition has wrong number of arguments: 2, was expecting 1 \n"},
+    {"return cc.Node:create(1)", "error: case:1: cc.Node:create has wrong number of arguments: 1, was expecting 0\n "},
+    // A static with several forms has no trailing text.
+    {"return cc.NodeGrid:create(1, 2)", "error: case:1: cc.NodeGrid:create has wrong number of arguments: 2, was expecting 0"},
+    {"return cc.ParallaxNode:create():getChildrenCount() .. cc.ProtectedNode:create():getChildrenCount()", "00"},
+    {"local m = cc.Menu:new() local i = cc.MenuItem:new() m:initWithArray({i}) "
+     "return tolua.type(m:getChildren()[1]) .. tolua.type(i:getParent())",
+     "cc.MenuItemcc.Menu"},
+    {"local s = cc.Scene:create() local g = cc.NodeGrid:create() s:addChild(g) return tolua.type(g:getScene()) .. "
+     "tolua.type(s:getChildByTag(-1) or g)",
+     "cc.Scenecc.NodeGrid"},
 
     // ---- the global Ref's total count
     // Objects made and not yet destroyed: a new node is one more until the
