@@ -397,6 +397,34 @@ inline const NodeBindingCase kNodeBindingCases[] = {
      "tolua.type(s:getChildByTag(-1) or g)",
      "cc.Scenecc.NodeGrid"},
 
+    // ---- per-method edges
+    {"local a = cc.Node:create() a:setOpacity(256) local z = a:getOpacity() a:setOpacity(300) return z .. ',' .. a:getOpacity()",
+     "0,44"},
+    {"local a = cc.Node:create() a:setCameraMask(65535) return a:getCameraMask()", "65535"},
+    {"return n:draw(nil, {1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1})",
+     "error: case:1: cc.Node:draw has wrong number of arguments: 2, was expecting 3 \n"},
+    {"return n:draw(zs, {1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1}, 0)",
+     "error: case:1: cc.Node:draw has wrong number of arguments: 3, was expecting 3 \n"},
+    {"return n:removeAllChildren('x')",
+     "error: case:1: cc.Node:removeAllChildren has wrong number of arguments: 1, was expecting 0 \n"},
+    {NODE_CASE_PAIR "return p:addChild(c, 1, {})",
+     "error: case:1: cc.Node:addChild has wrong number of arguments: 3, was expecting 3 \n"},
+    {NODE_CASE_PAIR "p:addChild(c) return p:removeChild(nil) == p and p:getChildrenCount() == 1", "true"},
+    {NODE_CASE_PAIR "return tostring(p:getChildByName('none')) .. tostring(p:getChildByTag(99)) .. tostring(p:getParent())",
+     "nilnilnil"},
+    {"return cc.NodeGrid:create('x')", "error: case:1: cc.NodeGrid:create has wrong number of arguments: 1, was expecting 0"},
+    {"return tostring(cc.NodeGrid:create():getGrid())", "nil"},
+    {"return cc.Scene:create():render(zs, {1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1})",
+     "error: case:1: cc.Scene:render has wrong number of arguments: 2, was expecting 2 \n"},
+    {"return cc.ProtectedNode:create():removeProtectedChild()",
+     "error: case:1: cc.ProtectedNode:removeProtectedChild has wrong number of arguments: 0, was expecting 1 \n"},
+    {"return cc.ProtectedNode:create():removeProtectedChildByTag(1, true, 2)",
+     "error: case:1: cc.ProtectedNode:removeProtectedChildByTag has wrong number of arguments: 3, was expecting 1 \n"},
+    {"local p = cc.ParallaxNode:create() p:addChild(cc.Node:create(), 1, {x = 1, y = 1}, {x = 0, y = 0}) "
+     "p:removeAllChildren(true) return p:getChildrenCount()",
+     "0"},
+    {"local m = cc.Menu:new() return tostring(m:initWithArray({})) .. m:getChildrenCount()", "true0"},
+
     // ---- the global Ref's total count
     // Objects made and not yet destroyed: a new node is one more until the
     // pool lets it go.
