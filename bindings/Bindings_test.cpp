@@ -225,7 +225,11 @@ TEST_F(BindingsTest, WrapperCasesGiveTheConventionsTexts) {
 // The node family's wrappers: values back, state changed, count texts.
 TEST_F(BindingsTest, NodeFamilyCasesGiveRealResults) {
     nodecases::NodeCaseObjects objects(stack);
+    zrtest::LogCapture log;
     for (const nodecases::NodeBindingCase& c : nodecases::kNodeBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    // A nil child is no error: the warning names the method and the index.
+    EXPECT_TRUE(log.contains("Warning: cc.Node:removeChild argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.Scene:render argument 4 is invalid native object(nullptr)"));
     drain();
 }
 
