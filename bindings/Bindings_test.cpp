@@ -230,6 +230,18 @@ TEST_F(BindingsTest, NodeFamilyCasesGiveRealResults) {
     // A nil child is no error: the warning names the method and the index.
     EXPECT_TRUE(log.contains("Warning: cc.Node:removeChild argument 2 is invalid native object(nullptr)"));
     EXPECT_TRUE(log.contains("Warning: cc.Scene:render argument 4 is invalid native object(nullptr)"));
+    // The callback setters hand the node an empty callback: entering and
+    // leaving never call the script's function.
+    ASSERT_EQ(call("enterNode = cc.Node:create() enterNode:setOnEnterCallback(function() entered = true end) "
+                   "enterNode:setOnExitCallback(function() entered = true end) return 1"),
+              "1");
+    lua_getglobal(L, "enterNode");
+    auto* entering = dynamic_cast<cocos2d::Node*>(toluafix_to_object(L, -1));
+    lua_settop(L, 0);
+    ASSERT_NE(entering, nullptr);
+    entering->onEnter();
+    entering->onExit();
+    EXPECT_EQ(call("return tostring(entered)"), "nil");
     drain();
 }
 
