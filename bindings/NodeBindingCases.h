@@ -1,7 +1,8 @@
 // Script cases for the node family's wrappers (cc.Node, cc.Scene,
 // cc.NodeGrid, cc.ParallaxNode, cc.ProtectedNode, cc.Menu, cc.MenuItem):
 // each row is a chunk and the text its "return" gives (or "error: ...").
-// The rows expect the globals NodeCaseObjects pushes and the fixture's `n`.
+// The rows expect the globals NodeCaseObjects pushes and the fixture's `n`
+// (a node) and `zs` (a script object of another type).
 #pragma once
 
 #include <vector>
@@ -86,7 +87,7 @@ private:
     std::vector<cocos2d::Ref*> objects_;
 };
 
-// "local a, b = fresh nodes" for the rows below.
+// Two fresh nodes, p and c, for the rows that use them.
 #define NODE_CASE_PAIR "local p, c = cc.Node:create(), cc.Node:create() "
 
 inline const NodeBindingCase kNodeBindingCases[] = {
