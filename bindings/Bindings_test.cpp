@@ -239,8 +239,12 @@ TEST_F(BindingsTest, NodeFamilyCasesGiveRealResults) {
     auto* entering = dynamic_cast<cocos2d::Node*>(toluafix_to_object(L, -1));
     lua_settop(L, 0);
     ASSERT_NE(entering, nullptr);
+    // A node that enters is counted as attached until it leaves.
+    ASSERT_EQ(call("attachedBefore = cc.Node:getAttachedNodeCount() return 1"), "1");
     entering->onEnter();
+    EXPECT_EQ(call("return cc.Node:getAttachedNodeCount() - attachedBefore"), "1");
     entering->onExit();
+    EXPECT_EQ(call("return cc.Node:getAttachedNodeCount() - attachedBefore"), "0");
     EXPECT_EQ(call("return tostring(entered)"), "nil");
     drain();
 }
