@@ -18,6 +18,7 @@
 #include "bindings_generated.h"
 #include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCMenu.h"
 #include "engine/CCNode.h"
 #include "script/EventToLua.h"
 #include "script/LuaModuleSlots.h"
@@ -246,6 +247,13 @@ TEST_F(BindingsTest, NodeFamilyCasesGiveRealResults) {
     entering->onExit();
     EXPECT_EQ(call("return cc.Node:getAttachedNodeCount() - attachedBefore"), "0");
     EXPECT_EQ(call("return tostring(entered)"), "nil");
+    // activate runs the item's callback while the item is enabled only.
+    int activated = 0;
+    auto* item = cocos2d::MenuItem::create([&activated](cocos2d::Ref*) { ++activated; });
+    stack->pushObject(item, "cc.MenuItem");
+    lua_setglobal(L, "clickItem");
+    EXPECT_EQ(call("clickItem:activate() clickItem:setEnabled(false) return clickItem:activate() == clickItem"), "true");
+    EXPECT_EQ(activated, 1);
     drain();
 }
 
