@@ -11,12 +11,14 @@
 #include <sstream>
 
 #include "bindings/BindingModules.h"
+#include "bindings/NodeBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "bindings_generated.h"
 #include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCMenu.h"
 #include "engine/CCNode.h"
 #include "script/EventToLua.h"
 #include "script/LuaModuleSlots.h"
@@ -221,6 +223,40 @@ TEST_F(BindingsTest, WrapperCasesGiveTheConventionsTexts) {
     for (BindingsTestObject* o : typed) o->release();
 }
 
+// The node family's wrappers: values back, state changed, count texts.
+TEST_F(BindingsTest, NodeFamilyCasesGiveRealResults) {
+    nodecases::NodeCaseObjects objects(stack);
+    zrtest::LogCapture log;
+    for (const nodecases::NodeBindingCase& c : nodecases::kNodeBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    // A nil child is no error: the warning names the method and the index.
+    EXPECT_TRUE(log.contains("Warning: cc.Node:removeChild argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.Scene:render argument 4 is invalid native object(nullptr)"));
+    // The callback setters hand the node an empty callback: entering and
+    // leaving never call the script's function.
+    ASSERT_EQ(call("enterNode = cc.Node:create() enterNode:setOnEnterCallback(function() entered = true end) "
+                   "enterNode:setOnExitCallback(function() entered = true end) return 1"),
+              "1");
+    lua_getglobal(L, "enterNode");
+    auto* entering = dynamic_cast<cocos2d::Node*>(toluafix_to_object(L, -1));
+    lua_settop(L, 0);
+    ASSERT_NE(entering, nullptr);
+    // A node that enters is counted as attached until it leaves.
+    ASSERT_EQ(call("attachedBefore = cc.Node:getAttachedNodeCount() return 1"), "1");
+    entering->onEnter();
+    EXPECT_EQ(call("return cc.Node:getAttachedNodeCount() - attachedBefore"), "1");
+    entering->onExit();
+    EXPECT_EQ(call("return cc.Node:getAttachedNodeCount() - attachedBefore"), "0");
+    EXPECT_EQ(call("return tostring(entered)"), "nil");
+    // activate runs the item's callback while the item is enabled only.
+    int activated = 0;
+    auto* item = cocos2d::MenuItem::create([&activated](cocos2d::Ref*) { ++activated; });
+    stack->pushObject(item, "cc.MenuItem");
+    lua_setglobal(L, "clickItem");
+    EXPECT_EQ(call("clickItem:activate() clickItem:setEnabled(false) return clickItem:activate() == clickItem"), "true");
+    EXPECT_EQ(activated, 1);
+    drain();
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
@@ -233,6 +269,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     stack->pushObject(fresh, "cc.Node");
     lua_setglobal(L, "fresh");
     for (const BindingCase& c : kBindingCases) call(c.code);
+    {
+        nodecases::NodeCaseObjects objects(stack);
+        for (const nodecases::NodeBindingCase& c : nodecases::kNodeBindingCases) call(c.code);
+        drain();
+    }
     drain();
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
