@@ -146,7 +146,7 @@ void ZRScriptHostImpl::SetOwnVipLevel(uint8_t level) {
 
 bool ZRScriptHostImpl::GetOtherPlayer(ZRScriptCharFacts& out) {
     out.name = g_ViewedPlayer.m_strName;
-    out.gender = g_ViewedPlayer.m_nGender;
+    out.gender = g_ViewedPlayer.m_feature.m_byValue10;
     out.guildName = g_ViewedPlayer.m_strGuildName;
     out.guildRank = g_ViewedPlayer.m_strGuildRank;
     return true;

@@ -682,8 +682,6 @@ void ZRPlayer::SetViewedPlayerState(const UserStateInfo& info) {
     state.m_strGuildName = info.m_strText2;
     state.m_strGuildRank = info.m_strText3;
     state.m_nJob = info.m_nValue2;
-    // The sex byte of the appearance record, as for actors that appear.
-    state.m_nGender = info.m_feature.m_byValue10;
     state.m_wTitleInUse = info.m_wValue4;
     int32_t count = 0;
     const auto& raw = info.m_block.bytes;

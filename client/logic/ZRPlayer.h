@@ -39,8 +39,6 @@ struct ViewedPlayerState {
     // Job code as for the player (99: none yet); the suit texts of an
     // inspected player's item tips use it.
     int32_t m_nJob = 99;
-    // The viewed player's sex (0 or 1) for the scripts' character texts.
-    int32_t m_nGender = 0;
     // The look as the record carries it: the figure look (m_wValue7) and the
     // sex (m_byValue10) the character views draw with.
     ActorFeature m_feature;

@@ -370,7 +370,7 @@ TEST_F(CharacterFixture, TitleObjectsFromTheTemplateTable) {
     viewed.m_feature.m_byValue10 = 1;  // the sex byte of the look record
     player.SetViewedPlayerState(viewed);
     EXPECT_EQ(g_ViewedPlayer.m_nJob, 2);
-    EXPECT_EQ(g_ViewedPlayer.m_nGender, 1);
+    EXPECT_EQ(g_ViewedPlayer.m_feature.m_byValue10, 1);
     const std::string titlesText = player.GetTitles(1);
     EXPECT_NE(titlesText.find("\"dwTime\":70000,"), std::string::npos) << titlesText;
     EXPECT_NE(titlesText.find("\"dwTime\":-70000,"), std::string::npos) << titlesText;
