@@ -251,19 +251,9 @@ protected:
 };
 
 TEST_F(GameConnection, RpcTableCallReachesThePeerAs1603010) {
-    std::atomic<bool> done{false};
-    std::vector<Bytes> got;
-    zrtest::LoopbackTcpPeer peer;
-    peer.setHandler([&](zrtest::TcpConnection& conn) {
-        zrnettest::ReadClientMessages(conn, 1, got);
-        done = true;
-        conn.waitClosed(3000);
-    });
-    ASSERT_TRUE(peer.start());
-    ZRMsgDispatcher receiver;
-    ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return client.m_pClientSocket != nullptr; }, 2000));
-    zrtest::PumpMainThread(50);
+    zrnettest::GameConnectionPeer peer(1);
+    ASSERT_TRUE(peer.Connect(client));
+    const std::vector<Bytes>& got = peer.Got();
 
     Lua lua;
     lua_register(lua.L, "SendRpc", SendRpc);
@@ -272,7 +262,7 @@ TEST_F(GameConnection, RpcTableCallReachesThePeerAs1603010) {
             "return function(...) return SendRpc(name, {...}) end end})");
     lua.run("result = Rpc.Buy(3, '中', true)");
     EXPECT_EQ(Eval(lua.L, "result"), "true");
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return done.load(); }, 3000));
+    ASSERT_TRUE(peer.WaitDone());
     ASSERT_EQ(got.size(), 1u);
     Bytes body = {3, 0, 0, 0, 'B', 'u', 'y'};
     const Bytes table = TableBytes().num(1).num(3).num(2).str("\xD6\xD0").num(3).boolean(true).end().b;

@@ -126,19 +126,9 @@ protected:
 
 TEST_F(ScriptHostData2, WearHeroMoveAndRankingRequestsReachTheGameConnection) {
     OpenMainScreen();
-    std::atomic<bool> done{false};
-    std::vector<Bytes> got;
-    zrtest::LoopbackTcpPeer peer;
-    peer.setHandler([&](zrtest::TcpConnection& conn) {
-        zrnettest::ReadClientMessages(conn, 3, got);
-        done = true;
-        conn.waitClosed(3000);
-    });
-    ASSERT_TRUE(peer.start());
-    ZRMsgDispatcher receiver;
-    ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return client.m_pClientSocket != nullptr; }, 2000));
-    zrtest::PumpMainThread(50);
+    zrnettest::GameConnectionPeer peer(3);
+    ASSERT_TRUE(peer.Connect(client));
+    const std::vector<Bytes>& got = peer.Got();
 
     // The second wear of the same name waits for the first answer: one message.
     script.TakeOnEquip("木剑", 1);
@@ -157,7 +147,7 @@ TEST_F(ScriptHostData2, WearHeroMoveAndRankingRequestsReachTheGameConnection) {
     // No dialog of that name: the user-state request still goes out.
     script.DrawNumberOne("无此对话框", "张三", fairygui::GGraph::create(), 1, 2);
 
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return done.load(); }, 3000));
+    ASSERT_TRUE(peer.WaitDone());
     ASSERT_EQ(got.size(), 3u);
     Bytes wear = {1, 0};  // slot 1
     Data2PutText(wear, Utf8ToGbk("木剑"));

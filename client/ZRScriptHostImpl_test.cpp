@@ -152,23 +152,13 @@ protected:
 };
 
 TEST_F(ScriptRpc, ScriptCallReachesTheServerAsOne1603010) {
-    std::atomic<bool> done{false};
-    std::vector<Bytes> got;
-    zrtest::LoopbackTcpPeer peer;
-    peer.setHandler([&](zrtest::TcpConnection& conn) {
-        zrnettest::ReadClientMessages(conn, 1, got);
-        done = true;
-        conn.waitClosed(3000);
-    });
-    ASSERT_TRUE(peer.start());
-    ZRMsgDispatcher receiver;
-    ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return client.m_pClientSocket != nullptr; }, 2000));
-    zrtest::PumpMainThread(50);
+    zrnettest::GameConnectionPeer peer(1);
+    ASSERT_TRUE(peer.Connect(client));
+    const std::vector<Bytes>& got = peer.Got();
 
     ASSERT_EQ(luaL_dostring(L, "sent = Rpc.Buy(3, '中', true)"), 0) << lua_tostring(L, -1);
     EXPECT_EQ(eval("sent"), "true");
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return done.load(); }, 3000));
+    ASSERT_TRUE(peer.WaitDone());
     ASSERT_EQ(got.size(), 1u);
     // Name as i32 length and bytes; the table as key/value pairs and the end byte.
     Bytes body = {3, 0, 0, 0, 'B', 'u', 'y'};

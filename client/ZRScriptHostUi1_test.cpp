@@ -99,22 +99,12 @@ protected:
 TEST_F(ScriptUi1Host, ServerScriptCallsSendOne1602173WithOneGbText) {
     run("zs:CallSvrScript(99, 'lost')");  // no connection yet: nothing is queued
 
-    std::atomic<bool> done{false};
-    std::vector<Bytes> got;
-    zrtest::LoopbackTcpPeer peer;
-    peer.setHandler([&](zrtest::TcpConnection& conn) {
-        zrnettest::ReadClientMessages(conn, 2, got);
-        done = true;
-        conn.waitClosed(3000);
-    });
-    ASSERT_TRUE(peer.start());
-    ZRMsgDispatcher receiver;
-    ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return client.m_pClientSocket != nullptr; }, 2000));
-    zrtest::PumpMainThread(50);
+    zrnettest::GameConnectionPeer peer(2);
+    ASSERT_TRUE(peer.Connect(client));
+    const std::vector<Bytes>& got = peer.Got();
 
     run("r = zs:CallSvrScript(5, ''); same = rawequal(r, zs); zs:CallSvrScript(-3, '回城 1')");
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return done.load(); }, 3000));
+    ASSERT_TRUE(peer.WaitDone());
     ASSERT_EQ(got.size(), 2u);
     struct Expected {
         int32_t button;

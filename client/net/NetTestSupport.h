@@ -3,6 +3,7 @@
 // that takes frames apart on the peer side, and an owner that records socket events.
 // Header only; used by the *_test.cpp files of this folder.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -15,7 +16,10 @@
 #include "net/CClientSocket.h"
 #include "net/FrameFormat.h"
 #include "net/PacketScrambler.h"
+#include "net/ZRClient.h"
+#include "net/ZRMsgDispatcher.h"
 #include "testing/LoopbackTcpPeer.h"
+#include "testing/MainThreadPump.h"
 
 namespace zrnettest {
 
@@ -211,6 +215,42 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::vector<Event> m_events;
+};
+
+// A loopback game server that keeps the first `count` messages the client
+// sends on its game connection, and that connection.
+class GameConnectionPeer {
+public:
+    explicit GameConnectionPeer(size_t count)
+    {
+        m_peer.setHandler([this, count](zrtest::TcpConnection& conn) {
+            ReadClientMessages(conn, count, m_got);
+            m_done = true;
+            conn.waitClosed(3000);
+        });
+    }
+    // Starts the server and connects the client, its socket made on the main thread.
+    bool Connect(ZRClient& client)
+    {
+        if (!m_peer.start() || !client.Connect(&m_receiver, "127.0.0.1", m_peer.port()))
+            return false;
+        if (!zrtest::PumpMainThreadUntil([&] { return client.m_pClientSocket != nullptr; }, 2000))
+            return false;
+        zrtest::PumpMainThread(50);
+        return true;
+    }
+    // Pumps the main thread until the messages came (or the server gave up).
+    bool WaitDone(int timeoutMs = 3000)
+    {
+        return zrtest::PumpMainThreadUntil([&] { return m_done.load(); }, timeoutMs);
+    }
+    const std::vector<Bytes>& Got() const { return m_got; }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::vector<Bytes> m_got;
+    ZRMsgDispatcher m_receiver;
+    zrtest::LoopbackTcpPeer m_peer;
 };
 
 }  // namespace zrnettest
