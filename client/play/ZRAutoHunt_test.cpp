@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -407,9 +408,18 @@ TEST(AutoHuntWander, SmallMapSampleGridAndFailure) {
     hunt.Wander(1500);
     // Every 8th column (800 / 100) and every 4th row (300 / 100 below 4): 38 x 200, one taken.
     EXPECT_EQ(hunt.m_wanderCandidates.size(), 38u * 200u - 1u);
-    EXPECT_GE(hunt.m_wanderGoalX, 0);
-    EXPECT_EQ(hunt.m_wanderGoalX % 8, 0);
-    EXPECT_EQ(hunt.m_wanderGoalY % 4, 0);
+    // The goal taken is the one grid cell missing from the list. The pick is
+    // random, and a goal beyond the map-wide finder's reach is given up (-1)
+    // at once, so the goal itself is checked only when it stands.
+    std::set<std::pair<int32_t, int32_t>> left;
+    for (const auto& c : hunt.m_wanderCandidates) left.insert({c.x, c.y});
+    std::vector<std::pair<int32_t, int32_t>> taken;
+    for (int32_t y = 0; y < 800; y += 4)
+        for (int32_t x = 0; x < 300; x += 8)
+            if (left.count({x, y}) == 0) taken.push_back({x, y});
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(left.size(), hunt.m_wanderCandidates.size());  // every candidate on the grid, once
+    if (hunt.m_wanderGoalX >= 0) EXPECT_EQ(std::make_pair(hunt.m_wanderGoalX, hunt.m_wanderGoalY), taken[0]);
 
     mapwriter::MapLayout blocked = HuntLayout(40, 40);
     for (int x = 0; x < 40; ++x)
