@@ -212,8 +212,6 @@ bool ZRScriptHostImpl::ClickActorOnCell(int32_t x, int32_t y, uint32_t now) {
     return true;
 }
 
-const CGameItem* ZRScriptHostImpl::WornItems() { return g_EquipItems; }
-
 const CGameItem* ZRScriptHostImpl::FindContainerItem(uint64_t id, int32_t type) {
     const CGameItem* found = nullptr;
     if (type == 3) {

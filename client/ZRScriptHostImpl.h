@@ -51,7 +51,6 @@ public:
     std::string CurrentMapName() override;
     bool ClickActorOnCell(int32_t x, int32_t y, uint32_t now) override;
     const std::vector<CGameItem>* BagItems() override;
-    const CGameItem* WornItems() override;
     const CGameItem* FindContainerItem(uint64_t id, int32_t type) override;
     void ShowItemTips(const CGameItem& item, int32_t source) override;
     void ShowPopItem(const std::string& text, int32_t source) override;

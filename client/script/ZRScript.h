@@ -136,8 +136,6 @@ public:
     virtual bool ClickActorOnCell(int32_t x, int32_t y, uint32_t now) { (void)x, (void)y, (void)now; return true; }
     // The bag's item vector in slot order; null without a bag service.
     virtual const std::vector<CGameItem>* BagItems() { return nullptr; }
-    // The player's 87 worn items; null without them.
-    virtual const CGameItem* WornItems() { return nullptr; }
     // The item of that id in the container type's store (see ZRScript::FindItemByIdAndContainer).
     virtual const CGameItem* FindContainerItem(uint64_t id, int32_t type) { (void)id, (void)type; return nullptr; }
     // The item tip beside the worn items it is compared with, for that source code.

@@ -79,7 +79,7 @@ struct Data1Host : ZRScriptQuietHost {
     std::string GetMoneyName(int32_t index) override { return "money" + std::to_string(index); }
 
     CGameItem worn[87];
-    const CGameItem* WornItems() override { return worn; }
+    const CGameItem* WornItems(int32_t who) override { return who == 0 ? worn : nullptr; }
     cocos2d::SpriteFrame* titleIcon = nullptr;
     cocos2d::SpriteFrame* DefaultTitleIcon() override { return titleIcon; }
     std::function<void()> duringDraw;

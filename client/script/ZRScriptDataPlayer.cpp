@@ -182,7 +182,7 @@ void ZRScript::DrawMyEquip(fairygui::GGraph* graph, const std::string& name, int
     if (graph == nullptr || m_bDrawingEquip) return;
     m_bDrawingEquip = true;
     cocos2d::Node* node = PlayerClearedNode(graph);
-    const CGameItem* worn = s_pHost != nullptr ? s_pHost->WornItems() : nullptr;
+    const CGameItem* worn = s_pHost != nullptr ? s_pHost->WornItems(0) : nullptr;
     for (int i = 0; i < kEquipSlots; ++i) {
         m_cachedEquip[i].Clear();
         if (worn != nullptr && worn[i].IsValid()) m_cachedEquip[i].CopyFrom(&worn[i]);
