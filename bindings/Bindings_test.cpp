@@ -18,6 +18,7 @@
 #include "bindings_generated.h"
 #include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCMenu.h"
 #include "engine/CCNode.h"
 #include "script/EventToLua.h"
@@ -39,6 +40,9 @@ protected:
     void SetUp() override {
         InstallBindingModules();
         ScriptEngineTest::SetUp();
+        // Script file writes (cases and the sweep) land in a folder of the test's own.
+        savedWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
+        cocos2d::FileUtils::getInstance()->setWritablePath(writable.path() + "/");
         previousEngine = g_pEngine;
         engineObject = new ZREngine();
         g_pEngine = engineObject;
@@ -55,6 +59,7 @@ protected:
         g_pEngine = previousEngine;
         engineObject->m_pScript = nullptr;
         delete engineObject;
+        cocos2d::FileUtils::getInstance()->setWritablePath(savedWritable);
         ScriptEngineTest::TearDown();
         LuaModuleSlots::instance().reset();
     }
@@ -83,6 +88,8 @@ protected:
 
     ZRScript script;
     ZREngine* engineObject = nullptr;
+    zrtest::TempDir writable{"zr-bindings"};
+    std::string savedWritable;
     ZREngine* previousEngine = nullptr;
     cocos2d::Node* node = nullptr;
 };
