@@ -31,6 +31,24 @@ class CGameItem;
 #define ZR_BT_INLINE inline
 #endif
 
+// The field-list readers (one per field, record and pair) are forced inline
+// only in optimised builds without AddressSanitizer: there the whole list
+// reads with the cursor in registers. Sanitizer builds leave the choice to
+// the compiler, which reads the same bytes and compiles far faster.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZR_BT_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(ZR_BT_SANITIZED)
+#define ZR_BT_SANITIZED 1
+#endif
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__OPTIMIZE__) && !defined(ZR_BT_SANITIZED)
+#define ZR_BT_FIELD_INLINE [[gnu::always_inline]] inline
+#else
+#define ZR_BT_FIELD_INLINE inline
+#endif
+
 // Thrown texts, shared so callers can compare pointers or text.
 extern const char* const kBTErrWrongCall;       // "错误调用"
 extern const char* const kBTErrStringTooBig;    // "GetString Error nStringSize to big!"

@@ -205,7 +205,7 @@ inline void HandOver(CBTCursor& c, Fn&& read) {
     template <>                                                                                 \
     struct Codec<TYPE> : StreamRead<Codec<TYPE>> {                                              \
         static void Write(CBTArray& s, const TYPE& v, Count = Count::Raw16) { s.WR(v); }        \
-        static void Take(CBTCursor& c, TYPE& v, Count = Count::Raw16) { v = c.RD(); }           \
+        ZR_BT_FIELD_INLINE static void Take(CBTCursor& c, TYPE& v, Count = Count::Raw16) { v = c.RD(); } \
         static int32_t MinBytes(const CBTCursor& c) { return c.MinIntBytes(WIDTH); }            \
     };
 ZR_SCALAR_CODEC(uint8_t, WriteUInt8, ReadUInt8, 1)
@@ -268,7 +268,7 @@ struct Codec<std::pair<A, B>> : StreamRead<Codec<std::pair<A, B>>> {
         Codec<A>::Write(s, v.first);
         Codec<B>::Write(s, v.second);
     }
-    static void Take(CBTCursor& c, std::pair<A, B>& v, Count = Count::Raw16) {
+    ZR_BT_FIELD_INLINE static void Take(CBTCursor& c, std::pair<A, B>& v, Count = Count::Raw16) {
         Codec<A>::Take(c, v.first);
         Codec<B>::Take(c, v.second);
     }
@@ -357,7 +357,7 @@ template <class T>
     requires IsRecord<T>
 struct Codec<T> : StreamRead<Codec<T>> {
     static void Write(CBTArray& s, const T& v, Count = Count::Raw16) { v.Write(s); }
-    static void Take(CBTCursor& c, T& v, Count = Count::Raw16) {
+    ZR_BT_FIELD_INLINE static void Take(CBTCursor& c, T& v, Count = Count::Raw16) {
         if constexpr (ReadsByFieldList<T>) {
             using L = decltype(T::Fields());
             L::Read(v, c);
@@ -475,7 +475,7 @@ struct F {
     template <class O>
     static void Write(const O& o, CBTArray& s) { Codec<Type>::Write(s, o.*P, K); }
     template <class O>
-    static void Read(O& o, CBTCursor& c) { Codec<Type>::Take(c, o.*P, K); }
+    ZR_BT_FIELD_INLINE static void Read(O& o, CBTCursor& c) { Codec<Type>::Take(c, o.*P, K); }
     template <class O>
     static bool Differs(const O& o, const O& d) {
         if constexpr (std::is_array_v<Type>) {
@@ -512,7 +512,7 @@ inline MaskT ReadMaskAs(CBTCursor& c) {
 // One descriptor of a list: a field reads over the cursor; a custom descriptor
 // with a hand-written Read(O&, CBTArray&) gets the stream.
 template <class D, class O>
-inline void ReadOne(O& o, CBTCursor& c) {
+ZR_BT_FIELD_INLINE void ReadOne(O& o, CBTCursor& c) {
     if constexpr (requires { D::Read(o, c); }) {
         D::Read(o, c);
     } else {
@@ -541,7 +541,7 @@ struct Mask {
         ((((m >> i) & 1) ? Fs::Write(o, s) : void(), ++i), ...);
     }
     template <class O>
-    static void Read(O& o, CBTCursor& c) {
+    ZR_BT_FIELD_INLINE static void Read(O& o, CBTCursor& c) {
         CBTCursor l = c;
         const MaskT m = ReadMaskAs<MaskT>(l);
         const O& d = ThreadDefault<O>();
@@ -566,7 +566,7 @@ struct Plain {
     template <class O>
     static void Write(const O& o, CBTArray& s) { (Ds::Write(o, s), ...); }
     template <class O>
-    static void Read(O& o, CBTCursor& c) {
+    ZR_BT_FIELD_INLINE static void Read(O& o, CBTCursor& c) {
         CBTCursor l = c;
         (ReadOne<Ds>(o, l), ...);
         c = l;
