@@ -316,7 +316,7 @@ void ParseResult(Form& f, const std::string& text, const std::string& file, int 
     std::string joined;
     for (const auto& x : ws) joined += (joined.empty() ? "" : " ") + x;
     static const std::set<std::string> kPlainResults = {"self", "boolean", "number", "integer", "unsigned",
-                                                        "string", "none"};
+                                                        "string", "none", "pushed"};
     if (kPlainResults.count(joined)) {
         f.result = joined;
     } else if (const ValueWord* v = FindValueWord(joined); v && v->pusher) {
@@ -677,6 +677,7 @@ struct Gen {
         const std::string guardText = s;
         s.clear();
         if (r == "none") return guardText + indent + call + ";\n" + indent + "lua_pushnil(L);\n" + indent + "return 1;\n";
+        if (r == "pushed") return guardText + indent + call + ";\n" + indent + "return 1;\n";
         if (r == "boolean") s = "BindPushBoolean(L, " + call + ");";
         else if (r == "number" || r == "integer" || r == "unsigned") s = "BindPushNumber(L, static_cast<double>(" + call + "));";
         else if (r == "string") s = "BindPushString(L, " + call + ");";
@@ -708,7 +709,7 @@ struct Gen {
         const std::string& v = md.neutral;
         std::string s;
         if (r == "self") return indent + "return BindReturnSelf(L);\n";
-        if (r == "none" || r == "object") s = "lua_pushnil(L);";
+        if (r == "none" || r == "object" || r == "pushed") s = "lua_pushnil(L);";
         else if (r == "boolean") s = "BindPushBoolean(L, " + (v.empty() ? std::string("false") : v) + ");";
         else if (r == "number" || r == "integer" || r == "unsigned") s = "BindPushNumber(L, " + (v.empty() ? std::string("0") : v) + ");";
         else if (r == "string") s = "BindPushString(L, std::string(" + v + "));";
