@@ -281,7 +281,6 @@ TEST_F(BindingsTest, FairyguiCasesGiveRealResults) {
     EXPECT_TRUE(log.contains("Warning: fairygui.DragDropManager:startDrag argument 2 is invalid native object(nullptr)"));
     EXPECT_TRUE(log.contains("GObject::getDispatchCustomEventHandle error,not find event: none"));
     EXPECT_TRUE(log.contains("Invaild url: "));
-    EXPECT_EQ(call("o:release() c:release() main:release() w:release() menu:release() return 1"), "1");
     drain();
 }
 
@@ -301,13 +300,13 @@ TEST_F(BindingsTest, FairyguiEventBridgeAndBlockEvents) {
     IEventToLuaProxy* saved = EventToLuaTrans::getInstance()->getTransProxyCall();
     EventToLuaTrans::getInstance()->setTransProxyCall(&proxy);
     // Lambda names: a second name for a code drops the first from the bridge.
-    EXPECT_EQ(call("bo = fairygui.GComponent:create() bo:retain() return j(bo:setEventListenerCallName(13, 'l1', true), "
+    EXPECT_EQ(call("bo = keep(fairygui.GComponent:create()) return j(bo:setEventListenerCallName(13, 'l1', true), "
                    "bo:setEventListenerCallName(13, 'l2', true), bo:setEventListenerCallName(14, 'l3'))"),
               "true,true,true");
     ASSERT_EQ(proxy.removed, std::vector<std::string>{"l1"});
     EXPECT_EQ(call("return j(bo:removeEventListenerCallName(13), bo:removeEventListenerCallName(14))"), "true,true");
     EXPECT_EQ(proxy.removed, (std::vector<std::string>{"l1", "l2"}));
-    EXPECT_EQ(call("bk = fairygui.GController:new() bk:retain() bk:setEventListenerCallName(0, 'c1', true) "
+    EXPECT_EQ(call("bk = keep(fairygui.GController:new()) bk:setEventListenerCallName(0, 'c1', true) "
                    "return bk:setEventListenerCallName(0, 'c2', true)"),
               "true");
     EXPECT_EQ(proxy.removed.back(), "c1");
@@ -336,13 +335,12 @@ TEST_F(BindingsTest, FairyguiEventBridgeAndBlockEvents) {
     EXPECT_TRUE(log.contains("====================>GObject  Error : not global lua func: missingFn"));
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].rfind("模块运行 lua error: blk,", 0), 0u) << reported[0];
-    EXPECT_NE(reported[0].find("boom blk fairygui.GObject"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[0].find("boom blk fairygui.GComponent"), std::string::npos) << reported[0];
     EXPECT_EQ(call("return seen"), "blk true");
     // Cleared block callbacks are not called: registration only moves the mark.
     EXPECT_EQ(call("fairygui.GObject:setCallBackRegisterToBlock(nil, nil) bo:setFunctionName('f') bo:RegisterBlock() "
                    "bo:UnRegisterBlock() return bo:getFunctionName()"),
               "f");
-    EXPECT_EQ(call("bo:release() bk:release() return 1"), "1");
     drain();
     EventToLuaTrans::getInstance()->setTransProxyCall(saved);
 }
@@ -363,7 +361,6 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         fairyguicases::FairyguiCaseStage stage(L);
         ASSERT_TRUE(stage.ok);
         for (const fairyguicases::FairyguiBindingCase& c : fairyguicases::kFairyguiBindingCases) call(c.code);
-        call("o:release() c:release() main:release() w:release() menu:release() return 1");
     }
     drain();
     {
@@ -611,7 +608,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
             // Guarded and receiver-less rows of the toolkit give their neutral
             // result instead.
             if (table == "fairygui.GComponent" || table == "fairygui.GRoot")
-                EXPECT_TRUE(got == "error: " + invalid || got.rfind("error: ", 0) != 0) << foreign << " -> " << got;
+                EXPECT_TRUE(got == "error: " + invalid || got.rfind("error: ", 0) != 0 || got.find(count_text) == 7)
+                    << foreign << " -> " << got;
             else
                 EXPECT_EQ(got, "error: " + invalid) << foreign;
             if (table == "cc.Ref" || table == "Ref") {

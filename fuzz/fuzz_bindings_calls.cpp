@@ -27,6 +27,7 @@
 #include "lua.hpp"
 #include "script/LuaEngine.h"
 #include "script/ZRScript.h"
+#include "ui/ZRUIRoot.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ BindingsFuzzState& BindingsFuzzSetUp() {
         cocos2d::Scene* scene = cocos2d::Scene::create();
         scene->retain();
         cocos2d::Director::getInstance()->runWithScene(scene);
-        if (fairygui::GRoot* root = fairygui::GRoot::create(scene)) root->retain();
+        if (fairygui::GRoot* root = ZRUIRoot::create(scene)) root->retain();
         stack->pushObject(&script, "ZRScript");
         lua_setglobal(s.L, "fzScript");
         // Destroyed objects: script values whose objects are gone.
