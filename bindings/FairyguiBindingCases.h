@@ -243,6 +243,10 @@ constexpr FairyguiBindingCase kFairyguiBindingCases[] = {
      "fairygui.GComponent.getScrollPane(nil), fairygui.GComponent.getChildIndex(nil, nil), fairygui.GComponent.numChildren(zs))",
      "false,0,0,nil,0,nil,-1,0"},
     {"return fairygui.GComponent.addChild(nil, nil)", "nil"},
+    // A component made by the bare constructor has no display node: neutral.
+    {"local bare = fairygui.GComponent:new() return j(bare:getMask(), bare:numChildren(), bare:addChild(fairygui.GObject:create()), "
+     "#bare:getChildren(), bare:setMask(cc.Node:create()) == bare, bare:getViewWidth())",
+     "nil,0,nil,0,true,0"},
 
     // ---- GController ----
     {"k = fairygui.GController:new() return j(k:getSelectedIndex(), k:getPrevisousIndex(), k:getParent(), k:getPageCount(), "
