@@ -345,6 +345,67 @@ TEST_F(BindingsTest, FairyguiEventBridgeAndBlockEvents) {
     EventToLuaTrans::getInstance()->setTransProxyCall(saved);
 }
 
+// The toolkit classes' names, in registration order, as the module's own
+// lists give them, against what the manifest registers.
+TEST(FairyguiNameLists, RowsFollowTheModuleLists) {
+    const std::pair<const char*, const char*> lists[] = {
+        {"fairygui.GObject",
+         "new setGroup getSize getSortingOrder isGrayed getGroup treeNode setTextColorHex setRotation setPixelSnapping "
+         "setTagString setScaleY setScaleX isPixelSnapping setDraggable setYMin getTag setXMin onStage getIcon UnRegisterBlock "
+         "privateSetCustomEventReturnVal setPivot getAlpha setSkewX setSkewY setSize getTooltips startDrag isDraggable "
+         "RegisterBlockEvent setTouchable RegisterBlock getFunctionName hitTest globalToLocal setSpriteFrameIcon "
+         "constructFromResource setEventListenerCallGuid addDisplayLock getEventListenerCallGuid setCustomLua isTouchable "
+         "getResourceURL makeFullScreen isPivotAsAnchor setIsLuaNew getPackageItem setPosition getAddressNumber getDragBounds "
+         "setDragBounds setCustomData getSpriteFrameIcon isVisible getTagString getText getWidth displayObject getRotation "
+         "setWidth setTooltips getXMin relations getSkewX getSkewY releaseDisplayLock getProp setGrayed getPosition getRoot "
+         "getParent getCustomData setIcon isLuaNew addLuaCustomEventName setVisible getEventListenerCallName "
+         "getDispatchCustomEventHandle setLuaEventName removeRelation setProp isLambdaEventListener setScale getX getY "
+         "removeEventListenerCallName stopDrag getScaleY getScaleX getHeight getGear setSortingOrder setAlpha localToGlobal "
+         "checkGearController transformRect setFunctionName removeFromParent setEventListenerCallName findParent getYMin "
+         "getScale setX setY setTextColor setHeight center setText getCustomLua addRelation setTag getPivot create "
+         "setCallBackRegisterToBlock getDraggingObject"},
+        {"fairygui.GComponent",
+         "new addChild getHitArea applyAllControllers getOpaque setChildrenRenderOrder setOpaque getViewWidth getTransitions "
+         "getViewHeight ensureBoundsCorrect isAncestorOf getChildren getMask adjustRadioGroupDepth getController setApexIndex "
+         "getTransition getFirstChildInView isChildInView setBoundsChangedFlag addChildAt removeChildAt getChild addController "
+         "childSortingOrderChanged applyController getControllers setMask setChildIndex setViewWidth getChildById "
+         "getChildIndex getControllerAt getSnappingPosition getChildAt getApexIndex getScrollPane getTransitionAt "
+         "getChildInGroup removeController getChildByPath setChildIndexBefore setHitArea swapChildrenAt numChildren "
+         "removeChild swapChildren childStateChanged setupOverflow getChildrenRenderOrder setViewHeight create"},
+        {"fairygui.GRoot",
+         "new closeAllWindows hideTooltips rootToWorld hasAnyPopup getTopWindow hidePopup closeAllExceptModals worldToRoot "
+         "showPopup showTooltipsWin closeModalWait getInputProcessor getSoundVolumeScale togglePopup isSoundEnabled "
+         "setSoundVolumeScale getTopWindowCanEscClose getTouchTarget hideWindowImmediately getModalLayer playSound "
+         "getModalWaitingPane setSoundEnabled bringToFront hasModalWindow showModalWait isModalWaiting getTouchPosition "
+         "getPoupPosition showWindow showTooltips hideWindow create getInstance"},
+        {"fairygui.Window",
+         "new getCloseButton getContentPane show setCanEscClose isTop hideImmediately toggleStatus hide setCanAutoClose "
+         "toWindow isShowing Update closeModalWait initWindow setContentArea setDragArea setContentPane isModal "
+         "isBringToFrontOnClick getCanAutoClose getContentArea setBringToFrontOnClick getFrame setModal getModalWaitingPane "
+         "getDragArea bringToFront showModalWait getCanEscClose setCloseButton addUISource toggleShow create"},
+    };
+    size_t count = 0;
+    const BindingManifestRow* rows = BindingManifestRows(&count);
+    for (const auto& [type, names] : lists) {
+        std::string got;
+        for (size_t i = 0; i < count; ++i)
+            if (std::string(rows[i].type) == type) got += (got.empty() ? "" : " ") + std::string(rows[i].luaName);
+        EXPECT_EQ(got, names) << type;
+    }
+}
+
+// Bases as scripts see them: a window and the root reach the component's and
+// the object's functions; the controller and the object share no table.
+TEST_F(BindingsTest, FairyguiBasesReachTheirFunctions) {
+    fairyguicases::FairyguiCaseStage stage(L);
+    ASSERT_TRUE(stage.ok);
+    EXPECT_EQ(call("local w = fairygui.Window:create() local r = fairygui.GRoot:getInstance() "
+                   "return j(w:numChildren(), w:getX(), r:numChildren() >= 0, type(r.getTopWindow), "
+                   "type(fairygui.GController:new().getX), type(fairygui.GObject:create().numChildren), "
+                   "type(fairygui.PopupMenu:new().getReferenceCount))"),
+              "0,0,true,function,nil,nil,function");
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
