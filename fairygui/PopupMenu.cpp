@@ -79,7 +79,7 @@ bool PopupMenu::init(const std::string& resourceURL) {
 
 namespace {
 // A menu made by its bare constructor has no list: no item is found.
-GObject* ItemByName(const GList* list, const std::string& name) { return list != nullptr ? list->getChild(name) : nullptr; }
+GObject* PopupMenuItemByName(const GList* list, const std::string& name) { return list != nullptr ? list->getChild(name) : nullptr; }
 }  // namespace
 
 GButton* PopupMenu::prepareItem(GObject* obj, const std::string& caption, const EventCallback& callback) {
@@ -120,7 +120,7 @@ std::string PopupMenu::getItemName(int index) const {
 }
 
 void PopupMenu::setItemText(const std::string& name, const std::string& caption) {
-    GObject* child = ItemByName(_list, name);
+    GObject* child = PopupMenuItemByName(_list, name);
     if (auto* button = dynamic_cast<GButton*>(child))
         button->setTitle(caption);
     else if (child != nullptr)
@@ -128,18 +128,18 @@ void PopupMenu::setItemText(const std::string& name, const std::string& caption)
 }
 
 void PopupMenu::setItemVisible(const std::string& name, bool visible) {
-    GObject* child = ItemByName(_list, name);
+    GObject* child = PopupMenuItemByName(_list, name);
     if (child == nullptr || child->isVisible() == visible) return;
     child->setVisible(visible);
     _list->setBoundsChangedFlag();
 }
 
 void PopupMenu::setItemGrayed(const std::string& name, bool grayed) {
-    if (GObject* child = ItemByName(_list, name)) child->setGrayed(grayed);
+    if (GObject* child = PopupMenuItemByName(_list, name)) child->setGrayed(grayed);
 }
 
 void PopupMenu::setItemCheckable(const std::string& name, bool checkable) {
-    GController* c = checkedController(ItemByName(_list, name));
+    GController* c = checkedController(PopupMenuItemByName(_list, name));
     if (c == nullptr) return;
     if (checkable) {
         if (c->getSelectedIndex() == 0) c->setSelectedIndex(1);
@@ -149,16 +149,16 @@ void PopupMenu::setItemCheckable(const std::string& name, bool checkable) {
 }
 
 void PopupMenu::setItemChecked(const std::string& name, bool checked) {
-    if (GController* c = checkedController(ItemByName(_list, name))) c->setSelectedIndex(checked ? 2 : 1);
+    if (GController* c = checkedController(PopupMenuItemByName(_list, name))) c->setSelectedIndex(checked ? 2 : 1);
 }
 
 bool PopupMenu::isItemChecked(const std::string& name) const {
-    GController* c = checkedController(ItemByName(_list, name));
+    GController* c = checkedController(PopupMenuItemByName(_list, name));
     return c != nullptr && c->getSelectedIndex() == 2;
 }
 
 bool PopupMenu::removeItem(const std::string& name) {
-    GObject* child = ItemByName(_list, name);
+    GObject* child = PopupMenuItemByName(_list, name);
     if (child == nullptr) return false;
     const int index = _list->getChildIndex(child);
     child->removeEventListener(UIEventType::ClickMenu);
