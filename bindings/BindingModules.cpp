@@ -3,7 +3,6 @@
 #include "bindings_generated.h"
 #include "script/LuaHostBindings.h"
 #include "script/LuaModuleSlots.h"
-#include "script/LuaToolkitLeast.h"
 #include "script/ZRScript.h"
 #include "tolua++.h"
 
@@ -13,12 +12,6 @@ int RegisterCcModuleSlot(lua_State* L) {
     register_all_cc(L);
     lua_settop(L, 0);
     return cocos2d::register_host_cc_extras(L);
-}
-
-int RegisterFairyguiModuleSlot(lua_State* L) {
-    register_all_fairygui(L);
-    lua_settop(L, 0);
-    return register_host_fairygui_methods(L);
 }
 
 int RegisterGameModuleSlot(lua_State* L) {
@@ -33,7 +26,7 @@ int RegisterGameModuleSlot(lua_State* L) {
 void InstallBindingModules() {
     LuaModuleSlots& slots = LuaModuleSlots::instance();
     slots.set(LuaModuleSlot::AllCc, RegisterCcModuleSlot);
-    slots.set(LuaModuleSlot::AllFairygui, RegisterFairyguiModuleSlot);
+    slots.set(LuaModuleSlot::AllFairygui, register_all_fairygui);
     slots.set(LuaModuleSlot::AllGameClasses, RegisterGameModuleSlot);
     slots.set(LuaModuleSlot::EventToLua, register_event_to_lua);
 }

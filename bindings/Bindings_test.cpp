@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "bindings/BindingModules.h"
+#include "bindings/FairyguiBindingCases.h"
 #include "bindings/NodeBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
@@ -21,7 +22,10 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCMenu.h"
 #include "engine/CCNode.h"
+#include "engine/EventToLuaTrans.h"
+#include "fairygui/UIEventType.h"
 #include "script/EventToLua.h"
+#include "ui/ZRBlock.h"
 #include "script/LuaModuleSlots.h"
 #include "script/ScriptTestSupport.h"
 #include "script/ZRScript.h"
@@ -264,6 +268,144 @@ TEST_F(BindingsTest, NodeFamilyCasesGiveRealResults) {
     drain();
 }
 
+// The toolkit module on a real root with the demo package: values back, state
+// changed, the conventions' texts, guarded rows' log lines.
+TEST_F(BindingsTest, FairyguiCasesGiveRealResults) {
+    fairyguicases::FairyguiCaseStage stage(L);
+    ASSERT_TRUE(stage.ok);
+    zrtest::LogCapture log;
+    for (const fairyguicases::FairyguiBindingCase& c : fairyguicases::kFairyguiBindingCases)
+        EXPECT_EQ(call(c.code), c.expected) << c.code;
+    EXPECT_TRUE(log.contains("GUI-GComponet: 空指针！"));
+    EXPECT_TRUE(log.contains("Warning: fairygui.GObject:setGroup argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: fairygui.DragDropManager:startDrag argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("GObject::getDispatchCustomEventHandle error,not find event: none"));
+    EXPECT_TRUE(log.contains("Invaild url: "));
+    drain();
+}
+
+// Records what the toolkit asks of the event bridge.
+class FairyguiRecordingProxy : public IEventToLuaProxy {
+public:
+    void dispatchEvent(const std::string& key, const local&) override { dispatched.push_back(key); }
+    void removeEvent(const std::string& key) override { removed.push_back(key); }
+    std::vector<std::string> dispatched, removed;
+};
+
+// The script additions that reach the event bridge and the block service.
+TEST_F(BindingsTest, FairyguiEventBridgeAndBlockEvents) {
+    fairyguicases::FairyguiCaseStage stage(L);
+    ASSERT_TRUE(stage.ok);
+    FairyguiRecordingProxy proxy;
+    IEventToLuaProxy* saved = EventToLuaTrans::getInstance()->getTransProxyCall();
+    EventToLuaTrans::getInstance()->setTransProxyCall(&proxy);
+    // Lambda names: a second name for a code drops the first from the bridge.
+    EXPECT_EQ(call("bo = keep(fairygui.GComponent:create()) return j(bo:setEventListenerCallName(13, 'l1', true), "
+                   "bo:setEventListenerCallName(13, 'l2', true), bo:setEventListenerCallName(14, 'l3'))"),
+              "true,true,true");
+    ASSERT_EQ(proxy.removed, std::vector<std::string>{"l1"});
+    EXPECT_EQ(call("return j(bo:removeEventListenerCallName(13), bo:removeEventListenerCallName(14))"), "true,true");
+    EXPECT_EQ(proxy.removed, (std::vector<std::string>{"l1", "l2"}));
+    EXPECT_EQ(call("bk = keep(fairygui.GController:new()) bk:setEventListenerCallName(0, 'c1', true) "
+                   "return bk:setEventListenerCallName(0, 'c2', true)"),
+              "true");
+    EXPECT_EQ(proxy.removed.back(), "c1");
+    // A custom event's old key leaves the bridge when a new one replaces it.
+    EXPECT_EQ(call("bo:addLuaCustomEventName('ev', 'k1') bo:addLuaCustomEventName('ev', 'k2') bo:addLuaCustomEventName('', 'k3') "
+                   "return bo:getDispatchCustomEventHandle('ev')"),
+              "k2");
+    EXPECT_EQ(proxy.removed.back(), "k1");
+
+    // Block events: a missing global is logged, an erroring one reported.
+    ZRBlock block;
+    block.appDidFinishLaunch();
+    std::vector<std::string> reported;
+    fairygui::GObject::setBlockLuaErrorHook([&reported](const std::string& text) { reported.push_back(text); });
+    zrtest::LogCapture log;
+    EXPECT_EQ(call("function failing(name, obj) error('boom ' .. name .. ' ' .. tolua.type(obj)) end "
+                   "function passing(name, obj) seen = name .. ' ' .. tostring(obj == bo) end "
+                   "bo:RegisterBlockEvent('blk', 13, 'missingFn') bo:RegisterBlockEvent('blk', 13, 'failing') "
+                   "bo:RegisterBlockEvent('blk', 13, 'passing') return 1"),
+              "1");
+    lua_getglobal(L, "bo");
+    auto* bo = dynamic_cast<fairygui::GObject*>(toluafix_to_object(L, -1));
+    lua_settop(L, 0);
+    ASSERT_NE(bo, nullptr);
+    bo->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_TRUE(log.contains("====================>GObject  Error : not global lua func: missingFn"));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].rfind("模块运行 lua error: blk,", 0), 0u) << reported[0];
+    EXPECT_NE(reported[0].find("boom blk fairygui.GComponent"), std::string::npos) << reported[0];
+    EXPECT_EQ(call("return seen"), "blk true");
+    // Cleared block callbacks are not called: registration only moves the mark.
+    EXPECT_EQ(call("fairygui.GObject:setCallBackRegisterToBlock(nil, nil) bo:setFunctionName('f') bo:RegisterBlock() "
+                   "bo:UnRegisterBlock() return bo:getFunctionName()"),
+              "f");
+    drain();
+    EventToLuaTrans::getInstance()->setTransProxyCall(saved);
+}
+
+// The toolkit classes' names, in registration order, as the module's own
+// lists give them, against what the manifest registers.
+TEST(FairyguiNameLists, RowsFollowTheModuleLists) {
+    const std::pair<const char*, const char*> lists[] = {
+        {"fairygui.GObject",
+         "new setGroup getSize getSortingOrder isGrayed getGroup treeNode setTextColorHex setRotation setPixelSnapping "
+         "setTagString setScaleY setScaleX isPixelSnapping setDraggable setYMin getTag setXMin onStage getIcon UnRegisterBlock "
+         "privateSetCustomEventReturnVal setPivot getAlpha setSkewX setSkewY setSize getTooltips startDrag isDraggable "
+         "RegisterBlockEvent setTouchable RegisterBlock getFunctionName hitTest globalToLocal setSpriteFrameIcon "
+         "constructFromResource setEventListenerCallGuid addDisplayLock getEventListenerCallGuid setCustomLua isTouchable "
+         "getResourceURL makeFullScreen isPivotAsAnchor setIsLuaNew getPackageItem setPosition getAddressNumber getDragBounds "
+         "setDragBounds setCustomData getSpriteFrameIcon isVisible getTagString getText getWidth displayObject getRotation "
+         "setWidth setTooltips getXMin relations getSkewX getSkewY releaseDisplayLock getProp setGrayed getPosition getRoot "
+         "getParent getCustomData setIcon isLuaNew addLuaCustomEventName setVisible getEventListenerCallName "
+         "getDispatchCustomEventHandle setLuaEventName removeRelation setProp isLambdaEventListener setScale getX getY "
+         "removeEventListenerCallName stopDrag getScaleY getScaleX getHeight getGear setSortingOrder setAlpha localToGlobal "
+         "checkGearController transformRect setFunctionName removeFromParent setEventListenerCallName findParent getYMin "
+         "getScale setX setY setTextColor setHeight center setText getCustomLua addRelation setTag getPivot create "
+         "setCallBackRegisterToBlock getDraggingObject"},
+        {"fairygui.GComponent",
+         "new addChild getHitArea applyAllControllers getOpaque setChildrenRenderOrder setOpaque getViewWidth getTransitions "
+         "getViewHeight ensureBoundsCorrect isAncestorOf getChildren getMask adjustRadioGroupDepth getController setApexIndex "
+         "getTransition getFirstChildInView isChildInView setBoundsChangedFlag addChildAt removeChildAt getChild addController "
+         "childSortingOrderChanged applyController getControllers setMask setChildIndex setViewWidth getChildById "
+         "getChildIndex getControllerAt getSnappingPosition getChildAt getApexIndex getScrollPane getTransitionAt "
+         "getChildInGroup removeController getChildByPath setChildIndexBefore setHitArea swapChildrenAt numChildren "
+         "removeChild swapChildren childStateChanged setupOverflow getChildrenRenderOrder setViewHeight create"},
+        {"fairygui.GRoot",
+         "new closeAllWindows hideTooltips rootToWorld hasAnyPopup getTopWindow hidePopup closeAllExceptModals worldToRoot "
+         "showPopup showTooltipsWin closeModalWait getInputProcessor getSoundVolumeScale togglePopup isSoundEnabled "
+         "setSoundVolumeScale getTopWindowCanEscClose getTouchTarget hideWindowImmediately getModalLayer playSound "
+         "getModalWaitingPane setSoundEnabled bringToFront hasModalWindow showModalWait isModalWaiting getTouchPosition "
+         "getPoupPosition showWindow showTooltips hideWindow create getInstance"},
+        {"fairygui.Window",
+         "new getCloseButton getContentPane show setCanEscClose isTop hideImmediately toggleStatus hide setCanAutoClose "
+         "toWindow isShowing Update closeModalWait initWindow setContentArea setDragArea setContentPane isModal "
+         "isBringToFrontOnClick getCanAutoClose getContentArea setBringToFrontOnClick getFrame setModal getModalWaitingPane "
+         "getDragArea bringToFront showModalWait getCanEscClose setCloseButton addUISource toggleShow create"},
+    };
+    size_t count = 0;
+    const BindingManifestRow* rows = BindingManifestRows(&count);
+    for (const auto& [type, names] : lists) {
+        std::string got;
+        for (size_t i = 0; i < count; ++i)
+            if (std::string(rows[i].type) == type) got += (got.empty() ? "" : " ") + std::string(rows[i].luaName);
+        EXPECT_EQ(got, names) << type;
+    }
+}
+
+// Bases as scripts see them: a window and the root reach the component's and
+// the object's functions; the controller and the object share no table.
+TEST_F(BindingsTest, FairyguiBasesReachTheirFunctions) {
+    fairyguicases::FairyguiCaseStage stage(L);
+    ASSERT_TRUE(stage.ok);
+    EXPECT_EQ(call("local w = fairygui.Window:create() local r = fairygui.GRoot:getInstance() "
+                   "return j(w:numChildren(), w:getX(), r:numChildren() >= 0, type(r.getTopWindow), "
+                   "type(fairygui.GController:new().getX), type(fairygui.GObject:create().numChildren), "
+                   "type(fairygui.PopupMenu:new().getReferenceCount))"),
+              "0,0,true,function,nil,nil,function");
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
@@ -276,6 +418,12 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     stack->pushObject(fresh, "cc.Node");
     lua_setglobal(L, "fresh");
     for (const BindingCase& c : kBindingCases) call(c.code);
+    {
+        fairyguicases::FairyguiCaseStage stage(L);
+        ASSERT_TRUE(stage.ok);
+        for (const fairyguicases::FairyguiBindingCase& c : fairyguicases::kFairyguiBindingCases) call(c.code);
+    }
+    drain();
     {
         nodecases::NodeCaseObjects objects(stack);
         for (const nodecases::NodeBindingCase& c : nodecases::kNodeBindingCases) call(c.code);
@@ -468,6 +616,9 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
     stack->pushObject(dead, "cc.Node");
     lua_setglobal(L, "dead");
     dead->release();
+    // Toolkit receivers: a new object of the row's class each.
+    fairyguicases::FairyguiCaseStage stage(L);
+    ASSERT_TRUE(stage.ok);
 
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
@@ -486,6 +637,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = "zs";
             else if (table == "EventToLua")
                 receiver = "EventToLua:getInstance()";
+            else if (table.rfind("fairygui.", 0) == 0)
+                receiver = "fgSample('" + table.substr(9) + "')";
             else
                 continue;  // a class without a sample object yet
         }
@@ -512,7 +665,14 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
         EXPECT_EQ(call(code).find("error: " + count_text), 0u) << code;
         if (kind == "member") {
             const std::string foreign = "return " + table + "." + r.luaName + "(5)";
-            EXPECT_EQ(call(foreign), "error: " + invalid) << foreign;
+            const std::string got = call(foreign);
+            // Guarded and receiver-less rows of the toolkit give their neutral
+            // result instead.
+            if (table == "fairygui.GComponent" || table == "fairygui.GRoot")
+                EXPECT_TRUE(got == "error: " + invalid || got.rfind("error: ", 0) != 0 || got.find(count_text) == 7)
+                    << foreign << " -> " << got;
+            else
+                EXPECT_EQ(got, "error: " + invalid) << foreign;
             if (table == "cc.Ref" || table == "Ref") {
                 const std::string gone = "return dead:" + std::string(r.luaName) + "()";
                 EXPECT_EQ(call(gone), "error: " + invalid) << gone;

@@ -29,6 +29,14 @@ DragDropManager::DragDropManager() {
     _agent->addEventListener(UIEventType::DragEnd, [this](EventContext*) { onDragEnd(); });
 }
 
+DragDropManager::~DragDropManager() {
+    if (_agent == nullptr) return;
+    _agent->removeEventListener(UIEventType::DragEnd);  // it names this manager
+    _agent->stopDrag();
+    _agent->removeFromParent();
+    _agent->release();
+}
+
 bool DragDropManager::isDragging() const { return _agent != nullptr && _agent->getParent() != nullptr; }
 
 void DragDropManager::startDrag(const std::string& icon, const cocos2d::Value& sourceData, int touchPointID) {

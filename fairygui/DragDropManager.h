@@ -19,6 +19,13 @@ class DragDropManager {
 public:
     static DragDropManager* getInstance();
 
+    // A manager of its own (not the singleton), with an agent of its own.
+    DragDropManager();
+    // Takes its agent off the root and releases it.
+    ~DragDropManager();
+    DragDropManager(const DragDropManager&) = delete;
+    DragDropManager& operator=(const DragDropManager&) = delete;
+
     // The agent loader (null when the object factory makes no loaders).
     GObject* getAgent() const { return _agent; }
     bool isDragging() const;
@@ -30,7 +37,6 @@ public:
     const cocos2d::Value& getSourceData() const { return _sourceData; }
 
 private:
-    DragDropManager();
     void begin(const std::string* url, cocos2d::SpriteFrame* frame, const cocos2d::Value& sourceData, int touchPointID);
     void onDragEnd();
 

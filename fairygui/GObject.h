@@ -280,7 +280,7 @@ public:
     bool isLuaNew() const { return _isLuaNew; }
     void setCustomLua(const std::string& value) { _customLua = value; }
     // The object's address as a signed 32-bit number (an identity key for scripts).
-    int32_t getAddressNumber() const;
+    int64_t getAddressNumber() const;
     // Colour text through the toolkit's colour conversion, then setTextColor.
     void setTextColorHex(const std::string& text);
     // Sends nothing; the value is dropped and an empty value comes back.

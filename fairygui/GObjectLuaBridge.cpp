@@ -204,9 +204,8 @@ void GObject::RegisterBlockEvent(const std::string& blockName, int eventType, co
     });
 }
 
-int32_t GObject::getAddressNumber() const {
-    return static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
-}
+// The full address: a 32-bit cut would let two live objects share a key.
+int64_t GObject::getAddressNumber() const { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(this)); }
 
 void GObject::setTextColorHex(const std::string& text) {
     if (text.empty()) return;

@@ -234,5 +234,5 @@ TEST_F(Bridge, ScriptConveniences) {
     EXPECT_EQ(obj.getTagString(), "t");
     EXPECT_EQ(obj.getCustomLua(), "return 1");
     EXPECT_TRUE(obj.isLuaNew());
-    EXPECT_EQ(obj.getAddressNumber(), static_cast<int32_t>(reinterpret_cast<uintptr_t>(&obj)));
+    EXPECT_EQ(obj.getAddressNumber(), static_cast<int64_t>(reinterpret_cast<uintptr_t>(&obj)));
 }

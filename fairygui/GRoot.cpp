@@ -99,6 +99,7 @@ void GRoot::onPositionUpdated() {
 // ---------------------------------------------------------------- windows
 
 void GRoot::showWindow(Window* win) {
+    if (win == nullptr) return;
     addChild(win);
     adjustModalLayer();
 }
@@ -113,7 +114,7 @@ void GRoot::hideWindowImmediately(Window* win) {
 }
 
 void GRoot::bringToFront(Window* win) {
-    if (!IsLiveComponent(this)) return;
+    if (!IsLiveComponent(this) || win == nullptr) return;
     const int cnt = numChildren();
     int i;
     if (_modalLayer != nullptr && _modalLayer->getParent() != nullptr && !win->isModal()) {
@@ -355,11 +356,14 @@ cocos2d::Vec2 GRoot::getPoupPosition(GObject* popup, GObject* target, PopupDirec
                                                                : cocos2d::Vec2::ZERO;
         pos = globalToLocal(input);
     }
+    // A missing popup is placed as if it had no size.
+    const float popupWidth = popup != nullptr ? popup->getWidth() : 0.0f;
+    const float popupHeight = popup != nullptr ? popup->getHeight() : 0.0f;
     float xx = pos.x;
-    if (xx + popup->getWidth() > getWidth()) xx = xx + size.x - popup->getWidth();
+    if (xx + popupWidth > getWidth()) xx = xx + size.x - popupWidth;
     float yy = pos.y + size.y;
-    if (dir == PopupDirection::UP || (dir == PopupDirection::AUTO && yy + popup->getHeight() > getHeight())) {
-        yy = pos.y - popup->getHeight() - 1;
+    if (dir == PopupDirection::UP || (dir == PopupDirection::AUTO && yy + popupHeight > getHeight())) {
+        yy = pos.y - popupHeight - 1;
         if (yy < 0) {
             yy = 0;
             xx += size.x / 2;

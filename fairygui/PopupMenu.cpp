@@ -77,6 +77,11 @@ bool PopupMenu::init(const std::string& resourceURL) {
     return true;
 }
 
+namespace {
+// A menu made by its bare constructor has no list: no item is found.
+GObject* PopupMenuItemByName(const GList* list, const std::string& name) { return list != nullptr ? list->getChild(name) : nullptr; }
+}  // namespace
+
 GButton* PopupMenu::prepareItem(GObject* obj, const std::string& caption, const EventCallback& callback) {
     auto* button = dynamic_cast<GButton*>(obj);
     if (button == nullptr) return nullptr;
@@ -89,11 +94,12 @@ GButton* PopupMenu::prepareItem(GObject* obj, const std::string& caption, const 
 }
 
 GButton* PopupMenu::addItem(const std::string& caption, const EventCallback& callback) {
+    if (_list == nullptr) return nullptr;  // a menu made without its pane
     return prepareItem(_list->addItemFromPool(), caption, callback);
 }
 
 GButton* PopupMenu::addItemAt(const std::string& caption, int index, const EventCallback& callback) {
-    GObject* obj = _list->getFromPool();
+    GObject* obj = _list != nullptr ? _list->getFromPool() : nullptr;
     if (obj == nullptr) return nullptr;
     _list->addChildAt(obj, index);
     return prepareItem(obj, caption, callback);
@@ -104,16 +110,17 @@ void PopupMenu::addSeperator() {
         warn("fairygui::PopupMenu::addSeperator", "FairyGUI: UIConfig.popupMenu_seperator not defined");
         return;
     }
-    _list->addItemFromPool(UIConfig::popupMenu_seperator);
+    if (_list != nullptr) _list->addItemFromPool(UIConfig::popupMenu_seperator);
 }
 
 std::string PopupMenu::getItemName(int index) const {
-    GObject* child = index >= 0 && index < _list->numChildren() ? _list->getChildAt(index) : nullptr;
+    GObject* child =
+        _list != nullptr && index >= 0 && index < _list->numChildren() ? _list->getChildAt(index) : nullptr;
     return child != nullptr ? child->name : std::string();
 }
 
 void PopupMenu::setItemText(const std::string& name, const std::string& caption) {
-    GObject* child = _list->getChild(name);
+    GObject* child = PopupMenuItemByName(_list, name);
     if (auto* button = dynamic_cast<GButton*>(child))
         button->setTitle(caption);
     else if (child != nullptr)
@@ -121,18 +128,18 @@ void PopupMenu::setItemText(const std::string& name, const std::string& caption)
 }
 
 void PopupMenu::setItemVisible(const std::string& name, bool visible) {
-    GObject* child = _list->getChild(name);
+    GObject* child = PopupMenuItemByName(_list, name);
     if (child == nullptr || child->isVisible() == visible) return;
     child->setVisible(visible);
     _list->setBoundsChangedFlag();
 }
 
 void PopupMenu::setItemGrayed(const std::string& name, bool grayed) {
-    if (GObject* child = _list->getChild(name)) child->setGrayed(grayed);
+    if (GObject* child = PopupMenuItemByName(_list, name)) child->setGrayed(grayed);
 }
 
 void PopupMenu::setItemCheckable(const std::string& name, bool checkable) {
-    GController* c = checkedController(_list->getChild(name));
+    GController* c = checkedController(PopupMenuItemByName(_list, name));
     if (c == nullptr) return;
     if (checkable) {
         if (c->getSelectedIndex() == 0) c->setSelectedIndex(1);
@@ -142,16 +149,16 @@ void PopupMenu::setItemCheckable(const std::string& name, bool checkable) {
 }
 
 void PopupMenu::setItemChecked(const std::string& name, bool checked) {
-    if (GController* c = checkedController(_list->getChild(name))) c->setSelectedIndex(checked ? 2 : 1);
+    if (GController* c = checkedController(PopupMenuItemByName(_list, name))) c->setSelectedIndex(checked ? 2 : 1);
 }
 
 bool PopupMenu::isItemChecked(const std::string& name) const {
-    GController* c = checkedController(_list->getChild(name));
+    GController* c = checkedController(PopupMenuItemByName(_list, name));
     return c != nullptr && c->getSelectedIndex() == 2;
 }
 
 bool PopupMenu::removeItem(const std::string& name) {
-    GObject* child = _list->getChild(name);
+    GObject* child = PopupMenuItemByName(_list, name);
     if (child == nullptr) return false;
     const int index = _list->getChildIndex(child);
     child->removeEventListener(UIEventType::ClickMenu);
@@ -160,6 +167,7 @@ bool PopupMenu::removeItem(const std::string& name) {
 }
 
 void PopupMenu::clearItems() {
+    if (_list == nullptr) return;
     const int count = _list->numChildren();
     for (int i = 0; i < count; ++i) {
         if (GObject* child = _list->getChildAt(i)) child->removeEventListener(UIEventType::ClickMenu);
@@ -167,7 +175,7 @@ void PopupMenu::clearItems() {
     _list->removeChildrenToPool();
 }
 
-int PopupMenu::getItemCount() const { return _list->numChildren(); }
+int PopupMenu::getItemCount() const { return _list != nullptr ? _list->numChildren() : 0; }
 
 void PopupMenu::show(GObject* target, PopupDirection dir) {
     GRoot* root = nullptr;
@@ -177,7 +185,7 @@ void PopupMenu::show(GObject* target, PopupDirection dir) {
         root = dynamic_cast<GRoot*>(top);
     }
     if (root == nullptr) root = GRoot::getInstance();
-    if (root == nullptr) return;
+    if (root == nullptr || _contentPane == nullptr) return;
     if (dynamic_cast<GRoot*>(target) != nullptr) target = nullptr;
     root->showPopup(_contentPane, target, dir);
 }

@@ -4,7 +4,6 @@
 #include "script/ZRScript.h"
 
 #include "script/LuaHostBindings.h"
-#include "script/LuaToolkitLeast.h"
 #include "script/ScriptHandlerMgr.h"
 #include "tolua++.h"
 
@@ -40,7 +39,6 @@ void LuaModuleSlots::set(LuaModuleSlot slot, Registration registration) {
 void LuaModuleSlots::reset() {
     for (auto& slot : _slots) slot = nullptr;
     _slots[static_cast<size_t>(LuaModuleSlot::AllCc)] = cocos2d::register_host_cc_types;
-    _slots[static_cast<size_t>(LuaModuleSlot::AllFairygui)] = register_host_fairygui_types;
     _slots[static_cast<size_t>(LuaModuleSlot::AllGameClasses)] = [](lua_State* L) {
         cocos2d::register_host_game_types(L);
         return register_zrscript_lua(L);

@@ -373,6 +373,7 @@ TEST_F(ZRScriptData1Test, SmallItemQueriesAndTips) {
 }
 
 TEST_F(ZRScriptData1Test, CustomDataAndWindowSize) {
+    registerToolkitObjectType();  // the toolkit module is registered above this folder
     auto* button = fairygui::GButton::create();
     stack->pushObject(button, "fairygui.GObject");
     lua_setglobal(L, "data1_obj");

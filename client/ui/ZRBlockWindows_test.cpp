@@ -13,7 +13,6 @@
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
 #include "fairygui/Window.h"
-#include "script/LuaToolkitLeast.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
 #include "testing/ManualClock.h"
@@ -83,6 +82,28 @@ void WritePackage(const std::string& dir) {
     const std::vector<uint8_t> bytes = fuipack::writePackage(p);
     std::ofstream out(dir + "/窗口包.fui", std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The package registry's addPackage as the script module offers it (called on
+// the class table), for the scripts of these tests: the module itself is
+// registered above this folder.
+int BlockWindowsAddPackage(lua_State* L) {
+    if (lua_gettop(L) != 2 || lua_type(L, 2) != LUA_TSTRING) return luaL_error(L, "addPackage: bad arguments");
+    fairygui::UIPackage* package = fairygui::UIPackage::addPackage(lua_tostring(L, 2));
+    if (package == nullptr)
+        lua_pushnil(L);
+    else
+        lua_pushlightuserdata(L, package);
+    return 1;
+}
+
+void RegisterBlockWindowsPackageLoader(lua_State* L) {
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushcfunction(L, BlockWindowsAddPackage);
+    lua_setfield(L, -2, "addPackage");
+    lua_setfield(L, -2, "UIPackage");
+    lua_setglobal(L, "fairygui");
 }
 
 const char* const kScript = R"(
@@ -195,15 +216,15 @@ TEST_F(BlockWindowsTest, MadeOnceRegisteredToItsModuleAndWired) {
 // then shows the described window.
 TEST_F(BlockWindowsTest, AScriptLoadsTheWindowPackageAndThenShowsTheWindow) {
     fairygui::UIPackage::removeAllPackages();
-    register_host_fairygui_types(L);
+    RegisterBlockWindowsPackageLoader(L);
     RegisterUiScriptMethods(L);
     block.SetWindowInfo("notice", "公告", "窗口包", "Panel");
     lua_pushstring(L, (dir.path() + "/窗口包").c_str());
     lua_setglobal(L, "path");
-    run("pkg = fairygui.UIPackage.addPackage(path)\n"
+    run("pkg = fairygui.UIPackage:addPackage(path)\n"
         "if pkg ~= nil then ZRScript:ShowWindow('公告', 1) end\n"
-        "again = fairygui.UIPackage.addPackage(path) == pkg\n"
-        "missing = fairygui.UIPackage.addPackage(path .. '无') == nil");
+        "again = fairygui.UIPackage:addPackage(path) == pkg\n"
+        "missing = fairygui.UIPackage:addPackage(path .. '无') == nil");
     for (const char* flag : {"again", "missing"}) {
         lua_getglobal(L, flag);
         EXPECT_TRUE(lua_toboolean(L, -1)) << flag;
@@ -214,7 +235,7 @@ TEST_F(BlockWindowsTest, AScriptLoadsTheWindowPackageAndThenShowsTheWindow) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isShowing());
     EXPECT_TRUE(log.hasLine("FairyGUI: cannot load package from '" + dir.path() + "/窗口包无'"));
-    EXPECT_NE(luaL_dostring(L, "fairygui.UIPackage.addPackage()"), 0);
+    EXPECT_NE(luaL_dostring(L, "fairygui.UIPackage:addPackage()"), 0);
     lua_settop(L, 0);
 }
 

@@ -118,6 +118,7 @@ struct Arg {
     std::string type;  // object / array element type
     bool hasDefault = false;
     std::string def;
+    bool omitted = false;  // a defaulted argument this form of an overload does not read
 };
 
 struct Form {
@@ -127,6 +128,8 @@ struct Form {
     std::string call;        // "", fn, field, expr, empty, const, invalid
     std::string callText;
     int line = 0;
+    int count = -1;  // the Lua argument count when some arguments are omitted
+    int ArgCount() const { return count >= 0 ? count : static_cast<int>(args.size()); }
 };
 
 struct Method {
@@ -138,11 +141,15 @@ struct Method {
     std::string same;  // registers an existing wrapper
     std::vector<Form> forms;
     int line = 0;
+    bool guarded = false;  // receiver failures go to the class's guard (neutral result)
+    std::string neutral;   // the guarded result when the guard refuses ("" = the result's zero)
+    bool noself = false;   // a member that reads no receiver (static data behind a member)
+    int lastListMin = -1;  // overloads with defaults: smallest count of the last list
 };
 
 struct ClassTable {
     std::string file;
-    std::string type, native, kind = "ref", instance, afterNew;
+    std::string type, native, kind = "ref", instance, afterNew, guard;
     std::vector<std::string> includes;
     std::vector<Method> methods;
 };
@@ -309,7 +316,7 @@ void ParseResult(Form& f, const std::string& text, const std::string& file, int 
     std::string joined;
     for (const auto& x : ws) joined += (joined.empty() ? "" : " ") + x;
     static const std::set<std::string> kPlainResults = {"self", "boolean", "number", "integer", "unsigned",
-                                                        "string", "none"};
+                                                        "string", "none", "pushed"};
     if (kPlainResults.count(joined)) {
         f.result = joined;
     } else if (const ValueWord* v = FindValueWord(joined); v && v->pusher) {
@@ -359,8 +366,9 @@ std::string AcceptClass(const Arg& a) {
 
 // The identity of a form for the indistinguishability check.
 std::string FormKey(const Form& f) {
-    std::string key = std::to_string(f.args.size());
-    for (const auto& a : f.args) key += "|" + AcceptClass(a);
+    std::string key = std::to_string(f.ArgCount());
+    for (const auto& a : f.args)
+        if (!a.omitted) key += "|" + AcceptClass(a);
     return key;
 }
 
@@ -387,6 +395,8 @@ void ParseTable(Module& m, const fs::path& p, const std::string& shown) {
             t.includes.push_back(w[1]);
         } else if (!inMethods && verb == "after-new" && w.size() == 2 && IsIdentifier(w[1])) {
             t.afterNew = w[1];
+        } else if (!inMethods && verb == "guard" && w.size() == 2) {
+            t.guard = w[1];
         } else if (!inMethods && verb == "instance" && w.size() >= 2) {
             t.instance = Trim(line.substr(8));
         } else if (verb == "member" || verb == "static" || verb == "new") {
@@ -407,6 +417,13 @@ void ParseTable(Module& m, const fs::path& p, const std::string& shown) {
                     md.replaced = true;
                 else if (w[k] == "ends")
                     md.ends = true;
+                else if (w[k] == "guarded" && verb == "member")
+                    md.guarded = true;
+                else if (!Attr(w[k], "guarded").empty() && verb == "member") {
+                    md.guarded = true;
+                    md.neutral = Attr(w[k], "guarded");
+                } else if (w[k] == "noself" && verb == "member")
+                    md.noself = true;
                 else if (!Attr(w[k], "engine").empty() && verb != "new")
                     md.engine = Attr(w[k], "engine");
                 else if (!Attr(w[k], "same").empty())
@@ -461,15 +478,37 @@ void ParseTable(Module& m, const fs::path& p, const std::string& shown) {
     if (t.native.empty()) t.native = m.nativePrefix + row->shortName;
     if ((t.kind != "ref") != row->plain && !(t.kind == "owned" && row->plain))
         Fail(shown, 1, "kind '" + t.kind + "' disagrees with the module list");
-    for (const auto& md : t.methods) {
+    for (auto& md : t.methods) {
         if (md.same.empty() && md.forms.empty()) Fail(shown, md.line, "method '" + md.luaName + "' has no form");
-        std::set<std::string> keys;
-        for (const auto& f : md.forms) {
-            if (md.forms.size() > 1)
-                for (const auto& a : f.args)
-                    if (a.hasDefault) Fail(shown, f.line, "defaults are only allowed in a single form");
-            if (!keys.insert(FormKey(f)).second) Fail(shown, f.line, "indistinguishable forms of one count");
+        if (md.guarded && t.guard.empty()) Fail(shown, md.line, "'guarded' needs a 'guard' line");
+        if (md.guarded && md.noself) Fail(shown, md.line, "'guarded' and 'noself' exclude each other");
+        // An overload list with defaults is tried once per count it accepts,
+        // from its smallest; the count error then names the smallest count of
+        // the last list.
+        bool anyDefault = false;
+        for (const auto& f : md.forms)
+            for (const auto& a : f.args) anyDefault |= a.hasDefault;
+        if (md.forms.size() > 1 && anyDefault) {
+            std::vector<Form> expanded;
+            for (const auto& f : md.forms) {
+                size_t req = f.args.size();
+                while (req > 0 && f.args[req - 1].hasDefault) --req;
+                for (size_t n = req; n <= f.args.size(); ++n) {
+                    Form e = f;
+                    e.count = static_cast<int>(n);
+                    for (size_t k = n; k < e.args.size(); ++k) {
+                        if (!FindValueWord(e.args[k].word)) Fail(shown, f.line, "an overload default needs a value word");
+                        e.args[k].omitted = true;
+                    }
+                    expanded.push_back(e);
+                }
+                md.lastListMin = static_cast<int>(req);
+            }
+            md.forms = expanded;
         }
+        std::set<std::string> keys;
+        for (const auto& f : md.forms)
+            if (!keys.insert(FormKey(f)).second) Fail(shown, f.line, "indistinguishable forms of one count");
     }
     if (!t.instance.empty() && t.kind != "ref") Fail(shown, 1, "'instance' needs kind ref");
     m.tables[row->shortName] = t;
@@ -533,7 +572,7 @@ struct Gen {
         if (const ValueWord* v = FindValueWord(a.word)) {
             std::string init = a.hasDefault ? " = " + a.def : "{}";
             c.decl = std::string(v->cppType) + " a" + n + init + ";";
-            c.conv = std::string(v->reader) + "(L, " + lo + ", &a" + n + ")";
+            if (!a.omitted) c.conv = std::string(v->reader) + "(L, " + lo + ", &a" + n + ")";
             c.pass = a.word == "cstring" ? "a" + n + ".c_str()" : a.word == "pointer" ? "reinterpret_cast<void*>(a" + n + ")" : "a" + n;
             return c;
         }
@@ -607,7 +646,7 @@ struct Gen {
         for (size_t i = 0; i < codes.size(); ++i) args += (i ? ", " : "") + codes[i].pass;
         const std::string name = f.call == "fn" ? f.callText : (md.engine.empty() ? md.luaName : md.engine);
         std::string call;
-        const bool member = md.kind == "member";
+        const bool member = md.kind == "member" && !md.noself;
         if (f.call.empty() || f.call == "fn") {
             if (md.kind == "new")
                 call = "new " + t.native + "(" + args + ")";
@@ -630,11 +669,15 @@ struct Gen {
         }
         const std::string& r = f.result;
         std::string s;
+        if (md.guarded) s += indent + "if (!" + t.guard + "(cobj)) {\n" + Neutral(md, f, indent + "    ") + indent + "}\n";
         if (r == "self") {
             if (!call.empty()) s += indent + call + ";\n";
             return s + indent + "return BindReturnSelf(L);\n";
         }
-        if (r == "none") return indent + call + ";\n" + indent + "lua_pushnil(L);\n" + indent + "return 1;\n";
+        const std::string guardText = s;
+        s.clear();
+        if (r == "none") return guardText + indent + call + ";\n" + indent + "lua_pushnil(L);\n" + indent + "return 1;\n";
+        if (r == "pushed") return guardText + indent + call + ";\n" + indent + "return 1;\n";
         if (r == "boolean") s = "BindPushBoolean(L, " + call + ");";
         else if (r == "number" || r == "integer" || r == "unsigned") s = "BindPushNumber(L, static_cast<double>(" + call + "));";
         else if (r == "string") s = "BindPushString(L, " + call + ");";
@@ -656,7 +699,23 @@ struct Gen {
             else if (t.kind == "owned") s = "BindPushOwned(L, " + call + ", " + Quote(t.type) + ");";
             else s = "BindPushOpaque(L, " + call + ", " + Quote(t.type) + ");";
         }
-        return indent + "{ " + s + " }\n" + indent + "return 1;\n";
+        return guardText + indent + "{ " + s + " }\n" + indent + "return 1;\n";
+    }
+
+    // What a guarded row gives when its guard refuses the receiver: the
+    // row's neutral text, else the zero of its result.
+    std::string Neutral(const Method& md, const Form& f, const std::string& indent) const {
+        const std::string& r = f.result;
+        const std::string& v = md.neutral;
+        std::string s;
+        if (r == "self") return indent + "return BindReturnSelf(L);\n";
+        if (r == "none" || r == "object" || r == "pushed") s = "lua_pushnil(L);";
+        else if (r == "boolean") s = "BindPushBoolean(L, " + (v.empty() ? std::string("false") : v) + ");";
+        else if (r == "number" || r == "integer" || r == "unsigned") s = "BindPushNumber(L, " + (v.empty() ? std::string("0") : v) + ");";
+        else if (r == "string") s = "BindPushString(L, std::string(" + v + "));";
+        else if (r == "array") s = "lua_newtable(L);";
+        else if (const ValueWord* w = FindValueWord(r)) s = std::string(w->pusher) + "(L, " + w->cppType + "{" + v + "});";
+        return indent + s + "\n" + indent + "return 1;\n";
     }
 
     bool AlwaysInvalid(const Form& f) const {
@@ -674,20 +733,21 @@ struct Gen {
         if (!overloaded)
             while (required > 0 && md.forms[0].args[required - 1].hasDefault) --required;
         int expected = static_cast<int>(overloaded ? md.forms.back().args.size() : required);
+        if (overloaded && md.lastListMin >= 0) expected = md.lastListMin;
         if (md.expect >= 0) expected = md.expect;
         const char* countText = md.kind == "static" ? (overloaded ? "kBindCountOverloadedStatic" : "kBindCountStatic")
                                                      : "kBindCountMember";
         o << "BindInfo " << info << " = {" << Quote(FullName(md)) << ", " << Quote(w) << ", " << countText << ", "
           << std::to_string(expected) << ", 0};\n";
         o << "static int b_" << w << "(lua_State* L) {\n";
-        if (md.kind == "member") {
+        if (md.kind == "member" && !md.noself) {
             if (t.kind == "ref")
                 o << "    " << t.native << "* cobj = dynamic_cast<" << t.native << "*>(BindRefSelf(L, " << Quote(t.type)
                   << (t.instance.empty() ? "" : ", inst_" + m.name + "_" + row.shortName) << "));\n";
             else
                 o << "    " << t.native << "* cobj = static_cast<" << t.native << "*>(BindPlainSelf(L, " << Quote(t.type)
                   << "));\n";
-            o << "    if (!cobj) return kBindErrInvalid;\n";
+            if (!md.guarded) o << "    if (!cobj) return kBindErrInvalid;\n";
         }
         o << "    const int argc = lua_gettop(L) - 1;\n";
         if (!overloaded) {
@@ -731,7 +791,7 @@ struct Gen {
             for (const auto& f : md.forms) {
                 std::vector<ArgCode> codes;
                 for (size_t i = 0; i < f.args.size(); ++i) codes.push_back(Code(f.args[i], static_cast<int>(i + 1), info, f.line));
-                o << "    if (argc == " << std::to_string(f.args.size()) << ") do {\n";
+                o << "    if (argc == " << std::to_string(f.ArgCount()) << ") do {\n";
                 if (AlwaysInvalid(f)) {
                     o << "    } while (false);\n";
                     continue;
@@ -762,6 +822,7 @@ std::string FormsText(const Method& md) {
         s += "(";
         for (size_t k = 0; k < md.forms[i].args.size(); ++k) {
             const Arg& a = md.forms[i].args[k];
+            if (a.omitted) continue;
             if (k) s += ",";
             s += a.word == "object" ? a.type : a.word == "array" ? "array of " + a.type : a.word;
             if (a.hasDefault) s += "=";

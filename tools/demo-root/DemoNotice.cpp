@@ -221,8 +221,8 @@ std::string noticeManagerScript() {
            "    if fairygui == nil or fairygui.UIPackage == nil or ZRScript == nil or ZRScript.ShowWindow == nil then\n"
            "        return false\n"
            "    end\n"
-           "    if fairygui.UIPackage.addPackage(" + LuaText(n.emojiPath) + ") == nil then return false end\n"
-           "    if fairygui.UIPackage.addPackage(" + LuaText(n.packagePath) + ") == nil then return false end\n"
+           "    if fairygui.UIPackage:addPackage(" + LuaText(n.emojiPath) + ") == nil then return false end\n"
+           "    if fairygui.UIPackage:addPackage(" + LuaText(n.packagePath) + ") == nil then return false end\n"
            "    zrDemoScript():SetWindowInfo(" + LuaText(n.module) + ", " + LuaText(n.window) + ", " +
            LuaText(n.packageName) + ", " + LuaText(n.component) + ")\n"
            "    ZRScript:ShowWindow(" + LuaText(n.window) + ", 1)\n"

@@ -112,7 +112,7 @@ TEST(DemoRootGame, EnteringTheGameSceneShowsTheNoticeOnceItsPackagesAreLoaded) {
 calls = {}
 missing = missing or {}
 local function note(line) calls[#calls + 1] = line end
-fairygui = { UIPackage = { addPackage = function(path)
+fairygui = { UIPackage = { addPackage = function(self, path)
     note("add " .. path)
     if missing[path] then return nil end
     return {}

@@ -1,0 +1,214 @@
+// Calls of the generated script bindings with arbitrary arguments: the bytes
+// pick a row of the manifest (every registered module: engine, toolkit, game,
+// event bridge), a receiver (a sample object of the class, nil, an object of
+// another class, a destroyed object, a "new"-made object, the class table)
+// and up to six arguments (nil, NaN, huge numbers, strings, tables, objects),
+// each call under pcall. Script errors are expected; crashes and sanitizer
+// reports are not.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bindings/BindingModules.h"
+#include "bindings_generated.h"
+#include "core/ZREngine.h"
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCDirector.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCNode.h"
+#include "engine/CCScene.h"
+#include "fairygui/DragDropManager.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/GRoot.h"
+#include "lua.hpp"
+#include "script/LuaEngine.h"
+#include "script/ZRScript.h"
+#include "ui/ZRUIRoot.h"
+
+namespace {
+
+// Lua side: class tables by their type name, a sample object per class.
+const char kBindingsFuzzPrelude[] = R"(
+function fzTable(path)
+  if path == 'cc.Ref' and fzGame then return Ref end
+  local t = _G
+  for part in string.gmatch(path, '[^.]+') do
+    if type(t) ~= 'table' then return nil end
+    t = t[part]
+  end
+  return t
+end
+function fzSample(path)
+  local t = fzTable(path)
+  if type(t) ~= 'table' then return nil end
+  if path == 'fairygui.GRoot' then return fairygui.GRoot:getInstance() end
+  if path == 'ZRScript' then return fzScript end
+  for _, maker in ipairs({'create', 'getInstance', 'new'}) do
+    if rawget(t, maker) then
+      local ok, v = pcall(t[maker], t)
+      if ok and v ~= nil then return v end
+    end
+  end
+  return nil
+end
+)";
+
+struct BindingsFuzzState {
+    lua_State* L = nullptr;
+    const BindingManifestRow* rows = nullptr;
+    size_t count = 0;
+};
+
+BindingsFuzzState& BindingsFuzzSetUp() {
+    static BindingsFuzzState state = [] {
+        BindingsFuzzState s;
+        // Script file writes stay in a folder of the fuzzer's own.
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zr-fuzz-bindings";
+        std::filesystem::create_directories(dir);
+        cocos2d::FileUtils::getInstance()->setWritablePath(dir.string() + "/");
+        InstallBindingModules();
+        static ZRScript script;
+        static ZREngine* engine = new ZREngine();
+        engine->m_pScript = &script;
+        g_pEngine = engine;
+        cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->getLuaStack();
+        s.L = stack->getLuaState();
+        cocos2d::Scene* scene = cocos2d::Scene::create();
+        scene->retain();
+        cocos2d::Director::getInstance()->runWithScene(scene);
+        if (fairygui::GRoot* root = ZRUIRoot::create(scene)) root->retain();
+        stack->pushObject(&script, "ZRScript");
+        lua_setglobal(s.L, "fzScript");
+        // Destroyed objects: script values whose objects are gone.
+        auto* deadNode = new cocos2d::Node();
+        stack->pushObject(deadNode, "cc.Node");
+        lua_setglobal(s.L, "fzDeadNode");
+        deadNode->release();
+        fairygui::GComponent* deadComponent = fairygui::GComponent::create();
+        deadComponent->retain();
+        stack->pushObject(deadComponent, "fairygui.GComponent");
+        lua_setglobal(s.L, "fzDeadComponent");
+        deadComponent->release();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        if (luaL_dostring(s.L, kBindingsFuzzPrelude) != 0) std::fprintf(stderr, "prelude: %s\n", lua_tostring(s.L, -1));
+        lua_settop(s.L, 0);
+        s.rows = BindingManifestRows(&s.count);
+        return s;
+    }();
+    return state;
+}
+
+class BindingsFuzzBytes {
+public:
+    BindingsFuzzBytes(const uint8_t* data, size_t size) : _data(data), _size(size) {}
+    uint8_t next() { return _at < _size ? _data[_at++] : 0; }
+    bool more() const { return _at < _size; }
+
+private:
+    const uint8_t* _data;
+    size_t _size;
+    size_t _at = 0;
+};
+
+void BindingsFuzzPushSample(lua_State* L, const char* type) {
+    lua_getglobal(L, "fzSample");
+    lua_pushstring(L, type);
+    if (lua_pcall(L, 1, 1, 0) != 0) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+}
+
+// An object of some registered class other than the row's own.
+void BindingsFuzzPushOther(lua_State* L, const BindingsFuzzState& s, uint8_t pick) {
+    const BindingManifestRow& r = s.rows[(pick * 131u) % s.count];
+    BindingsFuzzPushSample(L, r.type);
+}
+
+void BindingsFuzzPushArg(lua_State* L, const BindingsFuzzState& s, BindingsFuzzBytes& in) {
+    const uint8_t kind = in.next();
+    switch (kind % 20) {
+        case 0: lua_pushnil(L); break;
+        case 1: lua_pushnumber(L, std::nan("")); break;
+        case 2: lua_pushnumber(L, 1e308 * 10); break;
+        case 3: lua_pushnumber(L, -1e308 * 10); break;
+        case 4: lua_pushnumber(L, 9.3e18); break;
+        case 5: lua_pushnumber(L, -2147483649.0); break;
+        case 6: lua_pushnumber(L, static_cast<int8_t>(in.next())); break;
+        case 7: lua_pushnumber(L, static_cast<double>(static_cast<int32_t>(in.next() << 24 | in.next() << 16 | in.next() << 8 | in.next())) / 256.0); break;
+        case 8: lua_pushboolean(L, in.next() & 1); break;
+        case 9: lua_pushstring(L, ""); break;
+        case 10: lua_pushstring(L, "ui://Demo/Main"); break;
+        case 11: {
+            std::string text;
+            const uint8_t n = in.next() % 24;
+            for (uint8_t i = 0; i < n && in.more(); ++i) text += static_cast<char>(in.next());
+            lua_pushlstring(L, text.data(), text.size());
+            break;
+        }
+        case 12: lua_newtable(L); break;
+        case 13:
+            luaL_dostring(L, "return {x = 1e300, y = -1e300, width = 0/0, height = 1/0, r = 300, g = -5, b = 1e9, a = 0/0}");
+            break;
+        case 14: luaL_dostring(L, "return {1, 'a', {2, {3}}, x = {y = {}}, [5] = true}"); break;
+        case 15: BindingsFuzzPushOther(L, s, in.next()); break;
+        case 16: lua_getglobal(L, (in.next() & 1) ? "fzDeadNode" : "fzDeadComponent"); break;
+        case 17: luaL_dostring(L, "return fairygui.GObject:new()"); break;
+        case 18: luaL_dostring(L, "return fairygui.GComponent:create()"); break;
+        default: luaL_dostring(L, "return function() end"); break;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    BindingsFuzzState& s = BindingsFuzzSetUp();
+    if (s.count == 0) return 0;
+    lua_State* L = s.L;
+    BindingsFuzzBytes in(data, size);
+    const size_t index = (static_cast<size_t>(in.next()) << 8 | in.next()) % s.count;
+    const BindingManifestRow& row = s.rows[index];
+    // Reference counting by hand is the script's own business: an unbalanced
+    // release frees what others hold, an unbalanced retain leaks.
+    const std::string name = row.luaName;
+    if (row.ends || name == "release" || name == "retain" || name == "autorelease") return 0;
+    lua_settop(L, 0);
+    const bool game = std::string(row.module) == "game";
+    lua_pushboolean(L, game);
+    lua_setglobal(L, "fzGame");
+    lua_getglobal(L, "fzTable");
+    lua_pushstring(L, row.type);
+    lua_call(L, 1, 1);
+    if (!lua_istable(L, -1)) {
+        lua_settop(L, 0);
+        return 0;
+    }
+    lua_getfield(L, -1, row.luaName);
+    if (!lua_isfunction(L, -1)) {
+        lua_settop(L, 0);
+        return 0;
+    }
+    const int fn = lua_gettop(L);
+    // Argument 1: the receiver.
+    switch (in.next() % 6) {
+        case 0: BindingsFuzzPushSample(L, row.type); break;
+        case 1: lua_pushnil(L); break;
+        case 2: BindingsFuzzPushOther(L, s, in.next()); break;
+        case 3: lua_getglobal(L, (in.next() & 1) ? "fzDeadNode" : "fzDeadComponent"); break;
+        case 4: luaL_dostring(L, "return fairygui.GComponent:new()"); break;
+        default: lua_pushvalue(L, fn - 1); break;
+    }
+    const int argc = in.next() % 7;
+    for (int i = 0; i < argc; ++i) BindingsFuzzPushArg(L, s, in);
+    lua_pcall(L, lua_gettop(L) - fn, 0, 0);
+    lua_settop(L, 0);
+    fairygui::DragDropManager::getInstance()->cancel();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    return 0;
+}

@@ -1,0 +1,23 @@
+# Runs zr-lua-run on a script that puts a component on the root and prints
+# what it reads back; the printed line must be exact. A second script raises
+# a Lua error: the tool must exit 1.
+file(WRITE ${WORK}/t.lua "local c=fairygui.GComponent:create() c:setSize(200,100) fairygui.GRoot:getInstance():addChild(c) print(c:getWidth(), c:numChildren(), fairygui.GObject:getDraggingObject())\n")
+execute_process(COMMAND ${TOOL} --frames 2 ${WORK}/t.lua RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zr-lua-run failed (${rc}): ${err}")
+endif()
+string(FIND "${out}" "【LUA-print】200\t0\tnil\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "missing line in: ${out}")
+endif()
+file(WRITE ${WORK}/bad.lua "function OnDone() print('done ' .. tostring(frames)) end\nerror('broken')\n")
+execute_process(COMMAND ${TOOL} ${WORK}/bad.lua RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1)
+  message(FATAL_ERROR "a script error must exit 1, got ${rc}: ${out}")
+endif()
+file(WRITE ${WORK}/done.lua "n = 0\nfunction OnDone() print('done', n, fairygui.GRoot:getInstance():numChildren()) end\n")
+execute_process(COMMAND ${TOOL} --frames 3 --do "frames 2; click 10 10" ${WORK}/done.lua RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(FIND "${out}" "【LUA-print】done\t0\t" at)
+if(NOT rc EQUAL 0 OR at EQUAL -1)
+  message(FATAL_ERROR "OnDone not called (${rc}): ${out} ${err}")
+endif()
