@@ -618,6 +618,12 @@ public:
     // Ctrl is held (read by the line click).
     bool m_bCtrlDown = false;
 
+    // ---- script switches (setRefuseSystem, SetChatBoxKBHeight) ----
+    // Not 0: the chat-message handler drops channel 0 (and 7) lines.
+    uint8_t m_byRefuseSystem = 0;
+    // The chat box grows to this height at its next resize when it is lower.
+    float m_fChatBoxKBHeight = 0.0f;
+
     static constexpr const char* kChatListName = "List_ChatMsg";
     static constexpr const char* kChatInputName = "Input_Chat";
     static constexpr int kChatBoardMaxCount = 150;

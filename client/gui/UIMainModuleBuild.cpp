@@ -402,6 +402,9 @@ void UIMainModule::onRootTouchEnd(fairygui::EventContext* context) {
     m_chatDragStartY = 0;
     if (_msgBG != nullptr && m_chatKickBackMinHeight > _msgBG->getHeight())
         _msgBG->setSize(_msgBG->getWidth(), m_chatKickBackMinHeight);
+    // The script's keyboard height (SetChatBoxKBHeight) when the box is lower.
+    if (_msgBG != nullptr && m_fChatBoxKBHeight > _msgBG->getHeight())
+        _msgBG->setSize(_msgBG->getWidth(), m_fChatBoxKBHeight);
 }
 
 void UIMainModule::SetCharMsgTop(const std::string& text) {
