@@ -329,6 +329,8 @@ inline const GameBindingCase kGameBindingCases[] = {
     {"return um:QuestCanAcceptTips():QuestCanAcceptTips(true):AddToWindowsMap(nil):RemoveFromWindowsMap(nil) == um", "true"},
     {"return um:AdjustObjSafePos(true):SetJiaoYiBtnVisible(true):SetWaBtnVisible(false):SetQuestPaneController(1) == um", "true"},
     {"return um:onTeamManageClick(nil):LeaderCreateOrAddTeamMember():OpenTuoJiCheck(nil) == um", "true"},
+    {"return um:SetMagicFrame(nil):refreshUI_HeroBag() == um", "true"},
+    {"return select(2, pcall(um.SetMagicFrame, um, 5))", "invalid arguments in function 'lua_ZR_UIMainModule_SetMagicFrame'"},
     {"return select(2, pcall(UIMainModule.create))", "UIMainModule:create has wrong number of arguments: -1, was expecting 1\n "},
     {"return tostring(UIMainModule:create(nil))", "nil"},
     {"return select(2, pcall(um.onQuickBarClick, um, 1))",
@@ -430,6 +432,7 @@ inline const char* const kMainScreenCountOnlyMethods[] = {
     "UIGet_OtherJewelry", "UIGet_OtherZodiac", "UIGet_PetShop", "UIGet_PlayerMenu", "UIGet_Rain", "UIGet_Refine",
     "UIGet_UpgradeEquip", "UIHide", "chatClickOrPushItem", "clearMooteboKeycode", "isAutoMooteboStatus",
     "onBtnSendClick", "onCustomBtnClick", "onInputSubmit", "onQuickBarClick", "onUrlClick", "refreshUI_Bag",
+    "refreshUI_HeroBag",
     "sendBagRefresh", "setMapAreaText", "update_Bonus",
 };
 

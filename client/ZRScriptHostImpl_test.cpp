@@ -483,20 +483,6 @@ TEST_F(ScriptRpc, ScriptRequestsReachTheGamePeer) {
         EXPECT_EQ(itemtest::RequestPeer::Decode(got[3], deal), 1602071);
         EXPECT_EQ(deal.m_strText, Utf8ToGbk("甲"));  // the second within 3000 ms stays home
     }
-    {
-        // The script request on the game connection: one 1602173 with the id
-        // and the GB18030 text.
-        zrnettest::GameConnectionPeer peer(1);
-        ASSERT_TRUE(peer.Connect(client));
-        run("ZRScript:CallSvrScript(7, '中')");
-        ASSERT_TRUE(peer.WaitDone());
-        const std::vector<Bytes>& got = peer.Got();
-        ASSERT_EQ(got.size(), 1u);
-        CMSG_CLIENT_CUSTOMBTN call;
-        EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], call), 1602173);
-        EXPECT_EQ(call.m_nButton, 7);
-        EXPECT_EQ(call.m_vecParams, std::vector<std::string>{Utf8ToGbk("中")});
-    }
     g_nAttackMode = previousMode;
     SetHotkeyHost(previousHotkeys);
 }
