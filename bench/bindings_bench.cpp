@@ -5,11 +5,17 @@
 
 #include <chrono>
 
+#include <memory>
+
+#include "client/ZRLogic.h"
 #include "bindings/BindingModules.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "engine/CCAutoreleasePool.h"
+#include "core/ZREngine.h"
 #include "engine/CCNode.h"
+#include "logic/ZRBag.h"
+#include "play/ZRProtection.h"
 #include "script/LuaEngine.h"
 #include "tolua++.h"
 
@@ -19,6 +25,10 @@ struct BindingsBench {
     lua_State* L = nullptr;
     cocos2d::Node* node = nullptr;
     cocos2d::Node* child = nullptr;
+    // GetZR() reaches this engine, its hub and the container's services.
+    std::unique_ptr<ZRProtection> protection;
+    ZREngine* engine = nullptr;
+    ZRLogic* logic = nullptr;
 };
 
 BindingsBench& Bench() {
@@ -33,6 +43,12 @@ BindingsBench& Bench() {
         lua_setglobal(bench.L, "n");
         stack->pushObject(bench.child, "cc.Node");
         lua_setglobal(bench.L, "c");
+        bench.protection = std::make_unique<ZRProtection>();
+        g_pProtection = bench.protection.get();
+        bench.engine = new ZREngine();
+        bench.logic = new ZRLogic(nullptr);
+        bench.engine->m_pLogic = bench.logic;
+        g_pEngine = bench.engine;
     }
     return bench;
 }
@@ -68,6 +84,19 @@ int BareGetPosition3D(lua_State* L) {
     lua_setfield(L, -2, "y");
     lua_pushnumber(L, p.z);
     lua_setfield(L, -2, "z");
+    return 1;
+}
+
+// The same two pushes the generated getters make, without their checks.
+int BareGetLogic(lua_State* L) {
+    ZRLogic* logic = static_cast<ZREngine*>(static_cast<cocos2d::Ref*>(tolua_tousertype(L, 1, nullptr)))->getLogic();
+    toluafix_push_object(L, static_cast<int>(logic->_ID), &logic->_luaID, logic, "ZRLogic");
+    return 1;
+}
+
+int BareGetBag(lua_State* L) {
+    ZRBag* bag = static_cast<ZRLogic*>(static_cast<cocos2d::Ref*>(tolua_tousertype(L, 1, nullptr)))->getBag();
+    toluafix_push_object(L, static_cast<int>(bag->_ID), &bag->_luaID, bag, "ZRBag");
     return 1;
 }
 
@@ -126,5 +155,12 @@ void BM_GetPosition3D(benchmark::State& state) {
     RunPair(state, "local p = n:getPosition3D()", "local p = bare(n)", BareGetPosition3D, false, false);
 }
 BENCHMARK(BM_GetPosition3D);
+
+// The script route to a service: the engine, the hub, the bag (two object pushes).
+void BM_LogicGetBag(benchmark::State& state) {
+    lua_register(Bench().L, "bareBag", BareGetBag);
+    RunPair(state, "local b = GetZR():getLogic():getBag()", "local b = bareBag(bare(GetZR()))", BareGetLogic, false, false);
+}
+BENCHMARK(BM_LogicGetBag);
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "bindings/BindingModules.h"
 #include "bindings/FairyguiBindingCases.h"
+#include "bindings/GameBindingCases.h"
 #include "bindings/NodeBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
@@ -406,6 +407,66 @@ TEST_F(BindingsTest, FairyguiBasesReachTheirFunctions) {
               "0,0,true,function,nil,nil,function");
 }
 
+// The engine object, the logic hub, the small services and the scenes.
+TEST_F(BindingsTest, GameClassCasesGiveRealResults) {
+    ValueSystem vs;
+    gamecases::GameCaseObjects objects(stack, engineObject);
+    zrtest::LogCapture log;
+    for (const gamecases::GameBindingCase& c : gamecases::kGameBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    for (const char* name : gamecases::kGameCountOnlyMethods)
+        EXPECT_EQ(call(gamecases::GameCountOnlyCall(name)).find(std::string(name) + " has wrong number of arguments: 12"), 0u)
+            << name;
+    for (const char* method : gamecases::kMainScreenCountOnlyMethods)
+        EXPECT_EQ(call(gamecases::MainScreenCountOnlyCall(method))
+                      .find("UIMainModule:" + std::string(method) + " has wrong number of arguments: 12"),
+                  0u)
+            << method;
+    for (const char* method : gamecases::kDialogCountOnlyMethods)
+        EXPECT_EQ(call(gamecases::DialogCountOnlyCall(method))
+                      .find("UIScriptDlgWnd:" + std::string(method) + " has wrong number of arguments: 13"),
+                  0u)
+            << method;
+    EXPECT_TRUE(log.contains("Warning: UIScriptDlgWnd:SetItemBoxItem argument 3 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ZRScene_Game:OnRecvPong argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ZRScene_Game:IsValidActor argument 2 is invalid native object(nullptr)"));
+    // The launch steps ran once a scene exists: a script's call only logs.
+    engineObject->m_pCurrentScene.store(objects.scene());
+    EXPECT_EQ(call("return tostring(ze:appDidFinishLaunch()) .. tostring(ze:sceneStart())"), "falsefalse");
+    EXPECT_TRUE(log.contains("ZREngine:appDidFinishLaunch 已执行过，脚本的再次调用被忽略"));
+    engineObject->m_pCurrentScene.store(nullptr);
+    // The orderly shutdown runs once; the second call only logs.
+    EXPECT_EQ(call("return ze:appWillTerminate() == ze"), "true");
+    EXPECT_TRUE(engineObject->m_bShuttingDown.load());
+    EXPECT_FALSE(log.contains("ZREngine:appWillTerminate 已执行过"));
+    EXPECT_EQ(call("return ze:appWillTerminate() == ze"), "true");
+    EXPECT_TRUE(log.contains("ZREngine:appWillTerminate 已执行过，脚本的再次调用被忽略"));
+    drain();
+}
+
+// A logic hub made by a script: linked into the tree, kept while linked; its
+// getters answer the container's services.
+TEST_F(BindingsTest, ScriptMadeLogicHubAdoptsTheServices) {
+    gamecases::GameCaseObjects objects(stack, engineObject);
+    zrtest::LogCapture log;
+    ASSERT_EQ(call("made = ZRLogic:new(nil) return tolua.type(made) .. tostring(made ~= zl) .. "
+                   "tostring(made:getBag() == zl:getBag())"),
+              "ZRLogictruetrue");
+    EXPECT_TRUE(log.contains("Warning: ZRLogic:ZRLogic argument 2 is invalid native object(nullptr)"));
+    lua_getglobal(L, "made");
+    auto* made = dynamic_cast<ZRLogic*>(toluafix_to_object(L, -1));
+    lua_settop(L, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getParent(), nullptr);
+    EXPECT_EQ(objects.protection()->m_bag.getParent(), made);  // adopted
+    drain();
+    // Linked (it adopted the services): kept alive past the pool.
+    EXPECT_EQ(made->getReferenceCount(), 1u);
+    EXPECT_EQ(call("return made:getBag() == zl:getBag()"), "true");
+    made->release();
+    EXPECT_EQ(call("return select(2, pcall(made.getBag, made))"),
+              "invalid arguments in function 'lua_ZR_ZRLogic_getBag'");
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
@@ -427,6 +488,14 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     {
         nodecases::NodeCaseObjects objects(stack);
         for (const nodecases::NodeBindingCase& c : nodecases::kNodeBindingCases) call(c.code);
+        drain();
+    }
+    {
+        gamecases::GameCaseObjects objects(stack, engineObject);
+        for (const gamecases::GameBindingCase& c : gamecases::kGameBindingCases) call(c.code);
+        for (const char* name : gamecases::kGameCountOnlyMethods) call(gamecases::GameCountOnlyCall(name));
+        for (const char* method : gamecases::kMainScreenCountOnlyMethods) call(gamecases::MainScreenCountOnlyCall(method));
+        for (const char* method : gamecases::kDialogCountOnlyMethods) call(gamecases::DialogCountOnlyCall(method));
         drain();
     }
     drain();
@@ -619,6 +688,7 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
     // Toolkit receivers: a new object of the row's class each.
     fairyguicases::FairyguiCaseStage stage(L);
     ASSERT_TRUE(stage.ok);
+    gamecases::GameCaseObjects gameObjects(stack, engineObject);
 
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
@@ -639,8 +709,14 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = "EventToLua:getInstance()";
             else if (table.rfind("fairygui.", 0) == 0)
                 receiver = "fgSample('" + table.substr(9) + "')";
+            else if (table == "ZREngine" || table == "ZRLogic" || table == "ZRAdjustAbility" || table == "ZRBox" ||
+                     table == "ZRChatLua" || table == "ZRFlag")
+                receiver = table;  // the client's own instance
+            else if (table == "ZRChat")
+                receiver = "chat";
             else
-                continue;  // a class without a sample object yet
+                continue;  // a class without a sample object yet; the scenes' sample calls would
+                           // leave the game, open addresses and connections: their cases are by hand
         }
         const std::string count_text = std::string("case:1: ") + r.info->fullName + " has wrong number of arguments: ";
         const std::string invalid = std::string("case:1: invalid arguments in function '") + r.info->wrapperName + "'";

@@ -412,6 +412,8 @@ TEST(ExitApp, InTheGameSoftClosesAndQuitsHalfASecondLater) {
         EXPECT_EQ(g_pEngine->getGameScene(), game);
         auto* director = cocos2d::Director::getInstance();
         g_pEngine->exitApp(false);
+        // A second request while the quit runs (a script's exitApp() again) sends nothing more.
+        g_pEngine->exitApp(false);
         EXPECT_FALSE(director->isEndPending());
         if (connected) {
             size_t softCloses = 0;

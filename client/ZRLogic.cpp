@@ -1,7 +1,9 @@
 #include "ZRLogic.h"
 
 #include <iterator>
+#include <typeinfo>
 
+#include "bindings/BindingServices.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
 #include "engine/CCRandomHelper.h"
@@ -89,6 +91,19 @@ const char* PickOne(const char* const (&table)[N]) {
 const char* const kAborted = "终止加载！";
 
 ZRSettings* EngineSettings() { return g_pEngine ? g_pEngine->getSettings() : nullptr; }
+
+// The script table of the hub reaches the class through these (the bindings
+// lie below this program's library).
+ZRLogic* LogicHubFromRef(cocos2d::Ref* object) { return dynamic_cast<ZRLogic*>(object); }
+ZRLogic* LogicHubMade(ZRService* parent) { return new ZRLogic(parent); }
+[[maybe_unused]] const bool kLogicHubHooksSet = [] {
+    LogicHubHooks hooks;
+    hooks.cast = LogicHubFromRef;
+    hooks.make = LogicHubMade;
+    hooks.runtimeName = typeid(ZRLogic).name();
+    SetLogicHubHooks(hooks);
+    return true;
+}();
 
 }  // namespace
 

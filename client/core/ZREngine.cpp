@@ -145,6 +145,8 @@ bool ZREngine::configFileLoad(int mode, std::vector<std::string>& names) {
 void ZREngine::exitApp(bool now) {
     ZRSceneObject* scene = m_pCurrentScene.load();
     if (!now && scene && scene->GetType() == ZRSceneObject::kTypeGame) {
+        // A second request while the soft quit runs would send both messages again.
+        if (cocos2d::Director::getInstance()->getScheduler()->isScheduled("GotoExitGame", scene)) return;
         OnGameSceneExiting(scene);
         ReleaseRetainedImages();
         SendGroupModeOff();

@@ -43,6 +43,7 @@ class Window;
 }  // namespace fairygui
 
 class CMSG_MS_SHOWGAMEVALIDATEDLG;
+class CMSG_MS_UNIVERSAL;
 class CMSG_MS_USER_BUTTON;
 struct UserButtonFields;
 class UIContexMenu;
@@ -516,6 +517,8 @@ public:
     bool IsStall(const cocos2d::Vec2& point);
     static void UIHide(fairygui::GObject* window);
     void refreshUI_Bag();
+    // The hero bag's items again while its window is on screen.
+    void refreshUI_HeroBag();
     // The main-window mode message: full unless mode 1.
     void SetMainWindowMode(bool full);
     // The held skill key is the first key bound to skill 27.
@@ -617,6 +620,15 @@ public:
 
     // Ctrl is held (read by the line click).
     bool m_bCtrlDown = false;
+
+    // ---- script switches (setRefuseSystem, SetChatBoxKBHeight) ----
+    // Not 0: the chat-message handler drops channel 0 (and 7) lines.
+    uint8_t m_byRefuseSystem = 0;
+    // The chat box grows to this height at its next resize when it is lower.
+    float m_fChatBoxKBHeight = 0.0f;
+    // The skill frame: integers shown, variant (0: the first frame), size,
+    // colour index and bar width, each 0 when missing; nothing without a player.
+    void SetMagicFrame(const CMSG_MS_UNIVERSAL& message);
 
     static constexpr const char* kChatListName = "List_ChatMsg";
     static constexpr const char* kChatInputName = "Input_Chat";

@@ -18,6 +18,7 @@
 #include "gui/ZRRainWnd.h"
 #include "core/ZREngine.h"
 #include "logic/ZRBag.h"
+#include "logic/ZRHeroBag.h"
 #include "play/ZRProtection.h"
 #include "settings/ZRSettings.h"
 #include "ui/ZRDialog.h"
@@ -173,6 +174,12 @@ bool UIMainModule::InUIRange(const cocos2d::Vec2& point) {
 void UIMainModule::refreshUI_Bag() {
     if (UIGet_MyMultiBag() == nullptr) return;
     if (ZRBag* bag = ZRBag::GetInstance()) bag->RefreshItems(true, IsBagShow());
+}
+
+void UIMainModule::refreshUI_HeroBag() {
+    fairygui::Window* window = UIGet_HeroBag();
+    if (window == nullptr || !window->isShowing() || g_pProtection == nullptr) return;
+    g_pProtection->m_heroBag.RefreshItems();
 }
 
 void UIMainModule::SetMainWindowMode(bool full) {

@@ -339,6 +339,9 @@ public:
     UIItemComp* GetEmptyItemBox() const;
     // The item box of that name is shown and empty.
     bool IsItemBoxUseful(const std::string& name) const;
+    // The first box (in name order) whose slot number is `id` holds no valid
+    // item (one whose template exists and has a name); false when no box has it.
+    bool IsItemBoxUseful(int32_t id) const;
     void ReturnItemBoxItem(bool send);
     void ReturnNamedItemBoxItem(const std::string& name, bool send);
     int32_t CheckItemBoxForShop(uint64_t& outId, const std::string& box, bool sell);

@@ -386,6 +386,15 @@ bool UIScriptDlgWnd::IsItemBoxUseful(const std::string& name) const {
     return button != nullptr && button->isVisible() && (item == nullptr || !item->IsValid());
 }
 
+bool UIScriptDlgWnd::IsItemBoxUseful(int32_t id) const {
+    for (const auto& [name, box] : m_mapItemBoxes) {
+        if (box == nullptr || box->m_nSlotNumber != id) continue;
+        const CGameItem* item = box->GetItem();
+        return item == nullptr || !item->IsValid() || item->GetTemplateName().empty();
+    }
+    return false;
+}
+
 void UIScriptDlgWnd::ReturnNamedItemBoxItem(const std::string& name, bool send) {
     auto it = m_mapItemBoxes.find(name);
     if (it == m_mapItemBoxes.end()) return;

@@ -138,11 +138,8 @@ const char* MagicFireFailText(int32_t reason);
 // state, the "AttackDun" setting and its option).
 bool AutoShieldDue(const ZRActorObject& player);
 
-struct lua_State;
 // Whether an NPC's click goes to the server.
 bool NpcTakesClicks(const ZRActorObject& npc);
-// Registers the script class "ZRScene_Game" and its methods on a state.
-int register_game_scene_lua(lua_State* L);
 
 // The message-box texts of a mall purchase failure and of a present result
 // (currency names filled in where the texts name currencies).
@@ -288,8 +285,6 @@ public:
     // Back to the role selection (or the login screen); ignored while one runs.
     int32_t AppLogoutEx(bool toLogin);
     static bool s_bLogoutRunning;
-    // The scene's script names on the running script state (ZRScene_GameLua.cpp).
-    static void RegisterScriptNames();
 
     // ---- connection control (ZRScene_GameConn.cpp) ----
     void onMsgUserKick(CBaseMessage& message, tagMsgStatus& status);

@@ -139,6 +139,8 @@ void ZRScene_Game::OnChat(CBaseMessage& message, tagMsgStatus& status) {
     if (InRelation(name, ZRRelation::kBlack)) return;
     std::string text = ServerTextUtf8(chat.m_strText);
     uint8_t channel = chat.m_byChannel == 7 ? 0 : chat.m_byChannel;
+    // The script's refuse-system switch drops the system channel.
+    if (channel == 0 && m_pUIMainModule != nullptr && m_pUIMainModule->m_byRefuseSystem != 0) return;
     if (text.empty()) {
         if (channel == 6) ShowPrivateChat(name, text, chat.m_byTextColor, chat.m_byBackColor, chat.m_vecItems);
         return;

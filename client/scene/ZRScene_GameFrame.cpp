@@ -127,7 +127,6 @@ void ZRScene_Game::onEnter() {
     }
     GetClearMemoryNt(m_nCurTime);
     LayoutShowMsgAreas();
-    RegisterScriptNames();
     // The scripts learn that the game scene stands; their windows may open now.
     ZRScript::CallGlobal("Cb_EnterGameScene", 0, [] {});
 }

@@ -220,6 +220,26 @@ TEST(GameScenePlay, ChatChannelsRefusalsAndBlacklist) {
     EXPECT_TRUE(w.play->chat[0].mask);  // sub-kind 6 is masked after all
 }
 
+// The script's refuse-system switch of the main screen drops the system
+// channel (7 is handled as 0), nothing else.
+TEST(GameScenePlay, RefuseSystemDropsOnlyTheSystemChannel) {
+    for (uint8_t channel : {uint8_t(0), uint8_t(7), uint8_t(1)}) {
+        PlayWorld w;
+        auto* module = new UIMainModule();
+        module->m_byRefuseSystem = 1;
+        UIMainModule* previous = w.scene->m_pUIMainModule;
+        w.scene->m_pUIMainModule = module;
+        CMSG_MS_CHAT chat = ChatBody(channel, "甲", "hello");
+        w.Call(&ZRScene_Game::OnChat, 1703002, 77, &chat);
+        EXPECT_EQ(w.play->chat.size(), channel == 1 ? 1u : 0u) << int(channel);
+        module->m_byRefuseSystem = 0;
+        w.Call(&ZRScene_Game::OnChat, 1703002, 77, &chat);
+        EXPECT_EQ(w.play->chat.size(), channel == 1 ? 2u : 1u) << int(channel);
+        w.scene->m_pUIMainModule = previous;
+        module->release();
+    }
+}
+
 TEST(GameScenePlay, PublicChatBubbleOnlyForActorsOnTheMap) {
     PlayWorld w;
     w.Player();

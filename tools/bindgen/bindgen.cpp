@@ -150,6 +150,7 @@ struct Method {
 struct ClassTable {
     std::string file;
     std::string type, native, kind = "ref", instance, afterNew, guard;
+    std::string cast, runtimeName;  // opt-in: a class of a library above the bindings
     std::vector<std::string> includes;
     std::vector<Method> methods;
 };
@@ -397,6 +398,10 @@ void ParseTable(Module& m, const fs::path& p, const std::string& shown) {
             t.afterNew = w[1];
         } else if (!inMethods && verb == "guard" && w.size() == 2) {
             t.guard = w[1];
+        } else if (!inMethods && verb == "cast" && w.size() == 2 && IsIdentifier(w[1])) {
+            t.cast = w[1];
+        } else if (!inMethods && verb == "runtime-name" && w.size() >= 2) {
+            t.runtimeName = Trim(line.substr(12));
         } else if (!inMethods && verb == "instance" && w.size() >= 2) {
             t.instance = Trim(line.substr(8));
         } else if (verb == "member" || verb == "static" || verb == "new") {
@@ -541,9 +546,16 @@ struct TypeUse {
     ArgKind arg = ArgKind::NilOnly;
     ResultKind result = ResultKind::Opaque;
     std::string native;
+    std::string cast;  // converts a cocos2d::Ref* to the native class ("" = dynamic_cast)
     std::vector<std::string> includes;
 };
 std::map<std::string, TypeUse> g_use;
+
+// "dynamic_cast<N*>(x)", or the table's cast function for a class the
+// bindings may not name by its run-time type.
+std::string CastText(const std::string& native, const std::string& cast, const std::string& x) {
+    return cast.empty() ? "dynamic_cast<" + native + "*>(" + x + ")" : cast + "(" + x + ")";
+}
 std::set<std::string> g_wrappers;  // every generated wrapper name
 
 struct Gen {
@@ -606,7 +618,7 @@ struct Gen {
             for (const auto& inc : u.includes) includes.insert(inc);
             c.decl = "cocos2d::Ref* r" + n + " = nullptr;";
             c.conv = "BindArgRef(L, " + lo + ", " + Quote(a.type) + ", &" + info + ", &r" + n + ")";
-            c.post = u.native + "* a" + n + " = dynamic_cast<" + u.native + "*>(r" + n + ");";
+            c.post = u.native + "* a" + n + " = " + CastText(u.native, u.cast, "r" + n) + ";";
             c.postFail = "r" + n + " && !a" + n;
         } else if (u.arg == ArgKind::Plain) {
             for (const auto& inc : u.includes) includes.insert(inc);
@@ -629,10 +641,16 @@ struct Gen {
                 out += "cobj";
                 i += 4;
             } else if (text[i] == '$' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-                const size_t k = static_cast<size_t>(text[i + 1] - '1');
-                if (k >= codes.size()) Fail(t.file, line, "no argument $" + std::string(1, text[i + 1]));
+                // $1 ... $9, and $10 ... $19 for the long forms.
+                size_t k = static_cast<size_t>(text[i + 1] - '1');
+                size_t used = 1;
+                if (text[i + 1] == '1' && i + 2 < text.size() && text[i + 2] >= '0' && text[i + 2] <= '9') {
+                    k = static_cast<size_t>(10 + (text[i + 2] - '0') - 1);
+                    used = 2;
+                }
+                if (k >= codes.size()) Fail(t.file, line, "no argument $" + std::to_string(k + 1));
                 out += codes[k].pass;
-                ++i;
+                i += used;
             } else {
                 out += text[i];
             }
@@ -742,8 +760,11 @@ struct Gen {
         o << "static int b_" << w << "(lua_State* L) {\n";
         if (md.kind == "member" && !md.noself) {
             if (t.kind == "ref")
-                o << "    " << t.native << "* cobj = dynamic_cast<" << t.native << "*>(BindRefSelf(L, " << Quote(t.type)
-                  << (t.instance.empty() ? "" : ", inst_" + m.name + "_" + row.shortName) << "));\n";
+                o << "    " << t.native << "* cobj = "
+                  << CastText(t.native, t.cast,
+                              "BindRefSelf(L, " + Quote(t.type) +
+                                  (t.instance.empty() ? "" : ", inst_" + m.name + "_" + row.shortName) + ")")
+                  << ";\n";
             else
                 o << "    " << t.native << "* cobj = static_cast<" << t.native << "*>(BindPlainSelf(L, " << Quote(t.type)
                   << "));\n";
@@ -901,6 +922,7 @@ int Run(int argc, char** argv) {
                 u.arg = r.table->kind == "ref" ? ArgKind::Ref : ArgKind::Plain;
                 u.result = r.table->kind == "ref" ? ResultKind::Ref : ResultKind::Plain;
                 u.native = r.table->native;
+                u.cast = r.table->cast;
                 u.includes = r.table->includes;
             }
         }
@@ -962,8 +984,8 @@ int Run(int argc, char** argv) {
             for (const Method& md : t.methods)
                 cls << "    tolua_function(L, " << Quote(md.luaName) << ", " << (md.same.empty() ? g.WrapperName(md) : md.same)
                     << ");\n";
-            cls << "    BindEndClass(L, " << Quote(r.shortName) << ", " << Quote(t.type) << ", typeid(" << t.native
-                << ").name());\n    return 1;\n}\n";
+            cls << "    BindEndClass(L, " << Quote(r.shortName) << ", " << Quote(t.type) << ", "
+                << (t.runtimeName.empty() ? "typeid(" + t.native + ").name()" : t.runtimeName) << ");\n    return 1;\n}\n";
             if (!WriteIfChanged(out / m.name / (r.shortName + ".cpp"), cls.text))
                 throw Failure{"cannot write " + (out / m.name / (r.shortName + ".cpp")).generic_string()};
         }
