@@ -1,7 +1,8 @@
 // The gameplay service tables' requests as a loopback game server receives
 // them: a guild join by id text, the bag's page extension with its default
 // button, the power ranking with its default job, and an id text that is no
-// number (nothing goes out for it).
+// number (nothing goes out for it), and the player query only the asking
+// form of the relation look-up sends.
 #include <gtest/gtest.h>
 
 #include "bindings/BindingModules.h"
@@ -9,6 +10,7 @@
 #include "core/ZREngine.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgGuild.h"
+#include "messages/MsgPlayerInfo.h"
 #include "messages/MsgTeam.h"
 #include "messages/MsgUI.h"
 #include "net/NetTestSupport.h"
@@ -51,15 +53,18 @@ protected:
 TEST_F(ServiceRequestsTest, GuildJoinBagPagesAndPowerRankingReachTheGameConnection) {
     ValueSystem vs;
     servicecases::ServiceCaseObjects services(stack);
-    zrnettest::GameConnectionPeer peer(3);
+    zrnettest::GameConnectionPeer peer(4);
     ASSERT_TRUE(peer.Connect(client));
     run("assert(oGuild:SendJoin(5) == oGuild)");
     run("assert(oGuild:SendJoin('12x') == oGuild)");  // no decimal id: nothing is sent
     run("assert(oBag:SendAddBagPages(2) == oBag)");
     run("assert(oRank:SendZhanLiRank(1) == oRank)");
+    // A name missing from the lists: only the asking form queries the server.
+    run("assert(oRelation:IsPlayExist('nobody') == false)");
+    run("assert(oRelation:IsPlayerExist('nobody') == false)");
     ASSERT_TRUE(peer.WaitDone());
     const std::vector<zrnettest::Bytes>& got = peer.Got();
-    ASSERT_EQ(got.size(), 3u);
+    ASSERT_EQ(got.size(), 4u);
     CMSG_CLIENT_JOINGUILD join;
     join.m_nGuildId = 5;
     EXPECT_EQ(got[0], ServiceRequestBytes(1602081, join));
@@ -71,6 +76,10 @@ TEST_F(ServiceRequestsTest, GuildJoinBagPagesAndPowerRankingReachTheGameConnecti
     power.m_nValue = 3;
     power.m_byFlag = 1;
     EXPECT_EQ(got[2], ServiceRequestBytes(1602125, power));
+    CMSG_CLIENT_QUERYPLAYERSIMPLEINFO query;
+    query.m_strName = "nobody";
+    query.m_nValue = 0;
+    EXPECT_EQ(got[3], ServiceRequestBytes(1602176, query));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ std::vector<SocialMessage> ServicesEnterMessages(const Options&) {
     out.push_back(ServicesMake(2800, 1706001, nullptr));
     // The demo scripts read the services through their tables and ask for the
     // mail list and a ranking page (RpcHandlers.DemoSocialServices).
-    out.push_back(ServicesScriptCall(3200, "DemoSocialServices"));
+    out.push_back(ServicesScriptCall(5000, "DemoSocialServices"));
     return out;
 }
 
