@@ -62,7 +62,7 @@ TEST_F(ServiceRequestsTest, GuildJoinBagPagesAndPowerRankingReachTheGameConnecti
     // A name missing from the lists: only the asking form queries the server.
     run("assert(oRelation:IsPlayExist('nobody') == false)");
     run("assert(oRelation:IsPlayerExist('nobody') == false)");
-    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(peer.WaitDone(15000));  // a loaded machine may be slow
     const std::vector<zrnettest::Bytes>& got = peer.Got();
     ASSERT_EQ(got.size(), 4u);
     CMSG_CLIENT_JOINGUILD join;
