@@ -14,11 +14,13 @@
 #include "bindings/FairyguiBindingCases.h"
 #include "bindings/GameBindingCases.h"
 #include "bindings/NodeBindingCases.h"
+#include "bindings/ServiceBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "bindings_generated.h"
 #include "core/ZREngine.h"
+#include "logic/ItemHost.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCMenu.h"
@@ -32,6 +34,7 @@
 #include "script/ZRScript.h"
 #include "settings/ValueSystem.h"
 #include "testing/LogCapture.h"
+#include "testing/ManualClock.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -467,6 +470,54 @@ TEST_F(BindingsTest, ScriptMadeLogicHubAdoptsTheServices) {
               "invalid arguments in function 'lua_ZR_ZRLogic_getBag'");
 }
 
+// The gameplay service tables: the edge cases of their rows, one call of
+// every form, and what the calls left in the services.
+// The game scene's frame time, from the manual clock.
+class BindingsClockHost : public ItemHost {
+public:
+    explicit BindingsClockHost(zrtest::ManualClock& clock) : m_clock(clock) {}
+    uint32_t GetFrameTime() override { return static_cast<uint32_t>(m_clock.nowMs()); }
+
+private:
+    zrtest::ManualClock& m_clock;
+};
+
+TEST_F(BindingsTest, ServiceTablesFollowTheirRows) {
+    ValueSystem vs;
+    zrtest::ManualClock clock;
+    BindingsClockHost host(clock);
+    ItemHost* previousHost = &GetItemHost();
+    SetItemHost(&host);
+    servicecases::ServiceCaseObjects services(stack);
+    zrtest::LogCapture log;
+    for (const servicecases::ServiceBindingCase& c : servicecases::kServiceBindingCases)
+        EXPECT_EQ(call(c.code), c.expected) << c.code;
+    // The limiter opens again 200 ms after it closed.
+    ASSERT_EQ(call("oRank:SetRankMsgTkc(0) return oRank:RankTkc()"), "true");
+    EXPECT_EQ(call("return oRank:RankTkc()"), "false");
+    clock.advanceMs(199);
+    EXPECT_EQ(call("return oRank:RankTkc()"), "false");
+    clock.advanceMs(1);
+    EXPECT_EQ(call("return oRank:RankTkc()"), "true");
+    // The int64 setter stores the truncated number; the recycle marks go.
+    ASSERT_EQ(call("return oPlayer:SetCreditPoint(2^40 + 0.5) == oPlayer"), "true");
+    EXPECT_EQ(services.player->m_nCreditPoint, int64_t(1) << 40);
+    ASSERT_EQ(call("return oBag:AddRecycleItemByStrGuid('4242') == oBag"), "true");
+    EXPECT_FALSE(services.bag->m_recycleGuids.empty());
+    ASSERT_EQ(call("return oBag:ClearRecycleGuid() == oBag"), "true");
+    EXPECT_TRUE(services.bag->m_recycleGuids.empty());
+    // Unconvertible object kinds: the warning names the method and the index.
+    EXPECT_TRUE(log.contains("Warning: ZRBag:GetItemBagIndex argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ZRShop:IsItemCanSell argument 2 is invalid native object(nullptr)"));
+    // Server messages cannot come from scripts: the two methods only log.
+    EXPECT_TRUE(log.contains("netMessage: scripts cannot pass a server message"));
+    // The class table stands for the container's service; there is none here.
+    EXPECT_EQ(call("return ZRBag:GetNumberMain()"),
+              "error: case:1: invalid arguments in function 'lua_ZR_ZRBag_GetNumberMain'");
+    SetItemHost(previousHost);
+    drain();
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
@@ -496,6 +547,8 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         for (const char* name : gamecases::kGameCountOnlyMethods) call(gamecases::GameCountOnlyCall(name));
         for (const char* method : gamecases::kMainScreenCountOnlyMethods) call(gamecases::MainScreenCountOnlyCall(method));
         for (const char* method : gamecases::kDialogCountOnlyMethods) call(gamecases::DialogCountOnlyCall(method));
+        servicecases::ServiceCaseObjects services(stack);
+        for (const servicecases::ServiceBindingCase& c : servicecases::kServiceBindingCases) call(c.code);
         drain();
     }
     drain();
@@ -690,6 +743,9 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
     ASSERT_TRUE(stage.ok);
     gamecases::GameCaseObjects gameObjects(stack, engineObject);
 
+    // The gameplay services: one of each class (oBag, oGuild, ...).
+    servicecases::ServiceCaseObjects services(stack);
+
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
     int calls = 0;
@@ -714,6 +770,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = table;  // the client's own instance
             else if (table == "ZRChat")
                 receiver = "chat";
+            else if (servicecases::IsServiceTable(table))
+                receiver = "o" + table.substr(2);
             else
                 continue;  // a class without a sample object yet; the scenes' sample calls would
                            // leave the game, open addresses and connections: their cases are by hand

@@ -329,6 +329,8 @@ uint32_t ZRProgramItemHost::GetUpgradeAllowedTime() {
     return scene != nullptr ? scene->m_nUpgradeAllowedTime : 0;
 }
 
+bool ZRProgramItemHost::HasUpgradeClock() { return GameScene() != nullptr; }
+
 void ZRProgramItemHost::SetUpgradeAllowedTime(uint32_t time) {
     if (ZRScene_Game* scene = GameScene()) scene->m_nUpgradeAllowedTime = time;
 }

@@ -114,6 +114,7 @@ public:
     void SetBlockWindowTitle(const std::string& name, const std::string& text) override;
     bool HasSkillNamed(const std::string& name) override;
     uint32_t GetUpgradeAllowedTime() override;
+    bool HasUpgradeClock() override;
     void SetUpgradeAllowedTime(uint32_t time) override;
     void AskConfirm(const std::string& text, std::function<void()> onOk, std::function<void()> onCancel) override;
     void AskNumberOrCancel(const std::string& text, std::function<void(const std::string&)> onOk,

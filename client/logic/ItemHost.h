@@ -185,6 +185,8 @@ public:
     virtual bool IsDropCountOn() { return false; }
     // The game scene's weapon-upgrade allowed time (ms, frame clock).
     virtual uint32_t GetUpgradeAllowedTime() { return 0; }
+    // Whether a game scene runs (the upgrade clock above is its field).
+    virtual bool HasUpgradeClock() { return false; }
     virtual void SetUpgradeAllowedTime(uint32_t time) { (void)time; }
 
     // A name label from the label pool (null without one) and its return.

@@ -224,6 +224,7 @@ public:
         calls.push_back("Event " + name + " " + std::to_string(value));
     }
     uint32_t GetUpgradeAllowedTime() override { return upgradeAllowed; }
+    bool HasUpgradeClock() override { return true; }
     void SetUpgradeAllowedTime(uint32_t time) override { upgradeAllowed = time; }
     bool EnsureUpgradeWindow() override { return true; }
     void AskConfirm(const std::string& text, std::function<void()> onOk, std::function<void()> onCancel) override {

@@ -225,11 +225,17 @@ void ZRBag::DeleteRecycleItemByStrGuid(const std::string& text) {
 }
 
 int32_t ZRBag::SetEquipRecycle(const std::vector<std::string>& names) {
+    m_autoRecycle = true;
     m_recycleNames.clear();
     for (const std::string& name : names) {
         if (const tagItemTemplate* tpl = FindItemTemplateByName(name)) m_recycleNames[name] = tpl->m_nId;
     }
     return static_cast<int32_t>(names.size());
+}
+
+void ZRBag::CloseAutoRecycle() {
+    m_autoRecycle = false;
+    m_recycleNames.clear();
 }
 
 std::unordered_map<int32_t, bool> ZRBag::CollectRecycleIds() const {

@@ -116,6 +116,11 @@ public:
     void SpliteItem(int32_t index);
     void UseItem(int32_t index);
     void DropItem(int32_t index);
+    // Window events for the bag window's script: "systemOpenBag",
+    // "BagUpdateMoney" and "BagSetShowStorage" (with the visibility).
+    void RecordBagPosition();
+    void UpdateAllMoney();
+    void SetStorageVisible(bool visible);
     // Puts the carried item down on a cell: record, slot byte, index request, redraw.
     void PlaceItemInBagSlot(int32_t index, const CGameItem& item);
 
@@ -128,6 +133,11 @@ public:
     void DeleteRecycleItemByStrGuid(const std::string& text);
     void ClearBagSelected() { m_recycleGuids.clear(); }
     void ClearRecycleGuid() { m_recycleGuids.clear(); }
+    // Unlocks the cells showing items of that template (and empty cells); "" does nothing.
+    void SetItemCanRecycle(const std::string& templateName);
+    // Automatic recycling off: the recycle table set by SetEquipRecycle is dropped.
+    void CloseAutoRecycle();
+    bool IsAutoRecycleOn() const { return m_autoRecycle; }
     // Stores name -> template id for each name whose template exists; the list size.
     int32_t SetEquipRecycle(const std::vector<std::string>& names);
     std::unordered_map<int32_t, bool> CollectRecycleIds() const;
@@ -169,6 +179,7 @@ public:
     std::unordered_map<std::string, int32_t, ItemNameHash, std::equal_to<>> m_recycleNames;
     std::vector<CGameItem> m_items;
     bool m_moneyUseScript = false;
+    bool m_autoRecycle = false;
     int32_t m_extendPageMax = 0;
     int32_t m_quickBarCount = 6;
     int32_t m_mainCount = 40;

@@ -448,3 +448,16 @@ bool ZRBag::PutItemToScriptDlg(int32_t cellIndex, int32_t bagIndex, int64_t dial
 void ZRBag::SpliteItem(int32_t index) { GetItemHost().DispatchUiEvent("BagSpliteItem", index); }
 void ZRBag::UseItem(int32_t index) { GetItemHost().DispatchUiEvent("BagUseItem", index); }
 void ZRBag::DropItem(int32_t index) { GetItemHost().DispatchUiEvent("BagDropItem", index); }
+void ZRBag::RecordBagPosition() { GetItemHost().DispatchUiEvent("systemOpenBag", 0); }
+void ZRBag::UpdateAllMoney() { GetItemHost().DispatchUiEvent("BagUpdateMoney", 0); }
+void ZRBag::SetStorageVisible(bool visible) { GetItemHost().DispatchUiEvent("BagSetShowStorage", visible ? 1 : 0); }
+
+void ZRBag::SetItemCanRecycle(const std::string& templateName) {
+    if (templateName.empty()) return;
+    for (int32_t i = 0; i < m_itemComps.GetCount(); ++i) {
+        UIItemComp* comp = m_itemComps.At(i);
+        if (comp == nullptr) continue;
+        const CGameItem* item = comp->GetItem();
+        if (item == nullptr || !IsGameItemValid(item) || item->GetTemplateName() == templateName) comp->SetLocked(false);
+    }
+}

@@ -113,6 +113,8 @@ public:
     bool IsConfigShowBtn(const std::string& name);
     int32_t GetConfigVersion();
     bool GetGameTypeIsSpecial();
+    // Appearance ids above 10000 are not used by this client: always false.
+    bool GetAppearanceIDIsMoreThan10000() const { return false; }
 
     // Adds (never replaces) a click listener sending the player configuration.
     void FashionBtnClickEvent(fairygui::GButton* button, bool isHero);

@@ -109,6 +109,8 @@ bool ZRRank::RankTkc() {
 
 uint32_t ZRRank::GetRankMsgTkc() { return g_nRankMsgNextTime; }
 
+uint32_t ZRRank::GetGameSceneTkc() { return GetItemHost().GetFrameTime(); }
+
 void ZRRank::SetRankMsgTkc(uint32_t time) { g_nRankMsgNextTime = time; }
 
 bool ZRRank::IsMe(const std::string& name) {

@@ -47,6 +47,8 @@ public:
     void SetChatInput(const std::string& name);
     bool RankTkc();
     static uint32_t GetRankMsgTkc();
+    // The game scene's last update time (ms), or the elapsed clock without a scene.
+    static uint32_t GetGameSceneTkc();
     static void SetRankMsgTkc(uint32_t time);
     static int32_t GetMax(int32_t a, int32_t b) { return a > b ? a : b; }
     static int32_t GetMin(int32_t a, int32_t b) { return a < b ? a : b; }

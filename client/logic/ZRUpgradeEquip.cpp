@@ -127,12 +127,13 @@ void ZRUpgradeEquip::SendGetBackEquip(int32_t index) {
 }
 
 bool ZRUpgradeEquip::IsCanSendUpgradeEquip() {
+    // Without a game scene there is no upgrade clock: nothing may be sent.
     ItemHost& host = GetItemHost();
-    return host.GetFrameTime() >= host.GetUpgradeAllowedTime();
+    return host.HasUpgradeClock() && host.GetFrameTime() >= host.GetUpgradeAllowedTime();
 }
 
 void ZRUpgradeEquip::SendUpgradeEquip(uint8_t kind) {
-    if (!m_item.IsValid()) return;
+    if (!m_item.IsValid() || !GetItemHost().HasUpgradeClock()) return;
     m_byMode = kind;
     CMSG_CLIENT_UPGRADEEQUIP body;
     body.m_byChoice = kind;

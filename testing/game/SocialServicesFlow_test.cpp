@@ -14,6 +14,7 @@
 #include "logic/ZRTeam.h"
 #include "play/ZRProtection.h"
 #include "settings/ValueSystem.h"
+#include "testing/LogCapture.h"
 #include "testing/game/GameFixture.h"
 
 using zrgametest::GameFixture;
@@ -29,6 +30,7 @@ TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
     std::string single, leader;
+    zrtest::LogCapture log;
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703092"); }));
@@ -61,7 +63,22 @@ TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
         EXPECT_NE(values->GetString("TEMP-刷新个人排行内容").find("演示玩家"), std::string::npos);
         single = values->GetString("LUA-聊天内容单条");
         leader = values->GetString("TEMP-组队-队长名字");
+
+        // The demo scripts read the services through their class tables, ask for
+        // the mail list and a level ranking page, and print the page the list filled.
+        EXPECT_TRUE(s.StepUntil([&] { return log.contains("ZRStorage:GetPageCapacity 50"); }));
+        EXPECT_TRUE(s.StepUntil([&] {
+            return game.PeerLineCount("client 1604003") >= 2 && game.PeerLineCount("peer 1703231") >= 2;
+        }));
+        EXPECT_TRUE(s.StepUntil([&] { return game.PeerLineCount("peer 1705042 DemoSocialMail") >= 2; }));
+        s.Step(5);
     });
+    EXPECT_TRUE(log.contains("ZRBag:GetNumberMain 40"));
+    EXPECT_TRUE(log.contains("ZRPlayer:GetGuid 10001"));
+    EXPECT_TRUE(log.contains("ZRMail:GetCurPageMailInfo ["));
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1705042 DemoSocialServices", "client 1604003", "peer 1706002",
+                                     "peer 1705042 DemoSocialMail"}));
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1705042 DemoSocialServices", "client 1602124", "peer 1703231"}));
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703023", "peer 1703101", "client 1602043", "peer 1703092"}));
     EXPECT_TRUE(game.PeerSawInOrder({"client 1604003", "peer 1706002", "client 1604004"}));

@@ -55,6 +55,19 @@ tagMail ServicesMail(uint64_t id, int32_t status, int64_t time, const std::strin
     return mail;
 }
 
+// A script RPC (1705042) for the demo scripts' handler `name`, with no
+// arguments: the call name, then an empty table (its end byte).
+SocialMessage ServicesScriptCall(uint32_t dueMs, const char* name) {
+    CBaseMessage message(1705042);
+    message.WriteString(name);
+    message.WriteUInt8(255);
+    SocialMessage m;
+    m.dueMs = dueMs;
+    m.bytes.assign(message.GetData(), message.GetData() + message.GetLength());
+    m.line = std::string("peer 1705042 ") + name;
+    return m;
+}
+
 }  // namespace
 
 std::vector<SocialMessage> ServicesEnterMessages(const Options&) {
@@ -87,6 +100,9 @@ std::vector<SocialMessage> ServicesEnterMessages(const Options&) {
     invite.m_strName = Utf8ToGbk(kServicesFriend);
     out.push_back(ServicesMake(2600, 1703101, &invite));
     out.push_back(ServicesMake(2800, 1706001, nullptr));
+    // The demo scripts read the services through their tables and ask for the
+    // mail list and a ranking page (RpcHandlers.DemoSocialServices).
+    out.push_back(ServicesScriptCall(5000, "DemoSocialServices"));
     return out;
 }
 
@@ -103,6 +119,8 @@ bool ServicesRequestReplies(CBaseMessage& in, std::vector<SocialMessage>& out) {
             CMSG_MS_MAIL_LIST list;
             list.m_vecMails = {ServicesMail(501, 1, 100, "旧邮件"), ServicesMail(502, 0, 200, "新邮件")};
             out.push_back(ServicesMake(0, 1706002, &list));
+            // Then the scripts print the page the list filled (RpcHandlers.DemoSocialMail).
+            out.push_back(ServicesScriptCall(0, "DemoSocialMail"));
             return true;
         }
         case 1602124: {  // a level ranking page

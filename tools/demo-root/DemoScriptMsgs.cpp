@@ -12,6 +12,21 @@ RpcHandlers.DemoHello = function(...)
     for i, v in ipairs({...}) do parts[i] = tostring(v) end
     print("DemoHello " .. table.concat(parts, " "))
 end
+
+-- Scenario "social": the gameplay services through their class tables. The
+-- bag's main cells, the own id text and the storage page size, then the mail
+-- list and a level ranking page are asked for.
+RpcHandlers.DemoSocialServices = function()
+    print("ZRBag:GetNumberMain " .. tostring(ZRBag:GetNumberMain()))
+    print("ZRPlayer:GetGuid " .. tostring(ZRPlayer:GetGuid()))
+    print("ZRStorage:GetPageCapacity " .. tostring(ZRStorage:GetPageCapacity()))
+    ZRMail:RequestMailList()
+    ZRRank:SendLevelRank(0, 1)
+end
+-- The mail list came: the page as the mail window's script reads it.
+RpcHandlers.DemoSocialMail = function()
+    print("ZRMail:GetCurPageMailInfo " .. ZRMail:GetCurPageMailInfo())
+end
 )LUA";
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+// The one instance of each gameplay service that the class tables stand for
+// ("ZRBag:GetNumberMain()"): the gameplay container's, null before it exists.
+
+class ZRBag;
+class ZRAuction;
+class ZRDeal;
+class ZRExchangeShop;
+class ZRGuild;
+class ZRPlayer;
+class ZRHeroBag;
+class ZRMall;
+class ZRPetShop;
+class ZRNewItem;
+class ZRRefine;
+class ZRMail;
+class ZRRank;
+class ZRRelation;
+class ZRMapInfo;
+class ZRSettingsF12;
+class ZRShop;
+class ZRSkillBtnSetting;
+class ZRSocial;
+class ZRStall;
+class ZRStorage;
+class ZRTask;
+class ZRZodiac;
+class ZRTeam;
+class ZRTrade;
+class ZRUpgradeEquip;
+
+ZRBag* ZRBagForScripts();
+ZRAuction* ZRAuctionForScripts();
+ZRDeal* ZRDealForScripts();
+ZRExchangeShop* ZRExchangeShopForScripts();
+ZRGuild* ZRGuildForScripts();
+ZRPlayer* ZRPlayerForScripts();
+ZRHeroBag* ZRHeroBagForScripts();
+ZRMall* ZRMallForScripts();
+ZRPetShop* ZRPetShopForScripts();
+ZRNewItem* ZRNewItemForScripts();
+ZRRefine* ZRRefineForScripts();
+ZRMail* ZRMailForScripts();
+ZRRank* ZRRankForScripts();
+ZRRelation* ZRRelationForScripts();
+ZRMapInfo* ZRMapInfoForScripts();
+ZRSettingsF12* ZRSettingsF12ForScripts();
+ZRShop* ZRShopForScripts();
+ZRSkillBtnSetting* ZRSkillBtnSettingForScripts();
+ZRSocial* ZRSocialForScripts();
+ZRStall* ZRStallForScripts();
+ZRStorage* ZRStorageForScripts();
+ZRTask* ZRTaskForScripts();
+ZRZodiac* ZRZodiacForScripts();
+ZRTeam* ZRTeamForScripts();
+ZRTrade* ZRTradeForScripts();
+ZRUpgradeEquip* ZRUpgradeEquipForScripts();
