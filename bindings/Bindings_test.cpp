@@ -12,6 +12,7 @@
 
 #include "bindings/BindingModules.h"
 #include "bindings/NodeBindingCases.h"
+#include "bindings/DrawBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -264,6 +265,18 @@ TEST_F(BindingsTest, NodeFamilyCasesGiveRealResults) {
     drain();
 }
 
+// The drawing classes' wrappers (layers, draw and clipping nodes, sprites,
+// labels, menu items, tile maps).
+TEST_F(BindingsTest, DrawingCasesGiveRealResults) {
+    drawcases::DrawCaseObjects objects(stack);
+    zrtest::LogCapture log;
+    for (const nodecases::NodeBindingCase& c : drawcases::kDrawBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    EXPECT_TRUE(log.contains("Warning: cc.MotionStreak:create argument 6 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.ClippingNode:create argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.LayerMultiplex:addLayer argument 2 is invalid native object(nullptr)"));
+    drain();
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
@@ -279,6 +292,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     {
         nodecases::NodeCaseObjects objects(stack);
         for (const nodecases::NodeBindingCase& c : nodecases::kNodeBindingCases) call(c.code);
+        drain();
+    }
+    {
+        drawcases::DrawCaseObjects objects(stack);
+        for (const nodecases::NodeBindingCase& c : drawcases::kDrawBindingCases) call(c.code);
         drain();
     }
     drain();
