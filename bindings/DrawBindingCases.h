@@ -3,6 +3,10 @@
 // "error: ..."). The rows expect the fixture's `n` (a node).
 #pragma once
 
+#include <zlib.h>
+
+#include <string>
+
 #include "bindings/NodeBindingCases.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLabel.h"
@@ -13,6 +17,54 @@
 namespace drawcases {
 
 using nodecases::NodeBindingCase;
+
+inline std::string DrawCasesBase64(const std::string& bytes) {
+    static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 2]);
+        out += k[(v >> 18) & 63];
+        out += k[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? k[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? k[v & 63] : '=';
+    }
+    return out;
+}
+
+// Global ids as the little-endian bytes a TMX layer holds.
+inline std::string DrawCasesGids(std::initializer_list<uint32_t> gids) {
+    std::string out;
+    for (uint32_t g : gids)
+        for (int k = 0; k < 4; ++k) out += static_cast<char>((g >> (8 * k)) & 0xFF);
+    return out;
+}
+
+inline std::string DrawCasesZlib(const std::string& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+              static_cast<uLong>(bytes.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+// A 3 x 2 orthogonal map of 2 x 2 tiles over sheet.png (gid 1 red, 2 green),
+// with the given layer element(s) and tileset element.
+inline std::string DrawCasesMap(const std::string& layers, const std::string& tileset) {
+    return "<?xml version=\"1.0\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" width=\"3\" height=\"2\" "
+           "tilewidth=\"2\" tileheight=\"2\"><properties><property name=\"mood\" value=\"calm\"/></properties>" +
+           tileset + layers +
+           "<objectgroup name=\"things\" offsetx=\"1\" offsety=\"2\"><properties><property name=\"kind\" "
+           "value=\"spawn\"/></properties><object id=\"1\" name=\"door\" x=\"4\" y=\"6\"/>"
+           "<object id=\"2\" name=\"chest\" x=\"8\" y=\"2\" width=\"2\" height=\"2\"/></objectgroup></map>\n";
+}
+
+inline const char* const kDrawCasesTileset =
+    "<tileset firstgid=\"1\" name=\"sheet\" tilewidth=\"2\" tileheight=\"2\"><image source=\"sheet.png\" "
+    "width=\"4\" height=\"2\"/><tile id=\"1\"><properties><property name=\"solid\" value=\"yes\"/></properties>"
+    "</tile></tileset>";
 
 // Objects the drawing rows need that no bound constructor makes yet: a 2 x 2
 // texture `tex` and a sprite `spr` of it (4 x 4 points). Released with the holder.
@@ -65,9 +117,45 @@ public:
         lua_setglobal(stack->getLuaState(), "wp");
         lua_pushstring(stack->getLuaState(), kSheet);
         lua_setglobal(stack->getLuaState(), "sheetText");
+        // Tile maps: CSV, base64, base64 + zlib, an external tileset, and
+        // refused ones (short data, an image outside the folder).
+        WriteFixture(dir + "map.tmx", DrawCasesMap("<layer name=\"ground\" width=\"3\" height=\"2\"><data encoding=\"csv\">"
+                                                      "1,2,0,\n2,1,2147483649</data></layer>",
+                                                      kDrawCasesTileset));
+        const std::string gids = DrawCasesGids({2, 2, 1, 0, 1, 2});
+        WriteFixture(dir + "zmap.tmx",
+                        DrawCasesMap("<layer name=\"plain\" width=\"3\" height=\"2\"><data encoding=\"base64\">" +
+                                         DrawCasesBase64(gids) + "</data></layer><layer name=\"packed\" width=\"3\" "
+                                         "height=\"2\"><data encoding=\"base64\" compression=\"zlib\">" +
+                                         DrawCasesBase64(DrawCasesZlib(gids)) + "</data></layer>",
+                                     kDrawCasesTileset));
+        WriteFixture(dir + "ext.tsx", std::string("<?xml version=\"1.0\"?>\n") + kDrawCasesTileset);
+        WriteFixture(dir + "extmap.tmx", DrawCasesMap("<layer name=\"l\" width=\"3\" height=\"2\"><data encoding=\"csv\">"
+                                                         "1,1,1,1,1,1</data></layer>",
+                                                         "<tileset firstgid=\"1\" source=\"ext.tsx\"/>"));
+        WriteFixture(dir + "short.tmx", DrawCasesMap("<layer name=\"l\" width=\"3\" height=\"2\"><data encoding=\"base64\" "
+                                                        "compression=\"zlib\">" +
+                                                            DrawCasesBase64(DrawCasesZlib(DrawCasesGids({1, 1}))) + "</data></layer>",
+                                                        kDrawCasesTileset));
+        WriteFixture(dir + "outside.tmx", DrawCasesMap("", "<tileset firstgid=\"1\" name=\"x\" tilewidth=\"2\" "
+                                                              "tileheight=\"2\"><image source=\"../sheet.png\"/></tileset>"));
+        lua_pushstring(stack->getLuaState(), DrawCasesMap("", kDrawCasesTileset).c_str());
+        lua_setglobal(stack->getLuaState(), "mapText");
+        // cells.tga: 2 x 2, 24 bits, top row first: (1, 2) over (0, 1) in red.
+        std::string tga(18, '\0');
+        tga[2] = 2;
+        tga[12] = 2;
+        tga[14] = 2;
+        tga[16] = 24;
+        tga[17] = 0x20;
+        for (int r : {1, 2, 0, 1}) tga += std::string{'\0', '\0', static_cast<char>(r)};
+        WriteFixture(dir + "cells.tga", tga);
         // A TrueType face of the system (the default face) for the label rows.
         lua_pushstring(stack->getLuaState(), cocos2d::Label::findSystemFontFile("").c_str());
         lua_setglobal(stack->getLuaState(), "ttfFile");
+    }
+    static void WriteFixture(const std::string& path, const std::string& text) {
+        cocos2d::FileUtils::getInstance()->writeStringToFile(text, path);
     }
     ~DrawCaseObjects() {
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
@@ -552,8 +640,8 @@ inline const NodeBindingCase kDrawBindingCases[] = {
     {"local b = cc.SpriteBatchNode:create(wp .. 'digits.png') local s1, s2 = cc.Sprite:createWithTexture(tex), "
      "cc.Sprite:createWithTexture(tex) b:addChild(s1) b:appendChild(s2) "
      "return s1:getAtlasIndex() .. s2:getAtlasIndex() .. tostring(s1:getBatchNode() == b) .. b:highestAtlasIndexInChild(s1) .. "
-     "b:lowestAtlasIndexInChild(s2) .. b:atlasIndexForChild(s2, 5)",
-     "01true011"},
+     "b:lowestAtlasIndexInChild(s2) .. b:atlasIndexForChild(s2, 5) .. tostring(s2:setBatchNode(nil):getBatchNode())",
+     "01true011nil"},
     {"local b = cc.SpriteBatchNode:createWithTexture(tex, 1) local s = cc.Sprite:createWithTexture(tex) "
      "local r = b:addSpriteWithoutQuad(s, 2, 9) == b local t = cc.Sprite:createWithTexture(tex) b:insertQuadFromSprite(t, 0) "
      "b:insertQuadFromSprite(t, 99) b:insertQuadFromSprite(nil, 0) local n = b:rebuildIndexInOrder(s, 4) "
@@ -631,7 +719,7 @@ inline const NodeBindingCase kDrawBindingCases[] = {
      "l:enableShadow({r = 0, g = 0, b = 255, a = 255}, {width = 4, height = 5}, 1) "
      "return a .. ',' .. d.r .. l:getShadowOffset().width .. ',' .. l:getShadowOffset().height .. l:getShadowBlurRadius() .. "
      "l:getLabelEffectType()",
-     "012-20true,12,512"},
+     "012-20true,14,512"},
     {"return cc.Label:create():enableShadow(nil, nil, nil, nil)",
      "error: case:1: cc.Label:enableShadow has wrong number of arguments: 4, was expecting 0 \n"},
     {"local l = cc.Label:createWithSystemFont('a', '', 12) l:enableOutline({r = 0, g = 255, b = 0, a = 255}) "
@@ -690,6 +778,110 @@ inline const NodeBindingCase kDrawBindingCases[] = {
     {"return cc.Label:create():initWithTTF(1, 2, 3, 4, 5, 6, 7)",
      "error: case:1: cc.Label:initWithTTF has wrong number of arguments: 7, was expecting 3 \n"},
     {"local l = cc.Label:create() return tostring(l:setBMFontFilePath(wp .. 'none.fnt')) .. l:getBMFontFilePath()", "false"},
+    // ---- the TMX data classes
+    {"local m = cc.TMXMapInfo:create(wp .. 'map.tmx') local s, t = m:getMapSize(), m:getTileSize() "
+     "local tp = m:getTileProperties() "
+     "return tolua.type(m) .. m:getOrientation() .. s.width .. s.height .. t.width .. #m:getLayers() .. #m:getTilesets() .. "
+     "#m:getObjectGroups() .. m:getProperties().mood .. tp['2'].solid .. tostring(m:getTMXFileName() ~= '') .. "
+     "tolua.type(m:getLayers()[1]) .. tolua.type(m:getTilesets()[1])",
+     "cc.TMXMapInfo0322111calmyestruecc.TMXLayerInfocc.TMXTilesetInfo"},
+    {"local m = cc.TMXMapInfo:create(wp .. 'map.tmx') m:setTileProperties(m:getTileProperties()) local a = m:getTileProperties() "
+     "m:setTileProperties({['7abc'] = {}}) local b = m:getTileProperties() m:setTileProperties({x = {}}) local c = m:getTileProperties() "
+     "m:setTileProperties({[12] = {}}) local d = m:getTileProperties() "
+     "return a['2'].solid .. tostring(b['7'] ~= nil) .. tostring(c['0'] ~= nil) .. tostring(d['12'] ~= nil)",
+     "yestruetruetrue"},
+    {"local m = cc.TMXMapInfo:new() local a, b = cc.TMXLayerInfo:new(), cc.TMXLayerInfo:new() m:setLayers({a, 5, 'x', b}) "
+     "local l = m:getLayers() local n = #l .. tostring(l[1] == a) .. tostring(l[2] == b) m:setLayers({}) "
+     "m:setTilesets({cc.TMXTilesetInfo:new()}) m:setObjectGroups({cc.TMXObjectGroup:new(), cc.TMXObjectGroup:new()}) "
+     "return n .. #m:getLayers() .. #m:getTilesets() .. #m:getObjectGroups()",
+     "2truetrue012"},
+    {"return cc.TMXMapInfo:new():setLayers(5)", "error: case:1: invalid arguments in function 'lua_cocos2dx_TMXMapInfo_setLayers'"},
+    {"local m = cc.TMXMapInfo:new() m:setMapSize({width = 10}) m:setTileSize({width = 3, height = 4}) m:setOrientation(1) "
+     "m:setStaggerAxis(1) m:setStaggerIndex(1) m:setHexSideLength(5) m:setParentElement(6) m:setParentGID(7) m:setLayerAttribs(8) "
+     "m:setStoringCharacters(true) m:setCurrentString('cs') m:setTMXFileName('f.tmx') m:setProperties({a = 'b'}) "
+     "local s = m:getMapSize() return s.width .. s.height .. m:getTileSize().height .. m:getOrientation() .. m:getStaggerAxis() .. "
+     "m:getStaggerIndex() .. m:getHexSideLength() .. m:getParentElement() .. m:getParentGID() .. m:getLayerAttribs() .. "
+     "tostring(m:isStoringCharacters()) .. m:getCurrentString() .. m:getTMXFileName() .. m:getProperties().a .. "
+     "m:getExternalTilesetFileName()",
+     "10041115678truecsf.tmxb"},
+    {"local m = cc.TMXMapInfo:new() local ok = pcall(function() m:getReferenceCount() end) return tostring(ok)", "false"},
+    {"local m = cc.TMXMapInfo:new() local a = m:initWithTMXFile(wp .. 'extmap.tmx') local e = m:getExternalTilesetFileName() "
+     "local b = m:initWithXML(mapText, wp) local c = m:parseXMLString('<map') local d = m:parseXMLFile(wp .. 'short.tmx') "
+     "local f = m:parseXMLFile(wp .. 'map.tmx') "
+     "return tostring(a) .. tostring(e:sub(-7) == 'ext.tsx') .. tostring(b) .. tostring(c) .. tostring(d) .. tostring(f) .. "
+     "tostring(cc.TMXMapInfo:create(wp .. 'outside.tmx')) .. tostring(cc.TMXMapInfo:createWithXML(mapText, wp) ~= nil)",
+     "truetruetruefalsefalsetrueniltrue"},
+    {"return cc.TMXMapInfo:createWithXML('x')",
+     "error: case:1: cc.TMXMapInfo:createWithXML has wrong number of arguments: 1, was expecting 2\n "},
+    {"local l = cc.TMXLayerInfo:new() l:setProperties({k = 'v', n = 3}) local p = l:getProperties() return p.k .. p.n",
+     "v3"},
+    {"local t = cc.TMXMapInfo:create(wp .. 'map.tmx'):getTilesets()[1] local r = t:getRectForGID(2) local f = t:getRectForGID(2147483650) "
+     "return r.x .. r.y .. r.width .. r.height .. f.x",
+     "20222"},
+    {"local g = cc.TMXMapInfo:create(wp .. 'map.tmx'):getObjectGroups()[1] local o = g:getObjects() local p = g:getPositionOffset() "
+     "local d = g:getObject('chest') g:setObjects(o) g:setGroupName('new') g:setPositionOffset({x = 5, y = 6}) "
+     "g:setProperties({q = 'r'}) return #o .. o[1].name .. d.width .. p.x .. p.y .. #g:getObjects() .. g:getGroupName() .. "
+     "g:getPositionOffset().y .. g:getProperties().q .. g:getProperty('q') .. tostring(g:getProperty('none')) .. "
+     "tostring(next(g:getObject('none')))",
+     "2door2122new6rrnilnil"},
+    {"return cc.TMXObjectGroup:new():setObjects(4)",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_TMXObjectGroup_setObjects'"},
+    // ---- cc.TMXTiledMap, cc.TMXLayer, cc.TileMapAtlas
+    {"local m = cc.TMXTiledMap:create(wp .. 'map.tmx') local g = m:getLayer('ground') local s = m:getMapSize() "
+     "return tolua.type(m) .. m:getLayerNum() .. tolua.type(g) .. s.width .. m:getTileSize().width .. m:getMapOrientation() .. "
+     "m:getProperty('mood') .. m:getProperties().mood .. tolua.type(m:getObjectGroup('things')) .. #m:getObjectGroups() .. "
+     "tostring(m:getObjectGroup('none')) .. tostring(m:getLayer('none')) .. m:getResourceFile():sub(-7)",
+     "cc.TMXTiledMap1cc.TMXLayer320calmcalmcc.TMXObjectGroup1nilnilmap.tmx"},
+    {"local m = cc.TMXTiledMap:create(wp .. 'zmap.tmx') local a, b = m:getLayer('plain'), m:getLayer('packed') "
+     "return m:getLayerNum() .. tolua.type(a:getTileAt({x = 0, y = 0})) .. tolua.type(b:getTileAt({x = 2, y = 0})) .. "
+     "tostring(b:getTileAt({x = 0, y = 1})) .. tostring(b:getTileAt({x = 9, y = 9}))",
+     "2cc.Spritecc.Spritenilnil"},
+    {"return tostring(cc.TMXTiledMap:create(wp .. 'short.tmx')) .. tostring(cc.TMXTiledMap:create(wp .. 'outside.tmx')) .. "
+     "tostring(cc.TMXTiledMap:create(wp .. 'none.tmx')) .. tostring(cc.TMXTiledMap:create(wp .. 'extmap.tmx') ~= nil) .. "
+     "tostring(cc.TMXTiledMap:createWithXML(mapText, wp) ~= nil)",
+     "nilnilniltruetrue"},
+    {"local m = cc.TMXTiledMap:new() local a = m:initWithTMXFile(wp .. 'map.tmx') local b = m:initWithXML(mapText, wp) "
+     "m:setMapOrientation(2) m:setMapSize({width = 7, height = 1}) m:setTileSize({width = 9, height = 9}) m:setProperties({z = 'y'}) "
+     "m:setObjectGroups({}) return tostring(a) .. tostring(b) .. m:getMapOrientation() .. m:getMapSize().width .. "
+     "m:getTileSize().width .. m:getProperty('z') .. #m:getObjectGroups()",
+     "truetrue279y0"},
+    {"return cc.TMXTiledMap:new():setObjectGroups(5)",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_TMXTiledMap_setObjectGroups'"},
+    {"return cc.TMXTiledMap:create()", "error: case:1: cc.TMXTiledMap:create has wrong number of arguments: 0, was expecting 1\n "},
+    {"return cc.TMXLayer:create(nil, nil, nil)", "error: case:1: invalid arguments in function 'lua_cocos2dx_TMXLayer_create'"},
+    {"return cc.TMXLayer:new():initWithTilesetInfo(nil, nil, nil)",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_TMXLayer_initWithTilesetInfo'"},
+    {"return cc.TMXLayer:create(1, 2)", "error: case:1: cc.TMXLayer:create has wrong number of arguments: 2, was expecting 3\n "},
+    {"local i = cc.TMXMapInfo:create(wp .. 'map.tmx') local l = cc.TMXLayer:create(i:getTilesets()[1], i:getLayers()[1], i) "
+     "local k = cc.TMXLayer:new() local ok = k:initWithTilesetInfo(i:getTilesets()[1], i:getLayers()[1], i) "
+     "local p = l:getPositionAt({x = 1, y = 0}) local ts = l:getTileSet() "
+     "return tolua.type(l) .. l:getLayerName() .. l:getLayerOrientation() .. l:getLayerSize().width .. l:getMapTileSize().height .. "
+     "p.x .. p.y .. tostring(ts == i:getTilesets()[1]) .. tostring(ok) .. tostring(cc.TMXLayer:new():getTileSet())",
+     "cc.TMXLayerground03222truetruenil"},
+    // setTileGID: two forms; the count text names 2; field rows rebuild nothing.
+    {"local l = cc.TMXTiledMap:create(wp .. 'map.tmx'):getLayer('ground') l:setTileGID(2, {x = 0, y = 0}) "
+     "l:setTileGID(1, {x = 1, y = 0}, 0) l:setTileGID(1, {x = 2, y = 0}, 2147483648) l:setTileGID(-1, {x = 0, y = 1}) "
+     "l:setTileGID(1, {x = 1, y = 1}, -1) l:setTileGID(1, {x = 40, y = 1}) l:removeTileAt({x = 0, y = 0}) "
+     "l:setLayerSize({width = 4, height = 3}) local s = l:getLayerSize() l:setMapTileSize({width = 5, height = 5}) "
+     "l:setLayerOrientation(1) l:setLayerName('renamed') l:setProperties({w = 'v'}) l:setTileSet(nil) l:setupTiles() l:releaseMap() "
+     "return s.width .. s.height .. l:getMapTileSize().width .. l:getLayerOrientation() .. l:getLayerName() .. "
+     "l:getProperty('w') .. l:getProperties().w .. tostring(l:getTileSet()) .. tostring(l:getTileAt({x = 1, y = 0}))",
+     "4351renamedvvnilnil"},
+    {"return cc.TMXLayer:new():setTileGID(5, {x = 1, y = 2}, 'h')",
+     "error: case:1: cc.TMXLayer:setTileGID has wrong number of arguments: 3, was expecting 2 \n"},
+    {"return cc.TMXLayer:new():setTileGID(5)",
+     "error: case:1: cc.TMXLayer:setTileGID has wrong number of arguments: 1, was expecting 2 \n"},
+    {"local a = cc.TileMapAtlas:create(wp .. 'sheet.png', wp .. 'cells.tga', 2, 2) local c = a:getTileAt({x = 1, y = 0}) "
+     "a:setTile({r = 0, g = 0, b = 0}, {x = 1, y = 0}) local d = a:getTileAt({x = 1, y = 0}) a:setTile({r = 9, g = 0, b = 0}, {x = 5, y = 5}) "
+     "local o = a:getTileAt({x = 5, y = 0}) local n = a:getQuadsToDraw() a:releaseMap() "
+     "return tolua.type(a) .. c.r .. d.r .. o.r .. n .. a:getTileAt({x = 0, y = 0}).r .. "
+     "tostring(cc.TileMapAtlas:create(wp .. 'sheet.png', wp .. 'sheet.png', 2, 2))",
+     "cc.TileMapAtlas20020nil"},
+    {"local a = cc.TileMapAtlas:new() return tostring(a:initWithTileFile(wp .. 'sheet.png', wp .. 'cells.tga', 2, 2)) .. "
+     "tostring(a:initWithTileFile(wp .. 'sheet.png', wp .. 'none.tga', 2, 2))",
+     "truefalse"},
+    {"return cc.TileMapAtlas:create('a', 'b', 1)",
+     "error: case:1: cc.TileMapAtlas:create has wrong number of arguments: 3, was expecting 4\n "},
 };
 
 }  // namespace drawcases
