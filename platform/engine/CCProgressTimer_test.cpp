@@ -9,6 +9,7 @@
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCClippingNode.h"
 #include "engine/CCDrawNode.h"
+#include "engine/CCLabel.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCMenuItem.h"
 #include "engine/CCMotionStreak.h"
@@ -284,4 +285,37 @@ TEST_F(DrawingNodesTest, MotionStreakTrailFadesAndIsBounded) {
     EXPECT_FLOAT_EQ(s3->getSweepAxis().y, 0.6f);
     s3->setSweepAxis(Vec3(0, 0, 0));
     EXPECT_FLOAT_EQ(s3->getSweepAxis().z, 0.0f);
+}
+
+TEST_F(DrawingNodesTest, CjkLabelBoundingBoxAndCharacterMapLabel) {
+    zrtest::OffscreenGL gl(256, 64);
+    if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+    if (Label::findSystemFontFile("").empty()) GTEST_SKIP() << "no system font";
+    // Six CJK characters of the default face at 24 px: ink in a box about
+    // six em wide and one em high, placed where the label is.
+    Label* label = Label::createWithSystemFont("\u5f15\u64ce\u7ed1\u5b9a\u6f14\u793a", "", 24);
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2());
+    label->setPosition(Vec2(10, 20));
+    zrtest::PixelImage img = gl.renderNode(label);
+    const zrtest::PixelImage::Box box = img.boundingBoxOf(Color4B::WHITE, 60);
+    ASSERT_FALSE(box.empty());
+    EXPECT_GE(box.x, 9);
+    EXPECT_GE(box.y, 19);
+    EXPECT_GT(box.width, 6 * 24 * 3 / 4);
+    EXPECT_LE(box.width, 6 * 24 + 4);
+    EXPECT_GT(box.height, 24 / 2);
+    EXPECT_LE(box.height, 24 + 8);
+    EXPECT_LE(static_cast<float>(box.width), label->getContentSize().width + 2);
+
+    // A character-map label cuts its glyphs from the grid.
+    zrtest::TempDir dir("charmap-label");
+    Label* digits = Label::createWithCharMap(DrawingNodesGrid(dir.path()), 2, 2, '0');
+    ASSERT_NE(digits, nullptr);
+    digits->setString("30");
+    digits->setScale(8);
+    digits->setAnchorPoint(Vec2());
+    img = gl.renderNode(digits);
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(8, 8), Color4B::WHITE));
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(24, 8), Color4B::RED));
 }
