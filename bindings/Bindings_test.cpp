@@ -504,6 +504,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = "zs";
             else if (table == "EventToLua")
                 receiver = "EventToLua:getInstance()";
+            else if (const char* sample = drawcases::DrawSweepReceiver(table))
+                receiver = sample;
             else
                 continue;  // a class without a sample object yet
         }

@@ -66,6 +66,48 @@ inline const char* const kDrawCasesTileset =
     "width=\"4\" height=\"2\"/><tile id=\"1\"><properties><property name=\"solid\" value=\"yes\"/></properties>"
     "</tile></tileset>";
 
+// A fresh receiver for the sweep's member rows of the drawing classes (null
+// for other classes).
+inline const char* DrawSweepReceiver(const std::string& type) {
+    static const std::pair<const char*, const char*> kReceivers[] = {
+        {"cc.AtlasNode", "cc.AtlasNode:new()"},
+        {"cc.ClippingNode", "cc.ClippingNode:create()"},
+        {"cc.ClippingRectangleNode", "cc.ClippingRectangleNode:create()"},
+        {"cc.DrawNode", "cc.DrawNode:create()"},
+        {"cc.Label", "cc.Label:create()"},
+        {"cc.LabelAtlas", "cc.LabelAtlas:new()"},
+        {"cc.Layer", "cc.Layer:create()"},
+        {"cc.LayerColor", "cc.LayerColor:create()"},
+        {"cc.LayerGradient", "cc.LayerGradient:create()"},
+        {"cc.LayerMultiplex", "cc.LayerMultiplex:new()"},
+        {"cc.LayerRadialGradient", "cc.LayerRadialGradient:create()"},
+        {"cc.MenuItemAtlasFont", "cc.MenuItemAtlasFont:new()"},
+        {"cc.MenuItemFont", "cc.MenuItemFont:new()"},
+        {"cc.MenuItemImage", "cc.MenuItemImage:new()"},
+        {"cc.MenuItemLabel", "cc.MenuItemLabel:new()"},
+        {"cc.MenuItemSprite", "cc.MenuItemSprite:new()"},
+        {"cc.MenuItemToggle", "cc.MenuItemToggle:new()"},
+        {"cc.MotionStreak", "cc.MotionStreak:new()"},
+        {"cc.MotionStreak3D", "cc.MotionStreak3D:new()"},
+        {"cc.PolygonInfo", "cc.PolygonInfo:new()"},
+        {"cc.ProgressTimer", "cc.ProgressTimer:new()"},
+        {"cc.Sprite", "cc.Sprite:new()"},
+        {"cc.SpriteBatchNode", "cc.SpriteBatchNode:new()"},
+        {"cc.SpriteFrame", "cc.SpriteFrame:new()"},
+        {"cc.SpriteFrameCache", "cc.SpriteFrameCache:getInstance()"},
+        {"cc.TMXLayer", "cc.TMXLayer:new()"},
+        {"cc.TMXLayerInfo", "cc.TMXLayerInfo:new()"},
+        {"cc.TMXMapInfo", "cc.TMXMapInfo:new()"},
+        {"cc.TMXObjectGroup", "cc.TMXObjectGroup:new()"},
+        {"cc.TMXTiledMap", "cc.TMXTiledMap:new()"},
+        {"cc.TMXTilesetInfo", "cc.TMXTilesetInfo:new()"},
+        {"cc.TileMapAtlas", "cc.TileMapAtlas:new()"},
+    };
+    for (const auto& [name, receiver] : kReceivers)
+        if (type == name) return receiver;
+    return nullptr;
+}
+
 // Objects the drawing rows need that no bound constructor makes yet: a 2 x 2
 // texture `tex` and a sprite `spr` of it (4 x 4 points). Released with the holder.
 class DrawCaseObjects {
