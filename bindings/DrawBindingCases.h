@@ -13,6 +13,7 @@
 #include "engine/CCSprite.h"
 #include "engine/CCSpriteFrameCache.h"
 #include "engine/CCTexture2D.h"
+#include "testing/BitmapFontWriter.h"
 
 namespace drawcases {
 
@@ -192,6 +193,10 @@ public:
         tga[17] = 0x20;
         for (int r : {1, 2, 0, 1}) tga += std::string{'\0', '\0', static_cast<char>(r)};
         WriteFixture(dir + "cells.tga", tga);
+        // font.fnt: glyphs 'A' and 'B' (8 x 10, advance 9) on one page.
+        zrtest::FntDescription fnt;
+        fnt.glyphs = {{U'A', 0, 0, 8, 10, 0, 0, 9, 0}, {U'B', 10, 0, 8, 10, 0, 0, 9, 0}};
+        zrtest::WriteBitmapFont(dir, "font.fnt", fnt, cocos2d::Color4B(255, 255, 255, 255));
         // A TrueType face of the system (the default face) for the label rows.
         lua_pushstring(stack->getLuaState(), cocos2d::Label::findSystemFontFile("").c_str());
         lua_setglobal(stack->getLuaState(), "ttfFile");
@@ -236,7 +241,9 @@ inline const NodeBindingCase kDrawBindingCases[] = {
      "local c = l:getColor() return tolua.type(l) .. s.width .. s.height .. c.r .. c.g .. c.b .. l:getOpacity()",
      "cc.LayerColor10201234"},
     {"local l = cc.LayerColor:create({r = 9, g = 8, b = 7}) return l:getColor().g .. l:getOpacity()", "8255"},
-    {"local l = cc.LayerColor:create() return l:getOpacity() .. tostring(l:isIgnoreAnchorPointForPosition())", "0true"},
+    {"local l = cc.LayerColor:create() return l:getOpacity() .. tostring(l:isIgnoreAnchorPointForPosition()) .. "
+     "l:getAnchorPoint().x .. tostring(cc.Layer:create():isIgnoreAnchorPointForPosition())",
+     "0false0true"},
     {"return cc.LayerColor:create({r = 1, g = 2, b = 3}, 5)",
      "error: case:1: cc.LayerColor:create has wrong number of arguments: 2, was expecting 1"},
     {"return cc.LayerColor:create(5)", "error: case:1: cc.LayerColor:create has wrong number of arguments: 1, was expecting 1"},
@@ -752,6 +759,12 @@ inline const NodeBindingCase kDrawBindingCases[] = {
     {"return cc.Label:create():setCharMap(1, 2)",
      "error: case:1: cc.Label:setCharMap has wrong number of arguments: 2, was expecting 1 \n"},
     {"return tostring(cc.Label:createWithBMFont(wp .. 'none.fnt', 'x'))", "nil"},
+    // Two arguments: alignment 0, width 0, offset (0, 0).
+    {"local l = cc.Label:createWithBMFont(wp .. 'font.fnt', 'AB') local m = cc.Label:createWithBMFont(wp .. 'font.fnt', 'A', 2, 50, "
+     "{x = 0, y = 0}) return tolua.type(l) .. l:getLabelType() .. l:getHorizontalAlignment() .. l:getMaxLineWidth() .. "
+     "tostring(l:getContentSize().width >= 17) .. l:getBMFontFilePath():sub(-8) .. m:getHorizontalAlignment() .. m:getMaxLineWidth() .. "
+     "tostring(l:getFontAtlas() ~= nil) .. tostring(m:setBMFontFilePath(wp .. 'font.fnt', {x = 0, y = 0}, 20)) .. m:getBMFontSize()",
+     "cc.Label100truefont.fnt250truetrue20"},
     {"return cc.Label:createWithBMFont('a')",
      "error: case:1: cc.Label:createWithBMFont has wrong number of arguments: 1, was expecting 2\n "},
     // Effects: shadow black at (2, -2) blur 0; outline with a colour only.

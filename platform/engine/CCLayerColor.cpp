@@ -62,6 +62,10 @@ bool LayerColor::initWithColor(const Color4B& color) {
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
     if (!Layer::init()) return false;
+    // A colour block is placed by its bottom-left corner like any node (what
+    // its users have always relied on), not window-anchored like a plain layer.
+    setIgnoreAnchorPointForPosition(false);
+    setAnchorPoint(Vec2::ZERO);
     setFillColor(color);
     setContentSize(Size(width, height));
     return true;
