@@ -15,6 +15,7 @@
 #include "bindings/GameBindingCases.h"
 #include "bindings/NodeBindingCases.h"
 #include "bindings/ServiceBindingCases.h"
+#include "bindings/DrawBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -518,6 +519,18 @@ TEST_F(BindingsTest, ServiceTablesFollowTheirRows) {
     drain();
 }
 
+// The drawing classes' wrappers (layers, draw and clipping nodes, sprites,
+// labels, menu items, tile maps).
+TEST_F(BindingsTest, DrawingCasesGiveRealResults) {
+    drawcases::DrawCaseObjects objects(stack);
+    zrtest::LogCapture log;
+    for (const nodecases::NodeBindingCase& c : drawcases::kDrawBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    EXPECT_TRUE(log.contains("Warning: cc.MotionStreak:create argument 6 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.ClippingNode:create argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.LayerMultiplex:addLayer argument 2 is invalid native object(nullptr)"));
+    drain();
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
@@ -549,6 +562,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         for (const char* method : gamecases::kDialogCountOnlyMethods) call(gamecases::DialogCountOnlyCall(method));
         servicecases::ServiceCaseObjects services(stack);
         for (const servicecases::ServiceBindingCase& c : servicecases::kServiceBindingCases) call(c.code);
+        drain();
+    }
+    {
+        drawcases::DrawCaseObjects objects(stack);
+        for (const nodecases::NodeBindingCase& c : drawcases::kDrawBindingCases) call(c.code);
         drain();
     }
     drain();
@@ -772,6 +790,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = "chat";
             else if (servicecases::IsServiceTable(table))
                 receiver = "o" + table.substr(2);
+            else if (const char* sample = drawcases::DrawSweepReceiver(table))
+                receiver = sample;
             else
                 continue;  // a class without a sample object yet; the scenes' sample calls would
                            // leave the game, open addresses and connections: their cases are by hand

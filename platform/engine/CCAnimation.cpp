@@ -62,4 +62,50 @@ Animation* Animation::clone() const {
     return copy;
 }
 
+// ---- AnimationCache ----
+
+namespace {
+AnimationCache* g_animationCache = nullptr;
+}  // namespace
+
+AnimationCache* AnimationCache::getInstance() {
+    if (g_animationCache == nullptr) g_animationCache = new AnimationCache();
+    return g_animationCache;
+}
+
+void AnimationCache::destroyInstance() {
+    if (g_animationCache == nullptr) return;
+    AnimationCache* cache = g_animationCache;
+    g_animationCache = nullptr;
+    cache->release();
+}
+
+AnimationCache::~AnimationCache() {
+    for (auto& [name, animation] : _animations) animation->release();
+}
+
+void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
+    if (animation == nullptr) return;
+    animation->retain();
+    auto it = _animations.find(name);
+    if (it != _animations.end()) {
+        it->second->release();
+        it->second = animation;
+    } else {
+        _animations.emplace(name, animation);
+    }
+}
+
+void AnimationCache::removeAnimation(const std::string& name) {
+    auto it = _animations.find(name);
+    if (it == _animations.end()) return;
+    it->second->release();
+    _animations.erase(it);
+}
+
+Animation* AnimationCache::getAnimation(const std::string& name) const {
+    auto it = _animations.find(name);
+    return it == _animations.end() ? nullptr : it->second;
+}
+
 }  // namespace cocos2d

@@ -2,6 +2,8 @@
 // animation's delay per unit.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/CCRef.h"
@@ -50,6 +52,23 @@ private:
     float _delayPerUnit = 0;
     float _totalDelayUnits = 0;
     unsigned int _loops = 1;
+};
+
+// ---- named animations (the least the sprites need: a sprite shows frame n
+// of an animation by name) ----
+class AnimationCache : public Ref {
+public:
+    static AnimationCache* getInstance();
+    static void destroyInstance();
+    ~AnimationCache() override;
+    // Retained under the name (replacing one of that name); null is ignored.
+    void addAnimation(Animation* animation, const std::string& name);
+    void removeAnimation(const std::string& name);
+    // Null when none has the name.
+    Animation* getAnimation(const std::string& name) const;
+
+private:
+    std::map<std::string, Animation*> _animations;
 };
 
 }  // namespace cocos2d

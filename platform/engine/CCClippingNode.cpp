@@ -6,16 +6,21 @@ ClippingNode* ClippingNode::create() { return create(nullptr); }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
     auto* node = new ClippingNode();
-    if (!node->init()) {
+    if (!node->init(stencil)) {
         delete node;
         return nullptr;
     }
-    node->setStencil(stencil);
     node->autorelease();
     return node;
 }
 
 ClippingNode::ClippingNode() = default;
+
+bool ClippingNode::init(Node* stencil) {
+    if (!Node::init()) return false;
+    setStencil(stencil);
+    return true;
+}
 
 ClippingNode::~ClippingNode() {
     if (_stencil != nullptr) {
@@ -81,6 +86,36 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
     _stencilStateManager.onAfterVisit(renderer);
     stencil->release();
+}
+
+// ---- ClippingRectangleNode ----
+
+ClippingRectangleNode* ClippingRectangleNode::create() {
+    auto* node = new ClippingRectangleNode();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+ClippingRectangleNode* ClippingRectangleNode::create(const Rect& clippingRegion) {
+    ClippingRectangleNode* node = create();
+    if (node != nullptr) node->setClippingRegion(clippingRegion);
+    return node;
+}
+
+void ClippingRectangleNode::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    if (!_visible || renderer == nullptr) return;
+    if (!_clippingEnabled) {
+        Node::visit(renderer, parentTransform);
+        return;
+    }
+    const AffineTransform world = getNodeToParentAffineTransform().concat(parentTransform);
+    renderer->pushScissor(world.apply(_clippingRegion));
+    Node::visit(renderer, parentTransform);
+    renderer->popScissor();
 }
 
 }  // namespace cocos2d

@@ -16,6 +16,12 @@ public:
     ClippingNode();
     ~ClippingNode() override;
 
+    using Node::init;
+    // Node::init, then the stencil (may be null).
+    virtual bool init(Node* stencil);
+    // True while there are children to clip.
+    virtual bool hasContent() const { return !_children.empty(); }
+
     Node* getStencil() const { return _stencil; }
     // Retained; the previous stencil is released.
     void setStencil(Node* stencil);
@@ -33,6 +39,25 @@ public:
 private:
     Node* _stencil = nullptr;
     StencilStateManager _stencilStateManager;
+};
+
+// Clips its children to a rectangle of its own space (a scissor box), while
+// clipping is enabled.
+class ClippingRectangleNode : public Node {
+public:
+    static ClippingRectangleNode* create();
+    static ClippingRectangleNode* create(const Rect& clippingRegion);
+
+    const Rect& getClippingRegion() const { return _clippingRegion; }
+    void setClippingRegion(const Rect& clippingRegion) { _clippingRegion = clippingRegion; }
+    bool isClippingEnabled() const { return _clippingEnabled; }
+    void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
+
+    void visit(Renderer* renderer, const AffineTransform& parentTransform) override;
+
+private:
+    Rect _clippingRegion;
+    bool _clippingEnabled = true;
 };
 
 }  // namespace cocos2d

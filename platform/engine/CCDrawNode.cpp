@@ -1,12 +1,17 @@
 #include "engine/CCDrawNode.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/CCDirector.h"
 
 namespace cocos2d {
 
 namespace {
 
 constexpr size_t kChunkVertices = 60000;
+// Script-given circle segment counts are capped (a count of 4e9 would allocate that many points).
+constexpr unsigned int kDrawNodeMaxCircleSegments = 4096;
 
 // Colour of a vertex: the node's opacity applies on top of the shape's alpha.
 Color4B toBytes(const Color4F& c) { return Color4B(c); }
@@ -92,6 +97,7 @@ void DrawNode::drawPolygon(const Vec2* verts, int count, const Color4F& fillColo
 
 void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
                           float scaleX, float scaleY, const Color4F& color) {
+    segments = std::min(segments, kDrawNodeMaxCircleSegments);
     if (segments == 0) return;
     const float step = 2.0f * static_cast<float>(M_PI) / static_cast<float>(segments);
     std::vector<Vec2> points(segments);
@@ -107,6 +113,7 @@ void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigne
 
 void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
                                float scaleY, const Color4F& color) {
+    segments = std::min(segments, kDrawNodeMaxCircleSegments);
     if (segments < 3) return;
     const float step = 2.0f * static_cast<float>(M_PI) / static_cast<float>(segments);
     const Color4B c = toBytes(color);
@@ -118,6 +125,91 @@ void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, un
         prev = next;
     }
 }
+
+void DrawNode::drawRect(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Vec2& p4, const Color4F& color) {
+    drawLine(p1, p2, color);
+    drawLine(p2, p3, color);
+    drawLine(p3, p4, color);
+    drawLine(p4, p1, color);
+}
+
+void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
+                          const Color4F& color) {
+    drawCircle(center, radius, angle, segments, drawLineToCenter, 1.0f, 1.0f, color);
+}
+
+void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments,
+                               const Color4F& color) {
+    drawSolidCircle(center, radius, angle, segments, 1.0f, 1.0f, color);
+}
+
+void DrawNode::drawDot(const Vec2& pos, float radius, const Color4F& color) {
+    drawSolidCircle(pos, radius, 0.0f, 24, 1.0f, 1.0f, color);
+}
+
+void DrawNode::drawPoint(const Vec2& pos, float pointSize, const Color4F& color) {
+    const float h = pointSize * 0.5f;
+    drawSolidRect(Vec2(pos.x - h, pos.y - h), Vec2(pos.x + h, pos.y + h), color);
+}
+
+void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) {
+    addSegment(from, to, radius, toBytes(color));
+}
+
+namespace {
+// Script-given segment counts are capped: a curve never needs more points than this.
+constexpr unsigned int kDrawNodeMaxCurveSegments = 4096;
+}  // namespace
+
+void DrawNode::drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments,
+                              const Color4F& color) {
+    segments = std::min(segments, kDrawNodeMaxCurveSegments);
+    if (segments == 0) return;
+    Vec2 prev = origin;
+    for (unsigned int i = 1; i <= segments; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(segments), u = 1.0f - t;
+        const Vec2 p(u * u * origin.x + 2 * u * t * control.x + t * t * destination.x,
+                     u * u * origin.y + 2 * u * t * control.y + t * t * destination.y);
+        drawLine(prev, p, color);
+        prev = p;
+    }
+}
+
+void DrawNode::drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
+                               unsigned int segments, const Color4F& color) {
+    segments = std::min(segments, kDrawNodeMaxCurveSegments);
+    if (segments == 0) return;
+    Vec2 prev = origin;
+    for (unsigned int i = 1; i <= segments; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(segments), u = 1.0f - t;
+        const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        const Vec2 p(a * origin.x + b * control1.x + c * control2.x + d * destination.x,
+                     a * origin.y + b * control1.y + c * control2.y + d * destination.y);
+        drawLine(prev, p, color);
+        prev = p;
+    }
+}
+
+void DrawNode::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    Node::visit(renderer, _isolated ? AffineTransform() : parentTransform);
+}
+
+void DrawNode::onDraw(const Mat4& transform, uint32_t /*flags*/) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (renderer == nullptr) return;
+    AffineTransform t;
+    t.a = transform.m[0];
+    t.b = transform.m[1];
+    t.c = transform.m[4];
+    t.d = transform.m[5];
+    t.tx = transform.m[12];
+    t.ty = transform.m[13];
+    draw(renderer, t);
+}
+
+void DrawNode::onDrawGLLine(const Mat4& transform, uint32_t flags) { onDraw(transform, flags); }
+
+void DrawNode::onDrawGLPoint(const Mat4& transform, uint32_t flags) { onDraw(transform, flags); }
 
 void DrawNode::clear() {
     _full.clear();

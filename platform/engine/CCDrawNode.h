@@ -20,6 +20,19 @@ public:
 
     void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
     void drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
+    // The outline of the quadrilateral p1-p2-p3-p4.
+    void drawRect(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Vec2& p4, const Color4F& color);
+    // A filled disc of the radius.
+    void drawDot(const Vec2& pos, float radius, const Color4F& color);
+    // A filled square of pointSize centred on the position.
+    void drawPoint(const Vec2& pos, float pointSize, const Color4F& color);
+    // A line of width 2 × radius.
+    void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
+    // Curves as segments + 1 points joined by lines of the current width.
+    void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments,
+                        const Color4F& color);
+    void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
+                         unsigned int segments, const Color4F& color);
     void drawLine(const Vec2& origin, const Vec2& destination, const Color4F& color);
     void drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Color4F& color);
     // Filled as a fan from the first point (convex shapes); a border of
@@ -33,6 +46,10 @@ public:
                     float scaleX, float scaleY, const Color4F& color);
     void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
                          float scaleY, const Color4F& color);
+    // Unscaled forms.
+    void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
+                    const Color4F& color);
+    void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, const Color4F& color);
     void clear();
 
     void setLineWidth(float width) { _lineWidth = width; }
@@ -40,10 +57,22 @@ public:
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
 
+    // Isolated: drawn without its parent's transform (node space = world space).
+    bool isIsolated() const { return _isolated; }
+    void setIsolated(bool isolated) { _isolated = isolated; }
+
+    // Draws the shapes with the director's renderer through the transform
+    // (flags unused). Lines and points are held as triangles, so the line and
+    // point passes draw them with the rest.
+    virtual void onDraw(const Mat4& transform, uint32_t flags);
+    virtual void onDrawGLLine(const Mat4& transform, uint32_t flags);
+    virtual void onDrawGLPoint(const Mat4& transform, uint32_t flags);
+
     // Number of triangles held (tests, statistics).
     size_t getTriangleCount() const { return _indices.size() / 3; }
 
     void draw(Renderer* renderer, const AffineTransform& transform) override;
+    void visit(Renderer* renderer, const AffineTransform& parentTransform) override;
 
 private:
     void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color);
@@ -59,6 +88,7 @@ private:
     std::vector<V3F_C4B_T2F> _verts;
     std::vector<uint16_t> _indices;
     float _lineWidth;
+    bool _isolated = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 };
 

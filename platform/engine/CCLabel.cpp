@@ -284,12 +284,16 @@ void Label::enableWrap(bool enable) {
     updateContent();
 }
 
-float Label::getLineHeight() const { return _atlas ? _atlas->getLineHeight() * _bmfontScale : 0.f; }
+float Label::getLineHeight() const {
+    if (_ownLineHeight > 0) return _ownLineHeight;
+    return _atlas ? _atlas->getLineHeight() * _bmfontScale : 0.f;
+}
 
 void Label::setTextColor(const Color4B& color) { _textColor = color; }
 
 void Label::enableOutline(const Color4B& color, int outlineSize) {
     _outlineColor = color;
+    _currentEffect = LabelEffect::OUTLINE;
     const bool ttf = _labelType == LabelType::TTF || _labelType == LabelType::STRING_TEXTURE;
     const int size = std::clamp(outlineSize, 0, 32);
     if (!ttf || size <= 0 || size == _outlineSize) return;
@@ -303,25 +307,34 @@ void Label::enableOutline(const Color4B& color, int outlineSize) {
 
 void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius) {
     _shadowEnabled = true;
+    _currentEffect = LabelEffect::SHADOW;
     _shadowColor = shadowColor;
     _shadowOffset = offset;
     _shadowBlur = blurRadius;
 }
 
 void Label::enableUnderline() {
+    _currentEffect = LabelEffect::UNDERLINE;
     if (_underline) return;
     _underline = true;
     updateContent();
 }
 
-void Label::enableItalics() { _italics = true; }
+void Label::enableItalics() {
+    _italics = true;
+    _currentEffect = LabelEffect::ITALICS;
+}
 
-void Label::enableBold() { _bold = true; }
+void Label::enableBold() {
+    _bold = true;
+    _currentEffect = LabelEffect::BOLD;
+}
 
 void Label::disableEffect() {
     for (LabelEffect e : {LabelEffect::OUTLINE, LabelEffect::SHADOW, LabelEffect::ITALICS, LabelEffect::BOLD,
-                          LabelEffect::UNDERLINE})
+                          LabelEffect::UNDERLINE, LabelEffect::STRIKETHROUGH})
         disableEffect(e);
+    _currentEffect = LabelEffect::NORMAL;
 }
 
 void Label::disableEffect(LabelEffect effect) {
@@ -346,6 +359,15 @@ void Label::disableEffect(LabelEffect effect) {
                 _underline = false;
                 updateContent();
             }
+            break;
+        case LabelEffect::STRIKETHROUGH:
+            if (_strikethrough) {
+                _strikethrough = false;
+                updateContent();
+            }
+            break;
+        case LabelEffect::GLOW:
+            disableEffect(LabelEffect::OUTLINE);
             break;
         case LabelEffect::ALL:
             disableEffect();
@@ -429,7 +451,7 @@ void Label::layout(float scale) {
     auto advanceOf = [&](size_t i) {
         FontLetterDefinition def;
         _atlas->getLetterDefinitionForChar(_utf32[i], def);
-        return static_cast<float>(def.xAdvance) * scale + kernAt(i);
+        return static_cast<float>(def.xAdvance) * scale + kernAt(i) + _additionalKerning;
     };
 
     struct Placed {
@@ -462,7 +484,7 @@ void Label::layout(float scale) {
         size_t j = i + 1;
         if (c == U' ') {
             while (j < n && _utf32[j] == U' ') ++j;
-        } else if (!isCJK(c)) {
+        } else if (!isCJK(c) && !_lineBreakWithoutSpace) {
             while (j < n && _utf32[j] != U'\n' && _utf32[j] != U' ' && !isCJK(_utf32[j])) ++j;
         }
         if (c == U' ') {
@@ -504,7 +526,7 @@ void Label::layout(float scale) {
             if (ink[l] > 0) lineWidths[l] = ink[l];
     }
 
-    const float lineHeight = _atlas->getLineHeight() * scale;
+    const float lineHeight = (_ownLineHeight > 0 ? _ownLineHeight : _atlas->getLineHeight()) * scale;
     float maxWidth = 0.f;
     for (float w : lineWidths) maxWidth = std::max(maxWidth, w);
     _textWidth = maxWidth;
@@ -561,6 +583,15 @@ void Label::layout(float scale) {
             const float w = lineWidths[static_cast<size_t>(ln)];
             if (w <= 0) continue;
             const Rect bar(lineX(ln), lineTopOf(ln) - lineHeight + thickness, w, thickness);
+            if (!outside(bar)) _underlines.push_back(bar);
+        }
+    }
+    if (_strikethrough) {
+        const float thickness = std::max(1.f, std::round(lineHeight / 16.f));
+        for (int ln = 0; ln < _numLines; ++ln) {
+            const float w = lineWidths[static_cast<size_t>(ln)];
+            if (w <= 0) continue;
+            const Rect bar(lineX(ln), lineTopOf(ln) - (lineHeight + thickness) * 0.5f, w, thickness);
             if (!outside(bar)) _underlines.push_back(bar);
         }
     }

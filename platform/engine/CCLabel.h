@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CCBlendFunc.h"
 #include "engine/CCFontTypes.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCNode.h"
@@ -27,6 +28,7 @@ namespace cocos2d {
 
 class FontAtlas;
 class Sprite;
+class Texture2D;
 
 enum class LabelEffect { NORMAL = 0, OUTLINE, SHADOW, GLOW, ITALICS, BOLD, UNDERLINE, STRIKETHROUGH, ALL };
 
@@ -56,8 +58,26 @@ public:
                                 const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
 
+    // Text from a grid of equal character cells: the texture or image file
+    // with the cell size and the first cell's character, or a property list
+    // with "textureFilename", "itemWidth", "itemHeight" and "firstChar".
+    static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(const std::string& plistFile);
+
     Label();
     ~Label() override;
+
+    bool setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    bool setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    bool setCharMap(const std::string& plistFile);
+    // The text in a TrueType configuration or file (false when the font
+    // cannot be loaded). The last flag of the file form is unused.
+    bool initWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                     int maxLineWidth = 0);
+    bool initWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
+                     const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                     TextVAlignment vAlignment = TextVAlignment::TOP, bool unused = false);
 
     // fontSize 0 keeps the font's own size.
     virtual bool setBMFontFilePath(const std::string& bmfontPath, const Vec2& imageOffset = Vec2::ZERO,
@@ -118,12 +138,39 @@ public:
     void enableOutline(const Color4B& color, int outlineSize = -1);
     const Color4B& getEffectColor() const { return _outlineColor; }
     int getOutlineSize() const { return _outlineSize; }
+    // The shadow's offset when none is given.
+    static Size defaultShadowOffset() { return Size(2, -2); }
     void enableShadow(const Color4B& shadowColor = Color4B::BLACK, const Size& offset = Size(2, -2),
                       int blurRadius = 0);
     bool isShadowEnabled() const { return _shadowEnabled; }
     const Color4B& getShadowColor() const { return _shadowColor; }
     const Size& getShadowOffset() const { return _shadowOffset; }
     int getShadowBlurRadius() const { return _shadowBlur; }
+    // A glow in the colour (drawn as a two-pixel border of TrueType text).
+    void enableGlow(const Color4B& glowColor);
+    // A bar through the middle of every line.
+    void enableStrikethrough();
+    bool isStrikethroughEnabled() const { return _strikethrough; }
+    // The effect enabled last (NORMAL when none).
+    LabelEffect getLabelEffectType() const { return _currentEffect; }
+    // Extra space after every letter.
+    void setAdditionalKerning(float space);
+    float getAdditionalKerning() const { return _additionalKerning; }
+    // A line height of the label's own (> 0), in place of the font's.
+    void setLineHeight(float height);
+    // Breaks a line at any letter, not only at spaces.
+    void setLineBreakWithoutSpace(bool breakWithoutSpace);
+    // The font size the glyphs are made at (bitmap fonts: the size shown).
+    float getRenderingFontSize() const;
+    // Renders a system-font label again (after font changes on the system).
+    void requestSystemFontRefresh();
+    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
+    bool isClipMarginEnabled() const { return _clipMarginEnabled; }
+    void setClipMarginEnabled(bool enabled) { _clipMarginEnabled = enabled; }
+    TextHAlignment getTextAlignment() const { return _hAlignment; }
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
     void enableUnderline();
     bool isUnderlineEnabled() const { return _underline; }
     void enableItalics();
@@ -198,6 +245,13 @@ private:
     bool _underline = false;
     bool _italics = false;
     bool _bold = false;
+    bool _strikethrough = false;
+    LabelEffect _currentEffect = LabelEffect::NORMAL;
+    float _additionalKerning = 0.f;
+    float _ownLineHeight = 0.f;
+    bool _lineBreakWithoutSpace = false;
+    bool _clipMarginEnabled = true;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     std::vector<Sprite*> _letters;  // retained, by letter index; null where unmade
     std::vector<Rect> _underlines;
     int _numLines = 0;

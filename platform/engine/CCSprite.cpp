@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/CCAnimation.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLProgram.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCSpriteFrame.h"
+#include "engine/CCSpriteFrameCache.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCTextureCache.h"
 
@@ -38,6 +40,78 @@ Rect wholeTexture(const Texture2D* texture) {
 
 Sprite* Sprite::create() {
     return makeSprite([](Sprite* s) { return s->init(); });
+}
+
+Sprite* Sprite::create(int /*reserve*/) {
+    auto* sprite = new Sprite();
+    sprite->init();
+    return sprite;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (frame == nullptr || !initWithSpriteFrame(frame)) return false;
+    _resourceName = name;
+    _resourceType = RESOURCE_SPRITE_FRAME_NAME;
+    return true;
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (texture == nullptr || rect.size.width <= 0 || rect.size.height <= 0) return false;
+    // A rotated rectangle lies turned in the texture: check the turned box.
+    const Rect stored = rotated ? Rect(rect.origin.x, rect.origin.y, rect.size.height, rect.size.width) : rect;
+    if (!rectFits(stored, texture)) return false;
+    texture->retain();
+    CC_SAFE_RELEASE(_texture);
+    _texture = texture;
+    const float f = Director::getInstance()->getContentScaleFactor();
+    setTextureRect(rect, rotated, Size(rect.size.width / f, rect.size.height / f));
+    return true;
+}
+
+void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
+    _batchNode = batchNode;
+    if (batchNode == nullptr) {
+        _atlasIndex = INDEX_NOT_INITIALIZED;
+        _textureAtlas = nullptr;
+    }
+}
+
+void Sprite::setStretchEnabled(bool enabled) {
+    _stretchEnabled = enabled;
+    updateQuad();
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    if (frame == nullptr) return false;
+    return frame->getTexture() == _texture && frame->getRectInPixels() == _rect;
+}
+
+void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex) {
+    Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
+    if (animation == nullptr || frameIndex < 0) return;
+    const auto& frames = animation->getFrames();
+    if (static_cast<size_t>(frameIndex) >= frames.size()) return;
+    setSpriteFrame(frames[static_cast<size_t>(frameIndex)]->getSpriteFrame());
+}
+
+void Sprite::setVertexRect(const Rect& rect) {
+    _rect = rect;
+    updateQuad();
+}
+
+void Sprite::removeAllChildrenWithCleanup(bool cleanup) { Node::removeAllChildrenWithCleanup(cleanup); }
+
+void Sprite::setSpriteFrame(const std::string& frameName) {
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName)) setSpriteFrame(frame);
 }
 
 Sprite* Sprite::create(const std::string& filename) {
@@ -83,12 +157,18 @@ bool Sprite::init() { return true; }
 
 bool Sprite::initWithFile(const std::string& filename) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
-    return texture != nullptr && initWithTexture(texture);
+    if (texture == nullptr || !initWithTexture(texture)) return false;
+    _resourceName = filename;
+    _resourceType = RESOURCE_IMAGE_FILE;
+    return true;
 }
 
 bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
-    return texture != nullptr && initWithTexture(texture, rect);
+    if (texture == nullptr || !initWithTexture(texture, rect)) return false;
+    _resourceName = filename;
+    _resourceType = RESOURCE_IMAGE_FILE;
+    return true;
 }
 
 bool Sprite::initWithTexture(Texture2D* texture) {
@@ -268,12 +348,15 @@ void Sprite::updateQuad() {
     const float f = Director::getInstance()->getContentScaleFactor();
     const float rw = _rect.size.width / f, rh = _rect.size.height / f;
     const float ow = _originalContentSize.width, oh = _originalContentSize.height;
-    const float sx = ow > 0 ? _contentSize.width / ow : 1.0f;
-    const float sy = oh > 0 ? _contentSize.height / oh : 1.0f;
+    // Without stretching the image keeps its size, centred in the content.
+    const float sx = _stretchEnabled && ow > 0 ? _contentSize.width / ow : 1.0f;
+    const float sy = _stretchEnabled && oh > 0 ? _contentSize.height / oh : 1.0f;
+    const float cx = _stretchEnabled ? 0.0f : (_contentSize.width - ow) * 0.5f;
+    const float cy = _stretchEnabled ? 0.0f : (_contentSize.height - oh) * 0.5f;
     const float offX = (_flippedX ? -_unflippedOffset.x : _unflippedOffset.x) + (ow - rw) * 0.5f;
     const float offY = (_flippedY ? -_unflippedOffset.y : _unflippedOffset.y) + (oh - rh) * 0.5f;
-    const float x1 = offX * sx, x2 = (offX + rw) * sx;
-    const float y1 = offY * sy, y2 = (offY + rh) * sy;
+    const float x1 = offX * sx + cx, x2 = (offX + rw) * sx + cx;
+    const float y1 = offY * sy + cy, y2 = (offY + rh) * sy + cy;
     const UVMap m = uvMap(_texture, _rect, _rectRotated, _flippedX, _flippedY);
     auto set = [&](V3F_C4B_T2F& v, float x, float y, float a, float b) {
         v.vertices = Vec3F{x, y, 0.0f};

@@ -2,6 +2,8 @@
 // position by default (anchor 0.5, 0.5).
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "engine/CCBlendFunc.h"
@@ -11,12 +13,25 @@
 namespace cocos2d {
 
 class GLProgram;
+class SpriteBatchNode;
 class SpriteFrame;
 class Texture2D;
+class TextureAtlas;
 
 class Sprite : public Node {
 public:
+    // What a sprite was made from (getResourceType).
+    enum ResourceType { RESOURCE_NONE = 0, RESOURCE_IMAGE_FILE = 1, RESOURCE_SPRITE_FRAME_NAME = 2 };
+    // Atlas index of a sprite outside any batch node.
+    static constexpr ssize_t INDEX_NOT_INITIALIZED = -1;
+
     static Sprite* create();
+    // A new, empty sprite the caller owns (not autoreleased); the integer is
+    // a reserve hint the stand-in does not need.
+    static Sprite* create(int reserve);
+    // Through the sprite-frame cache; null when no frame has the name.
+    static Sprite* createWithSpriteFrameName(const std::string& name);
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
     // Through the Director's texture cache; nullptr when the file can't be loaded.
     static Sprite* create(const std::string& filename);
     static Sprite* create(const std::string& filename, const Rect& rect);
@@ -35,10 +50,39 @@ public:
     // Takes the frame's texture, rectangle (rotated or not), trimmed offset
     // and untrimmed size; false for a null frame.
     bool initWithSpriteFrame(SpriteFrame* frame);
+    bool initWithSpriteFrameName(const std::string& name);
+    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+
+    // ----- batch nodes, atlas and resource fields -----
+    ssize_t getAtlasIndex() const { return _atlasIndex; }
+    void setAtlasIndex(ssize_t index) { _atlasIndex = index; }
+    SpriteBatchNode* getBatchNode() const { return _batchNode; }
+    // Not retained (the batch node is the sprite's parent).
+    void setBatchNode(SpriteBatchNode* batchNode);
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    // Stored as is: no retain, no release.
+    void setTextureAtlas(TextureAtlas* atlas) { _textureAtlas = atlas; }
+    const std::string& getResourceName() const { return _resourceName; }
+    int getResourceType() const { return _resourceType; }
+    bool isDirty() const { return _dirty; }
+    void setDirty(bool dirty) { _dirty = dirty; }
+    // Off: the image keeps its own size inside a larger content size.
+    bool isStretchEnabled() const { return _stretchEnabled; }
+    void setStretchEnabled(bool enabled);
+    // Whether the sprite shows that frame's texture and rectangle.
+    bool isFrameDisplayed(SpriteFrame* frame) const;
+    // Frame `index` of the animation of that name in the animation cache;
+    // nothing when there is none.
+    void setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex);
+    // The drawn rectangle (texture pixels) without changing the content size.
+    void setVertexRect(const Rect& rect);
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     // ----- sprite frames -----
     // Null drops the frame (the texture and rectangle stay).
     virtual void setSpriteFrame(SpriteFrame* frame);
+    // By name through the sprite-frame cache (an unknown name changes nothing).
+    virtual void setSpriteFrame(const std::string& frameName);
     SpriteFrame* getSpriteFrame() const { return _spriteFrame; }
     // rect in texture pixels; untrimmedSize becomes the content size.
     virtual void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
@@ -120,6 +164,13 @@ private:
     GLProgram* _program = nullptr;  // kept alive by the node's program state
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool _opacityModifyRGB = false;
+    ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
+    SpriteBatchNode* _batchNode = nullptr;
+    TextureAtlas* _textureAtlas = nullptr;
+    std::string _resourceName;
+    int _resourceType = RESOURCE_NONE;
+    bool _dirty = false;
+    bool _stretchEnabled = true;
 };
 
 }  // namespace cocos2d

@@ -2,6 +2,7 @@
 
 #include "engine/CCDirector.h"
 #include "engine/CCTexture2D.h"
+#include "engine/CCTextureCache.h"
 
 namespace cocos2d {
 
@@ -15,6 +16,48 @@ Rect toPoints(const Rect& r) {
 }
 
 }  // namespace
+
+SpriteFrame* SpriteFrame::create() { return new SpriteFrame(); }
+
+SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) {
+    auto* frame = new SpriteFrame();
+    if (!frame->initWithTextureFilename(filename, rect)) {
+        delete frame;
+        return nullptr;
+    }
+    frame->autorelease();
+    return frame;
+}
+
+SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated, const Vec2& offset,
+                                 const Size& originalSize) {
+    auto* frame = new SpriteFrame();
+    if (!frame->initWithTextureFilename(filename, rect, rotated, offset, originalSize)) {
+        delete frame;
+        return nullptr;
+    }
+    frame->autorelease();
+    return frame;
+}
+
+bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rect& rect) {
+    return initWithTextureFilename(filename, rect, false, Vec2(), rect.size);
+}
+
+bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rect& rect, bool rotated,
+                                          const Vec2& offset, const Size& originalSize) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = cache != nullptr ? cache->addImage(filename) : nullptr;
+    if (texture == nullptr) return false;
+    initWithTexture(texture, rect, rotated, offset, originalSize);
+    _textureFilename = filename;
+    return true;
+}
+
+void SpriteFrame::setCenterRectInPixels(const Rect& rect) {
+    _centerRect = toPoints(rect);
+    _hasCenterRect = true;
+}
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
     auto* frame = new SpriteFrame();
@@ -89,6 +132,11 @@ SpriteFrame* SpriteFrame::clone() const {
     copy->_offsetInPixels = _offsetInPixels;
     copy->_originalSize = _originalSize;
     copy->_originalSizeInPixels = _originalSizeInPixels;
+    copy->_anchorPoint = _anchorPoint;
+    copy->_hasAnchorPoint = _hasAnchorPoint;
+    copy->_centerRect = _centerRect;
+    copy->_hasCenterRect = _hasCenterRect;
+    copy->_textureFilename = _textureFilename;
     copy->autorelease();
     return copy;
 }

@@ -335,3 +335,10 @@ bool UserDefault::keepUnreadableFile() {
 }
 
 }  // namespace cocos2d
+
+// ---- shared with the tile-map reader (layer data is base64 text) ----
+#include "engine/CCTMXXMLParser.h"
+
+namespace cocos2d {
+bool DecodeBase64Text(const std::string& text, std::string& out) { return base64Decode(text, out); }
+}  // namespace cocos2d
