@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/CCData.h"
+#include "engine/CCValue.h"
 
 namespace cocos2d {
 
@@ -72,6 +73,22 @@ public:
     // Same, with the file mode of the result (e.g. 0600 for private files).
     bool writeBytesToFile(const unsigned char* bytes, size_t size, const std::string& fullPath,
                           unsigned int mode) const;
+
+    // --- property lists (XML plist: dict, array, key, string, integer, real,
+    // true, false; date and data read as strings) --------------------------
+    // The root <dict> (or <array>) of the file or bytes; empty when missing,
+    // too large (64 MiB), nested deeper than 64 containers or not a plist of
+    // that kind (one log line). Integers outside 32 bits read as reals.
+    virtual ValueMap getValueMapFromFile(const std::string& filename) const;
+    virtual ValueMap getValueMapFromData(const char* filedata, int filesize) const;
+    virtual ValueVector getValueVectorFromFile(const std::string& filename) const;
+    // Writes the value as a plist (map keys in byte order, values of kind none
+    // left out) through writeStringToFile; false when nested deeper than 64
+    // containers or when the write fails. A string's text ends at its first
+    // zero byte (XML holds none).
+    virtual bool writeToFile(const ValueMap& dict, const std::string& fullPath) const;
+    virtual bool writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) const;
+    virtual bool writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath) const;
 
     // True when the folder exists or was made (missing parents included).
     virtual bool createDirectory(const std::string& dirPath) const;

@@ -280,3 +280,112 @@ TEST_F(FileUtilsTest, ExtensionsAndWritablePath) {
     EXPECT_EQ(fu->getWritablePath(), tmp.path() + "/");
     setDefaultLogDirectory("");
 }
+
+TEST_F(FileUtilsTest, PlistRoundTripOfNestedMapsAndVectors) {
+    ValueMap inner;
+    inner["frame"] = Value("{{0,0},{32,16}}");
+    inner["rotated"] = Value(false);
+    inner["offset"] = Value(1.5);
+    ValueVector list;
+    list.push_back(Value(7));
+    list.push_back(Value("a <b> & \"c\""));
+    list.push_back(Value(ValueVector{Value(true), Value(-3)}));
+    list.push_back(Value(inner));
+    ValueMap root;
+    root["frames"] = Value(ValueMap{{"hero.png", Value(inner)}});
+    root["list"] = Value(list);
+    root["big"] = Value(3.0e12);
+    root["text"] = Value("  padded  \n");
+    root["empty"] = Value("");
+    root["none"] = Value();  // left out
+
+    const std::string path = tmp.file("round.plist");
+    ASSERT_TRUE(fu->writeValueMapToFile(root, path));
+    const std::string text = tmp.read("round.plist");
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+    EXPECT_NE(text.find("<plist version=\"1.0\">"), std::string::npos);
+    EXPECT_NE(text.find("&lt;b&gt; &amp;"), std::string::npos);
+
+    fu->setDefaultResourceRootPath(tmp.path());
+    const ValueMap back = fu->getValueMapFromFile("ROUND.plist");
+    EXPECT_EQ(back.size(), 5u);
+    const ValueMap& hero = back.at("frames").asValueMap().at("hero.png").asValueMap();
+    EXPECT_EQ(hero.at("frame").asString(), "{{0,0},{32,16}}");
+    EXPECT_EQ(hero.at("rotated").getType(), Value::Type::BOOLEAN);
+    EXPECT_FALSE(hero.at("rotated").asBool());
+    EXPECT_DOUBLE_EQ(hero.at("offset").asDouble(), 1.5);
+    const ValueVector& l = back.at("list").asValueVector();
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[0].getType(), Value::Type::INTEGER);
+    EXPECT_EQ(l[0].asInt(), 7);
+    EXPECT_EQ(l[1].asString(), "a <b> & \"c\"");
+    ASSERT_EQ(l[2].asValueVector().size(), 2u);
+    EXPECT_TRUE(l[2].asValueVector()[0].asBool());
+    EXPECT_EQ(l[2].asValueVector()[1].asInt(), -3);
+    EXPECT_EQ(l[3].asValueMap().size(), 3u);
+    EXPECT_DOUBLE_EQ(back.at("big").asDouble(), 3.0e12);
+    EXPECT_EQ(back.at("text").asString(), "  padded  \n");
+    EXPECT_EQ(back.at("empty").asString(), "");
+
+    // writeToFile is the same writer; vectors have their own root.
+    ASSERT_TRUE(fu->writeToFile(root, tmp.file("again.plist")));
+    EXPECT_EQ(tmp.read("again.plist"), text);
+    ASSERT_TRUE(fu->writeValueVectorToFile(list, tmp.file("list.plist")));
+    const ValueVector lv = fu->getValueVectorFromFile(tmp.file("list.plist"));
+    ASSERT_EQ(lv.size(), 4u);
+    EXPECT_EQ(lv[1].asString(), "a <b> & \"c\"");
+    // Asking for the other root kind gives an empty result.
+    EXPECT_TRUE(fu->getValueMapFromFile(tmp.file("list.plist")).empty());
+    EXPECT_TRUE(fu->getValueVectorFromFile(path).empty());
+    EXPECT_TRUE(fu->getValueMapFromFile("missing.plist").empty());
+}
+
+TEST_F(FileUtilsTest, PlistReaderRefusesBadAndDeepDocuments) {
+    struct Case {
+        const char* name;
+        std::string doc;
+        size_t entries;
+    };
+    std::string deep = "<plist><dict>";
+    for (int i = 0; i < 70; ++i) deep += "<key>k</key><dict>";
+    for (int i = 0; i < 70; ++i) deep += "</dict>";
+    deep += "</dict></plist>";
+    std::string deepArrays = "<plist><dict><key>a</key>";
+    for (int i = 0; i < 90; ++i) deepArrays += "<array>";
+    for (int i = 0; i < 90; ++i) deepArrays += "</array>";
+    deepArrays += "</dict></plist>";
+    const Case cases[] = {
+        {"plain", "<plist><dict><key>a</key><integer>1</integer><key>b</key><real>2.5</real></dict></plist>", 2},
+        {"dict as root", "<dict><key>a</key><true/></dict>", 1},
+        {"key without value, value without key",
+         "<plist><dict><integer>5</integer><key>x</key><key>y</key><string>v</string><key>z</key></dict></plist>", 1},
+        {"unknown element gives no value", "<plist><dict><key>a</key><blob/><key>b</key><false/></dict></plist>", 1},
+        {"integer beyond 32 bits reads as real", "<plist><dict><key>n</key><integer>99999999999</integer></dict></plist>",
+         1},
+        {"not xml", "<plist><dict><key>a</key>", 0},
+        {"array root asked as map", "<plist><array><string>a</string></array></plist>", 0},
+        {"empty", "", 0},
+        {"nested too deep", deep, 0},
+        {"arrays too deep", deepArrays, 0},
+    };
+    std::vector<std::string> lines;
+    setLogHook([&](const std::string& l) { lines.push_back(l); });
+    for (const Case& c : cases) {
+        const ValueMap m = fu->getValueMapFromData(c.doc.data(), static_cast<int>(c.doc.size()));
+        EXPECT_EQ(m.size(), c.entries) << c.name;
+    }
+    setLogHook(nullptr);
+    EXPECT_GE(lines.size(), 4u);
+    const std::string big = "<plist><dict><key>n</key><integer>99999999999</integer></dict></plist>";
+    EXPECT_DOUBLE_EQ(fu->getValueMapFromData(big.data(), static_cast<int>(big.size())).at("n").asDouble(), 99999999999.0);
+    EXPECT_TRUE(fu->getValueMapFromData(nullptr, 10).empty());
+    EXPECT_TRUE(fu->getValueMapFromData(big.data(), -1).empty());
+    // A size shorter than the text reads only that prefix (and fails here).
+    EXPECT_TRUE(fu->getValueMapFromData(big.data(), 20).empty());
+
+    // The writer refuses what the reader would refuse.
+    Value nested(ValueMap{});
+    for (int i = 0; i < 70; ++i) nested = Value(ValueMap{{"k", nested}});
+    EXPECT_FALSE(fu->writeValueMapToFile(nested.asValueMap(), tmp.file("deep.plist")));
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("deep.plist")));
+}
