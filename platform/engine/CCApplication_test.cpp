@@ -109,3 +109,36 @@ TEST(ApplicationLoop, CloseRequestsMinimiseAndTheLastSceneLeaving) {
     Director::destroyInstance();
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
+
+TEST(ApplicationLocale, LanguageAndCodeComeFromTheProcessLocale) {
+    struct LocaleApp : Application {
+        bool applicationDidFinishLaunching() override { return true; }
+    } app;
+    const char* saved = std::getenv("LC_ALL");
+    const std::string savedText = saved != nullptr ? saved : "";
+    struct Case {
+        const char* locale;
+        Application::LanguageType language;
+        const char* code;
+    } cases[] = {
+        {"zh_CN.UTF-8", Application::LanguageType::CHINESE, "zh"},
+        {"de_DE@euro", Application::LanguageType::GERMAN, "de"},
+        {"C", Application::LanguageType::ENGLISH, "en"},
+        {"xx_YY", Application::LanguageType::ENGLISH, "xx"},
+        {"toolong", Application::LanguageType::ENGLISH, "en"},
+    };
+    for (const Case& c : cases) {
+        ::setenv("LC_ALL", c.locale, 1);
+        EXPECT_EQ(app.getCurrentLanguage(), c.language) << c.locale;
+        EXPECT_STREQ(app.getCurrentLanguageCode(), c.code) << c.locale;
+    }
+    if (saved != nullptr)
+        ::setenv("LC_ALL", savedText.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    EXPECT_EQ(app.getTargetPlatform(), Application::Platform::OS_LINUX);
+    EXPECT_EQ(app.getVersion(), "");
+    app.setVersion("2.3");
+    EXPECT_EQ(app.getVersion(), "2.3");
+    EXPECT_FALSE(Application::openURL("file:///etc/passwd"));
+}
