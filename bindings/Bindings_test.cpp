@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "bindings/BindingModules.h"
+#include "bindings/EngineServiceBindingCases.h"
 #include "bindings/NodeBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
@@ -264,6 +265,31 @@ TEST_F(BindingsTest, NodeFamilyCasesGiveRealResults) {
     drain();
 }
 
+// The engine services' wrappers: values back, files changed, count texts, and
+// the confinement of script file operations.
+TEST_F(BindingsTest, EngineServiceCasesGiveRealResults) {
+    zrtest::LogCapture log;
+    {
+        enginecases::EngineServiceCaseFiles files(stack, writable.path() + "/");
+        for (const enginecases::EngineServiceCase& c : enginecases::kEngineServiceCases)
+            EXPECT_EQ(call(c.code), c.expected) << c.code;
+        enginecases::EngineServiceFileState::WaitForFileTasks();
+        // The asynchronous forms did their work; nothing reached the outside.
+        EXPECT_TRUE(writable.exists("made2"));
+        EXPECT_EQ(writable.read("async.txt"), "later");
+        EXPECT_EQ(writable.read("r4.txt"), "one");
+        EXPECT_TRUE(writable.exists("w2.plist") && writable.exists("v2.plist"));
+        EXPECT_EQ(files.outside().read("secret.txt"), "secret");
+        EXPECT_FALSE(files.outside().exists("x.txt") || files.outside().exists("z.bin") ||
+                     files.outside().exists("moved.txt") || files.outside().exists("new"));
+    }
+    EXPECT_TRUE(log.contains("Warning: cc.FileUtils:listFilesRecursively argument 3 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("FileUtils: a script may not change"));
+    EXPECT_TRUE(log.contains("FileUtils: a script may not read"));
+    EXPECT_TRUE(log.contains("FileUtils: a script may not widen the file roots"));
+    EXPECT_TRUE(log.contains("FileUtils: a script may not destroy the file utilities"));
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
@@ -280,6 +306,10 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         nodecases::NodeCaseObjects objects(stack);
         for (const nodecases::NodeBindingCase& c : nodecases::kNodeBindingCases) call(c.code);
         drain();
+    }
+    {
+        enginecases::EngineServiceCaseFiles files(stack, writable.path() + "/");
+        for (const enginecases::EngineServiceCase& c : enginecases::kEngineServiceCases) call(c.code);
     }
     drain();
     size_t count = 0;
@@ -451,6 +481,7 @@ std::vector<std::vector<std::string>> BindingsSweepForms(const std::string& text
 // count text and the invalid-arguments text of that very wrapper.
 TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
     ValueSystem vs;
+    enginecases::EngineServiceFileState fileState(L);  // the file rows change paths and lookups
     // Receivers of cc.Ref rows: a node of their own each (release and
     // autorelease are among the rows).
     std::vector<cocos2d::Node*> kept;
@@ -486,6 +517,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = "zs";
             else if (table == "EventToLua")
                 receiver = "EventToLua:getInstance()";
+            else if (*enginecases::EngineServiceSweepReceiver(table) != '\0')
+                receiver = enginecases::EngineServiceSweepReceiver(table);
             else
                 continue;  // a class without a sample object yet
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/CCApplication.h"
+#include "engine/CCDevice.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
@@ -141,4 +142,18 @@ TEST(ApplicationLocale, LanguageAndCodeComeFromTheProcessLocale) {
     app.setVersion("2.3");
     EXPECT_EQ(app.getVersion(), "2.3");
     EXPECT_FALSE(Application::openURL("file:///etc/passwd"));
+}
+
+TEST(DeviceTest, DpiAndKeepScreenOn) {
+    const int dpi = Device::getDPI();
+    EXPECT_GE(dpi, 1);
+    EXPECT_LE(dpi, 10000);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    Device::setKeepScreenOn(true);
+    EXPECT_TRUE(Device::isKeepScreenOn());
+    Device::setKeepScreenOn(false);
+    EXPECT_FALSE(Device::isKeepScreenOn());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Device::vibrate(1.0f);  // nothing to shake on a desktop
+    Device::setAccelerometerEnabled(true);
 }
