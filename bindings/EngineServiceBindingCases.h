@@ -1,5 +1,6 @@
 // Script cases for the engine services' wrappers (cc.FileUtils, cc.Properties,
-// cc.UserDefault, cc.Scheduler, cc.Touch): each row is a chunk and the text its
+// cc.UserDefault, cc.Scheduler, cc.Timer, cc.Touch, cc.AsyncTaskPool,
+// cc.Application, cc.Device, cc.Component): each row is a chunk and the text its
 // "return" gives (or "error: ..."). The rows expect the globals
 // EngineServiceCaseFiles sets: fu (the file utilities), W (the writable
 // folder, ending with '/'), R (the resource root, ending with '/'), OUT (a
@@ -376,6 +377,19 @@ inline const EngineServiceCase kEngineServiceCases[] = {
      "cc.Device:vibrate(0.5) == cc.Device",
      "true"},
     {"return cc.Device:vibrate()", "error: case:1: cc.Device:vibrate has wrong number of arguments: 0, was expecting 1\n "},
+
+    // cc.Component: fields for name, owner and the enabled flag.
+    {"local c = cc.Component:create() c:setName('x') return c:getName() .. tostring(c:isEnabled()) .. tostring(c:init())",
+     "xtruetrue"},
+    {"local c = cc.Component:create() return tostring(c:setEnabled(false) == c) .. tostring(c:isEnabled())", "truefalse"},
+    {"local c = cc.Component:create() return tostring(c:getOwner()) .. tostring(c:onAdd() == c) .. "
+     "tostring(c:onRemove() == c) .. tostring(c:update(0.5) == c)",
+     "niltruetruetrue"},
+    {"local n = cc.Node:create() local c = cc.Component:create() c:setName('k') n:addComponent(c) c:setOwner(nil) "
+     "local none = c:getOwner() c:setOwner(n) return tostring(none) .. tostring(c:getOwner() == n)",
+     "niltrue"},
+    // A node that does not hold the component is refused as its owner.
+    {"local n = cc.Node:create() local c = cc.Component:create() c:setOwner(n) return tostring(c:getOwner())", "nil"},
 };
 
 // Receivers for the sweep's member rows of these classes ("" when none).
@@ -388,6 +402,7 @@ inline const char* EngineServiceSweepReceiver(const std::string& table) {
     if (table == "cc.Timer") return "timer";
     if (table == "cc.AsyncTaskPool") return "cc.AsyncTaskPool:new()";
     if (table == "cc.Application") return "app";
+    if (table == "cc.Component") return "cc.Component:create()";
     return "";
 }
 
