@@ -13,6 +13,7 @@
 #include "bindings/BindingModules.h"
 #include "bindings/FairyguiBindingCases.h"
 #include "bindings/GameBindingCases.h"
+#include "bindings/EngineServiceBindingCases.h"
 #include "bindings/NodeBindingCases.h"
 #include "bindings/ServiceBindingCases.h"
 #include "bindings/DrawBindingCases.h"
@@ -531,6 +532,31 @@ TEST_F(BindingsTest, DrawingCasesGiveRealResults) {
     drain();
 }
 
+// The engine services' wrappers: values back, files changed, count texts, and
+// the confinement of script file operations.
+TEST_F(BindingsTest, EngineServiceCasesGiveRealResults) {
+    zrtest::LogCapture log;
+    {
+        enginecases::EngineServiceCaseFiles files(stack, writable.path() + "/");
+        for (const enginecases::EngineServiceCase& c : enginecases::kEngineServiceCases)
+            EXPECT_EQ(call(c.code), c.expected) << c.code;
+        enginecases::EngineServiceFileState::WaitForFileTasks();
+        // The asynchronous forms did their work; nothing reached the outside.
+        EXPECT_TRUE(writable.exists("made2"));
+        EXPECT_EQ(writable.read("async.txt"), "later");
+        EXPECT_EQ(writable.read("r4.txt"), "one");
+        EXPECT_TRUE(writable.exists("w2.plist") && writable.exists("v2.plist"));
+        EXPECT_EQ(files.outside().read("secret.txt"), "secret");
+        EXPECT_FALSE(files.outside().exists("x.txt") || files.outside().exists("z.bin") ||
+                     files.outside().exists("moved.txt") || files.outside().exists("new"));
+    }
+    EXPECT_TRUE(log.contains("Warning: cc.FileUtils:listFilesRecursively argument 3 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("FileUtils: a script may not change"));
+    EXPECT_TRUE(log.contains("FileUtils: a script may not read"));
+    EXPECT_TRUE(log.contains("FileUtils: a script may not widen the file roots"));
+    EXPECT_TRUE(log.contains("FileUtils: a script may not destroy the file utilities"));
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
@@ -568,6 +594,10 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         drawcases::DrawCaseObjects objects(stack);
         for (const nodecases::NodeBindingCase& c : drawcases::kDrawBindingCases) call(c.code);
         drain();
+    }
+    {
+        enginecases::EngineServiceCaseFiles files(stack, writable.path() + "/");
+        for (const enginecases::EngineServiceCase& c : enginecases::kEngineServiceCases) call(c.code);
     }
     drain();
     size_t count = 0;
@@ -739,6 +769,7 @@ std::vector<std::vector<std::string>> BindingsSweepForms(const std::string& text
 // count text and the invalid-arguments text of that very wrapper.
 TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
     ValueSystem vs;
+    enginecases::EngineServiceFileState fileState(L);  // the file rows change paths and lookups
     // Receivers of cc.Ref rows: a node of their own each (release and
     // autorelease are among the rows).
     std::vector<cocos2d::Node*> kept;
@@ -792,6 +823,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = "o" + table.substr(2);
             else if (const char* sample = drawcases::DrawSweepReceiver(table))
                 receiver = sample;
+            else if (*enginecases::EngineServiceSweepReceiver(table) != '\0')
+                receiver = enginecases::EngineServiceSweepReceiver(table);
             else
                 continue;  // a class without a sample object yet; the scenes' sample calls would
                            // leave the game, open addresses and connections: their cases are by hand

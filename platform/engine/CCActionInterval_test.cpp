@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/CCDirector.h"
+#include "engine/CCScheduler.h"
+#include "os/Clock.h"
 #include "engine/CCNode.h"
 
 namespace {
@@ -122,3 +124,30 @@ TEST(ActionIntervalTest, BlinkRepeatedForever) {
 }
 
 }  // namespace
+
+// The scheduler's time scale stretches the frame time the clock gives: at 0.5
+// a one-second move advances half as far per second of clock time.
+TEST(ActionIntervalTest, TimeScaleHalvesProgressOnTheManualClock) {
+    ManualClock clock(1000);
+    ManualClock* previous = SystemClock::install(&clock);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    Running r;
+    r.node->setPosition(Vec2(0, 0));
+    Director::getInstance()->mainLoop();  // the first frame only starts the clock
+    r.node->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
+    scheduler->setTimeScale(0.5f);
+    for (int i = 0; i < 10; ++i) {
+        clock.advanceMs(100);
+        Director::getInstance()->mainLoop();
+    }
+    // The first frame after runAction only starts the move: 9 frames of
+    // 0.1 s at half speed are 0.45 s of the move (scale 1 would give 90).
+    EXPECT_NEAR(r.node->getPositionX(), 45.0f, 0.5f);
+    scheduler->setTimeScale(1.0f);
+    for (int i = 0; i < 5; ++i) {
+        clock.advanceMs(100);
+        Director::getInstance()->mainLoop();
+    }
+    EXPECT_NEAR(r.node->getPositionX(), 95.0f, 0.5f);
+    SystemClock::install(previous);
+}

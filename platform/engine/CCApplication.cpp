@@ -1,6 +1,9 @@
 #include "engine/CCApplication.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <utility>
 #include <thread>
 
 #include "engine/CCDirector.h"
@@ -73,4 +76,52 @@ int Application::run() {
 
 namespace cocos2d {
 bool Application::openURL(const std::string& url) { return IsOpenableUrl(url) && OpenUrl(url); }
+
+namespace {
+
+// The language part of a locale name ("zh_CN.UTF-8" -> "zh"); "" for C/POSIX.
+std::string ApplicationLocaleLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        std::string code;
+        for (const char* c = value; *c != '\0' && *c != '_' && *c != '.' && *c != '@' && code.size() < 3; ++c)
+            code += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        if (code == "c" || code == "posix") return "";
+        return code;
+    }
+    return "";
+}
+
+}  // namespace
+
+Application::LanguageType Application::getCurrentLanguage() {
+    static const std::pair<const char*, LanguageType> kLanguages[] = {
+        {"en", LanguageType::ENGLISH},   {"zh", LanguageType::CHINESE},    {"fr", LanguageType::FRENCH},
+        {"it", LanguageType::ITALIAN},   {"de", LanguageType::GERMAN},     {"es", LanguageType::SPANISH},
+        {"nl", LanguageType::DUTCH},     {"ru", LanguageType::RUSSIAN},    {"ko", LanguageType::KOREAN},
+        {"ja", LanguageType::JAPANESE},  {"hu", LanguageType::HUNGARIAN},  {"pt", LanguageType::PORTUGUESE},
+        {"ar", LanguageType::ARABIC},    {"nb", LanguageType::NORWEGIAN},  {"pl", LanguageType::POLISH},
+        {"tr", LanguageType::TURKISH},   {"uk", LanguageType::UKRAINIAN},  {"ro", LanguageType::ROMANIAN},
+        {"bg", LanguageType::BULGARIAN},
+    };
+    const std::string code = ApplicationLocaleLanguage();
+    for (const auto& [name, type] : kLanguages)
+        if (code == name) return type;
+    return LanguageType::ENGLISH;
+}
+
+const char* Application::getCurrentLanguageCode() {
+    const std::string code = ApplicationLocaleLanguage();
+    if (code.size() == 2) {
+        _languageCode[0] = code[0];
+        _languageCode[1] = code[1];
+    } else {
+        _languageCode[0] = 'e';
+        _languageCode[1] = 'n';
+    }
+    _languageCode[2] = '\0';
+    return _languageCode;
+}
+
 }  // namespace cocos2d

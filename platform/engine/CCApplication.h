@@ -31,6 +31,21 @@ public:
     // any other address or when nothing could be started.
     static bool openURL(const std::string& url);
 
+    enum class LanguageType {
+        ENGLISH = 0, CHINESE, FRENCH, ITALIAN, GERMAN, SPANISH, DUTCH, RUSSIAN, KOREAN, JAPANESE,
+        HUNGARIAN, PORTUGUESE, ARABIC, NORWEGIAN, POLISH, TURKISH, UKRAINIAN, ROMANIAN, BULGARIAN
+    };
+    enum class Platform { OS_WINDOWS = 0, OS_LINUX, OS_MAC, OS_ANDROID, OS_IPHONE, OS_IPAD };
+
+    // From the process locale (LC_ALL, LC_MESSAGES, LANG, in that order):
+    // the language, and its two-letter code ("en" when none is set or known).
+    virtual LanguageType getCurrentLanguage();
+    virtual const char* getCurrentLanguageCode();
+    virtual Platform getTargetPlatform() { return Platform::OS_LINUX; }
+    // The program's version text as the client sets it ("" until then).
+    virtual std::string getVersion() { return _version; }
+    void setVersion(std::string version) { _version = std::move(version); }
+
     // Seconds per frame; forwarded to the director.
     virtual void setAnimationInterval(double interval);
 
@@ -42,6 +57,8 @@ public:
 
 private:
     std::function<void()> _frameHook;
+    char _languageCode[3] = {'e', 'n', '\0'};
+    std::string _version;
     std::function<bool()> _closeRequestHook;
 
     static Application* s_sharedApplication;

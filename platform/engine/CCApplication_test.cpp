@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/CCApplication.h"
+#include "engine/CCDevice.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
@@ -108,4 +109,51 @@ TEST(ApplicationLoop, CloseRequestsMinimiseAndTheLastSceneLeaving) {
                           "scene.exit pending=0"}));
     Director::destroyInstance();
     PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(ApplicationLocale, LanguageAndCodeComeFromTheProcessLocale) {
+    struct LocaleApp : Application {
+        bool applicationDidFinishLaunching() override { return true; }
+    } app;
+    const char* saved = std::getenv("LC_ALL");
+    const std::string savedText = saved != nullptr ? saved : "";
+    struct Case {
+        const char* locale;
+        Application::LanguageType language;
+        const char* code;
+    } cases[] = {
+        {"zh_CN.UTF-8", Application::LanguageType::CHINESE, "zh"},
+        {"de_DE@euro", Application::LanguageType::GERMAN, "de"},
+        {"C", Application::LanguageType::ENGLISH, "en"},
+        {"xx_YY", Application::LanguageType::ENGLISH, "xx"},
+        {"toolong", Application::LanguageType::ENGLISH, "en"},
+    };
+    for (const Case& c : cases) {
+        ::setenv("LC_ALL", c.locale, 1);
+        EXPECT_EQ(app.getCurrentLanguage(), c.language) << c.locale;
+        EXPECT_STREQ(app.getCurrentLanguageCode(), c.code) << c.locale;
+    }
+    if (saved != nullptr)
+        ::setenv("LC_ALL", savedText.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    EXPECT_EQ(app.getTargetPlatform(), Application::Platform::OS_LINUX);
+    EXPECT_EQ(app.getVersion(), "");
+    app.setVersion("2.3");
+    EXPECT_EQ(app.getVersion(), "2.3");
+    EXPECT_FALSE(Application::openURL("file:///etc/passwd"));
+}
+
+TEST(DeviceTest, DpiAndKeepScreenOn) {
+    const int dpi = Device::getDPI();
+    EXPECT_GE(dpi, 1);
+    EXPECT_LE(dpi, 10000);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    Device::setKeepScreenOn(true);
+    EXPECT_TRUE(Device::isKeepScreenOn());
+    Device::setKeepScreenOn(false);
+    EXPECT_FALSE(Device::isKeepScreenOn());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Device::vibrate(1.0f);  // nothing to shake on a desktop
+    Device::setAccelerometerEnabled(true);
 }

@@ -13,6 +13,15 @@ class Component : public Ref {
 public:
     Component() = default;
     ~Component() override = default;
+    // A new component, autoreleased.
+    static Component* create() {
+        auto* c = new Component();
+        c->autorelease();
+        return c;
+    }
+    virtual bool init() { return true; }
+    bool isEnabled() const { return _enabled; }
+    virtual void setEnabled(bool enabled) { _enabled = enabled; }
     virtual void update(float delta) { (void)delta; }
     virtual void onEnter() {}
     virtual void onExit() {}
@@ -27,6 +36,7 @@ public:
 protected:
     Node* _owner = nullptr;
     std::string _name;
+    bool _enabled = true;
 };
 
 }  // namespace cocos2d

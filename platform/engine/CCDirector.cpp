@@ -250,7 +250,10 @@ void Director::mainLoop(float dt) {
     _inFrame = true;
     _deltaTime = dt < 0.0f ? 0.0f : dt;
     _scheduler->update(_deltaTime);
-    _actionManager->update(_deltaTime);
+    // Actions run on scheduler time: the time scale stretches them too (a
+    // negative or NaN scale from a script stops them instead of reversing).
+    const float actionDt = _deltaTime * _scheduler->getTimeScale();
+    _actionManager->update(actionDt >= 0.0f ? actionDt : 0.0f);
     if (_nextScene != nullptr) setNextScene();
     drawScene();
     ++_totalFrames;

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "engine/CCAsyncTaskPool.h"
 #include "engine/CCLog.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +82,8 @@ FileUtils* FileUtils::getInstance() {
 }
 
 void FileUtils::destroyInstance() {
+    // An asynchronous operation may still hold the instance.
+    AsyncTaskPool::getInstance()->stopTasks(AsyncTaskPool::TaskType::TASK_IO);
     std::lock_guard<std::mutex> lock(s_instanceMutex);
     delete s_sharedFileUtils;
     s_sharedFileUtils = nullptr;
@@ -244,12 +247,15 @@ std::string FileUtils::findLocked(const std::string& normalized, bool wantDirect
             found = caseInsensitiveWalkLocked("/", normalized.substr(1), wantDirectory);
     } else {
         for (const std::string& searchPath : _searchPathArray) {
-            std::string candidate = searchPath + normalized;
-            if (statIs(candidate, wantDirectory)) {
-                found = std::move(candidate);
-                break;
+            for (const std::string& order : _searchResolutionsOrder) {
+                std::string candidate = searchPath + order + normalized;
+                if (statIs(candidate, wantDirectory)) {
+                    found = std::move(candidate);
+                    break;
+                }
+                found = caseInsensitiveWalkLocked(searchPath, order + normalized, wantDirectory);
+                if (!found.empty()) break;
             }
-            found = caseInsensitiveWalkLocked(searchPath, normalized, wantDirectory);
             if (!found.empty()) break;
         }
     }
@@ -263,9 +269,13 @@ std::string FileUtils::findLocked(const std::string& normalized, bool wantDirect
 std::string FileUtils::resolve(const std::string& filename, bool wantDirectory) const {
     // A NUL would silently cut the name short.
     if (hasNul(filename)) return "";
-    const std::string normalized = normalizeSeparators(filename);
     std::lock_guard<std::mutex> lock(_mutex);
-    return findLocked(normalized, wantDirectory);
+    std::string name = filename;
+    const auto renamed = _filenameLookupDict.find(filename);
+    if (renamed != _filenameLookupDict.end() && renamed->second.getType() == Value::Type::STRING)
+        name = renamed->second.asString();
+    if (hasNul(name)) return "";
+    return findLocked(normalizeSeparators(name), wantDirectory);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {

@@ -14,6 +14,7 @@
 //
 // All members are thread-safe (loader threads read files).
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -43,6 +44,23 @@ public:
     virtual void addSearchPath(const std::string& path, bool front = false);
     virtual void setDefaultResourceRootPath(const std::string& path);
     virtual const std::string& getDefaultResourceRootPath() const;
+
+    // Every search path is tried with each resolution folder in order
+    // ("" = the search path itself; it is tried last when not listed).
+    virtual void setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder);
+    virtual void addSearchResolutionsOrder(const std::string& order, bool front = false);
+    virtual const std::vector<std::string>& getSearchResolutionsOrder() const;
+
+    // Names found in the dictionary are replaced by their text value before
+    // any lookup. The file form reads a plist whose "metadata" holds
+    // "version" 1 and whose "filenames" map is the dictionary.
+    virtual void setFilenameLookupDictionary(const ValueMap& filenameLookupDict);
+    virtual void loadFilenameLookupDictionaryFromFile(const std::string& filename);
+    virtual std::string getNewFilename(const std::string& filename) const;
+    // filename when absolute, else the folder of relativeFile followed by it.
+    virtual std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const;
+    // The name as fopen wants it here: unchanged.
+    virtual std::string getSuitableFOpen(const std::string& filenameUtf8) const;
 
     // --- lookup --------------------------------------------------------------
     // Full path of an existing regular file, "" when not found. Absolute names
@@ -104,6 +122,49 @@ public:
     // Appends the full paths of every entry below the folder (folders end with '/').
     virtual void listFilesRecursively(const std::string& dirPath, std::vector<std::string>* files) const;
 
+    // --- asynchronous forms -----------------------------------------------------
+    // The operation runs on the AsyncTaskPool's IO worker; the callback, when
+    // set, gets the result on the main thread. destroyInstance waits for a
+    // running operation.
+    void isFileExist(const std::string& filename, std::function<void(bool)> callback) const;
+    void isDirectoryExist(const std::string& dirPath, std::function<void(bool)> callback) const;
+    void getFileSize(const std::string& filepath, std::function<void(int64_t)> callback) const;
+    void getStringFromFile(const std::string& filename, std::function<void(std::string)> callback) const;
+    void createDirectory(const std::string& dirPath, std::function<void(bool)> callback) const;
+    void removeDirectory(const std::string& dirPath, std::function<void(bool)> callback) const;
+    void removeFile(const std::string& filepath, std::function<void(bool)> callback) const;
+    void renameFile(const std::string& dirPath, const std::string& oldname, const std::string& name,
+                    std::function<void(bool)> callback) const;
+    void renameFile(const std::string& oldfullpath, const std::string& newfullpath,
+                    std::function<void(bool)> callback) const;
+    void writeStringToFile(std::string dataStr, const std::string& fullPath, std::function<void(bool)> callback) const;
+    void writeValueMapToFile(ValueMap dict, const std::string& fullPath, std::function<void(bool)> callback) const;
+    void writeValueVectorToFile(ValueVector vecData, const std::string& fullPath,
+                                std::function<void(bool)> callback) const;
+    void listFilesAsync(const std::string& dirPath, std::function<void(std::vector<std::string>)> callback) const;
+    void listFilesRecursivelyAsync(const std::string& dirPath,
+                                   std::function<void(std::vector<std::string>)> callback) const;
+
+    // --- what scripts may touch ----------------------------------------------------
+    // Scripts may come from the resource server, so their file operations are
+    // confined: writes, removals, renames and new folders only inside the
+    // writable folder; reads only under the default resource root, the search
+    // paths and the writable folder. A path holding NUL or a ".." component, a
+    // relative path to write, and a path whose links lead out are refused with
+    // one log line. Checked against the roots as they are at the call, which
+    // scripts cannot widen (scriptMayUseRoot).
+    bool scriptMayWrite(const std::string& fullPath) const;
+    // Name as given to a reading operation (relative names through the search
+    // paths; a missing file is allowed and simply not found).
+    bool scriptMayRead(const std::string& filename) const;
+    // A folder a script wants as writable path (inside the writable folder) or
+    // as root or search path (under the readable roots).
+    bool scriptMayUseRoot(const std::string& path, bool asWritable) const;
+    bool scriptMayUseRoots(const std::vector<std::string>& paths) const;
+    // A resolution folder: relative, without "..".
+    bool scriptMayUseOrder(const std::string& order) const;
+    bool scriptMayUseOrders(const std::vector<std::string>& orders) const;
+
     // --- writable folder ------------------------------------------------------
     // Always ends with '/'. Defaults to the working folder. Setting it also
     // makes "<writable path>Qel2.log" the default log file.
@@ -139,7 +200,12 @@ private:
     void forgetCachedPaths() const;
     bool writeAtomic(const unsigned char* bytes, size_t size, const std::string& fullPath, int mode) const;
 
+    bool scriptPathInside(const std::string& path, const std::vector<std::string>& roots, bool allowRootItself) const;
+    std::vector<std::string> scriptReadRoots() const;
+
     mutable std::mutex _mutex;
+    std::vector<std::string> _searchResolutionsOrder{""};
+    ValueMap _filenameLookupDict;
     std::vector<std::string> _originalSearchPaths;
     std::vector<std::string> _searchPathArray;
     std::string _defaultResRootPath;

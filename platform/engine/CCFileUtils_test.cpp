@@ -8,8 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
+#include "engine/CCAsyncTaskPool.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
 #include "testing/TempDir.h"
@@ -388,4 +392,175 @@ TEST_F(FileUtilsTest, PlistReaderRefusesBadAndDeepDocuments) {
     for (int i = 0; i < 70; ++i) nested = Value(ValueMap{{"k", nested}});
     EXPECT_FALSE(fu->writeValueMapToFile(nested.asValueMap(), tmp.file("deep.plist")));
     EXPECT_FALSE(std::filesystem::exists(tmp.file("deep.plist")));
+}
+
+// What scripts may touch: writes only inside the writable folder, reads only
+// under the resource folders; "..", NUL, relative writes and links out refused.
+TEST_F(FileUtilsTest, ScriptConfinementRefusesPathsLeadingOut) {
+    const std::string writable = tmp.mkdir("writable") + "/";
+    const std::string res = tmp.mkdir("res") + "/";
+    const std::string out = tmp.mkdir("outside") + "/";
+    tmp.write("res/a.txt", "a");
+    tmp.write("outside/secret.txt", "s");
+    tmp.write("writable/mine.txt", "m");
+    ASSERT_EQ(::symlink(out.c_str(), (writable + "linkout").c_str()), 0);
+    ASSERT_EQ(::symlink((out + "secret.txt").c_str(), (res + "secret-link.txt").c_str()), 0);
+    tmp.mkdir("writable/sub");
+    ASSERT_EQ(::symlink((writable + "sub").c_str(), (writable + "linkin").c_str()), 0);
+    fu->setWritablePath(writable);
+    fu->setDefaultResourceRootPath(res);
+
+    struct WriteCase {
+        std::string path;
+        bool allowed;
+    };
+    const WriteCase writes[] = {
+        {writable + "new.txt", true},
+        {writable + "sub/deeper/new.txt", true},
+        {writable + "linkin/new.txt", true},  // a link that stays inside
+        {writable, false},                     // the folder itself
+        {writable + "../outside/x.txt", false},
+        {writable + "sub/../new.txt", false},
+        {out + "x.txt", false},
+        {writable + "linkout/x.txt", false},
+        {writable + "linkout", false},
+        {"relative.txt", false},
+        {writable + std::string("a\0b", 3), false},
+        {"", false},
+        {res + "a.txt", false},  // readable is not writable
+    };
+    for (const WriteCase& c : writes) EXPECT_EQ(fu->scriptMayWrite(c.path), c.allowed) << c.path;
+
+    struct ReadCase {
+        std::string name;
+        bool allowed;
+    };
+    const ReadCase reads[] = {
+        {"a.txt", true},
+        {res + "a.txt", true},
+        {writable + "mine.txt", true},
+        {"missing.txt", true},  // finds nothing, reads nothing
+        {"secret-link.txt", false},
+        {out + "secret.txt", false},
+        {writable + "linkout/secret.txt", false},
+        {"../outside/secret.txt", false},
+        {std::string("a.txt\0x", 7), false},
+        {out, false},
+    };
+    for (const ReadCase& c : reads) EXPECT_EQ(fu->scriptMayRead(c.name), c.allowed) << c.name;
+
+    struct RootCase {
+        std::string path;
+        bool asWritable;
+        bool allowed;
+    };
+    const RootCase roots[] = {
+        {writable + "sub", true, true},  // narrowing is fine
+        {writable, true, true},
+        {out, true, false},
+        {"sub", true, false},
+        {res, false, true},
+        {"sub-of-root", false, true},
+        {writable + "sub", false, true},
+        {out, false, false},
+        {"/", false, false},
+        {res + "..", false, false},
+        {writable + "linkout", true, false},
+    };
+    for (const RootCase& c : roots) EXPECT_EQ(fu->scriptMayUseRoot(c.path, c.asWritable), c.allowed) << c.path;
+    EXPECT_TRUE(fu->scriptMayUseOrder("hd"));
+    EXPECT_FALSE(fu->scriptMayUseOrder("../"));
+    EXPECT_FALSE(fu->scriptMayUseOrder("/abs"));
+}
+
+TEST_F(FileUtilsTest, ResolutionOrderLookupDictionaryAndAsyncForms) {
+    tmp.write("root/a.txt", "plain");
+    tmp.write("root/hd/a.txt", "hd");
+    tmp.write("root/b.txt", "bee");
+    fu->setDefaultResourceRootPath(tmp.file("root"));
+    EXPECT_EQ(fu->getSearchResolutionsOrder(), std::vector<std::string>{""});
+    fu->addSearchResolutionsOrder("hd");
+    EXPECT_EQ(fu->getSearchResolutionsOrder(), (std::vector<std::string>{"hd/", ""}));
+    EXPECT_EQ(fu->getStringFromFile("a.txt"), "hd");
+    fu->setSearchResolutionsOrder({"x/", "hd"});
+    EXPECT_EQ(fu->getSearchResolutionsOrder(), (std::vector<std::string>{"x/", "hd/", ""}));
+    fu->setSearchResolutionsOrder({""});
+    EXPECT_EQ(fu->getStringFromFile("a.txt"), "plain");
+
+    fu->setFilenameLookupDictionary(ValueMap{{"old.txt", Value("b.txt")}, {"num", Value(3)}});
+    EXPECT_EQ(fu->getNewFilename("old.txt"), "b.txt");
+    EXPECT_EQ(fu->getNewFilename("num"), "num");
+    EXPECT_EQ(fu->getStringFromFile("old.txt"), "bee");
+    tmp.write("root/lookup.plist",
+              "<plist><dict><key>metadata</key><dict><key>version</key><integer>2</integer></dict>"
+              "<key>filenames</key><dict><key>x.txt</key><string>a.txt</string></dict></dict></plist>");
+    fu->loadFilenameLookupDictionaryFromFile("lookup.plist");  // version 2: ignored
+    EXPECT_EQ(fu->getNewFilename("old.txt"), "b.txt");
+    EXPECT_EQ(fu->fullPathFromRelativeFile("c.png", "/d/e/f.plist"), "/d/e/c.png");
+    EXPECT_EQ(fu->fullPathFromRelativeFile("/abs.png", "/d/e/f.plist"), "/abs.png");
+    EXPECT_EQ(fu->fullPathFromRelativeFile("c.png", "f.plist"), "c.png");
+
+    // The asynchronous forms run on the IO worker; their callbacks wait for
+    // the main thread's scheduler, so the results are checked on the files.
+    fu->writeStringToFile("async", tmp.file("w.txt"), nullptr);
+    fu->createDirectory(tmp.file("made/deep"), nullptr);
+    fu->writeValueMapToFile(ValueMap{{"k", Value(1)}}, tmp.file("m.plist"), nullptr);
+    for (int i = 0; i < 5000 && AsyncTaskPool::getInstance()->pendingTasks() > 0; ++i) ::usleep(1000);
+    EXPECT_EQ(AsyncTaskPool::getInstance()->pendingTasks(), 0u);
+    EXPECT_EQ(tmp.read("w.txt"), "async");
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.file("made/deep")));
+    EXPECT_EQ(fu->getValueMapFromFile(tmp.file("m.plist")).at("k").asInt(), 1);
+}
+
+TEST(AsyncTaskPoolTest, TasksRunInOrderAndStopDropsTheQueue) {
+    AsyncTaskPool pool;
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<int> order;
+    bool release = false;
+    // The first task blocks until released: the others wait behind it.
+    pool.enqueue(AsyncTaskPool::TaskType::TASK_OTHER, [&] {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return release; });
+        order.push_back(0);
+    });
+    for (int i = 1; i <= 3; ++i)
+        pool.enqueue(AsyncTaskPool::TaskType::TASK_OTHER, [&, i] {
+            std::lock_guard<std::mutex> lock(m);
+            order.push_back(i);
+        });
+    EXPECT_EQ(pool.pendingTasks(), 4u);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    for (int i = 0; i < 5000 && pool.pendingTasks() > 0; ++i) ::usleep(1000);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+
+    // stopTasks waits for the running task and drops the queued ones.
+    release = false;
+    order.clear();
+    pool.enqueue(AsyncTaskPool::TaskType::TASK_IO, [&] {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return release; });
+        order.push_back(10);
+    });
+    pool.enqueue(AsyncTaskPool::TaskType::TASK_IO, [&] { order.push_back(11); });
+    std::thread releaser([&] {
+        ::usleep(20000);
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+        cv.notify_all();
+    });
+    pool.stopTasks(AsyncTaskPool::TaskType::TASK_IO);
+    releaser.join();
+    EXPECT_LE(order.size(), 1u);
+    EXPECT_EQ(pool.pendingTasks(), 0u);
+    // A later task starts the worker again; kinds out of range are ignored.
+    pool.enqueue(AsyncTaskPool::TaskType::TASK_IO, [&] { order.push_back(12); });
+    pool.enqueue(AsyncTaskPool::TaskType::TASK_MAX_TYPE, [&] { order.push_back(13); });
+    pool.stopTasks(AsyncTaskPool::TaskType::TASK_MAX_TYPE);
+    for (int i = 0; i < 5000 && pool.pendingTasks() > 0; ++i) ::usleep(1000);
+    EXPECT_EQ(order.back(), 12);
 }

@@ -181,6 +181,7 @@ void Scheduler::update(float dt) {
     if (_updating) return;  // update() from inside a callback is ignored
     _updating = true;
     if (_timeScale != 1.f) dt *= _timeScale;
+    if (!(dt >= 0.f)) dt = 0.f;  // a negative or NaN scale (scripts set it) stops time
 
     // Functions posted while these run (from here or other threads) wait for the next update.
     std::vector<std::function<void()>> functions;

@@ -2,10 +2,12 @@
 // and hand-over of work from other threads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 #include <thread>
 
 #include "engine/CCScheduler.h"
+#include "engine/CCTimer.h"
 
 using namespace cocos2d;
 
@@ -195,4 +197,35 @@ TEST_F(SchedulerTest, TimerScheduledByAHandedOverFunctionWaitsForNextUpdate) {
     EXPECT_TRUE(scheduler->isScheduled("late", &a));
     scheduler->update(0.1f);
     EXPECT_EQ(calls, std::vector<std::string>{"late"});
+}
+
+TEST(TimerTest, DelayRepeatsAndAbort) {
+    std::vector<float> runs;
+    auto* timer = new Timer([&](float dt) { runs.push_back(dt); });
+    timer->setupTimerWithInterval(0.5f, 2, 1.0f);  // three runs, the first after 1 s
+    timer->update(5.0f);                            // starts the count only
+    EXPECT_TRUE(runs.empty());
+    timer->update(0.75f);
+    EXPECT_TRUE(runs.empty());
+    timer->update(0.25f);
+    EXPECT_EQ(runs, std::vector<float>{1.0f});
+    timer->update(1.0f);  // two intervals at once: the last two runs
+    EXPECT_EQ(runs, (std::vector<float>{1.0f, 0.5f, 0.5f}));
+    EXPECT_TRUE(timer->isExhausted());
+    EXPECT_TRUE(timer->isAborted());
+    timer->update(10.0f);
+    EXPECT_EQ(runs.size(), 3u);
+
+    // Forever, with a huge frame: bounded runs; NaN frames do nothing.
+    timer->setupTimerWithInterval(0.0001f, CC_REPEAT_FOREVER, 0.0f);
+    runs.clear();
+    timer->update(0.0f);
+    timer->update(1e9f);
+    EXPECT_EQ(runs.size(), 10000u);
+    EXPECT_FALSE(timer->isExhausted());
+    timer->update(std::nanf(""));
+    EXPECT_EQ(runs.size(), 10000u);
+    timer->cancel();
+    EXPECT_TRUE(timer->isAborted());
+    timer->release();
 }

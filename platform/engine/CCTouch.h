@@ -25,15 +25,47 @@ public:
         if (!_started || id != _id) {
             _startPoint = worldPoint;
             _prevPoint = worldPoint;
+            _startViewPoint = viewPoint;
+            _prevViewPoint = viewPoint;
             _started = true;
         } else {
             _prevPoint = _point;
+            _prevViewPoint = _viewPoint;
         }
         _id = id;
         _viewPoint = viewPoint;
         _point = worldPoint;
     }
     void reset() { _started = false; }
+
+    Vec2 getPreviousLocationInView() const { return _prevViewPoint; }
+    Vec2 getStartLocationInView() const { return _startViewPoint; }
+    float getCurrentForce() const { return _curForce; }
+    float getMaxForce() const { return _maxForce; }
+
+    // (x, y) as both the view and the engine point (no view conversion).
+    void setTouchInfo(int id, float x, float y) {
+        const bool fresh = !_started || id != _id;
+        setTouchInfo(id, Vec2(x, y), Vec2(x, y));
+        _prevViewPoint = fresh ? Vec2(x, y) : _prevViewPoint;
+        if (fresh) _startViewPoint = Vec2(x, y);
+    }
+    // The script form with forces: the current point moves to the previous
+    // one; the first call (start point not yet captured) also makes the point
+    // the start and the previous point.
+    void setTouchInfo(int id, float x, float y, float force, float maxForce) {
+        _id = id;
+        _prevPoint = _point;
+        _prevViewPoint = _viewPoint;
+        _point = _viewPoint = Vec2(x, y);
+        _curForce = force;
+        _maxForce = maxForce;
+        if (!_started) {
+            _startPoint = _startViewPoint = _point;
+            _started = true;
+            _prevPoint = _prevViewPoint = _point;
+        }
+    }
 
 private:
     int _id = 0;
@@ -42,6 +74,10 @@ private:
     Vec2 _point;
     Vec2 _prevPoint;
     Vec2 _startPoint;
+    Vec2 _prevViewPoint;
+    Vec2 _startViewPoint;
+    float _curForce = 0.0f;
+    float _maxForce = 0.0f;
 };
 
 }  // namespace cocos2d
