@@ -62,7 +62,8 @@ TEST(HuntFlow, StartAttackAndPotionAgainstTheDemoPeer) {
         ASSERT_FALSE(chat.empty());
         EXPECT_EQ(chat.front(), "[挂机] 开始自动挂机...");
         // The hunt walks to a monster and hits it; the blow that came with the
-        // answer makes the protection drink.
+        // answer makes the protection use the potion bundle it came with.
+        ASSERT_TRUE(s.StepUntil([&] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->m_Ability.m_nHP == 20; }));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602021"); }));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("demo-peer: attack 1601009"); }));
     });

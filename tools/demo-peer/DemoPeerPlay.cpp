@@ -7,6 +7,7 @@
 #include "DemoScenario.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgCharacter.h"
+#include "messages/MsgItem.h"
 #include "messages/MsgUI.h"
 
 namespace demopeer {
@@ -26,6 +27,8 @@ bool DescribeQuestRequest(CBaseMessage& in, ActionRequestView& out) {
         return true;
     }
     if (id != 1602161 && id != 1602163) return false;
+    // Without its quest id (four bytes) the request is printed as a plain one.
+    if (in.GetLength() - in.GetReadPos() < 4) return false;
     CMSG_CLIENT_ACCEPTQUEST request;
     try {
         request.Read(in);
@@ -55,6 +58,12 @@ bool DescribeQuestRequest(CBaseMessage& in, ActionRequestView& out) {
     return true;
 }
 
+namespace {
+// "金创药包" of the demo's item table, and the id the peer gives it.
+constexpr int32_t kHuntPotionBundle = 106;
+constexpr uint64_t kHuntPotionBundleId = 1009;
+}  // namespace
+
 bool DescribeHuntRequest(CBaseMessage& in, ActionRequestView& out) {
     const int32_t id = in.GetId();
     if (id != 1607001 && id != 1607002) return false;
@@ -67,7 +76,19 @@ bool DescribeHuntRequest(CBaseMessage& in, ActionRequestView& out) {
     out.replies.push_back(std::move(reply));
     out.replyLines.push_back("peer " + std::to_string(start ? 1712002 : 1712003));
     if (start) {
-        // Hurt: health well below what the automatic protection keeps.
+        // A bundle of potions (the protection's list names it), then the
+        // blow: health well below what the automatic protection keeps.
+        CMSG_MS_ADDITEM add;
+        add.m_byNotice = 1;
+        add.m_item.m_nTemplateIndex = kHuntPotionBundle;
+        add.m_item.m_bySlot = 255;
+        add.m_item.m_data.m_nGuid = kHuntPotionBundleId;
+        add.m_item.m_data.m_nTemplateId = kHuntPotionBundle;
+        add.m_item.m_data.m_nCount = 1;
+        auto bundle = std::make_unique<CBaseMessage>(1703018);
+        add.Write(*bundle);
+        out.replies.push_back(std::move(bundle));
+        out.replyLines.push_back("peer 1703018 " + std::to_string(kHuntPotionBundleId));
         ScenarioStep hurt;
         hurt.id = 1703013;
         hurt.fields = {{"object", "10001"}, {"hp", "20"}, {"maxhp", "100"}, {"mp", "50"}, {"maxmp", "50"}};

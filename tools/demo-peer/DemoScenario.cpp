@@ -586,6 +586,17 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
+        // MSG_MS2C_NORMAL_MAPDESCRIPTION (varint body): the map's music and its
+        // title (the name the quest table's NPC places use).
+        {1703014,
+         {I32("music"), Text("title")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_MAPDESCRIPTION m;
+             v.num("music", m.m_nMusic);
+             v.text("title", m.m_strDescription);
+             m.Write(out);
+             return std::string();
+         }},
         // MSG_MS2C_NORMAL_QUESTLIST (varint body, raw two-byte counts): the
         // quest progress records, "id:state" entries separated by commas,
         // tracked, every counter at 0.
@@ -899,7 +910,9 @@ Scenario DemoScenario() {
     at(0, 1703027, {{"id", "13"}, {"level", "2"}, {"name", "演示剑法"}});
     at(0, 1704001, {{"keys", "13,31"}});
     at(0, 1703042, {{"credit", "88"}});
-    // The quests: the first one can be taken from 老兵; five bonus points to allot.
+    // The quests: the map's title names the NPC's place, the first quest can
+    // be taken from 老兵; five bonus points to allot.
+    at(0, 1703014, {{"title", "演示地图"}});
     at(0, 1703264, {{"quests", "1:0"}});
     at(0, 1703182, {{"points", "5"}, {"divisor", "10"}});
     auto& change = s.steps(ScenarioPhase::MapChange);

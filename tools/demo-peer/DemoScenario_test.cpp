@@ -583,9 +583,15 @@ TEST(DemoScenario, AutoPlayStartAndStopAnswers) {
         value.Read(answer);
         EXPECT_EQ(value.m_vecI32, std::vector<int32_t>{1});
         if (request == 1607001) {
-            ASSERT_EQ(view.replies.size(), 2u);
+            ASSERT_EQ(view.replies.size(), 3u);
             EXPECT_EQ(view.note, "demo-peer: autoplay start");
-            CBaseMessage& hurt = *view.replies[1];
+            CBaseMessage& bundle = *view.replies[1];
+            EXPECT_EQ(bundle.GetId(), 1703018);
+            bundle.SetReadPos(CBaseMessage::kHeaderLength);
+            CMSG_MS_ADDITEM add;
+            add.Read(bundle);
+            EXPECT_EQ(add.m_item.m_data.m_nTemplateId, 106);  // 金创药包
+            CBaseMessage& hurt = *view.replies[2];
             EXPECT_EQ(hurt.GetId(), 1703013);
             EXPECT_EQ(hurt.GetObjectId(), 10001u);
             hurt.SetReadPos(CBaseMessage::kHeaderLength);
