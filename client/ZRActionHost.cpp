@@ -18,6 +18,7 @@
 #include "fairygui/GRoot.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
+#include "scene/ZRScene_GameSocialState.h"
 #include "script/ZRScript.h"
 #include "ui/ZRDialog.h"
 #include "world/ZRActorObject.h"
@@ -170,6 +171,15 @@ bool ZRProgramActionHost::IsReconnecting() {
     return scene != nullptr && scene->IsReconnect();
 }
 
+void ZRProgramActionHost::ClearReconnectLogin() { g_bReconnectLogin = 0; }
+
+void ZRProgramActionHost::ClearSceneActors() {
+    ZRScene_Game* scene = ActionHostScene();
+    if (scene == nullptr) return;
+    scene->ClearActors();
+    scene->CleanObjects();
+}
+
 int32_t ZRProgramActionHost::GetPointerDirection(const ZRActorObject& player) {
     ZRScene_Game* scene = ActionHostScene();
     if (scene == nullptr) return player.m_nDir;
@@ -196,12 +206,21 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
         v.byValue1 = values.speedMode;
         v.nValue7 = values.logicValue1;
         v.nValue8 = values.logicValue2;
-        v.nValue9 = values.shopValue4;
+        // The shop rates in the logic service's order (sell percentage,
+        // durability pricing, special-repair rate, repair rate): block bytes
+        // 51 and 55 are the first two, the message's shop value the fourth.
+        v.nValue2 = values.shopValue51;
+        v.bValue3 = values.shopValue55 != 0;
+        v.nValue5 = values.shopValue4;
         // Block byte 56: players and their creatures may be hunted.
         logic->m_bHuntPlayersAllowed = values.targetSwitch;
     }
-    // The configuration's mail flag shows or hides the reply and write buttons.
-    if (g_pProtection != nullptr) g_pProtection->m_mail.OpenMailWindows(values.mailWindows != 0);
+    if (g_pProtection != nullptr) {
+        g_pProtection->m_redPoint.m_abServerValues[0] = values.redPoint1;
+        g_pProtection->m_redPoint.m_abServerValues[1] = values.redPoint2;
+        // The configuration's mail flag shows or hides the reply and write buttons.
+        g_pProtection->m_mail.OpenMailWindows(values.mailWindows != 0);
+    }
 }
 
 void ZRProgramActionHost::SendConsoleLine(const std::string& text) { ZRScript::sendZRConsole(text, -1); }

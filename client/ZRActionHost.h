@@ -34,6 +34,8 @@ public:
     void StopAllSounds() override;
     void HideTooltips() override;
     bool IsReconnecting() override;
+    void ClearReconnectLogin() override;
+    void ClearSceneActors() override;
     int32_t GetPointerDirection(const ZRActorObject& player) override;
     std::string GetMapDisplayName() override;
     void ApplyServerConfig(const ServerConfigForward& values) override;

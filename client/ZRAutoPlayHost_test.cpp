@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ZRCoreServices.h"
+#include "ZRLogic.h"
 #include "ZREntry.h"
 #include "core/ZREngine.h"
 #include "fairygui/GButton.h"
@@ -12,9 +13,12 @@
 #include "fairygui/UIObjectFactory.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgShop.h"
 #include "gui/ZRRainWnd.h"
 #include "play/ActionHost.h"
 #include "play/ZRAutoHuntHost.h"
+#include "play/ZRProtection.h"
+#include "scene/ZRScene_GameSocialState.h"
 
 namespace {
 
@@ -30,6 +34,62 @@ TEST(AutoPlayHostProgram, TheServersTargetSwitchAllowsHuntingPlayers) {
     values.targetSwitch = 0;
     GetActionHost().ApplyServerConfig(values);
     EXPECT_FALSE(host.IsPlayerAttackAllowed());
+    DestroyEngineObjects();
+}
+
+// The server configuration's shop bytes become the script dialog's shop
+// rates and its red-point bytes land in the red-point service; a second
+// message replaces both.
+TEST(AutoPlayHostProgram, TheServerConfigurationReachesTheShopRatesAndRedPoints) {
+    g_pProtection = new ZRProtection();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ZRLogic* logic = g_pEngine->getLogic();
+    ASSERT_NE(logic, nullptr);
+    EXPECT_EQ(logic->m_serverConfig.nValue2, 50) << "no message yet: the initial rates";
+    EXPECT_TRUE(logic->m_serverConfig.bValue3);
+    EXPECT_EQ(g_pProtection->m_redPoint.m_abServerValues[0], 0);
+    ServerConfigForward values;
+    values.shopValue51 = 80;
+    values.shopValue55 = 0;
+    values.shopValue4 = 3;
+    values.redPoint1 = 7;
+    values.redPoint2 = 255;
+    values.logicValue1 = 11;
+    values.logicValue2 = 12;
+    GetActionHost().ApplyServerConfig(values);
+    const ServerConfigValues& v = logic->m_serverConfig;
+    EXPECT_EQ(v.nValue2, 80);
+    EXPECT_FALSE(v.bValue3);
+    EXPECT_EQ(v.nValue4, 1) << "the special-repair rate is not the message's";
+    EXPECT_EQ(v.nValue5, 3);
+    EXPECT_EQ(v.nValue7, 11);
+    EXPECT_EQ(v.nValue8, 12);
+    EXPECT_EQ(g_pProtection->m_redPoint.m_abServerValues[0], 7);
+    EXPECT_EQ(g_pProtection->m_redPoint.m_abServerValues[1], 255);
+    // What the script dialog's shop description prices with.
+    const ScriptShopRates rates = GetScriptDlgShopState().CurrentRates();
+    EXPECT_EQ(rates.sellPercent, 80);
+    EXPECT_FALSE(rates.durabilityPricing);
+    EXPECT_EQ(rates.repairRate, 3);
+    EXPECT_EQ(rates.specialRepairRate, 1);
+    values.shopValue51 = 0;
+    values.shopValue55 = 2;
+    values.shopValue4 = -4;
+    values.redPoint1 = 0;
+    values.redPoint2 = 1;
+    GetActionHost().ApplyServerConfig(values);
+    EXPECT_EQ(v.nValue2, 0);
+    EXPECT_TRUE(v.bValue3);
+    EXPECT_EQ(v.nValue5, -4);
+    EXPECT_EQ(g_pProtection->m_redPoint.m_abServerValues[0], 0);
+    EXPECT_EQ(g_pProtection->m_redPoint.m_abServerValues[1], 1);
+    // The refresh's scene steps: the reconnect-login flag goes; without a
+    // game scene there are no actors to clear.
+    g_bReconnectLogin = 1;
+    GetActionHost().ClearReconnectLogin();
+    EXPECT_EQ(g_bReconnectLogin, 0);
+    GetActionHost().ClearSceneActors();
     DestroyEngineObjects();
 }
 

@@ -1,4 +1,5 @@
 #include "ZRScriptHostImpl.h"
+#include "ScriptHostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,17 +52,13 @@ void Data2PutText(Bytes& out, const std::string& text) {
 
 // The program's host over a gameplay container, a main screen and the item
 // templates, with the script service's item methods on top.
-class ScriptHostData2 : public ::testing::Test {
+class ScriptHostData2 : public ScriptHostFixture {
 protected:
     void SetUp() override {
-        previousEngine = g_pEngine;
-        engine = new ZREngine();
-        engine->m_pClient = &client;
+        AttachScriptHost();
         engine->m_pSettings = &settings;
-        g_pEngine = engine;
         previousContainer = g_pProtection;
         g_pProtection = &container;
-        ZRScript::SetHost(&host);
         ItemTemplates().Records().reserve(8);
         Add(1, "木剑", 10);
         Add(2, "腰带", 17);
@@ -69,9 +66,7 @@ protected:
         ItemTemplates().Rebuild();
     }
     void TearDown() override {
-        client.Shutdown();
-        zrtest::PumpMainThread(2);
-        ZRScript::SetHost(nullptr);
+        DetachScriptHost();
         container.m_bag.m_itemComps.Resize(0);
         for (auto& page : container.m_storage.m_slots) page.Resize(0);
         container.m_equip.m_otherEquip.Resize(0);
@@ -82,8 +77,7 @@ protected:
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         ItemTemplates().Clear();
         g_pProtection = previousContainer;
-        g_pEngine = previousEngine;
-        delete engine;
+        ReleaseScriptHost();
     }
     void Add(int32_t id, const char* name, int16_t type) {
         tagItemTemplate& t = ItemTemplates().Records().emplace_back();
@@ -111,15 +105,9 @@ protected:
         return comp;
     }
 
-    ZREngine* previousEngine = nullptr;
-    ZREngine* engine = nullptr;
     ZRProtection* previousContainer = nullptr;
-    ZRClient client;
     ZRSettings settings;
     ZRProtection container;
-    ZRIO io;
-    ZRScriptHostImpl host{io};
-    ZRScript script;
     fairygui::GComponent* screen = nullptr;
     UIMainModule* main = nullptr;
 };

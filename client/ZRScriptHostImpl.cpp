@@ -12,6 +12,7 @@
 #include "gui/UIScriptDlgWnd.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
+#include "logic/ZRAttack.h"
 #include "play/ZRProtocol.h"
 #include "ui/ZRDialog.h"
 #include "world/ZRMap.h"
@@ -202,12 +203,14 @@ bool ZRScriptHostImpl::ClickActorOnCell(int32_t x, int32_t y, uint32_t now) {
     ZRActorObject* actor = scene->GetActorPickup(px, py, true, false);
     SendQueryAfterImage(now, actor);
     if (actor == nullptr) return false;
+    ZRAttack* attack = ZRProtocol::CurrentAttack();
+    uint32_t* lastClick = attack != nullptr ? &attack->m_nLastClickTime : nullptr;
     if (actor->GetRace() == ZRActorObject::kRaceNpc &&
-        (scene->m_nLastNpcClick == 0 || now - scene->m_nLastNpcClick > kScriptNpcClickGapMs)) {
+        (lastClick == nullptr || *lastClick == 0 || now - *lastClick > kScriptNpcClickGapMs)) {
         // No actor carries a no-click marker: every NPC takes the click.
         const uint64_t id = actor->m_nObjectId;
         ::SendGameMessage(kScriptClickNpcRequest, &id, nullptr);
-        scene->m_nLastNpcClick = now == 0 ? 1 : now;
+        if (lastClick != nullptr) *lastClick = now == 0 ? 1 : now;
     }
     return true;
 }

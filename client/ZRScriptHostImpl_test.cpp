@@ -1,4 +1,5 @@
 #include "ZRScriptHostImpl.h"
+#include "ScriptHostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -68,38 +69,16 @@ namespace {
 
 // The script system started on a fixture root, with the program's host on a
 // real game connection.
-class ScriptRpc : public ::testing::Test {
+class ScriptRpc : public ScriptHostFixture {
 protected:
     void SetUp() override {
-        root.add("Script/Manager.lua", "function zrRefreshSetup() end\n"
-                                       "RpcHandlers.Hello = function(a, b, c) got = a .. '/' .. b .. '/' .. tostring(c) end\n");
-        auto* fu = cocos2d::FileUtils::getInstance();
-        savedPaths = fu->getOriginalSearchPaths();
-        savedRoot = fu->getDefaultResourceRootPath();
-        fu->setDefaultResourceRootPath(root.root());
-        fu->setSearchPaths({root.root()});
-        fu->purgeCachedEntries();
-        previous = g_pEngine;
-        engine = new ZREngine();
-        engine->m_pClient = &client;
-        g_pEngine = engine;
-        ZRScript::SetHost(&host);
-        InstallBindingModules();
-        script.initScriptSys();
-        L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+        StartScripts("function zrRefreshSetup() end\n"
+                     "RpcHandlers.Hello = function(a, b, c) got = a .. '/' .. b .. '/' .. tostring(c) end\n",
+                     true);
     }
     void TearDown() override {
-        client.Shutdown();
-        zrtest::PumpMainThread(2);
-        ZRScript::SetHost(nullptr);
-        script.appWillTerminate();
-        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        g_pEngine = previous;
-        delete engine;
-        auto* fu = cocos2d::FileUtils::getInstance();
-        fu->setSearchPaths(savedPaths);
-        fu->setDefaultResourceRootPath(savedRoot);
-        fu->purgeCachedEntries();
+        DetachScriptHost();
+        ReleaseScriptHost();
         LuaModuleSlots::instance().reset();
     }
     std::string eval(const std::string& expr) {
@@ -137,17 +116,7 @@ protected:
         OnLuaRpcCall(io, m);
     }
 
-    zrtest::FixtureRoot root;
     zrtest::LogCapture log;
-    std::vector<std::string> savedPaths;
-    std::string savedRoot;
-    ZREngine* previous = nullptr;
-    ZREngine* engine = nullptr;
-    ZRClient client;
-    ZRIO io;
-    ZRScriptHostImpl host{io};
-    ZRScript script;
-    lua_State* L = nullptr;
     Bytes storage;
 };
 

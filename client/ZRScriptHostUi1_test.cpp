@@ -2,6 +2,7 @@
 // calls on a real game connection, script dialogs of the main screen, chat and
 // quick commands.
 #include "ZRScriptHostImpl.h"
+#include "ScriptHostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,55 +46,23 @@ using zrnettest::Bytes;
 
 namespace {
 
-class ScriptUi1Host : public ::testing::Test {
+class ScriptUi1Host : public ScriptHostFixture {
 protected:
     void SetUp() override {
-        root.add("Script/Manager.lua", "function zrRefreshSetup() end\n");
-        auto* fu = cocos2d::FileUtils::getInstance();
-        savedPaths = fu->getOriginalSearchPaths();
-        savedRoot = fu->getDefaultResourceRootPath();
-        fu->setDefaultResourceRootPath(root.root());
-        fu->setSearchPaths({root.root()});
-        fu->purgeCachedEntries();
-        previous = g_pEngine;
-        engine = new ZREngine();
-        engine->m_pClient = &client;
-        g_pEngine = engine;
-        ZRScript::SetHost(&host);
-        script.initScriptSys();
-        L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+        StartScripts("function zrRefreshSetup() end\n", false);
         cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
         lua_setglobal(L, "zs");
     }
     void TearDown() override {
-        client.Shutdown();
-        zrtest::PumpMainThread(2);
-        ZRScript::SetHost(nullptr);
-        script.appWillTerminate();
-        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        g_pEngine = previous;
-        delete engine;
-        auto* fu = cocos2d::FileUtils::getInstance();
-        fu->setSearchPaths(savedPaths);
-        fu->setDefaultResourceRootPath(savedRoot);
-        fu->purgeCachedEntries();
+        DetachScriptHost();
+        ReleaseScriptHost();
     }
     void run(const std::string& code) {
         ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1);
         lua_settop(L, 0);
     }
 
-    zrtest::FixtureRoot root;
     zrtest::LogCapture log;
-    std::vector<std::string> savedPaths;
-    std::string savedRoot;
-    ZREngine* previous = nullptr;
-    ZREngine* engine = nullptr;
-    ZRClient client;
-    ZRIO io;
-    ZRScriptHostImpl host{io};
-    ZRScript script;
-    lua_State* L = nullptr;
 };
 
 TEST_F(ScriptUi1Host, ServerScriptCallsSendOne1602173WithOneGbText) {

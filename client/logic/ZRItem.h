@@ -94,6 +94,12 @@ struct GroundItem : public IMapGroundItem {
 
     // Every field but the label back to a fresh entry's values.
     void Reset();
+    // What automatic pick-up reads of the server's values: J is the owner's
+    // id (0: nobody), H the game time at which the owner's protection ends,
+    // I the server's priority byte.
+    uint64_t OwnerId() const { return uint64_t(uint32_t(m_nJHigh)) << 32 | uint32_t(m_nJLow); }
+    uint32_t ProtectionEnd() const { return uint32_t(m_nH); }
+    uint8_t Priority() const { return m_byValueI; }
 
     int32_t GetCellX() const override { return m_nX; }
     int32_t GetCellY() const override { return m_nY; }

@@ -26,4 +26,6 @@ public:
     static void ClearCurrentWindow() { ZRScript::ClearRedPointWindow(); }
 
     uint32_t m_dwLastNotice = 0xFFFFFFFFu;
+    // Block bytes 57 and 58 of the server's main configuration, kept as sent.
+    uint8_t m_abServerValues[2] = {0, 0};
 };

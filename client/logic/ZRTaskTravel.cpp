@@ -226,14 +226,21 @@ void ZRTask::SeekQuestNpc() {
     if (actors == nullptr || player == nullptr) return;
     std::map<int32_t, std::vector<tagQuestTemplate*>> groups;
     GetAcceptedQuestsByType(groups);
+    if (groups.empty()) return;
+    // The NPCs in reach, in list order, with their names as the table keeps
+    // them (converted once, not once per quest and aim).
+    std::vector<std::pair<const ZRActorObject*, std::string>> inReach;
+    for (const ZRActorObject* actor : *actors) {
+        if (actor == nullptr || actor == player || actor->m_nKind != ZRActorObject::kKindNpc ||
+            !QuestNpcInReach(*actor, *player))
+            continue;
+        inReach.emplace_back(actor, Utf8ToGbk(actor->m_strName));
+    }
     for (const auto& [type, quests] : groups) {
         for (const tagQuestTemplate* q : quests) {
-            for (const ZRActorObject* actor : *actors) {
-                if (actor == nullptr || actor == player || actor->m_nKind != ZRActorObject::kKindNpc ||
-                    !QuestNpcInReach(*actor, *player))
-                    continue;
+            for (const auto& [actor, name] : inReach) {
                 for (const tagQuestAim& aim : q->m_vecAims) {
-                    if (aim.m_strName != Utf8ToGbk(actor->m_strName)) continue;
+                    if (aim.m_strName != name) continue;
                     ClickNpc(*actor);
                     return;
                 }

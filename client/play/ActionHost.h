@@ -91,6 +91,10 @@ public:
     virtual void ClearDigAndButcher() {}
     // The scene's reconnection is running.
     virtual bool IsReconnecting() { return false; }
+    // The refresh clears the scene's reconnect-login flag.
+    virtual void ClearReconnectLogin() {}
+    // The refresh removes the scene's actors (ClearActors) and objects (CleanObjects).
+    virtual void ClearSceneActors() {}
     // The direction (0-7) from the player's drawn position to the mouse
     // pointer on the screen; without a scene the player's facing.
     virtual int32_t GetPointerDirection(const ZRActorObject& player);

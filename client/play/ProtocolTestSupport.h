@@ -46,6 +46,8 @@ struct RecordingHost : ActionHost {
     std::vector<int32_t> closedWindows;
     std::vector<std::string> blockUpdates;
     std::vector<int32_t> bagViewSizes;
+    int reconnectLoginClears = 0;
+    int sceneActorClears = 0;
     std::vector<std::string> secretChat;
     std::vector<std::string> consoleLines;
     std::vector<ServerConfigForward> configs;
@@ -81,6 +83,8 @@ struct RecordingHost : ActionHost {
     void CloseWalkAwayWindow(int32_t kind) override { closedWindows.push_back(kind); }
     void TriggerUpdateCxx(const std::string& block) override { blockUpdates.push_back(block); }
     void ResizeBagView(int32_t n) override { bagViewSizes.push_back(n); }
+    void ClearReconnectLogin() override { ++reconnectLoginClears; }
+    void ClearSceneActors() override { ++sceneActorClears; }
     void AddSecretChat(const std::string& text) override { secretChat.push_back(text); }
     bool HasGameScene() override { return scene; }
     bool FindFreeDirection(int32_t, int32_t& outDir, int32_t& outX, int32_t& outY) override {

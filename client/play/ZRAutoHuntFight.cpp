@@ -92,7 +92,7 @@ bool ZRAutoHunt::IsAttackIntervalPassed(uint32_t now) const {
     int64_t interval = int64_t(g_nSpellWait) + g_nSpellBaseInterval;
     AutoPlayHost& host = GetAutoPlayHost();
     if (host.IsSpeedBoostOn()) interval -= std::min<int64_t>(interval, int64_t(host.GetSpeedBoostPoints()) * 20);
-    return now - protocol->m_nLastSpellTime > uint32_t(std::clamp<int64_t>(interval, 0, UINT32_MAX));
+    return now - protocol->GetLastSpellTime() > uint32_t(std::clamp<int64_t>(interval, 0, UINT32_MAX));
 }
 
 bool ZRAutoHunt::CastSkillOn(uint32_t now, int32_t skillId, ZRActorObject* actor, int32_t x, int32_t y) {
@@ -280,7 +280,7 @@ bool ZRAutoHunt::ShieldAndJointStep(uint32_t now) {
     }
     for (int32_t skill = 60; skill <= 65; ++skill) {
         if (!HuntPlayerHasSkill(skill)) continue;
-        protocol->m_nLastAttackTime = now;
+        protocol->LastAttackTime() = now;
         CastJointSkill(now);
         m_tLastJointSkill = now;
         return true;

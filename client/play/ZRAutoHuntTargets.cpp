@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRItem.h"
@@ -286,12 +287,17 @@ const GroundItem* ZRAutoHunt::ChooseGroundItem() const {
     const bool pickAll = HuntOptionOn("CXX-物品-全部拾取");
     const bool filterOn = HuntOptionOn("CXX-基础-物品过滤");
     const int32_t px = player->m_nCellX, py = player->m_nCellY;
+    IWorldHost* world = GetWorldHost();
+    const uint32_t now = world != nullptr ? world->GetFrameTime() : GetElapsedMs();
     int64_t best = INT64_MIN;
     const GroundItem* chosen = nullptr;
     for (const GroundItem* item : items->GetGroundItems()) {
         if (!pickAll && item->m_byAutoPick == 0) continue;
         // The server refused this item's pick-up: never collected again.
         if (item->m_bPickupFailed != 0) continue;
+        // Another player's loot while its protection lasts.
+        const uint64_t owner = item->OwnerId();
+        if (owner != 0 && owner != player->m_nObjectId && now < item->ProtectionEnd()) continue;
         if (IsNoAutoPickUpItem(item->m_strName)) continue;
         int64_t score = 0;
         if (item->m_strName != kHuntGold) {
@@ -301,7 +307,7 @@ const GroundItem* ZRAutoHunt::ChooseGroundItem() const {
             const int32_t itemWeight = tpl != nullptr ? tpl->m_byWeight : 0;
             if (itemWeight > 0 && !ignoreWeights && (weight >= maxWeight || int32_t(maxWeight) < weight + itemWeight))
                 continue;
-            score = int64_t(item->m_byRareTips != 0 ? 1 : 0) * 1000;
+            score = (int64_t(item->m_byRareTips != 0 ? 1 : 0) + item->Priority()) * 1000;
         }
         const int64_t d2 = HuntDist2(px, py, item->m_nX, item->m_nY);
         if (d2 > range * range) continue;

@@ -364,6 +364,49 @@ TEST(AutoHuntLoot, ChoiceScoresRangeAndMapRules) {
     EXPECT_EQ(hunt.m_nItemTargetId, 2u);
 }
 
+// The server's values of a ground item: another player's loot is left while
+// its protection lasts (own loot never), and the priority byte adds 1000 per
+// step to the score.
+TEST(AutoHuntLoot, OwnerProtectionAndServerPriority) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    ZRItem& items = hw.prot->m_item;
+    hw.prot->m_bag.SetNum(6, 40, 20);
+    auto drop = [&](uint64_t id, int x, uint64_t owner, uint32_t protectionEnd, uint8_t priority) {
+        GroundItem* g = items.AllocGroundItem();
+        g->m_nId = id;
+        g->m_strName = "布衣";
+        g->m_nX = x;
+        g->m_nY = 10;
+        g->m_nJLow = int32_t(uint32_t(owner));
+        g->m_nJHigh = int32_t(uint32_t(owner >> 32));
+        g->m_nH = int32_t(protectionEnd);
+        g->m_byValueI = priority;
+        return g;
+    };
+    hw.w.world.frameTime = 5000;
+    const uint64_t me = hw.w.player.m_nObjectId;
+    const uint64_t other = 0x1234567800000009ull;
+    // Player at (10,10). The nearest item belongs to another player until 5001.
+    GroundItem* guarded = drop(1, 11, other, 5001, 0);
+    drop(2, 13, 0, 0, 0);
+    EXPECT_EQ(guarded->OwnerId(), other);
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 2u);
+    hw.w.world.frameTime = 5001;  // protection over
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 1u);
+    hw.w.world.frameTime = 100;
+    guarded->m_nJLow = int32_t(uint32_t(me));
+    guarded->m_nJHigh = int32_t(uint32_t(me >> 32));
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 1u) << "the player's own loot";
+    guarded->m_nX = 30;  // now far away: 400 cells squared
+    // Priority 39 at 20 cells: 39000 - 40000 = -1000 loses to -900 three cells
+    // away; priority 40 gives 0 and wins.
+    guarded->m_byValueI = 39;
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 2u);
+    guarded->m_byValueI = 40;
+    EXPECT_EQ(hunt.ChooseGroundItem()->m_nId, 1u);
+}
+
 TEST(AutoHuntPoints, AddingRefusalsAndText) {
     mapwriter::MapLayout layout = HuntLayout(80, 80);
     layout.at(5, 5).backBlocked = true;
@@ -762,16 +805,16 @@ TEST(AutoHuntFight, TaoistPoisonsOnlyOnStrongEnoughTargets) {
         target->m_Ability.m_nHP = c.hp;
         target->m_Ability.m_nMaxHP = c.max;
         target->m_nStateFlags = 0;
-        fw.w.protocol.m_nLastSpellTime = 0;
+        fw.w.protocol.LastSpellTime() = 0;
         now += 5000;
         EXPECT_TRUE(hunt.TaoistStep(now, target));
-        EXPECT_EQ(fw.w.protocol.m_nLastSpellTime == now, c.cast) << c.hp << "/" << c.max;
+        EXPECT_EQ(fw.w.protocol.LastSpellTime() == now, c.cast) << c.hp << "/" << c.max;
     }
     // Both poisons on: left alone, still counted as attacking.
     target->m_nStateFlags = 0x3;
-    fw.w.protocol.m_nLastSpellTime = 0;
+    fw.w.protocol.LastSpellTime() = 0;
     EXPECT_TRUE(hunt.TaoistStep(now + 5000, target));
-    EXPECT_EQ(fw.w.protocol.m_nLastSpellTime, 0u);
+    EXPECT_EQ(fw.w.protocol.LastSpellTime(), 0u);
 }
 
 void LoadFightTemplates() {

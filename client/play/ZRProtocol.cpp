@@ -84,6 +84,28 @@ ZRProtocol::~ZRProtocol() {
     ZRSkill* skill = m_pSkill != nullptr ? m_pSkill : g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr;
     if (skill != nullptr && skill->RecordPool() == &m_poolMagicInfos) skill->SetRecordPool(nullptr);
     if (ZRMagicRecords::GetActive() == &m_MagicRecords) ZRMagicRecords::SetActive(nullptr);
+    delete m_pOwnAttack;
+}
+
+ZRAttack& ZRProtocol::Attack() {
+    if (g_pProtection != nullptr) return g_pProtection->m_attack;
+    if (m_pOwnAttack == nullptr) m_pOwnAttack = new ZRAttack();
+    return *m_pOwnAttack;
+}
+
+ZRAttack* ZRProtocol::CurrentAttack() {
+    if (g_pProtection != nullptr) return &g_pProtection->m_attack;
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    return protocol != nullptr ? &protocol->Attack() : nullptr;
+}
+
+uint32_t& ZRProtocol::LastAttackTime() { return Attack().m_nLastAttackTime; }
+
+uint32_t& ZRProtocol::LastSpellTime() { return Attack().m_nLastSpellTime; }
+
+uint32_t ZRProtocol::GetLastSpellTime() const {
+    if (g_pProtection != nullptr) return g_pProtection->m_attack.m_nLastSpellTime;
+    return m_pOwnAttack != nullptr ? m_pOwnAttack->m_nLastSpellTime : 0;
 }
 
 ZRMap* ZRProtocol::Map() const {
@@ -157,12 +179,12 @@ bool CheckInterval(ZRProtocol& p, uint32_t now, bool update, bool freeSwitch, ui
 
 bool ZRProtocol::CheckAttackInterval(uint32_t now, bool update) {
     const uint32_t interval = g_pLocalPlayer != nullptr ? GetAttackInterval(*g_pLocalPlayer) : 0;
-    return CheckInterval(*this, now, update, g_bFreeAttack, interval, m_nLastAttackTime);
+    return CheckInterval(*this, now, update, g_bFreeAttack, interval, LastAttackTime());
 }
 
 bool ZRProtocol::CheckSpellInterval(uint32_t now, bool update) {
     if (g_pLocalPlayer == nullptr) return false;
-    return CheckInterval(*this, now, update, g_bFreeSpell, GetSpellInterval(), m_nLastSpellTime);
+    return CheckInterval(*this, now, update, g_bFreeSpell, GetSpellInterval(), LastSpellTime());
 }
 
 bool ZRProtocol::CanClickMove(uint32_t now) {
@@ -294,6 +316,7 @@ void ZRProtocol::ResetOnRefresh() {
     g_bMapClearing = false;
     g_bMapSwitchWait = false;
     g_nMapClearingTime = 0;
+    GetActionHost().ClearReconnectLogin();
     g_bSmiteHitArmed = g_bSmiteLongHitArmed = g_bSmiteWideHitArmed = false;
     g_bSmiteLongHit2 = g_bSmiteLongHit3 = g_bSmiteWideHit2 = g_bHeroLongHit2 = false;
     m_nLastGdValue = 0;
@@ -313,12 +336,14 @@ void ZRProtocol::ResetOnRefresh() {
     for (CGameItem& item : g_ItemShortListA) EmptyRefreshCell(item);
     for (CGameItem& item : g_ItemShortListB) EmptyRefreshCell(item);
     ClearRefineEntries();
-    // 18: the quests again, the event images, the team.
-    if (g_pProtection != nullptr) {
-        g_pProtection->m_task.ClearQuestRecord();
-        g_pProtection->m_team.ClearTeam();
-    }
+    // 18: the quests again, the bag's item slots, the scene's actors, the
+    // ground items again, the event images, the team, the scene's objects.
+    if (g_pProtection != nullptr) g_pProtection->m_task.ClearQuestRecord();
+    if (ZRBag* bag = ZRBag::GetInstance()) bag->m_itemComps.Resize(0);
+    GetActionHost().ClearSceneActors();
+    if (ZRItem* items = ZRItem::GetInstance()) items->ClearGroundItems();
     if (ZREvent* events = g_pEngine != nullptr ? g_pEngine->getEvent() : nullptr) events->ReleaseAll();
+    if (g_pProtection != nullptr) g_pProtection->m_team.ClearTeam();
     // The history of sent chat lines belongs to the game that ended.
     ClearSentChatLines();
 }

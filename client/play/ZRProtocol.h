@@ -19,6 +19,7 @@ class CMsgBody;
 class CGameItem;
 class ZRActorObject;
 class ZRActor;
+class ZRAttack;
 class ZRClientMessage;
 class ZRMap;
 class ZRSettings;
@@ -378,9 +379,15 @@ public:
     uint32_t m_nRouteStepTime = 0;
     uint32_t m_anShoutTime[3] = {0, 0, 0};
 
-    // Kept by the attack service in the full client; here until it owns them.
-    uint32_t m_nLastAttackTime = 0;
-    uint32_t m_nLastSpellTime = 0;
+    // The attack service that keeps the last attack, spell and click times:
+    // the gameplay container's, else one of the protocol's own (tools, tests).
+    ZRAttack& Attack();
+    // The running program's attack service: the container's, else the engine
+    // protocol's own; null without either.
+    static ZRAttack* CurrentAttack();
+    uint32_t& LastAttackTime();
+    uint32_t& LastSpellTime();
+    uint32_t GetLastSpellTime() const;
     uint32_t m_nLastMoveTime = 0;
     uint32_t m_nFireSeriesTime = 0;
 
@@ -419,6 +426,7 @@ private:
     ZRMap* m_pMap = nullptr;
     ZRSettings* m_pSettings = nullptr;
     ZRSkill* m_pSkill = nullptr;
+    ZRAttack* m_pOwnAttack = nullptr;  // made on first use without a container
     ZREffect* m_pEffect = nullptr;
     ZRActor* m_pActorPools = nullptr;
 };

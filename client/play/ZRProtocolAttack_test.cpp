@@ -24,6 +24,7 @@ struct Fight {
 
     Fight() {
         g_pProtection = protection.get();
+        w.protocol.LastAttackTime() = 0;  // the tests' clock starts at 0, no attack before it
         w.protocol.SetSkillService(&protection->m_skill);
         w.protocol.SkillService();
         w.protocol.m_actionSettings.ActionLockSwitch = false;

@@ -270,7 +270,7 @@ TEST(ZRProtocolCast, CastRegistersASerialAndHandsTheSpellToThePlayer) {
     EXPECT_TRUE(c.w.protocol.m_MagicRecords.HasRecordOfCaster(10001));
     EXPECT_FALSE(c.w.protocol.m_MagicRecords.HasRecordOfCaster(40001));
     // Nothing went to the server yet: the deferred step sends it.
-    EXPECT_EQ(c.w.protocol.m_nLastSpellTime, 0u);
+    EXPECT_EQ(c.w.protocol.LastSpellTime(), 0u);
 }
 
 TEST(ZRProtocolCast, TheProtectionPreparesTheCharmUnlessTheCastAimsAtACell) {

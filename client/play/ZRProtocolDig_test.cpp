@@ -40,6 +40,7 @@ struct Digger {
     Digger() {
         LoadDigTemplates();
         w.protocol.m_actionSettings.ActionLockSwitch = false;
+        w.protocol.LastAttackTime() = 0;  // the tests' clock starts at 0, no attack before it
         g_EquipItems[1] = CGameItem(kDigPick);
         corpse.m_nObjectId = 40009;
         corpse.m_nCellX = 13;
@@ -90,7 +91,7 @@ TEST(ZRProtocolDig, MiningRefusalsAndTheSentDig) {
     ASSERT_EQ(d.w.player.GetQueuedCount(), 1u);
     EXPECT_EQ(d.w.player.GetQueued(0).GetId(), 1601010);
     // The attack interval was stamped: a second dig at once is not ready.
-    EXPECT_EQ(d.w.protocol.m_nLastAttackTime, 6000u);
+    EXPECT_EQ(d.w.protocol.LastAttackTime(), 6000u);
     // Without a mining tool nothing else is looked at.
     g_EquipItems[1] = CGameItem(itemtest::kSword);
     EXPECT_EQ(d.w.protocol.SendMine(9000, true), -1);

@@ -1,6 +1,9 @@
 // The action lock, the readiness and interval gates, the pools and automatic
 // movement of the player-action service.
 #include "play/ProtocolTestSupport.h"
+#include "core/ZRDirection.h"
+#include "logic/ZRAttack.h"
+#include "play/ZRProtection.h"
 #include "world/ZRHeroInfo.h"
 
 namespace {
@@ -62,17 +65,50 @@ TEST(ZRProtocolGates, ReadinessKinds) {
     EXPECT_FALSE(w.protocol.IsReadyForAction(5000, 0));
 }
 
+// The attack service holds the three pacing times: the spell and click times
+// start at 0, the attack time at the system clock; the protocol's gates read
+// and write the gameplay container's service, or one of its own without one.
+TEST(ZRProtocolGates, TheAttackServiceKeepsThePacingTimes) {
+    const uint32_t before = GetElapsedMs();
+    ZRAttack fresh;
+    const uint32_t after = GetElapsedMs();
+    EXPECT_EQ(fresh.m_nLastSpellTime, 0u);
+    EXPECT_EQ(fresh.m_nLastClickTime, 0u);
+    EXPECT_LE(fresh.m_nLastAttackTime - before, after - before) << "the clock when it was built";
+
+    World w;
+    ZRProtection* const saved = g_pProtection;
+    g_pProtection = nullptr;
+    ZRAttack& own = w.protocol.Attack();
+    EXPECT_EQ(&w.protocol.LastSpellTime(), &own.m_nLastSpellTime);
+    ASSERT_TRUE(w.protocol.CheckSpellInterval(50000, true));
+    EXPECT_EQ(own.m_nLastSpellTime, 50000u);
+    {
+        ZRProtection container;
+        g_pProtection = &container;
+        EXPECT_EQ(&w.protocol.Attack(), &container.m_attack);
+        EXPECT_EQ(ZRProtocol::CurrentAttack(), &container.m_attack);
+        w.protocol.LastAttackTime() = 1000;
+        EXPECT_TRUE(w.protocol.CheckAttackInterval(900000, true));
+        EXPECT_EQ(container.m_attack.m_nLastAttackTime, 900000u);
+        EXPECT_TRUE(w.protocol.CheckSpellInterval(60000, true));
+        EXPECT_EQ(container.m_attack.m_nLastSpellTime, 60000u);
+        EXPECT_EQ(own.m_nLastSpellTime, 50000u) << "the protocol's own copy is left alone";
+    }
+    g_pProtection = saved;
+}
+
 TEST(ZRProtocolGates, AttackAndSpellIntervals) {
     World w;
     const int32_t savedAttack = g_nAttackBaseInterval, savedSpell = g_nSpellBaseInterval;
     g_nAttackBaseInterval = 900;  // level 0: the interval is the base
     w.player.m_Ability.m_nLevel = 0;
-    w.protocol.m_nLastAttackTime = 1000;
+    w.protocol.LastAttackTime() = 1000;
     EXPECT_FALSE(w.protocol.CheckAttackInterval(1900, true));
     EXPECT_TRUE(w.protocol.CheckAttackInterval(1901, false));
-    EXPECT_EQ(w.protocol.m_nLastAttackTime, 1000u);  // not stamped
+    EXPECT_EQ(w.protocol.LastAttackTime(), 1000u);  // not stamped
     EXPECT_TRUE(w.protocol.CheckAttackInterval(1901, true));
-    EXPECT_EQ(w.protocol.m_nLastAttackTime, 1901u);
+    EXPECT_EQ(w.protocol.LastAttackTime(), 1901u);
     EXPECT_TRUE(w.protocol.m_actionSettings.ActionLockSwitch);
 
     // Status bits 0x20 / 0x40 stop attacks unless the server frees them.

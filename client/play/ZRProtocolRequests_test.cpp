@@ -126,7 +126,7 @@ TEST(ZRProtocolRequests, DeferredSpellGoesOutOnceWithGoldenBytes) {
                                       0x0F, 0x00, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0x1F, 0x00};
     EXPECT_EQ(std::vector<uint8_t>(got[0].begin(), got[0].end()), golden);
     EXPECT_EQ(w.player.m_OwnRequest.GetId(), CBaseMessage::kNoId);
-    EXPECT_EQ(w.protocol.m_nLastSpellTime, 700u);
+    EXPECT_EQ(w.protocol.LastSpellTime(), 700u);
     EXPECT_EQ(w.protocol.m_bActionPending, 1);
 }
 

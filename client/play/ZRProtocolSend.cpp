@@ -105,7 +105,7 @@ void ZRProtocol::SendSpell(uint32_t now, uint8_t dir, int16_t x, int16_t y, uint
     message.SetObjectId(target != nullptr ? *target : 0);
     body.Write(message);
     SendActionRequest(message);
-    m_nLastSpellTime = now;
+    LastSpellTime() = now;
     if (markPending) {
         if (m_actionSettings.ActionLockSwitch) m_bActionPending = 1;
         m_nActionTime = now;

@@ -183,7 +183,7 @@ void ZRProtocol::AutoPractice(uint32_t now) {
                 AutoSkillEntry& entry = f12->autoSkills[pick];
                 if (UpdateOption(entry.optionName.c_str(), false) && entry.condition && entry.condition() &&
                     UseSkill(now, player->m_nCellX, player->m_nCellY, find(entry.skill.id), false, true)) {
-                    m_nLastSpellTime = now;
+                    LastSpellTime() = now;
                     m_mapAutoSkillUse[entry.skill.id] = now;
                     return;
                 }
@@ -195,7 +195,7 @@ void ZRProtocol::AutoPractice(uint32_t now) {
         m_nNextPracticeTime = now + uint32_t(std::max(UpdateOptionInt("CXX-自动练功-间隔", 4000), 500));
         int32_t mx = 0, my = 0;
         if (IWorldHost* host = GetWorldHost()) host->GetMouseCell(mx, my);
-        if (UseSkill(now, mx, my, find(UpdateOptionInt("CXX-自动练功-技能", 0)), false, true)) m_nLastSpellTime = now;
+        if (UseSkill(now, mx, my, find(UpdateOptionInt("CXX-自动练功-技能", 0)), false, true)) LastSpellTime() = now;
     }
 }
 

@@ -91,7 +91,7 @@ TEST(ZRProtocolUpdate, PracticeWaitsAtLeast500MsAndRunsOnItsTimer) {
     }
     // The timer runs after more than 250 ms; the practice after more than 500 ms.
     EXPECT_EQ(castAt, (std::vector<uint32_t>{1000, 1600, 2200, 2800}));
-    EXPECT_EQ(s.w.protocol.m_nLastSpellTime, 2800u);
+    EXPECT_EQ(s.w.protocol.LastSpellTime(), 2800u);
 }
 
 TEST(ZRProtocolUpdate, OneAutomaticUseRecordPerRunAndAFailedConditionLetsPracticeRun) {
@@ -343,6 +343,7 @@ namespace {
 TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     Stepper s;
     ZRBag::GetInstance()->m_items.resize(46);
+    ZRBag::GetInstance()->m_itemComps.Resize(46);
     ShowGroundItem(1, 10, 10);
     for (CGameItem* cell : {&g_EquipItems[3], &g_EquipItemsSecond[86], &g_HeroItems[39], &g_ItemList[149],
                             &g_ItemShortListA[9], &g_ItemShortListB[0]}) {
@@ -407,6 +408,11 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     EXPECT_FALSE(g_bMapClearing);
     EXPECT_FALSE(g_bMapSwitchWait);
     EXPECT_EQ(g_pHeroInfo->m_nHeroId, 0u);
+    // The bag's item slots go (the next configuration sizes them again), the
+    // scene forgets its reconnect-login and loses its actors and objects.
+    EXPECT_EQ(ZRBag::GetInstance()->m_itemComps.GetCount(), 0);
+    EXPECT_EQ(s.w.host.reconnectLoginClears, 1);
+    EXPECT_EQ(s.w.host.sceneActorClears, 1);
 }
 
 }  // namespace

@@ -379,7 +379,6 @@ public:
     // The copy of the mouse cell that movement uses.
     int32_t m_nMoveCellX = 0;
     int32_t m_nMoveCellY = 0;
-    uint32_t m_nLastNpcClick = 0;
     uint32_t m_nLastQueryTime = 0;
     uint32_t m_nTurnIntervalMs = 300;
     uint32_t m_nTurnMoveDelayMs = 0;

@@ -19,6 +19,7 @@
 #include "net/CTCPClientSocket.h"
 #include "net/ZRClient.h"
 #include "play/ZRProtection.h"
+#include "logic/ZRAttack.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
@@ -251,9 +252,12 @@ bool ZRScene_Game::ProcessMouseClickRight() {
 bool ZRScene_Game::ProcessClickNpc(ZRActorObject* actor) {
     if (actor == nullptr || actor->GetRace() != kRaceNpc) return false;
     const uint32_t now = m_nCurTime;
-    if (m_nLastNpcClick != 0 && now - m_nLastNpcClick < kClickGapMs) return true;
+    // The attack service keeps the time of the last click.
+    ZRAttack* attack = ZRProtocol::CurrentAttack();
+    uint32_t* lastClick = attack != nullptr ? &attack->m_nLastClickTime : nullptr;
+    if (lastClick != nullptr && *lastClick != 0 && now - *lastClick < kClickGapMs) return true;
     if (NpcTakesClicks(*actor)) SendOnGame(kIdClickNpc, actor->m_nObjectId, nullptr);
-    m_nLastNpcClick = now == 0 ? 1 : now;
+    if (lastClick != nullptr) *lastClick = now == 0 ? 1 : now;
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "messages/MsgActor.h"
 #include "net/ZRClient.h"
 #include "net/ZRCloudTcp.h"
+#include "logic/ZRAttack.h"
 #include "play/ZRProtection.h"
 #include "scene/GameSceneTestSupport.h"
 #include "settings/ZRSettings.h"
@@ -175,6 +176,8 @@ TEST(GameSceneInput, ClicksReachTheGatewayAtMostEveryHalfSecond) {
         w.scene->m_nCurTime = start + offset;
         EXPECT_TRUE(w.scene->ProcessClickNpc(npc));
     }
+    // The attack service keeps the time of the last click that went out.
+    EXPECT_EQ(g_pProtection->m_attack.m_nLastClickTime, start + 500);
     g_pMouseActor = other;
     w.scene->m_bCtrlDown = 1;
     for (uint32_t offset : {1000u, 1200u, 1600u}) {

@@ -5,6 +5,7 @@
 #include "DemoPeerServices.h"
 #include "DemoPeerSocial.h"
 #include "DemoPeerGuild.h"
+#include "DemoPeerPlay.h"
 #include "DemoPeerTrade.h"
 #include "DemoPeerScript.h"
 
@@ -722,7 +723,8 @@ struct DemoPeer::Impl {
         if (c.scriptHandled) return true;
         in.SetReadPos(bodyStart);
         ActionRequestView action;
-        if (DescribeActionRequest(in, action) || DescribeCombatRequest(in, action)) {
+        if (DescribeActionRequest(in, action) || DescribeCombatRequest(in, action) || DescribeQuestRequest(in, action) ||
+            DescribeHuntRequest(in, action)) {
             line(action.clientLine);
             for (size_t i = 0; i < action.replies.size(); ++i) {
                 if (!send(c, *action.replies[i])) return false;

@@ -233,6 +233,7 @@ const std::vector<MessageRow>& Rows() {
              m.m_nValue10 = 40;
              m.m_block.bytes[32] = 10;
              m.m_block.bytes[244] = 1;
+             m.m_byFlag1 = 1;  // automatic play allowed
              out.SetMode(CBTArray::kModeVarint);
              m.Write(out);
              out.SetMode(CBTArray::kModeFixed);
@@ -585,6 +586,60 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
+        // MSG_MS2C_NORMAL_MAPDESCRIPTION (varint body): the map's music and its
+        // title (the name the quest table's NPC places use).
+        {1703014,
+         {I32("music"), Text("title")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_MAPDESCRIPTION m;
+             v.num("music", m.m_nMusic);
+             v.text("title", m.m_strDescription);
+             m.Write(out);
+             return std::string();
+         }},
+        // MSG_MS2C_NORMAL_QUESTLIST (varint body, raw two-byte counts): the
+        // quest progress records, "id:state" entries separated by commas,
+        // tracked, every counter at 0.
+        {1703264,
+         {Text("quests")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             std::string list;
+             v.text("quests", list);
+             std::vector<std::pair<int32_t, int32_t>> rows;
+             std::istringstream in(list);
+             std::string entry;
+             while (std::getline(in, entry, ',') && rows.size() < 100) {
+                 const size_t colon = entry.find(':');
+                 if (colon == std::string::npos) continue;
+                 rows.emplace_back(int32_t(std::strtol(entry.substr(0, colon).c_str(), nullptr, 10)),
+                                   int32_t(std::strtol(entry.substr(colon + 1).c_str(), nullptr, 10)));
+             }
+             out.SetMode(CBTArray::kModeVarint);
+             out.WriteCount(uint16_t(rows.size()));
+             for (const auto& [id, state] : rows) {
+                 out.WriteInt32(id);
+                 out.WriteInt32(state);
+                 out.WriteUInt8(1);
+                 out.WriteUInt32(0);
+                 out.WriteCount(10);
+                 for (int i = 0; i < 10; ++i) out.WriteInt32(0);
+             }
+             out.SetMode(CBTArray::kModeFixed);
+             return " quests=" + std::to_string(rows.size());
+         }},
+        // MSG_MS2C_NORMAL_ADJUST_BONUS: the unspent bonus points and one
+        // divisor for all nine kinds (the second table empty).
+        {1703182,
+         {I32("points"), I64("divisor")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_ADJUST_BONUS m;
+             v.num("points", m.m_nPoints);
+             int64_t divisor = 1;
+             v.num("divisor", divisor);
+             m.m_divisors.m_anValues.fill(divisor);
+             m.Write(out);
+             return " points=" + std::to_string(m.m_nPoints);
+         }},
         // MSG_MS2C_NORMAL_CLIENT_DLG_SHOW: a window value and the window kind
         // (7 the guild windows) as the first two i32.
         {1703328,
@@ -855,6 +910,11 @@ Scenario DemoScenario() {
     at(0, 1703027, {{"id", "13"}, {"level", "2"}, {"name", "演示剑法"}});
     at(0, 1704001, {{"keys", "13,31"}});
     at(0, 1703042, {{"credit", "88"}});
+    // The quests: the map's title names the NPC's place, the first quest can
+    // be taken from 老兵; five bonus points to allot.
+    at(0, 1703014, {{"title", "演示地图"}});
+    at(0, 1703264, {{"quests", "1:0"}});
+    at(0, 1703182, {{"points", "5"}, {"divisor", "10"}});
     auto& change = s.steps(ScenarioPhase::MapChange);
     // The server clears the objects first, so the change is held until the player stands.
     change.push_back(step(1703069, {}));

@@ -1,6 +1,7 @@
 // The scenario file: its text form both ways, the refusals, and steps read
 // back through the client's own message classes.
 #include "DemoScenario.h"
+#include "DemoPeerPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "messages/CBaseMessage.h"
 #include "messages/CGameItem.h"
 #include "messages/MsgAppearance.h"
+#include "messages/MsgCharacter.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUI.h"
@@ -481,4 +483,128 @@ TEST(DemoScenario, GuildScenarioEndsWithTheGuildWindowRequest) {
     ASSERT_TRUE(demopeer::LoadScenarioFile(dir.path() + "/s.txt", back, error)) << error;
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1], guild);
+}
+
+// The quest list and the bonus points of the default scenario, read the way
+// the client reads them; the peer's answers to accepting and finishing.
+TEST(DemoScenario, QuestListBonusPointsAndQuestAnswers) {
+    const Scenario demo = demopeer::DemoScenario();
+    const auto& enter = demo.steps(ScenarioPhase::Enter);
+    auto find = [&](int32_t id) {
+        return std::find_if(enter.begin(), enter.end(), [id](const ScenarioStep& s) { return s.id == id; });
+    };
+    ASSERT_NE(find(1703264), enter.end());
+    ASSERT_NE(find(1703182), enter.end());
+    EXPECT_GT(find(1703264), find(1703012)) << "after the level the accept test reads";
+    CBaseMessage list;
+    std::string line;
+    Received(*find(1703264), list, &line);
+    EXPECT_EQ(line, "peer 1703264 quests=1");
+    list.SetMode(CBTArray::kModeVarint);
+    EXPECT_EQ(list.ReadCount(), 1u);
+    EXPECT_EQ(list.ReadInt32(), 1);  // quest 1
+    EXPECT_EQ(list.ReadInt32(), 0);  // not taken yet
+    EXPECT_EQ(list.ReadUInt8(), 1);
+    EXPECT_EQ(list.ReadUInt32(), 0u);
+    EXPECT_EQ(list.ReadCount(), 10u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(list.ReadInt32(), 0);
+    EXPECT_EQ(list.GetReadPos(), list.GetLength());
+
+    CBaseMessage bonusMsg;
+    Received(*find(1703182), bonusMsg, &line);
+    EXPECT_EQ(line, "peer 1703182 points=5");
+    CMSG_MS_ADJUST_BONUS bonus;
+    bonus.Read(bonusMsg);
+    EXPECT_EQ(bonus.m_nPoints, 5);
+    for (int64_t d : bonus.m_divisors.m_anValues) EXPECT_EQ(d, 10);
+
+    for (const int32_t request : {1602161, 1602163}) {
+        CBaseMessage in(request);
+        CMSG_CLIENT_ACCEPTQUEST body;
+        body.m_nQuest = 1;
+        body.Write(in);
+        in.SetReadPos(CBaseMessage::kHeaderLength);
+        demopeer::ActionRequestView view;
+        ASSERT_TRUE(demopeer::DescribeQuestRequest(in, view)) << request;
+        ASSERT_EQ(view.replies.size(), 1u);
+        CBaseMessage& out = *view.replies[0];
+        out.SetReadPos(CBaseMessage::kHeaderLength);
+        if (request == 1602161) {
+            EXPECT_EQ(view.clientLine, "client 1602161 accept quest=1");
+            EXPECT_EQ(view.replyLines, std::vector<std::string>{"peer 1703266 quest=1"});
+            EXPECT_EQ(out.GetId(), 1703266);
+            CMSG_MS_UPDATEQUEST update;
+            update.Read(out);
+            EXPECT_EQ(update.m_entry.m_nQuest, 1);
+            EXPECT_EQ(update.m_entry.m_nState, 2);
+        } else {
+            EXPECT_EQ(view.clientLine, "client 1602163 finish quest=1");
+            EXPECT_EQ(out.GetId(), 1703265);
+            CMSG_MS_DELETEQUEST removal;
+            removal.Read(out);
+            EXPECT_EQ(removal.m_nQuest, 1);
+        }
+    }
+    // The allotment is printed with what is left and the pending counts.
+    CBaseMessage allot(1602111);
+    CMSG_CLIENT_ADJUST_BONUS added;
+    added.m_nPoints = 2;
+    added.m_added.m_anValues[2] = 2;
+    added.m_added.m_anValues[4] = 1;
+    added.Write(allot);
+    allot.SetReadPos(CBaseMessage::kHeaderLength);
+    demopeer::ActionRequestView allotView;
+    ASSERT_TRUE(demopeer::DescribeQuestRequest(allot, allotView));
+    EXPECT_EQ(allotView.clientLine, "client 1602111 bonus left=2 added=0,0,2,0,1,0,0,0,0");
+    EXPECT_TRUE(allotView.replies.empty());
+    CBaseMessage shortBody(1602161);
+    shortBody.SetReadPos(CBaseMessage::kHeaderLength);
+    demopeer::ActionRequestView none;
+    EXPECT_FALSE(demopeer::DescribeQuestRequest(shortBody, none)) << "no quest id: a plain request";
+    CBaseMessage other(1602162);
+    EXPECT_FALSE(demopeer::DescribeQuestRequest(other, none));
+}
+
+// Automatic play: the start is allowed and followed by the blow that makes
+// the protection drink; the stop is confirmed; other ids are not these.
+TEST(DemoScenario, AutoPlayStartAndStopAnswers) {
+    for (const int32_t request : {1607001, 1607002}) {
+        CBaseMessage in(request);
+        in.SetObjectId(10001);
+        in.SetReadPos(CBaseMessage::kHeaderLength);
+        demopeer::ActionRequestView view;
+        ASSERT_TRUE(demopeer::DescribeHuntRequest(in, view)) << request;
+        EXPECT_EQ(view.clientLine, "client " + std::to_string(request) + " player=10001");
+        ASSERT_FALSE(view.replies.empty());
+        CBaseMessage& answer = *view.replies[0];
+        answer.SetReadPos(CBaseMessage::kHeaderLength);
+        EXPECT_EQ(answer.GetId(), request == 1607001 ? 1712002 : 1712003);
+        CMSG_MS_UNIVERSAL value;
+        value.Read(answer);
+        EXPECT_EQ(value.m_vecI32, std::vector<int32_t>{1});
+        if (request == 1607001) {
+            ASSERT_EQ(view.replies.size(), 3u);
+            EXPECT_EQ(view.note, "demo-peer: autoplay start");
+            CBaseMessage& bundle = *view.replies[1];
+            EXPECT_EQ(bundle.GetId(), 1703018);
+            bundle.SetReadPos(CBaseMessage::kHeaderLength);
+            CMSG_MS_ADDITEM add;
+            add.Read(bundle);
+            EXPECT_EQ(add.m_item.m_data.m_nTemplateId, 106);  // 金创药包
+            CBaseMessage& hurt = *view.replies[2];
+            EXPECT_EQ(hurt.GetId(), 1703013);
+            EXPECT_EQ(hurt.GetObjectId(), 10001u);
+            hurt.SetReadPos(CBaseMessage::kHeaderLength);
+            CMSG_MS_HEALTHSPELLCHANGED health;
+            health.Read(hurt);
+            EXPECT_EQ(health.m_nHP, 20);
+            EXPECT_EQ(health.m_nMaxHP, 100);
+        } else {
+            EXPECT_EQ(view.replies.size(), 1u);
+            EXPECT_EQ(view.note, "demo-peer: autoplay stop");
+        }
+    }
+    CBaseMessage other(1607003);
+    demopeer::ActionRequestView none;
+    EXPECT_FALSE(demopeer::DescribeHuntRequest(other, none));
 }

@@ -105,6 +105,7 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     // The item templates, written by the item-table writer.
     if (!itemtables::WriteDemoTables(dir, error)) return false;
     if (!writeItemTipFiles(dir, error)) return false;
+    if (!writeQuestFiles(dir, error)) return false;
     std::vector<std::string> functions;
     if (!writeScenePackages(dir, error, &functions, options.demoScenes)) return false;
     // The game scene's notice window and the emoticon pictures it shows.

@@ -61,4 +61,9 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
 // The tooltip tables (hover tips, attribute groups, the demo suit) below dir.
 bool writeItemTipFiles(const std::string& dir, std::string* error);
 
+// "Config/MapQuest.xml" (two quests at the demo NPC "老兵", the second needing
+// the first) and the seven NPC flag pictures below "Image/Flag".
+extern const char* const kDemoQuestTable;
+bool writeQuestFiles(const std::string& dir, std::string* error);
+
 }  // namespace demoroot

@@ -18,6 +18,7 @@
 #include "fairygui/PackageItem.h"
 #include "fairygui/UIPackage.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCTexture2D.h"
 #include "engine/CCUserDefault.h"
 #include "settings/RememberedLogin.h"
 #include "settings/SetupJsonConfig.h"
@@ -174,4 +175,30 @@ TEST(DemoRoot, RememberedLoginIsStoredEncipheredForTheClient) {
     EXPECT_EQ(login.rememberPassword, 1);
     cocos2d::UserDefault::destroyInstance();
     cocos2d::UserDefault::setFilePath(before);
+}
+
+// The quest table and the seven flag pictures: every picture a decodable 24 x 24
+// image of its own colour.
+TEST(DemoRoot, QuestTableAndFlagPicturesAreWritten) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeDemoRoot(dir.path(), demoroot::DemoOptions(41234, ""), &error)) << error;
+    std::ifstream table(dir.path() + "/Config/MapQuest.xml", std::ios::binary);
+    std::stringstream text;
+    text << table.rdbuf();
+    EXPECT_EQ(text.str(), demoroot::kDemoQuestTable);
+    std::vector<uint32_t> colours;
+    for (const char* name : {"Quest_able_0", "Quest_able_1", "Quest_able_2", "Quest_undone", "Quest_done_0",
+                             "Quest_done_1", "Quest_done_2"}) {
+        auto* image = new cocos2d::Image();
+        ASSERT_TRUE(image->initWithImageFile(dir.path() + "/Image/Flag/" + name + ".png")) << name;
+        EXPECT_EQ(image->getWidth(), 24) << name;
+        EXPECT_EQ(image->getHeight(), 24) << name;
+        const unsigned char* centre = image->getData() + (12 * 24 + 12) * 4;
+        colours.push_back(uint32_t(centre[0]) << 16 | uint32_t(centre[1]) << 8 | centre[2]);
+        image->release();
+    }
+    std::vector<uint32_t> unique = colours;
+    std::sort(unique.begin(), unique.end());
+    EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
 }

@@ -902,6 +902,53 @@ bool PayReplySeeds(const fs::path& dir) {
     return true;
 }
 
+// Quests: a two-quest table, and the three quest messages as records of a
+// kind byte (0 list, 1 removal, 2 update), a 16-bit little-endian length and
+// the body.
+const char kQuestTableSeed[] =
+    "<Quests><Quest id=\"1\" name=\"送信\" type=\"0\" recev_npc=\"老王\" recev_npc_where=\"比奇\" "
+    "finish_npc=\"老王\" finish_npc_where=\"比奇\"><Aim id=\"0\" type=\"1\" name=\"老王\" count=\"1\" "
+    "url=\"@MOVETO 比奇 100 100|@MOVETO 比奇 1 1\" map_list=\"a b\"/><Awards type=\"1\" name=\"金币\" "
+    "count=\"100\"/></Quest><Quest id=\"2\" type=\"1\" finish_npc=\"老李\" finish_npc_where=\"比奇\">"
+    "<PreTask id=\"1\"/><Aim id=\"1\" type=\"2\" count=\"3\"/></Quest></Quests>";
+
+void AddQuestSeedRecord(std::vector<uint8_t>& out, uint8_t kind, const CBaseMessage& m) {
+    const int32_t length = m.GetLength() - CBaseMessage::kHeaderLength;
+    out.push_back(kind);
+    out.push_back(uint8_t(length & 0xFF));
+    out.push_back(uint8_t((length >> 8) & 0xFF));
+    out.insert(out.end(), m.GetData() + CBaseMessage::kHeaderLength, m.GetData() + m.GetLength());
+}
+
+bool QuestSeeds(const fs::path& root) {
+    if (!WriteFile(root / "fuzz_quest_table" / "quests-0", kQuestTableSeed, sizeof kQuestTableSeed - 1)) return false;
+    std::vector<uint8_t> records;
+    CBaseMessage list(1703264);
+    list.SetMode(CBTArray::kModeVarint);
+    list.WriteCount(2);
+    for (int32_t id : {1, 2}) {
+        list.WriteInt32(id);
+        list.WriteInt32(2);
+        list.WriteUInt8(1);
+        list.WriteUInt32(0);
+        list.WriteCount(2);
+        list.WriteInt32(1);
+        list.WriteInt32(3);
+    }
+    list.SetMode(CBTArray::kModeFixed);
+    AddQuestSeedRecord(records, 0, list);
+    CBaseMessage update(1703266);
+    update.WriteUInt8(9);
+    uint8_t raw[53] = {};
+    raw[0] = 1;  // quest 1, state 0 (finished), counters zero
+    update.WriteBytes(raw, sizeof raw);
+    AddQuestSeedRecord(records, 2, update);
+    CBaseMessage removal(1703265);
+    removal.WriteInt32(2);
+    AddQuestSeedRecord(records, 1, removal);
+    return WriteFile(root / "fuzz_quest_messages" / "messages-0", records.data(), records.size());
+}
+
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
@@ -909,7 +956,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
           "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers",
           "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies", "fuzz_protection_settings", "fuzz_camp_xml",
-          "fuzz_game_tables", "fuzz_guild_xml", "fuzz_pay_replies"}) {
+          "fuzz_game_tables", "fuzz_guild_xml", "fuzz_pay_replies", "fuzz_quest_table", "fuzz_quest_messages"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -930,7 +977,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !WriteFile(root / "fuzz_camp_xml" / "camp-0", kCampSeed, sizeof kCampSeed - 1) ||
         !WriteFile(root / "fuzz_game_tables" / "tables-0", kGameTablesSeed, sizeof kGameTablesSeed - 1) ||
         !WriteFile(root / "fuzz_guild_xml" / "guild-0", kGuildXmlSeed, sizeof kGuildXmlSeed - 1) ||
-        !PayReplySeeds(root / "fuzz_pay_replies") ||
+        !PayReplySeeds(root / "fuzz_pay_replies") || !QuestSeeds(root) ||
         !WriteFile(root / "fuzz_effects_config.dict", kEffectsDict, sizeof kEffectsDict - 1) ||
         !WriteFile(root / "fuzz_markers.dict", kMarkerDict, sizeof kMarkerDict - 1) ||
         !MarkupSeeds(root / "fuzz_game_markup") ||

@@ -25,6 +25,7 @@
 #include "logic/ZRTitle.h"
 #include "logic/ZRStatus.h"
 #include "logic/ZRSkill.h"
+#include "logic/ZRTask.h"
 #include "logic/ZRItem.h"
 #include "messages/ItemTemplate.h"
 #include "messages/CBaseMessage.h"
@@ -197,6 +198,31 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
             EXPECT_EQ(bytes[1], 1) << p.string();
             EXPECT_EQ(bytes[2], '{') << p.string();
         }
+    }
+    // Quests: the table reads two quests; the message records (kind, length,
+    // body) list both, finish quest 1 and remove quest 2.
+    {
+        const std::vector<uint8_t> table = ReadAll(root / "fuzz_quest_table" / "quests-0");
+        ZRTask task;
+        ASSERT_TRUE(task.LoadQuestFromBytes(reinterpret_cast<const char*>(table.data()), table.size()));
+        EXPECT_EQ(task.m_mapQuests.size(), 2u);
+        const std::vector<uint8_t> records = ReadAll(root / "fuzz_quest_messages" / "messages-0");
+        const int32_t ids[3] = {1703264, 1703265, 1703266};
+        std::vector<uint8_t> kinds;
+        for (size_t pos = 0; pos + 3 <= records.size();) {
+            const size_t length = size_t(records[pos + 1]) | (size_t(records[pos + 2]) << 8);
+            ASSERT_LE(pos + 3 + length, records.size());
+            CBaseMessage message(ids[records[pos] % 3]);
+            message.WriteBytes(records.data() + pos + 3, static_cast<int32_t>(length));
+            message.SetReadPos(CBaseMessage::kHeaderLength);
+            kinds.push_back(records[pos]);
+            task.netMessage(message);
+            pos += 3 + length;
+        }
+        EXPECT_EQ(kinds, (std::vector<uint8_t>{0, 2, 1}));
+        ASSERT_EQ(task.m_vecRecords.size(), 1u);
+        EXPECT_EQ(task.m_vecRecords[0].m_nQuest, 1);
+        EXPECT_EQ(task.m_vecRecords[0].m_nState, 0);
     }
     // Look files: the part before the NUL is a look file with records.
     const auto equipFiles = FilesIn(root / "fuzz_equip_config");

@@ -1,0 +1,73 @@
+// Automatic play on the demo map against the demo peer: the client asks to
+// start, the peer allows it, the hunt attacks a demo monster on its own, and
+// after the peer's blow the automatic protection drinks a potion.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "play/ActionHost.h"
+#include "play/ZRProtection.h"
+#include "testing/game/GameFixture.h"
+#include "world/ZRActorObject.h"
+
+using zrgametest::GameFixture;
+using zrgametest::GameSession;
+
+namespace {
+
+// Records the chat lines while the start is answered, passing the questions
+// the hunt's start asks on to the program's host.
+struct HuntChatRecorder : ActionHost {
+    explicit HuntChatRecorder(ActionHost& program) : program(program) { SetActionHost(this); }
+    ~HuntChatRecorder() override { SetActionHost(&program); }
+    bool HasMainScreen() override { return program.HasMainScreen(); }
+    bool HasGameScene() override { return program.HasGameScene(); }
+    std::string GetMapDisplayName() override { return program.GetMapDisplayName(); }
+    void AddChatMessage(const std::string& text, const cocos2d::Color4B& first,
+                        const cocos2d::Color4B& second) override {
+        lines.push_back(text);
+        program.AddChatMessage(text, first, second);
+    }
+    ActionHost& program;
+    std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST(HuntFlow, StartAttackAndPotionAgainstTheDemoPeer) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 0;
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        // The monsters and the player's numbers stand first.
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703042"); }));
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle(); }));
+        ASSERT_NE(g_pProtection, nullptr);
+        ZRAutoHunt& hunt = g_pProtection->m_autoHunt;
+        ASSERT_EQ(hunt.m_bAllowed, 1) << "the server's configuration allows automatic play";
+        std::vector<std::string> chat;
+        {
+            HuntChatRecorder recorder(GetActionHost());
+            hunt.SendHuntState(true);
+            ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1712002"); }));
+            ASSERT_TRUE(s.StepUntil([&] { return hunt.m_bHunting != 0; }));
+            chat = recorder.lines;
+        }
+        for (const std::string& line : chat) std::printf("local chat %s\n", line.c_str());
+        ASSERT_FALSE(chat.empty());
+        EXPECT_EQ(chat.front(), "[挂机] 开始自动挂机...");
+        // The hunt walks to a monster and hits it; the blow that came with the
+        // answer makes the protection use the potion bundle it came with.
+        ASSERT_TRUE(s.StepUntil([&] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->m_Ability.m_nHP == 20; }));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602021"); }));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("demo-peer: attack 1601009"); }));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(game.PeerSawInOrder({"client 1607001", "peer 1712002", "demo-peer: autoplay start"}));
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1712002", "client 1601009"}));
+}
