@@ -127,10 +127,15 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
         EXPECT_FALSE(mall.m_strServerName.empty());
         // The QR pay order: its page opens in the browser.
         mall.SendPayQR(stub + "/pay_qr?from=mall", 600);
+        const auto failure = [] {
+            UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+            return box != nullptr && box->GetText().rfind("充值", 0) == 0 ? box->GetText() : std::string();
+        };
         ASSERT_TRUE(s.StepUntil([&] {
             std::lock_guard<std::mutex> guard(openedLock);
-            return !opened.empty();
+            return !opened.empty() || !failure().empty();
         }, 900));
+        EXPECT_EQ(failure(), "");
     });
     SetOpenUrlHook(nullptr);
     EXPECT_EQ(code, 0);

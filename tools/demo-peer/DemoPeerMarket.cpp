@@ -68,7 +68,7 @@ AuctionItem MarketAuctionItem(int32_t templateId, uint64_t id, int32_t start, in
 std::vector<AuctionItem> MarketAuctionItems() {
     return {MarketAuctionItem(103, 7001, 300, 420, 900, 2 * 3600 + 15 * 60, kDemoSecondPlayer, "演示成员甲"),
             MarketAuctionItem(100, kDemoAuctionOpenItem, 80, 80, 300, 45 * 60 + 30, "演示摊主", ""),
-            MarketAuctionItem(104, 7003, 10, 10, 60, 26 * 3600 + 5, "演示成员乙", "")};
+            MarketAuctionItem(104, 7003, 10, 10, 60, 26 * 3600 + 50, "演示成员乙", "")};
 }
 
 void MarketPutText(std::vector<uint8_t>& to, size_t at, size_t size, const std::string& utf8) {
@@ -142,6 +142,19 @@ TradeOrder MarketOrder(uint64_t id, int32_t templateId, int32_t count, uint64_t 
 std::vector<TradeOrder> MarketOrders() {
     return {MarketOrder(8001, 102, 1, 20001, kDemoSecondPlayer, 30, 260),
             MarketOrder(8002, 105, 5, 20002, "演示摊主", 18, 40)};
+}
+
+// The server clock (ms since 1970): the auction's remaining times are
+// measured on it, so every auction list is preceded by it.
+SocialMessage MarketServerTime() {
+    CBaseMessage clock(1703288);
+    clock.WriteInt64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count());
+    SocialMessage m;
+    m.bytes.assign(clock.GetData(), clock.GetData() + clock.GetLength());
+    m.line = "peer 1703288";
+    return m;
 }
 
 SocialMessage MarketAuctionCode(int32_t result, int32_t request, uint64_t itemId) {
@@ -223,11 +236,13 @@ bool MarketRequestReplies(CBaseMessage& in, MarketPeerState& state, std::string&
             items.m_nListKind = query.m_nSubCategory == 2 ? 2 : 1;
             items.m_vecItems = MarketAuctionItems();
             items.m_nTotal = static_cast<int32_t>(items.m_vecItems.size());
+            out.push_back(MarketServerTime());
             out.push_back(MarketMake(id == 1602048 ? 1703105 : 1703106, &items));
             return true;
         }
         case 1602046: {  // own items: none
             CMSG_MS_AUCTION_OWN_ITEMS own;
+            out.push_back(MarketServerTime());
             out.push_back(MarketMake(1703103, &own));
             return true;
         }
@@ -235,6 +250,7 @@ bool MarketRequestReplies(CBaseMessage& in, MarketPeerState& state, std::string&
             CMSG_MS_AUCTION_INVOLVED_ITEMS involved;
             involved.m_vecItems = {MarketAuctionItems()[0]};
             involved.m_nValue = 1;
+            out.push_back(MarketServerTime());
             out.push_back(MarketMake(1703104, &involved));
             return true;
         }

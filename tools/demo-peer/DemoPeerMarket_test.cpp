@@ -45,10 +45,11 @@ TEST(DemoPeerMarket, AuctionConsignmentAndMallAnswers) {
     query.Write(browse);
     auto out = MarketAnswers(browse, state, line);
     EXPECT_EQ(line, "client 1602048");
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].line, "peer 1703105");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].line, "peer 1703288");  // the clock the remaining times are read on
+    EXPECT_EQ(out[1].line, "peer 1703105");
     CBaseMessage message;
-    MarketAnswerBody(out[0], message);
+    MarketAnswerBody(out[1], message);
     CMSG_MS_AUCTION_ITEMS items;
     items.Read(message);
     EXPECT_EQ(items.m_nListKind, 1);
