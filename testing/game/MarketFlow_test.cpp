@@ -3,7 +3,7 @@
 // the consignment market lists the two orders offered to the role; the mall
 // asks for its goods and its special offers; the recharge information and the
 // QR pay order go signed to the peer's payment stub, whose page opens in the
-// browser. The test calls what the market windows' scripts call.
+// browser, and the QR code's image comes from the stub. The test calls what the market windows' scripts call.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,6 +18,7 @@
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "core/ZRStringHelper.h"
+#include "fairygui/GGraph.h"
 #include "logic/ZRAuction.h"
 #include "logic/ZRMall.h"
 #include "logic/ZRTrade.h"
@@ -136,6 +137,13 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
             return !opened.empty() || !failure().empty();
         }, 900));
         EXPECT_EQ(failure(), "");
+        // The QR code: its information, then the image placed in the holder.
+        auto* holder = fairygui::GGraph::create();
+        holder->retain();
+        mall.SendQR(stub + "/qr", 1, 600, holder, 10, 20, 1.0f);
+        const bool placed = s.StepUntil([&] { return holder->displayObject()->getChildrenCount() == 1; }, 900);
+        holder->release();
+        EXPECT_TRUE(placed);
     });
     SetOpenUrlHook(nullptr);
     EXPECT_EQ(code, 0);
@@ -144,7 +152,7 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703331", "client 1602048", "peer 1703105", "client 1602049",
                                      "peer 1703107", "client 1602064", "peer 1703113", "client 1602112 0",
                                      "client 1602112 5", "peer 1703183", "http GET recharge sign=ok",
-                                     "http POST pay_qr sign=ok"}));
+                                     "http POST pay_qr sign=ok", "http GET qr sign=ok", "http GET qr.png"}));
     // The salt is never written to the log.
     const std::string log = MarketFlowReadFile(ProgramDirectory() + "/Temp/Qel2.log");
     EXPECT_FALSE(log.empty());
