@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ZREngine.h"
 #include "core/ZRStringHelper.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRSkillBtnSetting.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DemoScenarios.h"
+#include "core/ZREngine.h"
 #include "logic/ZRGuild.h"
 #include "play/ZRProtection.h"
 #include "settings/ValueSystem.h"

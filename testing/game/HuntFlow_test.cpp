@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZREngine.h"
 #include "play/ActionHost.h"
 #include "play/ZRProtection.h"
 #include "testing/game/GameFixture.h"

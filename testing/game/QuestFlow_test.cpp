@@ -4,6 +4,7 @@
 // reaches the peer as its request.
 #include <gtest/gtest.h>
 
+#include "core/ZREngine.h"
 #include "logic/ZRAdjustAbility.h"
 #include "logic/ZRBonus.h"
 #include "logic/ZRTask.h"

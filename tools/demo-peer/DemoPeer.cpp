@@ -6,6 +6,7 @@
 #include "DemoPeerSocial.h"
 #include "DemoPeerGuild.h"
 #include "DemoPeerPlay.h"
+#include "DemoPeerMarket.h"
 #include "DemoPeerTrade.h"
 #include "DemoPeerScript.h"
 
@@ -36,6 +37,7 @@
 #include "messages/MsgUI.h"
 #include "messages/MsgUpdate.h"
 #include "net/FrameFormat.h"
+#include "settings/ApiUrl.h"
 
 namespace demopeer {
 
@@ -119,6 +121,7 @@ struct Connection {
     uint64_t questionId = 0;      // the last validation question asked
     ScriptPeerState script;       // the demo scripts' state on this connection
     bool scriptHandled = false;   // the last request was the scripts' alone
+    MarketPeerState market;       // the markets' state on this connection
 };
 
 // The map server's keep-alive reply and the ids of its play.
@@ -737,6 +740,18 @@ struct DemoPeer::Impl {
             in.SetReadPos(bodyStart);
             return userButtonRule(c, in);
         }
+        // The markets print their requests with what they ask for ("client 1602112 5").
+        in.SetReadPos(bodyStart);
+        if (std::vector<SocialMessage> replies; marketRule(c, in, replies)) {
+            for (const SocialMessage& r : replies) {
+                CBaseMessage out;
+                out.Assign(r.bytes.data(), int32_t(r.bytes.size()));
+                if (!send(c, out)) return false;
+                line(r.line);
+            }
+            return true;
+        }
+        in.SetReadPos(bodyStart);
         line("client " + std::to_string(id));
         if (std::vector<SocialMessage> replies;
             (options.servicesPlay && ServicesRequestReplies(in, replies)) || SocialRequestReplies(in, replies) ||
@@ -769,6 +784,13 @@ struct DemoPeer::Impl {
         pong.Write(out);
         if (!send(c, out)) return false;
         line("peer " + std::to_string(kPongId));
+        return true;
+    }
+
+    bool marketRule(Connection& c, CBaseMessage& in, std::vector<SocialMessage>& replies) {
+        std::string clientLine;
+        if (!MarketRequestReplies(in, c.market, clientLine, replies)) return false;
+        line(clientLine);
         return true;
     }
 
@@ -930,6 +952,10 @@ struct DemoPeer::Impl {
             line("demo-peer: http GET " + options.listPath + " edition_access_id=" + Printable(app) +
                  " -> 200 server list");
         });
+        // The mall's payment service stub, signed with the client's default salt.
+        AddPaymentRoutes(
+            http, [this](const std::string& text) { line(text); }, [this] { return static_cast<uint16_t>(httpPort); },
+            HttpServiceSecrets().signingSalt);
         if (options.httpPort == 0) {
             httpPort = http.bind_to_any_port("127.0.0.1");
             if (httpPort <= 0) {

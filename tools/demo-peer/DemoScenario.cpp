@@ -653,6 +653,33 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
+        // The markets. MSG_MS2C_NORMAL_SCRIPT_TO_CLIENT_MSG: the kind as the
+        // first i32, its text parameter as the first text (16 the auction's
+        // open flag, 150 the consignment market's window, 14 the mall page).
+        {1703290,
+         {I32("kind"), Text("text")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_UNIVERSAL m;
+             int32_t kind = 0;
+             v.num("kind", kind);
+             std::string text;
+             v.text("text", text);
+             m.m_vecI32 = {kind};
+             m.m_vecStrings = {text};
+             m.Write(out);
+             return " kind=" + std::to_string(kind);
+         }},
+        // MSG_MS2C_NORMAL_OPEN_SHOPDLG: the auction window, the value as the first i32.
+        {1703331,
+         {I32("value")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_UNIVERSAL m;
+             int32_t value = 0;
+             v.num("value", value);
+             m.m_vecI32 = {value};
+             m.Write(out);
+             return std::string();
+         }},
     };
     return rows;
 }
@@ -810,6 +837,25 @@ Scenario GuildScenario() {
     open.id = 1703328;
     open.fields = {{"value", "2"}, {"kind", "7"}};
     s.steps(ScenarioPhase::Enter).push_back(open);
+    return s;
+}
+
+Scenario MarketScenario() {
+    Scenario s = DemoScenario();
+    s.name = "market";
+    // After the demo's entry the server opens the auction (its flag, then the
+    // window), the consignment market's window and the mall's first page.
+    auto step = [&](uint32_t delay, int32_t id, std::vector<std::pair<std::string, std::string>> fields) {
+        ScenarioStep st;
+        st.delayMs = delay;
+        st.id = id;
+        st.fields = std::move(fields);
+        s.steps(ScenarioPhase::Enter).push_back(std::move(st));
+    };
+    step(300, 1703290, {{"kind", "16"}, {"text", "1"}});
+    step(0, 1703331, {{"value", "1"}});
+    step(0, 1703290, {{"kind", "150"}, {"text", "2"}});
+    step(0, 1703290, {{"kind", "14"}, {"text", "0"}});
     return s;
 }
 

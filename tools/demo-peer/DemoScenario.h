@@ -85,6 +85,9 @@ Scenario DemoScenario();
 Scenario ServicesScenario();
 // "guild": the demo, then the server's request to open the guild windows.
 Scenario GuildScenario();
+// "market": the demo, then the server opens the auction house (open flag and
+// window), the consignment market's window and the mall's first page.
+Scenario MarketScenario();
 // Map names and cells of the demo scenario (the demo root's worlds).
 inline constexpr const char* kDemoMap = "demo";
 inline constexpr const char* kDemoMap2 = "demo2";

@@ -608,3 +608,42 @@ TEST(DemoScenario, AutoPlayStartAndStopAnswers) {
     demopeer::ActionRequestView none;
     EXPECT_FALSE(demopeer::DescribeHuntRequest(other, none));
 }
+
+// The market scenario: the demo's entry, then the auction's open flag (kind 16
+// "1") and window (1703331 value 1), the consignment market's window (kind 150)
+// and the mall page (kind 14); the file keeps them.
+TEST(DemoScenario, MarketScenarioOpensTheAuctionAndTheMarket) {
+    const Scenario market = demopeer::MarketScenario();
+    EXPECT_EQ(market.name, "market");
+    const auto& enter = market.steps(ScenarioPhase::Enter);
+    const size_t demo = demopeer::DemoScenario().steps(ScenarioPhase::Enter).size();
+    ASSERT_EQ(enter.size(), demo + 4);
+    const std::vector<std::pair<int32_t, std::string>> kinds = {{16, "1"}, {150, "2"}, {14, "0"}};
+    size_t k = 0;
+    for (size_t i = demo; i < enter.size(); ++i) {
+        CBaseMessage in;
+        std::string line;
+        Received(enter[i], in, &line);
+        CMSG_MS_UNIVERSAL body;
+        body.Read(in);
+        if (in.GetId() == 1703331) {
+            EXPECT_EQ(line, "peer 1703331");
+            EXPECT_EQ(body.m_vecI32, (std::vector<int32_t>{1}));
+            continue;
+        }
+        ASSERT_EQ(in.GetId(), 1703290);
+        ASSERT_LT(k, kinds.size());
+        EXPECT_EQ(line, "peer 1703290 kind=" + std::to_string(kinds[k].first));
+        EXPECT_EQ(body.m_vecI32, (std::vector<int32_t>{kinds[k].first}));
+        EXPECT_EQ(body.GetStringFirst(), kinds[k].second);
+        ++k;
+    }
+    EXPECT_EQ(k, kinds.size());
+    zrtest::TempDir dir("market-scenario");
+    std::string error;
+    ASSERT_TRUE(demopeer::SaveScenarioFile(dir.path() + "/s.txt", {market}, error)) << error;
+    std::vector<Scenario> back;
+    ASSERT_TRUE(demopeer::LoadScenarioFile(dir.path() + "/s.txt", back, error)) << error;
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0], market);
+}

@@ -173,6 +173,7 @@ TEST(DemoRoot, RememberedLoginIsStoredEncipheredForTheClient) {
     EXPECT_EQ(login.account, demoaccount::kAccount);
     EXPECT_EQ(login.password, demoaccount::Password());
     EXPECT_EQ(login.rememberPassword, 1);
+    EXPECT_EQ(login.selectionNumber, 1);  // the demo list's one server
     cocos2d::UserDefault::destroyInstance();
     cocos2d::UserDefault::setFilePath(before);
 }

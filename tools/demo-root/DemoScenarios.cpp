@@ -5,7 +5,8 @@
 namespace demoroot {
 
 std::vector<demopeer::Scenario> demoScenarios() {
-    return {demopeer::DemoScenario(), demopeer::ServicesScenario(), demopeer::GuildScenario()};
+    return {demopeer::DemoScenario(), demopeer::ServicesScenario(), demopeer::GuildScenario(),
+            demopeer::MarketScenario()};
 }
 
 bool writeDemoScenarios(const std::string& path, std::string* error) {

@@ -177,6 +177,9 @@ bool writeRememberedLogin(const std::string& writableDir, std::string* error) {
     login.password = demoaccount::Password();
     login.rememberPassword = 1;
     login.agreementAccepted = 1;
+    // The demo list's one server (id 1), as chosen on an earlier run: the
+    // launch fields skip the server choice, and the mall's pay orders name it.
+    login.selectionNumber = 1;
     SaveRememberedLogin(login);
     if (!std::filesystem::exists(folder + "UserDefault.json")) {
         if (error) *error = "cannot write " + folder + "UserDefault.json";
