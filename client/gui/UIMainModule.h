@@ -43,6 +43,7 @@ class Window;
 }  // namespace fairygui
 
 class CMSG_MS_SHOWGAMEVALIDATEDLG;
+class CMSG_MS_UNIVERSAL;
 class CMSG_MS_USER_BUTTON;
 struct UserButtonFields;
 class UIContexMenu;
@@ -622,6 +623,11 @@ public:
     static constexpr const char* kChatInputName = "Input_Chat";
     static constexpr int kChatBoardMaxCount = 150;
     static constexpr int kChatLineIcon = 9;
+
+    // ---- the magic frame (UIMainModuleFrame.cpp) ----
+    // Only with a local player: the first five values of the message are
+    // show, panel, size, colour index and the "ctr" bar's width.
+    void SetMagicFrame(const CMSG_MS_UNIVERSAL& message);
 
 private:
     void InitChatBoard(fairygui::GComponent* component);

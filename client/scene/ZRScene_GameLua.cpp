@@ -103,9 +103,10 @@ int AppExit(lua_State* L) {
 // SetNeedHide(flags): the close-popups request of the next frame.
 int SetNeedHide(lua_State* L) {
     ZRScene_Game* scene = Self(L, "SetNeedHide");
-    if (lua_gettop(L) != 2) return WrongCount(L, "SetNeedHide", lua_gettop(L) - 1, "1");
+    if (lua_gettop(L) > 2) return WrongCount(L, "SetNeedHide", lua_gettop(L) - 1, "0 or 1");
     scene->m_bNeedHide = 1;
-    scene->m_nNeedHideFlags = IntArg(L, 2) & 7;
+    // Without a value every kind of popup goes.
+    scene->m_nNeedHideFlags = lua_gettop(L) == 2 && !lua_isnil(L, 2) ? IntArg(L, 2) & 7 : 7;
     return 0;
 }
 

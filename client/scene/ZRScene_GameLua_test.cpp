@@ -80,5 +80,11 @@ TEST(GameSceneLua, ClearsAndHide) {
     ASSERT_TRUE(w.Run("scene:SetNeedHide(15)")) << w.error;
     EXPECT_EQ(w.scene->m_bNeedHide, 1);
     EXPECT_EQ(w.scene->m_nNeedHideFlags, 7);
+    // Without a value every kind of popup goes; a given value is kept to its three bits.
+    ASSERT_TRUE(w.Run("scene:SetNeedHide(4)")) << w.error;
+    EXPECT_EQ(w.scene->m_nNeedHideFlags, 4);
+    ASSERT_TRUE(w.Run("scene:SetNeedHide()")) << w.error;
+    EXPECT_EQ(w.scene->m_bNeedHide, 1);
+    EXPECT_EQ(w.scene->m_nNeedHideFlags, 7);
     ASSERT_TRUE(w.Run("assert(scene:OpenUrl('file:///etc/passwd') == false)")) << w.error;
 }
