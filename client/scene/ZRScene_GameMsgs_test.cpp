@@ -343,3 +343,25 @@ TEST(GameSceneMsgs, KeepAliveRepliesOnTheReceiveThreadWhileFramesRead) {
     EXPECT_EQ(g_nServerTimeBase.load(), uint64_t(10064 + 1998 - 64));
     EXPECT_EQ(w.scene->m_nDelay.load(), 400);
 }
+
+// Found-item notices take a new slot each (id -1): a second one stands as its
+// own line of area 1 with its own 3000 ms, and the first keeps its time.
+TEST(GameSceneMsgs, SecondFoundNoticeIsItsOwnLine) {
+    MsgWorld w;
+    w.msgs->ShowFoundNotice("木剑 被发现");
+    w.Draw(1000, 1.0f);
+    const uint32_t firstEnds = w.msgs->m_ShowMsgs.front().timeMs;
+    w.msgs->ShowFoundNotice("铁戒指 被发现");
+    ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 2u);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.back().timeMs, uint32_t(ZRScene_Game::kNoticeMs));
+    w.Draw(16, 0.016f);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.front().timeMs, firstEnds);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.back().timeMs, w.Now() + uint32_t(ZRScene_Game::kNoticeMs));
+    EXPECT_EQ(w.msgs->m_ShowMsgLines[1].size(), 2u);
+    // The first goes when its own time is up, the second stays.
+    w.Draw(3000 - 16, 0.016f);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 2u);
+    w.Draw(16, 0.016f);
+    ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
+    EXPECT_NE(w.msgs->m_ShowMsgs.front().text.find("铁戒指"), std::string::npos);
+}
