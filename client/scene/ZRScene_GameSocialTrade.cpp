@@ -579,7 +579,7 @@ void ZRScene_Game::onMsgItemDetailInfo(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_QUERY_ITEM_DETAIL_INFO detail;
     detail.Read(message);
     if (detail.m_item.GetTemplate() == nullptr || detail.m_item.GetTemplateName().empty()) return;
-    ZRItem* items = ZRItem::GetInstance();
+    ZRItem* items = Services() != nullptr ? &Services()->m_item : ZRItem::GetInstance();
     if (items == nullptr) return;
     ItemTipData tip;
     items->BuildItemTips(&detail.m_item, tip, false, false);

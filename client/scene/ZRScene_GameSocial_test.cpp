@@ -9,6 +9,7 @@
 #include "core/ZRText.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCNode.h"
+#include "logic/ItemHost.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRDeal.h"
 #include "logic/ZRGuild.h"
@@ -743,6 +744,12 @@ TEST(GameSceneSocial, ItemDetailGuildNameTextsAndEnergy) {
     table.Records()[1].m_nId = 2;
     table.Records()[1].m_strName = "";
     table.Rebuild();
+    // Tips are built while the main screen and the player are up.
+    struct UpItemHost : ItemHost {
+        bool HasLocalPlayer() override { return true; }
+        bool HasMainModule() override { return true; }
+    } itemHost;
+    SetItemHost(&itemHost);
     ZRItem& items = w.services->m_item;
     items.SetTipWindows(&window, nullptr);
     CMSG_MS_QUERY_ITEM_DETAIL_INFO detail;
@@ -759,6 +766,7 @@ TEST(GameSceneSocial, ItemDetailGuildNameTextsAndEnergy) {
     }
     EXPECT_EQ(window.names.size(), 1u);
     items.SetTipWindows(nullptr, nullptr);
+    SetItemHost(nullptr);
     table.Records().clear();
     table.Rebuild();
 
@@ -777,9 +785,10 @@ TEST(GameSceneSocial, ItemDetailGuildNameTextsAndEnergy) {
     w.CallBody(&ZRScene_Game::onMsgEnergyChanged, 1703314, 0, energy);
     EXPECT_EQ(w.scene->m_nSwordEnergy, 300u);
     EXPECT_EQ(w.scene->m_nSwordEnergyMax, 1000u);
-    // Read in the variable-length form: a short body leaves zeros.
-    w.Call(&ZRScene_Game::onMsgEnergyChanged, 1703314, 0);
-    EXPECT_EQ(w.scene->m_nSwordEnergy, 0u);
+    // A short body is a read error (the queue's drain drops the message): the pair stays.
+    EXPECT_ANY_THROW(w.Call(&ZRScene_Game::onMsgEnergyChanged, 1703314, 0));
+    EXPECT_EQ(w.scene->m_nSwordEnergy, 300u);
+    EXPECT_EQ(w.scene->m_nSwordEnergyMax, 1000u);
 }
 
 }  // namespace ZRScene_GameSocial_test
