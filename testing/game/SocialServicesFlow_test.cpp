@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "logic/ZRMail.h"
 #include "logic/ZRRank.h"
