@@ -515,6 +515,12 @@ int32_t ProgramMainScreenHost::GetBonusPoints() {
     return g_pProtection != nullptr ? g_pProtection->m_bonus.m_nPoints : 0;
 }
 
+void ProgramMainScreenHost::GetSwordEnergy(uint32_t& current, uint32_t& maximum) {
+    const ZRScene_Game* scene = GameScene();
+    current = scene != nullptr ? scene->m_nSwordEnergy : 0;
+    maximum = scene != nullptr ? scene->m_nSwordEnergyMax : 0;
+}
+
 // ---------------------------------------------------------------- install
 
 void InstallMainScreenHosts() {

@@ -159,6 +159,8 @@ public:
     void UpdateServiceWindows() override;
     // A click on the team call-up notice shows the oldest call-up.
     void ShowTeamSummonInfo() override;
+    // The game scene's energy pair (the energy message's values).
+    void GetSwordEnergy(uint32_t& current, uint32_t& maximum) override;
 };
 
 // Installs the three hosts (once) and removes them again.

@@ -434,8 +434,8 @@ void ZRScriptHostImpl::LastMousePosition(float& x, float& y) {
 
 void ZRScriptHostImpl::RequestHide(int32_t mask) {
     if (ZRScene_Game* scene = ScriptUiGameScene()) {
-        // The scene's next pass reads the request's bits.
-        scene->m_bNeedHide = static_cast<uint8_t>(mask & 7);
+        // The scene's next pass reads the request's bits (none still reports the click).
+        scene->m_bNeedHide = 1;
         scene->m_nNeedHideFlags = mask & 7;
     }
 }

@@ -139,13 +139,6 @@ void ReadSocialTexts(ZRProtection& services) {
     services.m_rank.UpdatePowerPlayer();
 }
 
-// Rows whose handlers come with services still being built: the guild rename,
-// item detail tips, the script item box, the magic frame and energy.
-bool HandlerAwaitsItsService(int32_t id) {
-    static const std::set<int32_t> kAwaiting = {1703138, 1703296, 1705033, 1703335, 1703314};
-    return kAwaiting.count(id) != 0;
-}
-
 // Every guild text and every title-order lookup after the guild replies.
 void ReadGuildTexts(ZRGuild& guild) {
     (void)guild.MakeGuildListJson();
@@ -200,9 +193,8 @@ struct World {
                 bound.push_back(row.id);
                 continue;
             }
-            // No registration row may stay empty, except those whose service
-            // has not landed yet (each leaves this list when it binds).
-            if (row.family != GameHandlerFamily::kNothing && !HandlerAwaitsItsService(row.id)) std::abort();
+            // No registration row may stay empty.
+            if (row.family != GameHandlerFamily::kNothing) std::abort();
         }
     }
 };

@@ -626,14 +626,16 @@ public:
     uint8_t m_byRefuseSystem = 0;
     // The chat box grows to this height at its next resize when it is lower.
     float m_fChatBoxKBHeight = 0.0f;
-    // The skill frame: integers shown, variant (0: the first frame), size,
-    // colour index and bar width, each 0 when missing; nothing without a player.
-    void SetMagicFrame(const CMSG_MS_UNIVERSAL& message);
 
     static constexpr const char* kChatListName = "List_ChatMsg";
     static constexpr const char* kChatInputName = "Input_Chat";
     static constexpr int kChatBoardMaxCount = 150;
     static constexpr int kChatLineIcon = 9;
+
+    // ---- the magic frame (UIMainModuleFrame.cpp) ----
+    // Only with a local player: the first five values of the message are
+    // show, panel, size, colour index and the "ctr" bar's width.
+    void SetMagicFrame(const CMSG_MS_UNIVERSAL& message);
 
 private:
     void InitChatBoard(fairygui::GComponent* component);

@@ -460,24 +460,3 @@ void UIMainModule::ReleaseCustomCursor() {
     m_customCursor.icon = -1;
 }
 
-void UIMainModule::SetMagicFrame(const CMSG_MS_UNIVERSAL& message) {
-    if (g_pLocalPlayer == nullptr) return;
-    auto value = [&message](size_t i) { return i < message.m_vecI32.size() ? message.m_vecI32[i] : 0; };
-    fairygui::GComponent* frame = value(1) == 0 ? m_uiMagicFrame0 : m_uiMagicFrame1;
-    if (frame == nullptr) return;
-    const bool shown = value(0) != 0;
-    frame->setVisible(shown);
-    if (!shown) return;
-    const float width = static_cast<float>(value(2)) * 96.0f;
-    const float height = static_cast<float>(value(2)) * 64.0f;
-    frame->setSize(width, height);
-    // Centred 32 units above the centre of the screen.
-    const fairygui::GComponent* screen = fairygui::GRoot::getInstance();
-    if (screen == nullptr) screen = m_pRoot;
-    if (screen != nullptr)
-        frame->setPosition((screen->getWidth() - width) / 2.0f, (screen->getHeight() - height) / 2.0f - 32.0f);
-    const cocos2d::Color3B tint = ZRColor::PaletteToColor3B(static_cast<uint8_t>(value(3)));
-    for (int i = 0; i < frame->numChildren(); ++i)
-        if (auto* image = dynamic_cast<fairygui::GImage*>(frame->getChildAt(i))) image->setColor(tint);
-    if (fairygui::GObject* bar = frame->getChild("ctr")) bar->setWidth(static_cast<float>(value(4)));
-}

@@ -1,6 +1,7 @@
 // The main screen's work of each frame: clock, bars and labels, ping, statuses,
 // held keys, dialogs and the validation countdown; and the bag refresh request.
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -23,7 +24,10 @@
 #include "gui/UIScriptDlgWnd.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRItem.h"
+#include "core/ZRColor.h"
+#include "engine/CCDirector.h"
 #include "messages/MsgItem.h"
+#include "messages/MsgUI.h"
 #include "play/ZRProtection.h"
 #include "script/EventToLua.h"
 #include "settings/ValueSystem.h"
@@ -368,4 +372,33 @@ void UIMainModule::setMapAreaText(const std::string& text) {
     m_strMapArea = text;
     m_bMapAreaChanged = true;
     m_strMapAreaText = text;
+}
+
+void UIMainModule::SetMagicFrame(const CMSG_MS_UNIVERSAL& message) {
+    if (!GetMainScreenHost().HasLocalPlayer()) return;
+    const std::vector<int32_t>& values = message.m_vecI32;
+    auto value = [&values](size_t i) { return i < values.size() ? values[i] : 0; };
+    const int32_t show = value(0), panelIndex = value(1), size = value(2), colour = value(3), width = value(4);
+    fairygui::GComponent* panel = panelIndex != 0 ? m_uiMagicFrame1 : m_uiMagicFrame0;
+    if (panel == nullptr) {
+        cocos2d::log("%s", "GUI-GComponet: 空指针！");
+        return;
+    }
+    if (!fairygui::IsLiveComponent(panel)) {
+        cocos2d::log("%s", "GUI-GComponet: 野指针！");
+        return;
+    }
+    panel->setVisible(show != 0);
+    if (show == 0) return;
+    // The server's size and width are plain numbers: kept in float range.
+    const float scale = static_cast<float>(std::clamp(size, -100000, 100000));
+    panel->setSize(96.0f * scale, 64.0f * scale);
+    const cocos2d::Size win =
+        cocos2d::Director::hasInstance() ? cocos2d::Director::getInstance()->getWinSize() : cocos2d::Size();
+    panel->setPosition(std::round(win.width * 0.5f), std::round(win.height * 0.5f - 32.0f));
+    const cocos2d::Color3B tint = ZRColor::PaletteToColor3B(static_cast<uint32_t>(colour) & 0xFFu);
+    for (int i = 0; i < panel->numChildren(); ++i)
+        if (auto* image = dynamic_cast<fairygui::GImage*>(panel->getChildAt(i))) image->setColor(tint);
+    if (auto* bar = dynamic_cast<fairygui::GImage*>(panel->getChild("ctr")))
+        bar->setSize(static_cast<float>(std::clamp(width, -1000000, 1000000)), bar->getHeight());
 }

@@ -168,6 +168,8 @@ public:
     // ground items, skill lists, the automatic functions' times, the hero
     // record, the box, sounds, targets, holds, attack-mode flags and the item
     // containers (worn items, bag, hero's worn items and bag, storage).
+    // 1703138: the player's guild name texts, kept in UTF-8 in m_astrGuildNames.
+    void OnChangeGuildName(CBaseMessage& message);
     void ResetOnRefresh();
     // The per-frame step, after the actors and the effects: shield, practice
     // and automatic-use skills, the option step, the hero step, the potion

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/ZREngine.h"
+#include "core/ZRText.h"
+#include "messages/MsgGuild.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRTitle.h"
 #include "messages/MsgPlayerInfo.h"
@@ -31,6 +33,13 @@ void ZRProtocol::OnMyTitles(CBaseMessage& message) {
     // The reader keeps only the whole entries the body holds: that is the count.
     service.m_nOwnedTitles = static_cast<int32_t>(titles.m_vecTitles.size());
     if (ZRBlock* block = ZRBlock::GetInstance()) block->TriggerUpdateCxx(hero ? "英雄/显示称号" : "角色/显示称号");
+}
+
+void ZRProtocol::OnChangeGuildName(CBaseMessage& message) {
+    CMSG_MS_CHANGEGUILDNAME names;
+    names.Read(message);
+    m_astrGuildNames[0] = GbkToUtf8(names.m_strText1);
+    m_astrGuildNames[1] = GbkToUtf8(names.m_strText2);
 }
 
 void ZRProtocol::OnUserState(CBaseMessage& message) {

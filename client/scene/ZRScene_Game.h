@@ -65,6 +65,7 @@ class Layer;
 namespace fairygui {
 class GComponent;
 class GRichTextField;
+class GRoot;
 }
 
 // What NewActor creates or finds.
@@ -865,6 +866,24 @@ public:
     void onMsgMailList(CBaseMessage& message, tagMsgStatus& status);
     void onMsgMailNew(CBaseMessage& message, tagMsgStatus& status);
     void onMsgMailResult(CBaseMessage& message, tagMsgStatus& status);
+
+    // ---- item details, guild name texts, energy, script item boxes, magic frame
+    // (ZRScene_GameSocialTrade.cpp, ZRScene_GameScriptSlots.cpp) ----
+    // 1703296: the tips of an item the player asked about (source 39).
+    void onMsgItemDetailInfo(CBaseMessage& message, tagMsgStatus& status);
+    // 1703138: the guild name texts, kept by the player-action service.
+    void onMsgChangeGuildName(CBaseMessage& message, tagMsgStatus& status);
+    // 1703314: the energy pair that the main screen's long bar shows.
+    void onMsgEnergyChanged(CBaseMessage& message, tagMsgStatus& status);
+    uint32_t m_nSwordEnergy = 0;
+    uint32_t m_nSwordEnergyMax = 0;
+    // 1705033: a dialog's item boxes give their items back to the bag.
+    void onMsgScriptDlgReturnItemBoxItem(CBaseMessage& message, tagMsgStatus& status);
+    // 1703335: the main screen's magic frame.
+    void onMsgEspStartFrameRect(CBaseMessage& message, tagMsgStatus& status);
+    // Removes the root's current (topmost) popup from its parent and forgets
+    // it; false when the root shows none.
+    static bool RemoveCurrentPopup(fairygui::GRoot* root);
 
 
 private:

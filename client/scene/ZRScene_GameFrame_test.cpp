@@ -53,8 +53,9 @@ TEST(GameSceneFrame, RegistrationTableIsWholeAndOrdered) {
         if (&row != &kGameHandlerRows[0]) EXPECT_EQ(row.kind, GameHandlerRow::kExact) << row.id;
     }
     EXPECT_EQ(nothing, 18u);
-    EXPECT_EQ(bound, 435u);  // + relations and mail (4), script dialog, music, screen and hero effects (10),
-                             // consignment (9), quests (3), guild (21), role trade (3)
+    EXPECT_EQ(bound, 440u);  // + relations and mail (4), script dialog, music, screen and hero effects (10),
+                             // consignment (9), quests (3), guild (21), role trade (3), item details,
+                             // guild name texts, energy, item-box return and magic frame (5): every row
     EXPECT_EQ(FindGameHandlerRow(1703070), nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/CCFileUtils.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
+#include "messages/MsgTeam.h"
 #include "net/ZRClient.h"
 #include "net/ZRCloudTcp.h"
 #include "logic/ZRAttack.h"
@@ -270,4 +271,61 @@ TEST(GameSceneInput, TheHuntLeadsThePointerAndTakesTheClickedTarget) {
     EXPECT_EQ(hunt.m_nTargetId, 72u);
     EXPECT_EQ(w.scene->GetAttackFocusPlayer(w.scene->m_nCurTime, 0, 0, false, false), nullptr);
     g_pTargetActor = nullptr;
+}
+
+// A team invitation is answered at once with the invitation's flag and the
+// inviter's id, as the gateway reads them.
+TEST(GameSceneInput, TeamInvitationAnsweredAtOnce) {
+    InputWorld w;
+    ASSERT_TRUE(w.Connect());
+    w.scene->RegisterMsgHandlers();
+    for (uint8_t flag : {uint8_t(1), uint8_t(0)}) {
+        CMSG_MS_TEAM_INVITE invite;
+        invite.m_byAnswer = flag;
+        invite.m_nInviterId = 0x0102030405060708ull + flag;
+        invite.m_strName = Utf8ToGbk("演示玩家");
+        Dispatch(*w.scene, *Message(1703101, 0, &invite));
+        ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602043) == 2 - flag; }));
+        zrtest::GatewayRecord record;
+        ASSERT_TRUE(w.gateway.last(1602043, record));
+        CMSG_CLIENT_GROUP_AGREE_INVITE agree;
+        const std::vector<uint8_t> body = record.body();
+        CBTArray stream;
+        stream.Assign(body.data(), int32_t(body.size()));
+        agree.Read(stream);
+        EXPECT_EQ(agree.m_byAnswer, flag);
+        EXPECT_EQ(agree.m_nInviterId, 0x0102030405060708ull + flag);
+    }
+}
+
+// The door-open answer opens the door's cells around its cell (same door
+// number, within reach) on the loaded map and ends the waiting for it.
+TEST(GameSceneInput, DoorOpenAnswerOpensTheDoorCellsAndEndsTheWait) {
+    InputWorld w;
+    mapwriter::MapLayout layout;
+    layout.width = 40;
+    layout.height = 40;
+    for (auto [x, y] : {std::pair{5, 5}, std::pair{6, 5}, std::pair{15, 15}, std::pair{16, 5}})
+        layout.at(x, y).isDoor = true, layout.at(x, y).door = 4;
+    layout.at(7, 5).isDoor = true, layout.at(7, 5).door = 9;  // another door
+    const std::vector<uint8_t> bytes = mapwriter::WriteMap(layout);
+    w.dir.write("Maps/doors.map", std::string(bytes.begin(), bytes.end()));
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    w.map.SetMap("doors", "");
+    ASSERT_TRUE(w.map.IsLoaded());
+    ASSERT_FALSE(w.map.IsMapCellWalkable(5, 5));
+    w.scene->RegisterMsgHandlers();
+    w.protocol.m_nNextStepTime = 0xFFFFFFF0u;
+    CMSG_MS_DOORSWITCH open;
+    open.m_nX = 5;
+    open.m_nY = 5;
+    Dispatch(*w.scene, *Message(1703058, 0, &open));
+    auto isOpen = [&](int x, int y) { return w.map.GetCell(x, y)->IsDoorOpen(); };
+    EXPECT_TRUE(isOpen(5, 5));
+    EXPECT_TRUE(isOpen(6, 5));
+    EXPECT_TRUE(isOpen(15, 15));
+    EXPECT_FALSE(isOpen(16, 5));  // beyond the reach of ten cells
+    EXPECT_FALSE(isOpen(7, 5));   // another door
+    EXPECT_TRUE(w.map.IsMapCellWalkable(5, 5));
+    EXPECT_EQ(w.protocol.m_nNextStepTime, 0u);
 }

@@ -465,12 +465,16 @@ void ZRScene_Game::AppExit() {
 int32_t ZRScene_Game::AppLogoutEx(bool toLogin) {
     if (s_bLogoutRunning) return 0;
     s_bLogoutRunning = true;
-    // 1-2: what the services keep for this character: the skill service's
-    // queued-cast flag and last-cast table, the storage's two passwords.
+    // 1-2: what the services keep for this character: the private-chat names,
+    // the skill service's queued-cast flag and last-cast table, the quest
+    // timer, the F12 automatic-skill list and the storage's two passwords.
     if (g_pProtection != nullptr) {
+        g_pProtection->m_chatLua.ClearChatMsg();
         g_pProtection->m_skill.m_bQueuedCastFlag = false;
-        g_pProtection->m_skill.m_mapLastCast.clear();
+        g_pProtection->m_task.ClearTaskInterval();
+        g_pProtection->m_settingsF12.ClearAutoSkills();
         g_pProtection->m_storage.ForgetPasswords();
+        g_pProtection->m_skill.m_mapLastCast.clear();
     }
     SendGroupMode(0);
     SendSoftClose(0);
@@ -488,8 +492,6 @@ int32_t ZRScene_Game::AppLogoutEx(bool toLogin) {
         return 0;
     }
     GotoSelectPlayerScene();
-    // The private-chat targets belong to the role that left.
-    if (g_pProtection != nullptr) g_pProtection->m_chatLua.ClearChatMsg();
     if (ZRBlock* block = g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr) block->ReleaseAllWindows();
     if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->initScriptSys();
     return 0;

@@ -3,9 +3,14 @@
 // texts, marquee travel and rows, the notice fade, and the link rule.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
+#include "engine/CCDirector.h"
 #include "engine/CCGeometry.h"
+#include "engine/CCScheduler.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCNode.h"
 #include "scene/GameSceneTestSupport.h"
@@ -275,4 +280,88 @@ TEST(GameSceneMsgs, KeepAliveValuesFromThePeerWrapWithoutOverflow) {
     sync->SeekToBody();
     w.scene->OnKeepAlive(*sync);
     EXPECT_EQ(g_nServerTimeBase.load(), uint64_t(INT64_MIN) - 64u);
+}
+
+TEST(GameSceneMsgs, LogoutForgetsWhatTheCharacterLeftInTheServices) {
+    ContainerWorld w;
+    ZRProtection& services = *w.container;
+    ASSERT_TRUE(services.m_chatLua.IsInsertPrivateTargetName("演示玩家"));
+    services.m_skill.m_bQueuedCastFlag = true;
+    services.m_skill.m_mapLastCast[31] = 5;
+    services.m_settingsF12.autoSkills.push_back(AutoSkillEntry{});
+    services.m_storage.m_strPassword = "secret";
+    services.m_storage.m_strPendingPassword = "typed";
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    services.m_task.SetTaskInterval(300);
+    ASSERT_TRUE(scheduler->isScheduled("ZRTask::OnTimer", &services.m_task));
+
+    EXPECT_EQ(w.scene->AppLogoutEx(true), 0);
+    EXPECT_TRUE(services.m_chatLua.m_mapTargets.empty());
+    EXPECT_FALSE(services.m_skill.m_bQueuedCastFlag);
+    EXPECT_TRUE(services.m_skill.m_mapLastCast.empty());
+    EXPECT_TRUE(services.m_settingsF12.autoSkills.empty());
+    EXPECT_TRUE(services.m_storage.m_strPassword.empty());
+    EXPECT_TRUE(services.m_storage.m_strPendingPassword.empty());
+    EXPECT_FALSE(scheduler->isScheduled("ZRTask::OnTimer", &services.m_task));
+    // A second logout after the first has ended runs again.
+    ASSERT_TRUE(services.m_chatLua.IsInsertPrivateTargetName("演示玩家"));
+    EXPECT_EQ(w.scene->AppLogoutEx(true), 0);
+    EXPECT_TRUE(services.m_chatLua.m_mapTargets.empty());
+    cocos2d::Director::destroyInstance();
+}
+
+// The keep-alive reply arrives on the connection's receive thread while the
+// frame reads the clock bases and the latency: run under ThreadSanitizer,
+// this shows the shared values are race-free.
+TEST(GameSceneMsgs, KeepAliveRepliesOnTheReceiveThreadWhileFramesRead) {
+    GameWorld w;
+    std::atomic<bool> done{false};
+    std::thread receiver([&] {
+        for (int i = 0; i < 2000; ++i) {
+            CBaseMessage reply(600001);
+            if (i % 2 == 0) {
+                reply.WriteInt64(-1314);
+                reply.WriteInt64(10064 + i);
+            } else {
+                reply.WriteInt64(QueryPerformanceCounter() / 100 - 1500);
+                reply.WriteInt64(0);
+            }
+            const std::vector<uint8_t> bytes(reply.GetData(), reply.GetData() + reply.GetLength());
+            w.scene->Enqueue(bytes.data(), int32_t(bytes.size()), 0);
+        }
+        done.store(true);
+    });
+    uint64_t reads = 0;
+    while (!done.load()) {
+        reads += g_nServerTimeBase.load() + g_nLocalTimeBase.load() + uint64_t(w.scene->m_nDelay.load());
+        std::this_thread::yield();
+    }
+    receiver.join();
+    (void)reads;
+    // Nothing was queued: keep-alive replies are answered where they arrive.
+    EXPECT_EQ(w.scene->GetQueuedCount(), 0u);
+    EXPECT_EQ(g_nServerTimeBase.load(), uint64_t(10064 + 1998 - 64));
+    EXPECT_EQ(w.scene->m_nDelay.load(), 400);
+}
+
+// Found-item notices take a new slot each (id -1): a second one stands as its
+// own line of area 1 with its own 3000 ms, and the first keeps its time.
+TEST(GameSceneMsgs, SecondFoundNoticeIsItsOwnLine) {
+    MsgWorld w;
+    w.msgs->ShowFoundNotice("木剑 被发现");
+    w.Draw(1000, 1.0f);
+    const uint32_t firstEnds = w.msgs->m_ShowMsgs.front().timeMs;
+    w.msgs->ShowFoundNotice("铁戒指 被发现");
+    ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 2u);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.back().timeMs, uint32_t(ZRScene_Game::kNoticeMs));
+    w.Draw(16, 0.016f);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.front().timeMs, firstEnds);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.back().timeMs, w.Now() + uint32_t(ZRScene_Game::kNoticeMs));
+    EXPECT_EQ(w.msgs->m_ShowMsgLines[1].size(), 2u);
+    // The first goes when its own time is up, the second stays.
+    w.Draw(3000 - 16, 0.016f);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 2u);
+    w.Draw(16, 0.016f);
+    ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
+    EXPECT_NE(w.msgs->m_ShowMsgs.front().text.find("铁戒指"), std::string::npos);
 }

@@ -295,7 +295,7 @@ void ZRScene_Game::onKeyUp(fairygui::EventContext* context) {
     if (g_nModalBoxCount != 0 || context == nullptr || context->getInput() == nullptr) return;
     if (context->getInput()->getKeyCode() != cocos2d::InputEvent::kKeyEscape) return;
     fairygui::GRoot* root = fairygui::GRoot::getInstance();
-    if (root != nullptr && root->hasAnyPopup()) root->hidePopup();
+    RemoveCurrentPopup(root);
     const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     if (settings == nullptr || !settings->m_setupJson.scene.use_esc) return;
     UIMainModule* main = UIMainModule::GetInstance();

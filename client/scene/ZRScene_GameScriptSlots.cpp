@@ -2,8 +2,11 @@
 // item boxes and their backgrounds, each for the window the dialog id
 // addresses (id 0: the first registered window).
 #include "core/ZRText.h"
+#include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "messages/MsgPlayerInfo.h"
 #include "messages/MsgScriptDlg.h"
+#include "messages/MsgUI.h"
 #include "scene/ZRScene_Game.h"
 
 void ZRScene_Game::onMsgScriptDlgSetShowItem(CBaseMessage& message, tagMsgStatus&) {
@@ -43,4 +46,24 @@ void ZRScene_Game::onMsgScriptDlgSendMsg(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_SCRIPTDLG_MESSAGE body;
     body.Read(message);
     if (UIScriptDlgWnd* wnd = ScriptDlgFor(body.m_nDlgId)) wnd->RecvMsg(ServerTextUtf8(body.m_strText));
+}
+
+void ZRScene_Game::onMsgScriptDlgReturnItemBoxItem(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SCRIPTDLG_RETURNITEMBOXITEM body;
+    body.Read(message);
+    UIScriptDlgWnd* wnd = ScriptDlgFor(body.m_nDialogId);
+    if (wnd == nullptr) return;
+    // The server already took the items back: they return to the bag here
+    // without a request.
+    if (body.m_strText.empty())
+        wnd->ReturnItemBoxItem(false);
+    else
+        wnd->ReturnNamedItemBoxItem(ServerTextUtf8(body.m_strText), false);
+}
+
+void ZRScene_Game::onMsgEspStartFrameRect(CBaseMessage& message, tagMsgStatus&) {
+    if (m_pUIMainModule == nullptr) return;
+    CMSG_MS_UNIVERSAL frame;
+    frame.Read(message);
+    m_pUIMainModule->SetMagicFrame(frame);
 }

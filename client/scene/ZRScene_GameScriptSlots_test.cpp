@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/ZRColor.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GImage.h"
 #include "fairygui/GLoader.h"
+#include "gui/MainScreenHost.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "messages/ItemTemplate.h"
+#include "logic/ZRBag.h"
+#include "messages/MsgPlayerInfo.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgUI.h"
 #include "play/ZRProtection.h"
@@ -260,6 +266,135 @@ TEST(GameSceneScriptSlots, IndicatorStateAndMapDisplayCode) {
     }
 
     g_pLocalPlayer = nullptr;
+    w.scene->m_pUIMainModule = nullptr;
+    module->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// 1705033: the server gave the boxes' items back; they return to the bag
+// without a request, one named box or (empty name) every box of the dialog.
+TEST(GameSceneScriptSlots, ReturnedBoxItemsGoBackToTheBag) {
+    ContainerWorld w;
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "金创药";
+    table.Rebuild();
+    ZRBag& bag = w.container->m_bag;
+    bag.m_items.assign(size_t(bag.m_quickBarCount + bag.m_mainCount), CGameItem());
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    w.scene->m_pUIMainModule = module;
+    UIScriptDlgWnd* wnd = SlotsTestDialog(module, 5);
+    fairygui::GButton* second = fairygui::GButton::create();
+    second->name = "Btn_AKItemBox3";
+    wnd->MakeItemSlot(second, true, true, 3, false, std::string(), std::string(), {});
+    tagMsgStatus status;
+    auto put = [&](const char* name, uint64_t guid) {
+        CMSG_MS_SCRIPTDLG_SETITEMBOXITEM body;
+        body.m_nDlgId = 5;
+        body.m_strCtrlName = Utf8ToGbk(name);
+        body.m_item = CGameItem(1);
+        body.m_item.m_data.m_nGuid = guid;
+        w.scene->onMsgScriptDlgSetItemBoxItem(*Message(1705031, 0, &body), status);
+    };
+    auto inBag = [&](uint64_t guid) {
+        for (const CGameItem& cell : bag.m_items)
+            if (cell.IsValid() && cell.m_data.m_nGuid == guid) return true;
+        return false;
+    };
+    put("Btn_AKItemBox1", 71);
+    put("Btn_AKItemBox3", 72);
+    CMSG_MS_SCRIPTDLG_RETURNITEMBOXITEM back;
+    back.m_nDialogId = 5;
+    back.m_strText = Utf8ToGbk("Btn_AKItemBox3");
+    w.scene->onMsgScriptDlgReturnItemBoxItem(*Message(1705033, 0, &back), status);
+    EXPECT_TRUE(inBag(72));
+    EXPECT_FALSE(inBag(71));
+    EXPECT_FALSE(wnd->m_mapItemBoxes.at("Btn_AKItemBox3")->GetItem()->IsValid());
+    EXPECT_TRUE(wnd->m_mapItemBoxes.at("Btn_AKItemBox1")->GetItem()->IsValid());
+    back.m_nDialogId = 99;  // no such dialog: nothing
+    back.m_strText.clear();
+    w.scene->onMsgScriptDlgReturnItemBoxItem(*Message(1705033, 0, &back), status);
+    EXPECT_FALSE(inBag(71));
+    back.m_nDialogId = 5;
+    w.scene->onMsgScriptDlgReturnItemBoxItem(*Message(1705033, 0, &back), status);
+    EXPECT_TRUE(inBag(71));
+    EXPECT_FALSE(wnd->m_mapItemBoxes.at("Btn_AKItemBox1")->GetItem()->IsValid());
+
+    w.scene->m_pUIMainModule = nullptr;
+    module->CloseAllScriptDlg();
+    module->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    table.Records().clear();
+    table.Rebuild();
+}
+
+// 1703335: the magic frame of the main screen, only with a local player:
+// the chosen panel sized, centred above the middle, its images tinted and
+// its bar given the width; show 0 only hides.
+TEST(GameSceneScriptSlots, MagicFrameShowsSizesAndTintsThePanel) {
+    GameWorld w;
+    struct PlayerHost : MainScreenHost {
+        bool player = true;
+        bool HasLocalPlayer() override { return player; }
+    } host;
+    SetMainScreenHost(&host);
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    fairygui::GComponent* panels[2];
+    for (int i = 0; i < 2; ++i) {
+        panels[i] = fairygui::GComponent::create();
+        panels[i]->name = i == 0 ? "MagicFrame0" : "MagicFrame1";
+        zrtest::AddMainChild(panels[i], fairygui::UIObjectKind::IMAGE, "edge");
+        zrtest::AddMainChild(panels[i], fairygui::UIObjectKind::IMAGE, "ctr")->setSize(10, 7);
+        panels[i]->setVisible(false);
+        screen->addChild(panels[i]);
+    }
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    w.scene->m_pUIMainModule = module;
+    tagMsgStatus status;
+    auto send = [&](std::vector<int32_t> values) {
+        CMSG_MS_UNIVERSAL frame;
+        frame.m_vecI32 = std::move(values);
+        w.scene->onMsgEspStartFrameRect(*Message(1703335, 0, &frame), status);
+    };
+    send({1, 1, 2, 249, 55});
+    EXPECT_FALSE(panels[0]->isVisible());
+    ASSERT_TRUE(panels[1]->isVisible());
+    EXPECT_FLOAT_EQ(panels[1]->getWidth(), 192.0f);
+    EXPECT_FLOAT_EQ(panels[1]->getHeight(), 128.0f);
+    const cocos2d::Color3B tint = ZRColor::PaletteToColor3B(249);
+    auto* edge = dynamic_cast<fairygui::GImage*>(panels[1]->getChild("edge"));
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->getColor(), tint);
+    auto* bar = panels[1]->getChild("ctr");
+    EXPECT_FLOAT_EQ(bar->getWidth(), 55.0f);
+    EXPECT_FLOAT_EQ(bar->getHeight(), 7.0f);
+    // Show 0 hides the chosen panel and changes nothing else.
+    send({0, 1, 5, 3, 9});
+    EXPECT_FALSE(panels[1]->isVisible());
+    EXPECT_FLOAT_EQ(panels[1]->getWidth(), 192.0f);
+    EXPECT_FLOAT_EQ(bar->getWidth(), 55.0f);
+    // Without a player nothing changes; an empty message hides the first panel.
+    host.player = false;
+    send({1, 0, 1, 0, 0});
+    EXPECT_FALSE(panels[0]->isVisible());
+    host.player = true;
+    panels[0]->setVisible(true);
+    send({});
+    EXPECT_FALSE(panels[0]->isVisible());
+
+    SetMainScreenHost(nullptr);
     w.scene->m_pUIMainModule = nullptr;
     module->release();
     screen->release();

@@ -43,6 +43,7 @@ const ScriptBinding kScriptBindings[] = {
     {1705030, &ZRScene_Game::onMsgScriptDlgShowItemBoxBg},
     {1705031, &ZRScene_Game::onMsgScriptDlgSetItemBoxItem},
     {1705032, &ZRScene_Game::onMsgScriptDlgClearItemBoxItem},
+    {1705033, &ZRScene_Game::onMsgScriptDlgReturnItemBoxItem},
     {1705034, &ZRScene_Game::onMsgScriptDlgSendMsg},
     {1705035, &ZRScene_Game::onMsgScriptDlgItemOk},
     {1705036, &ZRScene_Game::onMsgScriptDlgItemFail},
@@ -74,6 +75,7 @@ const ScriptBinding kScriptBindings[] = {
     {1703343, &ZRScene_Game::onMsgServerBoxButton},
     {1703344, &ZRScene_Game::onMsgServerBoxButton},
     {1703336, &ZRScene_Game::onMsgOpenMallDlg},
+    {1703335, &ZRScene_Game::onMsgEspStartFrameRect},
     // series skill, sounds and addresses
     {1703050, &ZRScene_Game::OnSeriesSkillReady},
     {1703049, &ZRScene_Game::OnFireSeriesSkill},

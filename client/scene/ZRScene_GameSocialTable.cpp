@@ -97,6 +97,8 @@ const SocialBinding kSocialBindings[] = {
     {1703286, &G::onMsgVipLevel},
     {1703287, &G::onMsgVipLevel},
     {1704001, &G::onMsgHotKey},
+    {1703296, &G::onMsgItemDetailInfo},
+    {1703138, &G::onMsgChangeGuildName},
     {1703330, &G::onMsgCopyClipboard},
     // clock, close, play time, configuration
     {1703288, &G::onMsgServerTime},
@@ -115,6 +117,7 @@ const SocialBinding kSocialBindings[] = {
     {1710003, &G::onMsgPickupRange},
     {1703337, &G::onMsgAddPickRange},
     {1703322, &G::onMsgShadowShow},
+    {1703314, &G::onMsgEnergyChanged},
     {1703308, &G::onMsgStruckEffect},
     {1703309, &G::onMsgStruckEffect},
     {1704002, &G::onMsgPositionTrace},

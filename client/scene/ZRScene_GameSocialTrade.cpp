@@ -28,6 +28,7 @@
 #include "messages/MsgActor.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgAuction.h"
+#include "messages/MsgCharacter.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgPlayerInfo.h"
@@ -57,6 +58,8 @@ namespace {
 constexpr uint32_t kTradeWhite = 0xFFFFFFFFu;
 constexpr uint32_t kTradeBlue = 0xFF0000FFu;
 constexpr int32_t kDebugDamageType = 2;
+// The tip window's owner number for an item the server described.
+constexpr int32_t kItemDetailTipOwner = 39;
 
 ZRProtection* Services() { return g_pProtection; }
 
@@ -570,4 +573,28 @@ void ZRScene_Game::onMsgPositionTrace(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::onMsgMagicBall(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_UI_MAGICBALL ball;
     ball.Read(message);
+}
+
+void ZRScene_Game::onMsgItemDetailInfo(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_QUERY_ITEM_DETAIL_INFO detail;
+    detail.Read(message);
+    if (detail.m_item.GetTemplate() == nullptr || detail.m_item.GetTemplateName().empty()) return;
+    ZRItem* items = Services() != nullptr ? &Services()->m_item : ZRItem::GetInstance();
+    if (items == nullptr) return;
+    ItemTipData tip;
+    items->BuildItemTips(&detail.m_item, tip, false, false);
+    const ItemTipData none1, none2;
+    items->ShowItemTips(tip, kItemDetailTipOwner, &none1, &none2);
+}
+
+void ZRScene_Game::onMsgChangeGuildName(CBaseMessage& message, tagMsgStatus&) {
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    if (protocol != nullptr) protocol->OnChangeGuildName(message);
+}
+
+void ZRScene_Game::onMsgEnergyChanged(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_ENERGY_CHANGED energy;
+    energy.Read(message);
+    m_nSwordEnergy = static_cast<uint32_t>(energy.m_nValue1);
+    m_nSwordEnergyMax = static_cast<uint32_t>(energy.m_nValue2);
 }

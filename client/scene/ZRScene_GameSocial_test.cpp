@@ -9,6 +9,7 @@
 #include "core/ZRText.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCNode.h"
+#include "logic/ItemHost.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRDeal.h"
 #include "logic/ZRGuild.h"
@@ -16,6 +17,11 @@
 #include "logic/ZRSkill.h"
 #include "logic/ZRTeam.h"
 #include "messages/ItemTemplate.h"
+#include "play/ZRProtocol.h"
+#include "logic/ItemTipData.h"
+#include "messages/MsgGuild.h"
+#include "messages/MsgCharacter.h"
+#include "messages/MsgAuction.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgItem.h"
@@ -714,6 +720,75 @@ TEST(GameSceneSocial, GuildRepliesReachTheGuildAndTheWorkshopOnlyFromItsOwnShop)
     offers.m_nValue = -1;
     w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
     EXPECT_EQ(guild.m_vecMakeItems.size(), 2u);
+}
+
+// The three rows that waited for their services: an item the server
+// described shows its tips for owner 39 (a nameless template shows nothing),
+// the guild name texts reach the player-action service in UTF-8, and the
+// energy pair is kept for the main screen.
+TEST(GameSceneSocial, ItemDetailGuildNameTextsAndEnergy) {
+    SocialWorld w;
+    struct ShownTips : ItemTipWindow {
+        std::vector<std::string> names;
+        int compares = 0;
+        void Show(const ItemTipData& tip, const ItemTipData* c1, const ItemTipData* c2) override {
+            names.push_back(tip.m_strName);
+            compares += (c1 != nullptr) + (c2 != nullptr);
+        }
+        void Hide() override {}
+    } window;
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(2);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "金创药";
+    table.Records()[1].m_nId = 2;
+    table.Records()[1].m_strName = "";
+    table.Rebuild();
+    // Tips are built while the main screen and the player are up.
+    struct UpItemHost : ItemHost {
+        bool HasLocalPlayer() override { return true; }
+        bool HasMainModule() override { return true; }
+    } itemHost;
+    SetItemHost(&itemHost);
+    ZRItem& items = w.services->m_item;
+    items.SetTipWindows(&window, nullptr);
+    CMSG_MS_QUERY_ITEM_DETAIL_INFO detail;
+    detail.m_nId = 9;
+    detail.m_item = CGameItem(1);
+    w.CallBody(&ZRScene_Game::onMsgItemDetailInfo, 1703296, 0, detail);
+    ASSERT_EQ(window.names.size(), 1u);
+    EXPECT_EQ(items.GetTipOwner(), 39);
+    EXPECT_EQ(window.compares, 0) << "the two compare tips are empty";
+    for (int32_t index : {1, -1, 7}) {
+        detail.m_item = CGameItem();
+        detail.m_item.m_nTemplateIndex = index;
+        w.CallBody(&ZRScene_Game::onMsgItemDetailInfo, 1703296, 0, detail);
+    }
+    EXPECT_EQ(window.names.size(), 1u);
+    items.SetTipWindows(nullptr, nullptr);
+    SetItemHost(nullptr);
+    table.Records().clear();
+    table.Rebuild();
+
+    CMSG_MS_CHANGEGUILDNAME names;
+    names.m_strText1 = Utf8ToGbk("沙城");
+    names.m_strText2 = Utf8ToGbk("副会长");
+    w.CallBody(&ZRScene_Game::onMsgChangeGuildName, 1703138, 0, names);
+    EXPECT_EQ(w.protocol.m_astrGuildNames[0], "沙城");
+    EXPECT_EQ(w.protocol.m_astrGuildNames[1], "副会长");
+    w.protocol.ResetOnRefresh();
+    EXPECT_TRUE(w.protocol.m_astrGuildNames[0].empty());
+
+    CMSG_MS_ENERGY_CHANGED energy;
+    energy.m_nValue1 = 300;
+    energy.m_nValue2 = 1000;
+    w.CallBody(&ZRScene_Game::onMsgEnergyChanged, 1703314, 0, energy);
+    EXPECT_EQ(w.scene->m_nSwordEnergy, 300u);
+    EXPECT_EQ(w.scene->m_nSwordEnergyMax, 1000u);
+    // A short body is a read error (the queue's drain drops the message): the pair stays.
+    EXPECT_ANY_THROW(w.Call(&ZRScene_Game::onMsgEnergyChanged, 1703314, 0));
+    EXPECT_EQ(w.scene->m_nSwordEnergy, 300u);
+    EXPECT_EQ(w.scene->m_nSwordEnergyMax, 1000u);
 }
 
 }  // namespace ZRScene_GameSocial_test

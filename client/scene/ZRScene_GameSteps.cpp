@@ -186,11 +186,24 @@ void ZRScene_Game::StepModifierKeys() {
     if (m_pUIMainModule != nullptr) m_pUIMainModule->UpdateModifierKeys();
 }
 
+bool ZRScene_Game::RemoveCurrentPopup(fairygui::GRoot* root) {
+    if (root == nullptr || !root->hasAnyPopup()) return false;
+    // The current popup is the last one shown, which the root keeps above the
+    // others: the topmost child the root knows as a popup.
+    for (int i = root->numChildren() - 1; i >= 0; --i)
+        if (root->hidePopup(root->getChildAt(i))) return true;
+    return false;
+}
+
 void ZRScene_Game::StepPendingPopupClose(uint32_t now, float dt) {
     if (m_pUIMainModule != nullptr) m_pUIMainModule->UpdateFrame(now, dt);
     if (m_bNeedHide == 0) return;
-    if ((m_bNeedHide & 2) != 0)
-        if (fairygui::GRoot* root = GetUIRoot()) root->hidePopup();
-    if ((m_bNeedHide & 4) != 0 && g_pProtection != nullptr) g_pProtection->m_item.HideItemTips();
+    // The request's flags say which popups go: bit 0 the root's current one,
+    // bit 1 every toolkit popup, bit 2 the item tips.
+    fairygui::GRoot* root = GetUIRoot();
+    if ((m_nNeedHideFlags & 1) != 0) RemoveCurrentPopup(root);
+    if ((m_nNeedHideFlags & 2) != 0 && root != nullptr) root->hidePopup();
+    if ((m_nNeedHideFlags & 4) != 0 && g_pProtection != nullptr) g_pProtection->m_item.HideItemTips();
+    if (m_pUIMainModule != nullptr) m_pUIMainModule->OnMouseDown();
     m_bNeedHide = 0;
 }

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "core/ZRText.h"
+#include "engine/CCDirector.h"
+#include "engine/CCScene.h"
+#include "fairygui/GComponent.h"
+#include "testing/ManualClock.h"
+#include "ui/ZRUIRoot.h"
 #include "logic/ZRItem.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgSession.h"
@@ -228,17 +233,63 @@ TEST(GameSceneSteps, ExitConfirmEndsTheClient) {
     EXPECT_EQ(w.engine->exits, 1);
 }
 
-TEST(GameSceneSteps, PendingPopupCloseHidesWhatItsBitsName) {
+TEST(GameSceneSteps, PendingPopupCloseHidesWhatItsFlagsName) {
     const struct {
         uint8_t needHide;
+        int32_t flags;
         bool tipsAfter;
-    } cases[] = {{0, true}, {1, true}, {2, true}, {4, false}, {6, false}};
+    } cases[] = {{0, 7, true}, {1, 1, true}, {1, 2, true}, {1, 4, false}, {1, 6, false}, {1, 7, false}};
     for (const auto& c : cases) {
         StepsWorld w;
         w.container->m_item.m_bTipsShown = true;
         w.scene->m_bNeedHide = c.needHide;
+        w.scene->m_nNeedHideFlags = c.flags;
         w.scene->StepPendingPopupClose(w.scene->m_nCurTime, 0.016f);
-        EXPECT_EQ(w.container->m_item.IsTipsShown(), c.tipsAfter) << int(c.needHide);
+        EXPECT_EQ(w.container->m_item.IsTipsShown(), c.tipsAfter) << int(c.needHide) << " " << c.flags;
         EXPECT_EQ(w.scene->m_bNeedHide, 0) << int(c.needHide);
     }
+}
+
+TEST(GameSceneSteps, AMapClickClosesTheTipsAtTheNextStep) {
+    StepsWorld w;
+    w.container->m_item.m_bTipsShown = true;
+    w.scene->ProcessMouseClick();
+    EXPECT_EQ(w.scene->m_bNeedHide, 1);
+    EXPECT_EQ(w.scene->m_nNeedHideFlags, 7);
+    w.scene->StepPendingPopupClose(w.scene->m_nCurTime, 0.016f);
+    EXPECT_FALSE(w.container->m_item.IsTipsShown());
+    EXPECT_EQ(w.scene->m_bNeedHide, 0);
+}
+
+TEST(GameSceneSteps, TheCurrentPopupIsTheLastShown) {
+    zrtest::ManualClock clock;
+    cocos2d::Scene* stage = cocos2d::Scene::create();
+    cocos2d::Director::getInstance()->runWithScene(stage);
+    clock.stepDirector();
+    ZRUIRoot* root = ZRUIRoot::create(stage);
+    ASSERT_NE(root, nullptr);
+    root->retain();
+    EXPECT_FALSE(ZRScene_Game::RemoveCurrentPopup(root));
+    EXPECT_FALSE(ZRScene_Game::RemoveCurrentPopup(nullptr));
+    fairygui::GComponent* first = fairygui::GComponent::create();
+    fairygui::GComponent* second = fairygui::GComponent::create();
+    fairygui::GComponent* plain = fairygui::GComponent::create();
+    for (fairygui::GComponent* c : {first, second, plain}) c->retain();
+    root->showPopup(first);
+    root->showPopup(second);
+    root->addChild(plain);  // above both, but not a popup
+    ASSERT_TRUE(ZRScene_Game::RemoveCurrentPopup(root));
+    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_EQ(first->getParent(), root);
+    EXPECT_EQ(plain->getParent(), root);
+    ASSERT_TRUE(ZRScene_Game::RemoveCurrentPopup(root));
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_FALSE(root->hasAnyPopup());
+    EXPECT_FALSE(ZRScene_Game::RemoveCurrentPopup(root));
+    EXPECT_EQ(plain->getParent(), root);
+    root->removeChild(plain);
+    for (fairygui::GComponent* c : {first, second, plain}) c->release();
+    root->release();
+    clock.stepDirector();
+    cocos2d::Director::destroyInstance();
 }

@@ -541,6 +541,10 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     w.addTop(button("物品框手中", "", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
     addShopWindows(w);
     w.addTop(itemTipWindow());
+    // The login notice panel: its text and the OK button with its countdown.
+    w.addTop(component("公告提示", 0, 0, 420, 260,
+                       {graph("bg", 0, 0, 420, 260), component("Content", 20, 20, 380, 170, {text("Content", "", 0, 0, 380, 170)}),
+                        button("Btn_OK", "确定", 150, 205, 120, 36)}));
     if (functions != nullptr) *functions = w.functions();
     return w.bytes();
 }

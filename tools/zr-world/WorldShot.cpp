@@ -154,6 +154,13 @@ const char kEffects[] = R"(<Effects>
     <Config type="fly" pkg="fx" start="10" frame="2" ftime="100" speed="40"/>
     <Config type="fly1" pkg="fx" start="10" frame="2" ftime="100" speed="40"/>
   </Effect>
+  <Effect id="2002" desc="fire wall">
+    <Config type="event" pkg="fx" start="4" frame="2" ftime="150"/>
+  </Effect>
+  <Effect id="5000" desc="hero spell">
+    <Config type="fly" pkg="fx" start="6" frame="2" ftime="100" speed="40"/>
+    <Config type="fire" pkg="fx" start="0" frame="4" ftime="100"/>
+  </Effect>
 </Effects>
 )";
 
@@ -280,6 +287,9 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
     for (int i = 0; i < 12; ++i) fx.push_back(Solid(1, 1, 0, 0, 1, 1, 1));
     for (int i = 0; i < 4; ++i) fx[i] = Solid(30, 30, -15, 15, 60, 160, static_cast<uint8_t>(200 + i * 10));
     for (int i = 0; i < 2; ++i) fx[10 + i] = Solid(16, 16, -8, 8, 250, 250, static_cast<uint8_t>(100 + i * 50));
+    // The fire wall's flames (orange) and the hero spell's flight (pink).
+    for (int i = 0; i < 2; ++i) fx[4 + i] = Solid(40, 50, -20, 40, 255, static_cast<uint8_t>(120 + i * 20), 0);
+    for (int i = 0; i < 2; ++i) fx[6 + i] = Solid(20, 20, -10, 10, 255, 0, static_cast<uint8_t>(190 + i * 20));
     libraries.push_back({"fx", fx});
     // The player looks: five layers, each in its own colour.
     std::vector<imglib::Entry> dress = LookFrames(kLookFrames, 30, 58, -15, 54, 200, 60, 50);
@@ -318,6 +328,12 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
     fs::create_directories(base / "Font/PC", fontDir);
     try {
         zrtest::WriteBitmapFont((base / "Font/PC").string(), "zh-cn.fnt", font, cocos2d::Color4B(255, 255, 255, 255));
+        // The floating damage numbers: white ones take their tint, the local
+        // player's own are red.
+        font.pages = {"Number_0.png"};
+        zrtest::WriteBitmapFont((base / "Font/PC").string(), "Number.fnt", font, cocos2d::Color4B(255, 255, 255, 255));
+        font.pages = {"NumberRed_0.png"};
+        zrtest::WriteBitmapFont((base / "Font/PC").string(), "NumberRed.fnt", font, cocos2d::Color4B(240, 40, 40, 255));
     } catch (const std::exception& e) {
         error = std::string("cannot write the label font: ") + e.what();
         return false;
