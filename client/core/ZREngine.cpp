@@ -99,6 +99,13 @@ void ZREngine::appSceneChange(bool entering, ZRSceneObject* scene, fairygui::GRo
     }
 }
 
+void ZREngine::ForgetScene(const ZRSceneObject* scene) {
+    if (scene == nullptr) return;
+    ZRSceneObject* current = m_pCurrentScene.load();
+    if (current == scene) m_pCurrentScene.compare_exchange_strong(current, nullptr);
+    if (m_pGameScene == scene) m_pGameScene = nullptr;
+}
+
 void ZREngine::sceneChangeTo(ZRSceneObject* scene, const char* param) {
     if (!scene) return;
     auto* director = cocos2d::Director::getInstance();

@@ -79,6 +79,9 @@ public:
     // Logs, tells every service, then records the scene (entering) or waits for
     // the loaders, forgets it and, when no next scene is pending, shuts down.
     void appSceneChange(bool entering, ZRSceneObject* scene, fairygui::GRoot* root) override;
+    // A scene being destroyed: the engine no longer names it as the current or
+    // the game scene (one entered by a script and released without leaving).
+    void ForgetScene(const ZRSceneObject* scene);
     virtual void sceneChangeTo(ZRSceneObject* scene, const char* param);
     // Services from the last to the first; then, by the time stamp's age, the
     // actor pools (under 400 ms) and the statistics and memory tidy (under 800 ms).

@@ -64,6 +64,7 @@ uint32_t ZRSceneTimeMs() {
 // ---------------------------------------------------------------------------
 
 ZRSceneObject::~ZRSceneObject() {
+    if (g_pEngine != nullptr) g_pEngine->ForgetScene(this);
     if (m_pUIRoot != nullptr) {
         m_pUIRoot->release();
         m_pUIRoot = nullptr;

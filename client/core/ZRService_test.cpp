@@ -8,6 +8,7 @@
 #include "core/ZRCoreHost.h"
 #include "core/ZREngine.h"
 #include "core/ZRMisc.h"
+#include "core/ZRSceneObject.h"
 #include "engine/CCFileUtils.h"
 #include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
@@ -225,6 +226,30 @@ TEST(Engine, WithoutBlockHasNoChildrenAndCursorPassesThroughWithoutView) {
     cocos2d::Vec2 p = engine.GetCursorPos(12.5f, 40.0f);
     EXPECT_FLOAT_EQ(p.x, 12.5f);
     EXPECT_FLOAT_EQ(p.y, 40.0f);
+}
+
+// A game scene entered (as a script may do) and destroyed without leaving: the
+// engine no longer names it; another scene it does not name stays.
+struct ForgottenScene : ZRSceneObject {
+    explicit ForgottenScene(int32_t type) : ZRSceneObject(type) {}
+    void onBlockRegister() override {}
+};
+
+TEST(Engine, DestroyedSceneIsForgotten) {
+    ZREngine engine;
+    ZREngine* previous = g_pEngine;
+    g_pEngine = &engine;
+    auto* game = new ForgottenScene(ZRSceneObject::kTypeGame);
+    auto* other = new ForgottenScene(1);
+    engine.appSceneChange(true, game, nullptr);
+    ASSERT_EQ(engine.getGameScene(), game);
+    ASSERT_EQ(engine.getCurrentScene(), game);
+    other->release();
+    EXPECT_EQ(engine.getGameScene(), game);
+    game->release();
+    EXPECT_EQ(engine.getGameScene(), nullptr);
+    EXPECT_EQ(engine.getCurrentScene(), nullptr);
+    g_pEngine = previous;
 }
 
 // The settings' image-package file name.
