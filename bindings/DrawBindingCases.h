@@ -9,6 +9,7 @@
 
 #include "bindings/NodeBindingCases.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCTMXXMLParser.h"
 #include "engine/CCLabel.h"
 #include "engine/CCSprite.h"
 #include "engine/CCSpriteFrameCache.h"
@@ -19,20 +20,7 @@ namespace drawcases {
 
 using nodecases::NodeBindingCase;
 
-inline std::string DrawCasesBase64(const std::string& bytes) {
-    static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-        if (i + 1 < bytes.size()) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-        if (i + 2 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 2]);
-        out += k[(v >> 18) & 63];
-        out += k[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? k[(v >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? k[v & 63] : '=';
-    }
-    return out;
-}
+inline std::string DrawCasesBase64(const std::string& bytes) { return cocos2d::EncodeBase64Text(bytes); }
 
 // Global ids as the little-endian bytes a TMX layer holds.
 inline std::string DrawCasesGids(std::initializer_list<uint32_t> gids) {

@@ -8,6 +8,7 @@
 #include "core/ZRLog.h"
 #include "engine/CCDesktop.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCTMXXMLParser.h"
 #include "engine/VirtualKeys.h"
 #include "os/OpenUrl.h"
 
@@ -163,34 +164,7 @@ bool SaveFileBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
     return true;
 }
 
-std::string Base64Encode(const std::string& bytes) {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t v = (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8) |
-                     static_cast<uint8_t>(bytes[i + 2]);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    const size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        uint32_t v = static_cast<uint8_t>(bytes[i]) << 16;
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += "==";
-    } else if (rest == 2) {
-        uint32_t v = (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += '=';
-    }
-    return out;
-}
+std::string Base64Encode(const std::string& bytes) { return cocos2d::EncodeBase64Text(bytes); }
 
 std::string PercentEncode(const std::string& value) {
     static const char kHex[] = "0123456789ABCDEF";

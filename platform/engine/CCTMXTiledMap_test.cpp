@@ -7,6 +7,7 @@
 
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCTMXXMLParser.h"
 #include "engine/CCTexture2D.h"
 #include "testing/OffscreenGL.h"
 #include "testing/TempDir.h"
@@ -40,20 +41,7 @@ protected:
                "<image source=\"tiles.png\" width=\"4\" height=\"2\"/></tileset><layer name=\"l\" width=\"" +
                std::to_string(w) + "\" height=\"" + std::to_string(h) + "\">" + data + "</layer></map>";
     }
-    static std::string TileMapBase64(const std::string& bytes) {
-        static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string out;
-        for (size_t i = 0; i < bytes.size(); i += 3) {
-            uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-            if (i + 1 < bytes.size()) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-            if (i + 2 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 2]);
-            out += k[(v >> 18) & 63];
-            out += k[(v >> 12) & 63];
-            out += i + 1 < bytes.size() ? k[(v >> 6) & 63] : '=';
-            out += i + 2 < bytes.size() ? k[v & 63] : '=';
-        }
-        return out;
-    }
+    static std::string TileMapBase64(const std::string& bytes) { return cocos2d::EncodeBase64Text(bytes); }
     zrtest::TempDir dir{"tilemap"};
 };
 

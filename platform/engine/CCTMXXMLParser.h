@@ -162,5 +162,7 @@ private:
 
 // Decodes standard base64 (padding required); false for anything else.
 bool DecodeBase64Text(const std::string& text, std::string& out);
+// Standard base64 with padding (the form DecodeBase64Text reads).
+std::string EncodeBase64Text(const std::string& bytes);
 
 }  // namespace cocos2d

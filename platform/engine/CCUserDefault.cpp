@@ -341,4 +341,7 @@ bool UserDefault::keepUnreadableFile() {
 
 namespace cocos2d {
 bool DecodeBase64Text(const std::string& text, std::string& out) { return base64Decode(text, out); }
+std::string EncodeBase64Text(const std::string& bytes) {
+    return base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
 }  // namespace cocos2d
