@@ -5,6 +5,7 @@
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCFont.h"
 #include "engine/CCGLView.h"
 #include "engine/CCLog.h"
 #include "engine/CCRenderer.h"
@@ -212,6 +213,9 @@ void Director::purgeDirector() {
     releaseScenes();
     if (_scheduler != nullptr) _scheduler->unscheduleAll();
     dispatchCustomEvent(EVENT_RESET);
+    // Font atlases hold textures of this view's context: a later director
+    // (another run in the same process) must build its own.
+    FontAtlasCache::purgeCachedData();
     if (_textureCache != nullptr) _textureCache->removeAllTextures();
     if (_glRenderer != nullptr) {
         delete _glRenderer;

@@ -167,6 +167,8 @@ TEST(GameScenePixels, NoticeFadesHintAtThePointerNumberOverTheMonster) {
         s.Step(2);
 
         // A number over a struck monster, tinted by the settings' colour.
+        // The scenario's monsters come two seconds after the entry.
+        ASSERT_TRUE(s.StepUntil([&] { return scene->FindActorById(40001) != nullptr; }));
         ZRActorObject* monster = scene->FindActorById(40001);
         ASSERT_NE(monster, nullptr);
         ValueSystem::GetInstance()->SetBool("CXX-基础-显示飘血", true);
@@ -247,11 +249,9 @@ TEST(GameScenePixels, CentreMessageOnTwoLinesAndTheHeroSpellInFlight) {
 }
 
 // A ground item's name label stands at its cell after the item-show message
-// and is gone after the item-hide message. Off by default: it passes as the
-// first client run of a test process, but after an earlier run in the same
-// process the label is positioned yet draws no glyphs (state that outlives a
-// client run); run it alone with --gtest_also_run_disabled_tests.
-TEST(GameScenePixels, DISABLED_GroundLabelAtItsCellUntilTheItemGoes) {
+// and is gone after the item-hide message (also after an earlier client run in
+// the same process: the fonts' atlases go with the director that drew them).
+TEST(GameScenePixels, GroundLabelAtItsCellUntilTheItemGoes) {
     GameFixture game(PixOptions());
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
@@ -304,9 +304,7 @@ TEST(GameScenePixels, DISABLED_GroundLabelAtItsCellUntilTheItemGoes) {
 
 // The login notice panel over the map, its button's countdown redrawn a
 // second later; then the fire wall's flames at their cell until 1703179.
-// Off by default for the same reason as the ground label: after an earlier
-// client run in the same process the notice never shows.
-TEST(GameScenePixels, DISABLED_NoticePanelCountdownAndTheFireWallAtItsCell) {
+TEST(GameScenePixels, NoticePanelCountdownAndTheFireWallAtItsCell) {
     GameFixture::Options options = PixOptions();
     options.peer.socialPlay = true;
     GameFixture game(options);
