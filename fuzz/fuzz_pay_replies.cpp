@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 #include "engine/CCAutoreleasePool.h"
 #include "engine/HttpClient.h"
 #include "logic/ZRMall.h"
@@ -17,8 +19,9 @@
 namespace {
 const char* const kPayReplyTags[] = {"GetMallRechargeInfo", "sdk_pay_order", "GetMallQRInfo", "get_mall_pay_qr"};
 
+// Schemes are matched without regard to case, as the client does.
 bool PayReplyOpened(const std::string& url) {
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) std::abort();
+    if (strncasecmp(url.c_str(), "http://", 7) != 0 && strncasecmp(url.c_str(), "https://", 8) != 0) std::abort();
     return true;
 }
 }  // namespace
