@@ -175,7 +175,7 @@ endfunction()
 # namespaces, static functions) must therefore be unique within its folder.
 option(ZR_UNITY "Compile the folder libraries in batches" ON)
 option(ZR_TEST_UNITY "Compile the test programs' sources in batches too (needs ZR_UNITY)" ON)
-set(ZR_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+set(ZR_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 function(zr_library_unity target)
   if(ZR_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZR_UNITY_BATCH})

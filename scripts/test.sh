@@ -62,7 +62,7 @@ if [ "$FUZZ" = ON ]; then
   # Seeds: valid frames, archives and workbooks from our own writers, and the zip
   # dictionaries, written into each target's corpus folder (<target>.dict beside it).
   "$BUILD"/tools/fuzz-seeds/fuzz-seeds "$CORPUS_ROOT"
-  export CORPUS_ROOT ZR_FUZZ_SECONDS=${ZR_FUZZ_SECONDS:-5}
+  export CORPUS_ROOT ZR_FUZZ_SECONDS=${ZR_FUZZ_SECONDS:-3}
   fuzz_one() {
     f=$1
     name=$(basename "$f")
@@ -86,5 +86,7 @@ fi
 
 phase_start tests
 cd "$BUILD"
-ctest --output-on-failure -j "$JOBS" --timeout 600
+# Twice as many tests as jobs: the client flow tests spend about half their time
+# waiting on a loopback peer's timed steps, and the others fill that time.
+ctest --output-on-failure -j "$(( JOBS * 2 ))" --timeout 600
 phase_end

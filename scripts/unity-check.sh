@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Finds file-private names that clash inside a folder library when all of its
-# sources share one unity batch (the CI batches hold eight, so a clash shows up
+# sources share one unity batch (the CI batches hold sixteen, so a clash shows up
 # there only when the two files happen to land in one batch). Prints each clash;
 # exit status 1 when there is one. Either rename the name or list the file in
 # its folder's zr_unity_skip(...).
