@@ -813,7 +813,7 @@ std::vector<std::vector<std::string>> BindingsSweepForms(const std::string& text
 TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
     ValueSystem vs;
     enginecases::EngineServiceFileState fileState(L);  // the file rows change paths and lookups
-    rendercases::RenderSwitchesGuard renderSwitches;  // the image rows turn class-wide switches on
+    rendercases::RenderSweepState renderSweep(L);  // rendering receivers; the image rows turn class-wide switches on
     // Receivers of cc.Ref rows: a node of their own each (release and
     // autorelease are among the rows).
     std::vector<cocos2d::Node*> kept;

@@ -14,6 +14,8 @@
 #include "engine/CCGLProgram.h"
 #include "engine/CCImageFiles.h"
 #include "engine/CCTexture2D.h"
+#include "engine/CCMaterial.h"
+#include "script/LuaEngine.h"
 #include "script/LuaStack.h"
 
 namespace rendercases {
@@ -28,9 +30,15 @@ inline const char* RenderSweepReceiver(const std::string& type) {
         {"cc.Image", "cc.Image:new()"},
         {"cc.Camera", "cc.Camera:create()"},
         {"cc.Material", "cc.Material:createWithGLStateProgram(cc.GLProgramState:create(cc.GLProgram:new()))"},
-        {"cc.RenderState", "cc.Material:createWithGLStateProgram(cc.GLProgramState:create(cc.GLProgram:new()))"},
+        {"cc.RenderState", "renderStateSample()"},
         {"cc.Technique", "cc.Technique:create(nil)"},
         {"cc.Pass", "cc.Pass:create(nil)"},
+        {"cc.TransitionScene", "cc.TransitionScene:create(1, cc.Scene:create())"},
+        {"cc.TransitionSceneOriented", "cc.TransitionSceneOriented:create(1, cc.Scene:create(), 0)"},
+        {"cc.TransitionFade", "cc.TransitionFade:create(1, cc.Scene:create())"},
+        {"cc.TransitionPageTurn", "cc.TransitionPageTurn:create(1, cc.Scene:create(), true)"},
+        {"cc.TransitionMoveInL", "cc.TransitionMoveInR:create(1, cc.Scene:create())"},
+        {"cc.TransitionSlideInL", "cc.TransitionSlideInT:create(1, cc.Scene:create())"},
         {"cc.CameraBackgroundBrush", "cc.CameraBackgroundBrush:createNoneBrush()"},
         {"cc.CameraBackgroundColorBrush", "cc.CameraBackgroundColorBrush:new()"},
         {"cc.CameraBackgroundDepthBrush", "cc.CameraBackgroundDepthBrush:new()"},
@@ -48,16 +56,34 @@ inline const char* RenderSweepReceiver(const std::string& type) {
     return nullptr;
 }
 
-// Puts the class-wide image switches back (the sweep turns them on).
-class RenderSwitchesGuard {
+// A render state of no registered kind: pushed as cc.RenderState.
+class RenderCaseState : public cocos2d::RenderState {
 public:
-    RenderSwitchesGuard() = default;
-    ~RenderSwitchesGuard() {
+    RenderCaseState() = default;
+};
+
+// What the sweep needs of the rendering classes: renderStateSample() (a
+// render state pushed as cc.RenderState, so its own rows are the ones
+// called); afterwards the class-wide image switches are put back (the sweep
+// turns them on).
+class RenderSweepState {
+public:
+    explicit RenderSweepState(lua_State* L) {
+        lua_pushcfunction(L, [](lua_State* S) -> int {
+            (void)S;
+            auto* state = new RenderCaseState();
+            state->autorelease();
+            cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(state, "cc.RenderState");
+            return 1;
+        });
+        lua_setglobal(L, "renderStateSample");
+    }
+    ~RenderSweepState() {
         cocos2d::ImageSetPNGPremultipliedAlphaEnabled(false);
         cocos2d::ImageSetPVRImagesHavePremultipliedAlpha(false);
     }
-    RenderSwitchesGuard(const RenderSwitchesGuard&) = delete;
-    RenderSwitchesGuard& operator=(const RenderSwitchesGuard&) = delete;
+    RenderSweepState(const RenderSweepState&) = delete;
+    RenderSweepState& operator=(const RenderSweepState&) = delete;
 };
 
 // The globals the rows use. Released with the holder.
@@ -147,7 +173,17 @@ inline const NodeBindingCase kRenderBindingCases[] = {
      "local before = c:isBrushValid() c:setBackgroundBrush(b) return tostring(before) .. tostring(c:getBackgroundBrush() == b) "
      ".. tostring(c:isBrushValid()) .. tostring(c:clearBackground() == c)",
      "falsetruetruetrue"},
+    {"local c = cc.Camera:new() return tolua.type(c) .. tostring(c:initDefault()) .. tostring(c:initOrthographic(10, 10, -1, "
+     "1)) .. tostring(c:initPerspective(60, 1, 1, 10)) .. tostring(c:initPerspective(0, 1, 1, 10)) .. "
+     "#c:getViewProjectionMatrix() .. tostring(c:setAdditionalProjection({1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1}) == c) .. "
+     "tostring(c:applyFrameBufferObject() == c) .. tostring(c:restoreFrameBufferObject() == c) .. "
+     "tostring(cc.Camera:getDefaultCamera() == nil or tolua.type(cc.Camera:getDefaultCamera()) == 'cc.Camera') .. "
+     "type(c:project({x = 1, y = 2, z = 0}).x) .. type(c:projectGL({x = 1, y = 2, z = 0}).y)",
+     "cc.Cameratruetruetruefalse16truetruetruetruenumbernumber"},
     // ---- the background brushes
+    {"return tolua.type(cc.CameraBackgroundBrush:new()) .. ' ' .. tolua.type(cc.CameraBackgroundDepthBrush:new()) .. ' ' .. "
+     "tolua.type(cc.CameraBackgroundColorBrush:new()) .. ' ' .. tolua.type(cc.CameraBackgroundSkyBoxBrush:new())",
+     "cc.CameraBackgroundBrush cc.CameraBackgroundDepthBrush cc.CameraBackgroundColorBrush cc.CameraBackgroundSkyBoxBrush"},
     {"local b = cc.CameraBackgroundBrush:createDepthBrush() return tolua.type(b) .. b:getBrushType()",
      "cc.CameraBackgroundDepthBrush1"},
     {"return cc.CameraBackgroundBrush:createDepthBrush(1, 2)",
@@ -170,6 +206,68 @@ inline const NodeBindingCase kRenderBindingCases[] = {
      "cc.CameraBackgroundDepthBrushtrue"},
     {"return tolua.type(cc.CameraBackgroundColorBrush:create({r = 0, g = 0, b = 1, a = 1}, 1))",
      "cc.CameraBackgroundColorBrush"},
+    // ---- transitions: creators, the incoming scene, durations as floats, forms
+    {"local s = cc.Scene:create() local t = cc.TransitionScene:create(0.3, s) return tolua.type(t) .. ' ' .. "
+     "t:getDuration() .. ' ' .. tostring(t:getInScene() == s)",
+     "cc.TransitionScene 0.30000001192093 true"},
+    {"return tostring(cc.TransitionScene:create(1, nil)) .. tostring(cc.TransitionFade:create(1, nil)) .. "
+     "tostring(cc.TransitionFlipX:create(1, nil, 1))",
+     "nilnilnil"},
+    {"local t = cc.TransitionScene:new() local s = cc.Scene:create() return tolua.type(t) .. tostring(t:getInScene()) .. "
+     "tostring(t:initWithDuration(2, s)) .. tostring(t:getInScene() == s) .. t:getDuration() .. "
+     "tostring(t:finish() == t) .. tostring(t:hideOutShowIn() == t)",
+     "cc.TransitionSceneniltruetrue2truetrue"},
+    {"return cc.TransitionScene:new(1)",
+     "error: case:1: cc.TransitionScene:TransitionScene has wrong number of arguments: 1, was expecting 0 \n"},
+    {"return cc.TransitionScene:new():initWithDuration(1, 2)",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_TransitionScene_initWithDuration'"},
+    {"local a = cc.TransitionFade:create(1, cc.Scene:create()) return tolua.type(cc.TransitionScene:create(1, a):getInScene())",
+     "cc.TransitionFade"},
+    {"return cc.TransitionSceneOriented:create(1, cc.Scene:create())",
+     "error: case:1: cc.TransitionSceneOriented:create has wrong number of arguments: 2, was expecting 3\n "},
+    {"local s = cc.Scene:create() return tolua.type(cc.TransitionSceneOriented:create(1, s, 1)) .. "
+     "tostring(cc.TransitionSceneOriented:new():initWithDuration(1, s, 0)) .. tolua.type(cc.TransitionSceneOriented:new())",
+     "cc.TransitionSceneOrientedtruecc.TransitionSceneOriented"},
+    {"local s = cc.Scene:create() return tolua.type(cc.TransitionFlipX:create(0.5, s)) .. "
+     "tolua.type(cc.TransitionFlipX:create(0.5, s, 1))",
+     "cc.TransitionFlipXcc.TransitionFlipX"},
+    {"return cc.TransitionFlipX:create(0.5, cc.Scene:create(), 'left')",
+     "error: case:1: cc.TransitionFlipX:create has wrong number of arguments: 3, was expecting 3"},
+    {"local s = cc.Scene:create() return tolua.type(cc.TransitionFade:create(1, s, {r = 255})) .. "
+     "tostring(cc.TransitionFade:new():initWithDuration(1, s)) .. tostring(cc.TransitionFade:new():initWithDuration(1, s, "
+     "{r = 1, g = 2, b = 3}))",
+     "cc.TransitionFadetruetrue"},
+    {"return cc.TransitionFade:create(1, cc.Scene:create(), 7)",
+     "error: case:1: cc.TransitionFade:create has wrong number of arguments: 3, was expecting 3"},
+    {"return cc.TransitionFade:new():initWithDuration(1)",
+     "error: case:1: cc.TransitionFade:initWithDuration has wrong number of arguments: 1, was expecting 3 \n"},
+    {"return cc.TransitionPageTurn:create(1, cc.Scene:create())",
+     "error: case:1: cc.TransitionPageTurn:create has wrong number of arguments: 2, was expecting 3\n "},
+    {"return cc.TransitionPageTurn:create(1, cc.Scene:create(), 1)",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_TransitionPageTurn_create'"},
+    {"local s = cc.Scene:create() return tolua.type(cc.TransitionPageTurn:create(1, s, true)) .. "
+     "tostring(cc.TransitionPageTurn:new():initWithDuration(1, s, false))",
+     "cc.TransitionPageTurntrue"},
+    // The move-in and slide-in actions are the object's own kind's.
+    // (under the move's own type once it has a table, until then under its base)
+    {"local s = cc.Scene:create() local ok = 0 for _, a in ipairs({cc.TransitionMoveInR:create(2, s):action(), "
+     "cc.TransitionSlideInB:create(2, s):action(), cc.TransitionMoveInL:new():action()}) do "
+     "local t = tolua.type(a) if t == 'cc.MoveBy' or t == 'cc.ActionInterval' then ok = ok + 1 end end return ok",
+     "3"},
+    // Every kind: new and create give its own type.
+    {"local s = cc.Scene:create() local bad = {} for _, n in ipairs({'TransitionCrossFade', 'TransitionFadeBL', "
+     "'TransitionFadeDown', 'TransitionFadeUp', 'TransitionFadeTR', 'TransitionJumpZoom', 'TransitionMoveInB', "
+     "'TransitionMoveInL', 'TransitionMoveInR', 'TransitionMoveInT', 'TransitionProgress', "
+     "'TransitionProgressHorizontal', 'TransitionProgressInOut', 'TransitionProgressOutIn', "
+     "'TransitionProgressRadialCCW', 'TransitionProgressRadialCW', 'TransitionProgressVertical', 'TransitionRotoZoom', "
+     "'TransitionShrinkGrow', 'TransitionSlideInB', 'TransitionSlideInL', 'TransitionSlideInR', 'TransitionSlideInT', "
+     "'TransitionSplitCols', 'TransitionSplitRows', 'TransitionTurnOffTiles', 'TransitionFlipAngular', 'TransitionFlipY', "
+     "'TransitionZoomFlipAngular', 'TransitionZoomFlipX', 'TransitionFlipX', 'TransitionZoomFlipY', 'TransitionFade', 'TransitionScene'}) do "
+     "if tolua.type(cc[n]:create(1, s)) ~= 'cc.' .. n or tolua.type(cc[n]:new()) ~= 'cc.' .. n then bad[#bad + 1] = n end "
+     "end return #bad .. table.concat(bad, ' ')",
+     "0"},
+    {"return cc.TransitionCrossFade:create(1)",
+     "error: case:1: cc.TransitionCrossFade:create has wrong number of arguments: 1, was expecting 2\n "},
     // ---- materials, techniques, passes
     {"local m = cc.Material:createWithFilename(rdir .. 'm.material') return tolua.type(m) .. m:getTechniqueCount() .. "
      "m:getName() .. #m:getTechniques() .. m:getTechnique():getName()",
@@ -196,8 +294,9 @@ inline const NodeBindingCase kRenderBindingCases[] = {
      "'none.material')) .. tostring(cc.Material:createWithProperties(nil)) .. tostring(cc.Material:createWithGLStateProgram(nil))",
      "nilnilnilnil"},
     {"local m = cc.Material:createWithGLStateProgram(cc.GLProgramState:create(cc.GLProgram:new())) m:setName('n') "
-     "return tolua.type(m) .. m:getTechniqueCount() .. m:getName() .. m:getTechnique():getPassCount()",
-     "cc.Material1n1"},
+     "local added = m:addTechnique(cc.Technique:create(nil)) == m "
+     "return tolua.type(m) .. m:getTechniqueCount() .. m:getName() .. m:getTechnique():getPassCount() .. tostring(added)",
+     "cc.Material2n1true"},
     {"local t = cc.Technique:create(nil) local p = cc.Pass:create(t) return #t:getPasses() .. "
      "tostring(t:addPass(p) == t) .. t:getPassCount() .. tostring(p:getTopmost(nil) == t) .. tostring(t:clone():getPassCount())",
      "0true1true1"},
@@ -231,6 +330,11 @@ inline const NodeBindingCase kRenderBindingCases[] = {
      "error: case:1: cc.SpotLight:create has wrong number of arguments: 5, was expecting 6\n "},
     {"return cc.SpotLight:create({x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}, 3, 1, 2, 3)",
      "error: case:1: invalid arguments in function 'lua_cocos2dx_SpotLight_create'"},
+    {"local s = cc.SpotLight:new() local d = cc.DirectionLight:new() return tolua.type(s) .. tolua.type(d) .. "
+     "tolua.type(cc.AmbientLight:new()) .. tostring(s:setDirection({x = 0, y = 0, z = -3}) == s) .. s:getDirection().z .. "
+     "s:getDirectionInWorld().z .. tostring(s:setOuterAngle(0) == s) .. s:getCosOuterAngle() .. "
+     "tostring(s:setRange(2) == s) .. s:getRange() .. tostring(d:setDirection({x = 1, y = 0, z = 0}) == d) .. d:getDirection().x",
+     "cc.SpotLightcc.DirectionLightcc.AmbientLighttrue-3-1true1true2true1"},
     // ---- cc.Image: made, read, written (only inside the writable folder), switches
     {"return tolua.type(cc.Image:new())", "cc.Image"},
     {"return cc.Image:new(1)", "error: case:1: cc.Image:Image has wrong number of arguments: 1, was expecting 0 \n"},
@@ -326,6 +430,10 @@ inline const NodeBindingCase kRenderBindingCases[] = {
     {"local c = cc.GLProgramCache:new() return c:loadDefaultGLPrograms() == c and c:reloadDefaultGLPrograms() == c and "
      "c:reloadDefaultGLProgramsRelativeToLights() == c",
      "true"},
+    // The shared cache can be dropped; the next use makes a new one with the built-in programs.
+    {"return tostring(cc.GLProgramCache:destroyInstance() == cc.GLProgramCache) .. "
+     "tolua.type(cc.GLProgramCache:getInstance():getGLProgram('ShaderUIGrayScale'))",
+     "truecc.GLProgram"},
     {"return cc.GLProgramCache:new(1)",
      "error: case:1: cc.GLProgramCache:GLProgramCache has wrong number of arguments: 1, was expecting 0 \n"},
     {"return cc.GLProgramCache:getInstance():addGLProgram(nil)",
