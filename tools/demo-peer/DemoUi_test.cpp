@@ -15,6 +15,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
 #include "core/ZRStringHelper.h"
+#include "core/ZRText.h"
 #include "engine/CCDirector.h"
 #include "engine/CCRenderTexture.h"
 #include "testing/TempDir.h"
