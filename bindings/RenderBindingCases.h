@@ -33,6 +33,20 @@ inline const char* RenderSweepReceiver(const std::string& type) {
         {"cc.RenderState", "renderStateSample()"},
         {"cc.Technique", "cc.Technique:create(nil)"},
         {"cc.Pass", "cc.Pass:create(nil)"},
+        {"cc.ParticleSystem", "cc.ParticleSystem:createWithTotalParticles(10)"},
+        {"cc.ParticleSystemQuad", "cc.ParticleSystemQuad:createWithTotalParticles(10)"},
+        {"cc.ParticleData", "cc.ParticleData:new()"},
+        {"cc.ParticleBatchNode", "cc.ParticleBatchNode:createWithTexture(nil)"},
+        {"cc.ParticleExplosion", "cc.ParticleExplosion:new()"},
+        {"cc.ParticleFireworks", "cc.ParticleFireworks:new()"},
+        {"cc.ParticleFlower", "cc.ParticleFlower:new()"},
+        {"cc.ParticleGalaxy", "cc.ParticleGalaxy:new()"},
+        {"cc.ParticleMeteor", "cc.ParticleMeteor:new()"},
+        {"cc.ParticleRain", "cc.ParticleRain:new()"},
+        {"cc.ParticleSmoke", "cc.ParticleSmoke:new()"},
+        {"cc.ParticleSnow", "cc.ParticleSnow:new()"},
+        {"cc.ParticleSpiral", "cc.ParticleSpiral:new()"},
+        {"cc.ParticleSun", "cc.ParticleSun:new()"},
         {"cc.TransitionScene", "cc.TransitionScene:create(1, cc.Scene:create())"},
         {"cc.TransitionSceneOriented", "cc.TransitionSceneOriented:create(1, cc.Scene:create(), 0)"},
         {"cc.TransitionFade", "cc.TransitionFade:create(1, cc.Scene:create())"},
@@ -206,6 +220,94 @@ inline const NodeBindingCase kRenderBindingCases[] = {
      "cc.CameraBackgroundDepthBrushtrue"},
     {"return tolua.type(cc.CameraBackgroundColorBrush:create({r = 0, g = 0, b = 1, a = 1}, 1))",
      "cc.CameraBackgroundColorBrush"},
+    // ---- particles: every member row stores and reads back, as single precision
+    {"local p = cc.ParticleSystem:createWithTotalParticles(50) local bad = {} "
+     "for _, n in ipairs({'Angle', 'AngleVar', 'Duration', 'EmissionRate', 'EndSize', 'EndSizeVar', 'EndSpin', 'EndSpinVar', "
+     "'Life', 'LifeVar', 'StartSize', 'StartSizeVar', 'StartSpin', 'StartSpinVar', 'Speed', 'SpeedVar', 'TangentialAccel', "
+     "'TangentialAccelVar', 'RadialAccel', 'RadialAccelVar', 'StartRadius', 'StartRadiusVar', 'EndRadius', 'EndRadiusVar', "
+     "'RotatePerSecond', 'RotatePerSecondVar'}) do "
+     "if p['set' .. n](p, 0.3) ~= p or p['get' .. n](p) ~= 0.30000001192092896 then bad[#bad + 1] = n end end "
+     "for _, n in ipairs({'Gravity', 'PosVar', 'SourcePosition'}) do p['set' .. n](p, {x = 1, y = 2}) "
+     "local v = p['get' .. n](p) if v.x ~= 1 or v.y ~= 2 then bad[#bad + 1] = n end end "
+     "for _, n in ipairs({'StartColor', 'StartColorVar', 'EndColor', 'EndColorVar'}) do p['set' .. n](p, {r = 1, g = 0.5, b = 0}) "
+     "local c = p['get' .. n](p) if c.r ~= 1 or c.g ~= 0.5 or c.a ~= 0 then bad[#bad + 1] = n end end "
+     "return #bad .. table.concat(bad, ' ')",
+     "0"},
+    {"local p = cc.ParticleSystem:createWithTotalParticles(50) p:setEmitterMode(7) p:setPositionType(-3) p:setAtlasIndex(9) "
+     "p:setRotationIsDir(true) p:setSourcePositionCompatible(false) p:setAutoRemoveOnFinish(true) p:setTotalParticles(80) "
+     "return p:getEmitterMode() .. p:getPositionType() .. p:getAtlasIndex() .. tostring(p:getRotationIsDir()) .. "
+     "tostring(p:isSourcePositionCompatible()) .. tostring(p:isAutoRemoveOnFinish()) .. p:getTotalParticles() .. "
+     "p:getParticleCount() .. '[' .. p:getResourceFile() .. ']'",
+     "7-39truefalsetrue800[]"},
+    {"local p = cc.ParticleSystem:createWithTotalParticles(5) p:addParticles(9) local full = p:isFull() "
+     "p:pauseEmissions() local paused = p:isPaused() p:resumeEmissions() p:stopSystem() local stopped = not p:isActive() "
+     "p:resetSystem() return p:getParticleCount() .. tostring(full) .. tostring(paused) .. tostring(stopped) .. "
+     "tostring(p:isActive()) .. tostring(p:start() == p and p:stop() == p and p:postStep() == p and "
+     "p:updateParticleQuads() == p and p:updateWithNoTime() == p and not p:isActive())",
+     "0truetruetruetruetrue"},
+    {"local p = cc.ParticleSystem:createWithTotalParticles(5) p:setBlendAdditive(true) local a = p:isBlendAdditive() "
+     "p:setBlendFunc({src = 1, dst = 0}) local b = p:getBlendFunc() return tostring(a) .. b.src .. b.dst .. "
+     "tostring(p:isBlendAdditive()) .. tostring(p:getTexture()) .. tostring(p:setTexture(nil) == p) .. "
+     "tostring(p:getBatchNode()) .. tostring(p:setBatchNode(nil) == p) .. tostring(p:initWithTotalParticles(0)) .. "
+     "tostring(p:initWithTotalParticles(3))",
+     "true10falseniltrueniltruefalsetrue"},
+    {"local p = cc.ParticleSystem:new() local all = cc.ParticleSystem:getAllParticleSystems() local n = 0 "
+     "for _, s in ipairs(all) do if tolua.type(s):match('^cc%.Particle') then n = n + 1 end end "
+     "return tostring(n == #all and n >= 1) .. tolua.type(p) .. p:getTotalParticles() .. tolua.type(cc.ParticleSystemQuad:new())",
+     "truecc.ParticleSystem0cc.ParticleSystemQuad"},
+    // Emitter dictionaries; the overloaded forms.
+    {"local p = cc.ParticleSystem:new() local ok = p:initWithDictionary({maxParticles = 30, angle = 12, duration = 2}) "
+     "return tostring(ok) .. p:getTotalParticles() .. p:getAngle() .. p:getDuration() .. "
+     "tostring(p:initWithDictionary({maxParticles = 2}, 'dir/'))",
+     "true30122true"},
+    {"return cc.ParticleSystem:new():initWithDictionary(5)",
+     "error: case:1: cc.ParticleSystem:initWithDictionary has wrong number of arguments: 1, was expecting 1 \n"},
+    {"return tostring(cc.ParticleSystem:new():initWithDictionary({}, 7))", "false"},
+    {"return tostring(cc.ParticleSystem:create('/etc/hostname')) .. tostring(cc.ParticleSystem:new():initWithFile("
+     "rdir .. 'none.plist')) .. tostring(cc.ParticleSystemQuad:create(rdir .. 'none.plist'))",
+     "nilfalsenil"},
+    {"return tolua.type(cc.ParticleSystemQuad:create()) .. tolua.type(cc.ParticleSystemQuad:create({maxParticles = 4})) .. "
+     "tostring(cc.ParticleSystemQuad:create(42)) .. tostring(cc.ParticleSystemQuad:create({}))",
+     "cc.ParticleSystemQuadcc.ParticleSystemQuadnilnil"},
+    {"return cc.ParticleSystemQuad:create(true)",
+     "error: case:1: cc.ParticleSystemQuad:create has wrong number of arguments: 1, was expecting 1"},
+    {"local q = cc.ParticleSystemQuad:createWithTotalParticles(8) return tolua.type(q) .. "
+     "tostring(q:setDisplayFrame(nil) == q) .. tostring(q:setTextureWithRect(nil, {x = 0, y = 0, width = 2, height = 2}) == q) "
+     ".. tostring(q:listenRendererRecreated(nil) == q)",
+     "cc.ParticleSystemQuadtruetruetrue"},
+    // The presets: their own counts; fire reaches init through its bases.
+    {"local out = {} for _, n in ipairs({'ParticleExplosion', 'ParticleFireworks', 'ParticleFlower', 'ParticleGalaxy', "
+     "'ParticleMeteor', 'ParticleRain', 'ParticleSmoke', 'ParticleSnow', 'ParticleSpiral', 'ParticleSun'}) do "
+     "local p = cc[n]:new() local a = cc[n]:create() local b = cc[n]:createWithTotalParticles(7) "
+     "if not (p:init() and p:getTotalParticles() == a:getTotalParticles() and b:getTotalParticles() == 7 and "
+     "p:initWithTotalParticles(9) and p:getTotalParticles() == 9 and tolua.type(a) == 'cc.' .. n) then out[#out + 1] = n end "
+     "end return #out .. table.concat(out, ' ')",
+     "0"},
+    {"local f = cc.ParticleFire:new() return tolua.type(cc.ParticleFire:create()) .. cc.ParticleFire:create():getTotalParticles() "
+     ".. tostring(f:init()) .. f:getTotalParticles() .. cc.ParticleFire:createWithTotalParticles(6):getTotalParticles()",
+     "cc.ParticleFire250true2506"},
+    {"return cc.ParticleSun:new():init(1)", "error: case:1: cc.ParticleSun:init has wrong number of arguments: 1, was expecting 0 \n"},
+    {"return cc.ParticleSnow:createWithTotalParticles({})",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_ParticleSnow_createWithTotalParticles'"},
+    // The arrays block and the batch node.
+    {"local d = cc.ParticleData:new() local a = d:init(4) local m = d:getMaxCount() d:copyParticle(0, 3) d:copyParticle(-1, 99) "
+     "return tostring(a) .. m .. tostring(d:release() == d) .. d:getMaxCount() .. tostring(d.retain)",
+     "true4true0nil"},
+    {"local b = cc.ParticleBatchNode:createWithTexture(nil) local p = cc.ParticleSystem:createWithTotalParticles(3) "
+     "b:insertChild(p, 0) local held = p:getBatchNode() == b b:disableParticle(499) b:disableParticle(5000) "
+     "b:removeChildAtIndex(9, true) local kept = #b:getChildren() b:removeChildAtIndex(0, true) "
+     "return tostring(held) .. kept .. #b:getChildren() .. tostring(p:getBatchNode())",
+     "true10nil"},
+    {"local b = cc.ParticleBatchNode:new() return tostring(b:initWithTexture(nil, 20)) .. tostring(b:initWithTexture(nil, 0)) .. "
+     "tostring(b:initWithFile(rdir .. 'img.png', 10)) .. tostring(b:getTexture() ~= nil) .. tostring(b:getTextureAtlas()) .. "
+     "tostring(b:setTextureAtlas(nil) == b) .. tostring(b:setTexture(nil) == b) .. tostring(b:removeAllChildrenWithCleanup(true) == b) "
+     ".. b:getBlendFunc().src .. tostring(b:setBlendFunc({src = 1, dst = 1}) == b)",
+     "truefalsetruetrueniltruetruetrue1true"},
+    {"return tolua.type(cc.ParticleBatchNode:create(rdir .. 'img.png')) .. tostring(cc.ParticleBatchNode:create(rdir .. "
+     "'img.png', 20) ~= nil) .. tostring(cc.ParticleBatchNode:create('/etc/hostname'))",
+     "cc.ParticleBatchNodetruenil"},
+    {"return cc.ParticleBatchNode:create(rdir .. 'img.png', {})",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_ParticleBatchNode_create'"},
     // ---- transitions: creators, the incoming scene, durations as floats, forms
     {"local s = cc.Scene:create() local t = cc.TransitionScene:create(0.3, s) return tolua.type(t) .. ' ' .. "
      "t:getDuration() .. ' ' .. tostring(t:getInScene() == s)",
