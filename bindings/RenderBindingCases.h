@@ -368,6 +368,9 @@ inline const NodeBindingCase kRenderBindingCases[] = {
      "if tolua.type(cc[n]:create(1, s)) ~= 'cc.' .. n or tolua.type(cc[n]:new()) ~= 'cc.' .. n then bad[#bad + 1] = n end "
      "end return #bad .. table.concat(bad, ' ')",
      "0"},
+    // The easing interface: no object is of that type.
+    {"return cc.TransitionEaseScene.easeActionWithAction(cc.TransitionMoveInL:create(1, cc.Scene:create()), nil)",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_TransitionEaseScene_easeActionWithAction'"},
     {"return cc.TransitionCrossFade:create(1)",
      "error: case:1: cc.TransitionCrossFade:create has wrong number of arguments: 1, was expecting 2\n "},
     // ---- materials, techniques, passes

@@ -62,6 +62,15 @@ protected:
     bool _finished = false;
 };
 
+// The easing interface of transitions that run their action eased. No
+// transition of this engine eases yet, so no object has it: a script that
+// names it with another object is refused.
+class TransitionEaseScene {
+public:
+    virtual ~TransitionEaseScene() = default;
+    virtual ActionInterval* easeActionWithAction(ActionInterval* action) = 0;
+};
+
 class TransitionSceneOriented : public TransitionScene {
 public:
     static TransitionSceneOriented* create(float t, Scene* scene, Orientation orientation);
