@@ -17,6 +17,7 @@
 #include "bindings/NodeBindingCases.h"
 #include "bindings/ServiceBindingCases.h"
 #include "bindings/DrawBindingCases.h"
+#include "bindings/RenderBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -532,6 +533,43 @@ TEST_F(BindingsTest, DrawingCasesGiveRealResults) {
     drain();
 }
 
+// The rendering classes' wrappers (shader programs, their cache and states):
+// the values the setters stored, by location and by name.
+TEST_F(BindingsTest, RenderCasesGiveRealResults) {
+    zrtest::LogCapture log;
+    {
+        rendercases::RenderCaseObjects objects(stack, writable.path() + "/");
+        for (const nodecases::NodeBindingCase& c : rendercases::kRenderBindingCases)
+            EXPECT_EQ(call(c.code), c.expected) << c.code;
+        const cocos2d::GLProgramState* gs = objects.state();
+        std::vector<float> v;
+        ASSERT_TRUE(gs->getUniformValue(3, v));
+        EXPECT_EQ(v, std::vector<float>{0.5f});
+        ASSERT_TRUE(gs->getUniformValue("u_a", v));
+        EXPECT_EQ(v, std::vector<float>{0.25f});
+        // A name of digits is a location.
+        ASSERT_TRUE(gs->getUniformValue(7, v));
+        EXPECT_EQ(v, std::vector<float>{2.0f});
+        EXPECT_FALSE(gs->getUniformValue("7", v));
+        ASSERT_TRUE(gs->getUniformValue("u_i", v));
+        EXPECT_EQ(v, std::vector<float>{9.0f});
+        ASSERT_TRUE(gs->getUniformValue(5, v));
+        EXPECT_EQ(v.size(), 16u);
+        EXPECT_EQ(v[12], 9.0f);
+        // The null arrays set nothing.
+        EXPECT_FALSE(gs->getUniformValue(8, v));
+        EXPECT_FALSE(gs->getUniformValue("u_arr", v));
+        EXPECT_FALSE(gs->getAttributesApplied());
+        EXPECT_EQ(gs->getAutoBinding("u_p"), "CC_Projection");
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/zr-image-out.png"));
+    EXPECT_TRUE(log.contains("Warning: cc.GLProgramState:setUniformTexture argument 3 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.GLProgramState:setUniformVec2v argument 4 is invalid native object(nullptr)"));
+    EXPECT_TRUE(
+        log.contains("Warning: cc.GLProgramState:getOrCreateWithGLProgramName argument 3 is invalid native object(nullptr)"));
+    drain();
+}
+
 // The engine services' wrappers: values back, files changed, count texts, and
 // the confinement of script file operations.
 TEST_F(BindingsTest, EngineServiceCasesGiveRealResults) {
@@ -600,6 +638,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         for (const enginecases::EngineServiceCase& c : enginecases::kEngineServiceCases) call(c.code);
     }
     drain();
+    {
+        rendercases::RenderCaseObjects objects(stack, writable.path() + "/");
+        for (const nodecases::NodeBindingCase& c : rendercases::kRenderBindingCases) call(c.code);
+        drain();
+    }
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
     ASSERT_GT(count, 0u);
@@ -770,6 +813,7 @@ std::vector<std::vector<std::string>> BindingsSweepForms(const std::string& text
 TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
     ValueSystem vs;
     enginecases::EngineServiceFileState fileState(L);  // the file rows change paths and lookups
+    rendercases::RenderSweepState renderSweep(L);  // rendering receivers; the image rows turn class-wide switches on
     // Receivers of cc.Ref rows: a node of their own each (release and
     // autorelease are among the rows).
     std::vector<cocos2d::Node*> kept;
@@ -825,6 +869,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = sample;
             else if (*enginecases::EngineServiceSweepReceiver(table) != '\0')
                 receiver = enginecases::EngineServiceSweepReceiver(table);
+            else if (const char* render = rendercases::RenderSweepReceiver(table))
+                receiver = render;
             else
                 continue;  // a class without a sample object yet; the scenes' sample calls would
                            // leave the game, open addresses and connections: their cases are by hand

@@ -87,8 +87,14 @@ fi
 
 # The demo resource root (its server list on the peer's HTTP port) and the
 # remembered demo login in the client's writable folder.
+# The scenario the peer plays reaches the demo's scripts too (the login scene of
+# "--scenario ui" shows engine nodes above the login panel).
+SCENARIO_ARGS=()
+for ((i = 0; i + 1 < ${#PEER_EXTRA[@]}; ++i)); do
+  if [ "${PEER_EXTRA[$i]}" = "--scenario" ]; then SCENARIO_ARGS=(--scenario "${PEER_EXTRA[$((i + 1))]}"); fi
+done
 rm -rf "$DEMO_ROOT"
-"$BUILD/tools/demo-root/zr-demo-root" "$DEMO_ROOT" "$HTTP_PORT" "$WRITABLE"
+"$BUILD/tools/demo-root/zr-demo-root" ${SCENARIO_ARGS[@]+"${SCENARIO_ARGS[@]}"} "$DEMO_ROOT" "$HTTP_PORT" "$WRITABLE"
 # The demo world in the same root: map "demo", its image libraries and the
 # actor and effect configurations (drawn by `zr-world shot --root ... --map demo`).
 "$BUILD/tools/zr-world/zr-world" demo "$DEMO_ROOT"

@@ -3,8 +3,13 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+
 #include "engine/CCBlendFunc.h"
+#include "engine/CCDirector.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
+#include "engine/CCNode.h"
 #include "engine/CCTexture2D.h"
 
 namespace cocos2d {
@@ -89,17 +94,6 @@ GLuint compile(GLenum type, const std::string& source, std::string& error) {
 
 }  // namespace
 
-GLProgramState* GLProgramState::create(GLProgram* program) {
-    if (program == nullptr) return nullptr;
-    auto* state = new GLProgramState(program);
-    state->autorelease();
-    return state;
-}
-
-GLProgramState::GLProgramState(GLProgram* program) : _program(program) { CC_SAFE_RETAIN(_program); }
-
-GLProgramState::~GLProgramState() { CC_SAFE_RELEASE(_program); }
-
 GLProgram::GLProgram() = default;
 
 GLProgram::~GLProgram() { reset(); }
@@ -107,6 +101,10 @@ GLProgram::~GLProgram() { reset(); }
 bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray,
                                    const std::string& compileTimeHeaders, const std::string& compileTimeDefines) {
     reset();
+    _vertexLog.clear();
+    _fragmentLog.clear();
+    _errorLog.clear();
+    _linkRequested = false;
     if (vShaderByteArray == nullptr || fShaderByteArray == nullptr) return false;
     const std::string prefix = compileTimeHeaders + compileTimeDefines + kEngineHeader;
     _vertexSource = prefix + vShaderByteArray;
@@ -114,9 +112,15 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
     _failed = false;
     if (!Texture2D::isContextAvailable()) return true;
     // Compile now to report errors to the caller; linking waits for link().
+    return compileCheck();
+}
+
+bool GLProgram::compileCheck() {
     std::string error;
     GLuint vs = compile(GL_VERTEX_SHADER, _vertexSource, error);
+    if (!vs) _vertexLog = error;
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, _fragmentSource, error) : 0;
+    if (vs && !fs) _fragmentLog = error;
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
     if (!vs || !fs) {
@@ -126,6 +130,111 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
         return false;
     }
     return true;
+}
+
+bool GLProgram::initWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename,
+                                  const std::string& compileTimeHeaders, const std::string& compileTimeDefines) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string vertex = files->getStringFromFile(vShaderFilename);
+    const std::string fragment = files->getStringFromFile(fShaderFilename);
+    if (vertex.empty() || fragment.empty()) {
+        log("GLProgram: cannot read the shader files %s, %s", vShaderFilename.c_str(), fShaderFilename.c_str());
+        reset();
+        _vertexSource.clear();
+        _fragmentSource.clear();
+        return false;
+    }
+    return initWithByteArrays(vertex.c_str(), fragment.c_str(), compileTimeHeaders, compileTimeDefines);
+}
+
+namespace {
+
+// A program made by one of the creators: autoreleased, null when it failed.
+GLProgram* GLProgramFinishCreate(GLProgram* program, bool ok) {
+    if (ok && program->link()) {
+        program->updateUniforms();
+        program->autorelease();
+        return program;
+    }
+    program->release();
+    return nullptr;
+}
+
+}  // namespace
+
+GLProgram* GLProgram::createWithByteArrays(const char* v, const char* f) {
+    auto* program = new GLProgram();
+    return GLProgramFinishCreate(program, program->initWithByteArrays(v, f));
+}
+
+GLProgram* GLProgram::createWithByteArrays(const char* v, const char* f, const std::string& defines) {
+    auto* program = new GLProgram();
+    return GLProgramFinishCreate(program, program->initWithByteArrays(v, f, "", defines));
+}
+
+GLProgram* GLProgram::createWithByteArrays(const char* v, const char* f, const std::string& headers,
+                                           const std::string& defines) {
+    auto* program = new GLProgram();
+    return GLProgramFinishCreate(program, program->initWithByteArrays(v, f, headers, defines));
+}
+
+GLProgram* GLProgram::createWithFilenames(const std::string& v, const std::string& f) {
+    auto* program = new GLProgram();
+    return GLProgramFinishCreate(program, program->initWithFilenames(v, f));
+}
+
+GLProgram* GLProgram::createWithFilenames(const std::string& v, const std::string& f, const std::string& defines) {
+    auto* program = new GLProgram();
+    return GLProgramFinishCreate(program, program->initWithFilenames(v, f, "", defines));
+}
+
+GLProgram* GLProgram::createWithFilenames(const std::string& v, const std::string& f, const std::string& headers,
+                                          const std::string& defines) {
+    auto* program = new GLProgram();
+    return GLProgramFinishCreate(program, program->initWithFilenames(v, f, headers, defines));
+}
+
+void GLProgram::bindAttribLocation(const std::string& attributeName, unsigned int index) {
+    for (auto& bound : _boundAttributes)
+        if (bound.first == attributeName) {
+            bound.second = index;
+            return;
+        }
+    _boundAttributes.emplace_back(attributeName, index);
+}
+
+int GLProgram::getAttribLocation(const std::string& attributeName) const {
+    return isLinked() ? glGetAttribLocation(_program, attributeName.c_str()) : -1;
+}
+
+int GLProgram::getUniformLocation(const std::string& uniformName) const {
+    return isLinked() ? glGetUniformLocation(_program, uniformName.c_str()) : -1;
+}
+
+void GLProgram::setUniformLocationWith1i(int location, int i1) {
+    if (location < 0) return;
+    if (!isLinked()) {
+        _pendingInts[location] = i1;
+        return;
+    }
+    glUseProgram(_program);
+    glUniform1i(location, i1);
+}
+
+void GLProgram::setUniformsForBuiltins() {
+    const Size size = Director::getInstance()->getWinSize();
+    Mat4 m;
+    m.m[0] = size.width > 0 ? 2.0f / size.width : 1.0f;
+    m.m[5] = size.height > 0 ? 2.0f / size.height : 1.0f;
+    m.m[12] = -1.0f;
+    m.m[13] = -1.0f;
+    setUniformsForBuiltins(m);
+}
+
+void GLProgram::setUniformsForBuiltins(const Mat4& matrixMV) {
+    if (!isLinked() || _locProjection < 0) return;
+    glUseProgram(_program);
+    glUniform4f(_locProjection, matrixMV.m[0], matrixMV.m[5], matrixMV.m[12], matrixMV.m[13]);
 }
 
 bool GLProgram::link() {
@@ -164,7 +273,9 @@ bool GLProgram::build() {
     _program = 0;  // a name of an older context is gone with it
     std::string error;
     GLuint vs = compile(GL_VERTEX_SHADER, _vertexSource, error);
+    if (!vs) _vertexLog = error;
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, _fragmentSource, error) : 0;
+    if (vs && !fs) _fragmentLog = error;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         _errorLog = error;
@@ -178,6 +289,7 @@ bool GLProgram::build() {
     glBindAttribLocation(program, VERTEX_ATTRIB_POSITION, "a_position");
     glBindAttribLocation(program, VERTEX_ATTRIB_TEX_COORD, "a_texCoord");
     glBindAttribLocation(program, VERTEX_ATTRIB_COLOR, "a_color");
+    for (const auto& bound : _boundAttributes) glBindAttribLocation(program, bound.second, bound.first.c_str());
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -195,6 +307,7 @@ bool GLProgram::build() {
     _program = program;
     _generation = Texture2D::contextGeneration();
     updateUniforms();
+    for (const auto& [location, value] : _pendingInts) glUniform1i(location, value);
     return true;
 }
 
@@ -216,7 +329,7 @@ GLProgramCache* GLProgramCache::getInstance() {
 }
 
 void GLProgramCache::destroyInstance() {
-    delete s_programCache;
+    if (s_programCache != nullptr) s_programCache->release();
     s_programCache = nullptr;
 }
 
@@ -265,5 +378,7 @@ void GLProgramCache::loadDefaultGLPrograms() {
 }
 
 void GLProgramCache::reloadDefaultGLPrograms() { loadDefaultGLPrograms(); }
+
+void GLProgramCache::reloadDefaultGLProgramsRelativeToLights() { reloadDefaultGLPrograms(); }
 
 }  // namespace cocos2d

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCCamera.h"
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"

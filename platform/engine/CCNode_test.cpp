@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/CCActionInterval.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCComponent.h"
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"

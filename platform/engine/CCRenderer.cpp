@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/CCGLProgram.h"
 #include "engine/CCLog.h"
@@ -59,9 +60,43 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
 
 void Renderer::endFrame() { flush(); }
 
+namespace {
+
+// The program states of each renderer's next quads and of its pending batch
+// (the states are not retained: valid while the drawing node lives).
+struct RendererProgramStates {
+    GLProgramState* draw = nullptr;
+    GLProgramState* batch = nullptr;
+};
+std::unordered_map<const Renderer*, RendererProgramStates>& RendererStates() {
+    static auto* states = new std::unordered_map<const Renderer*, RendererProgramStates>();
+    return *states;
+}
+
+GLProgramState* RendererDrawStateOf(const Renderer* renderer) {
+    auto it = RendererStates().find(renderer);
+    return it == RendererStates().end() ? nullptr : it->second.draw;
+}
+
+}  // namespace
+
+void setRendererDrawProgramState(Renderer* renderer, GLProgramState* state) {
+    // Only the GL renderer applies uniform values.
+    if (dynamic_cast<GLRenderer*>(renderer) == nullptr) return;
+    GLProgram* program = renderer->getDrawProgram();
+    GLProgramState* kept = state != nullptr && program != nullptr && state->getGLProgram() == program ? state : nullptr;
+    if (kept != nullptr)
+        RendererStates()[renderer].draw = kept;
+    else if (auto it = RendererStates().find(renderer); it != RendererStates().end())
+        it->second.draw = nullptr;
+}
+
+GLProgramState* getRendererDrawProgramState(const Renderer* renderer) { return RendererDrawStateOf(renderer); }
+
 void Renderer::setDrawState(GLProgram* program, const BlendFunc& blend) {
     _drawProgram = program;
     _drawBlend = blend;
+    if (auto it = RendererStates().find(this); it != RendererStates().end()) it->second.draw = nullptr;
 }
 
 void Renderer::drawQuad(Texture2D* texture, const Rect& src, const AffineTransform& transform, const Size& size,
@@ -145,16 +180,13 @@ void Renderer::worldToPixels(const Rect& world, int& x, int& y, int& w, int& h) 
 
 // ---------------------------------------------------------------- GLRenderer
 
-namespace {
-
-}  // namespace
-
 GLRenderer::GLRenderer() {
     _vertices.reserve(static_cast<size_t>(MAX_QUADS) * 4);
     _indices.reserve(static_cast<size_t>(MAX_QUADS) * 6);
 }
 
 GLRenderer::~GLRenderer() {
+    RendererStates().erase(this);
     if (!Texture2D::isContextAvailable()) {
         CC_SAFE_RELEASE_NULL(_defaultProgram);
         return;  // the context took everything with it
@@ -196,6 +228,7 @@ void GLRenderer::beginFrame(const Size& designSize, const Rect& viewport) {
     _indices.clear();
     _batchTexture = 0;
     _batchProgram = nullptr;
+    RendererStates().erase(this);
     _batchBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     Renderer::beginFrame(designSize, viewport);
     glViewport(static_cast<GLint>(viewport.origin.x), static_cast<GLint>(viewport.origin.y),
@@ -256,11 +289,15 @@ bool GLRenderer::joinsBatchUntextured() const {
 
 void GLRenderer::prepareBatch(unsigned int name, size_t vertices) {
     GLProgram* program = _drawProgram != nullptr ? _drawProgram : _defaultProgram;
-    if (name != _batchTexture || program != _batchProgram || _drawBlend != _batchBlend ||
+    GLProgramState* drawState = RendererDrawStateOf(this);
+    GLProgramState* batchState = nullptr;
+    if (auto it = RendererStates().find(this); it != RendererStates().end()) batchState = it->second.batch;
+    if (name != _batchTexture || program != _batchProgram || drawState != batchState || _drawBlend != _batchBlend ||
         _vertices.size() + vertices > kMaxBatchVertices) {
         flush();
         _batchTexture = name;
         _batchProgram = program;
+        if (drawState != nullptr || batchState != nullptr) RendererStates()[this].batch = drawState;
         _batchBlend = _drawBlend;
     }
 }
@@ -307,6 +344,9 @@ void GLRenderer::flush() {
     const float sx = _designSize.width > 0 ? 2.0f / _designSize.width : 1.0f;
     const float sy = _designSize.height > 0 ? 2.0f / _designSize.height : 1.0f;
     if (program->getProjectionLocation() >= 0) glUniform4f(program->getProjectionLocation(), sx, sy, -1.0f, -1.0f);
+    if (auto it = RendererStates().find(this); it != RendererStates().end() && it->second.batch != nullptr &&
+                                                it->second.batch->getGLProgram() == program)
+        it->second.batch->applyUniforms();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _batchTexture);
     if (_batchBlend == BlendFunc::DISABLE) {

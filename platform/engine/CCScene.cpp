@@ -5,24 +5,6 @@
 
 namespace cocos2d {
 
-// ------------------------------------------------------------------- camera
-
-Camera* Camera::create() {
-    auto* camera = new Camera();
-    camera->initDefault();
-    camera->autorelease();
-    return camera;
-}
-
-Camera::Camera() { _cameraMask = static_cast<unsigned short>(CameraFlag::DEFAULT); }
-
-bool Camera::initDefault() {
-    setPosition3D(Vec3());
-    setRotation3D(Vec3());
-    setContentSize(Director::hasInstance() ? Director::getInstance()->getWinSize() : Size());
-    return true;
-}
-
 // -------------------------------------------------------------------- scene
 
 Scene* Scene::create() {

@@ -374,6 +374,7 @@ void Sprite::drawImage(Renderer* renderer, const AffineTransform& transform) {
     if (_rect.size.width <= 0 || _rect.size.height <= 0) return;
     const Color4B color = _quadColor;
     renderer->setDrawState(_program, _blendFunc);
+    setRendererDrawProgramState(renderer, _glProgramState);
     const bool sliced = _centerRectNormalized != Rect(0.0f, 0.0f, 1.0f, 1.0f);
     if (!sliced && !_rectRotated && !_flippedX && !_flippedY) {
         const Vec2 corners[4] = {

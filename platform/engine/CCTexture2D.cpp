@@ -1,4 +1,5 @@
 #include "engine/CCTexture2D.h"
+#include "engine/CCImageFiles.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -39,7 +40,7 @@ bool dimensionsOk(int width, int height) {
 // ---------------------------------------------------------------- Image
 
 Image::Image() = default;
-Image::~Image() = default;
+Image::~Image() { ImageForgetFile(this); }
 
 void Image::reset() {
     _data.clear();
@@ -48,6 +49,7 @@ void Image::reset() {
     _height = 0;
     _fileType = Format::UNKNOWN;
     _hasAlpha = false;
+    ImageForgetFile(this);
 }
 
 Image::Format Image::detectFormat(const unsigned char* data, ssize_t dataLen) {
@@ -70,6 +72,7 @@ bool Image::initWithImageFile(const std::string& path) {
         log("Image: can't decode \"%s\"", path.c_str());
         return false;
     }
+    ImageRememberFile(this, FileUtils::getInstance()->fullPathForFilename(path));
     return true;
 }
 
@@ -77,7 +80,7 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     reset();
     switch (detectFormat(data, dataLen)) {
         case Format::PNG:
-            return decodePng(data, dataLen);
+            return decodePng(data, dataLen) && ImagePremultiplyPngIfEnabled(this, _data, _hasAlpha);
         case Format::JPG:
             return decodeJpg(data, dataLen);
         case Format::WEBP:

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "DemoNotice.h"
+#include "DemoUi.h"
 #include "ItemTables.h"
 
 namespace demoroot {
@@ -112,7 +113,9 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     // The game scene's notice window and the emoticon pictures it shows.
     if (!writeNoticePackages(dir, error)) return false;
     for (const std::string& module : noticeModules()) functions.push_back(module);
-    if (!writeScripts(dir, functions, error)) return false;
+    // Scenario "ui": the picture, tileset and map its login-scene nodes show.
+    if (!writeDemoUiFiles(dir, error)) return false;
+    if (!writeScripts(dir, functions, error, options.scenario.empty() ? "demo" : options.scenario)) return false;
     if (!options.writableDir.empty() && !writeRememberedLogin(options.writableDir, error)) return false;
     return true;
 }

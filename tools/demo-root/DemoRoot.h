@@ -22,6 +22,10 @@ struct Options {
     // The role-selection package with the demo's objects; off, it holds only its
     // main components (scene tests add the objects they need themselves).
     bool demoScenes = false;
+    // The scenario the demo peer plays ("demo" when empty): the manager script
+    // holds it as g_DemoScenario, so a scenario's scripts can show its own
+    // nodes before the game (scenario "ui": DemoUi.h).
+    std::string scenario;
 };
 
 // The demo's settings: app id "demo", the list at that HTTP port, the login
@@ -46,7 +50,8 @@ bool writeScenePackages(const std::string& dir, std::string* error, std::vector<
 // runs, it posts a greeting line to the chat board.
 extern const char* const kDemoChatModule;
 
-bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error);
+bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error,
+                  const std::string& scenario = "demo");
 // Stores the remembered login in the writable folder through the client's store.
 bool writeRememberedLogin(const std::string& writableDir, std::string* error);
 // Writes "Test/UI/查找测试.fui" (package "查找测试"): its "主界面" holds the

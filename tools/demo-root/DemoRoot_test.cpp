@@ -14,6 +14,8 @@
 
 #include "DemoAccount.h"
 #include "DemoNotice.h"
+#include "DemoScenarios.h"
+#include "DemoUi.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/UIPackage.h"
@@ -202,4 +204,37 @@ TEST(DemoRoot, QuestTableAndFlagPicturesAreWritten) {
     std::vector<uint32_t> unique = colours;
     std::sort(unique.begin(), unique.end());
     EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
+}
+
+// The scenario name reaches the manager script (plain characters only, "demo"
+// when none); the "ui" scenario's picture and map are in every root.
+TEST(DemoRoot, ScenarioNameAndTheUiScenarioFiles) {
+    zrtest::TempDir dir;
+    std::string error;
+    demoroot::Options options = demoroot::DemoOptions(41234, "");
+    options.scenario = "ui";
+    ASSERT_TRUE(demoroot::writeDemoRoot(dir.path() + "/ui", options, &error)) << error;
+    const std::string manager = ReadAll(dir.path() + "/ui/Script/Manager.lua");
+    EXPECT_NE(manager.find("g_DemoScenario = \"ui\"\n"), std::string::npos);
+    EXPECT_NE(manager.find("function zrDemoUiShow(obj)"), std::string::npos);
+    EXPECT_NE(ReadAll(dir.path() + "/ui/Data/Script/Block/" + demoroot::kDemoUiModule + ".lua").find("zrDemoUiShow(obj)"),
+              std::string::npos);
+    auto* image = new cocos2d::Image();
+    ASSERT_TRUE(image->initWithImageFile(dir.path() + "/ui/" + demoroot::demoUiSprite().path));
+    EXPECT_EQ(image->getWidth(), demoroot::demoUiSprite().size);
+    EXPECT_EQ(image->getPixelRGBA(0, 0) >> 8,
+              uint32_t(demoroot::demoUiSprite().first.r) << 16 | uint32_t(demoroot::demoUiSprite().first.g) << 8 |
+                  uint32_t(demoroot::demoUiSprite().first.b));
+    image->release();
+    EXPECT_NE(ReadAll(dir.path() + "/ui/" + demoroot::kDemoUiMap).find("<data encoding=\"csv\">"), std::string::npos);
+
+    options.scenario = "x\"; os.exit() --";
+    ASSERT_TRUE(demoroot::writeDemoRoot(dir.path() + "/odd", options, &error)) << error;
+    EXPECT_NE(ReadAll(dir.path() + "/odd/Script/Manager.lua").find("g_DemoScenario = \"xosexit--\"\n"), std::string::npos);
+    options.scenario = "";
+    ASSERT_TRUE(demoroot::writeDemoRoot(dir.path() + "/plain", options, &error)) << error;
+    EXPECT_NE(ReadAll(dir.path() + "/plain/Script/Manager.lua").find("g_DemoScenario = \"demo\"\n"), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& s : demoroot::demoScenarios()) names.push_back(s.name);
+    EXPECT_NE(std::find(names.begin(), names.end(), "ui"), names.end());
 }

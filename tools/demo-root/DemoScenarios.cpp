@@ -5,8 +5,11 @@
 namespace demoroot {
 
 std::vector<demopeer::Scenario> demoScenarios() {
+    // "ui": the demo's play; its own part is the login scene's script (DemoUi.h).
+    demopeer::Scenario ui = demopeer::DemoScenario();
+    ui.name = "ui";
     return {demopeer::DemoScenario(), demopeer::ServicesScenario(), demopeer::GuildScenario(),
-            demopeer::MarketScenario()};
+            demopeer::MarketScenario(), ui};
 }
 
 bool writeDemoScenarios(const std::string& path, std::string* error) {

@@ -7,6 +7,7 @@
 #include "DemoAccount.h"
 #include "DemoNotice.h"
 #include "DemoScriptMsgs.h"
+#include "DemoUi.h"
 #include "DemoRoot.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCUserDefault.h"
@@ -117,10 +118,18 @@ bool Write(const std::filesystem::path& path, const std::string& text, std::stri
 
 }  // namespace
 
-bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error) {
+bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error,
+                  const std::string& scenario) {
     const std::filesystem::path root(dir);
-    const std::string manager =
-        std::string(kManager) + GameSceneCallbacks() + noticeManagerScript() + scriptMsgsManagerScript();
+    // The scenario name comes from our own tools; only its plain characters are kept.
+    std::string played;
+    for (const char c : scenario)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
+            played.push_back(c);
+    if (played.empty()) played = "demo";
+    const std::string manager = std::string(kManager) + "\n-- The scenario the demo peer plays.\ng_DemoScenario = \"" +
+                                played + "\"\n" + GameSceneCallbacks() + noticeManagerScript() +
+                                scriptMsgsManagerScript() + demoUiManagerScript();
     if (!Write(root / "Script/Manager.lua", manager, error)) return false;
     std::set<std::string> written;
     for (const std::string& module : functions) {
@@ -134,6 +143,10 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
         }
         if (const std::string bag = scriptMsgsModuleScript(module); !bag.empty()) {
             if (!Write(root / "Data/Script/Block" / (module + ".lua"), bag, error)) return false;
+            continue;
+        }
+        if (module == kDemoUiModule) {
+            if (!Write(root / "Data/Script/Block" / (module + ".lua"), demoUiModuleScript(), error)) return false;
             continue;
         }
         const std::string value = ShownValue(module);

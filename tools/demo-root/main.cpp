@@ -2,6 +2,8 @@
 // into OUT. With HTTP_PORT the root is the demo's (app id "demo", its server
 // list on that loopback port); with WRITABLE_DIR the login is remembered there.
 // zr-demo-root --scenarios FILE: writes the demo peer's scenario file.
+// A leading "--scenario NAME" names the scenario the peer plays (the manager
+// script's g_DemoScenario; "demo" without it).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,17 @@
 #include "DemoScenarios.h"
 
 int main(int argc, char** argv) {
+    std::string scenario;
+    if (argc >= 3 && std::string(argv[1]) == "--scenario") {
+        scenario = argv[2];
+        if (scenario.empty() || scenario.size() > 64) {
+            std::fprintf(stderr, "zr-demo-root: --scenario needs a name of 1 to 64 bytes\n");
+            return 2;
+        }
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc >= 2 && std::string(argv[1]) == "--scenarios") {
         if (argc != 3) {
             std::fprintf(stderr, "usage: zr-demo-root --scenarios FILE\n");
@@ -23,7 +36,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: zr-demo-root OUT [HTTP_PORT [WRITABLE_DIR]] | --scenarios FILE\n");
+        std::fprintf(stderr, "usage: zr-demo-root [--scenario NAME] OUT [HTTP_PORT [WRITABLE_DIR]] | --scenarios FILE\n");
         return 2;
     }
     demoroot::Options options;
@@ -37,6 +50,7 @@ int main(int argc, char** argv) {
         }
         options = demoroot::DemoOptions(static_cast<int>(port), argc == 4 ? argv[3] : "");
     }
+    options.scenario = scenario;
     std::string error;
     if (!demoroot::writeDemoRoot(argv[1], options, &error)) {
         std::fprintf(stderr, "zr-demo-root: %s\n", error.c_str());

@@ -1,0 +1,54 @@
+// The demo scenario "ui": the login scene's script adds, above the login
+// panel, a gradient banner with a label, the demo picture as a sprite and a
+// small tile map, all made through the engine module from the demo root's
+// own files. The sprite draws through a program the script makes from its own
+// shader text, whose uniform "u_gray" (set to 1) turns it grey.
+#pragma once
+
+#include <string>
+
+#include "DemoNotice.h"
+
+namespace demoroot {
+
+// The banner in design pixels (x from the left, y from the top), its left
+// and right colours (a horizontal gradient), its label's text.
+struct DemoUiBanner {
+    int x = 340, y = 30;
+    int width = 600, height = 90;
+    DemoRgb start{200, 40, 40};
+    DemoRgb end{40, 60, 200};
+    std::string text = "引擎绑定演示";
+};
+const DemoUiBanner& demoUiBanner();
+
+// The sprite: the picture's file below the root, its size and where its
+// centre stands (design pixels, top first); the two colours of its 8-pixel
+// checkerboard (the top-left square has the first).
+struct DemoUiSprite {
+    std::string path = "Image/DemoUi/sprite.png";
+    int size = 64;
+    int centreX = 170, centreY = 250;
+    DemoRgb first{230, 150, 30};
+    DemoRgb second{250, 230, 120};
+};
+const DemoUiSprite& demoUiSprite();
+
+// The tile map: 6 x 3 tiles of 16 pixels, its lower-left corner (design
+// pixels, y from the top) and its tileset picture.
+inline constexpr const char* kDemoUiMap = "Image/DemoUi/map.tmx";
+inline constexpr const char* kDemoUiTiles = "Image/DemoUi/tiles.png";
+inline constexpr int kDemoUiMapX = 122, kDemoUiMapBottom = 420;
+
+// The UI module whose frame handler shows the scenario's nodes in the login scene.
+inline constexpr const char* kDemoUiModule = "登录界面/登录面板";
+
+// Writes the picture, the tileset picture and the map below dir.
+bool writeDemoUiFiles(const std::string& dir, std::string* error);
+// The manager's part: `zrDemoUiShow(obj)`, which adds the nodes to the
+// scene of obj's display node once, when the scenario is "ui".
+std::string demoUiManagerScript();
+// The Lua text of the module kDemoUiModule.
+std::string demoUiModuleScript();
+
+}  // namespace demoroot
