@@ -807,7 +807,7 @@ TEST(DemoPeerPlay, BadScenarioStopsTheStartWithAClearError) {
         {bad, "demo", bad + ": line 3: unknown field 'colour' for 1703011"},
         {dir.path() + "/none.txt", "demo", "cannot read the scenario file " + dir.path() + "/none.txt"},
         {good, "c", "no scenario named 'c' in " + good + " (it has: a b)"},
-        {"", "other", "no scenario named 'other' in the built-in scenarios (it has: demo social)"},
+        {"", "other", "no scenario named 'other' in the built-in scenarios (it has: demo social script-api)"},
     };
     for (const Row& row : rows) {
         demopeer::Options o = TestOptions();

@@ -6,7 +6,7 @@ namespace demoroot {
 
 std::vector<demopeer::Scenario> demoScenarios() {
     return {demopeer::DemoScenario(), demopeer::ServicesScenario(), demopeer::GuildScenario(),
-            demopeer::MarketScenario()};
+            demopeer::MarketScenario(), demopeer::ScriptApiScenario()};
 }
 
 bool writeDemoScenarios(const std::string& path, std::string* error) {

@@ -1,3 +1,5 @@
+#include "bindings/BindingModules.h"
+#include "script/LuaModuleSlots.h"
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
 #include "script/ZRScript.h"
@@ -365,12 +367,22 @@ TEST_F(ScriptItemData2, AnimationEndHidesTheClipsParentWithOrWithoutMessage) {
 }
 
 // The rows reach Lua with the bindings' checks.
-class ScriptItemData2Lua : public zrtest::ScriptEngineTest {};
+class ScriptItemData2Lua : public zrtest::ScriptEngineTest {
+protected:
+    void SetUp() override {
+        // The generated modules: ZRScript's rows.
+        InstallBindingModules();
+        ScriptEngineTest::SetUp();
+    }
+    void TearDown() override {
+        ScriptEngineTest::TearDown();
+        LuaModuleSlots::instance().reset();
+    }
+};
 
 TEST_F(ScriptItemData2Lua, RowsAreRegisteredWithTheirDefaultsAndErrors) {
     Data2FakeHost fake;
     ZRScript::SetHost(&fake);
-    register_zrscript_lua(L);
     ZRScript script;
     cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
