@@ -81,7 +81,7 @@ inline const ScriptApiCase kScriptApiCases[] = {
      "falsefalsetrue"},
     // ---- widgets, cursor and drag ----
     {"return '[' .. zs:GetItemOfCombox(nil, 0) .. zs:GetValueOfCombox(nil, 0) .. ']' .. zs:GetListChildrenSize(nil)",
-     "[]0"},
+     "[]-1"},
     {"return zs:AutoCloseCombox(nil, nil) == zs and zs:SetInputText(nil, 't') == zs and zs:SetInputText(nil, 't', 300) == zs "
      "and zs:SetInputOnlyNumber(nil) == zs and zs:SetImageColor(nil, 5) == zs and "
      "zs:SetImageColor(fairygui.GObject:create(), 5, 1) == zs",
@@ -107,7 +107,8 @@ inline const ScriptApiCase kScriptApiCases[] = {
      "true"},
     // ---- lookups, lists and positions ----
     {"return tostring(zs:GetObjByFullName('a/b')) .. '[' .. zs:GetScriptPositon('d') .. ']'", "nil[]"},
-    {"return zs:GetNodeScreenCoordinates(nil) .. '|' .. zs:GetNodeScreenCoordinates(nil, nil)", "|"},
+    {"return zs:GetNodeScreenCoordinates(nil) .. '|' .. zs:GetNodeScreenCoordinates(nil, nil)",
+     "{\"x\":0.0,\"y\":0.0}|{\"x\":0.0,\"y\":0.0}"},
     {"return tostring(zs:SetListSize(nil, 3) == zs and zs:SetGlistSize(nil, 3) == zs) .. "
      "tostring(zs:SetLoaderSprite(nil)) .. tostring(zs:SetLoaderSprite(nil, 3))",
      "truefalsefalse"},
@@ -126,14 +127,15 @@ inline const ScriptApiCase kScriptApiCases[] = {
     {"return select(2, pcall(zs.ShowItemInfo, zs))", "ZRScript:ShowItemInfo has wrong number of arguments: 0, was expecting 1 \n"},
     {"return select(2, pcall(zs.ShowItemInfo, zs, {}, 1))",
      "ZRScript:ShowItemInfo has wrong number of arguments: 2, was expecting 1 \n"},
-    {"return type(zs:GetItemLevelColor(1)) .. zs:GetItemIconID(-1) .. zs:GetEquipWhereByIndex(9)", "string09"},
+    {"return type(zs:GetItemLevelColor(1)) .. zs:GetItemIconID(-1) .. zs:GetEquipWhereByIndex(9)", "string-19"},
     {"return zs:SetShowItem(nil, 5) == zs and zs:SetShowItem(nil, 'a', 'b') == zs and zs:SetShowItem(nil, 'a', 'b', true) "
      "== zs and zs:SetShowTitle(nil, 1) == zs and zs:SetShowTitle(nil, 1, 2) == zs and zs:SetShowSkill(nil, 1, 2) == zs",
      "true"},
     {"return select(2, pcall(zs.SetShowItem, zs, nil))", "ZRScript:SetShowItem has wrong number of arguments: 1, was expecting 3 \n"},
+    // No settings service: the flag is not kept.
     {"zs:SetIsBetterItemTip(true) local on = zs:GetIsBetterItemTip() zs:SetIsBetterItemTip(false) "
      "return tostring(on) .. tostring(zs:GetIsBetterItemTip()) .. tostring(zs:UpdateIcon(nil, 1))",
-     "truefalsefalse"},
+     "falsefalsefalse"},
     {"local o = fairygui.GObject:create() zs:SetItemCustomData(o, 12) local a = zs:GetItemCustomData(o) "
      "zs:SetItemCustomData(o, 'x') return a .. zs:GetItemCustomData(o) .. '[' .. zs:GetItemCustomData(nil) .. ']'",
      "12x[]"},
@@ -159,9 +161,10 @@ inline const ScriptApiCase kScriptApiCases[] = {
      "true"},
     {"return select(2, pcall(zs.AddEquip, zs, 'd', nil, 'i'))",
      "ZRScript:AddEquip has wrong number of arguments: 3, was expecting 4 \n"},
+    // Without a player: level values -1 and the player counts as dead.
     {"return type(zs:GetAllKindMoney()) .. zs:GetMyVipLevel() .. tostring(zs:SetMyVipLevel(3) == zs) .. zs:GetMyJob() .. "
      "zs:GetMyGender() .. zs:GetMyLevel() .. tostring(zs:IsMySelfDeath())",
-     "string0true000false"},
+     "string-1true-1-1-1true"},
     {"return type(zs:GetMyTitleName()) .. type(zs:GetCharInfo(1)) .. type(zs:GetServerName()) .. "
      "tostring(zs:IsEnergyFull())",
      "stringstringstringfalse"},

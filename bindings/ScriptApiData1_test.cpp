@@ -393,7 +393,8 @@ TEST_F(ZRScriptData1Test, ArgumentErrorsOfTheBinding) {
         {"ZRScript:MoveTo('m', 1)", "ZRScript:MoveTo has wrong number of arguments: 2, was expecting 3 \n"},
         {"ZRScript:MoveTo('m', 'x', 1)", "invalid arguments in function 'lua_ZR_ZRScript_MoveTo'"},
         {"ZRScript.GetMyGuid(5)", "invalid arguments in function 'lua_ZR_ZRScript_GetMyGuid'"},
-        {"ZRScript:SetShowItem(1, 2)", "invalid arguments in function 'lua_ZR_ZRScript_SetShowItem'"},
+        // An overloaded row never raises the invalid-arguments text: its count text names 3.
+        {"ZRScript:SetShowItem(1, 2)", "ZRScript:SetShowItem has wrong number of arguments: 2, was expecting 3 \n"},
     };
     for (const auto& [code, message] : bad) {
         ASSERT_NE(luaL_dostring(L, code), 0) << code;

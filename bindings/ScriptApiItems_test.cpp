@@ -404,7 +404,7 @@ TEST_F(ScriptItemData2Lua, RowsAreRegisteredWithTheirDefaultsAndErrors) {
               std::string::npos);
     lua_settop(L, 0);
 
-    // The drawing rows: missing trailing values are 0 and the empty text.
+    // The drawing rows: missing trailing values are 0, the scale 1 and the empty text.
     run("zs:DrawUIPlayer('d', nil, 1, 2, 3, 4, 5, 6)");
     run("zs:DrawUIPlayer('d', nil, 1, 2, 3, 4, 5, 6, 7, 'run', 9)");
     run("zs:DrawUIEffect('e', nil, 1, 2, 3, 4, 5)");
@@ -412,8 +412,8 @@ TEST_F(ScriptItemData2Lua, RowsAreRegisteredWithTheirDefaultsAndErrors) {
     run("zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 4)");
     run("zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 4, 1.5, 'npc', 6)");
     EXPECT_EQ(fake.draws, (std::vector<std::string>{
-                              "d:1,2,3,4,5,6,0,0,:", "d:1,2,3,4,5,6,7,9,:run", "e:1,2,3,4,5,0,0,0,:",
-                              "e:1,2,3,4,5,6,7,8,:fx", "m:1,2,3,4,0,:0.000000:", "m:1,2,3,4,6,:1.500000:npc"}));
+                              "d:1,2,3,4,5,6,0,0,:", "d:1,2,3,4,5,6,7,9,:run", "e:1,2,3,4,5,0,0,1,:",
+                              "e:1,2,3,4,5,6,7,8,:fx", "m:1,2,3,4,0,:1.000000:", "m:1,2,3,4,6,:1.500000:npc"}));
     for (const char* bad : {"zs:DrawUIPlayer('d', nil, 1, 2, 3, 4, 5, 6, 'run')",  // a text needs seven numbers
                             "zs:DrawUIEffect('e', nil, 1, 2, 3, 4, 'x')", "zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 'x')"}) {
         EXPECT_NE(luaL_dostring(L, bad), 0) << bad;

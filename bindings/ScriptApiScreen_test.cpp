@@ -311,9 +311,9 @@ TEST_F(ScriptUi2Test, PositionsAreCompactJsonWithDoubles) {
     auto* inPane = fairygui::GComponent::create();
     inPane->setPosition(1, 2);
     pane->addChild(inPane);
-    tolua_pushusertype(L, inPane, "fairygui.GObject");
+    stack->pushObject(inPane, "fairygui.GObject");
     lua_setglobal(L, "inPane");
-    tolua_pushusertype(L, window, "fairygui.Window");
+    stack->pushObject(window, "fairygui.Window");
     lua_setglobal(L, "win");
     run("a = zs:GetNodeScreenCoordinates(inPane, win); b = zs:GetNodeScreenCoordinates(nil)");
     EXPECT_EQ(text("a"), "{\"x\":4.0,\"y\":6.0}");
@@ -324,7 +324,7 @@ TEST_F(ScriptUi2Test, ListSizesShrinkToThePoolAndRefuseBadCounts) {
     zrtest::MessageBoxRecorder boxes;
     auto* list = keep(fairygui::GList::create());
     for (int i = 0; i < 3; ++i) list->addChild(fairygui::GComponent::create());
-    tolua_pushusertype(L, list, "fairygui.GList");
+    stack->pushObject(list, "fairygui.GList");
     lua_setglobal(L, "list");
     // A negative Lua number is a count of about four thousand million: refused.
     run("zs:SetListSize(list, -1)");
@@ -375,7 +375,7 @@ TEST_F(ScriptUi2Test, CombosInputsGraphsAndHitTests) {
     EXPECT_EQ(graph->getColor(), ZRColor::PaletteToColor3B(249));
 
     auto* input = keep(fairygui::GTextInput::create());
-    tolua_pushusertype(L, input, "fairygui.GTextInput");
+    stack->pushObject(input, "fairygui.GTextInput");
     lua_setglobal(L, "input");
     run("zs:SetInputText(input, '甲')");  // default colour 246
     EXPECT_EQ(input->getText(), "甲");

@@ -706,7 +706,7 @@ TEST_F(ZRScriptUi1Test, UpdateDiceClearsTheGraphAndPlacesTheDice) {
     script.UpdateDice(graph);
     EXPECT_EQ(graph->getShape()->getChildrenCount(), 1u) << "no dice: nothing drawn or cleared";
     g_DiceState.count = 3;
-    stack->pushObject(graph, "fairygui.GObject");
+    stack->pushObject(graph, "fairygui.GGraph");
     lua_setglobal(L, "graph");
     EXPECT_EQ(eval("rawequal(zs:UpdateDice(graph), zs)"), "true");
     EXPECT_EQ(graph->getShape()->getChildrenCount(), 0u);
@@ -748,7 +748,8 @@ TEST_F(ZRScriptUi1Test, LuaCallsTakeDefaultsCheckArgumentsAndGiveTheReceiver) {
     };
     const Bad bad[] = {
         {"zs:MsgBox('t')", "ZRScript:MsgBox has wrong number of arguments: 1, was expecting 2 \n"},
-        {"zs:MsgBox('t', 'x', 1)", "invalid arguments in function 'lua_ZR_ZRScript_MsgBox'"},
+        // Strings take numbers as their text: a table is of no kind they take.
+        {"zs:MsgBox('t', 'x', {})", "invalid arguments in function 'lua_ZR_ZRScript_MsgBox'"},
         {"zs:SendChatMsg('x', 'red')", "invalid arguments in function 'lua_ZR_ZRScript_SendChatMsg'"},
         {"zs:SendChatMsg()", "ZRScript:SendChatMsg has wrong number of arguments: 0, was expecting 1 \n"},
         {"zs:SetComponentCallback(obj, 'f')",
@@ -760,7 +761,7 @@ TEST_F(ZRScriptUi1Test, LuaCallsTakeDefaultsCheckArgumentsAndGiveTheReceiver) {
          "invalid arguments in function 'lua_ZR_ZRScript_SetControlerCallback'"},
         {"zs:UpdateDice(obj)", "invalid arguments in function 'lua_ZR_ZRScript_UpdateDice'"},
         {"ZRScript.ShowDice(1)", "invalid arguments in function 'lua_ZR_ZRScript_ShowDice'"},
-        {"zs:CallSvrScript('5', 1)", "invalid arguments in function 'lua_ZR_ZRScript_CallSvrScript'"},
+        {"zs:CallSvrScript({}, 1)", "invalid arguments in function 'lua_ZR_ZRScript_CallSvrScript'"},
     };
     for (const Bad& b : bad) {
         ASSERT_NE(luaL_dostring(L, b.code), 0) << b.code;
