@@ -3,7 +3,6 @@
 #include "bindings_generated.h"
 #include "script/LuaHostBindings.h"
 #include "script/LuaModuleSlots.h"
-#include "script/ZRScript.h"
 #include "tolua++.h"
 
 namespace {
@@ -14,12 +13,7 @@ int RegisterCcModuleSlot(lua_State* L) {
     return cocos2d::register_host_cc_extras(L);
 }
 
-int RegisterGameModuleSlot(lua_State* L) {
-    register_all_game_classes(L);
-    lua_settop(L, 0);
-    // The ZRScript methods that are registered by hand.
-    return register_zrscript_lua(L);
-}
+int RegisterGameModuleSlot(lua_State* L) { return register_all_game_classes(L); }
 
 }  // namespace
 

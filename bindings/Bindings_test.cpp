@@ -13,6 +13,7 @@
 #include "bindings/BindingModules.h"
 #include "bindings/FairyguiBindingCases.h"
 #include "bindings/GameBindingCases.h"
+#include "bindings/ScriptApiBindingCases.h"
 #include "bindings/EngineServiceBindingCases.h"
 #include "bindings/NodeBindingCases.h"
 #include "bindings/ServiceBindingCases.h"
@@ -449,6 +450,17 @@ TEST_F(BindingsTest, GameClassCasesGiveRealResults) {
     drain();
 }
 
+// The script service's rows of the interface and data sides: defaults,
+// overloads and count texts, with no host, main screen or scene.
+TEST_F(BindingsTest, ScriptApiCasesGiveRealResults) {
+    ValueSystem vs;
+    zrtest::LogCapture log;
+    for (const scriptapicases::ScriptApiCase& c : scriptapicases::kScriptApiCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    EXPECT_TRUE(log.contains("Warning: ZRScript:UpdateDice argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ZRScript:ShowItemInfo argument 2 is invalid native object(nullptr)"));
+    drain();
+}
+
 // A logic hub made by a script: linked into the tree, kept while linked; its
 // getters answer the container's services.
 TEST_F(BindingsTest, ScriptMadeLogicHubAdoptsTheServices) {
@@ -628,6 +640,8 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         for (const servicecases::ServiceBindingCase& c : servicecases::kServiceBindingCases) call(c.code);
         drain();
     }
+    for (const scriptapicases::ScriptApiCase& c : scriptapicases::kScriptApiCases) call(c.code);
+    drain();
     {
         drawcases::DrawCaseObjects objects(stack);
         for (const nodecases::NodeBindingCase& c : drawcases::kDrawBindingCases) call(c.code);

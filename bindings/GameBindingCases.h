@@ -257,6 +257,10 @@ inline const GameBindingCase kGameBindingCases[] = {
     {"return tostring(gs:FindCanAttackActor()) .. tostring(gs:FindCanAttackActor(3)) .. tostring(gs:FindActor('a')) .. "
      "tostring(gs:FindActorXY(1, 2)) .. tostring(gs:ButchAnimal(1, 2)) .. tostring(gs:GetMySelfDartCar())",
      "nilnilnilnilnilnil"},
+    // No keys held and no local player: no swing, no butchering, no target.
+    {"return tostring(gs:TryAttack(5)) .. tostring(gs:TryCutMeat(5)) .. tostring(gs:FindCanAttackActorByType())",
+     "falsefalsenil"},
+    {"return select(2, pcall(gs.TryAttack, gs))", "ZRScene_Game:TryAttack has wrong number of arguments: 0, was expecting 1 \n"},
     {"return tostring(gs:IsValidActor(nil)) .. tostring(gs:ProcessClickMagic(nil)) .. tostring(gs:ProcessClickNpc(nil))",
      "falsefalsefalse"},
     {"return select(2, pcall(gs.IsValidActor, gs, {}))", "invalid arguments in function 'lua_ZR_ZRScene_Game_IsValidActor'"},

@@ -161,6 +161,11 @@ void ZRProgramActionHost::StopAllSounds() {
     if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.StopBackgroundMusic();
 }
 
+bool ZRProgramActionHost::TryAttack(uint32_t now) {
+    ZRScene_Game* scene = ActionHostScene();
+    return scene != nullptr && scene->TryAttack(now);
+}
+
 bool ZRProgramActionHost::IsRightButtonDown() {
     ZRScene_Game* scene = ActionHostScene();
     return scene != nullptr && scene->m_bRightDown != 0;

@@ -31,6 +31,7 @@ public:
                       std::function<void(const std::string&)> onOk) override;
     bool HasGameScene() override;
     bool IsRightButtonDown() override;
+    bool TryAttack(uint32_t now) override;
     void StopAllSounds() override;
     void HideTooltips() override;
     bool IsReconnecting() override;

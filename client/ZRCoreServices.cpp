@@ -28,7 +28,6 @@
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
 #include "ui/UiHost.h"
-#include "ui/ZRUIScriptMethods.h"
 #include "world/MapEventObject.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
@@ -136,7 +135,6 @@ ZRCoreServices::ZRCoreServices() {
     ZRCloudTcp::SetNoticeHost(&g_cloudNotices);
     SetUiHost(&g_uiHost);
     InstallBindingModules();
-    InstallUiScriptMethods();
     InstallMainScreenHosts();
     InstallItemHost();
     InstallSocialHost();

@@ -132,6 +132,12 @@ const char* ScriptWindowForCode(int32_t code, std::string& page);
 const char* AttackModeName(int32_t mode);
 extern int32_t g_nAttackMode;
 extern std::string g_pszAttackModeName;
+// Target cycling of the target key: the kind its caller selects (0 monsters,
+// 1 heroes, 2 other players), one cursor per kind and the last chosen actor
+// (compared, never read).
+extern int32_t g_nTargetCycleKind;
+extern int32_t g_nTargetCycleCursor[3];
+extern const ZRActorObject* g_pTargetCycleLast;
 
 // The chat text of a magic-fire failure 1-40; null for any other reason.
 const char* MagicFireFailText(int32_t reason);
@@ -336,6 +342,11 @@ public:
     bool ProcessClickAutoAttack(ZRActorObject* actor);
     void ProcessClickReplaceTarget(ZRActorObject* actor);
     bool UpdateAutoMove();
+    // The swing in place while Shift alone and the left button (not the
+    // right) are held and the pointer is on no living other actor.
+    bool TryAttack(uint32_t now);
+    // Butchering while Alt alone and the left button (not the right) are held.
+    bool TryCutMeat(uint32_t now);
     void ClearActionState();
     // The actor under a map-layer point (y upwards), or null.
     ZRActorObject* GetActorPickup(float px, float py, bool extended, bool includeSelf);
@@ -731,6 +742,8 @@ public:
     ZRActorObject* ButchAnimal(int32_t x, int32_t y) const;
     bool IsValidActor(const ZRActorObject* actor) const;
     ZRActorObject* FindCanAttackActor(int32_t range) const;
+    // The next target of the selected kind within 7 cells, nearest first, in turn.
+    ZRActorObject* FindCanAttackActorByType() const;
     void SetActorDrawLevel(ZRActorObject* actor, int32_t level);
     int32_t DeleteActor(uint32_t time, uint64_t id, bool force);
     void DelActor(uint32_t time, ZRActorObject* actor);

@@ -63,6 +63,7 @@ void ZRScene_Game::ForgetActor(const ZRActorObject* actor) {
     if (g_pTargetActor == actor) g_pTargetActor = nullptr;
     if (g_pMagicTarget == actor) g_pMagicTarget = nullptr;
     if (g_pMouseActor == actor) g_pMouseActor = nullptr;
+    if (g_pTargetCycleLast == actor) g_pTargetCycleLast = nullptr;
 }
 
 void ZRScene_Game::RecycleToPool(ZRActorObject* actor) {
@@ -133,6 +134,48 @@ ZRActorObject* ZRScene_Game::FindCanAttackActor(int32_t range) const {
         }
     }
     return best;
+}
+
+int32_t g_nTargetCycleKind = 0;
+int32_t g_nTargetCycleCursor[3] = {0, 0, 0};
+const ZRActorObject* g_pTargetCycleLast = nullptr;
+
+ZRActorObject* ZRScene_Game::FindCanAttackActorByType() const {
+    // A kind outside 0-2 has no cursor: nothing is chosen.
+    if (g_nTargetCycleKind < 0 || g_nTargetCycleKind > 2) return nullptr;
+    int32_t& cursor = g_nTargetCycleCursor[g_nTargetCycleKind];
+    if (g_pLocalPlayer == nullptr) {
+        cursor = 0;
+        return nullptr;
+    }
+    const ZRActorObject* hero = GetHero();
+    std::vector<ZRActorObject*> candidates;
+    for (ZRActorObject* actor : m_Actors) {
+        if (actor == g_pLocalPlayer || actor == hero) continue;
+        if (actor->m_nKind == ZRActorObject::kKindMonster && !actor->GetOwnerName().empty()) continue;
+        if (actor->CellDistance(*g_pLocalPlayer) > 7 || actor->m_bDead || !actor->m_bSelectable) continue;
+        const int32_t race = actor->GetRace();
+        if (race == 50) continue;
+        const bool wanted = g_nTargetCycleKind == 0   ? race != 0
+                            : g_nTargetCycleKind == 1 ? actor->m_bHero != 0
+                                                      : race == 0 && actor->m_bHero == 0;
+        if (wanted) candidates.push_back(actor);
+    }
+    if (candidates.empty()) {
+        cursor = 0;
+        return nullptr;
+    }
+    if (candidates.size() == 1) {
+        cursor = 0;
+        return candidates.front();
+    }
+    SortActorsByDistance(candidates);
+    const size_t count = candidates.size();
+    size_t index = cursor >= 0 && static_cast<size_t>(cursor) < count ? static_cast<size_t>(cursor) : 0;
+    // Skip the last chosen actor (it can stand at one place only).
+    for (size_t step = 0; step < count && candidates[index] == g_pTargetCycleLast; ++step) index = (index + 1) % count;
+    cursor = static_cast<int32_t>(index + 1);
+    return candidates[index];
 }
 
 void ZRScene_Game::SetActorDrawLevel(ZRActorObject* actor, int32_t level) {
@@ -208,6 +251,7 @@ void ZRScene_Game::CleanObjects() {
     g_pTargetActor = nullptr;
     g_pMagicTarget = nullptr;
     g_pMouseActor = nullptr;
+    g_pTargetCycleLast = nullptr;
 }
 
 void ZRScene_Game::ClearActors() {
@@ -221,6 +265,7 @@ void ZRScene_Game::ClearActors() {
     g_pTargetActor = nullptr;
     g_pMagicTarget = nullptr;
     g_pMouseActor = nullptr;
+    g_pTargetCycleLast = nullptr;
 }
 
 ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {

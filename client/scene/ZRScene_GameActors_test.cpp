@@ -251,3 +251,57 @@ TEST(GameSceneActors, NewMapStopsTheAutomaticMove) {
     EXPECT_FALSE(w.protocol.m_bRouteActive);
     EXPECT_EQ(w.protocol.m_nRouteDestX, -1);
 }
+
+// The target key's cycling: by kind, within 7 cells, nearest first, in turn,
+// skipping the last chosen actor; a cursor per kind.
+TEST(GameSceneActors, TargetCyclingByKind) {
+    GameWorld w;
+    g_nTargetCycleKind = 0;
+    g_nTargetCycleCursor[0] = 5;
+    g_pTargetCycleLast = nullptr;
+    EXPECT_EQ(w.scene->FindCanAttackActorByType(), nullptr);  // no local player
+    EXPECT_EQ(g_nTargetCycleCursor[0], 0);
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    // Monsters 2 (2 cells), 3 (1 cell), 4 (8 cells: too far), an NPC 5; player 6, hero 7.
+    const struct {
+        uint64_t id;
+        int x;
+        uint16_t race;
+        uint8_t hero;
+    } actors[] = {{2, 12, 3, 0}, {3, 11, 3, 0}, {4, 18, 3, 0}, {5, 10, 50, 0}, {6, 9, 0, 0}, {7, 8, 0, 1}};
+    for (const auto& a : actors) {
+        w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, a.id, a.x, 10));
+        ZRActorObject* actor = w.scene->FindActorById(a.id);
+        ASSERT_NE(actor, nullptr);
+        actor->m_Feature.m_wValue7 = a.race;
+        actor->m_bHero = a.hero;
+    }
+    ZRActorObject* near = w.scene->FindActorById(3);
+    ZRActorObject* far = w.scene->FindActorById(2);
+    EXPECT_EQ(w.scene->FindCanAttackActorByType(), near);
+    EXPECT_EQ(g_nTargetCycleCursor[0], 1);
+    EXPECT_EQ(w.scene->FindCanAttackActorByType(), far);
+    EXPECT_EQ(g_nTargetCycleCursor[0], 2);
+    EXPECT_EQ(w.scene->FindCanAttackActorByType(), near);  // past the end: from the start
+    // The last chosen actor is skipped.
+    g_pTargetCycleLast = far;
+    g_nTargetCycleCursor[0] = 1;
+    EXPECT_EQ(w.scene->FindCanAttackActorByType(), near);
+    EXPECT_EQ(g_nTargetCycleCursor[0], 1);
+    // Heroes, then other players: one candidate each, the cursor stays 0.
+    g_nTargetCycleKind = 1;
+    EXPECT_EQ(w.scene->FindCanAttackActorByType(), w.scene->FindActorById(7));
+    EXPECT_EQ(g_nTargetCycleCursor[1], 0);
+    g_nTargetCycleKind = 2;
+    EXPECT_EQ(w.scene->FindCanAttackActorByType(), w.scene->FindActorById(6));
+    // A kind without a cursor chooses nothing.
+    g_nTargetCycleKind = 3;
+    EXPECT_EQ(w.scene->FindCanAttackActorByType(), nullptr);
+    // A removed actor is forgotten as the last choice.
+    g_nTargetCycleKind = 0;
+    g_pTargetCycleLast = far;
+    w.scene->CleanObjects();
+    EXPECT_EQ(g_pTargetCycleLast, nullptr);
+    EXPECT_EQ(w.scene->FindCanAttackActorByType(), nullptr);
+    EXPECT_EQ(g_nTargetCycleCursor[0], 0);
+}

@@ -137,11 +137,10 @@ void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
     if (freePointer && (g_pLocalPlayer == nullptr || g_pLocalPlayer->m_nCurAction != kIdRush) && !m_bCtrlDown &&
         m_bLeftDown && !m_bRightDown && ((m_bShiftDown && !m_bAltDown) || (m_bAltDown && !m_bShiftDown))) {
         // 8: the swing in place (Shift) or butchering (Alt); movement waits.
-        if (m_bShiftDown) {
-            if (!IsOtherLiving(g_pMouseActor) && actions != nullptr && actions->SendHit(now)) m_nSwingSent = 1;
-        } else if (actions != nullptr) {
-            actions->SendButch(now, true);
-        }
+        if (m_bShiftDown)
+            TryAttack(now);
+        else
+            TryCutMeat(now);
         m_bAutoMoving = 0;
         g_moveStepMode = 0;
         g_moveTargetX = g_moveTargetY = -1;
@@ -185,6 +184,20 @@ void ZRScene_Game::StepMoveLock(float dt) {
     } else {
         m_fMoveLockTime = 0;
     }
+}
+
+bool ZRScene_Game::TryAttack(uint32_t now) {
+    if (!m_bShiftDown || m_bAltDown || m_bCtrlDown || !m_bLeftDown || m_bRightDown || IsOtherLiving(g_pMouseActor))
+        return false;
+    ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    if (actions != nullptr && actions->SendHit(now)) m_nSwingSent = 1;
+    return true;
+}
+
+bool ZRScene_Game::TryCutMeat(uint32_t now) {
+    if (!m_bAltDown || m_bShiftDown || m_bCtrlDown || !m_bLeftDown || m_bRightDown) return false;
+    if (ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) actions->SendButch(now, true);
+    return true;
 }
 
 bool ZRScene_Game::ProcessMouseClick() {

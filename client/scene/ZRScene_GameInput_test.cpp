@@ -329,3 +329,46 @@ TEST(GameSceneInput, DoorOpenAnswerOpensTheDoorCellsAndEndsTheWait) {
     EXPECT_TRUE(w.map.IsMapCellWalkable(5, 5));
     EXPECT_EQ(w.protocol.m_nNextStepTime, 0u);
 }
+
+// The swing in place wants Shift alone, butchering Alt alone; both the left
+// button held and the right one up; the swing no living other actor under
+// the pointer.
+TEST(GameSceneInput, SwingAndButcherKeysTable) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 2, 11, 10));
+    ZRActorObject* other = w.scene->FindActorById(2);
+    ASSERT_NE(other, nullptr);
+    const struct {
+        uint8_t shift, alt, ctrl, left, right;
+        bool overOther;
+        bool swing, butcher;
+    } rows[] = {
+        {1, 0, 0, 1, 0, false, true, false},  {0, 1, 0, 1, 0, false, false, true},
+        {1, 1, 0, 1, 0, false, false, false}, {1, 0, 1, 1, 0, false, false, false},
+        {0, 1, 1, 1, 0, false, false, false}, {1, 0, 0, 0, 0, false, false, false},
+        {0, 1, 0, 1, 1, false, false, false}, {1, 0, 0, 1, 0, true, false, false},
+        {0, 1, 0, 1, 0, true, false, true},   {0, 0, 0, 1, 0, false, false, false},
+    };
+    for (const auto& r : rows) {
+        w.scene->m_bShiftDown = r.shift;
+        w.scene->m_bAltDown = r.alt;
+        w.scene->m_bCtrlDown = r.ctrl;
+        w.scene->m_bLeftDown = r.left;
+        w.scene->m_bRightDown = r.right;
+        g_pMouseActor = r.overOther ? other : nullptr;
+        const int row = static_cast<int>(&r - rows);
+        EXPECT_EQ(w.scene->TryAttack(1000), r.swing) << row;
+        EXPECT_EQ(w.scene->TryCutMeat(1000), r.butcher) << row;
+    }
+    // A dead actor under the pointer does not stop the swing.
+    other->m_bDead = 1;
+    g_pMouseActor = other;
+    w.scene->m_bShiftDown = 1;
+    w.scene->m_bAltDown = 0;
+    w.scene->m_bCtrlDown = 0;
+    w.scene->m_bRightDown = 0;
+    w.scene->m_bLeftDown = 1;
+    EXPECT_TRUE(w.scene->TryAttack(1000));
+    g_pMouseActor = nullptr;
+}

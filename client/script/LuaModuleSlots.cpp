@@ -1,7 +1,6 @@
 #include "script/LuaModuleSlots.h"
 
 #include "script/EventToLua.h"
-#include "script/ZRScript.h"
 
 #include "script/LuaHostBindings.h"
 #include "script/ScriptHandlerMgr.h"
@@ -39,10 +38,7 @@ void LuaModuleSlots::set(LuaModuleSlot slot, Registration registration) {
 void LuaModuleSlots::reset() {
     for (auto& slot : _slots) slot = nullptr;
     _slots[static_cast<size_t>(LuaModuleSlot::AllCc)] = cocos2d::register_host_cc_types;
-    _slots[static_cast<size_t>(LuaModuleSlot::AllGameClasses)] = [](lua_State* L) {
-        cocos2d::register_host_game_types(L);
-        return register_zrscript_lua(L);
-    };
+    _slots[static_cast<size_t>(LuaModuleSlot::AllGameClasses)] = cocos2d::register_host_game_types;
     _slots[static_cast<size_t>(LuaModuleSlot::ScriptHandlerMgr)] = cocos2d::register_script_handler_mgr;
 }
 

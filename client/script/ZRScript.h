@@ -372,8 +372,6 @@ const char* GetItemTypeName(int type);
 // Digits grouped by three with commas from the right ("1234567" -> "1,234,567");
 // three characters or fewer stay as they are.
 std::string FormatThousands(const std::string& digits);
-// The Lua registrations of the item, recycling, skill, drawing and text methods.
-int RegisterZRScriptData2(lua_State* L);
 
 class ZRSceneObject;
 
@@ -804,15 +802,6 @@ private:
     static std::string s_strRedPointWindow;
 };
 
-// The Lua table ZRScript with this service's methods.
-int register_zrscript_lua(lua_State* L);
-// The bag, tip, icon, text, look and own-character methods (ZRScriptLuaData1.cpp),
-// added while the "ZRScript" class module is open.
-void RegisterZRScriptData1(lua_State* L);
-// The methods of red points, main screen, widgets, hero and UI lookup (inside the open class module).
-void RegisterZRScriptUi2(lua_State* L);
-// The interface side's methods (callbacks, boxes, chat, script dialogs, dice).
-void RegisterZRScriptUi1(lua_State* L);
 
 // ---- template ----
 lua_State* ZRScriptLuaState();

@@ -26,7 +26,6 @@
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
 #include "script/ZRScript.h"
-#include "script/ZRScriptLuaArgs.h"
 #include "settings/LaunchParameters.h"
 #include "settings/ZRSettings.h"
 

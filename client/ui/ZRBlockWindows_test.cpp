@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "FuiPack.h"
+#include "bindings/BindingModules.h"
+#include "core/ZREngine.h"
 #include "engine/CCDirector.h"
 #include "engine/CCScene.h"
 #include "fairygui/GController.h"
@@ -13,14 +15,15 @@
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
 #include "fairygui/Window.h"
+#include "script/LuaModuleSlots.h"
 #include "script/ScriptTestSupport.h"
+#include "script/ZRScript.h"
 #include "testing/LogCapture.h"
 #include "testing/ManualClock.h"
 #include "testing/TempDir.h"
 #include "ui/UiTestSupport.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRUIRoot.h"
-#include "ui/ZRUIScriptMethods.h"
 
 namespace {
 
@@ -84,28 +87,6 @@ void WritePackage(const std::string& dir) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// The package registry's addPackage as the script module offers it (called on
-// the class table), for the scripts of these tests: the module itself is
-// registered above this folder.
-int BlockWindowsAddPackage(lua_State* L) {
-    if (lua_gettop(L) != 2 || lua_type(L, 2) != LUA_TSTRING) return luaL_error(L, "addPackage: bad arguments");
-    fairygui::UIPackage* package = fairygui::UIPackage::addPackage(lua_tostring(L, 2));
-    if (package == nullptr)
-        lua_pushnil(L);
-    else
-        lua_pushlightuserdata(L, package);
-    return 1;
-}
-
-void RegisterBlockWindowsPackageLoader(lua_State* L) {
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushcfunction(L, BlockWindowsAddPackage);
-    lua_setfield(L, -2, "addPackage");
-    lua_setfield(L, -2, "UIPackage");
-    lua_setglobal(L, "fairygui");
-}
-
 const char* const kScript = R"(
 calls = {}
 function note(line) calls[#calls + 1] = line end
@@ -139,6 +120,7 @@ protected:
         fairygui::UIPackage::removeAllPackages();
         cocos2d::Director::destroyInstance();
         ScriptEngineTest::TearDown();
+        LuaModuleSlots::instance().reset();
     }
     std::vector<std::string> calls() {
         std::vector<std::string> out;
@@ -213,11 +195,20 @@ TEST_F(BlockWindowsTest, MadeOnceRegisteredToItsModuleAndWired) {
 }
 
 // What the demo's notice does: the script loads the window's package itself,
-// then shows the described window.
+// then shows the described window (through the generated module tables).
 TEST_F(BlockWindowsTest, AScriptLoadsTheWindowPackageAndThenShowsTheWindow) {
     fairygui::UIPackage::removeAllPackages();
-    RegisterBlockWindowsPackageLoader(L);
-    RegisterUiScriptMethods(L);
+    delete engine;
+    InstallBindingModules();
+    engine = cocos2d::LuaEngine::getInstance();
+    stack = engine->getLuaStack();
+    L = stack->getLuaState();
+    run(kScript);
+    ZREngine gameEngine;
+    ZRScript script;
+    gameEngine.m_pScript = &script;
+    ZREngine* previous = g_pEngine;
+    g_pEngine = &gameEngine;
     block.SetWindowInfo("notice", "公告", "窗口包", "Panel");
     lua_pushstring(L, (dir.path() + "/窗口包").c_str());
     lua_setglobal(L, "path");
@@ -237,6 +228,7 @@ TEST_F(BlockWindowsTest, AScriptLoadsTheWindowPackageAndThenShowsTheWindow) {
     EXPECT_TRUE(log.hasLine("FairyGUI: cannot load package from '" + dir.path() + "/窗口包无'"));
     EXPECT_NE(luaL_dostring(L, "fairygui.UIPackage:addPackage()"), 0);
     lua_settop(L, 0);
+    g_pEngine = previous;
 }
 
 TEST_F(BlockWindowsTest, ModesAndPages) {

@@ -1,10 +1,6 @@
-// Checked children, typed child lookups and the script operations of this layer.
+// Checked children and typed child lookups.
 #include "ui/ZRUIUtil.h"
 
-#include "core/UIMessageBoxWnd.h"
-#include "core/ZRColor.h"
-#include "core/ZREngine.h"
-#include "core/ZRSceneObject.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GBasicTextField.h"
 #include "fairygui/GComponent.h"
@@ -12,12 +8,9 @@
 #include "fairygui/GList.h"
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GTextField.h"
-#include "script/ScriptTestSupport.h"
-#include "script/ZRScript.h"
 #include "testing/LogCapture.h"
 #include "testing/MessageBoxRecorder.h"
 #include "ui/UiTestSupport.h"
-#include "ui/ZRUIScriptMethods.h"
 
 namespace {
 
@@ -76,80 +69,6 @@ TEST(UiChildren, TypedLookupReportsOnceWithTheFourNames) {
     EXPECT_FALSE(GetChildTyped(main, outRich, "msg", true, "a", "b"));
     EXPECT_EQ(boxes.count(), 2u);
     main->release();
-}
-
-class GameScene : public ZRSceneObject {
-public:
-    GameScene() : ZRSceneObject(ZRSceneObject::kTypeGame) {}
-    void onBlockRegister() override {}
-};
-
-class UiScriptMethods : public zrtest::ScriptEngineTest {
-protected:
-    void SetUp() override {
-        ScriptEngineTest::SetUp();
-        register_zrscript_lua(L);
-        RegisterUiScriptMethods(L);
-        lua_settop(L, 0);
-        previous = g_pEngine;
-        g_pEngine = &engine;
-    }
-    void TearDown() override {
-        UIMessageBoxWnd::CloseCurrent();
-        engine.m_pCurrentScene.store(nullptr);
-        if (scene != nullptr) scene->release();
-        g_pEngine = previous;
-        ScriptEngineTest::TearDown();
-    }
-    std::string eval(const std::string& expr) {
-        run("result = " + expr);
-        lua_getglobal(L, "result");
-        std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<nil>";
-        lua_settop(L, 0);
-        return out;
-    }
-    ZREngine engine;
-    ZREngine* previous = nullptr;
-    GameScene* scene = nullptr;
-};
-
-TEST_F(UiScriptMethods, ConversionsOnTheClassTable) {
-    static ZRColor colourTable;
-    EXPECT_EQ(eval("ZRScript:ProcessScript('a b\\\\<Buy{color=5}/@buy>', true)"),
-              "<font>a`b</font><br/><a href='@buy'><font color='" + ZRColor::PaletteToHex(5) + "'>Buy</font></a>");
-    // Omitted flag: the script form.
-    EXPECT_EQ(eval("ZRScript:ProcessScript('x y')"), "<font>x`y</font>");
-    EXPECT_EQ(eval("ZRScript:ProcessScript('x y', false)"), "x`y");
-    EXPECT_EQ(eval("ZRScript:ProcessTips('a12#b')"),
-              "<font color='" + ZRColor::PaletteToHex(255) + "'>a</font><font color='" + ZRColor::PaletteToHex(12) +
-                  "'>b</font>");
-    EXPECT_EQ(eval("ZRScript:ProcessRemoveHtml('a<b>c')"), "ac");
-    EXPECT_EQ(eval("ZRScript:ProcessItemDesc('')"), "");
-    EXPECT_NE(luaL_dostring(L, "ZRScript:ProcessScript(1)"), 0);
-    EXPECT_NE(std::string(lua_tostring(L, -1)).find("invalid arguments in function 'lua_ZR_ZRScript_ProcessScript'"),
-              std::string::npos);
-    lua_settop(L, 0);
-    EXPECT_NE(luaL_dostring(L, "ZRScript.ProcessTips({}, 'a')"), 0);
-    lua_settop(L, 0);
-}
-
-TEST_F(UiScriptMethods, MsgBoxOpensTypeElevenWithTheFunctionNames) {
-    zrtest::TestUiHost host;
-    run("ZRScript:MsgBox('t', 'no scene')");
-    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
-    scene = new GameScene();
-    engine.m_pCurrentScene.store(scene);
-    run("ZRScript:MsgBox('t', 'plain')");
-    ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
-    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetType(), 10);
-    run("ok = 0 function OnOk() ok = ok + 1 end ZRScript:MsgBox('t', 'sure?', 'OnOk', '', false)");
-    UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->GetType(), 11);
-    EXPECT_EQ(box->m_strOkLuaFunc, "OnOk");
-    EXPECT_EQ(host.clearedKeys, 2);
-    run("ZRScript:MsgBox('t', '')");
-    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
 }
 
 }  // namespace

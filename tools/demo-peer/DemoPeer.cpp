@@ -641,6 +641,16 @@ struct DemoPeer::Impl {
         }
     }
 
+    void queueScriptApi(Connection& c, Clock::time_point from) {
+        for (SocialMessage& m : ScriptApiEnterMessages()) {
+            Connection::Pending p;
+            p.due = from + std::chrono::milliseconds(m.dueMs);
+            p.line = std::move(m.line);
+            p.message = std::move(m.bytes);
+            insertPending(c, std::move(p));
+        }
+    }
+
     void queueSocial(Connection& c, Clock::time_point from) {
         for (SocialMessage& m : SocialEnterMessages(options)) {
             Connection::Pending p;
@@ -668,6 +678,7 @@ struct DemoPeer::Impl {
             queuePhase(c, ScenarioPhase::Enter, now);
             if (options.socialPlay) queueSocial(c, now);
             if (options.servicesPlay) queueServices(c, now);
+            if (options.scriptApiPlay) queueScriptApi(c, now);
         }
     }
 
@@ -798,6 +809,7 @@ struct DemoPeer::Impl {
     // the map change they may ask for.
     bool scriptRule(Connection& c, CBaseMessage& in) {
         ScriptRequestView script;
+        c.script.scriptApi = options.scriptApiPlay;
         DescribeScriptRequest(in, c.script, script);
         c.scriptHandled = script.handled;
         if (!script.clientLine.empty()) line(script.clientLine);
@@ -998,6 +1010,7 @@ bool DemoPeer::start(std::string* error) {
         if (d.options.scenarioFile.empty()) {
             scenarios.push_back(DemoScenario());
             scenarios.push_back(ServicesScenario());
+            scenarios.push_back(ScriptApiScenario());
         }
         else if (!LoadScenarioFile(d.options.scenarioFile, scenarios, why)) {
             if (error) *error = why;
@@ -1006,6 +1019,7 @@ bool DemoPeer::start(std::string* error) {
         auto it = std::find_if(scenarios.begin(), scenarios.end(),
                                [&](const Scenario& s) { return s.name == d.options.scenarioName; });
         if (d.options.scenarioName == kServicesScenario) d.options.servicesPlay = true;
+        if (d.options.scenarioName == kScriptApiScenario) d.options.scriptApiPlay = true;
         if (it == scenarios.end()) {
             if (error) {
                 *error = "no scenario named '" + d.options.scenarioName + "' in " +

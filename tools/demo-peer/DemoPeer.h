@@ -45,6 +45,8 @@ struct Options {
     bool socialPlay = false;
     // The social services' play (DemoPeerServices.h), on with the scenario "social".
     bool servicesPlay = false;
+    // The script API's play (DemoPeerScript.h), on with the scenario "script-api".
+    bool scriptApiPlay = false;
     bool noNotice = false;
     bool minor = false;
     int pushConfigMs = 0;

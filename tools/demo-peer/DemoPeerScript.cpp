@@ -20,6 +20,7 @@ constexpr int32_t kScriptInput = 1603006;
 constexpr int32_t kScriptPut = 1603007;
 constexpr int32_t kScriptRetrieve = 1603008;
 constexpr int32_t kRunLogin = 1602001;
+constexpr int32_t kCustomButton = 1602173;
 
 template <class M>
 void Add(ScriptRequestView& out, int32_t id, const M& body) {
@@ -51,7 +52,43 @@ void AddRpc(ScriptRequestView& out, const std::string& name, const std::string& 
 }
 
 
+// The demo NPC's dialog: the page itself (a greeting, a command link, an item
+// box, an input, a 10 s countdown and the close link) and a plain button of
+// the dialog package named after its command.
+void AddNpcDialog(ScriptRequestView& out) {
+    CMSG_MS_SCRIPTDLG_OPEN open;
+    open.m_nDlgId = kDemoDialogKey;
+    open.m_strKind = Utf8ToGbk("Normal");
+    Add(out, 1705001, open);
+    CMSG_MS_SCRIPTDLG_SETTEXT page;
+    page.m_nDlgId = kDemoDialogKey;
+    page.m_strCtrlName = Utf8ToGbk("Content");
+    page.m_strText = Utf8ToGbk(kDemoDialogPage);
+    Add(out, 1705009, page);
+    CMSG_MS_SCRIPTDLG_CREATEBTN button;
+    button.m_nDlgId = kDemoDialogKey;
+    button.m_strCtrlName = Utf8ToGbk("按钮");
+    button.m_strTextA = Utf8ToGbk(kDemoDialogButton);
+    button.m_nX = 120;
+    button.m_nY = 150;
+    Add(out, 1705015, button);
+}
+
 }  // namespace
+
+const char* const kScriptApiScenario = "script-api";
+
+std::vector<SocialMessage> ScriptApiEnterMessages() {
+    // The script RPC "DemoScriptApi" without arguments (the empty table's end byte).
+    CBaseMessage message(1705042);
+    message.WriteString("DemoScriptApi");
+    message.WriteUInt8(255);
+    SocialMessage m;
+    m.dueMs = 3000;
+    m.bytes.assign(message.GetData(), message.GetData() + message.GetLength());
+    m.line = "peer 1705042 DemoScriptApi";
+    return {m};
+}
 
 void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptRequestView& out) {
     const int32_t id = in.GetId();
@@ -68,25 +105,20 @@ void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptReque
     if (id == kClickNpc) {
         out.handled = true;
         out.clientLine = "client " + std::to_string(id);
-        CMSG_MS_SCRIPTDLG_OPEN open;
-        open.m_nDlgId = kDemoDialogKey;
-        open.m_strKind = Utf8ToGbk("Normal");
-        Add(out, 1705001, open);
-        // The page itself: a greeting, a command link, an item box, an
-        // input, a 10 s countdown and the close link.
-        CMSG_MS_SCRIPTDLG_SETTEXT page;
-        page.m_nDlgId = kDemoDialogKey;
-        page.m_strCtrlName = Utf8ToGbk("Content");
-        page.m_strText = Utf8ToGbk(kDemoDialogPage);
-        Add(out, 1705009, page);
-        // A plain button of the dialog package named after its command.
-        CMSG_MS_SCRIPTDLG_CREATEBTN button;
-        button.m_nDlgId = kDemoDialogKey;
-        button.m_strCtrlName = Utf8ToGbk("按钮");
-        button.m_strTextA = Utf8ToGbk(kDemoDialogButton);
-        button.m_nX = 120;
-        button.m_nY = 150;
-        Add(out, 1705015, button);
+        AddNpcDialog(out);
+        return;
+    }
+    if (id == kCustomButton && state.scriptApi) {
+        // The server script's call of the script API's play: printed with its
+        // button id and first text, answered with the NPC's dialog, into which
+        // the demo scripts then write (RpcHandlers.DemoScriptApiDialog).
+        CMSG_CLIENT_CUSTOMBTN call;
+        call.Read(in);
+        out.handled = true;
+        out.clientLine = "demo-peer: script " + std::to_string(id) + " id=" + std::to_string(call.m_nButton) +
+                         " text=" + OneLine(call.m_vecParams.empty() ? std::string() : GbkToUtf8(call.m_vecParams.front()));
+        AddNpcDialog(out);
+        AddRpc(out, "DemoScriptApiDialog", std::to_string(kDemoDialogKey));
         return;
     }
     // The dialog's other replies are printed; the close ends the dialog.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoPeerSocial.h"
 #include "messages/CBaseMessage.h"
 
 namespace demopeer {
@@ -20,9 +21,18 @@ inline constexpr const char* kDemoDialogPage =
     "暗号：<inputtext:1:0:0:120:20:-1:-1:255:0:16>  <countdown:10:1:251>\\<关闭/@exit>";
 inline constexpr const char* kDemoYieldQuestion = "要去演示地图2吗？";
 
+// The scenario that switches the script API's play on: on entering, the
+// script RPC "DemoScriptApi" (the demo scripts chat and call the server
+// script); the server script's call (1602173) is printed
+// ("demo-peer: script 1602173 id=7 text=绑定") and answered with the demo NPC's
+// dialog and the RPC "DemoScriptApiDialog" (the dialog's id as its text).
+extern const char* const kScriptApiScenario;
+std::vector<SocialMessage> ScriptApiEnterMessages();
+
 // What the scripts keep per connection.
 struct ScriptPeerState {
     bool logonSent = false;
+    bool scriptApi = false;  // the script API's play answers the server script's call
 };
 
 struct ScriptReply {

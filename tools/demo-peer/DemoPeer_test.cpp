@@ -33,6 +33,7 @@
 #include "messages/MsgChat.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
+#include "messages/MsgUI.h"
 #include "messages/MsgUpdate.h"
 #include "net/CTCPClientSocket.h"
 #include "net/NetTestSupport.h"
@@ -807,7 +808,7 @@ TEST(DemoPeerPlay, BadScenarioStopsTheStartWithAClearError) {
         {bad, "demo", bad + ": line 3: unknown field 'colour' for 1703011"},
         {dir.path() + "/none.txt", "demo", "cannot read the scenario file " + dir.path() + "/none.txt"},
         {good, "c", "no scenario named 'c' in " + good + " (it has: a b)"},
-        {"", "other", "no scenario named 'other' in the built-in scenarios (it has: demo social)"},
+        {"", "other", "no scenario named 'other' in the built-in scenarios (it has: demo social script-api)"},
     };
     for (const Row& row : rows) {
         demopeer::Options o = TestOptions();
@@ -879,6 +880,40 @@ TEST(DemoPeerPlay, TheWordValidateAsksAQuestionAndTheAnswerIsPrinted) {
     ASSERT_TRUE(WaitForId(c, 600001));
     const std::string printed = "demo-peer: answer " + std::to_string(question.m_nDialogId) + " 演示";
     ExpectLinesInOrder(peer, {"client 1602151 say 你好", "peer 1703002 演示者: 你好", "client 1602151 say 验证", "peer 1711007", "client 1602202", printed});
+}
+
+// The script API's play: the scenario "script-api" calls the demo scripts on
+// entering and answers the server script's call with the NPC's dialog; the
+// demo scenario leaves the call unanswered.
+TEST(DemoPeerPlay, ScriptApiScenarioAnswersTheServerScriptCall) {
+    for (const char* scenario : {"script-api", "demo"}) {
+        demopeer::Options o = TestOptions();
+        o.scenarioName = scenario;
+        DemoPeer peer(o, nullptr);
+        ASSERT_TRUE(peer.start(nullptr)) << scenario;
+        Client c;
+        ASSERT_TRUE(EnterGame(c, peer.gamePort()));
+        CMSG_CLIENT_CUSTOMBTN call;
+        call.m_nButton = 7;
+        call.m_vecParams = {Utf8ToGbk("绑定")};
+        CBaseMessage m(1602173);
+        call.Write(m);
+        ASSERT_TRUE(c.send(BytesOf(m)));
+        ASSERT_TRUE(c.send(Ping(9)));
+        ASSERT_TRUE(WaitForId(c, 600001));
+        const bool api = std::string(scenario) == "script-api";
+        if (api) {
+            ASSERT_TRUE(WaitForId(c, 1705042, 2, 8000));  // DemoHello's log-on call comes first only with 1602001
+            ExpectLinesInOrder(peer, {"demo-peer: script 1602173 id=7 text=绑定", "peer 1705001", "peer 1705009",
+                                      "peer 1705015", "peer 1705042"});
+            ExpectLinesInOrder(peer, {"peer 1705042 DemoScriptApi"});
+        } else {
+            const std::vector<std::string> lines = peer.lines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "client 1602173"), lines.end());
+            const std::vector<int32_t> ids = c.ids();
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), 1705001), 0);
+        }
+    }
 }
 
 // The peer's answers to the equipment, refine and weapon-upgrade requests.

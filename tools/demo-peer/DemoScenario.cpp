@@ -827,6 +827,12 @@ Scenario ServicesScenario() {
     return s;
 }
 
+Scenario ScriptApiScenario() {
+    Scenario s = DemoScenario();
+    s.name = "script-api";
+    return s;
+}
+
 Scenario GuildScenario() {
     Scenario s = DemoScenario();
     s.name = "guild";

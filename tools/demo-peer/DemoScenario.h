@@ -88,6 +88,9 @@ Scenario GuildScenario();
 // "market": the demo, then the server opens the auction house (open flag and
 // window), the consignment market's window and the mall's first page.
 Scenario MarketScenario();
+// "script-api": the demo; the peer adds the script API's play to it
+// (DemoPeerScript.h).
+Scenario ScriptApiScenario();
 // Map names and cells of the demo scenario (the demo root's worlds).
 inline constexpr const char* kDemoMap = "demo";
 inline constexpr const char* kDemoMap2 = "demo2";

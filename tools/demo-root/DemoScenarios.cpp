@@ -9,7 +9,7 @@ std::vector<demopeer::Scenario> demoScenarios() {
     demopeer::Scenario ui = demopeer::DemoScenario();
     ui.name = "ui";
     return {demopeer::DemoScenario(), demopeer::ServicesScenario(), demopeer::GuildScenario(),
-            demopeer::MarketScenario(), ui};
+            demopeer::MarketScenario(), ui, demopeer::ScriptApiScenario()};
 }
 
 bool writeDemoScenarios(const std::string& path, std::string* error) {

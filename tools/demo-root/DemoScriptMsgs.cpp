@@ -23,6 +23,21 @@ RpcHandlers.DemoSocialServices = function()
     ZRMail:RequestMailList()
     ZRRank:SendLevelRank(0, 1)
 end
+-- Scenario "script-api": a chat board line, the server script's call and the
+-- settings service's type.
+RpcHandlers.DemoScriptApi = function()
+    ZRScript:SendChatMsg("脚本接口就绪")
+    ZRScript:CallSvrScript(7, "绑定")
+    print(tolua.type(GetZR():getLogic():getSettings()))
+end
+-- The server script answered with the NPC's dialog: the demo writes a line into it.
+RpcHandlers.DemoScriptApiDialog = function(id)
+    local dlg = ZRScript:GetScriptDlgById(id)
+    if dlg ~= nil then
+        dlg:SetText("Content", "脚本接口写入的一行")
+        print("DemoScriptApiDialog " .. tolua.type(dlg) .. " " .. tostring(id))
+    end
+end
 -- The mail list came: the page as the mail window's script reads it.
 RpcHandlers.DemoSocialMail = function()
     print("ZRMail:GetCurPageMailInfo " .. ZRMail:GetCurPageMailInfo())

@@ -1,11 +1,14 @@
 // The interface side of the script API: component and controller callbacks,
 // message and input boxes, chat and quick commands, script dialogs, the button
 // column and the dice, on toolkit objects built here and a recording host.
+#include "bindings/BindingModules.h"
+#include "script/LuaModuleSlots.h"
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
 #include "script/ZRScript.h"
 #include "script/ZRScriptQuietHost.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/UIMessageBoxWnd.h"
@@ -132,17 +135,9 @@ public:
 class ZRScriptUi1Test : public zrtest::ScriptEngineTest {
 protected:
     void SetUp() override {
+        // The generated modules: the toolkit types and ZRScript's rows.
+        InstallBindingModules();
         ScriptEngineTest::SetUp();
-        registerToolkitObjectType();
-        tolua_open(L);
-        tolua_usertype(L, "fairygui.GController");
-        tolua_module(L, nullptr, 0);
-        tolua_beginmodule(L, nullptr);
-        tolua_module(L, "fairygui", 0);
-        tolua_beginmodule(L, "fairygui");
-        tolua_cclass(L, "GController", "fairygui.GController", "cc.Ref", nullptr);
-        tolua_endmodule(L);
-        tolua_endmodule(L);
         ZRScript::SetHost(&host);
         ZRScript::SetBlocks(&blocks);
         previousEngine = g_pEngine;
@@ -175,6 +170,7 @@ protected:
         ZRScript::SetBlocks(nullptr);
         g_DiceState = DiceState();
         ScriptEngineTest::TearDown();
+        LuaModuleSlots::instance().reset();
     }
     void runningScene() { gameEngine.m_pCurrentScene = reinterpret_cast<ZRSceneObject*>(0x10); }
     // A game scene whose frame time the test moves.
@@ -710,7 +706,7 @@ TEST_F(ZRScriptUi1Test, UpdateDiceClearsTheGraphAndPlacesTheDice) {
     script.UpdateDice(graph);
     EXPECT_EQ(graph->getShape()->getChildrenCount(), 1u) << "no dice: nothing drawn or cleared";
     g_DiceState.count = 3;
-    stack->pushObject(graph, "fairygui.GObject");
+    stack->pushObject(graph, "fairygui.GGraph");
     lua_setglobal(L, "graph");
     EXPECT_EQ(eval("rawequal(zs:UpdateDice(graph), zs)"), "true");
     EXPECT_EQ(graph->getShape()->getChildrenCount(), 0u);
@@ -752,7 +748,8 @@ TEST_F(ZRScriptUi1Test, LuaCallsTakeDefaultsCheckArgumentsAndGiveTheReceiver) {
     };
     const Bad bad[] = {
         {"zs:MsgBox('t')", "ZRScript:MsgBox has wrong number of arguments: 1, was expecting 2 \n"},
-        {"zs:MsgBox('t', 'x', 1)", "invalid arguments in function 'lua_ZR_ZRScript_MsgBox'"},
+        // Strings take numbers as their text: a table is of no kind they take.
+        {"zs:MsgBox('t', 'x', {})", "invalid arguments in function 'lua_ZR_ZRScript_MsgBox'"},
         {"zs:SendChatMsg('x', 'red')", "invalid arguments in function 'lua_ZR_ZRScript_SendChatMsg'"},
         {"zs:SendChatMsg()", "ZRScript:SendChatMsg has wrong number of arguments: 0, was expecting 1 \n"},
         {"zs:SetComponentCallback(obj, 'f')",
@@ -764,13 +761,55 @@ TEST_F(ZRScriptUi1Test, LuaCallsTakeDefaultsCheckArgumentsAndGiveTheReceiver) {
          "invalid arguments in function 'lua_ZR_ZRScript_SetControlerCallback'"},
         {"zs:UpdateDice(obj)", "invalid arguments in function 'lua_ZR_ZRScript_UpdateDice'"},
         {"ZRScript.ShowDice(1)", "invalid arguments in function 'lua_ZR_ZRScript_ShowDice'"},
-        {"zs:CallSvrScript('5', 1)", "invalid arguments in function 'lua_ZR_ZRScript_CallSvrScript'"},
+        {"zs:CallSvrScript({}, 1)", "invalid arguments in function 'lua_ZR_ZRScript_CallSvrScript'"},
     };
     for (const Bad& b : bad) {
         ASSERT_NE(luaL_dostring(L, b.code), 0) << b.code;
         EXPECT_NE(std::string(lua_tostring(L, -1)).find(b.message), std::string::npos) << lua_tostring(L, -1);
         lua_settop(L, 0);
     }
+}
+
+// ---- markup conversions, windows and message boxes on the class table ----
+
+TEST_F(ZRScriptUi1Test, ConversionsOnTheClassTable) {
+    static ZRColor colourTable;
+    gameEngine.m_pScript = &script;
+    EXPECT_EQ(eval("ZRScript:ProcessScript('a b\\\\<Buy{color=5}/@buy>', true)"),
+              "<font>a`b</font><br/><a href='@buy'><font color='" + ZRColor::PaletteToHex(5) + "'>Buy</font></a>");
+    // Omitted flag: the script form.
+    EXPECT_EQ(eval("ZRScript:ProcessScript('x y')"), "<font>x`y</font>");
+    EXPECT_EQ(eval("ZRScript:ProcessScript('x y', false)"), "x`y");
+    EXPECT_EQ(eval("ZRScript:ProcessTips('a12#b')"),
+              "<font color='" + ZRColor::PaletteToHex(255) + "'>a</font><font color='" + ZRColor::PaletteToHex(12) +
+                  "'>b</font>");
+    EXPECT_EQ(eval("ZRScript:ProcessRemoveHtml('a<b>c')"), "ac");
+    EXPECT_EQ(eval("ZRScript:ProcessItemDesc('')"), "");
+    // A string argument takes numbers as their text; a table is refused.
+    EXPECT_EQ(eval("ZRScript:ProcessScript(1, false)"), "1");
+    EXPECT_NE(eval("ZRScript:ProcessScript({})").find("invalid arguments in function 'lua_ZR_ZRScript_ProcessScript'"),
+              std::string::npos);
+    EXPECT_EQ(eval("ZRScript.ProcessTips({}, 'a')").find("error: "), 0u);
+    gameEngine.m_pScript = nullptr;
+}
+
+TEST_F(ZRScriptUi1Test, MsgBoxOpensTypeElevenWithTheFunctionNames) {
+    gameEngine.m_pScript = &script;
+    run("ZRScript:MsgBox('t', 'no scene')");
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    runningScene();
+    run("ZRScript:MsgBox('t', 'plain')");
+    ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetType(), 10);
+    run("ok = 0 function OnOk() ok = ok + 1 end ZRScript:MsgBox('t', 'sure?', 'OnOk', '', false)");
+    UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetType(), 11);
+    EXPECT_EQ(box->m_strOkLuaFunc, "OnOk");
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "keys"), 2);
+    run("ZRScript:MsgBox('t', '')");
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    gameEngine.m_pScript = nullptr;
 }
 
 }  // namespace

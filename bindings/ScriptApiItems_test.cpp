@@ -1,3 +1,5 @@
+#include "bindings/BindingModules.h"
+#include "script/LuaModuleSlots.h"
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
 #include "script/ZRScript.h"
@@ -365,12 +367,22 @@ TEST_F(ScriptItemData2, AnimationEndHidesTheClipsParentWithOrWithoutMessage) {
 }
 
 // The rows reach Lua with the bindings' checks.
-class ScriptItemData2Lua : public zrtest::ScriptEngineTest {};
+class ScriptItemData2Lua : public zrtest::ScriptEngineTest {
+protected:
+    void SetUp() override {
+        // The generated modules: ZRScript's rows.
+        InstallBindingModules();
+        ScriptEngineTest::SetUp();
+    }
+    void TearDown() override {
+        ScriptEngineTest::TearDown();
+        LuaModuleSlots::instance().reset();
+    }
+};
 
 TEST_F(ScriptItemData2Lua, RowsAreRegisteredWithTheirDefaultsAndErrors) {
     Data2FakeHost fake;
     ZRScript::SetHost(&fake);
-    register_zrscript_lua(L);
     ZRScript script;
     cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
@@ -392,7 +404,7 @@ TEST_F(ScriptItemData2Lua, RowsAreRegisteredWithTheirDefaultsAndErrors) {
               std::string::npos);
     lua_settop(L, 0);
 
-    // The drawing rows: missing trailing values are 0 and the empty text.
+    // The drawing rows: missing trailing values are 0, the scale 1 and the empty text.
     run("zs:DrawUIPlayer('d', nil, 1, 2, 3, 4, 5, 6)");
     run("zs:DrawUIPlayer('d', nil, 1, 2, 3, 4, 5, 6, 7, 'run', 9)");
     run("zs:DrawUIEffect('e', nil, 1, 2, 3, 4, 5)");
@@ -400,8 +412,8 @@ TEST_F(ScriptItemData2Lua, RowsAreRegisteredWithTheirDefaultsAndErrors) {
     run("zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 4)");
     run("zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 4, 1.5, 'npc', 6)");
     EXPECT_EQ(fake.draws, (std::vector<std::string>{
-                              "d:1,2,3,4,5,6,0,0,:", "d:1,2,3,4,5,6,7,9,:run", "e:1,2,3,4,5,0,0,0,:",
-                              "e:1,2,3,4,5,6,7,8,:fx", "m:1,2,3,4,0,:0.000000:", "m:1,2,3,4,6,:1.500000:npc"}));
+                              "d:1,2,3,4,5,6,0,0,:", "d:1,2,3,4,5,6,7,9,:run", "e:1,2,3,4,5,0,0,1,:",
+                              "e:1,2,3,4,5,6,7,8,:fx", "m:1,2,3,4,0,:1.000000:", "m:1,2,3,4,6,:1.500000:npc"}));
     for (const char* bad : {"zs:DrawUIPlayer('d', nil, 1, 2, 3, 4, 5, 6, 'run')",  // a text needs seven numbers
                             "zs:DrawUIEffect('e', nil, 1, 2, 3, 4, 'x')", "zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 'x')"}) {
         EXPECT_NE(luaL_dostring(L, bad), 0) << bad;

@@ -2,6 +2,8 @@
 // windows, and UI lookup: toolkit objects built here on a real UI root, the
 // program side recorded by a host, calls made from Lua where defaults,
 // overloads and the returned receiver matter.
+#include "bindings/BindingModules.h"
+#include "script/LuaModuleSlots.h"
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
 #include "script/ZRScript.h"
@@ -139,6 +141,8 @@ public:
 class ScriptUi2Test : public zrtest::ScriptEngineTest {
 protected:
     void SetUp() override {
+        // The generated modules: the toolkit types and ZRScript's rows.
+        InstallBindingModules();
         ScriptEngineTest::SetUp();
         ZRScript::SetHost(&host);
         previousEngine = g_pEngine;
@@ -147,8 +151,6 @@ protected:
         g_pEngine = engine;
         ZRScript::s_nDealTryTime = 0;
         ZRScript::ClearRedPointWindow();
-        register_zrscript_lua(L);
-        registerUi2Types();
         cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
         lua_setglobal(L, "zs");
         if (!gl.ready()) return;
@@ -171,24 +173,8 @@ protected:
         ZRScript::SetHost(nullptr);
         ZRScript::ClearRedPointWindow();
         ScriptEngineTest::TearDown();
+        LuaModuleSlots::instance().reset();
         if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
-    }
-    // The toolkit classes the methods take, as their bindings name them.
-    void registerUi2Types() {
-        tolua_open(L);
-        const char* const types[][3] = {{"GObject", "fairygui.GObject", "cc.Ref"},
-                                        {"GComponent", "fairygui.GComponent", "fairygui.GObject"},
-                                        {"GList", "fairygui.GList", "fairygui.GComponent"},
-                                        {"Window", "fairygui.Window", "fairygui.GComponent"},
-                                        {"GTextInput", "fairygui.GTextInput", "fairygui.GObject"}};
-        for (const auto& t : types) tolua_usertype(L, t[1]);
-        tolua_module(L, nullptr, 0);
-        tolua_beginmodule(L, nullptr);
-        tolua_module(L, "fairygui", 0);
-        tolua_beginmodule(L, "fairygui");
-        for (const auto& t : types) tolua_cclass(L, t[0], t[1], t[2], nullptr);
-        tolua_endmodule(L);
-        tolua_endmodule(L);
     }
     template <class T>
     T* keep(T* object) {
@@ -325,9 +311,9 @@ TEST_F(ScriptUi2Test, PositionsAreCompactJsonWithDoubles) {
     auto* inPane = fairygui::GComponent::create();
     inPane->setPosition(1, 2);
     pane->addChild(inPane);
-    tolua_pushusertype(L, inPane, "fairygui.GObject");
+    stack->pushObject(inPane, "fairygui.GObject");
     lua_setglobal(L, "inPane");
-    tolua_pushusertype(L, window, "fairygui.Window");
+    stack->pushObject(window, "fairygui.Window");
     lua_setglobal(L, "win");
     run("a = zs:GetNodeScreenCoordinates(inPane, win); b = zs:GetNodeScreenCoordinates(nil)");
     EXPECT_EQ(text("a"), "{\"x\":4.0,\"y\":6.0}");
@@ -338,7 +324,7 @@ TEST_F(ScriptUi2Test, ListSizesShrinkToThePoolAndRefuseBadCounts) {
     zrtest::MessageBoxRecorder boxes;
     auto* list = keep(fairygui::GList::create());
     for (int i = 0; i < 3; ++i) list->addChild(fairygui::GComponent::create());
-    tolua_pushusertype(L, list, "fairygui.GList");
+    stack->pushObject(list, "fairygui.GList");
     lua_setglobal(L, "list");
     // A negative Lua number is a count of about four thousand million: refused.
     run("zs:SetListSize(list, -1)");
@@ -389,7 +375,7 @@ TEST_F(ScriptUi2Test, CombosInputsGraphsAndHitTests) {
     EXPECT_EQ(graph->getColor(), ZRColor::PaletteToColor3B(249));
 
     auto* input = keep(fairygui::GTextInput::create());
-    tolua_pushusertype(L, input, "fairygui.GTextInput");
+    stack->pushObject(input, "fairygui.GTextInput");
     lua_setglobal(L, "input");
     run("zs:SetInputText(input, '甲')");  // default colour 246
     EXPECT_EQ(input->getText(), "甲");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bindings/BindingModules.h"
+#include "script/LuaModuleSlots.h"
 #include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCSpriteFrame.h"
@@ -158,6 +160,8 @@ struct Data1IconButton : fairygui::GButton {
 class ZRScriptData1Test : public zrtest::ScriptEngineTest {
 protected:
     void SetUp() override {
+        // The generated modules: the toolkit types and ZRScript's rows.
+        InstallBindingModules();
         ScriptEngineTest::SetUp();
         previousEngine = g_pEngine;
         engine = new ZREngine();
@@ -165,7 +169,6 @@ protected:
         engine->m_pSettings = &settings;
         g_pEngine = engine;
         ZRScript::SetHost(&host);
-        register_zrscript_lua(L);
         Data1Templates();
     }
     void TearDown() override {
@@ -175,6 +178,7 @@ protected:
         delete engine;
         drain();
         ScriptEngineTest::TearDown();
+        LuaModuleSlots::instance().reset();
     }
     // The value of one Lua expression as text.
     std::string eval(const std::string& expr) {
@@ -373,7 +377,6 @@ TEST_F(ZRScriptData1Test, SmallItemQueriesAndTips) {
 }
 
 TEST_F(ZRScriptData1Test, CustomDataAndWindowSize) {
-    registerToolkitObjectType();  // the toolkit module is registered above this folder
     auto* button = fairygui::GButton::create();
     stack->pushObject(button, "fairygui.GObject");
     lua_setglobal(L, "data1_obj");
@@ -390,7 +393,8 @@ TEST_F(ZRScriptData1Test, ArgumentErrorsOfTheBinding) {
         {"ZRScript:MoveTo('m', 1)", "ZRScript:MoveTo has wrong number of arguments: 2, was expecting 3 \n"},
         {"ZRScript:MoveTo('m', 'x', 1)", "invalid arguments in function 'lua_ZR_ZRScript_MoveTo'"},
         {"ZRScript.GetMyGuid(5)", "invalid arguments in function 'lua_ZR_ZRScript_GetMyGuid'"},
-        {"ZRScript:SetShowItem(1, 2)", "invalid arguments in function 'lua_ZR_ZRScript_SetShowItem'"},
+        // An overloaded row never raises the invalid-arguments text: its count text names 3.
+        {"ZRScript:SetShowItem(1, 2)", "ZRScript:SetShowItem has wrong number of arguments: 2, was expecting 3 \n"},
     };
     for (const auto& [code, message] : bad) {
         ASSERT_NE(luaL_dostring(L, code), 0) << code;
