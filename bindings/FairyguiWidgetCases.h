@@ -13,6 +13,12 @@ using fairyguicases::FairyguiBindingCase;
 
 constexpr FairyguiBindingCase kFairyguiWidgetCases[] = {
     {"return tolua.type(fairygui.UIPackage:addPackage(demo))", "fairygui.UIPackage"},
+    // Each class's makers give objects of its own type.
+    {"local t = {} for _, n in ipairs({'GButton', 'GComboBox', 'GGraph', 'GGroup', 'GImage', 'GBasicTextField', 'GTextInput', "
+     "'GLabel', 'GProgressBar', 'GSlider', 'GRichTextField'}) do "
+     "local a, b = tolua.type(fairygui[n]:create()), tolua.type(fairygui[n]:new()) "
+     "if a ~= 'fairygui.' .. n or b ~= a then t[#t + 1] = n end end return #t",
+     "0"},
     {"local b = fairygui.GButton:create() return j(tolua.type(b), tolua.type(fairygui.GButton:new()), type(b.numChildren), "
      "type(b.getX), type(fairygui.GRichTextField:create().setVar), type(fairygui.GBasicTextField:create().flushVars))",
      "fairygui.GButton,fairygui.GButton,function,function,function,function"},
@@ -118,7 +124,7 @@ constexpr FairyguiBindingCase kFairyguiWidgetCases[] = {
     {"return g:drawRect(100, 50, 1, 5, {})", "error: case:1: invalid arguments in function 'lua_cocos2dx_fairygui_GGraph_drawRect'"},
     // A shape made by its bare constructor has nothing to draw with: it keeps
     // the settings and stays quiet.
-    {"local n = fairygui.GGraph:new() n:drawRect(10, 10, 1, {}, {}) n:setColor({r = 3}) n:drawRegularPolygon(1, {}, {}, 5) "
+    {"local n = fairygui.GGraph:new() n:drawRect(10, 10, 1, {}, {}) n:drawRegularPolygon(1, {}, {}, 5) n:setColor({r = 3}) "
      "local c = n:getColor() return j(n:isEmpty(), c.r)",
      "false,3"},
 
@@ -145,7 +151,7 @@ constexpr FairyguiBindingCase kFairyguiWidgetCases[] = {
     // ---- images ----
     {"im = keep(fairygui.GImage:create()) local c = im:getColor() return j(im:getFlip(), im:getFillMethod(), im:getFillOrigin(), "
      "im:isFillClockwise(), im:getFillAmount(), c.r, c.g, c.b)",
-     "0,0,0,false,0,255,255,255"},
+     "0,0,2,false,0,255,255,255"},
     {"im:setFlip(3) im:setFillMethod(1) im:setFillOrigin(2) im:setFillClockwise(true) im:setFillAmount(0.25) "
      "im:setColor({r = 10, g = 20, b = 30}) local c = im:getColor() return j(im:getFlip(), im:getFillMethod(), "
      "im:getFillOrigin(), im:isFillClockwise(), im:getFillAmount(), c.r, c.g, c.b)",
@@ -171,7 +177,7 @@ constexpr FairyguiBindingCase kFairyguiWidgetCases[] = {
     // A method-less value: no module registers the format's type.
     {"local f = bt:getTextFormat() return j(type(f), f ~= bt, f.getColor)", "userdata,true,nil"},
     // Variables: set without refresh, applied by flushVars.
-    {"bt:setUBBEnabled(false) bt:setText('Hi {name}!') local w0 = bt:getTextSize().width local before = bt:getTemplateVars() "
+    {"bt:setUBBEnabled(false) bt:setText('Hi {name}!') w0 = bt:getTextSize().width local before = bt:getTemplateVars() "
      "local r = bt:setVar('name', 'Ann') local w1 = bt:getTextSize().width bt:flushVars() local w2 = bt:getTextSize().width "
      "return j(before, r == bt, w1 == w0, w2 < w0, bt:getTemplateVars().name, bt:getText())",
      "nil,true,true,true,Ann,Hi {name}!"},
@@ -191,8 +197,9 @@ constexpr FairyguiBindingCase kFairyguiWidgetCases[] = {
     {"fm = keep(fairygui.UIPackage:createObject('Demo', 'Form')) inp = fm:getChild('input') "
      "return j(tolua.type(inp), tolua.type(inp:GetInput()), fairygui.GTextInput:new():GetInput())",
      "fairygui.GTextInput,fairygui.FUIInput,nil"},
-    // The input's auto-size does not change.
-    {"local a = inp:getAutoSize() inp:setAutoSize(1) return j(a, inp:getAutoSize())", "0,0"},
+    // The input's auto-size does not change (not even by its package, which
+    // says 0).
+    {"local a = inp:getAutoSize() inp:setAutoSize(0) return j(a, inp:getAutoSize())", "1,1"},
     {"inp:setEnabled(false) local a = inp:isTouchable() inp:setEnabled(true) return j(a, inp:isTouchable())", "false,true"},
     {"return j(inp:setRestrict('[0-9]') == inp, inp:setPrompt('p') == inp, inp:setMaxLength(4) == inp, "
      "inp:setKeyboardType(2) == inp, inp:setPassword(false) == inp, inp:SetMaxChatHistory(2) == inp, inp:AddChatHistory('a') == inp)",

@@ -4,10 +4,13 @@
 // names, and real pixels of a shape, a tweened bar and rich-text line
 // backgrounds.
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "bindings/BindingModules.h"
 #include "bindings/FairyguiWidgetCases.h"
+#include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "bindings_generated.h"
 #include "core/ZREngine.h"
@@ -142,7 +145,8 @@ TEST_F(FairyguiWidgetTest, InputEventsReadTheProcessorsInput) {
     ASSERT_TRUE(stage.ok);
     fairygui::InputProcessor processor;
     processor.setInput(nullptr, cocos2d::Vec2(10.7f, -3.9f), 3, 1, 3, 50, 1 | 4, -2);
-    tolua_pushusertype(L, processor.getRecentInput(), "fairygui.InputEvent");
+    // As the event context's getInput pushes it: typed, not owned by the script.
+    BindPushPlain(L, processor.getRecentInput(), typeid(fairygui::InputEvent).name(), "fairygui.InputEvent");
     lua_setglobal(L, "ev");
     EXPECT_EQ(call("local p = ev:getPosition() return j(ev:getX(), ev:getY(), p.x, p.y, ev:getTouchId(), ev:getButton(), "
                    "ev:isDoubleClick(), ev:getKeyCode(), ev:isCtrlDown(), ev:isAltDown(), ev:isShiftDown(), "
@@ -315,19 +319,20 @@ TEST_F(FairyguiWidgetPixels, RichTextBackgroundsLieBehindEachLine) {
     if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
     fairyguicases::FairyguiCaseStage stage(L);
     ASSERT_TRUE(stage.ok);
-    ASSERT_EQ(call("rt = fairygui.GRichTextField:create() fairygui.GRoot:getInstance():addChild(rt) rt:setPosition(20, 20) "
-                   "rt:setText('a rather long first line<br>ab') return 1"),
-              "1");
+    ASSERT_EQ(call("fairygui.UIPackage:addPackage(demo) local panel = fairygui.UIPackage:createObject('Demo', 'Rich') "
+                   "fairygui.GRoot:getInstance():addChild(panel) panel:setPosition(10, 10) rt = panel:getChild('rich') "
+                   "rt:setText('a rather long first line<br/>ab') return j(tolua.type(rt), rt:getX(), rt:getY())"),
+              "fairygui.GRichTextField,10,10");
     const cocos2d::Color4B white(255, 255, 255, 255);
     const cocos2d::Color4F clear(1, 1, 1, 1);
     clock.stepDirector();
-    const zrtest::PixelImage before = gl.renderNode(stage.scene, clear);
+    gl.renderNode(stage.scene, clear);
     // Switched on after the layout: nothing until the next one.
     call("rt:DrawBackGround(true) rt:SetBackGroundColor({r = 1, a = 0.5})");
     clock.stepDirector();
     const zrtest::PixelImage waiting = gl.renderNode(stage.scene, clear);
     EXPECT_EQ(waiting.countOf(cocos2d::Color4B(255, 128, 128, 255), 3), 0u);
-    call("rt:setText('a rather long first line<br>ab')");
+    call("rt:setText('a rather long first line<br/>abc')");
     clock.stepDirector();
     const zrtest::PixelImage lined = gl.renderNode(stage.scene, clear);
     const cocos2d::Color4B pink(255, 128, 128, 255);
@@ -338,8 +343,8 @@ TEST_F(FairyguiWidgetPixels, RichTextBackgroundsLieBehindEachLine) {
     // painted) pixel anywhere.
     EXPECT_EQ(lined.countOf(cocos2d::Color4B(255, 64, 64, 255), 3), 0u);
     int firstWidth = 0, secondWidth = 0;
-    const int firstRow = all.y + all.height - 3;  // near the top
-    const int secondRow = all.y + 2;              // near the bottom
+    const int firstRow = all.y + all.height - 1;  // the top edge: above the glyphs
+    const int secondRow = all.y;                  // the bottom edge
     for (int x = 0; x < lined.width; ++x) {
         firstWidth += zrtest::PixelImage::near(lined.colourAt(x, firstRow), pink, 3);
         secondWidth += zrtest::PixelImage::near(lined.colourAt(x, secondRow), pink, 3);
@@ -349,8 +354,7 @@ TEST_F(FairyguiWidgetPixels, RichTextBackgroundsLieBehindEachLine) {
     // Right of the short line the stage shows through.
     const int pastShort = all.x + secondWidth + 6;
     EXPECT_TRUE(zrtest::PixelImage::near(lined.colourAt(pastShort, secondRow), white, 2));
-    EXPECT_TRUE(zrtest::PixelImage::near(before.colourAt(pastShort, firstRow), white, 2) ||
-                !zrtest::PixelImage::near(before.colourAt(pastShort, firstRow), pink, 3));
+    EXPECT_TRUE(zrtest::PixelImage::near(lined.colourAt(pastShort, firstRow), pink, 3));
     drain();
 }
 

@@ -95,6 +95,8 @@ void GImage::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
 }
 
 void GImage::constructFromResource() {
+    // Only an image made from a package item, with its sprite, has a resource.
+    if (_packageItem == nullptr || _content == nullptr) return;
     sourceSize = cocos2d::Size(static_cast<float>(_packageItem->width), static_cast<float>(_packageItem->height));
     PackageItem* contentItem = _packageItem->pickDisplayItem(sourceSize);
     initSize = sourceSize;
