@@ -1,6 +1,6 @@
 // The demo's buttons, a label, a progress bar, a slider and a combo box: the
 // components "Buttons", "Bars" and "Choices" and the items they are made of
-// (ids cmp30-42).
+// (ids cmp30-39 and cmp120-122).
 #include <utility>
 
 #include "DemoBuilders.h"
@@ -193,11 +193,11 @@ void addDemoButtons(Package& p) {
     combo.height = 24;
     combo.controllers = {{"button", {{"0", "up"}, {"1", "down"}, {"2", "over"}}}};
     combo.children = {box("bg", 0, 0, 120, 24, {40, 40, 60, 255}), text(s, "title", "", 0, 0, 120, 24)};
-    combo.extension.u16(s.ref("ui://" + p.id + "cmp42"));
+    combo.extension.u16(s.ref("ui://" + p.id + "cmp122"));
     Component choices;
     choices.width = 200;
     choices.height = 100;
-    Child comboChild = child(13, "cmp41", "combo", 10, 10, 120, 24);
+    Child comboChild = child(13, "cmp121", "combo", 10, 10, 120, 24);
     comboChild.late.u8(13).u16(3);
     for (const auto& [item, value] : {std::pair{"a", "1"}, std::pair{"b", "2"}, std::pair{"c", "3"}}) {
         Bytes entry;
@@ -207,9 +207,9 @@ void addDemoButtons(Package& p) {
     comboChild.late.u16(s.ref("b")).u16(Strings::NONE);  // title "b", no icon
     comboChild.late.u8(0).i32(3).u8(0).u16(0xFFFF);      // no colour, 3 rows, automatic, no controller
     choices.children = {comboChild};
-    p.items.push_back(componentItem(s, "cmp40", "Choices", 9, choices));
-    p.items.push_back(componentItem(s, "cmp41", "Combo", 13, combo));
-    p.items.push_back(componentItem(s, "cmp42", "ComboDrop", 9, dropdown));
+    p.items.push_back(componentItem(s, "cmp120", "Choices", 9, choices));
+    p.items.push_back(componentItem(s, "cmp121", "Combo", 13, combo));
+    p.items.push_back(componentItem(s, "cmp122", "ComboDrop", 9, dropdown));
 }
 
 }  // namespace fuipack
