@@ -339,6 +339,8 @@ TEST_F(FairyguiWidgetPixels, RichTextBackgroundsLieBehindEachLine) {
     const zrtest::PixelImage::Box all = lined.boundingBoxOf(pink, 3);
     ASSERT_FALSE(all.empty());
     EXPECT_NEAR(all.x, 20, 1);
+    // Top to bottom the rectangles cover the laid-out text, no more.
+    EXPECT_NEAR(all.height, std::stoi(call("return rt:getTextSize().height")), 3);
     // Rows from the top: the pink run of each row, and no darker (doubly
     // painted) pixel anywhere.
     EXPECT_EQ(lined.countOf(cocos2d::Color4B(255, 64, 64, 255), 3), 0u);
