@@ -62,19 +62,23 @@ constexpr FairyguiBindingCase kFairyguiWidgetCases[] = {
      "error: case:1: invalid arguments in function 'lua_cocos2dx_fairygui_GButton_isDown'"},
 
     // ---- combo boxes ----
-    {"ch = keep(fairygui.UIPackage:createObject('Demo', 'Choices')) cb = ch:getChild('combo') "
+    {"ms = keep(fairygui.UIPackage:createObject('Demo', 'Menus')) cb = ms:getChild('combo') "
      "return j(tolua.type(cb), #cb:getItems(), table.concat(cb:getItems(), ' '), table.concat(cb:getValues(), ' '), "
      "#cb:getIcons(), cb:getSelectedIndex(), cb:getValue(), cb:getTitle())",
-     "fairygui.GComboBox,3,a b c,1 2 3,0,1,2,b"},
-    {"cb:setSelectedIndex(2) local a = j(cb:getValue(), cb:getTitle()) cb:setValue('1') "
+     "fairygui.GComboBox,3,Red Green Blue,r g b,0,0,r,Red"},
+    {"cb:setSelectedIndex(2) local a = j(cb:getValue(), cb:getTitle()) cb:setValue('g') "
      "return j(a, cb:getSelectedIndex(), cb:getTitle())",
-     "3,c,0,a"},
+     "b,Blue,1,Green"},
     // The lists come as copies.
-    {"local t = cb:getItems() t[1] = 'z' return cb:getItems()[1]", "a"},
+    {"local t = cb:getItems() t[1] = 'z' return cb:getItems()[1]", "Red"},
+    // Icons: one per entry up to the last entry that has one.
+    {"local ic = ms:getChild('iconCombo') local i = ic:getIcons() "
+     "return j(#i, i[1], i[2], i[3], ic:getSelectedIndex(), ic:getTitle(), ic:getValue())",
+     "3,,ui://demo0001img1,ui://demo0001img2,1,Two,Two!"},
     // Out of range: the index is kept, no entry is shown or read.
     {"cb:setSelectedIndex(7) local a = j(cb:getSelectedIndex(), cb:getValue(), cb:getTitle()) cb:setSelectedIndex(-3) "
      "local b = j(cb:getSelectedIndex(), cb:getValue(), cb:getTitle()) cb:setSelectedIndex(1) return j(a, b, cb:getTitle())",
-     "7,,,-3,,,b"},
+     "7,,,-3,,,Green"},
     {"return j(tolua.type(cb:getDropdown()), tolua.type(cb:getTextField()), cb:refresh() == cb)",
      "fairygui.GComponent,fairygui.GBasicTextField,true"},
     {"cb:setTitle('x') cb:setTitleFontSize(18) cb:setTitleColor({b = 200}) local c = cb:getTitleColor() "

@@ -1,10 +1,6 @@
-// The demo's buttons, a label, a progress bar, a slider and a combo box: the
-// components "Buttons", "Bars" and "Choices" and the items they are made of
-// (ids cmp30-39 and cmp120-122).
-#include <utility>
-
+// The demo's buttons, a label, a progress bar and a slider: the components
+// "Buttons" and "Bars" and the items they are made of (ids cmp30-39).
 #include "DemoBuilders.h"
-#include "DemoLists.h"
 #include "FuiPack.h"
 #include "FuiTexts.h"
 
@@ -175,41 +171,6 @@ void addDemoButtons(Package& p) {
     p.items.push_back(componentItem(s, "cmp37", "Slider", 15, slider));
     p.items.push_back(componentItem(s, "cmp38", "Bars", 9, bars));
     p.items.push_back(componentItem(s, "cmp39", "FillBar", 14, fillBar));
-
-    // "Choices": a combo box "combo" with the entries "a", "b", "c" (values
-    // "1", "2", "3"), "b" selected; its drop-down "ComboDrop" lists "Button" rows.
-    Component dropdown;
-    dropdown.width = 120;
-    dropdown.height = 90;
-    Child list = sizedChild(10, "", "b_list", "list", 0, 0, 120, 90);
-    ListSetup listSetup;
-    listSetup.overflow = 0;
-    list.extra = listBlock(listSetup, p.version);
-    list.late.u16(0xFFFF);
-    list.moreBlocks = {Bytes(), listItemsBlock(s, "ui://" + p.id + "cmp31", {}, p.version)};
-    dropdown.children = {box("bg", 0, 0, 120, 90, {255, 255, 255, 255}), list};
-    Component combo;
-    combo.width = 120;
-    combo.height = 24;
-    combo.controllers = {{"button", {{"0", "up"}, {"1", "down"}, {"2", "over"}}}};
-    combo.children = {box("bg", 0, 0, 120, 24, {40, 40, 60, 255}), text(s, "title", "", 0, 0, 120, 24)};
-    combo.extension.u16(s.ref("ui://" + p.id + "cmp122"));
-    Component choices;
-    choices.width = 200;
-    choices.height = 100;
-    Child comboChild = child(13, "cmp121", "combo", 10, 10, 120, 24);
-    comboChild.late.u8(13).u16(3);
-    for (const auto& [item, value] : {std::pair{"a", "1"}, std::pair{"b", "2"}, std::pair{"c", "3"}}) {
-        Bytes entry;
-        entry.u16(s.ref(item)).u16(s.ref(value)).u16(Strings::NONE);
-        comboChild.late.u16(entry.size()).raw(entry.v);
-    }
-    comboChild.late.u16(s.ref("b")).u16(Strings::NONE);  // title "b", no icon
-    comboChild.late.u8(0).i32(3).u8(0).u16(0xFFFF);      // no colour, 3 rows, automatic, no controller
-    choices.children = {comboChild};
-    p.items.push_back(componentItem(s, "cmp120", "Choices", 9, choices));
-    p.items.push_back(componentItem(s, "cmp121", "Combo", 13, combo));
-    p.items.push_back(componentItem(s, "cmp122", "ComboDrop", 9, dropdown));
 }
 
 }  // namespace fuipack

@@ -322,10 +322,9 @@ Bytes loaderBlock(Strings& s, const LoaderSetup& v);
 // False with `error` set when a file cannot be written.
 bool writeDemo(const std::string& dir, std::string* error);
 
-// Adds the demo's "Buttons" (push, check, radio and scale buttons, a label),
-// "Bars" (a progress bar at 50 %, a slider at 3 of 10, a reversed filling bar
-// at 30 %) and "Choices" (a combo box of three entries, the second selected)
-// with their items.
+// Adds the demo's "Buttons" (push, check, radio and scale buttons, a label)
+// and "Bars" (a progress bar at 50 %, a slider at 3 of 10, a reversed
+// filling bar at 30 %) with their items.
 void addDemoButtons(Package& p);
 
 // Name and the colour at the centre of each child of the demo's "Images".
