@@ -17,6 +17,7 @@
 #include "engine/CCFileUtils.h"
 #include "fairygui/GProgressBar.h"
 #include "fairygui/GRichTextField.h"
+#include "fairygui/FUIInput.h"
 #include "fairygui/FUIRichText.h"
 #include "fairygui/GTextInput.h"
 #include "fairygui/InputProcessor.h"
@@ -135,6 +136,29 @@ TEST_F(FairyguiWidgetTest, ChatHistoryKeepsTheNewestEntries) {
     ASSERT_NE(pw, nullptr);
     pw->editBoxEditingDidEndWithAction(nullptr, cocos2d::ui::EditBoxDelegate::EditBoxEndAction::RETURN);
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+    drain();
+}
+
+// The slider beside the text: at the input's right edge, moved by the
+// offsets (0 and 0 when not given).
+TEST_F(FairyguiWidgetTest, CreateSliderPlacesTheSliderByItsOffsets) {
+    fairyguicases::FairyguiCaseStage stage(L);
+    ASSERT_TRUE(stage.ok);
+    ASSERT_EQ(call("si = keep(fairygui.GTextInput:create()) si:setSize(100, 30) return si:CreateSlider('a.png', 'b.png', 'c.png') == si"),
+              "true");
+    auto* input = global<fairygui::GTextInput>("si");
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(input->GetInput(), nullptr);
+    // The sliders are the input node's turned children, in the order made.
+    auto sliderPositions = [input] {
+        std::vector<cocos2d::Vec2> at;
+        for (cocos2d::Node* child : input->GetInput()->getChildren())
+            if (child->getRotation() == 90.0f) at.push_back(child->getPosition());
+        return at;
+    };
+    EXPECT_EQ(sliderPositions(), std::vector<cocos2d::Vec2>{cocos2d::Vec2(100, 30)});
+    call("si:CreateSlider('a.png', 'b.png', 'c.png', 3, -4)");
+    EXPECT_EQ(sliderPositions(), (std::vector<cocos2d::Vec2>{cocos2d::Vec2(100, 30), cocos2d::Vec2(103, 26)}));
     drain();
 }
 
