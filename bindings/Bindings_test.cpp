@@ -12,6 +12,7 @@
 
 #include "bindings/BindingModules.h"
 #include "bindings/FairyguiBindingCases.h"
+#include "bindings/FairyguiWidgetCases.h"
 #include "bindings/GameBindingCases.h"
 #include "bindings/ScriptApiBindingCases.h"
 #include "bindings/EngineServiceBindingCases.h"
@@ -623,6 +624,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         fairyguicases::FairyguiCaseStage stage(L);
         ASSERT_TRUE(stage.ok);
         for (const fairyguicases::FairyguiBindingCase& c : fairyguicases::kFairyguiBindingCases) call(c.code);
+    }
+    drain();
+    {
+        fairyguicases::FairyguiCaseStage stage(L);
+        for (const fairyguicases::FairyguiBindingCase& c : fairyguiwidgetcases::kFairyguiWidgetCases) call(c.code);
     }
     drain();
     {
