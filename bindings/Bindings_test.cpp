@@ -17,6 +17,7 @@
 #include "bindings/NodeBindingCases.h"
 #include "bindings/ServiceBindingCases.h"
 #include "bindings/DrawBindingCases.h"
+#include "bindings/ActionBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -532,6 +533,21 @@ TEST_F(BindingsTest, DrawingCasesGiveRealResults) {
     drain();
 }
 
+// The action classes' wrappers: effects on nodes stepped by script-made
+// managers, conversions, count texts, weak targets, grids and animations.
+TEST_F(BindingsTest, ActionCasesGiveRealResults) {
+    zrtest::LogCapture log;
+    {
+        actioncases::ActionCaseObjects objects(stack);
+        for (const actioncases::ActionBindingCase& c : actioncases::kActionBindingCases)
+            EXPECT_EQ(call(c.code), c.expected) << c.code;
+        drain();
+    }
+    EXPECT_TRUE(log.contains("Warning: cc.Grid3D:create argument 3 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.Sequence:initWithTwoActions argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.CardinalSplineTo:initWithDuration argument 3 is invalid native object(nullptr)"));
+}
+
 // The engine services' wrappers: values back, files changed, count texts, and
 // the confinement of script file operations.
 TEST_F(BindingsTest, EngineServiceCasesGiveRealResults) {
@@ -600,6 +616,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         for (const enginecases::EngineServiceCase& c : enginecases::kEngineServiceCases) call(c.code);
     }
     drain();
+    {
+        actioncases::ActionCaseObjects objects(stack);
+        for (const actioncases::ActionBindingCase& c : actioncases::kActionBindingCases) call(c.code);
+        drain();
+    }
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
     ASSERT_GT(count, 0u);
@@ -794,6 +815,7 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
 
     // The gameplay services: one of each class (oBag, oGuild, ...).
     servicecases::ServiceCaseObjects services(stack);
+    actioncases::ActionCaseObjects actionObjects(stack);
 
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
@@ -825,6 +847,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = sample;
             else if (*enginecases::EngineServiceSweepReceiver(table) != '\0')
                 receiver = enginecases::EngineServiceSweepReceiver(table);
+            else if (*actioncases::ActionSweepReceiver(table) != '\0')
+                receiver = actioncases::ActionSweepReceiver(table);
             else
                 continue;  // a class without a sample object yet; the scenes' sample calls would
                            // leave the game, open addresses and connections: their cases are by hand

@@ -191,6 +191,8 @@ namespace {
 // The turn from `from` to `to` the short way: within -180..180 degrees.
 float ShortestTurn(float& from, float to) {
     from = std::isfinite(from) ? std::fmod(from, 360.0f) : 0.0f;
+    if (from > 180.0f) from -= 360.0f;
+    if (from < -180.0f) from += 360.0f;
     float diff = std::isfinite(to) ? to - from : 0.0f;
     diff = std::fmod(diff, 360.0f);
     if (diff > 180.0f) diff -= 360.0f;
