@@ -15,9 +15,10 @@ namespace cocos2d {
 namespace {
 
 // Every live weak pointer by the node it names.
+// Never destroyed: nodes released by other statics at exit still look here.
 std::unordered_multimap<const Node*, WeakNodePtr*>& WeakNodeSlots() {
-    static std::unordered_multimap<const Node*, WeakNodePtr*> slots;
-    return slots;
+    static auto* slots = new std::unordered_multimap<const Node*, WeakNodePtr*>();
+    return *slots;
 }
 
 }  // namespace

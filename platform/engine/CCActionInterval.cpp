@@ -964,7 +964,10 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> parts) {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& parts) {
     auto* a = new Sequence();
-    a->init(parts);
+    if (!a->init(parts)) {
+        delete a;
+        return nullptr;
+    }
     return IntervalAutoreleased(a);
 }
 
@@ -990,7 +993,7 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) 
     return init({one, two});
 }
 
-Sequence* Sequence::clone() const { return create(GroupClones(_parts)); }
+Sequence* Sequence::clone() const { return _parts.empty() ? nullptr : create(GroupClones(_parts)); }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> parts;
@@ -1037,7 +1040,10 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> parts) {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& parts) {
     auto* a = new Spawn();
-    a->init(parts);
+    if (!a->init(parts)) {
+        delete a;
+        return nullptr;
+    }
     return IntervalAutoreleased(a);
 }
 
@@ -1063,7 +1069,7 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     return init({one, two});
 }
 
-Spawn* Spawn::clone() const { return create(GroupClones(_parts)); }
+Spawn* Spawn::clone() const { return _parts.empty() ? nullptr : create(GroupClones(_parts)); }
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> parts;

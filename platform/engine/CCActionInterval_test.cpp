@@ -272,6 +272,7 @@ TEST(ActionEffectsTest, EveryActionAtStartMiddleAndEnd) {
         node->onExit();
         node->release();
     }
+    for (SpriteFrame* f : frames) f->release();  // made with one owner
     SystemClock::install(previous);
 }
 
