@@ -423,6 +423,17 @@ TEST(ActionEffectsTest, CompositesKeepOrderCountsAndTargets) {
     EXPECT_EQ(Animate::create(nullptr), nullptr);
     EXPECT_EQ(CardinalSplineTo::create(1, nullptr, 0), nullptr);
     EXPECT_EQ(CatmullRomTo::create(1, PointArray::create(0)), nullptr);
+    // A script's huge count of instant runs is spread over frames.
+    int runs = 0;
+    Repeat* many = Repeat::create(CallFunc::create([&runs] { ++runs; }), 4294967295u);
+    many->retain();
+    many->startWithTarget(r.node);
+    many->step(0.0f);
+    EXPECT_EQ(runs, 10000);
+    many->step(0.0f);
+    EXPECT_EQ(runs, 20000);
+    EXPECT_FALSE(many->isDone());
+    many->release();
     auto* empty = new Sequence();
     EXPECT_FALSE(empty->init({}));
     r.node->runAction(empty);
