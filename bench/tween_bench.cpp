@@ -1,11 +1,15 @@
 // 1,000 running position tweens stepped once per frame by the tween engine
 // (pass over the list, one step each, the property written into the object)
 // against a bare loop doing the same easing and lerp over a float array. The
-// ratio is what the pooled tweener, its callbacks and the writer cost.
+// ratio is what the pooled tweener, its callbacks and the writer cost. The
+// same for the engine's action manager and its move actions.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "engine/CCAction.h"
+#include "engine/CCActionInterval.h"
+#include "engine/CCNode.h"
 #include "fairygui/EaseCurves.h"
 #include "fairygui/GObject.h"
 #include "fairygui/GTween.h"
@@ -61,5 +65,43 @@ void BM_BareEaseAndLerp1000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_BareEaseAndLerp1000);
+
+// The engine's action manager stepping 1,000 running move actions on 1,000
+// nodes, against a bare loop doing the same position writes into the nodes.
+void BM_ActionManager1000Moves(benchmark::State& state) {
+    auto* manager = new cocos2d::ActionManager();
+    std::vector<cocos2d::Node*> nodes;
+    for (int i = 0; i < kTweens; ++i) {
+        auto* node = new cocos2d::Node();
+        nodes.push_back(node);
+        manager->addAction(cocos2d::MoveBy::create(kDuration, cocos2d::Vec2(100.0f + i, 50)), node, false);
+    }
+    for (auto _ : state) {
+        manager->update(1.0f / 60.0f);
+        benchmark::DoNotOptimize(nodes[kTweens - 1]->getPositionX());
+    }
+    manager->release();
+    for (cocos2d::Node* node : nodes) node->release();
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_ActionManager1000Moves);
+
+void BM_BareMovePositionWrites1000(benchmark::State& state) {
+    std::vector<cocos2d::Node*> nodes;
+    std::vector<float> elapsed(kTweens, 0.0f);
+    for (int i = 0; i < kTweens; ++i) nodes.push_back(new cocos2d::Node());
+    for (auto _ : state) {
+        for (int i = 0; i < kTweens; ++i) {
+            float& e = elapsed[static_cast<size_t>(i)];
+            e += 1.0f / 60.0f;
+            const float t = e / kDuration;
+            nodes[static_cast<size_t>(i)]->setPosition(cocos2d::Vec2((100.0f + i) * t, 50 * t));
+        }
+        benchmark::DoNotOptimize(nodes[kTweens - 1]->getPositionX());
+    }
+    for (cocos2d::Node* node : nodes) node->release();
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_BareMovePositionWrites1000);
 
 }  // namespace

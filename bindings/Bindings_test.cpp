@@ -20,6 +20,7 @@
 #include "bindings/ServiceBindingCases.h"
 #include "bindings/DrawBindingCases.h"
 #include "bindings/RenderBindingCases.h"
+#include "bindings/ActionBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -583,6 +584,21 @@ TEST_F(BindingsTest, RenderCasesGiveRealResults) {
     drain();
 }
 
+// The action classes' wrappers: effects on nodes stepped by script-made
+// managers, conversions, count texts, weak targets, grids and animations.
+TEST_F(BindingsTest, ActionCasesGiveRealResults) {
+    zrtest::LogCapture log;
+    {
+        actioncases::ActionCaseObjects objects(stack);
+        for (const actioncases::ActionBindingCase& c : actioncases::kActionBindingCases)
+            EXPECT_EQ(call(c.code), c.expected) << c.code;
+        drain();
+    }
+    EXPECT_TRUE(log.contains("Warning: cc.Grid3D:create argument 3 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.Sequence:initWithTwoActions argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.CardinalSplineTo:initWithDuration argument 3 is invalid native object(nullptr)"));
+}
+
 // The engine services' wrappers: values back, files changed, count texts, and
 // the confinement of script file operations.
 TEST_F(BindingsTest, EngineServiceCasesGiveRealResults) {
@@ -661,6 +677,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     {
         rendercases::RenderCaseObjects objects(stack, writable.path() + "/");
         for (const nodecases::NodeBindingCase& c : rendercases::kRenderBindingCases) call(c.code);
+        drain();
+    }
+    {
+        actioncases::ActionCaseObjects objects(stack);
+        for (const actioncases::ActionBindingCase& c : actioncases::kActionBindingCases) call(c.code);
         drain();
     }
     size_t count = 0;
@@ -858,6 +879,7 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
 
     // The gameplay services: one of each class (oBag, oGuild, ...).
     servicecases::ServiceCaseObjects services(stack);
+    actioncases::ActionCaseObjects actionObjects(stack);
 
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
@@ -891,6 +913,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = enginecases::EngineServiceSweepReceiver(table);
             else if (const char* render = rendercases::RenderSweepReceiver(table))
                 receiver = render;
+            else if (*actioncases::ActionSweepReceiver(table) != '\0')
+                receiver = actioncases::ActionSweepReceiver(table);
             else
                 continue;  // a class without a sample object yet; the scenes' sample calls would
                            // leave the game, open addresses and connections: their cases are by hand

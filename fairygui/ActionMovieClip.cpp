@@ -126,7 +126,7 @@ void ActionMovieClip::drawFrame() {
     if (_target == nullptr || n == 0 || _frame == _displayFrame) return;
     if (_frame < 0 || _frame >= n) return;
     _displayFrame = _frame;
-    if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(_target))
+    if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(getTarget()))
         sprite->setSpriteFrame(_animation->getFrames()[_frame]->getSpriteFrame());
 }
 

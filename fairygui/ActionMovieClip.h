@@ -24,7 +24,7 @@ public:
 
     ActionMovieClip* clone() const override;
     // There is no reverse of a clip.
-    ActionMovieClip* reverse() const { return nullptr; }
+    ActionMovieClip* reverse() const override { return nullptr; }
     bool isDone() const override { return false; }
     void startWithTarget(cocos2d::Node* target) override;
     void step(float dt) override;

@@ -1,85 +1,13 @@
-// Easing curves: the eased position of a time within a duration, and motion
-// paths made of straight, quadratic, cubic and Catmull-Rom spline segments.
+// The toolkit's tweens use the engine's easing curves and motion paths.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-#include "engine/CCMathTypes.h"
+#include "engine/CCEaseCurves.h"
 
 namespace fairygui {
 
-enum class EaseKind : int32_t {
-    Linear = 0,
-    SineIn,
-    SineOut,
-    SineInOut,
-    QuadIn,
-    QuadOut,
-    QuadInOut,
-    CubicIn,
-    CubicOut,
-    CubicInOut,
-    QuartIn,
-    QuartOut,
-    QuartInOut,
-    QuintIn,
-    QuintOut,
-    QuintInOut,
-    ExpoIn,
-    ExpoOut,
-    ExpoInOut,
-    CircIn,
-    CircOut,
-    CircInOut,
-    ElasticIn,
-    ElasticOut,
-    ElasticInOut,
-    BackIn,
-    BackOut,
-    BackInOut,
-    BounceIn,
-    BounceOut,
-    BounceInOut,
-};
-
-class EaseCurves {
-public:
-    // Eased position of `time` within `duration`; kinds outside 0..30 ease as
-    // QuadOut. A duration of 0 or less gives 1 (the end value at once).
-    static float evaluate(EaseKind type, float time, float duration, float overshootOrAmplitude, float period);
-};
-
-struct MotionPathPoint {
-    enum CurveKind : int32_t { CatmullRom = 0, Bezier = 1, CubicBezier = 2, Straight = 3 };
-    cocos2d::Vec3 pos;
-    cocos2d::Vec3 handle1;
-    cocos2d::Vec3 handle2;
-    int32_t curveKind = CatmullRom;
-};
-
-class MotionPath {
-public:
-    struct Segment {
-        int32_t type = 0;
-        float length = 0;
-        int32_t firstPoint = 0;
-        int32_t pointCount = 0;
-    };
-
-    void create(const MotionPathPoint* points, int count);
-    // Clamped to 0..1; (0, 0, 0) for an empty path.
-    cocos2d::Vec3 getPointAt(float t) const;
-    float getLength() const { return totalLength; }
-    const std::vector<Segment>& getSegments() const { return segments; }
-
-    std::vector<Segment> segments;
-    std::vector<cocos2d::Vec3> points;
-    float totalLength = 0;
-
-private:
-    void closeSpline();
-    cocos2d::Vec3 evaluateSegment(const Segment& seg, float t) const;
-};
+using cocos2d::EaseCurves;
+using cocos2d::EaseKind;
+using cocos2d::MotionPath;
+using cocos2d::MotionPathPoint;
 
 }  // namespace fairygui

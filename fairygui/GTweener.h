@@ -19,7 +19,6 @@
 namespace fairygui {
 
 class GObject;
-class MotionPath;
 class GTweener;
 
 struct TweenVector {

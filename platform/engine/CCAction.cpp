@@ -1,10 +1,52 @@
 #include "engine/CCAction.h"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "engine/CCActionInterval.h"
+#include "engine/CCDirector.h"
 #include "engine/CCNode.h"
+#include "engine/CCSprite.h"
 
 namespace cocos2d {
+
+// ---------------------------------------------------------------- weak node pointers
+
+namespace {
+
+// Every live weak pointer by the node it names.
+// Never destroyed: nodes released by other statics at exit still look here.
+std::unordered_multimap<const Node*, WeakNodePtr*>& WeakNodeSlots() {
+    static auto* slots = new std::unordered_multimap<const Node*, WeakNodePtr*>();
+    return *slots;
+}
+
+}  // namespace
+
+void WeakNodePtr::reset(Node* node) {
+    if (node == _node) return;
+    auto& slots = WeakNodeSlots();
+    if (_node != nullptr) {
+        auto range = slots.equal_range(_node);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second == this) {
+                slots.erase(it);
+                break;
+            }
+        }
+    }
+    _node = node;
+    if (node != nullptr) slots.emplace(node, this);
+}
+
+void WeakNodePtr::nodeDestroyed(Node* node) {
+    auto& slots = WeakNodeSlots();
+    auto range = slots.equal_range(node);
+    for (auto it = range.first; it != range.second; ++it) it->second->_node = nullptr;
+    slots.erase(range.first, range.second);
+}
+
+// ---------------------------------------------------------------- instants
 
 void ActionInstant::step(float) {
     update(1.0f);
@@ -34,6 +76,214 @@ void CallFuncN::execute() {
     if (_functionN) _functionN(_target);
 }
 
+namespace {
+
+template <typename T>
+T* AutoreleasedAction(T* action) {
+    action->autorelease();
+    return action;
+}
+
+}  // namespace
+
+Show* Show::create() { return AutoreleasedAction(new Show()); }
+Show* Show::clone() const { return create(); }
+ActionInstant* Show::reverse() const { return Hide::create(); }
+void Show::update(float) {
+    if (_target != nullptr) _target->setVisible(true);
+}
+
+Hide* Hide::create() { return AutoreleasedAction(new Hide()); }
+Hide* Hide::clone() const { return create(); }
+ActionInstant* Hide::reverse() const { return Show::create(); }
+void Hide::update(float) {
+    if (_target != nullptr) _target->setVisible(false);
+}
+
+ToggleVisibility* ToggleVisibility::create() { return AutoreleasedAction(new ToggleVisibility()); }
+ToggleVisibility* ToggleVisibility::clone() const { return create(); }
+ToggleVisibility* ToggleVisibility::reverse() const { return create(); }
+void ToggleVisibility::update(float) {
+    if (_target != nullptr) _target->setVisible(!_target->isVisible());
+}
+
+RemoveSelf* RemoveSelf::create(bool isNeedCleanUp) {
+    auto* a = new RemoveSelf();
+    a->init(isNeedCleanUp);
+    return AutoreleasedAction(a);
+}
+bool RemoveSelf::init(bool isNeedCleanUp) {
+    _isNeedCleanUp = isNeedCleanUp;
+    return true;
+}
+RemoveSelf* RemoveSelf::clone() const { return create(_isNeedCleanUp); }
+void RemoveSelf::update(float) {
+    // The parent may hold the last reference: keep the node alive until the
+    // removal returns.
+    Node* node = _target;
+    if (node == nullptr) return;
+    node->retain();
+    node->removeFromParentAndCleanup(_isNeedCleanUp);
+    node->release();
+}
+
+FlipX* FlipX::create(bool x) {
+    auto* a = new FlipX();
+    a->initWithFlipX(x);
+    return AutoreleasedAction(a);
+}
+bool FlipX::initWithFlipX(bool x) {
+    _flipX = x;
+    return true;
+}
+FlipX* FlipX::clone() const { return create(_flipX); }
+FlipX* FlipX::reverse() const { return create(!_flipX); }
+void FlipX::update(float) {
+    if (auto* sprite = dynamic_cast<Sprite*>(_target.get())) sprite->setFlippedX(_flipX);
+}
+
+FlipY* FlipY::create(bool y) {
+    auto* a = new FlipY();
+    a->initWithFlipY(y);
+    return AutoreleasedAction(a);
+}
+bool FlipY::initWithFlipY(bool y) {
+    _flipY = y;
+    return true;
+}
+FlipY* FlipY::clone() const { return create(_flipY); }
+FlipY* FlipY::reverse() const { return create(!_flipY); }
+void FlipY::update(float) {
+    if (auto* sprite = dynamic_cast<Sprite*>(_target.get())) sprite->setFlippedY(_flipY);
+}
+
+Place* Place::create(const Vec2& pos) {
+    auto* a = new Place();
+    a->initWithPosition(pos);
+    return AutoreleasedAction(a);
+}
+bool Place::initWithPosition(const Vec2& pos) {
+    _position = pos;
+    return true;
+}
+Place* Place::clone() const { return create(_position); }
+void Place::update(float) {
+    if (_target != nullptr) _target->setPosition(_position);
+}
+
+// ---------------------------------------------------------------- Speed
+
+Speed* Speed::create(ActionInterval* action, float speed) {
+    auto* a = new Speed();
+    if (!a->initWithAction(action, speed)) {
+        delete a;
+        return nullptr;
+    }
+    return AutoreleasedAction(a);
+}
+
+Speed::~Speed() { CC_SAFE_RELEASE(_innerAction); }
+
+bool Speed::initWithAction(ActionInterval* action, float speed) {
+    if (action == nullptr) return false;
+    setInnerAction(action);
+    _speed = speed;
+    return true;
+}
+
+void Speed::setInnerAction(ActionInterval* action) {
+    if (action == _innerAction) return;
+    CC_SAFE_RETAIN(action);
+    CC_SAFE_RELEASE(_innerAction);
+    _innerAction = action;
+}
+
+Speed* Speed::clone() const { return _innerAction ? create(_innerAction->clone(), _speed) : nullptr; }
+
+Speed* Speed::reverse() const {
+    if (_innerAction == nullptr) return nullptr;
+    auto* inner = dynamic_cast<ActionInterval*>(_innerAction->reverse());
+    return inner ? create(inner, _speed) : nullptr;
+}
+
+bool Speed::isDone() const { return _innerAction == nullptr || _innerAction->isDone(); }
+
+void Speed::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    if (_innerAction != nullptr) _innerAction->startWithTarget(target);
+}
+
+void Speed::stop() {
+    if (_innerAction != nullptr) _innerAction->stop();
+    Action::stop();
+}
+
+void Speed::step(float dt) {
+    if (_innerAction != nullptr) _innerAction->step(dt * _speed);
+}
+
+// ---------------------------------------------------------------- Follow
+
+Follow* Follow::create(Node* followedNode, const Rect& rect) { return createWithOffset(followedNode, 0, 0, rect); }
+
+Follow* Follow::createWithOffset(Node* followedNode, float xOffset, float yOffset, const Rect& rect) {
+    auto* a = new Follow();
+    if (!a->initWithTargetAndOffset(followedNode, xOffset, yOffset, rect)) {
+        delete a;
+        return nullptr;
+    }
+    return AutoreleasedAction(a);
+}
+
+bool Follow::initWithTarget(Node* followedNode, const Rect& rect) {
+    return initWithTargetAndOffset(followedNode, 0, 0, rect);
+}
+
+bool Follow::initWithTargetAndOffset(Node* followedNode, float xOffset, float yOffset, const Rect& rect) {
+    if (followedNode == nullptr) return false;
+    _followedNode = followedNode;
+    _worldRect = rect;
+    _boundarySet = !(rect.size.width == 0 && rect.size.height == 0 && rect.origin.x == 0 && rect.origin.y == 0);
+    const Size win = Director::getInstance()->getWinSize();
+    _fullScreenSize = Vec2(win.width, win.height);
+    _halfScreenSize = Vec2(win.width / 2, win.height / 2);
+    _offset = Vec2(xOffset, yOffset);
+    _halfScreenSize.x += xOffset;
+    _halfScreenSize.y += yOffset;
+    if (_boundarySet) {
+        _leftBoundary = -((rect.origin.x + rect.size.width) - _fullScreenSize.x);
+        _rightBoundary = -rect.origin.x;
+        _topBoundary = -rect.origin.y;
+        _bottomBoundary = -((rect.origin.y + rect.size.height) - _fullScreenSize.y);
+        if (_rightBoundary < _leftBoundary) _rightBoundary = _leftBoundary = (_leftBoundary + _rightBoundary) / 2;
+        if (_topBoundary < _bottomBoundary) _topBoundary = _bottomBoundary = (_topBoundary + _bottomBoundary) / 2;
+        if (_topBoundary == _bottomBoundary && _leftBoundary == _rightBoundary) _boundarySet = false;
+    }
+    return true;
+}
+
+Follow* Follow::clone() const {
+    return _followedNode != nullptr ? createWithOffset(_followedNode, _offset.x, _offset.y, _worldRect) : nullptr;
+}
+
+Follow* Follow::reverse() const { return clone(); }
+
+bool Follow::isDone() const { return _followedNode == nullptr || !_followedNode->isRunning(); }
+
+void Follow::step(float) {
+    if (_target == nullptr || _followedNode == nullptr) return;
+    const Vec2& p = _followedNode->getPosition();
+    float x = _halfScreenSize.x - p.x;
+    float y = _halfScreenSize.y - p.y;
+    if (_boundarySet) {
+        x = std::clamp(x, _leftBoundary, _rightBoundary);
+        y = std::clamp(y, _bottomBoundary, _topBoundary);
+    }
+    _target->setPosition(Vec2(x, y));
+}
+
+// ---------------------------------------------------------------- ActionManager
+
 ActionManager::~ActionManager() {
     for (Entry& e : _entries)
         if (e.action != nullptr) e.action->release();
@@ -42,8 +292,14 @@ ActionManager::~ActionManager() {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (action == nullptr || target == nullptr) return;
     action->retain();
-    _entries.push_back({action, target, paused});
+    _entries.push_back({action, WeakNodePtr(target), paused});
     action->startWithTarget(target);
+}
+
+void ActionManager::dropFinished() {
+    if (_updating) return;
+    _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.action; }),
+                   _entries.end());
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -55,9 +311,7 @@ void ActionManager::removeAction(Action* action) {
             e.action = nullptr;
         }
     }
-    if (!_updating)
-        _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.action; }),
-                       _entries.end());
+    dropFinished();
 }
 
 void ActionManager::removeAllActions() {
@@ -68,10 +322,11 @@ void ActionManager::removeAllActions() {
             e.action = nullptr;
         }
     }
-    if (!_updating) _entries.clear();
+    dropFinished();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    if (target == nullptr) return;
     for (Entry& e : _entries) {
         if (e.target == target && e.action != nullptr) {
             e.action->stop();
@@ -79,12 +334,11 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
             e.action = nullptr;
         }
     }
-    if (!_updating)
-        _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.action; }),
-                       _entries.end());
+    dropFinished();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (target == nullptr) return nullptr;
     for (const Entry& e : _entries)
         if (e.target == target && e.action != nullptr && e.action->getTag() == tag) return e.action;
     return nullptr;
@@ -95,6 +349,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    if (target == nullptr) return;
     std::vector<Action*> matching;
     for (const Entry& e : _entries)
         if (e.target == target && e.action != nullptr && e.action->getTag() == tag) matching.push_back(e.action);
@@ -102,6 +357,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeActionsByFlags(unsigned int flags, Node* target) {
+    if (target == nullptr) return;
     std::vector<Action*> matching;
     for (const Entry& e : _entries)
         if (e.target == target && e.action != nullptr && (e.action->getFlags() & flags) != 0) matching.push_back(e.action);
@@ -109,24 +365,47 @@ void ActionManager::removeActionsByFlags(unsigned int flags, Node* target) {
 }
 
 ssize_t ActionManager::getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const {
+    if (target == nullptr) return 0;
     return std::count_if(_entries.begin(), _entries.end(), [target, tag](const Entry& e) {
         return e.target == target && e.action != nullptr && e.action->getTag() == tag;
     });
 }
 
 void ActionManager::pauseTarget(Node* target) {
+    if (target == nullptr) return;
     for (Entry& e : _entries)
         if (e.target == target) e.paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
+    if (target == nullptr) return;
     for (Entry& e : _entries)
         if (e.target == target) e.paused = false;
 }
 
+std::vector<Node*> ActionManager::pauseAllRunningActions() {
+    std::vector<Node*> targets;
+    for (Entry& e : _entries) {
+        if (e.action == nullptr || e.target == nullptr || e.paused) continue;
+        if (std::find(targets.begin(), targets.end(), e.target.get()) == targets.end()) targets.push_back(e.target);
+    }
+    for (Node* target : targets) pauseTarget(target);
+    return targets;
+}
+
+void ActionManager::resumeTargets(const std::vector<Node*>& targets) {
+    for (Node* target : targets) resumeTarget(target);
+}
+
 ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    if (target == nullptr) return 0;
     return std::count_if(_entries.begin(), _entries.end(),
                          [target](const Entry& e) { return e.target == target && e.action != nullptr; });
+}
+
+ssize_t ActionManager::getNumberOfRunningActions() const {
+    return std::count_if(_entries.begin(), _entries.end(),
+                         [](const Entry& e) { return e.action != nullptr && e.target != nullptr; });
 }
 
 void ActionManager::update(float dt) {
@@ -135,7 +414,15 @@ void ActionManager::update(float dt) {
     const size_t count = _entries.size();
     for (size_t i = 0; i < count; ++i) {
         Action* action = _entries[i].action;
-        if (action == nullptr || _entries[i].paused) continue;
+        if (action == nullptr) continue;
+        // The target died (a manager it never knew of): the action goes.
+        if (_entries[i].target == nullptr) {
+            _entries[i].action = nullptr;
+            action->stop();
+            action->release();
+            continue;
+        }
+        if (_entries[i].paused) continue;
         action->retain();
         action->step(dt);
         if (_entries[i].action == action && action->isDone()) {
@@ -146,8 +433,7 @@ void ActionManager::update(float dt) {
         action->release();
     }
     _updating = false;
-    _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.action; }),
-                   _entries.end());
+    dropFinished();
 }
 
 }  // namespace cocos2d

@@ -1,16 +1,46 @@
 #pragma once
-// A least action system: actions run on a target node, stepped every frame by
-// the director's action manager.
+// The action system: actions run on a target node, stepped every frame by
+// the director's action manager. Instant actions, the speed wrapper and the
+// following camera live here too.
 #include <sys/types.h>
 
 #include <functional>
 #include <vector>
 
+#include "engine/CCGeometry.h"
 #include "engine/CCRef.h"
 
 namespace cocos2d {
 
 class Node;
+
+// A node pointer that is not an owner and reads null once the node is
+// destroyed (the node's destructor clears every such pointer to it), so an
+// action never touches a freed node.
+class WeakNodePtr {
+public:
+    WeakNodePtr() = default;
+    explicit WeakNodePtr(Node* node) { reset(node); }
+    WeakNodePtr(const WeakNodePtr& other) { reset(other._node); }
+    WeakNodePtr& operator=(const WeakNodePtr& other) {
+        reset(other._node);
+        return *this;
+    }
+    WeakNodePtr& operator=(Node* node) {
+        reset(node);
+        return *this;
+    }
+    ~WeakNodePtr() { reset(nullptr); }
+    Node* get() const { return _node; }
+    operator Node*() const { return _node; }
+    Node* operator->() const { return _node; }
+    // Called by the node's destructor.
+    static void nodeDestroyed(Node* node);
+
+private:
+    void reset(Node* node);
+    Node* _node = nullptr;
+};
 
 class Clonable {
 public:
@@ -18,9 +48,12 @@ public:
     virtual Clonable* clone() const = 0;
 };
 
-class Action : public Ref, public Clonable {
+class Action : public Ref {
 public:
-    Action* clone() const override = 0;
+    static constexpr int INVALID_TAG = -1;
+    virtual Action* clone() const = 0;
+    // The action that undoes this one, autoreleased; null when there is none.
+    virtual Action* reverse() const { return nullptr; }
     virtual bool isDone() const { return true; }
     virtual void startWithTarget(Node* target) { _originalTarget = _target = target; }
     virtual void stop() { _target = nullptr; }
@@ -28,10 +61,11 @@ public:
     virtual void step(float dt) = 0;
     // time: 0 at the start, 1 at the end.
     virtual void update(float time) = 0;
-    Node* getTarget() const { return _target; }
+    // Targets are not owned (and read null once the node is gone).
+    Node* getTarget() const { return _target.get(); }
     void setTarget(Node* target) { _target = target; }
-    Node* getOriginalTarget() const { return _originalTarget; }
-    static constexpr int INVALID_TAG = -1;
+    Node* getOriginalTarget() const { return _originalTarget.get(); }
+    void setOriginalTarget(Node* target) { _originalTarget = target; }
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
     // Bits a caller groups actions by (stopActionsByFlags).
@@ -41,12 +75,13 @@ public:
 protected:
     int _tag = INVALID_TAG;
     unsigned int _flags = 0;
-    Node* _target = nullptr;
-    Node* _originalTarget = nullptr;
+    WeakNodePtr _target;
+    WeakNodePtr _originalTarget;
 };
 
 class FiniteTimeAction : public Action {
 public:
+    FiniteTimeAction* clone() const override = 0;
     float getDuration() const { return _duration; }
     void setDuration(float d) { _duration = d; }
 
@@ -57,6 +92,7 @@ protected:
 // Done after its first step.
 class ActionInstant : public FiniteTimeAction {
 public:
+    ActionInstant* clone() const override = 0;
     bool isDone() const override { return _done; }
     void startWithTarget(Node* target) override {
         FiniteTimeAction::startWithTarget(target);
@@ -82,6 +118,131 @@ protected:
     std::function<void(Node*)> _functionN;
 };
 
+class Show : public ActionInstant {
+public:
+    static Show* create();
+    Show* clone() const override;
+    ActionInstant* reverse() const override;
+    void update(float time) override;
+};
+
+class Hide : public ActionInstant {
+public:
+    static Hide* create();
+    Hide* clone() const override;
+    ActionInstant* reverse() const override;
+    void update(float time) override;
+};
+
+class ToggleVisibility : public ActionInstant {
+public:
+    static ToggleVisibility* create();
+    ToggleVisibility* clone() const override;
+    ToggleVisibility* reverse() const override;
+    void update(float time) override;
+};
+
+// Takes the target out of its parent (cleaning it up when asked).
+class RemoveSelf : public ActionInstant {
+public:
+    static RemoveSelf* create(bool isNeedCleanUp = true);
+    bool init(bool isNeedCleanUp);
+    RemoveSelf* clone() const override;
+    void update(float time) override;
+
+protected:
+    bool _isNeedCleanUp = true;
+};
+
+// Flips a sprite target; other nodes are left as they are.
+class FlipX : public ActionInstant {
+public:
+    static FlipX* create(bool x);
+    bool initWithFlipX(bool x);
+    FlipX* clone() const override;
+    FlipX* reverse() const override;
+    void update(float time) override;
+
+protected:
+    bool _flipX = false;
+};
+
+class FlipY : public ActionInstant {
+public:
+    static FlipY* create(bool y);
+    bool initWithFlipY(bool y);
+    FlipY* clone() const override;
+    FlipY* reverse() const override;
+    void update(float time) override;
+
+protected:
+    bool _flipY = false;
+};
+
+class Place : public ActionInstant {
+public:
+    static Place* create(const Vec2& pos);
+    bool initWithPosition(const Vec2& pos);
+    Place* clone() const override;
+    void update(float time) override;
+
+protected:
+    Vec2 _position;
+};
+
+class ActionInterval;
+
+// Runs an interval action at a changed speed; done with it.
+class Speed : public Action {
+public:
+    static Speed* create(ActionInterval* action, float speed);
+    ~Speed() override;
+    bool initWithAction(ActionInterval* action, float speed);
+    Speed* clone() const override;
+    Speed* reverse() const override;
+    bool isDone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    void update(float) override {}
+    float getSpeed() const { return _speed; }
+    void setSpeed(float speed) { _speed = speed; }
+    ActionInterval* getInnerAction() const { return _innerAction; }
+    void setInnerAction(ActionInterval* action);
+
+protected:
+    float _speed = 1.0f;
+    ActionInterval* _innerAction = nullptr;
+};
+
+// Keeps the followed node in view: moves the target (a layer) so the followed
+// node sits at the middle of the screen (plus the offset), within the
+// boundary when one is set. Never done while the followed node lives.
+class Follow : public Action {
+public:
+    static Follow* create(Node* followedNode, const Rect& rect = Rect::ZERO);
+    static Follow* createWithOffset(Node* followedNode, float xOffset, float yOffset, const Rect& rect = Rect::ZERO);
+    bool initWithTarget(Node* followedNode, const Rect& rect = Rect::ZERO);
+    bool initWithTargetAndOffset(Node* followedNode, float xOffset, float yOffset, const Rect& rect = Rect::ZERO);
+    Follow* clone() const override;
+    Follow* reverse() const override;
+    bool isDone() const override;
+    void step(float dt) override;
+    void update(float) override {}
+    bool isBoundarySet() const { return _boundarySet; }
+    void setBoundarySet(bool value) { _boundarySet = value; }
+    Node* getFollowedNode() const { return _followedNode.get(); }
+
+protected:
+    WeakNodePtr _followedNode;
+    bool _boundarySet = false;
+    Vec2 _halfScreenSize;
+    Vec2 _fullScreenSize;
+    Vec2 _offset;
+    float _leftBoundary = 0, _rightBoundary = 0, _topBoundary = 0, _bottomBoundary = 0;
+    Rect _worldRect;
+};
+
 // Runs the actions of every target; one per director.
 class ActionManager : public Ref {
 public:
@@ -104,15 +265,20 @@ public:
     // Actions of a node that is not running wait.
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    // Pauses every target with a running action; answers those targets.
+    std::vector<Node*> pauseAllRunningActions();
+    void resumeTargets(const std::vector<Node*>& targets);
     ssize_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    ssize_t getNumberOfRunningActions() const;
     void update(float dt);
 
 private:
     struct Entry {
         Action* action;
-        Node* target;
+        WeakNodePtr target;
         bool paused;
     };
+    void dropFinished();
     std::vector<Entry> _entries;
     bool _updating = false;
 };

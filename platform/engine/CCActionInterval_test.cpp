@@ -151,3 +151,393 @@ TEST(ActionIntervalTest, TimeScaleHalvesProgressOnTheManualClock) {
     EXPECT_NEAR(r.node->getPositionX(), 95.0f, 0.5f);
     SystemClock::install(previous);
 }
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/CCActionEase.h"
+#include "engine/CCActionExtra.h"
+#include "engine/CCActionGrid.h"
+#include "engine/CCAnimation.h"
+#include "engine/CCProgressTimer.h"
+#include "engine/CCSprite.h"
+#include "engine/CCSpriteFrame.h"
+
+namespace {
+
+using namespace cocos2d;
+
+// A node that takes tweens by key.
+class TweenedNode : public Node, public ActionTweenDelegate {
+public:
+    void updateTweenAction(float value, const std::string& key) override {
+        lastKey = key;
+        lastValue = value;
+    }
+    std::string lastKey;
+    float lastValue = -1;
+};
+
+struct EffectCase {
+    const char* name;
+    std::function<Node*()> make;  // the target (null: a plain node)
+    std::function<void(Node*)> prepare;
+    std::function<Action*()> action;
+    std::function<float(Node*)> probe;
+    float start, middle, end;
+};
+
+// Each action on a running node, stepped by the director on the manual
+// clock: the frame after runAction is time 0, then half, then the end.
+TEST(ActionEffectsTest, EveryActionAtStartMiddleAndEnd) {
+    ManualClock clock(1000);
+    ManualClock* previous = SystemClock::install(&clock);
+    auto frames = std::vector<SpriteFrame*>{SpriteFrame::create(), SpriteFrame::create(), SpriteFrame::create(),
+                                            SpriteFrame::create()};
+    auto spline = [](bool relative) {
+        PointArray* p = PointArray::create(4);
+        p->addControlPoint(Vec2(0, 0));
+        p->addControlPoint(Vec2(10, 0));
+        p->addControlPoint(Vec2(20, 0));
+        return relative ? static_cast<Action*>(CatmullRomBy::create(1, p)) : CardinalSplineTo::create(1, p, 0.5f);
+    };
+    ccBezierConfig bezier{Vec2(40, 0), Vec2(0, 40), Vec2(40, 40)};
+    auto x = [](Node* n) { return n->getPositionX(); };
+    auto y = [](Node* n) { return n->getPositionY(); };
+    const std::vector<EffectCase> cases = {
+        {"MoveBy", nullptr, nullptr, [] { return MoveBy::create(1, Vec3(10, 0, 4)); }, [](Node* n) { return n->getPositionZ(); }, 0, 2, 4},
+        {"MoveTo", nullptr, [](Node* n) { n->setPosition(Vec2(10, 0)); }, [] { return MoveTo::create(1, Vec2(30, 0)); }, x, 10, 20, 30},
+        {"RotateBy", nullptr, nullptr, [] { return RotateBy::create(1, 90); }, [](Node* n) { return n->getRotation(); }, 0, 45, 90},
+        // From 10 to 340 the short way is back through 0: -30 degrees.
+        {"RotateTo", nullptr, [](Node* n) { n->setRotation(10); }, [] { return RotateTo::create(1, 340); },
+         [](Node* n) { return n->getRotation(); }, 10, -5, -20},
+        {"ScaleTo", nullptr, nullptr, [] { return ScaleTo::create(1, 3, 5); }, [](Node* n) { return n->getScaleY(); }, 1, 3, 5},
+        {"ScaleBy", nullptr, [](Node* n) { n->setScale(2); }, [] { return ScaleBy::create(1, 3); }, [](Node* n) { return n->getScaleX(); }, 2, 4, 6},
+        {"SkewTo", nullptr, nullptr, [] { return SkewTo::create(1, 0, 30); }, [](Node* n) { return n->getSkewY(); }, 0, 15, 30},
+        {"SkewBy", nullptr, [](Node* n) { n->setSkewX(5); }, [] { return SkewBy::create(1, 10, 0); }, [](Node* n) { return n->getSkewX(); }, 5, 10, 15},
+        {"TintTo", nullptr, nullptr, [] { return TintTo::create(1, Color3B(255, 55, 0)); },
+         [](Node* n) { return static_cast<float>(n->getColor().g); }, 255, 155, 55},
+        {"TintBy", nullptr, [](Node* n) { n->setColor(Color3B(100, 100, 100)); }, [] { return TintBy::create(1, -100, 0, 0); },
+         [](Node* n) { return static_cast<float>(n->getColor().r); }, 100, 50, 0},
+        {"FadeTo", nullptr, nullptr, [] { return FadeTo::create(1, 55); }, [](Node* n) { return static_cast<float>(n->getOpacity()); }, 255, 155, 55},
+        {"FadeIn", nullptr, [](Node* n) { n->setOpacity(0); }, [] { return FadeIn::create(1); },
+         [](Node* n) { return static_cast<float>(n->getOpacity()); }, 0, 128, 255},
+        // Two blinks: hidden in the first half of each, visible at the end.
+        {"Blink", nullptr, nullptr, [] { return Blink::create(1, 2); }, [](Node* n) { return n->isVisible() ? 1.0f : 0.0f; }, 0, 0, 1},
+        {"JumpBy", nullptr, nullptr, [] { return JumpBy::create(1, Vec2(10, 0), 30, 1); }, y, 0, 30, 0},
+        {"JumpTo", nullptr, [](Node* n) { n->setPosition(Vec2(0, 10)); }, [] { return JumpTo::create(1, Vec2(0, 30), 5, 1); }, y, 10, 25, 30},
+        {"BezierBy", nullptr, nullptr, [bezier] { return BezierBy::create(1, bezier); }, y, 0, 30, 0},
+        {"BezierTo", nullptr, [](Node* n) { n->setPosition(Vec2(0, 10)); }, [bezier] { return BezierTo::create(1, bezier); }, x, 0, 20, 40},
+        {"CardinalSplineTo", nullptr, nullptr, [spline] { return spline(false); }, x, 0, 10, 20},
+        {"CatmullRomBy", nullptr, [](Node* n) { n->setPosition(Vec2(5, 5)); }, [spline] { return spline(true); }, x, 5, 15, 25},
+        {"ProgressTo", [] { return static_cast<Node*>(ProgressTimer::create(Sprite::create())); }, nullptr,
+         [] { return ProgressTo::create(1, 80); }, [](Node* n) { return static_cast<ProgressTimer*>(n)->getPercentage(); }, 0, 40, 80},
+        {"ProgressFromTo", [] { return static_cast<Node*>(ProgressTimer::create(Sprite::create())); }, nullptr,
+         [] { return ProgressFromTo::create(1, 100, 0); }, [](Node* n) { return static_cast<ProgressTimer*>(n)->getPercentage(); }, 100, 50, 0},
+        {"Animate", [] { return static_cast<Node*>(Sprite::create()); }, nullptr,
+         [frames] { return Animate::create(Animation::createWithSpriteFrames(frames, 0.25f)); },
+         [frames](Node* n) {
+             auto it = std::find(frames.begin(), frames.end(), static_cast<Sprite*>(n)->getSpriteFrame());
+             return static_cast<float>(it - frames.begin());
+         },
+         0, 2, 3},
+        {"ActionTween", [] { return static_cast<Node*>(static_cast<TweenedNode*>((new TweenedNode())->autorelease())); }, nullptr, [] { return ActionTween::create(1, "width", 10, 30); },
+         [](Node* n) { return static_cast<TweenedNode*>(n)->lastKey == "width" ? static_cast<TweenedNode*>(n)->lastValue : -1.0f; },
+         10, 20, 30},
+        {"Place", nullptr, nullptr, [] { return Place::create(Vec2(7, 0)); }, x, 7, 7, 7},
+        {"Speed", nullptr, nullptr, [] { return Speed::create(MoveBy::create(2, Vec2(20, 0)), 2); }, x, 0, 10, 20},
+        {"EaseIn", nullptr, nullptr, [] { return EaseIn::create(MoveBy::create(1, Vec2(100, 0)), 3); }, x, 0, 12.5f, 100},
+    };
+    for (const EffectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = c.make ? c.make() : new Node();
+        if (c.make) node->retain();  // made autoreleased
+        node->onEnter();
+        if (c.prepare) c.prepare(node);
+        Director::getInstance()->mainLoop();
+        node->runAction(c.action());
+        clock.advanceMs(16);
+        Director::getInstance()->mainLoop();
+        EXPECT_NEAR(c.probe(node), c.start, 0.6f);
+        clock.advanceMs(500);
+        Director::getInstance()->mainLoop();
+        EXPECT_NEAR(c.probe(node), c.middle, 0.6f);
+        clock.advanceMs(500);
+        Director::getInstance()->mainLoop();
+        EXPECT_NEAR(c.probe(node), c.end, 0.6f);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+        node->onExit();
+        node->release();
+    }
+    for (SpriteFrame* f : frames) f->release();  // made with one owner
+    SystemClock::install(previous);
+}
+
+// The curves of the ease actions at sample times against the formulas.
+TEST(ActionEffectsTest, EaseCurvesFollowTheirFormulas) {
+    const double pi = 3.14159265358979323846;
+    auto bounce = [](double t) {
+        if (t < 1 / 2.75) return 7.5625 * t * t;
+        if (t < 2 / 2.75) return 7.5625 * (t - 1.5 / 2.75) * (t - 1.5 / 2.75) + 0.75;
+        if (t < 2.5 / 2.75) return 7.5625 * (t - 2.25 / 2.75) * (t - 2.25 / 2.75) + 0.9375;
+        return 7.5625 * (t - 2.625 / 2.75) * (t - 2.625 / 2.75) + 0.984375;
+    };
+    const double s = 1.70158;
+    struct Curve {
+        const char* name;
+        std::function<ActionInterval*(ActionInterval*)> make;
+        std::function<double(double)> f;
+    };
+    const std::vector<Curve> curves = {
+        {"SineIn", [](ActionInterval* a) { return EaseSineIn::create(a); }, [pi](double t) { return 1 - std::cos(t * pi / 2); }},
+        {"SineOut", [](ActionInterval* a) { return EaseSineOut::create(a); }, [pi](double t) { return std::sin(t * pi / 2); }},
+        {"SineInOut", [](ActionInterval* a) { return EaseSineInOut::create(a); }, [pi](double t) { return -0.5 * (std::cos(pi * t) - 1); }},
+        {"QuadIn", [](ActionInterval* a) { return EaseQuadraticActionIn::create(a); }, [](double t) { return t * t; }},
+        {"QuadOut", [](ActionInterval* a) { return EaseQuadraticActionOut::create(a); }, [](double t) { return -t * (t - 2); }},
+        {"QuadInOut", [](ActionInterval* a) { return EaseQuadraticActionInOut::create(a); },
+         [](double t) { return t < 0.5 ? 2 * t * t : -0.5 * ((2 * t - 1) * (2 * t - 3) - 1); }},
+        {"CubicIn", [](ActionInterval* a) { return EaseCubicActionIn::create(a); }, [](double t) { return t * t * t; }},
+        {"CubicOut", [](ActionInterval* a) { return EaseCubicActionOut::create(a); }, [](double t) { return std::pow(t - 1, 3) + 1; }},
+        {"CubicInOut", [](ActionInterval* a) { return EaseCubicActionInOut::create(a); },
+         [](double t) { return t < 0.5 ? 4 * t * t * t : 0.5 * (std::pow(2 * t - 2, 3) + 2); }},
+        {"QuartIn", [](ActionInterval* a) { return EaseQuarticActionIn::create(a); }, [](double t) { return std::pow(t, 4); }},
+        {"QuartOut", [](ActionInterval* a) { return EaseQuarticActionOut::create(a); }, [](double t) { return 1 - std::pow(t - 1, 4); }},
+        {"QuartInOut", [](ActionInterval* a) { return EaseQuarticActionInOut::create(a); },
+         [](double t) { return t < 0.5 ? 8 * std::pow(t, 4) : 1 - 0.5 * std::pow(2 * t - 2, 4); }},
+        {"QuintIn", [](ActionInterval* a) { return EaseQuinticActionIn::create(a); }, [](double t) { return std::pow(t, 5); }},
+        {"QuintOut", [](ActionInterval* a) { return EaseQuinticActionOut::create(a); }, [](double t) { return std::pow(t - 1, 5) + 1; }},
+        {"QuintInOut", [](ActionInterval* a) { return EaseQuinticActionInOut::create(a); },
+         [](double t) { return t < 0.5 ? 16 * std::pow(t, 5) : 0.5 * (std::pow(2 * t - 2, 5) + 2); }},
+        {"ExpoIn", [](ActionInterval* a) { return EaseExponentialIn::create(a); }, [](double t) { return std::pow(2, 10 * (t - 1)); }},
+        {"ExpoOut", [](ActionInterval* a) { return EaseExponentialOut::create(a); }, [](double t) { return 1 - std::pow(2, -10 * t); }},
+        {"ExpoInOut", [](ActionInterval* a) { return EaseExponentialInOut::create(a); },
+         [](double t) { return t < 0.5 ? 0.5 * std::pow(2, 10 * (2 * t - 1)) : 0.5 * (2 - std::pow(2, -10 * (2 * t - 1))); }},
+        {"CircIn", [](ActionInterval* a) { return EaseCircleActionIn::create(a); }, [](double t) { return 1 - std::sqrt(1 - t * t); }},
+        {"CircOut", [](ActionInterval* a) { return EaseCircleActionOut::create(a); }, [](double t) { return std::sqrt(1 - (t - 1) * (t - 1)); }},
+        {"CircInOut", [](ActionInterval* a) { return EaseCircleActionInOut::create(a); },
+         [](double t) {
+             const double m = 2 * t;
+             return m < 1 ? -0.5 * (std::sqrt(1 - m * m) - 1) : 0.5 * (std::sqrt(1 - (m - 2) * (m - 2)) + 1);
+         }},
+        {"BackIn", [](ActionInterval* a) { return EaseBackIn::create(a); }, [s](double t) { return t * t * ((s + 1) * t - s); }},
+        {"BackOut", [](ActionInterval* a) { return EaseBackOut::create(a); },
+         [s](double t) { return (t - 1) * (t - 1) * ((s + 1) * (t - 1) + s) + 1; }},
+        {"BackInOut", [](ActionInterval* a) { return EaseBackInOut::create(a); },
+         [s](double t) {
+             const double s2 = s * 1.525, m = 2 * t;
+             return m < 1 ? 0.5 * (m * m * ((s2 + 1) * m - s2)) : 0.5 * ((m - 2) * (m - 2) * ((s2 + 1) * (m - 2) + s2) + 2);
+         }},
+        {"BounceOut", [](ActionInterval* a) { return EaseBounceOut::create(a); }, bounce},
+        {"BounceIn", [](ActionInterval* a) { return EaseBounceIn::create(a); }, [bounce](double t) { return 1 - bounce(1 - t); }},
+        {"BounceInOut", [](ActionInterval* a) { return EaseBounceInOut::create(a); },
+         [bounce](double t) { return t < 0.5 ? (1 - bounce(1 - 2 * t)) * 0.5 : bounce(2 * t - 1) * 0.5 + 0.5; }},
+        {"ElasticIn", [](ActionInterval* a) { return EaseElasticIn::create(a); },
+         [pi](double t) { return -std::pow(2, 10 * (t - 1)) * std::sin((t - 1 - 0.3 / 4) * 2 * pi / 0.3); }},
+        {"ElasticOut", [](ActionInterval* a) { return EaseElasticOut::create(a, 0.4f); },
+         [pi](double t) { return std::pow(2, -10 * t) * std::sin((t - 0.4 / 4) * 2 * pi / 0.4) + 1; }},
+        {"ElasticInOut", [](ActionInterval* a) { return EaseElasticInOut::create(a); },
+         [pi](double t) {
+             const double m = 2 * t - 1, q = 0.3 / 4;
+             return m < 0 ? -0.5 * std::pow(2, 10 * m) * std::sin((m - q) * 2 * pi / 0.3)
+                          : std::pow(2, -10 * m) * std::sin((m - q) * 2 * pi / 0.3) * 0.5 + 1;
+         }},
+        {"RateIn", [](ActionInterval* a) { return EaseIn::create(a, 2.5f); }, [](double t) { return std::pow(t, 2.5); }},
+        {"RateOut", [](ActionInterval* a) { return EaseOut::create(a, 2.5f); }, [](double t) { return std::pow(t, 1 / 2.5); }},
+        {"RateInOut", [](ActionInterval* a) { return EaseInOut::create(a, 3.0f); },
+         [](double t) { return t < 0.5 ? 0.5 * std::pow(2 * t, 3) : 1 - 0.5 * std::pow(2 - 2 * t, 3); }},
+        {"Bezier",
+         [](ActionInterval* a) {
+             EaseBezierAction* e = EaseBezierAction::create(a);
+             e->setBezierParamer(0, 0.1f, 0.9f, 1);
+             return e;
+         },
+         [](double t) { return 3 * t * (1 - t) * (1 - t) * 0.1 + 3 * t * t * (1 - t) * 0.9 + t * t * t; }},
+    };
+    auto* node = new Node();
+    for (const Curve& c : curves) {
+        ActionInterval* ease = c.make(MoveBy::create(1, Vec2(1000, 0)));
+        ASSERT_NE(ease, nullptr) << c.name;
+        for (double t : {0.2, 0.45, 0.5, 0.8}) {
+            node->setPosition(Vec2(0, 0));
+            ease->startWithTarget(node);
+            ease->update(static_cast<float>(t));
+            EXPECT_NEAR(node->getPositionX() / 1000.0, c.f(t), 2e-4) << c.name << " at " << t;
+        }
+        node->setPosition(Vec2(0, 0));
+        ease->startWithTarget(node);
+        ease->update(1.0f);
+        EXPECT_NEAR(node->getPositionX(), 1000.0f, 0.01f) << c.name;
+    }
+    node->release();
+}
+
+// Order and counts of the composites, the forced target, the speed factor.
+TEST(ActionEffectsTest, CompositesKeepOrderCountsAndTargets) {
+    Running r;
+    std::vector<std::string> log;
+    auto note = [&log](const char* what) { return CallFunc::create([&log, what] { log.push_back(what); }); };
+    r.node->runAction(Sequence::create({note("a"), DelayTime::create(0.1f), note("b"),
+                                        Spawn::create({note("c"), note("d")}),
+                                        Repeat::create(Sequence::create({DelayTime::create(0.05f), note("r")}), 3)}));
+    Frames(30, 0.02f);
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c", "d", "r", "r", "r"}), log);
+    EXPECT_EQ(r.node->getNumberOfRunningActions(), 0);
+
+    // The forced target moves; the node the action runs on stays.
+    auto* other = new Node();
+    r.node->setPosition(Vec2(0, 0));
+    r.node->runAction(TargetedAction::create(other, MoveBy::create(0.1f, Vec2(10, 0))));
+    Frames(10, 0.02f);
+    EXPECT_FLOAT_EQ(other->getPositionX(), 10.0f);
+    EXPECT_FLOAT_EQ(r.node->getPositionX(), 0.0f);
+
+    // The forced target dies mid-way: the action runs out touching nothing.
+    auto* victim = new Node();
+    r.node->runAction(TargetedAction::create(victim, MoveBy::create(0.1f, Vec2(10, 0))));
+    Frames(2, 0.02f);
+    victim->release();
+    Frames(10, 0.02f);
+    EXPECT_EQ(r.node->getNumberOfRunningActions(), 0);
+
+    // Speed 4: a one-second move is done in a quarter second.
+    Speed* fast = Speed::create(MoveBy::create(1, Vec2(40, 0)), 4);
+    other->runAction(fast);
+    other->onEnter();
+    Frames(1, 0.02f);
+    Frames(5, 0.05f);
+    EXPECT_NEAR(other->getPositionX(), 10 + 40, 0.01f);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0);
+    other->onExit();
+    other->release();
+
+    // Nil parts: creators give null, initialisers refuse, nothing runs.
+    EXPECT_EQ(Repeat::create(nullptr, 2), nullptr);
+    EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
+    EXPECT_EQ(Speed::create(nullptr, 1), nullptr);
+    EXPECT_EQ(TargetedAction::create(nullptr, DelayTime::create(1)), nullptr);
+    EXPECT_EQ(Sequence::createWithTwoActions(nullptr, DelayTime::create(1)), nullptr);
+    EXPECT_EQ(EaseSineIn::create(nullptr), nullptr);
+    EXPECT_EQ(Animate::create(nullptr), nullptr);
+    EXPECT_EQ(CardinalSplineTo::create(1, nullptr, 0), nullptr);
+    EXPECT_EQ(CatmullRomTo::create(1, PointArray::create(0)), nullptr);
+    // A script's huge count of instant runs is spread over frames.
+    int runs = 0;
+    Repeat* many = Repeat::create(CallFunc::create([&runs] { ++runs; }), 4294967295u);
+    many->retain();
+    many->startWithTarget(r.node);
+    many->step(0.0f);
+    EXPECT_EQ(runs, 10000);
+    many->step(0.0f);
+    EXPECT_EQ(runs, 20000);
+    EXPECT_FALSE(many->isDone());
+    many->release();
+    auto* empty = new Sequence();
+    EXPECT_FALSE(empty->init({}));
+    r.node->runAction(empty);
+    Frames(2, 0.02f);
+    empty->release();
+}
+
+// Pausing one target and every target, resuming the list the pause gave.
+TEST(ActionEffectsTest, PauseTargetAndResumeTargets) {
+    ManualClock clock(1000);
+    ManualClock* previous = SystemClock::install(&clock);
+    Running a, b;
+    Director::getInstance()->mainLoop();
+    a.node->runAction(MoveBy::create(1, Vec2(100, 0)));
+    b.node->runAction(MoveBy::create(1, Vec2(100, 0)));
+    auto step = [&clock](int ms) {
+        clock.advanceMs(ms);
+        Director::getInstance()->mainLoop();
+    };
+    step(16);
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    manager->pauseTarget(a.node);
+    step(250);
+    EXPECT_FLOAT_EQ(a.node->getPositionX(), 0.0f);
+    EXPECT_NEAR(b.node->getPositionX(), 25.0f, 0.01f);
+    const std::vector<Node*> paused = manager->pauseAllRunningActions();
+    EXPECT_EQ(paused, std::vector<Node*>{b.node});
+    step(250);
+    EXPECT_NEAR(b.node->getPositionX(), 25.0f, 0.01f);
+    manager->resumeTargets(paused);
+    manager->resumeTarget(a.node);
+    step(250);
+    EXPECT_NEAR(a.node->getPositionX(), 25.0f, 0.01f);
+    EXPECT_NEAR(b.node->getPositionX(), 50.0f, 0.01f);
+    SystemClock::install(previous);
+}
+
+// Targets are weak: a destroyed node reads null everywhere an action named it.
+TEST(ActionEffectsTest, ActionsOfADeadTargetTouchNothing) {
+    auto* manager = new ActionManager();
+    auto* node = new Node();
+    auto* followed = new Node();
+    MoveBy* move = MoveBy::create(1, Vec2(5, 0));
+    Follow* follow = Follow::create(followed);
+    move->retain();
+    follow->retain();
+    manager->addAction(move, node, false);
+    manager->addAction(follow, node, false);
+    manager->update(0);
+    followed->release();
+    EXPECT_EQ(follow->getFollowedNode(), nullptr);
+    EXPECT_TRUE(follow->isDone());
+    node->release();
+    EXPECT_EQ(move->getTarget(), nullptr);
+    EXPECT_EQ(move->getOriginalTarget(), nullptr);
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 0);
+    manager->update(0.5f);
+    move->update(1);
+    move->release();
+    follow->release();
+    manager->release();
+}
+
+// Grid actions give a node grid its grid and keep their tile states; tile
+// positions outside the grid change nothing.
+TEST(ActionEffectsTest, GridActionsKeepTheirGridsAndTiles) {
+    auto* manager = new ActionManager();
+    NodeGrid* grid = NodeGrid::create(Rect(0, 0, 40, 20));
+    grid->retain();
+    TurnOffTiles* off = TurnOffTiles::create(1, Size(4, 2), 9);
+    manager->addAction(off, grid, false);
+    manager->update(0);
+    manager->update(0.5f);
+    int on = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 2; ++j) on += off->getTileValue(Vec2(static_cast<float>(i), static_cast<float>(j))) > 0 ? 1 : 0;
+    EXPECT_EQ(on, 4);
+    off->turnOffTile(Vec2(4, 0));
+    off->turnOnTile(Vec2(-1, 0));
+    EXPECT_EQ(off->getTileValue(Vec2(4, 0)), 0.0f);
+    ASSERT_NE(grid->getGrid(), nullptr);
+    EXPECT_EQ(grid->getGrid()->getGridSize().width, 4.0f);
+    EXPECT_EQ(grid->getGrid()->getStep().x, 10.0f);
+    EXPECT_NE(dynamic_cast<TiledGrid3D*>(grid->getGrid()), nullptr);
+    manager->update(0.5f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(off->getTileValue(Vec2(static_cast<float>(i), 1)), 0.0f);
+
+    FadeOutTRTiles* fade = FadeOutTRTiles::create(1, Size(4, 4));
+    manager->addAction(fade, grid, false);
+    manager->update(0);
+    manager->update(0.5f);
+    EXPECT_EQ(fade->getTileValue(Vec2(0, 0)), 0.0f);  // far from the top right: off
+    EXPECT_EQ(fade->getTileValue(Vec2(3, 3)), 1.0f);
+    EXPECT_GT(fade->getTileValue(Vec2(2, 1)), 0.0f);
+    EXPECT_LT(fade->getTileValue(Vec2(2, 1)), 1.0f);
+    Waves3D* waves = Waves3D::create(2, Size(3, 3), 2, 7);
+    manager->addAction(waves, grid, false);
+    manager->update(0);
+    manager->update(1);
+    EXPECT_FLOAT_EQ(waves->getLastTime(), 0.5f);
+    EXPECT_FLOAT_EQ(waves->getAmplitude(), 7.0f);
+    EXPECT_EQ(Waves3D::create(1, Size(1000, 1000), 1, 1), nullptr);
+    manager->release();
+    grid->release();
+}
+
+}  // namespace

@@ -181,6 +181,9 @@ Node::~Node() {
         _eventDispatcher->removeEventListenersForNode(this);
         _eventDispatcher->release();
     }
+    // Actions elsewhere (other managers, forced targets, followers) that
+    // still name this node read null from now on.
+    WeakNodePtr::nodeDestroyed(this);
     CC_SAFE_RELEASE(_glProgramState);
     CC_SAFE_RELEASE(_userObject);
     for (Component* c : _components) {
