@@ -1018,6 +1018,7 @@ int register_all_cc_manual(lua_State* L) {
     };
     for (const ManualClass& c : kClasses) StoreManualClass(L, c);
     register_cc_manual_creators(L);
+    register_cc_manual_resources(L);
     lua_settop(L, top);
     return 0;
 }

@@ -17,3 +17,6 @@ int register_cc_manual_utils(lua_State* L);
 int register_cc_manual_utils_table(lua_State* L);
 // The twelve global matrix and vector functions.
 int register_cc_mat4_helpers(lua_State* L);
+// File contents, point lists, texture parameters, TMX tiles and the other
+// resource accessors (called by register_all_cc_manual).
+int register_cc_manual_resources(lua_State* L);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <string>
 
 #include "bindings/BindingModules.h"
@@ -19,7 +20,15 @@
 #include "script/LuaModuleSlots.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCLayerColor.h"
+#include "engine/CCRenderer.h"
+#include "engine/CCTexture2D.h"
+#include "engine/CCTextureCache.h"
+#include "engine/CCUtils.h"
+#include "testing/MainThreadPump.h"
 #include "testing/OffscreenGL.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -52,6 +61,8 @@ protected:
     void SetUp() override {
         InstallBindingModules();
         ScriptEngineTest::SetUp();
+        savedWritable = FileUtils::getInstance()->getWritablePath();
+        FileUtils::getInstance()->setWritablePath(writable.path() + "/");
         lua_register(L, "refs", ManualCaseFunctionRefs);
         lua_register(L, "listeners", ManualCaseListenerCount);
         scheduler = new Scheduler();
@@ -67,6 +78,7 @@ protected:
         scheduler->release();
         ScriptEngineTest::TearDown();
         LuaModuleSlots::instance().reset();
+        FileUtils::getInstance()->setWritablePath(savedWritable);
         if (Director::hasInstance()) Director::destroyInstance();
     }
     // The chunk's "return" value as text, or "error: <message>".
@@ -98,6 +110,8 @@ protected:
 
     Scheduler* scheduler = nullptr;
     EventDispatcher* dispatcher = nullptr;
+    zrtest::TempDir writable{"zr-manual"};
+    std::string savedWritable;
 };
 
 struct ManualCase {
@@ -334,9 +348,38 @@ const ManualCase kManualCases[] = {
     {"local ok, s, t = vec2_isLineIntersect({x = 0, y = 0}, {x = 2, y = 2}, {x = 0, y = 2}) return tostring(ok) .. s .. t",
      "false00"},
     {"local r = cc_mathutils_random() return tostring(r >= 0 and r <= 1)", "true"},
+
+    // Files: the text ends at the first zero byte, the data keeps every byte;
+    // names outside what scripts may read give nil.
+    {"local f = cc.FileUtils:getInstance() return #f:getStringFromFile(zeroPath) .. ',' .. #f:getDataFromFile(zeroPath)", "2,5"},
+    {"return tostring(cc.FileUtils:getInstance():getDataFromFile('/etc/passwd'))", "nil"},
+    {"return tostring(cc.FileUtils:getInstance():getStringFromFile('missing.txt'))", "nil"},
+    {"return cc.FileUtils:getInstance():getDataFromFile()",
+     "error: case:1: cc.FileUtils:getDataFromFile has wrong number of arguments: 0, was expecting 1\n"},
+    {"return cc.FileUtils:getInstance():getStringFromFile({})",
+     "error: case:1: cc.FileUtils:getStringFromFile has wrong number of arguments: 1, was expecting 1\n"},
+    {"return tolua.type(cc.UserDefault:getInstance())", "cc.UserDefault"},
+    {"return tostring(cc.Application:isIOS64bit()) .. tostring(cc.Application:is64BitIOSDevice())", "falsefalse"},
+    // Drawing from point lists: the count is its own argument.
+    {"dn = cc.DrawNode:create() dn:retain() return dn:drawPolygon({{x = 0, y = 0}, {x = 10, y = 0}, {x = 10, y = 10}}, 3, "
+     "{r = 1, g = 0, b = 0, a = 1}, 1, {r = 0, g = 1, b = 0, a = 1})",
+     "nil"},
+    {"return dn:drawPolygon({}, 0, {r = 1, g = 0, b = 0, a = 1}, 1, {r = 0, g = 1, b = 0, a = 1})",
+     "error: case:1: cc.DrawNode:drawPolygon has wrong number of arguments: 5, was expecting 5\n"},
+    {"return dn:drawSolidPoly({{x = 0, y = 0}, 5, {x = 1, y = 1}}, 3, {r = 1, g = 0, b = 0, a = 1})", "nil"},
+    {"return dn:drawSolidPoly({}, 1e9, {r = 1, g = 0, b = 0, a = 1})",
+     "error: case:1: cc.DrawNode:drawSolidPoly has wrong number of arguments: 3, was expecting 3 \n"},
 };
 
 TEST_F(CcManualTest, CasesKeepAndReleaseHandlerIds) {
+    {
+        std::FILE* f = std::fopen((writable.path() + "/zero.bin").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite("ab\0cd", 1, 5, f);
+        std::fclose(f);
+    }
+    lua_pushstring(L, (writable.path() + "/zero.bin").c_str());
+    lua_setglobal(L, "zeroPath");
     zrtest::LogCapture log;
     for (const ManualCase& c : kManualCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
     EXPECT_TRUE(log.contains("come in the keyboardEnable"));
@@ -371,11 +414,12 @@ TEST_F(CcManualTest, CasesKeepAndReleaseHandlerIds) {
     drain();
     EXPECT_EQ(std::stoi(call("return refs()")), before - 2);
 
-    // Released with the objects they belong to.
+    // Released with the objects they belong to (the node's and the action's).
+    run("n:registerScriptHandler(function() end)");
     const int held = std::stoi(call("return refs()"));
-    run("n:release() p:release() l1:release() l2:release() lc:release() cf:release()");
+    run("n:release() p:release() l1:release() l2:release() lc:release() cf:release() dn:release()");
     drain();
-    EXPECT_EQ(std::stoi(call("return refs()")), held - 2);  // n's handler (id 0 is none) and cf's
+    EXPECT_EQ(std::stoi(call("return refs()")), held - 2);
 }
 
 // Script entries on a stepped scheduler: every 0.25 s over 61 frames of 1/60 s
@@ -459,6 +503,70 @@ TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
     EXPECT_EQ(text("seen"), "listener 0 cc.EventTouch;one began 40,80;all began 1;");
     run("seen = '' scene:removeChild(a)");
     EXPECT_EQ(text("seen"), "node exit;node cleanup;");
+}
+
+// The capture is the drawn frame: the PNG's pixels are the framebuffer's as
+// read right before the swap. A background-loaded texture reaches its
+// handler as cc.Texture2D on the main thread; both handler ids go after.
+TEST_F(CcManualTest, CapturedScreenAndAsyncTextureReachTheirHandlers) {
+    zrtest::OffscreenGL gl(64, 32);
+    if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+    zrtest::TempDir dir("zr-manual-capture");
+    FileUtils* files = FileUtils::getInstance();
+    const std::string savedWritable = files->getWritablePath();
+    files->setWritablePath(dir.path() + "/");
+    Scene* scene = Scene::create();
+    auto* band = LayerColor::create(Color4B(200, 40, 10, 255), 64, 12);
+    scene->addChild(band);
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop(0.0f);
+    // The frame as the framebuffer holds it, read by a listener added first.
+    std::vector<uint8_t> frame;
+    EventListenerCustom* reader = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        utils::kEventAfterDraw, [&frame](EventCustom*) {
+            if (frame.empty()) frame = Director::getInstance()->getRenderer()->readPixels(0, 0, 64, 32);
+        });
+    const int refsBefore = std::stoi(call("return refs()"));
+    run("shot = nil cc.utils:captureScreen(function(ok, path) shot = tostring(ok) .. ' ' .. path end, 'cap.png') "
+        "cc.utils:captureScreen(function(ok, path) bad = tostring(ok) end, '../out.png')");
+    EXPECT_EQ(std::stoi(call("return refs()")), refsBefore + 2);
+    Director::getInstance()->mainLoop(0.0f);
+    Director::getInstance()->getEventDispatcher()->removeEventListener(reader);
+    EXPECT_EQ(text("shot"), "true " + dir.path() + "/cap.png");
+    EXPECT_EQ(text("bad"), "false");
+    EXPECT_EQ(std::stoi(call("return refs()")), refsBefore);
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile(dir.path() + "/cap.png"));
+    ASSERT_EQ(image->getWidth(), 64);
+    ASSERT_EQ(image->getHeight(), 32);
+    ASSERT_EQ(frame.size(), 64u * 32u * 4u);
+    int differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t* f = &frame[(static_cast<size_t>(31 - y) * 64 + static_cast<size_t>(x)) * 4];
+            const uint32_t want = static_cast<uint32_t>(f[0]) << 24 | static_cast<uint32_t>(f[1]) << 16 |
+                                  static_cast<uint32_t>(f[2]) << 8 | f[3];
+            if (image->getPixelRGBA(x, y) != want) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    // The band is in the picture: bottom rows red, top rows the clear colour.
+    EXPECT_EQ(image->getPixelRGBA(5, 31) >> 8, 0xC8280Au);
+    EXPECT_NE(image->getPixelRGBA(5, 2) >> 8, 0xC8280Au);
+
+    // Background loading of the picture just written.
+    stack->pushObject(Director::getInstance()->getTextureCache(), "cc.TextureCache");
+    lua_setglobal(L, "textures");
+    run("tex = nil textures:addImageAsync('" + dir.path() + "/cap.png', function(t) tex = tolua.type(t) end) textures:addImageAsync('" + dir.path() + "/none.png', function(t) gone = tostring(t) end)");
+    EXPECT_EQ(call("return textures:addImageAsync('a')"),
+              "error: case:1: cc.TextureCache:addImageAsync function of TextureCache has wrong number of arguments: 1, was "
+              "expecting 2\n");
+    EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return text("tex") != "<nil>"; }));
+    EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return text("gone") != "<nil>"; }));
+    EXPECT_EQ(text("tex"), "cc.Texture2D");
+    EXPECT_EQ(text("gone"), "nil");
+    EXPECT_EQ(std::stoi(call("return refs()")), refsBefore);
+    image->release();
+    files->setWritablePath(savedWritable);
 }
 
 }  // namespace
