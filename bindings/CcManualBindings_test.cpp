@@ -449,6 +449,8 @@ TEST_F(CcManualTest, ScriptEntriesRunOnTheirInterval) {
 
 // Real window events through the view: one-by-one and all-at-once layers,
 // swallowing, a fixed priority, node events, a menu tap, Escape on release.
+// The host reads a handler's false as status 1 and true as 0: a began
+// handler claims its touch by answering false.
 TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
     zrtest::OffscreenGL gl(200, 100);
     if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
@@ -461,12 +463,12 @@ TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
         "function note(s) seen = seen .. s .. ';' end "
         "a = cc.Layer:create() a:registerScriptHandler(function(e) note('node ' .. e) end) scene:addChild(a) "
         "a:registerScriptTouchHandler(function(e, x, y) note('one ' .. e .. ' ' .. math.floor(x) .. ',' .. math.floor(y)) "
-        "return true end) a:setTouchEnabled(true) "
+        "return false end) a:setTouchEnabled(true) "
         "b = cc.Layer:create() scene:addChild(b) "
         "b:registerScriptTouchHandler(function(e, t) note('all ' .. e .. ' ' .. #t) end, true, 5) b:setTouchEnabled(true) "
         "a:registerScriptKeypadHandler(function(k) note('key ' .. tostring(k)) end) a:setKeyboardEnabled(true) "
         "local o = cc.EventListenerTouchOneByOne:create() "
-        "o:registerScriptHandler(function(t, e) note('listener ' .. t:getID() .. ' ' .. tolua.type(e)) return false end, 40) "
+        "o:registerScriptHandler(function(t, e) note('listener ' .. t:getID() .. ' ' .. tolua.type(e)) return true end, 40) "
         "o:registerScriptHandler(function(t, e) note('never') end, 42) "
         "scene:getEventDispatcher():addEventListenerWithFixedPriority(o, -1) "
         "local item = cc.MenuItem:new() item:setTag(7) "
@@ -494,13 +496,13 @@ TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
     // The one-by-one layer swallows what it claims: the all-at-once layer at
     // priority 5 hears nothing; the listener before it declined the touch.
     EXPECT_EQ(text("seen"),
-              "node enter;tap 7 cc.MenuItem;listener 0 cc.EventTouch;one began 30,90;one ended 30,90;key backClicked;");
+              "node enter;tap 7 cc.MenuItem;listener 0 cc.Event;one began 30,90;one ended 30,90;key backClicked;");
     run("seen = '' a:setSwallowsTouches(false)");
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.x = 40;
     e.button.y = 20;
     push(e);
-    EXPECT_EQ(text("seen"), "listener 0 cc.EventTouch;one began 40,80;all began 1;");
+    EXPECT_EQ(text("seen"), "listener 0 cc.Event;one began 40,80;all began 3;");
     run("seen = '' scene:removeChild(a)");
     EXPECT_EQ(text("seen"), "node exit;node cleanup;");
 }
