@@ -18,6 +18,7 @@
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
 #include "script/LuaModuleSlots.h"
+#include "script/ScriptHandlerMgr.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
 #include "engine/CCFileUtils.h"

@@ -10,6 +10,7 @@
 #include "engine/CCLog.h"
 #include "engine/CCNode.h"
 #include "engine/CCRenderer.h"
+#include "engine/CCScheduler.h"
 #include "engine/CCTexture2D.h"
 
 namespace cocos2d {
