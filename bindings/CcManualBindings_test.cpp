@@ -146,7 +146,9 @@ const ManualCase kManualCases[] = {
      "p:addChild(c) end local r = refs() local k = 0 p:enumerateChildren('a', function(c) k = k + 1 end) "
      "return k .. ',' .. (refs() - r)",
      "2,0"},
-    {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 return true end) return k", "1"},
+    // The host reads false as status 1: that answer stops the enumeration.
+    {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 return false end) return k", "1"},
+    {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 return true end) return k", "2"},
     {"local g = cc.Node:create() g:setName('a') p:getChildren()[2]:addChild(g) local k = 0 "
      "p:enumerateChildren('//a', function(c) k = k + 1 end) return k",
      "3"},
@@ -212,7 +214,8 @@ const ManualCase kManualCases[] = {
      "error: case:1: 'alignItemsInRows' has wrong number of arguments in tolua_cocos2dx_Menu_alignItemsInRows: 0, was "
      "expecting 1\n"},
     {"local its = {} for i = 1, 5 do its[i] = cc.MenuItem:new() its[i]:setContentSize(10, 10) end "
-     "local m = cc.Menu:create(its[1], its[2], its[3], its[4], its[5]) m:alignItemsInColumns(3, 2) "
+     "local m = cc.Menu:create(its[1], its[2], its[3], its[4], its[5]) m:setContentSize(300, 200) "
+     "m:alignItemsInColumns(3, 2) "
      "local a, b, c, d = its[1]:getPositionY(), its[3]:getPositionY(), its[4]:getPositionY(), its[1]:getPositionX() "
      "return tostring(a == b and a > c and d < 0)",
      "true"},
@@ -269,7 +272,9 @@ const ManualCase kManualCases[] = {
      "cc.Sequencecc.Sequence"},
     {"return tolua.type(cc.Spawn:create(cc.CallFunc:create(function() end), cc.Node:create()))", "cc.Spawn"},
     {"return cc.Sequence:create()", "error: case:1: cc.Sequence:create has wrong number of arguments: 0, was expecting 1\n"},
-    {"return cc.LayerMultiplex:create(cc.Layer:create(), 5, cc.Layer:create()):getLayerCount()", "2"},
+    {"local a, b = cc.Layer:create(), cc.Layer:create() local m = cc.LayerMultiplex:create(a, 5, b) m:switchTo(1) "
+     "return tostring(m:getChildren()[1] == b)",
+     "true"},
     {"return cc.LayerMultiplex:create()",
      "error: case:1: cc.LayerMultiplex:create has wrong number of arguments: 0, was expecting 1\n"},
     {"return tolua.type(cc.MenuItemImage:create())", "cc.MenuItemImage"},
@@ -293,7 +298,7 @@ const ManualCase kManualCases[] = {
      "error: case:1: cc.Label:createWithTTF has wrong number of arguments: 1, was expecting 2\n "},
     {"return cc.Label:createWithTTF(5, 'text')", "nil"},
     // Lua-owned polygon data: the file, the rectangle, and a number for no rectangle.
-    {"pg = cc.AutoPolygon:generatePolygon('none.png') return tolua.type(pg) .. pg.filename .. pg.rect.width", "cc.PolygonInfo0"},
+    {"pg = cc.AutoPolygon:generatePolygon('none.png') return tolua.type(pg) .. pg.filename .. pg.rect.width", "cc.PolygonInfonone.png0"},
     {"pg.filename = 'x.png' pg.rect = {x = 1, y = 2, width = 3, height = 4} return pg.filename .. pg:getRect().height",
      "x.png4"},
     {"pg.rect = 5 return pg:getRect().width", "0"},
@@ -410,6 +415,7 @@ TEST_F(CcManualTest, CasesKeepAndReleaseHandlerIds) {
     EventKeyboard press(EventKeyboard::KeyCode::KEY_ESCAPE, true);
     kc->onKeyPressed(EventKeyboard::KeyCode::KEY_ESCAPE, &press);
     EXPECT_EQ(number("kp"), 2);
+    drain();
     const int before = std::stoi(call("return refs()"));
     run("kb:release() kc:release() kb = nil kc = nil collectgarbage()");
     drain();
@@ -469,11 +475,14 @@ TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
         "b:registerScriptTouchHandler(function(e, t) note('all ' .. e .. ' ' .. #t) end, true, 5) b:setTouchEnabled(true) "
         "a:registerScriptKeypadHandler(function(k) note('key ' .. tostring(k)) end) a:setKeyboardEnabled(true) "
         "local o = cc.EventListenerTouchOneByOne:create() "
-        "o:registerScriptHandler(function(t, e) note('listener ' .. t:getID() .. ' ' .. tolua.type(e)) return true end, 40) "
+        "o:registerScriptHandler(function(t, e) note('listener ' .. t:getId() .. ' ' .. tolua.type(e)) return true end, 40) "
         "o:registerScriptHandler(function(t, e) note('never') end, 42) "
-        "scene:getEventDispatcher():addEventListenerWithFixedPriority(o, -1) "
+        "listenerO = o "
         "local item = cc.MenuItem:new() item:setTag(7) "
         "item:registerScriptTapHandler(function(tag, it) note('tap ' .. tag .. ' ' .. tolua.type(it)) end) item:activate()");
+    auto* before = global<EventListenerTouchOneByOne>("listenerO");
+    ASSERT_NE(before, nullptr);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(before, -1);
     auto push = [&](SDL_Event e) {
         SDL_PushEvent(&e);
         gl.view()->pollEvents();
@@ -497,15 +506,25 @@ TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
     // The one-by-one layer swallows what it claims: the all-at-once layer at
     // priority 5 hears nothing; the listener before it declined the touch.
     EXPECT_EQ(text("seen"),
-              "node enter;tap 7 cc.MenuItem;listener 0 cc.Event;one began 30,90;one ended 30,90;key backClicked;");
+              "node enter;node enterTransitionFinish;tap 7 cc.MenuItem;listener 0 cc.Event;one began 30,90;one ended 30,90;"
+              "key backClicked;");
     run("seen = '' a:setSwallowsTouches(false)");
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.x = 40;
     e.button.y = 20;
     push(e);
     EXPECT_EQ(text("seen"), "listener 0 cc.Event;one began 40,80;all began 3;");
+    // A began handler that raises claims the touch (the host's status is not 0).
+    run("seen = '' listenerO:registerScriptHandler(function() error('broken') end, 40)");
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+    e.type = SDL_MOUSEBUTTONDOWN;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+    EXPECT_EQ(text("seen"), "one ended 40,80;all ended 3;one began 40,80;all began 3;never;one ended 40,80;all ended 3;");
     run("seen = '' scene:removeChild(a)");
-    EXPECT_EQ(text("seen"), "node exit;node cleanup;");
+    EXPECT_EQ(text("seen"), "node exitTransitionStart;node exit;node cleanup;");
 }
 
 // The capture is the drawn frame: the PNG's pixels are the framebuffer's as
