@@ -18,6 +18,7 @@
 #include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
+#include "engine/CCEventDispatcher.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCNode.h"
 #include "engine/CCScene.h"
