@@ -373,6 +373,14 @@ const ManualCase kManualCases[] = {
     {"return dn:drawPolygon({}, 0, {r = 1, g = 0, b = 0, a = 1}, 1, {r = 0, g = 1, b = 0, a = 1})",
      "error: case:1: cc.DrawNode:drawPolygon has wrong number of arguments: 5, was expecting 5\n"},
     {"return dn:drawSolidPoly({{x = 0, y = 0}, 5, {x = 1, y = 1}}, 3, {r = 1, g = 0, b = 0, a = 1})", "nil"},
+    // TMX tiles: the layer keeps its own copy, zero-filled to its size.
+    {"tl = cc.TMXLayer:new() tl:retain() tl:setLayerSize({width = 2, height = 2}) return tl:setTiles({5, 6, 7}) == tl", "true"},
+    {"local a, b = tl:getTileGIDAt({x = 1, y = 0}) return a .. ',' .. b", "6,0"},
+    {"local a, b = tl:getTileGIDAt({x = 1, y = 1}, 0) return a .. ',' .. b", "0,0"},
+    {"return tl:getTileGIDAt({x = 5, y = -1})", "0"},
+    {"return tl:getTileGIDAt('x')", "nil"},
+    {"return tl:setTiles({})", "error: case:1: Table's len equal 0"},
+    {"return tl:getTileGIDAt()", "error: case:1: cc.TMXLayer:getTileGIDAt has wrong number of arguments: 0, was expecting 1 \n"},
     {"return dn:drawSolidPoly({}, 1e9, {r = 1, g = 0, b = 0, a = 1})",
      "error: case:1: cc.DrawNode:drawSolidPoly has wrong number of arguments: 3, was expecting 3 \n"},
 };
@@ -424,7 +432,7 @@ TEST_F(CcManualTest, CasesKeepAndReleaseHandlerIds) {
     // Released with the objects they belong to (the node's and the action's).
     run("n:registerScriptHandler(function() end)");
     const int held = std::stoi(call("return refs()"));
-    run("n:release() p:release() l1:release() l2:release() lc:release() cf:release() dn:release()");
+    run("n:release() p:release() l1:release() l2:release() lc:release() cf:release() dn:release() tl:release()");
     drain();
     EXPECT_EQ(std::stoi(call("return refs()")), held - 2);
 }
@@ -574,6 +582,28 @@ TEST_F(CcManualTest, CapturedScreenAndAsyncTextureReachTheirHandlers) {
     // The band is in the picture: bottom rows red, top rows the clear colour.
     EXPECT_EQ(image->getPixelRGBA(5, 31) >> 8, 0xC8280Au);
     EXPECT_NE(image->getPixelRGBA(5, 2) >> 8, 0xC8280Au);
+
+    // A polygon drawn from a Lua point list: its fill inside, its border on the edge.
+    run("local d = cc.DrawNode:create() d:drawPolygon({{x = 20, y = 8}, {x = 44, y = 8}, {x = 44, y = 24}, {x = 20, y = 24}}, 4, "
+        "{r = 0, g = 0, b = 1, a = 1}, 2, {r = 0, g = 1, b = 0, a = 1}) drawn = d d:retain()");
+    auto* drawn = global<Node>("drawn");
+    ASSERT_NE(drawn, nullptr);
+    scene->addChild(drawn);
+    frame.clear();
+    reader = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        utils::kEventAfterDraw, [&frame](EventCustom*) { frame = Director::getInstance()->getRenderer()->readPixels(0, 0, 64, 32); });
+    Director::getInstance()->mainLoop(0.0f);
+    Director::getInstance()->getEventDispatcher()->removeEventListener(reader);
+    ASSERT_EQ(frame.size(), 64u * 32u * 4u);
+    auto pixel = [&frame](int x, int y) { return &frame[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4]; };
+    EXPECT_GT(pixel(32, 16)[2], 200) << "fill";
+    EXPECT_LT(pixel(32, 16)[1], 60);
+    int border = 0;
+    for (int x = 16; x <= 23; ++x)
+        if (pixel(x, 16)[1] > 200 && pixel(x, 16)[2] < 60) ++border;
+    EXPECT_GT(border, 0) << "border";
+    EXPECT_LT(pixel(2, 16)[1], 60) << "outside";
+    run("drawn:release()");
 
     // Background loading of the picture just written.
     stack->pushObject(Director::getInstance()->getTextureCache(), "cc.TextureCache");
