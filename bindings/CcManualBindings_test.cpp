@@ -460,6 +460,42 @@ TEST_F(CcManualTest, ScriptEntriesRunOnTheirInterval) {
     // The scheduler's end releases the rest.
     scheduler->unscheduleAll();
     EXPECT_EQ(std::stoi(call("return refs()")), refsBefore - 4);
+
+    // A node's per-frame script update: every update with the frame time,
+    // the id released when the update is unscheduled.
+    auto* node = new Node();
+    node->setScheduler(scheduler);
+    node->onEnter();
+    stack->pushObject(node, "cc.Node");
+    lua_setglobal(L, "framed");
+    run("frames, last = 0, 0 framed:scheduleUpdateWithPriorityLua(function(dt) frames = frames + 1 last = dt end, 0)");
+    const int withUpdate = std::stoi(call("return refs()"));
+    for (int i = 0; i < 3; ++i) scheduler->update(0.5f);
+    EXPECT_EQ(number("frames"), 3);
+    EXPECT_EQ(number("last"), 0.5);
+    run("framed:unscheduleUpdate()");
+    scheduler->update(0.5f);
+    EXPECT_EQ(number("frames"), 3);
+    EXPECT_EQ(std::stoi(call("return refs()")), withUpdate - 1);
+    node->onExit();
+    node->release();
+
+    // A call-func action's extra table is released also when the action dies unrun.
+    auto registryRefs = [this] {
+        int n = 0;
+        lua_pushnil(L);
+        while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+            if (lua_type(L, -2) == LUA_TNUMBER && lua_istable(L, -1)) ++n;
+            lua_pop(L, 1);
+        }
+        return n;
+    };
+    const int tablesBefore = registryRefs();
+    run("unrun = cc.CallFunc:create(function() end, {1, 2}) unrun:retain()");
+    EXPECT_EQ(registryRefs(), tablesBefore + 1);
+    run("unrun:release() unrun = nil");
+    drain();
+    EXPECT_EQ(registryRefs(), tablesBefore);
 }
 
 // Real window events through the view: one-by-one and all-at-once layers,
