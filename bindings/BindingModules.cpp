@@ -1,5 +1,6 @@
 #include "bindings/BindingModules.h"
 
+#include "bindings/CcManualBindings.h"
 #include "bindings_generated.h"
 #include "script/LuaHostBindings.h"
 #include "script/LuaModuleSlots.h"
@@ -20,6 +21,9 @@ int RegisterGameModuleSlot(lua_State* L) { return register_all_game_classes(L); 
 void InstallBindingModules() {
     LuaModuleSlots& slots = LuaModuleSlots::instance();
     slots.set(LuaModuleSlot::AllCc, RegisterCcModuleSlot);
+    slots.set(LuaModuleSlot::AllCcManual, register_all_cc_manual);
+    slots.set(LuaModuleSlot::CcUtils, register_cc_manual_utils);
+    slots.set(LuaModuleSlot::Mat4Helpers, register_cc_mat4_helpers);
     slots.set(LuaModuleSlot::AllFairygui, register_all_fairygui);
     slots.set(LuaModuleSlot::AllGameClasses, RegisterGameModuleSlot);
     slots.set(LuaModuleSlot::EventToLua, register_event_to_lua);

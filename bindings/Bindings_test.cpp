@@ -696,8 +696,10 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         const std::string code = "return " + table + "." + r.luaName;
         ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << code;
         if (!r.replaced) EXPECT_EQ(lua_tocfunction(L, -1), r.function) << code;
+        // A row the hand-written extensions set again is reached through them, or not at all.
+        const bool overridden = r.replaced && lua_tocfunction(L, -1) != r.function;
         lua_settop(L, 0);
-        if (!r.ends) EXPECT_GT(r.info->hits, 0u) << r.wrapper << " is reached by no case";
+        if (!r.ends && !overridden) EXPECT_GT(r.info->hits, 0u) << r.wrapper << " is reached by no case";
     }
 }
 
@@ -848,6 +850,18 @@ std::vector<std::vector<std::string>> BindingsSweepForms(const std::string& text
     return forms;
 }
 
+// True when the class table's entry is no longer the generated function.
+bool BindingsSweepOverridden(lua_State* L, const std::string& table, const BindingManifestRow& r) {
+    const std::string code = "return " + table + "." + r.luaName;
+    if (luaL_dostring(L, code.c_str()) != 0) {
+        lua_settop(L, 0);
+        return false;
+    }
+    const bool overridden = lua_tocfunction(L, -1) != r.function;
+    lua_settop(L, 0);
+    return overridden;
+}
+
 // Every form of every row with sample values (objects nil), with one argument
 // too many, on a foreign and on a destroyed receiver: the only errors are the
 // count text and the invalid-arguments text of that very wrapper.
@@ -890,6 +904,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
         const std::string kind = r.kind;
         std::string table = r.type;
         if (std::string(r.module) == "game" && table == "cc.Ref") table = "Ref";
+        // Rows the hand-written extensions set again follow their own texts.
+        if (r.replaced && BindingsSweepOverridden(L, table, r)) continue;
         std::string receiver = table;
         if (kind == "member") {
             if (table == "cc.Ref" || table == "Ref")

@@ -165,7 +165,9 @@ inline const EngineServiceCase kEngineServiceCases[] = {
     {"return cc.FileUtils:destroyInstance() == cc.FileUtils and fu:getWritablePath() == W", "true"},
     // Reads through the search paths and the resolution folders.
     {"return fu:getStringFromFile('a.txt')", "alpha"},
-    {"return fu:getStringFromFile('a.txt', nil) == fu", "true"},
+    // The hand-written getStringFromFile takes the name only; it stops at a zero byte.
+    {"return fu:getStringFromFile('a.txt', nil) == fu",
+     "error: case:1: cc.FileUtils:getStringFromFile has wrong number of arguments: 2, was expecting 1\n"},
     {"return fu:isFileExist('A.TXT')", "true"},
     {"return fu:isFileExist('a.txt', nil) == fu", "true"},
     {"return fu:isFileExist('missing.txt')", "false"},
@@ -197,7 +199,7 @@ inline const EngineServiceCase kEngineServiceCases[] = {
     {"fu:setWritablePath(OUT) return fu:getWritablePath() == W", "true"},
     {"fu:setWritablePath('rel') return fu:getWritablePath() == W", "true"},
     // Writes: strings with zero bytes, renames in four forms.
-    {"return fu:writeStringToFile('a\\0b', W .. 'z.bin') and #fu:getStringFromFile(W .. 'z.bin')", "3"},
+    {"return fu:writeStringToFile('a\\0b', W .. 'z.bin') and #fu:getStringFromFile(W .. 'z.bin') .. #fu:getDataFromFile(W .. 'z.bin')", "13"},
     {"return fu:writeStringToFile('one', W .. 'r1.txt')", "true"},
     {"return fu:renameFile(W .. 'r1.txt', W .. 'r2.txt') and fu:getStringFromFile(W .. 'r2.txt')", "one"},
     {"return fu:renameFile(W, 'r2.txt', 'r3.txt') and fu:getStringFromFile(W .. 'r3.txt')", "one"},
@@ -249,9 +251,9 @@ inline const EngineServiceCase kEngineServiceCases[] = {
     {"return fu:writeValueMapToFile({a = 1}, OUT .. 'm.plist')", "false"},
     {"return fu:writeToFile({a = 1}, W .. 'link/m.plist')", "false"},
     {"return fu:writeValueVectorToFile({1}, '/tmp/v.plist')", "false"},
-    {"return fu:getStringFromFile(OUT .. 'secret.txt')", ""},
-    {"return fu:getStringFromFile(W .. 'link/secret.txt')", ""},
-    {"return fu:getStringFromFile('../' .. 'a.txt')", ""},
+    {"return fu:getStringFromFile(OUT .. 'secret.txt')", "nil"},
+    {"return fu:getStringFromFile(W .. 'link/secret.txt')", "nil"},
+    {"return fu:getStringFromFile('../' .. 'a.txt')", "nil"},
     {"return fu:isFileExist(W .. 'link/secret.txt')", "false"},
     {"return fu:getFileSize(OUT .. 'secret.txt')", "-1"},
     {"return #fu:listFiles(OUT)", "0"},
@@ -263,7 +265,7 @@ inline const EngineServiceCase kEngineServiceCases[] = {
     {"return fu:createDirectory(OUT .. 'new')", "false"},
     {"return fu:renameFile(W .. 'z.bin', OUT .. 'z.bin')", "false"},
     {"return fu:renameFile(OUT, 'secret.txt', 'moved.txt')", "false"},
-    {"fu:setFilenameLookupDictionary({['s.txt'] = OUT .. 'secret.txt'}) return fu:getStringFromFile('s.txt')", ""},
+    {"fu:setFilenameLookupDictionary({['s.txt'] = OUT .. 'secret.txt'}) return fu:getStringFromFile('s.txt')", "nil"},
 
     // cc.UserDefault: keys end at a zero byte, values stay whole; getters
     // with and without a default.

@@ -19,6 +19,7 @@
 #include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
+#include "engine/CCEventDispatcher.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCNode.h"
 #include "engine/CCScene.h"
@@ -183,6 +184,75 @@ void BindingsFuzzPushArg(lua_State* L, const BindingsFuzzState& s, BindingsFuzzB
     }
 }
 
+// ---- hand-written methods (not in the manifest): handler-taking methods get
+// handlers, some of which raise errors; a frame then runs the scheduler and
+// the dispatcher so that the stored handlers are called.
+struct BindingsFuzzManualRow {
+    const char* type;
+    const char* name;
+};
+const BindingsFuzzManualRow kBindingsFuzzManualRows[] = {
+    {"cc.Node", "registerScriptHandler"}, {"cc.Node", "unregisterScriptHandler"},
+    {"cc.Node", "scheduleUpdateWithPriorityLua"}, {"cc.Node", "unscheduleUpdate"}, {"cc.Node", "getPosition"},
+    {"cc.Node", "setContentSize"}, {"cc.Node", "setAnchorPoint"}, {"cc.Node", "enumerateChildren"},
+    {"cc.Layer", "registerScriptTouchHandler"}, {"cc.Layer", "unregisterScriptTouchHandler"},
+    {"cc.Layer", "registerScriptKeypadHandler"}, {"cc.Layer", "unregisterScriptKeypadHandler"},
+    {"cc.Layer", "registerScriptAccelerateHandler"}, {"cc.Layer", "unregisterScriptAccelerateHandler"},
+    {"cc.Layer", "setTouchEnabled"}, {"cc.Layer", "isTouchEnabled"}, {"cc.Layer", "setTouchMode"},
+    {"cc.Layer", "getTouchMode"}, {"cc.Layer", "setSwallowsTouches"}, {"cc.Layer", "isSwallowsTouches"},
+    {"cc.Layer", "setKeyboardEnabled"}, {"cc.Layer", "isKeyboardEnabled"}, {"cc.Layer", "setAccelerometerEnabled"},
+    {"cc.Layer", "isAccelerometerEnabled"}, {"cc.Layer", "setAccelerometerInterval"},
+    {"cc.MenuItem", "registerScriptTapHandler"}, {"cc.MenuItem", "unregisterScriptTapHandler"}, {"cc.MenuItem", "activate"},
+    {"cc.Menu", "create"}, {"cc.Menu", "alignItemsInRows"}, {"cc.Menu", "alignItemsInColumns"},
+    {"cc.Scheduler", "scheduleScriptFunc"}, {"cc.Scheduler", "unscheduleScriptEntry"}, {"cc.CallFunc", "create"},
+    {"cc.Sequence", "create"}, {"cc.Spawn", "create"}, {"cc.LayerMultiplex", "create"}, {"cc.MenuItemImage", "create"},
+    {"cc.MenuItemLabel", "create"}, {"cc.MenuItemFont", "create"}, {"cc.MenuItemSprite", "create"},
+    {"cc.MenuItemToggle", "create"}, {"cc.Sprite", "create"}, {"cc.Label", "createWithTTF"},
+    {"cc.AutoPolygon", "generatePolygon"}, {"cc.Properties", "createNonRefCounted"}, {"cc.LayerColor", "setBlendFunc"},
+    {"cc.DrawNode", "setBlendFunc"}, {"cc.Sprite", "setBlendFunc"}, {"cc.EventListenerKeyboard", "create"},
+    {"cc.EventListenerKeyboard", "registerScriptHandler"}, {"cc.EventListenerKeyboard", "clone"},
+    {"cc.EventListenerTouchOneByOne", "registerScriptHandler"}, {"cc.EventListenerTouchOneByOne", "clone"},
+    {"cc.EventListenerTouchAllAtOnce", "registerScriptHandler"}, {"cc.EventListenerTouchAllAtOnce", "clone"},
+    {"cc.EventListenerMouse", "registerScriptHandler"}, {"cc.EventListenerMouse", "clone"},
+    {"cc.EventListenerCustom", "create"}, {"cc.EventListenerAcceleration", "create"},
+    {"cc.EventDispatcher", "addCustomEventListener"}, {"cc.TextureCache", "addImageAsync"},
+};
+constexpr size_t kBindingsFuzzManualCount = sizeof(kBindingsFuzzManualRows) / sizeof(kBindingsFuzzManualRows[0]);
+
+void BindingsFuzzPushManualArg(lua_State* L, const BindingsFuzzState& s, BindingsFuzzBytes& in) {
+    switch (in.next() % 8) {
+        case 0: luaL_dostring(L, "return function(...) error('fuzz handler') end"); break;
+        case 1: luaL_dostring(L, "return function(...) return 1 end"); break;
+        case 2: lua_pushnumber(L, 38 + in.next() % 16); break;
+        case 3: luaL_dostring(L, "return fzSample('cc.Node')"); break;
+        default: BindingsFuzzPushArg(L, s, in); break;
+    }
+}
+
+void BindingsFuzzManualCall(lua_State* L, const BindingsFuzzState& s, BindingsFuzzBytes& in, size_t index) {
+    const BindingsFuzzManualRow& row = kBindingsFuzzManualRows[index % kBindingsFuzzManualCount];
+    lua_getglobal(L, "fzTable");
+    lua_pushstring(L, row.type);
+    lua_call(L, 1, 1);
+    if (!lua_istable(L, -1)) return;
+    lua_getfield(L, -1, row.name);
+    if (!lua_isfunction(L, -1)) return;
+    const int fn = lua_gettop(L);
+    switch (in.next() % 4) {
+        case 0: BindingsFuzzPushSample(L, row.type); break;
+        case 1: BindingsFuzzPushOther(L, s, in.next()); break;
+        case 2: lua_getglobal(L, "fzDeadNode"); break;
+        default: lua_pushvalue(L, fn - 1); break;
+    }
+    const int argc = in.next() % 5;
+    for (int i = 0; i < argc; ++i) BindingsFuzzPushManualArg(L, s, in);
+    lua_pcall(L, lua_gettop(L) - fn, 0, 0);
+    lua_settop(L, 0);
+    // Stored handlers run: a frame (scheduler, actions) and a custom event.
+    cocos2d::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(std::string(1, static_cast<char>('a' + in.next() % 4)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -191,7 +261,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s.count == 0) return 0;
     lua_State* L = s.L;
     BindingsFuzzBytes in(data, size);
-    const size_t index = (static_cast<size_t>(in.next()) << 8 | in.next()) % s.count;
+    const size_t picked = static_cast<size_t>(in.next()) << 8 | in.next();
+    if (picked % (s.count + kBindingsFuzzManualCount) >= s.count) {
+        lua_settop(L, 0);
+        BindingsFuzzManualCall(L, s, in, picked % (s.count + kBindingsFuzzManualCount) - s.count);
+        lua_settop(L, 0);
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        return 0;
+    }
+    const size_t index = picked % s.count;
     const BindingManifestRow& row = s.rows[index];
     // Reference counting by hand is the script's own business: an unbalanced
     // release frees what others hold, an unbalanced retain leaks.

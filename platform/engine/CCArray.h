@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/CCRef.h"
@@ -18,6 +19,16 @@ public:
 
 private:
     bool _value;
+};
+
+class __Integer : public Ref {
+public:
+    explicit __Integer(int v) : _value(v) {}
+    static __Integer* create(int v) { return static_cast<__Integer*>((new __Integer(v))->autorelease()); }
+    int getValue() const { return _value; }
+
+private:
+    int _value;
 };
 
 class __Double : public Ref {
@@ -58,6 +69,47 @@ public:
 
 private:
     std::vector<Ref*> _data;
+};
+
+// Text keys to retained objects (the script state a layer keeps as its user
+// object). Setting a key releases what it held before.
+class __Dictionary : public Ref {
+public:
+    static __Dictionary* create() { return static_cast<__Dictionary*>((new __Dictionary())->autorelease()); }
+    ~__Dictionary() override {
+        for (auto& e : _entries) e.second->release();
+    }
+    void setObject(Ref* object, const std::string& key) {
+        if (object == nullptr) return;
+        object->retain();
+        for (auto& e : _entries) {
+            if (e.first == key) {
+                e.second->release();
+                e.second = object;
+                return;
+            }
+        }
+        _entries.emplace_back(key, object);
+    }
+    Ref* objectForKey(const std::string& key) const {
+        for (const auto& e : _entries)
+            if (e.first == key) return e.second;
+        return nullptr;
+    }
+    void removeObjectForKey(const std::string& key) {
+        for (auto it = _entries.begin(); it != _entries.end(); ++it) {
+            if (it->first == key) {
+                Ref* old = it->second;
+                _entries.erase(it);
+                old->release();
+                return;
+            }
+        }
+    }
+    size_t count() const { return _entries.size(); }
+
+private:
+    std::vector<std::pair<std::string, Ref*>> _entries;
 };
 
 }  // namespace cocos2d

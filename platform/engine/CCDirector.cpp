@@ -13,6 +13,7 @@
 #include "engine/CCScheduler.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCTextureCache.h"
+#include "engine/CCUtils.h"
 #include "os/Clock.h"
 
 namespace cocos2d {
@@ -279,6 +280,8 @@ void Director::drawScene() {
     renderer->clear(_clearColor);
     if (_runningScene != nullptr) _runningScene->visit(renderer, AffineTransform::IDENTITY);
     renderer->endFrame();
+    // Screen captures read the frame here, before the swap.
+    if (gl) dispatchCustomEvent(utils::kEventAfterDraw);
     if (gl) _glView->swapBuffers();
 }
 

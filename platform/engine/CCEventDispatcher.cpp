@@ -6,6 +6,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCNode.h"
 #include "engine/CCScene.h"
+#include "engine/CCScriptSupport.h"
 #include "engine/CCTouch.h"
 
 namespace cocos2d {
@@ -38,6 +39,28 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
 }
 
 const std::string& EventListenerCustom::getEventName() const { return _customName; }
+
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
+    auto* l = new EventListenerTouchAllAtOnce();
+    l->autorelease();
+    return l;
+}
+
+EventListenerAcceleration* EventListenerAcceleration::create(const std::function<void(Acceleration*, Event*)>& callback) {
+    auto* l = new EventListenerAcceleration();
+    if (!l->init(callback)) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+bool EventListenerAcceleration::init(const std::function<void(Acceleration*, Event*)>& callback) {
+    if (!callback) return false;
+    onAccelerationEvent = callback;
+    return true;
+}
 
 EventDispatcher::~EventDispatcher() {
     std::vector<EventListener*> all;
@@ -202,6 +225,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touc
     touch->retain();
     EventTouch event(code);
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
+    bool swallowed = false;
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(base);
         if (!l->_registered || !l->isEnabled() || event.isStopped()) continue;
@@ -210,7 +234,10 @@ void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touc
             const bool claimed = l->onTouchBegan(touch, &event);
             if (!claimed || !l->_registered) continue;
             l->_claimed.push_back(touch);
-            if (l->_swallow) break;
+            if (l->_swallow) {
+                swallowed = true;
+                break;
+            }
             continue;
         }
         auto it = std::find(l->_claimed.begin(), l->_claimed.end(), touch);
@@ -222,9 +249,26 @@ void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touc
             auto& cb = code == EventTouch::EventCode::ENDED ? l->onTouchEnded : l->onTouchCancelled;
             if (cb) cb(touch, &event);
         }
-        if (l->_swallow) break;
+        if (l->_swallow) {
+            swallowed = true;
+            break;
+        }
     }
     for (EventListener* l : listeners) l->release();
+    if (!swallowed && !event.isStopped()) {
+        const std::vector<Touch*> touches{touch};
+        std::vector<EventListener*> all = orderedListeners(EventListener::Type::TOUCH_ALL_AT_ONCE);
+        for (EventListener* base : all) {
+            auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
+            if (!l->_registered || !l->isEnabled() || event.isStopped()) continue;
+            auto& cb = code == EventTouch::EventCode::BEGAN   ? l->onTouchesBegan
+                       : code == EventTouch::EventCode::MOVED ? l->onTouchesMoved
+                       : code == EventTouch::EventCode::ENDED ? l->onTouchesEnded
+                                                              : l->onTouchesCancelled;
+            if (cb) cb(touches, &event);
+        }
+        for (EventListener* l : all) l->release();
+    }
     touch->release();
     endDispatch();
 }
@@ -288,6 +332,22 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
         if (!l->_registered || !l->isEnabled()) continue;
         if (event.isStopped()) break;
         if (l->_callback) l->_callback(&event);
+    }
+    for (EventListener* l : listeners) l->release();
+    endDispatch();
+}
+
+void EventDispatcher::dispatchAccelerationEvent(const Acceleration& sample) {
+    ++_dispatching;
+    Acceleration value = sample;
+    // The accelerometer has no event class of its own: listeners get a custom
+    // event named after it.
+    EventCustom event("acceleration");
+    std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::ACCELERATION);
+    for (EventListener* base : listeners) {
+        auto* l = static_cast<EventListenerAcceleration*>(base);
+        if (!l->_registered || !l->isEnabled() || event.isStopped()) continue;
+        if (l->onAccelerationEvent) l->onAccelerationEvent(&value, &event);
     }
     for (EventListener* l : listeners) l->release();
     endDispatch();

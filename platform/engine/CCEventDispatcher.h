@@ -21,7 +21,7 @@ namespace cocos2d {
 class Node;
 class Touch;
 
-class Event {
+class Event : public Ref {
 public:
     enum class Type { TOUCH, KEYBOARD, MOUSE, CUSTOM };
     explicit Event(Type type) : _type(type) {}
@@ -122,7 +122,7 @@ private:
 
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, MOUSE, KEYBOARD, CUSTOM };
+    enum class Type { TOUCH_ONE_BY_ONE, MOUSE, KEYBOARD, CUSTOM, TOUCH_ALL_AT_ONCE, ACCELERATION };
     Type getType() const { return _type; }
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
@@ -196,6 +196,33 @@ private:
     std::function<void(EventCustom*)> _callback;
 };
 
+// ---- listeners the script bindings drive (a touch set at once, the
+// accelerometer). The all-at-once listeners hear every touch that no
+// swallowing one-by-one listener kept, after the one-by-one listeners.
+class EventListenerTouchAllAtOnce : public EventListener {
+public:
+    static EventListenerTouchAllAtOnce* create();
+    std::function<void(const std::vector<Touch*>&, Event*)> onTouchesBegan;
+    std::function<void(const std::vector<Touch*>&, Event*)> onTouchesMoved;
+    std::function<void(const std::vector<Touch*>&, Event*)> onTouchesEnded;
+    std::function<void(const std::vector<Touch*>&, Event*)> onTouchesCancelled;
+
+private:
+    EventListenerTouchAllAtOnce() : EventListener(Type::TOUCH_ALL_AT_ONCE) {}
+};
+
+struct Acceleration;
+
+class EventListenerAcceleration : public EventListener {
+public:
+    static EventListenerAcceleration* create(const std::function<void(Acceleration*, Event*)>& callback);
+    // False (nothing kept) for an empty callback.
+    bool init(const std::function<void(Acceleration*, Event*)>& callback);
+    std::function<void(Acceleration*, Event*)> onAccelerationEvent;
+
+    EventListenerAcceleration() : EventListener(Type::ACCELERATION) {}
+};
+
 class EventDispatcher : public Ref {
 public:
     EventDispatcher() = default;
@@ -223,6 +250,8 @@ public:
     void dispatchMouseEvent(EventMouse* event);
     void dispatchKeyboardEvent(EventKeyboard* event);
     void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+    // A device sample to every acceleration listener in order.
+    void dispatchAccelerationEvent(const Acceleration& sample);
 
     // Which kinds of input reach listeners: keyboard, mouse, touch; the fourth
     // switch (text input) is only kept for the view's text input to read.

@@ -36,6 +36,10 @@ public:
     // A zero vector stays zero.
     void normalize();
     Vec2 getNormalized() const { Vec2 v(*this); v.normalize(); return v; }
+    // Lines A-B and C-D meet at A + S(B - A) = C + T(D - C); false for
+    // parallel lines or a line given by one point (S and T then unchanged).
+    static bool isLineIntersect(const Vec2& A, const Vec2& B, const Vec2& C, const Vec2& D, float* S = nullptr,
+                                float* T = nullptr);
 
     static const Vec2 ZERO;
     static const Vec2 ONE;

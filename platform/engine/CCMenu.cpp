@@ -1,5 +1,7 @@
 #include "engine/CCMenu.h"
 
+#include <algorithm>
+
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCScriptSupport.h"
@@ -130,6 +132,56 @@ void Menu::alignItemsVerticallyWithPadding(float padding) {
         const float h = item->getContentSize().height * item->getScaleY();
         item->setPosition(Vec2(0.0f, y - h / 2.0f));
         y -= h + padding;
+    }
+}
+
+void Menu::alignItemsInColumnsWithArray(const std::vector<int>& counts) {
+    const std::vector<Node*>& items = getChildren();
+    std::vector<float> heights;
+    size_t next = 0;
+    for (int n : counts) {
+        float h = 0.0f;
+        for (int k = 0; k < n && next + static_cast<size_t>(k) < items.size(); ++k)
+            h = std::max(h, items[next + static_cast<size_t>(k)]->getContentSize().height * items[next + static_cast<size_t>(k)]->getScaleY());
+        heights.push_back(h);
+        next += static_cast<size_t>(std::max(n, 0));
+    }
+    float total = heights.empty() ? 0.0f : -kDefaultPadding;
+    for (float h : heights) total += h + kDefaultPadding;
+    const float width = getContentSize().width;
+    float y = total / 2.0f;
+    next = 0;
+    for (size_t row = 0; row < counts.size() && next < items.size(); ++row) {
+        const int n = counts[row];
+        for (int k = 0; k < n && next < items.size(); ++k, ++next)
+            items[next]->setPosition(Vec2(width / static_cast<float>(n + 1) * static_cast<float>(k + 1) - width / 2.0f,
+                                          y - heights[row] / 2.0f));
+        y -= heights[row] + kDefaultPadding;
+    }
+}
+
+void Menu::alignItemsInRowsWithArray(const std::vector<int>& counts) {
+    const std::vector<Node*>& items = getChildren();
+    std::vector<float> widths;
+    size_t next = 0;
+    for (int n : counts) {
+        float w = 0.0f;
+        for (int k = 0; k < n && next + static_cast<size_t>(k) < items.size(); ++k)
+            w = std::max(w, items[next + static_cast<size_t>(k)]->getContentSize().width * items[next + static_cast<size_t>(k)]->getScaleX());
+        widths.push_back(w);
+        next += static_cast<size_t>(std::max(n, 0));
+    }
+    float total = widths.empty() ? 0.0f : -kDefaultPadding;
+    for (float w : widths) total += w + kDefaultPadding;
+    const float height = getContentSize().height;
+    float x = -total / 2.0f;
+    next = 0;
+    for (size_t col = 0; col < counts.size() && next < items.size(); ++col) {
+        const int n = counts[col];
+        for (int k = 0; k < n && next < items.size(); ++k, ++next)
+            items[next]->setPosition(Vec2(x + widths[col] / 2.0f,
+                                          height / 2.0f - height / static_cast<float>(n + 1) * static_cast<float>(k + 1)));
+        x += widths[col] + kDefaultPadding;
     }
 }
 

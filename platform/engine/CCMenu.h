@@ -58,6 +58,13 @@ public:
     // Items top to bottom, centred on the menu's origin, padding between.
     void alignItemsVertically();
     void alignItemsVerticallyWithPadding(float padding);
+    // Rows from the top: counts[i] items side by side in row i, spread evenly
+    // over the menu's width; rows as tall as their tallest item, padding
+    // between. Items beyond the counts stay where they are.
+    void alignItemsInColumnsWithArray(const std::vector<int>& counts);
+    // Columns from the left: counts[i] items in column i, spread evenly over
+    // the menu's height; columns as wide as their widest item.
+    void alignItemsInRowsWithArray(const std::vector<int>& counts);
 
     virtual void setEnabled(bool enabled) { _enabled = enabled; }
     virtual bool isEnabled() const { return _enabled; }

@@ -11,6 +11,7 @@
 #include "engine/CCGLProgram.h"
 #include "engine/CCLog.h"
 #include "engine/CCRenderer.h"
+#include "engine/CCScriptSupport.h"
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
 #include "engine/CCTouch.h"
@@ -163,6 +164,7 @@ Node* Node::create() {
 Node::Node() : _color(Color3B::WHITE), _displayedColor(Color3B::WHITE) {}
 
 Node::~Node() {
+    releaseUpdateScriptHandler();
     if (Director::hasInstance()) {
         if (Scheduler* s = Director::getInstance()->getScheduler()) s->unscheduleAllForTarget(this);
         if (ActionManager* a = Director::getInstance()->getActionManager()) a->removeAllActionsFromTarget(this);
@@ -808,6 +810,7 @@ void Node::onEnter() {
         std::function<void()> callback = _onEnterCallback;
         callback();
     }
+    sendScriptNodeEvent(kNodeOnEnter);
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -815,6 +818,7 @@ void Node::onEnterTransitionDidFinish() {
         std::function<void()> callback = _onEnterTransitionDidFinishCallback;
         callback();
     }
+    sendScriptNodeEvent(kNodeOnEnterTransitionDidFinish);
     ChildSnapshot snapshot(getChildren());
     for (Node* child : snapshot.nodes()) {
         if (child->_parent == this) child->onEnterTransitionDidFinish();
@@ -826,6 +830,7 @@ void Node::onExitTransitionDidStart() {
         std::function<void()> callback = _onExitTransitionDidStartCallback;
         callback();
     }
+    sendScriptNodeEvent(kNodeOnExitTransitionDidStart);
     ChildSnapshot snapshot(getChildren());
     for (Node* child : snapshot.nodes()) {
         if (child->_parent == this) child->onExitTransitionDidStart();
@@ -837,6 +842,7 @@ void Node::onExit() {
         std::function<void()> callback = _onExitCallback;
         callback();
     }
+    sendScriptNodeEvent(kNodeOnExit);
     ChildSnapshot snapshot(getChildren());
     for (Node* child : snapshot.nodes()) {
         if (child->_parent == this && child->_running) child->onExit();
@@ -863,6 +869,8 @@ void Node::resume() {
 }
 
 void Node::cleanup() {
+    sendScriptNodeEvent(kNodeOnCleanup);
+    releaseUpdateScriptHandler();
     unscheduleAllCallbacks();
     stopAllActions();
     ChildSnapshot snapshot(getChildren());
@@ -979,6 +987,46 @@ void Node::scheduleUpdate() {
 void Node::unscheduleUpdate() {
     scheduler()->unscheduleUpdate(this);
     _updateScheduled = false;
+    releaseUpdateScriptHandler();
+}
+
+// ---- script per-frame updates and node events
+void Node::scheduleUpdateWithPriorityLua(int handler, int priority) {
+    unscheduleUpdate();
+    _updateScriptHandler = handler;
+    scheduler()->scheduleUpdate(
+        [this](float dt) {
+            update(dt);
+            if (_updateScriptHandler == 0) return;
+            if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+                SchedulerScriptData data(_updateScriptHandler, dt);
+                ScriptEvent event(kScheduleEvent, &data);
+                engine->dispatchScriptEvent(event);
+            }
+        },
+        this, priority, !_running);
+    _updateScheduled = true;
+}
+
+void Node::releaseUpdateScriptHandler() {
+    if (_updateScriptHandler == 0) return;
+    const int handler = _updateScriptHandler;
+    _updateScriptHandler = 0;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->releaseHandler(handler);
+}
+
+void Node::sendScriptNodeEvent(int action) {
+    // Only objects a script has seen can carry a script handler.
+    if (_luaID == 0) return;
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (engine == nullptr) return;
+    // The handler may drop the last other reference to this node.
+    retain();
+    BasicScriptData data(this, &action);
+    ScriptEvent event(kNodeEvent, &data);
+    engine->dispatchScriptEvent(event);
+    release();
 }
 
 bool Node::isUpdateScheduled() const { return _updateScheduled; }

@@ -244,6 +244,11 @@ public:
     virtual void update(float dt);
     void scheduleUpdate();
     void unscheduleUpdate();
+    // Per-frame update that also calls a script handler (refid) with the
+    // frame time; the node owns the refid and releases it when the update is
+    // unscheduled, the node is cleaned up or destroyed.
+    void scheduleUpdateWithPriorityLua(int handler, int priority);
+    int getUpdateScriptHandler() const { return _updateScriptHandler; }
     bool isUpdateScheduled() const;
     // repeat: extra runs after the first (CC_REPEAT_FOREVER for ever).
     void schedule(const std::function<void(float)>& callback, const std::string& key);
@@ -379,6 +384,10 @@ protected:
 
     bool _running = false;
     bool _updateScheduled = false;
+    int _updateScriptHandler = 0;
+    void releaseUpdateScriptHandler();
+    // Life-cycle step (kNodeOnEnter ...) to the script engine.
+    void sendScriptNodeEvent(int action);
 };
 
 // While one lives, the world transform of the given node is computed once and

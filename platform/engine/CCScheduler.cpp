@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/CCScriptSupport.h"
+
 namespace cocos2d {
 
 struct Scheduler::Timer {
@@ -27,8 +29,75 @@ struct Scheduler::UpdateEntry {
     bool cancelled = false;
 };
 
+struct Scheduler::ScriptEntry {
+    unsigned int id = 0;
+    int handler = 0;
+    float interval = 0.f;
+    float elapsed = 0.f;
+    bool paused = false;
+    bool started = false;
+    bool cancelled = false;
+};
+
 Scheduler::Scheduler() = default;
-Scheduler::~Scheduler() = default;
+
+Scheduler::~Scheduler() {
+    for (const auto& e : _scriptEntries)
+        if (!e->cancelled) releaseScriptHandler(e->handler);
+}
+
+void Scheduler::releaseScriptHandler(int handler) {
+    if (handler == 0) return;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->releaseHandler(handler);
+}
+
+unsigned int Scheduler::scheduleScriptFunc(unsigned int handler, float interval, bool paused) {
+    auto entry = std::make_shared<ScriptEntry>();
+    entry->id = ++_lastScriptEntryId;
+    entry->handler = static_cast<int>(handler);
+    // A negative or NaN interval from a script means every update.
+    entry->interval = interval > 0.f ? interval : 0.f;
+    entry->paused = paused;
+    entry->started = !_updating;
+    _scriptEntries.push_back(entry);
+    return entry->id;
+}
+
+void Scheduler::unscheduleScriptEntry(unsigned int scheduleScriptEntryID) {
+    for (const auto& e : _scriptEntries) {
+        if (e->id != scheduleScriptEntryID || e->cancelled) continue;
+        e->cancelled = true;
+        _needsPurge = true;
+        releaseScriptHandler(e->handler);
+    }
+    if (!_updating) purgeCancelled();
+}
+
+size_t Scheduler::getScriptEntryCount() const {
+    size_t n = 0;
+    for (const auto& e : _scriptEntries)
+        if (!e->cancelled) ++n;
+    return n;
+}
+
+void Scheduler::runScriptEntries(float dt) {
+    const std::vector<std::shared_ptr<ScriptEntry>> entries = _scriptEntries;
+    for (const auto& e : entries) {
+        if (e->cancelled || !e->started || e->paused) continue;
+        e->elapsed += dt;
+        if (e->elapsed < e->interval) continue;
+        // One call per update at most; the rest carries over so that the
+        // calls keep to the interval on average.
+        const float elapsed = e->elapsed;
+        e->elapsed = e->interval > 0.f ? std::min(e->elapsed - e->interval, e->interval) : 0.f;
+        ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+        if (engine == nullptr) continue;
+        SchedulerScriptData data(e->handler, elapsed);
+        ScriptEvent event(kScheduleEvent, &data);
+        engine->dispatchScriptEvent(event);
+    }
+}
 
 void Scheduler::addTarget(void* target, bool paused) {
     if (_targets.find(target) == _targets.end()) _targets[target] = paused;
@@ -45,6 +114,7 @@ void Scheduler::dropTargetIfUnused(void* target) {
 void Scheduler::purgeCancelled() {
     std::erase_if(_timers, [](const std::shared_ptr<Timer>& t) { return t->cancelled; });
     std::erase_if(_updates, [](const std::shared_ptr<UpdateEntry>& u) { return u->cancelled; });
+    std::erase_if(_scriptEntries, [](const std::shared_ptr<ScriptEntry>& e) { return e->cancelled; });
     _needsPurge = false;
 }
 
@@ -140,6 +210,11 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 void Scheduler::unscheduleAll() {
     for (const auto& t : _timers) t->cancelled = true;
     for (const auto& u : _updates) u->cancelled = true;
+    for (const auto& e : _scriptEntries) {
+        if (e->cancelled) continue;
+        e->cancelled = true;
+        releaseScriptHandler(e->handler);
+    }
     _targets.clear();
     _needsPurge = true;
     if (!_updating) purgeCancelled();
@@ -235,8 +310,11 @@ void Scheduler::update(float dt) {
         }
     }
 
+    runScriptEntries(dt);
+
     // Everything scheduled during this update starts counting from the next one.
     for (const auto& u : _updates) u->started = true;
+    for (const auto& e : _scriptEntries) e->started = true;
     for (const auto& t : _timers) t->started = true;
     _updating = false;
     if (_needsPurge) purgeCancelled();

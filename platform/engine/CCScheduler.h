@@ -77,9 +77,22 @@ public:
     void performFunctionInCocosThread(std::function<void()> function);
     void removeAllFunctionsToBePerformedInCocosThread();
 
+    // ---- script entries: a script handler (refid) called through the
+    // script engine with the time since its last call, every interval
+    // seconds (0: every update), after the timers. The scheduler owns the
+    // refid and releases it when the entry is unscheduled, by
+    // unscheduleAll() or with the scheduler. A paused entry never runs.
+    // Ids start at 1 and are never reused.
+    unsigned int scheduleScriptFunc(unsigned int handler, float interval, bool paused);
+    void unscheduleScriptEntry(unsigned int scheduleScriptEntryID);
+    size_t getScriptEntryCount() const;
+
 private:
     struct Timer;
     struct UpdateEntry;
+    struct ScriptEntry;
+    void runScriptEntries(float dt);
+    static void releaseScriptHandler(int handler);
 
     void addTarget(void* target, bool paused);
     void dropTargetIfUnused(void* target);
@@ -91,6 +104,9 @@ private:
     std::unordered_map<const void*, bool> _targets;      // target -> paused
     bool _updating = false;
     bool _needsPurge = false;
+
+    std::vector<std::shared_ptr<ScriptEntry>> _scriptEntries;
+    unsigned int _lastScriptEntryId = 0;
 
     std::mutex _performMutex;
     std::vector<std::function<void()>> _functionsToPerform;

@@ -388,4 +388,16 @@ void TileMapAtlas::updateAtlasValues() {
     _quadsToDraw = static_cast<ssize_t>(q);
 }
 
+void TMXLayer::setTiles(std::vector<uint32_t> tiles) {
+    const double w = _layerSize.width > 0 ? std::floor(_layerSize.width) : 0.0;
+    const double h = _layerSize.height > 0 ? std::floor(_layerSize.height) : 0.0;
+    // The layer's own limit on tiles keeps a bad size from allocating.
+    const double cells = w * h;
+    if (!(cells <= 4194304.0)) return;
+    tiles.resize(static_cast<size_t>(cells), 0u);
+    _tiles = std::move(tiles);
+    _mapReleased = false;
+    setupTiles();
+}
+
 }  // namespace cocos2d

@@ -54,6 +54,9 @@ public:
     void releaseMap();
     // Rebuilds the quads from the tile ids.
     void setupTiles();
+    // Replaces the tile ids (scripts hand whole arrays): the layer keeps its
+    // own copy, cut or zero-filled to the layer size, and rebuilds its quads.
+    void setTiles(std::vector<uint32_t> tiles);
 
     void draw(Renderer* renderer, const AffineTransform& transform) override;
 

@@ -1,13 +1,19 @@
 #include "engine/CCTextureCache.h"
 
+#include "engine/CCAsyncTaskPool.h"
+#include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
+#include "engine/CCScheduler.h"
 
 namespace cocos2d {
 
 TextureCache::TextureCache() = default;
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    *_asyncAlive = false;
+    removeAllTextures();
+}
 
 std::string TextureCache::keyFor(const std::string& name) const {
     std::string full = FileUtils::getInstance()->fullPathForFilename(name);
@@ -96,6 +102,45 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+}
+
+// ---- background loading
+void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
+    std::shared_ptr<bool> alive = _asyncAlive;
+    const std::string full = path.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(path);
+    auto deliver = [this, alive, callback, full](Image* image) {
+        Texture2D* texture = nullptr;
+        if (*alive) {
+            auto it = _textures.find(full);
+            if (it != _textures.end())
+                texture = it->second;
+            else if (image != nullptr)
+                texture = addImage(image, full);
+            if (texture != nullptr) texture->retain();  // the callback may drop the cache's reference
+        }
+        if (image != nullptr) image->release();
+        if (*alive && callback) callback(texture);
+        if (texture != nullptr) texture->release();
+    };
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (full.empty() || _textures.count(full) != 0) {
+        if (full.empty()) log("TextureCache: file not found: \"%s\"", path.c_str());
+        scheduler->performFunctionInCocosThread([deliver] { deliver(nullptr); });
+        return;
+    }
+    // The worker decodes only (no GL); the upload waits for the main thread.
+    auto decoded = std::make_shared<Image*>(nullptr);
+    AsyncTaskPool::getInstance()->enqueue(
+        AsyncTaskPool::TaskType::TASK_IO, [deliver, decoded](void*) { deliver(*decoded); }, nullptr,
+        [decoded, full] {
+            auto* image = new Image();
+            if (image->initWithImageFile(full)) {
+                *decoded = image;
+            } else {
+                log("TextureCache: cannot decode \"%s\"", full.c_str());
+                image->release();
+            }
+        });
 }
 
 }  // namespace cocos2d

@@ -2,6 +2,8 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -32,8 +34,15 @@ public:
     void removeUnusedTextures();
     size_t getTextureCount() const { return _textures.size(); }
 
+    // ---- background loading: the file is decoded on the IO worker, the
+    // texture made and the callback run on the main thread (null texture when
+    // the file is missing or cannot be decoded). A cached file calls back at
+    // the next scheduler update. Nothing is called once the cache is gone.
+    virtual void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback);
+
 private:
     std::string keyFor(const std::string& name) const;
+    std::shared_ptr<bool> _asyncAlive = std::make_shared<bool>(true);
 
     std::unordered_map<std::string, Texture2D*> _textures;
 };

@@ -21,3 +21,15 @@ string(FIND "${out}" "【LUA-print】done\t0\t" at)
 if(NOT rc EQUAL 0 OR at EQUAL -1)
   message(FATAL_ERROR "OnDone not called (${rc}): ${out} ${err}")
 endif()
+# Script scheduler entries and the screen capture: a tick every 0.25 s over
+# 61 frames of 1/60 s is four ticks; the capture lands in the runner's
+# writable folder (its working folder).
+file(REMOVE ${WORK}/t.png)
+file(WRITE ${WORK}/tick.lua "local s = cc.Node:create():getScheduler()\ns:scheduleScriptFunc(function() print('tick') end, 0.25, false)\ncc.utils:captureScreen(function(ok) print('shot', ok) end, 't.png')\n")
+execute_process(COMMAND ${TOOL} --frames 61 ${WORK}/tick.lua WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX MATCHALL "【LUA-print】tick\n" ticks "${out}")
+list(LENGTH ticks count)
+string(FIND "${out}" "【LUA-print】shot\ttrue\n" at)
+if(NOT rc EQUAL 0 OR NOT count EQUAL 4 OR at EQUAL -1 OR NOT EXISTS ${WORK}/t.png)
+  message(FATAL_ERROR "ticks ${count}, capture (${rc}): ${out} ${err}")
+endif()

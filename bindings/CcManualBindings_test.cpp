@@ -1,0 +1,660 @@
+// The hand-written script methods: handler ids kept and released (counted in
+// the function registry), layer script state, listeners and their clones,
+// script scheduler entries on a stepped scheduler, real window events into
+// layers and listeners.
+#include <gtest/gtest.h>
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bindings/BindingModules.h"
+#include "bindings/runtime/tolua_fix.h"
+#include "engine/CCDirector.h"
+#include "engine/CCEventDispatcher.h"
+#include "engine/CCGLView.h"
+#include "engine/CCLayer.h"
+#include "engine/CCMenu.h"
+#include "engine/CCScene.h"
+#include "engine/CCScheduler.h"
+#include "script/LuaModuleSlots.h"
+#include "script/ScriptHandlerMgr.h"
+#include "script/ScriptTestSupport.h"
+#include "testing/LogCapture.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCLayerColor.h"
+#include "engine/CCRenderer.h"
+#include "engine/CCTexture2D.h"
+#include "engine/CCTextureCache.h"
+#include "engine/CCUtils.h"
+#include "testing/MainThreadPump.h"
+#include "testing/OffscreenGL.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+using namespace cocos2d;
+
+// Live entries of the function-id table: every handler id not yet released.
+int ManualCaseFunctionRefs(lua_State* L) {
+    lua_pushstring(L, "toluafix_refid_function_mapping");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    int n = 0;
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            ++n;
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    lua_pushinteger(L, n);
+    return 1;
+}
+
+int ManualCaseListenerCount(lua_State* L) {
+    lua_pushinteger(L, static_cast<lua_Integer>(Director::getInstance()->getEventDispatcher()->getListenerCount()));
+    return 1;
+}
+
+class CcManualTest : public zrtest::ScriptEngineTest {
+protected:
+    void SetUp() override {
+        InstallBindingModules();
+        ScriptEngineTest::SetUp();
+        savedWritable = FileUtils::getInstance()->getWritablePath();
+        FileUtils::getInstance()->setWritablePath(writable.path() + "/");
+        lua_register(L, "refs", ManualCaseFunctionRefs);
+        lua_register(L, "listeners", ManualCaseListenerCount);
+        scheduler = new Scheduler();
+        stack->pushObject(scheduler, "cc.Scheduler");
+        lua_setglobal(L, "sched");
+        dispatcher = new EventDispatcher();
+        stack->pushObject(dispatcher, "cc.EventDispatcher");
+        lua_setglobal(L, "dispatcher");
+    }
+    void TearDown() override {
+        lua_settop(L, 0);
+        dispatcher->release();
+        scheduler->release();
+        ScriptEngineTest::TearDown();
+        LuaModuleSlots::instance().reset();
+        FileUtils::getInstance()->setWritablePath(savedWritable);
+        if (Director::hasInstance()) Director::destroyInstance();
+    }
+    // The chunk's "return" value as text, or "error: <message>".
+    std::string call(const std::string& given) {
+        lua_settop(L, 0);
+        std::string code = given;
+        const size_t at = code.rfind("return ");
+        if (at != std::string::npos) code = code.substr(0, at) + "local result__ = (" + code.substr(at + 7) + ") return result__";
+        std::string out;
+        if (luaL_loadbuffer(L, code.data(), code.size(), "=case") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+            const char* m = lua_tostring(L, -1);
+            out = std::string("error: ") + (m ? m : "?");
+        } else {
+            lua_getglobal(L, "tostring");
+            lua_pushvalue(L, -2);
+            lua_call(L, 1, 1);
+            out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+        }
+        lua_settop(L, 0);
+        return out;
+    }
+    template <class T>
+    T* global(const char* name) {
+        lua_getglobal(L, name);
+        T* out = dynamic_cast<T*>(toluafix_to_object(L, -1));
+        lua_pop(L, 1);
+        return out;
+    }
+
+    Scheduler* scheduler = nullptr;
+    EventDispatcher* dispatcher = nullptr;
+    zrtest::TempDir writable{"zr-manual"};
+    std::string savedWritable;
+};
+
+struct ManualCase {
+    const char* code;
+    const char* expected;
+};
+
+const ManualCase kManualCases[] = {
+    // Node handlers: one per node, a second replaces (and releases) the first.
+    {"n = cc.Node:create() n:retain() return n:registerScriptHandler()",
+     "error: case:1: cc.Node:registerScriptHandler has wrong number of arguments: 0, was expecting 1\n"},
+    {"local r = refs() n:registerScriptHandler(function(e) end) return refs() - r", "1"},
+    {"local r = refs() n:registerScriptHandler(function(e) end) return refs() - r", "0"},
+    {"local r = refs() n:unregisterScriptHandler() return refs() - r", "-1"},
+    {"return n.registerScriptHandler(5, function() end)",
+     "error: case:1: invalid arguments in function 'tolua_cocos2d_Node_registerScriptHandler'"},
+    // A value that is not a function is kept as id 0.
+    {"local r = refs() n:registerScriptHandler(5) return refs() - r", "0"},
+    {"n:setPosition(3, 4) local x, y = n:getPosition() return x .. ',' .. y", "3,4"},
+    {"local x, y = n:getPosition(1, 2) return x + y", "7"},
+    {"return n:getPosition(1, 2, 3)",
+     "error: case:1: cc.Node:getPosition function in Node has wrong number of arguments: 3, was expecting 0\n"},
+    {"return n:setContentSize(10, 20) == n and n:getContentSize().height", "20"},
+    {"return n:setContentSize({width = 7, height = 8}) == n and n:getContentSize().width", "7"},
+    {"return n:setContentSize()", "error: case:1: cc.Node:setContentSize has wrong number of arguments: 0, was expecting 1 \n"},
+    {"n:setAnchorPoint({x = 0.25, y = 0}) local r = n:setAnchorPoint(0.5) return tostring(r) .. n:getAnchorPoint().x",
+     "nil0.25"},
+    {"return n:setAnchorPoint(0.5, 1) == n and n:getAnchorPoint().y", "1"},
+    // enumerateChildren: every match until a handler answers true; the id goes after.
+    {"p = cc.Node:create() p:retain() for _, nm in ipairs({'a', 'b', 'a'}) do local c = cc.Node:create() c:setName(nm) "
+     "p:addChild(c) end local r = refs() local k = 0 p:enumerateChildren('a', function(c) k = k + 1 end) "
+     "return k .. ',' .. (refs() - r)",
+     "2,0"},
+    // The host reads false as status 1: that answer stops the enumeration.
+    {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 return false end) return k", "1"},
+    {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 return true end) return k", "2"},
+    {"local g = cc.Node:create() g:setName('a') p:getChildren()[2]:addChild(g) local k = 0 "
+     "p:enumerateChildren('//a', function(c) k = k + 1 end) return k",
+     "3"},
+    {"return p:enumerateChildren('a')", "error: case:1: enumerateChildren has wrong number of arguments: 1, was expecting 2 \n"},
+    // Per-frame script updates: the node owns the id.
+    {"local r = refs() n:scheduleUpdateWithPriorityLua(function(dt) end, 1) return refs() - r", "1"},
+    {"local r = refs() n:scheduleUpdateWithPriorityLua(function(dt) end, 'x') return refs() - r", "0"},
+    {"local r = refs() n:unscheduleUpdate() return refs() - r", "-1"},
+    {"local r = refs() n:scheduleUpdateWithPriorityLua(function(dt) end, 0) n:cleanup() return refs() - r", "0"},
+
+    // Scheduler entries: ids from 1, 3.9 names entry 3, the id released when unscheduled.
+    {"return sched:scheduleScriptFunc(function() end, 1)",
+     "error: case:1: cc.Scheduler:scheduleScriptFunc has wrong number of arguments: 2, was expecting 3\n"},
+    {"local r = refs() e1 = sched:scheduleScriptFunc(function() end, 1, false) e2 = sched:scheduleScriptFunc(function() end, "
+     "1, false) e3 = sched:scheduleScriptFunc(function() end, 'x', true) return e1 .. e2 .. e3 .. (refs() - r)",
+     "1233"},
+    {"local r = refs() sched:unscheduleScriptEntry(3.9) return refs() - r", "-1"},
+    {"local r = refs() sched:unscheduleScriptEntry(3) sched:unscheduleScriptEntry(-1) sched:unscheduleScriptEntry('x') "
+     "return refs() - r",
+     "0"},
+    {"return sched:unscheduleScriptEntry()",
+     "error: case:1: cc.Scheduler:unscheduleScriptEntry has wrong number of arguments: 0, was expecting 1\n"},
+
+    // Layers: no dictionary until a setter or a registration makes it.
+    {"l1 = cc.Layer:create() l1:retain() return l1:isTouchEnabled()", "nil"},
+    {"return l1:getTouchMode()", "nil"},
+    {"l1:setTouchMode(1) return l1:isTouchEnabled()", "false"},
+    {"return l1:getTouchMode()", "1"},
+    {"l2 = cc.Layer:create() l2:retain() local c = listeners() l2:registerScriptTouchHandler(function() end) "
+     "return l2:getTouchMode() .. tostring(l2:isSwallowsTouches()) .. tostring(l2:isTouchEnabled()) .. (listeners() - c)",
+     "1truefalse0"},
+    {"local c = listeners() l2:setTouchEnabled(true) return listeners() - c", "1"},
+    {"local r = refs() local c = listeners() l2:registerScriptTouchHandler(function() end, true, 5) "
+     "return l2:getTouchMode() .. (listeners() - c) .. (refs() - r)",
+     "000"},
+    {"local c = listeners() l2:setTouchMode(0) return listeners() - c", "0"},
+    {"local c = listeners() l2:setTouchEnabled(false) return (listeners() - c) .. tostring(l2:isTouchEnabled())", "-1false"},
+    {"local r = refs() l2:unregisterScriptTouchHandler() return refs() - r", "-1"},
+    {"return l2:registerScriptTouchHandler()",
+     "error: case:1: cc.Layer:registerScriptTouchHandler has wrong number of arguments: 0, was expecting 1\n"},
+    {"return l2:setTouchEnabled()", "error: case:1: cc.Layer:setTouchEnabled has wrong number of arguments: 0, was expecting 1\n"},
+    {"local c = listeners() l2:setKeyboardEnabled(true) l2:setKeyboardEnabled(true) return (listeners() - c) .. "
+     "tostring(l2:isKeyboardEnabled())",
+     "1true"},
+    {"local c = listeners() l2:setKeyboardEnabled(false) return listeners() - c", "-1"},
+    {"local r = refs() l2:registerScriptKeypadHandler(function() end) l2:registerScriptAccelerateHandler(function() end) "
+     "return refs() - r",
+     "2"},
+    {"local r = refs() l2:unregisterScriptKeypadHandler() l2:unregisterScriptAccelerateHandler() return refs() - r", "-2"},
+    {"local c = listeners() l2:setAccelerometerEnabled(true) return (listeners() - c) .. "
+     "tostring(l2:isAccelerometerEnabled())",
+     "1true"},
+    {"l2:setAccelerometerEnabled(false) l2:setAccelerometerInterval('x') return tostring(l2:isAccelerometerEnabled())",
+     "false"},
+    // A layer whose user object is something else is left alone.
+    {"l3 = cc.Layer:create() l3:setUserObject(cc.Node:create()) l3:setTouchEnabled(true) return l3:isTouchEnabled()", "nil"},
+
+    // Menus: items only (nil and foreign values skipped).
+    {"return cc.Menu:create(cc.MenuItem:new(), nil, cc.MenuItem:new()):getChildrenCount()", "2"},
+    {"return cc.Menu:create(cc.Node:create(), 5):getChildrenCount()", "0"},
+    {"return cc.Menu.create()", "error: case:1: create wrong number of arguments: -1, was expecting 0\n"},
+    {"local m = cc.Menu:create() return m:alignItemsInRows()",
+     "error: case:1: 'alignItemsInRows' has wrong number of arguments in tolua_cocos2dx_Menu_alignItemsInRows: 0, was "
+     "expecting 1\n"},
+    {"local its = {} for i = 1, 5 do its[i] = cc.MenuItem:new() its[i]:setContentSize(10, 10) end "
+     "local m = cc.Menu:create(its[1], its[2], its[3], its[4], its[5]) m:setContentSize(300, 200) "
+     "m:alignItemsInColumns(3, 2) "
+     "local a, b, c, d = its[1]:getPositionY(), its[3]:getPositionY(), its[4]:getPositionY(), its[1]:getPositionX() "
+     "return tostring(a == b and a > c and d < 0)",
+     "true"},
+    {"local r = refs() local it = cc.MenuItem:new() it:registerScriptTapHandler(function() end) "
+     "it:registerScriptTapHandler(function() end) local m = refs() - r it:unregisterScriptTapHandler() return m .. (refs() - r)",
+     "10"},
+
+    // Listeners: a type outside the class's slots keeps nothing.
+    {"kb = cc.EventListenerKeyboard:create() kb:retain() return tolua.type(kb)", "cc.EventListenerKeyboard"},
+    {"local r = refs() kb:registerScriptHandler(function() end, 40) return refs() - r", "0"},
+    {"local r = refs() kb:registerScriptHandler(function(k) kp = 1 end, 38) kb:registerScriptHandler(function(k) kp = 2 end, "
+     "38) return refs() - r",
+     "1"},
+    {"local r = refs() kc = kb:clone() kc:retain() return (refs() - r) .. tolua.type(kc)", "1cc.EventListenerKeyboard"},
+    {"return kb:registerScriptHandler(function() end)",
+     "error: case:1: cc.EventListenerKeyboard:registerScriptHandler has wrong number of arguments: 1, was expecting 2\n"},
+    {"return cc.EventListenerMouse:create(1)",
+     "error: case:1: cc.EventListenerMouse:create has wrong number of arguments: 1, was expecting 0\n"},
+    {"local r = refs() local m = cc.EventListenerMouse:create():clone() return (refs() - r) .. tolua.type(m)",
+     "0cc.EventListenerMouse"},
+    {"local r = refs() local a = cc.EventListenerTouchAllAtOnce:create() a:registerScriptHandler(function() end, 44) "
+     "a:registerScriptHandler(function() end, 47) local c = a:clone() return (refs() - r)",
+     "4"},
+    {"return tolua.type(cc.EventListenerAcceleration:create(function() end))", "cc.EventListenerAcceleration"},
+    {"return tolua.type(cc.EventListenerCustom:create('ev', function() end))", "cc.EventListenerCustom"},
+    {"return cc.EventListenerCustom:create('ev')",
+     "error: case:1: cc.EventListenerCustom:create has wrong number of arguments: 1, was expecting 2\n"},
+    // addCustomEventListener: the function check comes first.
+    {"return dispatcher:addCustomEventListener(nil, 5)",
+     "error: case:1: bad argument #3 to 'addCustomEventListener' (function expected, got number)"},
+    {"return dispatcher:addCustomEventListener(nil, function() end)",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_EventDispatcher_addCustomEventListener'"},
+    {"return dispatcher:addCustomEventListener('x')",
+     "error: case:1: cc.EventDispatcher:addCustomEventListener has wrong number of arguments: 1, was expecting 2 \n"},
+    {"return tolua.type(dispatcher:addCustomEventListener('boom', function(e) hits = (hits or 0) + 1 error('bad') end))",
+     "cc.EventListenerCustom"},
+
+    // setBlendFunc: two integers, or the generated table form.
+    {"lc = cc.LayerColor:create() lc:retain() lc:setBlendFunc(1, 771) local b = lc:getBlendFunc() return b.src .. ',' .. b.dst",
+     "1,771"},
+    {"return lc:setBlendFunc('x', 771)", "nil"},
+    {"local b = lc:getBlendFunc() return b.src", "1"},
+    {"lc:setBlendFunc({src = 770, dst = 1}) local b = lc:getBlendFunc() return b.src .. ',' .. b.dst", "770,1"},
+
+    // Call-func actions: the handler is kept on the action.
+    {"local r = refs() cf = cc.CallFunc:create(function(t, x) got = tostring(t) .. ':' .. tostring(x and x.v) end, {v = 7}) "
+     "cf:retain() return (refs() - r) .. tolua.type(cf)",
+     "1cc.CallFunc"},
+    {"return cc.CallFunc:create()", "error: case:1: cc.CallFunc:create has wrong number of arguments: 0, was expecting 1\n"},
+
+    // Creators from lists: tables and argument lists give the same; foreign values are skipped.
+    {"local a, b = cc.CallFunc:create(function() end), cc.CallFunc:create(function() end) "
+     "return tolua.type(cc.Sequence:create({a, 5, b})) .. tolua.type(cc.Sequence:create(a, nil, b))",
+     "cc.Sequencecc.Sequence"},
+    {"return tolua.type(cc.Spawn:create(cc.CallFunc:create(function() end), cc.Node:create()))", "cc.Spawn"},
+    {"return cc.Sequence:create()", "error: case:1: cc.Sequence:create has wrong number of arguments: 0, was expecting 1\n"},
+    {"local a, b = cc.Layer:create(), cc.Layer:create() local m = cc.LayerMultiplex:create(a, 5, b) m:switchTo(1) "
+     "return tostring(m:getChildren()[1] == b)",
+     "true"},
+    {"return cc.LayerMultiplex:create()",
+     "error: case:1: cc.LayerMultiplex:create has wrong number of arguments: 0, was expecting 1\n"},
+    {"return tolua.type(cc.MenuItemImage:create())", "cc.MenuItemImage"},
+    {"return cc.MenuItemImage:create('a')",
+     "error: case:1: cc.MenuItemImage:create has wrong number of arguments: 1, was expecting 0\n"},
+    {"return tolua.type(cc.MenuItemFont:create('go'))", "cc.MenuItemFont"},
+    {"return tolua.type(cc.MenuItemLabel:create(cc.Node:create()))", "cc.MenuItemLabel"},
+    {"return tolua.type(cc.MenuItemLabel:create(5))", "nil"},
+    {"return tolua.type(cc.MenuItemSprite:create(cc.Node:create(), cc.Node:create()))", "cc.MenuItemSprite"},
+    {"return cc.MenuItemSprite:create(cc.Node:create())",
+     "error: case:1: cc.MenuItemSprite:create has wrong number of arguments: 1, was expecting 3\n"},
+    {"local t = cc.MenuItemToggle:create(cc.MenuItem:new(), nil, cc.Node:create(), cc.MenuItem:new()) "
+     "return tolua.type(t) .. t:getSelectedIndex()",
+     "cc.MenuItemToggle0"},
+    {"local s = cc.Sprite:create() return tolua.type(s) .. s:getReferenceCount()", "cc.Sprite1"},
+    {"return cc.Sprite:create(nil)", "nil"},
+    {"return cc.Sprite:create(5)", "error: case:1: cc.Sprite:create has wrong number of arguments: 1, was expecting 2"},
+    {"return cc.Sprite:create('a', 'b', 'c')",
+     "error: case:1: cc.Sprite:create has wrong number of arguments: 3, was expecting 2"},
+    {"return cc.Label:createWithTTF({fontFilePath = 'none.ttf'})",
+     "error: case:1: cc.Label:createWithTTF has wrong number of arguments: 1, was expecting 2\n "},
+    {"return cc.Label:createWithTTF(5, 'text')", "nil"},
+    // Lua-owned polygon data: the file, the rectangle, and a number for no rectangle.
+    {"pg = cc.AutoPolygon:generatePolygon('none.png') return tolua.type(pg) .. pg.filename .. pg.rect.width", "cc.PolygonInfonone.png0"},
+    {"pg.filename = 'x.png' pg.rect = {x = 1, y = 2, width = 3, height = 4} return pg.filename .. pg:getRect().height",
+     "x.png4"},
+    {"pg.rect = 5 return pg:getRect().width", "0"},
+    {"return cc.AutoPolygon:generatePolygon()",
+     "error: case:1: cc.AutoPolygon:generatePolygon has wrong number of arguments: 0, was expecting 1\n "},
+    {"return cc.AutoPolygon:generatePolygon({})",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_AutoPolygon_generatePolygon'"},
+    {"return cc.Properties:createNonRefCounted({})",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_Properties_createNonRefCounted'"},
+    {"return cc.Properties:createNonRefCounted('missing.properties')", "nil"},
+
+    // Utilities: findChild with a dot, findChildren with a colon.
+    {"local p2 = cc.Node:create() for _, nm in ipairs({'k', 'x', 'k'}) do local c = cc.Node:create() c:setName(nm) "
+     "p2:addChild(c) end return #cc.utils:findChildren(p2, 'k') .. tolua.type(cc.utils.findChild(p2, 'x')) .. "
+     "#cc.utils:findChildren(nil, 'k') .. tostring(cc.utils.findChild(p2, 'none'))",
+     "2cc.Node0nil"},
+
+    // Matrices and vectors as plain tables; wrong arguments give nothing.
+    {"local m = mat4_setIdentity({2,0,0,0, 0,2,0,0, 0,0,2,0, 0,0,0,2}) return m[1] .. m[6] .. m[16] .. #m", "11116"},
+    {"return mat4_setIdentity({1,2,3,4,5,6,7,8,9,10,11,12,13,14,15})", "nil"},
+    {"local m = mat4_translate(mat4_setIdentity({0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0}), {x = 1, y = 2, z = 3}) "
+     "return m[13] .. m[14] .. m[15] .. m[1]",
+     "1231"},
+    {"return mat4_translate({1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1})", "nil"},
+    {"local m = mat4_getInversed(mat4_createTranslation(1, 2, 3)) return m[13] .. m[14] .. m[15]", "-1-2-3"},
+    {"local m = mat4_multiply(mat4_createTranslation(1, 0, 0), mat4_createTranslation({x = 0, y = 5, z = 0})) "
+     "return m[13] .. m[14]",
+     "15"},
+    {"return mat4_transformVector({1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1}, 1, 2)", "nil"},
+    {"local v = mat4_transformVector(mat4_createTranslation(1, 2, 3), {x = 1, y = 1, z = 1, w = 1}) "
+     "return v.x .. v.y .. v.z .. v.w",
+     "2341"},
+    {"local v = mat4_transformVector(mat4_createTranslation(1, 2, 3), 1, 1, 1, 0) return v.x .. v.y .. v.z", "111"},
+    {"local d = mat4_decompose(mat4_createTranslation(4, 5, 6), nil, {x = 0, y = 0, z = 0, w = 1}) "
+     "return tostring(d.scale) .. d.rotation.w .. tostring(d.translation)",
+     "nil1nil"},
+    {"local d = mat4_decompose(mat4_createTranslation(4, 5, 6), {x = 0, y = 0, z = 0}, nil, {x = 0, y = 0, z = 0}) "
+     "return d.scale.x .. d.translation.z",
+     "16"},
+    {"return mat4_decompose(mat4_createTranslation(4, 5, 6))", "nil"},
+    {"local m = mat4_createRotationZ({1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1}, math.pi / 2) "
+     "return math.floor(m[2] + 0.5) .. math.floor(m[5] + 0.5)",
+     "1-1"},
+    {"local m = mat4_createRotation({x = 0, y = 0, z = 1}, math.pi) return math.floor(m[1] + 0.5)", "-1"},
+    {"local a = mat4_createRotation({x = 0, y = 0, z = math.sqrt(0.5), w = math.sqrt(0.5)}) "
+     "local d = mat4_decompose(a, nil, {x = 0, y = 0, z = 0, w = 1}) return math.floor(d.rotation.z * 1000 + 0.5)",
+     "707"},
+    {"local c = vec3_cross({x = 1, y = 0, z = 0}, {x = 0, y = 1, z = 0}) return c.x .. c.y .. c.z", "001"},
+    {"local c = vec3_cross({x = 0, y = 1, z = 0}, {x = 1, y = 0, z = 0}, {x = 9, y = 9, z = 9}) return c.z", "-1"},
+    {"local ok, s, t = vec2_isLineIntersect({x = 0, y = 0}, {x = 2, y = 2}, {x = 0, y = 2}, {x = 2, y = 0}) "
+     "return tostring(ok) .. s .. t",
+     "true0.50.5"},
+    {"local ok, s, t = vec2_isLineIntersect({x = 0, y = 0}, {x = 2, y = 2}, {x = 0, y = 2}) return tostring(ok) .. s .. t",
+     "false00"},
+    {"local r = cc_mathutils_random() return tostring(r >= 0 and r <= 1)", "true"},
+
+    // Files: the text ends at the first zero byte, the data keeps every byte;
+    // names outside what scripts may read give nil.
+    {"local f = cc.FileUtils:getInstance() return #f:getStringFromFile(zeroPath) .. ',' .. #f:getDataFromFile(zeroPath)", "2,5"},
+    {"return tostring(cc.FileUtils:getInstance():getDataFromFile('/etc/passwd'))", "nil"},
+    {"return tostring(cc.FileUtils:getInstance():getStringFromFile('missing.txt'))", "nil"},
+    {"return cc.FileUtils:getInstance():getDataFromFile()",
+     "error: case:1: cc.FileUtils:getDataFromFile has wrong number of arguments: 0, was expecting 1\n"},
+    {"return cc.FileUtils:getInstance():getStringFromFile({})",
+     "error: case:1: cc.FileUtils:getStringFromFile has wrong number of arguments: 1, was expecting 1\n"},
+    {"return tolua.type(cc.UserDefault:getInstance())", "cc.UserDefault"},
+    {"return tostring(cc.Application:isIOS64bit()) .. tostring(cc.Application:is64BitIOSDevice())", "falsefalse"},
+    // Drawing from point lists: the count is its own argument.
+    {"dn = cc.DrawNode:create() dn:retain() return dn:drawPolygon({{x = 0, y = 0}, {x = 10, y = 0}, {x = 10, y = 10}}, 3, "
+     "{r = 1, g = 0, b = 0, a = 1}, 1, {r = 0, g = 1, b = 0, a = 1})",
+     "nil"},
+    {"return dn:drawPolygon({}, 0, {r = 1, g = 0, b = 0, a = 1}, 1, {r = 0, g = 1, b = 0, a = 1})",
+     "error: case:1: cc.DrawNode:drawPolygon has wrong number of arguments: 5, was expecting 5\n"},
+    {"return dn:drawSolidPoly({{x = 0, y = 0}, 5, {x = 1, y = 1}}, 3, {r = 1, g = 0, b = 0, a = 1})", "nil"},
+    // TMX tiles: the layer keeps its own copy, zero-filled to its size.
+    {"tl = cc.TMXLayer:new() tl:retain() tl:setLayerSize({width = 2, height = 2}) return tl:setTiles({5, 6, 7}) == tl", "true"},
+    {"local a, b = tl:getTileGIDAt({x = 1, y = 0}) return a .. ',' .. b", "6,0"},
+    {"local a, b = tl:getTileGIDAt({x = 1, y = 1}, 0) return a .. ',' .. b", "0,0"},
+    {"return tl:getTileGIDAt({x = 5, y = -1})", "0"},
+    {"return tl:getTileGIDAt('x')", "nil"},
+    {"return tl:setTiles({})", "error: case:1: Table's len equal 0"},
+    {"return tl:getTileGIDAt()", "error: case:1: cc.TMXLayer:getTileGIDAt has wrong number of arguments: 0, was expecting 1 \n"},
+    {"return dn:drawSolidPoly({}, 1e9, {r = 1, g = 0, b = 0, a = 1})",
+     "error: case:1: cc.DrawNode:drawSolidPoly has wrong number of arguments: 3, was expecting 3 \n"},
+};
+
+TEST_F(CcManualTest, CasesKeepAndReleaseHandlerIds) {
+    {
+        std::FILE* f = std::fopen((writable.path() + "/zero.bin").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite("ab\0cd", 1, 5, f);
+        std::fclose(f);
+    }
+    lua_pushstring(L, (writable.path() + "/zero.bin").c_str());
+    lua_setglobal(L, "zeroPath");
+    zrtest::LogCapture log;
+    for (const ManualCase& c : kManualCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    EXPECT_TRUE(log.contains("come in the keyboardEnable"));
+    EXPECT_TRUE(log.contains("setBlendFunc of cc.LayerColor will deprecate two int parameter form,please pass a table like "
+                             "{src = xx, dst = xx} as a parameter"));
+    EXPECT_TRUE(log.contains("the layer's user object is not a script dictionary, left alone"));
+
+    // The custom event's handler errs: logged, the dispatch goes on.
+    dispatcher->dispatchCustomEvent("boom");
+    dispatcher->dispatchCustomEvent("boom");
+    EXPECT_EQ(number("hits"), 2);
+    EXPECT_TRUE(log.contains("[LUA ERROR] "));
+
+    // The extra table reaches the first run only.
+    auto* action = global<LuaCallFunc>("cf");
+    ASSERT_NE(action, nullptr);
+    action->execute();
+    EXPECT_EQ(text("got"), "nil:7");
+    action->execute();
+    EXPECT_EQ(text("got"), "nil:nil");
+
+    // The keyboard listener calls only its last handler; its clone has its own id.
+    auto* kb = global<EventListenerKeyboard>("kb");
+    auto* kc = global<EventListenerKeyboard>("kc");
+    ASSERT_TRUE(kb != nullptr && kc != nullptr);
+    ASSERT_TRUE(kb->onKeyPressed && kc->onKeyPressed && !kc->onKeyReleased);
+    EventKeyboard press(EventKeyboard::KeyCode::KEY_ESCAPE, true);
+    kc->onKeyPressed(EventKeyboard::KeyCode::KEY_ESCAPE, &press);
+    EXPECT_EQ(number("kp"), 2);
+    drain();
+    const int before = std::stoi(call("return refs()"));
+    run("kb:release() kc:release() kb = nil kc = nil collectgarbage()");
+    drain();
+    EXPECT_EQ(std::stoi(call("return refs()")), before - 2);
+
+    // Released with the objects they belong to (the node's and the action's).
+    run("n:registerScriptHandler(function() end)");
+    const int held = std::stoi(call("return refs()"));
+    run("n:release() p:release() l1:release() l2:release() lc:release() cf:release() dn:release() tl:release()");
+    drain();
+    EXPECT_EQ(std::stoi(call("return refs()")), held - 2);
+}
+
+// Script entries on a stepped scheduler: every 0.25 s over 61 frames of 1/60 s
+// runs four times; a paused entry never; interval 0 every update.
+TEST_F(CcManualTest, ScriptEntriesRunOnTheirInterval) {
+    run("ticks, every, paused = 0, 0, 0 "
+        "sched:scheduleScriptFunc(function(dt) ticks = ticks + 1 end, 0.25, false) "
+        "sched:scheduleScriptFunc(function(dt) every = every + 1 end, 'x', false) "
+        "sched:scheduleScriptFunc(function(dt) paused = paused + 1 end, 0, true)");
+    for (int i = 0; i < 61; ++i) scheduler->update(1.0f / 60.0f);
+    EXPECT_EQ(number("ticks"), 4);
+    EXPECT_EQ(number("every"), 61);
+    EXPECT_EQ(number("paused"), 0);
+    // An entry that unschedules itself from its own call runs once.
+    run("once = 0 local id id = sched:scheduleScriptFunc(function() once = once + 1 sched:unscheduleScriptEntry(id) end, 0, "
+        "false)");
+    const int refsBefore = std::stoi(call("return refs()"));
+    scheduler->update(0.1f);
+    scheduler->update(0.1f);
+    EXPECT_EQ(number("once"), 1);
+    EXPECT_EQ(std::stoi(call("return refs()")), refsBefore - 1);
+    EXPECT_EQ(scheduler->getScriptEntryCount(), 3u);
+    // The scheduler's end releases the rest.
+    scheduler->unscheduleAll();
+    EXPECT_EQ(std::stoi(call("return refs()")), refsBefore - 4);
+
+    // A node's per-frame script update: every update with the frame time,
+    // the id released when the update is unscheduled.
+    auto* node = new Node();
+    node->setScheduler(scheduler);
+    node->onEnter();
+    stack->pushObject(node, "cc.Node");
+    lua_setglobal(L, "framed");
+    run("frames, last = 0, 0 framed:scheduleUpdateWithPriorityLua(function(dt) frames = frames + 1 last = dt end, 0)");
+    const int withUpdate = std::stoi(call("return refs()"));
+    for (int i = 0; i < 3; ++i) scheduler->update(0.5f);
+    EXPECT_EQ(number("frames"), 3);
+    EXPECT_EQ(number("last"), 0.5);
+    run("framed:unscheduleUpdate()");
+    scheduler->update(0.5f);
+    EXPECT_EQ(number("frames"), 3);
+    EXPECT_EQ(std::stoi(call("return refs()")), withUpdate - 1);
+    node->onExit();
+    node->release();
+
+    // A call-func action's extra table is released also when the action dies unrun.
+    auto registryRefs = [this] {
+        int n = 0;
+        lua_pushnil(L);
+        while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+            if (lua_type(L, -2) == LUA_TNUMBER && lua_istable(L, -1)) ++n;
+            lua_pop(L, 1);
+        }
+        return n;
+    };
+    const int tablesBefore = registryRefs();
+    run("unrun = cc.CallFunc:create(function() end, {1, 2}) unrun:retain()");
+    EXPECT_EQ(registryRefs(), tablesBefore + 1);
+    run("unrun:release() unrun = nil");
+    drain();
+    EXPECT_EQ(registryRefs(), tablesBefore);
+}
+
+// Real window events through the view: one-by-one and all-at-once layers,
+// swallowing, a fixed priority, node events, a menu tap, Escape on release.
+// The host reads a handler's false as status 1 and true as 0: a began
+// handler claims its touch by answering false.
+TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
+    zrtest::OffscreenGL gl(200, 100);
+    if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop(0.0f);
+    stack->pushObject(scene, "cc.Scene");
+    lua_setglobal(L, "scene");
+    run("seen = '' "
+        "function note(s) seen = seen .. s .. ';' end "
+        "a = cc.Layer:create() a:registerScriptHandler(function(e) note('node ' .. e) end) scene:addChild(a) "
+        "a:registerScriptTouchHandler(function(e, x, y) note('one ' .. e .. ' ' .. math.floor(x) .. ',' .. math.floor(y)) "
+        "return false end) a:setTouchEnabled(true) "
+        "b = cc.Layer:create() scene:addChild(b) "
+        "b:registerScriptTouchHandler(function(e, t) note('all ' .. e .. ' ' .. #t) end, true, 5) b:setTouchEnabled(true) "
+        "a:registerScriptKeypadHandler(function(k) note('key ' .. tostring(k)) end) a:setKeyboardEnabled(true) "
+        "local o = cc.EventListenerTouchOneByOne:create() "
+        "o:registerScriptHandler(function(t, e) note('listener ' .. t:getId() .. ' ' .. tolua.type(e)) return true end, 40) "
+        "o:registerScriptHandler(function(t, e) note('never') end, 42) "
+        "listenerO = o "
+        "local item = cc.MenuItem:new() item:setTag(7) "
+        "item:registerScriptTapHandler(function(tag, it) note('tap ' .. tag .. ' ' .. tolua.type(it)) end) item:activate()");
+    auto* before = global<EventListenerTouchOneByOne>("listenerO");
+    ASSERT_NE(before, nullptr);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(before, -1);
+    auto push = [&](SDL_Event e) {
+        SDL_PushEvent(&e);
+        gl.view()->pollEvents();
+    };
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 30;
+    e.button.y = 10;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_ESCAPE;
+    push(k);
+    k.type = SDL_KEYUP;
+    push(k);
+    k.key.keysym.sym = SDLK_LSHIFT;
+    push(k);
+    // The one-by-one layer swallows what it claims: the all-at-once layer at
+    // priority 5 hears nothing; the listener before it declined the touch.
+    EXPECT_EQ(text("seen"),
+              "node enter;node enterTransitionFinish;tap 7 cc.MenuItem;listener 0 cc.Event;one began 30,90;one ended 30,90;"
+              "key backClicked;");
+    run("seen = '' a:setSwallowsTouches(false)");
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.x = 40;
+    e.button.y = 20;
+    push(e);
+    EXPECT_EQ(text("seen"), "listener 0 cc.Event;one began 40,80;all began 3;");
+    // A began handler that raises claims the touch (the host's status is not 0).
+    run("seen = '' listenerO:registerScriptHandler(function() error('broken') end, 40)");
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+    e.type = SDL_MOUSEBUTTONDOWN;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+    EXPECT_EQ(text("seen"), "one ended 40,80;all ended 3;one began 40,80;all began 3;never;one ended 40,80;all ended 3;");
+    run("seen = '' scene:removeChild(a)");
+    EXPECT_EQ(text("seen"), "node exitTransitionStart;node exit;node cleanup;");
+}
+
+// The capture is the drawn frame: the PNG's pixels are the framebuffer's as
+// read right before the swap. A background-loaded texture reaches its
+// handler as cc.Texture2D on the main thread; both handler ids go after.
+TEST_F(CcManualTest, CapturedScreenAndAsyncTextureReachTheirHandlers) {
+    zrtest::OffscreenGL gl(64, 32);
+    if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+    zrtest::TempDir dir("zr-manual-capture");
+    FileUtils* files = FileUtils::getInstance();
+    const std::string savedWritable = files->getWritablePath();
+    files->setWritablePath(dir.path() + "/");
+    Scene* scene = Scene::create();
+    auto* band = LayerColor::create(Color4B(200, 40, 10, 255), 64, 12);
+    scene->addChild(band);
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop(0.0f);
+    // The frame as the framebuffer holds it, read by a listener added first.
+    std::vector<uint8_t> frame;
+    EventListenerCustom* reader = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        utils::kEventAfterDraw, [&frame](EventCustom*) {
+            if (frame.empty()) frame = Director::getInstance()->getRenderer()->readPixels(0, 0, 64, 32);
+        });
+    const int refsBefore = std::stoi(call("return refs()"));
+    run("shot = nil cc.utils:captureScreen(function(ok, path) shot = tostring(ok) .. ' ' .. path end, 'cap.png') "
+        "cc.utils:captureScreen(function(ok, path) bad = tostring(ok) end, '../out.png')");
+    EXPECT_EQ(std::stoi(call("return refs()")), refsBefore + 2);
+    Director::getInstance()->mainLoop(0.0f);
+    Director::getInstance()->getEventDispatcher()->removeEventListener(reader);
+    EXPECT_EQ(text("shot"), "true " + dir.path() + "/cap.png");
+    EXPECT_EQ(text("bad"), "false");
+    EXPECT_EQ(std::stoi(call("return refs()")), refsBefore);
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile(dir.path() + "/cap.png"));
+    ASSERT_EQ(image->getWidth(), 64);
+    ASSERT_EQ(image->getHeight(), 32);
+    ASSERT_EQ(frame.size(), 64u * 32u * 4u);
+    int differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t* f = &frame[(static_cast<size_t>(31 - y) * 64 + static_cast<size_t>(x)) * 4];
+            const uint32_t want = static_cast<uint32_t>(f[0]) << 24 | static_cast<uint32_t>(f[1]) << 16 |
+                                  static_cast<uint32_t>(f[2]) << 8 | f[3];
+            if (image->getPixelRGBA(x, y) != want) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    // The band is in the picture: bottom rows red, top rows the clear colour.
+    EXPECT_EQ(image->getPixelRGBA(5, 31) >> 8, 0xC8280Au);
+    EXPECT_NE(image->getPixelRGBA(5, 2) >> 8, 0xC8280Au);
+
+    // A polygon drawn from a Lua point list: its fill inside, its border on the edge.
+    run("local d = cc.DrawNode:create() d:drawPolygon({{x = 20, y = 8}, {x = 44, y = 8}, {x = 44, y = 24}, {x = 20, y = 24}}, 4, "
+        "{r = 0, g = 0, b = 1, a = 1}, 2, {r = 0, g = 1, b = 0, a = 1}) drawn = d d:retain()");
+    auto* drawn = global<Node>("drawn");
+    ASSERT_NE(drawn, nullptr);
+    scene->addChild(drawn);
+    frame.clear();
+    reader = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        utils::kEventAfterDraw, [&frame](EventCustom*) { frame = Director::getInstance()->getRenderer()->readPixels(0, 0, 64, 32); });
+    Director::getInstance()->mainLoop(0.0f);
+    Director::getInstance()->getEventDispatcher()->removeEventListener(reader);
+    ASSERT_EQ(frame.size(), 64u * 32u * 4u);
+    auto pixel = [&frame](int x, int y) { return &frame[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4]; };
+    EXPECT_GT(pixel(32, 16)[2], 200) << "fill";
+    EXPECT_LT(pixel(32, 16)[1], 60);
+    int border = 0;
+    for (int x = 16; x <= 23; ++x)
+        if (pixel(x, 16)[1] > 200 && pixel(x, 16)[2] < 60) ++border;
+    EXPECT_GT(border, 0) << "border";
+    EXPECT_LT(pixel(2, 16)[1], 60) << "outside";
+    run("drawn:release()");
+
+    // Background loading of the picture just written.
+    stack->pushObject(Director::getInstance()->getTextureCache(), "cc.TextureCache");
+    lua_setglobal(L, "textures");
+    run("tex = nil textures:addImageAsync('" + dir.path() + "/cap.png', function(t) tex = tolua.type(t) end) textures:addImageAsync('" + dir.path() + "/none.png', function(t) gone = tostring(t) end)");
+    EXPECT_EQ(call("return textures:addImageAsync('a')"),
+              "error: case:1: cc.TextureCache:addImageAsync function of TextureCache has wrong number of arguments: 1, was "
+              "expecting 2\n");
+    EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return text("tex") != "<nil>"; }));
+    EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return text("gone") != "<nil>"; }));
+    EXPECT_EQ(text("tex"), "cc.Texture2D");
+    EXPECT_EQ(text("gone"), "nil");
+    EXPECT_EQ(std::stoi(call("return refs()")), refsBefore);
+    image->release();
+    files->setWritablePath(savedWritable);
+}
+
+}  // namespace

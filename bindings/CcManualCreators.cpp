@@ -1,0 +1,341 @@
+// The hand-written creators of module "cc": composite actions from lists,
+// layer multiplexers, menu items and TTF labels from argument lists, sprites,
+// and the Lua-owned value objects (polygon data, property sets).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bindings/CcManualBindings.h"
+#include "bindings/CcManualSupport.h"
+#include "bindings/runtime/LuaBasicConversions.h"
+#include "engine/CCActionInterval.h"
+#include "engine/CCLabel.h"
+#include "engine/CCLayer.h"
+#include "engine/CCLog.h"
+#include "engine/CCMenuItem.h"
+#include "engine/CCProperties.h"
+#include "engine/CCSprite.h"
+#include "engine/CCSpriteBatchNode.h"
+
+using namespace cocos2d;
+using namespace zrmanual;
+
+namespace {
+
+// Actions from one table t[1..#t] or from the arguments; anything that is not
+// a live action is skipped like nil.
+void CreatorActions(lua_State* L, std::vector<FiniteTimeAction*>* out) {
+    if (ManualArgc(L) == 1 && lua_istable(L, 2)) {
+        const int n = static_cast<int>(lua_objlen(L, 2));
+        for (int i = 1; i <= n; ++i) {
+            lua_rawgeti(L, 2, i);
+            if (auto* a = dynamic_cast<FiniteTimeAction*>(toluafix_to_object(L, -1))) out->push_back(a);
+            lua_pop(L, 1);
+        }
+        return;
+    }
+    for (int lo = 2; lo <= lua_gettop(L); ++lo)
+        if (auto* a = dynamic_cast<FiniteTimeAction*>(toluafix_to_object(L, lo))) out->push_back(a);
+}
+
+ZR_MANUAL(SequenceCreate, "cc.Sequence:create", "tolua_cocos2d_Sequence_create") {
+    if (ManualArgc(L) < 1) return ManualRaise(L, kManualCountText, "cc.Sequence:create", ManualArgc(L), 1);
+    std::vector<FiniteTimeAction*> actions;
+    CreatorActions(L, &actions);
+    BindPushRef(L, Sequence::create(actions), "cc.Sequence");
+    return 1;
+}
+
+ZR_MANUAL(SpawnCreate, "cc.Spawn:create", "tolua_cocos2d_Spawn_create") {
+    if (ManualArgc(L) < 1) return ManualRaise(L, kManualCountText, "cc.Spawn:create", ManualArgc(L), 1);
+    std::vector<FiniteTimeAction*> actions;
+    CreatorActions(L, &actions);
+    BindPushRef(L, Spawn::create(actions), "cc.Spawn");
+    return 1;
+}
+
+ZR_MANUAL(LayerMultiplexCreate, "cc.LayerMultiplex:create", "tolua_cocos2dx_LayerMultiplex_create") {
+    if (ManualArgc(L) < 1) return ManualRaise(L, kManualCountText, "cc.LayerMultiplex:create", ManualArgc(L), 1);
+    std::vector<Layer*> layers;
+    for (int lo = 2; lo <= lua_gettop(L); ++lo) {
+        if (!lua_isuserdata(L, lo)) continue;
+        tolua_Error err;
+        if (!tolua_isusertype(L, lo, "cc.Ref", 0, &err)) {
+            luaL_where(L, 1);
+            lua_pushstring(L, "error in tolua_cocos2dx_LayerMultiplex_create \n");
+            lua_concat(L, 2);
+            return kBindErrRaise;
+        }
+        // Only layers can be shown by a multiplexer; other objects are skipped.
+        if (auto* layer = dynamic_cast<Layer*>(toluafix_to_object(L, lo))) layers.push_back(layer);
+    }
+    BindPushRef(L, LayerMultiplex::createWithArray(layers), "cc.LayerMultiplex");
+    return 1;
+}
+
+ZR_MANUAL(MenuItemImageCreate, "cc.MenuItemImage:create", "tolua_cocos2d_MenuItemImage_create") {
+    const int argc = ManualArgc(L);
+    MenuItemImage* item = nullptr;
+    if (argc == 0) {
+        item = new MenuItemImage();
+        if (!item->init()) {
+            delete item;
+            item = nullptr;
+        } else {
+            item->autorelease();
+        }
+    } else if (argc == 2 || argc == 3) {
+        item = MenuItemImage::create(ManualString(L, 2), ManualString(L, 3), argc == 3 ? ManualString(L, 4) : std::string());
+    } else {
+        return ManualRaise(L, kManualCountText, "cc.MenuItemImage:create", argc, 0);
+    }
+    BindPushRef(L, item, "cc.MenuItemImage");
+    return 1;
+}
+
+ZR_MANUAL(MenuItemLabelCreate, "cc.MenuItemLabel:create", "tolua_cocos2d_MenuItemLabel_create") {
+    if (ManualArgc(L) != 1) return ManualRaise(L, kManualCountText, "cc.MenuItemLabel:create", ManualArgc(L), 1);
+    // A label that is not a live node gives no item.
+    auto* label = dynamic_cast<Node*>(toluafix_to_object(L, 2));
+    BindPushRef(L, label != nullptr ? MenuItemLabel::create(label) : nullptr, "cc.MenuItemLabel");
+    return 1;
+}
+
+ZR_MANUAL(MenuItemFontCreate, "cc.MenuItemFont:create", "tolua_cocos2d_MenuItemFont_create") {
+    if (ManualArgc(L) != 1) return ManualRaise(L, kManualCountText, "cc.MenuItemFont:create", ManualArgc(L), 1);
+    BindPushRef(L, MenuItemFont::create(ManualString(L, 2)), "cc.MenuItemFont");
+    return 1;
+}
+
+ZR_MANUAL(MenuItemSpriteCreate, "cc.MenuItemSprite:create", "tolua_cocos2d_MenuItemSprite_create") {
+    const int argc = ManualArgc(L);
+    if (argc != 2 && argc != 3) return ManualRaise(L, kManualCountText, "cc.MenuItemSprite:create", argc, 3);
+    // Images that are not live nodes are taken as absent.
+    auto* normal = dynamic_cast<Node*>(toluafix_to_object(L, 2));
+    auto* selected = dynamic_cast<Node*>(toluafix_to_object(L, 3));
+    auto* disabled = argc == 3 ? dynamic_cast<Node*>(toluafix_to_object(L, 4)) : nullptr;
+    BindPushRef(L, MenuItemSprite::create(normal, selected, disabled), "cc.MenuItemSprite");
+    return 1;
+}
+
+ZR_MANUAL(MenuItemToggleCreate, "cc.MenuItemToggle:create", "tolua_cocos2d_MenuItemToggle_create") {
+    if (ManualArgc(L) < 1) return ManualRaise(L, kManualCountText, "cc.MenuItemToggle:create", ManualArgc(L), 1);
+    MenuItemToggle* toggle = MenuItemToggle::create();
+    if (toggle == nullptr) return 0;
+    // Nil and values that are not menu items are skipped.
+    for (int lo = 2; lo <= lua_gettop(L); ++lo)
+        if (auto* item = dynamic_cast<MenuItem*>(toluafix_to_object(L, lo))) toggle->addSubItem(item);
+    toggle->setSelectedIndex(0);
+    BindPushRef(L, toggle, "cc.MenuItemToggle");
+    return 1;
+}
+
+TextHAlignment CreatorHAlign(double v) {
+    const int a = ManualInt(v);
+    return a == 1 ? TextHAlignment::CENTER : a == 2 ? TextHAlignment::RIGHT : TextHAlignment::LEFT;
+}
+TextVAlignment CreatorVAlign(double v) {
+    const int a = ManualInt(v);
+    return a == 1 ? TextVAlignment::CENTER : a == 2 ? TextVAlignment::BOTTOM : TextVAlignment::TOP;
+}
+
+ZR_MANUAL(LabelCreateWithTTF, "cc.Label:createWithTTF", "lua_cocos2dx_Label_createWithTTF") {
+    const int argc = ManualArgc(L);
+    tolua_Error err;
+    const bool textStyle = tolua_isusertable(L, 1, "cc.Label", 0, &err) && argc >= 3 && argc <= 6 &&
+                           lua_isstring(L, 2) && lua_isstring(L, 3) && lua_isnumber(L, 4) &&
+                           (argc < 4 || lua_istable(L, 5)) && (argc < 5 || lua_isnumber(L, 6)) &&
+                           (argc < 6 || lua_isnumber(L, 7));
+    if (textStyle) {
+        Size dimensions = Size::ZERO;
+        if (argc >= 4) LuaArgToSize(L, 5, &dimensions, "cc.Label:createWithTTF");
+        Label* label = Label::createWithTTF(ManualString(L, 2), ManualString(L, 3), static_cast<float>(ManualNumber(L, 4, 0)),
+                                            dimensions, CreatorHAlign(ManualNumber(L, 6, 0)), CreatorVAlign(ManualNumber(L, 7, 0)));
+        BindPushRef(L, label, "cc.Label");
+        return 1;
+    }
+    if (argc < 2 || argc > 4)
+        return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "cc.Label:createWithTTF", argc, 2);
+    TTFConfig config;
+    if (!LuaArgToTTFConfig(L, 2, &config, "cc.Label:createWithTTF")) return 0;
+    if (!lua_isstring(L, 3)) return 0;
+    const std::string text = ManualString(L, 3);
+    const TextHAlignment align = CreatorHAlign(ManualNumber(L, 4, 1));
+    const int maxLineWidth = ManualInt(ManualNumber(L, 5, 0));
+    BindPushRef(L, Label::createWithTTF(config, text, align, maxLineWidth), "cc.Label");
+    return 1;
+}
+
+// The polygon data at lo: a live Lua-owned cc.PolygonInfo, null for nil
+// (with the null-object warning). False for anything else.
+bool CreatorPolygon(lua_State* L, int lo, const char* fullName, PolygonInfo** out) {
+    static BindInfo info{"", "", 0, 0, 0};
+    info.fullName = fullName;
+    void* box = nullptr;
+    const bool ok = BindArgPlain(L, lo, "cc.PolygonInfo", &info, &box);
+    *out = static_cast<PolygonInfo*>(box);
+    return ok;
+}
+
+ZR_MANUAL(SpriteCreate, "cc.Sprite:create", "lua_cocos2dx_Sprite_create") {
+    const int argc = ManualArgc(L);
+    Sprite* sprite = nullptr;
+    if (argc == 0) {
+        // The integer creator hands over a sprite of its own; the pool takes
+        // it so that the script's value does not keep it for ever.
+        sprite = Sprite::create(1010);
+        if (sprite != nullptr) sprite->autorelease();
+    } else if (argc == 1 && lua_type(L, 2) == LUA_TSTRING) {
+        sprite = Sprite::create(ManualString(L, 2));
+    } else if (argc == 1) {
+        PolygonInfo* polygon = nullptr;
+        if (!CreatorPolygon(L, 2, "cc.Sprite:create", &polygon))
+            return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d", "cc.Sprite:create", argc, 2);
+        // Nil polygon data gives no sprite; otherwise the sprite shows the
+        // data's file and rectangle.
+        if (polygon != nullptr)
+            sprite = polygon->getRect().size.width > 0 ? Sprite::create(polygon->getFilename(), polygon->getRect())
+                                                       : Sprite::create(polygon->getFilename());
+    } else if (argc == 2) {
+        Rect rect;
+        if (!lua_isstring(L, 2) || !LuaArgToRect(L, 3, &rect, "cc.Sprite:create"))
+            return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d", "cc.Sprite:create", argc, 2);
+        sprite = Sprite::create(ManualString(L, 2), rect);
+    } else {
+        return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d", "cc.Sprite:create", argc, 2);
+    }
+    BindPushRef(L, sprite, "cc.Sprite");
+    return 1;
+}
+
+ZR_MANUAL(AutoPolygonGenerate, "cc.AutoPolygon:generatePolygon", "lua_cocos2dx_AutoPolygon_generatePolygon") {
+    const int argc = ManualArgc(L);
+    if (argc < 1 || argc > 4)
+        return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "cc.AutoPolygon:generatePolygon", argc, 1);
+    std::string file;
+    Rect rect = Rect::ZERO;
+    double epsilon = 2.0;
+    double threshold = 0.05;
+    const char* name = "cc.AutoPolygon:generatePolygon";
+    if (!LuaArgToStdString(L, 2, &file, name) || (argc >= 2 && !LuaArgToRect(L, 3, &rect, name)) ||
+        (argc >= 3 && !LuaArgToNumber(L, 4, &epsilon, name)) || (argc >= 4 && !LuaArgToNumber(L, 5, &threshold, name)))
+        return kBindErrInvalid;
+    // The file goes through the engine's own resolution (and its rules).
+    AutoPolygon tracer(file);
+    auto* polygon = new PolygonInfo(tracer.generateTriangles(rect, static_cast<float>(epsilon), static_cast<float>(threshold)));
+    BindPushOwned(L, polygon, "cc.PolygonInfo");
+    return 1;
+}
+
+ZR_MANUAL(PropertiesCreateNonRefCounted, "cc.Properties:createNonRefCounted",
+          "lua_cocos2dx_Properties_createNonRefCounted") {
+    const int argc = ManualArgc(L);
+    if (argc != 1)
+        return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "cc.Properties:createNonRefCounted",
+                           argc, 1);
+    std::string path;
+    if (!LuaArgToStdString(L, 2, &path, "cc.Properties:createNonRefCounted")) return kBindErrInvalid;
+    Properties* properties = Properties::createNonRefCounted(path);
+    if (properties == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    BindPushOwned(L, properties, "cc.Properties");
+    return 1;
+}
+
+// Frees a property set a script owns (only values registered for collection).
+int PropertiesCollector(lua_State* L) {
+    delete static_cast<Properties*>(tolua_tousertype(L, 1, nullptr));
+    return 0;
+}
+
+// cc.PolygonInfo's two variables.
+PolygonInfo* CreatorPolygonSelf(lua_State* L) { return static_cast<PolygonInfo*>(BindPlainSelf(L, "cc.PolygonInfo")); }
+
+int PolygonGetRect(lua_State* L) {
+    PolygonInfo* p = CreatorPolygonSelf(L);
+    if (p == nullptr) return 0;
+    PushRectToLua(L, p->getRect());
+    return 1;
+}
+int PolygonSetRect(lua_State* L) {
+    PolygonInfo* p = CreatorPolygonSelf(L);
+    if (p == nullptr || lua_gettop(L) < 2) return 0;
+    // Anything that is not a rectangle table sets the zero rectangle.
+    Rect rect = Rect::ZERO;
+    if (!LuaArgToRect(L, 2, &rect, "cc.PolygonInfo:rect")) rect = Rect::ZERO;
+    p->setRect(rect);
+    return 0;
+}
+int PolygonGetFilename(lua_State* L) {
+    PolygonInfo* p = CreatorPolygonSelf(L);
+    if (p == nullptr) return 0;
+    BindPushString(L, p->getFilename());
+    return 1;
+}
+int PolygonSetFilename(lua_State* L) {
+    PolygonInfo* p = CreatorPolygonSelf(L);
+    if (p == nullptr || lua_gettop(L) < 2) return 0;
+    std::string name;
+    if (!LuaArgToStdString(L, 2, &name, "cc.PolygonInfo:filename")) name.clear();
+    p->setFilename(name);
+    return 0;
+}
+
+void StoreCreator(lua_State* L, const char* type, const char* name, lua_CFunction fn) {
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, name);
+        lua_pushcfunction(L, fn);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
+// A tolua variable (".get"/".set" entries) of a registered class.
+void StoreVariable(lua_State* L, const char* type, const char* name, lua_CFunction get, lua_CFunction set) {
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        for (const auto& [key, fn] : {std::pair<const char*, lua_CFunction>{".get", get}, {".set", set}}) {
+            lua_pushstring(L, key);
+            lua_rawget(L, -2);
+            if (!lua_istable(L, -1)) {
+                lua_pop(L, 1);
+                lua_newtable(L);
+                lua_pushstring(L, key);
+                lua_pushvalue(L, -2);
+                lua_rawset(L, -4);
+            }
+            lua_pushstring(L, name);
+            lua_pushcfunction(L, fn);
+            lua_rawset(L, -3);
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
+int register_cc_manual_creators(lua_State* L) {
+    if (L == nullptr) return 0;
+    const int top = lua_gettop(L);
+    StoreCreator(L, "cc.MenuItemImage", "create", MenuItemImageCreate);
+    StoreCreator(L, "cc.MenuItemLabel", "create", MenuItemLabelCreate);
+    StoreCreator(L, "cc.MenuItemFont", "create", MenuItemFontCreate);
+    StoreCreator(L, "cc.MenuItemSprite", "create", MenuItemSpriteCreate);
+    StoreCreator(L, "cc.MenuItemToggle", "create", MenuItemToggleCreate);
+    StoreCreator(L, "cc.Sequence", "create", SequenceCreate);
+    StoreCreator(L, "cc.Spawn", "create", SpawnCreate);
+    StoreCreator(L, "cc.Sprite", "create", SpriteCreate);
+    StoreCreator(L, "cc.LayerMultiplex", "create", LayerMultiplexCreate);
+    StoreCreator(L, "cc.Label", "createWithTTF", LabelCreateWithTTF);
+    StoreCreator(L, "cc.Properties", "createNonRefCounted", PropertiesCreateNonRefCounted);
+    StoreCreator(L, "cc.Properties", ".collector", PropertiesCollector);
+    StoreCreator(L, "cc.AutoPolygon", "generatePolygon", AutoPolygonGenerate);
+    StoreVariable(L, "cc.PolygonInfo", "rect", PolygonGetRect, PolygonSetRect);
+    StoreVariable(L, "cc.PolygonInfo", "filename", PolygonGetFilename, PolygonSetFilename);
+    lua_settop(L, top);
+    return 0;
+}
