@@ -62,6 +62,11 @@ trap on_signal INT TERM
 rm -f "$READY"
 "$BUILD/tools/demo-root/zr-demo-root" --scenarios "$SCENARIOS"
 read -r -a PEER_EXTRA <<< "${DEMO_PEER_ARGS:-}"
+# The scenario's name goes to the demo Lua as well (zr-demo-root --scenario).
+DEMO_ROOT_SCENARIO=()
+for ((i = 0; i + 1 < ${#PEER_EXTRA[@]}; i++)); do
+  if [ "${PEER_EXTRA[$i]}" = "--scenario" ]; then DEMO_ROOT_SCENARIO=(--scenario "${PEER_EXTRA[$((i + 1))]}"); fi
+done
 "$PEER" --http-port 0 --login-port 0 --game-port 0 --ready-file "$READY" --deadline-s 3600 \
   --scenario-file "$SCENARIOS" "${PEER_EXTRA[@]}" &
 PEER_PID=$!
@@ -88,7 +93,7 @@ fi
 # The demo resource root (its server list on the peer's HTTP port) and the
 # remembered demo login in the client's writable folder.
 rm -rf "$DEMO_ROOT"
-"$BUILD/tools/demo-root/zr-demo-root" "$DEMO_ROOT" "$HTTP_PORT" "$WRITABLE"
+"$BUILD/tools/demo-root/zr-demo-root" "${DEMO_ROOT_SCENARIO[@]}" "$DEMO_ROOT" "$HTTP_PORT" "$WRITABLE"
 # The demo world in the same root: map "demo", its image libraries and the
 # actor and effect configurations (drawn by `zr-world shot --root ... --map demo`).
 "$BUILD/tools/zr-world/zr-world" demo "$DEMO_ROOT"

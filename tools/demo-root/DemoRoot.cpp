@@ -112,7 +112,7 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     // The game scene's notice window and the emoticon pictures it shows.
     if (!writeNoticePackages(dir, error)) return false;
     for (const std::string& module : noticeModules()) functions.push_back(module);
-    if (!writeScripts(dir, functions, error)) return false;
+    if (!writeScripts(dir, functions, error, options.scenario)) return false;
     if (!options.writableDir.empty() && !writeRememberedLogin(options.writableDir, error)) return false;
     return true;
 }

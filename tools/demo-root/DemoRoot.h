@@ -22,6 +22,9 @@ struct Options {
     // The role-selection package with the demo's objects; off, it holds only its
     // main components (scene tests add the objects they need themselves).
     bool demoScenes = false;
+    // The demo peer's scenario, handed to the demo Lua as g_DemoScenario
+    // (letters, digits and '-' only); "engine" adds the engine demo at login.
+    std::string scenario;
 };
 
 // The demo's settings: app id "demo", the list at that HTTP port, the login
@@ -46,7 +49,12 @@ bool writeScenePackages(const std::string& dir, std::string* error, std::vector<
 // runs, it posts a greeting line to the chat board.
 extern const char* const kDemoChatModule;
 
-bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error);
+bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error,
+                  const std::string& scenario = "");
+// The script lines of a scenario (empty for none or a name that is not plain).
+std::string scenarioManagerScript(const std::string& scenario);
+// The login panel's module of a scenario that acts at login, else empty.
+std::string scenarioLoginModuleScript(const std::string& scenario, const std::string& module);
 // Stores the remembered login in the writable folder through the client's store.
 bool writeRememberedLogin(const std::string& writableDir, std::string* error);
 // Writes "Test/UI/查找测试.fui" (package "查找测试"): its "主界面" holds the

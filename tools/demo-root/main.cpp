@@ -2,6 +2,7 @@
 // into OUT. With HTTP_PORT the root is the demo's (app id "demo", its server
 // list on that loopback port); with WRITABLE_DIR the login is remembered there.
 // zr-demo-root --scenarios FILE: writes the demo peer's scenario file.
+// A leading "--scenario NAME" hands the peer's scenario name to the demo Lua.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,8 +23,14 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    std::string scenario;
+    if (argc >= 3 && std::string(argv[1]) == "--scenario") {
+        scenario = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: zr-demo-root OUT [HTTP_PORT [WRITABLE_DIR]] | --scenarios FILE\n");
+        std::fprintf(stderr, "usage: zr-demo-root [--scenario NAME] OUT [HTTP_PORT [WRITABLE_DIR]] | --scenarios FILE\n");
         return 2;
     }
     demoroot::Options options;
@@ -37,6 +44,7 @@ int main(int argc, char** argv) {
         }
         options = demoroot::DemoOptions(static_cast<int>(port), argc == 4 ? argv[3] : "");
     }
+    options.scenario = scenario;
     std::string error;
     if (!demoroot::writeDemoRoot(argv[1], options, &error)) {
         std::fprintf(stderr, "zr-demo-root: %s\n", error.c_str());
