@@ -253,6 +253,95 @@ inline const EngineCoreCase kEngineCoreCases[] = {
      "error: case:1: cc.RenderTexture:saveToFile has wrong number of arguments: 0, was expecting 1 \n"},
     {"local r = cc.RenderTexture:create(2, 2) return r:saveToFile('h.png', 1, true, 4, 5)",
      "error: case:1: cc.RenderTexture:saveToFile has wrong number of arguments: 5, was expecting 1 \n"},
+
+    // Textures: `new` gives an owned texture, autoreleased once.
+    {"local t = cc.Texture2D:new() return tolua.type(t) .. t:getPixelsWide() .. ' ' .. t:getReferenceCount()",
+     "cc.Texture2D0 1"},
+    {"return cc.Texture2D:new(1)",
+     "error: case:1: cc.Texture2D:Texture2D has wrong number of arguments: 1, was expecting 0 \n"},
+    {"local t = cc.Texture2D:new() return tostring(t:initWithString('Hi', 'DejaVu Sans', 20)) .. "
+     "tostring(t:getPixelsWide() > 0 and t:getPixelsHigh() > 0)",
+     "truetrue"},
+    // The short form fills in 0x0, 1, 0, true, 0.
+    {"local a, b = cc.Texture2D:new(), cc.Texture2D:new() a:initWithString('Hi', 'DejaVu Sans', 20) "
+     "b:initWithString('Hi', 'DejaVu Sans', 20, {width = 0, height = 0}, 1, 0, true, 0) "
+     "return a:getPixelsWide() == b:getPixelsWide() and a:getPixelsHigh() == b:getPixelsHigh()",
+     "true"},
+    {"local t = cc.Texture2D:new() t:initWithString('Hi', 'DejaVu Sans', 20, {width = 64, height = 32}) "
+     "local w = t:getPixelsWide() .. 'x' .. t:getPixelsHigh() "
+     "t:initWithString('Hi', 'DejaVu Sans', 20, {width = 40, height = 30}, 2) w = w .. ' ' .. t:getPixelsWide() "
+     "t:initWithString('Hi', 'DejaVu Sans', 20, {width = 40, height = 30}, 2, 2) "
+     "t:initWithString('Hi there', 'DejaVu Sans', 20, {width = 30, height = 0}, 0, 1, true) "
+     "return w .. ' ' .. tostring(t:getPixelsHigh() > 30)",
+     "64x32 40 true"},
+    {"local t = cc.Texture2D:new() return t:initWithString('Hi', {fontName = 'DejaVu Sans', fontSize = 12})", "true"},
+    {"local t = cc.Texture2D:new() return tostring(t:initWithString('', 'DejaVu Sans', 12)) .. "
+     "tostring(t:initWithString('Hi', 'DejaVu Sans', 12, {width = 1e9, height = 2}))",
+     "falsefalse"},
+    {"return cc.Texture2D:new():initWithString('Hi')",
+     "error: case:1: cc.Texture2D:initWithString has wrong number of arguments: 1, was expecting 3 \n"},
+    {"return cc.Texture2D:new():initWithString('Hi', 'DejaVu Sans', 'x')",
+     "error: case:1: cc.Texture2D:initWithString has wrong number of arguments: 3, was expecting 3 \n"},
+    {"return cc.Texture2D:new():initWithString('a', 'b', 1, {}, 1, 0, true, 0, 9)",
+     "error: case:1: cc.Texture2D:initWithString has wrong number of arguments: 9, was expecting 3 \n"},
+    {"local t = cc.Texture2D:new() return t:getBitsPerPixelForFormat() .. ' ' .. t:getBitsPerPixelForFormat(1) .. ' ' .. "
+     "t:getBitsPerPixelForFormat(2)",
+     "32 24 8"},
+    {"return cc.Texture2D:new():getBitsPerPixelForFormat('x')",
+     "error: case:1: cc.Texture2D:getBitsPerPixelForFormat has wrong number of arguments: 1, was expecting 0 \n"},
+    {"local t = cc.Texture2D:new() return t:getDescription() .. ' ' .. t:getStringForFormat() .. ' ' .. t:getPixelFormat()",
+     "<Texture2D | Name = 0 | Dimensions = 0 x 0 | Coordinates = (1.00, 1.00)> RGBA8888 0"},
+    {"local r = cc.RenderTexture:create(3, 2) r:begin() r:endToLua() local img = r:newImage() local t = cc.Texture2D:new() "
+     "local a = t:initWithImage(img, 1) local f = t:getStringForFormat() local b = t:initWithImage(img, 2) "
+     "local g = t:getStringForFormat() local c = t:initWithImage(img) "
+     "return tostring(a) .. f .. tostring(b) .. g .. tostring(c) .. t:getContentSize().width .. "
+     "t:getContentSizeInPixels().height .. tostring(t:initWithImage(img, 9))",
+     "trueRGB888trueA8true32false"},
+    {"local t = cc.Texture2D:new() t:setMaxS(0.5) t:setMaxT(0.25) t:generateMipmap() return t:getMaxS() .. ' ' .. "
+     "t:getMaxT() .. ' ' .. tostring(t:hasMipmaps()) .. ' ' .. tostring(t:hasPremultipliedAlpha())",
+     "0.5 0.25 true false"},
+    {"cc.Texture2D:setDefaultAlphaPixelFormat(2) local f = cc.Texture2D:getDefaultAlphaPixelFormat() "
+     "cc.Texture2D:setDefaultAlphaPixelFormat(0) return f .. cc.Texture2D:getDefaultAlphaPixelFormat()",
+     "20"},
+    {"local t, a = cc.Texture2D:new(), cc.Texture2D:new() local none = t:getAlphaTexture() t:setAlphaTexture(a) "
+     "return tostring(none) .. tostring(t:getAlphaTexture() == a) .. t:getAlphaTextureName() .. t:getName()",
+     "niltrue00"},
+    {"local t = cc.Texture2D:new() return tostring(t:getGLProgram()) .. tostring(t:setGLProgram(nil) == t)", "niltrue"},
+    {"local t = cc.Texture2D:new() return t:drawAtPoint({x = 0, y = 0}) == t and t:drawInRect({x = 0, y = 0, width = 2, "
+     "height = 2}) == t and t:releaseGLTexture() == t and t:setAliasTexParameters() == t and "
+     "t:setAntiAliasTexParameters() == t and t:getPath() == ''",
+     "true"},
+    // The texture cache.
+    {"local c = cc.TextureCache:new() return tolua.type(c) .. c:getDescription()",
+     "cc.TextureCache<TextureCache | Number of textures = 0>"},
+    {"local r = cc.RenderTexture:create(2, 2) r:begin() r:endToLua() local c = cc.TextureCache:new() "
+     "local t = c:addImage(r:newImage(), 'k') local same = c:getTextureForKey('k') == t "
+     "local path = c:getTextureFilePath(t) c:renameTextureWithKey('k', 'k2') "
+     "return tostring(same) .. path .. tostring(c:getTextureForKey('k')) .. tostring(c:getTextureForKey('k2') == t) .. "
+     "tostring(c:getCachedTextureInfo():find('dumpDebugInfo: 1 textures') ~= nil)",
+     "truekniltruetrue"},
+    {"local c = cc.TextureCache:new() return c:addImage(nil, 'k')", "nil"},
+    {"return cc.TextureCache:new():addImage()",
+     "error: case:1: cc.TextureCache:addImage has wrong number of arguments: 0, was expecting 1 \n"},
+    {"return cc.TextureCache:new():addImage(5, 'k')",
+     "error: case:1: cc.TextureCache:addImage has wrong number of arguments: 2, was expecting 1 \n"},
+    {"local r = cc.RenderTexture:create(2, 2) r:saveToFile('tc.png') local c = cc.TextureCache:new() "
+     "local t = c:addImage(W .. 'tc.png') return t:getPixelsWide() .. tostring(c:reloadTexture(W .. 'tc.png')) .. "
+     "tostring(c:reloadTexture('missing.png')) .. tostring(c:addImage('missing.png'))",
+     "2truefalsenil"},
+    {"local c = cc.TextureCache:new() local t = c:addImage(cc.RenderTexture:create(2, 2):newImage(), 'a') "
+     "c:addImage(cc.RenderTexture:create(2, 2):newImage(), 'b') c:removeTexture(t) local one = c:getTextureForKey('a') "
+     "c:removeTextureForKey('b') c:addImage(cc.RenderTexture:create(2, 2):newImage(), 'c') c:removeUnusedTextures() "
+     "local unused = c:getTextureForKey('c') c:addImage(cc.RenderTexture:create(2, 2):newImage(), 'd') "
+     "c:removeAllTextures() return tostring(one) .. tostring(c:getTextureForKey('b')) .. tostring(unused) .. "
+     "tostring(c:getTextureForKey('d'))",
+     "nilnilnilnil"},
+    {"local s = cc.TextureCache:getETC1AlphaFileSuffix() cc.TextureCache:setETC1AlphaFileSuffix('@a') "
+     "local t = cc.TextureCache:getETC1AlphaFileSuffix() cc.TextureCache:setETC1AlphaFileSuffix(s) return s .. ' ' .. t",
+     "@alpha @a"},
+    {"local c = d:getTextureCache() return c:unbindImageAsync('x.png') == c and c:unbindAllImageAsync() == c and "
+     "c:waitForQuit() == c",
+     "true"},
 };
 
 // Receivers of the sweep for these tables (the director is left out: its rows
@@ -261,6 +350,8 @@ inline const char* EngineCoreSweepReceiver(const std::string& table) {
     if (table == "cc.Console") return "cc.Director:getInstance():getConsole()";
     if (table == "cc.RenderTexture") return "cc.RenderTexture:create(4, 4)";
     if (table == "cc.ComponentLua") return "cc.ComponentLua:create('none.lua')";
+    if (table == "cc.Texture2D") return "cc.Texture2D:new()";
+    if (table == "cc.TextureCache") return "cc.TextureCache:new()";
     return "";
 }
 

@@ -112,6 +112,28 @@ TEST(DemoRoot, EveryPackageAndEveryModuleScriptIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Data/Script/out.lua"));
 }
 
+// The scenario's name reaches the demo Lua; "engine" acts at login; names
+// that are not plain are not written into the script.
+TEST(DemoRoot, TheScenarioNameReachesTheDemoLua) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeScripts(dir.path(), {"登录界面/登录面板"}, &error, "engine")) << error;
+    const std::string manager = ReadAll(dir.path() + "/Script/Manager.lua");
+    EXPECT_NE(manager.find("g_DemoScenario = \"engine\""), std::string::npos);
+    EXPECT_NE(manager.find("rt:saveToFile(\"demo-shot.png\", 1)"), std::string::npos);
+    const std::string panel = ReadAll(dir.path() + "/Data/Script/Block/登录界面/登录面板.lua");
+    EXPECT_NE(panel.find("zrDemoEngineShot()"), std::string::npos);
+    for (const char* bad : {"a\"b", "x y", "", "../up"}) {
+        zrtest::TempDir other;
+        ASSERT_TRUE(demoroot::writeScripts(other.path(), {"登录界面/登录面板"}, &error, bad)) << error;
+        EXPECT_EQ(ReadAll(other.path() + "/Script/Manager.lua").find("g_DemoScenario"), std::string::npos) << bad;
+        EXPECT_EQ(ReadAll(other.path() + "/Data/Script/Block/登录界面/登录面板.lua").find("zrDemoEngineShot"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(demoroot::scenarioManagerScript("ui").find("zrDemoEngineShot"), std::string::npos);
+    EXPECT_NE(demoroot::scenarioManagerScript("ui").find("g_DemoScenario = \"ui\""), std::string::npos);
+}
+
 // The notice window's packages, the emoticon pictures' atlas and its modules.
 TEST(DemoRoot, TheNoticeWindowItsPicturesAndModulesAreWritten) {
     zrtest::TempDir dir;
