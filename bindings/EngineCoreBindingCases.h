@@ -37,9 +37,10 @@ public:
         const std::string w = cocos2d::FileUtils::getInstance()->getWritablePath();
         lua_pushlstring(L_, w.data(), w.size());
         lua_setglobal(L_, "W");
-        std::ofstream(w + "comp.lua") << "local t = {hits = 0}\n"
-                                         "function t.update(self, dt) t.hits = t.hits + dt end\n"
-                                         "return t\n";
+        // The fields of the returned table go into the type's metatable: an
+        // "update" there would stand in for the bound update, so the cases
+        // add it to the script object after loading.
+        std::ofstream(w + "comp.lua") << "local t = {hits = 0}\nreturn t\n";
         std::ofstream(w + "five.lua") << "return 5\n";
         lua_pushcfunction(L_, &EngineCoreCaseObjects::InFrame);
         lua_setglobal(L_, "inFrame");
@@ -195,8 +196,9 @@ inline const EngineCoreCase kEngineCoreCases[] = {
     {"local c = cc.ComponentLua:create(W .. 'comp.lua') return type(c:getScriptObject()) .. "
      "tostring(c:getScriptObject() == c:getScriptObject())",
      "tabletrue"},
-    {"local c = cc.ComponentLua:new(W .. 'comp.lua') c:update(0.5) c:update(0.25) return tolua.type(c) .. ' ' .. "
-     "c:getScriptObject().hits",
+    {"local c = cc.ComponentLua:new(W .. 'comp.lua') local o = c:getScriptObject() "
+     "o.update = function(self, dt) o.hits = o.hits + dt end c:update(0.5) c:update(0.25) "
+     "return tolua.type(c) .. ' ' .. o.hits",
      "cc.ComponentLua 0.75"},
     {"local c = cc.ComponentLua:create(W .. 'five.lua') return c:getScriptObject()", "nil"},
     {"return cc.ComponentLua:create(W .. 'missing.lua'):getScriptObject()", "nil"},
@@ -230,7 +232,7 @@ inline const EngineCoreCase kEngineCoreCases[] = {
      "cc.Image cc.Image"},
     {"return cc.RenderTexture:new():newImage()", "nil"},
     {"local r = cc.RenderTexture:create(2, 2) return r:getSprite()", "nil"},
-    {"local r = cc.RenderTexture:create(2, 2) local s = cc.Sprite:create() r:setSprite(s) return r:getSprite() == s", "true"},
+    {"local r = cc.RenderTexture:create(2, 2) local s = cc.Sprite:new() r:setSprite(s) return r:getSprite() == s", "true"},
     {"local r = cc.RenderTexture:create(2, 2) return r:setKeepMatrix(true) == r and "
      "r:setVirtualViewport({x = 0, y = 0}, {x = 0, y = 0, width = 2, height = 2}, {x = 0, y = 0, width = 2, height = 2}) == r",
      "true"},
