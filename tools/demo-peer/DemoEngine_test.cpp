@@ -67,6 +67,7 @@ TEST(DemoEngine, LoginSceneSavesItsPicture) {
             if (++loginFrames >= 60 && log.contains("engine demo: demo-shot.png saved")) director->end();
             if (loginFrames > 600) director->end();
         });
+        return app.run();
     });
     peer.stop();
 
