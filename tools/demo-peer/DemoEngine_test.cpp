@@ -18,6 +18,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
 #include "core/ZRStringHelper.h"
+#include "core/ZRText.h"
 #include "engine/CCDirector.h"
 #include "engine/CCTexture2D.h"
 #include "testing/LogCapture.h"
