@@ -1,6 +1,7 @@
 // The demo root as the client reads it: launch configuration, scripts, packages
 // and the remembered login through the client's own store.
 #include "DemoRoot.h"
+#include "DemoScenarios.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -132,6 +133,10 @@ TEST(DemoRoot, TheScenarioNameReachesTheDemoLua) {
     }
     EXPECT_EQ(demoroot::scenarioManagerScript("ui").find("zrDemoEngineShot"), std::string::npos);
     EXPECT_NE(demoroot::scenarioManagerScript("ui").find("g_DemoScenario = \"ui\""), std::string::npos);
+    // The peer knows the scenario by that name too.
+    bool peerHasIt = false;
+    for (const demopeer::Scenario& sc : demoroot::demoScenarios()) peerHasIt = peerHasIt || sc.name == "engine";
+    EXPECT_TRUE(peerHasIt);
 }
 
 // The notice window's packages, the emoticon pictures' atlas and its modules.

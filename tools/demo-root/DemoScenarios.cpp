@@ -5,8 +5,14 @@
 namespace demoroot {
 
 std::vector<demopeer::Scenario> demoScenarios() {
-    return {demopeer::DemoScenario(), demopeer::ServicesScenario(), demopeer::GuildScenario(),
-            demopeer::MarketScenario()};
+    std::vector<demopeer::Scenario> all = {demopeer::DemoScenario(), demopeer::ServicesScenario(),
+                                           demopeer::GuildScenario(), demopeer::MarketScenario()};
+    // Scenario "engine": the peer plays the demo under this name; the demo Lua
+    // (zr-demo-root --scenario engine) adds the engine demo at login.
+    demopeer::Scenario engine = demopeer::DemoScenario();
+    engine.name = "engine";
+    all.push_back(engine);
+    return all;
 }
 
 bool writeDemoScenarios(const std::string& path, std::string* error) {
