@@ -624,6 +624,31 @@ TEST_F(BindingsTest, EngineServiceCasesGiveRealResults) {
     EXPECT_TRUE(log.contains("FileUtils: a script may not destroy the file utilities"));
 }
 
+// The director, the console, the script component and the render texture.
+TEST_F(BindingsTest, EngineCoreCasesGiveRealResults) {
+    zrtest::LogCapture log;
+    {
+        enginecore::EngineCoreCaseObjects objects(stack);
+        for (const enginecore::EngineCoreCase& c : enginecore::kEngineCoreCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+        drain();
+    }
+    EXPECT_TRUE(log.contains("Director: mainLoop inside a frame is ignored"));
+    EXPECT_TRUE(log.contains("Director: drawScene inside a frame is ignored"));
+    EXPECT_TRUE(log.contains("Director: restart inside a frame is ignored"));
+    EXPECT_TRUE(log.contains("Director: a null scheduler is refused"));
+    EXPECT_TRUE(log.contains("Director: matrix stack 0 keeps its base matrix"));
+    EXPECT_TRUE(log.contains("Director: matrix stack 0 is full"));
+    EXPECT_TRUE(log.contains("Director: 100000 projection stacks refused (1 to 16)"));
+    EXPECT_TRUE(log.contains("Director: load of an unknown matrix stack (1, 5)"));
+    EXPECT_TRUE(log.contains("Warning: cc.Director:pushScene argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Console: bind address 10.1.2.3 refused: the console listens on loopback only"));
+    EXPECT_TRUE(log.contains("Console: descriptor 0 was not opened by the console; refused"));
+    EXPECT_TRUE(log.contains("five.lua should return a table, or the script component can not work currectly"));
+    EXPECT_TRUE(log.contains("RenderTexture: refused file name ../x.png"));
+    EXPECT_TRUE(log.contains("RenderTexture: only PNG files are written (format 2 refused)"));
+    EXPECT_TRUE(writable.exists("b.png") && writable.exists("c.png") && writable.exists("g.png"));
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
@@ -672,6 +697,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     {
         enginecases::EngineServiceCaseFiles files(stack, writable.path() + "/");
         for (const enginecases::EngineServiceCase& c : enginecases::kEngineServiceCases) call(c.code);
+    }
+    {
+        enginecore::EngineCoreCaseObjects objects(stack);
+        for (const enginecore::EngineCoreCase& c : enginecore::kEngineCoreCases) call(c.code);
+        drain();
     }
     drain();
     {

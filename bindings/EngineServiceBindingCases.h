@@ -19,6 +19,7 @@
 #include <typeinfo>
 
 #include "lua.hpp"
+#include "bindings/EngineCoreBindingCases.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "engine/CCApplication.h"
 #include "engine/CCAsyncTaskPool.h"
@@ -405,7 +406,7 @@ inline const char* EngineServiceSweepReceiver(const std::string& table) {
     if (table == "cc.AsyncTaskPool") return "cc.AsyncTaskPool:new()";
     if (table == "cc.Application") return "app";
     if (table == "cc.Component") return "cc.Component:create()";
-    return "";
+    return enginecore::EngineCoreSweepReceiver(table);
 }
 
 }  // namespace enginecases

@@ -156,6 +156,9 @@ void ZRSceneObject::onEnterTransitionDidFinish() {
 }
 
 void ZRSceneObject::onExit() {
+    // The scene change below may drop the last holder of this scene (a script
+    // that made it exit while the director ended): it lives until the end.
+    retain();
     const int64_t start = CounterMicros();
     ZRLOG("SCENE", "场景管理(%s::onExit) => 开始", m_strName.c_str());
     ZRSceneHost::Current().StopBackgroundMusic();
@@ -179,6 +182,8 @@ void ZRSceneObject::onExit() {
     const int64_t us = CounterMicros() - start;
     ZRLOG("SCENE", "场景管理(%s::onExit) => 完成 (用时%lld毫秒,%lld微妙)", m_strName.c_str(),
           static_cast<long long>(us / 1000), static_cast<long long>(us));
+    // Last: the derived scenes' onExit end with this call.
+    release();
 }
 
 void ZRSceneObject::onUpdate(float dt) {

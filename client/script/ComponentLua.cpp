@@ -58,6 +58,13 @@ ComponentLua* ComponentLua::create(const std::string& scriptFileName) {
     return component;
 }
 
+ComponentLua* ComponentLua::createOwned(const std::string& scriptFileName) {
+    // The registry table first, as create makes it: a script's `new` may
+    // come before any create.
+    InitRegistry();
+    return new (std::nothrow) ComponentLua(scriptFileName);
+}
+
 ComponentLua::ComponentLua(const std::string& scriptFileName) : _scriptFileName(scriptFileName) {
     _succeedLoadingScript = loadAndExecuteScript();
 }

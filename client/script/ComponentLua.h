@@ -13,6 +13,8 @@ public:
     // Null when allocation fails; a component whose file did not load is
     // returned too, inert.
     static ComponentLua* create(const std::string& scriptFileName);
+    // The same, not autoreleased (the caller owns it); null when allocation fails.
+    static ComponentLua* createOwned(const std::string& scriptFileName);
     ~ComponentLua() override;
 
     void update(float delta) override;

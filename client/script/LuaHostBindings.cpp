@@ -75,7 +75,6 @@ int register_host_cc_extras(lua_State* L) {
         {"ccs.Bone", "Bone", "cc.Node"},
     };
     registerModule(L, "ccs", ccs, sizeof(ccs) / sizeof(ccs[0]));
-    register_component_lua_methods(L);
     tolua_endmodule(L);
     RegisterLuaTypeName(typeid(Ref).name(), "cc.Ref");
     RegisterLuaTypeName(typeid(Node).name(), "cc.Node");

@@ -2,7 +2,9 @@
 
 #include "engine/CCAction.h"
 
+#include "engine/CCApplication.h"
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCConsole.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCFont.h"
@@ -44,12 +46,16 @@ Director::Director() {
     _actionManager = new ActionManager();
     _textureCache = new TextureCache();
     _recordingRenderer = new RecordingRenderer();
+    _console = new Console();
+    initMatrixStack();
 }
 
 Director::~Director() {
     // Scenes first: their exit and clean-up still need the scheduler.
     if (!_purged) purgeDirector();
+    CC_SAFE_RELEASE_NULL(_notificationNode);
     PoolManager::getInstance()->getCurrentPool()->clear();
+    CC_SAFE_RELEASE_NULL(_console);
     CC_SAFE_RELEASE_NULL(_textureCache);
     delete _recordingRenderer;
     _recordingRenderer = nullptr;
@@ -64,10 +70,52 @@ Director::~Director() {
     _customListeners.clear();
     EventDispatcher* dispatcher = _eventDispatcher;
     _eventDispatcher = nullptr;
-    delete dispatcher;
+    CC_SAFE_RELEASE(dispatcher);
 }
 
 Vec2 Director::convertToGL(const Vec2& point) const { return Vec2(point.x, getWinSize().height - point.y); }
+
+Vec2 Director::convertToUI(const Vec2& point) const { return Vec2(point.x, getWinSize().height - point.y); }
+
+void Director::setScheduler(Scheduler* scheduler) {
+    if (scheduler == nullptr) {
+        log("Director: a null scheduler is refused");
+        return;
+    }
+    if (scheduler == _scheduler) return;
+    scheduler->retain();
+    CC_SAFE_RELEASE(_scheduler);
+    _scheduler = scheduler;
+}
+
+void Director::setActionManager(ActionManager* manager) {
+    if (manager == nullptr) {
+        log("Director: a null action manager is refused");
+        return;
+    }
+    if (manager == _actionManager) return;
+    manager->retain();
+    CC_SAFE_RELEASE(_actionManager);
+    _actionManager = manager;
+}
+
+void Director::setEventDispatcher(EventDispatcher* dispatcher) {
+    if (dispatcher == nullptr) {
+        log("Director: a null event dispatcher is refused");
+        return;
+    }
+    if (dispatcher == _eventDispatcher) return;
+    dispatcher->retain();
+    CC_SAFE_RELEASE(_eventDispatcher);
+    _eventDispatcher = dispatcher;
+}
+
+void Director::setNotificationNode(Node* node) {
+    if (node == _notificationNode) return;
+    CC_SAFE_RETAIN(node);
+    CC_SAFE_RELEASE(_notificationNode);
+    _notificationNode = node;
+}
 
 Vec2 Director::convertWindowToScreen(const Vec2& point) const {
     if (_glView == nullptr) return point;
@@ -139,6 +187,27 @@ void Director::popScene() {
         return;
     }
     top->release();
+    _sendCleanupToScene = true;
+    _nextScene = _scenesStack.back();
+}
+
+void Director::popToSceneStackLevel(int level) {
+    if (level == 0) {
+        end();
+        return;
+    }
+    if (level < 0 || static_cast<size_t>(level) >= _scenesStack.size()) return;
+    while (_scenesStack.size() > static_cast<size_t>(level)) {
+        Scene* top = _scenesStack.back();
+        _scenesStack.pop_back();
+        // The running scene leaves through the switch below (it holds its
+        // own reference); the others only leave the stack.
+        if (top->isRunning() && top != _runningScene) {
+            top->onExit();
+            top->cleanup();
+        }
+        top->release();
+    }
     _sendCleanupToScene = true;
     _nextScene = _scenesStack.back();
 }
@@ -233,6 +302,10 @@ void Director::purgeDirector() {
 // ---------------------------------------------------------------- the frame
 
 void Director::mainLoop() {
+    if (_inFrame) {
+        log("Director: mainLoop inside a frame is ignored");
+        return;
+    }
     const int64_t now = SystemClock::nowNs();
     float dt = 0.0f;
     if (_hasLastTime) {
@@ -241,32 +314,255 @@ void Director::mainLoop() {
     }
     _hasLastTime = true;
     _lastTimeNs = now;
+    if (_nextDeltaTimeZero) {
+        dt = 0.0f;
+        _nextDeltaTimeZero = false;
+    }
     mainLoop(dt);
 }
 
 void Director::mainLoop(float dt) {
-    if (_inFrame) return;  // a frame can't start inside a frame
-    if (_purgeInNextLoop) {
-        purgeDirector();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+    if (_inFrame) {  // a frame can't start inside a frame
+        log("Director: mainLoop inside a frame is ignored");
         return;
     }
-    if (_purged) return;
+    if (_purgeInNextLoop) {
+        const bool relaunch = _restartPending;
+        _restartPending = false;
+        purgeDirector();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        if (relaunch) {
+            initMatrixStack();
+            if (Application* app = Application::getInstance()) app->applicationDidFinishLaunching();
+        }
+        return;
+    }
+    if (_purged || _invalid) return;
     _inFrame = true;
-    _deltaTime = dt < 0.0f ? 0.0f : dt;
-    _scheduler->update(_deltaTime);
-    // Actions run on scheduler time: the time scale stretches them too (a
-    // negative or NaN scale from a script stops them instead of reversing).
-    const float actionDt = _deltaTime * _scheduler->getTimeScale();
-    _actionManager->update(actionDt >= 0.0f ? actionDt : 0.0f);
+    _deltaTime = dt < 0.0f || dt != dt ? 0.0f : dt;
+    _secondsPerFrame = _deltaTime;
+    _frameRate = _deltaTime > 0.0f ? 1.0f / _deltaTime : 0.0f;
+    if (_console->isListening()) _console->poll();
+    if (!_paused) {
+        _scheduler->update(_deltaTime);
+        // Actions run on scheduler time: the time scale stretches them too (a
+        // negative or NaN scale from a script stops them instead of reversing).
+        const float actionDt = _deltaTime * _scheduler->getTimeScale();
+        _actionManager->update(actionDt >= 0.0f ? actionDt : 0.0f);
+    }
     if (_nextScene != nullptr) setNextScene();
-    drawScene();
+    drawFrame();
     ++_totalFrames;
     _inFrame = false;
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 void Director::drawScene() {
+    if (_inFrame) {
+        log("Director: drawScene inside a frame is ignored");
+        return;
+    }
+    if (_purged) return;
+    _inFrame = true;
+    drawFrame();
+    _inFrame = false;
+}
+
+void Director::restart() {
+    if (_inFrame) {
+        log("Director: restart inside a frame is ignored");
+        return;
+    }
+    _restartPending = true;
+    _purgeInNextLoop = true;
+}
+
+void Director::pause() {
+    if (_paused) return;
+    _paused = true;
+}
+
+void Director::resume() {
+    if (!_paused) return;
+    _paused = false;
+    _nextDeltaTimeZero = true;
+}
+
+void Director::stopAnimation() { _invalid = true; }
+
+void Director::startAnimation() {
+    _invalid = false;
+    _nextDeltaTimeZero = true;
+}
+
+void Director::setDefaultValues() {
+    _animationInterval = 1.0 / 60.0;
+    _displayStats = false;
+    _projection = Projection::DEFAULT;
+    _clearColor = Color4F(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void Director::setGLDefaultValues() {
+    setAlphaBlending(true);
+    setDepthTest(false);
+    setProjection(_projection);
+}
+
+void Director::setViewport() {
+    const Size win = getWinSize();
+    _viewport = Rect(0.0f, 0.0f, win.width, win.height);
+}
+
+bool Director::init() {
+    setDefaultValues();
+    initMatrixStack();
+    _paused = false;
+    _invalid = false;
+    return true;
+}
+
+Rect Director::getSafeAreaRect() const {
+    const Vec2 origin = getVisibleOrigin();
+    const Size size = getVisibleSize();
+    return Rect(origin.x, origin.y, size.width, size.height);
+}
+
+float Director::getZEye() const { return getWinSize().height / 1.154700538379252f; }
+
+// ---------------------------------------------------------------- matrix stacks
+
+namespace {
+
+Mat4 DirectorMultiply(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float v = 0.0f;
+            for (int k = 0; k < 4; ++k) v += a.m[k * 4 + row] * b.m[c * 4 + k];
+            r.m[c * 4 + row] = v;
+        }
+    return r;
+}
+
+}  // namespace
+
+void Director::initMatrixStack() {
+    _modelViewStack.assign(1, Mat4());
+    _textureStack.assign(1, Mat4());
+    _projectionStacks.assign(1, std::vector<Mat4>(1, Mat4()));
+}
+
+void Director::initProjectionMatrixStack(unsigned int count) {
+    if (count == 0 || count > kMaxProjectionStacks) {
+        log("Director: %u projection stacks refused (1 to %u)", count, kMaxProjectionStacks);
+        return;
+    }
+    _projectionStacks.assign(count, std::vector<Mat4>(1, Mat4()));
+}
+
+std::vector<Mat4>* Director::matrixStack(MATRIX_STACK_TYPE type, unsigned int index, const char* what) {
+    auto* stack = const_cast<std::vector<Mat4>*>(static_cast<const Director*>(this)->matrixStack(type, index));
+    if (stack == nullptr) log("Director: %s of an unknown matrix stack (%d, %u)", what, static_cast<int>(type), index);
+    return stack;
+}
+
+const std::vector<Mat4>* Director::matrixStack(MATRIX_STACK_TYPE type, unsigned int index) const {
+    switch (type) {
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
+        return &_modelViewStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+        return &_textureStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+        return index < _projectionStacks.size() ? &_projectionStacks[index] : nullptr;
+    }
+    return nullptr;
+}
+
+void Director::pushMatrix(MATRIX_STACK_TYPE type) {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) {
+        pushProjectionMatrix(0);
+        return;
+    }
+    if (std::vector<Mat4>* s = matrixStack(type, 0, "push")) {
+        if (s->size() >= kMaxMatrixDepth) {
+            log("Director: matrix stack %d is full", static_cast<int>(type));
+            return;
+        }
+        s->push_back(s->back());
+    }
+}
+
+void Director::popMatrix(MATRIX_STACK_TYPE type) {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) {
+        popProjectionMatrix(0);
+        return;
+    }
+    if (std::vector<Mat4>* s = matrixStack(type, 0, "pop")) {
+        if (s->size() <= 1) {
+            log("Director: matrix stack %d keeps its base matrix", static_cast<int>(type));
+            return;
+        }
+        s->pop_back();
+    }
+}
+
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) { loadMatrix(type, Mat4()); }
+
+void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    if (std::vector<Mat4>* s = matrixStack(type, 0, "load")) s->back() = mat;
+}
+
+void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    if (std::vector<Mat4>* s = matrixStack(type, 0, "multiply")) s->back() = DirectorMultiply(s->back(), mat);
+}
+
+Mat4 Director::getMatrix(MATRIX_STACK_TYPE type) const {
+    const std::vector<Mat4>* s = matrixStack(type, 0);
+    return s != nullptr ? s->back() : Mat4();
+}
+
+size_t Director::getMatrixStackDepth(MATRIX_STACK_TYPE type) const {
+    const std::vector<Mat4>* s = matrixStack(type, 0);
+    return s != nullptr ? s->size() : 0;
+}
+
+void Director::pushProjectionMatrix(unsigned int index) {
+    if (std::vector<Mat4>* s = matrixStack(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, index, "push")) {
+        if (s->size() >= kMaxMatrixDepth) {
+            log("Director: projection stack %u is full", index);
+            return;
+        }
+        s->push_back(s->back());
+    }
+}
+
+void Director::popProjectionMatrix(unsigned int index) {
+    if (std::vector<Mat4>* s = matrixStack(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, index, "pop")) {
+        if (s->size() <= 1) {
+            log("Director: projection stack %u keeps its base matrix", index);
+            return;
+        }
+        s->pop_back();
+    }
+}
+
+void Director::loadProjectionIdentityMatrix(unsigned int index) { loadProjectionMatrix(Mat4(), index); }
+
+void Director::loadProjectionMatrix(const Mat4& mat, unsigned int index) {
+    if (std::vector<Mat4>* s = matrixStack(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, index, "load")) s->back() = mat;
+}
+
+void Director::multiplyProjectionMatrix(const Mat4& mat, unsigned int index) {
+    if (std::vector<Mat4>* s = matrixStack(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, index, "multiply"))
+        s->back() = DirectorMultiply(s->back(), mat);
+}
+
+Mat4 Director::getProjectionMatrix(unsigned int index) const {
+    const std::vector<Mat4>* s = matrixStack(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, index);
+    return s != nullptr ? s->back() : Mat4();
+}
+
+void Director::drawFrame() {
     Renderer* renderer = getRenderer();
     const bool gl = renderer == _glRenderer && _glView != nullptr;
     if (gl) {
@@ -279,6 +575,7 @@ void Director::drawScene() {
     }
     renderer->clear(_clearColor);
     if (_runningScene != nullptr) _runningScene->visit(renderer, AffineTransform::IDENTITY);
+    if (_notificationNode != nullptr) _notificationNode->visit(renderer, AffineTransform::IDENTITY);
     renderer->endFrame();
     // Screen captures read the frame here, before the swap.
     if (gl) dispatchCustomEvent(utils::kEventAfterDraw);

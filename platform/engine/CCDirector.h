@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "engine/CCGeometry.h"
+#include "engine/CCMathTypes.h"
 #include "engine/CCTypes.h"
 
 namespace cocos2d {
 
 class ActionManager;
+class Console;
 class GLView;
+class Node;
 class ZRClientConsole;
 class Renderer;
 class RecordingRenderer;
@@ -28,6 +31,9 @@ class TextureCache;
 
 class EventDispatcher;
 class EventListenerCustom;
+
+// The director's matrix stacks.
+enum class MATRIX_STACK_TYPE { MATRIX_STACK_MODELVIEW, MATRIX_STACK_PROJECTION, MATRIX_STACK_TEXTURE };
 
 class Director {
 public:
@@ -51,8 +57,18 @@ public:
     // The in-game console (not owned); none by default.
     ZRClientConsole* getClientConsole() const { return _clientConsole; }
     void setClientConsole(ZRClientConsole* console) { _clientConsole = console; }
-    // View coordinates (y down) to engine coordinates (y up).
+    // View coordinates (y down) to engine coordinates (y up), and back.
     Vec2 convertToGL(const Vec2& point) const;
+    Vec2 convertToUI(const Vec2& point) const;
+    // The engine's line-command console (listens only when asked to).
+    Console* getConsole() const { return _console; }
+    // Managers may be exchanged; null is refused (the frame needs them).
+    void setScheduler(Scheduler* scheduler);
+    void setActionManager(ActionManager* manager);
+    void setEventDispatcher(EventDispatcher* dispatcher);
+    // Drawn after the running scene, above it; retained.
+    Node* getNotificationNode() const { return _notificationNode; }
+    void setNotificationNode(Node* node);
     TextureCache* getTextureCache() const { return _textureCache; }
     // The GL renderer while a ready GL view is set, else the recording renderer.
     Renderer* getRenderer() const;
@@ -70,6 +86,13 @@ public:
     void pushScene(Scene* scene);
     // Back to the scene below; with none left, end().
     void popScene();
+    // Back to the first scene of the stack (level 1).
+    void popToRootScene() { popToSceneStackLevel(1); }
+    // Pops until `level` scenes are left; 0 ends the director; a level at or
+    // above the stack's height does nothing.
+    void popToSceneStackLevel(int level);
+    // Whether the scene that leaves at the next switch gets cleaned up.
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
     // A scene was handed over and not yet switched in. True during the old
     // scene's onExit of that switch, false during the last scene's onExit at end.
     bool isNextScenePending() const { return _nextScene != nullptr; }
@@ -90,6 +113,63 @@ public:
     void mainLoop();
     // One frame with the given time step (tests).
     void mainLoop(float dt);
+    // Draws the running scene (and the notification node) once. Frames,
+    // drawing and restarts asked for while a frame runs (from a script the
+    // scheduler is calling) only log: they would re-enter that frame.
+    void drawScene();
+    bool isInFrame() const { return _inFrame; }
+    // Ends the scenes at the next frame and launches the application again.
+    void restart();
+    // Paused: scheduler and actions stand still, drawing goes on.
+    void pause();
+    void resume();
+    bool isPaused() const { return _paused; }
+    // Stopped: frames do nothing until startAnimation.
+    void stopAnimation();
+    void startAnimation();
+    bool isValid() const { return !_invalid; }
+    // The next timed frame gets a time step of 0.
+    void setNextDeltaTimeZero(bool zero) { _nextDeltaTimeZero = zero; }
+    bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
+    // Frames per second of the last frame, and its seconds.
+    float getFrameRate() const { return _frameRate; }
+    float getSecondsPerFrame() const { return _secondsPerFrame; }
+    // Interval 1/60, stats off, 2-D projection, white-on-black defaults.
+    void setDefaultValues();
+    // GL switches the renderer sets per draw; kept for whoever asks.
+    void setGLDefaultValues();
+    void setAlphaBlending(bool on) { _alphaBlending = on; }
+    bool isAlphaBlending() const { return _alphaBlending; }
+    void setDepthTest(bool on) { _depthTest = on; }
+    bool isDepthTest() const { return _depthTest; }
+    // The view port the renderer uses: the view's.
+    void setViewport();
+    Rect getViewport() const { return _viewport; }
+    // Resets the stacks and the defaults; true.
+    bool init();
+
+    // ----- matrix stacks (model-view, projection per index, texture) -----
+    // A stack holds at least its base matrix and at most kMaxMatrixDepth;
+    // pushes past that, pops of the base and unknown indexes only log.
+    static constexpr size_t kMaxMatrixDepth = 64;
+    static constexpr unsigned kMaxProjectionStacks = 16;
+    void initMatrixStack();
+    void initProjectionMatrixStack(unsigned int count);
+    void resetMatrixStack() { initMatrixStack(); }
+    size_t getProjectionMatrixStackSize() const { return _projectionStacks.size(); }
+    void pushMatrix(MATRIX_STACK_TYPE type);
+    void popMatrix(MATRIX_STACK_TYPE type);
+    void loadIdentityMatrix(MATRIX_STACK_TYPE type);
+    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    Mat4 getMatrix(MATRIX_STACK_TYPE type) const;
+    size_t getMatrixStackDepth(MATRIX_STACK_TYPE type) const;
+    void pushProjectionMatrix(unsigned int index);
+    void popProjectionMatrix(unsigned int index);
+    void loadProjectionIdentityMatrix(unsigned int index);
+    void loadProjectionMatrix(const Mat4& mat, unsigned int index);
+    void multiplyProjectionMatrix(const Mat4& mat, unsigned int index);
+    Mat4 getProjectionMatrix(unsigned int index) const;
     float getDeltaTime() const { return _deltaTime; }
     uint64_t getTotalFrames() const { return _totalFrames; }
     // Seconds per frame the application loop aims at (1/60 by default).
@@ -110,6 +190,10 @@ public:
     Size getWinSizeInPixels() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
+    // The part of the view that no notch covers: the visible rectangle.
+    Rect getSafeAreaRect() const;
+    // Distance of the eye for the 3-D projection of the window.
+    float getZEye() const;
     void setClearColor(const Color4F& color) { _clearColor = color; }
     const Color4F& getClearColor() const { return _clearColor; }
     void setDisplayStats(bool show) { _displayStats = show; }
@@ -137,7 +221,9 @@ public:
 private:
     Director();
     ~Director();
-    void drawScene();
+    void drawFrame();
+    std::vector<Mat4>* matrixStack(MATRIX_STACK_TYPE type, unsigned int index, const char* what);
+    const std::vector<Mat4>* matrixStack(MATRIX_STACK_TYPE type, unsigned int index) const;
     void setNextScene();
     void purgeDirector();
     void releaseScenes();
@@ -162,6 +248,20 @@ private:
     bool _purgeInNextLoop = false;
     bool _purged = false;
     bool _inFrame = false;
+    bool _restartPending = false;
+    bool _paused = false;
+    bool _invalid = false;
+    bool _nextDeltaTimeZero = false;
+    bool _alphaBlending = true;
+    bool _depthTest = false;
+    float _frameRate = 0.0f;
+    float _secondsPerFrame = 0.0f;
+    Rect _viewport;
+    Console* _console = nullptr;
+    Node* _notificationNode = nullptr;  // retained
+    std::vector<Mat4> _modelViewStack;
+    std::vector<Mat4> _textureStack;
+    std::vector<std::vector<Mat4>> _projectionStacks;
 
     float _deltaTime = 0.0f;
     float _contentScaleFactor = 1.0f;

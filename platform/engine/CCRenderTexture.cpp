@@ -12,6 +12,7 @@
 #include "engine/CCGLView.h"
 #include "engine/CCLog.h"
 #include "engine/CCRenderer.h"
+#include "engine/CCSprite.h"
 
 namespace cocos2d {
 
@@ -32,12 +33,113 @@ RenderTexture* RenderTexture::create(int width, int height) {
     return rt;
 }
 
+RenderTexture* RenderTexture::create(int width, int height, Texture2D::PixelFormat format,
+                                     unsigned int depthStencilFormat) {
+    RenderTexture* rt = create(width, height);
+    if (rt != nullptr) {
+        rt->_pixelFormat = format;
+        rt->_depthStencilFormat = depthStencilFormat;
+    }
+    return rt;
+}
+
 RenderTexture::~RenderTexture() {
+    dropTarget();
+    CC_SAFE_RELEASE(_sprite);
+}
+
+void RenderTexture::dropTarget() {
     if (_gl && CurrentGLRenderer() != nullptr) {
         if (_fbo != 0) glDeleteFramebuffers(1, &_fbo);
         if (_color != 0) glDeleteTextures(1, &_color);
         if (_depthStencil != 0) glDeleteRenderbuffers(1, &_depthStencil);
     }
+    _fbo = _color = _depthStencil = 0;
+    _gl = false;
+}
+
+bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::PixelFormat format,
+                                           unsigned int depthStencilFormat) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || _active) return false;
+    if (width != _width || height != _height) dropTarget();
+    _width = width;
+    _height = height;
+    _pixels.clear();
+    _pixelFormat = format;
+    _depthStencilFormat = depthStencilFormat;
+    return true;
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    if (!_active) return;
+    _clearColor = Color4F(r, g, b, a);
+    Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
+    if (renderer != nullptr) renderer->clear(_clearColor);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float depthValue) {
+    _clearDepth = depthValue;
+    beginWithClear(r, g, b, a);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue) {
+    _clearDepth = depthValue;
+    _clearStencil = stencilValue;
+    beginWithClear(r, g, b, a);
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    beginWithClear(r, g, b, a);
+    end();
+}
+
+Image* RenderTexture::newImage(bool flipImage) {
+    if (_width < 1 || _height < 1) return nullptr;
+    const size_t row = static_cast<size_t>(_width) * 4;
+    std::vector<uint8_t> pixels = _pixels;
+    pixels.resize(row * static_cast<size_t>(_height), 0);
+    if (!flipImage) {
+        std::vector<uint8_t> bottomUp(pixels.size());
+        for (int y = 0; y < _height; ++y)
+            std::memcpy(bottomUp.data() + static_cast<size_t>(y) * row,
+                        pixels.data() + static_cast<size_t>(_height - 1 - y) * row, row);
+        pixels.swap(bottomUp);
+    }
+    auto* image = new (std::nothrow) Image();
+    if (image == nullptr) return nullptr;
+    if (!image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), _width, _height)) {
+        image->release();
+        return nullptr;
+    }
+    return image;
+}
+
+bool RenderTexture::saveToFile(const std::string& fileName, Image::Format format, bool isRGBA,
+                               const std::function<void(RenderTexture*, const std::string&)>& callback) {
+    if (format != Image::Format::PNG) {
+        log("RenderTexture: only PNG files are written (format %d refused)", static_cast<int>(format));
+        return false;
+    }
+    return saveToFile(fileName, Format::PNG, isRGBA, callback);
+}
+
+bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA,
+                               const std::function<void(RenderTexture*, const std::string&)>& callback) {
+    return saveToFile(fileName, Format::PNG, isRGBA, callback);
+}
+
+void RenderTexture::setSprite(Sprite* sprite) {
+    if (sprite == _sprite) return;
+    CC_SAFE_RETAIN(sprite);
+    CC_SAFE_RELEASE(_sprite);
+    _sprite = sprite;
+}
+
+void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport) {
+    _rtBegin = rtBegin;
+    _fullRect = fullRect;
+    _fullViewport = fullViewport;
 }
 
 bool RenderTexture::ensureTarget() {
@@ -73,7 +175,7 @@ bool RenderTexture::ensureTarget() {
 }
 
 void RenderTexture::begin() {
-    if (_active) return;
+    if (_active || _width < 1 || _height < 1) return;
     _active = true;
     _pixels.clear();
     Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/CCData.h"
+#include "engine/CCGLProgram.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
 
@@ -329,6 +330,7 @@ Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
     if (_alphaTexture) _alphaTexture->release();
+    if (_glProgram) _glProgram->release();
     if (_name != 0 && s_contextAvailable && _contextGeneration == s_contextGeneration) {
         GLuint name = _name;
         glDeleteTextures(1, &name);
@@ -415,6 +417,7 @@ void Texture2D::upload() {
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+    if (_hasMipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     _name = name;
     _contextGeneration = s_contextGeneration;
     applyTexParameters();

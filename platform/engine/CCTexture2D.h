@@ -14,10 +14,13 @@
 #include <vector>
 #include <sys/types.h>
 
+#include "engine/CCFontTypes.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCRef.h"
 
 namespace cocos2d {
+
+class GLProgram;
 
 class Image : public Ref {
 public:
@@ -87,6 +90,45 @@ public:
     PixelFormat getPixelFormat() const { return _format; }
     bool hasPremultipliedAlpha() const { return false; }
 
+    // ----- script-facing extras -----
+    // A new texture the caller owns (its one reference, not autoreleased).
+    static Texture2D* create();
+    // The image's pixels converted to the format first (RGB888 drops the
+    // alpha, A8 keeps only the alpha).
+    bool initWithImage(Image* image, PixelFormat format);
+    // The text drawn with FreeType, glyphs in the definition's colour (white
+    // for the second form) on transparent. The font is a font file (search
+    // paths apply) or a system family. A size of 0 fits the text; wrapping
+    // breaks lines at the width. False for no text, no font, or a size past
+    // Image::MAX_DIMENSION.
+    bool initWithString(const char* text, const FontDefinition& definition);
+    bool initWithString(const char* text, const std::string& fontName, float fontSize, const Size& dimensions = Size(),
+                        TextHAlignment hAlignment = TextHAlignment::CENTER,
+                        TextVAlignment vAlignment = TextVAlignment::TOP, bool enableWrap = true, int overflow = 0);
+    // Drawn through the director's renderer at the point / into the rectangle.
+    void drawAtPoint(const Vec2& point);
+    void drawInRect(const Rect& rect);
+    // Mipmaps are made at upload (now, when uploaded already).
+    void generateMipmap();
+    bool hasMipmaps() const { return _hasMipmaps; }
+    unsigned int getAlphaTextureName();
+    unsigned int getBitsPerPixelForFormat(PixelFormat format) const;
+    unsigned int getBitsPerPixelForFormat() const { return getBitsPerPixelForFormat(_format); }
+    Size getContentSizeInPixels() const { return Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh)); }
+    static void setDefaultAlphaPixelFormat(PixelFormat format);
+    static PixelFormat getDefaultAlphaPixelFormat();
+    std::string getDescription() const;
+    // The program that draws it (retained); none by default.
+    GLProgram* getGLProgram() const { return _glProgram; }
+    void setGLProgram(GLProgram* program);
+    float getMaxS() const { return _maxS; }
+    void setMaxS(float maxS) { _maxS = maxS; }
+    float getMaxT() const { return _maxT; }
+    void setMaxT(float maxT) { _maxT = maxT; }
+    const char* getStringForFormat() const;
+    // Gives the GL texture back; the texture has no pixels afterwards.
+    void releaseGLTexture();
+
     // GL sampling parameters (GL enum values: 9728 nearest, 9729 linear,
     // 10497 repeat, 33071 clamp to edge).
     struct TexParams {
@@ -153,6 +195,10 @@ private:
 
     static uint64_t s_contextGeneration;
     static bool s_contextAvailable;
+    bool _hasMipmaps = false;
+    float _maxS = 1.0f;
+    float _maxT = 1.0f;
+    GLProgram* _glProgram = nullptr;
 };
 
 }  // namespace cocos2d

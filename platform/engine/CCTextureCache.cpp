@@ -1,5 +1,8 @@
 #include "engine/CCTextureCache.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/CCAsyncTaskPool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
@@ -108,7 +111,10 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
     std::shared_ptr<bool> alive = _asyncAlive;
     const std::string full = path.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(path);
-    auto deliver = [this, alive, callback, full](Image* image) {
+    // The callback waits among the bound ones, so unbinding the file (or
+    // quitting) before the image arrives drops it unrun.
+    bindImageAsync(path, callback);
+    auto deliver = [this, alive, path, full](Image* image) {
         Texture2D* texture = nullptr;
         if (*alive) {
             auto it = _textures.find(full);
@@ -119,7 +125,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
             if (texture != nullptr) texture->retain();  // the callback may drop the cache's reference
         }
         if (image != nullptr) image->release();
-        if (*alive && callback) callback(texture);
+        if (*alive) runImageAsyncCallbacks(path, texture);
         if (texture != nullptr) texture->release();
     };
     Scheduler* scheduler = Director::getInstance()->getScheduler();
@@ -141,6 +147,96 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
                 image->release();
             }
         });
+// ---------------------------------------------------------------- script-facing extras
+
+namespace {
+std::string s_textureCacheEtc1Suffix = "@alpha";
+}  // namespace
+
+std::string TextureCache::getCachedTextureInfo() const {
+    std::string out;
+    char line[96];
+    size_t bytes = 0;
+    for (const auto& [key, texture] : _textures) {
+        const size_t size = static_cast<size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4;
+        bytes += size;
+        std::snprintf(line, sizeof line, "\" rc=%u name=%u %d x %d @ 32 bpp => %zu KB\n",
+                      texture->getReferenceCount(), texture->isUploaded() ? texture->getName() : 0u,
+                      texture->getPixelsWide(), texture->getPixelsHigh(), size / 1024);
+        out += "\"" + key + line;
+    }
+    std::snprintf(line, sizeof line, "TextureCache dumpDebugInfo: %zu textures, for %zu KB\n", _textures.size(),
+                  bytes / 1024);
+    return out + line;
+}
+
+std::string TextureCache::getDescription() const {
+    return "<TextureCache | Number of textures = " + std::to_string(_textures.size()) + ">";
+}
+
+void TextureCache::setETC1AlphaFileSuffix(const std::string& suffix) { s_textureCacheEtc1Suffix = suffix; }
+
+std::string TextureCache::getETC1AlphaFileSuffix() { return s_textureCacheEtc1Suffix; }
+
+std::string TextureCache::getTextureFilePath(Texture2D* texture) const {
+    for (const auto& [key, cached] : _textures)
+        if (cached == texture) return key;
+    return "";
+}
+
+bool TextureCache::reloadTexture(const std::string& fileName) {
+    const std::string full = keyFor(fileName);
+    if (full.empty()) return false;
+    auto it = _textures.find(full);
+    if (it == _textures.end()) return addImage(fileName) != nullptr;
+    Image* image = new Image();
+    const bool ok = image->initWithImageFile(full) && it->second->initWithImage(image);
+    image->release();
+    return ok;
+}
+
+void TextureCache::renameTextureWithKey(const std::string& oldName, const std::string& newName) {
+    auto it = _textures.find(oldName);
+    if (it == _textures.end()) it = _textures.find(keyFor(oldName));
+    if (it == _textures.end()) return;
+    std::string newKey = keyFor(newName);
+    if (newKey.empty()) newKey = newName;
+    if (newKey.empty() || _textures.count(newKey) != 0) return;
+    Texture2D* texture = it->second;
+    _textures.erase(it);
+    Image* image = new Image();
+    if (image->initWithImageFile(newKey) && texture->initWithImage(image)) texture->setPath(newKey);
+    image->release();
+    _textures.emplace(newKey, texture);
+}
+
+void TextureCache::bindImageAsync(const std::string& fileName, std::function<void(Texture2D*)> callback) {
+    std::string key = keyFor(fileName);
+    _asyncCallbacks.push_back({key.empty() ? fileName : key, std::move(callback)});
+}
+
+void TextureCache::runImageAsyncCallbacks(const std::string& fileName, Texture2D* texture) {
+    std::string key = keyFor(fileName);
+    if (key.empty()) key = fileName;
+    std::vector<AsyncCallback> due;
+    for (auto it = _asyncCallbacks.begin(); it != _asyncCallbacks.end();) {
+        if (it->key == key) {
+            due.push_back(std::move(*it));
+            it = _asyncCallbacks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (AsyncCallback& c : due)
+        if (c.callback) c.callback(texture);
+}
+
+void TextureCache::unbindImageAsync(const std::string& fileName) {
+    std::string key = keyFor(fileName);
+    if (key.empty()) key = fileName;
+    _asyncCallbacks.erase(std::remove_if(_asyncCallbacks.begin(), _asyncCallbacks.end(),
+                                         [&](const AsyncCallback& c) { return c.key == key; }),
+                          _asyncCallbacks.end());
 }
 
 }  // namespace cocos2d

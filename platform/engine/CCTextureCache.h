@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/CCRef.h"
 #include "engine/CCTexture2D.h"
@@ -39,12 +40,40 @@ public:
     // the file is missing or cannot be decoded). A cached file calls back at
     // the next scheduler update. Nothing is called once the cache is gone.
     virtual void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback);
+    // ----- script-facing extras -----
+    // One line per texture (key, references, name, size) and a total.
+    std::string getCachedTextureInfo() const;
+    std::string getDescription() const;
+    // The suffix of a file's companion alpha image ("@alpha").
+    static void setETC1AlphaFileSuffix(const std::string& suffix);
+    static std::string getETC1AlphaFileSuffix();
+    // The key a cached texture is kept under ("" when not cached).
+    std::string getTextureFilePath(Texture2D* texture) const;
+    // Decodes the file again into its cached texture (or caches it).
+    bool reloadTexture(const std::string& fileName);
+    // The texture of the old key is kept under the new one, its pixels
+    // from the new file when that decodes; nothing when the new key is taken.
+    void renameTextureWithKey(const std::string& oldName, const std::string& newName);
+    // Callbacks of images loaded in the background, by file: the loader
+    // runs them (runImageAsyncCallbacks) on the main thread; unbinding drops
+    // them unrun; waitForQuit drops all (nothing arrives after quitting).
+    void bindImageAsync(const std::string& fileName, std::function<void(Texture2D*)> callback);
+    void runImageAsyncCallbacks(const std::string& fileName, Texture2D* texture);
+    void unbindImageAsync(const std::string& fileName);
+    void unbindAllImageAsync() { _asyncCallbacks.clear(); }
+    void waitForQuit() { _asyncCallbacks.clear(); }
+    size_t getAsyncCallbackCount() const { return _asyncCallbacks.size(); }
 
 private:
     std::string keyFor(const std::string& name) const;
     std::shared_ptr<bool> _asyncAlive = std::make_shared<bool>(true);
 
     std::unordered_map<std::string, Texture2D*> _textures;
+    struct AsyncCallback {
+        std::string key;
+        std::function<void(Texture2D*)> callback;
+    };
+    std::vector<AsyncCallback> _asyncCallbacks;
 };
 
 }  // namespace cocos2d

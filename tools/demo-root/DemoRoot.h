@@ -52,6 +52,10 @@ extern const char* const kDemoChatModule;
 
 bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error,
                   const std::string& scenario = "demo");
+// The script lines of a scenario (empty for none or a name that is not plain).
+std::string scenarioManagerScript(const std::string& scenario);
+// The login panel's module of a scenario that acts at login, else empty.
+std::string scenarioLoginModuleScript(const std::string& scenario, const std::string& module);
 // Stores the remembered login in the writable folder through the client's store.
 bool writeRememberedLogin(const std::string& writableDir, std::string* error);
 // Writes "Test/UI/查找测试.fui" (package "查找测试"): its "主界面" holds the

@@ -1,6 +1,7 @@
 // The demo root as the client reads it: launch configuration, scripts, packages
 // and the remembered login through the client's own store.
 #include "DemoRoot.h"
+#include "DemoScenarios.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -114,6 +115,33 @@ TEST(DemoRoot, EveryPackageAndEveryModuleScriptIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Data/Script/out.lua"));
 }
 
+// The scenario's name reaches the demo Lua; "engine" acts at login; names
+// that are not plain are not written into the script.
+TEST(DemoRoot, TheScenarioNameReachesTheDemoLua) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeScripts(dir.path(), {"登录界面/登录面板"}, &error, "engine")) << error;
+    const std::string manager = ReadAll(dir.path() + "/Script/Manager.lua");
+    EXPECT_NE(manager.find("g_DemoScenario = \"engine\""), std::string::npos);
+    EXPECT_NE(manager.find("rt:saveToFile(\"demo-shot.png\", 1)"), std::string::npos);
+    const std::string panel = ReadAll(dir.path() + "/Data/Script/Block/登录界面/登录面板.lua");
+    EXPECT_NE(panel.find("zrDemoEngineShot()"), std::string::npos);
+    for (const char* bad : {"a\"b", "x y", "", "../up"}) {
+        zrtest::TempDir other;
+        ASSERT_TRUE(demoroot::writeScripts(other.path(), {"登录界面/登录面板"}, &error, bad)) << error;
+        EXPECT_NE(ReadAll(other.path() + "/Script/Manager.lua").find("g_DemoScenario = \"demo\""), std::string::npos)
+            << bad;
+        EXPECT_EQ(ReadAll(other.path() + "/Data/Script/Block/登录界面/登录面板.lua").find("zrDemoEngineShot"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(demoroot::scenarioManagerScript("ui").find("zrDemoEngineShot"), std::string::npos);
+    EXPECT_NE(demoroot::scenarioManagerScript("ui").find("g_DemoScenario = \"ui\""), std::string::npos);
+    // The peer knows the scenario by that name too.
+    bool peerHasIt = false;
+    for (const demopeer::Scenario& sc : demoroot::demoScenarios()) peerHasIt = peerHasIt || sc.name == "engine";
+    EXPECT_TRUE(peerHasIt);
+}
+
 // The notice window's packages, the emoticon pictures' atlas and its modules.
 TEST(DemoRoot, TheNoticeWindowItsPicturesAndModulesAreWritten) {
     zrtest::TempDir dir;
@@ -206,8 +234,8 @@ TEST(DemoRoot, QuestTableAndFlagPicturesAreWritten) {
     EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
 }
 
-// The scenario name reaches the manager script (plain characters only, "demo"
-// when none); the "ui" scenario's picture and map are in every root.
+// The scenario name reaches the manager script ("demo" when none or not
+// plain); the "ui" scenario's picture and map are in every root.
 TEST(DemoRoot, ScenarioNameAndTheUiScenarioFiles) {
     zrtest::TempDir dir;
     std::string error;
@@ -230,7 +258,7 @@ TEST(DemoRoot, ScenarioNameAndTheUiScenarioFiles) {
 
     options.scenario = "x\"; os.exit() --";
     ASSERT_TRUE(demoroot::writeDemoRoot(dir.path() + "/odd", options, &error)) << error;
-    EXPECT_NE(ReadAll(dir.path() + "/odd/Script/Manager.lua").find("g_DemoScenario = \"xosexit--\"\n"), std::string::npos);
+    EXPECT_NE(ReadAll(dir.path() + "/odd/Script/Manager.lua").find("g_DemoScenario = \"demo\"\n"), std::string::npos);
     options.scenario = "";
     ASSERT_TRUE(demoroot::writeDemoRoot(dir.path() + "/plain", options, &error)) << error;
     EXPECT_NE(ReadAll(dir.path() + "/plain/Script/Manager.lua").find("g_DemoScenario = \"demo\"\n"), std::string::npos);

@@ -8,8 +8,15 @@ std::vector<demopeer::Scenario> demoScenarios() {
     // "ui": the demo's play; its own part is the login scene's script (DemoUi.h).
     demopeer::Scenario ui = demopeer::DemoScenario();
     ui.name = "ui";
-    return {demopeer::DemoScenario(), demopeer::ServicesScenario(), demopeer::GuildScenario(),
-            demopeer::MarketScenario(), ui, demopeer::ScriptApiScenario()};
+    std::vector<demopeer::Scenario> all = {demopeer::DemoScenario(), demopeer::ServicesScenario(),
+                                           demopeer::GuildScenario(), demopeer::MarketScenario(), ui,
+                                           demopeer::ScriptApiScenario()};
+    // Scenario "engine": the peer plays the demo under this name; the demo Lua
+    // (zr-demo-root --scenario engine) adds the engine demo at login.
+    demopeer::Scenario engine = demopeer::DemoScenario();
+    engine.name = "engine";
+    all.push_back(engine);
+    return all;
 }
 
 bool writeDemoScenarios(const std::string& path, std::string* error) {

@@ -118,18 +118,73 @@ bool Write(const std::filesystem::path& path, const std::string& text, std::stri
 
 }  // namespace
 
+// ---- scenarios (the demo peer's scenario name, handed to the Lua) ----
+
+namespace {
+
+bool ScenarioNameIsPlain(const std::string& name) {
+    if (name.empty() || name.size() > 32) return false;
+    for (const char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) return false;
+    return true;
+}
+
+// Scenario "engine": at the login scene the window size and the writable
+// folder are printed and the running scene is saved through a render texture
+// as "demo-shot.png" in the writable folder.
+const char* const kEngineScenario = R"LUA(
+function zrDemoEngineShot()
+    local d = cc.Director:getInstance()
+    local size = d:getWinSize()
+    print(string.format("engine demo: window %dx%d writable %s", size.width, size.height,
+                        cc.FileUtils:getInstance():getWritablePath()))
+    local scene = d:getRunningScene()
+    local rt = cc.RenderTexture:create(size.width, size.height)
+    if scene == nil or rt == nil then
+        print("engine demo: nothing to save")
+        return
+    end
+    rt:begin()
+    scene:visit()
+    rt:endToLua()
+    print("engine demo: demo-shot.png saved " .. tostring(rt:saveToFile("demo-shot.png", 1)))
+end
+)LUA";
+
+const char* const kEngineLoginModule = R"LUA(-- UI module 登录界面/登录面板 (scenario engine)
+local name = "登录界面/登录面板"
+local frames = 0
+zrRegisterBlock(name, {
+    Update = function(obj)
+        frames = frames + 1
+        -- A few frames in, the panel has been drawn.
+        if frames == 3 then zrDemoEngineShot() end
+    end,
+})
+return name
+)LUA";
+
+}  // namespace
+
+std::string scenarioManagerScript(const std::string& scenario) {
+    if (!ScenarioNameIsPlain(scenario)) return "";
+    std::string text = "\ng_DemoScenario = \"" + scenario + "\"\n";
+    if (scenario == "engine") text += kEngineScenario;
+    return text;
+}
+
+std::string scenarioLoginModuleScript(const std::string& scenario, const std::string& module) {
+    if (scenario == "engine" && module == "登录界面/登录面板") return kEngineLoginModule;
+    return "";
+}
+
 bool writeScripts(const std::string& dir, const std::vector<std::string>& functions, std::string* error,
                   const std::string& scenario) {
     const std::filesystem::path root(dir);
-    // The scenario name comes from our own tools; only its plain characters are kept.
-    std::string played;
-    for (const char c : scenario)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
-            played.push_back(c);
-    if (played.empty()) played = "demo";
-    const std::string manager = std::string(kManager) + "\n-- The scenario the demo peer plays.\ng_DemoScenario = \"" +
-                                played + "\"\n" + GameSceneCallbacks() + noticeManagerScript() +
-                                scriptMsgsManagerScript() + demoUiManagerScript();
+    // The name comes from the command line: one that is not plain plays "demo".
+    const std::string played = ScenarioNameIsPlain(scenario) ? scenario : "demo";
+    const std::string manager = std::string(kManager) + GameSceneCallbacks() + noticeManagerScript() +
+                                scriptMsgsManagerScript() + demoUiManagerScript() + scenarioManagerScript(played);
     if (!Write(root / "Script/Manager.lua", manager, error)) return false;
     std::set<std::string> written;
     for (const std::string& module : functions) {
@@ -137,6 +192,10 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
         if (module.empty() || module.find("..") != std::string::npos || module.front() == '/' ||
             module.find('\\') != std::string::npos || !written.insert(module).second)
             continue;
+        if (const std::string own = scenarioLoginModuleScript(played, module); !own.empty()) {
+            if (!Write(root / "Data/Script/Block" / (module + ".lua"), own, error)) return false;
+            continue;
+        }
         if (const std::string notice = noticeModuleScript(module); !notice.empty()) {
             if (!Write(root / "Data/Script/Block" / (module + ".lua"), notice, error)) return false;
             continue;

@@ -1,0 +1,102 @@
+// Scenario "engine": the client on the demo root of that scenario; at the
+// login scene the demo Lua prints the window size and the writable folder and
+// saves the running scene through a render texture as "demo-shot.png".
+// Run by the ctest entry DemoEngine (ZR_DEMO_ENGINE=1); skipped otherwise, so
+// the shards of this program do not run the whole client a second time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "AppDelegate.h"
+#include "DemoLogin.h"
+#include "DemoPeer.h"
+#include "DemoRoot.h"
+#include "ZREntry.h"
+#include "core/ZREngine.h"
+#include "core/ZRSceneObject.h"
+#include "core/ZRStringHelper.h"
+#include "core/ZRText.h"
+#include "engine/CCDirector.h"
+#include "engine/CCTexture2D.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
+
+TEST(DemoEngine, LoginSceneSavesItsPicture) {
+    if (std::getenv("ZR_DEMO_ENGINE") == nullptr) GTEST_SKIP() << "run by the ctest entry DemoEngine";
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (std::getenv("SDL_AUDIODRIVER") == nullptr) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::mutex printMutex;
+    demopeer::Options options;
+    options.deadlineS = 120;
+    options.maxConnections = 8;
+    demopeer::DemoPeer peer(options, [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(printMutex);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    std::string error;
+    ASSERT_TRUE(peer.start(&error)) << error;
+
+    zrtest::TempDir dir;
+    const std::string root = dir.path() + "/root";
+    const std::string writable = ProgramDirectory() + "/Temp";
+    const std::string shot = writable + "/demo-shot.png";
+    std::remove(shot.c_str());
+    demoroot::Options rootOptions = demoroot::DemoOptions(peer.httpPort(), writable);
+    rootOptions.scenario = "engine";
+    ASSERT_TRUE(demoroot::writeDemoRoot(root, rootOptions, &error)) << error;
+
+    zrtest::LogCapture log;
+    int frames = 0, loginFrames = 0;
+    cocos2d::Size win;
+    const std::string cmd = "127.0.0.1 " + std::to_string(peer.loginPort()) + " 4 pkg:zr+plat:pc \"" + root + "/\"";
+    (void)ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
+        app.setFrameHook([&] {
+            AppDelegate::WindowDragHook();
+            cocos2d::Director* director = cocos2d::Director::getInstance();
+            auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRSceneObject*>(g_pEngine->getCurrentScene()) : nullptr;
+            if (++frames > 60 * 60) {  // 60 s of frames at most
+                director->end();
+                return;
+            }
+            if (scene == nullptr || scene->GetSceneName() != "登录注册-电脑端") return;
+            win = director->getWinSize();
+            if (++loginFrames >= 60 && log.contains("engine demo: demo-shot.png saved")) director->end();
+            if (loginFrames > 600) director->end();
+        });
+        return app.run();
+    });
+    peer.stop();
+
+    ASSERT_GT(loginFrames, 0) << "the login scene was never reached";
+    const std::string size =
+        std::to_string(static_cast<int>(win.width)) + "x" + std::to_string(static_cast<int>(win.height));
+    EXPECT_TRUE(log.contains("【LUA-print】engine demo: window " + size + " writable ")) << size;
+    EXPECT_TRUE(log.contains("engine demo: demo-shot.png saved true"));
+
+    // The picture has the window's size and, inside the login panel, is not
+    // the clear colour it starts from (transparent black).
+    cocos2d::Image* image = new cocos2d::Image();
+    ASSERT_TRUE(image->initWithImageFile(shot)) << shot;
+    EXPECT_EQ(image->getWidth(), static_cast<int>(win.width));
+    EXPECT_EQ(image->getHeight(), static_cast<int>(win.height));
+    int panelX = 0, panelY = 0, panelW = 0, panelH = 0;
+    for (const fuipack::LoginWidget& w : fuipack::loginWidgets())
+        if (w.module == "登录界面/登录面板") panelX = w.x, panelY = w.y, panelW = w.width, panelH = w.height;
+    ASSERT_GT(panelW, 0);
+    size_t drawn = 0, total = 0;
+    for (int y = panelY; y < panelY + panelH && y < image->getHeight(); ++y) {
+        for (int x = panelX; x < panelX + panelW && x < image->getWidth(); ++x) {
+            ++total;
+            if (image->getPixelRGBA(x, y) != 0) ++drawn;
+        }
+    }
+    image->release();
+    std::remove(shot.c_str());
+    ASSERT_GT(total, 0u);
+    EXPECT_GT(drawn, total / 10) << drawn << " of " << total << " pixels are the clear colour";
+}
