@@ -1,5 +1,6 @@
 #include "bindings/BindingModules.h"
 
+#include "bindings/CcuiUiModule.h"
 #include "bindings_generated.h"
 #include "script/LuaHostBindings.h"
 #include "script/LuaModuleSlots.h"
@@ -26,6 +27,7 @@ int RegisterGameModuleSlot(lua_State* L) {
 void InstallBindingModules() {
     LuaModuleSlots& slots = LuaModuleSlots::instance();
     slots.set(LuaModuleSlot::AllCc, RegisterCcModuleSlot);
+    slots.set(LuaModuleSlot::UiModule, register_ui_module);
     slots.set(LuaModuleSlot::AllFairygui, register_all_fairygui);
     slots.set(LuaModuleSlot::AllGameClasses, RegisterGameModuleSlot);
     slots.set(LuaModuleSlot::EventToLua, register_event_to_lua);

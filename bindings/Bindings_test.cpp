@@ -17,6 +17,7 @@
 #include "bindings/NodeBindingCases.h"
 #include "bindings/ServiceBindingCases.h"
 #include "bindings/DrawBindingCases.h"
+#include "bindings/CcuiBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -532,6 +533,19 @@ TEST_F(BindingsTest, DrawingCasesGiveRealResults) {
     drain();
 }
 
+// The widget module "ccui": registration counts, the widget library's values
+// back through every table, the conventions' texts, the safe forms.
+TEST_F(BindingsTest, CcuiCasesGiveRealResults) {
+    ccuicases::CcuiCaseObjects objects(stack);
+    zrtest::LogCapture log;
+    for (const ccuicases::CcuiBindingCase& c : ccuicases::kCcuiBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    EXPECT_TRUE(log.contains("Warning: ccui.Widget:hitTest argument 4 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ccui.Helper:seekWidgetByName argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ccui.LayoutComponent:bindLayoutComponent argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ccui.ListView:pushBackCustomItem argument 2 is invalid native object(nullptr)"));
+    drain();
+}
+
 // The engine services' wrappers: values back, files changed, count texts, and
 // the confinement of script file operations.
 TEST_F(BindingsTest, EngineServiceCasesGiveRealResults) {
@@ -600,6 +614,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         for (const enginecases::EngineServiceCase& c : enginecases::kEngineServiceCases) call(c.code);
     }
     drain();
+    {
+        ccuicases::CcuiCaseObjects objects(stack);
+        for (const ccuicases::CcuiBindingCase& c : ccuicases::kCcuiBindingCases) call(c.code);
+        drain();
+    }
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
     ASSERT_GT(count, 0u);
@@ -825,6 +844,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = sample;
             else if (*enginecases::EngineServiceSweepReceiver(table) != '\0')
                 receiver = enginecases::EngineServiceSweepReceiver(table);
+            else if (const char* widget = ccuicases::CcuiSweepReceiver(table))
+                receiver = widget;
             else
                 continue;  // a class without a sample object yet; the scenes' sample calls would
                            // leave the game, open addresses and connections: their cases are by hand
