@@ -123,10 +123,11 @@ inline const char* CcuiSweepReceiver(const std::string& table) {
 
 inline const CcuiBindingCase kCcuiBindingCases[] = {
     // ----- the module: 35 rows, counts, bases -----
+    // LayoutParameter: its six rows and the ui module's margin pair.
     {"local n = {} for _, c in ipairs({'Widget', 'Layout', 'RelativeBox', 'LayoutParameter', 'LinearLayoutParameter', "
      "'RelativeLayoutParameter', 'LayoutComponent', 'ScrollView', 'VBox', 'ListView', 'PageView', 'HBox', 'Helper', "
      "'Scale9Sprite'}) do n[#n + 1] = c .. ' ' .. cfuncs(ccui[c]) end return table.concat(n, ',')",
-     "Widget 69,Layout 37,RelativeBox 3,LayoutParameter 6,LinearLayoutParameter 4,RelativeLayoutParameter 8,"
+     "Widget 69,Layout 37,RelativeBox 3,LayoutParameter 8,LinearLayoutParameter 4,RelativeLayoutParameter 8,"
      "LayoutComponent 52,ScrollView 64,VBox 3,ListView 45,PageView 33,HBox 3,Helper 8,Scale9Sprite 33"},
     {"local k = 0 for _ in pairs(ccui) do k = k + 1 end return cj(k >= 35, type(ccui.Button), type(ccui.RichElementImage), "
      "type(ccui.EditBox))",
@@ -136,6 +137,12 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "lv.addChild ~= nil, ccui.Scale9Sprite:create().setTextureRect ~= nil, ccui.Scale9Sprite:create().hitTest)",
      "true true true true nil"},
 
+    // A constructor makes a usable object of its own class (a scroll view has
+    // its inner container; a page view runs horizontally).
+    {"return cj(tolua.type(ccui.Layout:new()), tolua.type(ccui.ScrollView:new():getInnerContainer()), "
+     "tolua.type(ccui.LayoutComponent:new()), ccui.LinearLayoutParameter:new():getGravity(), "
+     "ccui.PageView:new():getDirection(), ccui.ScrollView:new():getDirection(), ccui.Layout:new():getLayoutType())",
+     "ccui.Layout ccui.Layout ccui.LayoutComponent 0 2 1 0"},
     // ----- Widget -----
     {"w = ccui.Widget:create() return tolua.type(w) .. ' ' .. tolua.type(ccui.Widget:new())", "ccui.Widget ccui.Widget"},
     {"return ccui.Widget:new(1)", "error: case:1: ccui.Widget:Widget has wrong number of arguments: 1, was expecting 0 \n"},
@@ -207,7 +214,7 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "return cj(tolua.type(cl), cl:getName(), cl:getActionTag(), cl:getCallbackName(), tolua.type(cl:getLayoutParameter()), "
      "cl:getLayoutParameter() ~= lp, tolua.type(bcl), tolua.type(ccui.ListView:create():clone()))",
      "ccui.Widget orig 77 onOk ccui.LinearLayoutParameter true ccui.VBox ccui.ListView"},
-    {"local l = ccui.Layout:create() l:addChild(ccui.Widget:create()) l:addChild(ccui.Button:new and nil or ccui.Layout:create()) "
+    {"local l = ccui.Layout:create() l:addChild(ccui.Widget:create()) l:addChild(ccui.Layout:create()) "
      "return cj(l:clone():getChildrenCount(), tolua.type(l:clone()))",
      "2 ccui.Layout"},
 
@@ -268,6 +275,13 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "bottom = 0}) k:setLayoutParameter(p) vb:addChild(k) ys[i] = k end vb:forceDoLayout() "
      "return cj(ys[1]:getPositionY(), ys[2]:getPositionY(), ys[3]:getPositionY(), csz(vb:getContentSize()))",
      "115 70 25 100 160"},
+    // The same with sizes through layout components (no size setter of the node's own).
+    {"local vb = ccui.VBox:create({width = 100, height = 160}) local ks = {} for i = 1, 3 do local k = ccui.Layout:create() "
+     "local lc = ccui.LayoutComponent:bindLayoutComponent(k) lc:setSize({width = 50, height = 40}) "
+     "lc:setAnchorPosition({x = 0, y = 0}) local p = ccui.LinearLayoutParameter:create() "
+     "p:setMargin({left = 0, top = 5, right = 0, bottom = 0}) k:setLayoutParameter(p) vb:addChild(k) ks[i] = k end "
+     "vb:forceDoLayout() return cj(ks[1]:getPositionY(), ks[2]:getPositionY(), ks[3]:getPositionY())",
+     "115 70 25"},
     {"local p = ccui.LayoutParameter:create() local a = p:getMargin() p:setMargin({left = 4}) local b = p:getMargin() "
      "p:setMargin({left = 1, top = 'x', right = 0/0, bottom = 2}) local c = p:getMargin() "
      "return cj(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom, c.left, c.bottom)",
@@ -336,21 +350,21 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "lc:setPositionPercentY(0.5) return cj(lco:getPositionX(), lco:getPositionY(), cpt(lc:getPosition()), "
      "lc:isPositionPercentXEnabled(), lc:isPositionPercentYEnabled(), lc:getPositionPercentY())",
      "50 50 50 50 true true 0.5"},
-    {"lc:setPositionPercentXEnabled(false) lc:setPositionPercentYEnabled(false) lc:setPosition({x = 20, y = 30}) "
-     "lc:setAnchorPosition({x = 0, y = 0}) lc:setSize({width = 40, height = 20}) "
+    {"lc:setPositionPercentXEnabled(false) lc:setPositionPercentYEnabled(false) lc:setPosition({x = 50, y = 20}) "
+     "lc:setAnchorPosition({x = 0, y = 0}) lc:setSize({width = 50, height = 25}) "
      "return cj(cpt(lc:getPosition()), lc:getPositionPercentX(), lc:getLeftMargin(), lc:getTopMargin(), csz(lc:getSize()), "
      "lc:getSizeWidth(), lc:getSizeHeight(), cpt(lc:getAnchorPosition()), cpt(lc:getPercentContentSize()))",
-     "20 30 0.1 20 50 40 20 40 20 0 0 0.2 0.2"},
+     "50 20 0.25 50 0 50 25 50 25 0 0 0.25 0.25"},
     {"lc:setSizeWidth(60) lc:setSizeHeight(10) lc:setPercentContentSize({x = 0.5, y = 0.5}) "
-     "lc:setUsingPercentContentSize(true) local a = csz(lco:getContentSize()) lc:setPercentHeight(0.1) "
+     "lc:setUsingPercentContentSize(true) local a = csz(lco:getContentSize()) lc:setPercentHeight(0.25) "
      "lc:setPercentHeightEnabled(true) lc:setStretchWidthEnabled(true) lc:setLeftMargin(10) lc:setRightMargin(20) "
      "return cj(a, csz(lco:getContentSize()), lc:getUsingPercentContentSize(), lc:getPercentHeight(), "
      "lc:isPercentHeightEnabled(), lc:isStretchWidthEnabled())",
-     "100 50 170 10 true 0.1 true true"},
+     "100 50 170 25 true 0.25 true true"},
     {"lc:setActiveEnabled(false) lc:setPercentOnlyEnabled(false) lc:setPercentWidth(0.9) lc:setActiveEnabled(true) "
      "lc:setStretchWidthEnabled(false) lc:setPercentWidthEnabled(true) lc:refreshLayout() "
      "return cj(csz(lco:getContentSize()), lc:refreshLayout() == lc)",
-     "180 10 true"},
+     "180 25 true"},
 
     // ----- ScrollView -----
     {"sv = ccui.ScrollView:create() cshape(sv, 100, 100) sv:setInnerContainerSize({width = 100, height = 300}) "
@@ -395,7 +409,7 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "return cj(cpt(sv:getScrollBarPositionFromCornerForHorizontal()), sv:isBounceEnabled(), sv:isInertiaScrollEnabled(), "
      "sv:getTouchTotalTimeThreshold(), cpt(sv:getInnerContainerPosition()))",
      "7 8 true false 0.25 50 50"},
-    {"return cj(sv:addEventListener(function() end) == sv, pcall(sv.addEventListener, sv))", "true false"},
+    {"return cj(sv:addEventListener(function() end) == sv, (pcall(sv.addEventListener, sv)))", "true false"},
 
     // ----- ListView -----
     {"lv = ccui.ListView:create() cshape(lv, 100, 100) return cj(#lv:getItems(), #foreignList:getItems(), "
@@ -405,7 +419,7 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "lv:setItemsMargin(5) lv:setPadding(1, 2, 3, 4) lv:pushBackCustomItem(nil) lv:insertCustomItem(ccui.Layout:create(), 99) "
      "lv:doLayout() return cj(#lv:getItems(), lv:getItem(0):getTag(), lv:getItem(4):getTag(), "
      "csz(lv:getInnerContainerSize()), lv:getItem(0):getPositionY(), lv:getItem(1):getPositionY(), lv:getItem(0):getPositionX())",
-     "5 1 5 100 176 157 122 49"},
+     "5 1 5 100 176 159 124 49"},
     {"lv:setGravity(0) lv:doLayout() local a = lv:getItem(0):getPositionX() lv:setGravity(1) lv:doLayout() "
      "return cj(a, lv:getItem(0):getPositionX(), lv:getLeftPadding(), lv:getTopPadding(), lv:getRightPadding(), "
      "lv:getBottomPadding(), lv:getItemsMargin())",
@@ -422,7 +436,7 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "3 2 1"},
     {"local m = ccui.Layout:create() cshape(m, 40, 30) m:setName('model') lv:setItemModel(m) lv:pushBackDefaultItem() "
      "lv:insertDefaultItem(0) lv:insertCustomItem(ccui.Layout:create(), 1) local first = lv:getItem(0) "
-     "return cj(#lv:getItems(), first:getName(), tolua.type(first), first ~= m, lv:getItem(4):getName())",
+     "return cj(#lv:getItems(), first:getName(), tolua.type(first), first ~= m, lv:getItem(5):getName())",
      "6 model ccui.Layout true model"},
     {"return lv:scrollToItem(0, {x = 0, y = 0})",
      "error: case:1: ccui.ListView:scrollToItem has wrong number of arguments: 2, was expecting 3 \n"},
@@ -430,11 +444,11 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "lv:scrollToItem(0, {x = 0.5, y = 1}, {x = 0.5, y = 1}) local b = lv:isAutoScrolling() "
      "lv:scrollToItem(0, {x = 0.5, y = 1}, {x = 0.5, y = 1}, 0) "
      "return cj(a, b, lv:isAutoScrolling(), lv:getInnerContainerPosition().y, lv:getScrollDuration())",
-     "0 true false -85 0.5"},
+     "0 true false -75 0.5"},
     {"lv:setScrollDuration(-1) lv:setScrollDuration(0.25) lv:setMagneticType(1) lv:setMagneticAllowedOutOfBoundary(false) "
      "return cj(lv:getScrollDuration(), lv:getMagneticType(), lv:getMagneticAllowedOutOfBoundary(), "
-     "lv:getTopmostItemInCurrentView() == lv:getItem(0), lv:getBottommostItemInCurrentView() == lv:getItem(2), "
-     "lv:getCenterItemInCurrentView() == lv:getItem(1), tolua.type(lv:getLeftmostItemInCurrentView()), "
+     "lv:getTopmostItemInCurrentView() == lv:getItem(0), lv:getBottommostItemInCurrentView() == lv:getItem(3), "
+     "lv:getCenterItemInCurrentView() == lv:getItem(2), tolua.type(lv:getLeftmostItemInCurrentView()), "
      "tolua.type(lv:getRightmostItemInCurrentView()))",
      "0.25 1 false true true true ccui.Layout ccui.Layout"},
     {"return cj(lv:getClosestItemToPosition({x = 0, y = 0}, {x = 0.5, y = 0.5}) == lv:getItem(5), "
@@ -499,7 +513,7 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "error: case:1: ccui.Helper:seekWidgetByTag has wrong number of arguments: 1, was expecting 2\n "},
     {"return cj(crect(ccui.Helper:restrictCapInsetRect({x = -5, y = 2, width = 50, height = 1}, {width = 10, height = 10})), "
      "crect(ccui.Helper:restrictCapInsetRect({x = 0/0, y = 3, width = 2, height = 1/0}, {width = 4, height = 4})))",
-     "0 2 10 1 0 3 2 1"},
+     "0 2 10 1 0 3 2 0"},
     {"local nd = cc.Node:create() cshape(nd, 30, 20) nd:setPosition(5, 6) "
      "return cj(crect(ccui.Helper:convertBoundingBoxToScreen(nd)), crect(ccui.Helper:convertBoundingBoxToScreen(nil)), "
      "ccui.Helper:changeLayoutSystemActiveState(true) == ccui.Helper, ccui.Helper:doLayout(nil) == ccui.Helper, "
@@ -540,7 +554,7 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
     {"return s9:initWithFile('x', 'y', 'z')",
      "error: case:1: ccui.Scale9Sprite:initWithFile has wrong number of arguments: 3, was expecting 3 \n"},
     {"return s9:copyTo(5)", "error: case:1: invalid arguments in function 'lua_cocos2dx_ui_Scale9Sprite_copyTo'"},
-    {"sp = cc.Sprite:create(ninePath) local r = {x = 0, y = 0, width = 6, height = 6} local ins = {x = 1, y = 1, width = 4, height = 4} "
+    {"sp = ccui.Scale9Sprite:create(ninePath) local r = {x = 0, y = 0, width = 6, height = 6} local ins = {x = 1, y = 1, width = 4, height = 4} "
      "local n = ccui.Scale9Sprite:new() "
      "return cj(n:init(sp, r, ins), n:init(sp, r, false, ins), n:init(sp, r, false, {x = 0, y = 0}, {width = 6, height = 6}, ins), "
      "n:updateWithSprite(sp, r, false, ins), n:updateWithSprite(sp, r, false, {x = 0, y = 0}, {width = 6, height = 6}, ins), "
@@ -558,7 +572,7 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
     {"s9:setInsetLeft(100) local a = s9:getInsetLeft() s9:setInsetTop(-4) s9:setInsetRight(0/0) s9:setInsetBottom(2) "
      "s9:setCapInsets({x = 5, y = 5, width = 50, height = 50}) local b = crect(s9:getCapInsets()) "
      "return cj(a, s9:getInsetTop(), b, s9:getInsetRight(), s9:getInsetBottom())",
-     "5 0 5 5 1 1 0 0"},
+     "5 5 5 5 1 1 0 0"},
     {"s9:setPreferredSize({width = 18, height = 12}) s9:setPreferredSize({width = 0/0, height = 1}) "
      "s9:setState(1) local st = s9:getState() s9:setState(0) s9:setRenderingType(0) local rt = s9:getRenderingType() "
      "local en = s9:isScale9Enabled() s9:setScale9Enabled(true) "

@@ -577,6 +577,16 @@ void LayoutComponent::setPosition(const Vec2& position) {
 
 Vec2 LayoutComponent::getPosition() const { return _owner != nullptr ? _owner->getPosition() : Vec2(); }
 
+void LayoutComponent::setHorizontalEdge(HorizontalEdge edge) {
+    _horizontalEdge = edge;
+    refreshLayout();
+}
+
+void LayoutComponent::setVerticalEdge(VerticalEdge edge) {
+    _verticalEdge = edge;
+    refreshLayout();
+}
+
 void LayoutComponent::setPositionPercentX(float percent) {
     if (!LayoutFinite(percent)) return;
     _positionPercentX = percent;

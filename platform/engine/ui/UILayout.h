@@ -136,6 +136,9 @@ public:
     static HBox* create(const Size& size);
     HBox() { _layoutType = Type::HORIZONTAL; }
     bool initWithSize(const Size& size);
+
+protected:
+    Widget* createCloneInstance() override { return HBox::create(); }
 };
 
 class VBox : public Layout {
@@ -144,6 +147,9 @@ public:
     static VBox* create(const Size& size);
     VBox() { _layoutType = Type::VERTICAL; }
     bool initWithSize(const Size& size);
+
+protected:
+    Widget* createCloneInstance() override { return VBox::create(); }
 };
 
 class RelativeBox : public Layout {
@@ -152,6 +158,9 @@ public:
     static RelativeBox* create(const Size& size);
     RelativeBox() { _layoutType = Type::RELATIVE; }
     bool initWithSize(const Size& size);
+
+protected:
+    Widget* createCloneInstance() override { return RelativeBox::create(); }
 };
 
 // Places its owner on the owner's parent's size: a position by edges and
@@ -183,9 +192,9 @@ public:
     bool isPositionPercentYEnabled() const { return _positionPercentYEnabled; }
     void setPositionPercentY(float percent);
     float getPositionPercentY() const { return _positionPercentY; }
-    void setHorizontalEdge(HorizontalEdge edge) { _horizontalEdge = edge; }
+    void setHorizontalEdge(HorizontalEdge edge);
     HorizontalEdge getHorizontalEdge() const { return _horizontalEdge; }
-    void setVerticalEdge(VerticalEdge edge) { _verticalEdge = edge; }
+    void setVerticalEdge(VerticalEdge edge);
     VerticalEdge getVerticalEdge() const { return _verticalEdge; }
     void setLeftMargin(float margin);
     float getLeftMargin() const { return _leftMargin; }

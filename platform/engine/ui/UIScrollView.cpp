@@ -125,7 +125,8 @@ float ScrollView::minContainerY() const {
 }
 
 Vec2 ScrollView::clampToRange(const Vec2& position) const {
-    return Vec2(std::clamp(position.x, minContainerX(), 0.0f), std::clamp(position.y, minContainerY(), 0.0f));
+    // (+ 0 turns a negative zero into zero.)
+    return Vec2(std::clamp(position.x, minContainerX(), 0.0f) + 0.0f, std::clamp(position.y, minContainerY(), 0.0f) + 0.0f);
 }
 
 Vec2 ScrollView::outOfBoundary(const Vec2& position) const { return clampToRange(position) - position; }
