@@ -261,6 +261,17 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "ly:getBackGroundImageOpacity())",
      "1 nine_frame 1 1 5 5 9 8 7 0"},
     {"ly:removeBackGroundImage() return cj(ly:getRenderFile().type, csz(ly:getBackGroundImageTextureSize()))", "-1 0 0"},
+    // A script that drops the protected children leaves the background
+    // renderers valid; the page view's indicator and the scroll view's
+    // container likewise.
+    {"local l = ccui.Layout:create() l:setBackGroundColorType(1) l:setBackGroundImage(ninePath) "
+     "l:removeAllProtectedChildren() l:setBackGroundColor({r = 1, g = 2, b = 3}) l:setBackGroundImageColor({r = 4, g = 5, b = 6}) "
+     "l:setBackGroundImageCapInsets({x = 1, y = 1, width = 1, height = 1}) l:forceDoLayout() l:removeBackGroundImage() "
+     "l:setBackGroundColorType(2) local p = ccui.PageView:create() p:setIndicatorEnabled(true) p:removeAllProtectedChildren() "
+     "p:addPage(ccui.Layout:create()) p:setIndicatorEnabled(false) local s = ccui.ScrollView:create() "
+     "s:getInnerContainer():removeFromParent() s:jumpToBottom() "
+     "return cj(l:getBackGroundColorType(), l:getRenderFile().type, #p:getItems(), s:getChildrenCount())",
+     "2 -1 1 1"},
     {"return ly:setBackGroundImage()",
      "error: case:1: ccui.Layout:setBackGroundImage has wrong number of arguments: 0, was expecting 1 \n"},
     {"return ly:setBackGroundImage({})",

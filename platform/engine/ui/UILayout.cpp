@@ -46,7 +46,11 @@ Ref* Layout::createInstance() { return create(); }
 
 Layout::Layout() { ignoreContentAdaptWithSize(false); }
 
-Layout::~Layout() = default;
+Layout::~Layout() {
+    CC_SAFE_RELEASE(_backGroundImage);
+    CC_SAFE_RELEASE(_colorRender);
+    CC_SAFE_RELEASE(_gradientRender);
+}
 
 bool Layout::init() {
     if (!Widget::init()) return false;
@@ -89,6 +93,9 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType texT
     Scale9Sprite* image = texType == TextureResType::PLIST ? Scale9Sprite::createWithSpriteFrameName(fileName)
                                                            : Scale9Sprite::create(fileName);
     if (image == nullptr) return;
+    // Held by the layout too: a script that drops the protected children
+    // leaves the layout's renderers valid (then merely not drawn).
+    image->retain();
     _backGroundImage = image;
     _backGroundImageFileName = fileName;
     _bgImageTexType = texType;
@@ -104,6 +111,7 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType texT
 void Layout::removeBackGroundImage() {
     if (_backGroundImage == nullptr) return;
     removeProtectedChild(_backGroundImage);
+    _backGroundImage->release();
     _backGroundImage = nullptr;
     _backGroundImageFileName.clear();
     _backGroundImageTextureSize = Size();
@@ -148,14 +156,16 @@ void Layout::setBackGroundColorType(BackGroundColorType type) {
     if (_colorType == type) return;
     if (_colorRender != nullptr) removeProtectedChild(_colorRender);
     if (_gradientRender != nullptr) removeProtectedChild(_gradientRender);
-    _colorRender = nullptr;
-    _gradientRender = nullptr;
+    CC_SAFE_RELEASE_NULL(_colorRender);
+    CC_SAFE_RELEASE_NULL(_gradientRender);
     _colorType = type;
     if (type == BackGroundColorType::SOLID) {
         _colorRender = LayerColor::create(Color4B(_cColor, _cOpacity), _contentSize.width, _contentSize.height);
+        _colorRender->retain();
         addProtectedChild(_colorRender, kLayoutColorZ);
     } else if (type == BackGroundColorType::GRADIENT) {
         _gradientRender = LayerGradient::create(Color4B(_gStartColor, _cOpacity), Color4B(_gEndColor, _cOpacity), _alongVector);
+        _gradientRender->retain();
         addProtectedChild(_gradientRender, kLayoutColorZ);
     }
     placeColorBackground();

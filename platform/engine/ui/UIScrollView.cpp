@@ -44,12 +44,13 @@ Ref* ScrollView::createInstance() { return create(); }
 
 ScrollView::ScrollView() {
     _innerContainer = Layout::create();
+    _innerContainer->retain();  // held even when a script detaches it
     _innerContainer->setAnchorPoint(Vec2(0.0f, 0.0f));
     Layout::addChild(_innerContainer, kScrollInnerZ, -1);
     _clippingEnabled = true;
 }
 
-ScrollView::~ScrollView() = default;
+ScrollView::~ScrollView() { _innerContainer->release(); }
 
 bool ScrollView::init() {
     if (!Layout::init()) return false;
@@ -794,7 +795,7 @@ PageView::PageView() {
     _inertiaScrollEnabled = false;
 }
 
-PageView::~PageView() = default;
+PageView::~PageView() { CC_SAFE_RELEASE(_indicator); }
 
 Widget* PageView::createCloneInstance() { return PageView::create(); }
 
@@ -901,10 +902,11 @@ void PageView::setIndicatorEnabled(bool enabled) {
     if (enabled == (_indicator != nullptr)) return;
     if (enabled) {
         _indicator = Node::create();
+        _indicator->retain();
         addProtectedChild(_indicator, 10000);
     } else {
         removeProtectedChild(_indicator);
-        _indicator = nullptr;
+        CC_SAFE_RELEASE_NULL(_indicator);
     }
     refreshIndicator();
 }

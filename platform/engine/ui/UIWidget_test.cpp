@@ -149,8 +149,23 @@ TEST_F(UiStage, DraggedWithTheMouseTheContainerFollowsAndBouncesBack) {
     clock.stepDirector(30);  // half a second
     EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, top);
     EXPECT_FALSE(view->isAutoScrolling());
-    // The view's pixels: the content still fills it.
-    EXPECT_EQ(frame().countOf(Color4B(0, 0, 255, 255)), static_cast<size_t>(kUiView * kUiView));
+    // The scroll bar shows while the content moves and hides after its time.
+    view->setScrollBarColor(Color3B(255, 255, 255));
+    view->setScrollBarOpacity(255);
+    view->setScrollBarWidth(4);
+    input.press(64, 60);
+    input.move(64, 20);
+    const zrtest::PixelImage moving = frame();
+    const auto bar = moving.boundingBoxOf(Color4B(255, 255, 255, 255));
+    EXPECT_EQ(bar.width, 4);
+    EXPECT_GT(bar.height, 20);
+    EXPECT_EQ(bar.x, kUiView - 20 - 2);
+    input.release(64, 20);
+    clock.stepDirector(30);
+    const zrtest::PixelImage still = frame();
+    EXPECT_EQ(still.countOf(Color4B(255, 255, 255, 255)), 0u);
+    // The content fills the view again.
+    EXPECT_EQ(still.countOf(Color4B(0, 0, 255, 255)), static_cast<size_t>(kUiView * kUiView));
 }
 
 TEST_F(UiStage, AFlingCarriesOnAndAChildKeepsAShortPress) {
