@@ -1,6 +1,7 @@
 #include "bindings/BindingModules.h"
 
 #include "bindings/CcManualBindings.h"
+#include "bindings/CcuiUiModule.h"
 #include "bindings_generated.h"
 #include "script/LuaHostBindings.h"
 #include "script/LuaModuleSlots.h"
@@ -24,6 +25,7 @@ void InstallBindingModules() {
     slots.set(LuaModuleSlot::AllCcManual, register_all_cc_manual);
     slots.set(LuaModuleSlot::CcUtils, register_cc_manual_utils);
     slots.set(LuaModuleSlot::Mat4Helpers, register_cc_mat4_helpers);
+    slots.set(LuaModuleSlot::UiModule, register_ui_module);
     slots.set(LuaModuleSlot::AllFairygui, register_all_fairygui);
     slots.set(LuaModuleSlot::AllGameClasses, RegisterGameModuleSlot);
     slots.set(LuaModuleSlot::EventToLua, register_event_to_lua);

@@ -21,6 +21,7 @@
 #include "bindings/DrawBindingCases.h"
 #include "bindings/RenderBindingCases.h"
 #include "bindings/ActionBindingCases.h"
+#include "bindings/CcuiBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -599,6 +600,19 @@ TEST_F(BindingsTest, ActionCasesGiveRealResults) {
     EXPECT_TRUE(log.contains("Warning: cc.CardinalSplineTo:initWithDuration argument 3 is invalid native object(nullptr)"));
 }
 
+// The widget module "ccui": registration counts, the widget library's values
+// back through every table, the conventions' texts, the safe forms.
+TEST_F(BindingsTest, CcuiCasesGiveRealResults) {
+    ccuicases::CcuiCaseObjects objects(stack);
+    zrtest::LogCapture log;
+    for (const ccuicases::CcuiBindingCase& c : ccuicases::kCcuiBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    EXPECT_TRUE(log.contains("Warning: ccui.Widget:hitTest argument 4 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ccui.Helper:seekWidgetByName argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ccui.LayoutComponent:bindLayoutComponent argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ccui.ListView:pushBackCustomItem argument 2 is invalid native object(nullptr)"));
+    drain();
+}
+
 // The engine services' wrappers: values back, files changed, count texts, and
 // the confinement of script file operations.
 TEST_F(BindingsTest, EngineServiceCasesGiveRealResults) {
@@ -712,6 +726,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     {
         actioncases::ActionCaseObjects objects(stack);
         for (const actioncases::ActionBindingCase& c : actioncases::kActionBindingCases) call(c.code);
+        drain();
+    }
+    {
+        ccuicases::CcuiCaseObjects objects(stack);
+        for (const ccuicases::CcuiBindingCase& c : ccuicases::kCcuiBindingCases) call(c.code);
         drain();
     }
     size_t count = 0;
@@ -961,6 +980,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = render;
             else if (*actioncases::ActionSweepReceiver(table) != '\0')
                 receiver = actioncases::ActionSweepReceiver(table);
+            else if (const char* widget = ccuicases::CcuiSweepReceiver(table))
+                receiver = widget;
             else
                 continue;  // a class without a sample object yet; the scenes' sample calls would
                            // leave the game, open addresses and connections: their cases are by hand

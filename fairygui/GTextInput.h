@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/UIEditBoxDelegate.h"
+#include "engine/ui/UIEditBoxDelegate.h"
 #include "fairygui/GTextField.h"
 
 namespace fairygui {

@@ -17,7 +17,7 @@
 #include "engine/CCSprite.h"
 #include "engine/CCStringUtils.h"
 #include "engine/CCTexture2D.h"
-#include "engine/UISlider.h"
+#include "engine/ui/UISlider.h"
 #include "fairygui/FUIInput.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GRoot.h"

@@ -6,7 +6,7 @@
 #include "engine/CCActionInterval.h"
 #include "engine/CCConfiguration.h"
 #include "engine/CCLabel.h"
-#include "engine/CCLoadingBar.h"
+#include "engine/ui/UILoadingBar.h"
 #include "engine/CCSprite.h"
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"

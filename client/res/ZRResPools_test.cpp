@@ -12,7 +12,7 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCFont.h"
 #include "engine/CCLabel.h"
-#include "engine/CCLoadingBar.h"
+#include "engine/ui/UILoadingBar.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTextureCache.h"
 #include "res/ResTestSupport.h"

@@ -9,7 +9,7 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCLabel.h"
-#include "engine/CCLoadingBar.h"
+#include "engine/ui/UILoadingBar.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 #include "tools/map-writer/MapWriter.h"

@@ -10,7 +10,7 @@
 #include "core/ZRLog.h"
 #include "core/ZRText.h"
 #include "engine/CCLabel.h"
-#include "engine/CCLoadingBar.h"
+#include "engine/ui/UILoadingBar.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCDirector.h"

@@ -11,7 +11,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLabel.h"
-#include "engine/CCLoadingBar.h"
+#include "engine/ui/UILoadingBar.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"

@@ -9,7 +9,7 @@
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLabel.h"
-#include "engine/CCLoadingBar.h"
+#include "engine/ui/UILoadingBar.h"
 #include "engine/CCNode.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"

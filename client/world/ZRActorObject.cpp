@@ -10,7 +10,7 @@
 #include "core/ZRLog.h"
 #include "core/ZRStringHelper.h"
 #include "engine/CCLabel.h"
-#include "engine/CCLoadingBar.h"
+#include "engine/ui/UILoadingBar.h"
 #include "engine/CCSprite.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MessageIds.h"

@@ -18,7 +18,7 @@
 #include "engine/CCActionInterval.h"
 #include "engine/CCAction.h"
 #include "engine/CCLabel.h"
-#include "engine/CCLoadingBar.h"
+#include "engine/ui/UILoadingBar.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
 #include "res/ZRImagePkg.h"

@@ -33,3 +33,11 @@ string(FIND "${out}" "【LUA-print】shot\ttrue\n" at)
 if(NOT rc EQUAL 0 OR NOT count EQUAL 4 OR at EQUAL -1 OR NOT EXISTS ${WORK}/t.png)
   message(FATAL_ERROR "ticks ${count}, capture (${rc}): ${out} ${err}")
 endif()
+# The widget module: three 40-high layouts stacked from the top of a 160-high
+# vertical box with top margins of 5.
+file(WRITE ${WORK}/vbox.lua "local vb = ccui.VBox:create({width = 100, height = 160}) local ks = {}\nfor i = 1, 3 do\n  local k = ccui.Layout:create()\n  local lc = ccui.LayoutComponent:bindLayoutComponent(k)\n  lc:setSize({width = 50, height = 40}) lc:setAnchorPosition({x = 0, y = 0})\n  local p = ccui.LinearLayoutParameter:create() p:setMargin({left = 0, top = 5, right = 0, bottom = 0})\n  k:setLayoutParameter(p) vb:addChild(k) ks[i] = k\nend\nvb:forceDoLayout()\nprint(ks[1]:getPositionY(), ks[2]:getPositionY(), ks[3]:getPositionY())\n")
+execute_process(COMMAND ${TOOL} --frames 1 ${WORK}/vbox.lua RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(FIND "${out}" "【LUA-print】115\t70\t25\n" at)
+if(NOT rc EQUAL 0 OR at EQUAL -1)
+  message(FATAL_ERROR "vertical box line missing (${rc}): ${out} ${err}")
+endif()

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/CCNode.h"
+#include "engine/ui/UITypes.h"
 
 namespace cocos2d {
 
@@ -20,7 +21,7 @@ class Slider : public Node {
 public:
     enum class EventType { ON_PERCENTAGE_CHANGED, ON_SLIDEBALL_DOWN, ON_SLIDEBALL_UP, ON_SLIDEBALL_CANCEL };
     // Local files only here; a sprite-frame name is looked up as a file too.
-    enum class TextureResType { LOCAL = 0, PLIST = 1 };
+    using TextureResType = ui::TextureResType;
     using ccSliderCallback = std::function<void(Ref*, EventType)>;
 
     static Slider* create();

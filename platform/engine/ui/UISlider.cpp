@@ -1,4 +1,4 @@
-#include "engine/UISlider.h"
+#include "engine/ui/UISlider.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/CCLoadingBar.h"
+#include "engine/ui/UILoadingBar.h"
 
 #include <gtest/gtest.h>
 
