@@ -1,6 +1,9 @@
 #include "bindings/BindingModules.h"
 
 #include "bindings_generated.h"
+#include "bindings/runtime/tolua_fix.h"
+#include "fairygui/ScriptGone.h"
+#include "script/LuaEngine.h"
 #include "script/LuaHostBindings.h"
 #include "script/LuaModuleSlots.h"
 #include "script/ZRScript.h"
@@ -21,12 +24,27 @@ int RegisterGameModuleSlot(lua_State* L) {
     return register_zrscript_lua(L);
 }
 
+// A plain toolkit object that went: the default engine's script values of it
+// name nothing from now on (a closing engine is no longer the default one).
+void ForgetFairyguiPlainValue(const void* object) {
+    cocos2d::LuaEngine* engine = cocos2d::LuaEngine::peekInstance();
+    cocos2d::LuaStack* stack = engine != nullptr ? engine->getLuaStack() : nullptr;
+    if (stack == nullptr) return;
+    for (const char* type : {"fairygui.EventContext", "fairygui.InputEvent", "fairygui.GObjectPool"})
+        toluafix_forget_plain(stack->getLuaState(), object, type);
+}
+
+int RegisterFairyguiModuleSlot(lua_State* L) {
+    fairygui::ScriptGoneHookSlot() = &ForgetFairyguiPlainValue;
+    return register_all_fairygui(L);
+}
+
 }  // namespace
 
 void InstallBindingModules() {
     LuaModuleSlots& slots = LuaModuleSlots::instance();
     slots.set(LuaModuleSlot::AllCc, RegisterCcModuleSlot);
-    slots.set(LuaModuleSlot::AllFairygui, register_all_fairygui);
+    slots.set(LuaModuleSlot::AllFairygui, RegisterFairyguiModuleSlot);
     slots.set(LuaModuleSlot::AllGameClasses, RegisterGameModuleSlot);
     slots.set(LuaModuleSlot::EventToLua, register_event_to_lua);
 }

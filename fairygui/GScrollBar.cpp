@@ -26,6 +26,8 @@ GScrollBar::GScrollBar() = default;
 GScrollBar::~GScrollBar() = default;
 
 void GScrollBar::setScrollPane(ScrollPane* target, bool vertical) {
+    // A bar without a pane would leave its grip handlers nothing to scroll.
+    if (target == nullptr) return;
     _target = target;
     _vertical = vertical;
 }

@@ -103,6 +103,15 @@ ScrollPane::ScrollPane(GComponent* owner) : _owner(owner) {
         tag);
 }
 
+ScrollPane* ScrollPane::createForScript(GComponent* owner) {
+    if (!FindLiveComponent(owner) || owner->displayObject() == nullptr || owner->getInnerContainer() == nullptr)
+        return nullptr;
+    auto* pane = new ScrollPane(owner);
+    owner->retain();
+    pane->_holdsOwner = true;
+    return pane;
+}
+
 ScrollPane::~ScrollPane() {
     if (cocos2d::Scheduler* s = scheduler()) {
         s->unschedule(kTweenKey, this);
@@ -127,6 +136,7 @@ ScrollPane::~ScrollPane() {
                          UIEventType::TouchEnd, UIEventType::Exit, UIEventType::RollOver, UIEventType::RollOut})
             _owner->removeEventListener(type, tag);
     }
+    if (_holdsOwner) _owner->release();
 }
 
 void ScrollPane::setup(ByteBuffer* buffer) {

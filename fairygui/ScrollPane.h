@@ -48,6 +48,10 @@ public:
     // the owner's inner container into it.
     explicit ScrollPane(GComponent* owner);
     ~ScrollPane() override;
+    // A pane that a script makes for a component: null unless the owner is a
+    // live, initialised component. Such a pane holds its owner while it lives
+    // (a pane the component makes is held by it instead).
+    static ScrollPane* createForScript(GComponent* owner);
 
     // Reads the settings from block 7 of the owner's data (current position).
     void setup(ByteBuffer* buffer);
@@ -259,6 +263,7 @@ private:
     GController* _pageController = nullptr;
 
     static ScrollPane* _draggingPane;
+    bool _holdsOwner = false;
     static int _gestureFlag;
 };
 
