@@ -70,6 +70,9 @@ constexpr FairyguiListCase kFairyguiListCases[] = {
     {"lst:setNumItems(6) lst:resizeToFit(4) local a = lst:getViewHeight() lst:resizeToFit(2, 100) "
      "local b = lst:getViewHeight() lst:resizeToFit(10001) return j(a, b, lst:getViewHeight())",
      "80,100,100"},
+    // A negative count fits no item: the minimum size alone.
+    {"lst:resizeToFit(-2147483648, 30) local a = lst:getViewHeight() lst:resizeToFit(-1, 20) return j(a, lst:getViewHeight())",
+     "30,20"},
     {"return lst:resizeToFit('x')",
      "error: case:1: fairygui.GList:resizeToFit has wrong number of arguments: 1, was expecting 1 \n"},
     {"return lst:resizeToFit()",

@@ -550,12 +550,9 @@ void GList::recomputeBounds() {
 
 void GList::resizeToFit(int itemCount, int minSize) {
     GLIST_CHECK();
-    if (itemCount > kMaxListItems) {
-        cocos2d::log("FairyGUI: list fit count %d above %d, ignored", itemCount, kMaxListItems);
-        return;
-    }
     ensureBoundsCorrect();
-    int n = std::min(itemCount, getNumItems());
+    // A negative count fits no item.
+    const int n = std::max(0, std::min(itemCount, getNumItems()));
     const bool vertical = _layout == ListLayout::SingleColumn || _layout == ListLayout::FlowHorizontal;
     if (_virtual) {
         const int per = std::max(1, _itemsPerLine);
