@@ -62,6 +62,11 @@ trap on_signal INT TERM
 rm -f "$READY"
 "$BUILD/tools/demo-root/zr-demo-root" --scenarios "$SCENARIOS"
 read -r -a PEER_EXTRA <<< "${DEMO_PEER_ARGS:-}"
+# The client's demo scripts see the peer's scenario (scenario "fairygui" builds
+# a window at the login scene).
+for ((i = 0; i + 1 < ${#PEER_EXTRA[@]}; i++)); do
+  if [ "${PEER_EXTRA[$i]}" = "--scenario" ]; then export ZR_DEMO_SCENARIO="${PEER_EXTRA[$((i + 1))]}"; fi
+done
 "$PEER" --http-port 0 --login-port 0 --game-port 0 --ready-file "$READY" --deadline-s 3600 \
   --scenario-file "$SCENARIOS" "${PEER_EXTRA[@]}" &
 PEER_PID=$!

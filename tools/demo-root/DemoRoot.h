@@ -36,6 +36,22 @@ struct PackageFile {
 // The packages written, in writing order.
 std::vector<PackageFile> scenePackages();
 
+// The scripts' own package of scenario "fairygui", written beside the scene
+// packages: "窗口" (a 400 x 300 window pane filled with kBindingDemoFill, its
+// controller "c1" with two pages and the button "菜单") and "菜单" (a popup
+// menu pane). At the login scene the demo script builds a window from it, shows
+// page 1 and a popup menu on the button, and prints kBindingDemoLine.
+inline constexpr const char* kBindingDemoPackage = "绑定演示";
+inline constexpr const char* kBindingDemoPackageId = "zrsc0090";
+inline constexpr const char* kBindingDemoPath = "ScriptUI/绑定演示";
+inline constexpr int kBindingDemoWindowWidth = 400;
+inline constexpr int kBindingDemoWindowHeight = 300;
+inline constexpr int kBindingDemoFill[3] = {200, 40, 160};
+inline constexpr const char* kBindingDemoLine = "fairygui demo: window 400x300 page 1";
+// The scenario, as the peer and the demo scripts name it (the environment
+// variable ZR_DEMO_SCENARIO tells the scripts).
+inline constexpr const char* kBindingDemoScenario = "fairygui";
+
 // Writes the UI packages only (below dir). `functions` (when given) receives the
 // script UI modules their objects belong to.
 bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions = nullptr,

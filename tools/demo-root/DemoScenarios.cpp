@@ -5,8 +5,12 @@
 namespace demoroot {
 
 std::vector<demopeer::Scenario> demoScenarios() {
+    // "fairygui": the demo's game as it is (the peer sends nothing new); the
+    // client's demo scripts build their own window at the login scene.
+    demopeer::Scenario fairyguiScenario = demopeer::DemoScenario();
+    fairyguiScenario.name = "fairygui";
     return {demopeer::DemoScenario(), demopeer::ServicesScenario(), demopeer::GuildScenario(),
-            demopeer::MarketScenario()};
+            demopeer::MarketScenario(), fairyguiScenario};
 }
 
 bool writeDemoScenarios(const std::string& path, std::string* error) {

@@ -94,6 +94,42 @@ std::string ShownValue(const std::string& module) {
     return "";
 }
 
+// The login scene's door clip is the first demo object there that scripts
+// see (its module's Init): in scenario "fairygui" it builds the window of the
+// scripts' own package through the toolkit module, once.
+const char* const kBindingDemoModule = "登录界面/开门动画";
+const char* const kBindingDemoInit = R"LUA(
+local function bindingDemo()
+    if os.getenv("ZR_DEMO_SCENARIO") ~= "fairygui" or g_BindingDemo ~= nil then return end
+    if fairygui.UIPackage:addPackage("ScriptUI/绑定演示") == nil then
+        print("fairygui demo: no package")
+        return
+    end
+    local pane = fairygui.UIPackage:createObject("绑定演示", "窗口")
+    local window = fairygui.Window:create()
+    window:setContentPane(pane)
+    local root = fairygui.GRoot:getInstance()
+    window:setPosition(math.floor((root:getWidth() - window:getWidth()) / 2),
+                       math.floor((root:getHeight() - window:getHeight()) / 2))
+    -- The login scene adds its main component after this: the window and its
+    -- menu sort above it.
+    window:setSortingOrder(100)
+    window:show()
+    local page = pane:getController("c1")
+    page:setSelectedIndex(1)
+    -- The menu shown under its button (the root keeps its pane while it is open).
+    local menu = fairygui.PopupMenu:create("ui://绑定演示/菜单")
+    menu:addItem("甲", nil)
+    menu:addItem("乙", nil)
+    menu:getContentPane():setSortingOrder(101)
+    menu:show(pane:getChild("菜单"), 0)
+    g_BindingDemo = true
+    print(string.format("fairygui demo: window %dx%d page %d", window:getWidth(), window:getHeight(),
+                        page:getSelectedIndex()))
+end
+zrRegisterBlock(name, {Init = function(obj) bindingDemo() end})
+)LUA";
+
 std::string LuaQuoted(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -138,7 +174,9 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
         }
         const std::string value = ShownValue(module);
         std::string text = "-- UI module " + module + "\nlocal name = " + LuaQuoted(module) + "\n";
-        if (module == kDemoChatModule) {
+        if (module == kBindingDemoModule) {
+            text += kBindingDemoInit;
+        } else if (module == kDemoChatModule) {
             // Script lines reach the board on an intranet gateway, which the
             // demo's loopback server is.
             text += "local greeted = false\n"
