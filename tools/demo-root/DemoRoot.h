@@ -47,7 +47,16 @@ inline constexpr const char* kBindingDemoPath = "ScriptUI/绑定演示";
 inline constexpr int kBindingDemoWindowWidth = 400;
 inline constexpr int kBindingDemoWindowHeight = 300;
 inline constexpr int kBindingDemoFill[3] = {200, 40, 160};
+// A point of the window (its own coordinates) that no widget covers.
+inline constexpr int kBindingDemoFillPoint[2] = {160, 180};
 inline constexpr const char* kBindingDemoLine = "fairygui demo: window 400x300 page 1";
+// The widgets the window gains (from the package writer's demo items in the
+// same package): "Lists" with 20 pooled rows at (190, 0), the combo box of
+// "Menus" at (20, 60), "Tree" at (190, 170) with two more leaves under "B",
+// the bar of "Bars" at (20, 200) tweened to 75, "动画" at (20, 100) playing t0;
+// a click on a row reaches the scripts through RegisterBlockEvent.
+inline constexpr const char* kBindingDemoWidgetsLine = "fairygui demo: list 20 combo 3 tree 2/5 progress 75";
+inline constexpr const char* kBindingDemoRowLine = "fairygui demo: row 3";
 // The scenario, as the peer and the demo scripts name it (the environment
 // variable ZR_DEMO_SCENARIO tells the scripts).
 inline constexpr const char* kBindingDemoScenario = "fairygui";

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DemoBuilders.h"
 #include "DemoChat.h"
 #include "DemoLists.h"
 #include "DemoLogin.h"
+#include "DemoMenus.h"
 #include "DemoRoot.h"
 #include "DemoScroll.h"
 #include "DemoScriptMsgs.h"
@@ -622,6 +624,31 @@ std::vector<uint8_t> bindingDemoPackage() {
     Obj list;
     list.kind = kList, list.name = "list", list.w = 120, list.h = 96;
     w.addTop(component("菜单", 0, 0, 120, 96, {list}));
+    // The widgets the window gains: the package writer's list, menus (combo
+    // box, tree), bars and scroll demos, and "动画" whose transition t0 slides
+    // its "Box" by 50 in half a second.
+    Package& p = w.package();
+    fuipack::addScrollDemo(p);
+    fuipack::addDemoLists(p);
+    fuipack::addDemoMenus(p);
+    fuipack::addDemoButtons(p);
+    fuipack::Component anim;
+    anim.width = 120;
+    anim.height = 60;
+    anim.opaque = false;
+    anim.children = {fuipack::filledGraph("n0", "Box", 10, 20, 40, 30, {250, 220, 40, 255})};
+    fuipack::Transition t0;
+    t0.name = "t0";
+    fuipack::TransitionItem slide;
+    slide.type = 0;
+    slide.target = 0;
+    slide.tween = true;
+    slide.duration = 0.5f;
+    slide.start = fuipack::transitionXY(10, 20, true);
+    slide.end = fuipack::transitionXY(60, 20, true);
+    t0.items = {slide};
+    anim.transitions.push_back(t0);
+    p.items.push_back(fuipack::componentItem(p.strings, "cmp90", "动画", 0, anim));
     return w.bytes();
 }
 
