@@ -312,6 +312,17 @@ TEST_F(BindingsTest, FairyguiListCasesGiveRealResults) {
     lua_settop(L, 0);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->getScrollPane(), pane);
+    // A script's setHook leaves the label without the hook native code set.
+    lua_getglobal(L, "t0");
+    auto* transition = dynamic_cast<fairygui::Transition*>(toluafix_to_object(L, -1));
+    lua_settop(L, 0);
+    ASSERT_NE(transition, nullptr);
+    int hooked = 0;
+    transition->setHook("slide", [&hooked] { ++hooked; });
+    EXPECT_EQ(call("t0:play() step(20, 0.1) return t0:isPlaying()"), "false");
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(call("t0:setHook('slide', function() end) t0:play() step(20, 0.1) return t0:isPlaying()"), "false");
+    EXPECT_EQ(hooked, 1);
     // A context a dispatch pushed ends with the dispatch.
     {
         fairygui::EventContext context;

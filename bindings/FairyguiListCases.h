@@ -10,6 +10,7 @@
 #include "fairygui/EventContext.h"
 #include "fairygui/GScrollBar.h"
 #include "fairygui/ScrollPane.h"
+#include "fairygui/Transition.h"
 #include "testing/ManualClock.h"
 
 namespace fairyguilistcases {
