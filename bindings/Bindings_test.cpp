@@ -13,6 +13,7 @@
 #include "bindings/BindingModules.h"
 #include "bindings/FairyguiBindingCases.h"
 #include "bindings/FairyguiListCases.h"
+#include "bindings/FairyguiWidgetCases.h"
 #include "bindings/GameBindingCases.h"
 #include "bindings/EngineServiceBindingCases.h"
 #include "bindings/NodeBindingCases.h"
@@ -626,6 +627,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         ASSERT_TRUE(stage.ok);
         fairyguilistcases::InstallFairyguiStep(L, &clock);
         for (const fairyguilistcases::FairyguiListCase& c : fairyguilistcases::kFairyguiListCases) call(c.code);
+    }
+    drain();
+    {
+        fairyguicases::FairyguiCaseStage stage(L);
+        for (const fairyguicases::FairyguiBindingCase& c : fairyguiwidgetcases::kFairyguiWidgetCases) call(c.code);
     }
     drain();
     {

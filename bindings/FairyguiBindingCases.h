@@ -313,10 +313,9 @@ constexpr FairyguiBindingCase kFairyguiBindingCases[] = {
     {"local ctl = main:getControllerAt(0) ctl:setSelectedIndex(1) return j(ctl:getSelectedIndex(), ctl:getPrevisousIndex(), "
      "ctl:getSelectedPage(), ctl:getPreviousPage(), ctl:getPageId(1), ctl:getPageIndexById('0'), ctl:hasPage('down'))",
      "1,0,down,up,1,0,true"},
-    // The group's class has no script type of its own yet: left out of the
-    // list, pushed under its base alone.
+    // The group (the first child) comes under its own class.
     {"return j(#main:getChildren(), tolua.type(main:getChildren()[1]), tolua.type(main:getChild('box')))",
-     "2,fairygui.GComponent,fairygui.GObject"},
+     "3,fairygui.GGroup,fairygui.GGroup"},
 
     // ---- the root ----
     {"r = fairygui.GRoot:getInstance() return j(tolua.type(r), r:getTopWindow(), r:getTopWindowCanEscClose(), r:hasAnyPopup(), "

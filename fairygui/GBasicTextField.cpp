@@ -31,9 +31,12 @@ void GBasicTextField::handleInit() {
     _displayObject->retain();
 }
 
-TextFormat* GBasicTextField::getTextFormat() { return _label->getTextFormat(); }
+// A field made by the bare constructor has no label: it keeps its own format
+// and settings, and shows nothing.
+TextFormat* GBasicTextField::getTextFormat() { return _label ? _label->getTextFormat() : &_textFormat; }
 
 void GBasicTextField::applyTextFormat() {
+    if (_label == nullptr) return;
     _label->applyTextFormat();
     updateGear(4);
     if (!_underConstruct) updateSize();
@@ -41,6 +44,7 @@ void GBasicTextField::applyTextFormat() {
 
 void GBasicTextField::setAutoSize(int32_t value) {
     _autoSize = value;
+    if (_label == nullptr) return;
     switch (value) {
         case AUTOSIZE_NONE:
             _label->setOverflow(Label::Overflow::CLAMP);
@@ -66,19 +70,22 @@ void GBasicTextField::setAutoSize(int32_t value) {
     if (!_underConstruct) updateSize();
 }
 
-bool GBasicTextField::isSingleLine() const { return !_label->isWrapEnabled(); }
+bool GBasicTextField::isSingleLine() const { return _label && !_label->isWrapEnabled(); }
 
 void GBasicTextField::setSingleLine(bool value) {
+    if (_label == nullptr) return;
     _label->enableWrap(!value);
     if (!_underConstruct) updateSize();
 }
 
-void GBasicTextField::updateDisplayText() { _label->setText(displayText()); }
+void GBasicTextField::updateDisplayText() {
+    if (_label) _label->setText(displayText());
+}
 
 void GBasicTextField::updateSize() { updateSizeFromContent(); }
 
 void GBasicTextField::onSizeUpdated() {
-    if (_updatingSize || _autoSize == AUTOSIZE_BOTH) return;
+    if (_label == nullptr || _updatingSize || _autoSize == AUTOSIZE_BOTH) return;
     _label->setDimensions(_size.width, _size.height);
     if (_autoSize == AUTOSIZE_HEIGHT && !_text.empty()) {
         // Height follows the text: set directly, without another size change.
@@ -91,7 +98,7 @@ void GBasicTextField::onSizeUpdated() {
 
 void GBasicTextField::onGrayedUpdated() {
     GObject::onGrayedUpdated();
-    _label->setGrayed(_finalGrayed);
+    if (_label) _label->setGrayed(_finalGrayed);
 }
 
 }  // namespace fairygui

@@ -65,9 +65,11 @@ bool FindLiveComponent(const GComponent* component) {
 void RegisterLiveComponent(const GComponent* component) { LiveComponentSet()[component] = true; }
 
 // Every checked operation starts here; nothing of the object is read first.
-#define GCOMPONENT_CHECK(result)      \
-    if (!IsLiveComponent(this)) {     \
-        return result;                \
+// A component made by the bare constructor (no init) has no container yet:
+// its operations give their neutral results as well.
+#define GCOMPONENT_CHECK(result)                             \
+    if (!IsLiveComponent(this) || _container == nullptr) {   \
+        return result;                                       \
     }
 
 // ---------------------------------------------------------------- life cycle

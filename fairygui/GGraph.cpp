@@ -102,6 +102,7 @@ void GGraph::drawRegularPolygon(int lineSize, const cocos2d::Color4F& lineColor,
 }
 
 void GGraph::updateShape() {
+    if (_shape == nullptr) return;  // made by the bare constructor: settings only
     _shape->clear();
     const float w = _size.width, h = _size.height;
     switch (_type) {

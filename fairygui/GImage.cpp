@@ -54,18 +54,32 @@ void GImage::handleInit() {
     _displayObject->retain();
 }
 
-cocos2d::Color3B GImage::getColor() const { return _content->getColor(); }
-void GImage::setColor(const cocos2d::Color3B& value) { _content->setColor(value); }
-int GImage::getFlip() const { return getSpriteFlip(_content); }
-void GImage::setFlip(int value) { setSpriteFlip(_content, value); }
-int GImage::getFillMethod() const { return _content->getFillMethod(); }
-void GImage::setFillMethod(int value) { _content->setFillMethod(value); }
-int GImage::getFillOrigin() const { return _content->getFillOrigin(); }
-void GImage::setFillOrigin(int value) { _content->setFillOrigin(value); }
-bool GImage::isFillClockwise() const { return _content->isFillClockwise(); }
-void GImage::setFillClockwise(bool value) { _content->setFillClockwise(value); }
-float GImage::getFillAmount() const { return _content->getFillAmount(); }
-void GImage::setFillAmount(float value) { _content->setFillAmount(value); }
+// An image made by the bare constructor has no sprite: the getters give the
+// sprite's defaults and the setters do nothing.
+cocos2d::Color3B GImage::getColor() const { return _content ? _content->getColor() : cocos2d::Color3B::WHITE; }
+void GImage::setColor(const cocos2d::Color3B& value) {
+    if (_content) _content->setColor(value);
+}
+int GImage::getFlip() const { return _content ? getSpriteFlip(_content) : FLIP_NONE; }
+void GImage::setFlip(int value) {
+    if (_content) setSpriteFlip(_content, value);
+}
+int GImage::getFillMethod() const { return _content ? _content->getFillMethod() : 0; }
+void GImage::setFillMethod(int value) {
+    if (_content) _content->setFillMethod(value);
+}
+int GImage::getFillOrigin() const { return _content ? _content->getFillOrigin() : 0; }
+void GImage::setFillOrigin(int value) {
+    if (_content) _content->setFillOrigin(value);
+}
+bool GImage::isFillClockwise() const { return _content && _content->isFillClockwise(); }
+void GImage::setFillClockwise(bool value) {
+    if (_content) _content->setFillClockwise(value);
+}
+float GImage::getFillAmount() const { return _content ? _content->getFillAmount() : 0.0f; }
+void GImage::setFillAmount(float value) {
+    if (_content) _content->setFillAmount(value);
+}
 
 cocos2d::Value GImage::getProp(ObjectPropertyId propId) {
     if (propId == ObjectPropertyId::COLOR) return cocos2d::Value(colorToInt(getColor()));
@@ -81,6 +95,8 @@ void GImage::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
 }
 
 void GImage::constructFromResource() {
+    // Only an image made from a package item, with its sprite, has a resource.
+    if (_packageItem == nullptr || _content == nullptr) return;
     sourceSize = cocos2d::Size(static_cast<float>(_packageItem->width), static_cast<float>(_packageItem->height));
     PackageItem* contentItem = _packageItem->pickDisplayItem(sourceSize);
     initSize = sourceSize;
@@ -97,7 +113,7 @@ void GImage::constructFromResource() {
 
 void GImage::onGrayedUpdated() {
     GObject::onGrayedUpdated();
-    _content->setGrayed(_finalGrayed);
+    if (_content) _content->setGrayed(_finalGrayed);
 }
 
 void GImage::loadSetup(ByteBuffer* buffer, int entryStart) {

@@ -29,11 +29,18 @@ void GRichTextField::handleInit() {
     _displayObject->retain();
 }
 
-void GRichTextField::DrawBackGround(bool value) { _richText->setDrawBackground(value); }
+// A field made by the bare constructor has no node: it keeps its own text
+// and format and shows nothing.
+void GRichTextField::DrawBackGround(bool value) {
+    if (_richText) _richText->setDrawBackground(value);
+}
 
-void GRichTextField::SetBackGroundColor(const cocos2d::Color4F& color) { _richText->setBackgroundColor(color); }
+void GRichTextField::SetBackGroundColor(const cocos2d::Color4F& color) {
+    if (_richText) _richText->setBackgroundColor(color);
+}
 
 GObject* GRichTextField::hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera) {
+    if (_richText == nullptr) return GObject::hitTest(worldPoint, camera);
     for (HtmlObject* obj : _richText->getObjects()) {
         if (obj->getUI() == nullptr) continue;
         if (GObject* hit = obj->getUI()->hitTest(worldPoint, camera)) return hit;
@@ -43,6 +50,7 @@ GObject* GRichTextField::hitTest(const cocos2d::Vec2& worldPoint, const cocos2d:
 
 void GRichTextField::setAutoSize(int32_t value) {
     _autoSize = value;
+    if (_richText == nullptr) return;
     switch (value) {
         case AUTOSIZE_NONE:
             _richText->setOverflow(1);
@@ -63,17 +71,19 @@ void GRichTextField::setAutoSize(int32_t value) {
     if (!_underConstruct) updateSize();
 }
 
-TextFormat* GRichTextField::getTextFormat() { return _richText->getTextFormat(); }
+TextFormat* GRichTextField::getTextFormat() { return _richText ? _richText->getTextFormat() : &_textFormat; }
 
 void GRichTextField::applyTextFormat() {
+    if (_richText == nullptr) return;
     _richText->applyTextFormat();
     updateGear(4);
     if (!_underConstruct) updateSize();
 }
 
-cocos2d::Size GRichTextField::getTextSize() { return _richText->getContentSize(); }
+cocos2d::Size GRichTextField::getTextSize() { return _richText ? _richText->getContentSize() : cocos2d::Size::ZERO; }
 
 void GRichTextField::updateDisplayText() {
+    if (_richText == nullptr) return;
     if (_ubbEnabled) {
         std::string text = UBBParser::getInstance()->parse(_text);
         if (_templateVars != nullptr) text = expandTemplate(text, *_templateVars);
@@ -86,7 +96,7 @@ void GRichTextField::updateDisplayText() {
 void GRichTextField::updateSize() { updateSizeFromContent(); }
 
 void GRichTextField::onSizeUpdated() {
-    if (_updatingSize || _autoSize == AUTOSIZE_BOTH) return;
+    if (_richText == nullptr || _updatingSize || _autoSize == AUTOSIZE_BOTH) return;
     _richText->setDimensions(_size.width, _size.height);
     if (_autoSize == AUTOSIZE_HEIGHT && !_text.empty()) {
         // Height follows the text: set directly, without another size change.

@@ -49,6 +49,7 @@ void GTextInput::handleInit() {
 }
 
 void GTextInput::onSizeUpdated() {
+    if (_input == nullptr) return;
     _input->setContentSize(cocos2d::Size(getWidth(), getHeight()));
     _input->layoutText();
 }
@@ -58,7 +59,7 @@ void GTextInput::onSizeUpdated() {
 void GTextInput::loadSetup(ByteBuffer* buffer, int entryStart) {
     GTextField::loadSetup(buffer, entryStart);
     // A package without the input block keeps the defaults.
-    if (!buffer->seek(entryStart, 4)) return;
+    if (_input == nullptr || !buffer->seek(entryStart, 4)) return;
     if (const std::string* prompt = buffer->readStrRefPtr()) setPrompt(*prompt);
     buffer->readStrRefPtr();  // the restrict pattern: not used
     const int32_t maxLength = buffer->readInt32();
@@ -69,7 +70,11 @@ void GTextInput::loadSetup(ByteBuffer* buffer, int entryStart) {
 
 // ---------------------------------------------------------------- published operations
 
+// An input made by the bare constructor has no input node: the settings that
+// live in the node are dropped, the object's own state (text, history,
+// touchable flag) is kept.
 void GTextInput::setPrompt(const std::string& value) {
+    if (_input == nullptr) return;
     if (value.empty()) {
         _input->setPrompt(value);
         return;
@@ -80,13 +85,17 @@ void GTextInput::setPrompt(const std::string& value) {
     if (!parser->lastColorValue.empty()) _input->setPromptColor(ConvertColorText(parser->lastColorValue));
 }
 
-void GTextInput::setPassword(bool value) { _input->setPassword(value); }
-
-void GTextInput::setKeyboardType(int value) {
-    if (value == 2) _input->setDigitsOnly(true);
+void GTextInput::setPassword(bool value) {
+    if (_input) _input->setPassword(value);
 }
 
-void GTextInput::setMaxLength(int value) { _input->setMaxLength(value); }
+void GTextInput::setKeyboardType(int value) {
+    if (_input && value == 2) _input->setDigitsOnly(true);
+}
+
+void GTextInput::setMaxLength(int value) {
+    if (_input) _input->setMaxLength(value);
+}
 
 void GTextInput::setRestrict(const std::string&) {}
 
@@ -98,27 +107,34 @@ void GTextInput::AddChatHistory(const std::string& text) { addChatHistory(text);
 
 void GTextInput::CreateSlider(const std::string& bar, const std::string& ball, const std::string& ballPressed,
                               float offsetX, float offsetY) {
+    if (_input == nullptr) return;
     _input->CreateSlider(bar, ball, ballPressed, offsetX, offsetY);
 }
 
 // ---------------------------------------------------------------- text field
 
-bool GTextInput::isSingleLine() const { return _input->getInputMode() == FUIInput::kInputModeSingleLine; }
+bool GTextInput::isSingleLine() const { return _input && _input->getInputMode() == FUIInput::kInputModeSingleLine; }
 
-void GTextInput::setSingleLine(bool) { _input->setInputMode(FUIInput::kInputModeSingleLine); }
+void GTextInput::setSingleLine(bool) {
+    if (_input) _input->setInputMode(FUIInput::kInputModeSingleLine);
+}
 
-TextFormat* GTextInput::getTextFormat() { return _input->getTextFormat(); }
+TextFormat* GTextInput::getTextFormat() { return _input ? _input->getTextFormat() : &_textFormat; }
 
 void GTextInput::applyTextFormat() {
+    if (_input == nullptr) return;
     const TextFormat* tf = _input->getTextFormat();
     _input->setTextColor(cocos2d::Color4B(tf->color.r, tf->color.g, tf->color.b, 255));
 }
 
-void GTextInput::updateDisplayText() { _input->setText(displayText()); }
+void GTextInput::updateDisplayText() {
+    if (_input) _input->setText(displayText());
+}
 
 // ---------------------------------------------------------------- delegate
 
 void GTextInput::editBoxTextChanged(cocos2d::ui::EditBox*, const std::string&) {
+    if (_input == nullptr) return;
     _text = _input->getText();
     dispatchEvent(UIEventType::TextChanged);
 }
@@ -128,7 +144,7 @@ void GTextInput::editBoxReturn(cocos2d::ui::EditBox*) {}
 void GTextInput::editBoxEditingDidEndWithAction(cocos2d::ui::EditBox*, EditBoxEndAction action) {
     retain();  // a Submit listener may drop the input
     if (action == EditBoxEndAction::RETURN) {
-        if (_maxChatHistory != 0 && !_text.empty()) addChatHistory(_text);
+        if (_maxChatHistory > 0 && !_text.empty()) addChatHistory(_text);
         _chatHistoryIndex = static_cast<int32_t>(_chatHistory.size());
     } else if (action == EditBoxEndAction::CLEAR) {
         _text.clear();
@@ -139,7 +155,8 @@ void GTextInput::editBoxEditingDidEndWithAction(cocos2d::ui::EditBox*, EditBoxEn
 }
 
 void GTextInput::addChatHistory(const std::string& text) {
-    if (_maxChatHistory == 0 || text.empty()) return;
+    // A negative limit keeps nothing, as 0 does.
+    if (_maxChatHistory <= 0 || text.empty()) return;
     auto same = std::find(_chatHistory.begin(), _chatHistory.end(), text);
     if (same != _chatHistory.end()) _chatHistory.erase(same);
     if (static_cast<int64_t>(_chatHistory.size()) > static_cast<int64_t>(_maxChatHistory))

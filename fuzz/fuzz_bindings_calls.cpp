@@ -1,7 +1,8 @@
 // Calls of the generated script bindings with arbitrary arguments: the bytes
 // pick a row of the manifest (every registered module: engine, toolkit, game,
 // event bridge), a receiver (a sample object of the class, nil, an object of
-// another class, a destroyed object, a "new"-made object, the class table)
+// another class, a destroyed object, a "new"-made object of the class or of
+// the component class, the class table)
 // and up to six arguments (nil, NaN, huge numbers, strings, tables, objects),
 // each call under pcall. Script errors are expected; crashes and sanitizer
 // reports are not.
@@ -58,6 +59,14 @@ function fzSample(path)
     end
   end
   return nil
+end
+-- A toolkit object made by its class's bare constructor (no init), or nil.
+function fzBare(path)
+  if string.sub(path, 1, 9) ~= 'fairygui.' then return nil end
+  local t = fzTable(path)
+  if type(t) ~= 'table' or not rawget(t, 'new') then return nil end
+  local ok, v = pcall(t.new, t)
+  return ok and v or nil
 end
 )";
 
@@ -133,9 +142,19 @@ void BindingsFuzzPushOther(lua_State* L, const BindingsFuzzState& s, uint8_t pic
     BindingsFuzzPushSample(L, r.type);
 }
 
+// A bare-constructed object of some registered class.
+void BindingsFuzzPushBare(lua_State* L, const char* type) {
+    lua_getglobal(L, "fzBare");
+    lua_pushstring(L, type);
+    if (lua_pcall(L, 1, 1, 0) != 0) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+}
+
 void BindingsFuzzPushArg(lua_State* L, const BindingsFuzzState& s, BindingsFuzzBytes& in) {
     const uint8_t kind = in.next();
-    switch (kind % 20) {
+    switch (kind % 21) {
         case 0: lua_pushnil(L); break;
         case 1: lua_pushnumber(L, std::nan("")); break;
         case 2: lua_pushnumber(L, 1e308 * 10); break;
@@ -163,6 +182,7 @@ void BindingsFuzzPushArg(lua_State* L, const BindingsFuzzState& s, BindingsFuzzB
         case 16: lua_getglobal(L, (in.next() & 1) ? "fzDeadNode" : "fzDeadComponent"); break;
         case 17: luaL_dostring(L, "return fairygui.GObject:new()"); break;
         case 18: luaL_dostring(L, "return fairygui.GComponent:create()"); break;
+        case 20: BindingsFuzzPushBare(L, s.rows[(in.next() * 131u) % s.count].type); break;
         default: luaL_dostring(L, "return function() end"); break;
     }
 }
@@ -199,12 +219,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const int fn = lua_gettop(L);
     // Argument 1: the receiver.
-    switch (in.next() % 6) {
+    switch (in.next() % 7) {
         case 0: BindingsFuzzPushSample(L, row.type); break;
         case 1: lua_pushnil(L); break;
         case 2: BindingsFuzzPushOther(L, s, in.next()); break;
         case 3: lua_getglobal(L, (in.next() & 1) ? "fzDeadNode" : "fzDeadComponent"); break;
         case 4: luaL_dostring(L, "return fairygui.GComponent:new()"); break;
+        case 6: BindingsFuzzPushBare(L, row.type); break;
         default: lua_pushvalue(L, fn - 1); break;
     }
     const int argc = in.next() % 7;
