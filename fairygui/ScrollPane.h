@@ -52,6 +52,9 @@ public:
     // live, initialised component. Such a pane holds its owner while it lives
     // (a pane the component makes is held by it instead).
     static ScrollPane* createForScript(GComponent* owner);
+    // A pane that exists (a scroll bar a script pointed at a pane keeps only
+    // its address).
+    static bool isLive(const ScrollPane* pane);
 
     // Reads the settings from block 7 of the owner's data (current position).
     void setup(ByteBuffer* buffer);
