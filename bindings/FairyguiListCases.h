@@ -154,6 +154,11 @@ constexpr FairyguiListCase kFairyguiListCases[] = {
     {"ld:setURL('ui://Demo/Main') return tolua.type(ld:getComponent())", "fairygui.GComponent"},
     {"return ld:setURL()", "error: case:1: fairygui.GLoader:setURL has wrong number of arguments: 0, was expecting 1 \n"},
     {"return j(tolua.type(fairygui.GLoader:new()), fairygui.GLoader:new():getURL())", "fairygui.GLoader,"},
+    // A bare-constructed loader keeps the URL only; its content calls are neutral.
+    {"local b = fairygui.GLoader:new() b:setURL('ui://Demo/red') b:setFillAmount(0.5) b:setFillMethod(1) b:setColor({r = 1}) "
+     "b:setPlaying(false) b:setGrayed(true) b:setSize(10, 10) "
+     "return j(b:getURL(), b:getFillAmount(), b:getFillMethod(), b:isFillClockwise(), b:getContentSize().width, b:getColor().g)",
+     "ui://Demo/red,0,0,false,0,255"},
 
     // ---- GMovieClip ----
     {"mc = keep(fairygui.UIPackage:createObject('Demo', 'clip')) mc:setPlaying(false) mc:setFrame(1) "
@@ -173,6 +178,10 @@ constexpr FairyguiListCase kFairyguiListCases[] = {
     {"mc:setPlaySettings() mc:advance(0.5) return mc:setPlaySettings(0, 1) == mc", "true"},
     {"return j(tolua.type(fairygui.GMovieClip:new()), tolua.type(fairygui.GMovieClip:create()), fairygui.GMovieClip:create():isPlaying())",
      "fairygui.GMovieClip,fairygui.GMovieClip,true"},
+    // A bare-constructed clip has no action: neutral results.
+    {"local m = fairygui.GMovieClip:new() m:setPlaying(false) m:setFrame(2) m:setTimeScale(3) m:setPlaySettings() m:advance(1) "
+     "m:setGrayed(true) m:setColor({g = 1}) m:setFlip(1) return j(m:getFrame(), m:getTimeScale(), m:isPlaying(), m:getFlip(), m:getColor().r)",
+     "0,1,false,0,255"},
 
     // ---- ScrollPane: immediate and animated moves ----
     {"sc = keep(fairygui.UIPackage:createObject('Demo', 'Scroll')) fairygui.GRoot:getInstance():addChild(sc) step(1, 0.01) "
