@@ -1,15 +1,24 @@
 // The toolkit module's wrappers against bare C functions making the same
 // toolkit call, both called from a script function through lua_pcall. Each
 // benchmark reports the ratio wrapper / bare (counter "ratio"; goal <= 2).
+// BM_FairyguiListFromPool fills a list with 100 pooled items from a script
+// (addItemFromPool, setText) against the same toolkit calls from C++.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
+
+#include "FuiPack.h"
 
 #include "bindings/BindingModules.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GList.h"
+#include "fairygui/UIPackage.h"
 #include "script/LuaEngine.h"
 #include "tolua++.h"
 
@@ -90,5 +99,53 @@ void BM_FairyguiGetChildAt(benchmark::State& state) {
     FgRunPair(state, "local o = c:getChildAt(2)", "local o = bare(c, 2)", FgBareGetChildAt);
 }
 BENCHMARK(BM_FairyguiGetChildAt);
+
+constexpr int kFgPoolItems = 100;
+
+fairygui::GList* FgBenchList() {
+    static fairygui::GList* list = [] {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("fg-bind-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        std::string error;
+        fuipack::writeDemo(dir.string(), &error);
+        fairygui::UIPackage::addPackage((dir / "Demo").string());
+        fairygui::GList* made = fairygui::GList::create();
+        made->retain();
+        made->setDefaultItem("ui://Demo/ListItem");
+        return made;
+    }();
+    return list;
+}
+
+void FgFillNative(fairygui::GList* list) {
+    list->removeChildrenToPool();
+    for (int i = 0; i < kFgPoolItems; ++i)
+        if (fairygui::GObject* item = list->addItemFromPool()) item->setText("row");
+}
+
+void BM_FairyguiListFromPool(benchmark::State& state) {
+    FairyguiBench& b = FgBench();
+    fairygui::GList* list = FgBenchList();
+    if (list->getDefaultItem().empty() || list->addItemFromPool() == nullptr) {
+        state.SkipWithError("no demo package");
+        return;
+    }
+    cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(list, "fairygui.GList");
+    lua_setglobal(b.L, "lst");
+    const int g = FgBenchFunction(
+        b.L, "lst:removeChildrenToPool() for i = 1, 100 do lst:addItemFromPool():setText('row') end");
+    for (auto _ : state) FgBenchCall(b.L, g);
+    const int rounds = 200;
+    const double script = FgBenchNanos(b.L, g, rounds);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) FgFillNative(list);
+    const double native = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
+    state.counters["ratio"] = script / native;
+    state.counters["items"] = static_cast<double>(list->getNumItems());
+    luaL_unref(b.L, LUA_REGISTRYINDEX, g);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+BENCHMARK(BM_FairyguiListFromPool);
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "bindings/CcManualBindings.h"
 #include "bindings/CcuiUiModule.h"
 #include "bindings_generated.h"
+#include "bindings/runtime/tolua_fix.h"
+#include "fairygui/ScriptGone.h"
+#include "script/LuaEngine.h"
 #include "script/LuaHostBindings.h"
 #include "script/LuaModuleSlots.h"
 #include "tolua++.h"
@@ -17,6 +20,21 @@ int RegisterCcModuleSlot(lua_State* L) {
 
 int RegisterGameModuleSlot(lua_State* L) { return register_all_game_classes(L); }
 
+// A plain toolkit object that went: the default engine's script values of it
+// name nothing from now on (a closing engine is no longer the default one).
+void ForgetFairyguiPlainValue(const void* object) {
+    cocos2d::LuaEngine* engine = cocos2d::LuaEngine::peekInstance();
+    cocos2d::LuaStack* stack = engine != nullptr ? engine->getLuaStack() : nullptr;
+    if (stack == nullptr) return;
+    for (const char* type : {"fairygui.EventContext", "fairygui.InputEvent", "fairygui.GObjectPool"})
+        toluafix_forget_plain(stack->getLuaState(), object, type);
+}
+
+int RegisterFairyguiModuleSlot(lua_State* L) {
+    fairygui::ScriptGoneHookSlot() = &ForgetFairyguiPlainValue;
+    return register_all_fairygui(L);
+}
+
 }  // namespace
 
 void InstallBindingModules() {
@@ -26,7 +44,7 @@ void InstallBindingModules() {
     slots.set(LuaModuleSlot::CcUtils, register_cc_manual_utils);
     slots.set(LuaModuleSlot::Mat4Helpers, register_cc_mat4_helpers);
     slots.set(LuaModuleSlot::UiModule, register_ui_module);
-    slots.set(LuaModuleSlot::AllFairygui, register_all_fairygui);
+    slots.set(LuaModuleSlot::AllFairygui, RegisterFairyguiModuleSlot);
     slots.set(LuaModuleSlot::AllGameClasses, RegisterGameModuleSlot);
     slots.set(LuaModuleSlot::EventToLua, register_event_to_lua);
 }

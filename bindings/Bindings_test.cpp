@@ -12,6 +12,7 @@
 
 #include "bindings/BindingModules.h"
 #include "bindings/FairyguiBindingCases.h"
+#include "bindings/FairyguiListCases.h"
 #include "bindings/FairyguiWidgetCases.h"
 #include "bindings/GameBindingCases.h"
 #include "bindings/ScriptApiBindingCases.h"
@@ -292,6 +293,50 @@ TEST_F(BindingsTest, FairyguiCasesGiveRealResults) {
     EXPECT_TRUE(log.contains("Warning: fairygui.DragDropManager:startDrag argument 2 is invalid native object(nullptr)"));
     EXPECT_TRUE(log.contains("GObject::getDispatchCustomEventHandle error,not find event: none"));
     EXPECT_TRUE(log.contains("Invaild url: "));
+    drain();
+}
+
+// Lists, pools, loaders, clips, panes, bars, transitions and trees on the demo
+// package, with director frames on a manual clock.
+TEST_F(BindingsTest, FairyguiListCasesGiveRealResults) {
+    zrtest::ManualClock clock;
+    fairyguicases::FairyguiCaseStage stage(L);
+    ASSERT_TRUE(stage.ok);
+    fairyguilistcases::InstallFairyguiStep(L, &clock);
+    zrtest::LogCapture log;
+    for (const fairyguilistcases::FairyguiListCase& c : fairyguilistcases::kFairyguiListCases)
+        EXPECT_EQ(call(c.code), c.expected) << c.code;
+    EXPECT_TRUE(log.contains("FairyGUI: list item count 10001 above 10000, ignored"));
+    EXPECT_TRUE(log.contains("FairyGUI: list fit count 10001 above 10000, ignored"));
+    EXPECT_TRUE(log.contains("Warning: fairygui.GTree:expandAll argument 2 is invalid native object(nullptr)"));
+    // A nil pane leaves the bar on its own pane.
+    lua_getglobal(L, "sbar");
+    auto* bar = dynamic_cast<fairygui::GScrollBar*>(toluafix_to_object(L, -1));
+    lua_getglobal(L, "sp");
+    auto* pane = dynamic_cast<fairygui::ScrollPane*>(toluafix_to_object(L, -1));
+    lua_settop(L, 0);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getScrollPane(), pane);
+    // A script's setHook leaves the label without the hook native code set.
+    lua_getglobal(L, "t0");
+    auto* transition = dynamic_cast<fairygui::Transition*>(toluafix_to_object(L, -1));
+    lua_settop(L, 0);
+    ASSERT_NE(transition, nullptr);
+    int hooked = 0;
+    transition->setHook("slide", [&hooked] { ++hooked; });
+    EXPECT_EQ(call("t0:play() step(20, 0.1) return t0:isPlaying()"), "false");
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(call("t0:setHook('slide', function() end) t0:play() step(20, 0.1) return t0:isPlaying()"), "false");
+    EXPECT_EQ(hooked, 1);
+    // A context a dispatch pushed ends with the dispatch.
+    {
+        fairygui::EventContext context;
+        tolua_pushusertype(L, &context, "fairygui.EventContext");
+        lua_setglobal(L, "keptContext");
+        EXPECT_EQ(call("return keptContext:getType()"), "0");
+    }
+    EXPECT_EQ(call("return keptContext:getType()"),
+              "error: case:1: invalid arguments in function 'lua_cocos2dx_fairygui_EventContext_getType'");
     drain();
 }
 
@@ -682,6 +727,14 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     }
     drain();
     {
+        zrtest::ManualClock clock;
+        fairyguicases::FairyguiCaseStage stage(L);
+        ASSERT_TRUE(stage.ok);
+        fairyguilistcases::InstallFairyguiStep(L, &clock);
+        for (const fairyguilistcases::FairyguiListCase& c : fairyguilistcases::kFairyguiListCases) call(c.code);
+    }
+    drain();
+    {
         fairyguicases::FairyguiCaseStage stage(L);
         for (const fairyguicases::FairyguiBindingCase& c : fairyguiwidgetcases::kFairyguiWidgetCases) call(c.code);
     }
@@ -873,7 +926,7 @@ std::string BindingsSweepSample(const std::string& word) {
     if (word == "Mat4") return "{1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1}";
     if (word == "string array") return "{'a'}";
     if (word == "int array") return "{1}";
-    if (word == "function") return "function() end";
+    if (word == "function" || word == "callback") return "function() end";
     if (word.rfind("array of ", 0) == 0) return "{}";
     if (word == "unread" || word == "unconvertible" || word.find('.') != std::string::npos || word.rfind("ZR", 0) == 0 ||
         word.rfind("UI", 0) == 0 || word == "EventToLua" || word == "CGameItem")

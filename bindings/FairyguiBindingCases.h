@@ -31,6 +31,7 @@ inline constexpr char kFairyguiCasePrelude[] =
     "function pt(p) return p.x .. ' ' .. p.y end\n"
     "function fgSample(name)\n"
     "  if name == 'GRoot' then return fairygui.GRoot:getInstance() end\n"
+    "  if name == 'ScrollPane' or name == 'Transition' then return fairygui[name]:new(fairygui.GComponent:create()) end\n"
     "  local made = fairygui[name].create and fairygui[name]:create()\n"
     "  if made then return made end\n"
     "  return fairygui[name]:new()\n"
@@ -295,9 +296,9 @@ constexpr FairyguiBindingCase kFairyguiBindingCases[] = {
     {"return j(tolua.type(fairygui.UIPackage:createObject('Demo', 'Main')), tolua.type(fairygui.UIPackage:createObjectFromURL('ui://Demo/Main')), "
      "fairygui.UIPackage:createObject('Demo', 'none'), tolua.type(fairygui.UIPackage:new()))",
      "fairygui.GComponent,fairygui.GComponent,nil,fairygui.UIPackage"},
-    // A list (its own script type comes with the list's table).
+    // A list, under its own script type.
     {"return j(tolua.type(fairygui.UIObjectFactory:newObject(10)), fairygui.UIObjectFactory:newObject(2), fairygui.UIObjectFactory:newObject(nil))",
-     "fairygui.GObject,nil,nil"},
+     "fairygui.GList,nil,nil"},
     {"return fairygui.UIObjectFactory:newObject('x')",
      "error: case:1: fairygui.UIObjectFactory:newObject has wrong number of arguments: 1, was expecting 1"},
     {"return j(fairygui.UIObjectFactory:setLoaderExtension(function() end) == fairygui.UIObjectFactory, "

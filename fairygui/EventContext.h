@@ -4,6 +4,7 @@
 
 #include "engine/CCRef.h"
 #include "engine/CCValue.h"
+#include "fairygui/ScriptGone.h"
 
 namespace fairygui {
 
@@ -12,6 +13,14 @@ class InputEvent;
 class EventContext {
 public:
     EventContext() = default;
+    // A context lives for one dispatch: script values of it and of its input
+    // event end with it.
+    ~EventContext() {
+        NotifyScriptGone(this);
+        if (_inputEvent != nullptr) NotifyScriptGone(_inputEvent);
+    }
+    EventContext(const EventContext&) = default;
+    EventContext& operator=(const EventContext&) = default;
 
     cocos2d::Ref* getSender() const { return _sender; }
     InputEvent* getInput() const { return _inputEvent; }

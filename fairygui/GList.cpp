@@ -28,9 +28,9 @@ using cocos2d::Vec2;
 namespace {
 
 const char kRefreshKey[] = "fairygui.GList.refreshVirtualList";
-// Upper bound on records (item count times six in loop mode) and on items a
-// plain list creates in one call: a script or package cannot make us allocate
-// without limit.
+// Upper bound on records of a virtual list (item count times six in loop
+// mode): a script or package cannot make us allocate without limit. A plain
+// list refuses counts above kMaxListItems instead.
 constexpr int kMaxRecords = 1 << 21;
 
 #define GLIST_CHECK(result)       \
@@ -233,6 +233,10 @@ int GList::getNumItems() const { return _virtual ? _itemTotal : childCount(); }
 
 void GList::setNumItems(int num) {
     if (num < 0) num = 0;
+    if (!_virtual && num > kMaxListItems) {
+        cocos2d::log("FairyGUI: list item count %d above %d, ignored", num, kMaxListItems);
+        return;
+    }
     const int cap = _virtual && _loop ? kMaxRecords / 6 : kMaxRecords;
     if (num > cap) {
         cocos2d::log("FairyGUI: list item count %d cut to %d", num, cap);
@@ -547,7 +551,8 @@ void GList::recomputeBounds() {
 void GList::resizeToFit(int itemCount, int minSize) {
     GLIST_CHECK();
     ensureBoundsCorrect();
-    int n = std::min(itemCount, getNumItems());
+    // A negative count fits no item.
+    const int n = std::max(0, std::min(itemCount, getNumItems()));
     const bool vertical = _layout == ListLayout::SingleColumn || _layout == ListLayout::FlowHorizontal;
     if (_virtual) {
         const int per = std::max(1, _itemsPerLine);

@@ -10,6 +10,7 @@
 
 #include "fairygui/GComponent.h"
 #include "fairygui/GObjectPool.h"
+#include "fairygui/ListLimits.h"
 
 namespace fairygui {
 

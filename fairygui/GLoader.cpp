@@ -156,14 +156,21 @@ void GLoader::setShrinkOnly(bool value) {
     placeContent();
 }
 
-const cocos2d::Size& GLoader::getContentSize() const { return _content->getContentSize(); }
-cocos2d::Color3B GLoader::getColor() const { return _content->getColor(); }
-void GLoader::setColor(const cocos2d::Color3B& value) { _content->setColor(value); }
+// A loader made by its bare constructor (a script's `new`) has no sprite yet:
+// its content calls give neutral results and change nothing.
+const cocos2d::Size& GLoader::getContentSize() const {
+    static const cocos2d::Size kNoContent;
+    return _content != nullptr ? _content->getContentSize() : kNoContent;
+}
+cocos2d::Color3B GLoader::getColor() const { return _content != nullptr ? _content->getColor() : cocos2d::Color3B::WHITE; }
+void GLoader::setColor(const cocos2d::Color3B& value) {
+    if (_content != nullptr) _content->setColor(value);
+}
 
 void GLoader::setPlaying(bool value) {
     if (_playing == value) return;
     _playing = value;
-    if (_playAction) {
+    if (_playAction && _content) {
         if (value)
             _content->runAction(_playAction);
         else
@@ -179,18 +186,29 @@ void GLoader::setFrame(int value) {
     updateGear(5);
 }
 
-int GLoader::getFillMethod() const { return _content->getFillMethod(); }
-void GLoader::setFillMethod(int value) { _content->setFillMethod(value); }
-int GLoader::getFillOrigin() const { return _content->getFillOrigin(); }
-void GLoader::setFillOrigin(int value) { _content->setFillOrigin(value); }
-bool GLoader::isFillClockwise() const { return _content->isFillClockwise(); }
-void GLoader::setFillClockwise(bool value) { _content->setFillClockwise(value); }
-float GLoader::getFillAmount() const { return _content->getFillAmount(); }
-void GLoader::setFillAmount(float value) { _content->setFillAmount(value); }
+int GLoader::getFillMethod() const { return _content != nullptr ? _content->getFillMethod() : 0; }
+void GLoader::setFillMethod(int value) {
+    if (_content != nullptr) _content->setFillMethod(value);
+}
+int GLoader::getFillOrigin() const { return _content != nullptr ? _content->getFillOrigin() : 0; }
+void GLoader::setFillOrigin(int value) {
+    if (_content != nullptr) _content->setFillOrigin(value);
+}
+bool GLoader::isFillClockwise() const { return _content != nullptr && _content->isFillClockwise(); }
+void GLoader::setFillClockwise(bool value) {
+    if (_content != nullptr) _content->setFillClockwise(value);
+}
+float GLoader::getFillAmount() const { return _content != nullptr ? _content->getFillAmount() : 0; }
+void GLoader::setFillAmount(float value) {
+    if (_content != nullptr) _content->setFillAmount(value);
+}
 
-cocos2d::SpriteFrame* GLoader::getSpriteFrameIcon() const { return _content->getSpriteFrame(); }
+cocos2d::SpriteFrame* GLoader::getSpriteFrameIcon() const {
+    return _content != nullptr ? _content->getSpriteFrame() : nullptr;
+}
 
 void GLoader::setSpriteFrameIcon(cocos2d::SpriteFrame* frame) {
+    if (_content == nullptr) return;
     _url.clear();
     clearContent();
     if (frame == nullptr) return;
@@ -202,6 +220,7 @@ void GLoader::setSpriteFrameIcon(cocos2d::SpriteFrame* frame) {
 }
 
 void GLoader::loadContent() {
+    if (_content == nullptr) return;  // not initialised: the URL is kept only
     clearContent();
     if (_url.empty()) return;
     if (!isPackageURL(_url)) {
@@ -279,6 +298,7 @@ void GLoader::loadOutsideImage() {
 void GLoader::releaseOutsideImage(cocos2d::SpriteFrame*) {}
 
 void GLoader::clearContent() {
+    if (_content == nullptr) return;
     if (_contentStatus == 4) releaseOutsideImage(_content->getSpriteFrame());
     if (_contentStatus == 2 && _playAction) {
         _playAction->setAnimation(nullptr, 0, false);
@@ -296,6 +316,7 @@ void GLoader::clearContent() {
 }
 
 void GLoader::placeContent() {
+    if (_content == nullptr) return;
     if (_content2 == nullptr && _contentStatus == 0) {
         if (_autoSize) {
             _updatingLayout = true;
@@ -373,7 +394,7 @@ void GLoader::onSizeUpdated() {
 
 void GLoader::onGrayedUpdated() {
     GObject::onGrayedUpdated();
-    _content->setGrayed(_finalGrayed);
+    if (_content != nullptr) _content->setGrayed(_finalGrayed);
     if (_content2) _content2->setGrayed(_finalGrayed);
 }
 

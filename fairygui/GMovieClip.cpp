@@ -43,27 +43,41 @@ void GMovieClip::handleInit() {
     _displayObject->retain();
 }
 
-cocos2d::Color3B GMovieClip::getColor() const { return _content->getColor(); }
-void GMovieClip::setColor(const cocos2d::Color3B& value) { _content->setColor(value); }
+// A clip made by its bare constructor (a script's `new`) has no sprite or
+// action yet: its calls give neutral results and change nothing.
+cocos2d::Color3B GMovieClip::getColor() const {
+    return _content != nullptr ? _content->getColor() : cocos2d::Color3B::WHITE;
+}
+void GMovieClip::setColor(const cocos2d::Color3B& value) {
+    if (_content != nullptr) _content->setColor(value);
+}
 int GMovieClip::getFlip() const { return getSpriteFlip(_content); }
 void GMovieClip::setFlip(int value) { setSpriteFlip(_content, value); }
 
 void GMovieClip::setPlaying(bool value) {
     if (_playing == value) return;
     _playing = value;
+    if (_content == nullptr || _playAction == nullptr) return;
     if (value)
         _content->runAction(_playAction);
     else
         _content->stopAction(_playAction);
 }
 
-int GMovieClip::getFrame() const { return _playAction->getFrame(); }
-void GMovieClip::setFrame(int value) { _playAction->setFrame(value); }
-float GMovieClip::getTimeScale() const { return _playAction->getTimeScale(); }
-void GMovieClip::setTimeScale(float value) { _playAction->setTimeScale(value); }
-void GMovieClip::advance(float time) { _playAction->advance(time); }
+int GMovieClip::getFrame() const { return _playAction != nullptr ? _playAction->getFrame() : 0; }
+void GMovieClip::setFrame(int value) {
+    if (_playAction != nullptr) _playAction->setFrame(value);
+}
+float GMovieClip::getTimeScale() const { return _playAction != nullptr ? _playAction->getTimeScale() : 1; }
+void GMovieClip::setTimeScale(float value) {
+    if (_playAction != nullptr) _playAction->setTimeScale(value);
+}
+void GMovieClip::advance(float time) {
+    if (_playAction != nullptr) _playAction->advance(time);
+}
 
 void GMovieClip::setPlaySettings(int start, int end, int times, int endAt, std::function<void()> completeCallback) {
+    if (_playAction == nullptr) return;
     _playAction->setPlaySettings(start, end, times, endAt, std::move(completeCallback));
 }
 
@@ -118,7 +132,7 @@ void GMovieClip::constructFromResource() {
 
 void GMovieClip::onGrayedUpdated() {
     GObject::onGrayedUpdated();
-    _content->setGrayed(_finalGrayed);
+    if (_content != nullptr) _content->setGrayed(_finalGrayed);
 }
 
 void GMovieClip::loadSetup(ByteBuffer* buffer, int entryStart) {

@@ -1,11 +1,16 @@
 #include "fairygui/GObjectPool.h"
 
 #include "fairygui/GObject.h"
+#include "fairygui/ScriptGone.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
 
-GObjectPool::~GObjectPool() { clear(); }
+GObjectPool::~GObjectPool() {
+    // A list's pool handed to a script ends with the list.
+    NotifyScriptGone(this);
+    clear();
+}
 
 void GObjectPool::clear() {
     // Moved out first: a released object's destructor may reach this pool.

@@ -48,6 +48,7 @@ GRoot::~GRoot() {
     delete _inputProcessor;
     _inputProcessor = nullptr;
     CC_SAFE_RELEASE_NULL(_modalWaitPane);
+    CC_SAFE_RELEASE_NULL(_tooltipWin);
     CC_SAFE_RELEASE_NULL(_defaultTooltipWin);
     CC_SAFE_RELEASE_NULL(_modalLayer);
     if (cocos2d::Director::hasInstance()) {
@@ -396,7 +397,13 @@ void GRoot::showTooltips(const std::string& msg) {
 }
 
 void GRoot::showTooltipsWin(GObject* tooltipWin) {
-    if (_tooltipWin != nullptr && _tooltipWin->getParent() != nullptr) removeChild(_tooltipWin);
+    // Held while it is the tooltip: a window its maker lets go of (a script's)
+    // stays valid until the tooltip is hidden or replaced.
+    if (tooltipWin != nullptr) tooltipWin->retain();
+    if (_tooltipWin != nullptr) {
+        if (_tooltipWin->getParent() != nullptr) removeChild(_tooltipWin);
+        _tooltipWin->release();
+    }
     _tooltipWin = tooltipWin;
     cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
     if (!scheduler->isScheduled(kTooltipKey, this))
@@ -422,8 +429,10 @@ void GRoot::showTooltipWindow() {
 
 void GRoot::hideTooltips() {
     if (_tooltipWin == nullptr) return;
-    if (_tooltipWin->getParent() != nullptr) removeChild(_tooltipWin);
+    GObject* shown = _tooltipWin;
     _tooltipWin = nullptr;
+    if (shown->getParent() != nullptr) removeChild(shown);
+    shown->release();
 }
 
 void GRoot::onStageTouch(int eventType) {

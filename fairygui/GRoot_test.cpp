@@ -389,6 +389,25 @@ TEST_F(RootStage, TooltipAppearsAfterATenthBesideThePointer) {
     EXPECT_EQ(root->getTooltipWindow(), nullptr);
 }
 
+// A tooltip window its maker lets go of (a script's, released at the end of
+// the frame) is held by the root until it is hidden or replaced.
+TEST_F(RootStage, TooltipWindowIsHeldWhileShown) {
+    Box* tip = Box::create(kRed, 60, 20);  // autoreleased: gone at the frame's end unless held
+    root->showTooltipsWin(tip);
+    EXPECT_EQ(tip->getReferenceCount(), 2u);
+    clock.stepDirector(2, 0.1f);
+    ASSERT_EQ(root->getTooltipWindow(), tip);
+    EXPECT_EQ(tip->getParent(), root);
+    Box* other = Box::create(kWhite, 10, 10);
+    tip->retain();
+    root->showTooltipsWin(other);  // replacing lets the first one go
+    EXPECT_EQ(tip->getReferenceCount(), 1u);
+    EXPECT_EQ(tip->getParent(), nullptr);
+    tip->release();
+    root->hideTooltips();
+    EXPECT_EQ(root->getTooltipWindow(), nullptr);
+}
+
 TEST_F(RootStage, SizeAndScaleLevelFollowTheView) {
     cocos2d::Director* d = cocos2d::Director::getInstance();
     struct Case {

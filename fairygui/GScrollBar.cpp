@@ -26,6 +26,8 @@ GScrollBar::GScrollBar() = default;
 GScrollBar::~GScrollBar() = default;
 
 void GScrollBar::setScrollPane(ScrollPane* target, bool vertical) {
+    // A bar without a pane would leave its grip handlers nothing to scroll.
+    if (target == nullptr) return;
     _target = target;
     _vertical = vertical;
 }
@@ -88,12 +90,12 @@ void GScrollBar::onGripTouchBegin(EventContext* context) {
     context->stopPropagation();
     context->captureTouch();
     _gripDragging = true;
-    if (_target != nullptr) _target->refreshBarVisibility();
+    if (ScrollPane::isLive(_target)) _target->refreshBarVisibility();
     _dragOffset = globalToLocal(context->getInput()->getPosition()) - _grip->getPosition();
 }
 
 void GScrollBar::onGripTouchMove(EventContext* context) {
-    if (_target == nullptr || _bar == nullptr || context->getInput() == nullptr) return;
+    if (!ScrollPane::isLive(_target) || _bar == nullptr || context->getInput() == nullptr) return;
     const Vec2 pt = globalToLocal(context->getInput()->getPosition());
     if (_vertical) {
         const float curY = pt.y - _dragOffset.y;
@@ -108,12 +110,12 @@ void GScrollBar::onGripTouchMove(EventContext* context) {
 
 void GScrollBar::onGripTouchEnd(EventContext*) {
     _gripDragging = false;
-    if (_target != nullptr) _target->refreshBarVisibility();
+    if (ScrollPane::isLive(_target)) _target->refreshBarVisibility();
 }
 
 void GScrollBar::onBarTouchBegin(EventContext* context) {
     context->stopPropagation();
-    if (_target == nullptr || _grip == nullptr || context->getInput() == nullptr) return;
+    if (!ScrollPane::isLive(_target) || _grip == nullptr || context->getInput() == nullptr) return;
     const Vec2 pt = _grip->globalToLocal(context->getInput()->getPosition());
     if (_vertical) {
         if (pt.y < 0)
@@ -130,7 +132,7 @@ void GScrollBar::onBarTouchBegin(EventContext* context) {
 
 void GScrollBar::onArrowButton1Click(EventContext* context) {
     context->stopPropagation();
-    if (_target == nullptr) return;
+    if (!ScrollPane::isLive(_target)) return;
     if (_vertical)
         _target->scrollUp();
     else
@@ -139,7 +141,7 @@ void GScrollBar::onArrowButton1Click(EventContext* context) {
 
 void GScrollBar::onArrowButton2Click(EventContext* context) {
     context->stopPropagation();
-    if (_target == nullptr) return;
+    if (!ScrollPane::isLive(_target)) return;
     if (_vertical)
         _target->scrollDown();
     else

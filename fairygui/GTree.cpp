@@ -210,7 +210,7 @@ void GTree::unselectNode(GTreeNode* node) {
 }
 
 void GTree::expandAll(GTreeNode* folder) {
-    if (folder == nullptr) folder = _rootNode;
+    if (folder == nullptr) return;
     folder->setExpaned(true);
     for (int i = 0; i < folder->numChildren(); ++i) {
         GTreeNode* child = folder->_children[static_cast<size_t>(i)];
@@ -219,7 +219,7 @@ void GTree::expandAll(GTreeNode* folder) {
 }
 
 void GTree::collapseAll(GTreeNode* folder) {
-    if (folder == nullptr) folder = _rootNode;
+    if (folder == nullptr) return;
     if (folder != _rootNode) folder->setExpaned(false);
     for (int i = 0; i < folder->numChildren(); ++i) {
         GTreeNode* child = folder->_children[static_cast<size_t>(i)];

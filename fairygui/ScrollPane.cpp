@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
@@ -78,7 +79,17 @@ float frameTime() {
 
 // ---------------------------------------------------------------- life cycle
 
+namespace {
+std::unordered_set<const ScrollPane*>& LiveScrollPanes() {
+    static std::unordered_set<const ScrollPane*> panes;
+    return panes;
+}
+}  // namespace
+
+bool ScrollPane::isLive(const ScrollPane* pane) { return pane != nullptr && LiveScrollPanes().count(pane) != 0; }
+
 ScrollPane::ScrollPane(GComponent* owner) : _owner(owner) {
+    LiveScrollPanes().insert(this);
     _maskContainer = FUIContainer::create();
     _maskContainer->setCascadeOpacityEnabled(true);
     _owner->displayObject()->addChild(_maskContainer);
@@ -103,7 +114,17 @@ ScrollPane::ScrollPane(GComponent* owner) : _owner(owner) {
         tag);
 }
 
+ScrollPane* ScrollPane::createForScript(GComponent* owner) {
+    if (!FindLiveComponent(owner) || owner->displayObject() == nullptr || owner->getInnerContainer() == nullptr)
+        return nullptr;
+    auto* pane = new ScrollPane(owner);
+    owner->retain();
+    pane->_holdsOwner = true;
+    return pane;
+}
+
 ScrollPane::~ScrollPane() {
+    LiveScrollPanes().erase(this);
     if (cocos2d::Scheduler* s = scheduler()) {
         s->unschedule(kTweenKey, this);
         s->unschedule(kRefreshKey, this);
@@ -127,6 +148,7 @@ ScrollPane::~ScrollPane() {
                          UIEventType::TouchEnd, UIEventType::Exit, UIEventType::RollOver, UIEventType::RollOut})
             _owner->removeEventListener(type, tag);
     }
+    if (_holdsOwner) _owner->release();
 }
 
 void ScrollPane::setup(ByteBuffer* buffer) {

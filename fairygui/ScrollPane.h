@@ -48,6 +48,13 @@ public:
     // the owner's inner container into it.
     explicit ScrollPane(GComponent* owner);
     ~ScrollPane() override;
+    // A pane that a script makes for a component: null unless the owner is a
+    // live, initialised component. Such a pane holds its owner while it lives
+    // (a pane the component makes is held by it instead).
+    static ScrollPane* createForScript(GComponent* owner);
+    // A pane that exists (a scroll bar a script pointed at a pane keeps only
+    // its address).
+    static bool isLive(const ScrollPane* pane);
 
     // Reads the settings from block 7 of the owner's data (current position).
     void setup(ByteBuffer* buffer);
@@ -259,6 +266,7 @@ private:
     GController* _pageController = nullptr;
 
     static ScrollPane* _draggingPane;
+    bool _holdsOwner = false;
     static int _gestureFlag;
 };
 

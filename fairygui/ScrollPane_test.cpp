@@ -469,6 +469,34 @@ TEST_F(ScrollTest, ScrollBarGripArrowsAndBar) {
     EXPECT_FALSE(bar->getGrip()->isVisible());
 }
 
+// A script may point a bar at a pane of its own; once that pane is gone the
+// bar's arrows scroll nothing (it kept only the pane's address).
+TEST_F(ScrollTest, ABarWhosePaneIsGoneScrollsNothing) {
+    GComponent* com = show("Scroll");
+    GScrollBar* bar = com->getScrollPane()->getVtScrollBar();
+    GComponent* other = GComponent::create();
+    ScrollPane* pane = ScrollPane::createForScript(other);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(ScrollPane::isLive(pane));
+    EXPECT_EQ(ScrollPane::createForScript(nullptr), nullptr);
+    auto* bare = new GComponent();
+    EXPECT_EQ(ScrollPane::createForScript(bare), nullptr) << "no display node yet";
+    bare->release();
+    bar->setScrollPane(pane, true);
+    pane->release();
+    EXPECT_FALSE(ScrollPane::isLive(pane));
+    input.press(214, 164);  // arrow2
+    input.release(214, 164);
+    frames(1);
+    EXPECT_EQ(com->getScrollPane()->getPosY(), 0);
+    // Back on its own pane the arrow scrolls again.
+    bar->setScrollPane(com->getScrollPane(), true);
+    input.press(214, 164);
+    input.release(214, 164);
+    frames(1);
+    EXPECT_EQ(com->getScrollPane()->getPosY(), 25);
+}
+
 TEST_F(ScrollTest, ScrollToViewAndChildrenInView) {
     GComponent* com = show("Scroll");
     ScrollPane* pane = com->getScrollPane();

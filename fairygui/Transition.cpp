@@ -54,10 +54,19 @@ TransitionItem::~TransitionItem() {
 
 Transition::Transition(GComponent* owner) : _owner(owner) { setTypeName("Transition"); }
 
+Transition* Transition::createForScript(GComponent* owner) {
+    if (!FindLiveComponent(owner)) return nullptr;
+    auto* transition = new Transition(owner);
+    owner->retain();
+    transition->_holdsOwner = true;
+    return transition;
+}
+
 Transition::~Transition() {
     *_alive = false;
     if (_playing) TweenFactory::kill(this, TweenProperty::None, false);
     _items.clear();
+    if (_holdsOwner) _owner->release();
 }
 
 // ---------------------------------------------------------------- play

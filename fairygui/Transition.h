@@ -118,6 +118,9 @@ public:
 
     explicit Transition(GComponent* owner);
     ~Transition() override;
+    // A transition that a script makes: null without a live owner; it holds
+    // its owner while it lives.
+    static Transition* createForScript(GComponent* owner);
 
     GComponent* getOwner() const { return _owner; }
     bool isPlaying() const { return _playing; }
@@ -204,6 +207,7 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
     static TransitionSoundPlayer* s_soundPlayer;
+    bool _holdsOwner = false;
 };
 
 }  // namespace fairygui

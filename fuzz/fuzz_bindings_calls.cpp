@@ -49,6 +49,10 @@ function fzSample(path)
   if type(t) ~= 'table' then return nil end
   if path == 'fairygui.GRoot' then return fairygui.GRoot:getInstance() end
   if path == 'ZRScript' then return fzScript end
+  -- Panes and transitions are made for an owner component.
+  if path == 'fairygui.ScrollPane' or path == 'fairygui.Transition' then
+    return t:new(fairygui.GComponent:create())
+  end
   for _, maker in ipairs({'create', 'getInstance', 'new'}) do
     if rawget(t, maker) then
       local ok, v = pcall(t[maker], t)

@@ -202,6 +202,35 @@ int toluafix_remove_object(lua_State* L, int refid) {
     return 0;
 }
 
+void toluafix_forget_plain(lua_State* L, const void* object, const char* type) {
+    if (L == nullptr || object == nullptr || type == nullptr) return;
+    const int top = lua_gettop(L);
+    luaL_getmetatable(L, type);
+    if (!lua_istable(L, -1)) {
+        lua_settop(L, top);
+        return;
+    }
+    lua_pushstring(L, kUbox);
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        pushRegistryTable(L, kUbox);
+    }
+    const int ubox = lua_gettop(L);
+    if (lua_istable(L, ubox)) {
+        lua_pushlightuserdata(L, const_cast<void*>(object));
+        lua_rawget(L, ubox);
+        if (lua_isuserdata(L, -1) && !lua_islightuserdata(L, -1)) {
+            void** slot = static_cast<void**>(lua_touserdata(L, -1));
+            if (slot != nullptr) *slot = nullptr;
+            lua_pushlightuserdata(L, const_cast<void*>(object));
+            lua_pushnil(L);
+            lua_rawset(L, ubox);
+        }
+    }
+    lua_settop(L, top);
+}
+
 int toluafix_ref_lua_function(lua_State* L, int lo) {
     if (!lua_isfunction(L, lo)) return 0;
     if (lo < 0 && lo > LUA_REGISTRYINDEX) lo = lua_gettop(L) + lo + 1;

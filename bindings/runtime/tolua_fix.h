@@ -38,6 +38,9 @@ cocos2d::Ref* toluafix_to_object(lua_State* L, int lo);
 // without type / a box without pointer, reported on stdout); -2 never pushed;
 // -3 no user data for the pointer.
 int toluafix_remove_object(lua_State* L, int refid);
+// Forgets the script value of a plain (not reference-counted) object pushed
+// under `type`: a script that still holds it gets a value naming nothing.
+void toluafix_forget_plain(lua_State* L, const void* object, const char* type);
 
 // New function id for the function at lo (from 1, never reused), 0 when the
 // value is not a function.

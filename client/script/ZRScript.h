@@ -11,6 +11,7 @@
 #include "core/ZRService.h"
 #include "engine/CCLocal.h"
 #include "engine/CCValue.h"
+#include "fairygui/ListLimits.h"
 #include "fairygui/WeakPtr.h"
 #include "messages/CGameItem.h"
 
@@ -538,7 +539,7 @@ public:
     std::string GetNodeScreenCoordinates(fairygui::GObject* object, fairygui::Window* window = nullptr);
     // Counts above this are refused with a log line (an unsigned count from a
     // negative Lua number would be about four thousand million).
-    static constexpr uint32_t kMaxListSize = 10000;
+    static constexpr uint32_t kMaxListSize = fairygui::kMaxListItems;
     void SetListSize(fairygui::GList* list, uint32_t count);
     void SetGlistSize(fairygui::GList* list, int32_t count);
     bool SetLoaderSprite(fairygui::GLoader* loader, int32_t image = -1);

@@ -148,9 +148,9 @@ bool GameFixture::Start(std::string& error) {
     });
     if (!m_peer->start(&error)) return false;
     m_root = m_dir.path() + "/root";
-    if (!demoroot::writeDemoRoot(m_root, demoroot::DemoOptions(m_peer->httpPort(), ProgramDirectory() + "/Temp"),
-                                 &error))
-        return false;
+    demoroot::Options rootOptions = demoroot::DemoOptions(m_peer->httpPort(), ProgramDirectory() + "/Temp");
+    rootOptions.scenario = m_options.rootScenario;
+    if (!demoroot::writeDemoRoot(m_root, rootOptions, &error)) return false;
     return worldshot::WriteDemoWorld(m_root, error);
 }
 

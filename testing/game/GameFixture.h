@@ -79,6 +79,8 @@ public:
         // Printed to stdout as the peer writes them (ctest -V shows the exchange).
         bool printPeerLines = true;
         float frameSeconds = 1.0f / 60.0f;
+        // The scenario the demo scripts are told (zr-demo-root --scenario); "demo" when empty.
+        std::string rootScenario;
     };
     static demopeer::Options DefaultPeerOptions();
 

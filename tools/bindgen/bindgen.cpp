@@ -144,6 +144,7 @@ struct Method {
     bool guarded = false;  // receiver failures go to the class's guard (neutral result)
     std::string neutral;   // the guarded result when the guard refuses ("" = the result's zero)
     bool noself = false;   // a member that reads no receiver (static data behind a member)
+    bool nullInvalid = false;  // "new null-invalid": a null made object is the invalid-arguments error
     int lastListMin = -1;  // overloads with defaults: smallest count of the last list
 };
 
@@ -293,7 +294,7 @@ std::vector<Arg> ParseArgs(const std::string& text, const std::string& file, int
         if (joined.empty()) Fail(file, ln, "empty argument word");
         if (FindValueWord(joined)) {
             a.word = joined;
-        } else if (joined == "unread" || joined == "unconvertible" || joined == "function") {
+        } else if (joined == "unread" || joined == "unconvertible" || joined == "function" || joined == "callback") {
             a.word = joined;
         } else if (ws.size() == 3 && ws[0] == "array" && ws[1] == "of") {
             a.word = "array";
@@ -305,7 +306,9 @@ std::vector<Arg> ParseArgs(const std::string& text, const std::string& file, int
             Fail(file, ln, "unknown word '" + joined + "'");
         }
         if (a.word == "array" && !g_types.count(a.type)) Fail(file, ln, "unknown word '" + a.type + "'");
-        if (a.hasDefault && (a.word == "array" || a.word == "unread" || a.word == "unconvertible" || a.word == "function"))
+        // "unread = nil": an optional trailing callback, counted, never read.
+        if (a.hasDefault && (a.word == "array" || (a.word == "unread" && a.def != "nil") || a.word == "unconvertible" ||
+                             a.word == "function" || a.word == "callback"))
             Fail(file, ln, "no default for '" + joined + "'");
         args.push_back(a);
     }
@@ -429,6 +432,8 @@ void ParseTable(Module& m, const fs::path& p, const std::string& shown) {
                     md.neutral = Attr(w[k], "guarded");
                 } else if (w[k] == "noself" && verb == "member")
                     md.noself = true;
+                else if (w[k] == "null-invalid" && verb == "new")
+                    md.nullInvalid = true;
                 else if (!Attr(w[k], "engine").empty() && verb != "new")
                     md.engine = Attr(w[k], "engine");
                 else if (!Attr(w[k], "same").empty())
@@ -592,6 +597,12 @@ struct Gen {
             c.pass = "nullptr";
             return c;
         }
+        if (a.word == "callback") {
+            // A Lua function is required but never read: the call gets no callback.
+            c.conv = "lua_isfunction(L, " + lo + ")";
+            c.pass = "nullptr";
+            return c;
+        }
         if (a.word == "unconvertible") {
             c.conv = "false";
             c.pass = "nullptr";
@@ -713,7 +724,8 @@ struct Gen {
             else s = "BindPushOpaque(L, " + call + ", " + Quote(f.resultType) + ");";
         } else if (r == "new") {
             const std::string after = t.afterNew.empty() ? std::string() : " " + t.afterNew + "(o);";
-            if (t.kind == "ref") s = t.native + "* o = " + call + ";" + after + " o->autorelease(); BindPushRef(L, o, " + Quote(t.type) + ");";
+            const std::string refuse = md.nullInvalid ? " if (o == nullptr) return kBindErrInvalid;" : "";
+            if (t.kind == "ref") s = t.native + "* o = " + call + ";" + refuse + after + " o->autorelease(); BindPushRef(L, o, " + Quote(t.type) + ");";
             else if (t.kind == "owned") s = "BindPushOwned(L, " + call + ", " + Quote(t.type) + ");";
             else s = "BindPushOpaque(L, " + call + ", " + Quote(t.type) + ");";
         }

@@ -40,6 +40,30 @@ struct PackageFile {
 // The packages written, in writing order.
 std::vector<PackageFile> scenePackages();
 
+// The scripts' own package of scenario "fairygui", written beside the scene
+// packages: "窗口" (a 400 x 300 window pane filled with kBindingDemoFill, its
+// controller "c1" with two pages and the button "菜单") and "菜单" (a popup
+// menu pane). At the login scene the demo script builds a window from it, shows
+// page 1 and a popup menu on the button, and prints kBindingDemoLine.
+inline constexpr const char* kBindingDemoPackage = "绑定演示";
+inline constexpr const char* kBindingDemoPackageId = "zrsc0090";
+inline constexpr const char* kBindingDemoPath = "ScriptUI/绑定演示";
+inline constexpr int kBindingDemoWindowWidth = 400;
+inline constexpr int kBindingDemoWindowHeight = 300;
+inline constexpr int kBindingDemoFill[3] = {200, 40, 160};
+// A point of the window (its own coordinates) that no widget covers.
+inline constexpr int kBindingDemoFillPoint[2] = {160, 180};
+inline constexpr const char* kBindingDemoLine = "fairygui demo: window 400x300 page 1";
+// The widgets the window gains (from the package writer's demo items in the
+// same package): "Lists" with 20 pooled rows at (190, 0), the combo box of
+// "Menus" at (20, 60), "Tree" at (190, 170) with two more leaves under "B",
+// the bar of "Bars" at (20, 200) tweened to 75, "动画" at (20, 100) playing t0;
+// a click on a row reaches the scripts through RegisterBlockEvent.
+inline constexpr const char* kBindingDemoWidgetsLine = "fairygui demo: list 20 combo 3 tree 2/5 progress 75";
+inline constexpr const char* kBindingDemoRowLine = "fairygui demo: row 3";
+// The scenario, as the peer and the demo scripts name it (g_DemoScenario).
+inline constexpr const char* kBindingDemoScenario = "fairygui";
+
 // Writes the UI packages only (below dir). `functions` (when given) receives the
 // script UI modules their objects belong to.
 bool writeScenePackages(const std::string& dir, std::string* error, std::vector<std::string>* functions = nullptr,

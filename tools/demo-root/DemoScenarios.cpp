@@ -16,6 +16,11 @@ std::vector<demopeer::Scenario> demoScenarios() {
     demopeer::Scenario engine = demopeer::DemoScenario();
     engine.name = "engine";
     all.push_back(engine);
+    // "fairygui": the demo's game as it is (the peer sends nothing new); the
+    // client's demo scripts build their own window at the login scene.
+    demopeer::Scenario fairyguiScenario = demopeer::DemoScenario();
+    fairyguiScenario.name = "fairygui";
+    all.push_back(fairyguiScenario);
     return all;
 }
 

@@ -95,6 +95,96 @@ std::string ShownValue(const std::string& module) {
     return "";
 }
 
+// The login scene's door clip is the first demo object there that scripts
+// see (its module's Init): in scenario "fairygui" it builds the window of the
+// scripts' own package through the toolkit module, once.
+const char* const kBindingDemoModule = "登录界面/开门动画";
+const char* const kBindingDemoInit = R"LUA(
+-- A row click comes here through the row's block event.
+function zrBindingDemoRow(block, obj)
+    if g_BindingDemoList ~= nil then print("fairygui demo: row " .. g_BindingDemoList:getChildIndex(obj)) end
+end
+
+-- Counts the folders and leaves below a node.
+local function countNodes(node, counts)
+    for i = 0, node:numChildren() - 1 do
+        local child = node:getChildAt(i)
+        if child:isFolder() then counts.folders = counts.folders + 1 else counts.leaves = counts.leaves + 1 end
+        countNodes(child, counts)
+    end
+    return counts
+end
+
+-- The window's widgets: 20 pooled rows, a combo box of 3, a tree of 2 folders
+-- and 5 leaves, a bar tweened to 75 and transition t0 played on open.
+local function bindingDemoWidgets(pane)
+    local lists = fairygui.UIPackage:createObject("绑定演示", "Lists")
+    lists:setPosition(190, 0)
+    pane:addChild(lists)
+    local list = lists:getChild("list")
+    list:removeChildrenToPool()
+    for i = 1, 20 do
+        local row = list:addItemFromPool()
+        row:setText("行" .. i)
+        row:RegisterBlockEvent("绑定演示", 13, "zrBindingDemoRow")
+    end
+    g_BindingDemoList = list
+    local combo = fairygui.UIPackage:createObject("绑定演示", "Menus"):getChild("combo")
+    combo:setPosition(20, 60)
+    pane:addChild(combo)
+    local trees = fairygui.UIPackage:createObject("绑定演示", "Tree")
+    trees:setPosition(190, 170)
+    trees:setSize(200, 130)
+    pane:addChild(trees)
+    local top = trees:getChild("tree"):getRootNode()
+    local b = top:getChildAt(top:numChildren() - 1)
+    b:addChild(fairygui.GTreeNode:create())
+    b:addChild(fairygui.GTreeNode:create())
+    local counts = countNodes(top, {folders = 0, leaves = 0})
+    local bar = fairygui.UIPackage:createObject("绑定演示", "Bars"):getChild("progress")
+    bar:setPosition(20, 200)
+    pane:addChild(bar)
+    bar:tweenValue(75, 0.5)
+    local anim = fairygui.UIPackage:createObject("绑定演示", "动画")
+    anim:setPosition(20, 100)
+    pane:addChild(anim)
+    anim:getTransition("t0"):play()
+    print(string.format("fairygui demo: list %d combo %d tree %d/%d progress %d", list:getNumItems(),
+                        #combo:getItems(), counts.folders, counts.leaves, bar:getValue()))
+end
+
+local function bindingDemo()
+    if g_DemoScenario ~= "fairygui" or g_BindingDemo ~= nil then return end
+    if fairygui.UIPackage:addPackage("ScriptUI/绑定演示") == nil then
+        print("fairygui demo: no package")
+        return
+    end
+    local pane = fairygui.UIPackage:createObject("绑定演示", "窗口")
+    local window = fairygui.Window:create()
+    window:setContentPane(pane)
+    local root = fairygui.GRoot:getInstance()
+    window:setPosition(math.floor((root:getWidth() - window:getWidth()) / 2),
+                       math.floor((root:getHeight() - window:getHeight()) / 2))
+    -- The login scene adds its main component after this: the window and its
+    -- menu sort above it.
+    window:setSortingOrder(100)
+    window:show()
+    local page = pane:getController("c1")
+    page:setSelectedIndex(1)
+    -- The menu shown under its button (the root keeps its pane while it is open).
+    local menu = fairygui.PopupMenu:create("ui://绑定演示/菜单")
+    menu:addItem("甲", nil)
+    menu:addItem("乙", nil)
+    menu:getContentPane():setSortingOrder(101)
+    menu:show(pane:getChild("菜单"), 0)
+    g_BindingDemo = true
+    print(string.format("fairygui demo: window %dx%d page %d", window:getWidth(), window:getHeight(),
+                        page:getSelectedIndex()))
+    bindingDemoWidgets(pane)
+end
+zrRegisterBlock(name, {Init = function(obj) bindingDemo() end})
+)LUA";
+
 std::string LuaQuoted(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -210,7 +300,9 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
         }
         const std::string value = ShownValue(module);
         std::string text = "-- UI module " + module + "\nlocal name = " + LuaQuoted(module) + "\n";
-        if (module == kDemoChatModule) {
+        if (module == kBindingDemoModule) {
+            text += kBindingDemoInit;
+        } else if (module == kDemoChatModule) {
             // Script lines reach the board on an intranet gateway, which the
             // demo's loopback server is.
             text += "local greeted = false\n"

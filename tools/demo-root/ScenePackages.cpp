@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DemoBuilders.h"
 #include "DemoChat.h"
 #include "DemoLists.h"
 #include "DemoLogin.h"
+#include "DemoMenus.h"
 #include "DemoRoot.h"
 #include "DemoScroll.h"
 #include "DemoScriptMsgs.h"
@@ -56,6 +58,7 @@ struct Obj {
     bool fillParent = false;        // keeps the parent's width and height changes
     std::vector<std::string> pages; // components: the pages of their controller "c1"
     int rightOf = -1;               // follows the right edge of this sibling (child index)
+    fuipack::Rgba fill{90, 90, 120, 255};  // graphs: the fill colour
 };
 
 // The object as a member of a script UI module.
@@ -199,7 +202,7 @@ private:
             case kGraph: {
                 fuipack::GraphSetup g;
                 g.lineSize = 0;
-                g.fillColor = {90, 90, 120, 255};
+                g.fillColor = o.fill;
                 c.extra = fuipack::graphBlock(g);
                 break;
             }
@@ -608,6 +611,47 @@ std::vector<uint8_t> commonPackage() {
     return w.bytes();
 }
 
+// The scripts' own package (scenario "fairygui"): a 400 x 300 window pane
+// with two controller pages and a menu button, and a popup menu pane.
+std::vector<uint8_t> bindingDemoPackage() {
+    Writer w(kBindingDemoPackageId, kBindingDemoPackage);
+    Obj bg = graph("bg", 0, 0, kBindingDemoWindowWidth, kBindingDemoWindowHeight);
+    bg.fill = {kBindingDemoFill[0], kBindingDemoFill[1], kBindingDemoFill[2], 255};
+    Obj pane = component("窗口", 0, 0, kBindingDemoWindowWidth, kBindingDemoWindowHeight,
+                         {bg, text("标题", "绑定演示", 20, 250, 360, 30), button("菜单", "菜单", 20, 20, 100, 30)});
+    pane.pages = {"一", "二"};
+    w.addTop(pane);
+    Obj list;
+    list.kind = kList, list.name = "list", list.w = 120, list.h = 96;
+    w.addTop(component("菜单", 0, 0, 120, 96, {list}));
+    // The widgets the window gains: the package writer's list, menus (combo
+    // box, tree), bars and scroll demos, and "动画" whose transition t0 slides
+    // its "Box" by 50 in half a second.
+    Package& p = w.package();
+    fuipack::addScrollDemo(p);
+    fuipack::addDemoLists(p);
+    fuipack::addDemoMenus(p);
+    fuipack::addDemoButtons(p);
+    fuipack::Component anim;
+    anim.width = 120;
+    anim.height = 60;
+    anim.opaque = false;
+    anim.children = {fuipack::filledGraph("n0", "Box", 10, 20, 40, 30, {250, 220, 40, 255})};
+    fuipack::Transition t0;
+    t0.name = "t0";
+    fuipack::TransitionItem slide;
+    slide.type = 0;
+    slide.target = 0;
+    slide.tween = true;
+    slide.duration = 0.5f;
+    slide.start = fuipack::transitionXY(10, 20, true);
+    slide.end = fuipack::transitionXY(60, 20, true);
+    t0.items = {slide};
+    anim.transitions.push_back(t0);
+    p.items.push_back(fuipack::componentItem(p.strings, "cmp90", "动画", 0, anim));
+    return w.bytes();
+}
+
 }  // namespace
 
 std::vector<PackageFile> scenePackages() {
@@ -644,7 +688,7 @@ bool writeScenePackages(const std::string& dir, std::string* error, std::vector<
     }
     for (size_t i = 0; i < files.size(); ++i)
         if (!writePackageFile(dir, files[i].path, packages[i], error)) return false;
-    return true;
+    return writePackageFile(dir, kBindingDemoPath, bindingDemoPackage(), error);
 }
 
 }  // namespace demoroot
