@@ -49,7 +49,7 @@ namespace {
 class ScriptUi1Host : public ScriptHostFixture {
 protected:
     void SetUp() override {
-        StartScripts("function zrRefreshSetup() end\n", false);
+        StartScripts("function zrRefreshSetup() end\n", true);
         cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
         lua_setglobal(L, "zs");
     }

@@ -86,7 +86,8 @@ fi
 
 phase_start tests
 cd "$BUILD"
-# Twice as many tests as jobs: the client flow tests spend about half their time
-# waiting on a loopback peer's timed steps, and the others fill that time.
-ctest --output-on-failure -j "$(( JOBS * 2 ))" --timeout 600
+# One test per job: with twice as many, the client flow tests (each a sanitized
+# client, a loopback peer and a software GL renderer with a thread per core)
+# missed their wall-clock step deadlines on a loaded 8-core machine.
+ctest --output-on-failure -j "$JOBS" --timeout 600
 phase_end

@@ -147,6 +147,8 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
                 image->release();
             }
         });
+}
+
 // ---------------------------------------------------------------- script-facing extras
 
 namespace {
