@@ -23,6 +23,7 @@
 #include "bindings/RenderBindingCases.h"
 #include "bindings/ActionBindingCases.h"
 #include "bindings/CcuiBindingCases.h"
+#include "bindings/EventBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -708,6 +709,24 @@ TEST_F(BindingsTest, EngineCoreCasesGiveRealResults) {
     EXPECT_TRUE(writable.exists("b.png") && writable.exists("c.png") && writable.exists("g.png"));
 }
 
+// The events, the listeners and the dispatcher.
+TEST_F(BindingsTest, EventCasesGiveRealResults) {
+    zrtest::LogCapture log;
+    {
+        eventcases::EventCaseObjects objects(stack);
+        for (const eventcases::EventBindingCase& c : eventcases::kEventBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+        drain();
+        // The nil controller is warned about once in each of the two trials.
+        log.clear();
+        EXPECT_EQ(call("return cc.EventController:new(1, nil, 5):getKeyCode()"), "5");
+        EXPECT_EQ(log.count("Warning: cc.EventController:EventController argument 3 is invalid native object(nullptr)"), 2u);
+        drain();
+    }
+    EXPECT_TRUE(log.contains("Warning: cc.EventDispatcher:addEventListenerWithFixedPriority argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.EventDispatcher:removeEventListenersForTarget argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.EventFocus:EventFocus argument 3 is invalid native object(nullptr)"));
+}
+
 // Every manifest row is its generated function in its class table, and every
 // wrapper is reached by a case above.
 TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
@@ -784,6 +803,11 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     {
         ccuicases::CcuiCaseObjects objects(stack);
         for (const ccuicases::CcuiBindingCase& c : ccuicases::kCcuiBindingCases) call(c.code);
+        drain();
+    }
+    {
+        eventcases::EventCaseObjects objects(stack);
+        for (const eventcases::EventBindingCase& c : eventcases::kEventBindingCases) call(c.code);
         drain();
     }
     size_t count = 0;
@@ -1035,6 +1059,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = actioncases::ActionSweepReceiver(table);
             else if (const char* widget = ccuicases::CcuiSweepReceiver(table))
                 receiver = widget;
+            else if (const char* event = eventcases::EventSweepReceiver(table))
+                receiver = event;
             else
                 continue;  // a class without a sample object yet; the scenes' sample calls would
                            // leave the game, open addresses and connections: their cases are by hand

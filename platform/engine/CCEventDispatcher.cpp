@@ -11,6 +11,96 @@
 
 namespace cocos2d {
 
+Event::~Event() {
+    if (_currentTarget != nullptr) _currentTarget->release();
+}
+
+void Event::setCurrentTarget(Node* target) {
+    if (target == _currentTarget) return;
+    if (target != nullptr) target->retain();
+    if (_currentTarget != nullptr) _currentTarget->release();
+    _currentTarget = target;
+}
+
+void EventMouse::setCursorPosition(const Vec2& viewPoint, const Vec2& worldPoint) {
+    if (_started) {
+        _prevLocation = _location;
+        _prevViewLocation = _viewLocation;
+    } else {
+        _startLocation = _prevLocation = worldPoint;
+        _startViewLocation = _prevViewLocation = viewPoint;
+        _started = true;
+    }
+    _location = worldPoint;
+    _viewLocation = viewPoint;
+    _cursorX = worldPoint.x;
+    _cursorY = worldPoint.y;
+}
+
+void EventMouse::setCursorPosition(float x, float y) {
+    const Vec2 world(x, y);
+    setCursorPosition(Director::hasInstance() ? Director::getInstance()->convertToUI(world) : world, world);
+}
+
+const std::string& EventListener::getListenerID() const {
+    static const std::string kIds[] = {"",          "__cc_touch_one_by_one", "__cc_touch_all_at_once",
+                                       "__cc_keyboard", "__cc_mouse",        "__cc_acceleration",
+                                       "__cc_focus_event", "__cc_controller"};
+    if (_type == Type::CUSTOM) return _customName;
+    const auto i = static_cast<size_t>(_type);
+    return i < sizeof kIds / sizeof kIds[0] ? kIds[i] : kIds[0];
+}
+
+bool EventListenerTouchOneByOne::checkAvailable() { return static_cast<bool>(onTouchBegan); }
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() {
+    auto* l = create();
+    l->onTouchBegan = onTouchBegan;
+    l->onTouchMoved = onTouchMoved;
+    l->onTouchEnded = onTouchEnded;
+    l->onTouchCancelled = onTouchCancelled;
+    l->_swallow = _swallow;
+    return l;
+}
+
+EventListenerMouse* EventListenerMouse::clone() {
+    auto* l = create();
+    l->onMouseDown = onMouseDown;
+    l->onMouseUp = onMouseUp;
+    l->onMouseMove = onMouseMove;
+    l->onMouseScroll = onMouseScroll;
+    return l;
+}
+
+bool EventListenerKeyboard::checkAvailable() { return onKeyPressed || onKeyReleased; }
+
+EventListenerKeyboard* EventListenerKeyboard::clone() {
+    auto* l = create();
+    l->onKeyPressed = onKeyPressed;
+    l->onKeyReleased = onKeyReleased;
+    return l;
+}
+
+EventListenerCustom* EventListenerCustom::clone() { return create(_customName, _callback); }
+
+bool EventListenerTouchAllAtOnce::checkAvailable() {
+    return onTouchesBegan || onTouchesMoved || onTouchesEnded || onTouchesCancelled;
+}
+
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone() {
+    auto* l = create();
+    l->onTouchesBegan = onTouchesBegan;
+    l->onTouchesMoved = onTouchesMoved;
+    l->onTouchesEnded = onTouchesEnded;
+    l->onTouchesCancelled = onTouchesCancelled;
+    return l;
+}
+
+EventListenerAcceleration* EventListenerAcceleration::clone() {
+    // A listener without its callback is of no use: no copy then.
+    return onAccelerationEvent ? create(onAccelerationEvent) : nullptr;
+}
+
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     auto* l = new EventListenerTouchOneByOne();
     l->autorelease();
@@ -115,16 +205,50 @@ void EventDispatcher::removeEventListenersForNode(Node* node) {
     for (EventListener* l : found) removeEventListener(l);
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node* node) {
+template <class F>
+void EventDispatcher::forTargets(Node* node, bool recursive, const F& f) {
     if (node == nullptr) return;
-    for (EventListener* l : _listeners)
-        if (l->_node == node) l->_paused = true;
+    f(node);
+    if (!recursive) return;
+    // A copy: the call may change the tree's listeners, never its children.
+    const std::vector<Node*> children = node->getChildren();
+    for (Node* child : children) forTargets(child, true, f);
 }
 
-void EventDispatcher::resumeEventListenersForTarget(Node* node) {
-    if (node == nullptr) return;
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    forTargets(node, recursive, [this](Node* n) { removeEventListenersForNode(n); });
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    forTargets(node, recursive, [this](Node* n) {
+        for (EventListener* l : _listeners)
+            if (l->_node == n) l->_paused = true;
+    });
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    forTargets(node, recursive, [this](Node* n) {
+        for (EventListener* l : _listeners)
+            if (l->_node == n) l->_paused = false;
+    });
+}
+
+void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
+    std::vector<EventListener*> found;
     for (EventListener* l : _listeners)
-        if (l->_node == node) l->_paused = false;
+        if (l->_registered && l->_type == type) found.push_back(l);
+    for (EventListener* l : found) removeEventListener(l);
+}
+
+bool EventDispatcher::hasEventListener(const std::string& listenerID) const {
+    return std::any_of(_listeners.begin(), _listeners.end(),
+                       [&listenerID](const EventListener* l) { return l->_registered && l->getListenerID() == listenerID; });
+}
+
+void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
+    if (listener == nullptr || !listener->_registered || listener->_node != nullptr) return;
+    if (std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end()) return;
+    listener->_fixedPriority = fixedPriority;
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
@@ -220,7 +344,7 @@ void EventDispatcher::endDispatch() {
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touch) {
-    if (!_touchOn || touch == nullptr) return;
+    if (!_enabled || !_touchOn || touch == nullptr) return;
     ++_dispatching;
     touch->retain();
     EventTouch event(code);
@@ -229,6 +353,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touc
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(base);
         if (!l->_registered || !l->isEnabled() || event.isStopped()) continue;
+        event.setCurrentTarget(l->_node);
         if (code == EventTouch::EventCode::BEGAN) {
             if (!l->onTouchBegan) continue;
             const bool claimed = l->onTouchBegan(touch, &event);
@@ -261,6 +386,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touc
         for (EventListener* base : all) {
             auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
             if (!l->_registered || !l->isEnabled() || event.isStopped()) continue;
+            event.setCurrentTarget(l->_node);
             auto& cb = code == EventTouch::EventCode::BEGAN   ? l->onTouchesBegan
                        : code == EventTouch::EventCode::MOVED ? l->onTouchesMoved
                        : code == EventTouch::EventCode::ENDED ? l->onTouchesEnded
@@ -269,18 +395,20 @@ void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touc
         }
         for (EventListener* l : all) l->release();
     }
+    event.setCurrentTarget(nullptr);
     touch->release();
     endDispatch();
 }
 
 void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
-    if (!_mouseOn || event == nullptr) return;
+    if (!_enabled || !_mouseOn || event == nullptr) return;
     ++_dispatching;
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::MOUSE);
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerMouse*>(base);
         if (!l->_registered || !l->isEnabled()) continue;
         if (event->isStopped()) break;
+        event->setCurrentTarget(l->_node);
         switch (event->getMouseEventType()) {
             case EventMouse::MouseEventType::MOUSE_DOWN:
                 if (l->onMouseDown) l->onMouseDown(event);
@@ -297,32 +425,40 @@ void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
             default: break;
         }
     }
+    event->setCurrentTarget(nullptr);
     for (EventListener* l : listeners) l->release();
     endDispatch();
 }
 
 void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
-    if (!_keyboardOn || event == nullptr) return;
+    if (!_enabled || !_keyboardOn || event == nullptr) return;
     ++_dispatching;
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::KEYBOARD);
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerKeyboard*>(base);
         if (!l->_registered || !l->isEnabled()) continue;
         if (event->isStopped()) break;
+        event->setCurrentTarget(l->_node);
         auto& cb = event->isPressed() ? l->onKeyPressed : l->onKeyReleased;
         if (cb) cb(event->getKeyCode(), event);
     }
+    event->setCurrentTarget(nullptr);
     for (EventListener* l : listeners) l->release();
     endDispatch();
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
-    ++_dispatching;
     EventCustom event(eventName);
     event.setUserData(userData);
+    dispatchCustom(&event);
+}
+
+void EventDispatcher::dispatchCustom(EventCustom* event) {
+    if (!_enabled) return;
+    ++_dispatching;
     std::vector<EventListener*> listeners;
     for (EventListener* l : _listeners) {
-        if (l->_registered && l->_type == EventListener::Type::CUSTOM && l->_customName == eventName) {
+        if (l->_registered && l->_type == EventListener::Type::CUSTOM && l->_customName == event->getEventName()) {
             l->retain();
             listeners.push_back(l);
         }
@@ -330,14 +466,52 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerCustom*>(base);
         if (!l->_registered || !l->isEnabled()) continue;
-        if (event.isStopped()) break;
-        if (l->_callback) l->_callback(&event);
+        if (event->isStopped()) break;
+        event->setCurrentTarget(l->_node);
+        if (l->_callback) l->_callback(event);
     }
+    event->setCurrentTarget(nullptr);
     for (EventListener* l : listeners) l->release();
     endDispatch();
 }
 
+void EventDispatcher::dispatchToListeners(EventListener::Type type, Event* event) {
+    if (!_enabled) return;
+    ++_dispatching;
+    std::vector<EventListener*> listeners = orderedListeners(type);
+    for (EventListener* l : listeners) {
+        if (!l->_registered || !l->isEnabled()) continue;
+        if (event->isStopped()) break;
+        event->setCurrentTarget(l->_node);
+        l->onEvent(event);
+    }
+    event->setCurrentTarget(nullptr);
+    for (EventListener* l : listeners) l->release();
+    endDispatch();
+}
+
+void EventDispatcher::dispatchEvent(Event* event) {
+    if (event == nullptr) return;
+    // The class decides, not the type alone: a script may make a plain event
+    // of any type.
+    switch (event->getType()) {
+        case Event::Type::KEYBOARD:
+            if (auto* k = dynamic_cast<EventKeyboard*>(event)) dispatchKeyboardEvent(k);
+            break;
+        case Event::Type::MOUSE:
+            if (auto* m = dynamic_cast<EventMouse*>(event)) dispatchMouseEvent(m);
+            break;
+        case Event::Type::CUSTOM:
+            if (auto* c = dynamic_cast<EventCustom*>(event)) dispatchCustom(c);
+            break;
+        case Event::Type::FOCUS: dispatchToListeners(EventListener::Type::FOCUS, event); break;
+        case Event::Type::GAME_CONTROLLER: dispatchToListeners(EventListener::Type::GAME_CONTROLLER, event); break;
+        default: break;  // touches and samples come only with the view's input
+    }
+}
+
 void EventDispatcher::dispatchAccelerationEvent(const Acceleration& sample) {
+    if (!_enabled) return;
     ++_dispatching;
     Acceleration value = sample;
     // The accelerometer has no event class of its own: listeners get a custom

@@ -21,29 +21,41 @@ namespace cocos2d {
 class Node;
 class Touch;
 
+namespace ui {
+class Widget;
+}
+class Controller;
+
 class Event : public Ref {
 public:
-    enum class Type { TOUCH, KEYBOARD, MOUSE, CUSTOM };
+    enum class Type { TOUCH, KEYBOARD, ACCELERATION, MOUSE, FOCUS, GAME_CONTROLLER, CUSTOM };
     explicit Event(Type type) : _type(type) {}
-    virtual ~Event() = default;
+    ~Event() override;
     Type getType() const { return _type; }
     // Later listeners are not asked.
     void stopPropagation() { _stopped = true; }
     bool isStopped() const { return _stopped; }
+    // The node of the listener being asked now (null outside a dispatch or for
+    // a listener without a node); retained while it is set.
+    Node* getCurrentTarget() const { return _currentTarget; }
+    void setCurrentTarget(Node* target);
 
 private:
     Type _type;
     bool _stopped = false;
+    Node* _currentTarget = nullptr;
 };
 
 class EventTouch : public Event {
 public:
     enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
+    EventTouch() : Event(Type::TOUCH) {}
     explicit EventTouch(EventCode code) : Event(Type::TOUCH), _code(code) {}
     EventCode getEventCode() const { return _code; }
+    void setEventCode(EventCode code) { _code = code; }
 
 private:
-    EventCode _code;
+    EventCode _code = EventCode::BEGAN;
 };
 
 class EventMouse : public Event {
@@ -55,15 +67,21 @@ public:
     MouseEventType getMouseEventType() const { return _mouseEventType; }
     MouseButton getMouseButton() const { return _button; }
     void setMouseButton(MouseButton button) { _button = button; }
-    // Engine coordinates (y up) of the cursor.
+    // Engine coordinates (y up) of the cursor; the first position set is the
+    // start, each later one moves the current position to the previous.
     Vec2 getLocation() const { return _location; }
+    Vec2 getPreviousLocation() const { return _prevLocation; }
+    Vec2 getStartLocation() const { return _startLocation; }
+    Vec2 getDelta() const { return _location - _prevLocation; }
+    // The same points in view coordinates (y down).
     Vec2 getLocationInView() const { return _viewLocation; }
-    float getCursorX() const { return _location.x; }
-    float getCursorY() const { return _location.y; }
-    void setCursorPosition(const Vec2& viewPoint, const Vec2& worldPoint) {
-        _viewLocation = viewPoint;
-        _location = worldPoint;
-    }
+    Vec2 getPreviousLocationInView() const { return _prevViewLocation; }
+    Vec2 getStartLocationInView() const { return _startViewLocation; }
+    float getCursorX() const { return _cursorX; }
+    float getCursorY() const { return _cursorY; }
+    void setCursorPosition(const Vec2& viewPoint, const Vec2& worldPoint);
+    // An engine point; its view point follows from the director's window.
+    void setCursorPosition(float x, float y);
     float getScrollX() const { return _scrollX; }
     float getScrollY() const { return _scrollY; }
     void setScrollData(float x, float y) {
@@ -74,8 +92,15 @@ public:
 private:
     MouseEventType _mouseEventType;
     MouseButton _button = MouseButton::BUTTON_UNSET;
+    bool _started = false;
+    float _cursorX = 0.0f;
+    float _cursorY = 0.0f;
     Vec2 _location;
+    Vec2 _prevLocation;
+    Vec2 _startLocation;
     Vec2 _viewLocation;
+    Vec2 _prevViewLocation;
+    Vec2 _startViewLocation;
     float _scrollX = 0.0f;
     float _scrollY = 0.0f;
 };
@@ -120,18 +145,76 @@ private:
     void* _userData = nullptr;
 };
 
+// A game controller's connection, button or axis change. This platform reads
+// no controllers, so only scripts make these, with a null controller.
+class EventController : public Event {
+public:
+    enum class ControllerEventType { CONNECTION, BUTTON_STATUS_CHANGED, AXIS_STATUS_CHANGED };
+    EventController(ControllerEventType type, Controller* controller, int keyCode)
+        : Event(Type::GAME_CONTROLLER), _controllerEventType(type), _controller(controller), _keyCode(keyCode) {}
+    EventController(ControllerEventType type, Controller* controller, bool isConnected)
+        : Event(Type::GAME_CONTROLLER), _controllerEventType(type), _controller(controller), _isConnected(isConnected) {}
+    ControllerEventType getControllerEventType() const { return _controllerEventType; }
+    Controller* getController() const { return _controller; }
+    int getKeyCode() const { return _keyCode; }
+    void setKeyCode(int keyCode) { _keyCode = keyCode; }
+    bool isConnected() const { return _isConnected; }
+    void setConnectStatus(bool connected) { _isConnected = connected; }
+
+private:
+    ControllerEventType _controllerEventType;
+    Controller* _controller;
+    int _keyCode = 0;
+    bool _isConnected = true;
+};
+
+// Keyboard focus moving between widgets. The widgets are retained while the
+// event lives (its constructor and destructor belong to the widget library).
+class EventFocus : public Event {
+public:
+    EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus);
+    ~EventFocus() override;
+    EventFocus(const EventFocus&) = delete;
+    EventFocus& operator=(const EventFocus&) = delete;
+    ui::Widget* getWidgetLoseFocus() const { return _widgetLoseFocus; }
+    ui::Widget* getWidgetGetFocus() const { return _widgetGetFocus; }
+
+private:
+    ui::Widget* _widgetLoseFocus;
+    ui::Widget* _widgetGetFocus;
+};
+
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, MOUSE, KEYBOARD, CUSTOM, TOUCH_ALL_AT_ONCE, ACCELERATION };
+    enum class Type {
+        UNKNOWN,
+        TOUCH_ONE_BY_ONE,
+        TOUCH_ALL_AT_ONCE,
+        KEYBOARD,
+        MOUSE,
+        ACCELERATION,
+        FOCUS,
+        GAME_CONTROLLER,
+        CUSTOM
+    };
     Type getType() const { return _type; }
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
     Node* getAssociatedNode() const { return _node; }
     bool isRegistered() const { return _registered; }
     int getFixedPriority() const { return _fixedPriority; }
+    // What hasEventListener asks for: the custom event's name, else the
+    // listener kind's fixed id.
+    const std::string& getListenerID() const;
+    // True when the listener has the callbacks its kind needs to be of use.
+    virtual bool checkAvailable() = 0;
+    // A new listener (autoreleased) with the same callbacks, not registered.
+    virtual EventListener* clone() = 0;
 
 protected:
     explicit EventListener(Type type) : _type(type) {}
+    // Kinds the dispatcher does not know one by one (focus) answer here.
+    virtual void onEvent(Event*) {}
     std::string _customName;  // custom listeners
 
 private:
@@ -147,6 +230,11 @@ private:
 class EventListenerTouchOneByOne : public EventListener {
 public:
     static EventListenerTouchOneByOne* create();
+    EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
+    // The constructor leaves nothing to set up.
+    bool init() { return true; }
+    bool checkAvailable() override;
+    EventListenerTouchOneByOne* clone() override;
     // True claims the touch: the listener then gets its moves and its end.
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
@@ -158,7 +246,6 @@ public:
 
 private:
     friend class EventDispatcher;
-    EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
     bool _swallow = false;
     std::vector<Touch*> _claimed;
 };
@@ -166,33 +253,38 @@ private:
 class EventListenerMouse : public EventListener {
 public:
     static EventListenerMouse* create();
+    EventListenerMouse() : EventListener(Type::MOUSE) {}
+    bool init() { return true; }
+    bool checkAvailable() override { return true; }
+    EventListenerMouse* clone() override;
     std::function<void(EventMouse*)> onMouseDown;
     std::function<void(EventMouse*)> onMouseUp;
     std::function<void(EventMouse*)> onMouseMove;
     std::function<void(EventMouse*)> onMouseScroll;
-
-private:
-    EventListenerMouse() : EventListener(Type::MOUSE) {}
 };
 
 class EventListenerKeyboard : public EventListener {
 public:
     static EventListenerKeyboard* create();
+    EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
+    bool init() { return true; }
+    bool checkAvailable() override;
+    EventListenerKeyboard* clone() override;
     std::function<void(EventKeyboard::KeyCode, Event*)> onKeyPressed;
     std::function<void(EventKeyboard::KeyCode, Event*)> onKeyReleased;
-
-private:
-    EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
 };
 
 class EventListenerCustom : public EventListener {
 public:
     static EventListenerCustom* create(const std::string& eventName, const std::function<void(EventCustom*)>& callback);
+    // No name and no callback: hears nothing until made by create.
+    EventListenerCustom() : EventListener(Type::CUSTOM) {}
     const std::string& getEventName() const;
+    bool checkAvailable() override { return static_cast<bool>(_callback); }
+    EventListenerCustom* clone() override;
 
 private:
     friend class EventDispatcher;
-    EventListenerCustom() : EventListener(Type::CUSTOM) {}
     std::function<void(EventCustom*)> _callback;
 };
 
@@ -202,13 +294,14 @@ private:
 class EventListenerTouchAllAtOnce : public EventListener {
 public:
     static EventListenerTouchAllAtOnce* create();
+    EventListenerTouchAllAtOnce() : EventListener(Type::TOUCH_ALL_AT_ONCE) {}
+    bool init() { return true; }
+    bool checkAvailable() override;
+    EventListenerTouchAllAtOnce* clone() override;
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesBegan;
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesMoved;
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesEnded;
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesCancelled;
-
-private:
-    EventListenerTouchAllAtOnce() : EventListener(Type::TOUCH_ALL_AT_ONCE) {}
 };
 
 struct Acceleration;
@@ -218,9 +311,26 @@ public:
     static EventListenerAcceleration* create(const std::function<void(Acceleration*, Event*)>& callback);
     // False (nothing kept) for an empty callback.
     bool init(const std::function<void(Acceleration*, Event*)>& callback);
+    bool checkAvailable() override { return static_cast<bool>(onAccelerationEvent); }
+    EventListenerAcceleration* clone() override;
     std::function<void(Acceleration*, Event*)> onAccelerationEvent;
 
     EventListenerAcceleration() : EventListener(Type::ACCELERATION) {}
+};
+
+// Hears EventFocus: the widget that lost the focus, then the one that got it
+// (defined with the widgets).
+class EventListenerFocus : public EventListener {
+public:
+    static EventListenerFocus* create();
+    EventListenerFocus() : EventListener(Type::FOCUS) {}
+    bool init() { return true; }
+    bool checkAvailable() override { return static_cast<bool>(onFocusChanged); }
+    EventListenerFocus* clone() override;
+    std::function<void(ui::Widget*, ui::Widget*)> onFocusChanged;
+
+protected:
+    void onEvent(Event* event) override;
 };
 
 class EventDispatcher : public Ref {
@@ -239,17 +349,30 @@ public:
                                                 const std::function<void(EventCustom*)>& callback);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForNode(Node* node);
+    // The node's listeners, and with recursive those of its descendants.
+    void removeEventListenersForTarget(Node* node, bool recursive = false);
     // A paused node's listeners are skipped until it is resumed.
-    void pauseEventListenersForTarget(Node* node);
-    void resumeEventListenersForTarget(Node* node);
+    void pauseEventListenersForTarget(Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeEventListenersForType(EventListener::Type type);
     void removeCustomEventListeners(const std::string& eventName);
     void removeAllEventListeners();
     size_t getListenerCount() const;
+    // A registered listener of that id (a custom event name or a kind's id).
+    bool hasEventListener(const std::string& listenerID) const;
+    // Whether any event reaches listeners; a disabled dispatcher asks none.
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
+    // Moves a fixed-priority listener; listeners with a node keep their place.
+    void setPriority(EventListener* listener, int fixedPriority);
 
     void dispatchTouchEvent(EventTouch::EventCode code, Touch* touch);
     void dispatchMouseEvent(EventMouse* event);
     void dispatchKeyboardEvent(EventKeyboard* event);
     void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+    // An event made elsewhere (a script's), to the listeners of its kind. A
+    // touch event carries no touches here, so it reaches no one.
+    void dispatchEvent(Event* event);
     // A device sample to every acceleration listener in order.
     void dispatchAccelerationEvent(const Acceleration& sample);
 
@@ -267,9 +390,15 @@ private:
     // each retained (the caller releases).
     std::vector<EventListener*> orderedListeners(EventListener::Type type) const;
     void endDispatch();
+    void dispatchCustom(EventCustom* event);
+    // Listeners of kinds without their own loop (focus).
+    void dispatchToListeners(EventListener::Type type, Event* event);
+    template <class F>
+    void forTargets(Node* node, bool recursive, const F& f);
 
     std::vector<EventListener*> _listeners;  // retained, in order of adding
     int _dispatching = 0;
+    bool _enabled = true;
     bool _keyboardOn = true;
     bool _mouseOn = true;
     bool _touchOn = true;

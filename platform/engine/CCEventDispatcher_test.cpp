@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
+#include "engine/CCScriptSupport.h"
 #include "engine/CCTouch.h"
 #include "testing/OffscreenGL.h"
 
@@ -133,6 +135,120 @@ TEST_F(Dispatcher, NamedEventsAndSwitches) {
     Director::getInstance()->end();
     Director::getInstance()->mainLoop(0.0f);
     EXPECT_EQ(reset, 1);
+}
+
+// While a listener is asked the event names its node, and keeps it alive even
+// when the listener takes the node out of the scene; afterwards it names none.
+TEST_F(Dispatcher, CurrentTargetIsTheAskedNodeAndStaysAlive) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    Node* seen = nullptr;
+    int seenTag = 0;
+    auto* k = EventListenerKeyboard::create();
+    k->onKeyPressed = [&](EventKeyboard::KeyCode, Event* e) {
+        seen = e->getCurrentTarget();
+        scene->removeChild(node);  // its last owner outside the event
+        seenTag = e->getCurrentTarget()->getTag();
+    };
+    node->setTag(41);
+    d->addEventListenerWithSceneGraphPriority(k, node);
+    auto* fixed = EventListenerKeyboard::create();
+    Node* fixedTarget = node;
+    fixed->onKeyPressed = [&](EventKeyboard::KeyCode, Event* e) { fixedTarget = e->getCurrentTarget(); };
+    d->addEventListenerWithFixedPriority(fixed, 1);
+    EventKeyboard press(EventKeyboard::KeyCode::KEY_ENTER, true);
+    d->dispatchEvent(&press);
+    EXPECT_EQ(seen, node);
+    EXPECT_EQ(seenTag, 41);
+    EXPECT_EQ(fixedTarget, nullptr);
+    EXPECT_EQ(press.getCurrentTarget(), nullptr);
+}
+
+// Copies carry every callback of their kind; checkAvailable tells a listener
+// that can be of use; the ids are what hasEventListener asks for.
+TEST_F(Dispatcher, ClonesChecksAndIds) {
+    int calls = 0;
+    auto* one = EventListenerTouchOneByOne::create();
+    auto* all = EventListenerTouchAllAtOnce::create();
+    auto* keys = EventListenerKeyboard::create();
+    auto* mouse = EventListenerMouse::create();
+    auto* custom = EventListenerCustom::create("n", [&](EventCustom*) { ++calls; });
+    auto* acc = new EventListenerAcceleration();
+    acc->autorelease();
+    const struct {
+        EventListener* listener;
+        bool bare;      // available before a callback is set
+        const char* id;
+        std::function<void()> give;
+    } rows[] = {
+        {one, false, "__cc_touch_one_by_one", [&] { one->onTouchBegan = [&](Touch*, Event*) { return ++calls > 0; }; }},
+        {all, false, "__cc_touch_all_at_once", [&] { all->onTouchesEnded = [&](const std::vector<Touch*>&, Event*) { ++calls; }; }},
+        {keys, false, "__cc_keyboard", [&] { keys->onKeyReleased = [&](EventKeyboard::KeyCode, Event*) { ++calls; }; }},
+        {mouse, true, "__cc_mouse", [&] { mouse->onMouseUp = [&](EventMouse*) { ++calls; }; }},
+        {custom, true, "n", [] {}},
+        {acc, false, "__cc_acceleration", [&] { acc->init([&](Acceleration*, Event*) { ++calls; }); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        EXPECT_EQ(r.listener->checkAvailable(), r.bare);
+        r.give();
+        EXPECT_TRUE(r.listener->checkAvailable());
+        EventListener* copy = r.listener->clone();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, r.listener);
+        EXPECT_EQ(copy->getType(), r.listener->getType());
+        EXPECT_TRUE(copy->checkAvailable());
+        EXPECT_FALSE(d->hasEventListener(r.id));
+        d->addEventListenerWithFixedPriority(copy, 1);
+        EXPECT_TRUE(d->hasEventListener(r.id));
+    }
+    one->setSwallowTouches(true);
+    EXPECT_TRUE(one->clone()->isSwallowTouches());
+    // The copies hear what the originals would.
+    d->dispatchCustomEvent("n");
+    EventKeyboard release(EventKeyboard::KeyCode::KEY_ENTER, false);
+    d->dispatchEvent(&release);
+    EventMouse up(EventMouse::MouseEventType::MOUSE_UP);
+    d->dispatchEvent(&up);
+    Touch t;
+    t.setTouchInfo(1, 5.0f, 5.0f);
+    d->dispatchTouchEvent(EventTouch::EventCode::BEGAN, &t);
+    d->dispatchTouchEvent(EventTouch::EventCode::ENDED, &t);
+    d->dispatchAccelerationEvent(Acceleration{});
+    EXPECT_EQ(calls, 6);
+    EXPECT_EQ(EventListenerAcceleration().clone(), nullptr);  // nothing to copy
+    d->removeEventListenersForType(EventListener::Type::CUSTOM);
+    EXPECT_FALSE(d->hasEventListener("n"));
+    EXPECT_TRUE(d->hasEventListener("__cc_mouse"));
+}
+
+// A script may make a plain event of any type: only an event of the kind's
+// class reaches that kind's listeners; a disabled dispatcher asks no one.
+TEST_F(Dispatcher, DispatchEventGoesByClassAndEnabledFlag) {
+    int downs = 0, named = 0;
+    auto* m = EventListenerMouse::create();
+    m->onMouseDown = [&](EventMouse*) { ++downs; };
+    d->addEventListenerWithFixedPriority(m, 1);
+    d->addCustomEventListener("c", [&](EventCustom*) { ++named; });
+    for (Event::Type type : {Event::Type::TOUCH, Event::Type::KEYBOARD, Event::Type::ACCELERATION, Event::Type::MOUSE,
+                             Event::Type::FOCUS, Event::Type::GAME_CONTROLLER, Event::Type::CUSTOM, static_cast<Event::Type>(99)}) {
+        Event plain(type);
+        d->dispatchEvent(&plain);
+    }
+    d->dispatchEvent(nullptr);
+    EXPECT_EQ(downs + named, 0);
+    EventMouse down(EventMouse::MouseEventType::MOUSE_DOWN);
+    EventCustom c("c");
+    d->setEnabled(false);
+    d->dispatchEvent(&down);
+    d->dispatchEvent(&c);
+    d->dispatchCustomEvent("c");
+    EXPECT_EQ(downs + named, 0);
+    d->setEnabled(true);
+    d->dispatchEvent(&down);
+    d->dispatchEvent(&c);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(named, 1);
 }
 
 TEST(DispatcherView, WindowEventsBecomeEngineEvents) {

@@ -5,8 +5,8 @@
 //
 //   bindgen OUT_DIR MODULE_DIR...
 //
-// Modules are read in the order given; a later module sees the types of the
-// earlier ones. Output is a function of the tables alone (no time, no paths
+// Modules are read in the order given: first every module list (a class row's
+// base must come earlier), then the tables, which may name any listed class. Output is a function of the tables alone (no time, no paths
 // of the build machine), and files whose bytes do not change are not touched.
 #include <algorithm>
 #include <cctype>
@@ -306,8 +306,9 @@ std::vector<Arg> ParseArgs(const std::string& text, const std::string& file, int
             Fail(file, ln, "unknown word '" + joined + "'");
         }
         if (a.word == "array" && !g_types.count(a.type)) Fail(file, ln, "unknown word '" + a.type + "'");
-        // "unread = nil": an optional trailing callback, counted, never read.
-        if (a.hasDefault && (a.word == "array" || (a.word == "unread" && a.def != "nil") || a.word == "unconvertible" ||
+        // "unread = nil": an optional trailing callback, counted, never read;
+        // "unconvertible = nil": an optional argument that is always refused.
+        if (a.hasDefault && (a.word == "array" || ((a.word == "unread" || a.word == "unconvertible") && a.def != "nil") ||
                              a.word == "function" || a.word == "callback"))
             Fail(file, ln, "no default for '" + joined + "'");
         args.push_back(a);
@@ -751,7 +752,7 @@ struct Gen {
     bool AlwaysInvalid(const Form& f) const {
         if (f.call == "invalid") return true;
         for (const auto& a : f.args)
-            if (a.word == "unconvertible") return true;
+            if (a.word == "unconvertible" && !a.hasDefault) return true;
         return false;
     }
 
@@ -887,7 +888,9 @@ int Run(int argc, char** argv) {
     }
     const fs::path out = argv[1];
     std::vector<Module> modules(static_cast<size_t>(argc - 2));
-    // Module lists and tables, module by module.
+    // The module lists first, in order: a table may then name a class of a
+    // later module (used through its default native class until its own
+    // table is read; the units are written after every table).
     for (int i = 2; i < argc; ++i) {
         Module& m = modules[static_cast<size_t>(i - 2)];
         const fs::path dir = argv[i];
@@ -918,6 +921,11 @@ int Run(int argc, char** argv) {
                 g_types[r.type] = {};
             }
         }
+    }
+    // Then the tables, module by module.
+    for (int i = 2; i < argc; ++i) {
+        Module& m = modules[static_cast<size_t>(i - 2)];
+        const fs::path dir = argv[i];
         std::vector<fs::path> files;
         for (const auto& e : fs::directory_iterator(dir))
             if (e.path().extension() == ".tbl") files.push_back(e.path());

@@ -488,6 +488,12 @@ void Widget::dispatchFocusEvent(Widget* lost, Widget* gained) {
     if (gained == lost) return;
     onFocusChange(lost, gained);
     if (onFocusChanged) onFocusChanged(lost, gained);
+    // Then the focus listeners of the engine's dispatcher.
+    if (!Director::hasInstance()) return;
+    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
+        EventFocus event(lost, gained);
+        dispatcher->dispatchEvent(&event);
+    }
 }
 
 void Widget::onFocusChange(Widget* lost, Widget* gained) {
@@ -585,4 +591,35 @@ Rect Helper::convertBoundingBoxToScreen(Node* node) {
 }
 
 }  // namespace ui
+
+// The focus event and its listener are defined here, where a widget is known
+// to be a node: the event keeps its widgets alive.
+EventFocus::EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus)
+    : Event(Type::FOCUS), _widgetLoseFocus(widgetLoseFocus), _widgetGetFocus(widgetGetFocus) {
+    if (_widgetLoseFocus != nullptr) _widgetLoseFocus->retain();
+    if (_widgetGetFocus != nullptr) _widgetGetFocus->retain();
+}
+
+EventFocus::~EventFocus() {
+    if (_widgetLoseFocus != nullptr) _widgetLoseFocus->release();
+    if (_widgetGetFocus != nullptr) _widgetGetFocus->release();
+}
+
+EventListenerFocus* EventListenerFocus::create() {
+    auto* l = new EventListenerFocus();
+    l->autorelease();
+    return l;
+}
+
+EventListenerFocus* EventListenerFocus::clone() {
+    auto* l = create();
+    l->onFocusChanged = onFocusChanged;
+    return l;
+}
+
+void EventListenerFocus::onEvent(Event* event) {
+    auto* focus = dynamic_cast<EventFocus*>(event);
+    if (focus != nullptr && onFocusChanged) onFocusChanged(focus->getWidgetLoseFocus(), focus->getWidgetGetFocus());
+}
+
 }  // namespace cocos2d

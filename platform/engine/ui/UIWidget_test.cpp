@@ -6,6 +6,7 @@
 
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
+#include "engine/CCEventDispatcher.h"
 #include "engine/CCGLView.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCScene.h"
@@ -319,3 +320,39 @@ TEST_F(UiStage, NineSlicesStretchedThreefoldKeepTheirCorners) {
 }
 
 }  // namespace
+
+// Focus moving between widgets reaches the focus listeners of the director's
+// dispatcher with both widgets; the event keeps its widgets alive.
+TEST(UiFocus, MovesReachFocusListenersWithBothWidgets) {
+    cocos2d::AutoreleasePool pool;
+    auto* scene = cocos2d::Scene::create();
+    cocos2d::Director::getInstance()->runWithScene(scene);
+    cocos2d::Director::getInstance()->mainLoop(0.0f);
+    ui::Widget* first = ui::Widget::create();
+    ui::Widget* second = ui::Widget::create();
+    scene->addChild(first);
+    scene->addChild(second);
+    first->requestFocus();
+    std::vector<std::pair<ui::Widget*, ui::Widget*>> seen;
+    auto* l = cocos2d::EventListenerFocus::create();
+    EXPECT_FALSE(l->checkAvailable());
+    l->onFocusChanged = [&](ui::Widget* lost, ui::Widget* got) { seen.emplace_back(lost, got); };
+    EXPECT_TRUE(l->checkAvailable());
+    cocos2d::EventDispatcher* d = cocos2d::Director::getInstance()->getEventDispatcher();
+    d->addEventListenerWithSceneGraphPriority(l->clone(), second);
+    second->requestFocus();
+    first->requestFocus();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(first, second));
+    EXPECT_EQ(seen[1], std::make_pair(second, first));
+    const unsigned before = second->getReferenceCount();
+    {
+        cocos2d::EventFocus event(nullptr, second);
+        EXPECT_EQ(second->getReferenceCount(), before + 1);
+        EXPECT_EQ(event.getType(), cocos2d::Event::Type::FOCUS);
+    }
+    EXPECT_EQ(second->getReferenceCount(), before);
+    first->setFocused(false);
+    cocos2d::Director::destroyInstance();
+}
+
