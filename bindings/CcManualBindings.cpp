@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "engine/CCArray.h"
@@ -24,6 +25,7 @@
 #include "engine/CCLog.h"
 #include "engine/CCMenu.h"
 #include "engine/CCMotionStreak.h"
+#include "engine/CCParticleSystem.h"
 #include "engine/CCScheduler.h"
 #include "engine/CCScriptSupport.h"
 #include "engine/CCSprite.h"
@@ -146,12 +148,54 @@ ZR_MANUAL(NodeEnumerateChildren, "cc.Node:enumerateChildren", "tolua_cocos2d_Nod
     LuaStack* stack = LuaEngine::getInstance()->getLuaStack();
     const int top = lua_gettop(L);
     utils::enumerateChildren(node, name, [&](Node* child) {
-        stack->pushObject(child, "cc.Node");
-        const int ret = stack->callHandler(handler, 1);
+        const bool stop = HandlerClaims([&] {
+            stack->pushObject(child, "cc.Node");
+            stack->callHandler(handler, 1);
+        });
         lua_settop(L, top);
-        return ret != 0;
+        return stop;
     });
     LuaEngine::getInstance()->releaseHandler(handler);
+    // The host's calls empty the stack this body runs on: self is pushed again.
+    lua_settop(L, 0);
+    BindPushRef(L, node, "cc.Node");
+    return 1;
+}
+
+ZR_MANUAL(NodeSetAdditionalTransform, "cc.Node:setAdditionalTransform", "tolua_cocos2d_Node_setAdditionalTransform") {
+    auto* node = ManualSelf<Node>(L, "cc.Node");
+    if (node == nullptr) return kBindErrInvalid;
+    const int argc = ManualArgc(L);
+    if (argc != 1) return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d \n", "cc.Node:setAdditionalTransform", argc, 1);
+    // An affine table (a, b, c, d, tx, ty all present) first, then 16 numbers.
+    AffineTransform affine;
+    bool isAffine = lua_istable(L, 2);
+    for (const char* key : {"a", "b", "c", "d", "tx", "ty"}) {
+        if (!isAffine) break;
+        lua_getfield(L, 2, key);
+        isAffine = lua_isnumber(L, -1) != 0;
+        lua_pop(L, 1);
+    }
+    if (isAffine && LuaArgToAffineTransform(L, 2, &affine, "cc.Node:setAdditionalTransform")) {
+        node->setAdditionalTransform(affine);
+    } else {
+        Mat4 m;
+        if (!LuaArgToMat4(L, 2, &m, "cc.Node:setAdditionalTransform"))
+            return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d \n", "cc.Node:setAdditionalTransform", argc, 1);
+        node->setAdditionalTransform(&m);
+    }
+    lua_settop(L, 1);
+    return 1;
+}
+
+ZR_MANUAL(NodeSetRotationQuat, "cc.Node:setRotationQuat", "tolua_cocos2d_Node_setRotationQuat") {
+    auto* node = ManualSelf<Node>(L, "cc.Node");
+    if (node == nullptr) return kBindErrInvalid;
+    const int argc = ManualArgc(L);
+    Quaternion q;
+    if (argc != 1 || !LuaArgToQuaternion(L, 2, &q, "cc.Node:setRotationQuat"))
+        return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d \n", "cc.Node:setRotationQuat", argc, 1);
+    node->setRotationQuat(q);
     lua_settop(L, 1);
     return 1;
 }
@@ -236,7 +280,7 @@ void SetLayerTouchEnabled(Layer* layer, bool enabled) {
     if (modePresent && mode != 0) {
         auto* l = EventListenerTouchOneByOne::create();
         l->setSwallowTouches(swallow);
-        l->onTouchBegan = [layer](Touch* t, Event*) { return SendLayerTouchEvent(layer, 0, t) != 0; };
+        l->onTouchBegan = [layer](Touch* t, Event*) { return HandlerClaims([&] { SendLayerTouchEvent(layer, 0, t); }); };
         l->onTouchMoved = [layer](Touch* t, Event*) { SendLayerTouchEvent(layer, 1, t); };
         l->onTouchEnded = [layer](Touch* t, Event*) { SendLayerTouchEvent(layer, 2, t); };
         l->onTouchCancelled = [layer](Touch* t, Event*) { SendLayerTouchEvent(layer, 3, t); };
@@ -621,7 +665,7 @@ void SetTouchSlot(EventListenerTouchOneByOne* l, int type) {
         case 0:
             l->onTouchBegan = [l, type](Touch* t, Event* e) {
                 LuaEventTouchData data{t, EventObject(e)};
-                return SendTypedEvent(l, type, &data) != 0;
+                return HandlerClaims([&] { SendTypedEvent(l, type, &data); });
             };
             break;
         default: {
@@ -962,7 +1006,9 @@ int register_all_cc_manual(lua_State* L) {
           {"getPosition", NodeGetPosition},
           {"setContentSize", NodeSetContentSize},
           {"setAnchorPoint", NodeSetAnchorPoint},
-          {"enumerateChildren", NodeEnumerateChildren}},
+          {"enumerateChildren", NodeEnumerateChildren},
+          {"setAdditionalTransform", NodeSetAdditionalTransform},
+          {"setRotationQuat", NodeSetRotationQuat}},
          nullptr},
         {"cc.Layer",
          {{"registerScriptTouchHandler", LayerRegisterTouch},
@@ -1013,12 +1059,15 @@ int register_all_cc_manual(lua_State* L) {
          nullptr},
         {"cc.EventListenerCustom", {{"create", CustomCreate}}, nullptr},
         {"cc.EventListenerAcceleration", {{"create", AccelerationCreate}}, nullptr},
+        {"cc.ParticleSystem", {}, BlendFuncFromIntegers<ParticleSystem>},
         {"cc.MotionStreak", {}, BlendFuncFromIntegers<MotionStreak>},
         {"cc.AtlasNode", {}, BlendFuncFromIntegers<AtlasNode>},
+        {"cc.ParticleBatchNode", {}, BlendFuncFromIntegers<ParticleBatchNode>},
     };
     for (const ManualClass& c : kClasses) StoreManualClass(L, c);
     register_cc_manual_creators(L);
     register_cc_manual_resources(L);
+    register_cc_manual_shaders(L);
     lua_settop(L, top);
     return 0;
 }

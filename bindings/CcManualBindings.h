@@ -20,3 +20,7 @@ int register_cc_mat4_helpers(lua_State* L);
 // File contents, point lists, texture parameters, TMX tiles and the other
 // resource accessors (called by register_all_cc_manual).
 int register_cc_manual_resources(lua_State* L);
+// Shader uniforms and attributes, the console's commands, cameras, the
+// view's touches and the reversible camera and grid actions (called by
+// register_all_cc_manual).
+int register_cc_manual_shaders(lua_State* L);

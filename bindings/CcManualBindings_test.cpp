@@ -2,14 +2,25 @@
 // the function registry), layer script state, listeners and their clones,
 // script scheduler entries on a stepped scheduler, real window events into
 // layers and listeners.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <SDL2/SDL.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdio>
 #include <string>
 
 #include "bindings/BindingModules.h"
 #include "bindings/runtime/tolua_fix.h"
+#include "engine/CCConsole.h"
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCGLView.h"
@@ -22,6 +33,7 @@
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCGLProgram.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCTexture2D.h"
@@ -146,9 +158,12 @@ const ManualCase kManualCases[] = {
      "p:addChild(c) end local r = refs() local k = 0 p:enumerateChildren('a', function(c) k = k + 1 end) "
      "return k .. ',' .. (refs() - r)",
      "2,0"},
-    // The host reads false as status 1: that answer stops the enumeration.
-    {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 return false end) return k", "1"},
-    {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 return true end) return k", "2"},
+    // The handler's own true answer stops the enumeration; false, an error or
+    // nothing goes on. The node itself is returned.
+    {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 return false end) return k", "2"},
+    {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 return true end) return k", "1"},
+    {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 error('x') end) return k", "2"},
+    {"return p:enumerateChildren('a', function(c) end) == p", "true"},
     {"local g = cc.Node:create() g:setName('a') p:getChildren()[2]:addChild(g) local k = 0 "
      "p:enumerateChildren('//a', function(c) k = k + 1 end) return k",
      "3"},
@@ -383,6 +398,106 @@ const ManualCase kManualCases[] = {
     {"return tl:getTileGIDAt()", "error: case:1: cc.TMXLayer:getTileGIDAt has wrong number of arguments: 0, was expecting 1 \n"},
     {"return dn:drawSolidPoly({}, 1e9, {r = 1, g = 0, b = 0, a = 1})",
      "error: case:1: cc.DrawNode:drawSolidPoly has wrong number of arguments: 3, was expecting 3 \n"},
+    {"return dn:drawPoly({{x = 0, y = 0}, 5}, 2, true, {r = 1, g = 0, b = 0, a = 1})", "nil"},
+    {"return dn:drawPoints({}, 0, {r = 1, g = 1, b = 1, a = 1})",
+     "error: case:1: cc.DrawNode:drawPoints has wrong number of arguments: 3, was expecting 3 \n"},
+    {"return dn:drawPoly({{x = 0, y = 0}}, 1, true)",
+     "error: case:1: cc.DrawNode:drawPoly has wrong number of arguments: 3, was expecting 4 \n"},
+    {"return dn:drawCatmullRom({{x = 0, y = 0}, {x = 5, y = 5}, {x = 10, y = 0}}, 8, {r = 1, g = 1, b = 1, a = 1})", "nil"},
+    {"return dn:drawCardinalSpline({{x = 0, y = 0}, 'x'}, 0.5, 8, {r = 1, g = 1, b = 1, a = 1})", "nil"},
+    {"return dn:drawCatmullRom({})", "error: case:1: cc.DrawNode:drawCatmullRom has wrong number of arguments: 1, was expecting 3 \n"},
+
+    // Curve actions from point lists: Bezier takes the first three points, a
+    // spline needs at least one.
+    {"local nd = cc.Node:create() local b = cc.BezierTo:create(1, {{x = 0, y = 10}, {x = 10, y = 10}, {x = 10, y = 0}, "
+     "{x = 99, y = 99}}) b:startWithTarget(nd) b:update(1) return tolua.type(b) .. nd:getPositionX() .. ',' .. nd:getPositionY()",
+     "cc.BezierTo10,0"},
+    {"local nd = cc.Node:create() nd:setPosition(1, 1) local b = cc.BezierBy:create(2, {{x = 0, y = 4}, {x = 4, y = 4}, "
+     "{x = 4, y = 0}}) b:startWithTarget(nd) b:update(1) return tolua.type(b) .. nd:getPositionX() .. ',' .. nd:getPositionY()",
+     "cc.BezierBy5,1"},
+    {"return cc.BezierBy:create(1, {{x = 1, y = 1}, {x = 2, y = 2}})", "nil"},
+    {"return cc.BezierTo:create('x', {{x = 1, y = 1}, {x = 2, y = 2}, {x = 3, y = 3}})", "nil"},
+    {"return cc.BezierTo:create(1)", "error: case:1: cc.BezierTo:create has wrong number of arguments: 1, was expecting 2\n"},
+    {"return cc.CatmullRomTo:create(1, {})",
+     "error: case:1: cc.CatmullRomTo:create has wrong number of arguments: 2, was expecting 2\n"},
+    {"return cc.CardinalSplineBy:create(1, {}, 0.5)",
+     "error: case:1: cc.CardinalSplineBy:create has wrong number of arguments: 3, was expecting 3\n"},
+    {"return cc.CardinalSplineBy:create(1, {{x = 0, y = 0}}, 'x')", "nil"},
+    {"local nd = cc.Node:create() local c = cc.CatmullRomTo:create(1, {{x = 0, y = 0}, {x = 6, y = 0}, {x = 6, y = 8}}) "
+     "c:startWithTarget(nd) c:update(1) return tolua.type(c) .. c:getPoints():count() .. nd:getPositionX() .. nd:getPositionY()",
+     "cc.CatmullRomTo368"},
+    {"return tolua.type(cc.CatmullRomBy:create(2, {{x = 0, y = 0}, {x = 10, y = 0}})) .. "
+     "tolua.type(cc.CardinalSplineBy:create(2, {{x = 0, y = 0}}, 0.2))",
+     "cc.CatmullRomBycc.CardinalSplineBy"},
+
+    // Extra transforms: an affine table first, else 16 numbers; rotations from a quaternion.
+    {"local nd = cc.Node:create() nd:setPosition(5, 0) local r = nd:setAdditionalTransform({a = 1, b = 0, c = 0, d = 1, tx = 3, "
+     "ty = 4}) local p = nd:convertToWorldSpace({x = 0, y = 0}) local q = nd:convertToWorldSpace({x = 1, y = 0}) "
+     "return tostring(r == nd) .. p.x .. ',' .. p.y .. ',' .. q.x",
+     "true8,4,9"},
+    {"local nd = cc.Node:create() nd:setAdditionalTransform({1,0,0,0, 0,1,0,0, 0,0,1,0, 0,7,0,1}) "
+     "local p = nd:convertToWorldSpace({x = 0, y = 0}) return p.x .. ',' .. p.y",
+     "0,7"},
+    {"return cc.Node:create():setAdditionalTransform(5)",
+     "error: case:1: cc.Node:setAdditionalTransform has wrong number of arguments: 1, was expecting 1 \n"},
+    {"return cc.Node:create():setAdditionalTransform({a = 1, b = 0, c = 0, d = 1, tx = 3})",
+     "error: case:1: cc.Node:setAdditionalTransform has wrong number of arguments: 1, was expecting 1 \n"},
+    {"local nd = cc.Node:create() local r = nd:setRotationQuat({x = 0, y = 0, z = math.sqrt(0.5), w = math.sqrt(0.5)}) "
+     "return tostring(r == nd) .. math.floor(nd:getRotation() + 0.5)",
+     "true-90"},
+    {"return cc.Node:create():setRotationQuat({x = 0})",
+     "error: case:1: cc.Node:setRotationQuat has wrong number of arguments: 1, was expecting 1 \n"},
+    {"local ps = cc.ParticleSystemQuad:create() ps:setBlendFunc(1, 771) local b = ps:getBlendFunc() return b.src .. ',' .. b.dst",
+     "1,771"},
+
+    // Sprites from polygon data: nil changes nothing.
+    {"local s = cc.Sprite:create() return tostring(s:initWithPolygon(nil)) .. tostring(s:setPolygonInfo(nil) == s)", "falsetrue"},
+    {"return cc.Sprite:create():initWithPolygon(5)", "error: case:1: invalid arguments in function 'lua_cocos2dx_Sprite_initWithPolygon'"},
+    {"return cc.Sprite:create():setPolygonInfo()",
+     "error: case:1: cc.Sprite:setPolygonInfo has wrong number of arguments: 0, was expecting 1 \n"},
+
+    // Shader programs without a context: made, not linked; texts of every failure.
+    {"return cc.GLProgram:create('a')", "error: case:1: cc.GLProgram:create wrong number of arguments: 1, was expecting 2\n"},
+    {"gp = cc.GLProgram:create('none.vsh', 'none.fsh') gp:retain() return tolua.type(gp) .. gp:getProgram()", "cc.GLProgram0"},
+    {"return gp:setUniformLocationF32(0, 1, 2, 3, 4, 5)",
+     "error: case:1:  cc.GLProgram:setUniformLocationF32 has wrong number of arguments: 6, was expecting 2\n"},
+    {"return gp:setUniformLocationF32(0, 1, 2, 3, 4)", "nil"},
+    {"return gp:getUniform()", "error: case:1: cc.GLProgram:getUniform:getUniform has wrong number of arguments: 0, was expecting 1 \n"},
+    {"return tostring(gp:getUniform('u_none')) .. tostring(gp:getVertexAttrib('a_none'))", "nilnil"},
+    {"return gp:setUniformLocationWith2iv('x', {}, 1)",
+     "error: case:1: Parse params error in the lua_cocos2dx_GLProgram_setUniformLocationWith2iv"},
+    {"return gp:setUniformLocationWithMatrix4fv(0, {}, 5000)",
+     "error: case:1: Allocate matrixArry in the lua_cocos2dx_GLProgram_setUniformLocationWithMatrix4fv failed!"},
+    {"return gp:setUniformLocationWith4iv(0, {}, 4294967295)",
+     "error: case:1: Allocate intArray in the lua_cocos2dx_GLProgram_setUniformLocationWith4iv failed!"},
+    {"return gp:setUniformLocationWith3iv(0, {1, 2, 3, 4}, 2) == gp", "true"},
+    {"return gp:setUniformLocationWithMatrix2fv(0, {1, 2, 3, 4})",
+     "error: case:1: cc.GLProgram:setUniformLocationWithMatrix2fv has wrong number of arguments: 2, was expecting 3 \n"},
+    {"gp:release() return tolua.type(cc.GLProgramState:create(cc.GLProgram:create('a', 'b')):setVertexAttribPointer('a_position', "
+     "2, 5126, false, 8, 0))",
+     "cc.GLProgramState"},
+
+    // Console: argument checks; a command's handler is kept on the console.
+    {"con = cc.Director:getInstance():getConsole() return con:send(1)",
+     "error: case:1: cc.Console:send has wrong number of arguments: 1, was expecting 2"},
+    {"return tostring(con:wait('x')) .. tostring(con:wait(0)) .. tostring(con:send(12345, 'x'))", "nilnilnil"},
+    {"local r = refs() local c = con:addCommand({name = 'demo', help = 'h'}, function() end) return tostring(c == con) .. "
+     "(refs() - r)",
+     "true1"},
+    {"local r = refs() con:addCommand(5, function() end) return refs() - r", "0"},
+
+    // Cameras and reversible actions.
+    {"local c = cc.Camera:create() local v = c:unproject({width = 100, height = 100}, {x = 50, y = 50, z = 0}, {x = 9, y = 9, "
+     "z = 9}) return type(v.x) .. type(c:unproject({x = 0, y = 0, z = 0}).y)",
+     "numbernumber"},
+    {"return cc.Camera:create():unproject(5)", "error: case:1: invalid arguments in function 'lua_cocos2dx_Camera_unproject'"},
+    {"return cc.Camera:create():unproject(1, 2)", "error: case:1: cc.Camera:unproject has wrong number of arguments: 2, was expecting 3 \n"},
+    {"local o = cc.OrbitCamera:create(1, 10, 0, 0, 0, 0, 0) local a, b, c = o:sphericalRadius('x', 9, 9) "
+     "return type(a) .. type(b) .. type(c) .. tolua.type(o:reverse())",
+     "numbernumbernumbercc.OrbitCamera"},
+    {"return tolua.type(cc.Waves3D:create(1, {width = 2, height = 2}, 1, 1):reverse())", "nil"},
+    {"return cc.Waves3D:create(1, {width = 2, height = 2}, 1, 1):reverse(1)",
+     "error: case:1: cc.GridAction:reverse has wrong number of arguments: 1, was expecting 0 \n"},
 };
 
 TEST_F(CcManualTest, CasesKeepAndReleaseHandlerIds) {
@@ -500,8 +615,8 @@ TEST_F(CcManualTest, ScriptEntriesRunOnTheirInterval) {
 
 // Real window events through the view: one-by-one and all-at-once layers,
 // swallowing, a fixed priority, node events, a menu tap, Escape on release.
-// The host reads a handler's false as status 1 and true as 0: a began
-// handler claims its touch by answering false.
+// A began handler claims its touch by answering true (its own answer, not the
+// host's status, which reads false as 1 and an error as non-zero).
 TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
     zrtest::OffscreenGL gl(200, 100);
     if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
@@ -514,13 +629,13 @@ TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
         "function note(s) seen = seen .. s .. ';' end "
         "a = cc.Layer:create() a:registerScriptHandler(function(e) note('node ' .. e) end) scene:addChild(a) "
         "a:registerScriptTouchHandler(function(e, x, y) note('one ' .. e .. ' ' .. math.floor(x) .. ',' .. math.floor(y)) "
-        "return false end) a:setTouchEnabled(true) "
+        "return true end) a:setTouchEnabled(true) "
         "b = cc.Layer:create() scene:addChild(b) "
         "b:registerScriptTouchHandler(function(e, t) note('all ' .. e .. ' ' .. #t) end, true, 5) b:setTouchEnabled(true) "
         "a:registerScriptKeypadHandler(function(k) note('key ' .. tostring(k)) end) a:setKeyboardEnabled(true) "
         "local o = cc.EventListenerTouchOneByOne:create() "
-        "o:registerScriptHandler(function(t, e) note('listener ' .. t:getId() .. ' ' .. tolua.type(e)) return true end, 40) "
-        "o:registerScriptHandler(function(t, e) note('never') end, 42) "
+        "o:registerScriptHandler(function(t, e) note('listener ' .. t:getId() .. ' ' .. tolua.type(e)) return false end, 40) "
+        "o:registerScriptHandler(function(t, e) note('listener ended') end, 42) "
         "listenerO = o "
         "local item = cc.MenuItem:new() item:setTag(7) "
         "item:registerScriptTapHandler(function(tag, it) note('tap ' .. tag .. ' ' .. tolua.type(it)) end) item:activate()");
@@ -558,7 +673,7 @@ TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
     e.button.y = 20;
     push(e);
     EXPECT_EQ(text("seen"), "listener 0 cc.Event;one began 40,80;all began 3;");
-    // A began handler that raises claims the touch (the host's status is not 0).
+    // A began handler that raises claims nothing; one that answers true gets the ended phase.
     run("seen = '' listenerO:registerScriptHandler(function() error('broken') end, 40)");
     e.type = SDL_MOUSEBUTTONUP;
     push(e);
@@ -566,7 +681,13 @@ TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
     push(e);
     e.type = SDL_MOUSEBUTTONUP;
     push(e);
-    EXPECT_EQ(text("seen"), "one ended 40,80;all ended 3;one began 40,80;all began 3;never;one ended 40,80;all ended 3;");
+    EXPECT_EQ(text("seen"), "one ended 40,80;all ended 3;one began 40,80;all began 3;one ended 40,80;all ended 3;");
+    run("seen = '' listenerO:registerScriptHandler(function() note('claim') return true end, 40)");
+    e.type = SDL_MOUSEBUTTONDOWN;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+    EXPECT_EQ(text("seen"), "claim;one began 40,80;all began 3;listener ended;one ended 40,80;all ended 3;");
     run("seen = '' scene:removeChild(a)");
     EXPECT_EQ(text("seen"), "node exitTransitionStart;node exit;node cleanup;");
 }
@@ -655,6 +776,107 @@ TEST_F(CcManualTest, CapturedScreenAndAsyncTextureReachTheirHandlers) {
     EXPECT_EQ(std::stoi(call("return refs()")), refsBefore);
     image->release();
     files->setWritablePath(savedWritable);
+}
+
+// A loopback client's console command reaches its Lua handler on the polling
+// (main) thread as (descriptor, argument text); the handler's answer goes back
+// to that client only.
+TEST_F(CcManualTest, ConsoleCommandReachesItsLuaHandler) {
+    Console* console = Director::getInstance()->getConsole();
+    ASSERT_TRUE(console->listenOnTCP(0));
+    run("got = nil con = cc.Director:getInstance():getConsole() "
+        "con:addCommand({name = 'demo', help = 'says what it got'}, function(fd, args) "
+        "got = type(fd) .. ' ' .. args con:send(fd, 'pong ' .. args .. '\\n') con:send(0, 'stray') end)");
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(console->getListenPort()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string line = "demo a b\n";
+    ASSERT_EQ(::send(fd, line.data(), line.size(), MSG_NOSIGNAL), static_cast<ssize_t>(line.size()));
+    zrtest::LogCapture log;
+    std::string reply;
+    for (int round = 0; round < 400 && reply.find("pong a b\n") == std::string::npos; ++round) {
+        console->poll();
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 5) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        reply.append(buffer, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(text("got"), "number a b");
+    EXPECT_NE(reply.find("pong a b\n"), std::string::npos) << reply;
+    EXPECT_TRUE(log.contains("Console: descriptor 0 is not a client of the console"));
+    ::close(fd);
+    console->stop();
+}
+
+// Uniform setters from Lua arrays, read back from the linked program with
+// glGetUniform: integer forms truncate, missing entries are 0.
+TEST_F(CcManualTest, UniformSettersReadBackFromTheProgram) {
+    zrtest::OffscreenGL gl(16, 16);
+    if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+    const std::string vsh = writable.path() + "/u.vsh";
+    const std::string fsh = writable.path() + "/u.fsh";
+    auto write = [](const std::string& path, const char* body) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(body, f);
+        std::fclose(f);
+    };
+    write(vsh,
+          "attribute vec4 a_position; uniform mat2 u_m2; uniform mat3 u_m3; uniform mat4 u_m4; uniform ivec2 u_i2[2]; "
+          "uniform ivec3 u_i3[2]; uniform ivec4 u_i4; uniform vec4 u_f4; uniform float u_f1; varying float v; "
+          "void main() { v = u_m2[1][1] + u_m3[2][2] + u_m4[3][3] + float(u_i2[1].y + u_i3[1].z + u_i4.w) + u_f4.w + u_f1; "
+          "gl_Position = a_position; }\n");
+    write(fsh, "varying float v; void main() { gl_FragColor = vec4(v); }\n");
+    lua_pushstring(L, vsh.c_str());
+    lua_setglobal(L, "vsh");
+    lua_pushstring(L, fsh.c_str());
+    lua_setglobal(L, "fsh");
+    run("up = cc.GLProgram:create(vsh, fsh) up:retain() up:link() up:use() "
+        "local l = function(n) return up:getUniform(n).location end "
+        "up:setUniformLocationWithMatrix2fv(l('u_m2'), {1, 2, 3, 4}, 1) "
+        "up:setUniformLocationWithMatrix3fv(l('u_m3'), {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1) "
+        "up:setUniformLocationWithMatrix4fv(l('u_m4'), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 1) "
+        "up:setUniformLocationWith2iv(l('u_i2'), {1, 2, 3, 4}, 2) "
+        "up:setUniformLocationWith3iv(l('u_i3'), {1.9, -2.7, 3, 4}, 2) "
+        "up:setUniformLocationWith4iv(l('u_i4'), {5, 6, 7, 8}, 1) "
+        "up:setUniformLocationF32(l('u_f4'), 1, 2, 3, 4) up:setUniformLocationF32(l('u_f1'), 0.5)");
+    EXPECT_EQ(call("local u = up:getUniform('u_i3') return u.name .. ' ' .. u.size .. ' ' .. u.type"), "u_i3 2 35668");
+    EXPECT_EQ(call("local u = up:getUniform('u_m3') return u.type .. ' ' .. u.location"),
+              "35675 " + call("return up:getUniform('u_m3').location"));
+    EXPECT_EQ(call("local a = up:getVertexAttrib('a_position') return a.name .. ' ' .. a.index .. ' ' .. a.type"),
+              "a_position 0 35666");
+    EXPECT_EQ(call("return tostring(up:getUniform('u_none'))"), "nil");
+    auto* program = global<GLProgram>("up");
+    ASSERT_NE(program, nullptr);
+    const GLuint name = program->getProgram();
+    ASSERT_NE(name, 0u);
+    EXPECT_EQ(std::stoul(call("return up:getProgram()")), name);
+    auto ints = [name](const char* uniform, int n) {
+        GLint out[4] = {-9, -9, -9, -9};
+        glGetUniformiv(name, glGetUniformLocation(name, uniform), out);
+        return std::vector<int>(out, out + n);
+    };
+    auto floats = [name](const char* uniform, int n) {
+        GLfloat out[16] = {};
+        glGetUniformfv(name, glGetUniformLocation(name, uniform), out);
+        return std::vector<float>(out, out + n);
+    };
+    EXPECT_EQ(ints("u_i3[0]", 3), (std::vector<int>{1, -2, 3}));
+    EXPECT_EQ(ints("u_i3[1]", 3), (std::vector<int>{4, 0, 0}));
+    EXPECT_EQ(ints("u_i2[1]", 2), (std::vector<int>{3, 4}));
+    EXPECT_EQ(ints("u_i4", 4), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(floats("u_m2", 4), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(floats("u_m3", 9), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(floats("u_m4", 16)[15], 16.0f);
+    EXPECT_EQ(floats("u_f4", 4), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(floats("u_f1", 1), (std::vector<float>{0.5f}));
+    run("up:release()");
 }
 
 }  // namespace

@@ -54,6 +54,83 @@ ZR_MANUAL(SpawnCreate, "cc.Spawn:create", "tolua_cocos2d_Spawn_create") {
     return 1;
 }
 
+// Points beyond this many are refused with the method's count error.
+constexpr int kCreatorMaxPoints = 65536;
+
+// The point list at lo: false when it is not a list of points.
+bool CreatorPoints(lua_State* L, int lo, std::vector<Vec2>* out) {
+    Vec2* array = nullptr;
+    int count = 0;
+    if (!LuaArgToVec2Array(L, lo, &array, &count, "points")) return false;
+    if (array != nullptr) out->assign(array, array + count);
+    delete[] array;
+    return true;
+}
+
+int CreatorBezier(lua_State* L, const char* fullName, bool absolute) {
+    if (ManualArgc(L) != 2) return ManualRaise(L, kManualCountText, fullName, ManualArgc(L), 2);
+    double duration = 0;
+    std::vector<Vec2> points;
+    if (!LuaArgToNumber(L, 2, &duration, fullName) || !CreatorPoints(L, 3, &points) || points.size() < 3) return 0;
+    ccBezierConfig config;
+    config.controlPoint_1 = points[0];
+    config.controlPoint_2 = points[1];
+    config.endPosition = points[2];
+    const auto t = static_cast<float>(duration);
+    ActionInterval* action = absolute ? static_cast<ActionInterval*>(BezierTo::create(t, config)) : BezierBy::create(t, config);
+    if (action == nullptr) return ManualRaise(L, kManualCountText, fullName, ManualArgc(L), 2);
+    BindPushRef(L, action, absolute ? "cc.BezierTo" : "cc.BezierBy");
+    return 1;
+}
+
+ZR_MANUAL(BezierByCreate, "cc.BezierBy:create", "tolua_cocos2d_BezierBy_create") {
+    return CreatorBezier(L, "cc.BezierBy:create", false);
+}
+ZR_MANUAL(BezierToCreate, "cc.BezierTo:create", "tolua_cocos2d_BezierTo_create") {
+    return CreatorBezier(L, "cc.BezierTo:create", true);
+}
+
+// kind 0: CatmullRomBy, 1: CatmullRomTo, 2: CardinalSplineBy (with a tension).
+int CreatorSpline(lua_State* L, const char* fullName, int kind) {
+    const int expected = kind == 2 ? 3 : 2;
+    if (ManualArgc(L) != expected) return ManualRaise(L, kManualCountText, fullName, ManualArgc(L), expected);
+    double duration = 0, tension = 0;
+    std::vector<Vec2> points;
+    if (!LuaArgToNumber(L, 2, &duration, fullName) || !CreatorPoints(L, 3, &points)) return 0;
+    if (kind == 2 && !LuaArgToNumber(L, 4, &tension, fullName)) return 0;
+    if (points.empty() || points.size() > static_cast<size_t>(kCreatorMaxPoints))
+        return ManualRaise(L, kManualCountText, fullName, ManualArgc(L), expected);
+    PointArray* array = PointArray::create(static_cast<ssize_t>(points.size()));
+    if (array == nullptr) return 0;
+    for (const Vec2& p : points) array->addControlPoint(p);
+    const auto t = static_cast<float>(duration);
+    ActionInterval* action = nullptr;
+    const char* type = nullptr;
+    if (kind == 0) {
+        action = CatmullRomBy::create(t, array);
+        type = "cc.CatmullRomBy";
+    } else if (kind == 1) {
+        action = CatmullRomTo::create(t, array);
+        type = "cc.CatmullRomTo";
+    } else {
+        action = CardinalSplineBy::create(t, array, static_cast<float>(tension));
+        type = "cc.CardinalSplineBy";
+    }
+    if (action == nullptr) return ManualRaise(L, kManualCountText, fullName, ManualArgc(L), expected);
+    BindPushRef(L, action, type);
+    return 1;
+}
+
+ZR_MANUAL(CatmullRomByCreate, "cc.CatmullRomBy:create", "tolua_cocos2d_CatmullRomBy_create") {
+    return CreatorSpline(L, "cc.CatmullRomBy:create", 0);
+}
+ZR_MANUAL(CatmullRomToCreate, "cc.CatmullRomTo:create", "tolua_cocos2d_CatmullRomTo_create") {
+    return CreatorSpline(L, "cc.CatmullRomTo:create", 1);
+}
+ZR_MANUAL(CardinalSplineByCreate, "cc.CardinalSplineBy:create", "tolua_cocos2d_CardinalSplineBy_create") {
+    return CreatorSpline(L, "cc.CardinalSplineBy:create", 2);
+}
+
 ZR_MANUAL(LayerMultiplexCreate, "cc.LayerMultiplex:create", "tolua_cocos2dx_LayerMultiplex_create") {
     if (ManualArgc(L) < 1) return ManualRaise(L, kManualCountText, "cc.LayerMultiplex:create", ManualArgc(L), 1);
     std::vector<Layer*> layers;
@@ -208,6 +285,43 @@ ZR_MANUAL(SpriteCreate, "cc.Sprite:create", "lua_cocos2dx_Sprite_create") {
     return 1;
 }
 
+// The polygon data shows its file's rectangle (the whole file for an empty
+// rectangle); its triangles are not drawn by this sprite.
+bool CreatorInitFromPolygon(Sprite* sprite, const PolygonInfo& polygon) {
+    return polygon.getRect().size.width > 0 ? sprite->initWithFile(polygon.getFilename(), polygon.getRect())
+                                            : sprite->initWithFile(polygon.getFilename());
+}
+
+ZR_MANUAL(SpriteInitWithPolygon, "cc.Sprite:initWithPolygon", "lua_cocos2dx_Sprite_initWithPolygon") {
+    auto* sprite = ManualSelf<Sprite>(L, "cc.Sprite");
+    if (sprite == nullptr) return kBindErrInvalid;
+    if (ManualArgc(L) != 1)
+        return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d \n", "cc.Sprite:initWithPolygon",
+                           ManualArgc(L), 1);
+    PolygonInfo* polygon = nullptr;
+    if (!CreatorPolygon(L, 2, "cc.Sprite:initWithPolygon", &polygon)) return kBindErrInvalid;
+    // Nil polygon data initialises nothing.
+    lua_pushboolean(L, polygon != nullptr && CreatorInitFromPolygon(sprite, *polygon));
+    return 1;
+}
+
+ZR_MANUAL(SpriteSetPolygonInfo, "cc.Sprite:setPolygonInfo", "lua_cocos2dx_Sprite_setPolygonInfo") {
+    auto* sprite = ManualSelf<Sprite>(L, "cc.Sprite");
+    if (sprite == nullptr) return kBindErrInvalid;
+    if (ManualArgc(L) != 1)
+        return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d \n", "cc.Sprite:setPolygonInfo",
+                           ManualArgc(L), 1);
+    PolygonInfo* polygon = nullptr;
+    if (!CreatorPolygon(L, 2, "cc.Sprite:setPolygonInfo", &polygon)) return kBindErrInvalid;
+    // Nil polygon data changes nothing; otherwise the sprite shows the data's file and rectangle.
+    if (polygon != nullptr) {
+        sprite->setTexture(polygon->getFilename());
+        if (polygon->getRect().size.width > 0) sprite->setTextureRect(polygon->getRect());
+    }
+    lua_settop(L, 1);
+    return 1;
+}
+
 ZR_MANUAL(AutoPolygonGenerate, "cc.AutoPolygon:generatePolygon", "lua_cocos2dx_AutoPolygon_generatePolygon") {
     const int argc = ManualArgc(L);
     if (argc < 1 || argc > 4)
@@ -327,6 +441,13 @@ int register_cc_manual_creators(lua_State* L) {
     StoreCreator(L, "cc.MenuItemSprite", "create", MenuItemSpriteCreate);
     StoreCreator(L, "cc.MenuItemToggle", "create", MenuItemToggleCreate);
     StoreCreator(L, "cc.Sequence", "create", SequenceCreate);
+    StoreCreator(L, "cc.CardinalSplineBy", "create", CardinalSplineByCreate);
+    StoreCreator(L, "cc.CatmullRomBy", "create", CatmullRomByCreate);
+    StoreCreator(L, "cc.CatmullRomTo", "create", CatmullRomToCreate);
+    StoreCreator(L, "cc.BezierBy", "create", BezierByCreate);
+    StoreCreator(L, "cc.BezierTo", "create", BezierToCreate);
+    StoreCreator(L, "cc.Sprite", "initWithPolygon", SpriteInitWithPolygon);
+    StoreCreator(L, "cc.Sprite", "setPolygonInfo", SpriteSetPolygonInfo);
     StoreCreator(L, "cc.Spawn", "create", SpawnCreate);
     StoreCreator(L, "cc.Sprite", "create", SpriteCreate);
     StoreCreator(L, "cc.LayerMultiplex", "create", LayerMultiplexCreate);

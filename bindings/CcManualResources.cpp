@@ -12,6 +12,7 @@
 #include "bindings/CcManualBindings.h"
 #include "bindings/CcManualSupport.h"
 #include "bindings/runtime/LuaBasicConversions.h"
+#include "engine/CCActionInterval.h"
 #include "engine/CCDrawNode.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCSprite.h"
@@ -130,6 +131,83 @@ ZR_MANUAL(DrawNodeDrawSolidPoly, "cc.DrawNode:drawSolidPoly", "lua_cocos2dx_Draw
     return 0;
 }
 
+constexpr const char* kResourcesCountText = "%s has wrong number of arguments: %d, was expecting %d \n";
+
+ZR_MANUAL(DrawNodeDrawPoly, "cc.DrawNode:drawPoly", "lua_cocos2dx_DrawNode_drawPoly") {
+    auto* node = ManualSelf<DrawNode>(L, "cc.DrawNode");
+    if (node == nullptr) return kBindErrInvalid;
+    if (ManualArgc(L) != 4) return ManualRaise(L, kResourcesCountText, "cc.DrawNode:drawPoly", ManualArgc(L), 4);
+    const int count = ResourcesCount(L, 3);
+    if (count <= 0) return ManualRaise(L, kResourcesCountText, "cc.DrawNode:drawPoly", ManualArgc(L), 4);
+    std::vector<Vec2> points;
+    Color4F color;
+    if (!ResourcesPoints(L, 2, count, &points) || !LuaArgToColor4F(L, 5, &color, "cc.DrawNode:drawPoly")) return 0;
+    node->drawPoly(points.data(), static_cast<unsigned int>(count), lua_toboolean(L, 4) != 0, color);
+    return 0;
+}
+
+ZR_MANUAL(DrawNodeDrawPoints, "cc.DrawNode:drawPoints", "lua_cocos2dx_DrawNode_drawPoints") {
+    auto* node = ManualSelf<DrawNode>(L, "cc.DrawNode");
+    if (node == nullptr) return kBindErrInvalid;
+    const int argc = ManualArgc(L);
+    if (argc != 3 && argc != 4) return ManualRaise(L, kResourcesCountText, "cc.DrawNode:drawPoints", argc, 3);
+    const int count = ResourcesCount(L, 3);
+    if (count <= 0) return ManualRaise(L, kResourcesCountText, "cc.DrawNode:drawPoints", argc, 3);
+    std::vector<Vec2> points;
+    Color4F color;
+    if (!ResourcesPoints(L, 2, count, &points) || !LuaArgToColor4F(L, argc == 3 ? 4 : 5, &color, "cc.DrawNode:drawPoints"))
+        return 0;
+    if (argc == 3)
+        node->drawPoints(points.data(), static_cast<unsigned int>(count), color);
+    else
+        node->drawPoints(points.data(), static_cast<unsigned int>(count), static_cast<float>(ManualNumber(L, 4, 0)), color);
+    return 0;
+}
+
+// The spline's control points as a new point array; null when they do not
+// convert or are more than the array takes.
+PointArray* ResourcesSplinePoints(lua_State* L, int lo) {
+    Vec2* array = nullptr;
+    int count = 0;
+    if (!LuaArgToVec2Array(L, lo, &array, &count, "points")) return nullptr;
+    PointArray* points = nullptr;
+    if (count <= kResourcesMaxCount) points = PointArray::create(count);
+    if (points != nullptr)
+        for (int i = 0; i < count; ++i) points->addControlPoint(array[i]);
+    delete[] array;
+    return points;
+}
+
+ZR_MANUAL(DrawNodeDrawCardinalSpline, "cc.DrawNode:drawCardinalSpline", "lua_cocos2dx_DrawNode_drawCardinalSpline") {
+    auto* node = ManualSelf<DrawNode>(L, "cc.DrawNode");
+    if (node == nullptr) return kBindErrInvalid;
+    if (ManualArgc(L) != 4) return ManualRaise(L, kResourcesCountText, "cc.DrawNode:drawCardinalSpline", ManualArgc(L), 4);
+    PointArray* points = ResourcesSplinePoints(L, 2);
+    if (points == nullptr) return 0;
+    double tension = 0;
+    uint32_t segments = 0;
+    Color4F color;
+    if (LuaArgToNumber(L, 3, &tension, "cc.DrawNode:drawCardinalSpline") &&
+        LuaArgToUint32(L, 4, &segments, "cc.DrawNode:drawCardinalSpline") &&
+        LuaArgToColor4F(L, 5, &color, "cc.DrawNode:drawCardinalSpline"))
+        node->drawCardinalSpline(points, static_cast<float>(tension), segments, color);
+    return 0;
+}
+
+ZR_MANUAL(DrawNodeDrawCatmullRom, "cc.DrawNode:drawCatmullRom", "lua_cocos2dx_DrawNode_drawCatmullRom") {
+    auto* node = ManualSelf<DrawNode>(L, "cc.DrawNode");
+    if (node == nullptr) return kBindErrInvalid;
+    if (ManualArgc(L) != 3) return ManualRaise(L, kResourcesCountText, "cc.DrawNode:drawCatmullRom", ManualArgc(L), 3);
+    PointArray* points = ResourcesSplinePoints(L, 2);
+    if (points == nullptr) return 0;
+    uint32_t segments = 0;
+    Color4F color;
+    if (LuaArgToUint32(L, 3, &segments, "cc.DrawNode:drawCatmullRom") &&
+        LuaArgToColor4F(L, 4, &color, "cc.DrawNode:drawCatmullRom"))
+        node->drawCatmullRom(points, segments, color);
+    return 0;
+}
+
 ZR_MANUAL(Texture2DSetTexParameters, "cc.Texture2D:setTexParameters", "lua_cocos2dx_Texture2D_setTexParameters") {
     auto* texture = ManualSelf<Texture2D>(L, "cc.Texture2D");
     if (texture == nullptr) return kBindErrInvalid;
@@ -243,6 +321,10 @@ int register_cc_manual_resources(lua_State* L) {
     StoreResource(L, "cc.SpriteBatchNode", "getDescendants", BatchGetDescendants);
     StoreResource(L, "cc.DrawNode", "drawPolygon", DrawNodeDrawPolygon);
     StoreResource(L, "cc.DrawNode", "drawSolidPoly", DrawNodeDrawSolidPoly);
+    StoreResource(L, "cc.DrawNode", "drawPoly", DrawNodeDrawPoly);
+    StoreResource(L, "cc.DrawNode", "drawCardinalSpline", DrawNodeDrawCardinalSpline);
+    StoreResource(L, "cc.DrawNode", "drawCatmullRom", DrawNodeDrawCatmullRom);
+    StoreResource(L, "cc.DrawNode", "drawPoints", DrawNodeDrawPoints);
     StoreResource(L, "cc.TMXTiledMap", "getPropertiesForGID", TMXMapGetPropertiesForGID);
     StoreResource(L, "cc.TMXLayer", "getTileGIDAt", TMXLayerGetTileGIDAt);
     StoreResource(L, "cc.TMXLayer", "setTiles", TMXLayerSetTiles);

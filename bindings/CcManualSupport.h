@@ -77,6 +77,20 @@ inline int SendTypedEvent(void* listener, int type, void* value) {
     return engine->dispatchTypedEvent(type, &data);
 }
 
+// Runs a dispatch whose handler's answer claims something (a touch, the end
+// of an enumeration): true only when the handler itself answered a true
+// value. An error, a missing handler or an answer of nil or false claims
+// nothing (the host's status would read false, and an error, as a claim).
+template <class Dispatch>
+inline bool HandlerClaims(Dispatch&& dispatch) {
+    LuaEngine* engine = LuaEngine::peekInstance();
+    if (engine == nullptr || engine->isClosePending()) return false;
+    LuaStack* stack = engine->getLuaStack();
+    stack->clearLastResult();
+    dispatch();
+    return stack->lastResultTrue();
+}
+
 // Each body is run by BindRun (C++ exceptions and the error texts raised only
 // after the body returned); the wrapper name is the invalid-arguments text.
 #define ZR_MANUAL(fn, fullName, wrapperName)                  \

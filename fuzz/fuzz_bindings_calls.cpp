@@ -220,12 +220,24 @@ const BindingsFuzzManualRow kBindingsFuzzManualRows[] = {
     {"cc.EventListenerMouse", "registerScriptHandler"}, {"cc.EventListenerMouse", "clone"},
     {"cc.EventListenerCustom", "create"}, {"cc.EventListenerAcceleration", "create"},
     {"cc.EventDispatcher", "addCustomEventListener"}, {"cc.TextureCache", "addImageAsync"},
+    {"cc.Node", "setAdditionalTransform"}, {"cc.Node", "setRotationQuat"}, {"cc.BezierBy", "create"},
+    {"cc.BezierTo", "create"}, {"cc.CatmullRomBy", "create"}, {"cc.CatmullRomTo", "create"},
+    {"cc.CardinalSplineBy", "create"}, {"cc.DrawNode", "drawPoly"}, {"cc.DrawNode", "drawPoints"},
+    {"cc.DrawNode", "drawCardinalSpline"}, {"cc.DrawNode", "drawCatmullRom"}, {"cc.DrawNode", "drawPolygon"},
+    {"cc.Sprite", "initWithPolygon"}, {"cc.Sprite", "setPolygonInfo"}, {"cc.ParticleSystem", "setBlendFunc"},
+    {"cc.ParticleBatchNode", "setBlendFunc"}, {"cc.GLProgram", "create"}, {"cc.GLProgram", "getProgram"},
+    {"cc.GLProgram", "setUniformLocationF32"}, {"cc.GLProgram", "getUniform"}, {"cc.GLProgram", "getVertexAttrib"},
+    {"cc.GLProgram", "setUniformLocationWithMatrix4fv"}, {"cc.GLProgram", "setUniformLocationWith3iv"},
+    {"cc.GLProgramState", "setVertexAttribPointer"}, {"cc.Console", "send"}, {"cc.Console", "addCommand"},
+    {"cc.Camera", "unproject"}, {"cc.OrbitCamera", "sphericalRadius"}, {"cc.ActionCamera", "reverse"},
+    {"cc.GridAction", "reverse"}, {"cc.GLView", "getAllTouches"},
 };
 constexpr size_t kBindingsFuzzManualCount = sizeof(kBindingsFuzzManualRows) / sizeof(kBindingsFuzzManualRows[0]);
 
 void BindingsFuzzPushManualArg(lua_State* L, const BindingsFuzzState& s, BindingsFuzzBytes& in) {
-    switch (in.next() % 8) {
+    switch (in.next() % 9) {
         case 0: luaL_dostring(L, "return function(...) error('fuzz handler') end"); break;
+        case 4: luaL_dostring(L, "return {{x = 1, y = 2}, {x = 3, y = -4}, {x = 1e30, y = 6}, {x = 7, y = 0/0}}"); break;
         case 1: luaL_dostring(L, "return function(...) return 1 end"); break;
         case 2: lua_pushnumber(L, 38 + in.next() % 16); break;
         case 3: luaL_dostring(L, "return fzSample('cc.Node')"); break;

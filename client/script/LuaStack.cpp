@@ -347,6 +347,7 @@ int LuaStack::callFunction(int numArgs) {
     ++_callFromLua;
     const int error = lua_pcall(_state, numArgs, 1, traceback);
     --_callFromLua;
+    _lastResultTrue = false;
     if (error != 0) {
         if (traceback == 0) {
             log("[LUA ERROR] %s", errorText(_state, -1));
@@ -358,6 +359,7 @@ int LuaStack::callFunction(int numArgs) {
     }
     int ret = 0;
     if (lua_isboolean(_state, -1)) ret = lua_toboolean(_state, -1) ? 0 : 1;
+    _lastResultTrue = lua_toboolean(_state, -1) != 0;
     // The result and the traceback function in one step.
     lua_pop(_state, traceback != 0 ? 2 : 1);
     return ret;

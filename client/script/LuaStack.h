@@ -69,6 +69,13 @@ public:
     static LuaStack* fromState(lua_State* L);
 
     int callDepth() const { return _callFromLua; }
+    // Whether the function callFunction ran last answered a true value
+    // (neither nil nor false); false after an error or when nothing ran since
+    // clearLastResult. Callbacks whose answer claims something (a touch, the
+    // end of an enumeration) read the handler's own answer here: the status
+    // reads false as 1.
+    bool lastResultTrue() const { return _lastResultTrue; }
+    void clearLastResult() { _lastResultTrue = false; }
     bool cipherEnabled() const { return _cipherEnabled; }
 
 protected:
@@ -88,6 +95,7 @@ private:
     // looks the global up by it instead of interning the C text again.
     int _tracebackKey = -2;  // LUA_NOREF
     int32_t _callFromLua = 0;
+    bool _lastResultTrue = false;
     bool _cipherEnabled = false;
     char* _key = nullptr;
     int _keyLength = 0;

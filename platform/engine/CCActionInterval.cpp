@@ -661,6 +661,10 @@ Vec2 CardinalAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, 
 
 }  // namespace
 
+Vec2 ccCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t) {
+    return CardinalAt(p0, p1, p2, p3, tension, t);
+}
+
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
     return IntervalMade<CardinalSplineTo>(duration, points, tension);
 }

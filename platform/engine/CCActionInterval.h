@@ -335,6 +335,10 @@ private:
     std::vector<Vec2> _points;
 };
 
+// The point at t (0..1) of the cardinal spline segment from p1 to p2, p0 and
+// p3 being their neighbours.
+Vec2 ccCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t);
+
 // A cardinal spline through the points (absolute positions); tension 0.5 is
 // a Catmull-Rom spline.
 class CardinalSplineTo : public ActionInterval {

@@ -232,6 +232,24 @@ Vec2 Camera::projectGL(const Vec3& src) const {
                 vp._bottom + (ndcY + 1.0f) * 0.5f * static_cast<float>(vp._height));
 }
 
+Vec3 Camera::unproject(const Vec3& src) const {
+    const experimental::Viewport& vp = viewportForProjection();
+    Vec3 out;
+    unproject(Size(static_cast<float>(vp._width), static_cast<float>(vp._height)), &src, &out);
+    return out;
+}
+
+void Camera::unproject(const Size& viewport, const Vec3* src, Vec3* dst) const {
+    if (src == nullptr || dst == nullptr) return;
+    *dst = Vec3();
+    if (!(viewport.width > 0) || !(viewport.height > 0)) return;
+    const Vec4 ndc(2.0f * src->x / viewport.width - 1.0f, 1.0f - 2.0f * src->y / viewport.height, 2.0f * src->z - 1.0f,
+                   1.0f);
+    const Vec4 world = CameraApply(getViewProjectionMatrix().getInversed(), ndc);
+    if (world.w == 0.0f || !std::isfinite(world.w)) return;
+    *dst = Vec3(world.x / world.w, world.y / world.w, world.z / world.w);
+}
+
 Vec2 Camera::project(const Vec3& src) const {
     const Vec4 clip = clipOf(src);
     if (clip.w == 0.0f || !std::isfinite(clip.w)) return Vec2();

@@ -94,6 +94,11 @@ public:
     // bottom (projectGL). A point at the eye's plane gives (0, 0).
     Vec2 project(const Vec3& src) const;
     Vec2 projectGL(const Vec3& src) const;
+    // A viewport point back into the world: x and y in pixels from the top
+    // left of the viewport (or of a viewport of the given size), z the depth
+    // from 0 (near plane) to 1 (far plane). A singular projection gives (0, 0, 0).
+    Vec3 unproject(const Vec3& src) const;
+    void unproject(const Size& viewport, const Vec3* src, Vec3* dst) const;
     // False for no box or a box wholly outside one of the six planes.
     bool isVisibleInFrustum(const AABB* aabb) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CCActionInterval.h"
 #include "engine/CCDirector.h"
 
 namespace cocos2d {
@@ -81,6 +82,49 @@ void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, cons
 
 void DrawNode::drawSolidPoly(const Vec2* verts, int count, const Color4F& color) {
     drawPolygon(verts, count, color, 0.0f, Color4F());
+}
+
+void DrawNode::drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon, const Color4F& color) {
+    if (poli == nullptr || numberOfPoints < 2) return;
+    for (unsigned int i = 0; i + 1 < numberOfPoints; ++i) drawLine(poli[i], poli[i + 1], color);
+    if (closePolygon && numberOfPoints > 2) drawLine(poli[numberOfPoints - 1], poli[0], color);
+}
+
+void DrawNode::drawPoints(const Vec2* position, unsigned int numberOfPoints, const Color4F& color) {
+    drawPoints(position, numberOfPoints, 1.0f, color);
+}
+
+void DrawNode::drawPoints(const Vec2* position, unsigned int numberOfPoints, float pointSize, const Color4F& color) {
+    if (position == nullptr) return;
+    for (unsigned int i = 0; i < numberOfPoints; ++i) drawPoint(position[i], pointSize, color);
+}
+
+void DrawNode::drawCardinalSpline(PointArray* config, float tension, unsigned int segments, const Color4F& color) {
+    if (config == nullptr || config->count() == 0 || segments == 0) return;
+    segments = std::min(segments, kDrawNodeMaxCircleSegments);
+    const ssize_t n = config->count();
+    const float deltaT = n > 1 ? 1.0f / static_cast<float>(n - 1) : 1.0f;
+    std::vector<Vec2> points(segments + 1);
+    for (unsigned int i = 0; i <= segments; ++i) {
+        const float dt = static_cast<float>(i) / static_cast<float>(segments);
+        ssize_t p;
+        float lt;
+        if (dt >= 1.0f) {
+            p = n - 1;
+            lt = 1.0f;
+        } else {
+            p = static_cast<ssize_t>(dt / deltaT);
+            lt = (dt - deltaT * static_cast<float>(p)) / deltaT;
+        }
+        points[i] = ccCardinalSplineAt(config->getControlPointAtIndex(p - 1), config->getControlPointAtIndex(p),
+                                       config->getControlPointAtIndex(p + 1), config->getControlPointAtIndex(p + 2),
+                                       tension, lt);
+    }
+    drawPoly(points.data(), segments + 1, false, color);
+}
+
+void DrawNode::drawCatmullRom(PointArray* points, unsigned int segments, const Color4F& color) {
+    drawCardinalSpline(points, 0.5f, segments, color);
 }
 
 void DrawNode::drawPolygon(const Vec2* verts, int count, const Color4F& fillColor, float borderWidth,

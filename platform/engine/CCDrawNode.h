@@ -11,6 +11,8 @@
 
 namespace cocos2d {
 
+class PointArray;
+
 class DrawNode : public Node {
 public:
     // defaultLineWidth: the width lines and outlines start with.
@@ -40,6 +42,15 @@ public:
     void drawPolygon(const Vec2* verts, int count, const Color4F& fillColor, float borderWidth,
                      const Color4F& borderColor);
     void drawSolidPoly(const Vec2* verts, int count, const Color4F& color);
+    // Lines of the current width through the points, back to the first when closed.
+    void drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon, const Color4F& color);
+    // Filled squares centred on the points (1 wide without a size).
+    void drawPoints(const Vec2* position, unsigned int numberOfPoints, const Color4F& color);
+    void drawPoints(const Vec2* position, unsigned int numberOfPoints, float pointSize, const Color4F& color);
+    // The spline through the control points as segments + 1 points joined by
+    // lines of the current width (at most 4096 segments); Catmull-Rom is tension 0.5.
+    void drawCardinalSpline(PointArray* config, float tension, unsigned int segments, const Color4F& color);
+    void drawCatmullRom(PointArray* points, unsigned int segments, const Color4F& color);
     // segments points around the centre, starting at `angle` (radians),
     // scaled by scaleX / scaleY. An outline is a line of the current width.
     void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,

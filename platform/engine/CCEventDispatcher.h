@@ -108,7 +108,7 @@ private:
 class EventKeyboard : public Event {
 public:
     // The engine's key numbers the toolkit and the scenes rely on (modifier
-    // tracking, Escape, Enter, the menu key); the same values as
+    // tracking, Escape, Enter, the menu key, F1 .. F12); the same values as
     // InputEvent::KeyCode. Other keys come as KEY_NONE: the game reads them by
     // virtual key.
     enum class KeyCode : int {
@@ -123,6 +123,9 @@ public:
         KEY_MENU = InputEvent::kKeyMenu,
         KEY_KP_ENTER = InputEvent::kKeyKeypadEnter,
         KEY_ENTER = InputEvent::kKeyEnter,
+        KEY_F1 = InputEvent::kKeyF1,
+        KEY_F9 = InputEvent::kKeyF1 + 8,
+        KEY_F12 = InputEvent::kKeyF12,
     };
     EventKeyboard(KeyCode code, bool pressed) : Event(Type::KEYBOARD), _keyCode(code), _pressed(pressed) {}
     KeyCode getKeyCode() const { return _keyCode; }

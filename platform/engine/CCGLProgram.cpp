@@ -221,6 +221,126 @@ void GLProgram::setUniformLocationWith1i(int location, int i1) {
     glUniform1i(location, i1);
 }
 
+void GLProgram::setUniformLocationWith1f(int location, float f1) {
+    if (location < 0 || !isLinked()) return;
+    glUseProgram(_program);
+    glUniform1f(location, f1);
+}
+
+void GLProgram::setUniformLocationWith2f(int location, float f1, float f2) {
+    if (location < 0 || !isLinked()) return;
+    glUseProgram(_program);
+    glUniform2f(location, f1, f2);
+}
+
+void GLProgram::setUniformLocationWith3f(int location, float f1, float f2, float f3) {
+    if (location < 0 || !isLinked()) return;
+    glUseProgram(_program);
+    glUniform3f(location, f1, f2, f3);
+}
+
+void GLProgram::setUniformLocationWith4f(int location, float f1, float f2, float f3, float f4) {
+    if (location < 0 || !isLinked()) return;
+    glUseProgram(_program);
+    glUniform4f(location, f1, f2, f3, f4);
+}
+
+namespace {
+// GL takes a signed count: larger ones are refused rather than wrapped.
+bool GLProgramArrayUsable(int location, const void* values, unsigned int count) {
+    return location >= 0 && values != nullptr && count > 0 && count <= 0x7fffffffu;
+}
+}  // namespace
+
+void GLProgram::setUniformLocationWith2iv(int location, const int* ints, unsigned int numberOfArrays) {
+    if (!GLProgramArrayUsable(location, ints, numberOfArrays) || !isLinked()) return;
+    glUseProgram(_program);
+    glUniform2iv(location, static_cast<GLsizei>(numberOfArrays), ints);
+}
+
+void GLProgram::setUniformLocationWith3iv(int location, const int* ints, unsigned int numberOfArrays) {
+    if (!GLProgramArrayUsable(location, ints, numberOfArrays) || !isLinked()) return;
+    glUseProgram(_program);
+    glUniform3iv(location, static_cast<GLsizei>(numberOfArrays), ints);
+}
+
+void GLProgram::setUniformLocationWith4iv(int location, const int* ints, unsigned int numberOfArrays) {
+    if (!GLProgramArrayUsable(location, ints, numberOfArrays) || !isLinked()) return;
+    glUseProgram(_program);
+    glUniform4iv(location, static_cast<GLsizei>(numberOfArrays), ints);
+}
+
+void GLProgram::setUniformLocationWithMatrix2fv(int location, const float* matrixArray, unsigned int numberOfMatrices) {
+    if (!GLProgramArrayUsable(location, matrixArray, numberOfMatrices) || !isLinked()) return;
+    glUseProgram(_program);
+    glUniformMatrix2fv(location, static_cast<GLsizei>(numberOfMatrices), GL_FALSE, matrixArray);
+}
+
+void GLProgram::setUniformLocationWithMatrix3fv(int location, const float* matrixArray, unsigned int numberOfMatrices) {
+    if (!GLProgramArrayUsable(location, matrixArray, numberOfMatrices) || !isLinked()) return;
+    glUseProgram(_program);
+    glUniformMatrix3fv(location, static_cast<GLsizei>(numberOfMatrices), GL_FALSE, matrixArray);
+}
+
+void GLProgram::setUniformLocationWithMatrix4fv(int location, const float* matrixArray, unsigned int numberOfMatrices) {
+    if (!GLProgramArrayUsable(location, matrixArray, numberOfMatrices) || !isLinked()) return;
+    glUseProgram(_program);
+    glUniformMatrix4fv(location, static_cast<GLsizei>(numberOfMatrices), GL_FALSE, matrixArray);
+}
+
+void GLProgram::readActiveVariables() {
+    _uniforms.clear();
+    _attributes.clear();
+    auto plainName = [](const char* raw, GLsizei length) {
+        std::string name(raw, static_cast<size_t>(std::max<GLsizei>(length, 0)));
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, "[0]") == 0) name.resize(name.size() - 3);
+        return name;
+    };
+    char buffer[256];
+    GLint count = 0;
+    glGetProgramiv(_program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(_program, static_cast<GLuint>(i), sizeof buffer, &length, &size, &type, buffer);
+        Uniform u;
+        u.name = plainName(buffer, length);
+        u.size = size;
+        u.type = type;
+        u.location = glGetUniformLocation(_program, buffer);
+        _uniforms[u.name] = u;
+    }
+    count = 0;
+    glGetProgramiv(_program, GL_ACTIVE_ATTRIBUTES, &count);
+    for (GLint i = 0; i < count; ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(_program, static_cast<GLuint>(i), sizeof buffer, &length, &size, &type, buffer);
+        VertexAttrib a;
+        a.name = plainName(buffer, length);
+        a.size = size;
+        a.type = type;
+        const GLint index = glGetAttribLocation(_program, buffer);
+        if (index < 0) continue;
+        a.index = static_cast<unsigned int>(index);
+        _attributes[a.name] = a;
+    }
+}
+
+const Uniform* GLProgram::getUniform(const std::string& name) {
+    if (!isLinked()) return nullptr;
+    auto it = _uniforms.find(name);
+    return it == _uniforms.end() ? nullptr : &it->second;
+}
+
+const VertexAttrib* GLProgram::getVertexAttrib(const std::string& name) {
+    if (!isLinked()) return nullptr;
+    auto it = _attributes.find(name);
+    return it == _attributes.end() ? nullptr : &it->second;
+}
+
 void GLProgram::setUniformsForBuiltins() {
     const Size size = Director::getInstance()->getWinSize();
     Mat4 m;
@@ -307,6 +427,7 @@ bool GLProgram::build() {
     _program = program;
     _generation = Texture2D::contextGeneration();
     updateUniforms();
+    readActiveVariables();
     for (const auto& [location, value] : _pendingInts) glUniform1i(location, value);
     return true;
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CCGLTypes.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCMathTypes.h"
 #include "engine/CCRef.h"
@@ -80,6 +81,23 @@ public:
     const std::string& getFragmentShaderLog() const { return _fragmentLog; }
     // Sets an int uniform of this program (now when linked, else once it is).
     void setUniformLocationWith1i(int location, int i1);
+    // The setters below act on the linked program only (a location is only
+    // known once it is linked); a location below 0 or a null array is ignored.
+    void setUniformLocationWith1f(int location, float f1);
+    void setUniformLocationWith2f(int location, float f1, float f2);
+    void setUniformLocationWith3f(int location, float f1, float f2, float f3);
+    void setUniformLocationWith4f(int location, float f1, float f2, float f3, float f4);
+    void setUniformLocationWith2iv(int location, const int* ints, unsigned int numberOfArrays);
+    void setUniformLocationWith3iv(int location, const int* ints, unsigned int numberOfArrays);
+    void setUniformLocationWith4iv(int location, const int* ints, unsigned int numberOfArrays);
+    void setUniformLocationWithMatrix2fv(int location, const float* matrixArray, unsigned int numberOfMatrices);
+    void setUniformLocationWithMatrix3fv(int location, const float* matrixArray, unsigned int numberOfMatrices);
+    void setUniformLocationWithMatrix4fv(int location, const float* matrixArray, unsigned int numberOfMatrices);
+    // The active uniform or attribute of that name in the linked program (an
+    // array's name without its "[0]"); null when there is none or the
+    // program is not linked.
+    const Uniform* getUniform(const std::string& name);
+    const VertexAttrib* getVertexAttrib(const std::string& name);
     // The engine's projection uniform from the design size, or from the
     // matrix's scale and offset (xy scale, zw offset of a 2-D projection).
     void setUniformsForBuiltins();
@@ -116,6 +134,10 @@ private:
     std::string _fragmentLog;
     std::vector<std::pair<std::string, unsigned int>> _boundAttributes;
     std::map<int, int> _pendingInts;
+    // Filled from GL after each link.
+    std::unordered_map<std::string, Uniform> _uniforms;
+    std::unordered_map<std::string, VertexAttrib> _attributes;
+    void readActiveVariables();
 };
 
 // The program a node draws with and the values of its uniforms, as the node
@@ -170,7 +192,24 @@ public:
     // Context current, program in use: the kept values.
     void applyUniforms();
     // The vertex attributes are the renderer's (fixed slots); remembered only.
-    void applyAttributes(bool applyAttribFlags = true) { _attributesApplied = applyAttribFlags; }
+    // With true and an array buffer bound, also points the program's
+    // attributes at their kept offsets into that buffer.
+    void applyAttributes(bool applyAttribFlags = true);
+    // An attribute read from the bound array buffer: the last number is a
+    // byte offset into that buffer (never an address). Kept per name and
+    // applied by applyAttributes only while an array buffer is bound; false
+    // for a size outside 1..4, a negative stride or offset, or a new name
+    // beyond 16.
+    struct VertexAttribPointer {
+        int size = 0;
+        unsigned int type = 0;
+        bool normalized = false;
+        int stride = 0;
+        int64_t offset = 0;
+    };
+    bool setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized, int stride,
+                                int64_t offset);
+    const VertexAttribPointer* getVertexAttribPointer(const std::string& name) const;
     bool getAttributesApplied() const { return _attributesApplied; }
     // Named automatic values ("CC_Projection" and the like) for a uniform.
     void setParameterAutoBinding(const std::string& uniformName, const std::string& autoBinding);
@@ -210,6 +249,7 @@ private:
     GLProgram* _program = nullptr;
     Node* _nodeBinding = nullptr;
     bool _attributesApplied = true;
+    std::map<std::string, VertexAttribPointer> _attribPointers;
     std::map<int, UniformValue> _byLocation;
     std::map<std::string, UniformValue> _byName;
     std::map<std::string, std::string> _autoBindings;

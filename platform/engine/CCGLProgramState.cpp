@@ -277,6 +277,35 @@ void GLProgramState::applyGLProgram(const Mat4& modelView) {
     _program->setUniformsForBuiltins(modelView);
 }
 
+bool GLProgramState::setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized,
+                                            int stride, int64_t offset) {
+    if (name.empty() || size < 1 || size > 4 || stride < 0 || offset < 0) return false;
+    if (_attribPointers.size() >= 16 && _attribPointers.count(name) == 0) return false;
+    _attribPointers[name] = VertexAttribPointer{size, type, normalized, stride, offset};
+    return true;
+}
+
+const GLProgramState::VertexAttribPointer* GLProgramState::getVertexAttribPointer(const std::string& name) const {
+    auto it = _attribPointers.find(name);
+    return it == _attribPointers.end() ? nullptr : &it->second;
+}
+
+void GLProgramState::applyAttributes(bool applyAttribFlags) {
+    _attributesApplied = applyAttribFlags;
+    if (!applyAttribFlags || _attribPointers.empty() || _program == nullptr || !_program->isLinked()) return;
+    // Offsets mean something only inside a bound buffer: without one nothing is pointed.
+    GLint buffer = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    if (buffer == 0) return;
+    for (const auto& [name, p] : _attribPointers) {
+        const int index = _program->getAttribLocation(name);
+        if (index < 0) continue;
+        glEnableVertexAttribArray(static_cast<GLuint>(index));
+        glVertexAttribPointer(static_cast<GLuint>(index), p.size, p.type, p.normalized ? GL_TRUE : GL_FALSE, p.stride,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(p.offset)));
+    }
+}
+
 void GLProgramState::apply(const Mat4& modelView) {
     applyGLProgram(modelView);
     applyUniforms();

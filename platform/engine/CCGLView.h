@@ -143,6 +143,10 @@ public:
     // moves and the wheel are mouse events (wheel towards the user = positive
     // scroll y), keys are keyboard events. Only for the Director's view.
     void handleEngineInput(const InputEvent& event);
+    // The touches in progress: touch 0 while the left button is down.
+    std::vector<Touch*> getAllTouches() const {
+        return _mouseTouch != nullptr ? std::vector<Touch*>{_mouseTouch} : std::vector<Touch*>{};
+    }
 
 protected:
     void updateDesignResolution();

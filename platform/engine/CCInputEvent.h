@@ -30,7 +30,8 @@ struct InputEvent {
     enum Modifier : uint16_t { kShift = 1, kCtrl = 2, kAlt = 4 };
     enum Button : int32_t { kLeft = 1, kMiddle = 2, kRight = 3 };
     // The engine's own keyboard key codes, for the keys whose numbers the toolkit
-    // and the scenes rely on (modifier tracking, Escape, Enter, the menu key).
+    // and the scenes rely on (modifier tracking, Escape, Enter, the menu key,
+    // the function keys).
     // Every other key carries kKeyNone: the game speaks virtual keys for them.
     enum KeyCode : int32_t {
         kKeyNone = -1,
@@ -45,6 +46,9 @@ struct InputEvent {
         kKeyMenu = 18,
         kKeyKeypadEnter = 35,
         kKeyEnter = 164,
+        // Function keys F1 .. F12 (scripts' keyboard listeners read them).
+        kKeyF1 = 47,
+        kKeyF12 = 58,
     };
 
     Type type = Type::None;

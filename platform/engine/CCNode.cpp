@@ -681,12 +681,37 @@ AffineTransform Node::planarTransform() const {
 }
 
 AffineTransform Node::getNodeToParentAffineTransform() const {
-    if (_explicitTransformSet || _rotation3DX != 0.0f || _rotation3DY != 0.0f)
+    if (_explicitTransformSet || _additionalTransformSet || _rotation3DX != 0.0f || _rotation3DY != 0.0f)
         return NodeAffineFromMat4(getNodeToParentTransform());
     return planarTransform();
 }
 
 Mat4 Node::getNodeToParentTransform() const {
+    if (!_additionalTransformSet) return ownNodeToParentTransform();
+    return NodeMat4Multiply(ownNodeToParentTransform(), _additionalTransform);
+}
+
+void Node::setAdditionalTransform(const Mat4* additionalTransform) {
+    _additionalTransformSet = additionalTransform != nullptr;
+    if (additionalTransform != nullptr) _additionalTransform = *additionalTransform;
+}
+
+void Node::setAdditionalTransform(const AffineTransform& additionalTransform) {
+    const Mat4 m = NodeMat4FromAffine(additionalTransform);
+    setAdditionalTransform(&m);
+}
+
+void Node::setRotationQuat(const Quaternion& q) {
+    const double x = q.x, y = q.y, z = q.z, w = q.w;
+    const double toDegrees = 180.0 / M_PI;
+    const double rx = std::atan2(2.0 * (w * x + y * z), 1.0 - 2.0 * (x * x + y * y)) * toDegrees;
+    const double sinY = std::clamp(2.0 * (w * y - z * x), -1.0, 1.0);
+    const double ry = std::asin(sinY) * toDegrees;
+    const double rz = std::atan2(2.0 * (w * z + x * y), 1.0 - 2.0 * (y * y + z * z)) * toDegrees;
+    setRotation3D(Vec3(static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(-rz)));
+}
+
+Mat4 Node::ownNodeToParentTransform() const {
     if (_explicitTransformSet) return _explicitTransform;
     const AffineTransform planar = planarTransform();
     Mat4 m = NodeMat4FromAffine(planar);

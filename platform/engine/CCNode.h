@@ -195,6 +195,14 @@ public:
     // Replaces the computed transform until a position, scale, turn, skew,
     // anchor or size is set again.
     virtual void setNodeToParentTransform(const Mat4& transform);
+    // A transform applied in node space before the node's own (kept through
+    // later geometry changes); a null matrix removes it.
+    void setAdditionalTransform(const Mat4* additionalTransform);
+    void setAdditionalTransform(const Mat4& additionalTransform) { setAdditionalTransform(&additionalTransform); }
+    void setAdditionalTransform(const AffineTransform& additionalTransform);
+    // The 3-D turn of a unit quaternion: about x and y as setRotation3D, the
+    // turn about z as the plain rotation (clockwise, so its angle negated).
+    void setRotationQuat(const Quaternion& quat);
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     // Relative to the anchor point instead of the origin.
@@ -357,6 +365,9 @@ protected:
     float _skewY = 0.0f;
     bool _explicitTransformSet = false;
     Mat4 _explicitTransform;
+    bool _additionalTransformSet = false;
+    Mat4 _additionalTransform;
+    Mat4 ownNodeToParentTransform() const;
     bool _visible = true;
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;

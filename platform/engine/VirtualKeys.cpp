@@ -160,6 +160,8 @@ int32_t SdlKeyToEngineKey(int32_t key)
     case SDLK_KP_ENTER: return InputEvent::kKeyKeypadEnter;
     case SDLK_RETURN:
     case SDLK_RETURN2: return InputEvent::kKeyEnter;
-    default: return InputEvent::kKeyNone;
+    default:
+        if (key >= SDLK_F1 && key <= SDLK_F12) return InputEvent::kKeyF1 + (key - SDLK_F1);
+        return InputEvent::kKeyNone;
     }
 }

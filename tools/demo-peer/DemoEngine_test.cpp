@@ -4,6 +4,7 @@
 // Run by the ctest entry DemoEngine (ZR_DEMO_ENGINE=1); skipped otherwise, so
 // the shards of this program do not run the whole client a second time.
 #include <gtest/gtest.h>
+#include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,4 +100,76 @@ TEST(DemoEngine, LoginSceneSavesItsPicture) {
     std::remove(shot.c_str());
     ASSERT_GT(total, 0u);
     EXPECT_GT(drawn, total / 10) << drawn << " of " << total << " pixels are the clear colour";
+}
+
+// The engine scenario's handlers: a clock from a script scheduler entry, and
+// F9 (a real key event into the window) captured through a keyboard listener
+// as demo-f9.png of the window's size. Run by the ctest entry DemoEngineHandlers.
+TEST(DemoEngineHandlers, ClockTicksAndF9CapturesTheScreen) {
+    if (std::getenv("ZR_DEMO_ENGINE") == nullptr) GTEST_SKIP() << "run by the ctest entry DemoEngineHandlers";
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (std::getenv("SDL_AUDIODRIVER") == nullptr) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::mutex printMutex;
+    demopeer::Options options;
+    options.deadlineS = 120;
+    options.maxConnections = 8;
+    demopeer::DemoPeer peer(options, [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(printMutex);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    std::string error;
+    ASSERT_TRUE(peer.start(&error)) << error;
+
+    zrtest::TempDir dir;
+    const std::string root = dir.path() + "/root";
+    const std::string writable = ProgramDirectory() + "/Temp";
+    const std::string shot = writable + "/demo-f9.png";
+    std::remove(shot.c_str());
+    demoroot::Options rootOptions = demoroot::DemoOptions(peer.httpPort(), writable);
+    rootOptions.scenario = "engine";
+    ASSERT_TRUE(demoroot::writeDemoRoot(root, rootOptions, &error)) << error;
+
+    zrtest::LogCapture log;
+    int frames = 0, pressedAt = 0;
+    cocos2d::Size win;
+    const std::string cmd = "127.0.0.1 " + std::to_string(peer.loginPort()) + " 4 pkg:zr+plat:pc \"" + root + "/\"";
+    (void)ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
+        app.setFrameHook([&] {
+            AppDelegate::WindowDragHook();
+            cocos2d::Director* director = cocos2d::Director::getInstance();
+            if (++frames > 60 * 60) {  // 60 s of frames at most
+                director->end();
+                return;
+            }
+            if (!log.contains("engine demo: handlers ready")) return;
+            win = director->getWinSize();
+            if (pressedAt == 0) {
+                // F9 pressed and released in the window, read on the next frame.
+                SDL_Event e{};
+                e.type = SDL_KEYDOWN;
+                e.key.keysym.sym = SDLK_F9;
+                SDL_PushEvent(&e);
+                e.type = SDL_KEYUP;
+                SDL_PushEvent(&e);
+                pressedAt = frames;
+                return;
+            }
+            if (log.contains("screenshot ") && log.contains("engine demo: clock 1")) director->end();
+            if (frames - pressedAt > 600) director->end();
+        });
+        return app.run();
+    });
+    peer.stop();
+
+    ASSERT_GT(pressedAt, 0) << "the engine demo's handlers were never installed";
+    EXPECT_TRUE(log.contains("【LUA-print】engine demo: clock 1"));
+    EXPECT_TRUE(log.contains("【LUA-print】screenshot true demo-f9.png"));
+    cocos2d::Image* image = new cocos2d::Image();
+    ASSERT_TRUE(image->initWithImageFile(shot)) << shot;
+    EXPECT_EQ(image->getWidth(), static_cast<int>(win.width));
+    EXPECT_EQ(image->getHeight(), static_cast<int>(win.height));
+    image->release();
+    std::remove(shot.c_str());
 }

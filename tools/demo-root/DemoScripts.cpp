@@ -239,6 +239,36 @@ function zrDemoEngineShot()
     rt:endToLua()
     print("engine demo: demo-shot.png saved " .. tostring(rt:saveToFile("demo-shot.png", 1)))
 end
+
+-- A clock on the running scene, driven by a script scheduler entry once a
+-- second; F9 (released) captures the screen as "demo-f9.png" in the writable
+-- folder. The keyboard listener has a fixed priority, so it outlives scenes.
+function zrDemoEngineHandlers()
+    if zrDemoEngineClock ~= nil then return end
+    local d = cc.Director:getInstance()
+    local scene = d:getRunningScene()
+    local size = d:getWinSize()
+    local label = cc.Label:createWithSystemFont("00:00", "", 16)
+    label:retain() -- it outlives the scene it is shown on
+    label:setAnchorPoint(1, 1)
+    label:setPosition(size.width - 8, size.height - 8)
+    if scene ~= nil then scene:addChild(label, 1000) end
+    local seconds = 0
+    zrDemoEngineClock = d:getScheduler():scheduleScriptFunc(function(dt)
+        seconds = seconds + 1
+        label:setString(string.format("%02d:%02d", math.floor(seconds / 60), seconds % 60))
+        print("engine demo: clock " .. seconds)
+    end, 1, false)
+    local keys = cc.EventListenerKeyboard:create()
+    keys:registerScriptHandler(function(code, event)
+        if code ~= 55 then return end -- F9
+        cc.utils:captureScreen(function(ok, path)
+            print("screenshot " .. tostring(ok) .. " demo-f9.png")
+        end, "demo-f9.png")
+    end, 39) -- key released
+    d:getEventDispatcher():addEventListenerWithFixedPriority(keys, 1)
+    print("engine demo: handlers ready")
+end
 )LUA";
 
 const char* const kEngineLoginModule = R"LUA(-- UI module 登录界面/登录面板 (scenario engine)
@@ -248,7 +278,10 @@ zrRegisterBlock(name, {
     Update = function(obj)
         frames = frames + 1
         -- A few frames in, the panel has been drawn.
-        if frames == 3 then zrDemoEngineShot() end
+        if frames == 3 then
+            zrDemoEngineShot()
+            zrDemoEngineHandlers()
+        end
     end,
 })
 return name
