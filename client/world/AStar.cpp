@@ -7,7 +7,8 @@
 AStar::AStar(WalkFn walk, int32_t capacity, int32_t, int32_t, HeuristicFn heuristic)
     : m_nCapacity(std::max<int32_t>(capacity, 0)), m_walk(std::move(walk)), m_heuristic(std::move(heuristic)) {
     m_pool.reset(new (std::nothrow) AStarNode[static_cast<size_t>(m_nCapacity)]);
-    if (!m_pool) m_nCapacity = 0;
+    m_heapPos.reset(new (std::nothrow) int32_t[static_cast<size_t>(m_nCapacity)]);
+    if (!m_pool || !m_heapPos) m_nCapacity = 0;
     m_bDefaultHeuristic = !m_heuristic;
     if (!m_heuristic) m_heuristic = &AStar::Heuristic;
     size_t slots = 2;
@@ -32,11 +33,12 @@ AStarNode* AStar::GetNode(int32_t x, int32_t y) {
     h ^= h >> 15;
     uint32_t i = ((h << 4) | ((static_cast<uint32_t>(y) & 3u) << 2) | (static_cast<uint32_t>(x) & 3u)) & m_indexMask;
     for (; m_index[i].stamp == m_stamp; i = (i + 1) & m_indexMask) {
-        const IndexSlot& slot = m_index[i];
-        if (slot.x == x && slot.y == y) return &m_pool[static_cast<size_t>(slot.node)];
+        AStarNode* node = &m_pool[static_cast<size_t>(m_index[i].node)];
+        if (node->x == x && node->y == y) return node;
     }
     if (m_nUsed >= m_nCapacity) return nullptr;
-    m_index[i] = IndexSlot{x, y, m_stamp, m_nUsed};
+    m_index[i] = IndexSlot{m_stamp, m_nUsed};
+    m_heapPos[static_cast<size_t>(m_nUsed)] = -1;
     AStarNode* node = &m_pool[static_cast<size_t>(m_nUsed++)];
     node->x = x;
     node->y = y;
@@ -45,15 +47,14 @@ AStarNode* AStar::GetNode(int32_t x, int32_t y) {
     node->f = 0;
     node->open = 0;
     node->closed = 0;
-    node->heapIndex = -1;
     return node;
 }
 
 void AStar::SiftUp(size_t index) {
-    AStarNode* moving = m_openList[index];
+    const OpenEntry moving = m_openList[index];
     while (index > 0) {
         const size_t parent = (index - 1) / 2;
-        if (!(m_openList[parent]->f > moving->f)) break;
+        if (!(CostOf(m_openList[parent]) > CostOf(moving))) break;
         Place(index, m_openList[parent]);
         index = parent;
     }
@@ -61,17 +62,17 @@ void AStar::SiftUp(size_t index) {
 }
 
 void AStar::PushOpen(AStarNode* node) {
-    const bool inPool = node >= m_pool.get() && node < m_pool.get() + m_nUsed;
-    if (!inPool || node->heapIndex >= 0) m_bScanOpen = true;
-    m_openList.push_back(node);
+    const int32_t* pos = HeapPosOf(node);
+    if (pos == nullptr || *pos >= 0) m_bScanOpen = true;
+    m_openList.push_back(OpenEntry{node, node->f});
     SiftUp(m_openList.size() - 1);
 }
 
 AStarNode* AStar::PopOpen() {
-    AStarNode* top = m_openList.front();
-    AStarNode* last = m_openList.back();
+    AStarNode* top = m_openList.front().node;
+    const OpenEntry last = m_openList.back();
     m_openList.pop_back();
-    top->heapIndex = -1;
+    if (int32_t* pos = HeapPosOf(top)) *pos = -1;
     const size_t len = m_openList.size();
     if (len == 0) return top;
     // Hole method: the smaller child moves up level by level (the second one
@@ -81,7 +82,7 @@ AStarNode* AStar::PopOpen() {
         const size_t second = 2 * hole + 2;
         size_t pick;
         if (second < len) {
-            pick = m_openList[second]->f > m_openList[second - 1]->f ? second - 1 : second;
+            pick = CostOf(m_openList[second]) > CostOf(m_openList[second - 1]) ? second - 1 : second;
         } else if (second - 1 < len) {
             pick = second - 1;
         } else {
@@ -182,11 +183,15 @@ void AStar::Visit(AStarCell cell, int32_t stepCost) {
         n->g = g;
         n->f = g + h;
         if (!m_bScanOpen) {
-            if (n->heapIndex >= 0) SiftUp(static_cast<size_t>(n->heapIndex));
+            const int32_t pos = *HeapPosOf(n);
+            if (pos >= 0) {
+                m_openList[static_cast<size_t>(pos)].f = n->f;
+                SiftUp(static_cast<size_t>(pos));
+            }
             return;
         }
         for (size_t i = 0; i < m_openList.size(); ++i) {
-            if (m_openList[i]->x == cell.x && m_openList[i]->y == cell.y) {
+            if (m_openList[i].node->x == cell.x && m_openList[i].node->y == cell.y) {
                 SiftUp(i);
                 break;
             }

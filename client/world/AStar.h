@@ -23,7 +23,6 @@ struct AStarNode {
     int32_t f = 0;
     uint8_t open = 0;
     uint8_t closed = 0;
-    int32_t heapIndex = -1;  // place in the open list; -1 when not in it
 };
 
 class AStar {
@@ -70,16 +69,31 @@ private:
     int32_t HeuristicOf(const AStarCell& cell) const {
         return m_bDefaultHeuristic ? Heuristic(cell, m_goal) : m_heuristic(cell, m_goal);
     }
-    void Place(size_t index, AStarNode* node) {
-        m_openList[index] = node;
-        node->heapIndex = static_cast<int32_t>(index);
+    // An open-list entry carries the node's cost, so ordering the heap reads
+    // only the heap itself; the finder refreshes it whenever it lowers a cost.
+    struct OpenEntry {
+        AStarNode* node;
+        int32_t f;
+    };
+    // Place of a pool node in the open list (-1 when not in it), kept beside
+    // the pool so heap moves write one small array, not the nodes.
+    int32_t* HeapPosOf(const AStarNode* node) {
+        return node >= m_pool.get() && node < m_pool.get() + m_nUsed ? &m_heapPos[static_cast<size_t>(node - m_pool.get())]
+                                                                      : nullptr;
+    }
+    // Once a node is in the list twice (or came from outside the pool) its
+    // entries are read through the node, as a caller may have set its cost.
+    int32_t CostOf(const OpenEntry& entry) const { return m_bScanOpen ? entry.node->f : entry.f; }
+    void Place(size_t index, const OpenEntry& entry) {
+        m_openList[index] = entry;
+        if (int32_t* pos = HeapPosOf(entry.node)) *pos = static_cast<int32_t>(index);
     }
 
     // Cell -> pool node, open addressing; a slot belongs to the current search
     // only when its stamp is the search's, so no clearing between searches.
+    // The cell is read from the pool node, which the caller reads next anyway,
+    // so a slot is 8 bytes and more of the table stays in the cache.
     struct IndexSlot {
-        int32_t x = 0;
-        int32_t y = 0;
         uint32_t stamp = 0;
         int32_t node = 0;
     };
@@ -90,8 +104,9 @@ private:
     // open list is then searched by cell, as positions are not unique.
     bool m_bScanOpen = false;
     bool m_bDefaultHeuristic = false;
-    std::vector<AStarNode*> m_openList;
+    std::vector<OpenEntry> m_openList;
     std::unique_ptr<AStarNode[]> m_pool;
+    std::unique_ptr<int32_t[]> m_heapPos;
     int32_t m_nUsed = 0;
     int32_t m_nCapacity = 0;
     bool m_bDiagonals = true;
