@@ -19,6 +19,8 @@
 #include "logic/ZREquip.h"
 #include "logic/ZRSkill.h"
 #include "logic/ZRItem.h"
+#include "logic/ItemHost.h"
+#include "logic/ZRSuits.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgSession.h"
@@ -526,18 +528,42 @@ int32_t ZRGameMapLayerHost::GetCarriedCount() {
     const CGameItem* item = CarriedItem();
     return item != nullptr ? item->m_data.m_nCount : 0;
 }
+// Asked for the bound-item question, whose text is markup: escaped there as
+// the bag's own drop question does.
 std::string ZRGameMapLayerHost::GetCarriedName() {
     const CGameItem* item = CarriedItem();
-    return item != nullptr ? item->GetName() : std::string();
+    return item != nullptr ? EscapeXmlText(item->GetName().c_str()) : std::string();
 }
-bool ZRGameMapLayerHost::IsStackSplitOn() { return false; }
-bool ZRGameMapLayerHost::IsTradeWindowShown() { return false; }
-void ZRGameMapLayerHost::AskGoldDropAmount() {}
-uint32_t ZRGameMapLayerHost::GetNextDropTime() { return m_nNextDropTime; }
-void ZRGameMapLayerHost::SetNextDropTime(uint32_t time) { m_nNextDropTime = time; }
-void ZRGameMapLayerHost::HoldCarriedItem(int32_t) {}
-void ZRGameMapLayerHost::SendDrop(int32_t, int32_t) {}
-void ZRGameMapLayerHost::PutBackHeld(int32_t) {}
+// The drop flow of the map belongs to the item service: its held copies per
+// container, its next-drop time, its drop requests and its gold box.
+namespace {
+ZRItem* DropItems() { return g_pProtection != nullptr ? &g_pProtection->m_item : ZRItem::GetInstance(); }
+}  // namespace
+bool ZRGameMapLayerHost::IsStackSplitOn() { return GetItemHost().IsDropCountOn(); }
+bool ZRGameMapLayerHost::IsTradeWindowShown() {
+    UIMainModule* main = CarriedMain();
+    fairygui::Window* deal = main != nullptr ? main->UIGet_Deal() : nullptr;
+    return deal != nullptr && deal->isShowing();
+}
+void ZRGameMapLayerHost::AskGoldDropAmount() {
+    if (ZRItem* items = DropItems()) items->AskDropGold();
+}
+uint32_t ZRGameMapLayerHost::GetNextDropTime() {
+    const ZRItem* items = DropItems();
+    return items != nullptr ? items->GetNextDropTime() : 0;
+}
+void ZRGameMapLayerHost::SetNextDropTime(uint32_t time) {
+    if (ZRItem* items = DropItems()) items->SetNextDropTime(time);
+}
+void ZRGameMapLayerHost::HoldCarriedItem(int32_t container) {
+    if (ZRItem* items = DropItems()) items->HoldCarriedItem(container);
+}
+void ZRGameMapLayerHost::SendDrop(int32_t container, int32_t count) {
+    if (ZRItem* items = DropItems()) items->SendDrop(container, count);
+}
+void ZRGameMapLayerHost::PutBackHeld(int32_t container) {
+    if (ZRItem* items = DropItems()) items->PutBackHeld(container);
+}
 
 void ZRGameMapLayerHost::ShowMessage(const std::string& text, int32_t type, bool asDialog) {
     (void)asDialog;  // one kind of box so far
@@ -588,7 +614,14 @@ bool ZRGameMapLayerHost::CanSendAction(uint32_t now) {
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     return protocol == nullptr || protocol->CanSendAction(now);
 }
-bool ZRGameMapLayerHost::PickUpItemAt(int32_t, int32_t) { return false; }
+bool ZRGameMapLayerHost::PickUpItemAt(int32_t x, int32_t y) {
+    ZRScene_Game* scene = GameScene();
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    const GroundItem* item = scene != nullptr ? scene->GetDropItemByMapXY(x, y, true) : nullptr;
+    if (item == nullptr || protocol == nullptr) return false;
+    protocol->SendPickUpItemAt(item->m_nId);
+    return true;
+}
 
 // ---------------------------------------------------------------- skill fields of attacks
 

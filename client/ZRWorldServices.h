@@ -192,7 +192,6 @@ public:
 
 private:
     MapPointerState m_pointer;
-    uint32_t m_nNextDropTime = 0;
 };
 
 // Every world seam's program implementation, owned by the core block.

@@ -301,7 +301,11 @@ ZRActorObject* ZRScene_Game::GetAttackFocusPlayer(uint32_t now, int32_t x, int32
 
 bool ZRScene_Game::ProcessClickAutoAttack(ZRActorObject* actor) {
     ProcessClickReplaceTarget(actor);
-    if (actor == nullptr) return false;
+    if (actor == nullptr) {
+        // A click on the player's own cell asks for what lies there.
+        if (m_pMapLayer != nullptr) m_pMapLayer->PickUpUnderPlayer(m_nCurTime);
+        return false;
+    }
     g_moveTargetX = g_moveTargetY = -1;
     return !actor->m_bDead;
 }

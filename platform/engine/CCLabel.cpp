@@ -601,9 +601,10 @@ void Label::layout(float scale) {
 void Label::draw(Renderer* renderer, const AffineTransform& transform) {
     if (_atlas == nullptr || (_quads.empty() && _outlineQuads.empty() && _underlines.empty())) return;
     const uint8_t opacity = _displayedOpacity;
-    // Bitmap glyphs carry their own colours: only the node colour tints them.
-    const bool ownColours = _labelType == LabelType::BMFONT || _labelType == LabelType::ATLAS;
-    const Color4B base = ownColours ? Color4B::WHITE : _textColor;
+    // Char-map glyphs carry their own colours: only the node colour tints them.
+    // Bitmap-font glyphs also take the text colour (the client colours its
+    // bitmap-font name labels that way); white, the default, leaves them as drawn.
+    const Color4B base = _labelType == LabelType::CHARMAP ? Color4B::WHITE : _textColor;
     const Color4B text(mul(base.r, _displayedColor.r), mul(base.g, _displayedColor.g),
                        mul(base.b, _displayedColor.b), mul(base.a, opacity));
     const Color4B border(_outlineColor.r, _outlineColor.g, _outlineColor.b, mul(_outlineColor.a, opacity));

@@ -129,8 +129,8 @@ public:
     // The font's line height (0 without a font).
     float getLineHeight() const;
 
-    // Glyph colour of TrueType text (bitmap glyphs keep their own colours and
-    // take the node colour only).
+    // Glyph colour of TrueType and bitmap-font text, tinted by the node colour
+    // (char-map glyphs keep their own colours and take the node colour only).
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return _textColor; }
     // TrueType only: a border of `outlineSize` pixels in `color` (size <= 0

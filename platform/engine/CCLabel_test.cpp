@@ -11,6 +11,7 @@
 #include "engine/CCFontFNT.h"
 #include "engine/CCFontFreeType.h"
 #include "engine/CCSprite.h"
+#include "engine/CCTexture2D.h"
 #include "testing/BitmapFontWriter.h"
 #include "testing/OffscreenGL.h"
 #include "testing/TempDir.h"
@@ -177,6 +178,45 @@ TEST_F(LabelTest, BitmapFontDrawsItsGlyphPixels) {
     label->setColor(cocos2d::Color3B::WHITE);
     label->setOpacity(0);
     EXPECT_EQ(gl.renderNode(label).countOf(red, 8), 0u);
+}
+
+// Name labels are bitmap-font labels coloured with the text colour: it tints
+// the glyphs, under the node colour; char-map glyphs keep their own colours.
+TEST_F(LabelTest, TextColourTintsBitmapFontGlyphsButNotCharMapGlyphs) {
+    zrtest::TempDir dir("zr-label");
+    const std::string fnt = zrtest::WriteBitmapFont(dir.path(), "white.fnt", SmallFont(), Color4B::WHITE);
+    zrtest::OffscreenGL gl(64, 32);
+    ASSERT_TRUE(gl.ready());
+    cocos2d::AutoreleasePool pool;
+    Label* label = Label::createWithBMFont(fnt, "AB");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(cocos2d::Vec2(0, 0));
+    label->setPosition(cocos2d::Vec2(10, 5));
+    const size_t ink = 6u * 10u + 4u * 8u;
+    EXPECT_EQ(gl.renderNode(label).countOf(Color4B::WHITE, 8), ink);
+    const Color4B green(0, 255, 0, 255), red(255, 0, 0, 255);
+    label->setTextColor(green);
+    zrtest::PixelImage image = gl.renderNode(label);
+    EXPECT_EQ(image.countOf(green, 8), ink);
+    EXPECT_EQ(image.countOf(Color4B::WHITE, 60), 0u);
+    label->setTextColor(Color4B(255, 255, 0, 255));
+    label->setColor(cocos2d::Color3B(255, 0, 255));
+    EXPECT_EQ(gl.renderNode(label).countOf(red, 8), ink);
+
+    // A 2 x 2 white cell for '0'.
+    const std::vector<unsigned char> px(2 * 2 * 4, 255);
+    auto* cell = new cocos2d::Image();
+    ASSERT_TRUE(cell->initWithRawData(px.data(), static_cast<ssize_t>(px.size()), 2, 2));
+    const std::string grid = dir.path() + "/cell.png";
+    ASSERT_TRUE(cell->saveToFile(grid));
+    cell->release();
+    Label* digits = Label::createWithCharMap(grid, 2, 2, '0');
+    ASSERT_NE(digits, nullptr);
+    digits->setString("0");
+    digits->setScale(8);
+    digits->setAnchorPoint(cocos2d::Vec2(0, 0));
+    digits->setTextColor(green);
+    EXPECT_TRUE(zrtest::PixelImage::near(gl.renderNode(digits).colourAt(8, 8), Color4B::WHITE));
 }
 
 TEST_F(LabelTest, TrueTypeTextDrawsInsideItsContentSize) {

@@ -1,7 +1,8 @@
 // Items against the demo peer: the bag and worn lists after log-on, the ground
-// item on the player's cell picked up with the pick-up key's path, the peer's
+// item on the player's cell picked up with a click on that cell, the peer's
 // answer taking it off the ground and into the bag with its found notice in
-// notice area 1, and the demo manager script's "BAG_UPDATE" print.
+// notice area 1, and the demo manager script's "BAG_UPDATE" print; then a bag
+// item carried and let go over the map reaches the peer as a drop request.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,12 +11,15 @@
 
 #include "core/ZRStringHelper.h"
 #include "core/ZREngine.h"
+#include "gui/UIMainModule.h"
+#include "logic/ZRItem.h"
 #include "logic/ZRGlobalItems.h"
-#include "play/HotkeyActions.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
 #include "testing/game/GameFixture.h"
 #include "world/ZRActorObject.h"
+#include "world/ZRMap.h"
+#include "world/ZRMapLayer.h"
 #include "world/ZRWorldHost.h"
 
 using zrgametest::GameFixture;
@@ -48,19 +52,26 @@ TEST(GameItemsFlow, PickUpTheItemOnThePlayersCellAgainstTheDemoPeer) {
         EXPECT_EQ(bag.FindItemById(1001)->GetName(), "金创药(小量)");
         EXPECT_EQ(g_EquipItems[0].m_data.m_nGuid, 1101u);
 
-        HotkeyHost* host = GetHotkeyHost();
-        ASSERT_NE(host, nullptr);
-        const void* item = nullptr;
+        // A left click on the player's own cell asks for what lies there,
+        // once the player stands idle.
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(scene->GetMapLayer(), nullptr);
+        int frames = 0;
         ASSERT_TRUE(s.StepUntil([&] {
-            item = host->GetDropItemByMapXY(g_pLocalPlayer->m_nCellX, g_pLocalPlayer->m_nCellY, 1);
-            return item != nullptr;
+            if (game.PeerSaw("client 1602015")) return true;
+            // One click, then half a second for the request to arrive.
+            if (frames++ % 30 != 0) return false;
+            const WorldPoint at = g_pEngine->getMap()->CellToPixel(g_pLocalPlayer->m_nCellX, g_pLocalPlayer->m_nCellY, false);
+            scene->m_Pointer.m_fMouseX = scene->GetMapLayer()->getPositionX() + at.x;
+            scene->m_Pointer.m_fMouseY = scene->GetMapLayer()->getPositionY() + at.y;
+            scene->m_Pointer.m_bClickOnUI = false;
+            scene->ProcessMouseClick();
+            return false;
         }));
-        host->SendPickUpItemAt(item, 0, 0);
         ASSERT_TRUE(s.StepUntil([&] { return bag.FindItemById(5003) != nullptr; }));
         EXPECT_EQ(g_pProtection->m_item.FindGroundItem(5003), nullptr);
         EXPECT_EQ(bag.FindItemById(5003)->GetName(), "铁戒指");
-        ZRScene_Game* scene = s.GameScene();
-        ASSERT_NE(scene, nullptr);
         bool notice = false;
         std::string texts;
         for (const ShowMsgEntry& entry : scene->m_ShowMsgs) {
@@ -75,6 +86,22 @@ TEST(GameItemsFlow, PickUpTheItemOnThePlayersCellAgainstTheDemoPeer) {
         EXPECT_NEAR(line->getPositionX(), scene->m_ShowMsgPos[1].x, 400.0f);
         const zrtest::PixelImage picture = s.Picture();
         ASSERT_GT(picture.width, 0);
+
+        // The bag's 木剑 carried from its cell and let go over the map: the
+        // item service holds a copy, takes the next-drop time and asks the
+        // peer to drop it whole.
+        UIMainModule* main = UIMainModule::GetInstance();
+        ASSERT_NE(main, nullptr);
+        const CGameItem* sword = bag.FindItemById(1003);
+        ASSERT_NE(sword, nullptr);
+        main->SetMovingItem(*sword, 0, 6);
+        ASSERT_TRUE(main->m_movingItem.IsValid());
+        ZRItem& items = g_pProtection->m_item;
+        items.SetNextDropTime(0);
+        scene->GetMapLayer()->DropCarriedItem(scene->m_nCurTime);
+        EXPECT_EQ(items.GetNextDropTime(), scene->m_nCurTime + 100);
+        EXPECT_FALSE(main->m_movingItem.IsValid());
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602014"); }));
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703020", "peer 1703056", "client 1602015", "peer 1703057",

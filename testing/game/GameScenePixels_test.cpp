@@ -29,6 +29,7 @@
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/game/GameFixture.h"
+#include "tools/zr-world/WorldShot.h"
 #include "ui/ZRBlock.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRActorOverhead.h"
@@ -46,8 +47,14 @@ using PixelTest = std::function<bool(const cocos2d::Color4B&)>;
 bool PixMagenta(const cocos2d::Color4B& c) { return c.r > 120 && c.b > 120 && c.r > c.g + 60 && c.b > c.g + 60; }
 // The fire wall's flames as the demo's image library draws them.
 bool PixOrange(const cocos2d::Color4B& c) { return c.r >= 250 && c.g >= 165 && c.g <= 195 && c.b >= 40 && c.b <= 70; }
-// The glyphs of the demo's bitmap label font (it keeps its own colour).
+// The glyphs of the demo's bitmap label font as drawn without a text colour.
 bool PixWhite(const cocos2d::Color4B& c) { return c.r >= 245 && c.g >= 245 && c.b >= 245; }
+// A colour of the demo world's images, within a rounding step or two.
+PixelTest PixNear(const uint8_t (&rgb)[3]) {
+    return [r = rgb[0], g = rgb[1], b = rgb[2]](const cocos2d::Color4B& c) {
+        return std::abs(c.r - r) <= 4 && std::abs(c.g - g) <= 4 && std::abs(c.b - b) <= 4;
+    };
+}
 bool PixPanel(const cocos2d::Color4B& c) {
     return std::abs(c.r - 90) <= 10 && std::abs(c.g - 90) <= 10 && std::abs(c.b - 120) <= 10;
 }
@@ -248,9 +255,10 @@ TEST(GameScenePixels, CentreMessageOnTwoLinesAndTheHeroSpellInFlight) {
     EXPECT_EQ(code, 0);
 }
 
-// A ground item's name label stands at its cell after the item-show message
-// and is gone after the item-hide message (also after an earlier client run in
-// the same process: the fonts' atlases go with the director that drew them).
+// A ground item's name label stands at its cell, in the item's name colour
+// (the label is a bitmap-font one), after the item-show message and is gone
+// after the item-hide message (also after an earlier client run in the same
+// process: the fonts' atlases go with the director that drew them).
 TEST(GameScenePixels, GroundLabelAtItsCellUntilTheItemGoes) {
     GameFixture game(PixOptions());
     std::string error;
@@ -288,7 +296,9 @@ TEST(GameScenePixels, GroundLabelAtItsCellUntilTheItemGoes) {
         EXPECT_NEAR(label.x, at.x, 48.0f);
         EXPECT_NEAR(label.y, at.y, 64.0f);
         const int lx = static_cast<int>(label.x), ly = static_cast<int>(label.y);
-        EXPECT_GT(PixCount(picture, PixWhite, lx - 45, ly - 6, lx + 45, ly + 16), 20) << lx << "," << ly;
+        EXPECT_EQ(item->m_pLabel->getLabelType(), cocos2d::Label::LabelType::BMFONT);
+        EXPECT_GT(PixCount(picture, PixMagenta, lx - 45, ly - 6, lx + 45, ly + 16), 20) << lx << "," << ly;
+        EXPECT_LE(PixCount(picture, PixWhite, lx - 45, ly - 6, lx + 45, ly + 16), 3) << "not the font's own white";
         CMSG_MS_ITEMHIDE hide;
         hide.m_nObjectId = 5999;
         hide.m_nX = static_cast<int16_t>(cx);
@@ -297,7 +307,65 @@ TEST(GameScenePixels, GroundLabelAtItsCellUntilTheItemGoes) {
         s.Step(3);
         picture = s.Picture();
         EXPECT_EQ(g_pProtection->m_item.FindGroundItem(5999), nullptr);
-        EXPECT_LE(PixCount(picture, PixWhite, lx - 45, ly - 6, lx + 45, ly + 16), 3);
+        EXPECT_LE(PixCount(picture, PixMagenta, lx - 45, ly - 6, lx + 45, ly + 16), 3);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// The demo map's door stands shut across the way above the log-on cell; the
+// player walks up to it, the step into it asks the peer to open it, and after
+// the answer both door cells draw their open image.
+TEST(GameScenePixels, DoorCellsDrawShutThenOpenAfterTheDoorAnswer) {
+    GameFixture game(PixOptions());
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle(); }));
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        s.Step(30);
+        PixQuiet(s, scene);
+        ZRMap* map = g_pEngine->getMap();
+        ASSERT_NE(map, nullptr);
+        const int32_t doorX = worldshot::kDemoDoorCells[0][0], doorY = worldshot::kDemoDoorCells[0][1];
+        const int32_t otherX = worldshot::kDemoDoorCells[1][0], otherY = worldshot::kDemoDoorCells[1][1];
+        ASSERT_EQ(map->GetDoorIndex(doorX, doorY), 1);
+        ASSERT_EQ(map->GetDoorIndex(otherX, otherY), 1);
+        ASSERT_FALSE(map->IsMapCellWalkable(otherX, otherY));
+        const PixelTest shut = PixNear(worldshot::kDemoDoorClosed), open = PixNear(worldshot::kDemoDoorOpen);
+        // The cell the player will not step on: its image stands on the cell's
+        // bottom edge, 44 x 60 pixels.
+        auto doorPixels = [&](const zrtest::PixelImage& p, const PixelTest& test) {
+            const cocos2d::Vec2 at = PixCell(scene, otherX, otherY);
+            const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+            return PixCount(p, test, x - 48, y - 48, x + 48, y + 80);
+        };
+        zrtest::PixelImage picture = s.Picture();
+        EXPECT_GT(doorPixels(picture, shut), 1500);
+        EXPECT_EQ(doorPixels(picture, open), 0);
+
+        // Towards the door, as a held button walks (each step takes the
+        // target again): the step into it asks for it to be opened.
+        const std::string cell = "(" + std::to_string(doorX) + "," + std::to_string(doorY) + ")";
+        ASSERT_TRUE(s.StepUntil([&] {
+            if (game.PeerSaw("client 1602017 door " + cell)) return true;
+            g_moveStepMode = 1;
+            g_moveTargetX = doorX;
+            g_moveTargetY = doorY;
+            return false;
+        })) << "player at " << g_pLocalPlayer->m_nCellX << "," << g_pLocalPlayer->m_nCellY;
+        ASSERT_TRUE(s.StepUntil([&] { return map->GetCell(otherX, otherY)->IsDoorOpen(); }));
+        EXPECT_TRUE(game.PeerSaw("peer 1703058 " + cell));
+        EXPECT_TRUE(map->GetCell(doorX, doorY)->IsDoorOpen());
+        EXPECT_TRUE(map->IsMapCellWalkable(otherX, otherY));
+        // The walk ends before the doorway.
+        g_moveTargetX = -1;
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer->IsActionIdle(); }));
+        s.Step(3);
+        picture = s.Picture();
+        EXPECT_GT(doorPixels(picture, open), 1500);
+        EXPECT_EQ(doorPixels(picture, shut), 0);
     });
     EXPECT_EQ(code, 0);
 }

@@ -256,6 +256,16 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
             }
         }
     }
+    // The door: objects 4 (shut) and 5 (open, the state's offset 1).
+    for (const auto& cell : kDemoDoorCells) {
+        mapwriter::CellLayout& c = map.at(cell[0], cell[1]);
+        c.object = 4;
+        c.objectBlocked = false;
+        c.animation = 0;
+        c.isDoor = true;
+        c.door = 1;
+        c.doorState = 1;
+    }
     std::error_code created;
     fs::create_directories(base / "Pak/Map", created);
     if (!mapwriter::WriteMapFile(map, (base / "Pak/Map/demo.map").string())) {
@@ -271,7 +281,10 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
     libraries.push_back({"tiles", {Solid(96, 64, 0, 0, 60, 110, 50), Solid(96, 64, 0, 0, 70, 120, 60)}});
     libraries.push_back({"smtiles", {Solid(48, 32, 0, 0, 120, 100, 70)}});
     libraries.push_back(
-        {"objects", {Solid(40, 96, 0, 0, 90, 60, 30), Solid(44, 20, 0, 0, 150, 150, 150), Solid(40, 24, 4, 6, 40, 40, 120)}});
+        {"objects",
+         {Solid(40, 96, 0, 0, 90, 60, 30), Solid(44, 20, 0, 0, 150, 150, 150), Solid(40, 24, 4, 6, 40, 40, 120),
+          Solid(44, 60, 0, 0, kDemoDoorClosed[0], kDemoDoorClosed[1], kDemoDoorClosed[2]),
+          Solid(44, 60, 0, 0, kDemoDoorOpen[0], kDemoDoorOpen[1], kDemoDoorOpen[2])}});
     // Per direction k: stand frames at 10k..10k+3, overlay frames at 80+10k, 81+10k.
     std::vector<imglib::Entry> monster(160, Solid(1, 1, 0, 0, 1, 1, 1));
     for (int k = 0; k < 8; ++k) {

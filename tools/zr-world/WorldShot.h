@@ -20,7 +20,15 @@ namespace worldshot {
 // (60, 110, 50) and (70, 120, 60).
 inline constexpr uint8_t kDemo2Tile[3] = {150, 110, 170};
 
-// Writes Pak/Map/demo.map (64 x 48 cells), Pak/Map/demo2.map (40 x 30 cells,
+// The door of the map "demo": two cells of door index 1 two rows above the
+// log-on cell (32, 24), drawn from the library "objects" in kDemoDoorClosed
+// while shut and in kDemoDoorOpen once open (RGB).
+inline constexpr int32_t kDemoDoorCells[2][2] = {{32, 21}, {33, 21}};
+inline constexpr uint8_t kDemoDoorClosed[3] = {30, 190, 190};
+inline constexpr uint8_t kDemoDoorOpen[3] = {100, 50, 230};
+
+// Writes Pak/Map/demo.map (64 x 48 cells, with the door above),
+// Pak/Map/demo2.map (40 x 30 cells,
 // plain tiles of the library tiles2 in kDemo2Tile), the libraries tiles, smtiles,
 // objects, mon1, fx and the player looks demo_dress, demo_wings, demo_hair,
 // demo_helmet, demo_weapon and demo_weaponfx (solid-colour frames) under
