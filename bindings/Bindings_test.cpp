@@ -23,6 +23,7 @@
 #include "bindings/RenderBindingCases.h"
 #include "bindings/ActionBindingCases.h"
 #include "bindings/CcuiBindingCases.h"
+#include "bindings/CcuiTextBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -658,6 +659,23 @@ TEST_F(BindingsTest, CcuiCasesGiveRealResults) {
     drain();
 }
 
+// The text widgets of "ccui": labels, the text field, the edit box and its
+// script handler, rich text and its elements; the edge texts and safe forms.
+TEST_F(BindingsTest, CcuiTextCasesGiveRealResults) {
+    ccuicases::CcuiCaseObjects objects(stack);
+    ccuitextcases::CcuiTextCaseObjects textObjects(stack);
+    zrtest::LogCapture log;
+    for (const ccuitextcases::CcuiTextCase& c : ccuitextcases::kCcuiTextCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    EXPECT_TRUE(log.contains("Warning: ccui.EditBox:create argument 3 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ccui.RichText:removeElement argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ccui.RichElementCustomNode:create argument 5 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("TextAtlas: cells of 0 x 8 refused"));
+    EXPECT_TRUE(log.contains("RichText: link not opened"));
+    // The password texts never reach the log.
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("pw1"), std::string::npos) << line;
+    drain();
+}
+
 // The engine services' wrappers: values back, files changed, count texts, and
 // the confinement of script file operations.
 TEST_F(BindingsTest, EngineServiceCasesGiveRealResults) {
@@ -784,6 +802,8 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     {
         ccuicases::CcuiCaseObjects objects(stack);
         for (const ccuicases::CcuiBindingCase& c : ccuicases::kCcuiBindingCases) call(c.code);
+        ccuitextcases::CcuiTextCaseObjects textObjects(stack);
+        for (const ccuitextcases::CcuiTextCase& c : ccuitextcases::kCcuiTextCases) call(c.code);
         drain();
     }
     size_t count = 0;
@@ -996,6 +1016,7 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
     // The gameplay services: one of each class (oBag, oGuild, ...).
     servicecases::ServiceCaseObjects services(stack);
     actioncases::ActionCaseObjects actionObjects(stack);
+    ccuitextcases::CcuiTextCaseObjects textObjects(stack);  // boxPath for the edit box receiver
 
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
@@ -1035,6 +1056,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = actioncases::ActionSweepReceiver(table);
             else if (const char* widget = ccuicases::CcuiSweepReceiver(table))
                 receiver = widget;
+            else if (const char* text = ccuitextcases::CcuiTextSweepReceiver(table))
+                receiver = text;
             else
                 continue;  // a class without a sample object yet; the scenes' sample calls would
                            // leave the game, open addresses and connections: their cases are by hand
