@@ -72,8 +72,10 @@ public:
         lua_pushcfunction(L, [](lua_State* S) -> int {
             auto* box = dynamic_cast<cocos2d::ui::EditBox*>(toluafix_to_object(S, 1));
             if (box == nullptr) return luaL_error(S, "cedit: not an edit box");
+            // Read first: the handler's calls empty this stack.
+            const std::string text = luaL_checkstring(S, 2);
             box->openKeyboard();
-            box->insertText(luaL_checkstring(S, 2));
+            box->insertText(text);
             box->keyReturn();
             return 0;
         });
@@ -264,6 +266,9 @@ inline const CcuiTextCase kCcuiTextCases[] = {
      "return cj(csz(tf:getTouchSize()), tf:getTextHorizontalAlignment(), tf:getTextVerticalAlignment(), "
      "ccol(tf:getTextColor()), tf:getFontSize(), '[' .. tf:getFontName() .. ']', tf:getAutoRenderSize().width > 0)",
      "50 20 2 1 1 2 3 256 [] true"},
+    {"tf:addEventListener(function() end) tf:setPlaceHolder('h2') return cj(tf:getPlaceHolder(), "
+     "tolua.type(ccui.RichElementNewLine:new()))",
+     "h2 ccui.RichElementNewLine"},
     {"return cj(tf:setCursorPosition(1) == tf, tf:setCursorEnabled(false) == tf, tf:attachWithIME() == tf, "
      "tf:didNotSelectSelf() == tf, tf:setCursorFromPoint({x = 0, y = 0}, nil) == tf)",
      "true true true true true"},
@@ -288,6 +293,8 @@ inline const CcuiTextCase kCcuiTextCases[] = {
     {"return eb:keyboardDidShow({})", "error: case:1: invalid arguments in function 'lua_cocos2dx_ui_EditBox_keyboardDidShow'"},
     {"return eb:keyboardWillShow(1)",
      "error: case:1: invalid arguments in function 'lua_cocos2dx_ui_EditBox_keyboardWillShow'"},
+    {"return eb:keyboardWillHide(eb)",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_ui_EditBox_keyboardWillHide'"},
     {"return eb:keyboardDidHide()",
      "error: case:1: ccui.EditBox:keyboardDidHide has wrong number of arguments: 0, was expecting 1 \n"},
     {"return eb:initWithSizeAndBackgroundSprite()",
@@ -335,6 +342,8 @@ inline const CcuiTextCase kCcuiTextCases[] = {
     {"eb:registerScriptEditBoxHandler(5) local h = eb:getScriptEditBoxHandler() cedit(eb, 'y') "
      "eb:unregisterScriptEditBoxHandler() return cj(h, eb:getText())",
      "0 okxy"},
+    {"local a = eb:openKeyboard() == eb local b = eb:openKeyboard() == eb eb:setText('') return cj(a, b, eb:getText())",
+     "true true "},
 
     // ----- rich text elements -----
     // RichElementText's fourteen positions: flags 0, "", white, -1, black, (2, -2), 0, white.
