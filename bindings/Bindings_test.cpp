@@ -24,6 +24,7 @@
 #include "bindings/ActionBindingCases.h"
 #include "bindings/CcuiBindingCases.h"
 #include "bindings/EventBindingCases.h"
+#include "bindings/CcuiTextBindingCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -659,6 +660,23 @@ TEST_F(BindingsTest, CcuiCasesGiveRealResults) {
     drain();
 }
 
+// The text widgets of "ccui": labels, the text field, the edit box and its
+// script handler, rich text and its elements; the edge texts and safe forms.
+TEST_F(BindingsTest, CcuiTextCasesGiveRealResults) {
+    ccuicases::CcuiCaseObjects objects(stack);
+    ccuitextcases::CcuiTextCaseObjects textObjects(stack);
+    zrtest::LogCapture log;
+    for (const ccuitextcases::CcuiTextCase& c : ccuitextcases::kCcuiTextCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
+    EXPECT_TRUE(log.contains("Warning: ccui.EditBox:create argument 3 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ccui.RichText:removeElement argument 2 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: ccui.RichElementCustomNode:create argument 5 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("TextAtlas: cells of 0 x 8 refused"));
+    EXPECT_TRUE(log.contains("RichText: link not opened"));
+    // The password texts never reach the log.
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("pw1"), std::string::npos) << line;
+    drain();
+}
+
 // The engine services' wrappers: values back, files changed, count texts, and
 // the confinement of script file operations.
 TEST_F(BindingsTest, EngineServiceCasesGiveRealResults) {
@@ -803,6 +821,8 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     {
         ccuicases::CcuiCaseObjects objects(stack);
         for (const ccuicases::CcuiBindingCase& c : ccuicases::kCcuiBindingCases) call(c.code);
+        ccuitextcases::CcuiTextCaseObjects textObjects(stack);
+        for (const ccuitextcases::CcuiTextCase& c : ccuitextcases::kCcuiTextCases) call(c.code);
         drain();
     }
     {
@@ -1020,6 +1040,7 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
     // The gameplay services: one of each class (oBag, oGuild, ...).
     servicecases::ServiceCaseObjects services(stack);
     actioncases::ActionCaseObjects actionObjects(stack);
+    ccuitextcases::CcuiTextCaseObjects textObjects(stack);  // boxPath for the edit box receiver
 
     size_t count = 0;
     const BindingManifestRow* rows = BindingManifestRows(&count);
@@ -1061,6 +1082,8 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
                 receiver = widget;
             else if (const char* event = eventcases::EventSweepReceiver(table))
                 receiver = event;
+            else if (const char* text = ccuitextcases::CcuiTextSweepReceiver(table))
+                receiver = text;
             else
                 continue;  // a class without a sample object yet; the scenes' sample calls would
                            // leave the game, open addresses and connections: their cases are by hand

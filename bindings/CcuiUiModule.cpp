@@ -3,6 +3,8 @@
 // here; the listener methods come with the widget event bindings.
 #include "bindings/CcuiUiModule.h"
 
+#include "bindings/CcuiEditBoxBindings.h"
+
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings_generated.h"
 #include "engine/ui/UIWidget.h"
@@ -68,6 +70,7 @@ int register_ui_module(lua_State* L) {
             lua_rawset(L, -3);
         }
         lua_pop(L, 1);
+        CcuiInstallEditBoxHandlers(L);
     }
     lua_pop(L, 1);
     return 1;
