@@ -1,6 +1,7 @@
 // The generated modules as scripts see them: registration, the wrappers'
 // error texts and conversions, receivers, the manifest's coverage, and the
 // generator's own refusals and determinism.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "bindings/BindingModules.h"
@@ -25,6 +28,7 @@
 #include "bindings/CcuiBindingCases.h"
 #include "bindings/EventBindingCases.h"
 #include "bindings/CcuiTextBindingCases.h"
+#include "bindings/CcModuleNames.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -632,6 +636,40 @@ TEST_F(BindingsTest, RenderCasesGiveRealResults) {
     drain();
 }
 
+// The view's rows reach the view with the arguments the Lua forms give:
+// the cursor's default hot spot, the icon list or one file, nil renderers.
+TEST_F(BindingsTest, ViewRowsReachTheView) {
+    zrtest::LogCapture log;
+    rendercases::RenderCaseObjects objects(stack, writable.path() + "/");
+    ASSERT_EQ(call("v = glViewSample() v:setCursor('hand.png') return 1"), "1");
+    rendercases::RenderCaseView* view = objects.view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->cursor, "hand.png");
+    EXPECT_EQ(view->cursorHotspot.x, 0.0f);
+    EXPECT_EQ(view->cursorHotspot.y, 1.0f);
+    call("v:setCursor('arrow.png', {x = 0.5, y = 0.25})");
+    EXPECT_EQ(view->cursor, "arrow.png");
+    EXPECT_EQ(view->cursorHotspot.x, 0.5f);
+    EXPECT_EQ(view->cursorHotspot.y, 0.25f);
+    call("v:setIcon({'a.png', 'b.png'})");
+    EXPECT_EQ(view->icons, (std::vector<std::string>{"a.png", "b.png"}));
+    call("v:setIcon('c.png')");
+    EXPECT_EQ(view->icons, (std::vector<std::string>{"c.png"}));
+    call("v:setIMEKeyboardState(false) v:setCursorVisible(false)");
+    EXPECT_FALSE(view->isTextInputEnabled());
+    EXPECT_FALSE(view->isCursorVisible());
+    call("v:endToLua()");
+    EXPECT_EQ(view->ends, 1);
+    call("v:setDesignResolutionSize(100, 50, 0) v:setFrameSize(200, 100)");
+    EXPECT_EQ(view->getResolutionPolicy(), cocos2d::ResolutionPolicy::EXACT_FIT);
+    EXPECT_EQ(view->getScaleX(), 2.0f);
+    call("v:renderScene(cc.Scene:create(), nil) v:setVR(nil)");
+    EXPECT_TRUE(log.contains("Warning: cc.GLView:renderScene argument 3 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("Warning: cc.GLView:setVR argument 2 is invalid native object(nullptr)"));
+    EXPECT_EQ(view->getVR(), nullptr);
+    drain();
+}
+
 // The action classes' wrappers: effects on nodes stepped by script-made
 // managers, conversions, count texts, weak targets, grids and animations.
 TEST_F(BindingsTest, ActionCasesGiveRealResults) {
@@ -846,6 +884,96 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         const bool overridden = r.replaced && lua_tocfunction(L, -1) != r.function;
         lua_settop(L, 0);
         if (!r.ends && !overridden) EXPECT_GT(r.info->hits, 0u) << r.wrapper << " is reached by no case";
+    }
+}
+
+namespace {
+
+// The event classes' tables are written on another branch: until they land,
+// a class of this list may have no rows yet (it is then left out of the counts).
+const std::set<std::string> kCcEventTablesPending = {
+    "cc.Event", "cc.EventController", "cc.EventCustom", "cc.EventDispatcher", "cc.EventFocus", "cc.EventKeyboard",
+    "cc.EventListener", "cc.EventListenerAcceleration", "cc.EventListenerCustom", "cc.EventListenerFocus",
+    "cc.EventListenerKeyboard", "cc.EventListenerMouse", "cc.EventListenerTouchAllAtOnce",
+    "cc.EventListenerTouchOneByOne", "cc.EventMouse", "cc.EventTouch"};
+
+std::vector<std::string> CcModuleWords(const char* text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words.push_back(w);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+}  // namespace
+
+// The whole "cc" module against its class list: every class in registration
+// order, each with its count of names (and the names themselves where the
+// list gives them: "static:" for statics, "new" for the constructor), the
+// module's totals by kind.
+TEST(CcModuleNames, EveryClassRegistersItsNamesInOrder) {
+    size_t count = 0;
+    const BindingManifestRow* rows = BindingManifestRows(&count);
+    std::map<std::string, std::vector<std::string>> byType;
+    std::vector<std::string> order;
+    for (size_t i = 0; i < count; ++i) {
+        if (std::string(rows[i].module) != "cc") continue;
+        const std::string kind = rows[i].kind;
+        auto& names = byType[rows[i].type];
+        if (names.empty()) order.push_back(rows[i].type);
+        names.push_back(kind == "static" ? "static:" + std::string(rows[i].luaName) : std::string(rows[i].luaName));
+    }
+    int names = 0, statics = 0, news = 0, absentNames = 0, absentStatics = 0, absentNews = 0;
+    size_t at = 0;
+    for (const ccmodule::CcModuleClass& c : ccmodule::kCcModuleClasses) {
+        const auto it = byType.find(c.type);
+        if (it == byType.end()) {
+            if (c.methods == 0) continue;  // type only: an empty class table
+            if (kCcEventTablesPending.count(c.type) != 0 && c.names != nullptr) {
+                for (const std::string& w : CcModuleWords(c.names)) {
+                    ++absentNames;
+                    absentStatics += w.rfind("static:", 0) == 0;
+                    absentNews += w == "new";
+                }
+                continue;
+            }
+            ADD_FAILURE() << c.type << " registers none of its " << c.methods << " names";
+            continue;
+        }
+        ASSERT_LT(at, order.size());
+        EXPECT_EQ(order[at++], c.type) << "out of registration order";
+        EXPECT_EQ(static_cast<int>(it->second.size()), c.methods) << c.type;
+        if (c.names != nullptr) {
+            std::vector<std::string> got = it->second;
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, CcModuleWords(c.names)) << c.type;
+        }
+        for (const std::string& w : it->second) {
+            ++names;
+            statics += w.rfind("static:", 0) == 0;
+            news += w == "new";
+        }
+    }
+    EXPECT_EQ(at, order.size()) << "classes the list does not have";
+    EXPECT_EQ(names, ccmodule::kCcModuleNames - absentNames);
+    EXPECT_EQ(statics, ccmodule::kCcModuleStatics - absentStatics);
+    EXPECT_EQ(news, ccmodule::kCcModuleNews - absentNews);
+    EXPECT_EQ(names - statics - news,
+              ccmodule::kCcModuleMembers - (absentNames - absentStatics - absentNews));
+    EXPECT_EQ(std::size(ccmodule::kCcModuleClasses), 268u);
+}
+
+// Each class table of "cc" exists under its short name and inherits from its
+// base only; a class with no base reaches no other class's table.
+TEST_F(BindingsTest, CcModuleClassesHaveTheirBases) {
+    for (const ccmodule::CcModuleClass& c : ccmodule::kCcModuleClasses) {
+        const std::string type = c.type;
+        const std::string base = c.base;
+        const std::string code =
+            base.empty() ? "local m = getmetatable(" + type + ") for _, t in pairs(cc) do if m == t then return 'based' end end "
+                           "return type(" + type + ")"
+                         : "return type(" + type + ") .. tostring(getmetatable(" + type + ") == " + base + ")";
+        EXPECT_EQ(call(code), base.empty() ? "table" : "tabletrue") << type;
     }
 }
 

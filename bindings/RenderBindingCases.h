@@ -12,6 +12,7 @@
 #include "bindings/NodeBindingCases.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCGLProgram.h"
+#include "engine/CCGLView.h"
 #include "engine/CCImageFiles.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCMaterial.h"
@@ -64,6 +65,11 @@ inline const char* RenderSweepReceiver(const std::string& type) {
         {"cc.SpotLight", "cc.SpotLight:new()"},
         {"cc.GLProgramCache", "cc.GLProgramCache:new()"},
         {"cc.GLProgramState", "cc.GLProgramState:create(cc.GLProgram:new())"},
+        {"cc.GLView", "glViewSample()"},
+        {"cc.TransitionFadeTR", "cc.TransitionFadeBL:create(1, cc.Scene:create())"},
+        {"cc.TransitionSplitCols", "cc.TransitionSplitRows:create(1, cc.Scene:create())"},
+        {"cc.TransitionShrinkGrow", "cc.TransitionShrinkGrow:create(1, cc.Scene:create())"},
+        {"cc.TransitionTurnOffTiles", "cc.TransitionTurnOffTiles:create(1, cc.Scene:create())"},
     };
     for (const auto& [name, receiver] : kReceivers)
         if (type == name) return receiver;
@@ -75,6 +81,51 @@ class RenderCaseState : public cocos2d::RenderState {
 public:
     RenderCaseState() = default;
 };
+
+// A view without a window: what the view rows reach, kept for the tests to read.
+class RenderCaseView : public cocos2d::GLView {
+public:
+    bool isOpenGLReady() override { return false; }
+    void end() override { ++ends; }
+    void swapBuffers() override {}
+    void pollEvents() override {}
+    void setCursor(const std::string& filename, cocos2d::Vec2 hotspot) override {
+        cursor = filename;
+        cursorHotspot = hotspot;
+    }
+    using cocos2d::GLView::setIcon;
+    void setIcon(const std::vector<std::string>& filelist) override { icons = filelist; }
+
+    int ends = 0;
+    std::string cursor;
+    cocos2d::Vec2 cursorHotspot{-1.0f, -1.0f};
+    std::vector<std::string> icons;
+};
+
+// glViewSample(): a fresh windowless view, pushed as cc.GLView; the last one
+// made is kept in *last (retained) when last is given. Also rj, the cases' join.
+inline void RenderRegisterViewSample(lua_State* L, RenderCaseView** last) {
+    lua_pushlightuserdata(L, last);
+    lua_pushcclosure(
+        L,
+        [](lua_State* S) -> int {
+            auto** keep = static_cast<RenderCaseView**>(lua_touserdata(S, lua_upvalueindex(1)));
+            auto* view = new RenderCaseView();
+            view->autorelease();
+            if (keep != nullptr) {
+                view->retain();
+                if (*keep != nullptr) (*keep)->release();
+                *keep = view;
+            }
+            cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(view, "cc.GLView");
+            return 1;
+        },
+        1);
+    lua_setglobal(L, "glViewSample");
+    // rj(a, b, c) -> "a,b,c" (nil as "nil").
+    luaL_dostring(L, "function rj(...) local t = {} for i = 1, select('#', ...) do t[#t + 1] = tostring((select(i, ...))) "
+                     "end return table.concat(t, ',') end");
+}
 
 // What the sweep needs of the rendering classes: renderStateSample() (a
 // render state pushed as cc.RenderState, so its own rows are the ones
@@ -91,6 +142,7 @@ public:
             return 1;
         });
         lua_setglobal(L, "renderStateSample");
+        RenderRegisterViewSample(L, nullptr);
     }
     ~RenderSweepState() {
         cocos2d::ImageSetPNGPremultipliedAlphaEnabled(false);
@@ -112,6 +164,7 @@ public:
         lua_setglobal(stack->getLuaState(), "gs");
         lua_pushstring(stack->getLuaState(), writable.c_str());
         lua_setglobal(stack->getLuaState(), "rdir");
+        RenderRegisterViewSample(stack->getLuaState(), &view_);
         cocos2d::FileUtils::getInstance()->writeStringToFile(
             "attribute vec2 a_position; void main() { gl_Position = vec4(a_position, 0.0, 1.0); }\n", writable + "r.vsh");
         cocos2d::FileUtils::getInstance()->writeStringToFile("void main() { gl_FragColor = vec4(1.0); }\n",
@@ -137,7 +190,10 @@ public:
     ~RenderCaseObjects() {
         state_->release();
         program_->release();
+        if (view_ != nullptr) view_->release();
     }
+    // The view glViewSample() made last (null before).
+    RenderCaseView* view() const { return view_; }
     RenderCaseObjects(const RenderCaseObjects&) = delete;
     RenderCaseObjects& operator=(const RenderCaseObjects&) = delete;
     cocos2d::GLProgramState* state() const { return state_; }
@@ -145,6 +201,7 @@ public:
 private:
     cocos2d::GLProgram* program_ = nullptr;
     cocos2d::GLProgramState* state_ = nullptr;
+    RenderCaseView* view_ = nullptr;
 };
 
 inline const NodeBindingCase kRenderBindingCases[] = {
@@ -354,8 +411,42 @@ inline const NodeBindingCase kRenderBindingCases[] = {
     // (under the move's own type once it has a table, until then under its base)
     {"local s = cc.Scene:create() local ok = 0 for _, a in ipairs({cc.TransitionMoveInR:create(2, s):action(), "
      "cc.TransitionSlideInB:create(2, s):action(), cc.TransitionMoveInL:new():action()}) do "
-     "local t = tolua.type(a) if t == 'cc.MoveBy' or t == 'cc.ActionInterval' then ok = ok + 1 end end return ok",
+     "if tolua.type(a) == 'cc.MoveBy' then ok = ok + 1 end end return ok",
      "3"},
+    // The actions of the tile and page kinds: the object's own kind's, over the duration.
+    {"local s = cc.Scene:create() local g = {width = 4, height = 3} local out = {} "
+     "for _, n in ipairs({'TransitionFadeTR', 'TransitionFadeBL', 'TransitionFadeUp', 'TransitionFadeDown'}) do "
+     "local a = cc[n]:create(2, s):actionWithSize(g) out[#out + 1] = tolua.type(a) .. a:getDuration() end "
+     "local p = cc.TransitionPageTurn:create(1.5, s, true):actionWithSize(g) out[#out + 1] = tolua.type(p) .. p:getDuration() "
+     "return table.concat(out, ' ')",
+     "cc.FadeOutTRTiles2 cc.FadeOutBLTiles2 cc.FadeOutUpTiles2 cc.FadeOutDownTiles2 cc.PageTurn3D1.5"},
+    {"local s = cc.Scene:create() local c = cc.TransitionSplitCols:create(3, s):action() "
+     "local r = cc.TransitionSplitRows:create(3, s):action() "
+     "return tolua.type(c) .. c:getDuration() .. ' ' .. tolua.type(r) .. r:getDuration()",
+     "cc.SplitCols1.5 cc.SplitRows1.5"},
+    {"return cc.TransitionFadeTR:create(1, cc.Scene:create()):actionWithSize(3)",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_TransitionFadeTR_actionWithSize'"},
+    // Easing through each kind's own interface (reached through the Lua base):
+    // eased out at rate 2, in and out at rate 3, or the action itself.
+    {"local s = cc.Scene:create() local out = {} "
+     "for _, n in ipairs({'TransitionMoveInL', 'TransitionMoveInR', 'TransitionSlideInL', 'TransitionSlideInT', "
+     "'TransitionShrinkGrow', 'TransitionSplitCols', 'TransitionSplitRows'}) do "
+     "local e = cc[n]:create(1, s):easeActionWithAction(cc.MoveBy:create(1, {x = 4, y = 0})) "
+     "out[#out + 1] = tolua.type(e) .. e:getRate() .. e:getDuration() end return table.concat(out, ' ')",
+     "cc.EaseOut21 cc.EaseOut21 cc.EaseOut21 cc.EaseOut21 cc.EaseOut21 cc.EaseInOut31 cc.EaseInOut31"},
+    {"local s = cc.Scene:create() local m = cc.MoveBy:create(1, {x = 4, y = 0}) local same = 0 "
+     "for _, n in ipairs({'TransitionFadeTR', 'TransitionFadeBL', 'TransitionFadeUp', 'TransitionFadeDown', "
+     "'TransitionTurnOffTiles'}) do if cc[n]:create(1, s):easeActionWithAction(m) == m then same = same + 1 end end "
+     "return same .. tostring(cc.TransitionMoveInB:create(1, s):easeActionWithAction(nil)) .. "
+     "tostring(cc.TransitionTurnOffTiles:create(1, s):easeActionWithAction(nil))",
+     "5nilnil"},
+    // The eased move runs on its target: at half time it is at 0.5 ^ (1 / 2) of the way.
+    {"local s = cc.Scene:create() local n = cc.Node:create() local m = cc.ActionManager:new() "
+     "m:addAction(cc.TransitionMoveInL:create(1, s):easeActionWithAction(cc.MoveBy:create(1, {x = 100, y = 0})), n, false) "
+     "m:update(0) m:update(0.5) return string.format('%.2f', n:getPositionX())",
+     "70.71"},
+    {"return cc.TransitionSplitCols:create(1, cc.Scene:create()):easeActionWithAction({})",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_TransitionSplitCols_easeActionWithAction'"},
     // Every kind: new and create give its own type.
     {"local s = cc.Scene:create() local bad = {} for _, n in ipairs({'TransitionCrossFade', 'TransitionFadeBL', "
      "'TransitionFadeDown', 'TransitionFadeUp', 'TransitionFadeTR', 'TransitionJumpZoom', 'TransitionMoveInB', "
@@ -373,6 +464,55 @@ inline const NodeBindingCase kRenderBindingCases[] = {
      "error: case:1: invalid arguments in function 'lua_cocos2dx_TransitionEaseScene_easeActionWithAction'"},
     {"return cc.TransitionCrossFade:create(1)",
      "error: case:1: cc.TransitionCrossFade:create has wrong number of arguments: 1, was expecting 2\n "},
+    // ---- cc.GLView and cc.GLViewImpl (a windowless view: glViewSample())
+    {"local v = glViewSample() v:setFrameSize(480, 320) v:setDesignResolutionSize(240, 160, 2) "
+     "return rj(v:getFrameSize().width, v:getDesignResolutionSize().height, v:getResolutionPolicy(), v:getScaleX(), "
+     "v:getScaleY(), v:getVisibleRect().width, v:getSafeAreaRect().height, v:getVisibleOrigin().x, "
+     "v:getVisibleSize().width, v:getViewPortRect().width, v:getFrameZoomFactor())",
+     "480,160,2,2,2,240,160,0,240,480,1"},
+    {"local v = glViewSample() v:setDesignResolutionSize(100, 100, 1) v:setFrameSize(200, 100) "
+     "return rj(v:getVisibleRect().x, v:getVisibleRect().y, v:getVisibleSize().width, v:getVisibleSize().height)",
+     "0,25,100,50"},
+    {"local v = glViewSample() v:setViewName('w') v:setFrameZoomFactor(2) "
+     "return rj(v:getViewName(), v:getFrameZoomFactor(), v:setContentScaleFactor(2), v:getContentScaleFactor(), "
+     "v:getRetinaFactor(), v:isRetinaDisplay(), v:isOpenGLReady(), v:windowShouldClose(), tostring(v:getVR()))",
+     "w,2,false,1,1,false,false,false,nil"},
+    {"local v = glViewSample() return rj(v:setCursor('hand.png') == v, v:setCursorVisible(false) == v, "
+     "v:setDefaultCursor() == v, v:setIcon({'a.png', 'b.png'}) == v, v:setIcon('c.png') == v, v:setDefaultIcon() == v, "
+     "v:setIMEKeyboardState(false) == v, v:pollEvents() == v, v:swapBuffers() == v, v:setVR(nil) == v)",
+     "true,true,true,true,true,true,true,true,true,true"},
+    {"local v = glViewSample() v:setFrameSize(100, 100) v:setDesignResolutionSize(100, 100, 0) "
+     "return rj(v:renderScene(cc.Scene:create(), nil) == v, v:setScissorInPoints(1, 2, 3, 4) == v, "
+     "v:setViewPortInPoints(0, 0, 100, 100) == v, v:endToLua() == v)",
+     "true,true,true,true"},
+    {"return glViewSample():renderScene(cc.Scene:create(), cc.Scene:create())",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_GLView_renderScene'"},
+    {"return glViewSample():endToLua(1)",
+     "error: case:1: cc.GLView:end has wrong number of arguments: 1, was expecting 0 \n"},
+    {"return glViewSample():setIcon(7)",
+     "error: case:1: cc.GLView:setIcon has wrong number of arguments: 1, was expecting 1 \n"},
+    {"return glViewSample():setCursor()",
+     "error: case:1: cc.GLView:setCursor has wrong number of arguments: 0, was expecting 1 \n"},
+    {"return glViewSample():setCursor('a.png', 5)",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_GLView_setCursor'"},
+    {"return glViewSample():setContentScaleFactor('x')",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_GLView_setContentScaleFactor'"},
+    // The context attributes have no script form.
+    {"return tostring(cc.GLView:getGLContextAttrs())", "nil"},
+    {"return cc.GLView:setGLContextAttrs({redBits = 4})",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_GLView_setGLContextAttrs'"},
+    {"return cc.GLView:setGLContextAttrs()",
+     "error: case:1: cc.GLView:setGLContextAttrs has wrong number of arguments: 0, was expecting 1\n "},
+    {"return cc.GLViewImpl:createWithRect('x')",
+     "error: case:1: cc.GLViewImpl:createWithRect has wrong number of arguments: 1, was expecting 2\n "},
+    {"return cc.GLViewImpl:createWithRect('x', 5)",
+     "error: case:1: invalid arguments in function 'lua_cocos2dx_GLViewImpl_createWithRect'"},
+    {"return cc.GLViewImpl:createWithRect('x', {x = 0, y = 0, width = 8, height = 8}, 1, 2)",
+     "error: case:1: cc.GLViewImpl:createWithRect has wrong number of arguments: 4, was expecting 2\n "},
+    {"return cc.GLViewImpl:create()",
+     "error: case:1: cc.GLViewImpl:create has wrong number of arguments: 0, was expecting 1\n "},
+    {"return cc.GLViewImpl:createWithFullScreen(1, 2)",
+     "error: case:1: cc.GLViewImpl:createWithFullScreen has wrong number of arguments: 2, was expecting 1\n "},
     // ---- materials, techniques, passes
     {"local m = cc.Material:createWithFilename(rdir .. 'm.material') return tolua.type(m) .. m:getTechniqueCount() .. "
      "m:getName() .. #m:getTechniques() .. m:getTechnique():getName()",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include <GL/gl.h>
@@ -11,6 +12,8 @@
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCLog.h"
+#include "engine/CCRenderer.h"
+#include "engine/CCScene.h"
 #include "engine/CCTouch.h"
 #include "engine/CCTexture2D.h"
 #include "engine/VirtualKeys.h"
@@ -198,6 +201,53 @@ Vec2 GLView::getVisibleOrigin() const {
     }
     return Vec2();
 }
+
+Rect GLView::getVisibleRect() const {
+    const Vec2 origin = getVisibleOrigin();
+    const Size size = getVisibleSize();
+    return Rect(origin.x, origin.y, size.width, size.height);
+}
+
+bool GLView::setContentScaleFactor(float) { return false; }
+
+bool GLView::isScissorEnabled() const {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    return renderer != nullptr && renderer->isScissorEnabled();
+}
+
+Rect GLView::getScissorRect() const {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    return renderer != nullptr ? renderer->getScissorRect() : Rect();
+}
+
+void GLView::setScissorInPoints(float x, float y, float width, float height) {
+    if (Renderer* renderer = Director::getInstance()->getRenderer())
+        renderer->setScissorInPoints(Rect(x, y, width, height));
+}
+
+void GLView::setViewPortInPoints(float x, float y, float width, float height) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) return;
+    // What is batched was meant for the viewport in effect.
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->flush();
+    const Rect frame = getFramebufferViewport();
+    const float toPixelsX = _viewPortRect.size.width > 0 ? frame.size.width / _viewPortRect.size.width : 0.0f;
+    const float toPixelsY = _viewPortRect.size.height > 0 ? frame.size.height / _viewPortRect.size.height : 0.0f;
+    glViewport(static_cast<GLint>(frame.origin.x + x * _scaleX * toPixelsX),
+               static_cast<GLint>(frame.origin.y + y * _scaleY * toPixelsY),
+               static_cast<GLsizei>(std::max(0.0f, width * _scaleX * toPixelsX)),
+               static_cast<GLsizei>(std::max(0.0f, height * _scaleY * toPixelsY)));
+}
+
+void GLView::renderScene(Scene* scene, Renderer* renderer) {
+    if (scene == nullptr || renderer == nullptr) return;
+    scene->render(renderer, Mat4());
+}
+
+void GLView::setCursor(const std::string&, Vec2) {}
+
+void GLView::setIcon(const std::string& filename) { setIcon(std::vector<std::string>{filename}); }
+
+void GLView::setIcon(const std::vector<std::string>&) {}
 
 Rect GLView::getFramebufferViewport() const {
     return Rect(_viewPortRect.origin.x * _frameZoomFactor, _viewPortRect.origin.y * _frameZoomFactor,
@@ -471,9 +521,16 @@ GLViewImpl* GLViewImpl::create(const std::string& viewName) {
     return createWithRect(viewName, Rect(0.0f, 0.0f, 960.0f, 640.0f), 1.0f, false, false);
 }
 
+GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName) {
+    return createWithRect(viewName, getDisplayBounds(), 1.0f, false, true);
+}
+
 GLViewImpl::GLViewImpl() = default;
 
-GLViewImpl::~GLViewImpl() { end(); }
+GLViewImpl::~GLViewImpl() {
+    end();
+    if (_pictureCursor != nullptr) SDL_FreeCursor(_pictureCursor);
+}
 
 bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable,
                               bool borderless) {
@@ -683,5 +740,100 @@ Vec2 GLViewImpl::getWindowPosition() const {
     SDL_GetWindowPosition(_window, &x, &y);
     return Vec2(static_cast<float>(x), static_cast<float>(y));
 }
+
+}  // namespace cocos2d
+
+namespace cocos2d {
+
+namespace {
+
+// An SDL surface over a copy of the picture's RGBA8 pixels; null when the
+// file can't be read (logged).
+SDL_Surface* GLViewPictureSurface(const std::string& filename) {
+    Image image;
+    if (filename.empty() || !image.initWithImageFile(filename) || image.getData() == nullptr) {
+        log("GLView: cannot read the picture '%s'", filename.c_str());
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.getWidth(), image.getHeight(), 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return nullptr;
+    const size_t row = static_cast<size_t>(image.getWidth()) * 4;
+    for (int y = 0; y < image.getHeight(); ++y)
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                    image.getData() + static_cast<size_t>(y) * row, row);
+    return surface;
+}
+
+}  // namespace
+
+bool GLViewImpl::setContentScaleFactor(float scaleFactor) {
+    if (!(scaleFactor > 0.0f) || !std::isfinite(scaleFactor)) return false;
+    _scaleFactor = scaleFactor;
+    return true;
+}
+
+int GLViewImpl::getRetinaFactor() const {
+    if (_window == nullptr) return 1;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    SDL_GL_GetDrawableSize(_window, &dw, &dh);
+    return ww > 0 && dw >= 2 * ww ? dw / ww : 1;
+}
+
+void GLViewImpl::setCursor(const std::string& filename, Vec2 hotspot) {
+    if (_window == nullptr) return;
+    SDL_Surface* surface = GLViewPictureSurface(filename);
+    if (surface == nullptr) return;
+    const float hx = std::clamp(std::isfinite(hotspot.x) ? hotspot.x : 0.0f, 0.0f, 1.0f);
+    const float hy = std::clamp(std::isfinite(hotspot.y) ? hotspot.y : 1.0f, 0.0f, 1.0f);
+    // The hot spot counts from the bottom left; SDL's from the top left, in pixels.
+    const int x = std::min(surface->w - 1, static_cast<int>(hx * static_cast<float>(surface->w)));
+    const int y = std::min(surface->h - 1, static_cast<int>((1.0f - hy) * static_cast<float>(surface->h)));
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, std::max(0, x), std::max(0, y));
+    SDL_FreeSurface(surface);
+    if (cursor == nullptr) {
+        log("GLView: cannot make a cursor of '%s': %s", filename.c_str(), SDL_GetError());
+        return;
+    }
+    SDL_SetCursor(cursor);
+    if (_pictureCursor != nullptr) SDL_FreeCursor(_pictureCursor);
+    _pictureCursor = cursor;
+}
+
+void GLViewImpl::setDefaultCursor() {
+    if (_window == nullptr) return;
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    if (_pictureCursor != nullptr) SDL_FreeCursor(_pictureCursor);
+    _pictureCursor = nullptr;
+}
+
+void GLViewImpl::setCursorVisible(bool visible) {
+    GLView::setCursorVisible(visible);
+    if (_window != nullptr) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void GLViewImpl::setIcon(const std::vector<std::string>& filelist) {
+    if (_window == nullptr) return;
+    // One icon per window here: the largest picture of the list.
+    SDL_Surface* best = nullptr;
+    std::string bestPath;
+    for (const std::string& path : filelist) {
+        SDL_Surface* surface = GLViewPictureSurface(path);
+        if (surface == nullptr) continue;
+        if (best == nullptr || surface->w * surface->h > best->w * best->h) {
+            if (best != nullptr) SDL_FreeSurface(best);
+            best = surface;
+            bestPath = path;
+        } else {
+            SDL_FreeSurface(surface);
+        }
+    }
+    if (best == nullptr) return;
+    SDL_SetWindowIcon(_window, best);
+    SDL_FreeSurface(best);
+    _iconPath = bestPath;
+}
+
 
 }  // namespace cocos2d

@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-// The window system stays inside the engine: callers see only these two names.
+// The window system stays inside the engine: callers see only these names.
 struct SDL_Window;
+struct SDL_Cursor;
 typedef void* SDL_GLContext;
 
 #include "engine/CCInputEvent.h"
@@ -42,6 +43,9 @@ struct GLContextAttrs {
 };
 
 class Touch;
+class Scene;
+class Renderer;
+class VRIRenderer;
 
 class GLView : public Ref {
 public:
@@ -99,6 +103,48 @@ public:
     virtual Rect getFramebufferViewport() const;
     virtual void setFrameZoomFactor(float zoom);
     float getFrameZoomFactor() const { return _frameZoomFactor; }
+
+    // The visible design area (origin and size); on a desktop the safe area
+    // (free of notches and rounded corners) is all of it.
+    Rect getVisibleRect() const;
+    Rect getSafeAreaRect() const { return getVisibleRect(); }
+    // Drawable pixels per frame pixel asked for by the program. False (and
+    // nothing kept) when the view can't take it: the base view never can.
+    virtual bool setContentScaleFactor(float scaleFactor);
+    float getContentScaleFactor() const { return _scaleFactor; }
+    // Drawable pixels per window pixel as the display gives them (1 on an
+    // ordinary display, 2 on a high-density one).
+    virtual int getRetinaFactor() const { return 1; }
+    bool isRetinaDisplay() const { return getRetinaFactor() > 1; }
+
+    // ----- drawing area (design units, through the Director's renderer) -----
+    bool isScissorEnabled() const;
+    Rect getScissorRect() const;
+    void setScissorInPoints(float x, float y, float width, float height);
+    // The GL viewport over this design rectangle until the next frame begins.
+    void setViewPortInPoints(float x, float y, float width, float height);
+    // Draws the scene with the renderer; nothing without either.
+    void renderScene(Scene* scene, Renderer* renderer);
+
+    // ----- cursor, icon, keyboard (the desktop view acts; others keep nothing) -----
+    // A picture file as the cursor; hotspot is the point of the picture that
+    // points, in parts of its size from the bottom left ((0, 1): top left).
+    virtual void setCursor(const std::string& filename, Vec2 hotspot = Vec2(0.0f, 1.0f));
+    virtual void setDefaultCursor() {}
+    virtual void setCursorVisible(bool visible) { _cursorVisible = visible; }
+    bool isCursorVisible() const { return _cursorVisible; }
+    // The window's icon from one picture file, or the largest readable of a list.
+    virtual void setIcon(const std::string& filename);
+    virtual void setIcon(const std::vector<std::string>& filelist);
+    // Forgets the icon set: SDL can't hand a window its system icon back, so
+    // the window shows the last picture until it is made again.
+    void setDefaultIcon() { _iconPath.clear(); }
+    const std::string& getIconPath() const { return _iconPath; }
+    // Opens or closes the on-screen keyboard: on a desktop, the input method's text input.
+    void setIMEKeyboardState(bool open) { setTextInputEnabled(open); }
+    // No VR renderer on this platform: it is kept, never drawn with.
+    VRIRenderer* getVR() const { return _vrRenderer; }
+    void setVR(VRIRenderer* renderer) { _vrRenderer = renderer; }
 
     // ----- window -----
     void setViewName(const std::string& name) { _viewName = name; }
@@ -173,6 +219,10 @@ protected:
     Rect _textInputRect;
     std::function<bool()> _closeRequestCallback;
     std::function<void(bool)> _minimizeCallback;
+    float _scaleFactor = 1.0f;
+    bool _cursorVisible = true;
+    std::string _iconPath;  // the icon file in use; empty: the window's own
+    VRIRenderer* _vrRenderer = nullptr;
     Touch* _mouseTouch = nullptr;  // touch 0 while the left button is down
     Vec2 _cursor;                  // last cursor position, design units (y down)
 };
@@ -187,6 +237,8 @@ public:
                                       bool resizable = false, bool borderless = false);
     // 960 x 640 at zoom 1.
     static GLViewImpl* create(const std::string& viewName);
+    // A borderless window over the whole primary display.
+    static GLViewImpl* createWithFullScreen(const std::string& viewName);
 
     GLViewImpl();
     ~GLViewImpl() override;
@@ -210,6 +262,14 @@ public:
     // Makes this view's context current (after another view's was).
     void makeCurrent();
 
+    bool setContentScaleFactor(float scaleFactor) override;
+    int getRetinaFactor() const override;
+    void setCursor(const std::string& filename, Vec2 hotspot = Vec2(0.0f, 1.0f)) override;
+    void setDefaultCursor() override;
+    void setCursorVisible(bool visible) override;
+    using GLView::setIcon;
+    void setIcon(const std::vector<std::string>& filelist) override;
+
 protected:
     bool initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable,
                       bool borderless);
@@ -218,6 +278,7 @@ protected:
 private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
+    SDL_Cursor* _pictureCursor = nullptr;  // the picture cursor in use, owned
     bool _minimized = false;
     bool _offscreenDriver = false;  // SDL's offscreen video driver (headless runs)
 };

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CCActionEase.h"
+#include "engine/CCActionGrid.h"
 #include "engine/CCActionInterval.h"
 #include "engine/CCDirector.h"
 #include "engine/CCLayerColor.h"
@@ -239,6 +241,36 @@ void TransitionSlideInL::drawScenes(Renderer* renderer, const AffineTransform& t
     _inScene->setPosition(Vec2(start.x * (1.0f - t), start.y * (1.0f - t)));
     _inScene->visit(renderer, transform);
 }
+
+// ---------------------------------------------------------------- eased actions
+
+ActionInterval* TransitionMoveInL::easeActionWithAction(ActionInterval* action) {
+    return EaseOut::create(action, 2.0f);
+}
+ActionInterval* TransitionSlideInL::easeActionWithAction(ActionInterval* action) {
+    return EaseOut::create(action, 2.0f);
+}
+ActionInterval* TransitionShrinkGrow::easeActionWithAction(ActionInterval* action) {
+    return EaseOut::create(action, 2.0f);
+}
+ActionInterval* TransitionTurnOffTiles::easeActionWithAction(ActionInterval* action) { return action; }
+
+ActionInterval* TransitionSplitCols::action() { return SplitCols::create(_duration / 2.0f, 3); }
+ActionInterval* TransitionSplitRows::action() { return SplitRows::create(_duration / 2.0f, 3); }
+ActionInterval* TransitionSplitCols::easeActionWithAction(ActionInterval* action) {
+    return EaseInOut::create(action, 3.0f);
+}
+
+ActionInterval* TransitionFadeTR::actionWithSize(const Size& size) { return FadeOutTRTiles::create(_duration, size); }
+ActionInterval* TransitionFadeBL::actionWithSize(const Size& size) { return FadeOutBLTiles::create(_duration, size); }
+ActionInterval* TransitionFadeUp::actionWithSize(const Size& size) { return FadeOutUpTiles::create(_duration, size); }
+ActionInterval* TransitionFadeDown::actionWithSize(const Size& size) {
+    return FadeOutDownTiles::create(_duration, size);
+}
+ActionInterval* TransitionFadeTR::easeActionWithAction(ActionInterval* action) { return action; }
+
+// Grid effects deform nothing here, so a backward turn is the same action.
+ActionInterval* TransitionPageTurn::actionWithSize(const Size& size) { return PageTurn3D::create(_duration, size); }
 
 // ---------------------------------------------------------------- fade
 

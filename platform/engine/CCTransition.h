@@ -62,9 +62,9 @@ protected:
     bool _finished = false;
 };
 
-// The easing interface of transitions that run their action eased. No
-// transition of this engine eases yet, so no object has it: a script that
-// names it with another object is refused.
+// The easing interface of the transitions whose effect is an action: it
+// gives the action as that transition eases it (the action itself when it
+// runs uneased; null for a null action).
 class TransitionEaseScene {
 public:
     virtual ~TransitionEaseScene() = default;
@@ -104,12 +104,22 @@ ZR_TRANSITION_ORIENTED(TransitionZoomFlipX)
 ZR_TRANSITION_ORIENTED(TransitionZoomFlipY)
 ZR_TRANSITION_ORIENTED(TransitionZoomFlipAngular)
 
+// The kinds whose action would run uneased or eased out (rate 2).
+#define ZR_TRANSITION_EASED(NAME)                                             \
+    class NAME : public TransitionScene, public TransitionEaseScene {         \
+    public:                                                                   \
+        static NAME* create(float t, Scene* scene);                           \
+        ActionInterval* easeActionWithAction(ActionInterval* action) override; \
+    };
+
 // The incoming scene moves from outside (left for L) to its place, over the outgoing one.
-class TransitionMoveInL : public TransitionScene {
+class TransitionMoveInL : public TransitionScene, public TransitionEaseScene {
 public:
     static TransitionMoveInL* create(float t, Scene* scene);
     // The incoming scene's move over the duration: from its start position to the origin.
     virtual ActionInterval* action();
+    // Eased out (rate 2).
+    ActionInterval* easeActionWithAction(ActionInterval* action) override;
 
 protected:
     void startEffect() override;
@@ -130,11 +140,13 @@ ZR_TRANSITION_MOVEIN(TransitionMoveInT)
 ZR_TRANSITION_MOVEIN(TransitionMoveInB)
 
 // Both scenes slide together: the incoming one from outside, the outgoing one away.
-class TransitionSlideInL : public TransitionScene {
+class TransitionSlideInL : public TransitionScene, public TransitionEaseScene {
 public:
     static TransitionSlideInL* create(float t, Scene* scene);
     // The move both scenes make over the duration (by one window width or height).
     virtual ActionInterval* action();
+    // Eased out (rate 2).
+    ActionInterval* easeActionWithAction(ActionInterval* action) override;
 
 protected:
     void startEffect() override;
@@ -153,14 +165,45 @@ ZR_TRANSITION_SLIDEIN(TransitionSlideInR)
 ZR_TRANSITION_SLIDEIN(TransitionSlideInT)
 ZR_TRANSITION_SLIDEIN(TransitionSlideInB)
 
-ZR_TRANSITION_PLAIN(TransitionShrinkGrow, TransitionScene)
-ZR_TRANSITION_PLAIN(TransitionTurnOffTiles, TransitionScene)
-ZR_TRANSITION_PLAIN(TransitionSplitCols, TransitionScene)
-ZR_TRANSITION_PLAIN(TransitionFadeTR, TransitionScene)
-ZR_TRANSITION_PLAIN(TransitionSplitRows, TransitionSplitCols)
-ZR_TRANSITION_PLAIN(TransitionFadeBL, TransitionFadeTR)
-ZR_TRANSITION_PLAIN(TransitionFadeUp, TransitionFadeTR)
-ZR_TRANSITION_PLAIN(TransitionFadeDown, TransitionFadeTR)
+// The outgoing scene shrinks while the incoming one grows (eased out, rate 2).
+ZR_TRANSITION_EASED(TransitionShrinkGrow)
+// The outgoing scene's tiles turn off at random (uneased).
+ZR_TRANSITION_EASED(TransitionTurnOffTiles)
+
+// The outgoing scene's columns (rows for SplitRows) split away.
+class TransitionSplitCols : public TransitionScene, public TransitionEaseScene {
+public:
+    static TransitionSplitCols* create(float t, Scene* scene);
+    // Three columns splitting over half the duration.
+    virtual ActionInterval* action();
+    // Eased in and out (rate 3).
+    ActionInterval* easeActionWithAction(ActionInterval* action) override;
+};
+class TransitionSplitRows : public TransitionSplitCols {
+public:
+    static TransitionSplitRows* create(float t, Scene* scene);
+    // Three rows splitting over half the duration.
+    ActionInterval* action() override;
+};
+
+// The outgoing scene's tiles fade out from one corner or edge (uneased).
+class TransitionFadeTR : public TransitionScene, public TransitionEaseScene {
+public:
+    static TransitionFadeTR* create(float t, Scene* scene);
+    // The tile fade over the duration on a grid of this many tiles: towards
+    // the top right here, from the other corner or edge in the kinds below.
+    virtual ActionInterval* actionWithSize(const Size& size);
+    ActionInterval* easeActionWithAction(ActionInterval* action) override;
+};
+#define ZR_TRANSITION_FADE_TILES(NAME)                                 \
+    class NAME : public TransitionFadeTR {                             \
+    public:                                                            \
+        static NAME* create(float t, Scene* scene);                    \
+        ActionInterval* actionWithSize(const Size& size) override;     \
+    };
+ZR_TRANSITION_FADE_TILES(TransitionFadeBL)
+ZR_TRANSITION_FADE_TILES(TransitionFadeUp)
+ZR_TRANSITION_FADE_TILES(TransitionFadeDown)
 
 // Out to the colour in the first half, in from it in the second.
 class TransitionFade : public TransitionScene {
@@ -191,6 +234,8 @@ public:
     bool initWithDuration(float t, Scene* scene, bool backwards);
     using TransitionScene::initWithDuration;
     bool isBackwards() const { return _back; }
+    // The page turn over the duration on a grid of this many tiles.
+    ActionInterval* actionWithSize(const Size& size);
 
 protected:
     bool _back = true;
@@ -208,5 +253,7 @@ ZR_TRANSITION_PLAIN(TransitionProgressOutIn, TransitionProgress)
 #undef ZR_TRANSITION_ORIENTED
 #undef ZR_TRANSITION_MOVEIN
 #undef ZR_TRANSITION_SLIDEIN
+#undef ZR_TRANSITION_EASED
+#undef ZR_TRANSITION_FADE_TILES
 
 }  // namespace cocos2d

@@ -3,6 +3,7 @@
 // script makes through the engine module, read back from a picture of the scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,11 +23,10 @@
 
 namespace {
 
-struct DemoUiShot {
-    bool reached = false;  // the login scene was drawn
+struct DemoUiPicture {
     std::vector<uint8_t> pixels;  // RGBA, top row first
     int width = 0, height = 0;
-    int code = -1;
+    float spriteTurn = 0.0f;  // the sprite's rotation when it was taken (degrees, clockwise)
 
     demoroot::DemoRgb at(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
@@ -35,7 +35,40 @@ struct DemoUiShot {
     }
 };
 
-// One run of the client up to its login scene's 30th frame, shared by the cases.
+struct DemoUiShot : DemoUiPicture {
+    bool reached = false;  // the login scene was drawn, its banner in place
+    int code = -1;
+    bool bannerSeen = false;
+    float bannerFirstX = 0.0f;  // where the banner stood in the first frame it was seen
+    cocos2d::Vec2 bannerEnd;    // and where after its sequence
+    int bannerEndOpacity = -1;
+    bool laterReached = false;
+    DemoUiPicture later;       // the same scene once more action time passed
+    float laterSeconds = 0.0f;  // that action time
+};
+
+// The running scene drawn into a picture, with the sprite's rotation then.
+bool DemoUiTake(cocos2d::Director* director, cocos2d::Node* sprite, DemoUiPicture* picture) {
+    cocos2d::Scene* running = director->getRunningScene();
+    const cocos2d::Size win = director->getWinSize();
+    cocos2d::RenderTexture* texture =
+        cocos2d::RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    if (running == nullptr || texture == nullptr) return false;
+    texture->begin();
+    running->visit(director->getRenderer(), cocos2d::AffineTransform::IDENTITY);
+    texture->end();
+    picture->pixels = texture->getPixels();
+    picture->width = texture->getPixelWidth();
+    picture->height = texture->getPixelHeight();
+    picture->spriteTurn = sprite != nullptr ? sprite->getRotation() : 0.0f;
+    return true;
+}
+
+// Half a second of action time between the two pictures: a quarter turn of the sprite.
+constexpr float kDemoUiLaterSeconds = 0.5f;
+
+// One run of the client up to its login scene's 30th frame or the end of the
+// banner's sequence, whichever is later, then half a second more; shared by the cases.
 const DemoUiShot& DemoUiLoginShot() {
     static DemoUiShot shot;
     static bool ran = false;
@@ -71,19 +104,29 @@ const DemoUiShot& DemoUiLoginShot() {
                 return;
             }
             auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRSceneObject*>(g_pEngine->getCurrentScene()) : nullptr;
-            if (scene == nullptr || scene->GetSceneName() != "登录注册-电脑端" || ++loginFrames < 30) return;
+            if (scene == nullptr || scene->GetSceneName() != "登录注册-电脑端") return;
+            ++loginFrames;
             cocos2d::Scene* running = director->getRunningScene();
-            const cocos2d::Size win = director->getWinSize();
-            cocos2d::RenderTexture* texture =
-                cocos2d::RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
-            if (running != nullptr && texture != nullptr) {
-                texture->begin();
-                running->visit(director->getRenderer(), cocos2d::AffineTransform::IDENTITY);
-                texture->end();
-                shot.pixels = texture->getPixels();
-                shot.width = texture->getPixelWidth();
-                shot.height = texture->getPixelHeight();
-                shot.reached = true;
+            cocos2d::Node* holder = running != nullptr ? running->getChildByName("zrDemoUi") : nullptr;
+            cocos2d::Node* banner = holder != nullptr ? holder->getChildByName("zrDemoUiBanner") : nullptr;
+            cocos2d::Node* sprite = holder != nullptr ? holder->getChildByName("zrDemoUiSprite") : nullptr;
+            if (banner != nullptr && !shot.bannerSeen) {
+                shot.bannerSeen = true;
+                shot.bannerFirstX = banner->getPositionX();
+            }
+            if (!shot.reached) {
+                if (loginFrames < 30 || (banner != nullptr && banner->getNumberOfRunningActions() > 0)) return;
+                if (banner != nullptr) {
+                    shot.bannerEnd = banner->getPosition();
+                    shot.bannerEndOpacity = banner->getOpacity();
+                }
+                shot.reached = DemoUiTake(director, sprite, &shot);
+                if (shot.reached) return;
+            } else if (!shot.laterReached) {
+                // The hook runs after each frame's update: this frame's step has been applied.
+                shot.laterSeconds += director->getDeltaTime() * director->getScheduler()->getTimeScale();
+                if (shot.laterSeconds < kDemoUiLaterSeconds) return;
+                shot.laterReached = DemoUiTake(director, sprite, &shot.later);
             }
             director->end();
         });
@@ -91,6 +134,21 @@ const DemoUiShot& DemoUiLoginShot() {
     });
     peer.stop();
     return shot;
+}
+
+// Where a point of the sprite's picture (x, y from its top left, unturned)
+// stands on the screen with the sprite turned clockwise by degrees about its centre.
+cocos2d::Vec2 DemoUiSpritePoint(float x, float y, float degrees) {
+    const demoroot::DemoUiSprite& s = demoroot::demoUiSprite();
+    const float dx = x - s.size / 2.0f, dy = y - s.size / 2.0f;
+    const float r = degrees * 3.14159265f / 180.0f;
+    // Screen y grows downwards, so the clockwise turn is the usual rotation matrix.
+    return {s.centreX + dx * std::cos(r) - dy * std::sin(r), s.centreY + dx * std::sin(r) + dy * std::cos(r)};
+}
+
+demoroot::DemoRgb DemoUiSpriteAt(const DemoUiPicture& picture, float x, float y) {
+    const cocos2d::Vec2 p = DemoUiSpritePoint(x, y, picture.spriteTurn);
+    return picture.at(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
 }
 
 bool DemoUiNear(const demoroot::DemoRgb& got, const demoroot::DemoRgb& want, int tolerance) {
@@ -123,9 +181,8 @@ TEST(DemoUi, LoginSceneShowsTheBannerSpriteAndMap) {
                                                << DemoUiText(want);
     }
     // The sprite's checkerboard: its top-left square and the next one differ.
-    const demoroot::DemoUiSprite& s = demoroot::demoUiSprite();
-    const int left = s.centreX - s.size / 2, top = s.centreY - s.size / 2;
-    const demoroot::DemoRgb a = shot.at(left + 4, top + 4), b2 = shot.at(left + 12, top + 4);
+    // The sprite turns: its squares are found where the turn put them.
+    const demoroot::DemoRgb a = DemoUiSpriteAt(shot, 4, 4), b2 = DemoUiSpriteAt(shot, 12, 4);
     EXPECT_GT(std::abs(a.r - b2.r) + std::abs(a.g - b2.g) + std::abs(a.b - b2.b), 60)
         << DemoUiText(a) << " " << DemoUiText(b2);
     // The map (three rows of 16 pixels): its top row begins with grass, its
@@ -141,13 +198,73 @@ TEST(DemoUiShader, TheSpriteIsGrey) {
     const DemoUiShot& shot = DemoUiLoginShot();
     ASSERT_TRUE(shot.reached) << "the login scene was not drawn";
     const demoroot::DemoUiSprite& s = demoroot::demoUiSprite();
-    const int left = s.centreX - s.size / 2, top = s.centreY - s.size / 2;
     const auto grey = [](const demoroot::DemoRgb& c) {
         const int g = static_cast<int>(0.299 * c.r + 0.587 * c.g + 0.114 * c.b + 0.5);
         return demoroot::DemoRgb{g, g, g};
     };
-    const demoroot::DemoRgb first = shot.at(left + 4, top + 4), second = shot.at(left + 12, top + 4);
+    const demoroot::DemoRgb first = DemoUiSpriteAt(shot, 4, 4), second = DemoUiSpriteAt(shot, 12, 4);
     EXPECT_TRUE(first.r == first.g && first.g == first.b) << DemoUiText(first);
     EXPECT_TRUE(DemoUiNear(first, grey(s.first), 3)) << DemoUiText(first) << " want " << DemoUiText(grey(s.first));
     EXPECT_TRUE(DemoUiNear(second, grey(s.second), 3)) << DemoUiText(second) << " want " << DemoUiText(grey(s.second));
+}
+
+// The banner slid in from the left and its sequence left it in place and
+// opaque; half a second later the sprite has turned a quarter: the pictures
+// differ inside its square (a quarter turn swaps the checker's colours) and
+// its squares stand where that turn puts them.
+TEST(DemoUiMotion, TheBannerSlidesInAndTheSpriteTurns) {
+    const DemoUiShot& shot = DemoUiLoginShot();
+    ASSERT_TRUE(shot.reached) << "the login scene was not drawn";
+    ASSERT_TRUE(shot.bannerSeen) << "the banner was not made";
+    const demoroot::DemoUiBanner& b = demoroot::demoUiBanner();
+    EXPECT_LT(shot.bannerFirstX, static_cast<float>(b.x));
+    EXPECT_GE(shot.bannerFirstX, static_cast<float>(b.x - b.slide));
+    EXPECT_FLOAT_EQ(shot.bannerEnd.x, static_cast<float>(b.x));
+    EXPECT_FLOAT_EQ(shot.bannerEnd.y, static_cast<float>(shot.height - b.y - b.height));
+    EXPECT_EQ(shot.bannerEndOpacity, 255);
+    // In place: its left edge starts at b.x, nothing of it is left of that.
+    const demoroot::DemoRgb edge = shot.at(b.x + 2, b.y + b.height / 2), before = shot.at(b.x - 3, b.y + b.height / 2);
+    EXPECT_TRUE(DemoUiNear(edge, b.start, 10)) << DemoUiText(edge);
+    EXPECT_FALSE(DemoUiNear(before, b.start, 10)) << DemoUiText(before);
+
+    ASSERT_TRUE(shot.laterReached) << "the later picture was not taken";
+    EXPECT_GE(shot.laterSeconds, kDemoUiLaterSeconds);
+    const demoroot::DemoUiSprite& s = demoroot::demoUiSprite();
+    // The turn follows action time: 360 degrees per turnSeconds.
+    EXPECT_NEAR(shot.later.spriteTurn - shot.spriteTurn, shot.laterSeconds * 360.0f / s.turnSeconds, 0.5f);
+    const auto grey = [](const demoroot::DemoRgb& c) {
+        const int g = static_cast<int>(0.299 * c.r + 0.587 * c.g + 0.114 * c.b + 0.5);
+        return demoroot::DemoRgb{g, g, g};
+    };
+    // Every pixel of the disc the sprite covers at any angle, away from the
+    // checker's edges: each picture shows the square its turn puts there,
+    // and the two pictures differ where the squares' colours differ.
+    int checked = 0, wrong = 0, differing = 0;
+    const int left = s.centreX - s.size / 2, top = s.centreY - s.size / 2;
+    const auto square = [&](float x, float y, float degrees, int* parity) {
+        const float dx = x - s.centreX, dy = y - s.centreY, r = degrees * 3.14159265f / 180.0f;
+        const float u = dx * std::cos(r) + dy * std::sin(r) + s.size / 2.0f;
+        const float v = -dx * std::sin(r) + dy * std::cos(r) + s.size / 2.0f;
+        const float fu = std::fmod(u, 8.0f), fv = std::fmod(v, 8.0f);
+        if (u < 0 || v < 0 || fu < 1.5f || fu > 6.5f || fv < 1.5f || fv > 6.5f) return false;
+        *parity = (static_cast<int>(u) / 8 + static_cast<int>(v) / 8) % 2;
+        return true;
+    };
+    for (int y = top; y < top + s.size; ++y)
+        for (int x = left; x < left + s.size; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float dx = px - s.centreX, dy = py - s.centreY;
+            if (dx * dx + dy * dy > (s.size / 2 - 2) * (s.size / 2 - 2)) continue;
+            int before = 0, after = 0;
+            if (!square(px, py, shot.spriteTurn, &before) || !square(px, py, shot.later.spriteTurn, &after)) continue;
+            ++checked;
+            const demoroot::DemoRgb p = shot.at(x, y), q = shot.later.at(x, y);
+            if (!DemoUiNear(p, grey(before == 0 ? s.first : s.second), 8) ||
+                !DemoUiNear(q, grey(after == 0 ? s.first : s.second), 8))
+                ++wrong;
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30) ++differing;
+        }
+    ASSERT_GT(checked, 200);
+    EXPECT_LE(wrong, checked / 50) << wrong << " of " << checked << " pixels are not the square their turn shows";
+    EXPECT_GT(differing, checked / 5) << differing << " of " << checked << " pixels changed";
 }

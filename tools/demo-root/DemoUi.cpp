@@ -1,5 +1,6 @@
 #include "DemoUi.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,12 @@ void DemoUiPut(std::vector<uint8_t>& rgba, size_t at, const DemoRgb& c) {
 std::string DemoUiColour(const DemoRgb& c) {
     return "{r = " + std::to_string(c.r) + ", g = " + std::to_string(c.g) + ", b = " + std::to_string(c.b) +
            ", a = 255}";
+}
+
+// Seconds as a Lua number (whole tenths are all the demo uses).
+std::string DemoUiSeconds(double seconds) {
+    const long tenths = std::lround(seconds * 10.0);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
 }  // namespace
@@ -93,7 +100,8 @@ std::string demoUiManagerScript() {
     const std::string n = "\n";
     return "\n-- Scenario \"ui\": the login scene shows, above its login panel, a gradient\n"
            "-- banner with a label, the demo picture as a sprite and the demo tile map,\n"
-           "-- made through the engine module. Once per scene.\n"
+           "-- made through the engine module. Once per scene. The banner slides in,\n"
+           "-- the sprite turns a full circle every two seconds.\n"
            "-- The sprite drawn through a program of the demo's own: the texel's grey\n"
            "-- mixed in by the uniform u_gray (1: all grey).\n"
            "local kDemoUiVertex = [[\n"
@@ -139,8 +147,17 @@ std::string demoUiManagerScript() {
            "    local banner = cc.LayerGradient:create(" + DemoUiColour(b.start) + ", " + DemoUiColour(b.end) +
            ", {x = 1, y = 0})\n"
            "    banner:changeWidthAndHeight(" + std::to_string(b.width) + ", " + std::to_string(b.height) + ")\n"
-           "    banner:setPosition(" + std::to_string(b.x) + ", height - " + std::to_string(b.y + b.height) + ")\n"
+           "    banner:setName(\"zrDemoUiBanner\")\n"
+           "    banner:setPosition(" + std::to_string(b.x - b.slide) + ", height - " + std::to_string(b.y + b.height) +
+           ")\n"
            "    holder:addChild(banner)\n"
+           "    -- It slides in from the left half see-through, then fades in fully.\n"
+           "    banner:setOpacity(" + std::to_string(b.slideOpacity) + ")\n"
+           "    local slideIn = cc.Sequence:new()\n"
+           "    if slideIn:initWithTwoActions(cc.MoveBy:create(" + DemoUiSeconds(b.slideSeconds) + ", {x = " +
+           std::to_string(b.slide) + ", y = 0}), cc.FadeIn:create(" + DemoUiSeconds(b.fadeSeconds) + ")) then\n"
+           "        banner:runAction(slideIn)\n"
+           "    end\n"
            "    local label = cc.Label:createWithSystemFont(\"" + b.text + "\", \"WenQuanYi Micro Hei\", 36)\n"
            "    if label ~= nil then\n"
            "        label:setPosition(" + std::to_string(b.width / 2) + ", " + std::to_string(b.height / 2) + ")\n"
@@ -154,6 +171,8 @@ std::string demoUiManagerScript() {
            std::to_string(s.centreY) + ")\n"
            "        holder:addChild(sprite)\n"
            "        zrDemoUiGray(sprite)\n"
+           "        sprite:runAction(cc.RepeatForever:create(cc.RotateBy:create(" + DemoUiSeconds(s.turnSeconds) +
+           ", 360)))\n"
            "    end\n"
            "    local map = cc.TMXTiledMap:create(\"" + kDemoUiMap + "\")\n"
            "    if map ~= nil then\n"

@@ -1,7 +1,8 @@
 // The demo scenario "ui": the login scene's script adds, above the login
 // panel, a gradient banner with a label, the demo picture as a sprite and a
 // small tile map, all made through the engine module from the demo root's
-// own files. The sprite draws through a program the script makes from its own
+// own files. The banner slides into place and fades in (a sequence of a move
+// and a fade); the sprite keeps turning. The sprite draws through a program the script makes from its own
 // shader text, whose uniform "u_gray" (set to 1) turns it grey.
 #pragma once
 
@@ -19,6 +20,12 @@ struct DemoUiBanner {
     DemoRgb start{200, 40, 40};
     DemoRgb end{40, 60, 200};
     std::string text = "引擎绑定演示";
+    // The slide: it starts this far left of its place at this opacity, moves
+    // into place over slideSeconds, then fades in fully over fadeSeconds.
+    int slide = 200;
+    int slideOpacity = 96;
+    double slideSeconds = 0.4;
+    double fadeSeconds = 0.3;
 };
 const DemoUiBanner& demoUiBanner();
 
@@ -31,6 +38,8 @@ struct DemoUiSprite {
     int centreX = 170, centreY = 250;
     DemoRgb first{230, 150, 30};
     DemoRgb second{250, 230, 120};
+    // It turns clockwise, a full circle every turnSeconds, for ever.
+    double turnSeconds = 2.0;
 };
 const DemoUiSprite& demoUiSprite();
 
