@@ -19,6 +19,7 @@
 #include "core/ZRText.h"
 #include "engine/CCDirector.h"
 #include "engine/CCRenderTexture.h"
+#include "engine/CCScheduler.h"
 #include "testing/TempDir.h"
 
 namespace {
