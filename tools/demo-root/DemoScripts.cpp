@@ -249,14 +249,16 @@ function zrDemoEngineHandlers()
     local scene = d:getRunningScene()
     local size = d:getWinSize()
     local label = cc.Label:createWithSystemFont("00:00", "", 16)
-    label:retain() -- it outlives the scene it is shown on
-    label:setAnchorPoint(1, 1)
-    label:setPosition(size.width - 8, size.height - 8)
-    if scene ~= nil then scene:addChild(label, 1000) end
+    if label ~= nil then
+        label:retain() -- it outlives the scene it is shown on
+        label:setAnchorPoint(1, 1)
+        label:setPosition(size.width - 8, size.height - 8)
+        if scene ~= nil then scene:addChild(label, 1000) end
+    end
     local seconds = 0
     zrDemoEngineClock = d:getScheduler():scheduleScriptFunc(function(dt)
         seconds = seconds + 1
-        label:setString(string.format("%02d:%02d", math.floor(seconds / 60), seconds % 60))
+        if label ~= nil then label:setString(string.format("%02d:%02d", math.floor(seconds / 60), seconds % 60)) end
         print("engine demo: clock " .. seconds)
     end, 1, false)
     local keys = cc.EventListenerKeyboard:create()
