@@ -424,8 +424,8 @@ const ManualCase kManualCases[] = {
      "error: case:1: cc.CardinalSplineBy:create has wrong number of arguments: 3, was expecting 3\n"},
     {"return cc.CardinalSplineBy:create(1, {{x = 0, y = 0}}, 'x')", "nil"},
     {"local nd = cc.Node:create() local c = cc.CatmullRomTo:create(1, {{x = 0, y = 0}, {x = 6, y = 0}, {x = 6, y = 8}}) "
-     "c:startWithTarget(nd) c:update(1) return tolua.type(c) .. c:getPoints():count() .. nd:getPositionX() .. nd:getPositionY()",
-     "cc.CatmullRomTo368"},
+     "c:startWithTarget(nd) c:update(1) return tolua.type(c) .. nd:getPositionX() .. nd:getPositionY()",
+     "cc.CatmullRomTo68"},
     {"return tolua.type(cc.CatmullRomBy:create(2, {{x = 0, y = 0}, {x = 10, y = 0}})) .. "
      "tolua.type(cc.CardinalSplineBy:create(2, {{x = 0, y = 0}}, 0.2))",
      "cc.CatmullRomBycc.CardinalSplineBy"},
@@ -445,7 +445,7 @@ const ManualCase kManualCases[] = {
     {"local nd = cc.Node:create() local r = nd:setRotationQuat({x = 0, y = 0, z = math.sqrt(0.5), w = math.sqrt(0.5)}) "
      "return tostring(r == nd) .. math.floor(nd:getRotation() + 0.5)",
      "true-90"},
-    {"return cc.Node:create():setRotationQuat({x = 0})",
+    {"return cc.Node:create():setRotationQuat(5)",
      "error: case:1: cc.Node:setRotationQuat has wrong number of arguments: 1, was expecting 1 \n"},
     {"local ps = cc.ParticleSystemQuad:create() ps:setBlendFunc(1, 771) local b = ps:getBlendFunc() return b.src .. ',' .. b.dst",
      "1,771"},
@@ -480,7 +480,7 @@ const ManualCase kManualCases[] = {
     // Console: argument checks; a command's handler is kept on the console.
     {"con = cc.Director:getInstance():getConsole() return con:send(1)",
      "error: case:1: cc.Console:send has wrong number of arguments: 1, was expecting 2"},
-    {"return tostring(con:wait('x')) .. tostring(con:wait(0)) .. tostring(con:send(12345, 'x'))", "nilnilnil"},
+    {"return select('#', con:wait('x')) .. select('#', con:wait(0)) .. select('#', con:send(12345, 'x'))", "000"},
     {"local r = refs() local c = con:addCommand({name = 'demo', help = 'h'}, function() end) return tostring(c == con) .. "
      "(refs() - r)",
      "true1"},

@@ -81,6 +81,35 @@ TEST_F(CameraTest, PerspectiveLookAtAndProjectedPoints) {
     EXPECT_EQ(camera->getViewMatrix().m[0], before.m[0]);
 }
 
+// A viewport point (rows from the top, depth 0 near .. 1 far) back into the
+// world: the centre lies on the line of sight at the near and far planes, and
+// any point projects back where it came from.
+TEST_F(CameraTest, UnprojectIsTheInverseOfProject) {
+    Camera* camera = Camera::createPerspective(60.0f, 2.0f, 1.0f, 101.0f);
+    ASSERT_NE(camera, nullptr);
+    camera->setPosition3D(Vec3(0, 0, 10));
+    camera->lookAt(Vec3(0, 0, 0));
+    Camera::setDefaultViewport(experimental::Viewport{0, 0, 200, 100});
+    const Vec3 nearCentre = camera->unproject(Vec3(100, 50, 0));
+    EXPECT_NEAR(nearCentre.x, 0.0f, 1e-3);
+    EXPECT_NEAR(nearCentre.y, 0.0f, 1e-3);
+    EXPECT_NEAR(nearCentre.z, 9.0f, 1e-3);
+    EXPECT_NEAR(camera->unproject(Vec3(100, 50, 1)).z, -91.0f, 0.05);
+    for (const Vec3& p : {Vec3(150, 20, 0.5f), Vec3(3, 97, 0.9f), Vec3(60, 60, 0.1f)}) {
+        const Vec2 back = camera->project(camera->unproject(p));
+        EXPECT_NEAR(back.x, p.x, 1e-2);
+        EXPECT_NEAR(back.y, p.y, 1e-2);
+    }
+    // The form with a viewport of its own; an empty one gives the origin.
+    const Vec3 src(50, 25, 0);
+    Vec3 dst(9, 9, 9);
+    camera->unproject(Size(100, 50), &src, &dst);
+    EXPECT_NEAR(dst.x, 0.0f, 1e-3);
+    EXPECT_NEAR(dst.z, 9.0f, 1e-3);
+    camera->unproject(Size(0, 50), &src, &dst);
+    EXPECT_EQ(dst.x + dst.y + dst.z, 0.0f);
+}
+
 TEST_F(CameraTest, OrthographicBoxAndDegenerateVolumes) {
     Camera* camera = Camera::createOrthographic(200.0f, 100.0f, -10.0f, 10.0f);
     ASSERT_NE(camera, nullptr);

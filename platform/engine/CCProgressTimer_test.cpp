@@ -8,6 +8,7 @@
 #include "engine/CCAtlasNode.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCClippingNode.h"
+#include "engine/CCActionInterval.h"
 #include "engine/CCDrawNode.h"
 #include "engine/CCLabel.h"
 #include "engine/CCLayerColor.h"
@@ -182,6 +183,42 @@ TEST_F(DrawingNodesTest, DrawNodeShapesAndTheAlphaZeroColour) {
     EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(48, 48), Color4B::GREEN));
     EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(48, 11), Color4B::BLUE));
     EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(50, 25), Color4B::BLACK));
+}
+
+// Polylines (open and closed), points of a size, and a spline through its
+// control points.
+TEST_F(DrawingNodesTest, DrawNodePolylinesPointsAndSplines) {
+    zrtest::OffscreenGL gl(64, 64);
+    if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+    DrawNode* d = DrawNode::create();
+    d->setLineWidth(4.0f);
+    const Vec2 open[] = {Vec2(4, 4), Vec2(30, 4), Vec2(30, 30)};
+    const Vec2 closed[] = {Vec2(34, 4), Vec2(60, 4), Vec2(60, 30)};
+    d->drawPoly(open, 3, false, Color4F(1, 0, 0, 1));
+    d->drawPoly(closed, 3, true, Color4F(0, 1, 0, 1));
+    const Vec2 points[] = {Vec2(10, 50), Vec2(20, 50)};
+    d->drawPoints(points, 2, 4.0f, Color4F(0, 0, 1, 1));
+    PointArray* spline = PointArray::create(3);
+    spline->addControlPoint(Vec2(34, 40));
+    spline->addControlPoint(Vec2(44, 52));
+    spline->addControlPoint(Vec2(54, 40));
+    const size_t before = d->getTriangleCount();
+    d->drawCatmullRom(spline, 16, Color4F(1, 1, 1, 1));
+    const size_t withSpline = d->getTriangleCount();
+    EXPECT_GT(withSpline, before);
+    // No spline, or a single point: nothing is drawn.
+    d->drawCatmullRom(nullptr, 16, Color4F(1, 1, 1, 1));
+    d->drawPoly(open, 1, true, Color4F(1, 1, 1, 1));
+    EXPECT_EQ(d->getTriangleCount(), withSpline);
+    zrtest::PixelImage img = gl.renderNode(d);
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(17, 4), Color4B::RED));
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(17, 17), Color4B::BLACK)) << "an open polyline has no closing edge";
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(47, 17), Color4B::GREEN)) << "the closing edge";
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(10, 50), Color4B::BLUE));
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(15, 50), Color4B::BLACK));
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(34, 40), Color4B::WHITE));
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(44, 52), Color4B::WHITE));
+    EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(44, 44), Color4B::BLACK));
 }
 
 TEST_F(DrawingNodesTest, ClippedChildrenAndTheMultiplexShownLayer) {

@@ -125,8 +125,10 @@ TEST(VirtualKeys, EngineKeyCodesKeepSidesAndBothEnters)
         {SDLK_ESCAPE, 6},      {SDLK_LSHIFT, 12},   {SDLK_RSHIFT, 13},    {SDLK_LCTRL, 14},
         {SDLK_RCTRL, 15},      {SDLK_LALT, 16},     {SDLK_RALT, 17},      {SDLK_MENU, 18},
         {SDLK_APPLICATION, 18}, {SDLK_KP_ENTER, 35}, {SDLK_RETURN, 164},  {SDLK_RETURN2, 164},
+        // Function keys (scripts' keyboard listeners read them).
+        {SDLK_F1, 47},         {SDLK_F9, 55},       {SDLK_F12, 58},
         // Keys the game reads by virtual key only.
-        {SDLK_a, -1},          {SDLK_F1, -1},       {SDLK_SPACE, -1},     {SDLK_UNKNOWN, -1},
+        {SDLK_a, -1},          {SDLK_F13, -1},      {SDLK_SPACE, -1},     {SDLK_UNKNOWN, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SdlKeyToEngineKey(c.sdl), c.engine) << "sdl key " << c.sdl;

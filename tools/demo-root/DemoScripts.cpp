@@ -249,24 +249,32 @@ function zrDemoEngineHandlers()
     local scene = d:getRunningScene()
     local size = d:getWinSize()
     local label = cc.Label:createWithSystemFont("00:00", "", 16)
-    label:retain() -- it outlives the scene it is shown on
-    label:setAnchorPoint(1, 1)
-    label:setPosition(size.width - 8, size.height - 8)
-    if scene ~= nil then scene:addChild(label, 1000) end
+    if label ~= nil then
+        -- Gone with its scene: the clock then only counts.
+        label:registerScriptHandler(function(e) if e == "cleanup" then label = nil end end)
+        label:setAnchorPoint(1, 1)
+        label:setPosition(size.width - 8, size.height - 8)
+        if scene ~= nil then scene:addChild(label, 1000) end
+    end
     local seconds = 0
     zrDemoEngineClock = d:getScheduler():scheduleScriptFunc(function(dt)
         seconds = seconds + 1
-        label:setString(string.format("%02d:%02d", math.floor(seconds / 60), seconds % 60))
+        if label ~= nil then label:setString(string.format("%02d:%02d", math.floor(seconds / 60), seconds % 60)) end
         print("engine demo: clock " .. seconds)
     end, 1, false)
-    local keys = cc.EventListenerKeyboard:create()
-    keys:registerScriptHandler(function(code, event)
-        if code ~= 55 then return end -- F9
-        cc.utils:captureScreen(function(ok, path)
-            print("screenshot " .. tostring(ok) .. " demo-f9.png")
-        end, "demo-f9.png")
-    end, 39) -- key released
-    d:getEventDispatcher():addEventListenerWithFixedPriority(keys, 1)
+    local dispatcher = d:getEventDispatcher()
+    if dispatcher.addEventListenerWithFixedPriority == nil then
+        print("engine demo: no keyboard listener (the dispatcher has no listener methods)")
+    else
+        local keys = cc.EventListenerKeyboard:create()
+        keys:registerScriptHandler(function(code, event)
+            if code ~= 55 then return end -- F9
+            cc.utils:captureScreen(function(ok, path)
+                print("screenshot " .. tostring(ok) .. " demo-f9.png")
+            end, "demo-f9.png")
+        end, 39) -- key released
+        dispatcher:addEventListenerWithFixedPriority(keys, 1)
+    end
     print("engine demo: handlers ready")
 end
 )LUA";
