@@ -123,7 +123,7 @@ inline void RenderRegisterViewSample(lua_State* L, RenderCaseView** last) {
         1);
     lua_setglobal(L, "glViewSample");
     // rj(a, b, c) -> "a,b,c" (nil as "nil").
-    luaL_dostring(L, "function rj(...) local t = {} for i = 1, select('#', ...) do t[#t + 1] = tostring((select(i, ...))) "
+    (void)luaL_dostring(L, "function rj(...) local t = {} for i = 1, select('#', ...) do t[#t + 1] = tostring((select(i, ...))) "
                      "end return table.concat(t, ',') end");
 }
 
@@ -485,11 +485,15 @@ inline const NodeBindingCase kRenderBindingCases[] = {
      "return rj(v:renderScene(cc.Scene:create(), nil) == v, v:setScissorInPoints(1, 2, 3, 4) == v, "
      "v:setViewPortInPoints(0, 0, 100, 100) == v, v:endToLua() == v)",
      "true,true,true,true"},
+    // The scissor goes to the director's renderer, in design units.
+    {"local v = glViewSample() v:setScissorInPoints(1, 2, 3, 4) local r = v:getScissorRect() "
+     "return rj(v:isScissorEnabled(), r.x, r.y, r.width, r.height)",
+     "true,1,2,3,4"},
     {"return glViewSample():renderScene(cc.Scene:create(), cc.Scene:create())",
      "error: case:1: invalid arguments in function 'lua_cocos2dx_GLView_renderScene'"},
     {"return glViewSample():endToLua(1)",
      "error: case:1: cc.GLView:end has wrong number of arguments: 1, was expecting 0 \n"},
-    {"return glViewSample():setIcon(7)",
+    {"return glViewSample():setIcon(true)",
      "error: case:1: cc.GLView:setIcon has wrong number of arguments: 1, was expecting 1 \n"},
     {"return glViewSample():setCursor()",
      "error: case:1: cc.GLView:setCursor has wrong number of arguments: 0, was expecting 1 \n"},

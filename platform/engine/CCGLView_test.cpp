@@ -7,11 +7,15 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCClipboard.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
+#include "testing/TempDir.h"
+#include "engine/CCRenderer.h"
+#include "engine/CCTexture2D.h"
 
 using namespace cocos2d;
 
@@ -161,4 +165,78 @@ TEST(Clipboard, UnicodeTextRoundTripsWithAndWithoutVideo) {
         EXPECT_EQ(Clipboard::getText(), s);
     }
     Director::destroyInstance();
+}
+
+// The desktop view's scale factor, icon, cursor and drawing area on a real
+// offscreen window: a positive factor is taken, the largest readable picture
+// of a list becomes the icon, an unreadable one changes nothing, the scissor
+// goes to the Director's renderer in design units.
+TEST_F(ViewInput, ScaleIconCursorAndScissor) {
+    GLViewImpl* view = gl.view();
+    EXPECT_FALSE(view->setContentScaleFactor(0.0f));
+    EXPECT_FALSE(view->setContentScaleFactor(-1.0f));
+    EXPECT_EQ(view->getContentScaleFactor(), 1.0f);
+    EXPECT_TRUE(view->setContentScaleFactor(2.0f));
+    EXPECT_EQ(view->getContentScaleFactor(), 2.0f);
+    EXPECT_EQ(view->getRetinaFactor(), 1);
+    EXPECT_FALSE(view->isRetinaDisplay());
+
+    zrtest::TempDir dir("view-icons");
+    const auto write = [&](const std::string& name, int size) {
+        std::vector<unsigned char> px(static_cast<size_t>(size) * size * 4, 200);
+        Image* image = new Image();
+        ASSERT_TRUE(image->initWithRawData(px.data(), static_cast<ssize_t>(px.size()), size, size));
+        ASSERT_TRUE(image->saveToFile(dir.path() + "/" + name));
+        image->release();
+    };
+    write("small.png", 16);
+    write("large.png", 32);
+    view->setIcon(std::vector<std::string>{dir.path() + "/small.png", dir.path() + "/missing.png",
+                                           dir.path() + "/large.png"});
+    EXPECT_EQ(view->getIconPath(), dir.path() + "/large.png");
+    view->setIcon(dir.path() + "/missing.png");
+    EXPECT_EQ(view->getIconPath(), dir.path() + "/large.png");
+    view->setIcon(dir.path() + "/small.png");
+    EXPECT_EQ(view->getIconPath(), dir.path() + "/small.png");
+    view->setDefaultIcon();
+    EXPECT_EQ(view->getIconPath(), "");
+
+    // A cursor picture (the offscreen driver may have no cursors: then it is
+    // refused with the driver's reason and nothing changes).
+    view->setCursor(dir.path() + "/small.png");
+    view->setCursor(dir.path() + "/missing.png", Vec2(0.5f, 0.5f));
+    view->setDefaultCursor();
+    view->setCursorVisible(false);
+    EXPECT_FALSE(view->isCursorVisible());
+    view->setCursorVisible(true);
+    EXPECT_TRUE(view->isCursorVisible());
+
+    view->setIMEKeyboardState(false);
+    EXPECT_FALSE(view->isTextInputEnabled());
+    view->setIMEKeyboardState(true);
+    EXPECT_TRUE(view->isTextInputEnabled());
+
+    Renderer* renderer = gl.renderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(view->isScissorEnabled());
+    view->setScissorInPoints(4.0f, 6.0f, 10.0f, 12.0f);
+    EXPECT_TRUE(view->isScissorEnabled());
+    EXPECT_EQ(view->getScissorRect().origin.x, 4.0f);
+    EXPECT_EQ(view->getScissorRect().size.height, 12.0f);
+    renderer->setScissorTestEnabled(false);
+    EXPECT_FALSE(view->isScissorEnabled());
+    EXPECT_EQ(view->getVR(), nullptr);
+}
+
+// The full-screen view covers the display (a fake one here), without a frame.
+TEST(ViewFullScreen, CoversTheDisplay) {
+    GLView::setFakeDisplaySize(320, 200);
+    GLViewImpl* view = GLViewImpl::createWithFullScreen("full");
+    GLView::clearFakeDisplay();
+    if (view == nullptr) GTEST_SKIP() << "no offscreen GL context";
+    EXPECT_EQ(view->getFrameSize().width, 320.0f);
+    EXPECT_EQ(view->getFrameSize().height, 200.0f);
+    EXPECT_EQ(view->getViewName(), "full");
+    view->end();
+    PoolManager::getInstance()->getCurrentPool()->clear();
 }

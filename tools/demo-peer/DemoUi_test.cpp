@@ -1,6 +1,8 @@
 // The demo scenario "ui": the client (offscreen window, silent audio) on a demo
 // root written for that scenario; its login scene shows the nodes the demo
-// script makes through the engine module, read back from a picture of the scene.
+// script makes through the engine module, read back from pictures of the scene.
+// Run by the ctest entries DemoUiMotion and DemoUiShader (ZR_DEMO_UI=1);
+// skipped otherwise, so the shards do not run the client once more.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +20,9 @@
 #include "core/ZRStringHelper.h"
 #include "core/ZRText.h"
 #include "engine/CCDirector.h"
+#include "engine/CCNode.h"
 #include "engine/CCRenderTexture.h"
+#include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
 #include "testing/TempDir.h"
 
@@ -72,6 +76,7 @@ constexpr float kDemoUiLaterSeconds = 0.5f;
 // banner's sequence, whichever is later, then half a second more; shared by the cases.
 const DemoUiShot& DemoUiLoginShot() {
     static DemoUiShot shot;
+    if (std::getenv("ZR_DEMO_UI") == nullptr) return shot;
     static bool ran = false;
     if (ran) return shot;
     ran = true;
@@ -167,6 +172,7 @@ std::string DemoUiText(const demoroot::DemoRgb& c) {
 // (clear of its label in the middle), the sprite's top-left checker square and
 // a tile of the map's top and bottom rows.
 TEST(DemoUi, LoginSceneShowsTheBannerSpriteAndMap) {
+    if (std::getenv("ZR_DEMO_UI") == nullptr) GTEST_SKIP() << "run by the ctest entries DemoUiMotion and DemoUiShader";
     const DemoUiShot& shot = DemoUiLoginShot();
     EXPECT_EQ(shot.code, 0);
     ASSERT_TRUE(shot.reached) << "the login scene was not drawn";
@@ -196,6 +202,7 @@ TEST(DemoUi, LoginSceneShowsTheBannerSpriteAndMap) {
 // The sprite is drawn through the demo script's own program with its uniform
 // "u_gray" at 1: both checker squares are the grey of their colour.
 TEST(DemoUiShader, TheSpriteIsGrey) {
+    if (std::getenv("ZR_DEMO_UI") == nullptr) GTEST_SKIP() << "run by the ctest entries DemoUiMotion and DemoUiShader";
     const DemoUiShot& shot = DemoUiLoginShot();
     ASSERT_TRUE(shot.reached) << "the login scene was not drawn";
     const demoroot::DemoUiSprite& s = demoroot::demoUiSprite();
@@ -214,6 +221,7 @@ TEST(DemoUiShader, TheSpriteIsGrey) {
 // differ inside its square (a quarter turn swaps the checker's colours) and
 // its squares stand where that turn puts them.
 TEST(DemoUiMotion, TheBannerSlidesInAndTheSpriteTurns) {
+    if (std::getenv("ZR_DEMO_UI") == nullptr) GTEST_SKIP() << "run by the ctest entries DemoUiMotion and DemoUiShader";
     const DemoUiShot& shot = DemoUiLoginShot();
     ASSERT_TRUE(shot.reached) << "the login scene was not drawn";
     ASSERT_TRUE(shot.bannerSeen) << "the banner was not made";
