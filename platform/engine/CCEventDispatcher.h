@@ -122,7 +122,7 @@ private:
 
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, MOUSE, KEYBOARD, CUSTOM, TOUCH_ALL_AT_ONCE, ACCELERATION };
+    enum class Type { TOUCH_ONE_BY_ONE, MOUSE, KEYBOARD, CUSTOM, TOUCH_ALL_AT_ONCE, ACCELERATION, FOCUS };
     Type getType() const { return _type; }
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }

@@ -7,6 +7,7 @@
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCStringUtils.h"
 #include "engine/CCTouch.h"
+#include "engine/ui/CCEventListenerFocus.h"
 #include "engine/ui/UILayout.h"
 
 namespace cocos2d {
@@ -488,6 +489,7 @@ void Widget::dispatchFocusEvent(Widget* lost, Widget* gained) {
     if (gained == lost) return;
     onFocusChange(lost, gained);
     if (onFocusChanged) onFocusChanged(lost, gained);
+    EventListenerFocus::dispatchFocusChange(lost, gained);
 }
 
 void Widget::onFocusChange(Widget* lost, Widget* gained) {
