@@ -23,6 +23,7 @@
 #include "bindings/RenderBindingCases.h"
 #include "bindings/ActionBindingCases.h"
 #include "bindings/CcuiBindingCases.h"
+#include "bindings/CcuiControlCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -784,6 +785,7 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     {
         ccuicases::CcuiCaseObjects objects(stack);
         for (const ccuicases::CcuiBindingCase& c : ccuicases::kCcuiBindingCases) call(c.code);
+        for (const ccuicases::CcuiBindingCase& c : ccuicases::kCcuiControlCases) call(c.code);
         drain();
     }
     size_t count = 0;

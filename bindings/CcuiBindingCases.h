@@ -115,6 +115,16 @@ inline const char* CcuiSweepReceiver(const std::string& table) {
         {"ccui.ListView", "ccui.ListView:create()"},
         {"ccui.PageView", "ccui.PageView:create()"},
         {"ccui.Scale9Sprite", "ccui.Scale9Sprite:create()"},
+        {"ccui.AbstractCheckButton", "ccui.CheckBox:create()"},
+        {"ccui.CheckBox", "ccui.CheckBox:create()"},
+        {"ccui.RadioButton", "ccui.RadioButton:create()"},
+        {"ccui.RadioButtonGroup", "ccui.RadioButtonGroup:create()"},
+        {"ccui.Button", "ccui.Button:create()"},
+        {"ccui.ImageView", "ccui.ImageView:create()"},
+        {"ccui.LoadingBar", "ccui.LoadingBar:create()"},
+        {"ccui.Slider", "ccui.Slider:create()"},
+        {"ccui.TabControl", "ccui.TabControl:create()"},
+        {"ccui.TabHeader", "ccui.TabHeader:create()"},
     };
     for (const auto& r : kReceivers)
         if (table == r[0]) return r[1];
@@ -123,12 +133,13 @@ inline const char* CcuiSweepReceiver(const std::string& table) {
 
 inline const CcuiBindingCase kCcuiBindingCases[] = {
     // ----- the module: 35 rows, counts, bases -----
-    // LayoutParameter: its six rows and the ui module's margin pair.
+    // LayoutParameter: its six rows and the ui module's margin pair; Widget
+    // and ListView with the listener methods the ui module adds.
     {"local n = {} for _, c in ipairs({'Widget', 'Layout', 'RelativeBox', 'LayoutParameter', 'LinearLayoutParameter', "
      "'RelativeLayoutParameter', 'LayoutComponent', 'ScrollView', 'VBox', 'ListView', 'PageView', 'HBox', 'Helper', "
      "'Scale9Sprite'}) do n[#n + 1] = c .. ' ' .. cfuncs(ccui[c]) end return table.concat(n, ',')",
-     "Widget 69,Layout 37,RelativeBox 3,LayoutParameter 8,LinearLayoutParameter 4,RelativeLayoutParameter 8,"
-     "LayoutComponent 52,ScrollView 64,VBox 3,ListView 45,PageView 33,HBox 3,Helper 8,Scale9Sprite 33"},
+     "Widget 71,Layout 37,RelativeBox 3,LayoutParameter 8,LinearLayoutParameter 4,RelativeLayoutParameter 8,"
+     "LayoutComponent 52,ScrollView 64,VBox 3,ListView 46,PageView 33,HBox 3,Helper 8,Scale9Sprite 33"},
     {"local k = 0 for _ in pairs(ccui) do k = k + 1 end return cj(k >= 35, type(ccui.Button), type(ccui.RichElementImage), "
      "type(ccui.EditBox))",
      "true table table table"},

@@ -1,5 +1,7 @@
 #include "engine/ui/UIImageView.h"
 
+#include <cmath>
+
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIScale9Sprite.h"
 
@@ -67,7 +69,10 @@ void ImageView::loadTexture(const std::string& fileName, TextureResType texType)
 }
 
 void ImageView::setTextureRect(const Rect& rect) {
-    if (!_loaded) return;
+    const float v[4] = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+    for (float f : v)
+        if (!std::isfinite(f)) return;  // refused: the old part stays
+    if (!_loaded || rect.size.width < 0 || rect.size.height < 0) return;
     _imageRenderer->setTextureRect(rect);
     _imageTextureSize = rect.size;
     if (_ignoreSize && !_unifySize) setContentSize(_imageTextureSize);

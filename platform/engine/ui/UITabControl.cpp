@@ -118,6 +118,13 @@ TabControl* TabControl::create() {
     return control;
 }
 
+bool TabControl::init() {
+    if (!Widget::init()) return false;
+    // A container: its size is the one asked for.
+    ignoreContentAdaptWithSize(false);
+    return true;
+}
+
 TabControl::~TabControl() {
     for (TabItem& item : _tabItems) {
         item.header->_tabView = nullptr;

@@ -63,6 +63,7 @@ public:
     static TabControl* create();
     TabControl() = default;
     ~TabControl() override;
+    bool init() override;
 
     // At `index` (clamped to 0..count); a null header or container, or a
     // header already in a control, is ignored. The first tab is selected.
