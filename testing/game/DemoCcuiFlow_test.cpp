@@ -101,3 +101,48 @@ TEST(DemoCcui, LoginSceneShowsTheWidgetPanel) {
     const std::string log = DemoCcuiReadFile(logPath);
     EXPECT_NE(log.find(std::string("【LUA-print】") + demoroot::kDemoCcuiLine, before), std::string::npos);
 }
+
+// A click on the button, one on the check box and a drag of the slider's ball
+// to 40 %, made with the window system's mouse, reach the Lua listeners.
+TEST(DemoCcuiControls, ClicksAndADragReachTheListeners) {
+    DemoCcuiSkipInShards();
+    if (IsSkipped()) return;
+    GameFixture game(DemoCcuiOptions());
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const std::string logPath = ProgramDirectory() + "/Temp/Qel2.log";
+    const size_t before = DemoCcuiReadFile(logPath).size();
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.StepUntil([&] { return s.SceneName() == "登录注册-电脑端"; }));
+        ASSERT_TRUE(s.StepUntil([&] { return DemoCcuiPanelNode() != nullptr; }, 120));
+        s.Step(5);
+        cocos2d::Node* panel = DemoCcuiPanelNode();
+        cocos2d::Node* button = panel->getChildByName(demoroot::kDemoCcuiButtonName);
+        cocos2d::Node* check = panel->getChildByName(demoroot::kDemoCcuiCheckName);
+        cocos2d::Node* slider = panel->getChildByName(demoroot::kDemoCcuiSliderName);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(check, nullptr);
+        ASSERT_NE(slider, nullptr);
+        zrtest::SdlInput input(cocos2d::Director::getInstance()->getOpenGLView());
+        const cocos2d::Vec2 b = DemoCcuiAt(button, 0.5f, 0.5f);
+        input.click(static_cast<int>(b.x), static_cast<int>(b.y));
+        s.Step(2);
+        const cocos2d::Vec2 c = DemoCcuiAt(check, 0.5f, 0.5f);
+        input.click(static_cast<int>(c.x), static_cast<int>(c.y));
+        s.Step(2);
+        // From the bar's left end to the middle of the 40 % step.
+        const cocos2d::Vec2 from = DemoCcuiAt(slider, 0.0f, 0.5f);
+        const cocos2d::Vec2 to = DemoCcuiAt(slider, 0.405f, 0.5f);
+        input.press(static_cast<int>(from.x + 0.5f), static_cast<int>(from.y));
+        s.Step(1);
+        input.move(static_cast<int>((from.x + to.x) / 2), static_cast<int>(to.y));
+        input.move(static_cast<int>(to.x + 0.5f), static_cast<int>(to.y));
+        s.Step(1);
+        input.release(static_cast<int>(to.x + 0.5f), static_cast<int>(to.y));
+        s.Step(3);
+    });
+    EXPECT_EQ(code, 0);
+    const std::string log = DemoCcuiReadFile(logPath);
+    for (const char* line : {demoroot::kDemoCcuiClickLine, demoroot::kDemoCcuiCheckLine, demoroot::kDemoCcuiSliderLine})
+        EXPECT_NE(log.find(std::string("【LUA-print】") + line, before), std::string::npos) << line;
+}

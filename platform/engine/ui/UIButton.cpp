@@ -209,7 +209,7 @@ void Button::placeRenderers() {
 }
 
 void Button::updateLooks() {
-    if (_buttonNormalRenderer == nullptr) return;
+    if (_buttonNormalRenderer == nullptr || _buttonClickedRenderer == nullptr || _buttonDisabledRenderer == nullptr) return;
     const bool disabled = !_enabled || !_bright;
     const bool pressed = !disabled && _brightStyle == BrightStyle::HIGHLIGHT;
     _buttonNormalRenderer->setVisible(!(pressed && _loaded[1]) && !(disabled && _loaded[2]));

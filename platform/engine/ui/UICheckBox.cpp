@@ -127,7 +127,7 @@ void AbstractCheckButton::onSizeChanged() {
 }
 
 void AbstractCheckButton::updateLooks() {
-    if (_backGroundBoxRenderer == nullptr) return;
+    if (_backGroundBoxRenderer == nullptr || _frontCrossDisabledRenderer == nullptr) return;
     const bool disabled = !_enabled || !_bright;
     const bool pressed = !disabled && _brightStyle == BrightStyle::HIGHLIGHT;
     const bool selectedBack = pressed && _loaded[1];

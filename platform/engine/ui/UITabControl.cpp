@@ -140,8 +140,9 @@ void TabControl::insertTab(int index, TabHeader* header, Layout* container) {
     container->retain();
     header->_tabView = this;
     header->setSelected(false);
-    addProtectedChild(header, -1);
-    addProtectedChild(container, -2);
+    // Plain children: the headers take touches, which reach drawn children.
+    addChild(header, -1);
+    addChild(container, -2);
     _tabItems.insert(_tabItems.begin() + index, TabItem{header, container});
     if (_selectedIndex >= index) ++_selectedIndex;
     layoutTabs();
@@ -155,8 +156,8 @@ void TabControl::removeTab(int index) {
     item.header->_tabView = nullptr;
     item.header->setSelected(false);
     item.header->setScale(1.0f);
-    removeProtectedChild(item.header);
-    removeProtectedChild(item.container);
+    removeChild(item.header);
+    removeChild(item.container);
     item.header->release();
     item.container->release();
     if (index == _selectedIndex) {
