@@ -431,7 +431,8 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "return cj(cpt(sv:getScrollBarPositionFromCornerForHorizontal()), sv:isBounceEnabled(), sv:isInertiaScrollEnabled(), "
      "sv:getTouchTotalTimeThreshold(), cpt(sv:getInnerContainerPosition()))",
      "7 8 true false 0.25 50 50"},
-    {"return cj(sv:addEventListener(function() end) == sv, (pcall(sv.addEventListener, sv)))", "true false"},
+    // The ui module's listener method: no result; one argument only.
+    {"return cj(select('#', sv:addEventListener(function() end)), (pcall(sv.addEventListener, sv)))", "0 false"},
 
     // ----- ListView -----
     {"lv = ccui.ListView:create() cshape(lv, 100, 100) return cj(#lv:getItems(), #foreignList:getItems(), "
@@ -475,7 +476,7 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "0.25 1 false true true true ccui.Layout ccui.Layout"},
     {"return cj(lv:getClosestItemToPosition({x = 0, y = 0}, {x = 0.5, y = 0.5}) == lv:getItem(5), "
      "lv:getClosestItemToPositionInCurrentView({x = 0.5, y = 1}, {x = 0.5, y = 1}) == lv:getItem(0), "
-     "lv:addEventListener(5) == lv)",
+     "select('#', lv:addEventListener(5)) == 0)",
      "true true true"},
     {"lv:removeAllItems() return cj(#lv:getItems(), lv:getCurSelectedIndex(), tolua.type(ccui.ListView:createInstance()), "
      "tolua.type(ccui.ListView:new()))",
@@ -513,7 +514,7 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
     {"pv:removePageAtIndex(99) pv:removePage(nil) pv:removePage(ccui.Layout:create()) pv:removePageAtIndex(0) "
      "local a = #pv:getItems() pv:removePage(pv:getItem(0)) local b = #pv:getItems() pv:removeAllPages() "
      "pv:setIndicatorEnabled(false) return cj(a, b, #pv:getItems(), pv:getCurrentPageIndex(), pv:getIndicatorEnabled(), "
-     "pv:addEventListener(nil) == pv, pv:insertPage(ccui.Layout:create(), 0) == pv)",
+     "select('#', pv:addEventListener(nil)) == 0, pv:insertPage(ccui.Layout:create(), 0) == pv)",
      "2 1 0 -1 false true true"},
 
     // ----- Helper -----

@@ -17,7 +17,7 @@ inline const CcuiBindingCase kCcuiControlCases[] = {
      "end return table.concat(n, ',')",
      "AbstractCheckButton 21,CheckBox 4,Button 42,ImageView 13,LoadingBar 13,RadioButton 4,RadioButtonGroup 13,"
      "Slider 33,TabControl 20,TabHeader 11"},
-    {"return cj(ccui.TabControl.new, ccui.TabHeader.new, ccui.AbstractCheckButton.new, ccui.TabHeader.isSelected ~= nil, "
+    {"return cj(ccui.TabControl.new, ccui.TabHeader.new, ccui.AbstractCheckButton.new, ccui.TabHeader:create().isSelected ~= nil, "
      "ccui.CheckBox:create().setZoomScale ~= nil)",
      "nil nil nil true true"},
 
