@@ -29,6 +29,7 @@
 #include "bindings/EventBindingCases.h"
 #include "bindings/CcuiTextBindingCases.h"
 #include "bindings/CcModuleNames.h"
+#include "bindings/CcuiControlCases.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -859,6 +860,7 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
     {
         ccuicases::CcuiCaseObjects objects(stack);
         for (const ccuicases::CcuiBindingCase& c : ccuicases::kCcuiBindingCases) call(c.code);
+        for (const ccuicases::CcuiBindingCase& c : ccuicases::kCcuiControlCases) call(c.code);
         ccuitextcases::CcuiTextCaseObjects textObjects(stack);
         for (const ccuitextcases::CcuiTextCase& c : ccuitextcases::kCcuiTextCases) call(c.code);
         drain();

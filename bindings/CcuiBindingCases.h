@@ -115,6 +115,16 @@ inline const char* CcuiSweepReceiver(const std::string& table) {
         {"ccui.ListView", "ccui.ListView:create()"},
         {"ccui.PageView", "ccui.PageView:create()"},
         {"ccui.Scale9Sprite", "ccui.Scale9Sprite:create()"},
+        {"ccui.AbstractCheckButton", "ccui.CheckBox:create()"},
+        {"ccui.CheckBox", "ccui.CheckBox:create()"},
+        {"ccui.RadioButton", "ccui.RadioButton:create()"},
+        {"ccui.RadioButtonGroup", "ccui.RadioButtonGroup:create()"},
+        {"ccui.Button", "ccui.Button:create()"},
+        {"ccui.ImageView", "ccui.ImageView:create()"},
+        {"ccui.LoadingBar", "ccui.LoadingBar:create()"},
+        {"ccui.Slider", "ccui.Slider:create()"},
+        {"ccui.TabControl", "ccui.TabControl:create()"},
+        {"ccui.TabHeader", "ccui.TabHeader:create()"},
     };
     for (const auto& r : kReceivers)
         if (table == r[0]) return r[1];
@@ -123,12 +133,13 @@ inline const char* CcuiSweepReceiver(const std::string& table) {
 
 inline const CcuiBindingCase kCcuiBindingCases[] = {
     // ----- the module: 35 rows, counts, bases -----
-    // LayoutParameter: its six rows and the ui module's margin pair.
+    // LayoutParameter: its six rows and the ui module's margin pair; Widget
+    // and ListView with the listener methods the ui module adds.
     {"local n = {} for _, c in ipairs({'Widget', 'Layout', 'RelativeBox', 'LayoutParameter', 'LinearLayoutParameter', "
      "'RelativeLayoutParameter', 'LayoutComponent', 'ScrollView', 'VBox', 'ListView', 'PageView', 'HBox', 'Helper', "
      "'Scale9Sprite'}) do n[#n + 1] = c .. ' ' .. cfuncs(ccui[c]) end return table.concat(n, ',')",
-     "Widget 69,Layout 37,RelativeBox 3,LayoutParameter 8,LinearLayoutParameter 4,RelativeLayoutParameter 8,"
-     "LayoutComponent 52,ScrollView 64,VBox 3,ListView 45,PageView 33,HBox 3,Helper 8,Scale9Sprite 33"},
+     "Widget 71,Layout 37,RelativeBox 3,LayoutParameter 8,LinearLayoutParameter 4,RelativeLayoutParameter 8,"
+     "LayoutComponent 52,ScrollView 64,VBox 3,ListView 46,PageView 33,HBox 3,Helper 8,Scale9Sprite 33"},
     {"local k = 0 for _ in pairs(ccui) do k = k + 1 end return cj(k >= 35, type(ccui.Button), type(ccui.RichElementImage), "
      "type(ccui.EditBox))",
      "true table table table"},
@@ -420,7 +431,8 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "return cj(cpt(sv:getScrollBarPositionFromCornerForHorizontal()), sv:isBounceEnabled(), sv:isInertiaScrollEnabled(), "
      "sv:getTouchTotalTimeThreshold(), cpt(sv:getInnerContainerPosition()))",
      "7 8 true false 0.25 50 50"},
-    {"return cj(sv:addEventListener(function() end) == sv, (pcall(sv.addEventListener, sv)))", "true false"},
+    // The ui module's listener method: no result; one argument only.
+    {"return cj(select('#', sv:addEventListener(function() end)), (pcall(sv.addEventListener, sv)))", "0 false"},
 
     // ----- ListView -----
     {"lv = ccui.ListView:create() cshape(lv, 100, 100) return cj(#lv:getItems(), #foreignList:getItems(), "
@@ -464,7 +476,7 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
      "0.25 1 false true true true ccui.Layout ccui.Layout"},
     {"return cj(lv:getClosestItemToPosition({x = 0, y = 0}, {x = 0.5, y = 0.5}) == lv:getItem(5), "
      "lv:getClosestItemToPositionInCurrentView({x = 0.5, y = 1}, {x = 0.5, y = 1}) == lv:getItem(0), "
-     "lv:addEventListener(5) == lv)",
+     "select('#', lv:addEventListener(5)) == 0)",
      "true true true"},
     {"lv:removeAllItems() return cj(#lv:getItems(), lv:getCurSelectedIndex(), tolua.type(ccui.ListView:createInstance()), "
      "tolua.type(ccui.ListView:new()))",
@@ -502,7 +514,7 @@ inline const CcuiBindingCase kCcuiBindingCases[] = {
     {"pv:removePageAtIndex(99) pv:removePage(nil) pv:removePage(ccui.Layout:create()) pv:removePageAtIndex(0) "
      "local a = #pv:getItems() pv:removePage(pv:getItem(0)) local b = #pv:getItems() pv:removeAllPages() "
      "pv:setIndicatorEnabled(false) return cj(a, b, #pv:getItems(), pv:getCurrentPageIndex(), pv:getIndicatorEnabled(), "
-     "pv:addEventListener(nil) == pv, pv:insertPage(ccui.Layout:create(), 0) == pv)",
+     "select('#', pv:addEventListener(nil)) == 0, pv:insertPage(ccui.Layout:create(), 0) == pv)",
      "2 1 0 -1 false true true"},
 
     // ----- Helper -----

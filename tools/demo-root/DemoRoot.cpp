@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DemoCcui.h"
 #include "DemoNotice.h"
 #include "DemoUi.h"
 #include "ItemTables.h"
@@ -115,6 +116,8 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     for (const std::string& module : noticeModules()) functions.push_back(module);
     // Scenario "ui": the picture, tileset and map its login-scene nodes show.
     if (!writeDemoUiFiles(dir, error)) return false;
+    // Scenario "ccui": the pictures of its widgets.
+    if (!writeDemoCcuiFiles(dir, error)) return false;
     if (!writeScripts(dir, functions, error, options.scenario.empty() ? "demo" : options.scenario)) return false;
     if (!options.writableDir.empty() && !writeRememberedLogin(options.writableDir, error)) return false;
     return true;

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "DemoCcui.h"
 #include "DemoNotice.h"
 #include "DemoRoot.h"
 #include "DemoScenarios.h"
+#include "engine/CCTexture2D.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -165,4 +167,38 @@ ZRScript = { SetWindowInfo = function(self, block, window, package, component)
         EXPECT_EQ(printed, std::vector<std::string>{"Cb_EnterGameScene"});
         lua_close(L);
     }
+}
+
+// Scenario "ccui": the manager's part compiles and defines the panel's two
+// functions, the login panel's module calls the first, the widgets' pictures
+// are written, and the peer knows the scenario.
+TEST(DemoRootGame, CcuiScenarioScriptsAndPictures) {
+    zrtest::TempDir dir;
+    std::string error;
+    demoroot::Options options = demoroot::DemoOptions(41234, "");
+    options.scenario = demoroot::kDemoCcuiScenario;
+    ASSERT_TRUE(demoroot::writeDemoRoot(dir.path(), options, &error)) << error;
+    const std::string manager = ReadAll(dir.path() + "/Script/Manager.lua");
+    lua_State* L = luaL_newstate();
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    ASSERT_EQ(luaL_loadbuffer(L, manager.data(), manager.size(), "Manager.lua"), 0) << lua_tostring(L, -1);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+    for (const char* name : {"zrDemoCcuiShow", "zrDemoCcuiControls"}) {
+        lua_getglobal(L, name);
+        EXPECT_TRUE(lua_isfunction(L, -1)) << name;
+        lua_pop(L, 1);
+    }
+    lua_getglobal(L, "g_DemoScenario");
+    EXPECT_STREQ(lua_tostring(L, -1), "ccui");
+    lua_close(L);
+    EXPECT_NE(ReadAll(dir.path() + "/Data/Script/Block/登录界面/登录面板.lua").find("zrDemoCcuiShow(obj)"), std::string::npos);
+    for (const char* picture : {"row", "button", "button_down", "check_box", "check_cross", "slider_bar", "slider_ball"}) {
+        auto* image = new cocos2d::Image();
+        EXPECT_TRUE(image->initWithImageFile(dir.path() + "/Image/DemoCcui/" + picture + ".png")) << picture;
+        image->release();
+    }
+    bool listed = false;
+    for (const auto& s : demoroot::demoScenarios()) listed = listed || s.name == demoroot::kDemoCcuiScenario;
+    EXPECT_TRUE(listed);
 }

@@ -21,6 +21,10 @@ std::vector<demopeer::Scenario> demoScenarios() {
     demopeer::Scenario fairyguiScenario = demopeer::DemoScenario();
     fairyguiScenario.name = "fairygui";
     all.push_back(fairyguiScenario);
+    // "ccui": the demo's game as it is; the login scene's script builds a widget panel (DemoCcui.h).
+    demopeer::Scenario ccuiScenario = demopeer::DemoScenario();
+    ccuiScenario.name = "ccui";
+    all.push_back(ccuiScenario);
     return all;
 }
 

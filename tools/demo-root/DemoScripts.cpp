@@ -5,6 +5,7 @@
 #include <set>
 
 #include "DemoAccount.h"
+#include "DemoCcui.h"
 #include "DemoNotice.h"
 #include "DemoScriptMsgs.h"
 #include "DemoUi.h"
@@ -301,11 +302,13 @@ std::string scenarioManagerScript(const std::string& scenario) {
     if (!ScenarioNameIsPlain(scenario)) return "";
     std::string text = "\ng_DemoScenario = \"" + scenario + "\"\n";
     if (scenario == "engine") text += kEngineScenario;
+    if (scenario == kDemoCcuiScenario) text += demoCcuiManagerScript();
     return text;
 }
 
 std::string scenarioLoginModuleScript(const std::string& scenario, const std::string& module) {
     if (scenario == "engine" && module == "登录界面/登录面板") return kEngineLoginModule;
+    if (scenario == kDemoCcuiScenario && module == "登录界面/登录面板") return demoCcuiModuleScript(module);
     return "";
 }
 

@@ -41,3 +41,11 @@ string(FIND "${out}" "【LUA-print】115\t70\t25\n" at)
 if(NOT rc EQUAL 0 OR at EQUAL -1)
   message(FATAL_ERROR "vertical box line missing (${rc}): ${out} ${err}")
 endif()
+# The widget module's controls: a button named "ok" centred in the view,
+# found by name as a button, and clicked by the window system's mouse.
+file(WRITE ${WORK}/button.lua "local layout = ccui.Layout:create() layout:setContentSize({width = 1024, height = 768})\ncc.Director:getInstance():getRunningScene():addChild(layout)\nlocal b = ccui.Button:create() b:setName('ok') b:setTitleText('OK')\nb:ignoreContentAdaptWithSize(false) b:setContentSize({width = 100, height = 40}) b:setPosition(512, 384)\nlayout:addChild(b)\nb:addClickEventListener(function() print('click') end)\nprint(tolua.type(ccui.Helper:seekWidgetByName(layout, 'ok')))\n")
+execute_process(COMMAND ${TOOL} --do "click 512 384" --frames 5 ${WORK}/button.lua RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(FIND "${out}" "【LUA-print】ccui.Button\n【LUA-print】click\n" at)
+if(NOT rc EQUAL 0 OR at EQUAL -1)
+  message(FATAL_ERROR "button lines missing (${rc}): ${out} ${err}")
+endif()

@@ -35,8 +35,9 @@
 
 namespace {
 
-constexpr int kLuaRunWidth = 640;
-constexpr int kLuaRunHeight = 480;
+// The client's design size: scripts place their nodes in it.
+constexpr int kLuaRunWidth = 1024;
+constexpr int kLuaRunHeight = 768;
 
 struct LuaRunOptions {
     std::string root, shot, commands, script;

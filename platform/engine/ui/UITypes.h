@@ -79,6 +79,17 @@ enum class PageViewEventType { TURNING };
 enum class Scale9State { NORMAL, GRAY };
 enum class Scale9RenderingType { SIMPLE, SLICE };
 
+// Check boxes, radio buttons and their groups, tabs
+enum class CheckBoxEventType { SELECTED, UNSELECTED };
+enum class RadioButtonEventType { SELECTED, UNSELECTED };
+enum class RadioButtonGroupEventType { SELECT_CHANGED };
+enum class TabControlDock { TOP, LEFT, BOTTOM, RIGHT };
+enum class TabControlEventType { SELECT_CHANGED };
+
+// Bars and sliders
+enum class LoadingBarDirection { LEFT, RIGHT };
+enum class SliderEventType { ON_PERCENTAGE_CHANGED, ON_SLIDEBALL_DOWN, ON_SLIDEBALL_UP, ON_SLIDEBALL_CANCEL };
+
 // Where a widget's texture came from: the type (TextureResType's value, -1
 // for none), the file and, for a sprite frame, its sheet.
 struct ResourceData {

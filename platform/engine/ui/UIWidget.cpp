@@ -7,6 +7,7 @@
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCStringUtils.h"
 #include "engine/CCTouch.h"
+#include "engine/CCEventDispatcher.h"
 #include "engine/ui/UILayout.h"
 
 namespace cocos2d {

@@ -241,8 +241,9 @@ protected:
     virtual void onPressStateChangedToNormal() {}
     virtual void onPressStateChangedToPressed() {}
     virtual void onPressStateChangedToDisabled() {}
-    void releaseUpEvent();
-    void cancelUpEvent();
+    // The touch ended on the widget (click) / away from it.
+    virtual void releaseUpEvent();
+    virtual void cancelUpEvent();
     // The parent's size for percent sizes and positions (its layout size
     // for a widget parent); zero without a parent.
     Size parentSizeForPercent() const;
