@@ -773,15 +773,15 @@ TEST_F(BindingsTest, EventCasesGiveRealResults) {
         eventcases::EventCaseObjects objects(stack);
         for (const eventcases::EventBindingCase& c : eventcases::kEventBindingCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
         drain();
+        EXPECT_TRUE(log.contains("Warning: cc.EventDispatcher:addEventListenerWithFixedPriority argument 2 is invalid native object(nullptr)"));
+        EXPECT_TRUE(log.contains("Warning: cc.EventDispatcher:removeEventListenersForTarget argument 2 is invalid native object(nullptr)"));
+        EXPECT_TRUE(log.contains("Warning: cc.EventFocus:EventFocus argument 3 is invalid native object(nullptr)"));
         // The nil controller is warned about once in each of the two trials.
         log.clear();
         EXPECT_EQ(call("return cc.EventController:new(1, nil, 5):getKeyCode()"), "5");
         EXPECT_EQ(log.count("Warning: cc.EventController:EventController argument 3 is invalid native object(nullptr)"), 2u);
         drain();
     }
-    EXPECT_TRUE(log.contains("Warning: cc.EventDispatcher:addEventListenerWithFixedPriority argument 2 is invalid native object(nullptr)"));
-    EXPECT_TRUE(log.contains("Warning: cc.EventDispatcher:removeEventListenersForTarget argument 2 is invalid native object(nullptr)"));
-    EXPECT_TRUE(log.contains("Warning: cc.EventFocus:EventFocus argument 3 is invalid native object(nullptr)"));
 }
 
 // Every manifest row is its generated function in its class table, and every
@@ -1292,7 +1292,8 @@ TEST(BindgenTest, SameTablesGiveTheSameBytes) {
     zrtest::TempDir dir;
     std::string command = std::string(ZR_BINDGEN) + " ";
     std::string modules;
-    for (const char* m : {"cc", "fairygui", "game", "eventtolua"}) modules += std::string(" ") + ZR_BINDING_TABLES + "/" + m;
+    // The build's module list (a table may name a class of a later module).
+    for (const char* m : {"cc", "fairygui", "game", "eventtolua", "ccui"}) modules += std::string(" ") + ZR_BINDING_TABLES + "/" + m;
     ASSERT_EQ(BindingsTestRun(command + dir.path() + "/a" + modules).substr(0, 3), "ok:");
     ASSERT_EQ(BindingsTestRun(command + dir.path() + "/b" + modules).substr(0, 3), "ok:");
     for (const char* f : {"bindings_generated.h", "bindings_manifest.txt", "bindings_manifest.cpp", "cc_module.cpp",
@@ -1328,6 +1329,8 @@ TEST(BindgenTest, BadTablesAreRefusedWithFileAndLine) {
         {kList, "class m.A\nnative int\nmember f\n  form integer\n", "A.tbl:4: missing '-> result'"},
         {kList, "class m.A\nnative int\nmember f\n  form m.C -> self\n", "A.tbl:4: unknown word 'm.C'"},
         {kList, "class m.A\nnative int\nmember f\n  form -> self | call f\n", "A.tbl:4: unknown word 'call'"},
+        {kList, "class m.A\nnative int\nmember f\n  form string, unconvertible = 0 -> self\n",
+         "A.tbl:4: no default for 'unconvertible'"},
     };
     for (const Bad& b : bads) {
         zrtest::TempDir dir;

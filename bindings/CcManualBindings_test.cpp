@@ -665,14 +665,14 @@ TEST_F(CcManualTest, WindowEventsReachLayerAndListenerHandlers) {
     // The one-by-one layer swallows what it claims: the all-at-once layer at
     // priority 5 hears nothing; the listener before it declined the touch.
     EXPECT_EQ(text("seen"),
-              "node enter;node enterTransitionFinish;tap 7 cc.MenuItem;listener 0 cc.Event;one began 30,90;one ended 30,90;"
+              "node enter;node enterTransitionFinish;tap 7 cc.MenuItem;listener 0 cc.EventTouch;one began 30,90;one ended 30,90;"
               "key backClicked;");
     run("seen = '' a:setSwallowsTouches(false)");
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.x = 40;
     e.button.y = 20;
     push(e);
-    EXPECT_EQ(text("seen"), "listener 0 cc.Event;one began 40,80;all began 3;");
+    EXPECT_EQ(text("seen"), "listener 0 cc.EventTouch;one began 40,80;all began 3;");
     // A began handler that raises claims nothing; one that answers true gets the ended phase.
     run("seen = '' listenerO:registerScriptHandler(function() error('broken') end, 40)");
     e.type = SDL_MOUSEBUTTONUP;

@@ -213,7 +213,7 @@ inline const char* EventSweepReceiver(const std::string& table) {
         {"cc.EventController", "cc.EventController:new(0, nil, 1)"},
         {"cc.EventCustom", "cc.EventCustom:new('sweep')"},
         {"cc.EventDispatcher", "cc.EventDispatcher:new()"},
-        {"cc.EventListener", "cc.EventListenerMouse:new()"},
+        {"cc.EventListener", "cc.EventListenerCustom:new()"},  // a class without a hand-written clone
         {"cc.EventListenerAcceleration", "cc.EventListenerAcceleration:new()"},
         {"cc.EventListenerFocus", "cc.EventListenerFocus:new()"},
         {"cc.EventListenerKeyboard", "cc.EventListenerKeyboard:new()"},
