@@ -63,13 +63,15 @@ function fzSample(path)
   return nil
 end
 -- A toolkit object made by its class's bare constructor (no init), or nil.
--- The functions of a table of plain functions (sorted, so a byte picks the same one).
+-- The functions of a table of plain functions (sorted, so a byte picks the
+-- same one); the binding library's own metamethods ("__gc", ".call") are not
+-- functions of the bindings.
 function fzFunctions(path)
   local t = fzTable(path)
   local names = {}
   if type(t) ~= 'table' then return names end
   for k, v in pairs(t) do
-    if type(k) == 'string' and type(v) == 'function' and string.sub(k, 1, 1) ~= '.' then names[#names + 1] = k end
+    if type(k) == 'string' and type(v) == 'function' and string.sub(k, 1, 1) ~= '.' and string.sub(k, 1, 2) ~= '__' then names[#names + 1] = k end
   end
   table.sort(names)
   return names
