@@ -26,12 +26,19 @@ TMXLayer* TMXLayer::create(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo,
         [&](TMXLayer* l) { return l->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo); });
 }
 
+Vec2 TMXLayer::getPositionAt(const Vec2& pos) const {
+    if (getLayerOrientation() != TMXOrientationIso) return cocos2d::TMXLayer::getPositionAt(pos);
+    const Size& tile = getMapTileSize();
+    const Size& layer = getLayerSize();
+    return Vec2(tile.width / 2 * (layer.width + pos.x - pos.y - 1), tile.height / 2 * ((layer.height * 2 - pos.x - pos.y) - 2));
+}
+
 void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& pos, uint32_t gid) {
     if (sprite == nullptr) return;
     if (sprite->getTexture() != getTexture() && getTexture() != nullptr) sprite->setTexture(getTexture());
     if (TMXTilesetInfo* tileset = getTileSet()) sprite->setTextureRect(tileset->getRectForGID(gid & kTMXFlippedMask));
     sprite->setAnchorPoint(Vec2::ZERO);
-    sprite->setPosition(getPositionAt(pos));
+    sprite->setPosition(TMXLayer::getPositionAt(pos));
     sprite->setFlippedX((gid & kTMXTileHorizontalFlag) != 0);
     sprite->setFlippedY((gid & kTMXTileVerticalFlag) != 0);
     sprite->setRotation((gid & kTMXTileDiagonalFlag) != 0 ? 90.0f : 0.0f);

@@ -17,6 +17,9 @@ public:
     // Places the sprite over the tile at pos showing tile gid: the layer's
     // texture, the tile's rectangle of the tileset, the flip flags of gid.
     void setupTileSprite(Sprite* sprite, const Vec2& pos, uint32_t gid);
+    // Bottom-left corner of the tile in the layer: orthogonal rows from the
+    // top, or the diamond of an isometric layer.
+    Vec2 getPositionAt(const Vec2& tileCoordinate) const;
 };
 
 class TMXTiledMap : public cocos2d::TMXTiledMap {
