@@ -1,7 +1,10 @@
 #include "bindings/BindingModules.h"
 
 #include "bindings/CcManualBindings.h"
+#include "bindings/CcexpManual.h"
 #include "bindings/CcuiUiModule.h"
+#include "bindings/DeprecatedBindings.h"
+#include "bindings/GlBindings.h"
 #include "bindings_generated.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "fairygui/ScriptGone.h"
@@ -40,6 +43,12 @@ int RegisterFairyguiModuleSlot(lua_State* L) {
 void InstallBindingModules() {
     LuaModuleSlots& slots = LuaModuleSlots::instance();
     slots.set(LuaModuleSlot::AllCc, RegisterCcModuleSlot);
+    slots.set(LuaModuleSlot::GlBindings, register_gl_bindings);
+    slots.set(LuaModuleSlot::AllCcexp, register_all_ccexp);
+    slots.set(LuaModuleSlot::CcexpManual, register_ccexp_manual);
+    slots.set(LuaModuleSlot::GlNodeManual, register_glnode_draw_handler);
+    slots.set(LuaModuleSlot::DeprecatedBindings, register_deprecated_bindings);
+    slots.set(LuaModuleSlot::DeprecatedManual, register_deprecated_extensions);
     slots.set(LuaModuleSlot::AllCcManual, register_all_cc_manual);
     slots.set(LuaModuleSlot::CcUtils, register_cc_manual_utils);
     slots.set(LuaModuleSlot::Mat4Helpers, register_cc_mat4_helpers);

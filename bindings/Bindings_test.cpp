@@ -224,6 +224,30 @@ const BindingCase kBindingCases[] = {
     {"return zs:SetListRender(nil, 'render') == zs", "true"},
     {"return zs:ClearNodeDisplay(nil) == zs and zs:ClearCombox(nil) == zs", "true"},
     {"return zs:AddComboxItem(nil, 'a', 'b') == zs", "true"},
+    // The experimental tile-map module: a map from text, a bare layer; field
+    // accessors read back what they wrote.
+    {"local m = ccexp.TMXTiledMap:createWithXML('<map orientation=\"orthogonal\" width=\"2\" height=\"3\" "
+     "tilewidth=\"4\" tileheight=\"5\"><properties><property name=\"p\" value=\"v\"/></properties></map>', '') "
+     "return m:getMapSize().height .. ',' .. m:getTileSize().height .. ',' .. m:getProperty('p') .. ',' .. "
+     "tostring(m:getLayer('x')) .. ',' .. tostring(m:getObjectGroup('g')) .. ',' .. #m:getObjectGroups() .. ',' .. "
+     "m:getProperties().p .. ',' .. m:getMapOrientation()",
+     "3,5,v,nil,nil,0,v,0"},
+    {"local m = ccexp.TMXTiledMap:createWithXML('<map width=\"1\" height=\"1\" tilewidth=\"2\" tileheight=\"2\"/>', '') "
+     "m:setMapSize({width = 7, height = 8}) m:setTileSize({width = 1, height = 2}) m:setMapOrientation(2) "
+     "m:setProperties({a = 'b'}) m:setObjectGroups({}) return m:getMapSize().width .. ',' .. m:getTileSize().height .. "
+     "',' .. m:getMapOrientation() .. ',' .. m:getProperty('a') .. ',' .. tostring(m:getPropertiesForGID(3))",
+     "7,2,2,b,nil"},
+    {"return tostring(ccexp.TMXTiledMap:create('none.tmx'))", "nil"},
+    {"local l = ccexp.TMXLayer:new() l:setLayerName('n') l:setLayerOrientation(2) l:setLayerSize({width = 3, height = 4}) "
+     "l:setMapTileSize({width = 6, height = 2}) l:setProperties({k = 'v'}) l:setTileSet(nil) local p = l:getPositionAt({x = 1, y = 0}) "
+     "return l:getLayerName() .. ',' .. l:getLayerOrientation() .. ',' .. l:getLayerSize().height .. ',' .. "
+     "l:getMapTileSize().width .. ',' .. l:getProperty('k') .. ',' .. l:getProperties().k .. ',' .. tostring(l:getTileSet()) .. "
+     "',' .. p.x .. ',' .. p.y",
+     "n,2,4,6,v,v,nil,9,5"},
+    {"local l = ccexp.TMXLayer:new() l:setTileGID(1, {x = 0, y = 0}) l:setTileGID(1, {x = 0, y = 0}, 0) "
+     "l:removeTileAt({x = 0, y = 0}) l:setupTiles() l:setupTileSprite(cc.Sprite:create(), {x = 0, y = 0}, 1) "
+     "return tostring(l:getTileAt({x = 0, y = 0})) .. ',' .. tostring(ccexp.TMXLayer:create(nil, nil, nil))",
+     "nil,nil"},
 };
 
 TEST_F(BindingsTest, WrapperCasesGiveTheConventionsTexts) {

@@ -21,6 +21,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCGLView.h"
 #include "engine/CCNode.h"
 #include "engine/CCScene.h"
 #include "fairygui/DragDropManager.h"
@@ -62,6 +63,33 @@ function fzSample(path)
   return nil
 end
 -- A toolkit object made by its class's bare constructor (no init), or nil.
+-- The functions of a table of plain functions (sorted, so a byte picks the
+-- same one); the binding library's own metamethods ("__gc", ".call") are not
+-- functions of the bindings.
+function fzFunctions(path)
+  local t = fzTable(path)
+  local names = {}
+  if type(t) ~= 'table' then return names end
+  for k, v in pairs(t) do
+    if type(k) == 'string' and type(v) == 'function' and string.sub(k, 1, 1) ~= '.' and string.sub(k, 1, 2) ~= '__' then names[#names + 1] = k end
+  end
+  table.sort(names)
+  return names
+end
+-- A node made by a call stays on the running scene for one frame.
+function fzStage(v)
+  if tolua.type(v) ~= 'cc.GLNode' and tolua.type(v) ~= 'cc.LabelTTF' then return end
+  local scene = cc.Director:getInstance():getRunningScene()
+  if not scene then return end
+  scene:addChild(v)
+  if tolua.type(v) == 'cc.GLNode' then
+    v:registerScriptDrawHandler(function(t, f) gl.clearColor(1, 0, 0, 1) gl.clear(0x4000) cc.DrawPrimitives.drawLine({x = 0, y = 0}, {x = 9, y = 9}) end)
+  end
+  cc.Director:getInstance():mainLoop(1 / 60)
+  v:removeFromParent()
+end
+fzKm = {kmGLPushMatrix = kmGLPushMatrix, kmGLPopMatrix = kmGLPopMatrix, kmGLTranslatef = kmGLTranslatef,
+        kmGLLoadMatrix = kmGLLoadMatrix, cast = tolua and tolua.cast}
 function fzBare(path)
   if string.sub(path, 1, 9) ~= 'fairygui.' then return nil end
   local t = fzTable(path)
@@ -91,6 +119,14 @@ BindingsFuzzState& BindingsFuzzSetUp() {
         g_pEngine = engine;
         cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->getLuaStack();
         s.L = stack->getLuaState();
+        // A GL context, so that the "gl" table and the draw primitives reach
+        // the driver (none without a video driver: they then call nothing).
+        if (cocos2d::GLViewImpl* view =
+                cocos2d::GLViewImpl::createWithRect("zr-fuzz", cocos2d::Rect(0.0f, 0.0f, 64.0f, 64.0f), 1.0f)) {
+            view->retain();
+            view->setDesignResolutionSize(64, 64, cocos2d::ResolutionPolicy::EXACT_FIT);
+            cocos2d::Director::getInstance()->setOpenGLView(view);
+        }
         cocos2d::Scene* scene = cocos2d::Scene::create();
         scene->retain();
         cocos2d::Director::getInstance()->runWithScene(scene);
@@ -234,6 +270,13 @@ const BindingsFuzzManualRow kBindingsFuzzManualRows[] = {
 };
 constexpr size_t kBindingsFuzzManualCount = sizeof(kBindingsFuzzManualRows) / sizeof(kBindingsFuzzManualRows[0]);
 
+// Tables of plain functions and classes of the drawing and old-script
+// bindings; the byte after the pick chooses the function. GLNode draw
+// handlers run in the frame of each call.
+const char* const kBindingsFuzzPlainTables[] = {"gl", "cc.DrawPrimitives", "cc.GLNode", "CCArray", "CCString",
+                                                "CCPoint", "CCRect", "CCSize", "cc.LabelTTF", "cc.LabelBMFont", "fzKm"};
+constexpr size_t kBindingsFuzzPlainCount = sizeof(kBindingsFuzzPlainTables) / sizeof(kBindingsFuzzPlainTables[0]);
+
 void BindingsFuzzPushManualArg(lua_State* L, const BindingsFuzzState& s, BindingsFuzzBytes& in) {
     switch (in.next() % 9) {
         case 0: luaL_dostring(L, "return function(...) error('fuzz handler') end"); break;
@@ -269,6 +312,50 @@ void BindingsFuzzManualCall(lua_State* L, const BindingsFuzzState& s, BindingsFu
     cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(std::string(1, static_cast<char>('a' + in.next() % 4)));
 }
 
+void BindingsFuzzPlainCall(lua_State* L, const BindingsFuzzState& s, BindingsFuzzBytes& in, size_t index) {
+    const char* path = kBindingsFuzzPlainTables[index % kBindingsFuzzPlainCount];
+    lua_getglobal(L, "fzFunctions");
+    lua_pushstring(L, path);
+    lua_call(L, 1, 1);
+    const int count = static_cast<int>(lua_objlen(L, -1));
+    if (count == 0) return;
+    lua_rawgeti(L, -1, 1 + in.next() % count);
+    const std::string name = lua_tostring(L, -1);
+    lua_settop(L, 0);
+    lua_getglobal(L, "fzTable");
+    lua_pushstring(L, path);
+    lua_call(L, 1, 1);
+    lua_getfield(L, -1, name.c_str());
+    const int fn = lua_gettop(L);
+    // Classes get their table or a sample as argument 1 now and then.
+    switch (in.next() % 4) {
+        case 0: lua_pushvalue(L, fn - 1); break;
+        case 1: BindingsFuzzPushSample(L, path); break;
+        default: break;
+    }
+    const int argc = in.next() % 11;
+    for (int i = 0; i < argc; ++i) {
+        switch (in.next() % 6) {
+            case 0: lua_pushnumber(L, static_cast<double>(static_cast<int8_t>(in.next()))); break;
+            case 1: lua_pushnumber(L, 0x1400 + in.next() % 16); break;
+            case 2: luaL_dostring(L, "return {1, 2, 3, {x = 1, y = 2}, 0.5, -1}"); break;
+            case 3: luaL_dostring(L, "return function(t, f) gl.clear(0x4000) cc.DrawPrimitives.drawPoint({x = 1, y = 1}) end"); break;
+            default: BindingsFuzzPushArg(L, s, in); break;
+        }
+    }
+    lua_pcall(L, lua_gettop(L) - fn, LUA_MULTRET, 0);
+    // Made nodes join the scene for one frame, so draw handlers run.
+    if (lua_gettop(L) >= fn && lua_isuserdata(L, fn)) {
+        lua_getglobal(L, "fzStage");
+        if (lua_isfunction(L, -1)) {
+            lua_pushvalue(L, fn);
+            lua_pcall(L, 1, 0, 0);
+        }
+    }
+    lua_settop(L, 0);
+    cocos2d::Director::getInstance()->mainLoop(1.0f / 60.0f);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -278,6 +365,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lua_State* L = s.L;
     BindingsFuzzBytes in(data, size);
     const size_t picked = static_cast<size_t>(in.next()) << 8 | in.next();
+    if (picked % 7 == 6) {
+        lua_settop(L, 0);
+        BindingsFuzzPlainCall(L, s, in, picked / 7);
+        lua_settop(L, 0);
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        return 0;
+    }
     if (picked % (s.count + kBindingsFuzzManualCount) >= s.count) {
         lua_settop(L, 0);
         BindingsFuzzManualCall(L, s, in, picked % (s.count + kBindingsFuzzManualCount) - s.count);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CCDrawPrimitives.h"
 #include "engine/CCNode.h"
 
 namespace cocos2d {
@@ -646,10 +647,8 @@ void PointArray::setControlPoints(std::vector<Vec2> points) {
 
 // ---------------------------------------------------------------- splines
 
-namespace {
-
 // Cardinal spline between p1 and p2 (p0, p3 the neighbours).
-Vec2 CardinalAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t) {
+Vec2 ccCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t) {
     const float t2 = t * t, t3 = t2 * t;
     const float s = (1.0f - tension) / 2.0f;
     const float b1 = s * ((-t3 + (2 * t2)) - t);
@@ -657,12 +656,6 @@ Vec2 CardinalAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, 
     const float b3 = s * (t3 - 2 * t2 + t) + (-2 * t3 + 3 * t2);
     const float b4 = s * (t3 - t2);
     return Vec2(p0.x * b1 + p1.x * b2 + p2.x * b3 + p3.x * b4, p0.y * b1 + p1.y * b2 + p2.y * b3 + p3.y * b4);
-}
-
-}  // namespace
-
-Vec2 ccCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t) {
-    return CardinalAt(p0, p1, p2, p3, tension, t);
 }
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
@@ -713,7 +706,7 @@ void CardinalSplineTo::update(float time) {
         p = static_cast<ssize_t>(time / _deltaT);
         lt = (time - _deltaT * static_cast<float>(p)) / _deltaT;
     }
-    const Vec2 pos = CardinalAt(_points->getControlPointAtIndex(p - 1), _points->getControlPointAtIndex(p),
+    const Vec2 pos = ccCardinalSplineAt(_points->getControlPointAtIndex(p - 1), _points->getControlPointAtIndex(p),
                                 _points->getControlPointAtIndex(p + 1), _points->getControlPointAtIndex(p + 2),
                                 _tension, lt);
     updatePosition(pos);

@@ -43,16 +43,34 @@ private:
 
 class __String : public Ref {
 public:
+    __String() = default;
     explicit __String(std::string s) : _string(std::move(s)) {}
     static __String* create(const std::string& s) { return static_cast<__String*>((new __String(s))->autorelease()); }
+    // The first `length` bytes of data (null or a negative length: empty).
+    static __String* createWithData(const unsigned char* data, int length);
+    // The whole file's text; null when it cannot be read.
+    static __String* createWithContentsOfFile(const std::string& filename);
     const char* getCString() const { return _string.c_str(); }
     const std::string& getString() const { return _string; }
+    // Leading number of the text, as the C library reads it (0 for none).
+    int intValue() const;
+    unsigned int uintValue() const;
+    float floatValue() const;
+    double doubleValue() const;
+    // True for "true", "yes" and texts starting with a digit other than 0.
+    bool boolValue() const;
+    unsigned int length() const { return static_cast<unsigned int>(_string.size()); }
+    // strcmp of the two texts.
+    int compare(const char* text) const;
+    // Another string of the same text.
+    virtual bool isEqual(const Ref* object) const;
 
 private:
     std::string _string;
 };
 
-// Retains what it holds; a null element is kept as null.
+// Retains what it holds; a null element is kept as null. Indices are
+// 0-based; an index outside 0 .. count - 1 is refused with a log line.
 class __Array : public Ref {
 public:
     __Array() = default;
@@ -60,14 +78,52 @@ public:
         for (Ref* r : _data) CC_SAFE_RELEASE(r);
     }
     static __Array* create() { return static_cast<__Array*>((new __Array())->autorelease()); }
+    static __Array* createWithObject(Ref* object);
+    // A shallow copy (the elements retained once more).
+    static __Array* createWithArray(__Array* other);
+    // Capacities beyond kMaxCapacity are clamped.
+    static __Array* createWithCapacity(ssize_t capacity);
+    // A property list whose root is an array: strings and numbers become
+    // __String, arrays __Array, dictionaries __Dictionary. Null when the file
+    // does not read.
+    static __Array* createWithContentsOfFile(const std::string& fileName);
+
+    static constexpr ssize_t kMaxCapacity = 1 << 20;
+
     void addObject(Ref* object) {
         CC_SAFE_RETAIN(object);
         _data.push_back(object);
     }
     ssize_t count() const { return static_cast<ssize_t>(_data.size()); }
-    Ref* getObjectAtIndex(ssize_t i) const { return _data.at(static_cast<size_t>(i)); }
+    ssize_t capacity() const { return static_cast<ssize_t>(_data.capacity()); }
+    // Null for an index outside the array (logged).
+    Ref* getObjectAtIndex(ssize_t i) const;
+    // -1 (CC_INVALID_INDEX) when absent.
+    ssize_t getIndexOfObject(Ref* object) const;
+    Ref* getLastObject() const { return _data.empty() ? nullptr : _data.back(); }
+    Ref* getRandomObject() const;
+    bool containsObject(Ref* object) const { return getIndexOfObject(object) >= 0; }
+    bool isEqualToArray(__Array* other) const;
+    void addObjectsFromArray(__Array* other);
+    void insertObject(Ref* object, ssize_t index);
+    void setObject(Ref* object, ssize_t index);
+    void removeLastObject(bool releaseObj = true);
+    void removeObject(Ref* object, bool releaseObj = true);
+    void removeObjectAtIndex(ssize_t index, bool releaseObj = true);
+    void removeObjectsInArray(__Array* other);
+    void removeAllObjects();
+    void fastRemoveObject(Ref* object);
+    void fastRemoveObjectAtIndex(ssize_t index);
+    void exchangeObject(Ref* object1, Ref* object2);
+    void exchangeObjectAtIndex(ssize_t index1, ssize_t index2);
+    void replaceObjectAtIndex(ssize_t index, Ref* object, bool releaseObject = true);
+    void reverseObjects();
+    void reduceMemoryFootprint() { _data.shrink_to_fit(); }
+    const std::vector<Ref*>& data() const { return _data; }
 
 private:
+    // True for 0 .. count - 1 (inclusive of count when `end` is set).
+    bool indexFits(ssize_t index, const char* what, bool end = false) const;
     std::vector<Ref*> _data;
 };
 

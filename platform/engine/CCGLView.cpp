@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/CCDesktop.h"
+#include "engine/CCGLEntries.h"
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCLog.h"
@@ -580,6 +581,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     _offscreenDriver = driver != nullptr && SDL_strcmp(driver, "offscreen") == 0;
     SDL_GL_SetSwapInterval(0);  // the application loop paces the frames itself
     Texture2D::contextCreated();
+    ResolveScriptGLEntries();
     setFrameSize(rect.size.width, rect.size.height);
     return true;
 }
@@ -587,6 +589,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
 void GLViewImpl::end() {
     if (_context != nullptr) {
         Texture2D::contextLost();
+        ForgetScriptGLEntries();
         SDL_GL_DeleteContext(_context);
         _context = nullptr;
     }

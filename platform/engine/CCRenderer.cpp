@@ -7,6 +7,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/CCCustomCommand.h"
 #include "engine/CCGLProgram.h"
 #include "engine/CCLog.h"
 #include "engine/CCTexture2D.h"
@@ -47,9 +48,11 @@ constexpr float kUntexturedCoord = -2.0f;
 
 // ---------------------------------------------------------------- Renderer
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() { RendererDropCommands(this); }
 
 void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
+    // Commands left from a frame that never ended are not run a frame late.
+    RendererDropCommands(this);
     _designSize = designSize;
     _viewport = viewport;
     _scissorStack.clear();
@@ -58,7 +61,11 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
     _quads = 0;
 }
 
-void Renderer::endFrame() { flush(); }
+void Renderer::endFrame() {
+    flush();
+    RendererRunQueuedCommands(this);
+    flush();
+}
 
 namespace {
 
@@ -384,10 +391,12 @@ void GLRenderer::flush() {
     _indices.clear();
 }
 
-void GLRenderer::endFrame() { flush(); }
+void GLRenderer::endFrame() { Renderer::endFrame(); }
 
 std::vector<uint8_t> GLRenderer::readPixels(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxReadDimension || height > kMaxReadDimension) return {};
+    flush();
+    RendererRunQueuedCommands(this);
     flush();
     glFinish();
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);

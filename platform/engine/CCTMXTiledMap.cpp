@@ -231,13 +231,17 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* info) {
             if (first != 0 && ts->_firstGid <= first && (tileset == nullptr || ts->_firstGid >= tileset->_firstGid)) tileset = ts;
         if (tileset == nullptr && !info->getTilesets().empty()) tileset = info->getTilesets().front();
         if (tileset == nullptr) continue;
-        if (TMXLayer* layer = TMXLayer::create(tileset, layerInfo, info)) {
+        if (TMXLayer* layer = makeLayer(tileset, layerInfo, info)) {
             Node::addChild(layer, z, z);
             layer->setName(layerInfo->_name);
         }
         ++z;
     }
     setContentSize(Size(_mapSize.width * _tileSize.width, _mapSize.height * _tileSize.height));
+}
+
+TMXLayer* TMXTiledMap::makeLayer(TMXTilesetInfo* tileset, TMXLayerInfo* layerInfo, TMXMapInfo* info) {
+    return TMXLayer::create(tileset, layerInfo, info);
 }
 
 TMXLayer* TMXTiledMap::getLayer(const std::string& layerName) const {

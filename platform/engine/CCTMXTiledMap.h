@@ -100,6 +100,10 @@ public:
     const std::string& getResourceFile() const { return _tmxFile; }
     ~TMXTiledMap() override;
 
+protected:
+    // The layer node of one layer of the map (the experimental map makes its own kind).
+    virtual TMXLayer* makeLayer(TMXTilesetInfo* tileset, TMXLayerInfo* layerInfo, TMXMapInfo* info);
+
 private:
     void buildWithMapInfo(TMXMapInfo* info);
     Size _mapSize;

@@ -1,0 +1,345 @@
+// Drawing from scripts: a GLNode's handler draws through "gl" into a real
+// offscreen framebuffer; the renderer's own drawing is intact afterwards;
+// the error texts, the size checks and the draw primitives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bindings/BindingModules.h"
+#include "bindings/GlBindings.h"
+#include "engine/CCCustomCommand.h"
+#include "engine/CCDirector.h"
+#include "engine/CCDrawPrimitives.h"
+#include "engine/CCLayerColor.h"
+#include "engine/CCRenderer.h"
+#include "engine/CCScene.h"
+#include "engine/CCkmGL.h"
+#include "script/ScriptHandlerMgr.h"
+#include "script/ScriptTestSupport.h"
+#include "testing/OffscreenGL.h"
+
+namespace {
+
+using namespace cocos2d;
+
+// A shader pair and a buffer with one triangle, made on the handler's first
+// call; every call draws it in the colour of the globals r, g, b.
+const char* const kTriangleScript = R"(
+GL_VS, GL_FS, GL_ARRAY, GL_FLOAT, GL_TRIANGLES = 0x8B31, 0x8B30, 0x8892, 0x1406, 4
+calls, argc, tlen, flagsType, prog, buf = 0, -1, -1, nil, nil, nil
+r, g, b = 1, 0, 0
+function shader(kind, src)
+  local s = gl._createShader(kind)
+  gl._shaderSource(s, src)
+  gl._compileShader(s)
+  return s
+end
+function triangle(...)
+  calls = calls + 1
+  argc = select('#', ...)
+  local t, f = ...
+  tlen = #t
+  flagsType = type(f)
+  if not prog then
+    prog = gl._createProgram()
+    gl._attachShader(prog, shader(GL_VS, 'attribute vec2 a_pos; void main() { gl_Position = vec4(a_pos, 0.0, 1.0); }'))
+    gl._attachShader(prog, shader(GL_FS, 'uniform vec4 u_col; void main() { gl_FragColor = u_col; }'))
+    gl._bindAttribLocation(prog, 5, 'a_pos')
+    gl._linkProgram(prog)
+    buf = gl._createBuffer()
+    gl._bindBuffer(GL_ARRAY, buf)
+    gl.bufferData(GL_ARRAY, 6, {-0.5, -0.5, 0.5, -0.5, 0.0, 0.5}, 0x88E4)
+  end
+  gl._useProgram(prog)
+  gl.uniform4f(gl._getUniformLocation(prog, 'u_col'), r, g, b, 1)
+  gl._bindBuffer(GL_ARRAY, buf)
+  gl.enableVertexAttribArray(5)
+  gl.vertexAttribPointer(5, 2, GL_FLOAT, false, 0, 0)
+  gl.disable(0x0BE2)
+  gl.drawArrays(GL_TRIANGLES, 0, 3)
+  -- left behind on purpose: the renderer must put its own state back
+  gl.viewport(0, 0, 8, 8)
+end
+)";
+
+class GlBindingsTest : public zrtest::ScriptEngineTest {
+protected:
+    void SetUp() override {
+        InstallBindingModules();
+        ScriptEngineTest::SetUp();
+    }
+    // pcall of code that must fail: its message.
+    std::string failure(const std::string& code) {
+        // The message without the caller's position ("[string ...]:1: ").
+        const std::string wrapped = "local ok, e = pcall(function() " + code +
+                                    " end) return (tostring(e):gsub('^%[string \".-\"%]:%d+: ', ''))";
+        EXPECT_EQ(luaL_dostring(L, wrapped.c_str()), 0) << lua_tostring(L, -1);
+        const std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<none>";
+        lua_settop(L, 0);
+        return text;
+    }
+};
+
+TEST_F(GlBindingsTest, RegistrationMakesTheClassTheTablesAndTheirOrder) {
+    run("n = 0 for k, v in pairs(gl) do if type(v) == 'function' then n = n + 1 end end "
+        "dp = 0 for k, v in pairs(cc.DrawPrimitives) do if type(v) == 'function' then dp = dp + 1 end end "
+        "node = cc.GLNode:create() kind = tolua.type(node) hasDraw = type(cc.GLNode.registerScriptDrawHandler) "
+        "node:setPosition(3, 4) px = node:getPositionX()");
+    EXPECT_EQ(number("n"), 128);
+    EXPECT_EQ(number("dp"), 16);
+    EXPECT_EQ(text("kind"), "cc.GLNode");
+    EXPECT_EQ(text("hasDraw"), "function");
+    EXPECT_EQ(number("px"), 3);
+}
+
+TEST_F(GlBindingsTest, DrawHandlerRegistrationBeforeTheClassAddsNothing) {
+    lua_State* fresh = luaL_newstate();
+    EXPECT_EQ(register_glnode_draw_handler(nullptr), 0);
+    EXPECT_EQ(register_glnode_draw_handler(fresh), 1);
+    lua_pushstring(fresh, "cc.GLNode");
+    lua_rawget(fresh, LUA_REGISTRYINDEX);
+    EXPECT_TRUE(lua_isnil(fresh, -1));
+    lua_close(fresh);
+}
+
+// Texts the script sees, exactly.
+TEST_F(GlBindingsTest, ArgumentErrorsNameTheOpenGLFunction) {
+    struct Case {
+        const char* code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"gl._createFramebuffer()",
+         "error in function 'glGenFramebuffers'.\n     argument #1 is '[no object]'; 'number' expected.\n"},
+        {"gl._createBuffer(1)", "error in function 'glGenBuffers'.\n     argument #1 is 'number'; '[no object]' expected.\n"},
+        {"gl.activeTexture('x')", "error in function 'glActiveTexture'.\n     argument #1 is 'string'; 'number' expected.\n"},
+        {"gl.getSupportedExtensions(1)",
+         "error in function 'glGetSupportedExtensions'.\n     argument #1 is 'number'; '[no object]' expected.\n"},
+        {"gl.glEnableVertexAttribs()",
+         "error in function 'glEnableVertexAttribs'.\n     argument #1 is '[no object]'; 'number' expected.\n"},
+        {"gl.uniformMatrix4fv(1, 0, 16, {})",
+         "error in function 'glUniformMatrix4fv'.\n     argument #2 is 'number'; 'boolean' expected.\n"},
+        {"gl.uniform4fv(1, 2, 7, {})",
+         "error in function 'glUniform4fv'.\n     argument #3 is 'number'; 'count covering the call' expected.\n"},
+        {"cc.GLNode:create(1)", "error in function 'create'.\n     argument #2 is 'number'; '[no object]' expected.\n"},
+        {"cc.GLNode:create():registerScriptDrawHandler(nil)",
+         "error in function 'registerScriptDrawHandler'.\n     argument #2 is 'nil'; 'LUA_FUNCTION' expected.\n"},
+        {"cc.GLNode:create():unregisterScriptDrawHandler(1)",
+         "error in function 'unregisterScriptDrawHandler'.\n     argument #2 is 'number'; '[no object]' expected.\n"},
+        {"cc.DrawPrimitives.drawPoly({{x = 1, y = 1}, 5, {x = 2, y = 2}}, 3, true)",
+         "error in function 'drawPoly'.\n     argument #-1 is 'boolean'; 'table' expected.\n"},
+        {"cc.DrawPrimitives.drawPoint(1)", "error in function 'drawPoint'.\n     argument #1 is 'number'; 'table' expected.\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(failure(c.code), c.message) << c.code;
+}
+
+TEST_F(GlBindingsTest, DrawPrimitiveArgumentsWithoutDrawing) {
+    run("cc.DrawPrimitives.drawColor4B(300, 1, 2, 3) "
+        "cc.DrawPrimitives.drawPoints({}, 0) "
+        "cc.DrawPrimitives.drawCircle({x = 1, y = 1}, 4, 0, 8, false) "
+        "cc.DrawPrimitives.setPointSize(2.5)");
+    const Color4F c = DrawPrimitives::getDrawColor();
+    EXPECT_FLOAT_EQ(c.r * 255.0f, 44.0f);
+    EXPECT_FLOAT_EQ(c.b * 255.0f, 2.0f);
+    EXPECT_FLOAT_EQ(DrawPrimitives::getPointSize(), 2.5f);
+    DrawPrimitives::setPointSize(1.0f);
+}
+
+// The handler gets (16 numbers, integer) at the node's transform; a second
+// registration replaces and releases the first; the recording renderer sees
+// one custom command per draw.
+TEST_F(GlBindingsTest, HandlerReceivesTransformAndFlagsAndIsReplaced) {
+    RecordingRenderer renderer;
+    renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    run("first, second, seen = 0, 0, nil node = cc.GLNode:create() node:retain() node:setPosition(10, 20) "
+        "node:registerScriptDrawHandler(function() first = first + 1 end) "
+        "node:registerScriptDrawHandler(function(t, f, extra) second = second + 1 seen = #t .. ' ' .. t[13] .. ' ' .. "
+        "t[14] .. ' ' .. type(f) .. ' ' .. tostring(extra) end)");
+    lua_getglobal(L, "node");
+    auto* node = static_cast<GLNode*>(tolua_tousertype(L, -1, nullptr));
+    lua_settop(L, 0);
+    ASSERT_NE(node, nullptr);
+    node->visit(&renderer, AffineTransform::IDENTITY);
+    renderer.endFrame();
+    EXPECT_EQ(number("first"), 0);
+    EXPECT_EQ(number("second"), 1);
+    EXPECT_EQ(text("seen"), "16 10 20 number nil");
+    run("node:unregisterScriptDrawHandler() node:unregisterScriptDrawHandler()");
+    EXPECT_EQ(ScriptHandlerMgr::getInstance()->findObjectHandler(node, kGlNodeDrawHandler), 0);
+    run("node:release()");
+}
+
+// Commands above Z 0 wait for the end of the frame and run in Z order; the
+// model-view stack holds the command's transform, and a pop below it or a
+// push left over never reach the stack beyond the command.
+TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
+    RecordingRenderer renderer;
+    renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    Director* director = Director::getInstance();
+    const size_t depth = director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    std::string order;
+    CustomCommand late, early, now;
+    late.init(5.0f);
+    late.func = [&] { order += "5"; };
+    early.init(2.0f);
+    Mat4 moved;
+    moved.m[12] = 7.0f;
+    early.setTransform(moved);
+    early.func = [&] {
+        order += "2:" + std::to_string(static_cast<int>(kmGLCurrentModelView().m[12]));
+        kmGLPopMatrix();
+        kmGLPopMatrix();
+        kmGLPushMatrix();
+        kmGLPushMatrix();
+        kmGLTranslatef(1, 0, 0);
+    };
+    now.init(0.0f);
+    now.func = [&] { order += "0;"; };
+    RendererAddCommand(&renderer, &late);
+    RendererAddCommand(&renderer, &early);
+    RendererAddCommand(&renderer, &now);
+    EXPECT_EQ(order, "0;");
+    EXPECT_EQ(RendererQueuedCommandCount(&renderer), 2u);
+    {
+        CustomCommand gone;
+        gone.init(9.0f);
+        gone.func = [&] { order += "never"; };
+        RendererAddCommand(&renderer, &gone);
+    }
+    renderer.endFrame();
+    EXPECT_EQ(order, "0;2:75");
+    EXPECT_EQ(director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), depth);
+}
+
+// Real pixels: a red triangle through "gl", then the renderer's own quad
+// drawn after it in the same frame comes out right although the script left
+// its program, buffer, attribute, viewport and blend state behind.
+TEST_F(GlBindingsTest, HandlerDrawsRedTriangleAndRendererStateSurvives) {
+    zrtest::OffscreenGL view(64, 64);
+    if (!view.ready()) GTEST_SKIP() << "no offscreen GL context";
+    run(kTriangleScript);
+    run("root = cc.Node:create() root:retain() node = cc.GLNode:create() root:addChild(node) "
+        "node:registerScriptDrawHandler(triangle) "
+        "local green = cc.LayerColor:create({r = 0, g = 255, b = 0, a = 255}, 24, 24) green:setPosition(40, 40) "
+        "root:addChild(green, 1)");
+    lua_getglobal(L, "root");
+    auto* root = static_cast<Node*>(tolua_tousertype(L, -1, nullptr));
+    lua_settop(L, 0);
+    zrtest::PixelImage shot = view.renderNode(root);
+    EXPECT_EQ(number("calls"), 1);
+    EXPECT_EQ(number("argc"), 2);
+    EXPECT_EQ(number("tlen"), 16);
+    EXPECT_EQ(text("flagsType"), "number");
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(32, 27), Color4B(255, 0, 0, 255), 8));
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(3, 60), Color4B(0, 0, 0, 255), 8));
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(52, 52), Color4B(0, 255, 0, 255), 8));
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(62, 41), Color4B(0, 255, 0, 255), 8));
+    // Drawn again with the handler gone: nothing of the triangle.
+    run("node:unregisterScriptDrawHandler()");
+    zrtest::PixelImage bare = view.renderNode(root);
+    EXPECT_TRUE(zrtest::PixelImage::near(bare.colourAt(32, 27), Color4B(0, 0, 0, 255), 8));
+    EXPECT_EQ(number("calls"), 1);
+    run("root:release()");
+}
+
+// Inside a handler: extensions split, a known colour read back, uniforms
+// read back by type, the size checks, drawSolidRect's pixels.
+TEST_F(GlBindingsTest, QueriesAndSizeChecksInsideAHandler) {
+    zrtest::OffscreenGL view(64, 64);
+    if (!view.ready()) GTEST_SKIP() << "no offscreen GL context";
+    run(R"(
+results = {}
+function note(k, v) results[k] = v end
+function probe()
+  local ext = gl.getSupportedExtensions()
+  note('ext', type(ext) == 'table' and #ext > 0 and ext[1] ~= '' and not string.find(ext[1], ' '))
+  gl.clearColor(0, 0, 1, 1)
+  gl.clear(0x4000)
+  local px = gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, 4)
+  note('px', table.concat(px, ','))
+  note('short', select(2, pcall(gl.readPixels, 0, 0, 2, 2, 0x1908, 0x1401, 15)))
+  local empty = gl.readPixels(0, 0, 0, 0, 0x1908, 0x1401, 0)
+  note('empty', #empty)
+  local fs = gl._createShader(0x8B30)
+  gl._shaderSource(fs, 'uniform vec3 u_v; uniform ivec4 u_i; uniform sampler2D u_s; ' ..
+    'void main() { gl_FragColor = vec4(u_v, float(u_i.x + u_i.w)) + texture2D(u_s, vec2(0.5)); }')
+  gl._compileShader(fs)
+  local vs = gl._createShader(0x8B31)
+  gl._shaderSource(vs, 'attribute vec4 a; void main() { gl_Position = a; }')
+  gl._compileShader(vs)
+  local p = gl._createProgram()
+  gl._attachShader(p, vs) gl._attachShader(p, fs)
+  gl._linkProgram(p)
+  note('linked', gl._getProgramParameter(p, 0x8B82))
+  note('log', gl._getShaderInfoLog(fs))
+  note('attached', #gl._getAttachedShaders(p))
+  local size, kind, name = gl._getActiveAttrib(p, 99)
+  note('badAttrib', size .. ' ' .. kind .. ' [' .. name .. ']')
+  gl._useProgram(p)
+  for i = 0, 2 do
+    local _, t, n = gl._getActiveUniform(p, i)
+    local loc = gl._getUniformLocation(p, n)
+    if n == 'u_v' then gl.uniform3f(loc, 0.25, 0.5, 0.75) end
+    if n == 'u_i' then gl.uniform4iv(loc, 1, 4, {1, 2, 3, 4}) end
+    if loc == i then
+      local ok, v = pcall(gl._getUniform, p, loc)
+      note(n, ok and table.concat(v, ',') or v)
+    else
+      note(n, 'location ' .. loc .. ' is not index ' .. i)
+    end
+  end
+  note('ivShort', select(2, pcall(gl.uniform4iv, 0, 2, 4, {})))
+  note('noElements', select(2, pcall(gl.drawElements, 4, 3, 0x1403, 0)))
+  note('badType', tostring(pcall(gl.drawElements, 4, 3, 0x1406, 3, {0, 1, 2})))
+  note('noBuffer', select(2, pcall(gl.vertexAttribPointer, 0, 2, 0x1406, false, 0, 0)))
+  gl.enableVertexAttribArray(7)
+  note('clientArray', select(2, pcall(gl.drawArrays, 4, 0, 3)))
+  gl.disableVertexAttribArray(7)
+  gl._useProgram(0)
+  gl._deleteProgram(p) gl._deleteShader(vs) gl._deleteShader(fs)
+  cc.DrawPrimitives.drawSolidRect({x = 10, y = 10}, {x = 30, y = 20}, {r = 1, g = 1, b = 0, a = 1})
+end
+node = cc.GLNode:create() node:retain() node:registerScriptDrawHandler(probe)
+)");
+    lua_getglobal(L, "node");
+    auto* node = static_cast<Node*>(tolua_tousertype(L, -1, nullptr));
+    lua_settop(L, 0);
+    zrtest::PixelImage shot = view.renderNode(node);
+    auto result = [&](const char* key) {
+        const std::string code = "return tostring(results['" + std::string(key) + "'])";
+        luaL_dostring(L, code.c_str());
+        const std::string v = lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return v;
+    };
+    EXPECT_EQ(result("ext"), "true");
+    EXPECT_EQ(result("px"), "0,0,255,255");
+    EXPECT_EQ(result("short"),
+              "error in function 'glReadPixels'.\n     argument #7 is 'number'; 'count covering the call' expected.\n");
+    EXPECT_EQ(result("empty"), "0");
+    EXPECT_EQ(result("linked"), "1");
+    EXPECT_EQ(result("log"), "");
+    EXPECT_EQ(result("attached"), "2");
+    EXPECT_EQ(result("badAttrib"), "-1 4294967295 []");
+    EXPECT_EQ(result("u_v"), "0.25,0.5,0.75");
+    EXPECT_EQ(result("u_i"), "1,2,3,4");
+    EXPECT_EQ(result("u_s"),
+              "error in function 'glGetUniformfv'.\n     argument #2 is 'number'; 'location of a float or integer uniform' "
+              "expected.\n");
+    EXPECT_EQ(result("ivShort"),
+              "error in function 'glUniform4iv'.\n     argument #3 is 'number'; 'count covering the call' expected.\n");
+    EXPECT_EQ(result("noElements"),
+              "error in function 'glDrawElements'.\n     argument #4 is 'number'; 'count covering the call' expected.\n");
+    EXPECT_EQ(result("badType"), "true");
+    EXPECT_EQ(result("noBuffer"),
+              "error in function 'glVertexAttribPointer'.\n     argument #6 is 'number'; 'count covering the call' "
+              "expected.\n");
+    EXPECT_EQ(result("clientArray"),
+              "error in function 'glDrawArrays'.\n     argument #1 is 'number'; 'draw with every enabled attribute in a "
+              "buffer' expected.\n");
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(20, 15), Color4B(255, 255, 0, 255), 8));
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(40, 40), Color4B(0, 0, 255, 255), 8));
+    run("node:release()");
+}
+
+}  // namespace
