@@ -14,11 +14,11 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCScene.h"
 #include "engine/CCTouch.h"
-#include "engine/CCEventDispatcher.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UITabControl.h"
+#include "engine/ui/UITextField.h"
 #include "script/ScriptHandlerMgr.h"
 #include "script/ScriptTestSupport.h"
 #include "script/ZRScript.h"
@@ -155,6 +155,30 @@ TEST_F(CcuiControlsTest, ListenersCallLuaWithTheEventValues) {
     EXPECT_EQ(handlers->findObjectHandler(button, 10000), 0);
     EXPECT_EQ(handlers->findObjectHandler(button, 10001), 0);
     EXPECT_EQ(handlers->findObjectHandler(box, 10000), 0);
+}
+
+// The text field's listener gets (sender, event type) for typed and deleted
+// text; a second listener replaces the first, and the entries go with the field.
+TEST_F(CcuiControlsTest, TextFieldListenerGetsTheFieldAndItsEventType) {
+    ASSERT_EQ(call("got = {} tfl = ccui.TextField:create('', '', 20) tfl:retain() "
+                   "tfl:addEventListener(function(s, e) got[#got + 1] = 'first' end) "
+                   "tfl:addEventListener(function(s, e) got[#got + 1] = tolua.type(s) .. ' ' .. e .. ' ' .. "
+                   "s:getString() end) return true"),
+              "true");
+    auto* field = global<ui::TextField>("tfl");
+    ASSERT_NE(field, nullptr);
+    cocos2d::ScriptHandlerMgr* handlers = cocos2d::ScriptHandlerMgr::getInstance();
+    EXPECT_NE(handlers->findObjectHandler(field, 10001), 0);
+    field->insertText("你好");
+    field->deleteBackward();
+    EXPECT_EQ(call("return table.concat(got, ',')"), "ccui.TextField 2 你好,ccui.TextField 3 你");
+    EXPECT_EQ(call("return tfl:addEventListener()"),
+              "error: case:1: 'addEventListener' function of TextField has wrong number of arguments: 0, was "
+              "expecting 1\n");
+    call("tfl:release() tfl = nil");
+    drain();
+    EXPECT_EQ(handlers->findObjectHandler(field, 10000), 0);
+    EXPECT_EQ(handlers->findObjectHandler(field, 10001), 0);
 }
 
 // The focus handler hears (lost, gained); its clone calls the same function

@@ -20,6 +20,7 @@
 #include "engine/ui/UIRadioButton.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISlider.h"
+#include "engine/ui/UITextField.h"
 #include "engine/ui/UIWidget.h"
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
@@ -137,6 +138,11 @@ int CcuiCheckBoxAddEvent(lua_State* L) {
 int CcuiSliderAddEvent(lua_State* L) {
     return CcuiSenderTypeListener<ui::Slider, ui::Slider::ccSliderCallback>(
         L, "ccui.Slider", "lua_cocos2dx_ui_Slider_addEventListener", "addEventListener", "Slider");
+}
+
+int CcuiTextFieldAddEvent(lua_State* L) {
+    return CcuiSenderTypeListener<ui::TextField, ui::TextField::ccTextFieldCallback>(
+        L, "ccui.TextField", "lua_cocos2dx_ui_TextField_addEventListener", "addEventListener", "TextField");
 }
 
 int CcuiPageViewAddEvent(lua_State* L) {
@@ -334,7 +340,7 @@ int register_ui_module(lua_State* L) {
         CcuiExtend(L, "ccui.RadioButton", {{"addEventListener", CcuiRadioButtonAddEvent}});
         CcuiExtend(L, "ccui.RadioButtonGroup", {{"addEventListener", CcuiRadioGroupAddEvent}});
         CcuiExtend(L, "ccui.Slider", {{"addEventListener", CcuiSliderAddEvent}});
-        // The text field's listener comes with its widget.
+        CcuiExtend(L, "ccui.TextField", {{"addEventListener", CcuiTextFieldAddEvent}});
         CcuiExtend(L, "ccui.PageView", {{"addEventListener", CcuiPageViewAddEvent}});
         CcuiExtend(L, "ccui.ScrollView", {{"addEventListener", CcuiScrollViewAddEvent}});
         CcuiExtend(L, "ccui.ListView",

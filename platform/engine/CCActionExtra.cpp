@@ -12,17 +12,6 @@ namespace cocos2d {
 
 namespace {
 
-template <typename T, typename... Args>
-T* ExtraMade(Args&&... args) {
-    auto* a = new T();
-    if (!a->initWithDuration(std::forward<Args>(args)...)) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
-}
-
 constexpr float kExtraDegToRad = 3.14159265358979323846f / 180.0f;
 
 }  // namespace
@@ -30,7 +19,7 @@ constexpr float kExtraDegToRad = 3.14159265358979323846f / 180.0f;
 // ---------------------------------------------------------------- ActionFloat
 
 ActionFloat* ActionFloat::create(float duration, float from, float to, ActionFloatCallback callback) {
-    return ExtraMade<ActionFloat>(duration, from, to, std::move(callback));
+    return MadeWithDuration<ActionFloat>(duration, from, to, std::move(callback));
 }
 
 bool ActionFloat::initWithDuration(float duration, float from, float to, ActionFloatCallback callback) {
@@ -58,7 +47,7 @@ void ActionFloat::update(float delta) {
 // ---------------------------------------------------------------- ActionTween
 
 ActionTween* ActionTween::create(float duration, const std::string& key, float from, float to) {
-    return ExtraMade<ActionTween>(duration, key, from, to);
+    return MadeWithDuration<ActionTween>(duration, key, from, to);
 }
 
 bool ActionTween::initWithDuration(float duration, const std::string& key, float from, float to) {
@@ -84,7 +73,7 @@ void ActionTween::update(float dt) {
 
 // ---------------------------------------------------------------- progress
 
-ProgressTo* ProgressTo::create(float duration, float percent) { return ExtraMade<ProgressTo>(duration, percent); }
+ProgressTo* ProgressTo::create(float duration, float percent) { return MadeWithDuration<ProgressTo>(duration, percent); }
 
 bool ProgressTo::initWithDuration(float duration, float percent) {
     ActionInterval::initWithDuration(duration);
@@ -105,7 +94,7 @@ void ProgressTo::update(float time) {
 }
 
 ProgressFromTo* ProgressFromTo::create(float duration, float from, float to) {
-    return ExtraMade<ProgressFromTo>(duration, from, to);
+    return MadeWithDuration<ProgressFromTo>(duration, from, to);
 }
 
 bool ProgressFromTo::initWithDuration(float duration, float from, float to) {
@@ -251,7 +240,7 @@ void ActionCamera::startWithTarget(Node* target) { ActionInterval::startWithTarg
 
 OrbitCamera* OrbitCamera::create(float t, float radius, float deltaRadius, float angleZ, float deltaAngleZ, float angleX,
                                  float deltaAngleX) {
-    return ExtraMade<OrbitCamera>(t, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX);
+    return MadeWithDuration<OrbitCamera>(t, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX);
 }
 
 bool OrbitCamera::initWithDuration(float t, float radius, float deltaRadius, float angleZ, float deltaAngleZ,

@@ -151,17 +151,6 @@ float TiledGrid3DAction::getTileValue(const Vec2& pos) const {
 
 namespace {
 
-template <typename T, typename... Args>
-T* GridEffectMade(Args&&... args) {
-    auto* a = new T();
-    if (!a->initWithDuration(std::forward<Args>(args)...)) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
-}
-
 // A shuffled order of the tiles from the seed.
 std::vector<uint32_t> GridShuffledTiles(size_t count, unsigned int seed) {
     std::vector<uint32_t> order(count);
@@ -173,7 +162,7 @@ std::vector<uint32_t> GridShuffledTiles(size_t count, unsigned int seed) {
 
 }  // namespace
 
-FlipX3D* FlipX3D::create(float duration) { return GridEffectMade<FlipX3D>(duration); }
+FlipX3D* FlipX3D::create(float duration) { return MadeWithDuration<FlipX3D>(duration); }
 bool FlipX3D::initWithDuration(float duration) { return GridAction::initWithDuration(duration, Size(1, 1)); }
 bool FlipX3D::initWithSize(const Size& gridSize, float duration) {
     if (gridSize.width != 1 || gridSize.height != 1) return false;
@@ -181,10 +170,10 @@ bool FlipX3D::initWithSize(const Size& gridSize, float duration) {
 }
 FlipX3D* FlipX3D::clone() const { return create(_duration); }
 
-FlipY3D* FlipY3D::create(float duration) { return GridEffectMade<FlipY3D>(duration); }
+FlipY3D* FlipY3D::create(float duration) { return MadeWithDuration<FlipY3D>(duration); }
 FlipY3D* FlipY3D::clone() const { return create(_duration); }
 
-Lens3D* Lens3D::create(float d, const Size& s, const Vec2& p, float r) { return GridEffectMade<Lens3D>(d, s, p, r); }
+Lens3D* Lens3D::create(float d, const Size& s, const Vec2& p, float r) { return MadeWithDuration<Lens3D>(d, s, p, r); }
 bool Lens3D::initWithDuration(float d, const Size& s, const Vec2& p, float r) {
     if (!GridAction::initWithDuration(d, s)) return false;
     _position = p;
@@ -200,7 +189,7 @@ Lens3D* Lens3D::clone() const {
     return a;
 }
 
-Liquid* Liquid::create(float d, const Size& s, unsigned int w, float a) { return GridEffectMade<Liquid>(d, s, w, a); }
+Liquid* Liquid::create(float d, const Size& s, unsigned int w, float a) { return MadeWithDuration<Liquid>(d, s, w, a); }
 bool Liquid::initWithDuration(float d, const Size& s, unsigned int w, float a) {
     if (!GridAction::initWithDuration(d, s)) return false;
     _waves = w;
@@ -211,7 +200,7 @@ bool Liquid::initWithDuration(float d, const Size& s, unsigned int w, float a) {
 Liquid* Liquid::clone() const { return create(_duration, _gridSize, _waves, _amplitude); }
 
 JumpTiles3D* JumpTiles3D::create(float d, const Size& s, unsigned int j, float a) {
-    return GridEffectMade<JumpTiles3D>(d, s, j, a);
+    return MadeWithDuration<JumpTiles3D>(d, s, j, a);
 }
 bool JumpTiles3D::initWithDuration(float d, const Size& s, unsigned int j, float a) {
     if (!GridAction::initWithDuration(d, s)) return false;
@@ -224,7 +213,7 @@ bool JumpTiles3D::initWithDuration(float d, const Size& s, unsigned int j, float
 JumpTiles3D* JumpTiles3D::clone() const { return create(_duration, _gridSize, _jumps, _amplitude); }
 
 Ripple3D* Ripple3D::create(float d, const Size& s, const Vec2& p, float r, unsigned int w, float a) {
-    return GridEffectMade<Ripple3D>(d, s, p, r, w, a);
+    return MadeWithDuration<Ripple3D>(d, s, p, r, w, a);
 }
 bool Ripple3D::initWithDuration(float d, const Size& s, const Vec2& p, float r, unsigned int w, float a) {
     if (!GridAction::initWithDuration(d, s)) return false;
@@ -237,7 +226,7 @@ bool Ripple3D::initWithDuration(float d, const Size& s, const Vec2& p, float r, 
 }
 Ripple3D* Ripple3D::clone() const { return create(_duration, _gridSize, _position, _radius, _waves, _amplitude); }
 
-Shaky3D* Shaky3D::create(float d, const Size& s, int r, bool z) { return GridEffectMade<Shaky3D>(d, s, r, z); }
+Shaky3D* Shaky3D::create(float d, const Size& s, int r, bool z) { return MadeWithDuration<Shaky3D>(d, s, r, z); }
 bool Shaky3D::initWithDuration(float d, const Size& s, int r, bool z) {
     if (!GridAction::initWithDuration(d, s)) return false;
     _range = r;
@@ -246,7 +235,7 @@ bool Shaky3D::initWithDuration(float d, const Size& s, int r, bool z) {
 }
 Shaky3D* Shaky3D::clone() const { return create(_duration, _gridSize, _range, _shakeZ); }
 
-ShakyTiles3D* ShakyTiles3D::create(float d, const Size& s, int r, bool z) { return GridEffectMade<ShakyTiles3D>(d, s, r, z); }
+ShakyTiles3D* ShakyTiles3D::create(float d, const Size& s, int r, bool z) { return MadeWithDuration<ShakyTiles3D>(d, s, r, z); }
 bool ShakyTiles3D::initWithDuration(float d, const Size& s, int r, bool z) {
     if (!GridAction::initWithDuration(d, s)) return false;
     _range = r;
@@ -257,7 +246,7 @@ bool ShakyTiles3D::initWithDuration(float d, const Size& s, int r, bool z) {
 ShakyTiles3D* ShakyTiles3D::clone() const { return create(_duration, _gridSize, _range, _shakeZ); }
 
 ShatteredTiles3D* ShatteredTiles3D::create(float d, const Size& s, int r, bool z) {
-    return GridEffectMade<ShatteredTiles3D>(d, s, r, z);
+    return MadeWithDuration<ShatteredTiles3D>(d, s, r, z);
 }
 bool ShatteredTiles3D::initWithDuration(float d, const Size& s, int r, bool z) {
     if (!GridAction::initWithDuration(d, s)) return false;
@@ -268,7 +257,7 @@ bool ShatteredTiles3D::initWithDuration(float d, const Size& s, int r, bool z) {
 }
 ShatteredTiles3D* ShatteredTiles3D::clone() const { return create(_duration, _gridSize, _range, _shatterZ); }
 
-ShuffleTiles* ShuffleTiles::create(float d, const Size& s, unsigned int seed) { return GridEffectMade<ShuffleTiles>(d, s, seed); }
+ShuffleTiles* ShuffleTiles::create(float d, const Size& s, unsigned int seed) { return MadeWithDuration<ShuffleTiles>(d, s, seed); }
 bool ShuffleTiles::initWithDuration(float d, const Size& s, unsigned int seed) {
     if (!GridAction::initWithDuration(d, s)) return false;
     _seed = seed;
@@ -290,7 +279,7 @@ Size ShuffleTiles::getDelta(const Size& pos) const {
 
 void ShuffleTiles::update(float time) { _lastTime = time; }
 
-SplitCols* SplitCols::create(float d, unsigned int cols) { return GridEffectMade<SplitCols>(d, cols); }
+SplitCols* SplitCols::create(float d, unsigned int cols) { return MadeWithDuration<SplitCols>(d, cols); }
 bool SplitCols::initWithDuration(float d, unsigned int cols) {
     if (!GridAction::initWithDuration(d, Size(static_cast<float>(cols), 1))) return false;
     _cols = cols;
@@ -299,7 +288,7 @@ bool SplitCols::initWithDuration(float d, unsigned int cols) {
 }
 SplitCols* SplitCols::clone() const { return create(_duration, _cols); }
 
-SplitRows* SplitRows::create(float d, unsigned int rows) { return GridEffectMade<SplitRows>(d, rows); }
+SplitRows* SplitRows::create(float d, unsigned int rows) { return MadeWithDuration<SplitRows>(d, rows); }
 bool SplitRows::initWithDuration(float d, unsigned int rows) {
     if (!GridAction::initWithDuration(d, Size(1, static_cast<float>(rows)))) return false;
     _rows = rows;
@@ -308,8 +297,8 @@ bool SplitRows::initWithDuration(float d, unsigned int rows) {
 }
 SplitRows* SplitRows::clone() const { return create(_duration, _rows); }
 
-TurnOffTiles* TurnOffTiles::create(float d, const Size& s) { return GridEffectMade<TurnOffTiles>(d, s, 0u); }
-TurnOffTiles* TurnOffTiles::create(float d, const Size& s, unsigned int seed) { return GridEffectMade<TurnOffTiles>(d, s, seed); }
+TurnOffTiles* TurnOffTiles::create(float d, const Size& s) { return MadeWithDuration<TurnOffTiles>(d, s, 0u); }
+TurnOffTiles* TurnOffTiles::create(float d, const Size& s, unsigned int seed) { return MadeWithDuration<TurnOffTiles>(d, s, seed); }
 bool TurnOffTiles::initWithDuration(float d, const Size& s, unsigned int seed) {
     if (!GridAction::initWithDuration(d, s)) return false;
     _seed = seed;
@@ -337,7 +326,7 @@ void TurnOffTiles::update(float time) {
 }
 
 Twirl* Twirl::create(float d, const Size& s, const Vec2& p, unsigned int t, float a) {
-    return GridEffectMade<Twirl>(d, s, p, t, a);
+    return MadeWithDuration<Twirl>(d, s, p, t, a);
 }
 bool Twirl::initWithDuration(float d, const Size& s, const Vec2& p, unsigned int t, float a) {
     if (!GridAction::initWithDuration(d, s)) return false;
@@ -349,7 +338,7 @@ bool Twirl::initWithDuration(float d, const Size& s, const Vec2& p, unsigned int
 }
 Twirl* Twirl::clone() const { return create(_duration, _gridSize, _position, _twirls, _amplitude); }
 
-Waves3D* Waves3D::create(float d, const Size& s, unsigned int w, float a) { return GridEffectMade<Waves3D>(d, s, w, a); }
+Waves3D* Waves3D::create(float d, const Size& s, unsigned int w, float a) { return MadeWithDuration<Waves3D>(d, s, w, a); }
 bool Waves3D::initWithDuration(float d, const Size& s, unsigned int w, float a) {
     if (!GridAction::initWithDuration(d, s)) return false;
     _waves = w;
@@ -360,7 +349,7 @@ bool Waves3D::initWithDuration(float d, const Size& s, unsigned int w, float a) 
 Waves3D* Waves3D::clone() const { return create(_duration, _gridSize, _waves, _amplitude); }
 
 WavesTiles3D* WavesTiles3D::create(float d, const Size& s, unsigned int w, float a) {
-    return GridEffectMade<WavesTiles3D>(d, s, w, a);
+    return MadeWithDuration<WavesTiles3D>(d, s, w, a);
 }
 bool WavesTiles3D::initWithDuration(float d, const Size& s, unsigned int w, float a) {
     if (!GridAction::initWithDuration(d, s)) return false;
@@ -373,7 +362,7 @@ bool WavesTiles3D::initWithDuration(float d, const Size& s, unsigned int w, floa
 WavesTiles3D* WavesTiles3D::clone() const { return create(_duration, _gridSize, _waves, _amplitude); }
 
 Waves* Waves::create(float d, const Size& s, unsigned int w, float a, bool h, bool v) {
-    return GridEffectMade<Waves>(d, s, w, a, h, v);
+    return MadeWithDuration<Waves>(d, s, w, a, h, v);
 }
 bool Waves::initWithDuration(float d, const Size& s, unsigned int w, float a, bool h, bool v) {
     if (!GridAction::initWithDuration(d, s)) return false;

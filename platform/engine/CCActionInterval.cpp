@@ -16,18 +16,6 @@ T* IntervalAutoreleased(T* action) {
     return action;
 }
 
-// Made, initialised and autoreleased; null (nothing leaked) when the
-// initialiser refuses.
-template <typename T, typename... Args>
-T* IntervalMade(Args&&... args) {
-    auto* a = new T();
-    if (!a->initWithDuration(std::forward<Args>(args)...)) {
-        delete a;
-        return nullptr;
-    }
-    return IntervalAutoreleased(a);
-}
-
 float IntervalLerp(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
@@ -60,8 +48,8 @@ void ActionInterval::step(float dt) {
 
 // ---------------------------------------------------------------- MoveBy / MoveTo
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) { return IntervalMade<MoveBy>(duration, delta); }
-MoveBy* MoveBy::create(float duration, const Vec3& delta) { return IntervalMade<MoveBy>(duration, delta); }
+MoveBy* MoveBy::create(float duration, const Vec2& delta) { return MadeWithDuration<MoveBy>(duration, delta); }
+MoveBy* MoveBy::create(float duration, const Vec3& delta) { return MadeWithDuration<MoveBy>(duration, delta); }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& delta) {
     return initWithDuration(duration, Vec3(delta.x, delta.y, 0));
@@ -89,8 +77,8 @@ void MoveBy::update(float time) {
         _target->setPosition3D(Vec3(_start.x + _delta.x * time, _start.y + _delta.y * time, _start.z + _delta.z * time));
 }
 
-MoveTo* MoveTo::create(float duration, const Vec2& position) { return IntervalMade<MoveTo>(duration, position); }
-MoveTo* MoveTo::create(float duration, const Vec3& position) { return IntervalMade<MoveTo>(duration, position); }
+MoveTo* MoveTo::create(float duration, const Vec2& position) { return MadeWithDuration<MoveTo>(duration, position); }
+MoveTo* MoveTo::create(float duration, const Vec3& position) { return MadeWithDuration<MoveTo>(duration, position); }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {
     return initWithDuration(duration, Vec3(position.x, position.y, 0));
@@ -116,8 +104,8 @@ RotateBy* RotateBy::create(float duration, float deltaAngle) {
     a->initWithDuration(duration, deltaAngle);
     return IntervalAutoreleased(a);
 }
-RotateBy* RotateBy::create(float duration, float x, float y) { return IntervalMade<RotateBy>(duration, x, y); }
-RotateBy* RotateBy::create(float duration, const Vec3& d) { return IntervalMade<RotateBy>(duration, d); }
+RotateBy* RotateBy::create(float duration, float x, float y) { return MadeWithDuration<RotateBy>(duration, x, y); }
+RotateBy* RotateBy::create(float duration, const Vec3& d) { return MadeWithDuration<RotateBy>(duration, d); }
 
 bool RotateBy::initWithDuration(float duration, float deltaAngle) { return initWithDuration(duration, deltaAngle, deltaAngle); }
 
@@ -165,9 +153,9 @@ void RotateBy::update(float time) {
     }
 }
 
-RotateTo* RotateTo::create(float duration, float dstAngle) { return IntervalMade<RotateTo>(duration, dstAngle, dstAngle); }
-RotateTo* RotateTo::create(float duration, float x, float y) { return IntervalMade<RotateTo>(duration, x, y); }
-RotateTo* RotateTo::create(float duration, const Vec3& d) { return IntervalMade<RotateTo>(duration, d); }
+RotateTo* RotateTo::create(float duration, float dstAngle) { return MadeWithDuration<RotateTo>(duration, dstAngle, dstAngle); }
+RotateTo* RotateTo::create(float duration, float x, float y) { return MadeWithDuration<RotateTo>(duration, x, y); }
+RotateTo* RotateTo::create(float duration, const Vec3& d) { return MadeWithDuration<RotateTo>(duration, d); }
 
 bool RotateTo::initWithDuration(float duration, float x, float y) {
     ActionInterval::initWithDuration(duration);
@@ -224,9 +212,9 @@ void RotateTo::update(float time) {
 
 // ---------------------------------------------------------------- ScaleTo / ScaleBy
 
-ScaleTo* ScaleTo::create(float duration, float s) { return IntervalMade<ScaleTo>(duration, s); }
-ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return IntervalMade<ScaleTo>(duration, sx, sy); }
-ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz) { return IntervalMade<ScaleTo>(duration, sx, sy, sz); }
+ScaleTo* ScaleTo::create(float duration, float s) { return MadeWithDuration<ScaleTo>(duration, s); }
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return MadeWithDuration<ScaleTo>(duration, sx, sy); }
+ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz) { return MadeWithDuration<ScaleTo>(duration, sx, sy, sz); }
 
 bool ScaleTo::initWithDuration(float duration, float s) { return initWithDuration(duration, s, s, s); }
 bool ScaleTo::initWithDuration(float duration, float sx, float sy) { return initWithDuration(duration, sx, sy, 1.0f); }
@@ -252,9 +240,9 @@ void ScaleTo::update(float time) {
     _target->setScaleZ(_start.z + _delta.z * time);
 }
 
-ScaleBy* ScaleBy::create(float duration, float s) { return IntervalMade<ScaleBy>(duration, s); }
-ScaleBy* ScaleBy::create(float duration, float sx, float sy) { return IntervalMade<ScaleBy>(duration, sx, sy); }
-ScaleBy* ScaleBy::create(float duration, float sx, float sy, float sz) { return IntervalMade<ScaleBy>(duration, sx, sy, sz); }
+ScaleBy* ScaleBy::create(float duration, float s) { return MadeWithDuration<ScaleBy>(duration, s); }
+ScaleBy* ScaleBy::create(float duration, float sx, float sy) { return MadeWithDuration<ScaleBy>(duration, sx, sy); }
+ScaleBy* ScaleBy::create(float duration, float sx, float sy, float sz) { return MadeWithDuration<ScaleBy>(duration, sx, sy, sz); }
 ScaleBy* ScaleBy::clone() const { return create(_duration, _end.x, _end.y, _end.z); }
 
 ScaleBy* ScaleBy::reverse() const {
@@ -269,7 +257,7 @@ void ScaleBy::startWithTarget(Node* target) {
 
 // ---------------------------------------------------------------- SkewTo / SkewBy
 
-SkewTo* SkewTo::create(float t, float sx, float sy) { return IntervalMade<SkewTo>(t, sx, sy); }
+SkewTo* SkewTo::create(float t, float sx, float sy) { return MadeWithDuration<SkewTo>(t, sx, sy); }
 
 bool SkewTo::initWithDuration(float t, float sx, float sy) {
     ActionInterval::initWithDuration(t);
@@ -294,7 +282,7 @@ void SkewTo::update(float time) {
     _target->setSkewY(_start.y + _delta.y * time);
 }
 
-SkewBy* SkewBy::create(float t, float dx, float dy) { return IntervalMade<SkewBy>(t, dx, dy); }
+SkewBy* SkewBy::create(float t, float dx, float dy) { return MadeWithDuration<SkewBy>(t, dx, dy); }
 
 bool SkewBy::initWithDuration(float t, float dx, float dy) {
     SkewTo::initWithDuration(t, dx, dy);
@@ -313,7 +301,7 @@ void SkewBy::startWithTarget(Node* target) {
 
 // ---------------------------------------------------------------- TintTo / TintBy
 
-TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) { return IntervalMade<TintTo>(duration, r, g, b); }
+TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) { return MadeWithDuration<TintTo>(duration, r, g, b); }
 TintTo* TintTo::create(float duration, const Color3B& c) { return create(duration, c.r, c.g, c.b); }
 
 bool TintTo::initWithDuration(float duration, uint8_t r, uint8_t g, uint8_t b) {
@@ -337,7 +325,7 @@ void TintTo::update(float time) {
     _target->setColor(Color3B(mix(_from.r, _to.r), mix(_from.g, _to.g), mix(_from.b, _to.b)));
 }
 
-TintBy* TintBy::create(float duration, int16_t r, int16_t g, int16_t b) { return IntervalMade<TintBy>(duration, r, g, b); }
+TintBy* TintBy::create(float duration, int16_t r, int16_t g, int16_t b) { return MadeWithDuration<TintBy>(duration, r, g, b); }
 
 bool TintBy::initWithDuration(float duration, int16_t r, int16_t g, int16_t b) {
     ActionInterval::initWithDuration(duration);
@@ -373,7 +361,7 @@ void TintBy::update(float time) {
 
 // ---------------------------------------------------------------- fades
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return IntervalMade<FadeTo>(duration, opacity); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) { return MadeWithDuration<FadeTo>(duration, opacity); }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
     ActionInterval::initWithDuration(duration);
@@ -450,7 +438,7 @@ void FadeOut::setReverseAction(FadeTo* ac) {
 
 // ---------------------------------------------------------------- Blink
 
-Blink* Blink::create(float duration, int times) { return IntervalMade<Blink>(duration, times); }
+Blink* Blink::create(float duration, int times) { return MadeWithDuration<Blink>(duration, times); }
 
 bool Blink::initWithDuration(float duration, int times) {
     ActionInterval::initWithDuration(duration);
@@ -481,7 +469,7 @@ void Blink::update(float time) {
 // ---------------------------------------------------------------- jumps
 
 JumpBy* JumpBy::create(float duration, const Vec2& position, float height, int jumps) {
-    return IntervalMade<JumpBy>(duration, position, height, jumps);
+    return MadeWithDuration<JumpBy>(duration, position, height, jumps);
 }
 
 bool JumpBy::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
@@ -510,7 +498,7 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
-    return IntervalMade<JumpTo>(duration, position, height, jumps);
+    return MadeWithDuration<JumpTo>(duration, position, height, jumps);
 }
 
 bool JumpTo::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
@@ -537,7 +525,7 @@ float BezierAt(float a, float b, float c, float d, float t) {
 
 }  // namespace
 
-BezierBy* BezierBy::create(float t, const ccBezierConfig& c) { return IntervalMade<BezierBy>(t, c); }
+BezierBy* BezierBy::create(float t, const ccBezierConfig& c) { return MadeWithDuration<BezierBy>(t, c); }
 
 bool BezierBy::initWithDuration(float t, const ccBezierConfig& c) {
     ActionInterval::initWithDuration(t);
@@ -568,7 +556,7 @@ void BezierBy::update(float t) {
     _target->setPosition(Vec2(_start.x + x, _start.y + y));
 }
 
-BezierTo* BezierTo::create(float t, const ccBezierConfig& c) { return IntervalMade<BezierTo>(t, c); }
+BezierTo* BezierTo::create(float t, const ccBezierConfig& c) { return MadeWithDuration<BezierTo>(t, c); }
 
 bool BezierTo::initWithDuration(float t, const ccBezierConfig& c) {
     ActionInterval::initWithDuration(t);
@@ -659,7 +647,7 @@ Vec2 ccCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Ve
 }
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
-    return IntervalMade<CardinalSplineTo>(duration, points, tension);
+    return MadeWithDuration<CardinalSplineTo>(duration, points, tension);
 }
 
 CardinalSplineTo::~CardinalSplineTo() { CC_SAFE_RELEASE(_points); }
@@ -719,7 +707,7 @@ void CardinalSplineTo::updatePosition(const Vec2& newPos) {
 }
 
 CardinalSplineBy* CardinalSplineBy::create(float duration, PointArray* points, float tension) {
-    return IntervalMade<CardinalSplineBy>(duration, points, tension);
+    return MadeWithDuration<CardinalSplineBy>(duration, points, tension);
 }
 
 CardinalSplineBy* CardinalSplineBy::clone() const {
@@ -746,13 +734,13 @@ void CardinalSplineBy::updatePosition(const Vec2& newPos) {
     CardinalSplineTo::updatePosition(Vec2(newPos.x + _startPosition.x, newPos.y + _startPosition.y));
 }
 
-CatmullRomTo* CatmullRomTo::create(float dt, PointArray* points) { return IntervalMade<CatmullRomTo>(dt, points); }
+CatmullRomTo* CatmullRomTo::create(float dt, PointArray* points) { return MadeWithDuration<CatmullRomTo>(dt, points); }
 bool CatmullRomTo::initWithDuration(float dt, PointArray* points) {
     return CardinalSplineTo::initWithDuration(dt, points, 0.5f);
 }
 CatmullRomTo* CatmullRomTo::clone() const { return _points ? create(_duration, _points->clone()) : nullptr; }
 
-CatmullRomBy* CatmullRomBy::create(float dt, PointArray* points) { return IntervalMade<CatmullRomBy>(dt, points); }
+CatmullRomBy* CatmullRomBy::create(float dt, PointArray* points) { return MadeWithDuration<CatmullRomBy>(dt, points); }
 bool CatmullRomBy::initWithDuration(float dt, PointArray* points) {
     return CardinalSplineTo::initWithDuration(dt, points, 0.5f);
 }

@@ -4,6 +4,7 @@
 // once, repeated, on another target), plus a plain function call step.
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "engine/CCAction.h"
@@ -12,6 +13,20 @@
 #include "engine/CCTypes.h"
 
 namespace cocos2d {
+
+// An action made with `new`, initialised with its duration arguments and
+// autoreleased; null (nothing leaked) when the initialiser refuses. Shared by
+// the interval, extra and grid actions' creators.
+template <typename T, typename... Args>
+T* MadeWithDuration(Args&&... args) {
+    auto* a = new T();
+    if (!a->initWithDuration(std::forward<Args>(args)...)) {
+        delete a;
+        return nullptr;
+    }
+    a->autorelease();
+    return a;
+}
 
 // Stepped by the action manager: the first step is time 0, done once the
 // elapsed time reaches the duration.
