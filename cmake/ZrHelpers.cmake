@@ -198,19 +198,20 @@ function(zr_add_bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main pthread)
 endfunction()
 
+# Fuzz targets are collected here and built by fuzz/CMakeLists.txt as one program
+# with a link per target name (see there).
 function(zr_add_fuzzer)
   cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT ZR_FUZZ)
     return()
   endif()
-  add_executable(${F_NAME} ${F_SOURCES})
-  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
-  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address)
-  # Compiled as position-independent code like the libraries, so the libraries'
-  # precompiled standard headers serve here too.
-  target_compile_options(${F_NAME} PRIVATE -fPIC)
-  zr_library_pch(${F_NAME})
+  list(LENGTH F_SOURCES n)
+  if(NOT n EQUAL 1)
+    message(FATAL_ERROR "fuzz target ${F_NAME}: one source file")
+  endif()
   set_property(GLOBAL APPEND PROPERTY ZR_FUZZERS ${F_NAME})
+  set_property(GLOBAL PROPERTY ZR_FUZZER_SOURCE_${F_NAME} ${F_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY ZR_FUZZER_LIBS ${F_LIBS})
 endfunction()
 
 #   zr_expose_headers(TARGET lib DIR folder [PREFIX root])

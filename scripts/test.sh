@@ -79,7 +79,8 @@ if [ "$FUZZ" = ON ]; then
   }
   export -f fuzz_one
   # xargs stops at the first target that exits with 255.
-  find "$BUILD"/fuzz -maxdepth 1 -name 'fuzz_*' -type f -perm -u+x -print0 | sort -z |
+  # Every target is a link named after it to the one fuzz program.
+  find "$BUILD"/fuzz -maxdepth 1 -name 'fuzz_*' -type l -print0 | sort -z |
     xargs -0 -r -n 1 -P "$JOBS" bash -c 'fuzz_one "$1"' _
   phase_end
 fi
