@@ -21,30 +21,6 @@ bool isWordChar(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <=
 
 bool isWhiteSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-bool utf32ToUtf8(const std::u32string& text, std::string& out) {
-    out.clear();
-    out.reserve(text.size());
-    for (char32_t c : text) {
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return true;
-}
-
 bool toUtf32(const std::string& text, std::u32string& out) {
     if (cocos2d::UTF8ToUTF32(text, out)) return true;
     cocos2d::log("Can't convert string to UTF-32: %s", text.c_str());
@@ -155,7 +131,7 @@ std::string FUIRichText::utf8Substr(const std::string& text, size_t start, size_
         return std::string();
     }
     std::string out;
-    if (!utf32ToUtf8(u32.substr(start, length), out)) {
+    if (!cocos2d::UTF32ToUTF8(u32.substr(start, length), out)) {
         cocos2d::log("Can't convert internal UTF-32 string to UTF-8: %s", text.c_str());
         return std::string();
     }
@@ -313,7 +289,7 @@ int FUIRichText::findSplitPositionForWord(cocos2d::Node* node, const std::u32str
     if (candidates.empty()) return starting ? last : 0;
 
     auto fits = [&](int k) {
-        utf32ToUtf8(text.substr(0, static_cast<size_t>(k)), utf8);
+        cocos2d::UTF32ToUTF8(text.substr(0, static_cast<size_t>(k)), utf8);
         label->setString(utf8);
         return label->getContentSize().width <= space;
     };

@@ -231,20 +231,12 @@ bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, int
 }
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& fntFile) {
-    FileUtils* fu = FileUtils::getInstance();
-    const std::string full = fu->fullPathForFilename(fntFile);
-    const ValueMap dict = fu->getValueMapFromFile(full);
-    const auto get = [&dict](const char* key) {
-        const auto it = dict.find(key);
-        return it == dict.end() ? Value() : it->second;
-    };
-    const std::string image = get("textureFilename").asString();
-    if (dict.empty() || !ResourceNameStaysInside(image)) {
+    CharMapDescription d;
+    if (!ReadCharMapDescription(fntFile, d)) {
         log("LabelAtlas: '%s' is no character map description", fntFile.c_str());
         return false;
     }
-    return initWithString(text, ResourceFolderOf(full.empty() ? fntFile : full) + image, get("itemWidth").asInt(),
-                          get("itemHeight").asInt(), get("firstChar").asInt());
+    return initWithString(text, d.image, d.itemWidth, d.itemHeight, d.firstChar);
 }
 
 void LabelAtlas::setString(const std::string& text) {

@@ -100,5 +100,8 @@ public:
 
 // UTF-8 to code points; false (with what was decoded so far) on a bad sequence.
 bool UTF8ToUTF32(const std::string& utf8, std::u32string& out);
+// Code points to UTF-8; false (with what was encoded so far) on a surrogate or a
+// value beyond U+10FFFF.
+bool UTF32ToUTF8(const std::u32string& text, std::string& out);
 
 }  // namespace cocos2d

@@ -101,27 +101,33 @@ bool ImageSaveToFile(const Image* image, const std::string& path, bool isToRGB) 
             return false;
         }
     } else {
-        png_image png;
-        std::memset(&png, 0, sizeof png);
-        png.version = PNG_IMAGE_VERSION;
-        png.width = static_cast<png_uint_32>(width);
-        png.height = static_cast<png_uint_32>(height);
-        png.format = PNG_FORMAT_RGB;
-        png_alloc_size_t size = 0;
-        if (!png_image_write_get_memory_size(png, size, 0, rgb.data(), 0, nullptr)) {
-            log("Image: PNG encode: %s", png.message);
-            return false;
-        }
-        out.resize(size);
-        if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgb.data(), 0, nullptr)) {
-            log("Image: PNG encode: %s", png.message);
-            return false;
-        }
-        out.resize(size);
+        if (!EncodePngToMemory(rgb.data(), width, height, false, out)) return false;
     }
     Data data;
     data.copy(out.data(), static_cast<ssize_t>(out.size()));
     return FileUtils::getInstance()->writeDataToFile(data, path);
+}
+
+bool EncodePngToMemory(const unsigned char* pixels, int width, int height, bool alpha,
+                       std::vector<unsigned char>& out) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(width);
+    png.height = static_cast<png_uint_32>(height);
+    png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(png, size, 0, pixels, 0, nullptr)) {
+        log("Image: PNG encode: %s", png.message);
+        return false;
+    }
+    out.resize(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels, 0, nullptr)) {
+        log("Image: PNG encode: %s", png.message);
+        return false;
+    }
+    out.resize(size);
+    return true;
 }
 
 void ImageSetPNGPremultipliedAlphaEnabled(bool enabled) { s_imagePngPremultiplied = enabled; }

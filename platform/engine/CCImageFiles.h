@@ -32,6 +32,11 @@ bool ImageIsPNGPremultipliedAlphaEnabled();
 void ImageSetPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
 bool ImageGetPVRImagesHavePremultipliedAlpha();
 
+// PNG bytes of RGBA (alpha) or RGB pixels, row after row; false (logged) when
+// libpng refuses them.
+bool EncodePngToMemory(const unsigned char* pixels, int width, int height, bool alpha,
+                       std::vector<unsigned char>& out);
+
 // For the image's own code: the file read, the decoded PNG (premultiplied
 // when the switch is on), and the image gone or reset.
 void ImageRememberFile(const Image* image, const std::string& fullPath);

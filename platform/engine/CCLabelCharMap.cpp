@@ -121,20 +121,12 @@ bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHe
 }
 
 bool Label::setCharMap(const std::string& plistFile) {
-    FileUtils* fu = FileUtils::getInstance();
-    const std::string full = fu->fullPathForFilename(plistFile);
-    const ValueMap dict = fu->getValueMapFromFile(full);
-    const auto get = [&dict](const char* key) {
-        const auto it = dict.find(key);
-        return it == dict.end() ? Value() : it->second;
-    };
-    const std::string image = get("textureFilename").asString();
-    if (dict.empty() || !ResourceNameStaysInside(image)) {
+    CharMapDescription d;
+    if (!ReadCharMapDescription(plistFile, d)) {
         log("Label: '%s' is no character map description", plistFile.c_str());
         return false;
     }
-    return setCharMap(ResourceFolderOf(full.empty() ? plistFile : full) + image, get("itemWidth").asInt(),
-                      get("itemHeight").asInt(), get("firstChar").asInt());
+    return setCharMap(d.image, d.itemWidth, d.itemHeight, d.firstChar);
 }
 
 bool Label::initWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,

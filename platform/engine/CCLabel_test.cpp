@@ -46,6 +46,34 @@ protected:
     }
 };
 
+TEST(Utf8TextTest, DecodesAndEncodesCodePointsAndRefusesBadOnes) {
+    struct Case {
+        std::string utf8;
+        bool valid;
+        std::u32string points;
+    };
+    const Case cases[] = {
+        {"", true, U""},
+        {"a\xE4\xBD\xA0\xF0\x9F\x98\x80", true, U"a\u4F60\U0001F600"},
+        {"\xC0\x80", false, U""},          // overlong NUL
+        {"\xED\xA0\x80", false, U""},      // surrogate
+        {"\xE4\xBD", false, U""},          // cut short
+        {"\xF4\x90\x80\x80", false, U""},  // beyond U+10FFFF
+    };
+    for (const Case& c : cases) {
+        std::u32string points;
+        EXPECT_EQ(cocos2d::UTF8ToUTF32(c.utf8, points), c.valid) << c.utf8.size();
+        if (!c.valid) continue;
+        EXPECT_EQ(points, c.points);
+        std::string back;
+        EXPECT_TRUE(cocos2d::UTF32ToUTF8(points, back));
+        EXPECT_EQ(back, c.utf8);
+    }
+    std::string out;
+    EXPECT_FALSE(cocos2d::UTF32ToUTF8(std::u32string(1, char32_t{0xD800}), out));
+    EXPECT_FALSE(cocos2d::UTF32ToUTF8(std::u32string(1, char32_t{0x110000}), out));
+}
+
 TEST(BMFontConfigurationTest, ReadsWhatOurWriterWrites) {
     BMFontConfiguration config;
     std::string error;

@@ -65,6 +65,23 @@ std::string ResourceFolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+bool ReadCharMapDescription(const std::string& file, CharMapDescription& out) {
+    FileUtils* fu = FileUtils::getInstance();
+    const std::string full = fu->fullPathForFilename(file);
+    const ValueMap dict = fu->getValueMapFromFile(full);
+    const auto get = [&dict](const char* key) {
+        const auto it = dict.find(key);
+        return it == dict.end() ? Value() : it->second;
+    };
+    const std::string image = get("textureFilename").asString();
+    if (dict.empty() || !ResourceNameStaysInside(image)) return false;
+    out.image = ResourceFolderOf(full.empty() ? file : full) + image;
+    out.itemWidth = get("itemWidth").asInt();
+    out.itemHeight = get("itemHeight").asInt();
+    out.firstChar = get("firstChar").asInt();
+    return true;
+}
+
 SpriteFrameCache* SpriteFrameCache::getInstance() {
     if (g_spriteFrameCache == nullptr) {
         g_spriteFrameCache = new SpriteFrameCache();

@@ -23,6 +23,17 @@ class Texture2D;
 bool ResourceNameStaysInside(const std::string& name);
 // The folder part of a path with its trailing '/', or "".
 std::string ResourceFolderOf(const std::string& path);
+// A character-map description (a plist with textureFilename, itemWidth,
+// itemHeight and firstChar), its image named by its path beside the
+// description. False when the file is no such description or its image name
+// leaves the folder.
+struct CharMapDescription {
+    std::string image;
+    int itemWidth = 0;
+    int itemHeight = 0;
+    int firstChar = 0;
+};
+bool ReadCharMapDescription(const std::string& file, CharMapDescription& out);
 
 class SpriteFrameCache : public Ref {
 public:

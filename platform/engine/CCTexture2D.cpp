@@ -294,24 +294,10 @@ uint32_t Image::getPixelRGBA(int x, int y) const {
 
 bool Image::saveToFile(const std::string& path) const {
     if (_data.empty() || !dimensionsOk(_width, _height)) return false;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(_width);
-    image.height = static_cast<png_uint_32>(_height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, _data.data(), 0, nullptr)) {
-        log("Image: PNG encode: %s", image.message);
-        return false;
-    }
-    std::vector<unsigned char> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, _data.data(), 0, nullptr)) {
-        log("Image: PNG encode: %s", image.message);
-        return false;
-    }
+    std::vector<unsigned char> out;
+    if (!EncodePngToMemory(_data.data(), _width, _height, true, out)) return false;
     Data data;
-    data.copy(out.data(), static_cast<ssize_t>(size));
+    data.copy(out.data(), static_cast<ssize_t>(out.size()));
     return FileUtils::getInstance()->writeDataToFile(data, path);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/UITextInput.h"
 
 #include "engine/CCDirector.h"
+#include "engine/CCFont.h"
 #include "engine/CCGLView.h"
 #include "engine/CCInputEvent.h"
 #include "engine/VirtualKeys.h"
@@ -10,59 +11,15 @@ namespace ui {
 
 bool TextInputDecodeUtf8(const std::string& utf8, std::u32string& out) {
     std::u32string chars;
-    chars.reserve(utf8.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t n = utf8.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = p[i];
-        int extra = 0;
-        char32_t code = 0, least = 0;
-        if (c < 0x80) {
-            code = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, code = c & 0x1F, least = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, code = c & 0x0F, least = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, code = c & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (static_cast<size_t>(extra) >= n - i) return false;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char d = p[i + static_cast<size_t>(k)];
-            if ((d & 0xC0) != 0x80) return false;
-            code = (code << 6) | (d & 0x3F);
-        }
-        if (extra > 0 && code < least) return false;
-        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        chars.push_back(code);
-        i += static_cast<size_t>(extra) + 1;
-    }
+    if (!UTF8ToUTF32(utf8, chars)) return false;
     out = std::move(chars);
     return true;
 }
 
+// The characters come from decoded text, so every one encodes.
 std::string TextInputEncodeUtf8(const std::u32string& chars) {
     std::string out;
-    out.reserve(chars.size());
-    for (char32_t c : chars) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    UTF32ToUTF8(chars, out);
     return out;
 }
 
