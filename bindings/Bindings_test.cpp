@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "bindings/FairyguiBindingCases.h"
 #include "bindings/FairyguiListCases.h"
 #include "bindings/FairyguiWidgetCases.h"
@@ -86,28 +87,7 @@ protected:
         ScriptEngineTest::TearDown();
         LuaModuleSlots::instance().reset();
     }
-    // Runs one chunk named "case" (errors then read "case:1: ..."); the
-    // result of "return ..." as text, or "error: <message>".
-    std::string call(const std::string& given) {
-        lua_settop(L, 0);
-        // "return f()" would be a tail call, which leaves no caller position
-        // for the error text: the value is taken into a local first.
-        std::string code = given;
-        const size_t at = code.rfind("return ");
-        if (at != std::string::npos) code = code.substr(0, at) + "local result__ = (" + code.substr(at + 7) + ") return result__";
-        std::string out;
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=case") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-            const char* m = lua_tostring(L, -1);
-            out = std::string("error: ") + (m ? m : "?");
-        } else {
-            lua_getglobal(L, "tostring");
-            lua_pushvalue(L, -2);
-            lua_call(L, 1, 1);
-            out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-        }
-        lua_settop(L, 0);
-        return out;
-    }
+    std::string call(const std::string& given) { return zrtest::RunLuaCase(L, given); }
 
     ZRScript script;
     ZREngine* engineObject = nullptr;

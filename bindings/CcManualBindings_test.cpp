@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "engine/CCConsole.h"
 #include "engine/CCDirector.h"
@@ -94,31 +95,10 @@ protected:
         FileUtils::getInstance()->setWritablePath(savedWritable);
         if (Director::hasInstance()) Director::destroyInstance();
     }
-    // The chunk's "return" value as text, or "error: <message>".
-    std::string call(const std::string& given) {
-        lua_settop(L, 0);
-        std::string code = given;
-        const size_t at = code.rfind("return ");
-        if (at != std::string::npos) code = code.substr(0, at) + "local result__ = (" + code.substr(at + 7) + ") return result__";
-        std::string out;
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=case") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-            const char* m = lua_tostring(L, -1);
-            out = std::string("error: ") + (m ? m : "?");
-        } else {
-            lua_getglobal(L, "tostring");
-            lua_pushvalue(L, -2);
-            lua_call(L, 1, 1);
-            out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-        }
-        lua_settop(L, 0);
-        return out;
-    }
+    std::string call(const std::string& given) { return zrtest::RunLuaCase(L, given); }
     template <class T>
     T* global(const char* name) {
-        lua_getglobal(L, name);
-        T* out = dynamic_cast<T*>(toluafix_to_object(L, -1));
-        lua_pop(L, 1);
-        return out;
+        return zrtest::LuaGlobalObject<T>(L, name);
     }
 
     Scheduler* scheduler = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "bindings/CcuiControlCases.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "core/ZREngine.h"
@@ -29,54 +30,8 @@ namespace {
 
 namespace ui = cocos2d::ui;
 
-class CcuiControlsTest : public zrtest::ScriptEngineTest {
+class CcuiControlsTest : public zrtest::BindingEngineTest {
 protected:
-    void SetUp() override {
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
-        savedWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
-        cocos2d::FileUtils::getInstance()->setWritablePath(writable.path() + "/");
-        previousEngine = g_pEngine;
-        engineObject = new ZREngine();
-        g_pEngine = engineObject;
-        engineObject->m_pScript = &script;
-    }
-    void TearDown() override {
-        lua_settop(L, 0);
-        g_pEngine = previousEngine;
-        engineObject->m_pScript = nullptr;
-        delete engineObject;
-        cocos2d::FileUtils::getInstance()->setWritablePath(savedWritable);
-        ScriptEngineTest::TearDown();
-    }
-    // One chunk named "case"; the result of "return ..." as text, or
-    // "error: <message>" (the value goes through a local so that errors name
-    // the chunk's line).
-    std::string call(const std::string& given) {
-        lua_settop(L, 0);
-        std::string code = given;
-        const size_t at = code.rfind("return ");
-        if (at != std::string::npos) code = code.substr(0, at) + "local result__ = (" + code.substr(at + 7) + ") return result__";
-        std::string out;
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=case") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-            const char* m = lua_tostring(L, -1);
-            out = std::string("error: ") + (m ? m : "?");
-        } else {
-            lua_getglobal(L, "tostring");
-            lua_pushvalue(L, -2);
-            lua_call(L, 1, 1);
-            out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-        }
-        lua_settop(L, 0);
-        return out;
-    }
-    template <class T>
-    T* global(const char* name) {
-        lua_getglobal(L, name);
-        T* object = dynamic_cast<T*>(toluafix_to_object(L, -1));
-        lua_settop(L, 0);
-        return object;
-    }
     // A touch at a world point, began and ended on the widget.
     static void Tap(ui::Widget* widget, const cocos2d::Vec2& world) {
         cocos2d::Touch touch;
@@ -84,12 +39,6 @@ protected:
         ASSERT_TRUE(widget->onTouchBegan(&touch, nullptr));
         widget->onTouchEnded(&touch, nullptr);
     }
-
-    zrtest::TempDir writable;
-    std::string savedWritable;
-    ZREngine* previousEngine = nullptr;
-    ZREngine* engineObject = nullptr;
-    ZRScript script;
 };
 
 TEST_F(CcuiControlsTest, CasesGiveRealResults) {

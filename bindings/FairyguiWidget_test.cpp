@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "bindings/FairyguiWidgetCases.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -30,62 +31,7 @@
 
 namespace {
 
-class FairyguiWidgetTest : public zrtest::ScriptEngineTest {
-protected:
-    void SetUp() override {
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
-        savedWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
-        cocos2d::FileUtils::getInstance()->setWritablePath(writable.path() + "/");
-        previousEngine = g_pEngine;
-        engineObject = new ZREngine();
-        g_pEngine = engineObject;
-        engineObject->m_pScript = &script;
-    }
-    void TearDown() override {
-        lua_settop(L, 0);
-        g_pEngine = previousEngine;
-        engineObject->m_pScript = nullptr;
-        delete engineObject;
-        cocos2d::FileUtils::getInstance()->setWritablePath(savedWritable);
-        ScriptEngineTest::TearDown();
-    }
-    // One chunk named "case"; the result of "return ..." as text, or
-    // "error: <message>" (the value goes through a local, as in the
-    // bindings' own test, so that errors name the chunk's line).
-    std::string call(const std::string& given) {
-        lua_settop(L, 0);
-        std::string code = given;
-        const size_t at = code.rfind("return ");
-        if (at != std::string::npos) code = code.substr(0, at) + "local result__ = (" + code.substr(at + 7) + ") return result__";
-        std::string out;
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=case") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-            const char* m = lua_tostring(L, -1);
-            out = std::string("error: ") + (m ? m : "?");
-        } else {
-            lua_getglobal(L, "tostring");
-            lua_pushvalue(L, -2);
-            lua_call(L, 1, 1);
-            out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-        }
-        lua_settop(L, 0);
-        return out;
-    }
-    // The native object behind a global.
-    template <class T>
-    T* global(const char* name) {
-        lua_getglobal(L, name);
-        T* object = dynamic_cast<T*>(toluafix_to_object(L, -1));
-        lua_settop(L, 0);
-        return object;
-    }
-
-    ZRScript script;
-    ZREngine* engineObject = nullptr;
-    ZREngine* previousEngine = nullptr;
-    zrtest::TempDir writable{"zr-fairygui-widgets"};
-    std::string savedWritable;
-};
+class FairyguiWidgetTest : public zrtest::BindingEngineTest {};
 
 TEST_F(FairyguiWidgetTest, WidgetCasesGiveRealResults) {
     fairyguicases::FairyguiCaseStage stage(L);
