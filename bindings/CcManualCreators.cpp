@@ -397,16 +397,6 @@ int PolygonSetFilename(lua_State* L) {
     return 0;
 }
 
-void StoreCreator(lua_State* L, const char* type, const char* name, lua_CFunction fn) {
-    luaL_getmetatable(L, type);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, name);
-        lua_pushcfunction(L, fn);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-}
-
 // A tolua variable (".get"/".set" entries) of a registered class.
 void StoreVariable(lua_State* L, const char* type, const char* name, lua_CFunction get, lua_CFunction set) {
     luaL_getmetatable(L, type);
@@ -435,26 +425,26 @@ void StoreVariable(lua_State* L, const char* type, const char* name, lua_CFuncti
 int register_cc_manual_creators(lua_State* L) {
     if (L == nullptr) return 0;
     const int top = lua_gettop(L);
-    StoreCreator(L, "cc.MenuItemImage", "create", MenuItemImageCreate);
-    StoreCreator(L, "cc.MenuItemLabel", "create", MenuItemLabelCreate);
-    StoreCreator(L, "cc.MenuItemFont", "create", MenuItemFontCreate);
-    StoreCreator(L, "cc.MenuItemSprite", "create", MenuItemSpriteCreate);
-    StoreCreator(L, "cc.MenuItemToggle", "create", MenuItemToggleCreate);
-    StoreCreator(L, "cc.Sequence", "create", SequenceCreate);
-    StoreCreator(L, "cc.CardinalSplineBy", "create", CardinalSplineByCreate);
-    StoreCreator(L, "cc.CatmullRomBy", "create", CatmullRomByCreate);
-    StoreCreator(L, "cc.CatmullRomTo", "create", CatmullRomToCreate);
-    StoreCreator(L, "cc.BezierBy", "create", BezierByCreate);
-    StoreCreator(L, "cc.BezierTo", "create", BezierToCreate);
-    StoreCreator(L, "cc.Sprite", "initWithPolygon", SpriteInitWithPolygon);
-    StoreCreator(L, "cc.Sprite", "setPolygonInfo", SpriteSetPolygonInfo);
-    StoreCreator(L, "cc.Spawn", "create", SpawnCreate);
-    StoreCreator(L, "cc.Sprite", "create", SpriteCreate);
-    StoreCreator(L, "cc.LayerMultiplex", "create", LayerMultiplexCreate);
-    StoreCreator(L, "cc.Label", "createWithTTF", LabelCreateWithTTF);
-    StoreCreator(L, "cc.Properties", "createNonRefCounted", PropertiesCreateNonRefCounted);
-    StoreCreator(L, "cc.Properties", ".collector", PropertiesCollector);
-    StoreCreator(L, "cc.AutoPolygon", "generatePolygon", AutoPolygonGenerate);
+    ManualStoreMethod(L, "cc.MenuItemImage", "create", MenuItemImageCreate);
+    ManualStoreMethod(L, "cc.MenuItemLabel", "create", MenuItemLabelCreate);
+    ManualStoreMethod(L, "cc.MenuItemFont", "create", MenuItemFontCreate);
+    ManualStoreMethod(L, "cc.MenuItemSprite", "create", MenuItemSpriteCreate);
+    ManualStoreMethod(L, "cc.MenuItemToggle", "create", MenuItemToggleCreate);
+    ManualStoreMethod(L, "cc.Sequence", "create", SequenceCreate);
+    ManualStoreMethod(L, "cc.CardinalSplineBy", "create", CardinalSplineByCreate);
+    ManualStoreMethod(L, "cc.CatmullRomBy", "create", CatmullRomByCreate);
+    ManualStoreMethod(L, "cc.CatmullRomTo", "create", CatmullRomToCreate);
+    ManualStoreMethod(L, "cc.BezierBy", "create", BezierByCreate);
+    ManualStoreMethod(L, "cc.BezierTo", "create", BezierToCreate);
+    ManualStoreMethod(L, "cc.Sprite", "initWithPolygon", SpriteInitWithPolygon);
+    ManualStoreMethod(L, "cc.Sprite", "setPolygonInfo", SpriteSetPolygonInfo);
+    ManualStoreMethod(L, "cc.Spawn", "create", SpawnCreate);
+    ManualStoreMethod(L, "cc.Sprite", "create", SpriteCreate);
+    ManualStoreMethod(L, "cc.LayerMultiplex", "create", LayerMultiplexCreate);
+    ManualStoreMethod(L, "cc.Label", "createWithTTF", LabelCreateWithTTF);
+    ManualStoreMethod(L, "cc.Properties", "createNonRefCounted", PropertiesCreateNonRefCounted);
+    ManualStoreMethod(L, "cc.Properties", ".collector", PropertiesCollector);
+    ManualStoreMethod(L, "cc.AutoPolygon", "generatePolygon", AutoPolygonGenerate);
     StoreVariable(L, "cc.PolygonInfo", "rect", PolygonGetRect, PolygonSetRect);
     StoreVariable(L, "cc.PolygonInfo", "filename", PolygonGetFilename, PolygonSetFilename);
     lua_settop(L, top);

@@ -299,37 +299,27 @@ int ApplicationNot64Bit(lua_State* L, const char* fullName) {
 int ApplicationIsIOS64bit(lua_State* L) { return ApplicationNot64Bit(L, "cc.Application:isIOS64bit"); }
 int ApplicationIs64BitIOSDevice(lua_State* L) { return ApplicationNot64Bit(L, "cc.Application:is64BitIOSDevice"); }
 
-void StoreResource(lua_State* L, const char* type, const char* name, lua_CFunction fn) {
-    luaL_getmetatable(L, type);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, name);
-        lua_pushcfunction(L, fn);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-}
-
 }  // namespace
 
 int register_cc_manual_resources(lua_State* L) {
     if (L == nullptr) return 0;
     const int top = lua_gettop(L);
-    StoreResource(L, "cc.FileUtils", "getStringFromFile", FileUtilsGetString);
-    StoreResource(L, "cc.FileUtils", "getDataFromFile", FileUtilsGetData);
-    StoreResource(L, "cc.UserDefault", "getInstance", UserDefaultGetInstance);
-    StoreResource(L, "cc.Texture2D", "setTexParameters", Texture2DSetTexParameters);
-    StoreResource(L, "cc.SpriteBatchNode", "getDescendants", BatchGetDescendants);
-    StoreResource(L, "cc.DrawNode", "drawPolygon", DrawNodeDrawPolygon);
-    StoreResource(L, "cc.DrawNode", "drawSolidPoly", DrawNodeDrawSolidPoly);
-    StoreResource(L, "cc.DrawNode", "drawPoly", DrawNodeDrawPoly);
-    StoreResource(L, "cc.DrawNode", "drawCardinalSpline", DrawNodeDrawCardinalSpline);
-    StoreResource(L, "cc.DrawNode", "drawCatmullRom", DrawNodeDrawCatmullRom);
-    StoreResource(L, "cc.DrawNode", "drawPoints", DrawNodeDrawPoints);
-    StoreResource(L, "cc.TMXTiledMap", "getPropertiesForGID", TMXMapGetPropertiesForGID);
-    StoreResource(L, "cc.TMXLayer", "getTileGIDAt", TMXLayerGetTileGIDAt);
-    StoreResource(L, "cc.TMXLayer", "setTiles", TMXLayerSetTiles);
-    StoreResource(L, "cc.Application", "isIOS64bit", ApplicationIsIOS64bit);
-    StoreResource(L, "cc.Application", "is64BitIOSDevice", ApplicationIs64BitIOSDevice);
+    ManualStoreMethod(L, "cc.FileUtils", "getStringFromFile", FileUtilsGetString);
+    ManualStoreMethod(L, "cc.FileUtils", "getDataFromFile", FileUtilsGetData);
+    ManualStoreMethod(L, "cc.UserDefault", "getInstance", UserDefaultGetInstance);
+    ManualStoreMethod(L, "cc.Texture2D", "setTexParameters", Texture2DSetTexParameters);
+    ManualStoreMethod(L, "cc.SpriteBatchNode", "getDescendants", BatchGetDescendants);
+    ManualStoreMethod(L, "cc.DrawNode", "drawPolygon", DrawNodeDrawPolygon);
+    ManualStoreMethod(L, "cc.DrawNode", "drawSolidPoly", DrawNodeDrawSolidPoly);
+    ManualStoreMethod(L, "cc.DrawNode", "drawPoly", DrawNodeDrawPoly);
+    ManualStoreMethod(L, "cc.DrawNode", "drawCardinalSpline", DrawNodeDrawCardinalSpline);
+    ManualStoreMethod(L, "cc.DrawNode", "drawCatmullRom", DrawNodeDrawCatmullRom);
+    ManualStoreMethod(L, "cc.DrawNode", "drawPoints", DrawNodeDrawPoints);
+    ManualStoreMethod(L, "cc.TMXTiledMap", "getPropertiesForGID", TMXMapGetPropertiesForGID);
+    ManualStoreMethod(L, "cc.TMXLayer", "getTileGIDAt", TMXLayerGetTileGIDAt);
+    ManualStoreMethod(L, "cc.TMXLayer", "setTiles", TMXLayerSetTiles);
+    ManualStoreMethod(L, "cc.Application", "isIOS64bit", ApplicationIsIOS64bit);
+    ManualStoreMethod(L, "cc.Application", "is64BitIOSDevice", ApplicationIs64BitIOSDevice);
     lua_settop(L, top);
     return 0;
 }

@@ -302,16 +302,6 @@ ZR_MANUAL(GLViewGetAllTouches, "cc.GLView:getAllTouches", "lua_cocos2dx_GLView_g
     return 1;
 }
 
-void StoreShaderMethod(lua_State* L, const char* type, const char* name, lua_CFunction fn) {
-    luaL_getmetatable(L, type);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, name);
-        lua_pushcfunction(L, fn);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-}
-
 }  // namespace
 
 int register_cc_manual_shaders(lua_State* L) {
@@ -343,7 +333,7 @@ int register_cc_manual_shaders(lua_State* L) {
         {"cc.GLView", "getAllTouches", GLViewGetAllTouches},
         {"cc.Camera", "unproject", CameraUnproject},
     };
-    for (const auto& m : kMethods) StoreShaderMethod(L, m.type, m.name, m.fn);
+    for (const auto& m : kMethods) ManualStoreMethod(L, m.type, m.name, m.fn);
     lua_settop(L, top);
     return 0;
 }

@@ -32,6 +32,18 @@ inline int ManualRaise(lua_State* L, const char* format, ...) {
 
 inline int ManualArgc(lua_State* L) { return lua_gettop(L) - 1; }
 
+// Sets (or replaces) one function of a registered class; a class that is not
+// registered is left alone.
+inline void ManualStoreMethod(lua_State* L, const char* type, const char* name, lua_CFunction fn) {
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, name);
+        lua_pushcfunction(L, fn);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
 // The receiver as a live object of the script type and of the native class.
 template <class T>
 inline T* ManualSelf(lua_State* L, const char* type) {
