@@ -110,6 +110,12 @@ endfunction()
 # every program here uses threads, so all of them say so.
 function(zr_pch_no_timestamp target)
   target_compile_options(${target} PRIVATE -pthread)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # g++ refuses a precompiled header built with a macro its user lacks: every
+    # user gets the shared headers' definitions (the feature macros and fmt's).
+    target_compile_definitions(${target} PRIVATE ${ZR_PCH_FEATURE_MACROS}
+      $<TARGET_PROPERTY:fmt::fmt,INTERFACE_COMPILE_DEFINITIONS>)
+  endif()
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # Without a timestamp in the header, the compiler cache can reuse its builds.
     target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)

@@ -31,12 +31,6 @@ FT_Library library() {
     return lib;
 }
 
-struct Page {
-    std::vector<uint8_t> alpha;
-    Texture2D* texture = nullptr;  // owned by the atlas (slot = page index)
-    bool dirty = false;
-};
-
 // Coverage of one rendered glyph, rows top first.
 struct Coverage {
     int width = 0;
@@ -90,11 +84,19 @@ std::shared_ptr<const std::vector<unsigned char>> fontFileBytes(const std::strin
 
 }  // namespace
 
+// Named (not file-private) because the face's Impl holds it: a batch build
+// compiles this file inside another one.
+struct FontFreeTypePage {
+    std::vector<uint8_t> alpha;
+    Texture2D* texture = nullptr;  // owned by the atlas (slot = page index)
+    bool dirty = false;
+};
+
 struct FontFreeType::Impl {
     std::shared_ptr<const std::vector<unsigned char>> data;  // the face reads from it for its whole life
     FT_Face face = nullptr;
     FT_Stroker stroker = nullptr;
-    std::vector<Page> pages;
+    std::vector<FontFreeTypePage> pages;
     int penX = 0;
     int penY = 0;
     int rowHeight = 0;
@@ -129,7 +131,7 @@ struct FontFreeType::Impl {
 
     bool newPage() {
         if (static_cast<int>(pages.size()) >= MAX_PAGES) return false;
-        Page p;
+        FontFreeTypePage p;
         p.alpha.assign(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE, 0);
         p.dirty = true;
         pages.push_back(std::move(p));
@@ -138,7 +140,7 @@ struct FontFreeType::Impl {
     }
 
     void blit(const Coverage& c, int page, int x, int y) {
-        Page& p = pages[static_cast<size_t>(page)];
+        FontFreeTypePage& p = pages[static_cast<size_t>(page)];
         for (int r = 0; r < c.rows; ++r)
             std::memcpy(&p.alpha[static_cast<size_t>(y + r) * PAGE_SIZE + x], &c.pixels[static_cast<size_t>(r) * c.width],
                         static_cast<size_t>(c.width));
@@ -260,7 +262,7 @@ bool FontFreeType::renderLetters(FontAtlas* atlas, const std::u32string& letters
         added = true;
     }
     for (size_t i = 0; i < im.pages.size(); ++i) {
-        Page& p = im.pages[i];
+        FontFreeTypePage& p = im.pages[i];
         if (!p.dirty) continue;
         Texture2D* texture = atlas->getTexture(static_cast<int>(i));
         if (texture == nullptr) {

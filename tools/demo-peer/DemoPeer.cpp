@@ -78,6 +78,38 @@ std::string EditionListJson(const Options& options, uint16_t loginPort) {
     return reply.dump();
 }
 
+// The port kind and the connection are named, not file-private: the peer's
+// Impl and its lambdas hold them, and batch builds compile this file inside
+// another one.
+enum class PortKind { Login, Game };
+
+// One accepted connection.
+struct PeerConnection {
+    int fd = -1;
+    int index = 0;
+    PortKind kind = PortKind::Login;
+    uint16_t frameCounter = 0;
+    std::vector<uint8_t> scratch;
+    bool loggedIn = false;       // login port: the account and password were right
+    std::string account;         // the account of this connection
+    bool gameConnected = false;  // game port: 501001 seen
+    bool resourceLoggedIn = false;
+    bool closeRequested = false;
+    // Game port: the map server's play runs on this connection.
+    bool mapPlay = false;
+    struct Pending {
+        std::chrono::steady_clock::time_point due;
+        std::vector<uint8_t> message;  // header and body
+        std::string line;
+        std::string note;  // the peer's own line after it ("demo-peer: bag 1703020 items=4"), or empty
+    };
+    std::deque<Pending> pending;  // scenario steps not sent yet, by due time
+    uint64_t questionId = 0;      // the last validation question asked
+    ScriptPeerState script;       // the demo scripts' state on this connection
+    bool scriptHandled = false;   // the last request was the scripts' alone
+    MarketPeerState market;       // the markets' state on this connection
+};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -94,35 +126,6 @@ std::string Printable(const std::string& text) {
     }
     return out;
 }
-
-enum class PortKind { Login, Game };
-
-// One accepted connection.
-struct Connection {
-    int fd = -1;
-    int index = 0;
-    PortKind kind = PortKind::Login;
-    uint16_t frameCounter = 0;
-    std::vector<uint8_t> scratch;
-    bool loggedIn = false;       // login port: the account and password were right
-    std::string account;         // the account of this connection
-    bool gameConnected = false;  // game port: 501001 seen
-    bool resourceLoggedIn = false;
-    bool closeRequested = false;
-    // Game port: the map server's play runs on this connection.
-    bool mapPlay = false;
-    struct Pending {
-        Clock::time_point due;
-        std::vector<uint8_t> message;  // header and body
-        std::string line;
-        std::string note;  // the peer's own line after it ("demo-peer: bag 1703020 items=4"), or empty
-    };
-    std::deque<Pending> pending;  // scenario steps not sent yet, by due time
-    uint64_t questionId = 0;      // the last validation question asked
-    ScriptPeerState script;       // the demo scripts' state on this connection
-    bool scriptHandled = false;   // the last request was the scripts' alone
-    MarketPeerState market;       // the markets' state on this connection
-};
 
 // The map server's keep-alive reply and the ids of its play.
 constexpr int32_t kKickId = 601018;
@@ -270,7 +273,7 @@ struct DemoPeer::Impl {
         return true;
     }
 
-    bool send(Connection& c, const CBaseMessage& msg) {
+    bool send(PeerConnection& c, const CBaseMessage& msg) {
         std::vector<uint8_t> frame;
         if (!zrnet::EncodeFrame(msg.GetData(), static_cast<uint32_t>(msg.GetLength()), 0, c.frameCounter, c.scratch,
                                 frame))
@@ -279,7 +282,7 @@ struct DemoPeer::Impl {
     }
 
     void serve(PortKind kind, int fd, int index) {
-        Connection c;
+        PeerConnection c;
         c.fd = fd;
         c.index = index;
         c.kind = kind;
@@ -321,7 +324,7 @@ struct DemoPeer::Impl {
     }
 
     // One message from a client; false closes the connection.
-    bool handle(Connection& c, const uint8_t* bytes, uint32_t length) {
+    bool handle(PeerConnection& c, const uint8_t* bytes, uint32_t length) {
         if (length < static_cast<uint32_t>(CBaseMessage::kHeaderLength)) return false;
         CBaseMessage msg;
         msg.Attach(bytes, static_cast<int32_t>(length));
@@ -336,7 +339,7 @@ struct DemoPeer::Impl {
 
     // ------------------------------------------------------------------ login gateway
 
-    bool loginRule(Connection& c, CBaseMessage& in) {
+    bool loginRule(PeerConnection& c, CBaseMessage& in) {
         const int32_t id = in.GetId();
         const std::string head = "demo-peer: login " + std::to_string(id);
         switch (id) {
@@ -419,7 +422,7 @@ struct DemoPeer::Impl {
         }
     }
 
-    bool sendRoleSet(Connection& c, const std::string& head) {
+    bool sendRoleSet(PeerConnection& c, const std::string& head) {
         CBaseMessage allow(601001);
         allow.WriteUInt8(1);
         allow.WriteUInt8(1);
@@ -440,7 +443,7 @@ struct DemoPeer::Impl {
         return send(c, allow) && send(c, session) && send(c, list);
     }
 
-    bool gameRule(Connection& c, CBaseMessage& in) {
+    bool gameRule(PeerConnection& c, CBaseMessage& in) {
         const int32_t id = in.GetId();
         if (id / 100000 == 21) return resourceRule(c, in);
         if (IsMapServerRequest(id) && (c.mapPlay || id == kReconnectId)) return mapServerRule(c, in);
@@ -607,11 +610,11 @@ struct DemoPeer::Impl {
 
     // Queues a phase's steps on the connection, each due its delay after the
     // one before it.
-    void queuePhase(Connection& c, ScenarioPhase phase, Clock::time_point from) {
+    void queuePhase(PeerConnection& c, ScenarioPhase phase, Clock::time_point from) {
         Clock::time_point due = from;
         for (const ScenarioStep& step : scenario.steps(phase)) {
             CBaseMessage message;
-            Connection::Pending p;
+            PeerConnection::Pending p;
             std::string error;
             if (!BuildStep(step, message, p.line, error, &p.note)) {  // checked when the scenario was read
                 line("demo-peer: scenario step skipped: " + error);
@@ -625,15 +628,15 @@ struct DemoPeer::Impl {
     }
 
     // Keeps the pending messages in due order (later timed plays go between).
-    static void insertPending(Connection& c, Connection::Pending p) {
+    static void insertPending(PeerConnection& c, PeerConnection::Pending p) {
         auto at = std::upper_bound(c.pending.begin(), c.pending.end(), p.due,
-                                   [](const auto& due, const Connection::Pending& q) { return due < q.due; });
+                                   [](const auto& due, const PeerConnection::Pending& q) { return due < q.due; });
         c.pending.insert(at, std::move(p));
     }
 
-    void queueServices(Connection& c, Clock::time_point from) {
+    void queueServices(PeerConnection& c, Clock::time_point from) {
         for (SocialMessage& m : ServicesEnterMessages(options)) {
-            Connection::Pending p;
+            PeerConnection::Pending p;
             p.due = from + std::chrono::milliseconds(m.dueMs);
             p.line = std::move(m.line);
             p.message = std::move(m.bytes);
@@ -641,9 +644,9 @@ struct DemoPeer::Impl {
         }
     }
 
-    void queueScriptApi(Connection& c, Clock::time_point from) {
+    void queueScriptApi(PeerConnection& c, Clock::time_point from) {
         for (SocialMessage& m : ScriptApiEnterMessages()) {
-            Connection::Pending p;
+            PeerConnection::Pending p;
             p.due = from + std::chrono::milliseconds(m.dueMs);
             p.line = std::move(m.line);
             p.message = std::move(m.bytes);
@@ -651,9 +654,9 @@ struct DemoPeer::Impl {
         }
     }
 
-    void queueSocial(Connection& c, Clock::time_point from) {
+    void queueSocial(PeerConnection& c, Clock::time_point from) {
         for (SocialMessage& m : SocialEnterMessages(options)) {
-            Connection::Pending p;
+            PeerConnection::Pending p;
             p.due = from + std::chrono::milliseconds(m.dueMs);
             p.line = std::move(m.line);
             p.message = std::move(m.bytes);
@@ -663,7 +666,7 @@ struct DemoPeer::Impl {
 
     // The play starts on this connection: after a role entered (with the
     // enter phase) or after a reconnection (the play goes on).
-    void beginPlay(Connection& c, bool entered) {
+    void beginPlay(PeerConnection& c, bool entered) {
         const auto now = Clock::now();
         c.mapPlay = true;
         std::lock_guard<std::mutex> lock(playMutex);
@@ -684,7 +687,7 @@ struct DemoPeer::Impl {
 
     // Sends what is due, plays the map change and the one drop; false ends
     // the connection.
-    bool runPlay(Connection& c) {
+    bool runPlay(PeerConnection& c) {
         if (!c.mapPlay) return true;
         const auto now = Clock::now();
         {
@@ -701,7 +704,7 @@ struct DemoPeer::Impl {
                     kicked = true;
                     CBaseMessage kick(kKickId);
                     kick.WriteInt32(0);
-                    Connection::Pending p;
+                    PeerConnection::Pending p;
                     p.due = now;
                     p.line = "peer " + std::to_string(kKickId);
                     p.message.assign(kick.GetData(), kick.GetData() + kick.GetLength());
@@ -715,7 +718,7 @@ struct DemoPeer::Impl {
             }
         }
         while (!c.pending.empty() && c.pending.front().due <= now) {
-            Connection::Pending p = std::move(c.pending.front());
+            PeerConnection::Pending p = std::move(c.pending.front());
             c.pending.pop_front();
             std::vector<uint8_t> frame;
             if (!zrnet::EncodeFrame(p.message.data(), static_cast<uint32_t>(p.message.size()), 0, c.frameCounter,
@@ -730,7 +733,7 @@ struct DemoPeer::Impl {
 
     // A request to the map server: printed as "client <id>"; pings answered
     // with pongs; a reconnection carries the play over to this connection.
-    bool mapServerRule(Connection& c, CBaseMessage& in) {
+    bool mapServerRule(PeerConnection& c, CBaseMessage& in) {
         const int32_t id = in.GetId();
         const int32_t bodyStart = in.GetReadPos();
         if (!scriptRule(c, in)) return false;
@@ -798,7 +801,7 @@ struct DemoPeer::Impl {
         return true;
     }
 
-    bool marketRule(Connection& c, CBaseMessage& in, std::vector<SocialMessage>& replies) {
+    bool marketRule(PeerConnection& c, CBaseMessage& in, std::vector<SocialMessage>& replies) {
         std::string clientLine;
         if (!MarketRequestReplies(in, c.market, clientLine, replies)) return false;
         line(clientLine);
@@ -807,7 +810,7 @@ struct DemoPeer::Impl {
 
     // The demo scripts (DemoPeerScript.cpp): their lines and replies, then
     // the map change they may ask for.
-    bool scriptRule(Connection& c, CBaseMessage& in) {
+    bool scriptRule(PeerConnection& c, CBaseMessage& in) {
         ScriptRequestView script;
         c.script.scriptApi = options.scriptApiPlay;
         DescribeScriptRequest(in, c.script, script);
@@ -827,7 +830,7 @@ struct DemoPeer::Impl {
 
     // The validation question: the chat line "验证" asks one (30 s); the
     // answer that comes back is printed.
-    bool validationRule(Connection& c, CBaseMessage& in) {
+    bool validationRule(PeerConnection& c, CBaseMessage& in) {
         const int32_t id = in.GetId();
         if (id == kSayId) {
             CMSG_CLIENT_SAY say;
@@ -852,7 +855,7 @@ struct DemoPeer::Impl {
 
     // The chat word "按钮" adds the demo button (id 1) and a 30 s buff (id 2);
     // a click on a server button is printed with its command word and id.
-    bool userButtonRule(Connection& c, CBaseMessage& in) {
+    bool userButtonRule(PeerConnection& c, CBaseMessage& in) {
         const int32_t id = in.GetId();
         if (id == kSayId) {
             CMSG_CLIENT_SAY say;
@@ -884,7 +887,7 @@ struct DemoPeer::Impl {
 
     // ------------------------------------------------------------------ resource server
 
-    bool resourceRule(Connection& c, CBaseMessage& in) {
+    bool resourceRule(PeerConnection& c, CBaseMessage& in) {
         const int32_t id = in.GetId();
         const std::string head = "demo-peer: resource " + std::to_string(id);
         switch (id) {
