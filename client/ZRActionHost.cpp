@@ -158,7 +158,7 @@ void ZRProgramActionHost::HideTooltips() {
 
 void ZRProgramActionHost::StopAllSounds() {
     cocos2d::AudioEngine::stopAll();
-    if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.StopBackgroundMusic();
+    if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.ForgetBackgroundMusic();
 }
 
 bool ZRProgramActionHost::TryAttack(uint32_t now) {

@@ -252,10 +252,20 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
         UIItemComp::SetItem(comp, &market->m_items[slot], -1);
         break;
     }
-    case 17:
-        // The own stall is not refilled from the hand: the item goes back to the bag.
-        ZRItem::AddItemToBag(item);
+    case 17: {
+        // The own stall's slot shows it again; without the slot (or with
+        // another item in it) it goes back to the bag.
+        ZRStall* stall = g_pProtection != nullptr ? &g_pProtection->m_stall : nullptr;
+        const bool inRange = stall != nullptr && slot >= 0 && size_t(slot) < stall->m_ownGoods.size();
+        UIItemComp* comp = inRange ? stall->m_ownSlots.At(slot) : nullptr;
+        if (comp == nullptr || !CarriedFitsRecord(stall->m_ownGoods[size_t(slot)], item)) {
+            ZRItem::AddItemToBag(item);
+            break;
+        }
+        stall->m_ownGoods[size_t(slot)] = item;
+        UIItemComp::SetItem(comp, &stall->m_ownGoods[size_t(slot)], -1);
         break;
+    }
     default:
         // Other players' views, the deal, dialog displays, mail being read,
         // the carried slot itself, notices and unknown types: only the hand empties.

@@ -178,7 +178,7 @@ TEST_F(CarriedScreen, EachContainerTypeGetsItsItemBackOrOnlyEmptiesTheHand) {
     }
 }
 
-// Storage, upgrade, refine, script dialog box, mail, auction and consignment slots show the item
+// Storage, upgrade, refine, script dialog box, mail, auction, consignment and own-stall slots show the item
 // again; a record that meanwhile holds another item keeps it and ours goes to
 // the bag, as does a mail item whose slot is taken or gone.
 TEST_F(CarriedScreen, WindowSlotsTakeTheirItemBackOrHandItToTheBag) {
@@ -286,6 +286,24 @@ TEST_F(CarriedScreen, WindowSlotsTakeTheirItemBackOrHandItToTheBag) {
     EXPECT_EQ(BagCopies(id), 0);
     carryBack(40, 3);  // no slot there
     EXPECT_EQ(BagCopies(id), 1);
+
+    // The own stall's slots (five at the least stall size).
+    ZRStall& stall = protection->m_stall;
+    stall.OnServerConfig(5);
+    UIItemComp* stallSlot = slotOf(17);
+    ASSERT_TRUE(stall.m_ownSlots.Set(2, stallSlot));
+    carryBack(17, 2);
+    EXPECT_EQ(stall.m_ownGoods[2].m_data.m_nGuid, id);
+    EXPECT_EQ(stallSlot->GetItem(), &stall.m_ownGoods[2]);
+    EXPECT_EQ(BagCopies(id), 0);
+    const uint64_t onShelf = id;
+    carryBack(17, 2);  // the slot holds another item: it stays, ours goes to the bag
+    EXPECT_EQ(stall.m_ownGoods[2].m_data.m_nGuid, onShelf);
+    EXPECT_EQ(BagCopies(id), 1);
+    for (int32_t missing : {3, 5, -1}) {  // no slot made there / past the stall / none
+        carryBack(17, missing);
+        EXPECT_EQ(BagCopies(id), 1) << missing;
+    }
 
     *stored = CGameItem();
     for (ItemSlotInfo& entry : g_RefineEntries) entry.m_item = CGameItem();

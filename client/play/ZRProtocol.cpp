@@ -259,11 +259,18 @@ void EmptyRefreshCell(CGameItem& item) {
 }  // namespace
 
 void ZRProtocol::ResetOnRefresh() {
-    // 2: the tooltip goes, the automatic hunt stops, the series skill is forgotten.
+    // 1: the shop's sell and buy modes end.
+    if (g_pProtection != nullptr) {
+        g_pProtection->m_shop.SetSellState(false);
+        g_pProtection->m_shop.SetBuyState(false);
+    }
+    // 2: the tooltip goes, the automatic hunt stops, the series skill is
+    // forgotten (the offered skill itself is the scene's, cleared there).
     GetActionHost().HideTooltips();
     if (g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0)
         g_pProtection->m_autoHunt.SetHunting(false, false, std::string());
     g_bSeriesSkillFired = 0;
+    m_nFireSeriesTime = 0;
     // 3: the ground items go (their labels back to the pool).
     if (ZRItem* items = ZRItem::GetInstance()) items->ClearGroundItems();
     // 4: the quest list.

@@ -375,7 +375,13 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     g_nHeroEnergy = 40;
     g_nHeroEnergyMax = 100;
     g_nHeroEnergyKind = 2;
+    s.protection->m_shop.SetSellState(true);
+    s.protection->m_shop.SetBuyState(true);
+    s.w.protocol.m_nFireSeriesTime = 900;
     s.w.protocol.ResetOnRefresh();
+    EXPECT_FALSE(s.protection->m_shop.GetSellState());
+    EXPECT_FALSE(s.protection->m_shop.GetBuyState());
+    EXPECT_EQ(s.w.protocol.m_nFireSeriesTime, 0u);
     EXPECT_EQ(s.w.host.tooltipHides, 1);
     EXPECT_EQ(std::make_tuple(g_nHeroEnergy, g_nHeroEnergyMax, g_nHeroEnergyKind), std::make_tuple(0, 0, 0));
     EXPECT_TRUE(s.protection->m_mall.m_offers[5].empty());

@@ -173,6 +173,11 @@ void ZRSound::StopBackgroundMusic() {
     m_nMusicId = kInvalidAudioId;
 }
 
+void ZRSound::ForgetBackgroundMusic() {
+    StopBackgroundMusic();
+    m_strMusicName.clear();
+}
+
 void ZRSound::RefreshBackgroundMusic() {
     if (!Option(kOptionSound)) {
         AudioEngine::stopAll();

@@ -44,6 +44,8 @@ public:
     void PlayLocalSound(const std::string& name, bool music);
     void PlayBackgroundMusic(const std::string& name);
     void StopBackgroundMusic();
+    // Stops the music and forgets its name: nothing restarts it until the next map names one.
+    void ForgetBackgroundMusic();
     void RefreshBackgroundMusic();
     void OnMusicSwitchChanged();
     void OnRepeatSwitchChanged();

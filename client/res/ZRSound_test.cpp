@@ -142,6 +142,18 @@ TEST_F(SoundFixture, BackgroundMusicAndLocalMusic) {
     sound().RefreshBackgroundMusic();
     EXPECT_EQ(sound().GetBackgroundMusicId(), ZRSound::kInvalidAudioId);
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
+
+    // Forgotten music (a game refresh) is not restarted by the switches.
+    options().SetBool(ZRSound::kOptionSound, true);
+    sound().RefreshBackgroundMusic();
+    ASSERT_NE(sound().GetBackgroundMusicId(), ZRSound::kInvalidAudioId);
+    sound().ForgetBackgroundMusic();
+    EXPECT_EQ(sound().GetBackgroundMusicId(), ZRSound::kInvalidAudioId);
+    EXPECT_TRUE(sound().GetBackgroundMusicName().empty());
+    sound().RefreshBackgroundMusic();
+    sound().OnMusicSwitchChanged();
+    EXPECT_EQ(sound().GetBackgroundMusicId(), ZRSound::kInvalidAudioId);
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
 }
 
 TEST_F(SoundFixture, SoundTable) {

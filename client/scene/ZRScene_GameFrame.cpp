@@ -195,12 +195,10 @@ void ZRScene_Game::onRelease() {
 
 void ZRScene_Game::OnRefresh(uint32_t now) {
     if (ZRProtocol* protocol = Protocol()) protocol->ResetOnRefresh();
-    if (g_pProtection != nullptr) {
-        g_pProtection->m_stall.ResetSelected();
-        g_pProtection->m_shop.SetSellState(false);
-        g_pProtection->m_shop.SetBuyState(false);
-        g_pProtection->m_mall.OnGameRefresh();
-    }
+    // The series skill the server offered belongs to the game that ended.
+    g_nSeriesSkillId = 0;
+    g_nSeriesSkillNeed = 0;
+    g_bSeriesSkillReady = 0;
     // The map server learns who plays (and the hero options) on every refresh.
     if (ZRProtocol* protocol = Protocol()) protocol->SendRunLogin();
     GetClearMemoryNt(now);

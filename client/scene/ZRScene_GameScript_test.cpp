@@ -352,6 +352,15 @@ TEST(GameSceneScript, SeriesSkillReadyAndStart) {
     EXPECT_EQ(g_bSeriesSkillReady, 0);
     EXPECT_FALSE(g_bSmiteHitArmed);
     EXPECT_EQ(w.script->chat.back(), "连击消失");
+
+    // A refresh forgets the offered skill: nothing is fired after it.
+    ready.m_byValue2 = 0;
+    w.Handle(&ZRScene_Game::OnSeriesSkillReady, 1703050, ready);
+    ASSERT_EQ(g_bSeriesSkillReady, 1);
+    w.scene->OnRefresh(w.scene->m_nCurTime);
+    EXPECT_EQ(g_bSeriesSkillReady, 0);
+    EXPECT_EQ(g_nSeriesSkillId, 0);
+    EXPECT_EQ(g_nSeriesSkillNeed, 0);
 }
 
 TEST(GameSceneScript, FocusByEffectOncePerActorId) {
