@@ -163,6 +163,10 @@ std::string shopWindowsManagerScript() {
 -- The merchant's dialog came (its id as the RPC's text): the dialog becomes
 -- the shop's, the goods window opens and asks for the first page.
 function zrDemoShopOpen()
+    -- Potions and skill books are bought from the goods list at once.
+    zrDemoScript():Vs_SetBool("CXX-NPC商店-一级菜单直接购买", true)
+    zrDemoScript():Vs_SetBool("CXX-NPC商店-过滤非本职业技能书", false)
+    zrDemoScript():Vs_SetInt("CXX-商店货物列表-每页数量", 7)
     ZRScript:ShowWindow("NPC商店", 1)
     ZRShop:ResetPage()
     ZRShop:QueryGood()
@@ -179,12 +183,6 @@ function zrDemoShopBuy(index)
     local result = ZRShop:BuyConfirm()
     print("NPC商店 购买 " .. tostring(index) .. " " .. tostring(result))
     return result
-end
-if g_DemoScenario == "shops" then
-    -- Potions and skill books are bought from the goods list at once.
-    zrDemoScript():Vs_SetBool("CXX-NPC商店-一级菜单直接购买", true)
-    zrDemoScript():Vs_SetBool("CXX-NPC商店-过滤非本职业技能书", false)
-    zrDemoScript():Vs_SetInt("CXX-商店货物列表-每页数量", 7)
 end
 )LUA";
 }
