@@ -1,10 +1,17 @@
 // Quests and bonus points on the demo map against the demo peer: the demo
-// NPC's flag offers the first quest, accepting it turns the flag to "taken,
-// not done" after the peer's progress record, and allotting the bonus points
-// reaches the peer as its request.
+// NPC's flag offers the first quest, accepting it in the demo's quest window
+// turns the flag to "taken, not done" after the peer's progress record, and
+// allotting the bonus points in the demo's points window reaches the peer as
+// its request.
 #include <gtest/gtest.h>
 
 #include "core/ZREngine.h"
+#include "fairygui/GObject.h"
+#include "fairygui/UIEventType.h"
+#include "fairygui/Window.h"
+#include "lua.hpp"
+#include "script/ZRScript.h"
+#include "ui/ZRBlock.h"
 #include "logic/ZRAdjustAbility.h"
 #include "logic/ZRBonus.h"
 #include "logic/ZRTask.h"
@@ -15,6 +22,30 @@
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
+
+namespace {
+
+// The n-th object of a demo window's module (registration order), or null.
+fairygui::GObject* QuestWindowObject(const std::string& module, size_t n = 0) {
+    ZRBlock* block = ZRBlock::GetInstance();
+    const std::vector<fairygui::GObject*>* objects = block != nullptr ? block->GetBlockAllObj(module) : nullptr;
+    return objects != nullptr && n < objects->size() ? (*objects)[n] : nullptr;
+}
+
+std::string QuestWindowText(const std::string& module) {
+    ZRBlock* block = ZRBlock::GetInstance();
+    return block != nullptr ? block->GetBlockFirstObjText(module) : std::string();
+}
+
+// A click as the pointer gives it: the module's Lua handler runs.
+bool ClickQuestWindowObject(const std::string& module, size_t n = 0) {
+    fairygui::GObject* obj = QuestWindowObject(module, n);
+    if (obj == nullptr) return false;
+    obj->dispatchEvent(fairygui::UIEventType::Click);
+    return true;
+}
+
+}  // namespace
 
 TEST(QuestFlow, NpcFlagFollowsTheAcceptAndBonusPointsReachThePeer) {
     GameFixture::Options options;
@@ -42,19 +73,42 @@ TEST(QuestFlow, NpcFlagFollowsTheAcceptAndBonusPointsReachThePeer) {
         EXPECT_FALSE(task.QuestCanAccept(2)) << "quest 2 needs quest 1 first";
         EXPECT_EQ(task.GetNPCQuestIcon(npc), "Image/Flag/Quest_able_0.png");
 
-        task.SendAccept(1);
+        // The quest service opens the quest through the demo scripts: the
+        // window "任务" names it; its accept button sends the request.
+        task.OpenQuest(1);
+        ZRBlock* block = ZRBlock::GetInstance();
+        ASSERT_NE(block, nullptr);
+        ASSERT_NE(block->GetWindow("任务"), nullptr);
+        EXPECT_TRUE(block->GetWindow("任务")->isShowing());
+        EXPECT_EQ(QuestWindowText("任务/任务名"), "拜见老兵");
+        EXPECT_EQ(QuestWindowText("任务/任务状态"), "可接受");
+        ASSERT_TRUE(ClickQuestWindowObject("任务/接受任务"));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703266"); }));
         ASSERT_TRUE(s.StepUntil([&] { return task.GetQuestState(1) == 2; }));
         EXPECT_EQ(task.GetNPCQuestIcon(npc), "Image/Flag/Quest_undone.png");
 
-        // Two of the five points to the first kind, one to the third: the
-        // request carries what is left and the pending counts.
+        // The points window of the demo scripts: five points shown; two to
+        // the first kind and one to the third with its "+" buttons, then the
+        // confirm button: the request carries what is left and the pending counts.
         ZRBonus& bonus = g_pProtection->m_bonus;
         EXPECT_EQ(bonus.m_nPoints, 5);
-        ZRAdjustAbility& adjust = g_pProtection->m_adjustAbility;
-        EXPECT_TRUE(adjust.GetPointInc(0, 2));
-        EXPECT_TRUE(adjust.GetPointInc(2, 1));
-        adjust.SendAdjustBonus();
+        ASSERT_EQ(luaL_dostring(ZRScriptLuaState(), "zrDemoShowAbility()"), 0);
+        ASSERT_NE(block->GetWindow("属性加点"), nullptr);
+        EXPECT_TRUE(block->GetWindow("属性加点")->isShowing());
+        EXPECT_EQ(QuestWindowText("属性加点/剩余点数"), "剩余点数 5");
+        fairygui::GObject* first = QuestWindowObject("属性加点/加点", 0);
+        fairygui::GObject* third = QuestWindowObject("属性加点/加点", 2);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(first->getText(), "攻");
+        EXPECT_EQ(third->getText(), "道");
+        first->dispatchEvent(fairygui::UIEventType::Click);
+        first->dispatchEvent(fairygui::UIEventType::Click);
+        third->dispatchEvent(fairygui::UIEventType::Click);
+        EXPECT_EQ(QuestWindowText("属性加点/剩余点数"), "剩余点数 2");
+        EXPECT_NE(QuestWindowText("属性加点/加点进度").find("DC 2/10"), std::string::npos)
+            << QuestWindowText("属性加点/加点进度");
+        ASSERT_TRUE(ClickQuestWindowObject("属性加点/加点确定"));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602111"); }));
         // Kinds 0 and 2 are the table's places 2 and 4.
         EXPECT_TRUE(game.PeerSaw("client 1602111 bonus left=2 added=0,0,2,0,1,0,0,0,0"));

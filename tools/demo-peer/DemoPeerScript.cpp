@@ -1,5 +1,6 @@
 #include "DemoPeerScript.h"
 #include "DemoPeerActions.h"
+#include "DemoPeerTrade.h"
 
 #include <cstring>
 
@@ -74,6 +75,22 @@ void AddNpcDialog(ScriptRequestView& out) {
     Add(out, 1705015, button);
 }
 
+// The merchant's dialog names the merchant, so the shop the scripts open from
+// it is the merchant's; the RPC "DemoShop" tells the demo scripts its id.
+void AddShopDialog(ScriptRequestView& out) {
+    CMSG_MS_SCRIPTDLG_OPEN open;
+    open.m_nDlgId = kDemoShopDialogKey;
+    open.m_strKind = Utf8ToGbk("Normal");
+    open.m_strText = Utf8ToGbk("{\"npc_id\":\"" + std::to_string(kDemoMerchant) + "\",\"title\":\"演示商人\"}");
+    Add(out, 1705001, open);
+    CMSG_MS_SCRIPTDLG_SETTEXT page;
+    page.m_nDlgId = kDemoShopDialogKey;
+    page.m_strCtrlName = Utf8ToGbk("Content");
+    page.m_strText = Utf8ToGbk("演示商人：看看我的货物吧。");
+    Add(out, 1705009, page);
+    AddRpc(out, "DemoShop", std::to_string(kDemoShopDialogKey));
+}
+
 }  // namespace
 
 const char* const kScriptApiScenario = "script-api";
@@ -103,9 +120,14 @@ void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptReque
         return;
     }
     if (id == kClickNpc) {
+        // The stall seller's sign and the exchange keeper are the shops' (DemoPeerTrade.h).
+        if (in.GetObjectId() == kDemoStallSeller || in.GetObjectId() == kDemoExchangeKeeper) return;
         out.handled = true;
         out.clientLine = "client " + std::to_string(id);
-        AddNpcDialog(out);
+        if (in.GetObjectId() == kDemoMerchant)
+            AddShopDialog(out);
+        else
+            AddNpcDialog(out);
         return;
     }
     if (id == kCustomButton && state.scriptApi) {

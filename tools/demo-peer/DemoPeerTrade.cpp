@@ -60,10 +60,28 @@ bool TradeRequestReplies(CBaseMessage& in, std::vector<SocialMessage>& out) {
             out.push_back(TradeMake(1703021, 0, &items));
             return true;
         }
+        case 1602072: {  // the own item is in; the partner adds 500 gold
+            CMSG_CLIENT_DEALITEM item;
+            item.Read(in);
+            CMSG_MS_DEALADDITEM_OK ok;
+            ok.m_nItemId = item.m_nItemId;
+            out.push_back(TradeMake(1703122, 0, &ok));
+            CMSG_MS_DEALCHGGOLD gold;
+            gold.m_nValue1 = 500;
+            gold.m_nValue2 = 500;
+            out.push_back(TradeMake(1703131, 0, &gold));
+            return true;
+        }
         case 1602076:  // both sides confirmed
             out.push_back(TradeMake(1703132, 0, nullptr));
             return true;
         case 1602025: {
+            if (in.GetObjectId() == kDemoExchangeKeeper) {  // the exchange shop opens
+                CMSG_MS_OPENEXCHANGESHOP open;
+                open.m_nValue = kDemoExchangeShopId;
+                out.push_back(TradeMake(1703255, 0, &open));
+                return true;
+            }
             if (in.GetObjectId() != kDemoStallSeller) return false;
             CMSG_MS_USERSTALL stall;
             stall.m_strStallName = Utf8ToGbk(kDemoStallOwner);

@@ -12,6 +12,13 @@ namespace demopeer {
 
 inline constexpr uint64_t kDemoStallSeller = 20002;
 inline constexpr const char* kDemoStallOwner = "演示摊主";
+// The merchant (its click opens the shop dialog kDemoShopDialogKey) and the
+// exchange keeper (its click opens the exchange shop kDemoExchangeShopId) of
+// scenario "shops".
+inline constexpr uint64_t kDemoMerchant = 50002;
+inline constexpr uint64_t kDemoShopDialogKey = 7002;
+inline constexpr uint64_t kDemoExchangeKeeper = 50003;
+inline constexpr int32_t kDemoExchangeShopId = 3;
 
 // The replies to a shop or trade request (read position on its body); false
 // when it is not one of them.

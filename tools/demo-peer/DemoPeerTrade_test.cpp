@@ -41,7 +41,9 @@ TEST(DemoPeerTrade, EachRequestGetsItsAnswers) {
         {1602076, 0, {"peer 1703132"}},
         {1602025, demopeer::kDemoStallSeller, {"peer 1703034"}},
         {1602025, 7, {}},  // another actor: not a stall of the demo
-        {1602072, 0, {}},
+        {1602025, demopeer::kDemoExchangeKeeper, {"peer 1703255"}},
+        {1602072, 0, {"peer 1703122", "peer 1703131"}},
+        {1602074, 0, {}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> lines;
@@ -77,4 +79,37 @@ TEST(DemoPeerTrade, TheStallAndTheExchangeOffersReadBack) {
     EXPECT_EQ(GbkToUtf8(desc), "演示兑换");
     offerMessage.ReadUInt8();
     EXPECT_EQ(offerMessage.ReadInt32(), 103);
+}
+
+TEST(DemoPeerTrade, TheOwnTradeItemIsTakenAndTheExchangeKeeperOpensItsShop) {
+    CMSG_CLIENT_DEALITEM put;
+    put.m_nValue = 1;
+    put.m_strItemName = Utf8ToGbk("木剑");
+    put.m_nItemId = 1003;
+    CBaseMessage written(1602072);
+    put.Write(written);
+    CBaseMessage in;
+    in.Assign(written.GetData(), written.GetLength());
+    in.ParseHeader();
+    std::vector<demopeer::SocialMessage> out;
+    ASSERT_TRUE(demopeer::TradeRequestReplies(in, out));
+    ASSERT_EQ(out.size(), 2u);
+    CBaseMessage ok;
+    TradeAnswerMessage(out[0], ok);
+    CMSG_MS_DEALADDITEM_OK okBody;
+    okBody.Read(ok);
+    EXPECT_EQ(okBody.m_nItemId, 1003u);
+    CBaseMessage gold;
+    TradeAnswerMessage(out[1], gold);
+    CMSG_MS_DEALCHGGOLD goldBody;
+    goldBody.Read(gold);
+    EXPECT_EQ(goldBody.m_nValue1, 500);
+
+    auto open = TradeAnswers(1602025, demopeer::kDemoExchangeKeeper);
+    ASSERT_EQ(open.size(), 1u);
+    CBaseMessage openMessage;
+    TradeAnswerMessage(open[0], openMessage);
+    CMSG_MS_OPENEXCHANGESHOP openBody;
+    openBody.Read(openMessage);
+    EXPECT_EQ(openBody.m_nValue, demopeer::kDemoExchangeShopId);
 }

@@ -14,6 +14,7 @@
 #include "messages/CBaseMessage.h"
 #include "messages/CGameItem.h"
 #include "messages/MsgActor.h"
+#include "messages/MsgAuction.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgCharacter.h"
 #include "messages/MsgChat.h"
@@ -680,6 +681,23 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
+        // MSG_MS2C_NORMAL_OPENSTALL: the object's stall opened (open 1) under
+        // its name, at its cell and direction.
+        {1703035,
+         {U8("dir"), I16("x"), I16("y"), U8("open"), Text("name")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_OPENSTALL m;
+             v.num("dir", m.m_byDir);
+             v.num("x", m.m_nX);
+             v.num("y", m.m_nY);
+             v.num("open", m.m_state.m_byOpen);
+             std::string name;
+             v.text("name", name);
+             const std::string gbk = Utf8ToGbk(name);
+             std::copy_n(gbk.data(), std::min(gbk.size(), m.m_state.m_szName.size() - 1), m.m_state.m_szName.data());
+             m.Write(out);
+             return std::string();
+         }},
     };
     return rows;
 }
@@ -862,6 +880,39 @@ Scenario MarketScenario() {
     step(0, 1703331, {{"value", "1"}});
     step(0, 1703290, {{"kind", "150"}, {"text", "2"}});
     step(0, 1703290, {{"kind", "14"}, {"text", "0"}});
+    return s;
+}
+
+Scenario ShopsScenario() {
+    Scenario s = DemoScenario();
+    s.name = "shops";
+    auto& enter = s.steps(ScenarioPhase::Enter);
+    // Stalls of 20 slots; the storage list comes only when the storage
+    // keeper opens it (the demo's list at entry would open the window).
+    for (auto it = enter.begin(); it != enter.end();) {
+        if (it->id == 1703251) {
+            it->fields = {{"b3", "1"}, {"b6", "1"}, {"stall", "20"}};
+        } else if (it->id == 1703021) {
+            it = enter.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    auto at = [&](uint32_t delay, int32_t id, std::vector<std::pair<std::string, std::string>> fields) {
+        ScenarioStep st;
+        st.delayMs = delay;
+        st.id = id;
+        st.fields = std::move(fields);
+        enter.push_back(std::move(st));
+    };
+    // The merchant, the exchange keeper and the stall seller with its stall.
+    at(300, 1702009, {{"object", "50002"}, {"dir", "4"}, {"x", "29"}, {"y", "23"}, {"race", "50"}, {"look", "1"}});
+    at(0, 1703004, {{"object", "50002"}, {"name", "演示商人"}, {"level", "1"}});
+    at(0, 1702009, {{"object", "50003"}, {"dir", "4"}, {"x", "35"}, {"y", "25"}, {"race", "50"}, {"look", "1"}});
+    at(0, 1703004, {{"object", "50003"}, {"name", "兑换商人"}, {"level", "1"}});
+    at(0, 1702009, {{"object", "20002"}, {"dir", "3"}, {"x", "31"}, {"y", "27"}, {"race", "0"}});
+    at(0, 1703005, {{"object", "20002"}, {"name", "演示摊主"}});
+    at(0, 1703035, {{"object", "20002"}, {"dir", "3"}, {"x", "31"}, {"y", "27"}, {"open", "1"}, {"name", "演示小摊"}});
     return s;
 }
 

@@ -91,6 +91,10 @@ Scenario MarketScenario();
 // "script-api": the demo; the peer adds the script API's play to it
 // (DemoPeerScript.h).
 Scenario ScriptApiScenario();
+// "shops": the demo with stalls of 20 slots and no storage list at entry, the
+// merchant 演示商人 (50002, whose click opens the shop dialog), the exchange
+// keeper 兑换商人 (50003) and the player 演示摊主 (20002) with an open stall.
+Scenario ShopsScenario();
 // Map names and cells of the demo scenario (the demo root's worlds).
 inline constexpr const char* kDemoMap = "demo";
 inline constexpr const char* kDemoMap2 = "demo2";

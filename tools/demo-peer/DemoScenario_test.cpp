@@ -2,6 +2,8 @@
 // back through the client's own message classes.
 #include "DemoScenario.h"
 #include "DemoPeerPlay.h"
+#include "DemoPeerScript.h"
+#include "DemoPeerTrade.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,10 @@
 #include "messages/CBaseMessage.h"
 #include "messages/CGameItem.h"
 #include "messages/MsgAppearance.h"
+#include "messages/MsgAuction.h"
 #include "messages/MsgCharacter.h"
 #include "messages/MsgItem.h"
+#include "messages/MsgScriptDlg.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUI.h"
 #include "testing/TempDir.h"
@@ -646,4 +650,83 @@ TEST(DemoScenario, MarketScenarioOpensTheAuctionAndTheMarket) {
     ASSERT_TRUE(demopeer::LoadScenarioFile(dir.path() + "/s.txt", back, error)) << error;
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0], market);
+}
+
+// The shops scenario: stalls of 20 slots, no storage list at entry, the
+// merchant, the exchange keeper and the stall seller whose stall opens under
+// its name; the file keeps it.
+TEST(DemoScenario, ShopsScenarioBringsTheMerchantsAndAnOpenStall) {
+    const Scenario shops = demopeer::ShopsScenario();
+    EXPECT_EQ(shops.name, "shops");
+    const auto& enter = shops.steps(ScenarioPhase::Enter);
+    bool stallConfig = false, stallOpened = false;
+    for (const ScenarioStep& step : enter) {
+        EXPECT_NE(step.id, 1703021) << "the storage list waits for the keeper";
+        CBaseMessage in;
+        std::string line;
+        Received(step, in, &line);
+        if (step.id == 1703251) {
+            CMSG_MS_SERVERCONFIG2 config;
+            config.Read(in);
+            EXPECT_EQ(config.m_wValue1, 20);
+            stallConfig = true;
+        } else if (step.id == 1703035) {
+            EXPECT_EQ(in.GetObjectId(), demopeer::kDemoStallSeller);
+            CMSG_MS_OPENSTALL open;
+            open.Read(in);
+            EXPECT_EQ(open.m_nResult, 0);
+            EXPECT_EQ(open.m_state.m_byOpen, 1);
+            EXPECT_EQ(GbkToUtf8(open.m_state.Name()), "演示小摊");
+            EXPECT_EQ(open.m_nX, 31);
+            EXPECT_EQ(open.m_nY, 27);
+            stallOpened = true;
+        }
+    }
+    EXPECT_TRUE(stallConfig);
+    EXPECT_TRUE(stallOpened);
+    zrtest::TempDir dir("shops-scenario");
+    std::string error;
+    ASSERT_TRUE(demopeer::SaveScenarioFile(dir.path() + "/s.txt", {shops}, error)) << error;
+    std::vector<Scenario> back;
+    ASSERT_TRUE(demopeer::LoadScenarioFile(dir.path() + "/s.txt", back, error)) << error;
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0], shops);
+}
+
+// A click on the merchant opens its dialog naming it and tells the scripts
+// the dialog's id; the stall seller's and the exchange keeper's clicks are
+// left to the shop answers; any other NPC gets the demo dialog.
+TEST(DemoScenario, NpcClicksOpenTheMerchantsDialogOrLeaveTheShopsTheirs) {
+    const struct {
+        uint64_t npc;
+        bool handled;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {demopeer::kDemoMerchant, true, {"peer 1705001", "peer 1705009", "peer 1705042"}},
+        {50001, true, {"peer 1705001", "peer 1705009", "peer 1705015"}},
+        {demopeer::kDemoStallSeller, false, {}},
+        {demopeer::kDemoExchangeKeeper, false, {}},
+    };
+    for (const auto& c : cases) {
+        CBaseMessage written(1602025);
+        written.SetObjectId(c.npc);
+        CBaseMessage in;
+        in.Assign(written.GetData(), written.GetLength());
+        in.ParseHeader();
+        demopeer::ScriptPeerState state;
+        demopeer::ScriptRequestView view;
+        demopeer::DescribeScriptRequest(in, state, view);
+        EXPECT_EQ(view.handled, c.handled) << c.npc;
+        std::vector<std::string> lines;
+        for (const demopeer::ScriptReply& r : view.replies) lines.push_back(r.line);
+        EXPECT_EQ(lines, c.lines) << c.npc;
+        if (c.npc != demopeer::kDemoMerchant || view.replies.empty()) continue;
+        CBaseMessage open;
+        open.Assign(view.replies[0].message->GetData(), view.replies[0].message->GetLength());
+        open.ParseHeader();
+        CMSG_MS_SCRIPTDLG_OPEN body;
+        body.Read(open);
+        EXPECT_EQ(body.m_nDlgId, demopeer::kDemoShopDialogKey);
+        EXPECT_EQ(GbkToUtf8(body.m_strText), "{\"npc_id\":\"50002\",\"title\":\"演示商人\"}");
+    }
 }

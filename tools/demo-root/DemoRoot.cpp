@@ -5,6 +5,7 @@
 
 #include "DemoCcui.h"
 #include "DemoNotice.h"
+#include "DemoTradeWindows.h"
 #include "DemoUi.h"
 #include "ItemTables.h"
 
@@ -114,6 +115,10 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     // The game scene's notice window and the emoticon pictures it shows.
     if (!writeNoticePackages(dir, error)) return false;
     for (const std::string& module : noticeModules()) functions.push_back(module);
+    // The quest, bonus-point, shop and trade windows the demo scripts drive.
+    if (!writeTradeWindowPackages(dir, error)) return false;
+    for (const KitPackage* package : {&questWindowsPackage(), &shopWindowsPackage()})
+        for (const std::string& module : kitModules(*package)) functions.push_back(module);
     // Scenario "ui": the picture, tileset and map its login-scene nodes show.
     if (!writeDemoUiFiles(dir, error)) return false;
     // Scenario "ccui": the pictures of its widgets.

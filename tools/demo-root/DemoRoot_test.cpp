@@ -16,7 +16,9 @@
 #include "DemoAccount.h"
 #include "DemoNotice.h"
 #include "DemoScenarios.h"
+#include "DemoTradeWindows.h"
 #include "DemoUi.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/UIPackage.h"
@@ -181,6 +183,51 @@ TEST(DemoRoot, TheNoticeWindowItsPicturesAndModulesAreWritten) {
     EXPECT_NE(button.find("ZRScript:MsgBox(\"公告\", \"关闭公告？\", \"zrDemoNoticeOk\", \"zrDemoNoticeCancel\")"),
               std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Data/Script/Block/" + n.module + ".lua"));
+}
+
+// The quest and shop windows: each window's component holds its objects with
+// their modules and the close button; each module has its script; a window's
+// own module describes the window (the shop windows only in scenario "shops").
+TEST(DemoRoot, TheQuestAndShopWindowsAndTheirModulesAreWritten) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeDemoRoot(dir.path(), demoroot::DemoOptions(41234, ""), &error)) << error;
+    size_t windows = 0;
+    for (const demoroot::KitPackage* package : {&demoroot::questWindowsPackage(), &demoroot::shopWindowsPackage()}) {
+        ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/" + package->path), nullptr) << package->path;
+        for (const demoroot::KitWindow& w : package->windows) {
+            ++windows;
+            auto* pane = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject(package->name, w.component));
+            ASSERT_NE(pane, nullptr) << w.window;
+            EXPECT_EQ(pane->getWidth(), w.width) << w.window;
+            for (const demoroot::KitObject& o : w.objects) {
+                fairygui::GObject* child = pane->getChild(o.name);
+                ASSERT_NE(child, nullptr) << w.window << " " << o.name;
+                EXPECT_EQ(child->getFunctionName(), o.module) << o.name;
+                EXPECT_EQ(child->getX(), o.x) << o.name;
+                if (o.kind == demoroot::KitObject::Button) EXPECT_NE(dynamic_cast<fairygui::GButton*>(child), nullptr);
+                EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Data/Script/Block/" + o.module + ".lua")) << o.module;
+            }
+            ASSERT_NE(pane->getChild("关闭"), nullptr);
+            EXPECT_EQ(pane->getChild("关闭")->getFunctionName(), "关闭按钮");
+            const std::string own = ReadAll(dir.path() + "/Data/Script/Block/" + w.module + ".lua");
+            const std::string describe = "zrDemoScript():SetWindowInfo(name, \"" + w.window + "\", \"" + package->name +
+                                         "\", \"" + w.component + "\")";
+            EXPECT_NE(own.find(describe), std::string::npos) << own;
+            EXPECT_EQ(own.find("if g_DemoScenario == \"shops\" then") != std::string::npos,
+                      package == &demoroot::shopWindowsPackage())
+                << w.window;
+        }
+    }
+    EXPECT_EQ(windows, 7u);
+    fairygui::UIPackage::removeAllPackages();
+    // The manager names the functions the services and the peer call.
+    const std::string manager = ReadAll(dir.path() + "/Script/Manager.lua");
+    for (const char* function : {"function OnQuestOpen(id)", "function zrDemoShowAbility()", "RpcHandlers.DemoShop =",
+                                 "function zrDemoShopBuy(index)"})
+        EXPECT_NE(manager.find(function), std::string::npos) << function;
+    const std::string slots = ReadAll(dir.path() + "/Data/Script/Block/面对面交易/自己格子.lua");
+    EXPECT_NE(slots.find("ZRDeal:CreateItemcomp(1, obj, zrDemoSlotIndex(obj))"), std::string::npos);
 }
 
 TEST(DemoRoot, RememberedLoginIsStoredEncipheredForTheClient) {

@@ -25,6 +25,9 @@ std::vector<demopeer::Scenario> demoScenarios() {
     demopeer::Scenario ccuiScenario = demopeer::DemoScenario();
     ccuiScenario.name = "ccui";
     all.push_back(ccuiScenario);
+    // "shops": the merchant, the exchange keeper and a stall; the demo scripts
+    // describe their shop windows in this scenario (DemoTradeWindows.h).
+    all.push_back(demopeer::ShopsScenario());
     return all;
 }
 

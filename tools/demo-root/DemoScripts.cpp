@@ -8,6 +8,7 @@
 #include "DemoCcui.h"
 #include "DemoNotice.h"
 #include "DemoScriptMsgs.h"
+#include "DemoTradeWindows.h"
 #include "DemoUi.h"
 #include "DemoRoot.h"
 #include "engine/CCFileUtils.h"
@@ -318,7 +319,8 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
     // The name comes from the command line: one that is not plain plays "demo".
     const std::string played = ScenarioNameIsPlain(scenario) ? scenario : "demo";
     const std::string manager = std::string(kManager) + GameSceneCallbacks() + noticeManagerScript() +
-                                scriptMsgsManagerScript() + demoUiManagerScript() + scenarioManagerScript(played);
+                                scriptMsgsManagerScript() + demoUiManagerScript() + scenarioManagerScript(played) +
+                                questWindowsManagerScript() + shopWindowsManagerScript();
     if (!Write(root / "Script/Manager.lua", manager, error)) return false;
     std::set<std::string> written;
     for (const std::string& module : functions) {
@@ -336,6 +338,11 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
         }
         if (const std::string bag = scriptMsgsModuleScript(module); !bag.empty()) {
             if (!Write(root / "Data/Script/Block" / (module + ".lua"), bag, error)) return false;
+            continue;
+        }
+        if (std::string own = questWindowModuleScript(module); !own.empty() ||
+                                                              !(own = shopWindowModuleScript(module)).empty()) {
+            if (!Write(root / "Data/Script/Block" / (module + ".lua"), own, error)) return false;
             continue;
         }
         if (module == kDemoUiModule) {
