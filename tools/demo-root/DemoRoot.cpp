@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "DemoCcui.h"
+#include "DemoItemWindows.h"
 #include "DemoNotice.h"
 #include "DemoUi.h"
 #include "ItemTables.h"
@@ -114,6 +115,9 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     // The game scene's notice window and the emoticon pictures it shows.
     if (!writeNoticePackages(dir, error)) return false;
     for (const std::string& module : noticeModules()) functions.push_back(module);
+    // The item and character windows.
+    if (!writeItemWindowPackage(dir, error)) return false;
+    for (const std::string& module : itemWindowModules()) functions.push_back(module);
     // Scenario "ui": the picture, tileset and map its login-scene nodes show.
     if (!writeDemoUiFiles(dir, error)) return false;
     // Scenario "ccui": the pictures of its widgets.

@@ -6,6 +6,7 @@
 
 #include "DemoAccount.h"
 #include "DemoCcui.h"
+#include "DemoItemWindows.h"
 #include "DemoNotice.h"
 #include "DemoScriptMsgs.h"
 #include "DemoUi.h"
@@ -70,6 +71,7 @@ std::string GameSceneCallbacks() {
 function Cb_EnterGameScene()
     print("Cb_EnterGameScene")
     zrDemoShowNotice()
+    zrDemoDescribeItemWindows()
 end
 function Cb_PlayerCreated() print("Cb_PlayerCreated") end
 -- A bag change: the free cells, the item's name and its id.
@@ -318,7 +320,8 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
     // The name comes from the command line: one that is not plain plays "demo".
     const std::string played = ScenarioNameIsPlain(scenario) ? scenario : "demo";
     const std::string manager = std::string(kManager) + GameSceneCallbacks() + noticeManagerScript() +
-                                scriptMsgsManagerScript() + demoUiManagerScript() + scenarioManagerScript(played);
+                                scriptMsgsManagerScript() + demoUiManagerScript() + scenarioManagerScript(played) +
+                                itemWindowsManagerScript();
     if (!Write(root / "Script/Manager.lua", manager, error)) return false;
     std::set<std::string> written;
     for (const std::string& module : functions) {
@@ -336,6 +339,10 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
         }
         if (const std::string bag = scriptMsgsModuleScript(module); !bag.empty()) {
             if (!Write(root / "Data/Script/Block" / (module + ".lua"), bag, error)) return false;
+            continue;
+        }
+        if (const std::string items = itemWindowModuleScript(module); !items.empty()) {
+            if (!Write(root / "Data/Script/Block" / (module + ".lua"), items, error)) return false;
             continue;
         }
         if (module == kDemoUiModule) {
