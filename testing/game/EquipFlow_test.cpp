@@ -74,6 +74,7 @@ TEST(EquipFlow, WearTheSwordAndRefineThreeItems) {
             fairygui::Window* popup = DemoWindow("自动穿戴");
             return popup != nullptr && popup->isShowing();
         }, 300));
+        EXPECT_EQ(DemoWindowText("自动穿戴", "title"), "快捷装备");
         EXPECT_EQ(DemoWindowText("自动穿戴", "名称"), "木剑");
         ASSERT_NE(g_pProtection->m_newItem.m_slots.At(0), nullptr);
         EXPECT_EQ(g_pProtection->m_newItem.m_slots.At(0)->GetComponent(), DemoWindowChild("自动穿戴", "物品"));

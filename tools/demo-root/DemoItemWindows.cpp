@@ -17,8 +17,8 @@ using fuipack::Package;
 
 constexpr int kCell = 44;
 
-// A window pane under construction: its background, title and close button
-// come first; ids are unique within the pane.
+// A window pane under construction: its background, title (none when
+// empty) and close button come first; ids are unique within the pane.
 struct Pane {
     Package& p;
     std::string prefix;
@@ -31,7 +31,7 @@ struct Pane {
         c.height = h;
         c.opaque = false;
         c.children.push_back(fuipack::filledGraph(id(), "bg", 0, 0, w, h, {36, 40, 58, 255}));
-        text("标题", title, 10, 4, w - 60, 24, "");
+        if (!title.empty()) text("标题", title, 10, 4, w - 60, 24, "");
         // The close button the block windows wire by its reserved name.
         c.children.push_back(fuipack::buttonChild(p.strings, "close", id(), "关闭", "X", w - 40, 0, 40, 28, "关闭按钮"));
     }
@@ -58,8 +58,9 @@ struct Pane {
     void button(const std::string& name, const std::string& title, int x, int y, const std::string& function) {
         c.children.push_back(fuipack::buttonChild(p.strings, "btn", id(), name, title, x, y, 80, 28, function));
     }
-    void add(const std::string& itemId, const std::string& name) {
-        p.items.push_back(fuipack::componentItem(p.strings, itemId, name, 9, c));
+    // As a label (kind 11), the pane's own text is its "title" text.
+    void add(const std::string& itemId, const std::string& name, int objectKind = 9) {
+        p.items.push_back(fuipack::componentItem(p.strings, itemId, name, objectKind, c));
     }
 };
 
@@ -95,12 +96,13 @@ std::vector<uint8_t> itemWindowPackage() {
     hero.text("信息", "", 10, 90, 400, 40, "");
     hero.add("w2", "英雄背包");
 
-    Pane wear(p, "a", "快捷装备", 240, 150);
+    // The service titles the popup through its pane's text.
+    Pane wear(p, "a", "", 240, 150);
     wear.text("title", "", 10, 4, 180, 24, "");
     wear.cell("物品", 98, 34);
     wear.text("名称", "", 10, 82, 220, 24, "自动穿戴/穿戴物品名称");
     wear.button("使用", "使用", 80, 114, "自动穿戴/使用按钮");
-    wear.add("w3", "自动穿戴");
+    wear.add("w3", "自动穿戴", 11);
 
     Pane refine(p, "f", "合成", 240, 150);
     refine.cells("格子", 3, 3, 45, 34);
