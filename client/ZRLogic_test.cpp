@@ -292,7 +292,7 @@ TEST(LogicHub, TheItemTableStepLoadsTheTemplates) {
     ZRLogic& l = *hub.logic;
     zrtest::LogCapture log;
     l.LoadGameTables();
-    EXPECT_EQ(log.count("读取[12]个道具信息"), 1u);
+    EXPECT_EQ(log.count("读取[13]个道具信息"), 1u);
     ASSERT_NE(FindItemTemplate(100), nullptr);
     EXPECT_EQ(FindItemTemplate(100)->m_strName, "木剑");
     root.write("Config/Item.xlsx", "not a workbook");

@@ -270,7 +270,7 @@ TEST(ItemTemplateLoad, TheServiceLoadsThroughTheFileLayerAndPublishesWholeTables
     ZRItem service;
     zrtest::LogCapture log;
     ASSERT_TRUE(service.LoadItemTemplates());
-    EXPECT_TRUE(log.contains("读取[12]个道具信息"));
+    EXPECT_TRUE(log.contains("读取[13]个道具信息"));
     ASSERT_NE(FindItemTemplate(100), nullptr);
     EXPECT_EQ(FindItemTemplate(100)->m_strName, "木剑");
     EXPECT_EQ(FindItemTemplateByName("金币")->m_nId, 107);

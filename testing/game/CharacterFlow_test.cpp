@@ -1,6 +1,7 @@
 // The character service on the demo map against the demo peer: the figures
 // the peer sent come back to the scripts as compact JSON and label values,
-// and a title change reaches the peer as its request.
+// the demo scripts' "角色" window shows them, and a title change from its
+// button reaches the peer as its request.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "play/ZRProtection.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRHeroInfo.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
 
 using zrgametest::GameFixture;
@@ -93,8 +95,24 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         keys.SendMagicKeyChange();
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602023"); }));
 
-        // Putting on the owned title: the request reaches the peer, the actor wears it.
-        player.SendChangeTitle(1101);
+        // The scripts' character window: the attribute, state, skill-page and
+        // title texts as the service gives them to scripts.
+        ASSERT_NE(zrgametest::OpenDemoWindow("角色"), nullptr);
+        s.Step(1);
+        EXPECT_TRUE(zrgametest::DemoWindow("角色")->isShowing());
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "属性"), player.GetAttr(0));
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "状态"), player.GetStatus(0));
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "技能"), player.GetMagics(0, 5, 0));
+        const std::string titles = zrgametest::DemoWindowText("角色", "称号");
+        EXPECT_EQ(titles, player.GetTitles(0));
+        const nlohmann::json owned = nlohmann::json::parse(titles, nullptr, false);
+        ASSERT_TRUE(owned.is_array()) << titles;
+        ASSERT_EQ(owned.size(), 1u) << titles;
+        EXPECT_EQ(owned[0].value("idx", 0), 1101);
+
+        // Putting on the owned title from the window's button: the request
+        // reaches the peer, the actor wears it.
+        ASSERT_TRUE(zrgametest::ClickDemoWindowChild("角色", "使用称号"));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602135"); }));
         EXPECT_EQ(g_pLocalPlayer->m_nCurTitle, 1101);
     });

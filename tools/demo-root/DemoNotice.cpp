@@ -21,41 +21,11 @@ using fuipack::Strings;
 
 constexpr int kEmojiSize = 24;
 
-// A button item (the button controller, a filled background and a title text)
-// and its entry in the parent, titled and given to a script module.
+// A button item and its entry in the parent, titled and given to a script module.
 Child buttonEntry(Package& p, const std::string& itemId, const std::string& name, const std::string& title, int x,
                   int y, int w, int h, const std::string& function) {
-    Component c;
-    c.width = w;
-    c.height = h;
-    c.opaque = false;
-    c.controllers.push_back(fuipack::buttonStates());
-    c.children.push_back(fuipack::filledGraph(itemId + "b", "bg", 0, 0, w, h, {70, 110, 160, 255}));
-    Child titleText = fuipack::sizedChild(6, "", itemId + "t", "title", 0, 0, w, h);
-    fuipack::TextSetup t;
-    t.color = {255, 255, 255, 255};
-    t.align = 1;
-    t.verticalAlign = 1;
-    t.autoSize = 0;
-    t.singleLine = true;
-    titleText.extra = fuipack::textBlock(p.strings, t);
-    titleText.late = fuipack::textLate(p.strings, "");
-    c.children.push_back(titleText);
-    c.extension.u8(0).u16(Strings::NONE).f32(1.0f).u8(0).f32(0.8f);
-    p.items.push_back(fuipack::componentItem(p.strings, itemId, name, 12, c));
-
-    Child entry = fuipack::sizedChild(12, itemId, itemId + "n", name, x, y, w, h);
-    entry.functionName = function;
-    Strings& s = p.strings;
-    Bytes b;
-    b.u8(12).u16(s.ref(title)).u16(Strings::NONE);
-    b.u16(Strings::NONE).u16(Strings::NONE);
-    b.u8(0).i32(0);
-    b.u16(0xFFFF).u16(Strings::NONE);
-    b.u16(Strings::NONE).u8(0);
-    b.u8(0);
-    entry.late = b;
-    return entry;
+    p.items.push_back(fuipack::buttonItem(p.strings, itemId, name, w, h, {70, 110, 160, 255}));
+    return fuipack::buttonChild(p.strings, itemId, itemId + "n", name, title, x, y, w, h, function);
 }
 
 std::vector<uint8_t> noticePackage() {

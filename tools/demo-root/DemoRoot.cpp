@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "DemoCcui.h"
+#include "DemoItemWindows.h"
 #include "DemoNotice.h"
 #include "DemoTradeWindows.h"
 #include "DemoUi.h"
@@ -119,6 +120,9 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     if (!writeTradeWindowPackages(dir, error)) return false;
     for (const KitPackage* package : {&questWindowsPackage(), &shopWindowsPackage()})
         for (const std::string& module : kitModules(*package)) functions.push_back(module);
+    // The item and character windows.
+    if (!writeItemWindowPackage(dir, error)) return false;
+    for (const std::string& module : itemWindowModules()) functions.push_back(module);
     // Scenario "ui": the picture, tileset and map its login-scene nodes show.
     if (!writeDemoUiFiles(dir, error)) return false;
     // Scenario "ccui": the pictures of its widgets.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoCcui.h"
+#include "DemoItemWindows.h"
 #include "DemoNotice.h"
 #include "DemoRoot.h"
 #include "DemoScenarios.h"
@@ -103,7 +104,8 @@ TEST(DemoRootGame, ManagerPrintsTheGameSceneCallbacks) {
 
 // Entering the game scene loads the emoticon pictures, then the notice's own
 // package, describes the window and shows it; a package that cannot be loaded
-// stops it before the window is described.
+// stops it before the window is described. Then the item windows' package
+// is loaded and each of its windows described (none when it cannot be loaded).
 TEST(DemoRootGame, EnteringTheGameSceneShowsTheNoticeOnceItsPackagesAreLoaded) {
     zrtest::TempDir dir;
     std::string error;
@@ -128,13 +130,25 @@ ZRScript = { SetWindowInfo = function(self, block, window, package, component)
     struct Case {
         const char* missing;  // a package path that cannot be loaded, or none
         std::vector<std::string> calls;
+        bool itemWindows;     // the item windows' package loads and they are described
     };
     const demoroot::DemoNotice& n = demoroot::demoNotice();
+    // Then the item and character windows' package, and each window described.
+    const std::string itemsAdd = std::string("add ") + demoroot::kItemWindowsPath;
+    std::vector<std::string> items = {itemsAdd};
+    for (const demoroot::ItemWindow& w : demoroot::itemWindows())
+        items.push_back("info " + w.module + " " + w.name + " " + demoroot::kItemWindowsPackage + " " + w.component);
+    const std::vector<std::string> notice = {"add GameUI/Emoji", "add GameUI/演示公告",
+                                             "info 演示/公告 公告 演示公告 公告", "show 公告 1"};
+    auto then = [](std::vector<std::string> first, const std::vector<std::string>& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
     const std::vector<Case> cases = {
-        {nullptr,
-         {"add GameUI/Emoji", "add GameUI/演示公告", "info 演示/公告 公告 演示公告 公告", "show 公告 1"}},
-        {"GameUI/演示公告", {"add GameUI/Emoji", "add GameUI/演示公告"}},
-        {"GameUI/Emoji", {"add GameUI/Emoji"}},
+        {nullptr, then(notice, items), true},
+        {"GameUI/演示公告", then({"add GameUI/Emoji", "add GameUI/演示公告"}, items), true},
+        {"GameUI/Emoji", then({"add GameUI/Emoji"}, items), true},
+        {demoroot::kItemWindowsPath, then(notice, {itemsAdd}), false},
     };
     EXPECT_EQ(n.packagePath, "GameUI/演示公告");
     for (const Case& c : cases) {
@@ -164,7 +178,9 @@ ZRScript = { SetWindowInfo = function(self, block, window, package, component)
             lua_pop(L, 1);
         }
         EXPECT_EQ(calls, c.calls) << (c.missing ? c.missing : "all there");
-        EXPECT_EQ(printed, std::vector<std::string>{"Cb_EnterGameScene"});
+        std::vector<std::string> lines = {"Cb_EnterGameScene"};
+        if (c.itemWindows) lines.push_back(demoroot::kItemWindowsLine);
+        EXPECT_EQ(printed, lines) << (c.missing ? c.missing : "all there");
         lua_close(L);
     }
 }

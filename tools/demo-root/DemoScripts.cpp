@@ -6,6 +6,7 @@
 
 #include "DemoAccount.h"
 #include "DemoCcui.h"
+#include "DemoItemWindows.h"
 #include "DemoNotice.h"
 #include "DemoScriptMsgs.h"
 #include "DemoTradeWindows.h"
@@ -71,6 +72,7 @@ std::string GameSceneCallbacks() {
 function Cb_EnterGameScene()
     print("Cb_EnterGameScene")
     zrDemoShowNotice()
+    zrDemoDescribeItemWindows()
 end
 function Cb_PlayerCreated() print("Cb_PlayerCreated") end
 -- A bag change: the free cells, the item's name and its id.
@@ -320,7 +322,8 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
     const std::string played = ScenarioNameIsPlain(scenario) ? scenario : "demo";
     const std::string manager = std::string(kManager) + GameSceneCallbacks() + noticeManagerScript() +
                                 scriptMsgsManagerScript() + demoUiManagerScript() + scenarioManagerScript(played) +
-                                questWindowsManagerScript() + shopWindowsManagerScript();
+                                questWindowsManagerScript() + shopWindowsManagerScript() +
+                                itemWindowsManagerScript();
     if (!Write(root / "Script/Manager.lua", manager, error)) return false;
     std::set<std::string> written;
     for (const std::string& module : functions) {
@@ -340,8 +343,9 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
             if (!Write(root / "Data/Script/Block" / (module + ".lua"), bag, error)) return false;
             continue;
         }
-        if (std::string own = questWindowModuleScript(module); !own.empty() ||
-                                                              !(own = shopWindowModuleScript(module)).empty()) {
+        if (std::string own = questWindowModuleScript(module);
+            !own.empty() || !(own = shopWindowModuleScript(module)).empty() ||
+            !(own = itemWindowModuleScript(module)).empty()) {
             if (!Write(root / "Data/Script/Block" / (module + ".lua"), own, error)) return false;
             continue;
         }

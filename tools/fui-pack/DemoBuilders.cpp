@@ -1,5 +1,7 @@
 #include "DemoBuilders.h"
 
+#include "FuiTexts.h"
+
 namespace fuipack {
 
 Child sizedChild(int kind, const std::string& src, const std::string& id, const std::string& name, int x, int y,
@@ -39,5 +41,46 @@ Item componentItem(Strings& s, const std::string& id, const std::string& name, i
 }
 
 Controller buttonStates() { return {"button", {{"0", "up"}, {"1", "down"}, {"2", "over"}, {"3", "selectedOver"}}}; }
+
+Item buttonItem(Strings& s, const std::string& id, const std::string& name, int w, int h, const Rgba& fill, bool icon) {
+    Component c;
+    c.width = w;
+    c.height = h;
+    c.opaque = false;
+    c.controllers.push_back(buttonStates());
+    c.children.push_back(filledGraph(id + "b", "bg", 0, 0, w, h, fill));
+    if (icon) {
+        Child loader = sizedChild(4, "", id + "i", "icon", 2, 2, w - 4, h - 4);
+        loader.extra = loaderBlock(s, LoaderSetup());
+        c.children.push_back(loader);
+    }
+    Child titleText = sizedChild(6, "", id + "t", "title", 0, 0, w, h);
+    TextSetup t;
+    t.color = {255, 255, 255, 255};
+    t.align = 1;
+    t.verticalAlign = 1;
+    t.autoSize = 0;
+    t.singleLine = true;
+    titleText.extra = textBlock(s, t);
+    titleText.late = textLate(s, "");
+    c.children.push_back(titleText);
+    c.extension.u8(0).u16(Strings::NONE).f32(1.0f).u8(0).f32(0.8f);
+    return componentItem(s, id, name, 12, c);
+}
+
+Child buttonChild(Strings& s, const std::string& src, const std::string& id, const std::string& name,
+                  const std::string& title, int x, int y, int w, int h, const std::string& function) {
+    Child entry = sizedChild(12, src, id, name, x, y, w, h);
+    entry.functionName = function;
+    Bytes b;
+    b.u8(12).u16(s.ref(title)).u16(Strings::NONE);
+    b.u16(Strings::NONE).u16(Strings::NONE);
+    b.u8(0).i32(0);
+    b.u16(0xFFFF).u16(Strings::NONE);
+    b.u16(Strings::NONE).u8(0);
+    b.u8(0);
+    entry.late = b;
+    return entry;
+}
 
 }  // namespace fuipack

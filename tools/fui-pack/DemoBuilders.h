@@ -21,4 +21,15 @@ Item componentItem(Strings& s, const std::string& id, const std::string& name, i
 // The controller "button" with the pages up, down, over and selectedOver.
 Controller buttonStates();
 
+// A button item of w x h: the button controller, a background filled with
+// `fill`, a centred white one-line "title" text and, with `icon`, an "icon"
+// loader inset by 2 pixels (item slots show their pictures there).
+Item buttonItem(Strings& s, const std::string& id, const std::string& name, int w, int h, const Rgba& fill,
+                bool icon = false);
+
+// An entry of the button item `src` at (x, y), titled, given to a script
+// module (`function` empty: none).
+Child buttonChild(Strings& s, const std::string& src, const std::string& id, const std::string& name,
+                  const std::string& title, int x, int y, int w, int h, const std::string& function);
+
 }  // namespace fuipack

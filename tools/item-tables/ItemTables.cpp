@@ -180,6 +180,8 @@ std::vector<ItemDesc> DemoItems() {
         item(109, "木箱钥匙", "EIT_TREASUREKEY", 1, 1010, 20, {{"EIAT_BOXTYPE", 1, 0}}),
         item(110, "火球术", "EIT_SKILLBOOK", 1, 1011, 300, {{"EIAT_STUDYSKILL", 1, 0}, {"EIAT_LEVELCONDITION", 7, 0}}),
         item(111, "子鼠", "EIT_ZODIAC", 1, 1012, 1000, {{"EIAT_ZODIAC", 1, 0}, {"EIAT_HPMAX", 10, 0}}),
+        // The title the demo player owns (the character window lists it).
+        item(1101, "演示称号", "EIT_TITLE", 0, 1013, 0, {}),
     };
     items[1].showName = "布衣";
     items[4].quickBar = 1;

@@ -1,0 +1,320 @@
+#include "DemoItemWindows.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "DemoBuilders.h"
+#include "FuiPack.h"
+#include "FuiTexts.h"
+
+namespace demoroot {
+
+namespace {
+
+using fuipack::Child;
+using fuipack::Component;
+using fuipack::Package;
+
+constexpr int kCell = 44;
+
+// A window pane under construction: its background, title (none when
+// empty) and close button come first; ids are unique within the pane.
+struct Pane {
+    Package& p;
+    std::string prefix;
+    Component c;
+    int next = 0;
+
+    Pane(Package& package, const std::string& idPrefix, const std::string& title, int w, int h)
+        : p(package), prefix(idPrefix) {
+        c.width = w;
+        c.height = h;
+        c.opaque = false;
+        c.children.push_back(fuipack::filledGraph(id(), "bg", 0, 0, w, h, {36, 40, 58, 255}));
+        if (!title.empty()) text("标题", title, 10, 4, w - 60, 24, "");
+        // The close button the block windows wire by its reserved name.
+        c.children.push_back(fuipack::buttonChild(p.strings, "close", id(), "关闭", "X", w - 40, 0, 40, 28, "关闭按钮"));
+    }
+    std::string id() { return prefix + std::to_string(next++); }
+    void text(const std::string& name, const std::string& value, int x, int y, int w, int h,
+              const std::string& function) {
+        Child t = fuipack::sizedChild(6, "", id(), name, x, y, w, h);
+        t.functionName = function;
+        fuipack::TextSetup setup;
+        setup.color = {255, 255, 255, 255};
+        setup.autoSize = 0;
+        t.extra = fuipack::textBlock(p.strings, setup);
+        t.late = fuipack::textLate(p.strings, value);
+        c.children.push_back(t);
+    }
+    void cell(const std::string& name, int x, int y) {
+        c.children.push_back(fuipack::buttonChild(p.strings, "cell", id(), name, "", x, y, kCell, kCell, ""));
+    }
+    // `count` cells named prefix0 .. in rows of `perRow`.
+    void cells(const std::string& namePrefix, int count, int perRow, int x, int y) {
+        for (int i = 0; i < count; ++i)
+            cell(namePrefix + std::to_string(i), x + (i % perRow) * (kCell + 6), y + (i / perRow) * (kCell + 6));
+    }
+    void button(const std::string& name, const std::string& title, int x, int y, const std::string& function) {
+        c.children.push_back(fuipack::buttonChild(p.strings, "btn", id(), name, title, x, y, 80, 28, function));
+    }
+    // As a label (kind 11), the pane's own text is its "title" text.
+    void add(const std::string& itemId, const std::string& name, int objectKind = 9) {
+        p.items.push_back(fuipack::componentItem(p.strings, itemId, name, objectKind, c));
+    }
+};
+
+std::vector<uint8_t> itemWindowPackage() {
+    Package p;
+    p.id = "zrsc0062";
+    p.name = kItemWindowsPackage;
+    p.items.push_back(fuipack::buttonItem(p.strings, "cell", "格子", kCell, kCell, {60, 60, 76, 255}, true));
+    p.items.push_back(fuipack::buttonItem(p.strings, "btn", "按钮", 80, 28, {70, 110, 160, 255}));
+    p.items.push_back(fuipack::buttonItem(p.strings, "close", "关闭", 40, 28, {150, 60, 60, 255}));
+
+    Pane bag(p, "b", "背包", 420, 200);
+    bag.cells("格子", kItemWindowBagCells, 8, 10, 34);
+    bag.text("信息", "", 10, 90, 400, 40, "");
+    bag.button("合成", "合成", 10, 150, "背包/合成按钮");
+    bag.button("英雄背包", "英雄背包", 100, 150, "背包/英雄背包按钮");
+    bag.add("w0", "背包");
+
+    // Equipment slots in two columns of seven at the sides, the character's
+    // texts between them.
+    Pane role(p, "r", "角色", 640, 400);
+    for (int slot = 0; slot < kItemWindowEquipSlots; ++slot)
+        role.cell("装备" + std::to_string(slot), slot < 7 ? 10 : 640 - 10 - kCell, 34 + (slot % 7) * (kCell + 6));
+    role.text("属性", "", 70, 34, 500, 60, "角色/显示属性");
+    role.text("状态", "", 70, 100, 500, 60, "角色/显示状态");
+    role.text("技能", "", 70, 166, 500, 90, "");
+    role.text("称号", "", 70, 262, 500, 60, "");
+    role.button("使用称号", "使用称号", 280, 340, "角色/使用称号");
+    role.add("w1", "角色");
+
+    Pane hero(p, "h", "英雄背包", 420, 160);
+    hero.cells("格子", kItemWindowBagCells, 8, 10, 34);
+    hero.text("信息", "", 10, 90, 400, 40, "");
+    hero.add("w2", "英雄背包");
+
+    // The service titles the popup through its pane's text.
+    Pane wear(p, "a", "", 240, 150);
+    wear.text("title", "", 10, 4, 180, 24, "");
+    wear.cell("物品", 98, 34);
+    wear.text("名称", "", 10, 82, 220, 24, "自动穿戴/穿戴物品名称");
+    wear.button("使用", "使用", 80, 114, "自动穿戴/使用按钮");
+    wear.add("w3", "自动穿戴", 11);
+
+    Pane refine(p, "f", "合成", 240, 150);
+    refine.cells("格子", 3, 3, 45, 34);
+    refine.button("合成", "合成", 80, 100, "合成/合成按钮");
+    refine.add("w4", "合成");
+
+    Pane upgrade(p, "u", "武器升级", 420, 200);
+    upgrade.cell("升级格子", 10, 34);
+    upgrade.text("列表", "", 70, 34, 340, 110, "");
+    upgrade.button("升级", "升级", 10, 150, "武器升级/升级按钮");
+    upgrade.add("w5", "武器升级");
+    return fuipack::writePackage(p);
+}
+
+std::string LuaString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+// The handlers of each module (the Lua table given to zrRegisterBlock).
+struct ModuleText {
+    const char* module;
+    const char* handlers;
+};
+
+const ModuleText kModules[] = {
+    // The bag: the cells after the quick bar, filled from the bag service; the
+    // info line names the items they hold.
+    {"背包/背包窗口", R"LUA({
+    Init = function(win) zrDemoBagCells(win) end,
+    Custom = function(win, event) if event == "onEnter" then zrDemoBagNames(win) end end,
+})LUA"},
+    {"背包/合成按钮", R"LUA({Click = function(obj) ZRBag:SetToggleShowRefine() end})LUA"},
+    {"背包/英雄背包按钮", R"LUA({Click = function(obj) ZRBag:ShowHeroBag() end})LUA"},
+    // The character: worn items in the equipment slots (container 3), the
+    // values, skills and titles as the character service gives them.
+    {"角色/角色窗口", R"LUA({
+    Init = function(win)
+        local pane = win:getContentPane()
+        for slot = 0, g_DemoEquipSlots - 1 do
+            local cell = pane:getChild("装备" .. slot)
+            if cell ~= nil then ZRScript:CreateItemComp(cell, slot, 3) end
+        end
+        zrDemoCharacterTexts(pane)
+    end,
+    Custom = function(win, event) if event == "onEnter" then zrDemoCharacterTexts(win:getContentPane()) end end,
+})LUA"},
+    {"角色/显示属性", R"LUA({UpdateCxx = function(obj) obj:setText(ZRPlayer:GetAttr(0)) end})LUA"},
+    {"角色/显示状态", R"LUA({UpdateCxx = function(obj) obj:setText(ZRPlayer:GetStatus(0)) end})LUA"},
+    // Puts on the first title the player owns.
+    {"角色/使用称号", R"LUA({
+    Click = function(obj)
+        local idx = tonumber(string.match(ZRPlayer:GetTitles(0), '"idx":(%d+)'))
+        if idx == nil or idx == 0 then return end
+        ZRPlayer:SendChangeTitle(idx, false)
+        print("角色：使用称号 " .. idx)
+    end,
+})LUA"},
+    {"英雄/背包窗口", R"LUA({
+    Init = function(win) zrDemoHeroBagCells(win) end,
+    Custom = function(win, event) if event == "onEnter" then zrDemoHeroBagNames(win) end end,
+    UpdateCxx = function(win) zrDemoHeroBagNames(win) end,
+})LUA"},
+    // The quick-equip popup: the service shows and hides it; its frame call
+    // drives the queue and the countdown.
+    {"自动穿戴/自动穿戴窗口", R"LUA({
+    Init = function(win) ZRNewItem:CreateUIItemComp(win:getContentPane():getChild("物品")) end,
+    Update = function(win) ZRNewItem:UpdateData(0, 5) end,
+    Custom = function(win, event) if event == "onExit" then ZRNewItem:OnHideClearData() end end,
+})LUA"},
+    {"自动穿戴/穿戴物品名称",
+     R"LUA({UpdateCxx = function(obj) obj:setText(ZRScript:Vs_GetString("TEMP-自动穿戴-物品名称")) end})LUA"},
+    {"自动穿戴/使用按钮", R"LUA({Click = function(obj) ZRNewItem:UseCurItem() end})LUA"},
+    // Refining: three slots; closing gives their items back to the bag.
+    {"合成/合成窗口", R"LUA({
+    Init = function(win)
+        local pane = win:getContentPane()
+        for i = 0, 2 do
+            local cell = pane:getChild("格子" .. i)
+            if cell ~= nil then ZRRefine:CreateItemComp(cell, i) end
+        end
+        ZRRefine:UpdateItems()
+    end,
+    Update = function(win) ZRRefine:Update(0) end,
+    Custom = function(win, event) if event == "onExit" then ZRRefine:ReturnItemBoxItem() end end,
+})LUA"},
+    {"合成/合成按钮", R"LUA({Click = function(obj) ZRRefine:doRefine() print("合成：请求") end})LUA"},
+    // The weapon upgrade: the list is asked for on opening; the server's
+    // answer updates this module.
+    {"武器升级/武器升级窗口", R"LUA({
+    Init = function(win) ZRUpgradeEquip:CreateItemComp(win:getContentPane():getChild("升级格子")) end,
+    UpdateCxx = function(win)
+        local list = win:getContentPane():getChild("列表")
+        list:setText("武器升级列表 " .. ZRUpgradeEquip:GetEquipVecSize() .. " " .. ZRUpgradeEquip:GetUpdateItemData(0, 9))
+    end,
+    Custom = function(win, event)
+        if event == "onEnter" then ZRUpgradeEquip:ShowRequestData() end
+        if event == "onExit" then ZRUpgradeEquip:BackItem() end
+    end,
+})LUA"},
+    {"武器升级/升级按钮", R"LUA({
+    Click = function(obj)
+        if ZRUpgradeEquip:IsBoxVaild() and ZRUpgradeEquip:IsCanSendUpgradeEquip() then ZRUpgradeEquip:SendUpgradeEquip(1) end
+    end,
+})LUA"},
+};
+
+}  // namespace
+
+const std::vector<ItemWindow>& itemWindows() {
+    static const std::vector<ItemWindow> kWindows = {
+        {"背包", "背包", "背包/背包窗口"},       {"角色", "角色", "角色/角色窗口"},
+        {"英雄背包", "英雄背包", "英雄/背包窗口"}, {"自动穿戴", "自动穿戴", "自动穿戴/自动穿戴窗口"},
+        {"合成", "合成", "合成/合成窗口"},       {"武器升级", "武器升级", "武器升级/武器升级窗口"},
+    };
+    return kWindows;
+}
+
+bool writeItemWindowPackage(const std::string& dir, std::string* error) {
+    const std::filesystem::path path = std::filesystem::path(dir) / (std::string(kItemWindowsPath) + ".fui");
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    const std::vector<uint8_t> bytes = itemWindowPackage();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        if (error) *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> itemWindowModules() {
+    std::vector<std::string> out;
+    for (const ModuleText& m : kModules) out.emplace_back(m.module);
+    return out;
+}
+
+std::string itemWindowModuleScript(const std::string& module) {
+    for (const ModuleText& m : kModules) {
+        if (module != m.module) continue;
+        return "-- UI module " + module + "\nlocal name = " + LuaString(module) + "\nzrRegisterBlock(name, " +
+               m.handlers + ")\nreturn name\n";
+    }
+    return std::string();
+}
+
+std::string itemWindowsManagerScript() {
+    std::string windows;
+    for (const ItemWindow& w : itemWindows())
+        windows += "    {" + LuaString(w.name) + ", " + LuaString(w.module) + ", " + LuaString(w.component) + "},\n";
+    return "\n-- The item and character windows of the package " + std::string(kItemWindowsPackage) +
+           ": window name, module, component.\n"
+           "g_DemoEquipSlots = " + std::to_string(kItemWindowEquipSlots) + "\n"
+           "local kDemoItemWindows = {\n" + windows + "}\n"
+           "function zrDemoDescribeItemWindows()\n"
+           "    if fairygui == nil or fairygui.UIPackage == nil then return false end\n"
+           "    if fairygui.UIPackage:addPackage(" + LuaString(kItemWindowsPath) + ") == nil then return false end\n"
+           "    for _, w in ipairs(kDemoItemWindows) do\n"
+           "        zrDemoScript():SetWindowInfo(w[2], w[1], " + LuaString(kItemWindowsPackage) + ", w[3])\n"
+           "    end\n"
+           "    print(" + LuaString(kItemWindowsLine) + ")\n"
+           "    return true\n"
+           "end\n"
+           "function zrDemoOpenItemWindow(name) ZRScript:ShowWindow(name, 1) end\n"
+           "-- The bag's cells after the quick bar; the names of what they hold.\n"
+           "function zrDemoBagCells(win)\n"
+           "    local pane = win:getContentPane()\n"
+           "    local start = ZRBag:GetIndexStart(false)\n"
+           "    for i = 0, " + std::to_string(kItemWindowBagCells - 1) + " do\n"
+           "        local cell = pane:getChild(\"格子\" .. i)\n"
+           "        if cell ~= nil then ZRBag:CreateBagUIItemComp(cell, start + i, false) end\n"
+           "    end\n"
+           "end\n"
+           "function zrDemoBagNames(win)\n"
+           "    local pane = win:getContentPane()\n"
+           "    local start = ZRBag:GetIndexStart(false)\n"
+           "    ZRBag:RefreshItems(true, true)\n"
+           "    local names = {}\n"
+           "    for i = 0, " + std::to_string(kItemWindowBagCells - 1) + " do\n"
+           "        local item = ZRBag:GetUIItemNameByIndex(start + i)\n"
+           "        if item ~= \"\" then names[#names + 1] = item end\n"
+           "    end\n"
+           "    pane:getChild(\"信息\"):setText(\"背包：\" .. table.concat(names, \"、\"))\n"
+           "end\n"
+           "function zrDemoHeroBagCells(win)\n"
+           "    local pane = win:getContentPane()\n"
+           "    for i = 0, " + std::to_string(kItemWindowBagCells - 1) + " do\n"
+           "        local cell = pane:getChild(\"格子\" .. i)\n"
+           "        if cell ~= nil then ZRHeroBag:CreateHeroBagUIItemComp(cell, i) end\n"
+           "    end\n"
+           "end\n"
+           "function zrDemoHeroBagNames(win)\n"
+           "    ZRHeroBag:RefreshItems()\n"
+           "    local names = {}\n"
+           "    for i = 0, " + std::to_string(kItemWindowBagCells - 1) + " do\n"
+           "        local item = ZRHeroBag:GetUIItemNameByIndex(i)\n"
+           "        if item ~= \"\" then names[#names + 1] = item end\n"
+           "    end\n"
+           "    win:getContentPane():getChild(\"信息\"):setText(\"英雄背包：\" .. table.concat(names, \"、\"))\n"
+           "end\n"
+           "-- The character window's texts: values, state, the first skill page and the titles.\n"
+           "function zrDemoCharacterTexts(pane)\n"
+           "    pane:getChild(\"属性\"):setText(ZRPlayer:GetAttr(0))\n"
+           "    pane:getChild(\"状态\"):setText(ZRPlayer:GetStatus(0))\n"
+           "    pane:getChild(\"技能\"):setText(ZRPlayer:GetMagics(0, 5, 0))\n"
+           "    pane:getChild(\"称号\"):setText(ZRPlayer:GetTitles(0))\n"
+           "end\n";
+}
+
+}  // namespace demoroot

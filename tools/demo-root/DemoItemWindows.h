@@ -1,0 +1,46 @@
+// The demo's item and character windows: one package "演示物品" holding the
+// bag ("背包"), the character and equipment window ("角色"), the hero bag
+// ("英雄背包"), the quick-equip popup ("自动穿戴"), the refine window ("合成")
+// and the weapon upgrade ("武器升级"), and the script modules that fill them
+// through the game's bound services (ZRBag, ZRHeroBag, ZRPlayer, ZRNewItem,
+// ZRRefine, ZRUpgradeEquip, ZRScript). The game scene's entry describes the
+// windows; the client and the scripts show them by name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace demoroot {
+
+// The package: its file below the root (without ".fui") and its name.
+inline constexpr const char* kItemWindowsPath = "GameUI/演示物品";
+inline constexpr const char* kItemWindowsPackage = "演示物品";
+
+// One window: the name the client and the scripts show it by, the package
+// component, and the module its window object belongs to.
+struct ItemWindow {
+    std::string name;
+    std::string component;
+    std::string module;
+};
+const std::vector<ItemWindow>& itemWindows();
+
+// Cells each bag window shows (the bag from its first cell after the quick
+// bar, the hero bag from 0), and the equipment slots of "角色" (0 ..).
+inline constexpr int kItemWindowBagCells = 8;
+inline constexpr int kItemWindowEquipSlots = 14;
+
+// The line the manager prints once the windows are described.
+inline constexpr const char* kItemWindowsLine = "演示物品窗口：已登记 6";
+
+// Writes the package below dir.
+bool writeItemWindowPackage(const std::string& dir, std::string* error);
+// The script UI modules of the windows' objects, in writing order.
+std::vector<std::string> itemWindowModules();
+// The Lua text of one of those modules, empty for any other name.
+std::string itemWindowModuleScript(const std::string& module);
+// The manager's part: `zrDemoDescribeItemWindows()` (run by the game scene's
+// entry) and `zrDemoOpenItemWindow(name)`.
+std::string itemWindowsManagerScript();
+
+}  // namespace demoroot
