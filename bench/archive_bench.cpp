@@ -77,6 +77,41 @@ void BM_DecodeImage(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeImage)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
+// Where the decode's time goes: the same entries decoded to RGBA only (the
+// inflate and the pixel conversion), and the last step alone, the deflate of
+// the RGBA that the decoder's result format asks for.
+void BM_DecodeImageToRgba(benchmark::State& state) {
+    static const DecodeCase cases[] = {{1, 3, 1, 1}, {1, 5, 1, 2}, {1, 6, 1, 3}, {6, 7, 3, 4}};
+    const DecodeCase& c = cases[state.range(0)];
+    std::vector<uint8_t> packed;
+    const std::vector<uint8_t> raw = MakeRaw(c, packed);
+    std::vector<uint8_t> rgba;
+    int16_t w, h, x, y;
+    for (auto _ : state) {
+        if (!RDDecodeImageToRgba(raw, rgba, w, h, x, y)) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(rgba.data());
+    }
+    state.SetLabel("format " + std::to_string(c.format));
+}
+BENCHMARK(BM_DecodeImageToRgba)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_DeflateDecodedRgba(benchmark::State& state) {
+    static const DecodeCase cases[] = {{1, 3, 1, 1}, {1, 5, 1, 2}, {1, 6, 1, 3}, {6, 7, 3, 4}};
+    const DecodeCase& c = cases[state.range(0)];
+    std::vector<uint8_t> packed;
+    const std::vector<uint8_t> raw = MakeRaw(c, packed);
+    std::vector<uint8_t> rgba;
+    int16_t w, h, x, y;
+    if (!RDDecodeImageToRgba(raw, rgba, w, h, x, y)) state.SkipWithError("decode failed");
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        if (!RDZlibCompress(rgba.data(), rgba.size(), out)) state.SkipWithError("deflate failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel("format " + std::to_string(c.format));
+}
+BENCHMARK(BM_DeflateDecodedRgba)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
 // The bare baseline beside it: one zlib inflate call of the same compressed
 // bytes into a buffer that already has room, as BM_BareInflate does.
 void BM_BareInflateImage(benchmark::State& state) {

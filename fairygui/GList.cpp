@@ -33,6 +33,19 @@ const char kRefreshKey[] = "fairygui.GList.refreshVirtualList";
 // list refuses counts above kMaxListItems instead.
 constexpr int kMaxRecords = 1 << 21;
 
+// obj->getResourceURL() == url without building the URL: a virtual list's
+// refill compares every record it may reuse.
+bool HasResourceURL(const GObject* obj, const std::string& url) {
+    const PackageItem* item = obj->getPackageItem();
+    if (item == nullptr || item->owner == nullptr) return url.empty();
+    const std::string& prefix = UIPackage::URL_PREFIX;
+    const std::string& pkg = item->owner->getId();
+    const std::string& id = item->id;
+    return url.size() == prefix.size() + pkg.size() + id.size() && url.compare(0, prefix.size(), prefix) == 0 &&
+           url.compare(prefix.size(), pkg.size(), pkg) == 0 &&
+           url.compare(prefix.size() + pkg.size(), id.size(), id) == 0;
+}
+
 #define GLIST_CHECK(result)       \
     if (!IsLiveComponent(this)) { \
         return result;            \
@@ -1345,7 +1358,7 @@ bool GList::fillLinear(bool force, bool vertical) {
         VirtualItem& ii = _virtualItems[static_cast<size_t>(curIndex)];
         if (ii.object == nullptr || force) {
             if (itemUrlProvider) url = urlForIndex(curIndex);
-            if (ii.object != nullptr && ii.object->getResourceURL() != url) releaseRecordObject(ii);
+            if (ii.object != nullptr && !HasResourceURL(ii.object, url)) releaseRecordObject(ii);
         }
 
         bool render = force;
@@ -1354,7 +1367,7 @@ bool GList::fillLinear(bool force, bool vertical) {
                 for (int j = reuseIndex; j >= oldFirst && j >= 0; --j) {
                     if (j >= records) continue;
                     VirtualItem& ii2 = _virtualItems[static_cast<size_t>(j)];
-                    if (ii2.object != nullptr && ii2.passStamp != _fillPass && ii2.object->getResourceURL() == url) {
+                    if (ii2.object != nullptr && ii2.passStamp != _fillPass && HasResourceURL(ii2.object, url)) {
                         if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
                         ii.object = ii2.object;
                         ii2.object = nullptr;
@@ -1365,7 +1378,7 @@ bool GList::fillLinear(bool force, bool vertical) {
             } else {
                 for (int j = std::max(0, reuseIndex); j <= lastIndex && j < records; ++j) {
                     VirtualItem& ii2 = _virtualItems[static_cast<size_t>(j)];
-                    if (ii2.object != nullptr && ii2.passStamp != _fillPass && ii2.object->getResourceURL() == url) {
+                    if (ii2.object != nullptr && ii2.passStamp != _fillPass && HasResourceURL(ii2.object, url)) {
                         if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
                         ii.object = ii2.object;
                         ii2.object = nullptr;

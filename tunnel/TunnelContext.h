@@ -209,6 +209,10 @@ struct TunnelContext {
     // Tunnel stream.
     TunnelState tunnel;
     std::deque<std::vector<uint8_t>> outgoing;
+    // Buffers of sent messages, reused by the next ones (under outgoingLock):
+    // a 4 KiB message each way would otherwise be an allocation on one thread
+    // freed on another.
+    std::vector<std::vector<uint8_t>> spareOutgoing;
     std::atomic<uint32_t> outgoingLock{0};
     std::unique_ptr<TunnelEvent> tunnelEvent;  // created by the first startWorkers
     std::atomic<TunnelEvent*> tunnelEventReady{nullptr};

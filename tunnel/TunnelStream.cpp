@@ -99,26 +99,42 @@ bool sendAck(TunnelContext& ctx, SharedSocket& sock, bool withClock)
     return trySendFrame(ctx, sock, frame, n) != SendOutcome::Broken;
 }
 
+// Up to a send ring's worth of buffers of at most a frame's size are kept.
+void keepSpare(TunnelContext& ctx, std::vector<uint8_t>& buffer)
+{
+    if (buffer.capacity() == 0 || buffer.capacity() > kFrameMaxLength)
+        return;
+    buffer.clear();
+    try {
+        SpinLock lock(ctx.outgoingLock);
+        if (ctx.spareOutgoing.size() < kSendRing)
+            ctx.spareOutgoing.push_back(std::move(buffer));
+    } catch (...) {
+        // Not kept: the buffer is freed as before.
+    }
+}
+
 void setEvent(TunnelContext& ctx)
 {
     if (TunnelEvent* ev = ctx.tunnelEventReady.load(std::memory_order_acquire))
         ev->set();
 }
 
-std::vector<uint8_t> dataFrameOf(const uint8_t* message, size_t length)
+// Built into the caller's buffer, which the send loop keeps for every frame.
+void dataFrameOf(const uint8_t* message, size_t length, std::vector<uint8_t>& frame)
 {
-    std::vector<uint8_t> frame(length + 3);
+    frame.resize(length + 3);
     putU16(frame.data(), static_cast<uint16_t>(length + 3));
     frame[2] = kFrameData;
     std::memcpy(frame.data() + 3, message, length);
-    return frame;
 }
 
 // A data frame waits for room in the socket buffer (bounded); false when the
 // connection broke or stayed full.
-bool sendDataFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* message, size_t length)
+bool sendDataFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* message, size_t length,
+                   std::vector<uint8_t>& frame)
 {
-    const std::vector<uint8_t> frame = dataFrameOf(message, length);
+    dataFrameOf(message, length, frame);
     const uint64_t t0 = msClock();
     for (;;) {
         const SendOutcome r = trySendFrame(ctx, sock, frame.data(), frame.size());
@@ -134,6 +150,8 @@ bool sendDataFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* messag
 void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
 {
     std::vector<uint8_t> message;
+    std::vector<uint8_t> frame;
+    frame.reserve(kFrameMaxLength);
     while (!ctx.stopping.load() && ctx.tunnelError.load(std::memory_order_acquire) == 0 &&
            tunnelSocket(ctx) == sock) {
         const uint32_t seq = ctx.tunnel.nextSendSequence.load(std::memory_order_acquire);
@@ -151,7 +169,7 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
             slot.inUse.store(1, std::memory_order_release);
             ctx.tunnel.nextSendSequence.store(seq + 1, std::memory_order_release);
             ctx.tunnel.lastSend.store(msClock(), std::memory_order_release);
-            if (!sendDataFrame(ctx, *sock, message.data(), message.size())) {
+            if (!sendDataFrame(ctx, *sock, message.data(), message.size(), frame)) {
                 // A short send leaves a broken stream: end the connection, the
                 // frame stays in the ring for the resume.
                 sock->shutdown();
@@ -214,7 +232,15 @@ int queueTunnelMessage(TunnelContext& ctx, const uint8_t* message, size_t length
     if (message == nullptr || length == 0)
         return 0;
     try {
-        std::vector<uint8_t> copy(message, message + length);
+        std::vector<uint8_t> copy;
+        {
+            SpinLock lock(ctx.outgoingLock);
+            if (!ctx.spareOutgoing.empty()) {
+                copy.swap(ctx.spareOutgoing.back());
+                ctx.spareOutgoing.pop_back();
+            }
+        }
+        copy.assign(message, message + length);
         {
             SpinLock lock(ctx.outgoingLock);
             ctx.outgoing.push_back(std::move(copy));
@@ -237,9 +263,12 @@ bool takeTunnelMessage(TunnelContext& ctx, std::vector<uint8_t>& out)
             node.swap(ctx.outgoing.front());
             ctx.outgoing.pop_front();
         }
-        if (node.empty() || node.size() > kFrameMaxMessage)
+        if (node.empty() || node.size() > kFrameMaxMessage) {
+            keepSpare(ctx, node);
             continue;  // discarded
+        }
         out.swap(node);
+        keepSpare(ctx, node);  // the caller's previous buffer
         return true;
     }
 }
@@ -344,11 +373,12 @@ bool resendFrom(TunnelContext& ctx, int fd, uint32_t r)
     if (!slotHolds(t.slots[r % kSendRing], r))
         return false;
     uint32_t s = r;
+    std::vector<uint8_t> frame;
     for (uint32_t i = 0; i < kSendRing; ++i, ++s) {
         const SendSlot& slot = t.slots[s % kSendRing];
         if (!slotHolds(slot, s))
             break;
-        if (!sendDataFrame(ctx, unowned, slot.copy, slot.length))
+        if (!sendDataFrame(ctx, unowned, slot.copy, slot.length, frame))
             return false;
     }
     return true;

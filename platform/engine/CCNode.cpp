@@ -327,6 +327,7 @@ void Node::childAdded(Node* child, int localZOrder, int tag, const std::string& 
     if (child->_usingNormalizedPosition) {
         child->_position = Vec2(_contentSize.width * child->_normalizedPosition.x,
                                 _contentSize.height * child->_normalizedPosition.y);
+        child->transformCacheStale();
     }
     child->updateCascadeOpacity();
     child->updateCascadeColor();
@@ -683,7 +684,11 @@ AffineTransform Node::planarTransform() const {
 AffineTransform Node::getNodeToParentAffineTransform() const {
     if (_explicitTransformSet || _additionalTransformSet || _rotation3DX != 0.0f || _rotation3DY != 0.0f)
         return NodeAffineFromMat4(getNodeToParentTransform());
-    return planarTransform();
+    if (!_planarCached) {
+        _planarCache = planarTransform();
+        _planarCached = true;
+    }
+    return _planarCache;
 }
 
 Mat4 Node::getNodeToParentTransform() const {
@@ -694,6 +699,7 @@ Mat4 Node::getNodeToParentTransform() const {
 void Node::setAdditionalTransform(const Mat4* additionalTransform) {
     _additionalTransformSet = additionalTransform != nullptr;
     if (additionalTransform != nullptr) _additionalTransform = *additionalTransform;
+    transformCacheStale();
 }
 
 void Node::setAdditionalTransform(const AffineTransform& additionalTransform) {
@@ -731,6 +737,7 @@ Mat4 Node::ownNodeToParentTransform() const {
 void Node::setNodeToParentTransform(const Mat4& transform) {
     _explicitTransform = transform;
     _explicitTransformSet = true;
+    transformCacheStale();
 }
 
 AffineTransform Node::getNodeToParentAffineTransform(Node* ancestor) const {
@@ -760,8 +767,8 @@ AffineTransform Node::getNodeToWorldAffineTransform() const {
     return local.concat(_parent->getNodeToWorldAffineTransform());
 }
 
-thread_local const Node* WorldTransformScope::s_node = nullptr;
-thread_local AffineTransform WorldTransformScope::s_world;
+constinit thread_local const Node* WorldTransformScope::s_node = nullptr;
+constinit thread_local AffineTransform WorldTransformScope::s_world;
 
 WorldTransformScope::WorldTransformScope(const Node* node) : _prevNode(s_node), _prevWorld(s_world) {
     if (node != nullptr) {
@@ -775,11 +782,37 @@ WorldTransformScope::~WorldTransformScope() {
     s_world = _prevWorld;
 }
 
-AffineTransform Node::getWorldToNodeAffineTransform() const { return getNodeToWorldAffineTransform().invert(); }
-
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeAffineTransform().apply(worldPoint);
+AffineTransform Node::getWorldToNodeAffineTransform() const {
+    // getNodeToWorldAffineTransform().invert(), reused while the geometry and
+    // the parent's world transform (bit for bit) are the ones it came from.
+    // Only a planar transform is kept, and every change of the geometry, the
+    // explicit or additional transform or the 3-D turn drops it.
+    const bool hasParent = _parent != nullptr;
+    AffineTransform computedParent;
+    const AffineTransform* parentWorld = &computedParent;
+    if (hasParent) {
+        if (_parent == WorldTransformScope::s_node)
+            parentWorld = &WorldTransformScope::s_world;
+        else
+            computedParent = _parent->getNodeToWorldAffineTransform();
+    }
+    if (_worldInverseCached && _worldInverseHasParent == hasParent &&
+        (!hasParent || TransformBitsEqual(_worldInverseParent, *parentWorld))) {
+        return _worldInverse;
+    }
+    const bool planar =
+        !_explicitTransformSet && !_additionalTransformSet && _rotation3DX == 0.0f && _rotation3DY == 0.0f;
+    const AffineTransform local = getNodeToParentAffineTransform();
+    const AffineTransform inverse = (hasParent ? local.concat(*parentWorld) : local).invert();
+    if (planar) {
+        _worldInverse = inverse;
+        _worldInverseParent = *parentWorld;
+        _worldInverseHasParent = hasParent;
+        _worldInverseCached = true;
+    }
+    return inverse;
 }
+
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
     return getNodeToWorldAffineTransform().apply(nodePoint);

@@ -3,6 +3,7 @@
 // and the enter/exit life cycle that the Director drives.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -327,7 +328,14 @@ protected:
     Scheduler* schedulerIfAny() const;
     ActionManager* actionManagerIfAny() const;
     // Called by every setter of the geometry.
-    void geometryChanged() { _explicitTransformSet = false; }
+    void geometryChanged() {
+        _explicitTransformSet = false;
+        transformCacheStale();
+    }
+    void transformCacheStale() {
+        _planarCached = false;
+        _worldInverseCached = false;
+    }
     void updateCascadeColor();
     void childAdded(Node* child, int localZOrder, int tag, const std::string& name, bool setTag, bool setName);
     void detachChild(Node* child, size_t index, bool cleanup);
@@ -339,6 +347,18 @@ protected:
     void placeNormalizedChildren();
 
     Node* _parent = nullptr;
+    // Hit tests ask every object for its world-to-node transform on each
+    // pointer move: the planar transform is kept until the geometry changes,
+    // the inverse world transform until then too, and only while the parent's
+    // world transform is bit for bit the one it came from, so the values are
+    // the ones computed afresh. Beside _parent: a hit test reads them together.
+    mutable bool _planarCached = false;
+    mutable bool _worldInverseCached = false;
+    mutable bool _worldInverseHasParent = false;
+    mutable AffineTransform _worldInverseParent;
+    mutable AffineTransform _worldInverse;
+    mutable AffineTransform _planarCache;
+    bool _visible = true;
     std::vector<Component*> _components;
     mutable std::vector<Node*> _children;
     mutable bool _childrenDirty = false;
@@ -368,7 +388,6 @@ protected:
     bool _additionalTransformSet = false;
     Mat4 _additionalTransform;
     Mat4 ownNodeToParentTransform() const;
-    bool _visible = true;
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;
     unsigned short _cameraMask = 1;
@@ -414,10 +433,28 @@ public:
 
 private:
     friend class Node;
-    static thread_local const Node* s_node;
-    static thread_local AffineTransform s_world;
+    static constinit thread_local const Node* s_node;
+    static constinit thread_local AffineTransform s_world;
     const Node* _prevNode;
     AffineTransform _prevWorld;
 };
+
+// Bit for bit (so a cached result is the one computed afresh); field by
+// field, as a memcmp reloads a fresh copy in other widths and stalls on it.
+inline bool TransformBitsEqual(const AffineTransform& x, const AffineTransform& y) {
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return ((bits(x.a) ^ bits(y.a)) | (bits(x.b) ^ bits(y.b)) | (bits(x.c) ^ bits(y.c)) | (bits(x.d) ^ bits(y.d)) |
+            (bits(x.tx) ^ bits(y.tx)) | (bits(x.ty) ^ bits(y.ty))) == 0;
+}
+
+// A hit test asks each child of a container inside the container's scope:
+// the child's kept inverse answers when the scope's transform is the one it
+// came from (else the full path, which also refreshes it).
+inline Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    if (_worldInverseCached && _worldInverseHasParent && _parent != nullptr && _parent == WorldTransformScope::s_node) {
+        if (TransformBitsEqual(_worldInverseParent, WorldTransformScope::s_world)) return _worldInverse.apply(worldPoint);
+    }
+    return getWorldToNodeAffineTransform().apply(worldPoint);
+}
 
 }  // namespace cocos2d

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/CCActionInterval.h"
@@ -234,6 +235,91 @@ TEST(NodeExtras, WorldTransformTopDownAndScopedAlike) {
     // Gone with the scope: a moved parent is seen at once.
     mid->setPosition(100, 100);
     EXPECT_NE(leaf->getNodeToWorldAffineTransform(), expected);
+    root->release();
+}
+
+// The world-to-node transform a hit test reuses is, after every kind of
+// change, bit for bit the one computed afresh from the node's own transform
+// and its parent's world transform, with or without a scope.
+TEST(NodeExtras, KeptWorldInverseFollowsEveryChange) {
+    Node* root = held(Node::create());
+    Node* mid = Node::create();
+    Node* leaf = Node::create();
+    Node* other = Node::create();
+    root->setPosition(3, 4);
+    mid->setPosition(10, 20);
+    mid->setRotation(30);
+    leaf->setPosition(5, 6);
+    other->setScale(2);
+    root->addChild(mid);
+    root->addChild(other);
+    mid->addChild(leaf);
+    const Vec2 world(31.5f, -12.25f);
+    const auto fresh = [&] { return leaf->getNodeToWorldAffineTransform().invert().apply(world); };
+    // The 4x4 path keeps nothing: a stale planar transform shows against it.
+    const auto checkAgainstMatrices = [&] {
+        const Mat4 inv = leaf->getWorldToNodeTransform();
+        const Vec2 got = leaf->convertToNodeSpace(world);
+        EXPECT_NEAR(got.x, inv.m[0] * world.x + inv.m[4] * world.y + inv.m[12], 1e-3f);
+        EXPECT_NEAR(got.y, inv.m[1] * world.x + inv.m[5] * world.y + inv.m[13], 1e-3f);
+    };
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        if (leaf->getRotation3D().x == 0.0f) checkAgainstMatrices();
+        for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first kept
+            EXPECT_EQ(leaf->convertToNodeSpace(world), fresh());
+            const WorldTransformScope scope(mid);
+            EXPECT_EQ(leaf->convertToNodeSpace(world), fresh());
+        }
+    };
+    Mat4 explicitMat;
+    explicitMat.m[0] = 2;
+    explicitMat.m[5] = 3;
+    explicitMat.m[12] = 7;
+    Mat4 additional;
+    additional.m[12] = -4;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"start", [] {}},
+        {"position", [&] { leaf->setPosition(8, -2); }},
+        {"scale", [&] { leaf->setScale(1.5f, 0.5f); }},
+        {"rotation", [&] { leaf->setRotation(45); }},
+        {"skew", [&] { leaf->setSkewX(10); }},
+        {"anchor", [&] { leaf->setAnchorPoint(Vec2(0.5f, 0.5f)); }},
+        {"size moves the anchor", [&] { leaf->setContentSize(Size(40, 10)); }},
+        {"ignore anchor", [&] { leaf->setIgnoreAnchorPointForPosition(true); }},
+        {"parent moved", [&] { mid->setPosition(-30, 12); }},
+        {"grandparent turned", [&] { root->setRotation(-15); }},
+        {"explicit transform", [&] { leaf->setNodeToParentTransform(explicitMat); }},
+        {"geometry again", [&] { leaf->setPositionX(1); }},
+        {"additional transform", [&] { leaf->setAdditionalTransform(&additional); }},
+        {"additional removed", [&] { leaf->setAdditionalTransform(nullptr); }},
+        {"3-D turn", [&] { leaf->setRotation3D(Vec3(20, 0, 5)); }},
+        {"3-D turn undone", [&] { leaf->setRotation3D(Vec3(0, 0, 5)); }},
+        {"normalized position", [&] { mid->setContentSize(Size(50, 60)); leaf->setNormalizedPosition(Vec2(0.5f, 0.25f)); }},
+        {"parent resized", [&] { mid->setContentSize(Size(80, 20)); }},
+        {"moved to another parent", [&] {
+             leaf->retain();
+             leaf->removeFromParent();
+             other->addChild(leaf);
+             leaf->release();
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        if (leaf->getParent() == other) {
+            SCOPED_TRACE(step.name);
+            checkAgainstMatrices();
+            EXPECT_EQ(leaf->convertToNodeSpace(world), fresh());
+            const WorldTransformScope scope(other);
+            EXPECT_EQ(leaf->convertToNodeSpace(world), fresh());
+        } else {
+            check(step.name);
+        }
+    }
     root->release();
 }
 

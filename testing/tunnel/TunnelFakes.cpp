@@ -520,8 +520,8 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
     auto sendData = [&](const std::vector<uint8_t>& message) {
         const uint32_t seq = m_nextSeq++;
         std::vector<uint8_t> f = frameOf(3, message);
-        m_sentFrames[seq] = f;
         out.insert(out.end(), f.begin(), f.end());
+        m_sentFrames[seq] = std::move(f);
     };
     auto ack = [&](bool withClock, uint64_t clock) {
         std::vector<uint8_t> body(withClock ? 12 : 4, 0);
