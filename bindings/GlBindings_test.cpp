@@ -195,20 +195,64 @@ TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
     };
     now.init(0.0f);
     now.func = [&] { order += "0;"; };
-    RendererAddCommand(&renderer, &late);
-    RendererAddCommand(&renderer, &early);
-    RendererAddCommand(&renderer, &now);
+    renderer.addCommand(&late);
+    renderer.addCommand(&early);
+    renderer.addCommand(&now);
     EXPECT_EQ(order, "0;");
-    EXPECT_EQ(RendererQueuedCommandCount(&renderer), 2u);
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 2u);
     {
         CustomCommand gone;
         gone.init(9.0f);
         gone.func = [&] { order += "never"; };
-        RendererAddCommand(&renderer, &gone);
+        renderer.addCommand(&gone);
     }
     renderer.endFrame();
     EXPECT_EQ(order, "0;2:75");
     EXPECT_EQ(director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), depth);
+}
+
+// The recording renderer keeps a GLNode's command where it ran: a node of
+// global Z 0 among the quads in visiting order, nodes above 0 after every
+// quad in global Z order (equal orders in arrival order), each with the
+// node's transform and its handler called right then.
+TEST_F(GlBindingsTest, RecordingRendererKeepsGlNodeCommandsInGlobalOrder) {
+    run("order = '' root = cc.Node:create() root:retain() "
+        "local function gl(name, z, x) local n = cc.GLNode:create() n:setGlobalZOrder(z) n:setPosition(x, 1) "
+        "  n:registerScriptDrawHandler(function(t) order = order .. name .. t[13] .. ';' end) return n end "
+        "local function quad(x) local q = cc.LayerColor:create({r = 255, g = 0, b = 0, a = 255}, 4, 4) "
+        "  q:setPosition(x, 0) return q end "
+        "root:addChild(gl('high', 3, 30)) root:addChild(quad(10)) root:addChild(gl('zero', 0, 5)) "
+        "root:addChild(gl('one', 1, 40)) root:addChild(quad(20)) root:addChild(gl('alsoOne', 1, 50))");
+    lua_getglobal(L, "root");
+    auto* root = static_cast<Node*>(tolua_tousertype(L, -1, nullptr));
+    lua_settop(L, 0);
+    ASSERT_NE(root, nullptr);
+    RecordingRenderer renderer;
+    renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    root->visit(&renderer, AffineTransform::IDENTITY);
+    EXPECT_EQ(text("order"), "zero5;");
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 3u);
+    renderer.endFrame();
+    EXPECT_EQ(text("order"), "zero5;one40;alsoOne50;high30;");
+    // Quads are told apart by their left edge, commands by Z and x.
+    std::string seen;
+    for (const RecordingRenderer::Command& c : renderer.getCommands()) {
+        if (c.type == RecordingRenderer::CommandType::QUAD)
+            seen += "Q" + std::to_string(static_cast<int>(c.bounds().getMinX())) + " ";
+        if (c.type == RecordingRenderer::CommandType::CUSTOM)
+            seen += "C" + std::to_string(static_cast<int>(c.globalOrder)) + "@" +
+                    std::to_string(static_cast<int>(c.transform.m[12])) + " ";
+    }
+    EXPECT_EQ(seen, "Q10 C0@5 Q20 C1@40 C1@50 C3@30 ");
+    ASSERT_EQ(renderer.getCustomCommands().size(), 4u);
+    EXPECT_NE(renderer.getCustomCommands()[0].custom, nullptr);
+    // A new frame drops commands that never ran; nothing runs twice.
+    root->visit(&renderer, AffineTransform::IDENTITY);
+    renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    renderer.endFrame();
+    EXPECT_EQ(renderer.getCustomCommands().size(), 0u);
+    EXPECT_EQ(text("order"), "zero5;one40;alsoOne50;high30;zero5;");
+    run("root:release()");
 }
 
 // Real pixels: a red triangle through "gl", then the renderer's own quad

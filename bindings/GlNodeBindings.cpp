@@ -49,7 +49,7 @@ void GLNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     _customCommand.init(_globalZOrder);
     _customCommand.setTransform(transform);
     _customCommand.func = [this, transform, flags] { callDrawHandler(transform, flags); };
-    RendererAddCommand(renderer, &_customCommand);
+    renderer->addCommand(&_customCommand);
 }
 
 void GLNode::callDrawHandler(const Mat4& transform, uint32_t flags) {

@@ -1,6 +1,6 @@
 // A render command that runs a function of the caller when the renderer
-// reaches it (drawing with OpenGL directly, e.g. a script's draw handler),
-// and the queue of such commands each renderer keeps.
+// reaches it (drawing with OpenGL directly, e.g. a script's draw handler).
+// Renderer::addCommand takes it (CCRenderer.h).
 //
 // Order: a command of global Z 0 or below runs at once, after what the
 // renderer has batched, so it keeps its place among the nodes drawn in
@@ -10,7 +10,6 @@
 // it runs; the GL renderer puts its own state back after each command.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 
 #include "engine/CCMathTypes.h"
@@ -36,24 +35,15 @@ public:
 
     std::function<void()> func;
 
+    // Runs func with the transform on the director's model-view stack; what
+    // func pushes and leaves, or pops below it, stays with the command.
+    void execute();
+
 private:
-    friend void RendererAddCommand(Renderer* renderer, CustomCommand* command);
-    friend void RendererForgetCommand(Renderer* renderer, CustomCommand* command);
-    friend void RendererDropCommands(Renderer* renderer);
-    friend void RendererRunQueuedCommands(Renderer* renderer);
+    friend class Renderer;
     float _globalOrder = 0.0f;
     Mat4 _transform;
     Renderer* _queuedIn = nullptr;
 };
-
-// The renderer's addCommand: runs or queues the command as told above.
-void RendererAddCommand(Renderer* renderer, CustomCommand* command);
-// Drops a command that has not run yet.
-void RendererForgetCommand(Renderer* renderer, CustomCommand* command);
-size_t RendererQueuedCommandCount(Renderer* renderer);
-// The renderers call these: a new frame (or the renderer's end) drops what
-// is left; the end of the frame and a pixel read run what waits.
-void RendererDropCommands(Renderer* renderer);
-void RendererRunQueuedCommands(Renderer* renderer);
 
 }  // namespace cocos2d

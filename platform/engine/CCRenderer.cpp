@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/CCCustomCommand.h"
+#include "engine/CCGLEntries.h"
 #include "engine/CCGLProgram.h"
 #include "engine/CCLog.h"
 #include "engine/CCTexture2D.h"
@@ -48,11 +49,11 @@ constexpr float kUntexturedCoord = -2.0f;
 
 // ---------------------------------------------------------------- Renderer
 
-Renderer::~Renderer() { RendererDropCommands(this); }
+Renderer::~Renderer() { dropQueuedCommands(); }
 
 void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
     // Commands left from a frame that never ended are not run a frame late.
-    RendererDropCommands(this);
+    dropQueuedCommands();
     _designSize = designSize;
     _viewport = viewport;
     _scissorStack.clear();
@@ -63,8 +64,47 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
 
 void Renderer::endFrame() {
     flush();
-    RendererRunQueuedCommands(this);
+    runQueuedCommands();
     flush();
+}
+
+void Renderer::addCommand(CustomCommand* command) {
+    if (command == nullptr) return;
+    if (command->_queuedIn != nullptr) command->_queuedIn->removeCommand(command);
+    if (command->getGlobalOrder() <= 0.0f) {
+        runCommand(command);
+        return;
+    }
+    auto at = std::upper_bound(_queuedCommands.begin(), _queuedCommands.end(), command,
+                               [](const CustomCommand* a, const CustomCommand* b) {
+                                   return a->getGlobalOrder() < b->getGlobalOrder();
+                               });
+    _queuedCommands.insert(at, command);
+    command->_queuedIn = this;
+}
+
+void Renderer::removeCommand(CustomCommand* command) {
+    auto found = std::find(_queuedCommands.begin(), _queuedCommands.end(), command);
+    if (found == _queuedCommands.end()) return;
+    _queuedCommands.erase(found);
+    command->_queuedIn = nullptr;
+}
+
+void Renderer::runCommand(CustomCommand* command) { command->execute(); }
+
+void Renderer::runQueuedCommands() {
+    // Taken one by one: a command may queue or drop others while it runs.
+    while (!_queuedCommands.empty()) {
+        CustomCommand* c = _queuedCommands.front();
+        _queuedCommands.erase(_queuedCommands.begin());
+        c->_queuedIn = nullptr;
+        runCommand(c);
+    }
+}
+
+void Renderer::dropQueuedCommands() {
+    for (CustomCommand* c : _queuedCommands) c->_queuedIn = nullptr;
+    _queuedCommands.clear();
 }
 
 namespace {
@@ -396,7 +436,7 @@ void GLRenderer::endFrame() { Renderer::endFrame(); }
 std::vector<uint8_t> GLRenderer::readPixels(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxReadDimension || height > kMaxReadDimension) return {};
     flush();
-    RendererRunQueuedCommands(this);
+    runQueuedCommands();
     flush();
     glFinish();
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -458,6 +498,51 @@ void GLRenderer::applyStencil() {
     glStencilOp(glOp(st.fail), glOp(st.depthFail), glOp(st.pass));
     const GLboolean c = st.colorWrite ? GL_TRUE : GL_FALSE;
     glColorMask(c, c, c, c);
+}
+
+void GLRenderer::runCommand(CustomCommand* command) {
+    if (!command->func) return;
+    flush();
+    GLint framebuffer = 0, texture = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    command->execute();
+    restoreStateAfterCommand(framebuffer, texture);
+}
+
+void GLRenderer::restoreStateAfterCommand(int framebuffer, int texture) {
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    GLint attribs = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attribs);
+    for (GLint i = 0; i < attribs; ++i) glDisableVertexAttribArray(static_cast<GLuint>(i));
+    GL::resetVertexAttribCache();
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glLineWidth(1.0f);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glViewport(static_cast<GLint>(_viewport.origin.x), static_cast<GLint>(_viewport.origin.y),
+               static_cast<GLsizei>(_viewport.size.width), static_cast<GLsizei>(_viewport.size.height));
+    // Scissor and stencil as the renderer has them.
+    applyScissor();
+    applyStencil();
 }
 
 int GLRenderer::getStencilBits() const {
@@ -599,6 +684,24 @@ std::vector<RecordingRenderer::Command> RecordingRenderer::getTriangles() const 
         if (c.type == CommandType::TRIANGLES) out.push_back(c);
     }
     return out;
+}
+
+std::vector<RecordingRenderer::Command> RecordingRenderer::getCustomCommands() const {
+    std::vector<Command> out;
+    for (const Command& c : _commands) {
+        if (c.type == CommandType::CUSTOM) out.push_back(c);
+    }
+    return out;
+}
+
+void RecordingRenderer::runCommand(CustomCommand* command) {
+    Command c;
+    c.type = CommandType::CUSTOM;
+    c.custom = command;
+    c.globalOrder = command->getGlobalOrder();
+    c.transform = command->getTransform();
+    _commands.push_back(std::move(c));
+    Renderer::runCommand(command);
 }
 
 std::vector<RecordingRenderer::Command> RecordingRenderer::getQuads() const {

@@ -14,10 +14,12 @@
 
 #include "engine/CCBlendFunc.h"
 #include "engine/CCGeometry.h"
+#include "engine/CCMathTypes.h"
 #include "engine/CCTypes.h"
 
 namespace cocos2d {
 
+class CustomCommand;
 class GLProgram;
 class Texture2D;
 
@@ -117,6 +119,15 @@ public:
     GLProgram* getDrawProgram() const { return _drawProgram; }
     const BlendFunc& getDrawBlend() const { return _drawBlend; }
 
+    // Custom commands (CCCustomCommand.h): global Z 0 or below runs at once,
+    // after what is batched; above 0 waits for the end of the frame (or a
+    // pixel read) and runs in global Z order, equal orders in arrival order.
+    // The command is not retained: it takes itself off the queue when it goes.
+    void addCommand(CustomCommand* command);
+    // Takes back a command that has not run yet.
+    void removeCommand(CustomCommand* command);
+    size_t getQueuedCommandCount() const { return _queuedCommands.size(); }
+
     // Sends everything batched so far.
     virtual void flush() = 0;
     virtual void endFrame();
@@ -135,6 +146,14 @@ public:
 protected:
     virtual void applyScissor() = 0;
     virtual void applyStencil() = 0;
+    // Runs one custom command's function with its transform on the
+    // model-view stack.
+    virtual void runCommand(CustomCommand* command);
+    // The queued commands in order; a command may queue or drop others
+    // while it runs.
+    void runQueuedCommands();
+    // Forgets the queued commands without running them.
+    void dropQueuedCommands();
     // World rectangle -> framebuffer pixels, rounded outwards.
     void worldToPixels(const Rect& world, int& x, int& y, int& w, int& h) const;
 
@@ -146,6 +165,8 @@ protected:
     unsigned int _quads = 0;
     GLProgram* _drawProgram = nullptr;  // not retained: valid while the drawing node lives
     BlendFunc _drawBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    // Commands above global Z 0, sorted by it.
+    std::vector<CustomCommand*> _queuedCommands;
 };
 
 // OpenGL 2.1 / GLSL 1.20. Needs a current context for its whole life (create it
@@ -175,8 +196,12 @@ public:
 protected:
     void applyScissor() override;
     void applyStencil() override;
+    // Flushes first; afterwards puts back the GL state the batches rely on.
+    void runCommand(CustomCommand* command) override;
 
 private:
+    // The state a command may have changed that the batches do not set again.
+    void restoreStateAfterCommand(int framebuffer, int texture);
     struct Vertex {
         float x, y;
         float u, v;
@@ -203,7 +228,7 @@ private:
 // Keeps every command instead of drawing; readPixels returns nothing.
 class RecordingRenderer : public Renderer {
 public:
-    enum class CommandType { CLEAR, QUAD, SCISSOR, STENCIL, TRIANGLES };
+    enum class CommandType { CLEAR, QUAD, SCISSOR, STENCIL, TRIANGLES, CUSTOM };
 
     struct Command {
         CommandType type = CommandType::QUAD;
@@ -224,6 +249,11 @@ public:
         std::vector<Color4B> colors;
         std::vector<Tex2F> uvs;
         std::vector<uint16_t> indices;
+        // CUSTOM: the command (not retained: compare, don't dereference
+        // later), its global Z order and transform, recorded when it runs.
+        const CustomCommand* custom = nullptr;
+        float globalOrder = 0.0f;
+        Mat4 transform;
         // Axis-aligned bounds of the corners, for easy checks.
         Rect bounds() const;
     };
@@ -241,6 +271,8 @@ public:
     std::vector<Command> getQuads() const;
     // Only the TRIANGLES commands, in drawing order.
     std::vector<Command> getTriangles() const;
+    // Only the CUSTOM commands, in the order they ran.
+    std::vector<Command> getCustomCommands() const;
     void clearCommands() { _commands.clear(); }
     // beginFrame forgets the previous frame's commands unless told to keep them.
     void setKeepAcrossFrames(bool keep) { _keepAcrossFrames = keep; }
@@ -248,6 +280,9 @@ public:
 protected:
     void applyScissor() override;
     void applyStencil() override;
+    // Records the command, then runs it (what it draws through the renderer
+    // is recorded after it).
+    void runCommand(CustomCommand* command) override;
 
 private:
     // A TRIANGLES command with empty lists, reusing the buffers of an earlier

@@ -94,6 +94,135 @@ bool writeDemoUiFiles(const std::string& dir, std::string* error) {
     return true;
 }
 
+// ---------------------------------------------------------------- GL block
+
+const DemoUiTriangle& demoUiTriangle() {
+    static const DemoUiTriangle kTriangle;
+    return kTriangle;
+}
+
+std::string demoUiCaption() {
+    std::string text;
+    for (const char* word : kDemoUiCaptionWords) text += (text.empty() ? "" : " ") + std::string(word);
+    return text;
+}
+
+namespace {
+
+// `zrDemoUiGl(holder, height)`: the turning triangle of a GLNode's draw
+// handler and, under it, the old-style caption.
+std::string demoUiGlScript() {
+    const DemoUiTriangle& t = demoUiTriangle();
+    std::string words;
+    for (const char* word : kDemoUiCaptionWords) words += "    parts:addObject(CCString:create(\"" + std::string(word) + "\"))\n";
+    const auto unit = [](int c) { return std::to_string(c) + " / 255"; };
+    return "-- The turning triangle: the node's draw handler gets the node's transform\n"
+           "-- (16 numbers) and draws with a program and a buffer of its own through\n"
+           "-- \"gl\", made on its first call; design units become clip space by u_scale.\n"
+           "local kDemoUiGlVertex = [[\n"
+           "attribute vec2 a_pos;\n"
+           "uniform mat4 u_mv;\n"
+           "uniform vec2 u_scale;\n"
+           "void main()\n"
+           "{\n"
+           "    vec4 p = u_mv * vec4(a_pos, 0.0, 1.0);\n"
+           "    gl_Position = vec4(p.xy * u_scale - 1.0, 0.0, 1.0);\n"
+           "}\n"
+           "]]\n"
+           "local kDemoUiGlFragment = [[\n"
+           "uniform vec4 u_colour;\n"
+           "void main()\n"
+           "{\n"
+           "    gl_FragColor = u_colour;\n"
+           "}\n"
+           "]]\n"
+           "local GL_VERTEX_SHADER, GL_FRAGMENT_SHADER, GL_COMPILE_STATUS, GL_LINK_STATUS = 0x8B31, 0x8B30, 0x8B81, 0x8B82\n"
+           "local GL_ARRAY_BUFFER, GL_STATIC_DRAW, GL_FLOAT, GL_TRIANGLES = 0x8892, 0x88E4, 0x1406, 4\n"
+           "local GL_SCISSOR_TEST, GL_STENCIL_TEST = 0x0C11, 0x0B90\n"
+           "local function zrDemoUiShader(kind, source)\n"
+           "    local shader = gl._createShader(kind)\n"
+           "    gl._shaderSource(shader, source)\n"
+           "    gl._compileShader(shader)\n"
+           "    if gl._getShaderParameter(shader, GL_COMPILE_STATUS) == 0 then\n"
+           "        print(\"demo ui gl: shader \" .. gl._getShaderInfoLog(shader))\n"
+           "    end\n"
+           "    return shader\n"
+           "end\n"
+           "function zrDemoUiGl(holder, height)\n"
+           "    if cc.GLNode == nil or gl == nil then return end\n"
+           "    local node = cc.GLNode:create()\n"
+           "    node:setName(\"zrDemoUiGl\"):setPosition(" + std::to_string(t.centreX) + ", height - " +
+           std::to_string(t.centreY) + ")\n"
+           "    local size = cc.Director:getInstance():getWinSize()\n"
+           "    local program, buffer, mv, scale, colour, pos\n"
+           "    node:registerScriptDrawHandler(function(transform)\n"
+           "        if program == nil then\n"
+           "            program = gl._createProgram()\n"
+           "            local vs = zrDemoUiShader(GL_VERTEX_SHADER, kDemoUiGlVertex)\n"
+           "            local fs = zrDemoUiShader(GL_FRAGMENT_SHADER, kDemoUiGlFragment)\n"
+           "            gl._attachShader(program, vs)\n"
+           "            gl._attachShader(program, fs)\n"
+           "            gl._linkProgram(program)\n"
+           "            gl._deleteShader(vs)\n"
+           "            gl._deleteShader(fs)\n"
+           "            if gl._getProgramParameter(program, GL_LINK_STATUS) == 0 then\n"
+           "                print(\"demo ui gl: program \" .. gl._getProgramInfoLog(program))\n"
+           "            end\n"
+           "            mv = gl._getUniformLocation(program, \"u_mv\")\n"
+           "            scale = gl._getUniformLocation(program, \"u_scale\")\n"
+           "            colour = gl._getUniformLocation(program, \"u_colour\")\n"
+           "            pos = gl._getAttribLocation(program, \"a_pos\")\n"
+           "            -- One corner up, the others 120 degrees on.\n"
+           "            local corners = {}\n"
+           "            for k = 0, 2 do\n"
+           "                local a = math.rad(90 + 120 * k)\n"
+           "                corners[#corners + 1] = " + std::to_string(t.radius) + " * math.cos(a)\n"
+           "                corners[#corners + 1] = " + std::to_string(t.radius) + " * math.sin(a)\n"
+           "            end\n"
+           "            buffer = gl._createBuffer()\n"
+           "            gl._bindBuffer(GL_ARRAY_BUFFER, buffer)\n"
+           "            gl.bufferData(GL_ARRAY_BUFFER, #corners, corners, GL_STATIC_DRAW)\n"
+           "        end\n"
+           "        if pos < 0 then return end\n"
+           "        -- The state it relies on: no clip or stencil test of other nodes.\n"
+           "        gl.disable(GL_SCISSOR_TEST)\n"
+           "        gl.disable(GL_STENCIL_TEST)\n"
+           "        gl._useProgram(program)\n"
+           "        gl.uniformMatrix4fv(mv, false, 16, transform)\n"
+           "        gl.uniform2f(scale, 2 / size.width, 2 / size.height)\n"
+           "        gl.uniform4f(colour, " + unit(t.colour.r) + ", " + unit(t.colour.g) + ", " + unit(t.colour.b) +
+           ", 1)\n"
+           "        gl._bindBuffer(GL_ARRAY_BUFFER, buffer)\n"
+           "        gl.enableVertexAttribArray(pos)\n"
+           "        gl.vertexAttribPointer(pos, 2, GL_FLOAT, false, 0, 0)\n"
+           "        gl.drawArrays(GL_TRIANGLES, 0, 3)\n"
+           "    end)\n"
+           "    -- Kept while the scene lives: the handler goes with the script's object.\n"
+           "    zrDemoUiGlNode = node\n"
+           "    node:runAction(cc.RepeatForever:create(cc.RotateBy:create(" + DemoUiSeconds(t.turnSeconds) +
+           ", 360)))\n"
+           "    holder:addChild(node)\n"
+           "    -- The caption, the old way: an array of string values and a TTF label.\n"
+           "    if CCArray == nil or cc.LabelTTF == nil then return end\n"
+           "    local parts = CCArray:create()\n" +
+           words +
+           "    local text = \"\"\n"
+           "    for i = 0, parts:count() - 1 do\n"
+           "        local word = parts:objectAtIndex(i):getCString()\n"
+           "        text = text == \"\" and word or text .. \" \" .. word\n"
+           "    end\n"
+           "    local caption = cc.LabelTTF:create(text, \"WenQuanYi Micro Hei\", 20)\n"
+           "    if caption == nil then return end\n"
+           "    caption:setName(\"zrDemoUiCaption\")\n"
+           "    caption:setPosition(" + std::to_string(t.centreX) + ", height - " +
+           std::to_string(t.centreY + kDemoUiCaptionBelow) + ")\n"
+           "    holder:addChild(caption)\n"
+           "    print(\"" + kDemoUiCaptionPrefix + "\" .. caption:getString())\n"
+           "end\n";
+}
+
+}  // namespace
+
 std::string demoUiManagerScript() {
     const DemoUiBanner& b = demoUiBanner();
     const DemoUiSprite& s = demoUiSprite();
@@ -180,9 +309,10 @@ std::string demoUiManagerScript() {
            ")\n"
            "        holder:addChild(map)\n"
            "    end\n"
+           "    zrDemoUiGl(holder, height)\n"
            "    print(\"demo ui\", banner ~= nil, label ~= nil, sprite ~= nil, map ~= nil)\n"
            "end\n" +
-           n;
+           demoUiGlScript() + n;
 }
 
 std::string demoUiModuleScript() {

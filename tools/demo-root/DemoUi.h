@@ -52,6 +52,28 @@ inline constexpr int kDemoUiMapX = 122, kDemoUiMapBottom = 420;
 // The UI module whose frame handler shows the scenario's nodes in the login scene.
 inline constexpr const char* kDemoUiModule = "登录界面/登录面板";
 
+// The triangle a GLNode draws from its Lua draw handler through the table
+// "gl" (a program, a buffer and a draw call of the script's own): an
+// equilateral triangle of this circumradius about its centre (design pixels,
+// y from the top), one corner up while unturned, in one colour. The node
+// turns clockwise, a full circle every turnSeconds.
+struct DemoUiTriangle {
+    int centreX = 800, centreY = 250;
+    int radius = 44;
+    DemoRgb colour{220, 40, 210};
+    double turnSeconds = 2.0;
+};
+const DemoUiTriangle& demoUiTriangle();
+
+// The caption under the triangle, made by an old-style script: a CCArray of
+// CCString values joined by spaces into a cc.LabelTTF; the script prints
+// kDemoUiCaptionPrefix followed by the caption's text.
+inline constexpr const char* kDemoUiCaptionWords[] = {"gl", "三角形", "每2秒一圈"};
+inline constexpr const char* kDemoUiCaptionPrefix = "demo ui caption: ";
+inline constexpr int kDemoUiCaptionBelow = 70;  // its centre this far below the triangle's
+// The caption's text.
+std::string demoUiCaption();
+
 // Writes the picture, the tileset picture and the map below dir.
 bool writeDemoUiFiles(const std::string& dir, std::string* error);
 // The manager's part: `zrDemoUiShow(obj)`, which adds the nodes to the
