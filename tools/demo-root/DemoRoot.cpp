@@ -5,6 +5,7 @@
 
 #include "DemoCcui.h"
 #include "DemoNotice.h"
+#include "DemoTradeWindows.h"
 #include "DemoUi.h"
 #include "ItemTables.h"
 
@@ -119,6 +120,8 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     // Scenario "ccui": the pictures of its widgets.
     if (!writeDemoCcuiFiles(dir, error)) return false;
     if (!writeScripts(dir, functions, error, options.scenario.empty() ? "demo" : options.scenario)) return false;
+    // The market and guild windows, their scripts, and the mall's payment stub address.
+    if (!writeTradeWindows(dir, options.httpPort, error)) return false;
     if (!options.writableDir.empty() && !writeRememberedLogin(options.writableDir, error)) return false;
     return true;
 }

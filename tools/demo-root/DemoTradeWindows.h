@@ -1,0 +1,42 @@
+// The demo's market, guild and social windows: one package "演示交易" with
+// the auction house ("拍卖行"), the consignment market ("寄售交易"), the mall
+// ("商城"), the guild window ("行会") with its workshop, and the friends,
+// team and mail panels, and the script modules that fill them through the
+// game's bound services (ZRAuction, ZRTrade, ZRMall, ZRGuild, ZRRelation,
+// ZRTeam, ZRMail, ZRScript). The modules describe their windows when they
+// load; the server and the scripts show them by name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace demoroot {
+
+// The package: its file below the root (without ".fui") and its name.
+inline constexpr const char* kTradeWindowsPath = "GameUI/演示交易";
+inline constexpr const char* kTradeWindowsPackage = "演示交易";
+
+// One window: the name the client and the scripts show it by (also its
+// component), and the module its window object belongs to.
+struct TradeWindow {
+    std::string name;
+    std::string module;
+};
+const std::vector<TradeWindow>& tradeWindows();
+
+// Every list row holds the children "图标" (a loader), "名称" and "信息".
+// The icons are the package's pictures "图标0" .. "图标3", one colour each.
+inline constexpr int kTradeWindowIcons = 4;
+
+// Writes the package, its pictures and the windows' script modules below dir.
+// The mall's recharge and pay buttons talk to the payment stub on
+// 127.0.0.1:httpPort (none when httpPort is 0).
+bool writeTradeWindows(const std::string& dir, int httpPort, std::string* error);
+
+// The Lua text of one of the windows' modules (its name below
+// Data/Script/Block, without ".lua"), empty for any other name.
+std::string tradeWindowModuleScript(const std::string& module, int httpPort);
+// The module names, in writing order.
+std::vector<std::string> tradeWindowModules();
+
+}  // namespace demoroot
