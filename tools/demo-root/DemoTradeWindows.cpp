@@ -170,6 +170,20 @@ std::vector<uint8_t> tradePackage() {
              {p.text("行会名", 20, 40, 440, 24), p.text("公告", 20, 68, 440, 60, "行会/公告", true),
               p.text("成员", 20, 134, 200, 24), p.list("成员列表", 20, 160, 440, 130, "行会/成员列表"),
               p.text("制作", 20, 296, 200, 24), p.list("制作列表", 20, 322, 440, 100, "行会/行会制作")});
+    p.window("好友", 480, 330,
+             {p.text("好友", 20, 36, 200, 24), p.list("好友列表", 20, 60, 440, 90, "好友/好友列表"),
+              p.text("标记", 20, 156, 200, 24), p.list("标记列表", 20, 180, 440, 60, "好友/标记列表"),
+              p.text("黑名单", 20, 246, 200, 24), p.list("黑名单列表", 20, 270, 440, 50, "好友/黑名单列表")});
+    p.window("组队", 480, 200,
+             {p.text("队长", 20, 40, 440, 24), p.list("队员列表", 20, 68, 440, 120, "")});
+    p.window("邮件-列表", 480, 200,
+             {p.list("列表信息", 20, 40, 440, 120, "邮件/列表信息"), p.text("页码", 20, 166, 200, 24)});
+    p.window("邮件-查阅", 480, 200,
+             {p.text("发件人", 20, 40, 440, 24), p.text("邮件标题", 20, 66, 440, 24),
+              p.text("内容", 20, 92, 440, 60, "", true), p.button("回邮件", "回复", 260, 160, 90, 30, "邮件/回邮件"),
+              p.button("写邮件", "写邮件", 360, 160, 90, 30, "邮件/写邮件")});
+    p.window("排行榜", 480, 240, {p.list("排行", 20, 40, 440, 190, "排行榜/排行榜窗口")});
+    p.window("聊天记录", 480, 200, {p.text("聊天内容", 20, 40, 440, 150, "聊天记录/聊天内容", true)});
     return p.bytes();
 }
 
@@ -385,6 +399,71 @@ function zrDemoGuildWorkshop(list)
     setText("行会", "制作", string.format("制作 %d", #lines))
 end
 
+-- ---- social ----------------------------------------------------------------------
+-- The relation lists by kind: 0 friends, 1 black list, 2 marked.
+function zrDemoRelationFill(kind, list)
+    local lines = {}
+    for _, row in ipairs(rows(ZRRelation:GetAllData(), "")) do
+        if number(row, "type") == kind then
+            lines[#lines + 1] = {field(row, "name"), string.format("Lv%s %s %s", field(row, "level"), field(row, "job"),
+                                                                   string.find(row, '"onLine":true', 1, true) and "在线" or "离线")}
+        end
+    end
+    local names = {[0] = "好友列表", [1] = "黑名单列表", [2] = "标记列表"}
+    fill(list or child("好友", names[kind]), lines)
+end
+function zrDemoTeamFill()
+    local lines = {}
+    for _, row in ipairs(rows(ZRTeam:GetAllMemberData(), "")) do
+        lines[#lines + 1] = {field(row, "name"), string.format("Lv%s %s %s", field(row, "level"), field(row, "job"), field(row, "map"))}
+    end
+    fill(child("组队", "队员列表"), lines)
+    setText("组队", "队长", "队长 " .. ZRScript:Vs_GetString("TEMP-组队-队长名字"))
+end
+function zrDemoMailFill(list)
+    local lines = {}
+    for _, row in ipairs(rows(ZRMail:GetCurPageMailInfo(), "")) do
+        lines[#lines + 1] = {field(row, "标题"), string.format("%s %s", field(row, "发件人"), number(row, "状态") == 0 and "未读" or "已读")}
+    end
+    fill(list or child("邮件-列表", "列表信息"), lines)
+    local page = ZRMail:GetPageInfo()
+    setText("邮件-列表", "页码", string.format("第 %s/%s 页", field(page, "当前页"), field(page, "总页数")))
+end
+-- The mail being read.
+function zrDemoMailRead()
+    local mail = ZRMail:GetReadMailInfo()
+    setText("邮件-查阅", "发件人", "发件人 " .. field(mail, "发件人"))
+    setText("邮件-查阅", "邮件标题", field(mail, "标题"))
+    setText("邮件-查阅", "内容", field(mail, "内容"))
+end
+function zrDemoRankFill(list)
+    local lines = {}
+    for _, row in ipairs(rows(ZRScript:Vs_GetString("TEMP-刷新个人排行内容"), "")) do
+        if field(row, "szPlayerName") ~= "" then
+            lines[#lines + 1] = {string.format("%d. %s", number(row, "nIndex"), field(row, "szPlayerName")),
+                                 string.format("Lv%d", number(row, "nLevel"))}
+        end
+    end
+    fill(list or child("排行榜", "排行"), lines)
+end
+-- The chat record: the last eight lines (on opening, the last line so far).
+function zrDemoChatRecord(obj)
+    T.chatLines = T.chatLines or {}
+    local line = ZRScript:Vs_GetString("LUA-聊天内容单条")
+    if line ~= "" and (obj ~= nil or #T.chatLines == 0) then table.insert(T.chatLines, line) end
+    while #T.chatLines > 8 do table.remove(T.chatLines, 1) end
+    setText("聊天记录", "聊天内容", table.concat(T.chatLines, "\n"))
+end
+-- Scenario "social": the windows open once the server's services call came.
+function zrDemoSocialWindows()
+    for _, window in ipairs({"好友", "组队", "邮件-列表", "排行榜", "聊天记录"}) do ZRScript:ShowWindow(window, 1) end
+end
+local socialServices = RpcHandlers.DemoSocialServices
+RpcHandlers.DemoSocialServices = function(...)
+    if socialServices ~= nil then socialServices(...) end
+    zrDemoSocialWindows()
+end
+
 -- The modules' handlers, looked up when they are called.
 T.handlers = {
     ["拍卖行/窗口"] = {Custom = function(obj, event) if event == "onEnter" then zrDemoAuctionQuery() end end},
@@ -409,6 +488,24 @@ T.handlers = {
     ["行会/公告"] = {UpdateCxx = function(obj) zrDemoGuildNotice() end},
     ["行会/成员列表"] = {UpdateCxx = function(obj) zrDemoGuildMembers(obj) end},
     ["行会/行会制作"] = {UpdateCxx = function(obj) zrDemoGuildWorkshop(obj) end},
+    ["好友/窗口"] = {Custom = function(obj, event)
+        if event ~= "onEnter" then return end
+        for kind = 0, 2 do zrDemoRelationFill(kind) end
+    end},
+    ["好友/好友列表"] = {UpdateCxx = function(obj) zrDemoRelationFill(0, obj) end},
+    ["好友/黑名单列表"] = {UpdateCxx = function(obj) zrDemoRelationFill(1, obj) end},
+    ["好友/标记列表"] = {UpdateCxx = function(obj) zrDemoRelationFill(2, obj) end},
+    ["组队/窗口"] = {UpdateCxx = function(obj) zrDemoTeamFill() end,
+                     Custom = function(obj, event) if event == "onEnter" then zrDemoTeamFill() end end},
+    ["邮件/窗口"] = {Custom = function(obj, event) if event == "onEnter" then zrDemoMailFill() end end},
+    ["邮件/列表信息"] = {UpdateCxx = function(obj) zrDemoMailFill(obj) end},
+    ["邮件/查阅"] = {UpdateCxx = function(obj) zrDemoMailRead() end,
+                     Custom = function(obj, event) if event == "onEnter" then zrDemoMailRead() end end},
+    ["主界面/新邮件按钮"] = {Click = function(obj) ZRScript:ShowWindow("邮件-列表", 1) end},
+    ["排行榜/窗口"] = {Custom = function(obj, event) if event == "onEnter" then zrDemoRankFill() end end},
+    ["排行榜/排行榜窗口"] = {UpdateCxx = function(obj) zrDemoRankFill(obj) end},
+    ["聊天记录/窗口"] = {Custom = function(obj, event) if event == "onEnter" then zrDemoChatRecord(nil) end end},
+    ["聊天记录/聊天内容"] = {UpdateCxx = function(obj) zrDemoChatRecord(obj) end},
 }
 zrRegisterBlock(name, {})
 return name
@@ -420,7 +517,9 @@ return name
 
 const std::vector<TradeWindow>& tradeWindows() {
     static const std::vector<TradeWindow> kWindows = {
-        {"拍卖行", "拍卖行/窗口"}, {"寄售交易", "寄售交易/窗口"}, {"商城", "商城/窗口"}, {"行会", "行会/行会窗口"}};
+        {"拍卖行", "拍卖行/窗口", 30, 60},  {"寄售交易", "寄售交易/窗口", 30, 410}, {"商城", "商城/窗口", 540, 60},
+        {"行会", "行会/行会窗口", 540, 100}, {"好友", "好友/窗口", 10, 50},          {"组队", "组队/窗口", 500, 50},
+        {"邮件-列表", "邮件/窗口", 10, 390}, {"邮件-查阅", "邮件/查阅", 10, 390}, {"排行榜", "排行榜/窗口", 500, 260},  {"聊天记录", "聊天记录/窗口", 500, 510}};
     return kWindows;
 }
 
@@ -428,7 +527,8 @@ std::vector<std::string> tradeWindowModules() {
     return {"演示交易",       "拍卖行/窗口",   "拍卖行/商品列表", "拍卖行/竞拍", "拍卖行/操作商品名称", "拍卖行/上架商品提示",   "寄售交易/窗口",
             "寄售交易/订单列表", "寄售交易/刷新", "商城/窗口",       "商城/商城窗口", "商城/上一页",
             "商城/下一页",     "商城/充值",     "商城/支付",       "行会/行会窗口", "行会/公告",
-            "行会/成员列表",   "行会/行会制作"};
+            "行会/成员列表",   "行会/行会制作", "好友/窗口", "好友/好友列表", "好友/黑名单列表", "好友/标记列表",
+            "组队/窗口", "邮件/窗口", "邮件/列表信息", "邮件/查阅", "邮件/回邮件", "邮件/写邮件", "主界面/新邮件按钮", "排行榜/窗口", "排行榜/排行榜窗口", "聊天记录/窗口", "聊天记录/聊天内容"};
 }
 
 std::string tradeWindowModuleScript(const std::string& module, int httpPort) {
@@ -453,7 +553,9 @@ std::string tradeWindowModuleScript(const std::string& module, int httpPort) {
         text += "local function remember(obj)\n"
                 "    g_DemoTrade = g_DemoTrade or {}\n"
                 "    g_DemoTrade.windows = g_DemoTrade.windows or {}\n"
-                "    if obj ~= nil and obj ~= 0 then g_DemoTrade.windows[" + TradeLuaText(window->name) + "] = obj end\n"
+                "    if obj == nil or obj == 0 or g_DemoTrade.windows[" + TradeLuaText(window->name) + "] == obj then return end\n"
+                "    g_DemoTrade.windows[" + TradeLuaText(window->name) + "] = obj\n"
+                "    obj:setPosition(" + std::to_string(window->x) + ", " + std::to_string(window->y) + ")\n"
                 "end\n";
     } else {
         text += "local function remember(obj) end\n";

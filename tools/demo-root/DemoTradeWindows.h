@@ -1,10 +1,12 @@
 // The demo's market, guild and social windows: one package "演示交易" with
 // the auction house ("拍卖行"), the consignment market ("寄售交易"), the mall
-// ("商城"), the guild window ("行会") with its workshop, and the friends,
-// team and mail panels, and the script modules that fill them through the
-// game's bound services (ZRAuction, ZRTrade, ZRMall, ZRGuild, ZRRelation,
-// ZRTeam, ZRMail, ZRScript). The modules describe their windows when they
-// load; the server and the scripts show them by name.
+// ("商城"), the guild window ("行会") with its members and workshop, and the
+// friends ("好友"), team ("组队"), mail ("邮件-列表", "邮件-查阅"), ranking
+// ("排行榜") and chat-record ("聊天记录") windows, and the script modules
+// that fill them through the game's bound services (ZRAuction, ZRTrade,
+// ZRMall, ZRGuild, ZRRelation, ZRTeam, ZRMail, ZRScript). The modules
+// describe their windows when they load; the server and the scripts show them
+// by name (the social ones open with the social scenario's services call).
 #pragma once
 
 #include <string>
@@ -17,10 +19,12 @@ inline constexpr const char* kTradeWindowsPath = "GameUI/演示交易";
 inline constexpr const char* kTradeWindowsPackage = "演示交易";
 
 // One window: the name the client and the scripts show it by (also its
-// component), and the module its window object belongs to.
+// component), the module its window object belongs to, and where it first
+// stands on the screen.
 struct TradeWindow {
     std::string name;
     std::string module;
+    int x = 0, y = 0;
 };
 const std::vector<TradeWindow>& tradeWindows();
 
