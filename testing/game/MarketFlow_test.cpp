@@ -26,11 +26,11 @@
 #include "logic/ZRTrade.h"
 #include "os/OpenUrl.h"
 #include "play/ZRProtection.h"
-#include "script/ZRScript.h"
 #include "settings/ApiUrl.h"
 #include "testing/TempDir.h"
 #include "testing/game/GameFixture.h"
 #include "testing/game/TradeWindowTexts.h"
+#include "ui/ZRBlock.h"
 
 using zrgametest::GameFixture;
 using zrgametest::ClickTradeWindowChild;
@@ -124,10 +124,15 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
         EXPECT_EQ(orders[0].rfind("演示玩家 Lv", 0) == 0 || orders[1].rfind("演示玩家 Lv", 0) == 0, true);
         EXPECT_EQ(TradeWindowText("寄售交易", "页码"), "第 1/1 页");
 
-        // The mall opened by its script: twelve goods of type 0 over two pages
+        // The mall: twelve goods of type 0 over two pages
         // and the two special offers.
         ZRMall& mall = g_pProtection->m_mall;
-        ASSERT_TRUE(ZRScript::callLuaFunctionNoArgs("zrDemoMallOpen"));
+        // The main screen's mall button shows (the client setup offers the
+        // mall) and opens it through the mall script's function.
+        const std::vector<fairygui::GObject*>* mallButton = ZRBlock::GetInstance()->GetBlockAllObj("主界面/商城按钮");
+        ASSERT_TRUE(mallButton != nullptr && mallButton->size() == 1u);
+        EXPECT_TRUE(mallButton->front()->isVisible());
+        mallButton->front()->dispatchEvent(fairygui::UIEventType::Click);
         ASSERT_TRUE(s.StepUntil([&] {
             return mall.m_offers[0].size() == size_t(demopeer::kDemoMallGoods) &&
                    mall.m_offers[5].size() == size_t(demopeer::kDemoMallOffers) &&

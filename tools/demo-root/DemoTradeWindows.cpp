@@ -501,6 +501,8 @@ T.handlers = {
     ["邮件/列表信息"] = {UpdateCxx = function(obj) zrDemoMailFill(obj) end},
     ["邮件/查阅"] = {UpdateCxx = function(obj) zrDemoMailRead() end,
                      Custom = function(obj, event) if event == "onEnter" then zrDemoMailRead() end end},
+    ["主界面/商城按钮"] = {UpdateCxx = function(obj) obj:setVisible(ZRScript:Vs_GetBool("TEMP-商城按钮显示")) end,
+                          Click = function(obj) zrDemoMallOpen() end},
     ["主界面/新邮件按钮"] = {Click = function(obj) ZRScript:ShowWindow("邮件-列表", 1) end},
     ["排行榜/窗口"] = {Custom = function(obj, event) if event == "onEnter" then zrDemoRankFill() end end},
     ["排行榜/排行榜窗口"] = {UpdateCxx = function(obj) zrDemoRankFill(obj) end},
@@ -528,7 +530,7 @@ std::vector<std::string> tradeWindowModules() {
             "寄售交易/订单列表", "寄售交易/刷新", "商城/窗口",       "商城/商城窗口", "商城/上一页",
             "商城/下一页",     "商城/充值",     "商城/支付",       "行会/行会窗口", "行会/公告",
             "行会/成员列表",   "行会/行会制作", "好友/窗口", "好友/好友列表", "好友/黑名单列表", "好友/标记列表",
-            "组队/窗口", "邮件/窗口", "邮件/列表信息", "邮件/查阅", "邮件/回邮件", "邮件/写邮件", "主界面/新邮件按钮", "排行榜/窗口", "排行榜/排行榜窗口", "聊天记录/窗口", "聊天记录/聊天内容"};
+            "组队/窗口", "邮件/窗口", "邮件/列表信息", "邮件/查阅", "邮件/回邮件", "邮件/写邮件", "主界面/新邮件按钮", "主界面/商城按钮", "排行榜/窗口", "排行榜/排行榜窗口", "聊天记录/窗口", "聊天记录/聊天内容"};
 }
 
 std::string tradeWindowModuleScript(const std::string& module, int httpPort) {
