@@ -235,8 +235,9 @@ end
 T.field, T.number, T.rows = field, number, rows
 
 -- The child of the shown window's pane, nil while the window is not made.
--- (Each window is remembered when it shows: its module's "onEnter".)
-T.windows = T.windows or {}
+-- (Each window is remembered when it shows: its module's "onEnter". The
+-- scripts load again after the windows were released: none is kept.)
+T.windows = {}
 local function child(window, childName)
     local w = T.windows[window]
     if w == nil then return nil end
