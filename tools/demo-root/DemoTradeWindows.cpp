@@ -210,7 +210,13 @@ std::string tradeLogicScript(int httpPort) {
                        ").\nlocal name = \"演示交易\"\n"
                        "local kPackage = " + TradeLuaText(kTradeWindowsPath) + "\n"
                        "local kPayStub = " + TradeLuaText(stub) + "\n"
-                       "local kSalt = " + TradeLuaText(GetHttpServiceSecrets().signingSalt) + "\n";
+                       "local kSalt = " + TradeLuaText(GetHttpServiceSecrets().signingSalt) + "\n"
+                       "local kPackageName = " + TradeLuaText(kTradeWindowsPackage) + "\n";
+    // The windows described only on demand: {window, module}.
+    text += "local kSocialWindows = {";
+    for (const TradeWindow& w : tradeWindows())
+        if (!w.atLoad) text += "{" + TradeLuaText(w.name) + ", " + TradeLuaText(w.module) + "}, ";
+    text += "}\n";
     text += R"LUA(
 g_DemoTrade = g_DemoTrade or {}
 local T = g_DemoTrade
@@ -455,8 +461,10 @@ function zrDemoChatRecord(obj)
     while #T.chatLines > 8 do table.remove(T.chatLines, 1) end
     setText("聊天记录", "聊天内容", table.concat(T.chatLines, "\n"))
 end
--- Scenario "social": the windows open once the server's services call came.
+-- Scenario "social": the windows are described and open once the server's
+-- services call came.
 function zrDemoSocialWindows()
+    for _, w in ipairs(kSocialWindows) do ZRScript:SetWindowInfo(w[2], w[1], kPackageName, w[1]) end
     for _, window in ipairs({"好友", "组队", "邮件-列表", "排行榜", "聊天记录"}) do ZRScript:ShowWindow(window, 1) end
 end
 local socialServices = RpcHandlers.DemoSocialServices
@@ -521,8 +529,10 @@ return name
 const std::vector<TradeWindow>& tradeWindows() {
     static const std::vector<TradeWindow> kWindows = {
         {"拍卖行", "拍卖行/窗口", 30, 60},  {"寄售交易", "寄售交易/窗口", 30, 410}, {"商城", "商城/窗口", 540, 60},
-        {"行会", "行会/行会窗口", 540, 100}, {"好友", "好友/窗口", 10, 50},          {"组队", "组队/窗口", 500, 50},
-        {"邮件-列表", "邮件/窗口", 10, 390}, {"邮件-查阅", "邮件/查阅", 10, 390}, {"排行榜", "排行榜/窗口", 500, 260},  {"聊天记录", "聊天记录/窗口", 500, 510}};
+        {"行会", "行会/行会窗口", 540, 100},    {"好友", "好友/窗口", 10, 50, false},
+        {"组队", "组队/窗口", 500, 50, false},  {"邮件-列表", "邮件/窗口", 10, 390, false},
+        {"邮件-查阅", "邮件/查阅", 10, 390, false}, {"排行榜", "排行榜/窗口", 500, 260, false},
+        {"聊天记录", "聊天记录/窗口", 500, 510, false}};
     return kWindows;
 }
 
@@ -571,8 +581,10 @@ std::string tradeWindowModuleScript(const std::string& module, int httpPort) {
     // The window is described when the module loads; its package is added
     // when the window is first made.
     text += "    WindowInfo = function() fairygui.UIPackage:addPackage(" + TradeLuaText(kTradeWindowsPath) + ") end,\n";
-    text += "})\nZRScript:SetWindowInfo(name, " + TradeLuaText(window->name) + ", " + TradeLuaText(kTradeWindowsPackage) +
-            ", " + TradeLuaText(window->name) + ")\n";
+    text += "})\n";
+    if (window->atLoad)
+        text += "ZRScript:SetWindowInfo(name, " + TradeLuaText(window->name) + ", " + TradeLuaText(kTradeWindowsPackage) +
+                ", " + TradeLuaText(window->name) + ")\n";
     return text + "return name\n";
 }
 bool writeTradeWindows(const std::string& dir, int httpPort, std::string* error) {

@@ -25,6 +25,10 @@ struct TradeWindow {
     std::string name;
     std::string module;
     int x = 0, y = 0;
+    // Described when its module loads; the social windows are described only
+    // when the social scenario's services call comes (another scenario's
+    // server may show the mail list, which then blocks the storage).
+    bool atLoad = true;
 };
 const std::vector<TradeWindow>& tradeWindows();
 
