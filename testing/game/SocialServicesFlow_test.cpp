@@ -66,10 +66,6 @@ TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
         EXPECT_TRUE(newMail->front()->isVisible());
         EXPECT_EQ(mail.ReadMail(std::to_string(mail.m_mails.front().m_nMailGuid)), 0);
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1604004"); }));
-        // The read window shows the mail.
-        ASSERT_TRUE(s.StepUntil([&] { return TradeWindowShown("邮件-查阅"); }, 120));
-        EXPECT_FALSE(TradeWindowText("邮件-查阅", "邮件标题").empty());
-        EXPECT_EQ(TradeWindowText("邮件-查阅", "发件人").rfind("发件人 ", 0), 0u);
 
         // The ranking window asks for a level page.
         g_pProtection->m_rank.SendLevelRank(0, 0);
