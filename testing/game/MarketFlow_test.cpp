@@ -3,7 +3,9 @@
 // the consignment market lists the two orders offered to the role; the mall
 // asks for its goods and its special offers; the recharge information and the
 // QR pay order go signed to the peer's payment stub, whose page opens in the
-// browser, and the QR code's image comes from the stub. The test calls what the market windows' scripts call.
+// browser, and the QR code's image comes from the stub. The demo root's
+// market windows and their scripts do it all: the test clicks their buttons,
+// calls the mall script's open function and reads what the windows show.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,9 +29,16 @@
 #include "settings/ApiUrl.h"
 #include "testing/TempDir.h"
 #include "testing/game/GameFixture.h"
+#include "testing/game/TradeWindowTexts.h"
+#include "ui/ZRBlock.h"
 
 using zrgametest::GameFixture;
+using zrgametest::ClickTradeWindowChild;
 using zrgametest::GameSession;
+using zrgametest::TradeListTexts;
+using zrgametest::TradeWindowChild;
+using zrgametest::TradeWindowShown;
+using zrgametest::TradeWindowText;
 
 namespace {
 
@@ -72,62 +81,81 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
         ASSERT_TRUE(s.EnterGame());
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703331"); }, 900));
         ASSERT_NE(g_pProtection, nullptr);
-        // The auction window's first query: browse kind 1 from page 1.
+        // The server opened the auction house: its window's script asks for
+        // browse kind 1 from page 1 and lists the three items.
         ZRAuction& auction = g_pProtection->m_auction;
         ASSERT_TRUE(s.StepUntil([&] { return auction.m_bServiceOpen; }, 120));
-        auction.SetRemindType(0, 0);
-        auction.ResetPage();
-        auction.QueryItem("");
-        ASSERT_TRUE(s.StepUntil([&] { return auction.GetItemCount() == 3; }, 600));
+        ASSERT_TRUE(s.StepUntil([&] { return TradeListTexts("拍卖行", "商品列表").size() == 3; }, 600));
+        EXPECT_TRUE(TradeWindowShown("拍卖行"));
+        const std::vector<std::string> lots = TradeListTexts("拍卖行", "商品列表");
+        for (const std::string& lot : lots) {
+            std::cout << "拍卖行 " << lot << std::endl;
+            EXPECT_EQ(lot.find("剩余 "), 0u) << lot;
+            EXPECT_EQ(lot.find("已过期"), std::string::npos) << lot;
+        }
+        EXPECT_EQ(MarketFlowCount(lots[0] + lots[1] + lots[2], "演示成员甲"), 1u);
+        EXPECT_EQ(MarketFlowCount(lots[0] + lots[1] + lots[2], "无人出价"), 2u);
+        EXPECT_EQ(TradeWindowText("拍卖行", "页码"), "第 1/1 页");
         const std::string items = auction.GetAllItemInfo();
-        std::cout << "auction " << items << std::endl;
         EXPECT_EQ(MarketFlowCount(items, "\"剩余时间\""), 3u);
-        EXPECT_EQ(MarketFlowCount(items, "已过期"), 0u);
-        EXPECT_NE(items.find("\"竞价玩家\":\"演示成员甲\""), std::string::npos);
         EXPECT_NE(auction.GetExpiredTime(2).rfind("26:00:", 0), std::string::npos) << auction.GetExpiredTime(2);
-        // Bidding the current price of the item nobody bid on yet.
-        int32_t open = -1;
-        for (int32_t i = 0; i < auction.GetItemCount(); ++i)
-            if (auction.m_items[size_t(i)].m_item.m_data.m_nGuid == demopeer::kDemoAuctionOpenItem) open = i;
-        ASSERT_GE(open, 0);
-        const int32_t price = auction.m_items[size_t(open)].m_nCurBid;
-        EXPECT_EQ(auction.BiddingItem(open, price), 0);
+        // The bid button: the current price of the first item nobody bid on yet.
+        ASSERT_TRUE(ClickTradeWindowChild("拍卖行", "竞拍"));
         ASSERT_TRUE(s.StepUntil([&] {
             UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
             return box != nullptr && box->GetText() == "竞拍成功";
         }, 600));
         std::cout << "box " << UIMessageBoxWnd::GetCurrent()->GetText() << std::endl;
+        EXPECT_EQ(TradeWindowText("拍卖行", "提示").rfind("竞拍 ", 0), 0u) << TradeWindowText("拍卖行", "提示");
+        // The sell slot's text the client refreshes after the bid: empty.
+        EXPECT_TRUE(s.StepUntil([&] { return TradeWindowText("拍卖行", "操作商品名称") == "请放入物品..."; }, 60));
 
-        // The consignment market's buy list: the two orders on one page.
+        // The server opened the consignment market too; its refresh button asks
+        // for the buy list again: the two orders on one page.
         ZRTrade& trade = g_pProtection->m_trade;
-        trade.ResetInfoPage();
-        trade.QueryBuyList();
-        ASSERT_TRUE(s.StepUntil([&] { return trade.m_orders.size() == 2; }, 600));
-        const std::string orders = trade.GetOrderInfo();
-        std::cout << "trade " << orders << std::endl;
-        EXPECT_NE(orders.find("\"订单数量\":2"), std::string::npos);
-        EXPECT_NE(orders.find("\"卖家名\":\"演示玩家\""), std::string::npos);
+        EXPECT_TRUE(TradeWindowShown("寄售交易"));
+        const size_t asked = game.PeerLineCount("client 1602064");
+        ASSERT_TRUE(ClickTradeWindowChild("寄售交易", "刷新"));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerLineCount("peer 1703113") > asked; }, 600));
+        ASSERT_TRUE(s.StepUntil([&] { return TradeListTexts("寄售交易", "订单列表").size() == 2; }, 600));
+        ASSERT_EQ(trade.m_orders.size(), 2u);
+        const std::vector<std::string> orders = TradeListTexts("寄售交易", "订单列表", "名称");
+        std::cout << "寄售交易 " << orders[0] << " / " << orders[1] << std::endl;
+        EXPECT_EQ(orders[0].rfind("演示玩家 Lv", 0) == 0 || orders[1].rfind("演示玩家 Lv", 0) == 0, true);
+        EXPECT_EQ(TradeWindowText("寄售交易", "页码"), "第 1/1 页");
 
-        // The mall: twelve goods of type 0 on two pages and two special offers.
+        // The mall: twelve goods of type 0 over two pages
+        // and the two special offers.
         ZRMall& mall = g_pProtection->m_mall;
-        mall.SendGetMallItem();
+        // The main screen's mall button shows (the client setup offers the
+        // mall) and opens it through the mall script's function.
+        const std::vector<fairygui::GObject*>* mallButton = ZRBlock::GetInstance()->GetBlockAllObj("主界面/商城按钮");
+        ASSERT_TRUE(mallButton != nullptr && mallButton->size() == 1u);
+        EXPECT_TRUE(mallButton->front()->isVisible());
+        mallButton->front()->dispatchEvent(fairygui::UIEventType::Click);
         ASSERT_TRUE(s.StepUntil([&] {
             return mall.m_offers[0].size() == size_t(demopeer::kDemoMallGoods) &&
-                   mall.m_offers[5].size() == size_t(demopeer::kDemoMallOffers);
+                   mall.m_offers[5].size() == size_t(demopeer::kDemoMallOffers) &&
+                   TradeListTexts("商城", "商品列表").size() == 10;
         }, 600));
-        const std::string page = mall.GetUpdateItemDataByPage(1);
-        std::cout << "mall " << page << std::endl;
+        EXPECT_EQ(TradeWindowText("商城", "页码"), "1/2");
+        EXPECT_EQ(TradeListTexts("商城", "特惠列表").size(), size_t(demopeer::kDemoMallOffers));
+        std::cout << "商城 " << TradeListTexts("商城", "商品列表", "名称")[0] << " " << TradeListTexts("商城", "商品列表")[0]
+                  << std::endl;
+        ASSERT_TRUE(ClickTradeWindowChild("商城", "下一页"));
+        ASSERT_TRUE(s.StepUntil([&] { return TradeWindowText("商城", "页码") == "2/2"; }, 60));
+        EXPECT_EQ(TradeListTexts("商城", "商品列表").size(), size_t(demopeer::kDemoMallGoods - 10));
         EXPECT_EQ(mall.GetTotalPages(), 2);
-        EXPECT_NE(page.find("\"page\":\"1/2\""), std::string::npos);
-        EXPECT_EQ(MarketFlowCount(mall.GetUpdateItemDataByPage(2), "\"szItemName\""), 2u + 2u);
 
-        // The recharge information: the script's address carries the salt after '#'.
-        mall.SetWindowOpen(true);  // the mall window's block is shown
-        mall.SendRecharge(stub + "/recharge?Account=demo#" + salt);
+        // The recharge button: the signed information request (the script's
+        // address carries the salt after '#').
+        ASSERT_TRUE(ClickTradeWindowChild("商城", "充值"));
         ASSERT_TRUE(s.StepUntil([&] { return mall.m_nConversionRatio == 100; }, 900));
-        EXPECT_FALSE(mall.m_strServerName.empty());
-        // The QR pay order: its page opens in the browser.
-        mall.SendPayQR(stub + "/pay_qr?from=mall", 600);
+        ASSERT_TRUE(s.StepUntil([&] { return TradeWindowText("商城", "充值信息").find("1:100") != std::string::npos; }, 60));
+        std::cout << "充值信息 " << TradeWindowText("商城", "充值信息") << std::endl;
+        // The QR pay button: the pay order's page opens in the browser and the
+        // QR code's image is placed in the window.
+        ASSERT_TRUE(ClickTradeWindowChild("商城", "支付"));
         const auto failure = [] {
             UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
             return box != nullptr && box->GetText().rfind("充值", 0) == 0 ? box->GetText() : std::string();
@@ -137,13 +165,9 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
             return !opened.empty() || !failure().empty();
         }, 900));
         EXPECT_EQ(failure(), "");
-        // The QR code: its information, then the image placed in the holder.
-        auto* holder = fairygui::GGraph::create();
-        holder->retain();
-        mall.SendQR(stub + "/qr", 1, 600, holder, 10, 20, 1.0f);
-        const bool placed = s.StepUntil([&] { return holder->displayObject()->getChildrenCount() == 1; }, 900);
-        holder->release();
-        EXPECT_TRUE(placed);
+        fairygui::GObject* holder = TradeWindowChild("商城", "二维码");
+        ASSERT_NE(holder, nullptr);
+        EXPECT_TRUE(s.StepUntil([&] { return holder->displayObject()->getChildrenCount() == 1; }, 900));
     });
     SetOpenUrlHook(nullptr);
     EXPECT_EQ(code, 0);
@@ -152,7 +176,9 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703331", "client 1602048", "peer 1703105", "client 1602049",
                                      "peer 1703107", "client 1602064", "peer 1703113", "client 1602112 0",
                                      "client 1602112 5", "peer 1703183", "http GET recharge sign=ok",
-                                     "http POST pay_qr sign=ok", "http GET qr sign=ok", "http GET qr.png"}));
+                                     "http POST pay_qr sign=ok"}));
+    // The pay button asks for the pay order and the QR code together.
+    EXPECT_TRUE(game.PeerSawInOrder({"http GET recharge sign=ok", "http GET qr sign=ok", "http GET qr.png"}));
     // The salt is never written to the log.
     const std::string log = MarketFlowReadFile(ProgramDirectory() + "/Temp/Qel2.log");
     EXPECT_FALSE(log.empty());

@@ -15,7 +15,7 @@
 #include "DemoAccount.h"
 #include "DemoPeerTrade.h"
 #include "DemoScenarios.h"
-#include "DemoTradeWindows.h"
+#include "DemoQuestShopWindows.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"

@@ -1,11 +1,14 @@
 // The social services against the demo peer's scenario "social": the relation
 // list (a friend and a marked merchant), the recorded private chat, the team
 // invitation answered at once and the friend's team, the mail window, list and
-// read, and a ranking page, driven the way the demo scripts call the services.
+// read, and a ranking page, driven the way the demo scripts call the services;
+// the demo root's friends, team, mail, ranking and chat-record windows show them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
@@ -17,9 +20,14 @@
 #include "settings/ValueSystem.h"
 #include "testing/LogCapture.h"
 #include "testing/game/GameFixture.h"
+#include "testing/game/TradeWindowTexts.h"
+#include "ui/ZRBlock.h"
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
+using zrgametest::TradeListTexts;
+using zrgametest::TradeWindowShown;
+using zrgametest::TradeWindowText;
 
 TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
     GameFixture::Options options;
@@ -30,7 +38,7 @@ TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
     GameFixture game(options);
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
-    std::string single, leader;
+    std::string single, leader, record;
     zrtest::LogCapture log;
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());
@@ -52,6 +60,10 @@ TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
         s.Step(5);
         ASSERT_EQ(mail.m_mails.size(), 2u);
         EXPECT_EQ(mail.m_mails.front().m_nStatus, 0);  // newest first: the unread one
+        // The unread mail shows the main screen's new-mail button.
+        const std::vector<fairygui::GObject*>* newMail = ZRBlock::GetInstance()->GetBlockAllObj("主界面/新邮件按钮");
+        ASSERT_TRUE(newMail != nullptr && newMail->size() == 1u);
+        EXPECT_TRUE(newMail->front()->isVisible());
         EXPECT_EQ(mail.ReadMail(std::to_string(mail.m_mails.front().m_nMailGuid)), 0);
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1604004"); }));
 
@@ -73,7 +85,30 @@ TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
         }));
         EXPECT_TRUE(s.StepUntil([&] { return game.PeerLineCount("peer 1705042 DemoSocialMail") >= 2; }));
         s.Step(5);
+
+        // The social windows the demo scripts opened with the services call,
+        // filled from the same services: the two relations, the friend's team
+        // of two with its leader, the two mails, the ranking page and the
+        // chat record.
+        for (const char* window : {"好友", "组队", "邮件-列表", "排行榜", "聊天记录"})
+            EXPECT_TRUE(TradeWindowShown(window)) << window;
+        std::vector<std::string> relations = TradeListTexts("好友", "好友列表", "名称");
+        for (const char* list : {"标记列表", "黑名单列表"})
+            for (const std::string& name : TradeListTexts("好友", list, "名称")) relations.push_back(name);
+        ASSERT_EQ(relations.size(), 2u);
+        EXPECT_EQ(std::count(relations.begin(), relations.end(), "演示玩家"), 1);
+        EXPECT_EQ(std::count(relations.begin(), relations.end(), "演示商人"), 1);
+        EXPECT_EQ(TradeListTexts("好友", "好友列表", "名称"), std::vector<std::string>{"演示玩家"});
+        EXPECT_EQ(TradeListTexts("组队", "队员列表").size(), 2u);
+        EXPECT_EQ(TradeWindowText("组队", "队长"), "队长 演示玩家");
+        EXPECT_EQ(TradeListTexts("邮件-列表", "列表信息").size(), 2u);
+        const std::vector<std::string> ranks = TradeListTexts("排行榜", "排行", "名称");
+        EXPECT_TRUE(std::any_of(ranks.begin(), ranks.end(),
+                                [](const std::string& r) { return r.find("演示玩家") != std::string::npos; }));
+        record = TradeWindowText("聊天记录", "聊天内容");
     });
+    std::cout << "聊天记录 " << record << "\n";
+    EXPECT_NE(record.find("演示玩家 => 你好"), std::string::npos) << record;
     EXPECT_TRUE(log.contains("ZRBag:GetNumberMain 40"));
     EXPECT_TRUE(log.contains("ZRPlayer:GetGuid 10001"));
     EXPECT_TRUE(log.contains("ZRMail:GetCurPageMailInfo ["));

@@ -1,5 +1,5 @@
 // The quest window and the bonus-point window of the demo.
-#include "DemoTradeWindows.h"
+#include "DemoQuestShopWindows.h"
 
 namespace demoroot {
 

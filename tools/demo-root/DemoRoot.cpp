@@ -6,6 +6,7 @@
 #include "DemoCcui.h"
 #include "DemoItemWindows.h"
 #include "DemoNotice.h"
+#include "DemoQuestShopWindows.h"
 #include "DemoTradeWindows.h"
 #include "DemoUi.h"
 #include "ItemTables.h"
@@ -80,8 +81,8 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
          "    <MP item=\"魔法药(小量)\"/>\n"
          "    <Reel item=\"回城卷\" returnCity=\"true\"/>\n"
          "  </Protection>\n</Settings>\n"},
-        // The auction house is offered (the server still opens it).
-        {"Config/ClientSetup.ini", "[Setup]\nAuctionButton=1\n[Settings]\n"},
+        // The auction house is offered (the server still opens it), and the mall's button.
+        {"Config/ClientSetup.ini", "[Setup]\nAuctionButton=1\nOpenShopButton=1\n[Settings]\n"},
         // The camps the actor labels name (the low byte of the colour is the palette index).
         {"Config/Camp.xml", "<Camps>\n  <Camp id=\"1\" name=\"天道盟\" desc=\"守护者\" color=\"251\"/>\n"
                             "  <Camp id=\"2\" name=\"逆天阁\" desc=\"挑战者\" color=\"249\"/>\n</Camps>\n"},
@@ -128,6 +129,8 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     // Scenario "ccui": the pictures of its widgets.
     if (!writeDemoCcuiFiles(dir, error)) return false;
     if (!writeScripts(dir, functions, error, options.scenario.empty() ? "demo" : options.scenario)) return false;
+    // The market and guild windows, their scripts, and the mall's payment stub address.
+    if (!writeTradeWindows(dir, options.httpPort, error)) return false;
     if (!options.writableDir.empty() && !writeRememberedLogin(options.writableDir, error)) return false;
     return true;
 }

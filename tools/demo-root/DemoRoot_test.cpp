@@ -16,6 +16,7 @@
 #include "DemoAccount.h"
 #include "DemoNotice.h"
 #include "DemoScenarios.h"
+#include "DemoQuestShopWindows.h"
 #include "DemoTradeWindows.h"
 #include "DemoUi.h"
 #include "fairygui/GButton.h"

@@ -26,7 +26,7 @@ std::vector<demopeer::Scenario> demoScenarios() {
     ccuiScenario.name = "ccui";
     all.push_back(ccuiScenario);
     // "shops": the merchant, the exchange keeper and a stall; the demo scripts
-    // describe their shop windows in this scenario (DemoTradeWindows.h).
+    // describe their shop windows in this scenario (DemoQuestShopWindows.h).
     all.push_back(demopeer::ShopsScenario());
     return all;
 }

@@ -9,6 +9,7 @@
 #include "DemoItemWindows.h"
 #include "DemoNotice.h"
 #include "DemoScriptMsgs.h"
+#include "DemoQuestShopWindows.h"
 #include "DemoTradeWindows.h"
 #include "DemoUi.h"
 #include "DemoRoot.h"

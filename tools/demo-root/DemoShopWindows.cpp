@@ -1,6 +1,6 @@
 // The shop and trade windows of the demo: the merchant's goods, the storage,
 // the face-to-face trade, another player's stall and the exchange shop.
-#include "DemoTradeWindows.h"
+#include "DemoQuestShopWindows.h"
 
 namespace demoroot {
 

@@ -1,32 +1,50 @@
-// The demo's quest and shop windows: block windows of the package writer with
-// the demo scripts that drive the quest, bonus-point, shop, storage, trade,
-// stall and exchange services through their script tables.
+// The demo's market, guild and social windows: one package "演示交易" with
+// the auction house ("拍卖行"), the consignment market ("寄售交易"), the mall
+// ("商城"), the guild window ("行会") with its members and workshop, and the
+// friends ("好友"), team ("组队"), mail ("邮件-列表", "邮件-查阅"), ranking
+// ("排行榜") and chat-record ("聊天记录") windows, and the script modules
+// that fill them through the game's bound services (ZRAuction, ZRTrade,
+// ZRMall, ZRGuild, ZRRelation, ZRTeam, ZRMail, ZRScript). The modules
+// describe their windows when they load; the server and the scripts show them
+// by name (the social ones open with the social scenario's services call).
 #pragma once
 
 #include <string>
-
-#include "DemoWindowKit.h"
+#include <vector>
 
 namespace demoroot {
 
-// "GameUI/演示任务": the windows "任务" (the quest OnQuestOpen names and its
-// accept button) and "属性加点" (the points left, nine "+" buttons in kind
-// order, confirm and take-back).
-const KitPackage& questWindowsPackage();
-// "GameUI/演示商店": "NPC商店", "仓库", "面对面交易", "摆摊-他人" and
-// "兑换商店"; described to the block service in scenario kShopsScenario only
-// (the demo's own storage list would open the storage window at entry).
-const KitPackage& shopWindowsPackage();
-inline constexpr const char* kShopsScenario = "shops";
+// The package: its file below the root (without ".fui") and its name.
+inline constexpr const char* kTradeWindowsPath = "GameUI/演示交易";
+inline constexpr const char* kTradeWindowsPackage = "演示交易";
 
-// The manager's part of each group (global functions, RPC handlers) and the
-// script of one of its modules ("" for a module of neither group).
-std::string questWindowsManagerScript();
-std::string shopWindowsManagerScript();
-std::string questWindowModuleScript(const std::string& module);
-std::string shopWindowModuleScript(const std::string& module);
+// One window: the name the client and the scripts show it by (also its
+// component), the module its window object belongs to, and where it first
+// stands on the screen.
+struct TradeWindow {
+    std::string name;
+    std::string module;
+    int x = 0, y = 0;
+    // Described when its module loads; the social windows are described only
+    // when the social scenario's services call comes (another scenario's
+    // server may show the mail list, which then blocks the storage).
+    bool atLoad = true;
+};
+const std::vector<TradeWindow>& tradeWindows();
 
-// Writes both packages below dir.
-bool writeTradeWindowPackages(const std::string& dir, std::string* error);
+// Every list row holds the children "图标" (a loader), "名称" and "信息".
+// The icons are the package's pictures "图标0" .. "图标3", one colour each.
+inline constexpr int kTradeWindowIcons = 4;
+
+// Writes the package, its pictures and the windows' script modules below dir.
+// The mall's recharge and pay buttons talk to the payment stub on
+// 127.0.0.1:httpPort (none when httpPort is 0).
+bool writeTradeWindows(const std::string& dir, int httpPort, std::string* error);
+
+// The Lua text of one of the windows' modules (its name below
+// Data/Script/Block, without ".lua"), empty for any other name.
+std::string tradeWindowModuleScript(const std::string& module, int httpPort);
+// The module names, in writing order.
+std::vector<std::string> tradeWindowModules();
 
 }  // namespace demoroot

@@ -525,6 +525,12 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     const int barsY = kHeight - 60;
     Obj ball = progress("HPBar_0", kWidth / 2 - 40, barsY - 90, 80, 80);
     ball.visible = false;
+    // The new-mail button beside the minimap, shown while unread mail waits.
+    Obj newMail = in("主界面/新邮件按钮", button("Btn_NewMail", "新邮件", kWidth - 260, 120, 80, 28));
+    newMail.visible = false;
+    // The mall button below it, shown when the client setup offers the mall.
+    Obj mallButton = in("主界面/商城按钮", button("Btn_Mall", "商城", kWidth - 260, 152, 80, 28));
+    mallButton.visible = false;
     w.addTop(mainComponent({in(kDemoChatModule, list),
                             input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight), sys1, sys2,
                             text("TimeBar", "", kWidth - 110, 40, 100, 24), text("MapInfo", "", kWidth - 310, 64, 300, 24),
@@ -537,7 +543,8 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
                             text("TF_HP", "", kWidth / 2 - 210, barsY + 18, 200, 20),
                             text("TF_MP", "", kWidth / 2 + 10, barsY + 18, 200, 20),
                             progress("LongBar", kWidth / 2 - 210, barsY + 40, 420, 8),
-                            in(kDemoBagModule, graph("Bag_Mark", 0, 0, 1, 1, false))}));
+                            in(kDemoBagModule, graph("Bag_Mark", 0, 0, 1, 1, false)),
+                            newMail, mallButton}));
     // The loading clip the main screen centres on the root.
     w.addClip("加载", 64, 64);
     // The slot of the item carried by the mouse.
