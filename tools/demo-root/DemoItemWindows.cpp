@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "DemoBuilders.h"
+#include "DemoRoot.h"
 #include "FuiPack.h"
 #include "FuiTexts.h"
 
@@ -227,16 +228,7 @@ const std::vector<ItemWindow>& itemWindows() {
 
 bool writeItemWindowPackage(const std::string& dir, std::string* error) {
     const std::filesystem::path path = std::filesystem::path(dir) / (std::string(kItemWindowsPath) + ".fui");
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    const std::vector<uint8_t> bytes = itemWindowPackage();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        if (error) *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+    return writeRootFile(path, itemWindowPackage(), error);
 }
 
 std::vector<std::string> itemWindowModules() {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "DemoBuilders.h"
+#include "DemoRoot.h"
 #include "FuiPack.h"
 #include "FuiTexts.h"
 #include "engine/CCTexture2D.h"
@@ -81,15 +82,7 @@ std::vector<uint8_t> emojiPackage() {
 }
 
 bool writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        if (error) *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+    return writeRootFile(path, bytes, error);
 }
 
 // Each picture one solid colour, side by side in one atlas.

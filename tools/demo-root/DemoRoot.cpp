@@ -19,10 +19,7 @@ const char* const kDemoItemInfo =
     "  \"item_info\": { \"level_enum\": 11, \"tips_item\": [[\"#ffffff\", \"类型\", \"\", \"\"], "
     "[\"#00ff00\", \"品质\", \"\", \"精良\"], [\"#ff9b00\", \"品质\", \"\", \"稀有\"]] }\n";
 
-namespace {
-
-bool writeFile(const std::string& dir, const std::string& relative, const std::string& bytes, std::string* error) {
-    const std::filesystem::path path = std::filesystem::path(dir) / relative;
+bool writeRootFile(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -32,6 +29,16 @@ bool writeFile(const std::string& dir, const std::string& relative, const std::s
         return false;
     }
     return true;
+}
+
+bool writeRootFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    return writeRootFile(path, std::string(bytes.begin(), bytes.end()), error);
+}
+
+namespace {
+
+bool writeFile(const std::string& dir, const std::string& relative, const std::string& bytes, std::string* error) {
+    return writeRootFile(std::filesystem::path(dir) / relative, bytes, error);
 }
 
 }  // namespace

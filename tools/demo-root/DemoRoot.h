@@ -3,11 +3,18 @@
 // each written from a description of its objects by the package writer.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace demoroot {
+
+// Writes one file of the root, making its folders; false with "cannot write
+// <path>" in error when it cannot.
+bool writeRootFile(const std::filesystem::path& path, const std::string& bytes, std::string* error);
+bool writeRootFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error);
 
 struct Options {
     std::string appId = "e1111111";  // no server list is fetched for this id

@@ -200,15 +200,7 @@ std::string LuaQuoted(const std::string& text) {
 }
 
 bool Write(const std::filesystem::path& path, const std::string& text, std::string* error) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) {
-        if (error) *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+    return writeRootFile(path, text, error);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "DemoBuilders.h"
+#include "DemoRoot.h"
 #include "DemoLists.h"
 #include "FuiPack.h"
 #include "FuiTexts.h"
@@ -590,15 +591,7 @@ std::string tradeWindowModuleScript(const std::string& module, int httpPort) {
 bool writeTradeWindows(const std::string& dir, int httpPort, std::string* error) {
     const std::filesystem::path root(dir);
     auto write = [&](const std::filesystem::path& path, const std::string& bytes) {
-        std::error_code ec;
-        std::filesystem::create_directories(path.parent_path(), ec);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        if (!out) {
-            if (error) *error = "cannot write " + path.string();
-            return false;
-        }
-        return true;
+        return writeRootFile(path, bytes, error);
     };
     const std::vector<uint8_t> package = tradePackage();
     if (!write(root / (std::string(kTradeWindowsPath) + ".fui"), std::string(package.begin(), package.end())))

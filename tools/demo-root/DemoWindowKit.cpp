@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "DemoBuilders.h"
+#include "DemoRoot.h"
 #include "FuiPack.h"
 #include "FuiTexts.h"
 
@@ -104,15 +105,7 @@ bool writeKitPackage(const std::string& dir, const KitPackage& package, std::str
     }
     const std::vector<uint8_t> bytes = fuipack::writePackage(p);
     const std::filesystem::path path = std::filesystem::path(dir) / (package.path + ".fui");
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        if (error) *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+    return writeRootFile(path, bytes, error);
 }
 
 std::vector<std::string> kitModules(const KitPackage& package) {

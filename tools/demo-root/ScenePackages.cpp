@@ -370,15 +370,7 @@ std::vector<uint8_t> plainScene(const std::string& id, const std::string& name, 
 bool writePackageFile(const std::string& dir, const std::string& relative, const std::vector<uint8_t>& bytes,
                       std::string* error) {
     const std::filesystem::path path = std::filesystem::path(dir) / (relative + ".fui");
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        if (error) *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+    return writeRootFile(path, bytes, error);
 }
 
 }  // namespace
