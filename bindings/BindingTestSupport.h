@@ -9,6 +9,7 @@
 #include "bindings/runtime/tolua_fix.h"
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
+#include "script/LuaModuleSlots.h"
 #include "script/ScriptTestSupport.h"
 #include "script/ZRScript.h"
 #include "testing/TempDir.h"
@@ -47,14 +48,37 @@ T* LuaGlobalObject(lua_State* L, const char* name) {
     return object;
 }
 
-// The binding modules installed, the game's engine object in place with the
-// test's script service, and script file writes landing in a folder of the
-// test's own.
-class BindingEngineTest : public ScriptEngineTest {
+// A script engine started with the binding modules installed; the slots are
+// emptied afterwards so later tests of the program start without them.
+class BindingModulesTest : public ScriptEngineTest {
 protected:
     void SetUp() override {
         InstallBindingModules();
         ScriptEngineTest::SetUp();
+    }
+    void TearDown() override {
+        ScriptEngineTest::TearDown();
+        LuaModuleSlots::instance().reset();
+    }
+    // The message of code that must fail, without the caller's position
+    // ("[string ...]:1: "), as a script's pcall sees it.
+    std::string failure(const std::string& code) {
+        const std::string wrapped = "local ok, e = pcall(function() " + code +
+                                    " end) return (tostring(e):gsub('^%[string \".-\"%]:%d+: ', ''))";
+        EXPECT_EQ(luaL_dostring(L, wrapped.c_str()), 0) << lua_tostring(L, -1);
+        const std::string out = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<none>";
+        lua_settop(L, 0);
+        return out;
+    }
+};
+
+// The binding modules installed, the game's engine object in place with the
+// test's script service, and script file writes landing in a folder of the
+// test's own.
+class BindingEngineTest : public BindingModulesTest {
+protected:
+    void SetUp() override {
+        BindingModulesTest::SetUp();
         savedWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
         cocos2d::FileUtils::getInstance()->setWritablePath(writable.path() + "/");
         previousEngine = g_pEngine;
@@ -68,7 +92,7 @@ protected:
         engineObject->m_pScript = nullptr;
         delete engineObject;
         cocos2d::FileUtils::getInstance()->setWritablePath(savedWritable);
-        ScriptEngineTest::TearDown();
+        BindingModulesTest::TearDown();
     }
     std::string call(const std::string& given) { return RunLuaCase(L, given); }
     template <class T>

@@ -59,18 +59,10 @@ namespace {
 // whatever type a case names.
 struct BindingsTestObject : cocos2d::Ref {};
 
-class BindingsTest : public zrtest::ScriptEngineTest {
+class BindingsTest : public zrtest::BindingEngineTest {
 protected:
     void SetUp() override {
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
-        // Script file writes (cases and the sweep) land in a folder of the test's own.
-        savedWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
-        cocos2d::FileUtils::getInstance()->setWritablePath(writable.path() + "/");
-        previousEngine = g_pEngine;
-        engineObject = new ZREngine();
-        g_pEngine = engineObject;
-        engineObject->m_pScript = &script;
+        BindingEngineTest::SetUp();
         node = new cocos2d::Node();
         stack->pushObject(node, "cc.Node");
         lua_setglobal(L, "n");
@@ -80,20 +72,9 @@ protected:
     void TearDown() override {
         lua_settop(L, 0);
         node->release();
-        g_pEngine = previousEngine;
-        engineObject->m_pScript = nullptr;
-        delete engineObject;
-        cocos2d::FileUtils::getInstance()->setWritablePath(savedWritable);
-        ScriptEngineTest::TearDown();
-        LuaModuleSlots::instance().reset();
+        BindingEngineTest::TearDown();
     }
-    std::string call(const std::string& given) { return zrtest::RunLuaCase(L, given); }
 
-    ZRScript script;
-    ZREngine* engineObject = nullptr;
-    zrtest::TempDir writable{"zr-bindings"};
-    std::string savedWritable;
-    ZREngine* previousEngine = nullptr;
     cocos2d::Node* node = nullptr;
 };
 

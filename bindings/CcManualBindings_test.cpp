@@ -70,11 +70,10 @@ int ManualCaseListenerCount(lua_State* L) {
     return 1;
 }
 
-class CcManualTest : public zrtest::ScriptEngineTest {
+class CcManualTest : public zrtest::BindingModulesTest {
 protected:
     void SetUp() override {
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
+        BindingModulesTest::SetUp();
         savedWritable = FileUtils::getInstance()->getWritablePath();
         FileUtils::getInstance()->setWritablePath(writable.path() + "/");
         lua_register(L, "refs", ManualCaseFunctionRefs);
@@ -90,8 +89,7 @@ protected:
         lua_settop(L, 0);
         dispatcher->release();
         scheduler->release();
-        ScriptEngineTest::TearDown();
-        LuaModuleSlots::instance().reset();
+        BindingModulesTest::TearDown();
         FileUtils::getInstance()->setWritablePath(savedWritable);
         if (Director::hasInstance()) Director::destroyInstance();
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "engine/CCTexture2D.h"
 #include "script/ScriptTestSupport.h"
@@ -17,11 +17,10 @@ namespace {
 
 using namespace cocos2d;
 
-class CcexpBindingsTest : public zrtest::ScriptEngineTest {
+class CcexpBindingsTest : public zrtest::BindingModulesTest {
 protected:
     void SetUp() override {
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
+        BindingModulesTest::SetUp();
         // tiles.png: two 2 x 2 tiles, red and green.
         std::vector<uint8_t> px(4 * 2 * 4, 255);
         for (int i = 0; i < 8; ++i) {
@@ -41,15 +40,6 @@ protected:
                "<image source=\"tiles.png\" width=\"4\" height=\"2\"/></tileset>"
                "<layer name=\"ground\" width=\"3\" height=\"2\"><data encoding=\"csv\">1,2,2147483649,2,1,0</data></layer>"
                "</map>";
-    }
-    std::string failure(const std::string& code) {
-        // The message without the caller's position ("[string ...]:1: ").
-        const std::string wrapped = "local ok, e = pcall(function() " + code +
-                                    " end) return (tostring(e):gsub('^%[string \".-\"%]:%d+: ', ''))";
-        EXPECT_EQ(luaL_dostring(L, wrapped.c_str()), 0) << lua_tostring(L, -1);
-        const std::string out = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<none>";
-        lua_settop(L, 0);
-        return out;
     }
     zrtest::TempDir dir{"ccexp"};
 };

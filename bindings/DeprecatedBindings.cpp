@@ -3,6 +3,7 @@
 // accepts old and short class names. Every call of an old class first logs
 // that Lua tables are the way now.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <typeinfo>
@@ -35,8 +36,6 @@ ssize_t Index(lua_State* L, int lo) {
 
 Ref* Object(lua_State* L, int lo) { return lua_isnil(L, lo) ? nullptr : toluafix_to_object(L, lo); }
 
-__Array* ArraySelf(lua_State* L) { return dynamic_cast<__Array*>(toluafix_to_object(L, 1)); }
-__String* StringSelf(lua_State* L) { return dynamic_cast<__String*>(toluafix_to_object(L, 1)); }
 
 // Pushes an element under its own registered type ("cc.Ref" when none).
 void PushElement(lua_State* L, Ref* object) { BindPushRef(L, object, "cc.Ref"); }
@@ -60,37 +59,67 @@ bool CheckFrom2(lua_State* L, const char* kinds, tolua_Error* err) {
     return tolua_isnoobj(L, lo, err) != 0;
 }
 
-// One CCArray method: log (but for capacity), check self and arguments, run.
-#define ARRAY_FN(fn, name, kinds, logged)                                                  \
-    int fn##Body(lua_State* L, __Array* self);                                             \
-    int fn(lua_State* L) {                                                                 \
-        if (logged) Deprecated("CCArray");                                                 \
-        tolua_Error err;                                                                   \
-        if (!tolua_isusertype(L, 1, "CCArray", 0, &err) || !CheckFrom2(L, kinds, &err)) {  \
-            tolua_error(L, DEP_MSG(name), &err);                                           \
-            return 0;                                                                      \
-        }                                                                                  \
-        __Array* self = ArraySelf(L);                                                      \
-        if (self == nullptr) {                                                             \
-            tolua_error(L, "invalid 'self' in function '" name "'", nullptr);             \
-            return 0;                                                                      \
-        }                                                                                  \
-        return fn##Body(L, self);                                                          \
-    }                                                                                      \
-    int fn##Body([[maybe_unused]] lua_State* L, [[maybe_unused]] __Array* self)
+// What an old container call is: its class (for the deprecation line), the
+// type its first argument must have, its name and argument kinds.
+struct OldCall {
+    const char* className;
+    const char* receiverType;
+    const char* name;
+    const char* kinds;
+    bool isStatic;
+    bool logged;
+};
 
-#define ARRAY_STATIC(fn, name, kinds)                                                      \
+// The checks every old call makes before it runs: the deprecation line (when
+// logged), the receiver (a class table for statics) and the argument kinds.
+// A refused call raises the script's error and returns false. The texts are
+// built in a fixed buffer, since the error may leave this frame by a jump.
+bool CheckOldCall(lua_State* L, const OldCall& call) {
+    if (call.logged) Deprecated(call.className);
+    tolua_Error err;
+    const bool receiverOk = call.isStatic ? tolua_isusertable(L, 1, call.receiverType, 0, &err) != 0
+                                          : tolua_isusertype(L, 1, call.receiverType, 0, &err) != 0;
+    if (receiverOk && CheckFrom2(L, call.kinds, &err)) return true;
+    char text[160];
+    std::snprintf(text, sizeof text, "#ferror in function '%s'.", call.name);
+    tolua_error(L, text, &err);
+    return false;
+}
+
+// The live native receiver of a method, or null after the script's error.
+template <class Self>
+Self* OldReceiver(lua_State* L, const char* name) {
+    Self* self = dynamic_cast<Self*>(toluafix_to_object(L, 1));
+    if (self == nullptr) {
+        char text[160];
+        std::snprintf(text, sizeof text, "invalid 'self' in function '%s'", name);
+        tolua_error(L, text, nullptr);
+    }
+    return self;
+}
+
+#define OLD_METHOD(fn, Self, className, receiverType, name, kinds, logged)                \
+    int fn##Body(lua_State* L, Self* self);                                                \
+    int fn(lua_State* L) {                                                                 \
+        if (!CheckOldCall(L, {className, receiverType, name, kinds, false, logged})) return 0; \
+        Self* self = OldReceiver<Self>(L, name);                                           \
+        return self != nullptr ? fn##Body(L, self) : 0;                                    \
+    }                                                                                      \
+    int fn##Body([[maybe_unused]] lua_State* L, [[maybe_unused]] Self* self)
+
+#define OLD_STATIC(fn, className, name, kinds)                                             \
     int fn##Body(lua_State* L);                                                            \
     int fn(lua_State* L) {                                                                 \
-        Deprecated("CCArray");                                                             \
-        tolua_Error err;                                                                   \
-        if (!tolua_isusertable(L, 1, "CCArray", 0, &err) || !CheckFrom2(L, kinds, &err)) { \
-            tolua_error(L, DEP_MSG(name), &err);                                           \
-            return 0;                                                                      \
-        }                                                                                  \
-        return fn##Body(L);                                                                \
+        return CheckOldCall(L, {className, className, name, kinds, true, true}) ? fn##Body(L) : 0; \
     }                                                                                      \
     int fn##Body(lua_State* L)
+
+// CCArray methods log, but for capacity; CCString methods take "const
+// CCString" (isEqual "CCString").
+#define ARRAY_FN(fn, name, kinds, logged) OLD_METHOD(fn, __Array, "CCArray", "CCArray", name, kinds, logged)
+#define ARRAY_STATIC(fn, name, kinds) OLD_STATIC(fn, "CCArray", name, kinds)
+#define STRING_FN(fn, name, selfType, kinds) OLD_METHOD(fn, __String, "CCString", selfType, name, kinds, true)
+#define STRING_STATIC(fn, name, kinds) OLD_STATIC(fn, "CCString", name, kinds)
 
 ARRAY_STATIC(ArrayCreate, "create", "") { BindPushRef(L, __Array::create(), "CCArray"); return 1; }
 ARRAY_STATIC(ArrayCreateWithObject, "createWithObject", "o") {
@@ -171,38 +200,6 @@ ARRAY_FN(ArrayReplaceObjectAtIndex, "replaceObjectAtIndex", "iob", true) {
     self->replaceObjectAtIndex(Index(L, 2), Object(L, 3), lua_toboolean(L, 4) != 0);
     return 0;
 }
-
-// One CCString method on "const CCString" (isEqual on "CCString").
-#define STRING_FN(fn, name, selfType, kinds)                                              \
-    int fn##Body(lua_State* L, __String* self);                                           \
-    int fn(lua_State* L) {                                                                \
-        Deprecated("CCString");                                                           \
-        tolua_Error err;                                                                  \
-        if (!tolua_isusertype(L, 1, selfType, 0, &err) || !CheckFrom2(L, kinds, &err)) {  \
-            tolua_error(L, DEP_MSG(name), &err);                                          \
-            return 0;                                                                     \
-        }                                                                                 \
-        __String* self = StringSelf(L);                                                   \
-        if (self == nullptr) {                                                            \
-            tolua_error(L, "invalid 'self' in function '" name "'", nullptr);            \
-            return 0;                                                                     \
-        }                                                                                 \
-        return fn##Body(L, self);                                                         \
-    }                                                                                     \
-    int fn##Body([[maybe_unused]] lua_State* L, [[maybe_unused]] __String* self)
-
-#define STRING_STATIC(fn, name, kinds)                                                     \
-    int fn##Body(lua_State* L);                                                            \
-    int fn(lua_State* L) {                                                                 \
-        Deprecated("CCString");                                                            \
-        tolua_Error err;                                                                   \
-        if (!tolua_isusertable(L, 1, "CCString", 0, &err) || !CheckFrom2(L, kinds, &err)) { \
-            tolua_error(L, DEP_MSG(name), &err);                                           \
-            return 0;                                                                      \
-        }                                                                                  \
-        return fn##Body(L);                                                                \
-    }                                                                                      \
-    int fn##Body(lua_State* L)
 
 STRING_FN(StringIntValue, "intValue", "const CCString", "") { lua_pushnumber(L, self->intValue()); return 1; }
 STRING_FN(StringUintValue, "uintValue", "const CCString", "") { lua_pushnumber(L, self->uintValue()); return 1; }

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "engine/CCDirector.h"
 #include "engine/CCkmGL.h"
 #include "script/ScriptTestSupport.h"
@@ -20,22 +20,7 @@ using namespace cocos2d;
 constexpr const char* kArrayLine = "CCArray will be not binded in lua,please use the lua's table instead";
 constexpr const char* kPointLine = "CCPoint will be not binded in lua,please use the lua's table instead";
 
-class DeprecatedBindingsTest : public zrtest::ScriptEngineTest {
-protected:
-    void SetUp() override {
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
-    }
-    std::string failure(const std::string& code) {
-        // The message without the caller's position ("[string ...]:1: ").
-        const std::string wrapped = "local ok, e = pcall(function() " + code +
-                                    " end) return (tostring(e):gsub('^%[string \".-\"%]:%d+: ', ''))";
-        EXPECT_EQ(luaL_dostring(L, wrapped.c_str()), 0) << lua_tostring(L, -1);
-        const std::string out = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<none>";
-        lua_settop(L, 0);
-        return out;
-    }
-};
+class DeprecatedBindingsTest : public zrtest::BindingModulesTest {};
 
 TEST_F(DeprecatedBindingsTest, ValueConstructorsLogOnceOrTwice) {
     {

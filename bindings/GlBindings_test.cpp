@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "bindings/GlBindings.h"
 #include "engine/CCCustomCommand.h"
 #include "engine/CCDirector.h"
@@ -62,23 +62,7 @@ function triangle(...)
 end
 )";
 
-class GlBindingsTest : public zrtest::ScriptEngineTest {
-protected:
-    void SetUp() override {
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
-    }
-    // pcall of code that must fail: its message.
-    std::string failure(const std::string& code) {
-        // The message without the caller's position ("[string ...]:1: ").
-        const std::string wrapped = "local ok, e = pcall(function() " + code +
-                                    " end) return (tostring(e):gsub('^%[string \".-\"%]:%d+: ', ''))";
-        EXPECT_EQ(luaL_dostring(L, wrapped.c_str()), 0) << lua_tostring(L, -1);
-        const std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<none>";
-        lua_settop(L, 0);
-        return text;
-    }
-};
+class GlBindingsTest : public zrtest::BindingModulesTest {};
 
 TEST_F(GlBindingsTest, RegistrationMakesTheClassTheTablesAndTheirOrder) {
     run("n = 0 for k, v in pairs(gl) do if type(v) == 'function' then n = n + 1 end end "

@@ -125,6 +125,20 @@ int RaiseClientArray(lua_State* L, const char* message) {
 
 bool BlockFits(int64_t n) { return n >= 0 && n <= kMaxBlockElements; }
 
+// A counted block: n elements from the table after the count at countArg.
+// Over the limit the call does nothing; when n does not cover what the call
+// reads the script gets `message`. True when the block was read.
+template <class T>
+bool ReadCountedBlock(lua_State* L, int countArg, int64_t n, bool covered, const char* message, std::vector<T>& out) {
+    if (!BlockFits(n)) return false;
+    if (!covered) {
+        RaiseShort(L, message, countArg);
+        return false;
+    }
+    ReadBlock(L, countArg + 1, n, out);
+    return true;
+}
+
 void PushNumberTable(lua_State* L, const double* values, size_t n) {
     lua_createtable(L, static_cast<int>(n), 0);
     for (size_t k = 0; k < n; ++k) {
@@ -213,18 +227,16 @@ GL_FN(GlBlendFuncSeparate, "glBlendFuncSeparate", "uuuu") {
 
 GL_FN(GlBufferData, "glBufferData", "uitu") {
     const int64_t n = ArgI(L, 2);
-    if (!BlockFits(n)) return 0;
     std::vector<float> block;
-    ReadBlock(L, 3, n, block);
+    if (!ReadCountedBlock(L, 2, n, true, nullptr, block)) return 0;
     GLV(BufferData, ArgU(L, 1), static_cast<intptr_t>(n * 4), n > 0 ? block.data() : nullptr, ArgU(L, 4));
     return 0;
 }
 
 GL_FN(GlBufferSubData, "glBufferSubData", "uiit") {
     const int64_t n = ArgI(L, 3);
-    if (!BlockFits(n)) return 0;
     std::vector<float> block;
-    ReadBlock(L, 4, n, block);
+    if (!ReadCountedBlock(L, 3, n, true, nullptr, block)) return 0;
     GLV(BufferSubData, ArgU(L, 1), static_cast<intptr_t>(int64_t(ArgI(L, 2)) * 4), static_cast<intptr_t>(n * 4),
         n > 0 ? block.data() : nullptr);
     return 0;
@@ -244,10 +256,8 @@ GL_FN(GlCompileShader, "glCompileShader", "u") { GLV(CompileShader, ArgU(L, 1));
 GL_FN(GlCompressedTexImage2D, "glCompressedTexImage2D", "uiuiiiiit") {
     const int64_t n = ArgI(L, 8);
     const int32_t imageSize = ArgI(L, 7);
-    if (!BlockFits(n)) return 0;
-    if (imageSize < 0 || imageSize > 4 * n) return RaiseShort(L, GL_MSG("glCompressedTexImage2D"), 8);
     std::vector<float> block;
-    ReadBlock(L, 9, n, block);
+    if (!ReadCountedBlock(L, 8, n, imageSize >= 0 && imageSize <= 4 * n, GL_MSG("glCompressedTexImage2D"), block)) return 0;
     GLV(CompressedTexImage2D, ArgU(L, 1), ArgI(L, 2), ArgU(L, 3), ArgI(L, 4), ArgI(L, 5), ArgI(L, 6), imageSize,
         n > 0 ? block.data() : nullptr);
     return 0;
@@ -256,10 +266,8 @@ GL_FN(GlCompressedTexImage2D, "glCompressedTexImage2D", "uiuiiiiit") {
 GL_FN(GlCompressedTexSubImage2D, "glCompressedTexSubImage2D", "uiiiiiuiit") {
     const int64_t n = ArgI(L, 9);
     const int32_t imageSize = ArgI(L, 8);
-    if (!BlockFits(n)) return 0;
-    if (imageSize < 0 || imageSize > 4 * n) return RaiseShort(L, GL_MSG("glCompressedTexSubImage2D"), 9);
     std::vector<float> block;
-    ReadBlock(L, 10, n, block);
+    if (!ReadCountedBlock(L, 9, n, imageSize >= 0 && imageSize <= 4 * n, GL_MSG("glCompressedTexSubImage2D"), block)) return 0;
     GLV(CompressedTexSubImage2D, ArgU(L, 1), ArgI(L, 2), ArgI(L, 3), ArgI(L, 4), ArgI(L, 5), ArgI(L, 6), ArgU(L, 7), imageSize,
         n > 0 ? block.data() : nullptr);
     return 0;
@@ -336,10 +344,8 @@ static int GlDrawElements(lua_State* L) {
         GLV(DrawElements, mode, count, type, nullptr);
         return 0;
     }
-    if (!BlockFits(n)) return 0;
-    if (count < 0 || count > n) return RaiseShort(L, GL_MSG("glDrawElements"), 4);
     std::vector<uint32_t> values;
-    ReadBlock(L, 5, n, values);
+    if (!ReadCountedBlock(L, 4, n, count >= 0 && count <= n, GL_MSG("glDrawElements"), values)) return 0;
     std::vector<uint8_t> indices(static_cast<size_t>(n * width));
     for (int64_t k = 0; k < n; ++k) {
         const uint32_t v = values[static_cast<size_t>(k)];
@@ -555,12 +561,10 @@ GL_FN(GlStencilOpSeparate, "glStencilOpSeparate", "uuuu") {
 
 GL_FN(GlTexImage2D, "glTexImage2D", "uiiiiiuuut") {
     const int64_t n = ArgU(L, 9);
-    if (!BlockFits(n)) return 0;
     const int64_t needed = cocos2d::ScriptGLPixelBytes(ArgU(L, 7), ArgU(L, 8), ArgI(L, 4), ArgI(L, 5), false);
     // No pixels (n = 0) only allocates the texture; OpenGL then reads nothing.
-    if (n > 0 && (needed < 0 || needed > n)) return RaiseShort(L, GL_MSG("glTexImage2D"), 9);
     std::vector<uint8_t> pixels;
-    ReadBlock(L, 10, n, pixels);
+    if (!ReadCountedBlock(L, 9, n, n == 0 || (needed >= 0 && needed <= n), GL_MSG("glTexImage2D"), pixels)) return 0;
     GLV(TexImage2D, ArgU(L, 1), ArgI(L, 2), ArgI(L, 3), ArgI(L, 4), ArgI(L, 5), ArgI(L, 6), ArgU(L, 7), ArgU(L, 8),
         n > 0 ? pixels.data() : nullptr);
     return 0;
@@ -589,10 +593,8 @@ template <class T, int N>
 static int UniformVector(lua_State* L, void (*call)(int32_t, int32_t, const T*), const char* message) {
     const int64_t count = ArgI(L, 2);
     const int64_t n = ArgI(L, 3);
-    if (!BlockFits(n)) return 0;
-    if (count < 0 || count * N > n) return RaiseShort(L, message, 3);
     std::vector<T> block;
-    ReadBlock(L, 4, n, block);
+    if (!ReadCountedBlock(L, 3, n, count >= 0 && count * N <= n, message, block)) return 0;
     if (call != nullptr) call(ArgI(L, 1), static_cast<int32_t>(count), block.data());
     return 0;
 }
@@ -619,10 +621,8 @@ template <int N>
 static int UniformMatrix(lua_State* L, uint8_t transpose, void (*call)(int32_t, int32_t, uint8_t, const float*),
                          const char* message) {
     const int64_t n = ArgI(L, 3);
-    if (!BlockFits(n)) return 0;
-    if (n < N * N) return RaiseShort(L, message, 3);
     std::vector<float> block;
-    ReadBlock(L, 4, n, block);
+    if (!ReadCountedBlock(L, 3, n, n >= N * N, message, block)) return 0;
     if (call != nullptr) call(ArgI(L, 1), 1, transpose, block.data());
     return 0;
 }
@@ -642,10 +642,8 @@ GL_FN(GlValidateProgram, "glValidateProgram", "u") { GLV(ValidateProgram, ArgU(L
 template <int N>
 static int VertexAttribVector(lua_State* L, void (*call)(uint32_t, const float*), const char* message) {
     const int64_t n = ArgI(L, 2);
-    if (!BlockFits(n)) return 0;
-    if (n < N) return RaiseShort(L, message, 2);
     std::vector<float> block;
-    ReadBlock(L, 3, n, block);
+    if (!ReadCountedBlock(L, 2, n, n >= N, message, block)) return 0;
     if (call != nullptr) call(static_cast<uint32_t>(ArgI(L, 1)), block.data());
     return 0;
 }

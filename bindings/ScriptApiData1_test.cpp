@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "script/LuaModuleSlots.h"
 #include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
@@ -157,12 +157,11 @@ struct Data1IconButton : fairygui::GButton {
     }
 };
 
-class ZRScriptData1Test : public zrtest::ScriptEngineTest {
+class ZRScriptData1Test : public zrtest::BindingModulesTest {
 protected:
     void SetUp() override {
         // The generated modules: the toolkit types and ZRScript's rows.
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
+        BindingModulesTest::SetUp();
         previousEngine = g_pEngine;
         engine = new ZREngine();
         engine->m_pScript = &script;
@@ -177,8 +176,7 @@ protected:
         g_pEngine = previousEngine;
         delete engine;
         drain();
-        ScriptEngineTest::TearDown();
-        LuaModuleSlots::instance().reset();
+        BindingModulesTest::TearDown();
     }
     // The value of one Lua expression as text.
     std::string eval(const std::string& expr) {

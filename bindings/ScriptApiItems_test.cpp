@@ -1,4 +1,4 @@
-#include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "script/LuaModuleSlots.h"
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
@@ -367,16 +367,14 @@ TEST_F(ScriptItemData2, AnimationEndHidesTheClipsParentWithOrWithoutMessage) {
 }
 
 // The rows reach Lua with the bindings' checks.
-class ScriptItemData2Lua : public zrtest::ScriptEngineTest {
+class ScriptItemData2Lua : public zrtest::BindingModulesTest {
 protected:
     void SetUp() override {
         // The generated modules: ZRScript's rows.
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
+        BindingModulesTest::SetUp();
     }
     void TearDown() override {
-        ScriptEngineTest::TearDown();
-        LuaModuleSlots::instance().reset();
+        BindingModulesTest::TearDown();
     }
 };
 

@@ -2,7 +2,7 @@
 // windows, and UI lookup: toolkit objects built here on a real UI root, the
 // program side recorded by a host, calls made from Lua where defaults,
 // overloads and the returned receiver matter.
-#include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "script/LuaModuleSlots.h"
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
@@ -138,12 +138,11 @@ public:
 
 // A 400 x 300 UI root on a running scene, the host installed, the script
 // service as the engine's.
-class ScriptUi2Test : public zrtest::ScriptEngineTest {
+class ScriptUi2Test : public zrtest::BindingModulesTest {
 protected:
     void SetUp() override {
         // The generated modules: the toolkit types and ZRScript's rows.
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
+        BindingModulesTest::SetUp();
         ZRScript::SetHost(&host);
         previousEngine = g_pEngine;
         engine = new ZREngine();
@@ -172,8 +171,7 @@ protected:
         delete engine;
         ZRScript::SetHost(nullptr);
         ZRScript::ClearRedPointWindow();
-        ScriptEngineTest::TearDown();
-        LuaModuleSlots::instance().reset();
+        BindingModulesTest::TearDown();
         if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
     }
     template <class T>

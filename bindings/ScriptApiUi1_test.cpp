@@ -1,7 +1,7 @@
 // The interface side of the script API: component and controller callbacks,
 // message and input boxes, chat and quick commands, script dialogs, the button
 // column and the dice, on toolkit objects built here and a recording host.
-#include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "script/LuaModuleSlots.h"
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
@@ -132,12 +132,11 @@ public:
     uint32_t now = 5000;
 };
 
-class ZRScriptUi1Test : public zrtest::ScriptEngineTest {
+class ZRScriptUi1Test : public zrtest::BindingModulesTest {
 protected:
     void SetUp() override {
         // The generated modules: the toolkit types and ZRScript's rows.
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
+        BindingModulesTest::SetUp();
         ZRScript::SetHost(&host);
         ZRScript::SetBlocks(&blocks);
         previousEngine = g_pEngine;
@@ -169,8 +168,7 @@ protected:
         ZRScript::SetHost(nullptr);
         ZRScript::SetBlocks(nullptr);
         g_DiceState = DiceState();
-        ScriptEngineTest::TearDown();
-        LuaModuleSlots::instance().reset();
+        BindingModulesTest::TearDown();
     }
     void runningScene() { gameEngine.m_pCurrentScene = reinterpret_cast<ZRSceneObject*>(0x10); }
     // A game scene whose frame time the test moves.

@@ -5,7 +5,7 @@
 // form of the relation look-up sends.
 #include <gtest/gtest.h>
 
-#include "bindings/BindingModules.h"
+#include "bindings/BindingTestSupport.h"
 #include "bindings/ServiceBindingCases.h"
 #include "core/ZREngine.h"
 #include "messages/CBaseMessage.h"
@@ -27,11 +27,10 @@ zrnettest::Bytes ServiceRequestBytes(int32_t id, const CMsgBody& body) {
     return zrnettest::Bytes(message.GetData(), message.GetData() + message.GetLength());
 }
 
-class ServiceRequestsTest : public zrtest::ScriptEngineTest {
+class ServiceRequestsTest : public zrtest::BindingModulesTest {
 protected:
     void SetUp() override {
-        InstallBindingModules();
-        ScriptEngineTest::SetUp();
+        BindingModulesTest::SetUp();
         previousEngine = g_pEngine;
         engine = new ZREngine();
         engine->m_pClient = &client;
@@ -42,8 +41,7 @@ protected:
         zrtest::PumpMainThread(2);
         g_pEngine = previousEngine;
         delete engine;
-        ScriptEngineTest::TearDown();
-        LuaModuleSlots::instance().reset();
+        BindingModulesTest::TearDown();
     }
     ZRClient client;
     ZREngine* engine = nullptr;

@@ -121,8 +121,11 @@ BindingsFuzzState& BindingsFuzzSetUp() {
         s.L = stack->getLuaState();
         // A GL context, so that the "gl" table and the draw primitives reach
         // the driver (none without a video driver: they then call nothing).
-        if (cocos2d::GLViewImpl* view =
-                cocos2d::GLViewImpl::createWithRect("zr-fuzz", cocos2d::Rect(0.0f, 0.0f, 64.0f, 64.0f), 1.0f)) {
+        // The fuzzer's own reference stays reachable here: a script may give
+        // the director another view, which drops only the director's.
+        static cocos2d::GLViewImpl* view =
+            cocos2d::GLViewImpl::createWithRect("zr-fuzz", cocos2d::Rect(0.0f, 0.0f, 64.0f, 64.0f), 1.0f);
+        if (view != nullptr) {
             view->retain();
             view->setDesignResolutionSize(64, 64, cocos2d::ResolutionPolicy::EXACT_FIT);
             cocos2d::Director::getInstance()->setOpenGLView(view);
