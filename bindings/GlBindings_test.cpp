@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bindings/BindingTestSupport.h"
 #include "bindings/GlBindings.h"
+#include "bindings/runtime/tolua_fix.h"
 #include "engine/CCCustomCommand.h"
 #include "engine/CCDirector.h"
 #include "engine/CCDrawPrimitives.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCScene.h"
+#include "engine/CCScheduler.h"
 #include "engine/CCkmGL.h"
 #include "script/ScriptHandlerMgr.h"
 #include "script/ScriptTestSupport.h"
@@ -270,6 +273,50 @@ TEST_F(GlBindingsTest, HandlerDrawsRedTriangleAndRendererStateSurvives) {
     run("root:release()");
 }
 
+// Handlers belong to the native node: nodes held only by their parent keep
+// every handler a script registered through a local after Lua collected the
+// script objects (the GL draw handler, a node's event handler and per-frame
+// update, a layer's touch handler); they go with the node.
+TEST_F(GlBindingsTest, HandlersOutliveTheCollectedScriptObjectsOfLiveNodes) {
+    zrtest::OffscreenGL view(64, 64);
+    if (!view.ready()) GTEST_SKIP() << "no offscreen GL context";
+    run(kTriangleScript);
+    run("seen = '' root = cc.Node:create() root:retain() "
+        "do local node = cc.GLNode:create() root:addChild(node) node:registerScriptDrawHandler(triangle) "
+        "  local events = cc.Node:create() root:addChild(events) "
+        "  events:registerScriptHandler(function(e) seen = seen .. e .. ';' end) "
+        "  events:scheduleUpdateWithPriorityLua(function() seen = seen .. 'update;' end, 0) "
+        "  local layer = cc.Layer:create() root:addChild(layer) layer:registerScriptTouchHandler(function() end) end "
+        "for i = 1, 4 do collectgarbage('collect') end");
+    drain();
+    run("for i = 1, 4 do collectgarbage('collect') end");
+    lua_getglobal(L, "root");
+    auto* root = static_cast<Node*>(tolua_tousertype(L, -1, nullptr));
+    lua_settop(L, 0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 3u);
+    const std::vector<Node*> nodes = root->getChildren();
+    ScriptHandlerMgr* handlers = ScriptHandlerMgr::getInstance();
+    const int touch = handlers->findObjectHandler(nodes[2], ScriptHandlerMgr::TOUCHES);
+    EXPECT_NE(touch, 0);
+    toluafix_push_function_by_refid(L, touch);
+    EXPECT_TRUE(lua_isfunction(L, -1));
+    lua_settop(L, 0);
+    root->onEnter();
+    Director::getInstance()->getScheduler()->update(0.1f);
+    zrtest::PixelImage shot = view.renderNode(root);
+    EXPECT_EQ(text("seen"), "enter;update;");
+    EXPECT_EQ(number("calls"), 1);
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(32, 27), Color4B(255, 0, 0, 255), 8));
+    // They go with their nodes.
+    root->onExit();
+    root->removeAllChildren();
+    for (Node* node : nodes) EXPECT_EQ(handlers->findObjectHandler(node, kGlNodeDrawHandler) +
+                                           handlers->findObjectHandler(node, ScriptHandlerMgr::NODE) +
+                                           handlers->findObjectHandler(node, ScriptHandlerMgr::TOUCHES), 0);
+    run("root:release()");
+}
+
 // Inside a handler: extensions split, a known colour read back, uniforms
 // read back by type, the size checks, drawSolidRect's pixels.
 TEST_F(GlBindingsTest, QueriesAndSizeChecksInsideAHandler) {
@@ -289,8 +336,8 @@ function probe()
   local empty = gl.readPixels(0, 0, 0, 0, 0x1908, 0x1401, 0)
   note('empty', #empty)
   local fs = gl._createShader(0x8B30)
-  gl._shaderSource(fs, 'uniform vec3 u_v; uniform ivec4 u_i; uniform sampler2D u_s; ' ..
-    'void main() { gl_FragColor = vec4(u_v, float(u_i.x + u_i.w)) + texture2D(u_s, vec2(0.5)); }')
+  gl._shaderSource(fs, 'uniform vec3 u_v; uniform ivec4 u_i; uniform sampler2D u_s; uniform vec2 u_z; ' ..
+    'void main() { gl_FragColor = vec4(u_v, float(u_i.x + u_i.w)) + texture2D(u_s, u_z); }')
   gl._compileShader(fs)
   local vs = gl._createShader(0x8B31)
   gl._shaderSource(vs, 'attribute vec4 a; void main() { gl_Position = a; }')
@@ -304,11 +351,13 @@ function probe()
   local size, kind, name = gl._getActiveAttrib(p, 99)
   note('badAttrib', size .. ' ' .. kind .. ' [' .. name .. ']')
   gl._useProgram(p)
-  for i = 0, 2 do
+  for i = 0, 3 do
     local _, t, n = gl._getActiveUniform(p, i)
     local loc = gl._getUniformLocation(p, n)
     if n == 'u_v' then gl.uniform3f(loc, 0.25, 0.5, 0.75) end
     if n == 'u_i' then gl.uniform4iv(loc, 1, 4, {1, 2, 3, 4}) end
+    -- uniform2f passes whole numbers; uniform2fv the values as they are.
+    if n == 'u_z' then gl.uniform2f(loc, 0.25, 1.75) end
     if loc == i then
       local ok, v = pcall(gl._getUniform, p, loc)
       note(n, ok and table.concat(v, ',') or v)
@@ -316,6 +365,9 @@ function probe()
       note(n, 'location ' .. loc .. ' is not index ' .. i)
     end
   end
+  local z = gl._getUniformLocation(p, 'u_z')
+  gl.uniform2fv(z, 1, 2, {0.25, 1.75})
+  note('u_zv', table.concat(gl._getUniform(p, z), ','))
   note('ivShort', select(2, pcall(gl.uniform4iv, 0, 2, 4, {})))
   note('noElements', select(2, pcall(gl.drawElements, 4, 3, 0x1403, 0)))
   note('badType', tostring(pcall(gl.drawElements, 4, 3, 0x1406, 3, {0, 1, 2})))
@@ -351,6 +403,8 @@ node = cc.GLNode:create() node:retain() node:registerScriptDrawHandler(probe)
     EXPECT_EQ(result("badAttrib"), "-1 4294967295 []");
     EXPECT_EQ(result("u_v"), "0.25,0.5,0.75");
     EXPECT_EQ(result("u_i"), "1,2,3,4");
+    EXPECT_EQ(result("u_z"), "0,1");
+    EXPECT_EQ(result("u_zv"), "0.25,1.75");
     EXPECT_EQ(result("u_s"),
               "error in function 'glGetUniformfv'.\n     argument #2 is 'number'; 'location of a float or integer uniform' "
               "expected.\n");

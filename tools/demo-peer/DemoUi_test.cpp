@@ -340,11 +340,9 @@ TEST(DemoUiGl, TheCaptionIsPrintedAndTheGlNodeTurns) {
 // The GLNode's draw handler draws its triangle through "gl": the triangle's
 // colour at its centroid in both pictures, every pixel of its disc away
 // from the edges inside or outside as the node's turn puts them, and the
-// quarter turn between the pictures changes pixels.
-// Disabled: in the client's render-texture pictures the triangle does not
-// show yet (the handler runs, its program builds, nothing is drawn), while
-// the same handler draws in GlBindingsTest's offscreen context. Open.
-TEST(DemoUiGl, DISABLED_TheTriangleIsDrawnAndTurns) {
+// quarter turn between the pictures changes pixels. The node is held by
+// the scene alone: the script keeps it in no global.
+TEST(DemoUiGl, TheTriangleIsDrawnAndTurns) {
     if (std::getenv("ZR_DEMO_UI") == nullptr) GTEST_SKIP() << "run by the ctest entry DemoUiGl";
     const DemoUiShot& shot = DemoUiLoginShot();
     ASSERT_TRUE(shot.reached) << "the login scene was not drawn";

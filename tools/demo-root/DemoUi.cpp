@@ -189,7 +189,8 @@ std::string demoUiGlScript() {
            "        gl.disable(GL_STENCIL_TEST)\n"
            "        gl._useProgram(program)\n"
            "        gl.uniformMatrix4fv(mv, false, 16, transform)\n"
-           "        gl.uniform2f(scale, 2 / size.width, 2 / size.height)\n"
+           "        -- uniform2f would pass whole numbers (0 here): the vector form keeps the fractions.\n"
+           "        gl.uniform2fv(scale, 1, 2, {2 / size.width, 2 / size.height})\n"
            "        gl.uniform4f(colour, " + unit(t.colour.r) + ", " + unit(t.colour.g) + ", " + unit(t.colour.b) +
            ", 1)\n"
            "        gl._bindBuffer(GL_ARRAY_BUFFER, buffer)\n"
@@ -197,8 +198,6 @@ std::string demoUiGlScript() {
            "        gl.vertexAttribPointer(pos, 2, GL_FLOAT, false, 0, 0)\n"
            "        gl.drawArrays(GL_TRIANGLES, 0, 3)\n"
            "    end)\n"
-           "    -- Kept while the scene lives: the handler goes with the script's object.\n"
-           "    zrDemoUiGlNode = node\n"
            "    node:runAction(cc.RepeatForever:create(cc.RotateBy:create(" + DemoUiSeconds(t.turnSeconds) +
            ", 360)))\n"
            "    holder:addChild(node)\n"
