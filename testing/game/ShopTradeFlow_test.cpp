@@ -196,6 +196,17 @@ TEST(ShopTradeFlow, DemoWindowsShopStorageTradeStallAndExchangeShop) {
         ASSERT_TRUE(s.StepUntil([&] { return figure->displayObject()->getScaleX() == 1.2f; }, 60));
         ASSERT_TRUE(ClickDemoModuleObject("宠物商店/购买"));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602173 100 灵猫"); }));
+        // Closed by its close button and opened again: the same pane shows
+        // the same three pets, the first one selected.
+        fairygui::GComponent* pane = petWindow->getContentPane();
+        ASSERT_TRUE(zrgametest::ClickDemoObject(pane->getChild("关闭")));
+        EXPECT_FALSE(petWindow->isShowing());
+        s.Step(40);
+        ASSERT_TRUE(scene->ProcessClickNpc(scene->FindActorById(demopeer::kDemoPetKeeper)));
+        ASSERT_TRUE(s.StepUntil([&] { return petWindow->isShowing() && figure->displayObject()->getScaleX() == 1.5f; }, 600));
+        EXPECT_EQ(petWindow->getContentPane(), pane);
+        EXPECT_EQ(DemoModuleText("宠物商店/宠物列表"), pets);
+        EXPECT_EQ(g_pProtection->m_petShop.GetPetCount(), 3);
     });
     EXPECT_EQ(code, 0);
     const std::vector<std::string> expected = {

@@ -213,12 +213,14 @@ TEST(DemoRoot, TheQuestAndShopWindowsAndTheirModulesAreWritten) {
                 EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Data/Script/Block/" + o.module + ".lua")) << o.module;
             }
             ASSERT_NE(pane->getChild("关闭"), nullptr);
-            EXPECT_EQ(pane->getChild("关闭")->getFunctionName(), "关闭按钮");
-            // The pet shop's pane goes into the main screen's own window: no block describes it.
+            // The pet shop's pane goes into the main screen's own window: no
+            // block describes it, and the scripts wire its close button.
             if (w.module.empty()) {
                 EXPECT_EQ(w.window, demoroot::kPetShopWindow);
+                EXPECT_EQ(pane->getChild("关闭")->getFunctionName(), "");
                 continue;
             }
+            EXPECT_EQ(pane->getChild("关闭")->getFunctionName(), "关闭按钮");
             const std::string own = ReadAll(dir.path() + "/Data/Script/Block/" + w.module + ".lua");
             const std::string describe = "zrDemoScript():SetWindowInfo(name, \"" + w.window + "\", \"" + package->name +
                                          "\", \"" + w.component + "\")";
@@ -233,7 +235,7 @@ TEST(DemoRoot, TheQuestAndShopWindowsAndTheirModulesAreWritten) {
     // The manager names the functions the services and the peer call.
     const std::string manager = ReadAll(dir.path() + "/Script/Manager.lua");
     for (const char* function : {"function OnQuestOpen(id)", "function zrDemoShowAbility()", "RpcHandlers.DemoShop =",
-                                 "function zrDemoShopBuy(index)", "RpcHandlers.DemoPetShop =", "UIMainModule:UIGet_PetShop()"})
+                                 "function zrDemoShopBuy(index)", "RpcHandlers.DemoPetShop =", "UIMainModule:UIGet_PetShop()", "w:setCloseButton("})
         EXPECT_NE(manager.find(function), std::string::npos) << function;
     const std::string slots = ReadAll(dir.path() + "/Data/Script/Block/面对面交易/自己格子.lua");
     EXPECT_NE(slots.find("ZRDeal:CreateItemcomp(1, obj, zrDemoSlotIndex(obj))"), std::string::npos);

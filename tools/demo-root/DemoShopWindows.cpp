@@ -229,6 +229,7 @@ function zrDemoPetShopOpen()
     if w:getContentPane() == nil then
         if fairygui.UIPackage:getByName("演示商店") == nil then fairygui.UIPackage:addPackage("GameUI/演示商店") end
         w:setContentPane(fairygui.UIPackage:createObject("演示商店", "宠物商店"))
+        w:setCloseButton(w:getContentPane():getChild("关闭"))
         w:setPosition(300, 120)
     end
     g_DemoPetShop = {sel = 0, count = 0}

@@ -143,8 +143,9 @@ private:
         c.width = w.width;
         c.height = w.height;
         c.children.push_back(fuipack::filledGraph(nextId("g"), "bg", 0, 0, w.width, w.height, m_package.background));
-        // The close button the block windows wire by its reserved name.
-        KitObject close{KitObject::Button, "关闭", "关闭按钮", "X", w.width - 32, 0, 32, 24};
+        // The close button the block windows wire by its reserved name (the
+        // scripts wire the one of a window of their own).
+        KitObject close{KitObject::Button, "关闭", w.module.empty() ? "" : "关闭按钮", "X", w.width - 32, 0, 32, 24};
         if (!w.title.empty()) {
             c.children.push_back(fuipack::filledGraph(nextId("g"), "标题栏", 0, 0, w.width, 30, {70, 90, 130, 255}));
             c.children.push_back(text(nextId("o"), "标题", 10, 0, w.width - 60, 30, true, false, w.title));
