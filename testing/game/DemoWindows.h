@@ -1,11 +1,14 @@
-// The demo scripts' block windows, as flow tests drive them: a line of Lua
-// run in the client's script state, a window by its block name, a named
-// object of its pane, its text, and a click on it.
+// The demo scripts' windows, as flow tests drive them: a line of Lua run in
+// the client's script state, a window by its block name, shown or not, a named
+// object of its pane, its text, the row texts of one of its lists, a click on
+// an object, and the objects of a script module.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fairygui/GComponent.h"
+#include "fairygui/GList.h"
 #include "fairygui/UIEventType.h"
 #include "fairygui/Window.h"
 #include "lua.hpp"
@@ -29,6 +32,12 @@ inline fairygui::Window* DemoWindow(const std::string& name) {
     return blocks != nullptr ? blocks->GetWindow(name) : nullptr;
 }
 
+// The window is in the UI tree.
+inline bool DemoWindowShown(const std::string& name) {
+    fairygui::Window* w = DemoWindow(name);
+    return w != nullptr && w->getParent() != nullptr;
+}
+
 // The demo scripts show the window (zrDemoOpenItemWindow); the window, or null.
 inline fairygui::Window* OpenDemoWindow(const std::string& name) {
     if (!RunDemoLua("zrDemoOpenItemWindow(\"" + name + "\")")) return nullptr;
@@ -46,12 +55,47 @@ inline std::string DemoWindowText(const std::string& window, const std::string& 
     return o != nullptr ? o->getText() : std::string("<none>");
 }
 
-// A click delivered to the object's listeners; false when it is missing.
-inline bool ClickDemoWindowChild(const std::string& window, const std::string& child) {
-    fairygui::GObject* o = DemoWindowChild(window, child);
+// The text of the row child `child` ("名称" or "信息") of every row of the list.
+inline std::vector<std::string> DemoListTexts(const std::string& window, const std::string& list,
+                                              const std::string& child = "信息") {
+    std::vector<std::string> out;
+    auto* l = dynamic_cast<fairygui::GList*>(DemoWindowChild(window, list));
+    if (l == nullptr) return out;
+    for (int i = 0; i < l->getNumItems(); ++i) {
+        auto* row = dynamic_cast<fairygui::GComponent*>(l->getChildAt(i));
+        fairygui::GObject* text = row != nullptr ? row->getChild(child) : nullptr;
+        out.push_back(text != nullptr ? text->getText() : std::string());
+    }
+    return out;
+}
+
+// A click delivered to the object's listeners, as the pointer gives it; false when it is missing.
+inline bool ClickDemoObject(fairygui::GObject* o) {
     if (o == nullptr) return false;
     o->dispatchEvent(fairygui::UIEventType::Click);
     return true;
+}
+
+inline bool ClickDemoWindowChild(const std::string& window, const std::string& child) {
+    return ClickDemoObject(DemoWindowChild(window, child));
+}
+
+// The n-th object of a script module (null when there is none), and the
+// module's first object's text.
+inline fairygui::GObject* DemoModuleObject(const std::string& module, size_t n = 0) {
+    ZRBlock* block = ZRBlock::GetInstance();
+    const std::vector<fairygui::GObject*>* objects = block != nullptr ? block->GetBlockAllObj(module) : nullptr;
+    return objects != nullptr && n < objects->size() ? (*objects)[n] : nullptr;
+}
+
+inline std::string DemoModuleText(const std::string& module) {
+    ZRBlock* block = ZRBlock::GetInstance();
+    return block != nullptr ? block->GetBlockFirstObjText(module) : std::string();
+}
+
+// A click on the module's n-th object: the module's Lua handler runs.
+inline bool ClickDemoModuleObject(const std::string& module, size_t n = 0) {
+    return ClickDemoObject(DemoModuleObject(module, n));
 }
 
 }  // namespace zrgametest

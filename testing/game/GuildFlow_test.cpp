@@ -18,15 +18,15 @@
 #include "play/ZRProtection.h"
 #include "settings/ValueSystem.h"
 #include "testing/TempDir.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
-#include "testing/game/TradeWindowTexts.h"
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
-using zrgametest::TradeListTexts;
-using zrgametest::TradeWindowChild;
-using zrgametest::TradeWindowShown;
-using zrgametest::TradeWindowText;
+using zrgametest::DemoListTexts;
+using zrgametest::DemoWindowChild;
+using zrgametest::DemoWindowShown;
+using zrgametest::DemoWindowText;
 
 TEST(GuildFlow, WindowRequestHomeWorkshopAndMembers) {
     zrtest::TempDir dir("guild-flow");
@@ -45,10 +45,10 @@ TEST(GuildFlow, WindowRequestHomeWorkshopAndMembers) {
         ZRGuild& guild = g_pProtection->m_guild;
         // The server opened the guild window: its script asks for the guild
         // home, whose level's workshop the client asks for, then the members.
-        ASSERT_TRUE(s.StepUntil([&] { return TradeWindowShown("行会"); }, 120));
+        ASSERT_TRUE(s.StepUntil([&] { return DemoWindowShown("行会"); }, 120));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703257"); }, 600));
-        ASSERT_TRUE(s.StepUntil([&] { return TradeListTexts("行会", "制作列表").size() == 2; }, 600));
-        ASSERT_TRUE(s.StepUntil([&] { return TradeListTexts("行会", "成员列表").size() == 4; }, 600));
+        ASSERT_TRUE(s.StepUntil([&] { return DemoListTexts("行会", "制作列表").size() == 2; }, 600));
+        ASSERT_TRUE(s.StepUntil([&] { return DemoListTexts("行会", "成员列表").size() == 4; }, 600));
         EXPECT_EQ(guild.m_vecMakeItems.size(), 2u);
         EXPECT_EQ(guild.m_vecMembers.size(), 4u);
         ValueSystem* values = ValueSystem::GetInstance();
@@ -63,22 +63,22 @@ TEST(GuildFlow, WindowRequestHomeWorkshopAndMembers) {
         EXPECT_NE(values->GetString("TEMP-行会制作信息").find("itemName"), std::string::npos);
         // What the window shows: the name, the notice in lines, the four
         // members and the two workshop offers with their item icons.
-        const std::string title = TradeWindowText("行会", "行会名");
-        const std::string notice = TradeWindowText("行会", "公告");
+        const std::string title = DemoWindowText("行会", "行会名");
+        const std::string notice = DemoWindowText("行会", "公告");
         std::cout << "行会 " << title << "\n公告 " << notice << std::endl;
         size_t online = 0;
         for (const char* at = members.c_str(); (at = std::strstr(at, "\"bOnline\":true")) != nullptr; ++at) ++online;
         EXPECT_EQ(title, "演示行会  在线 " + std::to_string(online));
         EXPECT_NE(notice.find('\n'), std::string::npos) << notice;
         EXPECT_EQ(notice.find('\\'), std::string::npos) << notice;
-        for (const std::string& name : TradeListTexts("行会", "成员列表", "名称")) std::cout << "成员 " << name << std::endl;
-        EXPECT_EQ(TradeWindowText("行会", "成员"), "成员 4");
-        const std::vector<std::string> offers = TradeListTexts("行会", "制作列表", "名称");
+        for (const std::string& name : DemoListTexts("行会", "成员列表", "名称")) std::cout << "成员 " << name << std::endl;
+        EXPECT_EQ(DemoWindowText("行会", "成员"), "成员 4");
+        const std::vector<std::string> offers = DemoListTexts("行会", "制作列表", "名称");
         for (const std::string& offer : offers) {
             std::cout << "制作 " << offer << std::endl;
             EXPECT_FALSE(offer.empty());
         }
-        auto* workshop = dynamic_cast<fairygui::GList*>(TradeWindowChild("行会", "制作列表"));
+        auto* workshop = dynamic_cast<fairygui::GList*>(DemoWindowChild("行会", "制作列表"));
         ASSERT_NE(workshop, nullptr);
         for (int i = 0; i < workshop->getNumItems(); ++i) {
             auto* row = dynamic_cast<fairygui::GButton*>(workshop->getChildAt(i));

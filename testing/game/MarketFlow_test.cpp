@@ -28,17 +28,17 @@
 #include "play/ZRProtection.h"
 #include "settings/ApiUrl.h"
 #include "testing/TempDir.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
-#include "testing/game/TradeWindowTexts.h"
 #include "ui/ZRBlock.h"
 
 using zrgametest::GameFixture;
-using zrgametest::ClickTradeWindowChild;
+using zrgametest::ClickDemoWindowChild;
 using zrgametest::GameSession;
-using zrgametest::TradeListTexts;
-using zrgametest::TradeWindowChild;
-using zrgametest::TradeWindowShown;
-using zrgametest::TradeWindowText;
+using zrgametest::DemoListTexts;
+using zrgametest::DemoWindowChild;
+using zrgametest::DemoWindowShown;
+using zrgametest::DemoWindowText;
 
 namespace {
 
@@ -85,9 +85,9 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
         // browse kind 1 from page 1 and lists the three items.
         ZRAuction& auction = g_pProtection->m_auction;
         ASSERT_TRUE(s.StepUntil([&] { return auction.m_bServiceOpen; }, 120));
-        ASSERT_TRUE(s.StepUntil([&] { return TradeListTexts("拍卖行", "商品列表").size() == 3; }, 600));
-        EXPECT_TRUE(TradeWindowShown("拍卖行"));
-        const std::vector<std::string> lots = TradeListTexts("拍卖行", "商品列表");
+        ASSERT_TRUE(s.StepUntil([&] { return DemoListTexts("拍卖行", "商品列表").size() == 3; }, 600));
+        EXPECT_TRUE(DemoWindowShown("拍卖行"));
+        const std::vector<std::string> lots = DemoListTexts("拍卖行", "商品列表");
         for (const std::string& lot : lots) {
             std::cout << "拍卖行 " << lot << std::endl;
             EXPECT_EQ(lot.find("剩余 "), 0u) << lot;
@@ -95,34 +95,34 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
         }
         EXPECT_EQ(MarketFlowCount(lots[0] + lots[1] + lots[2], "演示成员甲"), 1u);
         EXPECT_EQ(MarketFlowCount(lots[0] + lots[1] + lots[2], "无人出价"), 2u);
-        EXPECT_EQ(TradeWindowText("拍卖行", "页码"), "第 1/1 页");
+        EXPECT_EQ(DemoWindowText("拍卖行", "页码"), "第 1/1 页");
         const std::string items = auction.GetAllItemInfo();
         EXPECT_EQ(MarketFlowCount(items, "\"剩余时间\""), 3u);
         EXPECT_NE(auction.GetExpiredTime(2).rfind("26:00:", 0), std::string::npos) << auction.GetExpiredTime(2);
         // The bid button: the current price of the first item nobody bid on yet.
-        ASSERT_TRUE(ClickTradeWindowChild("拍卖行", "竞拍"));
+        ASSERT_TRUE(ClickDemoWindowChild("拍卖行", "竞拍"));
         ASSERT_TRUE(s.StepUntil([&] {
             UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
             return box != nullptr && box->GetText() == "竞拍成功";
         }, 600));
         std::cout << "box " << UIMessageBoxWnd::GetCurrent()->GetText() << std::endl;
-        EXPECT_EQ(TradeWindowText("拍卖行", "提示").rfind("竞拍 ", 0), 0u) << TradeWindowText("拍卖行", "提示");
+        EXPECT_EQ(DemoWindowText("拍卖行", "提示").rfind("竞拍 ", 0), 0u) << DemoWindowText("拍卖行", "提示");
         // The sell slot's text the client refreshes after the bid: empty.
-        EXPECT_TRUE(s.StepUntil([&] { return TradeWindowText("拍卖行", "操作商品名称") == "请放入物品..."; }, 60));
+        EXPECT_TRUE(s.StepUntil([&] { return DemoWindowText("拍卖行", "操作商品名称") == "请放入物品..."; }, 60));
 
         // The server opened the consignment market too; its refresh button asks
         // for the buy list again: the two orders on one page.
         ZRTrade& trade = g_pProtection->m_trade;
-        EXPECT_TRUE(TradeWindowShown("寄售交易"));
+        EXPECT_TRUE(DemoWindowShown("寄售交易"));
         const size_t asked = game.PeerLineCount("client 1602064");
-        ASSERT_TRUE(ClickTradeWindowChild("寄售交易", "刷新"));
+        ASSERT_TRUE(ClickDemoWindowChild("寄售交易", "刷新"));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerLineCount("peer 1703113") > asked; }, 600));
-        ASSERT_TRUE(s.StepUntil([&] { return TradeListTexts("寄售交易", "订单列表").size() == 2; }, 600));
+        ASSERT_TRUE(s.StepUntil([&] { return DemoListTexts("寄售交易", "订单列表").size() == 2; }, 600));
         ASSERT_EQ(trade.m_orders.size(), 2u);
-        const std::vector<std::string> orders = TradeListTexts("寄售交易", "订单列表", "名称");
+        const std::vector<std::string> orders = DemoListTexts("寄售交易", "订单列表", "名称");
         std::cout << "寄售交易 " << orders[0] << " / " << orders[1] << std::endl;
         EXPECT_EQ(orders[0].rfind("演示玩家 Lv", 0) == 0 || orders[1].rfind("演示玩家 Lv", 0) == 0, true);
-        EXPECT_EQ(TradeWindowText("寄售交易", "页码"), "第 1/1 页");
+        EXPECT_EQ(DemoWindowText("寄售交易", "页码"), "第 1/1 页");
 
         // The mall: twelve goods of type 0 over two pages
         // and the two special offers.
@@ -136,26 +136,26 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
         ASSERT_TRUE(s.StepUntil([&] {
             return mall.m_offers[0].size() == size_t(demopeer::kDemoMallGoods) &&
                    mall.m_offers[5].size() == size_t(demopeer::kDemoMallOffers) &&
-                   TradeListTexts("商城", "商品列表").size() == 10;
+                   DemoListTexts("商城", "商品列表").size() == 10;
         }, 600));
-        EXPECT_EQ(TradeWindowText("商城", "页码"), "1/2");
-        EXPECT_EQ(TradeListTexts("商城", "特惠列表").size(), size_t(demopeer::kDemoMallOffers));
-        std::cout << "商城 " << TradeListTexts("商城", "商品列表", "名称")[0] << " " << TradeListTexts("商城", "商品列表")[0]
+        EXPECT_EQ(DemoWindowText("商城", "页码"), "1/2");
+        EXPECT_EQ(DemoListTexts("商城", "特惠列表").size(), size_t(demopeer::kDemoMallOffers));
+        std::cout << "商城 " << DemoListTexts("商城", "商品列表", "名称")[0] << " " << DemoListTexts("商城", "商品列表")[0]
                   << std::endl;
-        ASSERT_TRUE(ClickTradeWindowChild("商城", "下一页"));
-        ASSERT_TRUE(s.StepUntil([&] { return TradeWindowText("商城", "页码") == "2/2"; }, 60));
-        EXPECT_EQ(TradeListTexts("商城", "商品列表").size(), size_t(demopeer::kDemoMallGoods - 10));
+        ASSERT_TRUE(ClickDemoWindowChild("商城", "下一页"));
+        ASSERT_TRUE(s.StepUntil([&] { return DemoWindowText("商城", "页码") == "2/2"; }, 60));
+        EXPECT_EQ(DemoListTexts("商城", "商品列表").size(), size_t(demopeer::kDemoMallGoods - 10));
         EXPECT_EQ(mall.GetTotalPages(), 2);
 
         // The recharge button: the signed information request (the script's
         // address carries the salt after '#').
-        ASSERT_TRUE(ClickTradeWindowChild("商城", "充值"));
+        ASSERT_TRUE(ClickDemoWindowChild("商城", "充值"));
         ASSERT_TRUE(s.StepUntil([&] { return mall.m_nConversionRatio == 100; }, 900));
-        ASSERT_TRUE(s.StepUntil([&] { return TradeWindowText("商城", "充值信息").find("1:100") != std::string::npos; }, 60));
-        std::cout << "充值信息 " << TradeWindowText("商城", "充值信息") << std::endl;
+        ASSERT_TRUE(s.StepUntil([&] { return DemoWindowText("商城", "充值信息").find("1:100") != std::string::npos; }, 60));
+        std::cout << "充值信息 " << DemoWindowText("商城", "充值信息") << std::endl;
         // The QR pay button: the pay order's page opens in the browser and the
         // QR code's image is placed in the window.
-        ASSERT_TRUE(ClickTradeWindowChild("商城", "支付"));
+        ASSERT_TRUE(ClickDemoWindowChild("商城", "支付"));
         const auto failure = [] {
             UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
             return box != nullptr && box->GetText().rfind("充值", 0) == 0 ? box->GetText() : std::string();
@@ -165,7 +165,7 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
             return !opened.empty() || !failure().empty();
         }, 900));
         EXPECT_EQ(failure(), "");
-        fairygui::GObject* holder = TradeWindowChild("商城", "二维码");
+        fairygui::GObject* holder = DemoWindowChild("商城", "二维码");
         ASSERT_NE(holder, nullptr);
         EXPECT_TRUE(s.StepUntil([&] { return holder->displayObject()->getChildrenCount() == 1; }, 900));
     });

@@ -17,35 +17,15 @@
 #include "logic/ZRTask.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
 #include "world/ZRActorObject.h"
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
-
-namespace {
-
-// The n-th object of a demo window's module (registration order), or null.
-fairygui::GObject* QuestWindowObject(const std::string& module, size_t n = 0) {
-    ZRBlock* block = ZRBlock::GetInstance();
-    const std::vector<fairygui::GObject*>* objects = block != nullptr ? block->GetBlockAllObj(module) : nullptr;
-    return objects != nullptr && n < objects->size() ? (*objects)[n] : nullptr;
-}
-
-std::string QuestWindowText(const std::string& module) {
-    ZRBlock* block = ZRBlock::GetInstance();
-    return block != nullptr ? block->GetBlockFirstObjText(module) : std::string();
-}
-
-// A click as the pointer gives it: the module's Lua handler runs.
-bool ClickQuestWindowObject(const std::string& module, size_t n = 0) {
-    fairygui::GObject* obj = QuestWindowObject(module, n);
-    if (obj == nullptr) return false;
-    obj->dispatchEvent(fairygui::UIEventType::Click);
-    return true;
-}
-
-}  // namespace
+using zrgametest::ClickDemoModuleObject;
+using zrgametest::DemoModuleObject;
+using zrgametest::DemoModuleText;
 
 TEST(QuestFlow, NpcFlagFollowsTheAcceptAndBonusPointsReachThePeer) {
     GameFixture::Options options;
@@ -80,9 +60,9 @@ TEST(QuestFlow, NpcFlagFollowsTheAcceptAndBonusPointsReachThePeer) {
         ASSERT_NE(block, nullptr);
         ASSERT_NE(block->GetWindow("任务"), nullptr);
         EXPECT_TRUE(block->GetWindow("任务")->isShowing());
-        EXPECT_EQ(QuestWindowText("任务/任务名"), "拜见老兵");
-        EXPECT_EQ(QuestWindowText("任务/任务状态"), "可接受");
-        ASSERT_TRUE(ClickQuestWindowObject("任务/接受任务"));
+        EXPECT_EQ(DemoModuleText("任务/任务名"), "拜见老兵");
+        EXPECT_EQ(DemoModuleText("任务/任务状态"), "可接受");
+        ASSERT_TRUE(ClickDemoModuleObject("任务/接受任务"));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703266"); }));
         ASSERT_TRUE(s.StepUntil([&] { return task.GetQuestState(1) == 2; }));
         EXPECT_EQ(task.GetNPCQuestIcon(npc), "Image/Flag/Quest_undone.png");
@@ -95,9 +75,9 @@ TEST(QuestFlow, NpcFlagFollowsTheAcceptAndBonusPointsReachThePeer) {
         ASSERT_EQ(luaL_dostring(ZRScriptLuaState(), "zrDemoShowAbility()"), 0);
         ASSERT_NE(block->GetWindow("属性加点"), nullptr);
         EXPECT_TRUE(block->GetWindow("属性加点")->isShowing());
-        EXPECT_EQ(QuestWindowText("属性加点/剩余点数"), "剩余点数 5");
-        fairygui::GObject* first = QuestWindowObject("属性加点/加点", 0);
-        fairygui::GObject* third = QuestWindowObject("属性加点/加点", 2);
+        EXPECT_EQ(DemoModuleText("属性加点/剩余点数"), "剩余点数 5");
+        fairygui::GObject* first = DemoModuleObject("属性加点/加点", 0);
+        fairygui::GObject* third = DemoModuleObject("属性加点/加点", 2);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(third, nullptr);
         EXPECT_EQ(first->getText(), "攻");
@@ -105,10 +85,10 @@ TEST(QuestFlow, NpcFlagFollowsTheAcceptAndBonusPointsReachThePeer) {
         first->dispatchEvent(fairygui::UIEventType::Click);
         first->dispatchEvent(fairygui::UIEventType::Click);
         third->dispatchEvent(fairygui::UIEventType::Click);
-        EXPECT_EQ(QuestWindowText("属性加点/剩余点数"), "剩余点数 2");
-        EXPECT_NE(QuestWindowText("属性加点/加点进度").find("DC 2/10"), std::string::npos)
-            << QuestWindowText("属性加点/加点进度");
-        ASSERT_TRUE(ClickQuestWindowObject("属性加点/加点确定"));
+        EXPECT_EQ(DemoModuleText("属性加点/剩余点数"), "剩余点数 2");
+        EXPECT_NE(DemoModuleText("属性加点/加点进度").find("DC 2/10"), std::string::npos)
+            << DemoModuleText("属性加点/加点进度");
+        ASSERT_TRUE(ClickDemoModuleObject("属性加点/加点确定"));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602111"); }));
         // Kinds 0 and 2 are the table's places 2 and 4.
         EXPECT_TRUE(game.PeerSaw("client 1602111 bonus left=2 added=0,0,2,0,1,0,0,0,0"));

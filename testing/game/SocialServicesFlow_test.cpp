@@ -19,15 +19,15 @@
 #include "play/ZRProtection.h"
 #include "settings/ValueSystem.h"
 #include "testing/LogCapture.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
-#include "testing/game/TradeWindowTexts.h"
 #include "ui/ZRBlock.h"
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
-using zrgametest::TradeListTexts;
-using zrgametest::TradeWindowShown;
-using zrgametest::TradeWindowText;
+using zrgametest::DemoListTexts;
+using zrgametest::DemoWindowShown;
+using zrgametest::DemoWindowText;
 
 TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
     GameFixture::Options options;
@@ -91,21 +91,21 @@ TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
         // of two with its leader, the two mails, the ranking page and the
         // chat record.
         for (const char* window : {"好友", "组队", "邮件-列表", "排行榜", "聊天记录"})
-            EXPECT_TRUE(TradeWindowShown(window)) << window;
-        std::vector<std::string> relations = TradeListTexts("好友", "好友列表", "名称");
+            EXPECT_TRUE(DemoWindowShown(window)) << window;
+        std::vector<std::string> relations = DemoListTexts("好友", "好友列表", "名称");
         for (const char* list : {"标记列表", "黑名单列表"})
-            for (const std::string& name : TradeListTexts("好友", list, "名称")) relations.push_back(name);
+            for (const std::string& name : DemoListTexts("好友", list, "名称")) relations.push_back(name);
         ASSERT_EQ(relations.size(), 2u);
         EXPECT_EQ(std::count(relations.begin(), relations.end(), "演示玩家"), 1);
         EXPECT_EQ(std::count(relations.begin(), relations.end(), "演示商人"), 1);
-        EXPECT_EQ(TradeListTexts("好友", "好友列表", "名称"), std::vector<std::string>{"演示玩家"});
-        EXPECT_EQ(TradeListTexts("组队", "队员列表").size(), 2u);
-        EXPECT_EQ(TradeWindowText("组队", "队长"), "队长 演示玩家");
-        EXPECT_EQ(TradeListTexts("邮件-列表", "列表信息").size(), 2u);
-        const std::vector<std::string> ranks = TradeListTexts("排行榜", "排行", "名称");
+        EXPECT_EQ(DemoListTexts("好友", "好友列表", "名称"), std::vector<std::string>{"演示玩家"});
+        EXPECT_EQ(DemoListTexts("组队", "队员列表").size(), 2u);
+        EXPECT_EQ(DemoWindowText("组队", "队长"), "队长 演示玩家");
+        EXPECT_EQ(DemoListTexts("邮件-列表", "列表信息").size(), 2u);
+        const std::vector<std::string> ranks = DemoListTexts("排行榜", "排行", "名称");
         EXPECT_TRUE(std::any_of(ranks.begin(), ranks.end(),
                                 [](const std::string& r) { return r.find("演示玩家") != std::string::npos; }));
-        record = TradeWindowText("聊天记录", "聊天内容");
+        record = DemoWindowText("聊天记录", "聊天内容");
     });
     std::cout << "聊天记录 " << record << "\n";
     EXPECT_NE(record.find("演示玩家 => 你好"), std::string::npos) << record;

@@ -121,7 +121,9 @@ void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptReque
     }
     if (id == kClickNpc) {
         // The stall seller's sign and the exchange keeper are the shops' (DemoPeerTrade.h).
-        if (in.GetObjectId() == kDemoStallSeller || in.GetObjectId() == kDemoExchangeKeeper) return;
+        if (in.GetObjectId() == kDemoStallSeller || in.GetObjectId() == kDemoExchangeKeeper ||
+            in.GetObjectId() == kDemoPetKeeper)
+            return;
         out.handled = true;
         out.clientLine = "client " + std::to_string(id);
         if (in.GetObjectId() == kDemoMerchant)
@@ -141,6 +143,18 @@ void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptReque
                          " text=" + OneLine(call.m_vecParams.empty() ? std::string() : GbkToUtf8(call.m_vecParams.front()));
         AddNpcDialog(out);
         AddRpc(out, "DemoScriptApiDialog", std::to_string(kDemoDialogKey));
+        return;
+    }
+    if (id == kCustomButton) {
+        // A pet of the pet keeper bought: printed with the value and the pet's name.
+        CMSG_CLIENT_CUSTOMBTN call;
+        call.Read(in);
+        const std::string name = call.m_vecParams.empty() ? std::string() : GbkToUtf8(call.m_vecParams.front());
+        for (const DemoPet& pet : kDemoPets) {
+            if (name != pet.name) continue;
+            out.handled = true;
+            out.clientLine = "client " + std::to_string(id) + " " + std::to_string(call.m_nButton) + " " + name;
+        }
         return;
     }
     // The dialog's other replies are printed; the close ends the dialog.

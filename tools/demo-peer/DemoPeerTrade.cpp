@@ -1,10 +1,13 @@
 #include "DemoPeerTrade.h"
 
+#include <iterator>
+
 #include "core/ZRText.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgAuction.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgTrade.h"
+#include "messages/MsgUI.h"
 
 namespace demopeer {
 
@@ -32,6 +35,12 @@ CGameItem TradeItem(int32_t templateId, uint64_t id, int32_t count, uint8_t slot
 }
 
 }  // namespace
+
+std::string DemoPetText(size_t i) {
+    const DemoPet& pet = kDemoPets[i];
+    return std::to_string(i) + "|" + Utf8ToGbk(pet.name) + "|" + std::to_string(pet.level) + "|" +
+           std::to_string(pet.price) + "|" + std::to_string(pet.avatar) + "|" + pet.scale + "|60|150";
+}
 
 bool TradeRequestReplies(CBaseMessage& in, std::vector<SocialMessage>& out) {
     switch (in.GetId()) {
@@ -76,6 +85,21 @@ bool TradeRequestReplies(CBaseMessage& in, std::vector<SocialMessage>& out) {
             out.push_back(TradeMake(1703132, 0, nullptr));
             return true;
         case 1602025: {
+            if (in.GetObjectId() == kDemoPetKeeper) {  // the pet shop opens, then its pets come
+                CBaseMessage rpc(1705042);
+                rpc.WriteString("DemoPetShop");
+                rpc.WriteUInt8(255);  // no arguments: the empty table's end byte
+                SocialMessage m;
+                m.bytes.assign(rpc.GetData(), rpc.GetData() + rpc.GetLength());
+                m.line = "peer 1705042 DemoPetShop";
+                out.push_back(std::move(m));
+                for (size_t i = 0; i < std::size(kDemoPets); ++i) {
+                    CMSG_MS_UNIVERSAL pets;
+                    pets.m_vecStrings.push_back(DemoPetText(i));
+                    out.push_back(TradeMake(1703289, 0, &pets));
+                }
+                return true;
+            }
             if (in.GetObjectId() == kDemoExchangeKeeper) {  // the exchange shop opens
                 CMSG_MS_OPENEXCHANGESHOP open;
                 open.m_nValue = kDemoExchangeShopId;

@@ -7,6 +7,7 @@
 #include "messages/MsgAuction.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgTrade.h"
+#include "messages/MsgUI.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ TEST(DemoPeerTrade, EachRequestGetsItsAnswers) {
         {1602025, demopeer::kDemoStallSeller, {"peer 1703034"}},
         {1602025, 7, {}},  // another actor: not a stall of the demo
         {1602025, demopeer::kDemoExchangeKeeper, {"peer 1703255"}},
+        {1602025, demopeer::kDemoPetKeeper, {"peer 1705042 DemoPetShop", "peer 1703289", "peer 1703289", "peer 1703289"}},
         {1602072, 0, {"peer 1703122", "peer 1703131"}},
         {1602074, 0, {}},
     };
@@ -112,4 +114,22 @@ TEST(DemoPeerTrade, TheOwnTradeItemIsTakenAndTheExchangeKeeperOpensItsShop) {
     CMSG_MS_OPENEXCHANGESHOP openBody;
     openBody.Read(openMessage);
     EXPECT_EQ(openBody.m_nValue, demopeer::kDemoExchangeShopId);
+}
+
+// The pet keeper's pets: one text per message, fields split by '|', the name
+// in GB18030 as the pet shop keeps it.
+TEST(DemoPeerTrade, ThePetKeeperSendsOnePetTextPerMessage) {
+    auto open = TradeAnswers(1602025, demopeer::kDemoPetKeeper);
+    ASSERT_EQ(open.size(), 4u);
+    const char* const expected[] = {"0|小狼|5|100|20|1.5|60|150", "1|灵猫|8|260|21|1.2|60|150",
+                                    "2|火凤|20|1888|22|1|60|150"};
+    for (size_t i = 0; i < 3; ++i) {
+        CBaseMessage message;
+        TradeAnswerMessage(open[i + 1], message);
+        EXPECT_EQ(message.GetId(), 1703289);
+        CMSG_MS_UNIVERSAL pets;
+        pets.Read(message);
+        ASSERT_EQ(pets.m_vecStrings.size(), 1u);
+        EXPECT_EQ(pets.m_vecStrings[0], Utf8ToGbk(expected[i]));
+    }
 }

@@ -905,11 +905,13 @@ Scenario ShopsScenario() {
         st.fields = std::move(fields);
         enter.push_back(std::move(st));
     };
-    // The merchant, the exchange keeper and the stall seller with its stall.
+    // The merchant, the exchange keeper, the pet keeper and the stall seller with its stall.
     at(300, 1702009, {{"object", "50002"}, {"dir", "4"}, {"x", "29"}, {"y", "23"}, {"race", "50"}, {"look", "1"}});
     at(0, 1703004, {{"object", "50002"}, {"name", "演示商人"}, {"level", "1"}});
     at(0, 1702009, {{"object", "50003"}, {"dir", "4"}, {"x", "35"}, {"y", "25"}, {"race", "50"}, {"look", "1"}});
     at(0, 1703004, {{"object", "50003"}, {"name", "兑换商人"}, {"level", "1"}});
+    at(0, 1702009, {{"object", "50004"}, {"dir", "4"}, {"x", "27"}, {"y", "25"}, {"race", "50"}, {"look", "1"}});
+    at(0, 1703004, {{"object", "50004"}, {"name", "宠物商人"}, {"level", "1"}});
     at(0, 1702009, {{"object", "20002"}, {"dir", "3"}, {"x", "31"}, {"y", "27"}, {"race", "0"}});
     at(0, 1703005, {{"object", "20002"}, {"name", "演示摊主"}});
     at(0, 1703035, {{"object", "20002"}, {"dir", "3"}, {"x", "31"}, {"y", "27"}, {"open", "1"}, {"name", "演示小摊"}});

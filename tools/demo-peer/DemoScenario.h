@@ -93,7 +93,8 @@ Scenario MarketScenario();
 Scenario ScriptApiScenario();
 // "shops": the demo with stalls of 20 slots and no storage list at entry, the
 // merchant 演示商人 (50002, whose click opens the shop dialog), the exchange
-// keeper 兑换商人 (50003) and the player 演示摊主 (20002) with an open stall.
+// keeper 兑换商人 (50003), the pet keeper 宠物商人 (50004) and the player
+// 演示摊主 (20002) with an open stall.
 Scenario ShopsScenario();
 // Map names and cells of the demo scenario (the demo root's worlds).
 inline constexpr const char* kDemoMap = "demo";

@@ -652,6 +652,32 @@ TEST(DemoScenario, MarketScenarioOpensTheAuctionAndTheMarket) {
     EXPECT_EQ(back[0], market);
 }
 
+// A pet bought in the pet shop (a custom button carrying the pet's name) is
+// printed with its value and name; other custom buttons are not the shop's.
+TEST(DemoScenario, PetPurchasesArePrintedWithTheValueAndTheName) {
+    const struct {
+        const char* name;
+        bool handled;
+        const char* line;
+    } cases[] = {{"灵猫", true, "client 1602173 100 灵猫"}, {"火凤", true, "client 1602173 100 火凤"}, {"背包", false, ""}};
+    for (const auto& c : cases) {
+        CBaseMessage written(1602173);
+        CMSG_CLIENT_CUSTOMBTN call;
+        call.m_nButton = 100;
+        call.m_vecParams.push_back(Utf8ToGbk(c.name));
+        call.Write(written);
+        CBaseMessage in;
+        in.Assign(written.GetData(), written.GetLength());
+        in.ParseHeader();
+        demopeer::ScriptPeerState state;
+        demopeer::ScriptRequestView view;
+        demopeer::DescribeScriptRequest(in, state, view);
+        EXPECT_EQ(view.handled, c.handled) << c.name;
+        EXPECT_EQ(view.clientLine, c.line) << c.name;
+        EXPECT_TRUE(view.replies.empty());
+    }
+}
+
 // The shops scenario: stalls of 20 slots, no storage list at entry, the
 // merchant, the exchange keeper and the stall seller whose stall opens under
 // its name; the file keeps it.
@@ -706,6 +732,7 @@ TEST(DemoScenario, NpcClicksOpenTheMerchantsDialogOrLeaveTheShopsTheirs) {
         {50001, true, {"peer 1705001", "peer 1705009", "peer 1705015"}},
         {demopeer::kDemoStallSeller, false, {}},
         {demopeer::kDemoExchangeKeeper, false, {}},
+        {demopeer::kDemoPetKeeper, false, {}},
     };
     for (const auto& c : cases) {
         CBaseMessage written(1602025);

@@ -16,8 +16,11 @@ const KitPackage& questWindowsPackage();
 // "GameUI/演示商店": "NPC商店", "仓库", "面对面交易", "摆摊-他人" and
 // "兑换商店"; described to the block service in scenario kShopsScenario only
 // (the demo's own storage list would open the storage window at entry).
+// Also the pane "宠物商店" the scripts put into the main screen's pet-shop
+// window.
 const KitPackage& shopWindowsPackage();
 inline constexpr const char* kShopsScenario = "shops";
+inline constexpr const char* kPetShopWindow = "宠物商店";
 
 // The manager's part of each group (global functions, RPC handlers) and the
 // script of one of its modules ("" for a module of neither group).

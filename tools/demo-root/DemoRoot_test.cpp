@@ -21,6 +21,9 @@
 #include "DemoUi.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GGraph.h"
+#include "fairygui/GList.h"
+#include "fairygui/GLoader.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/UIPackage.h"
 #include "engine/CCFileUtils.h"
@@ -210,6 +213,13 @@ TEST(DemoRoot, TheQuestAndShopWindowsAndTheirModulesAreWritten) {
                 EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Data/Script/Block/" + o.module + ".lua")) << o.module;
             }
             ASSERT_NE(pane->getChild("关闭"), nullptr);
+            // The pet shop's pane goes into the main screen's own window: no
+            // block describes it, and the scripts wire its close button.
+            if (w.module.empty()) {
+                EXPECT_EQ(w.window, demoroot::kPetShopWindow);
+                EXPECT_EQ(pane->getChild("关闭")->getFunctionName(), "");
+                continue;
+            }
             EXPECT_EQ(pane->getChild("关闭")->getFunctionName(), "关闭按钮");
             const std::string own = ReadAll(dir.path() + "/Data/Script/Block/" + w.module + ".lua");
             const std::string describe = "zrDemoScript():SetWindowInfo(name, \"" + w.window + "\", \"" + package->name +
@@ -220,15 +230,61 @@ TEST(DemoRoot, TheQuestAndShopWindowsAndTheirModulesAreWritten) {
                 << w.window;
         }
     }
-    EXPECT_EQ(windows, 7u);
+    EXPECT_EQ(windows, 8u);
     fairygui::UIPackage::removeAllPackages();
     // The manager names the functions the services and the peer call.
     const std::string manager = ReadAll(dir.path() + "/Script/Manager.lua");
     for (const char* function : {"function OnQuestOpen(id)", "function zrDemoShowAbility()", "RpcHandlers.DemoShop =",
-                                 "function zrDemoShopBuy(index)"})
+                                 "function zrDemoShopBuy(index)", "RpcHandlers.DemoPetShop =", "UIMainModule:UIGet_PetShop()", "w:setCloseButton("})
         EXPECT_NE(manager.find(function), std::string::npos) << function;
     const std::string slots = ReadAll(dir.path() + "/Data/Script/Block/面对面交易/自己格子.lua");
     EXPECT_NE(slots.find("ZRDeal:CreateItemcomp(1, obj, zrDemoSlotIndex(obj))"), std::string::npos);
+}
+
+// The market, guild and social windows: titled windows of the window kit,
+// each with its title, the close button the block service wires, its lists of
+// the kit's rows (an icon and two texts) and the mall's QR holder.
+TEST(DemoRoot, TheMarketAndSocialWindowsAreTitledWithListsOfRows) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeDemoRoot(dir.path(), demoroot::DemoOptions(41234, ""), &error)) << error;
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/" + demoroot::kTradeWindowsPath), nullptr);
+    for (const demoroot::TradeWindow& w : demoroot::tradeWindows()) {
+        auto* pane = dynamic_cast<fairygui::GComponent*>(
+            fairygui::UIPackage::createObject(demoroot::kTradeWindowsPackage, w.name));
+        ASSERT_NE(pane, nullptr) << w.name;
+        ASSERT_NE(pane->getChild("标题"), nullptr) << w.name;
+        EXPECT_EQ(pane->getChild("标题")->getText(), w.name);
+        ASSERT_NE(pane->getChild("关闭"), nullptr) << w.name;
+        EXPECT_EQ(pane->getChild("关闭")->getFunctionName(), "关闭按钮");
+        EXPECT_EQ(pane->getChild("关闭")->getX(), pane->getWidth() - 34) << w.name;
+        EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Data/Script/Block/" + w.module + ".lua")) << w.module;
+    }
+    const struct {
+        const char* window;
+        const char* list;
+        const char* module;
+    } lists[] = {{"拍卖行", "商品列表", "拍卖行/商品列表"}, {"商城", "特惠列表", ""}, {"行会", "制作列表", "行会/行会制作"},
+                 {"组队", "队员列表", ""}};
+    for (const auto& l : lists) {
+        auto* pane = dynamic_cast<fairygui::GComponent*>(
+            fairygui::UIPackage::createObject(demoroot::kTradeWindowsPackage, l.window));
+        ASSERT_NE(pane, nullptr) << l.window;
+        auto* list = dynamic_cast<fairygui::GList*>(pane->getChild(l.list));
+        ASSERT_NE(list, nullptr) << l.list;
+        EXPECT_EQ(list->getFunctionName(), l.module);
+        auto* row = dynamic_cast<fairygui::GButton*>(list->addItemFromPool());
+        ASSERT_NE(row, nullptr) << l.list;
+        EXPECT_EQ(row->getWidth(), demoroot::kKitRowWidth);
+        EXPECT_NE(dynamic_cast<fairygui::GLoader*>(row->getChild("icon")), nullptr);
+        EXPECT_NE(row->getChild("名称"), nullptr);
+        EXPECT_NE(row->getChild("信息"), nullptr);
+    }
+    auto* mall = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject(demoroot::kTradeWindowsPackage, "商城"));
+    ASSERT_NE(mall, nullptr);
+    EXPECT_NE(dynamic_cast<fairygui::GGraph*>(mall->getChild("二维码")), nullptr);
+    EXPECT_EQ(mall->getChild("支付")->getText(), "扫码支付");
+    fairygui::UIPackage::removeAllPackages();
 }
 
 TEST(DemoRoot, RememberedLoginIsStoredEncipheredForTheClient) {

@@ -1,5 +1,6 @@
 // The shop and trade windows of the demo: the merchant's goods, the storage,
-// the face-to-face trade, another player's stall and the exchange shop.
+// the face-to-face trade, another player's stall, the exchange shop and the
+// pane of the main screen's pet-shop window.
 #include "DemoQuestShopWindows.h"
 
 namespace demoroot {
@@ -51,7 +52,22 @@ KitPackage MakeShopWindows() {
     exchange.objects = {{KitObject::Text, "货物", "兑换商店/货物列表", "", 16, 30, 420, 100},
                         {KitObject::Button, "兑换", "兑换商店/兑换", "兑换", 190, 195, 80, 30}};
     AddSlotRow(exchange, "格子", "兑换商店/格子", 140);
-    p.windows = {shop, storage, deal, stall, exchange};
+    // Not a block window: the scripts put it into the main screen's own
+    // pet-shop window (UIGet_PetShop) when the pet keeper opens the shop.
+    KitWindow pets;
+    pets.window = kPetShopWindow;
+    pets.component = kPetShopWindow;
+    pets.width = 460;
+    pets.height = 300;
+    KitObject figure{KitObject::Graph, "形象", "宠物商店/形象", "", 250, 40, 190, 200};
+    figure.fill = {25, 30, 40, 255};
+    pets.objects = {{KitObject::Text, "宠物", "宠物商店/宠物列表", "", 16, 30, 220, 160},
+                    figure,
+                    {KitObject::Text, "信息", "宠物商店/宠物信息", "", 16, 200, 220, 50},
+                    {KitObject::Button, "上一只", "宠物商店/上一只", "上一只", 16, 260, 70, 30},
+                    {KitObject::Button, "下一只", "宠物商店/下一只", "下一只", 96, 260, 70, 30},
+                    {KitObject::Button, "购买", "宠物商店/购买", "购买", 360, 260, 80, 30}};
+    p.windows = {shop, storage, deal, stall, exchange, pets};
     return p;
 }
 
@@ -148,6 +164,26 @@ std::string ShopModuleHandlers(const std::string& module) {
                "        ZRExchangeShop:onItemClick(i, i, g_DemoExchangeCount or 0, false)\n"
                "    end,\n";
     if (module == "兑换商店/兑换") return "    Click = function(obj) ZRExchangeShop:onItemExchangeClick() end,\n";
+    // ---- 宠物商店 ----
+    // The pets arrive one message each and raise no event the scripts hear:
+    // the list looks for new ones every frame.
+    if (module == "宠物商店/宠物列表")
+        return "    Update = function(obj) zrDemoPetList(obj) end,\n";
+    // The selected pet's animation, drawn into the graph's own node.
+    if (module == "宠物商店/形象")
+        return "    Update = function(obj)\n"
+               "        local s = g_DemoPetShop\n"
+               "        if s == nil or s.count == 0 then return end\n"
+               "        local now = zrDemoScript():GetGameTickCount()\n"
+               "        ZRPetShop:RunFrame(now, s.sel)\n"
+               "        ZRPetShop:DrawFrame(now, s.sel, ZRPetShop:GetDisplayObject(obj))\n"
+               "    end,\n";
+    if (module == "宠物商店/宠物信息") return kKeepText;
+    if (module == "宠物商店/上一只")
+        return "    Click = function(obj) if g_DemoPetShop ~= nil then zrDemoPetSelect(g_DemoPetShop.sel - 1) end end,\n";
+    if (module == "宠物商店/下一只")
+        return "    Click = function(obj) if g_DemoPetShop ~= nil then zrDemoPetSelect(g_DemoPetShop.sel + 1) end end,\n";
+    if (module == "宠物商店/购买") return "    Click = function(obj) zrDemoPetBuy() end,\n";
     return std::string();
 }
 
@@ -183,6 +219,63 @@ function zrDemoShopBuy(index)
     local result = ZRShop:BuyConfirm()
     print("NPC商店 购买 " .. tostring(index) .. " " .. tostring(result))
     return result
+end
+
+-- The pet keeper opens the pet shop: the main screen's own window gets the
+-- shop package's pane once and shows; the pets follow from the server.
+function zrDemoPetShopOpen()
+    local w = UIMainModule:UIGet_PetShop()
+    if w == nil then return end
+    if w:getContentPane() == nil then
+        if fairygui.UIPackage:getByName("演示商店") == nil then fairygui.UIPackage:addPackage("GameUI/演示商店") end
+        w:setContentPane(fairygui.UIPackage:createObject("演示商店", "宠物商店"))
+        w:setCloseButton(w:getContentPane():getChild("关闭"))
+        w:setPosition(300, 120)
+    end
+    g_DemoPetShop = {sel = 0, count = 0}
+    ZRPetShop:InitFrame()
+    w:show()
+end
+RpcHandlers.DemoPetShop = function() zrDemoPetShopOpen() end
+local function petField(data, key) return string.match(data, '"' .. key .. '":"(.-)"') or "" end
+-- The pets so far (the data of a pet past the end is empty).
+function zrDemoPetCount()
+    local n = 0
+    while ZRPetShop:GetPetData(n) ~= "" do n = n + 1 end
+    return n
+end
+-- New pets: the list is written again and the selection shown.
+function zrDemoPetList(obj)
+    local s = g_DemoPetShop
+    if s == nil then return end
+    local n = zrDemoPetCount()
+    if n == s.count then return end
+    s.count = n
+    local lines = {}
+    for i = 0, n - 1 do
+        local data = ZRPetShop:GetPetData(i)
+        lines[#lines + 1] = (i + 1) .. ". " .. petField(data, "name") .. " Lv" .. petField(data, "level") .. "  " ..
+                            petField(data, "needGold")
+    end
+    obj:setText(table.concat(lines, "\n"))
+    print("宠物商店 宠物 " .. table.concat(lines, " / "))
+    zrDemoPetSelect(s.sel)
+end
+-- Selects a pet (wrapping round): its animation plays, its data shows.
+function zrDemoPetSelect(index)
+    local s = g_DemoPetShop
+    if s == nil or s.count == 0 then return end
+    s.sel = index % s.count
+    ZRPetShop:ChangeFrame(s.sel)
+    local data = ZRPetShop:GetPetData(s.sel)
+    zrDemoSetText("宠物商店/宠物信息", petField(data, "name") .. "\n等级 " .. petField(data, "level") .. "  价格 " ..
+                                     petField(data, "needGold"))
+end
+function zrDemoPetBuy()
+    local s = g_DemoPetShop
+    if s == nil or s.count == 0 then return end
+    ZRPetShop:OnBuy(s.sel)
+    print("宠物商店 购买 " .. petField(ZRPetShop:GetPetData(s.sel), "name"))
 end
 )LUA";
 }

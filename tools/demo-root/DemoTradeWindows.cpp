@@ -1,204 +1,104 @@
 #include "DemoTradeWindows.h"
 
 #include <filesystem>
-#include <fstream>
 
-#include "DemoBuilders.h"
 #include "DemoRoot.h"
-#include "DemoLists.h"
-#include "FuiPack.h"
-#include "FuiTexts.h"
+#include "DemoWindowKit.h"
 #include "settings/ApiUrl.h"
 
 namespace demoroot {
 
 namespace {
 
-using fuipack::Bytes;
-using fuipack::Child;
-using fuipack::Component;
-using fuipack::Package;
-using fuipack::Strings;
-
 constexpr const char* kTradePackageId = "zrsc0070";
-constexpr const char* kRowItem = "cmp1";
 
-// The package's writer: text fields, graphs, buttons and lists of rows, each
-// child optionally given to a script module.
-class TradePackage {
-public:
-    TradePackage() {
-        m_p.id = kTradePackageId;
-        m_p.name = kTradeWindowsPackage;
-        addRowItem();
-    }
-
-    Child text(const std::string& name, int x, int y, int w, int h, const std::string& module = std::string(),
-               bool multiLine = false) {
-        Child c = fuipack::sizedChild(6, "", nextId(), name, x, y, w, h);
-        fuipack::TextSetup t;
-        t.color = {255, 255, 255, 255};
-        t.verticalAlign = multiLine ? 0 : 1;
-        t.autoSize = 0;
-        t.singleLine = !multiLine;
-        c.extra = fuipack::textBlock(m_p.strings, t);
-        c.late = fuipack::textLate(m_p.strings, "");
-        c.functionName = module;
-        return c;
-    }
-
-    Child graph(const std::string& name, int x, int y, int w, int h, const fuipack::Rgba& fill) {
-        return fuipack::filledGraph(nextId(), name, x, y, w, h, fill);
-    }
-
-    // A button of its own item: the button controller, a filled background and a title.
-    Child button(const std::string& name, const std::string& title, int x, int y, int w, int h,
-                 const std::string& module) {
-        const std::string item = "cmp" + std::to_string(++m_items);
-        m_p.items.push_back(fuipack::componentItem(m_p.strings, item, name, 12, buttonComponent(w, h, false)));
-        Child c = fuipack::sizedChild(12, item, nextId(), name, x, y, w, h);
-        c.functionName = module;
-        Bytes b;
-        b.u8(12).u16(m_p.strings.ref(title)).u16(Strings::NONE);
-        b.u16(Strings::NONE).u16(Strings::NONE);
-        b.u8(0).i32(0);
-        b.u16(0xFFFF).u16(Strings::NONE);
-        b.u16(Strings::NONE).u8(0);
-        b.u8(0);
-        c.late = b;
-        return c;
-    }
-
-    // A vertical list of rows ("行").
-    Child list(const std::string& name, int x, int y, int w, int h, const std::string& module) {
-        Child c = fuipack::sizedChild(10, "", nextId(), name, x, y, w, h);
-        c.functionName = module;
-        fuipack::ListSetup setup;
-        setup.lineGap = 2;
-        c.extra = fuipack::listBlock(setup, m_p.version);
-        c.late.u16(0xFFFF);  // no selection controller
-        fuipack::ScrollSetup pane;
-        pane.barDisplay = 3;  // no bar resource in this package
-        pane.flags = 0x40;
-        c.moreBlocks = {fuipack::scrollBlock(m_p.strings, pane),
-                        fuipack::listItemsBlock(m_p.strings, std::string("ui://") + kTradePackageId + kRowItem, {},
-                                                m_p.version)};
-        return c;
-    }
-
-    // A window's content pane: its background, its title and a close button,
-    // then the children.
-    void window(const std::string& name, int w, int h, std::vector<Child> children) {
-        Component c;
-        c.width = w;
-        c.height = h;
-        c.opaque = true;
-        c.children.push_back(graph("bg", 0, 0, w, h, {35, 45, 60, 255}));
-        c.children.push_back(graph("标题栏", 0, 0, w, 30, {70, 90, 130, 255}));
-        Child title = text("标题", 10, 0, w - 60, 30);
-        title.late = fuipack::textLate(m_p.strings, name);
-        c.children.push_back(title);
-        // The block windows hide themselves on their reserved close button.
-        c.children.push_back(button("关闭", "X", w - 34, 2, 30, 26, "关闭按钮"));
-        for (Child& child : children) c.children.push_back(std::move(child));
-        m_p.items.push_back(fuipack::componentItem(m_p.strings, "cmp" + std::to_string(++m_items), name, 0, c));
-    }
-
-    std::vector<uint8_t> bytes() { return fuipack::writePackage(m_p); }
-
-private:
-    std::string nextId() { return "n" + std::to_string(++m_children); }
-
-    Component buttonComponent(int w, int h, bool row) {
-        Component c;
-        c.width = w;
-        c.height = h;
-        c.opaque = false;
-        c.controllers.push_back(fuipack::buttonStates());
-        c.children.push_back(graph("bg", 0, 0, w, h, row ? fuipack::Rgba{55, 65, 85, 255} : fuipack::Rgba{70, 110, 160, 255}));
-        if (row) {
-            // The icon the services set (item pictures from the image libraries), then the texts.
-            Child icon = fuipack::sizedChild(4, "", nextId(), "icon", 2, 2, h - 4, h - 4);
-            icon.extra = fuipack::loaderBlock(m_p.strings, fuipack::LoaderSetup());
-            c.children.push_back(icon);
-            c.children.push_back(text("名称", h + 4, 0, 170, h));
-            c.children.push_back(text("信息", h + 178, 0, w - h - 182, h));
-        } else {
-            Child title = text("title", 0, 0, w, h);
-            fuipack::TextSetup t;
-            t.color = {255, 255, 255, 255};
-            t.align = 1;
-            t.verticalAlign = 1;
-            t.autoSize = 0;
-            t.singleLine = true;
-            title.extra = fuipack::textBlock(m_p.strings, t);
-            c.children.push_back(title);
-        }
-        c.extension.u8(0).u16(Strings::NONE).f32(1.0f).u8(0).f32(0.8f);
-        return c;
-    }
-
-    // The list rows: 28 high buttons (the services set a button's icon).
-    void addRowItem() {
-        ++m_items;
-        m_p.items.push_back(fuipack::componentItem(m_p.strings, kRowItem, "行", 12, buttonComponent(440, 28, true)));
-    }
-
-    Package m_p;
-    int m_items = 0;
-    int m_children = 0;
-};
-
-std::vector<uint8_t> tradePackage() {
-    TradePackage p;
-    p.window("拍卖行", 480, 340,
-             {p.list("商品列表", 20, 40, 440, 200, "拍卖行/商品列表"), p.text("页码", 20, 250, 200, 24),
-              p.text("提示", 20, 276, 440, 24), p.text("操作商品名称", 20, 304, 160, 24, "拍卖行/操作商品名称"),
-              p.text("上架商品提示", 190, 304, 160, 24, "拍卖行/上架商品提示"),
-              p.button("竞拍", "竞拍", 360, 300, 100, 30, "拍卖行/竞拍")});
-    p.window("寄售交易", 480, 300,
-             {p.list("订单列表", 20, 40, 440, 180, "寄售交易/订单列表"), p.text("页码", 20, 230, 200, 24),
-              p.button("刷新", "刷新", 360, 260, 100, 30, "寄售交易/刷新")});
-    p.window("商城", 480, 560,
-             {p.list("商品列表", 20, 40, 440, 300, "商城/商城窗口"), p.text("页码", 20, 346, 120, 24),
-              p.button("上一页", "上一页", 150, 344, 80, 28, "商城/上一页"),
-              p.button("下一页", "下一页", 240, 344, 80, 28, "商城/下一页"), p.text("特惠", 20, 378, 100, 24),
-              p.list("特惠列表", 20, 404, 300, 62, ""), p.text("充值信息", 20, 472, 300, 24),
-              p.button("充值", "充值", 20, 510, 100, 30, "商城/充值"),
-              p.button("支付", "扫码支付", 130, 510, 100, 30, "商城/支付"),
-              p.graph("二维码", 340, 404, 120, 120, {255, 255, 255, 255})});
-    p.window("行会", 480, 480,
-             {p.text("行会名", 20, 40, 440, 24), p.text("公告", 20, 68, 440, 60, "行会/公告", true),
-              p.text("成员", 20, 134, 200, 24), p.list("成员列表", 20, 160, 440, 130, "行会/成员列表"),
-              p.text("制作", 20, 296, 200, 24), p.list("制作列表", 20, 322, 440, 100, "行会/行会制作")});
-    p.window("好友", 480, 330,
-             {p.text("好友", 20, 36, 200, 24), p.list("好友列表", 20, 60, 440, 90, "好友/好友列表"),
-              p.text("标记", 20, 156, 200, 24), p.list("标记列表", 20, 180, 440, 60, "好友/标记列表"),
-              p.text("黑名单", 20, 246, 200, 24), p.list("黑名单列表", 20, 270, 440, 50, "好友/黑名单列表")});
-    p.window("组队", 480, 200,
-             {p.text("队长", 20, 40, 440, 24), p.list("队员列表", 20, 68, 440, 120, "")});
-    p.window("邮件-列表", 480, 200,
-             {p.list("列表信息", 20, 40, 440, 120, "邮件/列表信息"), p.text("页码", 20, 166, 200, 24)});
-    p.window("邮件-查阅", 480, 200,
-             {p.text("发件人", 20, 40, 440, 24), p.text("邮件标题", 20, 66, 440, 24),
-              p.text("内容", 20, 92, 440, 60, "", true), p.button("回邮件", "回复", 260, 160, 90, 30, "邮件/回邮件"),
-              p.button("写邮件", "写邮件", 360, 160, 90, 30, "邮件/写邮件")});
-    p.window("排行榜", 480, 240, {p.list("排行", 20, 40, 440, 190, "排行榜/排行榜窗口")});
-    p.window("聊天记录", 480, 200, {p.text("聊天内容", 20, 40, 440, 150, "聊天记录/聊天内容", true)});
-    return p.bytes();
+KitObject TradeText(const std::string& name, int x, int y, int w, int h, const std::string& module = std::string(),
+                    bool multiLine = false) {
+    KitObject o{KitObject::Text, name, module, "", x, y, w, h};
+    o.singleLine = !multiLine;
+    return o;
 }
 
-std::string TradeLuaText(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out.push_back('\\');
-        else if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out.push_back(c);
-    }
-    return out + "\"";
+KitObject TradeButton(const std::string& name, const std::string& title, int x, int y, int w, int h,
+                      const std::string& module) {
+    return {KitObject::Button, name, module, title, x, y, w, h};
+}
+
+KitObject TradeList(const std::string& name, int x, int y, int w, int h, const std::string& module) {
+    return {KitObject::List, name, module, "", x, y, w, h};
+}
+
+KitObject TradeGraph(const std::string& name, int x, int y, int w, int h, const fuipack::Rgba& fill) {
+    KitObject o{KitObject::Graph, name, "", "", x, y, w, h};
+    o.fill = fill;
+    return o;
+}
+
+// A titled window of the package, its module from the window list.
+KitWindow TradeKitWindow(const std::string& name, int w, int h, std::vector<KitObject> objects) {
+    KitWindow window;
+    window.window = name;
+    window.component = name;
+    window.title = name;
+    window.width = w;
+    window.height = h;
+    window.objects = std::move(objects);
+    for (const TradeWindow& t : tradeWindows())
+        if (t.name == name) window.module = t.module;
+    return window;
+}
+
+KitPackage MakeTradePackage() {
+    KitPackage p;
+    p.path = kTradeWindowsPath;
+    p.id = kTradePackageId;
+    p.name = kTradeWindowsPackage;
+    p.textSize = 12;
+    p.background = {35, 45, 60, 255};
+    p.windows = {
+        TradeKitWindow("拍卖行", 480, 340,
+                       {TradeList("商品列表", 20, 40, 440, 200, "拍卖行/商品列表"), TradeText("页码", 20, 250, 200, 24),
+                        TradeText("提示", 20, 276, 440, 24),
+                        TradeText("操作商品名称", 20, 304, 160, 24, "拍卖行/操作商品名称"),
+                        TradeText("上架商品提示", 190, 304, 160, 24, "拍卖行/上架商品提示"),
+                        TradeButton("竞拍", "竞拍", 360, 300, 100, 30, "拍卖行/竞拍")}),
+        TradeKitWindow("寄售交易", 480, 300,
+                       {TradeList("订单列表", 20, 40, 440, 180, "寄售交易/订单列表"), TradeText("页码", 20, 230, 200, 24),
+                        TradeButton("刷新", "刷新", 360, 260, 100, 30, "寄售交易/刷新")}),
+        TradeKitWindow("商城", 480, 560,
+                       {TradeList("商品列表", 20, 40, 440, 300, "商城/商城窗口"), TradeText("页码", 20, 346, 120, 24),
+                        TradeButton("上一页", "上一页", 150, 344, 80, 28, "商城/上一页"),
+                        TradeButton("下一页", "下一页", 240, 344, 80, 28, "商城/下一页"),
+                        TradeText("特惠", 20, 378, 100, 24), TradeList("特惠列表", 20, 404, 300, 62, ""),
+                        TradeText("充值信息", 20, 472, 300, 24), TradeButton("充值", "充值", 20, 510, 100, 30, "商城/充值"),
+                        TradeButton("支付", "扫码支付", 130, 510, 100, 30, "商城/支付"),
+                        TradeGraph("二维码", 340, 404, 120, 120, {255, 255, 255, 255})}),
+        TradeKitWindow("行会", 480, 480,
+                       {TradeText("行会名", 20, 40, 440, 24), TradeText("公告", 20, 68, 440, 60, "行会/公告", true),
+                        TradeText("成员", 20, 134, 200, 24), TradeList("成员列表", 20, 160, 440, 130, "行会/成员列表"),
+                        TradeText("制作", 20, 296, 200, 24), TradeList("制作列表", 20, 322, 440, 100, "行会/行会制作")}),
+        TradeKitWindow("好友", 480, 330,
+                       {TradeText("好友", 20, 36, 200, 24), TradeList("好友列表", 20, 60, 440, 90, "好友/好友列表"),
+                        TradeText("标记", 20, 156, 200, 24), TradeList("标记列表", 20, 180, 440, 60, "好友/标记列表"),
+                        TradeText("黑名单", 20, 246, 200, 24),
+                        TradeList("黑名单列表", 20, 270, 440, 50, "好友/黑名单列表")}),
+        TradeKitWindow("组队", 480, 200, {TradeText("队长", 20, 40, 440, 24), TradeList("队员列表", 20, 68, 440, 120, "")}),
+        TradeKitWindow("邮件-列表", 480, 200,
+                       {TradeList("列表信息", 20, 40, 440, 120, "邮件/列表信息"), TradeText("页码", 20, 166, 200, 24)}),
+        TradeKitWindow("邮件-查阅", 480, 200,
+                       {TradeText("发件人", 20, 40, 440, 24), TradeText("邮件标题", 20, 66, 440, 24),
+                        TradeText("内容", 20, 92, 440, 60, "", true),
+                        TradeButton("回邮件", "回复", 260, 160, 90, 30, "邮件/回邮件"),
+                        TradeButton("写邮件", "写邮件", 360, 160, 90, 30, "邮件/写邮件")}),
+        TradeKitWindow("排行榜", 480, 240, {TradeList("排行", 20, 40, 440, 190, "排行榜/排行榜窗口")}),
+        TradeKitWindow("聊天记录", 480, 200, {TradeText("聊天内容", 20, 40, 440, 150, "聊天记录/聊天内容", true)}),
+    };
+    return p;
+}
+
+const KitPackage& TradePackage() {
+    static const KitPackage package = MakeTradePackage();
+    return package;
 }
 
 // The helpers and the windows' functions, in the module "演示交易" (the
@@ -209,14 +109,14 @@ std::string tradeLogicScript(int httpPort) {
     const std::string stub = httpPort > 0 ? "http://127.0.0.1:" + std::to_string(httpPort) : std::string();
     std::string text = "-- The demo's market and guild windows (package " + std::string(kTradeWindowsPackage) +
                        ").\nlocal name = \"演示交易\"\n"
-                       "local kPackage = " + TradeLuaText(kTradeWindowsPath) + "\n"
-                       "local kPayStub = " + TradeLuaText(stub) + "\n"
-                       "local kSalt = " + TradeLuaText(GetHttpServiceSecrets().signingSalt) + "\n"
-                       "local kPackageName = " + TradeLuaText(kTradeWindowsPackage) + "\n";
+                       "local kPackage = " + kitLua(kTradeWindowsPath) + "\n"
+                       "local kPayStub = " + kitLua(stub) + "\n"
+                       "local kSalt = " + kitLua(GetHttpServiceSecrets().signingSalt) + "\n"
+                       "local kPackageName = " + kitLua(kTradeWindowsPackage) + "\n";
     // The windows described only on demand: {window, module}.
     text += "local kSocialWindows = {";
     for (const TradeWindow& w : tradeWindows())
-        if (!w.atLoad) text += "{" + TradeLuaText(w.name) + ", " + TradeLuaText(w.module) + "}, ";
+        if (!w.atLoad) text += "{" + kitLua(w.name) + ", " + kitLua(w.module) + "}, ";
     text += "}\n";
     text += R"LUA(
 g_DemoTrade = g_DemoTrade or {}
@@ -538,11 +438,13 @@ const std::vector<TradeWindow>& tradeWindows() {
 }
 
 std::vector<std::string> tradeWindowModules() {
-    return {"演示交易",       "拍卖行/窗口",   "拍卖行/商品列表", "拍卖行/竞拍", "拍卖行/操作商品名称", "拍卖行/上架商品提示",   "寄售交易/窗口",
-            "寄售交易/订单列表", "寄售交易/刷新", "商城/窗口",       "商城/商城窗口", "商城/上一页",
-            "商城/下一页",     "商城/充值",     "商城/支付",       "行会/行会窗口", "行会/公告",
-            "行会/成员列表",   "行会/行会制作", "好友/窗口", "好友/好友列表", "好友/黑名单列表", "好友/标记列表",
-            "组队/窗口", "邮件/窗口", "邮件/列表信息", "邮件/查阅", "邮件/回邮件", "邮件/写邮件", "主界面/新邮件按钮", "主界面/商城按钮", "排行榜/窗口", "排行榜/排行榜窗口", "聊天记录/窗口", "聊天记录/聊天内容"};
+    // The shared functions, the windows' and objects' modules, and the two
+    // main-screen buttons whose handlers live here.
+    std::vector<std::string> out = {"演示交易"};
+    for (const std::string& m : kitModules(TradePackage())) out.push_back(m);
+    out.push_back("主界面/新邮件按钮");
+    out.push_back("主界面/商城按钮");
+    return out;
 }
 
 std::string tradeWindowModuleScript(const std::string& module, int httpPort) {
@@ -555,7 +457,7 @@ std::string tradeWindowModuleScript(const std::string& module, int httpPort) {
     for (const TradeWindow& w : tradeWindows())
         if (w.module == module) window = &w;
     std::string text = "-- UI module " + module + " (the demo's market and guild windows)\nlocal name = " +
-                       TradeLuaText(module) + "\n";
+                       kitLua(module) + "\n";
     // Every kind of call is forwarded: the handler table may load after this module.
     text += "local function call(which, ...)\n"
             "    local h = g_DemoTrade ~= nil and g_DemoTrade.handlers[name] or nil\n"
@@ -567,8 +469,8 @@ std::string tradeWindowModuleScript(const std::string& module, int httpPort) {
         text += "local function remember(obj)\n"
                 "    g_DemoTrade = g_DemoTrade or {}\n"
                 "    g_DemoTrade.windows = g_DemoTrade.windows or {}\n"
-                "    if obj == nil or obj == 0 or g_DemoTrade.windows[" + TradeLuaText(window->name) + "] == obj then return end\n"
-                "    g_DemoTrade.windows[" + TradeLuaText(window->name) + "] = obj\n"
+                "    if obj == nil or obj == 0 or g_DemoTrade.windows[" + kitLua(window->name) + "] == obj then return end\n"
+                "    g_DemoTrade.windows[" + kitLua(window->name) + "] = obj\n"
                 "    obj:setPosition(" + std::to_string(window->x) + ", " + std::to_string(window->y) + ")\n"
                 "end\n";
     } else {
@@ -581,21 +483,20 @@ std::string tradeWindowModuleScript(const std::string& module, int httpPort) {
     if (window == nullptr) return text + "})\nreturn name\n";
     // The window is described when the module loads; its package is added
     // when the window is first made.
-    text += "    WindowInfo = function() fairygui.UIPackage:addPackage(" + TradeLuaText(kTradeWindowsPath) + ") end,\n";
+    text += "    WindowInfo = function() fairygui.UIPackage:addPackage(" + kitLua(kTradeWindowsPath) + ") end,\n";
     text += "})\n";
     if (window->atLoad)
-        text += "ZRScript:SetWindowInfo(name, " + TradeLuaText(window->name) + ", " + TradeLuaText(kTradeWindowsPackage) +
-                ", " + TradeLuaText(window->name) + ")\n";
+        text += "ZRScript:SetWindowInfo(name, " + kitLua(window->name) + ", " + kitLua(kTradeWindowsPackage) +
+                ", " + kitLua(window->name) + ")\n";
     return text + "return name\n";
 }
+
 bool writeTradeWindows(const std::string& dir, int httpPort, std::string* error) {
     const std::filesystem::path root(dir);
     auto write = [&](const std::filesystem::path& path, const std::string& bytes) {
         return writeRootFile(path, bytes, error);
     };
-    const std::vector<uint8_t> package = tradePackage();
-    if (!write(root / (std::string(kTradeWindowsPath) + ".fui"), std::string(package.begin(), package.end())))
-        return false;
+    if (!writeKitPackage(dir, TradePackage(), error)) return false;
     for (const std::string& module : tradeWindowModules())
         if (!write(root / "Data/Script/Block" / (module + ".lua"), tradeWindowModuleScript(module, httpPort))) return false;
     return true;

@@ -32,11 +32,10 @@ struct TradeWindow {
 };
 const std::vector<TradeWindow>& tradeWindows();
 
-// Every list row holds the children "图标" (a loader), "名称" and "信息".
-// The icons are the package's pictures "图标0" .. "图标3", one colour each.
-inline constexpr int kTradeWindowIcons = 4;
+// The windows are the window kit's (DemoWindowKit.h): titled, their lists of
+// the kit's rows ("icon", "名称" and "信息").
 
-// Writes the package, its pictures and the windows' script modules below dir.
+// Writes the package and the windows' script modules below dir.
 // The mall's recharge and pay buttons talk to the payment stub on
 // 127.0.0.1:httpPort (none when httpPort is 0).
 bool writeTradeWindows(const std::string& dir, int httpPort, std::string* error);
