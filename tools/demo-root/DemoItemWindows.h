@@ -29,6 +29,9 @@ const std::vector<ItemWindow>& itemWindows();
 // bar, the hero bag from 0), and the equipment slots of "角色" (0 ..).
 inline constexpr int kItemWindowBagCells = 8;
 inline constexpr int kItemWindowEquipSlots = 14;
+// Skill cells of each skill row of "角色" (the player's and the hero's): the
+// scripts' skills per page.
+inline constexpr int kItemWindowSkillCells = 5;
 
 // The line the manager prints once the windows are described.
 inline constexpr const char* kItemWindowsLine = "演示物品窗口：已登记 6";
