@@ -13,10 +13,14 @@
 
 #include "core/ZREngine.h"
 #include "core/ZRStringHelper.h"
+#include "engine/CCSpriteFrame.h"
+#include "engine/CCTexture2D.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "play/ZRProtection.h"
+#include "res/ZRImagePkg.h"
+#include "res/ZRRes.h"
 #include "ui/ZRBlock.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRHeroInfo.h"
@@ -149,6 +153,29 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "英雄技能格子0"), hero[0].value("显示名", std::string("?")));
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "英雄技能格子1"), hero[1].value("显示名", std::string("?")));
         EXPECT_NE(hero[1].value("显示名", std::string()).find("英雄护身术"), std::string::npos);
+        // Each skill cell shows its skill's icon from the library "magicon".
+        const auto iconTexture = [](const char* cell) -> cocos2d::Texture2D* {
+            fairygui::GObject* o = zrgametest::DemoWindowChild("角色", cell);
+            cocos2d::SpriteFrame* frame = o != nullptr ? o->getSpriteFrameIcon() : nullptr;
+            return frame != nullptr ? frame->getTexture() : nullptr;
+        };
+        const auto libraryTexture = [](int32_t id) -> cocos2d::Texture2D* {
+            ZRImage* image = g_magiconPkg != nullptr ? g_magiconPkg->GetImage(id) : nullptr;
+            return image != nullptr ? image->m_texture : nullptr;
+        };
+        ASSERT_TRUE(s.StepUntil([&] {
+            return iconTexture("技能格子0") != nullptr && iconTexture("英雄技能格子1") != nullptr;
+        }));
+        EXPECT_EQ(iconTexture("技能格子0"), libraryTexture(1));
+        EXPECT_EQ(iconTexture("英雄技能格子0"), libraryTexture(2));
+        EXPECT_EQ(iconTexture("英雄技能格子1"), libraryTexture(3));
+        EXPECT_EQ(iconTexture("技能格子1"), nullptr);
+        ASSERT_NE(iconTexture("技能格子0"), nullptr);
+        EXPECT_EQ(iconTexture("技能格子0")->getContentSize().width, 32);
+        // A title without an icon of its own falls back to the demo's default icon.
+        cocos2d::SpriteFrame* titleIcon = g_pProtection->m_title.GetDefaultIcon();
+        ASSERT_NE(titleIcon, nullptr);
+        EXPECT_EQ(titleIcon->getRect().size.width, 24);
         // The client's page refresh reaches the cells.
         zrgametest::DemoWindowChild("角色", "技能格子0")->setText("x");
         g_pProtection->m_skill.RefreshPlayerSkillPage();

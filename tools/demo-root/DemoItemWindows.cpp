@@ -310,7 +310,21 @@ const std::vector<ItemWindow>& itemWindows() {
 
 bool writeItemWindowPackage(const std::string& dir, std::string* error) {
     const std::filesystem::path path = std::filesystem::path(dir) / (std::string(kItemWindowsPath) + ".fui");
-    return writeRootFile(path, itemWindowPackage(), error);
+    return writeRootFile(path, itemWindowPackage(), error) && writeTitleDefaultIcon(dir, error);
+}
+
+bool writeTitleDefaultIcon(const std::string& dir, std::string* error) {
+    // A gold badge with a darker rim.
+    const int size = kTitleDefaultIconSize;
+    std::vector<uint8_t> rgba(size_t(size) * size_t(size) * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool rim = x < 2 || y < 2 || x >= size - 2 || y >= size - 2;
+            uint8_t* px = &rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
+            for (int i = 0; i < 3; ++i) px[i] = rim ? kTitleDefaultIconColour[i] / 2 : kTitleDefaultIconColour[i];
+            px[3] = 255;
+        }
+    return writeRootPng(std::filesystem::path(dir) / kTitleDefaultIconPath, rgba, size, size, error);
 }
 
 std::vector<std::string> itemWindowModules() {
@@ -397,10 +411,13 @@ std::string itemWindowsManagerScript() {
            "    pane:getChild(\"称号\"):setText(ZRPlayer:GetTitles(0))\n"
            "    pane:getChild(\"当前称号\"):setText(ZRPlayer:GetUseTitle(0))\n"
            "end\n"
-           "-- A skill cell: the shown name of the skill at that place of the current page\n"
-           "-- (owner 0 the player, 1 the hero), empty past the list.\n"
+           "-- A skill cell: the shown name and the icon of the skill at that place of the\n"
+           "-- current page (owner 0 the player, 1 the hero), empty past the list.\n"
            "function zrDemoSkillCell(obj, row, owner)\n"
-           "    obj:setText(string.match(ZRScript:GetSkillInfo(row, owner), '\"显示名\":\"([^\"]*)\"') or \"\")\n"
+           "    local info = ZRScript:GetSkillInfo(row, owner)\n"
+           "    obj:setText(string.match(info, '\"显示名\":\"([^\"]*)\"') or \"\")\n"
+           "    local icon = tonumber(string.match(info, '\"技能图标\":(%d+)'))\n"
+           "    if icon ~= nil then ZRScript:SetShowSkill(obj, icon, 0) else obj:setIcon(\"\") end\n"
            "end\n"
            "-- A page number (type 0 the player, 2 the hero) and that owner's skill page.\n"
            "function zrDemoSkillPage(obj, type)\n"

@@ -7,6 +7,7 @@
 // windows; the client and the scripts show them by name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,14 @@ inline constexpr int kItemWindowSkillCells = 5;
 // The line the manager prints once the windows are described.
 inline constexpr const char* kItemWindowsLine = "演示物品窗口：已登记 6";
 
-// Writes the package below dir.
+// Writes the package below dir, and the titles' default icon.
 bool writeItemWindowPackage(const std::string& dir, std::string* error);
+// The picture a title without an icon of its own shows (the title service
+// loads it by this name): 24 x 24 of kTitleDefaultIconColour, rim darker.
+inline constexpr const char* kTitleDefaultIconPath = "Image/Txt/TitleDefaultIcon.png";
+inline constexpr int kTitleDefaultIconSize = 24;
+inline constexpr uint8_t kTitleDefaultIconColour[3] = {230, 180, 40};
+bool writeTitleDefaultIcon(const std::string& dir, std::string* error);
 // The script UI modules of the windows' objects, in writing order.
 std::vector<std::string> itemWindowModules();
 // The Lua text of one of those modules, empty for any other name.
