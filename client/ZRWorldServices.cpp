@@ -132,6 +132,13 @@ int32_t ZRGameHumanServices::GetRelationColor(const std::string& name) {
     return g_pProtection != nullptr ? g_pProtection->m_relation.GetNameColor(name) : 0;
 }
 
+bool ZRGameHumanServices::TriggerCustom(const std::string& block, const std::string& event) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    if (blocks == nullptr || !blocks->HasModule(block)) return false;
+    blocks->TriggerCustom(block, event, std::string(), false, false);
+    return true;
+}
+
 bool ZRGameHumanServices::IsEnemyName(const std::string& name) {
     UIMainModule* main = UIMainModule::GetInstance();
     ZRRainWnd* rain = main != nullptr ? main->UIGet_Rain() : nullptr;

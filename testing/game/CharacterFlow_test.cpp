@@ -11,9 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ZRColor.h"
 #include "core/ZREngine.h"
 #include "core/ZRStringHelper.h"
 #include "engine/CCSpriteFrame.h"
+#include "fairygui/GTextField.h"
 #include "engine/CCTexture2D.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRPlayer.h"
@@ -111,6 +113,18 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "属性"), player.GetAttr(0));
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "状态"), player.GetStatus(0));
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "技能"), player.GetMagics(0, 5, 0));
+        // The name in its label's colour, again when the client says the colour changed.
+        const auto nameColour = [] {
+            auto* name = dynamic_cast<fairygui::GTextField*>(zrgametest::DemoWindowChild("角色", "名字"));
+            return name != nullptr ? name->getColor() : cocos2d::Color3B(1, 2, 3);
+        };
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "名字"), player.GetPlayerShowName());
+        EXPECT_EQ(nameColour(), ZRColor::PaletteToColor3B(g_pLocalPlayer->m_nLabelColor));
+        zrgametest::DemoWindowChild("角色", "名字")->setText("x");
+        g_pLocalPlayer->m_bNameColorDirty = 1;
+        ASSERT_TRUE(s.StepUntil([&] { return zrgametest::DemoWindowText("角色", "名字") != "x"; }));
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "名字"), player.GetPlayerShowName());
+        EXPECT_EQ(nameColour(), ZRColor::PaletteToColor3B(g_pLocalPlayer->m_nLabelColor));
         const std::string titles = zrgametest::DemoWindowText("角色", "称号");
         EXPECT_EQ(titles, player.GetTitles(0));
         const nlohmann::json owned = nlohmann::json::parse(titles, nullptr, false);
@@ -212,7 +226,8 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
     // client refreshes, and set the page size before the first skill list.
     const std::string log = CharacterFlowLog();
     const std::string fresh = log.size() >= logBefore ? log.substr(logBefore) : log;
-    for (const char* module : {"角色/技能格子", "角色/技能页码", "角色/显示称号", "英雄/技能格子", "英雄/技能页码", "背包/"})
+    for (const char* module :
+         {"角色/技能格子", "角色/技能页码", "角色/显示称号", "英雄/技能格子", "英雄/技能页码", "背包/", "角色/名字"})
         EXPECT_EQ(fresh.find(std::string("模块不存在，但尝试调用：") + module), std::string::npos) << module;
     EXPECT_EQ(fresh.find("LUA-技能每页数量]失败"), std::string::npos);
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703200 skills=2", "client 1602020 hero skill=7"}));

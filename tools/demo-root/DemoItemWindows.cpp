@@ -97,6 +97,7 @@ void addBagMoneyTexts(Pane& bag) {
 void addCharacterPanel(Pane& role) {
     for (int slot = 0; slot < kItemWindowEquipSlots; ++slot)
         role.cell("装备" + std::to_string(slot), slot < 7 ? 10 : 640 - 10 - kCell, 34 + (slot % 7) * (kCell + 6));
+    role.text("名字", "", 100, 4, 300, 24, "角色/名字");
     role.text("属性", "", 70, 34, 500, 60, "角色/显示属性");
     role.text("状态", "", 70, 100, 500, 60, "角色/显示状态");
     role.text("技能", "", 70, 166, 500, 60, "");
@@ -195,6 +196,12 @@ const ModuleText kModules[] = {
         zrDemoCharacterTexts(pane)
     end,
     Custom = function(win, event) if event == "onEnter" then zrDemoCharacterTexts(win:getContentPane()) end end,
+})LUA"},
+    // The player's shown name in the colour its label is drawn in; the client
+    // tells when that colour changes.
+    {"角色/名字", R"LUA({
+    Init = function(obj) zrDemoName(obj) end,
+    Custom = function(obj, event) if event == "OnUpdateTextColor" then zrDemoName(obj) end end,
 })LUA"},
     {"角色/显示属性", R"LUA({UpdateCxx = function(obj) obj:setText(ZRPlayer:GetAttr(0)) end})LUA"},
     {"角色/显示状态", R"LUA({UpdateCxx = function(obj) obj:setText(ZRPlayer:GetStatus(0)) end})LUA"},
@@ -405,6 +412,10 @@ std::string itemWindowsManagerScript() {
            "    pane:getChild(\"状态\"):setText(ZRPlayer:GetStatus(0))\n"
            "    pane:getChild(\"技能\"):setText(ZRPlayer:GetMagics(0, 5, 0))\n"
            "    zrDemoTitles(pane)\n"
+           "end\n"
+           "function zrDemoName(obj)\n"
+           "    obj:setText(ZRPlayer:GetPlayerShowName())\n"
+           "    obj:setColor(ZRScript:GetRGB(ZRPlayer:GetNameColor(0)))\n"
            "end\n"
            "-- The owned titles and the one in use.\n"
            "function zrDemoTitles(pane)\n"
