@@ -206,6 +206,23 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(hero[0].value("禁用状态", -1), 0);
         EXPECT_EQ(hero[1].value("禁用状态", -1), 1);
 
+        // A player skill cell's click: the client selects the skill and shows
+        // its key window (name, key slot, icon); its button asks for the key.
+        const size_t keyRequests = game.PeerLineCount("client 1602023");
+        ASSERT_TRUE(zrgametest::ClickDemoWindowChild("角色", "技能格子0"));
+        s.Step(1);
+        ASSERT_NE(zrgametest::DemoWindow("技能设置"), nullptr);
+        EXPECT_TRUE(zrgametest::DemoWindow("技能设置")->isShowing());
+        EXPECT_EQ(zrgametest::DemoWindowText("技能设置", "名字"), magics[0].value("显示名", std::string("?")));
+        EXPECT_EQ(zrgametest::DemoWindowText("技能设置", "键位"), "键位：0");
+        EXPECT_EQ(zrgametest::DemoWindowText("技能设置", "自定义键"), "自定义键：");
+        cocos2d::SpriteFrame* keyIcon = zrgametest::DemoWindowChild("技能设置", "图标")->getSpriteFrameIcon();
+        ASSERT_NE(keyIcon, nullptr);
+        EXPECT_EQ(keyIcon->getTexture(), libraryTexture(1));
+        ASSERT_TRUE(zrgametest::ClickDemoWindowChild("技能设置", "设为第一键"));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerLineCount("client 1602023") > keyRequests; }));
+        EXPECT_EQ(game.PeerLineCount("client 1602023 skill=13 key=0 state=0"), keyRequests + 1);
+
         // The bag's money texts: the amounts the peer gave (the first
         // currency 1250 after its change), refreshed by the client's labels.
         ASSERT_NE(zrgametest::OpenDemoWindow("背包"), nullptr);

@@ -134,6 +134,16 @@ std::vector<uint8_t> itemWindowPackage() {
     addCharacterPanel(role);
     role.add("w1", "角色");
 
+    // The skill key window the client shows for the skill it selected.
+    Pane setting(p, "s", "技能设置", 300, 170);
+    setting.cell("图标", 10, 34);
+    setting.text("名字", "", 64, 34, 220, 24, "");
+    setting.text("自定义键", "", 64, 62, 220, 24, "");
+    setting.text("键位", "", 64, 90, 220, 24, "");
+    setting.button("设为第一键", "第一键", 10, 130, "技能设置/设为第一键");
+    setting.button("删除自定义键", "删除键", 100, 130, "技能设置/删除自定义键");
+    setting.add("w6", "技能设置");
+
     Pane hero(p, "h", "英雄背包", 420, 160);
     hero.cells("格子", kItemWindowBagCells, 8, 10, 34);
     hero.text("信息", "", 10, 90, 400, 40, "");
@@ -215,6 +225,21 @@ const ModuleText kModules[] = {
         zrDemoTitles(obj:getParent())
     end,
 })LUA"},
+    // The skill key window: what the client wrote for the selected skill; a
+    // key slot is chosen by writing its index before the request.
+    {"技能设置/技能设置窗口", R"LUA({
+    Init = function(win) zrDemoSkillSetting(win:getContentPane()) end,
+    Custom = function(win, event)
+        if event == "onEnter" or event == "onShow" then zrDemoSkillSetting(win:getContentPane()) end
+    end,
+})LUA"},
+    {"技能设置/设为第一键", R"LUA({
+    Click = function(obj)
+        ZRScript:Vs_SetInt("TEMP-技能设置-键索引", 0)
+        ZRSkillBtnSetting:SendMagicKeyChange()
+    end,
+})LUA"},
+    {"技能设置/删除自定义键", R"LUA({Click = function(obj) ZRSkillBtnSetting:DeleteCustomKey() end})LUA"},
     {"英雄/背包窗口", R"LUA({
     Init = function(win) zrDemoHeroBagCells(win) end,
     Custom = function(win, event) if event == "onEnter" then zrDemoHeroBagNames(win) end end,
@@ -265,8 +290,8 @@ const ModuleText kModules[] = {
 };
 
 // The modules whose handlers differ only by a number or a key: the skill
-// cells of the player ("角色/技能格子N") and of the hero ("英雄/技能格子N",
-// a click switches that hero skill), both page numbers, the title display
+// cells of the player ("角色/技能格子N", a click opens the skill's key
+// window) and of the hero ("英雄/技能格子N", a click switches that hero skill), both page numbers, the title display
 // and the bag's money amounts. Each shows its value when its object is made
 // and again whenever the client asks.
 struct BuiltModule {
@@ -283,7 +308,9 @@ const std::vector<BuiltModule>& builtModules() {
         std::vector<BuiltModule> out;
         for (int i = 0; i < kItemWindowSkillCells; ++i) {
             const std::string n = std::to_string(i);
-            out.push_back({"角色/技能格子" + n, ShowOnInitAndUpdate("zrDemoSkillCell(obj, " + n + ", 0)")});
+            out.push_back({"角色/技能格子" + n,
+                           ShowOnInitAndUpdate("zrDemoSkillCell(obj, " + n + ", 0)",
+                                               "    Click = function(obj) zrDemoOpenSkillSetting(" + n + ") end,\n")});
             out.push_back({"英雄/技能格子" + n,
                            ShowOnInitAndUpdate("zrDemoSkillCell(obj, " + n + ", 1)",
                                                "    Click = function(obj) zrDemoToggleHeroSkill(obj, " + n + ") end,\n")});
@@ -311,6 +338,7 @@ const std::vector<ItemWindow>& itemWindows() {
         {"背包", "背包", "背包/背包窗口"},       {"角色", "角色", "角色/角色窗口"},
         {"英雄背包", "英雄背包", "英雄/背包窗口"}, {"自动穿戴", "自动穿戴", "自动穿戴/自动穿戴窗口"},
         {"合成", "合成", "合成/合成窗口"},       {"武器升级", "武器升级", "武器升级/武器升级窗口"},
+        {"技能设置", "技能设置", "技能设置/技能设置窗口"},
     };
     return kWindows;
 }
@@ -438,6 +466,17 @@ std::string itemWindowsManagerScript() {
            "    obj:setText((page + 1) .. \"/\" .. pages)\n"
            "    local list = obj:getParent():getChild(type == 0 and \"技能\" or \"英雄技能\")\n"
            "    if list ~= nil then list:setText(ZRPlayer:GetMagics(page, perPage, type)) end\n"
+           "end\n"
+           "-- A player skill cell's click: the client selects the skill and shows its key window.\n"
+           "function zrDemoOpenSkillSetting(row)\n"
+           "    local id = tonumber(string.match(ZRScript:GetSkillInfo(row, 0), '\"技能ID\":(%d+)'))\n"
+           "    if id ~= nil then ZRSkillBtnSetting:Open(id) end\n"
+           "end\n"
+           "function zrDemoSkillSetting(pane)\n"
+           "    pane:getChild(\"名字\"):setText(ZRScript:Vs_GetString(\"TEMP-技能设置-名字\"))\n"
+           "    pane:getChild(\"自定义键\"):setText(\"自定义键：\" .. ZRScript:Vs_GetString(\"TEMP-技能设置-自定义键名\"))\n"
+           "    pane:getChild(\"键位\"):setText(\"键位：\" .. ZRScript:Vs_GetInt(\"TEMP-技能设置-键索引\"))\n"
+           "    ZRSkillBtnSetting:SetIcon(pane:getChild(\"图标\"))\n"
            "end\n"
            "-- A hero skill cell's click switches that skill (its state byte) and shows the page again.\n"
            "function zrDemoToggleHeroSkill(obj, row)\n"

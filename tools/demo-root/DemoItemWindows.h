@@ -1,9 +1,10 @@
 // The demo's item and character windows: one package "演示物品" holding the
 // bag ("背包"), the character and equipment window ("角色"), the hero bag
-// ("英雄背包"), the quick-equip popup ("自动穿戴"), the refine window ("合成")
-// and the weapon upgrade ("武器升级"), and the script modules that fill them
-// through the game's bound services (ZRBag, ZRHeroBag, ZRPlayer, ZRNewItem,
-// ZRRefine, ZRUpgradeEquip, ZRScript). The game scene's entry describes the
+// ("英雄背包"), the quick-equip popup ("自动穿戴"), the refine window ("合成"),
+// the weapon upgrade ("武器升级") and the skill key window ("技能设置"), and the
+// script modules that fill them through the game's bound services (ZRBag,
+// ZRHeroBag, ZRPlayer, ZRNewItem, ZRRefine, ZRUpgradeEquip, ZRSkillBtnSetting,
+// ZRScript). The game scene's entry describes the
 // windows; the client and the scripts show them by name.
 #pragma once
 
@@ -35,7 +36,7 @@ inline constexpr int kItemWindowEquipSlots = 14;
 inline constexpr int kItemWindowSkillCells = 5;
 
 // The line the manager prints once the windows are described.
-inline constexpr const char* kItemWindowsLine = "演示物品窗口：已登记 6";
+inline constexpr const char* kItemWindowsLine = "演示物品窗口：已登记 7";
 
 // Writes the package below dir, and the titles' default icon.
 bool writeItemWindowPackage(const std::string& dir, std::string* error);
