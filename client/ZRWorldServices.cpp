@@ -21,6 +21,7 @@
 #include "logic/ZRItem.h"
 #include "logic/ItemHost.h"
 #include "logic/ZRSuits.h"
+#include "logic/ZRTitle.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgSession.h"
@@ -130,6 +131,40 @@ void ZRGameHumanServices::SendQueryName(uint64_t id, int32_t x, int32_t y) {
 
 int32_t ZRGameHumanServices::GetRelationColor(const std::string& name) {
     return g_pProtection != nullptr ? g_pProtection->m_relation.GetNameColor(name) : 0;
+}
+
+bool ZRGameHumanServices::TriggerCustom(const std::string& block, const std::string& event) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    if (blocks == nullptr || !blocks->HasModule(block)) return false;
+    blocks->TriggerCustom(block, event, std::string(), false, false);
+    return true;
+}
+
+bool ZRGameHumanServices::GetTitleTemplate(int32_t itemIndex, TitleTemplate& out) {
+    constexpr uint16_t kTitleIdAttr = 5632;  // EIAT_TITLE_ID
+    const tagItemTemplate* tpl = itemIndex > 0 ? FindItemTemplate(itemIndex) : nullptr;
+    if (tpl == nullptr) return false;
+    out = TitleTemplate();
+    out.name = tpl->m_strName;
+    for (const tagItemAttr& attr : tpl->m_vecAttrs) {
+        if (attr.m_wType != kTitleIdAttr) continue;
+        out.hasTitleAttr = true;
+        out.titleAttrValue = attr.m_nValue1;
+        break;
+    }
+    return true;
+}
+
+bool ZRGameHumanServices::FindTitle(uint32_t id, TitleRecord& out) {
+    const TitleConfig* title = g_pProtection != nullptr ? g_pProtection->m_title.FindTitle(int32_t(id)) : nullptr;
+    if (title == nullptr) return false;
+    out.package = title->m_strShowPkg;
+    out.firstFrame = title->m_nShowStart;
+    out.frameCount = title->m_nShowCount;
+    out.scale = title->m_fShowScale;
+    out.offsetX = title->m_nShowOffX;
+    out.offsetY = title->m_nShowOffY;
+    return true;
 }
 
 bool ZRGameHumanServices::IsEnemyName(const std::string& name) {

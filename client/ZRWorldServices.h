@@ -36,6 +36,12 @@ public:
     int32_t GetRelationColor(const std::string& name) override;
     // The name is on the assistant window's enemy list.
     bool IsEnemyName(const std::string& name) override;
+    // The block's custom event through the UI block service (no line of its own).
+    bool TriggerCustom(const std::string& block, const std::string& event) override;
+    // The overhead titles: the item template's name and title attribute, the
+    // title table's show record.
+    bool GetTitleTemplate(int32_t itemIndex, TitleTemplate& out) override;
+    bool FindTitle(uint32_t id, TitleRecord& out) override;
     // The running game scene's on-screen line of an id; null without a scene.
     ShowMsgEntry* AcquireShowMsgSlot(int32_t id, int32_t type) override;
 

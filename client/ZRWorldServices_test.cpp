@@ -15,6 +15,8 @@
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
 #include "logic/ZRSkill.h"
+#include "logic/ZRTitle.h"
+#include "messages/ItemTemplate.h"
 #include "messages/Records.h"
 #include "play/ZRProtection.h"
 #include "res/ResTestSupport.h"
@@ -212,6 +214,54 @@ TEST(ZRWorldServices, RelationColoursComeFromTheRelationService) {
     EXPECT_EQ(campName, "天道盟");
     EXPECT_EQ(campColour, 251);
     EXPECT_FALSE(overhead->FindCamp(4, campName, campColour));
+    delete g_pProtection;
+    g_pProtection = nullptr;
+}
+
+// The overhead titles: the item template gives its name and the title
+// attribute's value, the title table the show record (package lower-cased).
+TEST(ZRWorldServices, TitlesComeFromTheItemTemplatesAndTheTitleTable) {
+    ZRCoreServices block;
+    IHumanServices& services = GetHumanServices();
+    TitleRecord record;
+    EXPECT_FALSE(services.FindTitle(7, record));  // no container: no table
+    g_pProtection = new ZRProtection();
+    const std::string xml = "<Titles><Title id=\"7\"><Show pkg_name=\"TitleFx\" start=\"12\" count=\"4\" "
+                            "offx=\"-3\" offy=\"9\" scale=\"0.5\"/></Title></Titles>";
+    ASSERT_TRUE(g_pProtection->m_title.LoadTitleBytes(xml.data(), xml.size()));
+    ASSERT_TRUE(services.FindTitle(7, record));
+    EXPECT_EQ(record.package, "titlefx");
+    EXPECT_EQ(record.firstFrame, 12);
+    EXPECT_EQ(record.frameCount, 4);
+    EXPECT_EQ(record.offsetX, -3);
+    EXPECT_EQ(record.offsetY, 9);
+    EXPECT_FLOAT_EQ(record.scale, 0.5f);
+    EXPECT_FALSE(services.FindTitle(8, record));
+
+    ItemTemplateStore& store = ItemTemplates();
+    const std::vector<tagItemTemplate> saved = store.Records();
+    store.Clear();
+    tagItemTemplate plain;
+    plain.m_nId = 3;
+    plain.m_strName = "勇士";
+    tagItemTemplate shown = plain;
+    shown.m_nId = 4;
+    shown.m_strName = "王者";
+    shown.m_vecAttrs.push_back({770, 1, 0});
+    shown.m_vecAttrs.push_back({5632, 7, 0});
+    store.Records() = {plain, shown};
+    store.Rebuild();
+    TitleTemplate tpl;
+    ASSERT_TRUE(services.GetTitleTemplate(3, tpl));
+    EXPECT_EQ(tpl.name, "勇士");
+    EXPECT_FALSE(tpl.hasTitleAttr);
+    ASSERT_TRUE(services.GetTitleTemplate(4, tpl));
+    EXPECT_TRUE(tpl.hasTitleAttr);
+    EXPECT_EQ(tpl.titleAttrValue, 7);
+    EXPECT_FALSE(services.GetTitleTemplate(0, tpl));
+    EXPECT_FALSE(services.GetTitleTemplate(5, tpl));
+    store.Records() = saved;
+    store.Rebuild();
     delete g_pProtection;
     g_pProtection = nullptr;
 }

@@ -64,6 +64,8 @@ public:
 
     void AddBlockModule(const std::string& blockKey, const std::string& scriptName) override;
     std::string GetBlockNameByScriptName(const std::string& scriptName) const;
+    // A script module of that block key was loaded.
+    bool HasModule(const std::string& blockKey) const { return m_modules.count(blockKey) != 0; }
 
     void RegisterObjToBlock(fairygui::GObject* obj);
     void UnRegisterObjToBlock(fairygui::GObject* obj);

@@ -1,7 +1,8 @@
 // The character service on the demo map against the demo peer: the figures
 // the peer sent come back to the scripts as compact JSON and label values,
-// the demo scripts' "角色" window shows them, and a title change from its
-// button reaches the peer as its request.
+// the demo scripts' "角色" window shows them with its skill cells, page numbers
+// and title display, a title change and a hero skill switch from it reach the
+// peer as their requests, and the bag window shows the money amounts.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,11 +11,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ZRColor.h"
 #include "core/ZREngine.h"
 #include "core/ZRStringHelper.h"
+#include "engine/CCSpriteFrame.h"
+#include "fairygui/GTextField.h"
+#include "engine/CCTexture2D.h"
+#include "logic/ZRItem.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "play/ZRProtection.h"
+#include "res/ZRImagePkg.h"
+#include "res/ZRRes.h"
+#include "ui/ZRBlock.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRHeroInfo.h"
 #include "testing/game/DemoWindows.h"
@@ -38,6 +47,7 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
     GameFixture game(options);
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
+    const size_t logBefore = CharacterFlowLog().size();
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());
         // The figures first, the own title and the prestige last.
@@ -103,6 +113,18 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "属性"), player.GetAttr(0));
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "状态"), player.GetStatus(0));
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "技能"), player.GetMagics(0, 5, 0));
+        // The name in its label's colour, again when the client says the colour changed.
+        const auto nameColour = [] {
+            auto* name = dynamic_cast<fairygui::GTextField*>(zrgametest::DemoWindowChild("角色", "名字"));
+            return name != nullptr ? name->getColor() : cocos2d::Color3B(1, 2, 3);
+        };
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "名字"), player.GetPlayerShowName());
+        EXPECT_EQ(nameColour(), ZRColor::PaletteToColor3B(g_pLocalPlayer->m_nLabelColor));
+        zrgametest::DemoWindowChild("角色", "名字")->setText("x");
+        g_pLocalPlayer->m_bNameColorDirty = 1;
+        ASSERT_TRUE(s.StepUntil([&] { return zrgametest::DemoWindowText("角色", "名字") != "x"; }));
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "名字"), player.GetPlayerShowName());
+        EXPECT_EQ(nameColour(), ZRColor::PaletteToColor3B(g_pLocalPlayer->m_nLabelColor));
         const std::string titles = zrgametest::DemoWindowText("角色", "称号");
         EXPECT_EQ(titles, player.GetTitles(0));
         const nlohmann::json owned = nlohmann::json::parse(titles, nullptr, false);
@@ -112,11 +134,120 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
 
         // Putting on the owned title from the window's button: the request
         // reaches the peer, the actor wears it.
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "当前称号"), "{\"idx\": 0}");
         ASSERT_TRUE(zrgametest::ClickDemoWindowChild("角色", "使用称号"));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602135"); }));
         EXPECT_EQ(g_pLocalPlayer->m_nCurTitle, 1101);
+        // The title display shows the title now worn, and follows the client's refresh.
+        const std::string used = zrgametest::DemoWindowText("角色", "当前称号");
+        EXPECT_EQ(used, player.GetUseTitle(0));
+        EXPECT_EQ(nlohmann::json::parse(used, nullptr, false).value("idx", 0), 1101) << used;
+        zrgametest::DemoWindowChild("角色", "称号")->setText("x");
+        ZRBlock::GetInstance()->TriggerUpdateCxx("角色/显示称号");
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "称号"), titles);
+
+        // The skill rows: each cell names the skill at its place of the page
+        // (five a page, set by the scripts), with the page numbers; the hero's
+        // row and page come from the hero skill list the peer sent.
+        EXPECT_TRUE(game.PeerSaw("peer 1703200 skills=2"));
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "技能格子0"), magics[0].value("显示名", std::string("?")));
+        for (const char* empty : {"技能格子1", "技能格子4", "英雄技能格子2", "英雄技能格子4"})
+            EXPECT_EQ(zrgametest::DemoWindowText("角色", empty), "") << empty;
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "技能页码"), "1/1");
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "英雄技能页码"), "1/1");
+        const auto heroSkills = [&] {
+            const std::string text = zrgametest::DemoWindowText("角色", "英雄技能");
+            EXPECT_EQ(text, player.GetMagics(0, 5, 2));
+            return nlohmann::json::parse(text, nullptr, false);
+        };
+        nlohmann::json hero = heroSkills();
+        ASSERT_TRUE(hero.is_array() && hero.size() == 2u) << hero.dump();
+        EXPECT_EQ(hero[0].value("技能ID", -1), 3);
+        EXPECT_EQ(hero[1].value("技能ID", -1), 7);
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "英雄技能格子0"), hero[0].value("显示名", std::string("?")));
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "英雄技能格子1"), hero[1].value("显示名", std::string("?")));
+        EXPECT_NE(hero[1].value("显示名", std::string()).find("英雄护身术"), std::string::npos);
+        // Each skill cell shows its skill's icon from the library "magicon".
+        const auto iconTexture = [](const char* cell) -> cocos2d::Texture2D* {
+            fairygui::GObject* o = zrgametest::DemoWindowChild("角色", cell);
+            cocos2d::SpriteFrame* frame = o != nullptr ? o->getSpriteFrameIcon() : nullptr;
+            return frame != nullptr ? frame->getTexture() : nullptr;
+        };
+        const auto libraryTexture = [](int32_t id) -> cocos2d::Texture2D* {
+            ZRImage* image = g_magiconPkg != nullptr ? g_magiconPkg->GetImage(id) : nullptr;
+            return image != nullptr ? image->m_texture : nullptr;
+        };
+        ASSERT_TRUE(s.StepUntil([&] {
+            return iconTexture("技能格子0") != nullptr && iconTexture("英雄技能格子1") != nullptr;
+        }));
+        EXPECT_EQ(iconTexture("技能格子0"), libraryTexture(1));
+        EXPECT_EQ(iconTexture("英雄技能格子0"), libraryTexture(2));
+        EXPECT_EQ(iconTexture("英雄技能格子1"), libraryTexture(3));
+        EXPECT_EQ(iconTexture("技能格子1"), nullptr);
+        ASSERT_NE(iconTexture("技能格子0"), nullptr);
+        EXPECT_EQ(iconTexture("技能格子0")->getContentSize().width, 32);
+        // A title without an icon of its own falls back to the demo's default icon.
+        cocos2d::SpriteFrame* titleIcon = g_pProtection->m_title.GetDefaultIcon();
+        ASSERT_NE(titleIcon, nullptr);
+        EXPECT_EQ(titleIcon->getRect().size.width, 24);
+        // The client's page refresh reaches the cells.
+        zrgametest::DemoWindowChild("角色", "技能格子0")->setText("x");
+        g_pProtection->m_skill.RefreshPlayerSkillPage();
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "技能格子0"), magics[0].value("显示名", std::string("?")));
+        // Clicking the hero's cells: skill 3 is never switched, skill 7 is,
+        // and the request reaches the peer with its fields.
+        ASSERT_TRUE(zrgametest::ClickDemoWindowChild("角色", "英雄技能格子0"));
+        ASSERT_TRUE(zrgametest::ClickDemoWindowChild("角色", "英雄技能格子1"));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602020"); }));
+        EXPECT_TRUE(game.PeerSaw("client 1602020 hero skill=7 key=0 state=1"));
+        EXPECT_FALSE(game.PeerSaw("client 1602020 hero skill=3"));
+        hero = heroSkills();
+        ASSERT_TRUE(hero.is_array() && hero.size() == 2u) << hero.dump();
+        EXPECT_EQ(hero[0].value("禁用状态", -1), 0);
+        EXPECT_EQ(hero[1].value("禁用状态", -1), 1);
+
+        // A player skill cell's click: the client selects the skill and shows
+        // its key window (name, key slot, icon); its button asks for the key.
+        const size_t keyRequests = game.PeerLineCount("client 1602023");
+        ASSERT_TRUE(zrgametest::ClickDemoWindowChild("角色", "技能格子0"));
+        s.Step(1);
+        ASSERT_NE(zrgametest::DemoWindow("技能设置"), nullptr);
+        EXPECT_TRUE(zrgametest::DemoWindow("技能设置")->isShowing());
+        EXPECT_EQ(zrgametest::DemoWindowText("技能设置", "名字"), magics[0].value("显示名", std::string("?")));
+        EXPECT_EQ(zrgametest::DemoWindowText("技能设置", "键位"), "键位：0");
+        EXPECT_EQ(zrgametest::DemoWindowText("技能设置", "自定义键"), "自定义键：");
+        cocos2d::SpriteFrame* keyIcon = zrgametest::DemoWindowChild("技能设置", "图标")->getSpriteFrameIcon();
+        ASSERT_NE(keyIcon, nullptr);
+        EXPECT_EQ(keyIcon->getTexture(), libraryTexture(1));
+        ASSERT_TRUE(zrgametest::ClickDemoWindowChild("技能设置", "设为第一键"));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerLineCount("client 1602023") > keyRequests; }));
+        EXPECT_EQ(game.PeerLineCount("client 1602023 skill=13 key=0 state=0"), keyRequests + 1);
+
+        // The bag's money texts: the amounts the peer gave (the first
+        // currency 1250 after its change), refreshed by the client's labels.
+        ASSERT_NE(zrgametest::OpenDemoWindow("背包"), nullptr);
+        s.Step(1);
+        EXPECT_EQ(zrgametest::DemoWindowText("背包", "元宝名称"), "元宝");
+        EXPECT_EQ(zrgametest::DemoWindowText("背包", "元宝数量"), "1,250");
+        EXPECT_EQ(zrgametest::DemoWindowText("背包", "金币数量"), "0");
+        EXPECT_EQ(zrgametest::DemoWindowText("背包", "荣誉值数量"), "0");
+        g_pLocalPlayer->m_Currencies[2] = 1234567;
+        g_pLocalPlayer->m_Currencies[10] = 7;
+        g_pProtection->m_item.UpdateCurrencyLabel(2);
+        g_pProtection->m_item.UpdateCurrencyLabel(10);
+        EXPECT_EQ(zrgametest::DemoWindowText("背包", "金币数量"), "1,234,567");
+        EXPECT_EQ(zrgametest::DemoWindowText("背包", "荣誉值数量"), "7");
     });
     EXPECT_EQ(code, 0);
+    // The demo scripts hold every skill page, title and bag money module the
+    // client refreshes, and set the page size before the first skill list.
+    const std::string log = CharacterFlowLog();
+    const std::string fresh = log.size() >= logBefore ? log.substr(logBefore) : log;
+    for (const char* module :
+         {"角色/技能格子", "角色/技能页码", "角色/显示称号", "英雄/技能格子", "英雄/技能页码", "背包/", "角色/名字"})
+        EXPECT_EQ(fresh.find(std::string("模块不存在，但尝试调用：") + module), std::string::npos) << module;
+    EXPECT_EQ(fresh.find("LUA-技能每页数量]失败"), std::string::npos);
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703200 skills=2", "client 1602020 hero skill=7"}));
     EXPECT_TRUE(game.PeerSawInOrder({"client 1602023", "client 1602135"}));
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703012", "peer 1703038", "peer 1703141", "peer 1703027 13", "peer 1704001", "peer 1703042", "client 1602135"}));
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703028 skills=1", "peer 1703027 13"}));

@@ -12,6 +12,7 @@
 #include "messages/MsgActor.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
+#include "messages/MsgSkill.h"
 
 namespace demopeer {
 
@@ -148,6 +149,15 @@ bool DescribeCombatRequest(CBaseMessage& in, ActionRequestView& out) {
         close.m_byValue = 1;
         out.replies.push_back(Reply(1703223, 0, close));
         out.note = "peer 1703223";
+        return true;
+    }
+    case 1602020:
+    case 1602023: {
+        // A skill key change, the hero's (1602020) or the player's: printed with its fields.
+        CMSG_CLIENT_MAGICKEYCHANGE change;
+        change.Read(in);
+        out.clientLine = head + (id == 1602020 ? " hero" : "") + " skill=" + std::to_string(change.m_wSkillId) +
+                         " key=" + std::to_string(change.m_byKey) + " state=" + std::to_string(change.m_byValue);
         return true;
     }
     default: return false;

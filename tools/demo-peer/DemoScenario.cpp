@@ -184,6 +184,35 @@ std::string WriteMove(const Values& v, CBaseMessage& out, std::string&) {
     return std::string();
 }
 
+// A whole skill list (the player's or the hero's, one message class): the
+// "skills" text's "id:level:name[:icon]" entries separated by commas; an
+// entry of another form is left out.
+std::string WriteSkillList(const Values& v, CBaseMessage& out, std::string&) {
+    CMSG_MS_MAGICS m;
+    std::string list;
+    v.text("skills", list);
+    size_t from = 0;
+    while (from < list.size()) {
+        size_t comma = list.find(',', from);
+        if (comma == std::string::npos) comma = list.size();
+        const std::string entry = list.substr(from, comma - from);
+        from = comma + 1;
+        const size_t a = entry.find(':'), b = a == std::string::npos ? a : entry.find(':', a + 1);
+        if (b == std::string::npos) continue;  // not id:level:name
+        MagicInfo magic;
+        magic.m_config.m_wMagicId = static_cast<uint16_t>(std::strtoul(entry.substr(0, a).c_str(), nullptr, 10));
+        magic.m_btLevel = static_cast<uint8_t>(std::strtoul(entry.substr(a + 1, b - a - 1).c_str(), nullptr, 10));
+        const size_t c = entry.find(':', b + 1);
+        const std::string name = entry.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
+        if (c != std::string::npos) magic.m_config.m_dwIcon = uint32_t(std::strtoul(entry.c_str() + c + 1, nullptr, 10));
+        const size_t n = std::min(name.size(), size_t(MagicConfig::kNameSize - 1));
+        std::copy(name.begin(), name.begin() + std::ptrdiff_t(n), magic.m_config.m_szName);
+        m.m_vecMagics.push_back(magic);
+    }
+    m.Write(out);
+    return " skills=" + std::to_string(m.m_vecMagics.size());
+}
+
 // The message rows: what a scenario can send. Later demos add theirs here.
 const std::vector<MessageRow>& Rows() {
     static const std::vector<MessageRow> rows = {
@@ -535,13 +564,14 @@ const std::vector<MessageRow>& Rows() {
              return std::string();
          }},
         // MSG_MS2C_NORMAL_ADDMAGIC (varint body): one learned skill of the
-        // player's first list: id, level and name.
+        // player's first list: id, level, name and icon.
         {1703027,
-         {I32("id"), U8("level"), Text("name")},
+         {I32("id"), U8("level"), Text("name"), I32("icon")},
          [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_ADDMAGIC m;
              v.num("id", m.m_magic.m_config.m_wMagicId);
              v.num("level", m.m_magic.m_btLevel);
+             v.num("icon", m.m_magic.m_config.m_dwIcon);
              std::string name;
              v.text("name", name);
              const size_t n = std::min(name.size(), size_t(MagicConfig::kNameSize - 1));
@@ -551,31 +581,9 @@ const std::vector<MessageRow>& Rows() {
          }},
         // MSG_MS2C_NORMAL_SENDMYMAGIC (varint body): the player's whole skill
         // list, "id:level:name" entries separated by commas.
-        {1703028,
-         {Text("skills")},
-         [](const Values& v, CBaseMessage& out, std::string&) {
-             CMSG_MS_MAGICS m;
-             std::string list;
-             v.text("skills", list);
-             size_t from = 0;
-             while (from < list.size()) {
-                 size_t comma = list.find(',', from);
-                 if (comma == std::string::npos) comma = list.size();
-                 const std::string entry = list.substr(from, comma - from);
-                 from = comma + 1;
-                 const size_t a = entry.find(':'), b = a == std::string::npos ? a : entry.find(':', a + 1);
-                 if (b == std::string::npos) continue;  // not id:level:name
-                 MagicInfo magic;
-                 magic.m_config.m_wMagicId = static_cast<uint16_t>(std::strtoul(entry.substr(0, a).c_str(), nullptr, 10));
-                 magic.m_btLevel = static_cast<uint8_t>(std::strtoul(entry.substr(a + 1, b - a - 1).c_str(), nullptr, 10));
-                 const std::string name = entry.substr(b + 1);
-                 const size_t n = std::min(name.size(), size_t(MagicConfig::kNameSize - 1));
-                 std::copy(name.begin(), name.begin() + std::ptrdiff_t(n), magic.m_config.m_szName);
-                 m.m_vecMagics.push_back(magic);
-             }
-             m.Write(out);
-             return " skills=" + std::to_string(m.m_vecMagics.size());
-         }},
+        {1703028, {Text("skills")}, WriteSkillList},
+        // MSG_MS2C_NORMAL_HEROMYMAGICS: the hero's whole skill list, the same form.
+        {1703200, {Text("skills")}, WriteSkillList},
         // MSG_MS2C_NORMAL_CREDITPOINT: the prestige as the first i64.
         {1703042,
          {I64("credit")},
@@ -1011,8 +1019,10 @@ Scenario DemoScenario() {
     at(0, 1703038, {{"hero", "0"}, {"title", "1101"}, {"time", "0"}});
     at(0, 1703141, {{"accuracy", "12"}, {"agility", "15"}, {"luck", "2"}, {"spellspeed", "7"}, {"zodiac", "1"}});
     // The whole skill list at level 1, then the learned skill raised to level 2.
-    at(0, 1703028, {{"skills", "13:1:演示剑法"}});
-    at(0, 1703027, {{"id", "13"}, {"level", "2"}, {"name", "演示剑法"}});
+    at(0, 1703028, {{"skills", "13:1:演示剑法:1"}});
+    at(0, 1703027, {{"id", "13"}, {"level", "2"}, {"name", "演示剑法"}, {"icon", "1"}});
+    // The hero's skill list: skill 3, which the client never switches, and one it does.
+    at(0, 1703200, {{"skills", "3:1:英雄基础剑法:2,7:2:英雄护身术:3"}});
     at(0, 1704001, {{"keys", "13,31"}});
     at(0, 1703042, {{"credit", "88"}});
     // The quests: the map's title names the NPC's place, the first quest can

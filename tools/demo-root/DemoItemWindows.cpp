@@ -18,6 +18,17 @@ using fuipack::Package;
 
 constexpr int kCell = 44;
 
+// The bag's currencies in the client's order (1 .. 10): the word of the
+// client's label key and the key of the amount in ZRScript:GetAllKindMoney.
+struct BagMoney {
+    const char* word;
+    const char* amountKey;
+};
+constexpr BagMoney kBagMoney[] = {
+    {"元宝", "GameGold"},      {"金币", "Gold"},         {"金刚石", "Diamond"},         {"灵符", "Gird"},
+    {"绑定金币", "GoldBang"},  {"绑定元宝", "GameGoldBang"}, {"绑定金刚石", "DiamondBang"}, {"绑定灵符", "GirdBang"},
+    {"新游戏点", "GameGoldEx"}, {"荣誉值", "GameLory"}};
+
 // A window pane under construction: its background, title (none when
 // empty) and close button come first; ids are unique within the pane.
 struct Pane {
@@ -48,8 +59,8 @@ struct Pane {
         t.late = fuipack::textLate(p.strings, value);
         c.children.push_back(t);
     }
-    void cell(const std::string& name, int x, int y) {
-        c.children.push_back(fuipack::buttonChild(p.strings, "cell", id(), name, "", x, y, kCell, kCell, ""));
+    void cell(const std::string& name, int x, int y, const std::string& function = "") {
+        c.children.push_back(fuipack::buttonChild(p.strings, "cell", id(), name, "", x, y, kCell, kCell, function));
     }
     // `count` cells named prefix0 .. in rows of `perRow`.
     void cells(const std::string& namePrefix, int count, int perRow, int x, int y) {
@@ -65,6 +76,44 @@ struct Pane {
     }
 };
 
+// The bag's money: per currency its word and the amount text the client
+// refreshes through "背包/<key>" (the key is the word and "数量"), in two
+// columns of five below the buttons.
+void addBagMoneyTexts(Pane& bag) {
+    int row = 0;
+    for (const BagMoney& m : kBagMoney) {
+        const std::string key = std::string(m.word) + "数量";
+        const int x = 10 + (row / 5) * 205, y = 186 + (row % 5) * 26;
+        bag.text(std::string(m.word) + "名称", m.word, x, y, 95, 24, "");
+        bag.text(key, "", x + 95, y, 105, 24, std::string("背包/") + key);
+        ++row;
+    }
+}
+
+// "角色": equipment slots in two columns of seven at the sides; between them
+// the values, the state, the skill page texts, the titles, then a row of
+// player skill cells and one of hero skill cells, each with its page number,
+// and the hero's skill page.
+void addCharacterPanel(Pane& role) {
+    for (int slot = 0; slot < kItemWindowEquipSlots; ++slot)
+        role.cell("装备" + std::to_string(slot), slot < 7 ? 10 : 640 - 10 - kCell, 34 + (slot % 7) * (kCell + 6));
+    role.text("名字", "", 100, 4, 300, 24, "角色/名字");
+    role.text("属性", "", 70, 34, 500, 60, "角色/显示属性");
+    role.text("状态", "", 70, 100, 500, 60, "角色/显示状态");
+    role.text("技能", "", 70, 166, 500, 60, "");
+    role.text("称号", "", 70, 232, 500, 40, "角色/显示称号");
+    role.text("当前称号", "", 70, 276, 500, 24, "");
+    for (int i = 0; i < kItemWindowSkillCells; ++i) {
+        role.cell("技能格子" + std::to_string(i), 70 + i * (kCell + 6), 306, "角色/技能格子" + std::to_string(i));
+        role.cell("英雄技能格子" + std::to_string(i), 70 + i * (kCell + 6), 356, "英雄/技能格子" + std::to_string(i));
+    }
+    const int pageX = 70 + kItemWindowSkillCells * (kCell + 6) + 10;
+    role.text("技能页码", "", pageX, 316, 80, 24, "角色/技能页码");
+    role.text("英雄技能页码", "", pageX, 366, 80, 24, "英雄/技能页码");
+    role.text("英雄技能", "", 70, 406, 500, 60, "");
+    role.button("使用称号", "使用称号", 280, 476, "角色/使用称号");
+}
+
 std::vector<uint8_t> itemWindowPackage() {
     Package p;
     p.id = "zrsc0062";
@@ -73,24 +122,27 @@ std::vector<uint8_t> itemWindowPackage() {
     p.items.push_back(fuipack::buttonItem(p.strings, "btn", "按钮", 80, 28, {70, 110, 160, 255}));
     p.items.push_back(fuipack::buttonItem(p.strings, "close", "关闭", 40, 28, {150, 60, 60, 255}));
 
-    Pane bag(p, "b", "背包", 420, 200);
+    Pane bag(p, "b", "背包", 420, 330);
     bag.cells("格子", kItemWindowBagCells, 8, 10, 34);
     bag.text("信息", "", 10, 90, 400, 40, "");
     bag.button("合成", "合成", 10, 150, "背包/合成按钮");
     bag.button("英雄背包", "英雄背包", 100, 150, "背包/英雄背包按钮");
+    addBagMoneyTexts(bag);
     bag.add("w0", "背包");
 
-    // Equipment slots in two columns of seven at the sides, the character's
-    // texts between them.
-    Pane role(p, "r", "角色", 640, 400);
-    for (int slot = 0; slot < kItemWindowEquipSlots; ++slot)
-        role.cell("装备" + std::to_string(slot), slot < 7 ? 10 : 640 - 10 - kCell, 34 + (slot % 7) * (kCell + 6));
-    role.text("属性", "", 70, 34, 500, 60, "角色/显示属性");
-    role.text("状态", "", 70, 100, 500, 60, "角色/显示状态");
-    role.text("技能", "", 70, 166, 500, 90, "");
-    role.text("称号", "", 70, 262, 500, 60, "");
-    role.button("使用称号", "使用称号", 280, 340, "角色/使用称号");
+    Pane role(p, "r", "角色", 640, 520);
+    addCharacterPanel(role);
     role.add("w1", "角色");
+
+    // The skill key window the client shows for the skill it selected.
+    Pane setting(p, "s", "技能设置", 300, 170);
+    setting.cell("图标", 10, 34);
+    setting.text("名字", "", 64, 34, 220, 24, "");
+    setting.text("自定义键", "", 64, 62, 220, 24, "");
+    setting.text("键位", "", 64, 90, 220, 24, "");
+    setting.button("设为第一键", "第一键", 10, 130, "技能设置/设为第一键");
+    setting.button("删除自定义键", "删除键", 100, 130, "技能设置/删除自定义键");
+    setting.add("w6", "技能设置");
 
     Pane hero(p, "h", "英雄背包", 420, 160);
     hero.cells("格子", kItemWindowBagCells, 8, 10, 34);
@@ -155,6 +207,12 @@ const ModuleText kModules[] = {
     end,
     Custom = function(win, event) if event == "onEnter" then zrDemoCharacterTexts(win:getContentPane()) end end,
 })LUA"},
+    // The player's shown name in the colour its label is drawn in; the client
+    // tells when that colour changes.
+    {"角色/名字", R"LUA({
+    Init = function(obj) zrDemoName(obj) end,
+    Custom = function(obj, event) if event == "OnUpdateTextColor" then zrDemoName(obj) end end,
+})LUA"},
     {"角色/显示属性", R"LUA({UpdateCxx = function(obj) obj:setText(ZRPlayer:GetAttr(0)) end})LUA"},
     {"角色/显示状态", R"LUA({UpdateCxx = function(obj) obj:setText(ZRPlayer:GetStatus(0)) end})LUA"},
     // Puts on the first title the player owns.
@@ -164,8 +222,24 @@ const ModuleText kModules[] = {
         if idx == nil or idx == 0 then return end
         ZRPlayer:SendChangeTitle(idx, false)
         print("角色：使用称号 " .. idx)
+        zrDemoTitles(obj:getParent())
     end,
 })LUA"},
+    // The skill key window: what the client wrote for the selected skill; a
+    // key slot is chosen by writing its index before the request.
+    {"技能设置/技能设置窗口", R"LUA({
+    Init = function(win) zrDemoSkillSetting(win:getContentPane()) end,
+    Custom = function(win, event)
+        if event == "onEnter" or event == "onShow" then zrDemoSkillSetting(win:getContentPane()) end
+    end,
+})LUA"},
+    {"技能设置/设为第一键", R"LUA({
+    Click = function(obj)
+        ZRScript:Vs_SetInt("TEMP-技能设置-键索引", 0)
+        ZRSkillBtnSetting:SendMagicKeyChange()
+    end,
+})LUA"},
+    {"技能设置/删除自定义键", R"LUA({Click = function(obj) ZRSkillBtnSetting:DeleteCustomKey() end})LUA"},
     {"英雄/背包窗口", R"LUA({
     Init = function(win) zrDemoHeroBagCells(win) end,
     Custom = function(win, event) if event == "onEnter" then zrDemoHeroBagNames(win) end end,
@@ -215,6 +289,48 @@ const ModuleText kModules[] = {
 })LUA"},
 };
 
+// The modules whose handlers differ only by a number or a key: the skill
+// cells of the player ("角色/技能格子N", a click opens the skill's key
+// window) and of the hero ("英雄/技能格子N", a click switches that hero skill), both page numbers, the title display
+// and the bag's money amounts. Each shows its value when its object is made
+// and again whenever the client asks.
+struct BuiltModule {
+    std::string module;
+    std::string handlers;
+};
+
+std::string ShowOnInitAndUpdate(const std::string& call, const std::string& more = "") {
+    return "{\n    Init = function(obj) " + call + " end,\n    UpdateCxx = function(obj) " + call + " end,\n" + more + "}";
+}
+
+const std::vector<BuiltModule>& builtModules() {
+    static const std::vector<BuiltModule> kBuilt = [] {
+        std::vector<BuiltModule> out;
+        for (int i = 0; i < kItemWindowSkillCells; ++i) {
+            const std::string n = std::to_string(i);
+            out.push_back({"角色/技能格子" + n,
+                           ShowOnInitAndUpdate("zrDemoSkillCell(obj, " + n + ", 0)",
+                                               "    Click = function(obj) zrDemoOpenSkillSetting(" + n + ") end,\n")});
+            out.push_back({"英雄/技能格子" + n,
+                           ShowOnInitAndUpdate("zrDemoSkillCell(obj, " + n + ", 1)",
+                                               "    Click = function(obj) zrDemoToggleHeroSkill(obj, " + n + ") end,\n")});
+        }
+        out.push_back({"角色/技能页码", ShowOnInitAndUpdate("zrDemoSkillPage(obj, 0)")});
+        out.push_back({"英雄/技能页码", ShowOnInitAndUpdate("zrDemoSkillPage(obj, 2)")});
+        out.push_back({"角色/显示称号", ShowOnInitAndUpdate("zrDemoTitles(obj:getParent())")});
+        for (const BagMoney& m : kBagMoney)
+            out.push_back({std::string("背包/") + m.word + "数量",
+                           ShowOnInitAndUpdate(std::string("zrDemoMoney(obj, \"") + m.amountKey + "\")")});
+        return out;
+    }();
+    return kBuilt;
+}
+
+std::string ModuleFile(const std::string& module, const std::string& handlers) {
+    return "-- UI module " + module + "\nlocal name = " + LuaString(module) + "\nzrRegisterBlock(name, " + handlers +
+           ")\nreturn name\n";
+}
+
 }  // namespace
 
 const std::vector<ItemWindow>& itemWindows() {
@@ -222,27 +338,42 @@ const std::vector<ItemWindow>& itemWindows() {
         {"背包", "背包", "背包/背包窗口"},       {"角色", "角色", "角色/角色窗口"},
         {"英雄背包", "英雄背包", "英雄/背包窗口"}, {"自动穿戴", "自动穿戴", "自动穿戴/自动穿戴窗口"},
         {"合成", "合成", "合成/合成窗口"},       {"武器升级", "武器升级", "武器升级/武器升级窗口"},
+        {"技能设置", "技能设置", "技能设置/技能设置窗口"},
     };
     return kWindows;
 }
 
 bool writeItemWindowPackage(const std::string& dir, std::string* error) {
     const std::filesystem::path path = std::filesystem::path(dir) / (std::string(kItemWindowsPath) + ".fui");
-    return writeRootFile(path, itemWindowPackage(), error);
+    return writeRootFile(path, itemWindowPackage(), error) && writeTitleDefaultIcon(dir, error);
+}
+
+bool writeTitleDefaultIcon(const std::string& dir, std::string* error) {
+    // A gold badge with a darker rim.
+    const int size = kTitleDefaultIconSize;
+    std::vector<uint8_t> rgba(size_t(size) * size_t(size) * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool rim = x < 2 || y < 2 || x >= size - 2 || y >= size - 2;
+            uint8_t* px = &rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
+            for (int i = 0; i < 3; ++i) px[i] = rim ? kTitleDefaultIconColour[i] / 2 : kTitleDefaultIconColour[i];
+            px[3] = 255;
+        }
+    return writeRootPng(std::filesystem::path(dir) / kTitleDefaultIconPath, rgba, size, size, error);
 }
 
 std::vector<std::string> itemWindowModules() {
     std::vector<std::string> out;
     for (const ModuleText& m : kModules) out.emplace_back(m.module);
+    for (const BuiltModule& m : builtModules()) out.push_back(m.module);
     return out;
 }
 
 std::string itemWindowModuleScript(const std::string& module) {
-    for (const ModuleText& m : kModules) {
-        if (module != m.module) continue;
-        return "-- UI module " + module + "\nlocal name = " + LuaString(module) + "\nzrRegisterBlock(name, " +
-               m.handlers + ")\nreturn name\n";
-    }
+    for (const ModuleText& m : kModules)
+        if (module == m.module) return ModuleFile(module, m.handlers);
+    for (const BuiltModule& m : builtModules())
+        if (module == m.module) return ModuleFile(module, m.handlers);
     return std::string();
 }
 
@@ -257,6 +388,9 @@ std::string itemWindowsManagerScript() {
            "function zrDemoDescribeItemWindows()\n"
            "    if fairygui == nil or fairygui.UIPackage == nil then return false end\n"
            "    if fairygui.UIPackage:addPackage(" + LuaString(kItemWindowsPath) + ") == nil then return false end\n"
+           "    -- The skill pages' size and place, before the client's first skill list asks for them.\n"
+           "    ZRScript:Vs_SetInt(\"LUA-技能每页数量\", " + std::to_string(kItemWindowSkillCells) + ")\n"
+           "    ZRScript:Vs_SetInt(\"LUA-技能当前页\", 0)\n"
            "    for _, w in ipairs(kDemoItemWindows) do\n"
            "        zrDemoScript():SetWindowInfo(w[2], w[1], " + LuaString(kItemWindowsPackage) + ", w[3])\n"
            "    end\n"
@@ -305,7 +439,61 @@ std::string itemWindowsManagerScript() {
            "    pane:getChild(\"属性\"):setText(ZRPlayer:GetAttr(0))\n"
            "    pane:getChild(\"状态\"):setText(ZRPlayer:GetStatus(0))\n"
            "    pane:getChild(\"技能\"):setText(ZRPlayer:GetMagics(0, 5, 0))\n"
+           "    zrDemoTitles(pane)\n"
+           "end\n"
+           "function zrDemoName(obj)\n"
+           "    obj:setText(ZRPlayer:GetPlayerShowName())\n"
+           "    obj:setColor(ZRScript:GetRGB(ZRPlayer:GetNameColor(0)))\n"
+           "end\n"
+           "-- The owned titles and the one in use.\n"
+           "function zrDemoTitles(pane)\n"
            "    pane:getChild(\"称号\"):setText(ZRPlayer:GetTitles(0))\n"
+           "    pane:getChild(\"当前称号\"):setText(ZRPlayer:GetUseTitle(0))\n"
+           "end\n"
+           "-- A skill cell: the shown name and the icon of the skill at that place of the\n"
+           "-- current page (owner 0 the player, 1 the hero), empty past the list.\n"
+           "function zrDemoSkillCell(obj, row, owner)\n"
+           "    local info = ZRScript:GetSkillInfo(row, owner)\n"
+           "    obj:setText(string.match(info, '\"显示名\":\"([^\"]*)\"') or \"\")\n"
+           "    local icon = tonumber(string.match(info, '\"技能图标\":(%d+)'))\n"
+           "    if icon ~= nil then ZRScript:SetShowSkill(obj, icon, 0) else obj:setIcon(\"\") end\n"
+           "end\n"
+           "-- A page number (type 0 the player, 2 the hero) and that owner's skill page.\n"
+           "function zrDemoSkillPage(obj, type)\n"
+           "    local perPage = ZRScript:Vs_GetInt(\"LUA-技能每页数量\")\n"
+           "    local page = ZRScript:Vs_GetInt(\"LUA-技能当前页\")\n"
+           "    local pages = math.max(1, math.ceil(ZRPlayer:GetMagicTotalCnt(type) / math.max(1, perPage)))\n"
+           "    obj:setText((page + 1) .. \"/\" .. pages)\n"
+           "    local list = obj:getParent():getChild(type == 0 and \"技能\" or \"英雄技能\")\n"
+           "    if list ~= nil then list:setText(ZRPlayer:GetMagics(page, perPage, type)) end\n"
+           "end\n"
+           "-- A player skill cell's click: the client selects the skill and shows its key window.\n"
+           "function zrDemoOpenSkillSetting(row)\n"
+           "    local id = tonumber(string.match(ZRScript:GetSkillInfo(row, 0), '\"技能ID\":(%d+)'))\n"
+           "    if id ~= nil then ZRSkillBtnSetting:Open(id) end\n"
+           "end\n"
+           "function zrDemoSkillSetting(pane)\n"
+           "    pane:getChild(\"名字\"):setText(ZRScript:Vs_GetString(\"TEMP-技能设置-名字\"))\n"
+           "    pane:getChild(\"自定义键\"):setText(\"自定义键：\" .. ZRScript:Vs_GetString(\"TEMP-技能设置-自定义键名\"))\n"
+           "    pane:getChild(\"键位\"):setText(\"键位：\" .. ZRScript:Vs_GetInt(\"TEMP-技能设置-键索引\"))\n"
+           "    ZRSkillBtnSetting:SetIcon(pane:getChild(\"图标\"))\n"
+           "end\n"
+           "-- A hero skill cell's click switches that skill (its state byte) and shows the page again.\n"
+           "function zrDemoToggleHeroSkill(obj, row)\n"
+           "    local info = ZRScript:GetSkillInfo(row, 1)\n"
+           "    local id = tonumber(string.match(info, '\"技能ID\":(%d+)'))\n"
+           "    if id == nil then return end\n"
+           "    local open = (tonumber(string.match(info, '\"禁用状态\":(%-?%d+)')) or 0) == 0\n"
+           "    ZRPlayer:SetHeroMagicOpenStatus(id, open)\n"
+           "    print(\"角色：英雄技能 \" .. id .. \" \" .. tostring(open))\n"
+           "    zrDemoSkillPage(obj:getParent():getChild(\"英雄技能页码\"), 2)\n"
+           "end\n"
+           "-- A bag money text: the amount of that currency, grouped by thousands.\n"
+           "function zrDemoMoney(obj, key)\n"
+           "    local amount = string.match(ZRScript:GetAllKindMoney(), '\"' .. key .. '\":(%-?%d+)')\n"
+           "    local value = tonumber(amount)\n"
+           "    if value ~= nil and value >= 0 and value < 2147483648 then amount = ZRBag:InsertComma(value) end\n"
+           "    obj:setText(amount or \"\")\n"
            "end\n";
 }
 

@@ -1,12 +1,14 @@
 // The demo's item and character windows: one package "演示物品" holding the
 // bag ("背包"), the character and equipment window ("角色"), the hero bag
-// ("英雄背包"), the quick-equip popup ("自动穿戴"), the refine window ("合成")
-// and the weapon upgrade ("武器升级"), and the script modules that fill them
-// through the game's bound services (ZRBag, ZRHeroBag, ZRPlayer, ZRNewItem,
-// ZRRefine, ZRUpgradeEquip, ZRScript). The game scene's entry describes the
+// ("英雄背包"), the quick-equip popup ("自动穿戴"), the refine window ("合成"),
+// the weapon upgrade ("武器升级") and the skill key window ("技能设置"), and the
+// script modules that fill them through the game's bound services (ZRBag,
+// ZRHeroBag, ZRPlayer, ZRNewItem, ZRRefine, ZRUpgradeEquip, ZRSkillBtnSetting,
+// ZRScript). The game scene's entry describes the
 // windows; the client and the scripts show them by name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,12 +31,21 @@ const std::vector<ItemWindow>& itemWindows();
 // bar, the hero bag from 0), and the equipment slots of "角色" (0 ..).
 inline constexpr int kItemWindowBagCells = 8;
 inline constexpr int kItemWindowEquipSlots = 14;
+// Skill cells of each skill row of "角色" (the player's and the hero's): the
+// scripts' skills per page.
+inline constexpr int kItemWindowSkillCells = 5;
 
 // The line the manager prints once the windows are described.
-inline constexpr const char* kItemWindowsLine = "演示物品窗口：已登记 6";
+inline constexpr const char* kItemWindowsLine = "演示物品窗口：已登记 7";
 
-// Writes the package below dir.
+// Writes the package below dir, and the titles' default icon.
 bool writeItemWindowPackage(const std::string& dir, std::string* error);
+// The picture a title without an icon of its own shows (the title service
+// loads it by this name): 24 x 24 of kTitleDefaultIconColour, rim darker.
+inline constexpr const char* kTitleDefaultIconPath = "Image/Txt/TitleDefaultIcon.png";
+inline constexpr int kTitleDefaultIconSize = 24;
+inline constexpr uint8_t kTitleDefaultIconColour[3] = {230, 180, 40};
+bool writeTitleDefaultIcon(const std::string& dir, std::string* error);
 // The script UI modules of the windows' objects, in writing order.
 std::vector<std::string> itemWindowModules();
 // The Lua text of one of those modules, empty for any other name.

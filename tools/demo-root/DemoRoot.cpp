@@ -10,6 +10,7 @@
 #include "DemoTradeWindows.h"
 #include "DemoUi.h"
 #include "ItemTables.h"
+#include "engine/CCTexture2D.h"
 
 namespace demoroot {
 
@@ -33,6 +34,19 @@ bool writeRootFile(const std::filesystem::path& path, const std::string& bytes, 
 
 bool writeRootFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
     return writeRootFile(path, std::string(bytes.begin(), bytes.end()), error);
+}
+
+bool writeRootPng(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int w, int h,
+                  std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    auto* image = new cocos2d::Image();
+    const bool ok = w > 0 && h > 0 && rgba.size() == size_t(w) * size_t(h) * 4 &&
+                    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), w, h) &&
+                    image->saveToFile(path.string());
+    image->release();
+    if (!ok && error) *error = "cannot write " + path.string();
+    return ok;
 }
 
 namespace {

@@ -15,6 +15,9 @@ namespace demoroot {
 // <path>" in error when it cannot.
 bool writeRootFile(const std::filesystem::path& path, const std::string& bytes, std::string* error);
 bool writeRootFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error);
+// Writes a PNG picture of w x h RGBA pixels (rows from the top), the same way.
+bool writeRootPng(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int w, int h,
+                  std::string* error);
 
 struct Options {
     std::string appId = "e1111111";  // no server list is fetched for this id

@@ -125,7 +125,8 @@ end } }
 ZRScript = { SetWindowInfo = function(self, block, window, package, component)
                  note("info " .. block .. " " .. window .. " " .. package .. " " .. component)
              end,
-             ShowWindow = function(self, name, mode) note("show " .. name .. " " .. mode) end }
+             ShowWindow = function(self, name, mode) note("show " .. name .. " " .. mode) end,
+             Vs_SetInt = function(self, name, value) note("set " .. name .. " " .. value) end }
 )LUA";
     struct Case {
         const char* missing;  // a package path that cannot be loaded, or none
@@ -135,7 +136,10 @@ ZRScript = { SetWindowInfo = function(self, block, window, package, component)
     const demoroot::DemoNotice& n = demoroot::demoNotice();
     // Then the item and character windows' package, and each window described.
     const std::string itemsAdd = std::string("add ") + demoroot::kItemWindowsPath;
-    std::vector<std::string> items = {itemsAdd};
+    // The skill pages' size and place are set before the windows are described.
+    std::vector<std::string> items = {itemsAdd,
+                                      "set LUA-技能每页数量 " + std::to_string(demoroot::kItemWindowSkillCells),
+                                      "set LUA-技能当前页 0"};
     for (const demoroot::ItemWindow& w : demoroot::itemWindows())
         items.push_back("info " + w.module + " " + w.name + " " + demoroot::kItemWindowsPackage + " " + w.component);
     const std::vector<std::string> notice = {"add GameUI/Emoji", "add GameUI/演示公告",

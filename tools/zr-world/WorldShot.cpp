@@ -320,6 +320,10 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
         icons[static_cast<size_t>(i)] = Solid(32, 32, 0, 0, static_cast<uint8_t>(40 + (i - 1000) * 17),
                                               static_cast<uint8_t>(200 - (i - 1000) * 11), 90);
     libraries.push_back({"items", icons});
+    // The skill icons 1-3 the demo skills show (kDemoSkillIcons), 32 x 32.
+    std::vector<imglib::Entry> skillIcons(1, Solid(1, 1, 0, 0, 1, 1, 1));
+    for (const auto& c : kDemoSkillIcons) skillIcons.push_back(Solid(32, 32, 0, 0, c[0], c[1], c[2]));
+    libraries.push_back({"magicon", skillIcons});
     for (const Library& lib : libraries) {
         const fs::path path = base / "Pak/data" / (std::string(lib.name) + ".wzl");
         std::error_code ec;

@@ -27,11 +27,15 @@ inline constexpr int32_t kDemoDoorCells[2][2] = {{32, 21}, {33, 21}};
 inline constexpr uint8_t kDemoDoorClosed[3] = {30, 190, 190};
 inline constexpr uint8_t kDemoDoorOpen[3] = {100, 50, 230};
 
+// The colours of the skill icons 1, 2 and 3 of the library "magicon" (RGB).
+inline constexpr uint8_t kDemoSkillIcons[3][3] = {{220, 60, 200}, {60, 200, 220}, {240, 140, 40}};
+
 // Writes Pak/Map/demo.map (64 x 48 cells, with the door above),
 // Pak/Map/demo2.map (40 x 30 cells,
 // plain tiles of the library tiles2 in kDemo2Tile), the libraries tiles, smtiles,
 // objects, mon1, fx and the player looks demo_dress, demo_wings, demo_hair,
-// demo_helmet, demo_weapon and demo_weaponfx (solid-colour frames) under
+// demo_helmet, demo_weapon and demo_weaponfx (solid-colour frames), the item
+// icons "items" and the skill icons "magicon" under
 // Pak/data/, and Config/Actions.xml, Config/Avatar.xml, Config/Effects.xml and
 // Config/Equip.xml.
 bool WriteDemoWorld(const std::string& root, std::string& error);
