@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "DemoRoot.h"
 #include "engine/CCTexture2D.h"
 
 namespace demoroot {
@@ -29,14 +30,7 @@ bool DemoCcuiPng(const std::filesystem::path& path, int w, int h, const std::fun
             p[2] = static_cast<uint8_t>(c.b);
             p[3] = 255;
         }
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    auto* image = new cocos2d::Image();
-    const bool ok = image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), w, h) &&
-                    image->saveToFile(path.string());
-    image->release();
-    if (!ok && error) *error = "cannot write " + path.string();
-    return ok;
+    return writeRootPng(path, rgba, w, h, error);
 }
 
 // A framed picture: a rim of `rim` pixels around a centre (nine-slice sources).

@@ -100,12 +100,7 @@ bool writeEmojiAtlas(const std::filesystem::path& path, std::string* error) {
             px[3] = 255;
         }
     }
-    auto* image = new cocos2d::Image();
-    const bool ok = image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), width, kEmojiSize) &&
-                    image->saveToFile(path.string());
-    image->release();
-    if (!ok && error) *error = "cannot write " + path.string();
-    return ok;
+    return writeRootPng(path, pixels, width, kEmojiSize, error);
 }
 
 std::string LuaText(const std::string& text) {

@@ -25,14 +25,7 @@ bool writeQuestFlag(const std::filesystem::path& path, unsigned char r, unsigned
             px[2] = frame ? b / 2 : b;
             px[3] = 255;
         }
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    auto* image = new cocos2d::Image();
-    const bool ok = image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), kFlagSize, kFlagSize) &&
-                    image->saveToFile(path.string());
-    image->release();
-    if (!ok && error) *error = "cannot write " + path.string();
-    return ok;
+    return writeRootPng(path, pixels, kFlagSize, kFlagSize, error);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "DemoRoot.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCTexture2D.h"
 
@@ -22,18 +23,6 @@ const DemoUiSprite& demoUiSprite() {
 }
 
 namespace {
-
-bool DemoUiWritePng(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba,
-                    std::string* error) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    cocos2d::Image* image = new cocos2d::Image();
-    const bool ok = image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), width, height) &&
-                    image->saveToFile(path.string());
-    image->release();
-    if (!ok && error) *error = "cannot write " + path.string();
-    return ok;
-}
 
 void DemoUiPut(std::vector<uint8_t>& rgba, size_t at, const DemoRgb& c) {
     rgba[at] = static_cast<uint8_t>(c.r);
@@ -62,7 +51,7 @@ bool writeDemoUiFiles(const std::string& dir, std::string* error) {
     for (int y = 0; y < s.size; ++y)
         for (int x = 0; x < s.size; ++x)
             DemoUiPut(sprite, (static_cast<size_t>(y) * s.size + x) * 4, ((x / 8 + y / 8) % 2 == 0) ? s.first : s.second);
-    if (!DemoUiWritePng(root / s.path, s.size, s.size, sprite, error)) return false;
+    if (!writeRootPng(root / s.path, sprite, s.size, s.size, error)) return false;
     // Two 16-pixel tiles side by side: grass, then earth with a darker rim.
     std::vector<uint8_t> tiles(32 * 16 * 4);
     for (int y = 0; y < 16; ++y)
@@ -72,7 +61,7 @@ bool writeDemoUiFiles(const std::string& dir, std::string* error) {
                                      : (rim ? DemoRgb{100, 70, 40} : DemoRgb{150, 110, 60});
             DemoUiPut(tiles, (static_cast<size_t>(y) * 32 + x) * 4, c);
         }
-    if (!DemoUiWritePng(root / kDemoUiTiles, 32, 16, tiles, error)) return false;
+    if (!writeRootPng(root / kDemoUiTiles, tiles, 32, 16, error)) return false;
     const std::string map =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<map version=\"1.0\" orientation=\"orthogonal\" width=\"6\" height=\"3\" tilewidth=\"16\" "
