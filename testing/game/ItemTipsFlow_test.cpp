@@ -10,7 +10,11 @@
 #include "core/ZREngine.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
+#include "fairygui/FUIRichText.h"
+#include "fairygui/GLoader.h"
+#include "fairygui/GRichTextField.h"
 #include "fairygui/GRoot.h"
+#include "fairygui/HtmlObject.h"
 #include "gui/ItemTipWindows.h"
 #include "logic/ZRItem.h"
 #include "play/ZRProtection.h"
@@ -83,6 +87,16 @@ TEST(ItemTipsFlow, PointerOnTheSwordsBagCellShowsItsTip) {
         fairygui::GObject* type = panel.Component()->getChild("Type");
         ASSERT_NE(type, nullptr);
         EXPECT_NE(type->getText().find("重量：5"), std::string::npos) << type->getText();
+        // The demo's divider picture under the first line of the left column,
+        // stretched from its 8 pixels to the column's free width.
+        auto* left = dynamic_cast<fairygui::GRichTextField*>(panel.Component()->getChild("Attributes_Left"));
+        ASSERT_NE(left, nullptr);
+        fairygui::GObject* divider = nullptr;
+        for (fairygui::HtmlObject* o : left->GetRichText()->getObjects())
+            if (dynamic_cast<fairygui::GLoader*>(o->getUI()) != nullptr) divider = o->getUI();
+        ASSERT_NE(divider, nullptr) << left->getText();
+        EXPECT_EQ(divider->getHeight(), 2);
+        EXPECT_GT(divider->getWidth(), 8);
         // Right of and below the pointer (root space; the pointer came in whole pixels).
         fairygui::GRoot* root = fairygui::GRoot::getInstance();
         const cocos2d::Vec2 pointer = root->globalToLocal(root->getTouchPosition(-1));
@@ -91,8 +105,8 @@ TEST(ItemTipsFlow, PointerOnTheSwordsBagCellShowsItsTip) {
         EXPECT_NEAR(tips->Window()->getY(), std::round(pointer.y + 20), 0.5f);
         EXPECT_FALSE(tips->m_bFlipX);
 
-        // Drawn over the scene where the panel stands: the demo's hint
-        // background, navy (palette 4) and nearly opaque.
+        // Drawn over the scene where the panel stands: the demo package's
+        // blue-grey background, nearly opaque (alpha 220 of the demo's settings).
         s.Step(1);
         const cocos2d::Color4B after = ItemTipsColourAt(s.Picture(), probe);
         EXPECT_FALSE(zrtest::PixelImage::near(after, before, 6))

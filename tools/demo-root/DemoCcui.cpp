@@ -14,9 +14,6 @@ const DemoCcuiPanel& demoCcuiPanel() {
     return kPanel;
 }
 
-namespace {
-
-// A picture of w x h whose pixel (x, y), top row first, is colour(x, y).
 bool DemoCcuiPng(const std::filesystem::path& path, int w, int h, const std::function<DemoRgb(int, int)>& colour,
                  std::string* error) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
@@ -38,6 +35,8 @@ bool DemoCcuiPng(const std::filesystem::path& path, int w, int h, const std::fun
     if (!ok && error) *error = "cannot write " + path.string();
     return ok;
 }
+
+namespace {
 
 // A framed picture: a rim of `rim` pixels around a centre (nine-slice sources).
 std::function<DemoRgb(int, int)> DemoCcuiFramed(int w, int h, int rim, DemoRgb edge, DemoRgb centre) {
