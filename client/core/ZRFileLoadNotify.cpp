@@ -1,17 +1,9 @@
 #include "core/ZRFileLoadNotify.h"
 
-#include <atomic>
-
 #include "core/ZREngine.h"
-
-namespace {
-std::atomic<ZRFileLoadHook> g_hook{nullptr};
-}
-
-void SetFileLoadHook(ZRFileLoadHook hook) { g_hook.store(hook); }
+#include "core/ZRSceneObject.h"
 
 void NotifySceneFileLoad(const std::string& fileName, float progress) {
-    ZRFileLoadHook hook = g_hook.load();
-    if (hook == nullptr || g_pEngine == nullptr || g_pEngine->m_pCurrentScene.load() == nullptr) return;
-    hook(fileName, progress);
+    if (g_pEngine == nullptr) return;
+    if (ZRSceneObject* scene = g_pEngine->getCurrentScene()) scene->onFileLoad(fileName, progress);
 }

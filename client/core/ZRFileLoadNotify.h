@@ -1,11 +1,8 @@
 #pragma once
 // Loaders tell the current scene which configuration file they are reading and how
-// far they got. Scenes live above the core, so the scene layer installs the hook at
-// start-up; without a hook (or without a current scene) nothing is told.
+// far they got (the loading scene shows it and names the file a failure stopped at).
+// Loaders run on the loading workers too: the scene's handler takes its own lock.
 #include <string>
 
-using ZRFileLoadHook = void (*)(const std::string& fileName, float progress);
-
-void SetFileLoadHook(ZRFileLoadHook hook);
-// Calls the hook when the engine exists and has a current scene.
+// Tells the current scene, when the engine exists and has one.
 void NotifySceneFileLoad(const std::string& fileName, float progress);

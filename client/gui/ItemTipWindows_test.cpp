@@ -3,12 +3,18 @@
 // image entries drawn over a text.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "engine/CCSprite.h"
+#include "fairygui/FUIRichText.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GLoader.h"
+#include "fairygui/GRichTextField.h"
+#include "fairygui/HtmlObject.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/GTextField.h"
 #include "fairygui/InputProcessor.h"
@@ -58,16 +64,26 @@ protected:
     }
     // A one-image library of the colour, loaded and ready.
     bool Library(const std::string& lib, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+        return Library(lib, w, h, {{r, g, b}});
+    }
+    // One image per colour, all loaded and ready.
+    bool Library(const std::string& lib, int w, int h, const std::vector<std::array<uint8_t, 3>>& colours) {
         const std::string path = res.dir.path() + "/res/Pak/data/" + lib + ".wzl";
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        if (!imglib::WriteFiles(path, imglib::BuildWzl({imglib::SolidRgbEntry(w, h, 0, 0, r, g, b)}))) return false;
+        std::vector<imglib::Entry> images;
+        for (const auto& c : colours) images.push_back(imglib::SolidRgbEntry(w, h, 0, 0, c[0], c[1], c[2]));
+        if (!imglib::WriteFiles(path, imglib::BuildWzl(images))) return false;
         res.dir.write("res/Pak/pak.txt", "");
         res.res.SetupPaks();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (std::chrono::steady_clock::now() < until) {
             ZRImagePkg* pkg = res.res.GetImagePkg(lib, 1);
-            ZRImage* image = pkg != nullptr ? pkg->GetImage(0) : nullptr;
-            if (image != nullptr && image->m_texture != nullptr) return true;
+            bool ready = pkg != nullptr;
+            for (size_t i = 0; ready && i < colours.size(); ++i) {
+                ZRImage* image = pkg->GetImage(static_cast<int32_t>(i));
+                ready = image != nullptr && image->m_texture != nullptr;
+            }
+            if (ready) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
@@ -206,6 +222,21 @@ TEST_F(ItemTipWindowStage, TheDividerStretchesToTheFreeWidthBeforeARightColumn) 
         const std::string expected = "width='" + std::to_string(int(std::round(limit - left->getX() - 4))) + "'";
         EXPECT_NE(text.find("<img src='Image/Tips/Divider.png'  " + expected + "/>"), std::string::npos)
             << c.right << ": " << text;
+        // The divider's box in the laid-out text: inside the text's 2-pixel
+        // gutters, from the column's left edge to the limit.
+        auto* rich = dynamic_cast<fairygui::GRichTextField*>(left);
+        ASSERT_NE(rich, nullptr);
+        fairygui::GObject* divider = nullptr;
+        for (fairygui::HtmlObject* o : rich->GetRichText()->getObjects())
+            if (o->getUI() != nullptr && dynamic_cast<fairygui::GLoader*>(o->getUI()) != nullptr) divider = o->getUI();
+        ASSERT_NE(divider, nullptr) << c.right;
+        const cocos2d::Vec2 panelOrigin = p0->displayObject()->convertToWorldSpace(cocos2d::Vec2(0, 0));
+        const cocos2d::Vec2 from = divider->displayObject()->convertToWorldSpace(cocos2d::Vec2(0, 0));
+        const cocos2d::Vec2 to =
+            divider->displayObject()->convertToWorldSpace(cocos2d::Vec2(divider->getWidth(), 0));
+        EXPECT_NEAR(from.x - panelOrigin.x, left->getX() + 2, 1.0f) << c.right;
+        EXPECT_NEAR(to.x - panelOrigin.x, limit - 2, 1.0f) << c.right;
+        if (!c.limitIsBeforeRight) EXPECT_NEAR(to.x - panelOrigin.x, p0->getWidth() - 2, 1.0f);
     }
 }
 
@@ -237,6 +268,42 @@ TEST_F(ItemTipWindowStage, AnInlineImageEntryIsDrawnAtItsPenPosition) {
     EXPECT_EQ(panel.EffectNode()->getChildrenCount(), 1);
     wnd->Hide();
     EXPECT_FALSE(wnd->IsVisible());
+}
+
+TEST_F(ItemTipWindowStage, AnAnimatedEntryStepsAFrameEachIntervalAndWraps) {
+    ASSERT_TRUE(Library("tipanim", 12, 10, {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {200, 200, 30}}));
+    PointAt(10, 10);
+    ItemTipData tip = Tip("木剑", "攻击 1-2");
+    tip.m_strExtra = "<playimg:tipanim:0:4:100:0:0:0>";
+    wnd->Show(tip, nullptr, nullptr);
+    ItemTipPanel& panel = wnd->Panel(0);
+    ASSERT_EQ(panel.Entries().size(), 1u);
+    const TipImageEntry& entry = panel.Entries().begin()->second;
+    const uint32_t start = entry.m_nLastTime;
+    ZRImagePkg* pkg = res.res.GetImagePkg("tipanim", 1);
+    ASSERT_NE(pkg, nullptr);
+    // (time after the entry was made, frame then drawn)
+    const struct {
+        uint32_t after;
+        int32_t frame;
+    } steps[] = {{50, 0}, {100, 1}, {150, 1}, {200, 2}, {300, 3}, {400, 0}, {500, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after);
+        panel.DrawEffects(start + step.after);
+        EXPECT_EQ(entry.m_nCurrent, step.frame);
+        ASSERT_EQ(panel.EffectNode()->getChildrenCount(), 1);
+        auto* sprite = dynamic_cast<cocos2d::Sprite*>(panel.EffectNode()->getChildren().at(0));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getTexture(), pkg->GetImage(step.frame)->m_texture);
+    }
+    // The frame drawn is the one shown, at the entry's position.
+    panel.DrawEffects(start + 600);
+    panel.DrawEffects(start + 700);
+    ASSERT_EQ(entry.m_nCurrent, 3);
+    const zrtest::PixelImage picture = s.gl.renderNode(s.stage);
+    fairygui::GComponent* p0 = panel.Component();
+    EXPECT_TRUE(zrtest::PixelImage::near(ColourAt(picture, p0, entry.m_nX + 3, entry.m_nY + 3),
+                                         cocos2d::Color4B(200, 200, 30, 255), 6));
 }
 
 TEST_F(ItemTipWindowStage, StarsUseImageLevelMinusOneAtHalfScaleOnlyWhenSwitchedOn) {

@@ -211,9 +211,12 @@ std::string BuildEquipDefinedAttrs(const CGameItem& copy, const AttrLineEnv& env
     for (const auto& [group, records] : groups) {
         std::string line;
         for (const tagItemAttrEx* r : records) {
-            const std::string piece = BuildAttrLine(r->m_attr, nullptr, Palette(r->m_anExt[0]), env);
-            if (piece.size() < 12) continue;
-            line += piece.substr(0, piece.size() - 12) + "</font>`";
+            std::string piece = BuildAttrLine(r->m_attr, nullptr, Palette(r->m_anExt[0]), env);
+            if (piece.empty()) continue;
+            // A line ends in "</font>", with or without a line break: the
+            // break gives way to the blank column.
+            if (piece.ends_with("<br/>")) piece.resize(piece.size() - 5);
+            line += piece + "`";
         }
         if (!line.empty()) {
             line.pop_back();

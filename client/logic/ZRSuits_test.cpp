@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "core/ZRColor.h"
+#include "core/ZREngine.h"
+#include "core/ZRSceneObject.h"
 #include "logic/ZRItemTipTables.h"
 #include "logic/ZRSuits.h"
 #include "messages/ItemNameTables.h"
@@ -250,6 +252,72 @@ TEST(ItemTipLoaders, ReadTheResourceRoot) {
 
 
 namespace {
+
+struct ItemTipFileReports : ZRSceneObject {
+    std::vector<std::pair<std::string, float>> calls;
+    ItemTipFileReports() : ZRSceneObject(kTypeSelectPlayer) {}
+    void onFileLoad(const std::string& file, float progress) override { calls.emplace_back(file, progress); }
+    void onBlockRegister() override {}
+};
+
+// The running scene hears of each tooltip table at its start and, once read,
+// at its end; the configuration load reads the hover tips, then the groups,
+// and stops at hover tips it cannot read.
+TEST(ItemTipLoaders, ReportToTheRunningSceneInTheirOrder) {
+    zrtest::TempDir dir("zr-item-tip-reports");
+    const std::string root = dir.path() + "/";
+    zrtest::ResourceRootScope scope(root);
+    zrtest::LogCapture log;
+    auto* engine = new ZREngine();
+    ZREngine* previous = g_pEngine;
+    g_pEngine = engine;
+    auto* scene = new ItemTipFileReports();
+    engine->appSceneChange(true, scene, nullptr);
+    using Calls = std::vector<std::pair<std::string, float>>;
+    const std::string tips = "Config/ItemHoverTips.xml", groups = "Config/AttribGroup.xlsx",
+                      suits = "Config/GroupItemList.xml", top = "Config/ItemTopDescList.cfg";
+    {
+        ZRItem items;
+        std::vector<std::string> names;
+        items.configFileQuery(0, names);
+        EXPECT_EQ(names, (std::vector<std::string>{"Config/Item.xlsx", suits, tips}));
+        EXPECT_FALSE(items.configFileLoad(0, names));
+        EXPECT_EQ(scene->calls, (Calls{{tips, 0.0f}}));  // the groups are not reached
+        scene->calls.clear();
+        EXPECT_FALSE(items.LoadSuits());
+        EXPECT_TRUE(items.LoadItemTopDescList());
+        EXPECT_EQ(scene->calls, (Calls{{suits, 0.0f}, {top, 0.0f}, {top, 1.0f}}));
+
+        std::filesystem::create_directories(root + "Config");
+        WriteFile(root + tips, "<AttrsClass><Attrs id='3'/></AttrsClass>");
+        WriteFile(root + suits, "<S><Suit id='4'><Slot name='铁戒指'/></Suit></S>");
+        itemtables::SheetDesc sheet;
+        sheet.rows[2] = {itemtables::Cell::Int(1), itemtables::Cell::Int(9), itemtables::Cell::Int(0),
+                         itemtables::Cell::Text(""), itemtables::Cell::Text("EIAT_DC"), itemtables::Cell::Int(1),
+                         itemtables::Cell::Int(1)};
+        std::string bytes, error;
+        ASSERT_TRUE(itemtables::WorkbookBytes({sheet}, bytes, &error)) << error;
+        WriteFile(root + groups, bytes);
+        scene->calls.clear();
+        EXPECT_TRUE(items.configFileLoad(0, names));
+        EXPECT_EQ(scene->calls, (Calls{{tips, 0.0f}, {tips, 1.0f}, {groups, 0.0f}, {groups, 1.0f}}));
+        EXPECT_NE(GetItemTipTables().FindGroup(9), nullptr);
+        scene->calls.clear();
+        EXPECT_TRUE(items.LoadSuits());
+        EXPECT_EQ(scene->calls, (Calls{{suits, 0.0f}, {suits, 1.0f}}));
+        // A workbook that does not open reports its start only.
+        WriteFile(root + groups, "not a workbook");
+        scene->calls.clear();
+        EXPECT_TRUE(items.LoadAttribGroup());
+        EXPECT_EQ(scene->calls, (Calls{{groups, 0.0f}}));
+    }
+    GetItemTipTables().ClearHoverTips();
+    GetItemTipTables().ClearAttribGroups();
+    GetSuitTables().Clear();
+    g_pEngine = previous;
+    engine->release();
+    scene->release();
+}
 
 TEST(Suits, WornItemListsOfTheThreeOwners) {
     itemtest::LoadTestTemplates();

@@ -213,13 +213,15 @@ bool FontFreeType::renderLetters(FontAtlas* atlas, const std::u32string& letters
     for (char32_t code : letters) {
         FontLetterDefinition fill;
         FontLetterDefinition border;
-        const FT_UInt index = FT_Get_Char_Index(im.face, code);
+        // A tab is blank, as wide as four spaces (faces draw their missing-glyph box for it).
+        const bool tab = code == U'\t';
+        const FT_UInt index = FT_Get_Char_Index(im.face, tab ? U' ' : code);
         FT_Glyph glyph = nullptr;
         Coverage fillCov;
         Coverage borderCov;
         bool ok = FT_Load_Glyph(im.face, index, FT_LOAD_NO_BITMAP) == 0 && FT_Get_Glyph(im.face->glyph, &glyph) == 0;
         if (ok) {
-            const int advance = static_cast<int>(im.face->glyph->advance.x >> 6);
+            const int advance = static_cast<int>(im.face->glyph->advance.x >> 6) * (tab ? 4 : 1);
             fill.xAdvance = advance + 2 * _outlineSize;
             FT_Glyph strokeSource = nullptr;
             if (im.stroker != nullptr && FT_Glyph_Copy(glyph, &strokeSource) != 0) strokeSource = nullptr;

@@ -280,6 +280,21 @@ TEST_F(LabelTest, TrueTypeTextDrawsInsideItsContentSize) {
     EXPECT_EQ(green.countOf(Color4B(255, 255, 255, 255), 60), 0u);
 }
 
+TEST_F(LabelTest, TrueTypeTabIsBlankAndFourSpacesWide) {
+    zrtest::OffscreenGL gl(128, 48);
+    ASSERT_TRUE(gl.ready());
+    cocos2d::AutoreleasePool pool;
+    Label* tab = Label::createWithTTF("a\tb", kCjkFont, 20);
+    Label* spaces = Label::createWithTTF("a    b", kCjkFont, 20);
+    ASSERT_TRUE(tab != nullptr && spaces != nullptr);
+    EXPECT_NEAR(tab->getContentSize().width, spaces->getContentSize().width, 1.0f);
+    Label* alone = Label::createWithTTF("\t\t", kCjkFont, 20);
+    ASSERT_NE(alone, nullptr);
+    alone->setAnchorPoint(cocos2d::Vec2(0, 0));
+    alone->setPosition(cocos2d::Vec2(4, 4));
+    EXPECT_EQ(gl.renderNode(alone).countOf(Color4B(255, 255, 255, 255), 60), 0u);
+}
+
 TEST_F(LabelTest, TrueTypeOutlineBordersTheGlyphs) {
     zrtest::OffscreenGL gl(96, 48);
     ASSERT_TRUE(gl.ready());

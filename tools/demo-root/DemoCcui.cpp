@@ -15,9 +15,6 @@ const DemoCcuiPanel& demoCcuiPanel() {
     return kPanel;
 }
 
-namespace {
-
-// A picture of w x h whose pixel (x, y), top row first, is colour(x, y).
 bool DemoCcuiPng(const std::filesystem::path& path, int w, int h, const std::function<DemoRgb(int, int)>& colour,
                  std::string* error) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
@@ -32,6 +29,8 @@ bool DemoCcuiPng(const std::filesystem::path& path, int w, int h, const std::fun
         }
     return writeRootPng(path, rgba, w, h, error);
 }
+
+namespace {
 
 // A framed picture: a rim of `rim` pixels around a centre (nine-slice sources).
 std::function<DemoRgb(int, int)> DemoCcuiFramed(int w, int h, int rim, DemoRgb edge, DemoRgb centre) {

@@ -5,6 +5,8 @@
 // did. The pictures the widgets show are written below the root.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "DemoNotice.h"
@@ -34,6 +36,9 @@ inline constexpr const char* kDemoCcuiCheckName = "zrDemoCcuiCheck";
 inline constexpr const char* kDemoCcuiSliderName = "zrDemoCcuiSlider";
 inline constexpr const char* kDemoCcuiButtonTitle = "ccui 按钮";
 
+// A picture of w x h whose pixel (x, y), top row first, is colour(x, y), as PNG.
+bool DemoCcuiPng(const std::filesystem::path& path, int w, int h, const std::function<DemoRgb(int, int)>& colour,
+                 std::string* error);
 // Writes the widgets' pictures below dir ("Image/DemoCcui/").
 bool writeDemoCcuiFiles(const std::string& dir, std::string* error);
 // The manager's part: `zrDemoCcuiShow(obj)`, which builds the panel in the

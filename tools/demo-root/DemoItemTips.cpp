@@ -1,29 +1,16 @@
 // The demo's tooltip tables: how attributes are shown (ItemHoverTips.xml), one
 // attribute group (AttribGroup.xlsx) and a two-piece suit of the demo rings
-// (GroupItemList.xml).
+// (GroupItemList.xml), and the picture of the tips' divider.
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "DemoCcui.h"
 #include "DemoRoot.h"
 #include "ItemTables.h"
 
 namespace demoroot {
 
 namespace {
-
-bool WriteText(const std::string& dir, const char* relative, const std::string& text, std::string* error) {
-    const std::filesystem::path path = std::filesystem::path(dir) / relative;
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) {
-        if (error != nullptr) *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
 
 // Classes: 0 main stats, 4 other attributes, 5 suits (title-less), 6 the active
 // suit colour, 10 extended groups. Attributes: durability, weight, attack,
@@ -60,8 +47,9 @@ const char* kSuits =
 
 bool writeItemTipFiles(const std::string& dir, std::string* error) {
     using itemtables::Cell;
-    if (!WriteText(dir, "Config/ItemHoverTips.xml", kHoverTips, error)) return false;
-    if (!WriteText(dir, "Config/GroupItemList.xml", kSuits, error)) return false;
+    const std::filesystem::path root(dir);
+    if (!writeRootFile(root / "Config" / "ItemHoverTips.xml", std::string(kHoverTips), error)) return false;
+    if (!writeRootFile(root / "Config" / "GroupItemList.xml", std::string(kSuits), error)) return false;
     itemtables::SheetDesc sheet;
     sheet.rows[1] = {Cell::Text("编号"), Cell::Text("组"), Cell::Text("等级"), Cell::Text("描述"), Cell::Text("属性"),
                      Cell::Text("值1"), Cell::Text("值2")};
@@ -69,8 +57,10 @@ bool writeItemTipFiles(const std::string& dir, std::string* error) {
                      Cell::Int(1)};
     sheet.rows[3] = {Cell::Int(2), Cell::Int(1), Cell::Int(2), Cell::Text("二级"), Cell::Text("EIAT_DC"), Cell::Int(2),
                      Cell::Int(3)};
-    return itemtables::WriteWorkbook((std::filesystem::path(dir) / "Config" / "AttribGroup.xlsx").string(), {sheet},
-                                     error);
+    if (!itemtables::WriteWorkbook((root / "Config" / "AttribGroup.xlsx").string(), {sheet}, error)) return false;
+    // The tips' divider: a thin bar the tip window stretches to the free width.
+    return DemoCcuiPng(root / "Image" / "Tips" / "Divider.png", 8, 2,
+                       [](int, int y) { return y == 0 ? DemoRgb{170, 150, 100} : DemoRgb{90, 80, 60}; }, error);
 }
 
 }  // namespace demoroot

@@ -102,8 +102,10 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
          "    <MP item=\"魔法药(小量)\"/>\n"
          "    <Reel item=\"回城卷\" returnCity=\"true\"/>\n"
          "  </Protection>\n</Settings>\n"},
-        // The auction house is offered (the server still opens it), and the mall's button.
-        {"Config/ClientSetup.ini", "[Setup]\nAuctionButton=1\nOpenShopButton=1\n[Settings]\n"},
+        // The auction house is offered (the server still opens it), and the mall's button;
+        // the item tips' background nearly opaque, with its frame.
+        {"Config/ClientSetup.ini", "[Setup]\nAuctionButton=1\nOpenShopButton=1\nHintWindowbackgroundAlpha=220\n"
+                                   "ShowHintWindowFrame=1\n[Settings]\n"},
         // The camps the actor labels name (the low byte of the colour is the palette index).
         {"Config/Camp.xml", "<Camps>\n  <Camp id=\"1\" name=\"天道盟\" desc=\"守护者\" color=\"251\"/>\n"
                             "  <Camp id=\"2\" name=\"逆天阁\" desc=\"挑战者\" color=\"249\"/>\n</Camps>\n"},

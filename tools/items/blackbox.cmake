@@ -51,8 +51,9 @@ if(NOT rc11 EQUAL 0)
 endif()
 if(NOT rc12 EQUAL 0 OR NOT tip12 MATCHES "^name: ``<font color='#ffffff' size='14'>木剑</font>``\n"
    OR NOT tip12 MATCHES "\ntype: <font color='#ffffff' size='12'>类型：[^<]*</font><br/><font color='#ffffff' size='12'>重量：5</font>"
-   OR NOT tip12 MATCHES "持久：5/5"
-   OR NOT tip12 MATCHES "\ndescription: ")
+   OR NOT tip12 MATCHES "持久：5/5</font>\nextra: \nleft: "
+   # The left column: the divider, class 0's title and the attack range with its tab, each line in its margins.
+   OR NOT tip12 MATCHES "\nleft: <img src='Image/Tips/Divider.png'  width='1'/><br/>``<font color='255'>基础属性</font>``<br/>``<font color='#[0-9a-f]+'>攻击</font><font color='#ffffff'>\t2-5</font>``\nright: \ntop: \ndescription: ")
   message(FATAL_ERROR "tip 100 (${rc12}): ${tip12}${err12}")
 endif()
 if(rc13 EQUAL 0 OR NOT err13 MATCHES "no item 999")

@@ -1,0 +1,123 @@
+// The item tip against the demo peer: the window system's pointer moved onto
+// the wooden sword's cell of the demo scripts' bag window shows the item tip
+// window beside the pointer, with the sword's name line in its first panel,
+// drawn over the scene; moved off the cell, the tip goes away.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/ZREngine.h"
+#include "engine/CCDirector.h"
+#include "engine/CCGLView.h"
+#include "fairygui/FUIRichText.h"
+#include "fairygui/GLoader.h"
+#include "fairygui/GRichTextField.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/HtmlObject.h"
+#include "gui/ItemTipWindows.h"
+#include "logic/ZRItem.h"
+#include "play/ZRProtection.h"
+#include "testing/SdlInput.h"
+#include "testing/game/DemoWindows.h"
+#include "testing/game/GameFixture.h"
+
+using zrgametest::DemoWindowChild;
+using zrgametest::GameFixture;
+using zrgametest::GameSession;
+using zrgametest::OpenDemoWindow;
+
+namespace {
+
+// A design point (top-down, root coordinates) in the window system's pixels.
+cocos2d::Vec2 ItemTipsWindowPixel(const cocos2d::Vec2& design) {
+    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+    const cocos2d::Size frame = view->getFrameSize();
+    const cocos2d::Size size = view->getDesignResolutionSize();
+    return {design.x * frame.width / size.width, design.y * frame.height / size.height};
+}
+
+// The colour of the picture at a design point (top-down).
+cocos2d::Color4B ItemTipsColourAt(const zrtest::PixelImage& picture, const cocos2d::Vec2& design) {
+    const cocos2d::Vec2 at = ItemTipsWindowPixel(design);
+    return picture.colourAt(static_cast<int>(at.x), picture.height - 1 - static_cast<int>(at.y));
+}
+
+}  // namespace
+
+TEST(ItemTipsFlow, PointerOnTheSwordsBagCellShowsItsTip) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 0;
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ASSERT_TRUE(s.StepUntil([] { return g_pProtection != nullptr && g_pProtection->m_bag.FindItemById(1003); }));
+        ZRBag& bag = g_pProtection->m_bag;
+        ASSERT_TRUE(s.StepUntil([&] { return OpenDemoWindow("背包") != nullptr; }));
+        s.Step(2);
+        // Created when the game scene's entry finished, hidden until a hover.
+        ItemDrawWnd* tips = GetItemDrawWnd();
+        ASSERT_NE(tips, nullptr);
+        ASSERT_NE(tips->Window(), nullptr);
+        EXPECT_FALSE(tips->IsVisible());
+
+        const int32_t swordCell = bag.GetItemBagIndex(bag.FindItemById(1003));
+        ASSERT_GE(swordCell, bag.m_quickBarCount);
+        fairygui::GObject* cell = DemoWindowChild("背包", "格子" + std::to_string(swordCell - bag.m_quickBarCount));
+        ASSERT_NE(cell, nullptr);
+        const cocos2d::Vec2 point = cell->localToGlobal(cocos2d::Vec2(cell->getWidth() / 2, cell->getHeight() / 2));
+        const cocos2d::Vec2 pixel = ItemTipsWindowPixel(point);
+        // Where the tip will stand, before the pointer comes: the scene as it is.
+        const cocos2d::Vec2 probe(point.x + 10 + 6, point.y + 20 + 6);
+        const cocos2d::Color4B before = ItemTipsColourAt(s.Picture(), probe);
+
+        zrtest::SdlInput input(cocos2d::Director::getInstance()->getOpenGLView());
+        input.move(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+        ASSERT_TRUE(s.StepUntil([&] { return tips->IsVisible(); }, 60));
+        // One panel: nothing worn to compare the sword with.
+        ItemTipPanel& panel = tips->Panel(0);
+        ASSERT_NE(panel.Component(), nullptr);
+        EXPECT_TRUE(panel.Component()->isVisible());
+        EXPECT_FALSE(tips->Panel(1).Component() != nullptr && tips->Panel(1).Component()->isVisible());
+        fairygui::GObject* name = panel.Component()->getChild("Name");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->getText(), "``<font color='#ffffff' size='14'>木剑</font>``");
+        fairygui::GObject* type = panel.Component()->getChild("Type");
+        ASSERT_NE(type, nullptr);
+        EXPECT_NE(type->getText().find("重量：5"), std::string::npos) << type->getText();
+        // The demo's divider picture under the first line of the left column,
+        // stretched from its 8 pixels to the column's free width.
+        auto* left = dynamic_cast<fairygui::GRichTextField*>(panel.Component()->getChild("Attributes_Left"));
+        ASSERT_NE(left, nullptr);
+        fairygui::GObject* divider = nullptr;
+        for (fairygui::HtmlObject* o : left->GetRichText()->getObjects())
+            if (dynamic_cast<fairygui::GLoader*>(o->getUI()) != nullptr) divider = o->getUI();
+        ASSERT_NE(divider, nullptr) << left->getText();
+        EXPECT_EQ(divider->getHeight(), 2);
+        EXPECT_GT(divider->getWidth(), 8);
+        // Right of and below the pointer (root space; the pointer came in whole pixels).
+        fairygui::GRoot* root = fairygui::GRoot::getInstance();
+        const cocos2d::Vec2 pointer = root->globalToLocal(root->getTouchPosition(-1));
+        EXPECT_NEAR(pointer.x, point.x, 1.5f);
+        EXPECT_NEAR(tips->Window()->getX(), std::round(pointer.x + 10), 0.5f);
+        EXPECT_NEAR(tips->Window()->getY(), std::round(pointer.y + 20), 0.5f);
+        EXPECT_FALSE(tips->m_bFlipX);
+
+        // Drawn over the scene where the panel stands: the demo package's
+        // blue-grey background, nearly opaque (alpha 220 of the demo's settings).
+        s.Step(1);
+        const cocos2d::Color4B after = ItemTipsColourAt(s.Picture(), probe);
+        EXPECT_FALSE(zrtest::PixelImage::near(after, before, 6))
+            << int(after.r) << "," << int(after.g) << "," << int(after.b);
+        EXPECT_TRUE(after.b > after.r + 20 && after.b > after.g + 20)
+            << int(after.r) << "," << int(after.g) << "," << int(after.b);
+
+        // Off the cell, to the window's empty middle: the tip goes away.
+        const cocos2d::Vec2 away = ItemTipsWindowPixel(cell->localToGlobal(cocos2d::Vec2(cell->getWidth() / 2, 90)));
+        input.move(static_cast<int>(away.x), static_cast<int>(away.y));
+        EXPECT_TRUE(s.StepUntil([&] { return !tips->IsVisible(); }, 60));
+    });
+    EXPECT_EQ(code, 0);
+}
