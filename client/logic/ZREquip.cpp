@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/ZRFileLoadNotify.h"
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
 #include "core/ZRLog.h"
@@ -33,11 +34,6 @@ const char* const kKindNames[kEquipLookKinds] = {"icon_effect", "inside", "outsi
                                                  "outside_effect"};
 const char* const kFlagNames[5] = {"hide_role", "hide_hair", "hide_weapon", "hide_bag_icon_effect",
                                    "show_helmet"};
-
-void ReportFileLoad(const char* file, float progress) {
-    if (g_pEngine == nullptr) return;
-    if (ZRSceneObject* scene = g_pEngine->getCurrentScene()) scene->onFileLoad(file, progress);
-}
 
 // Frame index of an element at time t, in unsigned arithmetic.
 uint32_t InsideFrame(const AnimationConfig& e, uint32_t t) {
@@ -144,12 +140,12 @@ ZRSettings* ZREquip::Settings() const {
 }
 
 bool ZREquip::LoadEquipConfig() {
-    ReportFileLoad(kEquipFile, 0.0f);
+    NotifySceneFileLoad(kEquipFile, 0.0f);
     ClearEquipConfig();
     if (!LoadEquipXml(kEquipFile)) return false;
     m_bEquipOverride = true;
     LoadEquipXml(kEquipOtherFile);
-    ReportFileLoad(kEquipFile, 1.0f);
+    NotifySceneFileLoad(kEquipFile, 1.0f);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/ZRFileLoadNotify.h"
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
 #include "core/ZRSQLite.h"
@@ -36,11 +37,6 @@ constexpr int32_t kIdFinishQuest = 1602163;
 constexpr int32_t kIdQuestClick = 1602164;
 constexpr int32_t kIdOpenQuest = 1602175;
 constexpr uint32_t kQuestRequestGapMs = 200;
-
-void ReportQuestFileLoad(float progress) {
-    if (g_pEngine == nullptr) return;
-    if (ZRSceneObject* scene = g_pEngine->getCurrentScene()) scene->onFileLoad(ZRTask::kConfigFile, progress);
-}
 
 int32_t QuestXmlInt(const tinyxml2::XMLElement* e, const char* name) {
     int32_t v = 0;
@@ -178,13 +174,13 @@ tagQuestTemplate* ZRTask::GetQuest(int32_t questId, bool create) {
 }
 
 bool ZRTask::LoadQuest() {
-    ReportQuestFileLoad(0.0f);
+    NotifySceneFileLoad(ZRTask::kConfigFile, 0.0f);
     m_mapQuests.clear();
     m_vecRecords.clear();
     cocos2d::Data data = ZRFile::LoadZrcData(m_strConfigFile, true);
     if (data.isNull() || data.getSize() == 0) return false;
     if (!LoadQuestFromBytes(reinterpret_cast<const char*>(data.getBytes()), data.getSize())) return false;
-    ReportQuestFileLoad(1.0f);
+    NotifySceneFileLoad(ZRTask::kConfigFile, 1.0f);
     return true;
 }
 

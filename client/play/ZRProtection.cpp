@@ -1,5 +1,6 @@
 #include "play/ZRProtection.h"
 
+#include "core/ZRFileLoadNotify.h"
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
 #include "core/ZRSceneObject.h"
@@ -68,15 +69,8 @@ bool ZRProtection::LoadSettings() {
     return ParseSettings();
 }
 
-namespace {
-void ReportProtectionFileLoad(const std::string& file, float progress) {
-    ZRSceneObject* scene = g_pEngine != nullptr ? g_pEngine->getCurrentScene() : nullptr;
-    if (scene != nullptr) scene->onFileLoad(file, progress);
-}
-}  // namespace
-
 bool ZRProtection::ParseSettings() {
-    ReportProtectionFileLoad(m_sConfigFile, 0.0f);
+    NotifySceneFileLoad(m_sConfigFile, 0.0f);
     ZRProtectItem automatic;
     automatic.m_sItem = kProtectAutoEntry;
     m_listHP.push_back(automatic);
@@ -104,7 +98,7 @@ bool ZRProtection::ParseSettings() {
     if (!ReadProtectSettingsXml(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()),
                                 closeBook, closeLogout, out))
         return false;
-    ReportProtectionFileLoad(m_sConfigFile, 1.0f);
+    NotifySceneFileLoad(m_sConfigFile, 1.0f);
     return true;
 }
 
