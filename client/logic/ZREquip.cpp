@@ -11,7 +11,6 @@
 #include "core/ZRFile.h"
 #include "core/ZRLog.h"
 #include "core/ZRMessageBox.h"
-#include "core/ZRSceneObject.h"
 #include "engine/CCSprite.h"
 #include "res/AnimationConfig.h"
 #include "res/ZRImagePkg.h"

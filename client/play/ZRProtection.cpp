@@ -3,7 +3,6 @@
 #include "core/ZRFileLoadNotify.h"
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
-#include "core/ZRSceneObject.h"
 #include "play/ZRProtocol.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRHeroInfo.h"
