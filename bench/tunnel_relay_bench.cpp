@@ -205,21 +205,21 @@ void BM_PlainForwarderEcho64MiBBaseline(benchmark::State& state)
                 ::close(client);
                 continue;
             }
-            std::vector<uint8_t> buf(65536);
-            bool open = true;
-            while (open) {
-                struct pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-                if (::poll(fds, 2, 20000) <= 0)
-                    break;
-                for (int k = 0; k < 2 && open; ++k) {
-                    if ((fds[k].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
-                        continue;
-                    const int from = fds[k].fd, to = k == 0 ? server : client;
+            // One thread per direction, as a relay must: a single blocking
+            // loop could wait on a full socket in one direction while the
+            // other fills up.
+            auto copy = [](int from, int to) {
+                std::vector<uint8_t> buf(65536);
+                for (;;) {
                     const ssize_t n = ::recv(from, buf.data(), buf.size(), 0);
                     if (n <= 0 || ::send(to, buf.data(), static_cast<size_t>(n), MSG_NOSIGNAL) != n)
-                        open = false;
+                        break;
                 }
-            }
+                ::shutdown(to, SHUT_WR);
+            };
+            std::thread back(copy, server, client);
+            copy(client, server);
+            back.join();
             ::close(server);
             ::close(client);
         }
