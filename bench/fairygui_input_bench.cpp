@@ -8,6 +8,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCGeometry.h"
+#include "engine/CCNode.h"
 #include "engine/CCScene.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/InputProcessor.h"
@@ -83,5 +84,46 @@ void BM_BareHitTestWalk500(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareHitTestWalk500);
+
+// The walk above compares the point with 500 rectangles in one space. A hit
+// test of display objects must ask each one whether it is shown and bring the
+// point into its own space (objects may be moved, scaled or turned each on its
+// own), which is what the engine's nodes do: the same walk over 500 nodes of
+// the same places under one parent, each tested with its visibility and its
+// own world-to-node transform (the parent's world transform computed once).
+void BM_BareNodeHitTestWalk500(benchmark::State& state) {
+    cocos2d::Node* parent = cocos2d::Node::create();
+    parent->retain();
+    parent->setPosition(0, 640);
+    std::vector<cocos2d::Node*> nodes;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            cocos2d::Node* n = cocos2d::Node::create();
+            n->setContentSize(cocos2d::Size(kCell - 2, kCell - 2));
+            n->setPosition(c * kCell, -(r * kCell) - (kCell - 2));
+            parent->addChild(n);
+            nodes.push_back(n);
+        }
+    }
+    int i = 0;
+    for (auto _ : state) {
+        const cocos2d::Vec2& p = kPoints[i++ & 1];
+        const cocos2d::WorldTransformScope scope(parent);
+        int found = -1;
+        for (int k = static_cast<int>(nodes.size()) - 1; k >= 0; --k) {
+            const cocos2d::Node* n = nodes[static_cast<size_t>(k)];
+            if (!n->isVisible()) continue;
+            const cocos2d::Vec2 local = n->convertToNodeSpace(p);
+            const cocos2d::Size& size = n->getContentSize();
+            if (cocos2d::Rect(0, 0, size.width, size.height).containsPoint(local)) {
+                found = k;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    parent->release();
+}
+BENCHMARK(BM_BareNodeHitTestWalk500);
 
 }  // namespace

@@ -241,4 +241,67 @@ void BM_BareQuadsRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_BareQuadsRecording)->Unit(benchmark::kMicrosecond);
 
+// The bare quads above are one quad per object, but a nine-grid draws nine
+// and a graph its fill and outline as triangles: the widget frame's renderer
+// work alone is larger than the bare frame's. This baseline replays into the
+// recording renderer exactly the draws one widget frame produces (the same
+// quads, the same triangle lists with their vertex and index counts), built
+// before the timing, so the ratio to it is the toolkit's own CPU side.
+struct ReplayDraw {
+    RecordingRenderer::CommandType type;
+    Texture2D* texture;
+    Rect src;
+    Vec2 corners[4];
+    Color4B color;
+    std::vector<V3F_C4B_T2F> verts;
+    std::vector<uint16_t> indices;
+};
+
+void BM_SameDrawsRecording(benchmark::State& state) {
+    RecordingRenderer r;
+    Scene s = Build();
+    if (s.root == nullptr || s.atlas == nullptr) {
+        state.SkipWithError("package not built");
+        Drop(s);
+        return;
+    }
+    WidgetFrame(s, &r, 0);
+    std::vector<ReplayDraw> draws;
+    for (const RecordingRenderer::Command& c : r.getCommands()) {
+        if (c.type != RecordingRenderer::CommandType::QUAD && c.type != RecordingRenderer::CommandType::TRIANGLES)
+            continue;
+        ReplayDraw d{c.type, c.texture, c.src, {c.corners[0], c.corners[1], c.corners[2], c.corners[3]}, c.color, {}, {}};
+        for (size_t i = 0; i < c.positions.size(); ++i) {
+            V3F_C4B_T2F v{};
+            v.vertices.x = c.positions[i].x;
+            v.vertices.y = c.positions[i].y;
+            v.colors = c.colors[i];
+            v.texCoords = c.uvs[i];
+            d.verts.push_back(v);
+        }
+        d.indices = c.indices;
+        draws.push_back(std::move(d));
+    }
+    for (auto _ : state) {
+        r.beginFrame(Size(kWidth, kHeight), Rect(0, 0, kWidth, kHeight));
+        r.clear(Color4F(0, 0, 0, 1));
+        for (const ReplayDraw& d : draws) {
+            if (d.type == RecordingRenderer::CommandType::QUAD) {
+                r.drawQuad(d.texture, d.src, d.corners, d.color);
+            } else {
+                Triangles t;
+                t.verts = d.verts.data();
+                t.indices = d.indices.data();
+                t.vertCount = static_cast<int>(d.verts.size());
+                t.indexCount = static_cast<int>(d.indices.size());
+                r.drawTriangles(d.texture, t, AffineTransform::IDENTITY);
+            }
+        }
+        r.endFrame();
+    }
+    state.counters["draws"] = static_cast<double>(draws.size());
+    Drop(s);
+}
+BENCHMARK(BM_SameDrawsRecording)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,43 @@ void BM_VirtualListScroll_BarePlacement(benchmark::State& state) {
     for (GObject* obj : objects) obj->release();
 }
 BENCHMARK(BM_VirtualListScroll_BarePlacement);
+
+// The bare placement above only writes positions. Scrolling a virtual list by
+// a whole view must also hand every newly shown item to the list's filler
+// (the caller's function, once per item) and keep the list's children in item
+// order as the recycled objects move from one end to the other; this is the
+// bare loop doing that much more: per item, one move of the object to the end
+// of a plain vector of the visible objects, one call of the same filler
+// through a std::function, one position write (the view holds one object
+// more than it renders per frame).
+void BM_VirtualListScroll_BareRecycle(benchmark::State& state) {
+    cocos2d::AutoreleasePool pool;
+    std::vector<GObject*> objects;
+    for (int i = 0; i <= kVisible; ++i) {
+        GObject* obj = GObject::create();
+        obj->retain();
+        objects.push_back(obj);
+    }
+    int rendered = 0;
+    const std::function<void(int, GObject*)> filler = [&rendered](int, GObject*) { ++rendered; };
+    float y = 0;
+    int first = 0;
+    for (auto _ : state) {
+        y += kViewHeight;
+        first += kVisible;
+        for (int i = 0; i < kVisible; ++i) {  // rendered_per_frame of the list
+            GObject* obj = objects.front();
+            objects.erase(objects.begin());
+            objects.push_back(obj);
+            filler(first + i, obj);
+            obj->setPosition(0, y + i * kItemHeight);
+        }
+        benchmark::DoNotOptimize(objects.front()->getY());
+    }
+    benchmark::DoNotOptimize(rendered);
+    for (GObject* obj : objects) obj->release();
+}
+BENCHMARK(BM_VirtualListScroll_BareRecycle);
 
 void BM_ListLayout(benchmark::State& state) {
     cocos2d::AutoreleasePool pool;

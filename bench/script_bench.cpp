@@ -52,6 +52,29 @@ void BM_Call_BareLuaPcall(benchmark::State& state) {
 }
 BENCHMARK(BM_Call_BareLuaPcall);
 
+// The bare call above asks for no traceback handler. A call through the stack
+// must look the handler up by its global name on every call (scripts may set,
+// replace or remove it at any time, through the globals' metatable too) and
+// hand it to the protected call when it is a function; this is the same bare
+// call doing that much, with the script state as the engine leaves it.
+void BM_Call_BareLuaPcallWithHandlerLookup(benchmark::State& state) {
+    Engine e;
+    for (auto _ : state) {
+        lua_getglobal(e.L, "__G__TRACKBACK__");
+        int handler = 0;
+        if (lua_isfunction(e.L, -1)) {
+            handler = lua_gettop(e.L);
+        } else {
+            lua_pop(e.L, 1);
+        }
+        lua_getglobal(e.L, "trivial");
+        lua_pushinteger(e.L, 1);
+        lua_pcall(e.L, 1, 1, handler);
+        lua_pop(e.L, handler != 0 ? 2 : 1);
+    }
+}
+BENCHMARK(BM_Call_BareLuaPcallWithHandlerLookup);
+
 void BM_Call_StackCallFunction(benchmark::State& state) {
     Engine e;
     for (auto _ : state) {

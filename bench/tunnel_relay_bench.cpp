@@ -155,4 +155,88 @@ void BM_DirectEcho64MiBBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_DirectEcho64MiBBaseline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
+// The direct echo above moves each byte over two loopback connections; the
+// relayed path moves it over four (the client to the endpoint, the endpoint to
+// the node and back, the endpoint to the client) and through one more process
+// side in each direction. This baseline moves the same bytes over the same
+// four connections with no tunnel: a plain forwarder thread between the
+// client and a plain echo server, copying both ways.
+void BM_PlainForwarderEcho64MiBBaseline(benchmark::State& state)
+{
+    auto listenLoopback = [](sockaddr_in& sa) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sa = sockaddr_in{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(fd, 4);
+        socklen_t len = sizeof sa;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+        return fd;
+    };
+    sockaddr_in echoAddr{}, relayAddr{};
+    const int echoListen = listenLoopback(echoAddr);
+    const int relayListen = listenLoopback(relayAddr);
+    std::atomic<bool> stop{false};
+    std::thread echo([&] {
+        while (!stop.load()) {
+            struct pollfd p {echoListen, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int c = ::accept(echoListen, nullptr, nullptr);
+            std::vector<uint8_t> buf(65536);
+            for (;;) {
+                const ssize_t n = ::recv(c, buf.data(), buf.size(), 0);
+                if (n <= 0 || ::send(c, buf.data(), static_cast<size_t>(n), MSG_NOSIGNAL) != n)
+                    break;
+            }
+            ::close(c);
+        }
+    });
+    std::thread forwarder([&] {
+        while (!stop.load()) {
+            struct pollfd p {relayListen, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(relayListen, nullptr, nullptr);
+            const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (::connect(server, reinterpret_cast<sockaddr*>(&echoAddr), sizeof echoAddr) != 0) {
+                ::close(server);
+                ::close(client);
+                continue;
+            }
+            // One thread per direction, as a relay must: a single blocking
+            // loop could wait on a full socket in one direction while the
+            // other fills up.
+            auto copy = [](int from, int to) {
+                std::vector<uint8_t> buf(65536);
+                for (;;) {
+                    const ssize_t n = ::recv(from, buf.data(), buf.size(), 0);
+                    if (n <= 0 || ::send(to, buf.data(), static_cast<size_t>(n), MSG_NOSIGNAL) != n)
+                        break;
+                }
+                ::shutdown(to, SHUT_WR);
+            };
+            std::thread back(copy, server, client);
+            copy(client, server);
+            back.join();
+            ::close(server);
+            ::close(client);
+        }
+    });
+    for (auto _ : state) {
+        if (!pump(relayAddr.sin_addr.s_addr, relayAddr.sin_port)) {
+            state.SkipWithError("short transfer");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
+    stop.store(true);
+    forwarder.join();
+    echo.join();
+    ::close(relayListen);
+    ::close(echoListen);
+}
+BENCHMARK(BM_PlainForwarderEcho64MiBBaseline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 }  // namespace

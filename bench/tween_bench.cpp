@@ -66,6 +66,35 @@ void BM_BareEaseAndLerp1000(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEaseAndLerp1000);
 
+// The bare loop above writes its results into a float array, but a position
+// tween must put each value into its object through the object's setter (the
+// object then moves its node). This is the same easing and lerp written into
+// 1,000 toolkit objects the way any caller moves them: the ratio to it is what
+// the tween engine itself costs.
+void BM_BareEaseAndLerpIntoObjects1000(benchmark::State& state) {
+    std::vector<GObject*> objects;
+    std::vector<float> end(kTweens * 2), elapsed(kTweens, 0.0f);
+    for (int i = 0; i < kTweens; ++i) {
+        auto* obj = new GObject();
+        obj->init();
+        objects.push_back(obj);
+        end[static_cast<size_t>(i) * 2] = 100.0f + i;
+        end[static_cast<size_t>(i) * 2 + 1] = 50;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kTweens; ++i) {
+            const auto n = static_cast<size_t>(i);
+            elapsed[n] += 1.0f / 60.0f;
+            const float f = EaseCurves::evaluate(EaseKind::QuadOut, elapsed[n], kDuration, 1.70158f, 0);
+            objects[n]->setPosition(end[n * 2] * f, end[n * 2 + 1] * f);
+        }
+        benchmark::DoNotOptimize(objects[kTweens - 1]->getX());
+    }
+    for (GObject* obj : objects) obj->release();
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_BareEaseAndLerpIntoObjects1000);
+
 // The engine's action manager stepping 1,000 running move actions on 1,000
 // nodes, against a bare loop doing the same position writes into the nodes.
 void BM_ActionManager1000Moves(benchmark::State& state) {

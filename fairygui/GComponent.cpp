@@ -4,11 +4,13 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/ByteBuffer.h"
+#include "fairygui/DeferredChildOrder.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GController.h"
 #include "fairygui/GGroup.h"
@@ -71,6 +73,94 @@ void RegisterLiveComponent(const GComponent* component) { LiveComponentSet()[com
     if (!IsLiveComponent(this) || _container == nullptr) {   \
         return result;                                       \
     }
+
+// ---------------------------------------------------------------- deferred child order
+
+namespace {
+
+// Index ranges whose nodes' order is deferred: disjoint, not adjacent.
+using ChildOrderRanges = std::vector<std::pair<int, int>>;
+
+struct ChildOrderDeferral {
+    const GComponent* owner;
+    int depth;
+    ChildOrderRanges ranges;
+};
+
+// The components inside a DeferredChildOrder scope (a pass or two at a time).
+std::vector<ChildOrderDeferral>& ChildOrderDeferrals() {
+    static std::vector<ChildOrderDeferral> list;
+    return list;
+}
+
+ChildOrderDeferral* FindChildOrderDeferral(const GComponent* owner) {
+    for (ChildOrderDeferral& d : ChildOrderDeferrals())
+        if (d.owner == owner) return &d;
+    return nullptr;
+}
+
+ChildOrderRanges* DeferredRangesOf(const GComponent* owner) {
+    if (ChildOrderDeferrals().empty()) return nullptr;
+    ChildOrderDeferral* d = FindChildOrderDeferral(owner);
+    return d != nullptr ? &d->ranges : nullptr;
+}
+
+// Merges [lo, hi] with every range it overlaps or touches.
+void AddDeferredRange(ChildOrderRanges& ranges, int lo, int hi) {
+    for (size_t k = 0; k < ranges.size();) {
+        const std::pair<int, int> r = ranges[k];
+        if (r.second + 1 < lo || hi + 1 < r.first) {
+            ++k;
+            continue;
+        }
+        lo = std::min(lo, r.first);
+        hi = std::max(hi, r.second);
+        ranges[k] = ranges.back();
+        ranges.pop_back();
+    }
+    ranges.emplace_back(lo, hi);
+}
+
+// Gives the children in the deferred ranges their nodes' order, in index
+// order (the order the moves would have left the last-touched ones in).
+void SettleChildOrder(GComponent* owner) {
+    ChildOrderRanges* ranges = DeferredRangesOf(owner);
+    if (ranges == nullptr || ranges->empty()) return;
+    std::sort(ranges->begin(), ranges->end());
+    const std::vector<GObject*>& children = owner->getChildren();
+    const cocos2d::Node* container = owner->getInnerContainer();
+    const ChildrenRenderOrder order = owner->getChildrenRenderOrder();
+    const int count = static_cast<int>(children.size());
+    for (const std::pair<int, int>& r : *ranges) {
+        for (int i = r.first; i <= r.second && i < count; ++i) {
+            cocos2d::Node* node = children[static_cast<size_t>(i)]->displayObject();
+            if (node == nullptr || node->getParent() != container) continue;
+            if (order == ChildrenRenderOrder::ASCENT)
+                node->setLocalZOrder(i);
+            else if (order == ChildrenRenderOrder::DESCENT)
+                node->setLocalZOrder(count - 1 - i);
+        }
+    }
+    ranges->clear();
+}
+
+}  // namespace
+
+DeferredChildOrder::DeferredChildOrder(GComponent* owner) : _owner(owner) {
+    if (ChildOrderDeferral* d = FindChildOrderDeferral(owner)) {
+        ++d->depth;
+        return;
+    }
+    ChildOrderDeferrals().push_back({owner, 1, {}});
+}
+
+DeferredChildOrder::~DeferredChildOrder() {
+    ChildOrderDeferral* d = FindChildOrderDeferral(_owner);
+    if (d == nullptr || --d->depth > 0) return;
+    SettleChildOrder(_owner);
+    std::vector<ChildOrderDeferral>& list = ChildOrderDeferrals();
+    list.erase(list.begin() + (d - list.data()));
+}
 
 // ---------------------------------------------------------------- life cycle
 
@@ -173,6 +263,7 @@ GObject* GComponent::addChildAt(GObject* child, int index) {
         setChildIndex(child, index);
         return child;
     }
+    SettleChildOrder(this);  // the places are about to shift
     child->retain();  // becomes the list's reference
     child->removeFromParent();
     child->_parent = this;
@@ -203,6 +294,8 @@ void GComponent::removeChild(GObject* child) {
 void GComponent::removeChildAt(int index) {
     GCOMPONENT_CHECK();
     if (index < 0 || index >= static_cast<int>(_children.size())) return;
+    // The deferred orders are those of the places before the removal.
+    SettleChildOrder(this);
     GObject* child = _children[static_cast<size_t>(index)];
     child->_parent = nullptr;
     if (child->_sortingOrder != 0) --_sortingChildCount;
@@ -233,6 +326,7 @@ void GComponent::removeChildAt(int index) {
 void GComponent::forgetChild(GObject* child) {
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it == _children.end()) return;
+    SettleChildOrder(this);
     if (child->_sortingOrder != 0) --_sortingChildCount;
     if (childInContainer(child)) _container->removeChild(child->_displayObject, false);
     _children.erase(it);
@@ -325,6 +419,10 @@ int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
     if (index > count) index = count;
     if (oldIndex == index) return oldIndex;
 
+    ChildOrderRanges* deferred =
+        _childrenRenderOrder != ChildrenRenderOrder::ARCH ? DeferredRangesOf(this) : nullptr;
+    // A child outside the container moves without ordering the others.
+    if (deferred != nullptr && !childInContainer(child)) SettleChildOrder(this);
     child->retain();
     _children.erase(_children.begin() + oldIndex);
     if (index >= static_cast<int>(_children.size())) {
@@ -338,7 +436,9 @@ int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
     count = static_cast<int>(_children.size());
     const int lo = std::min(oldIndex, index);
     const int hi = std::min(std::max(oldIndex, index), count - 1);
-    if (_childrenRenderOrder == ChildrenRenderOrder::ASCENT) {
+    if (deferred != nullptr) {
+        AddDeferredRange(*deferred, lo, hi);
+    } else if (_childrenRenderOrder == ChildrenRenderOrder::ASCENT) {
         for (int i = lo; i <= hi; ++i) {
             GObject* c = _children[static_cast<size_t>(i)];
             if (childInContainer(c)) c->_displayObject->setLocalZOrder(i);
@@ -351,7 +451,11 @@ int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
     } else {
         scheduleRebuildDisplayList();
     }
-    setBoundsChangedFlag();
+    // setBoundsChangedFlag without its registry check: every caller made it.
+    if (_scrollPane != nullptr || _trackBounds) {
+        _boundsChanged = true;
+        scheduleDeferred(kBoundsKey, &GComponent::deferredUpdateBounds);
+    }
     return index;
 }
 
@@ -431,6 +535,7 @@ void GComponent::childStateChanged(GObject* child) {
         }
     }
     if (child->_displayObject == nullptr || child == _maskOwner) return;
+    SettleChildOrder(this);  // the container's nodes may change
     cocos2d::Node* node = child->_displayObject;
     const int count = static_cast<int>(_children.size());
     if (child->internalVisible()) {
@@ -486,10 +591,25 @@ void GComponent::rebuildDisplayList() {
     }
 }
 
+namespace {
+
+// The deferred steps' keys as strings made once: the question "scheduled
+// already?" comes with every child moved or resized.
+const std::string* KnownDeferredKey(const char* key) {
+    static const std::string bounds(kBoundsKey), displayList(kDisplayListKey);
+    if (key == kBoundsKey) return &bounds;
+    if (key == kDisplayListKey) return &displayList;
+    return nullptr;
+}
+
+}  // namespace
+
 void GComponent::scheduleDeferred(const char* key, void (GComponent::*step)()) {
     cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    if (scheduler == nullptr || scheduler->isScheduled(key, this)) return;
-    const std::string k(key);
+    if (scheduler == nullptr) return;
+    const std::string* known = KnownDeferredKey(key);
+    if (known != nullptr ? scheduler->isScheduled(*known, this) : scheduler->isScheduled(key, this)) return;
+    const std::string k = known != nullptr ? *known : std::string(key);
     scheduler->schedule(
         [this, step, k](float) {
             // Runs once: off the scheduler first, then the work.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <typeinfo>
 
 #include "engine/CCDirector.h"
 #include "engine/CCLocal.h"
@@ -10,6 +12,7 @@
 #include "engine/CCScheduler.h"
 #include "engine/EventToLuaTrans.h"
 #include "fairygui/ByteBuffer.h"
+#include "fairygui/DeferredChildOrder.h"
 #include "fairygui/FUIContainer.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GController.h"
@@ -118,7 +121,12 @@ float GList::listViewHeight() const {
     return _size.height - _margin.top - _margin.bottom;
 }
 
-GButton* GList::buttonOf(GObject* obj) const { return dynamic_cast<GButton*>(obj); }
+GButton* GList::buttonOf(GObject* obj) const {
+    // Most list items are plain buttons: their exact type answers without the
+    // type search (asked per item on every fill).
+    if (obj != nullptr && typeid(*obj) == typeid(GButton)) return static_cast<GButton*>(obj);
+    return dynamic_cast<GButton*>(obj);
+}
 
 void GList::setLayoutFlag(bool layoutChange) {
     setBoundsChangedFlag();
@@ -1353,6 +1361,10 @@ bool GList::fillLinear(bool force, bool vertical) {
                                                     : (_layout == ListLayout::SingleRow || _lineCount > 0));
     ++_fillPass;
 
+    // Every reused item moves once to its place: their nodes take their draw
+    // order once, at the end of the pass.
+    std::optional<DeferredChildOrder> deferOrder;
+    deferOrder.emplace(this);
     int curIndex = newFirst;
     for (; curIndex < _realItemCount && curIndex < records && (atEnd || (vertical ? curY : curX) < max); ++curIndex) {
         VirtualItem& ii = _virtualItems[static_cast<size_t>(curIndex)];
@@ -1388,7 +1400,7 @@ bool GList::fillLinear(bool force, bool vertical) {
                 }
             }
             if (ii.object != nullptr) {
-                setChildIndex(ii.object, forward ? curIndex - newFirst : childCount() - 1);
+                setChildIndex(ii.object, forward ? curIndex - newFirst : static_cast<int>(_children.size()) - 1);
             } else {
                 ii.object = _itemPool->getObject(url);
                 if (ii.object != nullptr) {
@@ -1449,8 +1461,9 @@ bool GList::fillLinear(bool force, bool vertical) {
         const int r = newFirst + i;
         if (r < 0 || r >= records) break;
         GObject* obj = _virtualItems[static_cast<size_t>(r)].object;
-        if (obj != nullptr && childAt(i) != obj) setChildIndex(obj, i);
+        if (obj != nullptr && _children[static_cast<size_t>(i)] != obj) setChildIndex(obj, i);
     }
+    deferOrder.reset();
 
     if (deltaSize != 0 || firstItemDeltaSize != 0) {
         if (vertical)

@@ -791,3 +791,56 @@ TEST_F(ListTest, ScrolledListShowsItemsClippedToItsView) {
     // Exactly one item's worth of green: the view is 188 wide beside its 12 px bar.
     EXPECT_EQ(img.countOf(green), 188u * 20u);
 }
+
+// Scrolling a virtual list moves recycled items from one end to the other one
+// at a time; after every step the items' nodes are ordered as the items are,
+// and the container draws them in the list's order.
+TEST_F(ListTest, VirtualScrollKeepsTheNodesInItemOrder) {
+    struct Case {
+        ChildrenRenderOrder order;
+        std::vector<float> positions;
+    };
+    const Case cases[] = {
+        {ChildrenRenderOrder::ASCENT, {30, 100, 400, 410, 1000, 990, 700, 0, 1900}},
+        {ChildrenRenderOrder::DESCENT, {100, 300, 250, 0}},
+    };
+    for (const Case& c : cases) {
+        GList* l = list(0, 0, 200, 100);
+        makeScroll(l);
+        l->setChildrenRenderOrder(c.order);
+        l->setDefaultItem(kItemUrl);
+        l->setVirtual();
+        l->itemFiller = [](int i, GObject* o) { o->name = "r" + std::to_string(i); };
+        l->setNumItems(100);
+        frames(1);
+        for (float y : c.positions) {
+            l->getScrollPane()->setPosY(y);
+            frames(1);
+            const std::vector<GObject*>& items = l->getChildren();
+            const int count = static_cast<int>(items.size());
+            ASSERT_GT(count, 0);
+            cocos2d::Node* container = items.front()->displayObject()->getParent();
+            ASSERT_NE(container, nullptr);
+            container->sortAllChildren();
+            std::vector<cocos2d::Node*> drawn;
+            for (cocos2d::Node* n : container->getChildren())
+                if (std::any_of(items.begin(), items.end(), [n](GObject* o) { return o->displayObject() == n; }))
+                    drawn.push_back(n);
+            ASSERT_EQ(static_cast<int>(drawn.size()), count) << "at " << y;
+            for (int i = 0; i < count; ++i) {
+                if (i > 0) {
+                    const int before = items[static_cast<size_t>(i - 1)]->displayObject()->getLocalZOrder();
+                    const int z = items[static_cast<size_t>(i)]->displayObject()->getLocalZOrder();
+                    if (c.order == ChildrenRenderOrder::ASCENT)
+                        EXPECT_LT(before, z) << "at " << y << ", item " << items[static_cast<size_t>(i)]->name;
+                    else
+                        EXPECT_GT(before, z) << "at " << y << ", item " << items[static_cast<size_t>(i)]->name;
+                }
+                const size_t drawnAt = c.order == ChildrenRenderOrder::ASCENT ? static_cast<size_t>(i)
+                                                                              : static_cast<size_t>(count - 1 - i);
+                EXPECT_EQ(drawn[drawnAt], items[static_cast<size_t>(i)]->displayObject()) << "at " << y;
+            }
+        }
+        l->removeFromParent();
+    }
+}
