@@ -2,4 +2,4 @@
 # the same visible objects in a bare loop; laying out a 500-item list against
 # computing the same positions bare.
 zr_add_bench(NAME bench_list SOURCES ${CMAKE_SOURCE_DIR}/bench/list_bench.cpp
-  LIBS fairygui fui_pack_lib zr_engine)
+  LIBS fairygui fui_pack_lib zr_engine zr_testing)

@@ -5,7 +5,6 @@
 // 500-item single-column list, against computing the same positions bare.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -21,6 +20,7 @@
 #include "fairygui/GList.h"
 #include "fairygui/ScrollPane.h"
 #include "fairygui/UIPackage.h"
+#include "testing/TempDir.h"
 
 using namespace fairygui;
 
@@ -33,13 +33,12 @@ constexpr int kVisible = static_cast<int>(kViewHeight / kItemHeight);
 constexpr int kLayoutItems = 500;
 
 const std::string& DemoPath() {
+    // Removed with everything in it when the program ends.
+    static const zrtest::TempDir dir{"list-bench"};
     static const std::string path = [] {
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("list-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
         std::string error;
-        fuipack::writeDemo(dir.string(), &error);
-        return (dir / "Demo").string();
+        fuipack::writeDemo(dir.path(), &error);
+        return (std::filesystem::path(dir.path()) / "Demo").string();
     }();
     return path;
 }
