@@ -138,8 +138,7 @@ ZRGameHumanServices::~ZRGameHumanServices() {
 }
 
 void ZRGameHumanServices::MarkAttrDirty(bool hero) {
-    if (g_pProtection == nullptr) return;
-    (hero ? g_pProtection->m_player.m_bHeroAttrDirty : g_pProtection->m_player.m_bAttrDirty) = 1;
+    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(hero);
 }
 
 bool ZRGameHumanServices::IsHeroEnabled() { return ZRHero::IsHeroSystem(); }
