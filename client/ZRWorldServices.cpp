@@ -11,12 +11,18 @@
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRSceneObject.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GProgressBar.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/UIPackage.h"
 #include "gui/UIMainModule.h"
 #include "gui/ZRRainWnd.h"
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRDialog.h"
+#include "ui/ZRMarkup.h"
 #include "logic/ZREquip.h"
+#include "logic/ZRHero.h"
+#include "logic/ZRPlayer.h"
 #include "logic/ZRSkill.h"
 #include "logic/ZRItem.h"
 #include "logic/ItemHost.h"
@@ -38,8 +44,14 @@
 
 namespace {
 
-// MSG_C2MS_NORMAL_QUERYNAME.
-constexpr int32_t kQueryNameId = 1602004;
+// The script progress bar over an actor.
+constexpr const char* kProgressPackage = "游戏主界面-电脑端";
+constexpr const char* kProgressItem = "进度条-0";
+
+void DropProgressBar(fairygui::GProgressBar* bar) {
+    if (bar->getParent() != nullptr) bar->removeFromParent();
+    bar->release();
+}
 
 // The running game scene, or null.
 ZRScene_Game* GameScene() {
@@ -118,15 +130,52 @@ ShowMsgEntry* ZRGameHumanServices::AcquireShowMsgSlot(int32_t id, int32_t type) 
 }
 
 void ZRGameHumanServices::SendQueryName(uint64_t id, int32_t x, int32_t y) {
-    ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
-    if (client == nullptr) return;
-    CMSG_CLIENT_QUERYNAME query;
-    query.m_nX = static_cast<int16_t>(x);
-    query.m_nY = static_cast<int16_t>(y);
-    CBaseMessage message(kQueryNameId);
-    message.SetObjectId(id);
-    query.Write(message);
-    client->SendDataSafe(&message);
+    ::SendQueryName(&id, static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+ZRGameHumanServices::~ZRGameHumanServices() {
+    for (auto& [actor, bar] : m_progressBars) DropProgressBar(bar);
+}
+
+void ZRGameHumanServices::MarkAttrDirty(bool hero) {
+    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(hero);
+}
+
+bool ZRGameHumanServices::IsHeroEnabled() { return ZRHero::IsHeroSystem(); }
+
+int32_t ZRGameHumanServices::GetInternalPowerMax(int32_t index) {
+    if (index < 0 || index >= ZRSkill::kLevelBarCount) return 0;
+    return static_cast<int32_t>(ZRSkill::s_aLevelBar[static_cast<size_t>(index)]);
+}
+
+bool ZRGameHumanServices::IsGlobalHealthNumberOn() { return g_byActorDisplay != 0; }
+
+std::string ZRGameHumanServices::GetInfoWindowPlayerName() {
+    return g_pProtection != nullptr ? g_pProtection->m_player.GetOtherPlayerName() : std::string();
+}
+
+void ZRGameHumanServices::ShowProgressBar(ZRActorObject* actor, bool show, int32_t percent, const std::string& text,
+                                          int32_t x, int32_t y) {
+    if (actor == nullptr) return;
+    auto found = m_progressBars.find(actor);
+    if (!show) {
+        if (found == m_progressBars.end()) return;
+        DropProgressBar(found->second);
+        m_progressBars.erase(found);
+        return;
+    }
+    fairygui::GProgressBar* bar = found != m_progressBars.end() ? found->second : nullptr;
+    if (bar == nullptr) {
+        bar = dynamic_cast<fairygui::GProgressBar*>(fairygui::UIPackage::createObject(kProgressPackage, kProgressItem));
+        if (bar == nullptr) return;
+        bar->retain();
+        m_progressBars[actor] = bar;
+    }
+    bar->setPosition(static_cast<float>(x), static_cast<float>(y));
+    if (fairygui::GObject* label = bar->getChild("text")) label->setText(BuildRichTextFromMarkup(text, false));
+    bar->setValue(percent);
+    if (bar->getParent() == nullptr)
+        if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) root->addChild(bar);
 }
 
 int32_t ZRGameHumanServices::GetRelationColor(const std::string& name) {
@@ -311,7 +360,7 @@ void ZRGameOverheadServices::AddChatMessage(const std::string& text, const cocos
 }
 
 bool ZRGameOverheadServices::IsDamageLogOn() { return false; }    // no damage-log switch yet
-bool ZRGameOverheadServices::IsShowAllHealth() { return false; }  // set by the server configuration, not kept yet
+bool ZRGameOverheadServices::IsShowAllHealth() { return g_byActorDisplay != 0; }
 int32_t ZRGameOverheadServices::GetWornWeaponLook() { return 0; }  // the worn equipment is not kept yet
 
 double ZRGameOverheadServices::GetTotalSceneSeconds() { return 0.0; }  // the scene keeps no running time yet

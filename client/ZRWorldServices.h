@@ -7,6 +7,7 @@
 // the UI blocks, the game connection); where an owner does not exist yet the
 // answer is the neutral one and says so beside it.
 #include <list>
+#include <map>
 #include <memory>
 
 #include "play/ZRHumanLooks.h"
@@ -17,6 +18,9 @@
 #include "world/ZRWorldHost.h"
 
 class ZRCoreServices;
+namespace fairygui {
+class GProgressBar;
+}
 
 // The player actor's services: the worn looks of ZRHumanLooks, and the effect
 // frames (status frames, held magic, the weapon-break flash, event images such
@@ -24,6 +28,9 @@ class ZRCoreServices;
 class ZRGameHumanServices : public ZRHumanLooks {
 public:
     explicit ZRGameHumanServices(ZREffect& effects) : m_effects(effects) {}
+    ~ZRGameHumanServices() override;
+    ZRGameHumanServices(const ZRGameHumanServices&) = delete;
+    ZRGameHumanServices& operator=(const ZRGameHumanServices&) = delete;
     bool GetStageFrame(int32_t effectId, int32_t stage, int32_t levelKey, int32_t offset, int32_t dir,
                        LayerImage& out) override;
     bool GetEventImage(int32_t effectId, int32_t index, LayerImage& out) override;
@@ -32,6 +39,19 @@ public:
     void BumpMapEvent(int32_t type, int32_t cellX, int32_t cellY) override;
     // The name query goes out on the game connection.
     void SendQueryName(uint64_t id, int32_t x, int32_t y) override;
+    // The character service's panels of the player or the hero redraw.
+    void MarkAttrDirty(bool hero) override;
+    // The hero system switch of the server's configuration.
+    bool IsHeroEnabled() override;
+    // The level bar table's entry (0 outside 0-255).
+    int32_t GetInternalPowerMax(int32_t index) override;
+    // The actor display switch of the server's main configuration.
+    bool IsGlobalHealthNumberOn() override;
+    // The name of the viewed player (UTF-8), whose information window shows.
+    std::string GetInfoWindowPlayerName() override;
+    // The main screen's bar "进度条-0", one per actor, on the UI root.
+    void ShowProgressBar(ZRActorObject* actor, bool show, int32_t percent, const std::string& text, int32_t x,
+                         int32_t y) override;
     // Name colours of the friend and marked lists.
     int32_t GetRelationColor(const std::string& name) override;
     // The name is on the assistant window's enemy list.
@@ -47,6 +67,8 @@ public:
 
 private:
     ZREffect& m_effects;
+    // The actors' progress bars, retained while they show.
+    std::map<ZRActorObject*, fairygui::GProgressBar*> m_progressBars;
 };
 
 // Window previews of spell effects play on the effect service.

@@ -14,11 +14,17 @@
 #include "core/ZRText.h"
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
+#include "fairygui/GProgressBar.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/UIPackage.h"
+#include "logic/ZRHero.h"
+#include "logic/ZRPlayer.h"
 #include "logic/ZRSkill.h"
 #include "logic/ZRTitle.h"
 #include "messages/ItemTemplate.h"
 #include "messages/Records.h"
 #include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "world/IHumanServices.h"
@@ -31,6 +37,11 @@
 #include "world/ZRWorldHost.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/TempDir.h"
+#include "tools/fui-pack/DemoBuilders.h"
+#include "tools/fui-pack/FuiPack.h"
+#include "tools/fui-pack/FuiTexts.h"
+#include "ui/ZRMarkup.h"
+#include "ui/ZRUIRoot.h"
 
 namespace {
 
@@ -264,4 +275,147 @@ TEST(ZRWorldServices, TitlesComeFromTheItemTemplatesAndTheTitleTable) {
     store.Rebuild();
     delete g_pProtection;
     g_pProtection = nullptr;
+}
+
+// The player's questions follow their owners: the hero system switch of the
+// hero service, the level bar table, the server's actor display switch, the
+// viewed player's record and the character service's redraw flags.
+TEST(ZRWorldServices, PlayerQuestionsFollowTheirSources) {
+    ZRCoreServices block;
+    IHumanServices& services = GetHumanServices();
+    ASSERT_NE(dynamic_cast<ZRGameHumanServices*>(&services), nullptr);
+    IOverheadServices* overhead = GetOverheadServices();
+    ASSERT_NE(overhead, nullptr);
+    // Without the gameplay container nothing is on and nothing is named.
+    EXPECT_FALSE(services.IsHeroEnabled());
+    EXPECT_EQ(services.GetInfoWindowPlayerName(), "");
+    services.MarkAttrDirty(false);  // no container: nothing to mark, no fault
+
+    g_pProtection = new ZRProtection();
+    ZRSkill::FillLevelBarTable();
+    const uint8_t savedDisplay = g_byActorDisplay;
+    const ViewedPlayerState savedViewed = g_ViewedPlayer;
+    ZRPlayer& player = g_pProtection->m_player;
+    auto flags = [&] { return std::to_string(player.m_bAttrDirty) + std::to_string(player.m_bHeroAttrDirty); };
+    struct Row {
+        const char* what;
+        std::function<void()> set;
+        std::function<std::string()> ask;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"hero system off", [&] { g_pProtection->m_hero.m_bHeroEnabled = false; },
+         [&] { return std::to_string(services.IsHeroEnabled()); }, "0"},
+        {"hero system on", [&] { g_pProtection->m_hero.m_bHeroEnabled = true; },
+         [&] { return std::to_string(services.IsHeroEnabled()); }, "1"},
+        {"internal-power maximum of 1", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(1)); }, "11"},
+        {"internal-power maximum of 40", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(40)); },
+         "1610"},
+        {"internal-power maximum of 255", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(255)); },
+         "65035"},
+        {"internal-power maximum of 0", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(0)); }, "0"},
+        {"below the table", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(-1)); }, "0"},
+        {"above the table", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(256)); }, "0"},
+        {"actor display off: no health numbers for all", [] { g_byActorDisplay = 0; },
+         [&] { return std::to_string(services.IsGlobalHealthNumberOn()) + std::to_string(overhead->IsShowAllHealth()); },
+         "00"},
+        {"actor display on: health numbers for all", [] { g_byActorDisplay = 3; },
+         [&] { return std::to_string(services.IsGlobalHealthNumberOn()) + std::to_string(overhead->IsShowAllHealth()); },
+         "11"},
+        {"viewed player's name, from GB18030", [] { g_ViewedPlayer.m_strName = Utf8ToGbk("张三"); },
+         [&] { return services.GetInfoWindowPlayerName(); }, "张三"},
+        {"no viewed player", [] { g_ViewedPlayer.m_strName.clear(); }, [&] { return services.GetInfoWindowPlayerName(); },
+         ""},
+        {"player's panels marked", [&] { player.m_bAttrDirty = player.m_bHeroAttrDirty = 0; },
+         [&] {
+             services.MarkAttrDirty(false);
+             return flags();
+         },
+         "10"},
+        {"hero's panels marked", [&] { player.m_bAttrDirty = player.m_bHeroAttrDirty = 0; },
+         [&] {
+             services.MarkAttrDirty(true);
+             return flags();
+         },
+         "01"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.set();
+        EXPECT_EQ(row.ask(), row.expected);
+    }
+    g_byActorDisplay = savedDisplay;
+    g_ViewedPlayer = savedViewed;
+    delete g_pProtection;
+    g_pProtection = nullptr;
+}
+
+// The script progress bar over an actor: the main screen's "进度条-0" on the
+// UI root at the given point, its value the percent and its "text" the
+// converted markup; one bar per actor, gone when hidden.
+TEST(ZRWorldServices, ProgressBarsShowOnTheUiRoot) {
+    zrtest::TempDir dir{"zr-world-progress"};
+    fuipack::Package pkg;
+    pkg.id = "zrmain02";
+    pkg.name = "游戏主界面-电脑端";
+    fuipack::Component bar;
+    bar.width = 120;
+    bar.height = 16;
+    fuipack::Child text = fuipack::sizedChild(7, "", "t0", "text", 0, 0, 120, 16);
+    fuipack::TextSetup setup;
+    setup.autoSize = 0;
+    text.extra = fuipack::textBlock(pkg.strings, setup);
+    text.late = fuipack::textLate(pkg.strings, "");
+    bar.children = {fuipack::filledGraph("g0", "bar", 0, 0, 120, 16, {0, 200, 0, 255}), text};
+    bar.extension.u8(0).u8(0);  // percent title, not reversed
+    pkg.items.push_back(fuipack::componentItem(pkg.strings, "cmp1", "进度条-0", 14, bar));
+    const std::vector<uint8_t> bytes = fuipack::writePackage(pkg);
+    dir.write("UI/main.fui", std::string(bytes.begin(), bytes.end()));
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/UI/main"), nullptr);
+    auto* root = new ZRUIRoot();
+    root->setTypeName("GRoot");
+    ASSERT_TRUE(root->attachToScene(nullptr, 1000));
+    {
+        ZRCoreServices block;
+        IHumanServices& services = GetHumanServices();
+        ZRATHuman_Player first;
+        ZRATHuman_Player second;
+        auto barsOnRoot = [&] {
+            std::vector<fairygui::GProgressBar*> bars;
+            for (int i = 0; i < root->numChildren(); ++i)
+                if (auto* b = dynamic_cast<fairygui::GProgressBar*>(root->getChildAt(i))) bars.push_back(b);
+            return bars;
+        };
+        services.ShowProgressBar(&first, true, 40, "采集中40%", 300, 200);
+        std::vector<fairygui::GProgressBar*> shown = barsOnRoot();
+        ASSERT_EQ(shown.size(), 1u);
+        fairygui::GProgressBar* firstBar = shown[0];
+        EXPECT_FLOAT_EQ(firstBar->getX(), 300.0f);
+        EXPECT_FLOAT_EQ(firstBar->getY(), 200.0f);
+        EXPECT_DOUBLE_EQ(firstBar->getValue(), 40.0);
+        EXPECT_EQ(firstBar->getChild("text")->getText(), BuildRichTextFromMarkup("采集中40%", false));
+        // The next frame moves the same bar on.
+        services.ShowProgressBar(&first, true, 75, "采集中75%", 310, 190);
+        shown = barsOnRoot();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], firstBar);
+        EXPECT_FLOAT_EQ(firstBar->getX(), 310.0f);
+        EXPECT_DOUBLE_EQ(firstBar->getValue(), 75.0);
+        EXPECT_EQ(firstBar->getChild("text")->getText(), BuildRichTextFromMarkup("采集中75%", false));
+        // Another actor has a bar of its own.
+        services.ShowProgressBar(&second, true, 10, "10%", 50, 60);
+        EXPECT_EQ(barsOnRoot().size(), 2u);
+        // Hidden: the bar leaves the root; hiding again or a null actor does nothing.
+        services.ShowProgressBar(&first, false, 0, {}, 0, 0);
+        services.ShowProgressBar(&first, false, 0, {}, 0, 0);
+        services.ShowProgressBar(nullptr, true, 5, "5%", 0, 0);
+        shown = barsOnRoot();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0], firstBar);
+        EXPECT_DOUBLE_EQ(shown[0]->getValue(), 10.0);
+    }
+    // The services leave with the block and take their bars with them.
+    EXPECT_EQ(root->numChildren(), 0);
+    root->release();
+    fairygui::UIPackage::removeAllPackages();
 }

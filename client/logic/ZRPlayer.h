@@ -155,6 +155,8 @@ public:
     uint32_t m_dwLastPanelRefresh = 0;
     uint8_t m_bAttrDirty = 0;      // the player's panel shows new values at its next refresh
     uint8_t m_bHeroAttrDirty = 0;  // the same for the hero's panel
+    // The player's (or the hero's) panels show new values at their next refresh.
+    void MarkAttrDirty(bool hero) { (hero ? m_bHeroAttrDirty : m_bAttrDirty) = 1; }
     // The local player's weights, (current, maximum): bag, worn and hand.
     uint16_t m_wBagWeight[2] = {0, 0};
     uint16_t m_wWornWeight[2] = {0, 0};

@@ -50,8 +50,7 @@ std::string CurrencyName(int32_t type) {
 
 // The character panels redraw at their next refresh.
 void MarkAttrDirty(bool hero) {
-    if (g_pProtection == nullptr) return;
-    (hero ? g_pProtection->m_player.m_bHeroAttrDirty : g_pProtection->m_player.m_bAttrDirty) = 1;
+    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(hero);
 }
 
 void RefreshStatsLine() {

@@ -24,6 +24,8 @@
 #include "fairygui/GGraph.h"
 #include "fairygui/GList.h"
 #include "fairygui/GLoader.h"
+#include "fairygui/GProgressBar.h"
+#include "fairygui/GRichTextField.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/UIPackage.h"
 #include "engine/CCFileUtils.h"
@@ -119,6 +121,22 @@ TEST(DemoRoot, EveryPackageAndEveryModuleScriptIsWritten) {
     // Names that would leave the folder are skipped.
     ASSERT_TRUE(demoroot::writeScripts(dir.path(), {"../out", "/abs", "a\\b"}, &error));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Data/Script/out.lua"));
+}
+
+// The game package holds the bar the client shows over an actor for a
+// scripted progress: a progress bar with a rich "text".
+TEST(DemoRoot, TheGamePackageHoldsTheActorProgressBar) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeScenePackages(dir.path(), &error)) << error;
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/GameUI/游戏主界面-电脑端"), nullptr);
+    fairygui::GObject* made = fairygui::UIPackage::createObject("游戏主界面-电脑端", "进度条-0");
+    auto* bar = dynamic_cast<fairygui::GProgressBar*>(made);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(dynamic_cast<fairygui::GRichTextField*>(bar->getChild("text")), nullptr);
+    bar->setValue(30);
+    EXPECT_DOUBLE_EQ(bar->getValue(), 30.0);
+    fairygui::UIPackage::removeAllPackages();
 }
 
 // The scenario's name reaches the demo Lua; "engine" acts at login; names

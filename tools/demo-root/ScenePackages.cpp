@@ -541,6 +541,12 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     w.addClip("加载", 64, 64);
     // The slot of the item carried by the mouse.
     w.addTop(button("物品框手中", "", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
+    // The script progress bar over an actor: its value and a rich "text".
+    Obj actorBar = progress("进度条-0", 0, 0, 120, 16);
+    Obj actorBarText = text("text", "", 0, 0, 120, 16);
+    actorBarText.kind = kRich;
+    actorBar.children.push_back(actorBarText);
+    w.addTop(actorBar);
     addShopWindows(w);
     w.addTop(itemTipWindow());
     // The login notice panel: its text and the OK button with its countdown.
