@@ -18,8 +18,8 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCRenderTexture.h"
-#include "os/SingleInstance.h"
 #include "scene/ZRScene_Game.h"
+#include "testing/ScopedLockDirectory.h"
 #include "testing/SdlInput.h"
 #include "tools/zr-world/WorldShot.h"
 
@@ -155,9 +155,7 @@ bool GameFixture::Start(std::string& error) {
 }
 
 int GameFixture::Run(const std::function<void(GameSession&)>& body) {
-    // The client's single-instance lock lives in this test's folder, so clients
-    // of other tests running at the same time do not count.
-    NamedMutex::SetLockDirectory(m_dir.path() + "/locks/");
+    const zrtest::ScopedLockDirectory locks(m_dir.path() + "/locks/");
     m_clock = std::make_unique<zrtest::ManualClock>();
     const std::string cmd =
         "127.0.0.1 " + std::to_string(m_peer->loginPort()) + " 4 pkg:zr+plat:pc \"" + m_root + "/\"";
@@ -173,7 +171,6 @@ int GameFixture::Run(const std::function<void(GameSession&)>& body) {
         return 0;
     });
     m_clock.reset();
-    NamedMutex::SetLockDirectory("");
     return code;
 }
 

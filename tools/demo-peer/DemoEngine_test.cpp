@@ -23,6 +23,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCTexture2D.h"
 #include "testing/LogCapture.h"
+#include "testing/ScopedLockDirectory.h"
 #include "testing/TempDir.h"
 
 TEST(DemoEngine, LoginSceneSavesItsPicture) {
@@ -43,6 +44,7 @@ TEST(DemoEngine, LoginSceneSavesItsPicture) {
     ASSERT_TRUE(peer.start(&error)) << error;
 
     zrtest::TempDir dir;
+    const zrtest::ScopedLockDirectory locks(dir.path() + "/locks/");
     const std::string root = dir.path() + "/root";
     const std::string writable = ProgramDirectory() + "/Temp";
     const std::string shot = writable + "/demo-shot.png";
@@ -123,6 +125,7 @@ TEST(DemoEngineHandlers, ClockTicksAndF9CapturesTheScreen) {
     ASSERT_TRUE(peer.start(&error)) << error;
 
     zrtest::TempDir dir;
+    const zrtest::ScopedLockDirectory locks(dir.path() + "/locks/");
     const std::string root = dir.path() + "/root";
     const std::string writable = ProgramDirectory() + "/Temp";
     const std::string shot = writable + "/demo-f9.png";

@@ -34,6 +34,7 @@
 #include "ui/ZRBlock.h"
 #include "engine/CCRenderTexture.h"
 #include "testing/SdlInput.h"
+#include "testing/ScopedLockDirectory.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -121,6 +122,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
     ASSERT_TRUE(peer.start(&error)) << error;
 
     zrtest::TempDir dir;
+    const zrtest::ScopedLockDirectory locks(dir.path() + "/locks/");
     const std::string root = dir.path() + "/root";
     ASSERT_TRUE(demoroot::writeDemoRoot(root, demoroot::DemoOptions(peer.httpPort(), ProgramDirectory() + "/Temp"),
                                         &error))

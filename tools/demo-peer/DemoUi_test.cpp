@@ -28,6 +28,7 @@
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
 #include "testing/LogCapture.h"
+#include "testing/ScopedLockDirectory.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -102,6 +103,7 @@ const DemoUiShot& DemoUiLoginShot() {
         return shot;
     }
     zrtest::TempDir dir;
+    const zrtest::ScopedLockDirectory locks(dir.path() + "/locks/");
     const std::string root = dir.path() + "/root";
     demoroot::Options rootOptions = demoroot::DemoOptions(peer.httpPort(), ProgramDirectory() + "/Temp");
     rootOptions.scenario = "ui";
