@@ -116,23 +116,40 @@ void BM_TunnelRelay64MiB(benchmark::State& state)
 }
 BENCHMARK(BM_TunnelRelay64MiB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-void BM_DirectEcho64MiBBaseline(benchmark::State& state)
+// A listening loopback socket on a free port; its address in `sa`.
+int listenLoopback(sockaddr_in& sa)
 {
-    const int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sa = sockaddr_in{};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(lfd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    ::listen(lfd, 4);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::listen(fd, 4);
     socklen_t len = sizeof sa;
-    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&sa), &len);
-    std::atomic<bool> stop{false};
-    std::thread echo([&] {
-        while (!stop.load()) {
-            struct pollfd p {lfd, POLLIN, 0};
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    return fd;
+}
+
+// A plain loopback echo server, one connection at a time, until it goes.
+class LoopbackEcho {
+public:
+    LoopbackEcho() : m_listen(listenLoopback(m_address)), m_thread([this] { serve(); }) {}
+    ~LoopbackEcho()
+    {
+        m_stop.store(true);
+        m_thread.join();
+        ::close(m_listen);
+    }
+    const sockaddr_in& address() const { return m_address; }
+
+private:
+    void serve()
+    {
+        while (!m_stop.load()) {
+            struct pollfd p {m_listen, POLLIN, 0};
             if (::poll(&p, 1, 50) <= 0)
                 continue;
-            const int c = ::accept(lfd, nullptr, nullptr);
+            const int c = ::accept(m_listen, nullptr, nullptr);
             std::vector<uint8_t> buf(65536);
             for (;;) {
                 const ssize_t n = ::recv(c, buf.data(), buf.size(), 0);
@@ -141,17 +158,24 @@ void BM_DirectEcho64MiBBaseline(benchmark::State& state)
             }
             ::close(c);
         }
-    });
+    }
+
+    sockaddr_in m_address{};
+    std::atomic<bool> m_stop{false};
+    int m_listen;
+    std::thread m_thread;
+};
+
+void BM_DirectEcho64MiBBaseline(benchmark::State& state)
+{
+    LoopbackEcho echo;
     for (auto _ : state) {
-        if (!pump(sa.sin_addr.s_addr, sa.sin_port)) {
+        if (!pump(echo.address().sin_addr.s_addr, echo.address().sin_port)) {
             state.SkipWithError("short transfer");
             break;
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
-    stop.store(true);
-    echo.join();
-    ::close(lfd);
 }
 BENCHMARK(BM_DirectEcho64MiBBaseline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
@@ -163,36 +187,11 @@ BENCHMARK(BM_DirectEcho64MiBBaseline)->Unit(benchmark::kMillisecond)->Iterations
 // client and a plain echo server, copying both ways.
 void BM_PlainForwarderEcho64MiBBaseline(benchmark::State& state)
 {
-    auto listenLoopback = [](sockaddr_in& sa) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sa = sockaddr_in{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        ::listen(fd, 4);
-        socklen_t len = sizeof sa;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-        return fd;
-    };
-    sockaddr_in echoAddr{}, relayAddr{};
-    const int echoListen = listenLoopback(echoAddr);
+    LoopbackEcho echo;
+    const sockaddr_in echoAddr = echo.address();
+    sockaddr_in relayAddr{};
     const int relayListen = listenLoopback(relayAddr);
     std::atomic<bool> stop{false};
-    std::thread echo([&] {
-        while (!stop.load()) {
-            struct pollfd p {echoListen, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const int c = ::accept(echoListen, nullptr, nullptr);
-            std::vector<uint8_t> buf(65536);
-            for (;;) {
-                const ssize_t n = ::recv(c, buf.data(), buf.size(), 0);
-                if (n <= 0 || ::send(c, buf.data(), static_cast<size_t>(n), MSG_NOSIGNAL) != n)
-                    break;
-            }
-            ::close(c);
-        }
-    });
     std::thread forwarder([&] {
         while (!stop.load()) {
             struct pollfd p {relayListen, POLLIN, 0};
@@ -233,9 +232,7 @@ void BM_PlainForwarderEcho64MiBBaseline(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
     stop.store(true);
     forwarder.join();
-    echo.join();
     ::close(relayListen);
-    ::close(echoListen);
 }
 BENCHMARK(BM_PlainForwarderEcho64MiBBaseline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
