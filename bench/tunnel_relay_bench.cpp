@@ -188,7 +188,7 @@ BENCHMARK(BM_DirectEcho64MiBBaseline)->Unit(benchmark::kMillisecond)->Iterations
 void BM_PlainForwarderEcho64MiBBaseline(benchmark::State& state)
 {
     LoopbackEcho echo;
-    const sockaddr_in echoAddr = echo.address();
+    sockaddr_in echoAddr = echo.address();
     sockaddr_in relayAddr{};
     const int relayListen = listenLoopback(relayAddr);
     std::atomic<bool> stop{false};
