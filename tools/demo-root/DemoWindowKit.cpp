@@ -108,15 +108,7 @@ private:
                 break;
             case KitObject::Button: {
                 c = fuipack::sizedChild(12, buttonItem(o.w, o.h), id, o.name, o.x, o.y, o.w, o.h);
-                Strings& s = m_p.strings;
-                Bytes b;
-                b.u8(12).u16(s.ref(o.title)).u16(Strings::NONE);
-                b.u16(Strings::NONE).u16(Strings::NONE);
-                b.u8(0).i32(0);
-                b.u16(0xFFFF).u16(Strings::NONE);
-                b.u16(Strings::NONE).u8(0);
-                b.u8(0);
-                c.late = b;
+                c.late = fuipack::buttonLate(m_p.strings, o.title);
                 break;
             }
             case KitObject::List: {

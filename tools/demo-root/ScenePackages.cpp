@@ -252,14 +252,7 @@ private:
             }
             case kButton: {
                 c.src = makeItem(o, o.name);
-                Bytes b;
-                b.u8(12).u16(s.ref(o.text)).u16(Strings::NONE);
-                b.u16(Strings::NONE).u16(Strings::NONE);
-                b.u8(0).i32(0);
-                b.u16(0xFFFF).u16(Strings::NONE);
-                b.u16(Strings::NONE).u8(0);
-                b.u8(0);
-                c.late = b;
+                c.late = fuipack::buttonLate(s, o.text);
                 break;
             }
             case kProgress:

@@ -72,6 +72,11 @@ Child buttonChild(Strings& s, const std::string& src, const std::string& id, con
                   const std::string& title, int x, int y, int w, int h, const std::string& function) {
     Child entry = sizedChild(12, src, id, name, x, y, w, h);
     entry.functionName = function;
+    entry.late = buttonLate(s, title);
+    return entry;
+}
+
+Bytes buttonLate(Strings& s, const std::string& title) {
     Bytes b;
     b.u8(12).u16(s.ref(title)).u16(Strings::NONE);
     b.u16(Strings::NONE).u16(Strings::NONE);
@@ -79,8 +84,7 @@ Child buttonChild(Strings& s, const std::string& src, const std::string& id, con
     b.u16(0xFFFF).u16(Strings::NONE);
     b.u16(Strings::NONE).u8(0);
     b.u8(0);
-    entry.late = b;
-    return entry;
+    return b;
 }
 
 }  // namespace fuipack

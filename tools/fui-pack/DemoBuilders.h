@@ -29,6 +29,8 @@ Item buttonItem(Strings& s, const std::string& id, const std::string& name, int 
 
 // An entry of the button item `src` at (x, y), titled, given to a script
 // module (`function` empty: none).
+// The button block of a placed button: its title, nothing else set.
+Bytes buttonLate(Strings& s, const std::string& title);
 Child buttonChild(Strings& s, const std::string& src, const std::string& id, const std::string& name,
                   const std::string& title, int x, int y, int w, int h, const std::string& function);
 

@@ -83,17 +83,6 @@ Child titleText(Strings& s, const std::string& name, const std::string& value, i
     return c;
 }
 
-Bytes buttonLate(Strings& s, const std::string& title) {
-    Bytes b;
-    b.u8(12).u16(s.ref(title)).u16(Strings::NONE);
-    b.u16(Strings::NONE).u16(Strings::NONE);
-    b.u8(0).i32(0);
-    b.u16(0xFFFF).u16(Strings::NONE);
-    b.u16(Strings::NONE).u8(0);
-    b.u8(0);
-    return b;
-}
-
 Component buttonComponent(Strings& s, int w, int h, bool check, Rgba fill) {
     Component c;
     c.width = w;
