@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "AppDelegate.h"
-#include "DemoRoot.h"
 #include "ZREntry.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
@@ -19,7 +18,6 @@
 #include "engine/CCGLView.h"
 #include "engine/CCRenderTexture.h"
 #include "scene/ZRScene_Game.h"
-#include "testing/ScopedLockDirectory.h"
 #include "testing/SdlInput.h"
 #include "tools/zr-world/WorldShot.h"
 
@@ -130,36 +128,25 @@ demopeer::Options GameFixture::DefaultPeerOptions() {
 
 GameFixture::GameFixture() : GameFixture(Options{}) {}
 
-GameFixture::GameFixture(Options options) : m_options(std::move(options)) {}
+GameFixture::GameFixture(Options options) : m_options(std::move(options)), m_setup(SetupOf(m_options)) {}
 
-GameFixture::~GameFixture() {
-    if (m_peer) m_peer->stop();
+GameFixture::~GameFixture() = default;
+
+demopeer::DemoClientSetup::Setup GameFixture::SetupOf(const Options& options) {
+    demopeer::DemoClientSetup::Setup setup;
+    setup.peer = options.peer;
+    setup.printPeerLines = options.printPeerLines;
+    setup.scenario = options.rootScenario;
+    return setup;
 }
 
 bool GameFixture::Start(std::string& error) {
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (std::getenv("SDL_AUDIODRIVER") == nullptr) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const bool print = m_options.printPeerLines;
-    m_peer = std::make_unique<demopeer::DemoPeer>(m_options.peer, [this, print](const std::string& line) {
-        if (!print) return;
-        std::lock_guard<std::mutex> lock(m_printMutex);
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    });
-    if (!m_peer->start(&error)) return false;
-    m_root = m_dir.path() + "/root";
-    demoroot::Options rootOptions = demoroot::DemoOptions(m_peer->httpPort(), ProgramDirectory() + "/Temp");
-    rootOptions.scenario = m_options.rootScenario;
-    if (!demoroot::writeDemoRoot(m_root, rootOptions, &error)) return false;
-    return worldshot::WriteDemoWorld(m_root, error);
+    return m_setup.Start(&error) && worldshot::WriteDemoWorld(m_setup.Root(), error);
 }
 
 int GameFixture::Run(const std::function<void(GameSession&)>& body) {
-    const zrtest::ScopedLockDirectory locks(m_dir.path() + "/locks/");
     m_clock = std::make_unique<zrtest::ManualClock>();
-    const std::string cmd =
-        "127.0.0.1 " + std::to_string(m_peer->loginPort()) + " 4 pkg:zr+plat:pc \"" + m_root + "/\"";
-    const int code = ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
+    const int code = ZRProgramEntry(Utf8ToWide(m_setup.CommandLine()), [&](AppDelegate& app) {
         app.initGLContextAttrs();
         if (!app.applicationDidFinishLaunching()) return 1;
         cocos2d::Director* director = cocos2d::Director::getInstance();
@@ -175,13 +162,13 @@ int GameFixture::Run(const std::function<void(GameSession&)>& body) {
 }
 
 bool GameFixture::PeerSaw(const std::string& text) const {
-    for (const std::string& line : m_peer->lines())
+    for (const std::string& line : m_setup.Peer().lines())
         if (line.find(text) != std::string::npos) return true;
     return false;
 }
 
 bool GameFixture::PeerSawInOrder(const std::vector<std::string>& texts) const {
-    const std::vector<std::string> lines = m_peer->lines();
+    const std::vector<std::string> lines = m_setup.Peer().lines();
     size_t at = 0;
     for (const std::string& text : texts) {
         while (at < lines.size() && lines[at].find(text) == std::string::npos) ++at;
@@ -193,7 +180,7 @@ bool GameFixture::PeerSawInOrder(const std::vector<std::string>& texts) const {
 
 size_t GameFixture::PeerLineCount(const std::string& text) const {
     size_t n = 0;
-    for (const std::string& line : m_peer->lines())
+    for (const std::string& line : m_setup.Peer().lines())
         if (line.find(text) != std::string::npos) ++n;
     return n;
 }

@@ -20,14 +20,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "DemoClientSetup.h"
 #include "DemoPeer.h"
 #include "testing/ManualClock.h"
 #include "testing/OffscreenGL.h"
-#include "testing/TempDir.h"
 
 class UIInputBoxWnd;
 class ZRSceneObject;
@@ -97,23 +96,22 @@ public:
     // has launched, then the client quits. Returns the program's exit code.
     int Run(const std::function<void(GameSession&)>& body);
 
-    demopeer::DemoPeer& Peer() { return *m_peer; }
+    demopeer::DemoPeer& Peer() { return m_setup.Peer(); }
     // Some peer line holds `text`; the peer's lines hold these texts in this order.
     bool PeerSaw(const std::string& text) const;
     bool PeerSawInOrder(const std::vector<std::string>& texts) const;
     // How many of the peer's lines hold the text.
     size_t PeerLineCount(const std::string& text) const;
-    const std::string& Root() const { return m_root; }
+    const std::string& Root() const { return m_setup.Root(); }
     zrtest::ManualClock& Clock() { return *m_clock; }
     const Options& GetOptions() const { return m_options; }
 
 private:
+    static demopeer::DemoClientSetup::Setup SetupOf(const Options& options);
+
     Options m_options;
-    zrtest::TempDir m_dir;
-    std::string m_root;
     std::unique_ptr<zrtest::ManualClock> m_clock;
-    std::mutex m_printMutex;
-    std::unique_ptr<demopeer::DemoPeer> m_peer;  // last: stops before what it prints to
+    demopeer::DemoClientSetup m_setup;  // last: its peer stops before the rest goes
 };
 
 }  // namespace zrgametest

@@ -8,13 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 #include "AppDelegate.h"
 #include "DemoLogin.h"
-#include "DemoPeer.h"
-#include "DemoRoot.h"
+#include "DemoClientSetup.h"
 #include "ZREntry.h"
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
@@ -23,41 +21,21 @@
 #include "engine/CCDirector.h"
 #include "engine/CCTexture2D.h"
 #include "testing/LogCapture.h"
-#include "testing/ScopedLockDirectory.h"
-#include "testing/TempDir.h"
 
 TEST(DemoEngine, LoginSceneSavesItsPicture) {
     if (std::getenv("ZR_DEMO_ENGINE") == nullptr) GTEST_SKIP() << "run by the ctest entry DemoEngine";
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (std::getenv("SDL_AUDIODRIVER") == nullptr) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    std::mutex printMutex;
-    demopeer::Options options;
-    options.deadlineS = 120;
-    options.maxConnections = 8;
-    demopeer::DemoPeer peer(options, [&](const std::string& line) {
-        std::lock_guard<std::mutex> lock(printMutex);
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    });
-    std::string error;
-    ASSERT_TRUE(peer.start(&error)) << error;
-
-    zrtest::TempDir dir;
-    const zrtest::ScopedLockDirectory locks(dir.path() + "/locks/");
-    const std::string root = dir.path() + "/root";
-    const std::string writable = ProgramDirectory() + "/Temp";
-    const std::string shot = writable + "/demo-shot.png";
+    demopeer::DemoClientSetup::Setup options;
+    options.scenario = "engine";
+    demopeer::DemoClientSetup setup(options);
+    const std::string shot = demopeer::DemoClientSetup::Writable() + "/demo-shot.png";
     std::remove(shot.c_str());
-    demoroot::Options rootOptions = demoroot::DemoOptions(peer.httpPort(), writable);
-    rootOptions.scenario = "engine";
-    ASSERT_TRUE(demoroot::writeDemoRoot(root, rootOptions, &error)) << error;
+    std::string error;
+    ASSERT_TRUE(setup.Start(&error)) << error;
 
     zrtest::LogCapture log;
     int frames = 0, loginFrames = 0;
     cocos2d::Size win;
-    const std::string cmd = "127.0.0.1 " + std::to_string(peer.loginPort()) + " 4 pkg:zr+plat:pc \"" + root + "/\"";
-    (void)ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
+    (void)ZRProgramEntry(Utf8ToWide(setup.CommandLine()), [&](AppDelegate& app) {
         app.setFrameHook([&] {
             AppDelegate::WindowDragHook();
             cocos2d::Director* director = cocos2d::Director::getInstance();
@@ -73,7 +51,7 @@ TEST(DemoEngine, LoginSceneSavesItsPicture) {
         });
         return app.run();
     });
-    peer.stop();
+    setup.Peer().stop();
 
     ASSERT_GT(loginFrames, 0) << "the login scene was never reached";
     const std::string size =
@@ -109,36 +87,18 @@ TEST(DemoEngine, LoginSceneSavesItsPicture) {
 // as demo-f9.png of the window's size. Run by the ctest entry DemoEngineHandlers.
 TEST(DemoEngineHandlers, ClockTicksAndF9CapturesTheScreen) {
     if (std::getenv("ZR_DEMO_ENGINE") == nullptr) GTEST_SKIP() << "run by the ctest entry DemoEngineHandlers";
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (std::getenv("SDL_AUDIODRIVER") == nullptr) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    std::mutex printMutex;
-    demopeer::Options options;
-    options.deadlineS = 120;
-    options.maxConnections = 8;
-    demopeer::DemoPeer peer(options, [&](const std::string& line) {
-        std::lock_guard<std::mutex> lock(printMutex);
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    });
-    std::string error;
-    ASSERT_TRUE(peer.start(&error)) << error;
-
-    zrtest::TempDir dir;
-    const zrtest::ScopedLockDirectory locks(dir.path() + "/locks/");
-    const std::string root = dir.path() + "/root";
-    const std::string writable = ProgramDirectory() + "/Temp";
-    const std::string shot = writable + "/demo-f9.png";
+    demopeer::DemoClientSetup::Setup options;
+    options.scenario = "engine";
+    demopeer::DemoClientSetup setup(options);
+    const std::string shot = demopeer::DemoClientSetup::Writable() + "/demo-f9.png";
     std::remove(shot.c_str());
-    demoroot::Options rootOptions = demoroot::DemoOptions(peer.httpPort(), writable);
-    rootOptions.scenario = "engine";
-    ASSERT_TRUE(demoroot::writeDemoRoot(root, rootOptions, &error)) << error;
+    std::string error;
+    ASSERT_TRUE(setup.Start(&error)) << error;
 
     zrtest::LogCapture log;
     int frames = 0, pressedAt = 0;
     cocos2d::Size win;
-    const std::string cmd = "127.0.0.1 " + std::to_string(peer.loginPort()) + " 4 pkg:zr+plat:pc \"" + root + "/\"";
-    (void)ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
+    (void)ZRProgramEntry(Utf8ToWide(setup.CommandLine()), [&](AppDelegate& app) {
         app.setFrameHook([&] {
             AppDelegate::WindowDragHook();
             cocos2d::Director* director = cocos2d::Director::getInstance();
@@ -165,7 +125,7 @@ TEST(DemoEngineHandlers, ClockTicksAndF9CapturesTheScreen) {
         });
         return app.run();
     });
-    peer.stop();
+    setup.Peer().stop();
 
     ASSERT_GT(pressedAt, 0) << "the engine demo's handlers were never installed";
     EXPECT_TRUE(log.contains("【LUA-print】engine demo: clock 1"));

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@
 #include "DemoAccount.h"
 #include "DemoLogin.h"
 #include "DemoNotice.h"
-#include "DemoPeer.h"
+#include "DemoClientSetup.h"
 #include "DemoRoot.h"
 #include "ZREntry.h"
 #include "core/UIMessageBoxWnd.h"
@@ -34,8 +33,6 @@
 #include "ui/ZRBlock.h"
 #include "engine/CCRenderTexture.h"
 #include "testing/SdlInput.h"
-#include "testing/ScopedLockDirectory.h"
-#include "testing/TempDir.h"
 
 namespace {
 
@@ -105,37 +102,18 @@ void PressEnter() {
 }  // namespace
 
 TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (std::getenv("SDL_AUDIODRIVER") == nullptr) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    std::mutex printMutex;
-    demopeer::Options options;
-    options.deadlineS = 120;
-    options.maxConnections = 8;
-    demopeer::DemoPeer peer(options, [&](const std::string& line) {
-        // ctest -V shows the exchange as the peer program prints it.
-        std::lock_guard<std::mutex> lock(printMutex);
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    });
+    demopeer::DemoClientSetup setup;
     std::string error;
-    ASSERT_TRUE(peer.start(&error)) << error;
-
-    zrtest::TempDir dir;
-    const zrtest::ScopedLockDirectory locks(dir.path() + "/locks/");
-    const std::string root = dir.path() + "/root";
-    ASSERT_TRUE(demoroot::writeDemoRoot(root, demoroot::DemoOptions(peer.httpPort(), ProgramDirectory() + "/Temp"),
-                                        &error))
-        << error;
+    ASSERT_TRUE(setup.Start(&error)) << error;
+    demopeer::DemoPeer& peer = setup.Peer();
 
     Flow flow;
-    const std::string cmd = "127.0.0.1 " + std::to_string(peer.loginPort()) + " 4 pkg:zr+plat:pc \"" + root + "/\"";
     auto linesWith = [&](const std::string& text) {
         const auto lines = peer.lines();
         return std::count_if(lines.begin(), lines.end(),
                              [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
-    const int code = ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
+    const int code = ZRProgramEntry(Utf8ToWide(setup.CommandLine()), [&](AppDelegate& app) {
         app.setFrameHook([&] {
             AppDelegate::WindowDragHook();
             ++flow.frames;

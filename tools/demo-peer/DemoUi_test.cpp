@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
-#include "DemoPeer.h"
+#include "DemoClientSetup.h"
 #include "DemoRoot.h"
 #include "DemoUi.h"
 #include "ZREntry.h"
@@ -28,8 +28,6 @@
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
 #include "testing/LogCapture.h"
-#include "testing/ScopedLockDirectory.h"
-#include "testing/TempDir.h"
 
 namespace {
 
@@ -91,30 +89,19 @@ const DemoUiShot& DemoUiLoginShot() {
     static bool ran = false;
     if (ran) return shot;
     ran = true;
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (std::getenv("SDL_AUDIODRIVER") == nullptr) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    demopeer::Options options;
-    options.deadlineS = 60;
-    options.maxConnections = 4;
-    demopeer::DemoPeer peer(options, [](const std::string&) {});
+    demopeer::DemoClientSetup::Setup options;
+    options.peer = demopeer::PeerOptions(60, 4);
+    options.printPeerLines = false;
+    options.scenario = "ui";
+    demopeer::DemoClientSetup setup(options);
     std::string error;
-    if (!peer.start(&error)) {
-        ADD_FAILURE() << error;
-        return shot;
-    }
-    zrtest::TempDir dir;
-    const zrtest::ScopedLockDirectory locks(dir.path() + "/locks/");
-    const std::string root = dir.path() + "/root";
-    demoroot::Options rootOptions = demoroot::DemoOptions(peer.httpPort(), ProgramDirectory() + "/Temp");
-    rootOptions.scenario = "ui";
-    if (!demoroot::writeDemoRoot(root, rootOptions, &error)) {
+    if (!setup.Start(&error)) {
         ADD_FAILURE() << error;
         return shot;
     }
     zrtest::LogCapture log;
     int frames = 0, loginFrames = 0;
-    const std::string cmd = "127.0.0.1 " + std::to_string(peer.loginPort()) + " 4 pkg:zr+plat:pc \"" + root + "/\"";
-    shot.code = ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
+    shot.code = ZRProgramEntry(Utf8ToWide(setup.CommandLine()), [&](AppDelegate& app) {
         app.setFrameHook([&] {
             AppDelegate::WindowDragHook();
             cocos2d::Director* director = cocos2d::Director::getInstance();
@@ -156,7 +143,7 @@ const DemoUiShot& DemoUiLoginShot() {
         });
         return app.run();
     });
-    peer.stop();
+    setup.Peer().stop();
     const std::string printed = std::string("【LUA-print】") + demoroot::kDemoUiCaptionPrefix;
     shot.captionLines = log.count(printed);
     if (const int at = log.find(printed); at >= 0) shot.captionLine = log.lines()[static_cast<size_t>(at)];
