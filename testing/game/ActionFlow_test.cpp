@@ -85,10 +85,7 @@ TEST(ActionFlow, RunLoginWalkMapCommandAndChatAgainstTheDemoPeer) {
 // (the scene's rules) and sends it through the action service.
 TEST(ActionFlow, ThePickUpHotKeyPathReachesThePeer) {
     GameFixture game;
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         // The bag layout decides whether the bag is full; the demo's own ground
         // items are not this test's.
         ASSERT_TRUE(s.StepUntil([] {

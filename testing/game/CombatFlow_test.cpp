@@ -38,10 +38,7 @@ struct CarriedKey : BoxHost {
 
 TEST(CombatFlow, AttackSpellEatAndBoxAgainstTheDemoPeer) {
     GameFixture game;
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle(); }));
         ZRProtocol* protocol = g_pEngine->getProtocol();
         ASSERT_NE(protocol, nullptr);

@@ -68,10 +68,7 @@ TEST(GameEnterFlow, TheMapAroundThePlayerThenTheSecondMap) {
     GameFixture::Options options;
     options.peer.mapChangeMs = 4000;
     GameFixture game(options);
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
         // The game tables came from the root (no resource server in the demo), all of them.
         ZRGameEntryHost* tables = ZRGameEntryHost::Installed();

@@ -1,5 +1,7 @@
 #include "testing/game/GameFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -159,6 +161,21 @@ int GameFixture::Run(const std::function<void(GameSession&)>& body) {
     });
     m_clock.reset();
     return code;
+}
+
+int GameFixture::PlayInGame(const std::function<void(GameSession&)>& body) {
+    std::string error;
+    if (!Start(error)) {
+        ADD_FAILURE() << error;
+        return -1;
+    }
+    return Run([&](GameSession& s) {
+        if (!s.EnterGame()) {
+            ADD_FAILURE() << "the game scene was not reached: " << ::testing::PrintToString(s.ScenesSeen());
+            return;
+        }
+        body(s);
+    });
 }
 
 bool GameFixture::PeerSaw(const std::string& text) const {

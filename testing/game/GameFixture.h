@@ -95,6 +95,10 @@ public:
     // Runs the client on the root against the peer; `body` runs once the client
     // has launched, then the client quits. Returns the program's exit code.
     int Run(const std::function<void(GameSession&)>& body);
+    // Start, then Run with `body` once the client is in the game scene
+    // (GameSession::EnterGame); a step that fails fails the running test.
+    // Returns the program's exit code (-1 when the peer or root did not start).
+    int PlayInGame(const std::function<void(GameSession&)>& body);
 
     demopeer::DemoPeer& Peer() { return m_setup.Peer(); }
     // Some peer line holds `text`; the peer's lines hold these texts in this order.

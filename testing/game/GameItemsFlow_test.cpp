@@ -38,10 +38,7 @@ TEST(GameItemsFlow, PickUpTheItemOnThePlayersCellAgainstTheDemoPeer) {
     GameFixture::Options options;
     options.peer.mapChangeMs = 0;
     GameFixture game(options);
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] {
             return g_pLocalPlayer != nullptr && g_pProtection != nullptr &&
                    g_pProtection->m_item.FindGroundItem(5003) != nullptr;

@@ -25,10 +25,7 @@ TEST(GamePlayFlow, MonstersNamesMessagesHitsAndDeathInOrder) {
     options.peer.mapChangeMs = 0;
     options.peer.kickAfterMs = 10000;  // after the play, which starts two seconds after the containers
     GameFixture game(options);
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1702032"); }));
         s.Step(30);
         ZRScene_Game* scene = s.GameScene();
@@ -68,10 +65,7 @@ TEST(GamePlayFlow, NoticeMidScreenAndTheMarqueeBandAcrossItsRow) {
     GameFixture::Options options;
     options.peer.mapChangeMs = 0;
     GameFixture game(options);
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
         ZRScene_Game* scene = s.GameScene();
         ASSERT_NE(scene, nullptr);

@@ -117,10 +117,7 @@ GameFixture::Options PixOptions() {
 // pointer; a floating number rises over the struck monster.
 TEST(GameScenePixels, NoticeFadesHintAtThePointerNumberOverTheMonster) {
     GameFixture game(PixOptions());
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
         ZRScene_Game* scene = s.GameScene();
         ASSERT_NE(scene, nullptr);
@@ -198,10 +195,7 @@ TEST(GameScenePixels, NoticeFadesHintAtThePointerNumberOverTheMonster) {
 // flies through the air from the caster towards its cell.
 TEST(GameScenePixels, CentreMessageOnTwoLinesAndTheHeroSpellInFlight) {
     GameFixture game(PixOptions());
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
         ZRScene_Game* scene = s.GameScene();
         ASSERT_NE(scene, nullptr);
@@ -261,10 +255,7 @@ TEST(GameScenePixels, CentreMessageOnTwoLinesAndTheHeroSpellInFlight) {
 // process: the fonts' atlases go with the director that drew them).
 TEST(GameScenePixels, GroundLabelAtItsCellUntilTheItemGoes) {
     GameFixture game(PixOptions());
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pProtection != nullptr; }));
         ZRScene_Game* scene = s.GameScene();
         ASSERT_NE(scene, nullptr);
@@ -317,10 +308,7 @@ TEST(GameScenePixels, GroundLabelAtItsCellUntilTheItemGoes) {
 // the answer both door cells draw their open image.
 TEST(GameScenePixels, DoorCellsDrawShutThenOpenAfterTheDoorAnswer) {
     GameFixture game(PixOptions());
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle(); }));
         ZRScene_Game* scene = s.GameScene();
         ASSERT_NE(scene, nullptr);
@@ -376,10 +364,7 @@ TEST(GameScenePixels, NoticePanelCountdownAndTheFireWallAtItsCell) {
     GameFixture::Options options = PixOptions();
     options.peer.socialPlay = true;
     GameFixture game(options);
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ZRScene_Game* scene = nullptr;
         ASSERT_TRUE(s.StepUntil([&] {
             scene = s.GameScene();

@@ -26,10 +26,7 @@ TEST(GameSocialFlow, NoticeTeamWarFireWallHeldMapChangeAndPushedConfig) {
     options.peer.mapChangeMs = 7000;
     options.peer.pushConfigMs = 8000;
     GameFixture game(options);
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703083"); }));
         ZRScene_Game* scene = s.GameScene();
         ASSERT_NE(scene, nullptr);

@@ -41,10 +41,7 @@ TEST(HuntFlow, StartAttackAndPotionAgainstTheDemoPeer) {
     GameFixture::Options options;
     options.peer.mapChangeMs = 0;
     GameFixture game(options);
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         // The monsters and the player's numbers stand first.
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703042"); }));
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle(); }));

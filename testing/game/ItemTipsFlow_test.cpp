@@ -49,10 +49,7 @@ TEST(ItemTipsFlow, PointerOnTheSwordsBagCellShowsItsTip) {
     GameFixture::Options options;
     options.peer.mapChangeMs = 0;
     GameFixture game(options);
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pProtection != nullptr && g_pProtection->m_bag.FindItemById(1003); }));
         ZRBag& bag = g_pProtection->m_bag;
         ASSERT_TRUE(s.StepUntil([&] { return OpenDemoWindow("背包") != nullptr; }));

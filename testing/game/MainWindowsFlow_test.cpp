@@ -19,10 +19,7 @@ using zrgametest::GameSession;
 
 TEST(MainWindowsFlow, TheServersButtonAndBuffOnTheMainScreen) {
     GameFixture game;
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && UIMainModule::GetInstance() != nullptr; }));
         s.Step(10);
         UIMainModule* main = UIMainModule::GetInstance();

@@ -31,10 +31,7 @@ TEST(QuestFlow, NpcFlagFollowsTheAcceptAndBonusPointsReachThePeer) {
     GameFixture::Options options;
     options.peer.mapChangeMs = 0;
     GameFixture game(options);
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703182 points=5"); }));
         ZRScene_Game* scene = s.GameScene();
         ASSERT_NE(scene, nullptr);

@@ -31,10 +31,7 @@ TEST(ScriptDialogFlow, NpcPageBoxLinkSellWindowAndClose) {
     GameFixture::Options options;
     options.peer.mapChangeMs = 0;
     GameFixture game(options);
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    const int code = game.Run([&](GameSession& s) {
-        ASSERT_TRUE(s.EnterGame());
+    const int code = game.PlayInGame([&](GameSession& s) {
         ZRScene_Game* scene = s.GameScene();
         ASSERT_NE(scene, nullptr);
         ASSERT_TRUE(s.StepUntil([&] {
