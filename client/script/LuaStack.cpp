@@ -234,17 +234,11 @@ int LuaStack::callGlobalFunction(const char* functionName) {
 
 void LuaStack::clearStack() { lua_settop(_state, 0); }
 
-void LuaStack::pushInteger(int v) { lua_pushinteger(_state, v); }
-void LuaStack::pushFloat(float v) { lua_pushnumber(_state, static_cast<double>(v)); }
-void LuaStack::pushLong(long v) { lua_pushnumber(_state, static_cast<double>(v)); }
-void LuaStack::pushDouble(double v) { lua_pushnumber(_state, v); }
-void LuaStack::pushBool(bool v) { lua_pushboolean(_state, v ? 1 : 0); }
 void LuaStack::pushBytes(const char* bytes, size_t length) {
     if (bytes == nullptr) length = 0;
     lua_pushlstring(_state, bytes ? bytes : "", length);
 }
 void LuaStack::pushText(const char* text) { lua_pushstring(_state, text ? text : ""); }
-void LuaStack::pushNil() { lua_pushnil(_state); }
 
 void LuaStack::pushObject(Ref* object, const char* typeName) { PushObjectOrNil(_state, typeName, object); }
 
@@ -319,49 +313,57 @@ bool LuaStack::pushHandlerFunction(int handler) {
     return true;
 }
 
-int LuaStack::installTraceback(int funcIndex) {
+int LuaStack::installTraceback(int numArgs) {
     if (_tracebackKey != LUA_NOREF) {
         lua_rawgeti(_state, LUA_REGISTRYINDEX, _tracebackKey);
         lua_gettable(_state, LUA_GLOBALSINDEX);  // as lua_getglobal does, metamethods included
     } else {
         lua_getglobal(_state, "__G__TRACKBACK__");
     }
-    if (!lua_isfunction(_state, -1)) {
-        lua_pop(_state, 1);
+    if (lua_type(_state, -1) != LUA_TFUNCTION) {
+        lua_settop(_state, -2);
         return 0;
     }
-    lua_insert(_state, funcIndex);
-    return funcIndex;
+    // Below the function: relative to the top the call will see.
+    const int handlerIndex = -(numArgs + 2);
+    lua_insert(_state, handlerIndex);
+    return handlerIndex;
 }
 
 int LuaStack::callFunction(int numArgs) {
+    lua_State* const L = _state;
     const int functionIndex = -(numArgs + 1);
-    if (!lua_isfunction(_state, functionIndex)) {
+    if (lua_type(L, functionIndex) != LUA_TFUNCTION) {
         log("value at stack [%d] is not function", functionIndex);
-        lua_pop(_state, numArgs + 1);
+        lua_pop(L, numArgs + 1);
         return 1;
     }
-    const int absFunction = lua_gettop(_state) - numArgs;
-    const int traceback = installTraceback(absFunction);
+    const int traceback = installTraceback(numArgs);
 
     ++_callFromLua;
-    const int error = lua_pcall(_state, numArgs, 1, traceback);
+    const int error = lua_pcall(L, numArgs, 1, traceback);
     --_callFromLua;
     _lastResultTrue = false;
     if (error != 0) {
         if (traceback == 0) {
-            log("[LUA ERROR] %s", errorText(_state, -1));
-            lua_pop(_state, 1);
+            log("[LUA ERROR] %s", errorText(L, -1));
+            lua_pop(L, 1);
         } else {
-            lua_pop(_state, 2);
+            lua_pop(L, 2);
         }
         return error;
     }
+    // One type read decides both answers: only a boolean needs its value.
     int ret = 0;
-    if (lua_isboolean(_state, -1)) ret = lua_toboolean(_state, -1) ? 0 : 1;
-    _lastResultTrue = lua_toboolean(_state, -1) != 0;
+    const int type = lua_type(L, -1);
+    if (type == LUA_TBOOLEAN) {
+        _lastResultTrue = lua_toboolean(L, -1) != 0;
+        ret = _lastResultTrue ? 0 : 1;
+    } else {
+        _lastResultTrue = type != LUA_TNIL;
+    }
     // The result and the traceback function in one step.
-    lua_pop(_state, traceback != 0 ? 2 : 1);
+    lua_settop(L, traceback != 0 ? -3 : -2);
     return ret;
 }
 
@@ -385,8 +387,7 @@ int LuaStack::callWithResults(int handler, int numArgs, int numResults,
         lua_pop(_state, numArgs + 1);
         return 0;
     }
-    const int absFunction = lua_gettop(_state) - numArgs;
-    const int traceback = installTraceback(absFunction);
+    const int traceback = installTraceback(numArgs);
     ++_callFromLua;
     const int error = lua_pcall(_state, numArgs, numResults, traceback);
     --_callFromLua;
@@ -419,8 +420,7 @@ int LuaStack::callHandlerForArray(int handler, int numArgs, int numResults, __Ar
         log("value at stack [%d] is not function", functionIndex);
         return 0;
     }
-    const int absFunction = lua_gettop(_state) - numArgs;
-    const int traceback = installTraceback(absFunction);
+    const int traceback = installTraceback(numArgs);
     const int resultCount = numResults < 0 ? 0 : numResults;
     ++_callFromLua;
     const int error = lua_pcall(_state, numArgs, resultCount, traceback);

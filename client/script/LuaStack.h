@@ -17,7 +17,7 @@ namespace cocos2d {
 
 class __Array;
 
-class LuaStack : public Ref {
+class LuaStack final : public Ref {
 public:
     // An autoreleased stack after init.
     static LuaStack* create();
@@ -37,14 +37,15 @@ public:
     virtual int runScriptFile(const char* path);
     virtual int callGlobalFunction(const char* functionName);
     virtual void clearStack();
-    virtual void pushInteger(int v);
-    virtual void pushFloat(float v);
-    virtual void pushLong(long v);
-    virtual void pushDouble(double v);
-    virtual void pushBool(bool v);
+    // The scalar pushes sit in every call path: inline.
+    virtual void pushInteger(int v) { lua_pushinteger(_state, v); }
+    virtual void pushFloat(float v) { lua_pushnumber(_state, static_cast<double>(v)); }
+    virtual void pushLong(long v) { lua_pushnumber(_state, static_cast<double>(v)); }
+    virtual void pushDouble(double v) { lua_pushnumber(_state, v); }
+    virtual void pushBool(bool v) { lua_pushboolean(_state, v ? 1 : 0); }
     virtual void pushBytes(const char* bytes, size_t length);
     virtual void pushText(const char* text);
-    virtual void pushNil();
+    virtual void pushNil() { lua_pushnil(_state); }
     virtual void pushObject(Ref* object, const char* typeName);
     virtual void pushValue(const ScriptValue& value);
     virtual void pushValueDict(const ScriptValueDict& dict);
@@ -83,9 +84,10 @@ protected:
     bool init();
 
 private:
-    // Pushes __G__TRACKBACK__ below the function at funcIndex (absolute) when
-    // it is a function; returns its absolute index or 0.
-    int installTraceback(int funcIndex);
+    // Pushes __G__TRACKBACK__ below the function that sits under numArgs
+    // arguments at the top when it is a function; returns its index relative
+    // to the top (valid until the stack changes) or 0.
+    int installTraceback(int numArgs);
     void pushValueAt(const ScriptValue& value, int depth);
     void pushValueDictAt(const ScriptValueDict& dict, int depth);
     void pushValueArrayAt(const ScriptValueArray& array, int depth);

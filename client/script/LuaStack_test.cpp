@@ -68,19 +68,30 @@ TEST_F(LuaStackTest, CallFunctionStatuses) {
         "f_true = function() return true end "
         "f_num = function() return 0 end "
         "f_none = function() end "
+        "f_nil = function() return nil end "
+        "f_text = function() return '' end "
+        "f_table = function() return {} end "
         "f_err = function() error('boom') end");
     struct Row {
         const char* name;
         int status;
+        bool lastTrue;
     };
-    const Row rows[] = {{"f_false", 1}, {"f_true", 0}, {"f_num", 0}, {"f_none", 0}, {"f_err", LUA_ERRRUN}};
+    const Row rows[] = {{"f_false", 1, false}, {"f_true", 0, true},  {"f_num", 0, true},
+                        {"f_none", 0, false},  {"f_nil", 0, false},  {"f_text", 0, true},
+                        {"f_table", 0, true},  {"f_err", LUA_ERRRUN, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        // The opposite answer first, so the call itself must set it.
+        lua_getglobal(L, r.lastTrue ? "f_none" : "f_true");
+        stack->callFunction(0);
+        ASSERT_NE(stack->lastResultTrue(), r.lastTrue);
         lua_pushnumber(L, 42);  // something below must survive
         lua_getglobal(L, r.name);
         lua_pushnumber(L, 1);
         lua_pushnumber(L, 2);
         EXPECT_EQ(stack->callFunction(2), r.status);
+        EXPECT_EQ(stack->lastResultTrue(), r.lastTrue);
         EXPECT_EQ(lua_gettop(L), 1);
         lua_settop(L, 0);
     }
@@ -117,6 +128,110 @@ TEST_F(LuaStackTest, ErrorsGoToTheTracebackHandlerOrTheLog) {
     LogCapture log;
     EXPECT_EQ(stack->callGlobalFunction("nope"), 0);
     EXPECT_TRUE(log.hasLine("[LUA ERROR] name 'nope' does not represent a Lua function"));
+}
+
+// The handler is whatever the global holds when each call starts: replaced,
+// removed, not a function, or answered by the globals' metatable (asked once
+// per call, successful calls too). Values below the call survive either way.
+TEST_F(LuaStackTest, TracebackHandlerIsTheGlobalAtEachCallsStart) {
+    run("seen = {} "
+        "f_err = function(a, b) error('bad ' .. a .. b, 0) end "
+        "f_ok = function(a, b) return a .. b end "
+        "handlerA = function(m) seen[#seen + 1] = 'A:' .. m return m end "
+        "handlerB = function(m) seen[#seen + 1] = 'B:' .. m return 'changed' end "
+        "f_swap = function() __G__TRACKBACK__ = handlerA error('swap', 0) end");
+    const auto call = [&](const char* name) {
+        lua_pushnumber(L, 42);
+        lua_getglobal(L, name);
+        stack->pushText("x");
+        stack->pushText("y");
+        const int status = stack->callFunction(2);
+        EXPECT_EQ(lua_gettop(L), 1);
+        EXPECT_EQ(lua_tonumber(L, 1), 42);
+        lua_settop(L, 0);
+        return status;
+    };
+    const auto seen = [&]() {
+        lua_getglobal(L, "table");
+        lua_getfield(L, -1, "concat");
+        lua_getglobal(L, "seen");
+        lua_pushstring(L, ",");
+        lua_call(L, 2, 1);
+        const std::string joined = lua_tostring(L, -1);
+        lua_settop(L, 0);
+        run("seen = {}");
+        return joined;
+    };
+
+    run("__G__TRACKBACK__ = handlerA");
+    EXPECT_EQ(call("f_err"), LUA_ERRRUN);
+    EXPECT_EQ(seen(), "A:bad xy");
+    run("__G__TRACKBACK__ = handlerB");
+    EXPECT_EQ(call("f_err"), LUA_ERRRUN);
+    EXPECT_EQ(seen(), "B:bad xy");
+    // Set during the call: this call keeps the one it started with.
+    EXPECT_EQ(call("f_swap"), LUA_ERRRUN);
+    EXPECT_EQ(seen(), "B:swap");
+    EXPECT_EQ(call("f_err"), LUA_ERRRUN);
+    EXPECT_EQ(seen(), "A:bad xy");
+
+    for (const char* value : {"nil", "5", "'text'", "{}"}) {
+        SCOPED_TRACE(value);
+        run(std::string("__G__TRACKBACK__ = ") + value);
+        LogCapture log;
+        EXPECT_EQ(call("f_err"), LUA_ERRRUN);
+        EXPECT_TRUE(log.hasLine("[LUA ERROR] bad xy"));
+        EXPECT_EQ(seen(), "");
+    }
+
+    run("__G__TRACKBACK__ = nil asked = 0 "
+        "setmetatable(_G, {__index = function(t, k) "
+        "  if k == '__G__TRACKBACK__' then asked = asked + 1 return handlerB end end})");
+    {
+        LogCapture log;
+        EXPECT_EQ(call("f_err"), LUA_ERRRUN);
+        EXPECT_FALSE(log.contains("[LUA ERROR]"));
+    }
+    EXPECT_EQ(seen(), "B:bad xy");
+    EXPECT_EQ(number("asked"), 1);
+    EXPECT_EQ(call("f_ok"), 0);
+    EXPECT_EQ(number("asked"), 2);
+    run("setmetatable(_G, nil)");
+
+    // The calls by handler id find the global the same way.
+    run("__G__TRACKBACK__ = handlerA");
+    const int bad = handler("function(a) error('id ' .. a, 0) end");
+    lua_pushnumber(L, 42);
+    stack->pushText("z");
+    EXPECT_EQ(stack->callWithResults(bad, 1, 1, nullptr), 0);
+    EXPECT_EQ(lua_gettop(L), 1);
+    stack->pushText("w");
+    auto* array = new __Array();
+    EXPECT_EQ(stack->callHandlerForArray(bad, 1, 1, array), 0);
+    EXPECT_EQ(lua_gettop(L), 1);
+    EXPECT_EQ(array->count(), 0);
+    EXPECT_EQ(seen(), "A:id z,A:id w");
+    const int good = handler("function(a, b) return a .. b end");
+    lua_pushnumber(L, 42);
+    stack->pushText("p");
+    stack->pushText("q");
+    std::string got;
+    EXPECT_EQ(stack->callWithResults(good, 2, 1,
+                                     [&](lua_State* s, int) {
+                                         got = lua_tostring(s, -1);
+                                         lua_pop(s, 1);
+                                     }),
+              1);
+    EXPECT_EQ(got, "pq");
+    EXPECT_EQ(lua_gettop(L), 1);
+    stack->pushText("r");
+    stack->pushText("s");
+    EXPECT_EQ(stack->callHandlerForArray(good, 2, 1, array), 1);
+    EXPECT_EQ(lua_gettop(L), 1);
+    ASSERT_EQ(array->count(), 1);
+    EXPECT_EQ(static_cast<__String*>(array->getObjectAtIndex(0))->getString(), "rs");
+    array->release();
+    EXPECT_EQ(seen(), "");
 }
 
 TEST_F(LuaStackTest, CallHandlerEmptiesTheStack) {
