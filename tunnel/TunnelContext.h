@@ -79,7 +79,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    bool m_set = false;
+    std::atomic<bool> m_set{false};
 };
 
 // A socket used by more than one thread: shut down by whoever ends its use,

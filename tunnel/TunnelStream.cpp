@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -120,24 +122,23 @@ void setEvent(TunnelContext& ctx)
         ev->set();
 }
 
-// Built into the caller's buffer, which the send loop keeps for every frame.
-void dataFrameOf(const uint8_t* message, size_t length, std::vector<uint8_t>& frame)
+// Appended to the caller's buffer, which the send loop keeps for every batch.
+void appendDataFrame(const uint8_t* message, size_t length, std::vector<uint8_t>& frames)
 {
-    frame.resize(length + 3);
-    putU16(frame.data(), static_cast<uint16_t>(length + 3));
-    frame[2] = kFrameData;
-    std::memcpy(frame.data() + 3, message, length);
+    const size_t at = frames.size();
+    frames.resize(at + length + 3);
+    putU16(frames.data() + at, static_cast<uint16_t>(length + 3));
+    frames[at + 2] = kFrameData;
+    std::memcpy(frames.data() + at + 3, message, length);
 }
 
-// A data frame waits for room in the socket buffer (bounded); false when the
+// Whole frames wait for room in the socket buffer (bounded); false when the
 // connection broke or stayed full.
-bool sendDataFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* message, size_t length,
-                   std::vector<uint8_t>& frame)
+bool sendFrames(TunnelContext& ctx, SharedSocket& sock, const std::vector<uint8_t>& frames)
 {
-    dataFrameOf(message, length, frame);
     const uint64_t t0 = msClock();
     for (;;) {
-        const SendOutcome r = trySendFrame(ctx, sock, frame.data(), frame.size());
+        const SendOutcome r = trySendFrame(ctx, sock, frames.data(), frames.size());
         if (r != SendOutcome::Busy)
             return r == SendOutcome::Sent;
         if (ctx.stopping.load() || msClock() - t0 > kFinishFrameMs)
@@ -147,19 +148,28 @@ bool sendDataFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* messag
     }
 }
 
+// Frames queued while the previous batch was on its way go out together: a
+// byte stream carries the same frames whether they are sent one by one or in
+// one block, and a block costs one system call instead of one per 4 KiB.
+constexpr size_t kSendBatchBytes = 64 * 1024;
+
 void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
 {
     std::vector<uint8_t> message;
-    std::vector<uint8_t> frame;
-    frame.reserve(kFrameMaxLength);
+    std::vector<uint8_t> frames;
+    frames.reserve(kSendBatchBytes + kFrameMaxLength);
     while (!ctx.stopping.load() && ctx.tunnelError.load(std::memory_order_acquire) == 0 &&
            tunnelSocket(ctx) == sock) {
-        const uint32_t seq = ctx.tunnel.nextSendSequence.load(std::memory_order_acquire);
-        SendSlot& slot = ctx.tunnel.slots[seq % kSendRing];
-        if (slot.inUse.load(std::memory_order_acquire) == 0 && takeTunnelMessage(ctx, message)) {
+        frames.clear();
+        bool outOfMemory = false;
+        while (frames.size() < kSendBatchBytes) {
+            const uint32_t seq = ctx.tunnel.nextSendSequence.load(std::memory_order_acquire);
+            SendSlot& slot = ctx.tunnel.slots[seq % kSendRing];
+            if (slot.inUse.load(std::memory_order_acquire) != 0 || !takeTunnelMessage(ctx, message))
+                break;
             auto* copy = new (std::nothrow) uint8_t[message.size()];
             if (copy == nullptr) {
-                ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
+                outOfMemory = true;
                 break;
             }
             std::memcpy(copy, message.data(), message.size());
@@ -168,15 +178,23 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
             slot.copy = copy;
             slot.inUse.store(1, std::memory_order_release);
             ctx.tunnel.nextSendSequence.store(seq + 1, std::memory_order_release);
+            appendDataFrame(message.data(), message.size(), frames);
+        }
+        if (!frames.empty()) {
             ctx.tunnel.lastSend.store(msClock(), std::memory_order_release);
-            if (!sendDataFrame(ctx, *sock, message.data(), message.size(), frame)) {
+            if (!sendFrames(ctx, *sock, frames)) {
                 // A short send leaves a broken stream: end the connection, the
-                // frame stays in the ring for the resume.
+                // frames stay in the ring for the resume.
                 sock->shutdown();
                 break;
             }
-            continue;
         }
+        if (outOfMemory) {
+            ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
+            break;
+        }
+        if (!frames.empty())
+            continue;
         TunnelEvent* ev = ctx.tunnelEventReady.load(std::memory_order_acquire);
         if (ev == nullptr) {
             sleepMs(1);
@@ -229,27 +247,47 @@ void dropTunnelSocket(TunnelContext& ctx)
 
 int queueTunnelMessage(TunnelContext& ctx, const uint8_t* message, size_t length)
 {
-    if (message == nullptr || length == 0)
-        return 0;
+    const MessageRef one{message, length};
+    return queueTunnelMessages(ctx, &one, 1) == 1 ? 1 : 0;
+}
+
+size_t queueTunnelMessages(TunnelContext& ctx, const MessageRef* messages, size_t count)
+{
+    size_t queued = 0;
     try {
-        std::vector<uint8_t> copy;
-        {
-            SpinLock lock(ctx.outgoingLock);
-            if (!ctx.spareOutgoing.empty()) {
-                copy.swap(ctx.spareOutgoing.back());
-                ctx.spareOutgoing.pop_back();
+        // Copied outside the lock into reused buffers, appended a group at a
+        // time, with one wake-up of the send thread for all of them.
+        constexpr size_t kGroup = 16;
+        std::array<std::vector<uint8_t>, kGroup> copies;
+        while (queued < count) {
+            const size_t n = std::min(kGroup, count - queued);
+            {
+                SpinLock lock(ctx.outgoingLock);
+                for (size_t i = 0; i < n && !ctx.spareOutgoing.empty(); ++i) {
+                    copies[i].swap(ctx.spareOutgoing.back());
+                    ctx.spareOutgoing.pop_back();
+                }
             }
+            size_t ready = 0;
+            for (; ready < n; ++ready) {
+                const MessageRef& m = messages[queued + ready];
+                if (m.data == nullptr || m.length == 0)
+                    break;
+                copies[ready].assign(m.data, m.data + m.length);
+            }
+            {
+                SpinLock lock(ctx.outgoingLock);
+                for (size_t i = 0; i < ready; ++i, ++queued)
+                    ctx.outgoing.push_back(std::move(copies[i]));
+            }
+            if (ready < n)
+                break;
         }
-        copy.assign(message, message + length);
-        {
-            SpinLock lock(ctx.outgoingLock);
-            ctx.outgoing.push_back(std::move(copy));
-        }
-        setEvent(ctx);
-        return 1;
     } catch (...) {
-        return 0;
     }
+    if (queued != 0)
+        setEvent(ctx);
+    return queued;
 }
 
 bool takeTunnelMessage(TunnelContext& ctx, std::vector<uint8_t>& out)
@@ -321,7 +359,13 @@ void receiveLoop(TunnelContext& ctx)
         return;
     const int fd = sock->fd;
     TunnelState& t = ctx.tunnel;
-    std::vector<uint8_t> frame(kFrameMaxLength);
+    // Received bytes are read in blocks and cut into frames here: one read
+    // serves a run of 4 KiB frames instead of a peek, a size query and a read
+    // for each. Bytes of a frame not yet complete wait in the buffer.
+    constexpr size_t kReadBlock = 64 * 1024;
+    std::vector<uint8_t> buffer(kReadBlock + kFrameMaxLength);
+    size_t begin = 0;
+    size_t end = 0;
     while (!ctx.stopping.load()) {
         uint64_t now = msClock();
         if (!t.pinged || now - t.lastPing > kPingEveryMs) {
@@ -339,24 +383,36 @@ void receiveLoop(TunnelContext& ctx)
         }
         if (msClock() - t.lastReceive > kSilenceMs)
             return;
-        uint8_t head[3];
-        size_t got = 0;
-        const PeekResult r = peekBytes(fd, head, sizeof head, got, false);
-        if (r == PeekResult::Closed || r == PeekResult::Error)
-            return;
-        if (r == PeekResult::Data && got == 3) {
-            const size_t length = getU16(head);
+        if (end - begin >= 3) {
+            const size_t length = getU16(buffer.data() + begin);
             if (length > kFrameMaxLength)
                 return;
-            if (length >= 3 && pendingBytes(fd) >= length) {
-                if (!readPending(fd, frame.data(), length))
-                    return;
-                if (!handleFrame(ctx, frame.data(), length)) {
+            if (length >= 3 && end - begin >= length) {
+                const size_t at = begin;
+                begin += length;
+                if (!handleFrame(ctx, buffer.data() + at, length)) {
                     ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
                     return;
                 }
                 continue;
             }
+        }
+        // No complete frame: keep the partial one at the front and read more.
+        if (begin != 0) {
+            std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+            end -= begin;
+            begin = 0;
+        }
+        if (end < buffer.size()) {
+            const ssize_t r = ::recv(fd, buffer.data() + end, buffer.size() - end, MSG_DONTWAIT);
+            if (r > 0) {
+                end += static_cast<size_t>(r);
+                continue;
+            }
+            if (r == 0)
+                return;
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return;
         }
         struct pollfd p {fd, POLLIN, 0};
         const int waitMs = static_cast<int>(50 / clockScale());
@@ -373,12 +429,14 @@ bool resendFrom(TunnelContext& ctx, int fd, uint32_t r)
     if (!slotHolds(t.slots[r % kSendRing], r))
         return false;
     uint32_t s = r;
-    std::vector<uint8_t> frame;
+    std::vector<uint8_t> frames;
     for (uint32_t i = 0; i < kSendRing; ++i, ++s) {
         const SendSlot& slot = t.slots[s % kSendRing];
         if (!slotHolds(slot, s))
             break;
-        if (!sendDataFrame(ctx, unowned, slot.copy, slot.length, frame))
+        frames.clear();
+        appendDataFrame(slot.copy, slot.length, frames);
+        if (!sendFrames(ctx, unowned, frames))
             return false;
     }
     return true;

@@ -517,11 +517,29 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
 {
     std::unique_lock<std::mutex> session(m_sessionMutex);
     std::vector<uint8_t> out;
+    auto takeBuffer = [&] {
+        std::vector<uint8_t> v;
+        if (!m_spare.empty()) {
+            v.swap(m_spare.back());
+            m_spare.pop_back();
+        }
+        return v;
+    };
+    auto giveBuffer = [&](std::vector<uint8_t>& v) {
+        if (m_spare.size() < 1024) {
+            v.clear();
+            m_spare.push_back(std::move(v));
+        }
+    };
     auto sendData = [&](const std::vector<uint8_t>& message) {
         const uint32_t seq = m_nextSeq++;
-        std::vector<uint8_t> f = frameOf(3, message);
+        std::vector<uint8_t> f = takeBuffer();
+        f.resize(message.size() + 3);
+        putU16(f.data(), static_cast<uint16_t>(f.size()));
+        f[2] = 3;
+        std::copy(message.begin(), message.end(), f.begin() + 3);
         out.insert(out.end(), f.begin(), f.end());
-        m_sentFrames[seq] = std::move(f);
+        m_sentFrames.push_back(SentFrame{seq, std::move(f)});
     };
     auto ack = [&](bool withClock, uint64_t clock) {
         std::vector<uint8_t> body(withClock ? 12 : 4, 0);
@@ -532,9 +550,9 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
         out.insert(out.end(), f.begin(), f.end());
     };
     // What the client missed of ours goes again.
-    for (const auto& [seq, frame] : m_sentFrames) {
-        if (static_cast<int32_t>(seq - clientReceived) >= 0)
-            out.insert(out.end(), frame.begin(), frame.end());
+    for (const SentFrame& sent : m_sentFrames) {
+        if (static_cast<int32_t>(sent.seq - clientReceived) >= 0)
+            out.insert(out.end(), sent.bytes.begin(), sent.bytes.end());
     }
     std::vector<uint8_t> in;
     uint64_t lastAck = msClock();
@@ -562,11 +580,10 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
             at += len;
             if (type == 0 && (len == 7 || len == 15)) {
                 const uint32_t s = getU32(body);
-                for (auto it = m_sentFrames.begin(); it != m_sentFrames.end();) {
-                    if (static_cast<int32_t>(s - it->first) >= 0)
-                        it = m_sentFrames.erase(it);
-                    else
-                        ++it;
+                // Frames are kept in sending order: the acknowledged ones lead.
+                while (!m_sentFrames.empty() && static_cast<int32_t>(s - m_sentFrames.front().seq) >= 0) {
+                    giveBuffer(m_sentFrames.front().bytes);
+                    m_sentFrames.pop_front();
                 }
                 if (len == 15) {
                     ack(true, getU64(body + 4));
@@ -607,7 +624,8 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
                 if (it != m_conns.end()) {
                     RelayConn& rc = it->second;
                     if (kind == 3 && bodyLen > 5) {
-                        std::vector<uint8_t> echo(body, body + bodyLen);
+                        std::vector<uint8_t> echo = takeBuffer();
+                        echo.assign(body, body + bodyLen);
                         putU32(echo.data() + 1, rc.clientHandle);
                         rc.pending.push_back(std::move(echo));
                         ++rc.delivered;
@@ -636,6 +654,7 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
         for (auto& [remote, rc] : m_conns) {
             while (!rc.pending.empty() && rc.sentCount - (rc.clientAcked + 1) < 128) {
                 sendData(rc.pending.front());
+                giveBuffer(rc.pending.front());
                 rc.pending.pop_front();
                 ++rc.sentCount;
             }

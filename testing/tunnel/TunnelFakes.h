@@ -207,7 +207,14 @@ private:
     std::mutex m_sessionMutex;
     uint32_t m_received = 0;
     uint32_t m_nextSeq = 0;
-    std::map<uint32_t, std::vector<uint8_t>> m_sentFrames;  // by sequence, until acknowledged
+    struct SentFrame {
+        uint32_t seq = 0;
+        std::vector<uint8_t> bytes;
+    };
+    std::deque<SentFrame> m_sentFrames;  // in sending order, until acknowledged
+    // Buffers of acknowledged frames and echoed messages, reused for the next
+    // ones: the node moves tens of thousands of 4 KiB messages in a relay bench.
+    std::vector<std::vector<uint8_t>> m_spare;
     std::map<uint32_t, RelayConn> m_conns;
     uint32_t m_nextRemote = 1;
     bool m_dropped = false;
