@@ -178,8 +178,7 @@ void downstreamThread(TunnelContext& ctx, uint32_t handle, std::shared_ptr<Share
                         sent -= iov[done].iov_len;
                         const uint32_t index = rd + done;
                         RelayRingEntry& e = slot.ring[index % kRelayRing];
-                        delete[] e.copy;
-                        e.copy = nullptr;
+                        ctx.releaseCopy(e.copy, e.pooled);
                         e.length = 0;
                         e.inUse.store(0, std::memory_order_release);
                         ++done;
@@ -359,8 +358,7 @@ uint32_t takeRelaySlot(TunnelContext& ctx, int fd)
                 e.inUse.store(0);
             }
             for (RelayRingEntry& e : slot.ring) {
-                delete[] e.copy;
-                e.copy = nullptr;
+                ctx.releaseCopy(e.copy, e.pooled);
                 e.length = 0;
                 e.inUse.store(0);
             }
@@ -391,8 +389,7 @@ void releaseRelaySlot(TunnelContext& ctx, uint32_t handle)
         shutdownLocal(slot);
         closing = std::move(slot.local);
         for (RelayRingEntry& e : slot.ring) {
-            delete[] e.copy;
-            e.copy = nullptr;
+            ctx.releaseCopy(e.copy, e.pooled);
             e.length = 0;
             e.inUse.store(0);
         }
@@ -429,11 +426,12 @@ void relayDispatch(TunnelContext& ctx, const uint8_t* body, size_t length)
             RelayRingEntry& entry = slot.ring[w % kRelayRing];
             const size_t payload = length - 5;
             if (entry.inUse.load(std::memory_order_acquire) == 0 && payload <= kRelayMaxPayload) {
-                auto* copy = new (std::nothrow) uint8_t[payload];
+                uint8_t* copy = ctx.messageBuffers.take();
                 if (copy != nullptr) {
                     std::memcpy(copy, body + 5, payload);
                     entry.length = static_cast<uint32_t>(payload);
                     entry.copy = copy;
+                    entry.pooled = true;
                     entry.inUse.store(1, std::memory_order_release);
                     slot.writeCount.store(w + 1, std::memory_order_release);
                     wakeBoth(slot);

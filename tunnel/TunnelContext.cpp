@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "tunnel/TunnelCore.h"
@@ -53,6 +54,51 @@ void SharedSocket::shutdown() const
 {
     if (fd >= 0)
         ::shutdown(fd, SHUT_RDWR);
+}
+
+MessageBufferPool::~MessageBufferPool()
+{
+    for (uint8_t* b : m_spare)
+        delete[] b;
+}
+
+uint8_t* MessageBufferPool::take()
+{
+    try {
+        SpinLock lock(m_lock);
+        if (!m_spare.empty()) {
+            uint8_t* b = m_spare.back();
+            m_spare.pop_back();
+            return b;
+        }
+    } catch (...) {
+    }
+    return new (std::nothrow) uint8_t[kBytes];
+}
+
+void MessageBufferPool::give(uint8_t* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    try {
+        SpinLock lock(m_lock);
+        if (m_spare.size() < kKeep) {
+            m_spare.push_back(buffer);
+            return;
+        }
+    } catch (...) {
+    }
+    delete[] buffer;
+}
+
+void TunnelContext::releaseCopy(uint8_t*& copy, bool& pooled)
+{
+    if (pooled)
+        messageBuffers.give(copy);
+    else
+        delete[] copy;
+    copy = nullptr;
+    pooled = false;
 }
 
 TunnelContext::~TunnelContext()

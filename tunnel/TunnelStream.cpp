@@ -33,10 +33,9 @@ constexpr uint64_t kSendIdleWaitMs = 30000;
 constexpr uint64_t kResumeRetryPauseMs = 500;
 constexpr uint32_t kAckEvery = 32;
 
-void releaseSlot(SendSlot& slot)
+void releaseSlot(TunnelContext& ctx, SendSlot& slot)
 {
-    delete[] slot.copy;
-    slot.copy = nullptr;
+    ctx.releaseCopy(slot.copy, slot.pooled);
     slot.length = 0;
     slot.sequence = 0;
     slot.inUse.store(0, std::memory_order_release);
@@ -151,7 +150,7 @@ bool sendFrames(TunnelContext& ctx, SharedSocket& sock, const std::vector<uint8_
 // Frames queued while the previous batch was on its way go out together: a
 // byte stream carries the same frames whether they are sent one by one or in
 // one block, and a block costs one system call instead of one per 4 KiB.
-constexpr size_t kSendBatchBytes = 64 * 1024;
+constexpr size_t kSendBatchBytes = 256 * 1024;
 
 void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
 {
@@ -167,7 +166,7 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
             SendSlot& slot = ctx.tunnel.slots[seq % kSendRing];
             if (slot.inUse.load(std::memory_order_acquire) != 0 || !takeTunnelMessage(ctx, message))
                 break;
-            auto* copy = new (std::nothrow) uint8_t[message.size()];
+            uint8_t* copy = ctx.messageBuffers.take();
             if (copy == nullptr) {
                 outOfMemory = true;
                 break;
@@ -176,6 +175,7 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
             slot.sequence = seq;
             slot.length = static_cast<uint32_t>(message.size());
             slot.copy = copy;
+            slot.pooled = true;
             slot.inUse.store(1, std::memory_order_release);
             ctx.tunnel.nextSendSequence.store(seq + 1, std::memory_order_release);
             appendDataFrame(message.data(), message.size(), frames);
@@ -340,7 +340,7 @@ bool handleFrame(TunnelContext& ctx, const uint8_t* frame, size_t length)
                 SendSlot& slot = t.slots[a % kSendRing];
                 if (!slotHolds(slot, a))
                     break;
-                releaseSlot(slot);
+                releaseSlot(ctx, slot);
             }
         }
         t.lastReceive = msClock();
@@ -362,7 +362,7 @@ void receiveLoop(TunnelContext& ctx)
     // Received bytes are read in blocks and cut into frames here: one read
     // serves a run of 4 KiB frames instead of a peek, a size query and a read
     // for each. Bytes of a frame not yet complete wait in the buffer.
-    constexpr size_t kReadBlock = 64 * 1024;
+    constexpr size_t kReadBlock = 256 * 1024;
     std::vector<uint8_t> buffer(kReadBlock + kFrameMaxLength);
     size_t begin = 0;
     size_t end = 0;
@@ -457,7 +457,7 @@ void clearTunnelState(TunnelContext& ctx)
     t.nextSendSequence.store(0, std::memory_order_release);
     t.lastAcked = 0;
     for (SendSlot& slot : t.slots)
-        releaseSlot(slot);
+        releaseSlot(ctx, slot);
 }
 
 bool openTunnel(TunnelContext& ctx)
@@ -498,7 +498,7 @@ bool resumeTunnel(TunnelContext& ctx)
         SendSlot& slot = t.slots[s % kSendRing];
         if (!slotHolds(slot, s))
             break;
-        releaseSlot(slot);
+        releaseSlot(ctx, slot);
     }
     if (!resendFrom(ctx, link.fd, r)) {
         closeSocket(link.fd);

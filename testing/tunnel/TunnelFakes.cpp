@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -210,6 +211,22 @@ bool FakeConnection::readAvailable(std::vector<uint8_t>& out, int sliceMs)
         return errno == EINTR || errno == EAGAIN;
     out.insert(out.end(), buf, buf + got);
     return true;
+}
+
+long FakeConnection::readSome(uint8_t* buf, size_t n, int sliceMs)
+{
+    // What is already waiting is taken without a wait first.
+    for (int round = 0; round < 2; ++round) {
+        const ssize_t got = ::recv(m_fd, buf, n, MSG_DONTWAIT);
+        if (got > 0)
+            return static_cast<long>(got);
+        if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            return -1;
+        struct pollfd p {m_fd, POLLIN, 0};
+        if (round == 1 || ::poll(&p, 1, sliceMs) <= 0)
+            break;
+    }
+    return !m_stop.load() && msClock() <= m_deadline ? 0 : -1;
 }
 
 bool FakeConnection::waitClosed(uint64_t timeoutMs)
@@ -531,15 +548,18 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
             m_spare.push_back(std::move(v));
         }
     };
-    auto sendData = [&](const std::vector<uint8_t>& message) {
+    auto sendFrame = [&](std::vector<uint8_t>&& frame) {
         const uint32_t seq = m_nextSeq++;
+        out.insert(out.end(), frame.begin(), frame.end());
+        m_sentFrames.push_back(SentFrame{seq, std::move(frame)});
+    };
+    auto sendData = [&](const std::vector<uint8_t>& message) {
         std::vector<uint8_t> f = takeBuffer();
         f.resize(message.size() + 3);
         putU16(f.data(), static_cast<uint16_t>(f.size()));
         f[2] = 3;
         std::copy(message.begin(), message.end(), f.begin() + 3);
-        out.insert(out.end(), f.begin(), f.end());
-        m_sentFrames.push_back(SentFrame{seq, std::move(f)});
+        sendFrame(std::move(f));
     };
     auto ack = [&](bool withClock, uint64_t clock) {
         std::vector<uint8_t> body(withClock ? 12 : 4, 0);
@@ -554,7 +574,9 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
         if (static_cast<int32_t>(sent.seq - clientReceived) >= 0)
             out.insert(out.end(), sent.bytes.begin(), sent.bytes.end());
     }
-    std::vector<uint8_t> in;
+    // Received bytes; frames are cut from the front, a partial one is kept.
+    std::vector<uint8_t> in(512 * 1024);
+    size_t have = 0;
     uint64_t lastAck = msClock();
     for (;;) {
         if (!out.empty()) {
@@ -563,16 +585,17 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
             out.clear();
         }
         session.unlock();
-        const bool alive = conn.readAvailable(in, 2);
+        const long got = conn.readSome(in.data() + have, in.size() - have, 2);
         session.lock();
-        if (!alive)
+        if (got < 0)
             return;
+        have += static_cast<size_t>(got);
         size_t at = 0;
-        while (in.size() - at >= 3) {
+        while (have - at >= 3) {
             const size_t len = getU16(in.data() + at);
             if (len < 3 || len > 4160)
                 return;
-            if (in.size() - at < len)
+            if (have - at < len)
                 break;
             const uint8_t type = in[at + 2];
             const uint8_t* body = in.data() + at + 3;
@@ -624,9 +647,10 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
                 if (it != m_conns.end()) {
                     RelayConn& rc = it->second;
                     if (kind == 3 && bodyLen > 5) {
+                        // The echo frame is the received one addressed back.
                         std::vector<uint8_t> echo = takeBuffer();
-                        echo.assign(body, body + bodyLen);
-                        putU32(echo.data() + 1, rc.clientHandle);
+                        echo.assign(body - 3, body + bodyLen);
+                        putU32(echo.data() + 4, rc.clientHandle);
                         rc.pending.push_back(std::move(echo));
                         ++rc.delivered;
                         {
@@ -649,12 +673,12 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
                 return;
             }
         }
-        in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
+        std::memmove(in.data(), in.data() + at, have - at);
+        have -= at;
         // Echo within the client's window of 128 unacknowledged messages.
         for (auto& [remote, rc] : m_conns) {
             while (!rc.pending.empty() && rc.sentCount - (rc.clientAcked + 1) < 128) {
-                sendData(rc.pending.front());
-                giveBuffer(rc.pending.front());
+                sendFrame(std::move(rc.pending.front()));
                 rc.pending.pop_front();
                 ++rc.sentCount;
             }
