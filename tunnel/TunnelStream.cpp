@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <cerrno>
 
@@ -48,17 +49,39 @@ bool slotHolds(const SendSlot& slot, uint32_t sequence)
 
 constexpr uint64_t kFinishFrameMs = 5000;
 
-// Writes the rest of a frame that went out in part: the stream must never carry
+// Moves the start of a gathered write past n bytes that went out.
+void skipSent(struct iovec*& iov, size_t& count, size_t n)
+{
+    while (count > 0 && n >= iov->iov_len) {
+        n -= iov->iov_len;
+        ++iov;
+        --count;
+    }
+    if (count > 0 && n > 0) {
+        iov->iov_base = static_cast<uint8_t*>(iov->iov_base) + n;
+        iov->iov_len -= n;
+    }
+}
+
+ssize_t sendGathered(int fd, struct iovec* iov, size_t count)
+{
+    struct msghdr mh {};
+    mh.msg_iov = iov;
+    mh.msg_iovlen = count;
+    return ::sendmsg(fd, &mh, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+// Writes the rest of frames that went out in part: the stream must never carry
 // half a frame followed by another one.
-bool finishFrame(TunnelContext& ctx, int fd, const uint8_t* data, size_t n, size_t sent)
+bool finishFrames(TunnelContext& ctx, int fd, struct iovec* iov, size_t count)
 {
     const uint64_t t0 = msClock();
-    while (sent < n) {
+    while (count > 0) {
         if (ctx.stopping.load() || msClock() - t0 > kFinishFrameMs)
             return false;
-        const ssize_t r = ::send(fd, data + sent, n - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t r = sendGathered(fd, iov, count);
         if (r > 0) {
-            sent += static_cast<size_t>(r);
+            skipSent(iov, count, static_cast<size_t>(r));
             continue;
         }
         if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -71,19 +94,26 @@ bool finishFrame(TunnelContext& ctx, int fd, const uint8_t* data, size_t n, size
 
 enum class SendOutcome { Sent, Busy, Broken };
 
-// One attempt to put a whole frame on the tunnel socket. Frames of the send
-// thread and acknowledgements of the manager share the socket, so each frame
-// goes out under the socket's send lock. Busy = nothing written (buffer full
-// or another frame in progress).
-SendOutcome trySendFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* data, size_t n)
+// One attempt to put whole frames (gathered from `iov`, which is used up) on
+// the tunnel socket. Frames of the send thread and acknowledgements of the
+// manager share the socket, so frames go out under the socket's send lock.
+// Busy = nothing written (buffer full or another frame in progress).
+SendOutcome trySendFrames(TunnelContext& ctx, SharedSocket& sock, struct iovec* iov, size_t count)
 {
     std::unique_lock<std::mutex> lock(sock.sendMutex, std::try_to_lock);
     if (!lock.owns_lock())
         return SendOutcome::Busy;
-    const ssize_t r = ::send(sock.fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t r = sendGathered(sock.fd, iov, count);
     if (r < 0)
         return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? SendOutcome::Busy : SendOutcome::Broken;
-    return finishFrame(ctx, sock.fd, data, n, static_cast<size_t>(r)) ? SendOutcome::Sent : SendOutcome::Broken;
+    skipSent(iov, count, static_cast<size_t>(r));
+    return finishFrames(ctx, sock.fd, iov, count) ? SendOutcome::Sent : SendOutcome::Broken;
+}
+
+SendOutcome trySendFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* data, size_t n)
+{
+    struct iovec v {const_cast<uint8_t*>(data), n};
+    return trySendFrames(ctx, sock, &v, 1);
 }
 
 // Acknowledgements are cumulative: one that finds the socket busy is skipped
@@ -121,23 +151,13 @@ void setEvent(TunnelContext& ctx)
         ev->set();
 }
 
-// Appended to the caller's buffer, which the send loop keeps for every batch.
-void appendDataFrame(const uint8_t* message, size_t length, std::vector<uint8_t>& frames)
-{
-    const size_t at = frames.size();
-    frames.resize(at + length + 3);
-    putU16(frames.data() + at, static_cast<uint16_t>(length + 3));
-    frames[at + 2] = kFrameData;
-    std::memcpy(frames.data() + at + 3, message, length);
-}
-
-// Whole frames wait for room in the socket buffer (bounded); false when the
-// connection broke or stayed full.
-bool sendFrames(TunnelContext& ctx, SharedSocket& sock, const std::vector<uint8_t>& frames)
+// Frames wait for room in the socket buffer (bounded); false when the
+// connection broke or stayed full. `iov` is used up.
+bool sendFrames(TunnelContext& ctx, SharedSocket& sock, struct iovec* iov, size_t count)
 {
     const uint64_t t0 = msClock();
     for (;;) {
-        const SendOutcome r = trySendFrame(ctx, sock, frames.data(), frames.size());
+        const SendOutcome r = trySendFrames(ctx, sock, iov, count);
         if (r != SendOutcome::Busy)
             return r == SendOutcome::Sent;
         if (ctx.stopping.load() || msClock() - t0 > kFinishFrameMs)
@@ -149,21 +169,40 @@ bool sendFrames(TunnelContext& ctx, SharedSocket& sock, const std::vector<uint8_
 
 // Frames queued while the previous batch was on its way go out together: a
 // byte stream carries the same frames whether they are sent one by one or in
-// one block, and a block costs one system call instead of one per 4 KiB.
-constexpr size_t kSendBatchBytes = 256 * 1024;
+// one block, and a block costs one system call instead of one per 4 KiB. Each
+// frame is gathered from its header and its copy in the send ring.
+constexpr size_t kSendBatchFrames = 64;
+
+struct FrameHead {
+    uint8_t bytes[3];
+};
+
+void gatherFrame(const uint8_t* message, size_t length, FrameHead& head, struct iovec* iov)
+{
+    putU16(head.bytes, static_cast<uint16_t>(length + 3));
+    head.bytes[2] = kFrameData;
+    iov[0].iov_base = head.bytes;
+    iov[0].iov_len = 3;
+    iov[1].iov_base = const_cast<uint8_t*>(message);
+    iov[1].iov_len = length;
+}
 
 void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
 {
-    std::vector<uint8_t> message;
-    std::vector<uint8_t> frames;
-    frames.reserve(kSendBatchBytes + kFrameMaxLength);
+    // The frames go out from the taken messages, which this thread owns until
+    // they are sent: the copy in the ring may be released by an acknowledgement
+    // (even one for a frame still on its way) as soon as the slot is in use.
+    std::array<std::vector<uint8_t>, kSendBatchFrames> batch;
+    FrameHead heads[kSendBatchFrames];
+    struct iovec iov[2 * kSendBatchFrames];
     while (!ctx.stopping.load() && ctx.tunnelError.load(std::memory_order_acquire) == 0 &&
            tunnelSocket(ctx) == sock) {
-        frames.clear();
+        size_t count = 0;
         bool outOfMemory = false;
-        while (frames.size() < kSendBatchBytes) {
+        while (count < kSendBatchFrames) {
             const uint32_t seq = ctx.tunnel.nextSendSequence.load(std::memory_order_acquire);
             SendSlot& slot = ctx.tunnel.slots[seq % kSendRing];
+            std::vector<uint8_t>& message = batch[count];
             if (slot.inUse.load(std::memory_order_acquire) != 0 || !takeTunnelMessage(ctx, message))
                 break;
             uint8_t* copy = ctx.messageBuffers.take();
@@ -176,13 +215,14 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
             slot.length = static_cast<uint32_t>(message.size());
             slot.copy = copy;
             slot.pooled = true;
+            gatherFrame(message.data(), message.size(), heads[count], iov + 2 * count);
+            ++count;
             slot.inUse.store(1, std::memory_order_release);
             ctx.tunnel.nextSendSequence.store(seq + 1, std::memory_order_release);
-            appendDataFrame(message.data(), message.size(), frames);
         }
-        if (!frames.empty()) {
+        if (count != 0) {
             ctx.tunnel.lastSend.store(msClock(), std::memory_order_release);
-            if (!sendFrames(ctx, *sock, frames)) {
+            if (!sendFrames(ctx, *sock, iov, 2 * count)) {
                 // A short send leaves a broken stream: end the connection, the
                 // frames stay in the ring for the resume.
                 sock->shutdown();
@@ -193,7 +233,7 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
             ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
             break;
         }
-        if (!frames.empty())
+        if (count != 0)
             continue;
         TunnelEvent* ev = ctx.tunnelEventReady.load(std::memory_order_acquire);
         if (ev == nullptr) {
@@ -429,14 +469,14 @@ bool resendFrom(TunnelContext& ctx, int fd, uint32_t r)
     if (!slotHolds(t.slots[r % kSendRing], r))
         return false;
     uint32_t s = r;
-    std::vector<uint8_t> frames;
     for (uint32_t i = 0; i < kSendRing; ++i, ++s) {
         const SendSlot& slot = t.slots[s % kSendRing];
         if (!slotHolds(slot, s))
             break;
-        frames.clear();
-        appendDataFrame(slot.copy, slot.length, frames);
-        if (!sendFrames(ctx, unowned, frames))
+        FrameHead head;
+        struct iovec iov[2];
+        gatherFrame(slot.copy, slot.length, head, iov);
+        if (!sendFrames(ctx, unowned, iov, 2))
             return false;
     }
     return true;
