@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -65,11 +66,10 @@ constexpr size_t kMessageStride = kRelayMaxPayload + 5;
 // Upstream half: local socket -> tunnel. Returns the code it ended with (0 = none).
 uint32_t upstreamHalf(TunnelContext& ctx, RelaySlot& slot, int fd)
 {
-    // Message i of a read is built at i * kMessageStride: its 5 header bytes,
-    // then up to 4096 bytes read straight behind them.
-    std::vector<uint8_t> block(kLocalBatch * kMessageStride);
+    // Each message is read in place behind its 5 header bytes, in a buffer
+    // that then goes to the tunnel queue as it is.
+    std::array<std::vector<uint8_t>, kLocalBatch> messages;
     struct iovec iov[kLocalBatch];
-    MessageRef refs[kLocalBatch];
     while (!ctx.stopping.load()) {
         RelayWindowEntry& entry = slot.window[slot.sendCount % kRelayWindow];
         if (entry.inUse.load(std::memory_order_acquire) != 0) {
@@ -84,9 +84,15 @@ uint32_t upstreamHalf(TunnelContext& ctx, RelaySlot& slot, int fd)
         while (room < kLocalBatch &&
                slot.window[(slot.sendCount + room) % kRelayWindow].inUse.load(std::memory_order_acquire) == 0)
             ++room;
-        for (uint32_t i = 0; i < room; ++i) {
-            iov[i].iov_base = block.data() + i * kMessageStride + 5;
-            iov[i].iov_len = kRelayMaxPayload;
+        takeSpareBuffers(ctx, messages.data(), room);
+        try {
+            for (uint32_t i = 0; i < room; ++i) {
+                messages[i].resize(kMessageStride);
+                iov[i].iov_base = messages[i].data() + 5;
+                iov[i].iov_len = kRelayMaxPayload;
+            }
+        } catch (...) {
+            return kCloseQueueFailed;  // no room for the message to queue
         }
         struct msghdr mh {};
         mh.msg_iov = iov;
@@ -108,19 +114,19 @@ uint32_t upstreamHalf(TunnelContext& ctx, RelaySlot& slot, int fd)
         for (; left > 0; ++count) {
             const size_t piece = std::min(left, kRelayMaxPayload);
             left -= piece;
-            uint8_t* message = block.data() + count * kMessageStride;
+            std::vector<uint8_t>& message = messages[count];
+            message.resize(piece + 5);
             message[0] = kRelayData;
-            putU32(message + 1, slot.remoteId.load());
+            putU32(message.data() + 1, slot.remoteId.load());
             RelayWindowEntry& e = slot.window[slot.sendCount % kRelayWindow];
             e.sequence = slot.sendCount;
             e.length = static_cast<uint32_t>(piece) + 5;
             e.inUse.store(1, std::memory_order_release);
             ++slot.sendCount;
             countTraffic(ctx, true, piece);
-            refs[count] = MessageRef{message, piece + 5};
         }
         slot.lastUpstream = msClock();
-        if (queueTunnelMessages(ctx, refs, count) != count)
+        if (queueTunnelBuffers(ctx, messages.data(), count) != count)
             return kCloseQueueFailed;
     }
     return 0;

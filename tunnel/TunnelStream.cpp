@@ -135,7 +135,7 @@ void keepSpare(TunnelContext& ctx, std::vector<uint8_t>& buffer)
 {
     if (buffer.capacity() == 0 || buffer.capacity() > kFrameMaxLength)
         return;
-    buffer.clear();
+    // Its size stays: a buffer filled in place is sized again without clearing.
     try {
         SpinLock lock(ctx.outgoingLock);
         if (ctx.spareOutgoing.size() < kSendRing)
@@ -323,6 +323,34 @@ size_t queueTunnelMessages(TunnelContext& ctx, const MessageRef* messages, size_
             if (ready < n)
                 break;
         }
+    } catch (...) {
+    }
+    if (queued != 0)
+        setEvent(ctx);
+    return queued;
+}
+
+void takeSpareBuffers(TunnelContext& ctx, std::vector<uint8_t>* buffers, size_t count)
+{
+    try {
+        SpinLock lock(ctx.outgoingLock);
+        for (size_t i = 0; i < count && !ctx.spareOutgoing.empty(); ++i) {
+            if (buffers[i].capacity() != 0)
+                continue;
+            buffers[i].swap(ctx.spareOutgoing.back());
+            ctx.spareOutgoing.pop_back();
+        }
+    } catch (...) {
+    }
+}
+
+size_t queueTunnelBuffers(TunnelContext& ctx, std::vector<uint8_t>* buffers, size_t count)
+{
+    size_t queued = 0;
+    try {
+        SpinLock lock(ctx.outgoingLock);
+        for (; queued < count && !buffers[queued].empty(); ++queued)
+            ctx.outgoing.push_back(std::move(buffers[queued]));
     } catch (...) {
     }
     if (queued != 0)
