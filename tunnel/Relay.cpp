@@ -411,6 +411,42 @@ void releaseRelaySlot(TunnelContext& ctx, uint32_t handle)
     }
 }
 
+namespace {
+
+// Called under the relay table lock.
+void wakeFromDispatch(TunnelContext& ctx, RelaySlot& slot, uint32_t index)
+{
+    if (!ctx.relays.deferWakes) {
+        wakeBoth(slot);
+        return;
+    }
+    ctx.relays.wakePending[index] = 1;
+    ctx.relays.wakesPending = true;
+}
+
+}  // namespace
+
+void deferRelayWakes(TunnelContext& ctx)
+{
+    SpinLock lock(ctx.relays.lock);
+    ctx.relays.deferWakes = true;
+}
+
+void flushRelayWakes(TunnelContext& ctx)
+{
+    SpinLock lock(ctx.relays.lock);
+    if (ctx.relays.wakesPending) {
+        for (int i = 0; i < kRelaySlots; ++i) {
+            if (ctx.relays.wakePending[static_cast<size_t>(i)] != 0) {
+                ctx.relays.wakePending[static_cast<size_t>(i)] = 0;
+                wakeBoth(ctx.relays.slots[static_cast<size_t>(i)]);
+            }
+        }
+        ctx.relays.wakesPending = false;
+    }
+    ctx.relays.deferWakes = false;
+}
+
 void relayDispatch(TunnelContext& ctx, const uint8_t* body, size_t length)
 {
     if (body == nullptr || length < 5)
@@ -440,7 +476,7 @@ void relayDispatch(TunnelContext& ctx, const uint8_t* body, size_t length)
                     entry.pooled = true;
                     entry.inUse.store(1, std::memory_order_release);
                     slot.writeCount.store(w + 1, std::memory_order_release);
-                    wakeBoth(slot);
+                    wakeFromDispatch(ctx, slot, slotIndex(handle));
                     return;
                 }
             }
@@ -452,19 +488,19 @@ void relayDispatch(TunnelContext& ctx, const uint8_t* body, size_t length)
                     break;
                 e.inUse.store(0, std::memory_order_release);
             }
-            wakeBoth(slot);
+            wakeFromDispatch(ctx, slot, slotIndex(handle));
             return;
         } else if (type == kRelayConnect && length == kRelayConnectReplySize) {
             const uint32_t remote = getU32(body + 9);
             slot.remoteId.store(remote, std::memory_order_release);
             if (getU32(body + 5) == kStatusOk && remote != 0) {
-                wakeBoth(slot);
+                wakeFromDispatch(ctx, slot, slotIndex(handle));
                 return;
             }
         } else if (type == kRelayClose && length == kRelayShortSize) {
             slot.remoteId.store(0, std::memory_order_release);
             recordClose(slot, kCloseByNode);
-            wakeBoth(slot);
+            wakeFromDispatch(ctx, slot, slotIndex(handle));
             return;
         }
         // Anything else ends the connection.

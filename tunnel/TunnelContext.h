@@ -176,6 +176,11 @@ struct RelayTable {
     std::array<uint16_t, kRelaySlots> generation{};
     std::array<uint8_t, kRelaySlots> inUse{};
     std::atomic<uint32_t> lock{0};
+    // While the tunnel's receive loop dispatches a block of frames, the slots
+    // to wake are noted (under the lock) and woken once the block is done.
+    bool deferWakes = false;
+    bool wakesPending = false;
+    std::array<uint8_t, kRelaySlots> wakePending{};
 };
 
 constexpr int kListenerEntries = 1000;

@@ -434,6 +434,11 @@ void receiveLoop(TunnelContext& ctx)
     std::vector<uint8_t> buffer(kReadBlock + kFrameMaxLength);
     size_t begin = 0;
     size_t end = 0;
+    // The connections are woken once per block, when its frames are dispatched.
+    struct BlockWakes {
+        TunnelContext& ctx;
+        ~BlockWakes() { flushRelayWakes(ctx); }
+    } wakes{ctx};
     while (!ctx.stopping.load()) {
         uint64_t now = msClock();
         if (!t.pinged || now - t.lastPing > kPingEveryMs) {
@@ -465,7 +470,9 @@ void receiveLoop(TunnelContext& ctx)
                 continue;
             }
         }
-        // No complete frame: keep the partial one at the front and read more.
+        // No complete frame: the block is done; keep the partial one at the
+        // front and read more.
+        flushRelayWakes(ctx);
         if (begin != 0) {
             std::memmove(buffer.data(), buffer.data() + begin, end - begin);
             end -= begin;
@@ -475,6 +482,7 @@ void receiveLoop(TunnelContext& ctx)
             const ssize_t r = ::recv(fd, buffer.data() + end, buffer.size() - end, MSG_DONTWAIT);
             if (r > 0) {
                 end += static_cast<size_t>(r);
+                deferRelayWakes(ctx);
                 continue;
             }
             if (r == 0)

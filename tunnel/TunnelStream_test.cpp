@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tunnel/Relay.h"
 #include "tunnel/TunnelCore.h"
 #include "testing/tunnel/TunnelTestSupport.h"
 
@@ -290,6 +291,41 @@ TEST(TunnelStream, FramesSplitAcrossReadsAreHandledWhole)
     // each sent theirs.
     acked.erase(std::unique(acked.begin(), acked.end()), acked.end());
     EXPECT_EQ(acked, (std::vector<uint32_t>{31, 63, 95}));
+}
+
+// Data frames read in one block wake their connection once, when the block is
+// dispatched, and not only when the receive loop ends.
+TEST(TunnelStream, AReadBlockWakesItsConnections)
+{
+    StreamPair p;
+    int local[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, local), 0);
+    const uint32_t handle = takeRelaySlot(p.ctx, local[0]);
+    ASSERT_NE(handle, 0u);
+    RelaySlot& slot = p.ctx.relays.slots[handle & 0xFFFF];
+    std::vector<uint8_t> frame(3 + 5 + 10, 0x61);
+    putU16(frame.data(), static_cast<uint16_t>(frame.size()));
+    frame[2] = kFrameData;
+    frame[3] = kRelayData;
+    putU32(frame.data() + 4, handle);
+
+    deferRelayWakes(p.ctx);
+    relayDispatch(p.ctx, frame.data() + 3, frame.size() - 3);
+    EXPECT_FALSE(slot.dataEvent.wait(0));
+    flushRelayWakes(p.ctx);
+    EXPECT_TRUE(slot.dataEvent.wait(0));
+    slot.dataEvent.reset();
+    slot.windowEvent.reset();
+
+    std::thread loop([&] { receiveLoop(p.ctx); });
+    p.put(frame);
+    // Well within the second of silence that would end the loop.
+    EXPECT_TRUE(slot.dataEvent.wait(500));
+    EXPECT_EQ(slot.writeCount.load(), 2u);
+    ::shutdown(p.node, SHUT_WR);
+    loop.join();
+    releaseRelaySlot(p.ctx, handle);
+    ::close(local[1]);
 }
 
 TEST(TunnelStream, QueueRules)
