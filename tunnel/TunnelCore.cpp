@@ -84,13 +84,15 @@ bool bindTo(int fd, uint32_t netAddress, uint16_t netPort)
 uint64_t msClock()
 {
     ClockState& st = clockState();
-    const uint64_t now = realNs();
-    if (now == 0)
-        return 0;
     for (;;) {
         const uint32_t v = st.version.load(std::memory_order_acquire);
         if ((v & 1u) != 0)
             continue;
+        // Read after the version: a base set later makes the reader retry,
+        // so the reading is never older than the base.
+        const uint64_t now = realNs();
+        if (now == 0)
+            return 0;
         const uint64_t baseNs = st.baseNs.load(std::memory_order_relaxed);
         const uint64_t baseMs = st.baseMs.load(std::memory_order_relaxed);
         const uint64_t scale = st.scale.load(std::memory_order_relaxed);
