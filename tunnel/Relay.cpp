@@ -123,10 +123,13 @@ uint32_t upstreamHalf(TunnelContext& ctx, RelaySlot& slot, int fd)
             e.length = static_cast<uint32_t>(piece) + 5;
             e.inUse.store(1, std::memory_order_release);
             ++slot.sendCount;
-            countTraffic(ctx, true, piece);
         }
         slot.lastUpstream = msClock();
-        if (queueTunnelBuffers(ctx, messages.data(), count) != count)
+        const size_t queued = queueTunnelBuffers(ctx, messages.data(), count);
+        // Counted as queued, and the one whose queueing failed.
+        for (size_t i = 0; i < count && i <= queued; ++i)
+            countTraffic(ctx, true, slot.window[(slot.sendCount - count + i) % kRelayWindow].length - 5);
+        if (queued != count)
             return kCloseQueueFailed;
     }
     return 0;
@@ -165,13 +168,20 @@ void downstreamThread(TunnelContext& ctx, uint32_t handle, std::shared_ptr<Share
                 RelayRingEntry& e = slot.ring[(rd + count) % kRelayRing];
                 if (e.inUse.load(std::memory_order_acquire) == 0)
                     break;
-                countTraffic(ctx, false, e.length);
                 iov[count].iov_base = e.copy;
                 iov[count].iov_len = e.length;
                 ++count;
             }
+            // A payload is counted once, before the first write that starts it
+            // or when a write took it whole along with an earlier one.
+            uint32_t counted = 0;
+            auto countUpTo = [&](uint32_t n) {
+                for (; counted < n; ++counted)
+                    countTraffic(ctx, false, slot.ring[(rd + counted) % kRelayRing].length);
+            };
             uint32_t done = 0;
             while (done < count && code == 0) {
+                countUpTo(done + 1);
                 struct msghdr mh {};
                 mh.msg_iov = iov + done;
                 mh.msg_iovlen = count - done;
@@ -182,6 +192,7 @@ void downstreamThread(TunnelContext& ctx, uint32_t handle, std::shared_ptr<Share
                     // Every payload now written whole is released in order.
                     while (done < count && sent >= iov[done].iov_len) {
                         sent -= iov[done].iov_len;
+                        countUpTo(done + 1);
                         const uint32_t index = rd + done;
                         RelayRingEntry& e = slot.ring[index % kRelayRing];
                         ctx.releaseCopy(e.copy, e.pooled);
