@@ -60,7 +60,7 @@ int32_t relayLimit(TunnelContext& ctx)
 // call; each message keeps its own window entry or ring entry, its own
 // counters and its place in the acknowledgement count, exactly as if it had
 // been read or written alone.
-constexpr uint32_t kLocalBatch = 16;
+constexpr uint32_t kLocalBatch = 32;
 constexpr size_t kMessageStride = kRelayMaxPayload + 5;
 
 // Upstream half: local socket -> tunnel. Returns the code it ended with (0 = none).
