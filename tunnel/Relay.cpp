@@ -3,7 +3,11 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
+#include <time.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -52,10 +56,20 @@ int32_t relayLimit(TunnelContext& ctx)
     return dir ? dir->relayLimit : 0;
 }
 
+// Local reads and writes move up to this many relay messages with one system
+// call; each message keeps its own window entry or ring entry, its own
+// counters and its place in the acknowledgement count, exactly as if it had
+// been read or written alone.
+constexpr uint32_t kLocalBatch = 32;
+constexpr size_t kMessageStride = kRelayMaxPayload + 5;
+
 // Upstream half: local socket -> tunnel. Returns the code it ended with (0 = none).
 uint32_t upstreamHalf(TunnelContext& ctx, RelaySlot& slot, int fd)
 {
-    std::vector<uint8_t> message(kRelayMaxPayload + 5);
+    // Each message is read in place behind its 5 header bytes, in a buffer
+    // that then goes to the tunnel queue as it is.
+    std::array<std::vector<uint8_t>, kLocalBatch> messages;
+    struct iovec iov[kLocalBatch];
     while (!ctx.stopping.load()) {
         RelayWindowEntry& entry = slot.window[slot.sendCount % kRelayWindow];
         if (entry.inUse.load(std::memory_order_acquire) != 0) {
@@ -65,7 +79,25 @@ uint32_t upstreamHalf(TunnelContext& ctx, RelaySlot& slot, int fd)
             slot.windowEvent.reset();
             continue;
         }
-        const ssize_t n = ::recv(fd, message.data() + 5, kRelayMaxPayload, MSG_DONTWAIT);
+        // Only this half takes window entries, so free ones stay free.
+        uint32_t room = 1;
+        while (room < kLocalBatch &&
+               slot.window[(slot.sendCount + room) % kRelayWindow].inUse.load(std::memory_order_acquire) == 0)
+            ++room;
+        takeSpareBuffers(ctx, messages.data(), room);
+        try {
+            for (uint32_t i = 0; i < room; ++i) {
+                messages[i].resize(kMessageStride);
+                iov[i].iov_base = messages[i].data() + 5;
+                iov[i].iov_len = kRelayMaxPayload;
+            }
+        } catch (...) {
+            return kCloseQueueFailed;  // no room for the message to queue
+        }
+        struct msghdr mh {};
+        mh.msg_iov = iov;
+        mh.msg_iovlen = room;
+        const ssize_t n = ::recvmsg(fd, &mh, MSG_DONTWAIT);
         if (n == 0)
             return kCloseLocalClosed;
         if (n < 0) {
@@ -77,18 +109,40 @@ uint32_t upstreamHalf(TunnelContext& ctx, RelaySlot& slot, int fd)
             }
             return kCloseLocalReadFailed;
         }
-        message[0] = kRelayData;
-        putU32(message.data() + 1, slot.remoteId.load());
-        entry.sequence = slot.sendCount;
-        entry.length = static_cast<uint32_t>(n) + 5;
-        entry.inUse.store(1, std::memory_order_release);
-        ++slot.sendCount;
+        size_t left = static_cast<size_t>(n);
+        size_t count = 0;
+        for (; left > 0; ++count) {
+            const size_t piece = std::min(left, kRelayMaxPayload);
+            left -= piece;
+            std::vector<uint8_t>& message = messages[count];
+            message.resize(piece + 5);
+            message[0] = kRelayData;
+            putU32(message.data() + 1, slot.remoteId.load());
+            RelayWindowEntry& e = slot.window[slot.sendCount % kRelayWindow];
+            e.sequence = slot.sendCount;
+            e.length = static_cast<uint32_t>(piece) + 5;
+            e.inUse.store(1, std::memory_order_release);
+            ++slot.sendCount;
+        }
         slot.lastUpstream = msClock();
-        countTraffic(ctx, true, static_cast<size_t>(n));
-        if (!queueTunnelMessage(ctx, message.data(), static_cast<size_t>(n) + 5))
+        const size_t queued = queueTunnelBuffers(ctx, messages.data(), count);
+        // Counted as queued, and the one whose queueing failed.
+        for (size_t i = 0; i < count && i <= queued; ++i)
+            countTraffic(ctx, true, slot.window[(slot.sendCount - count + i) % kRelayWindow].length - 5);
+        if (queued != count)
             return kCloseQueueFailed;
     }
     return 0;
+}
+
+// Waits up to 1 ms (library clock) for room in the local socket's buffer.
+void waitWritable(int fd)
+{
+    const uint64_t us = std::max<uint64_t>(1, 1000u / clockScale());
+    struct timespec ts {};
+    ts.tv_nsec = static_cast<long>(us * 1000u);
+    struct pollfd p {fd, POLLOUT, 0};
+    ::ppoll(&p, 1, &ts, nullptr);
 }
 
 void downstreamThread(TunnelContext& ctx, uint32_t handle, std::shared_ptr<SharedSocket> local)
@@ -97,24 +151,68 @@ void downstreamThread(TunnelContext& ctx, uint32_t handle, std::shared_ptr<Share
     uint32_t code = 0;
     // Start of the current wait for room in the local socket (0 = not waiting).
     uint64_t waitingSince = 0;
+    struct iovec iov[kLocalBatch];
     try {
-        while (!ctx.stopping.load()) {
+        while (!ctx.stopping.load() && code == 0) {
             const uint32_t rd = slot.readCount.load(std::memory_order_acquire);
-            RelayRingEntry& entry = slot.ring[rd % kRelayRing];
-            if (entry.inUse.load(std::memory_order_acquire) == 0) {
+            if (slot.ring[rd % kRelayRing].inUse.load(std::memory_order_acquire) == 0) {
                 if (slot.closeCode.load() != 0)
                     break;
                 slot.dataEvent.wait(500);
                 slot.dataEvent.reset();
                 continue;
             }
-            countTraffic(ctx, false, entry.length);
-            size_t sent = 0;
-            while (sent < entry.length && code == 0) {
-                const ssize_t n = ::send(local->fd, entry.copy + sent, entry.length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            // The payloads waiting in order, written with one call.
+            uint32_t count = 0;
+            while (count < kLocalBatch) {
+                RelayRingEntry& e = slot.ring[(rd + count) % kRelayRing];
+                if (e.inUse.load(std::memory_order_acquire) == 0)
+                    break;
+                iov[count].iov_base = e.copy;
+                iov[count].iov_len = e.length;
+                ++count;
+            }
+            // A payload is counted once, before the first write that starts it
+            // or when a write took it whole along with an earlier one.
+            uint32_t counted = 0;
+            auto countUpTo = [&](uint32_t n) {
+                for (; counted < n; ++counted)
+                    countTraffic(ctx, false, slot.ring[(rd + counted) % kRelayRing].length);
+            };
+            uint32_t done = 0;
+            while (done < count && code == 0) {
+                countUpTo(done + 1);
+                struct msghdr mh {};
+                mh.msg_iov = iov + done;
+                mh.msg_iovlen = count - done;
+                const ssize_t n = ::sendmsg(local->fd, &mh, MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (n >= 0) {
-                    sent += static_cast<size_t>(n);
                     waitingSince = 0;
+                    size_t sent = static_cast<size_t>(n);
+                    // Every payload now written whole is released in order.
+                    while (done < count && sent >= iov[done].iov_len) {
+                        sent -= iov[done].iov_len;
+                        countUpTo(done + 1);
+                        const uint32_t index = rd + done;
+                        RelayRingEntry& e = slot.ring[index % kRelayRing];
+                        ctx.releaseCopy(e.copy, e.pooled);
+                        e.length = 0;
+                        e.inUse.store(0, std::memory_order_release);
+                        ++done;
+                        const uint32_t newRead = index + 1;
+                        slot.readCount.store(newRead, std::memory_order_release);
+                        if (newRead % kRelayAckEvery == 0) {
+                            const auto ack = buildRelayShort(kRelayWindowAck, slot.remoteId.load(), newRead - 1);
+                            if (!queueTunnelMessage(ctx, ack.data(), ack.size())) {
+                                code = kCloseAckQueueFailed;
+                                break;
+                            }
+                        }
+                    }
+                    if (done < count && sent > 0) {
+                        iov[done].iov_base = static_cast<uint8_t*>(iov[done].iov_base) + sent;
+                        iov[done].iov_len -= sent;
+                    }
                 } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
                     if (waitingSince == 0)
                         waitingSince = msClock();
@@ -126,24 +224,9 @@ void downstreamThread(TunnelContext& ctx, uint32_t handle, std::shared_ptr<Share
                         (slot.closeCode.load() != 0 && msClock() - waitingSince > kClosingGiveUpMs))
                         code = kCloseLocalWriteFailed;
                     else
-                        sleepMs(1);
+                        waitWritable(local->fd);
                 } else {
                     code = kCloseLocalWriteFailed;
-                }
-            }
-            if (code != 0)
-                break;
-            delete[] entry.copy;
-            entry.copy = nullptr;
-            entry.length = 0;
-            entry.inUse.store(0, std::memory_order_release);
-            const uint32_t newRead = rd + 1;
-            slot.readCount.store(newRead, std::memory_order_release);
-            if (newRead % kRelayAckEvery == 0) {
-                const auto ack = buildRelayShort(kRelayWindowAck, slot.remoteId.load(), newRead - 1);
-                if (!queueTunnelMessage(ctx, ack.data(), ack.size())) {
-                    code = kCloseAckQueueFailed;
-                    break;
                 }
             }
         }
@@ -292,8 +375,7 @@ uint32_t takeRelaySlot(TunnelContext& ctx, int fd)
                 e.inUse.store(0);
             }
             for (RelayRingEntry& e : slot.ring) {
-                delete[] e.copy;
-                e.copy = nullptr;
+                ctx.releaseCopy(e.copy, e.pooled);
                 e.length = 0;
                 e.inUse.store(0);
             }
@@ -324,8 +406,7 @@ void releaseRelaySlot(TunnelContext& ctx, uint32_t handle)
         shutdownLocal(slot);
         closing = std::move(slot.local);
         for (RelayRingEntry& e : slot.ring) {
-            delete[] e.copy;
-            e.copy = nullptr;
+            ctx.releaseCopy(e.copy, e.pooled);
             e.length = 0;
             e.inUse.store(0);
         }
@@ -339,6 +420,42 @@ void releaseRelaySlot(TunnelContext& ctx, uint32_t handle)
         ctx.relays.inUse[index] = 0;
     } catch (...) {
     }
+}
+
+namespace {
+
+// Called under the relay table lock.
+void wakeFromDispatch(TunnelContext& ctx, RelaySlot& slot, uint32_t index)
+{
+    if (!ctx.relays.deferWakes) {
+        wakeBoth(slot);
+        return;
+    }
+    ctx.relays.wakePending[index] = 1;
+    ctx.relays.wakesPending = true;
+}
+
+}  // namespace
+
+void deferRelayWakes(TunnelContext& ctx)
+{
+    SpinLock lock(ctx.relays.lock);
+    ctx.relays.deferWakes = true;
+}
+
+void flushRelayWakes(TunnelContext& ctx)
+{
+    SpinLock lock(ctx.relays.lock);
+    if (ctx.relays.wakesPending) {
+        for (int i = 0; i < kRelaySlots; ++i) {
+            if (ctx.relays.wakePending[static_cast<size_t>(i)] != 0) {
+                ctx.relays.wakePending[static_cast<size_t>(i)] = 0;
+                wakeBoth(ctx.relays.slots[static_cast<size_t>(i)]);
+            }
+        }
+        ctx.relays.wakesPending = false;
+    }
+    ctx.relays.deferWakes = false;
 }
 
 void relayDispatch(TunnelContext& ctx, const uint8_t* body, size_t length)
@@ -362,14 +479,15 @@ void relayDispatch(TunnelContext& ctx, const uint8_t* body, size_t length)
             RelayRingEntry& entry = slot.ring[w % kRelayRing];
             const size_t payload = length - 5;
             if (entry.inUse.load(std::memory_order_acquire) == 0 && payload <= kRelayMaxPayload) {
-                auto* copy = new (std::nothrow) uint8_t[payload];
+                uint8_t* copy = ctx.messageBuffers.take();
                 if (copy != nullptr) {
                     std::memcpy(copy, body + 5, payload);
                     entry.length = static_cast<uint32_t>(payload);
                     entry.copy = copy;
+                    entry.pooled = true;
                     entry.inUse.store(1, std::memory_order_release);
                     slot.writeCount.store(w + 1, std::memory_order_release);
-                    wakeBoth(slot);
+                    wakeFromDispatch(ctx, slot, slotIndex(handle));
                     return;
                 }
             }
@@ -381,19 +499,19 @@ void relayDispatch(TunnelContext& ctx, const uint8_t* body, size_t length)
                     break;
                 e.inUse.store(0, std::memory_order_release);
             }
-            wakeBoth(slot);
+            wakeFromDispatch(ctx, slot, slotIndex(handle));
             return;
         } else if (type == kRelayConnect && length == kRelayConnectReplySize) {
             const uint32_t remote = getU32(body + 9);
             slot.remoteId.store(remote, std::memory_order_release);
             if (getU32(body + 5) == kStatusOk && remote != 0) {
-                wakeBoth(slot);
+                wakeFromDispatch(ctx, slot, slotIndex(handle));
                 return;
             }
         } else if (type == kRelayClose && length == kRelayShortSize) {
             slot.remoteId.store(0, std::memory_order_release);
             recordClose(slot, kCloseByNode);
-            wakeBoth(slot);
+            wakeFromDispatch(ctx, slot, slotIndex(handle));
             return;
         }
         // Anything else ends the connection.

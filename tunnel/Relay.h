@@ -46,6 +46,11 @@ void releaseRelaySlot(TunnelContext& ctx, uint32_t handle);
 // Called with the body of every received data frame.
 void relayDispatch(TunnelContext& ctx, const uint8_t* body, size_t length);
 void shutdownAllRelays(TunnelContext& ctx);
+// Between these two, a dispatch wakes a connection's halves only once, at the
+// flush, however many of its messages it accepted: a block of frames read
+// from the tunnel is handed over with one wake-up per connection.
+void deferRelayWakes(TunnelContext& ctx);
+void flushRelayWakes(TunnelContext& ctx);
 
 // Owns one accepted connection until it ends.
 void connectionThread(TunnelContext& ctx, int fd);

@@ -526,4 +526,88 @@ TEST(Relay, NodeCloseEndsAConnectionWhoseProgramStoppedReading)
     EXPECT_EQ(ctx.traffic.activeConnections.load(), 0);
 }
 
+// Local reads and writes move several messages per call: every message still
+// takes a window entry of its own (never more than the window has free), and
+// every payload written to the program counts towards the acknowledgements.
+TEST(Relay, BlocksOfLocalBytesKeepOneMessagePerWindowEntry)
+{
+    TunnelContext ctx;
+    StopAtEnd stop{ctx};
+    LoopbackPrograms programs(ctx);
+    const auto program = programs.connect(77);
+    ASSERT_NE(program.handle, 0u);
+    RelaySlot& slot = ctx.relays.slots[program.handle & 0xFFFF];
+    // Only entries 0 and 1 are free: entries 2.. hold messages of another round.
+    for (uint32_t i = 2; i < kRelayWindow; ++i) {
+        slot.window[i].sequence = 1000 + i;
+        slot.window[i].inUse.store(1);
+    }
+    std::string sent(3 * kRelayMaxPayload + 100, '\0');
+    for (size_t i = 0; i < sent.size(); ++i)
+        sent[i] = static_cast<char>('a' + (i * 7) % 26);
+    ASSERT_EQ(::send(program.fd, sent.data(), sent.size(), 0), static_cast<ssize_t>(sent.size()));
+
+    std::vector<std::vector<uint8_t>> up;
+    auto waitUp = [&](size_t payload) {
+        size_t have = 0;
+        const uint64_t t0 = msClock();
+        while (have < payload && msClock() - t0 < 5000) {
+            for (auto& m : queued(ctx)) {
+                have += m.size() - 5;
+                up.push_back(std::move(m));
+            }
+            sleepMs(1);
+        }
+    };
+    waitUp(2 * kRelayMaxPayload);
+    ASSERT_EQ(up.size(), 2u);
+    EXPECT_TRUE(queued(ctx).empty());
+    EXPECT_EQ(slot.window[0].sequence, 0u);
+    EXPECT_EQ(slot.window[1].sequence, 1u);
+
+    for (uint32_t i = 2; i < kRelayWindow; ++i)
+        slot.window[i].inUse.store(0);
+    const auto ack = buildRelayShort(kRelayWindowAck, program.handle, 1);
+    relayDispatch(ctx, ack.data(), ack.size());
+    waitUp(sent.size());
+    std::string payload;
+    for (const auto& m : up) {
+        ASSERT_GE(m.size(), 6u);
+        EXPECT_LE(m.size() - 5, kRelayMaxPayload);
+        EXPECT_EQ(m[0], kRelayData);
+        EXPECT_EQ(getU32(m.data() + 1), 77u);
+        payload.append(m.begin() + 5, m.end());
+    }
+    EXPECT_EQ(payload, sent);
+    ASSERT_GE(up.size(), 4u);
+    for (uint32_t s = 2; s < up.size(); ++s) {
+        EXPECT_NE(slot.window[s].inUse.load(), 0);
+        EXPECT_EQ(slot.window[s].sequence, s);
+        EXPECT_EQ(slot.window[s].length, up[s].size());
+    }
+    EXPECT_EQ(ctx.traffic.upstreamMessages.load(), static_cast<int32_t>(up.size()));
+
+    // 64 payloads written to the program: acknowledgements of 31 and 63, the
+    // bytes in their order.
+    std::string expected;
+    for (int i = 0; i < 64; ++i) {
+        auto m = dataMessage(program.handle, 1000);
+        std::fill(m.begin() + 5, m.end(), static_cast<uint8_t>('A' + i % 50));
+        expected.append(m.begin() + 5, m.end());
+        relayDispatch(ctx, m.data(), m.size());
+    }
+    EXPECT_EQ(receive(program.fd, expected.size()), expected);
+    std::vector<std::vector<uint8_t>> acks;
+    const uint64_t t0 = msClock();
+    while (acks.size() < 2 && msClock() - t0 < 5000) {
+        for (auto& m : queued(ctx))
+            acks.push_back(std::move(m));
+        sleepMs(1);
+    }
+    ASSERT_EQ(acks.size(), 2u);
+    EXPECT_EQ(acks[0], buildRelayShort(kRelayWindowAck, 77, 31));
+    EXPECT_EQ(acks[1], buildRelayShort(kRelayWindowAck, 77, 63));
+    EXPECT_EQ(ctx.traffic.downstreamMessages.load(), 64);
+}
+
 }  // namespace

@@ -4,30 +4,42 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "tunnel/TunnelCore.h"
 
 namespace tunnel {
 
+// Relay threads set an event once per message while its waiter is usually
+// already awake: a set that finds the event set changes nothing and skips the
+// lock. The fences pair with reset(): either the setter sees the reset (and
+// wakes the waiter) or the waiter, after its reset, sees what the setter
+// published before setting.
 void TunnelEvent::set()
 {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_set.load(std::memory_order_relaxed))
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_set = true;
+    m_set.store(true, std::memory_order_relaxed);
     m_cv.notify_all();
 }
 
 void TunnelEvent::reset()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_set = false;
+    m_set.store(false, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 bool TunnelEvent::wait(uint32_t ms)
 {
+    if (m_set.load(std::memory_order_acquire))
+        return true;
     std::unique_lock<std::mutex> lock(m_mutex);
     const uint64_t us = static_cast<uint64_t>(ms) * 1000u / clockScale();
-    return m_cv.wait_for(lock, std::chrono::microseconds(us), [this] { return m_set; });
+    return m_cv.wait_for(lock, std::chrono::microseconds(us),
+                         [this] { return m_set.load(std::memory_order_acquire); });
 }
 
 SharedSocket::~SharedSocket()
@@ -42,6 +54,51 @@ void SharedSocket::shutdown() const
 {
     if (fd >= 0)
         ::shutdown(fd, SHUT_RDWR);
+}
+
+MessageBufferPool::~MessageBufferPool()
+{
+    for (uint8_t* b : m_spare)
+        delete[] b;
+}
+
+uint8_t* MessageBufferPool::take()
+{
+    try {
+        SpinLock lock(m_lock);
+        if (!m_spare.empty()) {
+            uint8_t* b = m_spare.back();
+            m_spare.pop_back();
+            return b;
+        }
+    } catch (...) {
+    }
+    return new (std::nothrow) uint8_t[kBytes];
+}
+
+void MessageBufferPool::give(uint8_t* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    try {
+        SpinLock lock(m_lock);
+        if (m_spare.size() < kKeep) {
+            m_spare.push_back(buffer);
+            return;
+        }
+    } catch (...) {
+    }
+    delete[] buffer;
+}
+
+void TunnelContext::releaseCopy(uint8_t*& copy, bool& pooled)
+{
+    if (pooled)
+        messageBuffers.give(copy);
+    else
+        delete[] copy;
+    copy = nullptr;
+    pooled = false;
 }
 
 TunnelContext::~TunnelContext()

@@ -79,7 +79,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    bool m_set = false;
+    std::atomic<bool> m_set{false};
 };
 
 // A socket used by more than one thread: shut down by whoever ends its use,
@@ -96,11 +96,33 @@ struct SharedSocket {
     std::mutex sendMutex;  // one frame at a time on a shared stream
 };
 
+// Buffers for the copies of relayed messages (send ring, receive rings), kept
+// for reuse: each copy is made on one thread and freed on another, tens of
+// thousands of times per 64 MiB, which the allocator answers by growing and
+// trimming its heaps. Every buffer holds the largest message; null when out of
+// memory.
+class MessageBufferPool {
+public:
+    static constexpr size_t kBytes = 4160;
+    MessageBufferPool() = default;
+    ~MessageBufferPool();
+    MessageBufferPool(const MessageBufferPool&) = delete;
+    MessageBufferPool& operator=(const MessageBufferPool&) = delete;
+    uint8_t* take();
+    void give(uint8_t* buffer);
+
+private:
+    static constexpr size_t kKeep = 1024;
+    std::atomic<uint32_t> m_lock{0};
+    std::vector<uint8_t*> m_spare;
+};
+
 struct SendSlot {
     std::atomic<uint16_t> inUse{0};
     uint32_t sequence = 0;
     uint32_t length = 0;
     uint8_t* copy = nullptr;
+    bool pooled = false;  // copy came from the context's MessageBufferPool
 };
 
 // The tunnel session; cleared as a whole when a session opens or is reset.
@@ -129,6 +151,7 @@ struct RelayRingEntry {
     std::atomic<uint16_t> inUse{0};
     uint32_t length = 0;
     uint8_t* copy = nullptr;
+    bool pooled = false;  // copy came from the context's MessageBufferPool
 };
 
 struct RelaySlot {
@@ -153,6 +176,11 @@ struct RelayTable {
     std::array<uint16_t, kRelaySlots> generation{};
     std::array<uint8_t, kRelaySlots> inUse{};
     std::atomic<uint32_t> lock{0};
+    // While the tunnel's receive loop dispatches a block of frames, the slots
+    // to wake are noted (under the lock) and woken once the block is done.
+    bool deferWakes = false;
+    bool wakesPending = false;
+    std::array<uint8_t, kRelaySlots> wakePending{};
 };
 
 constexpr int kListenerEntries = 1000;
@@ -222,6 +250,10 @@ struct TunnelContext {
     std::atomic<uint32_t> statsRunning{0};
     std::atomic<uint64_t> startTime{0};
     std::atomic<uint32_t> workersInitialised{0};
+
+    MessageBufferPool messageBuffers;
+    // Frees a send slot's or ring entry's copy (back to the pool when it came from there).
+    void releaseCopy(uint8_t*& copy, bool& pooled);
 
     // Relayed connections and listeners.
     RelayTable relays;

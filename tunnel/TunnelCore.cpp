@@ -26,11 +26,15 @@ uint64_t realNs()
     return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-// The scaled clock: ms = baseMs + (realNs - baseNs) * scale / 1e6.
+// The scaled clock: ms = baseMs + (realNs - baseNs) * scale / 1e6. Every
+// relayed message reads it a few times from several threads, so readers take
+// no lock: a writer (setClockScale, under the mutex) makes `version` odd while
+// it changes the base, and a reader retries when it saw a change.
 struct ClockState {
     std::mutex mutex;
-    uint64_t baseNs = 0;
-    uint64_t baseMs = 0;
+    std::atomic<uint32_t> version{0};
+    std::atomic<uint64_t> baseNs{0};
+    std::atomic<uint64_t> baseMs{0};
     std::atomic<uint32_t> scale{1};
 };
 
@@ -80,13 +84,25 @@ bool bindTo(int fd, uint32_t netAddress, uint16_t netPort)
 uint64_t msClock()
 {
     ClockState& st = clockState();
-    const uint64_t now = realNs();
-    if (now == 0)
-        return 0;
-    std::lock_guard<std::mutex> lock(st.mutex);
-    if (st.baseNs == 0)
-        return now / 1000000ull;
-    return st.baseMs + (now - st.baseNs) * st.scale.load() / 1000000ull;
+    for (;;) {
+        const uint32_t v = st.version.load(std::memory_order_acquire);
+        if ((v & 1u) != 0)
+            continue;
+        // Read after the version: a base set later makes the reader retry,
+        // so the reading is never older than the base.
+        const uint64_t now = realNs();
+        if (now == 0)
+            return 0;
+        const uint64_t baseNs = st.baseNs.load(std::memory_order_relaxed);
+        const uint64_t baseMs = st.baseMs.load(std::memory_order_relaxed);
+        const uint64_t scale = st.scale.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (st.version.load(std::memory_order_relaxed) != v)
+            continue;
+        if (baseNs == 0)
+            return now / 1000000ull;
+        return baseMs + (now - baseNs) * scale / 1000000ull;
+    }
 }
 
 void setClockScale(uint32_t scale)
@@ -96,10 +112,16 @@ void setClockScale(uint32_t scale)
     ClockState& st = clockState();
     std::lock_guard<std::mutex> lock(st.mutex);
     const uint64_t now = realNs();
-    const uint64_t nowMs = st.baseNs == 0 ? now / 1000000ull : st.baseMs + (now - st.baseNs) * st.scale.load() / 1000000ull;
-    st.baseNs = now;
-    st.baseMs = nowMs;
-    st.scale.store(scale, std::memory_order_release);
+    const uint64_t oldNs = st.baseNs.load(std::memory_order_relaxed);
+    const uint64_t nowMs = oldNs == 0 ? now / 1000000ull
+                                      : st.baseMs.load(std::memory_order_relaxed) +
+                                            (now - oldNs) * st.scale.load(std::memory_order_relaxed) / 1000000ull;
+    st.version.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    st.baseNs.store(now, std::memory_order_relaxed);
+    st.baseMs.store(nowMs, std::memory_order_relaxed);
+    st.scale.store(scale, std::memory_order_relaxed);
+    st.version.fetch_add(1, std::memory_order_release);
 }
 
 uint32_t clockScale() { return clockState().scale.load(std::memory_order_acquire); }

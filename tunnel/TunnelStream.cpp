@@ -2,9 +2,12 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <cerrno>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -31,10 +34,9 @@ constexpr uint64_t kSendIdleWaitMs = 30000;
 constexpr uint64_t kResumeRetryPauseMs = 500;
 constexpr uint32_t kAckEvery = 32;
 
-void releaseSlot(SendSlot& slot)
+void releaseSlot(TunnelContext& ctx, SendSlot& slot)
 {
-    delete[] slot.copy;
-    slot.copy = nullptr;
+    ctx.releaseCopy(slot.copy, slot.pooled);
     slot.length = 0;
     slot.sequence = 0;
     slot.inUse.store(0, std::memory_order_release);
@@ -47,17 +49,39 @@ bool slotHolds(const SendSlot& slot, uint32_t sequence)
 
 constexpr uint64_t kFinishFrameMs = 5000;
 
-// Writes the rest of a frame that went out in part: the stream must never carry
+// Moves the start of a gathered write past n bytes that went out.
+void skipSent(struct iovec*& iov, size_t& count, size_t n)
+{
+    while (count > 0 && n >= iov->iov_len) {
+        n -= iov->iov_len;
+        ++iov;
+        --count;
+    }
+    if (count > 0 && n > 0) {
+        iov->iov_base = static_cast<uint8_t*>(iov->iov_base) + n;
+        iov->iov_len -= n;
+    }
+}
+
+ssize_t sendGathered(int fd, struct iovec* iov, size_t count)
+{
+    struct msghdr mh {};
+    mh.msg_iov = iov;
+    mh.msg_iovlen = count;
+    return ::sendmsg(fd, &mh, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+// Writes the rest of frames that went out in part: the stream must never carry
 // half a frame followed by another one.
-bool finishFrame(TunnelContext& ctx, int fd, const uint8_t* data, size_t n, size_t sent)
+bool finishFrames(TunnelContext& ctx, int fd, struct iovec* iov, size_t count)
 {
     const uint64_t t0 = msClock();
-    while (sent < n) {
+    while (count > 0) {
         if (ctx.stopping.load() || msClock() - t0 > kFinishFrameMs)
             return false;
-        const ssize_t r = ::send(fd, data + sent, n - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t r = sendGathered(fd, iov, count);
         if (r > 0) {
-            sent += static_cast<size_t>(r);
+            skipSent(iov, count, static_cast<size_t>(r));
             continue;
         }
         if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -70,19 +94,26 @@ bool finishFrame(TunnelContext& ctx, int fd, const uint8_t* data, size_t n, size
 
 enum class SendOutcome { Sent, Busy, Broken };
 
-// One attempt to put a whole frame on the tunnel socket. Frames of the send
-// thread and acknowledgements of the manager share the socket, so each frame
-// goes out under the socket's send lock. Busy = nothing written (buffer full
-// or another frame in progress).
-SendOutcome trySendFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* data, size_t n)
+// One attempt to put whole frames (gathered from `iov`, which is used up) on
+// the tunnel socket. Frames of the send thread and acknowledgements of the
+// manager share the socket, so frames go out under the socket's send lock.
+// Busy = nothing written (buffer full or another frame in progress).
+SendOutcome trySendFrames(TunnelContext& ctx, SharedSocket& sock, struct iovec* iov, size_t count)
 {
     std::unique_lock<std::mutex> lock(sock.sendMutex, std::try_to_lock);
     if (!lock.owns_lock())
         return SendOutcome::Busy;
-    const ssize_t r = ::send(sock.fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t r = sendGathered(sock.fd, iov, count);
     if (r < 0)
         return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? SendOutcome::Busy : SendOutcome::Broken;
-    return finishFrame(ctx, sock.fd, data, n, static_cast<size_t>(r)) ? SendOutcome::Sent : SendOutcome::Broken;
+    skipSent(iov, count, static_cast<size_t>(r));
+    return finishFrames(ctx, sock.fd, iov, count) ? SendOutcome::Sent : SendOutcome::Broken;
+}
+
+SendOutcome trySendFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* data, size_t n)
+{
+    struct iovec v {const_cast<uint8_t*>(data), n};
+    return trySendFrames(ctx, sock, &v, 1);
 }
 
 // Acknowledgements are cumulative: one that finds the socket busy is skipped
@@ -104,7 +135,7 @@ void keepSpare(TunnelContext& ctx, std::vector<uint8_t>& buffer)
 {
     if (buffer.capacity() == 0 || buffer.capacity() > kFrameMaxLength)
         return;
-    buffer.clear();
+    // Its size stays: a buffer filled in place is sized again without clearing.
     try {
         SpinLock lock(ctx.outgoingLock);
         if (ctx.spareOutgoing.size() < kSendRing)
@@ -120,24 +151,13 @@ void setEvent(TunnelContext& ctx)
         ev->set();
 }
 
-// Built into the caller's buffer, which the send loop keeps for every frame.
-void dataFrameOf(const uint8_t* message, size_t length, std::vector<uint8_t>& frame)
+// Frames wait for room in the socket buffer (bounded); false when the
+// connection broke or stayed full. `iov` is used up.
+bool sendFrames(TunnelContext& ctx, SharedSocket& sock, struct iovec* iov, size_t count)
 {
-    frame.resize(length + 3);
-    putU16(frame.data(), static_cast<uint16_t>(length + 3));
-    frame[2] = kFrameData;
-    std::memcpy(frame.data() + 3, message, length);
-}
-
-// A data frame waits for room in the socket buffer (bounded); false when the
-// connection broke or stayed full.
-bool sendDataFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* message, size_t length,
-                   std::vector<uint8_t>& frame)
-{
-    dataFrameOf(message, length, frame);
     const uint64_t t0 = msClock();
     for (;;) {
-        const SendOutcome r = trySendFrame(ctx, sock, frame.data(), frame.size());
+        const SendOutcome r = trySendFrames(ctx, sock, iov, count);
         if (r != SendOutcome::Busy)
             return r == SendOutcome::Sent;
         if (ctx.stopping.load() || msClock() - t0 > kFinishFrameMs)
@@ -147,36 +167,74 @@ bool sendDataFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* messag
     }
 }
 
+// Frames queued while the previous batch was on its way go out together: a
+// byte stream carries the same frames whether they are sent one by one or in
+// one block, and a block costs one system call instead of one per 4 KiB. Each
+// frame is gathered from its header and its copy in the send ring.
+constexpr size_t kSendBatchFrames = 64;
+
+struct FrameHead {
+    uint8_t bytes[3];
+};
+
+void gatherFrame(const uint8_t* message, size_t length, FrameHead& head, struct iovec* iov)
+{
+    putU16(head.bytes, static_cast<uint16_t>(length + 3));
+    head.bytes[2] = kFrameData;
+    iov[0].iov_base = head.bytes;
+    iov[0].iov_len = 3;
+    iov[1].iov_base = const_cast<uint8_t*>(message);
+    iov[1].iov_len = length;
+}
+
 void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
 {
-    std::vector<uint8_t> message;
-    std::vector<uint8_t> frame;
-    frame.reserve(kFrameMaxLength);
+    // The frames go out from the taken messages, which this thread owns until
+    // they are sent: the copy in the ring may be released by an acknowledgement
+    // (even one for a frame still on its way) as soon as the slot is in use.
+    std::array<std::vector<uint8_t>, kSendBatchFrames> batch;
+    FrameHead heads[kSendBatchFrames];
+    struct iovec iov[2 * kSendBatchFrames];
     while (!ctx.stopping.load() && ctx.tunnelError.load(std::memory_order_acquire) == 0 &&
            tunnelSocket(ctx) == sock) {
-        const uint32_t seq = ctx.tunnel.nextSendSequence.load(std::memory_order_acquire);
-        SendSlot& slot = ctx.tunnel.slots[seq % kSendRing];
-        if (slot.inUse.load(std::memory_order_acquire) == 0 && takeTunnelMessage(ctx, message)) {
-            auto* copy = new (std::nothrow) uint8_t[message.size()];
+        size_t count = 0;
+        bool outOfMemory = false;
+        while (count < kSendBatchFrames) {
+            const uint32_t seq = ctx.tunnel.nextSendSequence.load(std::memory_order_acquire);
+            SendSlot& slot = ctx.tunnel.slots[seq % kSendRing];
+            std::vector<uint8_t>& message = batch[count];
+            if (slot.inUse.load(std::memory_order_acquire) != 0 || !takeTunnelMessage(ctx, message))
+                break;
+            uint8_t* copy = ctx.messageBuffers.take();
             if (copy == nullptr) {
-                ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
+                outOfMemory = true;
                 break;
             }
             std::memcpy(copy, message.data(), message.size());
             slot.sequence = seq;
             slot.length = static_cast<uint32_t>(message.size());
             slot.copy = copy;
+            slot.pooled = true;
+            gatherFrame(message.data(), message.size(), heads[count], iov + 2 * count);
+            ++count;
             slot.inUse.store(1, std::memory_order_release);
             ctx.tunnel.nextSendSequence.store(seq + 1, std::memory_order_release);
+        }
+        if (count != 0) {
             ctx.tunnel.lastSend.store(msClock(), std::memory_order_release);
-            if (!sendDataFrame(ctx, *sock, message.data(), message.size(), frame)) {
+            if (!sendFrames(ctx, *sock, iov, 2 * count)) {
                 // A short send leaves a broken stream: end the connection, the
-                // frame stays in the ring for the resume.
+                // frames stay in the ring for the resume.
                 sock->shutdown();
                 break;
             }
-            continue;
         }
+        if (outOfMemory) {
+            ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
+            break;
+        }
+        if (count != 0)
+            continue;
         TunnelEvent* ev = ctx.tunnelEventReady.load(std::memory_order_acquire);
         if (ev == nullptr) {
             sleepMs(1);
@@ -229,27 +287,75 @@ void dropTunnelSocket(TunnelContext& ctx)
 
 int queueTunnelMessage(TunnelContext& ctx, const uint8_t* message, size_t length)
 {
-    if (message == nullptr || length == 0)
-        return 0;
+    const MessageRef one{message, length};
+    return queueTunnelMessages(ctx, &one, 1) == 1 ? 1 : 0;
+}
+
+size_t queueTunnelMessages(TunnelContext& ctx, const MessageRef* messages, size_t count)
+{
+    size_t queued = 0;
     try {
-        std::vector<uint8_t> copy;
-        {
-            SpinLock lock(ctx.outgoingLock);
-            if (!ctx.spareOutgoing.empty()) {
-                copy.swap(ctx.spareOutgoing.back());
-                ctx.spareOutgoing.pop_back();
+        // Copied outside the lock into reused buffers, appended a group at a
+        // time, with one wake-up of the send thread for all of them.
+        constexpr size_t kGroup = 16;
+        std::array<std::vector<uint8_t>, kGroup> copies;
+        while (queued < count) {
+            const size_t n = std::min(kGroup, count - queued);
+            {
+                SpinLock lock(ctx.outgoingLock);
+                for (size_t i = 0; i < n && !ctx.spareOutgoing.empty(); ++i) {
+                    copies[i].swap(ctx.spareOutgoing.back());
+                    ctx.spareOutgoing.pop_back();
+                }
             }
+            size_t ready = 0;
+            for (; ready < n; ++ready) {
+                const MessageRef& m = messages[queued + ready];
+                if (m.data == nullptr || m.length == 0)
+                    break;
+                copies[ready].assign(m.data, m.data + m.length);
+            }
+            {
+                SpinLock lock(ctx.outgoingLock);
+                for (size_t i = 0; i < ready; ++i, ++queued)
+                    ctx.outgoing.push_back(std::move(copies[i]));
+            }
+            if (ready < n)
+                break;
         }
-        copy.assign(message, message + length);
-        {
-            SpinLock lock(ctx.outgoingLock);
-            ctx.outgoing.push_back(std::move(copy));
-        }
-        setEvent(ctx);
-        return 1;
     } catch (...) {
-        return 0;
     }
+    if (queued != 0)
+        setEvent(ctx);
+    return queued;
+}
+
+void takeSpareBuffers(TunnelContext& ctx, std::vector<uint8_t>* buffers, size_t count)
+{
+    try {
+        SpinLock lock(ctx.outgoingLock);
+        for (size_t i = 0; i < count && !ctx.spareOutgoing.empty(); ++i) {
+            if (buffers[i].capacity() != 0)
+                continue;
+            buffers[i].swap(ctx.spareOutgoing.back());
+            ctx.spareOutgoing.pop_back();
+        }
+    } catch (...) {
+    }
+}
+
+size_t queueTunnelBuffers(TunnelContext& ctx, std::vector<uint8_t>* buffers, size_t count)
+{
+    size_t queued = 0;
+    try {
+        SpinLock lock(ctx.outgoingLock);
+        for (; queued < count && !buffers[queued].empty(); ++queued)
+            ctx.outgoing.push_back(std::move(buffers[queued]));
+    } catch (...) {
+    }
+    if (queued != 0)
+        setEvent(ctx);
+    return queued;
 }
 
 bool takeTunnelMessage(TunnelContext& ctx, std::vector<uint8_t>& out)
@@ -302,7 +408,7 @@ bool handleFrame(TunnelContext& ctx, const uint8_t* frame, size_t length)
                 SendSlot& slot = t.slots[a % kSendRing];
                 if (!slotHolds(slot, a))
                     break;
-                releaseSlot(slot);
+                releaseSlot(ctx, slot);
             }
         }
         t.lastReceive = msClock();
@@ -321,7 +427,18 @@ void receiveLoop(TunnelContext& ctx)
         return;
     const int fd = sock->fd;
     TunnelState& t = ctx.tunnel;
-    std::vector<uint8_t> frame(kFrameMaxLength);
+    // Received bytes are read in blocks and cut into frames here: one read
+    // serves a run of 4 KiB frames instead of a peek, a size query and a read
+    // for each. Bytes of a frame not yet complete wait in the buffer.
+    constexpr size_t kReadBlock = 256 * 1024;
+    std::vector<uint8_t> buffer(kReadBlock + kFrameMaxLength);
+    size_t begin = 0;
+    size_t end = 0;
+    // The connections are woken once per block, when its frames are dispatched.
+    struct BlockWakes {
+        TunnelContext& ctx;
+        ~BlockWakes() { flushRelayWakes(ctx); }
+    } wakes{ctx};
     while (!ctx.stopping.load()) {
         uint64_t now = msClock();
         if (!t.pinged || now - t.lastPing > kPingEveryMs) {
@@ -339,24 +456,39 @@ void receiveLoop(TunnelContext& ctx)
         }
         if (msClock() - t.lastReceive > kSilenceMs)
             return;
-        uint8_t head[3];
-        size_t got = 0;
-        const PeekResult r = peekBytes(fd, head, sizeof head, got, false);
-        if (r == PeekResult::Closed || r == PeekResult::Error)
-            return;
-        if (r == PeekResult::Data && got == 3) {
-            const size_t length = getU16(head);
+        if (end - begin >= 3) {
+            const size_t length = getU16(buffer.data() + begin);
             if (length > kFrameMaxLength)
                 return;
-            if (length >= 3 && pendingBytes(fd) >= length) {
-                if (!readPending(fd, frame.data(), length))
-                    return;
-                if (!handleFrame(ctx, frame.data(), length)) {
+            if (length >= 3 && end - begin >= length) {
+                const size_t at = begin;
+                begin += length;
+                if (!handleFrame(ctx, buffer.data() + at, length)) {
                     ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
                     return;
                 }
                 continue;
             }
+        }
+        // No complete frame: the block is done; keep the partial one at the
+        // front and read more.
+        flushRelayWakes(ctx);
+        if (begin != 0) {
+            std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+            end -= begin;
+            begin = 0;
+        }
+        if (end < buffer.size()) {
+            const ssize_t r = ::recv(fd, buffer.data() + end, buffer.size() - end, MSG_DONTWAIT);
+            if (r > 0) {
+                end += static_cast<size_t>(r);
+                deferRelayWakes(ctx);
+                continue;
+            }
+            if (r == 0)
+                return;
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return;
         }
         struct pollfd p {fd, POLLIN, 0};
         const int waitMs = static_cast<int>(50 / clockScale());
@@ -373,12 +505,14 @@ bool resendFrom(TunnelContext& ctx, int fd, uint32_t r)
     if (!slotHolds(t.slots[r % kSendRing], r))
         return false;
     uint32_t s = r;
-    std::vector<uint8_t> frame;
     for (uint32_t i = 0; i < kSendRing; ++i, ++s) {
         const SendSlot& slot = t.slots[s % kSendRing];
         if (!slotHolds(slot, s))
             break;
-        if (!sendDataFrame(ctx, unowned, slot.copy, slot.length, frame))
+        FrameHead head;
+        struct iovec iov[2];
+        gatherFrame(slot.copy, slot.length, head, iov);
+        if (!sendFrames(ctx, unowned, iov, 2))
             return false;
     }
     return true;
@@ -399,7 +533,7 @@ void clearTunnelState(TunnelContext& ctx)
     t.nextSendSequence.store(0, std::memory_order_release);
     t.lastAcked = 0;
     for (SendSlot& slot : t.slots)
-        releaseSlot(slot);
+        releaseSlot(ctx, slot);
 }
 
 bool openTunnel(TunnelContext& ctx)
@@ -440,7 +574,7 @@ bool resumeTunnel(TunnelContext& ctx)
         SendSlot& slot = t.slots[s % kSendRing];
         if (!slotHolds(slot, s))
             break;
-        releaseSlot(slot);
+        releaseSlot(ctx, slot);
     }
     if (!resendFrom(ctx, link.fd, r)) {
         closeSocket(link.fd);

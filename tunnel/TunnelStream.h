@@ -27,6 +27,18 @@ void dropTunnelSocket(TunnelContext& ctx);
 
 // 1 when the message was queued for the send thread, else 0.
 int queueTunnelMessage(TunnelContext& ctx, const uint8_t* message, size_t length);
+// Queues messages in order with one wake-up; stops at the first that is empty
+// or cannot be queued. The number queued.
+struct MessageRef {
+    const uint8_t* data;
+    size_t length;
+};
+size_t queueTunnelMessages(TunnelContext& ctx, const MessageRef* messages, size_t count);
+// The same for messages built in place: the filled buffers are moved into the
+// queue (left empty). Buffers for them come from takeSpareBuffers, which fills
+// those of the `count` that have no storage with buffers of sent messages.
+size_t queueTunnelBuffers(TunnelContext& ctx, std::vector<uint8_t>* buffers, size_t count);
+void takeSpareBuffers(TunnelContext& ctx, std::vector<uint8_t>* buffers, size_t count);
 bool takeTunnelMessage(TunnelContext& ctx, std::vector<uint8_t>& out);
 
 // Handles one complete received frame; false is a handling failure.

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <functional>
+#include <thread>
 #include <vector>
 
+#include "tunnel/Relay.h"
 #include "tunnel/TunnelCore.h"
 #include "testing/tunnel/TunnelTestSupport.h"
 
@@ -242,6 +247,85 @@ TEST(TunnelStream, ReceiveLoopEnds)
         receiveLoop(p.ctx);
         EXPECT_EQ(p.ctx.tunnelError.load(), 0);
     }
+}
+
+// The receive loop reads the stream in blocks: frames that arrive in pieces
+// of any size, straddling reads, are each handled once and in order.
+TEST(TunnelStream, FramesSplitAcrossReadsAreHandledWhole)
+{
+    StreamPair p;
+    std::vector<uint8_t> bytes;
+    constexpr uint32_t kFrames = 100;
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        const auto f = dataFrame(i % 3 == 0 ? kFrameMaxLength - 3 : 1 + (i * 37) % 500);
+        bytes.insert(bytes.end(), f.begin(), f.end());
+    }
+    std::thread node([&] {
+        size_t at = 0;
+        size_t piece = 1;
+        while (at < bytes.size()) {
+            const size_t n = std::min(piece, bytes.size() - at);
+            const ssize_t r = ::send(p.node, bytes.data() + at, n, MSG_NOSIGNAL);
+            if (r > 0) {
+                at += static_cast<size_t>(r);
+                piece = piece * 3 % 7001 + 1;
+            } else if (r < 0 && errno != EAGAIN && errno != EINTR) {
+                break;
+            } else {
+                struct pollfd w {p.node, POLLOUT, 0};
+                ::poll(&w, 1, 100);
+            }
+        }
+        ::shutdown(p.node, SHUT_WR);
+    });
+    receiveLoop(p.ctx);
+    node.join();
+    EXPECT_EQ(p.ctx.tunnelError.load(), 0);
+    EXPECT_EQ(p.ctx.tunnel.receivedCount, kFrames);
+    std::vector<uint32_t> acked;
+    for (const auto& f : p.frames()) {
+        if (f.size() == 7 && getU32(f.data() + 3) % 32 == 31)
+            acked.push_back(getU32(f.data() + 3));
+    }
+    // Idle acknowledgements may repeat a count; the 32nd, 64th and 96th frame
+    // each sent theirs.
+    acked.erase(std::unique(acked.begin(), acked.end()), acked.end());
+    EXPECT_EQ(acked, (std::vector<uint32_t>{31, 63, 95}));
+}
+
+// Data frames read in one block wake their connection once, when the block is
+// dispatched, and not only when the receive loop ends.
+TEST(TunnelStream, AReadBlockWakesItsConnections)
+{
+    StreamPair p;
+    int local[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, local), 0);
+    const uint32_t handle = takeRelaySlot(p.ctx, local[0]);
+    ASSERT_NE(handle, 0u);
+    RelaySlot& slot = p.ctx.relays.slots[handle & 0xFFFF];
+    std::vector<uint8_t> frame(3 + 5 + 10, 0x61);
+    putU16(frame.data(), static_cast<uint16_t>(frame.size()));
+    frame[2] = kFrameData;
+    frame[3] = kRelayData;
+    putU32(frame.data() + 4, handle);
+
+    deferRelayWakes(p.ctx);
+    relayDispatch(p.ctx, frame.data() + 3, frame.size() - 3);
+    EXPECT_FALSE(slot.dataEvent.wait(0));
+    flushRelayWakes(p.ctx);
+    EXPECT_TRUE(slot.dataEvent.wait(0));
+    slot.dataEvent.reset();
+    slot.windowEvent.reset();
+
+    std::thread loop([&] { receiveLoop(p.ctx); });
+    p.put(frame);
+    // Well within the second of silence that would end the loop.
+    EXPECT_TRUE(slot.dataEvent.wait(500));
+    EXPECT_EQ(slot.writeCount.load(), 2u);
+    ::shutdown(p.node, SHUT_WR);
+    loop.join();
+    releaseRelaySlot(p.ctx, handle);
+    ::close(local[1]);
 }
 
 TEST(TunnelStream, QueueRules)

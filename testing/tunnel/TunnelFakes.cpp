@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -210,6 +211,22 @@ bool FakeConnection::readAvailable(std::vector<uint8_t>& out, int sliceMs)
         return errno == EINTR || errno == EAGAIN;
     out.insert(out.end(), buf, buf + got);
     return true;
+}
+
+long FakeConnection::readSome(uint8_t* buf, size_t n, int sliceMs)
+{
+    // What is already waiting is taken without a wait first.
+    for (int round = 0; round < 2; ++round) {
+        const ssize_t got = ::recv(m_fd, buf, n, MSG_DONTWAIT);
+        if (got > 0)
+            return static_cast<long>(got);
+        if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            return -1;
+        struct pollfd p {m_fd, POLLIN, 0};
+        if (round == 1 || ::poll(&p, 1, sliceMs) <= 0)
+            break;
+    }
+    return !m_stop.load() && msClock() <= m_deadline ? 0 : -1;
 }
 
 bool FakeConnection::waitClosed(uint64_t timeoutMs)
@@ -517,11 +534,32 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
 {
     std::unique_lock<std::mutex> session(m_sessionMutex);
     std::vector<uint8_t> out;
-    auto sendData = [&](const std::vector<uint8_t>& message) {
+    auto takeBuffer = [&] {
+        std::vector<uint8_t> v;
+        if (!m_spare.empty()) {
+            v.swap(m_spare.back());
+            m_spare.pop_back();
+        }
+        return v;
+    };
+    auto giveBuffer = [&](std::vector<uint8_t>& v) {
+        if (m_spare.size() < 1024) {
+            v.clear();
+            m_spare.push_back(std::move(v));
+        }
+    };
+    auto sendFrame = [&](std::vector<uint8_t>&& frame) {
         const uint32_t seq = m_nextSeq++;
-        std::vector<uint8_t> f = frameOf(3, message);
-        out.insert(out.end(), f.begin(), f.end());
-        m_sentFrames[seq] = std::move(f);
+        out.insert(out.end(), frame.begin(), frame.end());
+        m_sentFrames.push_back(SentFrame{seq, std::move(frame)});
+    };
+    auto sendData = [&](const std::vector<uint8_t>& message) {
+        std::vector<uint8_t> f = takeBuffer();
+        f.resize(message.size() + 3);
+        putU16(f.data(), static_cast<uint16_t>(f.size()));
+        f[2] = 3;
+        std::copy(message.begin(), message.end(), f.begin() + 3);
+        sendFrame(std::move(f));
     };
     auto ack = [&](bool withClock, uint64_t clock) {
         std::vector<uint8_t> body(withClock ? 12 : 4, 0);
@@ -532,11 +570,13 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
         out.insert(out.end(), f.begin(), f.end());
     };
     // What the client missed of ours goes again.
-    for (const auto& [seq, frame] : m_sentFrames) {
-        if (static_cast<int32_t>(seq - clientReceived) >= 0)
-            out.insert(out.end(), frame.begin(), frame.end());
+    for (const SentFrame& sent : m_sentFrames) {
+        if (static_cast<int32_t>(sent.seq - clientReceived) >= 0)
+            out.insert(out.end(), sent.bytes.begin(), sent.bytes.end());
     }
-    std::vector<uint8_t> in;
+    // Received bytes; frames are cut from the front, a partial one is kept.
+    std::vector<uint8_t> in(512 * 1024);
+    size_t have = 0;
     uint64_t lastAck = msClock();
     for (;;) {
         if (!out.empty()) {
@@ -545,16 +585,17 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
             out.clear();
         }
         session.unlock();
-        const bool alive = conn.readAvailable(in, 2);
+        const long got = conn.readSome(in.data() + have, in.size() - have, 2);
         session.lock();
-        if (!alive)
+        if (got < 0)
             return;
+        have += static_cast<size_t>(got);
         size_t at = 0;
-        while (in.size() - at >= 3) {
+        while (have - at >= 3) {
             const size_t len = getU16(in.data() + at);
             if (len < 3 || len > 4160)
                 return;
-            if (in.size() - at < len)
+            if (have - at < len)
                 break;
             const uint8_t type = in[at + 2];
             const uint8_t* body = in.data() + at + 3;
@@ -562,11 +603,10 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
             at += len;
             if (type == 0 && (len == 7 || len == 15)) {
                 const uint32_t s = getU32(body);
-                for (auto it = m_sentFrames.begin(); it != m_sentFrames.end();) {
-                    if (static_cast<int32_t>(s - it->first) >= 0)
-                        it = m_sentFrames.erase(it);
-                    else
-                        ++it;
+                // Frames are kept in sending order: the acknowledged ones lead.
+                while (!m_sentFrames.empty() && static_cast<int32_t>(s - m_sentFrames.front().seq) >= 0) {
+                    giveBuffer(m_sentFrames.front().bytes);
+                    m_sentFrames.pop_front();
                 }
                 if (len == 15) {
                     ack(true, getU64(body + 4));
@@ -607,8 +647,10 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
                 if (it != m_conns.end()) {
                     RelayConn& rc = it->second;
                     if (kind == 3 && bodyLen > 5) {
-                        std::vector<uint8_t> echo(body, body + bodyLen);
-                        putU32(echo.data() + 1, rc.clientHandle);
+                        // The echo frame is the received one addressed back.
+                        std::vector<uint8_t> echo = takeBuffer();
+                        echo.assign(body - 3, body + bodyLen);
+                        putU32(echo.data() + 4, rc.clientHandle);
                         rc.pending.push_back(std::move(echo));
                         ++rc.delivered;
                         {
@@ -631,11 +673,12 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
                 return;
             }
         }
-        in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
+        std::memmove(in.data(), in.data() + at, have - at);
+        have -= at;
         // Echo within the client's window of 128 unacknowledged messages.
         for (auto& [remote, rc] : m_conns) {
             while (!rc.pending.empty() && rc.sentCount - (rc.clientAcked + 1) < 128) {
-                sendData(rc.pending.front());
+                sendFrame(std::move(rc.pending.front()));
                 rc.pending.pop_front();
                 ++rc.sentCount;
             }

@@ -60,6 +60,9 @@ public:
     bool write(const std::vector<uint8_t>& bytes);
     // Whatever arrives within sliceMs (appended); false when the peer closed.
     bool readAvailable(std::vector<uint8_t>& out, int sliceMs);
+    // Up to n bytes that are waiting or arrive within sliceMs: the count, 0 when
+    // none came, -1 when the peer closed (or the connection failed or ended).
+    long readSome(uint8_t* buf, size_t n, int sliceMs);
     // Waits until the client closes (true) or the time runs out (false).
     bool waitClosed(uint64_t timeoutMs);
     void pause(uint32_t ms);
@@ -197,7 +200,7 @@ private:
         uint32_t delivered = 0;
         uint32_t sentCount = 0;
         uint32_t clientAcked = 0xFFFFFFFFu;
-        std::deque<std::vector<uint8_t>> pending;
+        std::deque<std::vector<uint8_t>> pending;  // echo frames, whole
     };
     void serveStream(FakeConnection& conn, uint32_t clientReceived);
     NodeScript m_script;
@@ -207,7 +210,14 @@ private:
     std::mutex m_sessionMutex;
     uint32_t m_received = 0;
     uint32_t m_nextSeq = 0;
-    std::map<uint32_t, std::vector<uint8_t>> m_sentFrames;  // by sequence, until acknowledged
+    struct SentFrame {
+        uint32_t seq = 0;
+        std::vector<uint8_t> bytes;
+    };
+    std::deque<SentFrame> m_sentFrames;  // in sending order, until acknowledged
+    // Buffers of acknowledged frames and echoed messages, reused for the next
+    // ones: the node moves tens of thousands of 4 KiB messages in a relay bench.
+    std::vector<std::vector<uint8_t>> m_spare;
     std::map<uint32_t, RelayConn> m_conns;
     uint32_t m_nextRemote = 1;
     bool m_dropped = false;
