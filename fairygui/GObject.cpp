@@ -152,6 +152,7 @@ void GObject::setSize(float wv, float hv, bool ignorePivot) {
     _size.width = wv;
     _size.height = hv;
     onSizeUpdated();
+    noteHitStateChanged();
     if ((_pivot.x == 0 && _pivot.y == 0) || _pivotAsAnchor || ignorePivot) {
         onPositionUpdated();
     } else {

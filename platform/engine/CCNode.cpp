@@ -319,6 +319,7 @@ void Node::childAdded(Node* child, int localZOrder, int tag, const std::string& 
     child->retain();
     _children.push_back(child);
     _childrenDirty = true;
+    ++_childStateSerial;
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = ++s_globalOrderOfArrival;
     child->_parent = this;
@@ -349,6 +350,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     if (it == _children.end() && index < _children.size() && _children[index] == child) it = _children.begin() + static_cast<ptrdiff_t>(index);
     if (it != _children.end()) {
         _children.erase(it);
+        ++_childStateSerial;
         child->_parent = nullptr;
         child->updateCascadeOpacity();
         child->updateCascadeColor();
@@ -378,6 +380,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children;
     children.swap(_children);
     _childrenDirty = false;
+    ++_childStateSerial;
     for (Node* child : children) {
         if (_running) {
             child->onExitTransitionDidStart();
@@ -800,8 +803,7 @@ AffineTransform Node::getWorldToNodeAffineTransform() const {
         (!hasParent || TransformBitsEqual(_worldInverseParent, *parentWorld))) {
         return _worldInverse;
     }
-    const bool planar =
-        !_explicitTransformSet && !_additionalTransformSet && _rotation3DX == 0.0f && _rotation3DY == 0.0f;
+    const bool planar = hasPlanarTransform();
     const AffineTransform local = getNodeToParentAffineTransform();
     const AffineTransform inverse = (hasParent ? local.concat(*parentWorld) : local).invert();
     if (planar) {

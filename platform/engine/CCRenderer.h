@@ -285,10 +285,6 @@ protected:
     void runCommand(CustomCommand* command) override;
 
 private:
-    // A TRIANGLES command with empty lists, reusing the buffers of an earlier
-    // frame's command when one is spare.
-    Command takeTrianglesCommand();
-
     std::vector<Command> _commands;
     // Earlier frames' TRIANGLES commands, kept for their buffers.
     std::vector<Command> _spare;
