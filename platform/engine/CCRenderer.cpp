@@ -165,7 +165,7 @@ GLProgramState* RendererDrawStateOf(const Renderer* renderer) {
 
 void setRendererDrawProgramState(Renderer* renderer, GLProgramState* state) {
     // Only the GL renderer applies uniform values.
-    if (dynamic_cast<GLRenderer*>(renderer) == nullptr) return;
+    if (renderer == nullptr || !renderer->appliesProgramStates()) return;
     GLProgram* program = renderer->getDrawProgram();
     GLProgramState* kept = state != nullptr && program != nullptr && state->getGLProgram() == program ? state : nullptr;
     if (kept != nullptr)
@@ -179,7 +179,10 @@ GLProgramState* getRendererDrawProgramState(const Renderer* renderer) { return R
 void Renderer::setDrawState(GLProgram* program, const BlendFunc& blend) {
     _drawProgram = program;
     _drawBlend = blend;
-    if (auto it = RendererStates().find(this); it != RendererStates().end()) it->second.draw = nullptr;
+    // Only a renderer that applies program states has an entry.
+    auto& states = RendererStates();
+    if (states.empty()) return;
+    if (auto it = states.find(this); it != states.end()) it->second.draw = nullptr;
 }
 
 void Renderer::drawQuad(Texture2D* texture, const Rect& src, const AffineTransform& transform, const Size& size,
