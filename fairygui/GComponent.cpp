@@ -59,12 +59,37 @@ bool IsLiveComponent(const GComponent* component) {
     return true;
 }
 
+namespace {
+
+// The last component found live, with the set's size and the registrations
+// counted then: children ask about their parent over and over. Entries leave
+// the set only by erasure (which shrinks it) and come only through
+// RegisterLiveComponent (counted), so while both figures stand the
+// component is still in the set.
+struct LiveMemo {
+    const GComponent* component = nullptr;
+    size_t size = 0;
+    uint64_t registrations = 0;
+};
+uint64_t g_liveRegistrations = 0;
+LiveMemo g_lastLive;
+
+}  // namespace
+
 bool FindLiveComponent(const GComponent* component) {
     auto& set = LiveComponentSet();
-    return set.find(component) != set.end();
+    if (component == g_lastLive.component && component != nullptr && set.size() == g_lastLive.size &&
+        g_liveRegistrations == g_lastLive.registrations)
+        return true;
+    if (set.find(component) == set.end()) return false;
+    g_lastLive = {component, set.size(), g_liveRegistrations};
+    return true;
 }
 
-void RegisterLiveComponent(const GComponent* component) { LiveComponentSet()[component] = true; }
+void RegisterLiveComponent(const GComponent* component) {
+    ++g_liveRegistrations;
+    LiveComponentSet()[component] = true;
+}
 
 // Every checked operation starts here; nothing of the object is read first.
 // A component made by the bare constructor (no init) has no container yet:

@@ -78,6 +78,19 @@ TEST(GComponent, LiveCheckLinesAndNeutralResults) {
     EXPECT_FALSE(IsLiveComponent(nullptr));
     EXPECT_EQ(log.lines(), std::vector<std::string>{kNull});
 
+    // The last answer is kept, and goes when the component does.
+    GComponent* gone = newComponent();
+    GComponent* kept = newComponent();
+    EXPECT_TRUE(FindLiveComponent(gone));
+    EXPECT_TRUE(FindLiveComponent(gone));
+    EXPECT_TRUE(FindLiveComponent(kept));
+    EXPECT_TRUE(FindLiveComponent(gone));
+    gone->release();
+    EXPECT_FALSE(FindLiveComponent(gone));
+    EXPECT_TRUE(FindLiveComponent(kept));
+    kept->release();
+    EXPECT_FALSE(FindLiveComponent(kept));
+
     GComponent* c = newComponent();
     GObject* child = newObject("a");
     c->addChild(child);

@@ -1129,7 +1129,22 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     // Index-based: drawing must not change the tree, but a bad draw() must not crash either.
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world);
     draw(renderer, world);
-    for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
+    for (; i < _children.size(); ++i) {
+        // A frame reaches hundreds of nodes whose memory the previous steps
+        // have pushed out of the cache: ask for the next one while this one
+        // is drawn (only a hint; nothing is read through it).
+        if (i + 1 < _children.size()) {
+            const Node* next = _children[i + 1];
+            __builtin_prefetch(next);
+            __builtin_prefetch(&next->_planarCache);
+            __builtin_prefetch(&next->_children);
+            __builtin_prefetch(&next->_rotation3DX);
+            __builtin_prefetch(&next->_explicitTransformSet);
+            __builtin_prefetch(&next->_additionalTransformSet);
+            __builtin_prefetch(&next->_localZOrder);
+        }
+        _children[i]->visit(renderer, world);
+    }
 }
 
 void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
