@@ -59,12 +59,37 @@ bool IsLiveComponent(const GComponent* component) {
     return true;
 }
 
+namespace {
+
+// The last component found live, with the set's size and the registrations
+// counted then: children ask about their parent over and over. Entries leave
+// the set only by erasure (which shrinks it) and come only through
+// RegisterLiveComponent (counted), so while both figures stand the
+// component is still in the set.
+struct LiveMemo {
+    const GComponent* component = nullptr;
+    size_t size = 0;
+    uint64_t registrations = 0;
+};
+uint64_t g_liveRegistrations = 0;
+LiveMemo g_lastLive;
+
+}  // namespace
+
 bool FindLiveComponent(const GComponent* component) {
     auto& set = LiveComponentSet();
-    return set.find(component) != set.end();
+    if (component == g_lastLive.component && component != nullptr && set.size() == g_lastLive.size &&
+        g_liveRegistrations == g_lastLive.registrations)
+        return true;
+    if (set.find(component) == set.end()) return false;
+    g_lastLive = {component, set.size(), g_liveRegistrations};
+    return true;
 }
 
-void RegisterLiveComponent(const GComponent* component) { LiveComponentSet()[component] = true; }
+void RegisterLiveComponent(const GComponent* component) {
+    ++g_liveRegistrations;
+    LiveComponentSet()[component] = true;
+}
 
 // Every checked operation starts here; nothing of the object is read first.
 // A component made by the bare constructor (no init) has no container yet:
@@ -279,6 +304,7 @@ GObject* GComponent::addChildAt(GObject* child, int index) {
     } else {
         _children.insert(_children.begin() + index, child);
     }
+    childHitsStale();
     childStateChanged(child);
     setBoundsChangedFlag();
     return child;
@@ -309,6 +335,7 @@ void GComponent::removeChildAt(int index) {
         if (_childrenRenderOrder == ChildrenRenderOrder::ARCH) scheduleRebuildDisplayList();
     }
     _children.erase(_children.begin() + index);
+    childHitsStale();
     // Members of a removed group would otherwise keep a pointer to it.
     if (dynamic_cast<GGroup*>(child) != nullptr) {
         for (GObject* other : _children) {
@@ -330,6 +357,7 @@ void GComponent::forgetChild(GObject* child) {
     if (child->_sortingOrder != 0) --_sortingChildCount;
     if (childInContainer(child)) _container->removeChild(child->_displayObject, false);
     _children.erase(it);
+    childHitsStale();
     if (_maskOwner == child) _maskOwner = nullptr;
 }
 
@@ -430,6 +458,7 @@ int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
     } else {
         _children.insert(_children.begin() + index, child);
     }
+    childHitsStale();
     child->release();
 
     if (!childInContainer(child)) return index;
@@ -730,6 +759,7 @@ cocos2d::Node* GComponent::getMask() const {
 
 void GComponent::setMask(cocos2d::Node* value, bool inverted) {
     GCOMPONENT_CHECK();
+    childHitsStale();
     if (_maskOwner != nullptr) {
         GObject* old = _maskOwner;
         _maskOwner = nullptr;
@@ -870,6 +900,17 @@ Vec2 GComponent::getSnappingPosition(const Vec2& pt) {
 
 // ---------------------------------------------------------------- hit test
 
+namespace {
+
+enum ChildHitKind : uint8_t {
+    kChildHitUnknown,  // not asked since the last change
+    kChildHitNone,     // hidden, untouchable, touch-disabled or the mask: never the target
+    kChildHitRect,     // a plain object: its kept transform and size answer
+    kChildHitAsk,      // the child's own hitTest answers
+};
+
+}  // namespace
+
 GObject* GComponent::hitTest(const Vec2& worldPoint, const cocos2d::Camera* camera) {
     GCOMPONENT_CHECK(nullptr);
     if (_touchDisabled || !_touchable || !_displayObject->isVisible() || _displayObject->getParent() == nullptr) {
@@ -910,10 +951,27 @@ GObject* GComponent::hitTest(const Vec2& worldPoint, const cocos2d::Camera* came
     // Every child asks for its world transform: the container's is computed once.
     const cocos2d::WorldTransformScope worldScope(_container);
     const int count = static_cast<int>(_children.size());
+    const uint64_t serial = _container->getChildStateSerial();
+    if (_childHitsStale || serial != _childHitSerial || _childHitKinds.size() != _children.size() ||
+        !cocos2d::TransformBitsEqual(_childHitWorld, worldScope.world())) {
+        _childHitKinds.assign(_children.size(), kChildHitUnknown);
+        _childHitRects.resize(_children.size());
+        _childHitSerial = serial;
+        _childHitWorld = worldScope.world();
+        _childHitsStale = false;
+    }
+    // A child's hitTest never changes this component's children or what it kept.
+    GObject* const* const children = _children.data();
+    const uint8_t* const kinds = _childHitKinds.data();
+    const ChildHitRect* const rects = _childHitRects.data();
+    const Vec2 point = worldPoint;
     auto test = [&](int i) -> GObject* {
-        GObject* child = _children[static_cast<size_t>(i)];
-        if (child->_displayObject == nullptr || child == _maskOwner) return nullptr;
-        return child->hitTest(worldPoint, camera);
+        if (kinds[i] == kChildHitRect) {
+            const ChildHitRect& r = rects[i];
+            return Rect(0.0f, 0.0f, r.width, r.height).containsPoint(r.worldToNode.apply(point)) ? children[i]
+                                                                                                 : nullptr;
+        }
+        return childHitTest(i, point, camera);
     };
     switch (_childrenRenderOrder) {
         case ChildrenRenderOrder::ASCENT:
@@ -942,6 +1000,40 @@ GObject* GComponent::hitTest(const Vec2& worldPoint, const cocos2d::Camera* came
         if (inside) return this;
     }
     return nullptr;
+}
+
+// The child's own hitTest, answered for a plain object from what was kept of
+// it (the same transform its node gives and the same rectangle), filled the
+// first time the child is asked after a change.
+GObject* GComponent::childHitTest(int index, const Vec2& worldPoint, const cocos2d::Camera* camera) {
+    GObject* child = _children[static_cast<size_t>(index)];
+    uint8_t& kind = _childHitKinds[static_cast<size_t>(index)];
+    if (kind == kChildHitUnknown) {
+        cocos2d::Node* node = child->_displayObject;
+        if (node == nullptr || child == _maskOwner) {
+            kind = kChildHitNone;
+        } else if (child->hasOwnHitTest() || node->getParent() != _container || !node->hasPlanarTransform()) {
+            kind = kChildHitAsk;
+        } else if (child->_touchDisabled || !child->_touchable || !node->isVisible()) {
+            kind = kChildHitNone;
+        } else {
+            ChildHitRect& r = _childHitRects[static_cast<size_t>(index)];
+            r.worldToNode = node->getWorldToNodeAffineTransform();
+            r.width = child->_size.width;
+            r.height = child->_size.height;
+            kind = kChildHitRect;
+        }
+    }
+    switch (kind) {
+        case kChildHitRect: {
+            const ChildHitRect& r = _childHitRects[static_cast<size_t>(index)];
+            return Rect(0.0f, 0.0f, r.width, r.height).containsPoint(r.worldToNode.apply(worldPoint)) ? child : nullptr;
+        }
+        case kChildHitAsk:
+            return child->hitTest(worldPoint, camera);
+        default:
+            return nullptr;
+    }
 }
 
 // ---------------------------------------------------------------- controllers

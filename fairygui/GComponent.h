@@ -130,6 +130,7 @@ public:
     virtual bool isListContainer() const { return false; }
 
     GObject* hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera) override;
+    bool hasOwnHitTest() const override { return true; }
     // The object's late setup, then the controller pages and child properties
     // that the parent's data sets on this component.
     void loadLateSetup(ByteBuffer* buffer, int entryStart) override;
@@ -178,6 +179,23 @@ private:
     // Called by a child destroyed while still naming this parent.
     void forgetChild(GObject* child);
     bool childInContainer(const GObject* child) const;
+
+    // What a hit test learned of each child (by index in _children), kept
+    // while the children, the mask and the container's children's geometry
+    // and its world transform (bit for bit) stay as they were: a pointer move
+    // then tests a plain child with one transform and one rectangle from a
+    // packed array instead of going through the object and its node.
+    struct ChildHitRect {
+        cocos2d::AffineTransform worldToNode;  // the child node's, as it computes it
+        float width = 0, height = 0;
+    };
+    GObject* childHitTest(int index, const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera);
+    void childHitsStale() { _childHitsStale = true; }
+    std::vector<ChildHitRect> _childHitRects;
+    std::vector<uint8_t> _childHitKinds;  // ChildHitKind; 0: not asked since the last change
+    cocos2d::AffineTransform _childHitWorld;
+    uint64_t _childHitSerial = 0;
+    bool _childHitsStale = true;
 
     bool _opaque = false;
     int _sortingChildCount = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,19 @@ TEST(GComponent, LiveCheckLinesAndNeutralResults) {
     zrtest::LogCapture log;
     EXPECT_FALSE(IsLiveComponent(nullptr));
     EXPECT_EQ(log.lines(), std::vector<std::string>{kNull});
+
+    // The last answer is kept, and goes when the component does.
+    GComponent* gone = newComponent();
+    GComponent* kept = newComponent();
+    EXPECT_TRUE(FindLiveComponent(gone));
+    EXPECT_TRUE(FindLiveComponent(gone));
+    EXPECT_TRUE(FindLiveComponent(kept));
+    EXPECT_TRUE(FindLiveComponent(gone));
+    gone->release();
+    EXPECT_FALSE(FindLiveComponent(gone));
+    EXPECT_TRUE(FindLiveComponent(kept));
+    kept->release();
+    EXPECT_FALSE(FindLiveComponent(kept));
 
     GComponent* c = newComponent();
     GObject* child = newObject("a");
@@ -343,6 +357,68 @@ TEST(GComponent, HitTestOrder) {
     EXPECT_EQ(mask->displayObject()->getParent(), c->getInnerContainer());  // back in the display list
 
     for (GObject* o : {a, b, mask}) o->release();
+    c->release();
+    stage->release();
+}
+
+// A hit test keeps what it learned of the children between answers: every
+// change after an answer must show in the next one.
+TEST(GComponent, HitTestSeesEveryChangeAfterAnAnswer) {
+    GComponent* stage = newComponent();  // gives `c` a parent node
+    GComponent* c = newComponent();
+    stage->addChild(c);
+    c->setSize(200, 200);
+    GObject* a = newObject("a");
+    GObject* b = newObject("b");
+    for (GObject* o : {a, b}) {
+        o->setSize(50, 50);
+        c->addChild(o);
+    }
+    b->setPosition(25, 25);
+    // (30, 30) in c, top-down, where c stands now: over a and b.
+    const cocos2d::Vec2 p = c->displayObject()->convertToWorldSpace(cocos2d::Vec2(30, 200 - 30));
+    const cocos2d::Vec2 bNode = b->displayObject()->getPosition();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        GObject* expected;
+    };
+    const Step steps[] = {
+        {"first answer", [] {}, b},
+        {"asked again", [] {}, b},
+        {"child moved away", [&] { b->setPosition(60, 60); }, a},
+        {"child moved back", [&] { b->setPosition(25, 25); }, b},
+        {"child's node moved", [&] { b->displayObject()->setPosition(bNode + cocos2d::Vec2(100, 0)); }, a},
+        {"child's node back", [&] { b->displayObject()->setPosition(bNode); }, b},
+        {"untouchable", [&] { b->setTouchable(false); }, a},
+        {"touchable", [&] { b->setTouchable(true); }, b},
+        {"hidden", [&] { b->setVisible(false); }, a},
+        {"shown", [&] { b->setVisible(true); }, b},
+        {"node hidden", [&] { b->displayObject()->setVisible(false); }, a},
+        {"node shown", [&] { b->displayObject()->setVisible(true); }, b},
+        {"shrunk", [&] { b->setSize(4, 4); }, a},
+        {"grown", [&] { b->setSize(50, 50); }, b},
+        {"scaled down", [&] { b->setScale(0.05f, 0.05f); }, a},
+        {"scaled back", [&] { b->setScale(1, 1); }, b},
+        {"turned", [&] { b->setRotation(90); }, a},
+        {"turned back", [&] { b->setRotation(0); }, b},
+        {"moved below a", [&] { c->setChildIndex(b, 0); }, a},
+        {"moved on top", [&] { c->setChildIndex(b, 1); }, b},
+        {"parent moved", [&] { c->setPosition(100, 0); }, nullptr},
+        {"parent back", [&] { c->setPosition(0, 0); }, b},
+        {"grandparent moved", [&] { stage->setPosition(0, 100); }, nullptr},
+        {"grandparent back", [&] { stage->setPosition(0, 0); }, b},
+        {"removed", [&] { c->removeChild(b); }, a},
+        {"added again", [&] { c->addChild(b); }, b},
+        {"made the mask", [&] { c->setMask(b->displayObject(), false); }, a},
+        {"mask dropped", [&] { c->setMask(nullptr); }, b},
+        {"a untouchable", [&] { a->setTouchable(false); b->setPosition(60, 60); }, nullptr},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(c->hitTest(p, nullptr), step.expected) << step.what;
+    }
+    for (GObject* o : {a, b}) o->release();
     c->release();
     stage->release();
 }

@@ -108,6 +108,7 @@ void GGraph::updateShape() {
     switch (_type) {
         case 0:
             _touchDisabled = false;
+            noteHitStateChanged();
             break;
         case 1: {
             const float l = static_cast<float>(_lineSize);

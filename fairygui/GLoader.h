@@ -71,6 +71,7 @@ public:
     cocos2d::Value getProp(ObjectPropertyId propId) override;
     void setProp(ObjectPropertyId propId, const cocos2d::Value& value) override;
     GObject* hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera) override;
+    bool hasOwnHitTest() const override { return true; }
     void loadSetup(ByteBuffer* buffer, int entryStart) override;
 
 protected:
@@ -136,6 +137,7 @@ public:
     cocos2d::Value getProp(ObjectPropertyId propId) override;
     void setProp(ObjectPropertyId propId, const cocos2d::Value& value) override;
     GObject* hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera) override;
+    bool hasOwnHitTest() const override { return true; }
     void loadSetup(ByteBuffer* buffer, int entryStart) override;
 
 protected:

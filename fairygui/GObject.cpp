@@ -23,6 +23,22 @@ std::unordered_map<uint64_t, GObject*>& UIObjectRegistry() {
     return registry;
 }
 
+// The last uid resolved: a uid names one object for good, so the answer holds
+// until an entry leaves the registry (only through EraseFromRegistry, which
+// counts). Many weak pointers name one object (relations name the parent).
+struct ResolvedUid {
+    uint64_t id = 0;
+    GObject* object = nullptr;
+    uint64_t erasures = 0;
+};
+uint64_t g_registryErasures = 0;
+ResolvedUid g_lastResolved;
+
+void EraseFromRegistry(std::unordered_map<uint64_t, GObject*>::iterator it) {
+    ++g_registryErasures;
+    UIObjectRegistry().erase(it);
+}
+
 const std::string kEmptyString;
 
 }  // namespace
@@ -71,7 +87,10 @@ GObject::~GObject() {
     }
     delete _dragBounds;
     _dragBounds = nullptr;
-    if (_weakPtrRef > 0) UIObjectRegistry().erase(_uid);
+    if (_weakPtrRef > 0) {
+        auto& registry = UIObjectRegistry();
+        if (auto it = registry.find(_uid); it != registry.end()) EraseFromRegistry(it);
+    }
     if (s_draggingObject == this) s_draggingObject = nullptr;
 }
 
@@ -152,6 +171,7 @@ void GObject::setSize(float wv, float hv, bool ignorePivot) {
     _size.width = wv;
     _size.height = hv;
     onSizeUpdated();
+    noteHitStateChanged();
     if ((_pivot.x == 0 && _pivot.y == 0) || _pivotAsAnchor || ignorePivot) {
         onPositionUpdated();
     } else {
@@ -609,10 +629,13 @@ void WeakPtr::take(GObject* obj) {
 
 GObject* WeakPtr::ptr() const {
     if (_id == 0) return nullptr;
+    if (_id == g_lastResolved.id && g_lastResolved.erasures == g_registryErasures) return g_lastResolved.object;
     auto& registry = UIObjectRegistry();
     if (registry.empty()) return nullptr;
     auto it = registry.find(_id);
-    return it != registry.end() ? it->second : nullptr;
+    if (it == registry.end()) return nullptr;
+    g_lastResolved = {_id, it->second, g_registryErasures};
+    return it->second;
 }
 
 bool WeakPtr::onStage() const {
@@ -633,7 +656,7 @@ void WeakPtr::release() {
     if (it != registry.end()) {
         GObject* obj = it->second;
         if (obj->_weakPtrRef > 0) --obj->_weakPtrRef;
-        if (obj->_weakPtrRef == 0) registry.erase(it);
+        if (obj->_weakPtrRef == 0) EraseFromRegistry(it);
     }
     _id = 0;
 }

@@ -120,7 +120,10 @@ public:
     void setVisible(bool value);
 
     bool isTouchable() const { return _touchable; }
-    void setTouchable(bool value) { _touchable = value; }
+    void setTouchable(bool value) {
+        _touchable = value;
+        noteHitStateChanged();
+    }
 
     bool isPixelSnapping() const { return _pixelSnapping; }
     void setPixelSnapping(bool value);
@@ -208,6 +211,9 @@ public:
     virtual void constructFromResource();
     // worldPoint: engine (y up) coordinates.
     virtual GObject* hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera);
+    // True for every class that overrides hitTest: the parent's hit test then
+    // asks it, where it answers for a plain object from what it kept.
+    virtual bool hasOwnHitTest() const { return false; }
     // Every gear driven by the controller applies its value for the selected page.
     virtual void onControllerUpdated(GController* controller);
     bool isHandlingController() const { return _handlingController; }
@@ -306,6 +312,10 @@ protected:
     virtual void onExit();
     // Sends the name under the Lua event key (when there is one).
     void sendLuaEvent(const char* name);
+    // The size or a touch flag changed: the parent's kept hit-test data is stale.
+    void noteHitStateChanged() {
+        if (_displayObject != nullptr) _displayObject->childStateNoted();
+    }
 
     // Gear rule: the gear in the slot stores the new value when the object is
     // neither being built nor driven by a gear and the gear has a controller.
@@ -320,6 +330,8 @@ protected:
     cocos2d::Node* _displayObject = nullptr;
     PackageItem* _packageItem = nullptr;
     int _sizeImplType = 0;
+    // _touchDisabled, _touchable and _size decide a hit: a change of any of
+    // them calls noteHitStateChanged.
     bool _touchDisabled = false;
 
     cocos2d::Vec2 _position;

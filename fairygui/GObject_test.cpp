@@ -87,8 +87,17 @@ TEST(GObject, WeakPtrRegistry) {
     EXPECT_EQ(GObject::getRegistrySize(), base);  // last WeakPtr gone: entry erased
 
     WeakPtr w(obj);
+    GObject* other = newObject();
+    WeakPtr wOther(other);
+    EXPECT_EQ(w.ptr(), obj);  // the last answer is kept: asked again, then of another
+    EXPECT_EQ(w.ptr(), obj);
+    EXPECT_EQ(wOther.ptr(), other);
+    EXPECT_EQ(w.ptr(), obj);
     obj->release();
-    EXPECT_EQ(w.ptr(), nullptr);
+    EXPECT_EQ(w.ptr(), nullptr);  // the kept answer went with the object
+    EXPECT_EQ(wOther.ptr(), other);
+    other->release();
+    EXPECT_EQ(wOther.ptr(), nullptr);
     EXPECT_TRUE(w == nullptr);
     WeakPtr copy(w);  // made after the object died
     EXPECT_EQ(copy.ptr(), nullptr);

@@ -26,6 +26,7 @@ public:
     FUIRichText* GetRichText() const { return _richText; }
 
     GObject* hitTest(const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera) override;
+    bool hasOwnHitTest() const override { return true; }
     void setAutoSize(int32_t value) override;
     TextFormat* getTextFormat() override;
     void applyTextFormat() override;

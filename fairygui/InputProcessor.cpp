@@ -1,5 +1,7 @@
 #include "fairygui/InputProcessor.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/CCDirector.h"
@@ -234,29 +236,41 @@ GObject* InputProcessor::clickTest(TouchRecord* record, GObject* target) {
 }
 
 void InputProcessor::handleRollOver(TouchRecord* record, GObject* target) {
-    if (record->lastRollOver.ptr() == target) return;
-    std::vector<WeakPtr> left;
-    for (GObject* obj = record->lastRollOver.ptr(); obj != nullptr; obj = obj->findParent()) left.emplace_back(obj);
-    std::vector<WeakPtr> entered;
+    GObject* last = record->lastRollOver.ptr();
+    if (last == target) return;
+    // Both chains are found with plain pointers (nothing runs meanwhile);
+    // only the objects that get an event are held weakly through the events.
+    std::vector<GObject*>& chain = _rollChain;
+    chain.clear();
+    for (GObject* obj = last; obj != nullptr; obj = obj->findParent()) chain.push_back(obj);
+    size_t leftCount = chain.size();
+    const size_t enteredStart = chain.size();
     for (GObject* obj = target; obj != nullptr; obj = obj->findParent()) {
-        bool cut = false;
-        for (size_t i = 0; i < left.size(); ++i) {
-            if (left[i].ptr() == obj) {
-                left.resize(i);
-                cut = true;
-                break;
-            }
+        const auto shared = std::find(chain.begin(), chain.begin() + static_cast<ptrdiff_t>(leftCount), obj);
+        if (shared != chain.begin() + static_cast<ptrdiff_t>(leftCount)) {
+            leftCount = static_cast<size_t>(shared - chain.begin());
+            break;
         }
-        if (cut) break;
-        entered.emplace_back(obj);
+        chain.push_back(obj);
     }
+    const size_t enteredCount = chain.size() - enteredStart;
+    constexpr size_t kInline = 4;  // chains past the shared parent are short
+    std::array<WeakPtr, kInline> inlineRefs;
+    std::vector<WeakPtr> heapRefs;
+    WeakPtr* refs = inlineRefs.data();
+    if (leftCount + enteredCount > kInline) {
+        heapRefs.resize(leftCount + enteredCount);
+        refs = heapRefs.data();
+    }
+    for (size_t i = 0; i < leftCount; ++i) refs[i] = chain[i];
+    for (size_t i = 0; i < enteredCount; ++i) refs[leftCount + i] = chain[enteredStart + i];
     record->lastRollOver = target;
-    for (const WeakPtr& w : left) {
-        GObject* obj = w.ptr();
+    for (size_t i = 0; i < leftCount; ++i) {
+        GObject* obj = refs[i].ptr();
         if (obj != nullptr && obj->onStage()) obj->dispatchEvent(UIEventType::RollOut);
     }
-    for (const WeakPtr& w : entered) {
-        GObject* obj = w.ptr();
+    for (size_t i = 0; i < enteredCount; ++i) {
+        GObject* obj = refs[leftCount + i].ptr();
         if (obj != nullptr && obj->onStage()) obj->dispatchEvent(UIEventType::RollOver);
     }
 }

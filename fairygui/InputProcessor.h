@@ -131,6 +131,8 @@ private:
     cocos2d::EventListenerMouse* _mouseListener = nullptr;
     cocos2d::EventListenerKeyboard* _keyboardListener = nullptr;
     std::vector<TouchRecord*> _touches;
+    // handleRollOver's scratch for the two parent chains (kept for its capacity).
+    std::vector<GObject*> _rollChain;
     GComponent* _owner = nullptr;
     CaptureEventCallback _captureCallback;
     InputEvent _recentInput;

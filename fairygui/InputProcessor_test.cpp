@@ -253,6 +253,28 @@ TEST_F(Stage, RollOutInnermostFirstThenRollOver) {
     EXPECT_EQ(rec.take(), (Lines{"out:icon", "out:panel"}));
 }
 
+TEST_F(Stage, RollChainsLongerThanAFewObjects) {
+    // panel > n1 > n2 > n3 > n4 > leaf: six objects enter and leave at once.
+    std::vector<GComponent*> nest;
+    GComponent* outer = panel;
+    for (const char* name : {"n1", "n2", "n3", "n4"}) {
+        GComponent* n = component(name, 100, 60, 80, 80);
+        if (outer != panel) n->setPosition(2, 2);
+        outer->addChild(n);
+        nest.push_back(n);
+        outer = n;
+    }
+    GObject* leaf = object("leaf", 2, 2, 40, 40);
+    outer->addChild(leaf);
+    rec.watch(panel, {UIEventType::RollOver, UIEventType::RollOut});
+    for (GComponent* n : nest) rec.watch(n, {UIEventType::RollOver, UIEventType::RollOut});
+    rec.watch(leaf, {UIEventType::RollOver, UIEventType::RollOut});
+    input.move(135, 95);  // panel (20,20) + n1 (100,60) + 4 x 2 + leaf
+    EXPECT_EQ(rec.take(), (Lines{"over:leaf", "over:n4", "over:n3", "over:n2", "over:n1", "over:panel"}));
+    input.move(300, 220);
+    EXPECT_EQ(rec.take(), (Lines{"out:leaf", "out:n4", "out:n3", "out:n2", "out:n1", "out:panel"}));
+}
+
 TEST_F(Stage, SmallMovesAreDroppedAndPositionsTruncated) {
     int moves = 0;
     root->addEventListener(UIEventType::TouchMove, [&](EventContext*) { ++moves; });

@@ -319,6 +319,7 @@ void Node::childAdded(Node* child, int localZOrder, int tag, const std::string& 
     child->retain();
     _children.push_back(child);
     _childrenDirty = true;
+    ++_childStateSerial;
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = ++s_globalOrderOfArrival;
     child->_parent = this;
@@ -349,6 +350,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     if (it == _children.end() && index < _children.size() && _children[index] == child) it = _children.begin() + static_cast<ptrdiff_t>(index);
     if (it != _children.end()) {
         _children.erase(it);
+        ++_childStateSerial;
         child->_parent = nullptr;
         child->updateCascadeOpacity();
         child->updateCascadeColor();
@@ -378,6 +380,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children;
     children.swap(_children);
     _childrenDirty = false;
+    ++_childStateSerial;
     for (Node* child : children) {
         if (_running) {
             child->onExitTransitionDidStart();
@@ -800,8 +803,7 @@ AffineTransform Node::getWorldToNodeAffineTransform() const {
         (!hasParent || TransformBitsEqual(_worldInverseParent, *parentWorld))) {
         return _worldInverse;
     }
-    const bool planar =
-        !_explicitTransformSet && !_additionalTransformSet && _rotation3DX == 0.0f && _rotation3DY == 0.0f;
+    const bool planar = hasPlanarTransform();
     const AffineTransform local = getNodeToParentAffineTransform();
     const AffineTransform inverse = (hasParent ? local.concat(*parentWorld) : local).invert();
     if (planar) {
@@ -1127,7 +1129,22 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     // Index-based: drawing must not change the tree, but a bad draw() must not crash either.
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world);
     draw(renderer, world);
-    for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
+    for (; i < _children.size(); ++i) {
+        // A frame reaches hundreds of nodes whose memory the previous steps
+        // have pushed out of the cache: ask for the next one while this one
+        // is drawn (only a hint; nothing is read through it).
+        if (i + 1 < _children.size()) {
+            const Node* next = _children[i + 1];
+            __builtin_prefetch(next);
+            __builtin_prefetch(&next->_planarCache);
+            __builtin_prefetch(&next->_children);
+            __builtin_prefetch(&next->_rotation3DX);
+            __builtin_prefetch(&next->_explicitTransformSet);
+            __builtin_prefetch(&next->_additionalTransformSet);
+            __builtin_prefetch(&next->_localZOrder);
+        }
+        _children[i]->visit(renderer, world);
+    }
 }
 
 void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t) {

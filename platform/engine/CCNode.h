@@ -137,7 +137,10 @@ public:
     virtual void setSkewY(float degrees);
     float getSkewX() const { return _skewX; }
     float getSkewY() const { return _skewY; }
-    virtual void setVisible(bool visible) { _visible = visible; }
+    virtual void setVisible(bool visible) {
+        _visible = visible;
+        childStateNoted();
+    }
     bool isVisible() const { return _visible; }
     virtual void setLocalZOrder(int z);
     // Stores the z-order only: the parent's order is not touched.
@@ -206,6 +209,20 @@ public:
     void setRotationQuat(const Quaternion& quat);
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // No explicit or additional transform and no turn about x or y: the
+    // world-to-node transform is a pure function of the planar geometry.
+    bool hasPlanarTransform() const {
+        return !_explicitTransformSet && !_additionalTransformSet && _rotation3DX == 0.0f && _rotation3DY == 0.0f;
+    }
+    // Changes with every child added or removed and every change of a
+    // child's geometry or visibility (and what childStateNoted reports):
+    // a hit test may keep what it learned of the children while it holds.
+    uint64_t getChildStateSerial() const { return _childStateSerial; }
+    // Tells the parent that something its hit test may have kept of this
+    // node changed (a toolkit object's own size or touch flags).
+    void childStateNoted() {
+        if (_parent != nullptr) ++_parent->_childStateSerial;
+    }
     // Relative to the anchor point instead of the origin.
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
@@ -335,6 +352,7 @@ protected:
     void transformCacheStale() {
         _planarCached = false;
         _worldInverseCached = false;
+        childStateNoted();
     }
     void updateCascadeColor();
     void childAdded(Node* child, int localZOrder, int tag, const std::string& name, bool setTag, bool setName);
@@ -362,6 +380,7 @@ protected:
     std::vector<Component*> _components;
     mutable std::vector<Node*> _children;
     mutable bool _childrenDirty = false;
+    uint64_t _childStateSerial = 0;
     int _tag = INVALID_TAG;
     std::string _name;
     void* _userData = nullptr;
@@ -430,6 +449,8 @@ public:
     ~WorldTransformScope();
     WorldTransformScope(const WorldTransformScope&) = delete;
     WorldTransformScope& operator=(const WorldTransformScope&) = delete;
+    // The node's world transform as computed when the scope began.
+    const AffineTransform& world() const { return s_world; }
 
 private:
     friend class Node;

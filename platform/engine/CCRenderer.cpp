@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/CCCustomCommand.h"
 #include "engine/CCGLEntries.h"
@@ -16,6 +19,39 @@
 namespace cocos2d {
 
 namespace {
+
+// The box over the points, each bound taken as v < m ? v : m (v > m ? v : m)
+// point by point from the first, so a NaN coordinate leaves it as it is.
+void PointsBox(const Vec2* p, size_t n, float& x0, float& y0, float& x1, float& y1) {
+#if defined(__SSE2__)
+    // Both axes at once: MINPS/MAXPS take the first operand when it is less
+    // (greater), the same choice lane by lane.
+    static_assert(sizeof(Vec2) == 2 * sizeof(float));
+    auto load = [](const Vec2& v) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v))); };
+    __m128 lo = load(p[0]), hi = lo;
+    for (size_t i = 1; i < n; ++i) {
+        const __m128 v = load(p[i]);
+        lo = _mm_min_ps(v, lo);
+        hi = _mm_max_ps(v, hi);
+    }
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, lo);
+    _mm_store_ps(h, hi);
+    x0 = l[0];
+    y0 = l[1];
+    x1 = h[0];
+    y1 = h[1];
+#else
+    x0 = x1 = p[0].x;
+    y0 = y1 = p[0].y;
+    for (size_t i = 1; i < n; ++i) {
+        x0 = p[i].x < x0 ? p[i].x : x0;
+        x1 = p[i].x > x1 ? p[i].x : x1;
+        y0 = p[i].y < y0 ? p[i].y : y0;
+        y1 = p[i].y > y1 ? p[i].y : y1;
+    }
+#endif
+}
 
 Rect intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.getMinX(), b.getMinX());
@@ -129,7 +165,7 @@ GLProgramState* RendererDrawStateOf(const Renderer* renderer) {
 
 void setRendererDrawProgramState(Renderer* renderer, GLProgramState* state) {
     // Only the GL renderer applies uniform values.
-    if (dynamic_cast<GLRenderer*>(renderer) == nullptr) return;
+    if (renderer == nullptr || !renderer->appliesProgramStates()) return;
     GLProgram* program = renderer->getDrawProgram();
     GLProgramState* kept = state != nullptr && program != nullptr && state->getGLProgram() == program ? state : nullptr;
     if (kept != nullptr)
@@ -143,7 +179,10 @@ GLProgramState* getRendererDrawProgramState(const Renderer* renderer) { return R
 void Renderer::setDrawState(GLProgram* program, const BlendFunc& blend) {
     _drawProgram = program;
     _drawBlend = blend;
-    if (auto it = RendererStates().find(this); it != RendererStates().end()) it->second.draw = nullptr;
+    // Only a renderer that applies program states has an entry.
+    auto& states = RendererStates();
+    if (states.empty()) return;
+    if (auto it = states.find(this); it != states.end()) it->second.draw = nullptr;
 }
 
 void Renderer::drawQuad(Texture2D* texture, const Rect& src, const AffineTransform& transform, const Size& size,
@@ -574,26 +613,6 @@ void RecordingRenderer::beginFrame(const Size& designSize, const Rect& viewport)
     }
 }
 
-RecordingRenderer::Command RecordingRenderer::takeTrianglesCommand() {
-    Command c;
-    c.type = CommandType::TRIANGLES;
-    if (!_spare.empty()) {
-        Command& old = _spare.back();
-        c.texturePath.swap(old.texturePath);
-        c.positions.swap(old.positions);
-        c.colors.swap(old.colors);
-        c.uvs.swap(old.uvs);
-        c.indices.swap(old.indices);
-        _spare.pop_back();
-        c.texturePath.clear();
-        c.positions.clear();
-        c.colors.clear();
-        c.uvs.clear();
-        c.indices.clear();
-    }
-    return c;
-}
-
 void RecordingRenderer::clear(const Color4F& color) {
     Command c;
     c.type = CommandType::CLEAR;
@@ -627,9 +646,24 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
         triangles.indexCount < 3)
         return;
     _quads += static_cast<unsigned int>(triangles.indexCount / 6);
-    Command c = takeTrianglesCommand();
+    // Built in place, on the buffers of an earlier frame's command when one
+    // is spare: every element is written below, so they need no clearing.
+    Command& c = _commands.emplace_back();
+    c.type = CommandType::TRIANGLES;
+    if (!_spare.empty()) {
+        Command& old = _spare.back();
+        c.texturePath.swap(old.texturePath);
+        c.positions.swap(old.positions);
+        c.colors.swap(old.colors);
+        c.uvs.swap(old.uvs);
+        c.indices.swap(old.indices);
+        _spare.pop_back();
+    }
     c.texture = texture;
-    if (texture != nullptr) c.texturePath = texture->getPath();
+    if (texture != nullptr)
+        c.texturePath = texture->getPath();
+    else
+        c.texturePath.clear();
     const auto verts = static_cast<size_t>(triangles.vertCount);
     c.positions.resize(verts);
     c.colors.resize(verts);
@@ -637,20 +671,15 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
     Vec2* const positions = c.positions.data();
     Color4B* const colors = c.colors.data();
     Tex2F* const uvs = c.uvs.data();
+    const V3F_C4B_T2F* const in = triangles.verts;
     for (size_t i = 0; i < verts; ++i) {
-        const V3F_C4B_T2F& v = triangles.verts[i];
+        const V3F_C4B_T2F& v = in[i];
         positions[i] = transform.apply(Vec2(v.vertices.x, v.vertices.y));
         colors[i] = v.colors;
         uvs[i] = v.texCoords;
     }
-    float x0 = positions[0].x, y0 = positions[0].y, x1 = x0, y1 = y0;
-    for (size_t i = 1; i < verts; ++i) {
-        const Vec2 p = positions[i];
-        x0 = p.x < x0 ? p.x : x0;
-        x1 = p.x > x1 ? p.x : x1;
-        y0 = p.y < y0 ? p.y : y0;
-        y1 = p.y > y1 ? p.y : y1;
-    }
+    float x0, y0, x1, y1;
+    PointsBox(positions, verts, x0, y0, x1, y1);
     const int whole = triangles.indexCount - triangles.indexCount % 3;
     c.indices.resize(static_cast<size_t>(whole));
     uint16_t* const out = c.indices.data();
@@ -674,7 +703,6 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
     c.scissorEnabled = !_scissorStack.empty();
     if (c.scissorEnabled) c.scissor = _scissorStack.back();
     c.stencil = _stencil;
-    _commands.push_back(std::move(c));
     ++_drawCalls;
 }
 

@@ -84,6 +84,9 @@ public:
     // Triangles in node space through the transform; a null texture draws
     // them in their vertex colours. Indices past the vertices are skipped.
     virtual void drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) = 0;
+    // Whether the renderer applies a program state's uniform values (the GL
+    // renderer): the others need not be told of them on every draw.
+    virtual bool appliesProgramStates() const { return false; }
     // The quad of a node: (0,0)-(size) through the transform.
     void drawQuad(Texture2D* texture, const Rect& src, const AffineTransform& transform, const Size& size,
                   const Color4B& color);
@@ -184,6 +187,7 @@ public:
     using Renderer::drawQuad;
     void drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) override;
     void drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) override;
+    bool appliesProgramStates() const override { return true; }
     void flush() override;
     void endFrame() override;
     std::vector<uint8_t> readPixels(int x, int y, int width, int height) override;
@@ -285,10 +289,6 @@ protected:
     void runCommand(CustomCommand* command) override;
 
 private:
-    // A TRIANGLES command with empty lists, reusing the buffers of an earlier
-    // frame's command when one is spare.
-    Command takeTrianglesCommand();
-
     std::vector<Command> _commands;
     // Earlier frames' TRIANGLES commands, kept for their buffers.
     std::vector<Command> _spare;

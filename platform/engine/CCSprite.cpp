@@ -1,6 +1,7 @@
 #include "engine/CCSprite.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/CCAnimation.h"
 #include "engine/CCDirector.h"
@@ -426,17 +427,21 @@ void Sprite::drawImage(Renderer* renderer, const AffineTransform& transform) {
                 v.texCoords = m.at(ax[i], by[j]);
                 v.colors = color;
             }
-        uint16_t indices[54];
-        int k = 0;
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                const auto bl = static_cast<uint16_t>(j * 4 + i);
-                const uint16_t quad[6] = {bl, static_cast<uint16_t>(bl + 1), static_cast<uint16_t>(bl + 4),
-                                          static_cast<uint16_t>(bl + 4), static_cast<uint16_t>(bl + 1),
-                                          static_cast<uint16_t>(bl + 5)};
-                for (uint16_t q : quad) indices[k++] = q;
-            }
-        Triangles t{verts, indices, 16, 54};
+        // Two triangles per cell of the 4 x 4 grid, the same for every draw.
+        static constexpr std::array<uint16_t, 54> kIndices = [] {
+            std::array<uint16_t, 54> out{};
+            int k = 0;
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    const auto bl = static_cast<uint16_t>(j * 4 + i);
+                    const uint16_t quad[6] = {bl, static_cast<uint16_t>(bl + 1), static_cast<uint16_t>(bl + 4),
+                                              static_cast<uint16_t>(bl + 4), static_cast<uint16_t>(bl + 1),
+                                              static_cast<uint16_t>(bl + 5)};
+                    for (uint16_t q : quad) out[static_cast<size_t>(k++)] = q;
+                }
+            return out;
+        }();
+        Triangles t{verts, kIndices.data(), 16, 54};
         renderer->drawTriangles(_texture, t, transform);
     }
     renderer->setDrawState(nullptr, BlendFunc::ALPHA_NON_PREMULTIPLIED);
