@@ -8,6 +8,7 @@
 #include "engine/CCNode.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/GObject.h"
+#include "fairygui/GTweenerStep.h"
 
 namespace fairygui {
 
@@ -113,7 +114,7 @@ void TweenRegistry::update(float dt) {
                 if (t->timeScale != 1) step *= t->timeScale;
                 if (step != 0) {
                     t->elapsedTime += step;
-                    t->update();
+                    t->step();
                     if (t->ended != 0 && !t->killed) {
                         t->callComplete();
                         t->killed = true;
