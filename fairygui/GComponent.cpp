@@ -143,20 +143,38 @@ void SettleChildOrder(GComponent* owner) {
 
 }  // namespace
 
+namespace {
+
+// The range list of the last scope that ended, emptied, kept for the next
+// (a virtual list opens a scope on every refill).
+ChildOrderRanges& SpareChildOrderRanges() {
+    static ChildOrderRanges spare;
+    return spare;
+}
+
+}  // namespace
+
 DeferredChildOrder::DeferredChildOrder(GComponent* owner) : _owner(owner) {
     if (ChildOrderDeferral* d = FindChildOrderDeferral(owner)) {
         ++d->depth;
         return;
     }
-    ChildOrderDeferrals().push_back({owner, 1, {}});
+    ChildOrderDeferrals().push_back({owner, 1, std::move(SpareChildOrderRanges())});
+    ChildOrderDeferrals().back().ranges.clear();
 }
 
 DeferredChildOrder::~DeferredChildOrder() {
     ChildOrderDeferral* d = FindChildOrderDeferral(_owner);
     if (d == nullptr || --d->depth > 0) return;
     SettleChildOrder(_owner);
+    // SettleChildOrder may have opened and closed scopes of its own: find it again.
+    d = FindChildOrderDeferral(_owner);
+    if (d == nullptr) return;
     std::vector<ChildOrderDeferral>& list = ChildOrderDeferrals();
+    ChildOrderRanges ranges = std::move(d->ranges);
     list.erase(list.begin() + (d - list.data()));
+    ranges.clear();
+    SpareChildOrderRanges() = std::move(ranges);
 }
 
 // ---------------------------------------------------------------- life cycle
