@@ -42,8 +42,8 @@ const char kDisplayListKey[] = "fairygui.deferredRebuildDisplayList";
 
 // ---------------------------------------------------------------- registry
 
-std::unordered_map<const GComponent*, bool>& LiveComponentSet() {
-    static std::unordered_map<const GComponent*, bool> set;
+LiveComponentRegistry& LiveComponentSet() {
+    static LiveComponentRegistry set;
     return set;
 }
 
@@ -59,37 +59,9 @@ bool IsLiveComponent(const GComponent* component) {
     return true;
 }
 
-namespace {
+bool FindLiveComponent(const GComponent* component) { return LiveComponentSet().contains(component); }
 
-// The last component found live, with the set's size and the registrations
-// counted then: children ask about their parent over and over. Entries leave
-// the set only by erasure (which shrinks it) and come only through
-// RegisterLiveComponent (counted), so while both figures stand the
-// component is still in the set.
-struct LiveMemo {
-    const GComponent* component = nullptr;
-    size_t size = 0;
-    uint64_t registrations = 0;
-};
-uint64_t g_liveRegistrations = 0;
-LiveMemo g_lastLive;
-
-}  // namespace
-
-bool FindLiveComponent(const GComponent* component) {
-    auto& set = LiveComponentSet();
-    if (component == g_lastLive.component && component != nullptr && set.size() == g_lastLive.size &&
-        g_liveRegistrations == g_lastLive.registrations)
-        return true;
-    if (set.find(component) == set.end()) return false;
-    g_lastLive = {component, set.size(), g_liveRegistrations};
-    return true;
-}
-
-void RegisterLiveComponent(const GComponent* component) {
-    ++g_liveRegistrations;
-    LiveComponentSet()[component] = true;
-}
+void RegisterLiveComponent(const GComponent* component) { LiveComponentSet()[component] = true; }
 
 // Every checked operation starts here; nothing of the object is read first.
 // A component made by the bare constructor (no init) has no container yet:
@@ -171,20 +143,38 @@ void SettleChildOrder(GComponent* owner) {
 
 }  // namespace
 
+namespace {
+
+// The range list of the last scope that ended, emptied, kept for the next
+// (a virtual list opens a scope on every refill).
+ChildOrderRanges& SpareChildOrderRanges() {
+    static ChildOrderRanges spare;
+    return spare;
+}
+
+}  // namespace
+
 DeferredChildOrder::DeferredChildOrder(GComponent* owner) : _owner(owner) {
     if (ChildOrderDeferral* d = FindChildOrderDeferral(owner)) {
         ++d->depth;
         return;
     }
-    ChildOrderDeferrals().push_back({owner, 1, {}});
+    ChildOrderDeferrals().push_back({owner, 1, std::move(SpareChildOrderRanges())});
+    ChildOrderDeferrals().back().ranges.clear();
 }
 
 DeferredChildOrder::~DeferredChildOrder() {
     ChildOrderDeferral* d = FindChildOrderDeferral(_owner);
     if (d == nullptr || --d->depth > 0) return;
     SettleChildOrder(_owner);
+    // SettleChildOrder may have opened and closed scopes of its own: find it again.
+    d = FindChildOrderDeferral(_owner);
+    if (d == nullptr) return;
     std::vector<ChildOrderDeferral>& list = ChildOrderDeferrals();
+    ChildOrderRanges ranges = std::move(d->ranges);
     list.erase(list.begin() + (d - list.data()));
+    ranges.clear();
+    SpareChildOrderRanges() = std::move(ranges);
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -451,15 +441,18 @@ int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
         _childrenRenderOrder != ChildrenRenderOrder::ARCH ? DeferredRangesOf(this) : nullptr;
     // A child outside the container moves without ordering the others.
     if (deferred != nullptr && !childInContainer(child)) SettleChildOrder(this);
-    child->retain();
-    _children.erase(_children.begin() + oldIndex);
-    if (index >= static_cast<int>(_children.size())) {
-        _children.push_back(child);
+    // A rotation of the range between the two places: nothing runs in
+    // between that could release the child, and no reallocation.
+    auto first = _children.begin();
+    if (oldIndex < index) {
+        const int last = std::min(index, static_cast<int>(_children.size()) - 1);
+        std::move(first + oldIndex + 1, first + last + 1, first + oldIndex);
+        _children[static_cast<size_t>(last)] = child;
     } else {
-        _children.insert(_children.begin() + index, child);
+        std::move_backward(first + index, first + oldIndex, first + oldIndex + 1);
+        _children[static_cast<size_t>(index)] = child;
     }
     childHitsStale();
-    child->release();
 
     if (!childInContainer(child)) return index;
     count = static_cast<int>(_children.size());
@@ -483,7 +476,7 @@ int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
     // setBoundsChangedFlag without its registry check: every caller made it.
     if (_scrollPane != nullptr || _trackBounds) {
         _boundsChanged = true;
-        scheduleDeferred(kBoundsKey, &GComponent::deferredUpdateBounds);
+        scheduleDeferred(0);
     }
     return index;
 }
@@ -624,31 +617,41 @@ namespace {
 
 // The deferred steps' keys as strings made once: the question "scheduled
 // already?" comes with every child moved or resized.
-const std::string* KnownDeferredKey(const char* key) {
+const std::string& DeferredKey(int step) {
     static const std::string bounds(kBoundsKey), displayList(kDisplayListKey);
-    if (key == kBoundsKey) return &bounds;
-    if (key == kDisplayListKey) return &displayList;
-    return nullptr;
+    return step == 0 ? bounds : displayList;
 }
 
 }  // namespace
 
-void GComponent::scheduleDeferred(const char* key, void (GComponent::*step)()) {
+void GComponent::scheduleDeferred(int step) {
     cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
     if (scheduler == nullptr) return;
-    const std::string* known = KnownDeferredKey(key);
-    if (known != nullptr ? scheduler->isScheduled(*known, this) : scheduler->isScheduled(key, this)) return;
-    const std::string k = known != nullptr ? *known : std::string(key);
-    scheduler->schedule(
-        [this, step, k](float) {
-            // Runs once: off the scheduler first, then the work.
-            cocos2d::Director::getInstance()->getScheduler()->unschedule(k, this);
-            (this->*step)();
-        },
-        this, 0.0f, false, k);
+    // Every moved or resized child asks; once the step was seen scheduled
+    // there, no timer having ended since means it still is.
+    if (_deferredScheduler == scheduler && _deferredSeen[step] == cocos2d::Scheduler::timerEndCount() + 1) return;
+    const std::string& key = DeferredKey(step);
+    if (!scheduler->isScheduled(key, this)) {
+        // Two pointers of capture: the function object holds them itself.
+        scheduler->schedule(
+            [this, step](float) {
+                // Runs once: off the scheduler first, then the work.
+                cocos2d::Director::getInstance()->getScheduler()->unschedule(DeferredKey(step), this);
+                if (step == 0)
+                    deferredUpdateBounds();
+                else
+                    deferredRebuildDisplayList();
+            },
+            this, 0.0f, false, key);
+    }
+    if (_deferredScheduler != scheduler) {
+        _deferredScheduler = scheduler;
+        _deferredSeen[0] = _deferredSeen[1] = 0;
+    }
+    _deferredSeen[step] = cocos2d::Scheduler::timerEndCount() + 1;
 }
 
-void GComponent::scheduleRebuildDisplayList() { scheduleDeferred(kDisplayListKey, &GComponent::deferredRebuildDisplayList); }
+void GComponent::scheduleRebuildDisplayList() { scheduleDeferred(1); }
 
 void GComponent::deferredRebuildDisplayList() {
     GCOMPONENT_CHECK();
@@ -675,7 +678,7 @@ void GComponent::setBoundsChangedFlag() {
     GCOMPONENT_CHECK();
     if (_scrollPane == nullptr && !_trackBounds) return;
     _boundsChanged = true;
-    scheduleDeferred(kBoundsKey, &GComponent::deferredUpdateBounds);
+    scheduleDeferred(0);
 }
 
 void GComponent::deferredUpdateBounds() {

@@ -5,6 +5,8 @@
 // gives a neutral result.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +25,55 @@ class ScrollPane;
 class Transition;
 
 // Registry of live components (address -> true; only membership matters).
-std::unordered_map<const GComponent*, bool>& LiveComponentSet();
+// Every checked call of a component asks it, many times per list refill:
+// the addresses found most recently answer from a small table, which holds
+// only registered addresses (an erase takes its address out of it too).
+class LiveComponentRegistry {
+public:
+    using Map = std::unordered_map<const GComponent*, bool>;
+    Map::iterator find(const GComponent* component) { return _map.find(component); }
+    Map::const_iterator find(const GComponent* component) const { return _map.find(component); }
+    Map::iterator begin() { return _map.begin(); }
+    Map::iterator end() { return _map.end(); }
+    Map::const_iterator begin() const { return _map.begin(); }
+    Map::const_iterator end() const { return _map.end(); }
+    size_t size() const { return _map.size(); }
+    bool empty() const { return _map.empty(); }
+    bool& operator[](const GComponent* component) { return _map[component]; }
+    size_t erase(const GComponent* component) {
+        forget(component);
+        return _map.erase(component);
+    }
+    Map::iterator erase(Map::iterator it) {
+        forget(it->first);
+        return _map.erase(it);
+    }
+    // Membership (null is never a member).
+    bool contains(const GComponent* component) const {
+        if (component == nullptr) return false;
+        const GComponent*& slot = _recent[slotOf(component)];
+        if (slot == component) return true;
+        if (_map.find(component) == _map.end()) return false;
+        slot = component;
+        return true;
+    }
+
+private:
+    static constexpr size_t kRecentSlots = 64;
+    static size_t slotOf(const GComponent* component) {
+        // Components are far larger than 64 bytes: the bits above that spread them.
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(component) >> 6) * 0x9E3779B97F4A7C15ull >> 58) &
+               (kRecentSlots - 1);
+    }
+    void forget(const GComponent* component) {
+        if (component == nullptr) return;
+        const GComponent*& slot = _recent[slotOf(component)];
+        if (slot == component) slot = nullptr;
+    }
+    Map _map;
+    mutable std::array<const GComponent*, kRecentSlots> _recent{};
+};
+LiveComponentRegistry& LiveComponentSet();
 // Membership with the log lines: "GUI-GComponet: 空指针！" for null,
 // "GUI-GComponet: 野指针！" for an unregistered pointer. The pointer is only
 // looked up, never used.
@@ -172,7 +222,9 @@ private:
     int sortingInsertIndex(GObject* target);
     int moveChildTo(GObject* child, int oldIndex, int index);
     void rebuildDisplayList();
-    void scheduleDeferred(const char* key, void (GComponent::*step)());
+    // Step 0 updates the bounds, step 1 rebuilds the display list: once, on
+    // the next scheduler update.
+    void scheduleDeferred(int step);
     void deferredUpdateBounds();
     void deferredRebuildDisplayList();
     void scheduleRebuildDisplayList();
@@ -197,6 +249,11 @@ private:
     uint64_t _childHitSerial = 0;
     bool _childHitsStale = true;
 
+    // The scheduler and its timer-end count (plus one; 0 = not seen) when
+    // the bounds step (0) and the display-list step (1) were last seen
+    // scheduled for this component.
+    cocos2d::Scheduler* _deferredScheduler = nullptr;
+    uint64_t _deferredSeen[2] = {0, 0};
     bool _opaque = false;
     int _sortingChildCount = 0;
     std::vector<GController*> _controllers;

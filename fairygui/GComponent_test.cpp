@@ -270,6 +270,53 @@ TEST(GComponent, BoundsOncePerTick) {
     plain->release();
 }
 
+// Moves and resizes remember that the bounds step is scheduled (they come
+// by the hundred per frame); a step taken off the scheduler by anyone else
+// is scheduled again by the next change.
+TEST(GComponent, BoundsStepScheduledAgainAfterItWasTakenOff) {
+    zrtest::ManualClock clock;
+    const std::string key = "fairygui.deferredUpdateBounds";
+    auto* c = new TrackingComponent();
+    c->init();
+    GObject* a = newObject("a");
+    GObject* b = newObject("b");
+    a->setSize(10, 10);
+    b->setSize(10, 10);
+    c->addChild(a);
+    c->addChild(b);
+    clock.stepDirector();
+    c->computations = 0;
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+
+    struct Step {
+        const char* name;
+        std::function<void()> takeOff;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"unschedule, move", [&] { scheduler->unschedule(key, c); }, [&] { a->setPosition(5, 5); }},
+        {"all of the target, resize", [&] { scheduler->unscheduleAllForTarget(c); }, [&] { b->setSize(20, 20); }},
+        {"unschedule, reorder", [&] { scheduler->unschedule(key, c); }, [&] { c->setChildIndex(b, 0); }},
+    };
+    int expected = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        a->setPosition(a->getX() + 1, 0);
+        EXPECT_TRUE(scheduler->isScheduled(key, c));
+        step.takeOff();
+        EXPECT_FALSE(scheduler->isScheduled(key, c));
+        step.change();
+        EXPECT_TRUE(scheduler->isScheduled(key, c));
+        clock.stepDirector();
+        EXPECT_EQ(c->computations, ++expected);
+        EXPECT_FALSE(scheduler->isScheduled(key, c));  // ran once and went
+    }
+    EXPECT_EQ(names(c), (std::vector<std::string>{"b", "a"}));
+    a->release();
+    b->release();
+    c->release();
+}
+
 TEST(GComponent, GetChildByPath) {
     GComponent* root = newComponent();
     GComponent* panel = newComponent("panel");

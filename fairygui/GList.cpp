@@ -49,6 +49,43 @@ bool HasResourceURL(const GObject* obj, const std::string& url) {
            url.compare(prefix.size() + pkg.size(), id.size(), id) == 0;
 }
 
+// index % total, without the division while the index lies in 0..total-1
+// (every item of a list that does not loop).
+inline int WrapIndex(int index, int total) { return index >= 0 && index < total ? index : index % total; }
+
+// std::ceil without the library call (made per item and axis on every
+// refill): the same value for every float, the sign of a zero result
+// included (ceil(-0.5) is -0).
+inline float CeilFloat(float x) {
+    if (!(std::fabs(x) < 8388608.0f)) return x;  // NaN, infinities and floats with no fraction
+    float t = static_cast<float>(static_cast<int32_t>(x));
+    if (t < x) t += 1.0f;
+    return std::copysign(t, x);
+}
+
+// HasResourceURL of many objects against one URL (a refill's reuse search):
+// once a package item's URL matched, objects made from it answer without
+// comparing the text again. Lives for one pass, over one URL.
+class ResourceURLMatcher {
+public:
+    explicit ResourceURLMatcher(const std::string& url) : _url(&url) {}
+    void setURL(const std::string& url) {
+        _url = &url;
+        _matched = nullptr;
+    }
+    bool operator()(const GObject* obj) {
+        const PackageItem* item = obj->getPackageItem();
+        if (item != nullptr && item == _matched) return true;
+        const bool same = HasResourceURL(obj, *_url);
+        if (same && item != nullptr && item->owner != nullptr) _matched = item;
+        return same;
+    }
+
+private:
+    const std::string* _url;
+    const PackageItem* _matched = nullptr;
+};
+
 #define GLIST_CHECK(result)       \
     if (!IsLiveComponent(this)) { \
         return result;            \
@@ -1365,12 +1402,17 @@ bool GList::fillLinear(bool force, bool vertical) {
     // order once, at the end of the pass.
     std::optional<DeferredChildOrder> deferOrder;
     deferOrder.emplace(this);
+    ResourceURLMatcher sameURL(url);
     int curIndex = newFirst;
+    int column = newFirst % per;
     for (; curIndex < _realItemCount && curIndex < records && (atEnd || (vertical ? curY : curX) < max); ++curIndex) {
         VirtualItem& ii = _virtualItems[static_cast<size_t>(curIndex)];
         if (ii.object == nullptr || force) {
-            if (itemUrlProvider) url = urlForIndex(curIndex);
-            if (ii.object != nullptr && !HasResourceURL(ii.object, url)) releaseRecordObject(ii);
+            if (itemUrlProvider) {
+                url = urlForIndex(curIndex);
+                sameURL.setURL(url);
+            }
+            if (ii.object != nullptr && !sameURL(ii.object)) releaseRecordObject(ii);
         }
 
         bool render = force;
@@ -1379,7 +1421,7 @@ bool GList::fillLinear(bool force, bool vertical) {
                 for (int j = reuseIndex; j >= oldFirst && j >= 0; --j) {
                     if (j >= records) continue;
                     VirtualItem& ii2 = _virtualItems[static_cast<size_t>(j)];
-                    if (ii2.object != nullptr && ii2.passStamp != _fillPass && HasResourceURL(ii2.object, url)) {
+                    if (ii2.object != nullptr && ii2.passStamp != _fillPass && sameURL(ii2.object)) {
                         if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
                         ii.object = ii2.object;
                         ii2.object = nullptr;
@@ -1390,7 +1432,7 @@ bool GList::fillLinear(bool force, bool vertical) {
             } else {
                 for (int j = std::max(0, reuseIndex); j <= lastIndex && j < records; ++j) {
                     VirtualItem& ii2 = _virtualItems[static_cast<size_t>(j)];
-                    if (ii2.object != nullptr && ii2.passStamp != _fillPass && HasResourceURL(ii2.object, url)) {
+                    if (ii2.object != nullptr && ii2.passStamp != _fillPass && sameURL(ii2.object)) {
                         if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
                         ii.object = ii2.object;
                         ii2.object = nullptr;
@@ -1422,15 +1464,16 @@ bool GList::fillLinear(bool force, bool vertical) {
                 else
                     obj->setSize(obj->getWidth(), static_cast<float>(partSize), true);
             }
-            if (itemFiller) itemFiller(_itemTotal > 0 ? curIndex % _itemTotal : curIndex, obj);
-            if (curIndex % per == 0) {
-                const float diff = vertical ? std::ceil(obj->getHeight()) - ii.size.height
-                                            : std::ceil(obj->getWidth()) - ii.size.width;
+            if (itemFiller) itemFiller(_itemTotal > 0 ? WrapIndex(curIndex, _itemTotal) : curIndex, obj);
+            const float width = CeilFloat(obj->getWidth());
+            const float height = CeilFloat(obj->getHeight());
+            if (column == 0) {
+                const float diff = vertical ? height - ii.size.height : width - ii.size.width;
                 deltaSize += diff;
                 if (curIndex == newFirst && oldFirst > newFirst) firstItemDeltaSize = diff;
             }
-            ii.size.width = std::ceil(obj->getWidth());
-            ii.size.height = std::ceil(obj->getHeight());
+            ii.size.width = width;
+            ii.size.height = height;
         }
 
         ii.passStamp = _fillPass;
@@ -1438,17 +1481,19 @@ bool GList::fillLinear(bool force, bool vertical) {
         if (curIndex == newFirst) max += vertical ? ii.size.height : ii.size.width;
         if (vertical) {
             curX += ii.size.width + static_cast<float>(_columnGap);
-            if (curIndex % per == per - 1) {
+            if (column == per - 1) {
                 curX = 0;
                 curY += ii.size.height + static_cast<float>(_lineGap);
             }
         } else {
             curY += ii.size.height + static_cast<float>(_lineGap);
-            if (curIndex % per == per - 1) {
+            if (column == per - 1) {
                 curY = 0;
                 curX += ii.size.width + static_cast<float>(_columnGap);
             }
         }
+        // The item's place in its line, kept as the index advances (no division per item).
+        if (++column == per) column = 0;
     }
 
     for (int i = std::max(0, oldFirst); i < oldFirst + count && i < records; ++i) {

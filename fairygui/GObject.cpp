@@ -1,7 +1,9 @@
 #include "fairygui/GObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "engine/CCLog.h"
@@ -112,14 +114,34 @@ void GObject::handleInit() {
     _displayObject->setTypeName(getTypeName());
 }
 
+namespace {
+
+// A move writes a point and the next step reads it back whole (the node's
+// setter, onPositionUpdated): written a field at a time, the wider read
+// cannot take its data from the two pending stores and waits for them to
+// reach the cache. One 8-byte store and one 8-byte load keep it forwarded.
+inline void StoreVec2(cocos2d::Vec2& dst, float x, float y) {
+    const uint64_t bits = static_cast<uint64_t>(std::bit_cast<uint32_t>(x)) |
+                          (static_cast<uint64_t>(std::bit_cast<uint32_t>(y)) << 32);
+    static_assert(sizeof(cocos2d::Vec2) == sizeof(bits));
+    std::memcpy(&dst, &bits, sizeof(bits));
+}
+
+inline cocos2d::Vec2 LoadVec2(const cocos2d::Vec2& src) {
+    uint64_t bits;
+    std::memcpy(&bits, &src, sizeof(bits));
+    return {std::bit_cast<float>(static_cast<uint32_t>(bits)), std::bit_cast<float>(static_cast<uint32_t>(bits >> 32))};
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- geometry
 
 void GObject::setPosition(float xv, float yv) {
     if (_position.x == xv && _position.y == yv) return;
     const float dx = xv - _position.x;
     const float dy = yv - _position.y;
-    _position.x = xv;
-    _position.y = yv;
+    StoreVec2(_position, xv, yv);
     onPositionUpdated();
     if (s_draggingObject == this && !s_updateInDragging)
         s_globalRect = localToGlobal(cocos2d::Rect(0.0f, 0.0f, _size.width, _size.height));
@@ -296,23 +318,27 @@ void GObject::removeRelation(GObject* target, RelationKind type) { _relations.re
 
 void GObject::onPositionUpdated() {
     if (_displayObject == nullptr) return;
-    cocos2d::Vec2 pt(_position.x, -_position.y);
+    const cocos2d::Vec2 pos = LoadVec2(_position);
+    float px = pos.x;
+    float py = -pos.y;
     if (!_pivotAsAnchor) {
-        pt.x += _size.width * _pivot.x;
-        pt.y -= _size.height * _pivot.y;
+        px += _size.width * _pivot.x;
+        py -= _size.height * _pivot.y;
     }
     if (_alignToBL) {
         if (cocos2d::Node* parentNode = _displayObject->getParent()) {
-            pt.y += parentNode->getContentSize().height;
+            py += parentNode->getContentSize().height;
         } else if (_parent != nullptr && _parent->displayObject() != nullptr) {
-            pt.y += _parent->displayObject()->getContentSize().height;
+            py += _parent->displayObject()->getContentSize().height;
         }
     }
     if (_pixelSnapping) {
         // trunc, not an int cast: package positions can exceed the int range.
-        pt.x = std::trunc(pt.x);
-        pt.y = std::trunc(pt.y);
+        px = std::trunc(px);
+        py = std::trunc(py);
     }
+    cocos2d::Vec2 pt;
+    StoreVec2(pt, px, py);
     _displayObject->setPosition(pt);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/CCNode.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/GObject.h"
+#include "fairygui/GTweenerStep.h"
 
 namespace fairygui {
 
@@ -72,8 +73,11 @@ void TweenRegistry::update(float dt) {
         // steps ahead so the pass does not wait on each one in turn.
         if (i + 8 < cnt) {
             if (const GTweener* ahead = activeTweens[i + 8]) {
+                // The fields a step reads span four lines from the flags on.
                 __builtin_prefetch(&ahead->killed);
-                __builtin_prefetch(&ahead->elapsedTime);
+                __builtin_prefetch(&ahead->startValue);
+                __builtin_prefetch(&ahead->value);
+                __builtin_prefetch(&ahead->onUpdateCallback);
             }
         }
         if (i + 4 < cnt) {
@@ -113,7 +117,7 @@ void TweenRegistry::update(float dt) {
                 if (t->timeScale != 1) step *= t->timeScale;
                 if (step != 0) {
                     t->elapsedTime += step;
-                    t->update();
+                    t->step();
                     if (t->ended != 0 && !t->killed) {
                         t->callComplete();
                         t->killed = true;

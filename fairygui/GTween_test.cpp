@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/CCDirector.h"
@@ -291,6 +294,80 @@ TEST_F(TweenTest, ShakeAndDoubleAndSnapping) {
     GTweener* snap = TweenFactory::to(0.0f, 1.0f, 1.0f)->setSnapping(true)->setEase(EaseKind::Linear);
     frames(3);
     EXPECT_EQ(snap->value.x, 0.0f);
+}
+
+// The pass steps a running tween of plain floats by a shorter path than
+// seek/update take: both must give the same bits (values, deltas, fraction,
+// end state and the object's position) for every kind of plain tween.
+TEST_F(TweenTest, PassStepMatchesTheGeneralStep) {
+    struct Case {
+        const char* name;
+        int size;
+        EaseKind ease;
+        bool snap;
+        float delay;
+        float timeScale;
+    };
+    const Case cases[] = {
+        {"one float", 1, EaseKind::QuadOut, false, 0, 1},
+        {"position", 2, EaseKind::Linear, false, 0, 1},
+        {"position snapped", 2, EaseKind::SineInOut, true, 0, 1},
+        {"four floats", 4, EaseKind::BackOut, false, 0.15f, 1},
+        {"four floats snapped", 4, EaseKind::ElasticOut, true, 0, 0.5f},
+        {"negative values", 2, EaseKind::BounceIn, false, 0, 1},
+        {"running backwards", 2, EaseKind::QuadIn, false, 0.25f, -0.5f},
+    };
+    auto bitsOf = [](const TweenVector& v) {
+        return std::vector<uint64_t>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                                     std::bit_cast<uint32_t>(v.z), std::bit_cast<uint32_t>(v.w),
+                                     std::bit_cast<uint64_t>(v.d)};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&c](GObject* target) {
+            const float sign = std::string(c.name) == "negative values" ? -1.0f : 1.0f;
+            GTweener* t = nullptr;
+            if (c.size == 1) t = TweenFactory::to(0.0f, 37.3f * sign, 1.7f);
+            if (c.size == 2) t = TweenFactory::to(cocos2d::Vec2(3, 4), cocos2d::Vec2(91.7f * sign, -23.1f), 1.7f);
+            if (c.size == 4) t = TweenFactory::to(cocos2d::Vec4(1, 2, 3, 4), cocos2d::Vec4(-5, 66.6f, 0.3f, 1e4f), 1.7f);
+            t->setEase(c.ease)->setSnapping(c.snap)->setDelay(c.delay)->setTimeScale(c.timeScale);
+            if (c.size == 2) t->setTarget(target, TweenProperty::Position);
+            return t;
+        };
+        auto* passObj = new GObject();
+        passObj->init();
+        auto* refObj = new GObject();
+        refObj->init();
+        GTweener* pass = make(passObj);
+        GTweener* ref = make(refObj)->setPaused(true);  // stepped only by seek below
+        for (int frame = 0; frame < 12 && !pass->killed; ++frame) {
+            frames(1, 0.07f);
+            if (pass->killed) break;
+            ref->seek(pass->elapsedTime);
+            EXPECT_EQ(bitsOf(pass->value), bitsOf(ref->value)) << "frame " << frame;
+            EXPECT_EQ(bitsOf(pass->deltaValue), bitsOf(ref->deltaValue)) << "frame " << frame;
+            EXPECT_EQ(std::bit_cast<uint32_t>(pass->timeFraction), std::bit_cast<uint32_t>(ref->timeFraction));
+            EXPECT_EQ(pass->ended, ref->ended);
+            EXPECT_EQ(pass->started, ref->started);
+            EXPECT_EQ(passObj->getPosition(), refObj->getPosition());
+            if (!pass->started) continue;
+            // Each channel is the lerp at the fraction (rounded when snapping),
+            // its delta the same, the channels past the size and the double's
+            // delta zero, the double the first channel.
+            TweenVector want;
+            for (int i = 0; i < c.size; ++i) {
+                const float f = pass->startValue[i] + (pass->endValue[i] - pass->startValue[i]) * pass->timeFraction;
+                want[i] = c.snap ? std::round(f) : f;
+            }
+            want.d = want.x;
+            EXPECT_EQ(bitsOf(pass->value), bitsOf(want)) << "frame " << frame;
+            want.d = 0;
+            EXPECT_EQ(bitsOf(pass->deltaValue), bitsOf(want)) << "frame " << frame;
+        }
+        TweenRegistry::clean();
+        passObj->release();
+        refObj->release();
+    }
 }
 
 TEST_F(TweenTest, DirectorResetCleans) {

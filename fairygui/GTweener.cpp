@@ -6,6 +6,7 @@
 #include "engine/CCRandomHelper.h"
 #include "fairygui/GObject.h"
 #include "fairygui/GTween.h"
+#include "fairygui/GTweenerStep.h"
 
 namespace fairygui {
 
@@ -244,8 +245,10 @@ void GTweener::update() {
     timeFraction = EaseCurves::evaluate(easeType, reversed ? duration - tt : tt, duration, easeOvershoot, easePeriod);
     if (!(duration > 0) && reversed) timeFraction = 0;
 
-    value.setZero();
-    deltaValue.setZero();
+    if (valueSize == 5 || valueSize == 6 || path != nullptr) {
+        value.setZero();
+        deltaValue.setZero();
+    }
     if (valueSize == 5) {
         double d = startValue.d + (endValue.d - startValue.d) * static_cast<double>(timeFraction);
         if (snapping) d = std::round(d);
@@ -285,31 +288,9 @@ void GTweener::update() {
         value.y = p.y;
         value.z = p.z;
     } else {
-        const int n = valueSize < 4 ? valueSize : 4;
-        // Two loops, so that the rounding is not computed (and dropped) when
-        // the tweener does not snap.
-        if (snapping) {
-            for (int i = 0; i < n; ++i) {
-                const float f = std::round(startValue[i] + (endValue[i] - startValue[i]) * timeFraction);
-                deltaValue[i] = f - value[i];
-                value[i] = f;
-            }
-        } else {
-            for (int i = 0; i < n; ++i) {
-                const float f = startValue[i] + (endValue[i] - startValue[i]) * timeFraction;
-                deltaValue[i] = f - value[i];
-                value[i] = f;
-            }
-        }
-        value.d = value.x;
+        writePlainValues();
     }
-
-    if (refTarget != nullptr && propType != TweenProperty::None)
-        TweenPropertyWriter::applyProperty(refTarget, objTarget, propType, value);
-    if (onUpdateCallback) {
-        GTweenCallback cb = onUpdateCallback;
-        cb(this);
-    }
+    applyValue();
 }
 
 }  // namespace fairygui

@@ -126,41 +126,44 @@ public:
     // completion callbacks run; either way it is killed.
     void kill(bool complete = false);
 
+    // ----- used by TweenRegistry and TweenFactory -----
+    // What every step of a running tween reads comes first, together: a
+    // frame steps every running tween, so each should cost few cache lines.
+    bool killed = false;
+    bool paused = false;
+    bool started = false;
+    bool snapping = false;
+    bool yoyo = false;
+    int32_t ended = 0;
+    TweenProperty propType = TweenProperty::None;
+    int32_t valueSize = 0;
+    EaseKind easeType = EaseKind::QuadOut;
+    int32_t repeat = 0;
+    float delay = 0;
+    float duration = 0;
+    float pausePoint = -1;
+    float easeOvershoot = 1.70158f;
+    float easePeriod = 0;
+    float timeScale = 1;
+    float elapsedTime = 0;
+    float timeFraction = 0;
+    cocos2d::Ref* refTarget = nullptr;
+    // refTarget as a toolkit object (null when it is another kind): looked up
+    // once when the target is set, not on every step.
+    GObject* objTarget = nullptr;
+    MotionPath* path = nullptr;
+
     TweenVector startValue;
     TweenVector endValue;
     TweenVector value;
     TweenVector deltaValue;
 
-    // ----- used by TweenRegistry and TweenFactory -----
-    void* target = nullptr;
-    cocos2d::Ref* refTarget = nullptr;
-    // refTarget as a toolkit object (null when it is another kind): looked up
-    // once when the target is set, not on every step.
-    GObject* objTarget = nullptr;
-    TweenProperty propType = TweenProperty::None;
-    bool killed = false;
-    bool paused = false;
-    float delay = 0;
-    float duration = 0;
-    float pausePoint = -1;
-    EaseKind easeType = EaseKind::QuadOut;
-    float easeOvershoot = 1.70158f;
-    float easePeriod = 0;
-    int32_t repeat = 0;
-    bool yoyo = false;
-    float timeScale = 1;
-    bool snapping = false;
-    cocos2d::Value userData;
-    int32_t valueSize = 0;
-    MotionPath* path = nullptr;
     GTweenCallback onUpdateCallback;
+    void* target = nullptr;
+    cocos2d::Value userData;
     GTweenCallback onStartCallback;
     GTweenCallback onCompleteWithTweenerCallback;
     GTweenCallback0 onCompleteCallback;
-    bool started = false;
-    int32_t ended = 0;
-    float elapsedTime = 0;
-    float timeFraction = 0;
 
     // The defaults of a tweener handed out (new or recycled).
     void resetForUse();
@@ -168,8 +171,16 @@ public:
     void clearForPool();
     // One step at the current elapsed time.
     void update();
+    // The same step for a running tween of plain values (see GTweenerStep.h).
+    inline void step();
     // Runs both completion callbacks (in that order).
     void callComplete();
+
+private:
+    // The values of a plain tween (one to four floats) at timeFraction.
+    inline void writePlainValues();
+    // The value into the target's property, then the update callback.
+    inline void applyValue();
 };
 
 }  // namespace fairygui

@@ -31,8 +31,17 @@ int ScrollPane::_gestureFlag = 0;
 
 namespace {
 
-const char kTweenKey[] = "fairygui.ScrollPane.tween";
-const char kRefreshKey[] = "fairygui.ScrollPane.refresh";
+// The timer keys as strings made once (every scrolled frame asks for the
+// refresh step and schedules it), never destroyed: panes may go away during
+// static destruction.
+const std::string& ScrollTweenKey() {
+    static const std::string* key = new std::string("fairygui.ScrollPane.tween");
+    return *key;
+}
+const std::string& ScrollRefreshKey() {
+    static const std::string* key = new std::string("fairygui.ScrollPane.refresh");
+    return *key;
+}
 
 // The configuration names no default bar display, so "default" shows the bars.
 constexpr ScrollBarDisplayType kConfigDefaultBarDisplay = ScrollBarDisplayType::DEFAULT;
@@ -126,8 +135,8 @@ ScrollPane* ScrollPane::createForScript(GComponent* owner) {
 ScrollPane::~ScrollPane() {
     LiveScrollPanes().erase(this);
     if (cocos2d::Scheduler* s = scheduler()) {
-        s->unschedule(kTweenKey, this);
-        s->unschedule(kRefreshKey, this);
+        s->unschedule(ScrollTweenKey(), this);
+        s->unschedule(ScrollRefreshKey(), this);
     }
     // A fading bar's tween would touch the bar after we let it go.
     for (GScrollBar* bar : {_hzScrollBar, _vtScrollBar}) {
@@ -552,12 +561,12 @@ void ScrollPane::notePositionChange(bool ani) {
         _aniFlag = -1;
     _needRefresh = true;
     cocos2d::Scheduler* s = scheduler();
-    if (s == nullptr || s->isScheduled(kRefreshKey, this)) return;
-    s->schedule([this](float) { applyPendingScroll(); }, this, 0.0f, false, kRefreshKey);
+    if (s == nullptr || s->isScheduled(ScrollRefreshKey(), this)) return;
+    s->schedule([this](float) { applyPendingScroll(); }, this, 0.0f, false, ScrollRefreshKey());
 }
 
 void ScrollPane::applyPendingScroll() {
-    if (cocos2d::Scheduler* s = scheduler()) s->unschedule(kRefreshKey, this);
+    if (cocos2d::Scheduler* s = scheduler()) s->unschedule(ScrollRefreshKey(), this);
     _needRefresh = false;
     if (_pageMode || _snapToItem) {
         const Vec2 pos = snapTarget(Vec2(-_xPos, -_yPos), false);
@@ -569,7 +578,7 @@ void ScrollPane::applyPendingScroll() {
     if (_needRefresh) {
         // A Scroll listener moved the pane again: that position stands at once.
         _needRefresh = false;
-        if (cocos2d::Scheduler* s = scheduler()) s->unschedule(kRefreshKey, this);
+        if (cocos2d::Scheduler* s = scheduler()) s->unschedule(ScrollRefreshKey(), this);
         moveToPosition();
     }
     syncBarFractions();
@@ -892,8 +901,8 @@ void ScrollPane::beginScrollTween(int type) {
     _tweenTime = Vec2::ZERO;
     _tweening = type;
     cocos2d::Scheduler* s = scheduler();
-    if (s != nullptr && !s->isScheduled(kTweenKey, this))
-        s->schedule([this](float dt) { stepScrollTween(dt); }, this, 0.0f, false, kTweenKey);
+    if (s != nullptr && !s->isScheduled(ScrollTweenKey(), this))
+        s->schedule([this](float dt) { stepScrollTween(dt); }, this, 0.0f, false, ScrollTweenKey());
     refreshBarVisibility();
 }
 
@@ -905,7 +914,7 @@ void ScrollPane::endScrollTween() {
         dispatchOwnerEvent(UIEventType::Scroll);
     }
     _tweening = 0;
-    if (cocos2d::Scheduler* s = scheduler()) s->unschedule(kTweenKey, this);
+    if (cocos2d::Scheduler* s = scheduler()) s->unschedule(ScrollTweenKey(), this);
     dispatchOwnerEvent(UIEventType::ScrollEnd);
 }
 
@@ -920,7 +929,7 @@ void ScrollPane::stepScrollTween(float dt) {
     }
     if (_tweenChange.x == 0 && _tweenChange.y == 0) {
         _tweening = 0;
-        if (cocos2d::Scheduler* s = scheduler()) s->unschedule(kTweenKey, this);
+        if (cocos2d::Scheduler* s = scheduler()) s->unschedule(ScrollTweenKey(), this);
         wrapLoopPosition();
         syncBarFractions();
         refreshBarVisibility();

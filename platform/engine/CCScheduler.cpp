@@ -39,9 +39,12 @@ struct Scheduler::ScriptEntry {
     bool cancelled = false;
 };
 
+uint64_t Scheduler::s_timerEnds = 0;
+
 Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
+    ++s_timerEnds;
     for (const auto& e : _scriptEntries)
         if (!e->cancelled) releaseScriptHandler(e->handler);
 }
@@ -184,6 +187,7 @@ void Scheduler::unscheduleUpdate(void* target) {
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
+    ++s_timerEnds;
     bool found = false;
     for (const auto& t : _timers) {
         if (!t->cancelled && t->target == target && t->key == key) {
@@ -198,6 +202,7 @@ void Scheduler::unschedule(const std::string& key, void* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
+    ++s_timerEnds;
     for (const auto& t : _timers)
         if (t->target == target) t->cancelled = true;
     for (const auto& u : _updates)
@@ -208,6 +213,7 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 }
 
 void Scheduler::unscheduleAll() {
+    ++s_timerEnds;
     for (const auto& t : _timers) t->cancelled = true;
     for (const auto& u : _updates) u->cancelled = true;
     for (const auto& e : _scriptEntries) {
@@ -288,6 +294,7 @@ void Scheduler::update(float dt) {
             ++t->timesExecuted;
             const bool last = !t->runForever && t->timesExecuted > t->repeat;
             if (last) {
+                ++s_timerEnds;
                 t->cancelled = true;
                 _needsPurge = true;
             }

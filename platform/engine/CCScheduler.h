@@ -19,6 +19,7 @@
 //   callback does not run again, not even later in the same update().
 // Every member except performFunctionInCocosThread belongs to the main thread.
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,11 @@ public:
     void unscheduleAllForTarget(void* target);
     void unscheduleAll();
     bool isScheduled(const std::string& key, const void* target) const;
+    // Counts, across all schedulers, every event that can end a timer (an
+    // unschedule of any kind, a last run, a scheduler destroyed). A caller
+    // that saw (key, target) scheduled knows it still is while this count
+    // has not moved, without asking isScheduled again.
+    static uint64_t timerEndCount() { return s_timerEnds; }
 
     void pauseTarget(void* target);
     void resumeTarget(void* target);
@@ -97,6 +103,8 @@ private:
     void addTarget(void* target, bool paused);
     void dropTargetIfUnused(void* target);
     void purgeCancelled();
+
+    static uint64_t s_timerEnds;
 
     float _timeScale = 1.f;
     std::vector<std::shared_ptr<Timer>> _timers;         // scheduling order
