@@ -233,37 +233,6 @@ void CBTArray::WriteCString(const char* text) {
 
 // ---- readers ---------------------------------------------------------------
 
-// Whole bytes are added and the continuation bits taken off once at the end:
-// the 7-bit groups do not overlap, so the sum (mod 2^64) is the value the
-// checked loop assembles.
-CBTCursor::VarintAt CBTCursor::DecodeVarintLong(const uint8_t* p, const uint8_t* end, CBTArray* s,
-                                                const uint8_t* begin) {
-    uint64_t result = p[0];
-    uint64_t marks = 0x80;
-    for (int k = 1; k < kVarintMaxBytes; ++k) {
-        const uint64_t b = p[k];
-        result += b << (7 * k);
-        if (b < 0x80) return {result - marks, p + k + 1};
-        marks += uint64_t{0x80} << (7 * k);
-    }
-    return DecodeVarintChecked(p, end, s, begin);  // runs on past ten bytes
-}
-
-CBTCursor::VarintAt CBTCursor::DecodeVarintChecked(const uint8_t* p, const uint8_t* end, CBTArray* s,
-                                                   const uint8_t* begin) {
-    const uint8_t* q = p;
-    uint64_t result = 0;
-    int shift = 0;
-    for (;;) {
-        if (q >= end) ThrowVarintOverrun(s, static_cast<int32_t>(p - begin));
-        const uint8_t b = *q++;
-        if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
-        shift += 7;
-        if ((b & 0x80) == 0) break;
-    }
-    return {result, q};
-}
-
 void CBTCursor::ThrowVarintOverrun(CBTArray* s, int32_t pos) {
     s->m_nReadPos = pos;
     throw kBTErrVarintOverrun;

@@ -324,20 +324,33 @@ public:
                        ((w >> 4) & 0x7F0000000);
             }
             const uint64_t stops = ~w & 0x8080808080808080ull;
+            // Six to eight bytes end within the word; nine and ten take the
+            // next bytes on top of the word's 56 bits.
+            const int last = stops != 0 ? __builtin_ctzll(stops) : 63;  // 47, 55 or 63
+            uint64_t x = w & ((uint64_t{2} << last) - 1);
+            x = (x & 0x007F007F007F007Full) | ((x & 0x7F007F007F007F00ull) >> 1);
+            x = (x & 0x00003FFF00003FFFull) | ((x & 0x3FFF00003FFF0000ull) >> 2);
+            x = (x & 0x000000000FFFFFFFull) | ((x & 0x0FFFFFFF00000000ull) >> 4);
             if (stops != 0) {
-                const int last = __builtin_ctzll(stops);  // 47, 55 or 63
                 m_pCur = p + (last >> 3) + 1;
-                uint64_t x = w & ((uint64_t{2} << last) - 1);
-                x = (x & 0x007F007F007F007Full) | ((x & 0x7F007F007F007F00ull) >> 1);
-                x = (x & 0x00003FFF00003FFFull) | ((x & 0x3FFF00003FFF0000ull) >> 2);
-                x = (x & 0x000000000FFFFFFFull) | ((x & 0x0FFFFFFF00000000ull) >> 4);
                 return x;
             }
+            const uint64_t b8 = p[8];
+            if (b8 < 0x80) {
+                m_pCur = p + 9;
+                return x | (b8 << 56);
+            }
+            const uint64_t b9 = p[9];
+            if (b9 < 0x80) {
+                m_pCur = p + 10;
+                return x | ((b8 & 0x7F) << 56) | (b9 << 63);
+            }
+            // Runs on past ten bytes.
+            return TakeVarint(DecodeVarintChecked(p, m_pEnd, m_pStream, m_pBegin));
         }
         return TakeVarint(DecodeVarintLong(p, m_pEnd, m_pStream, m_pBegin));
     }
-    // The rare and the last values, out of line so that each field keeps only
-    // its fast path: a value with its end and the position after it.
+    // The long and the last values: a value with the position after it.
     struct VarintAt {
         uint64_t value;
         const uint8_t* next;
@@ -346,14 +359,40 @@ public:
         m_pCur = v.next;
         return v.value;
     }
-    // Nine or ten bytes (or any length on a big-endian machine), all known to
-    // be there, byte by byte; a value running on past ten bytes goes on in
-    // the checked loop.
-    static VarintAt DecodeVarintLong(const uint8_t* p, const uint8_t* end, CBTArray* s, const uint8_t* begin);
+    // Byte by byte on a big-endian machine, all ten bytes known to be there;
+    // a value running on past ten bytes goes on in the checked loop.
+    // Whole bytes are added and the continuation bits taken off once at the
+    // end: the 7-bit groups do not overlap, so the sum (mod 2^64) is the value
+    // the checked loop assembles.
+    ZR_BT_INLINE static VarintAt DecodeVarintLong(const uint8_t* p, const uint8_t* end, CBTArray* s,
+                                                  const uint8_t* begin) {
+        uint64_t result = p[0];
+        uint64_t marks = 0x80;
+        for (int k = 1; k < kVarintMaxBytes; ++k) {
+            const uint64_t b = p[k];
+            result += b << (7 * k);
+            if (b < 0x80) return {result - marks, p + k + 1};
+            marks += uint64_t{0x80} << (7 * k);
+        }
+        return DecodeVarintChecked(p, end, s, begin);  // runs on past ten bytes
+    }
     // Byte by byte from p, each byte checked against the end; a value may run
     // on past ten bytes as long as the data does (bits past 63 are dropped).
     // Throws when the data ends first, with the stream's position at p.
-    static VarintAt DecodeVarintChecked(const uint8_t* p, const uint8_t* end, CBTArray* s, const uint8_t* begin);
+    ZR_BT_INLINE static VarintAt DecodeVarintChecked(const uint8_t* p, const uint8_t* end, CBTArray* s,
+                                                     const uint8_t* begin) {
+        const uint8_t* q = p;
+        uint64_t result = 0;
+        int shift = 0;
+        for (;;) {
+            if (q >= end) ThrowVarintOverrun(s, static_cast<int32_t>(p - begin));
+            const uint8_t b = *q++;
+            if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
+            shift += 7;
+            if ((b & 0x80) == 0) break;
+        }
+        return {result, q};
+    }
     template <class E>
     static E FromOneByte(uint32_t b) {
         if constexpr (std::is_signed_v<E>) return static_cast<E>(kUnZigZag7[b]);
