@@ -45,8 +45,10 @@ class CGameItem;
 #endif
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__OPTIMIZE__) && !defined(ZR_BT_SANITIZED)
 #define ZR_BT_FIELD_INLINE [[gnu::always_inline]] inline
+inline constexpr bool kBTFieldsInline = true;
 #else
 #define ZR_BT_FIELD_INLINE inline
+inline constexpr bool kBTFieldsInline = false;
 #endif
 
 // Thrown texts, shared so callers can compare pointers or text.
@@ -294,41 +296,102 @@ public:
             }
             return FromVarint<E>(ReadLongVarint(p));
         }
-        return FromVarint<E>(ReadVarintChecked());
+        return FromVarint<E>(TakeVarint(DecodeVarintChecked(p, m_pEnd, m_pStream, m_pBegin)));
     }
-    // Two to ten bytes, all known to be there. Whole bytes are added and the
-    // continuation bits taken off once at the end: the 7-bit groups do not
-    // overlap, so the sum (mod 2^64) is the value the checked loop assembles.
+    // Two to ten bytes, all known to be there (the first one is long). The
+    // value is taken from one 8-byte word: branches on the continuation bits
+    // find its length (each site learns its usual one), then the 7-bit
+    // groups below the last byte are packed together.
     ZR_BT_INLINE uint64_t ReadLongVarint(const uint8_t* p) {
+        if constexpr (std::endian::native == std::endian::little) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            if ((w & 0x8000) == 0) {
+                m_pCur = p + 2;
+                return (w & 0x7F) | ((w >> 1) & 0x3F80);
+            }
+            if ((w & 0x800000) == 0) {
+                m_pCur = p + 3;
+                return (w & 0x7F) | ((w >> 1) & 0x3F80) | ((w >> 2) & 0x1FC000);
+            }
+            if ((w & 0x80000000) == 0) {
+                m_pCur = p + 4;
+                return (w & 0x7F) | ((w >> 1) & 0x3F80) | ((w >> 2) & 0x1FC000) | ((w >> 3) & 0xFE00000);
+            }
+            if ((w & 0x8000000000) == 0) {
+                m_pCur = p + 5;
+                return (w & 0x7F) | ((w >> 1) & 0x3F80) | ((w >> 2) & 0x1FC000) | ((w >> 3) & 0xFE00000) |
+                       ((w >> 4) & 0x7F0000000);
+            }
+            const uint64_t stops = ~w & 0x8080808080808080ull;
+            // Six to eight bytes end within the word; nine and ten take the
+            // next bytes on top of the word's 56 bits.
+            const int last = stops != 0 ? __builtin_ctzll(stops) : 63;  // 47, 55 or 63
+            uint64_t x = w & ((uint64_t{2} << last) - 1);
+            x = (x & 0x007F007F007F007Full) | ((x & 0x7F007F007F007F00ull) >> 1);
+            x = (x & 0x00003FFF00003FFFull) | ((x & 0x3FFF00003FFF0000ull) >> 2);
+            x = (x & 0x000000000FFFFFFFull) | ((x & 0x0FFFFFFF00000000ull) >> 4);
+            if (stops != 0) {
+                m_pCur = p + (last >> 3) + 1;
+                return x;
+            }
+            const uint64_t b8 = p[8];
+            if (b8 < 0x80) {
+                m_pCur = p + 9;
+                return x | (b8 << 56);
+            }
+            const uint64_t b9 = p[9];
+            if (b9 < 0x80) {
+                m_pCur = p + 10;
+                return x | ((b8 & 0x7F) << 56) | (b9 << 63);
+            }
+            // Runs on past ten bytes.
+            return TakeVarint(DecodeVarintChecked(p, m_pEnd, m_pStream, m_pBegin));
+        }
+        return TakeVarint(DecodeVarintLong(p, m_pEnd, m_pStream, m_pBegin));
+    }
+    // The long and the last values: a value with the position after it.
+    struct VarintAt {
+        uint64_t value;
+        const uint8_t* next;
+    };
+    ZR_BT_INLINE uint64_t TakeVarint(VarintAt v) {
+        m_pCur = v.next;
+        return v.value;
+    }
+    // Byte by byte on a big-endian machine, all ten bytes known to be there;
+    // a value running on past ten bytes goes on in the checked loop.
+    // Whole bytes are added and the continuation bits taken off once at the
+    // end: the 7-bit groups do not overlap, so the sum (mod 2^64) is the value
+    // the checked loop assembles.
+    ZR_BT_INLINE static VarintAt DecodeVarintLong(const uint8_t* p, const uint8_t* end, CBTArray* s,
+                                                  const uint8_t* begin) {
         uint64_t result = p[0];
         uint64_t marks = 0x80;
         for (int k = 1; k < kVarintMaxBytes; ++k) {
             const uint64_t b = p[k];
             result += b << (7 * k);
-            if (b < 0x80) {
-                m_pCur = p + k + 1;
-                return result - marks;
-            }
+            if (b < 0x80) return {result - marks, p + k + 1};
             marks += uint64_t{0x80} << (7 * k);
         }
-        return ReadVarintChecked();  // runs on past ten bytes
+        return DecodeVarintChecked(p, end, s, begin);  // runs on past ten bytes
     }
-    // Byte by byte from the position, each byte checked against the end; a
-    // value may run on past ten bytes as long as the data does (bits past 63
-    // are dropped).
-    ZR_BT_INLINE uint64_t ReadVarintChecked() {
-        const uint8_t* p = m_pCur;
+    // Byte by byte from p, each byte checked against the end; a value may run
+    // on past ten bytes as long as the data does (bits past 63 are dropped).
+    // Throws when the data ends first, with the stream's position at p.
+    ZR_BT_INLINE static VarintAt DecodeVarintChecked(const uint8_t* p, const uint8_t* end, CBTArray* s,
+                                                     const uint8_t* begin) {
+        const uint8_t* q = p;
         uint64_t result = 0;
         int shift = 0;
         for (;;) {
-            if (p >= m_pEnd) ThrowVarintOverrun(m_pStream, Pos());
-            const uint8_t b = *p++;
+            if (q >= end) ThrowVarintOverrun(s, static_cast<int32_t>(p - begin));
+            const uint8_t b = *q++;
             if (shift < 64) result |= static_cast<uint64_t>(b & 0x7F) << shift;
             shift += 7;
             if ((b & 0x80) == 0) break;
         }
-        m_pCur = p;
-        return result;
+        return {result, q};
     }
     template <class E>
     static E FromOneByte(uint32_t b) {
@@ -513,7 +576,7 @@ public:
     }
 #endif
     // The bytes of a string (null and 0 when it is empty or runs past the data).
-    const char* TakeString(int32_t& size) {
+    ZR_BT_FIELD_INLINE const char* TakeString(int32_t& size) {
         size = 0;
         const int32_t n = ReadInt32();
         if (n <= 0) return nullptr;
@@ -523,13 +586,51 @@ public:
         size = n;
         return reinterpret_cast<const char*>(p);
     }
-    void ReadString(std::string& out) {
-        out.clear();
+    ZR_BT_FIELD_INLINE void ReadString(std::string& out) {
         int32_t n;
-        const char* p = TakeString(n);
-        if (p) out.assign(p, static_cast<size_t>(n));
+        const char* p;
+        try {
+            p = TakeString(n);
+        } catch (...) {
+            out.clear();  // a failed read leaves the text empty
+            throw;
+        }
+        if (!p) {
+            out.clear();
+        } else if (out.size() == static_cast<size_t>(n)) {
+            // A text read over one of the same length (a reused message):
+            // the bytes are copied in place, length and terminator stay.
+            CopyBytes(out.data(), p, static_cast<size_t>(n));
+        } else if (static_cast<size_t>(n) < kSmallText && out.capacity() < kSmallText) {
+            // A short text into a string that holds no allocation (a new
+            // one): built in its small buffer and moved in, which is
+            // cheaper than the general replace.
+            out = std::string(p, static_cast<size_t>(n));
+        } else {
+            out.assign(p, static_cast<size_t>(n));
+        }
     }
-    void ReadCharArray(char* dst, int32_t capacity) {
+    // memcpy for the short texts most fields carry, without a call.
+    ZR_BT_FIELD_INLINE static void CopyBytes(char* dst, const char* src, size_t n) {
+        if (n >= 8 && n <= 16) {
+            uint64_t a, b;
+            std::memcpy(&a, src, 8);
+            std::memcpy(&b, src + n - 8, 8);
+            std::memcpy(dst, &a, 8);
+            std::memcpy(dst + n - 8, &b, 8);
+        } else if (n >= 4 && n < 8) {
+            uint32_t a, b;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + n - 4, 4);
+            std::memcpy(dst, &a, 4);
+            std::memcpy(dst + n - 4, &b, 4);
+        } else if (n < 4) {
+            for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+        } else {
+            std::memcpy(dst, src, n);
+        }
+    }
+    ZR_BT_FIELD_INLINE void ReadCharArray(char* dst, int32_t capacity) {
         int32_t n;
         const char* p = TakeString(n);
         if (dst == nullptr || capacity <= 0) return;
@@ -548,6 +649,9 @@ public:
 
 private:
     static constexpr int kVarintMaxBytes = 10;
+    // Texts shorter than this fit a string's own small buffer in the
+    // standard library we build with (elsewhere the test only picks a path).
+    static constexpr size_t kSmallText = 16;
     int32_t Pos() const { return static_cast<int32_t>(m_pCur - m_pBegin); }
     // Little-endian, sizeof(U) bytes; 0 without moving when fewer remain.
     template <class U>

@@ -863,6 +863,13 @@ TEST(CBTArray, StringReadOverAnOldValue) {
     const Case cases[] = {
         {"shorter, far from the end", "abcdefgh", {6, 'x', 'y', 'z'}, 16},
         {"same length", "abc", {6, 'x', 'y', 'z'}, 16},
+        {"same length, five", "abcde", {10, 'v', 'w', 'x', 'y', 'z'}, 16},
+        {"same length, twelve", "abcdefghijkl", {24, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B'}, 16},
+        {"same length, sixteen", std::string(16, 'r'),
+         {32, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'}, 0},
+        {"same length, twenty", std::string(20, 'r'),
+         {40, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}, 16},
+        {"shorter, from a long one", big, {6, 'x', 'y', 'z'}, 16},
         {"longer", "ab", {6, 'x', 'y', 'z'}, 16},
         {"old beyond the small buffer", big, {6, 'x', 'y', 'z'}, 16},
         {"empty", "abc", {0}, 16},
@@ -894,6 +901,21 @@ TEST(CBTArray, StringReadOverAnOldValue) {
         EXPECT_EQ(kept, fresh);
         EXPECT_EQ(kept.c_str()[kept.size()], '\0');
         EXPECT_EQ(over.GetReadPos(), plain.GetReadPos());
+    }
+}
+
+// A string whose length cannot be read (cut varint, over the limit) throws and
+// leaves the old text empty, as it always has.
+TEST(CBTArray, FailedStringReadEmptiesTheOldValue) {
+    const B cut = {0x80};
+    const B tooBig = {0x80, 0x80, 0x80, 0x10, 0x00};  // 2^25 after zigzag: 16 MiB
+    for (const B* body : {&cut, &tooBig}) {
+        CBTArray s;
+        s.Attach(body->data(), static_cast<int32_t>(body->size()));
+        s.SetMode(CBTArray::kModeVarint);
+        std::string kept = "old text";
+        EXPECT_THROW(s.ReadString(kept), const char*);
+        EXPECT_EQ(kept, "");
     }
 }
 

@@ -127,7 +127,7 @@ inline size_t WrittenCount(Count k, size_t n) {
 }
 
 // Reads a count; negative counts are empty lists.
-inline uint32_t ReadCountAs(CBTCursor& c, Count k) {
+ZR_BT_FIELD_INLINE uint32_t ReadCountAs(CBTCursor& c, Count k) {
     switch (k) {
         case Count::Raw16: return c.ReadCount();
         case Count::I32: { const int32_t n = c.ReadInt32(); return n > 0 ? static_cast<uint32_t>(n) : 0; }
@@ -220,14 +220,14 @@ ZR_SCALAR_CODEC(uint64_t, WriteUInt64, ReadUInt64, 8)
 template <>
 struct Codec<float> : StreamRead<Codec<float>> {
     static void Write(CBTArray& s, const float& v, Count = Count::Raw16) { s.WriteFloat(v); }
-    static void Take(CBTCursor& c, float& v, Count = Count::Raw16) { v = c.ReadFloat(); }
+    ZR_BT_FIELD_INLINE static void Take(CBTCursor& c, float& v, Count = Count::Raw16) { v = c.ReadFloat(); }
     static int32_t MinBytes(const CBTCursor&) { return 4; }
 };
 
 template <>
 struct Codec<std::string> : StreamRead<Codec<std::string>> {
     static void Write(CBTArray& s, const std::string& v, Count = Count::Raw16) { s.WriteString(v); }
-    static void Take(CBTCursor& c, std::string& v, Count = Count::Raw16) { c.ReadString(v); }
+    ZR_BT_FIELD_INLINE static void Take(CBTCursor& c, std::string& v, Count = Count::Raw16) { c.ReadString(v); }
     static int32_t MinBytes(const CBTCursor& c) { return c.MinIntBytes(4); }
 };
 
@@ -236,7 +236,7 @@ struct Codec<char[N]> : StreamRead<Codec<char[N]>> {
     static void Write(CBTArray& s, const char (&v)[N], Count = Count::Raw16) {
         s.WriteString(v, static_cast<int32_t>(strnlen(v, N)));
     }
-    static void Take(CBTCursor& c, char (&v)[N], Count = Count::Raw16) {
+    ZR_BT_FIELD_INLINE static void Take(CBTCursor& c, char (&v)[N], Count = Count::Raw16) {
         c.ReadCharArray(v, static_cast<int32_t>(N));
     }
     static int32_t MinBytes(const CBTCursor& c) { return c.MinIntBytes(4); }
@@ -247,7 +247,7 @@ struct Codec<RawBlock<N>> : StreamRead<Codec<RawBlock<N>>> {
     static void Write(CBTArray& s, const RawBlock<N>& v, Count = Count::Raw16) {
         s.WriteBytes(v.bytes.data(), static_cast<int32_t>(N));
     }
-    static void Take(CBTCursor& c, RawBlock<N>& v, Count = Count::Raw16) {
+    ZR_BT_FIELD_INLINE static void Take(CBTCursor& c, RawBlock<N>& v, Count = Count::Raw16) {
         c.ReadRaw(v.bytes.data(), static_cast<int32_t>(N));
     }
     static int32_t MinBytes(const CBTCursor&) { return 1; }
@@ -282,11 +282,12 @@ struct Codec<std::vector<E>> : StreamRead<Codec<std::vector<E>>> {
         WriteCountAs(s, k, n);
         for (size_t i = 0; i < n; ++i) Codec<E>::Write(s, v[i]);
     }
-    // Class elements that a read overwrites completely (records, strings) are
-    // kept and read over, so strings keep their buffers; others are built
+    // Elements that a read overwrites completely (numbers and their pairs,
+    // records, strings) are kept and read over: strings keep their buffers,
+    // numbers are not zeroed first only to be overwritten; others are built
     // anew. After a failed read the elements from the failing one on are
     // unspecified, like the scalar fields after the failing value.
-    static constexpr bool kReuse = kReadOverwrites<E> && !std::is_trivially_copyable_v<E>;
+    static constexpr bool kReuse = kReadOverwrites<E>;
     ZR_BT_INLINE static void Take(CBTCursor& c, std::vector<E>& v, Count k = Count::Raw16) {
         if constexpr (!kReuse) v.clear();
         CBTCursor l = c;
@@ -296,6 +297,15 @@ struct Codec<std::vector<E>> : StreamRead<Codec<std::vector<E>>> {
         if constexpr (std::is_integral_v<E> && sizeof(E) >= 2) {
             if (l.IsVarint()) {
                 l.ReadVarintRun(e, n);
+                c = l;
+                return;
+            }
+        }
+        if constexpr (kBTFieldsInline) {
+            // One loop per mode, so that the elements' fields do not test
+            // the mode one by one.
+            if (l.IsVarint()) {
+                for (uint32_t i = 0; i < n; ++i) Codec<E>::Take(l, e[i]);
                 c = l;
                 return;
             }
@@ -503,7 +513,7 @@ inline void WriteMaskAs(CBTArray& s, MaskT m) {
     else s.WriteUInt32(m);
 }
 template <class MaskT>
-inline MaskT ReadMaskAs(CBTCursor& c) {
+ZR_BT_FIELD_INLINE MaskT ReadMaskAs(CBTCursor& c) {
     if constexpr (sizeof(MaskT) == 1) return c.ReadUInt8();
     else if constexpr (sizeof(MaskT) == 2) return c.ReadUInt16();
     else return c.ReadUInt32();
