@@ -374,7 +374,7 @@ TEST(RendererState, RecordedTrianglesAfterReuseMatchAFreshRecording) {
     ASSERT_EQ(b.size(), 1u);
     ASSERT_EQ(a[0].positions.size(), 4u);
     EXPECT_EQ(a[0].indices, b[0].indices);
-    EXPECT_EQ(a[0].indices.size(), 6u);
+    EXPECT_EQ(a[0].indices, (std::vector<uint16_t>{0, 1, 2, 1, 2, 3}));
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(a[0].positions[i], b[0].positions[i]);
         EXPECT_EQ(a[0].colors[i], b[0].colors[i]);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -683,14 +684,24 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
     const int whole = triangles.indexCount - triangles.indexCount % 3;
     c.indices.resize(static_cast<size_t>(whole));
     uint16_t* const out = c.indices.data();
+    // Nearly always every index is in range: one branch-free pass finds the
+    // largest, and the list is then copied whole; otherwise the triangles
+    // naming a missing vertex are dropped one by one.
+    uint16_t largest = 0;
+    for (int i = 0; i < whole; ++i) largest = std::max(largest, triangles.indices[i]);
     size_t kept = 0;
-    for (int i = 0; i < whole; i += 3) {
-        const uint16_t* t = triangles.indices + i;
-        if (t[0] >= triangles.vertCount || t[1] >= triangles.vertCount || t[2] >= triangles.vertCount) continue;
-        out[kept] = t[0];
-        out[kept + 1] = t[1];
-        out[kept + 2] = t[2];
-        kept += 3;
+    if (largest < triangles.vertCount) {
+        if (whole > 0) std::memcpy(out, triangles.indices, static_cast<size_t>(whole) * sizeof(uint16_t));
+        kept = static_cast<size_t>(whole);
+    } else {
+        for (int i = 0; i < whole; i += 3) {
+            const uint16_t* t = triangles.indices + i;
+            if (t[0] >= triangles.vertCount || t[1] >= triangles.vertCount || t[2] >= triangles.vertCount) continue;
+            out[kept] = t[0];
+            out[kept + 1] = t[1];
+            out[kept + 2] = t[2];
+            kept += 3;
+        }
     }
     c.indices.resize(kept);
     c.corners[0] = Vec2(x0, y0);
