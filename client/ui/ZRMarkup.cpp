@@ -377,65 +377,78 @@ void ForEachMarkupRun(const std::string& text, bool scriptForm, const int32_t* l
     flush(nullptr);
 }
 
+// Fixed pieces go in with their length known here: a long text of short runs
+// (a line break per backslash) would otherwise measure every piece again.
+template <size_t N>
+inline void AppendLiteral(std::string& out, const char (&piece)[N]) {
+    out.append(piece, N - 1);
+}
+
 // One run as rich text. brackets is read once, at the first item link, so a
 // missing option is reported once.
 void AppendRichTextRun(std::string& out, const MarkupRun& run, bool scriptForm, int& brackets) {
     switch (run.kind) {
         case MarkupRunKind::LineBreak:
-            out += "<br/>";
+            AppendLiteral(out, "<br/>");
             break;
         case MarkupRunKind::Plain:
-            if (scriptForm) out += "<font>";
+            if (scriptForm) AppendLiteral(out, "<font>");
             AppendEscapedText(out, run.text);
-            if (scriptForm) out += "</font>";
+            if (scriptForm) AppendLiteral(out, "</font>");
             break;
         case MarkupRunKind::Styled:
-            if (run.isLink) out += "<a href=''>";
+            if (run.isLink) AppendLiteral(out, "<a href=''>");
             AppendFontOpen(out, run.isLink ? run.linkColour : run.colour, run);
             AppendEscapedText(out, run.text);
-            out += "</font>";
-            if (run.isLink) out += "</a>";
+            AppendLiteral(out, "</font>");
+            if (run.isLink) AppendLiteral(out, "</a>");
             break;
         case MarkupRunKind::CommandLink:
         case MarkupRunKind::NameLink:
-            out += "<a href='";
+            AppendLiteral(out, "<a href='");
             AppendAttribute(out, run.target);
-            out += "'><font color='";
+            AppendLiteral(out, "'><font color='");
             out += ZRColor::PaletteToHex(run.colour);
-            out += "'>";
+            AppendLiteral(out, "'>");
             AppendEscapedText(out, run.text);
-            out += "</font></a>";
+            AppendLiteral(out, "</font></a>");
             break;
         case MarkupRunKind::AutoColour:
-            out += "<font autocolor='";
+            AppendLiteral(out, "<font autocolor='");
             AppendAttribute(out, run.colourText);
-            out += "'>";
+            AppendLiteral(out, "'>");
             AppendEscapedText(out, run.text);
-            out += "</font>";
+            AppendLiteral(out, "</font>");
             break;
         case MarkupRunKind::ItemLink: {
             if (brackets < 0) {
                 ValueSystem* values = ValueSystem::GetInstance();
                 brackets = values != nullptr && values->GetBool(kMarkupItemLinkBracketsOption, true) ? 1 : 0;
             }
-            out += "<a href='";
+            AppendLiteral(out, "<a href='");
             AppendAttribute(out, run.target);
-            out += "'><font color='";
+            AppendLiteral(out, "'><font color='");
             AppendAttribute(out, run.colourText);
-            out += brackets ? "'><b>&lt;" : "'><b>";
+            if (brackets)
+                AppendLiteral(out, "'><b>&lt;");
+            else
+                AppendLiteral(out, "'><b>");
             AppendEscapedText(out, run.text);
-            out += brackets ? "&gt;</b></font></a>" : "</b></font></a>";
+            if (brackets)
+                AppendLiteral(out, "&gt;</b></font></a>");
+            else
+                AppendLiteral(out, "</b></font></a>");
             break;
         }
         case MarkupRunKind::ItemName:
-            out += "<font><b>&lt;";
+            AppendLiteral(out, "<font><b>&lt;");
             AppendEscapedText(out, run.text);
-            out += "&gt;</b></font>";
+            AppendLiteral(out, "&gt;</b></font>");
             break;
         case MarkupRunKind::Picture:
-            out += "<img src='ui://Emoji/";
+            AppendLiteral(out, "<img src='ui://Emoji/");
             out += run.text;
-            out += "'/>";
+            AppendLiteral(out, "'/>");
             break;
         case MarkupRunKind::None:
             break;
@@ -466,7 +479,12 @@ std::string BuildRichTextFromMarkup(const std::string& text, bool scriptForm, co
     for (char c : text) grows += (c == '<' || c == '>') ? 3 : c == '\\' ? 4 : 0;
     out.reserve(text.size() + text.size() / 2 + grows);
     int brackets = -1;
-    ForEachMarkupRun(text, scriptForm, linkRow,
-                     [&](const MarkupRun& run) { AppendRichTextRun(out, run, scriptForm, brackets); });
+    ForEachMarkupRun(text, scriptForm, linkRow, [&](const MarkupRun& run) {
+        // Line breaks (one per backslash) are the runs a text can hold most of.
+        if (run.kind == MarkupRunKind::LineBreak)
+            AppendLiteral(out, "<br/>");
+        else
+            AppendRichTextRun(out, run, scriptForm, brackets);
+    });
     return out;
 }
