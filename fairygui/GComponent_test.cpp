@@ -36,6 +36,29 @@ GComponent* newComponent(const std::string& name = "") {
     return obj;
 }
 
+// A container `c` (side x side, with a parent node from `stage`) holding two
+// 50 x 50 children: "a" at the origin, "b" above it at (25, 25).
+struct OverlappingPair {
+    explicit OverlappingPair(float side) {
+        stage->addChild(c);
+        c->setSize(side, side);
+        for (GObject* o : {a, b}) {
+            o->setSize(50, 50);
+            c->addChild(o);
+        }
+        b->setPosition(25, 25);
+    }
+    ~OverlappingPair() {
+        for (GObject* o : {a, b}) o->release();
+        c->release();
+        stage->release();
+    }
+    GComponent* stage = newComponent();
+    GComponent* c = newComponent();
+    GObject* a = newObject("a");
+    GObject* b = newObject("b");
+};
+
 // Tracks its bounds (as a scrolling component does) and counts computations.
 class TrackingComponent : public GComponent {
 public:
@@ -346,17 +369,9 @@ TEST(GComponent, GetChildByPath) {
 }
 
 TEST(GComponent, HitTestOrder) {
-    GComponent* stage = newComponent();  // gives `c` a parent node
-    GComponent* c = newComponent();
-    stage->addChild(c);
-    c->setSize(100, 100);
-    GObject* a = newObject("a");
-    GObject* b = newObject("b");
-    for (GObject* o : {a, b}) {
-        o->setSize(50, 50);
-        c->addChild(o);
-    }
-    b->setPosition(25, 25);
+    OverlappingPair pair(100);
+    GComponent* c = pair.c;
+    GObject *a = pair.a, *b = pair.b;
     auto world = [&](float x, float y) { return c->displayObject()->convertToWorldSpace(cocos2d::Vec2(x, 100 - y)); };
     EXPECT_EQ(c->hitTest(world(30, 30), nullptr), b);  // ascent: last child first
     c->setChildrenRenderOrder(ChildrenRenderOrder::DESCENT);
@@ -403,25 +418,15 @@ TEST(GComponent, HitTestOrder) {
     EXPECT_EQ(c->getMaskOwner(), nullptr);
     EXPECT_EQ(mask->displayObject()->getParent(), c->getInnerContainer());  // back in the display list
 
-    for (GObject* o : {a, b, mask}) o->release();
-    c->release();
-    stage->release();
+    mask->release();
 }
 
 // A hit test keeps what it learned of the children between answers: every
 // change after an answer must show in the next one.
 TEST(GComponent, HitTestSeesEveryChangeAfterAnAnswer) {
-    GComponent* stage = newComponent();  // gives `c` a parent node
-    GComponent* c = newComponent();
-    stage->addChild(c);
-    c->setSize(200, 200);
-    GObject* a = newObject("a");
-    GObject* b = newObject("b");
-    for (GObject* o : {a, b}) {
-        o->setSize(50, 50);
-        c->addChild(o);
-    }
-    b->setPosition(25, 25);
+    OverlappingPair pair(200);
+    GComponent *stage = pair.stage, *c = pair.c;
+    GObject *a = pair.a, *b = pair.b;
     // (30, 30) in c, top-down, where c stands now: over a and b.
     const cocos2d::Vec2 p = c->displayObject()->convertToWorldSpace(cocos2d::Vec2(30, 200 - 30));
     const cocos2d::Vec2 bNode = b->displayObject()->getPosition();
@@ -465,9 +470,6 @@ TEST(GComponent, HitTestSeesEveryChangeAfterAnAnswer) {
         step.change();
         EXPECT_EQ(c->hitTest(p, nullptr), step.expected) << step.what;
     }
-    for (GObject* o : {a, b}) o->release();
-    c->release();
-    stage->release();
 }
 
 TEST(GComponent, OverflowViewAndSnapping) {
