@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "DemoClientSetup.h"
+#include "testing/game/DemoClientSetup.h"
 #include "DemoPeer.h"
 #include "testing/ManualClock.h"
 #include "testing/OffscreenGL.h"

@@ -12,7 +12,7 @@
 
 #include "AppDelegate.h"
 #include "DemoLogin.h"
-#include "DemoClientSetup.h"
+#include "testing/game/DemoClientSetup.h"
 #include "ZREntry.h"
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"

@@ -14,7 +14,7 @@
 #include "DemoAccount.h"
 #include "DemoLogin.h"
 #include "DemoNotice.h"
-#include "DemoClientSetup.h"
+#include "testing/game/DemoClientSetup.h"
 #include "DemoRoot.h"
 #include "ZREntry.h"
 #include "core/UIMessageBoxWnd.h"

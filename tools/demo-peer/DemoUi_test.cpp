@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
-#include "DemoClientSetup.h"
+#include "testing/game/DemoClientSetup.h"
 #include "DemoRoot.h"
 #include "DemoUi.h"
 #include "ZREntry.h"
