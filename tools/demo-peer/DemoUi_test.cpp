@@ -137,6 +137,13 @@ const DemoUiShot& DemoUiLoginShot() {
                 // The hook runs after each frame's update: this frame's step has been applied.
                 shot.laterSeconds += director->getDeltaTime() * director->getScheduler()->getTimeScale();
                 if (shot.laterSeconds < kDemoUiLaterSeconds) return;
+                // A loaded machine's long frames can turn the triangle by a
+                // multiple of 120 degrees, onto itself: wait for a turn that
+                // the two pictures can tell apart.
+                if (glNode != nullptr) {
+                    const float apart = std::fmod(std::fabs(glNode->getRotation() - shot.glTurn), 120.0f);
+                    if (apart < 20.0f || apart > 100.0f) return;
+                }
                 shot.laterReached = DemoUiTake(director, sprite, glNode, &shot.later);
             }
             director->end();
