@@ -42,9 +42,7 @@ std::string CharacterFlowLog() {
 }  // namespace
 
 TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
     const size_t logBefore = CharacterFlowLog().size();
@@ -254,9 +252,7 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
 }
 
 TEST(CharacterFlow, BrokenSkillNamesAreLoggedAndTheGameStillStarts) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
     std::ofstream(game.Root() + "/Config/SkillsName.json", std::ios::binary | std::ios::trunc) << "{";

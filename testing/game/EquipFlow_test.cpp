@@ -29,9 +29,7 @@ using zrgametest::DemoWindowText;
 using zrgametest::OpenDemoWindow;
 
 TEST(EquipFlow, WearTheSwordAndRefineThreeItems) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
     bool carried = false;

@@ -128,6 +128,12 @@ demopeer::Options GameFixture::DefaultPeerOptions() {
     return o;
 }
 
+GameFixture::Options GameFixture::OnFirstMap() {
+    Options o;
+    o.peer.mapChangeMs = 0;
+    return o;
+}
+
 GameFixture::GameFixture() : GameFixture(Options{}) {}
 
 GameFixture::GameFixture(Options options) : m_options(std::move(options)), m_setup(SetupOf(m_options)) {}

@@ -82,6 +82,9 @@ public:
         std::string rootScenario;
     };
     static demopeer::Options DefaultPeerOptions();
+    // Options whose peer never moves the player to the second map (most flows
+    // play on the first map only and would otherwise race the change).
+    static Options OnFirstMap();
 
     GameFixture();
     explicit GameFixture(Options options);

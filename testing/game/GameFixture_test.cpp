@@ -18,9 +18,7 @@ using zrgametest::GameFixture;
 using zrgametest::GameSession;
 
 TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;  // no map change in this test
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
 

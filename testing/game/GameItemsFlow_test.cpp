@@ -35,9 +35,7 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 TEST(GameItemsFlow, PickUpTheItemOnThePlayersCellAgainstTheDemoPeer) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] {
             return g_pLocalPlayer != nullptr && g_pProtection != nullptr &&

@@ -21,8 +21,7 @@ using zrgametest::GameFixture;
 using zrgametest::GameSession;
 
 TEST(GamePlayFlow, MonstersNamesMessagesHitsAndDeathInOrder) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
+    GameFixture::Options options = GameFixture::OnFirstMap();
     options.peer.kickAfterMs = 10000;  // after the play, which starts two seconds after the containers
     GameFixture game(options);
     const int code = game.PlayInGame([&](GameSession& s) {
@@ -62,9 +61,7 @@ TEST(GamePlayFlow, MonstersNamesMessagesHitsAndDeathInOrder) {
 }
 
 TEST(GamePlayFlow, NoticeMidScreenAndTheMarqueeBandAcrossItsRow) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
         ZRScene_Game* scene = s.GameScene();

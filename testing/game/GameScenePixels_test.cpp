@@ -105,8 +105,7 @@ void PixQuiet(GameSession& s, ZRScene_Game* scene) {
 }
 
 GameFixture::Options PixOptions() {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
+    GameFixture::Options options = GameFixture::OnFirstMap();
     options.printPeerLines = false;
     return options;
 }

@@ -64,9 +64,7 @@ std::vector<std::string> RecordedCustom() {
 }  // namespace
 
 TEST(GameScriptFlow, NpcDialogYieldBoxAnswerCentreMessageAndCustomMessage) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
     std::vector<std::string> recorded;

@@ -38,9 +38,7 @@ struct HuntChatRecorder : ActionHost {
 }  // namespace
 
 TEST(HuntFlow, StartAttackAndPotionAgainstTheDemoPeer) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     const int code = game.PlayInGame([&](GameSession& s) {
         // The monsters and the player's numbers stand first.
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703042"); }));

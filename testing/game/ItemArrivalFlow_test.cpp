@@ -38,9 +38,7 @@ bool Has(const std::vector<std::string>& lines, const std::string& text) {
 }  // namespace
 
 TEST(ItemArrivalFlow, ContainersAfterTheScenarioItemMessages) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
     std::vector<std::string> bag, storage, hero;

@@ -46,9 +46,7 @@ cocos2d::Color4B ItemTipsColourAt(const zrtest::PixelImage& picture, const cocos
 }  // namespace
 
 TEST(ItemTipsFlow, PointerOnTheSwordsBagCellShowsItsTip) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pProtection != nullptr && g_pProtection->m_bag.FindItemById(1003); }));
         ZRBag& bag = g_pProtection->m_bag;

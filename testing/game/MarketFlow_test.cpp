@@ -62,10 +62,9 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
     const std::string scenarios = dir.path() + "/scenarios.txt";
     std::string error;
     ASSERT_TRUE(demoroot::writeDemoScenarios(scenarios, &error)) << error;
-    GameFixture::Options options;
+    GameFixture::Options options = GameFixture::OnFirstMap();
     options.peer.scenarioFile = scenarios;
     options.peer.scenarioName = demopeer::kMarketScenario;
-    options.peer.mapChangeMs = 0;
     GameFixture game(options);
     ASSERT_TRUE(game.Start(error)) << error;
     std::mutex openedLock;

@@ -28,9 +28,7 @@ using zrgametest::DemoModuleObject;
 using zrgametest::DemoModuleText;
 
 TEST(QuestFlow, NpcFlagFollowsTheAcceptAndBonusPointsReachThePeer) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703182 points=5"); }));
         ZRScene_Game* scene = s.GameScene();

@@ -32,9 +32,8 @@ bool ScriptApiChatBoardHolds(const std::string& text) {
 }  // namespace
 
 TEST(DemoScriptApi, ChatLineServerScriptAndDialogLine) {
-    GameFixture::Options options;
+    GameFixture::Options options = GameFixture::OnFirstMap();
     options.peer.noNotice = true;
-    options.peer.mapChangeMs = 0;
     options.peer.scenarioName = "script-api";
     GameFixture game(options);
     std::string error;

@@ -28,9 +28,7 @@ constexpr uint64_t kFlowDialogKey = 7001;
 }  // namespace
 
 TEST(ScriptDialogFlow, NpcPageBoxLinkSellWindowAndClose) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 0;
-    GameFixture game(options);
+    GameFixture game(GameFixture::OnFirstMap());
     const int code = game.PlayInGame([&](GameSession& s) {
         ZRScene_Game* scene = s.GameScene();
         ASSERT_NE(scene, nullptr);

@@ -76,10 +76,9 @@ TEST(ShopTradeFlow, DemoWindowsShopStorageTradeStallAndExchangeShop) {
     const std::string scenarios = dir.path() + "/scenarios.txt";
     std::string error;
     ASSERT_TRUE(demoroot::writeDemoScenarios(scenarios, &error)) << error;
-    GameFixture::Options options;
+    GameFixture::Options options = GameFixture::OnFirstMap();
     options.peer.scenarioFile = scenarios;
     options.peer.scenarioName = demoroot::kShopsScenario;
-    options.peer.mapChangeMs = 0;
     options.rootScenario = demoroot::kShopsScenario;
     GameFixture game(options);
     ASSERT_TRUE(game.Start(error)) << error;

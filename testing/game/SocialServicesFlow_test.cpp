@@ -30,10 +30,9 @@ using zrgametest::DemoWindowShown;
 using zrgametest::DemoWindowText;
 
 TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
-    GameFixture::Options options;
+    GameFixture::Options options = GameFixture::OnFirstMap();
     options.peer.socialPlay = true;
     options.peer.noNotice = true;
-    options.peer.mapChangeMs = 0;
     options.peer.scenarioName = "social";
     GameFixture game(options);
     std::string error;
