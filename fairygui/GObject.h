@@ -192,12 +192,9 @@ public:
     void setGearLocked(bool value) { _gearLocked = value; }
 
     // ----- overridable behaviour -----
-    // Asks for the cache lines a move writes (this object's and its display
-    // object's) ahead of a pass over many objects.
-    void prefetchForMove() const {
-        __builtin_prefetch(&_position);
-        __builtin_prefetch(&_displayObject);
-    }
+    // Asks for the cache line of the move fields ahead of a pass over many
+    // objects (the other line a move reads is the object's first).
+    void prefetchForMove() const { __builtin_prefetch(&_position); }
 
     virtual const std::string& getText() const;
     virtual void setText(const std::string& text);
@@ -323,23 +320,39 @@ protected:
     // evaluateDisplayGears without the handling-controller test.
     void applyDisplayGears();
 
-    bool _underConstruct = false;
+    // Everything a move reads and writes (setPosition, onPositionUpdated,
+    // the gear test) fills one cache line from here, up to _gears[1]: a tween
+    // pass moves many objects per frame, and with the object's first line
+    // (its vtable and reference count) a move costs two lines.
+    alignas(64) bool _underConstruct = false;
     bool _gearLocked = false;
     bool _alignToBL = false;
-    GComponent* _parent = nullptr;
-    cocos2d::Node* _displayObject = nullptr;
-    PackageItem* _packageItem = nullptr;
-    int _sizeImplType = 0;
+    bool _pivotAsAnchor = false;
     // _touchDisabled, _touchable and _size decide a hit: a change of any of
     // them calls noteHitStateChanged.
     bool _touchDisabled = false;
 
+private:
+    // Set by GGroup: a move carries the group's members along (no type test per move).
+    bool _isGroup = false;
+    bool _pixelSnapping = false;
+
+protected:
     cocos2d::Vec2 _position;
     cocos2d::Size _size;
-    cocos2d::Size _rawSize;
     cocos2d::Vec2 _pivot;
+    GComponent* _parent = nullptr;
+    cocos2d::Node* _displayObject = nullptr;
+
+private:
+    std::array<GearBase*, GEAR_SLOTS> _gears{};
+    GGroup* _group = nullptr;
+
+protected:
+    PackageItem* _packageItem = nullptr;
+    int _sizeImplType = 0;
+    cocos2d::Size _rawSize;
     cocos2d::Vec2 _scale{1.0f, 1.0f};
-    bool _pivotAsAnchor = false;
     float _alpha = 1.0f;
     float _rotation = 0.0f;
     bool _visible = true;
@@ -355,15 +368,10 @@ private:
 
     bool _internalVisible = true;
     bool _handlingController = false;
-    // Set by GGroup: a move carries the group's members along (no type test per move).
-    bool _isGroup = false;
-    GGroup* _group = nullptr;
     GTreeNode* _treeNode = nullptr;
     bool _draggable = false;
     int _sortingOrder = 0;
     std::string _tooltips;
-    bool _pixelSnapping = false;
-    std::array<GearBase*, GEAR_SLOTS> _gears{};
     cocos2d::Value _customData;
     cocos2d::Vec2 _dragTouchStartPos;
     cocos2d::Rect* _dragBounds = nullptr;

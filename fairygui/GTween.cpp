@@ -20,6 +20,13 @@ TweenEngine s_tweenEngine;
 constexpr int kTweenPriority = INT_MIN + 10;
 constexpr int kInitialSlots = 30;
 
+// How many tweens ahead the pass asks for a tweener's lines, then for its
+// target's (read from the tweener), then for the target's node (read from the
+// target): each stage finds the pointer it follows already fetched.
+constexpr int kTweenerAhead = 8;
+constexpr int kTargetAhead = 4;
+constexpr int kNodeAhead = 2;
+
 }  // namespace
 
 GTweener** TweenRegistry::activeTweens = nullptr;
@@ -71,8 +78,8 @@ void TweenRegistry::update(float dt) {
     for (int i = 0; i < cnt; ++i) {
         // The tweeners and their targets are separate heap objects: fetch a few
         // steps ahead so the pass does not wait on each one in turn.
-        if (i + 8 < cnt) {
-            if (const GTweener* ahead = activeTweens[i + 8]) {
+        if (i + kTweenerAhead < cnt) {
+            if (const GTweener* ahead = activeTweens[i + kTweenerAhead]) {
                 // The fields a step reads span four lines from the flags on.
                 __builtin_prefetch(&ahead->killed);
                 __builtin_prefetch(&ahead->startValue);
@@ -80,16 +87,20 @@ void TweenRegistry::update(float dt) {
                 __builtin_prefetch(&ahead->onUpdateCallback);
             }
         }
-        if (i + 4 < cnt) {
-            if (const GTweener* near = activeTweens[i + 4]) {
+        if (i + kTargetAhead < cnt) {
+            if (const GTweener* near = activeTweens[i + kTargetAhead]) {
                 if (near->refTarget != nullptr) __builtin_prefetch(near->refTarget);
                 if (near->objTarget != nullptr) near->objTarget->prefetchForMove();
             }
         }
-        if (i + 2 < cnt) {
-            if (const GTweener* next = activeTweens[i + 2]; next != nullptr && next->objTarget != nullptr) {
-                if (const cocos2d::Node* node = next->objTarget->displayObject())
+        if (i + kNodeAhead < cnt) {
+            if (const GTweener* next = activeTweens[i + kNodeAhead]; next != nullptr && next->objTarget != nullptr) {
+                // The node's setter is virtual: its first line (the vtable
+                // pointer) as well as the line of its position.
+                if (const cocos2d::Node* node = next->objTarget->displayObject()) {
+                    __builtin_prefetch(node);
                     __builtin_prefetch(&node->getPosition());
+                }
             }
         }
         GTweener* t = activeTweens[i];

@@ -370,6 +370,85 @@ TEST_F(TweenTest, PassStepMatchesTheGeneralStep) {
     }
 }
 
+// The pass reads tweeners, objects and nodes a few tweens ahead of the one it
+// steps: a long list whose callbacks kill later tweens, drop the last outside
+// reference to a later target and make enough tweens to regrow the list in
+// the middle of a pass must still step in list order, move exactly the objects
+// still wanted (by the lerp at the fraction), and read nothing freed (ASan).
+TEST_F(TweenTest, LongPassWithKillsAndGrowthMidway) {
+    static constexpr int kOld = 40;
+    static constexpr int kNew = 60;
+    std::vector<GObject*> objects;
+    std::vector<GTweener*> tweens;
+    std::vector<int> order;
+    for (int i = 0; i < kOld; ++i) {
+        auto* obj = new GObject();
+        // Every fourth without a display object, one target a plain node.
+        if (i % 4 != 3) obj->init();
+        objects.push_back(obj);
+        tweens.push_back(TweenFactory::to(cocos2d::Vec2(0, 0), cocos2d::Vec2(10.0f + i, -3.0f * i), 1.0f)
+                             ->setTarget(obj, TweenProperty::Position)
+                             ->setEase(EaseKind::Linear)
+                             ->onUpdate([&order, i](GTweener*) { order.push_back(i); }));
+    }
+    cocos2d::Node* node = cocos2d::Node::create();
+    node->retain();
+    GTweener* nodeTween = TweenFactory::to(cocos2d::Vec2(0, 0), cocos2d::Vec2(8, 9), 1.0f)
+        ->setTarget(node, TweenProperty::Position)
+        ->setEase(EaseKind::Linear)
+        ->onUpdate([&order](GTweener*) { order.push_back(kOld); });
+    const int capacityBefore = TweenRegistry::getSlotCapacity();
+    bool once = false;
+    tweens[5]->onUpdate([&](GTweener*) {
+        order.push_back(5);
+        if (once) return;
+        once = true;
+        tweens[7]->kill();
+        objects[9]->release();  // only its tween holds it now
+        objects[9] = nullptr;
+        for (int k = 0; k < kNew; ++k)
+            TweenFactory::to(0.0f, 1.0f, 1.0f)->onUpdate([&order, k](GTweener*) { order.push_back(100 + k); });
+    });
+
+    frames(1);
+    EXPECT_GT(TweenRegistry::getSlotCapacity(), capacityBefore);
+    std::vector<int> want;
+    for (int i = 0; i <= kOld; ++i)
+        if (i != 7 && i != 9) want.push_back(i);
+    EXPECT_EQ(order, want);
+    const float f = nodeTween->getTimeFraction();
+    EXPECT_NEAR(f, 0.1f, 1e-6);
+    for (int i = 0; i < kOld; ++i) {
+        if (objects[static_cast<size_t>(i)] == nullptr) continue;
+        const cocos2d::Vec2 pos = objects[static_cast<size_t>(i)]->getPosition();
+        SCOPED_TRACE(i);
+        if (i == 7) {
+            EXPECT_EQ(pos, cocos2d::Vec2(0, 0));
+        } else {
+            EXPECT_EQ(tweens[static_cast<size_t>(i)]->getTimeFraction(), f);
+            EXPECT_EQ(pos, cocos2d::Vec2(0 + (10.0f + i - 0) * f, 0 + (-3.0f * i - 0) * f));
+        }
+        if (cocos2d::Node* shown = objects[static_cast<size_t>(i)]->displayObject())
+            EXPECT_EQ(shown->getPosition(), cocos2d::Vec2(pos.x, -pos.y));
+    }
+    EXPECT_EQ(node->getPosition(), cocos2d::Vec2(0 + 8 * f, 0 + 9 * f));
+
+    // The next pass: the survivors in their order, then the tweens made midway.
+    order.clear();
+    frames(1);
+    want.clear();
+    for (int i = 0; i <= kOld; ++i)
+        if (i != 7 && i != 9) want.push_back(i);
+    for (int k = 0; k < kNew; ++k) want.push_back(100 + k);
+    EXPECT_EQ(order, want);
+    EXPECT_EQ(TweenRegistry::getActiveCount(), kOld - 1 + kNew);
+
+    TweenRegistry::clean();
+    for (GObject* obj : objects)
+        if (obj != nullptr) obj->release();
+    node->release();
+}
+
 TEST_F(TweenTest, DirectorResetCleans) {
     TweenFactory::to(0.0f, 1.0f, 1.0f);
     EXPECT_TRUE(TweenRegistry::isInited());

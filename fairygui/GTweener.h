@@ -84,7 +84,9 @@ enum class TweenProperty : int32_t {
 using GTweenCallback = std::function<void(GTweener*)>;
 using GTweenCallback0 = std::function<void()>;
 
-class GTweener : public cocos2d::Ref {
+// Aligned to a cache line: what a step reads (from `killed` to the update
+// callback) then spans four lines, not five.
+class alignas(64) GTweener : public cocos2d::Ref {
 public:
     GTweener();
     ~GTweener() override;

@@ -28,7 +28,9 @@ class GLProgramState;
 class Scene;
 class Touch;
 
-class Node : public Ref {
+// Aligned to a cache line: the fields a move touches then share one line
+// (see _position), the second beside the vtable's.
+class alignas(64) Node : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
 
@@ -373,6 +375,11 @@ protected:
     mutable bool _planarCached = false;
     mutable bool _worldInverseCached = false;
     mutable bool _worldInverseHasParent = false;
+    // What a move writes, in the line of _parent that it reads (the node is
+    // 64-byte aligned, so a move touches that line and the first).
+    Vec2 _position;
+    bool _usingNormalizedPosition = false;
+    bool _explicitTransformSet = false;
     mutable AffineTransform _worldInverseParent;
     mutable AffineTransform _worldInverse;
     mutable AffineTransform _planarCache;
@@ -385,14 +392,12 @@ protected:
     std::string _name;
     void* _userData = nullptr;
 
-    Vec2 _position;
     Size _contentSize;
     Vec2 _anchorPoint;
     Vec2 _anchorPointInPoints;
     bool _ignoreAnchorPointForPosition = false;
     float _positionZ = 0.0f;
     Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition = false;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     float _scaleZ = 1.0f;
@@ -402,7 +407,6 @@ protected:
     float _rotation3DY = 0.0f;
     float _skewX = 0.0f;
     float _skewY = 0.0f;
-    bool _explicitTransformSet = false;
     Mat4 _explicitTransform;
     bool _additionalTransformSet = false;
     Mat4 _additionalTransform;
