@@ -308,6 +308,20 @@ void GObject::setSortingOrder(int value) {
     }
 }
 
+void GObject::prefetchForRelations() const {
+    // The dispatch (vtable, listeners), the flags and display object, the
+    // geometry and size limits, group, gears, and the relation set.
+    __builtin_prefetch(this);
+    __builtin_prefetch(&_parent);
+    __builtin_prefetch(&_position);
+    __builtin_prefetch(&_rawSize);
+    __builtin_prefetch(&minSize);
+    __builtin_prefetch(&maxSize);
+    __builtin_prefetch(&_group);
+    __builtin_prefetch(&_gears);
+    __builtin_prefetch(&_relations);
+}
+
 void GObject::addRelation(GObject* target, RelationKind type, bool usePercent) {
     _relations.add(target, type, usePercent);
 }

@@ -139,6 +139,9 @@ public:
 
     // ----- relations -----
     Relations* relations() { return &_relations; }
+    // Asks for this object's lines that following a relation reads and
+    // writes (addresses only: nothing is read).
+    void prefetchForRelations() const;
     void addRelation(GObject* target, RelationKind type, bool usePercent = false);
     void removeRelation(GObject* target, RelationKind type);
 

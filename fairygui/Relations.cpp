@@ -102,10 +102,10 @@ void RelationItem::bindTarget(GObject* target) {
     if (target == nullptr) return;
     if (target != _owner->getParent()) {
         target->addEventListener(UIEventType::PositionChange, [this](EventContext* c) { onTargetMoved(c); },
-                                 EventTag(this));
+                                 EventTag(this), _owner);
     }
     target->addEventListener(UIEventType::SizeChange, [this](EventContext* c) { onTargetResized(c); },
-                             EventTag(this));
+                             EventTag(this), _owner);
     _targetX = target->getX();
     _targetY = target->getY();
     _targetWidth = target->getWidth();

@@ -165,3 +165,38 @@ TEST(Relations, SetupFromData) {
     sibling->release();
     parent->release();
 }
+
+// A parent's resize reaches its children's relations in the order they were
+// tied; a listener between them may destroy later owners: the rest still
+// follow, in order, and the destroyed ones are passed over.
+TEST(Relations, OwnersDestroyedDuringTheParentsResize) {
+    GComponent* parent = newComponent(200, 100);
+    std::vector<GObject*> children;
+    for (int i = 0; i < 8; ++i) {
+        GObject* obj = newObject(10.0f * static_cast<float>(i), 0, 20, 20);
+        parent->addChild(obj);
+        obj->release();  // the parent holds it
+        children.push_back(obj);
+    }
+    std::vector<int> order;
+    for (int i = 0; i < 8; ++i) {
+        children[static_cast<size_t>(i)]->addRelation(parent, RelationKind::Width);
+        children[static_cast<size_t>(i)]->addEventListener(UIEventType::SizeChange,
+                                                          [&order, i](EventContext*) { order.push_back(i); });
+        if (i == 1) {
+            // Runs after children 0 and 1 followed: takes children 2, 3 and 5.
+            parent->addEventListener(UIEventType::SizeChange, [&](EventContext*) {
+                for (size_t k : {2u, 3u, 5u}) {
+                    parent->removeChild(children[k]);
+                    children[k] = nullptr;
+                }
+            });
+        }
+    }
+    parent->setSize(260, 100);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 4, 6, 7}));
+    for (size_t k : {0u, 1u, 4u, 6u, 7u}) EXPECT_FLOAT_EQ(children[k]->getWidth(), 80) << k;
+    parent->setSize(200, 100);
+    for (size_t k : {0u, 1u, 4u, 6u, 7u}) EXPECT_FLOAT_EQ(children[k]->getWidth(), 20) << k;
+    parent->release();
+}

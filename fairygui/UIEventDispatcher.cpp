@@ -15,7 +15,8 @@ UIEventDispatcher::~UIEventDispatcher() {
     removeEventListeners();
 }
 
-void UIEventDispatcher::addEventListener(int eventType, const EventCallback& callback, const EventTag& tag) {
+void UIEventDispatcher::addEventListener(int eventType, const EventCallback& callback, const EventTag& tag,
+                                         const GObject* subject) {
     if (!tag.isNone()) {
         for (auto& entry : _callbacks) {
             if (entry->eventType == eventType && entry->tag == tag) {
@@ -23,6 +24,7 @@ void UIEventDispatcher::addEventListener(int eventType, const EventCallback& cal
                 // the dispatch ends.
                 if (_dispatching > 0) _retired.push_back(std::move(entry->callback));
                 entry->callback = callback;
+                entry->subject = subject;
                 entry->removed = false;
                 return;
             }
@@ -32,6 +34,7 @@ void UIEventDispatcher::addEventListener(int eventType, const EventCallback& cal
     entry->callback = callback;
     entry->eventType = eventType;
     entry->tag = tag;
+    entry->subject = subject;
     _callbacks.push_back(std::move(entry));
 }
 
@@ -102,6 +105,16 @@ void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
     bool metRemoved = false;
     const size_t count = _callbacks.size();
     for (size_t i = 0; i < count; ++i) {
+        // A resize of a parent reaches hundreds of listeners, each working on
+        // another cold object: ask for the entry four ahead, and for the
+        // memory of the subject two ahead (hints only; nothing is read
+        // through the subject). A subject goes with its listener: one whose
+        // listener was removed is not named.
+        if (i + 4 < count) __builtin_prefetch(_callbacks[i + 4].get());
+        if (i + 2 < count) {
+            const ListenerEntry* ahead = _callbacks[i + 2].get();
+            if (ahead->subject != nullptr && !ahead->removed) ahead->subject->prefetchForRelations();
+        }
         ListenerEntry* entry = _callbacks[i].get();
         if (entry->empty()) {
             metRemoved = true;

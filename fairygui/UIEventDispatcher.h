@@ -39,6 +39,8 @@ private:
 
 using ListenerTag = EventTag;
 
+class GObject;
+
 class UIEventDispatcher : public cocos2d::Ref {
 public:
     UIEventDispatcher();
@@ -47,7 +49,14 @@ public:
     void addEventListener(int eventType, const EventCallback& callback) {
         addEventListener(eventType, callback, EventTag::None);
     }
-    void addEventListener(int eventType, const EventCallback& callback, const EventTag& tag);
+    void addEventListener(int eventType, const EventCallback& callback, const EventTag& tag) {
+        addEventListener(eventType, callback, tag, nullptr);
+    }
+    // `subject`: the object the callback moves or resizes (a relation's
+    // owner), which must remove the listener before it goes. A dispatch
+    // reaching many such listeners asks for their memory a few listeners
+    // ahead; it is only a hint, never read through.
+    void addEventListener(int eventType, const EventCallback& callback, const EventTag& tag, const GObject* subject);
     void removeEventListener(int eventType) { removeEventListener(eventType, EventTag::None); }
     void removeEventListener(int eventType, const EventTag& tag);
     void removeEventListeners();
@@ -73,6 +82,7 @@ private:
         EventCallback callback;
         int eventType = 0;
         EventTag tag;
+        const GObject* subject = nullptr;
         // Removed during a dispatch: kept (with its callback alive, it may be
         // the one running) until the dispatch ends.
         bool removed = false;

@@ -36,22 +36,22 @@ void DrawNode::reserveVertices(size_t count) {
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color) {
     reserveVertices(3);
-    // Shapes are rebuilt whenever their owner resizes: grow once and write in
-    // place (the new vertices start zeroed: no depth, no texture).
-    const size_t n = _verts.size();
-    const auto base = static_cast<uint16_t>(n);
-    _verts.resize(n + 3);
-    V3F_C4B_T2F* v = _verts.data() + n;
-    v[0].vertices = Vec3F{a.x, a.y, 0.0f};
-    v[1].vertices = Vec3F{b.x, b.y, 0.0f};
-    v[2].vertices = Vec3F{c.x, c.y, 0.0f};
-    v[0].colors = v[1].colors = v[2].colors = color;
-    const size_t k = _indices.size();
-    _indices.resize(k + 3);
-    uint16_t* i = _indices.data() + k;
-    i[0] = base;
-    i[1] = static_cast<uint16_t>(base + 1);
-    i[2] = static_cast<uint16_t>(base + 2);
+    // Shapes are rebuilt whenever their owner resizes: after the first build
+    // the lists have room, and appending whole vertices stays inline (a
+    // resize would zero them out of line first). No depth, no texture.
+    const auto base = static_cast<uint16_t>(_verts.size());
+    auto vertex = [&color](const Vec2& p) {
+        V3F_C4B_T2F v;
+        v.vertices = Vec3F{p.x, p.y, 0.0f};
+        v.colors = color;
+        return v;
+    };
+    _verts.push_back(vertex(a));
+    _verts.push_back(vertex(b));
+    _verts.push_back(vertex(c));
+    _indices.push_back(base);
+    _indices.push_back(static_cast<uint16_t>(base + 1));
+    _indices.push_back(static_cast<uint16_t>(base + 2));
 }
 
 void DrawNode::addSegment(const Vec2& a, const Vec2& b, float halfWidth, const Color4B& color) {

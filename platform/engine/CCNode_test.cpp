@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/CCRef.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCStencilStateManager.h"
+#include "engine/CCTexture2D.h"
 
 using namespace cocos2d;
 
@@ -384,6 +386,115 @@ TEST(RendererState, RecordedTrianglesAfterReuseMatchAFreshRecording) {
     EXPECT_EQ(a[0].corners[0], Vec2(12, 20));
     EXPECT_EQ(a[0].corners[2], Vec2(20, 26));
     EXPECT_TRUE(a[0].texturePath.empty());
+}
+
+// Frames that differ from the last (more or fewer triangle commands, quads
+// between them, textured and untextured in other places) record exactly what
+// a fresh renderer records, frame after frame; positions are the transform's
+// own, and the box of a NaN position keeps the bound it had.
+TEST(RendererState, ReusedTriangleCommandsMatchFreshOnesAcrossChangingFrames) {
+    auto* atlas = new Texture2D();
+    atlas->setPath("/ui/a-long-atlas-name-beyond-the-short-string-size.png");
+    auto* icon = new Texture2D();
+    icon->setPath("icon.png");
+    struct Draw {
+        Texture2D* texture;
+        int verts;   // 0: a quad
+        float shift;
+    };
+    const std::vector<std::vector<Draw>> frames = {
+        {{atlas, 16, 0.0f}, {nullptr, 0, 1.0f}, {nullptr, 30, 2.0f}, {icon, 4, 3.0f}},
+        {{nullptr, 30, 4.0f}, {atlas, 16, 5.0f}, {icon, 0, 6.0f}},
+        {{icon, 4, 7.0f}, {nullptr, 0, 8.0f}, {atlas, 16, 9.0f}, {nullptr, 30, 1.5f}, {atlas, 9, 2.5f}},
+        {{nullptr, 3, 0.5f}},
+        {},
+        {{atlas, 16, 3.5f}, {nullptr, 30, 4.5f}},
+    };
+    const AffineTransform turn = AffineTransformMake(0.8f, 0.6f, -0.6f, 0.8f, 13.25f, -7.5f);
+    auto record = [&](RecordingRenderer& r, const std::vector<Draw>& frame) {
+        r.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+        for (const Draw& d : frame) {
+            if (d.verts == 0) {
+                const Vec2 corners[4] = {Vec2(d.shift, 0), Vec2(d.shift + 4, 0), Vec2(d.shift + 4, 4), Vec2(d.shift, 4)};
+                r.drawQuad(d.texture, Rect(0, 0, 4, 4), corners, Color4B::WHITE);
+                continue;
+            }
+            std::vector<V3F_C4B_T2F> verts(static_cast<size_t>(d.verts));
+            std::vector<uint16_t> idx;
+            for (int i = 0; i < d.verts; ++i) {
+                V3F_C4B_T2F& v = verts[static_cast<size_t>(i)];
+                v.vertices = {d.shift + static_cast<float>(i % 4) * 3.1f, static_cast<float>(i / 4) * 1.7f, 0.0f};
+                v.colors = Color4B(static_cast<uint8_t>(i), static_cast<uint8_t>(d.verts), 3, 255);
+                v.texCoords = {0.01f * static_cast<float>(i), d.shift};
+            }
+            for (int i = 0; i + 2 < d.verts; i += 3)
+                for (int k = 0; k < 3; ++k) idx.push_back(static_cast<uint16_t>(i + k));
+            r.drawTriangles(d.texture, Triangles{verts.data(), idx.data(), d.verts, static_cast<int>(idx.size())}, turn);
+        }
+        r.endFrame();
+    };
+    RecordingRenderer reused;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(f);
+        record(reused, frames[f]);
+        RecordingRenderer fresh;
+        record(fresh, frames[f]);
+        const auto& a = reused.getCommands();
+        const auto& b = fresh.getCommands();
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].type, b[i].type);
+            EXPECT_EQ(a[i].texture, b[i].texture);
+            EXPECT_EQ(a[i].texturePath, b[i].texturePath);
+            EXPECT_EQ(a[i].positions, b[i].positions);
+            EXPECT_EQ(a[i].indices, b[i].indices);
+            ASSERT_EQ(a[i].colors.size(), b[i].colors.size());
+            ASSERT_EQ(a[i].uvs.size(), b[i].uvs.size());
+            for (size_t k = 0; k < a[i].colors.size(); ++k) {
+                EXPECT_EQ(a[i].colors[k], b[i].colors[k]);
+                EXPECT_EQ(a[i].uvs[k].u, b[i].uvs[k].u);
+                EXPECT_EQ(a[i].uvs[k].v, b[i].uvs[k].v);
+            }
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(a[i].corners[k], b[i].corners[k]);
+        }
+        // Against the frame's own draws: the transform's positions bit for bit.
+        size_t t = 0;
+        for (const Draw& d : frames[f]) {
+            if (d.verts == 0) continue;
+            while (t < a.size() && a[t].type != RecordingRenderer::CommandType::TRIANGLES) ++t;
+            ASSERT_LT(t, a.size());
+            EXPECT_EQ(a[t].texturePath, d.texture != nullptr ? d.texture->getPath() : std::string());
+            ASSERT_EQ(a[t].positions.size(), static_cast<size_t>(d.verts));
+            for (int i = 0; i < d.verts; ++i) {
+                const Vec2 want =
+                    turn.apply(Vec2(d.shift + static_cast<float>(i % 4) * 3.1f, static_cast<float>(i / 4) * 1.7f));
+                EXPECT_EQ(std::memcmp(&a[t].positions[static_cast<size_t>(i)], &want, sizeof(Vec2)), 0) << i;
+            }
+            ++t;
+        }
+    }
+
+    // A NaN vertex (NaN in both coordinates once transformed) leaves the box
+    // as the other points make it; a NaN first vertex is the box.
+    std::vector<V3F_C4B_T2F> verts(3);
+    verts[0].vertices = {1, 2, 0};
+    verts[1].vertices = {std::nanf(""), 9, 0};
+    verts[2].vertices = {5, -3, 0};
+    const uint16_t idx[3] = {0, 1, 2};
+    reused.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    reused.drawTriangles(nullptr, Triangles{verts.data(), idx, 3, 3}, AffineTransform::IDENTITY);
+    std::swap(verts[0], verts[1]);
+    reused.drawTriangles(nullptr, Triangles{verts.data(), idx, 3, 3}, AffineTransform::IDENTITY);
+    const auto tris = reused.getTriangles();
+    ASSERT_EQ(tris.size(), 2u);
+    EXPECT_EQ(tris[0].corners[0], Vec2(1, -3));
+    EXPECT_EQ(tris[0].corners[2], Vec2(5, 2));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(std::isnan(tris[1].corners[k].x)) << k;
+        EXPECT_TRUE(std::isnan(tris[1].corners[k].y)) << k;
+    }
+    atlas->release();
+    icon->release();
 }
 
 // ------------------------------------------------------- the scripts' node surface

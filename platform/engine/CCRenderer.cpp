@@ -21,19 +21,34 @@ namespace cocos2d {
 
 namespace {
 
-// The box over the points, each bound taken as v < m ? v : m (v > m ? v : m)
-// point by point from the first, so a NaN coordinate leaves it as it is.
-void PointsBox(const Vec2* p, size_t n, float& x0, float& y0, float& x1, float& y1) {
+// Splits vertices into world positions (through t), colours and texture
+// coordinates, and gives the box over the positions in the same pass: each
+// bound taken as v < m ? v : m (v > m ? v : m) point by point from the first,
+// so a NaN coordinate leaves it as it is. n > 0.
+void SplitVertices(const V3F_C4B_T2F* in, size_t n, const AffineTransform& t, Vec2* positions, Color4B* colors,
+                   Tex2F* uvs, float& x0, float& y0, float& x1, float& y1) {
 #if defined(__SSE2__)
-    // Both axes at once: MINPS/MAXPS take the first operand when it is less
-    // (greater), the same choice lane by lane.
+    // Both axes at once, in the order apply() computes them: (a x + c y) + tx.
+    // MINPS/MAXPS take the first operand when it is less (greater), the same
+    // choice lane by lane.
     static_assert(sizeof(Vec2) == 2 * sizeof(float));
-    auto load = [](const Vec2& v) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v))); };
-    __m128 lo = load(p[0]), hi = lo;
+    const __m128 ab = _mm_setr_ps(t.a, t.b, 0.0f, 0.0f);
+    const __m128 cd = _mm_setr_ps(t.c, t.d, 0.0f, 0.0f);
+    const __m128 txy = _mm_setr_ps(t.tx, t.ty, 0.0f, 0.0f);
+    auto place = [&](size_t i) {
+        const V3F_C4B_T2F& v = in[i];
+        const __m128 p = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_set1_ps(v.vertices.x), ab), _mm_mul_ps(_mm_set1_ps(v.vertices.y), cd)), txy);
+        _mm_storel_pi(reinterpret_cast<__m64*>(positions + i), p);
+        colors[i] = v.colors;
+        uvs[i] = v.texCoords;
+        return p;
+    };
+    __m128 lo = place(0), hi = lo;
     for (size_t i = 1; i < n; ++i) {
-        const __m128 v = load(p[i]);
-        lo = _mm_min_ps(v, lo);
-        hi = _mm_max_ps(v, hi);
+        const __m128 p = place(i);
+        lo = _mm_min_ps(p, lo);
+        hi = _mm_max_ps(p, hi);
     }
     alignas(16) float l[4], h[4];
     _mm_store_ps(l, lo);
@@ -43,6 +58,13 @@ void PointsBox(const Vec2* p, size_t n, float& x0, float& y0, float& x1, float& 
     x1 = h[0];
     y1 = h[1];
 #else
+    const AffineTransform tl = t;  // a local: the stores below cannot change it
+    for (size_t i = 0; i < n; ++i) {
+        positions[i] = tl.apply(Vec2(in[i].vertices.x, in[i].vertices.y));
+        colors[i] = in[i].colors;
+        uvs[i] = in[i].texCoords;
+    }
+    const Vec2* p = positions;
     x0 = x1 = p[0].x;
     y0 = y1 = p[0].y;
     for (size_t i = 1; i < n; ++i) {
@@ -607,10 +629,12 @@ Rect RecordingRenderer::Command::bounds() const {
 void RecordingRenderer::beginFrame(const Size& designSize, const Rect& viewport) {
     Renderer::beginFrame(designSize, viewport);
     if (!_keepAcrossFrames) {
-        for (Command& c : _commands) {
-            if (c.type == CommandType::TRIANGLES) _spare.push_back(std::move(c));
-        }
-        _commands.clear();
+        // The last frame's commands stay whole, as spares whose buffers the
+        // new triangle commands take over (no command moves); the frame's
+        // before them go now.
+        _previous.clear();
+        _previous.swap(_commands);
+        _nextSpare = 0;
     }
 }
 
@@ -651,14 +675,16 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
     // is spare: every element is written below, so they need no clearing.
     Command& c = _commands.emplace_back();
     c.type = CommandType::TRIANGLES;
-    if (!_spare.empty()) {
-        Command& old = _spare.back();
+    while (_nextSpare < _previous.size() && _previous[_nextSpare].type != CommandType::TRIANGLES) ++_nextSpare;
+    if (_nextSpare < _previous.size()) {
+        // In drawing order: a frame like the last gets back buffers of the
+        // sizes it needs.
+        Command& old = _previous[_nextSpare++];
         c.texturePath.swap(old.texturePath);
         c.positions.swap(old.positions);
         c.colors.swap(old.colors);
         c.uvs.swap(old.uvs);
         c.indices.swap(old.indices);
-        _spare.pop_back();
     }
     c.texture = texture;
     if (texture != nullptr)
@@ -669,18 +695,9 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
     c.positions.resize(verts);
     c.colors.resize(verts);
     c.uvs.resize(verts);
-    Vec2* const positions = c.positions.data();
-    Color4B* const colors = c.colors.data();
-    Tex2F* const uvs = c.uvs.data();
-    const V3F_C4B_T2F* const in = triangles.verts;
-    for (size_t i = 0; i < verts; ++i) {
-        const V3F_C4B_T2F& v = in[i];
-        positions[i] = transform.apply(Vec2(v.vertices.x, v.vertices.y));
-        colors[i] = v.colors;
-        uvs[i] = v.texCoords;
-    }
     float x0, y0, x1, y1;
-    PointsBox(positions, verts, x0, y0, x1, y1);
+    SplitVertices(triangles.verts, verts, transform, c.positions.data(), c.colors.data(), c.uvs.data(), x0, y0, x1,
+                  y1);
     const int whole = triangles.indexCount - triangles.indexCount % 3;
     c.indices.resize(static_cast<size_t>(whole));
     uint16_t* const out = c.indices.data();

@@ -290,8 +290,10 @@ protected:
 
 private:
     std::vector<Command> _commands;
-    // Earlier frames' TRIANGLES commands, kept for their buffers.
-    std::vector<Command> _spare;
+    // The previous frame's commands, kept for the buffers of its TRIANGLES
+    // commands; those before _nextSpare have been taken.
+    std::vector<Command> _previous;
+    size_t _nextSpare = 0;
     bool _keepAcrossFrames = false;
 };
 
