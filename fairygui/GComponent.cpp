@@ -405,13 +405,17 @@ GObject* GComponent::getChildById(const std::string& childId) const {
 
 int GComponent::getChildIndex(const GObject* child) const {
     GCOMPONENT_CHECK(-1);
+    return findChild(child);
+}
+
+int GComponent::findChild(const GObject* child) const {
     auto it = std::find(_children.begin(), _children.end(), child);
     return it == _children.end() ? -1 : static_cast<int>(it - _children.begin());
 }
 
 void GComponent::setChildIndex(GObject* child, int index) {
     GCOMPONENT_CHECK();
-    const int oldIndex = getChildIndex(child);
+    const int oldIndex = findChild(child);
     if (oldIndex == -1) return;  // not ours
     if (child->_sortingOrder != 0) return;
     const int count = static_cast<int>(_children.size());
@@ -422,7 +426,7 @@ void GComponent::setChildIndex(GObject* child, int index) {
 
 int GComponent::setChildIndexBefore(GObject* child, int index) {
     GCOMPONENT_CHECK(-1);
-    const int oldIndex = getChildIndex(child);
+    const int oldIndex = findChild(child);
     if (oldIndex == -1) return -1;  // not ours
     if (child->_sortingOrder != 0) return oldIndex;
     const int count = static_cast<int>(_children.size());
@@ -625,6 +629,7 @@ const std::string& DeferredKey(int step) {
 }  // namespace
 
 void GComponent::scheduleDeferred(int step) {
+    if (step == 0 && _boundsSettledByPass) return;
     cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
     if (scheduler == nullptr) return;
     // Every moved or resized child asks; once the step was seen scheduled
