@@ -96,7 +96,8 @@ ChildOrderDeferral* FindChildOrderDeferral(const GComponent* owner) {
     return nullptr;
 }
 
-ChildOrderRanges* DeferredRangesOf(const GComponent* owner) {
+// Asked by every child move: inline.
+[[gnu::always_inline]] inline ChildOrderRanges* DeferredRangesOf(const GComponent* owner) {
     if (ChildOrderDeferrals().empty()) return nullptr;
     ChildOrderDeferral* d = FindChildOrderDeferral(owner);
     return d != nullptr ? &d->ranges : nullptr;

@@ -1559,12 +1559,17 @@ bool GList::fillLinear(bool force, bool vertical) {
         bool render = force;
         if (ii.object == nullptr) {
             syncURL();
+            // The type asked once for an object taken from another record.
+            GButton* reusedButton = nullptr;
+            bool reused = false;
             if (forward) {
                 for (int j = reuseIndex; j >= oldFirst && j >= 0; --j) {
                     if (j >= records) continue;
                     VirtualItem& ii2 = _virtualItems[static_cast<size_t>(j)];
                     if (ii2.object != nullptr && ii2.passStamp != _fillPass && sameURL(ii2.object)) {
-                        if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
+                        reusedButton = buttonOf(ii2.object);
+                        if (reusedButton != nullptr) ii2.selected = reusedButton->isSelected();
+                        reused = true;
                         ii.object = ii2.object;
                         ii2.object = nullptr;
                         if (j == reuseIndex) --reuseIndex;
@@ -1575,7 +1580,9 @@ bool GList::fillLinear(bool force, bool vertical) {
                 for (int j = std::max(0, reuseIndex); j <= lastIndex && j < records; ++j) {
                     VirtualItem& ii2 = _virtualItems[static_cast<size_t>(j)];
                     if (ii2.object != nullptr && ii2.passStamp != _fillPass && sameURL(ii2.object)) {
-                        if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
+                        reusedButton = buttonOf(ii2.object);
+                        if (reusedButton != nullptr) ii2.selected = reusedButton->isSelected();
+                        reused = true;
                         ii.object = ii2.object;
                         ii2.object = nullptr;
                         if (j == reuseIndex) ++reuseIndex;
@@ -1596,7 +1603,7 @@ bool GList::fillLinear(bool force, bool vertical) {
                         addChild(ii.object);
                 }
             }
-            if (GButton* b = buttonOf(ii.object)) b->setSelected(ii.selected);
+            if (GButton* b = reused ? reusedButton : buttonOf(ii.object)) b->setSelected(ii.selected);
             render = true;
         }
 
