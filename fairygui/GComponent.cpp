@@ -96,14 +96,31 @@ ChildOrderDeferral* FindChildOrderDeferral(const GComponent* owner) {
     return nullptr;
 }
 
-ChildOrderRanges* DeferredRangesOf(const GComponent* owner) {
+// Asked by every child move: inline.
+[[gnu::always_inline]] inline ChildOrderRanges* DeferredRangesOf(const GComponent* owner) {
     if (ChildOrderDeferrals().empty()) return nullptr;
     ChildOrderDeferral* d = FindChildOrderDeferral(owner);
     return d != nullptr ? &d->ranges : nullptr;
 }
 
+// memmove of n pointers, inline: a refill moves items one place at a time
+// over a view's worth of children, too few for the library call to pay.
+#if defined(__clang__)
+__attribute__((no_builtin("memmove")))
+#endif
+void ShiftPointers(GObject** to, GObject* const* from, int n) {
+    if (to < from) {
+        for (int i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+        for (int i = n - 1; i >= 0; --i) to[i] = from[i];
+    }
+}
+
 // Merges [lo, hi] with every range it overlaps or touches.
 void AddDeferredRange(ChildOrderRanges& ranges, int lo, int hi) {
+    // Within the last range added (a pass moving items about one place):
+    // the ranges are disjoint and apart, so no other one is touched.
+    if (!ranges.empty() && ranges.back().first <= lo && hi <= ranges.back().second) return;
     for (size_t k = 0; k < ranges.size();) {
         const std::pair<int, int> r = ranges[k];
         if (r.second + 1 < lo || hi + 1 < r.first) {
@@ -405,13 +422,17 @@ GObject* GComponent::getChildById(const std::string& childId) const {
 
 int GComponent::getChildIndex(const GObject* child) const {
     GCOMPONENT_CHECK(-1);
+    return findChild(child);
+}
+
+int GComponent::findChild(const GObject* child) const {
     auto it = std::find(_children.begin(), _children.end(), child);
     return it == _children.end() ? -1 : static_cast<int>(it - _children.begin());
 }
 
 void GComponent::setChildIndex(GObject* child, int index) {
     GCOMPONENT_CHECK();
-    const int oldIndex = getChildIndex(child);
+    const int oldIndex = findChild(child);
     if (oldIndex == -1) return;  // not ours
     if (child->_sortingOrder != 0) return;
     const int count = static_cast<int>(_children.size());
@@ -422,7 +443,7 @@ void GComponent::setChildIndex(GObject* child, int index) {
 
 int GComponent::setChildIndexBefore(GObject* child, int index) {
     GCOMPONENT_CHECK(-1);
-    const int oldIndex = getChildIndex(child);
+    const int oldIndex = findChild(child);
     if (oldIndex == -1) return -1;  // not ours
     if (child->_sortingOrder != 0) return oldIndex;
     const int count = static_cast<int>(_children.size());
@@ -443,13 +464,12 @@ int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
     if (deferred != nullptr && !childInContainer(child)) SettleChildOrder(this);
     // A rotation of the range between the two places: nothing runs in
     // between that could release the child, and no reallocation.
-    auto first = _children.begin();
     if (oldIndex < index) {
         const int last = std::min(index, static_cast<int>(_children.size()) - 1);
-        std::move(first + oldIndex + 1, first + last + 1, first + oldIndex);
+        ShiftPointers(_children.data() + oldIndex, _children.data() + oldIndex + 1, last - oldIndex);
         _children[static_cast<size_t>(last)] = child;
     } else {
-        std::move_backward(first + index, first + oldIndex, first + oldIndex + 1);
+        ShiftPointers(_children.data() + index + 1, _children.data() + index, oldIndex - index);
         _children[static_cast<size_t>(index)] = child;
     }
     childHitsStale();
@@ -476,7 +496,7 @@ int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
     // setBoundsChangedFlag without its registry check: every caller made it.
     if (_scrollPane != nullptr || _trackBounds) {
         _boundsChanged = true;
-        scheduleDeferred(0);
+        if (!_boundsSettledByPass) scheduleDeferred(0);
     }
     return index;
 }
@@ -625,6 +645,7 @@ const std::string& DeferredKey(int step) {
 }  // namespace
 
 void GComponent::scheduleDeferred(int step) {
+    if (step == 0 && _boundsSettledByPass) return;
     cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
     if (scheduler == nullptr) return;
     // Every moved or resized child asks; once the step was seen scheduled

@@ -211,6 +211,9 @@ protected:
     int _apexIndex = 0;
     bool _boundsChanged = false;
     bool _trackBounds = false;
+    // Set by a subclass around a pass that ends by settling the bounds itself:
+    // the changes inside it raise the flag but schedule no deferred step.
+    bool _boundsSettledByPass = false;
     GObject* _maskOwner = nullptr;
     IHitTest* _hitArea = nullptr;
     ScrollPane* _scrollPane = nullptr;
@@ -219,6 +222,8 @@ protected:
 private:
     friend class GObject;
 
+    // getChildIndex without the registry check, for callers that made it.
+    int findChild(const GObject* child) const;
     int sortingInsertIndex(GObject* target);
     int moveChildTo(GObject* child, int oldIndex, int index);
     void rebuildDisplayList();

@@ -73,6 +73,7 @@ public:
         _url = &url;
         _matched = nullptr;
     }
+    const std::string* url() const { return _url; }
     bool operator()(const GObject* obj) {
         const PackageItem* item = obj->getPackageItem();
         if (item != nullptr && item == _matched) return true;
@@ -84,6 +85,63 @@ public:
 private:
     const std::string* _url;
     const PackageItem* _matched = nullptr;
+};
+
+// The items a layout pass places: the children as the pass began (the shown
+// ones when hidden items take no room). They are read in place while no code
+// outside the pass can have run; a move or resize that changes an item runs
+// its events, gears and relations, which may change the children, so the
+// first such setter copies them first. A pass that changes nothing copies
+// nothing.
+class LayoutItems {
+public:
+    LayoutItems(const std::vector<GObject*>& children, bool skipHidden) {
+        if (skipHidden) {
+            _copy.reserve(children.size());
+            for (GObject* child : children)
+                if (child->isVisible()) _copy.push_back(child);
+            _data = _copy.data();
+            _count = static_cast<int>(_copy.size());
+            _copied = true;
+        } else {
+            _data = children.data();
+            _count = static_cast<int>(children.size());
+        }
+    }
+    LayoutItems(const LayoutItems&) = delete;
+    LayoutItems& operator=(const LayoutItems&) = delete;
+
+    int size() const { return _count; }
+    GObject* operator[](int i) const { return _data[i]; }
+
+    // obj->setPosition(x, y), which returns at once when nothing changes.
+    void place(GObject* obj, float x, float y) {
+        if (obj->getX() == x && obj->getY() == y) [[likely]]
+            return;
+        keep();
+        obj->setPosition(x, y);
+    }
+    // obj->setSize(w, h, true), which returns at once when nothing changes.
+    void resize(GObject* obj, float w, float h) {
+        const cocos2d::Size& raw = obj->getRawSize();
+        if (raw.width == w && raw.height == h) [[likely]]
+            return;
+        keep();
+        obj->setSize(w, h, true);
+    }
+
+private:
+    void keep() {
+        if (_copied) return;
+        _copy.assign(_data, _data + _count);
+        _data = _copy.data();
+        _copied = true;
+    }
+
+    std::vector<GObject*> _copy;
+    GObject* const* _data = nullptr;
+    int _count = 0;
+    bool _copied = false;
 };
 
 #define GLIST_CHECK(result)       \
@@ -220,7 +278,17 @@ void GList::setAutoResizeItem(bool value) {
     setLayoutFlag(true);
 }
 
-void GList::setDefaultItem(const std::string& url) { _defaultItemUrl = UIPackage::normalizeURL(url); }
+void GList::setDefaultItem(const std::string& url) { replaceDefaultItemUrl(UIPackage::normalizeURL(url)); }
+
+void GList::replaceDefaultItemUrl(std::string url) {
+    // Refills under way go on with the URL they began with.
+    for (FillUrlFrame* f = _fillUrlFrames; f != nullptr; f = f->outer) {
+        if (f->replaced) continue;
+        f->saved = _defaultItemUrl;
+        f->replaced = true;
+    }
+    _defaultItemUrl = std::move(url);
+}
 
 // ---------------------------------------------------------------- pool
 
@@ -372,13 +440,8 @@ void GList::recomputeBounds() {
         return;
     }
 
-    std::vector<GObject*> items;
-    items.reserve(_children.size());
-    for (GObject* child : _children) {
-        if (skipHiddenItems && !child->isVisible()) continue;
-        items.push_back(child);
-    }
-    const int count = static_cast<int>(items.size());
+    LayoutItems items(_children, skipHiddenItems);
+    const int count = items.size();
     float viewWidth = listViewWidth();
     float viewHeight = listViewHeight();
     float cw = 0, ch = 0;
@@ -391,31 +454,31 @@ void GList::recomputeBounds() {
         const int j = to - from + 1;
         float lineSize = 0;
         for (int k = from; k <= to; ++k)
-            lineSize += horizontal ? items[static_cast<size_t>(k)]->sourceSize.width
-                                   : items[static_cast<size_t>(k)]->sourceSize.height;
+            lineSize += horizontal ? items[k]->sourceSize.width
+                                   : items[k]->sourceSize.height;
         const float ratio = lineSize > 0 ? (room - lineSize - static_cast<float>(j - 1) * gap) / lineSize : 0;
         float cur = 0;
         for (int k = from; k <= to; ++k) {
-            GObject* obj = items[static_cast<size_t>(k)];
+            GObject* obj = items[k];
             if (horizontal) {
                 const float hgt = useFixedCross ? fixedCross : obj->getHeight();
-                obj->setPosition(originX + cur, curY);
+                items.place(obj, originX + cur, curY);
                 if (k < to) {
                     const float src = obj->sourceSize.width;
-                    obj->setSize(src + std::round(src * ratio), hgt, true);
+                    items.resize(obj, src + std::round(src * ratio), hgt);
                     cur += std::ceil(obj->getWidth()) + gap;
                 } else {
-                    obj->setSize(room - cur, hgt, true);
+                    items.resize(obj, room - cur, hgt);
                 }
                 maxHeight = std::max(maxHeight, obj->getHeight());
             } else {
-                obj->setPosition(curX, cur);
+                items.place(obj, curX, cur);
                 if (k < to) {
                     const float src = obj->sourceSize.height;
-                    obj->setSize(obj->getWidth(), src + std::round(src * ratio), true);
+                    items.resize(obj, obj->getWidth(), src + std::round(src * ratio));
                     cur += std::ceil(obj->getHeight()) + gap;
                 } else {
-                    obj->setSize(obj->getWidth(), room - cur, true);
+                    items.resize(obj, obj->getWidth(), room - cur);
                 }
                 maxWidth = std::max(maxWidth, obj->getWidth());
             }
@@ -424,25 +487,54 @@ void GList::recomputeBounds() {
 
     switch (_layout) {
         case ListLayout::SingleColumn: {
-            for (GObject* obj : items) {
-                if (curY != 0) curY += static_cast<float>(_lineGap);
+            // Accumulated in locals: the line lambda above holds curY and
+            // maxWidth by reference, which keeps them in memory.
+            float y = curY;
+            float widest = maxWidth;
+            int n = 0;
+            // The leading items that already stand where they go: no setter
+            // runs (nothing calls out of the pass), so the sums stay in
+            // registers. The loop below goes on from the first that moves.
+            for (; n < count; ++n) {
+                GObject* obj = items[n];
+                float top = y;
+                if (top != 0) top += static_cast<float>(_lineGap);
                 const float raw = obj->getHeight();
                 uint32_t h = raw > 0 ? static_cast<uint32_t>(raw) : 0;
                 if (itemHeightStep != 0) {
                     const uint32_t u = h + itemHeightStep / 2;
                     h = u - (u % itemHeightStep);
                 }
-                obj->setPosition(obj->getX(), curY);
-                if (_stretchItems) obj->setSize(viewWidth, static_cast<float>(h), true);
-                curY += static_cast<float>(h);
-                maxWidth = std::max(maxWidth, obj->getWidth());
+                const float x = obj->getX();
+                if (!(x == x && obj->getY() == top)) break;
+                const cocos2d::Size& rawSize = obj->getRawSize();
+                if (_stretchItems && !(rawSize.width == viewWidth && rawSize.height == static_cast<float>(h))) break;
+                y = top + static_cast<float>(h);
+                widest = std::max(widest, obj->getWidth());
             }
+            for (; n < count; ++n) {
+                GObject* obj = items[n];
+                if (y != 0) y += static_cast<float>(_lineGap);
+                const float raw = obj->getHeight();
+                uint32_t h = raw > 0 ? static_cast<uint32_t>(raw) : 0;
+                if (itemHeightStep != 0) {
+                    const uint32_t u = h + itemHeightStep / 2;
+                    h = u - (u % itemHeightStep);
+                }
+                items.place(obj, obj->getX(), y);
+                if (_stretchItems) items.resize(obj, viewWidth, static_cast<float>(h));
+                y += static_cast<float>(h);
+                widest = std::max(widest, obj->getWidth());
+            }
+            curY = y;
+            maxWidth = widest;
             if (curY <= viewHeight && _stretchItems && _scrollPane != nullptr && _scrollPane->isDisplayInDemand() &&
                 _scrollPane->getVtScrollBar() != nullptr) {
                 viewWidth += _scrollPane->getVtScrollBar()->getWidth();
                 maxWidth = 0;
-                for (GObject* obj : items) {
-                    obj->setSize(viewWidth, obj->getHeight(), true);
+                for (int n = 0; n < count; ++n) {
+                    GObject* obj = items[n];
+                    items.resize(obj, viewWidth, obj->getHeight());
                     maxWidth = std::max(maxWidth, obj->getWidth());
                 }
             }
@@ -451,19 +543,25 @@ void GList::recomputeBounds() {
             break;
         }
         case ListLayout::SingleRow: {
-            for (GObject* obj : items) {
-                if (curX != 0) curX += static_cast<float>(_columnGap);
-                obj->setPosition(curX, obj->getY());
-                if (_stretchItems) obj->setSize(obj->getWidth(), viewHeight, true);
-                curX += std::ceil(obj->getWidth());
-                maxHeight = std::max(maxHeight, obj->getHeight());
+            float x = curX;
+            float tallest = maxHeight;
+            for (int n = 0; n < count; ++n) {
+                GObject* obj = items[n];
+                if (x != 0) x += static_cast<float>(_columnGap);
+                items.place(obj, x, obj->getY());
+                if (_stretchItems) items.resize(obj, obj->getWidth(), viewHeight);
+                x += std::ceil(obj->getWidth());
+                tallest = std::max(tallest, obj->getHeight());
             }
+            curX = x;
+            maxHeight = tallest;
             if (curX <= viewWidth && _stretchItems && _scrollPane != nullptr && _scrollPane->isDisplayInDemand() &&
                 _scrollPane->getHzScrollBar() != nullptr) {
                 viewHeight += _scrollPane->getHzScrollBar()->getHeight();
                 maxHeight = 0;
-                for (GObject* obj : items) {
-                    obj->setSize(obj->getWidth(), viewHeight, true);
+                for (int n = 0; n < count; ++n) {
+                    GObject* obj = items[n];
+                    items.resize(obj, obj->getWidth(), viewHeight);
                     maxHeight = std::max(maxHeight, obj->getHeight());
                 }
             }
@@ -486,7 +584,8 @@ void GList::recomputeBounds() {
                 ch = curY;
             } else {
                 int j = 0;
-                for (GObject* obj : items) {
+                for (int n = 0; n < count; ++n) {
+                    GObject* obj = items[n];
                     if (curX != 0) curX += static_cast<float>(_columnGap);
                     if ((_columnCount != 0 && j >= _columnCount) ||
                         (_columnCount == 0 && curX + obj->getWidth() > viewWidth && maxHeight != 0)) {
@@ -495,7 +594,7 @@ void GList::recomputeBounds() {
                         maxHeight = 0;
                         j = 0;
                     }
-                    obj->setPosition(curX, curY);
+                    items.place(obj, curX, curY);
                     curX += std::ceil(obj->getWidth());
                     maxWidth = std::max(maxWidth, curX);
                     maxHeight = std::max(maxHeight, obj->getHeight());
@@ -521,7 +620,8 @@ void GList::recomputeBounds() {
                 ch = viewHeight;
             } else {
                 int j = 0;
-                for (GObject* obj : items) {
+                for (int n = 0; n < count; ++n) {
+                    GObject* obj = items[n];
                     if (curY != 0) curY += static_cast<float>(_lineGap);
                     if ((_lineCount != 0 && j >= _lineCount) ||
                         (_lineCount == 0 && curY + obj->getHeight() > viewHeight && maxWidth != 0)) {
@@ -530,7 +630,7 @@ void GList::recomputeBounds() {
                         maxWidth = 0;
                         j = 0;
                     }
-                    obj->setPosition(curX, curY);
+                    items.place(obj, curX, curY);
                     curY += std::ceil(obj->getHeight());
                     maxHeight = std::max(maxHeight, curY);
                     maxWidth = std::max(maxWidth, obj->getWidth());
@@ -552,7 +652,7 @@ void GList::recomputeBounds() {
                 int lineStart = 0;
                 for (int i = 0; i < count; ++i) {
                     if (i == lineStart) {
-                        GObject* first = items[static_cast<size_t>(i)];
+                        GObject* first = items[i];
                         if ((_lineCount != 0 && k >= _lineCount) ||
                             (_lineCount == 0 && curY + first->getHeight() > viewHeight)) {
                             ++page;
@@ -572,9 +672,10 @@ void GList::recomputeBounds() {
                 maxHeight = 0;
             } else {
                 int j = 0;
-                for (GObject* obj : items) {
+                for (int n = 0; n < count; ++n) {
+                    GObject* obj = items[n];
                     if (curX != 0) curX += static_cast<float>(_columnGap);
-                    if (_stretchItems && _lineCount > 0) obj->setSize(obj->getWidth(), eachHeight, true);
+                    if (_stretchItems && _lineCount > 0) items.resize(obj, obj->getWidth(), eachHeight);
                     if ((_columnCount != 0 && j >= _columnCount) ||
                         (_columnCount == 0 && curX + obj->getWidth() > viewWidth && maxHeight != 0)) {
                         curX = 0;
@@ -589,7 +690,7 @@ void GList::recomputeBounds() {
                             k = 0;
                         }
                     }
-                    obj->setPosition(static_cast<float>(page) * viewWidth + curX, curY);
+                    items.place(obj, static_cast<float>(page) * viewWidth + curX, curY);
                     curX += std::ceil(obj->getWidth());
                     maxWidth = std::max(maxWidth, curX);
                     maxHeight = std::max(maxHeight, obj->getHeight());
@@ -1213,6 +1314,20 @@ void GList::onVirtualScroll(EventContext*) { layoutVirtualItems(false); }
 
 void GList::layoutVirtualItems(bool force) {
     if (_refreshing || !_virtual || _scrollPane == nullptr) return;
+    // The pass ends by clearing the bounds flag (a virtual list's bounds are
+    // its records'), so the moves and resizes in it schedule no deferred
+    // bounds step that would find nothing to do. Cut short, it schedules one.
+    struct BoundsPass {
+        GList* list;
+        bool outer;
+        explicit BoundsPass(GList* l) : list(l), outer(l->_boundsSettledByPass) { l->_boundsSettledByPass = true; }
+        ~BoundsPass() {
+            list->_boundsSettledByPass = outer;
+            if (!outer && list->_boundsChanged) list->setBoundsChangedFlag();
+        }
+        BoundsPass(const BoundsPass&) = delete;
+        BoundsPass& operator=(const BoundsPass&) = delete;
+    } pass(this);
     if (_layout == ListLayout::SingleColumn || _layout == ListLayout::FlowHorizontal) {
         int repeats = 0;
         bool again = fillVertical(force);
@@ -1390,7 +1505,24 @@ bool GList::fillLinear(bool force, bool vertical) {
     float curY = vertical ? pos : 0;
     float deltaSize = 0;
     float firstItemDeltaSize = 0;
-    std::string url = _defaultItemUrl;
+    // The URL looked for: the provider's latest, else the default item's as
+    // the pass began (read in place, no copy per refill).
+    struct UrlFrameScope {
+        GList* list;
+        FillUrlFrame frame;
+        explicit UrlFrameScope(GList* l) : list(l) {
+            frame.outer = l->_fillUrlFrames;
+            l->_fillUrlFrames = &frame;
+        }
+        ~UrlFrameScope() { list->_fillUrlFrames = frame.outer; }
+        UrlFrameScope(const UrlFrameScope&) = delete;
+        UrlFrameScope& operator=(const UrlFrameScope&) = delete;
+    } urlScope(this);
+    std::string providedUrl;
+    bool provided = false;
+    auto url = [&]() -> const std::string& {
+        return provided ? providedUrl : urlScope.frame.url(_defaultItemUrl);
+    };
     const int gapAcross = vertical ? _columnGap : _lineGap;
     const float across = vertical ? view.width : view.height;
     const int partSize = static_cast<int>((across - static_cast<float>(gapAcross * (per - 1))) / static_cast<float>(per));
@@ -1402,27 +1534,42 @@ bool GList::fillLinear(bool force, bool vertical) {
     // order once, at the end of the pass.
     std::optional<DeferredChildOrder> deferOrder;
     deferOrder.emplace(this);
-    ResourceURLMatcher sameURL(url);
+    ResourceURLMatcher sameURL(url());
+    // A filler that replaced the default URL moved the pass's one to its frame.
+    auto syncURL = [&] {
+        const std::string& u = url();
+        if (sameURL.url() != &u) sameURL.setURL(u);
+    };
     int curIndex = newFirst;
     int column = newFirst % per;
     for (; curIndex < _realItemCount && curIndex < records && (atEnd || (vertical ? curY : curX) < max); ++curIndex) {
         VirtualItem& ii = _virtualItems[static_cast<size_t>(curIndex)];
         if (ii.object == nullptr || force) {
             if (itemUrlProvider) {
-                url = urlForIndex(curIndex);
-                sameURL.setURL(url);
+                providedUrl = urlForIndex(curIndex);
+                provided = true;
+                sameURL.setURL(providedUrl);
             }
-            if (ii.object != nullptr && !sameURL(ii.object)) releaseRecordObject(ii);
+            if (ii.object != nullptr) {
+                syncURL();
+                if (!sameURL(ii.object)) releaseRecordObject(ii);
+            }
         }
 
         bool render = force;
         if (ii.object == nullptr) {
+            syncURL();
+            // The type asked once for an object taken from another record.
+            GButton* reusedButton = nullptr;
+            bool reused = false;
             if (forward) {
                 for (int j = reuseIndex; j >= oldFirst && j >= 0; --j) {
                     if (j >= records) continue;
                     VirtualItem& ii2 = _virtualItems[static_cast<size_t>(j)];
                     if (ii2.object != nullptr && ii2.passStamp != _fillPass && sameURL(ii2.object)) {
-                        if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
+                        reusedButton = buttonOf(ii2.object);
+                        if (reusedButton != nullptr) ii2.selected = reusedButton->isSelected();
+                        reused = true;
                         ii.object = ii2.object;
                         ii2.object = nullptr;
                         if (j == reuseIndex) --reuseIndex;
@@ -1433,7 +1580,9 @@ bool GList::fillLinear(bool force, bool vertical) {
                 for (int j = std::max(0, reuseIndex); j <= lastIndex && j < records; ++j) {
                     VirtualItem& ii2 = _virtualItems[static_cast<size_t>(j)];
                     if (ii2.object != nullptr && ii2.passStamp != _fillPass && sameURL(ii2.object)) {
-                        if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
+                        reusedButton = buttonOf(ii2.object);
+                        if (reusedButton != nullptr) ii2.selected = reusedButton->isSelected();
+                        reused = true;
                         ii.object = ii2.object;
                         ii2.object = nullptr;
                         if (j == reuseIndex) ++reuseIndex;
@@ -1444,7 +1593,9 @@ bool GList::fillLinear(bool force, bool vertical) {
             if (ii.object != nullptr) {
                 setChildIndex(ii.object, forward ? curIndex - newFirst : static_cast<int>(_children.size()) - 1);
             } else {
-                ii.object = _itemPool->getObject(url);
+                // A copy: building the object may run code that replaces the default URL.
+                const std::string poolUrl = url();
+                ii.object = _itemPool->getObject(poolUrl);
                 if (ii.object != nullptr) {
                     if (forward)
                         addChildAt(ii.object, curIndex - newFirst);
@@ -1452,7 +1603,7 @@ bool GList::fillLinear(bool force, bool vertical) {
                         addChild(ii.object);
                 }
             }
-            if (GButton* b = buttonOf(ii.object)) b->setSelected(ii.selected);
+            if (GButton* b = reused ? reusedButton : buttonOf(ii.object)) b->setSelected(ii.selected);
             render = true;
         }
 
@@ -1751,7 +1902,7 @@ void GList::loadSetup(ByteBuffer* buffer, int entryStart) {
         skipHiddenItems = buffer->readUint8() == 1;
     }
     if (!buffer->seek(entryStart, 8)) return;
-    _defaultItemUrl = buffer->readStrRef();
+    replaceDefaultItemUrl(buffer->readStrRef());
     readListItems(buffer);
 }
 

@@ -193,6 +193,16 @@ private:
     void updateArchApexHorizontal();
     void releaseRecordObject(VirtualItem& ii);
     std::string urlForIndex(int index) const;
+    void replaceDefaultItemUrl(std::string url);
+
+    // A refill in progress reads the default item URL in place; should an
+    // item filler replace it, the refill's frame keeps the URL it began with.
+    struct FillUrlFrame {
+        FillUrlFrame* outer = nullptr;
+        std::string saved;
+        bool replaced = false;
+        const std::string& url(const std::string& current) const { return replaced ? saved : current; }
+    };
 
     ListLayout _layout = ListLayout::SingleColumn;
     int _lineCount = 0;
@@ -222,6 +232,7 @@ private:
     bool _refreshing = false;
     uint32_t _fillPass = 0;
     std::vector<VirtualItem> _virtualItems;
+    FillUrlFrame* _fillUrlFrames = nullptr;
 };
 
 }  // namespace fairygui

@@ -844,3 +844,87 @@ TEST_F(ListTest, VirtualScrollKeepsTheNodesInItemOrder) {
         l->removeFromParent();
     }
 }
+
+// A filler that replaces the default item mid-refill: the refill goes on with
+// the URL it began with; the next one (a whole view further) uses the new one.
+TEST_F(ListTest, DefaultItemReplacedByTheFillerTakesEffectOnTheNextRefill) {
+    const std::string other = "ui://demo0001cmp70";
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    l->itemFiller = [&](int i, GObject*) {
+        if (i == 2) l->setDefaultItem(other);
+    };
+    l->setNumItems(100);
+    EXPECT_EQ(l->getDefaultItem(), other);
+    ASSERT_EQ(l->numChildren(), 6);
+    for (GObject* item : l->getChildren()) EXPECT_EQ(item->getResourceURL(), kItemUrl);
+    l->getScrollPane()->setPosY(400);
+    frames(1);
+    ASSERT_EQ(l->getFirstItemIndex(), 20);
+    ASSERT_EQ(l->numChildren(), 6);
+    for (GObject* item : l->getChildren()) EXPECT_EQ(item->getResourceURL(), other);
+}
+
+// A refill settles a virtual list's bounds itself; a change after it still
+// raises the flag and the next tick clears it.
+TEST_F(ListTest, VirtualListBoundsAreSettledAfterARefillAndOnTheNextTick) {
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    l->setNumItems(100);
+    for (float y : {30.0f, 400.0f, 0.0f}) {
+        l->getScrollPane()->setPosY(y);
+        frames(1);
+        EXPECT_FALSE(l->isBoundsChanged()) << "at " << y;
+        l->getChildAt(1)->setSize(200, 20.5f);
+        EXPECT_TRUE(l->isBoundsChanged()) << "at " << y;
+        frames(1);
+        EXPECT_FALSE(l->isBoundsChanged()) << "at " << y;
+        l->getChildAt(1)->setSize(200, 20);
+        frames(1);
+    }
+}
+
+// A layout places the items the list had when it began, even when an item's
+// SizeChange handler changes the children in between: at the first item
+// (before anything was placed) and at the last (after the others stood).
+TEST_F(ListTest, LayoutPlacesTheItemsItBeganWithWhenAHandlerChangesTheChildren) {
+    for (const int changing : {0, 2}) {
+        GList* l = list(0, 0, 100, 200);
+        std::vector<GButton*> items;
+        for (int i = 0; i < 3; ++i) {
+            items.push_back(button(50, 20));
+            items.back()->retain();
+            l->addChild(items.back());
+        }
+        l->ensureBoundsCorrect();
+        bool armed = true;
+        GButton* added = button(50, 20);
+        items[static_cast<size_t>(changing)]->addEventListener(UIEventType::SizeChange, [&](EventContext*) {
+            if (!armed) return;
+            armed = false;
+            l->removeChild(items[static_cast<size_t>(2 - changing)]);
+            l->addChildAt(added, 0);
+        });
+        armed = false;
+        items[static_cast<size_t>(changing)]->setSize(50, 20);
+        if (changing == 0) {
+            items[2]->setY(33);
+            items[1]->setY(33);
+        }
+        armed = true;
+        l->ensureBoundsCorrect();
+        EXPECT_FALSE(armed) << changing;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(items[static_cast<size_t>(i)]->getY(), 20.0f * static_cast<float>(i)) << changing;
+            EXPECT_FLOAT_EQ(items[static_cast<size_t>(i)]->getWidth(), 100) << changing;
+        }
+        EXPECT_EQ(l->numChildren(), 3) << changing;
+        EXPECT_EQ(l->getChildAt(0), added) << changing;
+        l->removeFromParent();
+        for (GButton* b : items) b->release();
+    }
+}
