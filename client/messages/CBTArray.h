@@ -23,18 +23,13 @@
 
 class CGameItem;
 
-// The varint readers must be inlined into the field lists that use them: out
-// of line they would take the cursor by address (see CBTCursor).
-#if defined(__GNUC__) || defined(__clang__)
-#define ZR_BT_INLINE [[gnu::always_inline]] inline
-#else
-#define ZR_BT_INLINE inline
-#endif
-
-// The field-list readers (one per field, record and pair) are forced inline
-// only in optimised builds without AddressSanitizer: there the whole list
-// reads with the cursor in registers. Sanitizer builds leave the choice to
-// the compiler, which reads the same bytes and compiles far faster.
+// The readers are forced inline only in optimised builds without
+// AddressSanitizer. There the varint readers are inlined into the field lists
+// that use them (out of line they would take the cursor by address, see
+// CBTCursor), and so are the field-list readers (one per field, record and
+// pair): the whole list reads with the cursor in registers. Sanitizer builds
+// leave the choice to the compiler, which reads the same bytes and compiles
+// every message unit far faster.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define ZR_BT_SANITIZED 1
@@ -44,9 +39,11 @@ class CGameItem;
 #define ZR_BT_SANITIZED 1
 #endif
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__OPTIMIZE__) && !defined(ZR_BT_SANITIZED)
+#define ZR_BT_INLINE [[gnu::always_inline]] inline
 #define ZR_BT_FIELD_INLINE [[gnu::always_inline]] inline
 inline constexpr bool kBTFieldsInline = true;
 #else
+#define ZR_BT_INLINE inline
 #define ZR_BT_FIELD_INLINE inline
 inline constexpr bool kBTFieldsInline = false;
 #endif

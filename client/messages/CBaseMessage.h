@@ -4,6 +4,7 @@
 // Body classes derive from CMSG_CLIENT_BASE (client requests) or CMSG_MS_BASE
 // (server messages) and append / take their fields with Write / Read.
 #include <cstdint>
+#include <new>
 
 #include "messages/CBTArray.h"
 
@@ -55,6 +56,11 @@ public:
     virtual ~CMsgBody() = default;
     virtual void Write(CBTArray& stream) const { (void)stream; }
     virtual void Read(CBTArray& stream) { (void)stream; }
+
+    // Deleting a body of a class that a registry read on this thread reads
+    // over keeps it, lists and texts with their storage, for the next such
+    // read (ReadMessageBody); any other body is destroyed and freed.
+    static void operator delete(CMsgBody* body, std::destroying_delete_t);
 };
 
 class CMSG_CLIENT_BASE : public CMsgBody {

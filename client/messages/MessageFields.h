@@ -158,15 +158,18 @@ concept ReadsByFieldList = HasFieldList<T> && std::is_base_of_v<TRecord<T>, T> &
                            requires { requires std::is_same_v<decltype(&T::Read), void (TRecord<T>::*)(CBTArray&)>; };
 
 // Whether a successful read assigns every part of a value, so that reading
-// over an old value leaves what reading into a fresh one does. Char arrays
-// (bytes past the terminator), raw blocks (kept when short), fixed arrays
-// (only the counted elements) and hand-written readers do not qualify.
+// over an old value leaves what reading into a fresh one does. Raw blocks
+// (kept when short), fixed arrays (only the counted elements) and
+// hand-written readers do not qualify; char arrays do (the bytes past the
+// text are cleared).
 template <class T>
 struct ReadOverwrites : std::bool_constant<std::is_arithmetic_v<T>> {};
 template <class T>
 inline constexpr bool kReadOverwrites = ReadOverwrites<T>::value;
 template <>
 struct ReadOverwrites<std::string> : std::true_type {};
+template <size_t N>
+struct ReadOverwrites<char[N]> : std::true_type {};
 template <class A, class B>
 struct ReadOverwrites<std::pair<A, B>> : std::bool_constant<kReadOverwrites<A> && kReadOverwrites<B>> {};
 template <class E>

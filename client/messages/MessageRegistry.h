@@ -3,6 +3,7 @@
 // registration functions listed in MessageRegistry.cpp (see MessageFields.h).
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "messages/CBaseMessage.h"
@@ -15,7 +16,26 @@ struct MsgInfo {
     bool fromServer = false;  // a CMSG_MS_ class (else a client request)
     // Fills the body with non-default sample values; null for hand-written classes.
     void (*fillSample)(CMsgBody& body, uint32_t seed) = nullptr;
+    // The class, when a read over an old body of it ends exactly as a read
+    // into a new one (see BodyReadOverwrites): ReadMessageBody then reads
+    // into a body of it freed earlier on the same thread. Null otherwise.
+    const std::type_info* reusedType = nullptr;
 };
+
+// Whether a successful read over an old body of class T leaves what a read
+// into a new one does: a class read by its field list alone (every member of
+// such a class is in its list) whose list assigns every part of every field.
+template <class T, class Base>
+inline constexpr bool kReadsByOwnFieldList =
+    std::is_base_of_v<TMsg<T, Base>, T> &&
+    requires { requires std::is_same_v<decltype(&T::Read), void (TMsg<T, Base>::*)(CBTArray&)>; };
+template <class T>
+constexpr bool BodyReadOverwrites() {
+    if constexpr (zrfields::HasFieldList<T> &&
+                  (kReadsByOwnFieldList<T, CMSG_MS_BASE> || kReadsByOwnFieldList<T, CMSG_CLIENT_BASE>))
+        return zrfields::ListOverwrites<decltype(T::Fields())>::value;
+    return false;
+}
 
 class MessageRegistry {
 public:
@@ -32,6 +52,7 @@ public:
         info.fromServer = std::is_base_of_v<CMSG_MS_BASE, T>;
         if constexpr (zrfields::HasFieldList<T>)
             info.fillSample = [](CMsgBody& b, uint32_t seed) { zrfields::Sample<T>::Fill(static_cast<T&>(b), seed); };
+        if constexpr (BodyReadOverwrites<T>()) info.reusedType = &typeid(T);
         AddInfo(info);
     }
 
@@ -55,7 +76,9 @@ private:
 };
 
 // Builds the body for the message's id and reads it from the message's body.
-// Null when no class is registered. Stream exceptions pass through.
+// Null when no class is registered. Stream exceptions pass through. The
+// caller owns the body; once it is deleted, its storage may serve the next
+// read of its class on this thread (CMsgBody's operator delete).
 std::unique_ptr<CMsgBody> ReadMessageBody(CBaseMessage& msg);
 
 // Group registration functions (one per file group).

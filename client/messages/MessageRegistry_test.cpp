@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "messages/MessageIds.h"
+#include "messages/MsgActor.h"
 
 namespace {
 
@@ -112,3 +115,93 @@ TEST(MessageRegistry, HostileCountsFinishInBoundedMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+void Fill(CBaseMessage& msg, const B& body) {
+    msg.WriteBytes(body.data(), static_cast<int32_t>(body.size()));
+}
+
+}  // namespace
+
+// A registry read may reuse a body freed earlier on the thread: reading over
+// it must end exactly as a read into a new body, whatever the freed one held
+// (full sample values, a failed read, values equal to the defaults).
+TEST(MessageRegistry, ReadsOverAFreedBodyEndAsReadsIntoANewOne) {
+    int reused = 0;
+    for (const MsgInfo& info : MessageRegistry::Instance().All()) {
+        if (!info.fillSample) continue;
+        std::unique_ptr<CMsgBody> sample = info.create();
+        info.fillSample(*sample, 7);
+        const B full = Write(*sample);
+        info.fillSample(*sample, 1234);
+        const B other = Write(*sample);
+        const B defaults = Write(*info.create());
+        const B cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2));
+        for (const B* bytes : {&full, &defaults, &cut, &other, &full, &cut, &defaults}) {
+            std::unique_ptr<CMsgBody> fresh;
+            const bool ok = ReadInto(info, *bytes, fresh);
+            CBaseMessage msg(info.id);
+            Fill(msg, *bytes);
+            std::unique_ptr<CMsgBody> body;
+            try {
+                body = ReadMessageBody(msg);
+            } catch (const char*) {
+                EXPECT_FALSE(ok) << info.className;
+                continue;
+            }
+            ASSERT_TRUE(ok) << info.className;
+            ASSERT_NE(body, nullptr);
+            const CMsgBody& read = *body;
+            const CMsgBody& made = *fresh;
+            EXPECT_EQ(typeid(read), typeid(made)) << info.className;
+            EXPECT_EQ(Write(*body), Write(*fresh)) << info.className;
+        }
+        if (info.reusedType) ++reused;
+    }
+    EXPECT_GT(reused, 100);  // most field-list classes qualify
+}
+
+TEST(MessageRegistry, AFreedMoveIsReadOverWithItsStorage) {
+    CMSG_MS_MOVE big;
+    big.m_nX = 77;
+    big.m_feature.m_nValue2 = 40;
+    std::strcpy(big.m_feature.m_szText, "a-rather-long-player-name");
+    for (int i = 0; i < 50; ++i) big.m_feature.m_vecValues.push_back(static_cast<uint16_t>(i * 999));
+    big.m_feature.m_vecEntries.resize(3);
+    big.m_feature.m_vecEntries[1].m_strText = "an effect text longer than a small string";
+    CMSG_MS_MOVE small;
+    small.m_feature.m_vecValues = {5};
+    std::strcpy(small.m_feature.m_szText, "ab");
+
+    CBaseMessage first(1702010);
+    big.Write(first);
+    CBaseMessage second(1702010);
+    small.Write(second);
+    std::unique_ptr<CMsgBody> body = ReadMessageBody(first);
+    ASSERT_NE(body, nullptr);
+    const CMsgBody* kept = body.get();
+    const uint16_t* values = static_cast<CMSG_MS_MOVE&>(*body).m_feature.m_vecValues.data();
+    body.reset();
+    std::unique_ptr<CMsgBody> again = ReadMessageBody(second);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again.get(), kept);  // the freed body, not a new one
+    const auto& m = static_cast<const CMSG_MS_MOVE&>(*again);
+    EXPECT_EQ(m.m_feature.m_vecValues.data(), values);  // and its list storage
+    EXPECT_EQ(m.m_nX, 0);
+    EXPECT_EQ(m.m_feature.m_nValue2, 0);
+    EXPECT_EQ(m.m_feature.m_vecValues, std::vector<uint16_t>{5});
+    EXPECT_TRUE(m.m_feature.m_vecEntries.empty());
+    // No byte of the longer name stays behind the shorter one.
+    char name[ActorFeature::kNameSize] = {'a', 'b'};
+    EXPECT_EQ(std::memcmp(m.m_feature.m_szText, name, sizeof name), 0);
+    // A body of the class made elsewhere is kept the same way when freed
+    // (the read one is still held), and read over like any other.
+    auto made = std::make_unique<CMSG_MS_MOVE>();
+    made->m_nY = 12;
+    const CMsgBody* madeAt = made.get();
+    made.reset();
+    std::unique_ptr<CMsgBody> third = ReadMessageBody(second);
+    EXPECT_EQ(third.get(), madeAt);
+    EXPECT_EQ(Write(*third), Write(small));
+}
