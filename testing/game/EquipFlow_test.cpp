@@ -35,9 +35,13 @@ TEST(EquipFlow, WearTheSwordAndRefineThreeItems) {
     bool carried = false;
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());
+        // The peer's worn list (the dress alone) comes a few hundred
+        // milliseconds after the bags: it replaces every slot, so the sword
+        // is put on only once it has come.
         ASSERT_TRUE(s.StepUntil([] {
             return g_pProtection != nullptr && g_pProtection->m_bag.FindItemById(1003) &&
-                   g_pProtection->m_bag.FindItemById(1004) && g_pProtection->m_heroBag.m_slots.GetCount() > 0;
+                   g_pProtection->m_bag.FindItemById(1004) && g_pProtection->m_heroBag.m_slots.GetCount() > 0 &&
+                   g_EquipItems[0].IsValid() && g_EquipItems[0].m_data.m_nGuid == 1101;
         }));
         ZRBag& bag = g_pProtection->m_bag;
         ItemHost& host = GetItemHost();
