@@ -448,6 +448,16 @@ void GList::recomputeBounds() {
     float curX = 0, curY = 0;
     float maxWidth = 0, maxHeight = 0;
 
+    // An item's whole height, rounded to the nearest multiple of
+    // itemHeightStep when one is set.
+    auto steppedItemHeight = [step = itemHeightStep](const GObject* obj) {
+        const float raw = obj->getHeight();
+        const uint32_t h = raw > 0 ? static_cast<uint32_t>(raw) : 0;
+        if (step == 0) return h;
+        const uint32_t u = h + step / 2;
+        return u - (u % step);
+    };
+
     // Stretches one line (or column) of items to fill `room` along its axis.
     auto stretchLine = [&](int from, int to, bool horizontal, float room, float gap, float fixedCross,
                            bool useFixedCross, float originX) {
@@ -499,12 +509,7 @@ void GList::recomputeBounds() {
                 GObject* obj = items[n];
                 float top = y;
                 if (top != 0) top += static_cast<float>(_lineGap);
-                const float raw = obj->getHeight();
-                uint32_t h = raw > 0 ? static_cast<uint32_t>(raw) : 0;
-                if (itemHeightStep != 0) {
-                    const uint32_t u = h + itemHeightStep / 2;
-                    h = u - (u % itemHeightStep);
-                }
+                const uint32_t h = steppedItemHeight(obj);
                 const float x = obj->getX();
                 if (!(x == x && obj->getY() == top)) break;
                 const cocos2d::Size& rawSize = obj->getRawSize();
@@ -515,12 +520,7 @@ void GList::recomputeBounds() {
             for (; n < count; ++n) {
                 GObject* obj = items[n];
                 if (y != 0) y += static_cast<float>(_lineGap);
-                const float raw = obj->getHeight();
-                uint32_t h = raw > 0 ? static_cast<uint32_t>(raw) : 0;
-                if (itemHeightStep != 0) {
-                    const uint32_t u = h + itemHeightStep / 2;
-                    h = u - (u % itemHeightStep);
-                }
+                const uint32_t h = steppedItemHeight(obj);
                 items.place(obj, obj->getX(), y);
                 if (_stretchItems) items.resize(obj, viewWidth, static_cast<float>(h));
                 y += static_cast<float>(h);
