@@ -109,20 +109,55 @@ const MessageRegistry& MessageRegistry::Instance() {
     return registry;
 }
 
-void MessageRegistry::AddInfo(const MsgInfo& info) { m_vecInfo.push_back(info); }
+void MessageRegistry::AddInfo(const MsgInfo& info) {
+    m_vecInfo.push_back(info);
+    m_vecIndex.clear();  // stale until the next Finish
+}
+
+namespace {
+// Fibonacci hashing: the top (64 - shift) bits of the product, well spread
+// for ids that differ only in their low digits.
+uint32_t IndexHash(int32_t id, uint32_t shift) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> shift);
+}
+}  // namespace
 
 void MessageRegistry::Finish() {
     std::stable_sort(m_vecInfo.begin(), m_vecInfo.end(),
                      [](const MsgInfo& a, const MsgInfo& b) { return a.id < b.id; });
     for (size_t i = 1; i < m_vecInfo.size(); ++i)
         if (m_vecInfo[i].id == m_vecInfo[i - 1].id) m_vecDuplicates.push_back(m_vecInfo[i].id);
+    uint32_t bits = 4;
+    while ((size_t{1} << bits) < 2 * m_vecInfo.size()) ++bits;
+    m_nIndexShift = 64 - bits;
+    m_vecIndex.assign(size_t{1} << bits, IndexSlot{});
+    const uint32_t mask = (uint32_t{1} << bits) - 1;
+    for (size_t i = 0; i < m_vecInfo.size(); ++i) {
+        const int32_t id = m_vecInfo[i].id;
+        for (uint32_t h = IndexHash(id, m_nIndexShift);; h = (h + 1) & mask) {
+            IndexSlot& slot = m_vecIndex[h];
+            if (slot.pos == 0) {
+                slot = {id, static_cast<uint32_t>(i + 1)};
+                break;
+            }
+            if (slot.id == id) break;  // a duplicate: the first one registered stays
+        }
+    }
 }
 
 const MsgInfo* MessageRegistry::Find(int32_t id) const {
-    auto it = std::lower_bound(m_vecInfo.begin(), m_vecInfo.end(), id,
-                               [](const MsgInfo& a, int32_t v) { return a.id < v; });
-    if (it == m_vecInfo.end() || it->id != id) return nullptr;
-    return &*it;
+    if (m_vecIndex.empty()) {
+        // Not finished (classes added since): the first one of the id.
+        for (const MsgInfo& info : m_vecInfo)
+            if (info.id == id) return &info;
+        return nullptr;
+    }
+    const uint32_t mask = static_cast<uint32_t>(m_vecIndex.size() - 1);
+    for (uint32_t h = IndexHash(id, m_nIndexShift);; h = (h + 1) & mask) {
+        const IndexSlot& slot = m_vecIndex[h];
+        if (slot.pos == 0) return nullptr;
+        if (slot.id == id) return &m_vecInfo[slot.pos - 1];
+    }
 }
 
 std::unique_ptr<CMsgBody> MessageRegistry::Create(int32_t id) const {

@@ -71,6 +71,17 @@ private:
     void Finish();
     friend MessageRegistry BuildMessageRegistry();
 
+    // Id -> position in m_vecInfo, built by Finish: open addressing with
+    // linear probing over a power-of-two table at most half full, so a
+    // registry read finds its class in a probe or two instead of a binary
+    // search over every id.
+    struct IndexSlot {
+        int32_t id = 0;
+        uint32_t pos = 0;  // position + 1; 0 marks an empty slot
+    };
+    std::vector<IndexSlot> m_vecIndex;
+    uint32_t m_nIndexShift = 60;  // 64 - log2 of the table size
+
     std::vector<MsgInfo> m_vecInfo;
     std::vector<int32_t> m_vecDuplicates;
 };

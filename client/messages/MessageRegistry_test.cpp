@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <climits>
 #include <random>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -54,6 +56,35 @@ TEST(MessageRegistry, EveryIdIsNamedAndRegisteredOnce) {
     }
     EXPECT_EQ(r.Find(1), nullptr);
     EXPECT_EQ(r.Create(1), nullptr);
+}
+
+// The id index answers exactly the registered ids: every neighbour of a
+// registered id that is not registered itself, and ids far outside the
+// tables, find nothing. A registry still being filled answers by its list.
+TEST(MessageRegistry, FindAnswersOnlyRegisteredIds) {
+    const MessageRegistry& r = MessageRegistry::Instance();
+    std::set<int32_t> ids;
+    for (const MsgInfo& info : r.All()) ids.insert(info.id);
+    size_t absent = 0;
+    for (const int32_t id : ids) {
+        for (const int32_t other : {id - 1, id + 1, id + 1000, id - 100000, id + 100000, -id}) {
+            if (ids.count(other)) continue;
+            ++absent;
+            EXPECT_EQ(r.Find(other), nullptr) << other;
+        }
+    }
+    EXPECT_GT(absent, ids.size());
+    for (const int32_t id : {0, -1, INT32_MIN, INT32_MAX}) EXPECT_EQ(r.Find(id), nullptr) << id;
+
+    MessageRegistry filling;
+    EXPECT_EQ(filling.Find(1702010), nullptr);
+    filling.Add<CMSG_MS_MOVE>(1702010, "first");
+    filling.Add<CMSG_MS_ATTACK>(1702010, "second");
+    filling.Add<CMSG_MS_ATTACK>(1702001, "attack");
+    ASSERT_NE(filling.Find(1702010), nullptr);
+    EXPECT_STREQ(filling.Find(1702010)->className, "first");
+    EXPECT_STREQ(filling.Find(1702001)->className, "attack");
+    EXPECT_EQ(filling.Find(1702002), nullptr);
 }
 
 // Default bodies, then bodies filled with sample values, survive write -> read -> write.
