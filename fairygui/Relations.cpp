@@ -75,11 +75,15 @@ static void handOffMove(GObject* owner, float ox, float oy) {
     owner->updateGearFromRelations(1, dx, dy);
     GComponent* parent = owner->getParent();
     if (parent == nullptr || !FindLiveComponent(parent)) return;
+    if (parent->getTransitions().empty()) return;
+    // A copy: a transition's update may change the parent's list.
     const std::vector<Transition*> transitions = parent->getTransitions();
     for (Transition* t : transitions) t->updateFromRelations(owner->getId(), dx, dy);
 }
 
 // ---------------------------------------------------------------- item
+
+static_assert(sizeof(RelationItem) == 64, "a relation item and its first rules share one line");
 
 RelationItem::RelationItem(GObject* owner) : _owner(owner) {}
 
@@ -118,10 +122,19 @@ void RelationItem::add(RelationKind type, bool percent) {
         add(RelationKind::Height, percent);
         return;
     }
-    for (const RelationRule& rule : _rules) {
+    for (const RelationRule& rule : getRules()) {
         if (rule.type == type) return;
     }
     addDirect(type, percent);
+}
+
+void RelationItem::pushRule(const RelationRule& rule) {
+    if (!_moreRules && _ruleCount < kInlineRules) {
+        _rules[_ruleCount++] = rule;
+        return;
+    }
+    if (!_moreRules) _moreRules = std::make_unique<std::vector<RelationRule>>(_rules, _rules + _ruleCount);
+    _moreRules->push_back(rule);
 }
 
 void RelationItem::addDirect(RelationKind type, bool percent) {
@@ -133,8 +146,8 @@ void RelationItem::addDirect(RelationKind type, bool percent) {
     RelationRule rule;
     rule.percent = percent;
     rule.type = type;
-    rule.axis = axisOf(type);
-    _rules.push_back(rule);
+    rule.axis = static_cast<int8_t>(axisOf(type));
+    pushRule(rule);
     if (percent || isCentred(type)) _owner->setPixelSnapping(true);
 }
 
@@ -144,15 +157,26 @@ void RelationItem::removeType(RelationKind type) {
         removeType(RelationKind::Height);
         return;
     }
-    auto it = std::find_if(_rules.begin(), _rules.end(), [type](const RelationRule& r) { return r.type == type; });
-    if (it != _rules.end()) _rules.erase(it);
+    if (_moreRules) {
+        auto it = std::find_if(_moreRules->begin(), _moreRules->end(),
+                               [type](const RelationRule& r) { return r.type == type; });
+        if (it != _moreRules->end()) _moreRules->erase(it);
+        return;
+    }
+    for (size_t i = 0; i < _ruleCount; ++i) {
+        if (_rules[i].type != type) continue;
+        for (size_t j = i + 1; j < _ruleCount; ++j) _rules[j - 1] = _rules[j];
+        --_ruleCount;
+        return;
+    }
 }
 
 void RelationItem::followOwnSize(float dw, float dh, bool applyPivot) {
-    if (_target.ptr() == nullptr || _rules.empty()) return;
+    if (_target.ptr() == nullptr || isEmpty()) return;
     const float ox = _owner->getX();
     const float oy = _owner->getY();
-    for (const RelationRule& rule : _rules) {
+    for (size_t i = 0; i < ruleCount(); ++i) {
+        const RelationRule rule = ruleAt(i);
         const float px = applyPivot ? _owner->getPivot().x : 0.0f;
         const float py = applyPivot ? _owner->getPivot().y : 0.0f;
         switch (rule.type) {
@@ -189,7 +213,7 @@ void RelationItem::onTargetMoved(EventContext*) {
     const float oy = _owner->getY();
     const float dx = target->getX() - _targetX;
     const float dy = target->getY() - _targetY;
-    for (const RelationRule& rule : _rules) applyMove(rule, target, dx, dy);
+    for (size_t i = 0; i < ruleCount(); ++i) applyMove(ruleAt(i), target, dx, dy);
     _targetX = target->getX();
     _targetY = target->getY();
     handOffMove(_owner, ox, oy);
@@ -210,7 +234,7 @@ void RelationItem::onTargetResized(EventContext*) {
     const float oy = _owner->getY();
     const float ow = _owner->getRawSize().width;
     const float oh = _owner->getRawSize().height;
-    for (const RelationRule& rule : _rules) applyResize(rule, target);
+    for (size_t i = 0; i < ruleCount(); ++i) applyResize(ruleAt(i), target);
     _targetWidth = target->getWidth();
     _targetHeight = target->getHeight();
     handOffMove(_owner, ox, oy);

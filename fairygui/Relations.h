@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "fairygui/WeakPtr.h"
@@ -44,12 +46,14 @@ enum class RelationKind : int32_t {
 };
 
 struct RelationRule {
-    bool percent = false;
     RelationKind type = RelationKind::LeftToLeft;
-    int axis = 0;  // 0 horizontal, 1 vertical
+    bool percent = false;
+    int8_t axis = 0;  // 0 horizontal, 1 vertical
 };
 
-class RelationItem {
+// One line of memory with its first rules: a parent's resize reaches every
+// child's item, and the dispatch asks for the item (its tag) ahead.
+class alignas(64) RelationItem {
 public:
     explicit RelationItem(GObject* owner);
     ~RelationItem();
@@ -61,8 +65,11 @@ public:
     void add(RelationKind type, bool percent);
     void addDirect(RelationKind type, bool percent);
     void removeType(RelationKind type);
-    bool isEmpty() const { return _rules.empty(); }
-    const std::vector<RelationRule>& getRules() const { return _rules; }
+    bool isEmpty() const { return ruleCount() == 0; }
+    std::span<const RelationRule> getRules() const {
+        if (_moreRules) return {_moreRules->data(), _moreRules->size()};
+        return {_rules, _ruleCount};
+    }
     // The owner resized itself by (dw, dh).
     void followOwnSize(float dw, float dh, bool applyPivot);
 
@@ -73,10 +80,21 @@ private:
     void applyMove(const RelationRule& rule, GObject* target, float dx, float dy);
     void applyResize(const RelationRule& rule, GObject* target);
 
+    size_t ruleCount() const { return _moreRules ? _moreRules->size() : _ruleCount; }
+    // The rule at i (a copy: applying one may change the list).
+    RelationRule ruleAt(size_t i) const { return _moreRules ? (*_moreRules)[i] : _rules[i]; }
+    void pushRule(const RelationRule& rule);
+
+    static constexpr size_t kInlineRules = 2;
+
     GObject* _owner;
     WeakPtr _target;
-    std::vector<RelationRule> _rules;
     float _targetX = 0, _targetY = 0, _targetWidth = 0, _targetHeight = 0;
+    // Up to kInlineRules rules live here; a longer list lives in _moreRules
+    // (all of it, in order).
+    std::unique_ptr<std::vector<RelationRule>> _moreRules;
+    RelationRule _rules[kInlineRules];
+    uint8_t _ruleCount = 0;
 };
 
 class Relations {

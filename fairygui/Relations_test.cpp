@@ -200,3 +200,52 @@ TEST(Relations, OwnersDestroyedDuringTheParentsResize) {
     for (size_t k : {0u, 1u, 4u, 6u, 7u}) EXPECT_FLOAT_EQ(children[k]->getWidth(), 20) << k;
     parent->release();
 }
+
+// An item keeps its rules in the order given however many there are; with
+// more than fit beside it they move to a list of their own, and removals
+// keep the order of the rest. All of them are followed.
+TEST(Relations, ManyRulesKeepTheirOrder) {
+    GComponent* parent = newComponent(200, 100);
+    GObject* obj = newObject(50, 10, 40, 20);
+    parent->addChild(obj);
+    obj->addRelation(parent, RelationKind::RightToRight);
+    obj->addRelation(parent, RelationKind::Size);
+    obj->addRelation(parent, RelationKind::BottomToBottom);
+    obj->addRelation(parent, RelationKind::Width);  // there already
+    ASSERT_EQ(obj->relations()->getItems().size(), 1u);
+    RelationItem* item = obj->relations()->getItems()[0];
+    EXPECT_EQ(types(item), (std::vector<RelationKind>{RelationKind::RightToRight, RelationKind::Width,
+                                                      RelationKind::Height, RelationKind::BottomToBottom}));
+    EXPECT_EQ(item->getRules()[2].axis, 1);
+    // +30, +10: each stretch also keeps the anchored edges of the owner's own
+    // resize (the right edge back by 30 after the move by 30; the bottom edge
+    // back by 10 before the move by 10).
+    parent->setSize(230, 110);
+    EXPECT_FLOAT_EQ(obj->getX(), 50);
+    EXPECT_FLOAT_EQ(obj->getWidth(), 70);
+    EXPECT_FLOAT_EQ(obj->getY(), 10);
+    EXPECT_FLOAT_EQ(obj->getHeight(), 30);
+    obj->removeRelation(parent, RelationKind::Width);
+    EXPECT_EQ(types(item), (std::vector<RelationKind>{RelationKind::RightToRight, RelationKind::Height,
+                                                      RelationKind::BottomToBottom}));
+    parent->setSize(200, 100);  // -30, -10: the width stays now
+    EXPECT_FLOAT_EQ(obj->getX(), 20);
+    EXPECT_FLOAT_EQ(obj->getWidth(), 70);
+    EXPECT_FLOAT_EQ(obj->getY(), 10);
+    EXPECT_FLOAT_EQ(obj->getHeight(), 20);
+
+    // Two rules stay beside the item; one removed leaves the other.
+    GObject* small = newObject(0, 0, 10, 10);
+    parent->addChild(small);
+    small->addRelation(parent, RelationKind::LeftToRight);
+    small->addRelation(parent, RelationKind::TopToBottom);
+    RelationItem* two = small->relations()->getItems()[0];
+    small->removeRelation(parent, RelationKind::LeftToRight);
+    EXPECT_EQ(types(two), (std::vector<RelationKind>{RelationKind::TopToBottom}));
+    parent->setSize(200, 140);
+    EXPECT_FLOAT_EQ(small->getX(), 0);
+    EXPECT_FLOAT_EQ(small->getY(), 40);
+    small->release();
+    obj->release();
+    parent->release();
+}

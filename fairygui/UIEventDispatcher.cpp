@@ -107,13 +107,16 @@ void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
     for (size_t i = 0; i < count; ++i) {
         // A resize of a parent reaches hundreds of listeners, each working on
         // another cold object: ask for the entry four ahead, and for the
-        // memory of the subject two ahead (hints only; nothing is read
-        // through the subject). A subject goes with its listener: one whose
-        // listener was removed is not named.
+        // memory of the subject and of its tag's object two ahead (hints
+        // only; nothing is read through them). A subject goes with its
+        // listener: one whose listener was removed is not named.
         if (i + 4 < count) __builtin_prefetch(_callbacks[i + 4].get());
         if (i + 2 < count) {
             const ListenerEntry* ahead = _callbacks[i + 2].get();
-            if (ahead->subject != nullptr && !ahead->removed) ahead->subject->prefetchForRelations();
+            if (ahead->subject != nullptr && !ahead->removed) {
+                ahead->subject->prefetchForRelations();
+                __builtin_prefetch(reinterpret_cast<const void*>(ahead->tag.getValue()));
+            }
         }
         ListenerEntry* entry = _callbacks[i].get();
         if (entry->empty()) {

@@ -53,9 +53,10 @@ public:
         addEventListener(eventType, callback, tag, nullptr);
     }
     // `subject`: the object the callback moves or resizes (a relation's
-    // owner), which must remove the listener before it goes. A dispatch
-    // reaching many such listeners asks for their memory a few listeners
-    // ahead; it is only a hint, never read through.
+    // owner), which must remove the listener before it goes; the tag is then
+    // the address of what the callback reads first (the relation item). A
+    // dispatch reaching many such listeners asks for the memory of both a
+    // few listeners ahead; it is only a hint, never read through.
     void addEventListener(int eventType, const EventCallback& callback, const EventTag& tag, const GObject* subject);
     void removeEventListener(int eventType) { removeEventListener(eventType, EventTag::None); }
     void removeEventListener(int eventType, const EventTag& tag);

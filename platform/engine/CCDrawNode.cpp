@@ -30,12 +30,13 @@ DrawNode::DrawNode(float lineWidth) : _lineWidth(lineWidth) {}
 void DrawNode::reserveVertices(size_t count) {
     if (_verts.size() + count <= kChunkVertices) return;
     _full.push_back(Chunk{std::move(_verts), std::move(_indices)});
+    _hasFull = true;
     _verts.clear();
     _indices.clear();
 }
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color) {
-    reserveVertices(3);
+    if (_verts.size() + 3 > kChunkVertices) reserveVertices(3);
     // Shapes are rebuilt whenever their owner resizes: after the first build
     // the lists have room, and appending whole vertices stays inline (a
     // resize would zero them out of line first). No depth, no texture.
@@ -65,9 +66,30 @@ void DrawNode::addSegment(const Vec2& a, const Vec2& b, float halfWidth, const C
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
     const Color4B c = toBytes(color);
-    const Vec2 p1(destination.x, origin.y), p3(origin.x, destination.y);
-    addTriangle(origin, p1, p3, c);
-    addTriangle(p1, destination, p3, c);
+    if (_verts.size() + 6 > kChunkVertices) {
+        // The two triangles may land in two chunks.
+        const Vec2 p1(destination.x, origin.y), p3(origin.x, destination.y);
+        addTriangle(origin, p1, p3, c);
+        addTriangle(p1, destination, p3, c);
+        return;
+    }
+    // Both triangles at once, as the two calls above would append them
+    // (origin-p1-p3, p1-destination-p3): shapes are rebuilt on every resize
+    // of their owner. Whole vertices are appended inline, into lists that
+    // after the first build have room; the corners are taken as single
+    // floats (a point put together from two and read back whole would wait
+    // for both stores).
+    const float x0 = origin.x, y0 = origin.y, x1 = destination.x, y1 = destination.y;
+    const float xs[6] = {x0, x1, x0, x1, x1, x0};
+    const float ys[6] = {y0, y0, y1, y0, y1, y1};
+    const auto base = static_cast<uint16_t>(_verts.size());
+    for (int i = 0; i < 6; ++i) {
+        V3F_C4B_T2F v;
+        v.vertices = Vec3F{xs[i], ys[i], 0.0f};
+        v.colors = c;
+        _verts.push_back(v);
+    }
+    for (int i = 0; i < 6; ++i) _indices.push_back(static_cast<uint16_t>(base + i));
 }
 
 void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
@@ -262,13 +284,16 @@ void DrawNode::onDrawGLLine(const Mat4& transform, uint32_t flags) { onDraw(tran
 void DrawNode::onDrawGLPoint(const Mat4& transform, uint32_t flags) { onDraw(transform, flags); }
 
 void DrawNode::clear() {
-    _full.clear();
+    if (_hasFull) {
+        _full.clear();
+        _hasFull = false;
+    }
     _verts.clear();
     _indices.clear();
 }
 
 void DrawNode::draw(Renderer* renderer, const AffineTransform& transform) {
-    if (_verts.empty() && _full.empty()) return;
+    if (_verts.empty() && !_hasFull) return;
     renderer->setDrawState(nullptr, _blendFunc);
     auto send = [&](const std::vector<V3F_C4B_T2F>& verts, const std::vector<uint16_t>& indices) {
         if (indices.empty()) return;
@@ -284,7 +309,8 @@ void DrawNode::draw(Renderer* renderer, const AffineTransform& transform) {
                                                    static_cast<int>(indices.size())},
                                 transform);
     };
-    for (const Chunk& c : _full) send(c.verts, c.indices);
+    if (_hasFull)
+        for (const Chunk& c : _full) send(c.verts, c.indices);
     send(_verts, _indices);
     renderer->setDrawState(nullptr, BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }

@@ -95,12 +95,15 @@ private:
         std::vector<V3F_C4B_T2F> verts;
         std::vector<uint16_t> indices;
     };
-    std::vector<Chunk> _full;
+    // What drawing reads shares one line; the full chunks (only past 60000
+    // vertices) are looked at when _hasFull says there are some.
     std::vector<V3F_C4B_T2F> _verts;
     std::vector<uint16_t> _indices;
-    float _lineWidth;
-    bool _isolated = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    bool _isolated = false;
+    bool _hasFull = false;
+    float _lineWidth;
+    std::vector<Chunk> _full;
 };
 
 }  // namespace cocos2d

@@ -1134,14 +1134,12 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
         // have pushed out of the cache: ask for the next one while this one
         // is drawn (only a hint; nothing is read through it).
         if (i + 1 < _children.size()) {
+            // Its first four lines hold all a visit reads of a node.
             const Node* next = _children[i + 1];
             __builtin_prefetch(next);
+            __builtin_prefetch(&next->_position);
             __builtin_prefetch(&next->_planarCache);
             __builtin_prefetch(&next->_children);
-            __builtin_prefetch(&next->_rotation3DX);
-            __builtin_prefetch(&next->_explicitTransformSet);
-            __builtin_prefetch(&next->_additionalTransformSet);
-            __builtin_prefetch(&next->_localZOrder);
         }
         _children[i]->visit(renderer, world);
     }

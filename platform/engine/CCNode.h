@@ -376,42 +376,51 @@ protected:
     mutable bool _worldInverseCached = false;
     mutable bool _worldInverseHasParent = false;
     // What a move writes, in the line of _parent that it reads (the node is
-    // 64-byte aligned, so a move touches that line and the first).
+    // 64-byte aligned, so a move touches that line and the first). The rest
+    // of the line holds what a visit tests before it draws (visibility, the
+    // z-order, the kinds of transform) and the opacity drawing reads.
     Vec2 _position;
     bool _usingNormalizedPosition = false;
     bool _explicitTransformSet = false;
+    bool _visible = true;
+    bool _additionalTransformSet = false;
+    int _localZOrder = 0;
+    float _rotation3DX = 0.0f;
+    float _rotation3DY = 0.0f;
+    uint8_t _opacity = 255;
+    uint8_t _displayedOpacity = 255;
+    bool _cascadeOpacityEnabled = false;
+    mutable bool _childrenDirty = false;
+    // The next line: the kept planar transform with everything it is made
+    // from, so a visit after a move reads and writes one line for it.
+    mutable AffineTransform _planarCache;
+    Vec2 _anchorPointInPoints;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _rotationX = 0.0f;
+    float _rotationY = 0.0f;
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    bool _ignoreAnchorPointForPosition = false;
+    // Then the children a visit walks, and what drawing a node reads of it.
+    mutable std::vector<Node*> _children;
+    uint64_t _childStateSerial = 0;
+    GLProgramState* _glProgramState = nullptr;
+    Size _contentSize;
     mutable AffineTransform _worldInverseParent;
     mutable AffineTransform _worldInverse;
-    mutable AffineTransform _planarCache;
-    bool _visible = true;
     std::vector<Component*> _components;
-    mutable std::vector<Node*> _children;
-    mutable bool _childrenDirty = false;
-    uint64_t _childStateSerial = 0;
     int _tag = INVALID_TAG;
     std::string _name;
     void* _userData = nullptr;
 
-    Size _contentSize;
     Vec2 _anchorPoint;
-    Vec2 _anchorPointInPoints;
-    bool _ignoreAnchorPointForPosition = false;
     float _positionZ = 0.0f;
     Vec2 _normalizedPosition;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
     float _scaleZ = 1.0f;
-    float _rotationX = 0.0f;
-    float _rotationY = 0.0f;
-    float _rotation3DX = 0.0f;
-    float _rotation3DY = 0.0f;
-    float _skewX = 0.0f;
-    float _skewY = 0.0f;
     Mat4 _explicitTransform;
-    bool _additionalTransformSet = false;
     Mat4 _additionalTransform;
     Mat4 ownNodeToParentTransform() const;
-    int _localZOrder = 0;
     float _globalZOrder = 0.0f;
     unsigned short _cameraMask = 1;
     uint64_t _orderOfArrival = 0;
@@ -419,9 +428,6 @@ protected:
     Color3B _color;
     Color3B _displayedColor;
     bool _cascadeColorEnabled = false;
-    uint8_t _opacity = 255;
-    uint8_t _displayedOpacity = 255;
-    bool _cascadeOpacityEnabled = false;
 
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
@@ -432,7 +438,6 @@ protected:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
-    GLProgramState* _glProgramState = nullptr;
     Ref* _userObject = nullptr;
 
     bool _running = false;

@@ -465,11 +465,18 @@ TEST(RendererState, ReusedTriangleCommandsMatchFreshOnesAcrossChangingFrames) {
             ASSERT_LT(t, a.size());
             EXPECT_EQ(a[t].texturePath, d.texture != nullptr ? d.texture->getPath() : std::string());
             ASSERT_EQ(a[t].positions.size(), static_cast<size_t>(d.verts));
+            Vec2 lo, hi;
             for (int i = 0; i < d.verts; ++i) {
                 const Vec2 want =
                     turn.apply(Vec2(d.shift + static_cast<float>(i % 4) * 3.1f, static_cast<float>(i / 4) * 1.7f));
                 EXPECT_EQ(std::memcmp(&a[t].positions[static_cast<size_t>(i)], &want, sizeof(Vec2)), 0) << i;
+                if (i == 0) lo = hi = want;
+                lo = Vec2(want.x < lo.x ? want.x : lo.x, want.y < lo.y ? want.y : lo.y);
+                hi = Vec2(want.x > hi.x ? want.x : hi.x, want.y > hi.y ? want.y : hi.y);
             }
+            // The box, point after point, bit for bit.
+            const Vec2 box[4] = {lo, Vec2(hi.x, lo.y), hi, Vec2(lo.x, hi.y)};
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(std::memcmp(&a[t].corners[k], &box[k], sizeof(Vec2)), 0) << k;
             ++t;
         }
     }

@@ -44,8 +44,36 @@ void SplitVertices(const V3F_C4B_T2F* in, size_t n, const AffineTransform& t, Ve
         uvs[i] = v.texCoords;
         return p;
     };
+    // Two vertices at a time: lanes 0-1 and 2-3 hold one each, with the same
+    // operations per lane; the box still takes them one after the other.
+    const __m128 ab2 = _mm_movelh_ps(ab, ab);
+    const __m128 cd2 = _mm_movelh_ps(cd, cd);
+    const __m128 txy2 = _mm_movelh_ps(txy, txy);
+    auto placePair = [&](size_t i) {
+        const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&in[i].vertices.x)));
+        const __m128 v1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&in[i + 1].vertices.x)));
+        const __m128 xy = _mm_movelh_ps(v0, v1);
+        const __m128 xs = _mm_shuffle_ps(xy, xy, _MM_SHUFFLE(2, 2, 0, 0));
+        const __m128 ys = _mm_shuffle_ps(xy, xy, _MM_SHUFFLE(3, 3, 1, 1));
+        const __m128 p = _mm_add_ps(_mm_add_ps(_mm_mul_ps(xs, ab2), _mm_mul_ps(ys, cd2)), txy2);
+        _mm_storeu_ps(reinterpret_cast<float*>(positions + i), p);
+        colors[i] = in[i].colors;
+        colors[i + 1] = in[i + 1].colors;
+        uvs[i] = in[i].texCoords;
+        uvs[i + 1] = in[i + 1].texCoords;
+        return p;
+    };
     __m128 lo = place(0), hi = lo;
-    for (size_t i = 1; i < n; ++i) {
+    size_t i = 1;
+    for (; i + 1 < n; i += 2) {
+        const __m128 p = placePair(i);
+        lo = _mm_min_ps(p, lo);
+        hi = _mm_max_ps(p, hi);
+        const __m128 q = _mm_movehl_ps(p, p);
+        lo = _mm_min_ps(q, lo);
+        hi = _mm_max_ps(q, hi);
+    }
+    if (i < n) {
         const __m128 p = place(i);
         lo = _mm_min_ps(p, lo);
         hi = _mm_max_ps(p, hi);
@@ -103,6 +131,37 @@ constexpr int kMaxReadDimension = 16384;
 constexpr size_t kMaxBatchVertices = 65535;
 // Texture coordinate of untextured vertices inside a textured batch.
 constexpr float kUntexturedCoord = -2.0f;
+
+// Copies n indices and gives the largest of them (0 for none). In and out
+// do not overlap.
+uint16_t CopyIndices(const uint16_t* in, size_t n, uint16_t* out) {
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Eight at a time; the last eight overlap the ones before when n is
+        // not a multiple of eight (the same values are stored twice).
+        // max(v, m) = (v -sat m) + m in unsigned 16-bit lanes.
+        auto step = [&](size_t i, __m128i m) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+            return _mm_adds_epu16(_mm_subs_epu16(v, m), m);
+        };
+        __m128i m = _mm_setzero_si128();
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) m = step(i, m);
+        if (i < n) m = step(n - 8, m);
+        m = _mm_adds_epu16(_mm_subs_epu16(_mm_srli_si128(m, 8), m), m);
+        m = _mm_adds_epu16(_mm_subs_epu16(_mm_srli_si128(m, 4), m), m);
+        m = _mm_adds_epu16(_mm_subs_epu16(_mm_srli_si128(m, 2), m), m);
+        return static_cast<uint16_t>(_mm_cvtsi128_si32(m) & 0xFFFF);
+    }
+#endif
+    uint16_t largest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = in[i];
+        largest = std::max(largest, in[i]);
+    }
+    return largest;
+}
 
 }  // namespace
 
@@ -701,16 +760,13 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
     const int whole = triangles.indexCount - triangles.indexCount % 3;
     c.indices.resize(static_cast<size_t>(whole));
     uint16_t* const out = c.indices.data();
-    // Nearly always every index is in range: one branch-free pass finds the
-    // largest, and the list is then copied whole; otherwise the triangles
-    // naming a missing vertex are dropped one by one.
-    uint16_t largest = 0;
-    for (int i = 0; i < whole; ++i) largest = std::max(largest, triangles.indices[i]);
-    size_t kept = 0;
-    if (largest < triangles.vertCount) {
-        if (whole > 0) std::memcpy(out, triangles.indices, static_cast<size_t>(whole) * sizeof(uint16_t));
-        kept = static_cast<size_t>(whole);
-    } else {
+    // Nearly always every index is in range: the list is copied whole in one
+    // pass that also finds the largest; otherwise the copy is redone without
+    // the triangles naming a missing vertex.
+    const uint16_t largest = CopyIndices(triangles.indices, static_cast<size_t>(whole), out);
+    size_t kept = static_cast<size_t>(whole);
+    if (largest >= triangles.vertCount) {
+        kept = 0;
         for (int i = 0; i < whole; i += 3) {
             const uint16_t* t = triangles.indices + i;
             if (t[0] >= triangles.vertCount || t[1] >= triangles.vertCount || t[2] >= triangles.vertCount) continue;

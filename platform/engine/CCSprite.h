@@ -151,18 +151,21 @@ protected:
     Color4B _quadColor{255, 255, 255, 255};
 
 private:
+    // What drawing reads, from the colour above: one line, then the quad and
+    // what the slices and the quad are worked out from in the next.
     Texture2D* _texture = nullptr;
     Rect _rect;
-    bool _rectRotated = false;
-    SpriteFrame* _spriteFrame = nullptr;
-    bool _flippedX = false;
-    bool _flippedY = false;
-    Vec2 _unflippedOffset;
-    Size _originalContentSize;
     Rect _centerRectNormalized{0.0f, 0.0f, 1.0f, 1.0f};
-    Quad _quad;
     GLProgram* _program = nullptr;  // kept alive by the node's program state
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    bool _rectRotated = false;
+    bool _flippedX = false;
+    bool _flippedY = false;
+    bool _stretchEnabled = true;
+    Vec2 _unflippedOffset;
+    Size _originalContentSize;
+    Quad _quad;
+    SpriteFrame* _spriteFrame = nullptr;
     bool _opacityModifyRGB = false;
     ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
     SpriteBatchNode* _batchNode = nullptr;
@@ -170,7 +173,6 @@ private:
     std::string _resourceName;
     int _resourceType = RESOURCE_NONE;
     bool _dirty = false;
-    bool _stretchEnabled = true;
 };
 
 }  // namespace cocos2d

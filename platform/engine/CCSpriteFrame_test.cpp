@@ -111,6 +111,53 @@ TEST_F(EngineFrames, DrawNodeShapesAndTags) {
     EXPECT_EQ(n->getActionByTag(7), nullptr);
 }
 
+// What one draw of the node records (its triangle commands, in order).
+static std::vector<RecordingRenderer::Command> recordedTriangles(DrawNode* d) {
+    RecordingRenderer r;
+    r.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    d->visit(&r, AffineTransform::IDENTITY);
+    return r.getTriangles();
+}
+
+TEST_F(EngineFrames, DrawNodeRectsAsTwoTrianglesAndAcrossChunks) {
+    // A solid rectangle is the two triangles origin-p1-p3 and p1-destination-p3.
+    const Color4F colour(0.2f, 0.4f, 0.6f, 0.8f);
+    DrawNode* rect = DrawNode::create();
+    rect->drawSolidRect(Vec2(1, 2), Vec2(7, 9), colour);
+    DrawNode* pair = DrawNode::create();
+    pair->drawTriangle(Vec2(1, 2), Vec2(7, 2), Vec2(1, 9), colour);
+    pair->drawTriangle(Vec2(7, 2), Vec2(7, 9), Vec2(1, 9), colour);
+    const auto a = recordedTriangles(rect), b = recordedTriangles(pair);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(a[0].positions, b[0].positions);
+    EXPECT_EQ(a[0].indices, b[0].indices);
+    ASSERT_EQ(a[0].colors.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(a[0].colors[i], b[0].colors[i]);
+
+    // 60000 vertices fill a chunk: a rectangle whose second triangle does not
+    // fit starts the next chunk with that triangle.
+    DrawNode* big = DrawNode::create();
+    for (int i = 0; i < 9999; ++i) big->drawSolidRect(Vec2(0, 0), Vec2(1, 1), Color4F::RED);
+    big->drawTriangle(Vec2(0, 0), Vec2(2, 0), Vec2(0, 2), Color4F::RED);  // 59997 vertices
+    big->drawSolidRect(Vec2(10, 20), Vec2(30, 40), Color4F::BLUE);
+    EXPECT_EQ(big->getTriangleCount(), 1u);  // the current chunk's
+    auto chunks = recordedTriangles(big);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks[0].positions.size(), 60000u);
+    EXPECT_EQ(chunks[0].indices.size(), 60000u);
+    EXPECT_EQ(chunks[0].positions[59997], Vec2(10, 20));
+    EXPECT_EQ(chunks[1].positions, (std::vector<Vec2>{Vec2(30, 20), Vec2(30, 40), Vec2(10, 40)}));
+    EXPECT_EQ(chunks[1].indices, (std::vector<uint16_t>{0, 1, 2}));
+    // Cleared, nothing is drawn; refilled, one chunk again.
+    big->clear();
+    EXPECT_TRUE(recordedTriangles(big).empty());
+    big->drawSolidRect(Vec2(0, 0), Vec2(1, 1), Color4F::RED);
+    chunks = recordedTriangles(big);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks[0].indices, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
+}
+
 TEST_F(EngineFrames, AlphaCompanionAndParameters) {
     auto* colour = new Texture2D();
     std::vector<uint8_t> red(4 * 4 * 4, 0);

@@ -1,6 +1,8 @@
 #include "engine/CCTypes.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace cocos2d {
 namespace {
@@ -14,7 +16,21 @@ uint8_t toByte(float v) {
 Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b) {}
 Color3B::Color3B(const Color4F& c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)) {}
 Color4B::Color4B(const Color3B& c, uint8_t aa) : r(c.r), g(c.g), b(c.b), a(aa) {}
-Color4B::Color4B(const Color4F& c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
+Color4B::Color4B(const Color4F& c) {
+    // One store of the four bytes: a caller reading the colour back whole
+    // would otherwise wait for four byte stores.
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint32_t bits = static_cast<uint32_t>(toByte(c.r)) | static_cast<uint32_t>(toByte(c.g)) << 8 |
+                              static_cast<uint32_t>(toByte(c.b)) << 16 | static_cast<uint32_t>(toByte(c.a)) << 24;
+        static_assert(sizeof(Color4B) == sizeof(bits));
+        std::memcpy(static_cast<void*>(this), &bits, sizeof(bits));
+    } else {
+        r = toByte(c.r);
+        g = toByte(c.g);
+        b = toByte(c.b);
+        a = toByte(c.a);
+    }
+}
 Color4F::Color4F(const Color3B& c, float aa) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(aa) {}
 Color4F::Color4F(const Color4B& c) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f) {}
 
