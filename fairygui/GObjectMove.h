@@ -34,7 +34,7 @@ inline cocos2d::Vec2 LoadVec2(const cocos2d::Vec2& src) {
 
 }  // namespace move_detail
 
-inline void GObject::placeDisplayObject() {
+[[gnu::always_inline]] inline void GObject::placeDisplayObject() {
     if (_displayObject == nullptr) return;
     const cocos2d::Vec2 pos = move_detail::LoadVec2(_position);
     float px = pos.x;
@@ -59,7 +59,7 @@ inline void GObject::placeDisplayObject() {
         _displayObject->setPosition(pt);
 }
 
-inline void GObject::moveTo(float xv, float yv) {
+[[gnu::always_inline]] inline void GObject::moveTo(float xv, float yv) {
     if (_position.x == xv && _position.y == yv) return;
     const float dx = xv - _position.x;
     const float dy = yv - _position.y;

@@ -61,7 +61,9 @@ namespace fairygui {
         return;
     }
     ended = 0;
-    timeFraction = EaseCurves::evaluate(easeType, tt, duration, easeOvershoot, easePeriod);
+    // Most tweens keep the default curve: inline.
+    timeFraction = easeType == EaseKind::QuadOut ? EaseCurves::quadOut(tt, duration)
+                                                 : EaseCurves::evaluate(easeType, tt, duration, easeOvershoot, easePeriod);
     writePlainValues();
     applyValue();
 }
