@@ -162,7 +162,9 @@ public:
     GObject* objTarget = nullptr;
     MotionPath* path = nullptr;
 
-    // Written by a step, then read by it (only the channels it uses).
+    // A step writes the value and its delta and reads the channels it uses
+    // of the end and start values: the start value last, so a tween of up to
+    // two channels reads nothing past the third line.
     TweenVector value;
     TweenVector deltaValue;
     TweenVector endValue;
