@@ -5,12 +5,17 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/CCLog.h"
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/FUIContainer.h"
+#include "fairygui/FUILabel.h"
+#include "fairygui/FUISprite.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGroup.h"
+#include "fairygui/GObjectMove.h"
 #include "fairygui/GearBase.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/UIPackage.h"
@@ -96,8 +101,36 @@ GObject::~GObject() {
     if (s_draggingObject == this) s_draggingObject = nullptr;
 }
 
+namespace {
+
+// The class that declares the setPosition(const Vec2&) that T has.
+template <class C>
+C* PositionSetterOwner(void (C::*)(const cocos2d::Vec2&));
+template <class T>
+constexpr bool kKeepsNodePositionSetter =
+    std::is_same_v<decltype(PositionSetterOwner(&T::setPosition)), cocos2d::Node*>;
+
+// Whether the node's class is exactly one of the given display classes, each
+// checked here to keep the engine node's own position setter (a subclass of
+// one may override it: it is not one of them).
+template <class... T>
+bool IsExactly(const cocos2d::Node& node) {
+    static_assert((kKeepsNodePositionSetter<T> && ...), "a move would skip an overriding position setter");
+    const std::type_info& type = typeid(node);
+    return ((type == typeid(T)) || ...);
+}
+
+struct OwnPositionSetter : cocos2d::Node {
+    void setPosition(const cocos2d::Vec2& position) override { cocos2d::Node::setPosition(position); }
+};
+static_assert(!kKeepsNodePositionSetter<OwnPositionSetter>);
+
+}  // namespace
+
 bool GObject::init() {
     handleInit();
+    _plainMove = !_ownPositionUpdate && _displayObject != nullptr &&
+                 IsExactly<cocos2d::Node, FUIContainer, FUISprite, FUILabel>(*_displayObject);
     if (_displayObject != nullptr) {
         _displayObject->setAnchorPoint(cocos2d::Vec2(0.0f, 1.0f));
         _displayObject->setCascadeOpacityEnabled(true);
@@ -114,35 +147,11 @@ void GObject::handleInit() {
     _displayObject->setTypeName(getTypeName());
 }
 
-namespace {
-
-// A move writes a point and the next step reads it back whole (the node's
-// setter, onPositionUpdated): written a field at a time, the wider read
-// cannot take its data from the two pending stores and waits for them to
-// reach the cache. One 8-byte store and one 8-byte load keep it forwarded.
-inline void StoreVec2(cocos2d::Vec2& dst, float x, float y) {
-    const uint64_t bits = static_cast<uint64_t>(std::bit_cast<uint32_t>(x)) |
-                          (static_cast<uint64_t>(std::bit_cast<uint32_t>(y)) << 32);
-    static_assert(sizeof(cocos2d::Vec2) == sizeof(bits));
-    std::memcpy(&dst, &bits, sizeof(bits));
-}
-
-inline cocos2d::Vec2 LoadVec2(const cocos2d::Vec2& src) {
-    uint64_t bits;
-    std::memcpy(&bits, &src, sizeof(bits));
-    return {std::bit_cast<float>(static_cast<uint32_t>(bits)), std::bit_cast<float>(static_cast<uint32_t>(bits >> 32))};
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- geometry
 
-void GObject::setPosition(float xv, float yv) {
-    if (_position.x == xv && _position.y == yv) return;
-    const float dx = xv - _position.x;
-    const float dy = yv - _position.y;
-    StoreVec2(_position, xv, yv);
-    onPositionUpdated();
+void GObject::setPosition(float xv, float yv) { moveTo(xv, yv); }
+
+void GObject::afterMove(float dx, float dy) {
     if (s_draggingObject == this && !s_updateInDragging)
         s_globalRect = localToGlobal(cocos2d::Rect(0.0f, 0.0f, _size.width, _size.height));
     if (_isGroup) static_cast<GGroup*>(this)->moveChildren(dx, dy);
@@ -330,30 +339,12 @@ void GObject::removeRelation(GObject* target, RelationKind type) { _relations.re
 
 // ---------------------------------------------------------------- display node
 
-void GObject::onPositionUpdated() {
-    if (_displayObject == nullptr) return;
-    const cocos2d::Vec2 pos = LoadVec2(_position);
-    float px = pos.x;
-    float py = -pos.y;
-    if (!_pivotAsAnchor) {
-        px += _size.width * _pivot.x;
-        py -= _size.height * _pivot.y;
-    }
-    if (_alignToBL) {
-        if (cocos2d::Node* parentNode = _displayObject->getParent()) {
-            py += parentNode->getContentSize().height;
-        } else if (_parent != nullptr && _parent->displayObject() != nullptr) {
-            py += _parent->displayObject()->getContentSize().height;
-        }
-    }
-    if (_pixelSnapping) {
-        // trunc, not an int cast: package positions can exceed the int range.
-        px = std::trunc(px);
-        py = std::trunc(py);
-    }
-    cocos2d::Vec2 pt;
-    StoreVec2(pt, px, py);
-    _displayObject->setPosition(pt);
+void GObject::onPositionUpdated() { placeDisplayObject(); }
+
+const cocos2d::Node* GObject::bottomLeftBase() const {
+    if (cocos2d::Node* parentNode = _displayObject->getParent()) return parentNode;
+    if (_parent != nullptr) return _parent->displayObject();
+    return nullptr;
 }
 
 void GObject::onSizeUpdated() {

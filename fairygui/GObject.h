@@ -77,6 +77,8 @@ public:
     void setY(float value) { setPosition(_position.x, value); }
     const cocos2d::Vec2& getPosition() const { return _position; }
     void setPosition(float xv, float yv);
+    // setPosition, inline for passes that move many objects (GObjectMove.h).
+    inline void moveTo(float xv, float yv);
     float getXMin() const;
     void setXMin(float value);
     float getYMin() const;
@@ -198,6 +200,13 @@ public:
     // Asks for the cache line of the move fields ahead of a pass over many
     // objects (the other line a move reads is the object's first).
     void prefetchForMove() const { __builtin_prefetch(&_position); }
+    // The same for the display node's lines a move touches (read from the
+    // move line: ask after prefetchForMove).
+    void prefetchNodeForMove() const {
+        if (_displayObject == nullptr) return;
+        if (!_plainMove) __builtin_prefetch(_displayObject);
+        __builtin_prefetch(&_displayObject->getPosition());
+    }
 
     virtual const std::string& getText() const;
     virtual void setText(const std::string& text);
@@ -305,6 +314,7 @@ protected:
     virtual void onSizeUpdated();
     virtual void onScaleUpdated();
     virtual void onGrayedUpdated();
+    // A class that overrides this sets _ownPositionUpdate in its constructor.
     virtual void onPositionUpdated();
     virtual void onAlphaUpdated();
     virtual void onVisibleUpdated();
@@ -317,6 +327,9 @@ protected:
         if (_displayObject != nullptr) _displayObject->childStateNoted();
     }
 
+    // What GObject::onPositionUpdated does: the display node placed for the
+    // position (inline in GObjectMove.h).
+    inline void placeDisplayObject();
     // Gear rule: the gear in the slot stores the new value when the object is
     // neither being built nor driven by a gear and the gear has a controller.
     void updateGear(int index);
@@ -339,6 +352,11 @@ private:
     // Set by GGroup: a move carries the group's members along (no type test per move).
     bool _isGroup = false;
     bool _pixelSnapping = false;
+    // Set once the node is bound when the object's class keeps the base
+    // onPositionUpdated and the node's class the engine node's own position
+    // setter: a move places the node inline and calls that setter directly
+    // (no virtual calls; the node's first line is not read).
+    bool _plainMove = false;
 
 protected:
     cocos2d::Vec2 _position;
@@ -362,6 +380,9 @@ protected:
     bool _touchable = true;
     bool _grayed = false;
     bool _finalGrayed = false;
+    // Set by the constructor of a class that overrides onPositionUpdated (a
+    // move of any other object does what the base class does, inline).
+    bool _ownPositionUpdate = false;
 
 private:
     friend class GComponent;
@@ -384,6 +405,13 @@ private:
     std::string _functionName;
     std::string _customLua;
     Relations _relations{this};
+
+    // A move's steps after the placement: the dragged object's rectangle,
+    // a group's members, the position gear, the parent's bounds and the event.
+    void afterMove(float dx, float dy);
+    // The node whose height a bottom-left aligned object adds to its node's
+    // y: the node's parent, else the parent object's node (or none).
+    const cocos2d::Node* bottomLeftBase() const;
 
     // dragging
     void initDrag();

@@ -80,11 +80,10 @@ void TweenRegistry::update(float dt) {
         // steps ahead so the pass does not wait on each one in turn.
         if (i + kTweenerAhead < cnt) {
             if (const GTweener* ahead = activeTweens[i + kTweenerAhead]) {
-                // The fields a step reads span four lines from the flags on.
+                // The fields a step reads span three lines from the flags on.
                 __builtin_prefetch(&ahead->killed);
+                __builtin_prefetch(&ahead->path);
                 __builtin_prefetch(&ahead->startValue);
-                __builtin_prefetch(&ahead->value);
-                __builtin_prefetch(&ahead->onUpdateCallback);
             }
         }
         if (i + kTargetAhead < cnt) {
@@ -94,14 +93,8 @@ void TweenRegistry::update(float dt) {
             }
         }
         if (i + kNodeAhead < cnt) {
-            if (const GTweener* next = activeTweens[i + kNodeAhead]; next != nullptr && next->objTarget != nullptr) {
-                // The node's setter is virtual: its first line (the vtable
-                // pointer) as well as the line of its position.
-                if (const cocos2d::Node* node = next->objTarget->displayObject()) {
-                    __builtin_prefetch(node);
-                    __builtin_prefetch(&node->getPosition());
-                }
-            }
+            if (const GTweener* next = activeTweens[i + kNodeAhead]; next != nullptr && next->objTarget != nullptr)
+                next->objTarget->prefetchNodeForMove();
         }
         GTweener* t = activeTweens[i];
         if (t == nullptr) {

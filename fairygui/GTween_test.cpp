@@ -11,6 +11,8 @@
 #include "engine/CCDirector.h"
 #include "engine/CCNode.h"
 #include "engine/CCRandomHelper.h"
+#include "fairygui/FUIContainer.h"
+#include "fairygui/GComponent.h"
 #include "fairygui/GObject.h"
 #include "testing/ManualClock.h"
 
@@ -311,6 +313,8 @@ TEST_F(TweenTest, PassStepMatchesTheGeneralStep) {
     const Case cases[] = {
         {"one float", 1, EaseKind::QuadOut, false, 0, 1},
         {"position", 2, EaseKind::Linear, false, 0, 1},
+        {"position, default curve", 2, EaseKind::QuadOut, false, 0.1f, 1},
+        {"position, default curve snapped", 2, EaseKind::QuadOut, true, 0, 1},
         {"position snapped", 2, EaseKind::SineInOut, true, 0, 1},
         {"four floats", 4, EaseKind::BackOut, false, 0.15f, 1},
         {"four floats snapped", 4, EaseKind::ElasticOut, true, 0, 0.5f},
@@ -367,6 +371,108 @@ TEST_F(TweenTest, PassStepMatchesTheGeneralStep) {
         TweenRegistry::clean();
         passObj->release();
         refObj->release();
+    }
+}
+
+// Node classes that take a move their own way, and object classes that place
+// their node their own way: setPosition and a tween pass (which place most
+// nodes inline, without virtual calls) must still reach every override, and a
+// node moved inline must tell its parent as the engine's setter does.
+class RecordingNode : public cocos2d::Node {
+public:
+    void setPosition(const cocos2d::Vec2& position) override {
+        ++calls;
+        cocos2d::Node::setPosition(position);
+    }
+    int calls = 0;
+};
+
+class RecordingContainer : public FUIContainer {
+public:
+    void setPosition(const cocos2d::Vec2& position) override {
+        ++calls;
+        FUIContainer::setPosition(position);
+    }
+    int calls = 0;
+};
+
+template <class NodeClass>
+class ObjectWithNode : public GObject {
+protected:
+    void handleInit() override {
+        _displayObject = new NodeClass();
+        _displayObject->init();
+    }
+};
+
+class OwnPlacement : public GObject {
+public:
+    OwnPlacement() { _ownPositionUpdate = true; }
+    int calls = 0;
+
+protected:
+    void onPositionUpdated() override {
+        ++calls;
+        if (_displayObject != nullptr) _displayObject->setPosition(1.0f, 2.0f);
+    }
+};
+
+TEST_F(TweenTest, MovesReachOverridingSettersAndPlacements) {
+    struct Case {
+        const char* name;
+        GObject* (*make)();
+        // The setter calls an override counts (null: none to count).
+        int (*calls)(GObject*);
+        // Where the node ends for an object at (x, y).
+        cocos2d::Vec2 (*placed)(float x, float y);
+    };
+    auto engineCorner = [](float x, float y) { return cocos2d::Vec2(x, -y); };
+    const Case cases[] = {
+        {"plain node", [] { return static_cast<GObject*>(new GObject()); }, nullptr, engineCorner},
+        {"container node", [] { return static_cast<GObject*>(new GComponent()); }, nullptr, engineCorner},
+        {"node class with its own setter", [] { return static_cast<GObject*>(new ObjectWithNode<RecordingNode>()); },
+         [](GObject* o) { return static_cast<RecordingNode*>(o->displayObject())->calls; }, engineCorner},
+        {"container subclass with its own setter",
+         [] { return static_cast<GObject*>(new ObjectWithNode<RecordingContainer>()); },
+         [](GObject* o) { return static_cast<RecordingContainer*>(o->displayObject())->calls; }, engineCorner},
+        {"object class with its own placement", [] { return static_cast<GObject*>(new OwnPlacement()); },
+         [](GObject* o) { return static_cast<OwnPlacement*>(o)->calls; },
+         [](float, float) { return cocos2d::Vec2(1, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* holder = cocos2d::Node::create();
+        holder->retain();
+        GObject* obj = c.make();
+        obj->init();
+        holder->addChild(obj->displayObject());
+        const int callsBefore = c.calls != nullptr ? c.calls(obj) : 0;
+
+        uint64_t serial = holder->getChildStateSerial();
+        obj->setPosition(12.5f, 7.25f);
+        EXPECT_EQ(obj->displayObject()->getPosition(), c.placed(12.5f, 7.25f));
+        EXPECT_NE(holder->getChildStateSerial(), serial);  // the parent's kept hit data is stale
+        if (c.calls != nullptr) EXPECT_EQ(c.calls(obj), callsBefore + 1);
+
+        TweenFactory::to(cocos2d::Vec2(12.5f, 7.25f), cocos2d::Vec2(40, -20), 1.0f)
+            ->setEase(EaseKind::Linear)
+            ->setTarget(obj, TweenProperty::Position);
+        // The first frame starts the tween, the second is a running step.
+        for (int frame = 1; frame <= 2; ++frame) {
+            SCOPED_TRACE(frame);
+            const cocos2d::Vec2 before = obj->getPosition();
+            serial = holder->getChildStateSerial();
+            frames(1, 0.25f);
+            const cocos2d::Vec2 now = obj->getPosition();
+            EXPECT_NE(now, before);
+            EXPECT_EQ(obj->displayObject()->getPosition(), c.placed(now.x, now.y));
+            EXPECT_NE(holder->getChildStateSerial(), serial);
+            if (c.calls != nullptr) EXPECT_EQ(c.calls(obj), callsBefore + 1 + frame);
+        }
+
+        TweenRegistry::clean();
+        obj->release();
+        holder->release();
     }
 }
 

@@ -73,6 +73,7 @@ void GTweener::clearForPool() {
     userData = cocos2d::Value();
     path = nullptr;
     onUpdateCallback = nullptr;
+    hasUpdateCallback = false;
     onStartCallback = nullptr;
     onCompleteWithTweenerCallback = nullptr;
     onCompleteCallback = nullptr;
@@ -145,6 +146,7 @@ GTweener* GTweener::setPaused(bool v) {
 }
 GTweener* GTweener::onUpdate(GTweenCallback cb) {
     onUpdateCallback = std::move(cb);
+    hasUpdateCallback = static_cast<bool>(onUpdateCallback);
     return this;
 }
 GTweener* GTweener::onStart(GTweenCallback cb) {
@@ -158,6 +160,11 @@ GTweener* GTweener::onComplete(GTweenCallback0 cb) {
 GTweener* GTweener::onCompleteWithTweener(GTweenCallback cb) {
     onCompleteWithTweenerCallback = std::move(cb);
     return this;
+}
+
+void GTweener::callUpdate() {
+    GTweenCallback cb = onUpdateCallback;
+    cb(this);
 }
 
 void GTweener::callComplete() {

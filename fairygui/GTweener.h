@@ -84,8 +84,8 @@ enum class TweenProperty : int32_t {
 using GTweenCallback = std::function<void(GTweener*)>;
 using GTweenCallback0 = std::function<void()>;
 
-// Aligned to a cache line: what a step reads (from `killed` to the update
-// callback) then spans four lines, not five.
+// Aligned to a cache line: what a step reads (see `killed`) then spans
+// three lines.
 class alignas(64) GTweener : public cocos2d::Ref {
 public:
     GTweener();
@@ -131,11 +131,18 @@ public:
     // ----- used by TweenRegistry and TweenFactory -----
     // What every step of a running tween reads comes first, together: a
     // frame steps every running tween, so each should cost few cache lines.
+    // From `killed` up to startValue's second channel it spans three (a tween
+    // of one or two channels reads no more); the rest follows.
     bool killed = false;
     bool paused = false;
     bool started = false;
     bool snapping = false;
-    bool yoyo = false;
+
+private:
+    // onUpdateCallback is set (the callback itself lies outside those lines).
+    bool hasUpdateCallback = false;
+
+public:
     int32_t ended = 0;
     TweenProperty propType = TweenProperty::None;
     int32_t valueSize = 0;
@@ -155,14 +162,23 @@ public:
     GObject* objTarget = nullptr;
     MotionPath* path = nullptr;
 
-    TweenVector startValue;
-    TweenVector endValue;
+    // A step writes the value and its delta and reads the channels it uses
+    // of the end and start values: the start value last, so a tween of up to
+    // two channels reads nothing past the third line.
     TweenVector value;
     TweenVector deltaValue;
+    TweenVector endValue;
+    TweenVector startValue;
 
-    GTweenCallback onUpdateCallback;
+    bool yoyo = false;
     void* target = nullptr;
     cocos2d::Value userData;
+
+private:
+    // Set through onUpdate, which keeps hasUpdateCallback.
+    GTweenCallback onUpdateCallback;
+
+public:
     GTweenCallback onStartCallback;
     GTweenCallback onCompleteWithTweenerCallback;
     GTweenCallback0 onCompleteCallback;
@@ -183,6 +199,9 @@ private:
     inline void writePlainValues();
     // The value into the target's property, then the update callback.
     inline void applyValue();
+    // The update callback (through a copy: it may replace itself); out of
+    // line so a step without one keeps no room for it.
+    [[gnu::noinline]] void callUpdate();
 };
 
 }  // namespace fairygui

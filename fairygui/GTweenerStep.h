@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "fairygui/GObject.h"
+#include "fairygui/GObjectMove.h"
 #include "fairygui/GTween.h"
 #include "fairygui/GTweener.h"
 
@@ -42,17 +43,14 @@ namespace fairygui {
     if (refTarget != nullptr && propType != TweenProperty::None) {
         // Moves are most tweens: straight to the object's setter.
         if (objTarget != nullptr && propType == TweenProperty::Position)
-            objTarget->setPosition(value.x, value.y);
+            objTarget->moveTo(value.x, value.y);
         else
             TweenPropertyWriter::applyProperty(refTarget, objTarget, propType, value);
     }
-    if (onUpdateCallback) {
-        GTweenCallback cb = onUpdateCallback;
-        cb(this);
-    }
+    if (hasUpdateCallback) callUpdate();
 }
 
-inline void GTweener::step() {
+[[gnu::always_inline]] inline void GTweener::step() {
     // update() for a started tween of plain values with no pause point,
     // repeat or path, inside its duration: the same result by the same
     // arithmetic, without the branches for everything else.
@@ -63,7 +61,9 @@ inline void GTweener::step() {
         return;
     }
     ended = 0;
-    timeFraction = EaseCurves::evaluate(easeType, tt, duration, easeOvershoot, easePeriod);
+    // Most tweens keep the default curve: inline.
+    timeFraction = easeType == EaseKind::QuadOut ? EaseCurves::quadOut(tt, duration)
+                                                 : EaseCurves::evaluate(easeType, tt, duration, easeOvershoot, easePeriod);
     writePlainValues();
     applyValue();
 }

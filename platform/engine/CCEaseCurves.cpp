@@ -146,7 +146,7 @@ float EaseCurves::evaluate(EaseKind type, float t, float d, float s, float p) {
             if (t < d * 0.5f) return easeBounceIn(t * 2.0f, d) * 0.5f;
             return easeBounceOut(t * 2.0f - d, d) * 0.5f + 0.5f;
         case EaseKind::QuadOut:
-        default: return -n * (n - 2.0f);
+        default: return quadOut(t, d);
     }
 }
 

@@ -50,6 +50,13 @@ public:
     // Eased position of `time` within `duration`; kinds outside 0..30 ease as
     // QuadOut. A duration of 0 or less gives 1 (the end value at once).
     static float evaluate(EaseKind type, float time, float duration, float overshootOrAmplitude, float period);
+    // evaluate for QuadOut (the toolkit's default curve), inline for passes
+    // that ease many values.
+    static float quadOut(float time, float duration) {
+        if (!(duration > 0.0f)) return 1.0f;
+        const float n = time / duration;
+        return -n * (n - 2.0f);
+    }
     // The rate curves on a unit time: t^rate, t^(1/rate), and the two halves.
     static float rateIn(float time, float rate);
     static float rateOut(float time, float rate);

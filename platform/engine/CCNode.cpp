@@ -466,11 +466,6 @@ Scene* Node::getScene() const {
 
 // ---------------------------------------------------------------- geometry
 
-void Node::setPosition(const Vec2& position) {
-    _position = position;
-    _usingNormalizedPosition = false;
-    geometryChanged();
-}
 void Node::setPosition(float x, float y) { setPosition(Vec2(x, y)); }
 void Node::setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
 void Node::setPositionY(float y) { setPosition(Vec2(_position.x, y)); }

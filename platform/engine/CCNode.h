@@ -83,7 +83,13 @@ public:
     std::string getDescription() const;
 
     // ----- geometry -----
-    virtual void setPosition(const Vec2& position);
+    // Inline so a caller that knows the node's class keeps this setter can
+    // call Node::setPosition directly (no read of the vtable's line).
+    virtual void setPosition(const Vec2& position) {
+        _position = position;
+        _usingNormalizedPosition = false;
+        geometryChanged();
+    }
     virtual void setPosition(float x, float y);
     const Vec2& getPosition() const { return _position; }
     float getPositionX() const { return _position.x; }

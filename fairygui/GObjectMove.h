@@ -1,0 +1,76 @@
+// An object's move, inline for the passes that move many objects a frame
+// (the tween pass): GObject::setPosition is moveTo, and the base class's
+// display-node placement is placeDisplayObject. Include only where a pass
+// moves objects in a loop.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "fairygui/GObject.h"
+
+namespace fairygui {
+
+namespace move_detail {
+
+// A move writes a point and the next step reads it back whole (the node's
+// setter, the placement): written a field at a time, the wider read cannot
+// take its data from the two pending stores and waits for them to reach the
+// cache. One 8-byte store and one 8-byte load keep it forwarded.
+inline void StoreVec2(cocos2d::Vec2& dst, float x, float y) {
+    const uint64_t bits = static_cast<uint64_t>(std::bit_cast<uint32_t>(x)) |
+                          (static_cast<uint64_t>(std::bit_cast<uint32_t>(y)) << 32);
+    static_assert(sizeof(cocos2d::Vec2) == sizeof(bits));
+    std::memcpy(&dst, &bits, sizeof(bits));
+}
+
+inline cocos2d::Vec2 LoadVec2(const cocos2d::Vec2& src) {
+    uint64_t bits;
+    std::memcpy(&bits, &src, sizeof(bits));
+    return {std::bit_cast<float>(static_cast<uint32_t>(bits)), std::bit_cast<float>(static_cast<uint32_t>(bits >> 32))};
+}
+
+}  // namespace move_detail
+
+[[gnu::always_inline]] inline void GObject::placeDisplayObject() {
+    if (_displayObject == nullptr) return;
+    const cocos2d::Vec2 pos = move_detail::LoadVec2(_position);
+    float px = pos.x;
+    float py = -pos.y;
+    if (!_pivotAsAnchor) {
+        px += _size.width * _pivot.x;
+        py -= _size.height * _pivot.y;
+    }
+    if (_alignToBL) {
+        if (const cocos2d::Node* base = bottomLeftBase()) py += base->getContentSize().height;
+    }
+    if (_pixelSnapping) {
+        // trunc, not an int cast: package positions can exceed the int range.
+        px = std::trunc(px);
+        py = std::trunc(py);
+    }
+    cocos2d::Vec2 pt;
+    move_detail::StoreVec2(pt, px, py);
+    if (_plainMove)
+        _displayObject->cocos2d::Node::setPosition(pt);
+    else
+        _displayObject->setPosition(pt);
+}
+
+[[gnu::always_inline]] inline void GObject::moveTo(float xv, float yv) {
+    if (_position.x == xv && _position.y == yv) return;
+    const float dx = xv - _position.x;
+    const float dy = yv - _position.y;
+    move_detail::StoreVec2(_position, xv, yv);
+    if (_plainMove)
+        placeDisplayObject();
+    else
+        onPositionUpdated();
+    // Most moved objects are not dragged, no group, without a position gear
+    // and (tweened) often without a parent: one test for all four.
+    if ((s_draggingObject == this) | _isGroup | (_gears[1] != nullptr) | (_parent != nullptr)) afterMove(dx, dy);
+}
+
+}  // namespace fairygui
