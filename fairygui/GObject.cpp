@@ -14,8 +14,13 @@
 #include "fairygui/FUILabel.h"
 #include "fairygui/FUISprite.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
+#include "fairygui/GImage.h"
+#include "fairygui/GLoader.h"
 #include "fairygui/GObjectMove.h"
+#include "fairygui/GTextField.h"
 #include "fairygui/GearBase.h"
 #include "fairygui/PackageItem.h"
 #include "fairygui/UIPackage.h"
@@ -120,6 +125,32 @@ bool IsExactly(const cocos2d::Node& node) {
     return ((type == typeid(T)) || ...);
 }
 
+}  // namespace
+
+// The class that declares the onPositionUpdated that T has (a member of
+// GObject: the hook is protected).
+template <class C>
+C* GObject::PlacementOwner(void (C::*)()) {
+    return nullptr;
+}
+
+template <class T>
+constexpr bool GObject::keepsBasePlacement() {
+    return std::is_same_v<decltype(PlacementOwner(&T::onPositionUpdated)), GObject*>;
+}
+
+// Whether this object's class is exactly one of the given classes, each
+// checked here to keep the base class's placement (a subclass of one may
+// override it: it is not one of them). A class left out only moves slower.
+template <class... T>
+bool GObject::isExactlyPlainlyPlaced() const {
+    static_assert((keepsBasePlacement<T>() && ...), "a move would skip an overriding placement");
+    const std::type_info& type = typeid(*this);
+    return ((type == typeid(T)) || ...);
+}
+
+namespace {
+
 struct OwnPositionSetter : cocos2d::Node {
     void setPosition(const cocos2d::Vec2& position) override { cocos2d::Node::setPosition(position); }
 };
@@ -129,7 +160,8 @@ static_assert(!kKeepsNodePositionSetter<OwnPositionSetter>);
 
 bool GObject::init() {
     handleInit();
-    _plainMove = !_ownPositionUpdate && _displayObject != nullptr &&
+    _plainMove = _displayObject != nullptr &&
+                 isExactlyPlainlyPlaced<GObject, GImage, GGraph, GTextField, GLoader, GComponent, GButton>() &&
                  IsExactly<cocos2d::Node, FUIContainer, FUISprite, FUILabel>(*_displayObject);
     if (_displayObject != nullptr) {
         _displayObject->setAnchorPoint(cocos2d::Vec2(0.0f, 1.0f));

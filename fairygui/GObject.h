@@ -314,7 +314,6 @@ protected:
     virtual void onSizeUpdated();
     virtual void onScaleUpdated();
     virtual void onGrayedUpdated();
-    // A class that overrides this sets _ownPositionUpdate in its constructor.
     virtual void onPositionUpdated();
     virtual void onAlphaUpdated();
     virtual void onVisibleUpdated();
@@ -380,9 +379,6 @@ protected:
     bool _touchable = true;
     bool _grayed = false;
     bool _finalGrayed = false;
-    // Set by the constructor of a class that overrides onPositionUpdated (a
-    // move of any other object does what the base class does, inline).
-    bool _ownPositionUpdate = false;
 
 private:
     friend class GComponent;
@@ -405,6 +401,15 @@ private:
     std::string _functionName;
     std::string _customLua;
     Relations _relations{this};
+
+    // For _plainMove: whether T keeps GObject's onPositionUpdated, and
+    // whether this object is exactly one of the classes T... (GObject.cpp).
+    template <class C>
+    static C* PlacementOwner(void (C::*)());
+    template <class T>
+    static constexpr bool keepsBasePlacement();
+    template <class... T>
+    bool isExactlyPlainlyPlaced() const;
 
     // A move's steps after the placement: the dragged object's rectangle,
     // a group's members, the position gear, the parent's bounds and the event.

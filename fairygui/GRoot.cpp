@@ -42,7 +42,7 @@ GRoot* GRoot::create(cocos2d::Scene* scene, int zOrder) {
     return nullptr;
 }
 
-GRoot::GRoot() { _ownPositionUpdate = true; }
+GRoot::GRoot() = default;
 
 GRoot::~GRoot() {
     delete _inputProcessor;

@@ -407,7 +407,6 @@ protected:
 
 class OwnPlacement : public GObject {
 public:
-    OwnPlacement() { _ownPositionUpdate = true; }
     int calls = 0;
 
 protected:
