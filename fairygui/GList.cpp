@@ -1611,7 +1611,13 @@ int GList::itemIndexAtPageX(float& pos) {
                         addChild(ii.object);
                 }
             }
-            if (GButton* b = reused ? reusedButton : buttonOf(ii.object)) b->setSelected(ii.selected);
+            // setSelected changes nothing on a plain button, nor on one already
+            // in that state without an aperture: no call then.
+            if (GButton* b = reused ? reusedButton : buttonOf(ii.object)) {
+                if (b->getMode() != ButtonMode::COMMON &&
+                    (b->isSelected() != ii.selected || b->getApertureObject() != nullptr))
+                    b->setSelected(ii.selected);
+            }
             render = true;
         }
 
