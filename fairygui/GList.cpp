@@ -1485,8 +1485,21 @@ int GList::itemIndexAtPageX(float& pos) {
     return start + per - 1;
 }
 
-// Each direction gets its own copy of the fill, the axis known when compiled.
-[[gnu::always_inline]] inline bool GList::fillLinear(bool force, bool vertical) {
+// Optimised builds give each direction its own copy of the fill, the axis
+// known when compiled. Sanitizer builds leave the choice to the compiler
+// (the same work; the unit compiles faster).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZR_GLIST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(ZR_GLIST_SANITIZED)
+#define ZR_GLIST_SANITIZED 1
+#endif
+#if defined(__OPTIMIZE__) && !defined(ZR_GLIST_SANITIZED)
+[[gnu::always_inline]]
+#endif
+inline bool GList::fillLinear(bool force, bool vertical) {
     const Size view = _scrollPane->getViewSize();
     const Size content = _scrollPane->getContentSize();
     float pos = vertical ? _scrollPane->getScrollingPosY() : _scrollPane->getScrollingPosX();
