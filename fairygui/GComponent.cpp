@@ -105,14 +105,33 @@ ChildOrderDeferral* FindChildOrderDeferral(const GComponent* owner) {
 
 // memmove of n pointers, inline: a refill moves items one place at a time
 // over a view's worth of children, too few for the library call to pay.
+// Two pointers per step: each pair is read before it is written over, and
+// the stores trail the loads (downwards they lead them), so the ranges may
+// overlap by any amount.
 #if defined(__clang__)
 __attribute__((no_builtin("memmove")))
 #endif
 void ShiftPointers(GObject** to, GObject* const* from, int n) {
+    struct Pair {
+        GObject* p[2];
+    };
+    static_assert(sizeof(Pair) == 2 * sizeof(GObject*));
     if (to < from) {
-        for (int i = 0; i < n; ++i) to[i] = from[i];
+        int i = 0;
+        for (; i + 2 <= n; i += 2) {
+            Pair pair;
+            __builtin_memcpy(&pair, from + i, sizeof pair);
+            __builtin_memcpy(to + i, &pair, sizeof pair);
+        }
+        if (i < n) to[i] = from[i];
     } else {
-        for (int i = n - 1; i >= 0; --i) to[i] = from[i];
+        int i = n;
+        for (; i >= 2; i -= 2) {
+            Pair pair;
+            __builtin_memcpy(&pair, from + i - 2, sizeof pair);
+            __builtin_memcpy(to + i - 2, &pair, sizeof pair);
+        }
+        if (i == 1) to[0] = from[0];
     }
 }
 
@@ -432,7 +451,16 @@ int GComponent::findChild(const GObject* child) const {
 
 void GComponent::setChildIndex(GObject* child, int index) {
     GCOMPONENT_CHECK();
-    const int oldIndex = findChild(child);
+    placeChild(child, index, findChild(child));
+}
+
+void GComponent::setChildIndexInPass(GObject* child, int index, int hint) {
+    if (_container == nullptr) return;
+    const int count = static_cast<int>(_children.size());
+    placeChild(child, index, hint >= 0 && hint < count && _children[static_cast<size_t>(hint)] == child ? hint : findChild(child));
+}
+
+void GComponent::placeChild(GObject* child, int index, int oldIndex) {
     if (oldIndex == -1) return;  // not ours
     if (child->_sortingOrder != 0) return;
     const int count = static_cast<int>(_children.size());

@@ -219,11 +219,18 @@ protected:
     ScrollPane* _scrollPane = nullptr;
     cocos2d::Vec2 _alignOffset;
 
+    // setChildIndex from a pass of the component's own, which made the
+    // registry check: the child is looked for at `hint` first (a refill
+    // knows where the item it reuses sits).
+    void setChildIndexInPass(GObject* child, int index, int hint);
+
 private:
     friend class GObject;
 
     // getChildIndex without the registry check, for callers that made it.
     int findChild(const GObject* child) const;
+    // setChildIndex's work once the child's place is known (-1: not ours).
+    void placeChild(GObject* child, int index, int oldIndex);
     int sortingInsertIndex(GObject* target);
     int moveChildTo(GObject* child, int oldIndex, int index);
     void rebuildDisplayList();

@@ -74,15 +74,21 @@ public:
         _matched = nullptr;
     }
     const std::string* url() const { return _url; }
-    bool operator()(const GObject* obj) {
+    // Asked per reused item: the answer for the matched package item inline.
+    [[gnu::always_inline]] bool operator()(const GObject* obj) {
         const PackageItem* item = obj->getPackageItem();
-        if (item != nullptr && item == _matched) return true;
+        if (item != nullptr && item == _matched) [[likely]]
+            return true;
+        return compare(obj, item);
+    }
+
+private:
+    bool compare(const GObject* obj, const PackageItem* item) {
         const bool same = HasResourceURL(obj, *_url);
         if (same && item != nullptr && item->owner != nullptr) _matched = item;
         return same;
     }
 
-private:
     const std::string* _url;
     const PackageItem* _matched = nullptr;
 };
@@ -1479,11 +1485,21 @@ int GList::itemIndexAtPageX(float& pos) {
     return start + per - 1;
 }
 
-bool GList::fillVertical(bool force) { return fillLinear(force, true); }
-
-bool GList::fillHorizontal(bool force) { return fillLinear(force, false); }
-
-bool GList::fillLinear(bool force, bool vertical) {
+// Optimised builds give each direction its own copy of the fill, the axis
+// known when compiled. Sanitizer builds leave the choice to the compiler
+// (the same work; the unit compiles faster).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZR_GLIST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(ZR_GLIST_SANITIZED)
+#define ZR_GLIST_SANITIZED 1
+#endif
+#if defined(__OPTIMIZE__) && !defined(ZR_GLIST_SANITIZED)
+[[gnu::always_inline]]
+#endif
+inline bool GList::fillLinear(bool force, bool vertical) {
     const Size view = _scrollPane->getViewSize();
     const Size content = _scrollPane->getContentSize();
     float pos = vertical ? _scrollPane->getScrollingPosY() : _scrollPane->getScrollingPosX();
@@ -1591,7 +1607,12 @@ bool GList::fillLinear(bool force, bool vertical) {
                 }
             }
             if (ii.object != nullptr) {
-                setChildIndex(ii.object, forward ? curIndex - newFirst : static_cast<int>(_children.size()) - 1);
+                // Taken from the far end of the children: moved to the near one.
+                const int last = static_cast<int>(_children.size()) - 1;
+                if (forward)
+                    setChildIndexInPass(ii.object, curIndex - newFirst, last);
+                else
+                    setChildIndexInPass(ii.object, last, 0);
             } else {
                 // A copy: building the object may run code that replaces the default URL.
                 const std::string poolUrl = url();
@@ -1603,17 +1624,24 @@ bool GList::fillLinear(bool force, bool vertical) {
                         addChild(ii.object);
                 }
             }
-            if (GButton* b = reused ? reusedButton : buttonOf(ii.object)) b->setSelected(ii.selected);
+            // setSelected changes nothing on a plain button, nor on one already
+            // in that state without an aperture: no call then.
+            if (GButton* b = reused ? reusedButton : buttonOf(ii.object)) {
+                if (b->getMode() != ButtonMode::COMMON &&
+                    (b->isSelected() != ii.selected || b->getApertureObject() != nullptr))
+                    b->setSelected(ii.selected);
+            }
             render = true;
         }
 
         if (ii.object != nullptr && render) {
             GObject* obj = ii.object;
             if (stretch) {
-                if (vertical)
-                    obj->setSize(static_cast<float>(partSize), obj->getHeight(), true);
-                else
-                    obj->setSize(obj->getWidth(), static_cast<float>(partSize), true);
+                // setSize returns at once for its current raw size: no call then.
+                const float w = vertical ? static_cast<float>(partSize) : obj->getWidth();
+                const float h = vertical ? obj->getHeight() : static_cast<float>(partSize);
+                const Size& raw = obj->getRawSize();
+                if (raw.width != w || raw.height != h) obj->setSize(w, h, true);
             }
             if (itemFiller) itemFiller(_itemTotal > 0 ? WrapIndex(curIndex, _itemTotal) : curIndex, obj);
             const float width = CeilFloat(obj->getWidth());
@@ -1679,6 +1707,10 @@ bool GList::fillLinear(bool force, bool vertical) {
     }
     return false;
 }
+
+bool GList::fillVertical(bool force) { return fillLinear(force, true); }
+
+bool GList::fillHorizontal(bool force) { return fillLinear(force, false); }
 
 void GList::fillPaged(bool force) {
     float pos = _scrollPane->getScrollingPosX();

@@ -845,6 +845,46 @@ TEST_F(ListTest, VirtualScrollKeepsTheNodesInItemOrder) {
     }
 }
 
+// What a filler sees of the list while a refill runs: the item it is handed
+// already sits at its place among the children (last when scrolling down,
+// its place from the first shown item when scrolling up), and the children
+// before it are in item order.
+TEST_F(ListTest, FillerSeesEachReusedItemAtItsPlace) {
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    int fills = 0;
+    int previousFirst = -1;
+    std::string failure;
+    l->itemFiller = [&](int i, GObject* o) {
+        ++fills;
+        o->name = "r" + std::to_string(i);
+        const std::vector<GObject*>& items = l->getChildren();
+        const int at = l->getChildIndex(o);
+        const int first = l->getFirstItemIndex();
+        // Down: the item went last. Up: to its place from the first shown item.
+        const int expected = first > previousFirst ? static_cast<int>(items.size()) - 1 : i - first;
+        if (at != expected && failure.empty())
+            failure = "item " + o->name + " at " + std::to_string(at) + " of " + std::to_string(items.size()) +
+                      ", first " + std::to_string(first) + ", expected " + std::to_string(expected);
+    };
+    l->setNumItems(200);
+    frames(1);
+    for (float y : {30.f, 100.f, 400.f, 410.f, 1000.f, 990.f, 700.f, 0.f, 1900.f, 1800.f}) {
+        previousFirst = l->getFirstItemIndex();
+        l->getScrollPane()->setPosY(y);
+        frames(1);
+        EXPECT_EQ(failure, "") << "at " << y;
+        failure.clear();
+        const std::vector<GObject*>& items = l->getChildren();
+        for (size_t k = 0; k < items.size(); ++k)
+            EXPECT_EQ(items[k]->name, "r" + std::to_string(l->getFirstItemIndex() + static_cast<int>(k))) << "at " << y;
+    }
+    EXPECT_GT(fills, 30);  // the jumps refill whole views
+    l->removeFromParent();
+}
+
 // A filler that replaces the default item mid-refill: the refill goes on with
 // the URL it began with; the next one (a whole view further) uses the new one.
 TEST_F(ListTest, DefaultItemReplacedByTheFillerTakesEffectOnTheNextRefill) {

@@ -102,8 +102,19 @@ void Scheduler::runScriptEntries(float dt) {
     }
 }
 
+namespace {
+constexpr size_t kMaxSpareTimers = 16;
+}  // namespace
+
 void Scheduler::addTarget(void* target, bool paused) {
-    if (_targets.find(target) == _targets.end()) _targets[target] = paused;
+    if (_targets.find(target) != _targets.end()) return;
+    if (_spareTarget.empty()) {
+        _targets[target] = paused;
+        return;
+    }
+    _spareTarget.key() = target;
+    _spareTarget.mapped() = paused;
+    _targets.insert(std::move(_spareTarget));
 }
 
 void Scheduler::dropTargetIfUnused(void* target) {
@@ -111,11 +122,32 @@ void Scheduler::dropTargetIfUnused(void* target) {
         if (!t->cancelled && t->target == target) return;
     for (const auto& u : _updates)
         if (!u->cancelled && u->target == target) return;
-    _targets.erase(target);
+    auto node = _targets.extract(target);
+    if (!node.empty()) _spareTarget = std::move(node);
 }
 
 void Scheduler::purgeCancelled() {
-    std::erase_if(_timers, [](const std::shared_ptr<Timer>& t) { return t->cancelled; });
+    // The list of ended timers keeps its storage between purges (taken here
+    // and given back, so that a purge nested in a released callback has its own).
+    std::vector<std::shared_ptr<Timer>> ended = std::move(_endedTimers);
+    ended.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < _timers.size(); ++i) {
+        if (_timers[i]->cancelled)
+            ended.push_back(std::move(_timers[i]));
+        else if (kept++ != i)
+            _timers[kept - 1] = std::move(_timers[i]);
+    }
+    _timers.resize(kept);
+    // The ended timers' callbacks (and what they hold) go now, as the timers
+    // themselves did; the list above is already consistent should that run
+    // code that schedules.
+    for (std::shared_ptr<Timer>& t : ended) {
+        t->callback = nullptr;
+        if (_spareTimers.size() < kMaxSpareTimers && t.use_count() == 1) _spareTimers.push_back(std::move(t));
+    }
+    ended.clear();
+    if (ended.capacity() > _endedTimers.capacity()) _endedTimers = std::move(ended);
     std::erase_if(_updates, [](const std::shared_ptr<UpdateEntry>& u) { return u->cancelled; });
     std::erase_if(_scriptEntries, [](const std::shared_ptr<ScriptEntry>& e) { return e->cancelled; });
     _needsPurge = false;
@@ -131,7 +163,17 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
         }
     }
     addTarget(target, paused);
-    auto timer = std::make_shared<Timer>();
+    std::shared_ptr<Timer> timer;
+    if (_spareTimers.empty()) {
+        timer = std::make_shared<Timer>();
+    } else {
+        timer = std::move(_spareTimers.back());
+        _spareTimers.pop_back();
+        timer->cancelled = false;
+        timer->started = false;
+        timer->elapsed = 0.f;
+        timer->timesExecuted = 0;
+    }
     timer->callback = callback;
     timer->target = target;
     timer->key = key;
@@ -285,12 +327,15 @@ void Scheduler::update(float dt) {
         u->callback(dt);
     }
 
-    const std::vector<std::shared_ptr<Timer>> timers = _timers;
-    for (const auto& t : timers) {
+    // Timers scheduled while these run are appended (not visited), and none
+    // is removed before the update ends: the ones there now keep their places.
+    const size_t timerCount = _timers.size();
+    for (size_t i = 0; i < timerCount; ++i) {
+        Timer* const t = _timers[i].get();
         if (t->cancelled || !t->started || paused(t->target)) continue;
         // Runs the callback once; false when the timer is done. The last run
         // unschedules first, so the callback may schedule the same key anew.
-        auto fire = [this, &t](float arg) {
+        auto fire = [this, t](float arg) {
             ++t->timesExecuted;
             const bool last = !t->runForever && t->timesExecuted > t->repeat;
             if (last) {

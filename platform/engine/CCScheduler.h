@@ -110,6 +110,12 @@ private:
     std::vector<std::shared_ptr<Timer>> _timers;         // scheduling order
     std::vector<std::shared_ptr<UpdateEntry>> _updates;  // priority, then scheduling order
     std::unordered_map<const void*, bool> _targets;      // target -> paused
+    // A timer scheduled and ended on every frame (a scroll's refresh step)
+    // allocates nothing: ended timers (their callbacks already released) and
+    // one target node are kept for the next schedule.
+    std::vector<std::shared_ptr<Timer>> _spareTimers;
+    std::vector<std::shared_ptr<Timer>> _endedTimers;  // storage of purgeCancelled's list
+    std::unordered_map<const void*, bool>::node_type _spareTarget;
     bool _updating = false;
     bool _needsPurge = false;
 

@@ -151,6 +151,56 @@ TEST_F(SchedulerTest, PauseResumeAndRescheduleChangesIntervalOnly) {
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
 }
 
+// Timers and targets ended and scheduled again (a scroll's refresh step does
+// it every frame) start afresh: count, delay, repeats, paused state and the
+// "not in this update" rule; an ended timer's callback is released when it
+// ends, not when its storage is next used.
+TEST_F(SchedulerTest, TimersScheduledAgainStartAfresh) {
+    auto held = std::make_shared<int>(0);
+    scheduler->schedule([this, held](float dt) { rec("old")(dt); }, &a, 0.f, false, "k");
+    scheduler->update(0.5f);
+    scheduler->unschedule("k", &a);
+    EXPECT_EQ(held.use_count(), 1);  // released with the timer's end
+    EXPECT_FALSE(scheduler->isTargetPaused(&a));
+
+    // Same key and target, now paused, delayed and counted: nothing of the old run carries over.
+    calls.clear();
+    dts.clear();
+    scheduler->schedule(rec("new"), &a, 1.f, 1, 2.f, true, "k");
+    EXPECT_TRUE(scheduler->isTargetPaused(&a));
+    scheduler->update(5.f);
+    EXPECT_TRUE(calls.empty());
+    scheduler->resumeTarget(&a);
+    scheduler->update(1.5f);
+    EXPECT_TRUE(calls.empty());  // 1.5 of the 2 s delay
+    scheduler->update(1.f);      // the delayed run, then one more 1 s later
+    scheduler->update(1.f);
+    scheduler->update(1.f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"new", "new"}));
+    EXPECT_FLOAT_EQ(dts[0], 2.f);
+    EXPECT_FLOAT_EQ(dts[1], 1.f);
+    EXPECT_FALSE(scheduler->isScheduled("k", &a));
+    EXPECT_FALSE(scheduler->isTargetPaused(&a));
+
+    // Ended and scheduled again from inside an update: waits for the next one,
+    // once per frame, for many frames.
+    calls.clear();
+    int frames = 0;
+    scheduler->scheduleUpdate(
+        [&](float) {
+            ++frames;
+            scheduler->unschedule("step", &b);
+            scheduler->schedule(rec("step"), &b, 0.f, false, "step");
+        },
+        &c, 0, false);
+    for (int i = 0; i < 40; ++i) scheduler->update(0.1f);
+    EXPECT_EQ(frames, 40);
+    EXPECT_EQ(calls.size(), 0u);  // each frame's timer ended before it could run
+    scheduler->unscheduleUpdate(&c);
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, std::vector<std::string>{"step"});
+}
+
 TEST_F(SchedulerTest, FunctionsFromOtherThreadsRunInPostingOrderOnUpdate) {
     std::mutex postMutex;
     int nextTicket = 0;
