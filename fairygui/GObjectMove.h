@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
+
 #include "fairygui/GObject.h"
 
 namespace fairygui {
@@ -20,16 +25,28 @@ namespace move_detail {
 // take its data from the two pending stores and waits for them to reach the
 // cache. One 8-byte store and one 8-byte load keep it forwarded.
 inline void StoreVec2(cocos2d::Vec2& dst, float x, float y) {
+    static_assert(sizeof(cocos2d::Vec2) == 8);
+#if defined(__SSE2__)
+    // Paired in a vector register: a compiler building the pair in a general
+    // register may spill the halves to the stack and read them back whole,
+    // the same stall again.
+    _mm_storel_pi(reinterpret_cast<__m64*>(static_cast<void*>(&dst)), _mm_unpacklo_ps(_mm_set_ss(x), _mm_set_ss(y)));
+#else
     const uint64_t bits = static_cast<uint64_t>(std::bit_cast<uint32_t>(x)) |
                           (static_cast<uint64_t>(std::bit_cast<uint32_t>(y)) << 32);
-    static_assert(sizeof(cocos2d::Vec2) == sizeof(bits));
-    std::memcpy(&dst, &bits, sizeof(bits));
+    std::memcpy(static_cast<void*>(&dst), &bits, sizeof(bits));
+#endif
 }
 
 inline cocos2d::Vec2 LoadVec2(const cocos2d::Vec2& src) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(static_cast<const void*>(&src))));
+    return {_mm_cvtss_f32(v), _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)))};
+#else
     uint64_t bits;
     std::memcpy(&bits, &src, sizeof(bits));
     return {std::bit_cast<float>(static_cast<uint32_t>(bits)), std::bit_cast<float>(static_cast<uint32_t>(bits >> 32))};
+#endif
 }
 
 }  // namespace move_detail
