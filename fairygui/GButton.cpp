@@ -166,8 +166,7 @@ void GButton::applyButtonState() {
     }
 }
 
-void GButton::setSelected(bool value) {
-    if (_mode == ButtonMode::COMMON) return;
+void GButton::applySelected(bool value) {
     if (_selected != value) {
         _selected = value;
         applyButtonState();

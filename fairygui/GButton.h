@@ -48,7 +48,12 @@ public:
     void setTitleFontSize(int value);
 
     bool isSelected() const { return _selected; }
-    void setSelected(bool value);
+    // Nothing changes on a plain button, nor on one already in that state
+    // without an aperture: inline, as list refills ask it of every item.
+    void setSelected(bool value) {
+        if (_mode == ButtonMode::COMMON || (_selected == value && _apertureObject == nullptr)) return;
+        applySelected(value);
+    }
     ButtonMode getMode() const { return _mode; }
     void setMode(ButtonMode value) { _mode = value; }
     bool isDown() const { return _down; }
@@ -96,6 +101,8 @@ protected:
     void applyButtonState();
 
 private:
+    // setSelected once it may change something (the selection or the aperture).
+    void applySelected(bool value);
     void onRollOver(EventContext* context);
     void onRollOut(EventContext* context);
     void onTouchBegin(EventContext* context);

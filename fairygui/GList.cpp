@@ -1624,13 +1624,7 @@ inline bool GList::fillLinear(bool force, bool vertical) {
                         addChild(ii.object);
                 }
             }
-            // setSelected changes nothing on a plain button, nor on one already
-            // in that state without an aperture: no call then.
-            if (GButton* b = reused ? reusedButton : buttonOf(ii.object)) {
-                if (b->getMode() != ButtonMode::COMMON &&
-                    (b->isSelected() != ii.selected || b->getApertureObject() != nullptr))
-                    b->setSelected(ii.selected);
-            }
+            if (GButton* b = reused ? reusedButton : buttonOf(ii.object)) b->setSelected(ii.selected);
             render = true;
         }
 
