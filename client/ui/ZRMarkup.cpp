@@ -1,6 +1,7 @@
 #include "ui/ZRMarkup.h"
 
 #include <climits>
+#include <cstring>
 #include <string_view>
 
 #include "core/ZRColor.h"
@@ -303,18 +304,25 @@ bool MakeMarkupRun(MarkupRun& run, const std::string& runText, bool scriptForm, 
     return true;
 }
 
-// Hands every run of text, in order, to emit. One run object is reused, so a
-// long text costs no allocation per run and no list of all runs.
-template <typename Emit>
-void ForEachMarkupRun(const std::string& text, bool scriptForm, const int32_t* linkRow, Emit&& emit) {
+// Hands every run of text, in order, to emit, and every line break to
+// emitBreaks, which takes a count: the breaks in a row between two runs come
+// as one call, so a text made of backslashes costs a counter step per byte.
+// One run object is reused, so a long text costs no allocation per run and no
+// list of all runs.
+template <typename Emit, typename EmitBreaks>
+void ForEachMarkupRun(const std::string& text, bool scriptForm, const int32_t* linkRow, Emit&& emit,
+                      EmitBreaks&& emitBreaks) {
     enum class State { Text, Tag, Brace, BraceInTag };
     State state = State::Text;
     std::string buffer;
     MarkupRun run;
-    MarkupRun lineBreak;
-    lineBreak.Init();
-    lineBreak.kind = MarkupRunKind::LineBreak;
+    size_t breaks = 0;
+    auto emitPendingBreaks = [&] {
+        if (breaks != 0) emitBreaks(breaks);
+        breaks = 0;
+    };
     auto flush = [&](const int32_t* row) {
+        emitPendingBreaks();
         if (MakeMarkupRun(run, buffer, scriptForm, row)) emit(run);
         buffer.clear();
     };
@@ -324,7 +332,7 @@ void ForEachMarkupRun(const std::string& text, bool scriptForm, const int32_t* l
             case State::Text:
                 if (c == '\\') {
                     if (!buffer.empty()) flush(nullptr);
-                    emit(lineBreak);
+                    ++breaks;
                 } else if (c == '<') {
                     flush(nullptr);
                     state = State::Tag;
@@ -340,6 +348,7 @@ void ForEachMarkupRun(const std::string& text, bool scriptForm, const int32_t* l
                     run.Init();
                     if (ReadEmojiPicture(buffer, run.text)) {
                         run.kind = MarkupRunKind::Picture;
+                        emitPendingBreaks();
                         emit(run);
                         buffer.clear();
                     } else {
@@ -465,7 +474,12 @@ void BuildMarkupRun(std::vector<MarkupRun>& runs, std::string& runText, bool scr
 
 std::vector<MarkupRun> ParseMarkupRuns(const std::string& text, bool scriptForm, const int32_t* linkRow) {
     std::vector<MarkupRun> runs;
-    ForEachMarkupRun(text, scriptForm, linkRow, [&runs](const MarkupRun& run) { runs.push_back(run); });
+    MarkupRun lineBreak;
+    lineBreak.Init();
+    lineBreak.kind = MarkupRunKind::LineBreak;
+    ForEachMarkupRun(
+        text, scriptForm, linkRow, [&runs](const MarkupRun& run) { runs.push_back(run); },
+        [&runs, &lineBreak](size_t count) { runs.insert(runs.end(), count, lineBreak); });
     return runs;
 }
 
@@ -479,12 +493,17 @@ std::string BuildRichTextFromMarkup(const std::string& text, bool scriptForm, co
     for (char c : text) grows += (c == '<' || c == '>') ? 3 : c == '\\' ? 4 : 0;
     out.reserve(text.size() + text.size() / 2 + grows);
     int brackets = -1;
-    ForEachMarkupRun(text, scriptForm, linkRow, [&](const MarkupRun& run) {
-        // Line breaks (one per backslash) are the runs a text can hold most of.
-        if (run.kind == MarkupRunKind::LineBreak)
-            AppendLiteral(out, "<br/>");
-        else
-            AppendRichTextRun(out, run, scriptForm, brackets);
-    });
+    ForEachMarkupRun(
+        text, scriptForm, linkRow, [&](const MarkupRun& run) { AppendRichTextRun(out, run, scriptForm, brackets); },
+        [&out](size_t count) {
+            // Line breaks (one per backslash) are the runs a text can hold most
+            // of: a row of them grows the text once.
+            static constexpr char kBreak[] = "<br/>";
+            constexpr size_t kBreakSize = sizeof(kBreak) - 1;
+            const size_t at = out.size();
+            out.append(count * kBreakSize, '\0');
+            char* p = out.data() + at;
+            for (size_t i = 0; i < count; ++i, p += kBreakSize) std::memcpy(p, kBreak, kBreakSize);
+        });
     return out;
 }

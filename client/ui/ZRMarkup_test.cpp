@@ -67,6 +67,8 @@ TEST(MarkupRecordForm, EdgeCases) {
     const std::vector<Case> cases = {
         {"empty", "", ""},
         {"backslash breaks the line", "one\\two", "one<br/>two"},
+        {"rows of breaks keep their places", "\\\\a\\\\<Tom|252>\\", "<br/><br/>a<br/><br/><font color='#0000ff'>Tom</font><br/>"},
+        {"only breaks", "\\\\\\", "<br/><br/><br/>"},
         {"space becomes a grave accent", "one two", "one`two"},
         {"every space", "a  b ", "a``b`"},
         {"closing bracket outside a group", "a>b", "a&gt;b"},
@@ -106,6 +108,8 @@ TEST(MarkupScriptForm, EdgeCases) {
     const std::vector<Case> cases = {
         {"empty", "", ""},
         {"backslash breaks the line", "one\\two", "<font>one</font><br/><font>two</font>"},
+        {"rows of breaks keep their places, line ends skipped", "\\\r\n\\a\\\n\\<Hi/color=5>\\",
+         "<br/><br/><font>a</font><br/><br/><font color='#800080'>Hi</font><br/>"},
         {"space becomes a grave accent", "one two", "<font>one`two</font>"},
         {"command link with a colour group", "<Buy{color=5}/@buy>", "<a href='@buy'><font color='#800080'>Buy</font></a>"},
         {"command link without braces", "<Buy/@buy>", "<a href='@buy'><font color='#ffff00'>Buy</font></a>"},
@@ -235,6 +239,11 @@ TEST(MarkupRuns, FieldsKindsAndTheRunsOfOneCall) {
     EXPECT_EQ(runs[4].target, "I3");
     EXPECT_EQ(runs[4].colourText, "#ff8000");
     EXPECT_TRUE(ParseMarkupRuns("", false, nullptr).empty());
+    runs = ParseMarkupRuns("\\\\x\\", false, nullptr);
+    ASSERT_EQ(runs.size(), 4u);
+    for (size_t i : {0u, 1u, 3u}) EXPECT_EQ(runs[i].kind, MarkupRunKind::LineBreak) << i;
+    EXPECT_EQ(runs[2].kind, MarkupRunKind::Plain);
+    EXPECT_EQ(runs[2].text, "x");
 
     runs.clear();
     std::string empty;
