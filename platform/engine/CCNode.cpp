@@ -1128,17 +1128,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
         // A frame reaches hundreds of nodes whose memory the previous steps
         // have pushed out of the cache: ask for the next one while this one
         // is drawn (only a hint; nothing is read through it).
-        if (i + 1 < _children.size()) {
-            // Its first four lines hold all a visit reads of a node; the
-            // line after them starts what a drawing subclass reads (a
-            // sprite's texture and rectangle, a shape's vertex lists).
-            const Node* next = _children[i + 1];
-            __builtin_prefetch(next);
-            __builtin_prefetch(&next->_position);
-            __builtin_prefetch(&next->_planarCache);
-            __builtin_prefetch(&next->_children);
-            __builtin_prefetch(reinterpret_cast<const char*>(next) + sizeof(Node));
-        }
+        if (i + 1 < _children.size()) _children[i + 1]->prefetchLines();
         _children[i]->visit(renderer, world);
     }
 }
