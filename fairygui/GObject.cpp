@@ -363,6 +363,10 @@ void GObject::prefetchForRelations() const {
     __builtin_prefetch(&_relations);
 }
 
+void GObject::prefetchDisplayForRelations() const {
+    if (_displayObject != nullptr) _displayObject->prefetchLines();
+}
+
 void GObject::addRelation(GObject* target, RelationKind type, bool usePercent) {
     _relations.add(target, type, usePercent);
 }

@@ -144,6 +144,9 @@ public:
     // Asks for this object's lines that following a relation reads and
     // writes (addresses only: nothing is read).
     void prefetchForRelations() const;
+    // The same for its display node's lines; reads the node pointer, so ask
+    // once this object's lines are on their way.
+    void prefetchDisplayForRelations() const;
     void addRelation(GObject* target, RelationKind type, bool usePercent = false);
     void removeRelation(GObject* target, RelationKind type);
 

@@ -106,10 +106,11 @@ void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
     const size_t count = _callbacks.size();
     for (size_t i = 0; i < count; ++i) {
         // A resize of a parent reaches hundreds of listeners, each working on
-        // another cold object: ask for the entry four ahead, and for the
-        // memory of the subject and of its tag's object two ahead (hints
-        // only; nothing is read through them). A subject goes with its
-        // listener: one whose listener was removed is not named.
+        // another cold object: ask for the entry four ahead, for the memory
+        // of the subject and of its tag's object two ahead, and one ahead,
+        // its lines on their way by then, for its display node's (hints; only
+        // the node pointer is read). A subject goes with its listener: one
+        // whose listener was removed is not named.
         if (i + 4 < count) __builtin_prefetch(_callbacks[i + 4].get());
         if (i + 2 < count) {
             const ListenerEntry* ahead = _callbacks[i + 2].get();
@@ -117,6 +118,10 @@ void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
                 ahead->subject->prefetchForRelations();
                 __builtin_prefetch(reinterpret_cast<const void*>(ahead->tag.getValue()));
             }
+        }
+        if (i + 1 < count) {
+            const ListenerEntry* next = _callbacks[i + 1].get();
+            if (next->subject != nullptr && !next->removed) next->subject->prefetchDisplayForRelations();
         }
         ListenerEntry* entry = _callbacks[i].get();
         if (entry->empty()) {

@@ -17,6 +17,16 @@ constexpr unsigned int kDrawNodeMaxCircleSegments = 4096;
 // Colour of a vertex: the node's opacity applies on top of the shape's alpha.
 Color4B toBytes(const Color4F& c) { return Color4B(c); }
 
+// Appends a vertex with no depth and no texture, written field by field where
+// it lands: one put together aside and copied whole is read back in one load
+// over several smaller stores, and that load waits until they all retire.
+inline void DrawNodeAppendVertex(std::vector<V3F_C4B_T2F>& verts, float x, float y, Color4B color) {
+    V3F_C4B_T2F& v = verts.emplace_back();
+    v.vertices.x = x;
+    v.vertices.y = y;
+    v.colors = color;
+}
+
 }  // namespace
 
 DrawNode* DrawNode::create(float defaultLineWidth) {
@@ -38,18 +48,12 @@ void DrawNode::reserveVertices(size_t count) {
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color) {
     if (_verts.size() + 3 > kChunkVertices) reserveVertices(3);
     // Shapes are rebuilt whenever their owner resizes: after the first build
-    // the lists have room, and appending whole vertices stays inline (a
-    // resize would zero them out of line first). No depth, no texture.
+    // the lists have room, and appending vertices stays inline (a resize
+    // would zero them out of line first).
     const auto base = static_cast<uint16_t>(_verts.size());
-    auto vertex = [&color](const Vec2& p) {
-        V3F_C4B_T2F v;
-        v.vertices = Vec3F{p.x, p.y, 0.0f};
-        v.colors = color;
-        return v;
-    };
-    _verts.push_back(vertex(a));
-    _verts.push_back(vertex(b));
-    _verts.push_back(vertex(c));
+    DrawNodeAppendVertex(_verts, a.x, a.y, color);
+    DrawNodeAppendVertex(_verts, b.x, b.y, color);
+    DrawNodeAppendVertex(_verts, c.x, c.y, color);
     _indices.push_back(base);
     _indices.push_back(static_cast<uint16_t>(base + 1));
     _indices.push_back(static_cast<uint16_t>(base + 2));
@@ -75,7 +79,7 @@ void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const 
     }
     // Both triangles at once, as the two calls above would append them
     // (origin-p1-p3, p1-destination-p3): shapes are rebuilt on every resize
-    // of their owner. Whole vertices are appended inline, into lists that
+    // of their owner. Vertices are written in place inline, into lists that
     // after the first build have room; the corners are taken as single
     // floats (a point put together from two and read back whole would wait
     // for both stores).
@@ -83,12 +87,7 @@ void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const 
     const float xs[6] = {x0, x1, x0, x1, x1, x0};
     const float ys[6] = {y0, y0, y1, y0, y1, y1};
     const auto base = static_cast<uint16_t>(_verts.size());
-    for (int i = 0; i < 6; ++i) {
-        V3F_C4B_T2F v;
-        v.vertices = Vec3F{xs[i], ys[i], 0.0f};
-        v.colors = c;
-        _verts.push_back(v);
-    }
+    for (int i = 0; i < 6; ++i) DrawNodeAppendVertex(_verts, xs[i], ys[i], c);
     for (int i = 0; i < 6; ++i) _indices.push_back(static_cast<uint16_t>(base + i));
 }
 

@@ -1128,14 +1128,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
         // A frame reaches hundreds of nodes whose memory the previous steps
         // have pushed out of the cache: ask for the next one while this one
         // is drawn (only a hint; nothing is read through it).
-        if (i + 1 < _children.size()) {
-            // Its first four lines hold all a visit reads of a node.
-            const Node* next = _children[i + 1];
-            __builtin_prefetch(next);
-            __builtin_prefetch(&next->_position);
-            __builtin_prefetch(&next->_planarCache);
-            __builtin_prefetch(&next->_children);
-        }
+        if (i + 1 < _children.size()) _children[i + 1]->prefetchLines();
         _children[i]->visit(renderer, world);
     }
 }

@@ -222,6 +222,17 @@ public:
     bool hasPlanarTransform() const {
         return !_explicitTransformSet && !_additionalTransformSet && _rotation3DX == 0.0f && _rotation3DY == 0.0f;
     }
+    // Asks for the lines a visit, a move or a resize of the node reads: its
+    // first four, and the one after the node part where a drawing subclass
+    // starts (a sprite's texture and rectangle, a shape's vertex lists).
+    // Addresses only: nothing is read.
+    void prefetchLines() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&_position);
+        __builtin_prefetch(&_planarCache);
+        __builtin_prefetch(&_children);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + sizeof(Node));
+    }
     // Changes with every child added or removed and every change of a
     // child's geometry or visibility (and what childStateNoted reports):
     // a hit test may keep what it learned of the children while it holds.

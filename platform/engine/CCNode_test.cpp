@@ -401,23 +401,34 @@ TEST(RendererState, ReusedTriangleCommandsMatchFreshOnesAcrossChangingFrames) {
         Texture2D* texture;
         int verts;   // 0: a quad
         float shift;
+        bool clip = false;  // drawn under a clip rectangle, a stencil test and a blend of its own
     };
+    // A command drawn clipped in one frame is reused by one drawn unclipped
+    // in the next, and the other way round.
     const std::vector<std::vector<Draw>> frames = {
-        {{atlas, 16, 0.0f}, {nullptr, 0, 1.0f}, {nullptr, 30, 2.0f}, {icon, 4, 3.0f}},
-        {{nullptr, 30, 4.0f}, {atlas, 16, 5.0f}, {icon, 0, 6.0f}},
-        {{icon, 4, 7.0f}, {nullptr, 0, 8.0f}, {atlas, 16, 9.0f}, {nullptr, 30, 1.5f}, {atlas, 9, 2.5f}},
+        {{atlas, 16, 0.0f, true}, {nullptr, 0, 1.0f}, {nullptr, 30, 2.0f, true}, {icon, 4, 3.0f}},
+        {{nullptr, 30, 4.0f}, {atlas, 16, 5.0f}, {icon, 0, 6.0f, true}},
+        {{icon, 4, 7.0f, true}, {nullptr, 0, 8.0f}, {atlas, 16, 9.0f}, {nullptr, 30, 1.5f}, {atlas, 9, 2.5f}},
         {{nullptr, 3, 0.5f}},
         {},
-        {{atlas, 16, 3.5f}, {nullptr, 30, 4.5f}},
+        {{atlas, 16, 3.5f}, {nullptr, 30, 4.5f, true}},
     };
+    StencilState stencil;
+    stencil.enabled = true;
+    stencil.func = StencilState::Func::EQUAL;
+    stencil.ref = 1;
     const AffineTransform turn = AffineTransformMake(0.8f, 0.6f, -0.6f, 0.8f, 13.25f, -7.5f);
     auto record = [&](RecordingRenderer& r, const std::vector<Draw>& frame) {
         r.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
         for (const Draw& d : frame) {
+            if (d.clip) {
+                r.pushScissor(Rect(1, 2, 30 + d.shift, 40));
+                r.setStencilState(stencil);
+                r.setDrawState(nullptr, BlendFunc::ADDITIVE);
+            }
             if (d.verts == 0) {
                 const Vec2 corners[4] = {Vec2(d.shift, 0), Vec2(d.shift + 4, 0), Vec2(d.shift + 4, 4), Vec2(d.shift, 4)};
                 r.drawQuad(d.texture, Rect(0, 0, 4, 4), corners, Color4B::WHITE);
-                continue;
             }
             std::vector<V3F_C4B_T2F> verts(static_cast<size_t>(d.verts));
             std::vector<uint16_t> idx;
@@ -429,7 +440,14 @@ TEST(RendererState, ReusedTriangleCommandsMatchFreshOnesAcrossChangingFrames) {
             }
             for (int i = 0; i + 2 < d.verts; i += 3)
                 for (int k = 0; k < 3; ++k) idx.push_back(static_cast<uint16_t>(i + k));
-            r.drawTriangles(d.texture, Triangles{verts.data(), idx.data(), d.verts, static_cast<int>(idx.size())}, turn);
+            if (d.verts != 0)
+                r.drawTriangles(d.texture, Triangles{verts.data(), idx.data(), d.verts, static_cast<int>(idx.size())},
+                                turn);
+            if (d.clip) {
+                r.popScissor();
+                r.setStencilState(StencilState());
+                r.setDrawState(nullptr, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+            }
         }
         r.endFrame();
     };
@@ -446,6 +464,17 @@ TEST(RendererState, ReusedTriangleCommandsMatchFreshOnesAcrossChangingFrames) {
             EXPECT_EQ(a[i].type, b[i].type);
             EXPECT_EQ(a[i].texture, b[i].texture);
             EXPECT_EQ(a[i].texturePath, b[i].texturePath);
+            EXPECT_EQ(a[i].src, b[i].src);
+            EXPECT_EQ(a[i].color, b[i].color);
+            EXPECT_EQ(a[i].clearColor, b[i].clearColor);
+            EXPECT_EQ(a[i].program, b[i].program);
+            EXPECT_TRUE(a[i].blend == b[i].blend);
+            EXPECT_EQ(a[i].scissorEnabled, b[i].scissorEnabled);
+            EXPECT_EQ(std::memcmp(&a[i].scissor, &b[i].scissor, sizeof(Rect)), 0);
+            EXPECT_EQ(a[i].stencil, b[i].stencil);
+            EXPECT_EQ(a[i].custom, b[i].custom);
+            EXPECT_EQ(a[i].globalOrder, b[i].globalOrder);
+            EXPECT_EQ(std::memcmp(a[i].transform.m, b[i].transform.m, sizeof(a[i].transform.m)), 0);
             EXPECT_EQ(a[i].positions, b[i].positions);
             EXPECT_EQ(a[i].indices, b[i].indices);
             ASSERT_EQ(a[i].colors.size(), b[i].colors.size());

@@ -688,9 +688,9 @@ Rect RecordingRenderer::Command::bounds() const {
 void RecordingRenderer::beginFrame(const Size& designSize, const Rect& viewport) {
     Renderer::beginFrame(designSize, viewport);
     if (!_keepAcrossFrames) {
-        // The last frame's commands stay whole, as spares whose buffers the
-        // new triangle commands take over (no command moves); the frame's
-        // before them go now.
+        // The last frame's commands stay, as spares the new triangle
+        // commands are moved from with their buffers; the frame's before
+        // them go now.
         _previous.clear();
         _previous.swap(_commands);
         _nextSpare = 0;
@@ -730,21 +730,16 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
         triangles.indexCount < 3)
         return;
     _quads += static_cast<unsigned int>(triangles.indexCount / 6);
-    // Built in place, on the buffers of an earlier frame's command when one
-    // is spare: every element is written below, so they need no clearing.
-    Command& c = _commands.emplace_back();
-    c.type = CommandType::TRIANGLES;
+    // An earlier frame's triangle command, when one is spare, is moved in
+    // whole with its buffers, in drawing order (a frame like the last gets
+    // back buffers of the sizes it needs; every element is written below, so
+    // they need no clearing). It was made here, so what is not written below
+    // still holds a new command's values, but for the clip rectangle.
+    // Moving it costs less than making a new command and swapping buffers in.
     while (_nextSpare < _previous.size() && _previous[_nextSpare].type != CommandType::TRIANGLES) ++_nextSpare;
-    if (_nextSpare < _previous.size()) {
-        // In drawing order: a frame like the last gets back buffers of the
-        // sizes it needs.
-        Command& old = _previous[_nextSpare++];
-        c.texturePath.swap(old.texturePath);
-        c.positions.swap(old.positions);
-        c.colors.swap(old.colors);
-        c.uvs.swap(old.uvs);
-        c.indices.swap(old.indices);
-    }
+    Command& c = _nextSpare < _previous.size() ? _commands.emplace_back(std::move(_previous[_nextSpare++]))
+                                               : _commands.emplace_back();
+    c.type = CommandType::TRIANGLES;
     c.texture = texture;
     if (texture != nullptr)
         c.texturePath = texture->getPath();
@@ -785,7 +780,7 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
     c.program = _drawProgram;
     c.blend = _drawBlend;
     c.scissorEnabled = !_scissorStack.empty();
-    if (c.scissorEnabled) c.scissor = _scissorStack.back();
+    c.scissor = c.scissorEnabled ? _scissorStack.back() : Rect();
     c.stencil = _stencil;
     ++_drawCalls;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "engine/CCAnimation.h"
 #include "engine/CCDirector.h"
@@ -419,14 +420,17 @@ void Sprite::drawImage(Renderer* renderer, const AffineTransform& transform) {
         edges(offX, rw, std::max(0.0f, _contentSize.width - (_originalContentSize.width - rw)), ax, xs);
         edges(offY, rh, std::max(0.0f, _contentSize.height - (_originalContentSize.height - rh)), by, ys);
         const UVMap m = uvMap(_texture, _rect, _rectRotated, _flippedX, _flippedY);
-        V3F_C4B_T2F verts[16];
+        // Every field of every vertex is written here: the grid is left
+        // unset until then (clearing its 384 bytes first cost a slow string
+        // store on every draw).
+        union Grid {
+            V3F_C4B_T2F v[16];
+            Grid() {}
+        } grid;
+        V3F_C4B_T2F* const verts = grid.v;
         for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) {
-                V3F_C4B_T2F& v = verts[j * 4 + i];
-                v.vertices = Vec3F{xs[i], ys[j], 0.0f};
-                v.texCoords = m.at(ax[i], by[j]);
-                v.colors = color;
-            }
+            for (int i = 0; i < 4; ++i)
+                new (&verts[j * 4 + i]) V3F_C4B_T2F{Vec3F{xs[i], ys[j], 0.0f}, color, m.at(ax[i], by[j])};
         // Two triangles per cell of the 4 x 4 grid, the same for every draw.
         static constexpr std::array<uint16_t, 54> kIndices = [] {
             std::array<uint16_t, 54> out{};
