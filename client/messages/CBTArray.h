@@ -303,15 +303,15 @@ public:
         if constexpr (std::endian::native == std::endian::little) {
             uint64_t w;
             std::memcpy(&w, p, 8);
-            if ((w & 0x8000) == 0) {
+            if ((w & 0x8000) == 0) [[likely]] {
                 m_pCur = p + 2;
                 return (w & 0x7F) | ((w >> 1) & 0x3F80);
             }
-            if ((w & 0x800000) == 0) {
+            if ((w & 0x800000) == 0) [[likely]] {
                 m_pCur = p + 3;
                 return (w & 0x7F) | ((w >> 1) & 0x3F80) | ((w >> 2) & 0x1FC000);
             }
-            if ((w & 0x80000000) == 0) {
+            if ((w & 0x80000000) == 0) [[likely]] {
                 m_pCur = p + 4;
                 return (w & 0x7F) | ((w >> 1) & 0x3F80) | ((w >> 2) & 0x1FC000) | ((w >> 3) & 0xFE00000);
             }
