@@ -101,11 +101,27 @@ ChildOrderDeferral* FindChildOrderDeferral(const GComponent* owner) {
     return nullptr;
 }
 
+// The component last found in a scope, and its ranges: a refill's moves ask
+// for the same one over and over. Forgotten whenever the list of scopes
+// changes (its entries may move).
+const GComponent* g_lastDeferralOwner = nullptr;
+ChildOrderRanges* g_lastDeferralRanges = nullptr;
+
+void ForgetLastDeferral() {
+    g_lastDeferralOwner = nullptr;
+    g_lastDeferralRanges = nullptr;
+}
+
 // Asked by every child move: inline.
 [[gnu::always_inline]] inline ChildOrderRanges* DeferredRangesOf(const GComponent* owner) {
+    if (owner == g_lastDeferralOwner) [[likely]]
+        return g_lastDeferralRanges;
     if (ChildOrderDeferrals().empty()) return nullptr;
     ChildOrderDeferral* d = FindChildOrderDeferral(owner);
-    return d != nullptr ? &d->ranges : nullptr;
+    if (d == nullptr) return nullptr;
+    g_lastDeferralOwner = owner;
+    g_lastDeferralRanges = &d->ranges;
+    return &d->ranges;
 }
 
 // memmove of n pointers, inline: a refill moves items one place at a time
@@ -223,6 +239,7 @@ DeferredChildOrder::DeferredChildOrder(GComponent* owner) : _owner(owner) {
         ++d->depth;
         return;
     }
+    ForgetLastDeferral();
     ChildOrderDeferrals().push_back({owner, 1, std::move(SpareChildOrderRanges())});
     ChildOrderDeferrals().back().ranges.clear();
 }
@@ -236,6 +253,7 @@ DeferredChildOrder::~DeferredChildOrder() {
     if (d == nullptr) return;
     std::vector<ChildOrderDeferral>& list = ChildOrderDeferrals();
     ChildOrderRanges ranges = std::move(d->ranges);
+    ForgetLastDeferral();
     list.erase(list.begin() + (d - list.data()));
     ranges.clear();
     SpareChildOrderRanges() = std::move(ranges);
