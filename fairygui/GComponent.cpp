@@ -71,6 +71,11 @@ void RegisterLiveComponent(const GComponent* component) { LiveComponentSet()[com
         return result;                                       \
     }
 
+// Asked twice by every child move: inline (used in this file only).
+inline bool GComponent::childInContainer(const GObject* child) const {
+    return child->_displayObject != nullptr && child->_displayObject->getParent() == _container;
+}
+
 // ---------------------------------------------------------------- deferred child order
 
 namespace {
@@ -96,50 +101,80 @@ ChildOrderDeferral* FindChildOrderDeferral(const GComponent* owner) {
     return nullptr;
 }
 
+// The component last found in a scope, and its ranges: a refill's moves ask
+// for the same one over and over. Forgotten whenever the list of scopes
+// changes (its entries may move).
+const GComponent* g_lastDeferralOwner = nullptr;
+ChildOrderRanges* g_lastDeferralRanges = nullptr;
+
+void ForgetLastDeferral() {
+    g_lastDeferralOwner = nullptr;
+    g_lastDeferralRanges = nullptr;
+}
+
 // Asked by every child move: inline.
 [[gnu::always_inline]] inline ChildOrderRanges* DeferredRangesOf(const GComponent* owner) {
+    if (owner == g_lastDeferralOwner) [[likely]]
+        return g_lastDeferralRanges;
     if (ChildOrderDeferrals().empty()) return nullptr;
     ChildOrderDeferral* d = FindChildOrderDeferral(owner);
-    return d != nullptr ? &d->ranges : nullptr;
+    if (d == nullptr) return nullptr;
+    g_lastDeferralOwner = owner;
+    g_lastDeferralRanges = &d->ranges;
+    return &d->ranges;
 }
 
 // memmove of n pointers, inline: a refill moves items one place at a time
 // over a view's worth of children, too few for the library call to pay.
-// Two pointers per step: each pair is read before it is written over, and
+// Four pointers per step, as two pairs both read before either is written;
 // the stores trail the loads (downwards they lead them), so the ranges may
 // overlap by any amount.
+[[gnu::always_inline]]
 #if defined(__clang__)
 __attribute__((no_builtin("memmove")))
 #endif
-void ShiftPointers(GObject** to, GObject* const* from, int n) {
+inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
     struct Pair {
         GObject* p[2];
     };
     static_assert(sizeof(Pair) == 2 * sizeof(GObject*));
     if (to < from) {
         int i = 0;
-        for (; i + 2 <= n; i += 2) {
+        for (; i + 4 <= n; i += 4) {  // both pairs read before either is written
+            Pair a, b;
+            __builtin_memcpy(&a, from + i, sizeof a);
+            __builtin_memcpy(&b, from + i + 2, sizeof b);
+            __builtin_memcpy(to + i, &a, sizeof a);
+            __builtin_memcpy(to + i + 2, &b, sizeof b);
+        }
+        if (i + 2 <= n) {
             Pair pair;
             __builtin_memcpy(&pair, from + i, sizeof pair);
             __builtin_memcpy(to + i, &pair, sizeof pair);
+            i += 2;
         }
         if (i < n) to[i] = from[i];
     } else {
         int i = n;
-        for (; i >= 2; i -= 2) {
+        for (; i >= 4; i -= 4) {
+            Pair a, b;
+            __builtin_memcpy(&a, from + i - 2, sizeof a);
+            __builtin_memcpy(&b, from + i - 4, sizeof b);
+            __builtin_memcpy(to + i - 2, &a, sizeof a);
+            __builtin_memcpy(to + i - 4, &b, sizeof b);
+        }
+        if (i >= 2) {
             Pair pair;
             __builtin_memcpy(&pair, from + i - 2, sizeof pair);
             __builtin_memcpy(to + i - 2, &pair, sizeof pair);
+            i -= 2;
         }
         if (i == 1) to[0] = from[0];
     }
 }
 
-// Merges [lo, hi] with every range it overlaps or touches.
-void AddDeferredRange(ChildOrderRanges& ranges, int lo, int hi) {
-    // Within the last range added (a pass moving items about one place):
-    // the ranges are disjoint and apart, so no other one is touched.
-    if (!ranges.empty() && ranges.back().first <= lo && hi <= ranges.back().second) return;
+// AddDeferredRange for a range not within the last one added.
+void MergeDeferredRange(ChildOrderRanges& ranges, int lo, int hi) {
     for (size_t k = 0; k < ranges.size();) {
         const std::pair<int, int> r = ranges[k];
         if (r.second + 1 < lo || hi + 1 < r.first) {
@@ -154,6 +189,15 @@ void AddDeferredRange(ChildOrderRanges& ranges, int lo, int hi) {
     ranges.emplace_back(lo, hi);
 }
 
+// Merges [lo, hi] with every range it overlaps or touches. Inline: asked by
+// every move of a refill, which nearly always falls within the last range
+// added (the ranges are disjoint and apart, so no other one is touched).
+[[gnu::always_inline]] inline void AddDeferredRange(ChildOrderRanges& ranges, int lo, int hi) {
+    if (!ranges.empty() && ranges.back().first <= lo && hi <= ranges.back().second) [[likely]]
+        return;
+    MergeDeferredRange(ranges, lo, hi);
+}
+
 // Gives the children in the deferred ranges their nodes' order, in index
 // order (the order the moves would have left the last-touched ones in).
 void SettleChildOrder(GComponent* owner) {
@@ -164,14 +208,14 @@ void SettleChildOrder(GComponent* owner) {
     const cocos2d::Node* container = owner->getInnerContainer();
     const ChildrenRenderOrder order = owner->getChildrenRenderOrder();
     const int count = static_cast<int>(children.size());
-    for (const std::pair<int, int>& r : *ranges) {
-        for (int i = r.first; i <= r.second && i < count; ++i) {
-            cocos2d::Node* node = children[static_cast<size_t>(i)]->displayObject();
-            if (node == nullptr || node->getParent() != container) continue;
-            if (order == ChildrenRenderOrder::ASCENT)
-                node->setLocalZOrder(i);
-            else if (order == ChildrenRenderOrder::DESCENT)
-                node->setLocalZOrder(count - 1 - i);
+    if (order == ChildrenRenderOrder::ASCENT || order == ChildrenRenderOrder::DESCENT) {
+        const bool descent = order == ChildrenRenderOrder::DESCENT;
+        for (const std::pair<int, int>& r : *ranges) {
+            for (int i = r.first; i <= r.second && i < count; ++i) {
+                cocos2d::Node* node = children[static_cast<size_t>(i)]->displayObject();
+                if (node == nullptr || node->getParent() != container) continue;
+                node->setLocalZOrder(descent ? count - 1 - i : i);
+            }
         }
     }
     ranges->clear();
@@ -195,6 +239,7 @@ DeferredChildOrder::DeferredChildOrder(GComponent* owner) : _owner(owner) {
         ++d->depth;
         return;
     }
+    ForgetLastDeferral();
     ChildOrderDeferrals().push_back({owner, 1, std::move(SpareChildOrderRanges())});
     ChildOrderDeferrals().back().ranges.clear();
 }
@@ -208,6 +253,7 @@ DeferredChildOrder::~DeferredChildOrder() {
     if (d == nullptr) return;
     std::vector<ChildOrderDeferral>& list = ChildOrderDeferrals();
     ChildOrderRanges ranges = std::move(d->ranges);
+    ForgetLastDeferral();
     list.erase(list.begin() + (d - list.data()));
     ranges.clear();
     SpareChildOrderRanges() = std::move(ranges);
@@ -449,39 +495,9 @@ int GComponent::findChild(const GObject* child) const {
     return it == _children.end() ? -1 : static_cast<int>(it - _children.begin());
 }
 
-void GComponent::setChildIndex(GObject* child, int index) {
-    GCOMPONENT_CHECK();
-    placeChild(child, index, findChild(child));
-}
-
-void GComponent::setChildIndexInPass(GObject* child, int index, int hint) {
-    if (_container == nullptr) return;
-    const int count = static_cast<int>(_children.size());
-    placeChild(child, index, hint >= 0 && hint < count && _children[static_cast<size_t>(hint)] == child ? hint : findChild(child));
-}
-
-void GComponent::placeChild(GObject* child, int index, int oldIndex) {
-    if (oldIndex == -1) return;  // not ours
-    if (child->_sortingOrder != 0) return;
-    const int count = static_cast<int>(_children.size());
-    if (_sortingChildCount > 0 && index > count - _sortingChildCount - 1) index = count - _sortingChildCount - 1;
-    if (index < 0) index = 0;
-    moveChildTo(child, oldIndex, index);
-}
-
-int GComponent::setChildIndexBefore(GObject* child, int index) {
-    GCOMPONENT_CHECK(-1);
-    const int oldIndex = findChild(child);
-    if (oldIndex == -1) return -1;  // not ours
-    if (child->_sortingOrder != 0) return oldIndex;
-    const int count = static_cast<int>(_children.size());
-    if (_sortingChildCount > 0 && index > count - _sortingChildCount - 1) index = count - _sortingChildCount - 1;
-    if (index < 0) index = 0;
-    if (oldIndex < index) return moveChildTo(child, oldIndex, index - 1);
-    return moveChildTo(child, oldIndex, index);
-}
-
-int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
+// Inline where it is called (this file only): a virtual list's refill moves
+// an item per call.
+[[gnu::always_inline]] inline int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
     int count = static_cast<int>(_children.size());
     if (index > count) index = count;
     if (oldIndex == index) return oldIndex;
@@ -489,7 +505,13 @@ int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
     ChildOrderRanges* deferred =
         _childrenRenderOrder != ChildrenRenderOrder::ARCH ? DeferredRangesOf(this) : nullptr;
     // A child outside the container moves without ordering the others.
-    if (deferred != nullptr && !childInContainer(child)) SettleChildOrder(this);
+    // Asked once: only settling the orders (nodes' setters) runs before the
+    // second use.
+    bool inContainer = childInContainer(child);
+    if (deferred != nullptr && !inContainer) {
+        SettleChildOrder(this);
+        inContainer = childInContainer(child);
+    }
     // A rotation of the range between the two places: nothing runs in
     // between that could release the child, and no reallocation.
     if (oldIndex < index) {
@@ -502,7 +524,7 @@ int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
     }
     childHitsStale();
 
-    if (!childInContainer(child)) return index;
+    if (!inContainer) return index;
     count = static_cast<int>(_children.size());
     const int lo = std::min(oldIndex, index);
     const int hi = std::min(std::max(oldIndex, index), count - 1);
@@ -527,6 +549,38 @@ int GComponent::moveChildTo(GObject* child, int oldIndex, int index) {
         if (!_boundsSettledByPass) scheduleDeferred(0);
     }
     return index;
+}
+
+[[gnu::always_inline]] inline void GComponent::placeChild(GObject* child, int index, int oldIndex) {
+    if (oldIndex == -1) return;  // not ours
+    if (child->_sortingOrder != 0) return;
+    const int count = static_cast<int>(_children.size());
+    if (_sortingChildCount > 0 && index > count - _sortingChildCount - 1) index = count - _sortingChildCount - 1;
+    if (index < 0) index = 0;
+    moveChildTo(child, oldIndex, index);
+}
+
+void GComponent::setChildIndex(GObject* child, int index) {
+    GCOMPONENT_CHECK();
+    placeChild(child, index, findChild(child));
+}
+
+void GComponent::setChildIndexInPass(GObject* child, int index, int hint) {
+    if (_container == nullptr) return;
+    const int count = static_cast<int>(_children.size());
+    placeChild(child, index, hint >= 0 && hint < count && _children[static_cast<size_t>(hint)] == child ? hint : findChild(child));
+}
+
+int GComponent::setChildIndexBefore(GObject* child, int index) {
+    GCOMPONENT_CHECK(-1);
+    const int oldIndex = findChild(child);
+    if (oldIndex == -1) return -1;  // not ours
+    if (child->_sortingOrder != 0) return oldIndex;
+    const int count = static_cast<int>(_children.size());
+    if (_sortingChildCount > 0 && index > count - _sortingChildCount - 1) index = count - _sortingChildCount - 1;
+    if (index < 0) index = 0;
+    if (oldIndex < index) return moveChildTo(child, oldIndex, index - 1);
+    return moveChildTo(child, oldIndex, index);
 }
 
 void GComponent::swapChildren(GObject* child1, GObject* child2) {
@@ -587,10 +641,6 @@ void GComponent::childSortingOrderChanged(GObject* child, int oldValue, int newV
     } else {
         moveChildTo(child, oldIndex, index);
     }
-}
-
-bool GComponent::childInContainer(const GObject* child) const {
-    return child->_displayObject != nullptr && child->_displayObject->getParent() == _container;
 }
 
 // ---------------------------------------------------------------- display list

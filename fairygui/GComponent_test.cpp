@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/CCLayerColor.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/GButton.h"
+#include "fairygui/DeferredChildOrder.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
 #include "fairygui/IHitTest.h"
@@ -168,6 +170,64 @@ TEST(GComponent, SortingOrders) {
 
     for (GObject* o : {a, b, d, e}) o->release();
     c->release();
+}
+
+// Child moves inside a DeferredChildOrder scope leave the nodes' draw order
+// to the scope's end. Scopes of several components nested (more than the
+// list of open scopes had room for), moves of the outer one between them:
+// each end settles its own component's moves and no other, and a component
+// whose scope ended orders its moves at once again.
+TEST(GComponent, NestedChildOrderScopesSettleEachTheirOwnMoves) {
+    auto make = [](const std::string& name) {
+        GComponent* c = newComponent(name);
+        for (int i = 0; i < 6; ++i) {
+            GObject* o = newObject(name + std::to_string(i));
+            c->addChild(o);
+            o->release();
+        }
+        return c;
+    };
+    auto settled = [](GComponent* c) {
+        for (int i = 0; i < c->numChildren(); ++i)
+            if (c->getChildAt(i)->displayObject()->getLocalZOrder() != i) return false;
+        return true;
+    };
+    GComponent* outer = make("outer");
+    std::vector<GComponent*> inners;
+    for (int k = 0; k < 9; ++k) inners.push_back(make("inner" + std::to_string(k)));
+    {
+        DeferredChildOrder outerScope(outer);
+        outer->setChildIndex(outer->getChildAt(0), 5);
+        EXPECT_FALSE(settled(outer));
+        {
+            std::vector<std::unique_ptr<DeferredChildOrder>> scopes;
+            for (GComponent* c : inners) {
+                scopes.push_back(std::make_unique<DeferredChildOrder>(c));
+                outer->setChildIndex(outer->getChildAt(0), 5);  // right after another scope opened
+                c->setChildIndex(c->getChildAt(5), 0);
+            }
+            {
+                DeferredChildOrder again(outer);  // the same component's scope, nested
+                outer->setChildIndex(outer->getChildAt(4), 0);
+            }
+            for (GComponent* c : inners) EXPECT_FALSE(settled(c)) << c->name;
+            while (!scopes.empty()) {
+                scopes.pop_back();
+                GComponent* c = inners[scopes.size()];
+                EXPECT_TRUE(settled(c)) << c->name;
+                c->setChildIndex(c->getChildAt(0), 2);  // outside any scope: ordered at once
+                EXPECT_TRUE(settled(c)) << c->name;
+                EXPECT_EQ(names(c).front(), c->name + "0") << c->name;
+            }
+        }
+        EXPECT_FALSE(settled(outer));
+        outer->setChildIndex(outer->getChildAt(2), 1);
+        EXPECT_FALSE(settled(outer));
+    }
+    EXPECT_EQ(names(outer), (std::vector<std::string>{"outer2", "outer5", "outer4", "outer0", "outer1", "outer3"}));
+    EXPECT_TRUE(settled(outer));
+    outer->release();
+    for (GComponent* c : inners) c->release();
 }
 
 TEST(GComponent, IndexesOutOfRangeAreIgnored) {

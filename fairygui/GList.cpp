@@ -16,6 +16,7 @@
 #include "fairygui/FUIContainer.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GController.h"
+#include "fairygui/GObjectMove.h"
 #include "fairygui/GScrollBar.h"
 #include "fairygui/InputEvent.h"
 #include "fairygui/ScrollPane.h"
@@ -73,7 +74,11 @@ public:
         _url = &url;
         _matched = nullptr;
     }
-    const std::string* url() const { return _url; }
+    // Matches against `url` from now on (a filler that replaced the default
+    // URL moved the pass's one to its frame).
+    void follow(const std::string& url) {
+        if (_url != &url) setURL(url);
+    }
     // Asked per reused item: the answer for the matched package item inline.
     [[gnu::always_inline]] bool operator()(const GObject* obj) {
         const PackageItem* item = obj->getPackageItem();
@@ -150,6 +155,69 @@ private:
     bool _copied = false;
 };
 
+// The item whose line holds `pos` on one axis (its start stored in `pos`):
+// walked from the first shown item when there is one, else from the top.
+// Shared by itemIndexAtY and itemIndexAtX.
+template <bool Vertical, class Records>
+[[gnu::always_inline]] inline int ItemIndexAt(const Records& items, const GObject* first, int firstIndex, int realCount,
+                                              int per, int gap, float& pos, bool force) {
+    if (realCount < per) {
+        pos = 0;
+        return 0;
+    }
+    auto extent = [&items](int i) {
+        const Size& size = items[static_cast<size_t>(i)].size;
+        return Vertical ? size.height : size.width;
+    };
+    const int records = static_cast<int>(items.size());
+    float pos2 = 0;
+    int start = 0;
+    if (first != nullptr && !force && firstIndex >= 0) {
+        pos2 = Vertical ? first->getY() : first->getX();
+        if (pos2 + (gap > 0 ? 0.0f : -static_cast<float>(gap)) > pos) {
+            for (int i = firstIndex - per; i >= 0; i -= per) {
+                if (i < records) pos2 -= extent(i) + static_cast<float>(gap);
+                if (pos >= pos2) {
+                    pos = pos2;
+                    return i;
+                }
+            }
+            pos = 0;
+            return 0;
+        }
+        start = firstIndex;
+    }
+    const int end = std::min(realCount, records);
+    if (gap == 0) {
+        // The same sums with one addition per item on the running total (the
+        // walk is bound by that chain): adding a zero gap changes a sum only
+        // when it is -0, which becomes +0, and the test against `pos` gives
+        // the same answer for either zero.
+        for (int i = start; i < end; i += per) {
+            float pos3 = pos2 + extent(i);
+            if (pos3 > pos) {
+                pos = pos2;
+                return i;
+            }
+            if (pos3 == 0.0f) [[unlikely]]
+                pos3 = 0.0f;
+            pos2 = pos3;
+        }
+    } else {
+        const float testGap = gap > 0 ? static_cast<float>(gap) : 0.0f;
+        for (int i = start; i < end; i += per) {
+            const float pos3 = pos2 + extent(i);
+            if (pos3 + testGap > pos) {
+                pos = pos2;
+                return i;
+            }
+            pos2 = pos3 + static_cast<float>(gap);
+        }
+    }
+    pos = pos2;
+    return realCount - per;
+}
+
 #define GLIST_CHECK(result)       \
     if (!IsLiveComponent(this)) { \
         return result;            \
@@ -201,6 +269,14 @@ void GList::handleInit() { GComponent::handleInit(); }
 
 // ---------------------------------------------------------------- helpers
 
+// Asked per item on every refill: inline. Most list items are plain buttons,
+// whose exact type answers without the type search.
+inline GButton* GList::buttonOf(GObject* obj) const {
+    if (obj != nullptr && typeid(*obj) == typeid(GButton)) [[likely]]
+        return static_cast<GButton*>(obj);
+    return dynamic_cast<GButton*>(obj);
+}
+
 GObject* GList::childAt(int index) const {
     GLIST_CHECK(nullptr);
     if (index < 0 || index >= static_cast<int>(_children.size())) return nullptr;
@@ -222,12 +298,6 @@ float GList::listViewHeight() const {
     return _size.height - _margin.top - _margin.bottom;
 }
 
-GButton* GList::buttonOf(GObject* obj) const {
-    // Most list items are plain buttons: their exact type answers without the
-    // type search (asked per item on every fill).
-    if (obj != nullptr && typeid(*obj) == typeid(GButton)) return static_cast<GButton*>(obj);
-    return dynamic_cast<GButton*>(obj);
-}
 
 void GList::setLayoutFlag(bool layoutChange) {
     setBoundsChangedFlag();
@@ -1372,8 +1442,11 @@ cocos2d::Size GList::getRecordSize(int index) const {
 void GList::releaseRecordObject(VirtualItem& ii) {
     if (ii.object == nullptr) return;
     if (GButton* b = buttonOf(ii.object)) ii.selected = b->isSelected();
+    // Removing the child may run outside code that raises the item count and
+    // moves the records: the record is found again by its index.
+    const size_t index = static_cast<size_t>(&ii - _virtualItems.data());
     removeChildToPool(ii.object);
-    ii.object = nullptr;
+    _virtualItems[index].object = nullptr;
 }
 
 std::string GList::urlForIndex(int index) const {
@@ -1384,79 +1457,14 @@ std::string GList::urlForIndex(int index) const {
 }
 
 int GList::itemIndexAtY(float& pos, bool force) {
-    const int per = std::max(1, _itemsPerLine);
-    if (_realItemCount < per) {
-        pos = 0;
-        return 0;
-    }
-    const int records = static_cast<int>(_virtualItems.size());
-    float pos2 = 0;
-    int start = 0;
-    GObject* first = childCount() > 0 ? childAt(0) : nullptr;
-    if (first != nullptr && !force && _firstItemIndex >= 0) {
-        pos2 = first->getY();
-        if (pos2 + (_lineGap > 0 ? 0.0f : -static_cast<float>(_lineGap)) > pos) {
-            for (int i = _firstItemIndex - per; i >= 0; i -= per) {
-                if (i < records) pos2 -= _virtualItems[static_cast<size_t>(i)].size.height + static_cast<float>(_lineGap);
-                if (pos >= pos2) {
-                    pos = pos2;
-                    return i;
-                }
-            }
-            pos = 0;
-            return 0;
-        }
-        start = _firstItemIndex;
-    }
-    const float testGap = _lineGap > 0 ? static_cast<float>(_lineGap) : 0.0f;
-    for (int i = start; i < _realItemCount && i < records; i += per) {
-        const float pos3 = pos2 + _virtualItems[static_cast<size_t>(i)].size.height;
-        if (pos3 + testGap > pos) {
-            pos = pos2;
-            return i;
-        }
-        pos2 = pos3 + static_cast<float>(_lineGap);
-    }
-    pos = pos2;
-    return _realItemCount - per;
+    // The list is live here (no registry check): its children are read in place.
+    return ItemIndexAt<true>(_virtualItems, _children.empty() ? nullptr : _children.front(), _firstItemIndex,
+                             _realItemCount, std::max(1, _itemsPerLine), _lineGap, pos, force);
 }
 
 int GList::itemIndexAtX(float& pos, bool force) {
-    const int per = std::max(1, _itemsPerLine);
-    if (_realItemCount < per) {
-        pos = 0;
-        return 0;
-    }
-    const int records = static_cast<int>(_virtualItems.size());
-    float pos2 = 0;
-    int start = 0;
-    GObject* first = childCount() > 0 ? childAt(0) : nullptr;
-    if (first != nullptr && !force && _firstItemIndex >= 0) {
-        pos2 = first->getX();
-        if (pos2 + (_columnGap > 0 ? 0.0f : -static_cast<float>(_columnGap)) > pos) {
-            for (int i = _firstItemIndex - per; i >= 0; i -= per) {
-                if (i < records) pos2 -= _virtualItems[static_cast<size_t>(i)].size.width + static_cast<float>(_columnGap);
-                if (pos >= pos2) {
-                    pos = pos2;
-                    return i;
-                }
-            }
-            pos = 0;
-            return 0;
-        }
-        start = _firstItemIndex;
-    }
-    const float testGap = _columnGap > 0 ? static_cast<float>(_columnGap) : 0.0f;
-    for (int i = start; i < _realItemCount && i < records; i += per) {
-        const float pos3 = pos2 + _virtualItems[static_cast<size_t>(i)].size.width;
-        if (pos3 + testGap > pos) {
-            pos = pos2;
-            return i;
-        }
-        pos2 = pos3 + static_cast<float>(_columnGap);
-    }
-    pos = pos2;
-    return _realItemCount - per;
+    return ItemIndexAt<false>(_virtualItems, _children.empty() ? nullptr : _children.front(), _firstItemIndex,
+                              _realItemCount, std::max(1, _itemsPerLine), _columnGap, pos, force);
 }
 
 int GList::itemIndexAtPageX(float& pos) {
@@ -1514,7 +1522,8 @@ inline bool GList::fillLinear(bool force, bool vertical) {
     const int oldFirst = _firstItemIndex;
     _firstItemIndex = newFirst;
     const bool forward = oldFirst > newFirst;
-    const int count = childCount();
+    // The list is live here (no registry check): its children are read in place.
+    const int count = static_cast<int>(_children.size());
     const int lastIndex = oldFirst + count - 1;
     int reuseIndex = forward ? lastIndex : oldFirst;
     float curX = vertical ? 0 : pos;
@@ -1551,30 +1560,34 @@ inline bool GList::fillLinear(bool force, bool vertical) {
     std::optional<DeferredChildOrder> deferOrder;
     deferOrder.emplace(this);
     ResourceURLMatcher sameURL(url());
-    // A filler that replaced the default URL moved the pass's one to its frame.
-    auto syncURL = [&] {
-        const std::string& u = url();
-        if (sameURL.url() != &u) sameURL.setURL(u);
-    };
     int curIndex = newFirst;
     int column = newFirst % per;
     for (; curIndex < _realItemCount && curIndex < records && (atEnd || (vertical ? curY : curX) < max); ++curIndex) {
-        VirtualItem& ii = _virtualItems[static_cast<size_t>(curIndex)];
-        if (ii.object == nullptr || force) {
+        // Outside code (the URL provider, the filler, the events of the
+        // setters below) may raise the item count and so move the records:
+        // the record is looked up again after each such call (records only
+        // ever grow, so its index stays valid).
+        VirtualItem* ii = &_virtualItems[static_cast<size_t>(curIndex)];
+        auto record = [&] { ii = &_virtualItems[static_cast<size_t>(curIndex)]; };
+        if (ii->object == nullptr || force) {
             if (itemUrlProvider) {
                 providedUrl = urlForIndex(curIndex);
+                record();
                 provided = true;
                 sameURL.setURL(providedUrl);
             }
-            if (ii.object != nullptr) {
-                syncURL();
-                if (!sameURL(ii.object)) releaseRecordObject(ii);
+            if (ii->object != nullptr) {
+                sameURL.follow(url());
+                if (!sameURL(ii->object)) {
+                    releaseRecordObject(*ii);
+                    record();
+                }
             }
         }
 
         bool render = force;
-        if (ii.object == nullptr) {
-            syncURL();
+        if (ii->object == nullptr) {
+            sameURL.follow(url());
             // The type asked once for an object taken from another record.
             GButton* reusedButton = nullptr;
             bool reused = false;
@@ -1586,7 +1599,7 @@ inline bool GList::fillLinear(bool force, bool vertical) {
                         reusedButton = buttonOf(ii2.object);
                         if (reusedButton != nullptr) ii2.selected = reusedButton->isSelected();
                         reused = true;
-                        ii.object = ii2.object;
+                        ii->object = ii2.object;
                         ii2.object = nullptr;
                         if (j == reuseIndex) --reuseIndex;
                         break;
@@ -1599,70 +1612,86 @@ inline bool GList::fillLinear(bool force, bool vertical) {
                         reusedButton = buttonOf(ii2.object);
                         if (reusedButton != nullptr) ii2.selected = reusedButton->isSelected();
                         reused = true;
-                        ii.object = ii2.object;
+                        ii->object = ii2.object;
                         ii2.object = nullptr;
                         if (j == reuseIndex) ++reuseIndex;
                         break;
                     }
                 }
             }
-            if (ii.object != nullptr) {
+            if (ii->object != nullptr) {
                 // Taken from the far end of the children: moved to the near one.
                 const int last = static_cast<int>(_children.size()) - 1;
                 if (forward)
-                    setChildIndexInPass(ii.object, curIndex - newFirst, last);
+                    setChildIndexInPass(ii->object, curIndex - newFirst, last);
                 else
-                    setChildIndexInPass(ii.object, last, 0);
+                    setChildIndexInPass(ii->object, last, 0);
             } else {
                 // A copy: building the object may run code that replaces the default URL.
                 const std::string poolUrl = url();
-                ii.object = _itemPool->getObject(poolUrl);
-                if (ii.object != nullptr) {
+                GObject* made = _itemPool->getObject(poolUrl);
+                record();
+                ii->object = made;
+                if (made != nullptr) {
                     if (forward)
-                        addChildAt(ii.object, curIndex - newFirst);
+                        addChildAt(made, curIndex - newFirst);
                     else
-                        addChild(ii.object);
+                        addChild(made);
+                    record();
                 }
             }
-            if (GButton* b = reused ? reusedButton : buttonOf(ii.object)) b->setSelected(ii.selected);
+            if (GButton* b = reused ? reusedButton : buttonOf(ii->object)) {
+                b->setSelected(ii->selected);
+                record();
+            }
             render = true;
         }
 
-        if (ii.object != nullptr && render) {
-            GObject* obj = ii.object;
+        if (ii->object != nullptr && render) {
+            GObject* obj = ii->object;
             if (stretch) {
                 // setSize returns at once for its current raw size: no call then.
                 const float w = vertical ? static_cast<float>(partSize) : obj->getWidth();
                 const float h = vertical ? obj->getHeight() : static_cast<float>(partSize);
                 const Size& raw = obj->getRawSize();
-                if (raw.width != w || raw.height != h) obj->setSize(w, h, true);
+                if (raw.width != w || raw.height != h) {
+                    obj->setSize(w, h, true);
+                    record();
+                }
             }
-            if (itemFiller) itemFiller(_itemTotal > 0 ? WrapIndex(curIndex, _itemTotal) : curIndex, obj);
+            if (itemFiller) {
+                itemFiller(_itemTotal > 0 ? WrapIndex(curIndex, _itemTotal) : curIndex, obj);
+                record();
+            }
             const float width = CeilFloat(obj->getWidth());
             const float height = CeilFloat(obj->getHeight());
             if (column == 0) {
-                const float diff = vertical ? height - ii.size.height : width - ii.size.width;
+                const float diff = vertical ? height - ii->size.height : width - ii->size.width;
                 deltaSize += diff;
                 if (curIndex == newFirst && oldFirst > newFirst) firstItemDeltaSize = diff;
             }
-            ii.size.width = width;
-            ii.size.height = height;
+            ii->size.width = width;
+            ii->size.height = height;
         }
 
-        ii.passStamp = _fillPass;
-        if (ii.object != nullptr) ii.object->setPosition(curX, curY);
-        if (curIndex == newFirst) max += vertical ? ii.size.height : ii.size.width;
+        ii->passStamp = _fillPass;
+        if (ii->object != nullptr) {
+            ii->object->moveTo(curX, curY);  // setPosition, inline
+            record();
+        }
+        const Size size = ii->size;
+        if (curIndex == newFirst) max += vertical ? size.height : size.width;
         if (vertical) {
-            curX += ii.size.width + static_cast<float>(_columnGap);
+            curX += size.width + static_cast<float>(_columnGap);
             if (column == per - 1) {
                 curX = 0;
-                curY += ii.size.height + static_cast<float>(_lineGap);
+                curY += size.height + static_cast<float>(_lineGap);
             }
         } else {
-            curY += ii.size.height + static_cast<float>(_lineGap);
+            curY += size.height + static_cast<float>(_lineGap);
             if (column == per - 1) {
                 curY = 0;
-                curX += ii.size.width + static_cast<float>(_columnGap);
+                curX += size.width + static_cast<float>(_columnGap);
             }
         }
         // The item's place in its line, kept as the index advances (no division per item).
@@ -1674,7 +1703,7 @@ inline bool GList::fillLinear(bool force, bool vertical) {
         if (ii.passStamp != _fillPass && ii.object != nullptr) releaseRecordObject(ii);
     }
 
-    const int children = childCount();
+    const int children = static_cast<int>(_children.size());
     for (int i = 0; i < children; ++i) {
         const int r = newFirst + i;
         if (r < 0 || r >= records) break;
@@ -1690,8 +1719,8 @@ inline bool GList::fillLinear(bool force, bool vertical) {
             _scrollPane->resizeContentWhileScrolling(deltaSize, 0, firstItemDeltaSize, 0);
     }
 
-    if (curIndex > 0 && childCount() > 0) {
-        GObject* first = childAt(0);
+    if (curIndex > 0 && !_children.empty()) {
+        GObject* first = _children.front();
         if (vertical) {
             const float cy = _container->getPosition2().y;
             return cy <= 0 && first != nullptr && first->getY() > -cy;
@@ -1743,37 +1772,45 @@ void GList::fillPaged(bool force) {
     GObject* lastObj = nullptr;
     int insertIndex = 0;
     for (int i = start; i < stop; ++i) {
-        VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
-        if (ii.passStamp != _fillPass) continue;
+        // Looked up again after outside code ran (see fillLinear).
+        VirtualItem* ii = &_virtualItems[static_cast<size_t>(i)];
+        auto record = [&] { ii = &_virtualItems[static_cast<size_t>(i)]; };
+        if (ii->passStamp != _fillPass) continue;
         bool render = force;
-        if (ii.object == nullptr) {
+        if (ii->object == nullptr) {
             while (reuseIndex < records) {
                 VirtualItem& ii2 = _virtualItems[static_cast<size_t>(reuseIndex)];
                 if (ii2.object != nullptr && ii2.passStamp != _fillPass) {
                     if (GButton* b = buttonOf(ii2.object)) ii2.selected = b->isSelected();
-                    ii.object = ii2.object;
+                    ii->object = ii2.object;
                     ii2.object = nullptr;
                     break;
                 }
                 ++reuseIndex;
             }
             if (insertIndex == -1) insertIndex = getChildIndex(lastObj) + 1;
-            if (ii.object == nullptr) {
+            if (ii->object == nullptr) {
                 if (itemUrlProvider) url = urlForIndex(i);
-                ii.object = _itemPool->getObject(url);
-                if (ii.object != nullptr) addChildAt(ii.object, insertIndex);
+                GObject* made = _itemPool->getObject(url);
+                record();
+                ii->object = made;
+                if (made != nullptr) addChildAt(made, insertIndex);
             } else {
-                insertIndex = setChildIndexBefore(ii.object, insertIndex);
+                insertIndex = setChildIndexBefore(ii->object, insertIndex);
             }
+            record();
             ++insertIndex;
-            if (GButton* b = buttonOf(ii.object)) b->setSelected(ii.selected);
+            if (GButton* b = buttonOf(ii->object)) {
+                b->setSelected(ii->selected);
+                record();
+            }
             render = true;
         } else {
             insertIndex = -1;
-            lastObj = ii.object;
+            lastObj = ii->object;
         }
-        if (ii.object != nullptr && render) {
-            GObject* obj = ii.object;
+        if (ii->object != nullptr && render) {
+            GObject* obj = ii->object;
             if (_stretchItems) {
                 if (per == _columnCount && lines == _lineCount)
                     obj->setSize(static_cast<float>(partWidth), static_cast<float>(partHeight), true);
@@ -1783,8 +1820,9 @@ void GList::fillPaged(bool force) {
                     obj->setSize(obj->getWidth(), static_cast<float>(partHeight), true);
             }
             if (itemFiller) itemFiller(_itemTotal > 0 ? i % _itemTotal : i, obj);
-            ii.size.width = std::ceil(obj->getWidth());
-            ii.size.height = std::ceil(obj->getHeight());
+            record();
+            ii->size.width = std::ceil(obj->getWidth());
+            ii->size.height = std::ceil(obj->getHeight());
         }
     }
 
@@ -1793,9 +1831,10 @@ void GList::fillPaged(bool force) {
     float yy = 0;
     float lineHeight = 0;
     for (int i = start; i < stop; ++i) {
-        VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
+        const VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
         if (ii.passStamp == _fillPass && ii.object != nullptr) ii.object->setPosition(xx, yy);
-        lineHeight = std::max(lineHeight, ii.size.height);
+        const Size size = _virtualItems[static_cast<size_t>(i)].size;  // after the move's events
+        lineHeight = std::max(lineHeight, size.height);
         if (i % per == per - 1) {
             xx = borderX;
             yy += lineHeight + static_cast<float>(_lineGap);
@@ -1806,7 +1845,7 @@ void GList::fillPaged(bool force) {
                 yy = 0;
             }
         } else {
-            xx += ii.size.width + static_cast<float>(_columnGap);
+            xx += size.width + static_cast<float>(_columnGap);
         }
     }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -882,6 +883,97 @@ TEST_F(ListTest, FillerSeesEachReusedItemAtItsPlace) {
             EXPECT_EQ(items[k]->name, "r" + std::to_string(l->getFirstItemIndex() + static_cast<int>(k))) << "at " << y;
     }
     EXPECT_GT(fills, 30);  // the jumps refill whole views
+    l->removeFromParent();
+}
+
+// A scrolled virtual column or row starts its shown items at the item whose
+// line holds the scroll position (items of 20 px down, 200 px across, plus the
+// gap), forwards and backwards, at and beside item edges. A negative gap
+// overlaps the items: the first shown one then only has to reach the position.
+TEST_F(ListTest, ScrolledVirtualListStartsAtTheItemUnderThePosition) {
+    struct Case {
+        bool vertical;
+        int gap;
+    };
+    for (const Case c : {Case{true, 0}, Case{true, 3}, Case{true, -2}, Case{false, 0}, Case{false, 7}}) {
+        GList* l = c.vertical ? list(0, 0, 200, 100) : list(0, 0, 500, 20);
+        makeScroll(l, c.vertical ? 1 : 0);
+        if (c.vertical) {
+            l->setLineGap(c.gap);
+        } else {
+            l->setLayout(ListLayout::SingleRow);
+            l->setColumnGap(c.gap);
+        }
+        l->setDefaultItem(kItemUrl);
+        l->setVirtual();
+        l->itemFiller = [](int i, GObject* o) { o->name = "r" + std::to_string(i); };
+        l->setNumItems(200);
+        frames(1);
+        const float unit = (c.vertical ? 20.0f : 200.0f) + static_cast<float>(c.gap);
+        for (float to : {30.f, 399.f, 400.f, 401.f, 1000.f, 1234.f, 7000.f, 990.f, 420.f, 419.f, 37.f, 0.f}) {
+            ScrollPane* pane = l->getScrollPane();
+            if (c.vertical)
+                pane->setPosY(to);
+            else
+                pane->setPosX(to);
+            frames(1);
+            const float pos = c.vertical ? pane->getScrollingPosY() : pane->getScrollingPosX();
+            const int first = l->getFirstItemIndex();
+            const std::string at = std::string(c.vertical ? "y " : "x ") + std::to_string(pos) + ", gap " +
+                                   std::to_string(c.gap) + ", first " + std::to_string(first);
+            if (c.gap >= 0) {
+                EXPECT_EQ(first, static_cast<int>(std::floor(pos / unit))) << at;
+            } else {
+                EXPECT_LE(static_cast<float>(first) * unit, pos) << at;
+                EXPECT_GT(static_cast<float>(first) * unit + 20.0f, pos) << at;
+            }
+            const std::vector<GObject*>& items = l->getChildren();
+            ASSERT_FALSE(items.empty()) << at;
+            for (size_t k = 0; k < items.size(); ++k) {
+                EXPECT_EQ(items[k]->name, "r" + std::to_string(first + static_cast<int>(k))) << at;
+                const float place = static_cast<float>(first + static_cast<int>(k)) * unit;
+                EXPECT_FLOAT_EQ(c.vertical ? items[k]->getY() : items[k]->getX(), place) << at << ", item " << k;
+            }
+        }
+        l->removeFromParent();
+    }
+}
+
+// A filler that raises the item count mid-refill (the records grow, maybe to
+// new storage): the refill goes on over the records as they now stand, and
+// the list ends up showing the items in order from the scroll position.
+TEST_F(ListTest, FillerThatRaisesTheItemCountMidRefill) {
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    bool raise = false;
+    l->itemFiller = [&](int i, GObject* o) {
+        o->name = "r" + std::to_string(i);
+        if (raise && i == 23) {
+            raise = false;
+            l->setNumItems(5000);
+        }
+    };
+    l->setNumItems(40);
+    frames(1);
+    raise = true;
+    l->getScrollPane()->setPosY(400);
+    frames(2);
+    EXPECT_FALSE(raise);
+    EXPECT_EQ(l->getNumItems(), 5000);
+    EXPECT_EQ(l->getRecordCount(), 5000);
+    const int first = l->getFirstItemIndex();
+    EXPECT_EQ(first, 20);
+    const std::vector<GObject*>& items = l->getChildren();
+    ASSERT_EQ(items.size(), 6u);
+    for (size_t k = 0; k < items.size(); ++k) {
+        EXPECT_EQ(items[k]->name, "r" + std::to_string(first + static_cast<int>(k)));
+        EXPECT_FLOAT_EQ(items[k]->getY(), static_cast<float>(first + static_cast<int>(k)) * 20.0f);
+    }
+    l->getScrollPane()->setPosY(4000);
+    frames(2);
+    EXPECT_EQ(l->getFirstItemIndex(), 200);
     l->removeFromParent();
 }
 

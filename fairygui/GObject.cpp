@@ -187,7 +187,8 @@ void GObject::afterMove(float dx, float dy) {
     if (s_draggingObject == this && !s_updateInDragging)
         s_globalRect = localToGlobal(cocos2d::Rect(0.0f, 0.0f, _size.width, _size.height));
     if (_isGroup) static_cast<GGroup*>(this)->moveChildren(dx, dy);
-    updateGear(1);
+    // An empty slot stores nothing (a list's items move on every refill).
+    if (_gears[1] != nullptr) updateGear(1);
     if (_parent != nullptr && !_parent->isListContainer()) {
         _parent->setBoundsChangedFlag();
         if (_group != nullptr) _group->setBoundsChangedFlag(true);
