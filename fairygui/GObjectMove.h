@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "fairygui/GComponent.h"
 #include "fairygui/GObject.h"
 
 namespace fairygui {
@@ -85,9 +86,10 @@ inline cocos2d::Vec2 LoadVec2(const cocos2d::Vec2& src) {
 [[gnu::always_inline]] inline void GObject::moveTo(float xv, float yv) {
     if (_position.x == xv && _position.y == yv) return;
     // Most moved objects are not dragged, no group, without a position gear
-    // and (tweened) often without a parent: one test for all four.
-    const bool after = (s_draggingObject == this) | _isGroup | (_gears[1] != nullptr) | (_parent != nullptr);
-    if (_plainMove & !after) {
+    // and (tweened) often without a parent: one test for all four. A list's
+    // items are not followed by their parent either (afterMove asks the same).
+    const bool after = (s_draggingObject == this) | _isGroup | (_gears[1] != nullptr);
+    if ((_plainMove & !after) && (_parent == nullptr || _parent->isListContainer())) {
         // The inline placement runs nothing of anyone else's and nothing
         // follows it: the position is not read back, so its halves are
         // stored as they are.

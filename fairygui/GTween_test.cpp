@@ -14,6 +14,7 @@
 #include "fairygui/FUIContainer.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
+#include "fairygui/GList.h"
 #include "fairygui/GearBase.h"
 #include "fairygui/GObject.h"
 #include "testing/ManualClock.h"
@@ -478,15 +479,16 @@ TEST_F(TweenTest, MovesReachOverridingSettersAndPlacements) {
 }
 
 // A move places the node inline and skips what follows a move only when
-// nothing follows it (no parent, group, position gear or drag): an object
-// with any of them, moved by setPosition or by a tween step, still tells its
-// parent (the event) and its gear (the position stored for the page), and
-// one with none of them just moves.
+// nothing follows it (no group, position gear or drag, and no parent but a
+// list): an object with any of them, moved by setPosition or by a tween step,
+// still tells its parent (the event) and its gear (the position stored for
+// the page), and one with none of them (a list's item too) just moves.
 TEST_F(TweenTest, WhatFollowsAMoveStillFollowsIt) {
     struct Scene {
         GComponent* parent = nullptr;  // holds the objects of a case, or the gear's controller
         GController* controller = nullptr;
         GObject* obj = nullptr;  // the object moved
+        GList* list = nullptr;
         GearXY* gear = nullptr;
         int events = 0;
     };
@@ -510,6 +512,17 @@ TEST_F(TweenTest, WhatFollowsAMoveStillFollowsIt) {
              s.parent->addChild(s.obj);
          },
          [](const Scene& s, int moves, float, float) { EXPECT_EQ(s.events, moves); }},
+        {"a list's item tells nobody",
+         [](Scene& s) {
+             s.list = GList::create();
+             s.list->retain();
+             s.list->setSize(100, 100);
+             s.obj = new GObject();
+             s.obj->init();
+             s.list->addChild(s.obj);
+             s.list->ensureBoundsCorrect();
+         },
+         [](const Scene& s, int, float, float) { EXPECT_EQ(s.events, 0); }},
         {"a position gear stores the position (no parent)",
          [](Scene& s) {
              s.obj = new GObject();
@@ -562,6 +575,7 @@ TEST_F(TweenTest, WhatFollowsAMoveStillFollowsIt) {
 
         TweenRegistry::clean();
         s.obj->release();
+        if (s.list != nullptr) s.list->release();
         s.parent->release();
     }
 }
