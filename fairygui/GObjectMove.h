@@ -86,10 +86,9 @@ inline cocos2d::Vec2 LoadVec2(const cocos2d::Vec2& src) {
 [[gnu::always_inline]] inline void GObject::moveTo(float xv, float yv) {
     if (_position.x == xv && _position.y == yv) return;
     // Most moved objects are not dragged, no group, without a position gear
-    // and (tweened) often without a parent: one test for all four. A list's
-    // items are not followed by their parent either (afterMove asks the same).
-    const bool after = (s_draggingObject == this) | _isGroup | (_gears[1] != nullptr);
-    if ((_plainMove & !after) && (_parent == nullptr || _parent->isListContainer())) {
+    // and (tweened) often without a parent: one test for all four.
+    const bool after = (s_draggingObject == this) | _isGroup | (_gears[1] != nullptr) | (_parent != nullptr);
+    if (_plainMove & !after) {
         // The inline placement runs nothing of anyone else's and nothing
         // follows it: the position is not read back, so its halves are
         // stored as they are.
@@ -106,7 +105,10 @@ inline cocos2d::Vec2 LoadVec2(const cocos2d::Vec2& src) {
     else
         onPositionUpdated();
     // Asked again: an override of the placement may have changed any of them.
-    if ((s_draggingObject == this) | _isGroup | (_gears[1] != nullptr) | (_parent != nullptr)) afterMove(dx, dy);
+    // A list does not follow its items' moves (afterMove asks the same).
+    if ((s_draggingObject == this) | _isGroup | (_gears[1] != nullptr) ||
+        (_parent != nullptr && !_parent->isListContainer()))
+        afterMove(dx, dy);
 }
 
 }  // namespace fairygui
