@@ -92,6 +92,8 @@ GObject::~GObject() {
         _displayObject->removeFromParent();
         _displayObject->release();
         _displayObject = nullptr;
+        // A plain move places the node without asking whether there is one.
+        _plainMove = false;
     }
     for (GearBase*& gear : _gears) {
         delete gear;

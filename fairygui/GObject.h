@@ -200,17 +200,6 @@ public:
     void setGearLocked(bool value) { _gearLocked = value; }
 
     // ----- overridable behaviour -----
-    // Asks for the cache line of the move fields ahead of a pass over many
-    // objects (the other line a move reads is the object's first).
-    void prefetchForMove() const { __builtin_prefetch(&_position); }
-    // The same for the display node's lines a move touches (read from the
-    // move line: ask after prefetchForMove).
-    void prefetchNodeForMove() const {
-        if (_displayObject == nullptr) return;
-        if (!_plainMove) __builtin_prefetch(_displayObject);
-        __builtin_prefetch(&_displayObject->getPosition());
-    }
-
     virtual const std::string& getText() const;
     virtual void setText(const std::string& text);
     virtual void setTextColor(int a, int r, int g, int b);
@@ -332,6 +321,9 @@ protected:
     // What GObject::onPositionUpdated does: the display node placed for the
     // position (inline in GObjectMove.h).
     inline void placeDisplayObject();
+    // The same for a position given (the object's own, just stored); the
+    // display node is there.
+    inline void placeDisplayObjectAt(float x, float y);
     // Gear rule: the gear in the slot stores the new value when the object is
     // neither being built nor driven by a gear and the gear has a controller.
     void updateGear(int index);

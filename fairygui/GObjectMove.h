@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "fairygui/GComponent.h"
 #include "fairygui/GObject.h"
 
 namespace fairygui {
@@ -54,8 +55,12 @@ inline cocos2d::Vec2 LoadVec2(const cocos2d::Vec2& src) {
 [[gnu::always_inline]] inline void GObject::placeDisplayObject() {
     if (_displayObject == nullptr) return;
     const cocos2d::Vec2 pos = move_detail::LoadVec2(_position);
-    float px = pos.x;
-    float py = -pos.y;
+    placeDisplayObjectAt(pos.x, pos.y);
+}
+
+[[gnu::always_inline]] inline void GObject::placeDisplayObjectAt(float x, float y) {
+    float px = x;
+    float py = -y;
     if (!_pivotAsAnchor) {
         px += _size.width * _pivot.x;
         py -= _size.height * _pivot.y;
@@ -68,26 +73,42 @@ inline cocos2d::Vec2 LoadVec2(const cocos2d::Vec2& src) {
         px = std::trunc(px);
         py = std::trunc(py);
     }
-    cocos2d::Vec2 pt;
-    move_detail::StoreVec2(pt, px, py);
-    if (_plainMove)
-        _displayObject->cocos2d::Node::setPosition(pt);
-    else
+    if (_plainMove) {
+        // The halves go straight from their registers into the node.
+        _displayObject->cocos2d::Node::storePosition(px, py);
+    } else {
+        cocos2d::Vec2 pt;
+        move_detail::StoreVec2(pt, px, py);
         _displayObject->setPosition(pt);
+    }
 }
 
 [[gnu::always_inline]] inline void GObject::moveTo(float xv, float yv) {
     if (_position.x == xv && _position.y == yv) return;
+    // Most moved objects are not dragged, no group, without a position gear
+    // and (tweened) often without a parent: one test for all four.
+    const bool after = (s_draggingObject == this) | _isGroup | (_gears[1] != nullptr) | (_parent != nullptr);
+    if (_plainMove & !after) {
+        // The inline placement runs nothing of anyone else's and nothing
+        // follows it: the position is not read back, so its halves are
+        // stored as they are.
+        _position.x = xv;
+        _position.y = yv;
+        placeDisplayObjectAt(xv, yv);
+        return;
+    }
     const float dx = xv - _position.x;
     const float dy = yv - _position.y;
     move_detail::StoreVec2(_position, xv, yv);
     if (_plainMove)
-        placeDisplayObject();
+        placeDisplayObjectAt(xv, yv);
     else
         onPositionUpdated();
-    // Most moved objects are not dragged, no group, without a position gear
-    // and (tweened) often without a parent: one test for all four.
-    if ((s_draggingObject == this) | _isGroup | (_gears[1] != nullptr) | (_parent != nullptr)) afterMove(dx, dy);
+    // Asked again: an override of the placement may have changed any of them.
+    // A list does not follow its items' moves (afterMove asks the same).
+    if ((s_draggingObject == this) | _isGroup | (_gears[1] != nullptr) ||
+        (_parent != nullptr && !_parent->isListContainer()))
+        afterMove(dx, dy);
 }
 
 }  // namespace fairygui

@@ -20,12 +20,16 @@ TweenEngine s_tweenEngine;
 constexpr int kTweenPriority = INT_MIN + 10;
 constexpr int kInitialSlots = 30;
 
-// How many tweens ahead the pass asks for a tweener's lines, then for its
-// target's (read from the tweener), then for the target's node (read from the
-// target): each stage finds the pointer it follows already fetched.
+// How many tweens ahead the pass asks for a tweener's lines. Its target's
+// and the target's node's are not asked for: reading the pointers to them
+// ahead cost the pass more than the fetches saved.
 constexpr int kTweenerAhead = 8;
-constexpr int kTargetAhead = 4;
-constexpr int kNodeAhead = 2;
+// The slot array has this many null slots past its capacity, so the pass
+// reads the slots ahead without testing the count first (slots from the
+// count on are null or hold tweens made during the pass).
+constexpr int kSlotPadding = kTweenerAhead;
+
+GTweener** NewSlots(int capacity) { return new GTweener*[static_cast<size_t>(capacity + kSlotPadding)](); }
 
 }  // namespace
 
@@ -43,7 +47,7 @@ GTweener* TweenRegistry::newTween() {
     if (!inited) {
         inited = true;
         if (activeTweens == nullptr) {
-            activeTweens = new GTweener*[kInitialSlots]();
+            activeTweens = NewSlots(kInitialSlots);
             slotCapacity = kInitialSlots;
         }
         cocos2d::Director* director = cocos2d::Director::getInstance();
@@ -63,7 +67,7 @@ GTweener* TweenRegistry::newTween() {
     activeTweens[activeCount++] = tweener;
     if (activeCount == slotCapacity) {
         const int grown = slotCapacity + static_cast<int>(std::ceil(slotCapacity * 0.5));
-        auto** next = new GTweener*[static_cast<size_t>(grown)]();
+        GTweener** next = NewSlots(grown);
         std::memcpy(next, activeTweens, sizeof(GTweener*) * static_cast<size_t>(slotCapacity));
         delete[] activeTweens;
         activeTweens = next;
@@ -76,27 +80,17 @@ void TweenRegistry::update(float dt) {
     const int cnt = activeCount;
     int freePos = -1;
     for (int i = 0; i < cnt; ++i) {
-        // The tweeners and their targets are separate heap objects: fetch a few
-        // steps ahead so the pass does not wait on each one in turn.
-        if (i + kTweenerAhead < cnt) {
-            if (const GTweener* ahead = activeTweens[i + kTweenerAhead]) {
-                // The fields a step reads span three lines from the flags on.
-                __builtin_prefetch(&ahead->killed);
-                __builtin_prefetch(&ahead->path);
-                __builtin_prefetch(&ahead->startValue);
-            }
+        // The tweeners are separate heap objects: fetch a few steps ahead so
+        // the pass does not wait on each one in turn. The slots are read anew
+        // each step: a callback may have grown the array.
+        GTweener* const* slots = activeTweens;
+        if (const GTweener* ahead = slots[i + kTweenerAhead]) {
+            // The fields a step reads span three lines from the flags on.
+            __builtin_prefetch(&ahead->killed);
+            __builtin_prefetch(&ahead->path);
+            __builtin_prefetch(&ahead->startValue);
         }
-        if (i + kTargetAhead < cnt) {
-            if (const GTweener* near = activeTweens[i + kTargetAhead]) {
-                if (near->refTarget != nullptr) __builtin_prefetch(near->refTarget);
-                if (near->objTarget != nullptr) near->objTarget->prefetchForMove();
-            }
-        }
-        if (i + kNodeAhead < cnt) {
-            if (const GTweener* next = activeTweens[i + kNodeAhead]; next != nullptr && next->objTarget != nullptr)
-                next->objTarget->prefetchNodeForMove();
-        }
-        GTweener* t = activeTweens[i];
+        GTweener* t = slots[i];
         if (t == nullptr) {
             if (freePos == -1) freePos = i;
             continue;
@@ -117,8 +111,8 @@ void TweenRegistry::update(float dt) {
                 t->callComplete();
                 t->killed = true;
             } else {
-                float step = dt;
-                if (t->timeScale != 1) step *= t->timeScale;
+                // Times one is the step itself, bit for bit: no test of the scale.
+                const float step = dt * t->timeScale;
                 if (step != 0) {
                     t->elapsedTime += step;
                     t->step();

@@ -13,6 +13,9 @@
 #include "engine/CCRandomHelper.h"
 #include "fairygui/FUIContainer.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GController.h"
+#include "fairygui/GList.h"
+#include "fairygui/GearBase.h"
 #include "fairygui/GObject.h"
 #include "testing/ManualClock.h"
 
@@ -472,6 +475,108 @@ TEST_F(TweenTest, MovesReachOverridingSettersAndPlacements) {
         TweenRegistry::clean();
         obj->release();
         holder->release();
+    }
+}
+
+// A move places the node inline and skips what follows a move only when
+// nothing follows it (no group, position gear or drag, and no parent but a
+// list): an object with any of them, moved by setPosition or by a tween step,
+// still tells its parent (the event) and its gear (the position stored for
+// the page), and one with none of them (a list's item too) just moves.
+TEST_F(TweenTest, WhatFollowsAMoveStillFollowsIt) {
+    struct Scene {
+        GComponent* parent = nullptr;  // holds the objects of a case, or the gear's controller
+        GController* controller = nullptr;
+        GObject* obj = nullptr;  // the object moved
+        GList* list = nullptr;
+        GearXY* gear = nullptr;
+        int events = 0;
+    };
+    struct Case {
+        const char* name;
+        void (*make)(Scene&);
+        // What follows the object's moves, the last to (x, y).
+        void (*check)(const Scene&, int moves, float x, float y);
+    };
+    const Case cases[] = {
+        {"nothing follows",
+         [](Scene& s) {
+             s.obj = new GObject();
+             s.obj->init();
+         },
+         [](const Scene& s, int, float, float) { EXPECT_EQ(s.events, 0); }},
+        {"a child tells its parent",
+         [](Scene& s) {
+             s.obj = new GObject();
+             s.obj->init();
+             s.parent->addChild(s.obj);
+         },
+         [](const Scene& s, int moves, float, float) { EXPECT_EQ(s.events, moves); }},
+        {"a list's item tells nobody",
+         [](Scene& s) {
+             s.list = GList::create();
+             s.list->retain();
+             s.list->setSize(100, 100);
+             s.obj = new GObject();
+             s.obj->init();
+             s.list->addChild(s.obj);
+             s.list->ensureBoundsCorrect();
+         },
+         [](const Scene& s, int, float, float) { EXPECT_EQ(s.events, 0); }},
+        {"a position gear stores the position (no parent)",
+         [](Scene& s) {
+             s.obj = new GObject();
+             s.obj->init();
+             s.gear = static_cast<GearXY*>(s.obj->getGear(1));
+             s.gear->setController(s.controller);
+             s.gear->init();
+         },
+         [](const Scene& s, int, float x, float y) {
+             EXPECT_EQ(s.events, 0);
+             const GearXY::Value& v = s.gear->storage.at("p1");
+             EXPECT_EQ(v.x, x);
+             EXPECT_EQ(v.y, y);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.parent = new GComponent();
+        s.parent->init();
+        s.parent->setSize(200, 100);
+        s.controller = new GController();
+        s.controller->name = "c1";
+        for (int i = 0; i < 2; ++i) s.controller->addPage("p" + std::to_string(i), "page" + std::to_string(i));
+        s.controller->setParent(s.parent);
+        s.parent->addController(s.controller);
+        s.controller->release();
+        s.controller->setSelectedIndex(1);
+        c.make(s);
+        s.obj->addEventListener(UIEventType::PositionChange, [&s](EventContext*) { ++s.events; });
+
+        s.obj->setPosition(12.5f, 7.25f);
+        c.check(s, 1, 12.5f, 7.25f);
+        EXPECT_EQ(s.obj->displayObject()->getPosition(), cocos2d::Vec2(12.5f, -7.25f));
+
+        GTweener* t = TweenFactory::to(cocos2d::Vec2(12.5f, 7.25f), cocos2d::Vec2(40, -20), 1.0f)
+                          ->setEase(EaseKind::Linear)
+                          ->setTarget(s.obj, TweenProperty::Position);
+        // The first frame starts the tween, the second is a running step.
+        for (int frame = 1; frame <= 2; ++frame) {
+            SCOPED_TRACE(frame);
+            frames(1, 0.25f);
+            const float f = t->getTimeFraction();
+            EXPECT_EQ(f, 0.25f * static_cast<float>(frame));
+            const cocos2d::Vec2 now = s.obj->getPosition();
+            EXPECT_EQ(now, cocos2d::Vec2(12.5f + (40 - 12.5f) * f, 7.25f + (-20 - 7.25f) * f));
+            EXPECT_EQ(s.obj->displayObject()->getPosition(), cocos2d::Vec2(now.x, -now.y));
+            c.check(s, 1 + frame, now.x, now.y);
+        }
+
+        TweenRegistry::clean();
+        s.obj->release();
+        if (s.list != nullptr) s.list->release();
+        s.parent->release();
     }
 }
 

@@ -40,13 +40,12 @@ namespace fairygui {
 }
 
 [[gnu::always_inline]] inline void GTweener::applyValue() {
-    if (refTarget != nullptr && propType != TweenProperty::None) {
-        // Moves are most tweens: straight to the object's setter.
-        if (objTarget != nullptr && propType == TweenProperty::Position)
-            objTarget->moveTo(value.x, value.y);
-        else
-            TweenPropertyWriter::applyProperty(refTarget, objTarget, propType, value);
-    }
+    // Moves are most tweens: straight to the object's setter (an object
+    // target is the reference target seen as an object, so there is one).
+    if (objTarget != nullptr && propType == TweenProperty::Position)
+        objTarget->moveTo(value.x, value.y);
+    else if (refTarget != nullptr && propType != TweenProperty::None)
+        TweenPropertyWriter::applyProperty(refTarget, objTarget, propType, value);
     if (hasUpdateCallback) callUpdate();
 }
 

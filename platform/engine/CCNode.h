@@ -83,10 +83,13 @@ public:
     std::string getDescription() const;
 
     // ----- geometry -----
-    // Inline so a caller that knows the node's class keeps this setter can
-    // call Node::setPosition directly (no read of the vtable's line).
-    virtual void setPosition(const Vec2& position) {
-        _position = position;
+    virtual void setPosition(const Vec2& position) { storePosition(position.x, position.y); }
+    // What this class's setPosition does, inline, for a caller that knows the
+    // node's class keeps that setter (no read of the vtable's line): the
+    // halves come in registers and are stored as they are.
+    void storePosition(float x, float y) {
+        _position.x = x;
+        _position.y = y;
         _usingNormalizedPosition = false;
         geometryChanged();
     }
