@@ -25,6 +25,7 @@ void UIEventDispatcher::addEventListener(int eventType, const EventCallback& cal
                 if (_dispatching > 0) _retired.push_back(std::move(entry->callback));
                 entry->callback = callback;
                 entry->subject = subject;
+                if (subject != nullptr) _hasSubjects = true;
                 entry->removed = false;
                 return;
             }
@@ -35,6 +36,7 @@ void UIEventDispatcher::addEventListener(int eventType, const EventCallback& cal
     entry->eventType = eventType;
     entry->tag = tag;
     entry->subject = subject;
+    if (subject != nullptr) _hasSubjects = true;
     _callbacks.push_back(std::move(entry));
 }
 
@@ -54,6 +56,7 @@ void UIEventDispatcher::removeEventListener(int eventType, const EventTag& tag) 
             ++it;
         }
     }
+    if (_callbacks.empty()) _hasSubjects = false;
 }
 
 void UIEventDispatcher::removeEventListeners() {
@@ -63,6 +66,7 @@ void UIEventDispatcher::removeEventListeners() {
         _pendingErase = true;
     } else {
         _callbacks.clear();
+        _hasSubjects = false;
     }
 }
 
@@ -84,7 +88,8 @@ bool UIEventDispatcher::dispatchEvent(int eventType, void* data, const cocos2d::
     if (_callbacks.empty()) return false;
     EventContext context;
     fillContext(context, this, eventType);
-    context._dataValue = dataValue;
+    // The context's value starts empty: most events carry none.
+    if (!dataValue.isNull()) context._dataValue = dataValue;
     context._data = data;
     runListeners(eventType, &context);
     return context._defaultPrevented;
@@ -104,24 +109,28 @@ void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
     context->_sender = this;
     bool metRemoved = false;
     const size_t count = _callbacks.size();
+    const bool hints = _hasSubjects;
     for (size_t i = 0; i < count; ++i) {
         // A resize of a parent reaches hundreds of listeners, each working on
         // another cold object: ask for the entry four ahead, for the memory
         // of the subject and of its tag's object two ahead, and one ahead,
         // its lines on their way by then, for its display node's (hints; only
         // the node pointer is read). A subject goes with its listener: one
-        // whose listener was removed is not named.
-        if (i + 4 < count) __builtin_prefetch(_callbacks[i + 4].get());
-        if (i + 2 < count) {
-            const ListenerEntry* ahead = _callbacks[i + 2].get();
-            if (ahead->subject != nullptr && !ahead->removed) {
-                ahead->subject->prefetchForRelations();
-                __builtin_prefetch(reinterpret_cast<const void*>(ahead->tag.getValue()));
+        // whose listener was removed is not named. Lists without subjects
+        // (a few listeners of one object) skip all of it.
+        if (hints) {
+            if (i + 4 < count) __builtin_prefetch(_callbacks[i + 4].get());
+            if (i + 2 < count) {
+                const ListenerEntry* ahead = _callbacks[i + 2].get();
+                if (ahead->subject != nullptr && !ahead->removed) {
+                    ahead->subject->prefetchForRelations();
+                    __builtin_prefetch(reinterpret_cast<const void*>(ahead->tag.getValue()));
+                }
             }
-        }
-        if (i + 1 < count) {
-            const ListenerEntry* next = _callbacks[i + 1].get();
-            if (next->subject != nullptr && !next->removed) next->subject->prefetchDisplayForRelations();
+            if (i + 1 < count) {
+                const ListenerEntry* next = _callbacks[i + 1].get();
+                if (next->subject != nullptr && !next->removed) next->subject->prefetchDisplayForRelations();
+            }
         }
         ListenerEntry* entry = _callbacks[i].get();
         if (entry->empty()) {

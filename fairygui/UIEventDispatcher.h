@@ -94,6 +94,9 @@ private:
 
     std::vector<std::unique_ptr<ListenerEntry>> _callbacks;
     int _dispatching = 0;
+    // Some entry was given a subject since the list was last empty: only then
+    // do dispatches spend time on memory hints.
+    bool _hasSubjects = false;
     bool _pendingErase = false;
     std::vector<EventCallback> _retired;  // replaced while running
 };

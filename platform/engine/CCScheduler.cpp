@@ -63,6 +63,7 @@ unsigned int Scheduler::scheduleScriptFunc(unsigned int handler, float interval,
     entry->interval = interval > 0.f ? interval : 0.f;
     entry->paused = paused;
     entry->started = !_updating;
+    if (_updating) _addedWhileUpdating = true;
     _scriptEntries.push_back(entry);
     return entry->id;
 }
@@ -72,6 +73,7 @@ void Scheduler::unscheduleScriptEntry(unsigned int scheduleScriptEntryID) {
         if (e->id != scheduleScriptEntryID || e->cancelled) continue;
         e->cancelled = true;
         _needsPurge = true;
+        _purgeScripts = true;
         releaseScriptHandler(e->handler);
     }
     if (!_updating) purgeCancelled();
@@ -107,14 +109,15 @@ constexpr size_t kMaxSpareTimers = 16;
 }  // namespace
 
 void Scheduler::addTarget(void* target, bool paused) {
-    if (_targets.find(target) != _targets.end()) return;
     if (_spareTarget.empty()) {
-        _targets[target] = paused;
+        _targets.try_emplace(target, paused);
         return;
     }
+    // One lookup: a target already there keeps its state and hands the node back.
     _spareTarget.key() = target;
     _spareTarget.mapped() = paused;
-    _targets.insert(std::move(_spareTarget));
+    auto result = _targets.insert(std::move(_spareTarget));
+    if (!result.inserted) _spareTarget = std::move(result.node);
 }
 
 void Scheduler::dropTargetIfUnused(void* target) {
@@ -127,30 +130,39 @@ void Scheduler::dropTargetIfUnused(void* target) {
 }
 
 void Scheduler::purgeCancelled() {
-    // The list of ended timers keeps its storage between purges (taken here
-    // and given back, so that a purge nested in a released callback has its own).
-    std::vector<std::shared_ptr<Timer>> ended = std::move(_endedTimers);
-    ended.clear();
-    size_t kept = 0;
-    for (size_t i = 0; i < _timers.size(); ++i) {
-        if (_timers[i]->cancelled)
-            ended.push_back(std::move(_timers[i]));
-        else if (kept++ != i)
-            _timers[kept - 1] = std::move(_timers[i]);
+    // Only the lists that had an entry cancelled are looked through (a game
+    // keeps hundreds of update entries while timers end on every frame).
+    const bool timers = _purgeTimers;
+    const bool updates = _purgeUpdates;
+    const bool scripts = _purgeScripts;
+    _purgeTimers = _purgeUpdates = _purgeScripts = false;
+    if (timers) {
+        // The list of ended timers keeps its storage between purges (taken here
+        // and given back, so that a purge nested in a released callback has its own).
+        std::vector<std::shared_ptr<Timer>> ended = std::move(_endedTimers);
+        ended.clear();
+        size_t kept = 0;
+        for (size_t i = 0; i < _timers.size(); ++i) {
+            if (_timers[i]->cancelled)
+                ended.push_back(std::move(_timers[i]));
+            else if (kept++ != i)
+                _timers[kept - 1] = std::move(_timers[i]);
+        }
+        _timers.resize(kept);
+        // The ended timers' callbacks (and what they hold) go now, as the timers
+        // themselves did; the list above is already consistent should that run
+        // code that schedules.
+        for (std::shared_ptr<Timer>& t : ended) {
+            t->callback = nullptr;
+            if (_spareTimers.size() < kMaxSpareTimers && t.use_count() == 1) _spareTimers.push_back(std::move(t));
+        }
+        ended.clear();
+        if (ended.capacity() > _endedTimers.capacity()) _endedTimers = std::move(ended);
     }
-    _timers.resize(kept);
-    // The ended timers' callbacks (and what they hold) go now, as the timers
-    // themselves did; the list above is already consistent should that run
-    // code that schedules.
-    for (std::shared_ptr<Timer>& t : ended) {
-        t->callback = nullptr;
-        if (_spareTimers.size() < kMaxSpareTimers && t.use_count() == 1) _spareTimers.push_back(std::move(t));
-    }
-    ended.clear();
-    if (ended.capacity() > _endedTimers.capacity()) _endedTimers = std::move(ended);
-    std::erase_if(_updates, [](const std::shared_ptr<UpdateEntry>& u) { return u->cancelled; });
-    std::erase_if(_scriptEntries, [](const std::shared_ptr<ScriptEntry>& e) { return e->cancelled; });
-    _needsPurge = false;
+    if (updates) std::erase_if(_updates, [](const std::shared_ptr<UpdateEntry>& u) { return u->cancelled; });
+    if (scripts)
+        std::erase_if(_scriptEntries, [](const std::shared_ptr<ScriptEntry>& e) { return e->cancelled; });
+    _needsPurge = _purgeTimers || _purgeUpdates || _purgeScripts;
 }
 
 void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
@@ -183,6 +195,7 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
     timer->runForever = repeat == CC_REPEAT_FOREVER;
     timer->useDelay = delay > 0.f;
     timer->started = !_updating;
+    if (_updating) _addedWhileUpdating = true;
     _timers.push_back(std::move(timer));
 }
 
@@ -203,6 +216,7 @@ void Scheduler::scheduleUpdate(const ccSchedulerFunc& callback, void* target, in
             // A new priority: re-queue at its new place.
             u->cancelled = true;
             _needsPurge = true;
+            _purgeUpdates = true;
             break;
         }
     }
@@ -212,6 +226,7 @@ void Scheduler::scheduleUpdate(const ccSchedulerFunc& callback, void* target, in
     entry->target = target;
     entry->priority = priority;
     entry->started = !_updating;
+    if (_updating) _addedWhileUpdating = true;
     auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
                                 [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
     _updates.insert(pos, std::move(entry));
@@ -222,6 +237,7 @@ void Scheduler::unscheduleUpdate(void* target) {
         if (!u->cancelled && u->target == target) {
             u->cancelled = true;
             _needsPurge = true;
+            _purgeUpdates = true;
         }
     }
     dropTargetIfUnused(target);
@@ -239,6 +255,7 @@ void Scheduler::unschedule(const std::string& key, void* target) {
     }
     if (!found) return;
     _needsPurge = true;
+    _purgeTimers = true;
     dropTargetIfUnused(target);
     if (!_updating) purgeCancelled();
 }
@@ -251,6 +268,7 @@ void Scheduler::unscheduleAllForTarget(void* target) {
         if (u->target == target) u->cancelled = true;
     _targets.erase(target);
     _needsPurge = true;
+    _purgeTimers = _purgeUpdates = true;
     if (!_updating) purgeCancelled();
 }
 
@@ -265,6 +283,7 @@ void Scheduler::unscheduleAll() {
     }
     _targets.clear();
     _needsPurge = true;
+    _purgeTimers = _purgeUpdates = _purgeScripts = true;
     if (!_updating) purgeCancelled();
 }
 
@@ -293,11 +312,13 @@ void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
     if (!function) return;
     std::lock_guard<std::mutex> lock(_performMutex);
     _functionsToPerform.push_back(std::move(function));
+    _hasFunctionsToPerform.store(true, std::memory_order_release);
 }
 
 void Scheduler::removeAllFunctionsToBePerformedInCocosThread() {
     std::lock_guard<std::mutex> lock(_performMutex);
     _functionsToPerform.clear();
+    _hasFunctionsToPerform.store(false, std::memory_order_release);
 }
 
 void Scheduler::update(float dt) {
@@ -306,25 +327,34 @@ void Scheduler::update(float dt) {
     if (_timeScale != 1.f) dt *= _timeScale;
     if (!(dt >= 0.f)) dt = 0.f;  // a negative or NaN scale (scripts set it) stops time
 
-    // Functions posted while these run (from here or other threads) wait for the next update.
-    std::vector<std::function<void()>> functions;
-    {
-        std::lock_guard<std::mutex> lock(_performMutex);
-        functions.swap(_functionsToPerform);
+    // Functions posted while these run (from here or other threads) wait for
+    // the next update. The flag is only a shortcut past the lock: one posted
+    // while it is read runs next time, as if posted just after the swap.
+    if (_hasFunctionsToPerform.load(std::memory_order_acquire)) {
+        std::vector<std::function<void()>> functions;
+        {
+            std::lock_guard<std::mutex> lock(_performMutex);
+            functions.swap(_functionsToPerform);
+            _hasFunctionsToPerform.store(false, std::memory_order_relaxed);
+        }
+        for (auto& fn : functions) fn();
     }
-    for (auto& fn : functions) fn();
 
     auto paused = [this](void* target) {
         auto it = _targets.find(target);
         return it != _targets.end() && it->second;
     };
 
-    // Entries added during this update are not visited; held by shared_ptr so
-    // unscheduling from a callback never frees a running entry.
-    const std::vector<std::shared_ptr<UpdateEntry>> updates = _updates;
-    for (const auto& u : updates) {
-        if (u->cancelled || !u->started || paused(u->target)) continue;
-        u->callback(dt);
+    // Entries added during this update are not visited. Entries are only
+    // erased by a purge, never while update() runs, so unscheduling from a
+    // callback never frees a running entry.
+    if (!_updates.empty()) {
+        _updateSnapshot.clear();
+        for (const auto& u : _updates) _updateSnapshot.push_back(u.get());
+        for (UpdateEntry* u : _updateSnapshot) {
+            if (u->cancelled || !u->started || paused(u->target)) continue;
+            u->callback(dt);
+        }
     }
 
     // Timers scheduled while these run are appended (not visited), and none
@@ -342,6 +372,7 @@ void Scheduler::update(float dt) {
                 ++s_timerEnds;
                 t->cancelled = true;
                 _needsPurge = true;
+                _purgeTimers = true;
             }
             t->callback(arg);
             if (last) dropTargetIfUnused(t->target);
@@ -362,12 +393,15 @@ void Scheduler::update(float dt) {
         }
     }
 
-    runScriptEntries(dt);
+    if (!_scriptEntries.empty()) runScriptEntries(dt);
 
     // Everything scheduled during this update starts counting from the next one.
-    for (const auto& u : _updates) u->started = true;
-    for (const auto& e : _scriptEntries) e->started = true;
-    for (const auto& t : _timers) t->started = true;
+    if (_addedWhileUpdating) {
+        _addedWhileUpdating = false;
+        for (const auto& u : _updates) u->started = true;
+        for (const auto& e : _scriptEntries) e->started = true;
+        for (const auto& t : _timers) t->started = true;
+    }
     _updating = false;
     if (_needsPurge) purgeCancelled();
 }

@@ -18,6 +18,7 @@
 // - schedule/unschedule/pause from inside a callback is safe; an unscheduled
 //   callback does not run again, not even later in the same update().
 // Every member except performFunctionInCocosThread belongs to the main thread.
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -116,14 +117,25 @@ private:
     std::vector<std::shared_ptr<Timer>> _spareTimers;
     std::vector<std::shared_ptr<Timer>> _endedTimers;  // storage of purgeCancelled's list
     std::unordered_map<const void*, bool>::node_type _spareTarget;
+    // Entries run by update(): a snapshot reused between frames (nothing is
+    // erased from _updates while update() runs, so plain pointers stay valid).
+    std::vector<UpdateEntry*> _updateSnapshot;
     bool _updating = false;
     bool _needsPurge = false;
+    // Which lists purgeCancelled has to look through.
+    bool _purgeTimers = false;
+    bool _purgeUpdates = false;
+    bool _purgeScripts = false;
+    // Something was scheduled while update() ran: it starts with the next one.
+    bool _addedWhileUpdating = false;
 
     std::vector<std::shared_ptr<ScriptEntry>> _scriptEntries;
     unsigned int _lastScriptEntryId = 0;
 
     std::mutex _performMutex;
     std::vector<std::function<void()>> _functionsToPerform;
+    // Whether _functionsToPerform may hold something; written under the mutex.
+    std::atomic<bool> _hasFunctionsToPerform{false};
 };
 
 }  // namespace cocos2d

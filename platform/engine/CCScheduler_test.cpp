@@ -279,3 +279,39 @@ TEST(TimerTest, DelayRepeatsAndAbort) {
     EXPECT_TRUE(timer->isAborted());
     timer->release();
 }
+
+// Update entries ended or added by callbacks of an update: an entry ended by
+// an earlier one does not run and its callback is released as the update ends
+// (whether or not a timer ended in that update too); an entry or timer added
+// waits for the next update; posted functions dropped before the update never run.
+TEST_F(SchedulerTest, UpdateEntriesEndedOrAddedDuringAnUpdate) {
+    for (const bool timerEndsToo : {false, true}) {
+        SCOPED_TRACE(timerEndsToo ? "a timer ends in the same update" : "no timer ends");
+        calls.clear();
+        auto held = std::make_shared<int>(0);
+        if (timerEndsToo) scheduler->scheduleOnce(rec("once"), &c, 0.f, "once");
+        scheduler->scheduleUpdate(
+            [&](float) {
+                calls.push_back("first");
+                if (held.use_count() == 1) return;  // "ended" is gone: once only
+                scheduler->unscheduleUpdate(&b);
+                scheduler->scheduleUpdate(rec("added"), &c, -5, false);
+                scheduler->schedule(rec("timer"), &c, 0.f, false, "t");
+            },
+            &a, 0, false);
+        scheduler->scheduleUpdate([this, held](float dt) { rec("ended")(dt); }, &b, 1, false);
+        scheduler->performFunctionInCocosThread([&] { calls.push_back("dropped"); });
+        scheduler->removeAllFunctionsToBePerformedInCocosThread();
+
+        scheduler->update(0.1f);
+        EXPECT_EQ(held.use_count(), 1);
+        std::vector<std::string> expected{"first"};
+        if (timerEndsToo) expected.push_back("once");
+        EXPECT_EQ(calls, expected);
+
+        calls.clear();
+        scheduler->update(0.1f);
+        EXPECT_EQ(calls, (std::vector<std::string>{"added", "first", "timer"}));
+        scheduler->unscheduleAll();
+    }
+}
