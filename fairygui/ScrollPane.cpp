@@ -561,12 +561,25 @@ void ScrollPane::notePositionChange(bool ani) {
         _aniFlag = -1;
     _needRefresh = true;
     cocos2d::Scheduler* s = scheduler();
-    if (s == nullptr || s->isScheduled(ScrollRefreshKey(), this)) return;
-    s->schedule([this](float) { applyPendingScroll(); }, this, 0.0f, false, ScrollRefreshKey());
+    if (s == nullptr) return;
+    // One timer for the pane's life: a scroll arms it on every frame.
+    if (!_refreshTimer)
+        _refreshTimer =
+            std::make_unique<cocos2d::KeptTimer>([this](float) { applyPendingScroll(); }, this, ScrollRefreshKey());
+    s->scheduleKept(*_refreshTimer);
+}
+
+void ScrollPane::endRefreshStep() {
+    cocos2d::Scheduler* s = scheduler();
+    if (s == nullptr) return;
+    if (_refreshTimer)
+        s->unscheduleKept(*_refreshTimer);
+    else
+        s->unschedule(ScrollRefreshKey(), this);
 }
 
 void ScrollPane::applyPendingScroll() {
-    if (cocos2d::Scheduler* s = scheduler()) s->unschedule(ScrollRefreshKey(), this);
+    endRefreshStep();
     _needRefresh = false;
     if (_pageMode || _snapToItem) {
         const Vec2 pos = snapTarget(Vec2(-_xPos, -_yPos), false);
@@ -578,7 +591,7 @@ void ScrollPane::applyPendingScroll() {
     if (_needRefresh) {
         // A Scroll listener moved the pane again: that position stands at once.
         _needRefresh = false;
-        if (cocos2d::Scheduler* s = scheduler()) s->unschedule(ScrollRefreshKey(), this);
+        endRefreshStep();
         moveToPosition();
     }
     syncBarFractions();

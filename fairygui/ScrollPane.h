@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/CCGeometry.h"
 #include "engine/CCRef.h"
@@ -16,6 +17,7 @@
 
 namespace cocos2d {
 class Camera;
+class KeptTimer;
 }
 
 namespace fairygui {
@@ -174,6 +176,8 @@ public:
 
 private:
     void notePositionChange(bool ani);
+    // unschedule(refresh key, this), through the kept timer once there is one.
+    void endRefreshStep();
     void applyPendingScroll();
     void moveToPosition();
     void syncBarFractions();
@@ -264,6 +268,10 @@ private:
     GComponent* _header = nullptr;
     GComponent* _footer = nullptr;
     GController* _pageController = nullptr;
+
+    // The refresh step's timer, made with the first position change and armed
+    // again with each later one.
+    std::unique_ptr<cocos2d::KeptTimer> _refreshTimer;
 
     static ScrollPane* _draggingPane;
     bool _holdsOwner = false;

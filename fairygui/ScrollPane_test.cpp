@@ -12,6 +12,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
+#include "engine/CCScheduler.h"
 #include "fairygui/DemoStage_test.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
@@ -778,4 +779,56 @@ TEST_F(ScrollTest, TouchDuringATweenStopsItAndCancelsTheClick) {
     EXPECT_EQ(ScrollPane::getDraggingPane(), nullptr);
     input.release(100, 120);
     com->release();
+}
+
+// Scroll comes on the next frame, once per frame, in scheduling order with the
+// timers scheduled around the position change; a change made while a frame
+// runs waits for the next frame; a paused pane waits for its resume.
+TEST_F(ScrollTest, ScrollComesOnTheNextFrameInSchedulingOrder) {
+    GComponent* com = show("Scroll");
+    ScrollPane* pane = com->getScrollPane();
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    std::vector<std::string> calls;
+    com->addEventListener(UIEventType::Scroll, [&](EventContext*) { calls.push_back("scroll"); });
+    int target = 0;
+    auto timer = [&](const std::string& name) {
+        scheduler->scheduleOnce([&calls, name](float) { calls.push_back(name); }, &target, 0.f, name);
+    };
+    auto frame = [&] {
+        calls.clear();
+        frames(1);
+        return calls;
+    };
+    using Calls = std::vector<std::string>;
+
+    for (int y = 10; y <= 50; y += 10) {
+        timer("before");
+        pane->setPosY(static_cast<float>(y));
+        pane->setPosY(static_cast<float>(y + 1));
+        timer("after");
+        EXPECT_EQ(frame(), (Calls{"before", "scroll", "after"}));
+        EXPECT_EQ(innerY(com), -(y + 1));
+        EXPECT_EQ(frame(), Calls{});
+    }
+
+    // A timer scheduled while the pane's step was idle still runs first.
+    timer("first");
+    pane->setPosY(100);
+    EXPECT_EQ(frame(), (Calls{"first", "scroll"}));
+
+    // Changed from a timer while a frame runs: Scroll on the frame after.
+    scheduler->scheduleOnce([&](float) { pane->setPosY(120); }, &target, 0.f, "move");
+    EXPECT_EQ(frame(), Calls{});
+    EXPECT_EQ(frame(), (Calls{"scroll"}));
+    EXPECT_EQ(innerY(com), -120);
+
+    scheduler->pauseTarget(pane);  // nothing scheduled for the pane: forgotten
+    pane->setPosY(140);
+    EXPECT_EQ(frame(), (Calls{"scroll"}));
+    pane->setPosY(160);
+    scheduler->pauseTarget(pane);
+    EXPECT_EQ(frame(), Calls{});
+    scheduler->resumeTarget(pane);
+    EXPECT_EQ(frame(), (Calls{"scroll"}));
+    EXPECT_EQ(innerY(com), -160);
 }

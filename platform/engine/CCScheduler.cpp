@@ -17,8 +17,12 @@ struct Scheduler::Timer {
     bool useDelay = false;
     bool started = false;  // false until the first update() after scheduling
     bool cancelled = false;
+    // A KeptTimer holds it: its callback stays when it ends.
+    bool kept = false;
     float elapsed = 0.f;
     unsigned int timesExecuted = 0;
+    // The scheduler whose list holds it (null while in none).
+    Scheduler* list = nullptr;
 };
 
 struct Scheduler::UpdateEntry {
@@ -45,6 +49,7 @@ Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
     ++s_timerEnds;
+    for (const auto& t : _timers) t->list = nullptr;
     for (const auto& e : _scriptEntries)
         if (!e->cancelled) releaseScriptHandler(e->handler);
 }
@@ -141,18 +146,24 @@ void Scheduler::purgeCancelled() {
         // and given back, so that a purge nested in a released callback has its own).
         std::vector<std::shared_ptr<Timer>> ended = std::move(_endedTimers);
         ended.clear();
+        // A kept timer ended last in the list stays, idle, to be armed in place.
+        size_t end = _timers.size();
+        if (end > 0 && _timers[end - 1]->cancelled && _timers[end - 1]->kept) --end;
         size_t kept = 0;
-        for (size_t i = 0; i < _timers.size(); ++i) {
+        for (size_t i = 0; i < end; ++i) {
             if (_timers[i]->cancelled)
                 ended.push_back(std::move(_timers[i]));
             else if (kept++ != i)
                 _timers[kept - 1] = std::move(_timers[i]);
         }
+        if (end < _timers.size() && kept++ != end) _timers[kept - 1] = std::move(_timers[end]);
         _timers.resize(kept);
         // The ended timers' callbacks (and what they hold) go now, as the timers
-        // themselves did; the list above is already consistent should that run
-        // code that schedules.
+        // themselves did (a kept timer's stays with its owner); the list above
+        // is already consistent should that run code that schedules.
         for (std::shared_ptr<Timer>& t : ended) {
+            t->list = nullptr;
+            if (t->kept) continue;
             t->callback = nullptr;
             if (_spareTimers.size() < kMaxSpareTimers && t.use_count() == 1) _spareTimers.push_back(std::move(t));
         }
@@ -196,7 +207,82 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
     timer->useDelay = delay > 0.f;
     timer->started = !_updating;
     if (_updating) _addedWhileUpdating = true;
+    timer->list = this;
     _timers.push_back(std::move(timer));
+}
+
+KeptTimer::KeptTimer(Scheduler::ccSchedulerFunc callback, void* target, const std::string& key)
+    : _timer(std::make_shared<Scheduler::Timer>()) {
+    _timer->callback = std::move(callback);
+    _timer->target = target;
+    _timer->key = key;
+    _timer->kept = true;
+    _timer->cancelled = true;  // not scheduled yet
+}
+
+KeptTimer::~KeptTimer() {
+    // Still in a list (ended): it goes with that list's next purge, like any.
+    _timer->kept = false;
+}
+
+void Scheduler::scheduleKept(KeptTimer& handle) {
+    Timer* k = handle._timer.get();
+    if (k->list == this && !k->cancelled) return;
+    if (k->target == nullptr || !k->callback) return;
+    for (const auto& t : _timers)
+        if (!t->cancelled && t->target == k->target && t->key == k->key) return;
+    addTarget(k->target, false);
+    if (k->list != nullptr && (k->list != this || _timers.back().get() != k)) {
+        // Idle but not last (or in another scheduler's list): the owner gets a
+        // fresh timer and the idle one goes with that list's next purge.
+        std::shared_ptr<Timer> fresh;
+        if (_spareTimers.empty()) {
+            fresh = std::make_shared<Timer>();
+        } else {
+            fresh = std::move(_spareTimers.back());
+            _spareTimers.pop_back();
+        }
+        fresh->callback = k->callback;
+        fresh->target = k->target;
+        fresh->key = k->key;
+        fresh->kept = true;
+        k->kept = false;
+        k->list->_needsPurge = true;
+        k->list->_purgeTimers = true;
+        handle._timer = std::move(fresh);
+        k = handle._timer.get();
+    }
+    k->interval = 0.f;
+    k->delay = 0.f;
+    k->repeat = CC_REPEAT_FOREVER;
+    k->runForever = true;
+    k->useDelay = false;
+    k->elapsed = 0.f;
+    k->timesExecuted = 0;
+    k->cancelled = false;
+    k->started = !_updating;
+    if (_updating) _addedWhileUpdating = true;
+    if (k->list != this) {
+        k->list = this;
+        _timers.push_back(handle._timer);
+    }
+}
+
+void Scheduler::unscheduleKept(KeptTimer& handle) {
+    Timer* k = handle._timer.get();
+    if (k->list != this || k->cancelled) {
+        unschedule(k->key, k->target);
+        return;
+    }
+    // Scheduling keeps one live timer per key and target: this one.
+    ++s_timerEnds;
+    k->cancelled = true;
+    if (_timers.back().get() != k) {
+        _needsPurge = true;
+        _purgeTimers = true;
+    }
+    dropTargetIfUnused(k->target);
+    if (!_updating && _needsPurge) purgeCancelled();
 }
 
 void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,

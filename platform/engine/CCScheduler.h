@@ -34,6 +34,8 @@ namespace cocos2d {
 
 constexpr unsigned int CC_REPEAT_FOREVER = UINT_MAX - 1;
 
+class KeptTimer;
+
 using ccSchedulerFunc = std::function<void(float)>;
 
 class Scheduler : public Ref {
@@ -75,6 +77,16 @@ public:
     // has not moved, without asking isScheduled again.
     static uint64_t timerEndCount() { return s_timerEnds; }
 
+    // A timer its owner keeps and arms again and again (a per-frame step such
+    // as a scroll's refresh), with the callback, target and key it was made
+    // with. scheduleKept is `if (!isScheduled(key, target)) schedule(callback,
+    // target, 0, false, key)` and unscheduleKept is unschedule(key, target),
+    // without copying or comparing the callback and key: an ended kept timer
+    // that is last in the list stays there, idle, and is armed in place (its
+    // callback stays with its owner).
+    void scheduleKept(KeptTimer& timer);
+    void unscheduleKept(KeptTimer& timer);
+
     void pauseTarget(void* target);
     void resumeTarget(void* target);
     bool isTargetPaused(void* target) const;
@@ -95,6 +107,7 @@ public:
     size_t getScriptEntryCount() const;
 
 private:
+    friend class KeptTimer;
     struct Timer;
     struct UpdateEntry;
     struct ScriptEntry;
@@ -136,6 +149,21 @@ private:
     std::vector<std::function<void()>> _functionsToPerform;
     // Whether _functionsToPerform may hold something; written under the mutex.
     std::atomic<bool> _hasFunctionsToPerform{false};
+};
+
+// The owner's handle of a kept timer (see Scheduler::scheduleKept). The owner
+// unschedules it before the callback's objects go; the ended timer may stay a
+// while in a scheduler's list after the handle.
+class KeptTimer {
+public:
+    KeptTimer(Scheduler::ccSchedulerFunc callback, void* target, const std::string& key);
+    ~KeptTimer();
+    KeptTimer(const KeptTimer&) = delete;
+    KeptTimer& operator=(const KeptTimer&) = delete;
+
+private:
+    friend class Scheduler;
+    std::shared_ptr<Scheduler::Timer> _timer;
 };
 
 }  // namespace cocos2d

@@ -315,3 +315,119 @@ TEST_F(SchedulerTest, UpdateEntriesEndedOrAddedDuringAnUpdate) {
         scheduler->unscheduleAll();
     }
 }
+
+// A kept timer behaves as `if (!isScheduled) schedule(...)` and unschedule by
+// key would: armed, it runs after the timers scheduled before it and before
+// those scheduled after it, whether it was idle last in the list (armed in
+// place), idle further up (a fresh timer) or ended while running; armed
+// during an update it waits for the next one; while idle its target is not
+// held (a pause then is forgotten); a timer of the same key and target keeps
+// its callback; ends of any kind count.
+TEST_F(SchedulerTest, KeptTimerRunsWhereScheduleWouldPutIt) {
+    KeptTimer kept(rec("kept"), &a, "kept");
+    auto other = [&](const char* name) { scheduler->scheduleOnce(rec(name), &b, 0.f, name); };
+    auto frame = [&] {
+        calls.clear();
+        scheduler->update(0.1f);
+        return calls;
+    };
+    using Calls = std::vector<std::string>;
+
+    other("before");
+    scheduler->scheduleKept(kept);
+    scheduler->scheduleKept(kept);  // already scheduled: nothing changes
+    EXPECT_TRUE(scheduler->isScheduled("kept", &a));
+    other("after");
+    EXPECT_EQ(frame(), (Calls{"before", "kept", "after"}));
+    EXPECT_EQ(frame(), (Calls{"kept"}));  // interval 0, forever
+
+    uint64_t ends = Scheduler::timerEndCount();
+    scheduler->unscheduleKept(kept);
+    EXPECT_GT(Scheduler::timerEndCount(), ends);
+    EXPECT_FALSE(scheduler->isScheduled("kept", &a));
+    scheduler->pauseTarget(&a);  // nothing scheduled for a: forgotten
+    EXPECT_FALSE(scheduler->isTargetPaused(&a));
+    EXPECT_EQ(frame(), Calls{});
+
+    // Idle last in the list: armed in place; idle further up: still after "first".
+    scheduler->scheduleKept(kept);
+    EXPECT_EQ(frame(), (Calls{"kept"}));
+    scheduler->unscheduleKept(kept);
+    other("first");
+    scheduler->scheduleKept(kept);
+    other("second");
+    EXPECT_EQ(frame(), (Calls{"first", "kept", "second"}));
+
+    // Ended by its own callback and armed again from it: runs once per update.
+    int runs = 0;
+    KeptTimer self(
+        [&](float) {
+            ++runs;
+            scheduler->unscheduleKept(self);
+            scheduler->scheduleKept(self);
+        },
+        &c, "self");
+    scheduler->unscheduleKept(kept);
+    scheduler->scheduleKept(self);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(runs, 5);
+
+    // Armed by another timer during an update: waits for the next one.
+    scheduler->unscheduleKept(self);
+    scheduler->schedule([&](float) { scheduler->scheduleKept(kept); }, &b, 0.f, false, "arm");
+    EXPECT_EQ(frame(), Calls{});
+    scheduler->unschedule("arm", &b);
+    EXPECT_EQ(frame(), (Calls{"kept"}));
+
+    // Paused while scheduled: skipped until resumed.
+    scheduler->pauseTarget(&a);
+    EXPECT_EQ(frame(), Calls{});
+    scheduler->resumeTarget(&a);
+    EXPECT_EQ(frame(), (Calls{"kept"}));
+
+    // Ended by unscheduling the key, the target or everything; the same key
+    // scheduled by another callback wins.
+    scheduler->unschedule("kept", &a);
+    EXPECT_EQ(frame(), Calls{});
+    scheduler->schedule(rec("plain"), &a, 0.f, false, "kept");
+    scheduler->scheduleKept(kept);
+    EXPECT_EQ(frame(), (Calls{"plain"}));
+    scheduler->unscheduleKept(kept);  // ends the plain one: same key and target
+    EXPECT_EQ(frame(), Calls{});
+    scheduler->scheduleKept(kept);
+    scheduler->unscheduleAllForTarget(&a);
+    EXPECT_EQ(frame(), Calls{});
+    scheduler->scheduleKept(kept);
+    scheduler->unscheduleAll();
+    EXPECT_EQ(frame(), Calls{});
+    scheduler->scheduleKept(kept);
+    EXPECT_EQ(frame(), (Calls{"kept"}));
+    scheduler->unscheduleKept(kept);
+}
+
+// A kept timer's handle may go before its ended timer leaves the list, and
+// may outlive the scheduler; it works on the next scheduler.
+TEST_F(SchedulerTest, KeptTimerHandleAndSchedulerLifetimes) {
+    auto held = std::make_shared<int>(0);
+    {
+        KeptTimer kept([this, held](float dt) { rec("gone")(dt); }, &a, "k");
+        scheduler->scheduleKept(kept);
+        scheduler->update(0.1f);
+        scheduler->unscheduleKept(kept);
+    }
+    scheduler->scheduleOnce(rec("once"), &b, 0.f, "once");
+    scheduler->update(0.1f);  // the purge after "once" takes the handle-less timer
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"gone", "once"}));
+
+    calls.clear();
+    KeptTimer kept(rec("k"), &a, "k");
+    scheduler->scheduleKept(kept);
+    scheduler->update(0.1f);
+    scheduler->release();  // with the timer scheduled
+    scheduler = new Scheduler();
+    scheduler->scheduleKept(kept);
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"k", "k"}));
+    scheduler->unscheduleKept(kept);
+}
