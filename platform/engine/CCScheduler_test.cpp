@@ -316,6 +316,26 @@ TEST_F(SchedulerTest, UpdateEntriesEndedOrAddedDuringAnUpdate) {
     }
 }
 
+// update() called from inside a callback does nothing: the entries being run
+// stay where they are until the outer update ends (it runs them through plain
+// pointers).
+TEST_F(SchedulerTest, AnUpdateCalledFromAnUpdateEntryIsIgnored) {
+    scheduler->scheduleUpdate(
+        [&](float) {
+            calls.push_back("a");
+            scheduler->unscheduleUpdate(&b);
+            scheduler->update(0.1f);
+        },
+        &a, 0, false);
+    scheduler->scheduleUpdate(rec("b"), &b, 1, false);
+    scheduler->schedule(rec("t"), &c, 0.f, false, "t");
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "t"}));
+    calls.clear();
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "t"}));
+}
+
 // A kept timer behaves as `if (!isScheduled) schedule(...)` and unschedule by
 // key would: armed, it runs after the timers scheduled before it and before
 // those scheduled after it, whether it was idle last in the list (armed in
