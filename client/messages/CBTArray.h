@@ -291,30 +291,36 @@ public:
                 m_pCur = p + 1;
                 return FromOneByte<E>(b0);
             }
-            return FromVarint<E>(ReadLongVarint(p));
+            return FromVarint<E>(ReadLongVarint(p, b0));
         }
         return FromVarint<E>(TakeVarint(DecodeVarintChecked(p, m_pEnd, m_pStream, m_pBegin)));
     }
-    // Two to ten bytes, all known to be there (the first one is long). The
-    // value is taken from one 8-byte word: branches on the continuation bits
-    // find its length (each site learns its usual one), then the 7-bit
-    // groups below the last byte are packed together.
-    ZR_BT_INLINE uint64_t ReadLongVarint(const uint8_t* p) {
+    // Two to ten bytes, all known to be there; b0 is the first one (long).
+    // Two to four bytes are taken byte by byte on top of b0, with a branch on
+    // each continuation bit (each site learns its usual length, so the
+    // position never waits on the data): whole bytes are added at their
+    // places and the continuation bits taken off in one constant, as
+    // DecodeVarintLong does. That is fewer instructions than picking the
+    // groups out of a word. Longer values come from one 8-byte word.
+    ZR_BT_INLINE uint64_t ReadLongVarint(const uint8_t* p, uint32_t b0) {
+        const uint32_t b1 = p[1];
+        if (b1 < 0x80) [[likely]] {
+            m_pCur = p + 2;
+            return b0 + (b1 << 7) - 0x80u;
+        }
+        const uint32_t b2 = p[2];
+        if (b2 < 0x80) [[likely]] {
+            m_pCur = p + 3;
+            return b0 + (b1 << 7) + (b2 << 14) - 0x4080u;
+        }
+        const uint32_t b3 = p[3];
+        if (b3 < 0x80) [[likely]] {
+            m_pCur = p + 4;
+            return b0 + (b1 << 7) + (b2 << 14) + (b3 << 21) - 0x204080u;
+        }
         if constexpr (std::endian::native == std::endian::little) {
             uint64_t w;
             std::memcpy(&w, p, 8);
-            if ((w & 0x8000) == 0) [[likely]] {
-                m_pCur = p + 2;
-                return (w & 0x7F) | ((w >> 1) & 0x3F80);
-            }
-            if ((w & 0x800000) == 0) [[likely]] {
-                m_pCur = p + 3;
-                return (w & 0x7F) | ((w >> 1) & 0x3F80) | ((w >> 2) & 0x1FC000);
-            }
-            if ((w & 0x80000000) == 0) [[likely]] {
-                m_pCur = p + 4;
-                return (w & 0x7F) | ((w >> 1) & 0x3F80) | ((w >> 2) & 0x1FC000) | ((w >> 3) & 0xFE00000);
-            }
             if ((w & 0x8000000000) == 0) {
                 m_pCur = p + 5;
                 return (w & 0x7F) | ((w >> 1) & 0x3F80) | ((w >> 2) & 0x1FC000) | ((w >> 3) & 0xFE00000) |

@@ -329,6 +329,53 @@ TEST(CBTArray, VarintOverlongFormsReadToTheirLastByte) {
     }
 }
 
+// Two-, three- and four-byte forms with ten or more bytes behind them: every
+// first and last byte, and middle bytes with few, mixed and all group bits.
+// Read one after another, each reader gives the plain decode (its width and
+// zigzag applied) and stops right after the form.
+TEST(CBTArray, VarintShortFormsEveryFirstAndLastByte) {
+    const B middles = {0x80, 0xAA, 0xD5, 0xFF};
+    B data;
+    std::vector<PlainVarint> want;
+    auto add = [&](const B& form) {
+        want.push_back(DecodePlain(form, 0));
+        ASSERT_EQ(want.back().length, form.size());
+        data.insert(data.end(), form.begin(), form.end());
+    };
+    for (int first = 0x80; first <= 0xFF; ++first) {
+        for (int last = 0; last <= 0x7F; ++last) {
+            const auto b0 = static_cast<uint8_t>(first);
+            const auto bn = static_cast<uint8_t>(last);
+            add({b0, bn});
+            for (uint8_t m1 : middles) {
+                add({b0, m1, bn});
+                for (uint8_t m2 : middles) add({b0, m1, m2, bn});
+            }
+        }
+    }
+    data.insert(data.end(), 10, 0xFF);  // continuation bits: a length read too far shows
+    auto check = [&](const char* name, auto read, auto expect) {
+        SCOPED_TRACE(name);
+        CBTArray s;
+        s.Attach(data.data(), static_cast<int32_t>(data.size()));
+        s.SetMode(CBTArray::kModeVarint);
+        int32_t at = 0;
+        for (const PlainVarint& w : want) {
+            ASSERT_EQ(read(s), expect(w.value)) << "at " << at;
+            at += static_cast<int32_t>(w.length);
+            ASSERT_EQ(s.GetReadPos(), at);
+        }
+    };
+    check("u64", [](CBTArray& s) { return s.ReadUInt64(); }, [](uint64_t v) { return v; });
+    check("i64", [](CBTArray& s) { return s.ReadInt64(); }, [](uint64_t v) { return CBTArray::UnZigZag64(v); });
+    check("u32", [](CBTArray& s) { return s.ReadUInt32(); }, [](uint64_t v) { return static_cast<uint32_t>(v); });
+    check("i32", [](CBTArray& s) { return s.ReadInt32(); },
+          [](uint64_t v) { return CBTArray::UnZigZag32(static_cast<uint32_t>(v)); });
+    check("u16", [](CBTArray& s) { return s.ReadUInt16(); }, [](uint64_t v) { return static_cast<uint16_t>(v); });
+    check("i16", [](CBTArray& s) { return s.ReadInt16(); },
+          [](uint64_t v) { return static_cast<int16_t>(CBTArray::UnZigZag32(static_cast<uint32_t>(v))); });
+}
+
 // Every value cut short by the end of the data, at every length and after a
 // few complete values: the read throws and leaves the position at the cut
 // value's first byte, with the values before it read as written.
