@@ -1738,9 +1738,10 @@ inline bool GList::fillLinear(bool force, bool vertical) {
         const int children = static_cast<int>(_children.size());
         const int end = newFirst < 0 ? 0 : std::min(children, records - newFirst);
         const VirtualItem* items = _virtualItems.data() + (newFirst < 0 ? 0 : newFirst);
+        GObject* const* shown = _children.data();
         for (int i = 0; i < end; ++i) {
             GObject* obj = items[static_cast<size_t>(i)].object;
-            if (obj != nullptr && _children[static_cast<size_t>(i)] != obj) setChildIndex(obj, i);
+            if (obj != nullptr && shown[i] != obj) setChildIndex(obj, i);
         }
     }
     deferOrder.reset();
