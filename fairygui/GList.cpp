@@ -1737,7 +1737,7 @@ inline bool GList::fillLinear(bool force, bool vertical) {
     {
         const int children = static_cast<int>(_children.size());
         const int end = newFirst < 0 ? 0 : std::min(children, records - newFirst);
-        const VirtualItem* items = _virtualItems.data() + (newFirst < 0 ? 0 : newFirst);
+        const VirtualItem* items = end > 0 ? _virtualItems.data() + newFirst : nullptr;
         GObject* const* shown = _children.data();
         for (int i = 0; i < end; ++i) {
             GObject* obj = items[static_cast<size_t>(i)].object;
