@@ -1,4 +1,5 @@
 #include "fairygui/GComponent.h"
+#include "fairygui/GComponentPass.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -78,6 +79,15 @@ inline bool GComponent::childInContainer(const GObject* child) const {
 
 // ---------------------------------------------------------------- deferred child order
 
+// The span a component keeps of its deferred orders (see moveChildInPass).
+struct ChildOrderAccess {
+    static void setSpan(GComponent* owner, int lo, int hi) {
+        owner->_deferredSpanLo = lo;
+        owner->_deferredSpanHi = hi;
+    }
+    static void forgetSpan(GComponent* owner) { setSpan(owner, 0, -1); }
+};
+
 namespace {
 
 // Index ranges whose nodes' order is deferred: disjoint, not adjacent.
@@ -124,55 +134,6 @@ void ForgetLastDeferral() {
     return &d->ranges;
 }
 
-// memmove of n pointers, inline: a refill moves items one place at a time
-// over a view's worth of children, too few for the library call to pay.
-// Four pointers per step, as two pairs both read before either is written;
-// the stores trail the loads (downwards they lead them), so the ranges may
-// overlap by any amount.
-[[gnu::always_inline]]
-#if defined(__clang__)
-__attribute__((no_builtin("memmove")))
-#endif
-inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
-    struct Pair {
-        GObject* p[2];
-    };
-    static_assert(sizeof(Pair) == 2 * sizeof(GObject*));
-    if (to < from) {
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {  // both pairs read before either is written
-            Pair a, b;
-            __builtin_memcpy(&a, from + i, sizeof a);
-            __builtin_memcpy(&b, from + i + 2, sizeof b);
-            __builtin_memcpy(to + i, &a, sizeof a);
-            __builtin_memcpy(to + i + 2, &b, sizeof b);
-        }
-        if (i + 2 <= n) {
-            Pair pair;
-            __builtin_memcpy(&pair, from + i, sizeof pair);
-            __builtin_memcpy(to + i, &pair, sizeof pair);
-            i += 2;
-        }
-        if (i < n) to[i] = from[i];
-    } else {
-        int i = n;
-        for (; i >= 4; i -= 4) {
-            Pair a, b;
-            __builtin_memcpy(&a, from + i - 2, sizeof a);
-            __builtin_memcpy(&b, from + i - 4, sizeof b);
-            __builtin_memcpy(to + i - 2, &a, sizeof a);
-            __builtin_memcpy(to + i - 4, &b, sizeof b);
-        }
-        if (i >= 2) {
-            Pair pair;
-            __builtin_memcpy(&pair, from + i - 2, sizeof pair);
-            __builtin_memcpy(to + i - 2, &pair, sizeof pair);
-            i -= 2;
-        }
-        if (i == 1) to[0] = from[0];
-    }
-}
-
 // AddDeferredRange for a range not within the last one added.
 void MergeDeferredRange(ChildOrderRanges& ranges, int lo, int hi) {
     for (size_t k = 0; k < ranges.size();) {
@@ -198,6 +159,13 @@ void MergeDeferredRange(ChildOrderRanges& ranges, int lo, int hi) {
     MergeDeferredRange(ranges, lo, hi);
 }
 
+// AddDeferredRange, keeping the range that now holds [lo, hi] (the last one,
+// kept or merged) as the owner's span.
+[[gnu::always_inline]] inline void DeferRange(GComponent* owner, ChildOrderRanges& ranges, int lo, int hi) {
+    AddDeferredRange(ranges, lo, hi);
+    ChildOrderAccess::setSpan(owner, ranges.back().first, ranges.back().second);
+}
+
 // Gives the children in the deferred ranges their nodes' order, in index
 // order (the order the moves would have left the last-touched ones in).
 void SettleChildOrder(GComponent* owner) {
@@ -211,7 +179,8 @@ void SettleChildOrder(GComponent* owner) {
     if (order == ChildrenRenderOrder::ASCENT || order == ChildrenRenderOrder::DESCENT) {
         const bool descent = order == ChildrenRenderOrder::DESCENT;
         for (const std::pair<int, int>& r : *ranges) {
-            for (int i = r.first; i <= r.second && i < count; ++i) {
+            const int end = std::min(r.second, count - 1);
+            for (int i = r.first; i <= end; ++i) {
                 cocos2d::Node* node = children[static_cast<size_t>(i)]->displayObject();
                 if (node == nullptr || node->getParent() != container) continue;
                 node->setLocalZOrder(descent ? count - 1 - i : i);
@@ -219,6 +188,7 @@ void SettleChildOrder(GComponent* owner) {
         }
     }
     ranges->clear();
+    ChildOrderAccess::forgetSpan(owner);
 }
 
 }  // namespace
@@ -514,14 +484,7 @@ int GComponent::findChild(const GObject* child) const {
     }
     // A rotation of the range between the two places: nothing runs in
     // between that could release the child, and no reallocation.
-    if (oldIndex < index) {
-        const int last = std::min(index, static_cast<int>(_children.size()) - 1);
-        ShiftPointers(_children.data() + oldIndex, _children.data() + oldIndex + 1, last - oldIndex);
-        _children[static_cast<size_t>(last)] = child;
-    } else {
-        ShiftPointers(_children.data() + index + 1, _children.data() + index, oldIndex - index);
-        _children[static_cast<size_t>(index)] = child;
-    }
+    pass_detail::RotateChild(_children, child, oldIndex, std::min(index, static_cast<int>(_children.size()) - 1));
     childHitsStale();
 
     if (!inContainer) return index;
@@ -529,7 +492,7 @@ int GComponent::findChild(const GObject* child) const {
     const int lo = std::min(oldIndex, index);
     const int hi = std::min(std::max(oldIndex, index), count - 1);
     if (deferred != nullptr) {
-        AddDeferredRange(*deferred, lo, hi);
+        DeferRange(this, *deferred, lo, hi);
     } else if (_childrenRenderOrder == ChildrenRenderOrder::ASCENT) {
         for (int i = lo; i <= hi; ++i) {
             GObject* c = _children[static_cast<size_t>(i)];
@@ -549,6 +512,14 @@ int GComponent::findChild(const GObject* child) const {
         if (!_boundsSettledByPass) scheduleDeferred(0);
     }
     return index;
+}
+
+bool GComponent::deferChildOrder(int lo, int hi) {
+    if (_childrenRenderOrder == ChildrenRenderOrder::ARCH) return false;
+    ChildOrderRanges* ranges = DeferredRangesOf(this);
+    if (ranges == nullptr) return false;
+    DeferRange(this, *ranges, lo, hi);
+    return true;
 }
 
 [[gnu::always_inline]] inline void GComponent::placeChild(GObject* child, int index, int oldIndex) {

@@ -223,9 +223,15 @@ protected:
     // registry check: the child is looked for at `hint` first (a refill
     // knows where the item it reuses sits).
     void setChildIndexInPass(GObject* child, int index, int hint);
+    // setChildIndexInPass(child, index, oldIndex) for the plain case, inline
+    // (GComponentPass.h); false, having done nothing, for any other.
+    inline bool moveChildInPass(GObject* child, int oldIndex, int index);
+    // child->moveTo(x, y) where isListContainer() is true, inline (GComponentPass.h).
+    inline void moveListChild(GObject* child, float x, float y);
 
 private:
     friend class GObject;
+    friend struct ChildOrderAccess;
 
     // getChildIndex without the registry check, for callers that made it.
     int findChild(const GObject* child) const;
@@ -243,6 +249,10 @@ private:
     // Called by a child destroyed while still naming this parent.
     void forgetChild(GObject* child);
     bool childInContainer(const GObject* child) const;
+    // Defers the draw order of the children at lo..hi, as a move inside a
+    // DeferredChildOrder scope does, and keeps the deferred range holding
+    // them as the span; false, doing nothing, when no scope of ours is open.
+    bool deferChildOrder(int lo, int hi);
 
     // What a hit test learned of each child (by index in _children), kept
     // while the children, the mask and the container's children's geometry
@@ -268,6 +278,11 @@ private:
     uint64_t _deferredSeen[2] = {0, 0};
     bool _opaque = false;
     int _sortingChildCount = 0;
+    // Child places known to lie within one range of deferred node orders of
+    // an open DeferredChildOrder scope (lo > hi: none): a move inside needs
+    // no bookkeeping of its own. Emptied whenever the orders are settled.
+    int _deferredSpanLo = 0;
+    int _deferredSpanHi = -1;
     std::vector<GController*> _controllers;
     std::vector<Transition*> _transitions;
     GController* _applyingController = nullptr;

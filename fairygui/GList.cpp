@@ -16,6 +16,7 @@
 #include "fairygui/FUIContainer.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GController.h"
+#include "fairygui/GComponentPass.h"
 #include "fairygui/GObjectMove.h"
 #include "fairygui/GScrollBar.h"
 #include "fairygui/InputEvent.h"
@@ -60,6 +61,7 @@ inline int WrapIndex(int index, int total) { return index >= 0 && index < total 
 inline float CeilFloat(float x) {
     if (!(std::fabs(x) < 8388608.0f)) return x;  // NaN, infinities and floats with no fraction
     float t = static_cast<float>(static_cast<int32_t>(x));
+    if (t == x) return x;  // whole already (items' sizes mostly are); -0 stays -0
     if (t < x) t += 1.0f;
     return std::copysign(t, x);
 }
@@ -175,8 +177,17 @@ template <bool Vertical, class Records>
     if (first != nullptr && !force && firstIndex >= 0) {
         pos2 = Vertical ? first->getY() : first->getX();
         if (pos2 + (gap > 0 ? 0.0f : -static_cast<float>(gap)) > pos) {
-            for (int i = firstIndex - per; i >= 0; i -= per) {
-                if (i < records) pos2 -= extent(i) + static_cast<float>(gap);
+            const float fgap = static_cast<float>(gap);
+            int i = firstIndex - per;
+            // Past the records (none kept there): the position stays.
+            for (; i >= records; i -= per) {
+                if (pos >= pos2) {
+                    pos = pos2;
+                    return i;
+                }
+            }
+            for (; i >= 0; i -= per) {
+                pos2 -= extent(i) + fgap;
                 if (pos >= pos2) {
                     pos = pos2;
                     return i;
@@ -1554,6 +1565,8 @@ inline bool GList::fillLinear(bool force, bool vertical) {
     const bool stretch = _stretchItems && (vertical ? (_layout == ListLayout::SingleColumn || _columnCount > 0)
                                                     : (_layout == ListLayout::SingleRow || _lineCount > 0));
     ++_fillPass;
+    // Whether the items' moves are followed: the class's answer, asked once.
+    const bool listContainer = isListContainer();
 
     // Every reused item moves once to its place: their nodes take their draw
     // order once, at the end of the pass.
@@ -1621,11 +1634,14 @@ inline bool GList::fillLinear(bool force, bool vertical) {
             }
             if (ii->object != nullptr) {
                 // Taken from the far end of the children: moved to the near one.
+                // The plain move inline; anything else the general way.
                 const int last = static_cast<int>(_children.size()) - 1;
-                if (forward)
-                    setChildIndexInPass(ii->object, curIndex - newFirst, last);
-                else
+                if (forward) {
+                    if (!moveChildInPass(ii->object, last, curIndex - newFirst))
+                        setChildIndexInPass(ii->object, curIndex - newFirst, last);
+                } else if (!moveChildInPass(ii->object, 0, last)) {
                     setChildIndexInPass(ii->object, last, 0);
+                }
             } else {
                 // A copy: building the object may run code that replaces the default URL.
                 const std::string poolUrl = url();
@@ -1676,7 +1692,10 @@ inline bool GList::fillLinear(bool force, bool vertical) {
 
         ii->passStamp = _fillPass;
         if (ii->object != nullptr) {
-            ii->object->moveTo(curX, curY);  // setPosition, inline
+            if (listContainer)
+                moveListChild(ii->object, curX, curY);  // setPosition, inline
+            else
+                ii->object->moveTo(curX, curY);
             record();
         }
         const Size size = ii->size;
@@ -1698,17 +1717,32 @@ inline bool GList::fillLinear(bool force, bool vertical) {
         if (++column == per) column = 0;
     }
 
-    for (int i = std::max(0, oldFirst); i < oldFirst + count && i < records; ++i) {
-        VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
-        if (ii.passStamp != _fillPass && ii.object != nullptr) releaseRecordObject(ii);
+    {
+        // Only a release runs outside code (which may move the records): the
+        // records and the pass are read again after one.
+        const int end = std::min(oldFirst + count, records);
+        const VirtualItem* items = _virtualItems.data();
+        auto pass = _fillPass;
+        for (int i = std::max(0, oldFirst); i < end; ++i) {
+            const VirtualItem& ii = items[static_cast<size_t>(i)];
+            if (ii.passStamp == pass || ii.object == nullptr) continue;
+            releaseRecordObject(_virtualItems[static_cast<size_t>(i)]);
+            items = _virtualItems.data();
+            pass = _fillPass;
+        }
     }
 
-    const int children = static_cast<int>(_children.size());
-    for (int i = 0; i < children; ++i) {
-        const int r = newFirst + i;
-        if (r < 0 || r >= records) break;
-        GObject* obj = _virtualItems[static_cast<size_t>(r)].object;
-        if (obj != nullptr && _children[static_cast<size_t>(i)] != obj) setChildIndex(obj, i);
+    // The moves below only permute the children in place and run no outside
+    // code: the records and the children's storage stay where they are.
+    {
+        const int children = static_cast<int>(_children.size());
+        const int end = newFirst < 0 ? 0 : std::min(children, records - newFirst);
+        const VirtualItem* items = end > 0 ? _virtualItems.data() + newFirst : nullptr;
+        GObject* const* shown = _children.data();
+        for (int i = 0; i < end; ++i) {
+            GObject* obj = items[static_cast<size_t>(i)].object;
+            if (obj != nullptr && shown[i] != obj) setChildIndex(obj, i);
+        }
     }
     deferOrder.reset();
 

@@ -886,6 +886,90 @@ TEST_F(ListTest, FillerSeesEachReusedItemAtItsPlace) {
     l->removeFromParent();
 }
 
+// A filler that makes the list settle its children's draw order in the
+// middle of a refill (here by reporting an item's state as changed): the
+// moves after that are ordered at the end of the refill all the same, so the
+// nodes end in item order, up and down, in either render order.
+TEST_F(ListTest, FillerThatSettlesTheDrawOrderMidRefill) {
+    for (const ChildrenRenderOrder order : {ChildrenRenderOrder::ASCENT, ChildrenRenderOrder::DESCENT}) {
+        GList* l = list(0, 0, 200, 100);
+        makeScroll(l);
+        l->setChildrenRenderOrder(order);
+        l->setDefaultItem(kItemUrl);
+        l->setVirtual();
+        l->itemFiller = [l](int i, GObject* o) {
+            o->name = "r" + std::to_string(i);
+            if (i % 5 == 2) l->childStateChanged(o);
+        };
+        l->setNumItems(200);
+        frames(1);
+        for (float y : {30.f, 400.f, 410.f, 1000.f, 990.f, 700.f, 0.f, 1900.f, 1800.f, 1200.f}) {
+            l->getScrollPane()->setPosY(y);
+            frames(1);
+            const std::vector<GObject*>& items = l->getChildren();
+            const int count = static_cast<int>(items.size());
+            ASSERT_GT(count, 1) << "at " << y;
+            const int first = l->getFirstItemIndex();
+            std::vector<cocos2d::Node*> expected;
+            for (int k = 0; k < count; ++k) {
+                const GObject* item = items[static_cast<size_t>(k)];
+                EXPECT_EQ(item->name, "r" + std::to_string(first + k)) << "at " << y;
+                if (k > 0) {
+                    const int before = items[static_cast<size_t>(k - 1)]->displayObject()->getLocalZOrder();
+                    const int z = item->displayObject()->getLocalZOrder();
+                    EXPECT_TRUE(order == ChildrenRenderOrder::ASCENT ? before < z : before > z)
+                        << "at " << y << ", item " << item->name << ": " << before << " then " << z;
+                }
+                expected.push_back(item->displayObject());
+            }
+            if (order == ChildrenRenderOrder::DESCENT) std::reverse(expected.begin(), expected.end());
+            cocos2d::Node* container = items.front()->displayObject()->getParent();
+            ASSERT_NE(container, nullptr);
+            std::vector<cocos2d::Node*> drawn;
+            for (cocos2d::Node* n : container->getChildren())
+                if (std::find(expected.begin(), expected.end(), n) != expected.end()) drawn.push_back(n);
+            EXPECT_EQ(drawn, expected) << "at " << y;
+        }
+        l->removeFromParent();
+    }
+}
+
+// A record keeps its item's size rounded up to whole pixels, fractions and
+// whole sizes alike, whatever size the filler gives.
+TEST_F(ListTest, RecordsKeepTheItemSizesRoundedUp) {
+    struct Case {
+        cocos2d::Size given;
+        cocos2d::Size kept;
+    };
+    const Case cases[] = {
+        {{200, 20}, {200, 20}},     {{150.25f, 20.25f}, {151, 21}}, {{199.999f, 19.999f}, {200, 20}},
+        {{0.5f, 0.5f}, {1, 1}},     {{120, 0}, {120, 0}},           {{64.75f, 33}, {65, 33}},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    l->itemFiller = [&](int i, GObject* o) {
+        const cocos2d::Size& size = cases[i % n].given;
+        o->setSize(size.width, size.height);
+    };
+    l->setNumItems(60);
+    frames(1);
+    for (float y : {0.f, 200.f, 400.f}) {
+        l->getScrollPane()->setPosY(y);
+        frames(1);
+        const int first = l->getFirstItemIndex();
+        for (int k = 0; k < l->numChildren(); ++k) {
+            const Case& c = cases[(first + k) % n];
+            const cocos2d::Size kept = l->getRecordSize(first + k);
+            EXPECT_EQ(kept.width, c.kept.width) << "item " << first + k << " at " << y;
+            EXPECT_EQ(kept.height, c.kept.height) << "item " << first + k << " at " << y;
+        }
+    }
+    l->removeFromParent();
+}
+
 // A scrolled virtual column or row starts its shown items at the item whose
 // line holds the scroll position (items of 20 px down, 200 px across, plus the
 // gap), forwards and backwards, at and beside item edges. A negative gap
