@@ -93,8 +93,7 @@ AStarNode* AStar::GetNode(int32_t x, int32_t y) {
 }
 
 template <bool kScan>
-void AStar::SiftUp(size_t index) {
-    const OpenEntry moving = m_openList[index];
+void AStar::SiftUp(size_t index, OpenEntry moving) {
     const int32_t cost = CostOf<kScan>(moving);
     while (index > 0) {
         const size_t parent = (index - 1) / 2;
@@ -121,16 +120,18 @@ void AStar::PushOpen(AStarNode* node) {
     }
     m_bScanOpen = true;
     m_outside.push_back(node);
-    m_openList.push_back(OpenEntry{node->f, m_nCapacity + static_cast<int32_t>(m_outside.size() - 1)});
-    SiftUp<true>(m_openList.size() - 1);
+    const OpenEntry entry{node->f, m_nCapacity + static_cast<int32_t>(m_outside.size() - 1)};
+    m_openList.push_back(entry);
+    SiftUp<true>(m_openList.size() - 1, entry);
 }
 
 void AStar::PushPoolNode(int32_t node, int32_t f) {
-    m_openList.push_back(OpenEntry{f, node});
+    const OpenEntry entry{f, node};
+    m_openList.push_back(entry);
     if (m_bScanOpen)
-        SiftUp<true>(m_openList.size() - 1);
+        SiftUp<true>(m_openList.size() - 1, entry);
     else
-        SiftUp<false>(m_openList.size() - 1);
+        SiftUp<false>(m_openList.size() - 1, entry);
 }
 
 template <bool kScan>
@@ -155,8 +156,7 @@ AStarNode* AStar::PopOpen() {
         Place<kScan>(hole, m_openList[2 * hole + 1]);
         hole = 2 * hole + 1;
     }
-    Place<kScan>(hole, last);
-    SiftUp<kScan>(hole);
+    SiftUp<kScan>(hole, last);
     return NodeAt(topNode);
 }
 
@@ -225,15 +225,14 @@ void AStar::Lowered(AStarNode* n, int32_t node, int32_t x, int32_t y) {
     if (!m_bScanOpen) {
         const int32_t pos = m_heapPos[static_cast<size_t>(node)];
         if (pos >= 0) {
-            m_openList[static_cast<size_t>(pos)].f = n->f;
-            SiftUp<false>(static_cast<size_t>(pos));
+            SiftUp<false>(static_cast<size_t>(pos), OpenEntry{n->f, node});
         }
         return;
     }
     for (size_t i = 0; i < m_openList.size(); ++i) {
         const AStarNode* other = NodeAt(m_openList[i].node);
         if (other->x == x && other->y == y) {
-            SiftUp<true>(i);
+            SiftUp<true>(i, m_openList[i]);
             break;
         }
     }

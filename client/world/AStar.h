@@ -86,8 +86,10 @@ private:
         m_openList[index] = entry;
         if (!kScan || entry.node < m_nCapacity) m_heapPos[static_cast<size_t>(entry.node)] = static_cast<int32_t>(index);
     }
+    // Lets the entry rise from the index to its place. The entry comes in
+    // by value: reading back one just written in halves stalls the load.
     template <bool kScan>
-    void SiftUp(size_t index);
+    void SiftUp(size_t index, OpenEntry moving);
     template <bool kScan>
     AStarNode* PopOpen();
     // Appends a pool node to the open list.
