@@ -306,4 +306,161 @@ TEST(AStar, ExpanderBeyondThePoolIsHarmless) {
     EXPECT_EQ(finder.GetUsed(), 40);
 }
 
+// Routes pinned on small hand-made maps: where several routes cost the same,
+// the order of the neighbour visits and the heap's tie rule pick one, and
+// that choice must not move. The maps straddle cell 0 and the multiples of 8.
+TEST(AStar, PinnedRoutesOnSmallMaps) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;  // '#' blocks a cell; row 0 is y = y0
+        int32_t x0, y0;
+        AStarCell start, goal;
+        bool near;
+        int32_t capacity;
+        bool diagonal;
+        bool found;
+        int32_t used;
+        Cells route;  // the path when found, else the partial chain
+    };
+    const Case cases[] = {
+        {"open room, many equal routes",
+         {"..........", "..........", "..........", "..........", "..........", "..........", ".........."},
+         0, 0, {0, 0}, {9, 3}, false, 1024, true, true, 46,
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}, {6, 2}, {7, 2}, {8, 3}, {9, 3}}},
+        {"two gaps the same length away",
+         {"....#....", "....#....", ".........", "....#....", "....#....", "....#....", ".........", "....#....",
+          "....#...."},
+         -4, -4, {-4, 0}, {4, 0}, false, 1024, true, true, 49,
+         {{-4, 0}, {-3, 0}, {-2, 0}, {-1, 1}, {0, 2}, {1, 1}, {2, 1}, {3, 0}, {4, 0}}},
+        {"across tile edges below zero",
+         {"...........#....", "..#####....#....", "......#....#....", "......#.........", "......#....#....",
+          "..#....#...#....", "..#.........#...", "..#####.....#...", "................"},
+         -9, -7, {-8, -6}, {5, 0}, false, 1024, true, true, 62,
+         {{-8, -6}, {-7, -5}, {-6, -4}, {-5, -3}, {-4, -3}, {-3, -2}, {-2, -1}, {-1, -1}, {0, -1}, {1, -1}, {2, -1},
+          {3, -2}, {4, -1}, {5, 0}}},
+        {"four-way steps only",
+         {"........", "..####..", "..#..#..", "..#..#..", "........"},
+         6, 6, {6, 6}, {10, 8}, false, 1024, false, true, 29,
+         {{6, 6}, {7, 6}, {7, 7}, {7, 8}, {7, 9}, {7, 10}, {8, 10}, {9, 10}, {9, 9}, {9, 8}, {10, 8}}},
+        {"near stops beside the goal",
+         {".......", ".#####.", ".#...#.", ".#.#.#.", "......."},
+         0, 0, {0, 0}, {3, 3}, true, 1024, true, true, 12,
+         {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 4}, {2, 4}}},
+        {"walled-in goal empties the list",
+         {".........", "...###...", "...#.#...", "...###...", "........."},
+         0, 0, {0, 2}, {4, 2}, false, 1024, true, false, 36,
+         {{0, 2}, {1, 2}, {2, 3}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 3}, {8, 3}}},
+        {"pool runs out",
+         {"....................", "....................", "....................", "....................",
+          "...................."},
+         0, 0, {0, 0}, {19, 4}, false, 48, true, false, 18,
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+    };
+    for (const Case& c : cases) {
+        const AStar::WalkFn walk = [&c](const AStarNode&, int32_t x, int32_t y) -> int32_t {
+            const int32_t cx = x - c.x0, cy = y - c.y0;
+            if (cy < 0 || cy >= static_cast<int32_t>(c.rows.size()) || cx < 0 ||
+                cx >= static_cast<int32_t>(c.rows[static_cast<size_t>(cy)].size()))
+                return 0;
+            return c.rows[static_cast<size_t>(cy)][static_cast<size_t>(cx)] == '#' ? 0 : 1;
+        };
+        // A fresh finder, then one that has just run a different search.
+        AStar fresh(walk, c.capacity);
+        AStar reused(walk, c.capacity);
+        AStar::Path scratch;
+        reused.FindPath({c.goal.x, c.start.y}, {c.start.x, c.goal.y}, false, scratch, nullptr);
+        for (AStar* finder : {&fresh, &reused}) {
+            finder->SetDiagonals(c.diagonal);
+            AStar::Path path{{99, 99}};
+            AStar::Path partial{{98, 98}};
+            EXPECT_EQ(finder->FindPath(c.start, c.goal, c.near, path, &partial), c.found) << c.name;
+            EXPECT_EQ(ToCells(c.found ? path : partial), c.route) << c.name;
+            EXPECT_EQ(ToCells(c.found ? partial : path), (Cells{{c.found ? 98 : 99, c.found ? 98 : 99}})) << c.name;
+            EXPECT_EQ(finder->GetUsed(), c.used) << c.name;
+        }
+    }
+}
+
+// The finder's own expansion must score the neighbours exactly as Visit does
+// when called in the documented order: same walk calls (cell and the
+// current node's state), same routes, same pool use. The maps mix step-cost
+// factors (so open nodes get cheaper routes), span negative cells and many
+// 8 x 8 blocks, and one finder serves every search in turn.
+TEST(AStar, OwnExpansionMatchesVisitsInOrder) {
+    struct Map {
+        int32_t lo, hi;
+        std::vector<uint8_t> cost;
+        int32_t At(int32_t x, int32_t y) const {
+            if (x < lo || y < lo || x > hi || y > hi) return 0;
+            const int32_t side = hi - lo + 1;
+            return cost[static_cast<size_t>((y - lo) * side + (x - lo))];
+        }
+    };
+    struct Run {
+        std::vector<int64_t> walks;
+        std::vector<std::string> results;
+    };
+    const auto search = [](const Map& map, bool viaVisit, bool diagonal, bool flatHeuristic, int32_t capacity,
+                           const std::vector<std::pair<AStarCell, AStarCell>>& trips) {
+        Run run;
+        const AStar::WalkFn walk = [&](const AStarNode& cur, int32_t x, int32_t y) -> int32_t {
+            for (int64_t v : {int64_t{x}, int64_t{y}, int64_t{cur.x}, int64_t{cur.y}, int64_t{cur.g}, int64_t{cur.f}})
+                run.walks.push_back(v);
+            return map.At(x, y);
+        };
+        AStar::HeuristicFn flat;
+        if (flatHeuristic) flat = [](const AStarCell&, const AStarCell&) { return 0; };
+        AStar finder(walk, capacity, 0, 0, flat);
+        finder.SetDiagonals(diagonal);
+        if (viaVisit) {
+            finder.SetExpander([diagonal](AStar& self, AStarNode& current) {
+                const int32_t x = current.x, y = current.y;
+                self.Visit({x + 1, y}, 10);
+                self.Visit({x - 1, y}, 10);
+                self.Visit({x, y + 1}, 10);
+                self.Visit({x, y - 1}, 10);
+                if (!diagonal) return;
+                self.Visit({x + 1, y + 1}, 14);
+                self.Visit({x + 1, y - 1}, 14);
+                self.Visit({x - 1, y - 1}, 14);
+                self.Visit({x - 1, y + 1}, 14);
+            });
+        }
+        for (const auto& [from, to] : trips) {
+            AStar::Path path, partial;
+            const bool found = finder.FindPath(from, to, false, path, &partial);
+            std::string text = found ? "found" : "none";
+            for (const AStarCell& c : found ? path : partial) text += " " + std::to_string(c.x) + "," + std::to_string(c.y);
+            text += " used " + std::to_string(finder.GetUsed());
+            run.results.push_back(text);
+        }
+        return run;
+    };
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 6; ++round) {
+        Map map{-37, 40, {}};
+        const int32_t side = map.hi - map.lo + 1;
+        map.cost.resize(static_cast<size_t>(side) * side);
+        for (uint8_t& c : map.cost) c = next() % 100 < 22 ? 0 : static_cast<uint8_t>(1 + (round % 2) * (next() % 3));
+        std::vector<std::pair<AStarCell, AStarCell>> trips;
+        for (int i = 0; i < 4; ++i) {
+            const AStarCell from{map.lo + static_cast<int32_t>(next() % side), map.lo + static_cast<int32_t>(next() % side)};
+            const AStarCell to{map.lo + static_cast<int32_t>(next() % side), map.lo + static_cast<int32_t>(next() % side)};
+            trips.emplace_back(from, to);
+        }
+        const bool diagonal = round != 4;
+        const bool flat = round == 5;
+        const int32_t capacity = round == 3 ? 700 : 8192;
+        const Run own = search(map, false, diagonal, flat, capacity, trips);
+        const Run visits = search(map, true, diagonal, flat, capacity, trips);
+        EXPECT_EQ(own.results, visits.results) << "round " << round;
+        EXPECT_EQ(own.walks, visits.walks) << "round " << round;
+        EXPECT_GT(own.walks.size(), 6u * 1000u) << "round " << round;
+    }
+}
+
 }  // namespace
