@@ -581,8 +581,21 @@ public:
     // The bytes of a string (null and 0 when it is empty or runs past the data).
     ZR_BT_FIELD_INLINE const char* TakeString(int32_t& size) {
         size = 0;
-        const int32_t n = ReadInt32();
-        if (n <= 0) return nullptr;
+        int32_t n;
+        const uint8_t* const at = m_pCur;
+        if (m_bVarint && at < m_pEnd && *at < 0x80) [[likely]] {
+            // A one-byte length (texts under 64 bytes), as ReadInt32 reads
+            // it: even bytes are the length doubled, odd ones negative. The
+            // position after the text waits on this length, so it is
+            // undone by a shift rather than by the table lookup.
+            const uint32_t b = *at;
+            m_pCur = at + 1;
+            if ((b & 1u) != 0 || b == 0) return nullptr;
+            n = static_cast<int32_t>(b >> 1);
+        } else {
+            n = ReadInt32();
+            if (n <= 0) return nullptr;
+        }
         if (n > CBTArray::kMaxStringSize) ThrowStringTooBig(m_pStream, static_cast<int32_t>(m_pEnd - m_pBegin));
         const uint8_t* p = TakeBytes(n);
         if (!p) return nullptr;
@@ -598,19 +611,31 @@ public:
             out.clear();  // a failed read leaves the text empty
             throw;
         }
+        if (p && out.size() == static_cast<size_t>(n) && static_cast<size_t>(n) <= 16) {
+            // A short text read over one of the same length (a reused
+            // message): the bytes are copied in place, length and
+            // terminator stay.
+            CopyBytes(out.data(), p, static_cast<size_t>(n));
+        } else {
+            // Out of line: a call here would make the caller keep its
+            // cursor on the stack across the common case above.
+            AssignText(out, p, static_cast<size_t>(n));
+        }
+    }
+    // The text of ReadString when it is not a short in-place copy (an empty
+    // or missing text when p is null).
+    [[gnu::noinline]] static void AssignText(std::string& out, const char* p, size_t n) {
         if (!p) {
             out.clear();
-        } else if (out.size() == static_cast<size_t>(n)) {
-            // A text read over one of the same length (a reused message):
-            // the bytes are copied in place, length and terminator stay.
-            CopyBytes(out.data(), p, static_cast<size_t>(n));
-        } else if (static_cast<size_t>(n) < kSmallText && out.capacity() < kSmallText) {
+        } else if (out.size() == n) {
+            CopyBytes(out.data(), p, n);
+        } else if (n < kSmallText && out.capacity() < kSmallText) {
             // A short text into a string that holds no allocation (a new
             // one): built in its small buffer and moved in, which is
             // cheaper than the general replace.
-            out = std::string(p, static_cast<size_t>(n));
+            out = std::string(p, n);
         } else {
-            out.assign(p, static_cast<size_t>(n));
+            out.assign(p, n);
         }
     }
     // memcpy for the short texts most fields carry, without a call.
@@ -638,10 +663,11 @@ public:
         const char* p = TakeString(n);
         if (dst == nullptr || capacity <= 0) return;
         const int32_t k = n < capacity - 1 ? n : capacity - 1;
-        if (k > 0) std::memcpy(dst, p, static_cast<size_t>(k));
         // The rest is cleared too: no bytes of an earlier, longer text stay
-        // behind the terminator.
-        std::memset(dst + k, 0, static_cast<size_t>(capacity - k));
+        // behind the terminator. The whole array is cleared first (of a
+        // size known where the field is read), then the text copied over.
+        std::memset(dst, 0, static_cast<size_t>(capacity));
+        if (k > 0) CopyBytes(dst, p, static_cast<size_t>(k));
     }
     bool ReadRaw(void* dst, int32_t n) {
         const uint8_t* p = TakeBytes(n);

@@ -527,6 +527,29 @@ TEST(CBTArray, ReadCharArrayCutsToCapacity) {
     EXPECT_STREQ(buf, "");
 }
 
+// A char array read over an older, longer text, for texts of every copy size
+// up to and past the capacity: the text, then nothing but zeros.
+TEST(CBTArray, ReadCharArrayOverAnOldTextEveryLength) {
+    constexpr int32_t kCap = 40;
+    for (int32_t len : {0, 1, 3, 4, 7, 8, 15, 16, 17, 31, 38, 39, 40, 41, 64}) {
+        SCOPED_TRACE(len);
+        std::string text;
+        for (int32_t i = 0; i < len; ++i) text.push_back(static_cast<char>('a' + i % 26));
+        for (uint8_t mode : {CBTArray::kModeFixed, CBTArray::kModeVarint}) {
+            CBTArray s;
+            s.SetMode(mode);
+            s.WriteString(text);
+            char buf[kCap];
+            std::memset(buf, 'Z', sizeof buf);
+            s.ReadCharArray(buf, kCap);
+            const size_t kept = std::min<size_t>(text.size(), kCap - 1);
+            EXPECT_EQ(std::string(buf, kept), text.substr(0, kept));
+            EXPECT_TRUE(std::all_of(buf + kept, buf + kCap, [](char ch) { return ch == 0; }));
+            EXPECT_EQ(s.GetReadPos(), s.GetLength());
+        }
+    }
+}
+
 TEST(CBTArray, AttachIsReadOnlyUntilReset) {
     const uint8_t bytes[] = {1, 0, 0, 0};
     CBTArray s;
