@@ -113,6 +113,17 @@ namespace {
 constexpr size_t kMaxSpareTimers = 16;
 }  // namespace
 
+std::shared_ptr<Scheduler::Timer> Scheduler::takeTimer() {
+    if (_spareTimers.empty()) return std::make_shared<Timer>();
+    std::shared_ptr<Timer> timer = std::move(_spareTimers.back());
+    _spareTimers.pop_back();
+    timer->cancelled = false;
+    timer->started = false;
+    timer->elapsed = 0.f;
+    timer->timesExecuted = 0;
+    return timer;
+}
+
 void Scheduler::addTarget(void* target, bool paused) {
     if (_spareTarget.empty()) {
         _targets.try_emplace(target, paused);
@@ -186,17 +197,7 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
         }
     }
     addTarget(target, paused);
-    std::shared_ptr<Timer> timer;
-    if (_spareTimers.empty()) {
-        timer = std::make_shared<Timer>();
-    } else {
-        timer = std::move(_spareTimers.back());
-        _spareTimers.pop_back();
-        timer->cancelled = false;
-        timer->started = false;
-        timer->elapsed = 0.f;
-        timer->timesExecuted = 0;
-    }
+    std::shared_ptr<Timer> timer = takeTimer();
     timer->callback = callback;
     timer->target = target;
     timer->key = key;
@@ -229,19 +230,12 @@ void Scheduler::scheduleKept(KeptTimer& handle) {
     Timer* k = handle._timer.get();
     if (k->list == this && !k->cancelled) return;
     if (k->target == nullptr || !k->callback) return;
-    for (const auto& t : _timers)
-        if (!t->cancelled && t->target == k->target && t->key == k->key) return;
+    if (isScheduled(k->key, k->target)) return;
     addTarget(k->target, false);
     if (k->list != nullptr && (k->list != this || _timers.back().get() != k)) {
         // Idle but not last (or in another scheduler's list): the owner gets a
         // fresh timer and the idle one goes with that list's next purge.
-        std::shared_ptr<Timer> fresh;
-        if (_spareTimers.empty()) {
-            fresh = std::make_shared<Timer>();
-        } else {
-            fresh = std::move(_spareTimers.back());
-            _spareTimers.pop_back();
-        }
+        std::shared_ptr<Timer> fresh = takeTimer();
         fresh->callback = k->callback;
         fresh->target = k->target;
         fresh->key = k->key;

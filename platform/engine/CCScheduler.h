@@ -114,6 +114,8 @@ private:
     void runScriptEntries(float dt);
     static void releaseScriptHandler(int handler);
 
+    // A spare timer made ready for use again, or a new one.
+    std::shared_ptr<Timer> takeTimer();
     void addTarget(void* target, bool paused);
     void dropTargetIfUnused(void* target);
     void purgeCancelled();
