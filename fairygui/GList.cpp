@@ -1,6 +1,7 @@
 #include "fairygui/GList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -160,9 +161,13 @@ private:
 // The item whose line holds `pos` on one axis (its start stored in `pos`):
 // walked from the first shown item when there is one, else from the top.
 // Shared by itemIndexAtY and itemIndexAtX.
-template <bool Vertical, class Records>
+// `mark`, when given, holds a later item (index and start) that a walk from
+// `first` at firstIndex would reach adding the records' extents one by one,
+// each of them not negative (see GList::WalkMark): the walk starts there when
+// it would pass it, which gives the same sums.
+template <bool Vertical, class Records, class Mark>
 [[gnu::always_inline]] inline int ItemIndexAt(const Records& items, const GObject* first, int firstIndex, int realCount,
-                                              int per, int gap, float& pos, bool force) {
+                                              int per, int gap, float& pos, bool force, const Mark* mark) {
     if (realCount < per) {
         pos = 0;
         return 0;
@@ -200,6 +205,13 @@ template <bool Vertical, class Records>
     }
     const int end = std::min(realCount, records);
     if (gap == 0) {
+        // Every line start before the mark ends at or before its start, so
+        // at or before `pos` when the mark's start is.
+        if (mark != nullptr && per == 1 && start == mark->first && mark->last <= end &&
+            std::bit_cast<uint32_t>(pos2) == std::bit_cast<uint32_t>(mark->firstPos) && mark->lastPos <= pos) {
+            start = mark->last;
+            pos2 = mark->lastPos;
+        }
         // The same sums with one addition per item on the running total (the
         // walk is bound by that chain): adding a zero gap changes a sum only
         // when it is -0, which becomes +0, and the test against `pos` gives
@@ -338,12 +350,14 @@ void GList::setColumnCount(int value) {
 void GList::setLineGap(int value) {
     if (_lineGap == value) return;
     _lineGap = value;
+    ++_walkEpoch;
     setLayoutFlag(true);
 }
 
 void GList::setColumnGap(int value) {
     if (_columnGap == value) return;
     _columnGap = value;
+    ++_walkEpoch;
     setLayoutFlag(true);
 }
 
@@ -1325,6 +1339,7 @@ void GList::refreshVirtualNow() {
         return;
     }
     const bool layoutChanged = _pendingRefresh == 2;
+    ++_walkEpoch;  // the items per line may change
     _pendingRefresh = 0;
     _refreshing = true;
 
@@ -1469,13 +1484,17 @@ std::string GList::urlForIndex(int index) const {
 
 int GList::itemIndexAtY(float& pos, bool force) {
     // The list is live here (no registry check): its children are read in place.
+    const bool marked = _walkMark.epoch == _walkEpoch && _walkMark.vertical;
     return ItemIndexAt<true>(_virtualItems, _children.empty() ? nullptr : _children.front(), _firstItemIndex,
-                             _realItemCount, std::max(1, _itemsPerLine), _lineGap, pos, force);
+                             _realItemCount, std::max(1, _itemsPerLine), _lineGap, pos, force,
+                             marked ? &_walkMark : nullptr);
 }
 
 int GList::itemIndexAtX(float& pos, bool force) {
+    const bool marked = _walkMark.epoch == _walkEpoch && !_walkMark.vertical;
     return ItemIndexAt<false>(_virtualItems, _children.empty() ? nullptr : _children.front(), _firstItemIndex,
-                              _realItemCount, std::max(1, _itemsPerLine), _columnGap, pos, force);
+                              _realItemCount, std::max(1, _itemsPerLine), _columnGap, pos, force,
+                              marked ? &_walkMark : nullptr);
 }
 
 int GList::itemIndexAtPageX(float& pos) {
@@ -1502,6 +1521,107 @@ int GList::itemIndexAtPageX(float& pos) {
     }
     pos = pos2;
     return start + per - 1;
+}
+
+// The refill's common case, one item per line, without a URL provider, the
+// moves to be followed by the list, not forced: each new item takes the
+// object of the next old item from the far end (the one the reuse search
+// would find first). Per item it does what fillLinear's loop does in that
+// case, in the same order, and re-reads the records after every call that
+// can run outside code. It stops before the first item where the case does
+// not hold (an item needing another object, a URL provider set or the
+// default URL replaced by a filler), leaving that item untouched for the
+// general loop, which goes on from there with the state handed back.
+struct GList::PlainFillPass {
+    int newFirst;
+    int reuseLo;  // the records an object may be taken from
+    int reuseHi;
+    int records;  // as the pass began
+    int partSize;
+    const FillUrlFrame* urlFrame;
+    bool atEnd;
+    bool stretch;
+};
+
+template <bool Vertical, bool Forward, class Matcher>
+[[gnu::noinline]] void GList::fillPlain(PlainFill& fill, const PlainFillPass& pass, Matcher& sameURL) {
+    int curIndex = fill.index;
+    int reuseIndex = fill.reuseIndex;
+    VirtualItem* items = _virtualItems.data();
+    for (; curIndex < _realItemCount && curIndex < pass.records && (pass.atEnd || fill.pos < fill.max);
+         ++curIndex) {
+        VirtualItem* ii = items + curIndex;
+        // After outside code ran (a setter's events, the filler): the records may have moved.
+        auto reread = [&] {
+            items = _virtualItems.data();
+            ii = items + curIndex;
+        };
+        if (ii->object == nullptr) {
+            if (itemUrlProvider || pass.urlFrame->replaced) [[unlikely]]
+                break;
+            if (reuseIndex < pass.reuseLo || reuseIndex > pass.reuseHi) [[unlikely]]
+                break;
+            VirtualItem& from = items[reuseIndex];
+            GObject* const obj = from.object;
+            if (obj == nullptr || from.passStamp == _fillPass || !sameURL(obj)) [[unlikely]]
+                break;
+            GButton* const button = buttonOf(obj);
+            if (button != nullptr) from.selected = button->isSelected();
+            ii->object = obj;
+            from.object = nullptr;
+            reuseIndex += Forward ? -1 : 1;
+            // Taken from the far end of the children: moved to the near one.
+            const int last = static_cast<int>(_children.size()) - 1;
+            if (Forward) {
+                if (!moveChildInPass(obj, last, curIndex - pass.newFirst))
+                    setChildIndexInPass(obj, curIndex - pass.newFirst, last);
+            } else if (!moveChildInPass(obj, 0, last)) {
+                setChildIndexInPass(obj, last, 0);
+            }
+            if (button != nullptr) {
+                button->setSelected(ii->selected);
+                reread();
+            }
+            if (GObject* const shown = ii->object) [[likely]] {
+                if (pass.stretch) {
+                    // setSize returns at once for its current raw size: no call then.
+                    const float w = Vertical ? static_cast<float>(pass.partSize) : shown->getWidth();
+                    const float h = Vertical ? shown->getHeight() : static_cast<float>(pass.partSize);
+                    const Size& raw = shown->getRawSize();
+                    if (raw.width != w || raw.height != h) {
+                        shown->setSize(w, h, true);
+                        reread();
+                    }
+                }
+                if (itemFiller) {
+                    itemFiller(_itemTotal > 0 ? WrapIndex(curIndex, _itemTotal) : curIndex, shown);
+                    reread();
+                }
+                const float width = CeilFloat(shown->getWidth());
+                const float height = CeilFloat(shown->getHeight());
+                const float diff = Vertical ? height - ii->size.height : width - ii->size.width;
+                fill.deltaSize += diff;
+                if (Forward && curIndex == pass.newFirst) fill.firstItemDeltaSize = diff;
+                ii->size.width = width;
+                ii->size.height = height;
+            }
+        }
+        ii->passStamp = _fillPass;
+        if (GObject* const obj = ii->object) {
+            if (Vertical)
+                moveListChild(obj, 0, fill.pos);
+            else
+                moveListChild(obj, fill.pos, 0);
+            reread();
+        }
+        const float extent = Vertical ? ii->size.height : ii->size.width;
+        if (curIndex == pass.newFirst) fill.max += extent;
+        if (!(extent >= 0)) fill.extentsNonNegative = false;
+        fill.lastPos = fill.pos;
+        fill.pos += extent + static_cast<float>(Vertical ? _lineGap : _columnGap);
+    }
+    fill.index = curIndex;
+    fill.reuseIndex = reuseIndex;
 }
 
 // Optimised builds give each direction its own copy of the fill, the axis
@@ -1565,6 +1685,8 @@ inline bool GList::fillLinear(bool force, bool vertical) {
     const bool stretch = _stretchItems && (vertical ? (_layout == ListLayout::SingleColumn || _columnCount > 0)
                                                     : (_layout == ListLayout::SingleRow || _lineCount > 0));
     ++_fillPass;
+    // Sizes change from here on: the last pass's mark no longer holds.
+    const uint32_t walkEpoch = ++_walkEpoch;
     // Whether the items' moves are followed: the class's answer, asked once.
     const bool listContainer = isListContainer();
 
@@ -1575,6 +1697,42 @@ inline bool GList::fillLinear(bool force, bool vertical) {
     ResourceURLMatcher sameURL(url());
     int curIndex = newFirst;
     int column = newFirst % per;
+    std::optional<WalkMark> mark;
+    if (per == 1 && !force && listContainer && !itemUrlProvider) {
+        // The common refill first (see fillPlain), from the first item on.
+        PlainFill fill{newFirst, reuseIndex, vertical ? curY : curX, max, deltaSize, firstItemDeltaSize, 0, true};
+        const PlainFillPass plain{newFirst,
+                                  forward ? std::max(0, oldFirst) : 0,
+                                  forward ? records - 1 : std::min(lastIndex, records - 1),
+                                  records,
+                                  partSize,
+                                  &urlScope.frame,
+                                  atEnd,
+                                  stretch};
+        if (vertical) {
+            if (forward)
+                fillPlain<true, true>(fill, plain, sameURL);
+            else
+                fillPlain<true, false>(fill, plain, sameURL);
+            curY = fill.pos;
+        } else {
+            if (forward)
+                fillPlain<false, true>(fill, plain, sameURL);
+            else
+                fillPlain<false, false>(fill, plain, sameURL);
+            curX = fill.pos;
+        }
+        curIndex = fill.index;
+        reuseIndex = fill.reuseIndex;
+        max = fill.max;
+        deltaSize = fill.deltaSize;
+        firstItemDeltaSize = fill.firstItemDeltaSize;
+        // The sums of a walk from the first item when no gap was added (the
+        // gap's setters move the epoch on).
+        if (fill.index > newFirst && fill.extentsNonNegative && (vertical ? _lineGap : _columnGap) == 0)
+            mark = WalkMark{walkEpoch, newFirst, pos, fill.index - 1, fill.lastPos, vertical};
+    }
+    const int plainEnd = curIndex;
     for (; curIndex < _realItemCount && curIndex < records && (atEnd || (vertical ? curY : curX) < max); ++curIndex) {
         // Outside code (the URL provider, the filler, the events of the
         // setters below) may raise the item count and so move the records:
@@ -1752,6 +1910,8 @@ inline bool GList::fillLinear(bool force, bool vertical) {
         else
             _scrollPane->resizeContentWhileScrolling(deltaSize, 0, firstItemDeltaSize, 0);
     }
+    // Every item placed the plain way, nothing since that changes the sums.
+    if (mark && curIndex == plainEnd && _walkEpoch == walkEpoch) _walkMark = *mark;
 
     if (curIndex > 0 && !_children.empty()) {
         GObject* first = _children.front();
@@ -1791,6 +1951,7 @@ void GList::fillPaged(bool force) {
     const int partHeight =
         static_cast<int>((view.height - static_cast<float>(_lineGap * (lines - 1))) / static_cast<float>(lines));
     ++_fillPass;
+    ++_walkEpoch;
 
     const int stop = std::min({end, _realItemCount, records});
     for (int i = start; i < stop; ++i) {
@@ -1975,6 +2136,7 @@ void GList::loadSetup(ByteBuffer* buffer, int entryStart) {
     _verticalAlign = buffer->readUint8();
     _lineGap = buffer->readInt16();
     _columnGap = buffer->readInt16();
+    ++_walkEpoch;
     _lineCount = buffer->readInt16();
     _columnCount = buffer->readInt16();
     _stretchItems = buffer->readUint8() == 1;

@@ -185,6 +185,20 @@ private:
     bool fillHorizontal(bool force);
     // Shared by both linear fills (vertical: lines run across, placed downwards).
     bool fillLinear(bool force, bool vertical);
+    // fillLinear's common case (see GList.cpp): the state it advances, and the pass's.
+    struct PlainFill {
+        int index;
+        int reuseIndex;
+        float pos;
+        float max;
+        float deltaSize;
+        float firstItemDeltaSize;
+        float lastPos;         // where the last item it placed went
+        bool extentsNonNegative;  // of the items it placed
+    };
+    struct PlainFillPass;
+    template <bool Vertical, bool Forward, class Matcher>
+    void fillPlain(PlainFill& fill, const PlainFillPass& pass, Matcher& sameURL);
     void fillPaged(bool force);
     int itemIndexAtY(float& pos, bool force);
     int itemIndexAtX(float& pos, bool force);
@@ -231,6 +245,20 @@ private:
     bool _refreshScheduled = false;
     bool _refreshing = false;
     uint32_t _fillPass = 0;
+    // A linear fill that placed every item the plain way leaves where its
+    // first and last items went: the walk to the item at a position may start
+    // at the last one (see ItemIndexAt). Valid while _walkEpoch is unchanged;
+    // fills and anything that changes what the walk adds up move it on.
+    struct WalkMark {
+        uint32_t epoch = 0;
+        int first = -1;
+        float firstPos = 0;
+        int last = -1;
+        float lastPos = 0;
+        bool vertical = false;
+    };
+    WalkMark _walkMark;
+    uint32_t _walkEpoch = 1;
     std::vector<VirtualItem> _virtualItems;
     FillUrlFrame* _fillUrlFrames = nullptr;
 };

@@ -1083,6 +1083,122 @@ TEST_F(ListTest, DefaultItemReplacedByTheFillerTakesEffectOnTheNextRefill) {
     for (GObject* item : l->getChildren()) EXPECT_EQ(item->getResourceURL(), other);
 }
 
+// A filler that sets a URL provider mid-refill: the items after it in the same
+// refill are made from the provider's URL (the old objects are of another
+// one), the ones before keep their reused objects.
+TEST_F(ListTest, UrlProviderSetByTheFillerServesTheRestOfTheRefill) {
+    const std::string other = "ui://demo0001cmp70";
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    bool armed = false;
+    l->itemFiller = [&](int i, GObject* o) {
+        o->name = "r" + std::to_string(i);
+        if (armed && i == 22) {
+            armed = false;
+            l->itemUrlProvider = [&](int) { return other; };
+        }
+    };
+    l->setNumItems(100);
+    ASSERT_EQ(l->numChildren(), 6);
+    armed = true;
+    l->getScrollPane()->setPosY(400);
+    frames(1);
+    EXPECT_FALSE(armed);
+    ASSERT_EQ(l->getFirstItemIndex(), 20);
+    const std::vector<GObject*>& items = l->getChildren();
+    ASSERT_EQ(items.size(), 6u);
+    for (size_t k = 0; k < items.size(); ++k) {
+        EXPECT_EQ(items[k]->name, "r" + std::to_string(20 + static_cast<int>(k)));
+        EXPECT_EQ(items[k]->getResourceURL(), k < 3 ? std::string(kItemUrl) : other) << "item " << k;
+        EXPECT_FLOAT_EQ(items[k]->getY(), static_cast<float>(20 + static_cast<int>(k)) * 20.0f);
+    }
+    l->removeFromParent();
+}
+
+// Jumps start at the item under the scroll position, the shown items placed
+// from the records' sizes, after the sizes changed in refills other than the
+// last jump (items from a URL provider, a forced refresh), after the line gap
+// changed (by its setter, by a filler mid-refill), and back up.
+TEST_F(ListTest, VirtualJumpsFollowChangedSizesAndGaps) {
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    int extra = 0;
+    int gapAt = -1;
+    l->itemFiller = [&](int i, GObject* o) {
+        o->name = "r" + std::to_string(i);
+        o->setSize(o->getWidth(), static_cast<float>(20 + (i % 3) * extra));
+        if (i == gapAt) {
+            gapAt = -1;
+            l->setLineGap(l->getLineGap() + 2);
+        }
+    };
+    l->setNumItems(400);
+    frames(1);
+    ScrollPane* pane = l->getScrollPane();
+    auto check = [&](const std::string& at) {
+        const float pos = pane->getScrollingPosY();
+        const int first = l->getFirstItemIndex();
+        const float gap = static_cast<float>(l->getLineGap());
+        float top = 0;
+        for (int j = 0; j < first; ++j) top += l->getRecordSize(j).height + gap;
+        const std::string where = at + ", y " + std::to_string(pos) + ", first " + std::to_string(first);
+        EXPECT_LE(top, pos) << where;
+        EXPECT_GT(top + l->getRecordSize(first).height + gap, pos) << where;
+        const std::vector<GObject*>& items = l->getChildren();
+        ASSERT_FALSE(items.empty()) << where;
+        for (size_t k = 0; k < items.size(); ++k) {
+            EXPECT_EQ(items[k]->name, "r" + std::to_string(first + static_cast<int>(k))) << where;
+            EXPECT_FLOAT_EQ(items[k]->getY(), top) << where << ", item " << k;
+            top += l->getRecordSize(first + static_cast<int>(k)).height + gap;
+        }
+    };
+    struct Step {
+        const char* what;
+        float y;
+        int extra;  // the filler's size change, from this step on (items only grow: the
+                    // item under the position, found from the sizes before, stays under it)
+        bool provider;  // items from a URL provider (of the same item)
+        bool refresh;
+        int gap;    // the line gap set before the jump (-1 keeps it)
+        int gapAt;  // the item whose fill raises the gap by 2 (-1 none)
+    };
+    const Step steps[] = {
+        {"jump", 400, 0, false, false, -1, -1},
+        {"jump again", 800, 0, false, false, -1, -1},
+        {"far, from a provider", 1600, 1, true, false, -1, -1},
+        {"back, new sizes from a provider", 800, 1, true, false, -1, -1},
+        {"jump after them", 1200, 1, false, false, -1, -1},
+        {"forced refresh with new sizes", 1200, 2, false, true, -1, -1},
+        {"jump after the refresh", 1700, 2, false, false, -1, -1},
+        {"jump after a gap change", 2100, 2, false, false, 3, -1},
+        {"gap changed by a fill", 2600, 2, false, false, -1, 135},
+        {"jump up", 1000, 2, false, false, -1, -1},
+        {"jump down from there", 1500, 2, false, false, 0, -1},
+        {"and again", 1900, 2, false, false, -1, -1},
+    };
+    for (const Step& step : steps) {
+        extra = step.extra;
+        gapAt = step.gapAt;
+        if (step.provider)
+            l->itemUrlProvider = [](int) { return std::string(kItemUrl); };
+        else
+            l->itemUrlProvider = nullptr;
+        if (step.gap >= 0) {
+            l->setLineGap(step.gap);
+            frames(1);
+        }
+        if (step.refresh) l->refreshVirtualList();
+        pane->setPosY(step.y);
+        frames(2);
+        check(step.what);
+    }
+    l->removeFromParent();
+}
+
 // A refill settles a virtual list's bounds itself; a change after it still
 // raises the flag and the next tick clears it.
 TEST_F(ListTest, VirtualListBoundsAreSettledAfterARefillAndOnTheNextTick) {
