@@ -1545,11 +1545,21 @@ struct GList::PlainFillPass {
 
 template <bool Vertical, bool Forward, class Matcher>
 [[gnu::noinline]] void GList::fillPlain(PlainFill& fill, const PlainFillPass& pass, Matcher& sameURL) {
+    // The pass's state in locals: only the filler's call (and the rare
+    // setters) make the compiler keep them in memory, around the call.
     int curIndex = fill.index;
     int reuseIndex = fill.reuseIndex;
+    float pos = fill.pos;
+    float max = fill.max;
+    float deltaSize = fill.deltaSize;
+    float firstItemDeltaSize = fill.firstItemDeltaSize;
+    float lastPos = fill.lastPos;
+    bool extentsNonNegative = fill.extentsNonNegative;
+    const int newFirst = pass.newFirst;
+    const int records = pass.records;
+    const bool atEnd = pass.atEnd;
     VirtualItem* items = _virtualItems.data();
-    for (; curIndex < _realItemCount && curIndex < pass.records && (pass.atEnd || fill.pos < fill.max);
-         ++curIndex) {
+    for (; curIndex < _realItemCount && curIndex < records && (atEnd || pos < max); ++curIndex) {
         VirtualItem* ii = items + curIndex;
         // After outside code ran (a setter's events, the filler): the records may have moved.
         auto reread = [&] {
@@ -1573,8 +1583,8 @@ template <bool Vertical, bool Forward, class Matcher>
             // Taken from the far end of the children: moved to the near one.
             const int last = static_cast<int>(_children.size()) - 1;
             if (Forward) {
-                if (!moveChildInPass(obj, last, curIndex - pass.newFirst))
-                    setChildIndexInPass(obj, curIndex - pass.newFirst, last);
+                if (!moveChildInPass(obj, last, curIndex - newFirst))
+                    setChildIndexInPass(obj, curIndex - newFirst, last);
             } else if (!moveChildInPass(obj, 0, last)) {
                 setChildIndexInPass(obj, last, 0);
             }
@@ -1600,8 +1610,8 @@ template <bool Vertical, bool Forward, class Matcher>
                 const float width = CeilFloat(shown->getWidth());
                 const float height = CeilFloat(shown->getHeight());
                 const float diff = Vertical ? height - ii->size.height : width - ii->size.width;
-                fill.deltaSize += diff;
-                if (Forward && curIndex == pass.newFirst) fill.firstItemDeltaSize = diff;
+                deltaSize += diff;
+                if (Forward && curIndex == newFirst) firstItemDeltaSize = diff;
                 ii->size.width = width;
                 ii->size.height = height;
             }
@@ -1609,19 +1619,25 @@ template <bool Vertical, bool Forward, class Matcher>
         ii->passStamp = _fillPass;
         if (GObject* const obj = ii->object) {
             if (Vertical)
-                moveListChild(obj, 0, fill.pos);
+                moveListChild(obj, 0, pos);
             else
-                moveListChild(obj, fill.pos, 0);
+                moveListChild(obj, pos, 0);
             reread();
         }
         const float extent = Vertical ? ii->size.height : ii->size.width;
-        if (curIndex == pass.newFirst) fill.max += extent;
-        if (!(extent >= 0)) fill.extentsNonNegative = false;
-        fill.lastPos = fill.pos;
-        fill.pos += extent + static_cast<float>(Vertical ? _lineGap : _columnGap);
+        if (curIndex == newFirst) max += extent;
+        extentsNonNegative &= extent >= 0;
+        lastPos = pos;
+        pos += extent + static_cast<float>(Vertical ? _lineGap : _columnGap);
     }
     fill.index = curIndex;
     fill.reuseIndex = reuseIndex;
+    fill.pos = pos;
+    fill.max = max;
+    fill.deltaSize = deltaSize;
+    fill.firstItemDeltaSize = firstItemDeltaSize;
+    fill.lastPos = lastPos;
+    fill.extentsNonNegative = extentsNonNegative;
 }
 
 // Optimised builds give each direction its own copy of the fill, the axis
@@ -1684,7 +1700,7 @@ inline bool GList::fillLinear(bool force, bool vertical) {
     const int partSize = static_cast<int>((across - static_cast<float>(gapAcross * (per - 1))) / static_cast<float>(per));
     const bool stretch = _stretchItems && (vertical ? (_layout == ListLayout::SingleColumn || _columnCount > 0)
                                                     : (_layout == ListLayout::SingleRow || _lineCount > 0));
-    ++_fillPass;
+    const uint32_t ownPass = ++_fillPass;
     // Sizes change from here on: the last pass's mark no longer holds.
     const uint32_t walkEpoch = ++_walkEpoch;
     // Whether the items' moves are followed: the class's answer, asked once.
@@ -1698,6 +1714,8 @@ inline bool GList::fillLinear(bool force, bool vertical) {
     int curIndex = newFirst;
     int column = newFirst % per;
     std::optional<WalkMark> mark;
+    int takenLo = 0;
+    int takenHi = 0;
     if (per == 1 && !force && listContainer && !itemUrlProvider) {
         // The common refill first (see fillPlain), from the first item on.
         PlainFill fill{newFirst, reuseIndex, vertical ? curY : curX, max, deltaSize, firstItemDeltaSize, 0, true};
@@ -1723,6 +1741,9 @@ inline bool GList::fillLinear(bool force, bool vertical) {
             curX = fill.pos;
         }
         curIndex = fill.index;
+        // The records it took objects from (left empty).
+        takenLo = forward ? fill.reuseIndex + 1 : reuseIndex;
+        takenHi = forward ? reuseIndex + 1 : fill.reuseIndex;
         reuseIndex = fill.reuseIndex;
         max = fill.max;
         deltaSize = fill.deltaSize;
@@ -1881,12 +1902,30 @@ inline bool GList::fillLinear(bool force, bool vertical) {
         const int end = std::min(oldFirst + count, records);
         const VirtualItem* items = _virtualItems.data();
         auto pass = _fillPass;
+        // After a pass done wholly the plain way with no other pass inside it,
+        // the records it took objects from are empty and the ones it placed
+        // carry its stamp: the loop passes over both until a release has run
+        // outside code.
+        bool skip = curIndex == plainEnd && pass == ownPass;
+        const int placedLo = newFirst;
+        const int placedHi = curIndex;
         for (int i = std::max(0, oldFirst); i < end; ++i) {
+            if (skip) {
+                if (i >= takenLo && i < takenHi) {
+                    i = takenHi - 1;
+                    continue;
+                }
+                if (i >= placedLo && i < placedHi) {
+                    i = placedHi - 1;
+                    continue;
+                }
+            }
             const VirtualItem& ii = items[static_cast<size_t>(i)];
             if (ii.passStamp == pass || ii.object == nullptr) continue;
             releaseRecordObject(_virtualItems[static_cast<size_t>(i)]);
             items = _virtualItems.data();
             pass = _fillPass;
+            skip = false;
         }
     }
 
