@@ -7,6 +7,10 @@
 #include <optional>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/CCDirector.h"
 #include "engine/CCLocal.h"
 #include "engine/CCLog.h"
@@ -56,10 +60,24 @@ bool HasResourceURL(const GObject* obj, const std::string& url) {
 // (every item of a list that does not loop).
 inline int WrapIndex(int index, int total) { return index >= 0 && index < total ? index : index % total; }
 
+// The filler's index: WrapIndex when there are items, else the index itself;
+// one test while the index lies in 0..total-1.
+inline int FillerIndex(int index, int total) {
+    if (static_cast<unsigned>(index) < static_cast<unsigned>(total)) [[likely]]
+        return index;
+    return total > 0 ? WrapIndex(index, total) : index;
+}
+
 // std::ceil without the library call (made per item and axis on every
 // refill): the same value for every float, the sign of a zero result
 // included (ceil(-0.5) is -0).
 inline float CeilFloat(float x) {
+#if defined(__SSE2__)
+    // One truncation first (defined for every float: out of range gives
+    // INT_MIN, whose float is whole too): whole values answer at once.
+    if (static_cast<float>(_mm_cvttss_si32(_mm_set_ss(x))) == x) [[likely]]
+        return x;
+#endif
     if (!(std::fabs(x) < 8388608.0f)) return x;  // NaN, infinities and floats with no fraction
     float t = static_cast<float>(static_cast<int32_t>(x));
     if (t == x) return x;  // whole already (items' sizes mostly are); -0 stays -0
@@ -1558,6 +1576,10 @@ template <bool Vertical, bool Forward, class Matcher>
     const int newFirst = pass.newFirst;
     const int records = pass.records;
     const bool atEnd = pass.atEnd;
+    // The objects left to take: the records from reuseIndex to the far end of the range.
+    int reusable = reuseIndex < pass.reuseLo || reuseIndex > pass.reuseHi ? 0
+                   : Forward                                              ? reuseIndex - pass.reuseLo + 1
+                                                                          : pass.reuseHi - reuseIndex + 1;
     VirtualItem* items = _virtualItems.data();
     for (; curIndex < _realItemCount && curIndex < records && (atEnd || pos < max); ++curIndex) {
         VirtualItem* ii = items + curIndex;
@@ -1567,9 +1589,7 @@ template <bool Vertical, bool Forward, class Matcher>
             ii = items + curIndex;
         };
         if (ii->object == nullptr) {
-            if (itemUrlProvider || pass.urlFrame->replaced) [[unlikely]]
-                break;
-            if (reuseIndex < pass.reuseLo || reuseIndex > pass.reuseHi) [[unlikely]]
+            if (itemUrlProvider || pass.urlFrame->replaced || reusable == 0) [[unlikely]]
                 break;
             VirtualItem& from = items[reuseIndex];
             GObject* const obj = from.object;
@@ -1580,13 +1600,17 @@ template <bool Vertical, bool Forward, class Matcher>
             ii->object = obj;
             from.object = nullptr;
             reuseIndex += Forward ? -1 : 1;
+            --reusable;
             // Taken from the far end of the children: moved to the near one.
             const int last = static_cast<int>(_children.size()) - 1;
             if (Forward) {
-                if (!moveChildInPass(obj, last, curIndex - newFirst))
+                if (!moveChildInPass(obj, last, curIndex - newFirst)) {
                     setChildIndexInPass(obj, curIndex - newFirst, last);
+                    reread();
+                }
             } else if (!moveChildInPass(obj, 0, last)) {
                 setChildIndexInPass(obj, last, 0);
+                reread();
             }
             if (button != nullptr) {
                 button->setSelected(ii->selected);
@@ -1604,7 +1628,7 @@ template <bool Vertical, bool Forward, class Matcher>
                     }
                 }
                 if (itemFiller) {
-                    itemFiller(_itemTotal > 0 ? WrapIndex(curIndex, _itemTotal) : curIndex, shown);
+                    itemFiller(FillerIndex(curIndex, _itemTotal), shown);
                     reread();
                 }
                 const float width = CeilFloat(shown->getWidth());
@@ -1626,7 +1650,8 @@ template <bool Vertical, bool Forward, class Matcher>
         }
         const float extent = Vertical ? ii->size.height : ii->size.width;
         if (curIndex == newFirst) max += extent;
-        extentsNonNegative &= extent >= 0;
+        if (!(extent >= 0)) [[unlikely]]
+            extentsNonNegative = false;
         lastPos = pos;
         pos += extent + static_cast<float>(Vertical ? _lineGap : _columnGap);
     }
