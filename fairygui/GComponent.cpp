@@ -99,15 +99,24 @@ struct ChildOrderDeferral {
     ChildOrderRanges ranges;
 };
 
-// The components inside a DeferredChildOrder scope (a pass or two at a time).
-std::vector<ChildOrderDeferral>& ChildOrderDeferrals() {
-    static std::vector<ChildOrderDeferral> list;
+// The components inside a DeferredChildOrder scope (a pass or two at a
+// time): the first `open` entries. The entries past them are closed scopes'
+// kept for their emptied range lists (a virtual list opens a scope on every
+// refill), so that opening and closing one moves no list.
+struct ChildOrderDeferralList {
+    std::vector<ChildOrderDeferral> entries;
+    size_t open = 0;
+};
+
+ChildOrderDeferralList& ChildOrderDeferrals() {
+    static ChildOrderDeferralList list;
     return list;
 }
 
 ChildOrderDeferral* FindChildOrderDeferral(const GComponent* owner) {
-    for (ChildOrderDeferral& d : ChildOrderDeferrals())
-        if (d.owner == owner) return &d;
+    ChildOrderDeferralList& list = ChildOrderDeferrals();
+    for (size_t k = 0; k < list.open; ++k)
+        if (list.entries[k].owner == owner) return &list.entries[k];
     return nullptr;
 }
 
@@ -126,7 +135,7 @@ void ForgetLastDeferral() {
 [[gnu::always_inline]] inline ChildOrderRanges* DeferredRangesOf(const GComponent* owner) {
     if (owner == g_lastDeferralOwner) [[likely]]
         return g_lastDeferralRanges;
-    if (ChildOrderDeferrals().empty()) return nullptr;
+    if (ChildOrderDeferrals().open == 0) return nullptr;
     ChildOrderDeferral* d = FindChildOrderDeferral(owner);
     if (d == nullptr) return nullptr;
     g_lastDeferralOwner = owner;
@@ -171,35 +180,34 @@ void MergeDeferredRange(ChildOrderRanges& ranges, int lo, int hi) {
 void SettleChildOrder(GComponent* owner) {
     ChildOrderRanges* ranges = DeferredRangesOf(owner);
     if (ranges == nullptr || ranges->empty()) return;
-    std::sort(ranges->begin(), ranges->end());
+    if (ranges->size() > 1) std::sort(ranges->begin(), ranges->end());  // a refill leaves one
     const std::vector<GObject*>& children = owner->getChildren();
     const cocos2d::Node* container = owner->getInnerContainer();
     const ChildrenRenderOrder order = owner->getChildrenRenderOrder();
     const int count = static_cast<int>(children.size());
     if (order == ChildrenRenderOrder::ASCENT || order == ChildrenRenderOrder::DESCENT) {
-        const bool descent = order == ChildrenRenderOrder::DESCENT;
-        for (const std::pair<int, int>& r : *ranges) {
-            const int end = std::min(r.second, count - 1);
-            for (int i = r.first; i <= end; ++i) {
-                cocos2d::Node* node = children[static_cast<size_t>(i)]->displayObject();
-                if (node == nullptr || node->getParent() != container) continue;
-                node->setLocalZOrder(descent ? count - 1 - i : i);
+        // z = base + step * i: i ascending, count - 1 - i descending.
+        const int step = order == ChildrenRenderOrder::DESCENT ? -1 : 1;
+        const int base = order == ChildrenRenderOrder::DESCENT ? count - 1 : 0;
+        GObject* const* shown = children.data();
+        auto settle = [&](const cocos2d::Node* parent) {
+            for (const std::pair<int, int>& r : *ranges) {
+                const int end = std::min(r.second, count - 1);
+                for (int i = r.first; i <= end; ++i) {
+                    cocos2d::Node* node = shown[i]->displayObject();
+                    if (node == nullptr || node->getParent() != parent) continue;
+                    node->setLocalZOrder(base + step * i);
+                }
             }
-        }
+        };
+        // Known not null, the parent the nodes are asked for needs no test per node.
+        if (container != nullptr)
+            settle(container);
+        else
+            settle(nullptr);
     }
     ranges->clear();
     ChildOrderAccess::forgetSpan(owner);
-}
-
-}  // namespace
-
-namespace {
-
-// The range list of the last scope that ended, emptied, kept for the next
-// (a virtual list opens a scope on every refill).
-ChildOrderRanges& SpareChildOrderRanges() {
-    static ChildOrderRanges spare;
-    return spare;
 }
 
 }  // namespace
@@ -209,9 +217,15 @@ DeferredChildOrder::DeferredChildOrder(GComponent* owner) : _owner(owner) {
         ++d->depth;
         return;
     }
-    ForgetLastDeferral();
-    ChildOrderDeferrals().push_back({owner, 1, std::move(SpareChildOrderRanges())});
-    ChildOrderDeferrals().back().ranges.clear();
+    ChildOrderDeferralList& list = ChildOrderDeferrals();
+    if (list.open == list.entries.size()) list.entries.push_back({nullptr, 0, {}});  // may move them
+    ChildOrderDeferral& d = list.entries[list.open++];
+    d.owner = owner;
+    d.depth = 1;
+    d.ranges.clear();
+    // The scope's moves come next: the last found is this one.
+    g_lastDeferralOwner = owner;
+    g_lastDeferralRanges = &d.ranges;
 }
 
 DeferredChildOrder::~DeferredChildOrder() {
@@ -221,12 +235,14 @@ DeferredChildOrder::~DeferredChildOrder() {
     // SettleChildOrder may have opened and closed scopes of its own: find it again.
     d = FindChildOrderDeferral(_owner);
     if (d == nullptr) return;
-    std::vector<ChildOrderDeferral>& list = ChildOrderDeferrals();
-    ChildOrderRanges ranges = std::move(d->ranges);
+    // Closed: its entry changes places with the last open one and leaves the open ones.
+    ChildOrderDeferralList& list = ChildOrderDeferrals();
     ForgetLastDeferral();
-    list.erase(list.begin() + (d - list.data()));
-    ranges.clear();
-    SpareChildOrderRanges() = std::move(ranges);
+    d->owner = nullptr;
+    d->ranges.clear();
+    ChildOrderDeferral& lastOpen = list.entries[list.open - 1];
+    if (d != &lastOpen) std::swap(*d, lastOpen);
+    --list.open;
 }
 
 // ---------------------------------------------------------------- life cycle

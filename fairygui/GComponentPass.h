@@ -13,76 +13,114 @@ namespace fairygui {
 
 namespace pass_detail {
 
+struct PointerPair {
+    GObject* p[2];
+};
+static_assert(sizeof(PointerPair) == 2 * sizeof(GObject*));
+
+// N pointers (1, 2, 4, 8 or 16) from `from` to `to`, every one read before
+// any is written; each pair is named, so that it stays in a register.
+template <int N>
+[[gnu::always_inline]] inline void ShiftBlock(GObject** to, GObject* const* from) {
+    using P = PointerPair;
+    if constexpr (N == 1) {
+        *to = *from;
+    } else if constexpr (N == 2) {
+        P a;
+        __builtin_memcpy(&a, from, sizeof a);
+        __builtin_memcpy(to, &a, sizeof a);
+    } else if constexpr (N == 4) {
+        P a, b;
+        __builtin_memcpy(&a, from, sizeof a);
+        __builtin_memcpy(&b, from + 2, sizeof b);
+        __builtin_memcpy(to, &a, sizeof a);
+        __builtin_memcpy(to + 2, &b, sizeof b);
+    } else if constexpr (N == 8) {
+        P a, b, c, d;
+        __builtin_memcpy(&a, from, sizeof a);
+        __builtin_memcpy(&b, from + 2, sizeof b);
+        __builtin_memcpy(&c, from + 4, sizeof c);
+        __builtin_memcpy(&d, from + 6, sizeof d);
+        __builtin_memcpy(to, &a, sizeof a);
+        __builtin_memcpy(to + 2, &b, sizeof b);
+        __builtin_memcpy(to + 4, &c, sizeof c);
+        __builtin_memcpy(to + 6, &d, sizeof d);
+    } else {
+        static_assert(N == 16);
+        P a, b, c, d, e, f, g, h;
+        __builtin_memcpy(&a, from, sizeof a);
+        __builtin_memcpy(&b, from + 2, sizeof b);
+        __builtin_memcpy(&c, from + 4, sizeof c);
+        __builtin_memcpy(&d, from + 6, sizeof d);
+        __builtin_memcpy(&e, from + 8, sizeof e);
+        __builtin_memcpy(&f, from + 10, sizeof f);
+        __builtin_memcpy(&g, from + 12, sizeof g);
+        __builtin_memcpy(&h, from + 14, sizeof h);
+        __builtin_memcpy(to, &a, sizeof a);
+        __builtin_memcpy(to + 2, &b, sizeof b);
+        __builtin_memcpy(to + 4, &c, sizeof c);
+        __builtin_memcpy(to + 6, &d, sizeof d);
+        __builtin_memcpy(to + 8, &e, sizeof e);
+        __builtin_memcpy(to + 10, &f, sizeof f);
+        __builtin_memcpy(to + 12, &g, sizeof g);
+        __builtin_memcpy(to + 14, &h, sizeof h);
+    }
+}
+
 // memmove of n pointers, inline: a refill moves items one place at a time
 // over a view's worth of children, too few for the library call to pay.
-// Eight pointers per step, all read before any is written; the stores trail
-// the loads (downwards they lead them), so the ranges may overlap by any
-// amount.
+// Sixteen pointers per step down to fewer than 32, then a block each of
+// sixteen, eight, four, two and one as n's low bits ask (no loop for a
+// view's worth); each block reads all of its pointers before it writes any.
+// Upwards (to < from) the blocks go from the front, downwards from the back,
+// so the ranges may overlap by any amount. n >= 0.
 [[gnu::always_inline]]
 #if defined(__clang__)
 __attribute__((no_builtin("memmove")))
 #endif
 inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
-    struct Pair {
-        GObject* p[2];
-    };
-    static_assert(sizeof(Pair) == 2 * sizeof(GObject*));
     if (to < from) {
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {  // all four pairs read before any is written
-            Pair a, b, c, d;
-            __builtin_memcpy(&a, from + i, sizeof a);
-            __builtin_memcpy(&b, from + i + 2, sizeof b);
-            __builtin_memcpy(&c, from + i + 4, sizeof c);
-            __builtin_memcpy(&d, from + i + 6, sizeof d);
-            __builtin_memcpy(to + i, &a, sizeof a);
-            __builtin_memcpy(to + i + 2, &b, sizeof b);
-            __builtin_memcpy(to + i + 4, &c, sizeof c);
-            __builtin_memcpy(to + i + 6, &d, sizeof d);
+        for (; n >= 32; n -= 16, to += 16, from += 16) ShiftBlock<16>(to, from);
+        if (n & 16) {
+            ShiftBlock<16>(to, from);
+            to += 16;
+            from += 16;
         }
-        if (i + 4 <= n) {
-            Pair a, b;
-            __builtin_memcpy(&a, from + i, sizeof a);
-            __builtin_memcpy(&b, from + i + 2, sizeof b);
-            __builtin_memcpy(to + i, &a, sizeof a);
-            __builtin_memcpy(to + i + 2, &b, sizeof b);
-            i += 4;
+        if (n & 8) {
+            ShiftBlock<8>(to, from);
+            to += 8;
+            from += 8;
         }
-        if (i + 2 <= n) {
-            Pair pair;
-            __builtin_memcpy(&pair, from + i, sizeof pair);
-            __builtin_memcpy(to + i, &pair, sizeof pair);
-            i += 2;
+        if (n & 4) {
+            ShiftBlock<4>(to, from);
+            to += 4;
+            from += 4;
         }
-        if (i < n) to[i] = from[i];
+        if (n & 2) {
+            ShiftBlock<2>(to, from);
+            to += 2;
+            from += 2;
+        }
+        if (n & 1) ShiftBlock<1>(to, from);
     } else {
-        int i = n;
-        for (; i >= 8; i -= 8) {
-            Pair a, b, c, d;
-            __builtin_memcpy(&a, from + i - 2, sizeof a);
-            __builtin_memcpy(&b, from + i - 4, sizeof b);
-            __builtin_memcpy(&c, from + i - 6, sizeof c);
-            __builtin_memcpy(&d, from + i - 8, sizeof d);
-            __builtin_memcpy(to + i - 2, &a, sizeof a);
-            __builtin_memcpy(to + i - 4, &b, sizeof b);
-            __builtin_memcpy(to + i - 6, &c, sizeof c);
-            __builtin_memcpy(to + i - 8, &d, sizeof d);
+        for (; n >= 32; n -= 16) ShiftBlock<16>(to + n - 16, from + n - 16);
+        if (n & 16) {
+            n -= 16;
+            ShiftBlock<16>(to + n, from + n);
         }
-        if (i >= 4) {
-            Pair a, b;
-            __builtin_memcpy(&a, from + i - 2, sizeof a);
-            __builtin_memcpy(&b, from + i - 4, sizeof b);
-            __builtin_memcpy(to + i - 2, &a, sizeof a);
-            __builtin_memcpy(to + i - 4, &b, sizeof b);
-            i -= 4;
+        if (n & 8) {
+            n -= 8;
+            ShiftBlock<8>(to + n, from + n);
         }
-        if (i >= 2) {
-            Pair pair;
-            __builtin_memcpy(&pair, from + i - 2, sizeof pair);
-            __builtin_memcpy(to + i - 2, &pair, sizeof pair);
-            i -= 2;
+        if (n & 4) {
+            n -= 4;
+            ShiftBlock<4>(to + n, from + n);
         }
-        if (i == 1) to[0] = from[0];
+        if (n & 2) {
+            n -= 2;
+            ShiftBlock<2>(to + n, from + n);
+        }
+        if (n & 1) ShiftBlock<1>(to, from);
     }
 }
 
@@ -143,8 +181,11 @@ inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
     const bool plain = child->_plainMove & !((GObject::s_draggingObject == child) | child->_isGroup |
                                              (child->_gears[1] != nullptr));
     if (plain && child->_parent == this) {
-        move_detail::StoreVec2(child->_position, x, y);
+        // The node first: the placement reads the flags just tested, which
+        // the paired store below (it may alias anything) would make the
+        // compiler read again.
         child->placeDisplayObjectAt(x, y);
+        move_detail::StoreVec2(child->_position, x, y);
         return;
     }
     child->moveTo(x, y);

@@ -11,6 +11,7 @@
 #include "fairygui/GButton.h"
 #include "fairygui/DeferredChildOrder.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GComponentPass.h"
 #include "fairygui/GController.h"
 #include "fairygui/IHitTest.h"
 #include "testing/LogCapture.h"
@@ -699,4 +700,140 @@ TEST(GComponent, AdjustRadioGroupDepthRaisesAboveTheTopButtonOfTheGroup) {
         stranger->release();
         parent->release();
     }
+}
+
+namespace {
+
+// Reaches the inline move a list's refill uses.
+class PassComponent : public GComponent {
+public:
+    bool move(GObject* child, int oldIndex, int index) { return moveChildInPass(child, oldIndex, index); }
+};
+
+}  // namespace
+
+// The children shift between the two places in blocks of sixteen, eight,
+// four, two and one pointers (a loop above 31): every count of children up
+// to past two loop steps, every pair of places, both directions, by the
+// general move and by the inline one inside a scope. The order must be the
+// vector's erase and insert, and once settled every node's z its index.
+TEST(GComponent, ChildMovesKeepEveryOrderForEveryCount) {
+    for (int count : {1, 2, 3, 5, 8, 15, 16, 17, 20, 21, 31, 32, 33, 47, 48, 50}) {
+        for (bool inPass : {false, true}) {
+            auto* c = new PassComponent();
+            c->init();
+            std::vector<GObject*> expected;
+            for (int i = 0; i < count; ++i) {
+                GObject* o = newObject(std::to_string(i));
+                c->addChild(o);
+                o->release();
+                expected.push_back(o);
+            }
+            // A spread of pairs: the ends, the neighbours of the ends and a
+            // few inside (every pair for the small counts).
+            std::vector<int> places;
+            for (int i = 0; i < count; ++i)
+                if (count <= 8 || i < 2 || i > count - 3 || i % 7 == 3) places.push_back(i);
+            for (int from : places) {
+                for (int to : places) {
+                    GObject* moved = expected[static_cast<size_t>(from)];
+                    expected.erase(expected.begin() + from);
+                    expected.insert(expected.begin() + to, moved);
+                    if (inPass) {
+                        DeferredChildOrder scope(c);
+                        EXPECT_TRUE(c->move(moved, from, to)) << count << ": " << from << " -> " << to;
+                    } else {
+                        c->setChildIndex(moved, to);
+                    }
+                    ASSERT_EQ(c->getChildren(), expected) << count << (inPass ? " in a pass: " : ": ") << from
+                                                         << " -> " << to;
+                    for (int i = 0; i < count; ++i)
+                        ASSERT_EQ(zOf(expected[static_cast<size_t>(i)]), i) << count << ": " << from << " -> " << to;
+                }
+            }
+            c->release();
+        }
+    }
+}
+
+// A scope's end gives each moved child's node its z and a new order of
+// arrival, in index order: a node of the container's own with the same z
+// (put there by outside code) ends before the child's, in ascent and descent
+// order alike, and the moved children's nodes draw in the children's order.
+TEST(GComponent, SettledOrdersComeAfterEqualZNodesOfTheContainer) {
+    for (ChildrenRenderOrder order : {ChildrenRenderOrder::ASCENT, ChildrenRenderOrder::DESCENT}) {
+        zrtest::ManualClock clock;
+        GComponent* c = newComponent();
+        std::vector<GObject*> kids;
+        for (int i = 0; i < 5; ++i) {
+            kids.push_back(newObject(std::to_string(i)));
+            c->addChild(kids.back());
+        }
+        c->setChildrenRenderOrder(order);
+        clock.stepDirector();
+        auto* foreign = new cocos2d::Node();
+        foreign->init();
+        c->getInnerContainer()->addChild(foreign, 2);
+        foreign->release();  // the container's now
+        {
+            DeferredChildOrder scope(c);
+            c->setChildIndex(kids[0], 4);  // children 1 2 3 4 0
+            c->setChildIndex(kids[3], 0);  // children 3 1 2 4 0
+        }
+        const bool descent = order == ChildrenRenderOrder::DESCENT;
+        std::vector<GObject*> shown{kids[3], kids[1], kids[2], kids[4], kids[0]};
+        EXPECT_EQ(c->getChildren(), shown);
+        std::vector<cocos2d::Node*> drawn;
+        for (int z = 0; z < 5; ++z) {
+            if (z == 2) drawn.push_back(foreign);
+            drawn.push_back(shown[static_cast<size_t>(descent ? 4 - z : z)]->displayObject());
+        }
+        EXPECT_EQ(c->getInnerContainer()->getChildren(), drawn) << (descent ? "descent" : "ascent");
+        for (GObject* o : kids) o->release();
+        c->release();
+    }
+}
+
+// Scopes of different components may end in any order: ending the first one
+// opened settles its component only, and the other's moves stay deferred
+// until its own end; a new scope then opens in the place that was freed.
+TEST(GComponent, ChildOrderScopesEndInAnyOrder) {
+    auto make = [](const std::string& name) {
+        GComponent* c = newComponent(name);
+        for (int i = 0; i < 4; ++i) {
+            GObject* o = newObject(name + std::to_string(i));
+            c->addChild(o);
+            o->release();
+        }
+        return c;
+    };
+    auto settled = [](GComponent* c) {
+        for (int i = 0; i < c->numChildren(); ++i)
+            if (c->getChildAt(i)->displayObject()->getLocalZOrder() != i) return false;
+        return true;
+    };
+    GComponent* a = make("a");
+    GComponent* b = make("b");
+    GComponent* d = make("d");
+    auto first = std::make_unique<DeferredChildOrder>(a);
+    auto second = std::make_unique<DeferredChildOrder>(b);
+    a->setChildIndex(a->getChildAt(0), 3);
+    b->setChildIndex(b->getChildAt(3), 0);
+    first.reset();
+    EXPECT_TRUE(settled(a));
+    EXPECT_FALSE(settled(b));
+    a->setChildIndex(a->getChildAt(0), 2);  // no scope of a's open: ordered at once
+    EXPECT_TRUE(settled(a));
+    {
+        DeferredChildOrder third(d);
+        d->setChildIndex(d->getChildAt(1), 3);
+        b->setChildIndex(b->getChildAt(0), 1);
+        EXPECT_FALSE(settled(d));
+    }
+    EXPECT_TRUE(settled(d));
+    EXPECT_FALSE(settled(b));
+    second.reset();
+    EXPECT_TRUE(settled(b));
+    EXPECT_EQ(names(b), (std::vector<std::string>{"b0", "b3", "b1", "b2"}));
+    for (GComponent* c : {a, b, d}) c->release();
 }

@@ -20,8 +20,6 @@ namespace cocos2d {
 
 namespace {
 
-// Later additions (and re-ordered children) sort after earlier ones of the same z.
-uint64_t s_globalOrderOfArrival = 0;
 // Nodes between onEnter and onExit.
 int s_attachedNodeCount = 0;
 
@@ -427,16 +425,6 @@ Node* Node::getChildByName(const std::string& name) const {
         if (child->_name == name) return child;
     }
     return nullptr;
-}
-
-void Node::setLocalZOrder(int z) {
-    _localZOrder = z;
-    updateOrderOfArrival();
-}
-
-void Node::updateOrderOfArrival() {
-    _orderOfArrival = ++s_globalOrderOfArrival;
-    if (_parent != nullptr) _parent->_childrenDirty = true;
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {

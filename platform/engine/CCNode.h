@@ -153,12 +153,20 @@ public:
         childStateNoted();
     }
     bool isVisible() const { return _visible; }
-    virtual void setLocalZOrder(int z);
+    // Not virtual, and inline: a component settling its children's draw
+    // order sets it for a view's worth of nodes at a time.
+    void setLocalZOrder(int z) {
+        _localZOrder = z;
+        updateOrderOfArrival();
+    }
     // Stores the z-order only: the parent's order is not touched.
     void _setLocalZOrder(int z) { _localZOrder = z; }
     int getLocalZOrder() const { return _localZOrder; }
     // Puts the node after every sibling of its z-order.
-    void updateOrderOfArrival();
+    void updateOrderOfArrival() {
+        _orderOfArrival = ++s_globalOrderOfArrival;
+        if (_parent != nullptr) _parent->_childrenDirty = true;
+    }
     // Kept for the nodes that order their own drawing by it; the renderer
     // draws in visiting order.
     virtual void setGlobalZOrder(float z) { _globalZOrder = z; }
@@ -444,6 +452,8 @@ protected:
     float _globalZOrder = 0.0f;
     unsigned short _cameraMask = 1;
     uint64_t _orderOfArrival = 0;
+    // Later additions (and re-ordered children) sort after earlier ones of the same z.
+    static inline uint64_t s_globalOrderOfArrival = 0;
 
     Color3B _color;
     Color3B _displayedColor;
