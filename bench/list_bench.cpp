@@ -142,6 +142,78 @@ void BM_VirtualListScroll_BareRecycle(benchmark::State& state) {
 }
 BENCHMARK(BM_VirtualListScroll_BareRecycle);
 
+// A game's scheduler holds many entries besides a scrolling list's: other
+// objects' update entries and timers that run on every frame. The scroll ends
+// and arms its refresh timer on every frame; what that costs must not grow
+// with them. The bare loop places the objects and makes the other entries'
+// calls (what any frame has to do for them).
+constexpr int kOtherUpdates = 300;
+constexpr int kOtherTimers = 60;
+
+void BM_VirtualListScroll_BusyScheduler(benchmark::State& state) {
+    cocos2d::AutoreleasePool pool;
+    if (UIPackage::addPackage(DemoPath()) == nullptr) {
+        state.SkipWithError("no demo package");
+        return;
+    }
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    std::vector<int> others(kOtherUpdates + kOtherTimers);
+    int ticks = 0;
+    for (int i = 0; i < kOtherUpdates; ++i)
+        scheduler->scheduleUpdate([&ticks](float) { ++ticks; }, &others[static_cast<size_t>(i)], 0, false);
+    for (int i = kOtherUpdates; i < kOtherUpdates + kOtherTimers; ++i)
+        scheduler->schedule([&ticks](float) { ++ticks; }, &others[static_cast<size_t>(i)], 0.f, false, "tick");
+    GList* list = GList::create();
+    list->retain();
+    list->setSize(200, kViewHeight);
+    MakeScroll(list);
+    list->setDefaultItem("ui://Demo/ListItem");
+    list->setVirtual();
+    int rendered = 0;
+    list->itemFiller = [&rendered](int, GObject*) { ++rendered; };
+    list->setNumItems(kVirtualItems);
+    const float maxY = kItemHeight * kVirtualItems - kViewHeight;
+    float y = 0;
+    for (auto _ : state) {
+        y += kViewHeight;
+        if (y > maxY) y = 0;
+        list->getScrollPane()->setPosY(y);
+        Step();
+        benchmark::DoNotOptimize(list->getFirstItemIndex());
+    }
+    benchmark::DoNotOptimize(ticks);
+    state.counters["rendered_per_frame"] =
+        benchmark::Counter(static_cast<double>(rendered) / static_cast<double>(state.iterations()));
+    for (int& other : others) scheduler->unscheduleAllForTarget(&other);
+    list->release();
+    pool.clear();
+    UIPackage::removeAllPackages();
+}
+BENCHMARK(BM_VirtualListScroll_BusyScheduler);
+
+void BM_VirtualListScroll_BusyScheduler_BarePlacement(benchmark::State& state) {
+    cocos2d::AutoreleasePool pool;
+    std::vector<GObject*> objects;
+    for (int i = 0; i < kVisible; ++i) {
+        GObject* obj = GObject::create();
+        obj->retain();
+        objects.push_back(obj);
+    }
+    int ticks = 0;
+    const std::vector<std::function<void(float)>> calls(kOtherUpdates + kOtherTimers,
+                                                        [&ticks](float) { ++ticks; });
+    float y = 0;
+    for (auto _ : state) {
+        y += kViewHeight;
+        for (const auto& call : calls) call(1.0f / 60.0f);
+        for (int i = 0; i < kVisible; ++i) objects[static_cast<size_t>(i)]->setPosition(0, y + i * kItemHeight);
+        benchmark::DoNotOptimize(objects.front()->getY());
+    }
+    benchmark::DoNotOptimize(ticks);
+    for (GObject* obj : objects) obj->release();
+}
+BENCHMARK(BM_VirtualListScroll_BusyScheduler_BarePlacement);
+
 void BM_ListLayout(benchmark::State& state) {
     cocos2d::AutoreleasePool pool;
     GList* list = GList::create();

@@ -249,19 +249,9 @@ FUIInnerContainer* FUIInnerContainer::create() {
     return node;
 }
 
-Vec2 FUIInnerContainer::getPosition2() const {
-    const float parentHeight = _parent != nullptr ? _parent->getContentSize().height : 0.0f;
-    return Vec2(_position.x, parentHeight - _position.y);
-}
-
 void FUIInnerContainer::setPosition2(const Vec2& position) {
     const float parentHeight = _parent != nullptr ? _parent->getContentSize().height : 0.0f;
     setPosition(Vec2(position.x, parentHeight - position.y));
-}
-
-float FUIInnerContainer::getPositionY2() const {
-    const float parentHeight = _parent != nullptr ? _parent->getContentSize().height : 0.0f;
-    return parentHeight - _position.y;
 }
 
 void FUIInnerContainer::setPositionY2(float y) {

@@ -86,11 +86,15 @@ public:
     static FUIInnerContainer* create();
 
     // Top-down position: (x, parent content height - y). Needs a parent.
-    cocos2d::Vec2 getPosition2() const;
+    // (A scroll reads it several times per frame: inline.)
+    cocos2d::Vec2 getPosition2() const { return cocos2d::Vec2(_position.x, parentHeight() - _position.y); }
     void setPosition2(const cocos2d::Vec2& position);
     void setPosition2(float x, float y) { setPosition2(cocos2d::Vec2(x, y)); }
-    float getPositionY2() const;
+    float getPositionY2() const { return parentHeight() - _position.y; }
     void setPositionY2(float y);
+
+private:
+    float parentHeight() const { return _parent != nullptr ? _parent->getContentSize().height : 0.0f; }
 };
 
 }  // namespace fairygui

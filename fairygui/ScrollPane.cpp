@@ -554,7 +554,8 @@ float ScrollPane::getScrollingPosY() const { return clampf(-containerPos().y, 0,
 
 float ScrollPane::getFUIInnerContainerPosY() const { return _container->getPositionY2(); }
 
-void ScrollPane::notePositionChange(bool ani) {
+// Inline: setPosX and setPosY note every scrolled frame.
+inline void ScrollPane::notePositionChange(bool ani) {
     if (_aniFlag == 0)
         _aniFlag = ani ? 1 : -1;
     else if (_aniFlag == 1 && !ani)
@@ -563,13 +564,17 @@ void ScrollPane::notePositionChange(bool ani) {
     cocos2d::Scheduler* s = scheduler();
     if (s == nullptr) return;
     // One timer for the pane's life: a scroll arms it on every frame.
-    if (!_refreshTimer)
-        _refreshTimer =
-            std::make_unique<cocos2d::KeptTimer>([this](float) { applyPendingScroll(); }, this, ScrollRefreshKey());
+    if (!_refreshTimer) makeRefreshTimer();
     s->scheduleKept(*_refreshTimer);
 }
 
-void ScrollPane::endRefreshStep() {
+void ScrollPane::makeRefreshTimer() {
+    _refreshTimer =
+        std::make_unique<cocos2d::KeptTimer>([this](float) { applyPendingScroll(); }, this, ScrollRefreshKey());
+}
+
+// Inline (with dispatchOwnerEvent): the scroll's refresh step runs both on every frame.
+inline void ScrollPane::endRefreshStep() {
     cocos2d::Scheduler* s = scheduler();
     if (s == nullptr) return;
     if (_refreshTimer)
@@ -625,7 +630,7 @@ void ScrollPane::moveToPosition() {
     } else {
         if (_tweening != 0) killTween();
         setContainerPos(Vec2(std::trunc(-_xPos), std::trunc(-_yPos)));
-        wrapLoopPosition();
+        if (_loop != 0) wrapLoopPosition();
     }
     if (_pageMode) syncPageController();
 }
@@ -633,6 +638,8 @@ void ScrollPane::moveToPosition() {
 // ---------------------------------------------------------------- bars
 
 void ScrollPane::syncBarFractions() {
+    // Most panes show the position nowhere (no bars, no header or footer).
+    if (_vtScrollBar == nullptr && _hzScrollBar == nullptr && _header == nullptr && _footer == nullptr) return;
     const Vec2 pos = containerPos();
     if (_vtScrollBar != nullptr) {
         _vtScrollBar->setScrollPerc(_overlapSize.height == 0 ? 0
@@ -1000,7 +1007,7 @@ float ScrollPane::stepTweenAxis(int axis, float dt) {
 
 // ---------------------------------------------------------------- input
 
-void ScrollPane::dispatchOwnerEvent(int eventType) {
+inline void ScrollPane::dispatchOwnerEvent(int eventType) {
     const int previous = _dispatchingEvent;
     _dispatchingEvent = eventType;
     _owner->dispatchEvent(eventType);

@@ -176,6 +176,7 @@ public:
 
 private:
     void notePositionChange(bool ani);
+    [[gnu::noinline]] void makeRefreshTimer();
     // unschedule(refresh key, this), through the kept timer once there is one.
     void endRefreshStep();
     void applyPendingScroll();

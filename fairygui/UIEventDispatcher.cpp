@@ -18,7 +18,8 @@ UIEventDispatcher::~UIEventDispatcher() {
 void UIEventDispatcher::addEventListener(int eventType, const EventCallback& callback, const EventTag& tag,
                                          const GObject* subject) {
     if (!tag.isNone()) {
-        for (auto& entry : _callbacks) {
+        for (Slot& slot : _slots) {
+            ListenerEntry* entry = slot.entry.get();
             if (entry->eventType == eventType && entry->tag == tag) {
                 // The old callback may be the one running: keep it alive until
                 // the dispatch ends.
@@ -27,6 +28,7 @@ void UIEventDispatcher::addEventListener(int eventType, const EventCallback& cal
                 entry->subject = subject;
                 if (subject != nullptr) _hasSubjects = true;
                 entry->removed = false;
+                setKey(slot, keyOf(*entry));
                 return;
             }
         }
@@ -37,41 +39,57 @@ void UIEventDispatcher::addEventListener(int eventType, const EventCallback& cal
     entry->tag = tag;
     entry->subject = subject;
     if (subject != nullptr) _hasSubjects = true;
-    _callbacks.push_back(std::move(entry));
+    const int64_t key = keyOf(*entry);
+    _slots.push_back(Slot{key, std::move(entry)});
+    if (key == kEmptyKey) ++_emptyKeys;
+}
+
+void UIEventDispatcher::setKey(Slot& slot, int64_t key) {
+    if (slot.key == kEmptyKey) --_emptyKeys;
+    if (key == kEmptyKey) ++_emptyKeys;
+    slot.key = key;
 }
 
 void UIEventDispatcher::removeEventListener(int eventType, const EventTag& tag) {
-    if (_callbacks.empty()) return;
-    for (auto it = _callbacks.begin(); it != _callbacks.end();) {
-        ListenerEntry* entry = it->get();
+    if (_slots.empty()) return;
+    for (auto it = _slots.begin(); it != _slots.end();) {
+        ListenerEntry* entry = it->entry.get();
         if (entry->eventType == eventType && (entry->tag == tag || tag.isNone())) {
             if (_dispatching > 0) {
                 entry->removed = true;
+                setKey(*it, kEmptyKey);
                 _pendingErase = true;
                 ++it;
             } else {
-                it = _callbacks.erase(it);
+                if (it->key == kEmptyKey) --_emptyKeys;
+                it = _slots.erase(it);
             }
         } else {
             ++it;
         }
     }
-    if (_callbacks.empty()) _hasSubjects = false;
+    if (_slots.empty()) _hasSubjects = false;
 }
 
 void UIEventDispatcher::removeEventListeners() {
-    if (_callbacks.empty()) return;
+    if (_slots.empty()) return;
     if (_dispatching > 0) {
-        for (auto& entry : _callbacks) entry->removed = true;
+        for (Slot& slot : _slots) {
+            slot.entry->removed = true;
+            slot.key = kEmptyKey;
+        }
+        _emptyKeys = _slots.size();
         _pendingErase = true;
     } else {
-        _callbacks.clear();
+        _slots.clear();
+        _emptyKeys = 0;
         _hasSubjects = false;
     }
 }
 
 bool UIEventDispatcher::hasEventListener(int eventType, const EventTag& tag) const {
-    for (const auto& entry : _callbacks) {
+    for (const Slot& slot : _slots) {
+        const ListenerEntry* entry = slot.entry.get();
         if (entry->eventType == eventType && (entry->tag == tag || tag.isNone()) && !entry->empty()) return true;
     }
     return false;
@@ -85,7 +103,7 @@ void UIEventDispatcher::fillContext(EventContext& context, UIEventDispatcher* se
 }
 
 bool UIEventDispatcher::dispatchEvent(int eventType, void* data, const cocos2d::Value& dataValue) {
-    if (_callbacks.empty()) return false;
+    if (_slots.empty()) return false;
     EventContext context;
     fillContext(context, this, eventType);
     // The context's value starts empty: most events carry none.
@@ -103,54 +121,78 @@ bool UIEventDispatcher::bubbleEvent(int eventType, void* /*data*/, const cocos2d
     return context._defaultPrevented;
 }
 
+inline void UIEventDispatcher::callListener(ListenerEntry* entry, int eventType, EventContext* context) {
+    context->_touchCapture = 0;
+    entry->callback(context);
+    if (context->_touchCapture != 0 && context->_inputEvent != nullptr) applyTouchCapture(eventType, context);
+}
+
+void UIEventDispatcher::applyTouchCapture(int eventType, EventContext* context) {
+    if (GObject* obj = dynamic_cast<GObject*>(this)) {
+        InputProcessor* processor = context->_inputEvent->getProcessor();
+        if (processor != nullptr) {
+            if (context->_touchCapture == 1 && eventType == UIEventType::TouchBegin) {
+                processor->addTouchMonitor(context->_inputEvent->getTouchId(), obj);
+            } else if (context->_touchCapture == 2) {
+                processor->removeTouchMonitor(obj);
+            }
+        }
+    }
+}
+
 void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
     retain();
     ++_dispatching;
     context->_sender = this;
     bool metRemoved = false;
-    const size_t count = _callbacks.size();
-    const bool hints = _hasSubjects;
-    for (size_t i = 0; i < count; ++i) {
-        // A resize of a parent reaches hundreds of listeners, each working on
-        // another cold object: ask for the entry four ahead, for the memory
-        // of the subject and of its tag's object two ahead, and one ahead,
-        // its lines on their way by then, for its display node's (hints; only
-        // the node pointer is read). A subject goes with its listener: one
-        // whose listener was removed is not named. Lists without subjects
-        // (a few listeners of one object) skip all of it.
-        if (hints) {
-            if (i + 4 < count) __builtin_prefetch(_callbacks[i + 4].get());
+    const size_t count = _slots.size();
+    const int64_t key = eventType;
+    if (_hasSubjects) {
+        for (size_t i = 0; i < count; ++i) {
+            // A resize of a parent reaches hundreds of listeners, each working on
+            // another cold object: ask for the entry four ahead, for the memory
+            // of the subject and of its tag's object two ahead, and one ahead,
+            // its lines on their way by then, for its display node's (hints; only
+            // the node pointer is read). A subject goes with its listener: one
+            // whose listener was removed is not named. Lists without subjects
+            // (a few listeners of one object) skip all of it.
+            if (i + 4 < count) __builtin_prefetch(_slots[i + 4].entry.get());
             if (i + 2 < count) {
-                const ListenerEntry* ahead = _callbacks[i + 2].get();
+                const ListenerEntry* ahead = _slots[i + 2].entry.get();
                 if (ahead->subject != nullptr && !ahead->removed) {
                     ahead->subject->prefetchForRelations();
                     __builtin_prefetch(reinterpret_cast<const void*>(ahead->tag.getValue()));
                 }
             }
             if (i + 1 < count) {
-                const ListenerEntry* next = _callbacks[i + 1].get();
+                const ListenerEntry* next = _slots[i + 1].entry.get();
                 if (next->subject != nullptr && !next->removed) next->subject->prefetchDisplayForRelations();
             }
-        }
-        ListenerEntry* entry = _callbacks[i].get();
-        if (entry->empty()) {
-            metRemoved = true;
-            continue;
-        }
-        if (entry->eventType != eventType) continue;
-        context->_touchCapture = 0;
-        entry->callback(context);
-        if (context->_touchCapture != 0 && context->_inputEvent != nullptr) {
-            if (GObject* obj = dynamic_cast<GObject*>(this)) {
-                InputProcessor* processor = context->_inputEvent->getProcessor();
-                if (processor != nullptr) {
-                    if (context->_touchCapture == 1 && eventType == UIEventType::TouchBegin) {
-                        processor->addTouchMonitor(context->_inputEvent->getTouchId(), obj);
-                    } else if (context->_touchCapture == 2) {
-                        processor->removeTouchMonitor(obj);
-                    }
-                }
+            // The slot's key tells both (an entry met emptied, or not this event).
+            const Slot& slot = _slots[i];
+            if (slot.key != key) {
+                if (slot.key == kEmptyKey) metRemoved = true;
+                continue;
             }
+            callListener(slot.entry.get(), eventType, context);
+        }
+    } else {
+        // Keys change only inside callbacks: the slots between two calls are
+        // read as they are, and none of them can be empty while the list
+        // holds no empty slot at all.
+        size_t i = 0;
+        while (true) {
+            const Slot* slot = _slots.data() + i;
+            const Slot* const end = _slots.data() + count;
+            if (_emptyKeys == 0) {
+                while (slot != end && slot->key != key) ++slot;
+            } else {
+                for (; slot != end && slot->key != key; ++slot)
+                    if (slot->key == kEmptyKey) metRemoved = true;
+            }
+            if (slot == end) break;
+            i = static_cast<size_t>(slot - _slots.data()) + 1;
+            callListener(slot->entry.get(), eventType, context);
         }
     }
     --_dispatching;
@@ -159,13 +201,14 @@ void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
     // removed itself), go once no dispatch is running.
     if ((metRemoved || _pendingErase) && _dispatching == 0) {
         _pendingErase = false;
-        for (auto it = _callbacks.begin(); it != _callbacks.end();) {
-            if ((*it)->empty()) {
-                it = _callbacks.erase(it);
+        for (auto it = _slots.begin(); it != _slots.end();) {
+            if (it->key == kEmptyKey) {
+                it = _slots.erase(it);
             } else {
                 ++it;
             }
         }
+        _emptyKeys = 0;
     }
     release();  // may destroy this dispatcher: nothing follows
 }
@@ -173,7 +216,7 @@ void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
 void UIEventDispatcher::runBubble(int eventType, EventContext* context) {
     GObject* self = dynamic_cast<GObject*>(this);
     WeakPtr parent(self != nullptr ? self->findParent() : nullptr);
-    if (!_callbacks.empty()) {
+    if (!_slots.empty()) {
         context->_isStopped = false;
         runListeners(eventType, context);
         if (context->_isStopped) return;

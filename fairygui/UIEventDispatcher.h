@@ -71,7 +71,7 @@ public:
     bool bubbleEvent(int eventType, void* data = nullptr, const cocos2d::Value& dataValue = cocos2d::Value::Null);
 
     // Entries in the list, removed-but-not-yet-erased ones included.
-    size_t getListenerEntryCount() const { return _callbacks.size(); }
+    size_t getListenerEntryCount() const { return _slots.size(); }
     bool isDispatching() const { return _dispatching > 0; }
 
 protected:
@@ -90,9 +90,26 @@ private:
         bool empty() const { return removed || !callback; }
     };
 
-    static void fillContext(EventContext& context, UIEventDispatcher* sender, int eventType);
+    // The list in order. A slot carries its entry's key: the event type while
+    // the entry has a callback and is not removed, kEmptyKey otherwise (outside
+    // the range of event types), so a dispatch finds its listeners and the
+    // entries to erase by reading the slots alone. Entries stay where they
+    // are (a running callback is not moved when the list grows).
+    struct Slot {
+        int64_t key;
+        std::unique_ptr<ListenerEntry> entry;
+    };
+    static constexpr int64_t kEmptyKey = INT64_MIN;
+    static int64_t keyOf(const ListenerEntry& entry) { return entry.empty() ? kEmptyKey : entry.eventType; }
 
-    std::vector<std::unique_ptr<ListenerEntry>> _callbacks;
+    static void fillContext(EventContext& context, UIEventDispatcher* sender, int eventType);
+    // Sets the slot's key, keeping the count of empty slots.
+    void setKey(Slot& slot, int64_t key);
+    void callListener(ListenerEntry* entry, int eventType, EventContext* context);
+    void applyTouchCapture(int eventType, EventContext* context);
+
+    std::vector<Slot> _slots;
+    size_t _emptyKeys = 0;  // slots whose key is kEmptyKey
     int _dispatching = 0;
     // Some entry was given a subject since the list was last empty: only then
     // do dispatches spend time on memory hints.

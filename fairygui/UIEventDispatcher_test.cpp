@@ -285,3 +285,94 @@ TEST(UIEventDispatcher, TouchCaptureOnlyWithInputAndOnlyOnTouchBegin) {
     processor.onTouchCancelled(&touch);
     owner->release();
 }
+
+// Entries without a callback count as removed: a dispatch that meets one
+// (at its turn, not before or after) erases it at the end, as it erases
+// removed ones; the same with listeners that name a subject.
+TEST(UIEventDispatcher, EntriesWithoutCallbackGoWhenADispatchMeetsThem) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::function<void(int, EventCallback, const EventTag&)>&, Dispatcher&,
+                           std::vector<std::string>&)>
+            setup;
+        std::vector<std::string> expected;
+        size_t entriesAfterFirst;   // after a dispatch of type 1
+        size_t entriesAfterSecond;  // after one of a type nobody listens to
+    };
+    const EventTag tagA(reinterpret_cast<const void*>(0x10));
+    const EventTag tagB(reinterpret_cast<const void*>(0x20));
+    const EventCallback none;
+    const std::vector<Case> cases = {
+        {"met, of another type",
+         [&](auto& add, Dispatcher&, std::vector<std::string>& calls) {
+             add(2, none, tagB);
+             add(1, [&](EventContext*) { calls.push_back("a"); }, tagA);
+         },
+         {"a"},
+         1,
+         1},
+        {"emptied after its turn: stays until the next dispatch",
+         [&](auto& add, Dispatcher&, std::vector<std::string>& calls) {
+             add(1, [&](EventContext*) { calls.push_back("b"); }, tagB);
+             add(1, [&](EventContext*) {
+                 calls.push_back("empties b");
+                 add(1, none, tagB);
+             }, tagA);
+         },
+         {"b", "empties b"},
+         2,
+         1},
+        {"emptied before its turn: met",
+         [&](auto& add, Dispatcher&, std::vector<std::string>& calls) {
+             add(1, [&](EventContext*) {
+                 calls.push_back("empties b");
+                 add(1, none, tagB);
+             }, tagA);
+             add(1, [&](EventContext*) { calls.push_back("b"); }, tagB);
+         },
+         {"empties b"},
+         1,
+         1},
+        {"given a callback before its turn: runs and stays",
+         [&](auto& add, Dispatcher&, std::vector<std::string>& calls) {
+             add(1, [&](EventContext*) {
+                 calls.push_back("revives b");
+                 add(1, [&](EventContext*) { calls.push_back("b"); }, tagB);
+             }, tagA);
+             add(1, none, tagB);
+         },
+         {"revives b", "b"},
+         2,
+         2},
+        {"added during the dispatch: not met by it",
+         [&](auto& add, Dispatcher&, std::vector<std::string>& calls) {
+             add(1, [&](EventContext*) {
+                 calls.push_back("adds");
+                 add(1, none, tagB);
+             }, tagA);
+         },
+         {"adds"},
+         2,
+         1},
+    };
+    GObject* subject = makeOwned<GObject>();
+    for (const bool withSubject : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (withSubject ? " (subjects)" : ""));
+            Dispatcher* d = new Dispatcher();
+            std::vector<std::string> calls;
+            const std::function<void(int, EventCallback, const EventTag&)> add =
+                [d, subject, withSubject](int type, EventCallback cb, const EventTag& tag) {
+                    d->addEventListener(type, cb, tag, withSubject ? subject : nullptr);
+                };
+            c.setup(add, *d, calls);
+            d->dispatchEvent(1);
+            EXPECT_EQ(calls, c.expected);
+            EXPECT_EQ(d->getListenerEntryCount(), c.entriesAfterFirst);
+            d->dispatchEvent(3);
+            EXPECT_EQ(d->getListenerEntryCount(), c.entriesAfterSecond);
+            d->release();
+        }
+    }
+    subject->release();
+}

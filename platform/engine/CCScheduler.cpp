@@ -23,11 +23,16 @@ struct Scheduler::Timer {
     unsigned int timesExecuted = 0;
     // The scheduler whose list holds it (null while in none).
     Scheduler* list = nullptr;
+    // Its target's record in that scheduler: valid while it is live; after
+    // it ended, while that scheduler's _targetEpoch equals stateEpoch.
+    TargetState* state = nullptr;
+    uint64_t stateEpoch = 0;
 };
 
 struct Scheduler::UpdateEntry {
     ccSchedulerFunc callback;
     void* target = nullptr;
+    TargetState* state = nullptr;  // valid while the entry is live
     int priority = 0;
     bool started = false;
     bool cancelled = false;
@@ -124,25 +129,50 @@ std::shared_ptr<Scheduler::Timer> Scheduler::takeTimer() {
     return timer;
 }
 
-void Scheduler::addTarget(void* target, bool paused) {
-    if (_spareTarget.empty()) {
-        _targets.try_emplace(target, paused);
-        return;
-    }
-    // One lookup: a target already there keeps its state and hands the node back.
-    _spareTarget.key() = target;
-    _spareTarget.mapped() = paused;
-    auto result = _targets.insert(std::move(_spareTarget));
-    if (!result.inserted) _spareTarget = std::move(result.node);
+Scheduler::TargetState* Scheduler::addTarget(void* target, bool paused) {
+    // One lookup: a target already there keeps its state.
+    auto [it, inserted] = _targets.try_emplace(target);
+    TargetState& state = it->second;
+    if (inserted)
+        state.paused = paused;
+    else if (!state.present)
+        makePresent(state, paused);
+    return &state;
 }
 
-void Scheduler::dropTargetIfUnused(void* target) {
-    for (const auto& t : _timers)
-        if (!t->cancelled && t->target == target) return;
-    for (const auto& u : _updates)
-        if (!u->cancelled && u->target == target) return;
-    auto node = _targets.extract(target);
-    if (!node.empty()) _spareTarget = std::move(node);
+void Scheduler::makePresent(TargetState& state, bool paused) {
+    --_absentTargets;
+    state.present = true;
+    state.paused = paused;
+}
+
+Scheduler::TargetState* Scheduler::findTarget(const void* target) {
+    auto it = _targets.find(target);
+    return it != _targets.end() && it->second.present ? &it->second : nullptr;
+}
+
+const Scheduler::TargetState* Scheduler::findTarget(const void* target) const {
+    auto it = _targets.find(target);
+    return it != _targets.end() && it->second.present ? &it->second : nullptr;
+}
+
+void Scheduler::dropTargetIfUnused(const void* target) {
+    if (TargetState* state = findTarget(target)) dropTargetIfUnused(state);
+}
+
+inline void Scheduler::dropTargetIfUnused(TargetState* state) {
+    if (state->uses != 0 || !state->present) return;
+    state->present = false;
+    ++_absentTargets;
+    // Records of targets gone for good (objects destroyed) do not pile up.
+    constexpr size_t kKeptAbsent = 32;
+    if (_absentTargets > kKeptAbsent && _absentTargets * 2 > _targets.size()) sweepAbsentTargets();
+}
+
+void Scheduler::sweepAbsentTargets() {
+    std::erase_if(_targets, [](const auto& entry) { return !entry.second.present; });
+    _absentTargets = 0;
+    ++_targetEpoch;
 }
 
 void Scheduler::purgeCancelled() {
@@ -181,7 +211,10 @@ void Scheduler::purgeCancelled() {
         ended.clear();
         if (ended.capacity() > _endedTimers.capacity()) _endedTimers = std::move(ended);
     }
-    if (updates) std::erase_if(_updates, [](const std::shared_ptr<UpdateEntry>& u) { return u->cancelled; });
+    if (updates) {
+        std::erase_if(_updates, [](const std::shared_ptr<UpdateEntry>& u) { return u->cancelled; });
+        _updateSnapshotStale = true;
+    }
     if (scripts)
         std::erase_if(_scriptEntries, [](const std::shared_ptr<ScriptEntry>& e) { return e->cancelled; });
     _needsPurge = _purgeTimers || _purgeUpdates || _purgeScripts;
@@ -196,8 +229,11 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
             return;
         }
     }
-    addTarget(target, paused);
+    TargetState* state = addTarget(target, paused);
+    ++state->uses;
     std::shared_ptr<Timer> timer = takeTimer();
+    timer->state = state;
+    timer->stateEpoch = _targetEpoch;
     timer->callback = callback;
     timer->target = target;
     timer->key = key;
@@ -230,22 +266,19 @@ void Scheduler::scheduleKept(KeptTimer& handle) {
     Timer* k = handle._timer.get();
     if (k->list == this && !k->cancelled) return;
     if (k->target == nullptr || !k->callback) return;
-    if (isScheduled(k->key, k->target)) return;
-    addTarget(k->target, false);
-    if (k->list != nullptr && (k->list != this || _timers.back().get() != k)) {
-        // Idle but not last (or in another scheduler's list): the owner gets a
-        // fresh timer and the idle one goes with that list's next purge.
-        std::shared_ptr<Timer> fresh = takeTimer();
-        fresh->callback = k->callback;
-        fresh->target = k->target;
-        fresh->key = k->key;
-        fresh->kept = true;
-        k->kept = false;
-        k->list->_needsPurge = true;
-        k->list->_purgeTimers = true;
-        handle._timer = std::move(fresh);
-        k = handle._timer.get();
+    // The ended timer still knows its target's record when it is this
+    // scheduler's and no record went since. A live timer of the key and target
+    // means the target was present already (making it so changed nothing).
+    TargetState* state;
+    if (k->list == this && k->stateEpoch == _targetEpoch) {
+        state = k->state;
+        if (!state->present) makePresent(*state, false);
+    } else {
+        state = addTarget(k->target, false);
     }
+    if (state->uses > 0 && isScheduled(k->key, k->target)) return;
+    // Idle but not last (or in another scheduler's list): a fresh timer.
+    if (k->list != nullptr && (k->list != this || _timers.back().get() != k)) k = renewKeptTimer(handle);
     k->interval = 0.f;
     k->delay = 0.f;
     k->repeat = CC_REPEAT_FOREVER;
@@ -254,12 +287,34 @@ void Scheduler::scheduleKept(KeptTimer& handle) {
     k->elapsed = 0.f;
     k->timesExecuted = 0;
     k->cancelled = false;
+    ++state->uses;
+    k->state = state;
+    k->stateEpoch = _targetEpoch;
     k->started = !_updating;
     if (_updating) _addedWhileUpdating = true;
-    if (k->list != this) {
-        k->list = this;
-        _timers.push_back(handle._timer);
-    }
+    if (k->list != this) appendKeptTimer(handle);
+}
+
+// Out of line (with appendKeptTimer): a scroll arms its timer in place on
+// every frame and takes neither path.
+Scheduler::Timer* Scheduler::renewKeptTimer(KeptTimer& handle) {
+    // The owner gets a fresh timer and the idle one goes with its list's next purge.
+    Timer* k = handle._timer.get();
+    std::shared_ptr<Timer> fresh = takeTimer();
+    fresh->callback = k->callback;
+    fresh->target = k->target;
+    fresh->key = k->key;
+    fresh->kept = true;
+    k->kept = false;
+    k->list->_needsPurge = true;
+    k->list->_purgeTimers = true;
+    handle._timer = std::move(fresh);
+    return handle._timer.get();
+}
+
+void Scheduler::appendKeptTimer(KeptTimer& handle) {
+    handle._timer->list = this;
+    _timers.push_back(handle._timer);
 }
 
 void Scheduler::unscheduleKept(KeptTimer& handle) {
@@ -271,11 +326,12 @@ void Scheduler::unscheduleKept(KeptTimer& handle) {
     // Scheduling keeps one live timer per key and target: this one.
     ++s_timerEnds;
     k->cancelled = true;
+    --k->state->uses;
     if (_timers.back().get() != k) {
         _needsPurge = true;
         _purgeTimers = true;
     }
-    dropTargetIfUnused(k->target);
+    dropTargetIfUnused(k->state);
     if (!_updating && _needsPurge) purgeCancelled();
 }
 
@@ -295,27 +351,32 @@ void Scheduler::scheduleUpdate(const ccSchedulerFunc& callback, void* target, in
             if (u->priority == priority) return;
             // A new priority: re-queue at its new place.
             u->cancelled = true;
+            --u->state->uses;
             _needsPurge = true;
             _purgeUpdates = true;
             break;
         }
     }
-    addTarget(target, paused);
+    TargetState* state = addTarget(target, paused);
+    ++state->uses;
     auto entry = std::make_shared<UpdateEntry>();
     entry->callback = callback;
     entry->target = target;
+    entry->state = state;
     entry->priority = priority;
     entry->started = !_updating;
     if (_updating) _addedWhileUpdating = true;
     auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
                                 [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
     _updates.insert(pos, std::move(entry));
+    _updateSnapshotStale = true;
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
     for (const auto& u : _updates) {
         if (!u->cancelled && u->target == target) {
             u->cancelled = true;
+            --u->state->uses;
             _needsPurge = true;
             _purgeUpdates = true;
         }
@@ -326,17 +387,18 @@ void Scheduler::unscheduleUpdate(void* target) {
 
 void Scheduler::unschedule(const std::string& key, void* target) {
     ++s_timerEnds;
-    bool found = false;
+    TargetState* state = nullptr;
     for (const auto& t : _timers) {
         if (!t->cancelled && t->target == target && t->key == key) {
             t->cancelled = true;
-            found = true;
+            --t->state->uses;
+            state = t->state;
         }
     }
-    if (!found) return;
+    if (state == nullptr) return;
     _needsPurge = true;
     _purgeTimers = true;
-    dropTargetIfUnused(target);
+    dropTargetIfUnused(state);
     if (!_updating) purgeCancelled();
 }
 
@@ -346,7 +408,12 @@ void Scheduler::unscheduleAllForTarget(void* target) {
         if (t->target == target) t->cancelled = true;
     for (const auto& u : _updates)
         if (u->target == target) u->cancelled = true;
-    _targets.erase(target);
+    auto it = _targets.find(target);
+    if (it != _targets.end()) {
+        if (!it->second.present) --_absentTargets;
+        _targets.erase(it);
+        ++_targetEpoch;
+    }
     _needsPurge = true;
     _purgeTimers = _purgeUpdates = true;
     if (!_updating) purgeCancelled();
@@ -362,6 +429,8 @@ void Scheduler::unscheduleAll() {
         releaseScriptHandler(e->handler);
     }
     _targets.clear();
+    _absentTargets = 0;
+    ++_targetEpoch;
     _needsPurge = true;
     _purgeTimers = _purgeUpdates = _purgeScripts = true;
     if (!_updating) purgeCancelled();
@@ -374,18 +443,16 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 }
 
 void Scheduler::pauseTarget(void* target) {
-    auto it = _targets.find(target);
-    if (it != _targets.end()) it->second = true;
+    if (TargetState* state = findTarget(target)) state->paused = true;
 }
 
 void Scheduler::resumeTarget(void* target) {
-    auto it = _targets.find(target);
-    if (it != _targets.end()) it->second = false;
+    if (TargetState* state = findTarget(target)) state->paused = false;
 }
 
 bool Scheduler::isTargetPaused(void* target) const {
-    auto it = _targets.find(target);
-    return it != _targets.end() && it->second;
+    const TargetState* state = findTarget(target);
+    return state != nullptr && state->paused;
 }
 
 void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
@@ -420,19 +487,18 @@ void Scheduler::update(float dt) {
         for (auto& fn : functions) fn();
     }
 
-    auto paused = [this](void* target) {
-        auto it = _targets.find(target);
-        return it != _targets.end() && it->second;
-    };
-
     // Entries added during this update are not visited. Entries are only
     // erased by a purge, never while update() runs, so unscheduling from a
     // callback never frees a running entry.
     if (!_updates.empty()) {
-        _updateSnapshot.clear();
-        for (const auto& u : _updates) _updateSnapshot.push_back(u.get());
+        if (_updateSnapshotStale) {
+            _updateSnapshotStale = false;
+            _updateSnapshot.clear();
+            for (const auto& u : _updates) _updateSnapshot.push_back(u.get());
+        }
         for (UpdateEntry* u : _updateSnapshot) {
-            if (u->cancelled || !u->started || paused(u->target)) continue;
+            // A live entry's target record is present (the pause read in place).
+            if (u->cancelled || !u->started || u->state->paused) continue;
             u->callback(dt);
         }
     }
@@ -442,7 +508,7 @@ void Scheduler::update(float dt) {
     const size_t timerCount = _timers.size();
     for (size_t i = 0; i < timerCount; ++i) {
         Timer* const t = _timers[i].get();
-        if (t->cancelled || !t->started || paused(t->target)) continue;
+        if (t->cancelled || !t->started || t->state->paused) continue;
         // Runs the callback once; false when the timer is done. The last run
         // unschedules first, so the callback may schedule the same key anew.
         auto fire = [this, t](float arg) {
@@ -451,10 +517,12 @@ void Scheduler::update(float dt) {
             if (last) {
                 ++s_timerEnds;
                 t->cancelled = true;
+                --t->state->uses;
                 _needsPurge = true;
                 _purgeTimers = true;
             }
             t->callback(arg);
+            // The callback may have ended the target's record: found again.
             if (last) dropTargetIfUnused(t->target);
             return !t->cancelled;
         };

@@ -114,10 +114,33 @@ private:
     void runScriptEntries(float dt);
     static void releaseScriptHandler(int handler);
 
+    // What the scheduler knows of a target: whether it is paused and how many
+    // live (not cancelled) timers and update entries it has. A target that
+    // runs out of them is forgotten; its record stays, marked absent, so that
+    // a timer ended and scheduled again every frame neither frees nor looks
+    // up anything. Absent records are treated as missing everywhere and are
+    // swept once they outnumber the present ones.
+    struct TargetState {
+        bool present = true;
+        bool paused = false;
+        uint32_t uses = 0;
+    };
+
     // A spare timer made ready for use again, or a new one.
     std::shared_ptr<Timer> takeTimer();
-    void addTarget(void* target, bool paused);
-    void dropTargetIfUnused(void* target);
+    // The target's record made present (paused as given when it was not);
+    // the pointer stays valid until _targetEpoch moves.
+    TargetState* addTarget(void* target, bool paused);
+    void makePresent(TargetState& state, bool paused);
+    // The present record of the target, or null.
+    TargetState* findTarget(const void* target);
+    const TargetState* findTarget(const void* target) const;
+    // Forgets the target when nothing live is scheduled for it any more.
+    void dropTargetIfUnused(const void* target);
+    void dropTargetIfUnused(TargetState* state);
+    void sweepAbsentTargets();
+    [[gnu::noinline]] Timer* renewKeptTimer(KeptTimer& handle);
+    [[gnu::noinline]] void appendKeptTimer(KeptTimer& handle);
     void purgeCancelled();
 
     static uint64_t s_timerEnds;
@@ -125,16 +148,22 @@ private:
     float _timeScale = 1.f;
     std::vector<std::shared_ptr<Timer>> _timers;         // scheduling order
     std::vector<std::shared_ptr<UpdateEntry>> _updates;  // priority, then scheduling order
-    std::unordered_map<const void*, bool> _targets;      // target -> paused
+    std::unordered_map<const void*, TargetState> _targets;
+    // Absent records in _targets.
+    size_t _absentTargets = 0;
+    // Moves whenever a record is erased (pointers to records held across calls
+    // are checked against it).
+    uint64_t _targetEpoch = 1;
     // A timer scheduled and ended on every frame (a scroll's refresh step)
-    // allocates nothing: ended timers (their callbacks already released) and
-    // one target node are kept for the next schedule.
+    // allocates nothing: ended timers (their callbacks already released) are
+    // kept for the next schedule.
     std::vector<std::shared_ptr<Timer>> _spareTimers;
     std::vector<std::shared_ptr<Timer>> _endedTimers;  // storage of purgeCancelled's list
-    std::unordered_map<const void*, bool>::node_type _spareTarget;
     // Entries run by update(): a snapshot reused between frames (nothing is
-    // erased from _updates while update() runs, so plain pointers stay valid).
+    // erased from _updates while update() runs, so plain pointers stay valid),
+    // made again only after _updates changed (a game keeps hundreds of them).
     std::vector<UpdateEntry*> _updateSnapshot;
+    bool _updateSnapshotStale = true;
     bool _updating = false;
     bool _needsPurge = false;
     // Which lists purgeCancelled has to look through.

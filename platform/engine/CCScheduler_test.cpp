@@ -451,3 +451,104 @@ TEST_F(SchedulerTest, KeptTimerHandleAndSchedulerLifetimes) {
     EXPECT_EQ(calls, (std::vector<std::string>{"k", "k"}));
     scheduler->unscheduleKept(kept);
 }
+
+// A target is held while it has live timers or update entries and forgotten
+// when the last one ends (its pause with it), whatever happened to other
+// targets meanwhile: many targets coming and going, one ended for good, a
+// kept timer idle through all of it. A timer's last run still sees its
+// target held, so scheduling it anew from that run keeps the target's state.
+TEST_F(SchedulerTest, TargetsHeldWhileTheyHaveLiveEntries) {
+    KeptTimer kept(rec("kept"), &a, "kept");
+    scheduler->scheduleKept(kept);
+    scheduler->update(0.1f);
+    scheduler->unscheduleKept(kept);
+
+    std::vector<int> targets(200);
+    for (int round = 0; round < 3; ++round) {
+        for (int& t : targets) scheduler->scheduleOnce([](float) {}, &t, 0.f, "once");
+        for (size_t i = 0; i < targets.size(); i += 2) scheduler->pauseTarget(&targets[i]);
+        scheduler->update(0.1f);  // the odd ones run their last run and go
+        for (size_t i = 0; i < targets.size(); ++i) {
+            EXPECT_EQ(scheduler->isTargetPaused(&targets[i]), i % 2 == 0);
+            EXPECT_EQ(scheduler->isScheduled("once", &targets[i]), i % 2 == 0);
+        }
+        for (int& t : targets) scheduler->unscheduleAllForTarget(&t);
+        for (int& t : targets) {
+            scheduler->pauseTarget(&t);  // nothing scheduled: forgotten
+            EXPECT_FALSE(scheduler->isTargetPaused(&t));
+        }
+    }
+    scheduler->pauseTarget(&a);
+    EXPECT_FALSE(scheduler->isTargetPaused(&a));
+    calls.clear();
+    scheduler->scheduleKept(kept);
+    EXPECT_FALSE(scheduler->isTargetPaused(&a));
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, std::vector<std::string>{"kept"});
+    scheduler->unscheduleAllForTarget(&a);
+    scheduler->scheduleKept(kept);
+    scheduler->pauseTarget(&a);
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, std::vector<std::string>{"kept"});
+    scheduler->resumeTarget(&a);
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept", "kept"}));
+    scheduler->unscheduleKept(kept);
+
+    // The last run schedules its target anew, paused: the target was held
+    // (not paused), so the new timer runs.
+    calls.clear();
+    scheduler->scheduleOnce(
+        [&](float) {
+            calls.push_back("last");
+            scheduler->schedule(rec("next"), &b, 0.f, true, "next");
+        },
+        &b, 0.f, "first");
+    scheduler->update(0.1f);
+    EXPECT_FALSE(scheduler->isTargetPaused(&b));
+    scheduler->update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"last", "next"}));
+    // Ended by its update entry instead: the target goes, and comes back paused.
+    scheduler->scheduleUpdate(
+        [&](float) {
+            scheduler->unscheduleAllForTarget(&b);
+            scheduler->schedule(rec("paused"), &b, 0.f, true, "p");
+        },
+        &c, 0, false);
+    scheduler->update(0.1f);
+    scheduler->unscheduleUpdate(&c);
+    EXPECT_TRUE(scheduler->isTargetPaused(&b));
+    calls.clear();
+    scheduler->update(0.1f);
+    EXPECT_TRUE(calls.empty());
+}
+
+// The update entries run are those of the moment the update starts, in
+// priority order, frame after frame: entries added, re-queued at another
+// priority or ended between two updates are seen by the next one.
+TEST_F(SchedulerTest, UpdateEntriesChangedBetweenUpdates) {
+    int d = 0;
+    scheduler->scheduleUpdate(rec("a0"), &a, 0, false);
+    scheduler->scheduleUpdate(rec("b1"), &b, 1, false);
+    using Calls = std::vector<std::string>;
+    auto frame = [&] {
+        calls.clear();
+        scheduler->update(0.1f);
+        return calls;
+    };
+    EXPECT_EQ(frame(), (Calls{"a0", "b1"}));
+    EXPECT_EQ(frame(), (Calls{"a0", "b1"}));
+    scheduler->scheduleUpdate(rec("c-1"), &c, -1, false);
+    EXPECT_EQ(frame(), (Calls{"c-1", "a0", "b1"}));
+    scheduler->scheduleUpdate(rec("a2"), &a, 2, false);  // a re-queued after b, with this callback
+    EXPECT_EQ(frame(), (Calls{"c-1", "b1", "a2"}));
+    scheduler->unscheduleUpdate(&c);
+    EXPECT_EQ(frame(), (Calls{"b1", "a2"}));
+    scheduler->unscheduleUpdate(&a);
+    scheduler->unscheduleUpdate(&b);
+    EXPECT_EQ(frame(), Calls{});
+    scheduler->scheduleUpdate(rec("d"), &d, 0, false);
+    EXPECT_EQ(frame(), Calls{"d"});
+    scheduler->unscheduleAll();
+    EXPECT_EQ(frame(), Calls{});
+}

@@ -38,7 +38,6 @@ std::string shortest(F v) {
 
 }  // namespace
 
-Value::Value() : _type(Type::NONE) { std::memset(&_field, 0, sizeof _field); }
 Value::Value(unsigned char v) : Value() { *this = v; }
 Value::Value(int v) : Value() { *this = v; }
 Value::Value(unsigned int v) : Value() { *this = v; }
@@ -62,9 +61,12 @@ Value::Value(Value&& other) noexcept : _field(other._field), _type(other._type) 
     std::memset(&other._field, 0, sizeof other._field);
 }
 
-Value::~Value() { clear(); }
-
 void Value::clear() {
+    // The inline constructor zeroes the field through its double; the inline
+    // destructor calls this for the types from STRING on only.
+    static_assert(sizeof _field == sizeof(double));
+    static_assert(Type::STRING < Type::VECTOR && Type::VECTOR < Type::MAP && Type::MAP < Type::INT_KEY_MAP &&
+                  Type::BOOLEAN < Type::STRING);
     switch (_type) {
         case Type::STRING: delete _field.strVal; break;
         case Type::VECTOR: delete _field.vectorVal; break;

@@ -47,7 +47,9 @@ public:
 
     static const Value Null;
 
-    Value();
+    // Inline: every event carries an empty value that is made and dropped
+    // around each dispatch.
+    Value() : _type(Type::NONE) { _field.doubleVal = 0; }  // all field bytes zero
     explicit Value(unsigned char v);
     explicit Value(int v);
     explicit Value(unsigned int v);
@@ -66,7 +68,9 @@ public:
 
     Value(const Value& other);
     Value(Value&& other) noexcept;
-    ~Value();
+    ~Value() {
+        if (_type >= Type::STRING) clear();  // only these own memory
+    }
 
     Value& operator=(const Value& other);
     Value& operator=(Value&& other) noexcept;
