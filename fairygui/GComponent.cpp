@@ -190,15 +190,22 @@ void SettleChildOrder(GComponent* owner) {
         const int step = order == ChildrenRenderOrder::DESCENT ? -1 : 1;
         const int base = order == ChildrenRenderOrder::DESCENT ? count - 1 : 0;
         GObject* const* shown = children.data();
+        // setLocalZOrder per node, in index order (the same orders of
+        // arrival), the counter in a local and the parent marked once: no
+        // other code runs in between.
         auto settle = [&](const cocos2d::Node* parent) {
+            const uint64_t before = cocos2d::Node::orderOfArrivalCounter();
+            uint64_t arrival = before;
             for (const std::pair<int, int>& r : *ranges) {
                 const int end = std::min(r.second, count - 1);
                 for (int i = r.first; i <= end; ++i) {
                     cocos2d::Node* node = shown[i]->displayObject();
                     if (node == nullptr || node->getParent() != parent) continue;
-                    node->setLocalZOrder(base + step * i);
+                    node->storeLocalZOrder(base + step * i, ++arrival);
                 }
             }
+            cocos2d::Node::setOrderOfArrivalCounter(arrival);
+            if (arrival != before && parent != nullptr) parent->markChildrenDirty();
         };
         // Known not null, the parent the nodes are asked for needs no test per node.
         if (container != nullptr)

@@ -228,6 +228,10 @@ protected:
     inline bool moveChildInPass(GObject* child, int oldIndex, int index);
     // child->moveTo(x, y) where isListContainer() is true, inline (GComponentPass.h).
     inline void moveListChild(GObject* child, float x, float y);
+    // Moves on with every change of the children (added, removed, moved; each
+    // successful moveChildInPass by exactly one): a pass that counts its own
+    // moves can tell that no other code changed them in between.
+    uint64_t childrenSerial() const { return _childrenSerial; }
 
 private:
     friend class GObject;
@@ -264,12 +268,17 @@ private:
         float width = 0, height = 0;
     };
     GObject* childHitTest(int index, const cocos2d::Vec2& worldPoint, const cocos2d::Camera* camera);
-    void childHitsStale() { _childHitsStale = true; }
+    // Called on every change of the children (and of the mask).
+    void childHitsStale() {
+        _childHitsStale = true;
+        ++_childrenSerial;
+    }
     std::vector<ChildHitRect> _childHitRects;
     std::vector<uint8_t> _childHitKinds;  // ChildHitKind; 0: not asked since the last change
     cocos2d::AffineTransform _childHitWorld;
     uint64_t _childHitSerial = 0;
     bool _childHitsStale = true;
+    uint64_t _childrenSerial = 0;
 
     // The scheduler and its timer-end count (plus one; 0 = not seen) when
     // the bounds step (0) and the display-list step (1) were last seen

@@ -160,7 +160,10 @@ inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
         return false;
     const cocos2d::Node* parent = child->_displayObject->getParent();
     if (parent == nullptr || parent != _container) return false;
-    if (oldIndex == index) return true;
+    if (oldIndex == index) [[unlikely]] {
+        ++_childrenSerial;  // counted as a move all the same (see childrenSerial)
+        return true;
+    }
     if (((lo < _deferredSpanLo) | (hi > _deferredSpanHi)) && !deferChildOrder(lo, hi)) return false;
     pass_detail::RotateChild(_children, child, oldIndex, index);
     childHitsStale();

@@ -91,6 +91,10 @@ inline float CeilFloat(float x) {
 class ResourceURLMatcher {
 public:
     explicit ResourceURLMatcher(const std::string& url) : _url(&url) {}
+    // Starts out knowing that `item` (not null, with an owner) has `url`'s URL.
+    ResourceURLMatcher(const std::string& url, const PackageItem* item) : _url(&url), _matched(item) {}
+    // The package item found to have `url`'s URL, if any.
+    const PackageItem* matchedFor(const std::string& url) const { return _url == &url ? _matched : nullptr; }
     void setURL(const std::string& url) {
         _url = &url;
         _matched = nullptr;
@@ -302,6 +306,7 @@ GList::~GList() {
     _selectionController = nullptr;
     scrollToClickedItem = false;
     _virtualItems.clear();
+    _orderSerial = 0;
     itemUrlProvider = nullptr;
     itemFiller = nullptr;
 }
@@ -407,6 +412,7 @@ void GList::replaceDefaultItemUrl(std::string url) {
         f->replaced = true;
     }
     _defaultItemUrl = std::move(url);
+    ++_defaultUrlSerial;
 }
 
 // ---------------------------------------------------------------- pool
@@ -1555,6 +1561,8 @@ struct GList::PlainFillPass {
     int reuseLo;  // the records an object may be taken from
     int reuseHi;
     int records;  // as the pass began
+    int oldFirst;  // the records shown as the pass began
+    int oldCount;
     int partSize;
     const FillUrlFrame* urlFrame;
     bool atEnd;
@@ -1573,6 +1581,7 @@ template <bool Vertical, bool Forward, class Matcher>
     float firstItemDeltaSize = fill.firstItemDeltaSize;
     float lastPos = fill.lastPos;
     bool extentsNonNegative = fill.extentsNonNegative;
+    bool ordered = fill.ordered;
     const int newFirst = pass.newFirst;
     const int records = pass.records;
     const bool atEnd = pass.atEnd;
@@ -1607,10 +1616,12 @@ template <bool Vertical, bool Forward, class Matcher>
                 if (!moveChildInPass(obj, last, curIndex - newFirst)) {
                     setChildIndexInPass(obj, curIndex - newFirst, last);
                     reread();
+                    ordered = false;
                 }
             } else if (!moveChildInPass(obj, 0, last)) {
                 setChildIndexInPass(obj, last, 0);
                 reread();
+                ordered = false;
             }
             if (button != nullptr) {
                 button->setSelected(ii->selected);
@@ -1639,6 +1650,8 @@ template <bool Vertical, bool Forward, class Matcher>
                 ii->size.width = width;
                 ii->size.height = height;
             }
+        } else if (static_cast<unsigned>(curIndex - pass.oldFirst) >= static_cast<unsigned>(pass.oldCount)) [[unlikely]] {
+            ordered = false;  // shown, but not one of the children's records
         }
         ii->passStamp = _fillPass;
         if (GObject* const obj = ii->object) {
@@ -1663,6 +1676,7 @@ template <bool Vertical, bool Forward, class Matcher>
     fill.firstItemDeltaSize = firstItemDeltaSize;
     fill.lastPos = lastPos;
     fill.extentsNonNegative = extentsNonNegative;
+    fill.ordered = ordered;
 }
 
 // Optimised builds give each direction its own copy of the fill, the axis
@@ -1735,19 +1749,36 @@ inline bool GList::fillLinear(bool force, bool vertical) {
     // order once, at the end of the pass.
     std::optional<DeferredChildOrder> deferOrder;
     deferOrder.emplace(this);
-    ResourceURLMatcher sameURL(url());
+    // The last refill's match, while still provably right: the URL looked for
+    // is the default one (no provider has been asked yet, no refill under
+    // way replaced it), unchanged since, and its package item not destroyed.
+    const uint32_t urlSerial = _defaultUrlSerial;
+    const uint64_t packageGeneration = UIPackage::generation();
+    const bool keptMatch = _defaultUrlItem != nullptr && _defaultUrlItemSerial == urlSerial &&
+                           _defaultUrlItemGeneration == packageGeneration && &url() == &_defaultItemUrl;
+    ResourceURLMatcher sameURL = keptMatch ? ResourceURLMatcher(url(), _defaultUrlItem) : ResourceURLMatcher(url());
     int curIndex = newFirst;
     int column = newFirst % per;
     std::optional<WalkMark> mark;
     int takenLo = 0;
     int takenHi = 0;
+    // The children in the records' order as the pass began (see _orderSerial)
+    // and what keeps them so: the children serial expected once the plain
+    // loop's moves are done, and whether that loop kept the order.
+    const uint64_t serialAtStart = childrenSerial();
+    const bool wasOrdered = _orderSerial != 0 && _orderSerial == serialAtStart && _orderFirst == oldFirst;
+    uint64_t orderedSerial = 0;
+    bool plainOrdered = false;
     if (per == 1 && !force && listContainer && !itemUrlProvider) {
         // The common refill first (see fillPlain), from the first item on.
-        PlainFill fill{newFirst, reuseIndex, vertical ? curY : curX, max, deltaSize, firstItemDeltaSize, 0, true};
+        PlainFill fill{newFirst, reuseIndex, vertical ? curY : curX, max, deltaSize, firstItemDeltaSize, 0, true,
+                       wasOrdered};
         const PlainFillPass plain{newFirst,
                                   forward ? std::max(0, oldFirst) : 0,
                                   forward ? records - 1 : std::min(lastIndex, records - 1),
                                   records,
+                                  oldFirst,
+                                  count,
                                   partSize,
                                   &urlScope.frame,
                                   atEnd,
@@ -1766,6 +1797,9 @@ inline bool GList::fillLinear(bool force, bool vertical) {
             curX = fill.pos;
         }
         curIndex = fill.index;
+        // One serial step per object taken, each moved inline when ordered.
+        plainOrdered = fill.ordered;
+        orderedSerial = serialAtStart + static_cast<uint64_t>(std::abs(fill.reuseIndex - reuseIndex));
         // The records it took objects from (left empty).
         takenLo = forward ? fill.reuseIndex + 1 : reuseIndex;
         takenHi = forward ? reuseIndex + 1 : fill.reuseIndex;
@@ -1921,6 +1955,7 @@ inline bool GList::fillLinear(bool force, bool vertical) {
         if (++column == per) column = 0;
     }
 
+    bool released = false;
     {
         // Only a release runs outside code (which may move the records): the
         // records and the pass are read again after one.
@@ -1951,22 +1986,50 @@ inline bool GList::fillLinear(bool force, bool vertical) {
             items = _virtualItems.data();
             pass = _fillPass;
             skip = false;
+            released = true;
         }
     }
 
-    // The moves below only permute the children in place and run no outside
-    // code: the records and the children's storage stay where they are.
-    {
+    // The children began as the records' objects in order, the plain loop
+    // placed every item moving each object it took inline and no other code
+    // changed the children or the records since (no release, no other pass,
+    // the serial moved by those moves alone): the children are the placed
+    // items' objects in order already (the old ones it kept lie in the old
+    // order, the taken ones went to the near end one by one).
+    if (wasOrdered && plainOrdered && !released && curIndex == plainEnd && _fillPass == ownPass &&
+        childrenSerial() == orderedSerial) {
+        _orderSerial = orderedSerial;
+        _orderFirst = newFirst;
+    } else {
+        // The moves below only permute the children in place and run no
+        // outside code: the records and the children's storage stay where
+        // they are.
         const int children = static_cast<int>(_children.size());
         const int end = newFirst < 0 ? 0 : std::min(children, records - newFirst);
         const VirtualItem* items = end > 0 ? _virtualItems.data() + newFirst : nullptr;
         GObject* const* shown = _children.data();
+        bool inOrder = end == children;
         for (int i = 0; i < end; ++i) {
             GObject* obj = items[static_cast<size_t>(i)].object;
-            if (obj != nullptr && shown[i] != obj) setChildIndex(obj, i);
+            if (obj != nullptr && shown[i] != obj) {
+                setChildIndex(obj, i);
+                inOrder = false;
+            } else if (obj == nullptr) {
+                inOrder = false;
+            }
         }
+        // Found in order (nothing moved): known so until the children change.
+        _orderSerial = inOrder && newFirst >= 0 ? childrenSerial() : 0;
+        _orderFirst = newFirst;
     }
     deferOrder.reset();
+    // Matched against the default URL as it was when the pass began, and
+    // while no package was destroyed: kept for the next refill.
+    if (const PackageItem* matched = sameURL.matchedFor(_defaultItemUrl)) {
+        _defaultUrlItem = matched;
+        _defaultUrlItemSerial = urlSerial;
+        _defaultUrlItemGeneration = packageGeneration;
+    }
 
     if (deltaSize != 0 || firstItemDeltaSize != 0) {
         if (vertical)

@@ -195,6 +195,9 @@ private:
         float firstItemDeltaSize;
         float lastPos;         // where the last item it placed went
         bool extentsNonNegative;  // of the items it placed
+        // Every object it took moved inline, every shown one it kept lay in
+        // the old range: the children's order followed from the old one.
+        bool ordered;
     };
     struct PlainFillPass;
     template <bool Vertical, bool Forward, class Matcher>
@@ -261,6 +264,18 @@ private:
     uint32_t _walkEpoch = 1;
     std::vector<VirtualItem> _virtualItems;
     FillUrlFrame* _fillUrlFrames = nullptr;
+    // The package item a refill last found to have the default item's URL,
+    // kept for the next refill: valid while the default URL was not replaced
+    // (_defaultUrlSerial) and no package was destroyed (UIPackage::generation).
+    // The children serial (GComponent::childrenSerial) at which the children
+    // were known to be exactly the objects of the records from _orderFirst
+    // on, in order (0: not known).
+    uint64_t _orderSerial = 0;
+    int _orderFirst = -1;
+    const PackageItem* _defaultUrlItem = nullptr;
+    uint64_t _defaultUrlItemGeneration = 0;
+    uint32_t _defaultUrlItemSerial = 0;
+    uint32_t _defaultUrlSerial = 1;
 };
 
 }  // namespace fairygui

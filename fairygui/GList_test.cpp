@@ -1083,6 +1083,117 @@ TEST_F(ListTest, DefaultItemReplacedByTheFillerTakesEffectOnTheNextRefill) {
     for (GObject* item : l->getChildren()) EXPECT_EQ(item->getResourceURL(), other);
 }
 
+// The default item replaced between refills (outside any refill) and back:
+// each refill after a change shows objects of the URL it began with only,
+// never an object of the URL before.
+TEST_F(ListTest, DefaultItemReplacedBetweenRefillsServesTheNextRefill) {
+    const std::string other = "ui://demo0001cmp70";
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    l->setNumItems(100);
+    frames(1);
+    struct Step {
+        float y;
+        const char* url;  // the default item set before the scroll (nullptr: kept)
+        const char* expect;
+    };
+    const Step steps[] = {
+        {100, nullptr, kItemUrl},   {200, nullptr, kItemUrl},     {600, other.c_str(), other.c_str()},
+        {1000, nullptr, other.c_str()}, {1400, kItemUrl, kItemUrl}, {900, nullptr, kItemUrl},
+        {400, other.c_str(), other.c_str()}, {0, kItemUrl, kItemUrl},
+    };
+    for (const Step& step : steps) {
+        if (step.url != nullptr) l->setDefaultItem(step.url);
+        l->getScrollPane()->setPosY(step.y);
+        frames(1);
+        const int first = l->getFirstItemIndex();
+        ASSERT_EQ(first, static_cast<int>(step.y) / 20) << "y " << step.y;
+        const std::vector<GObject*>& items = l->getChildren();
+        ASSERT_EQ(items.size(), 6u) << "y " << step.y;
+        for (size_t k = 0; k < items.size(); ++k)
+            EXPECT_EQ(items[k]->getResourceURL(), step.expect) << "y " << step.y << ", item " << k;
+    }
+    l->removeFromParent();
+}
+
+// Outside code that reorders the list's children (between refills, or from
+// the filler, early in a refill or at its last item): every refill still ends
+// with the children in item order at their places, scrolling down and up, by
+// whole views and by less.
+TEST_F(ListTest, VirtualRefillsPutReorderedChildrenBackInItemOrder) {
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    enum class Change { None, SwapEnds, SwapFirstTwo, FirstToEnd, LastToFront, SwapLastTwo, SecondToEnd };
+    auto apply = [l](Change c) {
+        const int n = l->numChildren();
+        if (n < 2) return;
+        switch (c) {
+            case Change::None: break;
+            case Change::SwapEnds: l->swapChildrenAt(0, n - 1); break;
+            case Change::SwapFirstTwo: l->swapChildrenAt(0, 1); break;
+            case Change::FirstToEnd: l->setChildIndex(l->getChildAt(0), n - 1); break;
+            case Change::LastToFront: l->setChildIndex(l->getChildAt(n - 1), 0); break;
+            case Change::SwapLastTwo: l->swapChildrenAt(n - 2, n - 1); break;
+            case Change::SecondToEnd: l->setChildIndex(l->getChildAt(1), n - 1); break;
+        }
+    };
+    Change inFiller = Change::None;
+    int fillerAt = -1;
+    l->itemFiller = [&](int i, GObject* o) {
+        o->name = "r" + std::to_string(i);
+        if (i == fillerAt) {
+            fillerAt = -1;
+            apply(inFiller);
+        }
+    };
+    l->setNumItems(200);
+    frames(1);
+    struct Step {
+        const char* what;
+        float y;
+        Change before;  // made just before the scroll (the first child stays: the
+                        // item under the scroll position is found from it)
+        Change during;  // made by the filler of item `at`
+        int at;
+    };
+    const Step steps[] = {
+        {"down a view", 100, Change::None, Change::None, -1},
+        {"down a view, last two swapped before", 200, Change::SwapLastTwo, Change::None, -1},
+        {"down a view, swapped at the last fill", 300, Change::None, Change::SwapFirstTwo, 20},
+        {"down less, second to the end before", 340, Change::SecondToEnd, Change::None, -1},
+        {"down a view, first to the end mid-refill", 440, Change::None, Change::FirstToEnd, 24},
+        {"down a view", 540, Change::None, Change::None, -1},
+        {"up a view, last to the front at the last fill", 440, Change::None, Change::LastToFront, 26},
+        {"up less, last two swapped before", 400, Change::SwapLastTwo, Change::None, -1},
+        {"up a view, swapped mid-refill", 300, Change::None, Change::SwapEnds, 16},
+        {"jump down", 2000, Change::SecondToEnd, Change::None, -1},
+        {"jump up, swapped at the first fill", 0, Change::None, Change::SwapFirstTwo, 0},
+        {"down a view", 100, Change::None, Change::None, -1},
+    };
+    for (const Step& step : steps) {
+        apply(step.before);
+        inFiller = step.during;
+        fillerAt = step.at;
+        l->getScrollPane()->setPosY(step.y);
+        frames(1);
+        EXPECT_EQ(fillerAt, -1) << step.what;
+        const int first = l->getFirstItemIndex();
+        ASSERT_EQ(first, static_cast<int>(step.y) / 20) << step.what;
+        const std::vector<GObject*>& items = l->getChildren();
+        ASSERT_EQ(items.size(), 6u) << step.what;
+        for (size_t k = 0; k < items.size(); ++k) {
+            const int index = first + static_cast<int>(k);
+            EXPECT_EQ(items[k]->name, "r" + std::to_string(index)) << step.what << ", item " << k;
+            EXPECT_FLOAT_EQ(items[k]->getY(), static_cast<float>(index) * 20.0f) << step.what << ", item " << k;
+        }
+    }
+    l->removeFromParent();
+}
+
 // A filler that sets a URL provider mid-refill: the items after it in the same
 // refill are made from the provider's URL (the old objects are of another
 // one), the ones before keep their reused objects.

@@ -49,6 +49,7 @@ void eraseIfOwned(std::map<std::string, UIPackage*>& map, const std::string& key
 UIPackage::UIPackage() = default;
 
 UIPackage::~UIPackage() {
+    ++_generation;
     for (PackageItem* item : _items) item->release();
 }
 

@@ -2,6 +2,7 @@
 // use, package variables, object creation from items and item assets.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,10 @@ public:
     static UIPackage* getById(const std::string& id);
     static UIPackage* getByName(const std::string& name);
     static const std::vector<UIPackage*>& getPackages() { return _packageList; }
+    // Moves on whenever a package is destroyed (its items' addresses may be
+    // reused): an item once found to have a URL still has it while this is
+    // unchanged.
+    static uint64_t generation() { return _generation; }
 
     // ----- URLs and objects -----
     static GObject* createObject(const std::string& pkgName, const std::string& resName);
@@ -115,6 +120,7 @@ private:
     static cocos2d::Texture2D* _emptyTexture;
     static std::string _branch;
     static std::map<std::string, std::string> _vars;
+    static inline uint64_t _generation = 0;
 };
 
 }  // namespace fairygui

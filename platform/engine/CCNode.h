@@ -167,6 +167,18 @@ public:
         _orderOfArrival = ++s_globalOrderOfArrival;
         if (_parent != nullptr) _parent->_childrenDirty = true;
     }
+    // setLocalZOrder over a run of one parent's nodes, the counter held by the
+    // caller meanwhile: each node gets z and the next number from
+    // orderOfArrivalCounter (the caller stores the last one back), and the
+    // caller marks the parent once (markChildrenDirty). The same orders as a
+    // setLocalZOrder per node.
+    static uint64_t orderOfArrivalCounter() { return s_globalOrderOfArrival; }
+    static void setOrderOfArrivalCounter(uint64_t value) { s_globalOrderOfArrival = value; }
+    void storeLocalZOrder(int z, uint64_t orderOfArrival) {
+        _localZOrder = z;
+        _orderOfArrival = orderOfArrival;
+    }
+    void markChildrenDirty() const { _childrenDirty = true; }
     // Kept for the nodes that order their own drawing by it; the renderer
     // draws in visiting order.
     virtual void setGlobalZOrder(float z) { _globalZOrder = z; }
