@@ -55,12 +55,9 @@ void MakeScroll(GComponent* c) {
 
 void Step() { cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f); }
 
-void BM_VirtualListScroll(benchmark::State& state) {
-    cocos2d::AutoreleasePool pool;
-    if (UIPackage::addPackage(DemoPath()) == nullptr) {
-        state.SkipWithError("no demo package");
-        return;
-    }
+// A 10,000-item virtual list scrolled by one view per frame (the demo
+// package added by the caller).
+void ScrollVirtualList(benchmark::State& state) {
     GList* list = GList::create();
     list->retain();
     list->setSize(200, kViewHeight);
@@ -82,6 +79,15 @@ void BM_VirtualListScroll(benchmark::State& state) {
     state.counters["rendered_per_frame"] =
         benchmark::Counter(static_cast<double>(rendered) / static_cast<double>(state.iterations()));
     list->release();
+}
+
+void BM_VirtualListScroll(benchmark::State& state) {
+    cocos2d::AutoreleasePool pool;
+    if (UIPackage::addPackage(DemoPath()) == nullptr) {
+        state.SkipWithError("no demo package");
+        return;
+    }
+    ScrollVirtualList(state);
     pool.clear();
     UIPackage::removeAllPackages();
 }
@@ -163,29 +169,9 @@ void BM_VirtualListScroll_BusyScheduler(benchmark::State& state) {
         scheduler->scheduleUpdate([&ticks](float) { ++ticks; }, &others[static_cast<size_t>(i)], 0, false);
     for (int i = kOtherUpdates; i < kOtherUpdates + kOtherTimers; ++i)
         scheduler->schedule([&ticks](float) { ++ticks; }, &others[static_cast<size_t>(i)], 0.f, false, "tick");
-    GList* list = GList::create();
-    list->retain();
-    list->setSize(200, kViewHeight);
-    MakeScroll(list);
-    list->setDefaultItem("ui://Demo/ListItem");
-    list->setVirtual();
-    int rendered = 0;
-    list->itemFiller = [&rendered](int, GObject*) { ++rendered; };
-    list->setNumItems(kVirtualItems);
-    const float maxY = kItemHeight * kVirtualItems - kViewHeight;
-    float y = 0;
-    for (auto _ : state) {
-        y += kViewHeight;
-        if (y > maxY) y = 0;
-        list->getScrollPane()->setPosY(y);
-        Step();
-        benchmark::DoNotOptimize(list->getFirstItemIndex());
-    }
+    ScrollVirtualList(state);
     benchmark::DoNotOptimize(ticks);
-    state.counters["rendered_per_frame"] =
-        benchmark::Counter(static_cast<double>(rendered) / static_cast<double>(state.iterations()));
     for (int& other : others) scheduler->unscheduleAllForTarget(&other);
-    list->release();
     pool.clear();
     UIPackage::removeAllPackages();
 }

@@ -97,6 +97,24 @@ std::vector<std::string> names(GComponent* c) {
 
 int zOf(GObject* obj) { return obj->displayObject()->getLocalZOrder(); }
 
+// A component named `name` holding `count` plain children named after it.
+GComponent* componentWithChildren(const std::string& name, int count) {
+    GComponent* c = newComponent(name);
+    for (int i = 0; i < count; ++i) {
+        GObject* o = newObject(name + std::to_string(i));
+        c->addChild(o);
+        o->release();
+    }
+    return c;
+}
+
+// Whether every child's node has its index as its z order (its draw order settled).
+bool zOrdersFollowIndices(GComponent* c) {
+    for (int i = 0; i < c->numChildren(); ++i)
+        if (c->getChildAt(i)->displayObject()->getLocalZOrder() != i) return false;
+    return true;
+}
+
 }  // namespace
 
 TEST(GComponent, LiveCheckLinesAndNeutralResults) {
@@ -179,20 +197,8 @@ TEST(GComponent, SortingOrders) {
 // each end settles its own component's moves and no other, and a component
 // whose scope ended orders its moves at once again.
 TEST(GComponent, NestedChildOrderScopesSettleEachTheirOwnMoves) {
-    auto make = [](const std::string& name) {
-        GComponent* c = newComponent(name);
-        for (int i = 0; i < 6; ++i) {
-            GObject* o = newObject(name + std::to_string(i));
-            c->addChild(o);
-            o->release();
-        }
-        return c;
-    };
-    auto settled = [](GComponent* c) {
-        for (int i = 0; i < c->numChildren(); ++i)
-            if (c->getChildAt(i)->displayObject()->getLocalZOrder() != i) return false;
-        return true;
-    };
+    auto make = [](const std::string& name) { return componentWithChildren(name, 6); };
+    auto settled = zOrdersFollowIndices;
     GComponent* outer = make("outer");
     std::vector<GComponent*> inners;
     for (int k = 0; k < 9; ++k) inners.push_back(make("inner" + std::to_string(k)));
@@ -798,20 +804,8 @@ TEST(GComponent, SettledOrdersComeAfterEqualZNodesOfTheContainer) {
 // opened settles its component only, and the other's moves stay deferred
 // until its own end; a new scope then opens in the place that was freed.
 TEST(GComponent, ChildOrderScopesEndInAnyOrder) {
-    auto make = [](const std::string& name) {
-        GComponent* c = newComponent(name);
-        for (int i = 0; i < 4; ++i) {
-            GObject* o = newObject(name + std::to_string(i));
-            c->addChild(o);
-            o->release();
-        }
-        return c;
-    };
-    auto settled = [](GComponent* c) {
-        for (int i = 0; i < c->numChildren(); ++i)
-            if (c->getChildAt(i)->displayObject()->getLocalZOrder() != i) return false;
-        return true;
-    };
+    auto make = [](const std::string& name) { return componentWithChildren(name, 4); };
+    auto settled = zOrdersFollowIndices;
     GComponent* a = make("a");
     GComponent* b = make("b");
     GComponent* d = make("d");
