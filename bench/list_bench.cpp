@@ -53,6 +53,17 @@ void MakeScroll(GComponent* c) {
     c->createScrollPane(&buffer);
 }
 
+// `count` plain objects, each retained (released by the caller).
+std::vector<GObject*> RetainedObjects(int count) {
+    std::vector<GObject*> objects;
+    for (int i = 0; i < count; ++i) {
+        GObject* obj = GObject::create();
+        obj->retain();
+        objects.push_back(obj);
+    }
+    return objects;
+}
+
 void Step() { cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f); }
 
 // A 10,000-item virtual list scrolled by one view per frame (the demo
@@ -95,12 +106,7 @@ BENCHMARK(BM_VirtualListScroll);
 
 void BM_VirtualListScroll_BarePlacement(benchmark::State& state) {
     cocos2d::AutoreleasePool pool;
-    std::vector<GObject*> objects;
-    for (int i = 0; i < kVisible; ++i) {
-        GObject* obj = GObject::create();
-        obj->retain();
-        objects.push_back(obj);
-    }
+    const std::vector<GObject*> objects = RetainedObjects(kVisible);
     float y = 0;
     for (auto _ : state) {
         y += kViewHeight;
@@ -121,12 +127,7 @@ BENCHMARK(BM_VirtualListScroll_BarePlacement);
 // more than it renders per frame).
 void BM_VirtualListScroll_BareRecycle(benchmark::State& state) {
     cocos2d::AutoreleasePool pool;
-    std::vector<GObject*> objects;
-    for (int i = 0; i <= kVisible; ++i) {
-        GObject* obj = GObject::create();
-        obj->retain();
-        objects.push_back(obj);
-    }
+    std::vector<GObject*> objects = RetainedObjects(kVisible + 1);
     int rendered = 0;
     const std::function<void(int, GObject*)> filler = [&rendered](int, GObject*) { ++rendered; };
     float y = 0;
@@ -179,12 +180,7 @@ BENCHMARK(BM_VirtualListScroll_BusyScheduler);
 
 void BM_VirtualListScroll_BusyScheduler_BarePlacement(benchmark::State& state) {
     cocos2d::AutoreleasePool pool;
-    std::vector<GObject*> objects;
-    for (int i = 0; i < kVisible; ++i) {
-        GObject* obj = GObject::create();
-        obj->retain();
-        objects.push_back(obj);
-    }
+    const std::vector<GObject*> objects = RetainedObjects(kVisible);
     int ticks = 0;
     const std::vector<std::function<void(float)>> calls(kOtherUpdates + kOtherTimers,
                                                         [&ticks](float) { ++ticks; });
