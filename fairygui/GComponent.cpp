@@ -86,6 +86,7 @@ struct ChildOrderAccess {
         owner->_deferredSpanHi = hi;
     }
     static void forgetSpan(GComponent* owner) { setSpan(owner, 0, -1); }
+    static const std::vector<GObject*>& children(const GComponent* owner) { return owner->_children; }
 };
 
 namespace {
@@ -181,7 +182,7 @@ void SettleChildOrder(GComponent* owner) {
     ChildOrderRanges* ranges = DeferredRangesOf(owner);
     if (ranges == nullptr || ranges->empty()) return;
     if (ranges->size() > 1) std::sort(ranges->begin(), ranges->end());  // a refill leaves one
-    const std::vector<GObject*>& children = owner->getChildren();
+    const std::vector<GObject*>& children = ChildOrderAccess::children(owner);
     const cocos2d::Node* container = owner->getInnerContainer();
     const ChildrenRenderOrder order = owner->getChildrenRenderOrder();
     const int count = static_cast<int>(children.size());
@@ -274,7 +275,7 @@ GComponent::~GComponent() {
         child->_group = nullptr;
     }
     std::vector<GObject*> children;
-    children.swap(_children);
+    _children.swap(children);
     for (GObject* child : children) child->release();
     _sortingChildCount = 0;
     std::vector<GController*> controllers;
@@ -507,7 +508,7 @@ int GComponent::findChild(const GObject* child) const {
     }
     // A rotation of the range between the two places: nothing runs in
     // between that could release the child, and no reallocation.
-    pass_detail::RotateChild(_children, child, oldIndex, std::min(index, static_cast<int>(_children.size()) - 1));
+    pass_detail::RotateChild(_children.settled(), child, oldIndex, std::min(index, static_cast<int>(_children.size()) - 1));
     childHitsStale();
 
     if (!inContainer) return index;

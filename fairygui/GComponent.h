@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fairygui/ChildList.h"
 #include "fairygui/FUIContainer.h"
 #include "fairygui/GObject.h"
 #include "fairygui/Margin.h"
@@ -99,7 +100,7 @@ public:
     GObject* getChildByPath(const std::string& path) const;
     GObject* getChildById(const std::string& id) const;
     GObject* getChildInGroup(const GGroup* group, const std::string& name) const;
-    const std::vector<GObject*>& getChildren() const { return _children; }
+    const std::vector<GObject*>& getChildren() const { return _children.exposedVector(); }
     int getChildIndex(const GObject* child) const;
     void setChildIndex(GObject* child, int index);
     int setChildIndexBefore(GObject* child, int index);
@@ -204,7 +205,7 @@ protected:
     void setTrackBounds(bool value) { _trackBounds = value; }
 
     bool _buildingDisplayList = false;
-    std::vector<GObject*> _children;
+    ChildList _children;
     FUIInnerContainer* _container = nullptr;
     Margin _margin;
     ChildrenRenderOrder _childrenRenderOrder = ChildrenRenderOrder::ASCENT;

@@ -155,8 +155,11 @@ inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
     const int hi = oldIndex < index ? index : oldIndex;
     if ((_sortingChildCount != 0) | (child->_sortingOrder != 0) | (_childrenRenderOrder == ChildrenRenderOrder::ARCH))
         return false;
+    // The first child to the end (a refill scrolled down) turns the ring.
+    const bool turn = (oldIndex == 0) & (index == count - 1) && _children.turnable();
     // The node's parent being the container (so the container is not null).
-    if (_children[static_cast<size_t>(oldIndex)] != child || child->_displayObject == nullptr)
+    if ((turn ? _children.peekFront() : _children.peek(static_cast<size_t>(oldIndex))) != child ||
+        child->_displayObject == nullptr)
         return false;
     const cocos2d::Node* parent = child->_displayObject->getParent();
     if (parent == nullptr || parent != _container) return false;
@@ -165,7 +168,10 @@ inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
         return true;
     }
     if (((lo < _deferredSpanLo) | (hi > _deferredSpanHi)) && !deferChildOrder(lo, hi)) return false;
-    pass_detail::RotateChild(_children, child, oldIndex, index);
+    if (turn)
+        _children.turnFrontToBack(static_cast<size_t>(count));
+    else
+        pass_detail::RotateChild(_children.settled(), child, oldIndex, index);
     childHitsStale();
     if (_scrollPane != nullptr || _trackBounds) {
         _boundsChanged = true;

@@ -1668,6 +1668,7 @@ template <bool Vertical, bool Forward, class Matcher>
         lastPos = pos;
         pos += extent + static_cast<float>(Vertical ? _lineGap : _columnGap);
     }
+    _children.settle();
     fill.index = curIndex;
     fill.reuseIndex = reuseIndex;
     fill.pos = pos;

@@ -934,6 +934,125 @@ TEST_F(ListTest, FillerThatSettlesTheDrawOrderMidRefill) {
     }
 }
 
+namespace {
+
+// A list that tells whether it may still move its children as a ring.
+class RingList : public GList {
+public:
+    bool turnable() const { return _children.turnable(); }
+};
+
+// The children by name, their places and their nodes in draw order.
+std::string listState(GList* l) {
+    std::string s = "children";
+    for (int k = 0; k < l->numChildren(); ++k) {
+        const GObject* o = l->getChildAt(k);
+        s += " " + o->name + "@" + std::to_string(static_cast<int>(o->getY()));
+    }
+    if (l->numChildren() == 0) return s;
+    cocos2d::Node* container = l->getChildAt(0)->displayObject()->getParent();
+    container->sortAllChildren();
+    s += "; drawn";
+    for (cocos2d::Node* n : container->getChildren())
+        for (int k = 0; k < l->numChildren(); ++k)
+            if (l->getChildAt(k)->displayObject() == n) s += " " + l->getChildAt(k)->name;
+    return s;
+}
+
+}  // namespace
+
+// A list scrolled down moves its first child to the end for each item it
+// refills. One whose children's vector was never handed out keeps those moves
+// as turns of a ring until something reads the children; every reader must
+// see the same as with a list that moved them in place (one that handed the
+// vector out): a filler that looks at every call, at some or never, the
+// children, places and draw order after each refill, up and down.
+TEST_F(ListTest, ListsReadTheSameWhetherOrNotTheirChildrenWereHandedOut) {
+    struct Case {
+        ChildrenRenderOrder order;
+        int lookEvery;  // 0: the filler never looks
+    };
+    const Case cases[] = {{ChildrenRenderOrder::ASCENT, 0},
+                          {ChildrenRenderOrder::ASCENT, 1},
+                          {ChildrenRenderOrder::ASCENT, 3},
+                          {ChildrenRenderOrder::DESCENT, 2},
+                          {ChildrenRenderOrder::DESCENT, 0}};
+    const float positions[] = {20, 60, 100, 400, 410, 1000, 990, 700, 0, 1900, 1800, 1880, 1890, 0, 3900};
+    for (const Case& c : cases) {
+        auto build = [&](bool handOut, std::vector<std::string>& log, int& calls) {
+            auto* l = new RingList();
+            l->init();
+            l->name = "list";
+            l->setSize(200, 100);
+            root->addChild(l);
+            l->release();  // the root holds it
+            makeScroll(l);
+            l->setChildrenRenderOrder(c.order);
+            l->setDefaultItem(kItemUrl);
+            l->setVirtual();
+            if (handOut) (void)l->getChildren();
+            l->itemFiller = [l, &log, &calls, c](int i, GObject* o) {
+                o->name = "r" + std::to_string(i);
+                if (c.lookEvery == 0 || calls++ % c.lookEvery != 0) return;
+                std::string s = "fill " + std::to_string(i) + " at " + std::to_string(l->getChildIndex(o)) + ":";
+                for (int k = 0; k < l->numChildren(); ++k) s += " " + l->getChildAt(k)->name;
+                log.push_back(s);
+            };
+            l->setNumItems(200);
+            return l;
+        };
+        std::vector<std::string> inPlace, turned;
+        int inPlaceCalls = 0, turnedCalls = 0;
+        RingList* a = build(true, inPlace, inPlaceCalls);
+        RingList* b = build(false, turned, turnedCalls);
+        frames(1);
+        for (float y : positions) {
+            a->getScrollPane()->setPosY(y);
+            b->getScrollPane()->setPosY(y);
+            frames(1);
+            inPlace.push_back("at " + std::to_string(static_cast<int>(y)) + ": " + listState(a));
+            turned.push_back("at " + std::to_string(static_cast<int>(y)) + ": " + listState(b));
+        }
+        EXPECT_FALSE(a->turnable());
+        EXPECT_TRUE(b->turnable());
+        EXPECT_EQ(turnedCalls, inPlaceCalls);
+        ASSERT_EQ(turned.size(), inPlace.size());
+        for (size_t k = 0; k < turned.size(); ++k)
+            EXPECT_EQ(turned[k], inPlace[k]) << "order " << static_cast<int>(c.order) << ", look every " << c.lookEvery;
+        a->removeFromParent();
+        b->removeFromParent();
+    }
+}
+
+// A filler that kept the children's vector from before the refill reads it
+// as the refill goes: it sees each reused item already moved to its place.
+TEST_F(ListTest, FillerReadingAKeptChildrenVectorSeesEachMove) {
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    l->setVirtual();
+    const std::vector<GObject*>& kept = l->getChildren();
+    std::string failure;
+    int checked = 0;
+    l->itemFiller = [&](int i, GObject* o) {
+        o->name = "r" + std::to_string(i);
+        if (kept.empty() || l->getFirstItemIndex() == 0) return;
+        ++checked;
+        if (kept.back() != o && failure.empty()) failure = "item " + o->name + " is not last";
+        for (size_t k = 0; k + 1 < kept.size() && failure.empty(); ++k)
+            if (kept[k] != l->getChildAt(static_cast<int>(k))) failure = "child " + std::to_string(k) + " differs";
+    };
+    l->setNumItems(200);
+    frames(1);
+    for (float y : {20.f, 100.f, 400.f, 1000.f}) {
+        l->getScrollPane()->setPosY(y);
+        frames(1);
+        EXPECT_EQ(failure, "") << "at " << y;
+    }
+    EXPECT_GT(checked, 10);
+    l->removeFromParent();
+}
+
 // A record keeps its item's size rounded up to whole pixels, fractions and
 // whole sizes alike, whatever size the filler gives.
 TEST_F(ListTest, RecordsKeepTheItemSizesRoundedUp) {
