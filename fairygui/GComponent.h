@@ -227,6 +227,8 @@ protected:
     // setChildIndexInPass(child, index, oldIndex) for the plain case, inline
     // (GComponentPass.h); false, having done nothing, for any other.
     inline bool moveChildInPass(GObject* child, int oldIndex, int index);
+    // moveChildInPass(child, 0, last), a list scrolled down (GComponentPass.h).
+    inline bool moveFirstChildToEndInPass(GObject* child);
     // child->moveTo(x, y) where isListContainer() is true, inline (GComponentPass.h).
     inline void moveListChild(GObject* child, float x, float y);
     // Moves on with every change of the children (added, removed, moved; each
@@ -258,6 +260,10 @@ private:
     // DeferredChildOrder scope does, and keeps the deferred range holding
     // them as the span; false, doing nothing, when no scope of ours is open.
     bool deferChildOrder(int lo, int hi);
+    // What the plain moves of a pass ask of the component and of the child
+    // found at the child's old place, and what they do after (GComponentPass.h).
+    inline bool plainMoveAllowed(const GObject* child, const GObject* atOldPlace) const;
+    inline void afterPlainMove();
 
     // What a hit test learned of each child (by index in _children), kept
     // while the children, the mask and the container's children's geometry

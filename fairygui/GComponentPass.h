@@ -138,6 +138,24 @@ inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
 
 }  // namespace pass_detail
 
+[[gnu::always_inline]] inline bool GComponent::plainMoveAllowed(const GObject* child,
+                                                                const GObject* atOldPlace) const {
+    if ((_sortingChildCount != 0) | (child->_sortingOrder != 0) | (_childrenRenderOrder == ChildrenRenderOrder::ARCH))
+        return false;
+    // The node's parent being the container (so the container is not null).
+    if (atOldPlace != child || child->_displayObject == nullptr) return false;
+    const cocos2d::Node* parent = child->_displayObject->getParent();
+    return parent != nullptr && parent == _container;
+}
+
+[[gnu::always_inline]] inline void GComponent::afterPlainMove() {
+    childHitsStale();
+    if (_scrollPane != nullptr || _trackBounds) {
+        _boundsChanged = true;
+        if (!_boundsSettledByPass) scheduleDeferred(0);
+    }
+}
+
 // setChildIndexInPass(child, index, oldIndex) where it needs no more than the
 // move itself: the child sits at oldIndex, neither it nor any other child has
 // a sorting order, the new place is a child's place, the child's node is in
@@ -153,30 +171,33 @@ inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
         return false;
     const int lo = oldIndex < index ? oldIndex : index;
     const int hi = oldIndex < index ? index : oldIndex;
-    if ((_sortingChildCount != 0) | (child->_sortingOrder != 0) | (_childrenRenderOrder == ChildrenRenderOrder::ARCH))
-        return false;
-    // The first child to the end (a refill scrolled down) turns the ring.
-    const bool turn = (oldIndex == 0) & (index == count - 1) && _children.turnable();
-    // The node's parent being the container (so the container is not null).
-    if ((turn ? _children.peekFront() : _children.peek(static_cast<size_t>(oldIndex))) != child ||
-        child->_displayObject == nullptr)
-        return false;
-    const cocos2d::Node* parent = child->_displayObject->getParent();
-    if (parent == nullptr || parent != _container) return false;
+    if (!plainMoveAllowed(child, _children.peek(static_cast<size_t>(oldIndex)))) return false;
     if (oldIndex == index) [[unlikely]] {
         ++_childrenSerial;  // counted as a move all the same (see childrenSerial)
         return true;
     }
     if (((lo < _deferredSpanLo) | (hi > _deferredSpanHi)) && !deferChildOrder(lo, hi)) return false;
-    if (turn)
+    // The first child to the end (a refill scrolled down) turns the ring.
+    if ((oldIndex == 0) & (index == count - 1) && _children.turnable())
         _children.turnFrontToBack(static_cast<size_t>(count));
     else
         pass_detail::RotateChild(_children.settled(), child, oldIndex, index);
-    childHitsStale();
-    if (_scrollPane != nullptr || _trackBounds) {
-        _boundsChanged = true;
-        if (!_boundsSettledByPass) scheduleDeferred(0);
-    }
+    afterPlainMove();
+    return true;
+}
+
+// The same for the move of the first child to the end, the one a refill
+// scrolled down makes for every item: while the ring may turn, the tests
+// need no places but the two ends.
+[[gnu::always_inline]] inline bool GComponent::moveFirstChildToEndInPass(GObject* child) {
+    const size_t count = _children.size();
+    if (count < 2 || !_children.turnable()) [[unlikely]]
+        return moveChildInPass(child, 0, static_cast<int>(count) - 1);
+    if (!plainMoveAllowed(child, _children.peekFront())) return false;
+    const int last = static_cast<int>(count) - 1;
+    if (((0 < _deferredSpanLo) | (last > _deferredSpanHi)) && !deferChildOrder(0, last)) return false;
+    _children.turnFrontToBack(count);
+    afterPlainMove();
     return true;
 }
 

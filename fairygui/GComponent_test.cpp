@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -714,6 +715,7 @@ namespace {
 class PassComponent : public GComponent {
 public:
     bool move(GObject* child, int oldIndex, int index) { return moveChildInPass(child, oldIndex, index); }
+    bool moveFirstToEnd(GObject* child) { return moveFirstChildToEndInPass(child); }
 };
 
 }  // namespace
@@ -760,6 +762,68 @@ TEST(GComponent, ChildMovesKeepEveryOrderForEveryCount) {
             c->release();
         }
     }
+}
+
+// A list scrolled down moves its first child to the end again and again
+// inside one scope: whether the component's children were handed out (moved
+// in place) or not (turned as a ring), every count of children and of moves
+// leaves the order of as many single moves, read child by child and through
+// the vector, and once settled every node's z its index. A child the plain
+// move must refuse (a sorting order) is refused and nothing moves.
+TEST(GComponent, FirstChildToEndMovesKeepTheOrderWhetherOrNotHandedOut) {
+    for (int count : {1, 2, 3, 20, 21, 33}) {
+        for (bool handedOut : {false, true}) {
+            for (int moves : {1, 2, count - 1, count, count + 3}) {
+                if (moves < 1) continue;
+                auto* c = new PassComponent();
+                c->init();
+                std::vector<GObject*> expected;
+                for (int i = 0; i < count; ++i) {
+                    GObject* o = newObject(std::to_string(i));
+                    c->addChild(o);
+                    o->release();
+                    expected.push_back(o);
+                }
+                if (handedOut) (void)c->getChildren();
+                const std::string what = std::to_string(count) + " children, " + std::to_string(moves) + " moves" +
+                                         (handedOut ? ", handed out" : "");
+                {
+                    DeferredChildOrder scope(c);
+                    for (int m = 0; m < moves; ++m) {
+                        GObject* first = expected.front();
+                        ASSERT_TRUE(c->moveFirstToEnd(first)) << what;
+                        std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+                        if (m == moves / 2)  // a read in the middle, as a filler may make
+                            for (int i = 0; i < count; ++i)
+                                ASSERT_EQ(c->getChildAt(i), expected[static_cast<size_t>(i)]) << what;
+                    }
+                }
+                for (int i = 0; i < count; ++i) {
+                    EXPECT_EQ(c->getChildAt(i), expected[static_cast<size_t>(i)]) << what;
+                    EXPECT_EQ(zOf(expected[static_cast<size_t>(i)]), i) << what;
+                }
+                EXPECT_EQ(c->getChildren(), expected) << what;
+                c->release();
+            }
+        }
+    }
+    auto* c = new PassComponent();
+    c->init();
+    std::vector<GObject*> kids;
+    for (int i = 0; i < 3; ++i) {
+        kids.push_back(newObject(std::to_string(i)));
+        c->addChild(kids.back());
+        kids.back()->release();
+    }
+    kids[0]->setSortingOrder(1);  // goes last among the children
+    const std::vector<GObject*> before{c->getChildAt(0), c->getChildAt(1), c->getChildAt(2)};
+    {
+        DeferredChildOrder scope(c);
+        EXPECT_FALSE(c->moveFirstToEnd(kids[0]));  // not first
+        EXPECT_FALSE(c->moveFirstToEnd(before[0]));  // a sorting order among the children
+    }
+    EXPECT_EQ(c->getChildren(), before);
+    c->release();
 }
 
 // A scope's end gives each moved child's node its z and a new order of

@@ -1618,7 +1618,7 @@ template <bool Vertical, bool Forward, class Matcher>
                     reread();
                     ordered = false;
                 }
-            } else if (!moveChildInPass(obj, 0, last)) {
+            } else if (!moveFirstChildToEndInPass(obj)) {
                 setChildIndexInPass(obj, last, 0);
                 reread();
                 ordered = false;
@@ -1878,7 +1878,7 @@ inline bool GList::fillLinear(bool force, bool vertical) {
                 if (forward) {
                     if (!moveChildInPass(ii->object, last, curIndex - newFirst))
                         setChildIndexInPass(ii->object, curIndex - newFirst, last);
-                } else if (!moveChildInPass(ii->object, 0, last)) {
+                } else if (!moveFirstChildToEndInPass(ii->object)) {
                     setChildIndexInPass(ii->object, last, 0);
                 }
             } else {
