@@ -718,6 +718,20 @@ public:
     bool moveFirstToEnd(GObject* child) { return moveFirstChildToEndInPass(child); }
 };
 
+// A PassComponent with `count` plain children named by their index, also
+// appended to `children` (the component holds them).
+PassComponent* passComponentWithChildren(int count, std::vector<GObject*>& children) {
+    auto* c = new PassComponent();
+    c->init();
+    for (int i = 0; i < count; ++i) {
+        GObject* o = newObject(std::to_string(i));
+        c->addChild(o);
+        o->release();
+        children.push_back(o);
+    }
+    return c;
+}
+
 }  // namespace
 
 // The children shift between the two places in blocks of sixteen, eight,
@@ -728,15 +742,8 @@ public:
 TEST(GComponent, ChildMovesKeepEveryOrderForEveryCount) {
     for (int count : {1, 2, 3, 5, 8, 15, 16, 17, 20, 21, 31, 32, 33, 47, 48, 50}) {
         for (bool inPass : {false, true}) {
-            auto* c = new PassComponent();
-            c->init();
             std::vector<GObject*> expected;
-            for (int i = 0; i < count; ++i) {
-                GObject* o = newObject(std::to_string(i));
-                c->addChild(o);
-                o->release();
-                expected.push_back(o);
-            }
+            PassComponent* c = passComponentWithChildren(count, expected);
             // A spread of pairs: the ends, the neighbours of the ends and a
             // few inside (every pair for the small counts).
             std::vector<int> places;
@@ -775,15 +782,8 @@ TEST(GComponent, FirstChildToEndMovesKeepTheOrderWhetherOrNotHandedOut) {
         for (bool handedOut : {false, true}) {
             for (int moves : {1, 2, count - 1, count, count + 3}) {
                 if (moves < 1) continue;
-                auto* c = new PassComponent();
-                c->init();
                 std::vector<GObject*> expected;
-                for (int i = 0; i < count; ++i) {
-                    GObject* o = newObject(std::to_string(i));
-                    c->addChild(o);
-                    o->release();
-                    expected.push_back(o);
-                }
+                PassComponent* c = passComponentWithChildren(count, expected);
                 if (handedOut) (void)c->getChildren();
                 const std::string what = std::to_string(count) + " children, " + std::to_string(moves) + " moves" +
                                          (handedOut ? ", handed out" : "");
@@ -807,14 +807,8 @@ TEST(GComponent, FirstChildToEndMovesKeepTheOrderWhetherOrNotHandedOut) {
             }
         }
     }
-    auto* c = new PassComponent();
-    c->init();
     std::vector<GObject*> kids;
-    for (int i = 0; i < 3; ++i) {
-        kids.push_back(newObject(std::to_string(i)));
-        c->addChild(kids.back());
-        kids.back()->release();
-    }
+    PassComponent* c = passComponentWithChildren(3, kids);
     kids[0]->setSortingOrder(1);  // goes last among the children
     const std::vector<GObject*> before{c->getChildAt(0), c->getChildAt(1), c->getChildAt(2)};
     {
