@@ -508,7 +508,8 @@ int GComponent::findChild(const GObject* child) const {
     }
     // A rotation of the range between the two places: nothing runs in
     // between that could release the child, and no reallocation.
-    pass_detail::RotateChild(_children.settled(), child, oldIndex, std::min(index, static_cast<int>(_children.size()) - 1));
+    pass_detail::RotateChild(_children.settled(), child, oldIndex,
+                             std::min(index, static_cast<int>(_children.size()) - 1));
     childHitsStale();
 
     if (!inContainer) return index;
