@@ -64,6 +64,11 @@ std::vector<GObject*> RetainedObjects(int count) {
     return objects;
 }
 
+// The bare placement of a view's worth of objects from y down, an item apart.
+void PlaceView(const std::vector<GObject*>& objects, float y) {
+    for (int i = 0; i < kVisible; ++i) objects[static_cast<size_t>(i)]->setPosition(0, y + i * kItemHeight);
+}
+
 void Step() { cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f); }
 
 // A 10,000-item virtual list scrolled by one view per frame (the demo
@@ -110,7 +115,7 @@ void BM_VirtualListScroll_BarePlacement(benchmark::State& state) {
     float y = 0;
     for (auto _ : state) {
         y += kViewHeight;
-        for (int i = 0; i < kVisible; ++i) objects[static_cast<size_t>(i)]->setPosition(0, y + i * kItemHeight);
+        PlaceView(objects, y);
         benchmark::DoNotOptimize(objects.front()->getY());
     }
     for (GObject* obj : objects) obj->release();
@@ -188,7 +193,7 @@ void BM_VirtualListScroll_BusyScheduler_BarePlacement(benchmark::State& state) {
     for (auto _ : state) {
         y += kViewHeight;
         for (const auto& call : calls) call(1.0f / 60.0f);
-        for (int i = 0; i < kVisible; ++i) objects[static_cast<size_t>(i)]->setPosition(0, y + i * kItemHeight);
+        PlaceView(objects, y);
         benchmark::DoNotOptimize(objects.front()->getY());
     }
     benchmark::DoNotOptimize(ticks);

@@ -177,11 +177,7 @@ inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
         return true;
     }
     if (((lo < _deferredSpanLo) | (hi > _deferredSpanHi)) && !deferChildOrder(lo, hi)) return false;
-    // The first child to the end (a refill scrolled down) turns the ring.
-    if ((oldIndex == 0) & (index == count - 1) && _children.turnable())
-        _children.turnFrontToBack(static_cast<size_t>(count));
-    else
-        pass_detail::RotateChild(_children.settled(), child, oldIndex, index);
+    pass_detail::RotateChild(_children.settled(), child, oldIndex, index);
     afterPlainMove();
     return true;
 }

@@ -51,6 +51,15 @@ protected:
         return l;
     }
 
+    // A 200 x 100 virtual list of the demo item on the root, scrolled vertically.
+    GList* virtualList() {
+        GList* l = list(0, 0, 200, 100);
+        makeScroll(l);
+        l->setDefaultItem(kItemUrl);
+        l->setVirtual();
+        return l;
+    }
+
     // Gives a component a vertical scroll pane without bars (bounce on).
     static void makeScroll(GComponent* c, int scrollType = 1) {
         fuipack::Strings strings;
@@ -606,10 +615,7 @@ TEST_F(ListTest, VirtualRecordsAndItemsPerLine) {
 }
 
 TEST_F(ListTest, VirtualListCreatesOnlyVisibleItemsAndKeepsRecords) {
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     std::vector<int> rendered;
     l->itemFiller = [&](int i, GObject* o) {
         rendered.push_back(i);
@@ -676,10 +682,7 @@ TEST_F(ListTest, VirtualRowsAndPagesFillWhatIsInView) {
 }
 
 TEST_F(ListTest, VirtualChangesAreRefreshedOnceOnTheNextTick) {
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     int renders = 0;
     l->itemFiller = [&](int, GObject*) { ++renders; };
     l->setNumItems(50);
@@ -701,10 +704,7 @@ TEST_F(ListTest, VirtualChangesAreRefreshedOnceOnTheNextTick) {
 
 TEST_F(ListTest, RendererThatChangesSizesStopsAfterTwentyOneFills) {
     zrtest::LogCapture log;
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     // Items 100 to 199 come out with no height where their records expect 20,
     // so each fill while dragging upwards leaves a gap above the first item.
     l->itemFiller = [&](int i, GObject* o) { o->setHeight(i >= 100 && i < 200 ? 0.0f : 20.0f); };
@@ -851,10 +851,7 @@ TEST_F(ListTest, VirtualScrollKeepsTheNodesInItemOrder) {
 // its place from the first shown item when scrolling up), and the children
 // before it are in item order.
 TEST_F(ListTest, FillerSeesEachReusedItemAtItsPlace) {
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     int fills = 0;
     int previousFirst = -1;
     std::string failure;
@@ -1027,10 +1024,7 @@ TEST_F(ListTest, ListsReadTheSameWhetherOrNotTheirChildrenWereHandedOut) {
 // A filler that kept the children's vector from before the refill reads it
 // as the refill goes: it sees each reused item already moved to its place.
 TEST_F(ListTest, FillerReadingAKeptChildrenVectorSeesEachMove) {
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     const std::vector<GObject*>& kept = l->getChildren();
     std::string failure;
     int checked = 0;
@@ -1065,10 +1059,7 @@ TEST_F(ListTest, RecordsKeepTheItemSizesRoundedUp) {
         {{0.5f, 0.5f}, {1, 1}},     {{120, 0}, {120, 0}},           {{64.75f, 33}, {65, 33}},
     };
     const int n = static_cast<int>(std::size(cases));
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     l->itemFiller = [&](int i, GObject* o) {
         const cocos2d::Size& size = cases[i % n].given;
         o->setSize(size.width, size.height);
@@ -1146,10 +1137,7 @@ TEST_F(ListTest, ScrolledVirtualListStartsAtTheItemUnderThePosition) {
 // new storage): the refill goes on over the records as they now stand, and
 // the list ends up showing the items in order from the scroll position.
 TEST_F(ListTest, FillerThatRaisesTheItemCountMidRefill) {
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     bool raise = false;
     l->itemFiller = [&](int i, GObject* o) {
         o->name = "r" + std::to_string(i);
@@ -1184,10 +1172,7 @@ TEST_F(ListTest, FillerThatRaisesTheItemCountMidRefill) {
 // the URL it began with; the next one (a whole view further) uses the new one.
 TEST_F(ListTest, DefaultItemReplacedByTheFillerTakesEffectOnTheNextRefill) {
     const std::string other = "ui://demo0001cmp70";
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     l->itemFiller = [&](int i, GObject*) {
         if (i == 2) l->setDefaultItem(other);
     };
@@ -1207,10 +1192,7 @@ TEST_F(ListTest, DefaultItemReplacedByTheFillerTakesEffectOnTheNextRefill) {
 // never an object of the URL before.
 TEST_F(ListTest, DefaultItemReplacedBetweenRefillsServesTheNextRefill) {
     const std::string other = "ui://demo0001cmp70";
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     l->setNumItems(100);
     frames(1);
     struct Step {
@@ -1242,10 +1224,7 @@ TEST_F(ListTest, DefaultItemReplacedBetweenRefillsServesTheNextRefill) {
 // with the children in item order at their places, scrolling down and up, by
 // whole views and by less.
 TEST_F(ListTest, VirtualRefillsPutReorderedChildrenBackInItemOrder) {
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     enum class Change { None, SwapEnds, SwapFirstTwo, FirstToEnd, LastToFront, SwapLastTwo, SecondToEnd };
     auto apply = [l](Change c) {
         const int n = l->numChildren();
@@ -1318,10 +1297,7 @@ TEST_F(ListTest, VirtualRefillsPutReorderedChildrenBackInItemOrder) {
 // one), the ones before keep their reused objects.
 TEST_F(ListTest, UrlProviderSetByTheFillerServesTheRestOfTheRefill) {
     const std::string other = "ui://demo0001cmp70";
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     bool armed = false;
     l->itemFiller = [&](int i, GObject* o) {
         o->name = "r" + std::to_string(i);
@@ -1352,10 +1328,7 @@ TEST_F(ListTest, UrlProviderSetByTheFillerServesTheRestOfTheRefill) {
 // last jump (items from a URL provider, a forced refresh), after the line gap
 // changed (by its setter, by a filler mid-refill), and back up.
 TEST_F(ListTest, VirtualJumpsFollowChangedSizesAndGaps) {
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     int extra = 0;
     int gapAt = -1;
     l->itemFiller = [&](int i, GObject* o) {
@@ -1432,10 +1405,7 @@ TEST_F(ListTest, VirtualJumpsFollowChangedSizesAndGaps) {
 // A refill settles a virtual list's bounds itself; a change after it still
 // raises the flag and the next tick clears it.
 TEST_F(ListTest, VirtualListBoundsAreSettledAfterARefillAndOnTheNextTick) {
-    GList* l = list(0, 0, 200, 100);
-    makeScroll(l);
-    l->setDefaultItem(kItemUrl);
-    l->setVirtual();
+    GList* l = virtualList();
     l->setNumItems(100);
     for (float y : {30.0f, 400.0f, 0.0f}) {
         l->getScrollPane()->setPosY(y);
