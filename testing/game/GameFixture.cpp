@@ -42,14 +42,18 @@ void GameSession::Step(int frames) {
 }
 
 bool GameSession::StepUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
+    // The peer, the sockets and the loader run in real time: on a fast
+    // machine the frames can outrun the peer's timed plays, so the budget is
+    // the frames and at least as much real time as they stand for.
+    const auto start = std::chrono::steady_clock::now();
+    const auto realBudget = std::chrono::duration<double>(maxFrames * m_fixture.GetOptions().frameSeconds);
+    for (int i = 0;; ++i) {
         if (done()) return true;
         if (cocos2d::Director::getInstance()->isEnded()) return false;
+        if (i >= maxFrames && std::chrono::steady_clock::now() - start >= realBudget) return false;
         Step();
-        // The peer, the sockets and the loader run in real time.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return done();
 }
 
 ZRSceneObject* GameSession::Scene() const {

@@ -14,7 +14,8 @@
 //
 // Each step advances the clock by one frame (16 ms), runs one Director frame
 // and handles the window's events; StepUntil also gives other threads (the
-// peer, the sockets, the loader) a millisecond of real time per frame.
+// peer, the sockets, the loader) a millisecond of real time per frame, and
+// gives up only once its frames' worth of real time has passed.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +45,8 @@ public:
     // One frame: the clock moves by the frame time, the Director runs a frame
     // and the window's events are handled.
     void Step(int frames = 1);
-    // Steps until `done` holds; false after `maxFrames` frames.
+    // Steps until `done` holds; false after `maxFrames` frames, and not before
+    // as much real time as those frames stand for has passed.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 120);
     // The running scene, its name ("" without one) and the game scene (null
     // unless it is the running scene).
