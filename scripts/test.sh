@@ -90,5 +90,14 @@ cd "$BUILD"
 # One test per job: with twice as many, the client flow tests (each a sanitized
 # client, a loopback peer and a software GL renderer with a thread per core)
 # missed their wall-clock step deadlines on a loaded 8-core machine.
-ctest --output-on-failure -j "$JOBS" --timeout 600
+status=0
+ctest --output-on-failure -j "$JOBS" --timeout 600 || status=$?
+if [ "$status" != 0 ]; then
+  # The failing cases and where they failed, last: a log cut to its tail
+  # still names them.
+  echo "failed cases (from Testing/Temporary/LastTest.log):"
+  grep -hE '^\[  FAILED  \] [^ ]+ \(|: Failure$|^(Value of|Expected|  Actual|Which is): ' \
+    Testing/Temporary/LastTest.log | head -12 || true
+  exit "$status"
+fi
 phase_end
