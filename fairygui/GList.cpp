@@ -22,6 +22,7 @@
 #include "fairygui/GButton.h"
 #include "fairygui/GController.h"
 #include "fairygui/GComponentPass.h"
+#include "fairygui/ListWalk.h"
 #include "fairygui/GObjectMove.h"
 #include "fairygui/GScrollBar.h"
 #include "fairygui/InputEvent.h"
@@ -204,7 +205,6 @@ template <bool Vertical, class Records, class Mark>
     if (first != nullptr && !force && firstIndex >= 0) {
         pos2 = Vertical ? first->getY() : first->getX();
         if (pos2 + (gap > 0 ? 0.0f : -static_cast<float>(gap)) > pos) {
-            const float fgap = static_cast<float>(gap);
             int i = firstIndex - per;
             // Past the records (none kept there): the position stays.
             for (; i >= records; i -= per) {
@@ -213,15 +213,9 @@ template <bool Vertical, class Records, class Mark>
                     return i;
                 }
             }
-            for (; i >= 0; i -= per) {
-                pos2 -= extent(i) + fgap;
-                if (pos >= pos2) {
-                    pos = pos2;
-                    return i;
-                }
-            }
-            pos = 0;
-            return 0;
+            i = WalkBack(i, per, gap, pos, pos2, extent);
+            pos = i >= 0 ? pos2 : 0.0f;
+            return std::max(i, 0);
         }
         start = firstIndex;
     }
