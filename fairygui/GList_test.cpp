@@ -681,6 +681,33 @@ TEST_F(ListTest, VirtualRowsAndPagesFillWhatIsInView) {
     EXPECT_EQ(pages->childIndexToItemIndex(child), 10);
 }
 
+TEST_F(ListTest, ItemsOutliveTheirRemovedPackage) {
+    // A list keeps its items when their package goes: they answer no URL
+    // from then on, and the list scrolls, pools and refills without them.
+    GList* l = virtualList();
+    l->setNumItems(100);
+    ASSERT_GT(l->numChildren(), 0);
+    GObject* kept = l->getChildAt(0);
+    kept->retain();
+    EXPECT_EQ(kept->getResourceURL(), kItemUrl);
+    UIPackage::removePackage("Demo");
+    ASSERT_EQ(UIPackage::getItemByURL(kItemUrl), nullptr);
+    EXPECT_EQ(kept->getResourceURL(), "");
+    zrtest::LogCapture log;
+    l->getScrollPane()->setPosY(500);
+    frames(2);
+    // The old objects went to the pool (under no URL) and no new one can be made.
+    EXPECT_EQ(l->getFirstItemIndex(), 25);
+    EXPECT_EQ(l->numChildren(), 0);
+    EXPECT_TRUE(log.hasLine(std::string("FairyGUI: resource not found - ") + kItemUrl));
+    l->getScrollPane()->setPosY(0);
+    frames(2);
+    EXPECT_EQ(l->getFirstItemIndex(), 0);
+    EXPECT_EQ(l->numChildren(), 0);
+    EXPECT_EQ(kept->getResourceURL(), "");
+    kept->release();
+}
+
 TEST_F(ListTest, VirtualChangesAreRefreshedOnceOnTheNextTick) {
     GList* l = virtualList();
     int renders = 0;

@@ -98,6 +98,7 @@ GLoader::~GLoader() {
     }
     CC_SAFE_RELEASE(_content);
     CC_SAFE_RELEASE(_container);
+    HoldItem(_contentItem, nullptr);
 }
 
 void GLoader::handleInit() {
@@ -234,7 +235,7 @@ void GLoader::loadContent() {
 void GLoader::loadFromPackage() {
     PackageItem* item = UIPackage::getItemByURL(_url);
     if (item == nullptr) return;
-    _contentItem = item->pickDisplayItem(sourceSize);
+    HoldItem(_contentItem, item->pickDisplayItem(sourceSize));
     if (_contentItem == nullptr) return;
     _contentItem->load();
 
@@ -311,7 +312,7 @@ void GLoader::clearContent() {
         _content2 = nullptr;
     }
     _content->clearImage();
-    _contentItem = nullptr;
+    HoldItem(_contentItem, nullptr);
     _contentStatus = 0;
 }
 
@@ -485,7 +486,10 @@ GLoader3D* GLoader3D::create() {
 
 GLoader3D::GLoader3D() = default;
 
-GLoader3D::~GLoader3D() { CC_SAFE_RELEASE(_container); }
+GLoader3D::~GLoader3D() {
+    CC_SAFE_RELEASE(_container);
+    HoldItem(_contentItem, nullptr);
+}
 
 void GLoader3D::handleInit() {
     auto* root = FUIContainer::create();
@@ -508,13 +512,13 @@ void GLoader3D::setURL(const std::string& value) {
 }
 
 void GLoader3D::loadContent() {
-    _contentItem = nullptr;
+    HoldItem(_contentItem, nullptr);
     _atlasPath.clear();
     if (_url.empty()) return;
     if (!isPackageURL(_url)) return;  // outside skeletons are not loaded
     PackageItem* item = UIPackage::getItemByURL(_url);
     if (item == nullptr) return;
-    _contentItem = item->pickDisplayItem(sourceSize);
+    HoldItem(_contentItem, item->pickDisplayItem(sourceSize));
     if (_contentItem == nullptr) return;
     _contentItem->load();
     if (_contentItem->type == PackageItemKind::SKELETON) {

@@ -97,7 +97,7 @@ private:
     int _fill = 0;
     bool _shrinkOnly = false;
     bool _updatingLayout = false;
-    PackageItem* _contentItem = nullptr;
+    PackageItem* _contentItem = nullptr;  // held (see HoldItem)
     int _contentStatus = 0;
     bool _playing = true;
     int _frame = 0;
@@ -155,7 +155,7 @@ private:
     int _fill = 0;
     bool _shrinkOnly = false;
     bool _updatingLayout = false;
-    PackageItem* _contentItem = nullptr;
+    PackageItem* _contentItem = nullptr;  // held (see HoldItem)
     bool _playing = true;
     int _frame = 0;
     bool _loop = false;

@@ -106,7 +106,10 @@ GObject::~GObject() {
         if (auto it = registry.find(_uid); it != registry.end()) EraseFromRegistry(it);
     }
     if (s_draggingObject == this) s_draggingObject = nullptr;
+    HoldItem(_packageItem, nullptr);
 }
+
+void GObject::setPackageItem(PackageItem* item) { HoldItem(_packageItem, item); }
 
 namespace {
 

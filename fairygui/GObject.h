@@ -220,9 +220,10 @@ public:
     bool isHandlingController() const { return _handlingController; }
 
     // ----- package data -----
-    // The item the object was made from (not owned), or null.
+    // The item the object was made from, or null. Held: the object may
+    // outlive the item's package (the item then names no package).
     PackageItem* getPackageItem() const { return _packageItem; }
-    void setPackageItem(PackageItem* item) { _packageItem = item; }
+    void setPackageItem(PackageItem* item);
     // The object's first block of its entry in the parent's component data.
     virtual void loadSetup(ByteBuffer* buffer, int entryStart);
     // Tooltips, group and gears (after every sibling exists).

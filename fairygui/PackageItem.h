@@ -90,4 +90,12 @@ public:
     void setTexture(cocos2d::Texture2D* value);
 };
 
+// Points `slot` at `item`, holding it: objects made from a package's items
+// may outlive the package (which then leaves its items naming no package).
+inline void HoldItem(PackageItem*& slot, PackageItem* item) {
+    if (item != nullptr) item->retain();
+    if (slot != nullptr) slot->release();
+    slot = item;
+}
+
 }  // namespace fairygui

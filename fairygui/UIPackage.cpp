@@ -50,7 +50,11 @@ UIPackage::UIPackage() = default;
 
 UIPackage::~UIPackage() {
     ++_generation;
-    for (PackageItem* item : _items) item->release();
+    // Items held by live objects stay; they no longer name this package.
+    for (PackageItem* item : _items) {
+        item->owner = nullptr;
+        item->release();
+    }
 }
 
 UIPackage* UIPackage::getById(const std::string& id) {

@@ -357,6 +357,31 @@ TEST_F(WidgetTest, LoaderLayoutTable) {
     EXPECT_EQ(clip->getSpriteFrameIcon(), nullptr);
 }
 
+TEST_F(WidgetTest, LoaderOutlivesItsImagesPackage) {
+    // A shown image keeps its item when the package goes: a later resize
+    // still lays it out, and a new URL from the gone package shows nothing.
+    png("Widgets_a0.png", 64, 32, 255, 0, 0);
+    auto p = assetPackage();
+    auto square = item(0, "i9", "square", 100, 100);
+    p.items.push_back(square);
+    p.sprites.push_back({"i9", "a0", 0, 0, 10, 10});
+    ASSERT_NE(load(p, "Widgets"), nullptr);
+    GLoader* l = GLoader::create();
+    l->retain();
+    l->setSize(200, 100);
+    l->setFill(1);
+    l->setAlign(1);
+    l->setURL("ui://Widgets/square");
+    ASSERT_EQ(l->getContentStatus(), 1);
+    UIPackage::removePackage("Widgets");
+    l->setSize(100, 50);
+    EXPECT_FLOAT_EQ(l->getContentSprite()->getScaleX(), 0.5f);
+    EXPECT_EQ(l->getContentSprite()->getPosition(), cocos2d::Vec2(25, 0));
+    l->setURL("ui://Widgets/none");
+    EXPECT_EQ(l->getContentStatus(), 0);
+    l->release();
+}
+
 TEST_F(WidgetTest, OutsideImagesStayInsideTheResourceRoot) {
     png("outside.png", 20, 10, 0, 0, 255);
     GLoader* l = GLoader::create();
