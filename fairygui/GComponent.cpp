@@ -1448,7 +1448,7 @@ void GComponent::constructFromResource() {
         if (!hitTestId.empty()) {
             PackageItem* hitItem = contentItem->owner ? contentItem->owner->getItem(hitTestId) : nullptr;
             if (hitItem && hitItem->pixelHitTestData)
-                setHitArea(new PixelHitTest(hitItem->pixelHitTestData.get(), offsetX, offsetY));
+                setHitArea(new PixelHitTest(hitItem->pixelHitTestData, offsetX, offsetY));
         }
     }
     if (buffer->seek(0, 5)) {

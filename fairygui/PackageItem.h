@@ -80,7 +80,7 @@ public:
     std::unique_ptr<cocos2d::Rect> scale9Grid;
     bool scaleByTile = false;
     int32_t tileGridIndice = 0;
-    std::unique_ptr<PixelHitData> pixelHitTestData;
+    std::shared_ptr<const PixelHitData> pixelHitTestData;  // shared with the hit areas made from it
     ItemExtensionCreator extensionCreator;
     std::unique_ptr<cocos2d::Vec2> skeletonAnchor;
     // Font items: built on first request; the item holds one reference to the

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "fairygui/IHitTest.h"
@@ -25,8 +27,9 @@ struct PixelHitData {
 
 class PixelHitTest : public IHitTest {
 public:
-    // `data` is not owned: it lives with its image item.
-    PixelHitTest(const PixelHitData* data, int x, int y) : offsetX(x), offsetY(y), _data(data) {}
+    // `data` is shared with its image item: the area may outlive the item's package.
+    PixelHitTest(std::shared_ptr<const PixelHitData> data, int x, int y)
+        : offsetX(x), offsetY(y), _data(std::move(data)) {}
 
     bool hitTest(GComponent* obj, const cocos2d::Vec2& localPoint) override;
 
@@ -36,7 +39,7 @@ public:
     float scaleY = 1.0f;
 
 private:
-    const PixelHitData* _data;
+    std::shared_ptr<const PixelHitData> _data;
 };
 
 }  // namespace fairygui

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
@@ -24,27 +25,27 @@ std::unique_ptr<ByteBuffer> over(const std::vector<uint8_t>& bytes) {
 TEST(PixelHitTest, RecordsAndBits) {
     // Row width 4, divisor 1, two bytes: row 0 = 1000, row 1 = 0100 (least significant bit first).
     auto b = over({0, 0, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, 2, 0x21, 0x00});
-    PixelHitData data;
-    ASSERT_TRUE(data.load(b.get()));
-    EXPECT_EQ(data.pixelWidth, 4);
-    EXPECT_EQ(data.pixelsLength, 2);
+    auto data = std::make_shared<PixelHitData>();
+    ASSERT_TRUE(data->load(b.get()));
+    EXPECT_EQ(data->pixelWidth, 4);
+    EXPECT_EQ(data->pixelsLength, 2);
 
     GComponent* com = new GComponent();
     com->init();
     com->setSize(4, 2);
-    PixelHitTest test(&data, 0, 0);
+    PixelHitTest test(data, 0, 0);
     // Local points are y up: row 0 is the top (y between 1 and 2).
     EXPECT_TRUE(test.hitTest(com, cocos2d::Vec2(0.5f, 1.5f)));
     EXPECT_FALSE(test.hitTest(com, cocos2d::Vec2(1.5f, 1.5f)));
     EXPECT_TRUE(test.hitTest(com, cocos2d::Vec2(1.5f, 0.5f)));
     EXPECT_FALSE(test.hitTest(com, cocos2d::Vec2(4.5f, 1.5f)));  // past the row width
     EXPECT_FALSE(test.hitTest(com, cocos2d::Vec2(0.5f, -3.0f)));  // past the bytes
-    PixelHitTest shifted(&data, 1, 0);
+    PixelHitTest shifted(data, 1, 0);
     EXPECT_FALSE(shifted.hitTest(com, cocos2d::Vec2(0.5f, 1.5f)));  // left of the offset
 
     // The component scales the mask with its size.
     com->sourceSize = cocos2d::Size(4, 2);
-    auto* area = new PixelHitTest(&data, 0, 0);
+    auto* area = new PixelHitTest(data, 0, 0);
     com->setHitArea(area);
     com->setSize(8, 4);
     EXPECT_FLOAT_EQ(area->scaleX, 2.0f);

@@ -676,7 +676,7 @@ bool UIPackage::loadPackage(ByteBuffer* buffer, const std::string& assetPath) {
             const int next = buffer->getReadPos() + length;
             PackageItem* item = getItem(buffer->readStrRef());
             if (item && item->type == PackageItemKind::IMAGE) {
-                auto data = std::make_unique<PixelHitData>();
+                auto data = std::make_shared<PixelHitData>();
                 if (data->load(buffer)) item->pixelHitTestData = std::move(data);
             }
             if (buffer->getReadPos() > next) return refuse();

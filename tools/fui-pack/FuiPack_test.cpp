@@ -516,6 +516,22 @@ TEST_F(FuiPackTest, DemoMainBuildsItsTree) {
     EXPECT_EQ(panel->getX(), 20);
 }
 
+TEST_F(FuiPackTest, HitMaskOutlivesItsPackage) {
+    // A component keeps its irregular hit area when its package goes.
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), nullptr));
+    ASSERT_NE(UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
+    auto* main = dynamic_cast<GComponent*>(UIPackage::createObject("Demo", "Main"));
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    UIPackage::removePackage("Demo");
+    IHitTest* area = main->getHitArea();
+    ASSERT_NE(area, nullptr);
+    // The mask covers the top-left 16 x 16 (local points are y up).
+    EXPECT_TRUE(area->hitTest(main, cocos2d::Vec2(5, 295)));
+    EXPECT_FALSE(area->hitTest(main, cocos2d::Vec2(100, 295)));
+    main->release();
+}
+
 TEST_F(FuiPackTest, SkippedEntryLeavesFollowersTheirRelationsAndLateSetup) {
     fuipack::Package p;
     p.id = "pkg00004";
