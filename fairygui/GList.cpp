@@ -86,6 +86,19 @@ inline float CeilFloat(float x) {
     return std::copysign(t, x);
 }
 
+// CeilFloat of a size's two halves (an item's, on every refill): whole
+// sizes, the common case, answer with one test for both.
+[[gnu::always_inline]] inline cocos2d::Size CeilSize(const cocos2d::Size& size) {
+#if defined(__SSE2__)
+    static_assert(sizeof(cocos2d::Size) == 8);
+    const __m128 v = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(static_cast<const void*>(&size))));
+    // As CeilFloat's first test, per half (NaN compares unequal).
+    if ((_mm_movemask_ps(_mm_cmpneq_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(v)), v)) & 3) == 0) [[likely]]
+        return size;
+#endif
+    return cocos2d::Size(CeilFloat(size.width), CeilFloat(size.height));
+}
+
 // HasResourceURL of many objects against one URL (a refill's reuse search):
 // once a package item's URL matched, objects made from it answer without
 // comparing the text again. Lives for one pass, over one URL.
@@ -1636,8 +1649,9 @@ template <bool Vertical, bool Forward, class Matcher>
                     itemFiller(FillerIndex(curIndex, _itemTotal), shown);
                     reread();
                 }
-                const float width = CeilFloat(shown->getWidth());
-                const float height = CeilFloat(shown->getHeight());
+                const Size ceiled = CeilSize(shown->getSize());
+                const float width = ceiled.width;
+                const float height = ceiled.height;
                 const float diff = Vertical ? height - ii->size.height : width - ii->size.width;
                 deltaSize += diff;
                 if (Forward && curIndex == newFirst) firstItemDeltaSize = diff;
@@ -1912,8 +1926,9 @@ inline bool GList::fillLinear(bool force, bool vertical) {
                 itemFiller(_itemTotal > 0 ? WrapIndex(curIndex, _itemTotal) : curIndex, obj);
                 record();
             }
-            const float width = CeilFloat(obj->getWidth());
-            const float height = CeilFloat(obj->getHeight());
+            const Size ceiled = CeilSize(obj->getSize());
+            const float width = ceiled.width;
+            const float height = ceiled.height;
             if (column == 0) {
                 const float diff = vertical ? height - ii->size.height : width - ii->size.width;
                 deltaSize += diff;

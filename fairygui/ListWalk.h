@@ -28,32 +28,38 @@ namespace list_walk {
 template <class Extent>
 [[gnu::always_inline]] inline int SkipWholeSteps(int i, int per, int gap, float pos, float& pos2,
                                                  const Extent& extent) {
-    constexpr int kBlock = 8;
-    constexpr float kLimit = 16777216.0f;     // 2^24: floats hold every whole number up to it
-    constexpr float kStepLimit = 4194304.0f;  // 2^22 per extent and gap: their sum stays whole
-    if (gap < 0 || gap > (1 << 22) || i < per * (kBlock - 1)) return i;
+    constexpr int kBlock = 16;
+    constexpr float kLimit = 16777216.0f;  // 2^24: floats hold every whole number up to it
+    // Extents and the gap below 2^22: each step (their sum) is exact, and a
+    // block's extents add up in 32 bits.
+    constexpr int32_t kStepLimit = 1 << 22;
+    if (gap < 0 || gap >= kStepLimit || i < per * (kBlock - 1)) return i;
     // A start of -0 stays -0 over steps of 0, which an integer sum would not keep.
     if (!(pos2 >= -kLimit && pos2 <= kLimit) || (pos2 == 0.0f && std::signbit(pos2))) return i;
     const int32_t start = _mm_cvttss_si32(_mm_set_ss(pos2));
     if (static_cast<float>(start) != pos2) return i;
     int64_t value = start;
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 limit = _mm_set1_ps(kStepLimit);
-    auto four = [&](int j, __m128i& sum, __m128& ok) {
+    // Set in a whole extent's integer when it is not below 2^22 or is negative.
+    const __m128i outOfRange = _mm_set1_epi32(-kStepLimit);
+    auto four = [&](int j, __m128i& sum, __m128& whole, __m128i& bits) {
         const __m128 e = _mm_setr_ps(extent(j), extent(j - per), extent(j - 2 * per), extent(j - 3 * per));
-        // Out of range converts to INT_MIN, whose float is whole: the range
-        // test rejects it; NaN fails all three tests.
+        // NaN and values out of the int range convert to INT_MIN, which the
+        // range test rejects; -0 converts to 0, a step the walk takes as 0.
         const __m128i n = _mm_cvttps_epi32(e);
-        const __m128 whole = _mm_cmpeq_ps(_mm_cvtepi32_ps(n), e);
-        ok = _mm_and_ps(ok, _mm_and_ps(whole, _mm_and_ps(_mm_cmpge_ps(e, zero), _mm_cmple_ps(e, limit))));
+        whole = _mm_and_ps(whole, _mm_cmpeq_ps(_mm_cvtepi32_ps(n), e));
+        bits = _mm_or_si128(bits, n);
         sum = _mm_add_epi32(sum, n);
     };
     while (i >= per * (kBlock - 1)) {
         __m128i sum = _mm_setzero_si128();
-        __m128 ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
-        four(i, sum, ok);
-        four(i - 4 * per, sum, ok);
-        if (_mm_movemask_ps(ok) != 0xF) return i;
+        __m128i bits = _mm_setzero_si128();
+        __m128 whole = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        four(i, sum, whole, bits);
+        four(i - 4 * per, sum, whole, bits);
+        four(i - 8 * per, sum, whole, bits);
+        four(i - 12 * per, sum, whole, bits);
+        const __m128i inRange = _mm_cmpeq_epi32(_mm_and_si128(bits, outOfRange), _mm_setzero_si128());
+        if ((_mm_movemask_ps(whole) & _mm_movemask_ps(_mm_castsi128_ps(inRange))) != 0xF) return i;
         sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
         sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
         const int64_t end = value - (static_cast<int64_t>(_mm_cvtsi128_si32(sum)) + int64_t{kBlock} * gap);

@@ -78,6 +78,11 @@ TEST(ListWalk, BlocksPassedGiveTheStepByStepResult) {
         {"odd steps below -2^24", filled(40, 7.0f), 1, 0, -16777200.0f},
         {"odd start at 2^24 - 1", filled(40, 3.0f), 1, 0, 16777215.0f},
         {"extents past 2^22", filled(40, 4194305.0f), 1, 0, 1e7f},
+        {"extents at 2^22", filled(40, 4194304.0f), 1, 0, 16777216.0f},
+        {"extents just below 2^22", filled(40, 4194303.0f), 1, 0, 16777216.0f},
+        {"gap at 2^22", filled(40, 1.0f), 1, 1 << 22, 16777216.0f},
+        {"gap just below 2^22", filled(40, 1.0f), 1, (1 << 22) - 1, 16777216.0f},
+        {"long whole rows", filled(1000, 20.0f), 1, 0, 20000.0f},
         {"few records", filled(6, 20.0f), 1, 0, 120.0f},
         {"negative start", filled(100, 20.0f), 1, 0, -100.0f},
     };
