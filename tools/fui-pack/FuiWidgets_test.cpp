@@ -55,6 +55,9 @@ protected:
         image->release();
     }
 
+    // The package "Widgets" with the 100 x 100 image "square" (red).
+    void loadSquare();
+
     TempDir dir{"fui-widgets"};
     cocos2d::AutoreleasePool pool;
 };
@@ -90,6 +93,14 @@ fuipack::Package assetPackage() {
     p.sprites.push_back({"i1", "a0", 10, 0, 8, 8});
     p.sprites.push_back({"i2", "a0", 20, 0, 20, 10, false, true, 4, 6, 40, 30});
     return p;
+}
+
+void WidgetTest::loadSquare() {
+    png("Widgets_a0.png", 64, 32, 255, 0, 0);
+    auto p = assetPackage();
+    p.items.push_back(item(0, "i9", "square", 100, 100));
+    p.sprites.push_back({"i9", "a0", 0, 0, 10, 10});
+    ASSERT_NE(load(p, "Widgets"), nullptr);
 }
 
 }  // namespace
@@ -292,12 +303,7 @@ TEST_F(WidgetTest, ChildBlocksOfImagesClipsGraphsAndLoaders) {
 }
 
 TEST_F(WidgetTest, LoaderLayoutTable) {
-    png("Widgets_a0.png", 64, 32, 255, 0, 0);
-    auto p = assetPackage();
-    auto square = item(0, "i9", "square", 100, 100);
-    p.items.push_back(square);
-    p.sprites.push_back({"i9", "a0", 0, 0, 10, 10});
-    ASSERT_NE(load(p, "Widgets"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(loadSquare());
 
     struct Case {
         int fill;
@@ -360,12 +366,7 @@ TEST_F(WidgetTest, LoaderLayoutTable) {
 TEST_F(WidgetTest, LoaderOutlivesItsImagesPackage) {
     // A shown image keeps its item when the package goes: a later resize
     // still lays it out, and a new URL from the gone package shows nothing.
-    png("Widgets_a0.png", 64, 32, 255, 0, 0);
-    auto p = assetPackage();
-    auto square = item(0, "i9", "square", 100, 100);
-    p.items.push_back(square);
-    p.sprites.push_back({"i9", "a0", 0, 0, 10, 10});
-    ASSERT_NE(load(p, "Widgets"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(loadSquare());
     GLoader* l = GLoader::create();
     l->retain();
     l->setSize(200, 100);
