@@ -199,8 +199,8 @@ private:
 // Shared by itemIndexAtY and itemIndexAtX.
 // `mark`, when given, holds a later item (index and start) that a walk from
 // `first` at firstIndex would reach adding the records' extents one by one,
-// each of them not negative (see GList::WalkMark): the walk starts there when
-// it would pass it, which gives the same sums.
+// and the largest start on the way (see GList::WalkMark): the walk starts
+// there when it would pass it, which gives the same sums.
 template <bool Vertical, class Records, class Mark>
 [[gnu::always_inline]] inline int ItemIndexAt(const Records& items, const GObject* first, int firstIndex, int realCount,
                                               int per, int gap, float& pos, bool force, const Mark* mark) {
@@ -234,10 +234,12 @@ template <bool Vertical, class Records, class Mark>
     }
     const int end = std::min(realCount, records);
     if (gap == 0) {
-        // Every line start before the mark ends at or before its start, so
-        // at or before `pos` when the mark's start is.
+        // Every line before the mark ends at a start on the way to it, so at
+        // or before `pos` when the largest of those starts is (and the last,
+        // which is NaN if any start was).
         if (mark != nullptr && per == 1 && start == mark->first && mark->last <= end &&
-            std::bit_cast<uint32_t>(pos2) == std::bit_cast<uint32_t>(mark->firstPos) && mark->lastPos <= pos) {
+            std::bit_cast<uint32_t>(pos2) == std::bit_cast<uint32_t>(mark->firstPos) && mark->lastPos <= pos &&
+            mark->maxPos <= pos) {
             start = mark->last;
             pos2 = mark->lastPos;
         }
@@ -1587,7 +1589,7 @@ template <bool Vertical, bool Forward, class Matcher>
     float deltaSize = fill.deltaSize;
     float firstItemDeltaSize = fill.firstItemDeltaSize;
     float lastPos = fill.lastPos;
-    bool extentsNonNegative = fill.extentsNonNegative;
+    float maxStart = fill.maxStart;
     bool ordered = fill.ordered;
     const int newFirst = pass.newFirst;
     const int records = pass.records;
@@ -1671,8 +1673,7 @@ template <bool Vertical, bool Forward, class Matcher>
         }
         const float extent = Vertical ? ii->size.height : ii->size.width;
         if (curIndex == newFirst) max += extent;
-        if (!(extent >= 0)) [[unlikely]]
-            extentsNonNegative = false;
+        maxStart = maxStart < pos ? pos : maxStart;
         lastPos = pos;
         pos += extent + static_cast<float>(Vertical ? _lineGap : _columnGap);
     }
@@ -1684,7 +1685,7 @@ template <bool Vertical, bool Forward, class Matcher>
     fill.deltaSize = deltaSize;
     fill.firstItemDeltaSize = firstItemDeltaSize;
     fill.lastPos = lastPos;
-    fill.extentsNonNegative = extentsNonNegative;
+    fill.maxStart = maxStart;
     fill.ordered = ordered;
 }
 
@@ -1780,8 +1781,8 @@ inline bool GList::fillLinear(bool force, bool vertical) {
     bool plainOrdered = false;
     if (per == 1 && !force && listContainer && !itemUrlProvider) {
         // The common refill first (see fillPlain), from the first item on.
-        PlainFill fill{newFirst, reuseIndex, vertical ? curY : curX, max, deltaSize, firstItemDeltaSize, 0, true,
-                       wasOrdered};
+        PlainFill fill{newFirst,   reuseIndex, vertical ? curY : curX, max, deltaSize, firstItemDeltaSize, 0,
+                       -std::numeric_limits<float>::infinity(), wasOrdered};
         const PlainFillPass plain{newFirst,
                                   forward ? std::max(0, oldFirst) : 0,
                                   forward ? records - 1 : std::min(lastIndex, records - 1),
@@ -1818,8 +1819,8 @@ inline bool GList::fillLinear(bool force, bool vertical) {
         firstItemDeltaSize = fill.firstItemDeltaSize;
         // The sums of a walk from the first item when no gap was added (the
         // gap's setters move the epoch on).
-        if (fill.index > newFirst && fill.extentsNonNegative && (vertical ? _lineGap : _columnGap) == 0)
-            mark = WalkMark{walkEpoch, newFirst, pos, fill.index - 1, fill.lastPos, vertical};
+        if (fill.index > newFirst && (vertical ? _lineGap : _columnGap) == 0)
+            mark = WalkMark{walkEpoch, newFirst, pos, fill.index - 1, fill.lastPos, fill.maxStart, vertical};
     }
     const int plainEnd = curIndex;
     for (; curIndex < _realItemCount && curIndex < records && (atEnd || (vertical ? curY : curX) < max); ++curIndex) {

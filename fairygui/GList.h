@@ -194,7 +194,7 @@ private:
         float deltaSize;
         float firstItemDeltaSize;
         float lastPos;         // where the last item it placed went
-        bool extentsNonNegative;  // of the items it placed
+        float maxStart;        // the largest start of the items it placed (a NaN start left out)
         // Every object it took moved inline, every shown one it kept lay in
         // the old range: the children's order followed from the old one.
         bool ordered;
@@ -258,6 +258,7 @@ private:
         float firstPos = 0;
         int last = -1;
         float lastPos = 0;
+        float maxPos = 0;  // the largest start from the first item to the last
         bool vertical = false;
     };
     WalkMark _walkMark;

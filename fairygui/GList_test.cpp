@@ -1160,6 +1160,44 @@ TEST_F(ListTest, ScrolledVirtualListStartsAtTheItemUnderThePosition) {
     }
 }
 
+// Items whose heights go up and down (some below zero, their starts not in
+// order): each refill starts at the item the walk from the last first item
+// reaches, the one whose line end first passes the scroll position.
+TEST_F(ListTest, ScrolledVirtualListWithItemsOfNegativeHeight) {
+    GList* l = virtualList();
+    auto height = [](int i) { return i % 3 == 2 ? -10.0f : 30.0f; };
+    l->itemFiller = [&](int i, GObject* o) {
+        o->minSize = cocos2d::Size(0, -100);
+        o->setHeight(height(i));
+    };
+    l->setNumItems(300);
+    ScrollPane* pane = l->getScrollPane();
+    // Every record takes its item's height first.
+    for (float y = 0; y < 5000; y += 50) {
+        pane->setPosY(y);
+        frames(1);
+    }
+    pane->setPosY(0);
+    frames(1);
+    for (float to : {25.f, 45.f, 46.f, 95.f, 100.f, 101.f, 200.f, 1020.f, 1021.f, 1049.f, 1050.f, 2500.f, 2505.f}) {
+        const int first = l->getFirstItemIndex();
+        ASSERT_FALSE(l->getChildren().empty());
+        // The walk: from the first shown item's start, line by line.
+        float start = l->getChildren().front()->getY();
+        ASSERT_LE(start, to);
+        int expected = first;
+        while (start + l->getRecordSize(expected).height <= to) start += l->getRecordSize(expected++).height;
+        pane->setPosY(to);
+        frames(1);
+        ASSERT_EQ(pane->getScrollingPosY(), to);
+        EXPECT_EQ(l->getFirstItemIndex(), expected) << "at " << to;
+        EXPECT_EQ(l->getChildren().front()->getY(), start) << "at " << to;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(l->getRecordSize(expected + k).height, height(expected + k)) << "at " << to;
+    }
+    l->removeFromParent();
+}
+
 // A filler that raises the item count mid-refill (the records grow, maybe to
 // new storage): the refill goes on over the records as they now stand, and
 // the list ends up showing the items in order from the scroll position.
