@@ -164,7 +164,11 @@ void MergeDeferredRange(ChildOrderRanges& ranges, int lo, int hi) {
 // every move of a refill, which nearly always falls within the last range
 // added (the ranges are disjoint and apart, so no other one is touched).
 [[gnu::always_inline]] inline void AddDeferredRange(ChildOrderRanges& ranges, int lo, int hi) {
-    if (!ranges.empty() && ranges.back().first <= lo && hi <= ranges.back().second) [[likely]]
+    if (ranges.empty()) {
+        ranges.emplace_back(lo, hi);  // a pass's first move
+        return;
+    }
+    if (ranges.back().first <= lo && hi <= ranges.back().second) [[likely]]
         return;
     MergeDeferredRange(ranges, lo, hi);
 }
@@ -239,10 +243,9 @@ DeferredChildOrder::DeferredChildOrder(GComponent* owner) : _owner(owner) {
 DeferredChildOrder::~DeferredChildOrder() {
     ChildOrderDeferral* d = FindChildOrderDeferral(_owner);
     if (d == nullptr || --d->depth > 0) return;
+    // The settle stores the nodes' orders and runs no other code: no scope
+    // opened or closed meanwhile, the entry is where it was.
     SettleChildOrder(_owner);
-    // SettleChildOrder may have opened and closed scopes of its own: find it again.
-    d = FindChildOrderDeferral(_owner);
-    if (d == nullptr) return;
     // Closed: its entry changes places with the last open one and leaves the open ones.
     ChildOrderDeferralList& list = ChildOrderDeferrals();
     ForgetLastDeferral();
