@@ -51,8 +51,12 @@ public:
     // Nothing changes on a plain button, nor on one already in that state
     // without an aperture: inline, as list refills ask it of every item.
     void setSelected(bool value) {
-        if (_mode == ButtonMode::COMMON || (_selected == value && _apertureObject == nullptr)) return;
+        if (!selectingActs(value)) return;
         applySelected(value);
+    }
+    // Whether setSelected(value) does anything (and so may run other code).
+    bool selectingActs(bool value) const {
+        return _mode != ButtonMode::COMMON && (_selected != value || _apertureObject != nullptr);
     }
     ButtonMode getMode() const { return _mode; }
     void setMode(ButtonMode value) { _mode = value; }

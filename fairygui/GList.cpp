@@ -1632,7 +1632,8 @@ template <bool Vertical, bool Forward, class Matcher>
                 reread();
                 ordered = false;
             }
-            if (button != nullptr) {
+            // Most reused buttons already show the state: nothing runs, nothing to read again.
+            if (button != nullptr && button->selectingActs(ii->selected)) {
                 button->setSelected(ii->selected);
                 reread();
             }
