@@ -229,8 +229,10 @@ protected:
     inline bool moveChildInPass(GObject* child, int oldIndex, int index);
     // moveChildInPass(child, 0, last), a list scrolled down (GComponentPass.h).
     inline bool moveFirstChildToEndInPass(GObject* child);
-    // child->moveTo(x, y) where isListContainer() is true, inline (GComponentPass.h).
-    inline void moveListChild(GObject* child, float x, float y);
+    // child->moveTo(x, y) where isListContainer() is true, inline
+    // (GComponentPass.h); true when the move went the general way (which
+    // may run other code), false when it was plain or nothing moved.
+    inline bool moveListChild(GObject* child, float x, float y);
     // Moves on with every change of the children (added, removed, moved; each
     // successful moveChildInPass by exactly one): a pass that counts its own
     // moves can tell that no other code changed them in between.

@@ -202,8 +202,8 @@ inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
 // gear) of a child of ours stores the position and places the node, and a
 // list does not follow its items' moves, so nothing runs after; any other
 // goes through moveTo.
-[[gnu::always_inline]] inline void GComponent::moveListChild(GObject* child, float x, float y) {
-    if (child->_position.x == x && child->_position.y == y) return;
+[[gnu::always_inline]] inline bool GComponent::moveListChild(GObject* child, float x, float y) {
+    if (child->_position.x == x && child->_position.y == y) return false;
     const bool plain = child->_plainMove & !((GObject::s_draggingObject == child) | child->_isGroup |
                                              (child->_gears[1] != nullptr));
     if (plain && child->_parent == this) {
@@ -212,9 +212,10 @@ inline void ShiftPointers(GObject** to, GObject* const* from, int n) {
         // compiler read again.
         child->placeDisplayObjectAt(x, y);
         move_detail::StoreVec2(child->_position, x, y);
-        return;
+        return false;
     }
     child->moveTo(x, y);
+    return true;
 }
 
 }  // namespace fairygui

@@ -1666,11 +1666,8 @@ template <bool Vertical, bool Forward, class Matcher>
         }
         ii->passStamp = _fillPass;
         if (GObject* const obj = ii->object) {
-            if (Vertical)
-                moveListChild(obj, 0, pos);
-            else
-                moveListChild(obj, pos, 0);
-            reread();
+            // Read again only after a move that may have run other code.
+            if (Vertical ? moveListChild(obj, 0, pos) : moveListChild(obj, pos, 0)) reread();
         }
         const float extent = Vertical ? ii->size.height : ii->size.width;
         if (curIndex == newFirst) max += extent;
