@@ -318,7 +318,8 @@ public:
     void SendActionMessage(uint32_t now, ZRClientMessage& message);
     void SendSpell(uint32_t now, uint8_t dir, int16_t x, int16_t y, uint16_t skill, const uint64_t* target,
                    bool markPending);
-    void SendQueryUserState(uint32_t now, ZRActorObject* actor);
+    // True when the query went out (another human, 501 ms after the last one).
+    bool SendQueryUserState(uint32_t now, ZRActorObject* actor);
     void SendRunLogin();
     // The program's HotkeyHost forwards its operations here.
     void SendPickUpItemAt(uint64_t groundItemId);

@@ -1,5 +1,7 @@
 // The effects some server messages only ask to show: fixed kinds at a cell,
 // others on their target, and an actor's effects or its HP change.
+#include <limits>
+
 #include "core/ZREngine.h"
 #include "play/ZRProtocol.h"
 #include "settings/ValueSystem.h"
@@ -80,5 +82,7 @@ void ZRProtocol::PlayActorEffect(const uint64_t* actorId, int32_t kind, int64_t 
     const bool show = values == nullptr || !values->Has("CXX-基础-数字显血") || values->GetBool("CXX-基础-数字显血", true);
     if (!show) return;
     uint64_t attacker = 0;
-    ShowFloatingDamage(actor, -value, attacker, 1, 0);
+    // The change is shown negated; the most negative value has no negation and saturates.
+    const int64_t shown = value == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max() : -value;
+    ShowFloatingDamage(actor, shown, attacker, 1, 0);
 }

@@ -129,14 +129,15 @@ void SendQueryAfterImage(uint32_t now, ZRActorObject* actor) {
     SendGameMessage(1602005, &actor->m_nObjectId, &body);
 }
 
-void ZRProtocol::SendQueryUserState(uint32_t now, ZRActorObject* actor) {
-    if (actor == nullptr || actor == g_pLocalPlayer || actor->GetRace() != 0) return;
-    if (now - m_nUserStateQueryTime < 501) return;
+bool ZRProtocol::SendQueryUserState(uint32_t now, ZRActorObject* actor) {
+    if (actor == nullptr || actor == g_pLocalPlayer || actor->GetRace() != 0) return false;
+    if (now - m_nUserStateQueryTime < 501) return false;
     CMSG_CLIENT_QUERYUSERSTATE body;
     body.m_nX = int16_t(actor->m_nCellX);
     body.m_nY = int16_t(actor->m_nCellY);
-    SendGameMessage(1602009, &actor->m_nObjectId, &body);
+    const bool sent = SendGameMessage(1602009, &actor->m_nObjectId, &body);
     m_nUserStateQueryTime = now;
+    return sent;
 }
 
 void ZRProtocol::FireSeriesSkill(uint32_t now) {

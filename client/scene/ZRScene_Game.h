@@ -391,7 +391,6 @@ public:
     // The copy of the mouse cell that movement uses.
     int32_t m_nMoveCellX = 0;
     int32_t m_nMoveCellY = 0;
-    uint32_t m_nLastQueryTime = 0;
     uint32_t m_nTurnIntervalMs = 300;
     uint32_t m_nTurnMoveDelayMs = 0;
 
@@ -724,8 +723,6 @@ public:
     void OnHeroSpell(CBaseMessage& message, tagMsgStatus& status);
     void OnStruckEffectEx(CBaseMessage& message, tagMsgStatus& status);
     void OnFireworks(CBaseMessage& message, tagMsgStatus& status);
-    // The effect of a struck type on the actor, or its value as a floating number.
-    void PlayStruckEffect(uint64_t actorId, int32_t type, int64_t value);
     // The script RPC body, installed by the program (it owns the script I/O hub).
     using ScriptRpcHook = void (*)(CBaseMessage& message);
     static ScriptRpcHook s_pfnScriptRpc;
@@ -803,10 +800,6 @@ public:
     void OnClientWindowShow(CBaseMessage& message, tagMsgStatus& status);
     void OnHeroLogin(CBaseMessage& message, tagMsgStatus& status);
     void OnHeroLogout(CBaseMessage& message, tagMsgStatus& status);
-    // A light or firework of a kind at a cell (the hero's log-in 84 and log-out 85).
-    static constexpr int32_t kFireworkHeroLogin = 84;
-    static constexpr int32_t kFireworkHeroLogout = 85;
-    void PlayFireworks(uint32_t now, int32_t kind, int32_t x, int32_t y, uint64_t targetId);
     // 1711007: the validation question goes to the main screen.
     void OnShowGameValidateDlg(CBaseMessage& message, tagMsgStatus& status);
     // 1704003: the server's buttons and buffs go to the main screen.

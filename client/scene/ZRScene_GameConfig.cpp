@@ -15,21 +15,20 @@
 #include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_Game.h"
 #include "ui/ZRBlock.h"
-#include "world/ZREffect.h"
 
 namespace {
 
 const cocos2d::Color4B kWhite(255, 255, 255, 255);
 const cocos2d::Color4B kWarningBand(220, 0, 0, 255);
 
-// The hero's log-in and log-out lights: effect and stage by firework kind.
-struct FireworkKind {
-    int32_t kind;
-    int32_t effectId;
-    int32_t stage;
-};
-constexpr FireworkKind kHeroFireworks[] = {{ZRScene_Game::kFireworkHeroLogin, 5002, 7},
-                                           {ZRScene_Game::kFireworkHeroLogout, 5003, 7}};
+// The hero's log-in and log-out lights: kinds of the action service's magic effects.
+constexpr int32_t kFireworkHeroLogin = 84;
+constexpr int32_t kFireworkHeroLogout = 85;
+
+void PlayHeroLight(uint32_t now, int32_t kind, int32_t x, int32_t y) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->PlayMagicEffect(now, kind, x, y, nullptr);
+}
 
 ZRProtection* Container() { return g_pProtection; }
 
@@ -98,19 +97,11 @@ void ZRScene_Game::OnClientWindowShow(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::OnHeroLogin(CBaseMessage& message, tagMsgStatus& status) {
     CMSG_MS_HEROLOG at;
     at.Read(message);
-    PlayFireworks(uint32_t(status.frameTime), kFireworkHeroLogin, at.m_nX, at.m_nY, 0);
+    PlayHeroLight(uint32_t(status.frameTime), kFireworkHeroLogin, at.m_nX, at.m_nY);
 }
 
 void ZRScene_Game::OnHeroLogout(CBaseMessage& message, tagMsgStatus& status) {
     CMSG_MS_HEROLOG at;
     at.Read(message);
-    PlayFireworks(uint32_t(status.frameTime), kFireworkHeroLogout, at.m_nX, at.m_nY, 0);
+    PlayHeroLight(uint32_t(status.frameTime), kFireworkHeroLogout, at.m_nX, at.m_nY);
 }
-
-void ZRScene_Game::PlayFireworks(uint32_t now, int32_t kind, int32_t x, int32_t y, uint64_t targetId) {
-    ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr;
-    if (effects == nullptr) return;
-    for (const FireworkKind& k : kHeroFireworks)
-        if (k.kind == kind) effects->PlayStageAt(nullptr, now, k.effectId, k.stage, 0, x, y, targetId);
-}
-

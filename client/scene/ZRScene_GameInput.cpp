@@ -32,7 +32,6 @@ namespace {
 
 constexpr int32_t kRaceNpc = 50;
 constexpr int32_t kIdClickNpc = 1602025;
-constexpr int32_t kIdQueryUserState = 1602009;
 constexpr int32_t kIdTurn = 1601005;
 constexpr int32_t kIdRush = 1702005;
 constexpr uint32_t kClickGapMs = 500;
@@ -222,10 +221,10 @@ bool ZRScene_Game::ProcessMouseClick() {
 bool ZRScene_Game::ProcessMouseClickRight() {
     const uint32_t t = m_nCurTime;
     ZRActorObject* actor = g_pMouseActor;
-    if (m_bCtrlDown && !m_bAltDown && !m_bShiftDown && actor != nullptr && actor != g_pLocalPlayer &&
-        actor->m_nKind == 0 && t - m_nLastQueryTime >= kClickGapMs) {
-        m_nLastQueryTime = t;
-        if (SendOnGame(kIdQueryUserState, actor->m_nObjectId, nullptr)) return true;
+    if (m_bCtrlDown && !m_bAltDown && !m_bShiftDown && actor != nullptr) {
+        // The action service decides: another human, at most every 500 ms.
+        ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+        if (actions != nullptr && actions->SendQueryUserState(t, actor)) return true;
     }
     if (m_bAltDown && !m_bCtrlDown && !m_bShiftDown && actor != nullptr) {
         // A whisper to the actor under the pointer; the server expects its name in GB18030.

@@ -193,6 +193,27 @@ TEST(GameSceneInput, ClicksReachTheGatewayAtMostEveryHalfSecond) {
     EXPECT_TRUE(record.body().empty());
     ASSERT_TRUE(w.gateway.last(1602009, record));
     EXPECT_EQ(record.objectId, 71u);
+    // The query carries the player's cell.
+    std::vector<uint8_t> body = record.body();
+    ASSERT_EQ(body.size(), 4u);
+    EXPECT_EQ(body[0] | body[1] << 8, 14);
+    EXPECT_EQ(body[2] | body[3] << 8, 14);
+    // Only another human is asked about: the NPC is not, the player again is.
+    g_pMouseActor = npc;
+    w.scene->m_nCurTime = start + 2500;
+    w.scene->ProcessMouseClickRight();
+    other->m_nCellX = 15;
+    g_pMouseActor = other;
+    w.scene->m_nCurTime = start + 3200;
+    w.scene->ProcessMouseClickRight();
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602009) >= 3; }));
+    EXPECT_EQ(w.gateway.count(1602009), 3);
+    ASSERT_TRUE(w.gateway.last(1602009, record));
+    EXPECT_EQ(record.objectId, 71u);
+    body = record.body();
+    ASSERT_EQ(body.size(), 4u);
+    EXPECT_EQ(body[0] | body[1] << 8, 15);
+    g_pMouseActor = nullptr;
 }
 
 TEST(GameSceneInput, RightPressNearThePlayerOnlyTurnsIt) {

@@ -3,6 +3,7 @@
 // the RPC hook and the handler bindings.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@
 #include "settings/ZRSettings.h"
 #include "scene/GameSceneTestSupport.h"
 #include "testing/LogCapture.h"
+#include "testing/TempDir.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCImage.h"
+#include "world/WorldTestHost.h"
+#include "world/ZRActorOverhead.h"
 
 using namespace gametest;
 
@@ -762,6 +768,142 @@ TEST(GameSceneScript, StruckEffectDebugLineAndMissingActors) {
     module->release();
     screen->release();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+namespace {
+
+const char kShowEffects[] = R"(<Effects>
+  <Effect id="4043"><Config type="target_hit" pkg="fx" frame="2" ftime="50"/></Effect>
+  <Effect id="2030"><Config type="event" pkg="fx" frame="2" ftime="50"/></Effect>
+  <Effect id="2031"><Config type="event" pkg="fx" frame="2" ftime="50"/></Effect>
+  <Effect id="2032"><Config type="event" pkg="fx" frame="2" ftime="50"/></Effect>
+  <Effect id="2033"><Config type="event" pkg="fx" frame="2" ftime="50"/></Effect>
+  <Effect id="2045"><Config type="event" pkg="fx" frame="2" ftime="50"/></Effect>
+  <Effect id="2046"><Config type="event" pkg="fx" frame="2" ftime="50"/></Effect>
+  <Effect id="5002"><Config type="event" pkg="fx" frame="2" ftime="50"/></Effect>
+  <Effect id="12"><Config type="event" pkg="fx" frame="2" ftime="50"/></Effect>
+</Effects>)";
+
+struct ShownActor : ZRActorObject {
+    ShownActor() : ZRActorObject(kKindHuman) {}
+    void LoadLook() override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+};
+
+// What the floating numbers need of the layers above the world: a number layer.
+struct NumberLayer : IOverheadServices {
+    cocos2d::Node* numbers = cocos2d::Node::create();
+    NumberLayer() {
+        numbers->retain();
+        SetOverheadServices(this);
+    }
+    ~NumberLayer() override {
+        SetOverheadServices(nullptr);
+        numbers->removeAllChildren();
+        numbers->release();
+    }
+    bool FindCamp(uint32_t, std::string&, uint8_t&) override { return false; }
+    void GetStatusEffectIds(uint16_t, uint16_t, std::vector<int32_t>&) override {}
+    void AddChatMessage(const std::string&, const cocos2d::Color4B&, const cocos2d::Color4B&) override {}
+    bool IsDamageLogOn() override { return false; }
+    bool IsShowAllHealth() override { return false; }
+    int32_t GetWornWeaponLook() override { return 0; }
+    double GetTotalSceneSeconds() override { return 0; }
+    void GetChatTextRuns(const std::string& markup, std::vector<std::string>& runs) override { runs.push_back(markup); }
+    cocos2d::Node* GetFloatingNumberNode() override { return numbers; }
+};
+
+// The scene with effects, an actor 40001 at (12, 12) and the blast picture the
+// HP change shows beside its number.
+struct ShowWorld : ScriptWorld {
+    ZREffect effects;
+    worldtest::FakeHost host;
+    ShownActor actor;
+    NumberLayer layer;
+    zrtest::TempDir dir{"zr-shows"};
+    std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getSearchPaths();
+    ShowWorld() {
+        effects.appDidFinishLaunch();
+        EXPECT_TRUE(effects.ParseEffectsXml(kShowEffects, sizeof(kShowEffects) - 1));
+        engine->m_pEffect = &effects;
+        actor.m_nObjectId = 40001;
+        actor.m_strName = "Target";
+        actor.m_nCellX = actor.m_nCellY = 12;
+        host.actors.push_back(&actor);
+        host.byId[40001] = &actor;
+        values.SetBool("CXX-基础-显示飘血", true);
+        values.SetBool("CXX-基础-数字显血", true);
+        dir.mkdir("Image");
+        dir.mkdir("Image/Attack");
+        std::vector<unsigned char> rgba(8 * 8 * 4, 200);
+        cocos2d::Image image;
+        EXPECT_TRUE(image.initWithRawData(rgba.data(), ssize_t(rgba.size()), 8, 8));
+        EXPECT_TRUE(image.saveToFile(dir.path() + "/Image/Attack/Attack_blast.png"));
+        cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
+    }
+    ~ShowWorld() {
+        cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+        engine->m_pEffect = nullptr;
+    }
+    // The running effect's id and the actor it runs on (0 / none).
+    int32_t RunningId() const { return effects.m_Active.size() == 1 ? effects.m_Active[0]->m_nEffectId : 0; }
+    bool ShowsHpChange() const { return layer.numbers->getChildByName("Target1pic") != nullptr; }
+};
+
+}  // namespace
+
+// Struck effects and fireworks are the action service's kinds: fixed kinds at
+// the cell, other kinds on the target, an HP change shown negated.
+TEST(GameSceneScript, StruckEffectsAndFireworksPlayTheirKinds) {
+    const struct {
+        int32_t kind;
+        uint64_t target;
+        int32_t effect;  // 0: nothing runs
+        bool onActor;
+    } fireworks[] = {{1, 0, 4043, false},     {4, 0, 2030, false},  {5, 40001, 2031, false},
+                     {6, 0, 2032, false},     {7, 0, 2033, false},  {77, 0, 2045, false},
+                     {84, 0, 5002, false},    {12, 40001, 12, true}, {12, 0, 12, false},
+                     {0, 40001, 0, false}};
+    for (const auto& c : fireworks) {
+        ShowWorld w;
+        CMSG_MS_FIREWORKS body;
+        body.m_nX = 3;
+        body.m_nY = 4;
+        body.m_nValue = c.kind;
+        body.m_nObjectId = c.target;
+        w.Handle(&ZRScene_Game::OnFireworks, 1703048, body);
+        EXPECT_EQ(w.RunningId(), c.effect) << c.kind;
+        if (c.effect != 0) EXPECT_EQ(w.effects.m_Active[0]->m_nTargetId, c.onActor ? 40001u : 0u) << c.kind;
+    }
+    const struct {
+        int32_t kind;
+        int64_t value;
+        int32_t effect;
+        bool number;
+    } struck[] = {{9, 150, 2046, false},
+                  {29, 150, 0, true},
+                  {29, -150, 0, false},  // shown as +150: a gain shows no number
+                  {29, std::numeric_limits<int64_t>::min(), 0, true},
+                  {12, 150, 0, false}};
+    for (const auto& c : struck) {
+        ShowWorld w;
+        CMSG_MS_STRUCKEFFECTEX body;
+        body.m_nValue1 = c.kind;
+        body.m_nValue2 = c.value;
+        auto message = Message(1703230, 40001, &body);
+        w.script->OnStruckEffectEx(*message, w.status);
+        EXPECT_EQ(w.RunningId(), c.effect) << c.kind << " " << c.value;
+        EXPECT_EQ(w.ShowsHpChange(), c.number) << c.kind << " " << c.value;
+    }
+    // With the number option off the HP change shows nothing.
+    ShowWorld w;
+    w.values.SetBool("CXX-基础-数字显血", false);
+    CMSG_MS_STRUCKEFFECTEX body;
+    body.m_nValue1 = 29;
+    body.m_nValue2 = 150;
+    auto message = Message(1703230, 40001, &body);
+    w.script->OnStruckEffectEx(*message, w.status);
+    EXPECT_FALSE(w.ShowsHpChange());
 }
 
 // Screen animations (kind 1 adds one drawn on the screen, kind 2 removes

@@ -14,9 +14,7 @@
 #include "res/ZRRes.h"
 #include "res/ZRSound.h"
 #include "scene/ZRScene_Game.h"
-#include "settings/ValueOptions.h"
 #include "world/IHumanServices.h"
-#include "world/ZRActorOverhead.h"
 #include "world/ZREffect.h"
 #include "world/ZRHeroInfo.h"
 
@@ -98,7 +96,6 @@ void ZRScene_Game::OnShellExecute(CBaseMessage& message, tagMsgStatus&) {
 namespace {
 constexpr int32_t kHeroSpellEffect = 5000;
 constexpr int32_t kFireStage = 3;
-constexpr int32_t kEventStage = 7;
 
 }  // namespace
 
@@ -128,24 +125,13 @@ void ZRScene_Game::OnStruckEffectEx(CBaseMessage& message, tagMsgStatus&) {
                                 description != nullptr ? description : "", target, struck.m_nValue2, struck.m_nValue1),
                     "");
     }
-    PlayStruckEffect(target, struck.m_nValue1, struck.m_nValue2);
-}
-
-void ZRScene_Game::PlayStruckEffect(uint64_t actorId, int32_t type, int64_t value) {
-    ZRActorObject* actor = FindActorById(actorId);
-    if (actor == nullptr) return;
-    if (const int32_t effect = ZRProtocol::ActorEffectId(type); effect != 0) {
-        if (ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr)
-            effects->PlayOnActor(m_nCurTime, effect, kEventStage, 0, actor, actor->m_nDir);
-    }
-    if ((type == 23 || type == 29) && zrsvc::Option("CXX-基础-数字显血")) {
-        uint64_t attacker = 0;
-        ShowFloatingDamage(actor, value, attacker, 0, 0);
-    }
+    if (protocol != nullptr) protocol->PlayActorEffect(&target, struck.m_nValue1, struck.m_nValue2);
 }
 
 void ZRScene_Game::OnFireworks(CBaseMessage& message, tagMsgStatus& status) {
     CMSG_MS_FIREWORKS fireworks;
     fireworks.Read(message);
-    PlayFireworks(uint32_t(status.frameTime), fireworks.m_nValue, fireworks.m_nX, fireworks.m_nY, fireworks.m_nObjectId);
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->PlayMagicEffect(uint32_t(status.frameTime), fireworks.m_nValue, fireworks.m_nX, fireworks.m_nY,
+                                  &fireworks.m_nObjectId);
 }

@@ -142,7 +142,7 @@ TEST(GameSceneSteps, EffectsRunOutFrameByFrame) {
     w.engine->m_pEffect = &effects;
     w.Dispatch(*Logon(1, 10, 10));
     ASSERT_NE(g_pLocalPlayer, nullptr);
-    w.scene->PlayFireworks(w.scene->m_nCurTime, ZRScene_Game::kFireworkHeroLogin, 11, 12, 0);
+    w.protocol.PlayMagicEffect(w.scene->m_nCurTime, 84, 11, 12, nullptr);  // the hero's log-in light
     ASSERT_EQ(effects.m_Active.size(), 1u);
     // Two frames of 50 ms: the light has ended and leaves the running list.
     for (int i = 0; i < 20 && !effects.m_Active.empty(); ++i) w.Frame(16);
