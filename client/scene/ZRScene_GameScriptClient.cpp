@@ -130,7 +130,11 @@ void ZRScene_Game::onMsgPlayEffect(CBaseMessage& message, tagMsgStatus&) {
     ZREffect* effects = g_pEngine->getEffect();
     const int32_t id = effects->AddTemporaryConfig(ScriptOneOffEffect(e, package));
     if (id == 0) return;
-    effects->PlayOnActor(nullptr, m_nCurTime, id, 7, 0, message.GetObjectId(), 0);
+    // A definition no effect shows (its actor is out of view, or the running
+    // effects are at their limit) goes at once: otherwise every refused
+    // message would keep one for the rest of the run.
+    if (effects->PlayOnActor(nullptr, m_nCurTime, id, 7, 0, message.GetObjectId(), 0) == nullptr)
+        effects->RemoveTemporaryConfig(id);
 }
 
 DrawInfo ScriptWindowEffect(const std::array<int32_t, 9>& w, const std::string& options, const std::string& package,

@@ -80,6 +80,12 @@ struct ScriptWorld : GameWorld {
     }
 };
 
+struct ShownActor : ZRActorObject {
+    ShownActor() : ZRActorObject(kKindHuman) {}
+    void LoadLook() override {}
+    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+};
+
 }  // namespace
 
 TEST(GameSceneScript, CustomMessageTexts) {
@@ -546,23 +552,41 @@ TEST(GameSceneScript, OneOffEffectStage) {
     }
 }
 
-TEST(GameSceneScript, OneOffEffectsTakeRunTimeIds) {
+TEST(GameSceneScript, OneOffEffectsTakeRunTimeIdsAndLeaveNoDefinitionBehind) {
     ScriptWorld w;
     ZREffect effects;
     effects.appDidFinishLaunch();
     w.engine->m_pEffect = &effects;
+    worldtest::FakeHost host;
+    ShownActor actor;
+    actor.m_nObjectId = 40001;
+    actor.m_nCellX = actor.m_nCellY = 12;
+    host.actors.push_back(&actor);
+    host.byId[40001] = &actor;
     CMSG_MS_PLAY_EFFECT body;
     body.m_anValues = {1, 2, 0, 100, 0, 0, 0, 0};
     body.m_nValue = 0;
-    w.Handle(&ZRScene_Game::onMsgPlayEffect, 1703279, body);
-    w.Handle(&ZRScene_Game::onMsgPlayEffect, 1703279, body);
-    for (int32_t id : {1000000, 1000001}) {
-        const EffectConfig* config = effects.GetEffectConfig(id);
-        ASSERT_NE(config, nullptr) << id;
-        EXPECT_EQ(config->temporary, 1);
-        EXPECT_NE(config->Table(7), nullptr);
-    }
-    EXPECT_EQ(effects.GetEffectConfig(1000002), nullptr);
+    auto play = [&](uint64_t actorId) {
+        auto message = Message(1703279, actorId, &body);
+        w.script->onMsgPlayEffect(*message, w.status);
+    };
+    // On an actor in view the effect runs under the first run-time id.
+    play(40001);
+    ASSERT_EQ(effects.m_Active.size(), 1u);
+    const EffectConfig* running = effects.GetEffectConfig(1000000);
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->temporary, 1);
+    EXPECT_NE(running->Table(7), nullptr);
+    EXPECT_EQ(effects.m_Active[0]->m_pConfig, running);
+    // An actor out of view shows nothing and keeps no definition, also under a flood.
+    for (int i = 0; i < 3000; ++i) play(0);
+    EXPECT_EQ(effects.m_TempConfigs.size(), 1u);
+    EXPECT_EQ(effects.GetEffectConfig(1000001), nullptr);
+    // At the running limit the refused ones go too: the table never outgrows what runs.
+    effects.m_nActiveLimit = 4;
+    for (int i = 0; i < 3000; ++i) play(40001);
+    EXPECT_EQ(effects.m_Active.size(), 5u);
+    EXPECT_EQ(effects.m_TempConfigs.size(), effects.m_Active.size());
     w.engine->m_pEffect = nullptr;
 }
 
@@ -783,12 +807,6 @@ const char kShowEffects[] = R"(<Effects>
   <Effect id="5002"><Config type="event" pkg="fx" frame="2" ftime="50"/></Effect>
   <Effect id="12"><Config type="event" pkg="fx" frame="2" ftime="50"/></Effect>
 </Effects>)";
-
-struct ShownActor : ZRActorObject {
-    ShownActor() : ZRActorObject(kKindHuman) {}
-    void LoadLook() override {}
-    void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
-};
 
 // What the floating numbers need of the layers above the world: a number layer.
 struct NumberLayer : IOverheadServices {
