@@ -32,6 +32,7 @@
 #include "settings/ZRSettings.h"
 #include "scene/GameSceneTestSupport.h"
 #include "testing/LogCapture.h"
+#include "ui/ZRBlock.h"
 #include "testing/TempDir.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCImage.h"
@@ -326,6 +327,21 @@ TEST(GameSceneScript, OpenWindowTable) {
 
 TEST(GameSceneScript, SeriesSkillReadyAndStart) {
     ScriptWorld w;
+    // The main screen's hint: the objects of its script block.
+    ZRBlock block;
+    block.appDidFinishLaunch();
+    block.AddBlockModule("主界面/连击提示动画", "LianJi");
+    fairygui::GObject* hint = fairygui::GObject::create();
+    hint->retain();
+    hint->setFunctionName("主界面/连击提示动画");
+    block.RegisterObjToBlock(hint);
+    hint->setVisible(false);
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
     g_bSeriesSkillReady = 0;
     g_nSeriesSkillId = 0;
     CMSG_MS_SERIESSKILLREADY ready;
@@ -338,6 +354,7 @@ TEST(GameSceneScript, SeriesSkillReadyAndStart) {
     EXPECT_EQ(g_nSeriesSkillId, 0);
     ASSERT_EQ(w.script->chat.size(), 1u);
     EXPECT_EQ(w.script->chat[0], "(英雄) 你的连击已经可以再次使用了");
+    EXPECT_FALSE(hint->isVisible());
 
     g_bSeriesSkillFired = 1;
     g_bSmiteHitArmed = true;
@@ -351,12 +368,15 @@ TEST(GameSceneScript, SeriesSkillReadyAndStart) {
     EXPECT_FALSE(g_bSmiteHitArmed);
     EXPECT_EQ(w.protocol.m_nFireSeriesTime, 0u);
     EXPECT_EQ(w.script->chat.back(), "你的连击已经可以再次使用了");
+    EXPECT_TRUE(hint->isVisible());
 
     CMSG_MS_FIRESERIESSKILL fire;
     fire.m_byValue = 0;
     w.Handle(&ZRScene_Game::OnFireSeriesSkill, 1703049, fire);
     EXPECT_EQ(g_bSeriesSkillReady, 0);
     EXPECT_EQ(w.script->chat.back(), "连击已启动");
+    EXPECT_FALSE(hint->isVisible());
+    hint->setVisible(true);
     g_bSeriesSkillReady = 1;
     g_bSmiteHitArmed = true;
     fire.m_byValue = 1;
@@ -364,6 +384,7 @@ TEST(GameSceneScript, SeriesSkillReadyAndStart) {
     EXPECT_EQ(g_bSeriesSkillReady, 0);
     EXPECT_FALSE(g_bSmiteHitArmed);
     EXPECT_EQ(w.script->chat.back(), "连击消失");
+    EXPECT_FALSE(hint->isVisible());
 
     // A refresh forgets the offered skill: nothing is fired after it.
     ready.m_byValue2 = 0;
@@ -373,6 +394,11 @@ TEST(GameSceneScript, SeriesSkillReadyAndStart) {
     EXPECT_EQ(g_bSeriesSkillReady, 0);
     EXPECT_EQ(g_nSeriesSkillId, 0);
     EXPECT_EQ(g_nSeriesSkillNeed, 0);
+    block.UnRegisterObjToBlock(hint);
+    hint->release();
+    module->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(GameSceneScript, FocusByEffectOncePerActorId) {

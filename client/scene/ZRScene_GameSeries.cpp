@@ -33,6 +33,11 @@ void PlayServerSound(const std::string& name, int32_t repeat) {
     g_pEngine->getRes()->m_sound.PlayEffect(name, repeat > 0 ? repeat : -1);
 }
 
+// The main screen's series-skill hint.
+void ShowSeriesHint(bool show) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->ShowLianJi(show);
+}
+
 }  // namespace
 
 void ZRScene_Game::OnSeriesSkillReady(CBaseMessage& message, tagMsgStatus&) {
@@ -51,6 +56,7 @@ void ZRScene_Game::OnSeriesSkillReady(CBaseMessage& message, tagMsgStatus&) {
     g_bSeriesSkillFired = 0;
     g_bSmiteHitArmed = g_bSmiteLongHitArmed = g_bSmiteWideHitArmed = false;
     AddChatLine(kSeriesText, kSeriesBack, false, nullptr, "你的连击已经可以再次使用了", std::string());
+    ShowSeriesHint(true);
     PlayServerSound(kReadySound, 1);
     if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
         protocol->m_nFireSeriesTime = 0;
@@ -63,13 +69,14 @@ void ZRScene_Game::OnFireSeriesSkill(CBaseMessage& message, tagMsgStatus& status
         g_bSeriesSkillReady = 0;
         g_bSmiteHitArmed = g_bSmiteLongHitArmed = g_bSmiteWideHitArmed = false;
         AddChatLine(kSeriesText, kSeriesBack, false, nullptr, "连击消失", std::string());
-        return;
+    } else {
+        // The cast goes first; only then is the ready flag cleared.
+        if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+            protocol->CastSeriesSkill(static_cast<uint32_t>(status.frameTime), g_nSeriesSkillId, g_nSeriesSkillNeed);
+        AddChatLine(kSeriesText, kSeriesBack, false, nullptr, "连击已启动", std::string());
+        g_bSeriesSkillReady = 0;
     }
-    // The cast goes first; only then is the ready flag cleared.
-    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
-        protocol->CastSeriesSkill(static_cast<uint32_t>(status.frameTime), g_nSeriesSkillId, g_nSeriesSkillNeed);
-    AddChatLine(kSeriesText, kSeriesBack, false, nullptr, "连击已启动", std::string());
-    g_bSeriesSkillReady = 0;
+    ShowSeriesHint(false);
 }
 
 void ZRScene_Game::OnServerPlaySound(CBaseMessage& message, tagMsgStatus&) {
