@@ -16,6 +16,7 @@
 #include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
 #include "gui/ZRRainWnd.h"
+#include "fairygui/GButton.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUI.h"
@@ -399,7 +400,13 @@ void ZRScene_Game::onMsgOpNormal(CBaseMessage& message, tagMsgStatus&) {
     if (body.m_nOperation != 1) return;
     // No value switches the light pillar on.
     const bool show = body.m_vecNumbers.empty() || body.m_vecNumbers[0] != 0;
-    if (ValueSystem* values = ValueSystem::GetInstance()) values->SetBool("CXX-RAIN-显示光柱特效", show, 0);
+    ValueSystem* values = ValueSystem::GetInstance();
+    if (values == nullptr) return;
+    values->SetBool("CXX-RAIN-显示光柱特效", show, 0);
+    // The assistant window's check box shows what the option holds now.
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main != nullptr && main->m_pRainWnd != nullptr && main->m_pRainWnd->m_pLightPillarCheck != nullptr)
+        main->m_pRainWnd->m_pLightPillarCheck->setSelected(values->GetBool("CXX-RAIN-显示光柱特效"));
 }
 
 namespace {

@@ -25,6 +25,7 @@
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIWindowEffects.h"
+#include "gui/ZRRainWnd.h"
 #include "scene/ZRScene_GameScriptClient.h"
 #include "world/ZREffect.h"
 #include "engine/CCDirector.h"
@@ -301,6 +302,32 @@ TEST(GameSceneScript, OpNormalKindOneSetsTheLightPillarOption) {
         w.Handle(&ZRScene_Game::onMsgOpNormal, 1712001, op);
         EXPECT_EQ(w.values.GetBool("CXX-RAIN-显示光柱特效"), c.after) << c.kind << " " << c.numbers.size();
     }
+    // With the assistant window open its check box follows the option.
+    ScriptWorld w;
+    w.values.SetBool("CXX-RAIN-显示光柱特效", false);
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    ZRRainWnd* rain = module->UIGet_Rain();
+    ASSERT_NE(rain, nullptr);
+    fairygui::GButton* check = fairygui::GButton::create();
+    check->retain();
+    rain->m_pLightPillarCheck = check;
+    for (const bool on : {true, false}) {
+        CMSG_MS_OP_NORMAL op;
+        op.m_nOperation = 1;
+        op.m_vecNumbers = {on ? 1 : 0};
+        w.Handle(&ZRScene_Game::onMsgOpNormal, 1712001, op);
+        EXPECT_EQ(check->isSelected(), on);
+    }
+    rain->m_pLightPillarCheck = nullptr;
+    check->release();
+    module->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(GameSceneScript, OpenWindowTable) {
