@@ -315,6 +315,7 @@ TEST(GameSceneScript, OpNormalKindOneSetsTheLightPillarOption) {
     ASSERT_NE(rain, nullptr);
     fairygui::GButton* check = fairygui::GButton::create();
     check->retain();
+    check->setMode(fairygui::ButtonMode::CHECK);
     rain->m_pLightPillarCheck = check;
     for (const bool on : {true, false}) {
         CMSG_MS_OP_NORMAL op;
