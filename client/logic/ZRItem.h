@@ -52,7 +52,7 @@ struct tagItemRequest {
 // A stack count change as the count-change messages give it.
 struct ItemCountChange {
     uint16_t m_wCount = 0;
-    uint16_t m_wNotice = 0;        // low 16 bits of the message's notice flag
+    int32_t m_nNotice = 0;         // the message's notify value
     std::string m_strName;         // UTF-8
 };
 

@@ -254,7 +254,7 @@ TEST_F(ItemPlacement, CountChangesNoticesAndPendingRequests) {
         host.notices.clear();
         ItemCountChange change;
         change.m_wCount = c.count;
-        change.m_wNotice = c.notice;
+        change.m_nNotice = c.notice;
         change.m_strName = "金创药";
         EXPECT_EQ(ZRItem::SetBagItemCount(change, c.id), c.changed) << c.count;
         if (c.notice_text) {
@@ -281,7 +281,7 @@ TEST_F(ItemPlacement, CountChangesNoticesAndPendingRequests) {
 TEST_F(ItemPlacement, StorageAndHeroCountNoticesShowEvenWithoutACell) {
     ItemCountChange change;
     change.m_wCount = 3;
-    change.m_wNotice = 1;
+    change.m_nNotice = 1;
     change.m_strName = "回城卷";
     EXPECT_FALSE(ZRItem::SetStorageItemCount(change, 99));
     EXPECT_FALSE(ZRItem::SetHeroBagItemCount(change, 99));
@@ -289,7 +289,7 @@ TEST_F(ItemPlacement, StorageAndHeroCountNoticesShowEvenWithoutACell) {
     EXPECT_EQ(host.notices[0], "rich:回城卷 在仓库内被发现");
     EXPECT_EQ(host.notices[1], "rich:回城卷 在英雄包裹内被发现");
     g_ItemList[3] = MakeItem(kScroll, 99, 8);
-    change.m_wNotice = 2;
+    change.m_nNotice = 2;
     EXPECT_TRUE(ZRItem::SetStorageItemCount(change, 99));
     EXPECT_EQ(g_ItemList[3].m_data.m_nCount, 3);
     EXPECT_EQ(host.notices.size(), 2u);

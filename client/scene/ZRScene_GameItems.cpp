@@ -133,7 +133,7 @@ namespace {
 ItemCountChange CountChangeOf(const CMSG_MS_COUNTERITEMCHANGE& message) {
     ItemCountChange change;
     change.m_wCount = static_cast<uint16_t>(message.m_nValue);
-    change.m_wNotice = static_cast<uint16_t>(message.m_nCount);
+    change.m_nNotice = message.m_nCount;
     change.m_strName = GbkToUtf8(message.m_strItemName);
     return change;
 }

@@ -154,6 +154,14 @@ TEST_F(GameItems, HeroAddAndCountChangeNotices) {
     Dispatch(1703236, &change);
     EXPECT_EQ(Bag().m_items[8].m_data.m_nCount, 2);
     EXPECT_EQ(host.notices, (std::vector<std::string>{"rich:金戒指 在英雄包裹内被发现", "失去 回城卷 * 3 "}));
+    // The notify value counts whole: 65536 asks for the line, 65537 is not the storage's 1.
+    host.notices.clear();
+    change.m_nCount = 65536;
+    change.m_nValue = 4;
+    Dispatch(1703236, &change);
+    change.m_nCount = 65537;
+    Dispatch(1703238, &change);
+    EXPECT_EQ(host.notices, (std::vector<std::string>{"获得 回城卷 * 2 "}));
 }
 
 TEST_F(GameItems, DeletedQuickBarItemIsRecordedForTwoHundredMs) {
