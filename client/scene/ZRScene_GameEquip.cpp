@@ -472,9 +472,11 @@ void ZRScene_Game::onMsgGuildExchangeShopItem(CBaseMessage& message, tagMsgStatu
     const int32_t start = message.GetReadPos();
     CMSG_MS_RESPONDEXCHANGESHOPITEM list;
     list.Read(message);
-    if (list.m_nValue != g_pProtection->m_guild.GetGuildMakeID()) return;
+    ZRGuild& guild = g_pProtection->m_guild;
+    // Without a guild level there is no workshop: no list is its list.
+    if (guild.m_guildBase.m_anValues[0] < 0 || list.m_nValue != guild.GetGuildMakeID()) return;
     message.SetReadPos(start);
-    g_pProtection->m_guild.OnNetMessage(message);
+    guild.OnNetMessage(message);
 }
 
 void ZRScene_Game::onMsgOpenExchangeShop(CBaseMessage& message, tagMsgStatus&) {

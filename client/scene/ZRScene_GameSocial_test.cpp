@@ -713,13 +713,13 @@ TEST(GameSceneSocial, GuildRepliesReachTheGuildAndTheWorkshopOnlyFromItsOwnShop)
     offers.m_nValue = 30000;
     w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
     EXPECT_EQ(guild.m_vecMakeItems.size(), 1u);
-    guild.m_guildBase.m_anValues[0] = -1;  // a negative level: shop -1
+    guild.m_guildBase.m_anValues[0] = -1;  // no guild level: no list is taken, whatever its shop id
     offers.m_vecOffers.resize(2);
-    w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
-    EXPECT_EQ(guild.m_vecMakeItems.size(), 1u);
-    offers.m_nValue = -1;
-    w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
-    EXPECT_EQ(guild.m_vecMakeItems.size(), 2u);
+    for (int32_t shop : {30000, -1, 0}) {
+        offers.m_nValue = shop;
+        w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
+        EXPECT_EQ(guild.m_vecMakeItems.size(), 1u) << shop;
+    }
 }
 
 // The three rows that waited for their services: an item the server
