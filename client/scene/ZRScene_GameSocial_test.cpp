@@ -29,6 +29,7 @@
 #include "messages/MsgTeam.h"
 #include "messages/MsgTrade.h"
 #include "messages/MsgUI.h"
+#include "logic/ZRMail.h"
 #include "play/ZRProtection.h"
 #include "scene/GameSceneTestSupport.h"
 #include "scene/SelectPlayerTestSupport.h"
@@ -720,6 +721,16 @@ TEST(GameSceneSocial, GuildRepliesReachTheGuildAndTheWorkshopOnlyFromItsOwnShop)
         w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
         EXPECT_EQ(guild.m_vecMakeItems.size(), 1u) << shop;
     }
+}
+
+TEST(GameSceneSocial, MailListWithANegativeCountIsDroppedAndZeroEmptiesTheList) {
+    SocialWorld w;
+    ZRMail& mail = w.services->m_mail;
+    mail.m_mails.resize(2);
+    w.Call(&ZRScene_Game::onMsgMailList, 1706002, 0, [](CBTArray& s) { s.WriteInt16(-1); });
+    EXPECT_EQ(mail.m_mails.size(), 2u);
+    w.Call(&ZRScene_Game::onMsgMailList, 1706002, 0, [](CBTArray& s) { s.WriteInt16(0); });
+    EXPECT_TRUE(mail.m_mails.empty());
 }
 
 // The three rows that waited for their services: an item the server
