@@ -451,7 +451,7 @@ void ZRItem::OnBagItemArrived(const CMSG_MS_ADDITEM& message) {
     ItemHost& host = GetItemHost();
     const ZRSettings* settings = Settings();
     if (message.m_byNotice != 0) {
-        if (settings == nullptr || (!settings->m_setupJson.ui_main.skip_left_top && settings->m_bNoGainNotice == 0))
+        if (settings == nullptr || !settings->m_setupJson.ui_main.skip_left_top)
             host.ShowNotice(item.GetName() + " 被发现", true);
         if (settings != nullptr && settings->m_setupJson.ui_main.new_item && message.m_nValue == 0)
             host.OfferNewItem(item);

@@ -405,7 +405,7 @@ TEST(GameScenePlay, MoneyLinesInCurrencyOrderWithOneNoticeEach) {
     w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
     EXPECT_EQ(player->m_Currencies[1], 1);
     EXPECT_EQ(w.scene->m_ShowMsgs.size(), 2u);
-    w.settings.m_bNoGainNotice = 1;
+    w.settings.m_setupJson.ui_main.skip_left_top = true;
     money.m_byNotify = 1;
     money.SetAmount(1, 2);
     w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
@@ -453,7 +453,7 @@ TEST(GameScenePlay, StatisticsMarkThePanelsAndMoneyRefreshesTheRedPointsTwiceASe
     money.SetAmount(1, 5);
     w.Call(&ZRScene_Game::OnMoneyChanged, 1703080, 1, &money);
     EXPECT_EQ(red.m_dwLastNotice, 0xFFFFFFFFu);
-    w.settings.m_bRedPointEnabled = 1;
+    w.settings.m_setupJson.ui_main.redpoint = true;
     w.scene->m_nCurTime = 10000;
     const uint32_t start = w.scene->m_nCurTime;
     for (const auto& [step, noticeAt] :

@@ -126,12 +126,13 @@ void ZRScene_Game::OnMoneyChanged(CBaseMessage& message, tagMsgStatus&) {
     if (!lines.empty()) {
         if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr)
             g_pEngine->getRes()->m_sound.PlaySoundById(kGainSound);
-        if (settings == nullptr || !settings->m_bNoGainNotice)
+        // Setup.json's "skip_left_top" silences these notices as it does the found-item ones.
+        if (settings == nullptr || !settings->m_setupJson.ui_main.skip_left_top)
             for (const std::string& line : lines) AddTimedNotice(1, line);
     }
     RefreshMoney();
     RefreshStatsLine();
-    if (settings != nullptr && settings->m_bRedPointEnabled) RefreshRedPoints(m_nCurTime);
+    if (settings != nullptr && settings->m_setupJson.ui_main.redpoint) RefreshRedPoints(m_nCurTime);
     MarkAttrDirty(false);
 }
 

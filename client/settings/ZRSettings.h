@@ -158,10 +158,6 @@ public:
     uint8_t m_nOwnNormalColor = 255;
     // Health numbers in W/Y units.
     uint8_t m_bShortNumbers = 0;
-    // No on-screen notices of gained items and money.
-    uint8_t m_bNoGainNotice = 0;
-    // Red points are refreshed after money and bag changes.
-    uint8_t m_bRedPointEnabled = 0;
     // The login notice is hidden and acknowledged at once; the no-minimap chat notice is shown.
     uint8_t m_bNoLoginNotice = 0;
     uint8_t m_bMiniMapNotice = 1;
