@@ -296,11 +296,15 @@ void ZRSceneObject::initTitleBar(fairygui::GComponent* mainComponent) {
     if (mainComponent == nullptr) return;
     auto* bar = dynamic_cast<fairygui::GComponent*>(mainComponent->getChild("Bar_Title"));
     if (bar == nullptr) return;
+    ZRBase* base = g_pEngine != nullptr ? g_pEngine->getBase() : nullptr;
     if (settings.resolutionIndex == 0) {
         bar->setSize(bar->getWidth(), 0);
         bar->setVisible(false);
+        if (base != nullptr) base->m_nTitleBarHeight = 0;
         return;
     }
+    // The drawn bar covers the top of the window: what is placed from the top moves below it.
+    if (base != nullptr) base->m_nTitleBarHeight = static_cast<int32_t>(bar->getHeight());
     if (fairygui::GObject* name = bar->getChild("Lab_Name")) name->setText(caption);
 
     struct ButtonAction {
@@ -337,7 +341,7 @@ void ZRSceneObject::initTitleBar(fairygui::GComponent* mainComponent) {
         n15->setVisible(true);
         n14->setVisible(false);
     }
-    if (g_pEngine != nullptr && g_pEngine->getBase() != nullptr) g_pEngine->getBase()->m_nTitleBarButtonWidth = total;
+    if (base != nullptr) base->m_nTitleBarButtonWidth = total;
 }
 
 void ZRSceneObject::confirmExit() {

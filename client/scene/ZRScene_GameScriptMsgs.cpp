@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ZRBase.h"
 #include "core/ZRColor.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
@@ -323,6 +324,14 @@ std::unique_ptr<ScreenEffectEntry> ServerAnimationEntry(int32_t libraryIndex) {
     if (res != nullptr && libraryIndex >= 0) entry->config.pkg = res->GetSkinLibraryName(uint32_t(libraryIndex));
     return entry;
 }
+// Screen animations are placed from the top of the window: below the
+// borderless window's own title bar when it is drawn (its height is kept by
+// the base service), else from the very top.
+int32_t ScreenBottomOffset() {
+    if (g_pEngine == nullptr || g_pEngine->getSettings() == nullptr || g_pEngine->getBase() == nullptr) return 0;
+    if (!g_pEngine->getSettings()->GetLaunchParameters().borderless) return 0;
+    return g_pEngine->getBase()->m_nTitleBarHeight;
+}
 }  // namespace
 
 // Kind 1 adds an animation drawn on the screen, kind 2 removes them all.
@@ -341,7 +350,7 @@ void ZRScene_Game::onMsgScreenEffect(CBaseMessage& message, tagMsgStatus&) {
     entry->window = 1;
     entry->x = body.m_nX;
     const float height = cocos2d::Director::getInstance()->getWinSize().height;
-    entry->y = static_cast<int32_t>(height - static_cast<float>(body.m_nY));
+    entry->y = static_cast<int32_t>(height - static_cast<float>(ScreenBottomOffset()) - static_cast<float>(body.m_nY));
     entry->config.start = body.m_nValue1;
     entry->config.frame = body.m_nValue2;
     entry->config.skip = body.m_nValue3;
@@ -360,6 +369,7 @@ void ZRScene_Game::onMsgScriptMapEffect(CBaseMessage& message, tagMsgStatus&) {
     for (const MapEffectEntry& record : body.m_vecEffects) {
         auto entry = ServerAnimationEntry(record.m_nValue3);
         entry->window = 0;
+        entry->name = ServerTextUtf8(record.m_strText);
         entry->x = record.m_nX;
         entry->y = record.m_nY;
         entry->config.start = record.m_nValue4;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZRBase.h"
 #include "core/ZRColor.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
@@ -1000,7 +1001,9 @@ TEST(GameSceneScript, ScreenAndMapAnimations) {
     EXPECT_EQ(shown.kind, 1);
     EXPECT_EQ(shown.window, 1);
     EXPECT_EQ(shown.x, 40);
-    EXPECT_EQ(shown.y, static_cast<int32_t>(cocos2d::Director::getInstance()->getWinSize().height - 30));
+    const float height = cocos2d::Director::getInstance()->getWinSize().height;
+    EXPECT_EQ(shown.y, static_cast<int32_t>(height - 30));
+    EXPECT_EQ(shown.name, "");
     EXPECT_EQ(shown.config.start, 100);
     EXPECT_EQ(shown.config.frame, 8);
     EXPECT_EQ(shown.config.ftime, 120);
@@ -1017,12 +1020,14 @@ TEST(GameSceneScript, ScreenAndMapAnimations) {
     first.m_nValue7 = 2;   // D: skip
     MapEffectEntry named = first;
     named.m_nValue1 = 5;
+    named.m_strText = Utf8ToGbk("火焰");
     map.m_vecEffects = {first, named, named};
     w.Handle(&ZRScene_Game::onMsgScriptMapEffect, 1705046, map);
     ASSERT_EQ(effects.m_ScreenEffects.size(), 3u) << "id 5 twice is one entry";
     ASSERT_EQ(effects.m_ScreenEffects.count(5), 1u);
     const ScreenEffectEntry& onMap = *effects.m_ScreenEffects.find(5)->second;
     EXPECT_EQ(onMap.window, 0);
+    EXPECT_EQ(onMap.name, "火焰");
     EXPECT_EQ(onMap.x, 33);
     EXPECT_EQ(onMap.config.start, 10);
     EXPECT_EQ(onMap.config.frame, 6);
@@ -1036,5 +1041,26 @@ TEST(GameSceneScript, ScreenAndMapAnimations) {
     screen.m_byValue = 2;
     w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
     EXPECT_EQ(effects.m_ScreenEffects.size(), 2u);
+
+    // The borderless window's own title bar pushes screen animations below it.
+    ZRSettings settings;
+    ZRBase base;
+    base.m_nTitleBarHeight = 24;
+    w.engine->m_pSettings = &settings;
+    w.engine->m_pBase = &base;
+    for (const bool borderless : {false, true}) {
+        settings.GetLaunchParameters().borderless = borderless;
+        screen.m_byValue = 1;
+        w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
+        const ScreenEffectEntry* added = nullptr;
+        for (const auto& [key, entry] : effects.m_ScreenEffects)
+            if (entry->kind == 1) added = entry.get();
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->y, static_cast<int32_t>(height - (borderless ? 24.0f : 0.0f) - 30.0f)) << borderless;
+        screen.m_byValue = 2;
+        w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
+    }
+    w.engine->m_pSettings = nullptr;
+    w.engine->m_pBase = nullptr;
     w.engine->m_pEffect = nullptr;
 }

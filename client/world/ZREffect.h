@@ -204,6 +204,7 @@ struct ScreenEffectEntry {
     int32_t loops = 0;        // 0: until removed
     int32_t startTime = -1;   // -1: never expires
     uint8_t window = 1;       // drawn by the window's top layer, else by the map layer
+    std::string name;         // the server's name of a map animation (UTF-8); empty on the screen
     int32_t x = 0, y = 0;
     AnimationConfig config;
     ZRAnimationRender render;
