@@ -525,6 +525,8 @@ void ZRScene_Game::onMsgOpenStorage(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::onMsgOpenBag(CBaseMessage&, tagMsgStatus&) {
     ItemHost& host = GetItemHost();
     float x = 0;
-    if (host.GetBagWindowX(x)) host.PlaceBagWindow(static_cast<int32_t>(x), host.GetWindowFrameTop());
+    // The bag service places its window: at the x it has now, below the window's frame.
+    ZRBag* bag = ZRBag::GetInstance();
+    if (bag != nullptr && host.GetBagWindowX(x)) bag->SetBagWndPos(static_cast<int32_t>(x), host.GetWindowFrameTop());
     host.OpenBagWindow();
 }

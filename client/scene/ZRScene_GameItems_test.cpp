@@ -12,6 +12,7 @@
 #include "logic/ZRPetShop.h"
 #include "logic/ZRShop.h"
 #include "logic/ZRStorage.h"
+#include "logic/ZRUpgradeEquip.h"
 #include "settings/ValueSystem.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgEquip.h"
@@ -44,7 +45,22 @@ struct SceneHost : RecordingHost {
         calls.push_back("RemovedQuickBar " + std::to_string(item.m_data.m_nGuid) + " " + std::to_string(slot) + " " +
                         std::to_string(until));
     }
+    // The main screen's upgrade and bag windows.
+    bool EnsureUpgradeWindow() override { return upgradeWindow; }
+    void ShowUpgradeWindow() override { calls.push_back("ShowUpgradeWindow"); }
+    bool GetBagWindowX(float& x) override {
+        x = bagX;
+        return bagView;
+    }
+    int32_t GetWindowFrameTop() override { return frameTop; }
+    void PlaceBagWindow(int32_t x, int32_t y) override {
+        calls.push_back("PlaceBag " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void OpenBagWindow() override { calls.push_back("OpenBag"); }
     std::function<void(const std::string&)> passwordOk;
+    bool upgradeWindow = true;
+    float bagX = 0;
+    int32_t frameTop = 0;
 };
 
 class GameItems : public ::testing::Test {
@@ -456,6 +472,78 @@ TEST_F(GameItems, EquipmentListsTakeAnswersAndWeights) {
     EXPECT_EQ(protection->m_player.m_wWornWeight[0], 12);
     EXPECT_EQ(protection->m_player.m_wHandWeight[0], 65535);
     EXPECT_EQ(protection->m_player.m_bAttrDirty, 1);
+}
+
+// The upgrade answers: the failure puts the box's item back into the bag, both
+// empty the box; without the upgrade window nothing happens.
+TEST_F(GameItems, UpgradeAnswersReturnTheFailedItemAndEmptyTheBox) {
+    ZRUpgradeEquip& upgrade = protection->m_upgradeEquip;
+    const struct {
+        int32_t id;
+        bool window;
+        bool backInBag;
+        bool boxEmptied;
+    } cases[] = {{1703263, true, true, true}, {1703262, true, false, true}, {1703263, false, false, false},
+                 {1703262, false, false, false}};
+    for (const auto& c : cases) {
+        for (CGameItem& cell : Bag().m_items) cell.Clear();
+        host.upgradeWindow = c.window;
+        upgrade.m_item = MakeItem(kSword, 90, 1, 255);
+        Dispatch(c.id, nullptr);
+        EXPECT_EQ(Bag().FindItemById(90) != nullptr, c.backInBag) << c.id << " " << c.window;
+        EXPECT_EQ(!upgrade.m_item.IsValid(), c.boxEmptied) << c.id << " " << c.window;
+        EXPECT_EQ(world.scene->m_nUpgradeAllowedTime, 5000u) << c.id;
+    }
+}
+
+// The open orders: the upgrade window gets its mode and shows when it can be
+// made, the bag opens in every case; the bag window is placed at its own x
+// below the frame when it exists.
+TEST_F(GameItems, OpenUpgradeAndOpenBagOrders) {
+    ZRUpgradeEquip& upgrade = protection->m_upgradeEquip;
+    CMSG_MS_OPENUPGRADEEQUIP open;
+    open.m_byValue = 3;
+    Dispatch(1703260, &open);
+    EXPECT_EQ(upgrade.m_byMode, 3);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"ShowUpgradeWindow", "OpenBag"}));
+    host.calls.clear();
+    host.upgradeWindow = false;
+    open.m_byValue = 5;
+    Dispatch(1703260, &open);
+    EXPECT_EQ(upgrade.m_byMode, 3);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"OpenBag"}));
+
+    host.calls.clear();
+    host.bagX = 123.7f;
+    host.frameTop = 20;
+    Dispatch(1703259, nullptr);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"PlaceBag 123 20", "OpenBag"}));
+    host.calls.clear();
+    host.bagView = false;
+    Dispatch(1703259, nullptr);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"OpenBag"}));
+}
+
+// The bag window's cells follow the bag after the refresh order and after a
+// use that put the rest of a stack back; without the window nothing is copied.
+TEST_F(GameItems, BagRefreshOrderAndUseSuccessCopyTheCellsOnlyWithTheBagWindow) {
+    for (const bool view : {false, true}) {
+        host.bagView = view;
+        Bag().m_items[8] = MakeItem(kScroll, 60, 1, 8);
+        Dispatch(1703022, nullptr);
+        ASSERT_NE(Bag().GetSlot(8), nullptr);
+        EXPECT_EQ(Bag().GetSlot(8)->IsValid(), view) << view;
+        Pending(MakeItem(kScroll, 61, 5), 0, 12);
+        CMSG_MS_EAT_OK ok;
+        ok.m_nItemId = 61;
+        ok.m_nValue = 4;
+        Dispatch(1703071, &ok);
+        ASSERT_TRUE(Bag().m_items[12].IsValid());
+        EXPECT_EQ(Bag().GetSlot(12)->IsValid(), view) << view;
+        Bag().m_items[8].Clear();
+        Bag().m_items[12].Clear();
+        Bag().RefreshItems(true, true);
+    }
 }
 
 TEST_F(GameItems, UseSuccessSendsQuickBarItemsToTheFirstFreeSlot) {
