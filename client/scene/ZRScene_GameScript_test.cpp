@@ -83,6 +83,23 @@ struct ScriptWorld : GameWorld {
     }
 };
 
+// A main screen built on a bare component; released with the pool's objects.
+struct TestMainScreen {
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    UIMainModule* module = nullptr;
+    TestMainScreen() {
+        screen->retain();
+        zrtest::AddRequiredMainChildren(screen);
+        module = UIMainModule::create(screen);
+        if (module != nullptr) module->retain();
+    }
+    ~TestMainScreen() {
+        if (module != nullptr) module->release();
+        screen->release();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+};
+
 struct ShownActor : ZRActorObject {
     ShownActor() : ZRActorObject(kKindHuman) {}
     void LoadLook() override {}
@@ -306,12 +323,9 @@ TEST(GameSceneScript, OpNormalKindOneSetsTheLightPillarOption) {
     // With the assistant window open its check box follows the option.
     ScriptWorld w;
     w.values.SetBool("CXX-RAIN-显示光柱特效", false);
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    TestMainScreen main;
+    UIMainModule* module = main.module;
     ASSERT_NE(module, nullptr);
-    module->retain();
     ZRRainWnd* rain = module->UIGet_Rain();
     ASSERT_NE(rain, nullptr);
     fairygui::GButton* check = fairygui::GButton::create();
@@ -327,9 +341,6 @@ TEST(GameSceneScript, OpNormalKindOneSetsTheLightPillarOption) {
     }
     rain->m_pLightPillarCheck = nullptr;
     check->release();
-    module->release();
-    screen->release();
-    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(GameSceneScript, OpenWindowTable) {
@@ -365,12 +376,9 @@ TEST(GameSceneScript, SeriesSkillReadyAndStart) {
     hint->setFunctionName("主界面/连击提示动画");
     block.RegisterObjToBlock(hint);
     hint->setVisible(false);
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    TestMainScreen main;
+    UIMainModule* module = main.module;
     ASSERT_NE(module, nullptr);
-    module->retain();
     g_bSeriesSkillReady = 0;
     g_nSeriesSkillId = 0;
     CMSG_MS_SERIESSKILLREADY ready;
@@ -425,9 +433,6 @@ TEST(GameSceneScript, SeriesSkillReadyAndStart) {
     EXPECT_EQ(g_nSeriesSkillNeed, 0);
     block.UnRegisterObjToBlock(hint);
     hint->release();
-    module->release();
-    screen->release();
-    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(GameSceneScript, FocusByEffectOncePerActorId) {
@@ -826,12 +831,9 @@ TEST(GameSceneScript, StruckEffectDebugLineAndMissingActors) {
     message = Message(1703230, 77, &struck);
     w.script->OnStruckEffectEx(*message, w.status);
     EXPECT_TRUE(w.script->chat.empty()) << "no main screen";
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    TestMainScreen main;
+    UIMainModule* module = main.module;
     ASSERT_NE(module, nullptr);
-    module->retain();
     message = Message(1703230, 77, &struck);
     w.script->OnStruckEffectEx(*message, w.status);
     ASSERT_EQ(w.script->chat.size(), 1u);
@@ -844,9 +846,6 @@ TEST(GameSceneScript, StruckEffectDebugLineAndMissingActors) {
     spell.m_nY = 12;
     message = Message(1703219, 99, &spell);
     w.script->OnHeroSpell(*message, w.status);  // no such caster: nothing, no fault
-    module->release();
-    screen->release();
-    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 namespace {
