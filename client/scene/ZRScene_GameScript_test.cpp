@@ -905,6 +905,8 @@ struct ShowWorld : ScriptWorld {
         host.byId[40001] = &actor;
         values.SetBool("CXX-基础-显示飘血", true);
         values.SetBool("CXX-基础-数字显血", true);
+        values.SetBool("CXX-RAIN-显示切割飘血", false);
+        values.SetBool("CXX-RAIN-显示红字飘血", false);
         dir.mkdir("Image");
         dir.mkdir("Image/Attack");
         std::vector<unsigned char> rgba(8 * 8 * 4, 200);
@@ -955,7 +957,7 @@ TEST(GameSceneScript, StruckEffectsAndFireworksPlayTheirKinds) {
     } struck[] = {{9, 150, 2046, false},
                   {29, 150, 0, true},
                   {29, -150, 0, false},  // shown as +150: a gain shows no number
-                  {29, std::numeric_limits<int64_t>::min(), 0, true},
+                  {29, std::numeric_limits<int64_t>::min(), 0, false},  // saturates to a gain, no overflow
                   {12, 150, 0, false}};
     for (const auto& c : struck) {
         ShowWorld w;
