@@ -37,7 +37,7 @@
 #include "ui/ZRBlock.h"
 #include "testing/TempDir.h"
 #include "engine/CCFileUtils.h"
-#include "engine/CCImage.h"
+#include "engine/CCTexture2D.h"
 #include "world/WorldTestHost.h"
 #include "world/ZRActorOverhead.h"
 
