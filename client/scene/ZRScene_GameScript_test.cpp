@@ -10,6 +10,7 @@
 #include "core/ZRBase.h"
 #include "core/ZRColor.h"
 #include "core/ZRText.h"
+#include "engine/CCAction.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCNode.h"
 #include "messages/MsgScriptDlg.h"
@@ -867,10 +868,13 @@ struct NumberLayer : IOverheadServices {
     cocos2d::Node* numbers = cocos2d::Node::create();
     NumberLayer() {
         numbers->retain();
+        numbers->onEnter();  // on screen: the pictures' fade runs and lets them go
         SetOverheadServices(this);
     }
     ~NumberLayer() override {
         SetOverheadServices(nullptr);
+        for (int i = 0; i < 25; ++i) cocos2d::Director::getInstance()->getActionManager()->update(0.1f);
+        numbers->onExit();
         numbers->removeAllChildren();
         numbers->release();
     }
