@@ -3,6 +3,8 @@
 
 #include <climits>
 
+#include <fmt/format.h>
+
 #include "core/ZRDirection.h"
 #include "core/ZREvent.h"
 #include "core/ZREngine.h"
@@ -19,6 +21,7 @@
 #include "play/ActionHost.h"
 #include "play/ZRProtection.h"
 #include "play/ZRSkillLists.h"
+#include "res/ZRRes.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/IHumanServices.h"
@@ -116,6 +119,12 @@ ZRMap* ZRProtocol::Map() const {
 ZRSettings* ZRProtocol::Settings() const {
     if (m_pSettings != nullptr) return m_pSettings;
     return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+}
+
+ZRSound* ZRProtocol::Sound() const {
+    if (m_pSound != nullptr) return m_pSound;
+    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+    return res != nullptr ? &res->m_sound : nullptr;
 }
 
 bool ZRProtocol::appDidFinishLaunch() {
@@ -308,7 +317,8 @@ void ZRProtocol::ResetOnRefresh() {
         // The player's guild state goes with the rest of the game state.
         g_pProtection->m_guild.LeaveGuild();
     }
-    // 11: every sound stops; the music is started again by the next map.
+    // 11: every sound stops and the music is forgotten; the map description
+    // the server sends after the refresh starts it again.
     GetActionHost().StopAllSounds();
     // 12: targets and held keys.
     g_moveTargetX = -1;
@@ -440,4 +450,12 @@ void ZRProtocol::OnMapDescription(CBaseMessage& message) {
     CMSG_MS_MAPDESCRIPTION description;
     description.Read(message);
     g_strMapTitle = GbkToUtf8(description.m_strDescription);
+    ZRSound* sound = Sound();
+    if (sound == nullptr) return;
+    // A map without music also forgets the last map's, so that the music
+    // switch does not bring it back here.
+    if (description.m_nMusic == -1)
+        sound->ForgetBackgroundMusic();
+    else
+        sound->PlayBackgroundMusic(fmt::format("{}.wav", description.m_nMusic));
 }
