@@ -178,6 +178,23 @@ TEST(ZRProtocolAttack, WalkAndThrustLeavesAPlayerTwoCellsAway) {
     EXPECT_FALSE(f.w.protocol.StepToThrustCell(5000, &f.monster));
 }
 
+TEST(ZRProtocolAttack, WalkAndThrustAimsOnlyAtFreeCells) {
+    // (12, 10) is the nearest cell two from the target, but an actor stands
+    // there: the step goes to one of the two diagonal cells instead.
+    Fight f;
+    f.monster.m_nCellX = 14;
+    f.w.world.occupied.insert({12, 10});
+    RequestPeer peer(1);
+    ASSERT_TRUE(f.w.protocol.StepToThrustCell(5000, &f.monster));
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_MOVE move;
+    EXPECT_EQ(RequestPeer::Decode(got[0], move), 1601008);  // a run of two cells
+    EXPECT_EQ(move.m_nX, 12);
+    EXPECT_NE(move.m_nY, 10);
+    EXPECT_EQ(std::abs(move.m_nY - 10), 2);
+}
+
 TEST(FocusAttack, OptionStepAttacksTheFocusTargetByItsRules) {
     // A monster is attacked as it stands; a human player only with Shift or
     // the option that spares it, never when dead; nothing while the right
