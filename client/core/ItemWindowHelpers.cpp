@@ -57,17 +57,18 @@ int32_t StripTrailingRepeats(std::string& text, const char* piece, size_t length
     return count;
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
 bool EqualsNoCase(const char* a, const char* b) {
     if (a == nullptr || b == nullptr) return false;
     if (a == b) return true;
-    for (;; ++a, ++b) {
-        char x = *a;
-        char y = *b;
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-        if (x == '\0') return true;
-    }
+    return EqualsNoCase(std::string_view(a), std::string_view(b));
 }
 
 void RemoveAllChildren(fairygui::GComponent* component) {

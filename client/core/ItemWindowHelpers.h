@@ -25,8 +25,10 @@ constexpr size_t kRepeatTextLimit = size_t(1) << 29;
 std::string RepeatText(size_t count, const char* text, size_t length);
 // Removes the copies of piece that end text back to back; returns how many.
 int32_t StripTrailingRepeats(std::string& text, const char* piece, size_t length);
-// False when either is null, true for the same pointer, else equal with ASCII
-// letters compared without regard to case.
+// Equal with ASCII letters compared without regard to case: the client's one
+// case-insensitive compare.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// The same; false when either is null, true for the same pointer.
 bool EqualsNoCase(const char* a, const char* b);
 
 // Removes every child of a live component (logs a null or unknown pointer).

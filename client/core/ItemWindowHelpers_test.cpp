@@ -90,6 +90,11 @@ TEST(ItemWindowHelpers, EqualsNoCase) {
     EXPECT_FALSE(EqualsNoCase(nullptr, nullptr));
     EXPECT_TRUE(EqualsNoCase("", ""));
     EXPECT_FALSE(EqualsNoCase("[", "{"));  // only letters fold
+    // Text of known length: sizes must agree, embedded bytes compared as they are.
+    EXPECT_TRUE(EqualsNoCase(std::string("Elixir"), std::string_view("eLIXIR")));
+    EXPECT_FALSE(EqualsNoCase(std::string("ab\0c", 4), std::string("AB\0d", 4)));
+    EXPECT_TRUE(EqualsNoCase(std::string("ab\0c", 4), std::string("AB\0C", 4)));
+    EXPECT_FALSE(EqualsNoCase(std::string("金创药"), std::string("金创")));
 }
 
 TEST(ItemWindowHelpers, RemoveAllChildrenOfLiveComponentsOnly) {
