@@ -176,9 +176,8 @@ TEST_F(GroundItems, TheLiveListIsBounded) {
 }
 
 TEST_F(GroundItems, ServiceSlotsReserveReturnAndTrimThePool) {
-    ZRItem fresh;
-    EXPECT_TRUE(fresh.appDidFinishLaunch());
-    EXPECT_GE(fresh.GetFreeGroundItemCapacity(), ZRItem::kGroundFreeReserve);
+    EXPECT_TRUE(items->appDidFinishLaunch());
+    EXPECT_GE(items->GetFreeGroundItemCapacity(), ZRItem::kGroundFreeReserve);
 
     // 200 items shown, then gone: all 200 records wait in the pool.
     for (uint64_t id = 1; id <= 200; ++id) items->OnItemShow(Show(id, 100, 100, "x"), 0);
