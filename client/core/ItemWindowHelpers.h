@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers the item windows and several other windows share: splitting and
 // repeating texts, stripping repeated endings, comparing names without regard to
-// ASCII case, emptying a component and hiding a held window. No state.
+// ASCII case and emptying a component. No state. (Hiding the item tip windows
+// when they show is the item service's own step.)
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,16 +11,12 @@
 
 namespace fairygui {
 class GComponent;
-class Window;
 }  // namespace fairygui
 
 // Pieces between delimiters, empty pieces kept, the piece after the last
 // delimiter always added; an empty delimiter gives the whole text; an empty text
 // gives nothing. The views point into text.
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view delimiter);
-// Empty pieces skipped, at most maxCount pieces; when fewer were produced the text
-// after the last delimiter is the last piece; what follows the limit is dropped.
-std::vector<std::string_view> SplitTextLimited(std::string_view text, std::string_view delimiter, size_t maxCount);
 // The text count times; empty for a zero count or length, or beyond kRepeatTextLimit bytes.
 constexpr size_t kRepeatTextLimit = size_t(1) << 29;
 std::string RepeatText(size_t count, const char* text, size_t length);
@@ -34,12 +31,3 @@ bool EqualsNoCase(const char* a, const char* b);
 // Removes every child of a live component (logs a null or unknown pointer).
 void RemoveAllChildren(fairygui::GComponent* component);
 
-// A window an object holds, with the object's own showing flag.
-struct HeldWindow {
-    fairygui::Window* window = nullptr;
-    bool showing = false;
-};
-// When the window exists and is showing: clears the flag and hides it.
-void HideWindowIfShown(HeldWindow& holder);
-// The same for a holder whose window always exists.
-void HideHeldWindow(HeldWindow& holder);

@@ -4,6 +4,7 @@
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBox.h"
 #include "messages/MessageIds.h"
+#include "messages/MsgEquip.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
