@@ -166,8 +166,11 @@ bool ZRProtocol::IsReadyForAction(uint32_t now, int32_t kind) {
     case 1: return action != 1702005;
     case 2:
         if ((action == 0 || action == 1702009) && queueEmpty) return true;
-        // The step is over once its last frame has played (the actor keeps no step duration).
-        return queueEmpty && walkOrRun && player->m_nFrame >= player->m_nFrameCount;
+        // A walk or run step is over once its duration has passed since it began.
+        if (const auto* human = dynamic_cast<const ZRATHuman_Player*>(player))
+            return queueEmpty && walkOrRun &&
+                   int64_t(now) >= int64_t(human->m_nActionStart) + int64_t(human->m_nActionTotal);
+        return false;
     case 3: return player->IsActionIdle() || (queueEmpty && walkOrRun && player->m_nFrame >= player->m_nFrameCount);
     case 4: return player->IsActionIdle() || (queueEmpty && player->m_nFrame + 1 >= player->m_nFrameCount);
     default: return false;
