@@ -171,6 +171,16 @@ bool ZRProgramActionHost::IsRightButtonDown() {
     return scene != nullptr && scene->m_bRightDown != 0;
 }
 
+bool ZRProgramActionHost::IsShiftHeld() {
+    const UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr && main->m_bShiftDown;
+}
+
+bool ZRProgramActionHost::IsFocusAttackOn() {
+    ZRScene_Game* scene = ActionHostScene();
+    return scene != nullptr && scene->m_bAutoAttack != 0;
+}
+
 bool ZRProgramActionHost::IsReconnecting() {
     ZRScene_Game* scene = ActionHostScene();
     return scene != nullptr && scene->IsReconnect();

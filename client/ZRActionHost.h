@@ -31,6 +31,8 @@ public:
                       std::function<void(const std::string&)> onOk) override;
     bool HasGameScene() override;
     bool IsRightButtonDown() override;
+    bool IsShiftHeld() override;
+    bool IsFocusAttackOn() override;
     bool TryAttack(uint32_t now) override;
     void StopAllSounds() override;
     void HideTooltips() override;

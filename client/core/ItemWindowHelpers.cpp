@@ -1,7 +1,6 @@
 #include "core/ItemWindowHelpers.h"
 
 #include "fairygui/GComponent.h"
-#include "fairygui/Window.h"
 
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view delimiter) {
     std::vector<std::string_view> pieces;
@@ -16,23 +15,6 @@ std::vector<std::string_view> SplitText(std::string_view text, std::string_view 
         from = at + delimiter.size();
     }
     pieces.push_back(text.substr(from));
-    return pieces;
-}
-
-std::vector<std::string_view> SplitTextLimited(std::string_view text, std::string_view delimiter, size_t maxCount) {
-    std::vector<std::string_view> pieces;
-    if (text.empty() || maxCount == 0) return pieces;
-    if (delimiter.empty()) {
-        pieces.push_back(text);
-        return pieces;
-    }
-    size_t from = 0;
-    for (size_t at = text.find(delimiter); at != std::string_view::npos && pieces.size() < maxCount;
-         at = text.find(delimiter, from)) {
-        if (at > from) pieces.push_back(text.substr(from, at - from));
-        from = at + delimiter.size();
-    }
-    if (pieces.size() < maxCount && from < text.size()) pieces.push_back(text.substr(from));
     return pieces;
 }
 
@@ -57,17 +39,18 @@ int32_t StripTrailingRepeats(std::string& text, const char* piece, size_t length
     return count;
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
 bool EqualsNoCase(const char* a, const char* b) {
     if (a == nullptr || b == nullptr) return false;
     if (a == b) return true;
-    for (;; ++a, ++b) {
-        char x = *a;
-        char y = *b;
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-        if (x == '\0') return true;
-    }
+    return EqualsNoCase(std::string_view(a), std::string_view(b));
 }
 
 void RemoveAllChildren(fairygui::GComponent* component) {
@@ -75,13 +58,3 @@ void RemoveAllChildren(fairygui::GComponent* component) {
     if (!fairygui::IsLiveComponent(component)) return;
     for (int n = component->numChildren(); n > 0; --n) component->removeChildAt(0);
 }
-
-void HideWindowIfShown(HeldWindow& holder) {
-    if (holder.window == nullptr || !holder.showing) return;
-    holder.showing = false;
-    holder.window->hide();
-}
-
-// Kept with the null test: the same step either way, and no crash if a window
-// was not built after all.
-void HideHeldWindow(HeldWindow& holder) { HideWindowIfShown(holder); }

@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers the item windows and several other windows share: splitting and
 // repeating texts, stripping repeated endings, comparing names without regard to
-// ASCII case, emptying a component and hiding a held window. No state.
+// ASCII case and emptying a component. No state. (Hiding the item tip windows
+// when they show is the item service's own step.)
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,34 +11,23 @@
 
 namespace fairygui {
 class GComponent;
-class Window;
 }  // namespace fairygui
 
 // Pieces between delimiters, empty pieces kept, the piece after the last
 // delimiter always added; an empty delimiter gives the whole text; an empty text
 // gives nothing. The views point into text.
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view delimiter);
-// Empty pieces skipped, at most maxCount pieces; when fewer were produced the text
-// after the last delimiter is the last piece; what follows the limit is dropped.
-std::vector<std::string_view> SplitTextLimited(std::string_view text, std::string_view delimiter, size_t maxCount);
 // The text count times; empty for a zero count or length, or beyond kRepeatTextLimit bytes.
 constexpr size_t kRepeatTextLimit = size_t(1) << 29;
 std::string RepeatText(size_t count, const char* text, size_t length);
 // Removes the copies of piece that end text back to back; returns how many.
 int32_t StripTrailingRepeats(std::string& text, const char* piece, size_t length);
-// False when either is null, true for the same pointer, else equal with ASCII
-// letters compared without regard to case.
+// Equal with ASCII letters compared without regard to case: the client's one
+// case-insensitive compare.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// The same; false when either is null, true for the same pointer.
 bool EqualsNoCase(const char* a, const char* b);
 
 // Removes every child of a live component (logs a null or unknown pointer).
 void RemoveAllChildren(fairygui::GComponent* component);
 
-// A window an object holds, with the object's own showing flag.
-struct HeldWindow {
-    fairygui::Window* window = nullptr;
-    bool showing = false;
-};
-// When the window exists and is showing: clears the flag and hides it.
-void HideWindowIfShown(HeldWindow& holder);
-// The same for a holder whose window always exists.
-void HideHeldWindow(HeldWindow& holder);

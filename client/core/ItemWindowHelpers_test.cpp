@@ -34,22 +34,6 @@ TEST(ItemWindowHelpers, SplitText) {
     EXPECT_EQ(SplitText(text, ";")[1].data(), text.data() + 3);
 }
 
-TEST(ItemWindowHelpers, SplitTextLimited) {
-    struct Case {
-        std::string text;
-        size_t max;
-        V pieces;
-    } cases[] = {
-        {",a,,b,c", 2, {"a", "b"}},
-        {",a,,b,c", 5, {"a", "b", "c"}},
-        {",a,,b,c", 3, {"a", "b", "c"}},
-        {"a,b,", 5, {"a", "b"}},
-        {"abc", 2, {"abc"}},
-        {"", 2, {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Strings(SplitTextLimited(c.text, ",", c.max)), c.pieces) << c.text << " " << c.max;
-}
-
 TEST(ItemWindowHelpers, RepeatAndStrip) {
     EXPECT_EQ(RepeatText(3, "ab", 2), "ababab");
     EXPECT_EQ(RepeatText(0, "ab", 2), "");
@@ -90,6 +74,11 @@ TEST(ItemWindowHelpers, EqualsNoCase) {
     EXPECT_FALSE(EqualsNoCase(nullptr, nullptr));
     EXPECT_TRUE(EqualsNoCase("", ""));
     EXPECT_FALSE(EqualsNoCase("[", "{"));  // only letters fold
+    // Text of known length: sizes must agree, embedded bytes compared as they are.
+    EXPECT_TRUE(EqualsNoCase(std::string("Elixir"), std::string_view("eLIXIR")));
+    EXPECT_FALSE(EqualsNoCase(std::string("ab\0c", 4), std::string("AB\0d", 4)));
+    EXPECT_TRUE(EqualsNoCase(std::string("ab\0c", 4), std::string("AB\0C", 4)));
+    EXPECT_FALSE(EqualsNoCase(std::string("金创药"), std::string("金创")));
 }
 
 TEST(ItemWindowHelpers, RemoveAllChildrenOfLiveComponentsOnly) {
@@ -106,11 +95,6 @@ TEST(ItemWindowHelpers, RemoveAllChildrenOfLiveComponentsOnly) {
     ASSERT_EQ(parent->numChildren(), 3);
     RemoveAllChildren(parent);
     EXPECT_EQ(parent->numChildren(), 0);
-
-    HeldWindow none;
-    none.showing = true;
-    HideWindowIfShown(none);  // no window: nothing to hide
-    EXPECT_TRUE(none.showing);
 }
 
 }  // namespace

@@ -494,7 +494,7 @@ uint32_t& ScriptDlgOkNextAllowed();
 
 // Small helpers kept with the dialog; other windows share them. The case
 // helpers live with their first users: ToLowerCopy (core/ZRStringHelper.h),
-// StartsWithNoCase (play/ZRProtocol.h), EqualsNoCase (logic/ZRProtectItem.h).
+// StartsWithNoCase (play/ZRProtocol.h), EqualsNoCase (core/ItemWindowHelpers.h).
 // Leading blanks, one sign, decimal digits; saturates at the 32-bit limits;
 // no digit gives the default.
 int32_t ParseIntOr(int32_t fallback, const char* bytes, size_t length);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <initializer_list>
 
+#include "core/ItemWindowHelpers.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
@@ -82,8 +83,6 @@ std::string LowerAscii(std::string text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
-
-bool EqualsNoCaseAscii(const std::string& a, const std::string& b) { return LowerAscii(a) == LowerAscii(b); }
 
 std::string SkinName(const std::string& field) {
     ZRRes* res = MarkupRes();
@@ -359,7 +358,7 @@ ScriptDlgMarkupScan UIScriptDlgWnd::ScanMarkup(const std::string& text, bool isC
             e.x = x;
         }
         x = MarkupSum({x, e.width});
-        if (!e.command.empty() && EqualsNoCaseAscii(e.command, "@exit")) scan.exitSeen = true;
+        if (!e.command.empty() && EqualsNoCase(e.command, "@exit")) scan.exitSeen = true;
         if (e.kind != ScriptDlgElement::kLink) scan.elements.push_back(std::move(e));
     }
     if (!buffer.empty()) scan.output += buffer;

@@ -46,6 +46,7 @@ enum : int32_t {
     kRepairWater = 5001, // 修复神水
     kReplenisher = 5002, // 灵泉: refills kind 7
     kGourd = 5003,       // 葫芦: refillable kind 7
+    kElixir = 5004,      // Elixir: a plain consumable named in Latin letters
 };
 
 inline itemtables::ItemDesc Desc(int32_t id, const std::string& name, const std::string& type, int32_t quickBar,
@@ -76,6 +77,7 @@ inline void LoadTestTemplates() {
         Desc(kRepairWater, "修复神水", "EIT_CONSUME", 1, {{"2560", 1, 0}}),
         Desc(kReplenisher, "灵泉", "EIT_CONSUME", 0, {{"541", 7, 0}}),
         Desc(kGourd, "葫芦", "EIT_CONSUME", 0, {{"540", 7, 0}}),
+        Desc(kElixir, "Elixir", "EIT_CONSUME", 0, {}),
     };
     std::string bytes, error;
     ASSERT_TRUE(itemtables::WorkbookBytes({itemtables::ItemSheet(items)}, bytes, &error)) << error;

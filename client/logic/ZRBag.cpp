@@ -153,7 +153,7 @@ void ZRBag::SetNum(int32_t quickBar, int32_t main, int32_t pageSize) {
     m_extendPageSize = std::max(0, pageSize);
     // Both arrays follow the server's counts; a hostile sum stays bounded by the
     // cell byte the server numbers them with.
-    const int32_t count = std::min(m_quickBarCount + m_mainCount, 255);
+    const int32_t count = int32_t(std::min<int64_t>(int64_t(m_quickBarCount) + m_mainCount, 255));
     m_slots.Resize(count);
     m_itemComps.Resize(count);
     m_items.resize(static_cast<size_t>(count));

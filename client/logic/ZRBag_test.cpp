@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ItemTestSupport.h"
 #include "settings/ZRSettings.h"
 
@@ -57,6 +59,9 @@ TEST_F(BagService, SlotArithmeticUsesTheUsableCells) {
     EXPECT_TRUE(host.Called("Trigger 主界面/快捷栏"));
     // A hostile count from the server cannot size the arrays past a cell byte.
     bag->SetNum(6, 100000, 20);
+    EXPECT_EQ(bag->GetIndexMaxAll(), 255);
+    // Two script-given counts whose sum leaves the int range.
+    bag->SetNum(INT32_MAX, INT32_MAX, 20);
     EXPECT_EQ(bag->GetIndexMaxAll(), 255);
 }
 

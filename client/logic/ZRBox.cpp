@@ -20,6 +20,7 @@ BoxHost* g_pBoxHost = nullptr;
 constexpr int32_t kBoxTypeAttr = 3584;  // EIAT_BOXTYPE
 constexpr int32_t kKeyItemType = 6;     // EIT_TREASUREKEY
 constexpr int64_t kNoBoxType = -9999999;
+constexpr int32_t kPrizeTipTag = 32;  // the text panel's owner tag for a prize cell
 constexpr uint32_t kWhite = 0xFFFFFFFFu;  // RGBA
 constexpr uint32_t kBlue = 0x0000FFFFu;
 }  // namespace
@@ -125,7 +126,10 @@ std::string ZRBox::ShowItemInfo(const std::string& text, uint8_t colourIndex, in
     std::string line = fmt::format("{}\\数量{}", GbkToUtf8(cell.name), cell.count);
     if (index == m_nCurIndex && (m_nState == kOpened || m_nState == kStopped)) line += text;
     line = fmt::format("<font color='{}'>{}</font>", ZRColor::PaletteToHex(colourIndex), line);
-    if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
+    if (ZRItem* items = ZRItem::GetInstance()) {
+        items->HideItemTips();
+        items->LayoutTipPanels(line, nullptr, nullptr, kPrizeTipTag, -1.0f, -1.0f);
+    }
     return line;
 }
 
@@ -159,6 +163,10 @@ void ZRBox::OnOpened(const uint8_t* cells, uint64_t keyItemId) {
 }
 
 void ZRBox::OnOpenFailed() {
+    // The use took one box off the stack when it was chosen; the copy kept
+    // here carries the stack and the cell it came from.
+    if (!m_boxItem.IsEmpty()) ZRItem::AddItemToBag(m_boxItem);
+    ClearBoxItem();
     m_nState = kIdle;
     m_nCurIndex = -1;
     m_nResultIndex = -1;

@@ -67,8 +67,9 @@ public:
     void OnStartRandom();
     void SendGetBoxItem(int32_t index);
     void Cancel();
-    // The hover line of a prize cell (empty for a cell above 8): name, count,
-    // the given text on the highlighted cell once it is final, in the palette colour.
+    // The hover tip of a prize cell: name, count, the given text on the
+    // highlighted cell once it is final, in the palette colour, shown as one
+    // text panel; returns the line (empty for a cell above 8: nothing shown).
     std::string ShowItemInfo(const std::string& text, uint8_t colourIndex, int32_t index);
     // The spin step of the per-frame update (the drawing is the window's).
     void UpdateSpin(uint32_t now);
@@ -94,6 +95,7 @@ public:
 
     // ---- the game scene's replies ----
     void OnOpened(const uint8_t* cells, uint64_t keyItemId);
+    // A refused opening: the chosen box goes back to its bag cell.
     void OnOpenFailed();
     void OnSpinResult(int32_t index) { m_nResultIndex = index; }
     void OnClosed();
@@ -109,9 +111,6 @@ public:
     int32_t m_nOpenTime = 0;
     int32_t m_nStepTime = 0;
     int32_t m_nStepInterval = 0;
-    // The prize the server names and the bag slot it asks for.
-    CGameItem m_PrizeItem;
-    uint8_t m_nPrizeSlot = 0;
     AnimSlot m_animOpen;    // drawn while the box is open
     AnimSlot m_animSelect;  // drawn on the highlighted cell
 

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include "core/ZRText.h"
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBox.h"
@@ -186,6 +188,57 @@ TEST_F(BoxTest, CancelPutsAChosenBoxBackAndAsksForTheOpenOnesPrize) {
     EXPECT_EQ(box.m_nState, ZRBox::kIdle);
     EXPECT_EQ(box.m_nCurIndex, -1);
     ASSERT_EQ(peer.Messages().size(), 1u);
+}
+
+TEST_F(BoxTest, RefusedOpeningPutsTheChosenBoxBackInItsCell) {
+    // The use copies the box and takes it off its cell; the refusal brings it back there.
+    ZRItem::AddItemToBag(MakeItem(kBox, 31, 1, 6));
+    CGameItem* cell = bag->FindItemById(31);
+    ASSERT_NE(cell, nullptr);
+    box.ChooseBox(*cell);
+    cell->ConsumeOne();
+    ASSERT_EQ(bag->FindItemById(31), nullptr);
+    box.m_nState = ZRBox::kOpening;
+    box.OnOpenFailed();
+    const CGameItem* back = bag->FindItemById(31);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_bySlot, 6);
+    EXPECT_EQ(back->GetTemplateId(), kBox);
+    EXPECT_TRUE(box.m_boxItem.IsEmpty());
+    EXPECT_EQ(box.m_nState, ZRBox::kIdle);
+    EXPECT_EQ(boxHost.calls, (std::vector<std::string>{"宝箱 0"}));
+}
+
+struct PrizeTipRecorder : ItemTipWindow {
+    std::vector<std::string> shown;
+    int hides = 0;
+    void Show(const ItemTipData&, const ItemTipData*, const ItemTipData*) override {}
+    void Hide() override { ++hides; }
+    void ShowTexts(const std::string& text0, const std::string* text1, const std::string* text2, int32_t tag, float x,
+                   float y) override {
+        shown.push_back(fmt::format("{} {} {} {} {} {}", text0, text1 != nullptr, text2 != nullptr, tag, x, y));
+    }
+};
+
+TEST_F(BoxTest, PrizeCellTipIsOneTextPanel) {
+    PrizeTipRecorder window;
+    items->SetTipWindows(nullptr, &window);
+    box.m_nState = ZRBox::kOpened;
+    box.m_nCurIndex = 8;
+    const std::string name = Utf8ToGbk("金币");
+    std::memcpy(box.m_cells.data() + 8 * ZRBox::kCellSize + 4, name.data(), name.size());
+    box.m_cells[8 * ZRBox::kCellSize + 45] = 5;
+    const std::string line = box.ShowItemInfo("!", 1, 8);
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0], line + " false false 32 -1 -1");
+    EXPECT_NE(line.find("金币\\数量5!</font>"), std::string::npos) << line;
+    // A second hover hides the first panel before it shows its own.
+    box.ShowItemInfo("", 1, 2);
+    EXPECT_EQ(window.hides, 1);
+    EXPECT_EQ(window.shown.size(), 2u);
+    box.ShowItemInfo("", 1, 9);
+    EXPECT_EQ(window.shown.size(), 2u);
+    items->SetTipWindows(nullptr, nullptr);
 }
 
 TEST_F(BoxTest, CellLineAndNamesWithoutTerminator) {

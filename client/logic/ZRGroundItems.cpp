@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "core/ZRColor.h"
 #include "engine/CCLabel.h"
@@ -221,4 +222,27 @@ bool ZRItem::RemoveGroundItem(uint64_t id) {
 void ZRItem::ClearGroundItems() {
     for (GroundItem* e : m_groundItems) RetireGroundItem(e);
     m_groundItems.clear();
+}
+
+bool ZRItem::appDidFinishLaunch() {
+    if (m_freeGroundItems.capacity() < kGroundFreeReserve) m_freeGroundItems.reserve(kGroundFreeReserve);
+    return ZRService::appDidFinishLaunch();
+}
+
+void ZRItem::appWillTerminate() {
+    ZRService::appWillTerminate();
+    ClearGroundItems();
+}
+
+void ZRItem::appClearResource(uint32_t timeMs, bool full) {
+    const size_t keep = full ? 0 : kGroundPoolKeep;
+    if (m_freeGroundItems.size() > keep) {
+        const std::unordered_set<const GroundItem*> freed(m_freeGroundItems.begin() + std::ptrdiff_t(keep),
+                                                          m_freeGroundItems.end());
+        m_freeGroundItems.resize(keep);
+        std::erase_if(m_groundStore, [&](const std::unique_ptr<GroundItem>& record) {
+            return freed.count(record.get()) != 0;
+        });
+    }
+    ZRService::appClearResource(timeMs, full);
 }

@@ -175,4 +175,27 @@ TEST_F(GroundItems, TheLiveListIsBounded) {
     EXPECT_EQ(items->GetGroundItems().size(), ZRItem::kMaxGroundItems);
 }
 
+TEST_F(GroundItems, ServiceSlotsReserveReturnAndTrimThePool) {
+    EXPECT_TRUE(items->appDidFinishLaunch());
+    EXPECT_GE(items->GetFreeGroundItemCapacity(), ZRItem::kGroundFreeReserve);
+
+    // 200 items shown, then gone: all 200 records wait in the pool.
+    for (uint64_t id = 1; id <= 200; ++id) items->OnItemShow(Show(id, 100, 100, "x"), 0);
+    for (uint64_t id = 1; id <= 150; ++id) ASSERT_TRUE(items->RemoveGroundItem(id));
+    EXPECT_EQ(items->GetFreeGroundItemCount(), 150u);
+    // A purge keeps 128 pooled records; the 50 in use are not touched.
+    items->appClearResource(0, false);
+    EXPECT_EQ(items->GetFreeGroundItemCount(), ZRItem::kGroundPoolKeep);
+    EXPECT_EQ(items->GetGroundItemRecordCount(), ZRItem::kGroundPoolKeep + 50);
+    EXPECT_EQ(items->GetGroundItems().size(), 50u);
+    // Shutdown returns the items in use to the pool.
+    items->appWillTerminate();
+    EXPECT_TRUE(items->GetGroundItems().empty());
+    EXPECT_EQ(items->GetFreeGroundItemCount(), ZRItem::kGroundPoolKeep + 50);
+    // A full purge frees every pooled record.
+    items->appClearResource(0, true);
+    EXPECT_EQ(items->GetFreeGroundItemCount(), 0u);
+    EXPECT_EQ(items->GetGroundItemRecordCount(), 0u);
+}
+
 }  // namespace

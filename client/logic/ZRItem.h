@@ -154,6 +154,14 @@ public:
     bool LoadAttribGroup();        // "Config/AttribGroup.xlsx", plain file only
     void configFileQuery(int mode, std::vector<std::string>& names) override;
     bool configFileLoad(int mode, std::vector<std::string>& names) override;
+    // The ground-item free list holds 2048 records without growing.
+    bool appDidFinishLaunch() override;
+    // After the children: every ground item goes back to the pool, its label
+    // to the resources' label pool.
+    void appWillTerminate() override;
+    // Pooled ground-item records beyond the first 128 are freed (all of them
+    // on a full purge); records in use stay.
+    void appClearResource(uint32_t timeMs, bool full) override;
 
     static ZRItem* GetInstance();
     // The settings the item code reads (null: the engine's).
@@ -333,6 +341,12 @@ public:
 
     // ---- ground items ----
     static constexpr size_t kMaxGroundItems = 48000;
+    static constexpr size_t kGroundFreeReserve = 2048;
+    static constexpr size_t kGroundPoolKeep = 128;
+    // Records waiting in the pool, and records made in all (in use or pooled).
+    size_t GetFreeGroundItemCount() const { return m_freeGroundItems.size(); }
+    size_t GetGroundItemRecordCount() const { return m_groundStore.size(); }
+    size_t GetFreeGroundItemCapacity() const { return m_freeGroundItems.capacity(); }
     void OnItemShow(const CMSG_MS_ITEMSHOW& message, uint32_t arrival);
     GroundItem* AllocGroundItem();
     void ApplyItemFilter(GroundItem& entry) const;

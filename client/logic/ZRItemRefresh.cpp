@@ -95,7 +95,8 @@ void ZRItem::RefreshStorageItems(const std::vector<CGameItem>& items) {
         if (p < openCells) {
             free = FirstEmpty(g_ItemList, p + 1, kStorageCellCount);
         } else {
-            if (page >= 0) free = FirstEmpty(g_ItemList, page * kStoragePageSize, openCells);
+            // A page beyond the opened ones (any script-given number) has no cells to offer.
+            if (page >= 0 && page < opened) free = FirstEmpty(g_ItemList, page * kStoragePageSize, openCells);
             if (free < 0) free = FirstEmpty(g_ItemList, 0, kStorageCellCount);
         }
         if (free >= 0) g_ItemList[free].CopyFrom(&items[k]);

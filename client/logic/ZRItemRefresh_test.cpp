@@ -1,5 +1,7 @@
 // Full refreshes of bag, storage and hero bag with their overflow rules, and
 // the sorting of the bag and of a storage page.
+#include <climits>
+
 #include "ItemTestSupport.h"
 #include "messages/MsgItem.h"
 #include "testing/LogCapture.h"
@@ -84,6 +86,10 @@ TEST_F(ItemRefresh, StorageListOverflowRules) {
     list.push_back(MakeItem(kRing, 999, 1, 130));
     ZRItem::RefreshStorageItems(list);
     EXPECT_EQ(g_ItemList[100].m_data.m_nGuid, 999u);
+    // A current page far beyond the opened ones: the first free cell overall.
+    host.storagePage = INT32_MAX;
+    ZRItem::RefreshStorageItems({MakeItem(kRing, 1000, 1, 140)});
+    EXPECT_EQ(g_ItemList[0].m_data.m_nGuid, 1000u);
 }
 
 TEST_F(ItemRefresh, HeroBagListWithCellsOf40OrMore) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/ItemWindowHelpers.h"
 #include "core/ZRText.h"
 #include "logic/ZRBag.h"
 #include "logic/ZREquip.h"
@@ -60,10 +61,10 @@ bool IsHpMpPotion(const CGameItem& item, bool hp) {
     const ProtectItemLists& lists = GetProtectItemLists();
     const std::vector<ZRProtectItem>* list = hp ? lists.hp : lists.mp;
     if (list == nullptr) return false;
-    // Protection entry names compare as exact bytes.
-    for (const ZRProtectItem& entry : *list) {
-        if (entry.MatchesAnyName(tpl->m_strName)) return true;
-    }
+    // The list's names are typed by the player: letters compare without case.
+    for (const ZRProtectItem& entry : *list)
+        for (int32_t n = 1; n <= 6; ++n)
+            if (EqualsNoCase(entry.Name(n), tpl->m_strName)) return true;
     return false;
 }
 
@@ -184,7 +185,7 @@ int32_t ZRItem::FindListedPotion(const CGameItem* cells, int32_t first, int32_t 
             const std::string name = item.GetTemplateName();
             for (const ZRProtectItem& entry : *list) {
                 if (!entry.IsEnabled()) continue;
-                if (entry.Name(passes[pass][0]) == name || entry.Name(passes[pass][1]) == name) {
+                if (EqualsNoCase(entry.Name(passes[pass][0]), name) || EqualsNoCase(entry.Name(passes[pass][1]), name)) {
                     outFlag = pass;
                     return i;
                 }

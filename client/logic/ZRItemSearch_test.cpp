@@ -89,6 +89,24 @@ TEST_F(ItemSearch, HpMpAndListedPotions) {
     SetProtectItemLists({});
 }
 
+TEST_F(ItemSearch, ListNamesMatchTemplateNamesWithoutCase) {
+    bag->m_items[6] = MakeItem(kElixir, 1);
+    const std::vector<ZRProtectItem> hp = {Entry({"", "", "", "", "", "eLIXIR"})};
+    const std::vector<ZRProtectItem> special = {Entry({"x", "ELIXIR"})};
+    SetProtectItemLists({&hp, &hp, &special});
+    EXPECT_EQ(ZRItem::FindHpMpPotion(true), 6);
+    EXPECT_EQ(ZRItem::FindHpMpPotion(false), 6);
+    int32_t flag = -1;
+    EXPECT_EQ(ZRItem::FindListedPotion(bag->m_items.data(), 0, 46, flag), 6);
+    EXPECT_EQ(flag, 1);  // name 2
+    // Only letters fold: another name of the same length is no match.
+    const std::vector<ZRProtectItem> other = {Entry({"Elixia"})};
+    SetProtectItemLists({&other, nullptr, &other});
+    EXPECT_EQ(ZRItem::FindHpMpPotion(true), -1);
+    EXPECT_EQ(ZRItem::FindListedPotion(bag->m_items.data(), 0, 46, flag), -1);
+    SetProtectItemLists({});
+}
+
 TEST_F(ItemSearch, PowderAmuletRepairWater) {
     bag->m_items[3] = MakeItem(kGreyPowder, 1);  // quick bar: not searched
     bag->m_items[8] = MakeItem(kSword, 2);

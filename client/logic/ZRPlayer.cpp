@@ -703,9 +703,9 @@ void ZRPlayer::SetViewedPlayerState(const UserStateInfo& info) {
     m_nViewedTitleCount = count;
 
     g_ViewedEquipMap.clear();
-    // Only the 87 worn positions; keys outside them are not kept.
-    for (const auto& [slot, item] : info.m_mapEquips)
-        if (slot >= 0 && slot < kEquipSlotCount) g_ViewedEquipMap[slot].CopyFrom(&item);
+    // Every key is kept: the worn positions are copied into the array below,
+    // the others stay in the map only (the suit lists read them there).
+    for (const auto& [slot, item] : info.m_mapEquips) g_ViewedEquipMap[slot].CopyFrom(&item);
     SyncViewedEquipFromMap();
 }
 

@@ -9,8 +9,6 @@ const char* const kProtectAutoEntry = "自动";
 namespace {
 ProtectItemLists g_lists;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string ProtectAttrText(const tinyxml2::XMLElement* element, const char* name) {
     const char* value = element->Attribute(name);
     return value != nullptr ? std::string(value) : std::string();
@@ -74,14 +72,6 @@ bool ZRProtectItem::MatchesAnyName(const std::string& name) const {
         if (Name(n) == name) return true;
     }
     return false;
-}
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    }
-    return true;
 }
 
 const ZRProtectItem* FindProtectItemByName(const std::vector<ZRProtectItem>& list, const std::string& name) {

@@ -36,9 +36,6 @@ struct ZRProtectItem {
     bool MatchesAnyName(const std::string& name) const;
 };
 
-// Letters A-Z/a-z compared without case, every other byte exactly.
-bool EqualsNoCase(const std::string& a, const std::string& b);
-
 // The first entry of the list whose single item or bound single item is the name.
 const ZRProtectItem* FindProtectItemByName(const std::vector<ZRProtectItem>& list, const std::string& name);
 

@@ -78,6 +78,10 @@ public:
     virtual bool HasGameScene() { return false; }
     virtual bool IsWeakNetwork() { return false; }
     virtual bool IsRightButtonDown() { return false; }
+    // The main screen's keyboard poll reports the Shift key held.
+    virtual bool IsShiftHeld() { return false; }
+    // The game scene's focus-attack switch.
+    virtual bool IsFocusAttackOn() { return false; }
     virtual bool TryAttack(uint32_t now) { (void)now; return false; }
     virtual bool IsAutoHunting() { return false; }
     // A free direction near `dir` from the player's cell, with the cell it

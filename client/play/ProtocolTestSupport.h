@@ -36,6 +36,7 @@ struct RecordingHost : ActionHost {
     bool mainScreen = true;
     bool scene = true;
     bool riding = false;
+    bool shiftHeld = false, focusAttack = true, rightDown = false;
     bool freeDirection = false;
     int32_t freeDir = 0, freeX = 0, freeY = 0;
     std::vector<ChatLine> chat;
@@ -94,6 +95,9 @@ struct RecordingHost : ActionHost {
         return freeDirection;
     }
     bool IsRiding(const ZRActorObject&) override { return riding; }
+    bool IsShiftHeld() override { return shiftHeld; }
+    bool IsFocusAttackOn() override { return focusAttack; }
+    bool IsRightButtonDown() override { return rightDown; }
     std::string GetMapDisplayName() override { return mapName; }
     void ApplyServerConfig(const ServerConfigForward& values) override { configs.push_back(values); }
     void RefreshBackgroundMusic() override { ++musicRefreshes; }

@@ -303,7 +303,7 @@ void ZRAutoHunt::Update(uint32_t now) {
     if (HuntOptionOn("CXX-自动练功")) {
         const ZRProtocol* protocol = Protocol();
         const int64_t interval = std::max<int64_t>(HuntOptionInt("CXX-自动练功-间隔", 4000), 500);
-        const int64_t due = interval + (protocol != nullptr ? int64_t(protocol->m_timerAutoPractice.m_nTime) : 0);
+        const int64_t due = interval + (protocol != nullptr ? int64_t(protocol->m_nNextPracticeTime) : 0);
         if (due - int64_t(now) < 200) return;
     }
     if (CheckSafety(now)) return;

@@ -962,12 +962,15 @@ TEST(AutoHuntController, PracticeGuardHoldsTheTickWhileACastIsOverdue) {
     hw.Values().SetBool("CXX-自动练功", true);
     hw.Values().SetInt("CXX-自动练功-间隔", 100);  // held at 500
     hunt.m_nState = 0;
-    // due = 500 + next practice time; due - now < 200 ends the tick.
-    hw.w.protocol.m_timerAutoPractice.m_nTime = 10000;
-    hunt.Update(10400);  // 10500 - 10400 = 100
+    // The practice step at 10000 sets its next due time to 10500; the
+    // guard's due is 500 beyond that, and due - now < 200 ends the tick.
+    hw.w.protocol.m_timerAutoPractice.m_nTime = 10000;  // as the frame's timer stamps it
+    hw.w.protocol.AutoPractice(10000);
+    ASSERT_EQ(hw.w.protocol.m_nNextPracticeTime, 10500u);
+    hunt.Update(10900);  // 11000 - 10900 = 100
     EXPECT_EQ(hunt.m_nState, 0);
-    hunt.Update(10200);  // 300 ahead: the tick runs
-    EXPECT_EQ(hunt.m_nState, 1);
+    hunt.Update(10700);  // 300 ahead: the tick runs
+    EXPECT_EQ(hunt.m_nState, 1);  // the timer's last-run time (10000) would have held it
 }
 
 TEST(AutoHuntSafety, StruckReactionUsesTheConfiguredItemAtItsInterval) {

@@ -3,6 +3,8 @@
 
 #include <climits>
 
+#include <fmt/format.h>
+
 #include "core/ZRDirection.h"
 #include "core/ZREvent.h"
 #include "core/ZREngine.h"
@@ -19,6 +21,7 @@
 #include "play/ActionHost.h"
 #include "play/ZRProtection.h"
 #include "play/ZRSkillLists.h"
+#include "res/ZRRes.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/IHumanServices.h"
@@ -118,6 +121,12 @@ ZRSettings* ZRProtocol::Settings() const {
     return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
 }
 
+ZRSound* ZRProtocol::Sound() const {
+    if (m_pSound != nullptr) return m_pSound;
+    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+    return res != nullptr ? &res->m_sound : nullptr;
+}
+
 bool ZRProtocol::appDidFinishLaunch() {
     m_timerAutoPractice = {true, 250, 0};
     m_timerAutoOptions = {true, 16, 0};
@@ -157,8 +166,11 @@ bool ZRProtocol::IsReadyForAction(uint32_t now, int32_t kind) {
     case 1: return action != 1702005;
     case 2:
         if ((action == 0 || action == 1702009) && queueEmpty) return true;
-        // The step is over once its last frame has played (the actor keeps no step duration).
-        return queueEmpty && walkOrRun && player->m_nFrame >= player->m_nFrameCount;
+        // A walk or run step is over once its duration has passed since it began.
+        if (const auto* human = dynamic_cast<const ZRATHuman_Player*>(player))
+            return queueEmpty && walkOrRun &&
+                   int64_t(now) >= int64_t(human->m_nActionStart) + int64_t(human->m_nActionTotal);
+        return false;
     case 3: return player->IsActionIdle() || (queueEmpty && walkOrRun && player->m_nFrame >= player->m_nFrameCount);
     case 4: return player->IsActionIdle() || (queueEmpty && player->m_nFrame + 1 >= player->m_nFrameCount);
     default: return false;
@@ -308,7 +320,8 @@ void ZRProtocol::ResetOnRefresh() {
         // The player's guild state goes with the rest of the game state.
         g_pProtection->m_guild.LeaveGuild();
     }
-    // 11: every sound stops; the music is started again by the next map.
+    // 11: every sound stops and the music is forgotten; the map description
+    // the server sends after the refresh starts it again.
     GetActionHost().StopAllSounds();
     // 12: targets and held keys.
     g_moveTargetX = -1;
@@ -440,4 +453,12 @@ void ZRProtocol::OnMapDescription(CBaseMessage& message) {
     CMSG_MS_MAPDESCRIPTION description;
     description.Read(message);
     g_strMapTitle = GbkToUtf8(description.m_strDescription);
+    ZRSound* sound = Sound();
+    if (sound == nullptr) return;
+    // A map without music also forgets the last map's, so that the music
+    // switch does not bring it back here.
+    if (description.m_nMusic == -1)
+        sound->ForgetBackgroundMusic();
+    else
+        sound->PlayBackgroundMusic(fmt::format("{}.wav", description.m_nMusic));
 }

@@ -24,6 +24,7 @@ class ZRClientMessage;
 class ZRMap;
 class ZRSettings;
 class ZRSkill;
+class ZRSound;
 class ZREffect;
 struct MagicInfo;
 struct tagMsgStatus;
@@ -350,6 +351,9 @@ public:
     }
     ZRMap* Map() const;
     ZRSettings* Settings() const;
+    // The sound service the map music goes to (default: the engine's).
+    void SetSound(ZRSound* sound) { m_pSound = sound; }
+    ZRSound* Sound() const;
 
     // ---- fields ----
     ZRActionTimer m_timerAutoPractice;
@@ -428,6 +432,7 @@ private:
 
     ZRMap* m_pMap = nullptr;
     ZRSettings* m_pSettings = nullptr;
+    ZRSound* m_pSound = nullptr;
     ZRSkill* m_pSkill = nullptr;
     ZRAttack* m_pOwnAttack = nullptr;  // made on first use without a container
     ZREffect* m_pEffect = nullptr;

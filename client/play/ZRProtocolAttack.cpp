@@ -218,7 +218,8 @@ bool ZRProtocol::UseHalfMoon(int32_t dir, int64_t mp) {
 bool ZRProtocol::StepToThrustCell(uint32_t now, ZRActorObject* target) {
     ZRActorObject* player = g_pLocalPlayer;
     ZRMap* map = Map();
-    if (player == nullptr || target == nullptr || map == nullptr) return false;
+    IWorldHost* world = GetWorldHost();
+    if (player == nullptr || target == nullptr || map == nullptr || world == nullptr) return false;
     const int32_t px = player->m_nCellX, py = player->m_nCellY, tx = target->m_nCellX, ty = target->m_nCellY;
     auto sq = [](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
         return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
@@ -230,7 +231,8 @@ bool ZRProtocol::StepToThrustCell(uint32_t now, ZRActorObject* target) {
     for (int32_t i = tx - 2; i <= tx + 2; ++i) {
         for (int32_t j = ty - 2; j <= ty + 2; ++j) {
             const int32_t toTarget = sq(i, j, tx, ty);
-            if ((toTarget != 4 && toTarget != 8) || !map->IsMapCellWalkable(i, j)) continue;
+            // The scene's test: a cell an actor stands on is no goal.
+            if ((toTarget != 4 && toTarget != 8) || !world->CanWalk(i, j)) continue;
             const int32_t toPlayer = sq(i, j, px, py);
             if (toPlayer < bound) {
                 bound = toPlayer;

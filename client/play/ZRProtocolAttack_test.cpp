@@ -178,4 +178,71 @@ TEST(ZRProtocolAttack, WalkAndThrustLeavesAPlayerTwoCellsAway) {
     EXPECT_FALSE(f.w.protocol.StepToThrustCell(5000, &f.monster));
 }
 
+TEST(ZRProtocolAttack, WalkAndThrustAimsOnlyAtFreeCells) {
+    // (12, 10) is the nearest cell two from the target, but an actor stands
+    // there: the step goes to one of the two diagonal cells instead.
+    Fight f;
+    f.monster.m_nCellX = 14;
+    f.w.world.occupied.insert({12, 10});
+    RequestPeer peer(1);
+    ASSERT_TRUE(f.w.protocol.StepToThrustCell(5000, &f.monster));
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_MOVE move;
+    EXPECT_EQ(RequestPeer::Decode(got[0], move), 1601008);  // a run of two cells
+    EXPECT_EQ(move.m_nX, 12);
+    EXPECT_NE(move.m_nY, 10);
+    EXPECT_EQ(std::abs(move.m_nY - 10), 2);
+}
+
+TEST(FocusAttack, OptionStepAttacksTheFocusTargetByItsRules) {
+    // A monster is attacked as it stands; a human player only with Shift or
+    // the option that spares it, never when dead; nothing while the right
+    // button is held or the switch is off.
+    const struct {
+        const char* what;
+        int32_t kind;
+        bool dead, shift, noShift, rightDown, switchOn, attacked;
+    } cases[] = {
+        {"monster", ZRActorObject::kKindMonster, false, false, false, false, true, true},
+        {"dead monster", ZRActorObject::kKindMonster, true, false, false, false, true, true},
+        {"player, no shift", ZRActorObject::kKindHuman, false, false, false, false, true, false},
+        {"player, shift", ZRActorObject::kKindHuman, false, true, false, false, true, true},
+        {"player, option", ZRActorObject::kKindHuman, false, false, true, false, true, true},
+        {"dead player, shift", ZRActorObject::kKindHuman, true, true, false, false, true, false},
+        {"right button", ZRActorObject::kKindMonster, false, false, false, true, true, false},
+        {"switch off", ZRActorObject::kKindMonster, false, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fight f;
+        Actor target{c.kind};
+        target.m_nObjectId = 40009;
+        target.m_nCellX = 12;
+        target.m_nCellY = 10;
+        target.m_bDead = c.dead ? 1 : 0;
+        f.w.world.actors.push_back(&target);
+        f.w.host.shiftHeld = c.shift;
+        f.w.host.rightDown = c.rightDown;
+        f.w.host.focusAttack = c.switchOn;
+        f.values.SetBool("CXX-基础-免shift", c.noShift);
+        g_pFocusActor = &target;
+        g_nAttackCommandTime = 0;
+        f.w.protocol.UpdateOptions(7000);
+        EXPECT_EQ(g_nAttackCommandTime, c.attacked ? 7000u : 0u);
+        f.w.world.actors.pop_back();
+        g_pFocusActor = nullptr;
+    }
+}
+
+TEST(FocusAttack, TargetThatLeftTheSceneIsForgottenNotAttacked) {
+    Fight f;
+    Actor gone{ZRActorObject::kKindMonster};
+    g_pFocusActor = &gone;
+    g_nAttackCommandTime = 0;
+    f.w.protocol.UpdateOptions(7000);
+    EXPECT_EQ(g_pFocusActor, nullptr);
+    EXPECT_EQ(g_nAttackCommandTime, 0u);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/ZRColor.h"
+#include "core/ItemWindowHelpers.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "core/ZRMisc.h"
@@ -14,7 +15,6 @@
 #include "res/ZRRes.h"
 #include "engine/CCLog.h"
 #include "logic/ItemRequests.h"
-#include "logic/ZRProtectItem.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgPlayerInfo.h"
 #include "messages/MsgTeam.h"

@@ -4,6 +4,7 @@
 #include "core/ZRDirection.h"
 #include "logic/ZRAttack.h"
 #include "play/ZRProtection.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRHeroInfo.h"
 
 namespace {
@@ -44,7 +45,8 @@ TEST(ZRProtocolGates, ReadinessKinds) {
         {"turning", 1702009, 0, 10, {true, true, true, true, true}},
         {"rushing", 1702005, 3, 10, {false, false, false, false, false}},
         {"walking, mid-step", 1702010, 3, 10, {false, true, false, false, false}},
-        {"walking, last frame", 1702010, 10, 10, {false, true, true, true, true}},
+        // Kind 2 reads the step's time, which only a human player actor keeps (below).
+        {"walking, last frame", 1702010, 10, 10, {false, true, false, true, true}},
         {"hitting, one frame left", 1702013, 9, 10, {false, true, false, false, true}},
     };
     for (const Case& c : cases) {
@@ -63,6 +65,34 @@ TEST(ZRProtocolGates, ReadinessKinds) {
     EXPECT_TRUE(w.protocol.IsReadyForAction(1401, 0));
     g_pLocalPlayer = nullptr;
     EXPECT_FALSE(w.protocol.IsReadyForAction(5000, 0));
+}
+
+TEST(ZRProtocolGates, StepReadinessIsTheStepsTimeNotItsFrame) {
+    World w;
+    ZRATHuman_Player walker;
+    walker.m_nCellX = walker.m_nCellY = 10;
+    g_pLocalPlayer = &walker;
+    walker.m_nCurAction = 1702010;
+    walker.m_nActionStart = 1000;
+    walker.m_nActionTotal = 600;
+    const struct {
+        int32_t action;
+        int32_t frame;
+        uint32_t now;
+        bool ready;
+    } cases[] = {
+        {1702010, 9, 1599, false},  // the last frame shows, the step's time has not passed
+        {1702010, 2, 1600, true},   // the time has passed on an early frame
+        {1702012, 0, 1600, true},
+        {1702013, 9, 5000, false},  // a hit is no step
+    };
+    for (const auto& c : cases) {
+        walker.m_nCurAction = c.action;
+        walker.m_nFrame = c.frame;
+        walker.m_nFrameCount = 10;
+        EXPECT_EQ(w.protocol.IsReadyForAction(c.now, 2), c.ready) << c.action << " " << c.now;
+    }
+    g_pLocalPlayer = &w.player;
 }
 
 // The attack service holds the three pacing times: the spell and click times

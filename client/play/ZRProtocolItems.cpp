@@ -142,7 +142,8 @@ int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
     if (confirmCost && item->HasAttr(kAttrUseCondition)) {
         const int64_t money = item->GetAttrValue(kAttrUseCondition, 0);
         const auto& types = m_actionSettings.confirmMoneyTypes;
-        if (std::find(types.begin(), types.end(), int32_t(money)) != types.end()) {
+        // Compared at the server's full width: a value beyond 32 bits names no money type.
+        if (std::any_of(types.begin(), types.end(), [money](int32_t type) { return int64_t(type) == money; })) {
             int64_t first = 0, amount = 0;
             item->GetAttrValues(kAttrUseCondition, first, amount);
             GetActionHost().ShowConfirmBox(
@@ -181,10 +182,13 @@ int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
         default: {
             if (slot == -1) {
                 const int64_t given = item->GetAttrValue(kAttrEquipSlot, -1);
+                // A server value beyond the slot range is refused before it is narrowed.
+                if (item->HasAttr(kAttrEquipSlot) && (given > kMaxWearSlot || given < -1)) return 0;
                 slot = item->HasAttr(kAttrEquipSlot) ? int32_t(given)
                                                      : WearSlotForType(item->GetItemType(), *item, false, Settings());
             }
-            if (slot > kMaxWearSlot || slot < 0) return 0;
+            // No slot (-1) is a use by eating; any other negative value names no cell.
+            if (slot > kMaxWearSlot || slot < -1) return 0;
             if (item->HasStore())
                 PerformItemUse(-1, -1);
             else

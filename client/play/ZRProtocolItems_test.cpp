@@ -1,9 +1,10 @@
 // Item use from the bag: the refusals, the potion interval, eat and wear
-// requests on a loopback peer, the ring pair, the slot switches, the skill
+// requests on a loopback peer for every item type, the ring pair, the slot switches, the skill
 // book's confirmation and the busy treasure box.
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBox.h"
 #include "messages/MessageIds.h"
+#include "messages/MsgEquip.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
@@ -14,7 +15,18 @@ using namespace itemtest;
 
 namespace {
 
-enum : int32_t { kBook = 8001, kBoxItem = 8002, kCostly = 8003 };
+enum : int32_t {
+    kBook = 8001,
+    kBoxItem = 8002,
+    kCostly = 8003,
+    kNormal = 8004,
+    kDice = 8005,
+    kKeyItem = 8006,
+    kTitle = 8007,
+    kInscription = 8008,
+    kStored = 8009,
+    kSlotted = 8010,
+};
 
 struct ConfirmHost : protocoltest::RecordingHost {
     std::vector<std::string> confirms;
@@ -36,6 +48,13 @@ protected:
             Desc(kBook, "火球术", "EIT_SKILLBOOK", 0, {}),
             Desc(kBoxItem, "宝箱", "EIT_TREASUREBOX", 0, {{"0", 10, 0}, {"3584", 1, 0}}),
             Desc(kCostly, "神秘卷", "EIT_CONSUME", 0, {{"0", 10, 0}, {"4097", 2, 500}}),
+            Desc(kNormal, "书信", "EIT_NORMAL", 0, {}),
+            Desc(kDice, "骰子", "EIT_DICE", 0, {}),
+            Desc(kKeyItem, "钥匙", "EIT_TREASUREKEY", 0, {{"3584", 1, 0}}),
+            Desc(kTitle, "称号", "EIT_TITLE", 0, {}),
+            Desc(kInscription, "铭文", "EIT_INSCRIPTION", 0, {}),
+            Desc(kStored, "储物袋", "EIT_NORMAL", 0, {{"527", 1, 0}}),
+            Desc(kSlotted, "腰牌", "EIT_NORMAL", 0, {{"268", 9, 0}}),
         };
         std::string bytes, error;
         ASSERT_TRUE(itemtables::WorkbookBytes({itemtables::ItemSheet(extra)}, bytes, &error)) << error;
@@ -219,6 +238,70 @@ TEST_F(ItemUseTest, CostConfirmationReentersWithoutAskingAgain) {
     items->EndItemRequest(401, 0, false, false);
     EXPECT_EQ(world.protocol.UseItem(4, true, -1), 1);
     EXPECT_EQ(confirm.confirms.size(), 1u);
+}
+
+TEST_F(ItemUseTest, EveryItemTypeSendsItsRequest) {
+    // Items without a wear slot are eaten with mode 1024, store items with -1,
+    // consumables with their cell; worn items name their slot.
+    const struct {
+        int32_t templateId;
+        int32_t messageId;
+        int32_t target1, target2;
+        int32_t wornSlot;
+    } cases[] = {
+        {kNormal, 1602021, -1, 1024, -1},      {kDice, 1602021, -1, 1024, -1},
+        {kKeyItem, 1602021, -1, 1024, -1},     {kTitle, 1602021, -1, 1024, -1},
+        {kInscription, 1602021, -1, 1024, -1}, {kStored, 1602021, -1, -1, -1},
+        {kScroll, 1602021, -1, 5, -1},         {kRing, 1602018, 7, 1024, 7},
+        {kSlotted, 1602018, 9, 1024, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateId);
+        RequestPeer peer(1);
+        const uint64_t guid = 900 + uint64_t(c.templateId);
+        Put(5, c.templateId, guid, 2);
+        ASSERT_EQ(world.protocol.UseItem(5, true, -1), 1);
+        const tagItemRequest* request = items->FindItemRequest(guid, 0);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->m_nTarget1, c.target1);
+        EXPECT_EQ(request->m_nTarget2, c.target2);
+        const auto sent = peer.Messages().at(0);
+        if (c.messageId == 1602021) {
+            CMSG_CLIENT_EAT eat;
+            EXPECT_EQ(RequestPeer::Decode(sent, eat), 1602021);
+            EXPECT_EQ(eat.m_nItemId, guid);
+            EXPECT_EQ(eat.m_nValue, 0);
+        } else {
+            CMSG_CLIENT_TAKEITEM wear;
+            EXPECT_EQ(RequestPeer::Decode(sent, wear), 1602018);
+            EXPECT_EQ(wear.m_nItemId, guid);
+            EXPECT_EQ(int32_t(wear.m_nSlot), c.wornSlot);
+        }
+        items->EndItemRequest(guid, 0, false, false);
+    }
+}
+
+TEST_F(ItemUseTest, SlotAttributeOutsideTheSlotsRefuses) {
+    for (int64_t value : {int64_t(87), int64_t(-2), (int64_t(1) << 32) + 3}) {
+        Put(6, kNormal, 601);
+        bag->GetValidItemByBagIdx(6)->m_data.m_vecAttr.push_back(tagItemAttr{268, value, 0});
+        EXPECT_EQ(world.protocol.UseItem(6, true, -1), 0) << value;
+    }
+    EXPECT_EQ(items->PendingRequestCount(0), 0u);
+}
+
+TEST_F(ItemUseTest, MoneyTypeIsComparedAtFullWidth) {
+    // 2^32 + 2 is not money type 2: no confirmation, the item is used at once.
+    RequestPeer peer(1);
+    Put(4, kCostly, 402, 3);
+    CGameItem* item = bag->GetValidItemByBagIdx(4);
+    item->m_data.m_vecAttr.push_back(tagItemAttr{4097, (int64_t(1) << 32) + 2, 500});
+    world.protocol.m_actionSettings.confirmMoneyTypes = {2};
+    EXPECT_EQ(world.protocol.UseItem(4, true, -1), 1);
+    EXPECT_TRUE(confirm.confirms.empty());
+    CMSG_CLIENT_EAT eat;
+    EXPECT_EQ(RequestPeer::Decode(peer.Messages().at(0), eat), 1602021);
+    EXPECT_EQ(eat.m_nItemId, 402u);
 }
 
 }  // namespace

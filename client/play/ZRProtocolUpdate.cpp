@@ -248,7 +248,17 @@ void ZRProtocol::UpdateOptions(uint32_t now) {
         g_pFocusActor = nullptr;
     if (g_pTargetActor != nullptr && (g_pTargetActor->m_bRemoveNow != 0 || !IsListedActor(g_pTargetActor)))
         g_pTargetActor = nullptr;
-    // The attack on the focus target is the scene's auto-move step (it runs every frame).
+    // The attack on the focus target: a human player only with Shift (or the
+    // option that spares it), never a dead one; not while the right button
+    // walks.
+    ActionHost& actions = GetActionHost();
+    ZRActorObject* focus = g_pFocusActor;
+    if (focus != nullptr && actions.IsFocusAttackOn() && !actions.IsRightButtonDown() && focus->m_bRemoveNow == 0 &&
+        IsListedActor(focus) && !(focus->m_nKind == ZRActorObject::kKindHuman && focus->m_bDead != 0)) {
+        const bool human = focus->m_nKind == ZRActorObject::kKindHuman;
+        if (!human || (focus != player && (UpdateOption("CXX-基础-免shift", false) || actions.IsShiftHeld())))
+            AttackTarget(now, focus);
+    }
 
     const bool butchering = g_pProtection != nullptr && g_pProtection->m_attack.m_bCutMeat;
     if ((m_bDigging || butchering) && player != nullptr && player->m_bDead == 0 &&

@@ -425,7 +425,7 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
 
 namespace {
 
-TEST(ZRProtocolUpdate, OtherRoleStateKeepsItsTitleCountAndItsWornItemsOnly) {
+TEST(ZRProtocolUpdate, OtherRoleStateKeepsItsTitleCountAndEveryWornItemKey) {
     Stepper s;
     CMSG_MS_USERSTATE state;
     for (int32_t i : {0, 4, 29}) state.m_info.m_block.bytes[size_t(i) * 6] = uint8_t(i + 1);  // three title ids
@@ -443,8 +443,9 @@ TEST(ZRProtocolUpdate, OtherRoleStateKeepsItsTitleCountAndItsWornItemsOnly) {
     EXPECT_EQ(s.w.protocol.m_nOtherRoleTitleCount, 3);
     EXPECT_EQ(g_EquipItemsThird[3].m_data.m_nGuid, 77u);
     EXPECT_EQ(g_EquipItemsThird[5].m_data.m_nGuid, 0u);
-    EXPECT_EQ(g_ViewedEquipMap.count(90), 0u);
-    EXPECT_EQ(g_ViewedEquipMap.size(), 87u);
+    // The key beyond the worn positions stays in the map (the suit lists read it).
+    EXPECT_EQ(g_ViewedEquipMap.at(90).m_data.m_nGuid, 77u);
+    EXPECT_EQ(g_ViewedEquipMap.size(), 88u);
     g_ViewedEquipMap.clear();
     for (CGameItem& item : g_EquipItemsThird) item.Clear();
 }

@@ -19,7 +19,7 @@ constexpr uint32_t kBoxWhite = 0xFFFFFFFFu;  // 0xAARRGGBB
 constexpr uint32_t kBoxBlue = 0xFF0000FFu;
 constexpr uint32_t kBoxBlack = 0xFF000000u;
 constexpr int32_t kCloseSound = 103;
-[[maybe_unused]] constexpr uint32_t kNoticeMs = 3000;  // how long a found item is announced
+constexpr uint32_t kNoticeMs = 3000;  // how long a found item is announced
 
 bool HasNamedTemplate(const CGameItem& item) {
     const tagItemTemplate* t = item.GetTemplate();
@@ -67,14 +67,6 @@ void ZRScene_Game::OnOpenBoxFail(CBaseMessage& message, tagMsgStatus&) {
     }
     ZRBox* box = Box();
     if (box == nullptr) return;
-    if (HasNamedTemplate(box->m_PrizeItem)) {
-        box->m_PrizeItem.m_bySlot = box->m_nPrizeSlot;
-        ZRItem::AddItemToBag(box->m_PrizeItem);
-        AddShowMsg(-1, 1, box->m_PrizeItem.GetName() + "被发现", kBoxWhite, kBoxBlack, kNoticeMs, 0, 0, 0, 1, 0);
-        box->m_PrizeItem.m_nTemplateIndex = -1;
-        box->m_PrizeItem.m_bySlot = 255;
-        box->m_PrizeItem.m_data.Reset();
-    }
     if (ZRItem* items = ZRItem::GetInstance()) {
         const tagItemRequest* request = items->FindItemRequest(itemId, 0);
         if (request != nullptr && HasNamedTemplate(request->m_item)) {

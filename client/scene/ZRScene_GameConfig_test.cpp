@@ -299,9 +299,9 @@ TEST(GameSceneConfig, ViewedPlayerStateFillsTheCharacterRecords) {
     EXPECT_EQ(g_ViewedPlayer.m_titles[29].m_wValue, uint16_t(70000));
     EXPECT_EQ(player.GetTitleTotalCnt(1), 3);
     EXPECT_TRUE(player.IsZodiacOpen(1));
-    // Every slot 0..86 is in the map afterwards; a key outside them is not kept.
-    EXPECT_EQ(g_ViewedEquipMap.size(), size_t(kEquipSlotCount));
-    EXPECT_EQ(g_ViewedEquipMap.count(120), 0u);
+    // Every slot 0..86 is in the map afterwards; a key outside them stays in the map only.
+    EXPECT_EQ(g_ViewedEquipMap.size(), size_t(kEquipSlotCount) + 1);
+    EXPECT_EQ(g_ViewedEquipMap.at(120).m_nPrice, 66);
     EXPECT_EQ(g_EquipItemsThird[3].m_nPrice, 55);
     EXPECT_EQ(g_EquipItemsThird[3].m_bySlot, 3);
     EXPECT_TRUE(g_EquipItemsThird[4].IsEmpty());
