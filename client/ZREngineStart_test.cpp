@@ -348,7 +348,7 @@ TEST(ConfigLoad, WorkerThreadRecordsArePublishedToTheMainThread) {
 
 std::vector<bool> g_trims;
 // The actor pools and the resource counts, in place of the core block's.
-struct PurgeHost : ZRCoreHost {
+struct PurgeHost : ZRCoreHostFake {
     void TrimActorPools(bool full) override { g_trims.push_back(full); }
     ZREngine::ResourceStatistics ResourceStatistics() override { return {2, 10, 3, 4}; }
 };
@@ -608,6 +608,7 @@ TEST(CacheDatabase, UnusableNameEndsTheStartWithABoxALogLineAndCode1) {
 }  // namespace
 
 #include "logic/ZRGlobalItems.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace {
 TEST(SceneChange, ChangeToStoresTheParameterAndReplacesTheScene) {

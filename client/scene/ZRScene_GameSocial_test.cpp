@@ -35,6 +35,8 @@
 #include "scene/ZRScene_GameSocialState.h"
 #include "settings/ZRSettings.h"
 #include "world/IHumanServices.h"
+#include "logic/ItemTipWindowFake.h"
+#include "logic/ItemHostFake.h"
 
 namespace ZRScene_GameSocial_test {
 
@@ -728,7 +730,7 @@ TEST(GameSceneSocial, GuildRepliesReachTheGuildAndTheWorkshopOnlyFromItsOwnShop)
 // energy pair is kept for the main screen.
 TEST(GameSceneSocial, ItemDetailGuildNameTextsAndEnergy) {
     SocialWorld w;
-    struct ShownTips : ItemTipWindow {
+    struct ShownTips : ItemTipWindowFake {
         std::vector<std::string> names;
         int compares = 0;
         void Show(const ItemTipData& tip, const ItemTipData* c1, const ItemTipData* c2) override {
@@ -745,7 +747,7 @@ TEST(GameSceneSocial, ItemDetailGuildNameTextsAndEnergy) {
     table.Records()[1].m_strName = "";
     table.Rebuild();
     // Tips are built while the main screen and the player are up.
-    struct UpItemHost : ItemHost {
+    struct UpItemHost : ItemHostFake {
         bool HasLocalPlayer() override { return true; }
         bool HasMainModule() override { return true; }
     } itemHost;

@@ -28,7 +28,7 @@ namespace {
 using cocos2d::FileUtils;
 using cocos2d::LuaEngine;
 
-struct RecordingBlocks : ZRScriptBlocks {
+struct RecordingBlocks : ZRScriptBlocksFake {
     std::map<std::string, std::string> modules;
     std::vector<std::string> calls;
     void AddBlockModule(const std::string& key, const std::string& name) override { modules[key] = name; }
@@ -50,7 +50,7 @@ struct RecordingBlocks : ZRScriptBlocks {
 };
 
 // Records what the program side is asked; SendRpc is replaced by a recorder.
-struct RecordingHost : ZRScriptHost {
+struct RecordingHost : ZRScriptQuietHost {
     lua_State* state = nullptr;
     int ref = -1;
     int refStores = 0;
@@ -181,6 +181,7 @@ protected:
 }  // namespace
 
 #include "core/ZRText.h"
+#include "script/ZRScriptQuietHost.h"
 
 std::string ZRScriptTest::Utf8ToGbkForTest(const std::string& text) { return Utf8ToGbk(text); }
 

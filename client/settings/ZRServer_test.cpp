@@ -13,12 +13,13 @@
 #include "engine/CCScene.h"
 #include <nlohmann/json.hpp>
 #include "testing/LoopbackHttpPeer.h"
+#include "settings/ZRSettingsHostFake.h"
 
 namespace {
 
 // The verification of one test (the real one unless the test sets one); the
 // name service stays out of it.
-struct VerifyHook : ZRSettingsHost {
+struct VerifyHook : ZRSettingsHostFake {
     bool (*verify)(const ApiUrl& parts) = nullptr;
     ZRSettingsHost* previous = ZRSettingsHost::Install(this);
     ~VerifyHook() override {

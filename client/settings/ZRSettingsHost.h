@@ -15,16 +15,14 @@ public:
 
     // The local folders of both resource connections: the resource root (UTF-8,
     // ending in '/').
-    virtual void SetResourceFolders(const std::string& rootUtf8) { (void)rootUtf8; }
+    virtual void SetResourceFolders(const std::string& rootUtf8) = 0;
     // The UI toolkit's part of the launch configuration: default font, item windows.
-    virtual void ConfigureToolkit(const std::string& fontPath) { (void)fontPath; }
+    virtual void ConfigureToolkit(const std::string& fontPath) = 0;
     // The HTTP name service: fills the table for the URL's host; true when resolved
     // (default: ApiUrl::ResolveByHttpDns).
-    virtual bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) {
-        return parts.ResolveByHttpDns(table);
-    }
+    virtual bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) = 0;
     // The server verification (default: ApiUrl::CheckVerification).
-    virtual bool VerifyServer(const ApiUrl& parts) { return parts.CheckVerification(); }
+    virtual bool VerifyServer(const ApiUrl& parts) = 0;
 
     // The installed host, or one with the defaults.
     static ZRSettingsHost& Current();
