@@ -39,6 +39,7 @@
 #include "testing/MessageBoxRecorder.h"
 #include "testing/OffscreenGL.h"
 #include "testing/TempDir.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace {
 
@@ -608,7 +609,6 @@ TEST(CacheDatabase, UnusableNameEndsTheStartWithABoxALogLineAndCode1) {
 }  // namespace
 
 #include "logic/ZRGlobalItems.h"
-#include "core/ZRCoreHostFake.h"
 
 namespace {
 TEST(SceneChange, ChangeToStoresTheParameterAndReplacesTheScene) {

@@ -16,6 +16,7 @@
 #include "res/ZRFilesIndex.h"
 #include "res/ZRRes.h"
 #include "script/ScriptTestSupport.h"
+#include "script/ZRScriptQuietHost.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/FixtureRoot.h"
@@ -181,7 +182,6 @@ protected:
 }  // namespace
 
 #include "core/ZRText.h"
-#include "script/ZRScriptQuietHost.h"
 
 std::string ZRScriptTest::Utf8ToGbkForTest(const std::string& text) { return Utf8ToGbk(text); }
 

@@ -27,7 +27,7 @@ struct VerifyHook : ZRSettingsHostFake {
         ClearHostPins();
     }
     bool VerifyServer(const ApiUrl& parts) override {
-        return verify ? verify(parts) : ZRSettingsHost::VerifyServer(parts);
+        return verify ? verify(parts) : ZRSettingsHostFake::VerifyServer(parts);
     }
     bool ResolveHostByHttpDns(const ApiUrl&, std::map<std::string, std::vector<std::string>>&) override {
         return false;

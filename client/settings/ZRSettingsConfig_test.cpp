@@ -56,7 +56,7 @@ struct UrlHooks : ZRSettingsHostFake {
         ClearHostPins();
     }
     bool VerifyServer(const ApiUrl& parts) override {
-        return verify ? verify(parts) : ZRSettingsHost::VerifyServer(parts);
+        return verify ? verify(parts) : ZRSettingsHostFake::VerifyServer(parts);
     }
     bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) override {
         return dns && dns(parts, table);
