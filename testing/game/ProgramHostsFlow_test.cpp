@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "DemoQuestShopWindows.h"
+#include "DemoScenarios.h"
 #include "core/ZREngine.h"
 #include "fairygui/UIEventType.h"
 #include "fairygui/Window.h"
@@ -26,6 +28,7 @@
 #include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
+#include "testing/TempDir.h"
 #include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
 #include "world/ZRATHuman_Player.h"
@@ -73,8 +76,16 @@ struct HostCase {
 }  // namespace
 
 TEST(ProgramHostsFlow, BagWarehouseShopUpgradeAndConsoleThroughTheProgramsHosts) {
-    GameFixture game(GameFixture::OnFirstMap());
+    // The "shops" root has the warehouse window; its peer sends no storage list at entry.
+    zrtest::TempDir dir("program-hosts-flow");
+    const std::string scenarios = dir.path() + "/scenarios.txt";
     std::string error;
+    ASSERT_TRUE(demoroot::writeDemoScenarios(scenarios, &error)) << error;
+    GameFixture::Options options = GameFixture::OnFirstMap();
+    options.peer.scenarioFile = scenarios;
+    options.peer.scenarioName = demoroot::kShopsScenario;
+    options.rootScenario = demoroot::kShopsScenario;
+    GameFixture game(options);
     ASSERT_TRUE(game.Start(error)) << error;
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());
