@@ -4,8 +4,8 @@
 // scene (frame time, notice slots, the local player), the script host (Lua
 // events, UI blocks), the storage page and stall cells of the trade services,
 // and the red-dot and new-item hooks. The program installs one host at
-// start-up; tests install a recording fake. Every answer below is the one of
-// "not there", so a host fills in what it owns.
+// start-up and answers every question from what owns it; the "not there"
+// answers live in ItemHostFake, the base of the test hosts.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -278,6 +278,6 @@ public:
     virtual void SendHeroWearItem(uint8_t slot, const CGameItem& item) = 0;
 };
 
-// The host in use; null removes it. Without a host every answer is the neutral one.
+// The host in use; null removes it. Without a host the fake answers "not there".
 void SetItemHost(ItemHost* host);
 ItemHost& GetItemHost();

@@ -3,8 +3,8 @@
 // team, mail and ranking) ask of the layers above logic that the item host
 // does not already answer: the chat input, the player-summary table of the
 // game scene, the single-line text box, the actors' name colours and the
-// player-mark window. The program installs one host; tests a recording fake.
-// Every default is the "not there" answer.
+// player-mark window. The program installs one host; the "not there" answers
+// live in SocialHostFake, the base of the test hosts.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -54,6 +54,6 @@ public:
     virtual bool IsPlayerInSafeZone() = 0;
 };
 
-// The host in use; null removes it (the neutral host answers then).
+// The host in use; null removes it (the fake answers "not there" then).
 void SetSocialHost(SocialHost* host);
 SocialHost& GetSocialHost();

@@ -62,8 +62,8 @@ struct GuildSummonRecord {
 };
 
 // What the guild service asks of the layers above it (actors, the person menu,
-// scripts, item tips). The program installs one at start-up; without one every
-// answer is "not there".
+// scripts, item tips). The program installs one at start-up; without one
+// GuildHostFake answers "not there".
 class GuildHost {
 public:
     virtual ~GuildHost() = default;

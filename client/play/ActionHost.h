@@ -3,8 +3,8 @@
 // screen (chat board, boxes, input box, held keys), the running game scene
 // (its network state, mouse button, attack try, free-direction search), the
 // logic service's values, the script system, the sound switches and the item
-// and title looks. The program installs one host at start-up; tests install a
-// recording fake. Every answer below is the one of "not there".
+// and title looks. The program installs one host at start-up; the "not there"
+// answers live in ActionHostFake, the base of the test hosts.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -114,5 +114,5 @@ public:
 };
 
 void SetActionHost(ActionHost* host);
-// Never null: the neutral host when none is installed.
+// Never null: the fake ("not there") when none is installed.
 ActionHost& GetActionHost();

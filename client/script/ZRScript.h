@@ -159,7 +159,7 @@ public:
     // The item service's money name of index 0..10.
     virtual std::string GetMoneyName(int32_t index) = 0;
     // ---- main screen, windows, widgets, hero and UI lookup of the script API ----
-    // Each answers "not there" by default: no main screen, game scene or window.
+    // Without a main screen, game scene or window the program answers "not there".
     // The main screen object (pushed as "UIMainModule") and its root component.
     virtual cocos2d::Ref* MainScreen() = 0;
     virtual fairygui::GComponent* MainScreenRoot() = 0;
@@ -225,8 +225,8 @@ public:
     virtual void ScriptDlgDrawImageUrl(cocos2d::Ref* dlg, fairygui::GGraph* graph, const std::string& url, float a,
                                        float b) = 0;
     // ---- item queries, recycling, skills, quests and drawn nodes ----
-    // Each gives the neutral answer when the service, screen or record it
-    // needs is missing.
+    // The program gives the neutral answer when the service, screen or record
+    // it needs is missing.
     // The 87 worn items: 0 the player's, 1 the hero's, 2 the viewed player's.
     virtual const CGameItem* WornItems(int32_t who) = 0;
     // The worn slot an equipment item goes to by its type and the slot
