@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/CCFileUtils.h"
 #include "messages/MessageIdConstants.h"
