@@ -1,6 +1,6 @@
 // What the program's hosts answer, seen from the player's side against the
 // demo peer: the bag window, the warehouse, the shop, the equipment upgrade
-// and the console commands behave as the running client's item and action
+// and refine windows and the console commands behave as the running client's item and action
 // hosts make them, and a reload of the look and action tables during play
 // leaves every actor in view drawing from the new tables.
 #include <gtest/gtest.h>
@@ -176,6 +176,12 @@ TEST(ProgramHostsFlow, BagWarehouseShopUpgradeAndConsoleThroughTheProgramsHosts)
                  s.Step(2);
                  EXPECT_EQ(bag.FindItemById(1004), nullptr);
                  EXPECT_FALSE(upgrade.m_item.IsValid());
+             }},
+            {"the server's refine query shows the refine window",
+             [&] {
+                 if (fairygui::Window* refine = DemoWindow("合成")) refine->hide();
+                 HostsDispatch(scene, 1703119, nullptr);
+                 EXPECT_TRUE(s.StepUntil([] { return DemoWindow("合成") != nullptr && DemoWindow("合成")->isShowing(); }, 300));
              }},
             {"\"/volume 30\" in the chat sets the sound volume",
              [&] {
