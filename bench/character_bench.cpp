@@ -14,11 +14,12 @@
 #include "messages/Records.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRWorldHost.h"
+#include "logic/ItemHostFake.h"
 
 namespace {
 
 // Hands the five prepared skills to the character service.
-class BenchSkillHost : public ItemHost {
+class BenchSkillHost : public ItemHostFake {
 public:
     const std::vector<MagicInfo*>* GetSkillList(bool hero) override { return hero ? nullptr : &list; }
     std::vector<MagicInfo*> list;

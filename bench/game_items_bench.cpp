@@ -10,6 +10,7 @@
 #include "ItemTables.h"
 #include "core/ZREngine.h"
 #include "logic/ItemHost.h"
+#include "logic/ItemHostFake.h"
 #include "messages/CBaseMessage.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgItem.h"
@@ -25,7 +26,7 @@ struct World {
     ValueSystem values;
     ZREngine engine;
     ZRProtection container;
-    ItemHost host;
+    ItemHostFake host;
     CBaseMessage message{1703020};
     int32_t bodyStart = 0;
 

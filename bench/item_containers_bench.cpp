@@ -10,13 +10,14 @@
 #include "logic/ZRBag.h"
 #include "logic/ZRItem.h"
 #include "messages/ItemTemplate.h"
+#include "logic/ItemHostFake.h"
 
 namespace {
 
 constexpr int kListed = 200;
 constexpr int kGround = 2000;
 
-struct Host : ItemHost {
+struct Host : ItemHostFake {
     bool HasLocalPlayer() override { return true; }
     bool HasMainModule() override { return true; }
     bool GetPlayerCell(int32_t& x, int32_t& y) override {

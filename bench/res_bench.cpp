@@ -19,6 +19,7 @@
 #include "ZRIO.h"
 #include "res/ZRRes.h"
 #include "settings/ZRSettings.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr int kImages = 1000;
 constexpr int kSide = 48;
 
 // The settings' image-package file name.
-struct CacheNameHost : ZRCoreHost {
+struct CacheNameHost : ZRCoreHostFake {
     std::string ImagePackageName() override { return "bench-cache.db"; }
 };
 

@@ -52,6 +52,7 @@
 #include "testing/LogCapture.h"
 #include "testing/ManualClock.h"
 #include "testing/TempDir.h"
+#include "logic/ItemHostFake.h"
 
 namespace {
 
@@ -528,7 +529,7 @@ TEST_F(BindingsTest, ScriptMadeLogicHubAdoptsTheServices) {
 // The gameplay service tables: the edge cases of their rows, one call of
 // every form, and what the calls left in the services.
 // The game scene's frame time, from the manual clock.
-class BindingsClockHost : public ItemHost {
+class BindingsClockHost : public ItemHostFake {
 public:
     explicit BindingsClockHost(zrtest::ManualClock& clock) : m_clock(clock) {}
     uint32_t GetFrameTime() override { return static_cast<uint32_t>(m_clock.nowMs()); }

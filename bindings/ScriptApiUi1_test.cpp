@@ -98,7 +98,7 @@ struct Ui1Host : ZRScriptQuietHost {
     }
 };
 
-struct Ui1Blocks : ZRScriptBlocks {
+struct Ui1Blocks : ZRScriptBlocksFake {
     std::vector<std::string> calls;
     void AddBlockModule(const std::string&, const std::string&) override {}
     void SetBlockInfo(const std::string&, const std::array<bool, 6>&) override {}

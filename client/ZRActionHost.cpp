@@ -9,11 +9,17 @@
 #include "play/ZRProtection.h"
 #include "core/ZRSceneObject.h"
 #include "gui/UIMainModule.h"
+#include "logic/ZRBag.h"
 #include "logic/ZRBox.h"
+#include "logic/ZREquip.h"
+#include "logic/ZRTitle.h"
+#include "play/ZRSettingsF12.h"
+#include "res/AnimationConfig.h"
 #include "res/ZRRes.h"
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
 #include "engine/CCAudioEngine.h"
+#include "engine/CCDirector.h"
 #include "engine/CCLog.h"
 #include "fairygui/GRoot.h"
 #include "play/ZRProtocol.h"
@@ -21,6 +27,7 @@
 #include "scene/ZRScene_GameSocialState.h"
 #include "script/ZRScript.h"
 #include "ui/ZRDialog.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapLayer.h"
@@ -74,6 +81,7 @@ struct ZRProgramActionHost::Box : BoxHost {
         }
         block->TriggerCustom(block->GetBlockNameByScriptName(info->blockName), "SetRareBoxVisible", param, true, false);
     }
+    uint32_t Now() override { return ZRRes::GetGameTick(); }
 };
 
 ZRProgramActionHost::ZRProgramActionHost(ZRProtocol& protocol) : m_protocol(protocol) {
@@ -253,4 +261,128 @@ void ZRProgramActionHost::CallActMsgScript(int32_t id, int32_t value, const std:
 
 void ZRProgramActionHost::CallLuaFunction(const std::string& name, const std::string& text) {
     ZRScript::callLuaFunction(name, text);
+}
+
+// ---- held keys, boxes and the bag view of the main screen ----
+
+void ZRProgramActionHost::ClearHeldMouseKey() {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->clearMooteboKeycode();
+}
+
+void ZRProgramActionHost::RemoveInputBox() { UIInputBoxWnd::CloseCurrent(); }
+
+void ZRProgramActionHost::SetSoundButton(bool on) {
+    // The main screen's layouts carry no sound button: the switch itself is the
+    // option store's, which the command has already flipped.
+    (void)on;
+}
+
+void ZRProgramActionHost::TriggerUpdateCxx(const std::string& block) {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->TriggerUpdateCxx(block);
+}
+
+void ZRProgramActionHost::ResizeBagView(int32_t n) {
+    if (g_pProtection != nullptr) g_pProtection->m_bag.m_itemComps.Resize(n);
+}
+
+// ---- the running game scene and the automatic hunt ----
+
+bool ZRProgramActionHost::IsWeakNetwork() {
+    // The scene's reconnection runs exactly while the connection is weak.
+    ZRScene_Game* scene = ActionHostScene();
+    return scene != nullptr && scene->IsReconnect();
+}
+
+bool ZRProgramActionHost::IsAutoHunting() { return g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0; }
+
+bool ZRProgramActionHost::FindFreeDirection(int32_t dir, int32_t& outDir, int32_t& outX, int32_t& outY) {
+    ZRScene_Game* scene = ActionHostScene();
+    if (scene == nullptr) return false;
+    int32_t x = 0, y = 0;
+    const int32_t found = scene->moveDirFind(dir, x, y);
+    if (found < 0) return false;
+    outDir = found;
+    outX = x;
+    outY = y;
+    return true;
+}
+
+bool ZRProgramActionHost::IsRiding(const ZRActorObject& player) {
+    const auto* human = dynamic_cast<const ZRATHuman_Player*>(&player);
+    return human != nullptr && human->m_bOnHorse;
+}
+
+void ZRProgramActionHost::ClearDigAndButcher() {
+    m_protocol.m_bDigging = false;
+    if (g_pProtection != nullptr) g_pProtection->m_attack.m_bCutMeat = false;
+}
+
+// ---- sound, scripts, the F12 filter and the looks of the console commands ----
+
+namespace {
+ZRSound* ActionHostSound() { return g_pEngine != nullptr && g_pEngine->getRes() != nullptr ? &g_pEngine->getRes()->m_sound : nullptr; }
+ZRSettingsF12* ActionHostF12() {
+    ZRLogic* logic = g_pEngine != nullptr ? g_pEngine->getLogic() : nullptr;
+    return logic != nullptr ? logic->getSettings() : nullptr;
+}
+}  // namespace
+
+void ZRProgramActionHost::RefreshBackgroundMusic() {
+    if (ZRSound* sound = ActionHostSound()) sound->RefreshBackgroundMusic();
+}
+
+void ZRProgramActionHost::ApplyBackgroundMusicSwitch() {
+    if (ZRSound* sound = ActionHostSound()) sound->OnMusicSwitchChanged();
+}
+
+void ZRProgramActionHost::ApplyMusicRepeat() {
+    if (ZRSound* sound = ActionHostSound()) sound->OnRepeatSwitchChanged();
+}
+
+void ZRProgramActionHost::SetSoundVolume(float volume) {
+    if (ZRSettingsF12* f12 = ActionHostF12()) f12->SetSound(static_cast<double>(volume));
+}
+
+void ZRProgramActionHost::OpenClientConsole() {
+    // The in-game console is the director's: the program attaches none, so the
+    // command only reports (its chat line is the protocol's).
+    if (!cocos2d::Director::hasInstance() || cocos2d::Director::getInstance()->getClientConsole() == nullptr)
+        cocos2d::log("ZR>>CONSOLE>> no in-game console attached");
+}
+
+void ZRProgramActionHost::ReloadScripts() {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ReleaseAllWindows();
+    if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->initScriptSys();
+}
+
+void ZRProgramActionHost::FilterDropItems() {
+    if (ZRSettingsF12* f12 = ActionHostF12()) f12->SetFilterItemByDropItem();
+}
+
+bool ZRProgramActionHost::SetEquipDrawOffsets(int32_t id, const std::string& place, int32_t x, int32_t y) {
+    if (g_pProtection == nullptr) return false;
+    EquipConfig* config = g_pProtection->m_equip.GetEquipConfig(id);
+    if (config == nullptr) return false;
+    // Two entries per place: first set, second set.
+    int32_t first = -1, second = -1;
+    if (place == "outside") first = second = kEquipOutside;
+    else if (place == "inside") first = second = kEquipInside;
+    else if (place == "outside_effect") first = second = kEquipOutsideEffect;
+    else if (place == "inside_effect") first = kEquipInside, second = kEquipInsideEffect;
+    else return true;
+    for (AnimationConfig* entry : {config->looks[0][first], config->looks[1][second]}) {
+        if (entry == nullptr) continue;
+        entry->ofx = x;
+        entry->ofy = y;
+    }
+    return true;
+}
+
+bool ZRProgramActionHost::SetTitleDrawOffsets(int32_t id, int16_t x, int16_t y) {
+    if (g_pProtection == nullptr) return false;
+    TitleConfig* title = g_pProtection->m_title.FindTitle(id);
+    if (title == nullptr) return false;
+    title->m_nShowOffX = x;
+    title->m_nShowOffY = y;
+    return true;
 }

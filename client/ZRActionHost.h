@@ -49,6 +49,29 @@ public:
     // A sent private line goes into the chat service's record.
     void AddSecretChat(const std::string& text) override;
 
+    // ---- held keys, boxes and the bag view of the main screen ----
+    void ClearHeldMouseKey() override;
+    void RemoveInputBox() override;
+    void SetSoundButton(bool on) override;
+    void TriggerUpdateCxx(const std::string& block) override;
+    void ResizeBagView(int32_t n) override;
+    // ---- the running game scene and the automatic hunt ----
+    bool IsWeakNetwork() override;
+    bool IsAutoHunting() override;
+    bool FindFreeDirection(int32_t dir, int32_t& outDir, int32_t& outX, int32_t& outY) override;
+    bool IsRiding(const ZRActorObject& player) override;
+    void ClearDigAndButcher() override;
+    // ---- sound, scripts, the F12 filter and the looks of the console commands ----
+    void RefreshBackgroundMusic() override;
+    void ApplyBackgroundMusicSwitch() override;
+    void ApplyMusicRepeat() override;
+    void SetSoundVolume(float volume) override;
+    void OpenClientConsole() override;
+    void ReloadScripts() override;
+    void FilterDropItems() override;
+    bool SetEquipDrawOffsets(int32_t id, const std::string& place, int32_t x, int32_t y) override;
+    bool SetTitleDrawOffsets(int32_t id, int16_t x, int16_t y) override;
+
 private:
     ZRProtocol& m_protocol;
     struct ChatSenders;

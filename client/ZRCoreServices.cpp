@@ -12,6 +12,7 @@
 #include "ZRActionHost.h"
 #include "ZRAutoPlayHost.h"
 #include "ZRItemHostImpl.h"
+#include "ZRLookReloadTarget.h"
 #include "ZRSocialHostImpl.h"
 #include "ZRGuildHost.h"
 #include "LuaRpc.h"
@@ -137,6 +138,7 @@ ZRCoreServices::ZRCoreServices() {
     InstallBindingModules();
     InstallMainScreenHosts();
     InstallItemHost();
+    InstallLookReloadTarget(m_actor.GetConfig());
     InstallSocialHost();
     InstallGuildHost();
     // The script dialog's shop windows ask the shop service what it buys and repairs.
@@ -183,6 +185,7 @@ ZRCoreServices::~ZRCoreServices() {
     GetScriptDlgShopState().enterShopMode = nullptr;
     RemoveGuildHost();
     RemoveItemHost();
+    RemoveLookReloadTarget(m_actor.GetConfig());
     RemoveMainScreenHosts();
     if (GetUiHost() == &g_uiHost) SetUiHost(nullptr);
     ZRCloudTcp::SetNoticeHost(nullptr);
@@ -298,3 +301,13 @@ void ZRCoreServices::BindToEngine(ZREngine& engine, ZRCoreServices& block) {
                                 &block.m_scene, &block.m_settings, &block.m_protocol, &block.m_client};
     for (ZRService* s : order) engine.adopt(s);
 }
+
+void ZRCoreServices::TrimActorPools(bool full) { m_actor.TrimFreePools(full); }
+
+ZREngine::ResourceStatistics ZRCoreServices::ResourceStatistics() { return m_res.CountStatistics(); }
+
+bool ZRCoreServices::ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) {
+    return parts.ResolveByHttpDns(table);
+}
+
+bool ZRCoreServices::VerifyServer(const ApiUrl& parts) { return parts.CheckVerification(); }

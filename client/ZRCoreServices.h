@@ -48,10 +48,16 @@ public:
     void UpdateMapEvent(ZREventRecord* record, uint32_t now) override;
     // The running game scene's special addresses.
     bool OpenInsideUrl(const std::string& address) override;
+    // The memory purge: the actor service's free pools, the resource counts.
+    void TrimActorPools(bool full) override;
+    ZREngine::ResourceStatistics ResourceStatistics() override;
 
     // ---- ZRSettingsHost ----
     void SetResourceFolders(const std::string& rootUtf8) override;
     void ConfigureToolkit(const std::string& fontPath) override;
+    // The outside name and verification services, asked directly.
+    bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) override;
+    bool VerifyServer(const ApiUrl& parts) override;
 
     ZRBase m_base;
     ZRMisc m_misc;

@@ -39,6 +39,7 @@
 #include "testing/MessageBoxRecorder.h"
 #include "testing/OffscreenGL.h"
 #include "testing/TempDir.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace {
 
@@ -348,7 +349,7 @@ TEST(ConfigLoad, WorkerThreadRecordsArePublishedToTheMainThread) {
 
 std::vector<bool> g_trims;
 // The actor pools and the resource counts, in place of the core block's.
-struct PurgeHost : ZRCoreHost {
+struct PurgeHost : ZRCoreHostFake {
     void TrimActorPools(bool full) override { g_trims.push_back(full); }
     ZREngine::ResourceStatistics ResourceStatistics() override { return {2, 10, 3, 4}; }
 };

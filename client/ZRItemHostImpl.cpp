@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZRBase.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "engine/CCLocal.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GComponent.h"
 #include "fairygui/Window.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
@@ -20,6 +22,8 @@
 #include "logic/ZREquip.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRRefine.h"
+#include "logic/ZRStorage.h"
+#include "settings/ZRSettings.h"
 #include "ui/UIItemComp.h"
 #include "play/ZRProtection.h"
 #include "play/ZRSkillLists.h"
@@ -406,4 +410,107 @@ bool ZRProgramItemHost::IsScriptDlgItemBoxUseful(int64_t dialogId, const std::st
     UIMainModule* main = UIMainModule::GetInstance();
     UIScriptDlgWnd* dialog = main != nullptr ? main->FindScriptDlg(static_cast<uint64_t>(dialogId)) : nullptr;
     return dialog != nullptr && dialog->IsItemBoxUseful(box);
+}
+
+// ---- the bag, warehouse, shop, upgrade and refine windows of the main screen ----
+
+bool ZRProgramItemHost::HasBagView() {
+    UIMainModule* main = Main();
+    return main != nullptr && main->UIGet_MyMultiBag() != nullptr;
+}
+
+bool ZRProgramItemHost::IsBagShow() {
+    UIMainModule* main = Main();
+    return main != nullptr && main->IsBagShow();
+}
+
+void ZRProgramItemHost::RefreshBagWindow() {
+    if (UIMainModule* main = Main()) main->refreshUI_Bag();
+}
+
+bool ZRProgramItemHost::GetBagWindowX(float& x) {
+    UIMainModule* main = Main();
+    fairygui::Window* bag = main != nullptr ? main->UIGet_MyMultiBag() : nullptr;
+    if (bag == nullptr) return false;
+    x = bag->getX();
+    return true;
+}
+
+int32_t ZRProgramItemHost::GetWindowFrameTop() {
+    // Only the borderless window draws its own title bar above the screen.
+    if (g_pEngine == nullptr || g_pEngine->getSettings() == nullptr || g_pEngine->getBase() == nullptr) return 0;
+    if (!g_pEngine->getSettings()->GetLaunchParameters().borderless) return 0;
+    return g_pEngine->getBase()->m_nTitleBarHeight;
+}
+
+void ZRProgramItemHost::PlaceBagWindow(int32_t x, int32_t y) {
+    if (UIMainModule* main = Main()) main->SetBagPos(x, y);
+}
+
+int32_t ZRProgramItemHost::GetStorageCurrentPage() { return ZRStorage::GetCurrentPage(); }
+
+bool ZRProgramItemHost::IsStorageShowing() {
+    UIMainModule* main = Main();
+    fairygui::Window* storage = main != nullptr ? main->UIGet_MyStorage() : nullptr;
+    return storage != nullptr && storage->isShowing();
+}
+
+bool ZRProgramItemHost::IsCurStoragePageFull() {
+    return g_pProtection != nullptr && g_pProtection->m_storage.IsCurPageStorageIsFull();
+}
+
+bool ZRProgramItemHost::IsShopSellMode() { return g_pProtection != nullptr && g_pProtection->m_shop.GetSellState(); }
+
+bool ZRProgramItemHost::ShowRefineWindow() {
+    UIMainModule* main = Main();
+    fairygui::Window* refine = main != nullptr ? main->UIGet_Refine() : nullptr;
+    if (refine == nullptr) return false;
+    refine->show();
+    return true;
+}
+
+bool ZRProgramItemHost::EnsureUpgradeWindow() {
+    UIMainModule* main = Main();
+    return main != nullptr && main->UIGet_UpgradeEquip() != nullptr;
+}
+
+void ZRProgramItemHost::ShowUpgradeWindow() {
+    UIMainModule* main = Main();
+    if (fairygui::Window* upgrade = main != nullptr ? main->UIGet_UpgradeEquip() : nullptr) upgrade->show();
+}
+
+bool ZRProgramItemHost::PutScriptDlgBoxItem(int64_t owner, const std::string& box, const CGameItem& item) {
+    UIMainModule* main = Main();
+    UIScriptDlgWnd* dialog = main != nullptr ? main->FindScriptDlg(static_cast<uint64_t>(owner)) : nullptr;
+    if (dialog == nullptr) return false;
+    dialog->SetItemBoxItem(box, &item, false);
+    return true;
+}
+
+bool ZRProgramItemHost::GetCarriedScriptBox(int64_t& dialogId, std::string& box) {
+    constexpr int32_t kScriptDlgBoxSource = 25;
+    UIMainModule* main = Main();
+    if (main == nullptr || !main->m_movingItem.IsValid() || main->m_uiMovingItemBox == nullptr) return false;
+    const UIItemComp& carried = *main->m_uiMovingItemBox;
+    if (carried.m_nWindowValue1 != kScriptDlgBoxSource) return false;
+    dialogId = static_cast<int64_t>(carried.m_nOwnerId);
+    box = carried.m_strName;
+    return true;
+}
+
+bool ZRProgramItemHost::IsAuxiliaryTipName(const std::string& name) {
+    // The scripts' two tip lists (SetAuxiliaryTips 0 and 1) name the rare drops.
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (settings == nullptr || name.empty()) return false;
+    for (const std::vector<std::string>& list : settings->m_auxiliaryTips)
+        for (const std::string& line : list)
+            if (line == name) return true;
+    return false;
+}
+
+void ZRProgramItemHost::DispatchUiEvent(const std::string& name, int32_t value) {
+    // The toolkit's UI-event dispatch on the main screen's root (it delivers
+    // nothing to scripts in this build, as the bag's own money event does).
+    UIMainModule* main = Main();
+    if (fairygui::GComponent* root = main != nullptr ? main->GetRoot() : nullptr) root->DispatchUiLuaEvent(name, local(value));
 }

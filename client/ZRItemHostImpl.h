@@ -2,9 +2,7 @@
 // The program's item host: what the item code asks of the layers above it,
 // answered from the game scene, the gameplay containers, the main screen, the
 // script host and the resource service. Installed once by the core block and
-// removed when it goes. Questions whose owner is not in the client yet (the
-// multi-bag, refine, upgrade and exchange-shop windows of the main screen, the
-// guild levels) keep the interface's "not there" answer.
+// removed when it goes.
 #include <cstdint>
 #include <string>
 
@@ -130,6 +128,26 @@ public:
     // When a carried bag item was last put back (the bag's right-click guard).
     uint32_t m_nLastRestoreTime = 0;
     void GetMousePosition(float& x, float& y) override;
+
+    // ---- the bag, warehouse, shop, upgrade and refine windows of the main screen ----
+    bool HasBagView() override;
+    bool IsBagShow() override;
+    void RefreshBagWindow() override;
+    bool GetBagWindowX(float& x) override;
+    int32_t GetWindowFrameTop() override;
+    void PlaceBagWindow(int32_t x, int32_t y) override;
+    int32_t GetStorageCurrentPage() override;
+    bool IsStorageShowing() override;
+    bool IsCurStoragePageFull() override;
+    bool IsShopSellMode() override;
+    bool ShowRefineWindow() override;
+    bool EnsureUpgradeWindow() override;
+    void ShowUpgradeWindow() override;
+    // The script dialogs' item boxes: a failed move put back, the box a carried item came from.
+    bool PutScriptDlgBoxItem(int64_t owner, const std::string& box, const CGameItem& item) override;
+    bool GetCarriedScriptBox(int64_t& dialogId, std::string& box) override;
+    bool IsAuxiliaryTipName(const std::string& name) override;
+    void DispatchUiEvent(const std::string& name, int32_t value) override;
 
     // The quick-bar item the server deleted last and until when it is kept
     // (the main screen has no place for it yet).

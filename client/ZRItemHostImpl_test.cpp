@@ -55,3 +55,27 @@ TEST(ProgramItemHost, PetShopWindowIsKeptByTheMainScreen) {
     EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
     RemoveItemHost();
 }
+
+// The upgrade window the equipment answers ask for is the main screen's kept
+// window: none without a main screen, made on the first request and kept.
+TEST(ProgramItemHost, UpgradeWindowIsMadeByTheMainScreen) {
+    InstallItemHost();
+    ItemHost& host = GetItemHost();
+    EXPECT_FALSE(host.EnsureUpgradeWindow());  // no main screen yet
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    EXPECT_EQ(main->m_pUpgradeEquipWnd, nullptr);
+    EXPECT_TRUE(host.EnsureUpgradeWindow());
+    fairygui::Window* upgrade = main->m_pUpgradeEquipWnd;
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_TRUE(host.EnsureUpgradeWindow());
+    EXPECT_EQ(main->m_pUpgradeEquipWnd, upgrade);
+    main->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    RemoveItemHost();
+}

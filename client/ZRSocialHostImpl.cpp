@@ -14,6 +14,8 @@
 #include "logic/SocialHost.h"
 #include "logic/ZRChatLua.h"
 #include "play/ZRProtocol.h"
+#include "settings/ZRSettings.h"
+#include "engine/CCLocal.h"
 #include "scene/ZRScene_GameSocialState.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRDialog.h"
@@ -68,6 +70,19 @@ public:
         }
         fairygui::GController* controller = content->getControllers().empty() ? nullptr : content->getControllerAt(0);
         return controller != nullptr ? controller->getSelectedIndex() : -1;
+    }
+
+    // The flag window's script event call (the toolkit's hook).
+    void DispatchUiLuaEvent(const std::string& name, const std::string& arg) override {
+        UIMainModule* main = UIMainModule::GetInstance();
+        if (fairygui::Window* window = main != nullptr ? main->UIGet_Flag() : nullptr)
+            window->DispatchUiLuaEvent(name, local(arg));
+    }
+    // The client setup's ranking switch: with the rank button offered, a click
+    // names the level page's row.
+    bool IsRankClickOnLevelPage() override {
+        const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+        return settings != nullptr && settings->m_clientSetup.RankButton;
     }
 
     void SetBlockObjectsVisible(const std::string& block, bool visible) override {

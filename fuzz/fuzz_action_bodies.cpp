@@ -13,6 +13,7 @@
 #include "messages/CBaseMessage.h"
 #include "net/ZRMsgDispatcher.h"
 #include "play/ActionHost.h"
+#include "play/ActionHostFake.h"
 #include "play/ZRProtocol.h"
 #include "play/ZRSkillLists.h"
 #include "settings/ValueSystem.h"
@@ -59,7 +60,7 @@ struct SpellWorld : IWorldHost {
 
 struct World {
     ValueSystem values;
-    ActionHost host;
+    ActionHostFake host;
     Player player;
     ZRSkill skill;
     ZRProtocol protocol;

@@ -14,6 +14,7 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
+#include "play/ActionHostFake.h"
 
 namespace {
 struct Player : ZRActorObject {
@@ -22,7 +23,7 @@ struct Player : ZRActorObject {
     void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
 };
 
-struct Host : ActionHost {
+struct Host : ActionHostFake {
     std::function<void(const std::string&)> ok;
     bool HasMainScreen() override { return true; }
     bool OpenInputBox(const std::string&, bool, std::function<void(const std::string&)> onOk) override {

@@ -32,6 +32,8 @@
 #include "world/ZRHeroInfo.h"
 #include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
+#include "logic/SocialHostFake.h"
+#include "logic/ItemHostFake.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ const char kActions[] = R"(<R><HumanAction id="Human">
 
 // The item host of a running game, so the shop, stall, trade and exchange
 // services go past their main-screen and window checks.
-struct FuzzTradeHost : ItemHost {
+struct FuzzTradeHost : ItemHostFake {
     bool HasLocalPlayer() override { return true; }
     bool HasMainModule() override { return true; }
     bool HasBlockWindow(const std::string&) override { return true; }
@@ -101,7 +103,7 @@ void ReadTradeTexts(ZRProtection& services) {
 
 // The social services' fake host: a local player on a loaded map, with the
 // container's relations for the team's friend list.
-struct FuzzSocialHost : SocialHost {
+struct FuzzSocialHost : SocialHostFake {
     bool GetLocalPlayerName(std::string& name) override {
         name = "fuzz";
         return true;

@@ -18,10 +18,11 @@
 #include "messages/CBaseMessage.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgItem.h"
+#include "logic/ItemHostFake.h"
 
 namespace {
 
-struct Host : ItemHost {
+struct Host : ItemHostFake {
     uint32_t GetFrameTime() override { return now; }
     bool HasLocalPlayer() override { return true; }
     bool HasMainModule() override { return true; }

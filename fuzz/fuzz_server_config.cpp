@@ -10,6 +10,7 @@
 #include "logic/ZRItem.h"
 #include "messages/CBaseMessage.h"
 #include "play/ActionHost.h"
+#include "play/ActionHostFake.h"
 #include "play/ZRProtocol.h"
 #include "settings/ZRSettings.h"
 
@@ -18,7 +19,7 @@ struct World {
     ZRSettings settings;
     ZRItem items;
     ZRBag bag;
-    ActionHost host;
+    ActionHostFake host;
     ZRProtocol protocol;
     World() {
         protocol.SetServices(nullptr, &settings);

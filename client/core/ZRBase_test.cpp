@@ -13,6 +13,7 @@
 #include "engine/VirtualKeys.h"
 #include "os/OpenUrl.h"
 #include "testing/TempDir.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct FakeOps : ZRWindowOps {
 int g_resolutionIndex = 0;
 bool (*g_openInside)(const std::string& address) = nullptr;
 // The launch configuration's index and the game scene's address handling.
-struct BaseHost : ZRCoreHost {
+struct BaseHost : ZRCoreHostFake {
     int ResolutionIndex() override { return g_resolutionIndex; }
     bool OpenInsideUrl(const std::string& address) override { return g_openInside && g_openInside(address); }
 };

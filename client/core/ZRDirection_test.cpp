@@ -5,10 +5,11 @@
 #include <set>
 
 #include "core/ZRCoreHost.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace {
 
-struct Map100 : ZRCoreHost {
+struct Map100 : ZRCoreHostFake {
     ZRMapSize MapSize() override { return ZRMapSize{100, 80}; }
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ZRCoreHost.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ bool g_hasPlayer = true;
 std::vector<std::pair<uint64_t, uint32_t>> g_updates;
 
 // The actor layer's player cell and the map layer's redraw.
-struct EventHost : ZRCoreHost {
+struct EventHost : ZRCoreHostFake {
     bool PlayerCell(int32_t& x, int32_t& y) override {
         x = g_px;
         y = g_py;

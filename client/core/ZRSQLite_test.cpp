@@ -14,13 +14,14 @@
 #include "testing/MessageBoxRecorder.h"
 #include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace {
 
 std::string g_packageName;
 
 // The settings' image-package file name.
-struct PackageNameHost : ZRCoreHost {
+struct PackageNameHost : ZRCoreHostFake {
     std::string ImagePackageName() override { return g_packageName; }
 };
 

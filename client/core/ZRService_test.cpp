@@ -12,6 +12,7 @@
 #include "engine/CCFileUtils.h"
 #include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace ZRService_test {
 
@@ -253,7 +254,7 @@ TEST(Engine, DestroyedSceneIsForgotten) {
 }
 
 // The settings' image-package file name.
-struct PackageNameHost : ZRCoreHost {
+struct PackageNameHost : ZRCoreHostFake {
     std::string ImagePackageName() override { return "data_original.res"; }
 };
 

@@ -102,6 +102,8 @@ public:
     void Hide() override;
     bool IsVisible() const override;
     void DrawEffects() override;
+    // Ready-made texts are the text window's: this window has no text panels.
+    void ShowTexts(const std::string&, const std::string*, const std::string*, int32_t, float, float) override {}
     void Release();
 
     fairygui::GComponent* Window() const { return m_pWindow; }
@@ -124,6 +126,8 @@ public:
                    float x, float y) override;
     void Hide() override;
     bool IsVisible() const override;
+    // Plain texts have no animated parts to redraw.
+    void DrawEffects() override {}
     void Release();
 
     fairygui::GComponent* Window() const { return m_pWindow; }

@@ -44,6 +44,8 @@
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 #include "testing/TempDir.h"
+#include "logic/ItemTipWindowFake.h"
+#include "logic/ItemHostFake.h"
 
 namespace {
 
@@ -403,14 +405,14 @@ TEST_F(ChatBoardTest, LinkClicksOpenTheExpiredBoxOrPrepareAReply) {
         {"other kind", false, "X1", "", nullptr},
     };
     // A found item's tip goes to the item tip window with the chat link's owner number.
-    struct ChatTipRecorder : ItemTipWindow {
+    struct ChatTipRecorder : ItemTipWindowFake {
         void Show(const ItemTipData& tip, const ItemTipData*, const ItemTipData*) override {
             names.push_back(tip.m_nIconTemplateId);
         }
         void Hide() override {}
         std::vector<int32_t> names;
     } tips;
-    struct ChatTipHost : ItemHost {
+    struct ChatTipHost : ItemHostFake {
         bool HasMainModule() override { return true; }
         bool HasLocalPlayer() override { return true; }
     } tipHost;

@@ -1,13 +1,11 @@
 #include "logic/ItemHost.h"
 
-#include "core/ZRDirection.h"
+#include "logic/ItemHostFake.h"
 
 namespace {
-ItemHost g_neutralHost;
+ItemHostFake g_neutralHost;
 ItemHost* g_host = nullptr;
 }  // namespace
-
-uint32_t ItemHost::GetFrameTime() { return GetElapsedMs(); }
 
 void SetItemHost(ItemHost* host) { g_host = host; }
 

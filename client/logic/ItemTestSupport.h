@@ -28,6 +28,7 @@
 #include "settings/ValueSystem.h"
 #include "testing/ManualClock.h"
 #include "world/ZRActorObject.h"
+#include "logic/ItemHostFake.h"
 
 namespace itemtest {
 
@@ -104,7 +105,7 @@ struct ItemTestActor : ZRActorObject {
 };
 
 // Records what the item code asks of the layers above.
-class RecordingHost : public ItemHost {
+class RecordingHost : public ItemHostFake {
 public:
     uint32_t GetFrameTime() override { return frameTime; }
     bool HasLocalPlayer() override { return localPlayer; }

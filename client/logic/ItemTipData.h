@@ -38,11 +38,9 @@ public:
     virtual void Hide() = 0;
     // Text windows: up to three ready-made texts at (x, y) (x -1: the pointer).
     virtual void ShowTexts(const std::string& text0, const std::string* text1, const std::string* text2,
-                           int32_t tag, float x, float y) {
-        (void)text0, (void)text1, (void)text2, (void)tag, (void)x, (void)y;
-    }
+                           int32_t tag, float x, float y) = 0;
     // Whether the window is on screen.
-    virtual bool IsVisible() const { return false; }
+    virtual bool IsVisible() const = 0;
     // The per-frame redraw of animated parts.
-    virtual void DrawEffects() {}
+    virtual void DrawEffects() = 0;
 };

@@ -8,10 +8,11 @@
 #include "ZRShopTestSupport.h"
 #include "logic/SocialHost.h"
 #include "settings/ValueSystem.h"
+#include "logic/SocialHostFake.h"
 
 namespace socialtest {
 
-class RecordingSocialHost : public SocialHost {
+class RecordingSocialHost : public SocialHostFake {
 public:
     void SetChatInput(const std::string& text) override { chatInput.push_back(text); }
     bool HasCurrentScene() override { return scene; }

@@ -17,6 +17,7 @@
 #include "ui/UIItemComp.h"
 #include "world/ZRHeroInfo.h"
 #include "world/ZRWorldHost.h"
+#include "logic/ItemTipWindowFake.h"
 
 namespace {
 using namespace itemtest;
@@ -264,7 +265,7 @@ TEST_F(BagCells, GoldPickUpAndDrops) {
 
 namespace {
 
-struct BagTipRecorder : ItemTipWindow {
+struct BagTipRecorder : ItemTipWindowFake {
     void Show(const ItemTipData& tip, const ItemTipData* compare1, const ItemTipData* compare2) override {
         shown.push_back({tip.m_nIconTemplateId, compare1 != nullptr ? compare1->m_nIconTemplateId : -1,
                          compare2 != nullptr ? compare2->m_nIconTemplateId : -1});

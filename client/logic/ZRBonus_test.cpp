@@ -13,13 +13,14 @@
 #include "messages/CBaseMessage.h"
 #include "settings/ValueSystem.h"
 #include "testing/MessageBoxRecorder.h"
+#include "logic/ItemHostFake.h"
 
 namespace {
 
 using itemtest::ItemTestActor;
 using itemtest::RequestPeer;
 
-class BonusWindowHost : public ItemHost {
+class BonusWindowHost : public ItemHostFake {
 public:
     bool window = true;
     std::vector<std::string> calls;

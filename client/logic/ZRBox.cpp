@@ -8,13 +8,14 @@
 #include "core/ZRColor.h"
 #include "core/ZRText.h"
 #include "engine/CCLog.h"
+#include "logic/BoxHostFake.h"
 #include "logic/ItemRequests.h"
 #include "logic/ZRItem.h"
 #include "messages/MsgEquip.h"
 #include "res/ZRRes.h"
 
 namespace {
-BoxHost g_neutralBoxHost;
+BoxHostFake g_neutralBoxHost;
 BoxHost* g_pBoxHost = nullptr;
 
 constexpr int32_t kBoxTypeAttr = 3584;  // EIAT_BOXTYPE
@@ -25,7 +26,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;  // RGBA
 constexpr uint32_t kBlue = 0x0000FFFFu;
 }  // namespace
 
-uint32_t BoxHost::Now() { return ZRRes::GetGameTick(); }
 void SetBoxHost(BoxHost* host) { g_pBoxHost = host; }
 BoxHost& GetBoxHost() { return g_pBoxHost != nullptr ? *g_pBoxHost : g_neutralBoxHost; }
 

@@ -20,22 +20,17 @@ public:
     virtual ~BoxHost() = default;
     // The item carried with the mouse with the container and cell it came
     // from; null when none.
-    virtual const CGameItem* GetCarriedItem(int32_t& container, int32_t& cell) {
-        (void)container, (void)cell;
-        return nullptr;
-    }
-    virtual void RestoreMovingItem() {}
+    virtual const CGameItem* GetCarriedItem(int32_t& container, int32_t& cell) = 0;
+    virtual void RestoreMovingItem() = 0;
     // Stops carrying (the carried icon is dropped).
-    virtual void ClearMovingItem() {}
-    virtual void AddChatMessage(const std::string& text, uint32_t fore, uint32_t back) {
-        (void)text, (void)fore, (void)back;
-    }
-    virtual void PlayEffect(const std::string& name) { (void)name; }
-    virtual void ShowWindow(const std::string& name, bool show) { (void)name, (void)show; }
+    virtual void ClearMovingItem() = 0;
+    virtual void AddChatMessage(const std::string& text, uint32_t fore, uint32_t back) = 0;
+    virtual void PlayEffect(const std::string& name) = 0;
+    virtual void ShowWindow(const std::string& name, bool show) = 0;
     // The box module's custom "SetRareBoxVisible" call.
-    virtual void SetRareBoxVisible(bool visible) { (void)visible; }
+    virtual void SetRareBoxVisible(bool visible) = 0;
     // The option store's transient values the window's script answers with.
-    virtual uint32_t Now();
+    virtual uint32_t Now() = 0;
 };
 void SetBoxHost(BoxHost* host);
 BoxHost& GetBoxHost();

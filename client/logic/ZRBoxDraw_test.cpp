@@ -26,6 +26,8 @@
 #include "testing/OffscreenGL.h"
 #include "tools/imglib/ImgLibWriter.h"
 #include "world/ZREffect.h"
+#include "logic/BoxHostFake.h"
+#include "logic/ItemHostFake.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ const cocos2d::Color4B kBoxIconColour(220, 40, 40, 255);
 const cocos2d::Color4B kBoxSelectColour(40, 80, 230, 255);
 const cocos2d::Color4B kBoxOpenColour(40, 210, 60, 255);
 
-struct BoxDrawHost : BoxHost {
+struct BoxDrawHost : BoxHostFake {
     uint32_t now = 1000;
     std::vector<std::string> calls;
     void SetRareBoxVisible(bool visible) override { calls.push_back(visible ? "rare 1" : "rare 0"); }
@@ -43,7 +45,7 @@ struct BoxDrawHost : BoxHost {
 };
 
 // The window's script: for cell i it answers with (20 + 60 i, 30).
-struct BoxDrawScript : ItemHost {
+struct BoxDrawScript : ItemHostFake {
     ValueSystem* values = nullptr;
     int32_t updates = 0;
     void TriggerUpdateCxxWindow(const std::string& window) override {

@@ -10,6 +10,7 @@
 #include "core/ZRText.h"
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBox.h"
+#include "logic/BoxHostFake.h"
 
 using namespace itemtest;
 
@@ -34,7 +35,7 @@ void LoadBoxTemplates() {
     ItemTemplates() = std::move(store);
 }
 
-struct Host : BoxHost {
+struct Host : BoxHostFake {
     const CGameItem* carried = nullptr;
     int32_t container = 0, cell = 3;
     uint32_t now = 1000;

@@ -1,8 +1,10 @@
 #include "logic/ZRChatLua.h"
 
+#include "logic/ChatLuaHostFake.h"
+
 namespace {
 std::deque<std::string> g_sentChatLines;
-ChatLuaHost g_neutralChatLuaHost;
+ChatLuaHostFake g_neutralChatLuaHost;
 ChatLuaHost* g_chatLuaHost = nullptr;
 ChatLuaHost& ChatLuaHostInUse() { return g_chatLuaHost != nullptr ? *g_chatLuaHost : g_neutralChatLuaHost; }
 }  // namespace

@@ -37,8 +37,8 @@ void ClearSentChatLines();
 class ChatLuaHost {
 public:
     virtual ~ChatLuaHost() = default;
-    virtual void ChatClickOrPushItem(fairygui::GList* list, fairygui::GRichTextField* field) { (void)list, (void)field; }
-    virtual void SendChat(const std::string& text) { (void)text; }
+    virtual void ChatClickOrPushItem(fairygui::GList* list, fairygui::GRichTextField* field) = 0;
+    virtual void SendChat(const std::string& text) = 0;
 };
 void SetChatLuaHost(ChatLuaHost* host);
 

@@ -15,6 +15,7 @@
 #include "ui/UIItemComp.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
+#include "logic/ItemTipWindowFake.h"
 
 namespace {
 using namespace itemtest;
@@ -178,7 +179,7 @@ TEST_F(EquipWindows, ArraysAndWearSlots) {
 namespace {
 
 // The tip window as the windows' roll-overs fill it: the tip and its compare tips.
-struct EquipTipRecorder : ItemTipWindow {
+struct EquipTipRecorder : ItemTipWindowFake {
     void Show(const ItemTipData& tip, const ItemTipData* compare1, const ItemTipData* compare2) override {
         shown.push_back({tip.m_nIconTemplateId, compare1 != nullptr ? compare1->m_nIconTemplateId : -1,
                          compare2 != nullptr ? compare2->m_nIconTemplateId : -1});

@@ -1,5 +1,7 @@
 #include "logic/ZRGuild.h"
 
+#include "logic/GuildHostFake.h"
+
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -20,7 +22,7 @@ std::map<int32_t, GuildLevelConfig>& GuildLevelTable() {
     return table;
 }
 
-GuildHost g_guildNeutralHost;
+GuildHostFake g_guildNeutralHost;
 GuildHost* g_pGuildHost = nullptr;
 
 int32_t GuildXmlInt(const tinyxml2::XMLElement* e, const char* name) {

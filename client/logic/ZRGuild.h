@@ -62,28 +62,22 @@ struct GuildSummonRecord {
 };
 
 // What the guild service asks of the layers above it (actors, the person menu,
-// scripts, item tips). The program installs one at start-up; without one every
-// answer is "not there".
+// scripts, item tips). The program installs one at start-up; without one
+// GuildHostFake answers "not there".
 class GuildHost {
 public:
     virtual ~GuildHost() = default;
     // The local player actor's name (UTF-8) and guild name; false without one.
-    virtual bool GetLocalPlayer(std::string& name, std::string& guild) {
-        (void)name, (void)guild;
-        return false;
-    }
+    virtual bool GetLocalPlayer(std::string& name, std::string& guild) = 0;
     // Sets the refresh flag of every actor (players only when asked).
-    virtual void MarkActorsForRefresh(bool playersOnly) { (void)playersOnly; }
+    virtual void MarkActorsForRefresh(bool playersOnly) = 0;
     // The person menu for a member: shown with the two member items when
     // hidden, hidden when showing.
-    virtual void ToggleMemberMenu(const std::string& name, int32_t index) { (void)name, (void)index; }
+    virtual void ToggleMemberMenu(const std::string& name, int32_t index) = 0;
     // A global Lua function called with a toolkit object and a text; false
     // when it is no function.
     virtual bool CallLuaFunctionWithObject(const std::string& function, fairygui::GObject* object,
-                                           const std::string& text) {
-        (void)function, (void)object, (void)text;
-        return false;
-    }
+                                           const std::string& text) = 0;
 };
 void SetGuildHost(GuildHost* host);
 GuildHost& GetGuildHost();

@@ -12,6 +12,7 @@
 #include "messages/MsgTrade.h"
 #include "messages/MsgUI.h"
 #include "settings/ValueSystem.h"
+#include "logic/GuildHostFake.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ public:
     }
 };
 
-class GuildTestHost : public GuildHost {
+class GuildTestHost : public GuildHostFake {
 public:
     bool GetLocalPlayer(std::string& name, std::string& guild) override {
         if (!hasPlayer) return false;

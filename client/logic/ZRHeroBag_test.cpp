@@ -15,6 +15,7 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRHeroInfo.h"
 #include "world/ZRWorldHost.h"
+#include "logic/ItemTipWindowFake.h"
 
 namespace {
 using namespace itemtest;
@@ -207,7 +208,7 @@ TEST_F(HeroBagWindow, SplitAnswers) {
 
 namespace {
 
-struct HeroTipRecorder : ItemTipWindow {
+struct HeroTipRecorder : ItemTipWindowFake {
     void Show(const ItemTipData& tip, const ItemTipData* compare1, const ItemTipData* compare2) override {
         marks.push_back({tip.m_nIconTemplateId, compare1 != nullptr ? compare1->m_nCompareMark : -1,
                          compare2 != nullptr ? compare2->m_nCompareMark : -1});

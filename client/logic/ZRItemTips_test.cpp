@@ -8,10 +8,11 @@
 #include "logic/ZRItem.h"
 #include "logic/ZRItemTipBuild.h"
 #include "settings/ZRSettings.h"
+#include "logic/ItemTipWindowFake.h"
 
 namespace {
 
-class RecordingWindow : public ItemTipWindow {
+class RecordingWindow : public ItemTipWindowFake {
 public:
     void Show(const ItemTipData& tip, const ItemTipData* c1, const ItemTipData* c2) override {
         shown.push_back({tip.m_nIconTemplateId, c1 ? c1->m_nIconTemplateId : -9, c2 ? c2->m_nIconTemplateId : -9});

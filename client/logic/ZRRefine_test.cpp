@@ -12,6 +12,7 @@
 #include "fairygui/GButton.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgEquip.h"
+#include "logic/ItemTipWindowFake.h"
 
 namespace {
 using namespace itemtest;
@@ -144,7 +145,7 @@ TEST_F(RefineWindow, RefineRequestBytesAndThePause) {
 
 namespace {
 
-struct RefineTipRecorder : ItemTipWindow {
+struct RefineTipRecorder : ItemTipWindowFake {
     void Show(const ItemTipData& tip, const ItemTipData* compare1, const ItemTipData* compare2) override {
         marks.push_back({tip.m_nIconTemplateId, compare1 != nullptr ? compare1->m_nIconTemplateId : -1,
                          compare2 != nullptr ? compare2->m_nIconTemplateId : -1});

@@ -1,5 +1,7 @@
 #include "logic/ZRRelation.h"
 
+#include "logic/SocialHostFake.h"
+
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
@@ -268,7 +270,7 @@ void ZRRelation::PublishList() const {
 }
 
 namespace {
-SocialHost g_neutralSocialHost;
+SocialHostFake g_neutralSocialHost;
 SocialHost* g_socialHost = nullptr;
 }  // namespace
 

@@ -21,13 +21,15 @@
 #include "testing/TempDir.h"
 #include "world/WorldTestHost.h"
 #include "world/ZRMapInfo.h"
+#include "logic/ItemHostFake.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace {
 
 using itemtest::ItemTestActor;
 using itemtest::RequestPeer;
 
-class QuestTestHost : public ItemHost {
+class QuestTestHost : public ItemHostFake {
 public:
     std::vector<std::string> calls;
     bool hunting = false;
@@ -558,7 +560,7 @@ TEST_F(QuestTest, ScriptTexts) {
 }
 
 namespace {
-struct QuestDbHost : ZRCoreHost {
+struct QuestDbHost : ZRCoreHostFake {
     std::string ImagePackageName() override { return "quest_cache.res"; }
 };
 }  // namespace

@@ -27,6 +27,7 @@
 #include "testing/ManualClock.h"
 #include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
+#include "core/ZRCoreHostFake.h"
 
 using zrnettest::CloudServerPeer;
 using Bytes = std::vector<uint8_t>;
@@ -488,7 +489,7 @@ TEST(ZRCloudTcpWorkers, DownloadedImagesAreDecodedAndWrittenInOneBatch)
     // The database outlives the connection, whose last pass writes to it.
     ZRSQLite db;
     // The settings' image-package file name.
-    struct CacheNameHost : ZRCoreHost {
+    struct CacheNameHost : ZRCoreHostFake {
         ZRCoreHost* previous = ZRCoreHost::Install(this);
         ~CacheNameHost() override { ZRCoreHost::Install(previous); }
         std::string ImagePackageName() override { return "cache.db"; }

@@ -3,8 +3,8 @@
 // screen (chat board, boxes, input box, held keys), the running game scene
 // (its network state, mouse button, attack try, free-direction search), the
 // logic service's values, the script system, the sound switches and the item
-// and title looks. The program installs one host at start-up; tests install a
-// recording fake. Every answer below is the one of "not there".
+// and title looks. The program installs one host at start-up; the "not there"
+// answers live in ActionHostFake, the base of the test hosts.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,105 +36,87 @@ public:
     virtual ~ActionHost() = default;
 
     // ---- main screen ----
-    virtual bool HasMainScreen() { return false; }
+    virtual bool HasMainScreen() = 0;
     virtual void AddChatMessage(const std::string& text, const cocos2d::Color4B& first,
-                                const cocos2d::Color4B& second) {
-        (void)text, (void)first, (void)second;
-    }
+                                const cocos2d::Color4B& second) = 0;
     // A chat line with its flag and extra text (the whisper echo).
     virtual void AddChatMessageEx(const std::string& text, const cocos2d::Color4B& first,
-                                  const cocos2d::Color4B& second, int32_t flag, const std::string& extra) {
-        (void)flag, (void)extra;
-        AddChatMessage(text, first, second);
-    }
-    virtual void ClearChatContent() {}
-    virtual void ClearPressedKeys() {}
+                                  const cocos2d::Color4B& second, int32_t flag, const std::string& extra) = 0;
+    virtual void ClearChatContent() = 0;
+    virtual void ClearPressedKeys() = 0;
     // The held mouse key of a move, cleared 500 ms after its time.
-    virtual void ClearHeldMouseKey() {}
+    virtual void ClearHeldMouseKey() = 0;
     // A message box replacing the open one; none without a current scene.
-    virtual void ShowMessageBox(const std::string& text, int32_t type) { (void)text, (void)type; }
+    virtual void ShowMessageBox(const std::string& text, int32_t type) = 0;
     // Replaces the current input box by a single-line one titled `title`; its
     // OK gives the typed text. False when no scene runs (no box is made).
-    virtual bool OpenInputBox(const std::string& title, bool numeric, std::function<void(const std::string&)> onOk) {
-        (void)title, (void)numeric, (void)onOk;
-        return false;
-    }
-    virtual void RemoveInputBox() {}
+    virtual bool OpenInputBox(const std::string& title, bool numeric, std::function<void(const std::string&)> onOk) = 0;
+    virtual void RemoveInputBox() = 0;
     // A message box of type 11 (OK and cancel) replacing the open one; OK runs `onOk`.
-    virtual void ShowConfirmBox(const std::string& text, const std::string& title, std::function<void()> onOk) {
-        (void)text, (void)title, (void)onOk;
-    }
-    virtual void SetSoundButton(bool on) { (void)on; }
+    virtual void ShowConfirmBox(const std::string& text, const std::string& title, std::function<void()> onOk) = 0;
+    virtual void SetSoundButton(bool on) = 0;
     // "仓库", "寄售交易" and the main screen's windows of the walk-away anchors:
     // kind 0 exchange shop, 2 equipment upgrade, 3 storage block, 4 consignment block.
-    virtual void CloseWalkAwayWindow(int32_t kind) { (void)kind; }
-    virtual void TriggerUpdateCxx(const std::string& block) { (void)block; }
+    virtual void CloseWalkAwayWindow(int32_t kind) = 0;
+    virtual void TriggerUpdateCxx(const std::string& block) = 0;
     // The bag window's item-slot array takes n slots.
-    virtual void ResizeBagView(int32_t n) { (void)n; }
+    virtual void ResizeBagView(int32_t n) = 0;
     // The private-chat list of the chat service.
-    virtual void AddSecretChat(const std::string& text) { (void)text; }
+    virtual void AddSecretChat(const std::string& text) = 0;
 
     // ---- game scene ----
-    virtual bool HasGameScene() { return false; }
-    virtual bool IsWeakNetwork() { return false; }
-    virtual bool IsRightButtonDown() { return false; }
+    virtual bool HasGameScene() = 0;
+    virtual bool IsWeakNetwork() = 0;
+    virtual bool IsRightButtonDown() = 0;
     // The main screen's keyboard poll reports the Shift key held.
-    virtual bool IsShiftHeld() { return false; }
+    virtual bool IsShiftHeld() = 0;
     // The game scene's focus-attack switch.
-    virtual bool IsFocusAttackOn() { return false; }
-    virtual bool TryAttack(uint32_t now) { (void)now; return false; }
-    virtual bool IsAutoHunting() { return false; }
+    virtual bool IsFocusAttackOn() = 0;
+    virtual bool TryAttack(uint32_t now) = 0;
+    virtual bool IsAutoHunting() = 0;
     // A free direction near `dir` from the player's cell, with the cell it
     // reaches; false when none.
-    virtual bool FindFreeDirection(int32_t dir, int32_t& outDir, int32_t& outX, int32_t& outY) {
-        (void)dir, (void)outDir, (void)outX, (void)outY;
-        return false;
-    }
-    virtual bool IsRiding(const ZRActorObject& player) { (void)player; return false; }
+    virtual bool FindFreeDirection(int32_t dir, int32_t& outDir, int32_t& outX, int32_t& outY) = 0;
+    virtual bool IsRiding(const ZRActorObject& player) = 0;
     // The attack service's dig and butcher flags are cleared (automatic move).
-    virtual void ClearDigAndButcher() {}
+    virtual void ClearDigAndButcher() = 0;
     // The scene's reconnection is running.
-    virtual bool IsReconnecting() { return false; }
+    virtual bool IsReconnecting() = 0;
     // The refresh clears the scene's reconnect-login flag.
-    virtual void ClearReconnectLogin() {}
+    virtual void ClearReconnectLogin() = 0;
     // The refresh removes the scene's actors (ClearActors) and objects (CleanObjects).
-    virtual void ClearSceneActors() {}
+    virtual void ClearSceneActors() = 0;
     // The direction (0-7) from the player's drawn position to the mouse
     // pointer on the screen; without a scene the player's facing.
-    virtual int32_t GetPointerDirection(const ZRActorObject& player);
+    virtual int32_t GetPointerDirection(const ZRActorObject& player) = 0;
     // The game scene's display name of the current map.
-    virtual std::string GetMapDisplayName() { return std::string(); }
+    virtual std::string GetMapDisplayName() = 0;
 
     // ---- other services ----
-    virtual void ApplyServerConfig(const ServerConfigForward& values) { (void)values; }
-    virtual void RefreshBackgroundMusic() {}
+    virtual void ApplyServerConfig(const ServerConfigForward& values) = 0;
+    virtual void RefreshBackgroundMusic() = 0;
     // Every sound stops and the background music is forgotten (id and name).
-    virtual void StopAllSounds() {}
+    virtual void StopAllSounds() = 0;
     // The UI root's tooltip is hidden.
-    virtual void HideTooltips() {}
-    virtual void ApplyBackgroundMusicSwitch() {}
-    virtual void ApplyMusicRepeat() {}
-    virtual void SetSoundVolume(float volume) { (void)volume; }
-    virtual void OpenClientConsole() {}
-    virtual void SendConsoleLine(const std::string& text) { (void)text; }
-    virtual void ReloadScripts() {}
+    virtual void HideTooltips() = 0;
+    virtual void ApplyBackgroundMusicSwitch() = 0;
+    virtual void ApplyMusicRepeat() = 0;
+    virtual void SetSoundVolume(float volume) = 0;
+    virtual void OpenClientConsole() = 0;
+    virtual void SendConsoleLine(const std::string& text) = 0;
+    virtual void ReloadScripts() = 0;
     // "Cb_ProcessActMsg" of the scripts with the action's id, the value's low
     // 32 bits, the message's description and name.
-    virtual void CallActMsgScript(int32_t id, int32_t value, const std::string& description, const std::string& name) {
-        (void)id, (void)value, (void)description, (void)name;
-    }
+    virtual void CallActMsgScript(int32_t id, int32_t value, const std::string& description, const std::string& name) = 0;
     // A global function of the running script state with one text argument.
-    virtual void CallLuaFunction(const std::string& name, const std::string& text) { (void)name, (void)text; }
-    virtual void FilterDropItems() {}
+    virtual void CallLuaFunction(const std::string& name, const std::string& text) = 0;
+    virtual void FilterDropItems() = 0;
     // The equipment look `id`: the draw offsets of two image entries by place;
     // false when there is no such look.
-    virtual bool SetEquipDrawOffsets(int32_t id, const std::string& place, int32_t x, int32_t y) {
-        (void)id, (void)place, (void)x, (void)y;
-        return false;
-    }
-    virtual bool SetTitleDrawOffsets(int32_t id, int16_t x, int16_t y) { (void)id, (void)x, (void)y; return false; }
+    virtual bool SetEquipDrawOffsets(int32_t id, const std::string& place, int32_t x, int32_t y) = 0;
+    virtual bool SetTitleDrawOffsets(int32_t id, int16_t x, int16_t y) = 0;
 };
 
 void SetActionHost(ActionHost* host);
-// Never null: the neutral host when none is installed.
+// Never null: the fake ("not there") when none is installed.
 ActionHost& GetActionHost();

@@ -15,6 +15,7 @@
 #include "world/WorldTestHost.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
+#include "play/ActionHostFake.h"
 
 namespace protocoltest {
 
@@ -32,7 +33,7 @@ struct ChatLine {
     std::string extra;
 };
 
-struct RecordingHost : ActionHost {
+struct RecordingHost : ActionHostFake {
     bool mainScreen = true;
     bool scene = true;
     bool riding = false;

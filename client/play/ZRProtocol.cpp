@@ -19,6 +19,7 @@
 #include "logic/ZRRefine.h"
 #include "logic/ZRSkill.h"
 #include "play/ActionHost.h"
+#include "play/ActionHostFake.h"
 #include "play/ZRProtection.h"
 #include "play/ZRSkillLists.h"
 #include "res/ZRRes.h"
@@ -57,14 +58,12 @@ uint8_t g_bFireSeriesBlocked = 0;
 WalkAwayAnchor g_WalkAwayAnchors[kWalkAwayAnchorCount];
 
 namespace {
-ActionHost g_neutralActionHost;
+ActionHostFake g_neutralActionHost;
 ActionHost* g_pActionHost = nullptr;
 
 const cocos2d::Color4B kPurple(128, 0, 128, 255);
 const cocos2d::Color4B kWhite(255, 255, 255, 255);
 }  // namespace
-
-int32_t ActionHost::GetPointerDirection(const ZRActorObject& player) { return player.m_nDir; }
 
 void SetActionHost(ActionHost* host) { g_pActionHost = host; }
 ActionHost& GetActionHost() { return g_pActionHost != nullptr ? *g_pActionHost : g_neutralActionHost; }

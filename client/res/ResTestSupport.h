@@ -17,11 +17,12 @@
 #include "settings/ZRSettings.h"
 #include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace restest {
 
 // The settings' image-package file name.
-struct CacheNameHost : ZRCoreHost {
+struct CacheNameHost : ZRCoreHostFake {
     std::string ImagePackageName() override { return "cache.db"; }
 };
 

@@ -1,5 +1,7 @@
 #include "res/ZRRes.h"
 
+#include "engine/CCSpriteFrameCache.h"
+
 #include <chrono>
 #include <system_error>
 
@@ -285,4 +287,17 @@ void ZRRes::ClearRetainedImages() {
 
 bool ZRRes::ParseFilesIndex(const uint8_t* data, uint32_t size, const uint32_t* key) {
     return m_filesIndex.Parse(data, size, key);
+}
+
+ZREngine::ResourceStatistics ZRRes::CountStatistics() const {
+    ZREngine::ResourceStatistics counts;
+    counts.packages = static_cast<uint32_t>(m_packages.size());
+    for (const auto& entry : m_packages) {
+        if (entry.second == nullptr) continue;
+        const auto cached = static_cast<uint32_t>(entry.second->GetDropped().size());
+        counts.images += static_cast<uint32_t>(entry.second->GetLive().size()) + cached;
+        counts.cachedImages += cached;
+    }
+    counts.spriteFrames = static_cast<uint32_t>(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameCount());
+    return counts;
 }

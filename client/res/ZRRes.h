@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ZREngine.h"
 #include "core/ZRImageData.h"
 #include "core/ZRService.h"
 #include "engine/CCData.h"
@@ -94,6 +95,9 @@ public:
     cocos2d::Label* ShowFloatingNumber(bool red);
     // Once, from the loading scene: the configured image ranges, then the pools.
     void PreloadAndWarmPools();
+    // The purge's counts: packages in use, their images (in use and cached),
+    // the cached images and the engine's cached sprite frames.
+    ZREngine::ResourceStatistics CountStatistics() const;
     // The settings' TrueType font file.
     std::string GetTrueTypeFontPath() const;
 

@@ -9,12 +9,13 @@
 #include "messages/MsgUI.h"
 #include "play/ZRProtection.h"
 #include "scene/GameSceneTestSupport.h"
+#include "logic/ItemHostFake.h"
 
 using namespace gametest;
 
 namespace {
 
-struct MarketScriptHost : ItemHost {
+struct MarketScriptHost : ItemHostFake {
     void CallLuaFunctionInts(const std::string& name, const std::vector<int64_t>& values, const std::string*) override {
         std::string line = name;
         for (int64_t v : values) line += " " + std::to_string(v);

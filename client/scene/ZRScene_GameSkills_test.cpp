@@ -19,6 +19,7 @@
 #include "world/WorldTestHost.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRHeroInfo.h"
+#include "logic/BoxHostFake.h"
 
 using namespace gametest;
 
@@ -38,7 +39,7 @@ struct SkillsScene : CountingScene {
     }
 };
 
-struct RecordingBoxHost : BoxHost {
+struct RecordingBoxHost : BoxHostFake {
     std::vector<std::string> windows;
     std::vector<bool> rare;
     void ShowWindow(const std::string& name, bool show) override { windows.push_back(name + (show ? " 1" : " 0")); }

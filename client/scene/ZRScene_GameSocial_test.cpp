@@ -36,6 +36,8 @@
 #include "scene/ZRScene_GameSocialState.h"
 #include "settings/ZRSettings.h"
 #include "world/IHumanServices.h"
+#include "logic/ItemTipWindowFake.h"
+#include "logic/ItemHostFake.h"
 
 namespace ZRScene_GameSocial_test {
 
@@ -739,7 +741,7 @@ TEST(GameSceneSocial, MailListWithANegativeCountIsDroppedAndZeroEmptiesTheList) 
 // energy pair is kept for the main screen.
 TEST(GameSceneSocial, ItemDetailGuildNameTextsAndEnergy) {
     SocialWorld w;
-    struct ShownTips : ItemTipWindow {
+    struct ShownTips : ItemTipWindowFake {
         std::vector<std::string> names;
         int compares = 0;
         void Show(const ItemTipData& tip, const ItemTipData* c1, const ItemTipData* c2) override {
@@ -756,7 +758,7 @@ TEST(GameSceneSocial, ItemDetailGuildNameTextsAndEnergy) {
     table.Records()[1].m_strName = "";
     table.Rebuild();
     // Tips are built while the main screen and the player are up.
-    struct UpItemHost : ItemHost {
+    struct UpItemHost : ItemHostFake {
         bool HasLocalPlayer() override { return true; }
         bool HasMainModule() override { return true; }
     } itemHost;

@@ -105,243 +105,198 @@ public:
     virtual void DeleteMapMarker(const std::string& map, int32_t id) = 0;
     // Before asking to return to role selection: the system cursor back and
     // the NPC shop's sell and buy states cleared.
-    virtual void ResetCursorAndShopStates() {}
+    virtual void ResetCursorAndShopStates() = 0;
     // The confirmed return: every script dialog's timers stop, then the game
     // scene logs out to role selection.
-    virtual void ReturnToRoleSelection() {}
+    virtual void ReturnToRoleSelection() = 0;
     // The item service's attribute codes that raise no red point, replaced whole.
-    virtual void SetRedPointBanAttr(const std::vector<int32_t>& codes) { (void)codes; }
+    virtual void SetRedPointBanAttr(const std::vector<int32_t>& codes) = 0;
 
     // ---- bag, item tips, looks and the own character (script data, first half) ----
     // The local player's values; false (out untouched) without a local player.
-    virtual bool GetOwnPlayer(ZRScriptOwnPlayer& out) { (void)out; return false; }
-    virtual void SetOwnVipLevel(uint8_t level) { (void)level; }
+    virtual bool GetOwnPlayer(ZRScriptOwnPlayer& out) = 0;
+    virtual void SetOwnVipLevel(uint8_t level) = 0;
     // The viewed player's name, guild and rank (GB18030 as received) and gender.
-    virtual bool GetOtherPlayer(ZRScriptCharFacts& out) { (void)out; return false; }
+    virtual bool GetOtherPlayer(ZRScriptCharFacts& out) = 0;
     // The hero record, refreshed first (name in UTF-8); false without a hero service.
-    virtual bool GetHero(ZRScriptCharFacts& out) { (void)out; return false; }
+    virtual bool GetHero(ZRScriptCharFacts& out) = 0;
     // The energy pair the game scene's messages keep.
-    virtual void GetEnergy(int32_t& current, int32_t& maximum) { current = maximum = 0; }
+    virtual void GetEnergy(int32_t& current, int32_t& maximum) = 0;
     // The player configuration request (1602134) for the player, not the hero.
-    virtual void SendShowFashion(bool show) { (void)show; }
-    virtual bool IsHunting() { return false; }
+    virtual void SendShowFashion(bool show) = 0;
+    virtual bool IsHunting() = 0;
     // Starts or stops auto-hunting as the user, with an empty reason.
-    virtual void SetHunting(bool on) { (void)on; }
-    virtual void SetHuntNeedContinue(uint32_t now) { (void)now; }
+    virtual void SetHunting(bool on) = 0;
+    virtual void SetHuntNeedContinue(uint32_t now) = 0;
     // The protocol service's link handler (walks, teleports, opens quests).
-    virtual bool ProcessMoveToLink(const std::string& link) { (void)link; return false; }
+    virtual bool ProcessMoveToLink(const std::string& link) = 0;
     // The current map's name; empty without a loaded map.
-    virtual std::string CurrentMapName() { return std::string(); }
+    virtual std::string CurrentMapName() = 0;
     // The click on what stands on the cell (steps of the walk-and-click):
     // false while no actor could be picked (the target stays pending).
-    virtual bool ClickActorOnCell(int32_t x, int32_t y, uint32_t now) { (void)x, (void)y, (void)now; return true; }
+    virtual bool ClickActorOnCell(int32_t x, int32_t y, uint32_t now) = 0;
     // The bag's item vector in slot order; null without a bag service.
-    virtual const std::vector<CGameItem>* BagItems() { return nullptr; }
+    virtual const std::vector<CGameItem>* BagItems() = 0;
     // The item of that id in the container type's store (see ZRScript::FindItemByIdAndContainer).
-    virtual const CGameItem* FindContainerItem(uint64_t id, int32_t type) { (void)id, (void)type; return nullptr; }
+    virtual const CGameItem* FindContainerItem(uint64_t id, int32_t type) = 0;
     // The item tip beside the worn items it is compared with, for that source code.
-    virtual void ShowItemTips(const CGameItem& item, int32_t source) { (void)item, (void)source; }
+    virtual void ShowItemTips(const CGameItem& item, int32_t source) = 0;
     // Hides the item tips, then shows the text alone at the pointer.
-    virtual void ShowPopItem(const std::string& text, int32_t source) { (void)text, (void)source; }
-    virtual cocos2d::SpriteFrame* DefaultTitleIcon() { return nullptr; }
+    virtual void ShowPopItem(const std::string& text, int32_t source) = 0;
+    virtual cocos2d::SpriteFrame* DefaultTitleIcon() = 0;
     // The avatar drawing; nothing without a world.
     virtual void DrawAvatar(uint32_t now, cocos2d::Node* node, int32_t looks, int32_t sex, const CGameItem* items,
-                            size_t count, bool fashion, int32_t extra) {
-        (void)now, (void)node, (void)looks, (void)sex, (void)items, (void)count, (void)fashion, (void)extra;
-    }
-    virtual bool DrawAvatarPart(uint32_t now, cocos2d::Node* node, int32_t sex, const CGameItem& item, int32_t slot) {
-        (void)now, (void)node, (void)sex, (void)item, (void)slot;
-        return false;
-    }
+                            size_t count, bool fashion, int32_t extra) = 0;
+    virtual bool DrawAvatarPart(uint32_t now, cocos2d::Node* node, int32_t sex, const CGameItem& item, int32_t slot) = 0;
     // The first open script dialog of that name: its fashion preview operations;
     // false when no such dialog is open.
     virtual bool AddScriptDlgFashion(const std::string& dialog, fairygui::GGraph* graph, const std::string& item,
-                                     int32_t value, bool flag) {
-        (void)dialog, (void)graph, (void)item, (void)value, (void)flag;
-        return false;
-    }
+                                     int32_t value, bool flag) = 0;
     // Fills the dialog's fashion items from the worn ones once, then makes the
     // graph its fashion drawing node.
-    virtual bool SetScriptDlgFashionNode(const std::string& dialog, fairygui::GGraph* graph) {
-        (void)dialog, (void)graph;
-        return false;
-    }
-    virtual bool ChangeScriptDlgFashion(const std::string& dialog, const std::string& item, int32_t slot) {
-        (void)dialog, (void)item, (void)slot;
-        return false;
-    }
+    virtual bool SetScriptDlgFashionNode(const std::string& dialog, fairygui::GGraph* graph) = 0;
+    virtual bool ChangeScriptDlgFashion(const std::string& dialog, const std::string& item, int32_t slot) = 0;
     // The item service's money name of index 0..10.
-    virtual std::string GetMoneyName(int32_t index) { (void)index; return std::string(); }
+    virtual std::string GetMoneyName(int32_t index) = 0;
     // ---- main screen, windows, widgets, hero and UI lookup of the script API ----
-    // Each answers "not there" by default: no main screen, game scene or window.
+    // Without a main screen, game scene or window the program answers "not there".
     // The main screen object (pushed as "UIMainModule") and its root component.
-    virtual cocos2d::Ref* MainScreen() { return nullptr; }
-    virtual fairygui::GComponent* MainScreenRoot() { return nullptr; }
-    virtual fairygui::GComponent* MainTooltipWindow() { return nullptr; }
-    virtual void SetReliveCD(int32_t seconds, int32_t total) { (void)seconds, (void)total; }
-    virtual void OpenActivityFun(int32_t id) { (void)id; }
-    virtual void SetChatBoxKickBackMinHeight(int32_t height) { (void)height; }
+    virtual cocos2d::Ref* MainScreen() = 0;
+    virtual fairygui::GComponent* MainScreenRoot() = 0;
+    virtual fairygui::GComponent* MainTooltipWindow() = 0;
+    virtual void SetReliveCD(int32_t seconds, int32_t total) = 0;
+    virtual void OpenActivityFun(int32_t id) = 0;
+    virtual void SetChatBoxKickBackMinHeight(int32_t height) = 0;
     // The game scene's floating message; fg and bg are ARGB.
     virtual void AddShowMsg(int32_t a, int32_t b, const std::string& text, uint32_t fg, uint32_t bg, int32_t c,
-                            int32_t d, int32_t e, int32_t f) {
-        (void)a, (void)b, (void)text, (void)fg, (void)bg, (void)c, (void)d, (void)e, (void)f;
-    }
+                            int32_t d, int32_t e, int32_t f) = 0;
     // A block window by module name ("兑换商店", "背包", "仓库"); null until made.
-    virtual fairygui::Window* BlockWindow(const std::string& name) { (void)name; return nullptr; }
-    virtual void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& page) {
-        (void)name, (void)mode, (void)page;
-    }
+    virtual fairygui::Window* BlockWindow(const std::string& name) = 0;
+    virtual void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& page) = 0;
     // Script dialogs: the top one's id and name; the named one's position.
-    virtual bool TopScriptDlg(uint64_t& id, std::string& name) { (void)id, (void)name; return false; }
-    virtual bool ScriptDlgPosition(const std::string& name, float& x, float& y) {
-        (void)name, (void)x, (void)y;
-        return false;
-    }
+    virtual bool TopScriptDlg(uint64_t& id, std::string& name) = 0;
+    virtual bool ScriptDlgPosition(const std::string& name, float& x, float& y) = 0;
     // The first empty item box of the named dialog (the top one for an empty
     // name), of the dialog of that id (the top one when byId is false).
-    virtual std::string FreeItemBoxName(const std::string& dialogName) { (void)dialogName; return {}; }
-    virtual int32_t FreeItemBoxIdx(bool byId, uint64_t id) { (void)byId, (void)id; return -1; }
+    virtual std::string FreeItemBoxName(const std::string& dialogName) = 0;
+    virtual int32_t FreeItemBoxIdx(bool byId, uint64_t id) = 0;
     // Puts the bag item into a box of the dialog chosen by id and name (id 0:
     // the named or the top one); an empty box name takes the first empty
     // accepting box.
-    virtual bool MoveItemToScriptDlg(int32_t bagPosition, const std::string& box, uint64_t id, const std::string& name) {
-        (void)bagPosition, (void)box, (void)id, (void)name;
-        return false;
-    }
-    virtual void SetMapRealId2Name(int32_t id, const std::string& name) { (void)id, (void)name; }
+    virtual bool MoveItemToScriptDlg(int32_t bagPosition, const std::string& box, uint64_t id, const std::string& name) = 0;
+    virtual void SetMapRealId2Name(int32_t id, const std::string& name) = 0;
     // The main screen's custom cursor: mode and value; the two hover texts.
-    virtual void SetCustomCursor(int32_t mode, int32_t value) { (void)mode, (void)value; }
-    virtual std::string CustomCursorText(bool npc) { (void)npc; return {}; }
+    virtual void SetCustomCursor(int32_t mode, int32_t value) = 0;
+    virtual std::string CustomCursorText(bool npc) = 0;
     // The last mouse position over the map, y from the top; -1 before a move.
-    virtual void LastMousePosition(float& x, float& y) { x = y = -1.0f; }
+    virtual void LastMousePosition(float& x, float& y) = 0;
     // The game scene's close-popups request (1 current popup, 2 all popups, 4 item tips).
-    virtual void RequestHide(int32_t mask) { (void)mask; }
-    virtual bool IsHeroSystem() { return false; }
-    virtual void CallHero() {}
-    virtual int32_t AttackMode() { return 0; }
+    virtual void RequestHide(int32_t mask) = 0;
+    virtual bool IsHeroSystem() = 0;
+    virtual void CallHero() = 0;
+    virtual int32_t AttackMode() = 0;
     // A request on the game connection with object id 0; false without one.
-    virtual bool SendGameMessage(int32_t id, const CMsgBody* body) { (void)id, (void)body; return false; }
-    virtual bool CanAutoPlay() { return false; }
+    virtual bool SendGameMessage(int32_t id, const CMsgBody* body) = 0;
+    virtual bool CanAutoPlay() = 0;
     // The auto-hunt button of the main screen: stop, custom button or 1607001.
-    virtual void TriggerGaiJi() {}
-    virtual void SendDealTry(const std::string& name) { (void)name; }
-    virtual void OpenBag() {}
-    virtual void SetBagPos(int32_t x, int32_t y) { (void)x, (void)y; }
-    virtual void SetLingshouDeadTime(uint32_t time, uint16_t value) { (void)time, (void)value; }
+    virtual void TriggerGaiJi() = 0;
+    virtual void SendDealTry(const std::string& name) = 0;
+    virtual void OpenBag() = 0;
+    virtual void SetBagPos(int32_t x, int32_t y) = 0;
+    virtual void SetLingshouDeadTime(uint32_t time, uint16_t value) = 0;
     // ---- interface side: boxes, chat, quick commands, script dialogs ----
     // ZRDialog's input box (the current one closed first); null when none opens.
-    virtual UIInputBoxWnd* ShowInputBox(const std::string& text, int32_t type) {
-        (void)text, (void)type;
-        return nullptr;
-    }
+    virtual UIInputBoxWnd* ShowInputBox(const std::string& text, int32_t type) = 0;
     // The main screen's chat board with the line's flag and second text; false
     // without a main screen.
     virtual bool AddChatLine(const std::string& text, const uint8_t first[4], const uint8_t second[4], bool flag,
-                             const std::string& secondText) {
-        (void)flag, (void)secondText;
-        return AddChatMessage(text, first, second);
-    }
+                             const std::string& secondText) = 0;
     // The main screen's chat input and automatic shout (nothing without one).
-    virtual void SetChatInput(const std::string& text) { (void)text; }
-    virtual void ToggleAutoSpeak() {}
+    virtual void SetChatInput(const std::string& text) = 0;
+    virtual void ToggleAutoSpeak() = 0;
     // The quick commands of the automatic-protection service ("name\ncommand").
-    virtual std::vector<std::string> QuickCommands() { return {}; }
+    virtual std::vector<std::string> QuickCommands() = 0;
     // The first open script dialog of that name; null without a main screen.
-    virtual cocos2d::Ref* FindScriptDlgByName(const std::string& name) {
-        (void)name;
-        return nullptr;
-    }
+    virtual cocos2d::Ref* FindScriptDlgByName(const std::string& name) = 0;
     // Operations on a dialog the two finders gave.
-    virtual void ScriptDlgSendMsg(cocos2d::Ref* dlg, const std::string& text) { (void)dlg, (void)text; }
-    virtual void ScriptDlgSetInterval(cocos2d::Ref* dlg, int32_t ms) { (void)dlg, (void)ms; }
-    virtual void ScriptDlgClearInterval(cocos2d::Ref* dlg) { (void)dlg; }
+    virtual void ScriptDlgSendMsg(cocos2d::Ref* dlg, const std::string& text) = 0;
+    virtual void ScriptDlgSetInterval(cocos2d::Ref* dlg, int32_t ms) = 0;
+    virtual void ScriptDlgClearInterval(cocos2d::Ref* dlg) = 0;
     virtual void ScriptDlgDrawImageUrl(cocos2d::Ref* dlg, fairygui::GGraph* graph, const std::string& url, float a,
-                                       float b) {
-        (void)dlg, (void)graph, (void)url, (void)a, (void)b;
-    }
+                                       float b) = 0;
     // ---- item queries, recycling, skills, quests and drawn nodes ----
-    // Each gives the neutral answer when the service, screen or record it
-    // needs is missing.
+    // The program gives the neutral answer when the service, screen or record
+    // it needs is missing.
     // The 87 worn items: 0 the player's, 1 the hero's, 2 the viewed player's.
-    virtual const CGameItem* WornItems(int32_t who) { (void)who; return nullptr; }
+    virtual const CGameItem* WornItems(int32_t who) = 0;
     // The worn slot an equipment item goes to by its type and the slot
     // switches of the settings; -1 when none.
-    virtual int32_t WearSlotOf(const CGameItem& item) { (void)item; return -1; }
+    virtual int32_t WearSlotOf(const CGameItem& item) = 0;
     // Offers a wear request for the item to the item service (bag); only when
     // it is accepted the wear message goes out. True when sent.
-    virtual bool RequestWearItem(const CGameItem& item, int32_t slot) { (void)item; (void)slot; return false; }
+    virtual bool RequestWearItem(const CGameItem& item, int32_t slot) = 0;
     // The item service's category table, in its own order.
-    virtual std::vector<ScriptItemCategory> ItemCategories() { return {}; }
+    virtual std::vector<ScriptItemCategory> ItemCategories() = 0;
     // The attribute list as display text (lines end in "<br/>"): with
     // expandGroups the extended attribute groups are expanded, otherwise every
     // line takes the colour.
-    virtual std::string ItemAttrText(const std::vector<tagItemAttr>& attrs, bool expandGroups, const std::string& colour) {
-        (void)attrs; (void)expandGroups; (void)colour;
-        return std::string();
-    }
+    virtual std::string ItemAttrText(const std::vector<tagItemAttr>& attrs, bool expandGroups, const std::string& colour) = 0;
     // The actor configuration's effect list of a look.
-    virtual void AddAvatarEffect(int32_t avatar, int32_t effect, int32_t value) { (void)avatar; (void)effect; (void)value; }
+    virtual void AddAvatarEffect(int32_t avatar, int32_t effect, int32_t value) = 0;
 
     // Recycling and item slots; false/nothing without a main screen.
-    virtual bool HasMainScreen() { return false; }
+    virtual bool HasMainScreen() = 0;
     // Recycle mode on, with every bag slot that holds a valid item locked.
-    virtual bool EnterRecycleMode() { return false; }
-    virtual bool IsRecycleMode() { return false; }
+    virtual bool EnterRecycleMode() = 0;
+    virtual bool IsRecycleMode() = 0;
     // clearOnly: the list is emptied; else recycle mode ends too.
-    virtual bool ClearRecycle(bool clearOnly) { (void)clearOnly; return false; }
-    virtual std::vector<std::string> RecycleItems() { return {}; }
-    virtual bool SelectRecycleItem(const std::string& text, bool select) { (void)text; (void)select; return false; }
+    virtual bool ClearRecycle(bool clearOnly) = 0;
+    virtual std::vector<std::string> RecycleItems() = 0;
+    virtual bool SelectRecycleItem(const std::string& text, bool select) = 0;
     // names null: automatic recycling off (the table stays).
-    virtual void SetAutoRecycle(const std::vector<std::string>* names) { (void)names; }
-    virtual bool UnlockBagSlots(const std::string& name) { (void)name; return false; }
-    virtual void SortBag() {}
-    virtual bool IsBagFull(bool withQuickBar) { (void)withQuickBar; return false; }
-    virtual bool IsHeroBagFull() { return false; }
-    virtual void HeroUseCarriedItem() {}
+    virtual void SetAutoRecycle(const std::vector<std::string>* names) = 0;
+    virtual bool UnlockBagSlots(const std::string& name) = 0;
+    virtual void SortBag() = 0;
+    virtual bool IsBagFull(bool withQuickBar) = 0;
+    virtual bool IsHeroBagFull() = 0;
+    virtual void HeroUseCarriedItem() = 0;
     // container 0 bag, 1 storage (pages of 50), 2 hero bag.
-    virtual bool HasValidItemAt(int32_t index, int32_t container) { (void)index; (void)container; return false; }
-    virtual void CreateItemComp(fairygui::GButton* button, int32_t index, int32_t type) { (void)button; (void)index; (void)type; }
-    virtual void UpdateItemComp(int32_t index, int32_t type) { (void)index; (void)type; }
+    virtual bool HasValidItemAt(int32_t index, int32_t container) = 0;
+    virtual void CreateItemComp(fairygui::GButton* button, int32_t index, int32_t type) = 0;
+    virtual void UpdateItemComp(int32_t index, int32_t type) = 0;
 
     // Skills and quests.
     // The skill service's id list of a kind (0 single target, 1 group, 3);
     // null for any other kind.
-    virtual std::vector<int32_t>* SkillKindList(int32_t kind) { (void)kind; return nullptr; }
+    virtual std::vector<int32_t>* SkillKindList(int32_t kind) = 0;
     // The learned skills' ids in the table's order.
-    virtual std::vector<int32_t> SkillTableIds() { return {}; }
+    virtual std::vector<int32_t> SkillTableIds() = 0;
     // The skill's name (GB18030); false when the table has no record.
-    virtual bool SkillTableName(int32_t id, std::string& gbkName) { (void)id; (void)gbkName; return false; }
+    virtual bool SkillTableName(int32_t id, std::string& gbkName) = 0;
     // The JSON description of non-null entry n of the player's (0) or the
     // hero's (1) skill list; empty when there is none.
-    virtual std::string SkillEntryJson(int32_t list, int64_t n) { (void)list; (void)n; return std::string(); }
-    virtual bool HeroHasSkill(uint16_t id) { (void)id; return false; }
+    virtual std::string SkillEntryJson(int32_t list, int64_t n) = 0;
+    virtual bool HeroHasSkill(uint16_t id) = 0;
     // An aim's current and required counts of an active quest.
-    virtual bool QuestAimCounts(int32_t quest, int32_t aim, int64_t& current, int64_t& required) {
-        (void)quest; (void)aim; (void)current; (void)required;
-        return false;
-    }
+    virtual bool QuestAimCounts(int32_t quest, int32_t aim, int64_t& current, int64_t& required) = 0;
 
     // Figures drawn into UI nodes; dialogs are found by name on the main screen.
     virtual void DrawUIPlayer(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
-                              const std::string& action) { (void)dialog; (void)node; (void)values; (void)action; }
+                              const std::string& action) = 0;
     virtual void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
-                              const std::string& name) { (void)dialog; (void)node; (void)values; (void)name; }
+                              const std::string& name) = 0;
     virtual void DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 5>& values,
-                                float number, const std::string& name) {
-        (void)dialog; (void)node; (void)values; (void)number; (void)name;
-    }
-    virtual void DeleteOneMonOrNpc(const std::string& dialog, fairygui::GObject* node) { (void)dialog; (void)node; }
-    virtual void DeleteAllMonOrNpc(const std::string& dialog) { (void)dialog; }
-    virtual void SetFrameDrawNode(const std::string& dialog, fairygui::GGraph* graph, int32_t dx, int32_t dy) {
-        (void)dialog; (void)graph; (void)dx; (void)dy;
-    }
-    virtual void SetGraphFrame(const std::string& dialog, int32_t look, float value) { (void)dialog; (void)look; (void)value; }
-    virtual void DrawMySelf(fairygui::GGraph* graph) { (void)graph; }
-    virtual void DrawVipassana(fairygui::GGraph* graph, int32_t who, bool extra) { (void)graph; (void)who; (void)extra; }
+                                float number, const std::string& name) = 0;
+    virtual void DeleteOneMonOrNpc(const std::string& dialog, fairygui::GObject* node) = 0;
+    virtual void DeleteAllMonOrNpc(const std::string& dialog) = 0;
+    virtual void SetFrameDrawNode(const std::string& dialog, fairygui::GGraph* graph, int32_t dx, int32_t dy) = 0;
+    virtual void SetGraphFrame(const std::string& dialog, int32_t look, float value) = 0;
+    virtual void DrawMySelf(fairygui::GGraph* graph) = 0;
+    virtual void DrawVipassana(fairygui::GGraph* graph, int32_t who, bool extra) = 0;
     virtual void DrawNumberOne(const std::string& dialog, const std::string& player, fairygui::GGraph* graph, int32_t a,
-                               int32_t b) { (void)dialog; (void)player; (void)graph; (void)a; (void)b; }
+                               int32_t b) = 0;
     // The message sent through the named dialog as its reply to the server.
-    virtual void SendScriptDlgMsg(const std::string& dialog, const std::string& message) { (void)dialog; (void)message; }
+    virtual void SendScriptDlgMsg(const std::string& dialog, const std::string& message) = 0;
 };
 
 // The UI-block service as the script service sees it.
@@ -357,13 +312,9 @@ public:
     virtual void TriggerCustom(const std::string& blockKey, const std::string& event, const std::string& param,
                                bool log, bool force) = 0;
     // The module's Lua window: operation -1 opens it, 0 closes it when shown.
-    virtual void ShowBlockWindowForScript(const std::string& blockKey, int32_t operation, const std::string& page) {
-        (void)blockKey, (void)operation, (void)page;
-    }
+    virtual void ShowBlockWindowForScript(const std::string& blockKey, int32_t operation, const std::string& page) = 0;
     // Every object registered to the module shown or hidden.
-    virtual void SetBlockAllObjVisibleForScript(const std::string& blockKey, bool visible) {
-        (void)blockKey, (void)visible;
-    }
+    virtual void SetBlockAllObjVisibleForScript(const std::string& blockKey, bool visible) = 0;
 };
 
 // Equipment slot constant names: -1 "U_NONE", 0..87; empty for 29 and others.

@@ -16,6 +16,7 @@
 #include "res/ZRFilesIndex.h"
 #include "res/ZRRes.h"
 #include "script/ScriptTestSupport.h"
+#include "script/ZRScriptQuietHost.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/FixtureRoot.h"
@@ -28,7 +29,7 @@ namespace {
 using cocos2d::FileUtils;
 using cocos2d::LuaEngine;
 
-struct RecordingBlocks : ZRScriptBlocks {
+struct RecordingBlocks : ZRScriptBlocksFake {
     std::map<std::string, std::string> modules;
     std::vector<std::string> calls;
     void AddBlockModule(const std::string& key, const std::string& name) override { modules[key] = name; }
@@ -50,7 +51,7 @@ struct RecordingBlocks : ZRScriptBlocks {
 };
 
 // Records what the program side is asked; SendRpc is replaced by a recorder.
-struct RecordingHost : ZRScriptHost {
+struct RecordingHost : ZRScriptQuietHost {
     lua_State* state = nullptr;
     int ref = -1;
     int refStores = 0;

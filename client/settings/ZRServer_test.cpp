@@ -13,12 +13,13 @@
 #include "engine/CCScene.h"
 #include <nlohmann/json.hpp>
 #include "testing/LoopbackHttpPeer.h"
+#include "settings/ZRSettingsHostFake.h"
 
 namespace {
 
 // The verification of one test (the real one unless the test sets one); the
 // name service stays out of it.
-struct VerifyHook : ZRSettingsHost {
+struct VerifyHook : ZRSettingsHostFake {
     bool (*verify)(const ApiUrl& parts) = nullptr;
     ZRSettingsHost* previous = ZRSettingsHost::Install(this);
     ~VerifyHook() override {
@@ -26,7 +27,7 @@ struct VerifyHook : ZRSettingsHost {
         ClearHostPins();
     }
     bool VerifyServer(const ApiUrl& parts) override {
-        return verify ? verify(parts) : ZRSettingsHost::VerifyServer(parts);
+        return verify ? verify(parts) : ZRSettingsHostFake::VerifyServer(parts);
     }
     bool ResolveHostByHttpDns(const ApiUrl&, std::map<std::string, std::vector<std::string>>&) override {
         return false;

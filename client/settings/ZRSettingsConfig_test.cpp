@@ -25,6 +25,7 @@
 #include "testing/LoopbackHttpPeer.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/TempDir.h"
+#include "settings/ZRSettingsHostFake.h"
 
 namespace ZRSettingsConfig_test {
 
@@ -46,7 +47,7 @@ struct RootOnSearchPath {
 
 // The verification and name service of one test: the real verification unless
 // the test sets one; the name service is off unless the test sets it.
-struct UrlHooks : ZRSettingsHost {
+struct UrlHooks : ZRSettingsHostFake {
     bool (*verify)(const ApiUrl& parts) = nullptr;
     bool (*dns)(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) = nullptr;
     ZRSettingsHost* previous = ZRSettingsHost::Install(this);
@@ -55,7 +56,7 @@ struct UrlHooks : ZRSettingsHost {
         ClearHostPins();
     }
     bool VerifyServer(const ApiUrl& parts) override {
-        return verify ? verify(parts) : ZRSettingsHost::VerifyServer(parts);
+        return verify ? verify(parts) : ZRSettingsHostFake::VerifyServer(parts);
     }
     bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) override {
         return dns && dns(parts, table);
@@ -279,7 +280,7 @@ TEST(Directories, FoldersAndSearchPathOrder) {
     std::string seenRoot;
     static std::string s_root;
     // The resource connections' folders, as the core block would set them.
-    struct FolderHost : ZRSettingsHost {
+    struct FolderHost : ZRSettingsHostFake {
         ZRSettingsHost* previous = ZRSettingsHost::Install(this);
         ~FolderHost() override { ZRSettingsHost::Install(previous); }
         void SetResourceFolders(const std::string& utf8) override { s_root = utf8; }

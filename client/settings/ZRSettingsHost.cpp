@@ -2,12 +2,14 @@
 
 #include <atomic>
 
+#include "settings/ZRSettingsHostFake.h"
+
 namespace {
 std::atomic<ZRSettingsHost*> g_host{nullptr};
 }  // namespace
 
 ZRSettingsHost& ZRSettingsHost::Current() {
-    static ZRSettingsHost s_defaults;
+    static ZRSettingsHostFake s_defaults;
     ZRSettingsHost* host = g_host.load();
     return host ? *host : s_defaults;
 }

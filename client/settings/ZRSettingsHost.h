@@ -2,7 +2,7 @@
 // What the settings service asks of the layers above it (the resource
 // connections, the UI toolkit) and of the outside name and verification
 // services. One object implements it and is installed once at start-up (the core
-// block, client/ZRCoreServices); without one the defaults below apply.
+// block, client/ZRCoreServices); without one ZRSettingsHostFake answers.
 #include <map>
 #include <string>
 #include <vector>
@@ -15,18 +15,16 @@ public:
 
     // The local folders of both resource connections: the resource root (UTF-8,
     // ending in '/').
-    virtual void SetResourceFolders(const std::string& rootUtf8) { (void)rootUtf8; }
+    virtual void SetResourceFolders(const std::string& rootUtf8) = 0;
     // The UI toolkit's part of the launch configuration: default font, item windows.
-    virtual void ConfigureToolkit(const std::string& fontPath) { (void)fontPath; }
+    virtual void ConfigureToolkit(const std::string& fontPath) = 0;
     // The HTTP name service: fills the table for the URL's host; true when resolved
-    // (default: ApiUrl::ResolveByHttpDns).
-    virtual bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) {
-        return parts.ResolveByHttpDns(table);
-    }
-    // The server verification (default: ApiUrl::CheckVerification).
-    virtual bool VerifyServer(const ApiUrl& parts) { return parts.CheckVerification(); }
+    // (ApiUrl::ResolveByHttpDns asks it).
+    virtual bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) = 0;
+    // The server verification (ApiUrl::CheckVerification asks it).
+    virtual bool VerifyServer(const ApiUrl& parts) = 0;
 
-    // The installed host, or one with the defaults.
+    // The installed host, or the fake.
     static ZRSettingsHost& Current();
     // The installed host; null when none is.
     static ZRSettingsHost* Installed();

@@ -181,6 +181,8 @@ public:
     int32_t m_nStandFrames = 0;
     uint16_t m_nStallLook = 0;
     uint8_t m_bStallOpen = 0;
+    // The horse flag: the click-move takes three-cell horse runs while it is set.
+    bool m_bOnHorse = false;
     StallInfo m_Stall;
     StallInfo m_StallOther;
     cocos2d::Label* m_pStallLabel = nullptr;

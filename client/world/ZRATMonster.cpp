@@ -148,6 +148,13 @@ void ZRATMonster::LoadLook() {
     m_pLook = look ? look : config.GetAvatarConfig(kFallbackLook);
 }
 
+void ZRATMonster::ReloadLooks(uint32_t now) {
+    LoadLook();
+    m_BodyRender.Reset();
+    m_OverlayRender.Reset();
+    StartBodyAnimation(now, m_nAction, 0);
+}
+
 AvatarConfig* ZRATMonster::GetCurrentLook() {
     ZRActor* actors = MonsterActors();
     if (actors && m_nBlockKind == kBlockNone && OptionOn("CXX-基础-怪物简装")) {

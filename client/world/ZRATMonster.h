@@ -35,6 +35,8 @@ public:
     const std::string& GetTitle() override;
     const std::string& GetOwnerName() const override { return m_strOwnerName; }
     void LoadLook() override;
+    // The body and overlay animations restart from the new look.
+    void ReloadLooks(uint32_t now) override;
     void ProcessMsgQueue(uint32_t now) override;
     void UpdateAction(uint32_t now, int32_t ticks) override;
     void DrawBody(uint32_t now, cocos2d::Node* node, cocos2d::Node* overlay, int32_t x, int32_t y, bool half,

@@ -30,6 +30,7 @@
 #include "world/ZRActor.h"
 #include "world/ZRActorOverhead.h"
 #include "world/ZRMap.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ struct Effects : IActorEffects {
 };
 
 // The engine's answer to the current map's size.
-struct SizeHost : ZRCoreHost {
+struct SizeHost : ZRCoreHostFake {
     ZRMapSize MapSize() override { return {40, 40}; }
 };
 

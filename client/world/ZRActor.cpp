@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "core/ZRDirection.h"
 #include "messages/MessageIdConstants.h"
@@ -122,6 +123,18 @@ int32_t ScaleBySpeedUp(int32_t duration) {
     if (level < 1) return duration;
     const double factor = level <= 61 ? (62.0 - level) / 62.0 : 1.0;
     return static_cast<int32_t>(static_cast<double>(static_cast<uint32_t>(duration)) * factor);
+}
+
+void ZRActor::TrimFreePools(bool full) {
+    const std::pair<Pool*, size_t> pools[] = {
+        {&m_HumanPool, kTrimHumans}, {&m_NpcPool, kTrimNpcs}, {&m_MonsterPool, kTrimMonsters}};
+    for (const auto& [pool, keep] : pools) {
+        const size_t kept = full ? 0 : keep;
+        while (pool->blocks.size() > kept) {
+            std::free(pool->blocks.back());
+            pool->blocks.pop_back();
+        }
+    }
 }
 
 void ZRActor::appClearResource(uint32_t now, bool full) {

@@ -67,6 +67,12 @@ public:
     size_t GetFreeCount(int32_t kind) const;
     size_t GetReserved(int32_t kind) const;
     void SetLimit(int32_t kind, int32_t limit);
+    // The memory purge: free blocks beyond 128 human, 64 NPC and 16 monster
+    // ones are released (all of them when full).
+    static constexpr size_t kTrimHumans = 128;
+    static constexpr size_t kTrimNpcs = 64;
+    static constexpr size_t kTrimMonsters = 16;
+    void TrimFreePools(bool full);
 
     // An actor of class T (kind `kind`) constructed in pooled memory; null
     // when the kind's limit is reached or memory is short.

@@ -301,8 +301,11 @@ bool ZRActorConfig::LoadActions() {
     NotifySceneFileLoad(m_strActionsFile, 0.0f);
     cocos2d::Data data = ZRFile::LoadZrcData(m_strActionsFile, true);
     if (data.isNull() || data.getSize() < 1) return false;
-    if (!ParseActions(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())))
-        return false;
+    const bool parsed =
+        ParseActions(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
+    // A parse clears the action table first: the actors fetch theirs again.
+    if (g_pLookReloadTarget) g_pLookReloadTarget->ReloadActorLooks();
+    if (!parsed) return false;
     NotifySceneFileLoad(m_strActionsFile, 1.0f);
     return true;
 }
@@ -351,9 +354,12 @@ bool ZRActorConfig::LoadAvatars() {
     NotifySceneFileLoad(m_strAvatarFile, 0.0f);
     m_pool.SetLimit(kReloadPoolLimit);
     ClearAvatars();
-    if (!LoadAvatarFile(m_strAvatarFile)) return false;
-    LoadAvatarFile(m_strAvatarOtherFile);
+    // The actors fetch their looks again even when the file failed: the old
+    // table is gone either way.
+    const bool loaded = LoadAvatarFile(m_strAvatarFile);
+    if (loaded) LoadAvatarFile(m_strAvatarOtherFile);
     if (g_pLookReloadTarget) g_pLookReloadTarget->ReloadActorLooks();
+    if (!loaded) return false;
     m_pool.FreeUnused();
     NotifySceneFileLoad(m_strAvatarFile, 1.0f);
     return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,41 @@ TEST(ZRActorConfig, BrokenActionFilesFail) {
     other.Put("Actions.xml", "<R><HumanAction id='Horse'><Walk ftime='5'/></HumanAction></R>");
     EXPECT_TRUE(other.config.LoadActions());
     EXPECT_TRUE(other.config.GetHumanAttackTimings().empty());
+}
+
+TEST(ZRActorConfig, EveryTableChangeSendsTheActorsToFetchTheirTablesAgain) {
+    // The actors hold pointers into both tables: whenever a load cleared one,
+    // good file or not, they are told before anything draws again.
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* text;  // null: the file is removed before the reload
+        bool loads;
+    };
+    const Case cases[] = {
+        {"looks reloaded", "Avatar.xml", "<Avatars><Avatar id='10'><Config dir='0'><Action type='stand'/></Config></Avatar></Avatars>", true},
+        {"look file gone", "Avatar.xml", nullptr, false},
+        {"look file broken", "Avatar.xml", "<Avatars><Avatar", false},
+        {"actions reloaded", "Actions.xml", "<R><HumanAction id='Human'><Walk ftime='5'/></HumanAction></R>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigFixture f;
+        f.Avatars("<Avatar id='10'><Config dir='0'><Action type='stand'/></Config></Avatar>");
+        f.Put("Actions.xml", "<R><HumanAction id='Human'><Run ftime='9'/></HumanAction></R>");
+        ASSERT_TRUE(f.config.LoadAvatars());
+        ASSERT_TRUE(f.config.LoadActions());
+        if (c.text != nullptr) {
+            f.Put(c.file, c.text);
+        } else {
+            std::filesystem::remove(f.dir.path() + "/Config/" + c.file);
+            cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+        }
+        ReloadCounter reload;
+        const bool avatars = std::string(c.file) == "Avatar.xml";
+        EXPECT_EQ(avatars ? f.config.LoadAvatars() : f.config.LoadActions(), c.loads);
+        EXPECT_EQ(reload.calls, 1);
+    }
 }
 
 TEST(ZRActorConfig, DirectionListsOffsetByPosition) {

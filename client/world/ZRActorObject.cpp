@@ -745,3 +745,8 @@ bool ZRActorObject::IsPlainAttackId(int32_t id) {
         default: return false;
     }
 }
+
+void ZRActorObject::ReloadLooks(uint32_t now) {
+    (void)now;
+    LoadLook();
+}

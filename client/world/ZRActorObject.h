@@ -128,6 +128,9 @@ public:
     virtual void ReleaseFrames(uint32_t now, bool release);
     virtual void ApplyFeature();
     virtual void DecodeActionMsg(uint32_t now, ZRClientMessage& message);
+    // The look and action tables were loaded again: every pointer into the old
+    // ones is dropped and the new ones are fetched (default: LoadLook).
+    virtual void ReloadLooks(uint32_t now);
     virtual void PlayActionSound();
     virtual std::pair<int32_t, int32_t> GetBodySize();
     virtual bool HitTest(int32_t x, int32_t y);

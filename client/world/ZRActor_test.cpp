@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/CCFileUtils.h"
 #include "messages/MessageIdConstants.h"
@@ -137,4 +138,30 @@ TEST(ZRActor, PoolsReuseBlocksPerKindWithinTheLimit) {
     actor.ReleaseBlock(ZRActor::kKindHuman, h2);
     actor.ReleaseBlock(ZRActor::kKindNpc, npc);
     actor.ReleaseBlock(ZRActor::kKindMonster, monster);
+}
+
+TEST(ZRActor, MemoryPurgeKeepsAFewFreeBlocksPerKindOrNone) {
+    struct Case {
+        bool full;
+        size_t humans, npcs, monsters;
+    };
+    for (const Case c : {Case{false, ZRActor::kTrimHumans, ZRActor::kTrimNpcs, ZRActor::kTrimMonsters},
+                         Case{true, 0, 0, 0}}) {
+        SCOPED_TRACE(c.full);
+        ZRActor actor;
+        // 200 freed blocks of each kind; a live one is never touched.
+        for (int32_t kind : {ZRActor::kKindHuman, ZRActor::kKindNpc, ZRActor::kKindMonster}) {
+            std::vector<void*> blocks;
+            for (int i = 0; i < 200; ++i) blocks.push_back(actor.AcquireBlock(kind, 64));
+            for (void* block : blocks) actor.ReleaseBlock(kind, block);
+        }
+        void* live = actor.AcquireBlock(ZRActor::kKindMonster, 64);
+        ASSERT_NE(live, nullptr);
+        actor.TrimFreePools(c.full);
+        EXPECT_EQ(actor.GetFreeCount(ZRActor::kKindHuman), c.humans);
+        EXPECT_EQ(actor.GetFreeCount(ZRActor::kKindNpc), c.npcs);
+        EXPECT_EQ(actor.GetFreeCount(ZRActor::kKindMonster), c.monsters);
+        EXPECT_EQ(actor.GetLiveCount(ZRActor::kKindMonster), 1);
+        actor.ReleaseBlock(ZRActor::kKindMonster, live);
+    }
 }

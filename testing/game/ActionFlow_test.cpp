@@ -16,6 +16,7 @@
 #include "testing/game/GameFixture.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
+#include "play/ActionHostFake.h"
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
@@ -24,7 +25,7 @@ namespace {
 
 // Records the chat lines the action service adds while it is installed and
 // passes what "/map" needs on to the program's host.
-struct ChatRecorder : ActionHost {
+struct ChatRecorder : ActionHostFake {
     explicit ChatRecorder(ActionHost& program) : program(program) { SetActionHost(this); }
     ~ChatRecorder() override { SetActionHost(&program); }
     bool HasMainScreen() override { return program.HasMainScreen(); }

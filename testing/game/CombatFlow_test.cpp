@@ -18,6 +18,7 @@
 #include "testing/game/GameFixture.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
+#include "logic/BoxHostFake.h"
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
@@ -25,7 +26,7 @@ using zrgametest::GameSession;
 namespace {
 
 // The carried key of the box test.
-struct CarriedKey : BoxHost {
+struct CarriedKey : BoxHostFake {
     const CGameItem* key = nullptr;
     const CGameItem* GetCarriedItem(int32_t& container, int32_t& cell) override {
         container = 0;

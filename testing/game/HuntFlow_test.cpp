@@ -12,6 +12,7 @@
 #include "play/ZRProtection.h"
 #include "testing/game/GameFixture.h"
 #include "world/ZRActorObject.h"
+#include "play/ActionHostFake.h"
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
@@ -20,7 +21,7 @@ namespace {
 
 // Records the chat lines while the start is answered, passing the questions
 // the hunt's start asks on to the program's host.
-struct HuntChatRecorder : ActionHost {
+struct HuntChatRecorder : ActionHostFake {
     explicit HuntChatRecorder(ActionHost& program) : program(program) { SetActionHost(this); }
     ~HuntChatRecorder() override { SetActionHost(&program); }
     bool HasMainScreen() override { return program.HasMainScreen(); }

@@ -20,6 +20,7 @@
 #include "net/CloudServerPeer.h"
 #include "net/ZRCloudTcp.h"
 #include "res/archive/RDManager.h"
+#include "core/ZRCoreHostFake.h"
 
 namespace cloudtool {
 
@@ -169,7 +170,7 @@ struct Job {
 };
 
 // The tool's cache database name, in place of the settings' image-package name.
-struct ToolHost : ZRCoreHost {
+struct ToolHost : ZRCoreHostFake {
     std::string ImagePackageName() override { return "cloud_cache.db"; }
 };
 

@@ -32,6 +32,7 @@
 #include "messages/ItemNameTables.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgItem.h"
+#include "logic/ItemHostFake.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int Templates(const std::string& root) {
 
 // The layers above the item service as a replay sees them: a player standing
 // at the scenario's entry cell with the bag open, time moving by the steps' delays.
-struct ReplayHost : ItemHost {
+struct ReplayHost : ItemHostFake {
     uint32_t GetFrameTime() override { return now; }
     bool HasLocalPlayer() override { return true; }
     bool HasMainModule() override { return true; }
@@ -267,7 +268,7 @@ int Look(const std::string& root, const std::string& idText) {
 }
 
 // The builder needs a main screen and a player: both stand in here.
-struct TipToolHost : ItemHost {
+struct TipToolHost : ItemHostFake {
     bool HasLocalPlayer() override { return true; }
     bool HasMainModule() override { return true; }
 };
