@@ -11,6 +11,7 @@
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBox.h"
 #include "logic/BoxHostFake.h"
+#include "logic/ItemTipWindowFake.h"
 
 using namespace itemtest;
 
@@ -210,7 +211,7 @@ TEST_F(BoxTest, RefusedOpeningPutsTheChosenBoxBackInItsCell) {
     EXPECT_EQ(boxHost.calls, (std::vector<std::string>{"宝箱 0"}));
 }
 
-struct PrizeTipRecorder : ItemTipWindow {
+struct PrizeTipRecorder : ItemTipWindowFake {
     std::vector<std::string> shown;
     int hides = 0;
     void Show(const ItemTipData&, const ItemTipData*, const ItemTipData*) override {}
