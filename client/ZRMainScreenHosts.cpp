@@ -39,6 +39,8 @@
 #include "ui/ZRDialog.h"
 #include "engine/CCLabel.h"
 #include "engine/CCSprite.h"
+#include "engine/CCSpriteFrame.h"
+#include "engine/CCTexture2D.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"

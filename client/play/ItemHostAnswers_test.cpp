@@ -42,7 +42,7 @@ CGameItem Item(int32_t id, uint64_t guid) {
     return item;
 }
 
-struct Hosts : FakeHotkeyHost, F12Host {};
+struct Hosts : FakeHotkeyHost, FakeF12Host {};
 
 TEST(ItemHostAnswers, ActorServicesHotkeysAndF12AnswerFromTheItemTables) {
     LoadTemplates();

@@ -20,8 +20,7 @@
 #include "logic/ZREquip.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MessageIds.h"
-#include "play/ZRHumanLooks.h"
-#include "world/FakeHumanServices.h"
+#include "play/LookTableServices.h"
 #include "res/ZRRes.h"
 #include "settings/HumanDisplaySettings.h"
 #include "settings/ValueSystem.h"
@@ -376,25 +375,6 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
     return true;
 }
 
-// The actors' services of the shot: the worn looks of the look table, every
-// other answer neutral.
-struct ShotLooks : FakeHumanServices {
-    explicit ShotLooks(ZREquip* equip) : looks(equip) {}
-    bool GetLookImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override {
-        return looks.GetLookImage(look, sex, frame, out);
-    }
-    void GetLookImagePair(int32_t look, int32_t sex, int32_t frame, LayerImage& body, LayerImage& effect) override {
-        looks.GetLookImagePair(look, sex, frame, body, effect);
-    }
-    bool GetLookEffectImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override {
-        return looks.GetLookEffectImage(look, sex, frame, out);
-    }
-    bool GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon) override {
-        return looks.GetEquipHides(look, hidesHair, hidesWeapon);
-    }
-    ZRHumanLooks looks;
-};
-
 struct WorldScene::Impl {
     ZRIO io;
     ValueSystem values;
@@ -404,7 +384,7 @@ struct WorldScene::Impl {
     ZRActor actors;
     ZREffect effects;
     ZREquip equip;
-    ShotLooks looks{&equip};
+    LookTableServices looks{&equip};
     HumanDisplaySettings display;
     bool looksLoaded = false;
     worldtest::FakeHost world;
