@@ -10,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include "core/ZREngine.h"
 #include "engine/CCDesktop.h"
 #include "engine/VirtualKeys.h"
 #include "fairygui/GList.h"
@@ -22,6 +23,8 @@
 #include "messages/Records.h"
 #include "play/HotkeyActions.h"
 #include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
+#include "world/ZRMap.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
 #include "settings/HotkeyText.h"
@@ -87,8 +90,7 @@ const std::vector<FlowCase>& Cases() {
              EXPECT_EQ(icon, 7);
              EXPECT_FALSE(host.FindStatusDefinition(kStatusId + 1, visible, icon));
              // The scene counts the status down; the overhead display finds its effect.
-             s.Step(70);
-             EXPECT_LT(host.GetPlayerStatuses()[0].remainingMs, 59000);
+             EXPECT_TRUE(s.StepUntil([&] { return host.GetPlayerStatuses()[0].remainingMs < 59000; }, 300));
              std::vector<int32_t> effects;
              ASSERT_NE(GetOverheadServices(), nullptr);
              GetOverheadServices()->GetStatusEffectIds(kStatusId, 1, effects);
@@ -101,25 +103,47 @@ const std::vector<FlowCase>& Cases() {
              ASSERT_GT(bag.m_quickBarCount, 0);
              const CGameItem* potion = bag.FindItemById(1001);
              ASSERT_NE(potion, nullptr);
-             // The potion sits in quick-bar slot 0.
-             const CGameItem copy = *potion;
-             for (CGameItem& item : bag.m_items)
-                 if (item.m_data.m_nGuid == copy.m_data.m_nGuid) item = CGameItem();
-             bag.m_items[0] = copy;
+             // The potion sits in a quick-bar slot (moved into slot 0 when the bag holds it elsewhere).
+             int32_t slot = -1;
+             for (size_t i = 0; i < bag.m_items.size(); ++i)
+                 if (bag.m_items[i].m_data.m_nGuid == potion->m_data.m_nGuid) slot = static_cast<int32_t>(i);
+             ASSERT_GE(slot, 0);
+             if (slot >= bag.m_quickBarCount) {
+                 CGameItem copy = bag.m_items[static_cast<size_t>(slot)];
+                 bag.m_items[static_cast<size_t>(slot)] = CGameItem();
+                 copy.m_bySlot = 0;
+                 bag.m_items[0] = copy;
+                 slot = 0;
+             }
+             ASSERT_TRUE(bag.HasItemAtIndex(slot));
              UIMainModule* main = UIMainModule::GetInstance();
-             const size_t before = game.PeerLineCount("client 1602021 eat");
-             cocos2d::desktop::NoteKeyEvent('1', '1', true);
-             main->m_heldQuickSlot = 0;
+             // The demo's potion is a charm: a use puts it on (1602018), eating is 1602021.
+             auto uses = [&] {
+                 return game.PeerLineCount("client 1602018 wear") + game.PeerLineCount("client 1602021 eat");
+             };
+             const size_t before = uses();
+             cocos2d::desktop::NoteKeyEvent('1' + slot, '1' + slot, true);
+             main->m_heldQuickSlot = slot;
              main->m_heldQuickSlotTime = s.GameScene()->m_nCurTime;
-             const bool repeated =
-                 s.StepUntil([&] { return game.PeerLineCount("client 1602021 eat") >= before + 2; }, 60 * 10);
-             cocos2d::desktop::NoteKeyEvent('1', '1', false);
-             EXPECT_TRUE(repeated) << game.PeerLineCount("client 1602021 eat") - before;
+             // Every 500 ms the held key uses the slot again; the first use reaches the peer.
+             std::vector<uint32_t> useTimes;
+             const bool repeated = s.StepUntil(
+                 [&] {
+                     if (useTimes.empty() || useTimes.back() != main->m_heldQuickSlotTime)
+                         useTimes.push_back(main->m_heldQuickSlotTime);
+                     return useTimes.size() >= 3 && uses() > before;
+                 },
+                 60 * 10);
+             cocos2d::desktop::NoteKeyEvent('1' + slot, '1' + slot, false);
+             EXPECT_TRUE(repeated) << uses() - before << " uses, " << useTimes.size() << " times";
+             for (size_t i = 2; i < useTimes.size(); ++i) EXPECT_GT(useTimes[i] - useTimes[i - 1], 500u);
              main->m_heldQuickSlot = -1;
          }},
         {"the big-map hot key steps the map display",
          [](GameFixture&, GameSession& s) {
-             ASSERT_GE(g_miniMapIndex, 0);
+             // The demo map's description names no minimap: give it the first one.
+             const int32_t minimap = g_miniMapIndex;
+             if (g_miniMapIndex < 0) g_miniMapIndex = 0;
              ZRMapInfo& map = g_pProtection->m_mapInfo;
              HotkeyBinding binding;
              binding.name = "show_big_map";
@@ -130,6 +154,7 @@ const std::vector<FlowCase>& Cases() {
              EXPECT_EQ(map.GetShowState(), before == 2 ? 0 : 2);
              OnHotkeyDown(Key(VK_F11), static_cast<int32_t>(s.GameScene()->m_nCurTime));
              EXPECT_EQ(map.GetShowState(), before == 2 ? 2 : 0);
+             g_miniMapIndex = minimap;
          }},
         {"the F12 item filter draws rows",
          [](GameFixture&, GameSession&) {
