@@ -57,7 +57,6 @@ public:
     void ClearPendingSkillKey() override { m_looks.ClearPendingSkillKey(); }
     bool IsWalkingAfterMouse() override { return m_looks.IsWalkingAfterMouse(); }
     bool HasAutoMoveTarget() override { return m_looks.HasAutoMoveTarget(); }
-    const ZRHumanLooks& Looks() const { return m_looks; }
 
     // ---- spell effects, sounds and the server clock: the shared work ----
     bool PlayMagicAhead(uint32_t now, int32_t magicId, int32_t levelKey, int32_t cellX, int32_t cellY,

@@ -2,8 +2,8 @@
 // What the main screen needs of the game scene and the gameplay services that
 // sit above this library or have not been written yet: the scene's clock, ping
 // and flags, the player's actions and the skill tables. The program installs one
-// implementation at start-up; every operation's default is the answer "not
-// there", which is what tests and tools get.
+// implementation at start-up that answers every operation; tests and tools use
+// the neutral answers of FakeMainScreenHost.
 #include <array>
 #include <cstdint>
 #include <string>

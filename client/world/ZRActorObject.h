@@ -66,7 +66,7 @@ public:
     virtual bool StartMoveEffect(uint32_t now, int32_t effectId, int32_t level, ZRActorObject* actor) = 0;
 
     // What the overhead display and the monsters need beyond that. Players
-    // are opaque handles (null: nothing started); every default does nothing.
+    // are opaque handles (null: nothing started).
     // The animation record of a stage (0 start .. 8 buff) at a level, after
     // the level walk; null when the effect, stage or level is missing.
     virtual const AnimationConfig* FindStageConfig(int32_t effectId, int32_t stage, int32_t level) = 0;
