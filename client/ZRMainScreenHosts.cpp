@@ -1,10 +1,13 @@
 #include "ZRMainScreenHosts.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <lua.hpp>
 
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZRBase.h"
+#include "core/ZRCoreHost.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "engine/CCClipboard.h"
@@ -18,6 +21,13 @@
 #include "net/ZRClient.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRSkill.h"
+#include "logic/ZRStatus.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/Window.h"
+#include "res/ZRImagePkg.h"
+#include "settings/ZRSettings.h"
+#include "world/ZRActor.h"
+#include "world/ZRHeroInfo.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "messages/Records.h"
 #include "play/ZRProtection.h"
@@ -29,6 +39,8 @@
 #include "ui/ZRDialog.h"
 #include "engine/CCLabel.h"
 #include "engine/CCSprite.h"
+#include "engine/CCSpriteFrame.h"
+#include "engine/CCTexture2D.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
@@ -98,7 +110,7 @@ void ProgramHotkeyHost::ShowGameScene() {
 // The scene knows the rules (gold with a full bag); without it, the item service alone.
 const void* ProgramHotkeyHost::GetDropItemByMapXY(int32_t x, int32_t y, int32_t flag) {
     if (ZRScene_Game* scene = GameScene()) return scene->GetDropItemByMapXY(x, y, flag != 0);
-    return HotkeyHost::GetDropItemByMapXY(x, y, flag);
+    return GroundItemAtCell(x, y);
 }
 
 void ProgramHotkeyHost::AppLogoutEx(int32_t mode) {
@@ -608,4 +620,287 @@ std::vector<std::string> ProgramF12Host::GetProtectionList(ProtectionList which)
     }
     for (const ZRProtectItem& entry : *list) names.push_back(entry.m_sItem);
     return names;
+}
+
+// ---------------------------------------------------------------- hot keys: windows, hero, chat
+
+namespace {
+ZRItem* ItemService() { return g_pProtection != nullptr ? &g_pProtection->m_item : ZRItem::GetInstance(); }
+}  // namespace
+
+bool ProgramHotkeyHost::IsHeroPresent() { return g_pHeroInfo != nullptr && g_pHeroInfo->m_bHeroExists != 0; }
+
+std::string ProgramHotkeyHost::GetWhisperPartner() { return g_strLastWhisperTarget; }
+
+// The chat input is never locked by the client: no part of it sets such a
+// lock, so the chat keys only wait for the map layer and the modal box.
+bool ProgramHotkeyHost::IsInputLocked() { return false; }
+
+bool ProgramHotkeyHost::HasMapInfoWindow() {
+    UIMainModule* main = Main();
+    return main != nullptr && main->UIGet_MapInfo() != nullptr;
+}
+
+void ProgramHotkeyHost::MapInfoChange2NextStateShow(int32_t mode) {
+    if (g_pProtection != nullptr) g_pProtection->m_mapInfo.Change2NextStateShow(mode != 0);
+}
+
+void ProgramHotkeyHost::ToggleHeroBag() {
+    UIMainModule* main = Main();
+    if (fairygui::Window* bag = main != nullptr ? main->UIGet_HeroBag() : nullptr) bag->toggleShow();
+}
+
+void ProgramHotkeyHost::OpenActivityFun(int32_t index) {
+    if (UIMainModule* main = Main()) main->OpenActivityFun(index);
+}
+
+bool ProgramHotkeyHost::IsItemTipShown() {
+    ZRItem* items = ItemService();
+    return items != nullptr && items->IsTipsShown();
+}
+
+void ProgramHotkeyHost::HideItemTips() {
+    if (ZRItem* items = ItemService()) items->HideItemTips();
+}
+
+void ProgramHotkeyHost::RemoveCurrentTooltip() {
+    if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) root->hideTooltips();
+}
+
+void ProgramHotkeyHost::RemoveMainTipPanels() {
+    UIMainModule* main = Main();
+    if (main == nullptr) return;
+    if (main->m_tipsMain) main->m_tipsMain->Hide();
+    if (main->m_tipsText) main->m_tipsText->Hide();
+}
+
+void ProgramHotkeyHost::CastJointSkill(int32_t time) { ::CastJointSkill(static_cast<uint32_t>(time)); }
+
+void ProgramHotkeyHost::DealSendRequest(const std::string& name) {
+    if (g_pProtection != nullptr) g_pProtection->m_deal.SendRequest(name);
+}
+
+void ProgramHotkeyHost::ClearContinuousButchering() {
+    if (g_pProtection != nullptr) g_pProtection->m_attack.m_bCutMeat = false;
+}
+
+int32_t ProgramHotkeyHost::BagItemCount() { return BagServiceItemCount(); }
+int32_t ProgramHotkeyHost::BagCapacity() { return BagServiceCapacity(); }
+bool ProgramHotkeyHost::IsBagSlotUsable(int32_t index) { return BagServiceSlotUsable(index); }
+
+// ---------------------------------------------------------------- F12 window: scene, sound, lists
+
+std::vector<F12ActorInfo> ProgramF12Host::GetSceneActors() {
+    std::vector<F12ActorInfo> out;
+    ZRScene_Game* scene = GameScene();
+    if (scene == nullptr) return out;
+    for (ZRActorObject* actor : scene->m_Actors) {
+        if (actor == nullptr || actor->m_bRemoveNow != 0) continue;
+        F12ActorInfo info;
+        info.name = actor->m_strName;
+        info.kind = actor->m_nKind;
+        info.cellX = actor->m_nCellX;
+        info.cellY = actor->m_nCellY;
+        info.isPlayer = actor == g_pLocalPlayer;
+        info.huntable = actor->m_nKind == ZRActorObject::kKindMonster && g_pProtection != nullptr &&
+                        g_pProtection->m_autoHunt.IsValidTarget(actor);
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+bool ProgramF12Host::HasBackgroundMusic() {
+    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+    return res != nullptr && res->m_sound.GetBackgroundMusicId() != ZRSound::kInvalidAudioId;
+}
+
+void ProgramF12Host::SetBackgroundMusicVolume(float volume) {
+    if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->m_sound.SetBackgroundMusicVolume(volume);
+}
+
+void ProgramF12Host::SetListItemRenderer(fairygui::GList* list,
+                                         std::function<void(int32_t, fairygui::GObject*)> renderer) {
+    if (list == nullptr) return;
+    list->itemFiller = [renderer = std::move(renderer)](int index, fairygui::GObject* row) {
+        if (renderer) renderer(index, row);
+    };
+}
+
+void ProgramF12Host::CallLuaFunctionWithObject(const std::string& function, fairygui::GObject* object,
+                                               const std::string& text) {
+    ZRScript::callLuaFunctionWithObject(function, object, text);
+}
+
+void ProgramF12Host::ApplyItemFilter() { ApplyGroundItemFilter(); }
+std::vector<F12GroundItem> ProgramF12Host::GetGroundItems() { return ListGroundItems(); }
+void ProgramF12Host::ApplyItemFilterToDropItem(const void* item) { ApplyGroundItemFilterTo(item); }
+
+// ---------------------------------------------------------------- main screen: scene, statuses, held keys
+
+bool ProgramMainScreenHost::IsMouseHoldOn() {
+    // A button held down on the map, not on the interface, walks or runs.
+    ZRScene_Game* scene = GameScene();
+    return scene != nullptr && (scene->m_bLeftDown != 0 || scene->m_bRightDown != 0) &&
+           scene->m_Pointer.m_bClickOnUI == 0;
+}
+
+void ProgramMainScreenHost::PauseHeldWalk() {
+    // The scene's movement lock: the held button walks again after a second.
+    if (ZRScene_Game* scene = GameScene()) scene->m_bMoveAllowed = 0;
+}
+
+void ProgramMainScreenHost::PostDismissRequest() {
+    ZRScene_Game* scene = GameScene();
+    if (scene == nullptr) return;
+    // The tooltip window, the toolkit popups and the item tips, in the scene's next frame.
+    scene->m_bNeedHide = 1;
+    scene->m_nNeedHideFlags = 7;
+}
+
+std::string ProgramMainScreenHost::GetLiveBroadcastUrl() {
+    ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    WebLinkRecord* record = settings != nullptr ? settings->m_apiUrls.FindUsable(*settings) : nullptr;
+    return record != nullptr ? record->links[7] : std::string();
+}
+
+bool ProgramMainScreenHost::OpenInsideUrl(const std::string& url) { return ZRCoreHost::Current().OpenInsideUrl(url); }
+
+std::vector<MainScreenStatus> ProgramMainScreenHost::GetPlayerStatuses() {
+    std::vector<MainScreenStatus> out;
+    if (g_pLocalPlayer == nullptr) return out;
+    for (const UserStateEntry& record : g_pLocalPlayer->m_Statuses) {
+        MainScreenStatus status;
+        status.id = record.m_wValue1;
+        status.remainingMs = record.m_nValue8;
+        // The record's full duration sits beside the remaining time.
+        status.fullMs = record.m_nValue7;
+        out.push_back(status);
+    }
+    return out;
+}
+
+bool ProgramMainScreenHost::FindStatusDefinition(uint16_t id, bool& shown, int32_t& icon) {
+    ZRStatus* statuses = g_pProtection != nullptr ? &g_pProtection->m_status : ZRStatus::GetInstance();
+    if (statuses == nullptr) return false;
+    const auto config = statuses->m_mapConfigs.find(id);
+    if (config == statuses->m_mapConfigs.end() || statuses->m_mapTexts.count(id) == 0) return false;
+    shown = config->second.m_bUiShow;
+    icon = config->second.m_nIcon;
+    return true;
+}
+
+bool ProgramMainScreenHost::DrawIcon(fairygui::GObject* row, int32_t icon) {
+    ZRImage* image = GetIconImage(icon);
+    cocos2d::Node* node = row != nullptr ? row->displayObject() : nullptr;
+    if (image == nullptr || image->m_texture == nullptr || node == nullptr) return false;
+    // One icon per row: the previous one goes before the new one is drawn behind the content.
+    constexpr int kIconTag = 0x51A7;
+    node->removeChildByTag(kIconTag);
+    cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);
+    if (sprite == nullptr) return false;
+    image->m_lastUse = ZRRes::GetGameTick();
+    sprite->setAnchorPoint(cocos2d::Vec2(0, 0));
+    sprite->setTag(kIconTag);
+    node->addChild(sprite, -1);
+    return true;
+}
+
+bool ProgramMainScreenHost::ShowPackageImage(fairygui::GObject* loader, const std::string& package, int32_t index) {
+    ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
+    ZRImagePkg* pkg = res != nullptr && loader != nullptr ? res->GetImagePkg(package, 1) : nullptr;
+    ZRImage* image = pkg != nullptr ? pkg->GetImage(index) : nullptr;
+    if (image == nullptr || image->m_texture == nullptr) return false;
+    image->m_lastUse = ZRRes::GetGameTick();
+    const cocos2d::Size size = image->m_texture->getContentSize();
+    loader->setSpriteFrameIcon(
+        cocos2d::SpriteFrame::createWithTexture(image->m_texture, cocos2d::Rect(0, 0, size.width, size.height)));
+    return true;
+}
+
+// The protocol service's automatic action: its route walk toward a far destination.
+bool ProgramMainScreenHost::IsAutoActionOn() {
+    ZRProtocol* protocol = HostProtocol();
+    return protocol != nullptr && protocol->m_bRouteActive;
+}
+
+bool ProgramMainScreenHost::IsAutoHuntRunning() {
+    return g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0;
+}
+
+bool ProgramMainScreenHost::IsHeroOut() { return g_pHeroInfo != nullptr && g_pHeroInfo->m_bHeroExists != 0; }
+
+void ProgramMainScreenHost::GetJointCharge(int32_t& current, int32_t& needed) {
+    current = g_nHeroEnergy;
+    needed = g_nHeroEnergyMax;
+}
+
+int32_t ProgramMainScreenHost::GetJointAttackPercent(uint32_t now) {
+    return static_cast<int32_t>(JointSkillChargePercent(now));
+}
+
+float ProgramMainScreenHost::GetScreenTopOffset() {
+    ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    ZRBase* base = g_pEngine != nullptr ? g_pEngine->getBase() : nullptr;
+    if (settings == nullptr || base == nullptr || !settings->GetLaunchParameters().borderless) return 0.0f;
+    return static_cast<float>(base->m_nTitleBarHeight);
+}
+
+std::vector<int32_t> ProgramMainScreenHost::GetRecycleItems() {
+    std::vector<int32_t> out;
+    if (g_pProtection == nullptr) return out;
+    for (const auto& [id, on] : g_pProtection->m_bag.CollectRecycleIds())
+        if (on) out.push_back(id);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void ProgramMainScreenHost::SetBagRefreshMode(uint8_t mode) {
+    if (ZRItem* items = ItemService()) items->m_byRefreshMode = mode;
+}
+
+void ProgramMainScreenHost::UseItem(int32_t slot, int32_t count, int32_t target) {
+    if (ZRProtocol* protocol = HostProtocol()) protocol->UseItem(slot, count != 0, target);
+}
+
+int32_t ProgramMainScreenHost::GetSkillKeyEntry(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(ZRSkillBtnSetting::s_anSkillKeys.size())) return 0;
+    return ZRSkillBtnSetting::s_anSkillKeys[static_cast<size_t>(index)];
+}
+
+uint16_t ProgramMainScreenHost::GetQueuedSkillId() {
+    ZRProtocol* protocol = HostProtocol();
+    return protocol != nullptr ? protocol->m_nQueuedSkillId : 0;
+}
+
+void ProgramMainScreenHost::StopAutoPractice() {
+    if (g_pProtection != nullptr) g_pProtection->m_settingsF12.SetAutoPractice(false, -1, true);
+}
+
+bool ProgramMainScreenHost::IsKind3Skill(int32_t id) {
+    if (g_pProtection == nullptr) return false;
+    const std::vector<int32_t>& kind3 = g_pProtection->m_skill.GetAllSkill(3);
+    return std::find(kind3.begin(), kind3.end(), id) != kind3.end();
+}
+
+void ProgramMainScreenHost::SetSkill27Time(uint32_t now) {
+    if (ZRProtocol* protocol = HostProtocol()) protocol->m_nSkill27Time = now;
+}
+
+void ProgramMainScreenHost::CancelApproachStep() { g_moveTargetX = -1; }
+
+void ProgramMainScreenHost::RefillQuickSlot(int32_t slot, const std::string& templateName) {
+    if (g_pProtection != nullptr) g_pProtection->RefillQuickBarSlot(templateName, slot);
+}
+
+void ProgramMainScreenHost::PopGuildSummon() {
+    if (g_pProtection != nullptr) g_pProtection->m_guild.SummonGuildMember();
+}
+
+// The unlocked target stays unlocked: the actor service forgets the targets it
+// would restore when their actors come back into view.
+void ProgramMainScreenHost::ResetTargetLockCount() {
+    ZRActor* actors = g_pEngine != nullptr ? g_pEngine->getActor() : nullptr;
+    if (actors == nullptr) return;
+    actors->m_nLostTargetId = 0;
+    actors->m_nLostMagicTargetId = 0;
 }

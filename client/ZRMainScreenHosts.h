@@ -2,8 +2,8 @@
 // The program's hosts of the hot-key actions, the F12 window service and the
 // main screen: one class each, installed once by the core block and removed
 // when it goes. Each operation answers from the part of the client that owns
-// it; operations whose owner is not in the client yet keep their interface's
-// default ("not there").
+// it (the main screen module and its windows, the game scene, the gameplay
+// services, the sound service).
 #include <string>
 
 #include "gui/MainScreenHost.h"
@@ -21,6 +21,32 @@ public:
     bool HasCurrentScene() override;
     // ---- the game scene's answers ----
     bool GetHoveredActor(HotkeyActorInfo& out) override;
+    // The hero record says a hero exists.
+    bool IsHeroPresent() override;
+    // The target of the last "/name text" chat line.
+    std::string GetWhisperPartner() override;
+    // Nothing in the client locks the chat input (see the body).
+    bool IsInputLocked() override;
+    // The main screen's map window (block window "地图") and its display steps.
+    bool HasMapInfoWindow() override;
+    void MapInfoChange2NextStateShow(int32_t mode) override;
+    // The hero bag's block window shows or hides.
+    void ToggleHeroBag() override;
+    void OpenActivityFun(int32_t index) override;
+    // The item service's tips; the root's tooltip; the main screen's two tip panels.
+    bool IsItemTipShown() override;
+    void HideItemTips() override;
+    void RemoveCurrentTooltip() override;
+    void RemoveMainTipPanels() override;
+    void CastJointSkill(int32_t time) override;
+    // The trade service's request to a player.
+    void DealSendRequest(const std::string& name) override;
+    // The attack service's continuous-butchering flag.
+    void ClearContinuousButchering() override;
+    // The bag service's counts and slots.
+    int32_t BagItemCount() override;
+    int32_t BagCapacity() override;
+    bool IsBagSlotUsable(int32_t index) override;
     bool IsMapLayerActive() override;
     bool IsLoginNoticeVisible() override;
     void HideLoginNotice() override;
@@ -101,6 +127,19 @@ public:
     uint32_t GetPlayerStateFlags() override;
     bool IsSkillArmed(int32_t skillId) override;
     bool HasSelectedTarget() override;
+    // The game scene's actors (none without a scene); huntable as the auto-hunt judges.
+    std::vector<F12ActorInfo> GetSceneActors() override;
+    // The sound service's background music and its volume.
+    bool HasBackgroundMusic() override;
+    void SetBackgroundMusicVolume(float volume) override;
+    // The list's item renderer; the script global called with a row and its text.
+    void SetListItemRenderer(fairygui::GList* list, std::function<void(int32_t, fairygui::GObject*)> renderer) override;
+    void CallLuaFunctionWithObject(const std::string& function, fairygui::GObject* object,
+                                   const std::string& text) override;
+    // The item service's ground items.
+    void ApplyItemFilter() override;
+    std::vector<F12GroundItem> GetGroundItems() override;
+    void ApplyItemFilterToDropItem(const void* item) override;
     void AddChatMessage(const std::string& text, const std::string& second, const cocos2d::Color4B& fore,
                         const cocos2d::Color4B& back, int32_t a, int32_t b) override;
     void SetCurrentFuncHotkeySlot(int32_t index) override;
@@ -161,6 +200,41 @@ public:
     void ShowTeamSummonInfo() override;
     // The game scene's energy pair (the energy message's values).
     void GetSwordEnergy(uint32_t& current, uint32_t& maximum) override;
+
+    // ---- the game scene's mouse state and dismiss request ----
+    bool IsMouseHoldOn() override;
+    void PauseHeldWalk() override;
+    void PostDismissRequest() override;
+    // Link 8 of the first usable web-link record; opened by the core host.
+    std::string GetLiveBroadcastUrl() override;
+    bool OpenInsideUrl(const std::string& url) override;
+    // The local player's statuses, the status service's definitions, the icon service.
+    std::vector<MainScreenStatus> GetPlayerStatuses() override;
+    bool FindStatusDefinition(uint16_t id, bool& shown, int32_t& icon) override;
+    bool DrawIcon(fairygui::GObject* row, int32_t icon) override;
+    bool ShowPackageImage(fairygui::GObject* loader, const std::string& package, int32_t index) override;
+    // The assistant indicators.
+    bool IsAutoActionOn() override;
+    bool IsAutoHuntRunning() override;
+    // The hero record and the joint-skill charge.
+    bool IsHeroOut() override;
+    void GetJointCharge(int32_t& current, int32_t& needed) override;
+    int32_t GetJointAttackPercent(uint32_t now) override;
+    // The base service's title-bar height on a frameless window, else 0.
+    float GetScreenTopOffset() override;
+    std::vector<int32_t> GetRecycleItems() override;
+    void SetBagRefreshMode(uint8_t mode) override;
+    // ---- the held keys' actions ----
+    void UseItem(int32_t slot, int32_t count, int32_t target) override;
+    int32_t GetSkillKeyEntry(int32_t index) override;
+    uint16_t GetQueuedSkillId() override;
+    void StopAutoPractice() override;
+    bool IsKind3Skill(int32_t id) override;
+    void SetSkill27Time(uint32_t now) override;
+    void CancelApproachStep() override;
+    void RefillQuickSlot(int32_t slot, const std::string& templateName) override;
+    void PopGuildSummon() override;
+    void ResetTargetLockCount() override;
 };
 
 // Installs the three hosts (once) and removes them again.

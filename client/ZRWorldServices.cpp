@@ -26,7 +26,9 @@
 #include "logic/ZRSkill.h"
 #include "logic/ZRItem.h"
 #include "logic/ItemHost.h"
+#include "logic/ZRStatus.h"
 #include "logic/ZRSuits.h"
+#include "logic/ZRGlobalItems.h"
 #include "logic/ZRTitle.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
@@ -350,8 +352,17 @@ bool ZRGameOverheadServices::FindCamp(uint32_t campId, std::string& name, uint8_
     return true;
 }
 
-void ZRGameOverheadServices::GetStatusEffectIds(uint16_t, uint16_t, std::vector<int32_t>& out) {
-    out.clear();  // the status definitions are not loaded yet
+void ZRGameOverheadServices::GetStatusEffectIds(uint16_t statusId, uint16_t level, std::vector<int32_t>& out) {
+    out.clear();
+    constexpr uint16_t kAttrAddEffect = 10497;
+    const ZRStatus* statuses = g_pProtection != nullptr ? &g_pProtection->m_status : ZRStatus::GetInstance();
+    const StatusConfig* config = statuses != nullptr ? statuses->FindStatus(statusId) : nullptr;
+    if (config == nullptr) return;
+    const auto found = config->m_levels.find(level);
+    if (found == config->m_levels.end()) return;
+    for (const tagItemAttr& attr : found->second.m_attrs)
+        if (attr.m_wType == kAttrAddEffect && attr.m_nValue1 >= INT32_MIN && attr.m_nValue1 <= INT32_MAX)
+            out.push_back(static_cast<int32_t>(attr.m_nValue1));
 }
 
 void ZRGameOverheadServices::AddChatMessage(const std::string& text, const cocos2d::Color4B& colour,
@@ -361,9 +372,22 @@ void ZRGameOverheadServices::AddChatMessage(const std::string& text, const cocos
 
 bool ZRGameOverheadServices::IsDamageLogOn() { return false; }    // no damage-log switch yet
 bool ZRGameOverheadServices::IsShowAllHealth() { return g_byActorDisplay != 0; }
-int32_t ZRGameOverheadServices::GetWornWeaponLook() { return 0; }  // the worn equipment is not kept yet
+// The worn weapon (worn slot 1): its attribute 361 when positive, else its
+// template's look; 0 (none) without a weapon.
+int32_t ZRGameOverheadServices::GetWornWeaponLook() {
+    constexpr int32_t kWeaponSlot = 1;
+    constexpr int32_t kAttrLook = 361;
+    const CGameItem& weapon = g_EquipItems[kWeaponSlot];
+    if (!weapon.IsValid()) return 0;
+    const tagItemAttr* look = weapon.FindAttr(kAttrLook);
+    if (look != nullptr && look->m_nValue1 > 0 && look->m_nValue1 <= INT32_MAX) return static_cast<int32_t>(look->m_nValue1);
+    return weapon.GetLooks();
+}
 
-double ZRGameOverheadServices::GetTotalSceneSeconds() { return 0.0; }  // the scene keeps no running time yet
+double ZRGameOverheadServices::GetTotalSceneSeconds() {
+    const auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
+    return scene != nullptr ? static_cast<double>(scene->m_fTotalTime) : 0.0;
+}
 
 void ZRGameOverheadServices::GetChatTextRuns(const std::string& markup, std::vector<std::string>& runs) {
     runs.assign(1, markup);
@@ -464,7 +488,11 @@ bool ZRGameMapInfoHost::AddChatMessage(const std::string& text, const uint8_t fi
     return true;
 }
 
-bool ZRGameMapInfoHost::WearsItemAttribute(int32_t) { return false; }  // the worn equipment is not kept yet
+bool ZRGameMapInfoHost::WearsItemAttribute(int32_t attribute) {
+    for (const CGameItem& item : g_EquipItems)
+        if (item.IsValid() && item.HasAttr(attribute)) return true;
+    return false;
+}
 
 void ZRGameMapInfoHost::RegisterBlock(const std::string& name) {
     if (ZRBlock* block = g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr)

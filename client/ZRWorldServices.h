@@ -25,8 +25,56 @@ class GProgressBar;
 // The player actor's services: the worn looks of ZRHumanLooks, and the effect
 // frames (status frames, held magic, the weapon-break flash, event images such
 // as the hero aura, map-event bumps) from the effect service.
-class ZRGameHumanServices : public ZRHumanLooks {
+class ZRGameHumanServices : public IHumanServices {
 public:
+    // ---- the worn looks and the play library's answers (ZRHumanLooks) ----
+    bool GetLookImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override {
+        return m_looks.GetLookImage(look, sex, frame, out);
+    }
+    void GetLookImagePair(int32_t look, int32_t sex, int32_t frame, LayerImage& body, LayerImage& effect) override {
+        m_looks.GetLookImagePair(look, sex, frame, body, effect);
+    }
+    bool GetLookEffectImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override {
+        return m_looks.GetLookEffectImage(look, sex, frame, out);
+    }
+    bool GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon) override {
+        return m_looks.GetEquipHides(look, hidesHair, hidesWeapon);
+    }
+    int32_t FindWornBelow(bool hero, double fraction, std::string& name) override {
+        return m_looks.FindWornBelow(hero, fraction, name);
+    }
+    int32_t FindBagIndexByName(const std::string& name) override { return m_looks.FindBagIndexByName(name); }
+    int32_t FindFirstRepairItem() override { return m_looks.FindFirstRepairItem(); }
+    int32_t FindHeroBagIndexByName(const std::string& name) override { return m_looks.FindHeroBagIndexByName(name); }
+    int32_t FindHeroRepairItem() override { return m_looks.FindHeroRepairItem(); }
+    bool IsInWarArea(const std::string& map, int32_t x, int32_t y) override { return m_looks.IsInWarArea(map, x, y); }
+    GuildView GetGuildView() override { return m_looks.GetGuildView(); }
+    bool IsAlliance(const std::string& guild) override { return m_looks.IsAlliance(guild); }
+    void UseItem(int32_t bagIndex) override { m_looks.UseItem(bagIndex); }
+    void HeroUseItem(int32_t heroBagIndex) override { m_looks.HeroUseItem(heroBagIndex); }
+    bool CanSendAction(uint32_t now) override { return m_looks.CanSendAction(now); }
+    bool HasPendingSpellRequest(uint64_t objectId) override { return m_looks.HasPendingSpellRequest(objectId); }
+    void ClearPendingSkillKey() override { m_looks.ClearPendingSkillKey(); }
+    bool IsWalkingAfterMouse() override { return m_looks.IsWalkingAfterMouse(); }
+    bool HasAutoMoveTarget() override { return m_looks.HasAutoMoveTarget(); }
+
+    // ---- spell effects, sounds and the server clock: the shared work ----
+    bool PlayMagicAhead(uint32_t now, int32_t magicId, int32_t levelKey, int32_t cellX, int32_t cellY,
+                        uint64_t actorId) override {
+        return PlayMagicAheadEffect(now, magicId, levelKey, cellX, cellY, actorId);
+    }
+    bool PlaySkillEffectToward(uint32_t now, int32_t effectId, uint8_t levelByte, ZRActorObject* from,
+                               int32_t targetX, int32_t targetY, uint64_t targetId) override {
+        return PlaySkillEffectFrom(now, effectId, levelByte, from, targetX, targetY, targetId);
+    }
+    void FireSpell(uint32_t, int32_t effectId, int32_t secondEffectId, uint8_t levelByte, ZRActorObject*,
+                   uint64_t sourceId, uint64_t targetId, int32_t targetX, int32_t targetY, int32_t dir) override {
+        FireSpellEffect(effectId, secondEffectId, levelByte, sourceId, targetId, targetX, targetY, dir);
+    }
+    void PlaySoundById(int32_t id) override { PlayEngineSoundById(id); }
+    void PlaySoundFile(const std::string& name) override { PlayEngineSoundFile(name); }
+    int64_t GetServerTimeMs() override { return ServerTimeMsNow(); }
+
     explicit ZRGameHumanServices(ZREffect& effects) : m_effects(effects) {}
     ~ZRGameHumanServices() override;
     ZRGameHumanServices(const ZRGameHumanServices&) = delete;
@@ -66,6 +114,7 @@ public:
     ShowMsgEntry* AcquireShowMsgSlot(int32_t id, int32_t type) override;
 
 private:
+    ZRHumanLooks m_looks;
     ZREffect& m_effects;
     // The actors' progress bars, retained while they show.
     std::map<ZRActorObject*, fairygui::GProgressBar*> m_progressBars;

@@ -116,8 +116,10 @@ TEST(ZRWorldServices, TheCoreBlockInstallsTheProgramsImplementationOfEverySeam) 
         EXPECT_NE(dynamic_cast<ZRGameAvatarServices*>(now.avatars), nullptr);
         EXPECT_NE(dynamic_cast<ZRGameMapInfoHost*>(now.mapInfo), nullptr);
         EXPECT_NE(dynamic_cast<ZRGameMapLayerHost*>(now.mapLayer), nullptr);
-        // The human services keep the worn looks of the look table.
-        EXPECT_NE(dynamic_cast<ZRHumanLooks*>(now.human), nullptr);
+        // The human services keep the worn looks of the look table: no record, no hidden layers.
+        bool hidesHair = true, hidesWeapon = true;
+        EXPECT_FALSE(now.human->GetEquipHides(999999, hidesHair, hidesWeapon));
+        EXPECT_FALSE(hidesHair || hidesWeapon);
         // Outside a game scene the world host answers from the map service: no map, no walking.
         EXPECT_FALSE(now.world->CanWalk(0, 0));
         WorldPoint at;

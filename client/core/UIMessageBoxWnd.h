@@ -23,13 +23,13 @@ public:
     virtual ~IMessageBoxPresenter() = default;
     virtual void Show(UIMessageBoxWnd& box) = 0;
     virtual void Close(UIMessageBoxWnd& box) = 0;
-    virtual void ShowInput(UIInputBoxWnd& box) { (void)box; }
-    virtual void CloseInput(UIInputBoxWnd& box) { (void)box; }
+    virtual void ShowInput(UIInputBoxWnd& box) = 0;
+    virtual void CloseInput(UIInputBoxWnd& box) = 0;
     // The text typed into a shown input box.
-    virtual std::string InputText(const UIInputBoxWnd& box) { (void)box; return {}; }
-    virtual void CallLuaFunction(const std::string& name) { (void)name; }
+    virtual std::string InputText(const UIInputBoxWnd& box) = 0;
+    virtual void CallLuaFunction(const std::string& name) = 0;
     // Clears the main screen's held keys (when it exists).
-    virtual void ClearPressedKeys() {}
+    virtual void ClearPressedKeys() = 0;
 };
 
 class UIMessageBoxWnd {

@@ -1,7 +1,8 @@
 #pragma once
 // What the scene base asks of the layers above the core (UI root class, UI
 // blocks, script service, sound, settings). The scene service installs the one
-// implementation at start-up; without it every answer is "nothing there".
+// implementation at start-up; without it the neutral FakeSceneHost answers
+// ("nothing there").
 #include <cstdint>
 #include <string>
 
@@ -24,21 +25,21 @@ public:
     virtual ~ZRSceneHost() = default;
 
     // A UI root attached to the scene at that z-order (autoreleased); null on failure.
-    virtual fairygui::GRoot* CreateUIRoot(cocos2d::Scene* scene, int zOrder);
+    virtual fairygui::GRoot* CreateUIRoot(cocos2d::Scene* scene, int zOrder) = 0;
     // The settings' UI version (176 selects "主界面-176").
-    virtual int32_t UIVersion() { return 0; }
+    virtual int32_t UIVersion() = 0;
     // Stops the background music when it plays.
-    virtual void StopBackgroundMusic() {}
-    virtual void BlockTick() {}
-    virtual void DropOwnerRegistrations(ZRSceneObject* scene) { (void)scene; }
-    virtual void SceneEnterFinished(ZRSceneObject* scene) { (void)scene; }
+    virtual void StopBackgroundMusic() = 0;
+    virtual void BlockTick() = 0;
+    virtual void DropOwnerRegistrations(ZRSceneObject* scene) = 0;
+    virtual void SceneEnterFinished(ZRSceneObject* scene) = 0;
 
     // ---- title bar ----
-    virtual TitleBarSettings TitleBar() { return {}; }
-    virtual std::string BuildWindowTitle(const std::string& suffix) { return suffix; }
+    virtual TitleBarSettings TitleBar() = 0;
+    virtual std::string BuildWindowTitle(const std::string& suffix) = 0;
     // Link k (1-based) of the first usable web-link record; empty when none.
-    virtual std::string WebLink(int k) { (void)k; return {}; }
-    virtual void OpenRechargePage() {}
+    virtual std::string WebLink(int k) = 0;
+    virtual void OpenRechargePage() = 0;
 
     static ZRSceneHost& Current();
     static ZRSceneHost* Install(ZRSceneHost* host);

@@ -11,6 +11,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
 #include "core/ZRSceneHost.h"
+#include "core/FakeSceneHost.h"
 #include "core/ZRStringHelper.h"
 #include "engine/CCAction.h"
 #include "engine/CCApplication.h"
@@ -40,14 +41,8 @@ int64_t CounterMicros() {
 const char kUpdateKey[] = "ZRSceneObject::onUpdate";
 }  // namespace
 
-fairygui::GRoot* ZRSceneHost::CreateUIRoot(cocos2d::Scene* scene, int zOrder) {
-    (void)scene;
-    (void)zOrder;
-    return nullptr;
-}
-
 ZRSceneHost& ZRSceneHost::Current() {
-    static ZRSceneHost fallback;
+    static FakeSceneHost fallback;
     ZRSceneHost* host = g_sceneHost.load();
     return host != nullptr ? *host : fallback;
 }

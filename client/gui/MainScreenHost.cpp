@@ -1,5 +1,7 @@
 #include "gui/MainScreenHost.h"
 
+#include "gui/FakeMainScreenHost.h"
+
 namespace {
 MainScreenHost* g_host = nullptr;
 }  // namespace
@@ -7,6 +9,6 @@ MainScreenHost* g_host = nullptr;
 void SetMainScreenHost(MainScreenHost* host) { g_host = host; }
 
 MainScreenHost& GetMainScreenHost() {
-    static MainScreenHost neutral;
+    static FakeMainScreenHost neutral;
     return g_host != nullptr ? *g_host : neutral;
 }

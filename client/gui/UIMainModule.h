@@ -333,6 +333,9 @@ public:
 
     // ---- windows kept for the main screen ----
     void AddWindow(fairygui::GObject* window);
+    // Before the scripts load again: the block windows leave the list (and
+    // lose the list's reference); the module's own windows stay.
+    void ForgetBlockWindows();
     // Makes a plain toolkit window into the slot, kept until the module goes.
     void RegisterNewUIWindow(fairygui::Window*& slot);
     const std::vector<fairygui::GObject*>& Windows() const { return m_vecWindows; }
@@ -666,6 +669,8 @@ private:
     std::unordered_set<int32_t> m_setPressedKeys;
     std::mutex m_mtxPressedKeys;
     std::vector<fairygui::GObject*> m_vecWindows;  // one reference each
+    // The windows AddWindow put into the list (the block service's).
+    std::vector<fairygui::GObject*> m_vecBlockWindows;
     fairygui::GRoot* m_pUiRoot = nullptr;     // where the root listeners went
     bool m_bReconnectVisible = false;
     bool m_bCompactMode = false;

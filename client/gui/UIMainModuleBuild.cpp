@@ -350,6 +350,7 @@ void UIMainModule::ReleaseBuild() {
     m_uiLoading = nullptr;
     for (fairygui::GObject* window : m_vecWindows) window->release();
     m_vecWindows.clear();
+    m_vecBlockWindows.clear();
     if (m_pUiRoot != nullptr) {
         m_pUiRoot->release();
         m_pUiRoot = nullptr;
@@ -429,6 +430,16 @@ void UIMainModule::AddWindow(fairygui::GObject* window) {
         if (w == window) return;
     window->retain();
     m_vecWindows.push_back(window);
+    m_vecBlockWindows.push_back(window);
+}
+
+void UIMainModule::ForgetBlockWindows() {
+    for (fairygui::GObject* window : m_vecBlockWindows) {
+        std::erase(m_vecWindows, window);
+        if (m_hoverWindow == window) m_hoverWindow = nullptr;
+        window->release();
+    }
+    m_vecBlockWindows.clear();
 }
 
 void UIMainModule::RegisterNewUIWindow(fairygui::Window*& slot) {

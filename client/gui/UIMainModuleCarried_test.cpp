@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "core/UIMessageBoxWnd.h"
+#include "gui/FakeMainScreenHost.h"
 #include "core/ZRText.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GTextField.h"
@@ -48,7 +49,7 @@
 
 namespace {
 
-class CarriedGame : public MainScreenHost {
+class CarriedGame : public FakeMainScreenHost {
 public:
     bool GetFrameTime(uint32_t& t) override {
         t = frame;

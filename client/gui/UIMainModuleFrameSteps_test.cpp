@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/CCNode.h"
+#include "gui/FakeMainScreenHost.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
 #include "fairygui/GList.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-class FrameGame : public MainScreenHost {
+class FrameGame : public FakeMainScreenHost {
 public:
     bool GetFrameTime(uint32_t& t) override {
         t = frame;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/UIMessageBoxWnd.h"
+#include "play/FakeHotkeyHost.h"
+#include "gui/FakeMainScreenHost.h"
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
 #include "DemoRoot.h"
@@ -36,7 +38,7 @@ namespace {
 const char kCustomKeysOption[] = "CXX-按键-启用自定义";
 
 // The hot-key actions' view of the main screen, as the program's host gives it.
-class ForwardingHotkeys : public HotkeyHost {
+class ForwardingHotkeys : public FakeHotkeyHost {
 public:
     bool HasMainScreen() override { return UIMainModule::GetInstance() != nullptr; }
     bool HasPlayer() override { return true; }
@@ -48,7 +50,7 @@ public:
 };
 
 // The game side the repeats use, recorded.
-class RecordingGame : public MainScreenHost {
+class RecordingGame : public FakeMainScreenHost {
 public:
     bool GetFrameTime(uint32_t& t) override {
         t = now;

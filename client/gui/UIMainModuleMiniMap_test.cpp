@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ZRColor.h"
+#include "gui/FakeMainScreenHost.h"
 #include "engine/CCDesktop.h"
 #include "engine/CCDrawNode.h"
 #include "engine/CCSprite.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-class MiniMapGame : public MainScreenHost {
+class MiniMapGame : public FakeMainScreenHost {
 public:
     bool SendGameMessage(int32_t id, uint64_t objectId, const CMsgBody* body) override {
         return ::SendGameMessage(id, &objectId, body);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/UIMessageBoxWnd.h"
+#include "gui/FakeMainScreenHost.h"
 #include "core/ZRColor.h"
 #include "core/ZRText.h"
 #include "engine/CCNode.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-class UserButtonGame : public MainScreenHost {
+class UserButtonGame : public FakeMainScreenHost {
 public:
     bool GetFrameTime(uint32_t& t) override {
         t = frame;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/CCSprite.h"
+#include "gui/FakeMainScreenHost.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GGraph.h"
 #include "gui/MainScreenHost.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-struct ReleaseReportingHost : MainScreenHost {
+struct ReleaseReportingHost : FakeMainScreenHost {
     bool released = false;
     bool IsMouseReleasedThisFrame() override { return released; }
 };

@@ -389,6 +389,8 @@ public:
 
     // The hero-bag refresh asked for (the protocol's hero-bag handling reads and clears it).
     bool m_bHeroBagRefresh = false;
+    // The mode byte of the last bag refresh the main screen asked for.
+    uint8_t m_byRefreshMode = 0;
     bool m_bItemTemplatesLoaded = false;
     bool m_bItemTopDescListLoaded = false;
     bool m_bSuitsLoaded = false;

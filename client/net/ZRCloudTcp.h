@@ -31,7 +31,7 @@ public:
     // OK box with the text and makes it the current one.
     virtual void ShowCurrentMessageBox(const std::string& text) = 0;
     // Forgets the keys held down when the box opened (the hot-key layer sits above).
-    virtual void ClearPressedKeys() {}
+    virtual void ClearPressedKeys() = 0;
 };
 
 // Where converted sound files are registered; the resource service fills it

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/ZRCompress.h"
+#include "net/FakeCloudNoticeHost.h"
 #include "core/ZRCoreHost.h"
 #include "core/ZRFile.h"
 #include "core/ZRSQLite.h"
@@ -34,7 +35,7 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-class RecordingNoticeHost : public ICloudNoticeHost {
+class RecordingNoticeHost : public FakeCloudNoticeHost {
 public:
     bool HasCurrentScene() override { return true; }
     bool IsGameSceneCurrent() override { return game.load(); }

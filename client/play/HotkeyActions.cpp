@@ -617,25 +617,24 @@ bool HandleHotkeyEvent(const cocos2d::InputEvent& event, int32_t time) {
     return true;
 }
 
-// ---- the host's bag and ground-item answers, from the item services ----
+// ---- the bag and ground-item answers, from the item services ----
 
-const void* HotkeyHost::GetDropItemByMapXY(int32_t x, int32_t y, int32_t flag) {
-    (void)flag;
+const void* GroundItemAtCell(int32_t x, int32_t y) {
     ZRItem* items = ZRItem::GetInstance();
     return items != nullptr ? items->GetDropItemByMapXY(x, y) : nullptr;
 }
 
-int32_t HotkeyHost::BagItemCount() {
+int32_t BagServiceItemCount() {
     const ZRBag* bag = ZRBag::GetInstance();
     return bag != nullptr ? bag->GetIndexMaxAll() : 0;
 }
 
-int32_t HotkeyHost::BagCapacity() {
+int32_t BagServiceCapacity() {
     const ZRBag* bag = ZRBag::GetInstance();
     return bag != nullptr ? bag->GetMaxIndexUsable() : 0;
 }
 
-bool HotkeyHost::IsBagSlotUsable(int32_t index) {
+bool BagServiceSlotUsable(int32_t index) {
     const ZRBag* bag = ZRBag::GetInstance();
     return bag != nullptr && bag->HasItemAtIndex(index);
 }

@@ -38,117 +38,114 @@ struct HotkeyActorInfo {
     bool isPlayer = false; // the player's own actor
 };
 
-// What the actions use of the rest of the client. Every operation has the answer
-// of "not there" as its default, so a layer fills in what it owns.
+// What the actions use of the rest of the client; the program's host answers
+// every operation.
 class HotkeyHost {
 public:
     virtual ~HotkeyHost() = default;
 
     // ---- state ----
-    virtual bool HasMainScreen() { return false; }
-    virtual bool HasPlayer() { return false; }
-    virtual bool GetHoveredActor(HotkeyActorInfo& out) { (void)out; return false; }
-    virtual void GetHoveredCell(int32_t& x, int32_t& y) { x = y = 0; }
-    virtual void GetPlayerCell(int32_t& x, int32_t& y) { x = y = 0; }
-    virtual int32_t GetAttackMode() { return 0; }
-    virtual bool IsHeroPresent() { return false; }
-    virtual bool HasCurrentScene() { return false; }
-    virtual std::string GetWhisperPartner() { return std::string(); }
+    virtual bool HasMainScreen() = 0;
+    virtual bool HasPlayer() = 0;
+    virtual bool GetHoveredActor(HotkeyActorInfo& out) = 0;
+    virtual void GetHoveredCell(int32_t& x, int32_t& y) = 0;
+    virtual void GetPlayerCell(int32_t& x, int32_t& y) = 0;
+    virtual int32_t GetAttackMode() = 0;
+    virtual bool IsHeroPresent() = 0;
+    virtual bool HasCurrentScene() = 0;
+    virtual std::string GetWhisperPartner() = 0;
 
     // ---- the main screen's pending values ----
-    virtual void SetPendingSkillSlot(int32_t slot) { (void)slot; }
-    virtual int32_t GetPendingCustomSkillId() { return -1; }
-    virtual void SetPendingCustomSkillId(int32_t id) { (void)id; }
-    virtual void SetPendingQuickBarSlot(int32_t slot) { (void)slot; }
-    virtual void SetPendingQuickBarTime(int32_t time) { (void)time; }
+    virtual void SetPendingSkillSlot(int32_t slot) = 0;
+    virtual int32_t GetPendingCustomSkillId() = 0;
+    virtual void SetPendingCustomSkillId(int32_t id) = 0;
+    virtual void SetPendingQuickBarSlot(int32_t slot) = 0;
+    virtual void SetPendingQuickBarTime(int32_t time) = 0;
 
     // ---- network: false when the game connection has no socket ----
-    virtual bool HasGameSocket() { return false; }
-    virtual bool SendGameMessage(int32_t id, uint64_t objectId, const CMsgBody* body) {
-        (void)id, (void)objectId, (void)body;
-        return false;
-    }
+    virtual bool HasGameSocket() = 0;
+    virtual bool SendGameMessage(int32_t id, uint64_t objectId, const CMsgBody* body) = 0;
 
     // ---- chat board ----
-    virtual void FocusChatInput() {}
-    virtual void SetChatTriggerChar(char c) { (void)c; }
-    virtual void SetChatInput(const std::string& text) { (void)text; }
-    virtual void ClearPressedKeys() {}
-    virtual bool IsInputLocked() { return false; }
-    virtual bool IsMapLayerActive() { return false; }
-    virtual bool HasModalMessageBox() { return false; }
-    virtual bool HasChatList() { return false; }
-    virtual bool IsChatListLive() { return false; }
-    virtual void ChatListRemoveChildrenToPool() {}
-    virtual void ChatListSetPageMode(bool on) { (void)on; }
-    virtual float ChatListPosY() { return 0.0f; }
-    virtual float ChatListScrollStep() { return 0.0f; }
-    virtual float ChatListPageHeight() { return 0.0f; }
-    virtual void ChatListSetPosY(float y) { (void)y; }
-    virtual bool IsLoginNoticeVisible() { return false; }
-    virtual void HideLoginNotice() {}
-    virtual void ShowGameScene() {}
+    virtual void FocusChatInput() = 0;
+    virtual void SetChatTriggerChar(char c) = 0;
+    virtual void SetChatInput(const std::string& text) = 0;
+    virtual void ClearPressedKeys() = 0;
+    virtual bool IsInputLocked() = 0;
+    virtual bool IsMapLayerActive() = 0;
+    virtual bool HasModalMessageBox() = 0;
+    virtual bool HasChatList() = 0;
+    virtual bool IsChatListLive() = 0;
+    virtual void ChatListRemoveChildrenToPool() = 0;
+    virtual void ChatListSetPageMode(bool on) = 0;
+    virtual float ChatListPosY() = 0;
+    virtual float ChatListScrollStep() = 0;
+    virtual float ChatListPageHeight() = 0;
+    virtual void ChatListSetPosY(float y) = 0;
+    virtual bool IsLoginNoticeVisible() = 0;
+    virtual void HideLoginNotice() = 0;
+    virtual void ShowGameScene() = 0;
 
     // ---- windows and boxes ----
-    virtual void ShowWindow(const std::string& name, int32_t index, const std::string& page) {
-        (void)name, (void)index, (void)page;
-    }
-    virtual bool HasMapInfoWindow() { return false; }
-    virtual void MapInfoChange2NextStateShow(int32_t mode) { (void)mode; }
-    virtual void RemoveModalMessageBox() {}
+    virtual void ShowWindow(const std::string& name, int32_t index, const std::string& page) = 0;
+    virtual bool HasMapInfoWindow() = 0;
+    virtual void MapInfoChange2NextStateShow(int32_t mode) = 0;
+    virtual void RemoveModalMessageBox() = 0;
     // An OK and Cancel box stored as the modal box; false when none was made.
-    virtual bool ShowOkCancelBox(const std::string& text, std::function<void()> onOk) {
-        (void)text, (void)onOk;
-        return false;
-    }
-    virtual void ToggleHeroBag() {}
-    virtual void OpenActivityFun(int32_t index) { (void)index; }
-    virtual void ShowRainWindow() {}
-    virtual void HideRainWindowIfShown() {}
-    virtual void ShowRainWnd(int32_t mode) { (void)mode; }
-    virtual bool IsItemTipShown() { return false; }
-    virtual void HideItemTips() {}
-    virtual void RemoveCurrentTooltip() {}
-    virtual void RemoveMainTipPanels() {}
-    virtual void TriggerUpdateCxx(const std::string& module) { (void)module; }
-    virtual void CopyTextToClipboard(const std::u16string& text) { (void)text; }
-    virtual void SendBagRefresh(int32_t kind) { (void)kind; }
+    virtual bool ShowOkCancelBox(const std::string& text, std::function<void()> onOk) = 0;
+    virtual void ToggleHeroBag() = 0;
+    virtual void OpenActivityFun(int32_t index) = 0;
+    virtual void ShowRainWindow() = 0;
+    virtual void HideRainWindowIfShown() = 0;
+    virtual void ShowRainWnd(int32_t mode) = 0;
+    virtual bool IsItemTipShown() = 0;
+    virtual void HideItemTips() = 0;
+    virtual void RemoveCurrentTooltip() = 0;
+    virtual void RemoveMainTipPanels() = 0;
+    virtual void TriggerUpdateCxx(const std::string& module) = 0;
+    virtual void CopyTextToClipboard(const std::u16string& text) = 0;
+    virtual void SendBagRefresh(int32_t kind) = 0;
 
     // ---- other services ----
-    virtual void CallHero() {}
-    virtual int32_t GetRelationNameColor(const std::string& name) { (void)name; return 0; }
-    virtual void FlagRelationShip(const std::string& name, int32_t kind) { (void)name, (void)kind; }
-    virtual void UnFlagRelationShip(const std::string& name) { (void)name; }
+    virtual void CallHero() = 0;
+    virtual int32_t GetRelationNameColor(const std::string& name) = 0;
+    virtual void FlagRelationShip(const std::string& name, int32_t kind) = 0;
+    virtual void UnFlagRelationShip(const std::string& name) = 0;
     // Opaque handle of the ground item at a cell (the item service's entry);
     // null when none.
-    virtual const void* GetDropItemByMapXY(int32_t x, int32_t y, int32_t flag);
-    virtual void SendPickUpItemAt(const void* item, int32_t a, int32_t b) { (void)item, (void)a, (void)b; }
-    virtual void CallLuaFunction(const std::string& function, const std::string& arg) { (void)function, (void)arg; }
+    virtual const void* GetDropItemByMapXY(int32_t x, int32_t y, int32_t flag) = 0;
+    virtual void SendPickUpItemAt(const void* item, int32_t a, int32_t b) = 0;
+    virtual void CallLuaFunction(const std::string& function, const std::string& arg) = 0;
     // Calls a global script function with (text, boolean); false when the global
     // is not a function (the host pops it from the script stack).
-    virtual bool CallGlobalTextBool(const std::string& function, const std::string& text, bool value) {
-        (void)function, (void)text, (void)value;
-        return false;
-    }
-    virtual void SendConsole(const std::string& text, int32_t level) { (void)text, (void)level; }
-    virtual void CastJointSkill(int32_t time) { (void)time; }
-    virtual void FireSeriesSkill(int32_t time) { (void)time; }
-    virtual bool IsAutoHuntEnabled() { return false; }
-    virtual bool IsHunting() { return false; }
-    virtual void SendHuntState(bool hunting) { (void)hunting; }
-    virtual void DealSendRequest(const std::string& name) { (void)name; }
-    virtual void ClearContinuousButchering() {}
-    virtual void ExitApp(bool now) { (void)now; }
-    virtual void AppLogoutEx(int32_t mode) { (void)mode; }
+    virtual bool CallGlobalTextBool(const std::string& function, const std::string& text, bool value) = 0;
+    virtual void SendConsole(const std::string& text, int32_t level) = 0;
+    virtual void CastJointSkill(int32_t time) = 0;
+    virtual void FireSeriesSkill(int32_t time) = 0;
+    virtual bool IsAutoHuntEnabled() = 0;
+    virtual bool IsHunting() = 0;
+    virtual void SendHuntState(bool hunting) = 0;
+    virtual void DealSendRequest(const std::string& name) = 0;
+    virtual void ClearContinuousButchering() = 0;
+    virtual void ExitApp(bool now) = 0;
+    virtual void AppLogoutEx(int32_t mode) = 0;
 
     // ---- bag (quick bar) ----
     // The bag service's record count and usable cells.
-    virtual int32_t BagItemCount();
-    virtual int32_t BagCapacity();
+    virtual int32_t BagItemCount() = 0;
+    virtual int32_t BagCapacity() = 0;
     // The slot holds an item whose template exists, inside the usable cells.
-    virtual bool IsBagSlotUsable(int32_t index);
-    virtual void UseItem(int32_t index, int32_t count, int32_t target) { (void)index, (void)count, (void)target; }
+    virtual bool IsBagSlotUsable(int32_t index) = 0;
+    virtual void UseItem(int32_t index, int32_t count, int32_t target) = 0;
 };
+
+// The item services' answers every host gives alike: the ground item at a cell
+// (opaque handle, null when none), the bag's record count and usable cells, and
+// whether a slot holds an item whose template exists, inside the usable cells.
+const void* GroundItemAtCell(int32_t x, int32_t y);
+int32_t BagServiceItemCount();
+int32_t BagServiceCapacity();
+bool BagServiceSlotUsable(int32_t index);
 
 // The host in use (none until the game layer installs one; null removes it).
 void SetHotkeyHost(HotkeyHost* host);

@@ -1,4 +1,5 @@
 #include "play/HotkeyActions.h"
+#include "play/FakeHotkeyHost.h"
 
 #include <climits>
 #include <string>
@@ -24,7 +25,7 @@ struct Sent {
 };
 
 // Plays the game around the actions and writes down what they ask of it.
-struct FakeHost : HotkeyHost {
+struct FakeHost : FakeHotkeyHost {
     std::vector<std::string> calls;
     std::vector<Sent> sent;
     bool main = true, player = true, socket = true, hero = false, scene = true;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "logic/ZRBag.h"
+#include "play/FakeF12Host.h"
+#include "play/FakeHotkeyHost.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "messages/ItemTemplate.h"
@@ -40,7 +42,7 @@ CGameItem Item(int32_t id, uint64_t guid) {
     return item;
 }
 
-struct Hosts : HotkeyHost, F12Host {};
+struct Hosts : FakeHotkeyHost, FakeF12Host {};
 
 TEST(ItemHostAnswers, ActorServicesHotkeysAndF12AnswerFromTheItemTables) {
     LoadTemplates();

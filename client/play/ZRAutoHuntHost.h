@@ -3,8 +3,8 @@
 // play library: the logic hub's server values, the on-screen notices, the
 // logout, the script calls, the assistant options window and the fire walls
 // of the event service. The program installs one host at start-up
-// (client/ZRCoreServices.cpp); tests install a recording fake. Every default
-// below is the answer of "not there".
+// (client/ZRCoreServices.cpp); tests derive their hosts from FakeAutoPlayHost,
+// whose answers are those of "not there".
 #include <cstdint>
 #include <string>
 
@@ -13,41 +13,41 @@ public:
     virtual ~AutoPlayHost() = default;
 
     // ---- the logic hub's values of the server configuration ----
-    virtual bool IsPlayerAttackAllowed() { return false; }
-    virtual int32_t GetMoveSpeedMode() { return 0; }
-    virtual bool IsSpeedBoostOn() { return false; }
-    virtual int32_t GetSpeedBoostPoints() { return 0; }
+    virtual bool IsPlayerAttackAllowed() = 0;
+    virtual int32_t GetMoveSpeedMode() = 0;
+    virtual bool IsSpeedBoostOn() = 0;
+    virtual int32_t GetSpeedBoostPoints() = 0;
     // The spell gates count amulets / the charm goes into the slot by itself.
-    virtual bool IsAmuletCounted() { return true; }
-    virtual bool IsCharmAutoEquip() { return true; }
+    virtual bool IsAmuletCounted() = 0;
+    virtual bool IsCharmAutoEquip() = 0;
 
     // ---- screen ----
     // The on-screen message slot (id 0, type 1) shows the text in green on black
     // for 10000 ms (10000 ms more when it already shows); markup: the text is
     // rich-text markup.
-    virtual void ShowScreenNotice(const std::string& text, bool markup) { (void)text, (void)markup; }
+    virtual void ShowScreenNotice(const std::string& text, bool markup) = 0;
     // Stops every script dialog's timers and logs out to role selection.
-    virtual void LogoutToRoleSelection() {}
+    virtual void LogoutToRoleSelection() = 0;
     // A global script function called with one boolean; false when it is not a function.
-    virtual bool CallLuaBool(const std::string& name, bool value) { (void)name, (void)value; return false; }
+    virtual bool CallLuaBool(const std::string& name, bool value) = 0;
     // A console line at a level.
-    virtual void ConsoleLine(const std::string& text, int32_t level) { (void)text, (void)level; }
+    virtual void ConsoleLine(const std::string& text, int32_t level) = 0;
 
     // ---- the assistant options window ----
-    virtual bool IsRainWndBuilt() { return false; }
-    virtual bool IsHuntPointsActive() { return false; }
-    virtual void SetHuntPointsActive(bool on) { (void)on; }
-    virtual void SetHuntPointText(const std::string& text) { (void)text; }
-    virtual void SetHuntToggle(bool on) { (void)on; }
+    virtual bool IsRainWndBuilt() = 0;
+    virtual bool IsHuntPointsActive() = 0;
+    virtual void SetHuntPointsActive(bool on) = 0;
+    virtual void SetHuntPointText(const std::string& text) = 0;
+    virtual void SetHuntToggle(bool on) = 0;
 
     // ---- world ----
     // A fire wall (event kind 5) burns on the cell.
-    virtual bool HasFireWallAt(int32_t x, int32_t y) { (void)x, (void)y; return false; }
+    virtual bool HasFireWallAt(int32_t x, int32_t y) = 0;
     // The hero service: the player owns a hero.
-    virtual bool PlayerHasHero() { return false; }
+    virtual bool PlayerHasHero() = 0;
     // The hero's anger value and the threshold of its joint skill.
-    virtual int32_t GetHeroAnger() { return 0; }
-    virtual int32_t GetHeroAngerThreshold() { return 0; }
+    virtual int32_t GetHeroAnger() = 0;
+    virtual int32_t GetHeroAngerThreshold() = 0;
 };
 
 void SetAutoPlayHost(AutoPlayHost* host);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "logic/ItemTestSupport.h"
+#include "play/FakeAutoPlayHost.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "messages/Records.h"
@@ -29,7 +30,7 @@ struct HuntActor : protocoltest::Actor {
     const std::string& GetOwnerName() const override { return owner; }
 };
 
-struct HuntRecHost : AutoPlayHost {
+struct HuntRecHost : FakeAutoPlayHost {
     bool attackPlayers = false;
     bool hasHero = false;
     bool pointsActive = false;
@@ -596,7 +597,7 @@ TEST(AutoHuntTargets, NearbyNamesAndPlayersNear) {
 
 namespace {
 
-struct FightHost : AutoPlayHost {
+struct FightHost : FakeAutoPlayHost {
     FightHost() { SetAutoPlayHost(this); }
     ~FightHost() override { SetAutoPlayHost(nullptr); }
 };

@@ -1,15 +1,15 @@
 #pragma once
 // Worn looks for the player actors: the human's look questions answered from
-// the equipment service's look table and the image packages. The other
-// questions keep their neutral answers until the game scene's services take
-// them over (they can derive from this class).
+// the equipment service's look table and the image packages, with the item,
+// guild and player-action answers the play library owns. The program's human
+// services answer through one of these; tools use it for the looks alone.
 #include <cstdint>
 
 #include "world/IHumanServices.h"
 
 class ZREquip;
 
-class ZRHumanLooks : public IHumanServices {
+class ZRHumanLooks {
 public:
     // The gameplay container's equipment service, looked up at each call
     // (the container may go before this object does).
@@ -17,35 +17,35 @@ public:
     // A given equipment service; null finds no look.
     explicit ZRHumanLooks(ZREquip* equip) : m_pEquip(equip), m_bFixed(true) {}
 
-    bool GetLookImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override;
-    void GetLookImagePair(int32_t look, int32_t sex, int32_t frame, LayerImage& body, LayerImage& effect) override;
-    bool GetLookEffectImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override;
-    bool GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon) override;
+    bool GetLookImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out);
+    void GetLookImagePair(int32_t look, int32_t sex, int32_t frame, LayerImage& body, LayerImage& effect);
+    bool GetLookEffectImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out);
+    bool GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon);
 
     // Worn durability and repair items, from the item service's tables.
-    int32_t FindWornBelow(bool hero, double fraction, std::string& name) override;
-    int32_t FindBagIndexByName(const std::string& name) override;
-    int32_t FindFirstRepairItem() override;
-    int32_t FindHeroBagIndexByName(const std::string& name) override;
-    int32_t FindHeroRepairItem() override;
+    int32_t FindWornBelow(bool hero, double fraction, std::string& name);
+    int32_t FindBagIndexByName(const std::string& name);
+    int32_t FindFirstRepairItem();
+    int32_t FindHeroBagIndexByName(const std::string& name);
+    int32_t FindHeroRepairItem();
     // The castle war's area (the guild service's) while the war runs.
-    bool IsInWarArea(const std::string& map, int32_t x, int32_t y) override;
+    bool IsInWarArea(const std::string& map, int32_t x, int32_t y);
     // The local player's guild, the war state and the map now loaded.
-    GuildView GetGuildView() override;
+    GuildView GetGuildView();
     // The guild (UTF-8) is allied to the player's.
-    bool IsAlliance(const std::string& guild) override;
+    bool IsAlliance(const std::string& guild);
     // The player-action service's item uses and action questions.
-    void UseItem(int32_t bagIndex) override;
-    void HeroUseItem(int32_t heroBagIndex) override;
-    bool CanSendAction(uint32_t now) override;
+    void UseItem(int32_t bagIndex);
+    void HeroUseItem(int32_t heroBagIndex);
+    bool CanSendAction(uint32_t now);
     // A spell of that caster still awaits the server's answer.
-    bool HasPendingSpellRequest(uint64_t objectId) override;
+    bool HasPendingSpellRequest(uint64_t objectId);
     // The skill the skill keys queued is dropped (a back step began).
-    void ClearPendingSkillKey() override;
+    void ClearPendingSkillKey();
     // A click-move target is set (the player walks after the mouse).
-    bool IsWalkingAfterMouse() override;
+    bool IsWalkingAfterMouse();
     // A route walk toward a far destination runs.
-    bool HasAutoMoveTarget() override;
+    bool HasAutoMoveTarget();
 
 private:
     ZREquip* Equip() const;

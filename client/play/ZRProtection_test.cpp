@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logic/ZRBag.h"
+#include "play/FakeAutoPlayHost.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "messages/ItemTemplate.h"
@@ -48,7 +49,7 @@ std::vector<std::string> ProtNames(const std::vector<ZRProtectItem>& list) {
     return out;
 }
 
-struct ProtNoticeHost : AutoPlayHost {
+struct ProtNoticeHost : FakeAutoPlayHost {
     std::vector<std::string> notices;
     int logouts = 0;
     ProtNoticeHost() { SetAutoPlayHost(this); }

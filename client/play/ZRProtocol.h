@@ -219,6 +219,8 @@ public:
     void SetActorPools(ZRActor* pools) { m_pActorPools = pools; }
     // The skill the main screen's skill keys queued (1-255; 0 none).
     uint16_t m_nQueuedSkillId = 0;
+    // When the held skill key last cast skill 27 (ms).
+    uint32_t m_nSkill27Time = 0;
     uint32_t m_nNextPotionTick = 0;
     uint32_t m_nPotionTicks = 0;
     uint32_t m_nNextPracticeTime = 0;

@@ -499,13 +499,13 @@ void ZRSettingsF12::SetAuxiliarySkill(int32_t slot, const std::string& skillName
     SaveAuxiliary();
 }
 
-// ---- the host's ground-item answers, from the item service ----
+// ---- the ground-item answers, from the item service ----
 
-void F12Host::ApplyItemFilter() {
+void ApplyGroundItemFilter() {
     if (ZRItem* items = ZRItem::GetInstance()) items->ApplyItemFilterToAll();
 }
 
-std::vector<F12GroundItem> F12Host::GetGroundItems() {
+std::vector<F12GroundItem> ListGroundItems() {
     std::vector<F12GroundItem> out;
     if (ZRItem* items = ZRItem::GetInstance()) {
         for (GroundItem* entry : items->GetGroundItems()) out.push_back({entry, entry->m_strName});
@@ -513,7 +513,7 @@ std::vector<F12GroundItem> F12Host::GetGroundItems() {
     return out;
 }
 
-void F12Host::ApplyItemFilterToDropItem(const void* item) {
+void ApplyGroundItemFilterTo(const void* item) {
     ZRItem* items = ZRItem::GetInstance();
     if (items == nullptr || item == nullptr) return;
     // The handle is one of the service's live entries (GetGroundItems).

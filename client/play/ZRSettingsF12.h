@@ -54,56 +54,51 @@ enum class ProtectionList { Health, Mana, Special, Item };
 class F12Host {
 public:
     virtual ~F12Host() = default;
-    virtual bool HasMainScreen() { return false; }
-    virtual bool HasPlayer() { return false; }
-    virtual bool HasGameScene() { return false; }
-    virtual int32_t GetPlayerJob() { return -1; }
-    virtual uint32_t GetPlayerStateFlags() { return 0; }
-    virtual bool GetPlayerCell(int32_t& x, int32_t& y) { (void)x, (void)y; return false; }
-    virtual std::vector<F12ActorInfo> GetSceneActors() { return {}; }
+    virtual bool HasMainScreen() = 0;
+    virtual bool HasPlayer() = 0;
+    virtual bool HasGameScene() = 0;
+    virtual int32_t GetPlayerJob() = 0;
+    virtual uint32_t GetPlayerStateFlags() = 0;
+    virtual bool GetPlayerCell(int32_t& x, int32_t& y) = 0;
+    virtual std::vector<F12ActorInfo> GetSceneActors() = 0;
     // Skills
-    virtual std::vector<F12SkillInfo> GetPlayerSkills() { return {}; }
-    virtual bool FindSkill(int32_t id, F12SkillInfo& out) { (void)id, (void)out; return false; }
-    virtual bool FindSkillByName(const std::string& name, F12SkillInfo& out) { (void)name, (void)out; return false; }
-    virtual std::string GetSkillName(const std::string& utf8Name, int32_t level) { (void)level; return utf8Name; }
+    virtual std::vector<F12SkillInfo> GetPlayerSkills() = 0;
+    virtual bool FindSkill(int32_t id, F12SkillInfo& out) = 0;
+    virtual bool FindSkillByName(const std::string& name, F12SkillInfo& out) = 0;
+    virtual std::string GetSkillName(const std::string& utf8Name, int32_t level) = 0;
     // The server armed the skill for the next attack.
-    virtual bool IsSkillArmed(int32_t skillId) { (void)skillId; return false; }
-    virtual bool HasSelectedTarget() { return false; }
+    virtual bool IsSkillArmed(int32_t skillId) = 0;
+    virtual bool HasSelectedTarget() = 0;
     // Sound
-    virtual bool HasBackgroundMusic() { return false; }
-    virtual void SetBackgroundMusicVolume(float volume) { (void)volume; }
+    virtual bool HasBackgroundMusic() = 0;
+    virtual void SetBackgroundMusicVolume(float volume) = 0;
     // Main screen and scripts
     virtual void AddChatMessage(const std::string& text, const std::string& second, const cocos2d::Color4B& fore,
-                                const cocos2d::Color4B& back, int32_t a, int32_t b) {
-        (void)text, (void)second, (void)fore, (void)back, (void)a, (void)b;
-    }
-    virtual void SetCurrentFuncHotkeySlot(int32_t index) { (void)index; }
+                                const cocos2d::Color4B& back, int32_t a, int32_t b) = 0;
+    virtual void SetCurrentFuncHotkeySlot(int32_t index) = 0;
     // False when no script UI module of that name exists.
-    virtual bool TriggerUiModule(const std::string& module, const std::string& function, const std::string& arg) {
-        (void)module, (void)function, (void)arg;
-        return false;
-    }
-    virtual void SetListItemRenderer(fairygui::GList* list, std::function<void(int32_t, fairygui::GObject*)> renderer) {
-        (void)list, (void)renderer;
-    }
+    virtual bool TriggerUiModule(const std::string& module, const std::string& function, const std::string& arg) = 0;
+    virtual void SetListItemRenderer(fairygui::GList* list, std::function<void(int32_t, fairygui::GObject*)> renderer) = 0;
     virtual void CallLuaFunctionWithObject(const std::string& function, fairygui::GObject* object,
-                                           const std::string& text) {
-        (void)function, (void)object, (void)text;
-    }
-    virtual void CallLuaFunctionNoArgs(const std::string& function) { (void)function; }
+                                           const std::string& text) = 0;
+    virtual void CallLuaFunctionNoArgs(const std::string& function) = 0;
     virtual void ArmPopupAutoCloser(fairygui::GComponent* owner, fairygui::GComponent* popup,
-                                    fairygui::GComponent* trigger, std::function<void()> callback) {
-        (void)owner, (void)popup, (void)trigger, (void)callback;
-    }
+                                    fairygui::GComponent* trigger, std::function<void()> callback) = 0;
     // Automatic protection lists (item names in list order).
-    virtual std::vector<std::string> GetProtectionList(ProtectionList which) { (void)which; return {}; }
+    virtual std::vector<std::string> GetProtectionList(ProtectionList which) = 0;
     // Item filter on the ground
     // The item service's ground items (their filter re-applied, listed, or one
     // entry given by its handle).
-    virtual void ApplyItemFilter();
-    virtual std::vector<F12GroundItem> GetGroundItems();
-    virtual void ApplyItemFilterToDropItem(const void* item);
+    virtual void ApplyItemFilter() = 0;
+    virtual std::vector<F12GroundItem> GetGroundItems() = 0;
+    virtual void ApplyItemFilterToDropItem(const void* item) = 0;
 };
+
+// The item service's ground items, as every host answers them: the filter
+// re-applied to all, the list with names, one entry given by its handle.
+void ApplyGroundItemFilter();
+std::vector<F12GroundItem> ListGroundItems();
+void ApplyGroundItemFilterTo(const void* item);
 
 void SetF12Host(F12Host* host);
 F12Host* GetF12Host();

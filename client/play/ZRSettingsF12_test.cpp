@@ -1,4 +1,5 @@
 #include "play/ZRSettingsF12.h"
+#include "play/FakeF12Host.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct PlainScene : ZRSceneObject {
     void onBlockRegister() override {}
 };
 
-struct FakeF12Host : F12Host {
+struct RecordingF12Host : FakeF12Host {
     std::vector<std::string> calls;
     bool main = true, player = true, scene = true;
     int32_t job = 0;
@@ -113,7 +114,7 @@ F12ActorInfo Actor(const std::string& name, int32_t kind, int32_t x, int32_t y, 
 }
 
 struct F12Fixture : ::testing::Test {
-    FakeF12Host host;
+    RecordingF12Host host;
     ValueSystem values;
     ZRSettings settings;
     ZRSettingsF12 f12;

@@ -249,3 +249,7 @@ void ZRSound::appWillTerminate() {
     StopBackgroundMusic();
     AudioEngine::end();
 }
+
+void ZRSound::SetBackgroundMusicVolume(float volume) {
+    if (m_nMusicId != kInvalidAudioId) AudioEngine::setVolume(m_nMusicId, volume);
+}

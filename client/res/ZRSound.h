@@ -49,6 +49,8 @@ public:
     void RefreshBackgroundMusic();
     void OnMusicSwitchChanged();
     void OnRepeatSwitchChanged();
+    // The playing background music's volume (0-1); nothing without music.
+    void SetBackgroundMusicVolume(float volume);
 
     // Parses Sounds.xml bytes into the table; false on bad XML or no root.
     bool LoadSoundTableFromXml(const char* data, size_t length);

@@ -294,7 +294,7 @@ void UIItemComp::DrawEffect(int32_t effectId, bool fromEffectDefinitions) {
     if (node == nullptr || host == nullptr || res == nullptr) return;
     if (fromEffectDefinitions ? effectId <= 0 : effectId < 0) return;
     UiHost::EffectFrames effect;
-    if (!host->FindEquipEffect(effectId, effect)) return;
+    if (!host->FindEquipEffect(effectId, fromEffectDefinitions, effect)) return;
     const bool alwaysShown = m_nContainerType == 3 || m_nContainerType == 4 || m_nContainerType == 5 ||
                              m_nContainerType == 21;
     if (!alwaysShown && host->IsEquipEffectDisplayLimited(effectId)) return;

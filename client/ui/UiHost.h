@@ -41,8 +41,10 @@ public:
     virtual int32_t GetItemTipOwnerCode() = 0;
     // Builds and shows the item's tip with the owner code and no compared items.
     virtual void ShowItemTips(const CGameItem& item, int32_t ownerCode) = 0;
-    // An equipment effect row: its image library, first frame, frame count,
-    // frame interval (ms), offsets, scale and blend flag. False when none.
+    // An effect's frames: its image library, first frame, frame count, frame
+    // interval (ms), offsets, scale and blend flag; from the effect service's
+    // definitions (fromEffectDefinitions, ids above 0) or the equipment's icon
+    // effects (ids 0 and above). False when none.
     struct EffectFrames {
         std::string imageLib;
         int32_t firstFrame = 0;
@@ -53,7 +55,7 @@ public:
         float scale = 1.0f;
         bool blend = false;
     };
-    virtual bool FindEquipEffect(int32_t id, EffectFrames& out) = 0;
+    virtual bool FindEquipEffect(int32_t id, bool fromEffectDefinitions, EffectFrames& out) = 0;
     // Whether the equipment configuration of the id exists with its display
     // limit set.
     virtual bool IsEquipEffectDisplayLimited(int32_t id) = 0;

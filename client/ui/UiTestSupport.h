@@ -42,7 +42,7 @@ public:
     }
     int32_t GetItemTipOwnerCode() override { return tipOwnerCode; }
     void ShowItemTips(const CGameItem&, int32_t ownerCode) override { shownTips.push_back(ownerCode); }
-    bool FindEquipEffect(int32_t id, EffectFrames& out) override {
+    bool FindEquipEffect(int32_t id, bool, EffectFrames& out) override {
         auto it = effects.find(id);
         if (it == effects.end()) return false;
         out = it->second;

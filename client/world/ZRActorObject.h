@@ -66,33 +66,33 @@ public:
     virtual bool StartMoveEffect(uint32_t now, int32_t effectId, int32_t level, ZRActorObject* actor) = 0;
 
     // What the overhead display and the monsters need beyond that. Players
-    // are opaque handles (null: nothing started); every default does nothing.
+    // are opaque handles (null: nothing started).
     // The animation record of a stage (0 start .. 8 buff) at a level, after
     // the level walk; null when the effect, stage or level is missing.
-    virtual const AnimationConfig* FindStageConfig(int32_t effectId, int32_t stage, int32_t level);
-    virtual bool HasEffect(int32_t effectId);
+    virtual const AnimationConfig* FindStageConfig(int32_t effectId, int32_t stage, int32_t level) = 0;
+    virtual bool HasEffect(int32_t effectId) = 0;
     // The definition's `fly_auto`; the stage's level-0 `no_target`.
-    virtual bool IsFlyAuto(int32_t effectId);
-    virtual bool IsStageNoTarget(int32_t effectId, int32_t stage);
+    virtual bool IsFlyAuto(int32_t effectId) = 0;
+    virtual bool IsStageNoTarget(int32_t effectId, int32_t stage) = 0;
     // One stage at a map cell for an actor, under `parent` (null: top level).
     virtual void* PlayStageAt(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level,
-                              int32_t cellX, int32_t cellY, uint64_t actorId);
+                              int32_t cellX, int32_t cellY, uint64_t actorId) = 0;
     // One stage on an actor, under `parent`.
     virtual void* PlayOnActorUnder(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level,
-                                   uint64_t actorId, int32_t dir);
+                                   uint64_t actorId, int32_t dir) = 0;
     // A player of the pool started at a cell and attached under `parent`,
     // while the pool has room; null when full or when it fails to start.
     virtual void* StartChildAt(void* parent, uint32_t now, int32_t effectId, int32_t stage, int32_t level,
-                               int32_t cellX, int32_t cellY);
+                               int32_t cellX, int32_t cellY) = 0;
     virtual void* PlayFlight(void* parent, uint32_t now, int32_t effectId, int32_t level, uint64_t sourceId,
-                             uint64_t targetId, int32_t cellX, int32_t cellY);
+                             uint64_t targetId, int32_t cellX, int32_t cellY) = 0;
     // The skill chain of an effect definition (already resolved).
     virtual void PlaySkillEffect(int32_t effectId, int32_t level, uint64_t sourceId, uint64_t targetId,
-                                 int32_t cellX, int32_t cellY, int32_t dir);
+                                 int32_t cellX, int32_t cellY, int32_t dir) = 0;
     // The attached effect `effectId` of the actor: its renderer in
     // actor.m_EffectRenders, started when absent, stepped and drawn.
     virtual void DrawActorEffect(uint32_t now, ZRActorObject& actor, int32_t effectId, int32_t level,
-                                 cocos2d::Node* first, cocos2d::Node* second, int32_t x, int32_t y);
+                                 cocos2d::Node* first, cocos2d::Node* second, int32_t x, int32_t y) = 0;
 };
 
 class ZRActorObject {

@@ -1,4 +1,5 @@
 #include "world/ZRActorObject.h"
+#include "world/FakeActorEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ struct Rules : IActorRules {
     bool IsNameColourRecheck() override { return recheck; }
 };
 
-struct Effects : IActorEffects {
+struct Effects : FakeActorEffects {
     std::vector<std::tuple<int32_t, int32_t, int32_t>> played;  // effect, stage, level
     std::vector<std::pair<int32_t, int32_t>> moves;           // effect, level
     Effects() { ZRActorObject::SetEffects(this); }

@@ -41,24 +41,6 @@ IOverheadServices* g_pOverheadServices = nullptr;
 void SetOverheadServices(IOverheadServices* services) { g_pOverheadServices = services; }
 IOverheadServices* GetOverheadServices() { return g_pOverheadServices; }
 
-const AnimationConfig* IActorEffects::FindStageConfig(int32_t, int32_t, int32_t) { return nullptr; }
-bool IActorEffects::HasEffect(int32_t) { return false; }
-bool IActorEffects::IsFlyAuto(int32_t) { return false; }
-bool IActorEffects::IsStageNoTarget(int32_t, int32_t) { return false; }
-void* IActorEffects::PlayStageAt(void*, uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint64_t) {
-    return nullptr;
-}
-void* IActorEffects::PlayOnActorUnder(void*, uint32_t, int32_t, int32_t, int32_t, uint64_t, int32_t) {
-    return nullptr;
-}
-void* IActorEffects::StartChildAt(void*, uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return nullptr; }
-void* IActorEffects::PlayFlight(void*, uint32_t, int32_t, int32_t, uint64_t, uint64_t, int32_t, int32_t) {
-    return nullptr;
-}
-void IActorEffects::PlaySkillEffect(int32_t, int32_t, uint64_t, uint64_t, int32_t, int32_t, int32_t) {}
-void IActorEffects::DrawActorEffect(uint32_t, ZRActorObject&, int32_t, int32_t, cocos2d::Node*, cocos2d::Node*,
-                                    int32_t, int32_t) {}
-
 // ---------------------------------------------------------------- helpers
 
 namespace {

@@ -21,6 +21,7 @@ struct Playing {
     std::string path;
     int channel = -1;
     bool loop = false;
+    float volume = 1.0f;
     std::shared_ptr<Mix_Chunk> chunk;
     std::function<void(int, const std::string&)> onFinish;
 };
@@ -156,6 +157,7 @@ int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
     p.path = path;
     p.channel = channel;
     p.loop = loop;
+    p.volume = volume;
     p.chunk = std::move(chunk);
     s.playing[id] = std::move(p);
     return id;
@@ -181,6 +183,21 @@ void AudioEngine::stopAll() {
 void AudioEngine::setLoop(int audioId, bool loop) {
     auto it = S().playing.find(audioId);
     if (it != S().playing.end()) it->second.loop = loop;
+}
+
+void AudioEngine::setVolume(int audioId, float volume) {
+    State& s = S();
+    auto it = s.playing.find(audioId);
+    if (it == s.playing.end()) return;
+    if (!(volume >= 0.0f)) volume = 0.0f;  // also NaN
+    if (volume > 1.0f) volume = 1.0f;
+    it->second.volume = volume;
+    if (s.open) Mix_Volume(it->second.channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+}
+
+float AudioEngine::getVolume(int audioId) {
+    auto it = S().playing.find(audioId);
+    return it != S().playing.end() ? it->second.volume : 0.0f;
 }
 
 bool AudioEngine::isLoop(int audioId) {

@@ -19,6 +19,9 @@ public:
     static void stopAll();
     static void setLoop(int audioId, bool loop);
     static bool isLoop(int audioId);
+    // 0-1 (clamped); 0 for an id that does not play.
+    static void setVolume(int audioId, float volume);
+    static float getVolume(int audioId);
     // ERROR when the id is not playing.
     static AudioState getState(int audioId);
     static void setFinishCallback(int audioId, const std::function<void(int, const std::string&)>& callback);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -67,6 +69,22 @@ TEST_F(AudioFixture, LoopFlagChangesWithoutRestart) {
     EXPECT_FALSE(AudioEngine::isLoop(id));
     ASSERT_TRUE(PumpUntil([&] { return finished == 1; }));
     EXPECT_EQ(AudioEngine::getState(id), AudioEngine::AudioState::ERROR);
+}
+
+TEST_F(AudioFixture, VolumeOfAPlayingSoundChangesAndIsClamped) {
+    const int id = AudioEngine::play2d(clip, true, 0.5f);
+    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.5f);
+    const struct {
+        float given, kept;
+    } cases[] = {{0.25f, 0.25f}, {1.5f, 1.0f}, {-1.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    for (const auto& c : cases) {
+        AudioEngine::setVolume(id, c.given);
+        EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), c.kept) << c.given;
+    }
+    AudioEngine::stop(id);
+    AudioEngine::setVolume(id, 0.7f);  // a stopped id is left alone
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.0f);
 }
 
 TEST_F(AudioFixture, StopAndBadFiles) {

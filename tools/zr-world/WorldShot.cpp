@@ -20,7 +20,7 @@
 #include "logic/ZREquip.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MessageIds.h"
-#include "play/ZRHumanLooks.h"
+#include "play/LookTableServices.h"
 #include "res/ZRRes.h"
 #include "settings/HumanDisplaySettings.h"
 #include "settings/ValueSystem.h"
@@ -384,7 +384,7 @@ struct WorldScene::Impl {
     ZRActor actors;
     ZREffect effects;
     ZREquip equip;
-    ZRHumanLooks looks{&equip};
+    LookTableServices looks{&equip};
     HumanDisplaySettings display;
     bool looksLoaded = false;
     worldtest::FakeHost world;

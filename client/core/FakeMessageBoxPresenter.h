@@ -1,0 +1,17 @@
+#pragma once
+// A message-box presenter for tests and tools: boxes are only recorded, no window shows.
+#include "core/UIMessageBoxWnd.h"
+
+class FakeMessageBoxPresenter : public IMessageBoxPresenter {
+public:
+    void Show(UIMessageBoxWnd& box) override { (void)box; }
+    void Close(UIMessageBoxWnd& box) override { (void)box; }
+    void ShowInput(UIInputBoxWnd& box) override { (void)box; }
+    void CloseInput(UIInputBoxWnd& box) override { (void)box; }
+    std::string InputText(const UIInputBoxWnd& box) override {
+        (void)box;
+        return {};
+    }
+    void CallLuaFunction(const std::string& name) override { (void)name; }
+    void ClearPressedKeys() override {}
+};
