@@ -89,7 +89,7 @@ public:
     // or character windows: the block windows live in the block service only.
     void AddWindow(fairygui::GObject*) override {}
     void ReleaseMainScreenWindows() override {
-        if (UIMainModule* main = UIMainModule::GetInstance()) main->CloseAllScriptDlg();
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->ReleaseWindowsForScriptReload();
     }
     fairygui::GObject* GetHoverWindow() override { return nullptr; }
     void ForgetHoverButton(const ZRUIButton*) override {}

@@ -1,6 +1,7 @@
 // The main module's registry of server-script dialogs: opening (reuse or
 // make), finding, closing one id or all, the release of closed windows on a
 // later frame, shop replies, schedulers, and the pet window.
+#include <algorithm>
 #include <string>
 
 #include "core/ZRLog.h"
@@ -174,6 +175,30 @@ void UIMainModule::CloseAllScriptDlg() {
             wnd->Close();
             m_mapClosedScriptDlgs.emplace(now, wnd);
         }
+}
+
+void UIMainModule::ReleaseWindowsForScriptReload() {
+    // The list's block windows are about to be dropped by the block service.
+    // The windows this module keeps in its own slots stay: the list is what
+    // holds them, and their slots still name them.
+    const fairygui::GObject* const kept[] = {m_pUpgradeEquipWnd, m_pGuideMask, m_pPetShopWnd, m_pPlayerMenu,
+                                             m_pRainWnd};
+    std::vector<fairygui::GObject*> windows = std::move(m_vecWindows);
+    m_vecWindows.clear();
+    for (fairygui::GObject* window : windows) {
+        if (std::find(std::begin(kept), std::end(kept), window) != std::end(kept))
+            m_vecWindows.push_back(window);
+        else
+            window->release();
+    }
+    CloseAllScriptDlg();
+    auto closed = std::move(m_mapClosedScriptDlgs);
+    m_mapClosedScriptDlgs.clear();
+    for (auto& [time, wnd] : closed) {
+        if (wnd == nullptr) continue;
+        wnd->UnRegisterBlock();  // only a registered dialog with a function name reaches the hook
+        wnd->release();
+    }
 }
 
 void UIMainModule::UpdateScriptDlgs(float dt, uint32_t frameTime) {
