@@ -348,8 +348,7 @@ void UIMainModule::ReleaseBuild() {
     if (m_uiLoading != nullptr && m_uiLoading->getParent() == m_pUiRoot && m_pUiRoot != nullptr)
         m_uiLoading->removeFromParent();
     m_uiLoading = nullptr;
-    for (fairygui::GObject* window : m_vecWindows) window->release();
-    m_vecWindows.clear();
+    ReleaseRefVector(m_vecWindows);
     if (m_pUiRoot != nullptr) {
         m_pUiRoot->release();
         m_pUiRoot = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/ZRUIUtil.h"
 
+#include <fmt/format.h>
+
 #include "engine/CCMessageBox.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
@@ -56,4 +58,12 @@ bool GetChildTyped(fairygui::GComponent* c, fairygui::GRichTextField*& out, cons
 bool GetChildTyped(fairygui::GComponent* c, fairygui::GGraph*& out, const std::string& n, bool,
                    const std::string& o, const std::string& m) {
     return Lookup(c, out, n, false, o, m);
+}
+
+std::string FormatWith1Str(const std::string& pattern, const std::string& argument) {
+    try {
+        return fmt::format(fmt::runtime(pattern), argument);
+    } catch (const fmt::format_error&) {
+        return pattern;
+    }
 }
