@@ -1,9 +1,11 @@
 #include "ui/UIItemComp.h"
 #include "core/ZREngineServices.h"
 
+#include <array>
 #include <climits>
 #include <unordered_map>
 
+#include "core/ZRColor.h"
 #include "core/ZREngine.h"
 #include "engine/CCBlendFunc.h"
 #include "engine/CCDrawNode.h"
@@ -19,10 +21,9 @@
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
 #include "res/ZRShader.h"
+#include "settings/ZRSettings.h"
+#include "world/ZREffect.h"
 #include "ui/UiHost.h"
-
-bool UIItemComp::s_bShowPositions4And20 = false;
-int32_t UIItemComp::s_nStarDisplayLevel = 0;
 
 namespace {
 
@@ -53,6 +54,49 @@ void Empty(fairygui::GObject* o) {
 uint32_t Now() { return ZRRes::GetGameTick(); }
 
 using zrsvc::Res;
+using zrsvc::Settings;
+
+// The display settings the slots read ("Config/Setup.json"); the file's
+// defaults while no settings are loaded.
+const SetupJsonConfig& SlotSetup() {
+    static const SetupJsonConfig defaults;
+    const ZRSettings* settings = Settings();
+    return settings != nullptr ? settings->m_setupJson : defaults;
+}
+
+// Worn positions 4 and 20 (the helmets) show their items in slots only when
+// the character window shows helmets.
+bool ShowsPositions4And20() { return SlotSetup().player_info.helmet_show; }
+
+// The level text of an item: the item-info display row its grade value picks
+// (the grade attribute's first value); null when there is none.
+const std::array<std::string, 4>* LevelRow(const CGameItem& item) {
+    const auto& info = SlotSetup().item_info;
+    if (info.level_enum < 0 || info.level_enum > UINT16_MAX) return nullptr;
+    const tagItemAttr* attr = item.FindAttr(info.level_enum);
+    if (attr == nullptr || attr->m_nValue1 < 0 || static_cast<uint64_t>(attr->m_nValue1) >= info.tips_item.size())
+        return nullptr;
+    return &info.tips_item[static_cast<size_t>(attr->m_nValue1)];
+}
+
+// An effect of the effect service's definitions: the first level of its
+// first stage, in the form the slot draws.
+bool FindDefinedEffect(int32_t id, UiHost::EffectFrames& out) {
+    ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr;
+    const EffectConfig* config = effects != nullptr ? effects->GetEffectConfig(id) : nullptr;
+    const EffectStageTable* stage = config != nullptr ? config->Table(0) : nullptr;
+    const AnimationConfig* frames = stage != nullptr ? stage->FindLevel(0) : nullptr;
+    if (frames == nullptr) return false;
+    out.imageLib = frames->pkg;
+    out.firstFrame = frames->start;
+    out.frameCount = frames->frame;
+    out.frameInterval = frames->ftime;
+    out.offsetX = frames->ofx;
+    out.offsetY = frames->ofy;
+    out.scale = frames->scale;
+    out.blend = frames->blend != 0;
+    return true;
+}
 
 }  // namespace
 
@@ -151,7 +195,7 @@ CGameItem* UIItemComp::SetItem(UIItemComp* slot, CGameItem* item, int32_t positi
             slot->m_bHideDetail = true;
             return result;
         case 4: case 20:
-            if (!s_bShowPositions4And20) {
+            if (!ShowsPositions4And20()) {
                 slot->m_bHideDetail = true;
                 return result;
             }
@@ -258,8 +302,17 @@ void UIItemComp::RefreshView() {
     Show(m_uiLock, m_bLocked || (m_nContainerType == 0 && m_pItem->m_nLock > 0));
     SetCountText(m_pItem->IsEmpty() ? 0 : m_pItem->m_data.m_nCount);
     Show(m_uiBinding, m_pItem->IsBound());
+    if (m_uiLevel != nullptr) {
+        if (const std::array<std::string, 4>* row = LevelRow(*m_pItem)) {
+            m_uiLevel->setText((*row)[2]);
+            if (!(*row)[0].empty()) m_uiLevel->setColor(ZRColor::HexToColor3B((*row)[0]));
+        } else {
+            Empty(m_uiLevel);
+        }
+    }
     const int64_t star = m_pItem->GetAttrValue(kAttrStarLevel, 0);
-    if (m_uiStar != nullptr && s_nStarDisplayLevel > 1 && star > 0) m_uiStar->setText("+" + std::to_string(star));
+    if (m_uiStar != nullptr && SlotSetup().item_comp.show_star > 1 && star > 0)
+        m_uiStar->setText("+" + std::to_string(star));
     int64_t frame = 0, unused = 0;
     if (!m_pItem->GetAttrValues(kAttrTipEffect, frame, unused)) {
         Show(m_uiFrameClip, false);
@@ -294,7 +347,7 @@ void UIItemComp::DrawEffect(int32_t effectId, bool fromEffectDefinitions) {
     if (node == nullptr || host == nullptr || res == nullptr) return;
     if (fromEffectDefinitions ? effectId <= 0 : effectId < 0) return;
     UiHost::EffectFrames effect;
-    if (!host->FindEquipEffect(effectId, effect)) return;
+    if (!(fromEffectDefinitions ? FindDefinedEffect(effectId, effect) : host->FindEquipEffect(effectId, effect))) return;
     const bool alwaysShown = m_nContainerType == 3 || m_nContainerType == 4 || m_nContainerType == 5 ||
                              m_nContainerType == 21;
     if (!alwaysShown && host->IsEquipEffectDisplayLimited(effectId)) return;

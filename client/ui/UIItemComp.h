@@ -81,11 +81,6 @@ public:
     bool m_bShowBackground = false;
     std::string m_strBackgroundLib = "newopui";
     int32_t m_nBackgroundIndex = 47;
-
-    // Client setting: worn positions 4 and 20 show their items in slots.
-    static bool s_bShowPositions4And20;
-    // Settings' star display level; stars show above 1.
-    static int32_t s_nStarDisplayLevel;
 };
 
 // The count title of a slot for a count (the shown-count override given).
