@@ -21,6 +21,7 @@
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
 #include "res/ZRShader.h"
+#include "script/ZRScript.h"
 #include "settings/ZRSettings.h"
 #include "world/ZREffect.h"
 #include "ui/UiHost.h"
@@ -322,18 +323,25 @@ void UIItemComp::RefreshView() {
         Show(m_uiFrameClip, false);
         DrawEffect(static_cast<int32_t>(frame), false);
     }
-    if (node != nullptr && res != nullptr) {
-        ZRImage* image = m_pItem->GetItemType() == 7 ? res->GetSkinImage(m_pItem->GetIcon(), 0, 0, Now())
-                                                      : res->GetImageById(m_pItem->GetIcon(), 0, Now());
-        if (image != nullptr && image->m_texture != nullptr) {
-            const int w = static_cast<int>(node->getContentSize().width);
-            const int h = static_cast<int>(node->getContentSize().height);
-            cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);
-            sprite->setPosition(static_cast<float>((w - 40) / 2 + 20), static_cast<float>((h - 40) / 2 + 20));
-            if (m_bGrey && g_programGray != nullptr) sprite->setGLProgram(g_programGray);
-            sprite->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-            node->addChild(sprite);
-        }
+    const bool title = m_pItem->GetItemType() == 7;
+    ZRImage* image = nullptr;
+    if (res != nullptr)
+        image = title ? res->GetSkinImage(m_pItem->GetIcon(), 0, 0, Now()) : res->GetImageById(m_pItem->GetIcon(), 0, Now());
+    const bool drawable = image != nullptr && image->m_texture != nullptr;
+    // A title without its skin picture shows the titles' default icon in the loader.
+    if (title && !drawable && m_uiIcon != nullptr) {
+        ZRScriptHost* host = ZRScript::GetHost();
+        if (cocos2d::SpriteFrame* icon = host != nullptr ? host->DefaultTitleIcon() : nullptr)
+            m_uiIcon->setSpriteFrameIcon(icon);
+    }
+    if (node != nullptr && drawable) {
+        const int w = static_cast<int>(node->getContentSize().width);
+        const int h = static_cast<int>(node->getContentSize().height);
+        cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);
+        sprite->setPosition(static_cast<float>((w - 40) / 2 + 20), static_cast<float>((h - 40) / 2 + 20));
+        if (m_bGrey && g_programGray != nullptr) sprite->setGLProgram(g_programGray);
+        sprite->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+        node->addChild(sprite);
     }
     DrawEffect(m_pItem->GetEffect(), false);
     const int64_t light = m_pItem->GetAttrValue(kAttrLight, 0);
