@@ -2,6 +2,7 @@
 
 #include "core/ZRDirection.h"
 #include "logic/ItemRequests.h"
+#include "messages/MessageIdConstants.h"
 
 // The attack interval check compares with the game's millisecond clock (the
 // process's elapsed time): the service starts at that clock, so the first
@@ -16,7 +17,4 @@ bool ZRAttack::TakeNpcClick(uint32_t now) {
     return true;
 }
 
-bool SendClickNpc(uint64_t objectId) {
-    constexpr int32_t kIdClickNpc = 1602025;  // MSG_C2MS_NORMAL_CLICKNPC
-    return SendGameMessage(kIdClickNpc, &objectId, nullptr);
-}
+bool SendClickNpc(uint64_t objectId) { return SendGameMessage(MSG_C2MS_NORMAL_CLICKNPC, &objectId, nullptr); }

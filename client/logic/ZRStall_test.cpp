@@ -362,8 +362,8 @@ TEST(StallClicks, TheSignKeepsTheSharedNpcClickGap) {
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(SplitRequest(got[0]).objectId, c.sent ? 4242u : 99u);
         EXPECT_EQ(clicks.m_nLastClickTime, c.sent ? 7000 + c.after : 7000u);
-        // The scene's next click then measures from the stall's.
-        EXPECT_EQ(clicks.TakeNpcClick(7000 + c.after + 1), false);
+        // The scene's next click measures from the last one taken.
+        EXPECT_FALSE(clicks.TakeNpcClick(clicks.m_nLastClickTime + 1));
     }
     // The clock at 0 still counts as a click taken.
     ZRAttack first;
