@@ -2,6 +2,7 @@
 // make), finding, closing one id or all, the release of closed windows on a
 // later frame, shop replies, schedulers, and the pet window.
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "core/ZRLog.h"
@@ -12,7 +13,9 @@
 #include "fairygui/GRoot.h"
 #include "fairygui/UIPackage.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIContexMenu.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "gui/ZRRainWnd.h"
 
 namespace {
 constexpr char kPetWindowName[] = "宠物";

@@ -268,8 +268,10 @@ void ZRBlock::UpdateBlocks() {
         if (flags.hasUpdate && !module.objects.empty() && !module.scriptName.empty())
             due.emplace_back(module.scriptName, ObjectPass(module.objects));
     }
-    for (const auto& [scriptName, pass] : due)
-        pass.each([&](fairygui::GObject* obj) { callWithObject("zrTriggerUpdate", scriptName, obj); });
+    for (const auto& entry : due) {
+        const std::string& scriptName = entry.first;
+        entry.second.each([&](fairygui::GObject* obj) { callWithObject("zrTriggerUpdate", scriptName, obj); });
+    }
 }
 
 void ZRBlock::TriggerUpdateCxx(const std::string& blockKey) {
