@@ -389,3 +389,18 @@ void UIItemComp::DrawEffect(int32_t effectId, bool fromEffectDefinitions) {
     sprite->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
     node->addChild(sprite);
 }
+
+void SetSlotItems(UIItemComp* const* slots, CGameItem* items, const std::function<int32_t(int32_t)>& mapping) {
+    if (slots == nullptr || items == nullptr) return;
+    for (int32_t i = 0; i < 12; ++i) {
+        const int32_t j = mapping ? mapping(i) : i;
+        if (j < 0) return;
+        if (slots[i] != nullptr) UIItemComp::SetItem(slots[i], items + j, -1);
+    }
+}
+
+void ShowItemTipsFor(const CGameItem* item) {
+    UiHost* host = GetUiHost();
+    if (item == nullptr || !item->IsValid() || host == nullptr) return;
+    host->ShowItemTips(*item, 0);
+}

@@ -15,6 +15,7 @@
 #include "fairygui/UIObjectFactory.h"
 #include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
+#include "ui/UiTestSupport.h"
 
 namespace {
 
@@ -241,6 +242,55 @@ TEST_F(ItemSlot, TypeFiltersAndLocks) {
     slot->SetLocked(true);
     EXPECT_TRUE(slot->m_bLocked);
     EXPECT_EQ(UIItemComp::create(nullptr, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Twelve slots from an item array, with or without a mapping; a negative index
+// from the mapping stops; a slot not made is passed over.
+TEST(ItemSlotRows, SetSlotItemsFillsTwelveSlotsByTheMapping) {
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "戒";
+    table.Rebuild();
+    std::vector<CGameItem> items(12);
+    for (CGameItem& item : items) item.m_nTemplateIndex = 1;
+    std::vector<UIItemComp*> slots(12, nullptr);
+    for (int i = 0; i < 12; ++i) {
+        if (i == 5) continue;  // never made
+        slots[i] = UIItemComp::create(fairygui::GButton::create(), 0);
+        ASSERT_NE(slots[i], nullptr);
+    }
+    SetSlotItems(slots.data(), items.data(), nullptr);
+    for (int i = 0; i < 12; ++i)
+        if (slots[i] != nullptr) EXPECT_EQ(slots[i]->GetItem(), &items[i]) << i;
+    // Reversed, stopping before slot 3.
+    SetSlotItems(slots.data(), items.data(), [](int32_t i) { return i < 3 ? 11 - i : -1; });
+    EXPECT_EQ(slots[0]->GetItem(), &items[11]);
+    EXPECT_EQ(slots[2]->GetItem(), &items[9]);
+    EXPECT_EQ(slots[3]->GetItem(), &items[3]);  // not reached: unchanged
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    ItemTemplates().Clear();
+}
+
+TEST(ItemSlotTips, ShowItemTipsForAValidItemOnly) {
+    zrtest::TestUiHost host;
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "戒";
+    table.Rebuild();
+    CGameItem valid, invalid;
+    valid.m_nTemplateIndex = 1;
+    invalid.m_nTemplateIndex = -1;
+    ShowItemTipsFor(&invalid);
+    ShowItemTipsFor(nullptr);
+    ShowItemTipsFor(&valid);
+    EXPECT_EQ(host.shownTips, std::vector<int32_t>{0});
+    ItemTemplates().Clear();
 }
 
 }  // namespace
