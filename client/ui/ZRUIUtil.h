@@ -31,6 +31,11 @@ void ReleaseRefVector(std::vector<T*>& list) {
 // list (with the toolkit's log line), so a stale pointer yields no children.
 const std::vector<fairygui::GObject*>& GetComponentChildrenChecked(const fairygui::GComponent* component);
 
+// The "UI获取失败" box of a child lookup that failed: the component's name and
+// the child's, then the caller's owner and member labels.
+void ReportChildNotFound(const fairygui::GComponent* component, const std::string& childName,
+                         const std::string& ownerLabel, const std::string& memberLabel);
+
 // The direct child of that name, of the wanted type, into out (null on
 // failure). With report set a failure shows "UI获取失败" naming the component,
 // the child and the caller's owner and member labels; the graph form never
