@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/UIItemComp.h"
 #include "bindings/BindingTestSupport.h"
 #include "script/LuaModuleSlots.h"
 #include "core/ZREngine.h"
@@ -607,6 +608,33 @@ TEST_F(ZRScriptData1Test, FiguresWithTheWornEquipment) {
     script.ChangeFashion("商店", "", 5);
     const std::vector<std::string> expected = {"add fashion 商店 Sword 2 on", "fashion node 商店", "fashion 商店 Ring 5"};
     EXPECT_EQ(host.calls, expected);
+}
+
+// An item slot showing a title item whose skin picture is missing shows the
+// titles' default icon in its icon loader.
+TEST_F(ZRScriptData1Test, ATitleItemWithoutItsSkinPictureShowsTheDefaultIconInItsSlot) {
+    ItemTemplateStore& store = ItemTemplates();
+    store.Records().resize(4);
+    store.Records()[3].m_nId = 4;
+    store.Records()[3].m_strName = "称号";
+    store.Records()[3].m_wType = 7;
+    store.Records()[3].m_nIcon = 70;
+    store.Rebuild();
+    fairygui::GComponent* component = fairygui::GComponent::create();
+    fairygui::GLoader* icon = fairygui::GLoader::create();
+    icon->name = "icon";
+    component->addChild(icon);
+    UIItemComp* slot = UIItemComp::create(component, 0);
+    ASSERT_NE(slot, nullptr);
+    CGameItem title = Data1Item(4, 40, 1);
+    CGameItem sword = Data1Item(2, 41, 1);
+    host.titleIcon = cocos2d::SpriteFrame::createWithTexture(nullptr, cocos2d::Rect(0, 0, 4, 4));
+    UIItemComp::SetItem(slot, &sword, -1);
+    slot->RefreshView();
+    EXPECT_EQ(icon->getSpriteFrameIcon(), nullptr);  // only titles fall back
+    UIItemComp::SetItem(slot, &title, -1);
+    slot->RefreshView();
+    EXPECT_EQ(icon->getSpriteFrameIcon(), host.titleIcon);
 }
 
 }  // namespace

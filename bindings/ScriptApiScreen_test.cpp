@@ -12,6 +12,7 @@
 #include <map>
 
 #include "core/ZREngine.h"
+#include "core/ZRDealRequest.h"
 #include "core/ZRSceneObject.h"
 #include "engine/CCDirector.h"
 #include "engine/CCScene.h"
@@ -148,7 +149,7 @@ protected:
         engine = new ZREngine();
         engine->m_pScript = &script;
         g_pEngine = engine;
-        ZRScript::s_nDealTryTime = 0;
+        m_nReqGuardTime = 0;
         ZRScript::ClearRedPointWindow();
         cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
         lua_setglobal(L, "zs");
@@ -481,6 +482,11 @@ TEST_F(ScriptUi2Test, HeroAttackModeDealsAndWindows) {
     game->frameTime += 500;
     run("zs:OpenDealWnd('丙')");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"deal 甲", "deal 丙"}));
+    // Face-to-face trade asks through the same request time: held back as well.
+    EXPECT_FALSE(TakeDealRequest(game->frameTime + 2999));
+    EXPECT_TRUE(TakeDealRequest(game->frameTime + 3001));
+    run("zs:OpenDealWnd('戊')");  // and the trade's request holds the script's back
+    EXPECT_EQ(host.calls.size(), 2u);
     engine->m_pGameScene = nullptr;
 
     // Storage and bag: shown means having a parent.

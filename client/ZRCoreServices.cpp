@@ -91,13 +91,10 @@ public:
     }
     // The main screen's window list, hovered window and server buttons.
     void AddWindow(fairygui::GObject* window) override {
-        if (UIMainModule* main = UIMainModule::GetInstance()) main->AddWindow(window);
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->AddBlockWindow(window);
     }
     void ReleaseMainScreenWindows() override {
-        UIMainModule* main = UIMainModule::GetInstance();
-        if (main == nullptr) return;
-        main->ForgetBlockWindows();
-        main->CloseAllScriptDlg();
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->ReleaseWindowsForScriptReload();
     }
     fairygui::GObject* GetHoverWindow() override {
         UIMainModule* main = UIMainModule::GetInstance();

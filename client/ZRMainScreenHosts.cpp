@@ -373,7 +373,7 @@ bool ProgramMainScreenHost::OpenStallAt(float x, float y) {
         if (actor == g_pLocalPlayer)
             g_pProtection->m_stall.ShowOwnStall(1);
         else
-            g_pProtection->m_stall.ClickStallOwner(actor->m_nObjectId);
+            g_pProtection->m_stall.ClickStallOwner(actor->m_nObjectId, ZRProtocol::CurrentAttack(), scene->m_nCurTime);
         return true;
     }
     return false;

@@ -115,8 +115,6 @@ ZRATHuman_Player* ScriptHostPlayer() { return dynamic_cast<ZRATHuman_Player*>(g_
 ZRScene_Game* ScriptHostGameScene() {
     return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
 }
-constexpr uint32_t kScriptNpcClickGapMs = 500;
-constexpr int32_t kScriptClickNpcRequest = 1602025;
 }  // namespace
 
 bool ZRScriptHostImpl::GetOwnPlayer(ZRScriptOwnPlayer& out) {
@@ -204,14 +202,9 @@ bool ZRScriptHostImpl::ClickActorOnCell(int32_t x, int32_t y, uint32_t now) {
     SendQueryAfterImage(now, actor);
     if (actor == nullptr) return false;
     ZRAttack* attack = ZRProtocol::CurrentAttack();
-    uint32_t* lastClick = attack != nullptr ? &attack->m_nLastClickTime : nullptr;
-    if (actor->GetRace() == ZRActorObject::kRaceNpc &&
-        (lastClick == nullptr || *lastClick == 0 || now - *lastClick > kScriptNpcClickGapMs)) {
-        // No actor carries a no-click marker: every NPC takes the click.
-        const uint64_t id = actor->m_nObjectId;
-        ::SendGameMessage(kScriptClickNpcRequest, &id, nullptr);
-        if (lastClick != nullptr) *lastClick = now == 0 ? 1 : now;
-    }
+    // The scene's click gap; no actor carries a no-click marker: every NPC takes the click.
+    if (actor->GetRace() == ZRActorObject::kRaceNpc && (attack == nullptr || attack->TakeNpcClick(now)))
+        SendClickNpc(actor->m_nObjectId);
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include "LuaRpc.h"
 #include "ZRIO.h"
+#include "core/ZRDealRequest.h"
 #include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCFileUtils.h"
@@ -426,7 +427,7 @@ TEST_F(ScriptRpc, ScriptRequestsReachTheGamePeer) {
     SetHotkeyHost(&hotkeys);
     const int32_t previousMode = g_nAttackMode;
     g_nAttackMode = 7;
-    ZRScript::s_nDealTryTime = 0;
+    m_nReqGuardTime = 0;
     for (int i = 0; i < 1000 && ZRSceneTimeMs() == 0; ++i) std::this_thread::yield();
     cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");

@@ -23,6 +23,7 @@ struct MainScreenStatus {
     uint16_t id = 0;
     int64_t remainingMs = 0;
     int64_t fullMs = 0;
+    int32_t level = 0;  // the state's level, for its tooltip
 };
 
 // The local player's values the head-up display shows.

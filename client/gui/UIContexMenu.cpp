@@ -127,11 +127,12 @@ void UIContexMenu::DeleteMember(int32_t index) {
             const uint64_t id = member.guid;
             if (UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(ExpelText(name), 11))
                 box->m_okCallback = [id]() { ZRGuild::SendDelMemberById(id); };
-        } else if (!guild->m_strCurMemberName.empty() && !guild->m_strCurMemberId.empty()) {
+        } else if (const std::string name = guild->GetSelectedMemberName(), idText = guild->GetSelectedMemberIdText();
+                   !name.empty() && !idText.empty()) {
             // An id text that is no decimal 64-bit number cannot name a member: nothing is sent.
             uint64_t id = 0;
-            if (ParseMemberId(guild->m_strCurMemberId, id)) {
-                if (UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(ExpelText(guild->m_strCurMemberName), 11))
+            if (ParseMemberId(idText, id)) {
+                if (UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(ExpelText(name), 11))
                     box->m_okCallback = [id]() { ZRGuild::SendDelMemberById(id); };
             }
         }

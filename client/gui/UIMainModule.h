@@ -333,6 +333,8 @@ public:
 
     // ---- windows kept for the main screen ----
     void AddWindow(fairygui::GObject* window);
+    // A window of the block service: listed, and dropped again by ForgetBlockWindows.
+    void AddBlockWindow(fairygui::GObject* window);
     // Before the scripts load again: the block windows leave the list (and
     // lose the list's reference); the module's own windows stay.
     void ForgetBlockWindows();
@@ -381,6 +383,10 @@ public:
     // later frame); false when nothing is registered under the id.
     bool CloseScriptDlg(uint64_t id);
     void CloseAllScriptDlg();
+    // Before the scripts are loaded again: the block windows leave the window
+    // list, every script dialog closes and the closed ones leave their modules
+    // and are released.
+    void ReleaseWindowsForScriptReload();
     // Opens or refreshes the window of an open request; null when none could be made.
     UIScriptDlgWnd* OpenScriptDlg(const ScriptDlgParam& param);
     // The window an open request reuses; a new sell, repair, special-repair or
@@ -548,6 +554,8 @@ public:
     static void OpenUrlLink(const std::string& link);
     // The status icon list: one row per shown status of the player.
     void RefreshStatus();
+    // The tooltip of the status row's entry (its tag indexes the player's list).
+    static void ShowStatusTip(fairygui::GObject* row);
 
     // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
     static uint64_t s_nReconnectStartMs;

@@ -348,8 +348,7 @@ void UIMainModule::ReleaseBuild() {
     if (m_uiLoading != nullptr && m_uiLoading->getParent() == m_pUiRoot && m_pUiRoot != nullptr)
         m_uiLoading->removeFromParent();
     m_uiLoading = nullptr;
-    for (fairygui::GObject* window : m_vecWindows) window->release();
-    m_vecWindows.clear();
+    ReleaseRefVector(m_vecWindows);
     m_vecBlockWindows.clear();
     if (m_pUiRoot != nullptr) {
         m_pUiRoot->release();
@@ -430,6 +429,12 @@ void UIMainModule::AddWindow(fairygui::GObject* window) {
         if (w == window) return;
     window->retain();
     m_vecWindows.push_back(window);
+}
+
+void UIMainModule::AddBlockWindow(fairygui::GObject* window) {
+    if (window == nullptr || std::find(m_vecWindows.begin(), m_vecWindows.end(), window) != m_vecWindows.end())
+        return;
+    AddWindow(window);
     m_vecBlockWindows.push_back(window);
 }
 

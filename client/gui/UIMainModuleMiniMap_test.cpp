@@ -24,6 +24,8 @@
 #include "fairygui/GLoader.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
+#include "logic/ItemTipData.h"
+#include "logic/ZRStatusTips.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "gui/UIWindowEffects.h"
 #include "res/ResTestSupport.h"
@@ -332,6 +334,43 @@ TEST_F(MiniMapScreen, TheStatusListTakesARowPerShownStatus) {
     ASSERT_EQ(module->m_uiMainStatus->numChildren(), 2);
     EXPECT_EQ(module->m_uiMainStatus->getChildAt(0)->getTag(), 0);
     EXPECT_EQ(module->m_uiMainStatus->getChildAt(1)->getTag(), 3);  // the index in the player's list
+
+    // Rolling over a row shows its entry's tooltip at the pointer, owner 1000.
+    struct TextTips : ItemTipWindow {
+        void Show(const ItemTipData&, const ItemTipData*, const ItemTipData*) override {}
+        void Hide() override {}
+        void ShowTexts(const std::string& text0, const std::string* text1, const std::string* text2, int32_t tag,
+                       float x, float y) override {
+            shown.push_back({text0, text1 == nullptr && text2 == nullptr, tag, x, y});
+        }
+        struct Shown {
+            std::string text;
+            bool single;
+            int32_t tag;
+            float x, y;
+        };
+        std::vector<Shown> shown;
+    } tips;
+    protection->m_item.SetTipWindows(nullptr, &tips);
+    protection->m_status.m_mapConfigs[3].m_levels[2].m_attrs = {tagItemAttr{775, 4, 0}};
+    protection->m_status.m_mapTexts[3] = {"祝福", "幸运提升"};
+    game.statuses[3].level = 2;
+    module->m_uiMainStatus->getChildAt(1)->dispatchEvent(fairygui::UIEventType::RollOver);
+    ASSERT_EQ(tips.shown.size(), 1u);
+    EXPECT_EQ(tips.shown[0].text, BuildStatusTipText(3, 2, protection->m_status));
+    EXPECT_EQ(tips.shown[0].text,
+              "<font color='#ffffff' size='14'>祝福</font><br/><font color='#00ff00'>幸运提升</font><br/>"
+              "<font color='#00ff00'>当前等级 2</font><br/><font color='#ffffff'>幸运 4</font><br/>");
+    EXPECT_TRUE(tips.shown[0].single);
+    EXPECT_EQ(tips.shown[0].tag, 1000);
+    EXPECT_EQ(tips.shown[0].x, -1);
+    EXPECT_EQ(tips.shown[0].y, -1);
+    // An entry without a text shows nothing; a row past the list's end neither.
+    module->m_uiMainStatus->getChildAt(0)->dispatchEvent(fairygui::UIEventType::RollOver);
+    game.statuses.resize(2);
+    module->m_uiMainStatus->getChildAt(1)->dispatchEvent(fairygui::UIEventType::RollOver);
+    EXPECT_EQ(tips.shown.size(), 1u);
+    protection->m_item.SetTipWindows(nullptr, nullptr);
     game.statuses.clear();
     module->RefreshStatus();
     EXPECT_EQ(module->m_uiMainStatus->numChildren(), 0);

@@ -1,6 +1,8 @@
 // The main module's registry of server-script dialogs: opening (reuse or
 // make), finding, closing one id or all, the release of closed windows on a
 // later frame, shop replies, schedulers, and the pet window.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "core/ZRLog.h"
@@ -11,7 +13,9 @@
 #include "fairygui/GRoot.h"
 #include "fairygui/UIPackage.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIContexMenu.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "gui/ZRRainWnd.h"
 
 namespace {
 constexpr char kPetWindowName[] = "宠物";
@@ -174,6 +178,20 @@ void UIMainModule::CloseAllScriptDlg() {
             wnd->Close();
             m_mapClosedScriptDlgs.emplace(now, wnd);
         }
+}
+
+void UIMainModule::ReleaseWindowsForScriptReload() {
+    // The block service is about to drop its windows; the windows this module
+    // keeps in its own slots stay listed (the list is what holds them).
+    ForgetBlockWindows();
+    CloseAllScriptDlg();
+    auto closed = std::move(m_mapClosedScriptDlgs);
+    m_mapClosedScriptDlgs.clear();
+    for (auto& [time, wnd] : closed) {
+        if (wnd == nullptr) continue;
+        wnd->UnRegisterBlock();  // only a registered dialog with a function name reaches the hook
+        wnd->release();
+    }
 }
 
 void UIMainModule::UpdateScriptDlgs(float dt, uint32_t frameTime) {

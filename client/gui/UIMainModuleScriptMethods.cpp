@@ -12,6 +12,8 @@
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRStatus.h"
+#include "logic/ZRStatusTips.h"
 #include "messages/MsgUI.h"
 #include "play/ZRProtocol.h"
 #include "res/ZRRes.h"
@@ -72,6 +74,23 @@ void UIMainModule::onUrlClick(fairygui::EventContext* context) {
     OpenUrlLink(context->getDataValue().asString());
 }
 
+// The tip of the status row under the pointer: its entry in the player's list
+// (the row's tag), read again now since the list may have changed.
+void UIMainModule::ShowStatusTip(fairygui::GObject* row) {
+    MainScreenHost& host = GetMainScreenHost();
+    if (row == nullptr || !host.HasLocalPlayer()) return;
+    const std::vector<MainScreenStatus> statuses = host.GetPlayerStatuses();
+    const int tag = row->getTag();
+    if (tag < 0 || static_cast<size_t>(tag) >= statuses.size()) return;
+    ZRItem* items = ZRItem::GetInstance();
+    const ZRStatus* status = ZRStatus::GetInstance();
+    if (items == nullptr || status == nullptr) return;
+    const MainScreenStatus& entry = statuses[static_cast<size_t>(tag)];
+    const std::string text = BuildStatusTipText(entry.id, entry.level, *status);
+    items->HideItemTips();
+    if (!text.empty()) items->LayoutTipPanels(text, nullptr, nullptr, kStatusTipOwner, -1, -1);
+}
+
 void UIMainModule::RefreshStatus() {
     MainScreenHost& host = GetMainScreenHost();
     if (!host.HasLocalPlayer()) return;
@@ -87,8 +106,10 @@ void UIMainModule::RefreshStatus() {
         if (row == nullptr) continue;
         row->setIcon(std::string());
         row->setTag(static_cast<int>(i));
+        row->removeEventListener(fairygui::UIEventType::RollOver);
         row->removeEventListener(fairygui::UIEventType::RollOut);
         row->removeEventListener(fairygui::UIEventType::Click);
+        row->addEventListener(fairygui::UIEventType::RollOver, [row](fairygui::EventContext*) { ShowStatusTip(row); });
         row->addEventListener(fairygui::UIEventType::RollOut, [](fairygui::EventContext*) {
             if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
         });

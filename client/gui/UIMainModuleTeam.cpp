@@ -21,6 +21,7 @@
 #include "ui/ZRDialog.h"
 #include "core/UIMessageBoxWnd.h"
 #include "world/ZRHeroInfo.h"
+#include "ui/ZRUIUtil.h"
 
 namespace {
 const char kHeroPortraitModule[] = "英雄头像/头像";
@@ -54,7 +55,7 @@ void UIMainModule::LeaderDeleteTeamMemberAt(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= members.size()) return;
     const TeamMember& member = members[static_cast<size_t>(index)].m_body;
     const std::string name = GbkToUtf8(std::string(member.m_szName, strnlen(member.m_szName, sizeof(member.m_szName))));
-    UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(fmt::format("是否删除队员：{}", name), 11);
+    UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(FormatWith1Str("是否删除队员：{}", name), 11);
     if (box == nullptr) return;
     box->m_okCallback = [name]() { OnTeamDelMemberEnsure(name); };
 }

@@ -111,10 +111,7 @@ void ValidateDlg::Init(fairygui::GComponent* root) {
     GetChildTyped(m_pMain, answer, "Comp_Answer", true, "m_pMain", "pAnswer");
     if (answer == nullptr) return;
     m_pAnswerInput = dynamic_cast<fairygui::GTextInput*>(answer->getChild("Input"));
-    if (m_pAnswerInput == nullptr) {
-        const std::string text = answer->name + " -> Input\npAnswer -> m_pAnswerInput";
-        cocos2d::MessageBox(text.c_str(), "UI获取失败");
-    }
+    if (m_pAnswerInput == nullptr) ReportChildNotFound(answer, "Input", "pAnswer", "m_pAnswerInput");
     m_pConfirm = dynamic_cast<fairygui::GButton*>(answer->getChild("Comfirm"));
     if (m_pConfirm != nullptr)
         m_pConfirm->addEventListener(

@@ -153,3 +153,49 @@ TEST(UIMainModule, ScriptDialogRegistryFindsClosesAndReleasesByIdAndName) {
     last->release();
     screen->release();
 }
+
+// Before the scripts load again: the block windows leave the window list (the
+// kept windows stay), the dialogs close, and the closed ones leave their
+// modules and are released.
+TEST(UIMainModule, ScriptReloadEmptiesTheWindowListAndUnregistersClosedDialogs) {
+    std::vector<fairygui::GObject*> unregistered;
+    fairygui::GObject::setCallBackRegisterToBlock(
+        [](fairygui::GObject*) {}, [&](fairygui::GObject* obj) { unregistered.push_back(obj); });
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+
+    fairygui::Window* kept = module->UIGet_PetShop();
+    ASSERT_NE(kept, nullptr);
+    fairygui::Window* blockWindow = fairygui::Window::create();
+    blockWindow->retain();
+    module->AddBlockWindow(blockWindow);
+    UIScriptDlgWnd* named = MakeDlg(5, "Normal");
+    named->setFunctionName("对话/主");
+    named->RegisterBlock();
+    UIScriptDlgWnd* plain = MakeDlg(6, "Normal");
+    for (UIScriptDlgWnd* w : {named, plain}) module->RegisterScriptDlg(w, "Merchant");
+    named->retain();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(blockWindow->getReferenceCount(), 2u);
+    EXPECT_EQ(named->getReferenceCount(), 2u);
+
+    module->ReleaseWindowsForScriptReload();
+    EXPECT_EQ(module->Windows(), std::vector<fairygui::GObject*>{kept});
+    EXPECT_EQ(blockWindow->getReferenceCount(), 1u);
+    EXPECT_TRUE(module->ScriptDlgs().empty());
+    EXPECT_EQ(module->ClosedScriptDlgCount(), 0u);
+    EXPECT_EQ(unregistered, std::vector<fairygui::GObject*>{named});
+    EXPECT_EQ(named->getReferenceCount(), 1u);
+    // Unregistered once: its end does not reach the hook again.
+    named->release();
+    EXPECT_EQ(unregistered.size(), 1u);
+
+    module->release();
+    blockWindow->release();
+    screen->release();
+    fairygui::GObject::setCallBackRegisterToBlock(nullptr, nullptr);
+}

@@ -26,6 +26,7 @@
 #include "logic/ZRItemTipBuild.h"
 #include "messages/MsgScriptDlg.h"
 #include "play/ZRProtocol.h"
+#include "ui/ZRUIUtil.h"
 #include "ui/UIItemComp.h"
 #include "world/ZRWorldHost.h"
 
@@ -300,9 +301,7 @@ fairygui::GComponent* UIScriptDlgWnd::CreateOkBox(const std::string& resource, c
     if (component == nullptr) return nullptr;
     auto* itemBox = dynamic_cast<fairygui::GButton*>(component->getChild("ItemBox"));
     if (itemBox == nullptr) {
-        char text[512];
-        std::snprintf(text, sizeof text, "%s -> %s\n%s -> %s", component->name.c_str(), "ItemBox", "comp", "btn");
-        cocos2d::MessageBox(text, "UI获取失败");
+        ReportChildNotFound(component, "ItemBox", "comp", "btn");
         return nullptr;
     }
     itemBox->name = name;

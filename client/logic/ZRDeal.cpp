@@ -15,7 +15,6 @@
 #include "settings/ValueSystem.h"
 #include "ui/UIItemComp.h"
 
-uint32_t m_nReqGuardTime = 0;
 uint8_t m_bDealIdle = 1;
 
 namespace {
@@ -23,7 +22,6 @@ constexpr const char* kDealWindowName = "面对面交易";
 constexpr const char* kDealBlock = "面对面交易/面对面交易窗口";
 constexpr const char* kDealOwnGold = "TEMP-面对面交易-自己输入金币";
 constexpr const char* kDealOtherGold = "TEMP-面对面交易-对方输入金币";
-constexpr int32_t kDealRequestGap = 3000;
 constexpr int32_t kDealCloseGap = 4000;
 constexpr int32_t kDealItemGap = 200;
 constexpr int32_t kDealGoldSound = 106;
@@ -66,9 +64,7 @@ void ZRDeal::CloseDealWindow() { GetItemHost().ShowBlockWindow(kDealWindowName, 
 // ---- requests ---------------------------------------------------------------------
 
 bool ZRDeal::SendRequest(const std::string& name) {
-    const uint32_t tick = GetItemHost().GetFrameTime();
-    if (tick <= m_nReqGuardTime) return false;
-    m_nReqGuardTime = tick + kDealRequestGap;
+    if (!TakeDealRequest(GetItemHost().GetFrameTime())) return false;
     SendDealTry(name);
     return true;
 }

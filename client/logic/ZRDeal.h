@@ -7,16 +7,13 @@
 
 #include "core/ZRService.h"
 #include "logic/ZRItemCompArr.h"
+#include "core/ZRDealRequest.h"
 #include "messages/CGameItem.h"
 
 namespace fairygui {
 class GButton;
 }
 
-// The process-wide request time (game tick): a trade request goes only past
-// it and then moves it 3000 ms on; the script API's trade request shares it.
-// The server's menu and refusal replies set it to their frame time.
-extern uint32_t m_nReqGuardTime;
 // 1 while no face-to-face trade is open (the bag reads it).
 extern uint8_t m_bDealIdle;
 

@@ -138,8 +138,13 @@ public:
     bool IsMaster() const { return m_bIsMaster != 0; }
     bool IsWarOpen() const { return m_bInWar != 0; }
     bool HasWarDefender() const { return !m_strWarDefender.empty(); }
-    std::string GetCurMemberName() const { return m_strCurMemberName; }
-    std::string GetCurMemberID() const { return m_strCurMemberId; }
+    // The member the member context menu was opened on: its name and the
+    // decimal text of its id (copies).
+    std::string GetSelectedMemberName() const { return m_strCurMemberName; }
+    std::string GetSelectedMemberIdText() const { return m_strCurMemberId; }
+    // The scripts' names of the same two.
+    std::string GetCurMemberName() const { return GetSelectedMemberName(); }
+    std::string GetCurMemberID() const { return GetSelectedMemberIdText(); }
     std::string GetGuildUIName() const { return m_strGuildUIName; }
     std::string GetGuildListUIName() const { return m_strGuildListUIName; }
     void SetGuildUIName(const std::string& name) { m_strGuildUIName = name; }

@@ -623,6 +623,8 @@ TEST_F(GuildFixture, MemberMenuNeedsAMasterAPlayerAndAnotherName) {
     EXPECT_TRUE(guildHost.menus.empty());
     EXPECT_EQ(guild.GetCurMemberName(), "自己");
     EXPECT_EQ(guild.GetCurMemberID(), "12");
+    EXPECT_EQ(guild.GetSelectedMemberName(), "自己");
+    EXPECT_EQ(guild.GetSelectedMemberIdText(), "12");
     guild.m_bIsMaster = 1;
     guild.MemberManage(0);
     guild.MemberManage(0);

@@ -166,6 +166,9 @@ public:
     // Entries after the load (0 when the file cannot be read); the old role's
     // entries are saved first when the role changed.
     int32_t LoadMerchantBackendData();
+    // The entries from the file's bytes (named `name` in the log lines): the
+    // loader's second half and the fuzz target's entry; 0 on a parse failure.
+    int32_t ReadMerchantBackendData(const std::string& name, const char* data, size_t size);
     void SaveMerchantBackendData();
     // Appends a non-empty entry that is valid JSON; the number of entries.
     int32_t AddMerchantBackendData(const std::string& text);

@@ -83,12 +83,18 @@ int32_t ZRPlayer::LoadMerchantBackendData() {
     // A key that is no plain name never names the file a later save writes.
     m_strMerchantFile = ok ? name : std::string();
     m_vecMerchantEntries.clear();
-    nlohmann::json document;
-    if (ok) {
-        const std::vector<uint8_t> bytes = ZRFile::LoadZrc(MerchantFolder() + name, true);
-        ok = ParseJsonLogged(document, name, reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
     if (!ok) {
+        ZRLOG("SCRIPT", "商人后台数据读取失败");
+        return 0;
+    }
+    const std::vector<uint8_t> bytes = ZRFile::LoadZrc(MerchantFolder() + name, true);
+    return ReadMerchantBackendData(name, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+int32_t ZRPlayer::ReadMerchantBackendData(const std::string& name, const char* data, size_t size) {
+    m_vecMerchantEntries.clear();
+    nlohmann::json document;
+    if (!ParseJsonLogged(document, name, data, size)) {
         ZRLOG("SCRIPT", "商人后台数据读取失败");
         return 0;
     }

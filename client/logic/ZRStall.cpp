@@ -12,6 +12,7 @@
 #include "fairygui/UIEventType.h"
 #include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"
+#include "logic/ZRAttack.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRShopCompareTips.h"
 #include "messages/MsgAuction.h"
@@ -327,9 +328,10 @@ void ZRStall::ShowOwnStall(int32_t show) {
     host.ShowBlockWindow(kStallSelfWindow, show, std::string());
 }
 
-void ZRStall::ClickStallOwner(uint64_t ownerId) {
+void ZRStall::ClickStallOwner(uint64_t ownerId, ZRAttack* clicks, uint32_t now) {
     if (ownerId == 0) return;
-    SendGameMessage(1602025, &ownerId, nullptr);
+    if (clicks != nullptr && !clicks->TakeNpcClick(now)) return;
+    SendClickNpc(ownerId);
 }
 
 void ZRStall::OpenBag(bool other) {

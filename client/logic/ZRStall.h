@@ -13,6 +13,7 @@
 class CMSG_MS_OPENSTALL;
 class CMSG_MS_USERSTALL;
 class UIItemComp;
+class ZRAttack;
 namespace fairygui {
 class GObject;
 }
@@ -54,7 +55,9 @@ public:
 
     // ---- other callers ----
     void ShowOwnStall(int32_t show);
-    void ClickStallOwner(uint64_t ownerId);
+    // Another player's stall sign: 1602025 with the owner's id, within the
+    // shared click gap of `clicks` (none: no gap).
+    void ClickStallOwner(uint64_t ownerId, ZRAttack* clicks, uint32_t now);
     CGameItem* FindItemById(uint64_t itemId);
     CGameItem* FindFreeSlot();
     void OnSelfSlotClick(int32_t index);

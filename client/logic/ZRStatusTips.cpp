@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "logic/ZRStatus.h"
+
 namespace {
 
 enum class LineKind { Range, Value, Percent, Flag };
@@ -93,14 +95,14 @@ std::string BuildStatusAttrLines(const std::string& colour, const std::vector<ta
     return out;
 }
 
-std::string BuildStatusTipText(uint16_t id, int32_t level, const StatusTipTables& tables) {
-    auto def = tables.m_definitions.find(id);
-    auto text = tables.m_texts.find(id);
-    if (def == tables.m_definitions.end() || text == tables.m_texts.end()) return "";
+std::string BuildStatusTipText(uint16_t id, int32_t level, const ZRStatus& status) {
+    auto def = status.m_mapConfigs.find(id);
+    auto text = status.m_mapTexts.find(id);
+    if (def == status.m_mapConfigs.end() || text == status.m_mapTexts.end()) return "";
     std::string out = fmt::format("<font color='#ffffff' size='14'>{}</font><br/><font color='#00ff00'>{}</font><br/>",
-                                  text->second.m_strName, text->second.m_strDesc);
+                                  text->second.first, text->second.second);
     if (id < 10000 && level > 0) out += fmt::format("<font color='#00ff00'>当前等级 {}</font><br/>", level);
     auto record = def->second.m_levels.find(static_cast<uint16_t>(static_cast<uint32_t>(level) & 0xFFFFu));
-    if (record != def->second.m_levels.end()) out += BuildStatusAttrLines("#ffffff", record->second);
+    if (record != def->second.m_levels.end()) out += BuildStatusAttrLines("#ffffff", record->second.m_attrs);
     return out;
 }

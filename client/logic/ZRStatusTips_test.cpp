@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "logic/ZRStatus.h"
 #include "logic/ZRStatusTips.h"
 
 namespace {
@@ -40,14 +41,14 @@ TEST(StatusTips, AttributeLinesByCode) {
 }
 
 TEST(StatusTips, HeaderLevelLineAndLevelRecord) {
-    StatusTipTables t;
-    t.m_definitions[7].m_levels[1] = {Attr(768, 1, 2)};
-    t.m_definitions[7].m_levels[0] = {Attr(775, 3, 0)};
-    t.m_definitions[7].m_levels[65535] = {Attr(1024, 0, 0)};
-    t.m_texts[7] = {"神力", "攻击提升"};
-    t.m_definitions[10000] = t.m_definitions[7];
-    t.m_texts[10000] = t.m_texts[7];
-    t.m_definitions[8] = {};
+    ZRStatus t;
+    t.m_mapConfigs[7].m_levels[1].m_attrs = {Attr(768, 1, 2)};
+    t.m_mapConfigs[7].m_levels[0].m_attrs = {Attr(775, 3, 0)};
+    t.m_mapConfigs[7].m_levels[65535].m_attrs = {Attr(1024, 0, 0)};
+    t.m_mapTexts[7] = {"神力", "攻击提升"};
+    t.m_mapConfigs[10000] = t.m_mapConfigs[7];
+    t.m_mapTexts[10000] = t.m_mapTexts[7];
+    t.m_mapConfigs[8] = {};
     const std::string head =
         "<font color='#ffffff' size='14'>神力</font><br/><font color='#00ff00'>攻击提升</font><br/>";
     const std::string dc = "<font color='#ffffff'>攻击 1-2</font><br/>";

@@ -11,6 +11,7 @@
 #include "engine/CCScheduler.h"
 #include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"
+#include "logic/ZRAttack.h"
 #include "logic/ZRTask.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kIdClickQuestNpc = 1602025;
 constexpr uint32_t kQuestSeekGapMs = 300;
 constexpr const char* kQuestLinkSeparators = " :,\t";
 
@@ -205,8 +205,7 @@ bool ZRTask::MoveToMapByUrl(std::string link, bool canFly, bool canFight, bool c
 
 void ZRTask::ClickNpc(const ZRActorObject& npc) {
     // No actor field suppresses the click yet: every NPC takes it.
-    const uint64_t id = npc.m_nObjectId;
-    SendGameMessage(kIdClickQuestNpc, &id, nullptr);
+    SendClickNpc(npc.m_nObjectId);
 }
 
 void ZRTask::GetAcceptedQuestsByType(std::map<int32_t, std::vector<tagQuestTemplate*>>& groups) {

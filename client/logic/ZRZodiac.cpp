@@ -61,17 +61,9 @@ void ZRZodiac::CreateMyItemComp(fairygui::GComponent* button, int32_t index) { C
 void ZRZodiac::CreateOtherItemComp(fairygui::GComponent* button, int32_t index) { CreateSlot(1, button, index); }
 void ZRZodiac::CreateZeroItemComp(fairygui::GComponent* button, int32_t index) { CreateSlot(2, button, index); }
 
-void ZRZodiac::UpdateMyItems() {
-    for (int32_t i = 0; i < kSlots; ++i)
-        if (UIItemComp* slot = m_rows[0][static_cast<size_t>(i)])
-            UIItemComp::SetItem(slot, &g_EquipItems[kFirstWornSlot + i], -1);
-}
+void ZRZodiac::UpdateMyItems() { SetSlotItems(m_rows[0].data(), &g_EquipItems[kFirstWornSlot], nullptr); }
 
-void ZRZodiac::UpdateZeroItems() {
-    for (int32_t i = 0; i < kSlots; ++i)
-        if (UIItemComp* slot = m_rows[2][static_cast<size_t>(i)])
-            UIItemComp::SetItem(slot, &g_EquipItemsSecond[kFirstWornSlot + i], -1);
-}
+void ZRZodiac::UpdateZeroItems() { SetSlotItems(m_rows[2].data(), &g_EquipItemsSecond[kFirstWornSlot], nullptr); }
 
 void ZRZodiac::UpdateOtherItems() {
     for (int32_t i = 0; i < kSlots; ++i) {

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int32_t kRaceNpc = 50;
-constexpr int32_t kIdClickNpc = 1602025;
 constexpr int32_t kIdTurn = 1601005;
 constexpr int32_t kIdRush = 1702005;
 constexpr uint32_t kClickGapMs = 500;
@@ -263,13 +262,10 @@ bool ZRScene_Game::ProcessMouseClickRight() {
 
 bool ZRScene_Game::ProcessClickNpc(ZRActorObject* actor) {
     if (actor == nullptr || actor->GetRace() != kRaceNpc) return false;
-    const uint32_t now = m_nCurTime;
     // The attack service keeps the time of the last click.
     ZRAttack* attack = ZRProtocol::CurrentAttack();
-    uint32_t* lastClick = attack != nullptr ? &attack->m_nLastClickTime : nullptr;
-    if (lastClick != nullptr && *lastClick != 0 && now - *lastClick < kClickGapMs) return true;
-    if (NpcTakesClicks(*actor)) SendOnGame(kIdClickNpc, actor->m_nObjectId, nullptr);
-    if (lastClick != nullptr) *lastClick = now == 0 ? 1 : now;
+    if (attack != nullptr && !attack->TakeNpcClick(m_nCurTime)) return true;
+    if (NpcTakesClicks(*actor)) SendClickNpc(actor->m_nObjectId);
     return true;
 }
 

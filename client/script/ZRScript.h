@@ -502,8 +502,6 @@ public:
     std::string GetRoomCode();
     // The combo-click flag shared by every AutoCloseCombox pair.
     bool m_bComboClicked = false;
-    // The process-wide time before which no further trade request goes out.
-    static uint32_t s_nDealTryTime;
 
     // ---- option store and switches ----
     void Vs_SetBool(const std::string& name, bool value, int32_t origin = 0);

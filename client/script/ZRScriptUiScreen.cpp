@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/UIListItemCount.h"
 #include "core/ZRColor.h"
 #include "core/ZREngine.h"
 #include "core/ZRJson.h"
@@ -42,22 +43,6 @@ std::string UiScreenPositionText(float x, float y) {
 }
 
 ZRSettings* UiScreenSettings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
-
-// Adds the list's default item from its pool up to n children, or returns the
-// children from n on to the pool. Plain children, not the virtual item count.
-void UiScreenResizeChildren(fairygui::GList* list, uint32_t n) {
-    const int count = list->numChildren();
-    if (n == static_cast<uint32_t>(count)) return;
-    if (n > static_cast<uint32_t>(count)) {
-        for (uint32_t i = static_cast<uint32_t>(count); i < n; ++i) {
-            fairygui::GObject* item = list->getFromPool(std::string());
-            if (item == nullptr) return;
-            list->addChild(item);
-        }
-        return;
-    }
-    list->removeChildrenToPool(static_cast<int>(n), -1);
-}
 
 }  // namespace
 
@@ -248,7 +233,7 @@ void ZRScript::SetListSize(fairygui::GList* list, uint32_t count) {
         cocos2d::log("【LUA ERROR】ZRScript::SetListSize: %u 超过上限 %u，已忽略", count, kMaxListSize);
         return;
     }
-    UiScreenResizeChildren(list, count);
+    SetListItemCount(list, static_cast<int>(count));
 }
 
 void ZRScript::SetGlistSize(fairygui::GList* list, int32_t count) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ZRColor.h"
+#include "core/ZRDealRequest.h"
 #include "core/ZREngine.h"
 #include "core/ZRJson.h"
 #include "core/ZRSceneObject.h"
@@ -31,7 +32,6 @@
 #include "res/ZRRes.h"
 #include "script/ZRScript.h"
 
-uint32_t ZRScript::s_nDealTryTime = 0;
 
 namespace {
 
@@ -195,11 +195,9 @@ void ZRScript::TriggerGaiJi() {
     if (s_pHost != nullptr) s_pHost->TriggerGaiJi();
 }
 
-// At most one request every 3000 ms, process-wide.
+// At most one request every 3000 ms, shared with face-to-face trade.
 void ZRScript::OpenDealWnd(const std::string& name) {
-    const uint32_t now = ZRSceneTimeMs();
-    if (s_nDealTryTime >= now) return;
-    s_nDealTryTime = now + 3000u;
+    if (!TakeDealRequest(ZRSceneTimeMs())) return;
     if (s_pHost != nullptr) s_pHost->SendDealTry(name);
 }
 

@@ -1,9 +1,11 @@
 #include "ui/UIItemComp.h"
 #include "core/ZREngineServices.h"
 
+#include <array>
 #include <climits>
 #include <unordered_map>
 
+#include "core/ZRColor.h"
 #include "core/ZREngine.h"
 #include "engine/CCBlendFunc.h"
 #include "engine/CCDrawNode.h"
@@ -19,10 +21,10 @@
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
 #include "res/ZRShader.h"
+#include "script/ZRScript.h"
+#include "settings/ZRSettings.h"
+#include "world/ZREffect.h"
 #include "ui/UiHost.h"
-
-bool UIItemComp::s_bShowPositions4And20 = false;
-int32_t UIItemComp::s_nStarDisplayLevel = 0;
 
 namespace {
 
@@ -53,6 +55,30 @@ void Empty(fairygui::GObject* o) {
 uint32_t Now() { return ZRRes::GetGameTick(); }
 
 using zrsvc::Res;
+using zrsvc::Settings;
+
+// The display settings the slots read ("Config/Setup.json"); the file's
+// defaults while no settings are loaded.
+const SetupJsonConfig& SlotSetup() {
+    static const SetupJsonConfig defaults;
+    const ZRSettings* settings = Settings();
+    return settings != nullptr ? settings->m_setupJson : defaults;
+}
+
+// Worn positions 4 and 20 (the helmets) show their items in slots only when
+// the character window shows helmets.
+bool ShowsPositions4And20() { return SlotSetup().player_info.helmet_show; }
+
+// The level text of an item: the item-info display row its grade value picks
+// (the grade attribute's first value); null when there is none.
+const std::array<std::string, 4>* LevelRow(const CGameItem& item) {
+    const auto& info = SlotSetup().item_info;
+    if (info.level_enum < 0 || info.level_enum > UINT16_MAX) return nullptr;
+    const tagItemAttr* attr = item.FindAttr(info.level_enum);
+    if (attr == nullptr || attr->m_nValue1 < 0 || static_cast<uint64_t>(attr->m_nValue1) >= info.tips_item.size())
+        return nullptr;
+    return &info.tips_item[static_cast<size_t>(attr->m_nValue1)];
+}
 
 }  // namespace
 
@@ -151,7 +177,7 @@ CGameItem* UIItemComp::SetItem(UIItemComp* slot, CGameItem* item, int32_t positi
             slot->m_bHideDetail = true;
             return result;
         case 4: case 20:
-            if (!s_bShowPositions4And20) {
+            if (!ShowsPositions4And20()) {
                 slot->m_bHideDetail = true;
                 return result;
             }
@@ -258,8 +284,17 @@ void UIItemComp::RefreshView() {
     Show(m_uiLock, m_bLocked || (m_nContainerType == 0 && m_pItem->m_nLock > 0));
     SetCountText(m_pItem->IsEmpty() ? 0 : m_pItem->m_data.m_nCount);
     Show(m_uiBinding, m_pItem->IsBound());
+    if (m_uiLevel != nullptr) {
+        if (const std::array<std::string, 4>* row = LevelRow(*m_pItem)) {
+            m_uiLevel->setText((*row)[2]);
+            if (!(*row)[0].empty()) m_uiLevel->setColor(ZRColor::HexToColor3B((*row)[0]));
+        } else {
+            Empty(m_uiLevel);
+        }
+    }
     const int64_t star = m_pItem->GetAttrValue(kAttrStarLevel, 0);
-    if (m_uiStar != nullptr && s_nStarDisplayLevel > 1 && star > 0) m_uiStar->setText("+" + std::to_string(star));
+    if (m_uiStar != nullptr && SlotSetup().item_comp.show_star > 1 && star > 0)
+        m_uiStar->setText("+" + std::to_string(star));
     int64_t frame = 0, unused = 0;
     if (!m_pItem->GetAttrValues(kAttrTipEffect, frame, unused)) {
         Show(m_uiFrameClip, false);
@@ -269,18 +304,25 @@ void UIItemComp::RefreshView() {
         Show(m_uiFrameClip, false);
         DrawEffect(static_cast<int32_t>(frame), false);
     }
-    if (node != nullptr && res != nullptr) {
-        ZRImage* image = m_pItem->GetItemType() == 7 ? res->GetSkinImage(m_pItem->GetIcon(), 0, 0, Now())
-                                                      : res->GetImageById(m_pItem->GetIcon(), 0, Now());
-        if (image != nullptr && image->m_texture != nullptr) {
-            const int w = static_cast<int>(node->getContentSize().width);
-            const int h = static_cast<int>(node->getContentSize().height);
-            cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);
-            sprite->setPosition(static_cast<float>((w - 40) / 2 + 20), static_cast<float>((h - 40) / 2 + 20));
-            if (m_bGrey && g_programGray != nullptr) sprite->setGLProgram(g_programGray);
-            sprite->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-            node->addChild(sprite);
-        }
+    const bool title = m_pItem->GetItemType() == 7;
+    ZRImage* image = nullptr;
+    if (res != nullptr)
+        image = title ? res->GetSkinImage(m_pItem->GetIcon(), 0, 0, Now()) : res->GetImageById(m_pItem->GetIcon(), 0, Now());
+    const bool drawable = image != nullptr && image->m_texture != nullptr;
+    // A title without its skin picture shows the titles' default icon in the loader.
+    if (title && !drawable && m_uiIcon != nullptr) {
+        ZRScriptHost* host = ZRScript::GetHost();
+        if (cocos2d::SpriteFrame* icon = host != nullptr ? host->DefaultTitleIcon() : nullptr)
+            m_uiIcon->setSpriteFrameIcon(icon);
+    }
+    if (node != nullptr && drawable) {
+        const int w = static_cast<int>(node->getContentSize().width);
+        const int h = static_cast<int>(node->getContentSize().height);
+        cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);
+        sprite->setPosition(static_cast<float>((w - 40) / 2 + 20), static_cast<float>((h - 40) / 2 + 20));
+        if (m_bGrey && g_programGray != nullptr) sprite->setGLProgram(g_programGray);
+        sprite->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+        node->addChild(sprite);
     }
     DrawEffect(m_pItem->GetEffect(), false);
     const int64_t light = m_pItem->GetAttrValue(kAttrLight, 0);
@@ -327,4 +369,19 @@ void UIItemComp::DrawEffect(int32_t effectId, bool fromEffectDefinitions) {
     sprite->setPosition(x, y);
     sprite->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
     node->addChild(sprite);
+}
+
+void SetSlotItems(UIItemComp* const* slots, CGameItem* items, const std::function<int32_t(int32_t)>& mapping) {
+    if (slots == nullptr || items == nullptr) return;
+    for (int32_t i = 0; i < 12; ++i) {
+        const int32_t j = mapping ? mapping(i) : i;
+        if (j < 0) return;
+        if (slots[i] != nullptr) UIItemComp::SetItem(slots[i], items + j, -1);
+    }
+}
+
+void ShowItemTipsFor(const CGameItem* item) {
+    UiHost* host = GetUiHost();
+    if (item == nullptr || !item->IsValid() || host == nullptr) return;
+    host->ShowItemTips(*item, 0);
 }

@@ -3,6 +3,7 @@
 // shows a CGameItem in its named children (icon and effects drawn into its draw
 // node, count title, binding and lock marks, star text, frame animation) and
 // carries the data windows attach to it. Main thread only.
+#include <functional>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -81,12 +82,13 @@ public:
     bool m_bShowBackground = false;
     std::string m_strBackgroundLib = "newopui";
     int32_t m_nBackgroundIndex = 47;
-
-    // Client setting: worn positions 4 and 20 show their items in slots.
-    static bool s_bShowPositions4And20;
-    // Settings' star display level; stars show above 1.
-    static int32_t s_nStarDisplayLevel;
 };
 
 // The count title of a slot for a count (the shown-count override given).
 std::string ItemCountText(int64_t count, int32_t shownCount);
+
+// Twelve slots from an item array: slot i shows items[j], j = mapping(i) when a
+// mapping is given, else i; a negative j stops. Slots not made are passed over.
+void SetSlotItems(UIItemComp* const* slots, CGameItem* items, const std::function<int32_t(int32_t)>& mapping);
+// A valid item's tooltip with owner code 0 and no compared items.
+void ShowItemTipsFor(const CGameItem* item);

@@ -10,7 +10,12 @@
 #include "fairygui/GImage.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
+#include "core/ZREngine.h"
+#include "fairygui/GTextField.h"
+#include "fairygui/UIObjectFactory.h"
+#include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
+#include "ui/UiTestSupport.h"
 
 namespace {
 
@@ -45,13 +50,20 @@ protected:
         sword.m_data.m_nCount = 3;
         other.m_nTemplateIndex = 1;
         other.m_data.m_nCount = 1;
+        previousEngine = g_pEngine;
+        engine.m_pSettings = &settings;
+        g_pEngine = &engine;
     }
     void TearDown() override {
+        g_pEngine = previousEngine;
         if (slot != nullptr) slot->release();
         component->release();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         ItemTemplates().Clear();
     }
+    ZREngine engine;
+    ZRSettings settings;
+    ZREngine* previousEngine = nullptr;
     fairygui::GComponent* component = nullptr;
     UIItemComp* slot = nullptr;
     CGameItem sword, other;
@@ -71,12 +83,75 @@ TEST_F(ItemSlot, PositionsHideOrShowTheDetail) {
         EXPECT_EQ(slot->GetItem(), &sword) << c.position;
         EXPECT_EQ(component->getText(), c.hidden ? "" : "x3") << c.position;
     }
-    UIItemComp::s_bShowPositions4And20 = true;
+    // With the character window's helmets shown, positions 4 and 20 show too.
+    settings.m_setupJson.player_info.helmet_show = true;
     UIItemComp::SetItem(slot, &other, 20);
     EXPECT_FALSE(slot->IsDetailHidden());
-    UIItemComp::s_bShowPositions4And20 = false;
+    UIItemComp::SetItem(slot, &sword, 4);
+    EXPECT_FALSE(slot->IsDetailHidden());
+    settings.m_setupJson.player_info.helmet_show = false;
+    UIItemComp::SetItem(slot, &other, 4);
+    EXPECT_TRUE(slot->IsDetailHidden());
+    UIItemComp::SetItem(slot, &other, -1);
     // Shown on the bag's slot: the data value is the name.
     EXPECT_EQ(component->getCustomData().asString(), other.GetName());
+}
+
+// The level text comes from the item-info display row the item's grade value
+// picks (its third text, coloured by its first); the star text shows above
+// star display level 1.
+TEST_F(ItemSlot, LevelAndStarTextsFollowTheDisplaySettings) {
+    slot->release();
+    slot = nullptr;
+    for (const char* name : {"level_info", "star_info"}) {
+        fairygui::GObject* text = fairygui::UIObjectFactory::newObject(fairygui::UIObjectKind::TEXT);
+        text->name = name;
+        component->addChild(text);
+    }
+    slot = UIItemComp::create(component, 0);
+    ASSERT_NE(slot, nullptr);
+    slot->retain();
+    auto* level = dynamic_cast<fairygui::GTextField*>(component->getChild("level_info"));
+    auto* star = dynamic_cast<fairygui::GTextField*>(component->getChild("star_info"));
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(star, nullptr);
+    auto& info = settings.m_setupJson.item_info;
+    info.level_enum = 300;
+    info.tips_item = {{"#ffffff", "普通", "", ""}, {"#ff0000", "精良", "+1", "一阶"}, {"", "稀有", "+2", "二阶"}};
+    struct Case {
+        int64_t grade;  // -1: no grade attribute
+        int32_t showStar;
+        const char* level;
+        const char* star;
+        cocos2d::Color3B colour;
+    };
+    const cocos2d::Color3B red(255, 0, 0);
+    const Case cases[] = {
+        {1, 2, "+1", "+5", red},
+        {2, 2, "+2", "+5", red},  // no colour text: the colour stays
+        {3, 1, "", "", red},      // past the table's end; stars need a level above 1
+        {-1, 3, "", "+5", red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grade);
+        sword.m_data.m_vecAttr.clear();
+        sword.m_data.m_vecAttr.push_back({6144, 5, 0});
+        if (c.grade >= 0) sword.m_data.m_vecAttr.push_back({300, c.grade, 0});
+        settings.m_setupJson.item_comp.show_star = c.showStar;
+        UIItemComp::SetItem(slot, nullptr, -1);
+        UIItemComp::SetItem(slot, &sword, -1);
+        slot->RefreshView();
+        EXPECT_EQ(level->getText(), c.level);
+        EXPECT_EQ(star->getText(), c.star);
+        EXPECT_EQ(level->getColor(), c.colour);
+    }
+    // Without a grade attribute named, no level text.
+    info.level_enum = -1;
+    sword.m_data.m_vecAttr.push_back({300, 1, 0});
+    UIItemComp::SetItem(slot, nullptr, -1);
+    UIItemComp::SetItem(slot, &sword, -1);
+    slot->RefreshView();
+    EXPECT_EQ(level->getText(), "");
 }
 
 TEST_F(ItemSlot, HandBackAndTheSameItem) {
@@ -167,6 +242,55 @@ TEST_F(ItemSlot, TypeFiltersAndLocks) {
     slot->SetLocked(true);
     EXPECT_TRUE(slot->m_bLocked);
     EXPECT_EQ(UIItemComp::create(nullptr, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Twelve slots from an item array, with or without a mapping; a negative index
+// from the mapping stops; a slot not made is passed over.
+TEST(ItemSlotRows, SetSlotItemsFillsTwelveSlotsByTheMapping) {
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "戒";
+    table.Rebuild();
+    std::vector<CGameItem> items(12);
+    for (CGameItem& item : items) item.m_nTemplateIndex = 1;
+    std::vector<UIItemComp*> slots(12, nullptr);
+    for (int i = 0; i < 12; ++i) {
+        if (i == 5) continue;  // never made
+        slots[i] = UIItemComp::create(fairygui::GButton::create(), 0);
+        ASSERT_NE(slots[i], nullptr);
+    }
+    SetSlotItems(slots.data(), items.data(), nullptr);
+    for (int i = 0; i < 12; ++i)
+        if (slots[i] != nullptr) EXPECT_EQ(slots[i]->GetItem(), &items[i]) << i;
+    // Reversed, stopping before slot 3.
+    SetSlotItems(slots.data(), items.data(), [](int32_t i) { return i < 3 ? 11 - i : -1; });
+    EXPECT_EQ(slots[0]->GetItem(), &items[11]);
+    EXPECT_EQ(slots[2]->GetItem(), &items[9]);
+    EXPECT_EQ(slots[3]->GetItem(), &items[3]);  // not reached: unchanged
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    ItemTemplates().Clear();
+}
+
+TEST(ItemSlotTips, ShowItemTipsForAValidItemOnly) {
+    zrtest::TestUiHost host;
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "戒";
+    table.Rebuild();
+    CGameItem valid, invalid;
+    valid.m_nTemplateIndex = 1;
+    invalid.m_nTemplateIndex = -1;
+    ShowItemTipsFor(&invalid);
+    ShowItemTipsFor(nullptr);
+    ShowItemTipsFor(&valid);
+    EXPECT_EQ(host.shownTips, std::vector<int32_t>{0});
+    ItemTemplates().Clear();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "fairygui/GTextInput.h"
 #include "fairygui/LuaBridge.h"
 #include "fairygui/UIEventType.h"
+#include "fairygui/WeakPtr.h"
 #include "fairygui/Window.h"
 #include "lua.hpp"
 #include "script/LuaEngine.h"
@@ -68,6 +69,26 @@ public:
 };
 BlockScriptCall g_blockScriptCall;
 
+// One pass over a module's objects. A handler run for one object may destroy a
+// later one (closing its window, removing it from its parent): each object is
+// held by its uid, and one that is gone by its turn is skipped, never handed on.
+class ObjectPass {
+public:
+    explicit ObjectPass(const std::vector<fairygui::GObject*>& objects) {
+        m_refs.reserve(objects.size());
+        for (fairygui::GObject* obj : objects) m_refs.emplace_back(obj);
+    }
+    bool empty() const { return m_refs.empty(); }
+    template <typename F>
+    void each(F&& run) const {
+        for (const fairygui::WeakPtr& ref : m_refs)
+            if (fairygui::GObject* obj = ref.ptr()) run(obj);
+    }
+
+private:
+    std::vector<fairygui::WeakPtr> m_refs;
+};
+
 void ClearToolkitHooks() {
     fairygui::GObject::setCallBackRegisterToBlock(nullptr, nullptr);
     fairygui::GObject::setBlockLuaErrorHook(nullptr);
@@ -89,10 +110,10 @@ void BlockModule::OnUpdateCxx(const std::string& event, const std::string& param
         return;
     }
     if (scriptName.empty()) return;
-    // A handler may register or drop objects while the pass runs: walk a copy.
+    // A handler may register or drop objects while the pass runs: walk a snapshot.
     const std::string name = scriptName;
-    const std::vector<fairygui::GObject*> pass = objects;
-    for (fairygui::GObject* obj : pass) {
+    const ObjectPass pass(objects);
+    pass.each([&](fairygui::GObject* obj) {
         ZRScript::CallGlobal("zrTriggerCustom", 5, [&] {
             pushText(name);
             pushObject(obj);
@@ -100,7 +121,7 @@ void BlockModule::OnUpdateCxx(const std::string& event, const std::string& param
             pushText(param);
             lua_pushboolean(ZRScriptLuaState(), log);
         });
-    }
+    });
     if (force && pass.empty()) {
         ZRScript::CallGlobal("zrTriggerCustom", 5, [&] {
             pushText(name);
@@ -241,14 +262,16 @@ void ZRBlock::UnRegisterObjToBlock(fairygui::GObject* obj) {
 
 void ZRBlock::UpdateBlocks() {
     // Snapshot the modules that want the frame call; handlers may change the table.
-    std::vector<std::pair<std::string, std::vector<fairygui::GObject*>>> due;
+    std::vector<std::pair<std::string, ObjectPass>> due;
     for (auto& [key, module] : m_modules) {
         const BlockScriptFlags& flags = m_scriptFlags[module.scriptName];
         if (flags.hasUpdate && !module.objects.empty() && !module.scriptName.empty())
-            due.emplace_back(module.scriptName, module.objects);
+            due.emplace_back(module.scriptName, ObjectPass(module.objects));
     }
-    for (const auto& [scriptName, objects] : due)
-        for (fairygui::GObject* obj : objects) callWithObject("zrTriggerUpdate", scriptName, obj);
+    for (const auto& entry : due) {
+        const std::string& scriptName = entry.first;
+        entry.second.each([&](fairygui::GObject* obj) { callWithObject("zrTriggerUpdate", scriptName, obj); });
+    }
 }
 
 void ZRBlock::TriggerUpdateCxx(const std::string& blockKey) {
@@ -263,8 +286,8 @@ void ZRBlock::TriggerUpdateCxx(const std::string& blockKey) {
         return;
     }
     if (scriptName.empty()) return;
-    const std::vector<fairygui::GObject*> pass = it->second.objects;
-    for (fairygui::GObject* obj : pass) callWithObject("zrTriggerUpdateCxx", scriptName, obj);
+    const ObjectPass pass(it->second.objects);
+    pass.each([&](fairygui::GObject* obj) { callWithObject("zrTriggerUpdateCxx", scriptName, obj); });
 }
 
 void ZRBlock::TriggerUpdateCxxWindow(const std::string& windowName) {
@@ -391,43 +414,44 @@ std::string ZRBlock::GetBlockFirstObjText(const std::string& blockKey) const {
 
 void ZRBlock::SetBlockAllObjValue(const std::string& blockKey, const std::string& text) {
     if (BlockModule* module = findModuleLogged(blockKey))
-        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects)) obj->setText(text);
+        ObjectPass(module->objects).each([&](fairygui::GObject* obj) { obj->setText(text); });
 }
 
 void ZRBlock::SetBlockAllObjVisible(const std::string& blockKey, bool visible) {
     if (BlockModule* module = findModuleLogged(blockKey))
-        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects)) obj->setVisible(visible);
+        ObjectPass(module->objects).each([&](fairygui::GObject* obj) { obj->setVisible(visible); });
 }
 
 void ZRBlock::SetBlockAllObjTooltips(const std::string& blockKey, const std::string& text) {
     if (BlockModule* module = findModuleLogged(blockKey))
-        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects)) obj->setTooltips(text);
+        ObjectPass(module->objects).each([&](fairygui::GObject* obj) { obj->setTooltips(text); });
 }
 
 void ZRBlock::SetBlockAllBtnSelected(const std::string& blockKey, bool selected) {
     if (BlockModule* module = findModuleLogged(blockKey))
-        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects))
+        ObjectPass(module->objects).each([&](fairygui::GObject* obj) {
             if (auto* button = dynamic_cast<fairygui::GButton*>(obj)) button->setSelected(selected);
+        });
 }
 
 void ZRBlock::SetBlockAllObjEnabled(const std::string& blockKey, bool enabled) {
     if (BlockModule* module = findModuleLogged(blockKey))
-        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects)) {
+        ObjectPass(module->objects).each([&](fairygui::GObject* obj) {
             if (auto* button = dynamic_cast<fairygui::GButton*>(obj))
                 button->setEnabled(enabled);
             else if (auto* input = dynamic_cast<fairygui::GTextInput*>(obj))
                 input->setEnabled(enabled);
-        }
+        });
 }
 
 void ZRBlock::SetBlockAllObjProgress(const std::string& blockKey, double value) {
     if (BlockModule* module = findModuleLogged(blockKey))
-        for (fairygui::GObject* obj : std::vector<fairygui::GObject*>(module->objects)) {
+        ObjectPass(module->objects).each([&](fairygui::GObject* obj) {
             if (auto* bar = dynamic_cast<fairygui::GProgressBar*>(obj))
                 bar->setValue(value);
             else if (auto* slider = dynamic_cast<fairygui::GSlider*>(obj))
                 slider->setValue(value);  // moves the grip only when the value changes
-        }
+        });
 }
 
 const BlockModule* ZRBlock::FindModule(const std::string& blockKey) const {
@@ -601,10 +625,10 @@ void ZRBlock::FindChildrenByFunctionName(fairygui::GComponent* comp, std::vector
     for (fairygui::GObject* child : comp->getChildren())
         if (child != nullptr && child->getFunctionName() == functionName) out.push_back(child);
     if (!out.empty()) return;
-    for (fairygui::GObject* child : comp->getChildren()) {
-        if (!out.empty()) return;
+    // Later components of this loop still add their own direct matches; only
+    // the descent below them stops once something was found.
+    for (fairygui::GObject* child : comp->getChildren())
         if (auto* sub = dynamic_cast<fairygui::GComponent*>(child)) FindChildrenByFunctionName(sub, out, functionName);
-    }
 }
 
 void ZRBlock::LinkTextInputsForTab(fairygui::GComponent* comp) {

@@ -79,9 +79,21 @@ void WritePackage(const std::string& dir) {
     f.id = "n_frame";
     f.name = "frame";
     panel.children.push_back(f);
+    // "Pair": two frames side by side, each with its own close button.
+    fuipack::Component pair;
+    pair.width = 600;
+    pair.height = 200;
+    for (const char* side : {"left", "right"}) {
+        fuipack::Child g = f;
+        g.id = std::string("n_") + side;
+        g.name = side;
+        g.x = side == std::string("left") ? 0 : 300;
+        pair.children.push_back(g);
+    }
     p.items.push_back(ComponentItem(p, "blk", "Blank", blank));
     p.items.push_back(ComponentItem(p, "frm", "Frame", frame));
     p.items.push_back(ComponentItem(p, "pnl", "Panel", panel));
+    p.items.push_back(ComponentItem(p, "par", "Pair", pair));
     const std::vector<uint8_t> bytes = fuipack::writePackage(p);
     std::ofstream out(dir + "/窗口包.fui", std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -192,6 +204,23 @@ TEST_F(BlockWindowsTest, MadeOnceRegisteredToItsModuleAndWired) {
     EXPECT_EQ(w->getParent(), root);
     content->getChild("closeTop")->dispatchEvent(fairygui::UIEventType::Click);
     EXPECT_EQ(w->getParent(), nullptr);
+}
+
+// Close buttons in two sibling frames (none directly in the content): both
+// groups are wired.
+TEST_F(BlockWindowsTest, CloseButtonsOfSiblingGroupsAreAllWired) {
+    block.SetWindowInfo("notice", "双框", "窗口包", "Pair");
+    fairygui::Window* w = block.ShowWindow("双框", 1, "");
+    ASSERT_NE(w, nullptr);
+    for (const char* side : {"left", "right"}) {
+        SCOPED_TRACE(side);
+        block.ShowWindow("双框", 1, "");
+        ASSERT_EQ(w->getParent(), root);
+        auto* frame = dynamic_cast<GComponent*>(w->getContentPane()->getChild(side));
+        ASSERT_NE(frame, nullptr);
+        frame->getChild("closeInner")->dispatchEvent(fairygui::UIEventType::Click);
+        EXPECT_EQ(w->getParent(), nullptr);
+    }
 }
 
 // What the demo's notice does: the script loads the window's package itself,
@@ -308,7 +337,7 @@ TEST_F(BlockWindowsTest, ReleaseDropsWindowsAndTablesButKeepsModules) {
 }
 
 TEST(BlockFunctionNames, FirstComponentWithMatchesThenDirectMatchesOfLaterOnes) {
-    // top: a (component: x, b (component: "k")), "k"? no; c (component: "k", "k")
+    // top: a (x, b (b1 "k", deep (d1 "k"))), c ("k" c1, "k" c2, e (e1 "k"))
     GComponent* top = GComponent::create();
     top->retain();
     auto add = [](GComponent* parent, const std::string& name, const std::string& function, bool component) {
@@ -318,23 +347,35 @@ TEST(BlockFunctionNames, FirstComponentWithMatchesThenDirectMatchesOfLaterOnes) 
         parent->addChild(o);
         return dynamic_cast<GComponent*>(o);
     };
+    auto names = [](const std::vector<GObject*>& found) {
+        std::vector<std::string> out;
+        for (GObject* o : found) out.push_back(o->name);
+        return out;
+    };
     GComponent* a = add(top, "a", "", true);
     add(a, "x", "", false);
     GComponent* b = add(a, "b", "", true);
     add(b, "b1", "k", false);
+    GComponent* deep = add(b, "deep", "", true);
+    add(deep, "d1", "k", false);
     GComponent* c = add(top, "c", "", true);
     add(c, "c1", "k", false);
     add(c, "c2", "k", false);
+    GComponent* e = add(c, "e", "", true);
+    add(e, "e1", "k", false);
     std::vector<GObject*> found;
     ZRBlock::FindChildrenByFunctionName(top, found, "k");
-    // b's matches stop the descent; c is not visited since the list is no longer empty.
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0]->name, "b1");
+    // b's matches stop every further descent; c, visited later in top's loop,
+    // still adds its direct matches.
+    EXPECT_EQ(names(found), (std::vector<std::string>{"b1", "c1", "c2"}));
+
     found.clear();
     add(top, "direct", "k", false);
     ZRBlock::FindChildrenByFunctionName(top, found, "k");
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0]->name, "direct");
+    EXPECT_EQ(names(found), (std::vector<std::string>{"direct"}));
+    found.clear();
+    ZRBlock::FindChildrenByFunctionName(nullptr, found, "k");
+    EXPECT_TRUE(found.empty());
     top->release();
 }
 

@@ -7,6 +7,7 @@
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -293,6 +294,75 @@ TEST_F(ZRBlockTest, GetChildSearchesShallowestFirstAndChecksTheType) {
     log.clear();
     EXPECT_FALSE(ZRBlock::GetChild(root, found, "无", false));
     EXPECT_EQ(log.size(), 0u);
+}
+
+// The objects a handler may destroy, by tag; what "dropObject" in Lua reaches.
+std::map<std::string, GObject*>* g_droppable = nullptr;
+
+int DropObject(lua_State* L) {
+    const std::string tag = lua_tostring(L, 1);
+    auto it = g_droppable->find(tag);
+    if (it != g_droppable->end()) {
+        GObject* obj = it->second;
+        g_droppable->erase(it);
+        obj->release();  // the last reference: the object is destroyed here
+    }
+    return 0;
+}
+
+// A handler run for the first object of a pass destroys the second one of the
+// same module. The pass skips it: the destroyed object is never handed to Lua
+// (under the address sanitizer that would be a use after free).
+TEST_F(ZRBlockTest, AnObjectDestroyedByAHandlerMidPassIsSkipped) {
+    ASSERT_TRUE(block.appDidFinishLaunch());
+    lua_register(L, "dropObject", DropObject);
+    run(R"(
+function handle(kind, o)
+    note(kind .. ' ' .. tags[o])
+    if tags[o] == 'a' then dropObject('b') end
+end
+function zrTriggerCustom(s, o, e) handle('custom', o) end
+function zrTriggerUpdate(s, o) handle('update', o) end
+function zrTriggerUpdateCxx(s, o) handle('cxx', o) end
+)");
+    block.AddBlockModule("m", "Mod");
+    block.SetBlockInfo("Mod", {false, false, true, true, false, false});
+    struct Row {
+        const char* kind;
+        std::function<void()> pass;
+    };
+    const Row rows[] = {
+        {"custom", [&] { block.TriggerCustom("m", "onOpen", "", false, false); }},
+        {"update", [&] { block.UpdateBlocks(); }},
+        {"cxx", [&] { block.TriggerUpdateCxx("m"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        std::map<std::string, GObject*> owned;
+        g_droppable = &owned;
+        for (const char* tag : {"a", "b", "c"}) {
+            GObject* obj = GObject::create();
+            obj->retain();
+            obj->setFunctionName("m");
+            lua_getglobal(L, "tags");
+            stack->pushObject(obj, "fairygui.GObject");
+            lua_pushstring(L, tag);
+            lua_rawset(L, -3);
+            lua_settop(L, 0);
+            obj->RegisterBlock();
+            owned[tag] = obj;
+        }
+        drain();  // only our references are left
+        ASSERT_EQ(block.GetBlockAllObj("m")->size(), 3u);
+        row.pass();
+        const std::string kind = row.kind;
+        EXPECT_EQ(calls(), (Lines{kind + " a", kind + " c"}));
+        ASSERT_EQ(block.GetBlockAllObj("m")->size(), 2u);  // b left its module as it was destroyed
+        for (auto& [tag, obj] : owned) obj->release();
+        g_droppable = nullptr;
+        EXPECT_TRUE(block.GetBlockAllObj("m")->empty());
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
 }
 
 }  // namespace

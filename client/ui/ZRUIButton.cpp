@@ -326,18 +326,6 @@ bool IsPanelPage(fairygui::GComponent* window, const std::string& page) {
     return c1->getSelectedPage() == page;
 }
 
-void SetListItemCount(fairygui::GList* list, int n) {
-    if (list == nullptr || n < 0) return;
-    const int c = list->numChildren();
-    if (n == c) return;
-    if (n > c) {
-        for (int i = c; i < n; ++i)
-            if (fairygui::GObject* item = list->getFromPool(std::string())) list->addChild(item);
-    } else {
-        list->removeChildrenToPool(n, -1);
-    }
-}
-
 void AutoClosePopup(AutoClosePopupState* state, fairygui::GObject* area, fairygui::GObject* popup,
                     fairygui::GObject* opener, std::function<void()> callback) {
     if (state == nullptr || area == nullptr || popup == nullptr || opener == nullptr) return;

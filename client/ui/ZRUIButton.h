@@ -96,9 +96,8 @@ private:
 // without a "c1" controller counts as on the page.
 bool IsPanelPage(fairygui::GComponent* window, const std::string& page);
 
-// Takes items from the list's pool (its default item) or returns them to it
-// until the list has n children.
-void SetListItemCount(fairygui::GList* list, int n);
+// SetListItemCount (the list-sizing rule) lives below the script API, which uses it too.
+#include "core/UIListItemCount.h"
 
 // Kept by the caller of AutoClosePopup.
 struct AutoClosePopupState {

@@ -1,5 +1,7 @@
 #include "ui/ZRUIUtil.h"
 
+#include <fmt/format.h>
+
 #include "engine/CCMessageBox.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
@@ -23,15 +25,18 @@ bool Lookup(fairygui::GComponent* component, T*& out, const std::string& childNa
         fairygui::FindLiveComponent(component) ? component->getChild(childName) : nullptr;
     out = dynamic_cast<T*>(child);
     if (out != nullptr) return true;
-    if (report) {
-        const std::string owner = component != nullptr && fairygui::FindLiveComponent(component) ? component->name : "";
-        const std::string text = owner + " -> " + childName + "\n" + ownerLabel + " -> " + memberLabel;
-        cocos2d::MessageBox(text.c_str(), "UI获取失败");
-    }
+    if (report) ReportChildNotFound(component, childName, ownerLabel, memberLabel);
     return false;
 }
 
 }  // namespace
+
+void ReportChildNotFound(const fairygui::GComponent* component, const std::string& childName,
+                         const std::string& ownerLabel, const std::string& memberLabel) {
+    const std::string owner = component != nullptr && fairygui::FindLiveComponent(component) ? component->name : "";
+    const std::string text = owner + " -> " + childName + "\n" + ownerLabel + " -> " + memberLabel;
+    cocos2d::MessageBox(text.c_str(), "UI获取失败");
+}
 
 bool GetChildTyped(fairygui::GComponent* c, fairygui::GComponent*& out, const std::string& n, bool r,
                    const std::string& o, const std::string& m) {
@@ -56,4 +61,12 @@ bool GetChildTyped(fairygui::GComponent* c, fairygui::GRichTextField*& out, cons
 bool GetChildTyped(fairygui::GComponent* c, fairygui::GGraph*& out, const std::string& n, bool,
                    const std::string& o, const std::string& m) {
     return Lookup(c, out, n, false, o, m);
+}
+
+std::string FormatWith1Str(const std::string& pattern, const std::string& argument) {
+    try {
+        return fmt::format(fmt::runtime(pattern), argument);
+    } catch (const fmt::format_error&) {
+        return pattern;
+    }
 }

@@ -72,3 +72,40 @@ TEST(UiChildren, TypedLookupReportsOnceWithTheFourNames) {
 }
 
 }  // namespace
+
+TEST(UiUtil, FormatWith1StrFillsThePlaceholder) {
+    struct Case {
+        const char* pattern;
+        const char* argument;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"是否删除队员：{}", "甲", "是否删除队员：甲"},
+        {"{}", "", ""},
+        {"no placeholder", "x", "no placeholder"},
+        {"{} and {}", "x", "{} and {}"},  // a second argument it does not have: unchanged
+        {"broken {", "x", "broken {"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatWith1Str(c.pattern, c.argument), c.result) << c.pattern;
+}
+
+TEST(UiUtil, ReleaseRefVectorReleasesEveryElementAndFreesTheStorage) {
+    std::vector<fairygui::GObject*> list;
+    std::vector<fairygui::GObject*> kept;
+    for (int i = 0; i < 3; ++i) {
+        fairygui::GObject* o = fairygui::GObject::create();
+        o->retain();  // the list's reference
+        o->retain();  // ours, to look at the count afterwards
+        list.push_back(o);
+        kept.push_back(o);
+    }
+    list.push_back(nullptr);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    ReleaseRefVector(list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.capacity(), 0u);
+    for (fairygui::GObject* o : kept) {
+        EXPECT_EQ(o->getReferenceCount(), 1u);
+        o->release();
+    }
+}

@@ -272,6 +272,12 @@ bool WeaponOrderTable::IsFront(int32_t frame, int32_t sex) {
     return WeaponFlags()[static_cast<size_t>(index)] != 0;
 }
 
+bool IsPlayerSummon(const ZRActorObject* actor) {
+    const auto* player = dynamic_cast<const ZRATHuman_Player*>(g_pLocalPlayer);
+    if (player == nullptr) return false;
+    return std::find(player->m_Pets.begin(), player->m_Pets.end(), actor) != player->m_Pets.end();
+}
+
 cocos2d::Sprite* LoadRetainedSprite(const std::string& path) {
     cocos2d::Sprite* sprite = cocos2d::Sprite::create(path);
     if (sprite) sprite->retain();

@@ -256,3 +256,7 @@ extern int32_t g_nShadowTime;
 
 // An engine sprite from an image file path, retained; null when missing.
 cocos2d::Sprite* LoadRetainedSprite(const std::string& path);
+
+// The actor is one of the local player's own summoned creatures (by identity);
+// false while there is no local player.
+bool IsPlayerSummon(const ZRActorObject* actor);

@@ -1182,3 +1182,18 @@ TEST(HumanEffects, NeutralServicesHandSpellsToTheEffectService) {
     EXPECT_TRUE(neutral.PlaySkillEffectToward(0, 20, 0, &p, 3, 3, 4));
     EXPECT_EQ(effects.stages, (std::vector<int32_t>{3, 0}));
 }
+
+TEST(HumanPets, IsPlayerSummonComparesTheLocalPlayersOwnCreatures) {
+    ZRActorObject* previous = g_pLocalPlayer;
+    ZRATHuman_Player me;
+    ZRATHuman_Player pet, stranger;  // only the identity counts
+    g_pLocalPlayer = nullptr;
+    EXPECT_FALSE(IsPlayerSummon(&pet));  // no player yet
+    g_pLocalPlayer = &me;
+    EXPECT_FALSE(IsPlayerSummon(&pet));
+    me.m_Pets.push_back(&pet);
+    EXPECT_TRUE(IsPlayerSummon(&pet));
+    EXPECT_FALSE(IsPlayerSummon(&stranger));
+    EXPECT_FALSE(IsPlayerSummon(nullptr));
+    g_pLocalPlayer = previous;
+}

@@ -31,6 +31,8 @@ using Bytes = std::vector<uint8_t>;
 
 // The team, trade, clock, castle-war and map-event seed (FuzzSeedsSocial.cpp).
 bool SocialHandlerSeeds(const std::filesystem::path& dir);
+// The dialog markup and merchant data corpora (FuzzSeedsDialog.cpp).
+bool DialogSeeds(const std::filesystem::path& root);
 
 namespace {
 
@@ -991,7 +993,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !CommandSeeds(root / "fuzz_commands") || !ChatLineSeeds(root / "fuzz_chat_line") ||
         !ActionBodySeeds(root / "fuzz_action_bodies") ||
         !ScriptJsonSeeds(root / "fuzz_script_json") ||
-        !UserButtonSeeds(root / "fuzz_user_buttons") ||
+        !UserButtonSeeds(root / "fuzz_user_buttons") || !DialogSeeds(root) ||
         !WriteItemTipSeeds(folder)) {
         error = "writing the seeds into " + folder + " failed";
         return false;

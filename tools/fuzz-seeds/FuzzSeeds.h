@@ -30,5 +30,9 @@ std::vector<std::string> MarkerSeedTexts();
 // The markup seeds: switches byte, game markup (written to <folder>/fuzz_game_markup
 // with the dictionary <folder>/fuzz_game_markup.dict).
 std::vector<std::string> MarkupSeedTexts();
+// The script-dialog markup seeds (switches byte, markup; <folder>/fuzz_dialog_markup)
+// and the merchant data files (<folder>/fuzz_merchant_data), by our own writers.
+std::vector<std::string> DialogMarkupSeedTexts();
+std::vector<std::string> MerchantDataSeedTexts();
 // One record of the game-scene handler corpus: i32 id, u16 body length, body.
 void AddGameRecord(std::vector<uint8_t>& out, int32_t id, const CMsgBody* body);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/XLWorkbook.h"
@@ -27,6 +28,7 @@
 #include "logic/ZRSkill.h"
 #include "logic/ZRTask.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRPlayer.h"
 #include "messages/ItemTemplate.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgItem.h"
@@ -279,6 +281,26 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         EXPECT_GE(read, 1) << m.string();
     }
     EXPECT_FALSE(ReadAll(root / "fuzz_markers.dict").empty());
+    // Dialog markup: a switches byte, then markup with elements; merchant data:
+    // files the client's own reader takes back whole.
+    const auto dialogFiles = FilesIn(root / "fuzz_dialog_markup");
+    ASSERT_EQ(dialogFiles.size(), DialogMarkupSeedTexts().size());
+    for (const fs::path& m : dialogFiles) {
+        const std::vector<uint8_t> bytes = ReadAll(m);
+        ASSERT_GT(bytes.size(), 1u) << m.string();
+        EXPECT_LT(bytes[0], 2u) << m.string();
+        EXPECT_NE(std::string(bytes.begin() + 1, bytes.end()).find('<'), std::string::npos) << m.string();
+    }
+    const auto merchantFiles = FilesIn(root / "fuzz_merchant_data");
+    ASSERT_EQ(merchantFiles.size(), MerchantDataSeedTexts().size());
+    std::multiset<int32_t> merchantCounts;
+    for (const fs::path& m : merchantFiles) {
+        const std::vector<uint8_t> bytes = ReadAll(m);
+        ZRPlayer player;
+        merchantCounts.insert(
+            player.ReadMerchantBackendData(m.filename().string(), reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    EXPECT_EQ(merchantCounts, (std::multiset<int32_t>{0, 1, 3}));
     // Markup lines: a switches byte, then markup with groups in it.
     const auto markupFiles = FilesIn(root / "fuzz_game_markup");
     ASSERT_EQ(markupFiles.size(), MarkupSeedTexts().size());
