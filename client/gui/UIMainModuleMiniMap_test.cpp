@@ -25,6 +25,7 @@
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
 #include "logic/ItemTipData.h"
+#include "logic/ItemTipWindowFake.h"
 #include "logic/ZRStatusTips.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "gui/UIWindowEffects.h"
@@ -336,7 +337,7 @@ TEST_F(MiniMapScreen, TheStatusListTakesARowPerShownStatus) {
     EXPECT_EQ(module->m_uiMainStatus->getChildAt(1)->getTag(), 3);  // the index in the player's list
 
     // Rolling over a row shows its entry's tooltip at the pointer, owner 1000.
-    struct TextTips : ItemTipWindow {
+    struct TextTips : ItemTipWindowFake {
         void Show(const ItemTipData&, const ItemTipData*, const ItemTipData*) override {}
         void Hide() override {}
         void ShowTexts(const std::string& text0, const std::string* text1, const std::string* text2, int32_t tag,
