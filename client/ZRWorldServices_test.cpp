@@ -118,7 +118,7 @@ TEST(ZRWorldServices, TheCoreBlockInstallsTheProgramsImplementationOfEverySeam) 
         EXPECT_NE(dynamic_cast<ZRGameMapLayerHost*>(now.mapLayer), nullptr);
         // The human services keep the worn looks of the look table.
         EXPECT_NE(dynamic_cast<ZRHumanLooks*>(now.human), nullptr);
-        // Outside a game scene the world host answers from the map service: no map, no walking.
+        // Outside a game scene nothing is walked.
         EXPECT_FALSE(now.world->CanWalk(0, 0));
         WorldPoint at;
         EXPECT_FALSE(now.world->GetMapLayerPosition(at));

@@ -126,7 +126,11 @@ void ZRScene_Game::OnRush(CBaseMessage& message, tagMsgStatus& status) {
     RouteCopy(message, status);
 }
 
-void ZRScene_Game::OnRushFail(CBaseMessage&, tagMsgStatus&) { g_nKeyHoldTime = 0; }
+void ZRScene_Game::OnRushFail(CBaseMessage&, tagMsgStatus&) {
+    g_nKeyHoldTime = 0;
+    // The held movement keys are let go, so the refused rush is not sent again.
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->clearMooteboKeycode();
+}
 
 void ZRScene_Game::OnWalk(CBaseMessage& message, tagMsgStatus& status) {
     // The local player's own moves are played from its own requests.
@@ -172,10 +176,13 @@ void ZRScene_Game::OnMoveFail(CBaseMessage& message, tagMsgStatus& status) {
         protocol->m_bMoveFailHold = true;
         protocol->m_nMoveFailTime = uint32_t(status.frameTime);
     }
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->clearMooteboKeycode();
     if (targetX >= 0 && targetY >= 0) {
         if (g_moveStepMode == 2) g_moveStepMode = 1;
         g_moveTargetX = targetX;
         g_moveTargetY = targetY;
+        m_nMoveCellX = targetX;
+        m_nMoveCellY = targetY;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "messages/MsgPlayerInfo.h"
 #include "os/TextCodec.h"
 #include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
 #include "ui/ZRBlock.h"
@@ -309,12 +310,12 @@ void ZRScene_Game::OnAfterImage(CBaseMessage& message, tagMsgStatus&) {
             ++it;
             continue;
         }
-        if (actor == g_pTargetActor) {
+        if (actor == g_pFocusActor) {
             if (service != nullptr) {
                 service->m_nLostTargetId = actor->m_nObjectId;
                 service->m_nTargetLostTime = m_nCurTime;
             }
-            g_pTargetActor = nullptr;
+            g_pFocusActor = nullptr;
         }
         if (actor == g_pMagicTarget) {
             if (service != nullptr) {
@@ -328,6 +329,7 @@ void ZRScene_Game::OnAfterImage(CBaseMessage& message, tagMsgStatus&) {
         actor->RemoveOverhead();
         it = m_Actors.erase(it);
         m_RemovedActors.push_back(actor);
+        ForgetActor(actor);
     }
 }
 
@@ -339,6 +341,9 @@ void ZRScene_Game::OnHideActor(CBaseMessage& message, tagMsgStatus& status) {
     hide.SetId(kHideId);
     hide.SeekToBody();
     ProcessActorMsg(hide);
+    // A stall that went out of sight is no longer shown.
+    if (g_pProtection != nullptr && g_pProtection->m_stall.m_nViewedSeller == message.GetObjectId())
+        if (ZRBlock* block = ZRBlock::GetInstance()) block->ShowWindow("摆摊-他人", 0, "");
 }
 
 void ZRScene_Game::OnDigUp(CBaseMessage& message, tagMsgStatus& status) {
@@ -359,12 +364,13 @@ void ZRScene_Game::OnHeroState(CBaseMessage& message, tagMsgStatus&) {
         g_pHeroInfo->m_Feature = state.m_feature;
         g_pHeroInfo->m_bHeroExists = 1;
     }
-    m_nHeroId = message.GetObjectId();
     ActorSpawn spawn{message.GetObjectId(), uint16_t(state.m_nX), uint16_t(state.m_nY), state.m_byValue1,
                      &state.m_feature, uint32_t(state.m_nValue2), 0, 0};
     ZRActorObject* actor = NewActor(spawn);
     if (actor == nullptr) return;
     actor->m_Statuses.clear();
+    actor->m_StatusTimes.clear();
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->ShowHeroInfo(true);
 }
 
 void ZRScene_Game::OnHeroAbility(CBaseMessage& message, tagMsgStatus&) {
@@ -374,18 +380,25 @@ void ZRScene_Game::OnHeroAbility(CBaseMessage& message, tagMsgStatus&) {
     g_pHeroInfo->m_nJob = ability.m_byValue1;
     g_pHeroInfo->m_nHeroInternalPower = ability.m_nValue2;
     g_pHeroInfo->m_Ability = ability.m_ability;
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->UpdateHeroIcon();
+    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(true);
 }
 
 void ZRScene_Game::OnHeroSubAbility(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_SUBABILITY sub;
     sub.Read(message);
     g_HeroSubAbility = sub;
+    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(true);
+    if (ZRBlock* block = ZRBlock::GetInstance()) block->TriggerUpdateCxx("生肖盒/英雄生肖盒按钮");
 }
 
 void ZRScene_Game::OnHeroGone(CBaseMessage& message, tagMsgStatus& status) {
     if (g_pHeroInfo != nullptr) g_pHeroInfo->m_bHeroExists = 0;
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->ShowHeroInfo(false);
     for (CGameItem& item : g_HeroItems) item.Clear();
     for (CGameItem& item : g_EquipItemsSecond) item.Clear();
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->ClearHeroSkills();
+    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(true);
     DeleteActor(uint32_t(status.frameTime), message.GetObjectId(), true);
 }
 

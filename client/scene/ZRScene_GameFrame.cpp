@@ -127,6 +127,8 @@ void ZRScene_Game::onEnter() {
     }
     GetClearMemoryNt(m_nCurTime);
     LayoutShowMsgAreas();
+    // The services reset their per-game state for the game scene.
+    if (g_pEngine != nullptr) g_pEngine->OnSceneEnter(this);
     // The scripts learn that the game scene stands; their windows may open now.
     ZRScript::CallGlobal("Cb_EnterGameScene", 0, [] {});
 }
@@ -180,8 +182,12 @@ void ZRScene_Game::onExit() {
     }
     m_RemovedActors.clear();
     ReleaseMapLayer();
+    if (g_pEngine != nullptr) g_pEngine->OnSceneExit();
     ZRSceneObject::onExit();
 }
+
+// The game scene shows every component it is asked about.
+bool ZRScene_Game::isShowUIComponent(const char*) { return true; }
 
 void ZRScene_Game::onRelease() {
     if (ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr) effects->ClearScreenEffects();

@@ -278,14 +278,14 @@ bool ZRScene_Game::ProcessClickMagic(ZRActorObject*) { return false; }
 
 void ZRScene_Game::ProcessClickReplaceTarget(ZRActorObject* actor) {
     if (actor == nullptr || actor->m_bDead || actor == g_pLocalPlayer) {
-        g_pTargetActor = nullptr;
+        g_pFocusActor = nullptr;
         if (actor != nullptr && actor != g_pLocalPlayer) {
             ZRActorObject* standing = FindActorXY(m_nMouseCellX, m_nMouseCellY);
-            if (IsOtherLiving(standing)) g_pTargetActor = standing;
+            if (IsOtherLiving(standing)) g_pFocusActor = standing;
         }
         return;
     }
-    g_pTargetActor = actor;
+    g_pFocusActor = actor;
     if (g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0)
         g_pProtection->m_autoHunt.m_nTargetId = actor->m_nObjectId;
 }
@@ -311,12 +311,12 @@ bool ZRScene_Game::ProcessClickAutoAttack(ZRActorObject* actor) {
 }
 
 bool ZRScene_Game::UpdateAutoMove() {
-    for (ZRActorObject** target : {&g_pTargetActor, &g_pMagicTarget}) {
+    for (ZRActorObject** target : {&g_pFocusActor, &g_pMagicTarget}) {
         if (*target == nullptr) continue;
         if ((*target)->m_bDead || std::find(m_Actors.begin(), m_Actors.end(), *target) == m_Actors.end())
-            g_pTargetActor = g_pMagicTarget = nullptr;
+            g_pFocusActor = g_pMagicTarget = nullptr;
     }
-    ZRActorObject* target = g_pTargetActor;
+    ZRActorObject* target = g_pFocusActor;
     if (!m_bAutoAttack || target == nullptr || target == g_pLocalPlayer) return false;
     if (target->m_nKind == 0 && !(Option("CXX-基础-免shift") || m_bShiftDown)) return false;
     ZRSkill* skills = g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr;
@@ -406,12 +406,17 @@ bool ZRScene_Game::CrashManEx(int32_t x, int32_t y) const {
         if (!IsOtherLiving(actor) || actor->m_nCellX != x || actor->m_nCellY != y) continue;
         const int32_t race = actor->GetRace();
         bool blocks = true;
+        // The server configuration's switches: through humans, through NPCs,
+        // through monsters and the war switch; the safe-zone message's
+        // permission lets the player through humans and monsters alike.
+        const bool throughHumans = g_abWalkThrough[0] != 0, throughNpcs = g_abWalkThrough[1] != 0;
+        const bool throughMonsters = g_abWalkThrough[2] != 0, warSwitch = g_abWalkThrough[3] != 0;
         if (race == 0)
-            blocks = !(m_bThroughHumans || m_bWalkThrough);
+            blocks = !(throughHumans || m_bWalkThrough);
         else if (race == kRaceNpc)
-            blocks = !m_bThroughNpcs;
+            blocks = !throughNpcs;
         else
-            blocks = !(m_bThroughMonsters || m_bWalkThrough) && !(m_bWarSwitch && (race == 12 || race == 24 || race == 45));
+            blocks = !(throughMonsters || m_bWalkThrough) && !(warSwitch && (race == 12 || race == 24 || race == 45));
         if (blocks) return true;
     }
     return false;

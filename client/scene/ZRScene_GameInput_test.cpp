@@ -131,11 +131,12 @@ TEST(GameSceneInput, WalkThroughPermissionsAndWarSwitch) {
     for (const auto& c : cases) {
         InputWorld w;
         w.Spawn(50, 12, 12, c.race);
-        w.scene->m_bThroughHumans = c.humans;
-        w.scene->m_bThroughNpcs = c.npcs;
-        w.scene->m_bThroughMonsters = c.monsters;
+        // The server configuration's four switches and the safe-zone permission.
+        g_abWalkThrough[0] = c.humans;
+        g_abWalkThrough[1] = c.npcs;
+        g_abWalkThrough[2] = c.monsters;
+        g_abWalkThrough[3] = c.war;
         w.scene->m_bWalkThrough = c.everything;
-        w.scene->m_bWarSwitch = c.war;
         EXPECT_TRUE(w.scene->CrashMan(12, 12));
         EXPECT_EQ(w.scene->CrashManEx(12, 12), c.blocks) << c.race;
         EXPECT_EQ(w.scene->CanWalkEx(12, 12), !c.blocks) << c.race;
@@ -145,6 +146,7 @@ TEST(GameSceneInput, WalkThroughPermissionsAndWarSwitch) {
         EXPECT_EQ(w.scene->CanRun(10, 10, 10, 12), true);
         EXPECT_FALSE(w.scene->CrashMan(10, 10));  // the local player is no obstacle to itself
     }
+    for (uint8_t& on : g_abWalkThrough) on = 0;
 }
 
 TEST(GameSceneInput, MovementLockLastsOneSecond) {
@@ -263,14 +265,14 @@ TEST(GameSceneInput, TheHuntLeadsThePointerAndTakesTheClickedTarget) {
     EXPECT_EQ(std::make_tuple(w.scene->m_nMouseCellX, w.scene->m_nMouseCellY), std::make_tuple(14, 15));
     EXPECT_EQ(std::make_tuple(w.scene->m_nMoveCellX, w.scene->m_nMoveCellY), std::make_tuple(14, 15));
     w.scene->ProcessClickReplaceTarget(second);
-    EXPECT_EQ(g_pTargetActor, second);
+    EXPECT_EQ(g_pFocusActor, second);
     EXPECT_EQ(hunt.m_nTargetId, 72u);
     // Not hunting: a click leaves the hunt's target alone.
     hunt.m_bHunting = 0;
     w.scene->ProcessClickReplaceTarget(first);
     EXPECT_EQ(hunt.m_nTargetId, 72u);
     EXPECT_EQ(w.scene->GetAttackFocusPlayer(w.scene->m_nCurTime, 0, 0, false, false), nullptr);
-    g_pTargetActor = nullptr;
+    g_pFocusActor = nullptr;
 }
 
 // A team invitation is answered at once with the invitation's flag and the
