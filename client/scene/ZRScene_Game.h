@@ -443,12 +443,15 @@ public:
 
     // ---- hints, chat, names, visibility, hero (ZRScene_GameChat.cpp) ----
     // One line on the main screen's chat board (colours 0xAARRGGBB).
+    // The "/debug blood" switch is on and a main screen shows the chat lines.
+    static bool DebugBloodOn();
     virtual void AddChatLine(uint32_t colour, uint32_t colour2, bool mask, const std::vector<CGameItem>* items,
                              const std::string& text, const std::string& name);
     void OnHint(CBaseMessage& message, tagMsgStatus& status);
     void OnChat(CBaseMessage& message, tagMsgStatus& status);
-    void ShowPrivateChat(const std::string& name, const std::string& text, uint8_t colour, uint8_t colour2,
-                         const std::vector<CGameItem>& items);
+    // `gbkName` is the sender as received, which the friend list is matched against.
+    void ShowPrivateChat(const std::string& gbkName, const std::string& name, const std::string& text, uint8_t colour,
+                         uint8_t colour2, const std::vector<CGameItem>& items);
     void OnAttackMode(CBaseMessage& message, tagMsgStatus& status);
     void OnChangeHeroRelax(CBaseMessage& message, tagMsgStatus& status);
     void OnChangeSlaveRelax(CBaseMessage& message, tagMsgStatus& status);

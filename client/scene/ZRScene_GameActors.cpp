@@ -14,6 +14,10 @@
 #include "messages/MsgSession.h"
 #include "core/ZRSceneObject.h"
 #include "play/ZRProtocol.h"
+#include "gui/UIMainModule.h"
+#include "messages/MsgCharacter.h"
+#include "script/ZRScript.h"
+#include "world/ZREffect.h"
 #include "scene/ZRScene_Game.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRATMonster.h"
@@ -390,6 +394,8 @@ void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
     }
     g_pLocalPlayer = actor;
     if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
+    // The scripts learn that the player stands on the map.
+    ZRScript::CallGlobal("Cb_PlayerCreated", 0, [] {});
 }
 
 void ZRScene_Game::ProcessActorMsg(ZRClientMessage& message) {
@@ -482,6 +488,25 @@ void ZRScene_Game::ProcessActorMsg(ZRClientMessage& message) {
         actor->m_Ability.m_nMP = int64_t(death.m_nValue2);
         message.SeekToBody();
         actor->PushMsg(message);
+        return;
+    }
+    case MSG_MS2C_NORMAL_PLAYERSTATUSCHANGED: {
+        ZRActorObject* actor = FindActorById(objectId);
+        if (actor == nullptr) return;
+        CMSG_MS_PLAYERSTATUSCHANGED changed;
+        changed.Read(message);
+        actor->SetStateFlags(uint32_t(changed.m_nValue4));
+        actor->m_nAttackSpeedPoints = changed.m_nValue1;
+        actor->m_nSpellSpeedPoints = changed.m_nValue2;
+        actor->m_nSpeedPoints3 = changed.m_nValue3;
+        if (changed.m_byValue5 != 0)
+            if (ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr)
+                effects->PlayOnActor(nullptr, messageTime, 6000, 3, 0, actor->m_nObjectId, actor->m_nDir);
+        // The message carries no status list: the actor's list is emptied.
+        actor->m_Statuses.clear();
+        actor->m_StatusTimes.clear();
+        if (actor == g_pLocalPlayer)
+            if (UIMainModule* main = UIMainModule::GetInstance()) main->RefreshStatus();
         return;
     }
     case kIdLogon:

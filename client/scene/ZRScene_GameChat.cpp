@@ -51,9 +51,10 @@ uint32_t Palette(uint32_t index) { return Argb(ZRColor::PaletteToColor4B(index))
 
 using zrsvc::Option;
 
-// The relation list holds the server's GB18030 names.
-bool InRelation(const std::string& name, int32_t type) {
-    return g_pProtection != nullptr && g_pProtection->m_relation.IsInList(Utf8ToGbk(name), type);
+// The relation list holds the server's GB18030 names: a sender is looked up
+// by its name as received, so bytes that do not decode still match.
+bool InRelation(const std::string& gbkName, int32_t type) {
+    return g_pProtection != nullptr && g_pProtection->m_relation.IsInList(gbkName, type);
 }
 
 std::string Mask(const std::string& text) {
@@ -137,13 +138,14 @@ void ZRScene_Game::OnChat(CBaseMessage& message, tagMsgStatus& status) {
     CMSG_MS_CHAT chat;
     chat.Read(message);
     const std::string name = ServerTextUtf8(chat.m_strSender);
-    if (InRelation(name, ZRRelation::kBlack)) return;
+    if (InRelation(chat.m_strSender, ZRRelation::kBlack)) return;
     std::string text = ServerTextUtf8(chat.m_strText);
     uint8_t channel = chat.m_byChannel == 7 ? 0 : chat.m_byChannel;
     // The script's refuse-system switch drops the system channel.
     if (channel == 0 && m_pUIMainModule != nullptr && m_pUIMainModule->m_byRefuseSystem != 0) return;
     if (text.empty()) {
-        if (channel == 6) ShowPrivateChat(name, text, chat.m_byTextColor, chat.m_byBackColor, chat.m_vecItems);
+        if (channel == 6)
+            ShowPrivateChat(chat.m_strSender, name, text, chat.m_byTextColor, chat.m_byBackColor, chat.m_vecItems);
         return;
     }
     uint8_t backIndex = chat.m_byBackColor;
@@ -178,7 +180,7 @@ void ZRScene_Game::OnChat(CBaseMessage& message, tagMsgStatus& status) {
             AddChatLine(a, b, false, &chat.m_vecItems, text, name);
             if (g_pProtection != nullptr) g_pProtection->m_guild.AddGuildChat(text);
             break;
-        case 6: ShowPrivateChat(name, text, chat.m_byTextColor, backIndex, chat.m_vecItems); break;
+        case 6: ShowPrivateChat(chat.m_strSender, name, text, chat.m_byTextColor, backIndex, chat.m_vecItems); break;
         default: break;
     }
     // The markup flag comes back after every line that cleared it, refused or
@@ -189,13 +191,13 @@ void ZRScene_Game::OnChat(CBaseMessage& message, tagMsgStatus& status) {
     }
 }
 
-void ZRScene_Game::ShowPrivateChat(const std::string& name, const std::string& text, uint8_t colour,
-                                   uint8_t colour2, const std::vector<CGameItem>& items) {
+void ZRScene_Game::ShowPrivateChat(const std::string& gbkName, const std::string& name, const std::string& text,
+                                   uint8_t colour, uint8_t colour2, const std::vector<CGameItem>& items) {
     if (Option("LUA-拒绝私聊") || g_pLocalPlayer == nullptr || name == g_pLocalPlayer->m_strName) return;
     const std::string line = fmt::format("{} => {}", name, text);
     uint32_t first = Palette(colour);
     uint32_t second = Palette(colour2);
-    if (InRelation(name, ZRRelation::kFriend)) {
+    if (InRelation(gbkName, ZRRelation::kFriend)) {
         first = 0xFFFFFFFFu;
         second = Palette(253);
     }

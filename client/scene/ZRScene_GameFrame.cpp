@@ -388,16 +388,17 @@ void ZRScene_Game::onUpdate(float dt) {
     // 16: effects and map events step, then the action service.
     StepWorldServices(now);
     if (protocol != nullptr) protocol->Update(now);
-    // The quest service notices a quest teleport's arrival.
-    if (g_pProtection != nullptr) g_pProtection->m_task.onUpdate(now, dt);
 
-    // 17-18: joint attack and pets, then the scripts.
+    // 17-18: joint attack and pets, then the scripts and the quest service
+    // (which notices a quest teleport's arrival).
     StepJointAttackAndPets(now);
     StepScript(dt);
+    if (g_pProtection != nullptr) g_pProtection->m_task.onUpdate(now, dt);
 
     // 20: the map layer's frame, while it has a map to show and the engine runs.
     ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
-    if (m_pMapLayer != nullptr && map != nullptr && map->IsLoaded() && !g_pEngine->m_bPaused) {
+    if (m_pMapLayer != nullptr && m_pMapLayer->m_bReady != 0 && map != nullptr && map->IsLoaded() &&
+        !g_pEngine->m_bPaused) {
         m_pMapLayer->AdvanceAnimCounter(now);
         m_pMapLayer->UpdateView(now);
         m_pMapLayer->UpdateCamera(now);

@@ -110,6 +110,7 @@ void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
     if (!g_bMapClearing && !g_bMapSwitchWait && map != nullptr && map->IsLoaded() && m_pMapLayer != nullptr) {
         g_pMouseActor = GetActorPickup(m_Pointer.m_fMouseX - m_pMapLayer->getPositionX(),
                                        m_Pointer.m_fMouseY - m_pMapLayer->getPositionY(), true, true);
+        SendQueryAfterImage(now, g_pMouseActor);
     } else {
         g_pMouseActor = nullptr;
     }
@@ -134,8 +135,12 @@ void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
         return;
     }
     const bool freePointer = m_Pointer.m_bClickOnUI == 0 && m_nClickUsed == 0;
+    // Shift swings only when no living actor is under the pointer; otherwise
+    // the held Shift just stops the movement below.
+    const bool swing = m_bShiftDown && !m_bAltDown && !IsOtherLiving(g_pMouseActor);
+    const bool butch = m_bAltDown && !m_bShiftDown;
     if (freePointer && (g_pLocalPlayer == nullptr || g_pLocalPlayer->m_nCurAction != kIdRush) && !m_bCtrlDown &&
-        m_bLeftDown && !m_bRightDown && ((m_bShiftDown && !m_bAltDown) || (m_bAltDown && !m_bShiftDown))) {
+        m_bLeftDown && !m_bRightDown && (swing || butch)) {
         // 8: the swing in place (Shift) or butchering (Alt); movement waits.
         if (m_bShiftDown)
             TryAttack(now);

@@ -108,16 +108,17 @@ TEST(GameSceneMsgs, MarqueeTakesOverAnIdleOneAndTypeNineIsReused) {
 TEST(GameSceneMsgs, TopChatLineExpiresWhenTimed) {
     MsgWorld w;
     Add(*w.msgs, 1, 9, 2000);
+    w.Draw(0, 0.016f);
+    EXPECT_TRUE(w.Only().running);
+    w.Draw(1900, 0.016f);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
+    w.Draw(200, 0.016f);
+    EXPECT_TRUE(w.msgs->m_ShowMsgs.empty());
     Add(*w.msgs, 2, 9, 0);
     w.Draw(0, 0.016f);
-    for (const ShowMsgEntry& entry : w.msgs->m_ShowMsgs) EXPECT_TRUE(entry.running) << entry.id;
-    w.Draw(1900, 0.016f);
-    EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 2u);
-    w.Draw(200, 0.016f);
+    w.Draw(1000000, 0.016f);
     ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
     EXPECT_EQ(w.Only().id, 2);
-    w.Draw(1000000, 0.016f);
-    EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
 }
 
 TEST(GameSceneMsgs, PlacedTextWithoutTimeStaysUntilCleared) {

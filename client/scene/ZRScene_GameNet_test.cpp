@@ -163,9 +163,14 @@ TEST(GameSceneNet, PetsAttackTheTargetAtMostEveryThreeSeconds) {
 // hears of the stop once; a switch while not hunting tells it nothing.
 TEST(GameSceneNet, MapSwitchStopsHuntingAndReportsItOnlyWhenItWasHunting) {
     NetWorld w;
-    ZRProtection container;
-    ZRProtection* previous = g_pProtection;
-    g_pProtection = &container;
+    // The gameplay container, in place until just before the world goes.
+    struct ContainerScope {
+        ZRProtection container;
+        ZRProtection* previous = g_pProtection;
+        ContainerScope() { g_pProtection = &container; }
+        ~ContainerScope() { g_pProtection = previous; }
+    } scope;
+    ZRProtection& container = scope.container;
     ASSERT_TRUE(w.Connect());
     Queue(*w.scene, *Logon(42, 10, 11));
     w.Frame();
@@ -189,7 +194,6 @@ TEST(GameSceneNet, MapSwitchStopsHuntingAndReportsItOnlyWhenItWasHunting) {
     Queue(*w.scene, *Logon(42, 10, 13));
     w.Frame();
     hunt.SendHuntState(true);
-    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1607001) == 2; }));
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1607001) == 1; }));
     EXPECT_EQ(w.gateway.count(1607002), 1);
-    g_pProtection = previous;
 }

@@ -214,6 +214,15 @@ TEST(GameScenePlay, ChatChannelsRefusalsAndBlacklist) {
     CMSG_MS_CHAT chat = ChatBody(0, "坏人", "hello");
     w.Call(&ZRScene_Game::OnChat, 1703002, 0, &chat);
     EXPECT_TRUE(w.play->chat.empty());
+    // A listed name with a byte that does not decode is matched as received.
+    RelationEntry odd;
+    odd.m_strName = Utf8ToGbk("坏") + "\xff";
+    odd.m_nType = ZRRelation::kBlack;
+    w.protection->m_relation.m_entries.push_back(odd);
+    chat = ChatBody(0, "x", "hello");
+    chat.m_strSender = odd.m_strName;
+    w.Call(&ZRScene_Game::OnChat, 1703002, 0, &chat);
+    EXPECT_TRUE(w.play->chat.empty());
     chat = ChatBody(0, "乙", "hello", 6);
     w.Call(&ZRScene_Game::OnChat, 1703002, 0, &chat);
     ASSERT_EQ(w.play->chat.size(), 1u);
