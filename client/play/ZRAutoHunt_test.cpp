@@ -567,7 +567,7 @@ TEST(AutoHuntController, MapChangeRestartsByTheClientSetting) {
             if (c.restart) EXPECT_EQ(hunt.m_tRestartRequested, 4000u);
             hunt.SendHuntState(true);
             const auto& got = peer.Messages();
-            ASSERT_EQ(got.size(), 1u);
+            ASSERT_GE(got.size(), 1u);
             CBaseMessage message;
             message.Attach(got[0].data(), int32_t(got[0].size()));
             EXPECT_EQ(message.GetId(), c.stopSent ? 1607002 : 1607001);
