@@ -18,6 +18,7 @@
 #include "messages/MsgCharacter.h"
 #include "script/ZRScript.h"
 #include "world/ZREffect.h"
+#include "res/ZRRes.h"
 #include "scene/ZRScene_Game.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRATMonster.h"
@@ -319,6 +320,9 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
         if (look == nullptr) look = config.GetAvatarConfig(kFallbackLook);
         if (look == nullptr) return nullptr;
         actor = service->CreateActor<ZRATMonster>(ZRActor::kKindMonster, look);
+        // A living monster announces itself with its look's sound, once.
+        if (actor != nullptr && !spawn.dead && !look->snd.empty())
+            if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->m_sound.PlayEffect(look->snd, 0);
     }
     if (actor == nullptr) return nullptr;
 
@@ -566,6 +570,8 @@ void ZRScene_Game::UpdateActors(uint32_t now) {
                 status.m_nValue9 = now;
                 actor->m_StatusTimes.emplace_back(int32_t(status.m_wValue1), status.m_nValue3);
             }
+            if (actor == g_pLocalPlayer)
+                if (UIMainModule* main = UIMainModule::GetInstance()) main->RefreshStatus();
         }
         if (actor->m_bRemoveNow) {
             actor->m_nRemoveTime = now;

@@ -22,6 +22,7 @@
 #include "logic/ZRAttack.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
+#include "world/ZRATHuman_Player.h"
 #include "settings/ValueSystem.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
@@ -246,18 +247,23 @@ bool ZRScene_Game::ProcessMouseClickRight() {
         if (std::abs(px - ox) <= kNearX && std::abs(py - oy) <= kNearY) {
             // The pointer is near the player: the right press only turns it.
             const int32_t dir = GetDirection8(int(ox), int(-oy), int(px), int(-py));
-            if (!IsReconnect() && t - m_nLastTurnTime > m_nTurnIntervalMs && g_pLocalPlayer->m_nCurAction == 0 &&
+            const auto* human = dynamic_cast<const ZRATHuman_Player*>(g_pLocalPlayer);
+            const bool stall = human != nullptr && human->m_bStallOpen != 0;
+            ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+            if (!stall && !IsReconnect() && t - m_nLastTurnTime > m_nTurnIntervalMs &&
+                g_pLocalPlayer->m_nCurAction == 0 && actions != nullptr && actions->CanSendAction(t) &&
                 dir != g_pLocalPlayer->m_nDir) {
                 CMSG_CLIENT_MOVE turn;
                 turn.m_byDir = uint8_t(dir);
                 turn.m_nX = int16_t(g_pLocalPlayer->m_nCellX);
                 turn.m_nY = int16_t(g_pLocalPlayer->m_nCellY);
-                SendOnGame(kIdTurn, g_pLocalPlayer->m_nObjectId, &turn);
-                ZRClientMessage pushed(0, int32_t(t), int32_t(t), kIdTurn);
-                pushed.SetObjectId(g_pLocalPlayer->m_nObjectId);
-                turn.Write(pushed);
-                pushed.SeekToBody();
-                g_pLocalPlayer->PushMsg(pushed);
+                ZRClientMessage request(0, int32_t(t), int32_t(t), kIdTurn);
+                request.SetObjectId(g_pLocalPlayer->m_nObjectId);
+                turn.Write(request);
+                request.SeekToBody();
+                actions->SendActionMessage(t, request);
+                request.SeekToBody();
+                g_pLocalPlayer->PushMsg(request);
             }
             m_nLastTurnTime = t;
             return false;

@@ -17,6 +17,8 @@
 #include "logic/ZRAttack.h"
 #include "play/ZRProtection.h"
 #include "scene/GameSceneTestSupport.h"
+#include "scene/ZRScene_GameSocialState.h"
+#include "world/ZRMapInfo.h"
 #include "settings/ZRSettings.h"
 #include "testing/MainThreadPump.h"
 #include "testing/TempDir.h"
@@ -373,4 +375,34 @@ TEST(GameSceneInput, SwingAndButcherKeysTable) {
     w.scene->m_bLeftDown = 1;
     EXPECT_TRUE(w.scene->TryAttack(1000));
     g_pMouseActor = nullptr;
+}
+
+// A switch to another map: the minimap is asked for again, the players met
+// and the on-screen lines marked for it go, and a kick's refusal to reconnect
+// ends. A switch to the same map keeps the lines.
+TEST(GameSceneInput, NewMapStepsOfAnotherMap) {
+    for (const bool another : {true, false}) {
+        InputWorld w;
+        ASSERT_TRUE(w.Connect());
+        w.scene->AddShowMsg(5, 1, "旧地图", 0xFFFFFFFFu, 0, 60000, 0, 0, 0, 0, 1);
+        m_playerSimpleInfos["路人"] = PlayerSimpleInfo{};
+        w.scene->m_bNoReconnect = 1;
+        m_bMiniMapKnown = 1;
+        g_miniMapIndex = 3;
+        CMSG_MS_CHANGEMAP change;
+        change.m_byDir = 4;
+        change.m_nX = 10;
+        change.m_nY = 12;
+        change.m_strMapName = another ? "别处" : "open";
+        change.m_strMapId = w.map.GetMapId();
+        w.scene->ProcessActorMsg(*Message(ZRScene_Game::kIdNewMap, 0, &change));
+        EXPECT_EQ(w.scene->m_ShowMsgs.size(), another ? 0u : 1u) << another;
+        EXPECT_TRUE(m_playerSimpleInfos.empty());
+        EXPECT_EQ(w.scene->m_bNoReconnect, 0);
+        EXPECT_EQ(g_miniMapIndex, -1);
+        EXPECT_EQ(m_bMiniMapRequested, 1);
+        // Asked once, and once more because a minimap was known.
+        EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602077) == 2; }));
+        m_bMiniMapKnown = m_bMiniMapRequested = 0;
+    }
 }
