@@ -187,6 +187,7 @@ public:
     void onBlockRegister() override {}
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    bool onInit(const std::string& packageName, const std::string& folder) override;
     void onExit() override;
     bool isShowUIComponent(const char* name) override;
     // The main screen, the screen effects and the script dialogs' package go.

@@ -63,11 +63,17 @@ int64_t PerfCounterTenths() { return QueryPerformanceCounter() / 100; }
 uint32_t ZRScene_Game::NowMs() const { return GetElapsedMs(); }
 
 ZRScene_Game* ZRScene_Game::create() {
-    ZRScene_Game* scene = createScene(new (std::nothrow) ZRScene_Game(), kSceneName, kFolder);
+    return createScene(new (std::nothrow) ZRScene_Game(), kSceneName, kFolder);
+}
+
+bool ZRScene_Game::onInit(const std::string& packageName, const std::string& folder) {
+    m_nCurTime = NowMs();
+    // The world ticks count from this game on.
+    if (ZRActor* actors = g_pEngine != nullptr ? g_pEngine->getActor() : nullptr) actors->ResetTickBase();
+    if (!ZRSceneObject::onInit(packageName, folder)) return false;
     // Once the packages are in: the main screen's scripts read the button column from the option store.
-    ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr;
-    if (scene != nullptr && script != nullptr) script->InitBtnPos();
-    return scene;
+    if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->InitBtnPos();
+    return true;
 }
 
 ZRScene_Game::ZRScene_Game() : ZRSceneObject(kTypeGame) {
