@@ -277,14 +277,14 @@ inline const GameBindingCase kGameBindingCases[] = {
      "ZRScene_Game:onHttpResult has wrong number of arguments: 3, was expecting 4 \n"},
     {"return ZRSceneObject.onHttpResult(gs, 'tag', true, 'body') == gs", "true"},
     {"return tostring(gs:findUIComponent('x')) .. tostring(gs:isShowUIComponent('x')) .. tostring(gs:OpenInsideUrl('x'))",
-     "nilfalsefalse"},
+     "niltruefalse"},  // the game scene shows every component
     {"local p = {x = 1, y = 2} local found = ZRSceneObject.findUIPosition(gs, 'a.b', p) return tostring(found) .. p.x .. p.y",
      "false12"},
     {"local r = {x = 1, y = 2, width = 3, height = 4} return tostring(ZRSceneObject.findUIRect(gs, 'a', r)) .. r.width",
      "false3"},
     {"return tostring(ZRSceneObject.findUIByString(gs, 'a')) .. tostring(ZRSceneObject.findUIComponent(gs, 'a')) .. "
      "tostring(ZRSceneObject.isShowUIComponent(gs, 'a'))",
-     "nilnilfalse"},
+     "nilniltrue"},
     {"return type(ZRSceneObject.isVisible(gs))", "boolean"},
     {"return gs:onBlockRegister() == gs and ZRSceneObject.onBlockRegister(gs) == gs and gs:GetClearMemoryNt(5) == gs", "true"},
     {"return tolua.type(ZRScene_Game:create())", "ZRScene_Game"},

@@ -298,7 +298,7 @@ bool ProgramF12Host::IsSkillArmed(int32_t skillId) {
     }
 }
 
-bool ProgramF12Host::HasSelectedTarget() { return g_pFocusActor != nullptr || g_pTargetActor != nullptr; }
+bool ProgramF12Host::HasSelectedTarget() { return g_pFocusActor != nullptr; }
 
 void ProgramF12Host::SetCurrentFuncHotkeySlot(int32_t index) {
     if (UIMainModule* main = Main()) main->m_hotkeyEditSlot = index;

@@ -256,17 +256,16 @@ std::list<ZRActorObject*>& ZRGameWorldHost::GetRemovedActors() {
     return scene != nullptr ? scene->m_RemovedActors : m_removed;
 }
 
+// Movement, path search and scripts share the scene's cell rules; without a
+// game scene nothing is walked.
 bool ZRGameWorldHost::CanWalk(int32_t x, int32_t y) {
-    if (!m_map.IsLoaded() || !m_map.IsMapCellWalkable(x, y)) return false;
-    for (ZRActorObject* actor : GetActors())
-        if (actor != nullptr && !actor->m_bDead && actor->m_nCellX == x && actor->m_nCellY == y) return false;
-    return true;
+    const ZRScene_Game* scene = GameScene();
+    return scene != nullptr && scene->CanWalk(x, y);
 }
 
 bool ZRGameWorldHost::CanRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const int32_t mx = x1 + (x2 > x1) - (x2 < x1);
-    const int32_t my = y1 + (y2 > y1) - (y2 < y1);
-    return CanWalk(mx, my) && CanWalk(x2, y2);
+    const ZRScene_Game* scene = GameScene();
+    return scene != nullptr && scene->CanRun(x1, y1, x2, y2);
 }
 
 ZRActorObject* ZRGameWorldHost::FindActorById(int64_t id) {
@@ -779,7 +778,7 @@ ProgramAttackSkillSource g_attackSkillSource;
 // ---------------------------------------------------------------- installation
 
 ZRWorldServices::ZRWorldServices(ZRCoreServices& block)
-    : human(block.m_effect), effectPreviews(block.m_effect), world(block.m_map) {
+    : human(block.m_effect), effectPreviews(block.m_effect) {
     SetHumanServices(&human);
     EffectPreview::SetSource(&effectPreviews);
     SetWorldHost(&world);

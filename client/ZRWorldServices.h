@@ -132,11 +132,10 @@ private:
     ZREffect& m_effects;
 };
 
-// The world's view of the game scene: the map service for walking, the running
-// game scene's frame time and map layer, the server clock of the role selection.
+// The world's view of the game scene: its cell rules for walking, its frame
+// time and map layer, the server clock of the role selection.
 class ZRGameWorldHost : public IWorldHost {
 public:
-    explicit ZRGameWorldHost(ZRMap& map) : m_map(map) {}
     bool CanWalk(int32_t x, int32_t y) override;
     bool CanRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
     ZRActorObject* FindActorById(int64_t id) override;
@@ -156,7 +155,6 @@ public:
     void UpdateHeroIcon() override;
 
 private:
-    ZRMap& m_map;
     // Stand in for the scene's lists while no game scene runs.
     std::list<ZRActorObject*> m_actors;
     std::list<ZRActorObject*> m_removed;

@@ -37,6 +37,10 @@
 #include "world/ZRWorldHost.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/TempDir.h"
+#include "tools/map-writer/MapWriter.h"
+#include "net/ZRCloudTcp.h"
+#include "scene/GameSceneTestSupport.h"
+#include "engine/CCFileUtils.h"
 #include "tools/fui-pack/DemoBuilders.h"
 #include "tools/fui-pack/FuiPack.h"
 #include "tools/fui-pack/FuiTexts.h"
@@ -120,7 +124,7 @@ TEST(ZRWorldServices, TheCoreBlockInstallsTheProgramsImplementationOfEverySeam) 
         bool hidesHair = true, hidesWeapon = true;
         EXPECT_FALSE(now.human->GetEquipHides(999999, hidesHair, hidesWeapon));
         EXPECT_FALSE(hidesHair || hidesWeapon);
-        // Outside a game scene the world host answers from the map service: no map, no walking.
+        // Outside a game scene nothing is walked.
         EXPECT_FALSE(now.world->CanWalk(0, 0));
         WorldPoint at;
         EXPECT_FALSE(now.world->GetMapLayerPosition(at));
@@ -420,4 +424,55 @@ TEST(ZRWorldServices, ProgressBarsShowOnTheUiRoot) {
     EXPECT_EQ(root->numChildren(), 0);
     root->release();
     fairygui::UIPackage::removeAllPackages();
+}
+
+// Movement and path search ask the running game scene's cell rules: the local
+// player is no obstacle to itself, another living actor is, and the server's
+// walk-through switches let a run pass a monster. Without a game scene
+// nothing is walked.
+TEST(ZRWorldServices, WalkTestsAreTheGameScenes) {
+    zrtest::TempDir dir{"zr-world-walk"};
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ZRCoreServices& block = *g_pCoreServices;
+    block.m_actor.GetConfig().ParseActions(gametest::kActions, sizeof(gametest::kActions) - 1);
+    cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
+    mapwriter::MapLayout layout;
+    layout.width = 40;
+    layout.height = 40;
+    const std::vector<uint8_t> bytes = mapwriter::WriteMap(layout);
+    dir.write("Maps/open.map", std::string(bytes.begin(), bytes.end()));
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    ZRCloudTcp cloud{nullptr, 0};
+    block.m_map.SetCloud(&cloud);
+    block.m_map.SetMap("open", "");
+    ASSERT_TRUE(block.m_map.IsLoaded());
+    IWorldHost* world = GetWorldHost();
+    ASSERT_NE(world, nullptr);
+
+    auto* scene = new ZRScene_Game();
+    g_pEngine->m_pCurrentScene.store(scene);
+    scene->ProcessActorMsg(*gametest::Logon(1, 10, 10));
+    scene->ProcessActorMsg(*gametest::Move(MSG_MS2C_ACT_TURN, 7, 12, 12, 80));
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    ASSERT_NE(scene->FindActorById(7), nullptr);
+    EXPECT_TRUE(world->CanWalk(10, 10));  // the player's own cell
+    EXPECT_TRUE(world->CanWalk(11, 11));
+    EXPECT_FALSE(world->CanWalk(12, 12));
+    EXPECT_FALSE(world->CanRun(10, 10, 12, 12));
+    g_abWalkThrough[2] = 1;  // through monsters
+    EXPECT_TRUE(world->CanRun(10, 10, 12, 12));
+    EXPECT_FALSE(world->CanWalk(12, 12));
+    g_abWalkThrough[2] = 0;
+
+    g_pEngine->m_pCurrentScene.store(nullptr);
+    EXPECT_FALSE(world->CanWalk(11, 11));
+    scene->ClearActors();
+    scene->release();
+    g_pLocalPlayer = nullptr;
+    block.m_map.SetCloud(nullptr);
+    DestroyEngineObjects();
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
 }

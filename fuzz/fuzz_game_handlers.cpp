@@ -250,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ZRActorObject* actor : scene->m_RemovedActors)
         if (!seen.insert(actor).second) std::abort();
     scene->release();
-    g_pLocalPlayer = g_pTargetActor = g_pMagicTarget = g_pMouseActor = nullptr;
+    g_pLocalPlayer = g_pFocusActor = g_pMagicTarget = g_pMouseActor = nullptr;
     if (world->actors.GetLiveCount(ZRActor::kKindHuman) != 0 || world->actors.GetLiveCount(ZRActor::kKindNpc) != 0 ||
         world->actors.GetLiveCount(ZRActor::kKindMonster) != 0)
         std::abort();

@@ -195,7 +195,7 @@ bool UIMainModule::BuildScreen(fairygui::GComponent* main) {
             m_uiFocusUnlock->addEventListener(
                 fairygui::UIEventType::Click,
                 [](fairygui::EventContext*) {
-                    g_pTargetActor = nullptr;
+                    g_pFocusActor = nullptr;
                     g_pMagicTarget = nullptr;
                     g_pMouseActor = nullptr;
                     GetMainScreenHost().ResetTargetLockCount();

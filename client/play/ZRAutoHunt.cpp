@@ -223,7 +223,7 @@ void ZRAutoHunt::SetNeedContinue(uint32_t now) {
     m_tRestartRequested = now;
 }
 
-void ZRAutoHunt::OnMapChanged(const std::string& newMapName, uint32_t now) {
+void ZRAutoHunt::OnMapChanged(const std::string& newMapName, uint32_t now, bool wasHunting) {
     m_huntPoints.clear();
     m_bPointsChanged = 1;
     const ZRSettings* settings = Settings();
@@ -233,9 +233,14 @@ void ZRAutoHunt::OnMapChanged(const std::string& newMapName, uint32_t now) {
         host.SetHuntPointsActive(false);
     }
     const int32_t mode = settings != nullptr ? settings->m_clientSetup.MapChanges : 0;
-    if (mode == 1 && !m_sHuntMap.empty() && m_sHuntMap == newMapName) SetNeedContinue(now);
-    if (mode == 2 && m_bHunting != 0) SetNeedContinue(now);
-    if (m_bRestartPending == 0) SendHuntState(false);
+    // The scene stopped a running hunt already, so "was hunting" comes from it.
+    bool scheduled = false;
+    if ((mode == 1 && !m_sHuntMap.empty() && m_sHuntMap == newMapName) || (mode == 2 && wasHunting)) {
+        m_bRestartPending = 1;
+        m_tRestartRequested = now;
+        scheduled = true;
+    }
+    if (wasHunting && !scheduled) SendHuntState(false);
 }
 
 // ---------------------------------------------------------------- options

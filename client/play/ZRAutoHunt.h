@@ -41,8 +41,10 @@ public:
     void CheckHero(uint32_t now);
     // The script's restart request: only while hunting runs or one is pending.
     void SetNeedContinue(uint32_t now);
-    // The game scene's map change (hunt points emptied, restart or stop by "MapChanges").
-    void OnMapChanged(const std::string& newMapName, uint32_t now);
+    // The game scene's switch to another map, after it stopped a running hunt:
+    // hunt points emptied, a restart scheduled by "MapChanges", else the
+    // server told of the stop when one was running.
+    void OnMapChanged(const std::string& newMapName, uint32_t now, bool wasHunting);
     uint32_t GetReplanInterval() const;
     static int32_t RandomIndex(int32_t n);
 

@@ -437,7 +437,7 @@ TEST(AutoHuntPoints, AddingRefusalsAndText) {
     EXPECT_EQ(hunt.m_patrolPath.back(), (HuntCell{20, 20}));
 
     // A map change empties the points and, without a restart, asks the server to stop.
-    hunt.OnMapChanged("别处", 1000);
+    hunt.OnMapChanged("别处", 1000, true);
     EXPECT_TRUE(hunt.m_huntPoints.empty());
     EXPECT_EQ(hw.host.pointTexts.back(), "");
 }
@@ -533,39 +533,46 @@ TEST(AutoHuntSafety, RunsOncePerSecondAndFleesFromPlayers) {
 namespace {
 
 TEST(AutoHuntController, MapChangeRestartsByTheClientSetting) {
+    // The scene has stopped a running hunt before; the stop goes to the server
+    // only when it was hunting and nothing was scheduled.
     struct Case {
         const char* what;
         int32_t mode;
         bool hunting;
         const char* newMap;
         bool restart;
+        bool stopSent;
     } cases[] = {
-        {"mode 0", 0, true, "t", false},
-        {"mode 1 back on the hunt map", 1, true, "t", true},
-        {"mode 1 elsewhere", 1, true, "别处", false},
-        {"mode 2 while hunting", 2, true, "别处", true},
-        {"mode 2 idle", 2, false, "别处", false},
+        {"mode 0", 0, true, "t", false, true},
+        {"mode 0 idle", 0, false, "t", false, false},
+        {"mode 1 back on the hunt map", 1, true, "t", true, false},
+        {"mode 1 elsewhere", 1, true, "别处", false, true},
+        {"mode 2 while hunting", 2, true, "别处", true, false},
+        {"mode 2 idle", 2, false, "别处", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HuntWorld hw;
         ZRAutoHunt& hunt = hw.Hunt();
         hw.w.res.settings.m_clientSetup.MapChanges = c.mode;
-        if (c.hunting) hunt.SetHunting(true, false, "");
+        if (c.hunting) {
+            hunt.SetHunting(true, false, "");
+            hunt.SetHunting(false, false, "切换地图");
+        }
         EXPECT_EQ(hunt.m_sHuntMap, c.hunting ? "t" : "");
         {
-            itemtest::RequestPeer peer(c.restart ? 0 : 1);
-            hunt.OnMapChanged(c.newMap, 4000);
+            // A start request follows as a marker: the first message shows whether a stop went out.
+            itemtest::RequestPeer peer(1);
+            hunt.OnMapChanged(c.newMap, 4000, c.hunting);
             EXPECT_EQ(hunt.m_bRestartPending, c.restart ? 1 : 0);
-            if (!c.restart) {
-                const auto& got = peer.Messages();
-                ASSERT_EQ(got.size(), 1u);
-                CBaseMessage message;
-                message.Attach(got[0].data(), int32_t(got[0].size()));
-                EXPECT_EQ(message.GetId(), 1607002);
-            }
+            if (c.restart) EXPECT_EQ(hunt.m_tRestartRequested, 4000u);
+            hunt.SendHuntState(true);
+            const auto& got = peer.Messages();
+            ASSERT_GE(got.size(), 1u);
+            CBaseMessage message;
+            message.Attach(got[0].data(), int32_t(got[0].size()));
+            EXPECT_EQ(message.GetId(), c.stopSent ? 1607002 : 1607001);
         }
-        if (c.restart) EXPECT_EQ(hunt.m_tRestartRequested, 4000u);
     }
 }
 

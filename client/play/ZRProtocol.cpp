@@ -50,7 +50,6 @@ bool g_bFreeSpell = false;
 int32_t g_nAttrScale = 10;
 bool g_bDropConfirm = false;
 uint8_t g_byActorDisplay = 0;
-ZRActorObject* g_pFocusActor = nullptr;
 int32_t g_nFirstStepCount = 0;
 uint32_t g_nKeyHoldTime = 0;
 std::string g_strLastWhisperTarget;

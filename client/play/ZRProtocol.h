@@ -13,6 +13,7 @@
 #include "logic/ItemRequests.h"
 #include "messages/MsgSession.h"
 #include "world/ZRMagicRecords.h"
+#include "world/ZRWorldHost.h"
 
 class CBaseMessage;
 class CMsgBody;
@@ -58,8 +59,6 @@ extern uint32_t g_nAttackCommandTime;
 // The square-power charge the server reports.
 extern int32_t g_nSquarePower;
 
-// The selected attack target (cleared by automatic movement).
-extern ZRActorObject* g_pFocusActor;
 // The first run-mode step after the start is a walk; counts such steps.
 extern int32_t g_nFirstStepCount;
 // Time a mouse key was held for a move or the rush went out (0 none), written
@@ -285,6 +284,8 @@ public:
     // ---- skill lists (the server's list messages; read position on the body) ----
     void OnMyMagics(CBaseMessage& message);
     void OnHeroMagics(CBaseMessage& message);
+    // The hero's three skill lists are emptied (their records go back to the pool).
+    void ClearHeroSkills();
     void OnAddMagic(CBaseMessage& message);
     void OnHeroAddMagic(CBaseMessage& message);
     void OnDelMagic(CBaseMessage& message);

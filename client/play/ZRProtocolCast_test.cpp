@@ -70,7 +70,7 @@ struct Caster {
         other.m_nCellY = 14;
         w.world.mouseX = 12;
         w.world.mouseY = 10;
-        g_pMagicTarget = g_pMouseActor = g_pTargetActor = nullptr;
+        g_pMagicTarget = g_pMouseActor = g_pFocusActor = nullptr;
         g_nSpellWait = g_nManaNoticeTime = g_nCooldownNoticeTime = 0;
     }
     ~Caster() {
@@ -78,7 +78,7 @@ struct Caster {
         g_pProtection = previous;
         g_nSpellBaseInterval = savedSpellBase;
         g_nAttackBaseInterval = savedAttackBase;
-        g_pMagicTarget = g_pMouseActor = g_pTargetActor = nullptr;
+        g_pMagicTarget = g_pMouseActor = g_pFocusActor = nullptr;
     }
     // A learned skill with a cast effect (id 1, effect 1, 600 ms delay) unless changed.
     MagicInfo* Learn(int32_t id, bool effect = true) {

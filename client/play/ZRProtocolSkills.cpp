@@ -183,10 +183,14 @@ void ZRProtocol::OnMyMagics(CBaseMessage& message) {
     if (skill != nullptr) skill->RefreshPlayerSkillPage();
 }
 
-void ZRProtocol::OnHeroMagics(CBaseMessage& message) {
+void ZRProtocol::ClearHeroSkills() {
     for (SkillList* list : {&g_HeroSkillLists.skills, &g_HeroSkillLists.joint, &g_HeroSkillLists.extra})
         for (MagicInfo* record : *list) m_poolMagicInfos.Release(record);
     g_HeroSkillLists = OwnerSkillLists();
+}
+
+void ZRProtocol::OnHeroMagics(CBaseMessage& message) {
+    ClearHeroSkills();
     CMSG_MS_MAGICS magics;
     magics.Read(message);
     const int32_t job = HeroJob();

@@ -125,7 +125,7 @@ void ZRProtocol::RecycleRemovedActors(uint32_t now) {
             continue;
         }
         it = removed.erase(it);
-        for (ZRActorObject** held : {&g_pFocusActor, &g_pMagicTarget, &g_pMouseActor, &g_pTargetActor})
+        for (ZRActorObject** held : {&g_pFocusActor, &g_pMagicTarget, &g_pMouseActor})
             if (*held == actor) *held = nullptr;
         // A summoned creature of the player leaves his list before its record is reused.
         if (auto* owner = dynamic_cast<ZRATHuman_Player*>(g_pLocalPlayer)) std::erase(owner->m_Pets, actor);
@@ -246,8 +246,6 @@ void ZRProtocol::UpdateOptions(uint32_t now) {
     // Targets that left the scene are forgotten.
     if (g_pFocusActor != nullptr && (g_pFocusActor->m_bRemoveNow != 0 || !IsListedActor(g_pFocusActor)))
         g_pFocusActor = nullptr;
-    if (g_pTargetActor != nullptr && (g_pTargetActor->m_bRemoveNow != 0 || !IsListedActor(g_pTargetActor)))
-        g_pTargetActor = nullptr;
     // The attack on the focus target: a human player only with Shift (or the
     // option that spares it), never a dead one; not while the right button
     // walks.

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "core/ZRDirection.h"
+#include "core/ZRText.h"
 #include "core/ZREngine.h"
 #include "os/Clock.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgActor.h"
+#include "messages/MsgAppearance.h"
+#include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSession.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
@@ -99,7 +102,7 @@ struct GameWorld {
     ~GameWorld() {
         engine->m_pGameScene = nullptr;
         scene->release();
-        g_pLocalPlayer = g_pTargetActor = g_pMagicTarget = g_pMouseActor = nullptr;
+        g_pLocalPlayer = g_pFocusActor = g_pMagicTarget = g_pMouseActor = nullptr;
         g_bMapClearing = g_bMapSwitchWait = false;
         g_nServerTimeBase.store(0);
         g_nLocalTimeBase.store(0);
@@ -204,6 +207,25 @@ inline std::unique_ptr<ZRClientMessage> ChangeMap(int32_t id, const std::string&
     change.m_strMapName = name;
     change.m_strMapId = name;
     return Message(id, 0, &change);
+}
+
+// The actor becomes the local player's pet as in the running client: its name
+// information names the player as the owner (1703004).
+inline void NameAsPet(ZRScene_Game& scene, uint64_t petId) {
+    if (g_pLocalPlayer->m_strName.empty()) g_pLocalPlayer->m_strName = "主人";
+    CMSG_MS_MOVEOBJ_NAMEINFO info;
+    info.m_strName = Utf8ToGbk("宝宝");
+    info.m_strText2 = Utf8ToGbk(g_pLocalPlayer->m_strName);
+    tagMsgStatus status{};
+    scene.OnMoveObjNameInfo(*Message(1703004, petId, &info), status);
+}
+
+// The server's pet mode (1703047): 0 the pets fight, any other value they rest.
+inline void SetPetsMode(ZRScene_Game& scene, int32_t mode) {
+    CMSG_MS_ATTACKMODE body;
+    body.m_nValue = mode;
+    tagMsgStatus status{};
+    scene.OnChangeSlaveRelax(*Message(1703047, 0, &body), status);
 }
 
 // The bytes of a whole message, for the dispatcher's queue.

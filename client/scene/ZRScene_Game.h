@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ZRSceneObject.h"
@@ -186,7 +187,9 @@ public:
     void onBlockRegister() override {}
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    bool onInit(const std::string& packageName, const std::string& folder) override;
     void onExit() override;
+    bool isShowUIComponent(const char* name) override;
     // The main screen, the screen effects and the script dialogs' package go.
     void onRelease() override;
     void onUpdate(float dt) override;
@@ -381,11 +384,6 @@ public:
     uint8_t m_bCtrlDown = 0;
     uint8_t m_bAltDown = 0;
     uint8_t m_bShiftDown = 0;
-    // The walk-through permissions and the war switch (server messages).
-    uint8_t m_bThroughHumans = 0;
-    uint8_t m_bThroughNpcs = 0;
-    uint8_t m_bThroughMonsters = 0;
-    uint8_t m_bWarSwitch = 0;
     int32_t m_nMouseCellX = 0;
     int32_t m_nMouseCellY = 0;
     // The copy of the mouse cell that movement uses.
@@ -445,12 +443,15 @@ public:
 
     // ---- hints, chat, names, visibility, hero (ZRScene_GameChat.cpp) ----
     // One line on the main screen's chat board (colours 0xAARRGGBB).
+    // The "/debug blood" switch is on and a main screen shows the chat lines.
+    static bool DebugBloodOn();
     virtual void AddChatLine(uint32_t colour, uint32_t colour2, bool mask, const std::vector<CGameItem>* items,
                              const std::string& text, const std::string& name);
     void OnHint(CBaseMessage& message, tagMsgStatus& status);
     void OnChat(CBaseMessage& message, tagMsgStatus& status);
-    void ShowPrivateChat(const std::string& name, const std::string& text, uint8_t colour, uint8_t colour2,
-                         const std::vector<CGameItem>& items);
+    // `gbkName` is the sender as received, which the friend list is matched against.
+    void ShowPrivateChat(const std::string& gbkName, const std::string& name, const std::string& text, uint8_t colour,
+                         uint8_t colour2, const std::vector<CGameItem>& items);
     void OnAttackMode(CBaseMessage& message, tagMsgStatus& status);
     void OnChangeHeroRelax(CBaseMessage& message, tagMsgStatus& status);
     void OnChangeSlaveRelax(CBaseMessage& message, tagMsgStatus& status);
@@ -852,16 +853,10 @@ public:
     std::string m_strUserStateDlg;
     // The walk tests' walk-through-everything permission (the safe-zone message's W).
     uint8_t m_bWalkThrough = 0;
-    // Local player pets (object ids), kept by the pet messages.
-    std::vector<uint64_t> m_LocalPets;
-    // The hero's object id (the hero record's).
-    uint64_t m_nHeroId = 0;
     // Pings sent so far (the keep-alive requests of this scene).
     uint32_t m_nPingsSent = 0;
     // Effects drawn above everything, redrawn every frame.
     cocos2d::Layer* m_pScreenTopLayer = nullptr;
-    // The local player's pets rest (the server's pet-rest state).
-    uint8_t m_bPetsResting = 0;
     uint32_t m_nLastJointAttack = 0;
     uint32_t m_nLastPetTarget = 0;
 
@@ -905,9 +900,15 @@ private:
     void HideBlockWindow(const char* name);
     void LocalPlayerLogon(ZRClientMessage& message);
     void RetireActor(uint32_t time, ZRActorObject* actor);
-    // Null every global actor pointer that points at the actor.
-    static void ForgetActor(const ZRActorObject* actor);
+    // An actor leaves the scene: every global actor pointer that points at it
+    // becomes null, it leaves the local player's pet list, and the running
+    // actor loop will not touch it again.
+    void ForgetActor(const ZRActorObject* actor);
     void RecycleToPool(ZRActorObject* actor);
     void ShowTimeoutBox(const char* text);
     bool m_bTimersScheduled = false;
+    // Set while the frame's actor loop runs; the actors that left the list
+    // meanwhile (their memory may already serve another actor).
+    bool m_bInActorLoop = false;
+    std::unordered_set<const ZRActorObject*> m_LeftDuringLoop;
 };

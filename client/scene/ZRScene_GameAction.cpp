@@ -118,6 +118,11 @@ void ZRScene_Game::PushCopy(CBaseMessage& message, tagMsgStatus& status) {
 
 void ZRScene_Game::OnTurn(CBaseMessage& message, tagMsgStatus& status) { RouteCopy(message, status); }
 
+bool ZRScene_Game::DebugBloodOn() {
+    const ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    return protocol != nullptr && protocol->m_debug.blood != 0 && UIMainModule::GetInstance() != nullptr;
+}
+
 void ZRScene_Game::OnRoutedActorMsg(CBaseMessage& message, tagMsgStatus& status) { RouteCopy(message, status); }
 
 void ZRScene_Game::OnRush(CBaseMessage& message, tagMsgStatus& status) {
@@ -126,7 +131,11 @@ void ZRScene_Game::OnRush(CBaseMessage& message, tagMsgStatus& status) {
     RouteCopy(message, status);
 }
 
-void ZRScene_Game::OnRushFail(CBaseMessage&, tagMsgStatus&) { g_nKeyHoldTime = 0; }
+void ZRScene_Game::OnRushFail(CBaseMessage&, tagMsgStatus&) {
+    g_nKeyHoldTime = 0;
+    // The held movement keys are let go, so the refused rush is not sent again.
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->clearMooteboKeycode();
+}
 
 void ZRScene_Game::OnWalk(CBaseMessage& message, tagMsgStatus& status) {
     // The local player's own moves are played from its own requests.
@@ -172,10 +181,13 @@ void ZRScene_Game::OnMoveFail(CBaseMessage& message, tagMsgStatus& status) {
         protocol->m_bMoveFailHold = true;
         protocol->m_nMoveFailTime = uint32_t(status.frameTime);
     }
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->clearMooteboKeycode();
     if (targetX >= 0 && targetY >= 0) {
         if (g_moveStepMode == 2) g_moveStepMode = 1;
         g_moveTargetX = targetX;
         g_moveTargetY = targetY;
+        m_nMoveCellX = targetX;
+        m_nMoveCellY = targetY;
     }
 }
 
@@ -310,7 +322,17 @@ void ZRScene_Game::OnStruckEx(CBaseMessage& message, tagMsgStatus& status) {
             extra = 1;
         }
         uint64_t attacker = struck.m_nAttackerId;
-        ShowFloatingDamage(actor, int64_t(uint64_t(0) - uint64_t(struck.m_nDamage)), attacker, kind, extra);
+        const int64_t amount = int64_t(uint64_t(0) - uint64_t(struck.m_nDamage));
+        if (DebugBloodOn()) {
+            const char* description = GetMessageDescription(message.GetId());
+            AddChatLine(0xFFFFFFFFu, 0xFF0000FFu, false, nullptr,
+                        fmt::format("[{}] 消息类型：{} 攻击者GUID：{} 飘血对象GUID：{} 飘血值：{} 飘血类型：{} 飘血附加类型：{}",
+                                    int64_t(m_nSystemTicks) + m_nServerTimeOffset,
+                                    description != nullptr ? description : "", attacker, message.GetObjectId(), amount,
+                                    kind, extra),
+                        "");
+        }
+        ShowFloatingDamage(actor, amount, attacker, kind, extra);
     }
     ZRClientMessage copy(0, status.frameTime, status.arrivalTime);
     CopyInto(copy, message);

@@ -14,6 +14,11 @@
 #include "messages/MsgSession.h"
 #include "core/ZRSceneObject.h"
 #include "play/ZRProtocol.h"
+#include "gui/UIMainModule.h"
+#include "messages/MsgCharacter.h"
+#include "script/ZRScript.h"
+#include "world/ZREffect.h"
+#include "res/ZRRes.h"
 #include "scene/ZRScene_Game.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRATMonster.h"
@@ -59,11 +64,25 @@ void SortActorsByDistance(std::vector<ZRActorObject*>& actors) {
     });
 }
 
+namespace {
+
+// The local player's pet list: the one the name information fills.
+std::vector<ZRActorObject*>* LocalPets() {
+    auto* player = dynamic_cast<ZRATHuman_Player*>(g_pLocalPlayer);
+    return player != nullptr ? &player->m_Pets : nullptr;
+}
+
+}  // namespace
+
 void ZRScene_Game::ForgetActor(const ZRActorObject* actor) {
-    if (g_pTargetActor == actor) g_pTargetActor = nullptr;
+    if (actor == nullptr) return;
+    if (g_pFocusActor == actor) g_pFocusActor = nullptr;
     if (g_pMagicTarget == actor) g_pMagicTarget = nullptr;
     if (g_pMouseActor == actor) g_pMouseActor = nullptr;
     if (g_pTargetCycleLast == actor) g_pTargetCycleLast = nullptr;
+    if (actor != g_pLocalPlayer)
+        if (std::vector<ZRActorObject*>* pets = LocalPets()) std::erase(*pets, actor);
+    if (m_bInActorLoop) m_LeftDuringLoop.insert(actor);
 }
 
 void ZRScene_Game::RecycleToPool(ZRActorObject* actor) {
@@ -78,7 +97,8 @@ ZRActorObject* ZRScene_Game::GetHero() const {
 }
 
 bool ZRScene_Game::IsLocalPet(const ZRActorObject* actor) const {
-    return actor != nullptr && std::find(m_LocalPets.begin(), m_LocalPets.end(), actor->m_nObjectId) != m_LocalPets.end();
+    const std::vector<ZRActorObject*>* pets = LocalPets();
+    return actor != nullptr && pets != nullptr && std::find(pets->begin(), pets->end(), actor) != pets->end();
 }
 
 ZRActorObject* ZRScene_Game::FindActorById(uint64_t id) const {
@@ -192,6 +212,7 @@ void ZRScene_Game::RetireActor(uint32_t time, ZRActorObject* actor) {
     m_Actors.remove(actor);
     // An actor is listed once, in one of the two lists.
     if (!Contains(m_RemovedActors, actor)) m_RemovedActors.push_back(actor);
+    ForgetActor(actor);
 }
 
 void ZRScene_Game::DelActor(uint32_t time, ZRActorObject* actor) {
@@ -210,12 +231,12 @@ int32_t ZRScene_Game::DeleteActor(uint32_t time, uint64_t id, bool force) {
             continue;
         }
         const uint32_t now = m_nCurTime != 0 ? m_nCurTime : GetElapsedMs();
-        if (actor == g_pTargetActor) {
+        if (actor == g_pFocusActor) {
             if (service != nullptr) {
                 service->m_nLostTargetId = actor->m_nObjectId;
                 service->m_nTargetLostTime = now;
             }
-            g_pTargetActor = nullptr;
+            g_pFocusActor = nullptr;
         }
         if (actor == g_pMagicTarget) {
             if (service != nullptr) {
@@ -231,6 +252,7 @@ int32_t ZRScene_Game::DeleteActor(uint32_t time, uint64_t id, bool force) {
         actor->RemoveOverhead();
         it = m_Actors.erase(it);
         if (!Contains(m_RemovedActors, actor)) m_RemovedActors.push_back(actor);
+        ForgetActor(actor);
     }
     return 0;
 }
@@ -247,8 +269,8 @@ void ZRScene_Game::CleanObjects() {
         it = m_Actors.erase(it);
         RecycleToPool(actor);
     }
-    m_LocalPets.clear();
-    g_pTargetActor = nullptr;
+    if (std::vector<ZRActorObject*>* pets = LocalPets()) pets->clear();
+    g_pFocusActor = nullptr;
     g_pMagicTarget = nullptr;
     g_pMouseActor = nullptr;
     g_pTargetCycleLast = nullptr;
@@ -262,7 +284,7 @@ void ZRScene_Game::ClearActors() {
     }
     m_Actors.clear();
     if (g_pLocalPlayer != nullptr && !Contains(m_RemovedActors, g_pLocalPlayer)) g_pLocalPlayer = nullptr;
-    g_pTargetActor = nullptr;
+    g_pFocusActor = nullptr;
     g_pMagicTarget = nullptr;
     g_pMouseActor = nullptr;
     g_pTargetCycleLast = nullptr;
@@ -298,6 +320,9 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
         if (look == nullptr) look = config.GetAvatarConfig(kFallbackLook);
         if (look == nullptr) return nullptr;
         actor = service->CreateActor<ZRATMonster>(ZRActor::kKindMonster, look);
+        // A living monster announces itself with its look's sound, once.
+        if (actor != nullptr && !spawn.dead && !look->snd.empty())
+            if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->m_sound.PlayEffect(look->snd, 0);
     }
     if (actor == nullptr) return nullptr;
 
@@ -320,9 +345,9 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
     if (g_pLocalPlayer != nullptr) {
         const bool near = actor->CellDistance(*g_pLocalPlayer) <= kTargetRestoreCells;
         const uint32_t tick = m_nCurTime != 0 ? m_nCurTime : GetElapsedMs();
-        if (g_pTargetActor == nullptr && near && service->m_nLostTargetId == spawn.id) {
+        if (g_pFocusActor == nullptr && near && service->m_nLostTargetId == spawn.id) {
             service->m_nLostTargetId = 0;
-            if (tick < service->m_nTargetLostTime + kTargetRestoreMs) g_pTargetActor = actor;
+            if (tick < service->m_nTargetLostTime + kTargetRestoreMs) g_pFocusActor = actor;
         }
         if (g_pMagicTarget == nullptr && near && service->m_nLostMagicTargetId == spawn.id) {
             service->m_nLostMagicTargetId = 0;
@@ -359,24 +384,22 @@ void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
     turnMessage.SeekToBody();
     actor->PushMsg(turnMessage);
 
-    // The old player's pets leave the list before their objects go back to the pools.
-    if (g_pLocalPlayer != nullptr) {
-        for (uint64_t petId : m_LocalPets) {
-            for (auto it = m_Actors.begin(); it != m_Actors.end();) {
-                ZRActorObject* pet = *it;
-                if (pet->m_nObjectId != petId || pet == actor) {
-                    ++it;
-                    continue;
-                }
-                it = m_Actors.erase(it);
-                m_RemovedActors.remove(pet);
-                RecycleToPool(pet);
-            }
+    // The old player's pets leave both lists before their objects go back to
+    // the pools, so no list keeps a freed actor.
+    if (std::vector<ZRActorObject*>* pets = LocalPets()) {
+        const std::vector<ZRActorObject*> old = std::move(*pets);
+        pets->clear();
+        for (ZRActorObject* pet : old) {
+            if (pet == actor || pet == g_pLocalPlayer) continue;
+            m_Actors.remove(pet);
+            m_RemovedActors.remove(pet);
+            RecycleToPool(pet);
         }
-        m_LocalPets.clear();
     }
     g_pLocalPlayer = actor;
     if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
+    // The scripts learn that the player stands on the map.
+    ZRScript::CallGlobal("Cb_PlayerCreated", 0, [] {});
 }
 
 void ZRScene_Game::ProcessActorMsg(ZRClientMessage& message) {
@@ -471,6 +494,25 @@ void ZRScene_Game::ProcessActorMsg(ZRClientMessage& message) {
         actor->PushMsg(message);
         return;
     }
+    case MSG_MS2C_NORMAL_PLAYERSTATUSCHANGED: {
+        ZRActorObject* actor = FindActorById(objectId);
+        if (actor == nullptr) return;
+        CMSG_MS_PLAYERSTATUSCHANGED changed;
+        changed.Read(message);
+        actor->SetStateFlags(uint32_t(changed.m_nValue4));
+        actor->m_nAttackSpeedPoints = changed.m_nValue1;
+        actor->m_nSpellSpeedPoints = changed.m_nValue2;
+        actor->m_nSpeedPoints3 = changed.m_nValue3;
+        if (changed.m_byValue5 != 0)
+            if (ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr)
+                effects->PlayOnActor(nullptr, messageTime, 6000, 3, 0, actor->m_nObjectId, actor->m_nDir);
+        // The message carries no status list: the actor's list is emptied.
+        actor->m_Statuses.clear();
+        actor->m_StatusTimes.clear();
+        if (actor == g_pLocalPlayer)
+            if (UIMainModule* main = UIMainModule::GetInstance()) main->RefreshStatus();
+        return;
+    }
     case kIdLogon:
         LocalPlayerLogon(message);
         return;
@@ -489,9 +531,14 @@ void ZRScene_Game::ProcessActorMsg(ZRClientMessage& message) {
 }
 
 void ZRScene_Game::UpdateActors(uint32_t now) {
-    // Removals during the loop do not disturb the walk over the snapshot.
-    static std::vector<ZRActorObject*> snapshot;
-    snapshot.assign(m_Actors.begin(), m_Actors.end());
+    // The walk goes over a snapshot, so removals during the loop do not disturb
+    // it; an actor that left meanwhile is known from ForgetActor, so the loop
+    // stays linear in the number of actors.
+    static std::vector<std::pair<ZRActorObject*, std::list<ZRActorObject*>::iterator>> snapshot;
+    snapshot.clear();
+    for (auto it = m_Actors.begin(); it != m_Actors.end(); ++it) snapshot.emplace_back(*it, it);
+    m_LeftDuringLoop.clear();
+    m_bInActorLoop = true;
     ZRActor* service = ActorService();
     const int32_t ticks = service != nullptr ? service->TicksSince(now) : 0;
 
@@ -500,9 +547,9 @@ void ZRScene_Game::UpdateActors(uint32_t now) {
         g_pLocalPlayer->UpdateAction(now, ticks);
         g_pLocalPlayer->ProcessInstantMsgs(now);
     }
-    for (ZRActorObject* actor : snapshot) {
-        // An actor removed and recycled earlier in this loop is not touched again.
-        if (!Contains(m_Actors, actor)) continue;
+    for (auto& [actor, listed] : snapshot) {
+        // An actor removed (and perhaps recycled) earlier in this loop is not touched again.
+        if (m_LeftDuringLoop.count(actor) != 0) continue;
         if (actor->IsCorpseHidden() && actor->IsActionIdle()) continue;
         if (actor != g_pLocalPlayer) {
             actor->ProcessMsgQueue(now);
@@ -523,15 +570,19 @@ void ZRScene_Game::UpdateActors(uint32_t now) {
                 status.m_nValue9 = now;
                 actor->m_StatusTimes.emplace_back(int32_t(status.m_wValue1), status.m_nValue3);
             }
+            if (actor == g_pLocalPlayer)
+                if (UIMainModule* main = UIMainModule::GetInstance()) main->RefreshStatus();
         }
         if (actor->m_bRemoveNow) {
             actor->m_nRemoveTime = now;
             actor->RemoveOverhead();
-            m_Actors.remove(actor);
+            m_Actors.erase(listed);
             if (!Contains(m_RemovedActors, actor)) m_RemovedActors.push_back(actor);
             ForgetActor(actor);
         }
     }
+    m_bInActorLoop = false;
+    m_LeftDuringLoop.clear();
     // Corpses first, so they are drawn below the living; both keep their order.
     std::list<ZRActorObject*> dead;
     for (auto it = m_Actors.begin(); it != m_Actors.end();) {

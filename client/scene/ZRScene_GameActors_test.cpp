@@ -71,13 +71,13 @@ TEST(GameSceneActors, TargetRestoredWithinTimeAndDistance) {
         w.scene->ProcessActorMsg(*Logon(1, 10, 10));
         ASSERT_NE(g_pLocalPlayer, nullptr);
         w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 2, 12, 10));
-        g_pTargetActor = w.scene->FindActorById(2);
+        g_pFocusActor = w.scene->FindActorById(2);
         w.scene->DeleteActor(0, 2, false);
-        EXPECT_EQ(g_pTargetActor, nullptr);
+        EXPECT_EQ(g_pFocusActor, nullptr);
         EXPECT_EQ(w.actors.m_nLostTargetId, 2u);
         w.scene->m_nCurTime += c.after;
         w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 2, c.x, 10));
-        EXPECT_EQ(g_pTargetActor != nullptr, c.restored) << c.after << "/" << c.x;
+        EXPECT_EQ(g_pFocusActor != nullptr, c.restored) << c.after << "/" << c.x;
         EXPECT_EQ(w.actors.m_nLostTargetId == 0, c.idCleared) << c.after << "/" << c.x;
     }
 }
@@ -97,7 +97,7 @@ TEST(GameSceneActors, HideSparesHeroAndPetsUnlessFlaggedOrDead) {
         w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_WALK, 3, 11, 10));
         ZRActorObject* actor = w.scene->FindActorById(3);
         ASSERT_NE(actor, nullptr);
-        if (c.pet) w.scene->m_LocalPets.push_back(3);
+        if (c.pet) NameAsPet(*w.scene, 3);
         actor->m_bDead = c.dead;
         auto hide = std::make_unique<ZRClientMessage>(0, 0, 0, MSG_MS2C_ACT_HIDE);
         hide->SetObjectId(3);
@@ -139,12 +139,12 @@ TEST(GameSceneActors, LoopRetiresFlaggedActorsAndForgetsPointers) {
     w.scene->ProcessActorMsg(*Logon(1, 10, 10));
     w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 20, 11, 10));
     ZRActorObject* actor = w.scene->FindActorById(20);
-    g_pTargetActor = g_pMagicTarget = g_pMouseActor = actor;
+    g_pFocusActor = g_pMagicTarget = g_pMouseActor = actor;
     actor->m_bRemoveNow = 1;
     w.scene->UpdateActors(w.scene->m_nCurTime);
     EXPECT_EQ(w.scene->FindActorById(20), nullptr);
     EXPECT_EQ(std::count(w.scene->m_RemovedActors.begin(), w.scene->m_RemovedActors.end(), actor), 1);
-    EXPECT_EQ(g_pTargetActor, nullptr);
+    EXPECT_EQ(g_pFocusActor, nullptr);
     EXPECT_EQ(g_pMagicTarget, nullptr);
     EXPECT_EQ(g_pMouseActor, nullptr);
 }
@@ -176,8 +176,9 @@ TEST(GameSceneActors, NewMapRefusesNamesThatAreNotPlain) {
 TEST(GameSceneActors, LogonRecyclesOldPetsAfterTakingThemOffTheList) {
     GameWorld w;
     w.scene->ProcessActorMsg(*Logon(1, 10, 10));
-    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 30, 11, 10));
-    w.scene->m_LocalPets.push_back(30);
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 30, 11, 10, 60));
+    NameAsPet(*w.scene, 30);
+    ASSERT_TRUE(w.scene->IsLocalPet(w.scene->FindActorById(30)));
     w.scene->ProcessActorMsg(*Logon(2, 10, 10));
     EXPECT_EQ(w.scene->FindActorById(30), nullptr);
     for (const ZRActorObject* actor : w.scene->m_Actors) EXPECT_NE(actor->m_nObjectId, 30u);
@@ -189,11 +190,14 @@ TEST(GameSceneActors, CleanObjectsKeepsThePlayerAndClearsPointers) {
     GameWorld w;
     w.scene->ProcessActorMsg(*Logon(1, 10, 10));
     w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 8, 11, 10));
-    g_pTargetActor = g_pMouseActor = w.scene->FindActorById(8);
+    g_pFocusActor = g_pMouseActor = w.scene->FindActorById(8);
+    NameAsPet(*w.scene, 8);
     w.scene->CleanObjects();
     EXPECT_EQ(Ids(w.scene->m_Actors), (std::vector<uint64_t>{1}));
-    EXPECT_EQ(g_pTargetActor, nullptr);
+    EXPECT_EQ(g_pFocusActor, nullptr);
     EXPECT_EQ(g_pMouseActor, nullptr);
+    // The player's pet list keeps no actor that went back to its pool.
+    EXPECT_TRUE(dynamic_cast<ZRATHuman_Player*>(g_pLocalPlayer)->m_Pets.empty());
     EXPECT_EQ(w.actors.GetLiveCount(ZRActor::kKindHuman), 1);
 }
 
@@ -304,4 +308,40 @@ TEST(GameSceneActors, TargetCyclingByKind) {
     EXPECT_EQ(g_pTargetCycleLast, nullptr);
     EXPECT_EQ(w.scene->FindCanAttackActorByType(), nullptr);
     EXPECT_EQ(g_nTargetCycleCursor[0], 0);
+}
+
+// The server's clear-objects order and a newcomer in one drain: the newcomer
+// may take the freed object's memory, so the target must be gone before the
+// frame's movement, attack and dig steps look at it (run under the sanitizers).
+TEST(GameSceneActors, ClearObjectsForgetsTheTargetBeforeTheFrameReadsIt) {
+    ContainerWorld w(true);
+    Queue(*w.scene, *Logon(1, 10, 10));
+    Queue(*w.scene, *Move(MSG_MS2C_ACT_TURN, 20, 12, 10));
+    w.Frame();
+    ZRActorObject* target = w.scene->FindActorById(20);
+    ASSERT_NE(target, nullptr);
+    w.scene->ProcessClickReplaceTarget(target);
+    ASSERT_EQ(g_pFocusActor, target);
+    Queue(*w.scene, *Message(1703069, 0, nullptr));
+    Queue(*w.scene, *Move(MSG_MS2C_ACT_TURN, 21, 13, 10));
+    w.Frame();
+    ASSERT_NE(w.scene->FindActorById(21), nullptr);
+    EXPECT_EQ(g_pFocusActor, nullptr);
+    w.Frame();
+    EXPECT_EQ(g_pFocusActor, nullptr);
+}
+
+// Actors that leave during the loop (retired by a message another actor
+// plays, or flagged) are skipped, the rest each run once.
+TEST(GameSceneActors, LoopSkipsActorsThatLeftDuringIt) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    for (uint64_t id = 30; id < 40; ++id) w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, id, int(id) - 20, 5));
+    for (uint64_t id : {31, 35, 39}) w.scene->FindActorById(id)->m_bRemoveNow = 1;
+    w.scene->UpdateActors(w.scene->m_nCurTime);
+    EXPECT_EQ(Ids(w.scene->m_Actors), (std::vector<uint64_t>{1, 30, 32, 33, 34, 36, 37, 38}));
+    EXPECT_EQ(w.scene->m_RemovedActors.size(), 3u);
+    // The next frame walks the shorter list.
+    w.scene->UpdateActors(w.scene->m_nCurTime + 16);
+    EXPECT_EQ(w.scene->m_Actors.size(), 8u);
 }

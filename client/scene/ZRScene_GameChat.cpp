@@ -24,6 +24,7 @@
 #include "messages/MsgPlayerInfo.h"
 #include "os/TextCodec.h"
 #include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
 #include "ui/ZRBlock.h"
@@ -50,9 +51,10 @@ uint32_t Palette(uint32_t index) { return Argb(ZRColor::PaletteToColor4B(index))
 
 using zrsvc::Option;
 
-// The relation list holds the server's GB18030 names.
-bool InRelation(const std::string& name, int32_t type) {
-    return g_pProtection != nullptr && g_pProtection->m_relation.IsInList(Utf8ToGbk(name), type);
+// The relation list holds the server's GB18030 names: a sender is looked up
+// by its name as received, so bytes that do not decode still match.
+bool InRelation(const std::string& gbkName, int32_t type) {
+    return g_pProtection != nullptr && g_pProtection->m_relation.IsInList(gbkName, type);
 }
 
 std::string Mask(const std::string& text) {
@@ -136,13 +138,14 @@ void ZRScene_Game::OnChat(CBaseMessage& message, tagMsgStatus& status) {
     CMSG_MS_CHAT chat;
     chat.Read(message);
     const std::string name = ServerTextUtf8(chat.m_strSender);
-    if (InRelation(name, ZRRelation::kBlack)) return;
+    if (InRelation(chat.m_strSender, ZRRelation::kBlack)) return;
     std::string text = ServerTextUtf8(chat.m_strText);
     uint8_t channel = chat.m_byChannel == 7 ? 0 : chat.m_byChannel;
     // The script's refuse-system switch drops the system channel.
     if (channel == 0 && m_pUIMainModule != nullptr && m_pUIMainModule->m_byRefuseSystem != 0) return;
     if (text.empty()) {
-        if (channel == 6) ShowPrivateChat(name, text, chat.m_byTextColor, chat.m_byBackColor, chat.m_vecItems);
+        if (channel == 6)
+            ShowPrivateChat(chat.m_strSender, name, text, chat.m_byTextColor, chat.m_byBackColor, chat.m_vecItems);
         return;
     }
     uint8_t backIndex = chat.m_byBackColor;
@@ -177,7 +180,7 @@ void ZRScene_Game::OnChat(CBaseMessage& message, tagMsgStatus& status) {
             AddChatLine(a, b, false, &chat.m_vecItems, text, name);
             if (g_pProtection != nullptr) g_pProtection->m_guild.AddGuildChat(text);
             break;
-        case 6: ShowPrivateChat(name, text, chat.m_byTextColor, backIndex, chat.m_vecItems); break;
+        case 6: ShowPrivateChat(chat.m_strSender, name, text, chat.m_byTextColor, backIndex, chat.m_vecItems); break;
         default: break;
     }
     // The markup flag comes back after every line that cleared it, refused or
@@ -188,13 +191,13 @@ void ZRScene_Game::OnChat(CBaseMessage& message, tagMsgStatus& status) {
     }
 }
 
-void ZRScene_Game::ShowPrivateChat(const std::string& name, const std::string& text, uint8_t colour,
-                                   uint8_t colour2, const std::vector<CGameItem>& items) {
+void ZRScene_Game::ShowPrivateChat(const std::string& gbkName, const std::string& name, const std::string& text,
+                                   uint8_t colour, uint8_t colour2, const std::vector<CGameItem>& items) {
     if (Option("LUA-拒绝私聊") || g_pLocalPlayer == nullptr || name == g_pLocalPlayer->m_strName) return;
     const std::string line = fmt::format("{} => {}", name, text);
     uint32_t first = Palette(colour);
     uint32_t second = Palette(colour2);
-    if (InRelation(name, ZRRelation::kFriend)) {
+    if (InRelation(gbkName, ZRRelation::kFriend)) {
         first = 0xFFFFFFFFu;
         second = Palette(253);
     }
@@ -308,12 +311,12 @@ void ZRScene_Game::OnAfterImage(CBaseMessage& message, tagMsgStatus&) {
             ++it;
             continue;
         }
-        if (actor == g_pTargetActor) {
+        if (actor == g_pFocusActor) {
             if (service != nullptr) {
                 service->m_nLostTargetId = actor->m_nObjectId;
                 service->m_nTargetLostTime = m_nCurTime;
             }
-            g_pTargetActor = nullptr;
+            g_pFocusActor = nullptr;
         }
         if (actor == g_pMagicTarget) {
             if (service != nullptr) {
@@ -327,6 +330,7 @@ void ZRScene_Game::OnAfterImage(CBaseMessage& message, tagMsgStatus&) {
         actor->RemoveOverhead();
         it = m_Actors.erase(it);
         m_RemovedActors.push_back(actor);
+        ForgetActor(actor);
     }
 }
 
@@ -338,6 +342,9 @@ void ZRScene_Game::OnHideActor(CBaseMessage& message, tagMsgStatus& status) {
     hide.SetId(kHideId);
     hide.SeekToBody();
     ProcessActorMsg(hide);
+    // A stall that went out of sight is no longer shown.
+    if (g_pProtection != nullptr && g_pProtection->m_stall.m_nViewedSeller == message.GetObjectId())
+        if (ZRBlock* block = ZRBlock::GetInstance()) block->ShowWindow("摆摊-他人", 0, "");
 }
 
 void ZRScene_Game::OnDigUp(CBaseMessage& message, tagMsgStatus& status) {
@@ -358,12 +365,13 @@ void ZRScene_Game::OnHeroState(CBaseMessage& message, tagMsgStatus&) {
         g_pHeroInfo->m_Feature = state.m_feature;
         g_pHeroInfo->m_bHeroExists = 1;
     }
-    m_nHeroId = message.GetObjectId();
     ActorSpawn spawn{message.GetObjectId(), uint16_t(state.m_nX), uint16_t(state.m_nY), state.m_byValue1,
                      &state.m_feature, uint32_t(state.m_nValue2), 0, 0};
     ZRActorObject* actor = NewActor(spawn);
     if (actor == nullptr) return;
     actor->m_Statuses.clear();
+    actor->m_StatusTimes.clear();
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->ShowHeroInfo(true);
 }
 
 void ZRScene_Game::OnHeroAbility(CBaseMessage& message, tagMsgStatus&) {
@@ -373,18 +381,25 @@ void ZRScene_Game::OnHeroAbility(CBaseMessage& message, tagMsgStatus&) {
     g_pHeroInfo->m_nJob = ability.m_byValue1;
     g_pHeroInfo->m_nHeroInternalPower = ability.m_nValue2;
     g_pHeroInfo->m_Ability = ability.m_ability;
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->UpdateHeroIcon();
+    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(true);
 }
 
 void ZRScene_Game::OnHeroSubAbility(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_SUBABILITY sub;
     sub.Read(message);
     g_HeroSubAbility = sub;
+    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(true);
+    if (ZRBlock* block = ZRBlock::GetInstance()) block->TriggerUpdateCxx("生肖盒/英雄生肖盒按钮");
 }
 
 void ZRScene_Game::OnHeroGone(CBaseMessage& message, tagMsgStatus& status) {
     if (g_pHeroInfo != nullptr) g_pHeroInfo->m_bHeroExists = 0;
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->ShowHeroInfo(false);
     for (CGameItem& item : g_HeroItems) item.Clear();
     for (CGameItem& item : g_EquipItemsSecond) item.Clear();
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->ClearHeroSkills();
+    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(true);
     DeleteActor(uint32_t(status.frameTime), message.GetObjectId(), true);
 }
 

@@ -63,11 +63,17 @@ int64_t PerfCounterTenths() { return QueryPerformanceCounter() / 100; }
 uint32_t ZRScene_Game::NowMs() const { return GetElapsedMs(); }
 
 ZRScene_Game* ZRScene_Game::create() {
-    ZRScene_Game* scene = createScene(new (std::nothrow) ZRScene_Game(), kSceneName, kFolder);
+    return createScene(new (std::nothrow) ZRScene_Game(), kSceneName, kFolder);
+}
+
+bool ZRScene_Game::onInit(const std::string& packageName, const std::string& folder) {
+    m_nCurTime = NowMs();
+    // The world ticks count from this game on.
+    if (ZRActor* actors = g_pEngine != nullptr ? g_pEngine->getActor() : nullptr) actors->ResetTickBase();
+    if (!ZRSceneObject::onInit(packageName, folder)) return false;
     // Once the packages are in: the main screen's scripts read the button column from the option store.
-    ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr;
-    if (scene != nullptr && script != nullptr) script->InitBtnPos();
-    return scene;
+    if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->InitBtnPos();
+    return true;
 }
 
 ZRScene_Game::ZRScene_Game() : ZRSceneObject(kTypeGame) {
@@ -127,6 +133,8 @@ void ZRScene_Game::onEnter() {
     }
     GetClearMemoryNt(m_nCurTime);
     LayoutShowMsgAreas();
+    // The services reset their per-game state for the game scene.
+    if (g_pEngine != nullptr) g_pEngine->OnSceneEnter(this);
     // The scripts learn that the game scene stands; their windows may open now.
     ZRScript::CallGlobal("Cb_EnterGameScene", 0, [] {});
 }
@@ -180,8 +188,12 @@ void ZRScene_Game::onExit() {
     }
     m_RemovedActors.clear();
     ReleaseMapLayer();
+    if (g_pEngine != nullptr) g_pEngine->OnSceneExit();
     ZRSceneObject::onExit();
 }
+
+// The game scene shows every component it is asked about.
+bool ZRScene_Game::isShowUIComponent(const char*) { return true; }
 
 void ZRScene_Game::onRelease() {
     if (ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr) effects->ClearScreenEffects();
@@ -382,16 +394,17 @@ void ZRScene_Game::onUpdate(float dt) {
     // 16: effects and map events step, then the action service.
     StepWorldServices(now);
     if (protocol != nullptr) protocol->Update(now);
-    // The quest service notices a quest teleport's arrival.
-    if (g_pProtection != nullptr) g_pProtection->m_task.onUpdate(now, dt);
 
-    // 17-18: joint attack and pets, then the scripts.
+    // 17-18: joint attack and pets, then the scripts and the quest service
+    // (which notices a quest teleport's arrival).
     StepJointAttackAndPets(now);
     StepScript(dt);
+    if (g_pProtection != nullptr) g_pProtection->m_task.onUpdate(now, dt);
 
     // 20: the map layer's frame, while it has a map to show and the engine runs.
     ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
-    if (m_pMapLayer != nullptr && map != nullptr && map->IsLoaded() && !g_pEngine->m_bPaused) {
+    if (m_pMapLayer != nullptr && m_pMapLayer->m_bReady != 0 && map != nullptr && map->IsLoaded() &&
+        !g_pEngine->m_bPaused) {
         m_pMapLayer->AdvanceAnimCounter(now);
         m_pMapLayer->UpdateView(now);
         m_pMapLayer->UpdateCamera(now);

@@ -22,6 +22,7 @@
 #include "logic/ZRAttack.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
+#include "world/ZRATHuman_Player.h"
 #include "settings/ValueSystem.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
@@ -108,6 +109,7 @@ void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
     if (!g_bMapClearing && !g_bMapSwitchWait && map != nullptr && map->IsLoaded() && m_pMapLayer != nullptr) {
         g_pMouseActor = GetActorPickup(m_Pointer.m_fMouseX - m_pMapLayer->getPositionX(),
                                        m_Pointer.m_fMouseY - m_pMapLayer->getPositionY(), true, true);
+        SendQueryAfterImage(now, g_pMouseActor);
     } else {
         g_pMouseActor = nullptr;
     }
@@ -132,8 +134,12 @@ void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
         return;
     }
     const bool freePointer = m_Pointer.m_bClickOnUI == 0 && m_nClickUsed == 0;
+    // Shift swings only when no living actor is under the pointer; otherwise
+    // the held Shift just stops the movement below.
+    const bool swing = m_bShiftDown && !m_bAltDown && !IsOtherLiving(g_pMouseActor);
+    const bool butch = m_bAltDown && !m_bShiftDown;
     if (freePointer && (g_pLocalPlayer == nullptr || g_pLocalPlayer->m_nCurAction != kIdRush) && !m_bCtrlDown &&
-        m_bLeftDown && !m_bRightDown && ((m_bShiftDown && !m_bAltDown) || (m_bAltDown && !m_bShiftDown))) {
+        m_bLeftDown && !m_bRightDown && (swing || butch)) {
         // 8: the swing in place (Shift) or butchering (Alt); movement waits.
         if (m_bShiftDown)
             TryAttack(now);
@@ -239,18 +245,23 @@ bool ZRScene_Game::ProcessMouseClickRight() {
         if (std::abs(px - ox) <= kNearX && std::abs(py - oy) <= kNearY) {
             // The pointer is near the player: the right press only turns it.
             const int32_t dir = GetDirection8(int(ox), int(-oy), int(px), int(-py));
-            if (!IsReconnect() && t - m_nLastTurnTime > m_nTurnIntervalMs && g_pLocalPlayer->m_nCurAction == 0 &&
+            const auto* human = dynamic_cast<const ZRATHuman_Player*>(g_pLocalPlayer);
+            const bool stall = human != nullptr && human->m_bStallOpen != 0;
+            ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+            if (!stall && !IsReconnect() && t - m_nLastTurnTime > m_nTurnIntervalMs &&
+                g_pLocalPlayer->m_nCurAction == 0 && actions != nullptr && actions->CanSendAction(t) &&
                 dir != g_pLocalPlayer->m_nDir) {
                 CMSG_CLIENT_MOVE turn;
                 turn.m_byDir = uint8_t(dir);
                 turn.m_nX = int16_t(g_pLocalPlayer->m_nCellX);
                 turn.m_nY = int16_t(g_pLocalPlayer->m_nCellY);
-                SendOnGame(kIdTurn, g_pLocalPlayer->m_nObjectId, &turn);
-                ZRClientMessage pushed(0, int32_t(t), int32_t(t), kIdTurn);
-                pushed.SetObjectId(g_pLocalPlayer->m_nObjectId);
-                turn.Write(pushed);
-                pushed.SeekToBody();
-                g_pLocalPlayer->PushMsg(pushed);
+                ZRClientMessage request(0, int32_t(t), int32_t(t), kIdTurn);
+                request.SetObjectId(g_pLocalPlayer->m_nObjectId);
+                turn.Write(request);
+                request.SeekToBody();
+                actions->SendActionMessage(t, request);
+                request.SeekToBody();
+                g_pLocalPlayer->PushMsg(request);
             }
             m_nLastTurnTime = t;
             return false;
@@ -273,14 +284,14 @@ bool ZRScene_Game::ProcessClickMagic(ZRActorObject*) { return false; }
 
 void ZRScene_Game::ProcessClickReplaceTarget(ZRActorObject* actor) {
     if (actor == nullptr || actor->m_bDead || actor == g_pLocalPlayer) {
-        g_pTargetActor = nullptr;
+        g_pFocusActor = nullptr;
         if (actor != nullptr && actor != g_pLocalPlayer) {
             ZRActorObject* standing = FindActorXY(m_nMouseCellX, m_nMouseCellY);
-            if (IsOtherLiving(standing)) g_pTargetActor = standing;
+            if (IsOtherLiving(standing)) g_pFocusActor = standing;
         }
         return;
     }
-    g_pTargetActor = actor;
+    g_pFocusActor = actor;
     if (g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0)
         g_pProtection->m_autoHunt.m_nTargetId = actor->m_nObjectId;
 }
@@ -306,12 +317,12 @@ bool ZRScene_Game::ProcessClickAutoAttack(ZRActorObject* actor) {
 }
 
 bool ZRScene_Game::UpdateAutoMove() {
-    for (ZRActorObject** target : {&g_pTargetActor, &g_pMagicTarget}) {
+    for (ZRActorObject** target : {&g_pFocusActor, &g_pMagicTarget}) {
         if (*target == nullptr) continue;
         if ((*target)->m_bDead || std::find(m_Actors.begin(), m_Actors.end(), *target) == m_Actors.end())
-            g_pTargetActor = g_pMagicTarget = nullptr;
+            g_pFocusActor = g_pMagicTarget = nullptr;
     }
-    ZRActorObject* target = g_pTargetActor;
+    ZRActorObject* target = g_pFocusActor;
     if (!m_bAutoAttack || target == nullptr || target == g_pLocalPlayer) return false;
     if (target->m_nKind == 0 && !(Option("CXX-基础-免shift") || m_bShiftDown)) return false;
     ZRSkill* skills = g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr;
@@ -401,12 +412,17 @@ bool ZRScene_Game::CrashManEx(int32_t x, int32_t y) const {
         if (!IsOtherLiving(actor) || actor->m_nCellX != x || actor->m_nCellY != y) continue;
         const int32_t race = actor->GetRace();
         bool blocks = true;
+        // The server configuration's switches: through humans, through NPCs,
+        // through monsters and the war switch; the safe-zone message's
+        // permission lets the player through humans and monsters alike.
+        const bool throughHumans = g_abWalkThrough[0] != 0, throughNpcs = g_abWalkThrough[1] != 0;
+        const bool throughMonsters = g_abWalkThrough[2] != 0, warSwitch = g_abWalkThrough[3] != 0;
         if (race == 0)
-            blocks = !(m_bThroughHumans || m_bWalkThrough);
+            blocks = !(throughHumans || m_bWalkThrough);
         else if (race == kRaceNpc)
-            blocks = !m_bThroughNpcs;
+            blocks = !throughNpcs;
         else
-            blocks = !(m_bThroughMonsters || m_bWalkThrough) && !(m_bWarSwitch && (race == 12 || race == 24 || race == 45));
+            blocks = !(throughMonsters || m_bWalkThrough) && !(warSwitch && (race == 12 || race == 24 || race == 45));
         if (blocks) return true;
     }
     return false;

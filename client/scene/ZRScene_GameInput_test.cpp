@@ -17,6 +17,8 @@
 #include "logic/ZRAttack.h"
 #include "play/ZRProtection.h"
 #include "scene/GameSceneTestSupport.h"
+#include "scene/ZRScene_GameSocialState.h"
+#include "world/ZRMapInfo.h"
 #include "settings/ZRSettings.h"
 #include "testing/MainThreadPump.h"
 #include "testing/TempDir.h"
@@ -131,11 +133,12 @@ TEST(GameSceneInput, WalkThroughPermissionsAndWarSwitch) {
     for (const auto& c : cases) {
         InputWorld w;
         w.Spawn(50, 12, 12, c.race);
-        w.scene->m_bThroughHumans = c.humans;
-        w.scene->m_bThroughNpcs = c.npcs;
-        w.scene->m_bThroughMonsters = c.monsters;
+        // The server configuration's four switches and the safe-zone permission.
+        g_abWalkThrough[0] = c.humans;
+        g_abWalkThrough[1] = c.npcs;
+        g_abWalkThrough[2] = c.monsters;
+        g_abWalkThrough[3] = c.war;
         w.scene->m_bWalkThrough = c.everything;
-        w.scene->m_bWarSwitch = c.war;
         EXPECT_TRUE(w.scene->CrashMan(12, 12));
         EXPECT_EQ(w.scene->CrashManEx(12, 12), c.blocks) << c.race;
         EXPECT_EQ(w.scene->CanWalkEx(12, 12), !c.blocks) << c.race;
@@ -145,6 +148,7 @@ TEST(GameSceneInput, WalkThroughPermissionsAndWarSwitch) {
         EXPECT_EQ(w.scene->CanRun(10, 10, 10, 12), true);
         EXPECT_FALSE(w.scene->CrashMan(10, 10));  // the local player is no obstacle to itself
     }
+    for (uint8_t& on : g_abWalkThrough) on = 0;
 }
 
 TEST(GameSceneInput, MovementLockLastsOneSecond) {
@@ -284,14 +288,14 @@ TEST(GameSceneInput, TheHuntLeadsThePointerAndTakesTheClickedTarget) {
     EXPECT_EQ(std::make_tuple(w.scene->m_nMouseCellX, w.scene->m_nMouseCellY), std::make_tuple(14, 15));
     EXPECT_EQ(std::make_tuple(w.scene->m_nMoveCellX, w.scene->m_nMoveCellY), std::make_tuple(14, 15));
     w.scene->ProcessClickReplaceTarget(second);
-    EXPECT_EQ(g_pTargetActor, second);
+    EXPECT_EQ(g_pFocusActor, second);
     EXPECT_EQ(hunt.m_nTargetId, 72u);
     // Not hunting: a click leaves the hunt's target alone.
     hunt.m_bHunting = 0;
     w.scene->ProcessClickReplaceTarget(first);
     EXPECT_EQ(hunt.m_nTargetId, 72u);
     EXPECT_EQ(w.scene->GetAttackFocusPlayer(w.scene->m_nCurTime, 0, 0, false, false), nullptr);
-    g_pTargetActor = nullptr;
+    g_pFocusActor = nullptr;
 }
 
 // A team invitation is answered at once with the invitation's flag and the
@@ -392,4 +396,34 @@ TEST(GameSceneInput, SwingAndButcherKeysTable) {
     w.scene->m_bLeftDown = 1;
     EXPECT_TRUE(w.scene->TryAttack(1000));
     g_pMouseActor = nullptr;
+}
+
+// A switch to another map: the minimap is asked for again, the players met
+// and the on-screen lines marked for it go, and a kick's refusal to reconnect
+// ends. A switch to the same map keeps the lines.
+TEST(GameSceneInput, NewMapStepsOfAnotherMap) {
+    for (const bool another : {true, false}) {
+        InputWorld w;
+        ASSERT_TRUE(w.Connect());
+        w.scene->AddShowMsg(5, 1, "旧地图", 0xFFFFFFFFu, 0, 60000, 0, 0, 0, 0, 1);
+        m_playerSimpleInfos["路人"] = PlayerSimpleInfo{};
+        w.scene->m_bNoReconnect = 1;
+        m_bMiniMapKnown = 1;
+        g_miniMapIndex = 3;
+        CMSG_MS_CHANGEMAP change;
+        change.m_byDir = 4;
+        change.m_nX = 10;
+        change.m_nY = 12;
+        change.m_strMapName = another ? "别处" : "open";
+        change.m_strMapId = w.map.GetMapId();
+        w.scene->ProcessActorMsg(*Message(ZRScene_Game::kIdNewMap, 0, &change));
+        EXPECT_EQ(w.scene->m_ShowMsgs.size(), another ? 0u : 1u) << another;
+        EXPECT_TRUE(m_playerSimpleInfos.empty());
+        EXPECT_EQ(w.scene->m_bNoReconnect, 0);
+        EXPECT_EQ(g_miniMapIndex, -1);
+        EXPECT_EQ(m_bMiniMapRequested, 1);
+        // Asked once, and once more because a minimap was known.
+        EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602077) == 2; }));
+        m_bMiniMapKnown = m_bMiniMapRequested = 0;
+    }
 }

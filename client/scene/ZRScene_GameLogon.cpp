@@ -27,6 +27,7 @@
 #include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_Game.h"
 #include "scene/ZRScene_GameSocialState.h"
+#include "script/ZRScript.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRATHuman_Player.h"
@@ -235,7 +236,7 @@ void ZRScene_Game::OnMessageDispatched(CBaseMessage& message, int32_t frameTime,
     // Held only when the server announced the clearing and a player is there to wait for.
     if (g_pLocalPlayer == nullptr || !g_bMapClearing) return;
     cocos2d::log("%s(%d): ZR>>场景管理>> 等待切换场景(%lld)", kGameLogSource, __LINE__, SystemMs());
-    g_pTargetActor = nullptr;
+    g_pFocusActor = nullptr;
     g_bMapSwitchWait = true;
     m_HeldChangeMap.Reset(true);
     m_HeldChangeMap.Assign(message.GetData(), message.GetLength());
@@ -285,14 +286,15 @@ void ZRScene_Game::ApplyPendingMapSwitch(uint32_t now) {
         map->m_nMapChangeTime = now;
         map->m_nMapAttr = change.m_nMapValue;
     }
-    g_pTargetActor = nullptr;
+    g_moveTargetX = -1;
+    g_pFocusActor = nullptr;
     g_pMagicTarget = nullptr;
     g_pMouseActor = nullptr;
     if (g_pEngine != nullptr) g_pEngine->appClearResource(now, false);
 }
 
 void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
-    g_pTargetActor = nullptr;
+    g_pFocusActor = nullptr;
     const long long t0 = SystemMs();
     CMSG_MS_CHANGEMAP change;
     message.SeekToBody();
@@ -306,6 +308,8 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
     }
     cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：%s，地图(Name:%s，ID:%s)", kGameLogSource, __LINE__, t0,
                  newMap ? "NEW_MAP" : "CHANGE_MAP", change.m_strMapName.c_str(), change.m_strMapId.c_str());
+    // The pointer is taken to be a little ahead of the arrival cell.
+    GetCellInDirection(change.m_nX, change.m_nY, change.m_byDir, 5, m_nMouseCellX, m_nMouseCellY);
     if (g_pEngine != nullptr && g_pEngine->getEvent() != nullptr) g_pEngine->getEvent()->ReleaseAll();
     if (g_pEngine != nullptr && g_pEngine->getEffect() != nullptr) g_pEngine->getEffect()->ReleaseAll();
     if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
@@ -313,15 +317,16 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
     // The old map's sounds and music end.
     cocos2d::AudioEngine::stopAll();
     if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->m_sound.StopBackgroundMusic();
-    if (g_pProtection != nullptr) {
-        g_pProtection->m_item.HideItemTips();
-        IWorldHost* world = GetWorldHost();
-        g_pProtection->m_autoHunt.OnMapChanged(change.m_strMapName, world != nullptr ? world->GetFrameTime() : 0);
-    }
+    if (g_pProtection != nullptr) g_pProtection->m_item.HideItemTips();
+    // Hunting stops on any switch; the map-change rule below may schedule it again.
+    const bool wasHunting = g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0;
+    if (wasHunting) g_pProtection->m_autoHunt.SetHunting(false, false, "切换地图");
     HideBlockWindow("仓库");
     if (g_pLocalPlayer != nullptr) g_pLocalPlayer->m_nMapByte = change.m_byPlayerValue;
 
     ZRMap* map = Map();
+    const bool mapChanged =
+        map == nullptr || map->GetMapName() != change.m_strMapName || map->GetMapId() != change.m_strMapId;
     if (map != nullptr) {
         map->SetMap(change.m_strMapName, change.m_strMapId);
         if (m_pMapLayer != nullptr) m_pMapLayer->Refresh();
@@ -334,8 +339,28 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
         // Retired, not freed: g_pLocalPlayer stays valid until the next log-on.
         RetireActor(uint32_t(message.m_nArrivalTime), player);
     }
+    m_bMiniMapRequested = 1;
     Send(MSG_C2MS_NORMAL_WANTMINIMAP, 0, nullptr);
+    g_miniMapIndex = -1;
+    if (m_bMiniMapKnown != 0) {
+        Send(MSG_C2MS_NORMAL_WANTMINIMAP, 0, nullptr);
+        if (UIMainModule* main = UIMainModule::GetInstance()) main->LoadMiniMap(uint32_t(message.m_nArrivalTime));
+        TellMapWindowLoadMap();
+    }
+    // The players met on the old map are forgotten.
+    m_playerSimpleInfos.clear();
+    if (mapChanged) {
+        ClearShowMsgChangeMap();
+        if (g_pProtection != nullptr) {
+            IWorldHost* world = GetWorldHost();
+            g_pProtection->m_autoHunt.OnMapChanged(change.m_strMapName, world != nullptr ? world->GetFrameTime() : 0,
+                                                   wasHunting);
+        }
+    }
     if (map != nullptr) map->m_nMapAttr = change.m_nMapValue;
+    // A kick's refusal to reconnect lasts until the next map.
+    m_bNoReconnect = 0;
+    if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->ClickSelectTarget();
     cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：加载用时 %lld", kGameLogSource, __LINE__, SystemMs(),
                  SystemMs() - t0);
 }

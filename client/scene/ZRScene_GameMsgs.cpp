@@ -288,9 +288,18 @@ void ZRScene_Game::UpdateShowMsgs(uint32_t now, float dt) {
     const int32_t marqueeLimit = int32_t(height) / int32_t(kMarqueeRowHeight);
     int32_t counters[kShowMsgTypes] = {};
     std::vector<int32_t> usedRows;
+    const auto startRunning = [now](ShowMsgEntry& entry) {
+        if (entry.running) return;
+        entry.running = true;
+        if (entry.timeMs != kShowMsgForever) entry.timeMs += now;
+    };
     for (ShowMsgEntry& entry : m_ShowMsgs) {
         const int32_t type = entry.type;
-        if (type == 9) continue;
+        // The top chat line is the main screen's to draw; its time still runs here.
+        if (type == 9) {
+            startRunning(entry);
+            continue;
+        }
         const std::string text = ShowMsgDisplayText(entry, now);
         if (type == 3 || type == 4) {
             int32_t& counter = counters[3];
@@ -354,10 +363,7 @@ void ZRScene_Game::UpdateShowMsgs(uint32_t now, float dt) {
             line->setVisible(true);
             ++counter;
         }
-        if (!entry.running) {
-            entry.running = true;
-            if (entry.timeMs != kShowMsgForever) entry.timeMs += now;
-        }
+        startRunning(entry);
     }
 
     // 4: each area's lines, newest nearest to the anchor.

@@ -103,6 +103,24 @@ TEST(GameSceneMsgs, MarqueeTakesOverAnIdleOneAndTypeNineIsReused) {
     EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 2u);
 }
 
+// The top chat line is not drawn here, but its time runs: a timed one goes,
+// one without a time stays.
+TEST(GameSceneMsgs, TopChatLineExpiresWhenTimed) {
+    MsgWorld w;
+    Add(*w.msgs, 1, 9, 2000);
+    w.Draw(0, 0.016f);
+    EXPECT_TRUE(w.Only().running);
+    w.Draw(1900, 0.016f);
+    EXPECT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
+    w.Draw(200, 0.016f);
+    EXPECT_TRUE(w.msgs->m_ShowMsgs.empty());
+    Add(*w.msgs, 2, 9, 0);
+    w.Draw(0, 0.016f);
+    w.Draw(1000000, 0.016f);
+    ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
+    EXPECT_EQ(w.Only().id, 2);
+}
+
 TEST(GameSceneMsgs, PlacedTextWithoutTimeStaysUntilCleared) {
     MsgWorld w;
     w.msgs->AddShowMsg(5, 2, "pinned", 0xFFFFFFFFu, 0, 0, 14, 30, 40, 0, 1);

@@ -5,6 +5,7 @@
 
 #include "gui/UIMainModule.h"
 #include "messages/MessageIdConstants.h"
+#include "messages/MsgUI.h"
 #include "net/ZRClient.h"
 #include "scene/GameSceneTestSupport.h"
 #include "settings/ZRSettings.h"
@@ -134,9 +135,10 @@ TEST(GameSceneNet, PetsAttackTheTargetAtMostEveryThreeSeconds) {
     ASSERT_NE(g_pLocalPlayer, nullptr);
     w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 70, 20, 21, 60));
     w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 72, 22, 23, 56));
-    g_pTargetActor = w.scene->FindActorById(70);
-    ASSERT_NE(g_pTargetActor, nullptr);
-    w.scene->m_LocalPets = {71};
+    g_pFocusActor = w.scene->FindActorById(70);
+    ASSERT_NE(g_pFocusActor, nullptr);
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 71, 11, 11, 60));
+    NameAsPet(*w.scene, 71);
     w.Frame(3000);
     ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602147) == 1; }));
     uint64_t objectId = 0;
@@ -144,15 +146,54 @@ TEST(GameSceneNet, PetsAttackTheTargetAtMostEveryThreeSeconds) {
     EXPECT_EQ(objectId, 70u);
     // Within three seconds, while the pets rest, or on a target of race 56: nothing more.
     w.Frame(1000);
-    w.scene->m_bPetsResting = 1;
+    SetPetsMode(*w.scene, 1);
     w.Frame(3000);
-    w.scene->m_bPetsResting = 0;
-    g_pTargetActor = w.scene->FindActorById(72);
+    SetPetsMode(*w.scene, 0);
+    g_pFocusActor = w.scene->FindActorById(72);
     w.Frame(3000);
     zrtest::PumpMainThread(20);
     EXPECT_EQ(w.gateway.count(1602147), 1);
     // Back on an ordinary target after the pause: the next one goes out.
-    g_pTargetActor = w.scene->FindActorById(70);
+    g_pFocusActor = w.scene->FindActorById(70);
     w.Frame(3000);
     EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602147) == 2; }));
+}
+
+// A switch to another map stops the hunt the server started, and the server
+// hears of the stop once; a switch while not hunting tells it nothing.
+TEST(GameSceneNet, MapSwitchStopsHuntingAndReportsItOnlyWhenItWasHunting) {
+    NetWorld w;
+    // The gameplay container, in place until just before the world goes.
+    struct ContainerScope {
+        ZRProtection container;
+        ZRProtection* previous = g_pProtection;
+        ContainerScope() { g_pProtection = &container; }
+        ~ContainerScope() { g_pProtection = previous; }
+    } scope;
+    ZRProtection& container = scope.container;
+    ASSERT_TRUE(w.Connect());
+    Queue(*w.scene, *Logon(42, 10, 11));
+    w.Frame();
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    ZRAutoHunt& hunt = container.m_autoHunt;
+    hunt.m_bAllowed = 1;
+    CMSG_MS_UNIVERSAL start;
+    start.m_vecI32 = {1};
+    Queue(*w.scene, *Message(1712002, 0, &start));
+    w.Frame();
+    ASSERT_EQ(hunt.m_bHunting, 1);
+
+    Queue(*w.scene, *ChangeMap(ZRScene_Game::kIdNewMap, "别处"));
+    Queue(*w.scene, *Logon(42, 10, 12));
+    w.Frame();
+    EXPECT_EQ(hunt.m_bHunting, 0);
+    EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1607002) == 1; }));
+
+    // Not hunting: the next switch sends no stop; a later request shows the order.
+    Queue(*w.scene, *ChangeMap(ZRScene_Game::kIdNewMap, "又一处"));
+    Queue(*w.scene, *Logon(42, 10, 13));
+    w.Frame();
+    hunt.SendHuntState(true);
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1607001) == 1; }));
+    EXPECT_EQ(w.gateway.count(1607002), 1);
 }

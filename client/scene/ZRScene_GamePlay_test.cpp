@@ -24,6 +24,8 @@
 #include "messages/MsgChat.h"
 #include "messages/MsgPlayerInfo.h"
 #include "play/ZRProtection.h"
+#include "messages/MsgSkill.h"
+#include "play/ZRSkillLists.h"
 #include "scene/GameSceneTestSupport.h"
 #include "settings/ZRSettings.h"
 #include "logic/ZRPlayer.h"
@@ -212,6 +214,15 @@ TEST(GameScenePlay, ChatChannelsRefusalsAndBlacklist) {
     blackEntry.m_nType = ZRRelation::kBlack;
     w.protection->m_relation.m_entries.push_back(blackEntry);
     CMSG_MS_CHAT chat = ChatBody(0, "坏人", "hello");
+    w.Call(&ZRScene_Game::OnChat, 1703002, 0, &chat);
+    EXPECT_TRUE(w.play->chat.empty());
+    // A listed name with a byte that does not decode is matched as received.
+    RelationEntry odd;
+    odd.m_strName = Utf8ToGbk("坏") + "\xff";
+    odd.m_nType = ZRRelation::kBlack;
+    w.protection->m_relation.m_entries.push_back(odd);
+    chat = ChatBody(0, "x", "hello");
+    chat.m_strSender = odd.m_strName;
     w.Call(&ZRScene_Game::OnChat, 1703002, 0, &chat);
     EXPECT_TRUE(w.play->chat.empty());
     chat = ChatBody(0, "乙", "hello", 6);
@@ -698,11 +709,24 @@ TEST(GameScenePlay, HeroGoneEmptiesItsItemsAndActor) {
     EXPECT_EQ(g_pHeroInfo->m_bHeroExists, 1);
     g_HeroItems[3].m_nTemplateIndex = 1;
     g_EquipItemsSecond[86].m_nTemplateIndex = 1;
+    // The hero's skills as the server lists them.
+    CMSG_MS_MAGICS magics;
+    MagicInfo skill;
+    skill.m_config.m_wMagicId = 3;
+    skill.m_config.m_btJob = uint8_t(g_pHeroInfo->m_nJob);
+    skill.m_btLevel = 1;
+    magics.m_vecMagics = {skill};
+    auto list = Message(1703200, 9, &magics);
+    w.protocol.OnHeroMagics(*list);
+    ASSERT_FALSE(g_HeroSkillLists.skills.empty());
+    w.protection->m_player.m_bHeroAttrDirty = 0;
     w.Call(&ZRScene_Game::OnHeroGone, 1703214, 9, nullptr);
     EXPECT_EQ(g_pHeroInfo->m_bHeroExists, 0);
     EXPECT_TRUE(g_HeroItems[3].IsEmpty());
     EXPECT_TRUE(g_EquipItemsSecond[86].IsEmpty());
     EXPECT_EQ(w.scene->FindActorById(9), nullptr);
+    EXPECT_TRUE(g_HeroSkillLists.skills.empty());
+    EXPECT_EQ(w.protection->m_player.m_bHeroAttrDirty, 1);
 }
 
 TEST(GameScenePlay, KickTable) {

@@ -32,6 +32,8 @@ extern std::array<uint8_t, 64> m_abSkillHotKeys;
 // Minimap replies: asked by a map change, or known without asking.
 extern uint8_t m_bMiniMapRequested;
 extern uint8_t m_bMiniMapKnown;
+// A shown map window reloads its picture through its script ("LoadMap").
+void TellMapWindowLoadMap();
 
 // The monsters' drop-limit texts (replaced as a whole) and the shadow length
 // (ms, -1 off) are in the world library; the local player's drop counts here.

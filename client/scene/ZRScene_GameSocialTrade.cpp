@@ -318,7 +318,6 @@ void ZRScene_Game::onMsgBeaten(CBaseMessage& message, tagMsgStatus&) {
     body.Read(message);
 }
 
-namespace {
 // A shown map window reloads its picture through its script.
 void TellMapWindowLoadMap() {
     UIMainModule* main = UIMainModule::GetInstance();
@@ -326,7 +325,6 @@ void TellMapWindowLoadMap() {
     if (window == nullptr || !window->isShowing()) return;
     if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->TriggerCustom("地图/地图窗口", "LoadMap", std::string(), true, false);
 }
-}  // namespace
 
 void ZRScene_Game::onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& status) {
     const int16_t number = message.ReadInt16();

@@ -557,8 +557,8 @@ TEST(GameSceneSocial, SlaveRemovalSparesOwnSummonsButClearsThemAsTargets) {
     w.scene->ProcessActorMsg(*Logon(1, 10, 10));
     w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 5, 12, 12, 80));
     w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 6, 13, 12, 80));
-    w.scene->m_LocalPets.push_back(5);
-    g_pTargetActor = w.scene->FindActorById(5);
+    NameAsPet(*w.scene, 5);
+    g_pFocusActor = w.scene->FindActorById(5);
     auto remove = [&](int32_t kind, uint64_t id) {
         w.Call(&ZRScene_Game::onMsgMonsterSlaveRemove, 1709003, 0, [&](CBTArray& s) {
             s.WriteInt32(kind);
@@ -567,7 +567,7 @@ TEST(GameSceneSocial, SlaveRemovalSparesOwnSummonsButClearsThemAsTargets) {
     };
     remove(1, 5);
     EXPECT_NE(w.scene->FindActorById(5), nullptr);
-    EXPECT_EQ(g_pTargetActor, nullptr);
+    EXPECT_EQ(g_pFocusActor, nullptr);
     remove(4, 6);
     EXPECT_NE(w.scene->FindActorById(6), nullptr);
     remove(3, 6);

@@ -15,6 +15,7 @@
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
 #include "scene/ZRPlayerSubAbility.h"
+#include "messages/MessageIds.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
 #include "settings/ValueSystem.h"
@@ -230,6 +231,14 @@ void ZRScene_Game::OnHealthSpellChanged(CBaseMessage& message, tagMsgStatus&) {
     health.Read(message);
     PlayerAbility& ability = hero ? g_pHeroInfo->m_Ability : actor->m_Ability;
     if (actor != nullptr && Option("CXX-基础-显示飘血")) {
+        if (DebugBloodOn()) {
+            const char* description = GetMessageDescription(message.GetId());
+            AddChatLine(0xFFFFFFFFu, 0xFF0000FFu, false, nullptr,
+                        fmt::format("[{}] 消息类型：{} 飘血对象GUID：{} 飘血值：{} 飘血类型：{}",
+                                    int64_t(m_nSystemTicks) + m_nServerTimeOffset,
+                                    description != nullptr ? description : "", id, health.m_nValue, 0),
+                        "");
+        }
         uint64_t attacker = 0;
         ShowFloatingDamage(actor, health.m_nValue, attacker, 0, 0);
     }

@@ -86,10 +86,13 @@ void ZRScene_Game::StepJointAttackAndPets(uint32_t now) {
             CastJointSkill(now);
         }
     }
-    if (m_LocalPets.empty() || !OptionOn("CXX-基础-宝宝随主号攻击") || m_bPetsResting != 0) return;
+    // The local player's pet list and rest flag, as the name information and the pets' relax message keep them.
+    const auto* player = dynamic_cast<const ZRATHuman_Player*>(g_pLocalPlayer);
+    if (player == nullptr || player->m_Pets.empty() || !OptionOn("CXX-基础-宝宝随主号攻击") || player->m_bPetsActive == 0)
+        return;
     if (now - m_nLastPetTarget < kPetTargetEveryMs) return;
     m_nLastPetTarget = now;
-    ZRActorObject* target = g_pTargetActor;
+    ZRActorObject* target = g_pFocusActor;
     if (target == nullptr || target->GetRace() == kRaceNotForPets) return;
     ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
     if (client == nullptr || client->m_pClientSocket == nullptr) return;

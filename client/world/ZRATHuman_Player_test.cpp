@@ -212,7 +212,7 @@ struct HumanWorld {
         ResetSpellIntervalMemory();
     }
     ~HumanWorld() {
-        g_pLocalPlayer = g_pMouseActor = g_pTargetActor = g_pMagicTarget = nullptr;
+        g_pLocalPlayer = g_pMouseActor = g_pFocusActor = g_pMagicTarget = nullptr;
         ZRATHuman_Player::SetActorService(nullptr);
         ZRATHuman_Player::SetDisplaySettings(nullptr);
     }

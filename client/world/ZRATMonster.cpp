@@ -910,7 +910,7 @@ void ZRATMonster::DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Nod
 
 void ZRATMonster::DrawNameLabel(uint32_t now, cocos2d::Node* node, int32_t x, int32_t y) {
     if (!m_pNameLabel) return;
-    const bool target = g_pTargetActor == this;
+    const bool target = g_pFocusActor == this;
     if (!target && (m_bDead || !OptionOn("CXX-基础-怪物显示名字"))) {
         m_pNameLabel->setVisible(false);
         return;

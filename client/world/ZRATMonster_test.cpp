@@ -127,7 +127,7 @@ struct World {
         ZRATMonster::SetActorService(nullptr);
         ZRActorObject::SetEffects(nullptr);
         ZRActorObject::SetServices(nullptr, nullptr, nullptr);
-        g_pTargetActor = nullptr;
+        g_pFocusActor = nullptr;
     }
     AvatarConfig* Look(uint32_t id) { return actors.GetConfig().GetAvatarConfig(id); }
 };
@@ -620,7 +620,7 @@ TEST(ZRATMonster, NameLabelTextColourAndVisibility) {
     for (const Row& row : rows) {
         w.opts().SetBool("CXX-基础-怪物显示名字", row.option);
         w.opts().SetBool("CXX-基础-全名显示", row.fullName);
-        g_pTargetActor = row.target ? &monster : nullptr;
+        g_pFocusActor = row.target ? &monster : nullptr;
         monster.m_strOwnerName = row.owner;
         w.settings.m_nLevelLabelMode = row.levelMode;
         monster.m_pNameLabel->removeFromParentAndCleanup(false);
@@ -631,7 +631,7 @@ TEST(ZRATMonster, NameLabelTextColourAndVisibility) {
         EXPECT_EQ(monster.m_pNameLabel->getLocalZOrder(), row.z) << row.text;
         EXPECT_FLOAT_EQ(monster.m_pNameLabel->getPosition().y, 50.0f);
     }
-    g_pTargetActor = nullptr;
+    g_pFocusActor = nullptr;
     w.opts().SetBool("CXX-基础-怪物显示名字", true);
     // Colours: the monster list by number (clamped to its end), then the cycle.
     w.settings.m_MonsterNameColors = {10, 20};

@@ -145,7 +145,7 @@ void ZRATNpc_Npc::DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Nod
         m_pNameLabel->enableShadow(colour, cocos2d::Size(0.9f, 0.6f), 0);
     else
         m_pNameLabel->enableOutline(cocos2d::Color4B{0, 0, 0, 255}, 2);
-    const int32_t z = g_pTargetActor == this ? kTargetZ : kBodyZ;
+    const int32_t z = g_pFocusActor == this ? kTargetZ : kBodyZ;
     if (parent && m_pNameLabel->getParent() != parent) {
         m_pNameLabel->removeFromParentAndCleanup(false);
         parent->addChild(m_pNameLabel, z);

@@ -46,7 +46,7 @@ struct World {
         ZRATNpc_Npc::SetActorService(&actors);
     }
     ~World() {
-        g_pTargetActor = nullptr;
+        g_pFocusActor = nullptr;
         ZRATNpc_Npc::SetActorService(nullptr);
         ZRActorObject::SetServices(nullptr, nullptr, nullptr);
     }
@@ -120,7 +120,7 @@ TEST(ZRATNpc_Npc, NameLabelOutlineOrShadowAndItsLayer) {
     EXPECT_EQ(npc.m_pNameLabel->getOutlineSize(), 2);
     // With the shadow option: a shadow of the label's colour at (0.9, 0.6).
     w.f.settings.m_bLabelShadow = 1;
-    g_pTargetActor = &npc;
+    g_pFocusActor = &npc;
     npc.DrawOverhead(0, parent, nullptr, 100, 50);
     EXPECT_TRUE(npc.m_pNameLabel->isShadowEnabled());
     EXPECT_FLOAT_EQ(npc.m_pNameLabel->getShadowOffset().width, 0.9f);

@@ -368,8 +368,8 @@ void ZRMapLayer::DrawFootFlag(uint32_t now, int32_t firstRow, int32_t endRow) {
         g_pMapLayerHost->GetBoolOption("CXX-基础-显示施法目标") &&
         g_pMapLayerHost->GetLastSpellRequestTime() + 500 > g_pMapLayerHost->GetLastAttackRequestTime()) {
         marked = g_pMagicTarget;
-    } else if (g_pTargetActor != nullptr && g_pMapLayerHost->GetBoolOption("CXX-基础-显示目标")) {
-        marked = g_pTargetActor;
+    } else if (g_pFocusActor != nullptr && g_pMapLayerHost->GetBoolOption("CXX-基础-显示目标")) {
+        marked = g_pFocusActor;
     }
     // Only an actor in the rows the actor pass draws gets the flag.
     if (marked == nullptr || marked->m_nDrawCellY < firstRow || marked->m_nDrawCellY >= endRow) return;

@@ -69,7 +69,7 @@ struct Fixture {
     ~Fixture() {
         g_pLocalPlayer = nullptr;
         g_pMouseActor = nullptr;
-        g_pTargetActor = nullptr;
+        g_pFocusActor = nullptr;
         g_pMagicTarget = nullptr;
         layer->onExit();
         layer->release();
@@ -499,7 +499,7 @@ TEST(ZRMapLayer, FootFlagOnlyUnderATargetInTheDrawnRows) {
     f.host.boolOptions["CXX-基础-显示目标"] = true;
     DrawActor target(ZRActorObject::kKindNpc);
     target.m_nDrawCellX = 21;
-    g_pTargetActor = &target;
+    g_pFocusActor = &target;
     f.world.actors.push_back(&target);
     const struct {
         int32_t row;
@@ -521,7 +521,7 @@ TEST(ZRMapLayer, FootFlagOnlyUnderATargetInTheDrawnRows) {
             EXPECT_EQ(flagRow, c.row - 14) << "row " << c.row;
         }
     }
-    g_pTargetActor = nullptr;
+    g_pFocusActor = nullptr;
     f.world.actors.remove(&target);
     cocos2d::FileUtils::getInstance()->setSearchPaths(saved);
 }

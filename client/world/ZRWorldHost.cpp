@@ -12,7 +12,7 @@ IWorldHost* GetWorldHost() { return g_pWorldHost; }
 uint32_t WorldFrameTime() { return g_pWorldHost != nullptr ? g_pWorldHost->GetFrameTime() : GetElapsedMs(); }
 
 ZRActorObject* g_pLocalPlayer = nullptr;
-ZRActorObject* g_pTargetActor = nullptr;
+ZRActorObject* g_pFocusActor = nullptr;
 ZRActorObject* g_pMagicTarget = nullptr;
 ZRActorObject* g_pMouseActor = nullptr;
 bool g_bMapClearing = false;

@@ -58,7 +58,10 @@ uint32_t WorldFrameTime();
 
 // Game-scene globals (main thread only), set by the scene.
 extern ZRActorObject* g_pLocalPlayer;
-extern ZRActorObject* g_pTargetActor;
+// The one current (attack) target of the whole client: the scene's marks,
+// clicks and target restore, the attack, dig and cast requests and the hunt
+// all read and write this pointer. Whoever removes an actor clears it.
+extern ZRActorObject* g_pFocusActor;
 extern ZRActorObject* g_pMagicTarget;
 extern ZRActorObject* g_pMouseActor;
 extern bool g_bMapClearing;
