@@ -44,12 +44,6 @@ constexpr int32_t kCellH = 32;
 
 using zrsvc::Map;
 
-bool SendOnGame(int32_t id, uint64_t objectId, const CMsgBody* body) {
-    ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
-    if (client == nullptr || client->m_pClientSocket == nullptr) return false;
-    return client->m_pClientSocket->SendMessage(id, &objectId, body);
-}
-
 using zrsvc::Option;
 
 bool IsOtherLiving(const ZRActorObject* actor) {
