@@ -135,7 +135,9 @@ TEST(ProgramHostsFlow, BagWarehouseShopUpgradeAndConsoleThroughTheProgramsHosts)
                  ASSERT_NE(button, nullptr);
                  button->dispatchEvent(fairygui::UIEventType::RightClick);
                  EXPECT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602138"); }, 300));
-                 EXPECT_FALSE(bag.m_items[static_cast<size_t>(cell)].IsValid());
+                 // The item left the bag (its cell may already hold an item the
+                 // player's automatic pick-up brought in meanwhile).
+                 EXPECT_EQ(bag.FindItemById(1003), nullptr);
                  // The server's confirmation puts it on the second page, the one shown.
                  const CMSG_MS_UNIVERSAL stored = ItemReply(1003);
                  HostsDispatch(scene, 1703189, &stored);
