@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "DemoRoot.h"
-#include "gui/FakeMainScreenHost.h"
+#include "gui/MainScreenHostFake.h"
 #include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDrawNode.h"
@@ -43,7 +43,7 @@ public:
 };
 
 // Twenty shown statuses, a map and a player.
-class Game : public FakeMainScreenHost {
+class Game : public MainScreenHostFake {
 public:
     Game() {
         for (uint16_t i = 1; i <= 20; ++i) statuses.push_back({i, 61'000 * i, 120'000 * i});

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "messages/CBaseMessage.h"
-#include "world/FakeActorEffects.h"
+#include "world/ActorEffectsFake.h"
 #include "settings/ValueSystem.h"
 #include "world/ZRATMonster.h"
 #include "world/ZRActor.h"
@@ -54,7 +54,7 @@ struct Host : IWorldHost {
 };
 
 // Counts what the monster starts; a player handle is never dereferenced.
-struct Effects : FakeActorEffects {
+struct Effects : ActorEffectsFake {
     size_t started = 0;
     void PlayOnActor(uint32_t, int32_t, int32_t, int32_t, ZRActorObject*, int32_t) override { ++started; }
     bool StartMoveEffect(uint32_t, int32_t, int32_t, ZRActorObject*) override { return false; }

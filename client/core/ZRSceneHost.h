@@ -1,7 +1,7 @@
 #pragma once
 // What the scene base asks of the layers above the core (UI root class, UI
 // blocks, script service, sound, settings). The scene service installs the one
-// implementation at start-up; without it the neutral FakeSceneHost answers
+// implementation at start-up; without it the neutral SceneHostFake answers
 // ("nothing there").
 #include <cstdint>
 #include <string>

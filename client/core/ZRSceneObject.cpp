@@ -11,7 +11,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
 #include "core/ZRSceneHost.h"
-#include "core/FakeSceneHost.h"
+#include "core/SceneHostFake.h"
 #include "core/ZRStringHelper.h"
 #include "engine/CCAction.h"
 #include "engine/CCApplication.h"
@@ -42,7 +42,7 @@ const char kUpdateKey[] = "ZRSceneObject::onUpdate";
 }  // namespace
 
 ZRSceneHost& ZRSceneHost::Current() {
-    static FakeSceneHost fallback;
+    static SceneHostFake fallback;
     ZRSceneHost* host = g_sceneHost.load();
     return host != nullptr ? *host : fallback;
 }

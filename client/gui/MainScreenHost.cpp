@@ -1,6 +1,6 @@
 #include "gui/MainScreenHost.h"
 
-#include "gui/FakeMainScreenHost.h"
+#include "gui/MainScreenHostFake.h"
 
 namespace {
 MainScreenHost* g_host = nullptr;
@@ -9,6 +9,6 @@ MainScreenHost* g_host = nullptr;
 void SetMainScreenHost(MainScreenHost* host) { g_host = host; }
 
 MainScreenHost& GetMainScreenHost() {
-    static FakeMainScreenHost neutral;
+    static MainScreenHostFake neutral;
     return g_host != nullptr ? *g_host : neutral;
 }

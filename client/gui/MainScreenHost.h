@@ -3,7 +3,7 @@
 // sit above this library or have not been written yet: the scene's clock, ping
 // and flags, the player's actions and the skill tables. The program installs one
 // implementation at start-up that answers every operation; tests and tools use
-// the neutral answers of FakeMainScreenHost.
+// the neutral answers of MainScreenHostFake.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "core/UIMessageBoxWnd.h"
-#include "gui/FakeMainScreenHost.h"
+#include "gui/MainScreenHostFake.h"
 #include "core/ZRText.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GTextField.h"
@@ -49,7 +49,7 @@
 
 namespace {
 
-class CarriedGame : public FakeMainScreenHost {
+class CarriedGame : public MainScreenHostFake {
 public:
     bool GetFrameTime(uint32_t& t) override {
         t = frame;

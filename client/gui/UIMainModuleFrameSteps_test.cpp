@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/CCNode.h"
-#include "gui/FakeMainScreenHost.h"
+#include "gui/MainScreenHostFake.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
 #include "fairygui/GList.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-class FrameGame : public FakeMainScreenHost {
+class FrameGame : public MainScreenHostFake {
 public:
     bool GetFrameTime(uint32_t& t) override {
         t = frame;

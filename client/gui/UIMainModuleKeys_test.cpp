@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/UIMessageBoxWnd.h"
-#include "play/FakeHotkeyHost.h"
-#include "gui/FakeMainScreenHost.h"
+#include "play/HotkeyHostFake.h"
+#include "gui/MainScreenHostFake.h"
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
 #include "DemoRoot.h"
@@ -38,7 +38,7 @@ namespace {
 const char kCustomKeysOption[] = "CXX-按键-启用自定义";
 
 // The hot-key actions' view of the main screen, as the program's host gives it.
-class ForwardingHotkeys : public FakeHotkeyHost {
+class ForwardingHotkeys : public HotkeyHostFake {
 public:
     bool HasMainScreen() override { return UIMainModule::GetInstance() != nullptr; }
     bool HasPlayer() override { return true; }
@@ -50,7 +50,7 @@ public:
 };
 
 // The game side the repeats use, recorded.
-class RecordingGame : public FakeMainScreenHost {
+class RecordingGame : public MainScreenHostFake {
 public:
     bool GetFrameTime(uint32_t& t) override {
         t = now;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/ZRColor.h"
-#include "gui/FakeMainScreenHost.h"
+#include "gui/MainScreenHostFake.h"
 #include "engine/CCDesktop.h"
 #include "engine/CCDrawNode.h"
 #include "engine/CCSprite.h"
@@ -43,7 +43,7 @@
 
 namespace {
 
-class MiniMapGame : public FakeMainScreenHost {
+class MiniMapGame : public MainScreenHostFake {
 public:
     bool SendGameMessage(int32_t id, uint64_t objectId, const CMsgBody* body) override {
         return ::SendGameMessage(id, &objectId, body);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DemoRoot.h"
-#include "gui/FakeMainScreenHost.h"
+#include "gui/MainScreenHostFake.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
@@ -64,7 +64,7 @@
 namespace {
 
 // The game side on a manual clock; sends go through the item requests' socket.
-class TestGame : public FakeMainScreenHost {
+class TestGame : public MainScreenHostFake {
 public:
     bool GetFrameTime(uint32_t& t) override {
         t = frame;

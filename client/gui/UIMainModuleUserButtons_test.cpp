@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/UIMessageBoxWnd.h"
-#include "gui/FakeMainScreenHost.h"
+#include "gui/MainScreenHostFake.h"
 #include "core/ZRColor.h"
 #include "core/ZRText.h"
 #include "engine/CCNode.h"
@@ -30,7 +30,7 @@
 
 namespace {
 
-class UserButtonGame : public FakeMainScreenHost {
+class UserButtonGame : public MainScreenHostFake {
 public:
     bool GetFrameTime(uint32_t& t) override {
         t = frame;

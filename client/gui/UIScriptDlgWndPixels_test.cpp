@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/CCSprite.h"
-#include "gui/FakeMainScreenHost.h"
+#include "gui/MainScreenHostFake.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GGraph.h"
 #include "gui/MainScreenHost.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-struct ReleaseReportingHost : FakeMainScreenHost {
+struct ReleaseReportingHost : MainScreenHostFake {
     bool released = false;
     bool IsMouseReleasedThisFrame() override { return released; }
 };

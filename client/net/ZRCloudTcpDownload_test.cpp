@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core/ZRCompress.h"
-#include "net/FakeCloudNoticeHost.h"
+#include "net/CloudNoticeHostFake.h"
 #include "core/ZRCoreHost.h"
 #include "core/ZRFile.h"
 #include "core/ZRSQLite.h"
@@ -35,7 +35,7 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-class RecordingNoticeHost : public FakeCloudNoticeHost {
+class RecordingNoticeHost : public CloudNoticeHostFake {
 public:
     bool HasCurrentScene() override { return true; }
     bool IsGameSceneCurrent() override { return game.load(); }

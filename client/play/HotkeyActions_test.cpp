@@ -1,5 +1,5 @@
 #include "play/HotkeyActions.h"
-#include "play/FakeHotkeyHost.h"
+#include "play/HotkeyHostFake.h"
 
 #include <climits>
 #include <string>
@@ -25,7 +25,7 @@ struct Sent {
 };
 
 // Plays the game around the actions and writes down what they ask of it.
-struct FakeHost : FakeHotkeyHost {
+struct FakeHost : HotkeyHostFake {
     std::vector<std::string> calls;
     std::vector<Sent> sent;
     bool main = true, player = true, socket = true, hero = false, scene = true;

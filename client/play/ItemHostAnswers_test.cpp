@@ -5,8 +5,8 @@
 #include <string>
 
 #include "logic/ZRBag.h"
-#include "play/FakeF12Host.h"
-#include "play/FakeHotkeyHost.h"
+#include "play/F12HostFake.h"
+#include "play/HotkeyHostFake.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "messages/ItemTemplate.h"
@@ -42,7 +42,7 @@ CGameItem Item(int32_t id, uint64_t guid) {
     return item;
 }
 
-struct Hosts : FakeHotkeyHost, FakeF12Host {};
+struct Hosts : HotkeyHostFake, F12HostFake {};
 
 TEST(ItemHostAnswers, ActorServicesHotkeysAndF12AnswerFromTheItemTables) {
     LoadTemplates();

@@ -3,9 +3,9 @@
 // the worn looks from an equipment service's look table, every other answer
 // the neutral one.
 #include "play/ZRHumanLooks.h"
-#include "world/FakeHumanServices.h"
+#include "world/HumanServicesFake.h"
 
-class LookTableServices : public FakeHumanServices {
+class LookTableServices : public HumanServicesFake {
 public:
     explicit LookTableServices(ZREquip* equip) : m_looks(equip) {}
     bool GetLookImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override {

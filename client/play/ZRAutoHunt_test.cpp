@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "logic/ItemTestSupport.h"
-#include "play/FakeAutoPlayHost.h"
+#include "play/AutoPlayHostFake.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "messages/Records.h"
@@ -30,7 +30,7 @@ struct HuntActor : protocoltest::Actor {
     const std::string& GetOwnerName() const override { return owner; }
 };
 
-struct HuntRecHost : FakeAutoPlayHost {
+struct HuntRecHost : AutoPlayHostFake {
     bool attackPlayers = false;
     bool hasHero = false;
     bool pointsActive = false;
@@ -604,7 +604,7 @@ TEST(AutoHuntTargets, NearbyNamesAndPlayersNear) {
 
 namespace {
 
-struct FightHost : FakeAutoPlayHost {
+struct FightHost : AutoPlayHostFake {
     FightHost() { SetAutoPlayHost(this); }
     ~FightHost() override { SetAutoPlayHost(nullptr); }
 };

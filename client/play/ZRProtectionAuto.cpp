@@ -10,7 +10,7 @@
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "play/ActionHost.h"
-#include "play/FakeAutoPlayHost.h"
+#include "play/AutoPlayHostFake.h"
 #include "play/ZRAutoHuntHost.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
@@ -34,7 +34,7 @@ constexpr int32_t kEiatAmuletCode = 1539;
 // Single bound, single, bundle bound, bundle, dozen bound, dozen.
 constexpr int32_t kProtectNameOrder[6] = {3, 1, 4, 2, 6, 5};
 
-FakeAutoPlayHost g_neutralAutoPlayHost;
+AutoPlayHostFake g_neutralAutoPlayHost;
 AutoPlayHost* g_autoPlayHost = nullptr;
 
 bool ProtectOptionOn(const std::string& name) {

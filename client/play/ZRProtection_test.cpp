@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "logic/ZRBag.h"
-#include "play/FakeAutoPlayHost.h"
+#include "play/AutoPlayHostFake.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "messages/ItemTemplate.h"
@@ -49,7 +49,7 @@ std::vector<std::string> ProtNames(const std::vector<ZRProtectItem>& list) {
     return out;
 }
 
-struct ProtNoticeHost : FakeAutoPlayHost {
+struct ProtNoticeHost : AutoPlayHostFake {
     std::vector<std::string> notices;
     int logouts = 0;
     ProtNoticeHost() { SetAutoPlayHost(this); }

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "logic/ItemTestSupport.h"
-#include "world/FakeHumanServices.h"
+#include "world/HumanServicesFake.h"
 #include "logic/ZRGlobalItems.h"
 #include "messages/ItemTemplate.h"
 #include "logic/ZRSkill.h"
@@ -24,7 +24,7 @@ using itemtest::RequestPeer;
 using protocoltest::Actor;
 
 // The scene's show-message slot of the cast notices.
-struct CastNoticeServices : FakeHumanServices {
+struct CastNoticeServices : HumanServicesFake {
     ShowMsgEntry slot;
     int acquired = 0;
     std::vector<std::string> texts;

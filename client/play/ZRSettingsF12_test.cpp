@@ -1,5 +1,5 @@
 #include "play/ZRSettingsF12.h"
-#include "play/FakeF12Host.h"
+#include "play/F12HostFake.h"
 
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ struct PlainScene : ZRSceneObject {
     void onBlockRegister() override {}
 };
 
-struct RecordingF12Host : FakeF12Host {
+struct RecordingF12Host : F12HostFake {
     std::vector<std::string> calls;
     bool main = true, player = true, scene = true;
     int32_t job = 0;

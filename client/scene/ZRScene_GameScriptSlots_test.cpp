@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/ZRColor.h"
-#include "gui/FakeMainScreenHost.h"
+#include "gui/MainScreenHostFake.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
@@ -342,7 +342,7 @@ TEST(GameSceneScriptSlots, ReturnedBoxItemsGoBackToTheBag) {
 // its bar given the width; show 0 only hides.
 TEST(GameSceneScriptSlots, MagicFrameShowsSizesAndTintsThePanel) {
     GameWorld w;
-    struct PlayerHost : FakeMainScreenHost {
+    struct PlayerHost : MainScreenHostFake {
         bool player = true;
         bool HasLocalPlayer() override { return player; }
     } host;

@@ -1,6 +1,6 @@
 #include "world/IHumanServices.h"
 
-#include "world/FakeHumanServices.h"
+#include "world/HumanServicesFake.h"
 
 #include "core/ZREngine.h"
 #include "core/ZRDirection.h"
@@ -53,6 +53,6 @@ int64_t ServerTimeMsNow() {
 
 void SetHumanServices(IHumanServices* services) { s_services = services; }
 IHumanServices& GetHumanServices() {
-    static FakeHumanServices neutral;
+    static HumanServicesFake neutral;
     return s_services ? *s_services : neutral;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/ZRColor.h"
-#include "world/FakeHumanServices.h"
+#include "world/HumanServicesFake.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
@@ -65,7 +65,7 @@ struct Solid {
     LayerImage Layer() { return LayerImage{&image, image.m_offsetX, image.m_offsetY, false}; }
 };
 
-struct Looks : FakeHumanServices {
+struct Looks : HumanServicesFake {
     std::map<int32_t, LayerImage> kind2, kind4;
     Looks() { SetHumanServices(this); }
     ~Looks() override { SetHumanServices(nullptr); }

@@ -1,6 +1,6 @@
 #include "world/ZRATHuman_Player.h"
-#include "world/FakeActorEffects.h"
-#include "world/FakeHumanServices.h"
+#include "world/ActorEffectsFake.h"
+#include "world/HumanServicesFake.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ const char kActions[] = R"(<Root><HumanAction id="Human">
   <SmiteHit start="664" frame="8" skip="0" ftime="90"/>
 </HumanAction></Root>)";
 
-struct Services : FakeHumanServices {
+struct Services : HumanServicesFake {
     std::vector<std::string> sounds;  // "id N" or file names
     std::vector<std::tuple<int32_t, int32_t, uint8_t, uint64_t>> fired;  // effect, second, level, target
     std::vector<std::pair<int32_t, uint64_t>> toward;                      // effect, target
@@ -1153,7 +1153,7 @@ TEST(HumanEffects, SpecialAttackMagicIdsAtTheTopOfTheRange) {
 }
 
 TEST(HumanEffects, NeutralServicesHandSpellsToTheEffectService) {
-    struct Effects : FakeActorEffects {
+    struct Effects : ActorEffectsFake {
         std::vector<std::pair<int32_t, uint64_t>> chains;  // effect, target
         std::vector<int32_t> stages;
         Effects() { ZRActorObject::SetEffects(this); }
@@ -1169,7 +1169,7 @@ TEST(HumanEffects, NeutralServicesHandSpellsToTheEffectService) {
             chains.emplace_back(id, target);
         }
     } effects;
-    FakeHumanServices neutral;
+    HumanServicesFake neutral;
     zrtest::MessageBoxRecorder boxes;  // no action set: its box is recorded
     ZRATHuman_Player::SetActorService(nullptr);
     ZRATHuman_Player p;

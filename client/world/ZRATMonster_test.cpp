@@ -1,5 +1,5 @@
 #include "world/ZRATMonster.h"
-#include "world/FakeActorEffects.h"
+#include "world/ActorEffectsFake.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ const char kLooks[] = R"(<Avatars>
   <Avatar id="903"><Config dir="0,1,2,3,4,5,6,7"><Action type="stand" pkg="G" start="1" frame="1"/></Config></Avatar>
 </Avatars>)";
 
-struct Effects : FakeActorEffects {
+struct Effects : ActorEffectsFake {
     std::vector<std::tuple<std::string, int32_t, int32_t>> calls;  // operation, effect, stage
     void PlayOnActor(uint32_t, int32_t e, int32_t s, int32_t, ZRActorObject*, int32_t) override {
         calls.emplace_back("actor", e, s);

@@ -1,5 +1,5 @@
 #include "world/ZRActorObject.h"
-#include "world/FakeActorEffects.h"
+#include "world/ActorEffectsFake.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ struct Rules : IActorRules {
     bool IsNameColourRecheck() override { return recheck; }
 };
 
-struct Effects : FakeActorEffects {
+struct Effects : ActorEffectsFake {
     std::vector<std::tuple<int32_t, int32_t, int32_t>> played;  // effect, stage, level
     std::vector<std::pair<int32_t, int32_t>> moves;           // effect, level
     Effects() { ZRActorObject::SetEffects(this); }

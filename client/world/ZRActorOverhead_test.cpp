@@ -1,5 +1,5 @@
 #include "world/ZRActorOverhead.h"
-#include "world/FakeActorEffects.h"
+#include "world/ActorEffectsFake.h"
 
 #include <gtest/gtest.h>
 
@@ -498,7 +498,7 @@ TEST_F(OverheadTest, OrnamentsFillTheirSlotsAndBadSlotsAreRefused) {
 namespace {
 
 // Stage records by (effect, stage); every other lookup finds nothing.
-struct StageEffects : FakeActorEffects {
+struct StageEffects : ActorEffectsFake {
     std::map<std::pair<int32_t, int32_t>, AnimationConfig> stages;
     StageEffects() { ZRActorObject::SetEffects(this); }
     ~StageEffects() override { ZRActorObject::SetEffects(nullptr); }

@@ -2,7 +2,7 @@
 // A message-box presenter for tests and tools: boxes are only recorded, no window shows.
 #include "core/UIMessageBoxWnd.h"
 
-class FakeMessageBoxPresenter : public IMessageBoxPresenter {
+class MessageBoxPresenterFake : public IMessageBoxPresenter {
 public:
     void Show(UIMessageBoxWnd& box) override { (void)box; }
     void Close(UIMessageBoxWnd& box) override { (void)box; }

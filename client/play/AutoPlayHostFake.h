@@ -3,7 +3,7 @@
 // "not there" (amulets counted and charms equipped, the server's defaults).
 #include "play/ZRAutoHuntHost.h"
 
-class FakeAutoPlayHost : public AutoPlayHost {
+class AutoPlayHostFake : public AutoPlayHost {
 public:
     bool IsPlayerAttackAllowed() override { return false; }
     int32_t GetMoveSpeedMode() override { return 0; }

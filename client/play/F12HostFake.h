@@ -3,7 +3,7 @@
 // questions; the ground items come from the item service, as in the program.
 #include "play/ZRSettingsF12.h"
 
-class FakeF12Host : public F12Host {
+class F12HostFake : public F12Host {
 public:
     bool HasMainScreen() override { return false; }
     bool HasPlayer() override { return false; }

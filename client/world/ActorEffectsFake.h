@@ -2,7 +2,7 @@
 // The actors' effect service for tests and tools: nothing starts, nothing is found.
 #include "world/ZRActorObject.h"
 
-class FakeActorEffects : public IActorEffects {
+class ActorEffectsFake : public IActorEffects {
 public:
     void PlayOnActor(uint32_t now, int32_t effectId, int32_t stage, int32_t level, ZRActorObject* actor,
                      int32_t dir) override {

@@ -2,7 +2,7 @@
 // The scene base's host for tests and tools: no UI root, no blocks, no sound.
 #include "core/ZRSceneHost.h"
 
-class FakeSceneHost : public ZRSceneHost {
+class SceneHostFake : public ZRSceneHost {
 public:
     fairygui::GRoot* CreateUIRoot(cocos2d::Scene* scene, int zOrder) override {
         (void)scene, (void)zOrder;

@@ -4,7 +4,7 @@
 // the program.
 #include "play/HotkeyActions.h"
 
-class FakeHotkeyHost : public HotkeyHost {
+class HotkeyHostFake : public HotkeyHost {
 public:
     bool HasMainScreen() override { return false; }
     bool HasPlayer() override { return false; }

@@ -4,7 +4,7 @@
 // shared work as the program's services.
 #include "world/IHumanServices.h"
 
-class FakeHumanServices : public IHumanServices {
+class HumanServicesFake : public IHumanServices {
 public:
     bool GetLookImage(int32_t, int32_t, int32_t, LayerImage&) override { return false; }
     void GetLookImagePair(int32_t, int32_t, int32_t, LayerImage&, LayerImage&) override {}

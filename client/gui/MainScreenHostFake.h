@@ -4,7 +4,7 @@
 // also stands in while no program host is installed.
 #include "gui/MainScreenHost.h"
 
-class FakeMainScreenHost : public MainScreenHost {
+class MainScreenHostFake : public MainScreenHost {
 public:
     bool GetFrameTime(uint32_t& now) override {
         (void)now;

@@ -2,7 +2,7 @@
 // The cloud connection's notice host for tests: no scene, no box.
 #include "net/ZRCloudTcp.h"
 
-class FakeCloudNoticeHost : public ICloudNoticeHost {
+class CloudNoticeHostFake : public ICloudNoticeHost {
 public:
     bool HasCurrentScene() override { return false; }
     bool IsGameSceneCurrent() override { return false; }
