@@ -8,7 +8,7 @@
 #include "core/ZRJson.h"
 #include "messages/ItemTemplate.h"
 #include "script/ZRScript.h"
-#include "script/ZRScriptQuietHost.h"
+#include "script/ZRScriptHostFake.h"
 
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/tolua_fix.h"
@@ -153,7 +153,7 @@ BENCHMARK(BM_LuaArgToValueMap);
 // A full bag of strengthenable weapons and stackable potions.
 constexpr int kBenchBagSlots = 200;
 
-struct BenchBagHost : ZRScriptQuietHost {
+struct BenchBagHost : ZRScriptHostFake {
     const std::vector<CGameItem>* BagItems() override { return &bag; }
     std::vector<CGameItem> bag;
 };

@@ -27,14 +27,14 @@
 #include "res/ResTestSupport.h"
 #include "script/ScriptTestSupport.h"
 #include "script/ZRScript.h"
-#include "script/ZRScriptQuietHost.h"
+#include "script/ZRScriptHostFake.h"
 #include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
 
 namespace {
 
 // What the script service asks of the game, answered from plain fields.
-struct Data1Host : ZRScriptQuietHost {
+struct Data1Host : ZRScriptHostFake {
 
     bool hasPlayer = false;
     ZRScriptOwnPlayer player;

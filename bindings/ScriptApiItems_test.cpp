@@ -3,7 +3,7 @@
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
 #include "script/ZRScript.h"
-#include "script/ZRScriptQuietHost.h"
+#include "script/ZRScriptHostFake.h"
 
 #include <climits>
 #include <map>
@@ -22,7 +22,7 @@
 namespace {
 
 // The host the item methods read: tables the test fills, and what they were asked.
-struct Data2FakeHost : ZRScriptQuietHost {
+struct Data2FakeHost : ZRScriptHostFake {
 
     const CGameItem* WornItems(int32_t who) override { return who == 0 ? worn : nullptr; }
     const std::vector<CGameItem>* BagItems() override { return &bag; }

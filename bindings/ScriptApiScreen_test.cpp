@@ -7,7 +7,7 @@
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
 #include "script/ZRScript.h"
-#include "script/ZRScriptQuietHost.h"
+#include "script/ZRScriptHostFake.h"
 
 #include <map>
 
@@ -42,7 +42,7 @@
 namespace {
 
 // What the script API asks of the program, as lines.
-struct Ui2Host : ZRScriptQuietHost {
+struct Ui2Host : ZRScriptHostFake {
 
     std::vector<std::string> calls;
     fairygui::GComponent* tooltip = nullptr;

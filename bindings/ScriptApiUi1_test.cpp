@@ -6,7 +6,7 @@
 #include "script/LuaEngine.h"
 #include "script/LuaStack.h"
 #include "script/ZRScript.h"
-#include "script/ZRScriptQuietHost.h"
+#include "script/ZRScriptHostFake.h"
 
 #include <algorithm>
 #include <map>
@@ -37,7 +37,7 @@ namespace {
 
 using fairygui::UIEventType;
 
-struct Ui1Host : ZRScriptQuietHost {
+struct Ui1Host : ZRScriptHostFake {
     std::vector<std::string> calls;
     std::vector<std::string> commands;
     std::map<std::string, cocos2d::Ref*> byName;

@@ -16,7 +16,7 @@
 #include "res/ZRFilesIndex.h"
 #include "res/ZRRes.h"
 #include "script/ScriptTestSupport.h"
-#include "script/ZRScriptQuietHost.h"
+#include "script/ZRScriptHostFake.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/FixtureRoot.h"
@@ -51,7 +51,7 @@ struct RecordingBlocks : ZRScriptBlocksFake {
 };
 
 // Records what the program side is asked; SendRpc is replaced by a recorder.
-struct RecordingHost : ZRScriptQuietHost {
+struct RecordingHost : ZRScriptHostFake {
     lua_State* state = nullptr;
     int ref = -1;
     int refStores = 0;

@@ -6,7 +6,7 @@
 
 #include "script/ZRScript.h"
 
-struct ZRScriptQuietHost : ZRScriptHost {
+struct ZRScriptHostFake : ZRScriptHost {
     void StoreRpcState(lua_State*) override {}
     void StoreRpcHandlerRef(lua_State*, int) override {}
     lua_CFunction RpcSendFunction() override { return nullptr; }
