@@ -324,8 +324,10 @@ public:
     // Figures drawn into UI nodes; dialogs are found by name on the main screen.
     virtual void DrawUIPlayer(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
                               const std::string& action) { (void)dialog; (void)node; (void)values; (void)action; }
-    virtual void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
-                              const std::string& name) { (void)dialog; (void)node; (void)values; (void)name; }
+    virtual void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 7>& values,
+                              float scale, const std::string& name) {
+        (void)dialog; (void)node; (void)values; (void)scale; (void)name;
+    }
     virtual void DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 5>& values,
                                 float number, const std::string& name) {
         (void)dialog; (void)node; (void)values; (void)number; (void)name;
@@ -622,8 +624,8 @@ public:
     // The drawing forms pass their integers in order (missing ones 0).
     void DrawUIPlayer(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
                       const std::string& action = std::string());
-    void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
-                      const std::string& name = std::string());
+    void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 7>& values,
+                      float scale = 1.0f, const std::string& name = std::string());
     void DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 5>& values,
                         float number = 0.0f, const std::string& name = std::string());
     void DeleteOneMonOrNpc(const std::string& dialog, fairygui::GObject* node);
