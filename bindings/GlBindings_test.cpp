@@ -344,6 +344,8 @@ function probe()
   note('hugeImage', select(2, pcall(gl._texImage2D, 0x0DE1, 0, 0x1908, 1, 2^30 + 1, 0, 0x1908, 0x1406, 16, sixteen)))
   note('hugeSubImage', select(2, pcall(gl._texSubImage2D, 0x0DE1, 0, 0, 0, 1, 2^30 + 1, 0x1908, 0x1406, 16)))
   gl.pixelStorei(0x0CF2, 0)
+  -- A texture larger than the driver takes is not handed to it (nothing is made).
+  note('hugeTexture', tostring(pcall(gl._texImage2D, 0x0DE1, 0, 0x1908, 2^30, 2^30, 0, 0x1908, 0x1401, 0, {})))
   local fs = gl._createShader(0x8B30)
   gl._shaderSource(fs, 'uniform vec3 u_v; uniform ivec4 u_i; uniform sampler2D u_s; uniform vec2 u_z; ' ..
     'void main() { gl_FragColor = vec4(u_v, float(u_i.x + u_i.w)) + texture2D(u_s, u_z); }')
@@ -421,6 +423,7 @@ node = cc.GLNode:create() node:retain() node:registerScriptDrawHandler(probe)
     EXPECT_EQ(result("short"),
               "error in function 'glReadPixels'.\n     argument #7 is 'number'; 'count covering the call' expected.\n");
     EXPECT_EQ(result("empty"), "0");
+    EXPECT_EQ(result("hugeTexture"), "true");
     for (const char* key : {"hugePack", "hugeImage", "hugeSubImage"})
         EXPECT_NE(result(key).find("'count covering the call' expected"), std::string::npos) << key << ": " << result(key);
     EXPECT_EQ(result("linked"), "1");

@@ -33,6 +33,7 @@ constexpr uint32_t kGlActiveUniformMaxLength = 0x8B87;
 constexpr uint32_t kGlActiveAttributeMaxLength = 0x8B8A;
 constexpr uint32_t kGlAttachedShaders = 0x8B85;
 constexpr uint32_t kGlMaxVertexAttribs = 0x8869;
+constexpr uint32_t kGlMaxTextureSize = 0x0D33;
 constexpr uint32_t kGlVertexAttribArrayEnabled = 0x8622;
 constexpr uint32_t kGlVertexAttribArrayBufferBinding = 0x889F;
 
@@ -580,12 +581,21 @@ GL_FN(GlStencilOpSeparate, "glStencilOpSeparate", "uuuu") {
     return 0;
 }
 
+// A texture size OpenGL refuses anyway (GL_INVALID_VALUE) never reaches the
+// driver: some drivers size their work from it before they check it.
+bool TextureSizeAllowed(const GLEntryTable& gl, int32_t width, int32_t height) {
+    int32_t most = 0;
+    if (gl.GetIntegerv != nullptr) gl.GetIntegerv(kGlMaxTextureSize, &most);
+    return width >= 0 && height >= 0 && width <= most && height <= most;
+}
+
 GL_FN(GlTexImage2D, "glTexImage2D", "uiiiiiuuut") {
     const int64_t n = ArgU(L, 9);
     const int64_t needed = cocos2d::ScriptGLPixelBytes(ArgU(L, 7), ArgU(L, 8), ArgI(L, 4), ArgI(L, 5), false);
     // No pixels (n = 0) only allocates the texture; OpenGL then reads nothing.
     std::vector<uint8_t> pixels;
     if (!ReadCountedBlock(L, 9, n, n == 0 || (needed >= 0 && needed <= n), GL_MSG("glTexImage2D"), pixels)) return 0;
+    if (!TextureSizeAllowed(gl, ArgI(L, 4), ArgI(L, 5))) return 0;
     GLV(TexImage2D, ArgU(L, 1), ArgI(L, 2), ArgI(L, 3), ArgI(L, 4), ArgI(L, 5), ArgI(L, 6), ArgU(L, 7), ArgU(L, 8),
         n > 0 ? pixels.data() : nullptr);
     return 0;
